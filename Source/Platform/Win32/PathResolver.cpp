@@ -1,0 +1,261 @@
+#include "Platform/Win32/PathResolver.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The fixed Windows folder the log channels are named under.
+const char* const kWindowsLogFolder = "projects/log";
+// Environment variable that chooses the log folder.
+const char* const kLogFolderVariable = "VANTREL_LOG_DIR";
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return text;
+}
+
+std::vector<std::string> Split(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (char ch : text)
+    {
+        if (ch == '/' || ch == '\\')
+        {
+            if (!part.empty())
+                parts.push_back(part);
+            part.clear();
+        }
+        else
+            part += ch;
+    }
+    if (!part.empty())
+        parts.push_back(part);
+    return parts;
+}
+
+bool HasDriveLetter(const std::string& text)
+{
+    return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
+}
+
+bool IsAbsolute(const std::string& text)
+{
+    return !text.empty() && (text[0] == '/' || text[0] == '\\');
+}
+
+[[noreturn]] void Refuse(const std::string& text, const char* why)
+{
+    throw cPathError("Refused path '" + text + "': " + why);
+}
+} // namespace
+
+cPathResolver& cPathResolver::Instance()
+{
+    static cPathResolver resolver;
+    return resolver;
+}
+
+cPathResolver::cPathResolver()
+{
+    SetDataRoot(fs::current_path());
+}
+
+void cPathResolver::SetDataRoot(const fs::path& root)
+{
+    std::lock_guard lock(m_Lock);
+    m_DataRoot = fs::absolute(root).lexically_normal();
+    if (!m_DataRoot.has_filename())
+        m_DataRoot = m_DataRoot.parent_path();
+    const char* logFolder = std::getenv(kLogFolderVariable);
+    m_LogFolder = logFolder && *logFolder ? fs::absolute(logFolder) : m_DataRoot.parent_path() / "log";
+    m_CurrentFolder.clear();
+    m_Listings.clear();
+}
+
+fs::path cPathResolver::GetDataRoot() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_DataRoot;
+}
+
+void cPathResolver::SetLogFolder(const fs::path& folder)
+{
+    std::lock_guard lock(m_Lock);
+    m_LogFolder = fs::absolute(folder);
+}
+
+fs::path cPathResolver::GetLogFolder() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_LogFolder;
+}
+
+void cPathResolver::SetCurrentFolder(const CString& folder)
+{
+    const std::string text(folder.GetString(), static_cast<size_t>(folder.GetLength()));
+    if (HasDriveLetter(text) || IsAbsolute(text))
+        Refuse(text, "the current folder must lie inside the data folder");
+    cComponents parts;
+    for (const std::string& part : Split(text))
+    {
+        if (part == "..")
+        {
+            if (parts.empty())
+                Refuse(text, "it leaves the data folder");
+            parts.pop_back();
+        }
+        else if (part != ".")
+            parts.push_back(part);
+    }
+    std::lock_guard lock(m_Lock);
+    m_CurrentFolder = parts;
+}
+
+CString cPathResolver::GetCurrentFolder() const
+{
+    std::lock_guard lock(m_Lock);
+    CString folder;
+    for (const std::string& part : m_CurrentFolder)
+    {
+        folder += part.c_str();
+        folder += '/';
+    }
+    return folder;
+}
+
+fs::path cPathResolver::Resolve(const CString& name, ePathOrigin origin) const
+{
+    const std::string text(name.GetString(), static_cast<size_t>(name.GetLength()));
+    if (text.find('\0') != std::string::npos)
+        Refuse(text, "it holds a NUL byte");
+    if (HasDriveLetter(text))
+    {
+        if (origin == ePathOrigin::eOutside)
+            Refuse(text, "drive letters are not allowed here");
+        return ResolveDrivePath(text.substr(2), text);
+    }
+    if (IsAbsolute(text))
+    {
+        if (origin == ePathOrigin::eOutside)
+            Refuse(text, "absolute paths are not allowed here");
+        return Walk("/", Split(text));
+    }
+    return ResolveRelative(Split(text), text, origin);
+}
+
+fs::path cPathResolver::ResolveDrivePath(const std::string& rest, const std::string& text) const
+{
+    const cComponents parts = Split(rest);
+    const cComponents logParts = Split(kWindowsLogFolder);
+    const bool underLog = parts.size() >= logParts.size() &&
+                          std::equal(logParts.begin(), logParts.end(), parts.begin(),
+                                     [](const std::string& a, const std::string& b) { return a == Lower(b); });
+    if (!underLog)
+        Refuse(text, "no folder is configured for this Windows path");
+    return Walk(GetLogFolder(), cComponents(parts.begin() + static_cast<long>(logParts.size()), parts.end()));
+}
+
+fs::path cPathResolver::ResolveRelative(const cComponents& parts, const std::string& text, ePathOrigin origin) const
+{
+    fs::path root;
+    cComponents logical;
+    {
+        std::lock_guard lock(m_Lock);
+        root = m_DataRoot;
+        logical = m_CurrentFolder;
+    }
+    for (const std::string& part : parts)
+    {
+        if (part == ".")
+            continue;
+        if (part != "..")
+            logical.push_back(part);
+        else if (!logical.empty())
+            logical.pop_back();
+        else if (origin == ePathOrigin::eOutside)
+            Refuse(text, "it leaves the data folder");
+        else
+            root = root.parent_path();
+    }
+    return Walk(root, logical);
+}
+
+fs::path cPathResolver::Walk(fs::path base, const cComponents& parts) const
+{
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        std::string real;
+        if (!FindInFolder(base, parts[i], real))
+        {
+            // The rest does not exist yet: keep the case the caller gave.
+            for (; i < parts.size(); ++i)
+                base /= parts[i];
+            return base;
+        }
+        base /= real;
+    }
+    return base;
+}
+
+bool cPathResolver::FindInFolder(const fs::path& folder, const std::string& part, std::string& real) const
+{
+    if (part == "..")
+    {
+        real = part;
+        return true;
+    }
+    std::error_code error;
+    if (fs::exists(folder / part, error))
+    {
+        real = part;
+        return true;
+    }
+    const std::string key = Lower(part);
+    std::lock_guard lock(m_Lock);
+    // A miss may mean the listing predates the file: read the folder again once.
+    for (bool refresh : {false, true})
+    {
+        const cListing& listing = Listing(folder, refresh);
+        const auto hit = listing.find(key);
+        if (hit != listing.end())
+        {
+            real = hit->second;
+            return true;
+        }
+    }
+    return false;
+}
+
+const cPathResolver::cListing& cPathResolver::Listing(const fs::path& folder, bool refresh) const
+{
+    auto found = m_Listings.find(folder);
+    if (found != m_Listings.end() && !refresh)
+        return found->second;
+    cListing listing;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        listing.emplace(Lower(name), name);
+    }
+    return m_Listings[folder] = std::move(listing);
+}
+
+void cPathResolver::NotifyChanged(const fs::path& file)
+{
+    std::lock_guard lock(m_Lock);
+    m_Listings.erase(file.parent_path());
+}
+
+void cPathResolver::ClearCache()
+{
+    std::lock_guard lock(m_Lock);
+    m_Listings.clear();
+}

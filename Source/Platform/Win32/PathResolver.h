@@ -1,0 +1,85 @@
+// The one place where a file name of the program becomes a real path.
+//
+// The data tree names its files the Windows way: backslashes or slashes, in
+// any letter case ("Inf\Gamelogic\GlobalParameters.inf" for
+// inf/gamelogic/globalparameters.inf). Every file the program opens or creates
+// is resolved here: both separators are accepted, each component is matched
+// case-insensitively against the real tree (folder listings are cached), and
+// components that do not exist yet keep the case they were given, so a file
+// the program creates is named as the program named it.
+//
+// Names that come from outside the program (data files, saves, the network)
+// must stay inside the data tree: absolute paths, drive letters and ".." that
+// climbs above the data root are refused with a cPathError naming the path.
+// The fixed Windows log folder "c:/projects/log/" maps to the log folder
+// (VANTREL_LOG_DIR, else log/ beside the data tree).
+#pragma once
+
+#include "Platform/Framework/String.h"
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+enum class ePathOrigin
+{
+    eProgram, // a name written in the program itself: may leave the data tree
+    eOutside, // a name read from data, a save or the network: confined to the data tree
+};
+
+class cPathError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class cPathResolver
+{
+public:
+    static cPathResolver& Instance();
+
+    // The data tree, made absolute; also resets the current folder and the cache.
+    void SetDataRoot(const std::filesystem::path& root);
+    std::filesystem::path GetDataRoot() const;
+
+    // Where "c:/projects/log/" lands. Setting the data root picks the default
+    // (VANTREL_LOG_DIR, else "log" beside the data tree).
+    void SetLogFolder(const std::filesystem::path& folder);
+    std::filesystem::path GetLogFolder() const;
+
+    // The file layer's own current folder, relative to the data root, against
+    // which relative names resolve. Loaders set it while they read a file.
+    void SetCurrentFolder(const CString& folder);
+    CString GetCurrentFolder() const;
+
+    // The real path for `name`: the existing file or folder when one matches
+    // case-insensitively, otherwise the path to create it under.
+    std::filesystem::path Resolve(const CString& name, ePathOrigin origin = ePathOrigin::eProgram) const;
+
+    // A file was created or removed in this folder: forget its listing.
+    void NotifyChanged(const std::filesystem::path& file);
+    void ClearCache();
+
+private:
+    cPathResolver();
+
+    using cComponents = std::vector<std::string>;
+    // Lower-cased name to real name, one map per listed folder.
+    using cListing = std::map<std::string, std::string>;
+
+    std::filesystem::path ResolveDrivePath(const std::string& name, const std::string& text) const;
+    std::filesystem::path ResolveRelative(const cComponents& parts, const std::string& text,
+                                          ePathOrigin origin) const;
+    std::filesystem::path Walk(std::filesystem::path base, const cComponents& parts) const;
+    bool FindInFolder(const std::filesystem::path& folder, const std::string& part, std::string& real) const;
+    const cListing& Listing(const std::filesystem::path& folder, bool refresh) const;
+
+    mutable std::recursive_mutex m_Lock;
+    std::filesystem::path m_DataRoot;
+    std::filesystem::path m_LogFolder;
+    cComponents m_CurrentFolder;
+    mutable std::map<std::filesystem::path, cListing> m_Listings;
+};

@@ -1,0 +1,84 @@
+# Build rules shared by every library, test and benchmark of the program.
+#
+# A library is one folder under Source/ with a CMakeLists.txt holding one line:
+#   vantrel_library(System DEPENDS Framework Win32)
+# Its tests are one folder under tests/ mirroring it, with one line:
+#   vantrel_test(System)
+# Both folders are picked up without touching any other file.
+
+# Lock-step play needs bit-identical floating point on every peer: no fused
+# multiply-add contraction and never -ffast-math.
+set(VANTREL_COMPILE_OPTIONS -Wall -Wextra -ffp-contract=off -fno-fast-math)
+
+if(VANTREL_SANITIZE)
+  list(APPEND VANTREL_COMPILE_OPTIONS -fsanitize=address,undefined -fno-omit-frame-pointer
+       -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(vantrel_apply_options target)
+  target_compile_options(${target} PRIVATE ${VANTREL_COMPILE_OPTIONS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/Source)
+endfunction()
+
+# vantrel_library(Name [DEPENDS lib...] [PACKAGES imported-target...])
+# Builds every .cpp of the current folder (and its sub-folders that have no
+# CMakeLists.txt of their own) into the static library vantrel_<Name>.
+function(vantrel_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(vantrel_${name} STATIC ${sources})
+  vantrel_apply_options(vantrel_${name})
+  foreach(dep IN LISTS ARG_DEPENDS)
+    target_link_libraries(vantrel_${name} PUBLIC vantrel_${dep})
+  endforeach()
+  target_link_libraries(vantrel_${name} PUBLIC ${ARG_PACKAGES})
+endfunction()
+
+# vantrel_test(Name [LABELS label...] [DEPENDS lib...])
+# One GoogleTest executable per library from every .cpp of the current folder.
+# Tests labelled "gui" need a display and run under Xvfb.
+function(vantrel_test name)
+  cmake_parse_arguments(ARG "" "" "LABELS;DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target test_${name})
+  add_executable(${target} ${sources})
+  vantrel_apply_options(${target})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  foreach(dep IN LISTS ARG_DEPENDS)
+    target_link_libraries(${target} PRIVATE vantrel_${dep})
+  endforeach()
+  target_link_libraries(${target} PRIVATE vantrel_${name} vantrel_TestSupport GTest::gtest GTest::gmock)
+  gtest_discover_tests(${target}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${ARG_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# vantrel_benchmark(Name DEPENDS lib...): a Google Benchmark executable, run on demand.
+function(vantrel_benchmark name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(bench_${name} ${sources})
+  vantrel_apply_options(bench_${name})
+  foreach(dep IN LISTS ARG_DEPENDS)
+    target_link_libraries(bench_${name} PRIVATE vantrel_${dep})
+  endforeach()
+  target_link_libraries(bench_${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# Adds every direct sub-folder of `dir` that holds a CMakeLists.txt, recursing
+# through plain grouping folders (Source/Common, Source/Game, ...).
+function(vantrel_add_folders dir)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${dir}/${child})
+      if(EXISTS ${dir}/${child}/CMakeLists.txt)
+        add_subdirectory(${dir}/${child})
+      else()
+        vantrel_add_folders(${dir}/${child})
+      endif()
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test tree (sanitizers on) and runs every
+# test: the headless ones first, then those labelled "gui" under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh
+
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vantrel-ccache}
+jobs=$(nproc)
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DVANTREL_SANITIZE=ON -DVANTREL_TESTS=ON >/dev/null
+cmake --build build/test -j "$jobs"
+
+cd build/test
+timeout 1800 ctest --output-on-failure -j "$jobs" --timeout 300 -LE gui
+if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
+  timeout 1200 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 2 --timeout 300 -L gui
+fi

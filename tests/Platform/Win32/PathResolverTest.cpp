@@ -1,0 +1,101 @@
+#include "Platform/Win32/PathResolver.h"
+#include "TestSupport/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+
+class PathResolverTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Tree.Write("data/Inf/Gamelogic/GlobalParameters.inf", "x");
+        m_Tree.Write("data/textures/Wall.TGA", "x");
+        m_Tree.Write("log/keep", "");
+        m_Previous = m_Resolver.GetDataRoot();
+        m_Resolver.SetDataRoot(m_Tree.Root() / "data");
+    }
+    void TearDown() override { m_Resolver.SetDataRoot(m_Previous); }
+
+    fs::path Data(const char* relative) const { return m_Tree.Root() / "data" / relative; }
+
+    cTempTree m_Tree;
+    cPathResolver& m_Resolver = cPathResolver::Instance();
+    fs::path m_Previous;
+};
+
+TEST_F(PathResolverTest, MatchesComponentsCaseInsensitivelyWithEitherSeparator)
+{
+    const fs::path expected = Data("Inf/Gamelogic/GlobalParameters.inf");
+    for (const char* name : {"Inf\\Gamelogic\\GlobalParameters.inf", "inf/gamelogic/globalparameters.inf",
+                             "INF\\GAMELOGIC/GLOBALPARAMETERS.INF", "./inf//gamelogic/GlobalParameters.inf"})
+        EXPECT_EQ(m_Resolver.Resolve(name), expected) << name;
+    EXPECT_EQ(m_Resolver.Resolve("Textures\\wall.tga"), Data("textures/Wall.TGA"));
+}
+
+TEST_F(PathResolverTest, MissingComponentsKeepTheGivenCase)
+{
+    EXPECT_EQ(m_Resolver.Resolve("INF\\NewFolder\\Saved.Level"), Data("Inf/NewFolder/Saved.Level"));
+    EXPECT_EQ(m_Resolver.Resolve("textures/missing/Wall.tga"), Data("textures/missing/Wall.tga"));
+}
+
+TEST_F(PathResolverTest, SeesFilesCreatedAfterTheFolderWasListed)
+{
+    EXPECT_EQ(m_Resolver.Resolve("textures/grass.tga"), Data("textures/grass.tga"));
+    m_Tree.Write("data/textures/Grass.TGA");
+    EXPECT_EQ(m_Resolver.Resolve("textures/grass.tga"), Data("textures/Grass.TGA"));
+
+    m_Tree.Write("data/textures/Sand.tga");
+    m_Resolver.NotifyChanged(Data("textures/Sand.tga"));
+    EXPECT_EQ(m_Resolver.Resolve("TEXTURES/SAND.TGA"), Data("textures/Sand.tga"));
+}
+
+TEST_F(PathResolverTest, RefusesEscapesFromOutsideNames)
+{
+    const char* refused[] = {"../secret.txt", "inf/../../secret.txt", "/etc/passwd", "\\etc\\passwd",
+                             "c:/windows/win.ini", "c:/projects/log/ErrorLog.!"};
+    for (const char* name : refused)
+    {
+        try
+        {
+            m_Resolver.Resolve(name, ePathOrigin::eOutside);
+            ADD_FAILURE() << name << " was not refused";
+        }
+        catch (const cPathError& error)
+        {
+            EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_EQ(m_Resolver.Resolve("inf/../Textures/wall.tga", ePathOrigin::eOutside), Data("textures/Wall.TGA"));
+}
+
+TEST_F(PathResolverTest, CurrentFolderIsTheBaseOfRelativeNames)
+{
+    m_Resolver.SetCurrentFolder("Inf\\GameLogic");
+    EXPECT_EQ(m_Resolver.GetCurrentFolder(), "Inf/GameLogic/");
+    EXPECT_EQ(m_Resolver.Resolve("globalparameters.inf"), Data("Inf/Gamelogic/GlobalParameters.inf"));
+    EXPECT_EQ(m_Resolver.Resolve("..\\..\\textures\\WALL.tga", ePathOrigin::eOutside), Data("textures/Wall.TGA"));
+    EXPECT_THROW(m_Resolver.Resolve("../../../x", ePathOrigin::eOutside), cPathError);
+    EXPECT_THROW(m_Resolver.SetCurrentFolder("../outside"), cPathError);
+    m_Resolver.SetCurrentFolder("");
+    EXPECT_EQ(m_Resolver.Resolve("textures/wall.tga"), Data("textures/Wall.TGA"));
+}
+
+TEST_F(PathResolverTest, WindowsLogFolderMapsToTheLogFolder)
+{
+    EXPECT_EQ(m_Resolver.GetLogFolder(), getenv("VANTREL_LOG_DIR") ? fs::path(getenv("VANTREL_LOG_DIR"))
+                                                                    : m_Tree.Root() / "log");
+    m_Resolver.SetLogFolder(m_Tree.Root() / "log");
+    EXPECT_EQ(m_Resolver.Resolve("c:/projects/log/ErrorLog.!"), m_Tree.Root() / "log/ErrorLog.!");
+    EXPECT_EQ(m_Resolver.Resolve("C:\\Projects\\Log\\KEEP"), m_Tree.Root() / "log/keep");
+    EXPECT_THROW(m_Resolver.Resolve("d:/games/x.inf"), cPathError);
+}
+
+TEST_F(PathResolverTest, ProgramNamesMayLeaveTheDataTree)
+{
+    EXPECT_EQ(m_Resolver.Resolve((m_Tree.Root() / "LOG/Keep").string().c_str()), m_Tree.Root() / "log/keep");
+    EXPECT_EQ(m_Resolver.Resolve("../log/keep"), m_Tree.Root() / "log/keep");
+}
