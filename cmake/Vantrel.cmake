@@ -16,6 +16,56 @@ if(VANTREL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Reflected classes register themselves when their object file is loaded, and
+# many are only ever created by name, so nothing refers to their files. Every
+# program therefore links the whole of each of our libraries it depends on,
+# directly or not. vantrel_link records the dependencies; vantrel_finish_links,
+# called once all folders are added, turns each program's closure into one
+# --whole-archive group (each archive once, so cyclic dependencies are fine).
+# Every test, benchmark and the program itself is such a program.
+function(vantrel_link target scope)
+  foreach(dep IN LISTS ARGN)
+    target_link_libraries(${target} ${scope} vantrel_${dep})
+  endforeach()
+  set_property(TARGET ${target} APPEND PROPERTY VANTREL_DEPS ${ARGN})
+endfunction()
+
+function(vantrel_program target)
+  set_property(GLOBAL APPEND PROPERTY VANTREL_PROGRAMS ${target})
+endfunction()
+
+function(vantrel_finish_links)
+  get_property(programs GLOBAL PROPERTY VANTREL_PROGRAMS)
+  foreach(program IN LISTS programs)
+    get_target_property(pending ${program} VANTREL_DEPS)
+    set(closure "")
+    while(pending)
+      list(POP_FRONT pending dep)
+      if(NOT dep IN_LIST closure)
+        list(APPEND closure ${dep})
+        get_target_property(more vantrel_${dep} VANTREL_DEPS)
+        if(more)
+          list(APPEND pending ${more})
+        endif()
+      endif()
+    endwhile()
+    set(archives "")
+    foreach(dep IN LISTS closure)
+      get_target_property(type vantrel_${dep} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY")
+        list(APPEND archives $<TARGET_FILE:vantrel_${dep}>)
+      endif()
+    endforeach()
+    if(archives)
+      # Link options come before the program's own objects and libraries, so
+      # the whole archives are loaded first and the ordinary references to the
+      # same archives later on find nothing left to pull in.
+      list(JOIN archives " " archives)
+      target_link_options(${program} PRIVATE "SHELL:-Wl,--whole-archive ${archives} -Wl,--no-whole-archive")
+    endif()
+  endforeach()
+endfunction()
+
 function(vantrel_apply_options target)
   target_compile_options(${target} PRIVATE ${VANTREL_COMPILE_OPTIONS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/Source)
@@ -37,9 +87,7 @@ function(vantrel_library name)
     vantrel_apply_options(vantrel_${name})
     set(scope PUBLIC)
   endif()
-  foreach(dep IN LISTS ARG_DEPENDS)
-    target_link_libraries(vantrel_${name} ${scope} vantrel_${dep})
-  endforeach()
+  vantrel_link(vantrel_${name} ${scope} ${ARG_DEPENDS})
   target_link_libraries(vantrel_${name} ${scope} ${ARG_PACKAGES})
 endfunction()
 
@@ -56,10 +104,9 @@ function(vantrel_test name)
   add_executable(${target} ${sources})
   vantrel_apply_options(${target})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  foreach(dep IN LISTS ARG_DEPENDS)
-    target_link_libraries(${target} PRIVATE vantrel_${dep})
-  endforeach()
-  target_link_libraries(${target} PRIVATE vantrel_${name} vantrel_TestSupport GTest::gtest GTest::gmock)
+  vantrel_link(${target} PRIVATE ${name} ${ARG_DEPENDS})
+  vantrel_program(${target})
+  target_link_libraries(${target} PRIVATE vantrel_TestSupport GTest::gtest GTest::gmock)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS "${ARG_LABELS}"
@@ -72,9 +119,8 @@ function(vantrel_benchmark name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(bench_${name} ${sources})
   vantrel_apply_options(bench_${name})
-  foreach(dep IN LISTS ARG_DEPENDS)
-    target_link_libraries(bench_${name} PRIVATE vantrel_${dep})
-  endforeach()
+  vantrel_link(bench_${name} PRIVATE ${ARG_DEPENDS})
+  vantrel_program(bench_${name})
   target_link_libraries(bench_${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
