@@ -1,5 +1,5 @@
 // cAttribute: a small reflected annotation attached by id to a property or a
-// class (Part 2.110 gives the kinds and the ids).
+// class (the kinds and their ids are listed with each attribute class).
 //
 // Class attributes are shared between a metaclass and the metaclasses built
 // from it, so they are counted by hand: every map entry holding one takes a

@@ -63,7 +63,7 @@ private:                                                                        
 
 class cObjectSerializerBase;
 
-// What cObject::Serialize receives from the object serializer (Part 2.124).
+// What cObject::Serialize receives from the object serializer.
 struct cSerializeContext
 {
     cObjectSerializerBase* serializer = nullptr; // borrowed
@@ -72,7 +72,7 @@ struct cSerializeContext
 };
 
 // The operations of the object serializer that cObject::Serialize calls.
-// The object serializer (Part 2.124) derives from this and implements them,
+// The object serializer derives from this and implements them,
 // which keeps the serializer out of every reflected class's includes.
 class cObjectSerializerBase
 {
@@ -100,7 +100,7 @@ public:
 
     // A new object of the same class holding copies of this one's property
     // values. `flags` (a 32-bit bit set) decides which object pointers are
-    // shared rather than cloned (attribute 9, Part 2.102).
+    // shared rather than cloned (attribute 9).
     virtual cObject* Clone(const uint32_t* flags) const;
 
     // Copies every property value of this object into `target`, which is of

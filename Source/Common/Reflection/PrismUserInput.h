@@ -1,5 +1,5 @@
 // cPrismUserInput: the GUI's input record, as far as event bindings need it
-// (Part 0.15): a record with a virtual table and five 32-bit values, the
+// (the GUI toolkit owns the full record): a record with a virtual table and five 32-bit values, the
 // first the input kind, copied by value into a user-input callback.
 //
 // A stand-in until the Prism GUI toolkit (subsystem 15) exists; the toolkit

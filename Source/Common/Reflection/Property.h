@@ -46,7 +46,7 @@ enum ePropertyType : int
 
 extern const char* const kPropertyTypeNames[kPropertyTypeCount];
 
-// The type code of a property whose getter returns T. Part 2.102 adds the
+// The type code of a property whose getter returns T. The property types add the
 // math, colour and object-pointer types.
 template <class T>
 struct tPropertyTypeOf;
@@ -105,8 +105,7 @@ public:
     // floats; the empty text for the other types.
     virtual CString ToText(const cObject* object) const;
 
-    // Copies this property's value from source to target (CopyPropertyValue
-    // of Part 2.102).
+    // Copies this property's value from source to target.
     virtual void CopyValue(cObject* target, const cObject* source, const uint32_t* flags) const;
 
 protected:
@@ -165,5 +164,5 @@ private:
 };
 
 // Copies every property value of source into target, in the order of the
-// source class's property names. Part 2.103 adds the filtered form.
+// source class's property names; the property filters add a filtered form.
 void CopyObjectProperties(const uint32_t* flags, const cObject* source, cObject* target);

@@ -1,5 +1,5 @@
 // The shared definitions that the program's three factories make: fonts
-// (Part 0.4), cameras and lights (Part 0.5), and the factories themselves.
+// (stand-ins until the graphics layer owns them), cameras and lights, and the factories themselves.
 //
 // Stand-ins: they carry only what the factories rely on, a name and, for
 // lights, the kind. The graphics layer (subsystem 4) and the scene engine
