@@ -70,11 +70,11 @@ CString CalendarText()
 
 cLogChannel::cLogChannel(const CString& path, bool releaseEnabled, uint32_t closeInterval, bool closeAfterLine,
                          bool errorBox, bool warningBox)
-    : m_FileName(path + kLogSuffix), m_VersionText(cProgramVersion::Instance().GetText()),
-      m_ReleaseEnabled(releaseEnabled), m_CloseInterval(closeInterval), m_CloseAfterLine(closeAfterLine),
+    : m_Path(path), m_FileName(path + kLogSuffix), m_VersionText(cProgramVersion::Instance().GetText()),
+      m_ReleaseDefault(releaseEnabled), m_ReleaseEnabled(releaseEnabled), m_CloseInterval(closeInterval), m_CloseAfterLine(closeAfterLine),
       m_ErrorBox(errorBox), m_WarningBox(warningBox)
 {
-    ReadSwitches(path);
+    ReadSwitches();
 }
 
 cLogChannel::~cLogChannel()
@@ -82,14 +82,16 @@ cLogChannel::~cLogChannel()
     CloseFile();
 }
 
-void cLogChannel::ReadSwitches(const CString& path)
+void cLogChannel::ReadSwitches()
 {
+    m_ReleaseEnabled = m_ReleaseDefault;
+    m_AskForException = false;
     if (!FileExists(kProgramInf))
         return;
     const std::unique_ptr<cLogSwitchSource> switches = ReadLogSwitches(kProgramInf);
     if (!switches)
         return;
-    const CString name = cFileName(path).GetFileName();
+    const CString name = cFileName(m_Path).GetFileName();
     double value = 0;
     if (switches->GetNumber(kLogSection, name + kReleaseSuffix, value))
         m_ReleaseEnabled = IsOn(value);
@@ -246,6 +248,12 @@ void CloseAllLogChannels()
 {
     for (cLogChannel* channel : kAllChannels)
         channel->Close();
+}
+
+void ReadLogChannelSwitches()
+{
+    for (cLogChannel* channel : kAllChannels)
+        channel->ReadSwitches();
 }
 
 void TruncateLogChannels()

@@ -46,20 +46,24 @@ public:
     // Empties the channel's file (when it is switched on).
     void Truncate();
 
+    // Back to the built-in switches, then those of inf/program.inf.
+    void ReadSwitches();
+
     const CString& GetFileName() const { return m_FileName; }
     bool IsReleaseEnabled() const { return m_ReleaseEnabled; }
     bool AsksForException() const { return m_AskForException; }
     bool IsOpen() const { return m_File != nullptr; }
 
 private:
-    void ReadSwitches(const CString& path);
     void Open(const char* mode);
     void CloseFile();
     void ShowErrorBox(CString text);
     void ShowWarningBox(CString text);
 
+    CString m_Path;
     CString m_FileName;
     CString m_VersionText;
+    bool m_ReleaseDefault;
     bool m_ReleaseEnabled;
     uint32_t m_CloseInterval;
     bool m_CloseAfterLine;
@@ -85,6 +89,9 @@ extern cLogChannel ScriptRunLog;
 extern cLogChannel AILog;
 
 void CloseAllLogChannels();
+// Reads every channel's switches again; for the `.inf` reader to call once it
+// has installed itself with SetLogSwitchReader after the channels were built.
+void ReadLogChannelSwitches();
 // Empties the channels a new game starts afresh: ProgLog, ServerLog,
 // ClientLog, ReleaseLog, MultiLog, ScriptLog and AILog.
 void TruncateLogChannels();

@@ -165,6 +165,25 @@ TEST_F(LogChannelTest, SwitchesFromProgramInfInAnyLetterCase)
     EXPECT_EQ(g_Reads, 3);
 }
 
+TEST_F(LogChannelTest, AReaderInstalledLateReachesTheGlobalChannels)
+{
+    m_Tree.Write("data/inf/program.inf", "[Log]\r\nProgLogRelease = 1\r\nReleaseLogRelease = 0\r\n");
+    SetLogSwitchReader(&ReadFixture);
+    ReadLogChannelSwitches();
+    EXPECT_EQ(g_Reads, 12);
+    EXPECT_TRUE(ProgLog.IsReleaseEnabled());
+    EXPECT_FALSE(ReleaseLog.IsReleaseEnabled());
+    ProgLog.Printf("now on");
+    ReleaseLog.Printf("now off");
+    EXPECT_EQ(ReadLog("ProgLog"), "now on\n");
+    EXPECT_FALSE(LogExists("ReleaseLog"));
+
+    SetLogSwitchReader(nullptr);
+    ReadLogChannelSwitches();
+    EXPECT_FALSE(ProgLog.IsReleaseEnabled());
+    EXPECT_TRUE(ReleaseLog.IsReleaseEnabled());
+}
+
 TEST_F(LogChannelTest, ASwitchedOffErrorLogNeitherWritesNorStops)
 {
     m_Tree.Write("data/inf/program.inf", "[Log]\r\nErrorLogRelease = 0\r\n");
