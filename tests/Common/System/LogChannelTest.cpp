@@ -4,6 +4,7 @@
 #include "Common/System/LogSwitches.h"
 #include "ManualClock.h"
 #include "Platform/Framework/MessageBox.h"
+#include "Platform/Win32/PathResolver.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
