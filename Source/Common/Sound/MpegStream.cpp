@@ -69,7 +69,8 @@ public:
     int Read(std::uint8_t* destination, int bytes) override
     {
         const std::size_t n = std::min<std::size_t>(std::size_t(std::max(bytes, 0)), m_Bytes.size() - m_Position);
-        std::memcpy(destination, m_Bytes.data() + m_Position, n);
+        if (n > 0)
+            std::memcpy(destination, m_Bytes.data() + m_Position, n);
         m_Position += n;
         return int(n);
     }
@@ -200,26 +201,36 @@ bool MpegStream::Fill(int bytes)
     return true;
 }
 
+bool MpegStream::FollowedByFrame(const cMpegFrameHeader& header, int length)
+{
+    // The end of the stream confirms as well: a last frame has no successor.
+    if (!Fill(length + cMpegFrameHeader::kBytes))
+        return true;
+    cMpegFrameHeader next;
+    return cMpegFrameHeader::Parse(m_Input.data() + m_InputPosition + std::size_t(length), next) &&
+           next.lsf == header.lsf && next.sampleRateIndex == header.sampleRateIndex;
+}
+
 bool MpegStream::ReadFrameHeader()
 {
     // Scans for the next header whose whole frame is present; bytes that are
-    // no frame are passed over one at a time.
+    // no frame are passed over one at a time. Out of step (the first frame,
+    // or after skipping), a header only counts when another one follows it,
+    // so a stray sync pattern inside audio data is not taken for a frame.
+    bool inStep = m_HasFirstHeader;
     while (m_Source && Fill(cMpegFrameHeader::kBytes))
     {
-        const std::uint8_t* at = m_Input.data() + m_InputPosition;
         cMpegFrameHeader header;
-        if (!cMpegFrameHeader::Parse(at, header))
+        const bool parsed = cMpegFrameHeader::Parse(m_Input.data() + m_InputPosition, header);
+        const int length = parsed ? header.FrameBytes() : 0;
+        if (!parsed || length <= cMpegFrameHeader::kBytes || !Fill(length) ||
+            (!inStep && !FollowedByFrame(header, length)))
         {
             ++m_InputPosition;
+            inStep = false;
             continue;
         }
-        const int length = header.FrameBytes();
-        if (length <= cMpegFrameHeader::kBytes || !Fill(length))
-        {
-            ++m_InputPosition;
-            continue;
-        }
-        at = m_Input.data() + m_InputPosition;
+        const std::uint8_t* at = m_Input.data() + m_InputPosition;
         m_Frame.assign(at, at + length);
         m_InputPosition += std::size_t(length);
         m_Header = header;

@@ -89,6 +89,7 @@ public:
 
 private:
     bool ReadFrameHeader();
+    bool FollowedByFrame(const cMpegFrameHeader& header, int length);
     bool Fill(int bytes);
     void DecodeFrame();
     void DecodeAhead();
