@@ -94,7 +94,7 @@ TEST(SoundEngine, SettingAGroupTwiceLeavesOneEntry)
 TEST(SoundEngine, OneFinishedEffectIsDeletedPerPass)
 {
     cSoundEngine engine;
-    int deletions = 0;
+    std::atomic<int> deletions{0};
     auto* stopped = new cTestEffect(&engine, "Common", 100, &deletions);
     auto* both = new cTestEffect(&engine, "Common", 100, &deletions);
     auto* third = new cTestEffect(&engine, "Common", 100, &deletions);
@@ -127,7 +127,7 @@ TEST(SoundEngine, OneFinishedEffectIsDeletedPerPass)
 TEST(SoundEngine, DiscardDeletesAPlayingEffect)
 {
     cSoundEngine engine;
-    int deletions = 0;
+    std::atomic<int> deletions{0};
     auto* effect = new cTestEffect(&engine, "Common", 100, &deletions);
     effect->playing = true;
     effect->m_AutoDelete = true;
@@ -148,7 +148,7 @@ TEST_F(cDeviceList, NoDeviceLeavesSoundOffSilently)
     EXPECT_TRUE(*engine.GetInitialised());
     EXPECT_FALSE(engine.HasThread());
     EXPECT_EQ(engine.GetPlatform()->GetDevice(), nullptr);
-    int deletions = 0;
+    std::atomic<int> deletions{0};
     auto* handedOver = new cTestEffect(&engine, "Common", 100, &deletions);
     handedOver->m_AutoDelete = true;
     cTestEffect owned(&engine);
@@ -174,7 +174,7 @@ TEST_F(cDeviceList, OneDeviceIsCreatedOnceAndTheThreadRunsUntilShutdown)
     EXPECT_TRUE(engine.HasThread());
 
     // The thread merges and deletes without any call from here.
-    int deletions = 0;
+    std::atomic<int> deletions{0};
     auto* effect = new cTestEffect(&engine, "Common", 100, &deletions);
     effect->m_AutoDelete = true;
     {

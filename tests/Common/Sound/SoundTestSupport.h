@@ -49,7 +49,8 @@ inline void Put16(std::vector<std::uint8_t>& out, std::uint16_t v)
 }
 inline void PutTag(std::vector<std::uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(std::uint8_t(tag[i]));
 }
 
 // Records every message box and answers Yes (carry on).
@@ -90,7 +91,7 @@ class cTestEffect : public cSoundEffectBase
 {
 public:
     explicit cTestEffect(cSoundEngine* engine = nullptr, const char* group = "Common", int volume = 100,
-                         int* deletions = nullptr, cSoundFile* file = nullptr)
+                         std::atomic<int>* deletions = nullptr, cSoundFile* file = nullptr)
         : m_Engine(engine), m_Deletions(deletions)
     {
         m_File = file;
@@ -126,5 +127,5 @@ public:
 
 private:
     cSoundEngine* m_Engine;
-    int* m_Deletions;
+    std::atomic<int>* m_Deletions;
 };
