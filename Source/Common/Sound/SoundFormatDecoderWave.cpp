@@ -11,9 +11,6 @@
 
 namespace
 {
-// Bytes 0-11 (RIFF tag, size, WAVE tag) and the format chunk's size and tag
-// are read but not trusted: the layout is taken as canonical.
-constexpr int kFmtTagOffset = 12;
 constexpr int kSecondsOfStreamBuffer = 3;
 } // namespace
 
@@ -65,7 +62,10 @@ void cSoundFormatDecoder_Wave::Open(cSoundFile& file, int startOffset)
     const cSoundPcmFormat& f = file.m_Format;
     // Zero block alignment or byte rate would divide by zero below, and the
     // mixer plays nothing else: such a file is as unreadable as one without data.
-    if (f.blockAlign <= 0 || f.avgBytesPerSec <= 0 || f.sampleRate <= 0 || f.channels <= 0)
+    // So would a three-second buffer too large to count in bytes.
+    const std::int64_t streamBuffer = std::int64_t(f.blockAlign) * f.sampleRate * kSecondsOfStreamBuffer;
+    if (f.blockAlign <= 0 || f.avgBytesPerSec <= 0 || f.sampleRate <= 0 || f.channels <= 0 ||
+        streamBuffer > INT32_MAX)
         Reject(file);
     if (!FindDataTag(file))
         Reject(file);
@@ -81,7 +81,7 @@ void cSoundFormatDecoder_Wave::Open(cSoundFile& file, int startOffset)
     file.m_DataSize = int(size);
     file.m_DataEnd = file.m_DataStart + file.m_DataSize;
     file.m_Duration = float(file.m_DataSize / f.avgBytesPerSec);
-    file.m_BufferSize = file.m_Streamed ? f.blockAlign * f.sampleRate * kSecondsOfStreamBuffer : file.m_DataSize;
+    file.m_BufferSize = file.m_Streamed ? int(streamBuffer) : file.m_DataSize;
 
     if (startOffset > 0)
     {
