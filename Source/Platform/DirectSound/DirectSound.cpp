@@ -109,7 +109,8 @@ DWORD IDirectSound8::Release()
 
 HRESULT IDirectSound8::SetCooperativeLevel(void*, DWORD level)
 {
-    return level >= DSSCL_NORMAL && level <= DSSCL_PRIORITY + 1 ? DS_OK : DSERR_INVALIDPARAM;
+    // One program owns the mixer, so every level behaves alike.
+    return level >= DSSCL_NORMAL && level <= DSSCL_WRITEPRIMARY ? DS_OK : DSERR_INVALIDPARAM;
 }
 
 HRESULT IDirectSound8::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBuffer** buffer, void* outer)

@@ -67,6 +67,8 @@ constexpr DWORD DSBSTATUS_LOOPING = 0x00000004;
 constexpr DWORD DSBLOCK_ENTIREBUFFER = 0x00000002;
 constexpr DWORD DSSCL_NORMAL = 1;
 constexpr DWORD DSSCL_PRIORITY = 2;
+constexpr DWORD DSSCL_EXCLUSIVE = 3;
+constexpr DWORD DSSCL_WRITEPRIMARY = 4;
 
 constexpr LONG DSBVOLUME_MIN = -10000;
 constexpr LONG DSBVOLUME_MAX = 0;
@@ -102,6 +104,8 @@ struct DSBUFFERDESC
 
 class cNotifyEvent;
 
+// The buffer keeps the event pointers: an event must stay alive until the
+// buffer is released or given new positions.
 struct DSBPOSITIONNOTIFY
 {
     DWORD dwOffset;
