@@ -22,7 +22,10 @@ public:
     virtual void CheckStreamEnd() = 0;
     virtual void PollEvents() = 0;
     virtual void Stop() = 0;
-    // Gives back the buffer and the file; the object itself stays.
+    // Gives back the buffer and the file; the object itself stays. Engine
+    // shutdown releases every effect and then deletes those handed over with
+    // auto-delete, whose destructors may release again: a second call must
+    // do nothing.
     virtual void Release() = 0;
     // Requested volume in percent; the group volume is applied on top.
     virtual void SetVolume(int percent) = 0;
