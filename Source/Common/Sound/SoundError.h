@@ -1,0 +1,34 @@
+// The audio engine's one way of reporting a failure: the "Sound System Error"
+// box, then a Yes/No choice between going on (Yes) and ending the process
+// with exit code -1 (No). DirectSound result codes are turned into their
+// texts by CheckSoundResult.
+#pragma once
+
+#include "Platform/DirectSound/DirectSound.h"
+
+// Passed to every report; carries no data.
+class cSoundErrorReporter
+{
+};
+
+// Longest report text, the line feed included; longer texts are cut.
+inline constexpr int kSoundErrorTextSize = 256;
+inline constexpr const char* kSoundErrorCaption = "Sound System Error";
+inline constexpr const char* kSoundErrorChoiceCaption = "Choose an option";
+inline constexpr const char* kSoundErrorChoiceText = "Press YES to debug, NO to quit";
+inline constexpr int kSoundErrorExitCode = -1;
+
+// The text of a result code; empty for every code without one.
+const char* GetSoundResultText(HRESULT result);
+
+// Formats the text printf-style (cut to fit), shows it and asks; returns only
+// when the user chose to go on.
+void SoundError(const cSoundErrorReporter& reporter, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Reports any result other than 0 and 1 with its text when `show` is set.
+void CheckSoundResult(HRESULT result, const cSoundErrorReporter& reporter, bool show = true);
+
+// The report text as SoundError builds it (tests and logs).
+void FormatSoundErrorText(char (&text)[kSoundErrorTextSize], const char* format, ...)
+    __attribute__((format(printf, 2, 3)));

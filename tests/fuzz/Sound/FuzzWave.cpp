@@ -1,0 +1,7 @@
+// libFuzzer target: the WAV reader (see SoundFuzzBodies.h).
+#include "fuzz/Sound/SoundFuzzBodies.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return sound_fuzz::FuzzWave(data, size);
+}
