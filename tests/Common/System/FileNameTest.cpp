@@ -2,6 +2,7 @@
 #include "Common/System/FileFinder.h"
 #include "Common/System/FileList.h"
 #include "Common/System/FileName.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 #include "Platform/Win32/PathResolver.h"
 
@@ -23,13 +24,6 @@ std::string Str(const CString& text)
 class FolderTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_Previous = cPathResolver::Instance().GetDataRoot();
-        cPathResolver::Instance().SetDataRoot(m_Tree.Root());
-    }
-    void TearDown() override { cPathResolver::Instance().SetDataRoot(m_Previous); }
-
     std::vector<std::string> Find(const char* folder, const char* mask)
     {
         cFileFinder finder(folder, mask);
@@ -48,7 +42,7 @@ protected:
     }
 
     cTempTree m_Tree;
-    fs::path m_Previous;
+    cDataRootGuard m_Root{m_Tree.Root()};
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "Common/System/File.h"
 
 #include "Common/System/Exception.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,6 @@ std::string Str(const CString& text)
 class FileTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_Previous = cPathResolver::Instance().GetDataRoot();
-        cPathResolver::Instance().SetDataRoot(m_Tree.Root());
-    }
-    void TearDown() override { cPathResolver::Instance().SetDataRoot(m_Previous); }
-
     // The file error a call throws, as "<name>|<detail>", or "" when nothing is thrown.
     template <class tCall>
     static std::string FileErrorOf(tCall call)
@@ -43,7 +37,7 @@ protected:
     }
 
     cTempTree m_Tree;
-    fs::path m_Previous;
+    cDataRootGuard m_Root{m_Tree.Root()};
 };
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,13 @@ protected:
         m_Tree.Write("data/Inf/Gamelogic/GlobalParameters.inf", "x");
         m_Tree.Write("data/textures/Wall.TGA", "x");
         m_Tree.Write("log/keep", "");
-        m_Previous = m_Resolver.GetDataRoot();
-        m_Resolver.SetDataRoot(m_Tree.Root() / "data");
     }
-    void TearDown() override { m_Resolver.SetDataRoot(m_Previous); }
 
     fs::path Data(const char* relative) const { return m_Tree.Root() / "data" / relative; }
 
     cTempTree m_Tree;
+    cDataRootGuard m_Root{m_Tree.Root() / "data"};
     cPathResolver& m_Resolver = cPathResolver::Instance();
-    fs::path m_Previous;
 };
 
 TEST_F(PathResolverTest, MatchesComponentsCaseInsensitivelyWithEitherSeparator)
