@@ -123,6 +123,19 @@ inline tVec3<T> Normalize(const tVec3<T>& a)
     return {a.x / length, a.y / length, a.z / length};
 }
 
+// Component i (0 x, 1 y, 2 z), for algorithms that loop over the axes.
+template <class T>
+inline T& Component(tVec3<T>& v, int i)
+{
+    return i == 0 ? v.x : i == 1 ? v.y : v.z;
+}
+
+template <class T>
+inline const T& Component(const tVec3<T>& v, int i)
+{
+    return i == 0 ? v.x : i == 1 ? v.y : v.z;
+}
+
 // a + (b - a)·s per component: the straight-line blend of the key curves.
 inline tVec3<float> Vec3Lerp(const tVec3<float>& a, const tVec3<float>& b, float s)
 {
