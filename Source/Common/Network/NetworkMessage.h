@@ -97,6 +97,17 @@ public:
     }
     cMessageRef(const cMessageRef&) = delete;
     cMessageRef& operator=(const cMessageRef&) = delete;
+    cMessageRef(cMessageRef&& other) noexcept : m_Message(other.Take()) {}
+    cMessageRef& operator=(cMessageRef&& other) noexcept
+    {
+        if (this != &other)
+        {
+            if (m_Message)
+                m_Message->Release();
+            m_Message = other.Take();
+        }
+        return *this;
+    }
 
     cNetworkMessage* Get() const { return m_Message; }
     cNetworkMessage* operator->() const { return m_Message; }
