@@ -8,6 +8,8 @@
 #include "Common/Network/InterfaceSimple.h"
 #include "Platform/Framework/String.h"
 
+#include <atomic>
+
 namespace Network
 {
 class cInterface_TSP_Client : public cInterface_Simple
@@ -51,7 +53,7 @@ public:
     int ForeignDatagrams() const { return m_ForeignDatagrams; }
 
 private:
-    int m_ForeignDatagrams = 0;
+    std::atomic<int> m_ForeignDatagrams{0};
 };
 
 class cInterface_TCP_Client : public cInterface_TSP_Client

@@ -11,6 +11,7 @@
 #include "Common/Network/FrameSplitter.h"
 #include "Common/Network/Interface.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -70,7 +71,7 @@ private:
 
     std::vector<cSendBuffer*> m_Free;
     std::deque<cSendBuffer*> m_Pending;
-    int m_RefusedFrames = 0;
-    int m_DroppedPartials = 0;
+    std::atomic<int> m_RefusedFrames{0};
+    std::atomic<int> m_DroppedPartials{0};
 };
 } // namespace Network

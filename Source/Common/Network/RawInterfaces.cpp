@@ -62,6 +62,17 @@ void cInterface_UDP_Beholder::RemovePeer(int peerId)
                   m_Peers.end());
 }
 
+int cInterface_UDP_Beholder::NextPeerId() const
+{
+    for (int step = 1; step <= kMaxPeerId; ++step)
+    {
+        const int candidate = (m_LastPeerId + step - 1) % kMaxPeerId + 1;
+        if (std::none_of(m_Peers.begin(), m_Peers.end(), [&](const tPeer& p) { return p.id == candidate; }))
+            return candidate;
+    }
+    return 0;
+}
+
 void cInterface_UDP_Beholder::OnThreadStart()
 {
     const tSocketAddress address = MakeSocketAddress(0, m_Port);
@@ -82,7 +93,10 @@ void cInterface_UDP_Beholder::OnRead(Winsock::WSAEVENT, cSocket* socket)
             id = it->id;
         else
         {
-            id = ++m_LastPeerId;
+            id = NextPeerId();
+            if (id == 0)
+                return; // 127 hosts at once: the newest is not listed
+            m_LastPeerId = id;
             m_Peers.push_back({from, id});
             added = true;
         }

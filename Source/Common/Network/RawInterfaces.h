@@ -35,9 +35,13 @@ private:
     uint32_t m_BroadcastAddress = kLimitedBroadcast;
 };
 
+// Peer ids run from 1 to 127 and are reused once their peer is removed, so
+// that a long search never hands out an id that records treat as special.
 class cInterface_UDP_Beholder : public cInterface
 {
 public:
+    static constexpr int kMaxPeerId = 127;
+
     explicit cInterface_UDP_Beholder(cSocketUser* owner);
     ~cInterface_UDP_Beholder() override;
 
@@ -56,6 +60,9 @@ private:
         tSocketAddress address;
         int id;
     };
+
+    // The next free id after the last one given out; 0 when all are taken.
+    int NextPeerId() const;
 
     cSocket* m_Socket = nullptr;
     uint16_t m_Port = 0;

@@ -147,7 +147,6 @@ TEST(UdpInterfaces, ServerAdmitsSplitsFramesAndAnswers)
     raw.SendTo(port, {2, 0, 'a', 'b', 0, 0, 9, 0, 'c'}); // two frames, then a cut one
     ASSERT_TRUE(serverUser.WaitFor([](auto& u) { return u.m_Frames.size() == 2; }));
     EXPECT_EQ(Frames(serverUser), (std::vector<std::string>{"1:ab", "1:"}));
-    EXPECT_EQ(server.DroppedPartialFrames(), 1);
 
     EXPECT_TRUE(server.Send(0, "to client", 9));
     EXPECT_FALSE(server.Send(77, "nobody", 6));
@@ -166,6 +165,7 @@ TEST(UdpInterfaces, ServerAdmitsSplitsFramesAndAnswers)
     raw.SendTo(port, {1, 0, 'k'});
     ASSERT_TRUE(serverUser.WaitFor([](auto& u) { return u.m_Frames.size() == 4; }));
     EXPECT_EQ(Frames(serverUser)[3], "1:k");
+    EXPECT_EQ(server.DroppedPartialFrames(), 1) << "the cut frame of the earlier datagram";
     EXPECT_EQ(serverUser.m_Added.size(), 2u);
 
     client.StopThread();
