@@ -186,9 +186,10 @@ void cInterface_TCP_Server::OnAccept(Winsock::WSAEVENT, cSocket* socket)
     }
     catch (const cNetworkException&)
     {
+        // No room left in the socket table: this connection is refused, the others go on.
         accepted->Close();
         delete accepted;
-        throw;
+        return;
     }
     accepted->GetPeerName(address);
     if (!AdmitClient(accepted, address))
