@@ -92,8 +92,7 @@ void cInterface_TCP_Client::OnRead(Winsock::WSAEVENT, cSocket* socket)
 {
     const int received = socket->Receive(m_Splitter.WritePosition(), static_cast<int>(m_Splitter.FreeRoom()));
     if (received > 0)
-        m_Splitter.Split(static_cast<size_t>(received),
-                         [&](const uint8_t* frame, size_t length) { Deliver(frame, length, 0); });
+        SplitStream(m_Splitter, static_cast<size_t>(received), 0);
 }
 
 void cInterface_TCP_Client::OnClose(Winsock::WSAEVENT, cSocket*)

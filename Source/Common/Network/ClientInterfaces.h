@@ -40,6 +40,7 @@ class cInterface_UDP_Client : public cInterface_TSP_Client
 {
 public:
     using cInterface_TSP_Client::cInterface_TSP_Client;
+    ~cInterface_UDP_Client() override { StopThread(); }
 
     int GetSocketType() const override { return kDatagramSocket; }
     void OnThreadStart() override;
@@ -60,6 +61,7 @@ class cInterface_TCP_Client : public cInterface_TSP_Client
 {
 public:
     using cInterface_TSP_Client::cInterface_TSP_Client;
+    ~cInterface_TCP_Client() override { StopThread(); }
 
     int GetSocketType() const override { return kStreamSocket; }
     void OnThreadStart() override;

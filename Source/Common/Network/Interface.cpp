@@ -190,6 +190,10 @@ void cInterface::RunLoop()
             if (!Step(lastTick))
                 return;
         }
+        catch (const cMalformedData&)
+        {
+            ++m_MalformedDropped;
+        }
         catch (const cNetworkException& error)
         {
             if (m_StopRequested)

@@ -6,7 +6,12 @@
 // from other threads, and ticks the owner every 50 ms. Socket failures inside
 // the loop go to OnError, whose answer decides whether the thread goes on.
 // StopThread asks the thread to end and joins it: the thread finishes the
-// handler it is in and leaves; it is never killed.
+// handler it is in and leaves; it is never killed. Owners stop the thread
+// before they delete the interface; each interface class also stops it in
+// its destructor, before its own members go.
+//
+// Bytes from a peer that its owner refuses as malformed (cMalformedData)
+// are dropped and counted here; they never end the thread.
 #pragma once
 
 #include "Common/Network/NetworkClock.h"
@@ -65,6 +70,8 @@ public:
     void StartThread();
     void StopThread();
     eState State() const { return m_State; }
+    // Frames or datagrams the owner refused as malformed.
+    int MalformedDropped() const { return m_MalformedDropped; }
 
     // A socket of this interface's type, bound (to any address and port 0
     // without `bindAddress`), selected and added to the table.
@@ -80,6 +87,8 @@ public:
     void SetClock(tClock clock) { m_Clock = std::move(clock); }
 
 protected:
+    void CountMalformed() { ++m_MalformedDropped; }
+
     cSocketUser* m_Owner;
     tClock m_Clock;
 
@@ -105,6 +114,7 @@ private:
     std::thread m_Thread;
     std::atomic<eState> m_State{eCreated};
     std::atomic<bool> m_StopRequested{false};
+    std::atomic<int> m_MalformedDropped{0};
     Winsock::WSAEVENT m_StopEvent = nullptr;
     Winsock::WSAEVENT m_CommandEvent = nullptr;
 

@@ -133,10 +133,28 @@ void cInterface_Simple::DropPending(cSocket* socket)
     }
 }
 
+void cInterface_Simple::DeliverGuarded(const uint8_t* start, size_t length, int clientId)
+{
+    try
+    {
+        Deliver(start, length, clientId);
+    }
+    catch (const cMalformedData&)
+    {
+        CountMalformed();
+    }
+}
+
 void cInterface_Simple::SplitDatagram(cFrameSplitter& splitter, size_t received, int clientId)
 {
-    splitter.Split(received, [&](const uint8_t* frame, size_t length) { Deliver(frame, length, clientId); });
+    SplitStream(splitter, received, clientId);
     if (splitter.Reset())
         ++m_DroppedPartials;
+}
+
+void cInterface_Simple::SplitStream(cFrameSplitter& splitter, size_t received, int clientId)
+{
+    splitter.Split(received,
+                   [&](const uint8_t* frame, size_t length) { DeliverGuarded(frame, length, clientId); });
 }
 } // namespace Network

@@ -63,11 +63,16 @@ protected:
     void DropPending(cSocket* socket);
     // Splits the bytes of one datagram and drops a partial frame at its end.
     void SplitDatagram(cFrameSplitter& splitter, size_t received, int clientId);
+    // Splits received stream bytes; a partial frame waits for the next receive.
+    void SplitStream(cFrameSplitter& splitter, size_t received, int clientId);
 
     std::recursive_mutex m_Lock; // buffers, the pending list and client records
 
 private:
     bool SendRest(cSendBuffer* buffer);
+    // Delivers one frame; a frame the owner refuses as malformed is counted
+    // and dropped, and the frames around it are still delivered.
+    void DeliverGuarded(const uint8_t* start, size_t length, int clientId);
 
     std::vector<cSendBuffer*> m_Free;
     std::deque<cSendBuffer*> m_Pending;

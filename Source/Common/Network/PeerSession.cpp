@@ -83,6 +83,7 @@ void cPeerSession::OnAck(uint32_t now)
     m_SendCount = 0;
     if (!m_Reliable.empty())
     {
+        // The mean of the old estimate and this round trip, in integer arithmetic.
         m_Rtt = static_cast<int>((now + m_Rtt - m_LastReliableSend) * 5 / 10);
         m_Reliable.front()->Release();
         m_Reliable.pop_front();

@@ -214,8 +214,7 @@ void cInterface_TCP_Server::OnRead(Winsock::WSAEVENT, cSocket* socket)
         return;
     const int received = socket->Receive(splitter->WritePosition(), static_cast<int>(splitter->FreeRoom()));
     if (received > 0)
-        splitter->Split(static_cast<size_t>(received),
-                        [&](const uint8_t* frame, size_t length) { Deliver(frame, length, id); });
+        SplitStream(*splitter, static_cast<size_t>(received), id);
 }
 
 void cInterface_TCP_Server::OnClose(Winsock::WSAEVENT, cSocket* socket)

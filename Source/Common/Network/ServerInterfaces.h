@@ -69,6 +69,7 @@ class cInterface_UDP_Server : public cInterface_TSP_Server
 {
 public:
     using cInterface_TSP_Server::cInterface_TSP_Server;
+    ~cInterface_UDP_Server() override { StopThread(); }
 
     int GetSocketType() const override { return kDatagramSocket; }
     void OnThreadStart() override;
@@ -87,6 +88,7 @@ class cInterface_TCP_Server : public cInterface_TSP_Server
 {
 public:
     using cInterface_TSP_Server::cInterface_TSP_Server;
+    ~cInterface_TCP_Server() override { StopThread(); }
 
     int GetSocketType() const override { return kStreamSocket; }
     void OnThreadStart() override;

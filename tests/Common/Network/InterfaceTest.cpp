@@ -275,6 +275,32 @@ TEST(TcpInterfaces, StreamFramesSurviveAnyCutAndEachClientHasItsOwnBuffer)
     server.StopThread();
 }
 
+TEST(UdpInterfaces, MalformedDataIsDroppedAndTheThreadGoesOn)
+{
+    // An owner that refuses frames starting with '!' as malformed.
+    class cPickyUser : public cRecordingUser
+    {
+    public:
+        void OnData(int clientId, const uint8_t* data, int length) override
+        {
+            if (length > 0 && data[0] == '!')
+                throw cMalformedData("refused");
+            cRecordingUser::OnData(clientId, data, length);
+        }
+    } user;
+    cInterface_UDP_Server server(&user);
+    server.SetBindAddress(kLoopback);
+    server.Start(0);
+    cRawPeer peer;
+    peer.SendTo(server.BoundPort(), {0, 0});
+    peer.SendTo(server.BoundPort(), {1, 0, '!', 2, 0, 'o', 'k'});
+    peer.SendTo(server.BoundPort(), {2, 0, 'g', 'o'});
+    ASSERT_TRUE(user.WaitFor([](auto& u) { return u.m_Frames.size() == 2; }));
+    EXPECT_EQ(Frames(user), (std::vector<std::string>{"0:ok", "0:go"}));
+    EXPECT_EQ(server.MalformedDropped(), 1);
+    EXPECT_TRUE(user.m_Errors.empty());
+}
+
 TEST(TcpInterfaces, OversizedFramesAreRefused)
 {
     cRecordingUser user;
