@@ -55,13 +55,16 @@ void cInterface::StartThread()
 
 void cInterface::StopThread()
 {
-    eState state = m_State.load();
-    if (state == eStopping || state == eStopped)
+    if (m_State == eStopped)
         return;
     m_State = eStopping;
     m_StopRequested = true;
     if (m_StopEvent)
         Winsock::WSASetEvent(m_StopEvent);
+    // Called from a handler on the thread itself: the thread leaves when the
+    // handler returns, and a later call from outside joins it.
+    if (std::this_thread::get_id() == m_Thread.get_id())
+        return;
     if (m_Thread.joinable())
     {
         {

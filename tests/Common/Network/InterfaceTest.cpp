@@ -361,3 +361,26 @@ TEST(InterfaceThread, AFailedStartThrowsNetworkError)
     second.StopThread();
     first.StopThread();
 }
+
+TEST(InterfaceThread, AnOwnerMayStopItsInterfaceFromAHandler)
+{
+    class cStoppingUser : public cRecordingUser
+    {
+    public:
+        void Tick() override
+        {
+            interface->StopThread();
+            cRecordingUser::Tick();
+        }
+        cInterface* interface = nullptr;
+    } user;
+    cInterface_UDP_Server server(&user);
+    user.interface = &server;
+    server.SetBindAddress(kLoopback);
+    server.Start(0);
+    ASSERT_TRUE(user.WaitFor([](auto& u) { return !u.m_TickTimes.empty(); }));
+    EXPECT_EQ(server.State(), cInterface::eStopping);
+    server.StopThread();
+    EXPECT_EQ(server.State(), cInterface::eStopped);
+    EXPECT_EQ(user.m_TickTimes.size(), 1u);
+}

@@ -217,3 +217,18 @@ TEST(Socket, BroadcastReachesLoopbackListeners)
     listener->Close();
     sender->Close();
 }
+
+TEST(Addresses, HostAddressQueriesStayInRange)
+{
+    try
+    {
+        const int count = LocalAddressCount();
+        EXPECT_GE(count, 1);
+        EXPECT_STREQ(LocalAddressText(count), "");
+        EXPECT_STREQ(LocalAddressText(0), FormatIPv4(LocalAddress(0)));
+    }
+    catch (const cNetworkException& e)
+    {
+        EXPECT_EQ(e.source, nullptr); // a host whose name does not resolve
+    }
+}
