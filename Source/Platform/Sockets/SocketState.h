@@ -22,7 +22,8 @@ struct tSocketState
     bool connecting = false;
     bool writeArmed = false;
     bool closeReported = false;
-    int pendingError = 0; // an error taken from poll, returned by the next receive
+    int pendingError = 0;     // an error taken from poll, returned by the next receive
+    sockaddr_in pendingFrom{}; // the address a datagram error concerns
 };
 
 class cSocketTable

@@ -56,13 +56,15 @@ int ReceiveError(SOCKET s, int error)
 }
 
 // A receive first returns the error that poll took off a datagram socket.
-bool TakePendingError(SOCKET s, int& code)
+bool TakePendingError(SOCKET s, int& code, sockaddr_in* from)
 {
     std::lock_guard<std::mutex> lock(cSocketTable::Instance().Mutex());
     tSocketState* state = cSocketTable::Instance().Find(s);
     if (!state || state->pendingError == 0)
         return false;
     code = state->pendingError;
+    if (from)
+        *from = state->pendingFrom;
     state->pendingError = 0;
     return true;
 }
@@ -176,6 +178,13 @@ SOCKET socket(int family, int type, int protocol)
         FailErrno();
         return INVALID_SOCKET;
     }
+    // Winsock reports an ICMP port-unreachable on any datagram socket, with
+    // the address it concerns; Linux does so only when asked.
+    if (type == SOCK_DGRAM)
+    {
+        const int on = 1;
+        ::setsockopt(s, IPPROTO_IP, IP_RECVERR, &on, sizeof(on));
+    }
     std::lock_guard<std::mutex> lock(cSocketTable::Instance().Mutex());
     cSocketTable::Instance().Add(s, type);
     return s;
@@ -242,7 +251,7 @@ int sendto(SOCKET s, const void* data, int length, int flags, const sockaddr_in*
 int recv(SOCKET s, void* buffer, int size, int flags)
 {
     int pending = 0;
-    if (TakePendingError(s, pending))
+    if (TakePendingError(s, pending, nullptr))
         return Fail(pending);
     const ssize_t got = ::recv(s, buffer, size, flags);
     return got < 0 ? ReceiveError(s, errno) : static_cast<int>(got);
@@ -251,7 +260,7 @@ int recv(SOCKET s, void* buffer, int size, int flags)
 int recvfrom(SOCKET s, void* buffer, int size, int flags, sockaddr_in* address)
 {
     int pending = 0;
-    if (TakePendingError(s, pending))
+    if (TakePendingError(s, pending, address))
         return Fail(pending);
     sockaddr_in from{};
     socklen_t length = AddressLength();

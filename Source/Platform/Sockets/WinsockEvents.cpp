@@ -9,6 +9,8 @@
 #include "Platform/Sockets/SocketState.h"
 
 #include <fcntl.h>
+#include <linux/errqueue.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -70,6 +72,36 @@ int SocketError(SOCKET s)
     return error;
 }
 
+// Takes a datagram socket's queued ICMP error (and the address it concerns)
+// into the state, so that the next receive reports it and poll stops
+// signalling it.
+void TakeDatagramError(SOCKET s, tSocketState& state)
+{
+    sockaddr_in destination{};
+    char control[256];
+    char byte;
+    iovec data{&byte, sizeof(byte)};
+    msghdr message{};
+    message.msg_name = &destination;
+    message.msg_namelen = sizeof(destination);
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
+    int error = 0;
+    if (::recvmsg(s, &message, MSG_ERRQUEUE | MSG_DONTWAIT) >= 0)
+        for (cmsghdr* header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header))
+            if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_RECVERR)
+                error = reinterpret_cast<const sock_extended_err*>(CMSG_DATA(header))->ee_errno;
+    const int socketError = SocketError(s); // also clears it
+    if (error == 0)
+        error = socketError;
+    if (error == 0)
+        return;
+    state.pendingError = error == ECONNREFUSED ? WSAECONNRESET : ErrorFromErrno(error);
+    state.pendingFrom = destination;
+}
+
 void Report(WSANETWORKEVENTS& out, long bit, int bitIndex, int error)
 {
     out.lNetworkEvents |= bit;
@@ -121,7 +153,7 @@ void EnumState(SOCKET s, tSocketState& state, short revents, WSANETWORKEVENTS& o
     else if (revents & POLLERR)
     {
         // An ICMP error on a datagram socket: the next receive reports it.
-        state.pendingError = ErrorFromErrno(SocketError(s));
+        TakeDatagramError(s, state);
         Report(out, FD_READ, FD_READ_BIT, 0);
     }
     else if (revents & POLLIN)

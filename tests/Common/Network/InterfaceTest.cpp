@@ -384,3 +384,29 @@ TEST(InterfaceThread, AnOwnerMayStopItsInterfaceFromAHandler)
     EXPECT_EQ(server.State(), cInterface::eStopped);
     EXPECT_EQ(user.m_TickTimes.size(), 1u);
 }
+
+TEST(UdpInterfaces, AClientWhoseSocketIsGoneIsDroppedOnTheReset)
+{
+    cRecordingUser user;
+    cInterface_UDP_Server server(&user);
+    server.SetBindAddress(kLoopback);
+    server.Start(0);
+    {
+        cRawPeer departing;
+        departing.SendTo(server.BoundPort(), {0, 0});
+        ASSERT_TRUE(user.WaitFor([](auto& u) { return u.m_Added.size() == 1; }));
+    }
+    cRawPeer staying;
+    staying.SendTo(server.BoundPort(), {0, 0});
+    ASSERT_TRUE(user.WaitFor([](auto& u) { return u.m_Added.size() == 2; }));
+
+    server.Send(0, "anyone there?", 13); // answered by a port-unreachable
+    ASSERT_TRUE(user.WaitFor([](auto& u) { return u.m_Dropped.size() == 1; }));
+    EXPECT_EQ(user.m_Dropped[0], 0);
+    EXPECT_TRUE(user.m_Errors.empty());
+
+    staying.SendTo(server.BoundPort(), {2, 0, 'h', 'i'});
+    ASSERT_TRUE(user.WaitFor([](auto& u) { return u.m_Frames.size() == 1; }));
+    EXPECT_EQ(Frames(user), std::vector<std::string>{"1:hi"});
+    server.StopThread();
+}
