@@ -1,5 +1,6 @@
 // Building and broadcasting the game announcement.
 #include "Common/Network/GameBeacon.h"
+#include "Common/Network/NetworkException.h"
 
 #include <cstring>
 
@@ -28,8 +29,16 @@ void cGameBeacon::Start(const char* text, uint16_t port)
 
     auto broadcast = std::make_unique<cInterface_Broadcast>(this);
     broadcast->SetBroadcastAddress(m_BroadcastAddress);
-    m_Interface = std::move(broadcast);
-    m_Interface->Start(port);
+    m_Interface = std::move(broadcast); // set before the thread's first tick
+    try
+    {
+        m_Interface->Start(port);
+    }
+    catch (const cNetworkError&)
+    {
+        m_Interface.reset();
+        throw;
+    }
 }
 
 void cGameBeacon::Tick()
