@@ -49,6 +49,12 @@ public:
 
     virtual void Deliver(const uint8_t* start, size_t length, int clientId) = 0;
 
+    // Frames waiting for their socket to take more.
+    size_t PendingFrames()
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        return m_Pending.size();
+    }
     // Frames refused because they were longer than the prefix can say.
     int RefusedFrames() const { return m_RefusedFrames; }
     // Datagrams that ended inside a frame; the partial frame was dropped.

@@ -76,10 +76,15 @@ void ArmWrite(SOCKET s)
         state->writeArmed = true;
 }
 
-int SendResult(SOCKET s, ssize_t sent)
+// A send that could not take everything arms FD_WRITE for when it can.
+int SendResult(SOCKET s, ssize_t sent, int length)
 {
     if (sent >= 0)
+    {
+        if (sent < length)
+            ArmWrite(s);
         return static_cast<int>(sent);
+    }
     if (errno == EAGAIN || errno == EWOULDBLOCK)
         ArmWrite(s);
     return FailErrno();
@@ -239,13 +244,15 @@ SOCKET accept(SOCKET s, sockaddr_in* address)
 
 int send(SOCKET s, const void* data, int length, int flags)
 {
-    return SendResult(s, ::send(s, data, length, flags | MSG_NOSIGNAL));
+    return SendResult(s, ::send(s, data, length, flags | MSG_NOSIGNAL), length);
 }
 
 int sendto(SOCKET s, const void* data, int length, int flags, const sockaddr_in* address)
 {
-    return SendResult(s, ::sendto(s, data, length, flags | MSG_NOSIGNAL,
-                                  reinterpret_cast<const sockaddr*>(address), AddressLength()));
+    return SendResult(s,
+                      ::sendto(s, data, length, flags | MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(address),
+                               AddressLength()),
+                      length);
 }
 
 int recv(SOCKET s, void* buffer, int size, int flags)

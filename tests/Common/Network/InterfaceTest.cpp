@@ -25,6 +25,7 @@ using namespace std::chrono_literals;
 namespace
 {
 const uint32_t kLoopback = htonl(INADDR_LOOPBACK);
+constexpr int kFrameBytes = 65535;
 
 // Records what the interface thread tells its owner; tests wait on it with a bound.
 class cRecordingUser : public cSocketUser
@@ -408,5 +409,50 @@ TEST(UdpInterfaces, AClientWhoseSocketIsGoneIsDroppedOnTheReset)
     staying.SendTo(server.BoundPort(), {2, 0, 'h', 'i'});
     ASSERT_TRUE(user.WaitFor([](auto& u) { return u.m_Frames.size() == 1; }));
     EXPECT_EQ(Frames(user), std::vector<std::string>{"1:hi"});
+    server.StopThread();
+}
+
+TEST(TcpInterfaces, FramesThatDoNotFitTheSocketWaitAndLeaveInOrder)
+{
+    // Counts frames and checks each one's marker and length, without keeping them.
+    class cCountingUser : public cRecordingUser
+    {
+    public:
+        void OnData(int, const uint8_t* data, int length) override
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (length != kFrameBytes || data[0] != static_cast<uint8_t>(received) || data[length - 1] != 0xAB)
+                ++wrong;
+            ++received;
+            m_Changed.notify_all();
+        }
+        int received = 0;
+        int wrong = 0;
+    } clientUser;
+    cRecordingUser serverUser;
+    cInterface_TCP_Server server(&serverUser);
+    server.SetBindAddress(kLoopback);
+    server.Start(0);
+    cInterface_TCP_Client client(&clientUser);
+    client.Start(kLoopback, server.BoundPort());
+    ASSERT_TRUE(serverUser.WaitFor([](auto& u) { return u.m_Added.size() == 1; }));
+
+    // The client's thread is held in a tick, so nothing is read until it is let go.
+    clientUser.HoldTicks(true);
+    const size_t ticks = clientUser.m_TickTimes.size();
+    ASSERT_TRUE(clientUser.WaitFor([&](auto& u) { return u.m_TickTimes.size() > ticks; }));
+    constexpr int kFrames = 160; // about 10 MB: more than the socket buffers hold
+    std::vector<uint8_t> frame(kFrameBytes, 0xAB);
+    for (int i = 0; i < kFrames; ++i)
+    {
+        frame[0] = static_cast<uint8_t>(i);
+        ASSERT_TRUE(server.Send(0, frame.data(), frame.size()));
+    }
+    EXPECT_GT(server.PendingFrames(), 0u);
+    clientUser.HoldTicks(false);
+    EXPECT_TRUE(clientUser.WaitFor([](auto& u) { return static_cast<cCountingUser&>(u).received == kFrames; }));
+    EXPECT_EQ(clientUser.wrong, 0);
+    EXPECT_EQ(server.PendingFrames(), 0u);
+    client.StopThread();
     server.StopThread();
 }
