@@ -1,0 +1,32 @@
+// cVantrelClientInfo (type 7): the description of one player, exchanged
+// between server and clients in the lobby.
+#pragma once
+
+#include "Common/Network/NetworkMessage.h"
+#include "Platform/Framework/String.h"
+
+class cVantrelClientInfo : public tMessageKind<cVantrelClientInfo, 7>
+{
+public:
+    // The description's texts keep at most 256 characters.
+    static constexpr int kMaxText = 256;
+
+    void SetName(const CString& text) { Name = text.Left(kMaxText); }
+    void SetVersion(const CString& text) { Version = text.Left(kMaxText); }
+    void SetLevelName(const CString& text) { LevelName = text.Left(kMaxText); }
+
+    // The setup fields are copied only when present.
+    void CopyFields(const cVantrelClientInfo& other);
+    void Read(Network::cReadCursor& cursor) override;
+    void Write(Network::cWriteCursor& cursor) const override;
+
+    CString Name;
+    uint8_t Ready = 0;
+    int32_t ClientId = -1;
+    CString Version;
+    uint8_t HasSetup = 0;
+    uint32_t SetupValue = 0;
+    CString LevelName;
+    uint32_t LobbyValue = 0;
+    uint32_t Side = 0;
+};

@@ -1,0 +1,48 @@
+// Building and broadcasting the game announcement.
+#include "Common/Network/GameBeacon.h"
+#include "Common/Network/NetworkException.h"
+
+#include <cstring>
+
+namespace Network
+{
+cGameBeacon::cGameBeacon() : m_InterfaceQuery(GetLocalInterfaces)
+{
+}
+
+cGameBeacon::~cGameBeacon()
+{
+    if (m_Interface)
+        m_Interface->StopThread();
+}
+
+void cGameBeacon::Start(const char* text, uint16_t port)
+{
+    tLocalInterfaces interfaces;
+    if (m_InterfaceQuery(interfaces) != 0 || interfaces.lan.empty())
+        return;
+    const uint32_t address = interfaces.lan.front();
+    const size_t textLength = std::strlen(text);
+    m_Announcement.resize(sizeof(address) + textLength + 1);
+    std::memcpy(m_Announcement.data(), &address, sizeof(address));
+    std::memcpy(m_Announcement.data() + sizeof(address), text, textLength + 1);
+
+    auto broadcast = std::make_unique<cInterface_Broadcast>(this);
+    broadcast->SetBroadcastAddress(m_BroadcastAddress);
+    m_Interface = std::move(broadcast); // set before the thread's first tick
+    try
+    {
+        m_Interface->Start(port);
+    }
+    catch (const cNetworkError&)
+    {
+        m_Interface.reset();
+        throw;
+    }
+}
+
+void cGameBeacon::Tick()
+{
+    m_Interface->Send(m_Announcement.data(), static_cast<int>(m_Announcement.size()));
+}
+} // namespace Network
