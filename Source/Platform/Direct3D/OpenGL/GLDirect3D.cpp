@@ -3,6 +3,7 @@
 #include "Platform/Direct3D/OpenGL/GLDirect3D.h"
 
 #include "Platform/Direct3D/MemoryResources.h"
+#include "Platform/Direct3D/OpenGL/GLDevice.h"
 
 namespace
 {
@@ -96,5 +97,6 @@ HRESULT cGLDirect3D::CreateDevice(uint32_t adapter, D3DDEVTYPE, cDeviceWindow* f
     cDeviceWindow* window = parameters && parameters->hDeviceWindow ? parameters->hDeviceWindow : focusWindow;
     if (adapter != 0 || !window || !device)
         return D3DERR_INVALIDCALL;
-    return D3DERR_NOTAVAILABLE;
+    *device = new cGLDevice(window, *parameters);
+    return D3D_OK;
 }
