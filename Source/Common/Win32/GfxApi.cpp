@@ -4,7 +4,9 @@
 
 #include "Common/System/Exception.h"
 #include "Common/Win32/GfxApiState.h"
-#include "Common/Win32/GfxDeviceEvents.h"
+#include "Common/Reflection/Event.h"
+#include "Common/System/ExitCleanup.h"
+#include "Common/System/LogChannel.h"
 #include "Platform/Direct3D/D3D8.h"
 #include "Platform/Direct3D/DeviceWindow.h"
 
@@ -35,20 +37,6 @@ const char* const kDepthFormatConflict = "Depth buffer format conflict!";
 const char* const kNoAcceleration = "Bad display properties, or hardware acceleration not found!";
 
 [[noreturn]] void Fail(const char* message) { throw cException(message, kSimpleExceptionKind); }
-
-void ReleaseLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-void ReleaseLog(const char* format, ...)
-{
-    if (!GfxState().releaseLog)
-        return;
-    char line[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    GfxState().releaseLog(line);
-}
 
 void BuildCircleTable()
 {
@@ -241,7 +229,7 @@ void GfxChooseDepthFormat(bool tryStencilFormats)
 
 // ---------------------------------------------------------------- start-up
 
-cGfxDeviceEvents* cGfxApi::Init()
+cEventHolder* cGfxApi::Init()
 {
     cGfxApiState& s = GfxState();
     ResetTextureCache();
@@ -261,7 +249,7 @@ cGfxDeviceEvents* cGfxApi::Init()
     ResetStreamCache();
     std::memset(s.lightEnabled, 0, sizeof s.lightEnabled);
     std::memset(s.lights, 0, sizeof s.lights);
-    s.deviceEvents = new cGfxDeviceEvents();
+    s.deviceEvents = new cEventHolder();
     return s.deviceEvents;
 }
 
@@ -313,6 +301,7 @@ bool cGfxApi::CreateDevice(D3DFORMAT format, cDeviceWindow* window, bool fullScr
         s.device->Clear(0, nullptr, s.clearFlags, 0, 0.0f, 0);
         EndFrame(false);
     }
+    AddExitCleanup(&cGfxApi::Shutdown);
     return true;
 }
 
@@ -322,27 +311,27 @@ void cGfxApi::GetVideoModes(tArray<D3DDISPLAYMODE>& modes)
     const uint32_t count = direct3D->GetAdapterModeCount(0);
     for (uint32_t i = 0; i < count; ++i)
     {
-        ReleaseLog("GetVideoModes 1");
+        ReleaseLog.Printf("GetVideoModes 1");
         D3DDISPLAYMODE mode = {};
         direct3D->EnumAdapterModes(0, i, &mode);
         if (mode.Format != D3DFMT_X8R8G8B8 && mode.Format != D3DFMT_R5G6B5 && mode.Format != D3DFMT_X1R5G5B5 &&
             mode.Format != D3DFMT_A2B10G10R10)
             continue;
-        ReleaseLog("GetVideoModes 2");
+        ReleaseLog.Printf("GetVideoModes 2");
         if (mode.Width < kMinModeWidth || mode.Height < kMinModeHeight)
             continue;
-        ReleaseLog("GetVideoModes 3");
+        ReleaseLog.Printf("GetVideoModes 3");
         const float ratio = float(mode.Width) / float(mode.Height);
-        ReleaseLog("MinRatio: %.2f, MaxRatio: %.2f, Ratio: %.2f", kMinModeRatio, kMaxModeRatio, ratio);
+        ReleaseLog.Printf("MinRatio: %.2f, MaxRatio: %.2f, Ratio: %.2f", kMinModeRatio, kMaxModeRatio, ratio);
         if (ratio < kMinModeRatio || ratio > kMaxModeRatio)
             continue;
-        ReleaseLog("GetVideoModes 4");
+        ReleaseLog.Printf("GetVideoModes 4");
         bool known = false;
         for (const D3DDISPLAYMODE& kept : modes)
             known = known || (kept.Width == mode.Width && kept.Height == mode.Height && kept.Format == mode.Format);
         if (known)
             continue;
-        ReleaseLog("GetVideoModes 5");
+        ReleaseLog.Printf("GetVideoModes 5");
         modes.Add(mode);
     }
 }
@@ -368,7 +357,7 @@ double cGfxApi::GetScreenAspect()
 
 double cGfxApi::GetAspectCorrection() { return (800.0 / 600.0) / GetScreenAspect(); }
 
-cGfxDeviceEvents* cGfxApi::GetDeviceEvents() { return GfxState().deviceEvents; }
+cEventHolder* cGfxApi::GetDeviceEvents() { return GfxState().deviceEvents; }
 
 void cGfxApi::Shutdown()
 {
@@ -395,13 +384,11 @@ void cGfxApi::Shutdown()
     // registered stays.
     iGfxTextureCache* cache = s.textureCache;
     void (*flush)() = s.flushDeferredShapes;
-    void (*log)(const char*) = s.releaseLog;
     tArray<cBaseVertexBuffer*> vertexBuffers = s.vertexBuffers;
     tArray<cBaseIndexBuffer*> indexBuffers = s.indexBuffers;
     s = cGfxApiState();
     s.textureCache = cache;
     s.flushDeferredShapes = flush;
-    s.releaseLog = log;
     s.vertexBuffers = vertexBuffers;
     s.indexBuffers = indexBuffers;
 }
@@ -423,7 +410,6 @@ const float (&cGfxApi::GetCircleTable())[kCirclePoints][3] { return GfxState().c
 void cGfxApi::SetTextureCache(iGfxTextureCache* cache) { GfxState().textureCache = cache; }
 iGfxTextureCache* cGfxApi::GetTextureCache() { return GfxState().textureCache; }
 void cGfxApi::SetDeferredShapesFlush(void (*flush)()) { GfxState().flushDeferredShapes = flush; }
-void cGfxApi::SetReleaseLog(void (*write)(const char* line)) { GfxState().releaseLog = write; }
 
 // ---------------------------------------------------------------- registries
 

@@ -27,7 +27,7 @@ class CString;
 class cBaseIndexBuffer;
 class cBaseVertexBuffer;
 class cGfxApiBuffer;
-class cGfxDeviceEvents;
+class cEventHolder;
 class IDirect3D8;
 class IDirect3DDevice8;
 class IDirect3DSurface8;
@@ -107,10 +107,12 @@ public:
 
     // Makes the adapter object and the device-event holder; throws cException
     // when the layer is already initialised or Direct3D cannot be created.
-    static cGfxDeviceEvents* Init();
+    static cEventHolder* Init();
     // Creates the device for `window`. A format of 0 means the desktop's, a
     // size of 0 the window's. False when creation failed at a size other
-    // than 800 x 600; throws cException for every other failure.
+    // than 800 x 600; throws cException for every other failure. Registers
+    // Shutdown with the exit clean-up list; the game shuts the layer down
+    // itself before its windows go, which leaves the exit nothing to do.
     static bool CreateDevice(D3DFORMAT format, cDeviceWindow* window, bool fullScreen, int ignored, int slot,
                              unsigned width, unsigned height, D3DFORMAT depthFormat, unsigned backBufferCount);
     // Appends the offered 4:3 modes.
@@ -120,7 +122,8 @@ public:
     static uint32_t GetCaps();
     static double GetScreenAspect();
     static double GetAspectCorrection();
-    static cGfxDeviceEvents* GetDeviceEvents();
+    // Fired with key 0 and parameter -1 after every device reset.
+    static cEventHolder* GetDeviceEvents();
     static void Shutdown();
 
     static IDirect3D8* GetDirect3D();
@@ -256,9 +259,6 @@ public:
     // The debug drawing registers the flush of its deferred shapes, run by
     // every EndFrame with statistics.
     static void SetDeferredShapesFlush(void (*flush)());
-    // Where the layer writes its release-log lines (the display-mode
-    // enumeration); null writes nothing.
-    static void SetReleaseLog(void (*write)(const char* line));
 
     // Registries of every live vertex and index buffer, filled by the
     // buffers themselves; removing moves the last entry into the hole.

@@ -5,7 +5,7 @@
 #include "Common/System/Exception.h"
 #include "Common/Win32/GfxApiResource.h"
 #include "Common/Win32/GfxApiState.h"
-#include "Common/Win32/GfxDeviceEvents.h"
+#include "Common/Reflection/Event.h"
 #include "Platform/Direct3D/D3D8.h"
 #include "Platform/Win32/PathResolver.h"
 

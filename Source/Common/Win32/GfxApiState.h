@@ -6,7 +6,7 @@
 
 class cBaseVertexBuffer;
 class cBaseIndexBuffer;
-class cGfxDeviceEvents;
+class cEventHolder;
 class IDirect3DBaseTexture8;
 
 struct cGfxApiState
@@ -26,7 +26,7 @@ struct cGfxApiState
     bool validates = false;
     cGfxReferenceScale referenceScale;
     tArray<cGfxDeviceSlot*> slots;
-    cGfxDeviceEvents* deviceEvents = nullptr;
+    cEventHolder* deviceEvents = nullptr;
     float circleTable[cGfxApi::kCirclePoints][3] = {};
 
     // Caches.
@@ -58,7 +58,6 @@ struct cGfxApiState
     // Neighbours.
     iGfxTextureCache* textureCache = nullptr;
     void (*flushDeferredShapes)() = nullptr;
-    void (*releaseLog)(const char* line) = nullptr;
     tArray<cBaseVertexBuffer*> vertexBuffers;
     tArray<cBaseIndexBuffer*> indexBuffers;
 };

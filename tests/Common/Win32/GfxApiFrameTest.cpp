@@ -3,7 +3,7 @@
 
 #include "Common/System/Exception.h"
 #include "Common/Win32/GfxApiResource.h"
-#include "Common/Win32/GfxDeviceEvents.h"
+#include "Common/Reflection/Event.h"
 #include "Platform/Win32/PathResolver.h"
 #include "TestSupport/TempTree.h"
 
@@ -54,6 +54,12 @@ private:
     const char* m_Label;
 };
 
+struct cResetListener
+{
+    void OnReset() { ++resets; }
+    int resets = 0;
+};
+
 class cListCache : public iGfxTextureCache
 {
 public:
@@ -77,11 +83,8 @@ TEST_F(cFrames, ResetResendsFlaggedStatesRestoresFogAndFiresTheEvents)
     cListCache cache;
     cache.textures = {&inDefaultPool, &managed};
     cGfxApi::SetTextureCache(&cache);
-    int fired = 0, parameter = 0;
-    cGfxApi::GetDeviceEvents()->AddEvent(0, this, [&](int p) {
-        ++fired;
-        parameter = p;
-    });
+    cResetListener listener;
+    cGfxApi::GetDeviceEvents()->SetEvent(MakeEvent(0, &listener, &cResetListener::OnReset), -1);
 
     cGfxApi::SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     cGfxApi::SetFogStart(5.0f);
@@ -122,14 +125,13 @@ TEST_F(cFrames, ResetResendsFlaggedStatesRestoresFogAndFiresTheEvents)
     });
     EXPECT_EQ(*log, expected);
     EXPECT_EQ(hooks, (std::vector<std::string>{"release default", "recreate default", "recreate managed"}));
-    EXPECT_EQ(fired, 1);
-    EXPECT_EQ(parameter, -1);
+    EXPECT_EQ(listener.resets, 1);
     EXPECT_EQ(cGfxApi::GetCachedRenderState(D3DRS_ALPHABLENDENABLE), cGfxApi::kUnset);
     EXPECT_EQ(cGfxApi::GetCachedRenderState(D3DRS_ZENABLE), 2);
     EXPECT_EQ(cGfxApi::GetTransform(cGfxApi::kTransformView)._11, 0.0f);
     EXPECT_FLOAT_EQ(cGfxApi::GetReferenceScale().scaleX, 1024.0f / 800.0f);
     EXPECT_EQ(Device().GetParameters().BackBufferFormat, D3DFMT_R5G6B5);
-    cGfxApi::GetDeviceEvents()->RemoveEvent(0, this);
+    cGfxApi::GetDeviceEvents()->RemoveEvent(0, &listener);
 }
 
 TEST_F(cFrames, ResetWithoutRequestKeepsTheModeAndRetriesALostReset)
@@ -328,25 +330,4 @@ TEST_F(cFrames, ScreenshotIntoAMissingFolderIsAFileError)
     EXPECT_THROW(cGfxApi::SaveScreenshot("blocker/ScreenShot001.tga"), cFileException);
 }
 
-TEST_F(cFrames, DeviceEventsChangedWhileFiringWaitForTheNextFiring)
-{
-    cGfxDeviceEvents events;
-    std::vector<std::string> calls;
-    int owner = 0, other = 0;
-    events.AddEvent(0, &owner, [&](int) {
-        calls.push_back("owner");
-        events.RemoveEvent(0, &other);
-        events.AddEvent(0, &owner, [&](int) { calls.push_back("late"); });
-    });
-    events.AddEvent(0, &other, [&](int) { calls.push_back("other"); });
-    events.AddEvent(1, &other, [&](int) { calls.push_back("key 1"); });
-    events.Fire(0, -1);
-    EXPECT_EQ(calls, std::vector<std::string>{"owner"});
-    calls.clear();
-    events.RemoveEvent(0, &owner);
-    events.Fire(0, -1);
-    EXPECT_TRUE(calls.empty());
-    events.Fire(1, 0);
-    EXPECT_EQ(calls, std::vector<std::string>{"key 1"});
-}
 } // namespace

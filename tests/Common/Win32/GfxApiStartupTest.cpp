@@ -4,6 +4,12 @@
 
 #include "Common/System/Array.h"
 #include "Common/System/Exception.h"
+#include "Common/System/LogChannel.h"
+#include "Platform/Win32/PathResolver.h"
+#include "TestSupport/TempTree.h"
+
+#include <fstream>
+#include <sstream>
 
 #include <cmath>
 
@@ -201,14 +207,18 @@ TEST_F(cStartup, ModeListKeepsDistinct4To3ModesOfTheWantedFormats)
         {1024, 768, 60, D3DFMT_A8R8G8B8},  {1024, 768, 70, D3DFMT_X1R5G5B5},  {1600, 1200, 60, D3DFMT_A2B10G10R10},
         {800, 600, 75, D3DFMT_R5G6B5},
     };
-    std::vector<std::string> lines;
-    static std::vector<std::string>* sink;
-    sink = &lines;
-    cGfxApi::SetReleaseLog([](const char* line) { sink->push_back(line); });
+    cTempTree tree;
+    cPathResolver::Instance().SetDataRoot(tree.Root());
+    cPathResolver::Instance().SetLogFolder(tree.Root() / "log");
+    tree.MakeFolder("log");
     cGfxApi::Init();
     tArray<D3DDISPLAYMODE> modes;
     cGfxApi::GetVideoModes(modes);
-    cGfxApi::SetReleaseLog(nullptr);
+    ReleaseLog.Close();
+    std::vector<std::string> lines;
+    std::ifstream logFile(tree.Root() / "log" / "ReleaseLog.!");
+    for (std::string line; std::getline(logFile, line);)
+        lines.push_back(line);
 
     const D3DDISPLAYMODE expected[] = {{800, 600, 60, D3DFMT_X8R8G8B8},
                                        {640, 480, 60, D3DFMT_R5G6B5},

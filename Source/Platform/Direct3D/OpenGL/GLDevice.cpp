@@ -91,10 +91,9 @@ cGLDevice::~cGLDevice()
         m_Indices->Release();
     m_BackBuffer->Release();
     m_DepthStencil->Release();
-    MakeCurrent();
-    GLuint white = m_WhiteTexture;
-    glDeleteTextures(1, &white);
-    // Textures that outlive the device leave their names to the context.
+    // No OpenGL call here: at exit the window and its context may be gone
+    // already. The white texture and the names of textures that outlive the
+    // device die with the context.
     m_Link->window = nullptr;
 }
 
