@@ -2,16 +2,13 @@
 // finished image back (pixel tests, screenshots, frame copies).
 #include "Common/Win32/GfxApi.h"
 
-#include "Common/System/Exception.h"
+#include "Common/System/File.h"
 #include "Common/Win32/GfxApiResource.h"
 #include "Common/Win32/GfxApiState.h"
 #include "Common/Reflection/Event.h"
 #include "Platform/Direct3D/D3D8.h"
-#include "Platform/Win32/PathResolver.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -101,19 +98,7 @@ void ReleaseDefaultTargets()
 class cTgaFile
 {
 public:
-    explicit cTgaFile(const CString& fileName) : m_Name(fileName)
-    {
-        const std::filesystem::path path = cPathResolver::Instance().Resolve(fileName);
-        m_File = std::fopen(path.c_str(), "wb");
-        if (!m_File)
-            throw cFileOpenException(0, fileName, std::strerror(errno));
-        cPathResolver::Instance().NotifyChanged(path);
-    }
-    ~cTgaFile()
-    {
-        if (m_File)
-            std::fclose(m_File);
-    }
+    explicit cTgaFile(const CString& fileName) : m_File(fileName, kFileWrite) {}
 
     void WriteHeader(int width, int height)
     {
@@ -135,23 +120,16 @@ public:
             Write(rows + size_t(height - 1 - i) * pitch, size_t(width) * 4);
     }
 
-    void Close()
-    {
-        const int result = std::fclose(m_File);
-        m_File = nullptr;
-        if (result != 0)
-            throw cFileException(0, m_Name, std::strerror(errno));
-    }
+    void Close() { m_File.Close(); }
 
 private:
     void Write(const void* data, size_t size)
     {
-        if (size != 0 && std::fwrite(data, 1, size, m_File) != size)
-            throw cFileException(0, m_Name, std::strerror(errno));
+        if (size != 0)
+            m_File.Write(data, int(size));
     }
 
-    CString m_Name;
-    std::FILE* m_File = nullptr;
+    cFile m_File;
 };
 
 // Copies the back buffer into `target` (rows of `targetPitch` bytes) as
