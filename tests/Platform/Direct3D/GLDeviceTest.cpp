@@ -381,6 +381,76 @@ TEST_F(cGLPictures, TwoTextureStagesWithATextureFactor)
     delete buffer;
 }
 
+TEST_F(cGLPictures, StencilMasksADrawAndColourWritesCanBeOff)
+{
+    cGfxApi::SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    cGfxApi::SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    // Mark a rectangle in the stencil buffer without touching the colours.
+    cGfxApi::SetRenderState(D3DRS_STENCILENABLE, 1);
+    cGfxApi::SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    cGfxApi::SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    cGfxApi::SetRenderState(D3DRS_STENCILREF, 1);
+    cGfxApi::SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    DrawScreenRect(40, 30, 80, 60, 0xFFFFFFFF);
+    ExpectPixel(50, 40, RgbOf(kBackground), 0.0);
+
+    // Only the marked part of a larger rectangle is drawn.
+    cGfxApi::SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    cGfxApi::SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    cGfxApi::SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    DrawScreenRect(20, 20, 100, 80, 0xFFFF0000);
+    ExpectPixel(50, 40, {255, 0, 0}, 0.0);
+    ExpectPixel(79, 59, {255, 0, 0}, 0.0);
+    ExpectPixel(30, 25, RgbOf(kBackground), 0.0);
+    ExpectPixel(90, 70, RgbOf(kBackground), 0.0);
+}
+
+TEST_F(cGLPictures, CoordinateSetAndTextureTransformPickTheTexels)
+{
+    // Two texels: red on the left, green on the right.
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(cGfxApi::GetDevice()->CreateTexture(2, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const D3DCOLOR texels[2] = {0x00FF0000, 0x0000FF00};
+    std::memcpy(locked.pBits, texels, sizeof texels);
+    texture->UnlockRect(0);
+    cTestTexture* buffer = new cTestTexture(texture);
+    cGfxApi::SetTexture(0, buffer);
+    cGfxApi::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    cGfxApi::SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    cGfxApi::SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 1);
+    cGfxApi::SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+
+    // Set 0 points at the left texel everywhere; set 1 spans the texture.
+    struct cVertex
+    {
+        float x, y, z, rhw;
+        D3DCOLOR colour;
+        float u0, v0, u1, v1;
+    };
+    const cVertex quad[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0.1f, 0.5f, 0, 0.5f},
+                             {80, 0, 0.5f, 1, 0xFFFFFFFF, 0.1f, 0.5f, 1, 0.5f},
+                             {0, 20, 0.5f, 1, 0xFFFFFFFF, 0.1f, 0.5f, 0, 0.5f},
+                             {80, 20, 0.5f, 1, 0xFFFFFFFF, 0.1f, 0.5f, 1, 0.5f}};
+    cGfxApi::SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2);
+    cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(cVertex));
+    ExpectPixel(10, 10, {255, 0, 0}, 0.0);
+    ExpectPixel(70, 10, {0, 255, 0}, 0.0);
+
+    // Two-component coordinates take their translation from the third row:
+    // half a texture to the right, wrapping.
+    D3DMATRIX shift = {1, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1};
+    cGfxApi::GetDevice()->SetTransform(D3DTS_TEXTURE0, &shift);
+    cGfxApi::SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(cVertex));
+    ExpectPixel(10, 10, {0, 255, 0}, 0.0);
+    ExpectPixel(70, 10, {255, 0, 0}, 0.0);
+
+    cGfxApi::SetTexture(0, nullptr);
+    delete buffer;
+}
+
 TEST_F(cGLPictures, ScreenshotIsA32BitTgaOfTheDrawnFrame)
 {
     cTempTree tree;

@@ -215,17 +215,29 @@ void SetCombine(const cCombine& combine, bool alpha)
     glTexEnvf(GL_TEXTURE_ENV, alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, combine.scale);
 }
 
-// Direct3D multiplies two-component texture coordinates as (u, v, 1, 0):
-// their translation sits in the third row, where OpenGL's (s, t, 0, 1)
-// needs it in the fourth.
-D3DMATRIX TextureMatrixFor(const D3DMATRIX& matrix, int inputSize)
+// Direct3D multiplies n-component texture coordinates padded with a 1 (two
+// components as (u, v, 1, 0)), so their translation sits in row n; OpenGL
+// pads to (s, t, 0, 1) and wants it in the fourth row. OpenGL also always
+// divides by the fourth output, which Direct3D only does when asked to
+// project, dividing by the last counted output instead.
+D3DMATRIX TextureMatrixFor(const D3DMATRIX& matrix, int inputSize, uint32_t flags)
 {
-    D3DMATRIX result = matrix;
-    if (inputSize == 2)
+    float in[4][4], out[4][4] = {};
+    std::memcpy(in, &matrix, sizeof in);
+    const int translationRow = std::min(inputSize, 3);
+    for (int row = 0; row < 3 && row < inputSize; ++row)
+        std::memcpy(out[row], in[row], sizeof out[row]);
+    std::memcpy(out[3], in[translationRow], sizeof out[3]);
+    const int count = int(flags & 0xFF);
+    for (int row = 0; row < 4; ++row)
     {
-        result._41 = matrix._31, result._42 = matrix._32, result._43 = matrix._33, result._44 = matrix._34;
-        result._31 = result._32 = result._33 = result._34 = 0.0f;
+        if ((flags & D3DTTFF_PROJECTED) && count >= 1 && count <= 4)
+            out[row][3] = out[row][count - 1];
+        else
+            out[row][3] = row == 3 ? 1.0f : 0.0f;
     }
+    D3DMATRIX result;
+    std::memcpy(&result, out, sizeof result);
     return result;
 }
 } // namespace
@@ -486,11 +498,12 @@ void cGLDevice::ApplyStage(int stage, const cFvfLayout& layout, const uint8_t* v
     }
 
     glMatrixMode(GL_TEXTURE);
-    if ((StageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS) & 0xFF) == D3DTTFF_DISABLE)
+    const uint32_t transformFlags = StageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS);
+    if ((transformFlags & 0xFF) == D3DTTFF_DISABLE)
         glLoadIdentity();
     else
     {
-        const D3DMATRIX matrix = TextureMatrixFor(m_TextureMatrices[stage], inputSize);
+        const D3DMATRIX matrix = TextureMatrixFor(m_TextureMatrices[stage], inputSize, transformFlags);
         glLoadMatrixf(&matrix._11);
     }
     glMatrixMode(GL_MODELVIEW);
