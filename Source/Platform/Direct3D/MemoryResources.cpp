@@ -75,6 +75,7 @@ cMemoryTexture::cMemoryTexture(uint32_t width, uint32_t height, uint32_t levels,
     for (uint32_t level = 0; levels == 0 || level < levels; ++level)
     {
         m_Levels.push_back(new cMemorySurface(w, h, format, usage, pool));
+        m_Levels.back()->SetContainer(this, level);
         if (w == 1 && h == 1)
             break;
         w = std::max(w / 2, 1u);

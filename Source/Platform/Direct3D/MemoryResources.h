@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class cMemoryTexture;
+
 class cMemorySurface : public IDirect3DSurface8
 {
 public:
@@ -31,6 +33,10 @@ public:
     // Grows by one with every unlock that may have written.
     uint32_t GetVersion() const { return m_Version; }
     void MarkChanged() { ++m_Version; }
+    // The texture whose mip level this is, or null for a plain surface.
+    cMemoryTexture* GetContainer() const { return m_Container; }
+    uint32_t GetLevel() const { return m_Level; }
+    void SetContainer(cMemoryTexture* texture, uint32_t level) { m_Container = texture, m_Level = level; }
 
     // Sets every pixel of a 32-bit surface to `colour` (16-bit surfaces get
     // its R5G6B5 form); other formats are left alone.
@@ -51,6 +57,8 @@ private:
     bool m_Locked = false;
     bool m_LockedReadOnly = false;
     uint32_t m_Version = 0;
+    cMemoryTexture* m_Container = nullptr; // not owned: the texture owns its levels
+    uint32_t m_Level = 0;
 };
 
 class cMemoryTexture : public IDirect3DTexture8

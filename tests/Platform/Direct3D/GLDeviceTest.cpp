@@ -451,6 +451,44 @@ TEST_F(cGLPictures, CoordinateSetAndTextureTransformPickTheTexels)
     delete buffer;
 }
 
+TEST_F(cGLPictures, TextureAsRenderTargetKeepsItsPictureUpright)
+{
+    constexpr int kSize = 64;
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(cGfxApi::GetDevice()->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                                  D3DPOOL_DEFAULT, &texture),
+              D3D_OK);
+    cTestTexture* target = new cTestTexture(texture);
+    cGfxApi::SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    cGfxApi::SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+
+    // Green everywhere, a clockwise red square in the top-left quarter.
+    cGfxApi::SetRenderTargetTextures(target, nullptr);
+    cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    DrawScreenRect(0, 0, kSize / 2, kSize / 2, 0xFFFF0000);
+    cGfxApi::RestoreRenderTarget();
+    cGfxApi::RestoreViewport();
+
+    // The texture drawn on the back buffer shows the same picture.
+    cGfxApi::SetTexture(0, target);
+    cGfxApi::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    cGfxApi::SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    const float edge = float(kSize);
+    const cTexturedScreenVertex quad[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                           {edge, 0, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                                           {0, edge, 0.5f, 1, 0xFFFFFFFF, 0, 1},
+                                           {edge, edge, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
+    cGfxApi::SetVertexShader(kTexturedScreenFvf);
+    cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(cTexturedScreenVertex));
+    ExpectPixel(8, 8, {255, 0, 0}, 0.0);
+    ExpectPixel(8, 56, {0, 255, 0}, 0.0);
+    ExpectPixel(56, 8, {0, 255, 0}, 0.0);
+    ExpectPixel(100, 100, RgbOf(kBackground), 0.0); // the back buffer outside the quad
+
+    cGfxApi::SetTexture(0, nullptr);
+    delete target;
+}
+
 TEST_F(cGLPictures, ScreenshotIsA32BitTgaOfTheDrawnFrame)
 {
     cTempTree tree;

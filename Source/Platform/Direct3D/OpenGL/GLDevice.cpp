@@ -89,6 +89,8 @@ cGLDevice::~cGLDevice()
         m_Stream0->Release();
     if (m_Indices)
         m_Indices->Release();
+    if (m_TargetTexture)
+        m_TargetTexture->Release();
     m_BackBuffer->Release();
     m_DepthStencil->Release();
     // No OpenGL call here: at exit the window and its context may be gone
@@ -180,6 +182,8 @@ HRESULT cGLDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
     m_Parameters = *parameters;
     if (!m_Parameters.hDeviceWindow)
         m_Parameters.hDeviceWindow = m_Window;
+    MakeCurrent();
+    BindTarget(nullptr);
     m_BackBuffer->Release();
     m_DepthStencil->Release();
     MakeTargets();
@@ -242,14 +246,13 @@ HRESULT cGLDevice::Clear(uint32_t rectCount, const D3DRECT* rects, uint32_t flag
 
     // A clear covers the viewport, or the parts of the given rectangles
     // inside it.
-    const int height = int(m_Parameters.BackBufferHeight);
     const int left = int(m_Viewport.X), top = int(m_Viewport.Y);
     const int right = left + int(m_Viewport.Width), bottom = top + int(m_Viewport.Height);
     auto clearArea = [&](int x1, int y1, int x2, int y2) {
         x1 = std::max(x1, left), y1 = std::max(y1, top), x2 = std::min(x2, right), y2 = std::min(y2, bottom);
         if (x2 <= x1 || y2 <= y1)
             return;
-        glScissor(x1, height - y2, x2 - x1, y2 - y1);
+        glScissor(x1, GLRow(y1, y2 - y1), x2 - x1, y2 - y1);
         glClear(mask);
     };
     glEnable(GL_SCISSOR_TEST);
@@ -310,14 +313,70 @@ HRESULT cGLDevice::CreateImageSurface(uint32_t width, uint32_t height, D3DFORMAT
 
 HRESULT cGLDevice::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8*)
 {
-    // Drawing into textures comes with the texture kinds that need it.
-    return !target || target == m_BackBuffer ? D3D_OK : D3DERR_INVALIDCALL;
+    cGLTexture* texture = nullptr;
+    if (target && target != m_BackBuffer)
+    {
+        // Level 0 of a texture made for drawing into.
+        auto* surface = dynamic_cast<cMemorySurface*>(target);
+        texture = surface ? dynamic_cast<cGLTexture*>(surface->GetContainer()) : nullptr;
+        D3DSURFACE_DESC desc = {};
+        if (!texture || surface->GetLevel() != 0 || FAILED(surface->GetDesc(&desc)) ||
+            !(desc.Usage & D3DUSAGE_RENDERTARGET))
+            return D3DERR_INVALIDCALL;
+    }
+    if (!m_InScene)
+        MakeCurrent();
+    BindTarget(texture);
+    // A new target is drawn into whole.
+    m_Viewport = {0, 0, TargetWidth(), TargetHeight(), 0.0f, 1.0f};
+    return D3D_OK;
+}
+
+void cGLDevice::BindTarget(cGLTexture* texture)
+{
+    if (texture)
+    {
+        texture->AddRef();
+        if (m_Framebuffer == 0)
+        {
+            GLuint framebuffer = 0;
+            glGenFramebuffers(1, &framebuffer);
+            m_Framebuffer = framebuffer;
+        }
+        glActiveTexture(GL_TEXTURE0);
+        texture->Bind();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->GetName(), 0);
+    }
+    else
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (m_TargetTexture)
+        m_TargetTexture->Release();
+    m_TargetTexture = texture;
+}
+
+uint32_t cGLDevice::TargetWidth() const
+{
+    return m_TargetTexture ? m_TargetTexture->Level(0).GetWidth() : m_Parameters.BackBufferWidth;
+}
+
+uint32_t cGLDevice::TargetHeight() const
+{
+    return m_TargetTexture ? m_TargetTexture->Level(0).GetHeight() : m_Parameters.BackBufferHeight;
+}
+
+int cGLDevice::GLRow(int top, int height) const
+{
+    // A texture target is drawn upside down: its rows already count from the top.
+    return m_TargetTexture ? top : int(TargetHeight()) - top - height;
 }
 
 HRESULT cGLDevice::GetRenderTarget(IDirect3DSurface8** target)
 {
     if (!target)
         return D3DERR_INVALIDCALL;
+    if (m_TargetTexture)
+        return m_TargetTexture->GetSurfaceLevel(0, target);
     m_BackBuffer->AddRef();
     *target = m_BackBuffer;
     return D3D_OK;

@@ -14,7 +14,11 @@
 //    (Direct3D's operations, arguments and modifiers; the operations with
 //    three arguments through GL_ATI_texture_env_combine3), the texture
 //    factor their constant colour; a stage without a texture samples white;
-//  - vertices and indices are drawn from memory as client arrays.
+//  - vertices and indices are drawn from memory as client arrays;
+//  - a texture level as render target is a framebuffer object; there the
+//    picture is drawn upside down, so that its top row lands in the
+//    texture's first row as sampling expects (no depth buffer, and locking
+//    the texture afterwards shows its memory copy, not what was drawn).
 // The device is never lost: a reset only takes the new parameters.
 //
 // The window must outlive the device.
@@ -104,6 +108,11 @@ private:
 
     void MakeCurrent();
     void SetDefaultStates();
+    void BindTarget(cGLTexture* texture);
+    // Rows counted from the bottom, as OpenGL's window coordinates count them.
+    int GLRow(int top, int height) const;
+    uint32_t TargetWidth() const;
+    uint32_t TargetHeight() const;
     void MakeTargets();
     HRESULT Draw(const cDraw& draw);
 
@@ -126,6 +135,8 @@ private:
     cGLBackBuffer* m_BackBuffer = nullptr;
     cMemorySurface* m_DepthStencil = nullptr;
     bool m_InScene = false;
+    cGLTexture* m_TargetTexture = nullptr; // held while it is the target
+    unsigned m_Framebuffer = 0;
     unsigned m_WhiteTexture = 0;
     int m_TextureUnits = 1;
 

@@ -29,6 +29,8 @@ public:
     // Binds the texture to the active unit's 2D target, uploading the
     // levels first when they changed since the last upload.
     void Bind();
+    // The GL texture name, made (and the levels uploaded) by Bind.
+    unsigned GetName() const { return m_Name; }
 
 private:
     void Upload();

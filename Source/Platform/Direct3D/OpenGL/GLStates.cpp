@@ -14,6 +14,8 @@ namespace
 // Direct3D's depth range 0..1 after the projection onto OpenGL's -1..1:
 // z' = 2z - w, as a column-major matrix.
 constexpr float kDepthRangeMap[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
+// The same for a texture target, whose picture is drawn upside down.
+constexpr float kDepthRangeMapUpsideDown[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
 constexpr float kMaxShininess = 128.0f;
 
 float BitsToFloat(uint32_t bits)
@@ -246,12 +248,11 @@ D3DMATRIX TextureMatrixFor(const D3DMATRIX& matrix, int inputSize, uint32_t flag
 
 void cGLDevice::ApplyViewport(bool preTransformed)
 {
-    const GLint height = GLint(m_Parameters.BackBufferHeight);
     const D3DVIEWPORT8& v = m_Viewport;
-    const GLint bottom = height - GLint(v.Y + v.Height);
+    const GLint bottom = GLRow(int(v.Y), int(v.Height));
     if (preTransformed)
     {
-        glViewport(0, 0, GLsizei(m_Parameters.BackBufferWidth), height);
+        glViewport(0, 0, GLsizei(TargetWidth()), GLsizei(TargetHeight()));
         glDepthRange(0.0, 1.0);
     }
     else
@@ -270,14 +271,17 @@ void cGLDevice::ApplyTransforms(const cFvfLayout& layout)
     {
         // Pixel centres at whole coordinates, rows counted from the top,
         // depth 0..1 as it stands.
+        const double top = -0.5, bottom = double(TargetHeight()) - 0.5;
         glLoadIdentity();
-        glOrtho(-0.5, double(m_Parameters.BackBufferWidth) - 0.5, double(m_Parameters.BackBufferHeight) - 0.5, -0.5,
-                0.0, -1.0);
+        if (m_TargetTexture)
+            glOrtho(-0.5, double(TargetWidth()) - 0.5, top, bottom, 0.0, -1.0);
+        else
+            glOrtho(-0.5, double(TargetWidth()) - 0.5, bottom, top, 0.0, -1.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         return;
     }
-    glLoadMatrixf(kDepthRangeMap);
+    glLoadMatrixf(m_TargetTexture ? kDepthRangeMapUpsideDown : kDepthRangeMap);
     glMultMatrixf(&m_Projection._11);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(&m_View._11);
@@ -307,10 +311,12 @@ void cGLDevice::ApplyRasterStates(bool preTransformed)
 
     // Direct3D culls by the winding seen on the screen, which the unflipped
     // picture keeps: culling counter-clockwise faces keeps the clockwise ones.
+    // A texture target, drawn upside down, sees every winding reversed.
     const uint32_t cull = RenderState(D3DRS_CULLMODE);
     Enable(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
     glCullFace(GL_BACK);
-    glFrontFace(cull == D3DCULL_CCW ? GL_CW : GL_CCW);
+    const bool keepClockwise = (cull == D3DCULL_CCW) != (m_TargetTexture != nullptr);
+    glFrontFace(keepClockwise ? GL_CW : GL_CCW);
 
     const uint32_t fill = RenderState(D3DRS_FILLMODE);
     glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
