@@ -489,6 +489,51 @@ TEST_F(cGLPictures, TextureAsRenderTargetKeepsItsPictureUpright)
     delete target;
 }
 
+TEST_F(cGLPictures, IndicesOutsideTheirBuffersAreRefused)
+{
+    IDirect3DDevice8* device = cGfxApi::GetDevice();
+    const cScreenVertex vertices[3] = {{10, 10, 0.5f, 1, 0xFFFFFFFF},
+                                       {60, 10, 0.5f, 1, 0xFFFFFFFF},
+                                       {10, 60, 0.5f, 1, 0xFFFFFFFF}};
+    const uint16_t pastTheEnd[3] = {0, 1, 3};
+    cGfxApi::SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    cGfxApi::SetVertexShader(kScreenFvf);
+    EXPECT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, pastTheEnd, D3DFMT_INDEX16, vertices,
+                                             sizeof(cScreenVertex)),
+              D3DERR_INVALIDCALL);
+
+    IDirect3DVertexBuffer8* vertexBuffer = nullptr;
+    IDirect3DIndexBuffer8* indexBuffer = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof vertices, 0, kScreenFvf, D3DPOOL_MANAGED, &vertexBuffer), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof pastTheEnd, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indexBuffer), D3D_OK);
+    uint8_t* data = nullptr;
+    vertexBuffer->Lock(0, 0, &data, 0);
+    std::memcpy(data, vertices, sizeof vertices);
+    vertexBuffer->Unlock();
+    indexBuffer->Lock(0, 0, &data, 0);
+    std::memcpy(data, pastTheEnd, sizeof pastTheEnd);
+    indexBuffer->Unlock();
+    cGfxApi::SetStreamSource(0, vertexBuffer, sizeof(cScreenVertex), 0);
+    cGfxApi::SetIndices(indexBuffer, 0, 0);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 3, 1), D3DERR_INVALIDCALL)
+        << "start index past the buffer";
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 1, 1), D3DERR_INVALIDCALL) << "vertices past the buffer";
+    ExpectPixel(20, 20, RgbOf(kBackground), 0.0);
+
+    // In range, the same buffers draw.
+    const uint16_t inRange[3] = {0, 1, 2};
+    indexBuffer->Lock(0, 0, &data, 0);
+    std::memcpy(data, inRange, sizeof inRange);
+    indexBuffer->Unlock();
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 1), D3D_OK);
+    ExpectPixel(20, 20, {255, 255, 255}, 0.0);
+    cGfxApi::SetStreamSource(0, nullptr, 0, 0);
+    cGfxApi::SetIndices(nullptr, 0, 0);
+    vertexBuffer->Release();
+    indexBuffer->Release();
+}
+
 TEST_F(cGLPictures, ScreenshotIsA32BitTgaOfTheDrawnFrame)
 {
     cTempTree tree;

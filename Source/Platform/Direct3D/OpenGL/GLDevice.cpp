@@ -607,6 +607,10 @@ HRESULT cGLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minInd
 
 HRESULT cGLDevice::Draw(const cDraw& draw)
 {
+    // Shader handles have bit 0 set, vertex formats never; this device
+    // draws vertex formats only.
+    if (m_VertexShader & 1)
+        return D3DERR_INVALIDCALL;
     const cFvfLayout layout(m_VertexShader);
     if (layout.position < 0 || int(draw.stride) < layout.stride)
         return D3DERR_INVALIDCALL;
@@ -643,7 +647,7 @@ HRESULT cGLDevice::Draw(const cDraw& draw)
         glMultMatrixf(&m_World._11);
     ApplyFog(preTransformed);
     ApplyStages(layout, draw.vertices, draw.stride);
-    BindArrays(layout, draw.vertices, draw.stride, draw.vertexCount);
+    BindArrays(layout, draw.vertices, draw.stride);
     if (draw.indices)
         glDrawElements(PrimitiveMode(draw.type), GLsizei(count), draw.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                        draw.indices);

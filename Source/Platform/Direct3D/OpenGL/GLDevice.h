@@ -125,7 +125,7 @@ private:
     void ApplyStages(const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride);
     void ApplyStage(int stage, const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride);
     void DisableStagesFrom(int stage);
-    void BindArrays(const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride, uint32_t vertexCount);
+    void BindArrays(const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride);
     uint32_t RenderState(D3DRENDERSTATETYPE state) const { return m_RenderStates[state]; }
     uint32_t StageState(int stage, D3DTEXTURESTAGESTATETYPE type) const { return m_StageStates[stage][type]; }
 

@@ -528,7 +528,7 @@ void cGLDevice::DisableStagesFrom(int stage)
 
 // ---------------------------------------------------------------- vertex arrays
 
-void cGLDevice::BindArrays(const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride, uint32_t)
+void cGLDevice::BindArrays(const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride)
 {
     glEnableClientState(GL_VERTEX_ARRAY);
     if (layout.IsPreTransformed())
