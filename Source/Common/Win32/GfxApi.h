@@ -82,7 +82,7 @@ struct cGfxStreamDeclaration
     uint32_t usage = 0;
 };
 
-// A point to test and the colour expected there, for TestPixelColors.
+// A place in back-buffer pixels, for TestPixelColors.
 struct cGfxPixelPoint
 {
     float x, y;

@@ -19,9 +19,12 @@
 //    picture is drawn upside down, so that its top row lands in the
 //    texture's first row as sampling expects (no depth buffer, and locking
 //    the texture afterwards shows its memory copy, not what was drawn).
-// The device is never lost: a reset only takes the new parameters.
+// The device is never lost: a reset takes the new parameters and, as on
+// Direct3D, puts every state back to its default. The stage operation
+// arguments cannot reach the specular colour, which reads as the diffuse.
 //
-// The window must outlive the device.
+// The window must outlive every call of the device; releasing the device
+// makes no OpenGL call, so that may come after the window is gone.
 #pragma once
 
 #include "Platform/Direct3D/D3D8.h"
