@@ -10,6 +10,8 @@
 #include "Platform/Win32/PathResolver.h"
 #include "TestSupport/TempTree.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -532,6 +534,35 @@ TEST_F(cGLPictures, IndicesOutsideTheirBuffersAreRefused)
     cGfxApi::SetIndices(nullptr, 0, 0);
     vertexBuffer->Release();
     indexBuffer->Release();
+}
+
+TEST_F(cGLPictures, ResetToASmallerBackBufferDrawsInTheWindowsTopLeft)
+{
+    cGfxApi::EndFrame(false);
+    D3DPRESENT_PARAMETERS request = {};
+    request.BackBufferWidth = W / 2;
+    request.BackBufferHeight = H / 2;
+    request.BackBufferFormat = D3DFMT_X8R8G8B8;
+    cGfxApi::Reset(&request);
+    EXPECT_EQ(cGfxApi::GetViewport().Height, unsigned(H / 2));
+    EXPECT_FLOAT_EQ(cGfxApi::GetReferenceScale().scaleX, float(W / 2) / 800.0f);
+
+    cGfxApi::BeginFrame();
+    SelectDiffuse();
+    cGfxApi::SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF808080, 1.0f, 0);
+    DrawScreenRect(0, 0, 10, 10, 0xFFFFFF00);
+    ExpectPixel(5, 5, {255, 255, 0}, 0.0);
+    ExpectPixel(W / 2 - 1, H / 2 - 1, {128, 128, 128}, 0.0);
+
+    // Straight from OpenGL: the window's top rows hold the picture.
+    cTestWindow::Instance()->MakeCurrent();
+    uint8_t topLeft[4];
+    glReadBuffer(GL_BACK);
+    glReadPixels(5, H - 1 - 5, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, topLeft);
+    EXPECT_EQ(topLeft[2], 255);
+    EXPECT_EQ(topLeft[1], 255);
+    EXPECT_EQ(topLeft[0], 0);
 }
 
 TEST_F(cGLPictures, ScreenshotIsA32BitTgaOfTheDrawnFrame)

@@ -99,7 +99,12 @@ cGLDevice::~cGLDevice()
     m_Link->window = nullptr;
 }
 
-void cGLDevice::MakeCurrent() { m_Window->MakeCurrent(); }
+void cGLDevice::MakeCurrent()
+{
+    m_Window->MakeCurrent();
+    int width = 0;
+    m_Window->GetClientSize(width, m_WindowHeight);
+}
 
 void cGLDevice::MakeTargets()
 {
@@ -368,7 +373,7 @@ uint32_t cGLDevice::TargetHeight() const
 int cGLDevice::GLRow(int top, int height) const
 {
     // A texture target is drawn upside down: its rows already count from the top.
-    return m_TargetTexture ? top : int(TargetHeight()) - top - height;
+    return m_TargetTexture ? top : m_WindowHeight - top - height;
 }
 
 HRESULT cGLDevice::GetRenderTarget(IDirect3DSurface8** target)

@@ -7,7 +7,8 @@
 //    (OpenGL reads them transposed, which is the same transform); the
 //    projection is followed by a map of Direct3D's depth range 0..1 onto
 //    OpenGL's -1..1; the picture is not flipped, only viewport, scissor and
-//    read-back rows are counted from the top as Direct3D does;
+//    read-back rows are counted from the top as Direct3D does, the back
+//    buffer lying in the window's top-left corner when their sizes differ;
 //  - pre-transformed vertices are drawn through an orthographic projection
 //    of the back buffer's pixels, without lighting or fog;
 //  - texture stages become texture units with GL_COMBINE environments
@@ -138,6 +139,7 @@ private:
     cGLBackBuffer* m_BackBuffer = nullptr;
     cMemorySurface* m_DepthStencil = nullptr;
     bool m_InScene = false;
+    int m_WindowHeight = 0; // as of the last MakeCurrent
     cGLTexture* m_TargetTexture = nullptr; // held while it is the target
     unsigned m_Framebuffer = 0;
     unsigned m_WhiteTexture = 0;

@@ -72,15 +72,19 @@ void cGLBackBuffer::ReadPixels(cDeviceWindow* window, unsigned readBuffer, cMemo
     if (bytes != 4 && target.GetFormat() != D3DFMT_R5G6B5)
         return;
     window->MakeCurrent();
+    int windowWidth = 0, windowHeight = 0;
+    window->GetClientSize(windowWidth, windowHeight);
     const GLsizei width = GLsizei(target.GetWidth()), height = GLsizei(target.GetHeight());
+    // The back buffer lies in the window's top-left corner.
+    const GLint bottom = windowHeight - height;
     std::vector<uint8_t> rows(size_t(width) * height * bytes);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(readBuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     if (bytes == 4)
-        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+        glReadPixels(0, bottom, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
     else
-        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, rows.data());
+        glReadPixels(0, bottom, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, rows.data());
     // OpenGL counts rows from the bottom, Direct3D from the top.
     const size_t rowBytes = size_t(width) * bytes;
     for (GLsizei y = 0; y < height; ++y)

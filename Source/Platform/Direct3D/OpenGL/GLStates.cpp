@@ -252,7 +252,7 @@ void cGLDevice::ApplyViewport(bool preTransformed)
     const GLint bottom = GLRow(int(v.Y), int(v.Height));
     if (preTransformed)
     {
-        glViewport(0, 0, GLsizei(TargetWidth()), GLsizei(TargetHeight()));
+        glViewport(0, GLRow(0, int(TargetHeight())), GLsizei(TargetWidth()), GLsizei(TargetHeight()));
         glDepthRange(0.0, 1.0);
     }
     else
