@@ -453,6 +453,49 @@ TEST_F(cGLPictures, CoordinateSetAndTextureTransformPickTheTexels)
     delete buffer;
 }
 
+TEST_F(cGLPictures, CameraSpacePositionsBecomeTextureCoordinates)
+{
+    IDirect3DDevice8* device = cGfxApi::GetDevice();
+    constexpr D3DMATRIX identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const D3DMATRIX projection = PerspectiveLH(float(M_PI) / 2, float(W) / float(H), 1.0f, 100.0f);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const D3DCOLOR texels[2] = {0x00FF0000, 0x0000FF00};
+    std::memcpy(locked.pBits, texels, sizeof texels);
+    texture->UnlockRect(0);
+    cTestTexture* buffer = new cTestTexture(texture);
+    cGfxApi::SetTexture(0, buffer);
+    cGfxApi::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    cGfxApi::SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    cGfxApi::SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    cGfxApi::SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
+    // u = x / 8 + 0.5: the camera-space x of the wall at z 5 picks the texel.
+    const D3DMATRIX toU = {0.125f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
+    device->SetTransform(D3DTS_TEXTURE0, &toU);
+    cGfxApi::SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    cGfxApi::SetRenderState(D3DRS_LIGHTING, 0);
+    cGfxApi::SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+
+    struct cVertex
+    {
+        float x, y, z;
+    };
+    const cVertex wall[4] = {{-4, 3, 5}, {4, 3, 5}, {-4, -3, 5}, {4, -3, 5}};
+    cGfxApi::SetVertexShader(D3DFVF_XYZ);
+    cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, wall, sizeof(cVertex));
+    ExpectPixel(W / 4, H / 2, {255, 0, 0}, 0.0);
+    ExpectPixel(3 * W / 4, H / 2, {0, 255, 0}, 0.0);
+
+    cGfxApi::SetTexture(0, nullptr);
+    delete buffer;
+}
+
 TEST_F(cGLPictures, TextureAsRenderTargetKeepsItsPictureUpright)
 {
     constexpr int kSize = 64;

@@ -242,6 +242,40 @@ D3DMATRIX TextureMatrixFor(const D3DMATRIX& matrix, int inputSize, uint32_t flag
     std::memcpy(&result, out, sizeof result);
     return result;
 }
+// Coordinates made from the vertex in camera space (its position, normal or
+// reflected view vector) instead of read from it; false for coordinates the
+// vertex carries. The modelview holds the world and view transforms.
+bool SetTexGen(uint32_t generation)
+{
+    static constexpr GLenum kCoordinates[3] = {GL_S, GL_T, GL_R};
+    static constexpr GLenum kSwitches[3] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R};
+    glDisable(GL_TEXTURE_GEN_Q);
+    GLenum mode = 0;
+    if (generation == D3DTSS_TCI_CAMERASPACEPOSITION)
+        mode = GL_EYE_LINEAR;
+    else if (generation == D3DTSS_TCI_CAMERASPACENORMAL)
+        mode = GL_NORMAL_MAP;
+    else if (generation == D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR)
+        mode = GL_REFLECTION_MAP;
+    for (int i = 0; i < 3; ++i)
+        Enable(kSwitches[i], mode != 0);
+    if (mode == 0)
+        return false;
+    // Eye planes are taken through the modelview current when they are set:
+    // identity planes under an identity modelview give camera space itself.
+    glPushMatrix();
+    glLoadIdentity();
+    for (int i = 0; i < 3; ++i)
+    {
+        float plane[4] = {0, 0, 0, 0};
+        plane[i] = 1.0f;
+        glTexGeni(kCoordinates[i], GL_TEXTURE_GEN_MODE, GLint(mode));
+        if (mode == GL_EYE_LINEAR)
+            glTexGenfv(kCoordinates[i], GL_EYE_PLANE, plane);
+    }
+    glPopMatrix();
+    return true;
+}
 } // namespace
 
 // ---------------------------------------------------------------- transforms and viewport
@@ -489,8 +523,10 @@ void cGLDevice::ApplyStage(int stage, const cFvfLayout& layout, const uint8_t* v
 
     const uint32_t index = StageState(stage, D3DTSS_TEXCOORDINDEX);
     const int set = int(index & 0xFFFF);
-    const bool fromVertex = (index & 0xFFFF0000) == D3DTSS_TCI_PASSTHRU && set < layout.texCoordSets;
-    int inputSize = 2;
+    const uint32_t generation = index & 0xFFFF0000;
+    const bool generated = SetTexGen(generation);
+    const bool fromVertex = !generated && set < layout.texCoordSets;
+    int inputSize = generated ? 3 : 2;
     if (fromVertex)
     {
         inputSize = layout.texCoordSize[set];
@@ -523,6 +559,7 @@ void cGLDevice::DisableStagesFrom(int stage)
         glClientActiveTexture(GL_TEXTURE0 + stage);
         glDisable(GL_TEXTURE_2D);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        SetTexGen(D3DTSS_TCI_PASSTHRU);
     }
 }
 
