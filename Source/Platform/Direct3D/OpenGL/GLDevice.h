@@ -125,6 +125,7 @@ private:
     void ApplyViewport(bool preTransformed);
     void ApplyRasterStates(bool preTransformed);
     void ApplyLighting(const cFvfLayout& layout);
+    void ApplyMaterial(const cFvfLayout& layout, bool specular);
     void ApplyFog(bool preTransformed);
     void ApplyStages(const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride);
     void ApplyStage(int stage, const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride);

@@ -17,6 +17,11 @@ constexpr float kDepthRangeMap[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, 
 // The same for a texture target, whose picture is drawn upside down.
 constexpr float kDepthRangeMapUpsideDown[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
 constexpr float kMaxShininess = 128.0f;
+constexpr float kDegreesPerRadian = 57.29578f;
+// OpenGL's spot cut-off that means "not a spot light", and its limits.
+constexpr float kNoSpotCone = 180.0f;
+constexpr float kMaxSpotCone = 90.0f;
+constexpr float kMaxSpotExponent = 128.0f;
 
 float BitsToFloat(uint32_t bits)
 {
@@ -276,6 +281,39 @@ bool SetTexGen(uint32_t generation)
     glPopMatrix();
     return true;
 }
+// One enabled light; directions and positions are taken through the
+// modelview current now.
+void SetGLLight(GLenum light, const D3DLIGHT8& l, bool specular)
+{
+    const float black[4] = {0, 0, 0, 1};
+    glLightfv(light, GL_DIFFUSE, &l.Diffuse.r);
+    glLightfv(light, GL_SPECULAR, specular ? &l.Specular.r : black);
+    glLightfv(light, GL_AMBIENT, &l.Ambient.r);
+    glLightf(light, GL_SPOT_CUTOFF, kNoSpotCone);
+    if (l.Type == D3DLIGHT_DIRECTIONAL)
+    {
+        // OpenGL wants the direction towards the light, Direct3D gives the
+        // direction it shines in.
+        const float towards[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0.0f};
+        glLightfv(light, GL_POSITION, towards);
+        glLightf(light, GL_CONSTANT_ATTENUATION, 1.0f);
+        glLightf(light, GL_LINEAR_ATTENUATION, 0.0f);
+        glLightf(light, GL_QUADRATIC_ATTENUATION, 0.0f);
+        return;
+    }
+    const float position[4] = {l.Position.x, l.Position.y, l.Position.z, 1.0f};
+    glLightfv(light, GL_POSITION, position);
+    glLightf(light, GL_CONSTANT_ATTENUATION, l.Attenuation0);
+    glLightf(light, GL_LINEAR_ATTENUATION, l.Attenuation1);
+    glLightf(light, GL_QUADRATIC_ATTENUATION, l.Attenuation2);
+    if (l.Type == D3DLIGHT_SPOT)
+    {
+        // OpenGL has one cone: the outer one, its half angle in degrees.
+        glLightfv(light, GL_SPOT_DIRECTION, &l.Direction.x);
+        glLightf(light, GL_SPOT_CUTOFF, std::clamp(l.Phi * 0.5f * kDegreesPerRadian, 0.0f, kMaxSpotCone));
+        glLightf(light, GL_SPOT_EXPONENT, std::clamp(l.Falloff, 0.0f, kMaxSpotExponent));
+    }
+}
 } // namespace
 
 // ---------------------------------------------------------------- transforms and viewport
@@ -382,38 +420,9 @@ void cGLDevice::ApplyLighting(const cFvfLayout& layout)
     // Lights are placed in world space: the modelview holds the view alone.
     for (uint32_t i = 0; i < 8; ++i)
     {
-        const GLenum light = GL_LIGHT0 + i;
-        Enable(light, m_LightEnabled[i]);
-        if (!m_LightEnabled[i])
-            continue;
-        const D3DLIGHT8& l = m_Lights[i];
-        glLightfv(light, GL_DIFFUSE, &l.Diffuse.r);
-        const float black[4] = {0, 0, 0, 1};
-        glLightfv(light, GL_SPECULAR, specular ? &l.Specular.r : black);
-        glLightfv(light, GL_AMBIENT, &l.Ambient.r);
-        if (l.Type == D3DLIGHT_DIRECTIONAL)
-        {
-            const float towards[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0.0f};
-            glLightfv(light, GL_POSITION, towards);
-            glLightf(light, GL_SPOT_CUTOFF, 180.0f);
-            glLightf(light, GL_CONSTANT_ATTENUATION, 1.0f);
-            glLightf(light, GL_LINEAR_ATTENUATION, 0.0f);
-            glLightf(light, GL_QUADRATIC_ATTENUATION, 0.0f);
-            continue;
-        }
-        const float position[4] = {l.Position.x, l.Position.y, l.Position.z, 1.0f};
-        glLightfv(light, GL_POSITION, position);
-        glLightf(light, GL_CONSTANT_ATTENUATION, l.Attenuation0);
-        glLightf(light, GL_LINEAR_ATTENUATION, l.Attenuation1);
-        glLightf(light, GL_QUADRATIC_ATTENUATION, l.Attenuation2);
-        if (l.Type == D3DLIGHT_SPOT)
-        {
-            glLightfv(light, GL_SPOT_DIRECTION, &l.Direction.x);
-            glLightf(light, GL_SPOT_CUTOFF, std::clamp(l.Phi * 0.5f * 57.29578f, 0.0f, 90.0f));
-            glLightf(light, GL_SPOT_EXPONENT, std::clamp(l.Falloff, 0.0f, 128.0f));
-        }
-        else
-            glLightf(light, GL_SPOT_CUTOFF, 180.0f);
+        Enable(GL_LIGHT0 + i, m_LightEnabled[i]);
+        if (m_LightEnabled[i])
+            SetGLLight(GL_LIGHT0 + i, m_Lights[i], specular);
     }
 
     float ambient[4];
@@ -422,6 +431,13 @@ void cGLDevice::ApplyLighting(const cFvfLayout& layout)
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, RenderState(D3DRS_LOCALVIEWER) != 0);
     Enable(GL_NORMALIZE, RenderState(D3DRS_NORMALIZENORMALS) != 0);
 
+    ApplyMaterial(layout, specular);
+    if (layout.normal < 0)
+        glNormal3f(0.0f, 0.0f, 0.0f);
+}
+
+void cGLDevice::ApplyMaterial(const cFvfLayout& layout, bool specular)
+{
     const float none[4] = {0, 0, 0, 1};
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &m_Material.Diffuse.r);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &m_Material.Ambient.r);
@@ -447,8 +463,6 @@ void cGLDevice::ApplyLighting(const cFvfLayout& layout)
             glEnable(GL_COLOR_MATERIAL);
         }
     }
-    if (layout.normal < 0)
-        glNormal3f(0.0f, 0.0f, 0.0f);
 }
 
 // ---------------------------------------------------------------- fog
