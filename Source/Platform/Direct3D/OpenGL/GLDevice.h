@@ -129,6 +129,9 @@ private:
     void ApplyFog(bool preTransformed);
     void ApplyStages(const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride);
     void ApplyStage(int stage, const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride);
+    void BindStageTexture(int stage);
+    // Returns how many components the coordinates have.
+    int SetStageCoordinates(int stage, const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride);
     void DisableStagesFrom(int stage);
     void BindArrays(const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride);
     uint32_t RenderState(D3DRENDERSTATETYPE state) const { return m_RenderStates[state]; }

@@ -505,22 +505,7 @@ void cGLDevice::ApplyStage(int stage, const cFvfLayout& layout, const uint8_t* v
     glActiveTexture(GL_TEXTURE0 + stage);
     glClientActiveTexture(GL_TEXTURE0 + stage);
     glEnable(GL_TEXTURE_2D);
-    IDirect3DBaseTexture8* texture = m_Textures[stage];
-    if (texture && texture->GetType() == D3DRTYPE_TEXTURE)
-    {
-        static_cast<cGLTexture*>(texture)->Bind();
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                        StageState(stage, D3DTSS_MAGFILTER) >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        MinFilter(StageState(stage, D3DTSS_MINFILTER), StageState(stage, D3DTSS_MIPFILTER)));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, AddressMode(StageState(stage, D3DTSS_ADDRESSU)));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, AddressMode(StageState(stage, D3DTSS_ADDRESSV)));
-        float border[4];
-        ColourToFloats(StageState(stage, D3DTSS_BORDERCOLOR), border);
-        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-    }
-    else
-        glBindTexture(GL_TEXTURE_2D, m_WhiteTexture);
+    BindStageTexture(stage);
 
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     for (bool alpha : {false, true})
@@ -535,24 +520,7 @@ void cGLDevice::ApplyStage(int stage, const cFvfLayout& layout, const uint8_t* v
     ColourToFloats(RenderState(D3DRS_TEXTUREFACTOR), factor);
     glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
 
-    const uint32_t index = StageState(stage, D3DTSS_TEXCOORDINDEX);
-    const int set = int(index & 0xFFFF);
-    const uint32_t generation = index & 0xFFFF0000;
-    const bool generated = SetTexGen(generation);
-    const bool fromVertex = !generated && set < layout.texCoordSets;
-    int inputSize = generated ? 3 : 2;
-    if (fromVertex)
-    {
-        inputSize = layout.texCoordSize[set];
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(inputSize, GL_FLOAT, GLsizei(stride), vertices + layout.texCoord[set]);
-    }
-    else
-    {
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glMultiTexCoord4f(GL_TEXTURE0 + stage, 0.0f, 0.0f, 0.0f, 1.0f);
-    }
-
+    const int inputSize = SetStageCoordinates(stage, layout, vertices, stride);
     glMatrixMode(GL_TEXTURE);
     const uint32_t transformFlags = StageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS);
     if ((transformFlags & 0xFF) == D3DTTFF_DISABLE)
@@ -563,6 +531,50 @@ void cGLDevice::ApplyStage(int stage, const cFvfLayout& layout, const uint8_t* v
         glLoadMatrixf(&matrix._11);
     }
     glMatrixMode(GL_MODELVIEW);
+}
+
+void cGLDevice::BindStageTexture(int stage)
+{
+    IDirect3DBaseTexture8* texture = m_Textures[stage];
+    if (!texture || texture->GetType() != D3DRTYPE_TEXTURE)
+    {
+        glBindTexture(GL_TEXTURE_2D, m_WhiteTexture);
+        return;
+    }
+    // Direct3D samples by stage, OpenGL by texture: the stage's sampling
+    // goes onto whatever texture it shows.
+    static_cast<cGLTexture*>(texture)->Bind();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                    StageState(stage, D3DTSS_MAGFILTER) >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    MinFilter(StageState(stage, D3DTSS_MINFILTER), StageState(stage, D3DTSS_MIPFILTER)));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, AddressMode(StageState(stage, D3DTSS_ADDRESSU)));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, AddressMode(StageState(stage, D3DTSS_ADDRESSV)));
+    float border[4];
+    ColourToFloats(StageState(stage, D3DTSS_BORDERCOLOR), border);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+}
+
+int cGLDevice::SetStageCoordinates(int stage, const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride)
+{
+    const uint32_t index = StageState(stage, D3DTSS_TEXCOORDINDEX);
+    const int set = int(index & 0xFFFF);
+    if (SetTexGen(index & 0xFFFF0000))
+    {
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glMultiTexCoord4f(GL_TEXTURE0 + stage, 0.0f, 0.0f, 0.0f, 1.0f);
+        return 3;
+    }
+    if (set >= layout.texCoordSets)
+    {
+        // A set the vertices do not have reads as zero.
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glMultiTexCoord4f(GL_TEXTURE0 + stage, 0.0f, 0.0f, 0.0f, 1.0f);
+        return 2;
+    }
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(layout.texCoordSize[set], GL_FLOAT, GLsizei(stride), vertices + layout.texCoord[set]);
+    return layout.texCoordSize[set];
 }
 
 void cGLDevice::DisableStagesFrom(int stage)
