@@ -2,16 +2,15 @@
 // and the buffer registries.
 #include "Common/Win32/GfxApi.h"
 
-#include "Common/System/Exception.h"
-#include "Common/Win32/GfxApiState.h"
 #include "Common/Reflection/Event.h"
+#include "Common/System/Exception.h"
 #include "Common/System/ExitCleanup.h"
 #include "Common/System/LogChannel.h"
+#include "Common/Win32/GfxApiState.h"
 #include "Platform/Direct3D/D3D8.h"
 #include "Platform/Direct3D/DeviceWindow.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace

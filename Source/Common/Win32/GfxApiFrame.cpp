@@ -2,10 +2,10 @@
 // finished image back (pixel tests, screenshots, frame copies).
 #include "Common/Win32/GfxApi.h"
 
+#include "Common/Reflection/Event.h"
 #include "Common/System/File.h"
 #include "Common/Win32/GfxApiResource.h"
 #include "Common/Win32/GfxApiState.h"
-#include "Common/Reflection/Event.h"
 #include "Platform/Direct3D/D3D8.h"
 
 #include <algorithm>
