@@ -321,6 +321,26 @@ TEST_F(cFrames, SixteenBitFramesAreWidenedForTga)
     }
 }
 
+TEST_F(cFrames, FullScreenShotsComeFromTheFrontBufferAndCopiesStayEmpty)
+{
+    cTempTree tree;
+    cPathResolver::Instance().SetDataRoot(tree.Root());
+    StartDevice(2, 2, true, D3DFMT_X8R8G8B8);
+    Device().BackBuffer().Fill(0xFF0080FF);
+    cGfxApi::SaveScreenshot("ScreenShot002.tga");
+    EXPECT_EQ(Calls("GetFrontBuffer").size(), 1u);
+    EXPECT_TRUE(Calls("GetBackBuffer").empty());
+    const std::string file = ReadFile(tree.Root() / "ScreenShot002.tga");
+    ASSERT_EQ(file.size(), 18u + 16);
+    uint32_t value;
+    std::memcpy(&value, file.data() + 18, 4);
+    EXPECT_EQ(value, 0xFF0080FFu);
+
+    uint8_t* copy = cGfxApi::CopyBackBuffer();
+    EXPECT_EQ(std::count(copy, copy + 16, 0), 16) << "the full-screen back buffer is not read";
+    cGfxApi::FreeBackBufferCopy(copy);
+}
+
 TEST_F(cFrames, ScreenshotIntoAMissingFolderIsAFileError)
 {
     cTempTree tree;
