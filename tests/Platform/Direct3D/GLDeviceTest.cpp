@@ -266,6 +266,58 @@ TEST_F(cGLPictures, LitFoggedDepthTestedTrianglesFromBuffers)
     indexBuffer->Release();
 }
 
+TEST_F(cGLPictures, MaterialColoursComeFromTheVerticesWhenAsked)
+{
+    IDirect3DDevice8* device = cGfxApi::GetDevice();
+    constexpr D3DMATRIX identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const D3DMATRIX projection = PerspectiveLH(float(M_PI) / 2, float(W) / float(H), 1.0f, 100.0f);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    // No lights: only the ambient term, white ambient light times the
+    // material's ambient colour.
+    cGfxApi::SetRenderState(D3DRS_LIGHTING, 1);
+    cGfxApi::SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
+    cGfxApi::SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    D3DMATERIAL8 material;
+    cGfxApi::InitMaterial(material);
+    material.Ambient = {0, 0.5f, 0, 1};
+    cGfxApi::SetMaterial(material);
+
+    struct cVertex
+    {
+        float x, y, z, nx, ny, nz;
+        D3DCOLOR colour;
+        float u, v;
+    };
+    const cVertex triangle[3] = {{-2, -2, 5, 0, 0, -1, 0xFFC00000, 0, 0},
+                                 {0, 2, 5, 0, 0, -1, 0xFFC00000, 0, 0},
+                                 {2, -2, 5, 0, 0, -1, 0xFFC00000, 0, 0}};
+    const uint32_t indices[3] = {2, 1, 0};
+    struct cCase
+    {
+        const char* name;
+        bool colourVertex;
+        uint32_t ambientSource;
+        cRgb expected;
+    };
+    const cCase cases[] = {
+        {"the material's ambient", true, D3DMCS_MATERIAL, {0, 127.5, 0}},
+        {"the vertex colour as ambient", true, D3DMCS_COLOR1, {192, 0, 0}},
+        {"vertex colours switched off", false, D3DMCS_COLOR1, {0, 127.5, 0}},
+    };
+    cGfxApi::SetVertexShader(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cGfxApi::SetRenderState(D3DRS_COLORVERTEX, c.colourVertex);
+        cGfxApi::SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, c.ambientSource);
+        cGfxApi::DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 1, indices, D3DFMT_INDEX32, triangle,
+                                        sizeof(cVertex));
+        ExpectPixel(W / 2, H / 2, c.expected, 2.5);
+    }
+}
+
 TEST_F(cGLPictures, AlphaTestAndBlending)
 {
     struct cCase
