@@ -1,0 +1,430 @@
+// cGfxApi: the frame bracket, device loss and reset, and reading the
+// finished image back (pixel tests, screenshots, frame copies).
+#include "Common/Win32/GfxApi.h"
+
+#include "Common/Reflection/Event.h"
+#include "Common/System/File.h"
+#include "Common/Win32/GfxApiResource.h"
+#include "Common/Win32/GfxApiState.h"
+#include "Platform/Direct3D/D3D8.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// The event key and parameter fired after every reset.
+constexpr int kDeviceResetEvent = 0;
+constexpr int kDeviceResetParameter = -1;
+// The fog states a reset carries over, in the order they are sent again.
+constexpr D3DRENDERSTATETYPE kFogStates[] = {D3DRS_FOGCOLOR, D3DRS_FOGSTART, D3DRS_FOGEND, D3DRS_FOGVERTEXMODE,
+                                             D3DRS_FOGENABLE};
+constexpr int kTgaHeaderSize = 18;
+constexpr uint8_t kTgaTrueColour = 2;
+constexpr uint8_t kTgaBitsPerPixel = 32;
+constexpr uint8_t kTgaDescriptor = 8; // 8 alpha bits, rows bottom-up
+
+bool IsLost(HRESULT result) { return result == D3DERR_DEVICELOST || result == D3DERR_DEVICENOTRESET; }
+
+bool IsStencilFormat(D3DFORMAT format)
+{
+    return format == D3DFMT_D15S1 || format == D3DFMT_D24S8 || format == D3DFMT_D24X4S4;
+}
+
+int BytesPerPixel(D3DFORMAT format)
+{
+    if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8)
+        return 4;
+    return format == D3DFMT_R5G6B5 ? 2 : 0;
+}
+
+uint32_t WidenR5G6B5(uint16_t pixel)
+{
+    const uint32_t blue = (pixel & 0x1F) << 3;
+    const uint32_t green = (pixel >> 5 & 0x3F) << 2;
+    const uint32_t red = (pixel >> 11 & 0x1F) << 3;
+    return 0xFF000000u | red << 16 | green << 8 | blue;
+}
+
+uint16_t NarrowToR5G6B5(D3DCOLOR colour)
+{
+    const uint32_t red = colour >> 16 & 0xFF, green = colour >> 8 & 0xFF, blue = colour & 0xFF;
+    return uint16_t(red >> 3 << 11 | green >> 2 << 5 | blue >> 3);
+}
+
+// One row of the back buffer as 32-bit pixels; formats without a 32-bit
+// form leave the row as it was.
+void CopyRowAs32(uint8_t* target, const uint8_t* source, int width, D3DFORMAT format)
+{
+    if (BytesPerPixel(format) == 4)
+        std::memcpy(target, source, size_t(width) * 4);
+    else if (format == D3DFMT_R5G6B5)
+        for (int x = 0; x < width; ++x)
+        {
+            uint16_t pixel;
+            std::memcpy(&pixel, source + x * 2, 2);
+            const uint32_t wide = WidenR5G6B5(pixel);
+            std::memcpy(target + x * 4, &wide, 4);
+        }
+}
+
+void WalkTextureCache(bool release)
+{
+    iGfxTextureCache* cache = GfxState().textureCache;
+    if (!cache)
+        return;
+    cache->ForEach([release](cGfxApiBuffer& texture) {
+        if (!release)
+            texture.RecreateDeviceObject();
+        else if (texture.GetPool() == D3DPOOL_DEFAULT)
+            texture.ReleaseDeviceObject();
+    });
+}
+
+void ReleaseDefaultTargets()
+{
+    cGfxApiState& s = GfxState();
+    if (s.defaultTarget)
+        s.defaultTarget->Release();
+    if (s.defaultDepthStencil)
+        s.defaultDepthStencil->Release();
+    s.defaultTarget = nullptr;
+    s.defaultDepthStencil = nullptr;
+}
+
+// ---------------------------------------------------------------- TGA output
+
+class cTgaFile
+{
+public:
+    explicit cTgaFile(const CString& fileName) : m_File(fileName, kFileWrite) {}
+
+    void WriteHeader(int width, int height)
+    {
+        uint8_t header[kTgaHeaderSize] = {};
+        header[2] = kTgaTrueColour;
+        header[12] = uint8_t(width);
+        header[13] = uint8_t(width >> 8);
+        header[14] = uint8_t(height);
+        header[15] = uint8_t(height >> 8);
+        header[16] = kTgaBitsPerPixel;
+        header[17] = kTgaDescriptor;
+        Write(header, sizeof header);
+    }
+
+    // The image's rows top-down in memory, written bottom row first.
+    void WriteRows(const uint8_t* rows, int width, int height, int pitch)
+    {
+        for (int i = 0; i < height; ++i)
+            Write(rows + size_t(height - 1 - i) * pitch, size_t(width) * 4);
+    }
+
+    void Close() { m_File.Close(); }
+
+private:
+    void Write(const void* data, size_t size)
+    {
+        if (size != 0)
+            m_File.Write(data, int(size));
+    }
+
+    cFile m_File;
+};
+
+// Copies the back buffer into `target` (rows of `targetPitch` bytes) as
+// 32-bit pixels, or as they are when `as32` is false.
+void ReadBackBuffer(uint8_t* target, int targetPitch, bool as32)
+{
+    cGfxApiState& s = GfxState();
+    const D3DPRESENT_PARAMETERS& p = s.presentParameters;
+    IDirect3DSurface8* backBuffer = nullptr;
+    if (FAILED(s.device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
+        return;
+    D3DLOCKED_RECT locked = {};
+    if (SUCCEEDED(backBuffer->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+    {
+        const auto* source = static_cast<const uint8_t*>(locked.pBits);
+        const int rowBytes = int(p.BackBufferWidth) * BytesPerPixel(p.BackBufferFormat);
+        for (uint32_t y = 0; y < p.BackBufferHeight; ++y)
+        {
+            uint8_t* row = target + size_t(y) * targetPitch;
+            const uint8_t* from = source + size_t(y) * locked.Pitch;
+            if (as32)
+                CopyRowAs32(row, from, int(p.BackBufferWidth), p.BackBufferFormat);
+            else
+                std::memcpy(row, from, size_t(rowBytes));
+        }
+        backBuffer->UnlockRect();
+    }
+    backBuffer->Release();
+}
+} // namespace
+
+// ---------------------------------------------------------------- frames
+
+void cGfxApi::BeginFrame()
+{
+    cGfxApiState& s = GfxState();
+    s.counters = {};
+    if (IsLost(s.device->TestCooperativeLevel()))
+        Reset(nullptr);
+    if (IsLost(s.device->BeginScene()))
+        Reset(nullptr);
+    // The device may have dropped its vertex format with the last frame.
+    if (s.vertexShader != 0)
+        s.device->SetVertexShader(s.vertexShader);
+}
+
+void cGfxApi::EndFrame(bool withStatistics)
+{
+    cGfxApiState& s = GfxState();
+    if (withStatistics && s.flushDeferredShapes)
+        s.flushDeferredShapes();
+    s.device->EndScene();
+    if (IsLost(s.device->Present(nullptr, nullptr, nullptr, nullptr)))
+        Reset(nullptr);
+}
+
+int cGfxApi::Reset(const D3DPRESENT_PARAMETERS* request)
+{
+    cGfxApiState& s = GfxState();
+    if (!s.device)
+        return 0;
+    ReleaseDefaultTargets();
+    D3DPRESENT_PARAMETERS& p = s.presentParameters;
+    if (request)
+    {
+        if (request->BackBufferWidth != 0)
+        {
+            p.BackBufferWidth = request->BackBufferWidth;
+            p.BackBufferHeight = request->BackBufferHeight;
+            p.BackBufferFormat = request->BackBufferFormat;
+        }
+        p.MultiSampleType = request->MultiSampleType;
+    }
+    WalkTextureCache(true);
+    int32_t fog[std::size(kFogStates)];
+    for (size_t i = 0; i < std::size(kFogStates); ++i)
+        fog[i] = s.renderStates[kFogStates[i]];
+    GfxChooseDepthFormat(IsStencilFormat(p.AutoDepthStencilFormat));
+
+    HRESULT result = s.device->Reset(&p);
+    if (result == D3DERR_DEVICELOST && s.device->TestCooperativeLevel() == D3DERR_DEVICENOTRESET)
+        result = s.device->Reset(&p);
+
+    WalkTextureCache(false);
+    const D3DVIEWPORT8 whole = {0, 0, p.BackBufferWidth, p.BackBufferHeight, 0.0f, 1.0f};
+    s.viewport = whole;
+    s.device->SetViewport(&whole);
+    s.defaultViewport = whole;
+    GfxComputeReferenceScale();
+    s.device->GetRenderTarget(&s.defaultTarget);
+    s.device->GetDepthStencilSurface(&s.defaultDepthStencil);
+
+    ReapplyRenderStates();
+    ReapplyStageStates();
+    ResetTextureCache();
+    ResetStreamCache();
+    ReapplyLights();
+    for (size_t i = 0; i < std::size(kFogStates); ++i)
+        s.device->SetRenderState(kFogStates[i], uint32_t(fog[i]));
+    ResetTransformCache();
+    if (s.deviceEvents)
+        s.deviceEvents->Fire(kDeviceResetEvent, kDeviceResetParameter);
+    if (s.renderStates[D3DRS_ZENABLE] != int32_t(D3DZB_USEW))
+        SetRenderState(D3DRS_ZENABLE, D3DZB_USEW);
+    return result;
+}
+
+void cGfxApi::ClearFrames(uint32_t flags, D3DCOLOR colour, float z)
+{
+    constexpr int kFrames = 3;
+    cGfxApiState& s = GfxState();
+    if (flags == 0)
+        flags = uint32_t(s.clearFlags);
+    for (int i = 0; i < kFrames; ++i)
+    {
+        BeginFrame();
+        const uint32_t common = flags & uint32_t(s.clearFlags);
+        if (common != 0)
+            s.device->Clear(0, nullptr, common, colour, z, 0);
+        EndFrame(false);
+    }
+}
+
+const cGfxFrameCounters& cGfxApi::GetFrameCounters() { return GfxState().counters; }
+
+void cGfxApi::AddPrimitives(int count) { GfxState().counters.primitives += count; }
+
+// ---------------------------------------------------------------- back-buffer lock and pixel tests
+
+void cGfxApi::LockBackBuffer()
+{
+    cGfxApiState& s = GfxState();
+    if (s.lockedBackBuffer || !s.device)
+        return;
+    s.lockedRect = {};
+    IDirect3DSurface8* surface = nullptr;
+    if (FAILED(s.device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface)))
+        return;
+    if (FAILED(surface->LockRect(&s.lockedRect, nullptr, D3DLOCK_READONLY | D3DLOCK_NOSYSLOCK)))
+    {
+        surface->Release();
+        s.lockedRect = {};
+        return;
+    }
+    s.lockedBackBuffer = surface;
+}
+
+void cGfxApi::UnlockBackBuffer()
+{
+    cGfxApiState& s = GfxState();
+    if (!s.lockedBackBuffer)
+        return;
+    s.lockedBackBuffer->UnlockRect();
+    s.lockedBackBuffer->Release();
+    s.lockedBackBuffer = nullptr;
+    s.lockedRect = {};
+}
+
+bool cGfxApi::GetLockedBackBuffer(uint8_t*& bits, int& pitch)
+{
+    const cGfxApiState& s = GfxState();
+    if (!s.lockedBackBuffer)
+        return false;
+    bits = static_cast<uint8_t*>(s.lockedRect.pBits);
+    pitch = s.lockedRect.Pitch;
+    return true;
+}
+
+void cGfxApi::TestPixelColors(int count, const cGfxPixelPoint* points, int pointStride, const D3DCOLOR* expected,
+                              int colourStride, int32_t* results, int resultStride, D3DCOLOR tolerance)
+{
+    // Without the scene's lock the test takes one of its own for the while.
+    const bool ownLock = !GfxState().lockedBackBuffer;
+    if (ownLock)
+        LockBackBuffer();
+    uint8_t* bits = nullptr;
+    int pitch = 0;
+    const bool locked = GetLockedBackBuffer(bits, pitch);
+    const D3DPRESENT_PARAMETERS& p = GfxState().presentParameters;
+    const auto* point = reinterpret_cast<const uint8_t*>(points);
+    const auto* colour = reinterpret_cast<const uint8_t*>(expected);
+    auto* result = reinterpret_cast<uint8_t*>(results);
+    for (int i = 0; i < count; ++i, point += pointStride, colour += colourStride, result += resultStride)
+    {
+        int32_t match = 0;
+        cGfxPixelPoint where;
+        D3DCOLOR wanted;
+        std::memcpy(&where, point, sizeof where);
+        std::memcpy(&wanted, colour, sizeof wanted);
+        const int x = int(where.x), y = int(where.y);
+        const int width = int(p.BackBufferWidth), height = int(p.BackBufferHeight);
+        if (locked && x >= 0 && y >= 0 && x < width && y < height)
+        {
+            uint8_t* row = bits + size_t(y) * pitch;
+            if (BytesPerPixel(p.BackBufferFormat) == 4)
+            {
+                uint8_t* pixel = row + x * 4;
+                match = 1;
+                for (int channel = 0; channel < 3; ++channel)
+                {
+                    const int want = wanted >> (8 * channel) & 0xFF, slack = tolerance >> (8 * channel) & 0xFF;
+                    const int low = std::max(want - slack, 0), high = std::min(want + slack, 255);
+                    if (pixel[channel] < low || pixel[channel] > high)
+                        match = 0;
+                }
+                // A found marker is painted over so that the next test of the
+                // same place does not find it again.
+                if (match)
+                    std::memcpy(pixel, x == width - 1 ? pixel - 4 : pixel + 4, 4);
+            }
+            else if (p.BackBufferFormat == D3DFMT_R5G6B5)
+            {
+                uint16_t pixel;
+                std::memcpy(&pixel, row + x * 2, 2);
+                match = pixel == NarrowToR5G6B5(wanted) ? 1 : 0;
+            }
+        }
+        std::memcpy(result, &match, sizeof match);
+    }
+    if (ownLock)
+        UnlockBackBuffer();
+}
+
+// ---------------------------------------------------------------- screenshots and frame copies
+
+void cGfxApi::SaveScreenshot(const CString& fileName)
+{
+    cGfxApiState& s = GfxState();
+    const D3DPRESENT_PARAMETERS& p = s.presentParameters;
+    IDirect3DSurface8* image = nullptr;
+    if (FAILED(s.device->CreateImageSurface(p.BackBufferWidth, p.BackBufferHeight, D3DFMT_A8R8G8B8, &image)))
+        return;
+    D3DLOCKED_RECT locked = {};
+    if (p.Windowed)
+    {
+        if (SUCCEEDED(image->LockRect(&locked, nullptr, 0)))
+        {
+            ReadBackBuffer(static_cast<uint8_t*>(locked.pBits), locked.Pitch, true);
+            image->UnlockRect();
+        }
+    }
+    else
+        s.device->GetFrontBuffer(image);
+
+    try
+    {
+        cTgaFile file(fileName);
+        file.WriteHeader(int(p.BackBufferWidth), int(p.BackBufferHeight));
+        if (SUCCEEDED(image->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+        {
+            file.WriteRows(static_cast<const uint8_t*>(locked.pBits), int(p.BackBufferWidth),
+                           int(p.BackBufferHeight), locked.Pitch);
+            image->UnlockRect();
+        }
+        file.Close();
+    }
+    catch (...)
+    {
+        image->Release();
+        throw;
+    }
+    image->Release();
+}
+
+uint8_t* cGfxApi::CopyBackBuffer()
+{
+    const D3DPRESENT_PARAMETERS& p = GfxState().presentParameters;
+    const int bytes = BytesPerPixel(p.BackBufferFormat);
+    const size_t size = size_t(p.BackBufferWidth) * bytes * p.BackBufferHeight;
+    auto* block = new uint8_t[size > 0 ? size : 1]();
+    if (p.Windowed && bytes > 0)
+        ReadBackBuffer(block, int(p.BackBufferWidth) * bytes, false);
+    return block;
+}
+
+void cGfxApi::FreeBackBufferCopy(uint8_t* block) { delete[] block; }
+
+void cGfxApi::SaveBufferAsTga(const uint8_t* block, const CString& fileName)
+{
+    const D3DPRESENT_PARAMETERS& p = GfxState().presentParameters;
+    const int width = int(p.BackBufferWidth), height = int(p.BackBufferHeight);
+    const int bytes = BytesPerPixel(p.BackBufferFormat);
+    // A 16-bit copy is widened first; a copy without pixels is saved black.
+    std::vector<uint8_t> widened;
+    const uint8_t* rows = block;
+    if (bytes != 4)
+    {
+        widened.assign(size_t(width) * 4 * height, 0);
+        if (bytes == 2)
+            for (int y = 0; y < height; ++y)
+                CopyRowAs32(&widened[size_t(y) * width * 4], block + size_t(y) * width * 2, width, D3DFMT_R5G6B5);
+        rows = widened.data();
+    }
+    cTgaFile file(fileName);
+    file.WriteHeader(width, height);
+    file.WriteRows(rows, width, height, width * 4);
+    file.Close();
+}

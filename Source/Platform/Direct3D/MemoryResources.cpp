@@ -1,0 +1,205 @@
+// System-memory surfaces, textures and buffers shared by both backends.
+#include "Platform/Direct3D/MemoryResources.h"
+
+#include <algorithm>
+#include <cstring>
+
+cMemorySurface::cMemorySurface(uint32_t width, uint32_t height, D3DFORMAT format, uint32_t usage, D3DPOOL pool)
+    : m_Width(width), m_Height(height), m_Format(format), m_Usage(usage), m_Pool(pool),
+      m_Pitch(width * D3DFormatBytesPerPixel(format)), m_Bits(size_t(m_Pitch) * height)
+{
+}
+
+HRESULT cMemorySurface::GetDesc(D3DSURFACE_DESC* desc)
+{
+    if (!desc)
+        return D3DERR_INVALIDCALL;
+    *desc = {m_Format, D3DRTYPE_SURFACE, m_Usage, m_Pool, uint32_t(m_Bits.size()), m_Width, m_Height};
+    return D3D_OK;
+}
+
+HRESULT cMemorySurface::LockRect(D3DLOCKED_RECT* locked, const D3DRECT* rect, uint32_t flags)
+{
+    if (!locked || m_Locked)
+        return D3DERR_INVALIDCALL;
+    uint32_t x = 0, y = 0;
+    if (rect)
+    {
+        if (rect->x1 < 0 || rect->y1 < 0 || uint32_t(rect->x1) >= m_Width || uint32_t(rect->y1) >= m_Height)
+            return D3DERR_INVALIDCALL;
+        x = uint32_t(rect->x1);
+        y = uint32_t(rect->y1);
+    }
+    BeforeLock();
+    m_Locked = true;
+    m_LockedReadOnly = (flags & D3DLOCK_READONLY) != 0;
+    locked->Pitch = int32_t(m_Pitch);
+    locked->pBits = m_Bits.data() + size_t(y) * m_Pitch + size_t(x) * D3DFormatBytesPerPixel(m_Format);
+    return D3D_OK;
+}
+
+HRESULT cMemorySurface::UnlockRect()
+{
+    if (!m_Locked)
+        return D3DERR_INVALIDCALL;
+    m_Locked = false;
+    if (!m_LockedReadOnly)
+        ++m_Version;
+    return D3D_OK;
+}
+
+void cMemorySurface::Fill(D3DCOLOR colour)
+{
+    const unsigned bytes = D3DFormatBytesPerPixel(m_Format);
+    if (bytes == 4)
+    {
+        for (size_t i = 0; i + 4 <= m_Bits.size(); i += 4)
+            std::memcpy(&m_Bits[i], &colour, 4);
+    }
+    else if (bytes == 2)
+    {
+        const uint16_t packed = uint16_t((colour >> 19 & 0x1F) << 11 | (colour >> 10 & 0x3F) << 5 | (colour >> 3 & 0x1F));
+        for (size_t i = 0; i + 2 <= m_Bits.size(); i += 2)
+            std::memcpy(&m_Bits[i], &packed, 2);
+    }
+    ++m_Version;
+}
+
+// ---------------------------------------------------------------- textures
+
+cMemoryTexture::cMemoryTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, D3DFORMAT format,
+                               D3DPOOL pool)
+    : m_Format(format)
+{
+    uint32_t w = std::max(width, 1u), h = std::max(height, 1u);
+    for (uint32_t level = 0; levels == 0 || level < levels; ++level)
+    {
+        m_Levels.push_back(new cMemorySurface(w, h, format, usage, pool));
+        m_Levels.back()->SetContainer(this, level);
+        if (w == 1 && h == 1)
+            break;
+        w = std::max(w / 2, 1u);
+        h = std::max(h / 2, 1u);
+    }
+}
+
+cMemoryTexture::~cMemoryTexture()
+{
+    for (cMemorySurface* level : m_Levels)
+        level->Release();
+}
+
+HRESULT cMemoryTexture::GetLevelDesc(uint32_t level, D3DSURFACE_DESC* desc)
+{
+    if (level >= m_Levels.size())
+        return D3DERR_INVALIDCALL;
+    return m_Levels[level]->GetDesc(desc);
+}
+
+HRESULT cMemoryTexture::GetSurfaceLevel(uint32_t level, IDirect3DSurface8** surface)
+{
+    if (!surface || level >= m_Levels.size())
+        return D3DERR_INVALIDCALL;
+    m_Levels[level]->AddRef();
+    *surface = m_Levels[level];
+    return D3D_OK;
+}
+
+HRESULT cMemoryTexture::LockRect(uint32_t level, D3DLOCKED_RECT* locked, const D3DRECT* rect, uint32_t flags)
+{
+    if (level >= m_Levels.size())
+        return D3DERR_INVALIDCALL;
+    return m_Levels[level]->LockRect(locked, rect, flags);
+}
+
+HRESULT cMemoryTexture::UnlockRect(uint32_t level)
+{
+    if (level >= m_Levels.size())
+        return D3DERR_INVALIDCALL;
+    return m_Levels[level]->UnlockRect();
+}
+
+uint32_t cMemoryTexture::GetVersion() const
+{
+    uint32_t sum = 0;
+    for (const cMemorySurface* level : m_Levels)
+        sum += level->GetVersion();
+    return sum;
+}
+
+bool cMemoryTexture::IsSupportedFormat(D3DFORMAT format)
+{
+    return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
+}
+
+// ---------------------------------------------------------------- buffers
+
+namespace
+{
+HRESULT LockBytes(std::vector<uint8_t>& data, uint32_t offset, uint32_t size, uint8_t** out)
+{
+    if (!out || offset > data.size() || (size != 0 && size > data.size() - offset))
+        return D3DERR_INVALIDCALL;
+    *out = data.data() + offset;
+    return D3D_OK;
+}
+} // namespace
+
+cMemoryVertexBuffer::cMemoryVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool)
+    : m_Usage(usage), m_FVF(fvf), m_Pool(pool), m_Data(length)
+{
+}
+
+HRESULT cMemoryVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
+{
+    if (!desc)
+        return D3DERR_INVALIDCALL;
+    *desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, m_Usage, m_Pool, uint32_t(m_Data.size()), m_FVF};
+    return D3D_OK;
+}
+
+HRESULT cMemoryVertexBuffer::Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t)
+{
+    return LockBytes(m_Data, offset, size, data);
+}
+
+HRESULT cMemoryVertexBuffer::Unlock() { return D3D_OK; }
+
+cMemoryIndexBuffer::cMemoryIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool)
+    : m_Usage(usage), m_Format(format), m_Pool(pool), m_Data(length)
+{
+}
+
+HRESULT cMemoryIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)
+{
+    if (!desc)
+        return D3DERR_INVALIDCALL;
+    *desc = {m_Format, D3DRTYPE_INDEXBUFFER, m_Usage, m_Pool, uint32_t(m_Data.size())};
+    return D3D_OK;
+}
+
+HRESULT cMemoryIndexBuffer::Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t)
+{
+    return LockBytes(m_Data, offset, size, data);
+}
+
+HRESULT cMemoryIndexBuffer::Unlock() { return D3D_OK; }
+
+uint32_t D3DVertexCount(D3DPRIMITIVETYPE type, uint32_t primitiveCount)
+{
+    switch (type)
+    {
+    case D3DPT_POINTLIST:
+        return primitiveCount;
+    case D3DPT_LINELIST:
+        return primitiveCount * 2;
+    case D3DPT_LINESTRIP:
+        return primitiveCount + 1;
+    case D3DPT_TRIANGLELIST:
+        return primitiveCount * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN:
+        return primitiveCount + 2;
+    }
+    return 0;
+}

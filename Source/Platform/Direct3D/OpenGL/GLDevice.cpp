@@ -1,0 +1,662 @@
+// The OpenGL device: Direct3D's state as Direct3D keeps it, resources,
+// frames and draws. The state translation is in GLStates.cpp.
+#include "Platform/Direct3D/OpenGL/GLDevice.h"
+
+#include "Platform/Direct3D/DeviceWindow.h"
+#include "Platform/Direct3D/FvfLayout.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr D3DMATRIX kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+// Capabilities the device reports: no pixel shaders, vertex shaders 1.1.
+constexpr uint32_t kPixelShaderVersion = 0xFFFF0000;
+constexpr uint32_t kVertexShaderVersion = 0xFFFE0101;
+constexpr uint32_t kMaxLights = 8;
+
+uint32_t FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
+{
+    switch (type)
+    {
+    case D3DPT_POINTLIST:
+        return GL_POINTS;
+    case D3DPT_LINELIST:
+        return GL_LINES;
+    case D3DPT_LINESTRIP:
+        return GL_LINE_STRIP;
+    case D3DPT_TRIANGLELIST:
+        return GL_TRIANGLES;
+    case D3DPT_TRIANGLESTRIP:
+        return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN:
+        return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+uint32_t ReadIndex(const void* indices, bool indices32, uint32_t i)
+{
+    if (indices32)
+        return static_cast<const uint32_t*>(indices)[i];
+    return static_cast<const uint16_t*>(indices)[i];
+}
+} // namespace
+
+cGLDevice::cGLDevice(cDeviceWindow* window, const D3DPRESENT_PARAMETERS& parameters)
+    : m_Window(window), m_Link(std::make_shared<cGLContextLink>()), m_Parameters(parameters)
+{
+    m_Link->window = window;
+    MakeCurrent();
+    GLint units = 1;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    m_TextureUnits = std::clamp(int(units), 1, kD3DStageCount);
+
+    GLuint white = 0;
+    const uint32_t texel = 0xFFFFFFFF;
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    m_WhiteTexture = white;
+
+    // Direct3D takes a flat-shaded primitive's colour from its first vertex.
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    MakeTargets();
+    SetDefaultStates();
+}
+
+cGLDevice::~cGLDevice()
+{
+    for (IDirect3DBaseTexture8*& texture : m_Textures)
+        if (texture)
+            texture->Release();
+    if (m_Stream0)
+        m_Stream0->Release();
+    if (m_Indices)
+        m_Indices->Release();
+    if (m_TargetTexture)
+        m_TargetTexture->Release();
+    m_BackBuffer->Release();
+    m_DepthStencil->Release();
+    // No OpenGL call here: at exit the window and its context may be gone
+    // already. The white texture and the names of textures that outlive the
+    // device die with the context.
+    m_Link->window = nullptr;
+}
+
+void cGLDevice::MakeCurrent()
+{
+    m_Window->MakeCurrent();
+    int width = 0;
+    m_Window->GetClientSize(width, m_WindowHeight);
+}
+
+void cGLDevice::MakeTargets()
+{
+    m_BackBuffer = new cGLBackBuffer(m_Window, m_Parameters.BackBufferWidth, m_Parameters.BackBufferHeight,
+                                     m_Parameters.BackBufferFormat);
+    m_DepthStencil = new cMemorySurface(0, 0, m_Parameters.AutoDepthStencilFormat, D3DUSAGE_DEPTHSTENCIL,
+                                        D3DPOOL_DEFAULT);
+}
+
+void cGLDevice::SetDefaultStates()
+{
+    uint32_t* rs = m_RenderStates;
+    std::fill(rs, rs + kD3DRenderStateCount, 0u);
+    rs[D3DRS_ZENABLE] = m_Parameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+    rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
+    rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+    rs[D3DRS_ZWRITEENABLE] = 1;
+    rs[D3DRS_LASTPIXEL] = 1;
+    rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+    rs[D3DRS_CULLMODE] = D3DCULL_CCW;
+    rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+    rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+    rs[D3DRS_FOGSTART] = FloatBits(0.0f);
+    rs[D3DRS_FOGEND] = FloatBits(1.0f);
+    rs[D3DRS_FOGDENSITY] = FloatBits(1.0f);
+    rs[D3DRS_STENCILFAIL] = D3DSTENCILOP_KEEP;
+    rs[D3DRS_STENCILZFAIL] = D3DSTENCILOP_KEEP;
+    rs[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
+    rs[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
+    rs[D3DRS_STENCILMASK] = 0xFFFFFFFF;
+    rs[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFF;
+    rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFF;
+    rs[D3DRS_CLIPPING] = 1;
+    rs[D3DRS_LIGHTING] = 1;
+    rs[D3DRS_COLORVERTEX] = 1;
+    rs[D3DRS_LOCALVIEWER] = 1;
+    rs[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
+    rs[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
+    rs[D3DRS_POINTSIZE] = FloatBits(1.0f);
+    rs[D3DRS_COLORWRITEENABLE] = 0xF;
+    rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+
+    for (int stage = 0; stage < kD3DStageCount; ++stage)
+    {
+        uint32_t* ss = m_StageStates[stage];
+        std::fill(ss, ss + kD3DStageStateCount, 0u);
+        ss[D3DTSS_COLOROP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        ss[D3DTSS_ALPHAOP] = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        ss[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+        ss[D3DTSS_COLORARG2] = D3DTA_CURRENT;
+        ss[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        ss[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+        ss[D3DTSS_COLORARG0] = D3DTA_CURRENT;
+        ss[D3DTSS_ALPHAARG0] = D3DTA_CURRENT;
+        ss[D3DTSS_RESULTARG] = D3DTA_CURRENT;
+        ss[D3DTSS_TEXCOORDINDEX] = uint32_t(stage);
+        ss[D3DTSS_ADDRESSU] = D3DTADDRESS_WRAP;
+        ss[D3DTSS_ADDRESSV] = D3DTADDRESS_WRAP;
+        ss[D3DTSS_ADDRESSW] = D3DTADDRESS_WRAP;
+        ss[D3DTSS_MAGFILTER] = D3DTEXF_POINT;
+        ss[D3DTSS_MINFILTER] = D3DTEXF_POINT;
+        ss[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
+        ss[D3DTSS_MAXANISOTROPY] = 1;
+        m_TextureMatrices[stage] = kIdentity;
+    }
+    m_View = m_Projection = m_World = kIdentity;
+    m_Viewport = {0, 0, m_Parameters.BackBufferWidth, m_Parameters.BackBufferHeight, 0.0f, 1.0f};
+    m_Material = {};
+    std::fill(std::begin(m_LightEnabled), std::end(m_LightEnabled), false);
+    m_VertexShader = 0;
+}
+
+// ---------------------------------------------------------------- frames
+
+HRESULT cGLDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
+{
+    if (!parameters)
+        return D3DERR_INVALIDCALL;
+    m_Parameters = *parameters;
+    if (!m_Parameters.hDeviceWindow)
+        m_Parameters.hDeviceWindow = m_Window;
+    MakeCurrent();
+    BindTarget(nullptr);
+    m_BackBuffer->Release();
+    m_DepthStencil->Release();
+    MakeTargets();
+    SetDefaultStates();
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::BeginScene()
+{
+    if (m_InScene)
+        return D3DERR_INVALIDCALL;
+    MakeCurrent();
+    m_InScene = true;
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::EndScene()
+{
+    if (!m_InScene)
+        return D3DERR_INVALIDCALL;
+    m_InScene = false;
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::Present(const D3DRECT*, const D3DRECT*, cDeviceWindow*, const void*)
+{
+    MakeCurrent();
+    glFlush();
+    m_Window->SwapBuffers();
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::Clear(uint32_t rectCount, const D3DRECT* rects, uint32_t flags, D3DCOLOR colour, float z,
+                         uint32_t stencil)
+{
+    if (!m_InScene)
+        MakeCurrent();
+    GLbitfield mask = 0;
+    if (flags & D3DCLEAR_TARGET)
+    {
+        mask |= GL_COLOR_BUFFER_BIT;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(float(colour >> 16 & 0xFF) / 255.0f, float(colour >> 8 & 0xFF) / 255.0f,
+                     float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f);
+    }
+    if (flags & D3DCLEAR_ZBUFFER)
+    {
+        mask |= GL_DEPTH_BUFFER_BIT;
+        glDepthMask(GL_TRUE);
+        glClearDepth(z);
+    }
+    if (flags & D3DCLEAR_STENCIL)
+    {
+        mask |= GL_STENCIL_BUFFER_BIT;
+        glStencilMask(0xFF);
+        glClearStencil(GLint(stencil));
+    }
+    if (mask == 0)
+        return D3DERR_INVALIDCALL;
+
+    // A clear covers the viewport, or the parts of the given rectangles
+    // inside it.
+    const int left = int(m_Viewport.X), top = int(m_Viewport.Y);
+    const int right = left + int(m_Viewport.Width), bottom = top + int(m_Viewport.Height);
+    auto clearArea = [&](int x1, int y1, int x2, int y2) {
+        x1 = std::max(x1, left), y1 = std::max(y1, top), x2 = std::min(x2, right), y2 = std::min(y2, bottom);
+        if (x2 <= x1 || y2 <= y1)
+            return;
+        glScissor(x1, GLRow(y1, y2 - y1), x2 - x1, y2 - y1);
+        glClear(mask);
+    };
+    glEnable(GL_SCISSOR_TEST);
+    if (rectCount == 0 || !rects)
+        clearArea(left, top, right, bottom);
+    for (uint32_t i = 0; rects && i < rectCount; ++i)
+        clearArea(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
+    glDisable(GL_SCISSOR_TEST);
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::GetDeviceCaps(D3DCAPS8* caps)
+{
+    if (!caps)
+        return D3DERR_INVALIDCALL;
+    GLint maxSize = 2048;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    *caps = {D3DDEVTYPE_HAL,  uint32_t(maxSize),  uint32_t(maxSize),    uint32_t(m_TextureUnits),
+             uint32_t(m_TextureUnits), kMaxLights, 16, kVertexShaderVersion, 96, kPixelShaderVersion};
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::ValidateDevice(uint32_t* passes)
+{
+    if (passes)
+        *passes = 1;
+    return D3D_OK;
+}
+
+// ---------------------------------------------------------------- surfaces and targets
+
+HRESULT cGLDevice::GetBackBuffer(uint32_t index, D3DBACKBUFFER_TYPE, IDirect3DSurface8** surface)
+{
+    if (!surface || index != 0)
+        return D3DERR_INVALIDCALL;
+    m_BackBuffer->AddRef();
+    *surface = m_BackBuffer;
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::GetFrontBuffer(IDirect3DSurface8* destination)
+{
+    auto* target = dynamic_cast<cMemorySurface*>(destination);
+    if (!target)
+        return D3DERR_INVALIDCALL;
+    cGLBackBuffer::ReadPixels(m_Window, GL_FRONT, *target);
+    target->MarkChanged();
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::CreateImageSurface(uint32_t width, uint32_t height, D3DFORMAT format, IDirect3DSurface8** surface)
+{
+    if (!surface || D3DFormatBytesPerPixel(format) == 0)
+        return D3DERR_INVALIDCALL;
+    *surface = new cMemorySurface(width, height, format);
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8*)
+{
+    cGLTexture* texture = nullptr;
+    if (target && target != m_BackBuffer)
+    {
+        // Level 0 of a texture made for drawing into.
+        auto* surface = dynamic_cast<cMemorySurface*>(target);
+        texture = surface ? dynamic_cast<cGLTexture*>(surface->GetContainer()) : nullptr;
+        D3DSURFACE_DESC desc = {};
+        if (!texture || surface->GetLevel() != 0 || FAILED(surface->GetDesc(&desc)) ||
+            !(desc.Usage & D3DUSAGE_RENDERTARGET))
+            return D3DERR_INVALIDCALL;
+    }
+    if (!m_InScene)
+        MakeCurrent();
+    BindTarget(texture);
+    // A new target is drawn into whole.
+    m_Viewport = {0, 0, TargetWidth(), TargetHeight(), 0.0f, 1.0f};
+    return D3D_OK;
+}
+
+void cGLDevice::BindTarget(cGLTexture* texture)
+{
+    if (texture)
+    {
+        texture->AddRef();
+        if (m_Framebuffer == 0)
+        {
+            GLuint framebuffer = 0;
+            glGenFramebuffers(1, &framebuffer);
+            m_Framebuffer = framebuffer;
+        }
+        glActiveTexture(GL_TEXTURE0);
+        texture->Bind();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->GetName(), 0);
+    }
+    else
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (m_TargetTexture)
+        m_TargetTexture->Release();
+    m_TargetTexture = texture;
+}
+
+uint32_t cGLDevice::TargetWidth() const
+{
+    return m_TargetTexture ? m_TargetTexture->Level(0).GetWidth() : m_Parameters.BackBufferWidth;
+}
+
+uint32_t cGLDevice::TargetHeight() const
+{
+    return m_TargetTexture ? m_TargetTexture->Level(0).GetHeight() : m_Parameters.BackBufferHeight;
+}
+
+int cGLDevice::GLRow(int top, int height) const
+{
+    // A texture target is drawn upside down: its rows already count from the top.
+    return m_TargetTexture ? top : m_WindowHeight - top - height;
+}
+
+HRESULT cGLDevice::GetRenderTarget(IDirect3DSurface8** target)
+{
+    if (!target)
+        return D3DERR_INVALIDCALL;
+    if (m_TargetTexture)
+        return m_TargetTexture->GetSurfaceLevel(0, target);
+    m_BackBuffer->AddRef();
+    *target = m_BackBuffer;
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::GetDepthStencilSurface(IDirect3DSurface8** depthStencil)
+{
+    if (!depthStencil)
+        return D3DERR_INVALIDCALL;
+    m_DepthStencil->AddRef();
+    *depthStencil = m_DepthStencil;
+    return D3D_OK;
+}
+
+// ---------------------------------------------------------------- resources
+
+HRESULT cGLDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, D3DFORMAT format,
+                                 D3DPOOL pool, IDirect3DTexture8** texture)
+{
+    if (!texture || width == 0 || height == 0 || !cMemoryTexture::IsSupportedFormat(format))
+        return D3DERR_INVALIDCALL;
+    *texture = new cGLTexture(m_Link, width, height, levels, usage, format, pool);
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool,
+                                      IDirect3DVertexBuffer8** buffer)
+{
+    if (!buffer || length == 0)
+        return D3DERR_INVALIDCALL;
+    *buffer = new cMemoryVertexBuffer(length, usage, fvf, pool);
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
+                                     IDirect3DIndexBuffer8** buffer)
+{
+    if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
+        return D3DERR_INVALIDCALL;
+    *buffer = new cMemoryIndexBuffer(length, usage, format, pool);
+    return D3D_OK;
+}
+
+// ---------------------------------------------------------------- states
+
+HRESULT cGLDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value)
+{
+    if (uint32_t(state) >= uint32_t(kD3DRenderStateCount))
+        return D3DERR_INVALIDCALL;
+    m_RenderStates[state] = value;
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value)
+{
+    if (stage >= uint32_t(kD3DStageCount) || uint32_t(type) >= uint32_t(kD3DStageStateCount))
+        return D3DERR_INVALIDCALL;
+    m_StageStates[stage][type] = value;
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::SetTexture(uint32_t stage, IDirect3DBaseTexture8* texture)
+{
+    if (stage >= uint32_t(kD3DStageCount))
+        return D3DERR_INVALIDCALL;
+    if (texture)
+        texture->AddRef();
+    if (m_Textures[stage])
+        m_Textures[stage]->Release();
+    m_Textures[stage] = texture;
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
+{
+    if (!matrix)
+        return D3DERR_INVALIDCALL;
+    if (state == D3DTS_VIEW)
+        m_View = *matrix;
+    else if (state == D3DTS_PROJECTION)
+        m_Projection = *matrix;
+    else if (state == D3DTS_WORLD)
+        m_World = *matrix;
+    else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7)
+        m_TextureMatrices[state - D3DTS_TEXTURE0] = *matrix;
+    else
+        return D3DERR_INVALIDCALL;
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::SetViewport(const D3DVIEWPORT8* viewport)
+{
+    if (!viewport)
+        return D3DERR_INVALIDCALL;
+    m_Viewport = *viewport;
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::GetViewport(D3DVIEWPORT8* viewport)
+{
+    if (!viewport)
+        return D3DERR_INVALIDCALL;
+    *viewport = m_Viewport;
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::SetMaterial(const D3DMATERIAL8* material)
+{
+    if (!material)
+        return D3DERR_INVALIDCALL;
+    m_Material = *material;
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::SetLight(uint32_t index, const D3DLIGHT8* light)
+{
+    if (!light || index >= kMaxLights)
+        return D3DERR_INVALIDCALL;
+    m_Lights[index] = *light;
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::LightEnable(uint32_t index, int enable)
+{
+    if (index >= kMaxLights)
+        return D3DERR_INVALIDCALL;
+    m_LightEnabled[index] = enable != 0;
+    return D3D_OK;
+}
+
+// ---------------------------------------------------------------- geometry
+
+HRESULT cGLDevice::SetStreamSource(uint32_t stream, IDirect3DVertexBuffer8* buffer, uint32_t stride)
+{
+    // One stream until the multi-stream shaders come.
+    if (stream != 0)
+        return buffer ? D3DERR_INVALIDCALL : D3D_OK;
+    auto* memory = static_cast<cMemoryVertexBuffer*>(buffer);
+    if (memory)
+        memory->AddRef();
+    if (m_Stream0)
+        m_Stream0->Release();
+    m_Stream0 = memory;
+    m_Stream0Stride = stride;
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::SetIndices(IDirect3DIndexBuffer8* buffer, uint32_t baseVertexIndex)
+{
+    auto* memory = static_cast<cMemoryIndexBuffer*>(buffer);
+    if (memory)
+        memory->AddRef();
+    if (m_Indices)
+        m_Indices->Release();
+    m_Indices = memory;
+    m_BaseVertexIndex = baseVertexIndex;
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::SetVertexShader(uint32_t handle)
+{
+    m_VertexShader = handle;
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::CreateVertexShader(const uint32_t*, const uint32_t*, uint32_t*, uint32_t)
+{
+    return D3DERR_NOTAVAILABLE;
+}
+
+HRESULT cGLDevice::DeleteVertexShader(uint32_t) { return D3D_OK; }
+
+HRESULT cGLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount)
+{
+    if (!m_Stream0 || m_Stream0Stride == 0)
+        return D3DERR_INVALIDCALL;
+    const uint32_t available = m_Stream0->GetSize() / m_Stream0Stride;
+    const uint32_t count = D3DVertexCount(type, primitiveCount);
+    if (startVertex > available || count > available - startVertex)
+        return D3DERR_INVALIDCALL;
+    return Draw({type, primitiveCount, m_Stream0->GetData() + size_t(startVertex) * m_Stream0Stride, m_Stream0Stride,
+                 count, nullptr, false});
+}
+
+HRESULT cGLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t minIndex, uint32_t, uint32_t startIndex,
+                                        uint32_t primitiveCount)
+{
+    (void)minIndex;
+    if (!m_Stream0 || !m_Indices || m_Stream0Stride == 0)
+        return D3DERR_INVALIDCALL;
+    const bool indices32 = m_Indices->GetFormat() == D3DFMT_INDEX32;
+    const uint32_t indexSize = indices32 ? 4 : 2;
+    const uint32_t indexCount = D3DVertexCount(type, primitiveCount);
+    const uint32_t available = m_Stream0->GetSize() / m_Stream0Stride;
+    if (startIndex > m_Indices->GetSize() / indexSize || indexCount > m_Indices->GetSize() / indexSize - startIndex ||
+        m_BaseVertexIndex > available)
+        return D3DERR_INVALIDCALL;
+    return Draw({type, primitiveCount, m_Stream0->GetData() + size_t(m_BaseVertexIndex) * m_Stream0Stride,
+                 m_Stream0Stride, available - m_BaseVertexIndex, m_Indices->GetData() + size_t(startIndex) * indexSize,
+                 indices32});
+}
+
+HRESULT cGLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices,
+                                   uint32_t stride)
+{
+    if (!vertices || stride == 0)
+        return D3DERR_INVALIDCALL;
+    const HRESULT result = Draw({type, primitiveCount, static_cast<const uint8_t*>(vertices), stride,
+                                 D3DVertexCount(type, primitiveCount), nullptr, false});
+    // A user-pointer draw leaves stream 0 and the indices unbound.
+    SetStreamSource(0, nullptr, 0);
+    SetIndices(nullptr, 0);
+    return result;
+}
+
+HRESULT cGLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minIndex, uint32_t vertexCount,
+                                          uint32_t primitiveCount, const void* indices, D3DFORMAT indexFormat,
+                                          const void* vertices, uint32_t stride)
+{
+    if (!vertices || !indices || stride == 0 || (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
+        return D3DERR_INVALIDCALL;
+    const HRESULT result = Draw({type, primitiveCount, static_cast<const uint8_t*>(vertices), stride,
+                                 minIndex + vertexCount, indices, indexFormat == D3DFMT_INDEX32});
+    SetStreamSource(0, nullptr, 0);
+    SetIndices(nullptr, 0);
+    return result;
+}
+
+HRESULT cGLDevice::Draw(const cDraw& draw)
+{
+    // Shader handles have bit 0 set, vertex formats never; this device
+    // draws vertex formats only.
+    if (m_VertexShader & 1)
+        return D3DERR_INVALIDCALL;
+    const cFvfLayout layout(m_VertexShader);
+    if (layout.position < 0 || int(draw.stride) < layout.stride)
+        return D3DERR_INVALIDCALL;
+    const uint32_t count = D3DVertexCount(draw.type, draw.primitiveCount);
+    if (count == 0)
+        return D3D_OK;
+    // An index past the vertices would read outside them.
+    for (uint32_t i = 0; draw.indices && i < count; ++i)
+        if (ReadIndex(draw.indices, draw.indices32, i) >= draw.vertexCount)
+            return D3DERR_INVALIDCALL;
+    if (!m_InScene)
+        MakeCurrent();
+
+    const bool preTransformed = layout.IsPreTransformed();
+    if (preTransformed)
+    {
+        // Pixels and 1/w back to homogeneous coordinates, so that the
+        // orthographic projection still interpolates in perspective.
+        m_PreTransformed.resize(size_t(draw.vertexCount) * 4);
+        for (uint32_t i = 0; i < draw.vertexCount; ++i)
+        {
+            float v[4];
+            std::memcpy(v, draw.vertices + size_t(i) * draw.stride, sizeof v);
+            const float w = v[3] > 0.0f ? 1.0f / v[3] : 1.0f;
+            float* out = &m_PreTransformed[size_t(i) * 4];
+            out[0] = v[0] * w, out[1] = v[1] * w, out[2] = v[2] * w, out[3] = w;
+        }
+    }
+    ApplyViewport(preTransformed);
+    ApplyTransforms(layout);
+    ApplyRasterStates(preTransformed);
+    ApplyLighting(layout);
+    if (!preTransformed)
+        glMultMatrixf(&m_World._11);
+    ApplyFog(preTransformed);
+    ApplyStages(layout, draw.vertices, draw.stride);
+    BindArrays(layout, draw.vertices, draw.stride);
+    if (draw.indices)
+        glDrawElements(PrimitiveMode(draw.type), GLsizei(count), draw.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                       draw.indices);
+    else
+        glDrawArrays(PrimitiveMode(draw.type), 0, GLsizei(count));
+    return D3D_OK;
+}

@@ -1,0 +1,93 @@
+// Texture uploads and back-buffer read-back of the OpenGL backend.
+#include "Platform/Direct3D/OpenGL/GLResources.h"
+
+#include "Platform/Direct3D/DeviceWindow.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstring>
+#include <vector>
+
+cGLTexture::cGLTexture(std::shared_ptr<cGLContextLink> link, uint32_t width, uint32_t height, uint32_t levels,
+                       uint32_t usage, D3DFORMAT format, D3DPOOL pool)
+    : cMemoryTexture(width, height, levels, usage, format, pool), m_Link(std::move(link))
+{
+}
+
+cGLTexture::~cGLTexture()
+{
+    if (m_Name != 0 && m_Link->window)
+    {
+        m_Link->window->MakeCurrent();
+        GLuint name = m_Name;
+        glDeleteTextures(1, &name);
+    }
+}
+
+void cGLTexture::Bind()
+{
+    if (m_Name == 0)
+    {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        m_Name = name;
+    }
+    glBindTexture(GL_TEXTURE_2D, m_Name);
+    if (!m_Uploaded || m_UploadedVersion != GetVersion())
+        Upload();
+}
+
+void cGLTexture::Upload()
+{
+    // A texture without alpha reads as opaque.
+    const GLint internalFormat = GetFormat() == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const uint32_t levels = GetLevelCount();
+    for (uint32_t i = 0; i < levels; ++i)
+    {
+        cMemorySurface& level = Level(i);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(level.GetPitch() / 4));
+        glTexImage2D(GL_TEXTURE_2D, GLint(i), internalFormat, GLsizei(level.GetWidth()), GLsizei(level.GetHeight()),
+                     0, GL_BGRA, GL_UNSIGNED_BYTE, level.GetBits());
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels) - 1);
+    m_UploadedVersion = GetVersion();
+    m_Uploaded = true;
+}
+
+// ---------------------------------------------------------------- back buffer
+
+cGLBackBuffer::cGLBackBuffer(cDeviceWindow* window, uint32_t width, uint32_t height, D3DFORMAT format)
+    : cMemorySurface(width, height, format, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT), m_Window(window)
+{
+}
+
+void cGLBackBuffer::BeforeLock() { ReadPixels(m_Window, GL_BACK, *this); }
+
+void cGLBackBuffer::ReadPixels(cDeviceWindow* window, unsigned readBuffer, cMemorySurface& target)
+{
+    const unsigned bytes = D3DFormatBytesPerPixel(target.GetFormat());
+    if (bytes != 4 && target.GetFormat() != D3DFMT_R5G6B5)
+        return;
+    window->MakeCurrent();
+    int windowWidth = 0, windowHeight = 0;
+    window->GetClientSize(windowWidth, windowHeight);
+    const GLsizei width = GLsizei(target.GetWidth()), height = GLsizei(target.GetHeight());
+    // The back buffer lies in the window's top-left corner.
+    const GLint bottom = windowHeight - height;
+    std::vector<uint8_t> rows(size_t(width) * height * bytes);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(readBuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (bytes == 4)
+        glReadPixels(0, bottom, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    else
+        glReadPixels(0, bottom, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, rows.data());
+    // OpenGL counts rows from the bottom, Direct3D from the top.
+    const size_t rowBytes = size_t(width) * bytes;
+    for (GLsizei y = 0; y < height; ++y)
+        std::memcpy(target.GetBits() + size_t(y) * target.GetPitch(), &rows[size_t(height - 1 - y) * rowBytes],
+                    rowBytes);
+}
