@@ -163,6 +163,12 @@ bool CFrameWnd::HasStatusBar() const
     return frame && frame->GetStatusBar() && frame->GetStatusBar()->IsShown();
 }
 
+void CFrameWnd::SetTipText(const char* text)
+{
+    if (wxFrame* frame = FrameOf(m_hWnd))
+        frame->SetToolTip(FromText(text));
+}
+
 void CFrameWnd::ShowControlBars(bool show)
 {
     wxFrame* frame = FrameOf(m_hWnd);

@@ -50,6 +50,7 @@ public:
     void SetStatusText(int pane, const char* text);
     CString GetStatusText(int pane) const;
     bool HasStatusBar() const;
+    void SetTipText(const char* text);
     void ShowControlBars(bool show);
 
     // The view fills the centre of the frame.

@@ -64,6 +64,24 @@ int ShowCursor(BOOL show)
     return state.showCount;
 }
 
+void ShowCursorAtLeast(int count)
+{
+    int now = ShowCursor(TRUE);
+    while (now < count)
+        now = ShowCursor(TRUE);
+    if (now > count)
+        ShowCursor(FALSE);
+}
+
+void HideCursorBelow(int count)
+{
+    int now = ShowCursor(FALSE);
+    while (now >= count)
+        now = ShowCursor(FALSE);
+    if (now < count - 1)
+        ShowCursor(TRUE);
+}
+
 BOOL GetCursorPos(POINT* point)
 {
     if (!point)

@@ -13,6 +13,10 @@
 #include "Platform/Framework/WinTypes.h"
 
 int ShowCursor(BOOL show);
+// ShowCursor repeated until the counter is >= count (or < count), without
+// letting the counter run on past that point on every call.
+void ShowCursorAtLeast(int count);
+void HideCursorBelow(int count);
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 BOOL ClipCursor(const RECT* rect);

@@ -3,6 +3,8 @@
 #include <wx/snglinst.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 cSingleInstance::cSingleInstance() = default;
@@ -14,7 +16,11 @@ bool cSingleInstance::Acquire(const char* name)
     // The lock file sits in the session's runtime folder where there is one.
     wxString folder;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+    {
+        std::error_code error;
+        std::filesystem::create_directories(runtime, error);
         folder = wxString::FromUTF8(runtime);
+    }
     std::string lockName = std::string(name ? name : "") + ".lock";
     for (char& ch : lockName)
         if (ch == '/' || ch == ' ')

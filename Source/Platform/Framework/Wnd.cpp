@@ -276,3 +276,14 @@ void CWnd::OnRButtonDblClk(UINT, POINT) {}
 void CWnd::OnMButtonDown(UINT, POINT) {}
 void CWnd::OnMButtonUp(UINT, POINT) {}
 BOOL CWnd::OnMouseWheel(UINT, short, POINT) { return FALSE; }
+
+BOOL GetClientRect(HWND window, RECT* rect)
+{
+    *rect = {};
+    if (!window)
+        return FALSE;
+    const wxSize size = window->Window()->GetClientSize();
+    rect->right = size.x;
+    rect->bottom = size.y;
+    return TRUE;
+}

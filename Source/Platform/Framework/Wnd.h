@@ -99,3 +99,6 @@ private:
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void DetachNative();
 };
+
+// The client size of a platform window (the graphics layer sizes its back buffer by it).
+BOOL GetClientRect(HWND window, RECT* rect);
