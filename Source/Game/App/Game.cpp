@@ -47,7 +47,6 @@ cGame::cServices StandInServices()
     services.gui = std::make_unique<cStandInGui>();
     if (const CVantrelApp* app = GetVantrelApp())
         services.settings = app->GetSettings();
-    services.systemTime = [] { return static_cast<int32_t>(timeGetTime()); };
     return services;
 }
 } // namespace
@@ -67,10 +66,12 @@ void cGame::DeleteInstance() { delete s_Instance; }
 
 cGame::cGame(cServices services)
     : m_Graphics(std::move(services.graphics)), m_Gui(std::move(services.gui)),
-      m_SystemTime(std::move(services.systemTime))
+      m_SystemTime(std::move(services.systemTime)), m_StepTimer(std::move(services.stepTimer))
 {
     if (!m_SystemTime)
         m_SystemTime = [] { return static_cast<int32_t>(timeGetTime()); };
+    if (!m_StepTimer)
+        m_StepTimer = [](cTimerServer& server) { server.Update(); };
     s_Instance = this;
     try
     {
@@ -161,9 +162,9 @@ bool cGame::DrawFrameStart()
 void cGame::StepTimers()
 {
     // Game logic first: what it changes is what the visual and network work sees.
-    GameLogicTimerServer.Update();
-    VisualTimerServer.Update();
-    NetworkTimerServer.Update();
+    m_StepTimer(GameLogicTimerServer);
+    m_StepTimer(VisualTimerServer);
+    m_StepTimer(NetworkTimerServer);
 }
 
 void cGame::DrawFrameEnd()

@@ -25,6 +25,7 @@
 class cGameGraphics;
 class cGameGui;
 class cGameWorld;
+class cTimerServer;
 
 class cGame : public cObject
 {
@@ -43,8 +44,10 @@ public:
         std::unique_ptr<cGameGraphics> graphics;
         std::unique_ptr<cGameGui> gui;
         cProgramSettings settings;
-        // Milliseconds of system time (the in-game map refresh and the pause total).
+        // Milliseconds of system time (the in-game map refresh).
         std::function<int32_t()> systemTime;
+        // One step of a timer server (a recorder may watch the frame's steps).
+        std::function<void(cTimerServer&)> stepTimer;
     };
     using tServiceFactory = std::function<cServices()>;
 
@@ -127,6 +130,7 @@ private:
     std::unique_ptr<cGameGraphics> m_Graphics;
     std::unique_ptr<cGameGui> m_Gui;
     std::function<int32_t()> m_SystemTime;
+    std::function<void(cTimerServer&)> m_StepTimer;
     std::unique_ptr<cGameWorld> m_World;
 
     bool m_DebugTexts = false;
