@@ -32,12 +32,12 @@ constexpr const char* kVersionText = "1.01";
 cGame* s_Instance = nullptr;
 cGame::tServiceFactory s_Factory;
 
-HWND DeviceWindow(bool fullScreen)
+// The device draws into the viewport in both forms: the OpenGL surface is the
+// viewport's, and in full screen the viewport fills the borderless frame.
+HWND DeviceWindow()
 {
     auto* frame = dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr);
-    if (!frame)
-        return nullptr;
-    return fullScreen ? frame->GetSafeHwnd() : frame->GetView().GetSafeHwnd();
+    return frame ? frame->GetView().GetSafeHwnd() : nullptr;
 }
 
 cGame::cServices StandInServices()
@@ -90,7 +90,7 @@ void cGame::Startup(const cProgramSettings& settings)
     m_FullScreen = settings.fullScreen;
     m_State = settings.editorMode && !settings.fullScreen ? eEditing : eFrontEnd;
     Controls.Reset();
-    m_Graphics->Startup(DeviceWindow(m_FullScreen), m_FullScreen);
+    m_Graphics->Startup(DeviceWindow(), m_FullScreen);
     PrintToConsole("cGame constructor done.");
 }
 

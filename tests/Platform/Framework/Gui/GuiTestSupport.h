@@ -12,6 +12,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include <cstdlib>
@@ -39,14 +40,17 @@ private:
     std::unique_ptr<cTempTree> m_Folders;
 };
 
-// Pumps events and idle passes until the condition holds or `passes` run out.
-inline bool PumpUntil(const std::function<bool()>& condition, int passes = 500)
+// Pumps events and idle passes until the condition holds; gives up after
+// about five seconds (a loaded X server maps windows late).
+inline bool PumpUntil(const std::function<bool()>& condition, int passes = 2500)
 {
     for (int i = 0; i < passes; ++i)
     {
         if (condition())
             return true;
         PumpMessages();
+        if (i >= 20)
+            wxMilliSleep(2);
     }
     return condition();
 }
@@ -82,6 +86,7 @@ inline wxImage ScreenshotOfWindow(wxWindow* window, const RECT& rect, const std:
     for (int attempt = 0; attempt < 10; ++attempt)
     {
         window->Raise();
+        PumpUntil([window] { return window->IsShownOnScreen(); });
         PumpFor(3);
         draw();
         PumpFor(2);
