@@ -1,3 +1,4 @@
+#include "Common/System/Exception.h"
 #include "Game/App/Controls.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGraphics.h"
@@ -279,4 +280,46 @@ TEST_F(AppTest, ScreenshotOfTheRunningFullScreenWindow)
     EXPECT_EQ(shot.GetWidth(), 800);
     EXPECT_EQ(shot.GetHeight(), 600);
     EXPECT_GT(ShareOfColour(shot, r, g, b), 0.95) << "the running loop presents frames into the whole window";
+}
+
+TEST_F(AppTest, AUserErrorInAFrameShowsItsBoxAndTheNextFrameRuns)
+{
+    MakeApp(kGameForm);
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    int renders = 0;
+    trace.onWord = [&](const std::string& word) {
+        if (word != "render")
+            return;
+        ++renders;
+        if (renders == 2)
+            throw cUserError("Level is read-only");
+        if (renders == 3)
+            throw cLogException("Effect not found");
+    };
+    PumpUntil([&] { return renders >= 5; });
+    trace.onWord = nullptr;
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Vantrel: Level is read-only"})) << "a log exception only prints";
+    EXPECT_GE(Count("present"), 2);
+}
+
+TEST_F(AppTest, AFatalExceptionAsksAndOkEndsTheLoopWithMinusOne)
+{
+    MakeApp(kGameForm);
+    ASSERT_TRUE(app->InitInstance());
+    int renders = 0;
+    trace.onWord = [&](const std::string& word) {
+        if (word == "render" && (++renders == 2 || renders == 4))
+            throw cException("Broken table", kSimpleExceptionKind);
+    };
+    SetMessageBoxHandler([this](const char* text, const char* caption, unsigned) {
+        boxes.push_back(std::string(caption) + ": " + text);
+        return boxes.size() == 1 ? IDCANCEL : IDOK;
+    });
+    EXPECT_EQ(app->Run(), -1);
+    trace.onWord = nullptr;
+    ASSERT_EQ(boxes.size(), 2u) << "Cancel went on working; OK ended the program";
+    EXPECT_EQ(boxes[0].rfind("Fatal exception caught: Broken table\n\nIf you choose cancel", 0), 0u) << boxes[0];
+    EXPECT_EQ(renders, 4);
+    EXPECT_EQ(cGame::Existing(), nullptr) << "the game is still shut down";
 }
