@@ -12,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/panel.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <utility>
@@ -257,7 +258,9 @@ HWND CreateNativeFrame(CWnd* owner, const char* title, bool popup, int x, int y,
 {
     const long style = popup ? (wxBORDER_NONE | wxFRAME_NO_TASKBAR) : wxDEFAULT_FRAME_STYLE;
     const wxPoint position = popup ? wxPoint(x, y) : wxDefaultPosition;
-    const wxSize size = width > 0 && height > 0 ? wxSize(width, height) : wxDefaultSize;
+    // No size given: three quarters of the display, as a new Windows window gets.
+    const wxSize display = wxGetDisplaySize();
+    const wxSize size = width > 0 && height > 0 ? wxSize(width, height) : wxSize(display.x * 3 / 4, display.y * 3 / 4);
     return new cFrame(owner, wxString::FromUTF8(title ? title : ""), style, position, size);
 }
 
