@@ -5,6 +5,7 @@
 #include "Game/App/MainFrame.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/VantrelApp.h"
+#include "Platform/Framework/GLSurface.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/Profile.h"
@@ -15,6 +16,7 @@
 
 #include "Platform/Framework/Gui/GuiTestSupport.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -255,12 +257,58 @@ TEST_F(AppTest, TheViewportCapturesTheMouseAndScalesTheCursorToTheVirtualScreen)
     }
 }
 
+namespace
+{
+// The stand-in device, reading back what each frame drew just before it is presented.
+class cReadBackGraphics : public cViewportGraphics
+{
+public:
+    void Startup(HWND window, bool fullScreen) override
+    {
+        m_Window = window;
+        cViewportGraphics::Startup(window, fullScreen);
+    }
+    void EndFrame(bool present) override
+    {
+        if (present && GLMakeCurrent(m_Window))
+        {
+            width = GetBackBufferWidth();
+            height = GetBackBufferHeight();
+            pixels.assign(static_cast<size_t>(width) * height * 3, 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadBuffer(GL_BACK);
+            glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+            ++frames;
+        }
+        cViewportGraphics::EndFrame(present);
+    }
+
+    std::vector<unsigned char> pixels;
+    int width = 0;
+    int height = 0;
+    int frames = 0;
+
+private:
+    HWND m_Window = nullptr;
+};
+} // namespace
+
 TEST_F(AppTest, ScreenshotOfTheRunningFullScreenWindow)
 {
     MakeApp("[Default]\nEditorMode = 0\n[Screen]\nFullScreen = 1\nXResolution = 800\nYResolution = 600\n", false);
+    cReadBackGraphics* device = nullptr;
+    cGame::SetServiceFactory([&] {
+        cGame::cServices services;
+        auto graphics = std::make_unique<cReadBackGraphics>();
+        device = graphics.get();
+        services.graphics = std::move(graphics);
+        services.gui = std::make_unique<cStandInGui>();
+        services.settings = app->GetSettings();
+        return services;
+    });
     ASSERT_TRUE(app->InitInstance());
     app->SetActive(true);
-    PumpUntil([&] { return cGame::Existing() != nullptr; });
+    ASSERT_TRUE(PumpUntil([&] { return device && device->frames >= 3; }));
 
     RECT frame;
     Frame()->GetWindowRect(&frame);
@@ -268,18 +316,13 @@ TEST_F(AppTest, ScreenshotOfTheRunningFullScreenWindow)
     RECT client;
     Frame()->GetView().GetClientRect(&client);
     EXPECT_EQ(client, (RECT{0, 0, 800, 600})) << "the viewport fills it";
-    EXPECT_EQ(cGame::Existing()->GetGraphics().GetBackBufferWidth(), 800);
 
+    // What the running loop drew into the window's OpenGL surface.
+    EXPECT_EQ(device->width, 800);
+    EXPECT_EQ(device->height, 600);
+    wxImage shot(device->width, device->height, device->pixels.data(), true);
     const DWORD colour = cViewportGraphics::kBackgroundColour;
-    const unsigned char r = (colour >> 16) & 0xFF;
-    const unsigned char g = (colour >> 8) & 0xFF;
-    const unsigned char b = colour & 0xFF;
-    const wxImage shot = ScreenshotOfWindow(
-        Frame()->GetSafeHwnd()->Window(), frame, [] { PumpFor(3); },
-        [&](const wxImage& image) { return ShareOfColour(image, r, g, b) > 0.95; });
-    EXPECT_EQ(shot.GetWidth(), 800);
-    EXPECT_EQ(shot.GetHeight(), 600);
-    EXPECT_GT(ShareOfColour(shot, r, g, b), 0.95) << "the running loop presents frames into the whole window";
+    EXPECT_GT(ShareOfColour(shot, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF), 0.99);
 }
 
 TEST_F(AppTest, AUserErrorInAFrameShowsItsBoxAndTheNextFrameRuns)

@@ -77,10 +77,10 @@ private:
 
 wxWindow* WxOf(CWnd& window) { return window.GetSafeHwnd()->Window(); }
 
-cTestFrame* ShowFrame(bool* destroyed = nullptr, bool allowClose = true)
+cTestFrame* ShowFrame(bool* destroyed = nullptr, bool allowClose = true, RECT place = {0, 0, 640, 480})
 {
     auto* frame = new cTestFrame(destroyed, allowClose);
-    EXPECT_TRUE(frame->LoadFrame("Test", true, 0, 0, 640, 480));
+    EXPECT_TRUE(frame->LoadFrame("Test", true, place.left, place.top, place.right - place.left, place.bottom - place.top));
     frame->ShowWindow(SW_SHOW);
     PumpUntil([&] { return WxOf(frame->view)->IsShownOnScreen(); });
     return frame;
@@ -140,14 +140,15 @@ TEST(FrameworkWindows, PlatformEventsReachTheViewAsWindowsMessages)
 
 TEST(FrameworkWindows, TheViewDrawsWithOpenGLAndFillsTheFrame)
 {
-    cTestFrame* frame = ShowFrame();
+    // A corner of the test display that the other suites' windows (at the origin) leave free.
+    cTestFrame* frame = ShowFrame(nullptr, true, {960, 800, 1260, 1000});
     RECT client;
     frame->view.GetClientRect(&client);
     RECT frameClient;
     frame->GetClientRect(&frameClient);
     EXPECT_EQ(client.right, frameClient.right);
     EXPECT_EQ(client.bottom, frameClient.bottom);
-    EXPECT_EQ(frameClient.right, 640);
+    EXPECT_EQ(frameClient.right, 300);
 
     const auto draw = [&] {
         GLClearWindow(frame->view.GetSafeHwnd(), 0xFF2080C0);
@@ -158,7 +159,7 @@ TEST(FrameworkWindows, TheViewDrawsWithOpenGLAndFillsTheFrame)
     const wxImage shot = ScreenshotOfWindow(WxOf(*frame), screen, draw, [](const wxImage& image) {
         return ShareOfColour(image, 0x20, 0x80, 0xC0) > 0.95;
     });
-    EXPECT_EQ(shot.GetWidth(), 640);
+    EXPECT_EQ(shot.GetWidth(), 300);
     EXPECT_GT(ShareOfColour(shot, 0x20, 0x80, 0xC0), 0.95)
         << "pixel " << int(shot.GetRed(10, 10)) << "," << int(shot.GetGreen(10, 10)) << "," << int(shot.GetBlue(10, 10))
         << " at " << screen.left << "," << screen.top;
