@@ -44,7 +44,12 @@ cGame::cServices StandInServices()
 {
     cGame::cServices services;
     services.graphics = std::make_unique<cViewportGraphics>();
-    services.gui = std::make_unique<cStandInGui>();
+    auto gui = std::make_unique<cStandInGui>();
+    gui->onEditorScreen = [](bool shown) {
+        if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr))
+            frame->ShowEditorDress(shown);
+    };
+    services.gui = std::move(gui);
     if (const CVantrelApp* app = GetVantrelApp())
         services.settings = app->GetSettings();
     return services;

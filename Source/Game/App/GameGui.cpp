@@ -37,10 +37,9 @@ void cStandInGui::UpdatePressedKeys()
 
 void cStandInGui::SetScreenActive(const char* name, bool active)
 {
-    if (active)
-        m_ActiveScreens.insert(name);
-    else
-        m_ActiveScreens.erase(name);
+    const bool changed = active ? m_ActiveScreens.insert(name).second : m_ActiveScreens.erase(name) > 0;
+    if (changed && onEditorScreen && std::string(name) == "Editor")
+        onEditorScreen(active);
 }
 
 void cStandInGui::ResetCovers()

@@ -8,6 +8,7 @@
 #include "Platform/Framework/String.h"
 #include "Platform/Framework/WinTypes.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ public:
 
     void DrawCursor() override {}
     void SetMouseLastPosition(int x, int y) override { m_MouseLast = {x, y}; }
+
+    // Called when the "Editor" screen turns on or off: the editor's dress
+    // follows it (the real editor screen does this on its activation).
+    std::function<void(bool)> onEditorScreen;
 
     // What the stand-in keeps, for whoever looks (tests, the debug overlay).
     struct cPressedKey

@@ -213,6 +213,30 @@ void CMainFrame::UpdateEditorViews()
     // The editor's list and property windows bind to the new world's collections here once they exist.
 }
 
+void CMainFrame::ShowEditorDress(bool show)
+{
+    if (!m_EditorForm || show == m_DressShown)
+        return;
+    m_DressShown = show;
+    for (cStatefulObject* object : m_StatefulObjects)
+        object->ShowWithEditor(show);
+    if (show)
+    {
+        SetMenu(&m_Menu);
+        ShowControlBars(true);
+        LoadDockingLayout(m_HiddenLayout);
+        ShowCursorAtLeast(0);
+    }
+    else
+    {
+        m_HiddenLayout = SaveDockingLayout();
+        HideAllDockingPanes();
+        ShowControlBars(false);
+        SetMenu(nullptr);
+        HideCursorBelow(0);
+    }
+}
+
 void CMainFrame::SetStatusText(const char* text) { CFrameWnd::SetStatusText(0, text); }
 
 void CMainFrame::SetTipText(const char* text) { CFrameWnd::SetTipText(text); }

@@ -53,6 +53,10 @@ public:
     void ResetEditorViews();
     void UpdateEditorViews();
     void SetUpTerrainTool();
+    // The editor's dress (menu, bars, docking panes, stateful windows, system
+    // cursor) shown while editing and hidden in play, when the view fills the frame.
+    void ShowEditorDress(bool show);
+    bool IsEditorDressShown() const { return m_DressShown; }
     void SetStatusText(const char* text);
     void SetTipText(const char* text);
     const CMenu& GetMenuResource() const { return m_Menu; }
@@ -88,4 +92,7 @@ private:
     bool m_TerrainToolMade = false;
     bool m_PausedByDeactivation = false;
     bool m_Active = true;
+    bool m_DressShown = true;
+    // The docking layout while the dress is hidden.
+    CString m_HiddenLayout;
 };

@@ -225,6 +225,17 @@ bool CFrameWnd::IsDockingPaneShown(UINT barId) const
     return info.IsOk() && info.IsShown();
 }
 
+void CFrameWnd::HideAllDockingPanes()
+{
+    if (!m_hWnd)
+        return;
+    wxAuiPaneInfoArray& panes = m_hWnd->Docking()->GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        if (panes[i].dock_direction != wxAUI_DOCK_CENTER)
+            panes[i].Hide();
+    ApplyLayout();
+}
+
 CString CFrameWnd::SaveDockingLayout() const
 {
     if (!m_hWnd)

@@ -58,6 +58,7 @@ public:
     void AddDockingPane(CWnd* pane, const char* title, UINT barId, eDockSide side);
     void ShowDockingPane(UINT barId, bool show);
     bool IsDockingPaneShown(UINT barId) const;
+    void HideAllDockingPanes();
     CString SaveDockingLayout() const;
     void LoadDockingLayout(const CString& layout);
 

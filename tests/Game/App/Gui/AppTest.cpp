@@ -366,3 +366,32 @@ TEST_F(AppTest, AFatalExceptionAsksAndOkEndsTheLoopWithMinusOne)
     EXPECT_EQ(renders, 4);
     EXPECT_EQ(cGame::Existing(), nullptr) << "the game is still shut down";
 }
+
+TEST_F(AppTest, TheEditorDressHidesForTestPlayAndComesBackForEditing)
+{
+    MakeApp(kEditorForm, false);
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame* frame = Frame();
+    CWnd console;
+    ASSERT_TRUE(console.CreatePanel(frame, 10003));
+    frame->AddDockingPane(&console, "Console", 10003, eDockSide::eBottom);
+
+    cGame::Existing()->StartGame();
+    EXPECT_FALSE(frame->IsEditorDressShown());
+    EXPECT_FALSE(frame->HasMenu());
+    EXPECT_FALSE(frame->HasToolBar());
+    EXPECT_FALSE(frame->HasStatusBar());
+    EXPECT_FALSE(frame->IsDockingPaneShown(10003));
+    PumpFor(3);
+    RECT view;
+    RECT client;
+    frame->GetView().GetClientRect(&view);
+    frame->GetClientRect(&client);
+    EXPECT_EQ(view, client) << "in play the viewport fills the frame";
+
+    cGame::Existing()->EnterEditor();
+    EXPECT_TRUE(frame->HasMenu());
+    EXPECT_TRUE(frame->HasToolBar());
+    EXPECT_TRUE(frame->IsDockingPaneShown(10003)) << "the layout held in memory comes back";
+    frame->DestroyWindow();
+}
