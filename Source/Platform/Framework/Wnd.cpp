@@ -5,7 +5,9 @@
 #include "Platform/Framework/WindowMessages.h"
 #include "Platform/Framework/WxNative.h"
 
+#include <wx/app.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 namespace
@@ -46,6 +48,11 @@ CWnd::~CWnd()
         return;
     wxWindow* window = m_hWnd->Window();
     DetachNative();
+    // A child of a frame that is already going away goes with it; deleting it
+    // here could pull it from under an event handler that is still running.
+    wxWindow* top = wxGetTopLevelParent(window);
+    if (top && top != window && wxTheApp && wxTheApp->IsScheduledForDestruction(top))
+        return;
     window->Destroy();
 }
 
@@ -75,7 +82,9 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
 {
     if (!m_hWnd)
         return;
-    for (wxWindow* child : m_hWnd->Window()->GetChildren())
+    // A handler may create or destroy windows: walk a copy.
+    const wxWindowList children = m_hWnd->Window()->GetChildren();
+    for (wxWindow* child : children)
     {
         cNativeWindow* native = dynamic_cast<cNativeWindow*>(child);
         if (!native || !native->owner)
