@@ -134,6 +134,11 @@ TEST_F(AppTest, EditorFormBuildsTheGameInsideTheFrameAndKeepsTheEditModeInThePro
     EXPECT_EQ(Frame()->GetEditMode(), CMainFrame::eNormal) << "a stored mode of 7 is clamped before use";
 
     CChildView& view = Frame()->GetView();
+    Frame()->SendMessage(WM_KEYDOWN, 'K', 1);
+    const auto& keys = static_cast<cStandInGui&>(game->GetGui()).GetPressedKeys();
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back().key, UINT('K')) << "keys reaching the frame go on to the viewport";
+
     const int expected[] = {CMainFrame::eEntityPlacement, CMainFrame::eEntityMove, CMainFrame::eEntityPlacement};
     for (int mode : expected)
     {
@@ -323,6 +328,11 @@ TEST_F(AppTest, ScreenshotOfTheRunningFullScreenWindow)
     wxImage shot(device->width, device->height, device->pixels.data(), true);
     const DWORD colour = cViewportGraphics::kBackgroundColour;
     EXPECT_GT(ShareOfColour(shot, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF), 0.99);
+
+    EXPECT_FALSE(Frame()->HasMenu());
+    Frame()->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(boxes.empty()) << "closing in full screen asks nothing";
+    EXPECT_EQ(Frame(), nullptr);
 }
 
 TEST_F(AppTest, AUserErrorInAFrameShowsItsBoxAndTheNextFrameRuns)
