@@ -23,6 +23,16 @@ constexpr const char* kFatalAdvice =
 constexpr const char* kAboutCaption = "About Vantrel";
 constexpr const char* kAboutText = "Vantrel Version 1.0";
 constexpr const char* kProgramSettingsFile = "inf/program.inf";
+
+class cFrameGuard
+{
+public:
+    explicit cFrameGuard(bool& flag) : m_Flag(flag) { m_Flag = true; }
+    ~cFrameGuard() { m_Flag = false; }
+
+private:
+    bool& m_Flag;
+};
 } // namespace
 
 CVantrelApp* GetVantrelApp() { return dynamic_cast<CVantrelApp*>(AfxGetApp()); }
@@ -99,10 +109,12 @@ int CVantrelApp::Run()
 BOOL CVantrelApp::OnIdle(LONG count)
 {
     CWinApp::OnIdle(count);
-    if (!m_Active)
+    // A box shown inside a frame runs its own loop, whose idle passes must not start another frame.
+    if (!m_Active || m_InFrame)
         return CWinApp::OnIdle(count + 1);
     try
     {
+        const cFrameGuard guard(m_InFrame);
         cGame::Instance()->Update();
     }
     catch (const cException& exception)

@@ -63,6 +63,7 @@ private:
     int m_ConsoleOn = 0;
     bool m_Active = false;
     bool m_FatalExit = false;
+    bool m_InFrame = false;
     cProgramSettings m_Settings;
 };
 

@@ -405,3 +405,22 @@ TEST_F(AppTest, TheEditorDressHidesForTestPlayAndComesBackForEditing)
     EXPECT_TRUE(frame->IsDockingPaneShown(10003)) << "the layout held in memory comes back";
     frame->DestroyWindow();
 }
+
+TEST_F(AppTest, ABoxShownInsideAFrameDoesNotStartAnotherFrame)
+{
+    MakeApp(kGameForm);
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    int renders = 0;
+    int rendersDuringBox = -1;
+    trace.onWord = [&](const std::string& word) {
+        if (word != "render" || ++renders != 2)
+            return;
+        // A modal box runs the event loop, idle passes included.
+        PumpFor(5);
+        rendersDuringBox = renders;
+    };
+    PumpUntil([&] { return renders >= 4; });
+    trace.onWord = nullptr;
+    EXPECT_EQ(rendersDuringBox, 2);
+}
