@@ -118,7 +118,9 @@ void cGame::Update()
     const bool recording = m_World && m_World->IsRecorderBusy();
     const bool hold = (!recording && m_World && m_World->IsRecordingFrames()) || m_CoversShown;
 
-    const bool frameBegun = !hold && !m_StartupHold && DrawFrameStart();
+    const bool frameBegun = !hold && !m_StartupHold;
+    if (frameBegun)
+        DrawFrameStart();
     if (!recording)
         StepTimers();
     bool frameEnded = false;
@@ -153,7 +155,7 @@ void cGame::Update()
     }
 }
 
-bool cGame::DrawFrameStart()
+void cGame::DrawFrameStart()
 {
     m_Graphics->BeginFrame();
     m_Gui->Render();
@@ -161,7 +163,6 @@ bool cGame::DrawFrameStart()
         m_Gui->DrawDebugOverlay();
     if (!m_StartupHold && (m_State == ePlay || m_State == eFrontEnd))
         m_Gui->DrawCursor();
-    return true;
 }
 
 void cGame::StepTimers()

@@ -122,7 +122,7 @@ public:
 
 private:
     void Startup(const cProgramSettings& settings);
-    bool DrawFrameStart();
+    void DrawFrameStart();
     void StepTimers();
     void DrawFrameEnd();
     void SetTimerSpeed(int speed);

@@ -59,7 +59,6 @@ public:
     bool IsEditorDressShown() const { return m_DressShown; }
     void SetStatusText(const char* text);
     void SetTipText(const char* text);
-    const CMenu& GetMenuResource() const { return m_Menu; }
 
     const CString& GetLastFilePath() const { return m_LastFilePath; }
     void SetLastFilePath(const CString& path) { m_LastFilePath = path; }
@@ -84,7 +83,6 @@ private:
     CChildView m_View;
     CMenu m_Menu;
     CString m_LastFilePath;
-    CString m_SavegamePath;
     std::array<std::unique_ptr<cTool>, eEditModeCount> m_EditTools;
     std::vector<cStatefulObject*> m_StatefulObjects;
     // Outside 0..3 so that the first SetEditMode always selects its tool.
