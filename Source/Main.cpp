@@ -1,21 +1,10 @@
-// Program entry: finds the data tree (the working folder) and reads the
-// start-up settings.
-#include "Platform/Win32/PathResolver.h"
+// Program entry: the one application object of the process, then the
+// framework's start-up, which runs it. The data tree is the working folder.
+#include "Game/App/VantrelApp.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
-int main()
+namespace
 {
-    cPathResolver& resolver = cPathResolver::Instance();
-    const std::filesystem::path settings = resolver.Resolve("inf\\program.inf");
-    std::ifstream file(settings);
-    if (!file)
-    {
-        std::fprintf(stderr, "Vantrel: cannot read %s\n", settings.c_str());
-        return 1;
-    }
-    std::printf("Vantrel: data tree %s, settings %s\n", resolver.GetDataRoot().c_str(), settings.c_str());
-    return 0;
+CVantrelApp theApp;
 }
+
+int main(int argc, char** argv) { return AfxWinMain(argc, argv); }

@@ -1,0 +1,144 @@
+#include "Game/App/Controls.h"
+
+#include "Common/System/TimerServer.h"
+#include "Game/App/Game.h"
+#include "Game/App/GameGraphics.h"
+#include "Game/App/GameGui.h"
+#include "Platform/Framework/Input.h"
+#include "Platform/Framework/WinApp.h"
+#include "Platform/Framework/WindowMessages.h"
+#include "Platform/Framework/Wnd.h"
+
+#include <algorithm>
+
+cControls Controls;
+
+namespace
+{
+// The pressed-key list's codes of the mouse buttons.
+constexpr UINT kLeftButtonKey = 1;
+constexpr UINT kRightButtonKey = 2;
+constexpr UINT kMiddleButtonKey = 4;
+} // namespace
+
+cControls::~cControls()
+{
+    // At process exit the timer servers may already be gone; the game object's
+    // end has removed the callback by then.
+    if (callbackRegistered)
+        RemoveCallbacks();
+}
+
+void cControls::Reset()
+{
+    callbackRegistered = false;
+    captureCount = 0;
+    cursorX = 0.0f;
+    cursorY = 0.0f;
+    leftDown = rightDown = middleDown = shiftDown = false;
+}
+
+void cControls::RemoveCallbacks()
+{
+    NetworkTimerServer.RemoveCallbacks(this);
+    callbackRegistered = false;
+}
+
+bool cControls::IsShiftDown() { return GetAsyncKeyState(VK_LSHIFT) != 0 || GetAsyncKeyState(VK_RSHIFT) != 0; }
+
+void cControls::OnWindowMessage(UINT message, WPARAM wParam)
+{
+    if (!callbackRegistered)
+    {
+        NetworkTimerServer.AddTimer(kCursorSlot, this, &cControls::UpdateCursor);
+        callbackRegistered = true;
+    }
+    switch (message)
+    {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_SHIFT)
+            shiftDown = true;
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (wParam == VK_SHIFT)
+            shiftDown = false;
+        break;
+    case WM_MOUSEMOVE: UpdateCursor(); break;
+    case WM_LBUTTONDOWN: Button(+1, kLeftButtonKey, leftDown); break;
+    case WM_LBUTTONUP: Button(-1, kLeftButtonKey, leftDown); break;
+    case WM_RBUTTONDOWN: Button(+1, kRightButtonKey, rightDown); break;
+    case WM_RBUTTONUP: Button(-1, kRightButtonKey, rightDown); break;
+    case WM_MBUTTONDOWN: Button(+1, kMiddleButtonKey, middleDown); break;
+    case WM_MBUTTONUP: Button(-1, kMiddleButtonKey, middleDown); break;
+    default: break;
+    }
+}
+
+void cControls::Button(int delta, UINT key, bool& down)
+{
+    CaptureStep(delta);
+    if (cGame* game = cGame::Existing())
+    {
+        if (delta > 0)
+            game->GetGui().PressKey(key);
+        else
+            game->GetGui().PressKeyOnce(key);
+    }
+    down = delta > 0;
+}
+
+void cControls::CaptureStep(int delta)
+{
+    // Not clamped: an up without its down leaves -1, and the next down then
+    // releases the capture instead of taking it.
+    captureCount += delta;
+    if (captureCount == 0)
+        ReleaseCapture();
+    else if (captureCount == 1 && m_Viewport)
+        SetCapture(m_Viewport->GetSafeHwnd());
+}
+
+uint32_t cControls::UpdateCursor(int)
+{
+    POINT cursor;
+    GetCursorPos(&cursor);
+    cGame* game = cGame::Existing();
+    const CWinApp* app = AfxGetApp();
+    if (!app || !app->GetMainWnd() || (game && game->GetFullScreen()))
+        UpdateFullScreenCursor(cursor);
+    else
+        UpdateWindowedCursor(cursor);
+    if (game)
+        game->GetGui().SetMouseLastPosition(cursor.x, cursor.y);
+    return 0;
+}
+
+void cControls::UpdateFullScreenCursor(POINT cursor)
+{
+    const cGame* game = cGame::Existing();
+    const int width = game ? game->GetGraphics().GetBackBufferWidth() : 0;
+    const int height = game ? game->GetGraphics().GetBackBufferHeight() : 0;
+    if (width <= 0 || height <= 0)
+        return;
+    cursorX = static_cast<float>(cursor.x) * (kVirtualWidth / static_cast<float>(width));
+    cursorY = static_cast<float>(cursor.y) * (kVirtualHeight / static_cast<float>(height));
+}
+
+void cControls::UpdateWindowedCursor(POINT cursor)
+{
+    if (!m_Viewport)
+        return;
+    RECT client;
+    RECT window;
+    m_Viewport->GetClientRect(&client);
+    m_Viewport->GetWindowRect(&window);
+    if (client.right <= 0 || client.bottom <= 0)
+        return;
+    cursorX = static_cast<float>(cursor.x - window.left) * kVirtualWidth / static_cast<float>(client.right);
+    cursorY = static_cast<float>(cursor.y - window.top) * kVirtualHeight / static_cast<float>(client.bottom);
+    // Upper bound first, as the GUI has always clamped.
+    cursorX = std::max(std::min(cursorX, kVirtualWidth - 1.0f), 0.0f);
+    cursorY = std::max(std::min(cursorY, kVirtualHeight - 1.0f), 0.0f);
+}

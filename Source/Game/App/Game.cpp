@@ -1,0 +1,300 @@
+#include "Game/App/Game.h"
+
+#include "Common/Reflection/Class.h"
+#include "Common/System/TimerServer.h"
+#include "Common/System/Time.h"
+#include "Game/App/Controls.h"
+#include "Game/App/GameGraphics.h"
+#include "Game/App/GameGui.h"
+#include "Game/App/GameWorld.h"
+#include "Game/App/MainFrame.h"
+#include "Game/App/VantrelApp.h"
+#include "Platform/Win32/SystemClock.h"
+
+IMPLEMENT_CLASS(cGame);
+
+namespace
+{
+// The game-logic server's pause source that belongs to the game's pause.
+constexpr int kGamePauseSource = 1;
+// Timer category of the game-time visual callbacks, locked while paused or covered.
+constexpr uint32_t kGameVisualCategory = 4;
+// The in-game map texture is refreshed at most this often (system time).
+constexpr int32_t kMapRefreshMs = 500;
+// World game time (10 ms ticks) after which the start-up hold ends.
+constexpr int kStartupHoldTicks = 10;
+// While the full-screen cover is shown, game time races ahead by this factor.
+constexpr int kCoveredTimerSpeed = 1000;
+constexpr float kCoverFadeSpeed = 0.1f;
+constexpr const char* kPleaseWaitText = "#iPlease_Wait#";
+constexpr const char* kVersionText = "1.01";
+
+cGame* s_Instance = nullptr;
+cGame::tServiceFactory s_Factory;
+
+// The device draws into the viewport in both forms: the OpenGL surface is the
+// viewport's, and in full screen the viewport fills the borderless frame.
+HWND DeviceWindow()
+{
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr);
+    return frame ? frame->GetView().GetSafeHwnd() : nullptr;
+}
+
+cGame::cServices StandInServices()
+{
+    cGame::cServices services;
+    services.graphics = std::make_unique<cViewportGraphics>();
+    auto gui = std::make_unique<cStandInGui>();
+    gui->onEditorScreen = [](bool shown) {
+        if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr))
+            frame->ShowEditorDress(shown);
+    };
+    services.gui = std::move(gui);
+    if (const CVantrelApp* app = GetVantrelApp())
+        services.settings = app->GetSettings();
+    return services;
+}
+} // namespace
+
+void cGame::SetServiceFactory(tServiceFactory factory) { s_Factory = std::move(factory); }
+
+cGame* cGame::Instance()
+{
+    if (!s_Instance)
+        new cGame(s_Factory ? s_Factory() : StandInServices());
+    return s_Instance;
+}
+
+cGame* cGame::Existing() { return s_Instance; }
+
+void cGame::DeleteInstance() { delete s_Instance; }
+
+cGame::cGame(cServices services)
+    : m_Graphics(std::move(services.graphics)), m_Gui(std::move(services.gui)),
+      m_SystemTime(std::move(services.systemTime)), m_StepTimer(std::move(services.stepTimer))
+{
+    if (!m_SystemTime)
+        m_SystemTime = [] { return static_cast<int32_t>(timeGetTime()); };
+    if (!m_StepTimer)
+        m_StepTimer = [](cTimerServer& server) { server.Update(); };
+    s_Instance = this;
+    try
+    {
+        Startup(services.settings);
+    }
+    catch (...)
+    {
+        // Nobody may find a half-built game object.
+        s_Instance = nullptr;
+        throw;
+    }
+}
+
+void cGame::Startup(const cProgramSettings& settings)
+{
+    m_FullScreen = settings.fullScreen;
+    m_State = settings.editorMode && !settings.fullScreen ? eEditing : eFrontEnd;
+    Controls.Reset();
+    m_Graphics->Startup(DeviceWindow(), m_FullScreen);
+    PrintToConsole("cGame constructor done.");
+}
+
+cGame::~cGame()
+{
+    for (const char* screen : {"InGameScreen", "GameViewport", "MainMenu", "Editor"})
+        m_Gui->SetScreenActive(screen, false);
+    DeleteWorld();
+    m_Graphics->Shutdown();
+    Controls.RemoveCallbacks();
+    if (s_Instance == this)
+        s_Instance = nullptr;
+}
+
+void cGame::Update()
+{
+    for (cTimerServer* server : {&GameLogicTimerServer, &VisualTimerServer, &NetworkTimerServer})
+        server->StampTime();
+
+    const bool recording = m_World && m_World->IsRecorderBusy();
+    const bool hold = (!recording && m_World && m_World->IsRecordingFrames()) || m_CoversShown;
+
+    const bool frameBegun = !hold && !m_StartupHold;
+    if (frameBegun)
+        DrawFrameStart();
+    if (!recording)
+        StepTimers();
+    bool frameEnded = false;
+    if (!hold && !m_StartupHold)
+    {
+        const int32_t now = m_SystemTime();
+        if (now - m_LastMapRefresh > kMapRefreshMs)
+        {
+            m_LastMapRefresh = now;
+            if (m_Gui->IsScreenActive("InGameScreen"))
+                m_Gui->RefreshInGameMap();
+        }
+        // Only a frame begun this pass is presented: a callback may have ended the hold.
+        if (frameBegun)
+        {
+            DrawFrameEnd();
+            frameEnded = true;
+        }
+    }
+    // A callback that started a world set the start-up hold mid-frame: close the
+    // begun frame without showing it, so that frames stay paired.
+    if (frameBegun && !frameEnded)
+        m_Graphics->EndFrame(false);
+
+    if ((m_World && m_World->GetGameTime() > kStartupHoldTicks) || m_Paused)
+        m_StartupHold = false;
+
+    if (!m_CoversShown)
+    {
+        m_Gui->Update();
+        m_Gui->UpdatePressedKeys();
+    }
+}
+
+void cGame::DrawFrameStart()
+{
+    m_Graphics->BeginFrame();
+    m_Gui->Render();
+    if (!m_StartupHold)
+        m_Gui->DrawDebugOverlay();
+    if (!m_StartupHold && (m_State == ePlay || m_State == eFrontEnd))
+        m_Gui->DrawCursor();
+}
+
+void cGame::StepTimers()
+{
+    // Game logic first: what it changes is what the visual and network work sees.
+    m_StepTimer(GameLogicTimerServer);
+    m_StepTimer(VisualTimerServer);
+    m_StepTimer(NetworkTimerServer);
+}
+
+void cGame::DrawFrameEnd()
+{
+    // Every drawn frame takes one back-buffer lock, released before presenting.
+    m_Graphics->LockBackBuffer();
+    m_Graphics->UnlockBackBuffer();
+    m_Graphics->EndFrame(true);
+}
+
+void cGame::SetTimerSpeed(int speed)
+{
+    for (cTimerServer* server : {&GameLogicTimerServer, &VisualTimerServer, &NetworkTimerServer})
+        server->SetSpeed(speed);
+}
+
+void cGame::StartGame()
+{
+    m_State = ePlay;
+    m_Running = true;
+    if (m_World)
+        m_World->Start();
+    m_Gui->SetScreenActive("Editor", false);
+    for (const char* screen : {"InGameScreen", "Covers", "GameViewport"})
+        m_Gui->SetScreenActive(screen, true);
+    m_Gui->ResetCovers();
+    m_Gui->SetCoverMessage("");
+    m_Gui->SetCoverCurrent(1.0f);
+    m_Gui->SetCoverTarget(1.0f);
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr))
+        frame->SetFocus();
+}
+
+void cGame::EnterEditor()
+{
+    if (m_FullScreen)
+        return;
+    m_State = eEditing;
+    m_Running = false;
+    m_Gui->SetScreenActive("Editor", true);
+    m_Gui->SetScreenActive("InGameScreen", false);
+    m_Gui->SetScreenActive("Covers", false);
+    if (m_World)
+    {
+        m_World->Stop();
+        m_World->FinishCameraMoves();
+    }
+}
+
+void cGame::EndMission()
+{
+    m_State = eFrontEnd;
+    m_Running = false;
+    if (m_World)
+        m_World->Stop();
+    DeleteWorld();
+    m_Gui->SetCoverCurrent(1.0f);
+    m_Gui->SetCoverTarget(1.0f);
+    m_Gui->SetCoverMessage("");
+}
+
+void cGame::Pause()
+{
+    if (m_Multiplayer || m_Paused)
+        return;
+    GameLogicTimerServer.SetPauseSource(kGamePauseSource);
+    LockTimerCategories(kGameVisualCategory);
+    m_Paused = true;
+    cTime::Instance()->RecordPause();
+}
+
+void cGame::Resume()
+{
+    if (!m_Paused)
+        return;
+    GameLogicTimerServer.ClearPauseSource(kGamePauseSource);
+    UnlockTimerCategories(kGameVisualCategory);
+    m_Paused = false;
+    cTime::Instance()->RecordResume();
+}
+
+void cGame::OnCoversShown()
+{
+    m_PleaseWait = false;
+    if (!m_Gui->IsPlayerControlDisabled())
+        return;
+    SetTimerSpeed(kCoveredTimerSpeed);
+    LockTimerCategories(kGameVisualCategory);
+    m_CoversShown = true;
+    if (m_World)
+        m_World->FinishCameraMoves();
+}
+
+void cGame::HideCovers()
+{
+    if (!m_CoversShown)
+        return;
+    UnlockTimerCategories(kGameVisualCategory);
+    SetTimerSpeed(1);
+    m_CoversShown = false;
+    m_Gui->SetCoverFadeSpeed(kCoverFadeSpeed);
+    if (!m_PleaseWait)
+        m_Gui->SetCoverTarget(0.0f);
+}
+
+void cGame::ShowPleaseWait()
+{
+    m_Gui->SetCoverFadeSpeed(kCoverFadeSpeed);
+    if (!m_CoversShown && !m_PleaseWait)
+    {
+        m_Gui->SetCoverTarget(1.0f);
+        m_Gui->SetCoverMessage(kPleaseWaitText);
+    }
+    m_PleaseWait = true;
+}
+
+void cGame::SaveGameData()
+{
+    // The tables and collections this writes back load with their own
+    // subsystems; with none loaded yet there is nothing to write.
+}
+
+const char* cGame::GetVersion() { return kVersionText; }
+
+void cGame::SetWorld(std::unique_ptr<cGameWorld> world) { m_World = std::move(world); }
+
+void cGame::DeleteWorld() { m_World.reset(); }

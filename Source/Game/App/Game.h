@@ -1,0 +1,155 @@
+// cGame: the single game object. It owns the running level and the
+// game-wide state, and runs one frame of the whole program each time the main
+// loop calls Update: draw (GUI and, inside it, the 3D view), step the three
+// timer servers (every periodic piece of work of the program runs there),
+// present, then let the GUI handle its input.
+//
+// The game state tells who has the window: 0 a level is played, 1 the editor
+// edits, 2 the front end (menus) is shown. Pausing stops game logic and the
+// game clock while the camera, the GUI and the network go on.
+//
+// The subsystems the game steps reach it through narrow interfaces
+// (cGameGraphics, cGameGui, cGameWorld); a service factory makes them, so
+// that each is replaced by the real subsystem when it lands, and tests put
+// recorders there.
+#pragma once
+
+#include "Common/Reflection/Object.h"
+#include "Game/App/ProgramSettings.h"
+#include "Platform/Framework/String.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class cGameGraphics;
+class cGameGui;
+class cGameWorld;
+class cTimerServer;
+
+class cGame : public cObject
+{
+    DECLARE_CLASS(cGame, cObject);
+
+public:
+    enum eState : int
+    {
+        ePlay = 0,
+        eEditing = 1,
+        eFrontEnd = 2,
+    };
+
+    struct cServices
+    {
+        std::unique_ptr<cGameGraphics> graphics;
+        std::unique_ptr<cGameGui> gui;
+        cProgramSettings settings;
+        // Milliseconds of system time (the in-game map refresh).
+        std::function<int32_t()> systemTime;
+        // One step of a timer server (a recorder may watch the frame's steps).
+        std::function<void(cTimerServer&)> stepTimer;
+    };
+    using tServiceFactory = std::function<cServices()>;
+
+    // Who makes the services of the next game object; null restores the stand-ins.
+    static void SetServiceFactory(tServiceFactory factory);
+    // The game object, created on first use.
+    static cGame* Instance();
+    // The game object when there is one.
+    static cGame* Existing();
+    static void DeleteInstance();
+
+    // Publishes itself as the game object (a failed start-up leaves none).
+    explicit cGame(cServices services);
+    ~cGame() override;
+
+    void Update();
+
+    void StartGame();
+    void EnterEditor();
+    void EndMission();
+    void Pause();
+    void Resume();
+    void OnCoversShown();
+    void HideCovers();
+    void ShowPleaseWait();
+    void SaveGameData();
+    static const char* GetVersion();
+
+    // The running level (none until the world subsystem lands).
+    void SetWorld(std::unique_ptr<cGameWorld> world);
+    void DeleteWorld();
+    cGameWorld* GetWorld() const { return m_World.get(); }
+
+    cGameGraphics& GetGraphics() const { return *m_Graphics; }
+    cGameGui& GetGui() const { return *m_Gui; }
+
+    virtual void SetDebugTexts(bool value) { m_DebugTexts = value; }
+    virtual bool GetDebugTexts() const { return m_DebugTexts; }
+    virtual void SetLocalSide(int side) { m_LocalSide = side; }
+    virtual int GetLocalSide() const { return m_LocalSide; }
+    virtual void SetOptionsVisited(bool value) { m_OptionsVisited = value; }
+    virtual bool GetOptionsVisited() const { return m_OptionsVisited; }
+    virtual void SetGameMode(int mode) { m_GameMode = mode; }
+    virtual int GetGameMode() const { return m_GameMode; }
+    virtual void SetState(int state) { m_State = state; }
+    virtual int GetState() const { return m_State; }
+    virtual void SetFileVersion(int version) { m_FileVersion = version; }
+    virtual int GetFileVersion() const { return m_FileVersion; }
+    virtual bool GetFullScreen() const { return m_FullScreen; }
+    virtual bool GetRunning() const { return m_Running; }
+    virtual void SetMultiplayer(bool value) { m_Multiplayer = value; }
+    virtual bool GetMultiplayer() const { return m_Multiplayer; }
+    virtual bool GetDisableFOW() const { return m_DisableFOW; }
+    // Nothing sets this flag; it reads false.
+    virtual bool GetResumeAtStart() const { return m_ResumeAtStart; }
+    virtual void SetStartupHold(bool value) { m_StartupHold = value; }
+    virtual bool GetStartupHold() const { return m_StartupHold; }
+    virtual void SetDebugToggle(bool value) { m_DebugToggle = value; }
+    virtual bool GetDebugToggle() const { return m_DebugToggle; }
+    virtual void SetCoversShown(bool value) { m_CoversShown = value; }
+    virtual bool GetCoversShown() const { return m_CoversShown; }
+    virtual void SetPleaseWait(bool value) { m_PleaseWait = value; }
+    virtual bool GetPleaseWait() const { return m_PleaseWait; }
+    virtual bool IsPaused() const { return m_Paused; }
+    virtual void SetPaused(bool value) { m_Paused = value; }
+    virtual void SetLastMapRefresh(int32_t time) { m_LastMapRefresh = time; }
+    virtual int32_t GetLastMapRefresh() const { return m_LastMapRefresh; }
+    virtual void SetMaxStoredFrameNum(int count) { m_MaxStoredFrameNum = count; }
+    virtual int GetMaxStoredFrameNum() const { return m_MaxStoredFrameNum; }
+    virtual void SetClickCounter(int count) { m_ClickCounter = count; }
+    virtual int GetClickCounter() const { return m_ClickCounter; }
+
+private:
+    void Startup(const cProgramSettings& settings);
+    void DrawFrameStart();
+    void StepTimers();
+    void DrawFrameEnd();
+    void SetTimerSpeed(int speed);
+
+    std::unique_ptr<cGameGraphics> m_Graphics;
+    std::unique_ptr<cGameGui> m_Gui;
+    std::function<int32_t()> m_SystemTime;
+    std::function<void(cTimerServer&)> m_StepTimer;
+    std::unique_ptr<cGameWorld> m_World;
+
+    bool m_DebugTexts = false;
+    int m_LocalSide = 2;
+    bool m_OptionsVisited = false;
+    int m_GameMode = 0;
+    int m_State = eFrontEnd;
+    int m_FileVersion = 0;
+    bool m_FullScreen = false;
+    bool m_Running = false;
+    bool m_Multiplayer = false;
+    bool m_DisableFOW = false;
+    bool m_ResumeAtStart = false;
+    bool m_StartupHold = false;
+    bool m_DebugToggle = false;
+    bool m_CoversShown = false;
+    bool m_PleaseWait = false;
+    bool m_Paused = false;
+    int32_t m_LastMapRefresh = 0;
+    int m_MaxStoredFrameNum = 400;
+    int m_ClickCounter = 0;
+};

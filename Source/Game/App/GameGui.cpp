@@ -1,0 +1,51 @@
+#include "Game/App/GameGui.h"
+
+#include <algorithm>
+
+cStandInGui::cPressedKey* cStandInGui::FindKey(UINT virtualKey)
+{
+    for (cPressedKey& entry : m_PressedKeys)
+        if (entry.key == virtualKey)
+            return &entry;
+    return nullptr;
+}
+
+void cStandInGui::PressKey(UINT virtualKey)
+{
+    if (cPressedKey* entry = FindKey(virtualKey))
+        entry->held = true;
+    else
+        m_PressedKeys.push_back({virtualKey, true});
+}
+
+void cStandInGui::PressKeyOnce(UINT virtualKey)
+{
+    // A released key stays in the list for one frame so that a quick tap is seen.
+    if (cPressedKey* entry = FindKey(virtualKey))
+        entry->held = false;
+    else
+        m_PressedKeys.push_back({virtualKey, false});
+}
+
+void cStandInGui::UpdatePressedKeys()
+{
+    m_PressedKeys.erase(std::remove_if(m_PressedKeys.begin(), m_PressedKeys.end(),
+                                       [](const cPressedKey& entry) { return !entry.held; }),
+                        m_PressedKeys.end());
+    m_TypedChar = 0;
+}
+
+void cStandInGui::SetScreenActive(const char* name, bool active)
+{
+    const bool changed = active ? m_ActiveScreens.insert(name).second : m_ActiveScreens.erase(name) > 0;
+    if (changed && onEditorScreen && std::string(name) == "Editor")
+        onEditorScreen(active);
+}
+
+void cStandInGui::ResetCovers()
+{
+    m_CoverFadeSpeed = 0.0f;
+    m_CoverTarget = 0.0f;
+    m_CoverCurrent = 0.0f;
+    m_CoverMessage.Empty();
+}

@@ -1,0 +1,205 @@
+#include "Game/App/VantrelApp.h"
+
+#include "Common/System/Exception.h"
+#include "Common/System/ExitCleanup.h"
+#include "Common/System/TimerServer.h"
+#include "Game/App/Game.h"
+#include "Game/App/MainFrame.h"
+#include "Platform/Framework/MessageBox.h"
+#include "Platform/Win32/PathResolver.h"
+
+#include <cstdio>
+
+namespace
+{
+constexpr const char* kCaption = "Vantrel";
+constexpr const char* kAlreadyRunning = "Vantrel is already running";
+constexpr const char* kDiscardLevel = "Discard current level?";
+constexpr const char* kFatalCaption = "Fatal exception caught";
+constexpr const char* kFatalAdvice =
+    "\n\nIf you choose cancel, you will be able to continue to work,\n"
+    "but keep in mind that the system lost stability, so save everything (a new filename is recommended),\n"
+    "and quit as soon as possible";
+constexpr const char* kAboutCaption = "About Vantrel";
+constexpr const char* kAboutText = "Vantrel Version 1.0";
+constexpr const char* kProgramSettingsFile = "inf/program.inf";
+
+class cFrameGuard
+{
+public:
+    explicit cFrameGuard(bool& flag) : m_Flag(flag) { m_Flag = true; }
+    ~cFrameGuard() { m_Flag = false; }
+
+private:
+    bool& m_Flag;
+};
+} // namespace
+
+CVantrelApp* GetVantrelApp() { return dynamic_cast<CVantrelApp*>(AfxGetApp()); }
+
+void PrintToConsole(const CString& text)
+{
+    if (CVantrelApp* app = GetVantrelApp())
+        app->PrintToConsole(text);
+}
+
+CVantrelApp::CVantrelApp() : CWinApp(kAppName) {}
+
+CVantrelApp::~CVantrelApp() = default;
+
+BOOL CVantrelApp::InitInstance()
+{
+    if (!m_SingleInstance.Acquire(GetAppName()))
+    {
+        MessageBox(kAlreadyRunning, GetAppName(), MB_OK);
+        return FALSE;
+    }
+    InstallExitCleanup();
+    try
+    {
+        return StartUp();
+    }
+    catch (const cException& exception)
+    {
+        return HandleInInitInstance(exception) ? TRUE : FALSE;
+    }
+}
+
+BOOL CVantrelApp::StartUp()
+{
+    CWinApp::InitInstance();
+    SetRegistryKey(kRegistryKey);
+    LoadStdProfileSettings(kRecentFileCount);
+    m_ConsoleOn = 1;
+    m_Settings = cProgramSettings();
+    m_Settings.Read(*OpenProgramSettings());
+    CreateMainFrame();
+    return TRUE;
+}
+
+void CVantrelApp::CreateMainFrame()
+{
+    auto* frame = new CMainFrame(m_Settings.editorMode);
+    // Set before the frame is made: in editor form its creation already builds the game.
+    m_pMainWnd = frame;
+    const bool made = m_Settings.fullScreen
+                          ? frame->LoadFrame(kCaption, true, 0, 0, m_Settings.xResolution, m_Settings.yResolution)
+                          : frame->LoadFrame(kCaption, false);
+    if (!made)
+        throw cException("The main window could not be created", kSimpleExceptionKind);
+    if (!m_Settings.editorMode)
+        frame->SetMenu(nullptr);
+    frame->ShowWindow(SW_SHOWNORMAL);
+    frame->UpdateWindow();
+}
+
+std::unique_ptr<cSettingsSource> CVantrelApp::OpenProgramSettings()
+{
+    const auto file = cPathResolver::Instance().Resolve(kProgramSettingsFile);
+    return std::make_unique<cStandInInfReader>(cStandInInfReader::FromFile(file));
+}
+
+int CVantrelApp::Run()
+{
+    m_Active = true;
+    const int exitCode = CWinApp::Run();
+    return m_FatalExit ? -1 : exitCode;
+}
+
+BOOL CVantrelApp::OnIdle(LONG count)
+{
+    CWinApp::OnIdle(count);
+    // A box shown inside a frame runs its own loop, whose idle passes must not start another frame.
+    if (!m_Active || m_InFrame)
+        return CWinApp::OnIdle(count + 1);
+    try
+    {
+        const cFrameGuard guard(m_InFrame);
+        cGame::Instance()->Update();
+    }
+    catch (const cException& exception)
+    {
+        if (!HandleInLoop(exception))
+        {
+            m_FatalExit = true;
+            PostQuitMessage(-1);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+bool CVantrelApp::HandleInInitInstance(const cException& exception)
+{
+    if (dynamic_cast<const cLogException*>(&exception))
+    {
+        PrintToConsole(exception.GetMessage());
+        return true;
+    }
+    if (dynamic_cast<const cUserError*>(&exception))
+    {
+        MessageBox(exception.GetMessage(), kCaption, MB_OK | MB_ICONWARNING);
+        return true;
+    }
+    CString text = exception.GetMessage();
+    text += kFatalAdvice;
+    MessageBox(text, kFatalCaption, MB_OKCANCEL | MB_ICONERROR);
+    return false;
+}
+
+bool CVantrelApp::HandleInLoop(const cException& exception)
+{
+    if (dynamic_cast<const cLogException*>(&exception))
+    {
+        PrintToConsole(exception.GetMessage());
+        return true;
+    }
+    if (dynamic_cast<const cUserError*>(&exception))
+    {
+        MessageBox(exception.GetMessage(), kCaption, MB_OK | MB_ICONWARNING);
+        return true;
+    }
+    CString text = exception.GetMessage();
+    text += kFatalAdvice;
+    return MessageBox(text, kFatalCaption, MB_OKCANCEL | MB_ICONERROR) == IDCANCEL;
+}
+
+int CVantrelApp::ExitInstance()
+{
+    m_SingleInstance.Release();
+    m_ConsoleOn = 0;
+    cGame::DeleteInstance();
+    // Callbacks removed during shutdown are freed by one more step of each server.
+    GameLogicTimerServer.Update();
+    VisualTimerServer.Update();
+    NetworkTimerServer.Update();
+    return CWinApp::ExitInstance();
+}
+
+void CVantrelApp::PrintToConsole(CString text)
+{
+    if (!m_ConsoleOn || !GetMainWnd())
+        return;
+    // The editor's console window takes these lines once it exists; until then they go to stdout.
+    std::printf("%s\n", text.GetString());
+    std::fflush(stdout);
+}
+
+CString CVantrelApp::GetLastRecentFile() const { return GetRecentFile(0); }
+
+BOOL CVantrelApp::OnOpenRecentFile(UINT id)
+{
+    if (MessageBox(kDiscardLevel, kCaption, MB_YESNO) != IDYES)
+        return TRUE;
+    return CWinApp::OnOpenRecentFile(id);
+}
+
+BOOL CVantrelApp::OpenDocumentFile(const char* path)
+{
+    // Level loading comes with the world; the frame keeps the path it opens.
+    if (auto* frame = dynamic_cast<CMainFrame*>(GetMainWnd()))
+        frame->SetLastFilePath(path);
+    return TRUE;
+}
+
+void CVantrelApp::OnAppAbout() { MessageBox(kAboutText, kAboutCaption, MB_OK); }

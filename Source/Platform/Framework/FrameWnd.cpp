@@ -1,0 +1,280 @@
+#include "Platform/Framework/FrameWnd.h"
+
+#include "Platform/Framework/Menu.h"
+#include "Platform/Framework/WinApp.h"
+#include "Platform/Framework/WindowMessages.h"
+#include "Platform/Framework/WxNative.h"
+
+#include <wx/aui/aui.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+namespace
+{
+wxString FromText(const char* text) { return wxString::FromUTF8(text ? text : ""); }
+
+wxFrame* FrameOf(HWND window) { return window ? static_cast<wxFrame*>(window->Window()) : nullptr; }
+
+void AppendRecentFiles(wxMenu* menu)
+{
+    const CWinApp* app = AfxGetApp();
+    const int count = app ? app->GetRecentFileCount() : 0;
+    if (count == 0)
+    {
+        menu->Append(WxIdFromCommand(ID_FILE_MRU_FILE1), "Recent File")->Enable(false);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        menu->Append(WxIdFromCommand(ID_FILE_MRU_FILE1 + i), wxString::Format("&%d %s", i + 1, FromText(app->GetRecentFile(i))));
+}
+
+wxMenu* BuildMenu(const CMenu& menu)
+{
+    wxMenu* result = new wxMenu;
+    for (const CMenu::cItem& item : menu.GetItems())
+    {
+        if (item.popup)
+            result->AppendSubMenu(BuildMenu(*item.popup), FromText(item.text));
+        else if (item.id == 0)
+            result->AppendSeparator();
+        else if (item.id == ID_FILE_MRU_FILE1)
+            AppendRecentFiles(result);
+        else
+            result->Append(WxIdFromCommand(item.id), FromText(item.text), wxEmptyString,
+                           item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+    return result;
+}
+
+wxMenuBar* BuildMenuBar(const CMenu& menu)
+{
+    wxMenuBar* bar = new wxMenuBar;
+    for (const CMenu::cItem& item : menu.GetItems())
+        if (item.popup)
+            bar->Append(BuildMenu(*item.popup), FromText(item.text));
+    return bar;
+}
+
+wxString PaneName(UINT barId) { return wxString::Format("pane%u", barId); }
+} // namespace
+
+BOOL CFrameWnd::LoadFrame(const char* title, bool popup, int x, int y, int width, int height)
+{
+    if (m_hWnd)
+        return FALSE;
+    Attach(CreateNativeFrame(this, title, popup, x, y, width, height));
+    if (SendMessage(WM_CREATE) == -1)
+    {
+        DestroyWindow();
+        return FALSE;
+    }
+    ApplyLayout();
+    return TRUE;
+}
+
+void CFrameWnd::SetMenu(const CMenu* menu)
+{
+    m_Menu = menu;
+    if (wxFrame* frame = FrameOf(m_hWnd))
+    {
+        wxMenuBar* old = frame->GetMenuBar();
+        frame->SetMenuBar(menu ? BuildMenuBar(*menu) : nullptr);
+        delete old;
+    }
+}
+
+bool CFrameWnd::HasMenu() const
+{
+    const wxFrame* frame = FrameOf(m_hWnd);
+    return frame && frame->GetMenuBar();
+}
+
+void CFrameWnd::RefreshRecentFiles()
+{
+    if (m_Menu)
+        SetMenu(m_Menu);
+}
+
+BOOL CFrameWnd::CreateToolBar(const cToolButton* buttons, int count)
+{
+    wxFrame* frame = FrameOf(m_hWnd);
+    if (!frame)
+        return FALSE;
+    wxToolBar* bar = frame->CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS);
+    if (!bar)
+        return FALSE;
+    // Text buttons: the bitmap only fills the slot the platform asks for.
+    const wxBitmap blank(16, 16);
+    for (int i = 0; i < count; ++i)
+    {
+        const cToolButton& button = buttons[i];
+        if (button.id == 0)
+            bar->AddSeparator();
+        else
+            bar->AddTool(WxIdFromCommand(button.id), FromText(button.label), blank, FromText(button.tip),
+                         button.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+    return bar->Realize() ? TRUE : FALSE;
+}
+
+void CFrameWnd::CheckToolButton(UINT id, bool checked)
+{
+    if (wxFrame* frame = FrameOf(m_hWnd); frame && frame->GetToolBar())
+        frame->GetToolBar()->ToggleTool(WxIdFromCommand(id), checked);
+}
+
+bool CFrameWnd::IsToolButtonChecked(UINT id) const
+{
+    const wxFrame* frame = FrameOf(m_hWnd);
+    return frame && frame->GetToolBar() && frame->GetToolBar()->GetToolState(WxIdFromCommand(id));
+}
+
+bool CFrameWnd::HasToolBar() const
+{
+    const wxFrame* frame = FrameOf(m_hWnd);
+    return frame && frame->GetToolBar() && frame->GetToolBar()->IsShown();
+}
+
+BOOL CFrameWnd::CreateStatusBar(int panes)
+{
+    wxFrame* frame = FrameOf(m_hWnd);
+    return frame && frame->CreateStatusBar(panes) ? TRUE : FALSE;
+}
+
+void CFrameWnd::SetStatusText(int pane, const char* text)
+{
+    if (wxFrame* frame = FrameOf(m_hWnd); frame && frame->GetStatusBar())
+        frame->SetStatusText(FromText(text), pane);
+}
+
+CString CFrameWnd::GetStatusText(int pane) const
+{
+    const wxFrame* frame = FrameOf(m_hWnd);
+    if (!frame || !frame->GetStatusBar())
+        return CString();
+    return CString(frame->GetStatusBar()->GetStatusText(pane).utf8_str().data());
+}
+
+bool CFrameWnd::HasStatusBar() const
+{
+    const wxFrame* frame = FrameOf(m_hWnd);
+    return frame && frame->GetStatusBar() && frame->GetStatusBar()->IsShown();
+}
+
+void CFrameWnd::SetTipText(const char* text)
+{
+    if (wxFrame* frame = FrameOf(m_hWnd))
+        frame->SetToolTip(FromText(text));
+}
+
+void CFrameWnd::ShowControlBars(bool show)
+{
+    wxFrame* frame = FrameOf(m_hWnd);
+    if (!frame)
+        return;
+    if (frame->GetToolBar())
+        frame->GetToolBar()->Show(show);
+    if (frame->GetStatusBar())
+        frame->GetStatusBar()->Show(show);
+    frame->SendSizeEvent();
+}
+
+void CFrameWnd::SetView(CWnd* view)
+{
+    if (!m_hWnd || !view || !view->GetSafeHwnd())
+        return;
+    m_hWnd->Docking()->AddPane(view->GetSafeHwnd()->Window(), wxAuiPaneInfo().CenterPane().PaneBorder(false).Name("view"));
+    ApplyLayout();
+}
+
+void CFrameWnd::AddDockingPane(CWnd* pane, const char* title, UINT barId, eDockSide side)
+{
+    if (!m_hWnd || !pane || !pane->GetSafeHwnd())
+        return;
+    wxAuiPaneInfo info;
+    info.Name(PaneName(barId)).Caption(FromText(title)).CloseButton(true).MinSize(120, 80);
+    switch (side)
+    {
+    case eDockSide::eLeft: info.Left(); break;
+    case eDockSide::eRight: info.Right(); break;
+    case eDockSide::eTop: info.Top(); break;
+    case eDockSide::eBottom: info.Bottom(); break;
+    }
+    m_hWnd->Docking()->AddPane(pane->GetSafeHwnd()->Window(), info);
+    ApplyLayout();
+}
+
+void CFrameWnd::ShowDockingPane(UINT barId, bool show)
+{
+    if (!m_hWnd)
+        return;
+    wxAuiPaneInfo& info = m_hWnd->Docking()->GetPane(PaneName(barId));
+    if (!info.IsOk())
+        return;
+    info.Show(show);
+    ApplyLayout();
+}
+
+bool CFrameWnd::IsDockingPaneShown(UINT barId) const
+{
+    if (!m_hWnd)
+        return false;
+    const wxAuiPaneInfo& info = m_hWnd->Docking()->GetPane(PaneName(barId));
+    return info.IsOk() && info.IsShown();
+}
+
+void CFrameWnd::HideAllDockingPanes()
+{
+    if (!m_hWnd)
+        return;
+    wxAuiPaneInfoArray& panes = m_hWnd->Docking()->GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        if (panes[i].dock_direction != wxAUI_DOCK_CENTER)
+            panes[i].Hide();
+    ApplyLayout();
+}
+
+CString CFrameWnd::SaveDockingLayout() const
+{
+    if (!m_hWnd)
+        return CString();
+    return CString(m_hWnd->Docking()->SavePerspective().utf8_str().data());
+}
+
+void CFrameWnd::LoadDockingLayout(const CString& layout)
+{
+    if (!m_hWnd || layout.IsEmpty())
+        return;
+    m_hWnd->Docking()->LoadPerspective(wxString::FromUTF8(layout.GetString()), true);
+}
+
+void CFrameWnd::ApplyLayout()
+{
+    if (m_hWnd)
+        m_hWnd->Docking()->Update();
+}
+
+BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == ID_APP_EXIT)
+    {
+        SendMessage(WM_CLOSE);
+        return TRUE;
+    }
+    CWinApp* app = AfxGetApp();
+    return app ? app->OnCommand(LOWORD(wParam)) : CWnd::OnCommand(wParam, lParam);
+}
+
+void CFrameWnd::PostNcDestroy()
+{
+    CWinApp* app = AfxGetApp();
+    // Like the original framework: the main window's end ends the message loop.
+    if (app && app->m_pMainWnd == this)
+    {
+        app->m_pMainWnd = nullptr;
+        PostQuitMessage(0);
+    }
+    delete this;
+}

@@ -1,0 +1,73 @@
+// CFrameWnd: the program's top-level window.
+//
+// It carries an optional menu bar, tool bar and status bar, one view that
+// fills what they leave free, and docking panes around that view (tool
+// windows the user can move, hide and whose layout the profile keeps).
+// A frame made with `new` deletes itself when its window is destroyed, as
+// the original framework's frames do.
+#pragma once
+
+#include "Platform/Framework/String.h"
+#include "Platform/Framework/Wnd.h"
+
+class CMenu;
+
+// Where a docking pane goes.
+enum class eDockSide
+{
+    eLeft,
+    eRight,
+    eTop,
+    eBottom,
+};
+
+class CFrameWnd : public CWnd
+{
+public:
+    struct cToolButton
+    {
+        UINT id; // 0: a separator
+        const char* label;
+        const char* tip;
+        bool checkable;
+    };
+
+    // Creates the window: a captioned resizable window, or a borderless
+    // pop-up at (x, y) of the given size; sizes of 0 let the platform choose.
+    BOOL LoadFrame(const char* title, bool popup, int x = 0, int y = 0, int width = 0, int height = 0);
+
+    // Null removes the menu bar.
+    void SetMenu(const CMenu* menu);
+    bool HasMenu() const;
+    // The recent-file entries of the menu changed.
+    void RefreshRecentFiles();
+
+    BOOL CreateToolBar(const cToolButton* buttons, int count);
+    void CheckToolButton(UINT id, bool checked);
+    bool IsToolButtonChecked(UINT id) const;
+    bool HasToolBar() const;
+    BOOL CreateStatusBar(int panes);
+    void SetStatusText(int pane, const char* text);
+    CString GetStatusText(int pane) const;
+    bool HasStatusBar() const;
+    void SetTipText(const char* text);
+    void ShowControlBars(bool show);
+
+    // The view fills the centre of the frame.
+    void SetView(CWnd* view);
+    void AddDockingPane(CWnd* pane, const char* title, UINT barId, eDockSide side);
+    void ShowDockingPane(UINT barId, bool show);
+    bool IsDockingPaneShown(UINT barId) const;
+    void HideAllDockingPanes();
+    CString SaveDockingLayout() const;
+    void LoadDockingLayout(const CString& layout);
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+
+private:
+    void ApplyLayout();
+
+    CMenu const* m_Menu = nullptr;
+};

@@ -1,0 +1,40 @@
+// CMenu: a menu bar or pop-up menu described in code (the menu resources of
+// the original design), turned into a real menu when a frame takes it.
+#pragma once
+
+#include "Platform/Framework/String.h"
+#include "Platform/Framework/WinTypes.h"
+
+#include <memory>
+#include <vector>
+
+// Standard command ids of the framework.
+enum : UINT
+{
+    ID_FILE_MRU_FILE1 = 0xE110, // 57616: the first recent-file entry
+    ID_FILE_MRU_LAST = 0xE11F,
+    ID_APP_ABOUT = 0xE140,
+    ID_APP_EXIT = 0xE141,
+};
+
+class CMenu
+{
+public:
+    struct cItem
+    {
+        UINT id = 0; // 0 with no popup: a separator
+        CString text;
+        bool checkable = false;
+        std::unique_ptr<CMenu> popup;
+    };
+
+    void AppendItem(UINT id, const char* text, bool checkable = false);
+    void AppendSeparator();
+    // The returned pop-up belongs to this menu.
+    CMenu& AppendPopup(const char* text);
+
+    const std::vector<cItem>& GetItems() const { return m_Items; }
+
+private:
+    std::vector<cItem> m_Items;
+};

@@ -1,0 +1,82 @@
+// CWinApp: the application object. One per process, made before the
+// framework starts (a static object); AfxWinMain drives it:
+//   InitInstance, then Run (the message loop), and ExitInstance at its end.
+//
+// Run pumps the platform's events and, whenever none waits, makes an idle
+// pass: OnIdle(count) with the pass count of the current idle stretch. An
+// OnIdle that returns TRUE asks for another pass at once; FALSE lets the loop
+// sleep until the next event. The game steps one frame per pass this way.
+//
+// The application profile (settings the program keeps between runs, the
+// registry of the original design) is a text file per application under the
+// user's configuration folder, named after the registry key and the
+// application name; section and entry names compare without case.
+#pragma once
+
+#include "Platform/Framework/String.h"
+#include "Platform/Framework/WinTypes.h"
+
+#include <memory>
+#include <vector>
+
+class CWnd;
+class cProfile;
+
+class CWinApp
+{
+public:
+    explicit CWinApp(const char* appName);
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual BOOL InitInstance();
+    virtual int Run();
+    virtual int ExitInstance();
+    virtual BOOL OnIdle(LONG count);
+    // Menu and tool-bar commands the frame did not handle.
+    virtual BOOL OnCommand(UINT id);
+    virtual void OnAppAbout();
+    virtual BOOL OnOpenRecentFile(UINT id);
+    virtual BOOL OpenDocumentFile(const char* path);
+
+    CWnd* GetMainWnd() const { return m_pMainWnd; }
+    const char* GetAppName() const { return m_AppName; }
+
+    void SetRegistryKey(const char* key);
+    void LoadStdProfileSettings(UINT recentFiles);
+    int GetProfileInt(const char* section, const char* entry, int defaultValue) const;
+    BOOL WriteProfileInt(const char* section, const char* entry, int value);
+    CString GetProfileString(const char* section, const char* entry, const char* defaultValue = "") const;
+    BOOL WriteProfileString(const char* section, const char* entry, const char* value);
+
+    void AddToRecentFileList(const char* path);
+    int GetRecentFileCount() const { return static_cast<int>(m_RecentFiles.size()); }
+    CString GetRecentFile(int index) const;
+
+    CWnd* m_pMainWnd = nullptr;
+
+private:
+    void SaveRecentFiles();
+
+    CString m_AppName;
+    std::unique_ptr<cProfile> m_Profile;
+    std::vector<CString> m_RecentFiles;
+    UINT m_MaxRecentFiles = 0;
+};
+
+CWinApp* AfxGetApp();
+
+// Starts the GUI (false without a display), runs the application object and
+// shuts the GUI down; returns the process exit code.
+int AfxWinMain(int argc, char** argv);
+
+// Starts and stops the GUI around code that drives the application object
+// itself (tests). StartGui returns false when no display is there.
+bool StartGui();
+void StopGui();
+// Runs the platform's pending events and one idle pass; false once the loop was told to quit.
+bool PumpMessages();
+
+// Ends the message loop; Run returns this code.
+void PostQuitMessage(int exitCode);

@@ -1,0 +1,104 @@
+// CWnd: a window of the program as the game and editor code sees it.
+//
+// Every event of the platform window arrives as a message record
+// (WM_KEYDOWN with a VK_ code, WM_LBUTTONDOWN with MK_ flags and client
+// coordinates ...) through WindowProc, which hands it to the matching
+// On... handler. A handler's base version is the "default processing".
+// A window without a platform window behind it (tests) still takes messages;
+// the operations on the platform window then do nothing.
+#pragma once
+
+#include "Platform/Framework/WinTypes.h"
+
+class CString;
+
+// ShowWindow commands.
+enum : int
+{
+    SW_HIDE = 0,
+    SW_SHOWNORMAL = 1,
+    SW_SHOW = 5,
+};
+
+class CWnd
+{
+public:
+    CWnd();
+    virtual ~CWnd();
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+
+    // Hands a message to its handler; the window's entry for every event.
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Sends the message to the direct children (or all descendants when deep).
+    void SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep);
+
+    // A child window the graphics layer can draw into with OpenGL.
+    BOOL CreateGLWindow(CWnd* parent, UINT id);
+    // A plain child window, the host of a tool window.
+    BOOL CreatePanel(CWnd* parent, UINT id);
+    BOOL DestroyWindow();
+
+    void GetClientRect(RECT* rect) const;
+    // In screen coordinates.
+    void GetWindowRect(RECT* rect) const;
+    void MoveWindow(int x, int y, int width, int height);
+    BOOL ShowWindow(int command);
+    BOOL IsWindowVisible() const;
+    void UpdateWindow();
+    void Invalidate();
+    void SetFocus();
+    void SetWindowText(const char* text);
+    CString GetWindowText() const;
+
+    // A period of 0 fires once per idle pass of the message loop.
+    UINT SetTimer(UINT id, UINT periodMs);
+    BOOL KillTimer(UINT id);
+
+    // Called by the platform layer when its window goes away.
+    void OnNativeDestroyed();
+
+protected:
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+    virtual int OnCreate();
+    virtual void OnDestroy();
+    // After the platform window is gone; heap windows delete themselves here.
+    virtual void PostNcDestroy();
+    virtual void OnPaint();
+    virtual void OnSize(UINT type, int cx, int cy);
+    virtual void OnSetFocus();
+    virtual void OnClose();
+    virtual void OnActivateApp(BOOL active, DWORD threadId);
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual void OnTimer(UINT id);
+    virtual void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    virtual void OnKeyUp(UINT key, UINT repeat, UINT flags);
+    virtual void OnSysKeyDown(UINT key, UINT repeat, UINT flags);
+    virtual void OnSysKeyUp(UINT key, UINT repeat, UINT flags);
+    virtual void OnChar(UINT ch, UINT repeat, UINT flags);
+    virtual void OnMouseMove(UINT flags, POINT point);
+    virtual void OnLButtonDown(UINT flags, POINT point);
+    virtual void OnLButtonUp(UINT flags, POINT point);
+    virtual void OnLButtonDblClk(UINT flags, POINT point);
+    virtual void OnRButtonDown(UINT flags, POINT point);
+    virtual void OnRButtonUp(UINT flags, POINT point);
+    virtual void OnRButtonDblClk(UINT flags, POINT point);
+    virtual void OnMButtonDown(UINT flags, POINT point);
+    virtual void OnMButtonUp(UINT flags, POINT point);
+    virtual BOOL OnMouseWheel(UINT flags, short delta, POINT point);
+
+    void Attach(HWND window);
+
+    HWND m_hWnd = nullptr;
+
+private:
+    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    void DetachNative();
+};
+
+// The client size of a platform window (the graphics layer sizes its back buffer by it).
+BOOL GetClientRect(HWND window, RECT* rect);

@@ -1,0 +1,49 @@
+// The wx windows behind CWnd, CFrameWnd and the OpenGL view (framework-internal).
+//
+// Each platform window is a wx window that also is a cNativeWindow: it knows
+// the CWnd it serves and turns its wx events into that window's message
+// records. Detaching (owner = null) stops the forwarding while wx finishes
+// deleting the window at its own pace.
+#pragma once
+
+#include "Platform/Framework/WinTypes.h"
+
+#include <map>
+#include <memory>
+
+#include <wx/timer.h>
+
+class CWnd;
+class wxWindow;
+class wxGLContext;
+class wxAuiManager;
+
+struct cNativeWindow
+{
+    explicit cNativeWindow(CWnd* owner) : owner(owner) {}
+    virtual ~cNativeWindow();
+
+    virtual wxWindow* Window() = 0;
+    // Only the OpenGL view has a context.
+    virtual wxGLContext* GLContext() { return nullptr; }
+    // Only frames dock panes.
+    virtual wxAuiManager* Docking() { return nullptr; }
+
+    CWnd* owner;
+    std::map<UINT, std::unique_ptr<wxTimer>> timers;
+};
+
+// Command and window ids of the design run up to 0xEFFF; wx takes 0..32766
+// and a negative band, so the ids above 32766 travel through that band.
+int WxIdFromCommand(UINT id);
+UINT CommandFromWxId(int id);
+
+// Window factories used by CWnd and CFrameWnd.
+HWND CreateNativeGLView(CWnd* owner, HWND parent, UINT id);
+HWND CreateNativePanel(CWnd* owner, HWND parent, UINT id);
+HWND CreateNativeFrame(CWnd* owner, const char* title, bool popup, int x, int y, int width, int height);
+
+// The idle pass delivers WM_TIMER to every period-0 timer (see WinApp.cpp).
+void AddIdleTimer(HWND window, UINT id);
+void RemoveIdleTimers(HWND window, UINT id, bool all);
+void DeliverIdleTimers();

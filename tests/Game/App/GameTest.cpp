@@ -1,0 +1,254 @@
+#include "Game/App/Game.h"
+
+#include "Common/System/Exception.h"
+#include "Common/System/Time.h"
+#include "Common/System/TimerServer.h"
+#include "Game/App/Recorder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class GameTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        game = std::make_unique<cGame>(RecordingServices(trace, {}, [this] { return now; }));
+        gui = static_cast<cRecordingGui*>(&game->GetGui());
+        trace.Clear();
+    }
+    void TearDown() override
+    {
+        if (game && game->IsPaused())
+            game->Resume();
+        game.reset();
+        GameLogicTimerServer.ResetPause();
+        ResetTimerCategoryLocks();
+    }
+
+    cRecordingWorld* GiveWorld()
+    {
+        auto world = std::make_unique<cRecordingWorld>(trace);
+        cRecordingWorld* raw = world.get();
+        game->SetWorld(std::move(world));
+        return raw;
+    }
+
+    std::string Frame()
+    {
+        trace.Clear();
+        game->Update();
+        return trace.Text();
+    }
+
+    cTrace trace;
+    int32_t now = 0;
+    std::unique_ptr<cGame> game;
+    cRecordingGui* gui = nullptr;
+};
+} // namespace
+
+TEST_F(GameTest, OneFrameDrawsStepsTheThreeTimerServersThenPresents)
+{
+    EXPECT_EQ(cGame::Existing(), game.get());
+    EXPECT_EQ(game->GetState(), cGame::eFrontEnd);
+    EXPECT_EQ(Frame(), "begin render overlay cursor logic visual network lock unlock present gui-update pressed-keys");
+
+    game->SetState(cGame::eEditing);
+    EXPECT_EQ(Frame(), "begin render overlay logic visual network lock unlock present gui-update pressed-keys")
+        << "while editing the system cursor shows instead of the drawn one";
+}
+
+TEST_F(GameTest, HoldsDecideWhatIsDrawnAndWhetherTimersStep)
+{
+    cRecordingWorld* world = GiveWorld();
+    world->recorderBusy = true;
+    EXPECT_EQ(Frame(), "begin render overlay cursor lock unlock present gui-update pressed-keys")
+        << "a recorder tick steps the timers itself";
+
+    world->recorderBusy = false;
+    world->recordingFrames = true;
+    EXPECT_EQ(Frame(), "logic visual network gui-update pressed-keys") << "between recorder ticks nothing is drawn";
+
+    world->recordingFrames = false;
+    game->SetCoversShown(true);
+    EXPECT_EQ(Frame(), "logic visual network") << "covered: no drawing and no GUI input, but time goes on";
+}
+
+TEST_F(GameTest, AFrameBegunIsEndedWhenTheStartupHoldIsSetMidFrame)
+{
+    trace.onWord = [this](const std::string& word) {
+        if (word == "visual")
+            game->SetStartupHold(true);
+    };
+    EXPECT_EQ(Frame(), "begin render overlay cursor logic visual network end-unpresented gui-update pressed-keys");
+    trace.onWord = nullptr;
+    EXPECT_EQ(Frame(), "logic visual network gui-update pressed-keys") << "the hold keeps frames undrawn";
+}
+
+TEST_F(GameTest, AFrameNotBegunIsNeverEndedWhenTheHoldEndsMidFrame)
+{
+    game->SetStartupHold(true);
+    trace.onWord = [this](const std::string& word) {
+        if (word == "logic")
+            game->SetStartupHold(false);
+    };
+    EXPECT_EQ(Frame(), "logic visual network gui-update pressed-keys");
+}
+
+TEST_F(GameTest, TheStartupHoldEndsByWorldTimeOrByPausing)
+{
+    game->SetStartupHold(true);
+    Frame();
+    EXPECT_TRUE(game->GetStartupHold()) << "without a world only a pause ends it";
+    cRecordingWorld* world = GiveWorld();
+    world->gameTime = 10;
+    Frame();
+    EXPECT_TRUE(game->GetStartupHold());
+    world->gameTime = 11;
+    Frame();
+    EXPECT_FALSE(game->GetStartupHold());
+
+    game->SetStartupHold(true);
+    world->gameTime = 0;
+    game->Pause();
+    Frame();
+    EXPECT_FALSE(game->GetStartupHold());
+}
+
+TEST_F(GameTest, TheInGameMapRefreshesAtMostEvery500Ms)
+{
+    gui->SetScreenActive("InGameScreen", true);
+    int refreshes = 0;
+    trace.onWord = [&](const std::string& word) { refreshes += word == "map"; };
+    for (int32_t time : {0, 400, 501, 900, 1001, 1002, 2000})
+    {
+        now = time;
+        game->Update();
+    }
+    EXPECT_EQ(refreshes, 3) << "at 501, 1002 and 2000";
+    EXPECT_EQ(game->GetLastMapRefresh(), 2000);
+}
+
+TEST_F(GameTest, PauseStopsGameLogicAndTheClockAndResumeUndoesIt)
+{
+    game->Pause();
+    EXPECT_TRUE(game->IsPaused());
+    EXPECT_TRUE(GameLogicTimerServer.IsPaused());
+    EXPECT_FALSE(VisualTimerServer.IsPaused()) << "camera and GUI go on";
+    EXPECT_EQ(TimerCategoryLocks[2], 1) << "category 4 (bit 2) locked";
+    EXPECT_TRUE(cTime::Instance()->paused);
+    game->Pause();
+    EXPECT_EQ(TimerCategoryLocks[2], 1) << "pausing twice changes nothing";
+
+    game->Resume();
+    EXPECT_FALSE(game->IsPaused());
+    EXPECT_FALSE(GameLogicTimerServer.IsPaused());
+    EXPECT_EQ(TimerCategoryLocks[2], 0);
+    EXPECT_FALSE(cTime::Instance()->paused);
+    game->Resume();
+    EXPECT_EQ(TimerCategoryLocks[2], 0) << "resuming when not paused changes nothing";
+
+    game->SetMultiplayer(true);
+    game->Pause();
+    EXPECT_FALSE(game->IsPaused()) << "a network game cannot be paused locally";
+}
+
+TEST_F(GameTest, CoversRaceTimeWhileShownAndFadeOutWhenHidden)
+{
+    game->OnCoversShown();
+    EXPECT_FALSE(game->GetCoversShown()) << "only while player control is disabled";
+    gui->playerControlDisabled = true;
+    game->ShowPleaseWait();
+    EXPECT_STREQ(gui->GetCoverMessage(), "#iPlease_Wait#");
+    EXPECT_EQ(gui->GetCoverTarget(), 1.0f);
+    game->OnCoversShown();
+    EXPECT_TRUE(game->GetCoversShown());
+    EXPECT_FALSE(game->GetPleaseWait());
+    EXPECT_EQ(GameLogicTimerServer.GetSpeed(), 1000);
+    EXPECT_EQ(NetworkTimerServer.GetSpeed(), 1000);
+
+    game->HideCovers();
+    EXPECT_FALSE(game->GetCoversShown());
+    EXPECT_EQ(VisualTimerServer.GetSpeed(), 1);
+    EXPECT_EQ(TimerCategoryLocks[2], 0);
+    EXPECT_FLOAT_EQ(gui->GetCoverFadeSpeed(), 0.1f);
+    EXPECT_EQ(gui->GetCoverTarget(), 0.0f);
+}
+
+TEST_F(GameTest, StateChangesSwitchScreensAndDriveTheWorld)
+{
+    GiveWorld();
+    game->StartGame();
+    EXPECT_EQ(game->GetState(), cGame::ePlay);
+    EXPECT_TRUE(game->GetRunning());
+    EXPECT_TRUE(gui->IsScreenActive("InGameScreen"));
+    EXPECT_TRUE(gui->IsScreenActive("Covers"));
+    EXPECT_TRUE(gui->IsScreenActive("GameViewport"));
+    EXPECT_FALSE(gui->IsScreenActive("Editor"));
+    EXPECT_EQ(gui->GetCoverCurrent(), 1.0f);
+
+    trace.Clear();
+    game->EnterEditor();
+    EXPECT_EQ(game->GetState(), cGame::eEditing);
+    EXPECT_FALSE(game->GetRunning());
+    EXPECT_TRUE(gui->IsScreenActive("Editor"));
+    EXPECT_FALSE(gui->IsScreenActive("InGameScreen"));
+    EXPECT_EQ(trace.Text(), "hide:InGameScreen hide:Covers world-stop camera-finish");
+
+    trace.Clear();
+    game->EndMission();
+    EXPECT_EQ(game->GetState(), cGame::eFrontEnd);
+    EXPECT_EQ(game->GetWorld(), nullptr);
+    EXPECT_EQ(trace.Text(), "world-stop world-deleted");
+    EXPECT_STREQ(cGame::GetVersion(), "1.01");
+}
+
+TEST_F(GameTest, TheEditorIsRefusedInFullScreen)
+{
+    game.reset();
+    cProgramSettings settings;
+    settings.editorMode = true;
+    settings.fullScreen = true;
+    game = std::make_unique<cGame>(RecordingServices(trace, settings));
+    EXPECT_EQ(game->GetState(), cGame::eFrontEnd) << "full screen starts in the front end even in editor mode";
+    game->EnterEditor();
+    EXPECT_EQ(game->GetState(), cGame::eFrontEnd);
+}
+
+TEST_F(GameTest, DeletingTheGameHidesScreensDeletesTheWorldThenReleasesTheDevice)
+{
+    GiveWorld();
+    for (const char* screen : {"InGameScreen", "Editor"})
+        gui->SetScreenActive(screen, true);
+    trace.Clear();
+    game.reset();
+    EXPECT_EQ(trace.Text(), "hide:InGameScreen hide:Editor world-deleted graphics-shutdown");
+    EXPECT_EQ(cGame::Existing(), nullptr);
+}
+
+TEST(GameStartup, AFailedStartupLeavesNoGameObject)
+{
+    class cFailingGraphics : public cRecordingGraphics
+    {
+    public:
+        using cRecordingGraphics::cRecordingGraphics;
+        void Startup(HWND, bool) override { throw cException("no device", kSimpleExceptionKind); }
+    };
+    cTrace trace;
+    cGame::cServices services = RecordingServices(trace);
+    services.graphics = std::make_unique<cFailingGraphics>(trace);
+    EXPECT_THROW(cGame game(std::move(services)), cException);
+    EXPECT_EQ(cGame::Existing(), nullptr);
+
+    cProgramSettings editor;
+    editor.editorMode = true;
+    cGame::SetServiceFactory([&] { return RecordingServices(trace, editor); });
+    cGame* game = cGame::Instance();
+    EXPECT_EQ(game->GetState(), cGame::eEditing) << "editor mode, windowed: the editing state";
+    EXPECT_EQ(cGame::Instance(), game);
+    cGame::DeleteInstance();
+    EXPECT_EQ(cGame::Existing(), nullptr);
+    cGame::SetServiceFactory(nullptr);
+}

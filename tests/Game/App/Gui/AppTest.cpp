@@ -1,0 +1,426 @@
+#include "Common/System/Exception.h"
+#include "Game/App/Controls.h"
+#include "Game/App/Game.h"
+#include "Game/App/GameGraphics.h"
+#include "Game/App/MainFrame.h"
+#include "Game/App/Recorder.h"
+#include "Game/App/VantrelApp.h"
+#include "Platform/Framework/GLSurface.h"
+#include "Platform/Framework/Input.h"
+#include "Platform/Framework/MessageBox.h"
+#include "Platform/Framework/Profile.h"
+#include "Platform/Framework/SingleInstance.h"
+#include "Platform/Framework/WindowMessages.h"
+#include "Platform/Framework/WxNative.h"
+#include "Platform/Win32/PathResolver.h"
+
+#include "Platform/Framework/Gui/GuiTestSupport.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace
+{
+testing::Environment* const g_Gui = testing::AddGlobalTestEnvironment(new cGuiEnvironment);
+
+class AppTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (app)
+        {
+            if (CWnd* frame = app->GetMainWnd())
+                frame->DestroyWindow();
+            if (cGame::Existing())
+                app->ExitInstance();
+            app.reset();
+        }
+        cGame::SetServiceFactory(nullptr);
+        SetMessageBoxHandler(std::move(previousHandler));
+    }
+
+    // Writes the settings, makes the application object and answers its boxes.
+    void MakeApp(const std::string& programInf, bool recording = true)
+    {
+        tree.Write("inf/program.inf", programInf);
+        cPathResolver::Instance().SetDataRoot(tree.Root());
+        if (recording)
+            cGame::SetServiceFactory([this] { return RecordingServices(trace, app->GetSettings()); });
+        previousHandler = SetMessageBoxHandler([this](const char* text, const char* caption, unsigned) {
+            boxes.push_back(std::string(caption) + ": " + text);
+            return answer;
+        });
+        app = std::make_unique<CVantrelApp>();
+    }
+
+    CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(app->GetMainWnd()); }
+
+    int Count(const std::string& word) const
+    {
+        return static_cast<int>(std::count(trace.words.begin(), trace.words.end(), word));
+    }
+
+    cTempTree tree;
+    cTrace trace;
+    std::unique_ptr<CVantrelApp> app;
+    std::vector<std::string> boxes;
+    int answer = IDYES;
+    tMessageBoxHandler previousHandler;
+};
+
+constexpr const char* kGameForm = "[Default]\nEditorMode = 0\n[Screen]\nFullScreen = 0\n";
+constexpr const char* kEditorForm = "[Default]\nEditorMode = 1\n";
+} // namespace
+
+TEST_F(AppTest, GameFormRunsOneFramePerIdlePassAndShutsDownInOrderWhenClosed)
+{
+    MakeApp(kGameForm);
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_FALSE(Frame()->HasMenu()) << "out of editor form the frame has no menu";
+    EXPECT_FALSE(Frame()->HasToolBar());
+    EXPECT_EQ(cGame::Existing(), nullptr) << "the game is made on the first idle pass";
+
+    int frames = 0;
+    trace.onWord = [&](const std::string& word) {
+        if (word == "pressed-keys" && ++frames == 5)
+            Frame()->SendMessage(WM_CLOSE);
+    };
+    EXPECT_EQ(app->Run(), 0);
+    trace.onWord = nullptr;
+
+    EXPECT_EQ(frames, 5);
+    EXPECT_EQ(Count("logic"), 5);
+    EXPECT_EQ(Count("visual"), 5);
+    EXPECT_EQ(Count("network"), 5);
+    EXPECT_EQ(Count("present"), 5);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Vantrel: Are you sure want to quit Vantrel?"}));
+    EXPECT_EQ(trace.words.back(), "graphics-shutdown") << trace.Text();
+    EXPECT_EQ(cGame::Existing(), nullptr);
+    EXPECT_EQ(app->GetMainWnd(), nullptr);
+}
+
+TEST_F(AppTest, DecliningTheQuitQuestionKeepsTheProgramRunning)
+{
+    MakeApp(kGameForm);
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    PumpFor(3);
+    answer = IDNO;
+    Frame()->SendMessage(WM_CLOSE);
+    ASSERT_NE(Frame(), nullptr);
+    trace.Clear();
+    PumpFor(3);
+    EXPECT_GE(Count("present"), 1) << "the loop goes on";
+}
+
+TEST_F(AppTest, EditorFormBuildsTheGameInsideTheFrameAndKeepsTheEditModeInTheProfile)
+{
+    cProfile(cProfile::PathFor(CVantrelApp::kRegistryKey, CVantrelApp::kAppName)).WriteInt("Main", "Mode", 7);
+    MakeApp(kEditorForm);
+    ASSERT_TRUE(app->InitInstance());
+    cGame* game = cGame::Existing();
+    ASSERT_NE(game, nullptr) << "editor form: the game starts up during the frame's creation";
+    EXPECT_EQ(game->GetState(), cGame::eEditing);
+    EXPECT_TRUE(game->GetGui().IsScreenActive("Editor"));
+    EXPECT_TRUE(Frame()->HasMenu());
+    EXPECT_TRUE(Frame()->HasToolBar());
+    EXPECT_TRUE(Frame()->HasStatusBar());
+    EXPECT_EQ(Frame()->GetEditMode(), CMainFrame::eNormal) << "a stored mode of 7 is clamped before use";
+
+    CChildView& view = Frame()->GetView();
+    Frame()->SendMessage(WM_KEYDOWN, 'K', 1);
+    const auto& keys = static_cast<cStandInGui&>(game->GetGui()).GetPressedKeys();
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back().key, UINT('K')) << "keys reaching the frame go on to the viewport";
+
+    const int expected[] = {CMainFrame::eEntityPlacement, CMainFrame::eEntityMove, CMainFrame::eEntityPlacement};
+    for (int mode : expected)
+    {
+        view.SendMessage(WM_KEYDOWN, CChildView::kConsoleKey, 1);
+        view.SendMessage(WM_KEYUP, CChildView::kConsoleKey, 1);
+        EXPECT_EQ(Frame()->GetEditMode(), mode);
+    }
+    EXPECT_TRUE(Frame()->IsToolButtonChecked(CMainFrame::kModeNormalCommand + CMainFrame::eEntityPlacement));
+
+    game->StartGame();
+    Frame()->SetEditMode(CMainFrame::eEntityMove);
+    EXPECT_EQ(Frame()->GetEditMode(), CMainFrame::eEntityPlacement) << "edit modes change only while editing";
+    game->EnterEditor();
+
+    Frame()->SendMessage(WM_CLOSE);
+    EXPECT_EQ(Frame(), nullptr);
+    EXPECT_EQ(app->GetProfileInt("Main", "Mode", -1), CMainFrame::eEntityPlacement);
+    EXPECT_GT(app->GetProfileInt("Main", "Right", 0), 0) << "the frame's place is kept";
+}
+
+TEST_F(AppTest, LosingTheActivationPausesTheGameAndStopsStepping)
+{
+    MakeApp(kGameForm);
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    PumpFor(3);
+    cGame* game = cGame::Existing();
+    ASSERT_NE(game, nullptr);
+
+    Frame()->SendMessage(WM_ACTIVATEAPP, FALSE);
+    EXPECT_TRUE(game->IsPaused());
+    EXPECT_FALSE(app->GetActive());
+    trace.Clear();
+    PumpFor(5);
+    EXPECT_EQ(Count("begin"), 0) << "inactive: the game is not stepped";
+
+    Frame()->SendMessage(WM_ACTIVATEAPP, TRUE);
+    EXPECT_FALSE(game->IsPaused());
+    PumpFor(3);
+    EXPECT_GE(Count("begin"), 1);
+
+    // A pause the frame did not cause outlives the activation's return.
+    game->Pause();
+    Frame()->SendMessage(WM_ACTIVATEAPP, FALSE);
+    Frame()->SendMessage(WM_ACTIVATEAPP, TRUE);
+    EXPECT_TRUE(game->IsPaused());
+    game->Resume();
+}
+
+TEST_F(AppTest, ASecondInstanceIsRefused)
+{
+    MakeApp(kGameForm);
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t holder = fork();
+    if (holder == 0)
+    {
+        cSingleInstance first;
+        const char ok = first.Acquire(CVantrelApp::kAppName) ? 1 : 0;
+        (void)!write(ready[1], &ok, 1);
+        char done;
+        (void)!read(release[0], &done, 1);
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 1);
+
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_EQ(app->GetMainWnd(), nullptr) << "no window is made";
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Vantrel 0.6AP: Vantrel is already running"}));
+
+    (void)!write(release[1], &ok, 1);
+    int status = 0;
+    waitpid(holder, &status, 0);
+    app.reset();
+}
+
+TEST_F(AppTest, TheViewportCapturesTheMouseAndScalesTheCursorToTheVirtualScreen)
+{
+    MakeApp(kGameForm);
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    CChildView& view = Frame()->GetView();
+    PumpUntil([&] { return cGame::Existing() && view.GetSafeHwnd()->Window()->IsShownOnScreen(); });
+
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    EXPECT_EQ(GetCapture(), view.GetSafeHwnd());
+    view.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON | MK_LBUTTON, 0);
+    view.SendMessage(WM_LBUTTONUP, MK_RBUTTON, 0);
+    EXPECT_EQ(GetCapture(), view.GetSafeHwnd()) << "kept until the last button is up";
+    view.SendMessage(WM_RBUTTONUP, 0, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    RECT window;
+    RECT client;
+    view.GetWindowRect(&window);
+    view.GetClientRect(&client);
+    struct cCase
+    {
+        POINT cursor;
+        float x;
+        float y;
+    };
+    const float midX = static_cast<float>(client.right / 2) * 800.0f / static_cast<float>(client.right);
+    const float midY = static_cast<float>(client.bottom / 2) * 600.0f / static_cast<float>(client.bottom);
+    const cCase cases[] = {
+        {{window.left - 50, window.top - 50}, 0.0f, 0.0f},
+        {{window.left + client.right + 50, window.top + client.bottom + 50}, 799.0f, 599.0f},
+        {{window.left + client.right / 2, window.top + client.bottom / 2}, midX, midY},
+    };
+    for (const cCase& c : cases)
+    {
+        SetCursorPos(c.cursor.x, c.cursor.y);
+        PumpFor(1);
+        view.SendMessage(WM_MOUSEMOVE, 0, 0);
+        EXPECT_FLOAT_EQ(Controls.cursorX, c.x) << c.cursor.x;
+        EXPECT_FLOAT_EQ(Controls.cursorY, c.y) << c.cursor.y;
+    }
+}
+
+namespace
+{
+// The stand-in device, reading back what each frame drew just before it is presented.
+class cReadBackGraphics : public cViewportGraphics
+{
+public:
+    void Startup(HWND window, bool fullScreen) override
+    {
+        m_Window = window;
+        cViewportGraphics::Startup(window, fullScreen);
+    }
+    void EndFrame(bool present) override
+    {
+        if (present && GLMakeCurrent(m_Window))
+        {
+            width = GetBackBufferWidth();
+            height = GetBackBufferHeight();
+            pixels.assign(static_cast<size_t>(width) * height * 3, 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadBuffer(GL_BACK);
+            glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+            ++frames;
+        }
+        cViewportGraphics::EndFrame(present);
+    }
+
+    std::vector<unsigned char> pixels;
+    int width = 0;
+    int height = 0;
+    int frames = 0;
+
+private:
+    HWND m_Window = nullptr;
+};
+} // namespace
+
+TEST_F(AppTest, ScreenshotOfTheRunningFullScreenWindow)
+{
+    MakeApp("[Default]\nEditorMode = 0\n[Screen]\nFullScreen = 1\nXResolution = 800\nYResolution = 600\n", false);
+    cReadBackGraphics* device = nullptr;
+    cGame::SetServiceFactory([&] {
+        cGame::cServices services;
+        auto graphics = std::make_unique<cReadBackGraphics>();
+        device = graphics.get();
+        services.graphics = std::move(graphics);
+        services.gui = std::make_unique<cStandInGui>();
+        services.settings = app->GetSettings();
+        return services;
+    });
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    ASSERT_TRUE(PumpUntil([&] { return device && device->frames >= 3; }));
+
+    RECT frame;
+    Frame()->GetWindowRect(&frame);
+    EXPECT_EQ(frame, (RECT{0, 0, 800, 600})) << "full screen: a pop-up of the configured size at the origin";
+    RECT client;
+    Frame()->GetView().GetClientRect(&client);
+    EXPECT_EQ(client, (RECT{0, 0, 800, 600})) << "the viewport fills it";
+
+    // What the running loop drew into the window's OpenGL surface.
+    EXPECT_EQ(device->width, 800);
+    EXPECT_EQ(device->height, 600);
+    wxImage shot(device->width, device->height, device->pixels.data(), true);
+    const DWORD colour = cViewportGraphics::kBackgroundColour;
+    EXPECT_GT(ShareOfColour(shot, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF), 0.99);
+
+    EXPECT_FALSE(Frame()->HasMenu());
+    Frame()->SendMessage(WM_CLOSE);
+    EXPECT_TRUE(boxes.empty()) << "closing in full screen asks nothing";
+    EXPECT_EQ(Frame(), nullptr);
+}
+
+TEST_F(AppTest, AUserErrorInAFrameShowsItsBoxAndTheNextFrameRuns)
+{
+    MakeApp(kGameForm);
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    int renders = 0;
+    trace.onWord = [&](const std::string& word) {
+        if (word != "render")
+            return;
+        ++renders;
+        if (renders == 2)
+            throw cUserError("Level is read-only");
+        if (renders == 3)
+            throw cLogException("Effect not found");
+    };
+    PumpUntil([&] { return renders >= 5; });
+    trace.onWord = nullptr;
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Vantrel: Level is read-only"})) << "a log exception only prints";
+    EXPECT_GE(Count("present"), 2);
+}
+
+TEST_F(AppTest, AFatalExceptionAsksAndOkEndsTheLoopWithMinusOne)
+{
+    MakeApp(kGameForm);
+    ASSERT_TRUE(app->InitInstance());
+    int renders = 0;
+    trace.onWord = [&](const std::string& word) {
+        if (word == "render" && (++renders == 2 || renders == 4))
+            throw cException("Broken table", kSimpleExceptionKind);
+    };
+    SetMessageBoxHandler([this](const char* text, const char* caption, unsigned) {
+        boxes.push_back(std::string(caption) + ": " + text);
+        return boxes.size() == 1 ? IDCANCEL : IDOK;
+    });
+    EXPECT_EQ(app->Run(), -1);
+    trace.onWord = nullptr;
+    ASSERT_EQ(boxes.size(), 2u) << "Cancel went on working; OK ended the program";
+    EXPECT_EQ(boxes[0].rfind("Fatal exception caught: Broken table\n\nIf you choose cancel", 0), 0u) << boxes[0];
+    EXPECT_EQ(renders, 4);
+    EXPECT_EQ(cGame::Existing(), nullptr) << "the game is still shut down";
+}
+
+TEST_F(AppTest, TheEditorDressHidesForTestPlayAndComesBackForEditing)
+{
+    MakeApp(kEditorForm, false);
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame* frame = Frame();
+    CWnd console;
+    ASSERT_TRUE(console.CreatePanel(frame, 10003));
+    frame->AddDockingPane(&console, "Console", 10003, eDockSide::eBottom);
+
+    cGame::Existing()->StartGame();
+    EXPECT_FALSE(frame->IsEditorDressShown());
+    EXPECT_FALSE(frame->HasMenu());
+    EXPECT_FALSE(frame->HasToolBar());
+    EXPECT_FALSE(frame->HasStatusBar());
+    EXPECT_FALSE(frame->IsDockingPaneShown(10003));
+    PumpFor(3);
+    RECT view;
+    RECT client;
+    frame->GetView().GetClientRect(&view);
+    frame->GetClientRect(&client);
+    EXPECT_EQ(view, client) << "in play the viewport fills the frame";
+
+    cGame::Existing()->EnterEditor();
+    EXPECT_TRUE(frame->HasMenu());
+    EXPECT_TRUE(frame->HasToolBar());
+    EXPECT_TRUE(frame->IsDockingPaneShown(10003)) << "the layout held in memory comes back";
+    frame->DestroyWindow();
+}
+
+TEST_F(AppTest, ABoxShownInsideAFrameDoesNotStartAnotherFrame)
+{
+    MakeApp(kGameForm);
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    int renders = 0;
+    int rendersDuringBox = -1;
+    trace.onWord = [&](const std::string& word) {
+        if (word != "render" || ++renders != 2)
+            return;
+        // A modal box runs the event loop, idle passes included.
+        PumpFor(5);
+        rendersDuringBox = renders;
+    };
+    PumpUntil([&] { return renders >= 4; });
+    trace.onWord = nullptr;
+    EXPECT_EQ(rendersDuringBox, 2);
+}

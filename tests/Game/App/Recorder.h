@@ -1,0 +1,131 @@
+// Recording stand-ins for the services of the game object: every call they
+// get is one word in a shared trace, so a test reads a frame as a sentence.
+#pragma once
+
+#include "Common/System/TimerServer.h"
+#include "Game/App/Game.h"
+#include "Game/App/GameGraphics.h"
+#include "Game/App/GameGui.h"
+#include "Game/App/GameWorld.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct cTrace
+{
+    std::vector<std::string> words;
+    std::function<void(const std::string&)> onWord; // lets a test act in the middle of a frame
+
+    void Add(const std::string& word)
+    {
+        words.push_back(word);
+        if (onWord)
+            onWord(word);
+    }
+    std::string Text() const
+    {
+        std::string text;
+        for (const std::string& word : words)
+            text += (text.empty() ? "" : " ") + word;
+        return text;
+    }
+    void Clear() { words.clear(); }
+};
+
+class cRecordingGraphics : public cGameGraphics
+{
+public:
+    explicit cRecordingGraphics(cTrace& trace) : m_Trace(trace) {}
+
+    void Startup(HWND, bool) override { m_Trace.Add("startup"); }
+    void BeginFrame() override { m_Trace.Add("begin"); }
+    void LockBackBuffer() override { m_Trace.Add("lock"); }
+    void UnlockBackBuffer() override { m_Trace.Add("unlock"); }
+    void EndFrame(bool present) override { m_Trace.Add(present ? "present" : "end-unpresented"); }
+    int GetBackBufferWidth() const override { return width; }
+    int GetBackBufferHeight() const override { return height; }
+    void Shutdown() override { m_Trace.Add("graphics-shutdown"); }
+
+    int width = 1024;
+    int height = 768;
+
+private:
+    cTrace& m_Trace;
+};
+
+class cRecordingGui : public cStandInGui
+{
+public:
+    explicit cRecordingGui(cTrace& trace) : m_Trace(trace) {}
+
+    void Render() override { m_Trace.Add("render"); }
+    void DrawDebugOverlay() override { m_Trace.Add("overlay"); }
+    void DrawCursor() override { m_Trace.Add("cursor"); }
+    void Update() override { m_Trace.Add("gui-update"); }
+    void UpdatePressedKeys() override
+    {
+        m_Trace.Add("pressed-keys");
+        cStandInGui::UpdatePressedKeys();
+    }
+    void RefreshInGameMap() override { m_Trace.Add("map"); }
+    bool IsPlayerControlDisabled() const override { return playerControlDisabled; }
+    void SetScreenActive(const char* name, bool active) override
+    {
+        if (!active && IsScreenActive(name))
+            m_Trace.Add(std::string("hide:") + name);
+        cStandInGui::SetScreenActive(name, active);
+    }
+
+    bool playerControlDisabled = false;
+
+private:
+    cTrace& m_Trace;
+};
+
+class cRecordingWorld : public cGameWorld
+{
+public:
+    explicit cRecordingWorld(cTrace& trace) : m_Trace(trace) {}
+    ~cRecordingWorld() override { m_Trace.Add("world-deleted"); }
+
+    bool IsRecorderBusy() const override { return recorderBusy; }
+    bool IsRecordingFrames() const override { return recordingFrames; }
+    int GetGameTime() const override { return gameTime; }
+    void Start() override { m_Trace.Add("world-start"); }
+    void Stop() override { m_Trace.Add("world-stop"); }
+    void FinishCameraMoves() override { m_Trace.Add("camera-finish"); }
+
+    bool recorderBusy = false;
+    bool recordingFrames = false;
+    int gameTime = 0;
+
+private:
+    cTrace& m_Trace;
+};
+
+inline const char* ServerName(const cTimerServer& server)
+{
+    if (&server == &GameLogicTimerServer)
+        return "logic";
+    if (&server == &VisualTimerServer)
+        return "visual";
+    return "network";
+}
+
+// Services whose every call lands in the trace; the timer servers still step.
+inline cGame::cServices RecordingServices(cTrace& trace, cProgramSettings settings = {},
+                                          std::function<int32_t()> clock = nullptr)
+{
+    cGame::cServices services;
+    services.graphics = std::make_unique<cRecordingGraphics>(trace);
+    services.gui = std::make_unique<cRecordingGui>(trace);
+    services.settings = settings;
+    services.systemTime = clock ? std::move(clock) : [] { return 0; };
+    services.stepTimer = [&trace](cTimerServer& server) {
+        trace.Add(ServerName(server));
+        server.Update();
+    };
+    return services;
+}

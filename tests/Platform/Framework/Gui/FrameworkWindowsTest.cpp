@@ -1,0 +1,260 @@
+#include "Platform/Framework/FrameWnd.h"
+#include "Platform/Framework/GLSurface.h"
+#include "Platform/Framework/Input.h"
+#include "Platform/Framework/Menu.h"
+#include "Platform/Framework/WinApp.h"
+#include "Platform/Framework/WindowMessages.h"
+#include "Platform/Framework/WxNative.h"
+
+#include "Platform/Framework/Gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/window.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+testing::Environment* const g_Gui = testing::AddGlobalTestEnvironment(new cGuiEnvironment);
+
+struct cMessage
+{
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+class cRecordingView : public CWnd
+{
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_CREATE && message != WM_PAINT && message != WM_SIZE && message != WM_SETFOCUS)
+            messages.push_back({message, wParam, lParam});
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+    std::vector<cMessage> messages;
+};
+
+class cTestFrame : public CFrameWnd
+{
+public:
+    explicit cTestFrame(bool* destroyed = nullptr, bool allowClose = true)
+        : m_Destroyed(destroyed), m_AllowClose(allowClose)
+    {
+    }
+    ~cTestFrame() override
+    {
+        if (m_Destroyed)
+            *m_Destroyed = true;
+    }
+
+    cRecordingView view;
+    int closeRequests = 0;
+
+protected:
+    int OnCreate() override
+    {
+        if (!view.CreateGLWindow(this, 0xE900))
+            return -1;
+        SetView(&view);
+        return 0;
+    }
+
+    void OnClose() override
+    {
+        ++closeRequests;
+        if (m_AllowClose)
+            CFrameWnd::OnClose();
+    }
+
+private:
+    bool* m_Destroyed;
+    bool m_AllowClose;
+};
+
+wxWindow* WxOf(CWnd& window) { return window.GetSafeHwnd()->Window(); }
+
+cTestFrame* ShowFrame(bool* destroyed = nullptr, bool allowClose = true, RECT place = {0, 0, 640, 480})
+{
+    auto* frame = new cTestFrame(destroyed, allowClose);
+    EXPECT_TRUE(frame->LoadFrame("Test", true, place.left, place.top, place.right - place.left, place.bottom - place.top));
+    frame->ShowWindow(SW_SHOW);
+    PumpUntil([&] { return WxOf(frame->view)->IsShownOnScreen(); });
+    return frame;
+}
+
+void SendKey(wxWindow* window, wxEventType type, int keyCode)
+{
+    wxKeyEvent event(type);
+    event.m_keyCode = keyCode;
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+void SendMouse(wxWindow* window, wxEventType type, int x, int y, bool left, bool control)
+{
+    wxMouseEvent event(type);
+    event.m_x = x;
+    event.m_y = y;
+    event.m_leftDown = left;
+    event.m_controlDown = control;
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+}
+} // namespace
+
+TEST(FrameworkWindows, PlatformEventsReachTheViewAsWindowsMessages)
+{
+    bool destroyed = false;
+    cTestFrame* frame = ShowFrame(&destroyed);
+    wxWindow* view = WxOf(frame->view);
+
+    SendKey(view, wxEVT_KEY_DOWN, 'A');
+    SendKey(view, wxEVT_KEY_DOWN, 'A');
+    SendKey(view, wxEVT_KEY_UP, '`');
+    SendMouse(view, wxEVT_LEFT_DOWN, 30, 40, true, true);
+    SendMouse(view, wxEVT_MOTION, 31, 42, true, false);
+
+    const std::vector<cMessage>& got = frame->view.messages;
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0].message, WM_KEYDOWN);
+    EXPECT_EQ(got[0].wParam, WPARAM('A'));
+    EXPECT_EQ(got[0].lParam & (LPARAM(1) << 30), 0) << "first press: the key was up";
+    EXPECT_NE(got[1].lParam & (LPARAM(1) << 30), 0) << "auto-repeat: the key was down";
+    EXPECT_EQ(got[2].message, WM_KEYUP);
+    EXPECT_EQ(got[2].wParam, WPARAM(VK_OEM_3));
+    EXPECT_EQ(got[3].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(got[3].wParam, WPARAM(MK_LBUTTON | MK_CONTROL));
+    EXPECT_EQ(GET_X_LPARAM(got[3].lParam), 30);
+    EXPECT_EQ(GET_Y_LPARAM(got[3].lParam), 40);
+    EXPECT_EQ(got[4].message, WM_MOUSEMOVE);
+    EXPECT_NE(GetAsyncKeyState('A'), 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_OEM_3), 0);
+
+    frame->DestroyWindow();
+    EXPECT_TRUE(destroyed) << "a frame deletes itself with its window";
+}
+
+TEST(FrameworkWindows, TheViewDrawsWithOpenGLAndFillsTheFrame)
+{
+    // A corner of the test display that the other suites' windows (at the origin) leave free.
+    cTestFrame* frame = ShowFrame(nullptr, true, {960, 800, 1260, 1000});
+    RECT client;
+    frame->view.GetClientRect(&client);
+    RECT frameClient;
+    frame->GetClientRect(&frameClient);
+    EXPECT_EQ(client.right, frameClient.right);
+    EXPECT_EQ(client.bottom, frameClient.bottom);
+    EXPECT_EQ(frameClient.right, 300);
+
+    const auto draw = [&] {
+        GLClearWindow(frame->view.GetSafeHwnd(), 0xFF2080C0);
+        GLSwapBuffers(frame->view.GetSafeHwnd());
+    };
+    RECT screen;
+    frame->view.GetWindowRect(&screen);
+    const wxImage shot = ScreenshotOfWindow(WxOf(*frame), screen, draw, [](const wxImage& image) {
+        return ShareOfColour(image, 0x20, 0x80, 0xC0) > 0.95;
+    });
+    EXPECT_EQ(shot.GetWidth(), 300);
+    EXPECT_GT(ShareOfColour(shot, 0x20, 0x80, 0xC0), 0.95)
+        << "pixel " << int(shot.GetRed(10, 10)) << "," << int(shot.GetGreen(10, 10)) << "," << int(shot.GetBlue(10, 10))
+        << " at " << screen.left << "," << screen.top;
+    frame->DestroyWindow();
+}
+
+TEST(FrameworkWindows, TheIdleLoopRunsPassesAndZeroPeriodTimersUntilQuit)
+{
+    class cCountingApp : public CWinApp
+    {
+    public:
+        cCountingApp() : CWinApp("Idle Test") {}
+        BOOL OnIdle(LONG count) override
+        {
+            counts.push_back(count);
+            if (counts.size() == 20)
+                PostQuitMessage(7);
+            return TRUE;
+        }
+        int ExitInstance() override { return CWinApp::ExitInstance() + 100; }
+        std::vector<LONG> counts;
+    };
+    class cTimedView : public cRecordingView
+    {
+    };
+
+    cCountingApp app;
+    cTestFrame* frame = ShowFrame();
+    app.m_pMainWnd = frame;
+    frame->view.SetTimer(275, 0);
+    frame->view.messages.clear();
+
+    EXPECT_EQ(app.Run(), 107) << "Run ends with ExitInstance's result";
+    ASSERT_EQ(app.counts.size(), 20u);
+    EXPECT_EQ(app.counts[0], 0);
+    EXPECT_EQ(app.counts[19], 19) << "one stretch of passes: the count keeps rising";
+    int timers = 0;
+    for (const cMessage& m : frame->view.messages)
+        timers += m.message == WM_TIMER && m.wParam == 275;
+    EXPECT_EQ(timers, 20) << "a period-0 timer fires once per idle pass";
+    app.m_pMainWnd = nullptr;
+    frame->DestroyWindow();
+}
+
+TEST(FrameworkWindows, ClosingAsksTheFrameWhichMayRefuse)
+{
+    bool destroyed = false;
+    cTestFrame* frame = ShowFrame(&destroyed, false);
+    WxOf(*frame)->Close();
+    PumpFor(3);
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(frame->closeRequests, 1);
+    frame->DestroyWindow();
+    EXPECT_TRUE(destroyed);
+
+    destroyed = false;
+    frame = ShowFrame(&destroyed, true);
+    WxOf(*frame)->Close();
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(FrameworkWindows, MenuToolBarStatusBarAndDockingPanes)
+{
+    cTestFrame* frame = ShowFrame();
+    EXPECT_FALSE(frame->HasMenu());
+    CMenu menu;
+    CMenu& file = menu.AppendPopup("&File");
+    file.AppendItem(ID_FILE_MRU_FILE1, "Recent File");
+    file.AppendSeparator();
+    file.AppendItem(ID_APP_EXIT, "E&xit");
+    frame->SetMenu(&menu);
+    EXPECT_TRUE(frame->HasMenu());
+    frame->SetMenu(nullptr);
+    EXPECT_FALSE(frame->HasMenu());
+
+    const CFrameWnd::cToolButton buttons[] = {{32000, "Normal", "Mode normal", true}, {0, nullptr, nullptr, false},
+                                              {32799, "Lightmap", "Generate lightmap", false}};
+    ASSERT_TRUE(frame->CreateToolBar(buttons, 3));
+    frame->CheckToolButton(32000, true);
+    EXPECT_TRUE(frame->IsToolButtonChecked(32000));
+    ASSERT_TRUE(frame->CreateStatusBar(4));
+    frame->SetStatusText(0, "Ready");
+    EXPECT_STREQ(frame->GetStatusText(0), "Ready");
+    frame->ShowControlBars(false);
+    EXPECT_FALSE(frame->HasToolBar());
+    EXPECT_FALSE(frame->HasStatusBar());
+
+    CWnd console;
+    ASSERT_TRUE(console.CreatePanel(frame, 10003));
+    frame->AddDockingPane(&console, "Console", 10003, eDockSide::eBottom);
+    EXPECT_TRUE(frame->IsDockingPaneShown(10003));
+    const CString shown = frame->SaveDockingLayout();
+    frame->ShowDockingPane(10003, false);
+    EXPECT_FALSE(frame->IsDockingPaneShown(10003));
+    frame->LoadDockingLayout(shown);
+    EXPECT_TRUE(frame->IsDockingPaneShown(10003)) << "a saved layout brings the pane back";
+    frame->DestroyWindow();
+}
