@@ -1,0 +1,68 @@
+// cRoot: the root of every polymorphic object of the program.
+//
+// It carries the light kind test used by classes outside the reflection (the
+// 3D scene classes, the event callback kinds): such a class keeps a static
+// tag list, its base's tags followed by its own, and IsKindOf asks whether a
+// tag is in it. A tag is the address of the class's own list; the root's
+// list holds the single tag null. Reflected classes use their metaclass
+// instead (cClass::IsDerivedFrom) and keep the root's answer here.
+//
+//     class cCamera : public cBaseCamera
+//     {
+//         DECLARE_TAGS(cCamera, cBaseCamera);
+//         ...
+//     };
+//     if (node->IsKindOf(cCamera::GetTag())) ...
+#pragma once
+
+#include "Common/System/Array.h"
+
+// The tags of one class: its base's, then its own (the list's address).
+class cTagList
+{
+public:
+    // base null: the root's list, the single tag null.
+    explicit cTagList(const cTagList* base);
+    cTagList(const cTagList&) = delete;
+    cTagList& operator=(const cTagList&) = delete;
+
+    bool Contains(const void* tag) const;
+    const void* GetTag() const { return this; }
+    const tArray<const void*>& GetTags() const { return m_Tags; }
+
+private:
+    tArray<const void*> m_Tags;
+};
+
+class cRoot
+{
+public:
+    cRoot() = default;
+    cRoot(const cRoot&) = default;
+    cRoot& operator=(const cRoot&) = default;
+    virtual ~cRoot();
+
+    // Ends the object's life: Destruct.
+    virtual void Release();
+    // True when the tag is among the class's tags; the root knows only null.
+    virtual bool IsKindOf(const void* tag) const;
+    // Deletes the object.
+    virtual void Destruct();
+
+    static const cTagList& GetTagList();
+    static const void* GetTag() { return GetTagList().GetTag(); }
+};
+
+// Gives class X a tag list after Base's and the kind test that reads it.
+#define DECLARE_TAGS(X, Base)                                                                                          \
+public:                                                                                                                \
+    static const cTagList& GetTagList()                                                                                \
+    {                                                                                                                  \
+        static const cTagList s_TagList(&Base::GetTagList());                                                          \
+        return s_TagList;                                                                                              \
+    }                                                                                                                  \
+    static const void* GetTag() { return GetTagList().GetTag(); }                                                      \
+    bool IsKindOf(const void* tag) const override { return GetTagList().Contains(tag); }                               \
+                                                                                                                       \
+private:                                                                                                               \
+    static_assert(true)

@@ -1,0 +1,55 @@
+#include "Common/Reflection/Root.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class cTestNode : public cRoot
+{
+    DECLARE_TAGS(cTestNode, cRoot);
+};
+
+class cTestLight : public cTestNode
+{
+    DECLARE_TAGS(cTestLight, cTestNode);
+};
+
+class cTestCamera : public cTestNode
+{
+    DECLARE_TAGS(cTestCamera, cTestNode);
+};
+
+struct cCounted : cRoot
+{
+    static inline int s_Deleted = 0;
+    ~cCounted() override { ++s_Deleted; }
+};
+} // namespace
+
+TEST(Root, TheLightKindTestAsksTheTagList)
+{
+    cRoot root;
+    cTestLight light;
+    cTestCamera camera;
+    EXPECT_TRUE(root.IsKindOf(nullptr));
+    EXPECT_FALSE(root.IsKindOf(cTestNode::GetTag()));
+
+    EXPECT_TRUE(light.IsKindOf(nullptr));
+    EXPECT_TRUE(light.IsKindOf(cTestNode::GetTag()));
+    EXPECT_TRUE(light.IsKindOf(cTestLight::GetTag()));
+    EXPECT_FALSE(light.IsKindOf(cTestCamera::GetTag()));
+    EXPECT_FALSE(camera.IsKindOf(cTestLight::GetTag()));
+
+    const tArray<const void*>& tags = cTestLight::GetTagList().GetTags();
+    ASSERT_EQ(tags.count, 3);
+    EXPECT_EQ(tags[0], nullptr);
+    EXPECT_EQ(tags[1], cTestNode::GetTag());
+    EXPECT_EQ(tags[2], cTestLight::GetTag());
+}
+
+TEST(Root, ReleaseDeletesTheObject)
+{
+    cRoot* object = new cCounted;
+    object->Release();
+    EXPECT_EQ(cCounted::s_Deleted, 1);
+}
