@@ -1,0 +1,122 @@
+#include "Common/System/Time.h"
+
+#include "Common/System/ExitCleanup.h"
+#include "Common/System/TimerServer.h"
+#include "Platform/Win32/SystemClock.h"
+
+#include <new>
+
+namespace
+{
+// Visual-server slots of the calibration (every 100 ms) and of the tick (every 10 ms).
+constexpr int kCalibrationSlot = 17;
+constexpr int kTickSlot = 20;
+constexpr int32_t kTickStep = 10;
+
+cTime* s_Instance = nullptr;
+
+int64_t PerformanceCounter()
+{
+    int64_t count = 0;
+    QueryPerformanceCounter(&count);
+    return count;
+}
+
+int64_t StampsSinceInit(const cTime& time)
+{
+    return static_cast<int64_t>(ReadTimeStampCounter()) - time.stampStart;
+}
+} // namespace
+
+cTime* cTime::Instance()
+{
+    if (!s_Instance)
+    {
+        s_Instance = new (std::nothrow) cTime(VisualTimerServer);
+        if (s_Instance)
+            AddExitCleanup(&cTime::DeleteInstance);
+    }
+    return s_Instance;
+}
+
+cTime* cTime::Existing()
+{
+    return s_Instance;
+}
+
+void cTime::DeleteInstance()
+{
+    delete s_Instance;
+    s_Instance = nullptr;
+}
+
+cTime::cTime(cTimerServer& server) : m_Server(server)
+{
+    pauseShiftedStart = static_cast<int32_t>(timeGetTime());
+    start = static_cast<int32_t>(timeGetTime());
+    Init();
+}
+
+cTime::~cTime()
+{
+    m_Server.RemoveCallbacks(this);
+}
+
+void cTime::Init()
+{
+    m_Server.AddTimer(kCalibrationSlot, this, &cTime::Calibrate);
+    m_Server.AddTimer(kTickSlot, this, &cTime::Tick10ms);
+    stampStart = static_cast<int64_t>(ReadTimeStampCounter());
+    counterStart = PerformanceCounter();
+}
+
+int32_t cTime::GetMs() const
+{
+    if (stampRate == 0)
+        return 0;
+    const double ms = static_cast<double>(StampsSinceInit(*this)) * 1000.0 / static_cast<double>(stampRate);
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(ms)));
+}
+
+double cTime::GetSeconds() const
+{
+    if (stampRate == 0)
+        return 0.0;
+    return static_cast<double>(StampsSinceInit(*this)) / static_cast<double>(stampRate);
+}
+
+int32_t cTime::GetRealTime() const
+{
+    return static_cast<int32_t>(timeGetTime());
+}
+
+uint32_t cTime::Calibrate(int)
+{
+    const int64_t stamps = StampsSinceInit(*this);
+    const int64_t counted = PerformanceCounter() - counterStart;
+    int64_t frequency = 0;
+    QueryPerformanceFrequency(&frequency);
+    // No counter tick yet: nothing to measure against.
+    if (counted > 0)
+        stampRate = static_cast<int64_t>(static_cast<double>(frequency) / static_cast<double>(counted) *
+                                         static_cast<double>(stamps));
+    return 0;
+}
+
+uint32_t cTime::Tick10ms(int)
+{
+    tickCount += kTickStep;
+    return 0;
+}
+
+void cTime::RecordPause()
+{
+    paused = true;
+    pauseShiftedStart = static_cast<int32_t>(static_cast<uint32_t>(pauseShiftedStart) - timeGetTime());
+}
+
+void cTime::RecordResume()
+{
+    paused = false;
+    pauseShiftedStart = static_cast<int32_t>(static_cast<uint32_t>(pauseShiftedStart) + timeGetTime());
+}
