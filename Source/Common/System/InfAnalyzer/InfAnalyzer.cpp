@@ -106,9 +106,9 @@ private:
 
 cInfAnalyzer::cInfAnalyzer() : m_Root(new cIASection(this)) {}
 
-cInfAnalyzer::cInfAnalyzer(const CString& path, bool quiet) : m_Root(new cIASection(this)), m_FileName(path)
+cInfAnalyzer::cInfAnalyzer(const CString& path, bool quiet)
+    : m_Root(new cIASection(this)), m_FileName(path), m_Quiet(quiet)
 {
-    (void)quiet; // every read of the file layer reports an unreadable file alike
     try
     {
         Load(path);
@@ -139,10 +139,8 @@ void cInfAnalyzer::Load(const CString& path)
                     ("A " + path + "-nak kell egy " + folder + " path-t, de nincs ilyen!").GetString());
         Emit(text);
     }
-    const cInfFileImage image = InfReadWholeFile(file, ePathOrigin::eProgram);
-    CString storedName(file);
-    storedName.Replace('/', '\\');
-    ReadImage(storedName, image.bytes, image.key);
+    const cInfFileImage image = InfReadTopLevelFile(file, m_Quiet);
+    ReadImage(image.name, image.bytes, image.key);
 }
 
 void cInfAnalyzer::ReadImage(const CString& fileName, const CString& image, const CString& key)
@@ -152,7 +150,7 @@ void cInfAnalyzer::ReadImage(const CString& fileName, const CString& image, cons
         ReadBinary(fileName, image);
         return;
     }
-    cInfTokenizer tokenizer(fileName, key, image);
+    cInfTokenizer tokenizer(fileName, key, image, m_Quiet);
     Parse(tokenizer);
 }
 

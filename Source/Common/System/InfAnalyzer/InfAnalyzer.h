@@ -83,5 +83,6 @@ private:
 
     cIASection* m_Root;
     CString m_FileName;
+    bool m_Quiet = true; // the file layer's quiet flag for the opens
     tArray<CString> m_Strings; // the binary form's string table
 };

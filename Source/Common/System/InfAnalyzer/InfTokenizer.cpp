@@ -84,8 +84,8 @@ float NumberValue(const std::string& text)
 }
 } // namespace
 
-cInfTokenizer::cInfTokenizer(const CString& fileName, const CString& key, const CString& content)
-    : m_FileName(fileName)
+cInfTokenizer::cInfTokenizer(const CString& fileName, const CString& key, const CString& content, bool quiet)
+    : m_FileName(fileName), m_Quiet(quiet)
 {
     Push(content, key);
     Lex();
@@ -258,7 +258,7 @@ void cInfTokenizer::LexInclude()
     if (m_IncludeCount >= kMaxIncludes)
         return ReportLexError(kTooManyIncludes + fileName);
     ++m_IncludeCount;
-    const cInfFileImage image = InfReadWholeFile(fileName, ePathOrigin::eOutside);
+    const cInfFileImage image = InfReadIncludedFile(fileName, m_Quiet);
     if (IsBeingRead(image.key))
         return ReportLexError(kIncludeRepeated + fileName);
     Push(image.bytes, image.key);

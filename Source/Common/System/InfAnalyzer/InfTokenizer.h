@@ -50,8 +50,9 @@ public:
     // Lexes `content`, the whole text of the file named `fileName` (as the
     // file layer names it, for error reports). `key` identifies the file
     // among the ones being read; includes are opened relative to the current
-    // folder. A file that cannot be included throws the file layer's error.
-    cInfTokenizer(const CString& fileName, const CString& key, const CString& content);
+    // folder, `quiet` handed to their opens. A file that cannot be included
+    // throws the file layer's error.
+    cInfTokenizer(const CString& fileName, const CString& key, const CString& content, bool quiet);
     virtual ~cInfTokenizer();
 
     cInfTokenizer(const cInfTokenizer&) = delete;
@@ -126,6 +127,7 @@ private:
     int m_Length = 0;
     int m_Position = 0;
 
+    bool m_Quiet;
     int m_IncludeCount = 0;
     int m_SubstitutionCount = 0;
     bool m_SubstitutionsStopped = false;
