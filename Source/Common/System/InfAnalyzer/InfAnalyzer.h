@@ -79,6 +79,8 @@ private:
     void Parse(cInfTokenizer& tokenizer);
     // Parses the item whose name is token i; returns the last token it took.
     int ParseItem(cInfTokenizer& tokenizer, int i, cIASection* section);
+    // How many values the list starting at token `first` holds.
+    static int CountValues(const cInfTokenizer& tokenizer, int first);
     void ReadBinary(const CString& fileName, const CString& image);
 
     cIASection* m_Root;
