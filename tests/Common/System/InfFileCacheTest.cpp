@@ -35,7 +35,7 @@ TEST(InfFileCache, AFileThatFailsIsNotKept)
 {
     cInfDataTree tree;
     cInfFileCache* cache = cInfFileCache::Instance();
-    EXPECT_THROW(cache->Get("material", "late.mat"), cFileOpenException);
+    EXPECT_THROW(cache->Get("material", "late.mat"), cFileException);
     tree.Write("late.mat", "A = 1\r\n");
     EXPECT_EQ(DumpSection(*cache->Get("material", "late.mat")->GetRoot()), "A(1)");
     cache->Remove("material", "late.mat");

@@ -204,10 +204,10 @@ TEST_F(InfFiles, EmptyOrMissingFilesAreFileErrors)
     m_Tree.Write("empty.inf", "");
     m_Tree.Write("main.inf", "#include \"empty.inf\"\r\n");
     m_Tree.Write("missing.inf", "#include \"nothere.inf\"\r\n");
-    EXPECT_THROW(cInfAnalyzer("empty.inf", true), cFileOpenException);
+    EXPECT_THROW(cInfAnalyzer("empty.inf", true), cFileException);
     EXPECT_THROW(cInfAnalyzer("main.inf", true), cFileException);
     EXPECT_THROW(cInfAnalyzer("missing.inf", true), cFileException);
-    EXPECT_THROW(cInfAnalyzer("nothere.inf", true), cFileOpenException);
+    EXPECT_THROW(cInfAnalyzer("nothere.inf", true), cFileException);
 }
 
 TEST_F(InfFiles, MissingFolderIsReportedAndLoadingGoesOn)

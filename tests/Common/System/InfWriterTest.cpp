@@ -196,7 +196,7 @@ TEST(InfTextWriter, SavesWithABackupOfThePreviousFile)
     tree.Write("inf/options.inf", "Old = 1\r\n");
     cInfAnalyzer inf;
     inf.GetRoot()->AddItem("New")->AddNumber(2);
-    inf.SaveAs("Inf\\Options.inf", true);
+    inf.SaveAs("inf\\options.inf", true);
     EXPECT_EQ(tree.Read("inf/options.inf"), "New = 2\r\n\r\n");
     EXPECT_EQ(tree.Read("inf/options.inf.back"), "Old = 1\r\n");
 

@@ -56,9 +56,22 @@ bool InfNamesMatch(const CString& stored, const char* wanted)
 
 cIAItem::~cIAItem() = default;
 
+cIAItem::cValue* cIAItem::AddValue()
+{
+    if (m_Values.capacity == 0)
+        m_Values.SetCapacity(kInitialValueCapacity);
+    return m_Values.AddSlot();
+}
+
+void cIAItem::ReserveValues(int count)
+{
+    if (count > m_Values.capacity)
+        m_Values.SetCapacity(count);
+}
+
 void cIAItem::AddString(const CString& text)
 {
-    cValue* value = m_Values.AddSlot();
+    cValue* value = AddValue();
     value->text = text;
     value->number = 0.0f;
     value->isNumber = false;
@@ -66,7 +79,7 @@ void cIAItem::AddString(const CString& text)
 
 void cIAItem::AddNumber(float number)
 {
-    cValue* value = m_Values.AddSlot();
+    cValue* value = AddValue();
     value->text.Empty();
     value->number = number;
     value->isNumber = true;

@@ -45,13 +45,19 @@ public:
 
     void AddString(const CString& text);
     void AddNumber(float number);
+    // Room for `count` values in all, so that adding them allocates once.
+    void ReserveValues(int count);
 
     // Same name (case counts), same number of values, equal values in order;
     // a number never equals a text.
     bool IsEqual(const cIAItem& other) const;
 
 private:
+    // Most items hold a handful of values.
+    static constexpr int kInitialValueCapacity = 4;
+
     bool InRange(int i) const { return i >= 0 && i < m_Values.count; }
+    cValue* AddValue();
 
     CString m_Name;
     tArray<cValue> m_Values;

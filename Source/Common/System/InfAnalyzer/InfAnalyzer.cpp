@@ -37,14 +37,15 @@ void StandardErrorSink(const CString& text)
 
 cInfAnalyzer::tErrorSink s_ErrorSink = nullptr;
 
-void AppendToken(CString& text, const cInfToken& token)
+void AppendToken(CString& text, const cInfTokenizer& tokenizer, int i)
 {
+    const cInfToken& token = tokenizer.GetToken(i);
     switch (token.Type)
     {
     case eInfToken::BlockStart: text += "{\n"; break;
     case eInfToken::BlockEnd: text += "}\n"; break;
-    case eInfToken::String: text += "'" + token.Text + "' "; break;
-    case eInfToken::SectionName: text += "[" + token.Text + "]\n"; break;
+    case eInfToken::String: text += "'" + tokenizer.GetText(i) + "' "; break;
+    case eInfToken::SectionName: text += "[" + tokenizer.GetText(i) + "]\n"; break;
     case eInfToken::Equal: text += "= "; break;
     case eInfToken::Number: text.AppendFormat("%.2f ", static_cast<double>(token.Number)); break;
     case eInfToken::Comma: text += ", "; break;
@@ -106,9 +107,9 @@ private:
 
 cInfAnalyzer::cInfAnalyzer() : m_Root(new cIASection(this)) {}
 
-cInfAnalyzer::cInfAnalyzer(const CString& path, bool quiet) : m_Root(new cIASection(this)), m_FileName(path)
+cInfAnalyzer::cInfAnalyzer(const CString& path, bool quiet)
+    : m_Root(new cIASection(this)), m_FileName(path), m_Quiet(quiet)
 {
-    (void)quiet; // every read of the file layer reports an unreadable file alike
     try
     {
         Load(path);
@@ -139,10 +140,8 @@ void cInfAnalyzer::Load(const CString& path)
                     ("A " + path + "-nak kell egy " + folder + " path-t, de nincs ilyen!").GetString());
         Emit(text);
     }
-    const cInfFileImage image = InfReadWholeFile(file, ePathOrigin::eProgram);
-    CString storedName(file);
-    storedName.Replace('/', '\\');
-    ReadImage(storedName, image.bytes, image.key);
+    const cInfFileImage image = InfReadTopLevelFile(file, m_Quiet);
+    ReadImage(image.name, image.bytes, image.key);
 }
 
 void cInfAnalyzer::ReadImage(const CString& fileName, const CString& image, const CString& key)
@@ -152,7 +151,7 @@ void cInfAnalyzer::ReadImage(const CString& fileName, const CString& image, cons
         ReadBinary(fileName, image);
         return;
     }
-    cInfTokenizer tokenizer(fileName, key, image);
+    cInfTokenizer tokenizer(fileName, key, image, m_Quiet);
     Parse(tokenizer);
 }
 
@@ -168,7 +167,7 @@ void cInfAnalyzer::Parse(cInfTokenizer& tokenizer)
         switch (token.Type)
         {
         case eInfToken::SectionName:
-            current = current->AddChildSection(token.Text);
+            current = current->AddChildSection(tokenizer.GetText(i));
             nameJustRead = true;
             continue;
         case eInfToken::BlockStart:
@@ -194,18 +193,19 @@ void cInfAnalyzer::Parse(cInfTokenizer& tokenizer)
 int cInfAnalyzer::ParseItem(cInfTokenizer& tokenizer, int i, cIASection* section)
 {
     const int count = tokenizer.GetTokenCount();
-    cIAItem* item = section->AddItem(tokenizer.GetToken(i).Text);
+    cIAItem* item = section->AddItem(tokenizer.GetText(i));
     if (i == count - 1)
         ReportError(kUnclosedQuote, tokenizer);
     ++i; // the «=», whatever it is
     if (i >= count - 1)
         return i;
+    item->ReserveValues(CountValues(tokenizer, i + 1));
     for (;;)
     {
         tokenizer.SetCurrent(++i);
         const cInfToken& value = tokenizer.GetToken(i);
         if (value.Type == eInfToken::String)
-            item->AddString(value.Text);
+            item->AddString(tokenizer.GetText(i));
         else if (value.Type == eInfToken::Number)
             item->AddNumber(value.Number);
         else
@@ -217,6 +217,15 @@ int cInfAnalyzer::ParseItem(cInfTokenizer& tokenizer, int i, cIASection* section
         if (i + 1 >= count)
             return i;
     }
+}
+
+int cInfAnalyzer::CountValues(const cInfTokenizer& tokenizer, int first)
+{
+    const int count = tokenizer.GetTokenCount();
+    int values = 1;
+    for (int i = first + 1; i + 1 < count && tokenizer.GetToken(i).Type == eInfToken::Comma; i += 2)
+        ++values;
+    return values;
 }
 
 bool cInfAnalyzer::IsEqual(const cInfAnalyzer& other) const
@@ -234,10 +243,10 @@ void cInfAnalyzer::ReportError(const CString& message, cInfTokenizer& tokenizer)
     const int first = current > kReportWindow ? current - kReportWindow : 0;
     const int last = current > kReportWindow ? current - 1 : kReportWindow - 1;
     for (int i = first; i <= last && i < count; ++i)
-        AppendToken(text, tokenizer.GetToken(i));
+        AppendToken(text, tokenizer, i);
     text.AppendFormat("\n\n Following %d tokens:\n", kReportWindow);
     for (int i = current; i < current + kReportWindow && i < count; ++i)
-        AppendToken(text, tokenizer.GetToken(i));
+        AppendToken(text, tokenizer, i);
 
     CString report;
     report.Format("Error at line: %d\nIn file: %s\n\n\n%s", kReportLine, kSourceName, text.GetString());

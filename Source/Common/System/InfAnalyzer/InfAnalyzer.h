@@ -79,9 +79,12 @@ private:
     void Parse(cInfTokenizer& tokenizer);
     // Parses the item whose name is token i; returns the last token it took.
     int ParseItem(cInfTokenizer& tokenizer, int i, cIASection* section);
+    // How many values the list starting at token `first` holds.
+    static int CountValues(const cInfTokenizer& tokenizer, int first);
     void ReadBinary(const CString& fileName, const CString& image);
 
     cIASection* m_Root;
     CString m_FileName;
+    bool m_Quiet = true; // the file layer's quiet flag for the opens
     tArray<CString> m_Strings; // the binary form's string table
 };

@@ -1,77 +1,53 @@
-// File access of the .inf reader and writers over the path resolver.
+// File access of the .inf reader and writers (see InfFileAccess.h).
 #include "Common/System/InfAnalyzer/InfFileAccess.h"
 
-#include "Common/System/Exception.h"
+#include "Common/System/File.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-// The file layer's detail for a file that gave no memory image.
-const char* const kNoImageDetail = "???";
-const char* const kBackupSuffix = ".back";
-
-// The name as the file layer stores it: slashes turned into backslashes.
-CString StoredName(const CString& name)
+CString KeyOf(const CString& name, ePathOrigin origin)
 {
-    CString stored(name);
-    stored.Replace('/', '\\');
-    return stored;
+    return cPathResolver::Instance().Resolve(name, origin).lexically_normal().string().c_str();
 }
 
-fs::path ResolveOrThrow(const CString& name, ePathOrigin origin)
+cInfFileImage ReadAll(cFile& file, const CString& name, ePathOrigin origin)
 {
-    try
-    {
-        return cPathResolver::Instance().Resolve(name, origin);
-    }
-    catch (const cPathError& error)
-    {
-        throw cFileOpenException(0, StoredName(name), error.what());
-    }
+    const int length = file.GetLength();
+    std::unique_ptr<char[]> bytes(new char[length > 0 ? length : 1]);
+    const int read = file.Read(bytes.get(), length);
+    cInfFileImage image;
+    image.bytes = CString(bytes.get(), read > 0 ? read : 0);
+    image.key = KeyOf(name, origin);
+    image.name = file.GetName();
+    return image;
 }
 } // namespace
 
-cInfFileImage InfReadWholeFile(const CString& name, ePathOrigin origin)
+cInfFileImage InfReadTopLevelFile(const CString& name, bool quiet)
 {
-    const fs::path path = ResolveOrThrow(name, origin);
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw cFileOpenException(0, StoredName(name), std::strerror(errno ? errno : ENOENT));
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.empty() || file.bad())
-        throw cFileOpenException(0, StoredName(name), kNoImageDetail);
-    cInfFileImage image;
-    image.bytes = CString(bytes.data(), static_cast<int>(bytes.size()));
-    image.key = path.lexically_normal().string().c_str();
-    return image;
+    cFile file;
+    file.Open(name, kFileMemoryImage, quiet, false, ePathOrigin::eProgram);
+    return ReadAll(file, name, ePathOrigin::eProgram);
+}
+
+cInfFileImage InfReadIncludedFile(const CString& name, bool quiet)
+{
+    cFile file;
+    file.Open(name, kFileRead, quiet, false, ePathOrigin::eOutside);
+    return ReadAll(file, name, ePathOrigin::eOutside);
 }
 
 void InfWriteWholeFile(const CString& name, const char* data, int length, bool backup)
 {
-    const fs::path path = ResolveOrThrow(name, ePathOrigin::eProgram);
-    std::error_code error;
-    if (backup && fs::exists(path, error))
-    {
-        // The previous file becomes the backup, replacing an older backup.
-        fs::path backupPath = path;
-        backupPath += kBackupSuffix;
-        fs::rename(path, backupPath, error);
-    }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        throw cFileOpenException(0, StoredName(name), std::strerror(errno ? errno : EACCES));
-    file.write(data, length);
-    file.close();
-    cPathResolver::Instance().NotifyChanged(path);
-    if (!file)
-        throw cFileException(0, StoredName(name), std::strerror(errno ? errno : EIO));
+    cFile file(name, kFileWrite, backup);
+    file.Write(data, length);
+    file.Close();
 }
 
 bool InfFolderExists(const CString& folder)

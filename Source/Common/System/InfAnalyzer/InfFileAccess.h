@@ -1,10 +1,10 @@
-// The few file operations the .inf reader and writers need, in one place.
+// The few file operations the .inf reader and writers need, over cFile.
 //
-// Reads take a whole file into memory; writes put a finished buffer into a
-// file in one go, so that a failed save never leaves a half-written file
-// behind the caller's back. Names go through the path resolver: names the
-// program chose may leave the data tree, names read from a data file
-// ("#include") may not.
+// A top-level file is read as a memory image, an included file through the
+// descriptor, as the file layer does for each; a save puts a finished buffer
+// into the file in one write, so that a tree the writer refuses never
+// truncates the file it was to replace. Names the program chose may leave the
+// data tree; names read from a data file ("#include") may not.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -15,12 +15,15 @@ struct cInfFileImage
     CString bytes;
     // The resolved path: two names of one file give the same key.
     CString key;
+    // The name as the file layer reports it.
+    CString name;
 };
 
-// The whole file. An empty file counts as unreadable. Throws
-// cFileOpenException when the file cannot be opened or is empty (quiet does
-// not change that: the file layer reports an unreadable file either way).
-cInfFileImage InfReadWholeFile(const CString& name, ePathOrigin origin);
+// The whole top-level file; an empty or unreadable one throws cFileOpenException.
+cInfFileImage InfReadTopLevelFile(const CString& name, bool quiet);
+// The whole included file, named by data; an unreadable or empty one throws
+// a cFileException.
+cInfFileImage InfReadIncludedFile(const CString& name, bool quiet);
 
 // Writes `length` bytes as the whole new content of the file. With `backup`
 // an existing file is first kept as its ".back" copy. Throws cFileException.

@@ -12,6 +12,11 @@ constexpr char kCR = 13;
 constexpr char kLF = 10;
 constexpr char kTab = 9;
 
+// Room for the tokens is made up front from the file's size, so that the
+// list rarely grows (growing copies every token).
+constexpr int kBytesPerTokenGuess = 12;
+constexpr int kMinTokenCapacity = 64;
+
 const char* const kDefineDirective = "#define";
 const char* const kIncludeDirective = "#include";
 
@@ -45,31 +50,21 @@ bool IsWhiteSpace(char ch)
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
 }
 
-// A word's ends lose white space; a section name's lose every byte 0-32.
-CString TrimmedText(const std::string& text, bool (*drop)(char))
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && drop(text[first]))
-        ++first;
-    while (last > first && drop(text[last - 1]))
-        --last;
-    return CString(text.data() + first, static_cast<int>(last - first));
-}
-
 bool IsControlOrBlank(char ch)
 {
     return static_cast<unsigned char>(ch) <= 32;
 }
 
-std::string UpperAscii(const CString& text)
+char UpperAscii(char ch)
 {
-    std::string upper(text.GetString(), static_cast<size_t>(text.GetLength()));
-    for (char& ch : upper)
-    {
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-    }
+    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+CString UpperAscii(const std::string& text)
+{
+    CString upper(text.data(), static_cast<int>(text.size()));
+    for (int i = 0; i < upper.GetLength(); ++i)
+        upper.SetAt(i, UpperAscii(upper[i]));
     return upper;
 }
 
@@ -78,15 +73,28 @@ std::string UpperAscii(const CString& text)
 // after an optional leading minus.
 float NumberValue(const std::string& text)
 {
+    // Most numbers are small integers: their value is exact either way.
+    constexpr size_t kShortInteger = 9;
+    const size_t sign = text[0] == '-' ? 1 : 0;
+    if (text.size() > sign && text.size() - sign <= kShortInteger &&
+        text.find('.') == std::string::npos)
+    {
+        int magnitude = 0;
+        for (size_t i = sign; i < text.size(); ++i)
+            magnitude = magnitude * 10 + (text[i] - '0');
+        // -0 stays -0, as the runtime's conversion gives it.
+        return sign ? -static_cast<float>(magnitude) : static_cast<float>(magnitude);
+    }
     double value = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     return static_cast<float>(value);
 }
 } // namespace
 
-cInfTokenizer::cInfTokenizer(const CString& fileName, const CString& key, const CString& content)
-    : m_FileName(fileName)
+cInfTokenizer::cInfTokenizer(const CString& fileName, const CString& key, const CString& content, bool quiet)
+    : m_FileName(fileName), m_Quiet(quiet)
 {
+    m_Tokens.SetCapacity(content.GetLength() / kBytesPerTokenGuess + kMinTokenCapacity);
     Push(content, key);
     Lex();
     m_Segments.FreeToEmpty();
@@ -141,10 +149,10 @@ void cInfTokenizer::Lex()
         {
         case '"': LexQuoted(); break;
         case '#': LexDirective(); break;
-        case ',': AddToken(eInfToken::Comma, ","); break;
-        case '=': AddToken(eInfToken::Equal, "="); break;
-        case '{': AddToken(eInfToken::BlockStart, "{"); break;
-        case '}': AddToken(eInfToken::BlockEnd, "}"); break;
+        case ',': AddToken(eInfToken::Comma); break;
+        case '=': AddToken(eInfToken::Equal); break;
+        case '{': AddToken(eInfToken::BlockStart); break;
+        case '}': AddToken(eInfToken::BlockEnd); break;
         case ';': SkipComment(); break;
         case '[': LexSectionName(); break;
         default:
@@ -159,16 +167,17 @@ void cInfTokenizer::Lex()
 
 void cInfTokenizer::LexQuoted()
 {
-    m_Scratch.clear();
-    for (int ch = Peek(); ch != kEnd; ch = Peek())
+    const int start = static_cast<int>(m_Texts.size());
+    for (;;)
     {
-        Advance();
+        const int ch = CollectUntil(&m_Texts, [](int c) { return c == '"' || c == kLF; });
+        if (ch == kEnd)
+            break;
+        Advance(); // line feeds are dropped
         if (ch == '"')
             break;
-        if (ch != kLF)
-            m_Scratch += static_cast<char>(ch);
     }
-    AddToken(eInfToken::String, CString(m_Scratch.data(), static_cast<int>(m_Scratch.size())));
+    AddTextToken(eInfToken::String, start, nullptr);
 }
 
 void cInfTokenizer::CollectToDirectiveEnd(std::string& out)
@@ -220,7 +229,7 @@ void cInfTokenizer::LexDefine()
     }
 
     cDefine define;
-    define.Name = UpperAscii(CString(name.data(), static_cast<int>(name.size()))).c_str();
+    define.Name = UpperAscii(name);
     define.Value = CString(value.data(), static_cast<int>(value.size()));
     for (cDefine& existing : m_Defines)
     {
@@ -258,7 +267,7 @@ void cInfTokenizer::LexInclude()
     if (m_IncludeCount >= kMaxIncludes)
         return ReportLexError(kTooManyIncludes + fileName);
     ++m_IncludeCount;
-    const cInfFileImage image = InfReadWholeFile(fileName, ePathOrigin::eOutside);
+    const cInfFileImage image = InfReadIncludedFile(fileName, m_Quiet);
     if (IsBeingRead(image.key))
         return ReportLexError(kIncludeRepeated + fileName);
     Push(image.bytes, image.key);
@@ -266,74 +275,94 @@ void cInfTokenizer::LexInclude()
 
 void cInfTokenizer::SkipComment()
 {
-    for (int ch = Peek(); ch != kEnd; ch = Peek())
-    {
+    if (CollectUntil(nullptr, [](int c) { return c == kCR; }) != kEnd)
         Advance();
-        if (ch == kCR)
-            return;
-    }
 }
 
 void cInfTokenizer::LexSectionName()
 {
-    m_Scratch.clear();
-    for (int ch = Peek(); ch != kEnd; ch = Peek())
-    {
+    const int start = static_cast<int>(m_Texts.size());
+    if (CollectUntil(&m_Texts, [](int c) { return c == ']'; }) != kEnd)
         Advance();
-        if (ch == ']')
-            break;
-        m_Scratch += static_cast<char>(ch);
-    }
-    AddToken(eInfToken::SectionName, TrimmedText(m_Scratch, IsControlOrBlank));
+    AddTextToken(eInfToken::SectionName, start, IsControlOrBlank);
 }
 
 void cInfTokenizer::LexNumber(char first)
 {
     m_Scratch.assign(1, first);
-    for (int ch = Peek(); IsDigit(ch) || ch == '.'; ch = Peek())
-    {
-        Advance();
-        m_Scratch += static_cast<char>(ch);
-    }
-    AddToken(eInfToken::Number, CString(), NumberValue(m_Scratch));
+    CollectUntil(&m_Scratch, [](int c) { return !IsDigit(c) && c != '.'; });
+    AddToken(eInfToken::Number, 0, 0, NumberValue(m_Scratch));
 }
 
 void cInfTokenizer::LexWord(char first)
 {
-    m_Scratch.assign(1, first);
-    for (int ch = Peek(); ch != kEnd && !EndsWord(ch); ch = Peek())
+    const int start = static_cast<int>(m_Texts.size());
+    m_Texts += first;
+    CollectUntil(&m_Texts, EndsWord);
+    AddTextToken(eInfToken::String, start, IsWhiteSpace);
+    if (m_SubstitutionsStopped || m_Defines.count == 0)
+        return;
+    const cInfToken& word = m_Tokens[m_Tokens.count - 1];
+    const cDefine* define = FindDefine(m_Texts.data() + word.TextStart, word.TextLength);
+    if (!define)
+        return;
+    if (++m_SubstitutionCount > kMaxSubstitutions)
     {
-        Advance();
-        m_Scratch += static_cast<char>(ch);
+        m_SubstitutionsStopped = true;
+        const int current = m_Tokens.count - 1;
+        ReportLexError(kEndlessDefines + GetText(current));
+        return;
     }
-    const CString word = TrimmedText(m_Scratch, IsWhiteSpace);
-    if (!m_SubstitutionsStopped && m_Defines.count > 0)
-    {
-        if (const cDefine* define = FindDefine(UpperAscii(word)))
-        {
-            if (++m_SubstitutionCount <= kMaxSubstitutions)
-                return Push(define->Value, CString());
-            m_SubstitutionsStopped = true;
-            ReportLexError(kEndlessDefines + word);
-        }
-    }
-    AddToken(eInfToken::String, word);
+    // The word gives way to the define's value, read next.
+    m_Texts.resize(static_cast<size_t>(start));
+    --m_Tokens.count;
+    Push(define->Value, CString());
 }
 
-void cInfTokenizer::AddToken(eInfToken type, const CString& text, float number)
+void cInfTokenizer::AddToken(eInfToken type, int textStart, int textLength, float number)
 {
     cInfToken* token = m_Tokens.AddSlot();
     token->Type = type;
-    token->Text = text;
+    token->TextStart = textStart;
+    token->TextLength = textLength;
     token->Number = number;
 }
 
-const cInfTokenizer::cDefine* cInfTokenizer::FindDefine(const std::string& upperName) const
+void cInfTokenizer::AddTextToken(eInfToken type, int start, bool (*trim)(char))
+{
+    int first = start;
+    int last = static_cast<int>(m_Texts.size());
+    if (trim)
+    {
+        while (first < last && trim(m_Texts[first]))
+            ++first;
+        while (last > first && trim(m_Texts[last - 1]))
+            --last;
+        m_Texts.resize(static_cast<size_t>(last));
+    }
+    AddToken(type, first, last - first);
+}
+
+CString cInfTokenizer::GetText(int i) const
+{
+    static const char* const kSigns[] = {"{", "}", "", "", "=", "", ","};
+    const cInfToken& token = m_Tokens[i];
+    if (token.Type == eInfToken::String || token.Type == eInfToken::SectionName)
+        return CString(m_Texts.data() + token.TextStart, token.TextLength);
+    return kSigns[static_cast<int>(token.Type)];
+}
+
+const cInfTokenizer::cDefine* cInfTokenizer::FindDefine(const char* name, int length) const
 {
     for (const cDefine& define : m_Defines)
     {
-        if (static_cast<size_t>(define.Name.GetLength()) == upperName.size() &&
-            upperName.compare(0, upperName.size(), define.Name.GetString(), upperName.size()) == 0)
+        if (define.Name.GetLength() != length)
+            continue;
+        const char* stored = define.Name.GetString();
+        int i = 0;
+        while (i < length && UpperAscii(name[i]) == stored[i])
+            ++i;
+        if (i == length)
             return &define;
     }
     return nullptr;

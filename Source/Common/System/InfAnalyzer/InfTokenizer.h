@@ -30,11 +30,13 @@ enum class eInfToken : int
     Comma = 6,       // «,»
 };
 
+// A token's text lives in its tokenizer (see cInfTokenizer::GetText).
 struct cInfToken
 {
-    eInfToken Type = eInfToken::String;
-    CString Text;
-    float Number = 0.0f;
+    eInfToken Type;
+    int TextStart;  // in the tokenizer's text store
+    int TextLength;
+    float Number;   // a number token's value
 };
 
 class cInfTokenizer
@@ -50,8 +52,9 @@ public:
     // Lexes `content`, the whole text of the file named `fileName` (as the
     // file layer names it, for error reports). `key` identifies the file
     // among the ones being read; includes are opened relative to the current
-    // folder. A file that cannot be included throws the file layer's error.
-    cInfTokenizer(const CString& fileName, const CString& key, const CString& content);
+    // folder, `quiet` handed to their opens. A file that cannot be included
+    // throws the file layer's error.
+    cInfTokenizer(const CString& fileName, const CString& key, const CString& content, bool quiet);
     virtual ~cInfTokenizer();
 
     cInfTokenizer(const cInfTokenizer&) = delete;
@@ -59,6 +62,9 @@ public:
 
     int GetTokenCount() const { return m_Tokens.count; }
     const cInfToken& GetToken(int i) const { return m_Tokens[i]; }
+    // The token's text: the word, quoted text or section name, the sign of
+    // a punctuation token, empty for a number.
+    CString GetText(int i) const;
     const CString& GetFileName() const { return m_FileName; }
 
     // The parser's position in the token list, which error reports show.
@@ -92,6 +98,28 @@ private:
     }
     void Advance() { ++m_Position; }
     int PeekNextSegment();
+
+    // Appends to `out` (when given) the characters up to, not including, the
+    // first one for which `stop` holds, and returns that one (kEnd at the end).
+    template <class tStop>
+    int CollectUntil(std::string* out, tStop stop)
+    {
+        for (;;)
+        {
+            const char* begin = m_Data + m_Position;
+            const char* end = m_Data + m_Length;
+            const char* p = begin;
+            while (p < end && !stop(static_cast<signed char>(*p)))
+                ++p;
+            if (out)
+                out->append(begin, p);
+            m_Position += static_cast<int>(p - begin);
+            if (p < end)
+                return static_cast<signed char>(*p);
+            if (PeekNextSegment() == kEnd)
+                return kEnd;
+        }
+    }
     void Push(const CString& text, const CString& fileKey);
     void SaveTop();
     void LoadTop();
@@ -108,8 +136,10 @@ private:
     // Characters up to the first of the directive delimiters, which is taken too.
     void CollectToDirectiveEnd(std::string& out);
 
-    void AddToken(eInfToken type, const CString& text, float number = 0.0f);
-    const cDefine* FindDefine(const std::string& upperName) const;
+    void AddToken(eInfToken type, int textStart = 0, int textLength = 0, float number = 0.0f);
+    // Trims the text from `start` to the store's end and makes it a token.
+    void AddTextToken(eInfToken type, int start, bool (*trim)(char));
+    const cDefine* FindDefine(const char* name, int length) const;
     bool IsBeingRead(const CString& key) const;
     int IncludeDepth() const;
     void ReportLexError(const CString& message);
@@ -126,8 +156,11 @@ private:
     int m_Length = 0;
     int m_Position = 0;
 
+    bool m_Quiet;
     int m_IncludeCount = 0;
     int m_SubstitutionCount = 0;
     bool m_SubstitutionsStopped = false;
+    // The texts of all tokens, one after the other.
+    std::string m_Texts;
     std::string m_Scratch;
 };
