@@ -289,8 +289,8 @@ cObject* cObjectSerializer::cArrayReader::Read(cSerializeContext* context, cObje
     const cProperty* property = FindOwnerProperty(owner, NameBefore(name, position, true));
     if (!property || property->GetType() != ePropertyMultiObjectPtr)
         return nullptr;
-    while (property->GetArrayCount(owner) > 0)
-        property->RemoveArrayItem(owner, property->GetArrayCount(owner) - 1);
+    for (int count = property->GetArrayCount(owner); count > 0; --count)
+        property->RemoveArrayItem(owner, count - 1);
 
     cObject* outerOwner = m_Serializer->m_ElementOwner;
     m_Serializer->m_ElementOwner = owner;
