@@ -132,6 +132,14 @@ TEST(ObjectSerializer, ATreeOfEveryTypeReadsBackToTheSameValuesAndText)
     EXPECT_STREQ(WriteTree(copy, "Root"), WriteTree(tree.get(), "Root"));
     EXPECT_EQ(TreeHashes(*copy), TreeHashes(*tree));
 
+    // The binary form holds the same document.
+    cInfAnalyzer written;
+    cObjectSerializer serializer;
+    cSerializeContext context{&serializer, written.GetRoot(), true};
+    WriteObjectSection(&context, copy, "Root");
+    auto fromBinary = ReadTree(written.WriteBinary("test.inf"));
+    EXPECT_STREQ(WriteTree(fromBinary.at(0).get(), "Root"), WriteTree(copy, "Root"));
+
     EXPECT_STREQ(copy->GetName(), "Root");
     EXPECT_STREQ(copy->GetText(), "Hello 42");
     EXPECT_EQ(copy->GetColor(), 0x80FF1002u);
