@@ -245,7 +245,7 @@ private:
 
     static void CopyElements(T* target, const T* source, int n)
     {
-        if (n <= 0)
+        if (n <= 0 || !target)
             return;
         if constexpr (kPlain)
         {
