@@ -123,6 +123,10 @@ TEST(InfSyntaxErrorReport, ParsingGoesOnWhenTheSinkReturns)
     cCapturedReports reports;
     EXPECT_EQ(ParseDump("}\r\nA = 1\r\n[S]\r\n{\r\nB = 2\r\n}\r\n}\r\nC = 3\r\n"), "A(1) C(3) [S]{B(2)}");
     EXPECT_EQ(cCapturedReports::Reports().size(), 2u);
+
+    cCapturedReports::Reports().clear();
+    EXPECT_EQ(ParseDump(std::string(500, '}') + "A = 1\r\n"), "A(1)");
+    EXPECT_EQ(cCapturedReports::Reports().size(), size_t(cInfTokenizer::kMaxReports));
 }
 
 class InfFiles : public testing::Test
@@ -188,6 +192,25 @@ TEST_F(InfFiles, EndlessDefineIsBounded)
     cInfAnalyzer inf("main.inf", true);
     EXPECT_EQ(m_Reports.Messages(), std::vector<std::string>{"Too many #define substitutions, the rest are left out: A"});
     EXPECT_EQ(DumpSection(*inf.GetRoot()), "X('A') Y(2)");
+
+    // A value that starts with its own name nests deeper with every
+    // substitution; one that ends with it repeats until the total runs out.
+    struct cCase
+    {
+        const char* define;
+        int values;
+    };
+    const cCase cases[] = {{"A, 1", cInfTokenizer::kMaxSubstitutionDepth + 1},
+                           {"1, A", cInfTokenizer::kMaxSubstitutions + 1}};
+    for (const cCase& c : cases)
+    {
+        cCapturedReports::Reports().clear();
+        m_Tree.Write("nested.inf", std::string("#define A ") + c.define + "\r\nV = A\r\nW = 2\r\n");
+        cInfAnalyzer nested("nested.inf", true);
+        EXPECT_EQ(m_Reports.Messages(), std::vector<std::string>{"Too many #define substitutions, the rest are left out: A"});
+        EXPECT_EQ(nested.GetRoot()->GetItem("V")->GetValueCount(), c.values);
+        EXPECT_EQ(nested.GetRoot()->GetItem("W")->GetNumber(0), 2.0f);
+    }
 }
 
 TEST_F(InfFiles, IncludeNamesStayInsideTheDataTree)

@@ -235,6 +235,8 @@ bool cInfAnalyzer::IsEqual(const cInfAnalyzer& other) const
 
 void cInfAnalyzer::ReportError(const CString& message, cInfTokenizer& tokenizer)
 {
+    if (!tokenizer.CountReport())
+        return;
     const int count = tokenizer.GetTokenCount();
     const int current = tokenizer.GetCurrent() < 0 ? 0 : tokenizer.GetCurrent();
 

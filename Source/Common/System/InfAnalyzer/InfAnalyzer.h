@@ -10,7 +10,8 @@
 // A syntax error is reported through the error sink (the ErrorLog channel,
 // whose report ends the program), with the ten tokens before and after the
 // offending one. Should the sink return, the parser goes on with the next
-// token, at the root when a «}» had nothing left to close.
+// token, at the root when a «}» had nothing left to close, and a broken file
+// stops reporting after its first hundred errors.
 //
 //     cInfAnalyzer inf("inf/program.inf", true);
 //     if (cIASection* screen = inf.GetRoot()->GetSection("Screen"))

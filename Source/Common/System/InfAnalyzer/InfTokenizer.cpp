@@ -95,7 +95,7 @@ cInfTokenizer::cInfTokenizer(const CString& fileName, const CString& key, const 
     : m_FileName(fileName), m_Quiet(quiet)
 {
     m_Tokens.SetCapacity(content.GetLength() / kBytesPerTokenGuess + kMinTokenCapacity);
-    Push(content, key);
+    Push(content, key, true);
     Lex();
     m_Segments.FreeToEmpty();
     m_Data = nullptr;
@@ -118,13 +118,15 @@ void cInfTokenizer::LoadTop()
     m_Position = top.position;
 }
 
-void cInfTokenizer::Push(const CString& text, const CString& fileKey)
+void cInfTokenizer::Push(const CString& text, const CString& fileKey, bool isFile)
 {
     SaveTop();
+    (isFile ? m_FileSegments : m_DefineSegments) += 1;
     cSegment* segment = m_Segments.AddSlot();
     segment->text = text;
     segment->position = 0;
     segment->fileKey = fileKey;
+    segment->isFile = isFile;
     LoadTop();
 }
 
@@ -134,6 +136,7 @@ int cInfTokenizer::PeekNextSegment()
     {
         if (m_Segments.count <= 1)
             return kEnd;
+        (m_Segments[m_Segments.count - 1].isFile ? m_FileSegments : m_DefineSegments) -= 1;
         m_Segments.RemoveAt(m_Segments.count - 1, true);
         LoadTop();
     }
@@ -262,7 +265,7 @@ void cInfTokenizer::LexInclude()
     }
     const CString fileName(name.data(), static_cast<int>(name.size()));
 
-    if (IncludeDepth() >= kMaxIncludeDepth)
+    if (m_FileSegments >= kMaxIncludeDepth)
         return ReportLexError(kIncludeTooDeep + fileName);
     if (m_IncludeCount >= kMaxIncludes)
         return ReportLexError(kTooManyIncludes + fileName);
@@ -270,7 +273,7 @@ void cInfTokenizer::LexInclude()
     const cInfFileImage image = InfReadIncludedFile(fileName, m_Quiet);
     if (IsBeingRead(image.key))
         return ReportLexError(kIncludeRepeated + fileName);
-    Push(image.bytes, image.key);
+    Push(image.bytes, image.key, true);
 }
 
 void cInfTokenizer::SkipComment()
@@ -306,7 +309,7 @@ void cInfTokenizer::LexWord(char first)
     const cDefine* define = FindDefine(m_Texts.data() + word.TextStart, word.TextLength);
     if (!define)
         return;
-    if (++m_SubstitutionCount > kMaxSubstitutions)
+    if (++m_SubstitutionCount > kMaxSubstitutions || m_DefineSegments >= kMaxSubstitutionDepth)
     {
         m_SubstitutionsStopped = true;
         const int current = m_Tokens.count - 1;
@@ -316,7 +319,7 @@ void cInfTokenizer::LexWord(char first)
     // The word gives way to the define's value, read next.
     m_Texts.resize(static_cast<size_t>(start));
     --m_Tokens.count;
-    Push(define->Value, CString());
+    Push(define->Value, CString(), false);
 }
 
 void cInfTokenizer::AddToken(eInfToken type, int textStart, int textLength, float number)
@@ -376,14 +379,6 @@ bool cInfTokenizer::IsBeingRead(const CString& key) const
             return true;
     }
     return false;
-}
-
-int cInfTokenizer::IncludeDepth() const
-{
-    int depth = 0;
-    for (const cSegment& segment : m_Segments)
-        depth += segment.fileKey.IsEmpty() ? 0 : 1;
-    return depth;
 }
 
 void cInfTokenizer::ReportLexError(const CString& message)

@@ -46,8 +46,12 @@ public:
     static constexpr int kMaxIncludeDepth = 32;
     // How many includes one top-level file may make in all.
     static constexpr int kMaxIncludes = 4096;
-    // How many define substitutions one top-level file may make in all.
-    static constexpr int kMaxSubstitutions = 1 << 20;
+    // How many define substitutions one top-level file may make in all, and
+    // how many may be in progress at once (a value holding further defines).
+    // Substituting by splicing copied the rest of the file every time, so no
+    // file that ever loaded came near these.
+    static constexpr int kMaxSubstitutions = 1 << 16;
+    static constexpr int kMaxSubstitutionDepth = 256;
 
     // Lexes `content`, the whole text of the file named `fileName` (as the
     // file layer names it, for error reports). `key` identifies the file
@@ -67,6 +71,12 @@ public:
     CString GetText(int i) const;
     const CString& GetFileName() const { return m_FileName; }
 
+    // Should a sink let loading go on after a syntax error, a broken file
+    // reports no more than this many.
+    static constexpr int kMaxReports = 100;
+    // Counts a report; false once the file has made kMaxReports.
+    bool CountReport() { return ++m_ReportCount <= kMaxReports; }
+
     // The parser's position in the token list, which error reports show.
     int GetCurrent() const { return m_Current; }
     void SetCurrent(int index) { m_Current = index; }
@@ -85,6 +95,7 @@ private:
         CString text;
         int position = 0;
         CString fileKey; // empty for a define's value
+        bool isFile = false;
     };
 
     static constexpr int kEnd = 256; // past every signed byte value
@@ -120,7 +131,7 @@ private:
                 return kEnd;
         }
     }
-    void Push(const CString& text, const CString& fileKey);
+    void Push(const CString& text, const CString& fileKey, bool isFile);
     void SaveTop();
     void LoadTop();
 
@@ -141,7 +152,6 @@ private:
     void AddTextToken(eInfToken type, int start, bool (*trim)(char));
     const cDefine* FindDefine(const char* name, int length) const;
     bool IsBeingRead(const CString& key) const;
-    int IncludeDepth() const;
     void ReportLexError(const CString& message);
 
     CString m_FileName;
@@ -158,6 +168,9 @@ private:
 
     bool m_Quiet;
     int m_IncludeCount = 0;
+    int m_ReportCount = 0;
+    int m_FileSegments = 0;   // on the stack: the include depth
+    int m_DefineSegments = 0; // on the stack: substitutions in progress
     int m_SubstitutionCount = 0;
     bool m_SubstitutionsStopped = false;
     // The texts of all tokens, one after the other.
