@@ -60,7 +60,9 @@ void cDirFinder::Scan()
 {
     const fs::path root(m_Base.GetString());
     std::error_code error;
-    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
+    // An unreadable folder is left out rather than ending the scan.
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error))
     {
         if (it->is_directory(error))
             continue;
