@@ -432,3 +432,24 @@ TEST(ObjectSerializer, RandomDocumentsReadSafely)
     EXPECT_GT(refused, 0);
 }
 } // namespace
+
+namespace
+{
+TEST(ObjectSerializer, ObjectsNestedBeyondAnyRealFileAreRefused)
+{
+    cInfAnalyzer inf;
+    cIASection* section = inf.GetRoot()->AddSection("Deep : cTestAllTypes");
+    for (int i = 0; i < 2000; ++i)
+        section = section->AddSection("Link : cTestAllTypes");
+    cObjectSerializer serializer;
+    cSerializeContext context{&serializer, inf.GetRoot()->GetSectionAt(0), false};
+    EXPECT_THROW(serializer.ReadSection(&context, nullptr), cException);
+
+    // The refusal leaves the serializer usable.
+    cInfAnalyzer shallow;
+    shallow.GetRoot()->AddSection("Flat : cTestPart");
+    cSerializeContext again{&serializer, shallow.GetRoot()->GetSectionAt(0), false};
+    std::unique_ptr<cObject> flat(serializer.ReadSection(&again, nullptr));
+    EXPECT_NE(flat, nullptr);
+}
+} // namespace
