@@ -54,7 +54,7 @@ cObject* CreateByName(const CString& className)
 bool FitsProperty(const CString& className, const cProperty* property)
 {
     cClass* metaclass = GetClassRegistry()->Find(className);
-    if (!metaclass || cClass::IsDerivedFrom(property->GetPointeeClass(), metaclass))
+    if (!metaclass || property->CanHoldClass(metaclass))
         return true;
     CString text;
     text.Format(kClassMismatch, className.GetString(), property->GetName().GetString());

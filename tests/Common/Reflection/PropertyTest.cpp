@@ -82,6 +82,8 @@ TEST(Property, APointerRefusesAnObjectOfAnotherClassAndKeepsItsValue)
     EXPECT_THROW(Find("Parts")->InsertArrayItem(&object, &stranger, -1), cException);
     EXPECT_EQ(object.GetPartCount(), 0);
     EXPECT_TRUE(Find("Link")->CanHold(&stranger)); // a cObject pointer holds anything
+    EXPECT_TRUE(Find("Parts")->CanHoldClass(cTestEntity::GetStaticClass()));
+    EXPECT_FALSE(Find("Count")->CanHoldClass(cTestPart::GetStaticClass())) << "no pointer, no class";
 }
 
 TEST(Property, AttributesOfOneIdAreKeptSideBySideAndTheFirstAnswers)
