@@ -167,7 +167,7 @@ void cInfAnalyzer::Parse(cInfTokenizer& tokenizer)
         switch (token.Type)
         {
         case eInfToken::SectionName:
-            current = current->AddChildSection(tokenizer.GetText(i));
+            current = current->AddChildSection(tokenizer.GetSharedText(i));
             nameJustRead = true;
             continue;
         case eInfToken::BlockStart:
@@ -193,7 +193,7 @@ void cInfAnalyzer::Parse(cInfTokenizer& tokenizer)
 int cInfAnalyzer::ParseItem(cInfTokenizer& tokenizer, int i, cIASection* section)
 {
     const int count = tokenizer.GetTokenCount();
-    cIAItem* item = section->AddItem(tokenizer.GetText(i));
+    cIAItem* item = section->AddItem(tokenizer.GetSharedText(i));
     if (i == count - 1)
         ReportError(kUnclosedQuote, tokenizer);
     ++i; // the «=», whatever it is
@@ -205,7 +205,7 @@ int cInfAnalyzer::ParseItem(cInfTokenizer& tokenizer, int i, cIASection* section
         tokenizer.SetCurrent(++i);
         const cInfToken& value = tokenizer.GetToken(i);
         if (value.Type == eInfToken::String)
-            item->AddString(tokenizer.GetText(i));
+            item->AddString(tokenizer.GetSharedText(i));
         else if (value.Type == eInfToken::Number)
             item->AddNumber(value.Number);
         else
