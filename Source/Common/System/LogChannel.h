@@ -1,0 +1,101 @@
+// The twelve log channels: named text files of diagnostic lines, global
+// objects built during static initialisation.
+//
+// Each channel appends printf-formatted lines, one per message and without
+// a time stamp, to "c:/projects/log/<name>.!" (the log folder of the path
+// resolver). Whether a channel writes at all is its built-in default unless
+// inf/program.inf says otherwise in section "Log" (item "<name>Release").
+// ErrorLog is the program's fatal-error path: a line there shows the "ERROR"
+// box and ends the program with a non-zero status; WarningLog shows a
+// "WARNING" box and goes on.
+//
+// Texts from data never serve as formats: write them with Print, or with
+// Printf("%s", text).
+#pragma once
+
+#include "Platform/Framework/String.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+
+// Every formatted line is cut to this many bytes, the terminating zero included.
+inline constexpr int kLogLineBufferSize = 65536;
+// Milliseconds after a close at which the next line closes every channel.
+inline constexpr uint32_t kLogCloseInterval = 2000;
+// The exit status of a program ended by an error box.
+inline constexpr int kFatalErrorExitCode = 1;
+
+class cLogChannel
+{
+public:
+    // `path` without the ".!" suffix, for example "c:/projects/log/ErrorLog".
+    cLogChannel(const CString& path, bool releaseEnabled, uint32_t closeInterval, bool closeAfterLine,
+                bool errorBox, bool warningBox);
+    ~cLogChannel();
+    cLogChannel(const cLogChannel&) = delete;
+    cLogChannel& operator=(const cLogChannel&) = delete;
+
+    // Writes one line when the channel is switched on; otherwise nothing at all.
+    void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The text as it stands, as one line.
+    void Print(const char* text);
+    void Write(const char* format, va_list arguments) __attribute__((format(printf, 2, 0)));
+
+    void Close();
+    // Empties the channel's file (when it is switched on).
+    void Truncate();
+
+    // Back to the built-in switches, then those of inf/program.inf.
+    void ReadSwitches();
+
+    const CString& GetFileName() const { return m_FileName; }
+    bool IsReleaseEnabled() const { return m_ReleaseEnabled; }
+    bool AsksForException() const { return m_AskForException; }
+    bool IsOpen() const { return m_File != nullptr; }
+
+private:
+    void Open(const char* mode);
+    void CloseFile();
+    void ShowErrorBox(CString text);
+    void ShowWarningBox(CString text);
+
+    CString m_Path;
+    CString m_FileName;
+    CString m_VersionText;
+    bool m_ReleaseDefault;
+    bool m_ReleaseEnabled;
+    uint32_t m_CloseInterval;
+    bool m_CloseAfterLine;
+    bool m_ErrorBox;
+    bool m_WarningBox;
+    bool m_AskForException = false;
+    FILE* m_File = nullptr;
+    uint32_t m_LastClose = 0;
+};
+
+// The channels, in their order of construction.
+extern cLogChannel ErrorLog;
+extern cLogChannel DebugLog;
+extern cLogChannel WarningLog;
+extern cLogChannel ProgLog;
+extern cLogChannel ServerLog;
+extern cLogChannel ClientLog;
+extern cLogChannel ReleaseLog;
+extern cLogChannel MultiLog;
+extern cLogChannel SystemLog;
+extern cLogChannel ScriptLog;
+extern cLogChannel ScriptRunLog;
+extern cLogChannel AILog;
+
+void CloseAllLogChannels();
+// Reads every channel's switches again; for the `.inf` reader to call once it
+// has installed itself with SetLogSwitchReader after the channels were built.
+void ReadLogChannelSwitches();
+// Empties the channels a new game starts afresh: ProgLog, ServerLog,
+// ClientLog, ReleaseLog, MultiLog, ScriptLog and AILog.
+void TruncateLogChannels();
+// Start banners: "Program started at <time> Version: <version>" and
+// "Game started at <time>" to the channels that keep a history.
+void LogProgramStarted();
+void LogGameStarted();
