@@ -6,9 +6,8 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfFileAccess.h"
 #include "Common/System/InfAnalyzer/InfTokenizer.h"
+#include "Common/System/LogChannel.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -28,11 +27,11 @@ const char* const kSourceName = "\\Projects\\Vantrel\\Source\\Common\\System\\In
 constexpr int kReportLine = 116;
 constexpr int kFolderAssertionLine = 222;
 
-// Until the ErrorLog channel takes them, fatal reports end the program here.
+// Syntax errors go to ErrorLog, whose box ends the program unless the
+// channel is switched off.
 void StandardErrorSink(const CString& text)
 {
-    std::fprintf(stderr, "%s\n", text.GetString());
-    std::exit(EXIT_FAILURE);
+    ErrorLog.Print(text);
 }
 
 cInfAnalyzer::tErrorSink s_ErrorSink = nullptr;
