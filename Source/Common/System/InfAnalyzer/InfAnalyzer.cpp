@@ -3,6 +3,7 @@
 // InfBinaryForm.cpp.
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 
+#include "Common/System/DirFinder.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfFileAccess.h"
 #include "Common/System/InfAnalyzer/InfTokenizer.h"
@@ -132,6 +133,8 @@ void cInfAnalyzer::Load(const CString& path)
     SplitPath(path, folder, file);
 
     cFolderRestorer restorer;
+    // The texture and image code relies on the file index once data loads.
+    cDirFinder::Instance();
     if (!ChangeFolder(restorer.Folder(), folder))
     {
         CString text;
