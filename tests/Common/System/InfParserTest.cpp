@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace
 {
 struct cParseCase
@@ -95,6 +98,38 @@ INSTANTIATE_TEST_SUITE_P(
         cErrorCase{"MinusStartsANumber", "a = 1-2\r\n", {"Szam rossz helyen!"}},
         cErrorCase{"CommaAlone", ", A = 1\r\n", {"Vesszo rossz helyen!"}}),
     [](const testing::TestParamInfo<cErrorCase>& info) { return std::string(info.param.name); });
+
+TEST(InfNumbers, ConvertAsTheRuntimeConversionDoes)
+{
+    cCapturedReports reports;
+    std::vector<std::string> texts = {"0", "-0", "007", "0.1", "0.3", "1.2.3", "-.25", ".5", "5.", "16777217",
+                                      "123456789012345", "1234567890123456789", "0.000000000000000000000001",
+                                      "340282356779733661637539395458142568448",
+                                      "999999999999999999999999999999999999999999", "0.1000000000000000055511151231257827"};
+    uint32_t state = 12345;
+    auto next = [&state] { return state = state * 1103515245u + 12345u; };
+    for (int i = 0; i < 2000; ++i)
+    {
+        std::string text = (next() >> 16) % 2 ? "-" : "";
+        const int whole = int((next() >> 16) % 12);
+        for (int d = 0; d < whole; ++d)
+            text += char('0' + (next() >> 16) % 10);
+        text += '.';
+        const int fraction = int((next() >> 16) % 26);
+        for (int d = 0; d < fraction; ++d)
+            text += char('0' + (next() >> 16) % 10);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts)
+    {
+        cInfAnalyzer inf;
+        const std::string file = "a = " + text + "\r\n";
+        inf.ReadImage("n.inf", CString(file.data(), int(file.size())));
+        const float expected = float(std::strtod(text.c_str(), nullptr));
+        const float got = inf.GetRoot()->GetItem("a")->GetNumber(0);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof(float)), 0) << text << " " << got << " " << expected;
+    }
+}
 
 TEST(InfSyntaxErrorReport, ShowsTheTokensAroundTheErrorFromTheStart)
 {

@@ -71,7 +71,8 @@ public:
     // Builds the syntax error report of `message` around the tokenizer's
     // current token and hands it to the error sink.
     static void ReportError(const CString& message, cInfTokenizer& tokenizer);
-    // Null restores the default sink, the ErrorLog channel.
+    // Null restores the default sink, the ErrorLog channel (tests install
+    // their own to see reports without ending the program).
     static void SetErrorSink(tErrorSink sink);
     static void Emit(const CString& text);
 

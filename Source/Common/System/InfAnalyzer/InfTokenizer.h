@@ -69,6 +69,10 @@ public:
     // The token's text: the word, quoted text or section name, the sign of
     // a punctuation token, empty for a number.
     CString GetText(int i) const;
+    // The same, sharing one string among the tokens of equal text where it
+    // can: names and words repeat throughout a file, and a shared string
+    // costs no allocation.
+    CString GetSharedText(int i);
     const CString& GetFileName() const { return m_FileName; }
 
     // Should a sink let loading go on after a syntax error, a broken file
@@ -175,5 +179,10 @@ private:
     bool m_SubstitutionsStopped = false;
     // The texts of all tokens, one after the other.
     std::string m_Texts;
+    // Recently handed out texts by a hash of their bytes (a cache: a slot
+    // holds the last text that hashed to it).
+    static constexpr int kSharedTextSlots = 1024;
+    static constexpr int kMaxSharedTextLength = 64;
+    tArray<CString> m_SharedTexts;
     std::string m_Scratch;
 };
