@@ -148,6 +148,26 @@ public:
         return *property;
     }
 
+    // Declares a keyed value property: its one getter returns the keyed
+    // value object (pointer or reference).
+    template <class Getter>
+    cProperty& AddProperty(const CString& name, Getter getter)
+    {
+        auto* property = new tKeyedProperty<X, Getter>(name, getter);
+        cClass::AddProperty(property);
+        return *property;
+    }
+
+    // Declares an object array property from its five operations.
+    template <class Count, class GetItem, class Insert, class Remove, class Swap>
+    cProperty& AddProperty(const CString& name, Count count, GetItem getItem, Insert insert, Remove remove, Swap swap)
+    {
+        auto* property = new tArrayProperty<X, Count, GetItem, Insert, Remove, Swap>(name, count, getItem, insert,
+                                                                                      remove, swap);
+        cClass::AddProperty(property);
+        return *property;
+    }
+
     // The body of X::GetStaticClass once X's pointer is still null.
     static cClass* Create(cClass*& slot)
     {

@@ -277,7 +277,7 @@ TEST(Class, PropertiesReachValuesThroughTheClassesAccessors)
     };
     const cCase cases[] = {
         {"Name", ePropertyString, "String", "Alpha"},
-        {"Speed", ePropertyFloat, "float", "2.000000.4"},
+        {"Speed", ePropertyFloat, "float", "2.0000"},
         {"Crew", ePropertyInt, "int", "2"},
         {"Armed", ePropertyBool, "bool", "true"},
         {"Callsign", ePropertyString, "String", ""},

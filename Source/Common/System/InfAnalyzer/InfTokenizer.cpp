@@ -1,0 +1,395 @@
+// The .inf lexer (see InfTokenizer.h).
+#include "Common/System/InfAnalyzer/InfTokenizer.h"
+
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/InfAnalyzer/InfFileAccess.h"
+
+#include <charconv>
+
+namespace
+{
+constexpr char kCR = 13;
+constexpr char kLF = 10;
+constexpr char kTab = 9;
+
+// Room for the tokens is made up front from the file's size, so that the
+// list rarely grows (growing copies every token).
+constexpr int kBytesPerTokenGuess = 12;
+constexpr int kMinTokenCapacity = 64;
+
+const char* const kDefineDirective = "#define";
+const char* const kIncludeDirective = "#include";
+
+// Lexing errors of our own, reported like the parser's syntax errors.
+const char* const kIncludeTooDeep = "#include nested too deep: ";
+const char* const kIncludeRepeated = "#include of a file that is already being read: ";
+const char* const kTooManyIncludes = "Too many #include directives: ";
+const char* const kEndlessDefines = "Too many #define substitutions, the rest are left out: ";
+
+// What ends a directive word or a define name (and is taken with it).
+bool EndsDirective(int ch)
+{
+    return ch == '[' || ch == '=' || ch == '{' || ch == '}' || ch == ';' || ch == kCR || ch == kTab ||
+           ch == ' ' || ch == '#';
+}
+
+// What ends an unquoted word (and is left for the next token).
+bool EndsWord(int ch)
+{
+    return ch == ',' || ch == '[' || ch == '=' || ch == '{' || ch == '}' || ch == ';' || ch == kCR ||
+           ch == kTab || ch == '#';
+}
+
+bool IsDigit(int ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+bool IsWhiteSpace(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+bool IsControlOrBlank(char ch)
+{
+    return static_cast<unsigned char>(ch) <= 32;
+}
+
+char UpperAscii(char ch)
+{
+    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+CString UpperAscii(const std::string& text)
+{
+    CString upper(text.data(), static_cast<int>(text.size()));
+    for (int i = 0; i < upper.GetLength(); ++i)
+        upper.SetAt(i, UpperAscii(upper[i]));
+    return upper;
+}
+
+// The C runtime's decimal conversion reads the longest valid prefix, and
+// nothing ("-", ".") reads as 0. The text holds digits and points only,
+// after an optional leading minus.
+float NumberValue(const std::string& text)
+{
+    // Most numbers are small integers: their value is exact either way.
+    constexpr size_t kShortInteger = 9;
+    const size_t sign = text[0] == '-' ? 1 : 0;
+    if (text.size() > sign && text.size() - sign <= kShortInteger &&
+        text.find('.') == std::string::npos)
+    {
+        int magnitude = 0;
+        for (size_t i = sign; i < text.size(); ++i)
+            magnitude = magnitude * 10 + (text[i] - '0');
+        // -0 stays -0, as the runtime's conversion gives it.
+        return sign ? -static_cast<float>(magnitude) : static_cast<float>(magnitude);
+    }
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    return static_cast<float>(value);
+}
+} // namespace
+
+cInfTokenizer::cInfTokenizer(const CString& fileName, const CString& key, const CString& content, bool quiet)
+    : m_FileName(fileName), m_Quiet(quiet)
+{
+    m_Tokens.SetCapacity(content.GetLength() / kBytesPerTokenGuess + kMinTokenCapacity);
+    Push(content, key);
+    Lex();
+    m_Segments.FreeToEmpty();
+    m_Data = nullptr;
+    m_Length = 0;
+}
+
+cInfTokenizer::~cInfTokenizer() = default;
+
+void cInfTokenizer::SaveTop()
+{
+    if (m_Segments.count > 0)
+        m_Segments[m_Segments.count - 1].position = m_Position;
+}
+
+void cInfTokenizer::LoadTop()
+{
+    const cSegment& top = m_Segments[m_Segments.count - 1];
+    m_Data = top.text.GetString();
+    m_Length = top.text.GetLength();
+    m_Position = top.position;
+}
+
+void cInfTokenizer::Push(const CString& text, const CString& fileKey)
+{
+    SaveTop();
+    cSegment* segment = m_Segments.AddSlot();
+    segment->text = text;
+    segment->position = 0;
+    segment->fileKey = fileKey;
+    LoadTop();
+}
+
+int cInfTokenizer::PeekNextSegment()
+{
+    while (m_Position >= m_Length)
+    {
+        if (m_Segments.count <= 1)
+            return kEnd;
+        m_Segments.RemoveAt(m_Segments.count - 1, true);
+        LoadTop();
+    }
+    return static_cast<signed char>(m_Data[m_Position]);
+}
+
+void cInfTokenizer::Lex()
+{
+    for (int ch = Peek(); ch != kEnd; ch = Peek())
+    {
+        Advance();
+        switch (ch)
+        {
+        case '"': LexQuoted(); break;
+        case '#': LexDirective(); break;
+        case ',': AddToken(eInfToken::Comma); break;
+        case '=': AddToken(eInfToken::Equal); break;
+        case '{': AddToken(eInfToken::BlockStart); break;
+        case '}': AddToken(eInfToken::BlockEnd); break;
+        case ';': SkipComment(); break;
+        case '[': LexSectionName(); break;
+        default:
+            if (IsDigit(ch) || ch == '.' || ch == '-')
+                LexNumber(static_cast<char>(ch));
+            else if (ch > 32) // bytes 128-255 count as negative and are skipped too
+                LexWord(static_cast<char>(ch));
+            break;
+        }
+    }
+}
+
+void cInfTokenizer::LexQuoted()
+{
+    const int start = static_cast<int>(m_Texts.size());
+    for (;;)
+    {
+        const int ch = CollectUntil(&m_Texts, [](int c) { return c == '"' || c == kLF; });
+        if (ch == kEnd)
+            break;
+        Advance(); // line feeds are dropped
+        if (ch == '"')
+            break;
+    }
+    AddTextToken(eInfToken::String, start, nullptr);
+}
+
+void cInfTokenizer::CollectToDirectiveEnd(std::string& out)
+{
+    for (int ch = Peek(); ch != kEnd; ch = Peek())
+    {
+        Advance();
+        if (EndsDirective(ch))
+            return;
+        out += static_cast<char>(ch);
+    }
+}
+
+void cInfTokenizer::LexDirective()
+{
+    std::string word = "#";
+    CollectToDirectiveEnd(word);
+    if (word == kDefineDirective)
+        LexDefine();
+    else if (word == kIncludeDirective)
+        LexInclude();
+}
+
+void cInfTokenizer::LexDefine()
+{
+    int ch = Peek();
+    while (ch != kEnd && ch < 'A')
+    {
+        Advance();
+        ch = Peek();
+    }
+    std::string name;
+    CollectToDirectiveEnd(name);
+
+    for (ch = Peek(); ch == kCR || ch == kTab || ch == ' '; ch = Peek())
+        Advance();
+    std::string value;
+    if (ch != kEnd)
+    {
+        Advance();
+        value += static_cast<char>(ch);
+    }
+    for (ch = Peek(); ch != kEnd && ch != ';'; ch = Peek())
+    {
+        Advance();
+        if (ch == kCR)
+            break;
+        value += static_cast<char>(ch);
+    }
+
+    cDefine define;
+    define.Name = UpperAscii(name);
+    define.Value = CString(value.data(), static_cast<int>(value.size()));
+    for (cDefine& existing : m_Defines)
+    {
+        if (existing.Name == define.Name)
+        {
+            existing.Value = define.Value;
+            return;
+        }
+    }
+    m_Defines.Add(define);
+}
+
+void cInfTokenizer::LexInclude()
+{
+    int ch = Peek();
+    while (ch != kEnd && ch != '"')
+    {
+        Advance();
+        ch = Peek();
+    }
+    if (ch != kEnd)
+        Advance();
+    std::string name;
+    for (ch = Peek(); ch != kEnd; ch = Peek())
+    {
+        Advance();
+        if (ch == '"')
+            break;
+        name += static_cast<char>(ch);
+    }
+    const CString fileName(name.data(), static_cast<int>(name.size()));
+
+    if (IncludeDepth() >= kMaxIncludeDepth)
+        return ReportLexError(kIncludeTooDeep + fileName);
+    if (m_IncludeCount >= kMaxIncludes)
+        return ReportLexError(kTooManyIncludes + fileName);
+    ++m_IncludeCount;
+    const cInfFileImage image = InfReadIncludedFile(fileName, m_Quiet);
+    if (IsBeingRead(image.key))
+        return ReportLexError(kIncludeRepeated + fileName);
+    Push(image.bytes, image.key);
+}
+
+void cInfTokenizer::SkipComment()
+{
+    if (CollectUntil(nullptr, [](int c) { return c == kCR; }) != kEnd)
+        Advance();
+}
+
+void cInfTokenizer::LexSectionName()
+{
+    const int start = static_cast<int>(m_Texts.size());
+    if (CollectUntil(&m_Texts, [](int c) { return c == ']'; }) != kEnd)
+        Advance();
+    AddTextToken(eInfToken::SectionName, start, IsControlOrBlank);
+}
+
+void cInfTokenizer::LexNumber(char first)
+{
+    m_Scratch.assign(1, first);
+    CollectUntil(&m_Scratch, [](int c) { return !IsDigit(c) && c != '.'; });
+    AddToken(eInfToken::Number, 0, 0, NumberValue(m_Scratch));
+}
+
+void cInfTokenizer::LexWord(char first)
+{
+    const int start = static_cast<int>(m_Texts.size());
+    m_Texts += first;
+    CollectUntil(&m_Texts, EndsWord);
+    AddTextToken(eInfToken::String, start, IsWhiteSpace);
+    if (m_SubstitutionsStopped || m_Defines.count == 0)
+        return;
+    const cInfToken& word = m_Tokens[m_Tokens.count - 1];
+    const cDefine* define = FindDefine(m_Texts.data() + word.TextStart, word.TextLength);
+    if (!define)
+        return;
+    if (++m_SubstitutionCount > kMaxSubstitutions)
+    {
+        m_SubstitutionsStopped = true;
+        const int current = m_Tokens.count - 1;
+        ReportLexError(kEndlessDefines + GetText(current));
+        return;
+    }
+    // The word gives way to the define's value, read next.
+    m_Texts.resize(static_cast<size_t>(start));
+    --m_Tokens.count;
+    Push(define->Value, CString());
+}
+
+void cInfTokenizer::AddToken(eInfToken type, int textStart, int textLength, float number)
+{
+    cInfToken* token = m_Tokens.AddSlot();
+    token->Type = type;
+    token->TextStart = textStart;
+    token->TextLength = textLength;
+    token->Number = number;
+}
+
+void cInfTokenizer::AddTextToken(eInfToken type, int start, bool (*trim)(char))
+{
+    int first = start;
+    int last = static_cast<int>(m_Texts.size());
+    if (trim)
+    {
+        while (first < last && trim(m_Texts[first]))
+            ++first;
+        while (last > first && trim(m_Texts[last - 1]))
+            --last;
+        m_Texts.resize(static_cast<size_t>(last));
+    }
+    AddToken(type, first, last - first);
+}
+
+CString cInfTokenizer::GetText(int i) const
+{
+    static const char* const kSigns[] = {"{", "}", "", "", "=", "", ","};
+    const cInfToken& token = m_Tokens[i];
+    if (token.Type == eInfToken::String || token.Type == eInfToken::SectionName)
+        return CString(m_Texts.data() + token.TextStart, token.TextLength);
+    return kSigns[static_cast<int>(token.Type)];
+}
+
+const cInfTokenizer::cDefine* cInfTokenizer::FindDefine(const char* name, int length) const
+{
+    for (const cDefine& define : m_Defines)
+    {
+        if (define.Name.GetLength() != length)
+            continue;
+        const char* stored = define.Name.GetString();
+        int i = 0;
+        while (i < length && UpperAscii(name[i]) == stored[i])
+            ++i;
+        if (i == length)
+            return &define;
+    }
+    return nullptr;
+}
+
+bool cInfTokenizer::IsBeingRead(const CString& key) const
+{
+    for (const cSegment& segment : m_Segments)
+    {
+        if (!segment.fileKey.IsEmpty() && segment.fileKey == key)
+            return true;
+    }
+    return false;
+}
+
+int cInfTokenizer::IncludeDepth() const
+{
+    int depth = 0;
+    for (const cSegment& segment : m_Segments)
+        depth += segment.fileKey.IsEmpty() ? 0 : 1;
+    return depth;
+}
+
+void cInfTokenizer::ReportLexError(const CString& message)
+{
+    const int current = m_Current;
+    m_Current = m_Tokens.count;
+    cInfAnalyzer::ReportError(message, *this);
+    m_Current = current;
+}
