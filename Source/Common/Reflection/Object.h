@@ -40,6 +40,7 @@
 
 #include <cstdint>
 
+class CString;
 class cClass;
 class cObject;
 class cIASection;
@@ -77,6 +78,7 @@ struct cSerializeContext
 class cObjectSerializerBase
 {
 public:
+    virtual void WriteObject(cSerializeContext* context, cObject* object, const CString& name) = 0;
     virtual void WriteProperties(cSerializeContext* context, cObject* object) = 0;
     virtual void ReadObject(cSerializeContext* context, cObject* object, bool withSubsections) = 0;
 

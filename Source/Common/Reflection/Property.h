@@ -65,7 +65,7 @@ enum ePropertyType : int
 
 extern const char* const kPropertyTypeNames[kPropertyTypeCount];
 
-inline bool IsKeyedPropertyType(int type) { return type >= ePropertyKeyedArgb && type <= ePropertyKeyedVec3; }
+constexpr bool IsKeyedPropertyType(int type) { return type >= ePropertyKeyedArgb && type <= ePropertyKeyedVec3; }
 
 // The type code of a property whose getter returns T (0 when T is no property type).
 template <class T>

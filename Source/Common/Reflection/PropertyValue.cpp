@@ -4,6 +4,7 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EntityIdentity.h"
+#include "Common/Reflection/KeyedProperty.h"
 
 #include <cmath>
 
@@ -192,6 +193,8 @@ void CopyPropertyValue(const cProperty* property, cObject* target, const cObject
         CopyObjectArray(property, target, source, flags);
         break;
     default:
+        if (IsKeyedPropertyType(property->GetType()))
+            CopyKeyedValue(property, target, source);
         break;
     }
 }

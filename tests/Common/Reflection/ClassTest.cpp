@@ -329,6 +329,7 @@ namespace
 struct cRecordingSerializer : cObjectSerializerBase
 {
     std::string calls;
+    void WriteObject(cSerializeContext*, cObject*, const CString&) override { calls += "object;"; }
     void WriteProperties(cSerializeContext*, cObject*) override { calls += "write;"; }
     void ReadObject(cSerializeContext*, cObject*, bool withSubsections) override
     {

@@ -32,6 +32,12 @@ void cTestAllTypes::DeclareClass(cClass1& c)
         .SetAttribute(kAttrCopyByReference, new cTypeAttribute(2));
     c.AddProperty("Embedded", &cTestAllTypes::GetEmbedded, &cTestAllTypes::SetEmbedded)
         .SetAttribute(kAttrEmbedded, new cAttribute);
+    c.AddProperty("Tint", &cTestAllTypes::GetTint);
+    c.AddProperty("Blink", &cTestAllTypes::GetBlink);
+    c.AddProperty("Size", &cTestAllTypes::GetSize);
+    c.AddProperty("Steps", &cTestAllTypes::GetSteps);
+    c.AddProperty("Drift2", &cTestAllTypes::GetDrift2);
+    c.AddProperty("Drift", &cTestAllTypes::GetDrift);
 }
 
 cTestAllTypes::cTestAllTypes() : m_Embedded(new cTestPart) {}

@@ -6,6 +6,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EntityIdentity.h"
 #include "Common/Reflection/NamedObject.h"
+#include "Common/System/KeyedValue.h"
 
 #include <cstdint>
 
@@ -75,8 +76,8 @@ private:
     const cEntityIdentity* m_Previous;
 };
 
-// A property of each value type, an owned pointer, a shared pointer
-// (attribute 9, bit 2), an embedded part (attribute 4) and an owned array.
+// A property of each of the 16 types: every value type, an owned pointer, a shared pointer
+// (attribute 9, bit 2), an embedded part (attribute 4), an owned array and the six keyed values.
 class cTestAllTypes : public cNamedObject
 {
     DECLARE_CLASS(cTestAllTypes, cNamedObject);
@@ -115,6 +116,13 @@ public:
     virtual void RemovePart(int index);
     virtual void SwapParts(int first, int second);
 
+    cKeyedArgb* GetTint() { return &m_Tint; }
+    cKeyedBool* GetBlink() { return &m_Blink; }
+    cKeyedFloat& GetSize() { return m_Size; } // a reference serves as well as a pointer
+    cKeyedInt* GetSteps() { return &m_Steps; }
+    cKeyedVec2* GetDrift2() { return &m_Drift2; }
+    cKeyedVec3* GetDrift() { return &m_Drift; }
+
     static void DeclareClass(cClass1& c);
 
 private:
@@ -130,4 +138,10 @@ private:
     cObject* m_Link = nullptr;        // shared, not owned
     cTestPart* m_Embedded = nullptr;  // owned, made by the constructor
     tArray<cTestPart*> m_Parts;       // owned items, null allowed
+    cKeyedArgb m_Tint;
+    cKeyedBool m_Blink;
+    cKeyedFloat m_Size;
+    cKeyedInt m_Steps;
+    cKeyedVec2 m_Drift2;
+    cKeyedVec3 m_Drift;
 };
