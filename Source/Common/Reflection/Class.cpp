@@ -22,6 +22,15 @@ cClass::cClass(cClass* base)
         base->AddDerivedClass(this);
 }
 
+cClass::cClass(cDetached) {}
+
+void cClass::DeleteOwnProperties()
+{
+    m_Properties.DeleteAll();
+    m_OwnPropertyNames.Clear();
+    m_NamesCached = false;
+}
+
 cClass::~cClass()
 {
     tHashMap<cAttribute*, int>::iterator it(m_Attributes);
@@ -75,7 +84,10 @@ bool cClass::IsDerivedFrom(const cClass* base, const cClass* metaclass)
     return false;
 }
 
-bool cClass::IsSameClass(const cClass* a, const cClass* b) { return a->m_Id == b->m_Id; }
+bool cClass::IsSameClass(const cClass* a, const cClass* b)
+{
+    return a == b || (a->m_Id == b->m_Id && a->m_Id != kNoClassId);
+}
 
 void cClass::AddProperty(cProperty* property)
 {

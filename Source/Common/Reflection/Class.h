@@ -28,6 +28,9 @@ class cAttribute;
 class cClass
 {
 public:
+    // The id of a metaclass outside the class tree; no class has it as an ancestor.
+    static constexpr int kNoClassId = -1;
+
     cClass(const cClass&) = delete;
     cClass& operator=(const cClass&) = delete;
     // Releases the class attributes and deletes the properties.
@@ -79,11 +82,20 @@ protected:
     // ids, then takes a new id and enters itself among the base's derived
     // classes.
     explicit cClass(cClass* base);
+    // A metaclass outside the class tree (the multi-object proxy's): no
+    // class id, no ancestor ids, no attributes, never registered.
+    struct cDetached
+    {
+    };
+    explicit cClass(cDetached);
+
+    // Deletes the class's own properties (the proxy rebuilds its own).
+    void DeleteOwnProperties();
 
     cProperty* FindOwnProperty(const CString& name) const { return m_Properties.Find(name); }
 
 private:
-    int m_Id = 0;
+    int m_Id = kNoClassId;
     tArray<int> m_AncestorIds;
     tArray<cClass*> m_DerivedClasses;
     tHashMap<cProperty*, CString> m_Properties; // owned

@@ -24,6 +24,7 @@ const char* const kKeyedTypeTexts[] = {" cKeyedArgb", " cKeyedBool", " cKeyedFlo
 const char* const kReportCaption = "Error";
 const char* const kClassNotFound = "Class %s Not Found In ClassRegistry! Maybe removed from project!!";
 const char* const kClassMismatch = "Class %s cannot be stored in property %s!";
+const char* const kTooDeep = "Object sections nested too deep: ";
 
 void Report(const CString& text) { MessageBox(text, kReportCaption, MB_OK | MB_ICONERROR); }
 
@@ -53,7 +54,7 @@ cObject* CreateByName(const CString& className)
 bool FitsProperty(const CString& className, const cProperty* property)
 {
     cClass* metaclass = GetClassRegistry()->Find(className);
-    if (!metaclass || cClass::IsDerivedFrom(property->GetPointeeClass(), metaclass))
+    if (!metaclass || property->CanHoldClass(metaclass))
         return true;
     CString text;
     text.Format(kClassMismatch, className.GetString(), property->GetName().GetString());
@@ -205,8 +206,21 @@ cObject* cObjectSerializer::ReadSection(cSerializeContext* context, cObject* own
     const int position = name.FindOneOf(m_KeyChars);
     if (position < 0)
         return nullptr;
+    if (m_ReadDepth >= kMaxReadDepth)
+        throw cException(kTooDeep + name, kSimpleExceptionKind);
     const int reader = m_KeyChars.Find(name[position]);
-    return m_Readers[reader]->Read(context, owner, name, position);
+    ++m_ReadDepth;
+    try
+    {
+        cObject* object = m_Readers[reader]->Read(context, owner, name, position);
+        --m_ReadDepth;
+        return object;
+    }
+    catch (...)
+    {
+        --m_ReadDepth;
+        throw;
+    }
 }
 
 void cObjectSerializer::ReadObject(cSerializeContext* context, cObject* object, bool withSubsections)
@@ -289,8 +303,8 @@ cObject* cObjectSerializer::cArrayReader::Read(cSerializeContext* context, cObje
     const cProperty* property = FindOwnerProperty(owner, NameBefore(name, position, true));
     if (!property || property->GetType() != ePropertyMultiObjectPtr)
         return nullptr;
-    while (property->GetArrayCount(owner) > 0)
-        property->RemoveArrayItem(owner, property->GetArrayCount(owner) - 1);
+    for (int count = property->GetArrayCount(owner); count > 0; --count)
+        property->RemoveArrayItem(owner, count - 1);
 
     cObject* outerOwner = m_Serializer->m_ElementOwner;
     m_Serializer->m_ElementOwner = owner;

@@ -86,7 +86,8 @@ public:
     void WriteProperties(cSerializeContext* context, cObject* object) override;
     virtual void WriteProperty(cSerializeContext* context, const cProperty* property, cObject* object);
     // Hands the context's section to the reader of the first key character
-    // in its name; null when the section names none.
+    // in its name; null when the section names none. Sections nested more
+    // than kMaxReadDepth deep throw cException.
     virtual cObject* ReadSection(cSerializeContext* context, cObject* owner);
     // Sets the properties named by the section's items; with subsections
     // also reads each subsection with the object as owner.
@@ -120,6 +121,10 @@ private:
     // The owner whose array elements are being read: «: CLASSNAME» sections
     // are elements only directly below it.
     cObject* m_ElementOwner = nullptr;
+    // How many sections are being read inside one another. Far deeper than
+    // any object file, it keeps a hostile file from exhausting the stack.
+    static constexpr int kMaxReadDepth = 512;
+    int m_ReadDepth = 0;
 };
 
 // Stores one object as a section of the context's section, through the

@@ -55,15 +55,12 @@ cKeyedInt* cProperty::GetKeyedInt(const cObject*) const { return nullptr; }
 cKeyedVec2* cProperty::GetKeyedVec2(const cObject*) const { return nullptr; }
 cKeyedVec3* cProperty::GetKeyedVec3(const cObject*) const { return nullptr; }
 
-bool cProperty::CanHold(const cObject* value) const
+bool cProperty::CanHold(const cObject* value) const { return !value || CanHoldClass(value->GetClass()); }
+
+bool cProperty::CanHoldClass(const cClass* metaclass) const
 {
     const cClass* pointee = GetPointeeClass();
-    return !value || (pointee && ObjectIsOfClass(value, pointee));
-}
-
-bool ObjectIsOfClass(const cObject* object, const cClass* metaclass)
-{
-    return cClass::IsDerivedFrom(metaclass, object->GetClass());
+    return pointee && cClass::IsDerivedFrom(pointee, metaclass);
 }
 
 void ThrowPointeeMismatch(const cProperty& property, const cObject* value)

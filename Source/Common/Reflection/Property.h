@@ -137,7 +137,9 @@ public:
     virtual cObject* GetObjectPtr(const cObject* object) const;
     virtual void SetObjectPtr(cObject* object, cObject* value) const;
     // Whether the pointer (or an array item) may hold `value`; null always fits.
-    virtual bool CanHold(const cObject* value) const;
+    bool CanHold(const cObject* value) const;
+    // Whether it may hold objects of that class: false for other types.
+    bool CanHoldClass(const cClass* metaclass) const;
     // The metaclass a pointer or array item must be of (or derive from); null
     // for other types.
     virtual cClass* GetPointeeClass() const;
@@ -189,8 +191,6 @@ T* PointeeCast(const cProperty& property, cObject* value)
         ThrowPointeeMismatch(property, value);
     return static_cast<T*>(value);
 }
-
-bool ObjectIsOfClass(const cObject* object, const cClass* metaclass);
 
 // A property of class X whose getter returns one value and whose setter takes
 // one. Getter and Setter are member functions of X or of a base of X.

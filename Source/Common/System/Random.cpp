@@ -2,6 +2,7 @@
 #include "Common/System/Random.h"
 
 #include "Common/System/ExitCleanup.h"
+#include "Common/System/LogChannel.h"
 #include "Common/System/RuntimeRand.h"
 #include "Platform/Framework/String.h"
 
@@ -19,10 +20,19 @@ constexpr int kSeedModulus = 32767;
 cRandom* s_Instance = nullptr;
 cRandom::tTraceSink s_TraceSink = nullptr;
 
+// Lines are only formatted when someone takes them: synchronised draws run
+// in the simulation's inner loops and MultiLog is off as a rule.
+bool Tracing()
+{
+    return s_TraceSink || MultiLog.IsReleaseEnabled();
+}
+
 void Trace(const CString& line)
 {
     if (s_TraceSink)
         s_TraceSink(line);
+    else
+        MultiLog.Print(line);
 }
 
 uint32_t RotateRight(uint32_t value, int bits)
@@ -91,7 +101,7 @@ int cRandom::Random(int stream, int min, int max)
         const int64_t range = static_cast<int64_t>(max) - min + 1;
         result = static_cast<int>(min + static_cast<int64_t>((next >> 16) & 0x7FFF) % range);
     }
-    if (stream != eNotSynchronized)
+    if (stream != eNotSynchronized && Tracing())
     {
         CString line;
         line.Format("Old seed: %d Act seed: %d Mettol: %d Meddig: %d Random: %d", old,
@@ -104,7 +114,7 @@ int cRandom::Random(int stream, int min, int max)
 int cRandom::RandomLogged(int stream, int min, int max)
 {
     const int result = Random(stream, min, max);
-    if (stream != eNotSynchronized)
+    if (stream != eNotSynchronized && Tracing())
     {
         CString line;
         line.Format("Block: %d  Random: %d", stream, result);

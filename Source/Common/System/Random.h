@@ -29,8 +29,8 @@ public:
     // SeedAll and SeedStream take this seed for "the current time".
     static constexpr int kSeedFromTime = -1;
 
-    // Receives each trace line of the synchronised streams. The default
-    // writes nothing; the log channels install the MultiLog writer.
+    // Receives each trace line of the synchronised streams instead of the
+    // MultiLog channel (null: MultiLog again).
     using tTraceSink = void (*)(const CString& line);
 
     // The service, created on first use with every stream seeded from 0.

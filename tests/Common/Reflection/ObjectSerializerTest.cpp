@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,14 @@ TEST(ObjectSerializer, ATreeOfEveryTypeReadsBackToTheSameValuesAndText)
     tree->RemovePart(1);
     EXPECT_STREQ(WriteTree(copy, "Root"), WriteTree(tree.get(), "Root"));
     EXPECT_EQ(TreeHashes(*copy), TreeHashes(*tree));
+
+    // The binary form holds the same document.
+    cInfAnalyzer written;
+    cObjectSerializer serializer;
+    cSerializeContext context{&serializer, written.GetRoot(), true};
+    WriteObjectSection(&context, copy, "Root");
+    auto fromBinary = ReadTree(written.WriteBinary("test.inf"));
+    EXPECT_STREQ(WriteTree(fromBinary.at(0).get(), "Root"), WriteTree(copy, "Root"));
 
     EXPECT_STREQ(copy->GetName(), "Root");
     EXPECT_STREQ(copy->GetText(), "Hello 42");
@@ -324,5 +333,123 @@ TEST(ObjectSerializer, ArraysAndPointersReadIntoTheirOwner)
     // A top-level array or keyed section has no owner to read into.
     cSerializeContext top{&serializer, inf.GetRoot()->GetSectionAt(0), false};
     EXPECT_EQ(serializer.ReadSection(&top, nullptr), nullptr);
+}
+} // namespace
+
+namespace
+{
+// Random documents built from the names the readers react to: every outcome
+// is an object, a skipped section or a cException, never a crash or a leak.
+class cRandomDocument
+{
+public:
+    explicit cRandomDocument(unsigned seed) : m_Random(seed) {}
+
+    void Fill(cIASection* section, int depth)
+    {
+        const int items = Pick(5);
+        for (int i = 0; i < items; ++i)
+            FillItem(section->AddItem(Choose(kItemNames)));
+        const int sections = depth > 0 ? Pick(4) : 0;
+        for (int i = 0; i < sections; ++i)
+            Fill(section->AddSection(SectionName()), depth - 1);
+    }
+
+private:
+    static constexpr const char* kItemNames[] = {"Name", "Text", "Flag", "Count", "Weight", "Pos2", "Pos",
+                                                 "Color", "Turn", "Mass", "Plates", "Value", "Vec", "key",
+                                                 "rnd", "signed", "Part", "Bogus"};
+    static constexpr const char* kProperties[] = {"Part", "Parts", "Link", "Embedded", "Size", "Tint", "Blink",
+                                                  "Steps", "Drift2", "Drift", "Text", "Count", "Rnd", "", "Bogus"};
+    static constexpr const char* kClasses[] = {"cTestAllTypes", "cTestPart", "cTestHeavyPart", "cTestEntity",
+                                               "cInt", "cVec3o", "cTypeAttribute", "cObject", "NULL",
+                                               "cMultiObject", "cNope", ""};
+    static constexpr const char* kTexts[] = {"1,2", "1,2,3", "1,2,3,4", "0,0,1,90", "abc", "", "-1e40,nan,3"};
+
+    int Pick(int n) { return int(m_Random() % unsigned(n)); }
+    template <size_t N>
+    const char* Choose(const char* const (&names)[N])
+    {
+        return names[Pick(int(N))];
+    }
+
+    CString SectionName()
+    {
+        const CString property = Choose(kProperties);
+        switch (Pick(5))
+        {
+        case 0:
+            return property + " *";
+        case 1:
+            return property + "+ cKeyedFloat";
+        case 2:
+            return property;
+        default:
+            return property + " : " + Choose(kClasses);
+        }
+    }
+
+    void FillItem(cIAItem* item)
+    {
+        const int values = Pick(5);
+        for (int i = 0; i < values; ++i)
+        {
+            if (Pick(2))
+                item->AddString(Choose(kTexts));
+            else
+                item->AddNumber(float(Pick(2000) - 1000) / float(1 + Pick(7)));
+        }
+    }
+
+    std::mt19937 m_Random;
+};
+
+TEST(ObjectSerializer, RandomDocumentsReadSafely)
+{
+    cBoxRecorder boxes;
+    int made = 0, refused = 0;
+    for (unsigned seed = 0; seed < 400; ++seed)
+    {
+        cRandomDocument generator(seed);
+        cInfAnalyzer inf;
+        generator.Fill(inf.GetRoot(), 4);
+        cObjectSerializer serializer;
+        for (int i = 0; i < inf.GetRoot()->GetSectionCount(); ++i)
+        {
+            cSerializeContext context{&serializer, inf.GetRoot()->GetSectionAt(i), false};
+            try
+            {
+                std::unique_ptr<cObject> object(serializer.ReadSection(&context, nullptr));
+                made += object != nullptr;
+            }
+            catch (const cException&)
+            {
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(made, 0);
+    EXPECT_GT(refused, 0);
+}
+} // namespace
+
+namespace
+{
+TEST(ObjectSerializer, ObjectsNestedBeyondAnyRealFileAreRefused)
+{
+    cInfAnalyzer inf;
+    cIASection* section = inf.GetRoot()->AddSection("Deep : cTestAllTypes");
+    for (int i = 0; i < 2000; ++i)
+        section = section->AddSection("Link : cTestAllTypes");
+    cObjectSerializer serializer;
+    cSerializeContext context{&serializer, inf.GetRoot()->GetSectionAt(0), false};
+    EXPECT_THROW(serializer.ReadSection(&context, nullptr), cException);
+
+    // The refusal leaves the serializer usable.
+    cInfAnalyzer shallow;
+    shallow.GetRoot()->AddSection("Flat : cTestPart");
+    cSerializeContext again{&serializer, shallow.GetRoot()->GetSectionAt(0), false};
+    std::unique_ptr<cObject> flat(serializer.ReadSection(&again, nullptr));
+    EXPECT_NE(flat, nullptr);
 }
 } // namespace

@@ -82,6 +82,8 @@ TEST(Property, APointerRefusesAnObjectOfAnotherClassAndKeepsItsValue)
     EXPECT_THROW(Find("Parts")->InsertArrayItem(&object, &stranger, -1), cException);
     EXPECT_EQ(object.GetPartCount(), 0);
     EXPECT_TRUE(Find("Link")->CanHold(&stranger)); // a cObject pointer holds anything
+    EXPECT_TRUE(Find("Parts")->CanHoldClass(cTestEntity::GetStaticClass()));
+    EXPECT_FALSE(Find("Count")->CanHoldClass(cTestPart::GetStaticClass())) << "no pointer, no class";
 }
 
 TEST(Property, AttributesOfOneIdAreKeptSideBySideAndTheFirstAnswers)
@@ -142,6 +144,41 @@ TEST(PropertyValue, CopyFlagsShareClonePointersOrCopyIntoTheEmbeddedObject)
     empty.SetEmbedded(nullptr);
     source.CopyTo(&kShareFlags, &empty);
     EXPECT_EQ(empty.GetEmbedded(), nullptr) << "nothing to copy into";
+}
+
+TEST(PropertyValue, KeyedValuesCopyTheirSettingsKeysAndDeviationsButNotTheDefault)
+{
+    cTestAllTypes source, target;
+    cKeyedFloat& from = source.GetSize();
+    from.keys.Add({0.0f, 1.0f});
+    from.keys.Add({5.0f, 2.0f});
+    from.deviations.Add(0.5f);
+    from.SetSigned(false);
+    from.SetSecondFlag(false);
+    from.SetTimeMax(50.0f);
+    from.SetValueMin(-20.0f);
+    from.defaultValue = 3.0f;
+    cKeyedFloat& to = target.GetSize();
+    to.keys.Add({9.0f, 9.0f});
+    to.deviations.Add(7.0f);
+    to.deviations.Add(8.0f);
+    source.GetBlink()->keys.Add({1.0f, true});
+
+    source.CopyTo(&kNoFlags, &target);
+    ASSERT_EQ(to.keys.count, 2);
+    EXPECT_EQ(to.keys[1].time, 5.0f);
+    EXPECT_EQ(to.keys[1].value, 2.0f);
+    ASSERT_EQ(to.deviations.count, 1);
+    EXPECT_EQ(to.deviations[0], 0.5f);
+    EXPECT_FALSE(*to.GetSignedAddress());
+    EXPECT_FALSE(*to.GetSecondFlagAddress());
+    EXPECT_EQ(*to.GetTimeMaxAddress(), 50.0f);
+    EXPECT_EQ(*to.GetValueMinAddress(), -20.0f);
+    EXPECT_EQ(to.defaultValue, 0.0f) << "the default stays the target's";
+    ASSERT_EQ(target.GetBlink()->keys.count, 1);
+    EXPECT_TRUE(target.GetBlink()->keys[0].value);
+    EXPECT_EQ(GetPropertyValueHash(Find("Size"), &source), 0u);
+    EXPECT_STREQ(GetPropertyValueText(Find("Size"), &source), "Size ");
 }
 
 TEST(PropertyValue, FiltersLeaveTheirPropertiesUncopied)

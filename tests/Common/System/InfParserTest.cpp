@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace
 {
 struct cParseCase
@@ -96,6 +99,38 @@ INSTANTIATE_TEST_SUITE_P(
         cErrorCase{"CommaAlone", ", A = 1\r\n", {"Vesszo rossz helyen!"}}),
     [](const testing::TestParamInfo<cErrorCase>& info) { return std::string(info.param.name); });
 
+TEST(InfNumbers, ConvertAsTheRuntimeConversionDoes)
+{
+    cCapturedReports reports;
+    std::vector<std::string> texts = {"0", "-0", "007", "0.1", "0.3", "1.2.3", "-.25", ".5", "5.", "16777217",
+                                      "123456789012345", "1234567890123456789", "0.000000000000000000000001",
+                                      "340282356779733661637539395458142568448",
+                                      "999999999999999999999999999999999999999999", "0.1000000000000000055511151231257827"};
+    uint32_t state = 12345;
+    auto next = [&state] { return state = state * 1103515245u + 12345u; };
+    for (int i = 0; i < 2000; ++i)
+    {
+        std::string text = (next() >> 16) % 2 ? "-" : "";
+        const int whole = int((next() >> 16) % 12);
+        for (int d = 0; d < whole; ++d)
+            text += char('0' + (next() >> 16) % 10);
+        text += '.';
+        const int fraction = int((next() >> 16) % 26);
+        for (int d = 0; d < fraction; ++d)
+            text += char('0' + (next() >> 16) % 10);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts)
+    {
+        cInfAnalyzer inf;
+        const std::string file = "a = " + text + "\r\n";
+        inf.ReadImage("n.inf", CString(file.data(), int(file.size())));
+        const float expected = float(std::strtod(text.c_str(), nullptr));
+        const float got = inf.GetRoot()->GetItem("a")->GetNumber(0);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof(float)), 0) << text << " " << got << " " << expected;
+    }
+}
+
 TEST(InfSyntaxErrorReport, ShowsTheTokensAroundTheErrorFromTheStart)
 {
     cCapturedReports reports;
@@ -123,6 +158,10 @@ TEST(InfSyntaxErrorReport, ParsingGoesOnWhenTheSinkReturns)
     cCapturedReports reports;
     EXPECT_EQ(ParseDump("}\r\nA = 1\r\n[S]\r\n{\r\nB = 2\r\n}\r\n}\r\nC = 3\r\n"), "A(1) C(3) [S]{B(2)}");
     EXPECT_EQ(cCapturedReports::Reports().size(), 2u);
+
+    cCapturedReports::Reports().clear();
+    EXPECT_EQ(ParseDump(std::string(500, '}') + "A = 1\r\n"), "A(1)");
+    EXPECT_EQ(cCapturedReports::Reports().size(), size_t(cInfTokenizer::kMaxReports));
 }
 
 class InfFiles : public testing::Test
@@ -188,6 +227,25 @@ TEST_F(InfFiles, EndlessDefineIsBounded)
     cInfAnalyzer inf("main.inf", true);
     EXPECT_EQ(m_Reports.Messages(), std::vector<std::string>{"Too many #define substitutions, the rest are left out: A"});
     EXPECT_EQ(DumpSection(*inf.GetRoot()), "X('A') Y(2)");
+
+    // A value that starts with its own name nests deeper with every
+    // substitution; one that ends with it repeats until the total runs out.
+    struct cCase
+    {
+        const char* define;
+        int values;
+    };
+    const cCase cases[] = {{"A, 1", cInfTokenizer::kMaxSubstitutionDepth + 1},
+                           {"1, A", cInfTokenizer::kMaxSubstitutions + 1}};
+    for (const cCase& c : cases)
+    {
+        cCapturedReports::Reports().clear();
+        m_Tree.Write("nested.inf", std::string("#define A ") + c.define + "\r\nV = A\r\nW = 2\r\n");
+        cInfAnalyzer nested("nested.inf", true);
+        EXPECT_EQ(m_Reports.Messages(), std::vector<std::string>{"Too many #define substitutions, the rest are left out: A"});
+        EXPECT_EQ(nested.GetRoot()->GetItem("V")->GetValueCount(), c.values);
+        EXPECT_EQ(nested.GetRoot()->GetItem("W")->GetNumber(0), 2.0f);
+    }
 }
 
 TEST_F(InfFiles, IncludeNamesStayInsideTheDataTree)

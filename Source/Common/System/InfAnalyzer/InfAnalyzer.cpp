@@ -3,12 +3,12 @@
 // InfBinaryForm.cpp.
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 
+#include "Common/System/DirFinder.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfFileAccess.h"
 #include "Common/System/InfAnalyzer/InfTokenizer.h"
+#include "Common/System/LogChannel.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace
 {
@@ -28,11 +28,11 @@ const char* const kSourceName = "\\Projects\\Vantrel\\Source\\Common\\System\\In
 constexpr int kReportLine = 116;
 constexpr int kFolderAssertionLine = 222;
 
-// Until the ErrorLog channel takes them, fatal reports end the program here.
+// Syntax errors go to ErrorLog, whose box ends the program unless the
+// channel is switched off.
 void StandardErrorSink(const CString& text)
 {
-    std::fprintf(stderr, "%s\n", text.GetString());
-    std::exit(EXIT_FAILURE);
+    ErrorLog.Print(text);
 }
 
 cInfAnalyzer::tErrorSink s_ErrorSink = nullptr;
@@ -133,6 +133,8 @@ void cInfAnalyzer::Load(const CString& path)
     SplitPath(path, folder, file);
 
     cFolderRestorer restorer;
+    // The texture and image code relies on the file index once data loads.
+    cDirFinder::Instance();
     if (!ChangeFolder(restorer.Folder(), folder))
     {
         CString text;
@@ -167,7 +169,7 @@ void cInfAnalyzer::Parse(cInfTokenizer& tokenizer)
         switch (token.Type)
         {
         case eInfToken::SectionName:
-            current = current->AddChildSection(tokenizer.GetText(i));
+            current = current->AddChildSection(tokenizer.GetSharedText(i));
             nameJustRead = true;
             continue;
         case eInfToken::BlockStart:
@@ -193,7 +195,7 @@ void cInfAnalyzer::Parse(cInfTokenizer& tokenizer)
 int cInfAnalyzer::ParseItem(cInfTokenizer& tokenizer, int i, cIASection* section)
 {
     const int count = tokenizer.GetTokenCount();
-    cIAItem* item = section->AddItem(tokenizer.GetText(i));
+    cIAItem* item = section->AddItem(tokenizer.GetSharedText(i));
     if (i == count - 1)
         ReportError(kUnclosedQuote, tokenizer);
     ++i; // the «=», whatever it is
@@ -205,7 +207,7 @@ int cInfAnalyzer::ParseItem(cInfTokenizer& tokenizer, int i, cIASection* section
         tokenizer.SetCurrent(++i);
         const cInfToken& value = tokenizer.GetToken(i);
         if (value.Type == eInfToken::String)
-            item->AddString(tokenizer.GetText(i));
+            item->AddString(tokenizer.GetSharedText(i));
         else if (value.Type == eInfToken::Number)
             item->AddNumber(value.Number);
         else
@@ -235,6 +237,8 @@ bool cInfAnalyzer::IsEqual(const cInfAnalyzer& other) const
 
 void cInfAnalyzer::ReportError(const CString& message, cInfTokenizer& tokenizer)
 {
+    if (!tokenizer.CountReport())
+        return;
     const int count = tokenizer.GetTokenCount();
     const int current = tokenizer.GetCurrent() < 0 ? 0 : tokenizer.GetCurrent();
 

@@ -10,7 +10,8 @@
 // A syntax error is reported through the error sink (the ErrorLog channel,
 // whose report ends the program), with the ten tokens before and after the
 // offending one. Should the sink return, the parser goes on with the next
-// token, at the root when a «}» had nothing left to close.
+// token, at the root when a «}» had nothing left to close, and a broken file
+// stops reporting after its first hundred errors.
 //
 //     cInfAnalyzer inf("inf/program.inf", true);
 //     if (cIASection* screen = inf.GetRoot()->GetSection("Screen"))
@@ -70,7 +71,8 @@ public:
     // Builds the syntax error report of `message` around the tokenizer's
     // current token and hands it to the error sink.
     static void ReportError(const CString& message, cInfTokenizer& tokenizer);
-    // Null restores the default sink, the ErrorLog channel.
+    // Null restores the default sink, the ErrorLog channel (tests install
+    // their own to see reports without ending the program).
     static void SetErrorSink(tErrorSink sink);
     static void Emit(const CString& text);
 

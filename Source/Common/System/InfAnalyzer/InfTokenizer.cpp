@@ -4,7 +4,10 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/InfAnalyzer/InfFileAccess.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -33,11 +36,18 @@ bool EndsDirective(int ch)
            ch == ' ' || ch == '#';
 }
 
-// What ends an unquoted word (and is left for the next token).
+// What ends an unquoted word (and is left for the next token), by byte: the
+// test runs for every byte of every word.
+constexpr std::array<bool, 256> kWordEnds = [] {
+    std::array<bool, 256> ends{};
+    for (char ch : {',', '[', '=', '{', '}', ';', kCR, kTab, '#'})
+        ends[static_cast<unsigned char>(ch)] = true;
+    return ends;
+}();
+
 bool EndsWord(int ch)
 {
-    return ch == ',' || ch == '[' || ch == '=' || ch == '{' || ch == '}' || ch == ';' || ch == kCR ||
-           ch == kTab || ch == '#';
+    return kWordEnds[static_cast<unsigned char>(ch)];
 }
 
 bool IsDigit(int ch)
@@ -71,23 +81,51 @@ CString UpperAscii(const std::string& text)
 // The C runtime's decimal conversion reads the longest valid prefix, and
 // nothing ("-", ".") reads as 0. The text holds digits and points only,
 // after an optional leading minus.
-float NumberValue(const std::string& text)
+float NumberValue(const char* begin, const char* end)
 {
-    // Most numbers are small integers: their value is exact either way.
-    constexpr size_t kShortInteger = 9;
-    const size_t sign = text[0] == '-' ? 1 : 0;
-    if (text.size() > sign && text.size() - sign <= kShortInteger &&
-        text.find('.') == std::string::npos)
+    // Up to 15 digits and 22 decimals, the digits as an integer and the
+    // power of ten are exact doubles, and their quotient is the correctly
+    // rounded value the full conversion gives too.
+    constexpr int kExactDigits = 15;
+    constexpr int kExactPowers = 23;
+    static const double kPowersOfTen[kExactPowers] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = begin < end && *begin == '-';
+    int64_t digits = 0;
+    int significant = 0;
+    int decimals = 0;
+    bool anyDigit = false;
+    bool point = false;
+    for (const char* p = begin + (negative ? 1 : 0); p < end; ++p)
     {
-        int magnitude = 0;
-        for (size_t i = sign; i < text.size(); ++i)
-            magnitude = magnitude * 10 + (text[i] - '0');
-        // -0 stays -0, as the runtime's conversion gives it.
-        return sign ? -static_cast<float>(magnitude) : static_cast<float>(magnitude);
+        if (*p == '.')
+        {
+            if (point)
+                break;
+            point = true;
+            continue;
+        }
+        anyDigit = true;
+        significant += significant > 0 || *p != '0' ? 1 : 0;
+        decimals += point ? 1 : 0;
+        if (significant > kExactDigits || decimals >= kExactPowers)
+        {
+            double value = 0.0;
+            std::from_chars(begin, end, value, std::chars_format::fixed);
+            return static_cast<float>(value);
+        }
+        digits = digits * 10 + (*p - '0');
     }
-    double value = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    return static_cast<float>(value);
+    if (!anyDigit)
+        return 0.0f; // nothing converted
+    const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+    return static_cast<float>(negative ? -magnitude : magnitude);
+}
+
+bool IsNumberPart(int ch)
+{
+    return IsDigit(ch) || ch == '.';
 }
 } // namespace
 
@@ -95,7 +133,7 @@ cInfTokenizer::cInfTokenizer(const CString& fileName, const CString& key, const 
     : m_FileName(fileName), m_Quiet(quiet)
 {
     m_Tokens.SetCapacity(content.GetLength() / kBytesPerTokenGuess + kMinTokenCapacity);
-    Push(content, key);
+    Push(content, key, true);
     Lex();
     m_Segments.FreeToEmpty();
     m_Data = nullptr;
@@ -118,13 +156,15 @@ void cInfTokenizer::LoadTop()
     m_Position = top.position;
 }
 
-void cInfTokenizer::Push(const CString& text, const CString& fileKey)
+void cInfTokenizer::Push(const CString& text, const CString& fileKey, bool isFile)
 {
     SaveTop();
+    (isFile ? m_FileSegments : m_DefineSegments) += 1;
     cSegment* segment = m_Segments.AddSlot();
     segment->text = text;
     segment->position = 0;
     segment->fileKey = fileKey;
+    segment->isFile = isFile;
     LoadTop();
 }
 
@@ -134,6 +174,7 @@ int cInfTokenizer::PeekNextSegment()
     {
         if (m_Segments.count <= 1)
             return kEnd;
+        (m_Segments[m_Segments.count - 1].isFile ? m_FileSegments : m_DefineSegments) -= 1;
         m_Segments.RemoveAt(m_Segments.count - 1, true);
         LoadTop();
     }
@@ -142,7 +183,9 @@ int cInfTokenizer::PeekNextSegment()
 
 void cInfTokenizer::Lex()
 {
-    for (int ch = Peek(); ch != kEnd; ch = Peek())
+    // Bytes of value 32 or below start no token; 128-255 count as negative.
+    for (int ch = CollectUntil(nullptr, [](int c) { return c > 32; }); ch != kEnd;
+         ch = CollectUntil(nullptr, [](int c) { return c > 32; }))
     {
         Advance();
         switch (ch)
@@ -158,7 +201,7 @@ void cInfTokenizer::Lex()
         default:
             if (IsDigit(ch) || ch == '.' || ch == '-')
                 LexNumber(static_cast<char>(ch));
-            else if (ch > 32) // bytes 128-255 count as negative and are skipped too
+            else
                 LexWord(static_cast<char>(ch));
             break;
         }
@@ -262,7 +305,7 @@ void cInfTokenizer::LexInclude()
     }
     const CString fileName(name.data(), static_cast<int>(name.size()));
 
-    if (IncludeDepth() >= kMaxIncludeDepth)
+    if (m_FileSegments >= kMaxIncludeDepth)
         return ReportLexError(kIncludeTooDeep + fileName);
     if (m_IncludeCount >= kMaxIncludes)
         return ReportLexError(kTooManyIncludes + fileName);
@@ -270,7 +313,7 @@ void cInfTokenizer::LexInclude()
     const cInfFileImage image = InfReadIncludedFile(fileName, m_Quiet);
     if (IsBeingRead(image.key))
         return ReportLexError(kIncludeRepeated + fileName);
-    Push(image.bytes, image.key);
+    Push(image.bytes, image.key, true);
 }
 
 void cInfTokenizer::SkipComment()
@@ -289,9 +332,21 @@ void cInfTokenizer::LexSectionName()
 
 void cInfTokenizer::LexNumber(char first)
 {
+    // Usually the whole number lies in the text being read: convert it there.
+    const char* begin = m_Data + m_Position - 1;
+    const char* end = m_Data + m_Length;
+    const char* p = m_Data + m_Position;
+    while (p < end && IsNumberPart(static_cast<signed char>(*p)))
+        ++p;
+    if (p < end)
+    {
+        m_Position = static_cast<int>(p - m_Data);
+        AddToken(eInfToken::Number, 0, 0, NumberValue(begin, p));
+        return;
+    }
     m_Scratch.assign(1, first);
-    CollectUntil(&m_Scratch, [](int c) { return !IsDigit(c) && c != '.'; });
-    AddToken(eInfToken::Number, 0, 0, NumberValue(m_Scratch));
+    CollectUntil(&m_Scratch, [](int c) { return !IsNumberPart(c); });
+    AddToken(eInfToken::Number, 0, 0, NumberValue(m_Scratch.data(), m_Scratch.data() + m_Scratch.size()));
 }
 
 void cInfTokenizer::LexWord(char first)
@@ -306,7 +361,7 @@ void cInfTokenizer::LexWord(char first)
     const cDefine* define = FindDefine(m_Texts.data() + word.TextStart, word.TextLength);
     if (!define)
         return;
-    if (++m_SubstitutionCount > kMaxSubstitutions)
+    if (++m_SubstitutionCount > kMaxSubstitutions || m_DefineSegments >= kMaxSubstitutionDepth)
     {
         m_SubstitutionsStopped = true;
         const int current = m_Tokens.count - 1;
@@ -316,7 +371,7 @@ void cInfTokenizer::LexWord(char first)
     // The word gives way to the define's value, read next.
     m_Texts.resize(static_cast<size_t>(start));
     --m_Tokens.count;
-    Push(define->Value, CString());
+    Push(define->Value, CString(), false);
 }
 
 void cInfTokenizer::AddToken(eInfToken type, int textStart, int textLength, float number)
@@ -352,6 +407,24 @@ CString cInfTokenizer::GetText(int i) const
     return kSigns[static_cast<int>(token.Type)];
 }
 
+CString cInfTokenizer::GetSharedText(int i)
+{
+    const cInfToken& token = m_Tokens[i];
+    if (token.TextLength > kMaxSharedTextLength || (token.Type != eInfToken::String && token.Type != eInfToken::SectionName))
+        return GetText(i);
+    const char* text = m_Texts.data() + token.TextStart;
+    // The length and the first and last bytes tell most texts apart.
+    uint32_t hash = static_cast<uint32_t>(token.TextLength) * 2654435761u;
+    for (int k : {0, 1, 2, token.TextLength / 2, token.TextLength - 2, token.TextLength - 1})
+        hash = (hash ^ static_cast<unsigned char>(text[k >= 0 && k < token.TextLength ? k : 0])) * 16777619u;
+    if (m_SharedTexts.count == 0)
+        m_SharedTexts.SetCount(kSharedTextSlots);
+    CString& slot = m_SharedTexts[static_cast<int>(hash % kSharedTextSlots)];
+    if (slot.GetLength() != token.TextLength || std::memcmp(slot.GetString(), text, token.TextLength) != 0)
+        slot = CString(text, token.TextLength);
+    return slot;
+}
+
 const cInfTokenizer::cDefine* cInfTokenizer::FindDefine(const char* name, int length) const
 {
     for (const cDefine& define : m_Defines)
@@ -376,14 +449,6 @@ bool cInfTokenizer::IsBeingRead(const CString& key) const
             return true;
     }
     return false;
-}
-
-int cInfTokenizer::IncludeDepth() const
-{
-    int depth = 0;
-    for (const cSegment& segment : m_Segments)
-        depth += segment.fileKey.IsEmpty() ? 0 : 1;
-    return depth;
 }
 
 void cInfTokenizer::ReportLexError(const CString& message)

@@ -46,8 +46,12 @@ public:
     static constexpr int kMaxIncludeDepth = 32;
     // How many includes one top-level file may make in all.
     static constexpr int kMaxIncludes = 4096;
-    // How many define substitutions one top-level file may make in all.
-    static constexpr int kMaxSubstitutions = 1 << 20;
+    // How many define substitutions one top-level file may make in all, and
+    // how many may be in progress at once (a value holding further defines).
+    // Substituting by splicing copied the rest of the file every time, so no
+    // file that ever loaded came near these.
+    static constexpr int kMaxSubstitutions = 1 << 16;
+    static constexpr int kMaxSubstitutionDepth = 256;
 
     // Lexes `content`, the whole text of the file named `fileName` (as the
     // file layer names it, for error reports). `key` identifies the file
@@ -65,7 +69,17 @@ public:
     // The token's text: the word, quoted text or section name, the sign of
     // a punctuation token, empty for a number.
     CString GetText(int i) const;
+    // The same, sharing one string among the tokens of equal text where it
+    // can: names and words repeat throughout a file, and a shared string
+    // costs no allocation.
+    CString GetSharedText(int i);
     const CString& GetFileName() const { return m_FileName; }
+
+    // Should a sink let loading go on after a syntax error, a broken file
+    // reports no more than this many.
+    static constexpr int kMaxReports = 100;
+    // Counts a report; false once the file has made kMaxReports.
+    bool CountReport() { return ++m_ReportCount <= kMaxReports; }
 
     // The parser's position in the token list, which error reports show.
     int GetCurrent() const { return m_Current; }
@@ -85,6 +99,7 @@ private:
         CString text;
         int position = 0;
         CString fileKey; // empty for a define's value
+        bool isFile = false;
     };
 
     static constexpr int kEnd = 256; // past every signed byte value
@@ -120,7 +135,7 @@ private:
                 return kEnd;
         }
     }
-    void Push(const CString& text, const CString& fileKey);
+    void Push(const CString& text, const CString& fileKey, bool isFile);
     void SaveTop();
     void LoadTop();
 
@@ -141,7 +156,6 @@ private:
     void AddTextToken(eInfToken type, int start, bool (*trim)(char));
     const cDefine* FindDefine(const char* name, int length) const;
     bool IsBeingRead(const CString& key) const;
-    int IncludeDepth() const;
     void ReportLexError(const CString& message);
 
     CString m_FileName;
@@ -158,9 +172,17 @@ private:
 
     bool m_Quiet;
     int m_IncludeCount = 0;
+    int m_ReportCount = 0;
+    int m_FileSegments = 0;   // on the stack: the include depth
+    int m_DefineSegments = 0; // on the stack: substitutions in progress
     int m_SubstitutionCount = 0;
     bool m_SubstitutionsStopped = false;
     // The texts of all tokens, one after the other.
     std::string m_Texts;
+    // Recently handed out texts by a hash of their bytes (a cache: a slot
+    // holds the last text that hashed to it).
+    static constexpr int kSharedTextSlots = 1024;
+    static constexpr int kMaxSharedTextLength = 64;
+    tArray<CString> m_SharedTexts;
     std::string m_Scratch;
 };
