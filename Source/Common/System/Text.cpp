@@ -116,6 +116,9 @@ void cText::SetFontMaker(tTextFontMaker maker) { g_FontMaker = maker; }
 
 void cText::SetScreenSize(int width, int height)
 {
+    // A window minimised to nothing keeps the last scale rather than dividing by zero.
+    if (width <= 0 || height <= 0)
+        return;
     g_HorizontalScale = float(width) / kReferenceWidth;
     g_VerticalScale = float(height) / kReferenceHeight;
 }
