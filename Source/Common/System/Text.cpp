@@ -208,15 +208,20 @@ int cText::Format(const CString& input, float x, float y, bool rawCoordinates, b
         wrapWidth *= g_HorizontalScale;
         y *= g_VerticalScale;
     }
-
-    const uint32_t savedColor = color;
-    const int savedFont = currentFont;
-    const float savedWrapWidth = wrapWidth;
-    const int savedAlignment = alignment;
+    const cSettings saved{color, currentFont, wrapWidth, alignment};
     originX = penX = x;
     originY = penY = y;
 
     tArray<cTextLine> lines = SplitLines(text);
+    const int lineCount = LayoutLines(lines, measureOnly);
+
+    RestoreSettings(saved, rawCoordinates);
+    expandTextIds = true;
+    return lineCount;
+}
+
+int cText::LayoutLines(tArray<cTextLine>& lines, bool measureOnly)
+{
     int lineCount = 0;
     for (cTextLine& line : lines)
     {
@@ -230,18 +235,20 @@ int cText::Format(const CString& input, float x, float y, bool rawCoordinates, b
             extentWidth = wrapWidth;
     }
     m_Glyphs.clear();
+    return lineCount;
+}
 
-    color = savedColor;
-    currentFont = savedFont;
-    wrapWidth = savedWrapWidth;
-    alignment = savedAlignment;
+void cText::RestoreSettings(const cSettings& saved, bool rawCoordinates)
+{
+    color = saved.color;
+    currentFont = saved.font;
+    wrapWidth = saved.wrapWidth;
+    alignment = saved.alignment;
     if (!rawCoordinates)
     {
         SetScaledMetrics(true);
         wrapWidth /= g_HorizontalScale;
     }
-    expandTextIds = true;
-    return lineCount;
 }
 
 tArray<cText::cTextLine> cText::SplitLines(const CString& text) const

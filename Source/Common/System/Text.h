@@ -117,10 +117,20 @@ public:
 private:
     // The state of the line being laid out.
     struct cLineState;
+    // What the codes of one call may change and the call gives back.
+    struct cSettings
+    {
+        uint32_t color;
+        int font;
+        float wrapWidth;
+        int alignment;
+    };
 
     CString ExpandTextIds(const CString& text) const;
     void SetScaledMetrics(bool scaled);
     tArray<cTextLine> SplitLines(const CString& text) const;
+    int LayoutLines(tArray<cTextLine>& lines, bool measureOnly);
+    void RestoreSettings(const cSettings& saved, bool rawCoordinates);
     int LayoutLine(cTextLine& line, bool measureOnly);
     void ScanLineSettings(cTextLine& line);
     void LayoutGlyph(cLineState& state, uint16_t code, bool measureOnly);
