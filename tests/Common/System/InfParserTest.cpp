@@ -236,7 +236,7 @@ TEST_F(InfFiles, EndlessDefineIsBounded)
         int values;
     };
     const cCase cases[] = {{"A, 1", cInfTokenizer::kMaxSubstitutionDepth + 1},
-                           {"1, A", cInfTokenizer::kMaxSubstitutions + 1}};
+                           {"1, A", cInfTokenizer::kMaxSubstitutionsInPlace + 1}};
     for (const cCase& c : cases)
     {
         cCapturedReports::Reports().clear();
@@ -246,6 +246,17 @@ TEST_F(InfFiles, EndlessDefineIsBounded)
         EXPECT_EQ(nested.GetRoot()->GetItem("V")->GetValueCount(), c.values);
         EXPECT_EQ(nested.GetRoot()->GetItem("W")->GetNumber(0), 2.0f);
     }
+}
+
+TEST_F(InfFiles, ManySubstitutionsAlongTheFileAreFine)
+{
+    std::string text = "#define V 1\r\n";
+    for (int i = 0; i < cInfTokenizer::kMaxSubstitutionsInPlace + 10; ++i)
+        text += "A = V\r\n";
+    m_Tree.Write("many.inf", text);
+    cInfAnalyzer inf("many.inf", true);
+    EXPECT_EQ(inf.GetRoot()->GetItemCount(), cInfTokenizer::kMaxSubstitutionsInPlace + 10);
+    EXPECT_TRUE(cCapturedReports::Reports().empty());
 }
 
 TEST_F(InfFiles, IncludeNamesStayInsideTheDataTree)

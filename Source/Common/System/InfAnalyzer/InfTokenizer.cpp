@@ -361,7 +361,7 @@ void cInfTokenizer::LexWord(char first)
     const cDefine* define = FindDefine(m_Texts.data() + word.TextStart, word.TextLength);
     if (!define)
         return;
-    if (++m_SubstitutionCount > kMaxSubstitutions || m_DefineSegments >= kMaxSubstitutionDepth)
+    if (!CountSubstitution())
     {
         m_SubstitutionsStopped = true;
         const int current = m_Tokens.count - 1;
@@ -405,6 +405,20 @@ CString cInfTokenizer::GetText(int i) const
     if (token.Type == eInfToken::String || token.Type == eInfToken::SectionName)
         return CString(m_Texts.data() + token.TextStart, token.TextLength);
     return kSigns[static_cast<int>(token.Type)];
+}
+
+bool cInfTokenizer::CountSubstitution()
+{
+    int file = m_Segments.count - 1;
+    while (!m_Segments[file].isFile)
+        --file;
+    const int position = file == m_Segments.count - 1 ? m_Position : m_Segments[file].position;
+    const bool inPlace = file == m_LastFileSegment && position == m_LastFilePosition;
+    m_SubstitutionsInPlace = inPlace ? m_SubstitutionsInPlace + 1 : 0;
+    m_LastFileSegment = file;
+    m_LastFilePosition = position;
+    return ++m_SubstitutionCount <= kMaxSubstitutions && m_DefineSegments < kMaxSubstitutionDepth &&
+           m_SubstitutionsInPlace < kMaxSubstitutionsInPlace;
 }
 
 CString cInfTokenizer::GetSharedText(int i)

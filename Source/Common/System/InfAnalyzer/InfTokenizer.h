@@ -46,12 +46,14 @@ public:
     static constexpr int kMaxIncludeDepth = 32;
     // How many includes one top-level file may make in all.
     static constexpr int kMaxIncludes = 4096;
-    // How many define substitutions one top-level file may make in all, and
-    // how many may be in progress at once (a value holding further defines).
-    // Substituting by splicing copied the rest of the file every time, so no
-    // file that ever loaded came near these.
+    // How many define substitutions one top-level file may make in all, how
+    // many may be in progress at once (a value holding further defines), and
+    // how many may follow one another while the file itself is not read on
+    // (values leading to values). Substituting by splicing copied the rest of
+    // the file every time, so no file that ever loaded came near these.
     static constexpr int kMaxSubstitutions = 1 << 16;
     static constexpr int kMaxSubstitutionDepth = 256;
+    static constexpr int kMaxSubstitutionsInPlace = 4096;
 
     // Lexes `content`, the whole text of the file named `fileName` (as the
     // file layer names it, for error reports). `key` identifies the file
@@ -156,6 +158,8 @@ private:
     void AddTextToken(eInfToken type, int start, bool (*trim)(char));
     const cDefine* FindDefine(const char* name, int length) const;
     bool IsBeingRead(const CString& key) const;
+    // Counts a substitution; false once one of the bounds is passed.
+    bool CountSubstitution();
     void ReportLexError(const CString& message);
 
     CString m_FileName;
@@ -176,6 +180,10 @@ private:
     int m_FileSegments = 0;   // on the stack: the include depth
     int m_DefineSegments = 0; // on the stack: substitutions in progress
     int m_SubstitutionCount = 0;
+    int m_SubstitutionsInPlace = 0;
+    // Where in which file the last substitution happened.
+    int m_LastFileSegment = -1;
+    int m_LastFilePosition = -1;
     bool m_SubstitutionsStopped = false;
     // The texts of all tokens, one after the other.
     std::string m_Texts;
