@@ -1,6 +1,7 @@
 #include "Common/System/Time.h"
 
 #include "Common/System/ExitCleanup.h"
+#include "Common/System/Startup.h"
 #include "Common/System/TimerServer.h"
 #include "Platform/Win32/SystemClock.h"
 
@@ -27,6 +28,10 @@ int64_t StampsSinceInit(const cTime& time)
     return static_cast<int64_t>(ReadTimeStampCounter()) - time.stampStart;
 }
 } // namespace
+
+// The clock registers its calibration and tick on the visual timer server,
+// which the pass finds built; made here, no later reader can make it earlier.
+STARTUP_STEP(kStartupTimerServers, "game clock", [] { cTime::Instance(); }, nullptr);
 
 cTime* cTime::Instance()
 {

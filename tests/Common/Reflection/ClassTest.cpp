@@ -200,6 +200,7 @@ TEST(Class, IsDerivedFromTable)
 
 TEST(Class, IdsAndAncestors)
 {
+    cClassForcer::ForceAll(); // as the start-up pass does, so every class is there
     EXPECT_EQ(cObject::GetStaticClass()->GetId(), 0); // every first metaclass makes cObject's first
     cClass* tank = cTestTank::GetStaticClass();
     const tArray<int>& ancestors = tank->GetAncestorIds();
