@@ -1,0 +1,92 @@
+// cInfAnalyzer: one .inf document, read from a file or built for saving.
+//
+// Every configuration and data file of the program is read through it. The
+// analyzer loads the file into memory, recognises the binary form by its
+// first four bytes, and otherwise lexes the text (cInfTokenizer) and parses
+// the tokens into a tree of cIASection and cIAItem under a root section named
+// "Root". While a file loads, its folder is the file layer's current folder,
+// so "#include" names are found beside the top-level file.
+//
+// A syntax error is reported through the error sink (the ErrorLog channel,
+// whose report ends the program), with the ten tokens before and after the
+// offending one. Should the sink return, the parser goes on with the next
+// token, at the root when a «}» had nothing left to close, and a broken file
+// stops reporting after its first hundred errors.
+//
+//     cInfAnalyzer inf("inf/program.inf", true);
+//     if (cIASection* screen = inf.GetRoot()->GetSection("Screen"))
+//         if (cIAItem* item = screen->GetItem("XResolution"))
+//             width = int(item->GetNumber(0));
+#pragma once
+
+#include "Common/System/Array.h"
+#include "Platform/Framework/String.h"
+
+class cIASection;
+class cInfTokenizer;
+
+class cInfAnalyzer
+{
+public:
+    // The first int32 of a file in the binary form.
+    static constexpr int kBinaryMagic = -23123;
+
+    // Receives the full text of a syntax error or a failed folder change.
+    using tErrorSink = void (*)(const CString& text);
+
+    // An empty document to build and save.
+    cInfAnalyzer();
+    // Loads the file at `path`. `quiet` is handed to the file opens, as the
+    // file layer's quiet flag. File errors propagate as cFileException.
+    cInfAnalyzer(const CString& path, bool quiet);
+    virtual ~cInfAnalyzer();
+
+    cInfAnalyzer(const cInfAnalyzer&) = delete;
+    cInfAnalyzer& operator=(const cInfAnalyzer&) = delete;
+
+    cIASection* GetRoot() const { return m_Root; }
+    const CString& GetFileName() const { return m_FileName; }
+
+    // Reads a file image already in memory, text or binary, into the root
+    // (what loading does once the file is open). `fileName` names the file
+    // in reports; includes are opened relative to the current folder.
+    // `key` identifies the file among those being read (see cInfTokenizer).
+    void ReadImage(const CString& fileName, const CString& image, const CString& key = CString());
+
+    // The text form, written to a file or into memory. The backup flag keeps
+    // an existing file as its ".back" copy.
+    void SaveAs(const CString& fileName, bool backup) const;
+    void Save(bool backup) const;
+    CString WriteText() const;
+
+    // The binary form. Throws cFileException, writing nothing, for a tree
+    // the form cannot hold (over 255 values in an item, over 65536 texts).
+    void SaveBinary(const CString& fileName, bool backup);
+    void SaveBinaryFile(CString fileName, bool backup);
+    CString WriteBinary(const CString& fileName);
+    static bool IsBinary(const char* data, int length);
+
+    bool IsEqual(const cInfAnalyzer& other) const;
+
+    // Builds the syntax error report of `message` around the tokenizer's
+    // current token and hands it to the error sink.
+    static void ReportError(const CString& message, cInfTokenizer& tokenizer);
+    // Null restores the default sink, the ErrorLog channel (tests install
+    // their own to see reports without ending the program).
+    static void SetErrorSink(tErrorSink sink);
+    static void Emit(const CString& text);
+
+private:
+    void Load(const CString& path);
+    void Parse(cInfTokenizer& tokenizer);
+    // Parses the item whose name is token i; returns the last token it took.
+    int ParseItem(cInfTokenizer& tokenizer, int i, cIASection* section);
+    // How many values the list starting at token `first` holds.
+    static int CountValues(const cInfTokenizer& tokenizer, int first);
+    void ReadBinary(const CString& fileName, const CString& image);
+
+    cIASection* m_Root;
+    CString m_FileName;
+    bool m_Quiet = true; // the file layer's quiet flag for the opens
+    tArray<CString> m_Strings; // the binary form's string table
+};

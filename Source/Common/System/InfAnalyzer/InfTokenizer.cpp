@@ -1,0 +1,474 @@
+// The .inf lexer (see InfTokenizer.h).
+#include "Common/System/InfAnalyzer/InfTokenizer.h"
+
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/InfAnalyzer/InfFileAccess.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+constexpr char kCR = 13;
+constexpr char kLF = 10;
+constexpr char kTab = 9;
+
+// Room for the tokens is made up front from the file's size, so that the
+// list rarely grows (growing copies every token).
+constexpr int kBytesPerTokenGuess = 12;
+constexpr int kMinTokenCapacity = 64;
+
+const char* const kDefineDirective = "#define";
+const char* const kIncludeDirective = "#include";
+
+// Lexing errors of our own, reported like the parser's syntax errors.
+const char* const kIncludeTooDeep = "#include nested too deep: ";
+const char* const kIncludeRepeated = "#include of a file that is already being read: ";
+const char* const kTooManyIncludes = "Too many #include directives: ";
+const char* const kEndlessDefines = "Too many #define substitutions, the rest are left out: ";
+
+// What ends a directive word or a define name (and is taken with it).
+bool EndsDirective(int ch)
+{
+    return ch == '[' || ch == '=' || ch == '{' || ch == '}' || ch == ';' || ch == kCR || ch == kTab ||
+           ch == ' ' || ch == '#';
+}
+
+// What ends an unquoted word (and is left for the next token), by byte: the
+// test runs for every byte of every word.
+constexpr std::array<bool, 256> kWordEnds = [] {
+    std::array<bool, 256> ends{};
+    for (char ch : {',', '[', '=', '{', '}', ';', kCR, kTab, '#'})
+        ends[static_cast<unsigned char>(ch)] = true;
+    return ends;
+}();
+
+bool EndsWord(int ch)
+{
+    return kWordEnds[static_cast<unsigned char>(ch)];
+}
+
+bool IsDigit(int ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+bool IsWhiteSpace(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+bool IsControlOrBlank(char ch)
+{
+    return static_cast<unsigned char>(ch) <= 32;
+}
+
+char UpperAscii(char ch)
+{
+    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+CString UpperAscii(const std::string& text)
+{
+    CString upper(text.data(), static_cast<int>(text.size()));
+    for (int i = 0; i < upper.GetLength(); ++i)
+        upper.SetAt(i, UpperAscii(upper[i]));
+    return upper;
+}
+
+// The C runtime's decimal conversion reads the longest valid prefix, and
+// nothing ("-", ".") reads as 0. The text holds digits and points only,
+// after an optional leading minus.
+float NumberValue(const char* begin, const char* end)
+{
+    // Up to 15 digits and 22 decimals, the digits as an integer and the
+    // power of ten are exact doubles, and their quotient is the correctly
+    // rounded value the full conversion gives too.
+    constexpr int kExactDigits = 15;
+    constexpr int kExactPowers = 23;
+    static const double kPowersOfTen[kExactPowers] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = begin < end && *begin == '-';
+    int64_t digits = 0;
+    int significant = 0;
+    int decimals = 0;
+    bool anyDigit = false;
+    bool point = false;
+    for (const char* p = begin + (negative ? 1 : 0); p < end; ++p)
+    {
+        if (*p == '.')
+        {
+            if (point)
+                break;
+            point = true;
+            continue;
+        }
+        anyDigit = true;
+        significant += significant > 0 || *p != '0' ? 1 : 0;
+        decimals += point ? 1 : 0;
+        if (significant > kExactDigits || decimals >= kExactPowers)
+        {
+            double value = 0.0;
+            std::from_chars(begin, end, value, std::chars_format::fixed);
+            return static_cast<float>(value);
+        }
+        digits = digits * 10 + (*p - '0');
+    }
+    if (!anyDigit)
+        return 0.0f; // nothing converted
+    const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+    return static_cast<float>(negative ? -magnitude : magnitude);
+}
+
+bool IsNumberPart(int ch)
+{
+    return IsDigit(ch) || ch == '.';
+}
+} // namespace
+
+cInfTokenizer::cInfTokenizer(const CString& fileName, const CString& key, const CString& content, bool quiet)
+    : m_FileName(fileName), m_Quiet(quiet)
+{
+    m_Tokens.SetCapacity(content.GetLength() / kBytesPerTokenGuess + kMinTokenCapacity);
+    Push(content, key, true);
+    Lex();
+    m_Segments.FreeToEmpty();
+    m_Data = nullptr;
+    m_Length = 0;
+}
+
+cInfTokenizer::~cInfTokenizer() = default;
+
+void cInfTokenizer::SaveTop()
+{
+    if (m_Segments.count > 0)
+        m_Segments[m_Segments.count - 1].position = m_Position;
+}
+
+void cInfTokenizer::LoadTop()
+{
+    const cSegment& top = m_Segments[m_Segments.count - 1];
+    m_Data = top.text.GetString();
+    m_Length = top.text.GetLength();
+    m_Position = top.position;
+}
+
+void cInfTokenizer::Push(const CString& text, const CString& fileKey, bool isFile)
+{
+    SaveTop();
+    (isFile ? m_FileSegments : m_DefineSegments) += 1;
+    cSegment* segment = m_Segments.AddSlot();
+    segment->text = text;
+    segment->position = 0;
+    segment->fileKey = fileKey;
+    segment->isFile = isFile;
+    LoadTop();
+}
+
+int cInfTokenizer::PeekNextSegment()
+{
+    while (m_Position >= m_Length)
+    {
+        if (m_Segments.count <= 1)
+            return kEnd;
+        (m_Segments[m_Segments.count - 1].isFile ? m_FileSegments : m_DefineSegments) -= 1;
+        m_Segments.RemoveAt(m_Segments.count - 1, true);
+        LoadTop();
+    }
+    return static_cast<signed char>(m_Data[m_Position]);
+}
+
+void cInfTokenizer::Lex()
+{
+    // Bytes of value 32 or below start no token; 128-255 count as negative.
+    for (int ch = CollectUntil(nullptr, [](int c) { return c > 32; }); ch != kEnd;
+         ch = CollectUntil(nullptr, [](int c) { return c > 32; }))
+    {
+        Advance();
+        switch (ch)
+        {
+        case '"': LexQuoted(); break;
+        case '#': LexDirective(); break;
+        case ',': AddToken(eInfToken::Comma); break;
+        case '=': AddToken(eInfToken::Equal); break;
+        case '{': AddToken(eInfToken::BlockStart); break;
+        case '}': AddToken(eInfToken::BlockEnd); break;
+        case ';': SkipComment(); break;
+        case '[': LexSectionName(); break;
+        default:
+            if (IsDigit(ch) || ch == '.' || ch == '-')
+                LexNumber(static_cast<char>(ch));
+            else
+                LexWord(static_cast<char>(ch));
+            break;
+        }
+    }
+}
+
+void cInfTokenizer::LexQuoted()
+{
+    const int start = static_cast<int>(m_Texts.size());
+    for (;;)
+    {
+        const int ch = CollectUntil(&m_Texts, [](int c) { return c == '"' || c == kLF; });
+        if (ch == kEnd)
+            break;
+        Advance(); // line feeds are dropped
+        if (ch == '"')
+            break;
+    }
+    AddTextToken(eInfToken::String, start, nullptr);
+}
+
+void cInfTokenizer::CollectToDirectiveEnd(std::string& out)
+{
+    for (int ch = Peek(); ch != kEnd; ch = Peek())
+    {
+        Advance();
+        if (EndsDirective(ch))
+            return;
+        out += static_cast<char>(ch);
+    }
+}
+
+void cInfTokenizer::LexDirective()
+{
+    std::string word = "#";
+    CollectToDirectiveEnd(word);
+    if (word == kDefineDirective)
+        LexDefine();
+    else if (word == kIncludeDirective)
+        LexInclude();
+}
+
+void cInfTokenizer::LexDefine()
+{
+    int ch = Peek();
+    while (ch != kEnd && ch < 'A')
+    {
+        Advance();
+        ch = Peek();
+    }
+    std::string name;
+    CollectToDirectiveEnd(name);
+
+    for (ch = Peek(); ch == kCR || ch == kTab || ch == ' '; ch = Peek())
+        Advance();
+    std::string value;
+    if (ch != kEnd)
+    {
+        Advance();
+        value += static_cast<char>(ch);
+    }
+    for (ch = Peek(); ch != kEnd && ch != ';'; ch = Peek())
+    {
+        Advance();
+        if (ch == kCR)
+            break;
+        value += static_cast<char>(ch);
+    }
+
+    cDefine define;
+    define.Name = UpperAscii(name);
+    define.Value = CString(value.data(), static_cast<int>(value.size()));
+    for (cDefine& existing : m_Defines)
+    {
+        if (existing.Name == define.Name)
+        {
+            existing.Value = define.Value;
+            return;
+        }
+    }
+    m_Defines.Add(define);
+}
+
+void cInfTokenizer::LexInclude()
+{
+    int ch = Peek();
+    while (ch != kEnd && ch != '"')
+    {
+        Advance();
+        ch = Peek();
+    }
+    if (ch != kEnd)
+        Advance();
+    std::string name;
+    for (ch = Peek(); ch != kEnd; ch = Peek())
+    {
+        Advance();
+        if (ch == '"')
+            break;
+        name += static_cast<char>(ch);
+    }
+    const CString fileName(name.data(), static_cast<int>(name.size()));
+
+    if (m_FileSegments >= kMaxIncludeDepth)
+        return ReportLexError(kIncludeTooDeep + fileName);
+    if (m_IncludeCount >= kMaxIncludes)
+        return ReportLexError(kTooManyIncludes + fileName);
+    ++m_IncludeCount;
+    const cInfFileImage image = InfReadIncludedFile(fileName, m_Quiet);
+    if (IsBeingRead(image.key))
+        return ReportLexError(kIncludeRepeated + fileName);
+    Push(image.bytes, image.key, true);
+}
+
+void cInfTokenizer::SkipComment()
+{
+    if (CollectUntil(nullptr, [](int c) { return c == kCR; }) != kEnd)
+        Advance();
+}
+
+void cInfTokenizer::LexSectionName()
+{
+    const int start = static_cast<int>(m_Texts.size());
+    if (CollectUntil(&m_Texts, [](int c) { return c == ']'; }) != kEnd)
+        Advance();
+    AddTextToken(eInfToken::SectionName, start, IsControlOrBlank);
+}
+
+void cInfTokenizer::LexNumber(char first)
+{
+    // Usually the whole number lies in the text being read: convert it there.
+    const char* begin = m_Data + m_Position - 1;
+    const char* end = m_Data + m_Length;
+    const char* p = m_Data + m_Position;
+    while (p < end && IsNumberPart(static_cast<signed char>(*p)))
+        ++p;
+    if (p < end)
+    {
+        m_Position = static_cast<int>(p - m_Data);
+        AddToken(eInfToken::Number, 0, 0, NumberValue(begin, p));
+        return;
+    }
+    m_Scratch.assign(1, first);
+    CollectUntil(&m_Scratch, [](int c) { return !IsNumberPart(c); });
+    AddToken(eInfToken::Number, 0, 0, NumberValue(m_Scratch.data(), m_Scratch.data() + m_Scratch.size()));
+}
+
+void cInfTokenizer::LexWord(char first)
+{
+    const int start = static_cast<int>(m_Texts.size());
+    m_Texts += first;
+    CollectUntil(&m_Texts, EndsWord);
+    AddTextToken(eInfToken::String, start, IsWhiteSpace);
+    if (m_SubstitutionsStopped || m_Defines.count == 0)
+        return;
+    const cInfToken& word = m_Tokens[m_Tokens.count - 1];
+    const cDefine* define = FindDefine(m_Texts.data() + word.TextStart, word.TextLength);
+    if (!define)
+        return;
+    if (!CountSubstitution())
+    {
+        m_SubstitutionsStopped = true;
+        const int current = m_Tokens.count - 1;
+        ReportLexError(kEndlessDefines + GetText(current));
+        return;
+    }
+    // The word gives way to the define's value, read next.
+    m_Texts.resize(static_cast<size_t>(start));
+    --m_Tokens.count;
+    Push(define->Value, CString(), false);
+}
+
+void cInfTokenizer::AddToken(eInfToken type, int textStart, int textLength, float number)
+{
+    cInfToken* token = m_Tokens.AddSlot();
+    token->Type = type;
+    token->TextStart = textStart;
+    token->TextLength = textLength;
+    token->Number = number;
+}
+
+void cInfTokenizer::AddTextToken(eInfToken type, int start, bool (*trim)(char))
+{
+    int first = start;
+    int last = static_cast<int>(m_Texts.size());
+    if (trim)
+    {
+        while (first < last && trim(m_Texts[first]))
+            ++first;
+        while (last > first && trim(m_Texts[last - 1]))
+            --last;
+        m_Texts.resize(static_cast<size_t>(last));
+    }
+    AddToken(type, first, last - first);
+}
+
+CString cInfTokenizer::GetText(int i) const
+{
+    static const char* const kSigns[] = {"{", "}", "", "", "=", "", ","};
+    const cInfToken& token = m_Tokens[i];
+    if (token.Type == eInfToken::String || token.Type == eInfToken::SectionName)
+        return CString(m_Texts.data() + token.TextStart, token.TextLength);
+    return kSigns[static_cast<int>(token.Type)];
+}
+
+bool cInfTokenizer::CountSubstitution()
+{
+    int file = m_Segments.count - 1;
+    while (!m_Segments[file].isFile)
+        --file;
+    const int position = file == m_Segments.count - 1 ? m_Position : m_Segments[file].position;
+    const bool inPlace = file == m_LastFileSegment && position == m_LastFilePosition;
+    m_SubstitutionsInPlace = inPlace ? m_SubstitutionsInPlace + 1 : 0;
+    m_LastFileSegment = file;
+    m_LastFilePosition = position;
+    return ++m_SubstitutionCount <= kMaxSubstitutions && m_DefineSegments < kMaxSubstitutionDepth &&
+           m_SubstitutionsInPlace < kMaxSubstitutionsInPlace;
+}
+
+CString cInfTokenizer::GetSharedText(int i)
+{
+    const cInfToken& token = m_Tokens[i];
+    if (token.TextLength > kMaxSharedTextLength || (token.Type != eInfToken::String && token.Type != eInfToken::SectionName))
+        return GetText(i);
+    const char* text = m_Texts.data() + token.TextStart;
+    // The length and the first and last bytes tell most texts apart.
+    uint32_t hash = static_cast<uint32_t>(token.TextLength) * 2654435761u;
+    for (int k : {0, 1, 2, token.TextLength / 2, token.TextLength - 2, token.TextLength - 1})
+        hash = (hash ^ static_cast<unsigned char>(text[k >= 0 && k < token.TextLength ? k : 0])) * 16777619u;
+    if (m_SharedTexts.count == 0)
+        m_SharedTexts.SetCount(kSharedTextSlots);
+    CString& slot = m_SharedTexts[static_cast<int>(hash % kSharedTextSlots)];
+    if (slot.GetLength() != token.TextLength || std::memcmp(slot.GetString(), text, token.TextLength) != 0)
+        slot = CString(text, token.TextLength);
+    return slot;
+}
+
+const cInfTokenizer::cDefine* cInfTokenizer::FindDefine(const char* name, int length) const
+{
+    for (const cDefine& define : m_Defines)
+    {
+        if (define.Name.GetLength() != length)
+            continue;
+        const char* stored = define.Name.GetString();
+        int i = 0;
+        while (i < length && UpperAscii(name[i]) == stored[i])
+            ++i;
+        if (i == length)
+            return &define;
+    }
+    return nullptr;
+}
+
+bool cInfTokenizer::IsBeingRead(const CString& key) const
+{
+    for (const cSegment& segment : m_Segments)
+    {
+        if (!segment.fileKey.IsEmpty() && segment.fileKey == key)
+            return true;
+    }
+    return false;
+}
+
+void cInfTokenizer::ReportLexError(const CString& message)
+{
+    const int current = m_Current;
+    m_Current = m_Tokens.count;
+    cInfAnalyzer::ReportError(message, *this);
+    m_Current = current;
+}

@@ -1,0 +1,107 @@
+// Reading tab-separated tables (see TabTable.h).
+#include "Common/System/TabTable.h"
+
+#include "Common/System/File.h"
+
+namespace
+{
+constexpr char kTab = '\t';
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+constexpr char kQuote = '"';
+
+CString Unquoted(const CString& cell)
+{
+    const int length = cell.GetLength();
+    if (length >= 2 && cell[0] == kQuote && cell[length - 1] == kQuote)
+        return cell.Mid(1, length - 2);
+    return cell;
+}
+} // namespace
+
+// Walks the bytes of the file line by line.
+class cTabTable::cReader
+{
+public:
+    cReader(const char* bytes, int size) : m_Bytes(bytes), m_Size(size) {}
+
+    bool AtEnd() const { return m_Position >= m_Size; }
+
+    // The cells of the next line; `header` keeps quotes and an empty cell
+    // before a TAB at the line's end.
+    void ReadLine(tArray<CString>& cells, bool header)
+    {
+        int start = m_Position;
+        while (m_Position < m_Size)
+        {
+            const char ch = m_Bytes[m_Position];
+            if (ch == kTab)
+            {
+                const CString cell(m_Bytes + start, m_Position - start);
+                cells.Add(header ? cell : Unquoted(cell));
+                start = ++m_Position;
+            }
+            else if (ch == kCR || ch == kLF)
+            {
+                AddLast(cells, start);
+                ++m_Position;
+                if (ch == kCR && m_Position < m_Size && m_Bytes[m_Position] == kLF)
+                    ++m_Position;
+                return;
+            }
+            else
+                ++m_Position;
+        }
+        AddLast(cells, start);
+    }
+
+private:
+    void AddLast(tArray<CString>& cells, int start) const
+    {
+        if (m_Position > start)
+            cells.Add(CString(m_Bytes + start, m_Position - start));
+    }
+
+    const char* m_Bytes;
+    int m_Size;
+    int m_Position = 0;
+};
+
+CString cTabTable::cRow::GetCell(const CString& columnName) const
+{
+    return GetCellAt(m_Columns->Get(columnName));
+}
+
+CString cTabTable::cRow::GetCellAt(int column) const
+{
+    return column >= 0 && column < m_Cells.count ? m_Cells[column] : CString();
+}
+
+cTabTable::cTabTable(const CString& fileName, bool hasHeader)
+{
+    cFile file(fileName, kFileMemoryImage);
+    const int size = file.GetLength();
+    CString bytes;
+    file.Read(bytes.GetBufferSetLength(size), size);
+    file.Close();
+
+    cReader reader(bytes.GetString(), size);
+    if (hasHeader)
+    {
+        tArray<CString> names;
+        reader.ReadLine(names, true);
+        for (int i = 0; i < names.count; ++i)
+            m_Columns.Add(names[i], i);
+    }
+    while (!reader.AtEnd())
+    {
+        cRow* row = new cRow(&m_Columns);
+        m_Rows.Add(row);
+        reader.ReadLine(row->m_Cells, false);
+    }
+}
+
+cTabTable::~cTabTable()
+{
+    m_Rows.DeleteAll();
+}

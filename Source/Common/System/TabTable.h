@@ -1,0 +1,58 @@
+// cTabTable: a tab-separated text table read whole into memory.
+//
+// Mission objectives, the message and speech kits and the interface texts
+// are such tables: one row per line, cells separated by TAB, and a first row
+// naming the columns. The caller turns each row into its own objects, cell by
+// column name, and then drops the table.
+//
+// Bytes are taken as they are: no trimming, no escapes. A cell ended by a
+// TAB that is wrapped in double quotes loses them; the last cell of a line
+// keeps its quotes. A line ending in TAB adds no empty last cell. Lines end in
+// CR LF, CR or LF alike, and the end of the file ends the last line.
+#pragma once
+
+#include "Common/System/Array.h"
+#include "Common/System/HashMap.h"
+#include "Platform/Framework/String.h"
+
+class cTabTable
+{
+public:
+    using tColumnMap = tHashMap<int, CString, kDefaultHashBuckets>;
+
+    class cRow
+    {
+    public:
+        explicit cRow(const tColumnMap* columns) : m_Columns(columns) {}
+
+        // The cell of that column, or the empty text when the row is shorter.
+        // A name that is not a column throws cItemNotFoundException.
+        CString GetCell(const CString& columnName) const;
+        // The cell at a column number from 0, or the empty text.
+        CString GetCellAt(int column) const;
+        int GetCellCount() const { return m_Cells.count; }
+
+    private:
+        friend class cTabTable;
+        tArray<CString> m_Cells;
+        const tColumnMap* m_Columns; // the table's, borrowed
+    };
+
+    // Reads the whole file; file errors propagate from the file layer.
+    cTabTable(const CString& fileName, bool hasHeader);
+    ~cTabTable();
+
+    cTabTable(const cTabTable&) = delete;
+    cTabTable& operator=(const cTabTable&) = delete;
+
+    int GetRowCount() const { return m_Rows.count; }
+    const cRow* GetRow(int i) const { return m_Rows[i]; }
+    // The header's column number of a name (the leftmost when repeated); false when absent.
+    bool FindColumn(const CString& name, int& column) const { return m_Columns.Lookup(name, column); }
+
+private:
+    class cReader;
+
+    tColumnMap m_Columns;
+    tArray<cRow*> m_Rows; // owned
+};

@@ -1,0 +1,210 @@
+// The .inf document model and the text writer: lookups, the file layout byte
+// for byte, number and text forms, and text round trips.
+#include "InfTestSupport.h"
+
+#include "Common/System/Exception.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string Text(const cInfAnalyzer& inf)
+{
+    const CString text = inf.WriteText();
+    return std::string(text.GetString(), text.GetLength());
+}
+
+TEST(InfDocument, LooksUpNamesInAnyCaseAndFindsTheFirst)
+{
+    cInfAnalyzer inf;
+    cIASection* root = inf.GetRoot();
+    EXPECT_EQ(root->GetName(), "Root");
+    cIAItem* color = root->AddItem("Color");
+    root->AddItem("COLOR");
+    cIAItem* first = root->AddItem("Pos");
+    root->AddItem("Pos");
+    cIASection* units = root->AddSection(" Units ");
+
+    EXPECT_EQ(root->GetItem("color"), color);
+    EXPECT_EQ(root->GetItem("COLOR"), color);
+    EXPECT_EQ(root->GetItem("pos"), first);
+    EXPECT_EQ(root->GetItem("Po"), nullptr);
+    EXPECT_EQ(root->GetItem("Poss"), nullptr);
+    EXPECT_EQ(units->GetName(), "Units");
+    EXPECT_EQ(units->GetParent(), nullptr);
+    EXPECT_EQ(root->GetSection("UNITS"), units);
+    EXPECT_FALSE(root->HasSection("Color"));
+    EXPECT_TRUE(root->HasItem("pOS"));
+    EXPECT_EQ(root->GetItemCount(), 4);
+    EXPECT_EQ(root->GetItemAt(4), nullptr);
+    EXPECT_EQ(root->GetSectionAt(-1), nullptr);
+}
+
+TEST(InfDocument, ValuesPastTheCountReadAsNothing)
+{
+    cInfAnalyzer inf;
+    cIAItem* item = inf.GetRoot()->AddItem("Colour");
+    item->AddNumber(255);
+    item->AddString("red");
+    EXPECT_EQ(item->GetValueCount(), 2);
+    EXPECT_TRUE(item->IsNumber(0));
+    EXPECT_EQ(item->GetNumber(0), 255.0f);
+    EXPECT_EQ(item->GetString(0), "");
+    EXPECT_EQ(item->GetString(1), "red");
+    EXPECT_EQ(item->GetNumber(1), 0.0f);
+    EXPECT_FALSE(item->IsNumber(2));
+    EXPECT_EQ(item->GetNumber(3), 0.0f);
+    EXPECT_EQ(item->GetString(-1), "");
+    EXPECT_EQ(item->GetValue(2), nullptr);
+}
+
+TEST(InfDocument, EqualityComparesNamesValuesAndOrder)
+{
+    auto build = [](cInfAnalyzer& inf, const char* sectionName, float number) {
+        cIAItem* item = inf.GetRoot()->AddSection(sectionName)->AddItem("X");
+        item->AddNumber(number);
+        item->AddString("a");
+    };
+    cInfAnalyzer a, b, c, d;
+    build(a, "S", 1);
+    build(b, "S", 1);
+    build(c, "s", 1);
+    build(d, "S", 2);
+    EXPECT_TRUE(a.IsEqual(b));
+    EXPECT_FALSE(a.IsEqual(c));
+    EXPECT_FALSE(a.IsEqual(d));
+    cInfAnalyzer text, number;
+    text.GetRoot()->AddItem("V")->AddString("1");
+    number.GetRoot()->AddItem("V")->AddNumber(1);
+    EXPECT_FALSE(text.IsEqual(number));
+}
+
+TEST(InfTextWriter, WritesTheLayoutByteForByte)
+{
+    cInfAnalyzer inf;
+    cIASection* root = inf.GetRoot();
+    root->AddItem("A")->AddNumber(1);
+    root->AddItem("B")->AddString("Tank");
+    root->AddSection("S")->AddItem("X")->AddNumber(0.5f);
+    EXPECT_EQ(Text(inf), "A = 1\r\nB = Tank\r\n\r\n[S]\r\n{\r\n\tX = 0.5\r\n\r\n}\r\n");
+
+    cInfAnalyzer nested;
+    cIASection* s = nested.GetRoot()->AddSection("S");
+    cIAItem* v = s->AddItem("V");
+    v->AddNumber(1);
+    v->AddString("Tank");
+    v->AddNumber(-1.25f);
+    s->AddItem("Empty");
+    s->AddSection("T")->AddItem("Z")->AddNumber(2);
+    nested.GetRoot()->AddSection("U");
+    EXPECT_EQ(Text(nested), "\r\n[S]\r\n{\r\n\tV = 1, Tank, -1.25\r\n\tEmpty = \r\n\r\n"
+                            "\t[T]\r\n\t{\r\n\t\tZ = 2\r\n\r\n\t}\r\n}\r\n[U]\r\n{\r\n\r\n}\r\n");
+}
+
+TEST(InfTextWriter, WritesNumbers)
+{
+    struct cCase
+    {
+        float number;
+        const char* text;
+    };
+    const cCase cases[] = {
+        {2.0f, "2"},       {0.1f, "0.1"},           {-0.00000001f, "-0"},       {1234567.5f, "1234567.5"},
+        {3.0f, "3"},       {0.5f, "0.5"},           {-1.25f, "-1.25"},          {3e9f, "3000000000"},
+        {-0.0f, "-0"},     {1e-8f, "0"},            {-2147483648.0f, "-2147483648"}, {0.3f, "0.3"},
+        {100.25f, "100.25"}, {0.0000001f, "0.0000001"},
+    };
+    for (const cCase& c : cases)
+    {
+        cInfAnalyzer inf;
+        inf.GetRoot()->AddItem("V")->AddNumber(c.number);
+        EXPECT_EQ(Text(inf), std::string("V = ") + c.text + "\r\n\r\n") << c.number;
+    }
+}
+
+TEST(InfTextWriter, QuotesTextsTheReaderWouldTakeApart)
+{
+    struct cCase
+    {
+        std::string value;
+        std::string written;
+    };
+    const cCase cases[] = {
+        {"Tank", "Tank"},
+        {"tank_a", "tank_a"},
+        {"T34", "\"T34\""},
+        {"Big Tank", "\"Big Tank\""},
+        {"3rd", "\"3rd\""},
+        {"-x", "\"-x\""},
+        {"", "\"\""},
+        {"a]", "\"a]\""},
+        {"\xE9t\xE9", "\"\xE9t\xE9\""},
+        // Beyond the layout the program always wrote: these would be split or cut.
+        {"a,b", "\"a,b\""},
+        {"a;b", "\"a;b\""},
+        {"a=b", "\"a=b\""},
+        {"a#b", "\"a#b\""},
+        {"a\tb", "\"a\tb\""},
+        {"Tank\v", "\"Tank\v\""},
+        // No quoted form holds a double quote or a line feed.
+        {"Say\"hi\"", "Say\"hi\""},
+        {"Tank\nA", "Tank\nA"},
+        {"\"x\"", "\"'x'\""},
+        {"1\nb", "\"1b\""},
+        {"a \"b\", c", "\"a 'b', c\""},
+    };
+    for (const cCase& c : cases)
+    {
+        cInfAnalyzer inf;
+        inf.GetRoot()->AddItem("V")->AddString(CString(c.value.data(), int(c.value.size())));
+        EXPECT_EQ(Text(inf), "V = " + c.written + "\r\n\r\n") << c.value;
+    }
+}
+
+TEST(InfTextWriter, RoundTripsThroughTheReader)
+{
+    const char* texts[] = {"Tank", "Big Tank", "T34", "-x", "", "a,b;c=d#e", "x\ty", "{[}]", "Say\"hi\"", "Tank\nA",
+                           "\"q\"", "1\nb", " lead", "trail ", "\xE9", "A \"b\" = c"};
+    cInfAnalyzer inf;
+    cIASection* root = inf.GetRoot();
+    for (const char* text : texts)
+        root->AddItem("T")->AddString(text);
+    cIAItem* numbers = root->AddSection("Numbers")->AddItem("N");
+    for (float number : {0.5f, -3.0f, 1234567.5f, 0.25f})
+        numbers->AddNumber(number);
+    root->GetSection("Numbers")->AddSection("Deep")->AddItem("Z")->AddString("z");
+
+    const std::string first = Text(inf);
+    cCapturedReports reports;
+    cInfAnalyzer read;
+    read.ReadImage("t.inf", CString(first.data(), int(first.size())));
+    EXPECT_TRUE(cCapturedReports::Reports().empty());
+    EXPECT_EQ(Text(read), first);
+
+    // Every text but the three that hold a double quote or line feed inside quotes comes back unchanged.
+    for (int i = 0; i < root->GetItemCount(); ++i)
+    {
+        const std::string text = texts[i];
+        const bool lossy = text == "\"q\"" || text == "1\nb" || text == "A \"b\" = c";
+        EXPECT_EQ(read.GetRoot()->GetItemAt(i)->GetString(0) == root->GetItemAt(i)->GetString(0), !lossy) << text;
+    }
+}
+
+TEST(InfTextWriter, SavesWithABackupOfThePreviousFile)
+{
+    cInfDataTree tree;
+    tree.Write("inf/options.inf", "Old = 1\r\n");
+    cInfAnalyzer inf;
+    inf.GetRoot()->AddItem("New")->AddNumber(2);
+    inf.SaveAs("inf\\options.inf", true);
+    EXPECT_EQ(tree.Read("inf/options.inf"), "New = 2\r\n\r\n");
+    EXPECT_EQ(tree.Read("inf/options.inf.back"), "Old = 1\r\n");
+
+    cInfAnalyzer loaded("inf/options.inf", true);
+    EXPECT_TRUE(loaded.IsEqual(inf));
+    loaded.GetRoot()->AddItem("More")->AddString("x");
+    loaded.Save(false);
+    EXPECT_EQ(tree.Read("inf/options.inf"), "New = 2\r\nMore = x\r\n\r\n");
+    EXPECT_EQ(tree.Read("inf/options.inf.back"), "Old = 1\r\n");
+}
+} // namespace

@@ -1,0 +1,87 @@
+// What both .inf fuzz targets share: a quiet error sink, an empty data tree
+// (so that "#include" finds nothing outside the test), and what one input
+// must satisfy; test_System replays the kept inputs through the same checks.
+#pragma once
+
+#include "Common/System/Exception.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Platform/Win32/PathResolver.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+inline void PrepareInfFuzzing()
+{
+    static const bool prepared = [] {
+        cInfAnalyzer::SetErrorSink([](const CString&) {});
+        std::string folder = (std::filesystem::temp_directory_path() / "vantrel-fuzz-XXXXXX").string();
+        if (!mkdtemp(folder.data()))
+            std::abort();
+        cPathResolver::Instance().SetDataRoot(folder);
+        return true;
+    }();
+    (void)prepared;
+}
+
+// Writes the document in the binary form, reads it back and writes it again:
+// both writes must give the same bytes (comparing bytes, not trees, lets a
+// NaN value, which equals nothing, pass). Trees the form cannot hold are
+// refused with a file error.
+inline bool BinaryRoundTripHolds(cInfAnalyzer& document)
+{
+    CString bytes;
+    try
+    {
+        bytes = document.WriteBinary("fuzz.inf");
+    }
+    catch (const cException&)
+    {
+        return true;
+    }
+    cInfAnalyzer back;
+    back.ReadImage("fuzz.inf", bytes);
+    const CString again = back.WriteBinary("fuzz.inf");
+    return again.GetLength() == bytes.GetLength() &&
+           std::memcmp(again.GetString(), bytes.GetString(), bytes.GetLength()) == 0;
+}
+
+// One input of the text target: any bytes as a file image.
+inline bool TextInputHolds(const uint8_t* data, size_t size)
+{
+    const CString image(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    cInfAnalyzer document;
+    try
+    {
+        document.ReadImage("fuzz.inf", image);
+    }
+    catch (const cException&)
+    {
+        return true;
+    }
+    document.WriteText();
+    // A text holding a NUL byte cannot pass through the binary string table.
+    if (cInfAnalyzer::IsBinary(image.GetString(), image.GetLength()) || std::memchr(data, 0, size))
+        return true;
+    return BinaryRoundTripHolds(document);
+}
+
+// One input of the binary target: any bytes after the magic.
+inline bool BinaryInputHolds(const uint8_t* data, size_t size)
+{
+    std::string bytes("\xAD\xA5\xFF\xFF", 4);
+    bytes.append(reinterpret_cast<const char*>(data), size);
+    cInfAnalyzer document;
+    try
+    {
+        document.ReadImage("fuzz.inf", CString(bytes.data(), static_cast<int>(bytes.size())));
+    }
+    catch (const cFileException&)
+    {
+        return true;
+    }
+    document.WriteText();
+    return BinaryRoundTripHolds(document);
+}
