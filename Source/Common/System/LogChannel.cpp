@@ -2,6 +2,7 @@
 
 #include "Common/System/File.h"
 #include "Common/System/FileName.h"
+#include "Common/System/InfAnalyzer/InfLogSwitches.h"
 #include "Common/System/LogSwitches.h"
 #include "Common/System/ProgramVersion.h"
 #include "Common/System/Startup.h"
@@ -230,9 +231,9 @@ cLogChannel* const kAllChannels[] = {&ErrorLog,  &DebugLog,  &WarningLog, &ProgL
 } // namespace
 
 // The channels are built before the pass (ProgramGlobals.cpp) while no
-// `.inf` reader is installed yet; the pass reads their switches again, and
-// closes their files last at exit.
-STARTUP_STEP(kStartupLogChannels, "log channel switches", &ReadLogChannelSwitches, &CloseAllLogChannels);
+// `.inf` reader is installed yet; the pass installs it and reads their
+// switches from inf/program.inf again, and closes their files last at exit.
+STARTUP_STEP(kStartupLogChannels, "log channel switches", &InstallInfLogSwitches, &CloseAllLogChannels);
 
 void CloseAllLogChannels()
 {

@@ -67,12 +67,16 @@ void CleanupProbe()
     Say(ClockRegistered() ? "clean-up: clock still on its server" : "clean-up: clock gone");
 }
 
-// The program's life in a fresh process: the pass, a channel written, the
-// exit.
-void RunProgram(const char* logFolder)
+// The program's life in a fresh process, in a data tree whose
+// inf/program.inf switches MultiLog on: the pass, a channel written, the exit.
+void RunProgram(const cTempTree& tree)
 {
-    cPathResolver::Instance().SetLogFolder(logFolder);
+    tree.Write("inf/program.inf", "[Log]\r\n{\r\n  MultiLogRelease = 1\r\n}\r\n");
+    cPathResolver::Instance().SetDataRoot(tree.Root());
+    cPathResolver::Instance().SetLogFolder(tree.Root() / "log");
+    Say(MultiLog.IsReleaseEnabled() ? "before: MultiLog on" : "before: MultiLog off");
     RunStartupRegistration();
+    Say(MultiLog.IsReleaseEnabled() ? "after: MultiLog on" : "after: MultiLog off");
     AddExitCleanup(&CleanupProbe);
     // The first line closes every channel (none was closed for a while);
     // the second stays open.
@@ -86,10 +90,12 @@ TEST(StartupDeathTest, PassOrderAndExitOrder)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: nothing built yet
     cTempTree tree;
-    EXPECT_EXIT(RunProgram(tree.Root().c_str()), testing::ExitedWithCode(0),
-                "before the clock: no clock\n"
+    EXPECT_EXIT(RunProgram(tree), testing::ExitedWithCode(0),
+                "before: MultiLog off\n"
+                ".*before the clock: no clock\n"
                 ".*after the clock: both callbacks\n"
                 ".*after the classes: all made\n"
+                ".*after: MultiLog on\n"
                 ".*running: channel open\n"
                 ".*clean-up: clock still on its server\n"
                 ".*teardown after the clock\n"
