@@ -1,8 +1,11 @@
+// Reference counting and the range clamp of the plain attribute kinds.
 #include "Common/Reflection/Attribute.h"
 
 #include "Common/Reflection/Class.h"
 
 IMPLEMENT_CLASS(cAttribute);
+IMPLEMENT_CLASS(cClassAttribute);
+IMPLEMENT_CLASS(cTypeAttribute);
 
 cAttribute* cAttribute::AddRef()
 {
@@ -19,4 +22,23 @@ int cAttribute::ReleaseRef()
         return 0;
     }
     return --m_RefCount;
+}
+
+float cMinMaxAttribute::Clamp(float value) const
+{
+    if (value > m_Max)
+        return m_Max;
+    if (value < m_Min)
+        return m_Min;
+    return value;
+}
+
+int cMinMaxAttribute::Clamp(int value) const
+{
+    const float asFloat = float(value);
+    if (asFloat > m_Max)
+        return int(m_Max);
+    if (asFloat < m_Min)
+        return int(m_Min);
+    return value;
 }

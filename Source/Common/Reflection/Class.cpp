@@ -85,6 +85,15 @@ cClass::cClass(cClass* base)
         base->AddDerivedClass(this);
 }
 
+cClass::cClass(cDetached) {}
+
+void cClass::DeleteOwnProperties()
+{
+    m_Properties.DeleteAll();
+    m_OwnPropertyNames.Clear();
+    m_NamesCached = false;
+}
+
 cClass::~cClass()
 {
     tHashMap<cAttribute*, int>::iterator it(m_Attributes);
@@ -139,7 +148,10 @@ bool cClass::IsDerivedFrom(const cClass* base, const cClass* metaclass)
     return false;
 }
 
-bool cClass::IsSameClass(const cClass* a, const cClass* b) { return a->m_Id == b->m_Id; }
+bool cClass::IsSameClass(const cClass* a, const cClass* b)
+{
+    return a == b || (a->m_Id == b->m_Id && a->m_Id != kNoClassId);
+}
 
 void cClass::AddProperty(cProperty* property)
 {
@@ -177,6 +189,12 @@ void cClass::InheritAttributes(const tHashMap<cAttribute*, int>& attributes)
         if (cAttribute* attribute = it.GetValue())
             attribute->AddRef();
     }
+}
+
+const tArray<cClass*>& cClass::GetDerivedClasses() const
+{
+    cClassForcer::ForcePending();
+    return m_DerivedClasses;
 }
 
 int cClass::NewClassId() { return g_NextClassId++; }

@@ -28,6 +28,9 @@ class cAttribute;
 class cClass
 {
 public:
+    // The id of a metaclass outside the class tree; no class has it as an ancestor.
+    static constexpr int kNoClassId = -1;
+
     cClass(const cClass&) = delete;
     cClass& operator=(const cClass&) = delete;
     // Releases the class attributes and deletes the properties.
@@ -67,7 +70,9 @@ public:
 
     int GetId() const { return m_Id; }
     const tArray<int>& GetAncestorIds() const { return m_AncestorIds; }
-    const tArray<cClass*>& GetDerivedClasses() const { return m_DerivedClasses; }
+    // Every class derived directly from this one; like the registry, it
+    // holds every class linked in, also before the start-up pass.
+    const tArray<cClass*>& GetDerivedClasses() const;
     const tHashMap<cAttribute*, int>& GetAttributes() const { return m_Attributes; }
     void AddDerivedClass(cClass* derived) { m_DerivedClasses.Add(derived); }
 
@@ -79,11 +84,20 @@ protected:
     // ids, then takes a new id and enters itself among the base's derived
     // classes.
     explicit cClass(cClass* base);
+    // A metaclass outside the class tree (the multi-object proxy's): no
+    // class id, no ancestor ids, no attributes, never registered.
+    struct cDetached
+    {
+    };
+    explicit cClass(cDetached);
+
+    // Deletes the class's own properties (the proxy rebuilds its own).
+    void DeleteOwnProperties();
 
     cProperty* FindOwnProperty(const CString& name) const { return m_Properties.Find(name); }
 
 private:
-    int m_Id = 0;
+    int m_Id = kNoClassId;
     tArray<int> m_AncestorIds;
     tArray<cClass*> m_DerivedClasses;
     tHashMap<cProperty*, CString> m_Properties; // owned
@@ -144,6 +158,26 @@ public:
     cProperty& AddProperty(const CString& name, Getter getter, Setter setter)
     {
         auto* property = new tValueProperty<X, Getter, Setter>(name, getter, setter);
+        cClass::AddProperty(property);
+        return *property;
+    }
+
+    // Declares a keyed value property: its one getter returns the keyed
+    // value object (pointer or reference).
+    template <class Getter>
+    cProperty& AddProperty(const CString& name, Getter getter)
+    {
+        auto* property = new tKeyedProperty<X, Getter>(name, getter);
+        cClass::AddProperty(property);
+        return *property;
+    }
+
+    // Declares an object array property from its five operations.
+    template <class Count, class GetItem, class Insert, class Remove, class Swap>
+    cProperty& AddProperty(const CString& name, Count count, GetItem getItem, Insert insert, Remove remove, Swap swap)
+    {
+        auto* property = new tArrayProperty<X, Count, GetItem, Insert, Remove, Swap>(name, count, getItem, insert,
+                                                                                      remove, swap);
         cClass::AddProperty(property);
         return *property;
     }

@@ -1,6 +1,7 @@
 #include "Common/Reflection/Object.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/PropertyValue.h"
 
 IMPLEMENT_CLASS(cObject);
 

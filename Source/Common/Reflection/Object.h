@@ -22,10 +22,16 @@
 //
 //     void cTank::DeclareClass(cClass1& c)
 //     {
-//         c.SetAttribute(20, new cNameAttribute("Tank"));                  // class attributes
-//         c.AddProperty("Armour", &cTank::GetArmour, &cTank::SetArmour)    // properties, in order
-//             .SetAttribute(102, new cTypeAttribute(3));                   // with their attributes
+//         c.SetAttribute(kAttrDisplayName, new cNameAttribute("Tank"));   // class attributes
+//         c.AddProperty("Armour", &cTank::GetArmour, &cTank::SetArmour)    // properties, in order,
+//             .SetAttribute(kAttrStorage, new cTypeAttribute(3));          // with their attributes
+//         c.AddProperty("Turret", &cTank::GetTurret, &cTank::SetTurret);   // a pointer to a reflected class
+//         c.AddProperty("Crew", &cTank::GetCrewCount, &cTank::GetCrewMember, // an object array
+//                       &cTank::InsertCrewMember, &cTank::RemoveCrewMember, &cTank::SwapCrewMembers);
+//         c.AddProperty("Smoke", &cTank::GetSmokeKeys);                     // a keyed value
 //     }
+//
+// The type code follows from what the getter returns (Property.h lists them).
 //
 // That is all: cTank can then be created by name (cClass::FindClass("cTank")
 // ->CreateObject()), tested by kind (object->IsA<cTank>(), ObjectCast<cTank>),
@@ -40,6 +46,7 @@
 
 #include <cstdint>
 
+class CString;
 class cClass;
 class cObject;
 class cIASection;
@@ -77,6 +84,7 @@ struct cSerializeContext
 class cObjectSerializerBase
 {
 public:
+    virtual void WriteObject(cSerializeContext* context, cObject* object, const CString& name) = 0;
     virtual void WriteProperties(cSerializeContext* context, cObject* object) = 0;
     virtual void ReadObject(cSerializeContext* context, cObject* object, bool withSubsections) = 0;
 

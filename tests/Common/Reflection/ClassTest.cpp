@@ -200,7 +200,6 @@ TEST(Class, IsDerivedFromTable)
 
 TEST(Class, IdsAndAncestors)
 {
-    cClassForcer::ForceAll(); // as the start-up pass does, so every class is there
     EXPECT_EQ(cObject::GetStaticClass()->GetId(), 0); // every first metaclass makes cObject's first
     cClass* tank = cTestTank::GetStaticClass();
     const tArray<int>& ancestors = tank->GetAncestorIds();
@@ -278,7 +277,7 @@ TEST(Class, PropertiesReachValuesThroughTheClassesAccessors)
     };
     const cCase cases[] = {
         {"Name", ePropertyString, "String", "Alpha"},
-        {"Speed", ePropertyFloat, "float", "2.000000.4"},
+        {"Speed", ePropertyFloat, "float", "2.0000"},
         {"Crew", ePropertyInt, "int", "2"},
         {"Armed", ePropertyBool, "bool", "true"},
         {"Callsign", ePropertyString, "String", ""},
@@ -330,6 +329,7 @@ namespace
 struct cRecordingSerializer : cObjectSerializerBase
 {
     std::string calls;
+    void WriteObject(cSerializeContext*, cObject*, const CString&) override { calls += "object;"; }
     void WriteProperties(cSerializeContext*, cObject*) override { calls += "write;"; }
     void ReadObject(cSerializeContext*, cObject*, bool withSubsections) override
     {

@@ -1,0 +1,21 @@
+// The installed entity interface.
+#include "Common/Reflection/EntityIdentity.h"
+
+namespace
+{
+const cEntityIdentity* g_EntityIdentity = nullptr;
+} // namespace
+
+const cEntityIdentity* SetEntityIdentity(const cEntityIdentity* identity)
+{
+    const cEntityIdentity* previous = g_EntityIdentity;
+    g_EntityIdentity = identity;
+    return previous;
+}
+
+const cEntityIdentity* GetEntityIdentity() { return g_EntityIdentity; }
+
+bool IsEntityObject(const cObject* object)
+{
+    return object && g_EntityIdentity && g_EntityIdentity->IsEntity(object);
+}

@@ -1,0 +1,34 @@
+// What the property dumps and the desynchronisation hash need of entities:
+// which objects are entities, their identifiers, and which of their
+// properties take part in the hash.
+//
+// Entities live above the object model, so they make themselves known here
+// through one narrow interface that the entity code installs at start-up.
+// Until one is installed no object counts as an entity: pointers then add
+// nothing to the hash and write nothing in the dumps.
+#pragma once
+
+#include <cstdint>
+
+class CString;
+class cObject;
+
+class cEntityIdentity
+{
+public:
+    virtual ~cEntityIdentity() = default;
+
+    // Whether the object is an entity (of the entity class or derived from it).
+    virtual bool IsEntity(const cObject* object) const = 0;
+    // The entity's identifier, given at construction from a running counter.
+    virtual uint32_t GetIdentifier(const cObject* entity) const = 0;
+    // Whether the property takes part in the entity's desynchronisation hash.
+    virtual bool IsSyncChecked(const cObject* entity, const CString& propertyName) const = 0;
+};
+
+// Installs the entity interface (not owned; null removes it) and returns the previous one.
+const cEntityIdentity* SetEntityIdentity(const cEntityIdentity* identity);
+const cEntityIdentity* GetEntityIdentity();
+
+// True when an entity interface is installed and the object is an entity.
+bool IsEntityObject(const cObject* object);

@@ -1,0 +1,99 @@
+#include "Common/Reflection/EntitySerializer.h"
+
+#include "Common/Reflection/Class.h"
+#include "Common/Reflection/MessageLog.h"
+#include "Common/Reflection/NamedObject.h"
+#include "Common/System/StringUtils.h"
+
+#include <cstdint>
+
+namespace
+{
+// The separator between an entity's name and its prototype's in a section name.
+constexpr const char* kEntitySeparator = " / ";
+// The message-log kind of a missing prototype or entity.
+constexpr int kMissingEntityKind = 8;
+// Entities are copied with copy flag 1.
+constexpr uint32_t kEntityCopyFlags = 1;
+
+const cEntityServices* g_Services = nullptr;
+
+// A copy named `name`: the copy flags decide what the entity shares.
+cObject* CloneNamed(const cObject* source, const CString& name, cSerializeContext* context)
+{
+    cObject* copy = source->Clone(&kEntityCopyFlags);
+    try
+    {
+        if (context)
+            copy->Serialize(context);
+    }
+    catch (...)
+    {
+        delete copy;
+        throw;
+    }
+    if (cNamedObject* named = ObjectCast<cNamedObject>(copy))
+        named->SetName(name);
+    return copy;
+}
+
+// Reports the missing name and makes an unsaved blank entity in its place.
+cObject* MakeBlankInstead(const CString& missing, const CString& entityName)
+{
+    MessageLog.Post(missing + " not found. Referring Entity: " + entityName +
+                        ". Blank entity will be created. Memory leaks may arise.",
+                    kMissingEntityKind);
+    cNamedObject* blank = g_Services ? g_Services->MakeBlankEntity() : nullptr;
+    if (!blank)
+        return nullptr;
+    cObject* copy = CloneNamed(blank, entityName, nullptr);
+    // Only its copy is kept: the re-initialised original would otherwise leak.
+    blank->Release();
+    return copy;
+}
+} // namespace
+
+void cEntitySerializer::SetEntityServices(const cEntityServices* services) { g_Services = services; }
+
+cEntitySerializer::cEntitySerializer(bool matchExisting) : m_EntityReader(this, matchExisting)
+{
+    AddReader(&m_EntityReader);
+    BuildKeyChars();
+}
+
+CString cEntitySerializer::MakeSectionName(const CString& name, const cObject* object, bool isArray)
+{
+    CString prototypeName;
+    if (!isArray && object && g_Services && g_Services->GetPrototypeName(object, prototypeName))
+        return Trim(name + kEntitySeparator + prototypeName);
+    return cObjectSerializer::MakeSectionName(name, object, isArray);
+}
+
+cObject* cEntitySerializer::cEntityReader::Read(cSerializeContext* context, cObject*, const CString& name,
+                                                int position)
+{
+    // The name before the slash, blanks dropped; a name written without the
+    // blank before the slash keeps its last character.
+    const CString entityName = Trim(name.Left(position));
+    if (m_MatchExisting)
+        return ReadExisting(context, entityName);
+    return ReadFromPrototype(context, entityName, Trim(name.Mid(position + 1)));
+}
+
+cObject* cEntitySerializer::cEntityReader::ReadExisting(cSerializeContext* context, const CString& entityName)
+{
+    cNamedObject* entity = g_Services ? g_Services->FindEntity(entityName) : nullptr;
+    if (!entity)
+        return MakeBlankInstead(entityName, entityName);
+    entity->Serialize(context);
+    return entity;
+}
+
+cObject* cEntitySerializer::cEntityReader::ReadFromPrototype(cSerializeContext* context, const CString& entityName,
+                                                             const CString& prototypeName)
+{
+    const cNamedObject* prototype = g_Services ? g_Services->FindPrototype(prototypeName) : nullptr;
+    if (!prototype)
+        return MakeBlankInstead(prototypeName, entityName);
+    return CloneNamed(prototype, entityName, context);
+}

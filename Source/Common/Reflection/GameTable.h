@@ -1,0 +1,120 @@
+// The machinery of the game-logic tables: rows of reflected objects read
+// from one .inf file, found by position or by key, shown and edited in the
+// editor's table windows through cObjectRowInterface, and written back when
+// the file is writable.
+//
+// A table file is a list of object sections, one per row in row order
+// («NAME : CLASSNAME» holding the row's properties). Each row class names its
+// key with GetTableKey; a key given twice makes two rows and a key lookup
+// finds the first.
+//
+//     class cTerrainTable : public tGameTable<cTerrainTableEntry, int> { ... };
+//     table.Load("Inf\\Gamelogic\\TerrainTable.inf");
+//     cTerrainTableEntry* entry = table.Find(3);
+#pragma once
+
+#include "Common/Reflection/Object.h"
+#include "Common/System/ArrayMap.h"
+#include "Platform/Framework/String.h"
+
+#include <functional>
+#include <memory>
+
+class cNamedObject;
+
+// A plain value of a row with its getter and setter, for the row's property
+// declaration: VANTREL_ROW_FIELD(float, DefenceModifier, 1.0f) gives
+// GetDefenceModifier, SetDefenceModifier and the field. Leaves the access at private.
+#define VANTREL_ROW_FIELD(Type, Name, Default)                                                                         \
+public:                                                                                                                \
+    Type Get##Name() const { return m_##Name; }                                                                        \
+    void Set##Name(Type value) { m_##Name = value; }                                                                   \
+                                                                                                                       \
+private:                                                                                                               \
+    Type m_##Name = Default
+
+// What the editor's table windows see of a table.
+class cObjectRowInterface
+{
+public:
+    virtual int GetRowCount() const = 0;
+    // The row at a position; null outside the table.
+    virtual cNamedObject* GetRow(int index) const = 0;
+    virtual bool& GetReadOnly() = 0;
+    // Adds a new row; the row count after adding, 0 when the table cannot grow.
+    virtual int AddRow() = 0;
+    virtual ~cObjectRowInterface() = default;
+};
+
+// The value of an object's int property of that name (a unit's "XP" or
+// "Activity"); 0 when its class has no such property.
+int ReadIntProperty(const cObject* object, const char* name);
+
+// Whether the file carries the read-only attribute (its owner may not write it).
+bool IsFileReadOnly(const CString& fileName);
+
+// Reads each root section of a table file as an object and offers it to
+// `accept`; an object it refuses (a row of another class) is deleted with a
+// warning. `readOnly` takes the file's attribute. A missing file throws
+// cFileNotFoundException (the file's name) when `missingIsError`, otherwise
+// reads nothing and answers false.
+bool ReadTableFile(const CString& fileName, bool missingIsError, bool& readOnly,
+                   const std::function<bool(cObject*)>& accept);
+// Writes every row of the table, in order, under its own name; an existing
+// file is kept as its ".back" copy.
+void WriteTableFile(const CString& fileName, const cObjectRowInterface& table);
+
+template <class Row, class Key>
+class tGameTable : public cObjectRowInterface
+{
+public:
+    using tRows = tArrayMap<Row*, Key>;
+
+    explicit tGameTable(bool readOnly, bool missingFileIsError = true)
+        : readOnly(readOnly), m_MissingFileIsError(missingFileIsError)
+    {
+    }
+    tGameTable(const tGameTable&) = delete;
+    tGameTable& operator=(const tGameTable&) = delete;
+    ~tGameTable() override { m_Rows->rows.DeleteAll(); }
+
+    // Replaces the rows with those of the file (the old ones are deleted).
+    void Load(const CString& fileName)
+    {
+        m_Rows->rows.DeleteAll();
+        m_Rows = std::make_unique<tRows>();
+        ReadTableFile(fileName, m_MissingFileIsError, readOnly, [this](cObject* object) {
+            Row* row = ObjectCast<Row>(object);
+            if (row)
+                m_Rows->Add(row->GetTableKey(), row);
+            return row != nullptr;
+        });
+    }
+    void Save(const CString& fileName) const { WriteTableFile(fileName, *this); }
+
+    int GetRowCount() const override { return m_Rows->rows.count; }
+    cNamedObject* GetRow(int index) const override { return RowAt(index); }
+    bool& GetReadOnly() override { return readOnly; }
+    int AddRow() override { return 0; }
+
+    // The row at a position; null outside the table.
+    Row* RowAt(int index) const
+    {
+        return index >= 0 && index < m_Rows->rows.count ? m_Rows->rows[index] : nullptr;
+    }
+    // The first row of the key; throws cItemNotFoundException when none has it.
+    Row* Get(const Key& key) const { return m_Rows->Get(key); }
+    // The first row of the key, or null.
+    Row* Find(const Key& key) const { return RowAt(m_Rows->IndexOf(key)); }
+    const tRows& GetRows() const { return *m_Rows; }
+
+    bool readOnly;
+
+protected:
+    // Appends a row under its key; the table owns it from now on.
+    int AddRowObject(Row* row) { return m_Rows->Add(row->GetTableKey(), row); }
+
+private:
+    std::unique_ptr<tRows> m_Rows = std::make_unique<tRows>();
+    bool m_MissingFileIsError;
+};
