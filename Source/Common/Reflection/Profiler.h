@@ -8,7 +8,7 @@
 // snapshot, from which the group sums and the overlay read. The overlay lists
 // the groups with their sums (the selected one in red) and beside them the
 // nodes of the selected group, as text with inline colour and tab codes,
-// drawn through a cProfilerTextOutput.
+// drawn through a cProfilerTextOutput (cProfilerText in the game).
 //
 //     cProfilerGroup* group = profiler.AddGroup("Render");
 //     cProfilerNode* node = profiler.AddNode("Terrain", "", true, group);
