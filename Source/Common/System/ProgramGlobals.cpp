@@ -29,3 +29,21 @@ cLogChannel AILog(CString(kLogFolder) + "AILog", false, kLogCloseInterval, false
 cTimerServer VisualTimerServer(kVisualTimerKind);
 cTimerServer GameLogicTimerServer(kGameLogicTimerKind);
 cTimerServer NetworkTimerServer(kNetworkTimerKind);
+
+namespace
+{
+constinit bool s_TimerServersBuilt = false;
+
+// Runs right after the servers above, in the same file's order.
+bool MarkTimerServersBuilt()
+{
+    s_TimerServersBuilt = true;
+    return true;
+}
+const bool s_TimerServersMarked = MarkTimerServersBuilt();
+} // namespace
+
+bool AreTimerServersBuilt()
+{
+    return s_TimerServersBuilt;
+}

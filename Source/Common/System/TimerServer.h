@@ -258,3 +258,6 @@ private:
 extern cTimerServer VisualTimerServer;
 extern cTimerServer GameLogicTimerServer;
 extern cTimerServer NetworkTimerServer;
+// True once the three servers exist. Before that (during static
+// initialisation of the files built before them) the game clock is not made.
+bool AreTimerServersBuilt();
