@@ -1,12 +1,10 @@
 #include "Common/System/CommandLine.h"
 
+#include "Common/System/DecimalNumber.h"
 #include "Common/System/ExitCleanup.h"
 #include "Common/System/StringUtils.h"
 #include "Platform/Win32/ProcessCommandLine.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 namespace
 {
@@ -78,17 +76,10 @@ CString cCommandLine::FindValue(const CString& name, bool quoted) const
 
 float cCommandLine::GetFloat(const CString& name) const
 {
-    return static_cast<float>(std::strtod(FindValue(name, false), nullptr));
+    return static_cast<float>(ReadDecimalDouble(FindValue(name, false)));
 }
 
-// strtol rather than atoi: an out-of-range number saturates instead of
-// being undefined.
 int cCommandLine::GetInt(const CString& name) const
 {
-    const long value = std::strtol(FindValue(name, false), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    return ReadDecimalInteger(FindValue(name, false));
 }

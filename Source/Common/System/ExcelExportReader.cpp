@@ -1,12 +1,11 @@
 #include "Common/System/ExcelExportReader.h"
 
+#include "Common/System/DecimalNumber.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/StringUtils.h"
 
-#include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 namespace
@@ -154,17 +153,14 @@ CString cExcelExportReader::GetString(int row, int column) const
     return m_Cells[row * m_ColumnCount + column];
 }
 
-// strtol rather than atoi: an out-of-range number saturates instead of
-// being undefined.
 int cExcelExportReader::GetInt(int row, int column) const
 {
-    const long value = std::strtol(GetString(row, column), nullptr, 10);
-    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+    return ReadDecimalInteger(GetString(row, column));
 }
 
 float cExcelExportReader::GetFloat(int row, int column) const
 {
-    return static_cast<float>(std::strtod(GetString(row, column), nullptr));
+    return static_cast<float>(ReadDecimalDouble(GetString(row, column)));
 }
 
 bool cExcelExportReader::GetBool(int row, int column) const
