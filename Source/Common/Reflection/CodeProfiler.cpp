@@ -191,10 +191,12 @@ void cCodeProfiler::AddReportRows(tArray<cCodeProfilerReportRow>& rows, cCodePro
         AddReportRows(rows, child, depth + 1, scale, frames);
 }
 
+// An index that names no block (FindBlockIndex's -1) measures into "Root".
 cCodeProfilerScope::cCodeProfilerScope(int blockIndex) : m_Start(ReadTimeStampCounter())
 {
     cCodeProfiler* profiler = cCodeProfiler::Instance();
-    profiler->OpenScope(profiler->GetBlockAt(blockIndex));
+    const bool known = blockIndex >= 0 && blockIndex < profiler->GetBlocks().GetCount();
+    profiler->OpenScope(known ? profiler->GetBlockAt(blockIndex) : profiler->GetRoot());
 }
 
 cCodeProfilerScope::~cCodeProfilerScope()

@@ -143,7 +143,7 @@ private:
 class cCodeProfilerScope
 {
 public:
-    // `blockIndex` as AddBlock or FindBlockIndex gave it.
+    // `blockIndex` as AddBlock or FindBlockIndex gave it; -1 measures "Root".
     explicit cCodeProfilerScope(int blockIndex);
     ~cCodeProfilerScope();
     cCodeProfilerScope(const cCodeProfilerScope&) = delete;

@@ -157,6 +157,10 @@ TEST_F(CodeProfilerTest, ScopesMeasureOnTheProgramsProfiler)
     }
     EXPECT_EQ(program->GetBlockAt(index)->frameTime, 42);
     EXPECT_EQ(program->CurrentBlock(), program->GetRoot());
+    {
+        cCodeProfilerScope unknown(program->FindBlockIndex("NoSuchBlock"));
+        EXPECT_EQ(program->CurrentBlock(), program->GetRoot());
+    }
 }
 
 TEST_F(CodeProfilerTest, TimerLogLinesUpBlocksThatJoinedLate)
