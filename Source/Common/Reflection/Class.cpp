@@ -2,12 +2,75 @@
 
 #include "Common/Reflection/Attribute.h"
 #include "Common/System/ExitCleanup.h"
+#include "Common/System/Startup.h"
+
+#include <vector>
 
 namespace
 {
 int g_NextClassId = 0;
 tHashMap<cClass*, CString>* g_ClassRegistry = nullptr;
+
+// Zero-initialised before any static constructor runs, so forcers may link
+// themselves in from any file in any order.
+constinit const cClassForcer* s_NewestForcer = nullptr;
+// The newest forcer that ForcePending has already forced.
+constinit const cClassForcer* s_ForcedUpTo = nullptr;
+
+// Forces the forcers from `newest` back to (not including) `stop`, oldest first.
+void ForceRange(const cClassForcer* newest, const cClassForcer* stop)
+{
+    std::vector<const cClassForcer*> forcers;
+    for (const cClassForcer* forcer = newest; forcer != stop; forcer = forcer->GetNext())
+        forcers.push_back(forcer);
+    for (auto forcer = forcers.rbegin(); forcer != forcers.rend(); ++forcer)
+        (*forcer)->Force();
+}
+
+tHashMap<cClass*, CString>& Registry()
+{
+    if (!g_ClassRegistry)
+    {
+        g_ClassRegistry = new tHashMap<cClass*, CString>;
+        AddExitCleanup(&FreeClassRegistry);
+    }
+    return *g_ClassRegistry;
+}
 } // namespace
+
+STARTUP_STEP(kStartupMetaclasses, "metaclasses", &cClassForcer::ForceAll, nullptr);
+
+cClassForcer::cClassForcer(cClass* (*getStaticClass)()) : m_GetStaticClass(getStaticClass), m_Next(s_NewestForcer)
+{
+    s_NewestForcer = this;
+}
+
+const cClassForcer* cClassForcer::GetFirst()
+{
+    return s_NewestForcer;
+}
+
+void cClassForcer::ForceAll()
+{
+    s_ForcedUpTo = s_NewestForcer;
+    ForceRange(s_NewestForcer, nullptr);
+}
+
+bool cClassForcer::HasPending()
+{
+    return s_ForcedUpTo != s_NewestForcer;
+}
+
+// The mark moves first: a class made here that looks another one up must
+// not start the same walk again.
+void cClassForcer::ForcePending()
+{
+    const cClassForcer* stop = s_ForcedUpTo;
+    if (stop == s_NewestForcer)
+        return;
+    s_ForcedUpTo = s_NewestForcer;
+    ForceRange(s_NewestForcer, stop);
+}
 
 cClass::cClass(cClass* base)
 {
@@ -60,18 +123,19 @@ const tArray<CString>& cClass::GetPropertyNames()
 
 cProperty* cClass::FindProperty(const CString& name) const { return FindOwnProperty(name); }
 
-void cClass::Register(cClass* metaclass) { GetClassRegistry()->Add(metaclass->GetName(), metaclass); }
+void cClass::Register(cClass* metaclass) { Registry().Add(metaclass->GetName(), metaclass); }
 
+// A class made while the forcers run may look up one not yet forced: a miss
+// walks the whole list once more before it counts.
 cClass* cClass::FindClass(const CString& name)
 {
-    try
-    {
-        return GetClassRegistry()->Get(name);
-    }
-    catch (const cItemNotFoundException&)
-    {
-        throw cClassNotFoundException(name);
-    }
+    cClass* metaclass = nullptr;
+    if (GetClassRegistry()->Lookup(name, metaclass))
+        return metaclass;
+    cClassForcer::ForceAll();
+    if (Registry().Lookup(name, metaclass))
+        return metaclass;
+    throw cClassNotFoundException(name);
 }
 
 bool cClass::IsDerivedFrom(const cClass* base, const cClass* metaclass)
@@ -127,16 +191,18 @@ void cClass::InheritAttributes(const tHashMap<cAttribute*, int>& attributes)
     }
 }
 
+const tArray<cClass*>& cClass::GetDerivedClasses() const
+{
+    cClassForcer::ForcePending();
+    return m_DerivedClasses;
+}
+
 int cClass::NewClassId() { return g_NextClassId++; }
 
 tHashMap<cClass*, CString>* GetClassRegistry()
 {
-    if (!g_ClassRegistry)
-    {
-        g_ClassRegistry = new tHashMap<cClass*, CString>;
-        AddExitCleanup(&FreeClassRegistry);
-    }
-    return g_ClassRegistry;
+    cClassForcer::ForcePending();
+    return &Registry();
 }
 
 void FreeClassRegistry()

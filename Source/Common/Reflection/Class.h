@@ -70,7 +70,9 @@ public:
 
     int GetId() const { return m_Id; }
     const tArray<int>& GetAncestorIds() const { return m_AncestorIds; }
-    const tArray<cClass*>& GetDerivedClasses() const { return m_DerivedClasses; }
+    // Every class derived directly from this one; like the registry, it
+    // holds every class linked in, also before the start-up pass.
+    const tArray<cClass*>& GetDerivedClasses() const;
     const tHashMap<cAttribute*, int>& GetAttributes() const { return m_Attributes; }
     void AddDerivedClass(cClass* derived) { m_DerivedClasses.Add(derived); }
 
@@ -202,11 +204,32 @@ private:
     }
 };
 
-// Makes a metaclass exist during static initialisation, so that every class
-// can be found by name before the first file is read.
-struct cClassForcer
+// Enters a class in the list of classes to force. Static initialisation only
+// collects them; the start-up pass (Startup.h) makes every metaclass before
+// the application starts, so that every class can be found by name before
+// the first file is read. A lookup before the pass forces the list itself.
+class cClassForcer
 {
-    explicit cClassForcer(cClass* (*getStaticClass)()) { getStaticClass(); }
+public:
+    explicit cClassForcer(cClass* (*getStaticClass)());
+    cClassForcer(const cClassForcer&) = delete;
+    cClassForcer& operator=(const cClassForcer&) = delete;
+
+    cClass* Force() const { return m_GetStaticClass(); }
+    const cClassForcer* GetNext() const { return m_Next; }
+
+    // Every forcer linked so far, newest first.
+    static const cClassForcer* GetFirst();
+    // Makes the metaclass of every class linked so far, oldest first.
+    static void ForceAll();
+    // The same for the classes linked since the last call.
+    static void ForcePending();
+    // True while some class linked has not been forced by either.
+    static bool HasPending();
+
+private:
+    cClass* (*m_GetStaticClass)();
+    const cClassForcer* m_Next;
 };
 
 #define VANTREL_CONCAT_INNER(a, b) a##b

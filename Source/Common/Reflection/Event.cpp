@@ -1,6 +1,13 @@
 #include "Common/Reflection/Event.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/System/Startup.h"
+
+STARTUP_STEP(kStartupTagLists, "void callback tags", [] { cEvent::cCallBackVoid::GetTagList(); }, nullptr);
+STARTUP_STEP(kStartupTagLists, "dword callback tags", [] { cEvent::cCallBackDWord::GetTagList(); }, nullptr);
+STARTUP_STEP(kStartupTagLists, "root callback tags", [] { cEvent::cCallBackRoot::GetTagList(); }, nullptr);
+STARTUP_STEP(kStartupTagLists, "object callback tags", [] { cEvent::cCallBackObject::GetTagList(); }, nullptr);
+STARTUP_STEP(kStartupTagLists, "user input callback tags", [] { cEvent::cCallBackUserInput::GetTagList(); }, nullptr);
 
 IMPLEMENT_CLASS(cEvent::cCallBack);
 IMPLEMENT_CLASS(cEvent::cCallBackVoid);

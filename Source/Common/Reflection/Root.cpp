@@ -1,5 +1,9 @@
 #include "Common/Reflection/Root.h"
 
+#include "Common/System/Startup.h"
+
+STARTUP_STEP(kStartupTagLists, "root tag list", [] { cRoot::GetTagList(); }, nullptr);
+
 cTagList::cTagList(const cTagList* base)
 {
     if (!base)

@@ -6,6 +6,7 @@
 #include "Common/Sound/SoundFile.h"
 #include "Common/Sound/SoundFormatDetector.h"
 #include "Common/Sound/SoundPlatform.h"
+#include "Common/System/Startup.h"
 #include "Common/System/StringUtils.h"
 
 #include <chrono>
@@ -39,6 +40,9 @@ cSoundEngine::~cSoundEngine()
     m_PendingEffects.Free();
     m_PendingFiles.Free();
 }
+
+// Built early in the pass: only its lock, no device and no thread.
+STARTUP_STEP(kStartupSoundEngine, "sound engine", [] { cSoundEngine::Instance(); }, nullptr);
 
 cSoundEngine& cSoundEngine::Instance()
 {

@@ -2,8 +2,10 @@
 
 #include "Common/System/File.h"
 #include "Common/System/FileName.h"
+#include "Common/System/InfAnalyzer/InfLogSwitches.h"
 #include "Common/System/LogSwitches.h"
 #include "Common/System/ProgramVersion.h"
+#include "Common/System/Startup.h"
 #include "Common/System/Time.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Win32/PathResolver.h"
@@ -18,7 +20,6 @@
 
 namespace
 {
-const char* const kLogFolder = "c:/projects/log/";
 const char* const kLogSuffix = ".!";
 const char* const kProgramInf = "inf/program.inf";
 const char* const kLogSection = "Log";
@@ -223,26 +224,16 @@ void cLogChannel::Truncate()
     CloseFile();
 }
 
-// The channels in their order of construction:
-// path, release default, close interval, close after line, error box, warning box.
-cLogChannel ErrorLog(CString(kLogFolder) + "ErrorLog", true, kLogCloseInterval, true, true, false);
-cLogChannel DebugLog(CString(kLogFolder) + "DebugLog", true, kLogCloseInterval, true, false, false);
-cLogChannel WarningLog(CString(kLogFolder) + "WarningLog", true, kLogCloseInterval, true, false, true);
-cLogChannel ProgLog(CString(kLogFolder) + "ProgLog", false, kLogCloseInterval, false, false, false);
-cLogChannel ServerLog(CString(kLogFolder) + "ServerLog", true, kLogCloseInterval, false, false, false);
-cLogChannel ClientLog(CString(kLogFolder) + "ClientLog", true, kLogCloseInterval, false, false, false);
-cLogChannel ReleaseLog(CString(kLogFolder) + "ReleaseLog", true, kLogCloseInterval, false, false, false);
-cLogChannel MultiLog(CString(kLogFolder) + "MultiLog", false, kLogCloseInterval, false, false, false);
-cLogChannel SystemLog(CString(kLogFolder) + "SystemLog", false, kLogCloseInterval, true, false, false);
-cLogChannel ScriptLog(CString(kLogFolder) + "ScriptLog", false, kLogCloseInterval, false, false, false);
-cLogChannel ScriptRunLog(CString(kLogFolder) + "ScriptRunLog", false, kLogCloseInterval, false, false, false);
-cLogChannel AILog(CString(kLogFolder) + "AILog", false, kLogCloseInterval, false, false, false);
-
 namespace
 {
 cLogChannel* const kAllChannels[] = {&ErrorLog,  &DebugLog,  &WarningLog, &ProgLog,   &ServerLog,    &ClientLog,
                                      &ReleaseLog, &MultiLog, &SystemLog,  &ScriptLog, &ScriptRunLog, &AILog};
 } // namespace
+
+// The channels are built before the pass (ProgramGlobals.cpp) while no
+// `.inf` reader is installed yet; the pass installs it and reads their
+// switches from inf/program.inf again, and closes their files last at exit.
+STARTUP_STEP(kStartupLogChannels, "log channel switches", &InstallInfLogSwitches, &CloseAllLogChannels);
 
 void CloseAllLogChannels()
 {

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <cstdio>
 
+// The folder of the channels' files, mapped by the path resolver.
+inline constexpr const char* kLogFolder = "c:/projects/log/";
 // Every formatted line is cut to this many bytes, the terminating zero included.
 inline constexpr int kLogLineBufferSize = 65536;
 // Milliseconds after a close at which the next line closes every channel.
@@ -74,7 +76,7 @@ private:
     uint32_t m_LastClose = 0;
 };
 
-// The channels, in their order of construction.
+// The channels, in their order of construction (ProgramGlobals.cpp).
 extern cLogChannel ErrorLog;
 extern cLogChannel DebugLog;
 extern cLogChannel WarningLog;

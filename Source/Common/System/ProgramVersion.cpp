@@ -1,5 +1,7 @@
 #include "Common/System/ProgramVersion.h"
 
+#include "Common/System/Startup.h"
+
 #ifndef VANTREL_FILE_VERSION
 #define VANTREL_FILE_VERSION ""
 #endif
@@ -9,6 +11,9 @@ namespace
 // The file version the build stamped in; empty when it set none.
 const char* const kBuildFileVersion = VANTREL_FILE_VERSION;
 } // namespace
+
+// Before the log channels, which print it in their boxes.
+STARTUP_STEP(kStartupProgramVersion, "program version", [] { cProgramVersion::Instance(); }, nullptr);
 
 cProgramVersion& cProgramVersion::Instance()
 {

@@ -1,6 +1,7 @@
 #include "Common/System/Time.h"
 
 #include "Common/System/ExitCleanup.h"
+#include "Common/System/Startup.h"
 #include "Common/System/TimerServer.h"
 #include "Platform/Win32/SystemClock.h"
 
@@ -28,9 +29,16 @@ int64_t StampsSinceInit(const cTime& time)
 }
 } // namespace
 
+// The clock registers its calibration and tick on the visual timer server,
+// which the pass finds built; made here, no later reader can make it earlier.
+STARTUP_STEP(kStartupTimerServers, "game clock", [] { cTime::Instance(); }, nullptr);
+
+// A reader running before the timer servers exist (a log line written by a
+// static constructor) gets no clock rather than one registered on a server
+// whose slot lists are not built yet.
 cTime* cTime::Instance()
 {
-    if (!s_Instance)
+    if (!s_Instance && AreTimerServersBuilt())
     {
         s_Instance = new (std::nothrow) cTime(VisualTimerServer);
         if (s_Instance)

@@ -18,7 +18,8 @@ class cTimerServer;
 class cTime
 {
 public:
-    // The clock, created on first use on VisualTimerServer (which must exist by then).
+    // The clock, created on first use on VisualTimerServer; null while the
+    // timer servers are not built yet.
     static cTime* Instance();
     // The clock when it exists already; null otherwise (creates nothing).
     static cTime* Existing();

@@ -469,9 +469,3 @@ void cTimerServer::PurgeRemoved()
         schedule = next;
     }
 }
-
-// The visual server comes first: the game clock registers its calibration
-// and tick on it.
-cTimerServer VisualTimerServer(kVisualTimerKind);
-cTimerServer GameLogicTimerServer(kGameLogicTimerKind);
-cTimerServer NetworkTimerServer(kNetworkTimerKind);

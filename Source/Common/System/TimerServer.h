@@ -253,7 +253,11 @@ private:
     tArray<cDeletion> m_Deletions;
 };
 
-// The three servers, built in this order before anything reads the game clock.
+// The three servers, built in this order (ProgramGlobals.cpp) before anything
+// reads the game clock.
 extern cTimerServer VisualTimerServer;
 extern cTimerServer GameLogicTimerServer;
 extern cTimerServer NetworkTimerServer;
+// True once the three servers exist. Before that (during static
+// initialisation of the files built before them) the game clock is not made.
+bool AreTimerServersBuilt();

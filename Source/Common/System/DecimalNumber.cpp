@@ -1,0 +1,25 @@
+#include "Common/System/DecimalNumber.h"
+
+#include <climits>
+#include <cstdlib>
+#include <locale.h>
+
+namespace
+{
+locale_t ClassicLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return locale;
+}
+} // namespace
+
+double ReadDecimalDouble(const char* text)
+{
+    return strtod_l(text, nullptr, ClassicLocale());
+}
+
+int ReadDecimalInteger(const char* text)
+{
+    const long value = strtol_l(text, nullptr, 10, ClassicLocale());
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
