@@ -1,5 +1,6 @@
 #include "Game/App/VantrelApp.h"
 
+#include "Common/Reflection/CodeProfiler.h"
 #include "Common/System/Exception.h"
 #include "Common/System/ExitCleanup.h"
 #include "Common/System/TimerServer.h"
@@ -116,6 +117,7 @@ BOOL CVantrelApp::OnIdle(LONG count)
     {
         const cFrameGuard guard(m_InFrame);
         cGame::Instance()->Update();
+        cCodeProfiler::Instance()->EndFrame();
     }
     catch (const cException& exception)
     {
