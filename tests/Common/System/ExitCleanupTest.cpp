@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -17,9 +18,30 @@ void DeleteAndCreateLate()
     g_Deleted += "D";
     AddExitCleanup(&DeleteLate);
 }
+// Other tests of the same program may have registered singletons already:
+// they are set aside, so the list holds only this test's entries, and put
+// back afterwards.
+class ExitCleanup : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tArray<tExitCleanup>& list = GetExitCleanupList();
+        m_Saved.assign(list.data, list.data + list.count);
+        list.SetCount(0);
+    }
+    void TearDown() override
+    {
+        for (tExitCleanup cleanup : m_Saved)
+            AddExitCleanup(cleanup);
+    }
+
+private:
+    std::vector<tExitCleanup> m_Saved;
+};
 } // namespace
 
-TEST(ExitCleanup, RunsNewestFirst)
+TEST_F(ExitCleanup, RunsNewestFirst)
 {
     g_Deleted.clear();
     AddExitCleanup(&DeleteA);
@@ -31,7 +53,7 @@ TEST(ExitCleanup, RunsNewestFirst)
     EXPECT_EQ(GetExitCleanupList().count, 0); // a fresh, empty list
 }
 
-TEST(ExitCleanup, AServiceRegisteredDuringTheRunGoesNext)
+TEST_F(ExitCleanup, AServiceRegisteredDuringTheRunGoesNext)
 {
     g_Deleted.clear();
     AddExitCleanup(&DeleteA);
@@ -41,7 +63,7 @@ TEST(ExitCleanup, AServiceRegisteredDuringTheRunGoesNext)
     EXPECT_EQ(g_Deleted, "BDLA");
 }
 
-TEST(ExitCleanup, InstallRegistersOnce)
+TEST_F(ExitCleanup, InstallRegistersOnce)
 {
     const bool first = InstallExitCleanup();
     EXPECT_FALSE(InstallExitCleanup());
