@@ -1,3 +1,4 @@
+// The game's graphics: start-up, frames and resize through cGfxApi.
 #include "Game/App/GfxApiGraphics.h"
 
 #include "Common/System/Exception.h"
