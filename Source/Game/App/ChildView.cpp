@@ -3,6 +3,7 @@
 #include "Common/System/Exception.h"
 #include "Game/App/Controls.h"
 #include "Game/App/Game.h"
+#include "Game/App/GameGraphics.h"
 #include "Game/App/GameGui.h"
 #include "Game/App/MainFrame.h"
 #include "Game/App/Tool.h"
@@ -34,6 +35,13 @@ int CChildView::OnCreate()
     SetTimer(kHeldButtonTimer, 0);
     Controls.SetViewport(this);
     return 0;
+}
+
+void CChildView::OnSize(UINT type, int cx, int cy)
+{
+    CWnd::OnSize(type, cx, cy);
+    if (cGame* game = cGame::Existing())
+        game->GetGraphics().Resize(cx, cy);
 }
 
 void CChildView::SetTool(cTool* tool)

@@ -32,6 +32,8 @@ public:
 
 protected:
     int OnCreate() override;
+    // The device's back buffer follows the view's size.
+    void OnSize(UINT type, int cx, int cy) override;
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
     void OnKeyUp(UINT key, UINT repeat, UINT flags) override;

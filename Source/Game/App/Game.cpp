@@ -1,15 +1,18 @@
 #include "Game/App/Game.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/System/Array.h"
 #include "Common/System/TimerServer.h"
 #include "Common/System/Time.h"
 #include "Game/App/Controls.h"
-#include "Game/App/GameGraphics.h"
 #include "Game/App/GameGui.h"
 #include "Game/App/GameWorld.h"
+#include "Game/App/GfxApiGraphics.h"
 #include "Game/App/MainFrame.h"
 #include "Game/App/VantrelApp.h"
 #include "Platform/Win32/SystemClock.h"
+
+#include <cstdlib>
 
 IMPLEMENT_CLASS(cGame);
 
@@ -28,25 +31,31 @@ constexpr int kCoveredTimerSpeed = 1000;
 constexpr float kCoverFadeSpeed = 0.1f;
 constexpr const char* kPleaseWaitText = "#iPlease_Wait#";
 constexpr const char* kVersionText = "1.01";
+// The mesh level-of-detail factor the overlay shows, until the meshes keep their own.
+constexpr float kMeshLodFactor = 0.0015f;
+// The process ends quietly when the device layer cannot start (the user was told why).
+constexpr int kNoGraphicsExitCode = 0;
 
 cGame* s_Instance = nullptr;
 cGame::tServiceFactory s_Factory;
+
+CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr); }
 
 // The device draws into the viewport in both forms: the OpenGL surface is the
 // viewport's, and in full screen the viewport fills the borderless frame.
 HWND DeviceWindow()
 {
-    auto* frame = dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr);
+    CMainFrame* frame = MainFrame();
     return frame ? frame->GetView().GetSafeHwnd() : nullptr;
 }
 
 cGame::cServices StandInServices()
 {
     cGame::cServices services;
-    services.graphics = std::make_unique<cViewportGraphics>();
+    services.graphics = std::make_unique<cGfxApiGraphics>(DeviceWindow);
     auto gui = std::make_unique<cStandInGui>();
     gui->onEditorScreen = [](bool shown) {
-        if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr))
+        if (CMainFrame* frame = MainFrame())
             frame->ShowEditorDress(shown);
     };
     services.gui = std::move(gui);
@@ -84,19 +93,66 @@ cGame::cGame(cServices services)
     }
     catch (...)
     {
-        // Nobody may find a half-built game object.
+        // Nobody may find a half-built game object, and the next one must be
+        // able to bring the device layer up again.
         s_Instance = nullptr;
+        m_Graphics->Shutdown();
         throw;
     }
 }
 
 void cGame::Startup(const cProgramSettings& settings)
 {
-    m_FullScreen = settings.fullScreen;
-    m_State = settings.editorMode && !settings.fullScreen ? eEditing : eFrontEnd;
+    InitGraphics(settings);
     Controls.Reset();
-    m_Graphics->Startup(DeviceWindow(), m_FullScreen);
+    m_State = settings.editorMode && !m_FullScreen ? eEditing : eFrontEnd;
     PrintToConsole("cGame constructor done.");
+}
+
+void cGame::InitGraphics(const cProgramSettings& settings)
+{
+    if (!m_Graphics->Init())
+        std::exit(kNoGraphicsExitCode);
+    tArray<D3DDISPLAYMODE> modes;
+    m_Graphics->GetVideoModes(modes);
+    const cGraphicsStartupFlags flags = cGraphicsSettings::ReadSwitches(
+        [&settings](const char* section, const char* key, int defaultValue) {
+            return settings.GetInt(section, key, defaultValue);
+        });
+    m_FullScreen = flags.fullScreen;
+    m_DisplayModeIndex = cGraphicsSettings::ChooseDisplayMode(modes, m_DisplayModeIndex);
+    // Without any mode the device takes the window's size and the desktop's format.
+    const D3DDISPLAYMODE mode = modes.count > 0 ? modes[m_DisplayModeIndex] : D3DDISPLAYMODE{};
+    ShowFrameForDevice(mode);
+    m_Graphics->CreateDevice(mode, m_FullScreen);
+    if (m_FullScreen)
+    {
+        FocusFullScreen();
+        m_Gui->SetMouseFullScreen(m_Graphics->GetBackBufferWidth(), m_Graphics->GetBackBufferHeight());
+    }
+    m_BinaryPrototypeInf = flags.binaryPrototypeInf;
+    m_DebugTexts = flags.debugTexts;
+}
+
+void cGame::ShowFrameForDevice(const D3DDISPLAYMODE& mode)
+{
+    // The device draws into a shown view. In full screen the borderless frame
+    // takes the mode's size at the origin, and the view fills it.
+    CMainFrame* frame = MainFrame();
+    if (!frame)
+        return;
+    frame->ShowWindow(SW_SHOWNORMAL);
+    if (m_FullScreen && mode.Width > 0 && mode.Height > 0)
+        frame->MoveWindow(0, 0, int(mode.Width), int(mode.Height));
+}
+
+void cGame::FocusFullScreen()
+{
+    // The shown frame is already the active window. It is not maximised:
+    // without a change of the display mode that would stretch it past the
+    // mode's size.
+    if (CMainFrame* frame = MainFrame())
+        frame->GetView().SetFocus();
 }
 
 cGame::~cGame()
@@ -141,7 +197,7 @@ void cGame::Update()
         }
     }
     // A callback that started a world set the start-up hold mid-frame: close the
-    // begun frame without showing it, so that frames stay paired.
+    // begun frame as a loading screen does, so that frames stay paired.
     if (frameBegun && !frameEnded)
         m_Graphics->EndFrame(false);
 
@@ -160,9 +216,24 @@ void cGame::DrawFrameStart()
     m_Graphics->BeginFrame();
     m_Gui->Render();
     if (!m_StartupHold)
-        m_Gui->DrawDebugOverlay();
+        DrawDebugOverlay();
     if (!m_StartupHold && (m_State == ePlay || m_State == eFrontEnd))
         m_Gui->DrawCursor();
+}
+
+void cGame::DrawDebugOverlay()
+{
+    if (!m_DebugTexts)
+        return;
+    cDebugOverlayInput input;
+    input.worldExists = m_World != nullptr;
+    input.multiplayer = m_Multiplayer;
+    input.mouseX = Controls.cursorX;
+    input.mouseY = Controls.cursorY;
+    input.lodFactor = kMeshLodFactor;
+    if (m_World)
+        m_World->DescribeForOverlay(input);
+    m_Gui->DrawDebugOverlay(m_Overlay.Update(uint32_t(m_SystemTime()), input));
 }
 
 void cGame::StepTimers()
@@ -200,7 +271,7 @@ void cGame::StartGame()
     m_Gui->SetCoverMessage("");
     m_Gui->SetCoverCurrent(1.0f);
     m_Gui->SetCoverTarget(1.0f);
-    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr))
+    if (CMainFrame* frame = MainFrame())
         frame->SetFocus();
 }
 

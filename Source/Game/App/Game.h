@@ -15,6 +15,8 @@
 #pragma once
 
 #include "Common/Reflection/Object.h"
+#include "Common/Win32/DebugOverlay.h"
+#include "Common/Win32/GraphicsSettings.h"
 #include "Game/App/ProgramSettings.h"
 #include "Platform/Framework/String.h"
 
@@ -64,6 +66,8 @@ public:
     ~cGame() override;
 
     void Update();
+    // Writes the diagnostic lines over the frame (only while DebugTexts is set).
+    void DrawDebugOverlay();
 
     void StartGame();
     void EnterEditor();
@@ -120,8 +124,16 @@ public:
     virtual void SetClickCounter(int count) { m_ClickCounter = count; }
     virtual int GetClickCounter() const { return m_ClickCounter; }
 
+    // Prototype files are read in their binary form ("Default"/"BinaryPrototypeInf").
+    bool GetBinaryPrototypeInf() const { return m_BinaryPrototypeInf; }
+    // The display mode in use, an index into the adapter's mode list.
+    int GetDisplayModeIndex() const { return m_DisplayModeIndex; }
+
 private:
     void Startup(const cProgramSettings& settings);
+    void InitGraphics(const cProgramSettings& settings);
+    void ShowFrameForDevice(const D3DDISPLAYMODE& mode);
+    void FocusFullScreen();
     void DrawFrameStart();
     void StepTimers();
     void DrawFrameEnd();
@@ -132,6 +144,7 @@ private:
     std::function<int32_t()> m_SystemTime;
     std::function<void(cTimerServer&)> m_StepTimer;
     std::unique_ptr<cGameWorld> m_World;
+    cDebugOverlay m_Overlay;
 
     bool m_DebugTexts = false;
     int m_LocalSide = 2;
@@ -152,4 +165,7 @@ private:
     int32_t m_LastMapRefresh = 0;
     int m_MaxStoredFrameNum = 400;
     int m_ClickCounter = 0;
+    bool m_BinaryPrototypeInf = false;
+    // Kept by the option settings ("Resolution") once they exist.
+    int m_DisplayModeIndex = cGraphicsSettings::kNoModeChosen;
 };

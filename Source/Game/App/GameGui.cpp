@@ -1,6 +1,21 @@
 #include "Game/App/GameGui.h"
 
+#include "Common/Win32/GfxApi.h"
+#include "Platform/Framework/Input.h"
+
 #include <algorithm>
+
+namespace
+{
+// The depth and stencil a cleared frame starts from.
+constexpr float kFarDepth = 1.0f;
+constexpr uint32_t kClearStencil = 0;
+} // namespace
+
+void cStandInGui::Render()
+{
+    cGfxApi::Clear(0, nullptr, uint32_t(cGfxApi::GetClearFlags()), kBackgroundColour, kFarDepth, kClearStencil);
+}
 
 cStandInGui::cPressedKey* cStandInGui::FindKey(UINT virtualKey)
 {
@@ -48,4 +63,10 @@ void cStandInGui::ResetCovers()
     m_CoverTarget = 0.0f;
     m_CoverCurrent = 0.0f;
     m_CoverMessage.Empty();
+}
+
+void cStandInGui::SetMouseFullScreen(int width, int height)
+{
+    const RECT screen = {0, 0, width - 1, height - 1};
+    ClipCursor(&screen);
 }

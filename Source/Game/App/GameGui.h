@@ -1,8 +1,9 @@
 // cGameGui: what the game object, the input state and the viewport ask of the
 // GUI toolkit (the GUI root and its screens, the pressed-key list), of the
-// game screens (debug overlay, in-game map, covers) and of the mouse cursor.
-// Those subsystems come later and will stand behind this interface; until
-// then cStandInGui keeps the state they would keep and draws nothing.
+// game screens (in-game map, covers), of the mouse cursor and of the text
+// renderer the debug overlay writes with. Those subsystems come later and
+// will stand behind this interface; until then cStandInGui keeps the state
+// they would keep, and its render only clears the frame.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -12,6 +13,9 @@
 #include <set>
 #include <string>
 #include <vector>
+
+struct cDebugOverlayLine;
+template <class T> class tArray;
 
 class cGameGui
 {
@@ -30,8 +34,10 @@ public:
     virtual bool IsScreenActive(const char* name) const = 0;
     virtual void SetScreenActive(const char* name, bool active) = 0;
 
+    // Writes the debug overlay's lines with the global text renderer.
+    virtual void DrawDebugOverlay(const tArray<cDebugOverlayLine>& lines) = 0;
+
     // Game screens.
-    virtual void DrawDebugOverlay() = 0;
     virtual void RefreshInGameMap() = 0;
     // The "GameViewport" screen is in its player-control-disabled state.
     virtual bool IsPlayerControlDisabled() const = 0;
@@ -45,12 +51,18 @@ public:
     // The drawn mouse cursor and the last cursor position in screen pixels.
     virtual void DrawCursor() = 0;
     virtual void SetMouseLastPosition(int x, int y) = 0;
+    // Full screen: confines the cursor to the back buffer's area.
+    virtual void SetMouseFullScreen(int width, int height) = 0;
 };
 
 class cStandInGui : public cGameGui
 {
 public:
-    void Render() override {}
+    // The colour the frame is cleared to (0xAARRGGBB).
+    static constexpr DWORD kBackgroundColour = 0xFF203040;
+
+    // No screen to draw yet: the frame shows the background.
+    void Render() override;
     void Update() override { m_Wheel = 0; }
     void PressKey(UINT virtualKey) override;
     void PressKeyOnce(UINT virtualKey) override;
@@ -60,7 +72,8 @@ public:
     bool IsScreenActive(const char* name) const override { return m_ActiveScreens.count(name) > 0; }
     void SetScreenActive(const char* name, bool active) override;
 
-    void DrawDebugOverlay() override {}
+    // No fonts yet: the lines are composed but not drawn.
+    void DrawDebugOverlay(const tArray<cDebugOverlayLine>&) override {}
     void RefreshInGameMap() override {}
     bool IsPlayerControlDisabled() const override { return false; }
     void SetCoverFadeSpeed(float speed) override { m_CoverFadeSpeed = speed; }
@@ -71,6 +84,7 @@ public:
 
     void DrawCursor() override {}
     void SetMouseLastPosition(int x, int y) override { m_MouseLast = {x, y}; }
+    void SetMouseFullScreen(int width, int height) override;
 
     // Called when the "Editor" screen turns on or off: the editor's dress
     // follows it (the real editor screen does this on its activation).

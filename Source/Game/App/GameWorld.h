@@ -3,6 +3,8 @@
 // its own Parts; until then the game runs without one (a null world).
 #pragma once
 
+struct cDebugOverlayInput;
+
 class cGameWorld
 {
 public:
@@ -19,4 +21,7 @@ public:
     virtual void Stop() = 0;
     // Every running camera transition jumps to its end.
     virtual void FinishCameraMoves() = 0;
+    // What the debug overlay shows of the world: its debug mode, music, the
+    // camera path and the cheat switches.
+    virtual void DescribeForOverlay(cDebugOverlayInput& input) const = 0;
 };

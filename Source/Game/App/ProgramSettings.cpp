@@ -102,6 +102,14 @@ void cProgramSettings::Read(const cSettingsSource& source)
     ReadInt(source, "Screen", "YResolution", yResolution);
 }
 
+int cProgramSettings::GetInt(const char* section, const char* key, int defaultValue) const
+{
+    int value = defaultValue;
+    if (file)
+        ReadInt(*file, section, key, value);
+    return value;
+}
+
 int cProgramSettings::ToInt(float value)
 {
     // A value beyond the int range (or not a number) would make the conversion undefined.

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -47,8 +48,13 @@ struct cProgramSettings
     int xResolution = kDefaultXResolution;
     int yResolution = kDefaultYResolution;
 
+    // The file read, kept for the keys the game's start-up reads itself (null: none).
+    std::shared_ptr<const cSettingsSource> file;
+
     // Each present item's first value, truncated toward zero; a flag is its integer != 0.
     void Read(const cSettingsSource& source);
+    // An item of `file` read the same way; `defaultValue` when it (or the file) is missing.
+    int GetInt(const char* section, const char* key, int defaultValue) const;
 
     // A number as the settings read it: truncated toward zero, limited to the int range.
     static int ToInt(float value);

@@ -73,7 +73,8 @@ BOOL CVantrelApp::StartUp()
     LoadStdProfileSettings(kRecentFileCount);
     m_ConsoleOn = 1;
     m_Settings = cProgramSettings();
-    m_Settings.Read(*OpenProgramSettings());
+    m_Settings.file = OpenProgramSettings();
+    m_Settings.Read(*m_Settings.file);
     CreateMainFrame();
     return TRUE;
 }

@@ -82,7 +82,7 @@ TEST_F(GameTest, AFrameBegunIsEndedWhenTheStartupHoldIsSetMidFrame)
         if (word == "visual")
             game->SetStartupHold(true);
     };
-    EXPECT_EQ(Frame(), "begin render overlay cursor logic visual network end-unpresented gui-update pressed-keys");
+    EXPECT_EQ(Frame(), "begin render overlay cursor logic visual network present-quiet gui-update pressed-keys");
     trace.onWord = nullptr;
     EXPECT_EQ(Frame(), "logic visual network gui-update pressed-keys") << "the hold keeps frames undrawn";
 }
@@ -208,10 +208,8 @@ TEST_F(GameTest, StateChangesSwitchScreensAndDriveTheWorld)
 TEST_F(GameTest, TheEditorIsRefusedInFullScreen)
 {
     game.reset();
-    cProgramSettings settings;
-    settings.editorMode = true;
-    settings.fullScreen = true;
-    game = std::make_unique<cGame>(RecordingServices(trace, settings));
+    game = std::make_unique<cGame>(
+        RecordingServices(trace, SettingsFrom("[Default]\nEditorMode = 1\n[Screen]\nFullScreen = 1\n")));
     EXPECT_EQ(game->GetState(), cGame::eFrontEnd) << "full screen starts in the front end even in editor mode";
     game->EnterEditor();
     EXPECT_EQ(game->GetState(), cGame::eFrontEnd);
@@ -234,13 +232,15 @@ TEST(GameStartup, AFailedStartupLeavesNoGameObject)
     {
     public:
         using cRecordingGraphics::cRecordingGraphics;
-        void Startup(HWND, bool) override { throw cException("no device", kSimpleExceptionKind); }
+        void CreateDevice(const D3DDISPLAYMODE&, bool) override { throw cException("no device", kSimpleExceptionKind); }
     };
     cTrace trace;
     cGame::cServices services = RecordingServices(trace);
     services.graphics = std::make_unique<cFailingGraphics>(trace);
     EXPECT_THROW(cGame game(std::move(services)), cException);
     EXPECT_EQ(cGame::Existing(), nullptr);
+    EXPECT_EQ(trace.Text(), "init graphics-shutdown") << "the device layer is released for the next attempt";
+    trace.Clear();
 
     cProgramSettings editor;
     editor.editorMode = true;
@@ -251,4 +251,69 @@ TEST(GameStartup, AFailedStartupLeavesNoGameObject)
     cGame::DeleteInstance();
     EXPECT_EQ(cGame::Existing(), nullptr);
     cGame::SetServiceFactory(nullptr);
+}
+
+TEST(GameGraphicsStartup, TheModeChoiceWindowAndSwitchesFollowProgramInf)
+{
+    struct cCase
+    {
+        const char* programInf;
+        std::vector<D3DDISPLAYMODE> modes;
+        const char* trace;
+        int modeIndex;
+    };
+    const std::vector<D3DDISPLAYMODE> deep = {
+        {640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_R5G6B5}, {800, 600, 60, D3DFMT_X8R8G8B8}};
+    const std::vector<D3DDISPLAYMODE> shallow = {{1024, 768, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_R5G6B5}};
+    const cCase cases[] = {
+        {"", deep, "init device:800x600:windowed", 2},
+        {"[Screen]\nFullScreen = 1\n", deep, "init device:800x600:full mouse-clip:800x600", 2},
+        {"", shallow, "init device:1024x768:windowed", 0},
+        {"", {}, "init device:0x0:windowed", 0},
+    };
+    for (const cCase& c : cases)
+    {
+        cTrace trace;
+        cGame::cServices services = RecordingServices(trace, SettingsFrom(c.programInf));
+        static_cast<cRecordingGraphics&>(*services.graphics).modes = c.modes;
+        cGame game(std::move(services));
+        EXPECT_EQ(trace.Text(), c.trace) << c.programInf;
+        EXPECT_EQ(game.GetDisplayModeIndex(), c.modeIndex) << c.programInf;
+        EXPECT_EQ(game.GetFullScreen(), std::string(c.programInf).find("FullScreen = 1") != std::string::npos);
+        EXPECT_TRUE(game.GetDebugTexts()) << "the overlay shows unless program.inf turns it off";
+        EXPECT_FALSE(game.GetBinaryPrototypeInf());
+    }
+
+    cTrace trace;
+    cGame game(RecordingServices(trace, SettingsFrom("[Default]\nDebugTexts = 0\nBinaryPrototypeInf = 1\n")));
+    EXPECT_FALSE(game.GetDebugTexts());
+    EXPECT_TRUE(game.GetBinaryPrototypeInf());
+    trace.Clear();
+    game.Update();
+    EXPECT_EQ(trace.Text(), "begin render cursor logic visual network lock unlock present gui-update pressed-keys")
+        << "DebugTexts 0: no overlay at all";
+}
+
+TEST(GameGraphicsStartupDeathTest, ADeviceLayerThatCannotStartEndsTheProcessWithCodeZero)
+{
+    EXPECT_EXIT(
+        {
+            cTrace trace;
+            cGame::cServices services = RecordingServices(trace);
+            static_cast<cRecordingGraphics&>(*services.graphics).initWorks = false;
+            cGame game(std::move(services));
+            std::exit(3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GameTest, TheOverlayShowsTheWorldsCheatSwitches)
+{
+    Frame();
+    EXPECT_TRUE(gui->overlayLines.empty()) << "no world: no line";
+    cRecordingWorld* world = GiveWorld();
+    world->noDamage = true;
+    world->godMode = true;
+    Frame();
+    EXPECT_EQ(gui->overlayLines, (std::vector<std::string>{"#aNONE#| No Damage || GOD Mode |"}));
 }

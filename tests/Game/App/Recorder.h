@@ -2,7 +2,9 @@
 // get is one word in a shared trace, so a test reads a frame as a sentence.
 #pragma once
 
+#include "Common/System/Array.h"
 #include "Common/System/TimerServer.h"
+#include "Common/Win32/DebugOverlay.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGraphics.h"
 #include "Game/App/GameGui.h"
@@ -39,15 +41,37 @@ class cRecordingGraphics : public cGameGraphics
 public:
     explicit cRecordingGraphics(cTrace& trace) : m_Trace(trace) {}
 
-    void Startup(HWND, bool) override { m_Trace.Add("startup"); }
+    bool Init() override
+    {
+        m_Trace.Add("init");
+        return initWorks;
+    }
+    void GetVideoModes(tArray<D3DDISPLAYMODE>& list) override
+    {
+        for (const D3DDISPLAYMODE& mode : modes)
+            list.Add(mode);
+    }
+    void CreateDevice(const D3DDISPLAYMODE& mode, bool fullScreen) override
+    {
+        m_Trace.Add("device:" + std::to_string(mode.Width) + "x" + std::to_string(mode.Height) +
+                    (fullScreen ? ":full" : ":windowed"));
+        if (fullScreen)
+            width = int(mode.Width), height = int(mode.Height);
+    }
     void BeginFrame() override { m_Trace.Add("begin"); }
     void LockBackBuffer() override { m_Trace.Add("lock"); }
     void UnlockBackBuffer() override { m_Trace.Add("unlock"); }
-    void EndFrame(bool present) override { m_Trace.Add(present ? "present" : "end-unpresented"); }
+    void EndFrame(bool withStatistics) override { m_Trace.Add(withStatistics ? "present" : "present-quiet"); }
+    void Resize(int newWidth, int newHeight) override
+    {
+        m_Trace.Add("resize:" + std::to_string(newWidth) + "x" + std::to_string(newHeight));
+    }
     int GetBackBufferWidth() const override { return width; }
     int GetBackBufferHeight() const override { return height; }
     void Shutdown() override { m_Trace.Add("graphics-shutdown"); }
 
+    bool initWorks = true;
+    std::vector<D3DDISPLAYMODE> modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_X8R8G8B8}};
     int width = 1024;
     int height = 768;
 
@@ -61,7 +85,17 @@ public:
     explicit cRecordingGui(cTrace& trace) : m_Trace(trace) {}
 
     void Render() override { m_Trace.Add("render"); }
-    void DrawDebugOverlay() override { m_Trace.Add("overlay"); }
+    void DrawDebugOverlay(const tArray<cDebugOverlayLine>& lines) override
+    {
+        m_Trace.Add("overlay");
+        overlayLines.clear();
+        for (const cDebugOverlayLine& line : lines)
+            overlayLines.push_back(line.text.GetString());
+    }
+    void SetMouseFullScreen(int width, int height) override
+    {
+        m_Trace.Add("mouse-clip:" + std::to_string(width) + "x" + std::to_string(height));
+    }
     void DrawCursor() override { m_Trace.Add("cursor"); }
     void Update() override { m_Trace.Add("gui-update"); }
     void UpdatePressedKeys() override
@@ -79,6 +113,7 @@ public:
     }
 
     bool playerControlDisabled = false;
+    std::vector<std::string> overlayLines;
 
 private:
     cTrace& m_Trace;
@@ -96,8 +131,15 @@ public:
     void Start() override { m_Trace.Add("world-start"); }
     void Stop() override { m_Trace.Add("world-stop"); }
     void FinishCameraMoves() override { m_Trace.Add("camera-finish"); }
+    void DescribeForOverlay(cDebugOverlayInput& input) const override
+    {
+        input.noDamage = noDamage;
+        input.godMode = godMode;
+    }
 
     bool recorderBusy = false;
+    bool noDamage = false;
+    bool godMode = false;
     bool recordingFrames = false;
     int gameTime = 0;
 
@@ -112,6 +154,15 @@ inline const char* ServerName(const cTimerServer& server)
     if (&server == &VisualTimerServer)
         return "visual";
     return "network";
+}
+
+// Settings as the application reads them from the text of inf/program.inf.
+inline cProgramSettings SettingsFrom(const std::string& programInf)
+{
+    cProgramSettings settings;
+    settings.file = std::make_shared<cStandInInfReader>(cStandInInfReader::FromText(programInf));
+    settings.Read(*settings.file);
+    return settings;
 }
 
 // Services whose every call lands in the trace; the timer servers still step.

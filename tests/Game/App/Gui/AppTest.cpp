@@ -1,11 +1,11 @@
 #include "Common/System/Exception.h"
 #include "Game/App/Controls.h"
 #include "Game/App/Game.h"
-#include "Game/App/GameGraphics.h"
+#include "Common/Win32/GfxApi.h"
+#include "Game/App/GfxApiGraphics.h"
 #include "Game/App/MainFrame.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/VantrelApp.h"
-#include "Platform/Framework/GLSurface.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/Profile.h"
@@ -16,7 +16,6 @@
 
 #include "Platform/Framework/Gui/GuiTestSupport.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -264,70 +263,144 @@ TEST_F(AppTest, TheViewportCapturesTheMouseAndScalesTheCursorToTheVirtualScreen)
 
 namespace
 {
-// The stand-in device, reading back what each frame drew just before it is presented.
-class cReadBackGraphics : public cViewportGraphics
+// The game's own device, keeping a copy of what each frame drew when the
+// frame takes its back-buffer lock, just before it is presented.
+class cReadBackGraphics : public cGfxApiGraphics
 {
 public:
-    void Startup(HWND window, bool fullScreen) override
+    using cGfxApiGraphics::cGfxApiGraphics;
+
+    void LockBackBuffer() override
     {
-        m_Window = window;
-        cViewportGraphics::Startup(window, fullScreen);
-    }
-    void EndFrame(bool present) override
-    {
-        if (present && GLMakeCurrent(m_Window))
-        {
-            width = GetBackBufferWidth();
-            height = GetBackBufferHeight();
-            pixels.assign(static_cast<size_t>(width) * height * 3, 0);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadBuffer(GL_BACK);
-            glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-            ++frames;
-        }
-        cViewportGraphics::EndFrame(present);
+        cGfxApiGraphics::LockBackBuffer();
+        uint8_t* bits = nullptr;
+        int pitch = 0;
+        if (!cGfxApi::GetLockedBackBuffer(bits, pitch))
+            return;
+        width = GetBackBufferWidth();
+        height = GetBackBufferHeight();
+        rows.clear();
+        for (int y = 0; y < height; ++y)
+            rows.emplace_back(bits + size_t(y) * pitch, bits + size_t(y) * pitch + size_t(width) * 4);
+        ++frames;
     }
 
-    std::vector<unsigned char> pixels;
+    // The share of pixels of the last frame that are of the colour (0xAARRGGBB, alpha not compared).
+    double ShareOf(DWORD colour) const
+    {
+        long matching = 0;
+        for (const std::vector<uint8_t>& row : rows)
+            for (size_t x = 0; x + 3 < row.size(); x += 4)
+                matching += row[x] == (colour & 0xFF) && row[x + 1] == ((colour >> 8) & 0xFF) &&
+                            row[x + 2] == ((colour >> 16) & 0xFF);
+        return width * height > 0 ? double(matching) / double(width * height) : 0.0;
+    }
+
+    std::vector<std::vector<uint8_t>> rows;
     int width = 0;
     int height = 0;
     int frames = 0;
+};
 
-private:
-    HWND m_Window = nullptr;
+// The program's own services, with the device reading its frames back.
+class ReadBackAppTest : public AppTest
+{
+protected:
+    void MakeReadBackApp(const std::string& programInf)
+    {
+        MakeApp(programInf, false);
+        cGame::SetServiceFactory([this] {
+            cGame::cServices services;
+            auto graphics = std::make_unique<cReadBackGraphics>([this] {
+                return Frame() ? Frame()->GetView().GetSafeHwnd() : nullptr;
+            });
+            device = graphics.get();
+            services.graphics = std::move(graphics);
+            services.gui = std::make_unique<cStandInGui>();
+            services.settings = app->GetSettings();
+            return services;
+        });
+    }
+
+    bool RunFrames(int count)
+    {
+        const int until = (device ? device->frames : 0) + count;
+        return PumpUntil([&] { return device && device->frames >= until; });
+    }
+
+    cReadBackGraphics* device = nullptr;
 };
 } // namespace
 
-TEST_F(AppTest, ScreenshotOfTheRunningFullScreenWindow)
+TEST_F(ReadBackAppTest, TheGameClearsEachFrameOnTheDeviceAndFollowsTheViewsSize)
 {
-    MakeApp("[Default]\nEditorMode = 0\n[Screen]\nFullScreen = 1\nXResolution = 800\nYResolution = 600\n", false);
-    cReadBackGraphics* device = nullptr;
-    cGame::SetServiceFactory([&] {
-        cGame::cServices services;
-        auto graphics = std::make_unique<cReadBackGraphics>();
-        device = graphics.get();
-        services.graphics = std::move(graphics);
-        services.gui = std::make_unique<cStandInGui>();
-        services.settings = app->GetSettings();
-        return services;
-    });
+    MakeReadBackApp(kGameForm);
     ASSERT_TRUE(app->InitInstance());
     app->SetActive(true);
-    ASSERT_TRUE(PumpUntil([&] { return device && device->frames >= 3; }));
+    ASSERT_TRUE(RunFrames(3));
+
+    RECT client;
+    Frame()->GetView().GetClientRect(&client);
+    EXPECT_EQ(device->width, client.right) << "windowed, the back buffer is the view's size";
+    EXPECT_EQ(device->height, client.bottom);
+    EXPECT_FALSE(cGfxApi::IsFullScreen());
+    EXPECT_EQ(device->ShareOf(cStandInGui::kBackgroundColour), 1.0);
 
     RECT frame;
     Frame()->GetWindowRect(&frame);
-    EXPECT_EQ(frame, (RECT{0, 0, 800, 600})) << "full screen: a pop-up of the configured size at the origin";
+    Frame()->MoveWindow(frame.left, frame.top, 640, 400);
+    ASSERT_TRUE(PumpUntil([&] {
+        Frame()->GetView().GetClientRect(&client);
+        return device->frames > 0 && device->width == client.right && device->height == client.bottom &&
+               client.right < frame.right - frame.left;
+    })) << "the device is reset to the view's new size";
+    ASSERT_TRUE(RunFrames(2));
+    EXPECT_EQ(int(cGfxApi::GetPresentParameters().BackBufferWidth), client.right);
+    EXPECT_EQ(device->ShareOf(cStandInGui::kBackgroundColour), 1.0) << "the whole new back buffer is cleared";
+
+    Frame()->SendMessage(WM_CLOSE);
+    ASSERT_EQ(Frame(), nullptr);
+    app->ExitInstance();
+    EXPECT_EQ(cGfxApi::GetDevice(), nullptr) << "the device goes with the game object";
+}
+
+TEST_F(ReadBackAppTest, TheDeviceMadeInsideTheEditorFramesCreationFollowsTheLaidOutView)
+{
+    MakeReadBackApp(kEditorForm);
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_NE(cGame::Existing(), nullptr);
+    app->SetActive(true);
+    ASSERT_TRUE(RunFrames(3));
+    RECT client;
+    Frame()->GetView().GetClientRect(&client);
+    EXPECT_EQ(device->width, client.right);
+    EXPECT_EQ(device->height, client.bottom);
+    EXPECT_EQ(device->ShareOf(cStandInGui::kBackgroundColour), 1.0);
+    Frame()->DestroyWindow();
+}
+
+TEST_F(ReadBackAppTest, ScreenshotOfTheRunningFullScreenWindow)
+{
+    MakeReadBackApp("[Default]\nEditorMode = 0\n[Screen]\nFullScreen = 1\nXResolution = 1024\nYResolution = 768\n");
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    ASSERT_TRUE(RunFrames(3));
+
+    RECT frame;
+    Frame()->GetWindowRect(&frame);
+    EXPECT_EQ(frame, (RECT{0, 0, 800, 600})) << "full screen: a pop-up of the chosen mode's size at the origin";
     RECT client;
     Frame()->GetView().GetClientRect(&client);
     EXPECT_EQ(client, (RECT{0, 0, 800, 600})) << "the viewport fills it";
+    EXPECT_TRUE(cGfxApi::IsFullScreen());
+    RECT clip;
+    GetClipCursor(&clip);
+    EXPECT_EQ(clip, (RECT{0, 0, 799, 599})) << "the cursor is confined to the screen";
 
-    // What the running loop drew into the window's OpenGL surface.
+    // What the running loop drew into the window's back buffer.
     EXPECT_EQ(device->width, 800);
     EXPECT_EQ(device->height, 600);
-    wxImage shot(device->width, device->height, device->pixels.data(), true);
-    const DWORD colour = cViewportGraphics::kBackgroundColour;
-    EXPECT_GT(ShareOfColour(shot, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF), 0.99);
+    EXPECT_EQ(device->ShareOf(cStandInGui::kBackgroundColour), 1.0);
 
     EXPECT_FALSE(Frame()->HasMenu());
     Frame()->SendMessage(WM_CLOSE);
