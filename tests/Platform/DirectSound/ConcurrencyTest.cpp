@@ -26,9 +26,11 @@ TEST_F(cSteppedDevice, FortyBuffersSurviveThreeThreads)
     }
 
     std::atomic<bool> done{false};
+    // At least one mix, however the scheduler orders the threads.
     std::thread callback([&] {
-        while (!done.load())
+        do
             Output().Step(256);
+        while (!done.load());
     });
     std::thread streaming([&] {
         for (int round = 0; round < 200; ++round)
