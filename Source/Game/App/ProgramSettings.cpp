@@ -1,38 +1,16 @@
+// Reading the start-up switches from the parsed inf/program.inf.
 #include "Game/App/ProgramSettings.h"
 
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/OptionalInfFile.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace
 {
-std::string Upper(std::string text)
-{
-    for (char& ch : text)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return text;
-}
-
-std::string Trim(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return std::string();
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-std::string WithoutComment(const std::string& line)
-{
-    const auto semicolon = line.find(';');
-    const auto slashes = line.find("//");
-    return line.substr(0, std::min(semicolon, slashes));
-}
-
 void ReadInt(const cSettingsSource& source, const char* section, const char* key, int& value)
 {
     if (const std::optional<float> number = source.GetNumber(section, key))
@@ -46,50 +24,25 @@ void ReadFlag(const cSettingsSource& source, const char* section, const char* ke
 }
 } // namespace
 
-cStandInInfReader cStandInInfReader::FromFile(const std::filesystem::path& file)
+cSettingsSource::cSettingsSource() = default;
+
+cSettingsSource::cSettingsSource(std::unique_ptr<cInfAnalyzer> document) : m_Document(std::move(document)) {}
+
+cSettingsSource::~cSettingsSource() = default;
+
+std::unique_ptr<cSettingsSource> cSettingsSource::FromFile(const CString& path)
 {
-    std::ifstream stream(file);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return FromText(text.str());
+    return std::make_unique<cSettingsSource>(LoadOptionalInf(path));
 }
 
-cStandInInfReader cStandInInfReader::FromText(const std::string& text)
+std::optional<float> cSettingsSource::GetNumber(const char* section, const char* key) const
 {
-    cStandInInfReader reader;
-    std::istringstream lines(text);
-    std::string line;
-    std::string section;
-    while (std::getline(lines, line))
-    {
-        line = Trim(WithoutComment(line));
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
-        {
-            section = Upper(Trim(line.substr(1, line.size() - 2)));
-            continue;
-        }
-        const auto equals = line.find('=');
-        if (equals == std::string::npos)
-            continue;
-        const std::string key = Upper(Trim(line.substr(0, equals)));
-        const std::string value = Trim(line.substr(equals + 1));
-        if (!key.empty())
-            reader.m_Values.emplace(section + "/" + key, value);
-    }
-    return reader;
-}
-
-std::optional<float> cStandInInfReader::GetNumber(const char* section, const char* key) const
-{
-    const auto found = m_Values.find(Upper(section) + "/" + Upper(key));
-    if (found == m_Values.end())
+    const cIASection* found = m_Document ? m_Document->GetRoot()->GetSection(section) : nullptr;
+    const cIAItem* item = found ? found->GetItem(key) : nullptr;
+    // A text where a number belongs would read as 0: a window 0 pixels wide.
+    if (!item || !item->IsNumber(0))
         return std::nullopt;
-    const char* text = found->second.c_str();
-    char* end = nullptr;
-    const float value = std::strtof(text, &end);
-    if (end == text)
-        return std::nullopt;
-    return value;
+    return item->GetNumber(0);
 }
 
 void cProgramSettings::Read(const cSettingsSource& source)

@@ -1,38 +1,37 @@
-// The start-up switches of inf/program.inf, and the seam they are read through.
+// The start-up switches of inf/program.inf and the parsed file they come from.
 //
-// cSettingsSource answers an item's first value as a number, or nothing when
-// the section or item is missing. The program's .inf reader will stand behind
-// it; until it lands, cStandInInfReader reads the plain subset program.inf
-// uses ("[Section]" lines and "Key = value" lines) and is to be replaced.
+// cSettingsSource holds the file as the .inf reader parsed it: sections such
+// as «[Screen] { XResolution = 1024 }», looked up without regard to case. The
+// application reads its switches from it at start; the game's start-up keeps
+// it for the keys it reads itself.
 #pragma once
 
-#include <filesystem>
-#include <map>
+#include "Platform/Framework/String.h"
+
 #include <memory>
 #include <optional>
-#include <string>
+
+class cInfAnalyzer;
 
 class cSettingsSource
 {
 public:
-    virtual ~cSettingsSource() = default;
+    // No file: every key at its default.
+    cSettingsSource();
+    explicit cSettingsSource(std::unique_ptr<cInfAnalyzer> document);
+    ~cSettingsSource();
+    cSettingsSource(const cSettingsSource&) = delete;
+    cSettingsSource& operator=(const cSettingsSource&) = delete;
 
-    // Section and key compare without case.
-    virtual std::optional<float> GetNumber(const char* section, const char* key) const = 0;
-};
+    // The parsed file; an empty source when it is missing or cannot be read.
+    static std::unique_ptr<cSettingsSource> FromFile(const CString& path);
 
-// STAND-IN for the .inf reader: sections and "Key = value" items only.
-class cStandInInfReader : public cSettingsSource
-{
-public:
-    // An unreadable file gives an empty source (every key at its default).
-    static cStandInInfReader FromFile(const std::filesystem::path& file);
-    static cStandInInfReader FromText(const std::string& text);
-
-    std::optional<float> GetNumber(const char* section, const char* key) const override;
+    // The item's first value when it is a number; nothing when the section or
+    // item is missing or the value is a text.
+    std::optional<float> GetNumber(const char* section, const char* key) const;
 
 private:
-    std::map<std::string, std::string> m_Values; // "SECTION/KEY" -> first value's text
+    std::unique_ptr<cInfAnalyzer> m_Document; // null: no file
 };
 
 struct cProgramSettings

@@ -7,7 +7,6 @@
 #include "Game/App/Game.h"
 #include "Game/App/MainFrame.h"
 #include "Platform/Framework/MessageBox.h"
-#include "Platform/Win32/PathResolver.h"
 
 #include <cstdio>
 
@@ -97,8 +96,7 @@ void CVantrelApp::CreateMainFrame()
 
 std::unique_ptr<cSettingsSource> CVantrelApp::OpenProgramSettings()
 {
-    const auto file = cPathResolver::Instance().Resolve(kProgramSettingsFile);
-    return std::make_unique<cStandInInfReader>(cStandInInfReader::FromFile(file));
+    return cSettingsSource::FromFile(kProgramSettingsFile);
 }
 
 int CVantrelApp::Run()

@@ -209,7 +209,7 @@ TEST_F(GameTest, TheEditorIsRefusedInFullScreen)
 {
     game.reset();
     game = std::make_unique<cGame>(
-        RecordingServices(trace, SettingsFrom("[Default]\nEditorMode = 1\n[Screen]\nFullScreen = 1\n")));
+        RecordingServices(trace, SettingsFrom("[Default]\n{\nEditorMode = 1\n}\n[Screen]\n{\nFullScreen = 1\n}\n")));
     EXPECT_EQ(game->GetState(), cGame::eFrontEnd) << "full screen starts in the front end even in editor mode";
     game->EnterEditor();
     EXPECT_EQ(game->GetState(), cGame::eFrontEnd);
@@ -267,7 +267,7 @@ TEST(GameGraphicsStartup, TheModeChoiceWindowAndSwitchesFollowProgramInf)
     const std::vector<D3DDISPLAYMODE> shallow = {{1024, 768, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_R5G6B5}};
     const cCase cases[] = {
         {"", deep, "init device:800x600:windowed", 2},
-        {"[Screen]\nFullScreen = 1\n", deep, "init device:800x600:full mouse-clip:800x600", 2},
+        {"[Screen]\n{\nFullScreen = 1\n}\n", deep, "init device:800x600:full mouse-clip:800x600", 2},
         {"", shallow, "init device:1024x768:windowed", 0},
         {"", {}, "init device:0x0:windowed", 0},
     };
@@ -285,7 +285,7 @@ TEST(GameGraphicsStartup, TheModeChoiceWindowAndSwitchesFollowProgramInf)
     }
 
     cTrace trace;
-    cGame game(RecordingServices(trace, SettingsFrom("[Default]\nDebugTexts = 0\nBinaryPrototypeInf = 1\n")));
+    cGame game(RecordingServices(trace, SettingsFrom("[Default]\n{\nDebugTexts = 0\nBinaryPrototypeInf = 1\n}\n")));
     EXPECT_FALSE(game.GetDebugTexts());
     EXPECT_TRUE(game.GetBinaryPrototypeInf());
     trace.Clear();

@@ -1,8 +1,25 @@
+// The start-up switches of inf/program.inf, read from real files in a
+// temporary data tree.
 #include "Game/App/ProgramSettings.h"
+
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+
+namespace
+{
+constexpr const char* kProgramInf = "inf/program.inf";
+
+cProgramSettings ReadFrom(const cSettingsSource& source)
+{
+    cProgramSettings settings;
+    settings.Read(source);
+    return settings;
+}
+} // namespace
 
 TEST(ProgramSettings, ProgramInfSwitchesWithAbsentKeysAtTheirDefaults)
 {
@@ -17,21 +34,27 @@ TEST(ProgramSettings, ProgramInfSwitchesWithAbsentKeysAtTheirDefaults)
         int yResolution;
     };
     const cCase cases[] = {
-        {"", false, false, true, false, 1024, 768},
-        {"[Other]\nEditorMode = 1\n", false, false, true, false, 1024, 768},
-        {"[Default]\nEditorMode = 1\nDebugMode = 1\nFmvOn = 0\n", true, true, false, false, 1024, 768},
-        {"[Default]\nEditorMode = 0.9\nDebugMode = 1.5\nFmvOn = -1\n", false, true, true, false, 1024, 768},
-        {"[Screen]\nFullScreen = 1\n", false, false, true, true, 1024, 768},
-        {"[Screen]\nFullScreen = 1\nXResolution = 800.7\nYResolution = 600\n", false, false, true, true, 800, 600},
-        {"[default] ; comment\n  editormode   =  1   // trailing\n[SCREEN]\nxresolution = 640\n", true, false, true,
-         false, 640, 768},
-        {"[Default]\nEditorMode = yes\nFmvOn\n", false, false, true, false, 1024, 768},
-        {"[Screen]\nXResolution = 1e30\nYResolution = -1e30\n", false, false, true, false, INT_MAX, INT_MIN},
+        {"; nothing but a comment\r\n", false, false, true, false, 1024, 768},
+        {"[Other]\r\n{\r\nEditorMode = 1\r\n}\r\n", false, false, true, false, 1024, 768},
+        {"[Default]\r\n{\r\nEditorMode = 1\r\nDebugMode = 1\r\nFmvOn = 0\r\n}\r\n", true, true, false, false, 1024, 768},
+        {"[Default]\r\n{\r\nEditorMode = 0.9\r\nDebugMode = 1.5\r\nFmvOn = -1\r\n}\r\n", false, true, true, false, 1024,
+         768},
+        {"[Screen]\r\n{\r\nFullScreen = 1\r\n}\r\n", false, false, true, true, 1024, 768},
+        {"[Screen]\r\n{\r\nFullScreen = 1\r\nXResolution = 800.7\r\nYResolution = 600\r\n}\r\n", false, false, true,
+         true, 800, 600},
+        {"[default]\r\n{\r\n  editormode   =  1   ; trailing\r\n}\r\n[SCREEN]\r\n{\r\n\txresolution = 640, 480\r\n}\r\n",
+         true, false, true, false, 640, 768},
+        // A text where a number belongs keeps the default.
+        {"[Default]\r\n{\r\nFmvOn = no\r\n}\r\n[Screen]\r\n{\r\nXResolution = \"800\"\r\n}\r\n", false, false, true,
+         false, 1024, 768},
+        {"[Screen]\r\n{\r\nXResolution = 10000000000\r\nYResolution = -10000000000\r\n}\r\n", false, false, true,
+         false, INT_MAX, INT_MIN},
     };
     for (const cCase& c : cases)
     {
-        cProgramSettings settings;
-        settings.Read(cStandInInfReader::FromText(c.text));
+        cInfDataTree tree;
+        tree.Write(kProgramInf, c.text);
+        const cProgramSettings settings = ReadFrom(*cSettingsSource::FromFile(kProgramInf));
         EXPECT_EQ(settings.editorMode, c.editorMode) << c.text;
         EXPECT_EQ(settings.debugMode, c.debugMode) << c.text;
         EXPECT_EQ(settings.fmvOn, c.fmvOn) << c.text;
@@ -41,11 +64,39 @@ TEST(ProgramSettings, ProgramInfSwitchesWithAbsentKeysAtTheirDefaults)
     }
 }
 
-TEST(ProgramSettings, AMissingFileGivesEveryDefault)
+TEST(ProgramSettings, TheBinaryFormReadsTheSame)
 {
-    cProgramSettings settings;
-    settings.Read(cStandInInfReader::FromFile("/nonexistent/program.inf"));
-    EXPECT_FALSE(settings.editorMode);
+    cInfDataTree tree;
+    tree.MakeFolder("inf");
+    cInfAnalyzer document;
+    document.GetRoot()->AddSection("Default")->AddItem("EditorMode")->AddNumber(1);
+    document.GetRoot()->AddSection("Screen")->AddItem("YResolution")->AddNumber(600);
+    document.SaveBinary(kProgramInf, false);
+
+    const cProgramSettings settings = ReadFrom(*cSettingsSource::FromFile(kProgramInf));
+    EXPECT_TRUE(settings.editorMode);
     EXPECT_TRUE(settings.fmvOn);
     EXPECT_EQ(settings.xResolution, 1024);
+    EXPECT_EQ(settings.yResolution, 600);
+}
+
+TEST(ProgramSettings, AMissingOrEmptyFileGivesEveryDefaultWithoutAReport)
+{
+    cCapturedReports reports;
+    for (const char* content : {static_cast<const char*>(nullptr), ""})
+    {
+        cInfDataTree tree;
+        if (content)
+            tree.Write(kProgramInf, content);
+        const std::shared_ptr<const cSettingsSource> source = cSettingsSource::FromFile(kProgramInf);
+        EXPECT_FALSE(source->GetNumber("Default", "FmvOn").has_value());
+        cProgramSettings settings;
+        settings.file = source;
+        settings.Read(*source);
+        EXPECT_FALSE(settings.editorMode);
+        EXPECT_TRUE(settings.fmvOn);
+        EXPECT_EQ(settings.xResolution, 1024);
+        EXPECT_EQ(settings.GetInt("Default", "DebugTexts", 7), 7);
+    }
+    EXPECT_TRUE(reports.Reports().empty()) << "a missing inf folder is not an error of the reader";
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Common/System/Array.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/DebugOverlay.h"
 #include "Game/App/Game.h"
@@ -160,7 +161,9 @@ inline const char* ServerName(const cTimerServer& server)
 inline cProgramSettings SettingsFrom(const std::string& programInf)
 {
     cProgramSettings settings;
-    settings.file = std::make_shared<cStandInInfReader>(cStandInInfReader::FromText(programInf));
+    auto document = std::make_unique<cInfAnalyzer>();
+    document->ReadImage("program.inf", CString(programInf.data(), int(programInf.size())));
+    settings.file = std::make_shared<cSettingsSource>(std::move(document));
     settings.Read(*settings.file);
     return settings;
 }

@@ -72,8 +72,8 @@ protected:
     tMessageBoxHandler previousHandler;
 };
 
-constexpr const char* kGameForm = "[Default]\nEditorMode = 0\n[Screen]\nFullScreen = 0\n";
-constexpr const char* kEditorForm = "[Default]\nEditorMode = 1\n";
+constexpr const char* kGameForm = "[Default]\n{\nEditorMode = 0\n}\n[Screen]\n{\nFullScreen = 0\n}\n";
+constexpr const char* kEditorForm = "[Default]\n{\nEditorMode = 1\n}\n";
 } // namespace
 
 TEST_F(AppTest, GameFormRunsOneFramePerIdlePassAndShutsDownInOrderWhenClosed)
@@ -381,7 +381,8 @@ TEST_F(ReadBackAppTest, TheDeviceMadeInsideTheEditorFramesCreationFollowsTheLaid
 
 TEST_F(ReadBackAppTest, ScreenshotOfTheRunningFullScreenWindow)
 {
-    MakeReadBackApp("[Default]\nEditorMode = 0\n[Screen]\nFullScreen = 1\nXResolution = 1024\nYResolution = 768\n");
+    MakeReadBackApp("[Default]\n{\nEditorMode = 0\n}\n"
+                    "[Screen]\n{\nFullScreen = 1\nXResolution = 1024\nYResolution = 768\n}\n");
     ASSERT_TRUE(app->InitInstance());
     app->SetActive(true);
     ASSERT_TRUE(RunFrames(3));

@@ -1,0 +1,35 @@
+// Loading a settings file that may be absent.
+#include "Common/System/OptionalInfFile.h"
+
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfTestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST(OptionalInfFile, MissingUnreadableOrEmptyGivesNullAndNoReport)
+{
+    cCapturedReports reports;
+    cInfDataTree tree;
+    tree.Write("inf/empty.inf");
+    tree.MakeFolder("inf/folder.inf");
+    for (const char* name : {"inf/missing.inf", "nofolder\\settings.inf", "inf/empty.inf", "inf/folder.inf"})
+        EXPECT_EQ(LoadOptionalInf(name), nullptr) << name;
+    EXPECT_EQ(LoadOptionalInf("../outside.inf", ePathOrigin::eOutside), nullptr);
+    EXPECT_TRUE(reports.Reports().empty());
+}
+
+TEST(OptionalInfFile, APresentFileIsParsedInEitherForm)
+{
+    cInfDataTree tree;
+    tree.Write("Game_Inf/Text.inf", "A = 1\r\n[S]\r\n{\r\nB = two\r\n}\r\n");
+    cInfAnalyzer binary;
+    binary.GetRoot()->AddItem("A")->AddNumber(1);
+    binary.GetRoot()->AddSection("S")->AddItem("B")->AddString("two");
+    binary.SaveBinary("game_inf\\binary.inf", false);
+    for (const char* name : {"game_inf\\text.inf", "game_inf/BINARY.INF"})
+    {
+        const std::unique_ptr<cInfAnalyzer> document = LoadOptionalInf(name);
+        ASSERT_NE(document, nullptr) << name;
+        EXPECT_EQ(DumpSection(*document->GetRoot()), "A(1) [S]{B('two')}") << name;
+    }
+}
