@@ -1,56 +1,22 @@
-// Reading the Length side file.
+// Reading the Length side file through the .inf reader, in either form.
 #include "Common/Sound/SoundLengthFile.h"
 
-#include "Common/System/Exception.h"
-#include "Common/System/File.h"
-#include "Common/System/StringUtils.h"
-
-#include <cctype>
-#include <cstdlib>
-#include <memory>
-#include <string>
-#include <string_view>
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/OptionalInfFile.h"
 
 namespace
 {
 constexpr int kSuffixLength = 4; // ".mp2", ".mfx"
 
-std::string_view TrimView(std::string_view text)
+// A Length whose first value is a text would read as 0 and silence the sound;
+// the bit-rate estimate is the better guess.
+bool LengthOf(const cInfAnalyzer& sideFile, float& length)
 {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-bool IsLengthKey(std::string_view key)
-{
-    if (key.size() != std::char_traits<char>::length(kSoundLengthKey))
+    const cIAItem* item = sideFile.GetRoot()->GetItem(kSoundLengthKey);
+    if (!item || !item->IsNumber(0))
         return false;
-    for (std::size_t i = 0; i < key.size(); ++i)
-    {
-        if (std::toupper(static_cast<unsigned char>(key[i])) != kSoundLengthKey[i])
-            return false;
-    }
-    return true;
-}
-
-// One line at brace depth 0: "key = first, more".
-bool ParseItem(std::string_view line, float& length)
-{
-    const auto equals = line.find('=');
-    if (equals == std::string_view::npos || !IsLengthKey(TrimView(line.substr(0, equals))))
-        return false;
-    std::string value(TrimView(line.substr(equals + 1)));
-    value = value.substr(0, value.find(','));
-    if (!value.empty() && value.front() == '"')
-        value = value.substr(1, value.find('"', 1) - 1);
-    char* end = nullptr;
-    const float parsed = std::strtof(value.c_str(), &end);
-    if (end == value.c_str())
-        return false;
-    length = parsed;
+    length = item->GetNumber(0);
     return true;
 }
 } // namespace
@@ -63,35 +29,13 @@ CString GetSoundLengthFileName(const CString& soundName)
 
 bool ParseSoundLength(const char* text, int size, float& length)
 {
-    std::string_view rest(text, std::size_t(size > 0 ? size : 0));
-    int depth = 0;
-    while (!rest.empty())
-    {
-        const auto newline = rest.find('\n');
-        std::string_view line = rest.substr(0, newline);
-        rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
-        line = line.substr(0, line.find(';'));
-        const int depthBefore = depth;
-        for (char c : line)
-            depth += c == '{' ? 1 : c == '}' ? -1 : 0;
-        if (depthBefore == 0 && depth == 0 && ParseItem(line, length))
-            return true;
-    }
-    return false;
+    cInfAnalyzer sideFile;
+    sideFile.ReadImage(CString(), CString(text, size > 0 ? size : 0));
+    return LengthOf(sideFile, length);
 }
 
 bool ReadSoundLength(const CString& infName, float& length)
 {
-    if (!FileExists(infName, ePathOrigin::eOutside))
-        return false;
-    try
-    {
-        std::unique_ptr<char[]> block;
-        const int size = LoadFileWithSize(infName, block, true, ePathOrigin::eOutside);
-        return ParseSoundLength(block.get(), size, length);
-    }
-    catch (const cFileException&)
-    {
-        return false;
-    }
+    const std::unique_ptr<cInfAnalyzer> sideFile = LoadOptionalInf(infName, ePathOrigin::eOutside);
+    return sideFile && LengthOf(*sideFile, length);
 }

@@ -9,6 +9,8 @@
 #include "Common/Sound/SoundFile.h"
 #include "Common/Sound/SoundFormatDecoderMpeg.h"
 #include "Common/Sound/SoundLengthFile.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
 
 #include <cmath>
 #include <cstring>
@@ -108,7 +110,7 @@ TEST(MpegLengthFile, TopLevelLengthItem)
         {"Length = 882000\n", true, 882000},
         {"length=12.75", true, 12.75f},
         {"Other = 1\r\nLENGTH = 7, 8\r\n", true, 7},
-        {"Length = \"440\"", true, 440},
+        {"Length = \"440\"", false, 0},
         {"; Length = 5\n", false, 0},
         {"[Sound]\n{\n\tLength = 5\n}\n", false, 0},
         {"[Sound] { Length = 5 }\nLength = 6\n", true, 6},
@@ -126,6 +128,25 @@ TEST(MpegLengthFile, TopLevelLengthItem)
     }
     EXPECT_EQ(std::string(GetSoundLengthFileName("speech\\voice.mp2").GetString()), "speech\\voice.inf");
     EXPECT_EQ(std::string(GetSoundLengthFileName("voice.mfx").GetString()), "voice.inf");
+}
+
+TEST_F(cSoundDataTree, ALengthFileInTheBinaryFormIsReadToo)
+{
+    cInfAnalyzer sideFile;
+    sideFile.GetRoot()->AddItem("Length")->AddNumber(882000);
+    sideFile.GetRoot()->AddSection("Sound")->AddItem("Length")->AddNumber(5);
+    const CString image = sideFile.WriteBinary("voice.inf");
+    float length = 0;
+    EXPECT_TRUE(ParseSoundLength(image.GetString(), image.GetLength(), length));
+    EXPECT_EQ(length, 882000);
+
+    m_Tree.MakeFolder("speech");
+    sideFile.SaveBinary("speech\\voice.inf", false);
+    length = 0;
+    EXPECT_TRUE(ReadSoundLength(GetSoundLengthFileName("speech\\voice.mp2"), length));
+    EXPECT_EQ(length, 882000);
+    EXPECT_FALSE(ReadSoundLength("speech\\music.inf", length)) << "no side file";
+    EXPECT_FALSE(ReadSoundLength("..\\voice.inf", length)) << "outside the data tree";
 }
 
 TEST_F(cMpegFiles, MonoFileAtIndexFourIsEstimatedAndTheSideFileWins)
