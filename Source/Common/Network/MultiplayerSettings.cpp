@@ -1,32 +1,49 @@
-// Reading the network settings through the settings-file seam.
+// Reading the network settings through the .inf reader.
 #include "Common/Network/MultiplayerSettings.h"
 
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/OptionalInfFile.h"
+
 #include <arpa/inet.h>
+
+#include <memory>
 
 namespace Network
 {
 namespace
 {
-tSettingsFileFactory g_Factory;
-
 constexpr int kHighestPort = 65535;
 // Client ids stay below 128, so no more players than that can take part.
 constexpr int kHighestMaxPlayers = 127;
 
-// A port from the file (host order), or `fallback` when it is missing or no port at all.
-int ReadPort(const cSettingsFile& file, const char* key, int fallback)
+// The first value of a root item when it is a number.
+bool ReadNumber(const cIASection& root, const char* key, float& value)
 {
-    double value;
-    if (!file.GetNumber(key, value) || value < 1 || value > kHighestPort)
+    const cIAItem* item = root.GetItem(key);
+    if (!item || !item->IsNumber(0))
+        return false;
+    value = item->GetNumber(0);
+    return true;
+}
+
+// A port from the file (host order), or `fallback` when it is missing or no port at all.
+int ReadPort(const cIASection& root, const char* key, int fallback)
+{
+    float value;
+    if (!ReadNumber(root, key, value) || value < 1 || value > kHighestPort)
         return fallback;
     return static_cast<int>(value);
 }
-} // namespace
 
-void SetSettingsFileFactory(tSettingsFileFactory factory)
+int ReadMaxPlayers(const cIASection& root)
 {
-    g_Factory = std::move(factory);
+    float value;
+    if (!ReadNumber(root, "MAXPLAYERNUM", value) || value < 1)
+        return tMultiplayerSettings::kDefaultMaxPlayers;
+    return value > kHighestMaxPlayers ? kHighestMaxPlayers : static_cast<int>(value);
 }
+} // namespace
 
 uint16_t tMultiplayerSettings::DerivedFinderPort(uint16_t serverPort)
 {
@@ -42,22 +59,19 @@ tMultiplayerSettings tMultiplayerSettings::Defaults()
 tMultiplayerSettings LoadMultiplayerSettings(CString& error)
 {
     tMultiplayerSettings settings = tMultiplayerSettings::Defaults();
-    std::unique_ptr<cSettingsFile> file = g_Factory ? g_Factory() : nullptr;
-    if (!file || !file->Open(tMultiplayerSettings::kFileName))
+    const std::unique_ptr<cInfAnalyzer> file = LoadOptionalInf(tMultiplayerSettings::kFileName);
+    if (!file)
     {
         error = tMultiplayerSettings::kNotAccessible;
         return settings;
     }
-    const int server = ReadPort(*file, "SERVERPORT", tMultiplayerSettings::kDefaultServerPort);
-    const int finder = ReadPort(*file, "FINDERPORT", server);
+    const cIASection& root = *file->GetRoot();
+    const int server = ReadPort(root, "SERVERPORT", tMultiplayerSettings::kDefaultServerPort);
+    const int finder = ReadPort(root, "FINDERPORT", server);
     settings.serverPort = htons(static_cast<uint16_t>(server));
     settings.finderPort = finder == server ? tMultiplayerSettings::DerivedFinderPort(settings.serverPort)
                                            : htons(static_cast<uint16_t>(finder));
-    double value;
-    if (file->GetNumber("MAXPLAYERNUM", value) && value >= 1)
-        settings.maxPlayers = value > kHighestMaxPlayers ? kHighestMaxPlayers : static_cast<int>(value);
-    if (file->GetNumber("TRANSTYPE", value))
-        settings.transportType = static_cast<int>(value);
+    settings.maxPlayers = ReadMaxPlayers(root);
     return settings;
 }
 } // namespace Network

@@ -1,34 +1,20 @@
 // The network settings of game_inf\mplayer.dat: the server port, the finder
-// port, the maximum number of players and the transport kind.
+// port and the maximum number of players, as numbers at the file's root
+// («SERVERPORT = 7777»). The file also names a transport kind ("TRANSTYPE"),
+// but the transport is always UDP.
 //
-// The file is a .inf file; it is read through cSettingsFile, a narrow seam
-// that the program points at its .inf reader (SetSettingsFileFactory).
-// Until then, and whenever the file cannot be read, the defaults hold
-// (server port 7777, finder port derived from it, 8 players) and the
-// caller gets the error text to show.
+// A file that is missing or cannot be read gives the defaults (server port
+// 7777, finder port derived from it, 8 players) and the error text for the
+// caller to show; a value that is missing, out of range or not a number
+// keeps its default.
 #pragma once
 
 #include "Platform/Framework/String.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 
 namespace Network
 {
-class cSettingsFile
-{
-public:
-    virtual ~cSettingsFile() = default;
-    // False when the file cannot be opened or read.
-    virtual bool Open(const char* path) = 0;
-    // A numeric value; false when the key is missing.
-    virtual bool GetNumber(const char* key, double& value) const = 0;
-};
-
-using tSettingsFileFactory = std::function<std::unique_ptr<cSettingsFile>()>;
-void SetSettingsFileFactory(tSettingsFileFactory factory);
-
 struct tMultiplayerSettings
 {
     static constexpr const char* kFileName = "game_inf\\mplayer.dat";
@@ -40,7 +26,7 @@ struct tMultiplayerSettings
     uint16_t serverPort; // network byte order
     uint16_t finderPort; // network byte order
     int maxPlayers;
-    int transportType; // read, not used
+    int transportType; // always UDP
 
     // The defaults: 7777, its derived finder port (8033), 8 players.
     static tMultiplayerSettings Defaults();

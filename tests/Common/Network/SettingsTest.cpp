@@ -1,90 +1,110 @@
-// The network settings file and the pause-rate meter.
+// The network settings file, read from fixture files, and the pause-rate meter.
 #include "Common/Network/MultiplayerSettings.h"
 #include "Common/Network/PauseRateMeter.h"
+
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfTestSupport.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
+#include <filesystem>
 
 using namespace Network;
 
 namespace
 {
-class cFakeSettings : public cSettingsFile
-{
-public:
-    static inline bool s_Readable = true;
-    static inline std::map<std::string, double> s_Values;
-    static inline std::string s_OpenedPath;
+constexpr const char* kSettingsFile = "game_inf/mplayer.dat";
 
-    bool Open(const char* path) override
-    {
-        s_OpenedPath = path;
-        return s_Readable;
-    }
-    bool GetNumber(const char* key, double& value) const override
-    {
-        auto it = s_Values.find(key);
-        if (it == s_Values.end())
-            return false;
-        value = it->second;
-        return true;
-    }
-};
-
-struct cFakeSettingsScope
+void ExpectDefaults(const tMultiplayerSettings& settings)
 {
-    cFakeSettingsScope(bool readable, std::map<std::string, double> values)
-    {
-        cFakeSettings::s_Readable = readable;
-        cFakeSettings::s_Values = std::move(values);
-        SetSettingsFileFactory([] { return std::make_unique<cFakeSettings>(); });
-    }
-    ~cFakeSettingsScope() { SetSettingsFileFactory(nullptr); }
-};
+    EXPECT_EQ(ntohs(settings.serverPort), 7777);
+    EXPECT_EQ(ntohs(settings.finderPort), 8033);
+    EXPECT_EQ(settings.maxPlayers, 8);
+    EXPECT_EQ(settings.transportType, tMultiplayerSettings::kUdpTransport);
+}
 } // namespace
 
-TEST(MultiplayerSettings, AMissingFileGivesTheDefaultsAndAClearError)
+TEST(MultiplayerSettings, AMissingOrUnreadableFileGivesTheDefaultsAndAClearError)
 {
-    for (bool withReader : {false, true})
+    cCapturedReports reports;
+    for (const char* content : {static_cast<const char*>(nullptr), ""})
     {
-        std::unique_ptr<cFakeSettingsScope> scope;
-        if (withReader)
-            scope = std::make_unique<cFakeSettingsScope>(false, std::map<std::string, double>{});
+        cInfDataTree tree;
+        if (content)
+            tree.Write(kSettingsFile, content);
         CString error;
-        const tMultiplayerSettings settings = LoadMultiplayerSettings(error);
+        ExpectDefaults(LoadMultiplayerSettings(error));
         EXPECT_STREQ(error, "Mplayer.dat file is not accessible!");
-        EXPECT_EQ(ntohs(settings.serverPort), 7777);
-        EXPECT_EQ(ntohs(settings.finderPort), 8033);
-        EXPECT_EQ(settings.maxPlayers, 8);
     }
-    EXPECT_EQ(cFakeSettings::s_OpenedPath, "game_inf\\mplayer.dat");
+    EXPECT_TRUE(reports.Reports().empty()) << "a missing game_inf folder is not a reader's error";
 }
 
 TEST(MultiplayerSettings, ValuesAreReadAndTheFinderPortDerivedWhenEqual)
 {
     const struct
     {
-        std::map<std::string, double> values;
+        const char* text;
         int server, finder, players;
     } cases[] = {
-        {{{"SERVERPORT", 7777}, {"FINDERPORT", 7777}, {"MAXPLAYERNUM", 4.9}, {"TRANSTYPE", 0}}, 7777, 8033, 4},
-        {{{"SERVERPORT", 6000.7}, {"FINDERPORT", 6001}}, 6000, 6001, 8},
-        {{{"SERVERPORT", 6000}}, 6000, ntohs(htons(6000) + 1), 8},
-        {{{"SERVERPORT", 70000}, {"FINDERPORT", -3}, {"MAXPLAYERNUM", 500}}, 7777, 8033, 127},
+        {"SERVERPORT = 7777\r\nFINDERPORT = 7777\r\nMAXPLAYERNUM = 4.9\r\nTRANSTYPE = 0\r\n", 7777, 8033, 4},
+        {"SERVERPORT = 6000.7\r\nFINDERPORT = 6001\r\n", 6000, 6001, 8},
+        {"serverport = 6000\r\n", 6000, ntohs(htons(6000) + 1), 8},
+        {"SERVERPORT = 70000\r\nFINDERPORT = -3\r\nMAXPLAYERNUM = 500\r\n", 7777, 8033, 127},
+        {"SERVERPORT = port\r\nFINDERPORT = \"6001\"\r\nMAXPLAYERNUM = 0.5\r\n", 7777, 8033, 8},
+        {"[Network]\r\n{\r\nSERVERPORT = 6000\r\n}\r\n", 7777, 8033, 8},
     };
     for (const auto& c : cases)
     {
-        cFakeSettingsScope scope(true, c.values);
+        cInfDataTree tree;
+        tree.Write(kSettingsFile, c.text);
         CString error;
         const tMultiplayerSettings settings = LoadMultiplayerSettings(error);
-        EXPECT_TRUE(error.IsEmpty());
-        EXPECT_EQ(ntohs(settings.serverPort), c.server);
-        EXPECT_EQ(ntohs(settings.finderPort), c.finder);
-        EXPECT_EQ(settings.maxPlayers, c.players);
+        EXPECT_TRUE(error.IsEmpty()) << c.text;
+        EXPECT_EQ(ntohs(settings.serverPort), c.server) << c.text;
+        EXPECT_EQ(ntohs(settings.finderPort), c.finder) << c.text;
+        EXPECT_EQ(settings.maxPlayers, c.players) << c.text;
+        EXPECT_EQ(settings.transportType, tMultiplayerSettings::kUdpTransport) << c.text;
     }
+}
+
+TEST(MultiplayerSettings, TheBinaryFormReadsTheSame)
+{
+    cInfDataTree tree;
+    tree.MakeFolder("game_inf");
+    cInfAnalyzer document;
+    document.GetRoot()->AddItem("SERVERPORT")->AddNumber(6000);
+    document.GetRoot()->AddItem("MAXPLAYERNUM")->AddNumber(4);
+    document.SaveBinary(tMultiplayerSettings::kFileName, false);
+    CString error;
+    const tMultiplayerSettings settings = LoadMultiplayerSettings(error);
+    EXPECT_TRUE(error.IsEmpty());
+    EXPECT_EQ(ntohs(settings.serverPort), 6000);
+    EXPECT_EQ(settings.maxPlayers, 4);
+}
+
+TEST(MultiplayerSettings, ASyntaxErrorIsReportedWithTheFileName)
+{
+    cCapturedReports reports;
+    cInfDataTree tree;
+    tree.Write(kSettingsFile, "SERVERPORT = 6000\r\n}\r\nMAXPLAYERNUM = 4\r\n");
+    CString error;
+    const tMultiplayerSettings settings = LoadMultiplayerSettings(error);
+    ASSERT_EQ(reports.Messages(), std::vector<std::string>{"More BlockEnd ('}') than BlockStart('{')!"});
+    EXPECT_NE(reports.Reports()[0].find("mplayer.dat"), std::string::npos) << reports.Reports()[0];
+    EXPECT_EQ(ntohs(settings.serverPort), 6000) << "what the report let through is kept";
+    EXPECT_EQ(settings.maxPlayers, 4);
+}
+
+TEST(MultiplayerSettings, TheShippedFileHoldsTheDefaults)
+{
+    const std::filesystem::path previous = cPathResolver::Instance().GetDataRoot();
+    cPathResolver::Instance().SetDataRoot(std::filesystem::path(__FILE__).parent_path() / "../../../data");
+    CString error;
+    const tMultiplayerSettings settings = LoadMultiplayerSettings(error);
+    cPathResolver::Instance().SetDataRoot(previous);
+    EXPECT_TRUE(error.IsEmpty());
+    ExpectDefaults(settings);
 }
 
 TEST(PauseRateMeter, RateIsCallsPerSecondAndAThousandWithinOneMillisecond)
