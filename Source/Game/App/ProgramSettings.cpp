@@ -24,8 +24,6 @@ void ReadFlag(const cSettingsSource& source, const char* section, const char* ke
 }
 } // namespace
 
-cSettingsSource::cSettingsSource() = default;
-
 cSettingsSource::cSettingsSource(std::unique_ptr<cInfAnalyzer> document) : m_Document(std::move(document)) {}
 
 cSettingsSource::~cSettingsSource() = default;

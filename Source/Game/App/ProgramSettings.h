@@ -16,8 +16,7 @@ class cInfAnalyzer;
 class cSettingsSource
 {
 public:
-    // No file: every key at its default.
-    cSettingsSource();
+    // A null document stands for no file: every key at its default.
     explicit cSettingsSource(std::unique_ptr<cInfAnalyzer> document);
     ~cSettingsSource();
     cSettingsSource(const cSettingsSource&) = delete;
