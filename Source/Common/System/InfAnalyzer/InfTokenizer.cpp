@@ -6,6 +6,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -78,6 +79,25 @@ CString UpperAscii(const std::string& text)
     return upper;
 }
 
+// The full conversion. Beyond the double range it gives infinity, below it
+// zero, as the runtime's does.
+float LongNumberValue(const char* begin, const char* end)
+{
+    double value = 0.0;
+    const std::from_chars_result result = std::from_chars(begin, end, value, std::chars_format::fixed);
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        const char* p = begin + (*begin == '-' ? 1 : 0);
+        while (p < end && *p == '0')
+            ++p;
+        const bool huge = p < end && *p != '.';
+        value = huge ? HUGE_VAL : 0.0;
+        if (*begin == '-')
+            value = -value;
+    }
+    return static_cast<float>(value);
+}
+
 // The C runtime's decimal conversion reads the longest valid prefix, and
 // nothing ("-", ".") reads as 0. The text holds digits and points only,
 // after an optional leading minus.
@@ -110,11 +130,7 @@ float NumberValue(const char* begin, const char* end)
         significant += significant > 0 || *p != '0' ? 1 : 0;
         decimals += point ? 1 : 0;
         if (significant > kExactDigits || decimals >= kExactPowers)
-        {
-            double value = 0.0;
-            std::from_chars(begin, end, value, std::chars_format::fixed);
-            return static_cast<float>(value);
-        }
+            return LongNumberValue(begin, end);
         digits = digits * 10 + (*p - '0');
     }
     if (!anyDigit)
