@@ -9,7 +9,6 @@
 #include "Common/System/InfAnalyzer/InfTokenizer.h"
 #include "Common/System/LogChannel.h"
 
-
 namespace
 {
 // The parser's messages, in the language the program has always used.
@@ -71,9 +70,11 @@ void SplitPath(const CString& path, CString& folder, CString& file)
         folder += '/';
 }
 
+// An absolute folder or one on a drive: loading never moves there.
 bool IsRootedFolder(const CString& folder)
 {
-    return folder.GetLength() > 0 && (folder[0] == '/' || folder[0] == '\\' || (folder.GetLength() >= 2 && folder[1] == ':'));
+    const int length = folder.GetLength();
+    return length > 0 && (folder[0] == '/' || folder[0] == '\\' || (length >= 2 && folder[1] == ':'));
 }
 
 // Moves the current folder into `folder`, named relative to it.
