@@ -103,38 +103,29 @@ float LongNumberValue(const char* begin, const char* end)
 // after an optional leading minus.
 float NumberValue(const char* begin, const char* end)
 {
-    // Up to 15 digits and 22 decimals, the digits as an integer and the
-    // power of ten are exact doubles, and their quotient is the correctly
-    // rounded value the full conversion gives too.
+    // With up to 15 digits, the digits as an integer and the power of ten
+    // are exact doubles, and their quotient is the correctly rounded value
+    // the full conversion gives too.
     constexpr int kExactDigits = 15;
-    constexpr int kExactPowers = 23;
-    static const double kPowersOfTen[kExactPowers] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static const double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = begin < end && *begin == '-';
-    int64_t digits = 0;
-    int significant = 0;
+    const char* p = begin + (negative ? 1 : 0);
+    uint64_t digits = 0; // wraps past 19 digits, when it is not used
+    int count = 0;
+    for (; p < end && IsDigit(*p); ++p, ++count)
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
     int decimals = 0;
-    bool anyDigit = false;
-    bool point = false;
-    for (const char* p = begin + (negative ? 1 : 0); p < end; ++p)
+    if (p < end && *p == '.')
     {
-        if (*p == '.')
-        {
-            if (point)
-                break;
-            point = true;
-            continue;
-        }
-        anyDigit = true;
-        significant += significant > 0 || *p != '0' ? 1 : 0;
-        decimals += point ? 1 : 0;
-        if (significant > kExactDigits || decimals >= kExactPowers)
-            return LongNumberValue(begin, end);
-        digits = digits * 10 + (*p - '0');
+        for (++p; p < end && IsDigit(*p); ++p, ++decimals)
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
     }
-    if (!anyDigit)
+    count += decimals;
+    if (count == 0)
         return 0.0f; // nothing converted
+    if (count > kExactDigits)
+        return LongNumberValue(begin, end);
     const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
     return static_cast<float>(negative ? -magnitude : magnitude);
 }
