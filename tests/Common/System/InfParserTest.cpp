@@ -38,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         cParseCase{"CommentAfterWord", "Name = Hello World ; note\r\n", "Name('Hello World')"},
         cParseCase{"QuotedKeepsSeparators", "T = \"a,b;c={x} [y]\"\r\n", "T('a,b;c={x} [y]')"},
         cParseCase{"QuotedAcrossLines", "T = \"a\r\nb\"\r\n", "T('a\rb')"},
+        cParseCase{"QuotedAcrossLinesLineFeedOnly", "T = \"a\nb\"\n", "T('a\rb')"},
         cParseCase{"QuotedNotTrimmed", "T = \"  x \"\r\n", "T('  x ')"},
         cParseCase{"SectionNameTrimmed", "[ Foo ]\r\n{\r\n}\r\n", "[Foo]{}"},
         cParseCase{"SectionsNestByName", "[A] [B] } X = 1 }", "[A]{X(1) [B]{}}"},
@@ -62,8 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         cParseCase{"LastLineWithoutLineEnd", "A = 1\r\nName = Hello", "A(1) Name('Hello')"},
         cParseCase{"LastQuoteWithoutLineEnd", "A = \"x y\"", "A('x y')"},
         cParseCase{"UnclosedQuoteToEnd", "A = \"x\r\ny", "A('x\ry')"},
-        cParseCase{"LineFeedOnlyComment", "; c\nA = 1\nB = 2\r\nC = 3\r\n", "C(3)"},
-        cParseCase{"LineFeedOnlyDefine", "#define X 5\nA = 1\r\nB = X\r\n", "B(5) A(1)"},
+        cParseCase{"LineFeedOnlyComment", "; c\nA = 1\nB = 2\r\nC = 3\r\n", "A(1) B(2) C(3)"},
+        cParseCase{"LineFeedOnlyDefine", "#define X 5\nA = 1\r\nB = X\r\n", "A(1) B(5)"},
+        cParseCase{"LineFeedEndsWords", "A = Hello\nB = World\n", "A('Hello') B('World')"},
+        cParseCase{"DefineWithoutValue", "#define EMPTY\r\nA = 1\r\n", "A(1)"},
         cParseCase{"UnknownDirectiveDropped", "#pragma\r\nA = 1\r\n", "A(1)"}),
     [](const testing::TestParamInfo<cParseCase>& info) { return std::string(info.param.name); });
 
@@ -131,6 +134,29 @@ TEST(InfNumbers, ConvertAsTheRuntimeConversionDoes)
         const float got = inf.GetRoot()->GetItem("a")->GetNumber(0);
         EXPECT_EQ(std::memcmp(&got, &expected, sizeof(float)), 0) << text << " " << got << " " << expected;
     }
+}
+
+TEST(InfLineEnds, LineFeedOnlyFilesReadAsCarriageReturnLineFeedFiles)
+{
+    cCapturedReports reports;
+    const std::string lines[] = {"; settings of the test", "#define SCREEN_W 640 ; pixels",
+                                 "#define TANK_NAME Big Tank", "#define NOTHING", "Width = SCREEN_W",
+                                 "Name = TANK_NAME, \"two", "lines\"", "[Screen] ; the screen", "{",
+                                 "\tFull Screen = 0", "\tModes = 1, 2.5, x", "}"};
+    std::string crlf;
+    std::string lf;
+    std::string cr;
+    for (const std::string& line : lines)
+    {
+        crlf += line + "\r\n";
+        lf += line + "\n";
+        cr += line + "\r";
+    }
+    const std::string expected = "Width(640) Name('Big Tank','two\rlines') [Screen]{Full Screen(0) Modes(1,2.5,'x')}";
+    EXPECT_EQ(ParseDump(crlf), expected);
+    EXPECT_EQ(ParseDump(lf), expected);
+    EXPECT_EQ(ParseDump(cr), expected);
+    EXPECT_TRUE(cCapturedReports::Reports().empty());
 }
 
 TEST(InfSyntaxErrorReport, ShowsTheTokensAroundTheErrorFromTheStart)

@@ -146,9 +146,9 @@ TEST(InfTextWriter, QuotesTextsTheReaderWouldTakeApart)
         {"a#b", "\"a#b\""},
         {"a\tb", "\"a\tb\""},
         {"Tank\v", "\"Tank\v\""},
-        // No quoted form holds a double quote or a line feed.
+        // No quoted form holds a double quote or a line feed, and a line feed ends a word.
         {"Say\"hi\"", "Say\"hi\""},
-        {"Tank\nA", "Tank\nA"},
+        {"Tank\nA", "TankA"},
         {"\"x\"", "\"'x'\""},
         {"1\nb", "\"1b\""},
         {"a \"b\", c", "\"a 'b', c\""},
@@ -181,11 +181,11 @@ TEST(InfTextWriter, RoundTripsThroughTheReader)
     EXPECT_TRUE(cCapturedReports::Reports().empty());
     EXPECT_EQ(Text(read), first);
 
-    // Every text but the three that hold a double quote or line feed inside quotes comes back unchanged.
+    // Every text but those that hold a line feed, or a double quote inside quotes, comes back unchanged.
     for (int i = 0; i < root->GetItemCount(); ++i)
     {
         const std::string text = texts[i];
-        const bool lossy = text == "\"q\"" || text == "1\nb" || text == "A \"b\" = c";
+        const bool lossy = text == "\"q\"" || text == "1\nb" || text == "A \"b\" = c" || text == "Tank\nA";
         EXPECT_EQ(read.GetRoot()->GetItemAt(i)->GetString(0) == root->GetItemAt(i)->GetString(0), !lossy) << text;
     }
 }

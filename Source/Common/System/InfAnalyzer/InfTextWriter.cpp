@@ -7,10 +7,10 @@
 // A text value is quoted when the reader would otherwise take it apart or
 // change it (a leading digit, blank or sign, a blank, a digit, a bracket, a
 // separator or a control character anywhere). The reader has no escapes: a
-// text holding a double quote or a line feed is written bare when a bare word
-// reads back the same, and otherwise quoted with its double quotes turned
-// into apostrophes and its line feeds left out, which is how the reader would
-// have read it anyway. Writing, reading and writing again gives the same file.
+// text holding a double quote is written bare when a bare word reads back
+// the same, and otherwise quoted with its double quotes turned into
+// apostrophes; line feeds are left out of quoted texts. Writing, reading and
+// writing again gives the same file.
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 
 #include "Common/System/InfAnalyzer/IASection.h"
@@ -61,7 +61,7 @@ bool IsDigit(char ch)
 bool EndsWord(char ch)
 {
     return ch == ',' || ch == '[' || ch == '=' || ch == '{' || ch == '}' || ch == ';' || ch == '\r' ||
-           ch == '\t' || ch == '#';
+           ch == '\n' || ch == '\t' || ch == '#';
 }
 
 bool IsWhiteSpace(char ch)
@@ -84,17 +84,10 @@ bool NeedsQuotes(const CString& text)
     return false;
 }
 
-// Quoted text cannot hold these.
-bool HasUnquotable(const CString& text)
-{
-    return text.Find('"') >= 0 || text.Find('\n') >= 0;
-}
-
 // The reader takes it back unchanged as an unquoted word.
 bool ReadsBackBare(const CString& text)
 {
-    if (text.IsEmpty() || static_cast<signed char>(text[0]) < 'A' || EndsWord(text[0]) ||
-        IsWhiteSpace(text[text.GetLength() - 1]))
+    if (text.IsEmpty() || static_cast<signed char>(text[0]) < 'A' || IsWhiteSpace(text[text.GetLength() - 1]))
         return false;
     const char* bytes = text.GetString();
     for (int i = 0; i < text.GetLength(); ++i)
@@ -105,26 +98,26 @@ bool ReadsBackBare(const CString& text)
     return true;
 }
 
-void AppendQuoted(std::string& out, const CString& text)
+// The text as the reader can give it back: no line feeds (they end a word
+// and quoted texts turn them into CR), and no double quote inside quotes.
+CString Writable(const CString& text)
 {
-    out += '"';
-    const char* bytes = text.GetString();
-    for (int i = 0; i < text.GetLength(); ++i)
-    {
-        if (bytes[i] == '"')
-            out += '\'';
-        else if (bytes[i] != '\n')
-            out += bytes[i];
-    }
-    out += '"';
+    CString writable(text);
+    writable.Remove('\n');
+    if (writable.Find('"') >= 0 && !ReadsBackBare(writable))
+        writable.Replace('"', '\'');
+    return writable;
 }
 
 void AppendText(std::string& out, const CString& text)
 {
-    if (!NeedsQuotes(text) || (HasUnquotable(text) && ReadsBackBare(text)))
-        out.append(text.GetString(), static_cast<size_t>(text.GetLength()));
-    else
-        AppendQuoted(out, text);
+    const CString writable = Writable(text);
+    const bool quoted = NeedsQuotes(writable) && !(writable.Find('"') >= 0);
+    if (quoted)
+        out += '"';
+    out.append(writable.GetString(), static_cast<size_t>(writable.GetLength()));
+    if (quoted)
+        out += '"';
 }
 
 void AppendTabs(std::string& out, int count)

@@ -30,10 +30,17 @@ const char* const kIncludeRepeated = "#include of a file that is already being r
 const char* const kTooManyIncludes = "Too many #include directives: ";
 const char* const kEndlessDefines = "Too many #define substitutions, the rest are left out: ";
 
+// A line ends in CR LF, CR or LF alike: files saved with LF-only line ends
+// read as the CR LF files they were made from.
+bool EndsLine(int ch)
+{
+    return ch == kCR || ch == kLF;
+}
+
 // What ends a directive word or a define name (and is taken with it).
 bool EndsDirective(int ch)
 {
-    return ch == '[' || ch == '=' || ch == '{' || ch == '}' || ch == ';' || ch == kCR || ch == kTab ||
+    return ch == '[' || ch == '=' || ch == '{' || ch == '}' || ch == ';' || EndsLine(ch) || ch == kTab ||
            ch == ' ' || ch == '#';
 }
 
@@ -41,7 +48,7 @@ bool EndsDirective(int ch)
 // test runs for every byte of every word.
 constexpr std::array<bool, 256> kWordEnds = [] {
     std::array<bool, 256> ends{};
-    for (char ch : {',', '[', '=', '{', '}', ';', kCR, kTab, '#'})
+    for (char ch : {',', '[', '=', '{', '}', ';', kCR, kLF, kTab, '#'})
         ends[static_cast<unsigned char>(ch)] = true;
     return ends;
 }();
@@ -223,22 +230,33 @@ void cInfTokenizer::LexQuoted()
         const int ch = CollectUntil(&m_Texts, [](int c) { return c == '"' || c == kLF; });
         if (ch == kEnd)
             break;
-        Advance(); // line feeds are dropped
+        Advance();
         if (ch == '"')
             break;
+        // A line break inside the quotes is kept as a CR, the line feed of
+        // CR LF dropped.
+        if (static_cast<int>(m_Texts.size()) == start || m_Texts.back() != kCR)
+            m_Texts += kCR;
     }
     AddTextToken(eInfToken::String, start, nullptr);
 }
 
-void cInfTokenizer::CollectToDirectiveEnd(std::string& out)
+int cInfTokenizer::CollectToDirectiveEnd(std::string& out)
 {
     for (int ch = Peek(); ch != kEnd; ch = Peek())
     {
         Advance();
         if (EndsDirective(ch))
-            return;
+            return ch;
         out += static_cast<char>(ch);
     }
+    return kEnd;
+}
+
+void cInfTokenizer::SkipLineEnd(int ended)
+{
+    if (ended == kCR && Peek() == kLF)
+        Advance();
 }
 
 void cInfTokenizer::LexDirective()
@@ -260,22 +278,27 @@ void cInfTokenizer::LexDefine()
         ch = Peek();
     }
     std::string name;
-    CollectToDirectiveEnd(name);
+    const int nameEnd = CollectToDirectiveEnd(name);
 
-    for (ch = Peek(); ch == kCR || ch == kTab || ch == ' '; ch = Peek())
-        Advance();
+    // The value: from the first character after blanks (whatever it is) up
+    // to a comment or the line's end; a name that ends its line has none.
     std::string value;
-    if (ch != kEnd)
+    if (EndsLine(nameEnd))
+        SkipLineEnd(nameEnd);
+    else
     {
-        Advance();
-        value += static_cast<char>(ch);
-    }
-    for (ch = Peek(); ch != kEnd && ch != ';'; ch = Peek())
-    {
-        Advance();
-        if (ch == kCR)
-            break;
-        value += static_cast<char>(ch);
+        for (ch = Peek(); ch == kTab || ch == ' '; ch = Peek())
+            Advance();
+        for (bool first = true; ch != kEnd && (first || ch != ';'); ch = Peek(), first = false)
+        {
+            Advance();
+            if (EndsLine(ch))
+            {
+                SkipLineEnd(ch);
+                break;
+            }
+            value += static_cast<char>(ch);
+        }
     }
 
     cDefine define;
@@ -325,8 +348,12 @@ void cInfTokenizer::LexInclude()
 
 void cInfTokenizer::SkipComment()
 {
-    if (CollectUntil(nullptr, [](int c) { return c == kCR; }) != kEnd)
+    const int ended = CollectUntil(nullptr, EndsLine);
+    if (ended != kEnd)
+    {
         Advance();
+        SkipLineEnd(ended);
+    }
 }
 
 void cInfTokenizer::LexSectionName()

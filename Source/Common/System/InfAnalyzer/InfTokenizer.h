@@ -6,6 +6,8 @@
 // applying to it again, followed by the rest of the text that held it.
 // The parser of cInfAnalyzer then walks the list once.
 //
+// Lines may end in CR LF, CR or LF alike.
+//
 // A file could include itself or define a name as itself; includes are
 // therefore bounded in depth and number, a file that is already being read
 // cannot be included again, and substitutions are bounded in number. Each of
@@ -150,8 +152,11 @@ private:
     void LexNumber(char first);
     void LexWord(char first);
     void SkipComment();
-    // Characters up to the first of the directive delimiters, which is taken too.
-    void CollectToDirectiveEnd(std::string& out);
+    // Characters up to the first of the directive delimiters, which is
+    // taken too and returned (kEnd at the end).
+    int CollectToDirectiveEnd(std::string& out);
+    // Takes the LF of a CR LF whose CR was `ended`.
+    void SkipLineEnd(int ended);
 
     void AddToken(eInfToken type, int textStart = 0, int textLength = 0, float number = 0.0f);
     // Trims the text from `start` to the store's end and makes it a token.
