@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 std::string Text(const cInfAnalyzer& inf)
@@ -97,7 +99,7 @@ TEST(InfTextWriter, WritesTheLayoutByteForByte)
     s->AddItem("Empty");
     s->AddSection("T")->AddItem("Z")->AddNumber(2);
     nested.GetRoot()->AddSection("U");
-    EXPECT_EQ(Text(nested), "\r\n[S]\r\n{\r\n\tV = 1, Tank, -1.25\r\n\tEmpty = \r\n\r\n"
+    EXPECT_EQ(Text(nested), "\r\n[S]\r\n{\r\n\tV = 1, Tank, -1.25\r\n\tEmpty = \"\"\r\n\r\n"
                             "\t[T]\r\n\t{\r\n\t\tZ = 2\r\n\r\n\t}\r\n}\r\n[U]\r\n{\r\n\r\n}\r\n");
 }
 
@@ -112,7 +114,7 @@ TEST(InfTextWriter, WritesNumbers)
         {2.0f, "2"},       {0.1f, "0.1"},           {-0.00000001f, "-0"},       {1234567.5f, "1234567.5"},
         {3.0f, "3"},       {0.5f, "0.5"},           {-1.25f, "-1.25"},          {3e9f, "3000000000"},
         {-0.0f, "-0"},     {1e-8f, "0"},            {-2147483648.0f, "-2147483648"}, {0.3f, "0.3"},
-        {100.25f, "100.25"}, {0.0000001f, "0.0000001"},
+        {100.25f, "100.25"}, {0.0000001f, "0.0000001"}, {NAN, "0"}, {-INFINITY, "0"},
     };
     for (const cCase& c : cases)
     {
@@ -159,6 +161,39 @@ TEST(InfTextWriter, QuotesTextsTheReaderWouldTakeApart)
         inf.GetRoot()->AddItem("V")->AddString(CString(c.value.data(), int(c.value.size())));
         EXPECT_EQ(Text(inf), "V = " + c.written + "\r\n\r\n") << c.value;
     }
+}
+
+TEST(InfTextWriter, QuotesNamesOnlyWhereABareWordWouldNotReadBack)
+{
+    struct cCase
+    {
+        std::string name;
+        std::string written;
+    };
+    const cCase cases[] = {
+        {"Property12", "Property12"}, {"Full Screen", "Full Screen"}, {"_x(1)", "_x(1)"}, {"a]", "a]"},
+        {"12abc", "\"12abc\""},      {"-x", "\"-x\""},               {"a,b", "\"a,b\""},   {"", "\"\""},
+        {"a \"q\"", "a \"q\""},     {"#x=\"q\"", "\"#x='q'\""},   {"trail ", "\"trail \""},
+    };
+    for (const cCase& c : cases)
+    {
+        cInfAnalyzer inf;
+        inf.GetRoot()->AddItem(CString(c.name.data(), int(c.name.size())))->AddNumber(1);
+        EXPECT_EQ(Text(inf), c.written + " = 1\r\n\r\n") << c.name;
+    }
+}
+
+TEST(InfTextWriter, AnItemWithoutValuesKeepsTheItemsAfterIt)
+{
+    cInfAnalyzer inf;
+    inf.GetRoot()->AddItem("Empty");
+    inf.GetRoot()->AddItem("Next")->AddNumber(2);
+    const std::string text = Text(inf);
+    cCapturedReports reports;
+    cInfAnalyzer read;
+    read.ReadImage("t.inf", CString(text.data(), int(text.size())));
+    EXPECT_EQ(DumpSection(*read.GetRoot()), "Empty('') Next(2)");
+    EXPECT_TRUE(cCapturedReports::Reports().empty());
 }
 
 TEST(InfTextWriter, RoundTripsThroughTheReader)

@@ -48,6 +48,22 @@ inline bool BinaryRoundTripHolds(cInfAnalyzer& document)
            std::memcmp(again.GetString(), bytes.GetString(), bytes.GetLength()) == 0;
 }
 
+// The text the writer makes of a document reads back without an error and
+// is written again byte for byte.
+inline bool TextRoundTripHolds(const cInfAnalyzer& document)
+{
+    static int s_Reports = 0;
+    const cInfAnalyzer::tErrorSink previous = cInfAnalyzer::SetErrorSink([](const CString&) { ++s_Reports; });
+    s_Reports = 0;
+    const CString first = document.WriteText();
+    cInfAnalyzer back;
+    back.ReadImage("fuzz.inf", first);
+    const CString again = back.WriteText();
+    cInfAnalyzer::SetErrorSink(previous);
+    return s_Reports == 0 && again.GetLength() == first.GetLength() &&
+           std::memcmp(again.GetString(), first.GetString(), first.GetLength()) == 0;
+}
+
 // One input of the text target: any bytes as a file image.
 inline bool TextInputHolds(const uint8_t* data, size_t size)
 {
@@ -61,11 +77,12 @@ inline bool TextInputHolds(const uint8_t* data, size_t size)
     {
         return true;
     }
-    document.WriteText();
-    // A text holding a NUL byte cannot pass through the binary string table.
-    if (cInfAnalyzer::IsBinary(image.GetString(), image.GetLength()) || std::memchr(data, 0, size))
+    if (cInfAnalyzer::IsBinary(image.GetString(), image.GetLength()))
         return true;
-    return BinaryRoundTripHolds(document);
+    if (!TextRoundTripHolds(document))
+        return false;
+    // A text holding a NUL byte cannot pass through the binary string table.
+    return std::memchr(data, 0, size) || BinaryRoundTripHolds(document);
 }
 
 // One input of the binary target: any bytes after the magic.

@@ -258,9 +258,11 @@ void cInfAnalyzer::ReportError(const CString& message, cInfTokenizer& tokenizer)
     Emit(report);
 }
 
-void cInfAnalyzer::SetErrorSink(tErrorSink sink)
+cInfAnalyzer::tErrorSink cInfAnalyzer::SetErrorSink(tErrorSink sink)
 {
+    const tErrorSink previous = s_ErrorSink;
     s_ErrorSink = sink;
+    return previous;
 }
 
 void cInfAnalyzer::Emit(const CString& text)
