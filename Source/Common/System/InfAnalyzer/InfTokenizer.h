@@ -51,8 +51,8 @@ public:
     // How many define substitutions one top-level file may make in all, how
     // many may be in progress at once (a value holding further defines), and
     // how many may follow one another while the file itself is not read on
-    // (values leading to values). Substituting by splicing copied the rest of
-    // the file every time, so no file that ever loaded came near these.
+    // (values leading to values). Data files stay far below these; they only
+    // stop a file that would substitute without end.
     static constexpr int kMaxSubstitutions = 1 << 16;
     static constexpr int kMaxSubstitutionDepth = 256;
     static constexpr int kMaxSubstitutionsInPlace = 4096;
