@@ -249,6 +249,18 @@ TEST_F(InfFiles, IncludeDepthIsBounded)
     EXPECT_EQ(m_Reports.Messages(), std::vector<std::string>{"#include nested too deep: f32.inf"});
 }
 
+TEST_F(InfFiles, IncludeCountIsBounded)
+{
+    std::string text;
+    for (int i = 0; i <= cInfTokenizer::kMaxIncludes; ++i)
+        text += "#include \"one.inf\"\r\n";
+    m_Tree.Write("many.inf", text);
+    m_Tree.Write("one.inf", "V = 1\r\n");
+    cInfAnalyzer inf("many.inf", true);
+    EXPECT_EQ(inf.GetRoot()->GetItemCount(), cInfTokenizer::kMaxIncludes);
+    EXPECT_EQ(m_Reports.Messages(), std::vector<std::string>{"Too many #include directives: one.inf"});
+}
+
 TEST_F(InfFiles, EndlessDefineIsBounded)
 {
     m_Tree.Write("main.inf", "#define A B\r\n#define B A\r\nX = A\r\nY = 2\r\n");
