@@ -181,6 +181,34 @@ TEST(InfSyntaxErrorReport, ShowsTenTokensOnEachSide)
                        "\n\n Following 10 tokens:\n}\n[T]\n{\n'd' = 3.00 'e' = 4.00 }\n");
 }
 
+TEST(InfSyntaxErrorReport, SectionsNestOnlySoDeep)
+{
+    cCapturedReports reports;
+    std::string text;
+    for (int i = 0; i < cIASection::kMaxDepth + 2; ++i)
+        text += "[S" + std::to_string(i) + "]\r\n";
+    text += "A = 1\r\n";
+    cInfAnalyzer inf;
+    inf.ReadImage("deep.inf", CString(text.data(), int(text.size())));
+    cIASection* section = inf.GetRoot();
+    int depth = 0;
+    while (section->GetSectionCount() > 0)
+    {
+        section = section->GetSectionAt(0);
+        ++depth;
+    }
+    EXPECT_EQ(depth, cIASection::kMaxDepth);
+    EXPECT_EQ(section->GetItem("A")->GetNumber(0), 1.0f);
+    EXPECT_EQ(reports.Messages(), (std::vector<std::string>{"Sections nested too deep: S1024",
+                                                           "Sections nested too deep: S1025"}));
+    // The binary form holds the deepest tree the readers allow, and no deeper.
+    cInfAnalyzer back;
+    back.ReadImage("deep.inf", inf.WriteBinary("deep.inf"));
+    EXPECT_TRUE(back.IsEqual(inf));
+    section->AddSection("Deeper");
+    EXPECT_THROW(inf.WriteBinary("deep.inf"), cFileException);
+}
+
 TEST(InfSyntaxErrorReport, ParsingGoesOnWhenTheSinkReturns)
 {
     cCapturedReports reports;

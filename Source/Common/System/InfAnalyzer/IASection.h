@@ -68,6 +68,10 @@ class cIASection
 public:
     // The name every root section carries.
     static constexpr const char* kRootName = "Root";
+    // How deep the readers let sections nest, far deeper than any document
+    // goes: it keeps a hostile file from exhausting the stack of the code
+    // that walks trees recursively.
+    static constexpr int kMaxDepth = 1024;
 
     // An empty root section.
     explicit cIASection(cInfAnalyzer* owner);

@@ -19,6 +19,9 @@ const char* const kTypeMismatch = "tok->Type mismatch";
 const char* const kEqualMisplaced = "Egyenlosegjel rossz helyen!";
 const char* const kNumberMisplaced = "Szam rossz helyen!";
 const char* const kCommaMisplaced = "Vesszo rossz helyen!";
+// Ours: a section beyond the nesting bound is left out, its items going to
+// the section around it.
+const char* const kTooDeep = "Sections nested too deep: ";
 
 // The report shows this many tokens on each side of the offending one.
 constexpr int kReportWindow = 10;
@@ -161,6 +164,7 @@ void cInfAnalyzer::ReadImage(const CString& fileName, const CString& image, cons
 void cInfAnalyzer::Parse(cInfTokenizer& tokenizer)
 {
     cIASection* current = m_Root;
+    int depth = 0;
     bool nameJustRead = false;
     const int count = tokenizer.GetTokenCount();
     for (int i = 0; i < count; ++i)
@@ -170,7 +174,13 @@ void cInfAnalyzer::Parse(cInfTokenizer& tokenizer)
         switch (token.Type)
         {
         case eInfToken::SectionName:
-            current = current->AddChildSection(tokenizer.GetSharedText(i));
+            if (depth < cIASection::kMaxDepth)
+            {
+                current = current->AddChildSection(tokenizer.GetSharedText(i));
+                ++depth;
+            }
+            else
+                ReportError(kTooDeep + tokenizer.GetText(i), tokenizer);
             nameJustRead = true;
             continue;
         case eInfToken::BlockStart:
@@ -179,7 +189,10 @@ void cInfAnalyzer::Parse(cInfTokenizer& tokenizer)
             break;
         case eInfToken::BlockEnd:
             if (current->GetParent())
+            {
                 current = current->GetParent();
+                --depth;
+            }
             else
                 ReportError(kMoreBlockEnds, tokenizer);
             break;
