@@ -133,7 +133,8 @@ float NumberValue(const char* begin, const char* end)
         return 0.0f; // nothing converted
     if (count > kExactDigits)
         return LongNumberValue(begin, end);
-    const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+    const double magnitude =
+        decimals == 0 ? static_cast<double>(digits) : static_cast<double>(digits) / kPowersOfTen[decimals];
     return static_cast<float>(negative ? -magnitude : magnitude);
 }
 
@@ -147,6 +148,9 @@ cInfTokenizer::cInfTokenizer(const CString& fileName, const CString& key, const 
     : m_FileName(fileName), m_Quiet(quiet)
 {
     m_Tokens.SetCapacity(content.GetLength() / kBytesPerTokenGuess + kMinTokenCapacity);
+    // Token texts come from the file's bytes: they fit unless defines or
+    // includes add more.
+    m_Texts.reserve(static_cast<size_t>(content.GetLength()));
     Push(content, key, true);
     Lex();
     m_Segments.FreeToEmpty();
