@@ -7,7 +7,6 @@
 #include "Platform/Framework/String.h"
 
 #include <charconv>
-#include <clocale>
 #include <cstdlib>
 #include <locale.h>
 

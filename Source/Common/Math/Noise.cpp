@@ -11,6 +11,12 @@
 
 namespace
 {
+// The lattice hash: n' = (n << 13) ^ n, then (n'·(n'²·a + b) - c) masked to 31 bits.
+constexpr int kHashShift = 13;
+constexpr uint32_t kHashA = 15731u;
+constexpr uint32_t kHashB = 789221u;
+constexpr uint32_t kHashC = 771171059u;
+constexpr uint32_t kHashMask = 0x7FFFFFFFu;
 // 2^-30 as a float: maps the 31-bit hash onto (-1, 1].
 constexpr float kLatticeScale = 9.313226e-10f;
 // Lattice index weights of y, z and w.
@@ -101,8 +107,8 @@ float Octaves(eInterpolation kind, float (&point)[D], const NoiseOctaves& o)
 float LatticeNoise(int32_t n)
 {
     uint32_t u = uint32_t(n);
-    u = (u << 13) ^ u;
-    const uint32_t v = (u * (u * u * 15731u + 789221u) - 771171059u) & 0x7FFFFFFFu;
+    u = (u << kHashShift) ^ u;
+    const uint32_t v = (u * (u * u * kHashA + kHashB) - kHashC) & kHashMask;
     return 1.0f - float(v) * kLatticeScale;
 }
 
