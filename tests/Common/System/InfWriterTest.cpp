@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -40,6 +43,39 @@ TEST(InfDocument, LooksUpNamesInAnyCaseAndFindsTheFirst)
     EXPECT_EQ(root->GetItemCount(), 4);
     EXPECT_EQ(root->GetItemAt(4), nullptr);
     EXPECT_EQ(root->GetSectionAt(-1), nullptr);
+}
+
+TEST(InfDocument, LargeSectionsFindTheFirstOfEachNameAsSmallOnesDo)
+{
+    cInfAnalyzer inf;
+    cIASection* root = inf.GetRoot();
+    std::vector<cIAItem*> firsts;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            std::string name = "Item" + std::to_string(i);
+            if (round == 1)
+                for (char& ch : name)
+                    ch = char(std::toupper(static_cast<unsigned char>(ch)));
+            cIAItem* item = root->AddItem(name.c_str());
+            if (round == 0)
+                firsts.push_back(item);
+            root->AddSection(name.c_str());
+        }
+        // Lookups between additions: the index follows the section as it grows.
+        for (int i = 0; i < 100; ++i)
+        {
+            const std::string lower = "item" + std::to_string(i);
+            EXPECT_EQ(root->GetItem(lower.c_str()), firsts[size_t(i)]);
+            EXPECT_EQ(root->GetSection(lower.c_str()), root->GetSectionAt(i));
+        }
+    }
+    EXPECT_EQ(root->GetItem("Item100"), nullptr);
+    EXPECT_EQ(root->GetItem("Item1 "), nullptr);
+    EXPECT_EQ(root->GetItem(""), nullptr);
+    root->AddItem("");
+    EXPECT_EQ(root->GetItem(""), root->GetItemAt(300));
 }
 
 TEST(InfDocument, ValuesPastTheCountReadAsNothing)
