@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Common/System/Exception.h"
+#include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Platform/Win32/PathResolver.h"
 
@@ -64,6 +65,35 @@ inline bool TextRoundTripHolds(const cInfAnalyzer& document)
            std::memcmp(again.GetString(), first.GetString(), first.GetLength()) == 0;
 }
 
+inline int FirstItem(const cIASection& section, const CString& name)
+{
+    for (int i = 0; i < section.GetItemCount(); ++i)
+    {
+        if (InfNamesMatch(section.GetItemAt(i)->Name(), name))
+            return i;
+    }
+    return -1;
+}
+
+// Looking up any entry's name finds an entry of that name, the first one.
+inline bool LookupsHold(const cIASection& section)
+{
+    for (int i = 0; i < section.GetItemCount(); ++i)
+    {
+        const CString name = section.GetItemAt(i)->GetName();
+        const cIAItem* found = section.GetItem(name);
+        if (static_cast<int>(std::strlen(name)) == name.GetLength() &&
+            (!found || !InfNamesMatch(found->Name(), name) || found != section.GetItemAt(FirstItem(section, name))))
+            return false;
+    }
+    for (int i = 0; i < section.GetSectionCount(); ++i)
+    {
+        if (!LookupsHold(*section.GetSectionAt(i)))
+            return false;
+    }
+    return true;
+}
+
 // One input of the text target: any bytes as a file image.
 inline bool TextInputHolds(const uint8_t* data, size_t size)
 {
@@ -77,6 +107,8 @@ inline bool TextInputHolds(const uint8_t* data, size_t size)
     {
         return true;
     }
+    if (!LookupsHold(*document.GetRoot()))
+        return false;
     if (cInfAnalyzer::IsBinary(image.GetString(), image.GetLength()))
         return true;
     if (!TextRoundTripHolds(document))
@@ -100,5 +132,5 @@ inline bool BinaryInputHolds(const uint8_t* data, size_t size)
         return true;
     }
     document.WriteText();
-    return BinaryRoundTripHolds(document);
+    return LookupsHold(*document.GetRoot()) && BinaryRoundTripHolds(document);
 }
