@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 
 inline void PrepareInfFuzzing()
 {
@@ -65,25 +66,20 @@ inline bool TextRoundTripHolds(const cInfAnalyzer& document)
            std::memcmp(again.GetString(), first.GetString(), first.GetLength()) == 0;
 }
 
-inline int FirstItem(const cIASection& section, const CString& name)
-{
-    for (int i = 0; i < section.GetItemCount(); ++i)
-    {
-        if (InfNamesMatch(section.GetItemAt(i)->Name(), name))
-            return i;
-    }
-    return -1;
-}
-
-// Looking up any entry's name finds an entry of that name, the first one.
+// Looking up any entry's name finds the first entry of that name.
 inline bool LookupsHold(const cIASection& section)
 {
+    std::unordered_map<std::string, int> firsts; // upper-cased name to first index
     for (int i = 0; i < section.GetItemCount(); ++i)
     {
         const CString name = section.GetItemAt(i)->GetName();
-        const cIAItem* found = section.GetItem(name);
-        if (static_cast<int>(std::strlen(name)) == name.GetLength() &&
-            (!found || !InfNamesMatch(found->Name(), name) || found != section.GetItemAt(FirstItem(section, name))))
+        if (static_cast<int>(std::strlen(name)) != name.GetLength())
+            continue; // a name holding a NUL byte cannot be asked for
+        std::string key(name.GetString(), static_cast<size_t>(name.GetLength()));
+        for (char& ch : key)
+            ch = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+        const int first = firsts.emplace(key, i).first->second;
+        if (section.GetItem(name) != section.GetItemAt(first))
             return false;
     }
     for (int i = 0; i < section.GetSectionCount(); ++i)

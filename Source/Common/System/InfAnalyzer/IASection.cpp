@@ -44,6 +44,20 @@ bool cInfNameIndex::NamesMatch(const CString& stored, const char* wanted)
     return InfNamesMatch(stored, wanted);
 }
 
+bool cInfNameIndex::SameName(const CString& a, const CString& b)
+{
+    if (a.GetLength() != b.GetLength())
+        return false;
+    const char* x = a.GetString();
+    const char* y = b.GetString();
+    for (int i = 0; i < a.GetLength(); ++i)
+    {
+        if (UpperAscii(x[i]) != UpperAscii(y[i]))
+            return false;
+    }
+    return true;
+}
+
 bool InfNamesMatch(const CString& stored, const char* wanted)
 {
     const int length = stored.GetLength();

@@ -86,7 +86,7 @@ private:
         int slot = Slot(Hash(name.GetString(), name.GetLength()));
         for (; m_Slots[slot] != 0; slot = Next(slot))
         {
-            if (NamesMatch(entries[m_Slots[slot] - 1]->Name(), name.GetString()))
+            if (SameName(entries[m_Slots[slot] - 1]->Name(), name))
                 return; // the earlier entry of that name stays the one found
         }
         m_Slots[slot] = index + 1;
@@ -94,6 +94,8 @@ private:
 
     static uint32_t Hash(const char* name, int length = -1);
     static bool NamesMatch(const CString& stored, const char* wanted);
+    // Equal once upper-cased, every byte counting (NUL bytes too).
+    static bool SameName(const CString& a, const CString& b);
     int Slot(uint32_t hash) const { return static_cast<int>(hash & static_cast<uint32_t>(m_Slots.count - 1)); }
     int Next(int slot) const { return (slot + 1) & (m_Slots.count - 1); }
 
