@@ -106,10 +106,12 @@ inline tVec3<float> Blend(const tVec3<float>& p, const tVec3<float>& q, float s)
 } // namespace KeyedDetail
 
 // The keys' value at time t: the first key's value before it, the last
-// key's at or after it, a linear blend between. Needs at least one key.
+// key's at or after it, a linear blend between; with no keys, zero (false).
 template <class T>
 T InterpolateKeys(const tArray<tKey<T>>& keys, float t)
 {
+    if (keys.count <= 0)
+        return T{};
     const int hi = KeyedDetail::FindUpperKey(keys, t);
     const tKey<T>& p = keys[hi - 1];
     if (hi >= keys.count || keys[hi].time == p.time)

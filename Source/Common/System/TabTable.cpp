@@ -79,7 +79,7 @@ CString cTabTable::cRow::GetCellAt(int column) const
 
 cTabTable::cTabTable(const CString& fileName, bool hasHeader)
 {
-    cFile file(fileName, kFileMemoryImage);
+    cFile file(fileName, kFileMemoryImageMode);
     const int size = file.GetLength();
     CString bytes;
     file.Read(bytes.GetBufferSetLength(size), size);

@@ -51,6 +51,24 @@ void BM_InfParse(benchmark::State& state)
 }
 BENCHMARK(BM_InfParse)->Unit(benchmark::kMillisecond);
 
+// The same without the time it takes to free the document again.
+void BM_InfParseOnly(benchmark::State& state)
+{
+    const std::string& text = GeneratedFile();
+    const CString image(text.data(), int(text.size()));
+    for (auto _ : state)
+    {
+        auto* inf = new cInfAnalyzer;
+        inf->ReadImage("bench.inf", image);
+        benchmark::DoNotOptimize(inf->GetRoot()->GetSectionCount());
+        state.PauseTiming();
+        delete inf;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_InfParseOnly)->Unit(benchmark::kMillisecond);
+
 // Counts the line ends, one byte at a time.
 void BM_ByteScan(benchmark::State& state)
 {

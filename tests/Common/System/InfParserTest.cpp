@@ -38,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         cParseCase{"CommentAfterWord", "Name = Hello World ; note\r\n", "Name('Hello World')"},
         cParseCase{"QuotedKeepsSeparators", "T = \"a,b;c={x} [y]\"\r\n", "T('a,b;c={x} [y]')"},
         cParseCase{"QuotedAcrossLines", "T = \"a\r\nb\"\r\n", "T('a\rb')"},
+        cParseCase{"QuotedAcrossLinesLineFeedOnly", "T = \"a\nb\"\n", "T('a\rb')"},
         cParseCase{"QuotedNotTrimmed", "T = \"  x \"\r\n", "T('  x ')"},
         cParseCase{"SectionNameTrimmed", "[ Foo ]\r\n{\r\n}\r\n", "[Foo]{}"},
         cParseCase{"SectionsNestByName", "[A] [B] } X = 1 }", "[A]{X(1) [B]{}}"},
@@ -62,8 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         cParseCase{"LastLineWithoutLineEnd", "A = 1\r\nName = Hello", "A(1) Name('Hello')"},
         cParseCase{"LastQuoteWithoutLineEnd", "A = \"x y\"", "A('x y')"},
         cParseCase{"UnclosedQuoteToEnd", "A = \"x\r\ny", "A('x\ry')"},
-        cParseCase{"LineFeedOnlyComment", "; c\nA = 1\nB = 2\r\nC = 3\r\n", "C(3)"},
-        cParseCase{"LineFeedOnlyDefine", "#define X 5\nA = 1\r\nB = X\r\n", "B(5) A(1)"},
+        cParseCase{"LineFeedOnlyComment", "; c\nA = 1\nB = 2\r\nC = 3\r\n", "A(1) B(2) C(3)"},
+        cParseCase{"LineFeedOnlyDefine", "#define X 5\nA = 1\r\nB = X\r\n", "A(1) B(5)"},
+        cParseCase{"LineFeedEndsWords", "A = Hello\nB = World\n", "A('Hello') B('World')"},
+        cParseCase{"DefineWithoutValue", "#define EMPTY\r\nA = 1\r\n", "A(1)"},
         cParseCase{"UnknownDirectiveDropped", "#pragma\r\nA = 1\r\n", "A(1)"}),
     [](const testing::TestParamInfo<cParseCase>& info) { return std::string(info.param.name); });
 
@@ -105,7 +108,9 @@ TEST(InfNumbers, ConvertAsTheRuntimeConversionDoes)
     std::vector<std::string> texts = {"0", "-0", "007", "0.1", "0.3", "1.2.3", "-.25", ".5", "5.", "16777217",
                                       "123456789012345", "1234567890123456789", "0.000000000000000000000001",
                                       "340282356779733661637539395458142568448",
-                                      "999999999999999999999999999999999999999999", "0.1000000000000000055511151231257827"};
+                                      "999999999999999999999999999999999999999999", "0.1000000000000000055511151231257827",
+                                      "-" + std::string(400, '9'), "0." + std::string(400, '0') + "1",
+                                      std::string(400, '0') + "5"};
     uint32_t state = 12345;
     auto next = [&state] { return state = state * 1103515245u + 12345u; };
     for (int i = 0; i < 2000; ++i)
@@ -131,6 +136,29 @@ TEST(InfNumbers, ConvertAsTheRuntimeConversionDoes)
     }
 }
 
+TEST(InfLineEnds, LineFeedOnlyFilesReadAsCarriageReturnLineFeedFiles)
+{
+    cCapturedReports reports;
+    const std::string lines[] = {"; settings of the test", "#define SCREEN_W 640 ; pixels",
+                                 "#define TANK_NAME Big Tank", "#define NOTHING", "Width = SCREEN_W",
+                                 "Name = TANK_NAME, \"two", "lines\"", "[Screen] ; the screen", "{",
+                                 "\tFull Screen = 0", "\tModes = 1, 2.5, x", "}"};
+    std::string crlf;
+    std::string lf;
+    std::string cr;
+    for (const std::string& line : lines)
+    {
+        crlf += line + "\r\n";
+        lf += line + "\n";
+        cr += line + "\r";
+    }
+    const std::string expected = "Width(640) Name('Big Tank','two\rlines') [Screen]{Full Screen(0) Modes(1,2.5,'x')}";
+    EXPECT_EQ(ParseDump(crlf), expected);
+    EXPECT_EQ(ParseDump(lf), expected);
+    EXPECT_EQ(ParseDump(cr), expected);
+    EXPECT_TRUE(cCapturedReports::Reports().empty());
+}
+
 TEST(InfSyntaxErrorReport, ShowsTheTokensAroundTheErrorFromTheStart)
 {
     cCapturedReports reports;
@@ -151,6 +179,34 @@ TEST(InfSyntaxErrorReport, ShowsTenTokensOnEachSide)
     const std::string windows = report.substr(report.find("\n\n Previous"));
     EXPECT_EQ(windows, "\n\n Previous 10 tokens:\n1.00 , 'x' 'b' = 'q' 'c' = 2.00 }\n"
                        "\n\n Following 10 tokens:\n}\n[T]\n{\n'd' = 3.00 'e' = 4.00 }\n");
+}
+
+TEST(InfSyntaxErrorReport, SectionsNestOnlySoDeep)
+{
+    cCapturedReports reports;
+    std::string text;
+    for (int i = 0; i < cIASection::kMaxDepth + 2; ++i)
+        text += "[S" + std::to_string(i) + "]\r\n";
+    text += "A = 1\r\n";
+    cInfAnalyzer inf;
+    inf.ReadImage("deep.inf", CString(text.data(), int(text.size())));
+    cIASection* section = inf.GetRoot();
+    int depth = 0;
+    while (section->GetSectionCount() > 0)
+    {
+        section = section->GetSectionAt(0);
+        ++depth;
+    }
+    EXPECT_EQ(depth, cIASection::kMaxDepth);
+    EXPECT_EQ(section->GetItem("A")->GetNumber(0), 1.0f);
+    EXPECT_EQ(reports.Messages(), (std::vector<std::string>{"Sections nested too deep: S1024",
+                                                           "Sections nested too deep: S1025"}));
+    // The binary form holds the deepest tree the readers allow, and no deeper.
+    cInfAnalyzer back;
+    back.ReadImage("deep.inf", inf.WriteBinary("deep.inf"));
+    EXPECT_TRUE(back.IsEqual(inf));
+    section->AddSection("Deeper");
+    EXPECT_THROW(inf.WriteBinary("deep.inf"), cFileException);
 }
 
 TEST(InfSyntaxErrorReport, ParsingGoesOnWhenTheSinkReturns)
@@ -219,6 +275,18 @@ TEST_F(InfFiles, IncludeDepthIsBounded)
     cInfAnalyzer inf("f0.inf", true);
     EXPECT_EQ(inf.GetRoot()->GetItemCount(), cInfTokenizer::kMaxIncludeDepth);
     EXPECT_EQ(m_Reports.Messages(), std::vector<std::string>{"#include nested too deep: f32.inf"});
+}
+
+TEST_F(InfFiles, IncludeCountIsBounded)
+{
+    std::string text;
+    for (int i = 0; i <= cInfTokenizer::kMaxIncludes; ++i)
+        text += "#include \"one.inf\"\r\n";
+    m_Tree.Write("many.inf", text);
+    m_Tree.Write("one.inf", "V = 1\r\n");
+    cInfAnalyzer inf("many.inf", true);
+    EXPECT_EQ(inf.GetRoot()->GetItemCount(), cInfTokenizer::kMaxIncludes);
+    EXPECT_EQ(m_Reports.Messages(), std::vector<std::string>{"Too many #include directives: one.inf"});
 }
 
 TEST_F(InfFiles, EndlessDefineIsBounded)

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace
 {
 std::string Text(const cInfAnalyzer& inf)
@@ -38,6 +43,39 @@ TEST(InfDocument, LooksUpNamesInAnyCaseAndFindsTheFirst)
     EXPECT_EQ(root->GetItemCount(), 4);
     EXPECT_EQ(root->GetItemAt(4), nullptr);
     EXPECT_EQ(root->GetSectionAt(-1), nullptr);
+}
+
+TEST(InfDocument, LargeSectionsFindTheFirstOfEachNameAsSmallOnesDo)
+{
+    cInfAnalyzer inf;
+    cIASection* root = inf.GetRoot();
+    std::vector<cIAItem*> firsts;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            std::string name = "Item" + std::to_string(i);
+            if (round == 1)
+                for (char& ch : name)
+                    ch = char(std::toupper(static_cast<unsigned char>(ch)));
+            cIAItem* item = root->AddItem(name.c_str());
+            if (round == 0)
+                firsts.push_back(item);
+            root->AddSection(name.c_str());
+        }
+        // Lookups between additions: the index follows the section as it grows.
+        for (int i = 0; i < 100; ++i)
+        {
+            const std::string lower = "item" + std::to_string(i);
+            EXPECT_EQ(root->GetItem(lower.c_str()), firsts[size_t(i)]);
+            EXPECT_EQ(root->GetSection(lower.c_str()), root->GetSectionAt(i));
+        }
+    }
+    EXPECT_EQ(root->GetItem("Item100"), nullptr);
+    EXPECT_EQ(root->GetItem("Item1 "), nullptr);
+    EXPECT_EQ(root->GetItem(""), nullptr);
+    root->AddItem("");
+    EXPECT_EQ(root->GetItem(""), root->GetItemAt(300));
 }
 
 TEST(InfDocument, ValuesPastTheCountReadAsNothing)
@@ -97,7 +135,7 @@ TEST(InfTextWriter, WritesTheLayoutByteForByte)
     s->AddItem("Empty");
     s->AddSection("T")->AddItem("Z")->AddNumber(2);
     nested.GetRoot()->AddSection("U");
-    EXPECT_EQ(Text(nested), "\r\n[S]\r\n{\r\n\tV = 1, Tank, -1.25\r\n\tEmpty = \r\n\r\n"
+    EXPECT_EQ(Text(nested), "\r\n[S]\r\n{\r\n\tV = 1, Tank, -1.25\r\n\tEmpty = \"\"\r\n\r\n"
                             "\t[T]\r\n\t{\r\n\t\tZ = 2\r\n\r\n\t}\r\n}\r\n[U]\r\n{\r\n\r\n}\r\n");
 }
 
@@ -112,7 +150,7 @@ TEST(InfTextWriter, WritesNumbers)
         {2.0f, "2"},       {0.1f, "0.1"},           {-0.00000001f, "-0"},       {1234567.5f, "1234567.5"},
         {3.0f, "3"},       {0.5f, "0.5"},           {-1.25f, "-1.25"},          {3e9f, "3000000000"},
         {-0.0f, "-0"},     {1e-8f, "0"},            {-2147483648.0f, "-2147483648"}, {0.3f, "0.3"},
-        {100.25f, "100.25"}, {0.0000001f, "0.0000001"},
+        {100.25f, "100.25"}, {0.0000001f, "0.0000001"}, {NAN, "0"}, {-INFINITY, "0"},
     };
     for (const cCase& c : cases)
     {
@@ -146,9 +184,9 @@ TEST(InfTextWriter, QuotesTextsTheReaderWouldTakeApart)
         {"a#b", "\"a#b\""},
         {"a\tb", "\"a\tb\""},
         {"Tank\v", "\"Tank\v\""},
-        // No quoted form holds a double quote or a line feed.
+        // No quoted form holds a double quote or a line feed, and a line feed ends a word.
         {"Say\"hi\"", "Say\"hi\""},
-        {"Tank\nA", "Tank\nA"},
+        {"Tank\nA", "TankA"},
         {"\"x\"", "\"'x'\""},
         {"1\nb", "\"1b\""},
         {"a \"b\", c", "\"a 'b', c\""},
@@ -159,6 +197,39 @@ TEST(InfTextWriter, QuotesTextsTheReaderWouldTakeApart)
         inf.GetRoot()->AddItem("V")->AddString(CString(c.value.data(), int(c.value.size())));
         EXPECT_EQ(Text(inf), "V = " + c.written + "\r\n\r\n") << c.value;
     }
+}
+
+TEST(InfTextWriter, QuotesNamesOnlyWhereABareWordWouldNotReadBack)
+{
+    struct cCase
+    {
+        std::string name;
+        std::string written;
+    };
+    const cCase cases[] = {
+        {"Property12", "Property12"}, {"Full Screen", "Full Screen"}, {"_x(1)", "_x(1)"}, {"a]", "a]"},
+        {"12abc", "\"12abc\""},      {"-x", "\"-x\""},               {"a,b", "\"a,b\""},   {"", "\"\""},
+        {"a \"q\"", "a \"q\""},     {"#x=\"q\"", "\"#x='q'\""},   {"trail ", "\"trail \""},
+    };
+    for (const cCase& c : cases)
+    {
+        cInfAnalyzer inf;
+        inf.GetRoot()->AddItem(CString(c.name.data(), int(c.name.size())))->AddNumber(1);
+        EXPECT_EQ(Text(inf), c.written + " = 1\r\n\r\n") << c.name;
+    }
+}
+
+TEST(InfTextWriter, AnItemWithoutValuesKeepsTheItemsAfterIt)
+{
+    cInfAnalyzer inf;
+    inf.GetRoot()->AddItem("Empty");
+    inf.GetRoot()->AddItem("Next")->AddNumber(2);
+    const std::string text = Text(inf);
+    cCapturedReports reports;
+    cInfAnalyzer read;
+    read.ReadImage("t.inf", CString(text.data(), int(text.size())));
+    EXPECT_EQ(DumpSection(*read.GetRoot()), "Empty('') Next(2)");
+    EXPECT_TRUE(cCapturedReports::Reports().empty());
 }
 
 TEST(InfTextWriter, RoundTripsThroughTheReader)
@@ -181,11 +252,11 @@ TEST(InfTextWriter, RoundTripsThroughTheReader)
     EXPECT_TRUE(cCapturedReports::Reports().empty());
     EXPECT_EQ(Text(read), first);
 
-    // Every text but the three that hold a double quote or line feed inside quotes comes back unchanged.
+    // Every text but those that hold a line feed, or a double quote inside quotes, comes back unchanged.
     for (int i = 0; i < root->GetItemCount(); ++i)
     {
         const std::string text = texts[i];
-        const bool lossy = text == "\"q\"" || text == "1\nb" || text == "A \"b\" = c";
+        const bool lossy = text == "\"q\"" || text == "1\nb" || text == "A \"b\" = c" || text == "Tank\nA";
         EXPECT_EQ(read.GetRoot()->GetItemAt(i)->GetString(0) == root->GetItemAt(i)->GetString(0), !lossy) << text;
     }
 }

@@ -114,6 +114,7 @@ TEST_F(KeyedValue, EachKindBlendsInItsOwnWay)
 TEST_F(KeyedValue, NearestKeyTakesTheLaterOneOnATie)
 {
     tArray<tKey<float>> keys;
+    EXPECT_EQ(InterpolateKeys(keys, 3.0f), 0.0f);
     EXPECT_EQ(FindNearestKey(keys, 3.0f), 0);
     AddKey(keys, 0.0f, 0.0f);
     EXPECT_EQ(FindNearestKey(keys, 3.0f), 0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Common/System/Exception.h"
+#include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Platform/Win32/PathResolver.h"
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 
 inline void PrepareInfFuzzing()
 {
@@ -48,6 +50,46 @@ inline bool BinaryRoundTripHolds(cInfAnalyzer& document)
            std::memcmp(again.GetString(), bytes.GetString(), bytes.GetLength()) == 0;
 }
 
+// The text the writer makes of a document reads back without an error and
+// is written again byte for byte.
+inline bool TextRoundTripHolds(const cInfAnalyzer& document)
+{
+    static int s_Reports = 0;
+    const cInfAnalyzer::tErrorSink previous = cInfAnalyzer::SetErrorSink([](const CString&) { ++s_Reports; });
+    s_Reports = 0;
+    const CString first = document.WriteText();
+    cInfAnalyzer back;
+    back.ReadImage("fuzz.inf", first);
+    const CString again = back.WriteText();
+    cInfAnalyzer::SetErrorSink(previous);
+    return s_Reports == 0 && again.GetLength() == first.GetLength() &&
+           std::memcmp(again.GetString(), first.GetString(), first.GetLength()) == 0;
+}
+
+// Looking up any entry's name finds the first entry of that name.
+inline bool LookupsHold(const cIASection& section)
+{
+    std::unordered_map<std::string, int> firsts; // upper-cased name to first index
+    for (int i = 0; i < section.GetItemCount(); ++i)
+    {
+        const CString name = section.GetItemAt(i)->GetName();
+        if (static_cast<int>(std::strlen(name)) != name.GetLength())
+            continue; // a name holding a NUL byte cannot be asked for
+        std::string key(name.GetString(), static_cast<size_t>(name.GetLength()));
+        for (char& ch : key)
+            ch = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+        const int first = firsts.emplace(key, i).first->second;
+        if (section.GetItem(name) != section.GetItemAt(first))
+            return false;
+    }
+    for (int i = 0; i < section.GetSectionCount(); ++i)
+    {
+        if (!LookupsHold(*section.GetSectionAt(i)))
+            return false;
+    }
+    return true;
+}
+
 // One input of the text target: any bytes as a file image.
 inline bool TextInputHolds(const uint8_t* data, size_t size)
 {
@@ -61,11 +103,14 @@ inline bool TextInputHolds(const uint8_t* data, size_t size)
     {
         return true;
     }
-    document.WriteText();
-    // A text holding a NUL byte cannot pass through the binary string table.
-    if (cInfAnalyzer::IsBinary(image.GetString(), image.GetLength()) || std::memchr(data, 0, size))
+    if (!LookupsHold(*document.GetRoot()))
+        return false;
+    if (cInfAnalyzer::IsBinary(image.GetString(), image.GetLength()))
         return true;
-    return BinaryRoundTripHolds(document);
+    if (!TextRoundTripHolds(document))
+        return false;
+    // A text holding a NUL byte cannot pass through the binary string table.
+    return std::memchr(data, 0, size) || BinaryRoundTripHolds(document);
 }
 
 // One input of the binary target: any bytes after the magic.
@@ -83,5 +128,5 @@ inline bool BinaryInputHolds(const uint8_t* data, size_t size)
         return true;
     }
     document.WriteText();
-    return BinaryRoundTripHolds(document);
+    return LookupsHold(*document.GetRoot()) && BinaryRoundTripHolds(document);
 }

@@ -22,17 +22,6 @@ bool SameValue(const cIAItem::cValue& a, const cIAItem::cValue& b)
     return a.isNumber ? a.number == b.number : SameText(a.text, b.text);
 }
 
-template <class T>
-T* FindByName(const tArray<T*>& entries, const char* name)
-{
-    for (T* entry : entries)
-    {
-        if (InfNamesMatch(entry->Name(), name))
-            return entry;
-    }
-    return nullptr;
-}
-
 // Trim: white space as the C runtime's isspace knows it, on both sides.
 CString TrimBlanks(const CString& name)
 {
@@ -41,6 +30,33 @@ CString TrimBlanks(const CString& name)
     return trimmed;
 }
 } // namespace
+
+uint32_t cInfNameIndex::Hash(const char* name, int length)
+{
+    uint32_t hash = 2166136261u; // FNV-1a over the upper-cased bytes
+    for (int i = 0; length < 0 ? name[i] != '\0' : i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(UpperAscii(name[i]))) * 16777619u;
+    return hash;
+}
+
+bool cInfNameIndex::NamesMatch(const CString& stored, const char* wanted)
+{
+    return InfNamesMatch(stored, wanted);
+}
+
+bool cInfNameIndex::SameName(const CString& a, const CString& b)
+{
+    if (a.GetLength() != b.GetLength())
+        return false;
+    const char* x = a.GetString();
+    const char* y = b.GetString();
+    for (int i = 0; i < a.GetLength(); ++i)
+    {
+        if (UpperAscii(x[i]) != UpperAscii(y[i]))
+            return false;
+    }
+    return true;
+}
 
 bool InfNamesMatch(const CString& stored, const char* wanted)
 {
@@ -133,12 +149,12 @@ cIASection* cIASection::AddChildSection(const CString& name)
 
 cIAItem* cIASection::GetItem(const char* name) const
 {
-    return FindByName(m_Items, name);
+    return m_ItemIndex.Find(m_Items, name);
 }
 
 cIASection* cIASection::GetSection(const char* name) const
 {
-    return FindByName(m_Sections, name);
+    return m_SectionIndex.Find(m_Sections, name);
 }
 
 bool cIASection::IsEqual(const cIASection& other) const

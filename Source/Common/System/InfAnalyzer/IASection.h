@@ -14,7 +14,94 @@
 #include "Common/System/Array.h"
 #include "Platform/Framework/String.h"
 
+#include <cstdint>
+
 class cInfAnalyzer;
+
+// Finds entries by name in a section with many of them: an open-addressing
+// table of entry numbers by the name's hash, letter case not counting, built
+// on the first lookup and brought up to date by each later one. Entries
+// sharing a name keep the first in the table, so a lookup finds the first.
+class cInfNameIndex
+{
+public:
+    // Sections with fewer entries are searched one by one.
+    static constexpr int kIndexFrom = 16;
+
+    template <class T>
+    T* Find(const tArray<T*>& entries, const char* name)
+    {
+        if (entries.count < kIndexFrom)
+            return FindLinear(entries, name);
+        for (; m_Indexed < entries.count; ++m_Indexed)
+            Insert(entries, m_Indexed);
+        for (int slot = Slot(Hash(name)); m_Slots[slot] != 0; slot = Next(slot))
+        {
+            T* entry = entries[m_Slots[slot] - 1];
+            if (NamesMatch(entry->Name(), name))
+                return entry;
+        }
+        return nullptr;
+    }
+
+private:
+    template <class T>
+    static T* FindLinear(const tArray<T*>& entries, const char* name)
+    {
+        for (T* entry : entries)
+        {
+            if (NamesMatch(entry->Name(), name))
+                return entry;
+        }
+        return nullptr;
+    }
+
+    // Enters entry `index`, entries [0, index) being in the table already.
+    template <class T>
+    void Insert(const tArray<T*>& entries, int index)
+    {
+        if ((index + 1) * 2 > m_Slots.count)
+            Rebuild(entries, index);
+        Place(entries, index);
+    }
+
+    // A table large enough for entries [0, end) and more, holding them.
+    template <class T>
+    void Rebuild(const tArray<T*>& entries, int end)
+    {
+        int size = kIndexFrom * 4;
+        while (size < (end + 1) * 4)
+            size *= 2;
+        m_Slots.SetCount(size);
+        for (int& slot : m_Slots)
+            slot = 0;
+        for (int i = 0; i < end; ++i)
+            Place(entries, i);
+    }
+
+    template <class T>
+    void Place(const tArray<T*>& entries, int index)
+    {
+        const CString& name = entries[index]->Name();
+        int slot = Slot(Hash(name.GetString(), name.GetLength()));
+        for (; m_Slots[slot] != 0; slot = Next(slot))
+        {
+            if (SameName(entries[m_Slots[slot] - 1]->Name(), name))
+                return; // the earlier entry of that name stays the one found
+        }
+        m_Slots[slot] = index + 1;
+    }
+
+    static uint32_t Hash(const char* name, int length = -1);
+    static bool NamesMatch(const CString& stored, const char* wanted);
+    // Equal once upper-cased, every byte counting (NUL bytes too).
+    static bool SameName(const CString& a, const CString& b);
+    int Slot(uint32_t hash) const { return static_cast<int>(hash & static_cast<uint32_t>(m_Slots.count - 1)); }
+    int Next(int slot) const { return (slot + 1) & (m_Slots.count - 1); }
+
+    tArray<int> m_Slots; // entry number + 1; 0 for a free slot
+    int m_Indexed = 0;
+};
 
 class cIAItem
 {
@@ -68,6 +155,10 @@ class cIASection
 public:
     // The name every root section carries.
     static constexpr const char* kRootName = "Root";
+    // How deep the readers let sections nest, far deeper than any document
+    // goes: it keeps a hostile file from exhausting the stack of the code
+    // that walks trees recursively.
+    static constexpr int kMaxDepth = 1024;
 
     // An empty root section.
     explicit cIASection(cInfAnalyzer* owner);
@@ -111,6 +202,8 @@ private:
     cInfAnalyzer* m_Owner = nullptr; // borrowed
     tArray<cIAItem*> m_Items; // owned
     tArray<cIASection*> m_Sections; // owned
+    mutable cInfNameIndex m_ItemIndex;
+    mutable cInfNameIndex m_SectionIndex;
 };
 
 // True when the two names are equal once ASCII letters are upper-cased: the

@@ -9,7 +9,6 @@
 #include "Common/System/InfAnalyzer/InfTokenizer.h"
 #include "Common/System/LogChannel.h"
 
-
 namespace
 {
 // The parser's messages, in the language the program has always used.
@@ -20,6 +19,9 @@ const char* const kTypeMismatch = "tok->Type mismatch";
 const char* const kEqualMisplaced = "Egyenlosegjel rossz helyen!";
 const char* const kNumberMisplaced = "Szam rossz helyen!";
 const char* const kCommaMisplaced = "Vesszo rossz helyen!";
+// Ours: a section beyond the nesting bound is left out, its items going to
+// the section around it.
+const char* const kTooDeep = "Sections nested too deep: ";
 
 // The report shows this many tokens on each side of the offending one.
 constexpr int kReportWindow = 10;
@@ -71,9 +73,11 @@ void SplitPath(const CString& path, CString& folder, CString& file)
         folder += '/';
 }
 
+// An absolute folder or one on a drive: loading never moves there.
 bool IsRootedFolder(const CString& folder)
 {
-    return folder.GetLength() > 0 && (folder[0] == '/' || folder[0] == '\\' || (folder.GetLength() >= 2 && folder[1] == ':'));
+    const int length = folder.GetLength();
+    return length > 0 && (folder[0] == '/' || folder[0] == '\\' || (length >= 2 && folder[1] == ':'));
 }
 
 // Moves the current folder into `folder`, named relative to it.
@@ -160,6 +164,7 @@ void cInfAnalyzer::ReadImage(const CString& fileName, const CString& image, cons
 void cInfAnalyzer::Parse(cInfTokenizer& tokenizer)
 {
     cIASection* current = m_Root;
+    int depth = 0;
     bool nameJustRead = false;
     const int count = tokenizer.GetTokenCount();
     for (int i = 0; i < count; ++i)
@@ -169,7 +174,13 @@ void cInfAnalyzer::Parse(cInfTokenizer& tokenizer)
         switch (token.Type)
         {
         case eInfToken::SectionName:
-            current = current->AddChildSection(tokenizer.GetSharedText(i));
+            if (depth < cIASection::kMaxDepth)
+            {
+                current = current->AddChildSection(tokenizer.GetSharedText(i));
+                ++depth;
+            }
+            else
+                ReportError(kTooDeep + tokenizer.GetText(i), tokenizer);
             nameJustRead = true;
             continue;
         case eInfToken::BlockStart:
@@ -178,7 +189,10 @@ void cInfAnalyzer::Parse(cInfTokenizer& tokenizer)
             break;
         case eInfToken::BlockEnd:
             if (current->GetParent())
+            {
                 current = current->GetParent();
+                --depth;
+            }
             else
                 ReportError(kMoreBlockEnds, tokenizer);
             break;
@@ -257,9 +271,11 @@ void cInfAnalyzer::ReportError(const CString& message, cInfTokenizer& tokenizer)
     Emit(report);
 }
 
-void cInfAnalyzer::SetErrorSink(tErrorSink sink)
+cInfAnalyzer::tErrorSink cInfAnalyzer::SetErrorSink(tErrorSink sink)
 {
+    const tErrorSink previous = s_ErrorSink;
     s_ErrorSink = sink;
+    return previous;
 }
 
 void cInfAnalyzer::Emit(const CString& text)

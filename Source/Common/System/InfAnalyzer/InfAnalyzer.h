@@ -72,8 +72,9 @@ public:
     // current token and hands it to the error sink.
     static void ReportError(const CString& message, cInfTokenizer& tokenizer);
     // Null restores the default sink, the ErrorLog channel (tests install
-    // their own to see reports without ending the program).
-    static void SetErrorSink(tErrorSink sink);
+    // their own to see reports without ending the program). Returns the
+    // sink that was installed.
+    static tErrorSink SetErrorSink(tErrorSink sink);
     static void Emit(const CString& text);
 
 private:

@@ -28,14 +28,13 @@ constexpr uint8_t kNumberValue = 1;
 constexpr int kHeaderSize = 8;
 constexpr int kMaxValues = 255;     // the count is one byte
 constexpr int kMaxStrings = 65536;  // indexes are 16 bits
-// Deeper nesting than any document has; keeps a hostile file off the stack.
-constexpr int kMaxDepth = 4096;
 // Buckets of the writer's string index.
 constexpr int kStringBuckets = 5003;
 
 const char* const kDamaged = "Damaged binary .inf file";
 const char* const kTooManyValues = "An item has more values than the binary .inf form can hold";
 const char* const kTooManyStrings = "More texts than the binary .inf form can hold";
+const char* const kTooDeep = "Sections nest deeper than the .inf readers allow";
 
 void PutInt32(std::string& out, int32_t value)
 {
@@ -69,8 +68,10 @@ class cBinaryWriter
 public:
     cBinaryWriter(tArray<CString>& strings, const CString& fileName) : m_Strings(strings), m_FileName(fileName) {}
 
-    void Section(std::string& out, const cIASection& section)
+    void Section(std::string& out, const cIASection& section, int depth = 0)
     {
+        if (depth > cIASection::kMaxDepth)
+            throw cFileException(0, m_FileName, kTooDeep);
         PutInt32(out, section.GetItemCount());
         PutInt32(out, section.GetSectionCount());
         for (int i = 0; i < section.GetItemCount(); ++i)
@@ -79,7 +80,7 @@ public:
         {
             const cIASection& child = *section.GetSectionAt(i);
             PutUInt16(out, Intern(child.Name()));
-            Section(out, child);
+            Section(out, child, depth + 1);
         }
     }
 
@@ -139,7 +140,7 @@ public:
 private:
     void Body(cIASection& section, int depth)
     {
-        if (depth > kMaxDepth)
+        if (depth > cIASection::kMaxDepth)
             Damaged(m_FileName);
         const int32_t items = Int32();
         const int32_t sections = Int32();

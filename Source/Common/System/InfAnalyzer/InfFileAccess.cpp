@@ -32,7 +32,7 @@ cInfFileImage ReadAll(cFile& file, const CString& name, ePathOrigin origin)
 cInfFileImage InfReadTopLevelFile(const CString& name, bool quiet)
 {
     cFile file;
-    file.Open(name, kFileMemoryImage, quiet, false, ePathOrigin::eProgram);
+    file.Open(name, kFileMemoryImageMode, quiet, false, ePathOrigin::eProgram);
     return ReadAll(file, name, ePathOrigin::eProgram);
 }
 

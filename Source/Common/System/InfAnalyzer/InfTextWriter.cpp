@@ -7,16 +7,20 @@
 // A text value is quoted when the reader would otherwise take it apart or
 // change it (a leading digit, blank or sign, a blank, a digit, a bracket, a
 // separator or a control character anywhere). The reader has no escapes: a
-// text holding a double quote or a line feed is written bare when a bare word
-// reads back the same, and otherwise quoted with its double quotes turned
-// into apostrophes and its line feeds left out, which is how the reader would
-// have read it anyway. Writing, reading and writing again gives the same file.
+// text holding a double quote is written bare when a bare word reads back
+// the same, and otherwise quoted with its double quotes turned into
+// apostrophes; line feeds are left out of quoted texts. Names are written
+// bare unless a bare word would not read back as the name. An item without
+// values gets an empty text, since the reader takes whatever follows «=» as
+// the first value; a number that is not finite is written as 0. Writing,
+// reading and writing again gives the same file.
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfFileAccess.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +29,7 @@ namespace
 const char* const kLineEnd = "\r\n";
 const char* const kAssign = " = ";
 const char* const kValueSeparator = ", ";
+const char* const kEmptyText = "\"\"";
 // Fractional digits of a number that is not a whole 32-bit integer.
 constexpr int kFractionDigits = 7;
 
@@ -37,16 +42,13 @@ void AppendFixed(std::string& out, double value, int digits)
 
 void AppendNumber(std::string& out, float number)
 {
-    const double value = number;
+    const double value = std::isfinite(number) ? number : 0.0;
     if (value >= INT32_MIN && value <= INT32_MAX && static_cast<double>(static_cast<int32_t>(value)) == value)
     {
         AppendFixed(out, value, 0);
         return;
     }
-    const size_t start = out.size();
     AppendFixed(out, value, kFractionDigits);
-    if (out.find('.', start) == std::string::npos)
-        return; // nan, inf
     while (out.back() == '0')
         out.pop_back();
     if (out.back() == '.')
@@ -61,7 +63,7 @@ bool IsDigit(char ch)
 bool EndsWord(char ch)
 {
     return ch == ',' || ch == '[' || ch == '=' || ch == '{' || ch == '}' || ch == ';' || ch == '\r' ||
-           ch == '\t' || ch == '#';
+           ch == '\n' || ch == '\t' || ch == '#';
 }
 
 bool IsWhiteSpace(char ch)
@@ -84,17 +86,10 @@ bool NeedsQuotes(const CString& text)
     return false;
 }
 
-// Quoted text cannot hold these.
-bool HasUnquotable(const CString& text)
-{
-    return text.Find('"') >= 0 || text.Find('\n') >= 0;
-}
-
 // The reader takes it back unchanged as an unquoted word.
 bool ReadsBackBare(const CString& text)
 {
-    if (text.IsEmpty() || static_cast<signed char>(text[0]) < 'A' || EndsWord(text[0]) ||
-        IsWhiteSpace(text[text.GetLength() - 1]))
+    if (text.IsEmpty() || static_cast<signed char>(text[0]) < 'A' || IsWhiteSpace(text[text.GetLength() - 1]))
         return false;
     const char* bytes = text.GetString();
     for (int i = 0; i < text.GetLength(); ++i)
@@ -105,26 +100,53 @@ bool ReadsBackBare(const CString& text)
     return true;
 }
 
-void AppendQuoted(std::string& out, const CString& text)
+// The text as the reader can give it back: no line feeds (they end a word
+// and quoted texts turn them into CR), and no double quote inside quotes.
+CString Writable(const CString& text)
 {
-    out += '"';
-    const char* bytes = text.GetString();
-    for (int i = 0; i < text.GetLength(); ++i)
-    {
-        if (bytes[i] == '"')
-            out += '\'';
-        else if (bytes[i] != '\n')
-            out += bytes[i];
-    }
-    out += '"';
+    CString writable(text);
+    writable.Remove('\n');
+    if (writable.Find('"') >= 0 && !ReadsBackBare(writable))
+        writable.Replace('"', '\'');
+    return writable;
+}
+
+void AppendQuotable(std::string& out, const CString& writable, bool quoted)
+{
+    if (quoted)
+        out += '"';
+    out.append(writable.GetString(), static_cast<size_t>(writable.GetLength()));
+    if (quoted)
+        out += '"';
 }
 
 void AppendText(std::string& out, const CString& text)
 {
-    if (!NeedsQuotes(text) || (HasUnquotable(text) && ReadsBackBare(text)))
-        out.append(text.GetString(), static_cast<size_t>(text.GetLength()));
+    const CString writable = Writable(text);
+    AppendQuotable(out, writable, NeedsQuotes(writable) && writable.Find('"') < 0);
+}
+
+// A byte that the reader takes as the start of a word.
+bool StartsWord(char ch)
+{
+    const signed char c = static_cast<signed char>(ch);
+    return c > ' ' && !IsDigit(ch) && !EndsWord(ch) && ch != '"' && ch != '.' && ch != '-' && ch != ']';
+}
+
+void AppendName(std::string& out, const CString& name)
+{
+    bool bare = !name.IsEmpty() && StartsWord(name[0]) && !IsWhiteSpace(name[name.GetLength() - 1]);
+    for (int i = 0; bare && i < name.GetLength(); ++i)
+        bare = !EndsWord(name[i]);
+    if (bare)
+        AppendQuotable(out, name, false);
     else
-        AppendQuoted(out, text);
+    {
+        CString writable(name);
+        writable.Remove('\n');
+        writable.Replace('"', '\'');
+        AppendQuotable(out, writable, true);
+    }
 }
 
 void AppendTabs(std::string& out, int count)
@@ -135,8 +157,10 @@ void AppendTabs(std::string& out, int count)
 void AppendItem(std::string& out, const cIAItem& item, int tabs)
 {
     AppendTabs(out, tabs);
-    out.append(item.Name().GetString(), static_cast<size_t>(item.Name().GetLength()));
+    AppendName(out, item.Name());
     out += kAssign;
+    if (item.GetValueCount() == 0)
+        out += kEmptyText;
     for (int i = 0; i < item.GetValueCount(); ++i)
     {
         if (i > 0)

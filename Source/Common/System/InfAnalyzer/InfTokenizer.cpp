@@ -6,6 +6,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -29,10 +30,17 @@ const char* const kIncludeRepeated = "#include of a file that is already being r
 const char* const kTooManyIncludes = "Too many #include directives: ";
 const char* const kEndlessDefines = "Too many #define substitutions, the rest are left out: ";
 
+// A line ends in CR LF, CR or LF alike: files saved with LF-only line ends
+// read as the CR LF files they were made from.
+bool EndsLine(int ch)
+{
+    return ch == kCR || ch == kLF;
+}
+
 // What ends a directive word or a define name (and is taken with it).
 bool EndsDirective(int ch)
 {
-    return ch == '[' || ch == '=' || ch == '{' || ch == '}' || ch == ';' || ch == kCR || ch == kTab ||
+    return ch == '[' || ch == '=' || ch == '{' || ch == '}' || ch == ';' || EndsLine(ch) || ch == kTab ||
            ch == ' ' || ch == '#';
 }
 
@@ -40,7 +48,7 @@ bool EndsDirective(int ch)
 // test runs for every byte of every word.
 constexpr std::array<bool, 256> kWordEnds = [] {
     std::array<bool, 256> ends{};
-    for (char ch : {',', '[', '=', '{', '}', ';', kCR, kTab, '#'})
+    for (char ch : {',', '[', '=', '{', '}', ';', kCR, kLF, kTab, '#'})
         ends[static_cast<unsigned char>(ch)] = true;
     return ends;
 }();
@@ -78,48 +86,55 @@ CString UpperAscii(const std::string& text)
     return upper;
 }
 
+// The full conversion. Beyond the double range it gives infinity, below it
+// zero, as the runtime's does.
+float LongNumberValue(const char* begin, const char* end)
+{
+    double value = 0.0;
+    const std::from_chars_result result = std::from_chars(begin, end, value, std::chars_format::fixed);
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        const char* p = begin + (*begin == '-' ? 1 : 0);
+        while (p < end && *p == '0')
+            ++p;
+        const bool huge = p < end && *p != '.';
+        value = huge ? HUGE_VAL : 0.0;
+        if (*begin == '-')
+            value = -value;
+    }
+    return static_cast<float>(value);
+}
+
 // The C runtime's decimal conversion reads the longest valid prefix, and
 // nothing ("-", ".") reads as 0. The text holds digits and points only,
 // after an optional leading minus.
 float NumberValue(const char* begin, const char* end)
 {
-    // Up to 15 digits and 22 decimals, the digits as an integer and the
-    // power of ten are exact doubles, and their quotient is the correctly
-    // rounded value the full conversion gives too.
+    // With up to 15 digits, the digits as an integer and the power of ten
+    // are exact doubles, and their quotient is the correctly rounded value
+    // the full conversion gives too.
     constexpr int kExactDigits = 15;
-    constexpr int kExactPowers = 23;
-    static const double kPowersOfTen[kExactPowers] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static const double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = begin < end && *begin == '-';
-    int64_t digits = 0;
-    int significant = 0;
+    const char* p = begin + (negative ? 1 : 0);
+    uint64_t digits = 0; // wraps past 19 digits, when it is not used
+    int count = 0;
+    for (; p < end && IsDigit(*p); ++p, ++count)
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
     int decimals = 0;
-    bool anyDigit = false;
-    bool point = false;
-    for (const char* p = begin + (negative ? 1 : 0); p < end; ++p)
+    if (p < end && *p == '.')
     {
-        if (*p == '.')
-        {
-            if (point)
-                break;
-            point = true;
-            continue;
-        }
-        anyDigit = true;
-        significant += significant > 0 || *p != '0' ? 1 : 0;
-        decimals += point ? 1 : 0;
-        if (significant > kExactDigits || decimals >= kExactPowers)
-        {
-            double value = 0.0;
-            std::from_chars(begin, end, value, std::chars_format::fixed);
-            return static_cast<float>(value);
-        }
-        digits = digits * 10 + (*p - '0');
+        for (++p; p < end && IsDigit(*p); ++p, ++decimals)
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
     }
-    if (!anyDigit)
+    count += decimals;
+    if (count == 0)
         return 0.0f; // nothing converted
-    const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+    if (count > kExactDigits)
+        return LongNumberValue(begin, end);
+    const double magnitude =
+        decimals == 0 ? static_cast<double>(digits) : static_cast<double>(digits) / kPowersOfTen[decimals];
     return static_cast<float>(negative ? -magnitude : magnitude);
 }
 
@@ -133,6 +148,9 @@ cInfTokenizer::cInfTokenizer(const CString& fileName, const CString& key, const 
     : m_FileName(fileName), m_Quiet(quiet)
 {
     m_Tokens.SetCapacity(content.GetLength() / kBytesPerTokenGuess + kMinTokenCapacity);
+    // Token texts come from the file's bytes: they fit unless defines or
+    // includes add more.
+    m_Texts.reserve(static_cast<size_t>(content.GetLength()));
     Push(content, key, true);
     Lex();
     m_Segments.FreeToEmpty();
@@ -216,22 +234,33 @@ void cInfTokenizer::LexQuoted()
         const int ch = CollectUntil(&m_Texts, [](int c) { return c == '"' || c == kLF; });
         if (ch == kEnd)
             break;
-        Advance(); // line feeds are dropped
+        Advance();
         if (ch == '"')
             break;
+        // A line break inside the quotes is kept as a CR, the line feed of
+        // CR LF dropped.
+        if (static_cast<int>(m_Texts.size()) == start || m_Texts.back() != kCR)
+            m_Texts += kCR;
     }
     AddTextToken(eInfToken::String, start, nullptr);
 }
 
-void cInfTokenizer::CollectToDirectiveEnd(std::string& out)
+int cInfTokenizer::CollectToDirectiveEnd(std::string& out)
 {
     for (int ch = Peek(); ch != kEnd; ch = Peek())
     {
         Advance();
         if (EndsDirective(ch))
-            return;
+            return ch;
         out += static_cast<char>(ch);
     }
+    return kEnd;
+}
+
+void cInfTokenizer::SkipLineEnd(int ended)
+{
+    if (ended == kCR && Peek() == kLF)
+        Advance();
 }
 
 void cInfTokenizer::LexDirective()
@@ -253,22 +282,27 @@ void cInfTokenizer::LexDefine()
         ch = Peek();
     }
     std::string name;
-    CollectToDirectiveEnd(name);
+    const int nameEnd = CollectToDirectiveEnd(name);
 
-    for (ch = Peek(); ch == kCR || ch == kTab || ch == ' '; ch = Peek())
-        Advance();
+    // The value: from the first character after blanks (whatever it is) up
+    // to a comment or the line's end; a name that ends its line has none.
     std::string value;
-    if (ch != kEnd)
+    if (EndsLine(nameEnd))
+        SkipLineEnd(nameEnd);
+    else
     {
-        Advance();
-        value += static_cast<char>(ch);
-    }
-    for (ch = Peek(); ch != kEnd && ch != ';'; ch = Peek())
-    {
-        Advance();
-        if (ch == kCR)
-            break;
-        value += static_cast<char>(ch);
+        for (ch = Peek(); ch == kTab || ch == ' '; ch = Peek())
+            Advance();
+        for (bool first = true; ch != kEnd && (first || ch != ';'); ch = Peek(), first = false)
+        {
+            Advance();
+            if (EndsLine(ch))
+            {
+                SkipLineEnd(ch);
+                break;
+            }
+            value += static_cast<char>(ch);
+        }
     }
 
     cDefine define;
@@ -318,8 +352,12 @@ void cInfTokenizer::LexInclude()
 
 void cInfTokenizer::SkipComment()
 {
-    if (CollectUntil(nullptr, [](int c) { return c == kCR; }) != kEnd)
+    const int ended = CollectUntil(nullptr, EndsLine);
+    if (ended != kEnd)
+    {
         Advance();
+        SkipLineEnd(ended);
+    }
 }
 
 void cInfTokenizer::LexSectionName()

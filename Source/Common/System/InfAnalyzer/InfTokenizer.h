@@ -6,6 +6,8 @@
 // applying to it again, followed by the rest of the text that held it.
 // The parser of cInfAnalyzer then walks the list once.
 //
+// Lines may end in CR LF, CR or LF alike.
+//
 // A file could include itself or define a name as itself; includes are
 // therefore bounded in depth and number, a file that is already being read
 // cannot be included again, and substitutions are bounded in number. Each of
@@ -49,8 +51,8 @@ public:
     // How many define substitutions one top-level file may make in all, how
     // many may be in progress at once (a value holding further defines), and
     // how many may follow one another while the file itself is not read on
-    // (values leading to values). Substituting by splicing copied the rest of
-    // the file every time, so no file that ever loaded came near these.
+    // (values leading to values). Data files stay far below these; they only
+    // stop a file that would substitute without end.
     static constexpr int kMaxSubstitutions = 1 << 16;
     static constexpr int kMaxSubstitutionDepth = 256;
     static constexpr int kMaxSubstitutionsInPlace = 4096;
@@ -150,8 +152,11 @@ private:
     void LexNumber(char first);
     void LexWord(char first);
     void SkipComment();
-    // Characters up to the first of the directive delimiters, which is taken too.
-    void CollectToDirectiveEnd(std::string& out);
+    // Characters up to the first of the directive delimiters, which is
+    // taken too and returned (kEnd at the end).
+    int CollectToDirectiveEnd(std::string& out);
+    // Takes the LF of a CR LF whose CR was `ended`.
+    void SkipLineEnd(int ended);
 
     void AddToken(eInfToken type, int textStart = 0, int textLength = 0, float number = 0.0f);
     // Trims the text from `start` to the store's end and makes it a token.
