@@ -132,6 +132,24 @@ protected:
         cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(cScreenVertex));
     }
 
+    // Stage 0 takes its colour from a texture of two texels: red on the
+    // left, green on the right. The caller deletes buffer.
+    static void BindRedGreenTexture(cTestTexture*& buffer)
+    {
+        IDirect3DTexture8* texture = nullptr;
+        ASSERT_EQ(cGfxApi::GetDevice()->CreateTexture(2, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture),
+                  D3D_OK);
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        const D3DCOLOR texels[2] = {0x00FF0000, 0x0000FF00};
+        std::memcpy(locked.pBits, texels, sizeof texels);
+        texture->UnlockRect(0);
+        buffer = new cTestTexture(texture);
+        cGfxApi::SetTexture(0, buffer);
+        cGfxApi::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        cGfxApi::SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    }
+
     static constexpr D3DCOLOR kBackground = 0xFF1030A0;
 };
 
@@ -192,7 +210,9 @@ D3DMATRIX PerspectiveLH(float fovY, float aspect, float zn, float zf)
     return m;
 }
 
-TEST_F(cGLPictures, LitFoggedDepthTestedTrianglesFromBuffers)
+// The camera at the origin looking along +z with a quarter-turn field of
+// view; world and view are identity. Returns the projection it sets.
+D3DMATRIX LookDownZ()
 {
     IDirect3DDevice8* device = cGfxApi::GetDevice();
     constexpr D3DMATRIX identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -200,6 +220,13 @@ TEST_F(cGLPictures, LitFoggedDepthTestedTrianglesFromBuffers)
     device->SetTransform(D3DTS_VIEW, &identity);
     device->SetTransform(D3DTS_WORLD, &identity);
     device->SetTransform(D3DTS_PROJECTION, &projection);
+    return projection;
+}
+
+TEST_F(cGLPictures, LitFoggedDepthTestedTrianglesFromBuffers)
+{
+    IDirect3DDevice8* device = cGfxApi::GetDevice();
+    const D3DMATRIX projection = LookDownZ();
     cGfxApi::StoreTransform(cGfxApi::kTransformProjection, projection);
 
     // The near triangle (z 5) is drawn before the far one (z 8) it covers.
@@ -268,12 +295,7 @@ TEST_F(cGLPictures, LitFoggedDepthTestedTrianglesFromBuffers)
 
 TEST_F(cGLPictures, MaterialColoursComeFromTheVerticesWhenAsked)
 {
-    IDirect3DDevice8* device = cGfxApi::GetDevice();
-    constexpr D3DMATRIX identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const D3DMATRIX projection = PerspectiveLH(float(M_PI) / 2, float(W) / float(H), 1.0f, 100.0f);
-    device->SetTransform(D3DTS_VIEW, &identity);
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
+    LookDownZ();
     // No lights: only the ambient term, white ambient light times the
     // material's ambient colour.
     cGfxApi::SetRenderState(D3DRS_LIGHTING, 1);
@@ -461,18 +483,8 @@ TEST_F(cGLPictures, StencilMasksADrawAndColourWritesCanBeOff)
 
 TEST_F(cGLPictures, CoordinateSetAndTextureTransformPickTheTexels)
 {
-    // Two texels: red on the left, green on the right.
-    IDirect3DTexture8* texture = nullptr;
-    ASSERT_EQ(cGfxApi::GetDevice()->CreateTexture(2, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
-    D3DLOCKED_RECT locked;
-    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    const D3DCOLOR texels[2] = {0x00FF0000, 0x0000FF00};
-    std::memcpy(locked.pBits, texels, sizeof texels);
-    texture->UnlockRect(0);
-    cTestTexture* buffer = new cTestTexture(texture);
-    cGfxApi::SetTexture(0, buffer);
-    cGfxApi::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    cGfxApi::SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    cTestTexture* buffer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BindRedGreenTexture(buffer));
     cGfxApi::SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 1);
     cGfxApi::SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
 
@@ -508,23 +520,11 @@ TEST_F(cGLPictures, CoordinateSetAndTextureTransformPickTheTexels)
 TEST_F(cGLPictures, CameraSpacePositionsBecomeTextureCoordinates)
 {
     IDirect3DDevice8* device = cGfxApi::GetDevice();
-    constexpr D3DMATRIX identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const D3DMATRIX projection = PerspectiveLH(float(M_PI) / 2, float(W) / float(H), 1.0f, 100.0f);
-    device->SetTransform(D3DTS_VIEW, &identity);
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
+    LookDownZ();
 
-    IDirect3DTexture8* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(2, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
-    D3DLOCKED_RECT locked;
-    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    const D3DCOLOR texels[2] = {0x00FF0000, 0x0000FF00};
-    std::memcpy(locked.pBits, texels, sizeof texels);
-    texture->UnlockRect(0);
-    cTestTexture* buffer = new cTestTexture(texture);
-    cGfxApi::SetTexture(0, buffer);
-    cGfxApi::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    cGfxApi::SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+
+    cTestTexture* buffer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BindRedGreenTexture(buffer));
     cGfxApi::SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
     cGfxApi::SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
     // u = x / 8 + 0.5: the camera-space x of the wall at z 5 picks the texel.
