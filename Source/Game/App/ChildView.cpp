@@ -128,6 +128,13 @@ void CChildView::ButtonDown(int bit)
     m_HeldButtons |= bit;
 }
 
+void CChildView::ButtonUp()
+{
+    LatchCtrl();
+    m_HeldButtons = 0;
+    ReleaseLatch();
+}
+
 void CChildView::OnLButtonDown(UINT flags, POINT point)
 {
     ButtonDown(kLeftHeld);
@@ -144,18 +151,14 @@ void CChildView::OnRButtonDown(UINT flags, POINT point)
 
 void CChildView::OnLButtonUp(UINT flags, POINT point)
 {
-    LatchCtrl();
-    m_HeldButtons = 0;
-    ReleaseLatch();
+    ButtonUp();
     if (cTool* tool = MouseTool())
         tool->OnLButtonUp(flags, point.x, point.y);
 }
 
 void CChildView::OnRButtonUp(UINT flags, POINT point)
 {
-    LatchCtrl();
-    m_HeldButtons = 0;
-    ReleaseLatch();
+    ButtonUp();
     if (cTool* tool = MouseTool())
         tool->OnRButtonUp(flags, point.x, point.y);
     // The ruler window takes the picked ground point as its anchor here once the editor's windows exist.
