@@ -210,6 +210,16 @@ D3DMATRIX PerspectiveLH(float fovY, float aspect, float zn, float zf)
     return m;
 }
 
+// Copies `size` bytes to the start of a vertex or an index buffer.
+template <class tBuffer>
+void Fill(tBuffer* buffer, const void* bytes, size_t size)
+{
+    uint8_t* data = nullptr;
+    buffer->Lock(0, 0, &data, 0);
+    std::memcpy(data, bytes, size);
+    buffer->Unlock();
+}
+
 // The camera at the origin looking along +z with a quarter-turn field of
 // view; world and view are identity. Returns the projection it sets.
 D3DMATRIX LookDownZ()
@@ -241,13 +251,8 @@ TEST_F(cGLPictures, LitFoggedDepthTestedTrianglesFromBuffers)
     ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                         &indexBuffer),
               D3D_OK);
-    uint8_t* data = nullptr;
-    vertexBuffer->Lock(0, 0, &data, 0);
-    std::memcpy(data, vertices, sizeof vertices);
-    vertexBuffer->Unlock();
-    indexBuffer->Lock(0, 0, &data, 0);
-    std::memcpy(data, indices, sizeof indices);
-    indexBuffer->Unlock();
+    Fill(vertexBuffer, vertices, sizeof vertices);
+    Fill(indexBuffer, indices, sizeof indices);
 
     // One white directional light at N.L = 0.6, a grey ambient, linear fog
     // from 2 to 12 towards blue.
@@ -603,13 +608,8 @@ TEST_F(cGLPictures, IndicesOutsideTheirBuffersAreRefused)
     IDirect3DIndexBuffer8* indexBuffer = nullptr;
     ASSERT_EQ(device->CreateVertexBuffer(sizeof vertices, 0, kScreenFvf, D3DPOOL_MANAGED, &vertexBuffer), D3D_OK);
     ASSERT_EQ(device->CreateIndexBuffer(sizeof pastTheEnd, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indexBuffer), D3D_OK);
-    uint8_t* data = nullptr;
-    vertexBuffer->Lock(0, 0, &data, 0);
-    std::memcpy(data, vertices, sizeof vertices);
-    vertexBuffer->Unlock();
-    indexBuffer->Lock(0, 0, &data, 0);
-    std::memcpy(data, pastTheEnd, sizeof pastTheEnd);
-    indexBuffer->Unlock();
+    Fill(vertexBuffer, vertices, sizeof vertices);
+    Fill(indexBuffer, pastTheEnd, sizeof pastTheEnd);
     cGfxApi::SetStreamSource(0, vertexBuffer, sizeof(cScreenVertex), 0);
     cGfxApi::SetIndices(indexBuffer, 0, 0);
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 1), D3DERR_INVALIDCALL);
@@ -620,9 +620,7 @@ TEST_F(cGLPictures, IndicesOutsideTheirBuffersAreRefused)
 
     // In range, the same buffers draw.
     const uint16_t inRange[3] = {0, 1, 2};
-    indexBuffer->Lock(0, 0, &data, 0);
-    std::memcpy(data, inRange, sizeof inRange);
-    indexBuffer->Unlock();
+    Fill(indexBuffer, inRange, sizeof inRange);
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 1), D3D_OK);
     ExpectPixel(20, 20, {255, 255, 255}, 0.0);
     cGfxApi::SetStreamSource(0, nullptr, 0, 0);
