@@ -153,13 +153,6 @@ void SetDeviceDefaults()
     }
 }
 
-uint32_t FloatBits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 // An identity bump-mapping matrix on the stages that can bump-map.
 void SetBumpDefaults()
 {
