@@ -13,12 +13,6 @@
 
 namespace
 {
-CMainFrame* MainFrame()
-{
-    CWinApp* app = AfxGetApp();
-    return app ? dynamic_cast<CMainFrame*>(app->GetMainWnd()) : nullptr;
-}
-
 cGameGui* Gui()
 {
     cGame* game = cGame::Existing();
@@ -100,7 +94,7 @@ void CChildView::OnKeyDown(UINT key, UINT, UINT)
 {
     const CVantrelApp* app = GetVantrelApp();
     if (key == kConsoleKey && app && app->GetEditorMode())
-        if (CMainFrame* frame = MainFrame())
+        if (CMainFrame* frame = GetMainFrame())
             frame->SetEditMode(frame->GetEditMode() == CMainFrame::eEntityPlacement ? CMainFrame::eEntityMove
                                                                                    : CMainFrame::eEntityPlacement);
     if (cGameGui* gui = Gui())
@@ -122,7 +116,7 @@ void CChildView::OnKeyUp(UINT key, UINT, UINT)
 
 void CChildView::ButtonDown(int bit)
 {
-    if (CMainFrame* frame = MainFrame())
+    if (CMainFrame* frame = GetMainFrame())
         frame->SetFocus();
     LatchCtrl();
     m_HeldButtons |= bit;
