@@ -50,11 +50,6 @@ void BuildCircleTable()
     std::memcpy(table[cGfxApi::kCirclePoints - 1], table[0], sizeof table[0]);
 }
 
-bool IsStencilFormat(D3DFORMAT format)
-{
-    return format == D3DFMT_D15S1 || format == D3DFMT_D24S8 || format == D3DFMT_D24X4S4;
-}
-
 int StencilMaskOf(D3DFORMAT format)
 {
     switch (format)
@@ -178,6 +173,11 @@ void RemoveFirst(tArray<T*>& list, T* item)
 }
 } // namespace
 
+bool GfxIsStencilFormat(D3DFORMAT format)
+{
+    return format == D3DFMT_D15S1 || format == D3DFMT_D24S8 || format == D3DFMT_D24X4S4;
+}
+
 cGfxApiState& GfxState()
 {
     static cGfxApiState state;
@@ -256,7 +256,7 @@ bool cGfxApi::CreateDevice(D3DFORMAT format, cDeviceWindow* window, bool fullScr
     s.window = window;
     s.fullScreen = fullScreen;
     ChooseBackBuffer(format, fullScreen, backBufferCount);
-    GfxChooseDepthFormat(depthFormat == D3DFMT_UNKNOWN || IsStencilFormat(depthFormat));
+    GfxChooseDepthFormat(depthFormat == D3DFMT_UNKNOWN || GfxIsStencilFormat(depthFormat));
 
     int windowWidth = 0, windowHeight = 0;
     if (window)
