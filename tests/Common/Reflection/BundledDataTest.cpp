@@ -8,6 +8,7 @@
 #include "Common/Reflection/UnitXPTable.h"
 #include "Common/System/LanguageServer.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,6 @@ std::string Str(const CString& text) { return std::string(text.GetString(), size
 class BundledDataTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_Previous = cPathResolver::Instance().GetDataRoot();
-        cPathResolver::Instance().SetDataRoot(std::filesystem::path(__FILE__).parent_path() / "../../../data");
-    }
-    void TearDown() override { cPathResolver::Instance().SetDataRoot(m_Previous); }
-
     // The English text of a "#i...#" display name, or "" when it has none.
     static std::string EnglishOf(const CString& displayedName)
     {
@@ -35,7 +29,7 @@ protected:
         return text.find("not found in hash map") == std::string::npos ? text : "";
     }
 
-    std::filesystem::path m_Previous;
+    cDataRootGuard m_Root{std::filesystem::path(__FILE__).parent_path() / "../../../data"};
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "Common/Reflection/ObjectSerializer.h"
 #include "Common/System/Exception.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -67,8 +68,6 @@ class NamedObjectCollectionTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_Previous = cPathResolver::Instance().GetDataRoot();
-        cPathResolver::Instance().SetDataRoot(m_Tree.Root());
         m_Collection.GetEvents().AddEvent(MakeEvent(kNamedObjectEvent, &m_Listener, &cListener::OnEvent));
         m_Collection.GetEvents().Purge();
     }
@@ -77,7 +76,6 @@ protected:
         cCollectionItem::s_LinkInto = nullptr;
         while (!cCollectionItem::Alive().empty())
             delete cCollectionItem::Alive().back();
-        cPathResolver::Instance().SetDataRoot(m_Previous);
     }
 
     static cCollectionItem* Make(const char* name, int value = 0)
@@ -89,7 +87,7 @@ protected:
     }
 
     cTempTree m_Tree;
-    std::filesystem::path m_Previous;
+    cDataRootGuard m_Root{m_Tree.Root()};
     cListener m_Listener;
     cNamedObjectCollection m_Collection;
 };

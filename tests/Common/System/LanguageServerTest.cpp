@@ -3,6 +3,7 @@
 #include "Common/System/LanguageServer.h"
 
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +63,6 @@ class LanguageServerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_Previous = cPathResolver::Instance().GetDataRoot();
-        cPathResolver::Instance().SetDataRoot(m_Tree.Root());
         m_Tree.Write("Text/GameTexts.inf", "[GameTextsList]\r\n{\r\n"
                                            "[English]\r\n{\r\nFile1 = \"Text/English.txt\"\r\n"
                                            "File2 = \"Text/EnglishMore.txt\"\r\n}\r\n"
@@ -75,12 +74,11 @@ protected:
         m_Tree.Write("Text/Hungarian.txt", "[menu_start][Ind\xEDt\xE1s]\r\n");
         Server().SetLanguagesFile("Text/GameTexts.inf");
     }
-    void TearDown() override { cPathResolver::Instance().SetDataRoot(m_Previous); }
 
     static cLanguageServer& Server() { return *cLanguageServer::Instance(); }
 
     cTempTree m_Tree;
-    std::filesystem::path m_Previous;
+    cDataRootGuard m_Root{m_Tree.Root()};
 };
 } // namespace
 
