@@ -9,6 +9,7 @@
 #include "Common/System/LanguageServer.h"
 #include "Platform/Win32/PathResolver.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/StdString.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 
 namespace
 {
-std::string Str(const CString& text) { return std::string(text.GetString(), size_t(text.GetLength())); }
-
 class BundledDataTest : public testing::Test
 {
 protected:

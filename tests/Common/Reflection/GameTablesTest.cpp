@@ -9,6 +9,7 @@
 #include "Common/System/Exception.h"
 #include "Platform/Win32/PathResolver.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,6 @@ IMPLEMENT_CLASS(cTableTestUnit);
 
 namespace
 {
-std::string Str(const CString& text) { return std::string(text.GetString(), size_t(text.GetLength())); }
-
 // A 4 x 4 "TerrainType" map of 10-unit cells that clamps like the byte map.
 class cTestTerrainMap : public cTerrainTypeMap
 {

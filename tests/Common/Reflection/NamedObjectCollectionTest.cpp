@@ -8,6 +8,7 @@
 #include "Common/System/Exception.h"
 #include "Platform/Win32/PathResolver.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,6 @@ IMPLEMENT_CLASS(cCollectionItem);
 
 namespace
 {
-std::string Str(const CString& text) { return std::string(text.GetString(), size_t(text.GetLength())); }
-
 // Records what a collection tells its listeners, one line per event.
 class cListener : public cObject
 {

@@ -4,6 +4,7 @@
 
 #include "Platform/Win32/PathResolver.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 
 namespace
 {
-std::string Str(const CString& text) { return std::string(text.GetString(), size_t(text.GetLength())); }
-
 // The text of an identifier parsed from `file`, or "<none>".
 std::string Parsed(const std::string& file, const char* id)
 {
