@@ -44,6 +44,41 @@ float ClampedEdge(float a, float d, float f, float& p)
     return d * p + f;
 }
 
+// Past both the edge near = 0 and the diagonal near + far = 1: the closest
+// point lies on one of the two. The form is Interior's with u = near and
+// v = far; k is its curvature along the diagonal, a - 2b + c, passed in so
+// that both corners see the same rounding.
+float CornerRegion(float a, float b, float c, float d, float e, float f, float k, float& near, float& far)
+{
+    const float m0 = b + d, m1 = c + e;
+    if (m1 > m0)
+    {
+        const float n = m1 - m0;
+        if (n >= k)
+        {
+            near = 1.0f;
+            far = 0.0f;
+            return a + 2.0f * d + f;
+        }
+        near = n / k;
+        far = 1.0f - near;
+        return Interior(a, b, c, d, e, f, near, far);
+    }
+    near = 0.0f;
+    if (m1 <= 0.0f)
+    {
+        far = 1.0f;
+        return c + 2.0f * e + f;
+    }
+    if (e >= 0.0f)
+    {
+        far = 0.0f;
+        return f;
+    }
+    far = -e / c;
+    return e * far + f;
+}
+
 // The parameter pair of PointTriangleDistanceSquared with its squared distance.
 struct cTriangleClosest
 {
@@ -65,16 +100,7 @@ cTriangleClosest PointTriangleClosest(const Triangle& triangle, const tVec3<floa
             if (d < 0.0f)
             {
                 t = 0.0f;
-                if (-d >= a)
-                {
-                    s = 1.0f;
-                    q = a + 2.0f * d + f;
-                }
-                else
-                {
-                    s = -d / a;
-                    q = d * s + f;
-                }
+                q = ClampedEdge(a, d, f, s);
             }
             else
             {
@@ -100,83 +126,9 @@ cTriangleClosest PointTriangleClosest(const Triangle& triangle, const tVec3<floa
         }
     }
     else if (s < 0.0f) // region 2
-    {
-        const float m0 = b + d, m1 = c + e;
-        if (m1 > m0)
-        {
-            const float n = m1 - m0, k = a - 2.0f * b + c;
-            if (n >= k)
-            {
-                s = 1.0f;
-                t = 0.0f;
-                q = a + 2.0f * d + f;
-            }
-            else
-            {
-                s = n / k;
-                t = 1.0f - s;
-                q = Interior(a, b, c, d, e, f, s, t);
-            }
-        }
-        else
-        {
-            s = 0.0f;
-            if (m1 <= 0.0f)
-            {
-                t = 1.0f;
-                q = c + 2.0f * e + f;
-            }
-            else if (e >= 0.0f)
-            {
-                t = 0.0f;
-                q = f;
-            }
-            else
-            {
-                t = -e / c;
-                q = e * t + f;
-            }
-        }
-    }
-    else if (t < 0.0f) // region 6
-    {
-        const float m0 = b + e, m1 = a + d;
-        if (m1 > m0)
-        {
-            const float n = m1 - m0, k = a - 2.0f * b + c;
-            if (n >= k)
-            {
-                t = 1.0f;
-                s = 0.0f;
-                q = c + 2.0f * e + f;
-            }
-            else
-            {
-                t = n / k;
-                s = 1.0f - t;
-                q = Interior(a, b, c, d, e, f, s, t);
-            }
-        }
-        else
-        {
-            t = 0.0f;
-            if (m1 <= 0.0f)
-            {
-                s = 1.0f;
-                q = a + 2.0f * d + f;
-            }
-            else if (d >= 0.0f)
-            {
-                s = 0.0f;
-                q = f;
-            }
-            else
-            {
-                s = -d / a;
-                q = d * s + f;
-            }
-        }
-    }
+        q = CornerRegion(a, b, c, d, e, f, a - 2.0f * b + c, s, t);
+    else if (t < 0.0f) // region 6: region 2 with the two parameters' roles swapped
+        q = CornerRegion(c, b, a, e, d, f, a - 2.0f * b + c, t, s);
     else // region 1
     {
         const float n = c + e - b - d;
@@ -215,21 +167,7 @@ struct cRaySegmentClosest
 cRaySegmentClosest SegmentEdgeRule(float c, float e, float f)
 {
     cRaySegmentClosest result = {0.0f, 0.0f, 0.0f};
-    if (e >= 0.0f)
-    {
-        result.t = 0.0f;
-        result.q = f;
-    }
-    else if (-e >= c)
-    {
-        result.t = 1.0f;
-        result.q = c + 2.0f * e + f;
-    }
-    else
-    {
-        result.t = -e / c;
-        result.q = e * result.t + f;
-    }
+    result.q = ClampedEdge(c, e, f, result.t);
     return result;
 }
 

@@ -1,14 +1,13 @@
 // Text forms of vectors and quaternions; see MathText.h.
 #include "Common/Math/MathText.h"
 
+#include "Common/System/DecimalNumber.h"
 #include "Common/System/Exception.h"
 #include "Common/System/StringTokenizer.h"
 #include "Common/System/StringUtils.h"
 #include "Platform/Framework/String.h"
 
 #include <charconv>
-#include <cstdlib>
-#include <locale.h>
 
 namespace
 {
@@ -21,12 +20,6 @@ const char* const kVec2Error = "Cannot read vec2 value: ";
 const char* const kVec3Error = "Cannot read vec3 value: ";
 const char* const kQuatError = "Cannot read quat value: ";
 
-locale_t ClassicLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return locale;
-}
-
 // Reads `count` comma-separated numbers into `values`, or throws with the
 // whole text after `message`.
 void ReadNumbers(const CString& text, const char* message, float* values, int count)
@@ -37,7 +30,7 @@ void ReadNumbers(const CString& text, const char* message, float* values, int co
     {
         if (!tokenizer.NextToken(token))
             throw cException(CString(message) + text, kSimpleExceptionKind);
-        values[i] = float(strtod_l(token.GetString(), nullptr, ClassicLocale()));
+        values[i] = float(ReadDecimalDouble(token.GetString()));
     }
 }
 

@@ -90,8 +90,11 @@ float Noise(eInterpolation kind, const float (&point)[D])
 }
 
 template <int D>
-float Octaves(eInterpolation kind, float (&point)[D], const NoiseOctaves& o)
+float Octaves(eInterpolation kind, const float (&start)[D], const NoiseOctaves& o)
 {
+    float point[D];
+    for (int i = 0; i < D; ++i)
+        point[i] = start[i];
     float sum = 0.0f, amplitude = 1.0f;
     for (uint32_t octave = 0; octave < o.octaves; ++octave)
     {
@@ -127,72 +130,60 @@ float ValueNoiseCubic(float x, float y, float z, float w) { return Noise(eInterp
 
 float ValueNoiseOctavesLinear(float x, const NoiseOctaves& o)
 {
-    float p[] = {x};
-    return Octaves(eInterpolation::eLinear, p, o);
+    return Octaves(eInterpolation::eLinear, {x}, o);
 }
 
 float ValueNoiseOctavesLinear(float x, float y, const NoiseOctaves& o)
 {
-    float p[] = {x, y};
-    return Octaves(eInterpolation::eLinear, p, o);
+    return Octaves(eInterpolation::eLinear, {x, y}, o);
 }
 
 float ValueNoiseOctavesLinear(float x, float y, float z, const NoiseOctaves& o)
 {
-    float p[] = {x, y, z};
-    return Octaves(eInterpolation::eLinear, p, o);
+    return Octaves(eInterpolation::eLinear, {x, y, z}, o);
 }
 
 float ValueNoiseOctavesLinear(float x, float y, float z, float w, const NoiseOctaves& o)
 {
-    float p[] = {x, y, z, w};
-    return Octaves(eInterpolation::eLinear, p, o);
+    return Octaves(eInterpolation::eLinear, {x, y, z, w}, o);
 }
 
 float ValueNoiseOctavesCosine(float x, const NoiseOctaves& o)
 {
-    float p[] = {x};
-    return Octaves(eInterpolation::eCosine, p, o);
+    return Octaves(eInterpolation::eCosine, {x}, o);
 }
 
 float ValueNoiseOctavesCosine(float x, float y, const NoiseOctaves& o)
 {
-    float p[] = {x, y};
-    return Octaves(eInterpolation::eCosine, p, o);
+    return Octaves(eInterpolation::eCosine, {x, y}, o);
 }
 
 float ValueNoiseOctavesCosine(float x, float y, float z, const NoiseOctaves& o)
 {
-    float p[] = {x, y, z};
-    return Octaves(eInterpolation::eCosine, p, o);
+    return Octaves(eInterpolation::eCosine, {x, y, z}, o);
 }
 
 float ValueNoiseOctavesCosine(float x, float y, float z, float w, const NoiseOctaves& o)
 {
-    float p[] = {x, y, z, w};
-    return Octaves(eInterpolation::eCosine, p, o);
+    return Octaves(eInterpolation::eCosine, {x, y, z, w}, o);
 }
 
 float ValueNoiseOctavesCubic(float x, const NoiseOctaves& o)
 {
-    float p[] = {x};
-    return Octaves(eInterpolation::eCubic, p, o);
+    return Octaves(eInterpolation::eCubic, {x}, o);
 }
 
 float ValueNoiseOctavesCubic(float x, float y, const NoiseOctaves& o)
 {
-    float p[] = {x, y};
-    return Octaves(eInterpolation::eCubic, p, o);
+    return Octaves(eInterpolation::eCubic, {x, y}, o);
 }
 
 float ValueNoiseOctavesCubic(float x, float y, float z, const NoiseOctaves& o)
 {
-    float p[] = {x, y, z};
-    return Octaves(eInterpolation::eCubic, p, o);
+    return Octaves(eInterpolation::eCubic, {x, y, z}, o);
 }
 
 float ValueNoiseOctavesCubic(float x, float y, float z, float w, const NoiseOctaves& o)
 {
-    float p[] = {x, y, z, w};
-    return Octaves(eInterpolation::eCubic, p, o);
+    return Octaves(eInterpolation::eCubic, {x, y, z, w}, o);
 }

@@ -21,10 +21,8 @@ void cCommand::CopyHead(const cCommand& other)
 }
 
 cSetFormationCommand::cSetFormationCommand(int32_t squadId, uint8_t commandType, int32_t formation)
-    : formation(formation)
+    : tMessageKind(squadId, commandType), formation(formation)
 {
-    SetSquadId(squadId);
-    SetCommandType(commandType);
 }
 
 void cSetFormationCommand::CopyFields(const cSetFormationCommand& other)
@@ -46,10 +44,8 @@ void cSetFormationCommand::Write(Network::cWriteCursor& cursor) const
 }
 
 cPosTargetCommand::cPosTargetCommand(int32_t squadId, uint8_t commandType, float x, float y, float z)
-    : x(x), y(y), z(z)
+    : tMessageKind(squadId, commandType), x(x), y(y), z(z)
 {
-    SetSquadId(squadId);
-    SetCommandType(commandType);
 }
 
 void cPosTargetCommand::CopyFields(const cPosTargetCommand& other)
@@ -77,10 +73,8 @@ void cPosTargetCommand::Write(Network::cWriteCursor& cursor) const
 }
 
 cPosRotCommand::cPosRotCommand(int32_t squadId, uint8_t commandType, float x, float y, float z, float rotation)
-    : x(x), y(y), z(z), rotation(rotation)
+    : tMessageKind(squadId, commandType), x(x), y(y), z(z), rotation(rotation)
 {
-    SetSquadId(squadId);
-    SetCommandType(commandType);
 }
 
 void cPosRotCommand::CopyFields(const cPosRotCommand& other)
@@ -111,10 +105,8 @@ void cPosRotCommand::Write(Network::cWriteCursor& cursor) const
 }
 
 cEntityTargetCommand::cEntityTargetCommand(int32_t squadId, uint8_t commandType, int32_t entityId)
-    : entityId(entityId)
+    : tMessageKind(squadId, commandType), entityId(entityId)
 {
-    SetSquadId(squadId);
-    SetCommandType(commandType);
 }
 
 void cEntityTargetCommand::CopyFields(const cEntityTargetCommand& other)

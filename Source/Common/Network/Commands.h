@@ -34,10 +34,7 @@ public:
 class cSimpleCommand : public tMessageKind<cSimpleCommand, 19, cCommand>
 {
 public:
-    cSimpleCommand(int32_t squadId = 0, uint8_t commandType = 0) {
-        SetSquadId(squadId);
-        SetCommandType(commandType);
-    }
+    cSimpleCommand(int32_t squadId = 0, uint8_t commandType = 0) : tMessageKind(squadId, commandType) {}
     const char* ClassTag() const override { return "SCMD"; }
     void CopyFields(const cSimpleCommand& other) { CopyHead(other); }
     void Read(Network::cReadCursor& cursor) override { ReadHead(cursor); }
@@ -88,10 +85,7 @@ public:
 class cMovementStyleCommand : public tMessageKind<cMovementStyleCommand, 23, cCommand>
 {
 public:
-    cMovementStyleCommand(int32_t squadId = 0, uint8_t style = 0) {
-        SetSquadId(squadId);
-        SetCommandType(style);
-    }
+    cMovementStyleCommand(int32_t squadId = 0, uint8_t style = 0) : tMessageKind(squadId, style) {}
     const char* ClassTag() const override { return "SCMD"; }
     void CopyFields(const cMovementStyleCommand& other) { CopyHead(other); }
     void Read(Network::cReadCursor& cursor) override { ReadHead(cursor); }

@@ -62,6 +62,9 @@ class tMessageKind : public Base
 public:
     static constexpr uint8_t kTypeId = TypeId;
 
+    // A kind's constructor can hand its base's fields straight to the base.
+    using Base::Base;
+
     uint8_t GetType() const override { return TypeId; }
     void CopyFrom(const cNetworkMessage& other) override
     {

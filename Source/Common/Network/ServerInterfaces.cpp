@@ -103,6 +103,13 @@ void cInterface_UDP_Server::OnThreadStart()
     m_Socket = CreateSocket(&m_BindAddress);
 }
 
+int cInterface_UDP_Server::ClientIdAt(const tSocketAddress& address)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    const tClient* client = FindClientByAddress(address);
+    return client ? client->id : -1;
+}
+
 void cInterface_UDP_Server::OnRead(Winsock::WSAEVENT, cSocket* socket)
 {
     tSocketAddress from{};
@@ -115,12 +122,7 @@ void cInterface_UDP_Server::OnRead(Winsock::WSAEVENT, cSocket* socket)
     {
         if (error.code != Winsock::WSAECONNRESET)
             throw;
-        int dropped = -1;
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_Lock);
-            if (const tClient* client = FindClientByAddress(from))
-                dropped = client->id;
-        }
+        const int dropped = ClientIdAt(from);
         if (dropped >= 0)
         {
             LogLine(kProgLog, "Drop Client: %d", dropped);
@@ -130,12 +132,7 @@ void cInterface_UDP_Server::OnRead(Winsock::WSAEVENT, cSocket* socket)
     }
     if (received <= 0)
         return;
-    int clientId = -1;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        if (const tClient* client = FindClientByAddress(from))
-            clientId = client->id;
-    }
+    const int clientId = ClientIdAt(from);
     if (clientId >= 0)
         SplitDatagram(m_Splitter, static_cast<size_t>(received), clientId);
     else if (!m_Closed)

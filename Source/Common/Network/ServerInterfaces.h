@@ -81,6 +81,9 @@ public:
     void DropClient(int clientId) override;
 
 private:
+    // The id of the client sending from `address`; -1 for none.
+    int ClientIdAt(const tSocketAddress& address);
+
     cFrameSplitter m_Splitter;
 };
 

@@ -9,13 +9,6 @@ namespace
 cCodeProfiler* s_Instance = nullptr;
 int s_NextBlockId = 0;
 
-int64_t PerformanceCounter()
-{
-    int64_t count = 0;
-    QueryPerformanceCounter(&count);
-    return count;
-}
-
 CString FormatScaled(double value)
 {
     CString text;
@@ -53,7 +46,7 @@ void cCodeProfiler::DeleteInstance()
 }
 
 cCodeProfiler::cCodeProfiler()
-    : m_StampAtStart(ReadTimeStampCounter()), m_CounterAtStart(PerformanceCounter())
+    : m_StampAtStart(ReadTimeStampCounter()), m_CounterAtStart(ReadPerformanceCounter())
 {
     m_Root = new cCodeProfilerBlock(kRootBlockName, nullptr);
     AddBlock(m_Root);
@@ -153,7 +146,7 @@ void cCodeProfiler::TakeSnapshots()
 float cCodeProfiler::GetCalibration()
 {
     const int64_t stamps = static_cast<int64_t>(ReadTimeStampCounter() - m_StampAtStart);
-    const int64_t counts = PerformanceCounter() - m_CounterAtStart;
+    const int64_t counts = ReadPerformanceCounter() - m_CounterAtStart;
     int64_t frequency = 0;
     QueryPerformanceFrequency(&frequency);
     if (stamps > 0 && counts > 0 && frequency > 0)

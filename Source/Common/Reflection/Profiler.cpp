@@ -34,13 +34,6 @@ int64_t Now()
     return static_cast<int64_t>(ReadTimeStampCounter());
 }
 
-int64_t PerformanceCounter()
-{
-    int64_t count = 0;
-    QueryPerformanceCounter(&count);
-    return count;
-}
-
 bool SameNameIgnoringCase(const CString& a, const CString& b)
 {
     const CString upperA = ToUpper(a);
@@ -280,7 +273,7 @@ void cProfiler::RegisterTimer()
     VisualTimerServer.AddTimer(kSecondSlot, this, &cProfiler::OnSecond, 1, 1.0f);
     m_StampStart = Now();
     cTime::Instance();
-    m_CounterStart = PerformanceCounter();
+    m_CounterStart = ReadPerformanceCounter();
 }
 
 void cProfiler::UnregisterTimer()
@@ -294,7 +287,7 @@ uint32_t cProfiler::OnSecond(int)
 {
     const int64_t stamp = Now();
     cTime::Instance();
-    const int64_t counter = PerformanceCounter();
+    const int64_t counter = ReadPerformanceCounter();
     int64_t frequency = 0;
     QueryPerformanceFrequency(&frequency);
     if (counter != m_CounterStart)

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <system_error>
 
 namespace
@@ -19,11 +18,6 @@ namespace
 constexpr int kSilence = -10000;
 constexpr double kLog2E = 1.4426950408889634;
 constexpr const char* kThreadFailedText = "Create Thread Failed!";
-
-bool SameBytes(const CString& a, const CString& b)
-{
-    return a.GetLength() == b.GetLength() && std::memcmp(a.GetString(), b.GetString(), a.GetLength()) == 0;
-}
 } // namespace
 
 cSoundEngine::cSoundEngine()
@@ -204,7 +198,7 @@ cSoundFile* cSoundEngine::FindFile(const CString& name)
 {
     for (cSoundFile* file : m_Files)
     {
-        if (SameBytes(file->GetName(), name))
+        if (file->GetName() == name) // byte for byte: case matters
             return file;
     }
     return nullptr;

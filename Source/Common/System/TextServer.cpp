@@ -7,7 +7,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace
@@ -41,12 +40,6 @@ int MaxLength(const cIASection& section)
     if (!(limit > INT_MIN))
         return INT_MIN;
     return limit < INT_MAX ? static_cast<int>(limit) : INT_MAX;
-}
-
-bool SameBytes(const CString& a, const CString& b)
-{
-    return a.GetLength() == b.GetLength() &&
-           std::memcmp(a.GetString(), b.GetString(), static_cast<size_t>(a.GetLength())) == 0;
 }
 } // namespace
 
@@ -112,7 +105,7 @@ void cTextServer::CheckLength(const cGameTextEntry& entry)
 const cGameTextEntry* cTextServer::FindEntry(const CString& id) const
 {
     for (const cGameTextEntry* entry : m_Entries)
-        if (SameBytes(entry->id, id))
+        if (entry->id == id) // byte for byte: case matters
             return entry;
     return nullptr;
 }

@@ -16,13 +16,6 @@ constexpr int32_t kTickStep = 10;
 
 cTime* s_Instance = nullptr;
 
-int64_t PerformanceCounter()
-{
-    int64_t count = 0;
-    QueryPerformanceCounter(&count);
-    return count;
-}
-
 int64_t StampsSinceInit(const cTime& time)
 {
     return static_cast<int64_t>(ReadTimeStampCounter()) - time.stampStart;
@@ -75,7 +68,7 @@ void cTime::Init()
     m_Server.AddTimer(kCalibrationSlot, this, &cTime::Calibrate);
     m_Server.AddTimer(kTickSlot, this, &cTime::Tick10ms);
     stampStart = static_cast<int64_t>(ReadTimeStampCounter());
-    counterStart = PerformanceCounter();
+    counterStart = ReadPerformanceCounter();
 }
 
 int32_t cTime::GetMs() const
@@ -101,7 +94,7 @@ int32_t cTime::GetRealTime() const
 uint32_t cTime::Calibrate(int)
 {
     const int64_t stamps = StampsSinceInit(*this);
-    const int64_t counted = PerformanceCounter() - counterStart;
+    const int64_t counted = ReadPerformanceCounter() - counterStart;
     int64_t frequency = 0;
     QueryPerformanceFrequency(&frequency);
     // No counter tick yet: nothing to measure against.

@@ -50,11 +50,6 @@ void BuildCircleTable()
     std::memcpy(table[cGfxApi::kCirclePoints - 1], table[0], sizeof table[0]);
 }
 
-bool IsStencilFormat(D3DFORMAT format)
-{
-    return format == D3DFMT_D15S1 || format == D3DFMT_D24S8 || format == D3DFMT_D24X4S4;
-}
-
 int StencilMaskOf(D3DFORMAT format)
 {
     switch (format)
@@ -153,13 +148,6 @@ void SetDeviceDefaults()
     }
 }
 
-uint32_t FloatBits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 // An identity bump-mapping matrix on the stages that can bump-map.
 void SetBumpDefaults()
 {
@@ -184,6 +172,11 @@ void RemoveFirst(tArray<T*>& list, T* item)
         }
 }
 } // namespace
+
+bool GfxIsStencilFormat(D3DFORMAT format)
+{
+    return format == D3DFMT_D15S1 || format == D3DFMT_D24S8 || format == D3DFMT_D24X4S4;
+}
 
 cGfxApiState& GfxState()
 {
@@ -263,7 +256,7 @@ bool cGfxApi::CreateDevice(D3DFORMAT format, cDeviceWindow* window, bool fullScr
     s.window = window;
     s.fullScreen = fullScreen;
     ChooseBackBuffer(format, fullScreen, backBufferCount);
-    GfxChooseDepthFormat(depthFormat == D3DFMT_UNKNOWN || IsStencilFormat(depthFormat));
+    GfxChooseDepthFormat(depthFormat == D3DFMT_UNKNOWN || GfxIsStencilFormat(depthFormat));
 
     int windowWidth = 0, windowHeight = 0;
     if (window)

@@ -13,13 +13,6 @@ namespace
 // The usage of a buffer that lives in system memory and is drawn from there.
 constexpr uint32_t kDynamicUsage = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
 
-uint32_t FloatBits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 bool ValidRenderState(D3DRENDERSTATETYPE state) { return uint32_t(state) < uint32_t(kD3DRenderStateCount); }
 
 bool ValidStage(int stage, D3DTEXTURESTAGESTATETYPE type)

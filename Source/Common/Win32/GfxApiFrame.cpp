@@ -27,11 +27,6 @@ constexpr uint8_t kTgaDescriptor = 8; // 8 alpha bits, rows bottom-up
 
 bool IsLost(HRESULT result) { return result == D3DERR_DEVICELOST || result == D3DERR_DEVICENOTRESET; }
 
-bool IsStencilFormat(D3DFORMAT format)
-{
-    return format == D3DFMT_D15S1 || format == D3DFMT_D24S8 || format == D3DFMT_D24X4S4;
-}
-
 int BytesPerPixel(D3DFORMAT format)
 {
     if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8)
@@ -207,7 +202,7 @@ int cGfxApi::Reset(const D3DPRESENT_PARAMETERS* request)
     int32_t fog[std::size(kFogStates)];
     for (size_t i = 0; i < std::size(kFogStates); ++i)
         fog[i] = s.renderStates[kFogStates[i]];
-    GfxChooseDepthFormat(IsStencilFormat(p.AutoDepthStencilFormat));
+    GfxChooseDepthFormat(GfxIsStencilFormat(p.AutoDepthStencilFormat));
 
     HRESULT result = s.device->Reset(&p);
     if (result == D3DERR_DEVICELOST && s.device->TestCooperativeLevel() == D3DERR_DEVICENOTRESET)

@@ -69,3 +69,5 @@ void GfxComputeReferenceScale();
 // Chooses the depth-stencil format into the present parameters, the clear
 // flags and the stencil mask; throws "Depth buffer format conflict!".
 void GfxChooseDepthFormat(bool tryStencilFormats);
+// Whether a depth format carries stencil bits.
+bool GfxIsStencilFormat(D3DFORMAT format);

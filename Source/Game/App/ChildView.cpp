@@ -13,12 +13,6 @@
 
 namespace
 {
-CMainFrame* MainFrame()
-{
-    CWinApp* app = AfxGetApp();
-    return app ? dynamic_cast<CMainFrame*>(app->GetMainWnd()) : nullptr;
-}
-
 cGameGui* Gui()
 {
     cGame* game = cGame::Existing();
@@ -100,7 +94,7 @@ void CChildView::OnKeyDown(UINT key, UINT, UINT)
 {
     const CVantrelApp* app = GetVantrelApp();
     if (key == kConsoleKey && app && app->GetEditorMode())
-        if (CMainFrame* frame = MainFrame())
+        if (CMainFrame* frame = GetMainFrame())
             frame->SetEditMode(frame->GetEditMode() == CMainFrame::eEntityPlacement ? CMainFrame::eEntityMove
                                                                                    : CMainFrame::eEntityPlacement);
     if (cGameGui* gui = Gui())
@@ -122,10 +116,17 @@ void CChildView::OnKeyUp(UINT key, UINT, UINT)
 
 void CChildView::ButtonDown(int bit)
 {
-    if (CMainFrame* frame = MainFrame())
+    if (CMainFrame* frame = GetMainFrame())
         frame->SetFocus();
     LatchCtrl();
     m_HeldButtons |= bit;
+}
+
+void CChildView::ButtonUp()
+{
+    LatchCtrl();
+    m_HeldButtons = 0;
+    ReleaseLatch();
 }
 
 void CChildView::OnLButtonDown(UINT flags, POINT point)
@@ -144,18 +145,14 @@ void CChildView::OnRButtonDown(UINT flags, POINT point)
 
 void CChildView::OnLButtonUp(UINT flags, POINT point)
 {
-    LatchCtrl();
-    m_HeldButtons = 0;
-    ReleaseLatch();
+    ButtonUp();
     if (cTool* tool = MouseTool())
         tool->OnLButtonUp(flags, point.x, point.y);
 }
 
 void CChildView::OnRButtonUp(UINT flags, POINT point)
 {
-    LatchCtrl();
-    m_HeldButtons = 0;
-    ReleaseLatch();
+    ButtonUp();
     if (cTool* tool = MouseTool())
         tool->OnRButtonUp(flags, point.x, point.y);
     // The ruler window takes the picked ground point as its anchor here once the editor's windows exist.

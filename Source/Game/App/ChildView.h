@@ -56,6 +56,8 @@ private:
     void LatchCtrl();
     void ReleaseLatch();
     void ButtonDown(int bit);
+    // Releasing either button clears both.
+    void ButtonUp();
     void UpdateCursorVisibility();
 
     cTool* m_ActiveTool = nullptr;

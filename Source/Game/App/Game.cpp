@@ -39,13 +39,11 @@ constexpr int kNoGraphicsExitCode = 0;
 cGame* s_Instance = nullptr;
 cGame::tServiceFactory s_Factory;
 
-CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr); }
-
 // The device draws into the viewport in both forms: the OpenGL surface is the
 // viewport's, and in full screen the viewport fills the borderless frame.
 HWND DeviceWindow()
 {
-    CMainFrame* frame = MainFrame();
+    CMainFrame* frame = GetMainFrame();
     return frame ? frame->GetView().GetSafeHwnd() : nullptr;
 }
 
@@ -55,7 +53,7 @@ cGame::cServices StandInServices()
     services.graphics = std::make_unique<cGfxApiGraphics>(DeviceWindow);
     auto gui = std::make_unique<cStandInGui>();
     gui->onEditorScreen = [](bool shown) {
-        if (CMainFrame* frame = MainFrame())
+        if (CMainFrame* frame = GetMainFrame())
             frame->ShowEditorDress(shown);
     };
     services.gui = std::move(gui);
@@ -138,7 +136,7 @@ void cGame::ShowFrameForDevice(const D3DDISPLAYMODE& mode)
 {
     // The device draws into a shown view. In full screen the borderless frame
     // takes the mode's size at the origin, and the view fills it.
-    CMainFrame* frame = MainFrame();
+    CMainFrame* frame = GetMainFrame();
     if (!frame)
         return;
     frame->ShowWindow(SW_SHOWNORMAL);
@@ -151,7 +149,7 @@ void cGame::FocusFullScreen()
     // The shown frame is already the active window. It is not maximised:
     // without a change of the display mode that would stretch it past the
     // mode's size.
-    if (CMainFrame* frame = MainFrame())
+    if (CMainFrame* frame = GetMainFrame())
         frame->GetView().SetFocus();
 }
 
@@ -271,7 +269,7 @@ void cGame::StartGame()
     m_Gui->SetCoverMessage("");
     m_Gui->SetCoverCurrent(1.0f);
     m_Gui->SetCoverTarget(1.0f);
-    if (CMainFrame* frame = MainFrame())
+    if (CMainFrame* frame = GetMainFrame())
         frame->SetFocus();
 }
 

@@ -40,6 +40,12 @@ void BuildMenu(CMenu& menu)
 CWinApp& App() { return *AfxGetApp(); }
 } // namespace
 
+CMainFrame* GetMainFrame()
+{
+    CWinApp* app = AfxGetApp();
+    return app ? dynamic_cast<CMainFrame*>(app->GetMainWnd()) : nullptr;
+}
+
 CMainFrame::CMainFrame(bool editorForm) : m_EditorForm(editorForm) { BuildMenu(m_Menu); }
 
 CMainFrame::~CMainFrame() = default;

@@ -94,3 +94,6 @@ private:
     // The docking layout while the dress is hidden.
     CString m_HiddenLayout;
 };
+
+// The application's main window when it is a CMainFrame; null before it exists.
+CMainFrame* GetMainFrame();

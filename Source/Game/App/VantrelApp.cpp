@@ -132,23 +132,18 @@ BOOL CVantrelApp::OnIdle(LONG count)
 
 bool CVantrelApp::HandleInInitInstance(const cException& exception)
 {
-    if (dynamic_cast<const cLogException*>(&exception))
-    {
-        PrintToConsole(exception.GetMessage());
+    if (ShowRecoverable(exception))
         return true;
-    }
-    if (dynamic_cast<const cUserError*>(&exception))
-    {
-        MessageBox(exception.GetMessage(), kCaption, MB_OK | MB_ICONWARNING);
-        return true;
-    }
-    CString text = exception.GetMessage();
-    text += kFatalAdvice;
-    MessageBox(text, kFatalCaption, MB_OKCANCEL | MB_ICONERROR);
+    ShowFatal(exception);
     return false;
 }
 
 bool CVantrelApp::HandleInLoop(const cException& exception)
+{
+    return ShowRecoverable(exception) || ShowFatal(exception) == IDCANCEL;
+}
+
+bool CVantrelApp::ShowRecoverable(const cException& exception)
 {
     if (dynamic_cast<const cLogException*>(&exception))
     {
@@ -160,9 +155,14 @@ bool CVantrelApp::HandleInLoop(const cException& exception)
         MessageBox(exception.GetMessage(), kCaption, MB_OK | MB_ICONWARNING);
         return true;
     }
+    return false;
+}
+
+int CVantrelApp::ShowFatal(const cException& exception)
+{
     CString text = exception.GetMessage();
     text += kFatalAdvice;
-    return MessageBox(text, kFatalCaption, MB_OKCANCEL | MB_ICONERROR) == IDCANCEL;
+    return MessageBox(text, kFatalCaption, MB_OKCANCEL | MB_ICONERROR);
 }
 
 int CVantrelApp::ExitInstance()

@@ -58,6 +58,11 @@ private:
     // The last handlers: true when the program may go on.
     bool HandleInInitInstance(const cException& exception);
     bool HandleInLoop(const cException& exception);
+    // Prints a log exception or shows a user error and returns true; false,
+    // showing nothing, for any other exception.
+    bool ShowRecoverable(const cException& exception);
+    // Shows an exception as fatal; the user's button (IDCANCEL: carry on).
+    int ShowFatal(const cException& exception);
 
     cSingleInstance m_SingleInstance;
     int m_ConsoleOn = 0;

@@ -10,6 +10,7 @@
 // records are in Platform/Direct3D/D3D8.h.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 using HRESULT = int32_t;
@@ -489,6 +490,11 @@ enum : uint32_t
     D3DVBF_3WEIGHTS = 3,
     D3DVBF_0WEIGHTS = 256,
 };
+
+// States that hold a float (fog start, end and density, point size, the bump
+// matrix) carry its bits in their 32-bit value.
+inline constexpr uint32_t FloatBits(float value) { return std::bit_cast<uint32_t>(value); }
+inline constexpr float BitsToFloat(uint32_t bits) { return std::bit_cast<float>(bits); }
 
 // ---------------------------------------------------------------- vertex formats
 // Model files carry these codes.

@@ -134,19 +134,21 @@ bool cMemoryTexture::IsSupportedFormat(D3DFORMAT format)
 
 // ---------------------------------------------------------------- buffers
 
-namespace
+// A size of 0 locks from offset to the end.
+template <class tInterface>
+HRESULT tMemoryBuffer<tInterface>::Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t)
 {
-HRESULT LockBytes(std::vector<uint8_t>& data, uint32_t offset, uint32_t size, uint8_t** out)
-{
-    if (!out || offset > data.size() || (size != 0 && size > data.size() - offset))
+    if (!data || offset > m_Data.size() || (size != 0 && size > m_Data.size() - offset))
         return D3DERR_INVALIDCALL;
-    *out = data.data() + offset;
+    *data = m_Data.data() + offset;
     return D3D_OK;
 }
-} // namespace
+
+template class tMemoryBuffer<IDirect3DVertexBuffer8>;
+template class tMemoryBuffer<IDirect3DIndexBuffer8>;
 
 cMemoryVertexBuffer::cMemoryVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool)
-    : m_Usage(usage), m_FVF(fvf), m_Pool(pool), m_Data(length)
+    : tMemoryBuffer(length, usage, pool), m_FVF(fvf)
 {
 }
 
@@ -158,15 +160,8 @@ HRESULT cMemoryVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
     return D3D_OK;
 }
 
-HRESULT cMemoryVertexBuffer::Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t)
-{
-    return LockBytes(m_Data, offset, size, data);
-}
-
-HRESULT cMemoryVertexBuffer::Unlock() { return D3D_OK; }
-
 cMemoryIndexBuffer::cMemoryIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool)
-    : m_Usage(usage), m_Format(format), m_Pool(pool), m_Data(length)
+    : tMemoryBuffer(length, usage, pool), m_Format(format)
 {
 }
 
@@ -177,13 +172,6 @@ HRESULT cMemoryIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)
     *desc = {m_Format, D3DRTYPE_INDEXBUFFER, m_Usage, m_Pool, uint32_t(m_Data.size())};
     return D3D_OK;
 }
-
-HRESULT cMemoryIndexBuffer::Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t)
-{
-    return LockBytes(m_Data, offset, size, data);
-}
-
-HRESULT cMemoryIndexBuffer::Unlock() { return D3D_OK; }
 
 uint32_t D3DVertexCount(D3DPRIMITIVETYPE type, uint32_t primitiveCount)
 {

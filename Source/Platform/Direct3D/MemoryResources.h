@@ -88,43 +88,48 @@ private:
     std::vector<cMemorySurface*> m_Levels;
 };
 
-class cMemoryVertexBuffer : public IDirect3DVertexBuffer8
+// The bytes of a vertex or an index buffer. A lock hands out a pointer into
+// them, so unlocking has nothing to copy.
+template <class tInterface>
+class tMemoryBuffer : public tInterface
+{
+public:
+    HRESULT Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags) override;
+    HRESULT Unlock() override { return D3D_OK; }
+
+    const uint8_t* GetData() const { return m_Data.data(); }
+    uint32_t GetSize() const { return uint32_t(m_Data.size()); }
+
+protected:
+    tMemoryBuffer(uint32_t length, uint32_t usage, D3DPOOL pool) : m_Usage(usage), m_Pool(pool), m_Data(length) {}
+
+    uint32_t m_Usage;
+    D3DPOOL m_Pool;
+    std::vector<uint8_t> m_Data;
+};
+
+class cMemoryVertexBuffer : public tMemoryBuffer<IDirect3DVertexBuffer8>
 {
 public:
     cMemoryVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool);
 
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
-    HRESULT Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags) override;
-    HRESULT Unlock() override;
-
-    const uint8_t* GetData() const { return m_Data.data(); }
-    uint32_t GetSize() const { return uint32_t(m_Data.size()); }
 
 private:
-    uint32_t m_Usage;
     uint32_t m_FVF;
-    D3DPOOL m_Pool;
-    std::vector<uint8_t> m_Data;
 };
 
-class cMemoryIndexBuffer : public IDirect3DIndexBuffer8
+class cMemoryIndexBuffer : public tMemoryBuffer<IDirect3DIndexBuffer8>
 {
 public:
     cMemoryIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool);
 
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
-    HRESULT Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags) override;
-    HRESULT Unlock() override;
 
-    const uint8_t* GetData() const { return m_Data.data(); }
-    uint32_t GetSize() const { return uint32_t(m_Data.size()); }
     D3DFORMAT GetFormat() const { return m_Format; }
 
 private:
-    uint32_t m_Usage;
     D3DFORMAT m_Format;
-    D3DPOOL m_Pool;
-    std::vector<uint8_t> m_Data;
 };
 
 // Vertices drawn for `primitiveCount` primitives of `type`.

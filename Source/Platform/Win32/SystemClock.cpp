@@ -80,3 +80,8 @@ uint64_t ReadTimeStampCounter()
 {
     return GetSystemClock().ReadTimeStampCounter();
 }
+
+int64_t ReadPerformanceCounter()
+{
+    return GetSystemClock().ReadPerformanceCounter();
+}

@@ -36,3 +36,5 @@ uint32_t GetTickCount();
 bool QueryPerformanceCounter(int64_t* count);
 bool QueryPerformanceFrequency(int64_t* frequency);
 uint64_t ReadTimeStampCounter();
+// QueryPerformanceCounter's reading as a value.
+int64_t ReadPerformanceCounter();

@@ -5,6 +5,7 @@
 #include "Common/System/LogChannel.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,7 @@ class Line3DeathTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_PreviousRoot = cPathResolver::Instance().GetDataRoot();
         m_PreviousLog = cPathResolver::Instance().GetLogFolder();
-        cPathResolver::Instance().SetDataRoot(m_Tree.Root());
         cPathResolver::Instance().SetLogFolder(m_Tree.Root() / "log");
         m_Tree.MakeFolder("log");
         m_PreviousBox = SetMessageBoxHandler(nullptr);
@@ -28,11 +27,10 @@ protected:
         CloseAllLogChannels();
         SetMessageBoxHandler(m_PreviousBox);
         cPathResolver::Instance().SetLogFolder(m_PreviousLog);
-        cPathResolver::Instance().SetDataRoot(m_PreviousRoot);
     }
 
     cTempTree m_Tree;
-    std::filesystem::path m_PreviousRoot;
+    cDataRootGuard m_Root{m_Tree.Root()};
     std::filesystem::path m_PreviousLog;
     tMessageBoxHandler m_PreviousBox;
 };

@@ -4,6 +4,7 @@
 
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfTestSupport.h"
+#include "TestSupport/DataRootGuard.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -98,11 +99,9 @@ TEST(MultiplayerSettings, ASyntaxErrorIsReportedWithTheFileName)
 
 TEST(MultiplayerSettings, TheShippedFileHoldsTheDefaults)
 {
-    const std::filesystem::path previous = cPathResolver::Instance().GetDataRoot();
-    cPathResolver::Instance().SetDataRoot(std::filesystem::path(__FILE__).parent_path() / "../../../data");
+    const cDataRootGuard root(std::filesystem::path(__FILE__).parent_path() / "../../../data");
     CString error;
     const tMultiplayerSettings settings = LoadMultiplayerSettings(error);
-    cPathResolver::Instance().SetDataRoot(previous);
     EXPECT_TRUE(error.IsEmpty());
     ExpectDefaults(settings);
 }

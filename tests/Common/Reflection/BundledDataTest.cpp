@@ -8,6 +8,8 @@
 #include "Common/Reflection/UnitXPTable.h"
 #include "Common/System/LanguageServer.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
+#include "TestSupport/StdString.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +18,9 @@
 
 namespace
 {
-std::string Str(const CString& text) { return std::string(text.GetString(), size_t(text.GetLength())); }
-
 class BundledDataTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_Previous = cPathResolver::Instance().GetDataRoot();
-        cPathResolver::Instance().SetDataRoot(std::filesystem::path(__FILE__).parent_path() / "../../../data");
-    }
-    void TearDown() override { cPathResolver::Instance().SetDataRoot(m_Previous); }
-
     // The English text of a "#i...#" display name, or "" when it has none.
     static std::string EnglishOf(const CString& displayedName)
     {
@@ -35,7 +28,7 @@ protected:
         return text.find("not found in hash map") == std::string::npos ? text : "";
     }
 
-    std::filesystem::path m_Previous;
+    cDataRootGuard m_Root{std::filesystem::path(__FILE__).parent_path() / "../../../data"};
 };
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Platform/Framework/MessageBox.h"
+#include "TestSupport/StdString.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,6 @@ IMPLEMENT_CLASS(cSerializerTestEntity);
 
 namespace
 {
-std::string Str(const CString& text) { return std::string(text.GetString(), size_t(text.GetLength())); }
-
 class cTestServices : public cEntityServices
 {
 public:

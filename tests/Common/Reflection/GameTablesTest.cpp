@@ -8,6 +8,8 @@
 #include "Common/Reflection/UnitXPTable.h"
 #include "Common/System/Exception.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
+#include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +37,6 @@ IMPLEMENT_CLASS(cTableTestUnit);
 
 namespace
 {
-std::string Str(const CString& text) { return std::string(text.GetString(), size_t(text.GetLength())); }
-
 // A 4 x 4 "TerrainType" map of 10-unit cells that clamps like the byte map.
 class cTestTerrainMap : public cTerrainTypeMap
 {
@@ -60,17 +60,11 @@ std::string Row(const char* name, const char* className, const std::string& item
 class GameTablesTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_Previous = cPathResolver::Instance().GetDataRoot();
-        cPathResolver::Instance().SetDataRoot(m_Tree.Root());
-    }
     void TearDown() override
     {
         cTerrainTable::SetTerrainTypeMapSource(nullptr);
         cGlobalParameters::SetGameParameterSource(nullptr);
         cGlobalParameters::ResetEnemyMuls();
-        cPathResolver::Instance().SetDataRoot(m_Previous);
     }
 
     void WriteXPTable()
@@ -84,7 +78,7 @@ protected:
     }
 
     cTempTree m_Tree;
-    std::filesystem::path m_Previous;
+    cDataRootGuard m_Root{m_Tree.Root()};
 };
 } // namespace
 

@@ -7,6 +7,8 @@
 #include "Common/Reflection/ObjectSerializer.h"
 #include "Common/System/Exception.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
+#include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +50,6 @@ IMPLEMENT_CLASS(cCollectionItem);
 
 namespace
 {
-std::string Str(const CString& text) { return std::string(text.GetString(), size_t(text.GetLength())); }
-
 // Records what a collection tells its listeners, one line per event.
 class cListener : public cObject
 {
@@ -67,8 +67,6 @@ class NamedObjectCollectionTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_Previous = cPathResolver::Instance().GetDataRoot();
-        cPathResolver::Instance().SetDataRoot(m_Tree.Root());
         m_Collection.GetEvents().AddEvent(MakeEvent(kNamedObjectEvent, &m_Listener, &cListener::OnEvent));
         m_Collection.GetEvents().Purge();
     }
@@ -77,7 +75,6 @@ protected:
         cCollectionItem::s_LinkInto = nullptr;
         while (!cCollectionItem::Alive().empty())
             delete cCollectionItem::Alive().back();
-        cPathResolver::Instance().SetDataRoot(m_Previous);
     }
 
     static cCollectionItem* Make(const char* name, int value = 0)
@@ -89,7 +86,7 @@ protected:
     }
 
     cTempTree m_Tree;
-    std::filesystem::path m_Previous;
+    cDataRootGuard m_Root{m_Tree.Root()};
     cListener m_Listener;
     cNamedObjectCollection m_Collection;
 };

@@ -5,6 +5,7 @@
 #include "Common/System/ManualClock.h"
 #include "Common/System/Text.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -54,9 +55,8 @@ cTextFont* MakeTestFont(const CString&)
 class ProfilerTextTest : public testing::Test
 {
 protected:
-    ProfilerTextTest() : m_Previous(cPathResolver::Instance().GetDataRoot())
+    ProfilerTextTest()
     {
-        cPathResolver::Instance().SetDataRoot(m_Tree.Root());
         m_Tree.Write("inf/fonts.inf", "Other = other.fnt\r\nsima = sima.fnt\r\n");
         cText::SetFontMaker(&MakeTestFont);
         cText::SetScreenSize(800, 600);
@@ -67,12 +67,11 @@ protected:
     {
         delete m_Text;
         cText::SetFontMaker(nullptr);
-        cPathResolver::Instance().SetDataRoot(m_Previous);
     }
 
     cManualClock m_Clock;
     cTempTree m_Tree;
-    std::filesystem::path m_Previous;
+    cDataRootGuard m_Root{m_Tree.Root()};
     cText* m_Text = nullptr;
 };
 

@@ -24,6 +24,16 @@ tArray<char> Letters(const char* text)
 }
 
 std::string AsText(const tArray<char>& array) { return std::string(array.data, array.count); }
+
+// One insertion or removal: the letters before, where, whether the order is
+// kept, and the letters after.
+struct cEditCase
+{
+    const char* before;
+    int index;
+    bool keepOrder;
+    const char* after;
+};
 } // namespace
 
 TEST(Array, StartsEmptyWithoutStorage)
@@ -118,18 +128,11 @@ TEST(Array, SetCapacityTruncatesKeepsOrReleases)
 
 TEST(Array, InsertTable)
 {
-    struct cCase
-    {
-        const char* before;
-        int index;
-        bool keepOrder;
-        const char* after;
-    };
-    const cCase cases[] = {
+    const cEditCase cases[] = {
         {"abc", 1, false, "axcb"}, {"abc", 1, true, "axbc"}, {"abc", 3, false, "abcx"},
         {"abc", 3, true, "abcx"},  {"abc", 0, true, "xabc"}, {"", 0, true, "x"},
     };
-    for (const cCase& c : cases)
+    for (const cEditCase& c : cases)
     {
         tArray<char> array = Letters(c.before);
         array.InsertAt(c.index, 'x', c.keepOrder);
@@ -148,18 +151,11 @@ TEST(Array, InsertIntoAFullArrayGrowsByOneSlot)
 
 TEST(Array, RemoveTable)
 {
-    struct cCase
-    {
-        const char* before;
-        int index;
-        bool keepOrder;
-        const char* after;
-    };
-    const cCase cases[] = {
+    const cEditCase cases[] = {
         {"abc", 0, false, "cb"}, {"abc", 0, true, "bc"}, {"abc", 2, false, "ab"},
         {"abc", 2, true, "ab"},  {"abcd", 1, true, "acd"}, {"a", 0, false, ""},
     };
-    for (const cCase& c : cases)
+    for (const cEditCase& c : cases)
     {
         tArray<char> array = Letters(c.before);
         const int capacity = array.capacity;

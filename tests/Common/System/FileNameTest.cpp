@@ -3,6 +3,7 @@
 #include "Common/System/FileList.h"
 #include "Common/System/FileName.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 #include "Platform/Win32/PathResolver.h"
 
@@ -16,11 +17,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string Str(const CString& text)
-{
-    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
-}
-
 class FolderTest : public testing::Test
 {
 protected:

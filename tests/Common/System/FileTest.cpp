@@ -2,6 +2,7 @@
 
 #include "Common/System/Exception.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string Str(const CString& text)
-{
-    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
-}
-
 class FileTest : public testing::Test
 {
 protected:

@@ -3,6 +3,8 @@
 #include "Common/System/LanguageServer.h"
 
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
+#include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +13,6 @@
 
 namespace
 {
-std::string Str(const CString& text) { return std::string(text.GetString(), size_t(text.GetLength())); }
-
 // The text of an identifier parsed from `file`, or "<none>".
 std::string Parsed(const std::string& file, const char* id)
 {
@@ -62,8 +62,6 @@ class LanguageServerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_Previous = cPathResolver::Instance().GetDataRoot();
-        cPathResolver::Instance().SetDataRoot(m_Tree.Root());
         m_Tree.Write("Text/GameTexts.inf", "[GameTextsList]\r\n{\r\n"
                                            "[English]\r\n{\r\nFile1 = \"Text/English.txt\"\r\n"
                                            "File2 = \"Text/EnglishMore.txt\"\r\n}\r\n"
@@ -75,12 +73,11 @@ protected:
         m_Tree.Write("Text/Hungarian.txt", "[menu_start][Ind\xEDt\xE1s]\r\n");
         Server().SetLanguagesFile("Text/GameTexts.inf");
     }
-    void TearDown() override { cPathResolver::Instance().SetDataRoot(m_Previous); }
 
     static cLanguageServer& Server() { return *cLanguageServer::Instance(); }
 
     cTempTree m_Tree;
-    std::filesystem::path m_Previous;
+    cDataRootGuard m_Root{m_Tree.Root()};
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "ManualClock.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +84,6 @@ class LogChannelTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_PreviousRoot = cPathResolver::Instance().GetDataRoot();
-        cPathResolver::Instance().SetDataRoot(m_Tree.Root() / "data");
         cPathResolver::Instance().SetLogFolder(m_Tree.Root() / "log");
         m_Tree.MakeFolder("data");
         m_PreviousBox = SetMessageBoxHandler([this](const char* text, const char* caption, unsigned type) {
@@ -98,7 +97,6 @@ protected:
         CloseAllLogChannels();
         SetLogSwitchReader(nullptr);
         SetMessageBoxHandler(m_PreviousBox);
-        cPathResolver::Instance().SetDataRoot(m_PreviousRoot);
     }
 
     bool LogExists(const char* name) const { return fs::exists(m_Tree.Root() / "log" / (std::string(name) + ".!")); }
@@ -109,8 +107,8 @@ protected:
     }
 
     cTempTree m_Tree;
+    cDataRootGuard m_Root{m_Tree.Root() / "data"};
     cManualClock m_Clock;
-    fs::path m_PreviousRoot;
     tMessageBoxHandler m_PreviousBox;
     std::vector<cBox> m_Boxes;
 };

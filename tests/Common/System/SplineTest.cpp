@@ -4,6 +4,7 @@
 #include "Common/Math/Vector.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -70,13 +71,6 @@ FloatSpline MakeFloatSpline(const std::vector<std::pair<float, float>>& keys, fl
 class SplineKeyFileTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_Previous = cPathResolver::Instance().GetDataRoot();
-        cPathResolver::Instance().SetDataRoot(m_Tree.Root());
-    }
-    void TearDown() override { cPathResolver::Instance().SetDataRoot(m_Previous); }
-
     tSpline<cState> MakePath(int count)
     {
         tSpline<cState> path;
@@ -92,7 +86,7 @@ protected:
     }
 
     cTempTree m_Tree;
-    std::filesystem::path m_Previous;
+    cDataRootGuard m_Root{m_Tree.Root()};
 };
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "Common/System/StringUtils.h"
 
+#include "TestSupport/StdString.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,11 +10,6 @@
 
 namespace
 {
-std::string Str(const CString& text)
-{
-    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
-}
-
 std::vector<std::string> Words(const char* line)
 {
     const tArray<CString> words = SplitCommandLine(line);

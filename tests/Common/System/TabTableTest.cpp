@@ -2,6 +2,7 @@
 #include "Common/System/Exception.h"
 #include "Common/System/TabTable.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,6 @@ namespace
 class TabTable : public testing::Test
 {
 protected:
-    TabTable() : m_Previous(cPathResolver::Instance().GetDataRoot()) { cPathResolver::Instance().SetDataRoot(m_Tree.Root()); }
-    ~TabTable() override { cPathResolver::Instance().SetDataRoot(m_Previous); }
-
     // Every row as its cells joined by «|», rows joined by «/».
     static std::string Rows(const cTabTable& table)
     {
@@ -44,7 +42,7 @@ protected:
     }
 
     cTempTree m_Tree;
-    std::filesystem::path m_Previous;
+    cDataRootGuard m_Root{m_Tree.Root()};
 };
 
 TEST_F(TabTable, HeaderNamesTheColumns)

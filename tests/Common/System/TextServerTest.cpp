@@ -4,6 +4,7 @@
 
 #include "Common/System/Exception.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,6 @@ namespace
 class TextServerTest : public testing::Test
 {
 protected:
-    TextServerTest() : m_PreviousRoot(cPathResolver::Instance().GetDataRoot())
-    {
-        cPathResolver::Instance().SetDataRoot(tree.Root());
-    }
-    ~TextServerTest() override { cPathResolver::Instance().SetDataRoot(m_PreviousRoot); }
-
     // `content` becomes the server's file, "inf/GameText.inf".
     void Use(const std::string& content) { tree.Write("inf/GameText.inf", content); }
     // The message of the exception `action` throws; empty when none.
@@ -44,7 +39,7 @@ protected:
     cTextServer server;
 
 private:
-    std::filesystem::path m_PreviousRoot;
+    cDataRootGuard m_Root{tree.Root()};
 };
 
 const char* const kTexts = "[MainMenu_Start]\r\n{\r\n"

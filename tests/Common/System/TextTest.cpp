@@ -4,6 +4,7 @@
 #include "Common/System/Text.h"
 
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +66,6 @@ class TextTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_Previous = cPathResolver::Instance().GetDataRoot();
-        cPathResolver::Instance().SetDataRoot(m_Tree.Root());
         m_Tree.Write("inf/fonts.inf", "Small = small.fnt\r\nBig = big.fnt\r\n");
         cText::SetFontMaker(&MakeTestFont);
         cText::SetScreenSize(800, 600);
@@ -77,7 +76,6 @@ protected:
     {
         delete m_Text;
         cText::SetFontMaker(nullptr);
-        cPathResolver::Instance().SetDataRoot(m_Previous);
     }
 
     // Draws at (0, 0) in screen pixels and returns the runs drawn.
@@ -97,7 +95,7 @@ protected:
     }
 
     cTempTree m_Tree;
-    std::filesystem::path m_Previous;
+    cDataRootGuard m_Root{m_Tree.Root()};
     cText* m_Text = nullptr;
 };
 } // namespace

@@ -132,6 +132,24 @@ protected:
         cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(cScreenVertex));
     }
 
+    // Stage 0 takes its colour from a texture of two texels: red on the
+    // left, green on the right. The caller deletes buffer.
+    static void BindRedGreenTexture(cTestTexture*& buffer)
+    {
+        IDirect3DTexture8* texture = nullptr;
+        ASSERT_EQ(cGfxApi::GetDevice()->CreateTexture(2, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture),
+                  D3D_OK);
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        const D3DCOLOR texels[2] = {0x00FF0000, 0x0000FF00};
+        std::memcpy(locked.pBits, texels, sizeof texels);
+        texture->UnlockRect(0);
+        buffer = new cTestTexture(texture);
+        cGfxApi::SetTexture(0, buffer);
+        cGfxApi::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        cGfxApi::SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    }
+
     static constexpr D3DCOLOR kBackground = 0xFF1030A0;
 };
 
@@ -192,7 +210,19 @@ D3DMATRIX PerspectiveLH(float fovY, float aspect, float zn, float zf)
     return m;
 }
 
-TEST_F(cGLPictures, LitFoggedDepthTestedTrianglesFromBuffers)
+// Copies `size` bytes to the start of a vertex or an index buffer.
+template <class tBuffer>
+void Fill(tBuffer* buffer, const void* bytes, size_t size)
+{
+    uint8_t* data = nullptr;
+    buffer->Lock(0, 0, &data, 0);
+    std::memcpy(data, bytes, size);
+    buffer->Unlock();
+}
+
+// The camera at the origin looking along +z with a quarter-turn field of
+// view; world and view are identity. Returns the projection it sets.
+D3DMATRIX LookDownZ()
 {
     IDirect3DDevice8* device = cGfxApi::GetDevice();
     constexpr D3DMATRIX identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -200,6 +230,13 @@ TEST_F(cGLPictures, LitFoggedDepthTestedTrianglesFromBuffers)
     device->SetTransform(D3DTS_VIEW, &identity);
     device->SetTransform(D3DTS_WORLD, &identity);
     device->SetTransform(D3DTS_PROJECTION, &projection);
+    return projection;
+}
+
+TEST_F(cGLPictures, LitFoggedDepthTestedTrianglesFromBuffers)
+{
+    IDirect3DDevice8* device = cGfxApi::GetDevice();
+    const D3DMATRIX projection = LookDownZ();
     cGfxApi::StoreTransform(cGfxApi::kTransformProjection, projection);
 
     // The near triangle (z 5) is drawn before the far one (z 8) it covers.
@@ -214,13 +251,8 @@ TEST_F(cGLPictures, LitFoggedDepthTestedTrianglesFromBuffers)
     ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                         &indexBuffer),
               D3D_OK);
-    uint8_t* data = nullptr;
-    vertexBuffer->Lock(0, 0, &data, 0);
-    std::memcpy(data, vertices, sizeof vertices);
-    vertexBuffer->Unlock();
-    indexBuffer->Lock(0, 0, &data, 0);
-    std::memcpy(data, indices, sizeof indices);
-    indexBuffer->Unlock();
+    Fill(vertexBuffer, vertices, sizeof vertices);
+    Fill(indexBuffer, indices, sizeof indices);
 
     // One white directional light at N.L = 0.6, a grey ambient, linear fog
     // from 2 to 12 towards blue.
@@ -268,12 +300,7 @@ TEST_F(cGLPictures, LitFoggedDepthTestedTrianglesFromBuffers)
 
 TEST_F(cGLPictures, MaterialColoursComeFromTheVerticesWhenAsked)
 {
-    IDirect3DDevice8* device = cGfxApi::GetDevice();
-    constexpr D3DMATRIX identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const D3DMATRIX projection = PerspectiveLH(float(M_PI) / 2, float(W) / float(H), 1.0f, 100.0f);
-    device->SetTransform(D3DTS_VIEW, &identity);
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
+    LookDownZ();
     // No lights: only the ambient term, white ambient light times the
     // material's ambient colour.
     cGfxApi::SetRenderState(D3DRS_LIGHTING, 1);
@@ -461,18 +488,8 @@ TEST_F(cGLPictures, StencilMasksADrawAndColourWritesCanBeOff)
 
 TEST_F(cGLPictures, CoordinateSetAndTextureTransformPickTheTexels)
 {
-    // Two texels: red on the left, green on the right.
-    IDirect3DTexture8* texture = nullptr;
-    ASSERT_EQ(cGfxApi::GetDevice()->CreateTexture(2, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
-    D3DLOCKED_RECT locked;
-    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    const D3DCOLOR texels[2] = {0x00FF0000, 0x0000FF00};
-    std::memcpy(locked.pBits, texels, sizeof texels);
-    texture->UnlockRect(0);
-    cTestTexture* buffer = new cTestTexture(texture);
-    cGfxApi::SetTexture(0, buffer);
-    cGfxApi::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    cGfxApi::SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    cTestTexture* buffer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BindRedGreenTexture(buffer));
     cGfxApi::SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 1);
     cGfxApi::SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
 
@@ -508,23 +525,11 @@ TEST_F(cGLPictures, CoordinateSetAndTextureTransformPickTheTexels)
 TEST_F(cGLPictures, CameraSpacePositionsBecomeTextureCoordinates)
 {
     IDirect3DDevice8* device = cGfxApi::GetDevice();
-    constexpr D3DMATRIX identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const D3DMATRIX projection = PerspectiveLH(float(M_PI) / 2, float(W) / float(H), 1.0f, 100.0f);
-    device->SetTransform(D3DTS_VIEW, &identity);
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
+    LookDownZ();
 
-    IDirect3DTexture8* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(2, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
-    D3DLOCKED_RECT locked;
-    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    const D3DCOLOR texels[2] = {0x00FF0000, 0x0000FF00};
-    std::memcpy(locked.pBits, texels, sizeof texels);
-    texture->UnlockRect(0);
-    cTestTexture* buffer = new cTestTexture(texture);
-    cGfxApi::SetTexture(0, buffer);
-    cGfxApi::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    cGfxApi::SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+
+    cTestTexture* buffer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BindRedGreenTexture(buffer));
     cGfxApi::SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
     cGfxApi::SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
     // u = x / 8 + 0.5: the camera-space x of the wall at z 5 picks the texel.
@@ -603,13 +608,8 @@ TEST_F(cGLPictures, IndicesOutsideTheirBuffersAreRefused)
     IDirect3DIndexBuffer8* indexBuffer = nullptr;
     ASSERT_EQ(device->CreateVertexBuffer(sizeof vertices, 0, kScreenFvf, D3DPOOL_MANAGED, &vertexBuffer), D3D_OK);
     ASSERT_EQ(device->CreateIndexBuffer(sizeof pastTheEnd, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indexBuffer), D3D_OK);
-    uint8_t* data = nullptr;
-    vertexBuffer->Lock(0, 0, &data, 0);
-    std::memcpy(data, vertices, sizeof vertices);
-    vertexBuffer->Unlock();
-    indexBuffer->Lock(0, 0, &data, 0);
-    std::memcpy(data, pastTheEnd, sizeof pastTheEnd);
-    indexBuffer->Unlock();
+    Fill(vertexBuffer, vertices, sizeof vertices);
+    Fill(indexBuffer, pastTheEnd, sizeof pastTheEnd);
     cGfxApi::SetStreamSource(0, vertexBuffer, sizeof(cScreenVertex), 0);
     cGfxApi::SetIndices(indexBuffer, 0, 0);
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 1), D3DERR_INVALIDCALL);
@@ -620,9 +620,7 @@ TEST_F(cGLPictures, IndicesOutsideTheirBuffersAreRefused)
 
     // In range, the same buffers draw.
     const uint16_t inRange[3] = {0, 1, 2};
-    indexBuffer->Lock(0, 0, &data, 0);
-    std::memcpy(data, inRange, sizeof inRange);
-    indexBuffer->Unlock();
+    Fill(indexBuffer, inRange, sizeof inRange);
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 1), D3D_OK);
     ExpectPixel(20, 20, {255, 255, 255}, 0.0);
     cGfxApi::SetStreamSource(0, nullptr, 0, 0);

@@ -19,13 +19,6 @@ constexpr uint32_t kPixelShaderVersion = 0xFFFF0000;
 constexpr uint32_t kVertexShaderVersion = 0xFFFE0101;
 constexpr uint32_t kMaxLights = 8;
 
-uint32_t FloatBits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
 {
     switch (type)

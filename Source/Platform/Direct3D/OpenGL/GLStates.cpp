@@ -23,13 +23,6 @@ constexpr float kNoSpotCone = 180.0f;
 constexpr float kMaxSpotCone = 90.0f;
 constexpr float kMaxSpotExponent = 128.0f;
 
-float BitsToFloat(uint32_t bits)
-{
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 void ColourToFloats(uint32_t colour, float out[4])
 {
     out[0] = float(colour >> 16 & 0xFF) / 255.0f;

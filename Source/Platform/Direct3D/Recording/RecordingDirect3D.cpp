@@ -26,13 +26,6 @@ bool Contains(const std::vector<D3DFORMAT>& formats, D3DFORMAT format)
     return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
 
-uint32_t FloatBits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    return bits;
-}
-
 HRESULT NextResult(std::deque<HRESULT>& queue)
 {
     if (queue.empty())
