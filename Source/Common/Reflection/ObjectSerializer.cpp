@@ -266,16 +266,20 @@ cObject* cObjectSerializer::cObjectReader::Read(cSerializeContext* context, cObj
     const cProperty* property = FindOwnerProperty(owner, propertyName);
     if (className == kNullClassName)
         return nullptr;
+    // Directly below an array, whatever is answered becomes an element; an
+    // object the owner's pointer holds must not be handed out there too, or
+    // the array and the pointer would both own (and free) it.
+    const bool belowArray = owner && owner == m_Serializer->m_ElementOwner;
     if (property && property->GetAttribute(kAttrEmbedded))
     {
         cObject* existing = property->GetObjectPtr(owner);
         if (existing)
             existing->Serialize(context);
-        return existing;
+        return belowArray ? nullptr : existing;
     }
     // Inside an object only its pointer properties and, directly below an
     // array, its elements take new objects; anything else would have no owner.
-    const bool isElement = propertyName.IsEmpty() && owner && owner == m_Serializer->m_ElementOwner;
+    const bool isElement = propertyName.IsEmpty() && belowArray;
     if (owner && !isElement && (!property || property->GetType() != ePropertyObjectPtr))
         return nullptr;
     if (property && !FitsProperty(className, property))
@@ -292,9 +296,10 @@ cObject* cObjectSerializer::cObjectReader::Read(cSerializeContext* context, cObj
         delete object;
         throw;
     }
-    if (property)
-        property->SetObjectPtr(owner, object);
-    return object;
+    if (!property)
+        return object;
+    property->SetObjectPtr(owner, object);
+    return belowArray ? nullptr : object;
 }
 
 cObject* cObjectSerializer::cArrayReader::Read(cSerializeContext* context, cObject* owner, const CString& name,

@@ -334,6 +334,33 @@ TEST(ObjectSerializer, ArraysAndPointersReadIntoTheirOwner)
     cSerializeContext top{&serializer, inf.GetRoot()->GetSectionAt(0), false};
     EXPECT_EQ(serializer.ReadSection(&top, nullptr), nullptr);
 }
+
+// A section naming a pointer property inside an array section (never
+// written, but a hand-edited file may hold it) goes to the property only:
+// were it an element as well, the array and the pointer would both own it.
+TEST(ObjectSerializer, APropertySectionInsideAnArrayIsNoElement)
+{
+    struct Case
+    {
+        const char* section;
+        bool setsPart;
+    } cases[] = {
+        {"[Part : cTestHeavyPart]\r\n{\r\nMass = 6\r\n}\r\n", true},
+        {"[Embedded : cTestPart]\r\n{\r\nMass = 6\r\n}\r\n", false},
+    };
+    for (const Case& c : cases)
+    {
+        auto objects = ReadTree(CString("[X : cTestAllTypes]\r\n{\r\n[Parts *]\r\n{\r\n") + c.section +
+                                "[: cTestPart]\r\n{\r\n}\r\n}\r\n}\r\n");
+        auto* object = static_cast<cTestAllTypes*>(objects.at(0).get());
+        ASSERT_EQ(object->GetPartCount(), 1) << c.section << "only the element section is an element";
+        EXPECT_NE(object->GetPartAt(0), object->GetPart());
+        EXPECT_NE(object->GetPartAt(0), object->GetEmbedded());
+        EXPECT_EQ(object->GetPart() != nullptr, c.setsPart) << c.section;
+        const cTestPart* read = c.setsPart ? object->GetPart() : object->GetEmbedded();
+        EXPECT_EQ(read->GetMass(), 6.0f) << c.section;
+    }
+}
 } // namespace
 
 namespace
