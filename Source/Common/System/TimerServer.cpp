@@ -1,9 +1,9 @@
 #include "Common/System/TimerServer.h"
 
+#include "Common/System/RuntimeRand.h"
 #include "Common/System/Time.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace
@@ -216,7 +216,9 @@ int cTimerServer::AddBinding(int id, const cTimerBinding& binding, uint32_t flag
     // A period under a millisecond would re-arm at the same time for ever.
     schedule->period = std::max(static_cast<int32_t>(period * 1000.0f), int32_t{1});
     schedule->Append(callback);
-    const int32_t firstDelay = (flags & kTimerRandomStart) ? std::rand() % schedule->period : schedule->period;
+    // The same generator the random streams seed, so peers seeded alike agree
+    // on the delay.
+    const int32_t firstDelay = (flags & kTimerRandomStart) ? CrtRand() % schedule->period : schedule->period;
     schedule->due = schedule->previousDue = Add32(m_CurrentDue, firstDelay);
     Link(schedule);
     return id;

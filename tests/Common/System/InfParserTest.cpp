@@ -227,6 +227,17 @@ protected:
     cCapturedReports m_Reports;
 };
 
+TEST_F(InfFiles, CharacterDumpReplacesATextFileInTheCurrentFolder)
+{
+    m_Tree.Write("Inf/a.txt", "an older and longer dump");
+    cPathResolver::Instance().SetCurrentFolder("inf");
+    const std::string buffer("x = 1\r\n\0[S]", 11);
+    DumpCharacterBuffer(buffer.data(), int(buffer.size()));
+    EXPECT_EQ(m_Tree.Read("Inf/a.txt"), buffer);
+    EXPECT_THROW(DumpCharacterBuffer(buffer.data(), 0), cFileException);
+    cPathResolver::Instance().SetCurrentFolder("");
+}
+
 TEST_F(InfFiles, LoadsFromTheFileFolderAndRestoresTheCurrentFolder)
 {
     m_Tree.Write("Inf/Sub/Main.inf", "A = 1\r\n#include \"part.inf\"\r\nC = 3\r\n");

@@ -1,5 +1,7 @@
 #include "Common/System/TimerServer.h"
 
+#include "Common/System/RuntimeRand.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -324,6 +326,25 @@ TEST_F(TimerServerTest, TimedOneShotAndRemovalFlags)
     StepTo(1000);
     EXPECT_EQ(steady.Count(id), 10);
     server.PurgeRemoved();
+}
+
+TEST_F(TimerServerTest, RandomFirstDelayComesFromTheSeededRuntimeGenerator)
+{
+    // Peers that seed the runtime generator alike must agree on the delay.
+    for (const uint32_t seed : {0u, 7u, 12345u})
+    {
+        CrtSrand(seed);
+        const int32_t expectedDue = CrtRand() % 1000;
+        CrtSrand(seed);
+        cTimerServer fresh{kGameLogicTimerKind};
+        std::vector<cCall> calls;
+        cProbe random(fresh, calls, "random");
+        const int id = fresh.AddTimer(kTimerAutoId, &random, &cProbe::Hit, kTimerRandomStart | kTimerRemove | 0x2, 1.0f);
+        fresh.SetSourceTime(1999);
+        fresh.Update();
+        const std::vector<cCall> expected = {{"random", id, expectedDue}};
+        EXPECT_EQ(calls, expected) << "seed " << seed;
+    }
 }
 
 TEST_F(TimerServerTest, RegistrationFromACallbackIsTimedFromTheRunningDueTime)

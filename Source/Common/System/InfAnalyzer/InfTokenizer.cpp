@@ -1,6 +1,7 @@
 // The .inf lexer (see InfTokenizer.h).
 #include "Common/System/InfAnalyzer/InfTokenizer.h"
 
+#include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/InfAnalyzer/InfFileAccess.h"
 
@@ -23,6 +24,8 @@ constexpr int kMinTokenCapacity = 64;
 
 const char* const kDefineDirective = "#define";
 const char* const kIncludeDirective = "#include";
+// Where DumpCharacterBuffer writes.
+const char* const kCharacterDumpFile = "a.txt";
 
 // Lexing errors of our own, reported like the parser's syntax errors.
 const char* const kIncludeTooDeep = "#include nested too deep: ";
@@ -509,4 +512,11 @@ void cInfTokenizer::ReportLexError(const CString& message)
     m_Current = m_Tokens.count;
     cInfAnalyzer::ReportError(message, *this);
     m_Current = current;
+}
+
+void DumpCharacterBuffer(const char* bytes, int length)
+{
+    cFile dump(kCharacterDumpFile, kFileWrite);
+    dump.Write(bytes, length);
+    dump.Close();
 }

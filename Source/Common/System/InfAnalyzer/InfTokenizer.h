@@ -199,3 +199,9 @@ private:
     tArray<CString> m_SharedTexts;
     std::string m_Scratch;
 };
+
+// A debugging aid for the lexer: writes `length` bytes of a character buffer
+// to "a.txt" in the current folder in one write, replacing what was there.
+// An empty buffer writes nothing and is a file error, like any write that
+// transfers no bytes.
+void DumpCharacterBuffer(const char* bytes, int length);
