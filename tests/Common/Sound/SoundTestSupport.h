@@ -7,6 +7,7 @@
 #include "Common/Sound/SoundEngine.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -78,12 +79,11 @@ private:
 class cSoundDataTree : public ::testing::Test
 {
 protected:
-    void SetUp() override { cPathResolver::Instance().SetDataRoot(m_Tree.Root()); }
-    void TearDown() override { cPathResolver::Instance().ClearCache(); }
 
     bool HaveTools() const { return RunIn(m_Tree, "command -v sox && command -v twolame"); }
 
     cTempTree m_Tree;
+    cDataRootGuard m_DataRoot{m_Tree.Root()};
 };
 
 // An effect reduced to what the engine and the decoders look at.

@@ -6,6 +6,7 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <cstdio>
@@ -78,15 +79,7 @@ public:
 // A temporary data tree as the resolver's data root, for one test.
 class cInfDataTree : public cTempTree
 {
-public:
-    cInfDataTree() : m_Previous(cPathResolver::Instance().GetDataRoot())
-    {
-        cPathResolver::Instance().SetDataRoot(Root());
-    }
-    ~cInfDataTree() { cPathResolver::Instance().SetDataRoot(m_Previous); }
-
-private:
-    std::filesystem::path m_Previous;
+    cDataRootGuard m_DataRoot{Root()};
 };
 
 // Parses text held in memory.

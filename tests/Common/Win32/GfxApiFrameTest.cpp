@@ -5,6 +5,7 @@
 #include "Common/Win32/GfxApiResource.h"
 #include "Common/Reflection/Event.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <cstring>
@@ -275,7 +276,7 @@ std::string ReadFile(const std::filesystem::path& path)
 TEST_F(cFrames, ScreenshotIsA32BitTgaOfTheFrameBottomRowFirst)
 {
     cTempTree tree;
-    cPathResolver::Instance().SetDataRoot(tree.Root());
+    const cDataRootGuard dataRoot(tree.Root());
     StartDevice(4, 3);
     cMemorySurface& back = Device().BackBuffer();
     back.Fill(0xFF000000);
@@ -299,7 +300,7 @@ TEST_F(cFrames, ScreenshotIsA32BitTgaOfTheFrameBottomRowFirst)
 TEST_F(cFrames, SixteenBitFramesAreWidenedForTga)
 {
     cTempTree tree;
-    cPathResolver::Instance().SetDataRoot(tree.Root());
+    const cDataRootGuard dataRoot(tree.Root());
     setup.desktop.Format = D3DFMT_R5G6B5;
     StartDevice(2, 2);
     Device().BackBuffer().Fill(0xFFFF0000);
@@ -324,7 +325,7 @@ TEST_F(cFrames, SixteenBitFramesAreWidenedForTga)
 TEST_F(cFrames, FullScreenShotsComeFromTheFrontBufferAndCopiesStayEmpty)
 {
     cTempTree tree;
-    cPathResolver::Instance().SetDataRoot(tree.Root());
+    const cDataRootGuard dataRoot(tree.Root());
     StartDevice(2, 2, true, D3DFMT_X8R8G8B8);
     Device().BackBuffer().Fill(0xFF0080FF);
     cGfxApi::SaveScreenshot("ScreenShot002.tga");
@@ -344,7 +345,7 @@ TEST_F(cFrames, FullScreenShotsComeFromTheFrontBufferAndCopiesStayEmpty)
 TEST_F(cFrames, ScreenshotIntoAMissingFolderIsAFileError)
 {
     cTempTree tree;
-    cPathResolver::Instance().SetDataRoot(tree.Root());
+    const cDataRootGuard dataRoot(tree.Root());
     tree.Write("blocker", "a file where a folder is wanted");
     StartDevice(4, 4);
     EXPECT_THROW(cGfxApi::SaveScreenshot("blocker/ScreenShot001.tga"), cFileException);

@@ -6,6 +6,7 @@
 #include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <fstream>
@@ -208,7 +209,7 @@ TEST_F(cStartup, ModeListKeepsDistinct4To3ModesOfTheWantedFormats)
         {800, 600, 75, D3DFMT_R5G6B5},
     };
     cTempTree tree;
-    cPathResolver::Instance().SetDataRoot(tree.Root());
+    const cDataRootGuard dataRoot(tree.Root());
     cPathResolver::Instance().SetLogFolder(tree.Root() / "log");
     tree.MakeFolder("log");
     cGfxApi::Init();

@@ -8,6 +8,7 @@
 #include "Common/Win32/GfxApiResource.h"
 #include "Platform/Direct3D/D3D8.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <GL/gl.h>
@@ -661,7 +662,7 @@ TEST_F(cGLPictures, ResetToASmallerBackBufferDrawsInTheWindowsTopLeft)
 TEST_F(cGLPictures, ScreenshotIsA32BitTgaOfTheDrawnFrame)
 {
     cTempTree tree;
-    cPathResolver::Instance().SetDataRoot(tree.Root());
+    const cDataRootGuard dataRoot(tree.Root());
     cGfxApi::SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     DrawScreenRect(0, 0, 40, 30, 0xFFFFC000);
     const D3DCOLOR topLeft = Pixel(5, 5), bottomRight = Pixel(W - 1, H - 1);

@@ -16,6 +16,7 @@
 
 #include "Platform/Framework/Gui/GuiTestSupport.h"
 
+#include "TestSupport/DataRootGuard.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,7 +48,6 @@ protected:
     void MakeApp(const std::string& programInf, bool recording = true)
     {
         tree.Write("inf/program.inf", programInf);
-        cPathResolver::Instance().SetDataRoot(tree.Root());
         if (recording)
             cGame::SetServiceFactory([this] { return RecordingServices(trace, app->GetSettings()); });
         previousHandler = SetMessageBoxHandler([this](const char* text, const char* caption, unsigned) {
@@ -65,6 +65,7 @@ protected:
     }
 
     cTempTree tree;
+    cDataRootGuard dataRoot{tree.Root()};
     cTrace trace;
     std::unique_ptr<CVantrelApp> app;
     std::vector<std::string> boxes;
