@@ -499,13 +499,6 @@ CString& CString::MakeLower()
     return *this;
 }
 
-CString& CString::MakeReverse()
-{
-    PrepareWrite(m_Data->length);
-    std::reverse(m_Data->Text(), m_Data->Text() + m_Data->length);
-    return *this;
-}
-
 int CString::TrimLeftIf(bool (*drop)(char, const void*), const void* arg)
 {
     int first = 0;

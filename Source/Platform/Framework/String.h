@@ -68,7 +68,6 @@ public:
 
     CString& MakeUpper();
     CString& MakeLower();
-    CString& MakeReverse();
 
     CString& Trim();
     CString& Trim(char ch);

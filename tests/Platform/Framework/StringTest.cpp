@@ -131,7 +131,6 @@ TEST(CString, CaseAndTrimming)
     EXPECT_EQ(CString("   ").Trim(), "");
     EXPECT_EQ(CString("Tank").MakeUpper(), "TANK");
     EXPECT_EQ(CString("Tank").MakeLower(), "tank");
-    EXPECT_EQ(CString("abc").MakeReverse(), "cba");
 }
 
 TEST(CString, Comparisons)
