@@ -282,7 +282,13 @@ HRESULT IDirectSoundBuffer::Stop()
 
 HRESULT IDirectSoundBuffer::Restore()
 {
+    m_Lost.store(false);
     return DS_OK;
+}
+
+void IDirectSoundBuffer::LoseMemory()
+{
+    m_Lost.store(true);
 }
 
 HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** area1, DWORD* bytes1, void** area2, DWORD* bytes2,
@@ -290,6 +296,8 @@ HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** area1, DWORD*
 {
     if (!area1 || !bytes1 || IsPrimary())
         return DSERR_INVALIDPARAM;
+    if (m_Lost.load())
+        return DSERR_BUFFERLOST;
     std::lock_guard lock(m_Mixer->Mutex());
     const DWORD size = m_Voice->Bytes();
     if (flags & DSBLOCK_ENTIREBUFFER)

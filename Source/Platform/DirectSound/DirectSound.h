@@ -13,6 +13,7 @@
 // plays, so the audio callback never touches a freed buffer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -157,7 +158,12 @@ public:
     HRESULT SetCurrentPosition(DWORD position);
     HRESULT Play(DWORD reserved1, DWORD priority, DWORD flags);
     HRESULT Stop();
+    // Gives back memory the device took away (see LoseMemory).
     HRESULT Restore();
+    // Test hook: the device takes the buffer's memory, as a full-screen
+    // program of higher priority can; every Lock fails with DSERR_BUFFERLOST
+    // until Restore.
+    void LoseMemory();
 
     // Hands out the range [offset, offset + bytes) of the ring as one area,
     // or two when it wraps past the end. What is written there reaches the
@@ -185,6 +191,7 @@ private:
     std::shared_ptr<cMixer> m_Mixer;
     std::shared_ptr<cMixerVoice> m_Voice;
     std::unique_ptr<cLockRecord> m_Lock;
+    std::atomic<bool> m_Lost{false};
     DWORD m_Refs = 1;
 };
 using IDirectSoundBuffer8 = IDirectSoundBuffer;
