@@ -23,12 +23,14 @@ void Put16(std::vector<std::uint8_t>& out, std::uint16_t v)
 
 void PutTag(std::vector<std::uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(std::uint8_t(tag[i]));
 }
 
 std::vector<std::uint8_t> MakeWaveFile(const cWaveFormat& format, const std::vector<std::uint8_t>& pcm)
 {
     std::vector<std::uint8_t> out;
+    out.reserve(kHeaderAfterRiffSize + 8 + pcm.size());
     const auto align = std::uint16_t(format.BlockAlign());
     PutTag(out, "RIFF");
     Put32(out, kHeaderAfterRiffSize + std::uint32_t(pcm.size()));
