@@ -41,7 +41,9 @@ cMultiEffect::~cMultiEffect()
     for (cSoundEffect* effect : m_Effects)
     {
         effect->SetOwner(nullptr);
-        if (effect->IsPlaying() && !effect->GetLooped())
+        if (effect->m_Unlisted.load())
+            delete effect; // the engine has shut down and deletes nothing more
+        else if (effect->IsPlaying() && !effect->GetLooped())
             effect->SetAutoDelete(true);
         else
             effect->Discard();

@@ -360,9 +360,11 @@ void cSoundEffect::StartBuffer()
 
 void cSoundEffect::Play()
 {
-    if (!CanPlay() || m_Playing.load() || m_Paused.load())
+    if (!CanPlay())
         return;
     std::lock_guard lock(GetMutex());
+    if (m_Playing.load() || m_Paused.load())
+        return;
     // A fresh buffer holds what the construction wrote (with the end of a
     // short stream already recorded); a used one is written again.
     if (m_Streams && !m_Fresh.load())
@@ -394,9 +396,11 @@ void cSoundEffect::PauseBeforePlaying()
 
 void cSoundEffect::Pause()
 {
-    if (!CanPlay() || !(m_Playing.load() || m_Paused.load()))
+    if (!CanPlay())
         return;
     std::lock_guard lock(GetMutex());
+    if (!(m_Playing.load() || m_Paused.load()))
+        return;
     Report(m_Buffer->Stop());
     if (!m_Paused.load())
         m_PausedAt = timeGetTime();
@@ -406,9 +410,11 @@ void cSoundEffect::Pause()
 
 void cSoundEffect::Resume()
 {
-    if (!CanPlay() || !m_Paused.load())
+    if (!CanPlay())
         return;
     std::lock_guard lock(GetMutex());
+    if (!m_Paused.load())
+        return;
     // Stopping the buffer signalled its stop event; events set up anew
     // forget it, so a resumed sound is not taken for ended.
     SetupNotifications();

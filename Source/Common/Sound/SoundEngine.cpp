@@ -126,6 +126,8 @@ void cSoundEngine::ReleaseEffects()
     {
         if (effect->m_AutoDelete.load())
             delete effect;
+        else
+            effect->m_Unlisted = true;
     }
     m_Active.Clear();
 }

@@ -207,3 +207,13 @@ TEST_F(cMulti, ALoopedSoundPlaysUntilItsOwnerGoesAndAClickIsNotCutOff)
     Run(8 * kBlock);
     EXPECT_EQ(m_Engine.GetActiveEffects().count, 0);
 }
+
+TEST_F(cMulti, AMultiEffectOutlivingTheEngineFreesItsEffects)
+{
+    auto* multi = new cMultiEffect(Section("OnClickSound = \"a.wav\", \"b.wav\""), "OnClickSound", m_Engine);
+    multi->PlayRandom();
+    m_Engine.Shutdown();
+    EXPECT_TRUE(multi->GetEffect(0)->m_Unlisted.load());
+    delete multi; // the leak check of the test run sees any effect left behind
+    EXPECT_EQ(m_Engine.GetActiveEffects().count, 0);
+}

@@ -15,6 +15,7 @@
 #include "Common/Prism/PrismSoundServer.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/Sound/SoundPlatform.h"
+#include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/KeyedValue.h"
@@ -136,7 +137,14 @@ inline int FuzzSoundInf(const std::uint8_t* data, std::size_t size)
     cSoundEngine& engine = Engine();
     {
         cInfAnalyzer inf;
-        inf.ReadImage("fuzz.inf", CString(reinterpret_cast<const char*>(data), int(size)));
+        try
+        {
+            inf.ReadImage("fuzz.inf", CString(reinterpret_cast<const char*>(data), int(size)));
+        }
+        catch (const cException&)
+        {
+            return 0; // an "#include" of a file that is not there
+        }
         cModel model;
         RunSections(*inf.GetRoot(), model, 0);
     }
