@@ -536,24 +536,6 @@ float cSoundEffect::GetPlayPercent() const
     return GetElapsedSeconds() / duration * 100.0f;
 }
 
-int cSoundEffect::GetEndPosition() const
-{
-    std::lock_guard lock(GetMutex());
-    return m_EndPosition;
-}
-
-bool cSoundEffect::GetEndBehind() const
-{
-    std::lock_guard lock(GetMutex());
-    return m_EndBehind;
-}
-
-int cSoundEffect::GetFillPosition() const
-{
-    std::lock_guard lock(GetMutex());
-    return m_FillPosition;
-}
-
 bool cSoundEffect::CanPlay() const
 {
     return m_Buffer && !*m_Engine.GetSoundOff();

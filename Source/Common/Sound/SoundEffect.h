@@ -98,8 +98,8 @@ public:
     virtual cMultiEffect* GetOwner() const { return m_Owner; }
     virtual bool GetFresh() const { return m_Fresh.load(); }
     // The end state of the stream (see RefillStream).
-    int GetEndPosition() const;
-    bool GetEndBehind() const;
+    int GetEndPosition() const { return Locked(m_EndPosition); }
+    bool GetEndBehind() const { return Locked(m_EndBehind); }
     // The kept copy of flag 8: its bytes, write offset and size.
     const std::uint8_t* GetKeptCopy() const { return m_KeptCopy.get(); }
     int GetKeptWriteOffset() const { return m_KeptWrite; }
@@ -115,7 +115,7 @@ public:
     bool Streams() const { return m_Streams; }
     // Bytes of the buffer: the ring, or the whole sound.
     int GetBufferBytes() const { return m_BufferBytes; }
-    int GetFillPosition() const;
+    int GetFillPosition() const { return Locked(m_FillPosition); }
 
 protected:
     // With sound on and a buffer, playback operations act; else they are ignored.
@@ -132,6 +132,14 @@ protected:
     std::atomic<bool> m_Looped{false};
 
 private:
+    // A field the streaming thread writes, read under the effect's lock.
+    template <class T>
+    T Locked(const T& field) const
+    {
+        std::lock_guard lock(GetMutex());
+        return field;
+    }
+
     void Init(int flags, int startOffset);
     cSoundFile* FindOrMakeFile(int flags, int startOffset);
     void MakeBuffer();

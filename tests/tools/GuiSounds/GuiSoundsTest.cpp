@@ -1,41 +1,21 @@
 // The GUI's sounds: the committed files are what the generator writes, and
 // each reads back through the game's own WAV reader as a short click.
-#include "Common/Sound/SoundEffectBase.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/Sound/SoundFile.h"
 #include "Common/Sound/SoundFormatDecoder.h"
+#include "Common/Sound/SoundTestSupport.h"
 #include "GuiSounds/GuiSounds.h"
-#include "TestSupport/DataRootGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 namespace
 {
 const std::filesystem::path kFolder = VANTREL_GUI_SOUNDS;
-
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-class cReader : public cSoundEffectBase
-{
-public:
-    void CheckStreamEnd() override {}
-    void PollEvents() override {}
-    void Stop() override {}
-    void Release() override {}
-    void SetVolume(int) override {}
-    bool IsPlaying() const override { return false; }
-};
 } // namespace
 
 TEST(GuiSounds, TheCommittedFilesAreWhatTheGeneratorWrites)
@@ -44,7 +24,7 @@ TEST(GuiSounds, TheCommittedFilesAreWhatTheGeneratorWrites)
     for (const cGuiSoundFile& sound : MakeGuiSounds())
     {
         made.insert(sound.name);
-        EXPECT_EQ(ReadFile(kFolder / sound.name), sound.bytes)
+        EXPECT_EQ(ReadBytes(kFolder / sound.name), sound.bytes)
             << sound.name << " is stale: run make_gui_sounds data/sounds/gui";
     }
     std::set<std::string> committed;
@@ -64,7 +44,7 @@ TEST(GuiSounds, EachIsAShortBurstThatStartsAndEndsInSilence)
         EXPECT_EQ(file.GetFormat().sampleRate, 22050);
         EXPECT_EQ(file.GetFormat().channels, 1);
         EXPECT_EQ(file.GetFormat().bitsPerSample, 16);
-        cReader reader;
+        cTestEffect reader;
         file.GetDecoder()->Rewind(reader);
         std::vector<std::int16_t> samples(std::size_t(file.GetDataSize() / 2));
         ASSERT_EQ(file.GetDecoder()->Read(reader, samples.data(), file.GetDataSize()), file.GetDataSize());
