@@ -509,7 +509,8 @@ void cSoundEffect::SetPitch(float pitch)
     if (!CanPlay())
         return;
     const double f = std::exp2(double(pitch) * kPitchToOctaves) * m_Frequency;
-    const double clamped = std::clamp(f, double(kMinFrequency), double(kMaxFrequency));
+    // Written so that a pitch of NaN lands on the minimum, not in an undefined conversion.
+    const double clamped = f > kMaxFrequency ? kMaxFrequency : f >= kMinFrequency ? f : kMinFrequency;
     Report(m_Buffer->SetFrequency(DWORD(clamped)));
 }
 

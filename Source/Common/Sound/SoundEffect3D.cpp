@@ -29,7 +29,7 @@ void cSoundEffect3D::ComputeSoftware3D()
     const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
 
     double gain;
-    if (d > m_MaxDistance)
+    if (!(d <= m_MaxDistance)) // beyond it, or no distance at all (NaN)
         gain = 0.0;
     else if (d < m_MinDistance)
         gain = kFullGain;

@@ -3,6 +3,8 @@
 // range and resume when they come back.
 #include "EffectRig.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr cWaveFormat kMono16{kOutputRate, 1, 16};
@@ -60,6 +62,7 @@ TEST_F(cEffect3D, DistanceGivesTheGainAndTheSideThePan)
         {0, 10, {}, {0, 0, 0}, 100, 100, 0},        // on the listener: centred
         {5, 5, {}, {0, 5, 0}, 100, 0, 0},           // minimum = maximum = distance
         {0, 10, {10, 0, 0}, {13, 4, 0}, 100, 25, 60}, // distance and side from the listener
+        {0, 10, {}, {std::nanf(""), 0, 0}, 100, 0, 0}, // no distance at all
     };
     cSoundEffect3D* effect = Effect3D(Tone(), 0, {});
     for (const auto& c : cases)

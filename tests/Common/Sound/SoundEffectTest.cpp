@@ -6,6 +6,7 @@
 #include "Common/Sound/SoundError.h"
 #include "Common/Sound/SoundFile.h"
 
+#include <cmath>
 #include <thread>
 
 namespace
@@ -110,7 +111,8 @@ TEST_F(cEffect, PitchPanAndVolumeReachTheBuffer)
     {
         float pitch;
         DWORD frequency;
-    } pitches[] = {{0, 22050}, {100, 44100}, {100, 44100}, {-100, 11025}, {200, 48000}, {-300, 8000}};
+    } pitches[] = {{0, 22050},    {100, 44100},  {100, 44100},        {-100, 11025},
+                   {200, 48000}, {-300, 8000}, {std::nanf(""), 8000}};
     for (const auto& p : pitches)
     {
         effect->SetPitch(p.pitch);
