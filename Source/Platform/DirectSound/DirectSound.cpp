@@ -140,7 +140,7 @@ HRESULT IDirectSound8::CreateSecondary(const DSBUFFERDESC& desc, IDirectSoundBuf
     if (!IsPlayableFormat(*desc.lpwfxFormat))
         return DSERR_BADFORMAT;
     const DWORD align = desc.lpwfxFormat->nBlockAlign;
-    if (desc.dwBufferBytes < align || desc.dwBufferBytes % align != 0)
+    if (desc.dwBufferBytes < align || desc.dwBufferBytes > DSBSIZE_MAX || desc.dwBufferBytes % align != 0)
         return DSERR_INVALIDPARAM;
     auto samples = std::make_shared<std::vector<std::uint8_t>>(desc.dwBufferBytes,
                                                                desc.lpwfxFormat->wBitsPerSample == 8 ? 0x80 : 0);

@@ -75,6 +75,8 @@ constexpr LONG DSBVOLUME_MIN = -10000;
 constexpr LONG DSBVOLUME_MAX = 0;
 constexpr LONG DSBPAN_LEFT = -10000;
 constexpr LONG DSBPAN_RIGHT = 10000;
+// Secondary buffers hold at least one frame and at most this many bytes.
+constexpr DWORD DSBSIZE_MAX = 0x0FFFFFFF;
 constexpr DWORD DSBFREQUENCY_MIN = 100;
 constexpr DWORD DSBFREQUENCY_MAX = 200000;
 // A notification offset that fires when the buffer stops instead of at a byte.

@@ -155,6 +155,7 @@ TEST_F(cSteppedDevice, LockAndBufferArgumentsAreChecked)
         {PcmFormat(48000, 2, 16), 600, DS_OK},
         {PcmFormat(48000, 2, 16), 602, DSERR_INVALIDPARAM}, // not whole frames
         {PcmFormat(48000, 2, 16), 0, DSERR_INVALIDPARAM},
+        {PcmFormat(48000, 2, 16), DSBSIZE_MAX + 1, DSERR_INVALIDPARAM}, // a size no sound needs
     };
     for (const auto& c : cases)
     {
