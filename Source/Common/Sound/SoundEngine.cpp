@@ -291,7 +291,8 @@ bool cSoundEngine::RunsPassesOnMainThread() const
 void cSoundEngine::RunMainThreadPass()
 {
     std::lock_guard lock(GetMutex());
-    MergePending();
+    UpdateStreams();
+    PollNotifications();
     while (RemoveFinished())
     {
     }

@@ -87,7 +87,7 @@ public:
     // created. A test or benchmark that switches the thread off runs the
     // passes itself instead.
     bool RunsPassesOnMainThread() const;
-    // Merges the pending lists and deletes every finished effect.
+    // The thread's pass, deleting every finished effect instead of one.
     void RunMainThreadPass();
 
     // Visual timer slot 0, every frame: shows the reports the streaming
