@@ -115,6 +115,9 @@ int cGridModel::GetFixedRows() const { return Low(m_FixedRows, GetRows()); }
 void cGridModel::SetFixedRows(int rows)
 {
     m_FixedRows = High(rows, 0);
+    // The user's current row is never a header row.
+    if (m_Row < GetFixedRows())
+        m_Row = m_RowSel = -1;
     ClampCursor();
     Changed();
 }
