@@ -44,8 +44,10 @@ void OnDialogKey(cNativeWindow* native, wxKeyEvent& event)
     message.message = WM_KEYDOWN;
     message.wParam = static_cast<WPARAM>(key);
     message.lParam = 1;
-    // The focus may sit in a part of a control (the cells of a grid): the nearest window of ours.
-    for (wxWindow* window = wxWindow::FindFocus(); window && !message.hwnd; window = window->GetParent())
+    // The key comes from the focused window, which may be a part of a
+    // control (the cells of a grid): the nearest window of ours.
+    wxWindow* focus = dynamic_cast<wxWindow*>(event.GetEventObject());
+    for (wxWindow* window = focus ? focus : wxWindow::FindFocus(); window && !message.hwnd; window = window->GetParent())
         message.hwnd = dynamic_cast<cNativeWindow*>(window);
     if (!dialog->PreTranslateMessage(&message))
         event.Skip();
