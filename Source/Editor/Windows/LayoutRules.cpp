@@ -233,8 +233,8 @@ bool cDialogLayoutTarget::GetControlRect(int id, RECT& rect) const
     const CWnd* control = m_Dialog.GetDlgItem(id);
     if (!control)
         return false;
-    control->GetWindowRect(&rect);
-    m_Dialog.ScreenToClient(&rect);
+    // The dialog's controls are its children: their place is in its client area.
+    control->GetRectInParent(&rect);
     return true;
 }
 

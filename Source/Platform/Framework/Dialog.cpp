@@ -190,6 +190,7 @@ int CDialog::DoModal()
 BOOL CDialog::Build(const cDialogTemplate& dialogTemplate, CWnd* parent, bool modal)
 {
     m_Controls.clear();
+    m_SizeReported = false;
     m_Modal = modal;
     // In a child window (a docking pane) the dialog is a child; otherwise a window of its own.
     const bool hosted = !modal && parent && !parent->IsTopLevel();
@@ -219,6 +220,7 @@ BOOL CDialog::Build(const cDialogTemplate& dialogTemplate, CWnd* parent, bool mo
     SetWindowText(dialogTemplate.GetCaption());
     RECT size;
     GetClientRect(&size);
+    m_SizeReported = true;
     SendMessage(WM_SIZE, 0, MAKELPARAM(size.right, size.bottom));
     OnInitDialog();
     if (!modal && (dialogTemplate.GetStyle() & WS_VISIBLE))
@@ -352,6 +354,13 @@ void CDialog::ForgetControls()
 {
     for (const std::unique_ptr<cDialogControl>& control : m_Controls)
         control->Detach();
+}
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SIZE && !m_SizeReported)
+        return 0;
+    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 BOOL CDialog::DestroyWindow()

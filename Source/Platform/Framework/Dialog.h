@@ -61,6 +61,8 @@ public:
 
     BOOL PreTranslateMessage(MSG* message) override;
     BOOL DestroyWindow() override;
+    // Size messages start once the controls exist.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     virtual BOOL OnInitDialog();
@@ -85,6 +87,7 @@ private:
     int m_DefaultId = IDOK;
     int m_Result = IDCANCEL;
     bool m_Ended = false;
+    bool m_SizeReported = false;
     bool m_Created = false;
     bool m_Modal = false;
 };

@@ -80,8 +80,12 @@ void cGridModel::ClampCursor()
     const int rows = GetRows();
     if (m_Row >= rows)
         m_Row = rows - 1;
+    // A grid with rows under its header always has a current row, shown selected.
     if (m_Row < 0 && rows > GetFixedRows())
+    {
         m_Row = GetFixedRows();
+        m_Rows[m_Row].selected = true;
+    }
     if (m_RowSel >= rows || m_RowSel < 0)
         m_RowSel = m_Row;
     const int cols = GetCols();

@@ -220,6 +220,17 @@ void CWnd::GetWindowRect(RECT* rect) const
     *rect = {screen.x, screen.y, screen.x + screen.width, screen.y + screen.height};
 }
 
+void CWnd::GetRectInParent(RECT* rect) const
+{
+    if (!m_hWnd)
+    {
+        *rect = m_Rect;
+        return;
+    }
+    const wxRect place = m_hWnd->Window()->GetRect();
+    *rect = {place.x, place.y, place.x + place.width, place.y + place.height};
+}
+
 void CWnd::ScreenToClient(POINT* point) const
 {
     if (!m_hWnd)

@@ -60,6 +60,9 @@ public:
     void GetClientRect(RECT* rect) const;
     // In screen coordinates.
     void GetWindowRect(RECT* rect) const;
+    // In the parent's client coordinates (a top-level window: the screen's),
+    // as MoveWindow takes it; also while the window is not on the screen.
+    void GetRectInParent(RECT* rect) const;
     void ScreenToClient(RECT* rect) const;
     void ScreenToClient(POINT* point) const;
     void ClientToScreen(POINT* point) const;
