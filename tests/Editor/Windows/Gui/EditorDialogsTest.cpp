@@ -97,3 +97,34 @@ TEST(EditorDialogs, ADoubleClickedClassRowReturnsItsClass)
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(browser.GetChosenClass(), GuiBrowserChildClass());
 }
+
+TEST(EditorDialogs, TheClassTreeFoldsAtItsBoxesAndEnterChoosesTheCurrentClass)
+{
+    CClassBrowserDialog browser;
+    browser.SetRootClass(GuiBrowserRootClass());
+    int hiddenWhileFolded = 0;
+    int hiddenAfterwards = -1;
+    const int result = RunScripted(browser, [&] {
+        auto* view = static_cast<wxGrid*>(NativeOf(GetDialogItem<CGridCtrl>(browser, CClassBrowserDialog::kGridId)));
+        YieldUntil([&] { return view->GetNumberRows() == 3; });
+        const auto clickBox = [&] {
+            // The root's box sits at the start of its cell, centred in its height.
+            const wxRect cell = view->CellToRect(0, 0);
+            const wxPoint box = view->CalcScrolledPosition(wxPoint(cell.x + 7, cell.y + cell.height / 2));
+            wxGridEvent event(view->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, view, 0, 0, box.x, box.y);
+            view->ProcessWindowEvent(event);
+        };
+        const auto hiddenRows = [&] { return int(view->GetRowSize(1) == 0) + int(view->GetRowSize(2) == 0); };
+        clickBox();
+        YieldUntil([&] { return hiddenRows() == 2; });
+        hiddenWhileFolded = hiddenRows();
+        clickBox();
+        YieldUntil([&] { return hiddenRows() == 0; });
+        hiddenAfterwards = hiddenRows();
+        PressKey(view->GetGridWindow(), WXK_RETURN, false);
+    });
+    EXPECT_EQ(hiddenWhileFolded, 2) << "collapsing the root hides its branch";
+    EXPECT_EQ(hiddenAfterwards, 0) << "expanding shows it again";
+    EXPECT_EQ(result, IDOK) << "Enter in the tree is OK";
+    EXPECT_EQ(browser.GetChosenClass(), GuiBrowserRootClass()) << "the root is current when the tree opens";
+}
