@@ -213,42 +213,40 @@ void cGraphControl::DrawAxes()
 void cGraphControl::DrawXTicks()
 {
     SetTextAlignment(kAlignCentre, kAlignStart);
-    const int step = m_XTicks / kLabelsPerAxis;
-    for (int c = 0; c <= m_XTicks; ++c)
-    {
-        const int x = m_Plot.left + c * m_PlotWidth / m_XTicks;
-        const bool labelled = c % step == 0;
-        if (labelled)
-        {
-            CString text;
-            FormatNumber(m_XFormat, text, m_XMin + c * (m_XMax - m_XMin) / m_XTicks);
-            DrawText(x, m_Plot.bottom + m_BottomMargin / 5, 0.0, text);
-        }
-        if (c < 1 || c >= m_XTicks)
-            continue;
-        m_Target->MoveTo(x, m_Plot.bottom);
-        m_Target->LineTo(x, m_Plot.bottom + m_BottomMargin / (labelled ? 7 : 14));
-    }
+    DrawTicks({m_XTicks, m_XFormat, m_XMin, m_XMax, {m_Plot.left, m_Plot.bottom}, {m_PlotWidth, 0}, {0, 1},
+               m_BottomMargin, 5, 7, 14});
 }
 
 void cGraphControl::DrawYTicks()
 {
     SetTextAlignment(kAlignEnd, kAlignCentre);
-    const int step = m_YTicks / kLabelsPerAxis;
-    for (int c = 0; c <= m_YTicks; ++c)
+    DrawTicks({m_YTicks, m_YFormat, m_YMax, m_YMin, {m_Plot.left, m_Plot.top}, {0, m_PlotHeight}, {-1, 0},
+               m_LeftMargin, 6, 10, 20});
+}
+
+void cGraphControl::DrawTicks(const cTickAxis& axis)
+{
+    const int step = axis.count / kLabelsPerAxis;
+    for (int c = 0; c <= axis.count; ++c)
     {
-        const int y = m_Plot.top + c * m_PlotHeight / m_YTicks;
+        const POINT at = {axis.origin.x + c * axis.extent.x / axis.count, axis.origin.y + c * axis.extent.y / axis.count};
+        const auto outward = [&](int divisor) {
+            return POINT{at.x + axis.outward.x * (axis.margin / divisor), at.y + axis.outward.y * (axis.margin / divisor)};
+        };
         const bool labelled = c % step == 0;
         if (labelled)
         {
             CString text;
-            FormatNumber(m_YFormat, text, m_YMax - c * (m_YMax - m_YMin) / m_YTicks);
-            DrawText(m_Plot.left - m_LeftMargin / 6, y, 0.0, text);
+            FormatNumber(axis.format, text, axis.first + c * (axis.last - axis.first) / axis.count);
+            const POINT label = outward(axis.labelDivisor);
+            DrawText(label.x, label.y, 0.0, text);
         }
-        if (c < 1 || c >= m_YTicks)
+        // The corner ticks are not drawn, their labels are.
+        if (c < 1 || c >= axis.count)
             continue;
-        m_Target->MoveTo(m_Plot.left, y);
-        m_Target->LineTo(m_Plot.left - m_LeftMargin / (labelled ? 10 : 20), y);
+        const POINT end = outward(labelled ? axis.longDivisor : axis.shortDivisor);
+        m_Target->MoveTo(at.x, at.y);
+        m_Target->LineTo(end.x, end.y);
     }
 }
 

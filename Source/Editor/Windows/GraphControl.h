@@ -89,8 +89,27 @@ private:
     // The font of the next text: height -(basis x factor), never smaller than 10 pixels.
     void SetFont(double factor, int weight, int escapement);
     void DrawMarkerShape(int px, int py, int shape, int size);
+    // The numbered ticks along one edge of the plot: `count` of them from
+    // `origin` over `extent`, going outward by parts of the margin beside it
+    // (labels, long ticks of labelled positions, short ticks).
+    struct cTickAxis
+    {
+        int count;
+        int format;
+        double first;
+        double last;
+        POINT origin;
+        POINT extent;
+        POINT outward;
+        int margin;
+        int labelDivisor;
+        int longDivisor;
+        int shortDivisor;
+    };
+
     void DrawXTicks();
     void DrawYTicks();
+    void DrawTicks(const cTickAxis& axis);
 
     bool m_DoubleBuffered = true;
     bool m_Printing = false;

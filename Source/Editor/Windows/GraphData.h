@@ -112,89 +112,133 @@ private:
     const GraphDataCreator* m_Creator;
 };
 
-// The five key kinds; their creators are crea_RGB_Graph ... crea_VEC3_Graph.
-class RGB_Graph : public GraphData
+// A key kind: `Kind` gives the channel count, the storage of a value, how a
+// float is stored, the format, the channel names and colours. Single-channel
+// kinds ignore the channel argument.
+template <class Kind>
+class tGraphKind : public GraphData
 {
 public:
+    using tStorage = typename Kind::tStorage;
+    static constexpr int kChannels = Kind::kChannels;
+
+    int GetChannelCount() const override { return kChannels; }
+    float GetValue(int channel) const override { return Read(values, channel); }
+    void SetValue(int channel, float value) override { Write(values, channel, value); }
+    float GetDeviation(int channel) const override { return Read(deviations, channel); }
+    void SetDeviation(int channel, float value) override { Write(deviations, channel, value); }
+
+    void CopyFrom(const GraphData& other) override
+    {
+        GraphData::CopyFrom(other);
+        const auto& source = static_cast<const tGraphKind&>(other);
+        for (int i = 0; i < kChannels; ++i)
+        {
+            values[i] = source.values[i];
+            deviations[i] = source.deviations[i];
+        }
+    }
+
+    const char* GetFormat() const override { return Kind::kFormat; }
+    int GetChannelColour(int channel) const override { return IsChannel(channel) ? Kind::kColours[Index(channel)] : 0; }
+    const char* GetChannelName(int channel) const override { return IsChannel(channel) ? Kind::kNames[Index(channel)] : ""; }
+
+    tStorage values[kChannels] = {};
+    tStorage deviations[kChannels] = {};
+
+private:
+    // Single-channel kinds take any channel; others have none outside their range (it reads 0, writes nothing).
+    static bool IsChannel(int channel) { return kChannels == 1 || (channel >= 0 && channel < kChannels); }
+    static int Index(int channel) { return kChannels == 1 ? 0 : channel; }
+
+    static float Read(const tStorage (&storage)[kChannels], int channel)
+    {
+        return IsChannel(channel) ? static_cast<float>(storage[Index(channel)]) : 0.0f;
+    }
+
+    static void Write(tStorage (&storage)[kChannels], int channel, float value)
+    {
+        if (IsChannel(channel))
+            storage[Index(channel)] = Kind::Store(value);
+    }
+};
+
+namespace GraphKinds
+{
+// Byte channels keep the low 8 bits of the value truncated toward zero
+// (saturated at the int range, NaN giving 0); int channels the truncated
+// value; bool channels 1 for any value but 0 and NaN.
+uint8_t ToByte(float value);
+int32_t ToInt(float value);
+uint8_t ToBool(float value);
+
+struct cColour
+{
+    using tStorage = uint8_t;
     static constexpr int kChannels = 4;
-
-    int GetChannelCount() const override { return kChannels; }
-    float GetValue(int channel) const override;
-    void SetValue(int channel, float value) override;
-    float GetDeviation(int channel) const override;
-    void SetDeviation(int channel, float value) override;
-    void CopyFrom(const GraphData& other) override;
-    const char* GetFormat() const override;
-    int GetChannelColour(int channel) const override;
-    const char* GetChannelName(int channel) const override;
-
-    // R, G, B, A.
-    uint8_t values[kChannels] = {};
-    uint8_t deviations[kChannels] = {};
+    static constexpr const char* kFormat = "%3.f";
+    static constexpr const char* kNames[kChannels] = {"R", "G", "B", "A"};
+    // Palette indexes of the channels' curves.
+    static constexpr int kColours[kChannels] = {1, 2, 3, 5};
+    static tStorage Store(float value) { return ToByte(value); }
 };
 
-class FLOAT_Graph : public GraphData
+struct cFloat
 {
-public:
-    int GetChannelCount() const override { return 1; }
-    float GetValue(int channel) const override;
-    void SetValue(int channel, float value) override;
-    float GetDeviation(int channel) const override;
-    void SetDeviation(int channel, float value) override;
-    void CopyFrom(const GraphData& other) override;
-    const char* GetChannelName(int channel) const override;
-
-    float value = 0.0f;
-    float deviation = 0.0f;
+    using tStorage = float;
+    static constexpr int kChannels = 1;
+    static constexpr const char* kFormat = "%.3f";
+    static constexpr const char* kNames[kChannels] = {"Float"};
+    static constexpr int kColours[kChannels] = {0};
+    static tStorage Store(float value) { return value; }
 };
 
-class INT_Graph : public GraphData
+struct cInt
 {
-public:
-    int GetChannelCount() const override { return 1; }
-    float GetValue(int channel) const override;
-    void SetValue(int channel, float value) override;
-    float GetDeviation(int channel) const override;
-    void SetDeviation(int channel, float value) override;
-    void CopyFrom(const GraphData& other) override;
-    const char* GetFormat() const override;
-    const char* GetChannelName(int channel) const override;
-
-    int32_t value = 0;
-    int32_t deviation = 0;
+    using tStorage = int32_t;
+    static constexpr int kChannels = 1;
+    static constexpr const char* kFormat = "%5.f";
+    static constexpr const char* kNames[kChannels] = {"Int"};
+    static constexpr int kColours[kChannels] = {0};
+    static tStorage Store(float value) { return ToInt(value); }
 };
 
-class BOOL_Graph : public GraphData
+struct cBool
 {
-public:
-    int GetChannelCount() const override { return 1; }
-    float GetValue(int channel) const override;
-    void SetValue(int channel, float value) override;
-    float GetDeviation(int channel) const override;
-    void SetDeviation(int channel, float value) override;
-    void CopyFrom(const GraphData& other) override;
-    const char* GetChannelName(int channel) const override;
-
-    uint8_t value = 0;
-    uint8_t deviation = 0;
+    using tStorage = uint8_t;
+    static constexpr int kChannels = 1;
+    static constexpr const char* kFormat = "%.3f";
+    static constexpr const char* kNames[kChannels] = {"Bool"};
+    static constexpr int kColours[kChannels] = {0};
+    static tStorage Store(float value) { return ToBool(value); }
 };
 
-class VEC3_Graph : public GraphData
+struct cVec3
 {
-public:
+    using tStorage = float;
     static constexpr int kChannels = 3;
+    static constexpr const char* kFormat = "%.3f";
+    static constexpr const char* kNames[kChannels] = {"X", "Y", "Z"};
+    static constexpr int kColours[kChannels] = {0, 0, 0};
+    static tStorage Store(float value) { return value; }
+};
+} // namespace GraphKinds
 
-    int GetChannelCount() const override { return kChannels; }
-    float GetValue(int channel) const override;
-    void SetValue(int channel, float value) override;
-    float GetDeviation(int channel) const override;
-    void SetDeviation(int channel, float value) override;
-    void CopyFrom(const GraphData& other) override;
-    const char* GetChannelName(int channel) const override;
-
-    // x, y, z.
-    float values[kChannels] = {};
-    float deviations[kChannels] = {};
+// The five key kinds; their creators are crea_RGB_Graph ... crea_VEC3_Graph.
+class RGB_Graph : public tGraphKind<GraphKinds::cColour>
+{
+};
+class FLOAT_Graph : public tGraphKind<GraphKinds::cFloat>
+{
+};
+class INT_Graph : public tGraphKind<GraphKinds::cInt>
+{
+};
+class BOOL_Graph : public tGraphKind<GraphKinds::cBool>
+{
+};
+class VEC3_Graph : public tGraphKind<GraphKinds::cVec3>
+{
 };
 
 // The creator of the keys of kind T under a kind code.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace
 {
@@ -11,15 +12,6 @@ constexpr CBrush kDefaultBrush(RGB(255, 255, 255));
 constexpr LOGFONT kDefaultFont;
 
 constexpr double kTenthsOfDegreeToRadians = std::numbers::pi / 1800.0;
-
-// Trades a selected object for another; the previous one is returned.
-template <class T>
-T* Swap(T*& slot, T* object)
-{
-    T* previous = slot;
-    slot = object;
-    return previous;
-}
 } // namespace
 
 BOOL CPen::CreatePen(int style, int width, COLORREF colour)
@@ -73,51 +65,22 @@ BOOL CDC::DeleteDC()
     return TRUE;
 }
 
-CPen* CDC::SelectObject(CPen* pen) { return Swap(m_Pen, pen); }
-CBrush* CDC::SelectObject(CBrush* brush) { return Swap(m_Brush, brush); }
-CFont* CDC::SelectObject(CFont* font) { return Swap(m_Font, font); }
+CPen* CDC::SelectObject(CPen* pen) { return std::exchange(m_Pen, pen); }
+CBrush* CDC::SelectObject(CBrush* brush) { return std::exchange(m_Brush, brush); }
+CFont* CDC::SelectObject(CFont* font) { return std::exchange(m_Font, font); }
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap)
 {
     if (m_Backend)
         m_Backend->SelectBitmap(bitmap ? bitmap->GetData() : nullptr);
-    return Swap(m_Bitmap, bitmap);
+    return std::exchange(m_Bitmap, bitmap);
 }
 
-COLORREF CDC::SetTextColor(COLORREF colour)
-{
-    const COLORREF previous = m_TextColour;
-    m_TextColour = colour;
-    return previous;
-}
-
-COLORREF CDC::SetBkColor(COLORREF colour)
-{
-    const COLORREF previous = m_BkColour;
-    m_BkColour = colour;
-    return previous;
-}
-
-int CDC::SetBkMode(int mode)
-{
-    const int previous = m_BkMode;
-    m_BkMode = mode;
-    return previous;
-}
-
-UINT CDC::SetTextAlign(UINT align)
-{
-    const UINT previous = m_TextAlign;
-    m_TextAlign = align;
-    return previous;
-}
-
-POINT CDC::SetWindowOrg(int x, int y)
-{
-    const POINT previous = m_Origin;
-    m_Origin = {x, y};
-    return previous;
-}
+COLORREF CDC::SetTextColor(COLORREF colour) { return std::exchange(m_TextColour, colour); }
+COLORREF CDC::SetBkColor(COLORREF colour) { return std::exchange(m_BkColour, colour); }
+int CDC::SetBkMode(int mode) { return std::exchange(m_BkMode, mode); }
+UINT CDC::SetTextAlign(UINT align) { return std::exchange(m_TextAlign, align); }
+POINT CDC::SetWindowOrg(int x, int y) { return std::exchange(m_Origin, POINT{x, y}); }
 
 RECT CDC::ToDevice(int left, int top, int right, int bottom) const
 {
@@ -128,12 +91,7 @@ const CPen& CDC::Pen() const { return m_Pen ? *m_Pen : kDefaultPen; }
 const CBrush& CDC::Brush() const { return m_Brush ? *m_Brush : kDefaultBrush; }
 const LOGFONT& CDC::Font() const { return m_Font ? m_Font->GetLogFont() : kDefaultFont; }
 
-POINT CDC::MoveTo(int x, int y)
-{
-    const POINT previous = m_Position;
-    m_Position = {x, y};
-    return previous;
-}
+POINT CDC::MoveTo(int x, int y) { return std::exchange(m_Position, POINT{x, y}); }
 
 BOOL CDC::LineTo(int x, int y)
 {

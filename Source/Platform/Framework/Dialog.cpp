@@ -151,6 +151,18 @@ void ExchangeNumber(CDataExchange* dx, int id, T& value, const char* format, con
     }
     value = parsed;
 }
+// An int member against a control's getter and setter.
+template <class Control, class Setter>
+void ExchangeWith(CDataExchange* dx, int id, int& value, int (Control::*get)() const, Setter set)
+{
+    Control* control = GetDialogItem<Control>(*dx->m_pDlgWnd, id);
+    if (!control)
+        return;
+    if (dx->m_bSaveAndValidate)
+        value = (control->*get)();
+    else
+        (control->*set)(value);
+}
 } // namespace
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_TemplateId(templateId), m_pParentWnd(parent) {}
@@ -393,22 +405,10 @@ void DDX_Text(CDataExchange* dx, int id, float& value) { ExchangeNumber(dx, id, 
 
 void DDX_Check(CDataExchange* dx, int id, int& value)
 {
-    CButton* button = GetDialogItem<CButton>(*dx->m_pDlgWnd, id);
-    if (!button)
-        return;
-    if (dx->m_bSaveAndValidate)
-        value = button->GetCheck();
-    else
-        button->SetCheck(value);
+    ExchangeWith<CButton>(dx, id, value, &CButton::GetCheck, &CButton::SetCheck);
 }
 
 void DDX_CBIndex(CDataExchange* dx, int id, int& index)
 {
-    CComboBox* combo = GetDialogItem<CComboBox>(*dx->m_pDlgWnd, id);
-    if (!combo)
-        return;
-    if (dx->m_bSaveAndValidate)
-        index = combo->GetCurSel();
-    else
-        combo->SetCurSel(index);
+    ExchangeWith<CComboBox>(dx, id, index, &CComboBox::GetCurSel, &CComboBox::SetCurSel);
 }

@@ -105,7 +105,7 @@ struct cNativeControlAccess
         if (!list)
             return;
         const wxListBox* box = NativeAs<wxListBox>(native);
-        std::vector<cListItems::cItem>& items = list->m_Items.items;
+        std::vector<cItemsControl::cItem>& items = list->m_Items;
         for (size_t i = 0; i < items.size() && i < box->GetCount(); ++i)
             items[i].selected = box->IsSelected(static_cast<int>(i));
         if (clicked != wxNOT_FOUND)
@@ -244,85 +244,90 @@ void CEdit::ShowContent()
         box->ChangeValue(FromText(IsMultiLine() ? ToLf(m_Content) : m_Content));
 }
 
-int cListItems::PlaceFor(const CString& text, int index, bool sorted) const
+int cItemsControl::AddString(const char* text)
 {
-    const int count = static_cast<int>(items.size());
-    if (!sorted)
-        return index < 0 ? count : index;
-    int place = 0;
-    while (place < count && CompareForSort(items[place].text, text) <= 0)
-        ++place;
-    return place;
+    int place = GetCount();
+    if (IsSorted())
+    {
+        place = 0;
+        while (place < GetCount() && CompareForSort(m_Items[place].text, text) <= 0)
+            ++place;
+    }
+    return InsertString(place, text);
 }
 
-int cListItems::Insert(int index, const CString& text)
+int cItemsControl::InsertString(int index, const char* text)
 {
-    if (index < 0 || index > static_cast<int>(items.size()))
+    if (index == -1)
+        index = GetCount();
+    if (index < 0 || index > GetCount())
         return LB_ERR;
     cItem item;
     item.text = text;
-    items.insert(items.begin() + index, item);
+    m_Items.insert(m_Items.begin() + index, item);
+    OnInserted(index);
+    if (auto* items = NativeAs<wxControlWithItems>(GetSafeHwnd()))
+        items->Insert(FromText(text), static_cast<unsigned>(index));
     return index;
 }
 
-int cListItems::FindExact(int start, const char* text) const
+int cItemsControl::DeleteString(int index)
 {
-    const int count = static_cast<int>(items.size());
+    if (!IsIndex(index))
+        return LB_ERR;
+    m_Items.erase(m_Items.begin() + index);
+    OnDeleted(index);
+    if (auto* items = NativeAs<wxControlWithItems>(GetSafeHwnd()))
+        items->Delete(static_cast<unsigned>(index));
+    return GetCount();
+}
+
+void cItemsControl::ResetContent()
+{
+    while (GetCount() > 0)
+        DeleteString(GetCount() - 1);
+}
+
+int cItemsControl::FindStringExact(int start, const char* text) const
+{
+    const int count = GetCount();
     for (int step = 1; step <= count; ++step)
     {
         const int index = ((start < 0 ? -1 : start) + step) % count;
-        if (items[index].text.CompareNoCase(text) == 0)
+        if (m_Items[index].text.CompareNoCase(text) == 0)
             return index;
     }
     return LB_ERR;
 }
 
-int CListBox::AddString(const char* text) { return InsertAt(m_Items.PlaceFor(text, -1, IsSorted()), text); }
-
-int CListBox::InsertString(int index, const char* text)
+int cItemsControl::SetItemData(int index, std::uintptr_t data)
 {
-    return InsertAt(index < 0 ? GetCount() : index, text);
-}
-
-int CListBox::InsertAt(int index, const char* text)
-{
-    const int placed = m_Items.Insert(index, text);
-    if (placed == LB_ERR)
+    if (!IsIndex(index))
         return LB_ERR;
-    if (m_Caret >= placed)
-        ++m_Caret;
-    if (auto* box = NativeAs<wxListBox>(GetSafeHwnd()))
-        box->Insert(FromText(text), static_cast<unsigned>(placed));
-    return placed;
+    m_Items[index].data = data;
+    return 0;
 }
 
-int CListBox::DeleteString(int index)
+std::uintptr_t cItemsControl::GetItemData(int index) const
 {
-    if (!m_Items.IsIndex(index))
-        return LB_ERR;
-    m_Items.items.erase(m_Items.items.begin() + index);
-    if (m_Caret > index || m_Caret >= GetCount())
-        --m_Caret;
-    if (auto* box = NativeAs<wxListBox>(GetSafeHwnd()))
-        box->Delete(static_cast<unsigned>(index));
-    return GetCount();
+    return IsIndex(index) ? m_Items[index].data : static_cast<std::uintptr_t>(LB_ERR);
 }
 
-void CListBox::ResetContent()
+void cItemsControl::ShowItems()
 {
-    m_Items.items.clear();
-    m_Caret = LB_ERR;
-    if (auto* box = NativeAs<wxListBox>(GetSafeHwnd()))
-        box->Clear();
+    auto* items = NativeAs<wxControlWithItems>(GetSafeHwnd());
+    if (!items)
+        return;
+    items->Clear();
+    for (const cItem& item : m_Items)
+        items->Append(FromText(item.text));
 }
-
-int CListBox::GetCount() const { return static_cast<int>(m_Items.items.size()); }
 
 int CListBox::GetText(int index, CString& text) const
 {
-    if (!m_Items.IsIndex(index))
+    if (!IsIndex(index))
         return LB_ERR;
-    text = m_Items.items[index].text;
+    text = m_Items[index].text;
     return text.GetLength();
 }
 
@@ -333,19 +338,16 @@ CString CListBox::GetText(int index) const
     return text;
 }
 
-int CListBox::FindStringExact(int start, const char* text) const { return m_Items.FindExact(start, text); }
-
-int CListBox::SetItemData(int index, std::uintptr_t data)
+void CListBox::OnInserted(int index)
 {
-    if (!m_Items.IsIndex(index))
-        return LB_ERR;
-    m_Items.items[index].data = data;
-    return 0;
+    if (m_Caret >= index)
+        ++m_Caret;
 }
 
-std::uintptr_t CListBox::GetItemData(int index) const
+void CListBox::OnDeleted(int index)
 {
-    return m_Items.IsIndex(index) ? m_Items.items[index].data : static_cast<std::uintptr_t>(LB_ERR);
+    if (m_Caret > index || m_Caret >= GetCount())
+        --m_Caret;
 }
 
 int CListBox::GetSelCount() const
@@ -353,7 +355,7 @@ int CListBox::GetSelCount() const
     if (!IsExtended())
         return LB_ERR;
     int count = 0;
-    for (const cListItems::cItem& item : m_Items.items)
+    for (const cItem& item : m_Items)
         count += item.selected ? 1 : 0;
     return count;
 }
@@ -364,14 +366,14 @@ int CListBox::GetSelItems(int max, int* indexes) const
         return LB_ERR;
     int found = 0;
     for (int i = 0; i < GetCount() && found < max; ++i)
-        if (m_Items.items[i].selected)
+        if (m_Items[i].selected)
             indexes[found++] = i;
     return found;
 }
 
 int CListBox::SetSel(int index, BOOL select)
 {
-    if (!IsExtended() || (index != -1 && !m_Items.IsIndex(index)))
+    if (!IsExtended() || (index != -1 && !IsIndex(index)))
         return LB_ERR;
     for (int i = 0; i < GetCount(); ++i)
         if (index == -1 || i == index)
@@ -379,21 +381,21 @@ int CListBox::SetSel(int index, BOOL select)
     return 0;
 }
 
-int CListBox::GetSel(int index) const { return m_Items.IsIndex(index) && m_Items.items[index].selected ? 1 : 0; }
+int CListBox::GetSel(int index) const { return IsIndex(index) && m_Items[index].selected ? 1 : 0; }
 
 int CListBox::GetCurSel() const
 {
     if (IsExtended())
         return m_Caret;
     for (int i = 0; i < GetCount(); ++i)
-        if (m_Items.items[i].selected)
+        if (m_Items[i].selected)
             return i;
     return LB_ERR;
 }
 
 int CListBox::SetCurSel(int index)
 {
-    if (IsExtended() || (index != -1 && !m_Items.IsIndex(index)))
+    if (IsExtended() || (index != -1 && !IsIndex(index)))
         return LB_ERR;
     for (int i = 0; i < GetCount(); ++i)
         SelectItem(i, i == index);
@@ -403,7 +405,7 @@ int CListBox::SetCurSel(int index)
 
 void CListBox::SelectItem(int index, bool select)
 {
-    m_Items.items[index].selected = select;
+    m_Items[index].selected = select;
     if (auto* box = NativeAs<wxListBox>(GetSafeHwnd()))
     {
         if (select)
@@ -429,83 +431,35 @@ HWND CListBox::CreateNative(HWND dialog, const cDialogItemTemplate& item, const 
 
 void CListBox::ShowContent()
 {
-    auto* box = NativeAs<wxListBox>(GetSafeHwnd());
-    if (!box)
-        return;
-    box->Clear();
+    ShowItems();
     for (int i = 0; i < GetCount(); ++i)
-    {
-        box->Append(FromText(m_Items.items[i].text));
-        if (m_Items.items[i].selected)
-            box->Select(i);
-    }
+        if (m_Items[i].selected)
+            SelectItem(i, true);
 }
 
-int CComboBox::AddString(const char* text) { return InsertString(-1, text); }
-
-int CComboBox::InsertString(int index, const char* text)
+void CComboBox::OnInserted(int index)
 {
-    const int placed = m_Items.Insert(index < 0 ? GetCount() : index, text);
-    if (placed == CB_ERR)
-        return CB_ERR;
-    if (m_Selection >= placed)
+    if (m_Selection >= index)
         ++m_Selection;
-    if (auto* choice = NativeAs<wxChoice>(GetSafeHwnd()))
-        choice->Insert(FromText(text), static_cast<unsigned>(placed));
-    return placed;
 }
 
-int CComboBox::DeleteString(int index)
+void CComboBox::OnDeleted(int index)
 {
-    if (!m_Items.IsIndex(index))
-        return CB_ERR;
-    m_Items.items.erase(m_Items.items.begin() + index);
     if (m_Selection == index)
         m_Selection = CB_ERR;
     else if (m_Selection > index)
         --m_Selection;
-    if (auto* choice = NativeAs<wxChoice>(GetSafeHwnd()))
-        choice->Delete(static_cast<unsigned>(index));
-    return GetCount();
 }
-
-void CComboBox::ResetContent()
-{
-    m_Items.items.clear();
-    m_Selection = CB_ERR;
-    if (auto* choice = NativeAs<wxChoice>(GetSafeHwnd()))
-        choice->Clear();
-}
-
-int CComboBox::GetCount() const { return static_cast<int>(m_Items.items.size()); }
 
 int CComboBox::SetCurSel(int index)
 {
-    m_Selection = m_Items.IsIndex(index) ? index : CB_ERR;
+    m_Selection = IsIndex(index) ? index : CB_ERR;
     if (auto* choice = NativeAs<wxChoice>(GetSafeHwnd()))
         choice->SetSelection(m_Selection);
     return m_Selection;
 }
 
-void CComboBox::GetLBText(int index, CString& text) const
-{
-    text = m_Items.IsIndex(index) ? m_Items.items[index].text : CString();
-}
-
-int CComboBox::FindStringExact(int start, const char* text) const { return m_Items.FindExact(start, text); }
-
-int CComboBox::SetItemData(int index, std::uintptr_t data)
-{
-    if (!m_Items.IsIndex(index))
-        return CB_ERR;
-    m_Items.items[index].data = data;
-    return 0;
-}
-
-std::uintptr_t CComboBox::GetItemData(int index) const
-{
-    return m_Items.IsIndex(index) ? m_Items.items[index].data : static_cast<std::uintptr_t>(CB_ERR);
-}
+void CComboBox::GetLBText(int index, CString& text) const { text = IsIndex(index) ? m_Items[index].text : CString(); }
 
 HWND CComboBox::CreateNative(HWND dialog, const cDialogItemTemplate& item, const RECT& place)
 {
@@ -517,13 +471,8 @@ HWND CComboBox::CreateNative(HWND dialog, const cDialogItemTemplate& item, const
 
 void CComboBox::ShowContent()
 {
-    auto* choice = NativeAs<wxChoice>(GetSafeHwnd());
-    if (!choice)
-        return;
-    choice->Clear();
-    for (const cListItems::cItem& item : m_Items.items)
-        choice->Append(FromText(item.text));
-    choice->SetSelection(m_Selection);
+    ShowItems();
+    SetCurSel(m_Selection);
 }
 
 std::unique_ptr<cDialogControl> MakeDialogControl(eDialogItem kind)

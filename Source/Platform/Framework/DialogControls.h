@@ -110,8 +110,8 @@ private:
     CString m_Content;
 };
 
-// The items of a list box or a drop-down list.
-class cListItems
+// A control holding a list of items: a list box or a drop-down list.
+class cItemsControl : public cDialogControl
 {
 public:
     struct cItem
@@ -121,31 +121,38 @@ public:
         bool selected = false;
     };
 
-    // Where a new item goes: at `index` (-1: the end), or in its sorted place.
-    int PlaceFor(const CString& text, int index, bool sorted) const;
-    int Insert(int index, const CString& text);
-    bool IsIndex(int index) const { return index >= 0 && index < static_cast<int>(items.size()); }
-    // The first item from `start` + 1 on (wrapping around) whose text equals `text` without regard to case.
-    int FindExact(int start, const char* text) const;
-
-    std::vector<cItem> items;
-};
-
-// A list box: sorted or in insertion order, single or extended selection.
-class CListBox : public cDialogControl
-{
-public:
+    // In its sorted place when the control sorts, else at the end.
     int AddString(const char* text);
+    // At `index` (-1: the end), sorted or not.
     int InsertString(int index, const char* text);
-    // The number of items left, or LB_ERR for a bad index.
+    // The number of items left, or -1 (LB_ERR, CB_ERR) for a bad index.
     int DeleteString(int index);
     void ResetContent();
-    int GetCount() const;
-    int GetText(int index, CString& text) const;
-    CString GetText(int index) const;
+    int GetCount() const { return static_cast<int>(m_Items.size()); }
+    // The first item from `start` + 1 on (wrapping around) whose text equals `text` without regard to case.
     int FindStringExact(int start, const char* text) const;
     int SetItemData(int index, std::uintptr_t data);
     std::uintptr_t GetItemData(int index) const;
+
+protected:
+    virtual bool IsSorted() const { return false; }
+    // Keep the selection on its items while items come and go.
+    virtual void OnInserted(int index) = 0;
+    virtual void OnDeleted(int index) = 0;
+    // Shows the items in the new platform control; the selection follows.
+    void ShowItems();
+
+    bool IsIndex(int index) const { return index >= 0 && index < GetCount(); }
+
+    std::vector<cItem> m_Items;
+};
+
+// A list box: sorted or in insertion order, single or extended selection.
+class CListBox : public cItemsControl
+{
+public:
+    int GetText(int index, CString& text) const;
+    CString GetText(int index) const;
 
     // Extended selection.
     int GetSelCount() const;
@@ -157,48 +164,41 @@ public:
     int GetCurSel() const;
     int SetCurSel(int index);
 
-    bool IsSorted() const { return (GetStyle() & LBS_SORT) != 0; }
+    bool IsSorted() const override { return (GetStyle() & LBS_SORT) != 0; }
     bool IsExtended() const { return (GetStyle() & LBS_EXTENDEDSEL) != 0; }
 
 protected:
     HWND CreateNative(HWND dialog, const cDialogItemTemplate& item, const RECT& place) override;
     void ShowContent() override;
+    void OnInserted(int index) override;
+    void OnDeleted(int index) override;
 
 private:
     friend struct cNativeControlAccess;
 
-    int InsertAt(int index, const char* text);
     void SelectItem(int index, bool select);
 
-    cListItems m_Items;
     // The item last clicked or set: the caret of an extended selection.
     int m_Caret = LB_ERR;
 };
 
 // A drop-down list.
-class CComboBox : public cDialogControl
+class CComboBox : public cItemsControl
 {
 public:
-    int AddString(const char* text);
-    int InsertString(int index, const char* text);
-    int DeleteString(int index);
-    void ResetContent();
-    int GetCount() const;
     int GetCurSel() const { return m_Selection; }
     int SetCurSel(int index);
     void GetLBText(int index, CString& text) const;
-    int FindStringExact(int start, const char* text) const;
-    int SetItemData(int index, std::uintptr_t data);
-    std::uintptr_t GetItemData(int index) const;
 
 protected:
     HWND CreateNative(HWND dialog, const cDialogItemTemplate& item, const RECT& place) override;
     void ShowContent() override;
+    void OnInserted(int index) override;
+    void OnDeleted(int index) override;
 
 private:
     friend struct cNativeControlAccess;
 
-    cListItems m_Items;
     int m_Selection = CB_ERR;
 };
 

@@ -46,6 +46,8 @@ public:
     void Resize(int rows, int cols);
 
 private:
+    void Tell(int& known, int count, int appended, int deleted);
+
     cGridView* m_View;
     int m_Rows = 0;
     int m_Cols = 0;
@@ -145,31 +147,19 @@ wxString cGridTable::GetColLabelValue(int col)
 
 void cGridTable::Resize(int rows, int cols)
 {
-    wxGrid* grid = GetView();
-    if (rows > m_Rows)
-    {
-        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, rows - m_Rows);
-        m_Rows = rows;
-        grid->ProcessTableMessage(message);
-    }
-    else if (rows < m_Rows)
-    {
-        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_ROWS_DELETED, rows, m_Rows - rows);
-        m_Rows = rows;
-        grid->ProcessTableMessage(message);
-    }
-    if (cols > m_Cols)
-    {
-        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_COLS_APPENDED, cols - m_Cols);
-        m_Cols = cols;
-        grid->ProcessTableMessage(message);
-    }
-    else if (cols < m_Cols)
-    {
-        wxGridTableMessage message(this, wxGRIDTABLE_NOTIFY_COLS_DELETED, cols, m_Cols - cols);
-        m_Cols = cols;
-        grid->ProcessTableMessage(message);
-    }
+    Tell(m_Rows, rows, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, wxGRIDTABLE_NOTIFY_ROWS_DELETED);
+    Tell(m_Cols, cols, wxGRIDTABLE_NOTIFY_COLS_APPENDED, wxGRIDTABLE_NOTIFY_COLS_DELETED);
+}
+
+void cGridTable::Tell(int& known, int count, int appended, int deleted)
+{
+    if (count == known)
+        return;
+    // wx reads the new count back while it handles the message.
+    wxGridTableMessage message = count > known ? wxGridTableMessage(this, appended, count - known)
+                                               : wxGridTableMessage(this, deleted, count, known - count);
+    known = count;
+    GetView()->ProcessTableMessage(message);
 }
 
 void cGridView::Sync()

@@ -57,6 +57,24 @@ void cGridModel::ForCells(const cGridRange& range, F apply)
     Changed();
 }
 
+template <class F>
+void cGridModel::ChangeRow(int row, F change)
+{
+    if (!IsRow(row))
+        return;
+    change(m_Rows[row]);
+    Changed();
+}
+
+template <class F>
+void cGridModel::ChangeColumn(int col, F change)
+{
+    if (col < 0 || col >= GetCols())
+        return;
+    change(m_Columns[col]);
+    Changed();
+}
+
 cGridModel::cRow cGridModel::MakeRow() const
 {
     cRow row;
@@ -159,20 +177,14 @@ int cGridModel::GetColWidth(int col) const
 
 void cGridModel::SetColWidth(int col, int width)
 {
-    if (col < 0 || col >= GetCols())
-        return;
-    m_Columns[col].width = High(width, 0);
-    Changed();
+    ChangeColumn(col, [&](cColumn& changed) { changed.width = High(width, 0); });
 }
 
 bool cGridModel::IsColHidden(int col) const { return col >= 0 && col < GetCols() && m_Columns[col].hidden; }
 
 void cGridModel::SetColHidden(int col, bool hidden)
 {
-    if (col < 0 || col >= GetCols())
-        return;
-    m_Columns[col].hidden = hidden;
-    Changed();
+    ChangeColumn(col, [&](cColumn& changed) { changed.hidden = hidden; });
 }
 
 bool cGridModel::AddItem(const CString& text, int row)
@@ -219,30 +231,21 @@ bool cGridModel::GetIsSubtotal(int row) const { return IsRow(row) && m_Rows[row]
 
 void cGridModel::SetIsSubtotal(int row, bool node)
 {
-    if (!IsRow(row))
-        return;
-    m_Rows[row].node = node;
-    Changed();
+    ChangeRow(row, [&](cRow& changed) { changed.node = node; });
 }
 
 int cGridModel::GetRowOutlineLevel(int row) const { return IsRow(row) ? m_Rows[row].level : 0; }
 
 void cGridModel::SetRowOutlineLevel(int row, int level)
 {
-    if (!IsRow(row))
-        return;
-    m_Rows[row].level = level;
-    Changed();
+    ChangeRow(row, [&](cRow& changed) { changed.level = level; });
 }
 
 int cGridModel::GetIsCollapsed(int row) const { return IsRow(row) ? m_Rows[row].state : kGridExpanded; }
 
 void cGridModel::SetIsCollapsed(int row, int state)
 {
-    if (!IsRow(row))
-        return;
-    m_Rows[row].state = state == kGridCollapsed ? kGridCollapsed : kGridExpanded;
-    Changed();
+    ChangeRow(row, [&](cRow& changed) { changed.state = state == kGridCollapsed ? kGridCollapsed : kGridExpanded; });
 }
 
 bool cGridModel::IsRowHidden(int row) const
@@ -391,10 +394,7 @@ bool cGridModel::IsRowSelected(int row) const { return IsRow(row) && m_Rows[row]
 
 void cGridModel::SetRowSelected(int row, bool selected)
 {
-    if (!IsRow(row))
-        return;
-    m_Rows[row].selected = selected;
-    Changed();
+    ChangeRow(row, [&](cRow& changed) { changed.selected = selected; });
 }
 
 int cGridModel::GetSelectedRows() const

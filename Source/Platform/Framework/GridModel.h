@@ -117,6 +117,11 @@ private:
     // Calls `apply` on every cell of the range that exists.
     template <class F>
     void ForCells(const cGridRange& range, F apply);
+    // Changes an existing row or column and reports it.
+    template <class F>
+    void ChangeRow(int row, F change);
+    template <class F>
+    void ChangeColumn(int col, F change);
     // Keeps the current cell and the selection on existing rows.
     void ClampCursor();
     std::vector<CString> ComboItems() const;

@@ -231,30 +231,24 @@ void CWnd::GetRectInParent(RECT* rect) const
     *rect = {place.x, place.y, place.x + place.width, place.y + place.height};
 }
 
-void CWnd::ScreenToClient(POINT* point) const
-{
-    if (!m_hWnd)
-    {
-        RECT window;
-        GetWindowRect(&window);
-        *point = {point->x - window.left, point->y - window.top};
-        return;
-    }
-    const wxPoint client = m_hWnd->Window()->ScreenToClient(wxPoint(point->x, point->y));
-    *point = {client.x, client.y};
-}
+void CWnd::ScreenToClient(POINT* point) const { MapPoint(point, -1); }
 
-void CWnd::ClientToScreen(POINT* point) const
+void CWnd::ClientToScreen(POINT* point) const { MapPoint(point, 1); }
+
+void CWnd::MapPoint(POINT* point, int direction) const
 {
     if (!m_hWnd)
     {
+        // Without platform windows the client area starts at the window's corner.
         RECT window;
         GetWindowRect(&window);
-        *point = {point->x + window.left, point->y + window.top};
+        *point = {point->x + direction * window.left, point->y + direction * window.top};
         return;
     }
-    const wxPoint screen = m_hWnd->Window()->ClientToScreen(wxPoint(point->x, point->y));
-    *point = {screen.x, screen.y};
+    const wxWindow* window = m_hWnd->Window();
+    const wxPoint mapped = direction < 0 ? window->ScreenToClient(wxPoint(point->x, point->y))
+                                         : window->ClientToScreen(wxPoint(point->x, point->y));
+    *point = {mapped.x, mapped.y};
 }
 
 void CWnd::ScreenToClient(RECT* rect) const

@@ -124,6 +124,8 @@ protected:
 
 private:
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    // From screen to client coordinates (direction -1) or back (1).
+    void MapPoint(POINT* point, int direction) const;
 
     CWnd* m_pParentWnd = nullptr;
     int m_Id = 0;

@@ -225,7 +225,9 @@ TEST_F(GraphControlTest, EachMarkerShapeDrawsItsPrimitives)
             EXPECT_EQ(record.kind, c.kind) << "shape " << c.shape;
             EXPECT_EQ(record.pen.GetColour(), RGB(0, 255, 0));
             if (c.kind != cDrawRecord::eLine)
+            {
                 EXPECT_EQ(record.brush.IsHollow(), !c.filled) << "shape " << c.shape;
+            }
         }
     }
     dc.ClearRecords();

@@ -49,6 +49,8 @@ TEST(GraphData, EachKindStoresItsChannelsAsItsStorageAllows)
         {"INT", 0, -1.0e10f, -2147483648.0f},
         {"BOOL", 0, 0.0001f, 1.0f},  {"BOOL", 0, 0.0f, 0.0f},     {"BOOL", 0, kNaN, 0.0f},
         {"FLOA", 0, -2.25f, -2.25f}, {"VEC3", 2, 1.5f, 1.5f},
+        {"FLOA", 3, 2.5f, 2.5f},     // single-channel kinds ignore the channel
+        {"VEC3", 3, 1.5f, 0.0f},     {"RGB", -1, 9.0f, 0.0f}, // no such channel: nothing stored
     };
     for (const cCase& c : cases)
     {
