@@ -17,9 +17,6 @@
 class CDialogBarFrame : public CWnd, public cStatefulObject
 {
 public:
-    // The run-time class name the original framework registered it under.
-    static constexpr const char* kClassName = "CDialogBarFrame";
-
     virtual BOOL Create(const char* section, CFrameWnd* parent, UINT barId);
 
     void LoadState() override;

@@ -55,9 +55,8 @@ bool cEditorDialogs::EditMultilineText(const CString& text, CString& result)
 
 CString cEditorDialogs::GetCurrentFolder()
 {
-    const cPathResolver& resolver = cPathResolver::Instance();
-    std::filesystem::path folder = resolver.GetDataRoot() / std::string(resolver.GetCurrentFolder().GetString());
-    folder = folder.lexically_normal();
+    // The folder as it is on the disk, whatever case the program named it in.
+    std::filesystem::path folder = cPathResolver::Instance().Resolve("").lexically_normal();
     // Without the trailing separator: the folder's own name ends the text.
     if (!folder.has_filename())
         folder = folder.parent_path();

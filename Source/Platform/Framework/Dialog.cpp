@@ -165,7 +165,7 @@ void ExchangeWith(CDataExchange* dx, int id, int& value, int (Control::*get)() c
 }
 } // namespace
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_TemplateId(templateId), m_pParentWnd(parent) {}
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_TemplateId(templateId), m_Owner(parent) {}
 
 CDialog::~CDialog() { DestroyWindow(); }
 
@@ -175,7 +175,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     if (m_Created || !dialogTemplate)
         return FALSE;
     m_TemplateId = templateId;
-    m_pParentWnd = parent;
+    m_Owner = parent;
     return Build(*dialogTemplate, parent, false);
 }
 
@@ -187,7 +187,7 @@ int CDialog::DoModal()
     // Nobody is there to answer.
     if (!IsGuiRunning())
         return IDCANCEL;
-    CWnd* owner = m_pParentWnd ? m_pParentWnd : (AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr);
+    CWnd* owner = m_Owner ? m_Owner : (AfxGetApp() ? AfxGetApp()->GetMainWnd() : nullptr);
     m_Result = IDCANCEL;
     m_Ended = false;
     if (!Build(*dialogTemplate, owner, true))

@@ -82,7 +82,7 @@ private:
     void ForgetControls();
 
     UINT m_TemplateId;
-    CWnd* m_pParentWnd;
+    CWnd* m_Owner;
     std::vector<std::unique_ptr<cDialogControl>> m_Controls;
     int m_DefaultId = IDOK;
     int m_Result = IDCANCEL;
