@@ -273,12 +273,6 @@ void cGraphControl::SetTextAlignment(int horizontal, int vertical)
     m_VAlign = vertical;
 }
 
-void cGraphControl::SetLabelFormats(int xFormat, int yFormat)
-{
-    m_XFormat = xFormat;
-    m_YFormat = yFormat;
-}
-
 void cGraphControl::SetFont(double factor, int weight, int escapement)
 {
     m_Font.lfHeight = std::min(-ToInt(m_TextBasis * factor), -kMinTextHeight);
@@ -314,8 +308,6 @@ void cGraphControl::DrawText(int x, int y, double angle, const CString& text)
     m_Target->SetTextAlign(align);
     m_Target->SelectObject(previous);
 }
-
-COLORREF cGraphControl::GetPaletteColour(int index) const { return m_Palette[PaletteIndex(index)]; }
 
 bool cGraphControl::Map(double x, double y, double& px, double& py) const
 {

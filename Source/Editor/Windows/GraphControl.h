@@ -75,9 +75,7 @@ public:
 
     const RECT& GetOuterRect() const { return m_Outer; }
     const RECT& GetPlotRect() const { return m_Plot; }
-    COLORREF GetPaletteColour(int index) const;
     void SetTextAlignment(int horizontal, int vertical);
-    void SetLabelFormats(int xFormat, int yFormat);
     void SetLegendRoom(bool room) { m_LegendRoom = room; }
     void SetDoubleBuffered(bool doubleBuffered) { m_DoubleBuffered = doubleBuffered; }
 

@@ -3,6 +3,8 @@
 // WM_COMMAND records and keys a user's actions produce.
 #include "Platform/Framework/Dialog.h"
 
+#include "Platform/Framework/CommonDialogs.h"
+
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WindowMessages.h"
@@ -211,4 +213,17 @@ TEST_F(DialogTest, AMultiLineEditKeepsItsLinesApartWithCrLf)
     EXPECT_EQ(notes->GetWindowText(), "one\r\ntwo");
     EXPECT_TRUE(notes->IsMultiLine());
     EXPECT_FALSE(notes->WantsReturn());
+}
+
+TEST(CommonDialogs, FiltersLoseTheirClosingBarsAndNobodyChoosesWithoutADisplay)
+{
+    EXPECT_EQ(FileDialogWildcard("Inf Files (*.inf)|*.inf|All Files (*.*)|*.*||"),
+              "Inf Files (*.inf)|*.inf|All Files (*.*)|*.*");
+    EXPECT_EQ(FileDialogWildcard(""), "");
+    CFileDialog save(FALSE, "inf", "level", OFN_OVERWRITEPROMPT, "Inf Files (*.inf)|*.inf||");
+    EXPECT_EQ(save.DoModal(), IDCANCEL);
+    EXPECT_EQ(save.GetPathName(), "");
+    CString folder = "kept";
+    EXPECT_FALSE(BrowseForFolder("Select Folder", folder));
+    EXPECT_EQ(folder, "kept");
 }
