@@ -47,7 +47,12 @@ int ToInt(double value) { return static_cast<int>(value); }
 
 bool FitsInt(double value) { return std::isfinite(value) && value > INT_MIN && value < INT_MAX; }
 
-int PaletteIndex(int colour) { return ((colour % cGraphControl::kPaletteSize) + cGraphControl::kPaletteSize) % cGraphControl::kPaletteSize; }
+// Any index, negative ones included, falls on an entry.
+int PaletteIndex(int colour)
+{
+    constexpr int kSize = cGraphControl::kPaletteSize;
+    return (colour % kSize + kSize) % kSize;
+}
 
 void TrimTrailing(CString& text, char ch)
 {
@@ -229,9 +234,11 @@ void cGraphControl::DrawTicks(const cTickAxis& axis)
     const int step = axis.count / kLabelsPerAxis;
     for (int c = 0; c <= axis.count; ++c)
     {
-        const POINT at = {axis.origin.x + c * axis.extent.x / axis.count, axis.origin.y + c * axis.extent.y / axis.count};
+        const POINT at = {axis.origin.x + c * axis.extent.x / axis.count,
+                          axis.origin.y + c * axis.extent.y / axis.count};
         const auto outward = [&](int divisor) {
-            return POINT{at.x + axis.outward.x * (axis.margin / divisor), at.y + axis.outward.y * (axis.margin / divisor)};
+            const int distance = axis.margin / divisor;
+            return POINT{at.x + axis.outward.x * distance, at.y + axis.outward.y * distance};
         };
         const bool labelled = c % step == 0;
         if (labelled)

@@ -140,8 +140,14 @@ public:
     }
 
     const char* GetFormat() const override { return Kind::kFormat; }
-    int GetChannelColour(int channel) const override { return IsChannel(channel) ? Kind::kColours[Index(channel)] : 0; }
-    const char* GetChannelName(int channel) const override { return IsChannel(channel) ? Kind::kNames[Index(channel)] : ""; }
+    int GetChannelColour(int channel) const override
+    {
+        return IsChannel(channel) ? Kind::kColours[Index(channel)] : 0;
+    }
+    const char* GetChannelName(int channel) const override
+    {
+        return IsChannel(channel) ? Kind::kNames[Index(channel)] : "";
+    }
 
     tStorage values[kChannels] = {};
     tStorage deviations[kChannels] = {};

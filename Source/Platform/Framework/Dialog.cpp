@@ -47,7 +47,8 @@ void OnDialogKey(cNativeWindow* native, wxKeyEvent& event)
     // The key comes from the focused window, which may be a part of a
     // control (the cells of a grid): the nearest window of ours.
     wxWindow* focus = dynamic_cast<wxWindow*>(event.GetEventObject());
-    for (wxWindow* window = focus ? focus : wxWindow::FindFocus(); window && !message.hwnd; window = window->GetParent())
+    for (wxWindow* window = focus ? focus : wxWindow::FindFocus(); window && !message.hwnd;
+         window = window->GetParent())
         message.hwnd = dynamic_cast<cNativeWindow*>(window);
     if (!dialog->PreTranslateMessage(&message))
         event.Skip();
@@ -98,7 +99,10 @@ public:
     wxWindow* Window() override { return this; }
 };
 
-wxWindow* NativeOf(const CWnd* window) { return window && window->GetSafeHwnd() ? window->GetSafeHwnd()->Window() : nullptr; }
+wxWindow* NativeOf(const CWnd* window)
+{
+    return window && window->GetSafeHwnd() ? window->GetSafeHwnd()->Window() : nullptr;
+}
 
 RECT ToPixels(const CWnd& dialog, cDialogUnits units)
 {
@@ -151,6 +155,7 @@ void ExchangeNumber(CDataExchange* dx, int id, T& value, const char* format, con
     }
     value = parsed;
 }
+
 // An int member against a control's getter and setter.
 template <class Control, class Setter>
 void ExchangeWith(CDataExchange* dx, int id, int& value, int (Control::*get)() const, Setter set)
@@ -340,7 +345,7 @@ BOOL CDialog::PreTranslateMessage(MSG* message)
     switch (message->wParam)
     {
     case VK_RETURN: return HandleReturn(focus);
-    case VK_ESCAPE: SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(IDCANCEL))); return TRUE;
+    case VK_ESCAPE: Press(IDCANCEL); return TRUE;
     default: return FALSE;
     }
 }
@@ -358,8 +363,13 @@ BOOL CDialog::HandleReturn(cDialogControl* focus)
     int id = GetDefID();
     if (auto* button = dynamic_cast<CButton*>(focus); button && !button->IsCheckBox())
         id = button->GetDlgCtrlID();
-    SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(id)));
+    Press(id);
     return TRUE;
+}
+
+void CDialog::Press(int id)
+{
+    SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(id)));
 }
 
 void CDialog::ForgetControls()

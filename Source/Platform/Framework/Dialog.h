@@ -77,6 +77,8 @@ private:
     BOOL CreateControls(const cDialogTemplate& dialogTemplate);
     // Enter in a dialog: a new line, the focused button, or the default button.
     BOOL HandleReturn(cDialogControl* focus);
+    // The click of a button, as the button reports it.
+    void Press(int id);
     // The control that holds the focus window, or null.
     cDialogControl* FocusedControl(HWND focus) const;
     void ForgetControls();

@@ -251,7 +251,9 @@ TEST_F(GraphControlTest, MarkersFindTheirColourAndSkipWhatMapsNowhere)
         int colour;
         COLORREF rgb;
     };
-    const cCase colours[] = {{11, RGB(0, 0, 0)}, {-1, RGB(160, 160, 160)}, {18, RGB(0, 255, 0)}, {-4, RGB(0, 128, 0)}, {-5, RGB(0, 0, 0)}};
+    const cCase colours[] = {
+        {11, RGB(0, 0, 0)}, {-1, RGB(160, 160, 160)}, {18, RGB(0, 255, 0)}, {-4, RGB(0, 128, 0)}, {-5, RGB(0, 0, 0)},
+    };
     for (const cCase& c : colours)
     {
         dc.ClearRecords();
