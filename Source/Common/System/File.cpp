@@ -364,6 +364,19 @@ int cFile::Read(void* buffer, int count)
     return ReadChunk(static_cast<char*>(buffer), count);
 }
 
+void cFile::ReadExactly(void* buffer, int count, const char* detail)
+{
+    char* bytes = static_cast<char*>(buffer);
+    int done = 0;
+    while (done < count)
+    {
+        const int got = ReadChunk(bytes + done, count - done);
+        if (got <= 0)
+            throw cFileException(0, m_Name, detail);
+        done += got;
+    }
+}
+
 void cFile::WriteAll(const void* buffer, int count)
 {
     const char* bytes = static_cast<const char*>(buffer);
