@@ -291,7 +291,7 @@ uint32_t cGfxApi::CreateStreamVertexShader(const cGfxStreamDeclaration* streams,
     declaration.push_back(D3DVSD_END);
     const uint32_t usage = count > 0 ? streams[0].usage & uint32_t(D3DUSAGE_SOFTWAREPROCESSING) : 0;
     uint32_t handle = 0;
-    if (FAILED(GfxState().device->CreateVertexShader(declaration.data(), nullptr, &handle, usage)))
+    if (FAILED(GfxState().device->CreateVertexShader(declaration.data(), nullptr, &handle, usage, 0)))
         return 0;
     return handle;
 }

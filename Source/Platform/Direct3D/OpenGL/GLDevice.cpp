@@ -4,6 +4,8 @@
 
 #include "Platform/Direct3D/DeviceWindow.h"
 #include "Platform/Direct3D/FvfLayout.h"
+#include "Platform/Direct3D/OpenGL/GLTextureFormats.h"
+#include "Platform/Direct3D/PixelFormats.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -64,6 +66,7 @@ cGLDevice::cGLDevice(cDeviceWindow* window, const D3DPRESENT_PARAMETERS& paramet
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     m_WhiteTexture = white;
+    m_Link->s3tc = GLDecodesDxtAsWeDo();
 
     // Direct3D takes a flat-shaded primitive's colour from its first vertex.
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
@@ -394,7 +397,7 @@ HRESULT cGLDevice::GetDepthStencilSurface(IDirect3DSurface8** depthStencil)
 HRESULT cGLDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, D3DFORMAT format,
                                  D3DPOOL pool, IDirect3DTexture8** texture)
 {
-    if (!texture || width == 0 || height == 0 || !cMemoryTexture::IsSupportedFormat(format))
+    if (!texture || width == 0 || height == 0 || !cMemoryTexture::CanCreate(format, usage))
         return D3DERR_INVALIDCALL;
     *texture = new cGLTexture(m_Link, width, height, levels, usage, format, pool);
     return D3D_OK;
@@ -417,6 +420,8 @@ HRESULT cGLDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT 
     *buffer = new cMemoryIndexBuffer(length, usage, format, pool);
     return D3D_OK;
 }
+
+HRESULT cGLDevice::ResourceManagerDiscardBytes(uint32_t) { return D3D_OK; }
 
 // ---------------------------------------------------------------- states
 
@@ -540,12 +545,20 @@ HRESULT cGLDevice::SetVertexShader(uint32_t handle)
     return D3D_OK;
 }
 
-HRESULT cGLDevice::CreateVertexShader(const uint32_t*, const uint32_t*, uint32_t*, uint32_t)
+HRESULT cGLDevice::CreateVertexShader(const uint32_t*, const uint32_t*, uint32_t*, uint32_t, uint32_t)
 {
     return D3DERR_NOTAVAILABLE;
 }
 
 HRESULT cGLDevice::DeleteVertexShader(uint32_t) { return D3D_OK; }
+
+HRESULT cGLDevice::SetVertexShaderConstant(uint32_t first, const void* data, uint32_t count)
+{
+    if (!data || first > uint32_t(kD3DVertexShaderConstants) || count > uint32_t(kD3DVertexShaderConstants) - first)
+        return D3DERR_INVALIDCALL;
+    std::memcpy(m_Constants[first], data, size_t(count) * sizeof m_Constants[0]);
+    return D3D_OK;
+}
 
 HRESULT cGLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount)
 {

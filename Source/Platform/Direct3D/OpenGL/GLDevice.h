@@ -69,6 +69,7 @@ public:
                                IDirect3DVertexBuffer8** buffer) override;
     HRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DIndexBuffer8** buffer) override;
+    HRESULT ResourceManagerDiscardBytes(uint32_t bytes) override;
 
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) override;
     HRESULT SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value) override;
@@ -84,8 +85,9 @@ public:
     HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, uint32_t baseVertexIndex) override;
     HRESULT SetVertexShader(uint32_t handle) override;
     HRESULT CreateVertexShader(const uint32_t* declaration, const uint32_t* function, uint32_t* handle,
-                               uint32_t usage) override;
+                               uint32_t usage, uint32_t functionSize) override;
     HRESULT DeleteVertexShader(uint32_t handle) override;
+    HRESULT SetVertexShaderConstant(uint32_t first, const void* data, uint32_t count) override;
 
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount) override;
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t minIndex, uint32_t vertexCount,
@@ -161,6 +163,7 @@ private:
     D3DLIGHT8 m_Lights[8] = {};
     bool m_LightEnabled[8] = {};
     uint32_t m_VertexShader = 0;
+    float m_Constants[kD3DVertexShaderConstants][4] = {};
     cMemoryVertexBuffer* m_Stream0 = nullptr;
     uint32_t m_Stream0Stride = 0;
     cMemoryIndexBuffer* m_Indices = nullptr;

@@ -2,6 +2,8 @@
 #include "Platform/Direct3D/OpenGL/GLResources.h"
 
 #include "Platform/Direct3D/DeviceWindow.h"
+#include "Platform/Direct3D/OpenGL/GLTextureFormats.h"
+#include "Platform/Direct3D/PixelFormats.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -17,9 +19,8 @@ cGLTexture::cGLTexture(std::shared_ptr<cGLContextLink> link, uint32_t width, uin
 
 cGLTexture::~cGLTexture()
 {
-    if (m_Name != 0 && m_Link->window)
+    if (m_Name != 0 && m_Link->window && m_Link->window->MakeCurrent())
     {
-        m_Link->window->MakeCurrent();
         GLuint name = m_Name;
         glDeleteTextures(1, &name);
     }
@@ -40,18 +41,9 @@ void cGLTexture::Bind()
 
 void cGLTexture::Upload()
 {
-    // A texture without alpha reads as opaque.
-    const GLint internalFormat = GetFormat() == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const uint32_t levels = GetLevelCount();
     for (uint32_t i = 0; i < levels; ++i)
-    {
-        cMemorySurface& level = Level(i);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(level.GetPitch() / 4));
-        glTexImage2D(GL_TEXTURE_2D, GLint(i), internalFormat, GLsizei(level.GetWidth()), GLsizei(level.GetHeight()),
-                     0, GL_BGRA, GL_UNSIGNED_BYTE, level.GetBits());
-    }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        GLUploadLevel(Level(i), int(i), m_Link->s3tc);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels) - 1);
     m_UploadedVersion = GetVersion();
     m_Uploaded = true;

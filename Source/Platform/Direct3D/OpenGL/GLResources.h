@@ -17,6 +17,9 @@ class cDeviceWindow;
 struct cGLContextLink
 {
     cDeviceWindow* window = nullptr;
+    // OpenGL decodes DXT blocks exactly as our decoder does (checked when
+    // the device is made), so they are uploaded compressed.
+    bool s3tc = false;
 };
 
 class cGLTexture : public cMemoryTexture

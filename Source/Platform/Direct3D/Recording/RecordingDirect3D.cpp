@@ -80,7 +80,9 @@ HRESULT cRecordingDirect3D::CheckDeviceFormat(uint32_t, D3DDEVTYPE, D3DFORMAT ad
                                               D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat)
 {
     Log(Line("CheckDeviceFormat %u %u %u %u", adapterFormat, usage, resourceType, checkFormat));
-    return Contains(m_Setup.textureFormats, checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    const bool offered = cMemoryTexture::CanCreate(checkFormat, usage) &&
+                         !Contains(m_Setup.refusedTextureFormats, checkFormat);
+    return offered ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
 HRESULT cRecordingDirect3D::CheckDepthStencilMatch(uint32_t, D3DDEVTYPE, D3DFORMAT adapterFormat,
@@ -98,15 +100,16 @@ HRESULT cRecordingDirect3D::CreateDevice(uint32_t, D3DDEVTYPE, cDeviceWindow*, u
     const auto& refused = m_Setup.refusedBehaviours;
     if (std::find(refused.begin(), refused.end(), behaviourFlags) != refused.end())
         return D3DERR_NOTAVAILABLE;
-    *device = new cRecordingDevice(*parameters, m_Setup.pixelShaderVersion, m_Log);
+    *device = new cRecordingDevice(*parameters, m_Setup, m_Log);
     return D3D_OK;
 }
 
 // ---------------------------------------------------------------- device
 
-cRecordingDevice::cRecordingDevice(const D3DPRESENT_PARAMETERS& parameters, uint32_t pixelShaderVersion,
+cRecordingDevice::cRecordingDevice(const D3DPRESENT_PARAMETERS& parameters, const cRecordingAdapterSetup& setup,
                                    std::shared_ptr<tCallLog> log)
-    : m_Parameters(parameters), m_PixelShaderVersion(pixelShaderVersion), m_Log(std::move(log))
+    : m_Parameters(parameters), m_PixelShaderVersion(setup.pixelShaderVersion),
+      m_RefusedTextureFormats(setup.refusedTextureFormats), m_Log(std::move(log))
 {
     MakeTargets();
 }
@@ -241,7 +244,11 @@ HRESULT cRecordingDevice::CreateTexture(uint32_t width, uint32_t height, uint32_
                                         D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture)
 {
     Log(Line("CreateTexture %ux%u %u %u %u %u", width, height, levels, usage, format, pool));
-    if (!cMemoryTexture::IsSupportedFormat(format))
+    const HRESULT result = m_CreateTextureResults.empty() ? m_CreateTextureResult : NextResult(m_CreateTextureResults);
+    if (FAILED(result))
+        return result;
+    if (!texture || width == 0 || height == 0 || !cMemoryTexture::CanCreate(format, usage) ||
+        (pool != D3DPOOL_SCRATCH && Contains(m_RefusedTextureFormats, format)))
         return D3DERR_INVALIDCALL;
     *texture = new cMemoryTexture(width, height, levels, usage, format, pool);
     return D3D_OK;
@@ -260,6 +267,12 @@ HRESULT cRecordingDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, D3D
 {
     Log(Line("CreateIndexBuffer %u %u %u %u", length, usage, format, pool));
     *buffer = new cMemoryIndexBuffer(length, usage, format, pool);
+    return D3D_OK;
+}
+
+HRESULT cRecordingDevice::ResourceManagerDiscardBytes(uint32_t bytes)
+{
+    Log(Line("ResourceManagerDiscardBytes %u", bytes));
     return D3D_OK;
 }
 
@@ -338,7 +351,7 @@ HRESULT cRecordingDevice::SetVertexShader(uint32_t handle)
 }
 
 HRESULT cRecordingDevice::CreateVertexShader(const uint32_t* declaration, const uint32_t*, uint32_t* handle,
-                                             uint32_t usage)
+                                             uint32_t usage, uint32_t)
 {
     std::string line = Line("CreateVertexShader %u", usage);
     for (const uint32_t* token = declaration; token; ++token)
@@ -355,6 +368,21 @@ HRESULT cRecordingDevice::CreateVertexShader(const uint32_t* declaration, const 
 HRESULT cRecordingDevice::DeleteVertexShader(uint32_t handle)
 {
     Log(Line("DeleteVertexShader %u", handle));
+    return D3D_OK;
+}
+
+HRESULT cRecordingDevice::SetVertexShaderConstant(uint32_t first, const void* data, uint32_t count)
+{
+    std::string line = Line("SetVertexShaderConstant %u %u", first, count);
+    if (!data || first > uint32_t(kD3DVertexShaderConstants) || count > uint32_t(kD3DVertexShaderConstants) - first)
+    {
+        Log(line);
+        return D3DERR_INVALIDCALL;
+    }
+    const auto* floats = static_cast<const float*>(data);
+    for (uint32_t i = 0; i < count * 4; ++i)
+        line += Line(" %g", double(floats[i]));
+    Log(line);
     return D3D_OK;
 }
 
