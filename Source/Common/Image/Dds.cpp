@@ -3,6 +3,7 @@
 #include "Common/Image/PixelFormat.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
+#include "Platform/Direct3D/PixelFormats.h"
 
 #include <bit>
 #include <cstring>
@@ -67,7 +68,7 @@ cDdsHeader ReadDds(cFile& file)
 
 D3DFORMAT DxtFormatOfFourCC(uint32_t fourCC)
 {
-    return IsDxtFormat(D3DFORMAT(fourCC)) ? D3DFORMAT(fourCC) : D3DFMT_UNKNOWN;
+    return D3DIsDxtFormat(D3DFORMAT(fourCC)) ? D3DFORMAT(fourCC) : D3DFMT_UNKNOWN;
 }
 
 D3DFORMAT DdsFormat(const cDdsHeader& header)
@@ -94,7 +95,7 @@ D3DFORMAT DdsFormat(const cDdsHeader& header)
 int64_t DdsLevelSize(const cDdsHeader& header, int level)
 {
     const D3DFORMAT format = DdsFormat(header);
-    if (IsDxtFormat(format))
+    if (D3DIsDxtFormat(format))
         return DxtLevelSize(format, header.width >> level, header.height >> level);
     return int64_t(header.width >> level) * (header.height >> level) * (header.rgbBitCount / 8);
 }

@@ -1,37 +1,19 @@
 #include "Common/Image/PixelFormat.h"
 
+#include "Platform/Direct3D/PixelFormats.h"
+
 #include <algorithm>
 #include <bit>
 
 namespace
 {
-constexpr uint32_t kDxtBlockSide = 4;
-constexpr int64_t kDxt1BlockBytes = 8;
-constexpr int64_t kDxtBlockBytes = 16;
 // The largest side that still gets a mip chain of its own.
 constexpr uint32_t kLargestMipmappedSize = 4096;
 } // namespace
 
-bool IsDxtFormat(D3DFORMAT format)
-{
-    switch (format)
-    {
-    case D3DFMT_DXT1:
-    case D3DFMT_DXT2:
-    case D3DFMT_DXT3:
-    case D3DFMT_DXT4:
-    case D3DFMT_DXT5:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int64_t DxtLevelSize(D3DFORMAT format, uint32_t width, uint32_t height)
 {
-    const int64_t blocks = int64_t(std::max(width, kDxtBlockSide)) * std::max(height, kDxtBlockSide) /
-                           (kDxtBlockSide * kDxtBlockSide);
-    return blocks * (format == D3DFMT_DXT1 ? kDxt1BlockBytes : kDxtBlockBytes);
+    return int64_t(D3DRowPitch(format, width)) * D3DStorageRows(format, height);
 }
 
 int FullMipChainLength(uint32_t width, uint32_t height)

@@ -1,17 +1,13 @@
-// Facts about the pixel formats of textures and image files: which formats
-// are block-compressed, how many bytes a level takes, how long a mip chain
-// can be.
+// Facts about the pixel formats of textures and image files: how many bytes
+// a level takes and how long a mip chain can be.
 #pragma once
 
 #include "Platform/Direct3D/D3D8Types.h"
 
 #include <cstdint>
 
-// DXT1 to DXT5.
-bool IsDxtFormat(D3DFORMAT format);
-
 // Bytes of a w x h level of a DXT format: 8 (DXT1) or 16 bytes per 4 x 4
-// block, each side raised to at least 4.
+// block, a side below 4 taking a whole block, as the device stores them.
 int64_t DxtLevelSize(D3DFORMAT format, uint32_t width, uint32_t height);
 
 // The levels of a full chain down to 1 x 1: log2 of the larger side + 1.
