@@ -68,8 +68,7 @@ void FlipRows(int bytesPerPixel, int rowCount, uint8_t* pixels, int width)
 
 void TgaReadRows(const cTgaHeader& header, cFile& file, uint8_t* pixels)
 {
-    if (int64_t(file.GetLength()) - file.Tell() < header.GetImageBytes())
-        throw cFileException(0, file.GetName(), kShortFileDetail);
+    file.CheckRemaining(header.GetImageBytes());
     const int rowBytes = header.GetRowBytes();
     const int height = header.GetHeight();
     for (int i = 0; i < height; ++i)

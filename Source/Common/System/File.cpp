@@ -364,6 +364,12 @@ int cFile::Read(void* buffer, int count)
     return ReadChunk(static_cast<char*>(buffer), count);
 }
 
+void cFile::CheckRemaining(int64_t count) const
+{
+    if (int64_t(GetLength()) - Tell() < count)
+        throw cFileException(0, m_Name, kShortFileDetail);
+}
+
 void cFile::ReadExactly(void* buffer, int count, const char* detail)
 {
     char* bytes = static_cast<char*>(buffer);

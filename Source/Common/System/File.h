@@ -74,6 +74,9 @@ public:
     // with `detail`, whether it is read through its descriptor or from a
     // memory image.
     void ReadExactly(void* buffer, int count, const char* detail = kShortFileDetail);
+    // Throws the ReadExactly error unless `count` bytes are left to read, so
+    // a reader can refuse a short file before it allocates for its content.
+    void CheckRemaining(int64_t count) const;
     void Write(const void* buffer, int count);
     // The one primitive of symmetric load/save code: reads from a memory image
     // or a file opened for reading, writes otherwise.
