@@ -41,6 +41,12 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
     return GL_TRIANGLES;
 }
 
+bool& OpenGLDxtDecodingAllowed()
+{
+    static bool allowed = true;
+    return allowed;
+}
+
 uint32_t ReadIndex(const void* indices, bool indices32, uint32_t i)
 {
     if (indices32)
@@ -66,7 +72,7 @@ cGLDevice::cGLDevice(cDeviceWindow* window, const D3DPRESENT_PARAMETERS& paramet
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     m_WhiteTexture = white;
-    m_Link->s3tc = GLDecodesDxtAsWeDo();
+    m_Link->s3tc = OpenGLDxtDecodingAllowed() && GLDecodesDxtAsWeDo();
 
     // Direct3D takes a flat-shaded primitive's colour from its first vertex.
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
@@ -94,6 +100,8 @@ cGLDevice::~cGLDevice()
     // device die with the context.
     m_Link->window = nullptr;
 }
+
+void cGLDevice::AllowOpenGLDxtDecoding(bool allow) { OpenGLDxtDecodingAllowed() = allow; }
 
 void cGLDevice::MakeCurrent()
 {

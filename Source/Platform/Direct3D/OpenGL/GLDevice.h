@@ -44,6 +44,12 @@ public:
     cGLDevice(cDeviceWindow* window, const D3DPRESENT_PARAMETERS& parameters);
     ~cGLDevice() override;
 
+    // Whether devices made from now on may upload DXT blocks for OpenGL to
+    // decode (when its decoding passes the start-up check); tests switch it
+    // off to see our decoder's pixels.
+    static void AllowOpenGLDxtDecoding(bool allow);
+    bool DecodesDxtInOpenGL() const { return m_Link->s3tc; }
+
     HRESULT TestCooperativeLevel() override { return D3D_OK; }
     HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
     HRESULT BeginScene() override;
