@@ -183,6 +183,9 @@ public:
     static void SetVertexShader(uint32_t handle);
     static uint32_t GetCachedVertexShader();
     static void DeleteVertexShader(uint32_t handle);
+    // Uploads `count` float4 constant registers from `first` on and keeps
+    // them as the last upload, which a device reset sends again.
+    static void SetVertexShaderConstant(uint32_t first, const void* data, uint32_t count);
     static uint32_t CreateStreamVertexShader(const cGfxStreamDeclaration* streams, int count);
     static uint32_t GetVertexBlendFlags(uint32_t fvf);
     // The mesh definition whose buffers the render passes bound last.

@@ -272,6 +272,16 @@ void cGfxApi::DeleteVertexShader(uint32_t handle)
         GfxState().device->DeleteVertexShader(handle);
 }
 
+void cGfxApi::SetVertexShaderConstant(uint32_t first, const void* data, uint32_t count)
+{
+    cGfxApiState& s = GfxState();
+    if (FAILED(s.device->SetVertexShaderConstant(first, data, count)))
+        return;
+    s.constantFirst = first;
+    s.constantCount = count;
+    std::memcpy(s.constants, data, size_t(count) * sizeof s.constants[0]);
+}
+
 uint32_t cGfxApi::CreateStreamVertexShader(const cGfxStreamDeclaration* streams, int count)
 {
     std::vector<uint32_t> declaration;

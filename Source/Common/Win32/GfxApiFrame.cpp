@@ -195,6 +195,8 @@ int cGfxApi::Reset(const D3DPRESENT_PARAMETERS* request)
     for (size_t i = 0; i < std::size(kFogStates); ++i)
         s.device->SetRenderState(kFogStates[i], uint32_t(fog[i]));
     ResetTransformCache();
+    if (s.constantCount > 0)
+        s.device->SetVertexShaderConstant(s.constantFirst, s.constants, s.constantCount);
     if (s.deviceEvents)
         s.deviceEvents->Fire(kDeviceResetEvent, kDeviceResetParameter);
     if (s.renderStates[D3DRS_ZENABLE] != int32_t(D3DZB_USEW))

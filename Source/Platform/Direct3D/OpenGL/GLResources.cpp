@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,15 +16,24 @@ cGLTexture::cGLTexture(std::shared_ptr<cGLContextLink> link, uint32_t width, uin
                        uint32_t usage, D3DFORMAT format, D3DPOOL pool)
     : cMemoryTexture(width, height, levels, usage, format, pool), m_Link(std::move(link))
 {
+    m_Link->textures.push_back(this);
 }
 
 cGLTexture::~cGLTexture()
 {
+    std::vector<cGLTexture*>& textures = m_Link->textures;
+    *std::find(textures.begin(), textures.end(), this) = textures.back();
+    textures.pop_back();
     if (m_Name != 0 && m_Link->window && m_Link->window->MakeCurrent())
-    {
-        GLuint name = m_Name;
-        glDeleteTextures(1, &name);
-    }
+        DeleteName();
+}
+
+void cGLTexture::DeleteName()
+{
+    GLuint name = m_Name;
+    glDeleteTextures(1, &name);
+    m_Name = 0;
+    m_Uploaded = false;
 }
 
 void cGLTexture::Bind()

@@ -11,8 +11,11 @@
 #include "Platform/Direct3D/MemoryResources.h"
 
 #include <memory>
+#include <vector>
 
 class cDeviceWindow;
+
+class cGLTexture;
 
 struct cGLContextLink
 {
@@ -20,6 +23,8 @@ struct cGLContextLink
     // OpenGL decodes DXT blocks exactly as our decoder does (checked when
     // the device is made), so they are uploaded compressed.
     bool s3tc = false;
+    // The textures alive, whose names the device deletes when it goes first.
+    std::vector<cGLTexture*> textures;
 };
 
 class cGLTexture : public cMemoryTexture
@@ -34,6 +39,9 @@ public:
     void Bind();
     // The GL texture name, made (and the levels uploaded) by Bind.
     unsigned GetName() const { return m_Name; }
+    // Deletes the GL texture name (the context is current); the next Bind
+    // makes a new one.
+    void DeleteName();
 
 private:
     void Upload();

@@ -114,8 +114,7 @@ std::vector<int8_t> ConvertBump(const cMemorySurface& surface)
 
 void AllocateDepth(D3DFORMAT format, int level, GLsizei width, GLsizei height)
 {
-    const bool stencil = format == D3DFMT_D24S8 || format == D3DFMT_D24X4S4 || format == D3DFMT_D15S1;
-    if (stencil)
+    if (GLHasStencil(format))
         glTexImage2D(GL_TEXTURE_2D, level, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL,
                      GL_UNSIGNED_INT_24_8, nullptr);
     else
@@ -158,6 +157,11 @@ void UploadDxt(const cMemorySurface& surface, int level, bool s3tc)
     glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
 }
 } // namespace
+
+bool GLHasStencil(D3DFORMAT format)
+{
+    return format == D3DFMT_D24S8 || format == D3DFMT_D24X4S4 || format == D3DFMT_D15S1;
+}
 
 void GLUploadLevel(cMemorySurface& surface, int level, bool s3tc)
 {

@@ -15,6 +15,9 @@
 
 class cMemorySurface;
 
+// Whether the depth storage OpenGL gets for a depth format has stencil bits.
+bool GLHasStencil(D3DFORMAT format);
+
 // Uploads one memory level into mip level `level` of the texture bound to
 // GL_TEXTURE_2D. `s3tc`: OpenGL decodes DXT blocks itself.
 void GLUploadLevel(cMemorySurface& surface, int level, bool s3tc);

@@ -2,6 +2,9 @@
 // device that logs its calls and keeps its back buffer in memory.
 #include "Platform/Direct3D/Recording/RecordingDirect3D.h"
 
+#include "Platform/Direct3D/VertexDeclaration.h"
+#include "Platform/Direct3D/VertexShaderCode.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -350,17 +353,21 @@ HRESULT cRecordingDevice::SetVertexShader(uint32_t handle)
     return D3D_OK;
 }
 
-HRESULT cRecordingDevice::CreateVertexShader(const uint32_t* declaration, const uint32_t*, uint32_t* handle,
-                                             uint32_t usage, uint32_t)
+HRESULT cRecordingDevice::CreateVertexShader(const uint32_t* declaration, const uint32_t* function, uint32_t* handle,
+                                             uint32_t usage, uint32_t functionSize)
 {
     std::string line = Line("CreateVertexShader %u", usage);
-    for (const uint32_t* token = declaration; token; ++token)
+    for (size_t i = 0; declaration && i < cVertexDeclaration::kMaxDeclarationTokens; ++i)
     {
-        line += Line(" %08X", *token);
-        if (*token == D3DVSD_END)
+        line += Line(" %08X", declaration[i]);
+        if (declaration[i] == D3DVSD_END)
             break;
     }
     Log(line);
+    cVertexDeclaration read;
+    if (!handle || !read.Read(declaration) ||
+        (function && ParseVertexShaderCode(function, functionSize / 4, nullptr) != eShaderFault::eNone))
+        return D3DERR_INVALIDCALL;
     *handle = m_NextShaderHandle++ << 1 | 1;
     return D3D_OK;
 }
