@@ -268,7 +268,8 @@ uint32_t cGfxApi::GetCachedVertexShader() { return GfxState().vertexShader; }
 
 void cGfxApi::DeleteVertexShader(uint32_t handle)
 {
-    if (handle != 0)
+    // A shader that outlives the device has nothing left to delete.
+    if (handle != 0 && GfxState().device)
         GfxState().device->DeleteVertexShader(handle);
 }
 

@@ -39,8 +39,9 @@ void cBaseIndexBuffer::Create(uint32_t flags, uint32_t usage, uint32_t pool, D3D
 
 IDirect3DIndexBuffer8* cBaseIndexBuffer::CreateDeviceBuffer(uint32_t bytes)
 {
+    IDirect3DDevice8* device = cGfxApi::GetDevice();
     IDirect3DIndexBuffer8* buffer = nullptr;
-    if (FAILED(cGfxApi::GetDevice()->CreateIndexBuffer(bytes, m_Usage, m_Format, D3DPOOL(m_Pool), &buffer)))
+    if (!device || FAILED(device->CreateIndexBuffer(bytes, m_Usage, m_Format, D3DPOOL(m_Pool), &buffer)))
         return nullptr;
     return buffer;
 }

@@ -13,6 +13,7 @@ namespace
 const char* const kTooLarge = "the file is larger than 65536 bytes";
 const char* const kRefusedByDevice = "the device refused its tokens";
 const char* const kOutsideTheData = "the name leaves the data tree";
+const char* const kNoDevice = "there is no device";
 const char* const kWarningFormat = "Vertex shader %s was not made: %s";
 } // namespace
 
@@ -53,9 +54,14 @@ cVertexShader::~cVertexShader() { cGfxApi::DeleteVertexShader(m_Handle); }
 
 void cVertexShader::CreateHandle(const uint32_t* tokens, uint32_t bytes)
 {
+    IDirect3DDevice8* device = cGfxApi::GetDevice();
     uint32_t handle = 0;
-    if (FAILED(cGfxApi::GetDevice()->CreateVertexShader(m_Declaration, tokens, &handle, D3DUSAGE_SOFTWAREPROCESSING,
-                                                       bytes)))
+    if (!device)
+    {
+        m_Refusal = kNoDevice;
+        return;
+    }
+    if (FAILED(device->CreateVertexShader(m_Declaration, tokens, &handle, D3DUSAGE_SOFTWAREPROCESSING, bytes)))
     {
         m_Refusal = kRefusedByDevice;
         return;

@@ -268,6 +268,9 @@ HRESULT cTexture::Upload(cTexture& texture, uint32_t wantedFlags, int conversion
     const uint32_t chosenPool = pool == -1 ? uint32_t(D3DPOOL_MANAGED) : uint32_t(pool);
     if (texture.m_Flags == wantedFlags)
         return D3D_OK;
+    // Without a device the copies are all there is: they stay.
+    if (!cGfxApi::GetDevice())
+        return D3DERR_INVALIDCALL;
     HRESULT result = D3D_OK;
     if (!(texture.m_Flags & kHasDeviceObject))
     {

@@ -67,8 +67,9 @@ void cBaseVertexBuffer::DescribeFormat(uint32_t code)
 
 IDirect3DVertexBuffer8* cBaseVertexBuffer::CreateDeviceBuffer(uint32_t bytes)
 {
+    IDirect3DDevice8* device = cGfxApi::GetDevice();
     IDirect3DVertexBuffer8* buffer = nullptr;
-    if (FAILED(cGfxApi::GetDevice()->CreateVertexBuffer(bytes, m_Usage, fvf, D3DPOOL(m_Pool), &buffer)))
+    if (!device || FAILED(device->CreateVertexBuffer(bytes, m_Usage, fvf, D3DPOOL(m_Pool), &buffer)))
         return nullptr;
     return buffer;
 }
