@@ -5,6 +5,7 @@
 #include "Common/Win32/VertexBuffer.h"
 #include "Platform/Direct3D/FvfLayout.h"
 #include "RecordingFixture.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <cstring>
 #include <string>
@@ -16,19 +17,6 @@ constexpr uint32_t kDynamic = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
 constexpr uint32_t kBoth = cVertexBuffer::kWantsSystemCopy | cVertexBuffer::kWantsDeviceBuffer;
 
 using BufferTest = cRecordingGfx;
-
-std::string LockMessage(const std::function<void()>& lock)
-{
-    try
-    {
-        lock();
-    }
-    catch (const cException& e)
-    {
-        return e.GetMessage().GetString();
-    }
-    return "";
-}
 
 TEST(VertexFormatIdentifier, LayoutsAreTheDevicesLayouts)
 {
@@ -119,7 +107,7 @@ TEST_F(BufferTest, DynamicBuffersHandOutTheirCopyFromTheStart)
         EXPECT_TRUE(buffer.IsLocked()) << "a dynamic buffer keeps its mark until the next lock";
     }
     EXPECT_TRUE(log->empty());
-    EXPECT_EQ(LockMessage([&] { buffer.Lock(101); }), "cVertexBuffer: Error in Lock operation!")
+    EXPECT_EQ(ThrownMessage([&] { buffer.Lock(101); }), "cVertexBuffer: Error in Lock operation!")
         << "more vertices than the copy holds";
 }
 
@@ -136,12 +124,12 @@ TEST_F(BufferTest, StaticBuffersLockTheirDeviceBufferWhole)
     EXPECT_FALSE(indices.IsLocked());
     auto* device = static_cast<cMemoryIndexBuffer*>(indices.GetDeviceBuffer());
     EXPECT_EQ(std::memcmp(device->GetData(), written, sizeof written), 0);
-    EXPECT_EQ(LockMessage([&] { indices.Lock(601); }), "cIndexBuffer: Error in Lock operation!");
+    EXPECT_EQ(ThrownMessage([&] { indices.Lock(601); }), "cIndexBuffer: Error in Lock operation!");
 
     cIndexBuffer copyOnly;
     copyOnly.Create(cIndexBuffer::kWantsSystemCopy, 0, D3DPOOL_MANAGED, D3DFMT_INDEX32, 4);
     EXPECT_EQ(copyOnly.GetIndexSize(), 4u);
-    EXPECT_EQ(LockMessage([&] { copyOnly.Lock(4); }), "cIndexBuffer: Error in Lock operation!")
+    EXPECT_EQ(ThrownMessage([&] { copyOnly.Lock(4); }), "cIndexBuffer: Error in Lock operation!")
         << "a static buffer without a device buffer has nothing to lock";
 
     cIndexBuffer odd;

@@ -5,6 +5,7 @@
 #include "Common/System/File.h"
 #include "Common/Win32/Texture.h"
 #include "RecordingFixture.h"
+#include "TestSupport/ThrownMessage.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/ImageFiles.h"
 #include "TestSupport/TempTree.h"
@@ -37,19 +38,6 @@ std::vector<uint8_t> DeviceLevel(cTexture& texture, int level)
     auto* device = static_cast<cMemoryTexture*>(texture.GetDeviceTexture());
     cMemorySurface& surface = device->Level(uint32_t(level));
     return std::vector<uint8_t>(surface.GetBits(), surface.GetBits() + surface.GetSize());
-}
-
-std::string Message(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const cException& e)
-    {
-        return e.GetMessage().GetString();
-    }
-    return "";
 }
 
 TEST(Texture, LevelSizesByFormat)
@@ -300,7 +288,7 @@ TEST_F(TextureTest, UnwrittenConversionsThrowAndLeaveTheTextureAsItWas)
         texture.Create(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, kCopies);
         Fill(texture, 0, {1, 2, 3, 4, 5, 6, 7, 8});
         uint8_t* before = texture.GetLevelCopy(0);
-        EXPECT_EQ(Message([&] { texture.ConvertFormat(target); }), "Ezek a formatumok meg nincsennek megirva!");
+        EXPECT_EQ(ThrownMessage([&] { texture.ConvertFormat(target); }), "Ezek a formatumok meg nincsennek megirva!");
         EXPECT_EQ(texture.GetFormat(), D3DFMT_A8R8G8B8);
         EXPECT_EQ(texture.GetLevelCopy(0), before);
         EXPECT_EQ(Level(texture, 0, 8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));

@@ -1,6 +1,12 @@
-// Tear-down of the pointer lists that managers and parents keep.
+// The pointer lists that managers and parents keep by kind: filing an
+// instance in the list of its kind, snapshots and tear-down.
 #pragma once
 
+#include "Common/Scene/Roots/3dNode.h"
+#include "Common/Scene/Roots/Camera.h"
+#include "Common/Scene/Roots/Flare.h"
+#include "Common/Scene/Roots/Light.h"
+#include "Common/Scene/Roots/SpriteGroup.h"
 #include "Common/System/Array.h"
 
 #include <vector>
@@ -27,4 +33,23 @@ void AppendElements(std::vector<tElement*>& into, const tArray<T*>& list)
 {
     for (T* element : list)
         into.push_back(element);
+}
+
+// Calls `action` with the list of the instance's kind and the instance as
+// that list's type. Sprite groups are told from nodes first; cameras are
+// filed only where there is a camera list; other kinds are left alone.
+template <class tAction>
+void WithKindList(c3dRoot& instance, tArray<c3dNode*>& nodes, tArray<cLight*>& lights, tArray<cFlare*>& flares,
+                  tArray<cSpriteGroup*>& spriteGroups, tArray<cCamera*>* cameras, tAction action)
+{
+    if (instance.IsKindOf(cSpriteGroup::GetTag()))
+        action(spriteGroups, static_cast<cSpriteGroup*>(&instance));
+    else if (instance.IsKindOf(c3dNode::GetTag()))
+        action(nodes, static_cast<c3dNode*>(&instance));
+    else if (instance.IsKindOf(cLight::GetTag()))
+        action(lights, static_cast<cLight*>(&instance));
+    else if (instance.IsKindOf(cFlare::GetTag()))
+        action(flares, static_cast<cFlare*>(&instance));
+    else if (cameras && instance.IsKindOf(cCamera::GetTag()))
+        action(*cameras, static_cast<cCamera*>(&instance));
 }

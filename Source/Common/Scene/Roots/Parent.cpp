@@ -1,10 +1,6 @@
 #include "Common/Scene/Roots/Parent.h"
 
-#include "Common/Scene/Roots/3dNode.h"
-#include "Common/Scene/Roots/Camera.h"
-#include "Common/Scene/Roots/Flare.h"
-#include "Common/Scene/Roots/Light.h"
-#include "Common/Scene/Roots/SpriteGroup.h"
+#include "Common/Scene/Roots/DependentLists.h"
 
 namespace
 {
@@ -17,21 +13,12 @@ void DetachAll(tArray<T*>& list)
 }
 } // namespace
 
-// Calls `action` with the list of the child's kind and the child as that
-// list's type; kinds without a list are left alone.
+// The kinds a parent files are all scene instances.
 template <class tAction>
 void cParent::WithList(cParentedRoot& child, tAction action)
 {
-    if (child.IsKindOf(cSpriteGroup::GetTag()))
-        action(m_SpriteGroups, static_cast<cSpriteGroup*>(&child));
-    else if (child.IsKindOf(c3dNode::GetTag()))
-        action(m_Nodes, static_cast<c3dNode*>(&child));
-    else if (child.IsKindOf(cLight::GetTag()))
-        action(m_Lights, static_cast<cLight*>(&child));
-    else if (child.IsKindOf(cCamera::GetTag()))
-        action(m_Cameras, static_cast<cCamera*>(&child));
-    else if (child.IsKindOf(cFlare::GetTag()))
-        action(m_Flares, static_cast<cFlare*>(&child));
+    if (child.IsKindOf(c3dRoot::GetTag()))
+        WithKindList(static_cast<c3dRoot&>(child), m_Nodes, m_Lights, m_Flares, m_SpriteGroups, &m_Cameras, action);
 }
 
 void cParent::AddChild(cParentedRoot& child)

@@ -35,9 +35,6 @@ public:
     const tArray<cSpriteGroup*>& GetSpriteGroups() const { return m_SpriteGroups; }
 
 private:
-    template <class tAction>
-    void WithList(c3dRoot& dependent, tAction action);
-
     tArray<c3dNode*> m_Nodes;
     tArray<cLight*> m_Lights;
     tArray<cFlare*> m_Flares;

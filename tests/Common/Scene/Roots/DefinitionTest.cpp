@@ -6,6 +6,7 @@
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Roots/SpriteGroup.h"
 #include "Common/System/Exception.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -34,20 +35,6 @@ public:
     float offset;
     int hierarchyChanges = 0;
 };
-
-std::string Refusal(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const cException& e)
-    {
-        EXPECT_EQ(std::string(e.GetKind().GetString()), "Simple Exception");
-        return e.GetMessage().GetString();
-    }
-    return "";
-}
 
 TEST(SceneDefinitions, TheLastReferenceReleasesAndTheCountStopsAtZero)
 {
@@ -120,16 +107,24 @@ TEST(SceneDefinitions, RefusedKindsLeaveEverythingAsItWas)
     cBaseModel model("TANK");
     cBase3dRoot plain;
 
-    EXPECT_EQ(Refusal([&] { model.SetManager(&second); }),
+    EXPECT_EQ(ThrownMessage([&] { model.SetManager(&second); }),
               "cBaseManager3dRoot.AddElement() - BaseModel not useable as cBase3dNode in BaseManager3dRoot");
-    EXPECT_EQ(Refusal([&] { plain.SetManager(&second); }), "cBaseManager3dRoot.AddElement() - Bad Type!");
+    EXPECT_EQ(ThrownMessage([&] { plain.SetManager(&second); }), "cBaseManager3dRoot.AddElement() - Bad Type!");
+    try
+    {
+        plain.SetManager(&second);
+    }
+    catch (const cException& e)
+    {
+        EXPECT_EQ(std::string(e.GetKind().GetString()), "Simple Exception");
+    }
     EXPECT_EQ(model.GetManager(), nullptr);
     EXPECT_EQ(plain.GetManager(), nullptr);
     EXPECT_EQ(second.GetNodes().count, 0);
 
-    EXPECT_EQ(Refusal([&] { first.RemoveElement(model); }),
+    EXPECT_EQ(ThrownMessage([&] { first.RemoveElement(model); }),
               "cBaseManager3dRoot.RemoveElement() - BaseModel not useable as cBase3dNode in BaseManager3dRoot");
-    EXPECT_EQ(Refusal([&] { first.RemoveElement(plain); }), "cBaseManager3dRoot.RemoveElement() - Bad Type!");
+    EXPECT_EQ(ThrownMessage([&] { first.RemoveElement(plain); }), "cBaseManager3dRoot.RemoveElement() - Bad Type!");
 }
 
 TEST(SceneDefinitions, RemovalMovesTheLastElementIntoThePlace)

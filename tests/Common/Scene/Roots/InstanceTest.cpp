@@ -2,6 +2,7 @@
 // invalidation, definitions, instancing and cloning.
 #include "Common/System/Exception.h"
 #include "SceneDoubles.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -282,15 +283,7 @@ TEST_F(SceneInstances, OnlyCamerasAreFiledAsElements)
     EXPECT_EQ(manager.GetCameras().count, 1);
     manager.RemoveElement(view);
     EXPECT_EQ(manager.GetCameras().count, 0);
-    try
-    {
-        manager.AddElement(node);
-        ADD_FAILURE();
-    }
-    catch (const cException& e)
-    {
-        EXPECT_EQ(std::string(e.GetMessage().GetString()), "cManager3dRoot.AddElement() - Bad Type!");
-    }
-    EXPECT_THROW(manager.RemoveElement(node), cException);
+    EXPECT_EQ(ThrownMessage([&] { manager.AddElement(node); }), "cManager3dRoot.AddElement() - Bad Type!");
+    EXPECT_EQ(ThrownMessage([&] { manager.RemoveElement(node); }), "cManager3dRoot.RemoveElement() - Bad Type!");
 }
 } // namespace
