@@ -18,14 +18,18 @@ template <class tDeviceBuffer>
 void tBufferResource<tDeviceBuffer>::MakeStorage(uint32_t flags, uint32_t usage, uint32_t pool, uint32_t count,
                                                  uint32_t elementSize)
 {
+    const uint64_t previousBytes = uint64_t(m_ElementCount) * m_ElementSize;
+    const uint64_t bytes = uint64_t(count) * elementSize;
     m_Flags = flags;
     m_Usage = usage;
     m_Pool = pool;
     m_ElementCount = count;
     m_ElementSize = elementSize;
-    const uint64_t bytes = uint64_t(count) * elementSize;
+    // A copy of another size would no longer fit the elements.
     if (flags & kWantsSystemCopy)
         ReplaceSystemCopy(new uint8_t[bytes]());
+    else if (bytes != previousBytes)
+        ReplaceSystemCopy(nullptr);
     if (flags & kWantsDeviceBuffer)
     {
         ReplaceDeviceBuffer(nullptr);

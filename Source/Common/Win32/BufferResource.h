@@ -48,7 +48,8 @@ protected:
     // Stores the settings and the element count and makes the storage the
     // flags ask for, replacing what the buffer held: a zeroed system copy,
     // and a device buffer (never for a dynamic buffer). A failed creation
-    // leaves the buffer without one.
+    // leaves the buffer without one; a copy kept from before goes when the
+    // size changes.
     void MakeStorage(uint32_t flags, uint32_t usage, uint32_t pool, uint32_t count, uint32_t elementSize);
     // The kind's device buffer of `bytes` bytes, or null.
     virtual tDeviceBuffer* CreateDeviceBuffer(uint32_t bytes) = 0;
