@@ -11,31 +11,14 @@ namespace
 {
 std::string RegisterName(uint32_t token)
 {
-    const uint32_t file = token >> kRegisterTypeShift & kRegisterTypeMask;
-    const std::string n = std::to_string(token & kRegisterNumberMask);
-    switch (file)
-    {
-    case eTemp:
-        return "r" + n;
-    case eInput:
-        return "v" + n;
-    case eConst:
-        return token & kRelativeBit ? (n == "0" ? "c[a0.x]" : "c[a0.x + " + n + "]") : "c" + n;
-    case eAddress:
-        return "a0";
-    case eRasterOut:
-    {
-        static constexpr const char* kRaster[] = {"oPos", "oFog", "oPts"};
-        const uint32_t number = token & kRegisterNumberMask;
-        return number < 3 ? kRaster[number] : "oPos" + n;
-    }
-    case eAttributeOut:
-        return "oD" + n;
-    case eTexCoordOut:
-        return "oT" + n;
-    default:
-        return "?" + n;
-    }
+    const auto file = eRegisterFile(token >> kRegisterTypeShift & kRegisterTypeMask);
+    const uint32_t number = token & kRegisterNumberMask;
+    if (file != eConst)
+        return RegisterText(file, number);
+    const std::string n = std::to_string(number);
+    if (!(token & kRelativeBit))
+        return "c" + n;
+    return number == 0 ? "c[a0.x]" : "c[a0.x + " + n + "]";
 }
 
 std::string DestinationText(uint32_t token)
