@@ -16,6 +16,8 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <string_view>
 
 namespace VertexShaderTokens
@@ -120,6 +122,31 @@ constexpr const cOpcodeInfo* FindOpcode(uint32_t opcode)
         if (info.opcode == opcode)
             return &info;
     return nullptr;
+}
+
+// The assembly name of a register outside the constant file: "r3", "v0",
+// "a0", "oPos", "oFog", "oPts", "oD1", "oT7".
+inline std::string RegisterText(eRegisterFile file, uint32_t number)
+{
+    static constexpr const char* kRasterOut[] = {"oPos", "oFog", "oPts"};
+    const std::string n = std::to_string(number);
+    switch (file)
+    {
+    case eTemp:
+        return "r" + n;
+    case eInput:
+        return "v" + n;
+    case eAddress:
+        return "a" + n;
+    case eRasterOut:
+        return number < std::size(kRasterOut) ? kRasterOut[number] : "oRaster" + n;
+    case eAttributeOut:
+        return "oD" + n;
+    case eTexCoordOut:
+        return "oT" + n;
+    default:
+        return "c" + n;
+    }
 }
 
 // Parameter tokens of a register in a file, as the assembler writes them.

@@ -213,6 +213,7 @@ void cGLDevice::SetDefaultStates()
     m_Material = {};
     std::fill(std::begin(m_LightEnabled), std::end(m_LightEnabled), false);
     m_VertexShader = 0;
+    std::memset(m_Constants, 0, sizeof m_Constants);
 }
 
 // ---------------------------------------------------------------- frames
@@ -778,7 +779,7 @@ HRESULT cGLDevice::Draw(const cDraw& draw)
     ApplyTransforms(in.preTransformed, blended);
     ApplyRasterStates(in.preTransformed);
     ApplyFog(in.preTransformed, in.shader);
-    const bool fragmentProgram = ApplyStages(programmable);
+    const bool fragmentProgram = ApplyStages(programmable ? in.shader : nullptr);
     unsigned program = 0;
     if (programmable || fragmentProgram)
     {

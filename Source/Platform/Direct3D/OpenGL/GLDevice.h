@@ -182,9 +182,10 @@ private:
     void ApplyViewport(bool preTransformed);
     void ApplyRasterStates(bool preTransformed);
     void ApplyFog(bool preTransformed, const cShader* shader);
-    // Sets the texture units up; true when the stages need the fragment
+    // Sets the texture units up for a draw through `shader`'s vertex program
+    // (null: the fixed pipeline); true when the stages need the fragment
     // program of m_FragmentKey rather than OpenGL's combiners.
-    bool ApplyStages(bool programmable);
+    bool ApplyStages(const cShader* shader);
     void ApplyStage(int stage, bool combiners);
     void BindStageTexture(int stage);
     void DisableStagesFrom(int stage);

@@ -4,8 +4,9 @@
 //
 // GL objects belong to the window's context. A texture may outlive its
 // device (its owners give it back at their own pace), so it reaches the
-// context through a link the device cuts when it goes: after that its GL
-// name dies with the context.
+// context through a link the device cuts when it goes; the device deletes
+// the names of the textures still alive then, while the context is there,
+// and a texture released later makes no OpenGL call.
 #pragma once
 
 #include "Platform/Direct3D/MemoryResources.h"

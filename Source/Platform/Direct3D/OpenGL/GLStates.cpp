@@ -399,7 +399,7 @@ void cGLDevice::ApplyFog(bool preTransformed, const cShader* shader)
 
 // ---------------------------------------------------------------- texture stages
 
-bool cGLDevice::ApplyStages(bool programmable)
+bool cGLDevice::ApplyStages(const cShader* shader)
 {
     m_FragmentKey.stages.clear();
     m_FragmentKey.colourSum = RenderState(D3DRS_SPECULARENABLE) != 0;
@@ -421,7 +421,8 @@ bool cGLDevice::ApplyStages(bool programmable)
     glActiveTexture(GL_TEXTURE0);
     glClientActiveTexture(GL_TEXTURE0);
     Enable(GL_COLOR_SUM, !program && m_FragmentKey.colourSum);
-    Enable(GL_VERTEX_PROGRAM_POINT_SIZE, programmable);
+    // A vertex program's point size counts when it writes one.
+    Enable(GL_VERTEX_PROGRAM_POINT_SIZE, shader && shader->writesPointSize);
     return program;
 }
 

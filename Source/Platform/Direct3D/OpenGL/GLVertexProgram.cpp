@@ -14,24 +14,10 @@ constexpr int kTexCoordCount = 8;
 
 std::string Name(eRegisterFile file, uint32_t number, bool relative)
 {
+    if (file != eConst)
+        return RegisterText(file, number);
     const std::string n = std::to_string(number);
-    switch (file)
-    {
-    case eTemp:
-        return "r" + n;
-    case eInput:
-        return "v" + n;
-    case eConst:
-        return relative ? "C(a0x + " + n + ")" : "c[" + n + "]";
-    case eRasterOut:
-        return number == kOutPosition ? "oPos" : number == kOutFog ? "oFog" : "oPts";
-    case eAttributeOut:
-        return "oD" + n;
-    case eTexCoordOut:
-        return "oT" + n;
-    default:
-        return "a0";
-    }
+    return relative ? "C(a0x + " + n + ")" : "c[" + n + "]";
 }
 
 // A source parameter, `row` registers after the one it names (matrix rows).
