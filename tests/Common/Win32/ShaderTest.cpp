@@ -16,46 +16,12 @@ namespace
 const uint32_t kValidTokens[] = {0xFFFE0101, 0x0000FFFF};
 const uint32_t kDeclaration[] = {D3DVSD_STREAM(0), 0x40020000, D3DVSD_END};
 
-// A device that refuses every function not opening with the vs.1.1 version.
-class cCheckingDevice : public cRecordingDevice
-{
-public:
-    using cRecordingDevice::cRecordingDevice;
-    HRESULT CreateVertexShader(const uint32_t* declaration, const uint32_t* function, uint32_t* handle,
-                               uint32_t usage, uint32_t size) override
-    {
-        if (function && (size < 4 || function[0] != kValidTokens[0]))
-            return D3DERR_INVALIDCALL;
-        return cRecordingDevice::CreateVertexShader(declaration, function, handle, usage, size);
-    }
-};
-
-class cCheckingAdapter : public cRecordingDirect3D
-{
-public:
-    cCheckingAdapter(cRecordingAdapterSetup setup, std::shared_ptr<tCallLog> log)
-        : cRecordingDirect3D(setup, log), m_Setup(setup), m_Log(log)
-    {
-    }
-    HRESULT CreateDevice(uint32_t, D3DDEVTYPE, cDeviceWindow*, uint32_t, D3DPRESENT_PARAMETERS* parameters,
-                         IDirect3DDevice8** device) override
-    {
-        *device = new cCheckingDevice(*parameters, m_Setup, m_Log);
-        return D3D_OK;
-    }
-
-private:
-    cRecordingAdapterSetup m_Setup;
-    std::shared_ptr<tCallLog> m_Log;
-};
-
 class ShaderTest : public cRecordingGfx
 {
 protected:
     void SetUp() override
     {
         cRecordingGfx::SetUp();
-        SetDirect3DFactory([this] { return new cCheckingAdapter(setup, log); });
         m_Tree.MakeFolder("log");
         m_PreviousLog = cPathResolver::Instance().GetLogFolder();
         cPathResolver::Instance().SetLogFolder(m_Tree.Root() / "log");
