@@ -5,9 +5,9 @@
 #include "Platform/Direct3D/DeviceWindow.h"
 #include "Platform/Direct3D/FvfLayout.h"
 #include "Platform/Direct3D/OpenGL/GLTextureFormats.h"
+#include "Platform/Direct3D/OpenGL/GLVertexProgram.h"
 #include "Platform/Direct3D/PixelFormats.h"
 #include "Platform/Direct3D/VertexShaderCode.h"
-#include "Platform/Direct3D/OpenGL/GLVertexProgram.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
