@@ -13,6 +13,7 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 
 #include "Common/System/Exception.h"
+#include "Common/System/File.h"
 #include "Common/System/HashMap.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfFileAccess.h"
@@ -277,6 +278,12 @@ void cInfAnalyzer::SaveBinary(const CString& fileName, bool backup)
 {
     const CString bytes = WriteBinary(fileName);
     InfWriteWholeFile(fileName, bytes.GetString(), bytes.GetLength(), backup);
+}
+
+void cInfAnalyzer::SaveBinaryReplacing(const CString& fileName)
+{
+    const CString bytes = WriteBinary(fileName);
+    ReplaceFileContents(fileName, bytes.GetString(), bytes.GetLength());
 }
 
 void cInfAnalyzer::SaveBinaryFile(CString fileName, bool backup)
