@@ -278,6 +278,7 @@ void MakeFolder(const CString& name)
     {
         if (fs::is_directory(path, error))
             return;
+        cPathResolver::Instance().PrepareSaveFolderFor(path);
         fs::create_directory(path, error);
         cPathResolver::Instance().NotifyChanged(path);
         if (fs::is_directory(path, error))

@@ -59,7 +59,13 @@ bool IsAbsolute(const std::string& text)
     return !text.empty() && (text[0] == '/' || text[0] == '\\');
 }
 
-fs::path DefaultSaveFolder()
+[[noreturn]] void Refuse(const std::string& text, const char* why)
+{
+    throw cPathError("Refused path '" + text + "': " + why);
+}
+} // namespace
+
+fs::path cPathResolver::DefaultSaveFolder()
 {
     const char* chosen = std::getenv(kSaveFolderVariable);
     if (chosen && *chosen)
@@ -71,12 +77,6 @@ fs::path DefaultSaveFolder()
     const fs::path base = home && *home ? fs::path(home) : fs::temp_directory_path();
     return base / kDefaultUserData / kSaveBelowUserData;
 }
-
-[[noreturn]] void Refuse(const std::string& text, const char* why)
-{
-    throw cPathError("Refused path '" + text + "': " + why);
-}
-} // namespace
 
 cPathResolver& cPathResolver::Instance()
 {

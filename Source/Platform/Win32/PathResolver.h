@@ -60,6 +60,8 @@ public:
     // root leaves it alone.
     void SetSaveFolder(const std::filesystem::path& folder);
     std::filesystem::path GetSaveFolder() const;
+    // The save folder the environment chooses now.
+    static std::filesystem::path DefaultSaveFolder();
     // A file is about to be created at `path`: when it lies in the save
     // folder and that folder is missing, the folder is created.
     void PrepareSaveFolderFor(const std::filesystem::path& path);
