@@ -34,8 +34,7 @@ constexpr float kTickPeriod = 1.0f;
 
 const cMissionObjectiveList& GameObjectiveList(const CString& id)
 {
-    const cGame* game = cGame::Existing();
-    const cMissionObjectiveList* list = game ? game->GetMissionObjectives() : nullptr;
+    const cMissionObjectiveList* list = GetGameRegistry(&cGame::GetMissionObjectives);
     if (!list)
         throw cItemNotFoundException(id);
     return *list;

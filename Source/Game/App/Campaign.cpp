@@ -14,27 +14,11 @@ constexpr const char* kLoadLevelItem = "LoadLevel";
 constexpr const char* kPointsOfHonourItem = "PointsOfHonour";
 constexpr const char* kWalkThroughTimeItem = "WalkThroughTime";
 
-cCampaignList* g_CampaignList = nullptr;
-cCampaignState* g_CampaignState = nullptr;
-
 void AddNumber(cIASection& root, const char* item, int value)
 {
     root.AddItem(item)->AddNumber(static_cast<float>(value));
 }
 } // namespace
-
-cCampaignList* cCampaignList::Instance()
-{
-    if (!g_CampaignList)
-        g_CampaignList = new cCampaignList;
-    return g_CampaignList;
-}
-
-void cCampaignList::DeleteInstance()
-{
-    delete g_CampaignList;
-    g_CampaignList = nullptr;
-}
 
 cCampaignList::cCampaignList(const CString& fileName)
 {
@@ -45,19 +29,6 @@ cCampaignList::cCampaignList(const CString& fileName)
         const cIASection& section = *root->GetSectionAt(i);
         m_Campaigns.Add(cCampaign{ReadItemText(section, kNameItem), ReadItemText(section, kFileNameItem)});
     }
-}
-
-cCampaignState* cCampaignState::Instance()
-{
-    if (!g_CampaignState)
-        g_CampaignState = new cCampaignState;
-    return g_CampaignState;
-}
-
-void cCampaignState::DeleteInstance()
-{
-    delete g_CampaignState;
-    g_CampaignState = nullptr;
 }
 
 cCampaignState::cCampaignState() = default;

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "Common/System/Array.h"
+#include "Game/App/SharedInstance.h"
 #include "Platform/Framework/String.h"
 
 #include <memory>
@@ -37,8 +38,8 @@ public:
 
     // The shared list, read from the file on the first call; a missing or
     // unreadable file throws the reader's error (and the next call tries again).
-    static cCampaignList* Instance();
-    static void DeleteInstance();
+    static cCampaignList* Instance() { return tSharedInstance<cCampaignList>::Get(); }
+    static void DeleteInstance() { tSharedInstance<cCampaignList>::Delete(); }
 
     // One campaign per root section, in file order; a missing item reads as empty.
     explicit cCampaignList(const CString& fileName = kFileName);
@@ -54,8 +55,8 @@ class cCampaignState
 {
 public:
     // The shared state, made empty on the first call.
-    static cCampaignState* Instance();
-    static void DeleteInstance();
+    static cCampaignState* Instance() { return tSharedInstance<cCampaignState>::Get(); }
+    static void DeleteInstance() { tSharedInstance<cCampaignState>::Delete(); }
 
     cCampaignState();
     virtual ~cCampaignState();

@@ -13,13 +13,10 @@ namespace
 {
 const char* const kNotACollection = "The first section holds no cEntityEventCollection";
 
-// The collection's own entity events, else the game's; null without either.
+// The collection given, else the game's; null without either.
 const cEntityEventCollection* EventsOrGames(const cEntityEventCollection* events)
 {
-    if (events)
-        return events;
-    const cGame* game = cGame::Existing();
-    return game ? game->GetEntityEvents() : nullptr;
+    return events ? events : GetGameRegistry(&cGame::GetEntityEvents);
 }
 } // namespace
 

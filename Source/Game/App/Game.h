@@ -206,3 +206,11 @@ private:
     // Kept by the option settings ("Resolution") once they exist.
     int m_DisplayModeIndex = cGraphicsSettings::kNoModeChosen;
 };
+
+// A registry of the game object, through its getter; null while there is no game.
+template <class T>
+T* GetGameRegistry(T* (cGame::*getter)() const)
+{
+    const cGame* game = cGame::Existing();
+    return game ? (game->*getter)() : nullptr;
+}

@@ -84,12 +84,7 @@ void cMissionObjectiveList::LoadMissionObjectives(const CString& fileName)
 void cMissionObjectiveListDescriptor::Refresh(const cObject*)
 {
     ClearEntries();
-    const cMissionObjectiveList* list = m_List;
-    if (!list)
-    {
-        const cGame* game = cGame::Existing();
-        list = game ? game->GetMissionObjectives() : nullptr;
-    }
+    const cMissionObjectiveList* list = m_List ? m_List : GetGameRegistry(&cGame::GetMissionObjectives);
     if (!list)
         return;
     const CString level = GetWorldLevelID();

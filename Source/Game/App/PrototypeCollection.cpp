@@ -269,12 +269,7 @@ bool IsPrototypeFileName(const CString& name)
 void cPrototypeListDescriptor::Refresh(const cObject*)
 {
     ClearEntries();
-    const cPrototypeCollection* prototypes = m_Prototypes;
-    if (!prototypes)
-    {
-        const cGame* game = cGame::Existing();
-        prototypes = game ? game->GetPrototypes() : nullptr;
-    }
+    const cPrototypeCollection* prototypes = m_Prototypes ? m_Prototypes : GetGameRegistry(&cGame::GetPrototypes);
     const cEntityIdentity* identity = GetEntityIdentity();
     const cClass* squad = identity ? identity->GetSquadClass() : nullptr;
     if (!prototypes || !squad)

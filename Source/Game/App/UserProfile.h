@@ -6,6 +6,7 @@
 
 #include "Common/Reflection/Root.h"
 #include "Common/System/Array.h"
+#include "Game/App/SharedInstance.h"
 #include "Platform/Framework/String.h"
 
 class cUserProfile : public cRoot
@@ -14,8 +15,8 @@ public:
     static constexpr const char* kFileName = "Inf\\UserProfile\\UserProfile.inf";
 
     // The one profile list, made empty on the first call.
-    static cUserProfile* Instance();
-    static void DeleteInstance();
+    static cUserProfile* Instance() { return tSharedInstance<cUserProfile>::Get(); }
+    static void DeleteInstance() { tSharedInstance<cUserProfile>::Delete(); }
 
     void SetFileName(const CString& path) { m_FileName = path; }
     const CString& GetFileName() const { return m_FileName; }
@@ -28,6 +29,7 @@ public:
     const CString& GetName(int index) const { return m_Names[index]; }
 
 private:
+    friend class tSharedInstance<cUserProfile>;
     cUserProfile() = default;
 
     CString m_FileName;
