@@ -1,11 +1,11 @@
 #include "Game/App/Game.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/EntitySerializer.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/System/Array.h"
 #include "Common/System/TimerServer.h"
 #include "Common/System/Time.h"
-#include "Common/Reflection/EntitySerializer.h"
 #include "Game/App/Campaign.h"
 #include "Game/App/Controls.h"
 #include "Game/App/EntityEvents.h"
