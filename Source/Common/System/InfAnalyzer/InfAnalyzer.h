@@ -60,7 +60,8 @@ public:
     CString WriteText() const;
 
     // The binary form. Throws cFileException, writing nothing, for a tree
-    // the form cannot hold (over 255 values in an item, over 65536 texts).
+    // the form cannot hold (over 255 values in an item, over 65536 texts, a
+    // text holding a zero byte).
     void SaveBinary(const CString& fileName, bool backup);
     void SaveBinaryFile(CString fileName, bool backup);
     CString WriteBinary(const CString& fileName);
