@@ -250,7 +250,8 @@ void ReplaceFileContents(const CString& name, const char* data, int length)
     try
     {
         cFile file(temporary, kFileWrite);
-        file.Write(data, length);
+        if (length > 0)
+            file.Write(data, length);
         file.Close();
     }
     catch (const cFileException&)

@@ -188,7 +188,7 @@ void cPrototypeCollection::LoadFolder(const CString& folder)
             {
                 cSerializeContext context{&serializer, file.GetRoot()->GetSectionAt(i), false};
                 if (cObject* object = serializer.ReadSection(&context, nullptr))
-                    object->OnLinked();
+                    Link(object, folder + name);
             }
         }
         catch (...)
@@ -198,6 +198,18 @@ void cPrototypeCollection::LoadFolder(const CString& folder)
         }
         m_Loading = nullptr;
     }
+}
+
+void cPrototypeCollection::Link(cObject* object, const CString& path)
+{
+    object->OnLinked();
+    const cNamedObject* named = ObjectCast<cNamedObject>(object);
+    // An entity may have filed itself elsewhere; anything else nobody holds.
+    if ((named && m_SourceOf.contains(named)) || IsEntityObject(object))
+        return;
+    WarningLog.Printf("%s: a %s is no prototype and is dropped", path.GetString(),
+                      object->GetClass()->GetName().GetString());
+    object->Destruct();
 }
 
 void cPrototypeCollection::SaveFolder(const CString& folder, bool binary)

@@ -44,8 +44,9 @@ public:
 
     // Empties the collection and reads every "*.inf" file of the folder: each
     // section directly under a file's root is read as an object, whose
-    // OnLinked files it. A missing folder gives an empty collection; a file
-    // the reader cannot read throws its error.
+    // OnLinked files it. An object that is no entity is dropped with a
+    // WarningLog line. A missing folder gives an empty collection; a file the
+    // reader cannot read throws its error.
     void LoadFolder(const CString& folder);
     // Writes back the prototypes the collection's save filter does not match
     // (see above), each file in the binary form when `binary` is set, else in
@@ -67,6 +68,9 @@ private:
     };
     class cSaver;
 
+    // OnLinked files a prototype here; an object that is neither filed nor an
+    // entity (which may have filed itself elsewhere) is dropped with a warning.
+    void Link(cObject* object, const CString& path);
     cSourceFile& AddSourceFile(const CString& name);
     void Record(cNamedObject* prototype, cSourceFile& file);
     const cSourceFile* SourceOf(const cNamedObject* prototype) const;

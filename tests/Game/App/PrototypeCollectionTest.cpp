@@ -112,6 +112,16 @@ TEST_F(PrototypeCollectionTest, EverySectionOfEveryFileIsAPrototype)
     EXPECT_EQ(empty.GetCount(), 0) << "a missing folder gives an empty collection";
 }
 
+TEST_F(PrototypeCollectionTest, AnObjectThatIsNoEntityIsDroppedWithAWarning)
+{
+    cPostedLines lines;
+    tree.Write("Inf/Prototypes/Stray.inf", "[Arena : cScenarioProps]\n{\nTotalMoney = 5\n}\n");
+    prototypes.LoadFolder(kFolder);
+    EXPECT_EQ(prototypes.GetCount(), 4);
+    ASSERT_EQ(lines.warnings.size(), 1u);
+    EXPECT_NE(lines.warnings[0].find("a cScenarioProps is no prototype"), std::string::npos) << lines.warnings[0];
+}
+
 TEST_F(PrototypeCollectionTest, OnlyChangedFilesAreRewrittenAndASecondSaveTouchesNothing)
 {
     prototypes.LoadFolder(kFolder);
