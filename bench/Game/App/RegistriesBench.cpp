@@ -33,53 +33,34 @@ class cBenchPrototype : public cNamedObject
     DECLARE_CLASS(cBenchPrototype, cNamedObject);
 
 public:
+    static constexpr int kValues = 20;
+
     explicit cBenchPrototype(int seed = 0)
     {
         for (int i = 0; i < kValues; ++i)
-        {
-            m_Ints[i] = seed * 31 + i;
-            m_Floats[i] = float(seed) * 0.25f + float(i);
-        }
+            m_Values[i] = seed * 31 + i;
+    }
+    template <int I>
+    int ValueAt() const
+    {
+        return m_Values[I];
+    }
+    template <int I>
+    void SetValueAt(int value)
+    {
+        m_Values[I] = value;
     }
     static void DeclareClass(cClass1& c);
 
-    static constexpr int kValues = 10;
-    template <int I>
-    int IntAt() const
-    {
-        return m_Ints[I];
-    }
-    template <int I>
-    void SetIntAt(int value)
-    {
-        m_Ints[I] = value;
-    }
-    template <int I>
-    float FloatAt() const
-    {
-        return m_Floats[I];
-    }
-    template <int I>
-    void SetFloatAt(float value)
-    {
-        m_Floats[I] = value;
-    }
-
 private:
-    int m_Ints[kValues];
-    float m_Floats[kValues];
+    int m_Values[kValues];
 };
 
 template <int... I>
 void DeclareValues(cBenchPrototype::cClass1& c, std::integer_sequence<int, I...>)
 {
-    const auto stored = [](cProperty& property) {
-        property.SetAttribute(kAttrStorage, new cTypeAttribute(kStorePrototype));
-    };
-    (stored(c.AddProperty(CString("Count") + char('A' + I), &cBenchPrototype::IntAt<I>, &cBenchPrototype::SetIntAt<I>)),
-     ...);
-    (stored(c.AddProperty(CString("Rate") + char('A' + I), &cBenchPrototype::FloatAt<I>,
-                          &cBenchPrototype::SetFloatAt<I>)),
+    (c.AddProperty(CString("Value") + char('A' + I), &cBenchPrototype::ValueAt<I>, &cBenchPrototype::SetValueAt<I>)
+         .SetAttribute(kAttrStorage, new cTypeAttribute(kStorePrototype)),
      ...);
 }
 
