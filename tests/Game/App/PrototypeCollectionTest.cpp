@@ -2,6 +2,8 @@
 
 #include "Common/Reflection/EntitySerializer.h"
 #include "Common/System/Exception.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Game/App/GameEntityServices.h"
 #include "Game/App/RegistryTestSupport.h"
 #include "TestSupport/DataRootGuard.h"
@@ -246,6 +248,27 @@ TEST_F(PrototypeCollectionTest, APrototypeTheSaveFilterMatchesIsNeitherWrittenNo
     EXPECT_TRUE(Rewritten().empty());
     EXPECT_FALSE(fs::exists(tree.Root() / "Inf/Prototypes/Charlie.inf"));
     prototypes.GetSaveFilter().RemoveAll();
+}
+
+TEST_F(PrototypeCollectionTest, LevelEntitiesAreMadeFromThePrototypesThroughTheGamesServices)
+{
+    prototypes.LoadFolder(kFolder);
+    cTestWorld world;
+    cInfAnalyzer level;
+    level.ReadImage("level.entity", "[Tank1 / Tiger]\n{\nArmour = 85\n}\n[Tank2 / Maus]\n{\n}\n");
+    cEntitySerializer serializer(false);
+    cSerializeContext first{&serializer, level.GetRoot()->GetSectionAt(0), false};
+    std::unique_ptr<cObject> tank(serializer.ReadSection(&first, nullptr));
+    const auto* unit = ObjectCast<cTestUnit>(tank.get());
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(Str(unit->GetName()), "Tank1");
+    EXPECT_EQ(unit->GetArmour(), 85);
+
+    cPostedLines lines;
+    cSerializeContext second{&serializer, level.GetRoot()->GetSectionAt(1), false};
+    EXPECT_EQ(serializer.ReadSection(&second, nullptr), nullptr) << "no prototype, and no blank entity to stand in";
+    ASSERT_EQ(lines.messages.size(), 1u);
+    EXPECT_EQ(lines.messages[0].rfind("Maus not found.", 0), 0u) << lines.messages[0];
 }
 
 TEST_F(PrototypeCollectionTest, TheSquadListNamesOnlySquadPrototypes)
