@@ -1,0 +1,41 @@
+#include "Common/Script/ESContext.h"
+
+#include "Common/Script/ESDebug.h"
+#include "Common/Script/ScriptServices.h"
+
+namespace
+{
+const char* const kStatementLimitText = "more than %d statements in one run";
+const char* const kNestingLimitText = "nested deeper than %d";
+} // namespace
+
+void cESContext::Abort(const CString& reason)
+{
+    if (m_Stop == eAbort)
+        return;
+    m_Stop = eAbort;
+    CString text;
+    text.Format("Event '%s': %s; stopped at %s", m_Text.GetString(), reason.GetString(),
+                m_Statement ? m_Statement->GetScriptName().GetString() : "the start");
+    PostScriptError(text);
+}
+
+void cESContext::AbortAtLimit()
+{
+    CString reason;
+    reason.Format(kStatementLimitText, kScriptStatementLimit);
+    Abort(reason);
+}
+
+bool cESContext::EnterLevel()
+{
+    if (m_Depth >= kScriptNestingLimit)
+    {
+        CString reason;
+        reason.Format(kNestingLimitText, kScriptNestingLimit);
+        Abort(reason);
+        return false;
+    }
+    ++m_Depth;
+    return true;
+}
