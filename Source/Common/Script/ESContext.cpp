@@ -1,6 +1,7 @@
 #include "Common/Script/ESContext.h"
 
 #include "Common/Script/ESDebug.h"
+#include "Common/Script/ESEvent.h"
 #include "Common/Script/ScriptServices.h"
 
 namespace
@@ -9,13 +10,15 @@ const char* const kStatementLimitText = "more than %d statements in one run";
 const char* const kNestingLimitText = "nested deeper than %d";
 } // namespace
 
+CString cESContext::GetText() const { return m_Event ? m_Event->GetName() : CString(); }
+
 void cESContext::Abort(const CString& reason)
 {
     if (m_Stop == eAbort)
         return;
     m_Stop = eAbort;
     CString text;
-    text.Format("Event '%s': %s; stopped at %s", m_Text.GetString(), reason.GetString(),
+    text.Format("Event '%s': %s; stopped at %s", GetText().GetString(), reason.GetString(),
                 m_Statement ? m_Statement->GetScriptName().GetString() : "the start");
     PostScriptError(text);
 }

@@ -3,7 +3,7 @@
 //
 // A machine builds one context per pass (or per event run by name) and hands
 // it down the whole tree: it gives the machine (and through it the owner's
-// variables) and the name of the event being run. It also keeps the run in
+// variables) and the event being run, whose name is the context's text. It also keeps the run in
 // bounds, since level scripts come from users: it counts how deep statement
 // lists, condition combinations and subroutine calls are nested, and how many
 // statements one top-level event run has started. Past either limit the
@@ -48,9 +48,11 @@ public:
 
     void SetMachine(cESVirtualMachine* machine) { m_Machine = machine; }
     cESVirtualMachine* GetMachine() const { return m_Machine; }
+    // The event being run; after a pass, the last one run.
+    void SetEvent(const cESEvent* event) { m_Event = event; }
+    const cESEvent* GetEvent() const { return m_Event; }
     // The name of the event being run; empty before the first.
-    void SetText(const CString& text) { m_Text = text; }
-    const CString& GetText() const { return m_Text; }
+    CString GetText() const;
 
     // The run has stopped: the rest of the event (or of the whole run) is skipped.
     bool IsStopped() const { return m_Stop != eRunning; }
@@ -106,7 +108,7 @@ private:
     void AbortAtLimit();
 
     cESVirtualMachine* m_Machine = nullptr; // not owned
-    CString m_Text;
+    const cESEvent* m_Event = nullptr;      // not owned
     eStop m_Stop = eRunning;
     int m_Depth = 0;
     int m_Statements = 0;

@@ -22,10 +22,10 @@ bool cESSubrutine::Run(cESContext* context, cESCallFrame* frame)
     const cESNestingScope level(context);
     if (!level)
         return false;
-    const CString callerText = context->GetText();
+    const cESEvent* caller = context->GetEvent();
     cESCallFrame copy = frame ? *frame : cESCallFrame();
     machine->RunEvent(context, event, &copy);
-    context->SetText(callerText);
+    context->SetEvent(caller);
     return false;
 }
 

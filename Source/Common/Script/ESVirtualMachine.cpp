@@ -103,7 +103,8 @@ void cESVirtualMachine::RunEvents(int mask)
         if (event->GetType() & mask)
             RunEvent(&context, event, nullptr);
     }
-    RunEventByName(kLastEventName, false);
+    static const CString lastEvent(kLastEventName);
+    RunEventByName(lastEvent, false);
     RemoveTemporaryVariables();
 }
 
@@ -126,7 +127,7 @@ void cESVirtualMachine::RunEvent(cESContext* context, cESEvent* event, cESCallFr
     const bool topLevel = context->IsOutsideStatements();
     if (topLevel)
         context->BeginTopLevelRun();
-    context->SetText(event->GetName());
+    context->SetEvent(event);
     try
     {
         event->Run(context, frame);
@@ -146,10 +147,10 @@ void cESVirtualMachine::RunEvent(cESContext* context, cESEvent* event, cESCallFr
 
 void cESVirtualMachine::SetVariable(const CString& name, cObject* object, int flags)
 {
-    if (cVMVar* variable = m_Variables.Find(name))
+    cVMVar* variable = m_Variables.Find(name);
+    const bool wasTemporary = variable && (variable->flags & kVarTemporary);
+    if (variable)
     {
-        if (variable->flags & kVarTemporary)
-            --m_TemporaryCount;
         if (variable->object && variable->object != object && (variable->flags & kVarOwned))
             delete variable->object;
         variable->object = object;
@@ -157,8 +158,23 @@ void cESVirtualMachine::SetVariable(const CString& name, cObject* object, int fl
     }
     else
         m_Variables.Add(name, new cVMVar{object, flags});
-    if (flags & kVarTemporary)
-        ++m_TemporaryCount;
+    const bool isTemporary = flags & kVarTemporary;
+    if (isTemporary && !wasTemporary)
+        m_TemporaryNames.Add(name);
+    else if (wasTemporary && !isTemporary)
+        ForgetTemporary(name);
+}
+
+void cESVirtualMachine::ForgetTemporary(const CString& name)
+{
+    for (int i = 0; i < m_TemporaryNames.count; ++i)
+    {
+        if (m_TemporaryNames[i] == name)
+        {
+            m_TemporaryNames.RemoveAt(i, false);
+            return;
+        }
+    }
 }
 
 cObject* cESVirtualMachine::GetVariable(const CString& name) const
@@ -168,22 +184,11 @@ cObject* cESVirtualMachine::GetVariable(const CString& name) const
     return cESGlobalVariables::Instance()->Find(name);
 }
 
-// Collected first: removing entries while walking the buckets would skip
-// the entry that fills each hole.
 void cESVirtualMachine::RemoveTemporaryVariables()
 {
-    if (m_TemporaryCount == 0)
-        return;
-    tArray<CString> names;
-    cVMVariables::iterator it(m_Variables);
-    while (it.Next())
-    {
-        if (it.GetValue()->flags & kVarTemporary)
-            names.Add(it.GetKey());
-    }
-    for (const CString& name : names)
+    for (const CString& name : m_TemporaryNames)
         m_Variables.Remove(name);
-    m_TemporaryCount = 0;
+    m_TemporaryNames.Clear();
 }
 
 CString cESVirtualMachine::GetVariableName(int index) const

@@ -70,7 +70,7 @@ public:
     // the global variable of that name, else null.
     cObject* GetVariable(const CString& name) const;
     void RemoveTemporaryVariables();
-    int GetTemporaryCount() const { return m_TemporaryCount; }
+    int GetTemporaryCount() const { return m_TemporaryNames.count; }
 
     // The editor's variable window: the variables by position.
     int GetVariableCount() const { return m_Variables.GetCount(); }
@@ -92,11 +92,14 @@ private:
     // Looks the attached names up again when events changed since the last time.
     void RefreshEvents();
     cObject* GetOwnerVariable(const CString& name, cObject*& cache);
+    void ForgetTemporary(const CString& name);
 
     cObject* m_ThisUnit = nullptr;   // not owned
     cObject* m_ThisSquad = nullptr;  // not owned
     cVMVariables m_Variables;
-    int m_TemporaryCount = 0;
+    // The names of the temporary variables: dropping them after every pass
+    // then costs a lookup each rather than a walk over the whole map.
+    tArray<CString> m_TemporaryNames;
     std::unique_ptr<tEvents> m_Events; // by key name, in attach order
     tArray<CString> m_AttachedNames;   // as attached, for looking them up again
     unsigned m_EventGeneration;
