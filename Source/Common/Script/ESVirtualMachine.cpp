@@ -191,6 +191,14 @@ void cESVirtualMachine::RemoveTemporaryVariables()
     m_TemporaryNames.Clear();
 }
 
+void cESVirtualMachine::RemoveAllVariables()
+{
+    m_Variables.RemoveAll();
+    m_TemporaryNames.Clear();
+    m_ThisUnit = nullptr;
+    m_ThisSquad = nullptr;
+}
+
 CString cESVirtualMachine::GetVariableName(int index) const
 {
     return index >= 0 && index < m_Variables.GetCount() ? m_Variables.KeyAt(index) : CString();

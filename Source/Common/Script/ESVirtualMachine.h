@@ -70,6 +70,8 @@ public:
     // the global variable of that name, else null.
     cObject* GetVariable(const CString& name) const;
     void RemoveTemporaryVariables();
+    // Removes every variable (deleting the owned objects) and forgets the owner.
+    void RemoveAllVariables();
     int GetTemporaryCount() const { return m_TemporaryNames.count; }
 
     // The editor's variable window: the variables by position.

@@ -4,6 +4,7 @@
 #include "Common/Script/ESRunOnce.h"
 #include "Common/Script/EventDescriptions.h"
 #include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/Startup.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "ScriptTestSupport.h"
 #include "TestSupport/DataRootGuard.h"
@@ -203,6 +204,16 @@ TEST_F(EventFiles, TheEditorsListsFollowTypesAndCollections)
     global.Refresh(nullptr);
     EXPECT_EQ(Names(global.GetEntries()).front(), "GameGlobal") << "the game's events come first";
     EXPECT_EQ(global.GetEntries().count, 3);
+}
+
+TEST(EventDescriptions, TheStartUpPassBuildsOneOfEach)
+{
+    RunStartupRegistration();
+    ASSERT_NE(GetGameEventsStrDesc(), nullptr);
+    EXPECT_NE(GetWorldEventsStrDesc(), nullptr);
+    EXPECT_NE(GetGlobalEventsStrDesc(), nullptr);
+    GetGameEventsStrDesc()->Refresh(nullptr);
+    EXPECT_EQ(GetGameEventsStrDesc()->GetEntries().count, 0) << "no game, no names";
 }
 
 TEST_F(EventFiles, StartingPlayAttachesEveryLevelEventToTheWorld)

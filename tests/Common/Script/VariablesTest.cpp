@@ -82,6 +82,8 @@ TEST_F(Variables, AllTemporariesGoEvenWhenTheyShareABucket)
     m_Machine.RemoveTemporaryVariables();
     EXPECT_EQ(m_Machine.GetVariableCount(), 1);
     EXPECT_EQ(cCounted::alive, 1);
+    m_Machine.RemoveAllVariables();
+    EXPECT_EQ(cCounted::alive, 0);
 }
 
 TEST_F(Variables, MissingNamesFallBackToTheGlobals)
