@@ -9,13 +9,6 @@ IMPLEMENT_CLASS(cESSwitch);
 
 namespace
 {
-// The "// " line of a block statement's note, when it has one.
-void WriteNoteLine(cSourceWriter& writer, const CString& note)
-{
-    if (!note.IsEmpty())
-        writer.WriteLine("// " + note);
-}
-
 // The statements one level deeper.
 template <class T>
 void WriteBlock(cSourceWriter& writer, const tESNodeList<T>& statements)
@@ -24,16 +17,21 @@ void WriteBlock(cSourceWriter& writer, const tESNodeList<T>& statements)
     WriteStatementLines(writer, statements);
     writer.Outdent();
 }
+} // namespace
 
-// "Note", labelling the statement.
+void cESNotedStatement::WriteNoteLine(cSourceWriter& writer) const
+{
+    if (!m_Note.IsEmpty())
+        writer.WriteLine("// " + m_Note);
+}
+
 template <class X>
-void DeclareNote(tClass<X>& c, const char* scriptName)
+void cESNotedStatement::DeclareNote(tClass<X>& c, const char* scriptName)
 {
     SetScriptName(c, scriptName);
     SetLabelProperty(c, "Note");
     c.AddProperty("Note", &X::GetNote, &X::SetNote);
 }
-} // namespace
 
 cESIf::cESIf() : m_Condition(new cESCNumEquals) {}
 
@@ -48,7 +46,7 @@ bool cESIf::Run(cESContext* context, cESCallFrame* frame)
 
 void cESIf::WriteSource(cSourceWriter& writer) const
 {
-    WriteNoteLine(writer, m_Note);
+    WriteNoteLine(writer);
     writer.Write(GetScriptName());
     writer.Write("(");
     WriteNodeSource(writer, m_Condition.Get(), "");
@@ -82,7 +80,7 @@ bool cESCase::Run(cESContext* context, cESCallFrame* frame)
 
 void cESCase::WriteSource(cSourceWriter& writer) const
 {
-    WriteNoteLine(writer, m_Note);
+    WriteNoteLine(writer);
     CString head;
     head.Format("%s(%d)", GetScriptName().GetString(), m_Value);
     writer.WriteLine(head);
@@ -118,7 +116,7 @@ bool cESSwitch::Run(cESContext* context, cESCallFrame* frame)
 
 void cESSwitch::WriteSource(cSourceWriter& writer) const
 {
-    WriteNoteLine(writer, m_Note);
+    WriteNoteLine(writer);
     writer.Write(GetScriptName());
     writer.Write("(");
     WriteNodeSource(writer, m_Value.Get(), "");

@@ -7,10 +7,28 @@
 #include "Common/Script/ESConditions.h"
 #include "Common/Script/ESScript.h"
 
-// Printed as a "// " line of its Note (when there is one), "If(", the
-// condition, ") THEN", the Then statements one level deeper, and, when there
-// are any, "ELSE" and the Else statements one level deeper.
-class cESIf : public cESScript
+// What the three share: a Note that labels the statement and is printed as
+// a "// " line before it when there is one.
+class cESNotedStatement : public cESScript
+{
+public:
+    virtual CString GetNote() const { return m_Note; }
+    virtual void SetNote(const CString& note) { m_Note = note; }
+
+protected:
+    void WriteNoteLine(cSourceWriter& writer) const;
+    // The script name and "Note" of class X.
+    template <class X>
+    static void DeclareNote(tClass<X>& c, const char* scriptName);
+
+private:
+    CString m_Note;
+};
+
+// Printed as its note line, "If(", the condition, ") THEN", the Then
+// statements one level deeper, and, when there are any, "ELSE" and the Else
+// statements one level deeper.
+class cESIf : public cESNotedStatement
 {
     DECLARE_CLASS(cESIf, cESScript);
 
@@ -22,8 +40,6 @@ public:
     void WriteSource(cSourceWriter& writer) const override;
     void Reset() override;
 
-    virtual CString GetNote() const { return m_Note; }
-    virtual void SetNote(const CString& note) { m_Note = note; }
     virtual cESCondition* GetCondition() const { return m_Condition.Get(); }
     virtual void SetCondition(cESCondition* condition) { m_Condition.Set(condition); }
     tESNodeList<cESProcedure>& GetThen() { return m_Then; }
@@ -33,14 +49,13 @@ public:
     static void DeclareClass(cClass1& c);
 
 private:
-    CString m_Note;
     tESOwnedNode<cESCondition> m_Condition;
     tESNodeList<cESProcedure> m_Then;
     tESNodeList<cESProcedure> m_Else;
 };
 
-// Printed as "Case(<value>)" and its statements one level deeper.
-class cESCase : public cESScript
+// Printed as its note line, "Case(<value>)" and its statements one level deeper.
+class cESCase : public cESNotedStatement
 {
     DECLARE_CLASS(cESCase, cESScript);
 
@@ -50,8 +65,6 @@ public:
     void WriteSource(cSourceWriter& writer) const override;
     void Reset() override;
 
-    virtual CString GetNote() const { return m_Note; }
-    virtual void SetNote(const CString& note) { m_Note = note; }
     virtual int GetValue() const { return m_Value; }
     virtual void SetValue(int value) { m_Value = value; }
     tESNodeList<cESProcedure>& GetProcedures() { return m_Procedures; }
@@ -60,14 +73,13 @@ public:
     static void DeclareClass(cClass1& c);
 
 private:
-    CString m_Note;
     int m_Value = 0;
     tESNodeList<cESProcedure> m_Procedures;
 };
 
-// Evaluates its value once; printed as "Switch(<value>)" and its cases one
-// level deeper.
-class cESSwitch : public cESScript
+// Evaluates its value once; printed as its note line, "Switch(<value>)"
+// and its cases one level deeper.
+class cESSwitch : public cESNotedStatement
 {
     DECLARE_CLASS(cESSwitch, cESScript);
 
@@ -76,8 +88,6 @@ public:
     void WriteSource(cSourceWriter& writer) const override;
     void Reset() override;
 
-    virtual CString GetNote() const { return m_Note; }
-    virtual void SetNote(const CString& note) { m_Note = note; }
     virtual cESFInt* GetValue() const { return m_Value.Get(); }
     virtual void SetValue(cESFInt* value) { m_Value.Set(value); }
     tESNodeList<cESCase>& GetCases() { return m_Cases; }
@@ -86,7 +96,6 @@ public:
     static void DeclareClass(cClass1& c);
 
 private:
-    CString m_Note;
     tESOwnedNode<cESFInt> m_Value;
     tESNodeList<cESCase> m_Cases;
 };

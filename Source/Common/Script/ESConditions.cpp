@@ -18,42 +18,6 @@ IMPLEMENT_CLASS(cESCNot);
 namespace
 {
 const char* const kMissingNode = "??";
-
-// "(", each present item's text followed by the separator unless it is
-// the last position, ")"; nothing for no items.
-void WriteCombination(cSourceWriter& writer, const tESNodeList<cESCondition>& items, const char* separator)
-{
-    if (items.IsEmpty())
-        return;
-    writer.Write("(");
-    for (int i = 0; i < items.Count(); ++i)
-    {
-        if (const cESCondition* item = items.At(i))
-        {
-            item->WriteSource(writer);
-            if (i != items.Count() - 1)
-                writer.Write(separator);
-        }
-    }
-    writer.Write(")");
-}
-
-// Runs the items in order, one nesting level deeper, until one answers
-// `decisive`; answers `decisive` then, its opposite otherwise (and when the
-// run stops on the way).
-bool RunUntil(cESContext* context, cESCallFrame* frame, const tESNodeList<cESCondition>& items, bool decisive)
-{
-    const cESNestingScope level(context);
-    if (!level)
-        return false;
-    for (int i = 0; i < items.Count(); ++i)
-    {
-        cESCondition* item = items.At(i);
-        if (item && item->Run(context, frame) == decisive)
-            return decisive;
-    }
-    return !decisive;
-}
 } // namespace
 
 cESCScript::~cESCScript() = default;
@@ -144,25 +108,51 @@ void cESCNumLessFloat::DeclareClass(cClass1& c) { DeclareOperands(c, "<float"); 
 void cESCNumGreaterFloat::DeclareClass(cClass1& c) { DeclareOperands(c, ">float"); }
 void cESCNumEqualsFloat::DeclareClass(cClass1& c) { DeclareOperands(c, "==float"); }
 
-bool cESCAnd::Run(cESContext* context, cESCallFrame* frame) { return RunUntil(context, frame, m_Conditions, false); }
-
-void cESCAnd::WriteSource(cSourceWriter& writer) const { WriteCombination(writer, m_Conditions, " && "); }
-
-void cESCAnd::DeclareClass(cClass1& c)
+// The items one nesting level deeper; when the run stops on the way, the
+// answer is the opposite of the deciding value.
+bool cESCCombination::Run(cESContext* context, cESCallFrame* frame)
 {
-    SetScriptName(c, "&&");
-    AddNodeListProperty(c, "AndConditions", &cESCAnd::m_Conditions);
+    const cESNestingScope level(context);
+    if (!level)
+        return false;
+    for (int i = 0; i < m_Conditions.Count(); ++i)
+    {
+        cESCondition* item = m_Conditions.At(i);
+        if (item && item->Run(context, frame) == m_Deciding)
+            return m_Deciding;
+    }
+    return !m_Deciding;
 }
 
-bool cESCOr::Run(cESContext* context, cESCallFrame* frame) { return RunUntil(context, frame, m_Conditions, true); }
-
-void cESCOr::WriteSource(cSourceWriter& writer) const { WriteCombination(writer, m_Conditions, " || "); }
-
-void cESCOr::DeclareClass(cClass1& c)
+// Each present item's text is followed by the operator unless it holds the
+// last position, so an empty last position leaves a trailing operator.
+void cESCCombination::WriteSource(cSourceWriter& writer) const
 {
-    SetScriptName(c, "||");
-    AddNodeListProperty(c, "OrConditions", &cESCOr::m_Conditions);
+    if (m_Conditions.IsEmpty())
+        return;
+    writer.Write("(");
+    for (int i = 0; i < m_Conditions.Count(); ++i)
+    {
+        if (const cESCondition* item = m_Conditions.At(i))
+        {
+            item->WriteSource(writer);
+            if (i != m_Conditions.Count() - 1)
+                writer.Write(m_Separator);
+        }
+    }
+    writer.Write(")");
 }
+
+template <class X>
+void cESCCombination::DeclareCombination(tClass<X>& c, const char* scriptName, const char* listName)
+{
+    SetScriptName(c, scriptName);
+    AddNodeListProperty(c, listName, &cESCCombination::m_Conditions);
+}
+
+void cESCAnd::DeclareClass(cClass1& c) { DeclareCombination(c, "&&", "AndConditions"); }
+
+void cESCOr::DeclareClass(cClass1& c) { DeclareCombination(c, "||", "OrConditions"); }
 
 bool cESCNot::Run(cESContext* context, cESCallFrame* frame)
 {

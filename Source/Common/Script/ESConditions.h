@@ -76,39 +76,51 @@ VANTREL_ES_COMPARISON(cESCNumEqualsFloat, cESFFloat, " == ");
 
 #undef VANTREL_ES_COMPARISON
 
-// "&&": true unless an item answers false (an empty one is true). Printed
-// as nothing when empty, else "(", the items joined by " && ", ")".
-class cESCAnd : public cESCScript
+// What "&&" and "||" share: a list of owned conditions run in order, one
+// nesting level deeper, until one answers the deciding value (false for
+// "&&", true for "||"); the opposite when none does, also for an empty list.
+// Printed as nothing when empty, else "(", the items joined by the
+// operator, ")".
+class cESCCombination : public cESCScript
+{
+public:
+    bool Run(cESContext* context, cESCallFrame* frame) override;
+    void WriteSource(cSourceWriter& writer) const override;
+
+    tESNodeList<cESCondition>& GetConditions() { return m_Conditions; }
+
+protected:
+    cESCCombination(bool deciding, const char* separator) : m_Deciding(deciding), m_Separator(separator) {}
+    // The script name and the list property of class X.
+    template <class X>
+    static void DeclareCombination(tClass<X>& c, const char* scriptName, const char* listName);
+
+private:
+    tESNodeList<cESCondition> m_Conditions;
+    bool m_Deciding;
+    const char* m_Separator;
+};
+
+class cESCAnd : public cESCCombination
 {
     DECLARE_CLASS(cESCAnd, cESCScript);
 
 public:
-    bool Run(cESContext* context, cESCallFrame* frame) override;
-    void WriteSource(cSourceWriter& writer) const override;
+    cESCAnd() : cESCCombination(false, " && ") {}
 
-    tESNodeList<cESCondition>& GetConditions() { return m_Conditions; }
-
+    // "AndConditions".
     static void DeclareClass(cClass1& c);
-
-private:
-    tESNodeList<cESCondition> m_Conditions;
 };
 
-// "||": false unless an item answers true (an empty one is false).
-class cESCOr : public cESCScript
+class cESCOr : public cESCCombination
 {
     DECLARE_CLASS(cESCOr, cESCScript);
 
 public:
-    bool Run(cESContext* context, cESCallFrame* frame) override;
-    void WriteSource(cSourceWriter& writer) const override;
+    cESCOr() : cESCCombination(true, " || ") {}
 
-    tESNodeList<cESCondition>& GetConditions() { return m_Conditions; }
-
+    // "OrConditions".
     static void DeclareClass(cClass1& c);
-
-private:
-    tESNodeList<cESCondition> m_Conditions;
 };
 
 // "!": the negation of Condition; false without one. Printed as "!" and the

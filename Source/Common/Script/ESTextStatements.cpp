@@ -14,6 +14,7 @@ IMPLEMENT_CLASS(cESLogEvent);
 namespace
 {
 const char* const kLogSeparator = "  >>>  ";
+const char* const kCommentPrefix = "// ";
 
 // A text edited in several lines as comment lines: each carriage return
 // starts a new line that begins with "// ".
@@ -24,20 +25,24 @@ CString CommentLines(const CString& text)
     lines.Replace('\r', '\n');
     return lines;
 }
+} // namespace
 
-// "Text", edited in a multi-line box and labelling the statement.
+void cESTextStatement::WriteComment(cSourceWriter& writer, const char* prefix) const
+{
+    writer.Write(prefix + CommentLines(m_Text));
+}
+
 template <class X>
-void DeclareText(tClass<X>& c, const char* scriptName)
+void cESTextStatement::DeclareText(tClass<X>& c, const char* scriptName)
 {
     SetScriptName(c, scriptName);
     SetLabelProperty(c, "Text");
     c.AddProperty("Text", &X::GetText, &X::SetText).SetAttribute(kAttrEditor, new cMultilineTextEditorAttribute);
 }
-} // namespace
 
 bool cESRem::Run(cESContext*, cESCallFrame*) { return false; }
 
-void cESRem::WriteSource(cSourceWriter& writer) const { writer.Write("//REM: " + CommentLines(m_Text)); }
+void cESRem::WriteSource(cSourceWriter& writer) const { WriteComment(writer, "//REM: "); }
 
 void cESRem::DeclareClass(cClass1& c)
 {
@@ -45,7 +50,7 @@ void cESRem::DeclareClass(cClass1& c)
     AddNodeListProperty(c, "Procedures", &cESRem::m_Procedures);
 }
 
-void cESNote::WriteSource(cSourceWriter& writer) const { writer.Write("// " + CommentLines(m_Text)); }
+void cESNote::WriteSource(cSourceWriter& writer) const { WriteComment(writer, kCommentPrefix); }
 
 void cESNote::DeclareClass(cClass1& c) { DeclareText(c, "Note"); }
 
@@ -54,11 +59,11 @@ bool cESLog::Execute(cESContext* context)
     if (!IsVMLogEnabled())
         return false;
     const CString event = context ? context->GetText() : CString();
-    ScriptRunLog.Print(event + kLogSeparator + CommentLines(m_Text));
+    ScriptRunLog.Print(event + kLogSeparator + CommentLines(GetText()));
     return true;
 }
 
-void cESLog::WriteSource(cSourceWriter& writer) const { writer.Write("// " + CommentLines(m_Text)); }
+void cESLog::WriteSource(cSourceWriter& writer) const { WriteComment(writer, kCommentPrefix); }
 
 void cESLog::DeclareClass(cClass1& c) { DeclareText(c, "Log"); }
 

@@ -9,7 +9,26 @@
 #include "Common/Script/ESFunctions.h"
 #include "Common/Script/ESScript.h"
 
-class cESRem : public cESScript
+// What Rem, Note and Log share: a Text edited in several lines that labels
+// the statement.
+class cESTextStatement : public cESScript
+{
+public:
+    virtual CString GetText() const { return m_Text; }
+    virtual void SetText(const CString& text) { m_Text = text; }
+
+protected:
+    // The text as comment lines after `prefix`.
+    void WriteComment(cSourceWriter& writer, const char* prefix) const;
+    // The script name and "Text" of class X.
+    template <class X>
+    static void DeclareText(tClass<X>& c, const char* scriptName);
+
+private:
+    CString m_Text;
+};
+
+class cESRem : public cESTextStatement
 {
     DECLARE_CLASS(cESRem, cESScript);
 
@@ -17,36 +36,27 @@ public:
     bool Run(cESContext* context, cESCallFrame* frame) override;
     void WriteSource(cSourceWriter& writer) const override;
 
-    virtual CString GetText() const { return m_Text; }
-    virtual void SetText(const CString& text) { m_Text = text; }
     tESNodeList<cESProcedure>& GetProcedures() { return m_Procedures; }
 
     // "Text", "Procedures".
     static void DeclareClass(cClass1& c);
 
 private:
-    CString m_Text;
     tESNodeList<cESProcedure> m_Procedures;
 };
 
-class cESNote : public cESScript
+class cESNote : public cESTextStatement
 {
     DECLARE_CLASS(cESNote, cESScript);
 
 public:
     void WriteSource(cSourceWriter& writer) const override;
 
-    virtual CString GetText() const { return m_Text; }
-    virtual void SetText(const CString& text) { m_Text = text; }
-
     static void DeclareClass(cClass1& c);
-
-private:
-    CString m_Text;
 };
 
 // The line is the running event's name, "  >>>  " and the text.
-class cESLog : public cESScript
+class cESLog : public cESTextStatement
 {
     DECLARE_CLASS(cESLog, cESScript);
 
@@ -54,13 +64,7 @@ public:
     bool Execute(cESContext* context) override;
     void WriteSource(cSourceWriter& writer) const override;
 
-    virtual CString GetText() const { return m_Text; }
-    virtual void SetText(const CString& text) { m_Text = text; }
-
     static void DeclareClass(cClass1& c);
-
-private:
-    CString m_Text;
 };
 
 // Every string function is asked in order, and the i-th replaces each "%i"
