@@ -91,20 +91,13 @@ public:
     {
         const CString base = Replaced(eventName, kFileNameForbidden, kFileNameReplacement);
         CString candidate = base;
-        for (int n = 2; m_Used.Contains(Lower(candidate)); ++n)
+        for (int n = 2; m_Used.Contains(ToLower(candidate)); ++n)
             candidate.Format("%s~%d", base.GetString(), n);
-        m_Used.Add(Lower(candidate), 0);
+        m_Used.Add(ToLower(candidate), 0);
         return candidate;
     }
 
 private:
-    static CString Lower(const CString& text)
-    {
-        CString lower(text);
-        lower.MakeLower();
-        return lower;
-    }
-
     tHashMap<int, CString> m_Used;
 };
 
