@@ -9,6 +9,8 @@
 #include "Common/Script/ScriptServices.h"
 #include "Common/System/Exception.h"
 
+#include <exception>
+
 IMPLEMENT_CLASS(cESVirtualMachine);
 
 namespace
@@ -122,6 +124,8 @@ void cESVirtualMachine::RunEventByName(const CString& key, bool keepTemporaries)
         RemoveTemporaryVariables();
 }
 
+// A failure below a statement ends this event's run only: level scripts
+// come from users, and one broken script call must not stop the others.
 void cESVirtualMachine::RunEvent(cESContext* context, cESEvent* event, cESCallFrame* frame)
 {
     const bool topLevel = context->IsOutsideStatements();
@@ -137,12 +141,20 @@ void cESVirtualMachine::RunEvent(cESContext* context, cESEvent* event, cESCallFr
     }
     catch (const cException& e)
     {
-        const cESDebug* statement = context->GetStatement();
-        PostScriptError("Event '" + context->GetText() + "': " +
-                        (statement ? statement->GetScriptName() : CString("a statement")) + " failed: " +
-                        e.GetMessage());
+        ReportFailure(context, e.GetMessage());
+    }
+    catch (const std::exception& e)
+    {
+        ReportFailure(context, e.what());
     }
     context->EndEventRun(topLevel);
+}
+
+void cESVirtualMachine::ReportFailure(const cESContext* context, const CString& message)
+{
+    const cESDebug* statement = context->GetStatement();
+    PostScriptError("Event '" + context->GetText() + "': " +
+                    (statement ? statement->GetScriptName() : CString("a statement")) + " failed: " + message);
 }
 
 void cESVirtualMachine::SetVariable(const CString& name, cObject* object, int flags)

@@ -95,6 +95,8 @@ private:
     void RefreshEvents();
     cObject* GetOwnerVariable(const CString& name, cObject*& cache);
     void ForgetTemporary(const CString& name);
+    // The script error of a statement that failed with `message`.
+    static void ReportFailure(const cESContext* context, const CString& message);
 
     cObject* m_ThisUnit = nullptr;   // not owned
     cObject* m_ThisSquad = nullptr;  // not owned

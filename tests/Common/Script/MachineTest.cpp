@@ -256,12 +256,14 @@ TEST_F(Machine, AFailingStatementEndsOnlyItsEventRun)
 {
     Add("Sub", kEventSubroutine, {new cESTestThrow, Mark("no")});
     Add("Fails", kEventProcedure, {Call("Sub"), Mark("after call"), new cESTestThrow, Mark("no")});
+    Add("Foreign", kEventProcedure, {new cESTestThrow(true)});
     Add("Next", kEventProcedure, {Mark("next")});
-    m_Machine.AttachEvents("Sub|Fails|Next");
+    m_Machine.AttachEvents("Sub|Fails|Foreign|Next");
     m_Machine.RunEvents(kUnitMask);
     EXPECT_EQ(cESTestMark::runs, (std::vector<std::string>{"Fails:after call", "Next:next"}));
     EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Event 'Sub': Procedure failed: no such unit",
-                                                      "Event 'Fails': Procedure failed: no such unit"}))
+                                                      "Event 'Fails': Procedure failed: no such unit",
+                                                      "Event 'Foreign': Procedure failed: bad path"}))
         << "a statement class without a script name of its own answers its base's";
 }
 

@@ -9,6 +9,8 @@
 #include "Common/System/Random.h"
 #include "TestSupport/StdString.h"
 
+#include <stdexcept>
+
 IMPLEMENT_CLASS(cESTestMark);
 IMPLEMENT_CLASS(cESTestThrow);
 
@@ -33,7 +35,12 @@ bool cESTestMark::Execute(cESContext* context)
 
 void cESTestMark::DeclareClass(cClass1& c) { c.AddProperty("Label", &cESTestMark::GetLabel, &cESTestMark::SetLabel); }
 
-bool cESTestThrow::Execute(cESContext*) { throw cException("no such unit", kSimpleExceptionKind); }
+bool cESTestThrow::Execute(cESContext*)
+{
+    if (m_Foreign)
+        throw std::runtime_error("bad path");
+    throw cException("no such unit", kSimpleExceptionKind);
+}
 
 class ScriptTest::cRecorder : public cObject
 {

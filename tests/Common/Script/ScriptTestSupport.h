@@ -64,13 +64,17 @@ private:
     CString m_Label;
 };
 
-// Throws a cException with its text.
+// Throws a cException, or a standard exception when `foreign`.
 class cESTestThrow : public cESProcedure
 {
     DECLARE_CLASS(cESTestThrow, cESProcedure);
 
 public:
+    explicit cESTestThrow(bool foreign = false) : m_Foreign(foreign) {}
     bool Execute(cESContext* context) override;
+
+private:
+    bool m_Foreign;
 };
 
 // Installs the services with a game and a level collection, records the
