@@ -18,7 +18,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 
 namespace
@@ -30,28 +29,6 @@ const char* const kCommentItem = "Comment";
 // Characters that no file name may hold, on Windows or on Linux.
 const char* const kFileNameForbidden = "<>:\"/\\|?*";
 const char kFileNameReplacement = '-';
-// Characters a section name cannot hold: the reader's key characters, and
-// the bracket and zero byte that end a section name.
-const char* const kSectionNameForbidden = ":*+]";
-const char kSectionNameReplacement = '_';
-
-// The name with every character of `forbidden`, and every control
-// character, replaced.
-CString Replaced(const CString& name, const char* forbidden, char replacement)
-{
-    CString result(name);
-    for (int i = 0; i < result.GetLength(); ++i)
-    {
-        const char ch = result[i];
-        if (static_cast<unsigned char>(ch) < ' ' || std::strchr(forbidden, ch))
-            result.SetAt(i, replacement);
-    }
-    return result;
-}
-
-// The section an object named `name` is written in: the reader finds the
-// class after the first key character, so the name must hold none.
-CString SectionNameFor(const CString& name) { return Replaced(name, kSectionNameForbidden, kSectionNameReplacement); }
 
 // The part of a section's name before its class, for reports.
 CString ObjectNameOf(const cIASection* section)
@@ -89,7 +66,7 @@ class cEventFileNames
 public:
     CString Next(const CString& eventName)
     {
-        const CString base = Replaced(eventName, kFileNameForbidden, kFileNameReplacement);
+        const CString base = ReplaceCharacters(eventName, kFileNameForbidden, kFileNameReplacement);
         CString candidate = base;
         for (int n = 2; m_Used.Contains(ToLower(candidate)); ++n)
             candidate.Format("%s~%d", base.GetString(), n);
@@ -107,7 +84,7 @@ void WriteEventSection(cIASection* root, cESEvent* event)
     cPropertySimpleAttributeFilter notStored(kAttrNotStored, 1);
     serializer.AddFilter(&notStored);
     cSerializeContext context{&serializer, root, true};
-    WriteObjectSection(&context, event, SectionNameFor(event->GetName()));
+    WriteObjectSection(&context, event, ScriptSectionName(event->GetName()));
 }
 
 // The "VarType" number as an int, when it is one.
@@ -332,7 +309,7 @@ void cESGlobalEvents::SavePredefinedVariables(const CString& fileName) const
     cInfAnalyzer inf;
     for (const cPredefVarEntry& entry : m_PredefinedVariables)
     {
-        cIASection* section = inf.GetRoot()->AddSection(SectionNameFor(entry.name));
+        cIASection* section = inf.GetRoot()->AddSection(ScriptSectionName(entry.name));
         section->AddItem(kVarTypeItem)->AddNumber(static_cast<float>(entry.type));
         section->AddItem(kCommentItem)->AddString(entry.comment);
     }

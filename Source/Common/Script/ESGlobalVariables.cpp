@@ -162,7 +162,7 @@ void cESGlobalVariables::Save(const CString& fileName)
     cInfAnalyzer inf;
     cObjectSerializer serializer;
     cSerializeContext context{&serializer, inf.GetRoot(), true};
-    WriteObjectSection(&context, this, GetName());
+    WriteObjectSection(&context, this, ScriptSectionName(GetName()));
     inf.SaveAs(fileName, false);
 }
 
@@ -187,6 +187,7 @@ void cESGlobalVariables::Load(const CString& fileName)
     else
         AddExitCleanup(&cESGlobalVariables::DeleteInstance);
     s_Instance = loaded;
+    s_Instance->SetName(kObjectName);
     Enter(s_Instance);
 }
 

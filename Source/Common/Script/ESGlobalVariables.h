@@ -64,7 +64,7 @@ public:
     // Writes the object as the one section of a new .inf text file.
     void Save(const CString& fileName);
     // Puts the object read from the file in place of the current one (which
-    // is deleted). A missing file changes nothing; a file that holds no
+    // is deleted), under the one name the object has. A missing file changes nothing; a file that holds no
     // global variables is reported and changes nothing.
     static void Load(const CString& fileName);
 

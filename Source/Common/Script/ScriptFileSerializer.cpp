@@ -3,6 +3,31 @@
 #include "Common/Script/ScriptServices.h"
 #include "Common/System/Exception.h"
 
+#include <cstring>
+
+namespace
+{
+const char* const kSectionNameForbidden = ":*+]";
+const char kSectionNameReplacement = '_';
+} // namespace
+
+CString ReplaceCharacters(const CString& name, const char* forbidden, char replacement)
+{
+    CString result(name);
+    for (int i = 0; i < result.GetLength(); ++i)
+    {
+        const char ch = result[i];
+        if (static_cast<unsigned char>(ch) < ' ' || std::strchr(forbidden, ch))
+            result.SetAt(i, replacement);
+    }
+    return result;
+}
+
+CString ScriptSectionName(const CString& name)
+{
+    return ReplaceCharacters(name, kSectionNameForbidden, kSectionNameReplacement);
+}
+
 void cScriptFileSerializer::ReportDropped(const CString& text) { Refuse(m_What, text); }
 
 void cScriptFileSerializer::Refuse(const CString& what, const CString& reason)

@@ -159,7 +159,7 @@ TEST_F(VariableFiles, TheVariablesFileReadsBackWhatWasSaved)
 
 TEST_F(VariableFiles, AVariableReadFromAFileOwnsItsObject)
 {
-    m_Tree.Write("hand.variables", "[Global Variables : cESGlobalVariables]\r\n{\r\nName = \"Global Variables\"\r\n"
+    m_Tree.Write("hand.variables", "[Global Variables : cESGlobalVariables]\r\n{\r\nName = \"Odd]name\"\r\n"
                                    "[Variables *]\r\n{\r\n[: cESGlobalVariables::cGMVar]\r\n{\r\nName = X\r\n"
                                    "Delete = 0\r\n[Var : cInt]\r\n{\r\nValue = 1\r\n}\r\n[Var : cInt]\r\n{\r\n"
                                    "Value = 2\r\n}\r\n}\r\n}\r\n}\r\n");
@@ -168,6 +168,7 @@ TEST_F(VariableFiles, AVariableReadFromAFileOwnsItsObject)
     ASSERT_NE(variable, nullptr);
     EXPECT_TRUE(variable->GetDelete());
     EXPECT_EQ(ObjectCast<cInt>(variable->GetVar())->GetValue(), 2) << "the leak checker sees the first one freed";
+    EXPECT_EQ(Str(cESGlobalVariables::Instance()->GetName()), "Global Variables") << "the one name it may have";
 }
 
 TEST_F(VariableFiles, AFileWithoutGlobalVariablesChangesNothing)
