@@ -7,7 +7,9 @@
 
 namespace
 {
-const char* const kSectionNameForbidden = ":*+]";
+// The reader's key characters, the bracket that ends a section name, and
+// the quotes that the writer may turn into one another in the name's text.
+const char* const kSectionNameForbidden = ":*+]\"'";
 const char kSectionNameReplacement = '_';
 } // namespace
 
@@ -23,9 +25,13 @@ CString ReplaceCharacters(const CString& name, const char* forbidden, char repla
     return result;
 }
 
+// The writer leaves line feeds out of texts, so the name that is read back
+// has none; leaving them out here too gives the same section both times.
 CString ScriptSectionName(const CString& name)
 {
-    return ReplaceCharacters(name, kSectionNameForbidden, kSectionNameReplacement);
+    CString section(name);
+    section.Remove('\n');
+    return ReplaceCharacters(section, kSectionNameForbidden, kSectionNameReplacement);
 }
 
 void cScriptFileSerializer::ReportDropped(const CString& text) { Refuse(m_What, text); }

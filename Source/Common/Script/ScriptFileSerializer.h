@@ -16,8 +16,8 @@ CString ReplaceCharacters(const CString& name, const char* forbidden, char repla
 
 // The section an object named `name` is written in. The reader finds the
 // class after the first of its key characters and a section name ends at
-// "]", so those (and control characters) become "_"; the object's own
-// "Name" item keeps the name as it is.
+// "]", so those, quotes and control characters become "_" (line feeds are
+// left out); the object's own "Name" item keeps the name.
 CString ScriptSectionName(const CString& name);
 
 class cScriptFileSerializer : public cObjectSerializer

@@ -29,6 +29,6 @@ TEST(ScriptFuzzRegressions, KeptInputsReadRunAndRewriteStably)
         std::ifstream file(input, std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         SCOPED_TRACE(input.filename().string());
-        EXPECT_TRUE(ScriptFuzz::RunOne(bytes.data(), bytes.size()));
+        EXPECT_EQ(ScriptFuzz::RunOne(bytes.data(), bytes.size()), "") << "the form that changed when written again";
     }
 }

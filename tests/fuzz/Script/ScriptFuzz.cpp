@@ -4,7 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!ScriptFuzz::RunOne(data, size))
+    if (!ScriptFuzz::RunOne(data, size).empty())
         std::abort();
     return 0;
 }

@@ -100,7 +100,8 @@ inline void PrintAndRun(cESGlobalEvents& level)
     }
 }
 
-inline bool RunOne(const uint8_t* data, size_t size)
+// The file form whose second write differed from the first, or empty.
+inline std::string RunOne(const uint8_t* data, size_t size)
 {
     PrepareFolder();
     cESGlobalEvents game(kGameEventCollection);
@@ -120,15 +121,17 @@ inline bool RunOne(const uint8_t* data, size_t size)
     level.LoadEvents("fuzz.bytes");
     PrintAndRun(level);
 
-    cESGlobalEvents again(kLevelEventCollection);
-    const bool holds =
-        RewriteHolds([&](const char* file) { cESGlobalEvents::SaveEvents(&level, file); },
-                     [&](const char* file) { level.LoadEvents(file); }) &&
-        RewriteHolds([&](const char* file) { cESGlobalVariables::Instance()->Save(file); },
-                     [&](const char* file) { cESGlobalVariables::Load(file); }) &&
-        RewriteHolds([&](const char* file) { level.SavePredefinedVariables(file); },
-                     [&](const char* file) { level.LoadPredefinedVariables(file); });
+    std::string changed;
+    if (!RewriteHolds([&](const char* file) { cESGlobalEvents::SaveEvents(&level, file); },
+                      [&](const char* file) { level.LoadEvents(file); }))
+        changed = ".events";
+    else if (!RewriteHolds([&](const char* file) { cESGlobalVariables::Instance()->Save(file); },
+                           [&](const char* file) { cESGlobalVariables::Load(file); }))
+        changed = ".variables";
+    else if (!RewriteHolds([&](const char* file) { level.SavePredefinedVariables(file); },
+                           [&](const char* file) { level.LoadPredefinedVariables(file); }))
+        changed = ".prevariables";
     SetScriptServices(previous);
-    return holds;
+    return changed;
 }
 } // namespace ScriptFuzz
