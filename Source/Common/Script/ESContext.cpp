@@ -30,8 +30,13 @@ void cESContext::AbortAtLimit()
     Abort(reason);
 }
 
+// A stopped run goes no deeper: without this, an operation whose two
+// operands each read a variable that holds the operation again would keep
+// going down one branch after another once the first had met the limit.
 bool cESContext::EnterLevel()
 {
+    if (m_Stop != eRunning)
+        return false;
     if (m_Depth >= kScriptNestingLimit)
     {
         CString reason;

@@ -74,7 +74,8 @@ public:
         AbortAtLimit();
         return false;
     }
-    // One nesting level deeper; false (and the run stopped) past the limit.
+    // One nesting level deeper; false past the limit (which stops the run)
+    // and once the run has stopped.
     bool EnterLevel();
     void LeaveLevel() { --m_Depth; }
 

@@ -101,6 +101,14 @@ TEST_F(ValueFunctions, IntFromVarReadsWhatIntToVarStored)
     m_Machine.SetVariable("Loop", loop, kVarOwned | kVarKept);
     EXPECT_EQ(read("Loop"), -1) << "a variable that reads itself ends at the nesting limit";
     EXPECT_EQ(TakeErrors(), std::vector<std::string>{"Event '': nested deeper than 256; stopped at the start"});
+    m_Context.BeginTopLevelRun();
+    auto* twice = new cESFIntByVar;
+    twice->SetVariableName("Twice");
+    auto* again = new cESFIntByVar;
+    again->SetVariableName("Twice");
+    m_Machine.SetVariable("Twice", Operation<cESFIntAdd>(twice, again), kVarOwned | kVarKept);
+    read("Twice");
+    EXPECT_EQ(TakeErrors().size(), 1u) << "once stopped, no branch goes deeper, so the evaluation ends at once";
     cESFIntByVar noContext;
     noContext.SetVariableName("Count");
     EXPECT_EQ(noContext.GetInt(nullptr), -1);
