@@ -46,15 +46,29 @@ int Low(int a, int b) { return a < b ? a : b; }
 int High(int a, int b) { return a < b ? b : a; }
 } // namespace
 
-template <class F>
-void cGridModel::ForCells(const cGridRange& range, F apply)
+template <class T>
+void cGridModel::SetCellField(const cGridRange& range, T cCell::*field, const T& value)
 {
     const int lastRow = Low(High(range.row1, range.row2), GetRows() - 1);
     const int lastCol = Low(High(range.col1, range.col2), GetCols() - 1);
-    for (int row = High(Low(range.row1, range.row2), 0); row <= lastRow; ++row)
-        for (int col = High(Low(range.col1, range.col2), 0); col <= lastCol; ++col)
-            apply(m_Rows[row].cells[col]);
-    Changed();
+    const int firstRow = High(Low(range.row1, range.row2), 0);
+    const int firstCol = High(Low(range.col1, range.col2), 0);
+    bool changed = false;
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int col = firstCol; col <= lastCol; ++col)
+        {
+            T& kept = m_Rows[row].cells[col].*field;
+            if (kept == value)
+                continue;
+            kept = value;
+            changed = true;
+        }
+    if (!changed)
+        return;
+    if (!m_Redraw)
+        m_PendingChange = true;
+    else
+        OnCellsChanged({firstRow, firstCol, lastRow, lastCol});
 }
 
 template <class F>
@@ -278,7 +292,7 @@ CString cGridModel::GetCellText(int row, int col) const
 
 void cGridModel::SetCellText(const cGridRange& range, const CString& text)
 {
-    ForCells(range, [&](cCell& cell) { cell.text = text; });
+    SetCellField(range, &cCell::text, text);
 }
 
 CString cGridModel::GetCellTextDisplay(int row, int col) const { return GetCellText(row, col); }
@@ -301,7 +315,7 @@ int cGridModel::GetCellAlignment(int row, int col) const
 
 void cGridModel::SetCellAlignment(const cGridRange& range, int alignment)
 {
-    ForCells(range, [&](cCell& cell) { cell.alignment = alignment; });
+    SetCellField(range, &cCell::alignment, alignment);
 }
 
 int cGridModel::GetCellChecked(int row, int col) const
@@ -311,7 +325,7 @@ int cGridModel::GetCellChecked(int row, int col) const
 
 void cGridModel::SetCellChecked(const cGridRange& range, int state)
 {
-    ForCells(range, [&](cCell& cell) { cell.check = state; });
+    SetCellField(range, &cCell::check, state);
 }
 
 COLORREF cGridModel::GetCellBackColor(int row, int col) const
@@ -321,7 +335,7 @@ COLORREF cGridModel::GetCellBackColor(int row, int col) const
 
 void cGridModel::SetCellBackColor(const cGridRange& range, COLORREF colour)
 {
-    ForCells(range, [&](cCell& cell) { cell.back = colour; });
+    SetCellField(range, &cCell::back, colour);
 }
 
 void cGridModel::SetComboList(const CString& list)

@@ -178,17 +178,58 @@ private:
     wxGLContext m_Context;
 };
 
+// The scroll-bar request codes of wx's scroll events.
+UINT ScrollCode(wxEventType type)
+{
+    static const std::pair<wxEventType, UINT> kCodes[] = {
+        {wxEVT_SCROLLWIN_LINEUP, SB_LINEUP},           {wxEVT_SCROLLWIN_LINEDOWN, SB_LINEDOWN},
+        {wxEVT_SCROLLWIN_PAGEUP, SB_PAGEUP},           {wxEVT_SCROLLWIN_PAGEDOWN, SB_PAGEDOWN},
+        {wxEVT_SCROLLWIN_THUMBRELEASE, SB_THUMBPOSITION}, {wxEVT_SCROLLWIN_THUMBTRACK, SB_THUMBTRACK},
+        {wxEVT_SCROLLWIN_TOP, SB_TOP},                 {wxEVT_SCROLLWIN_BOTTOM, SB_BOTTOM},
+    };
+    for (const auto& [wxType, code] : kCodes)
+        if (wxType == type)
+            return code;
+    return SB_ENDSCROLL;
+}
+
+long PanelStyle(DWORD style)
+{
+    long result = wxTAB_TRAVERSAL;
+    if (style & WS_HSCROLL)
+        result |= wxHSCROLL | wxALWAYS_SHOW_SB;
+    if (style & WS_VSCROLL)
+        result |= wxVSCROLL | wxALWAYS_SHOW_SB;
+    return result;
+}
+
 class cPanel : public wxPanel, public cNativeWindow
 {
 public:
-    cPanel(CWnd* owner, wxWindow* parent, UINT id)
-        : wxPanel(parent, WxIdFromCommand(id)), cNativeWindow(owner)
+    cPanel(CWnd* owner, wxWindow* parent, UINT id, DWORD style)
+        : wxPanel(parent, WxIdFromCommand(id), wxDefaultPosition, wxDefaultSize, PanelStyle(style)),
+          cNativeWindow(owner)
     {
         BindNativeInput(this, this);
         BindNativePaint(this, this);
+        for (const auto& type : {wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP,
+                                 wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBRELEASE, wxEVT_SCROLLWIN_THUMBTRACK,
+                                 wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM})
+            Bind(type, &cPanel::OnScroll, this);
     }
 
     wxWindow* Window() override { return this; }
+
+private:
+    void OnScroll(wxScrollWinEvent& event)
+    {
+        SCROLLINFO info;
+        const int bar = event.GetOrientation() == wxVERTICAL ? SB_VERT : SB_HORZ;
+        if (owner)
+            owner->GetScrollInfo(bar, &info);
+        const int position = event.GetPosition() + info.nMin;
+        Send(this, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(static_cast<int>(ScrollCode(event.GetEventType())), position), 0);
+    }
 };
 
 class cFrame : public wxFrame, public cNativeWindow
@@ -273,7 +314,10 @@ HWND CreateNativeGLView(CWnd* owner, HWND parent, UINT id)
     return new cGLView(owner, parent->Window(), ViewAttributes(), id);
 }
 
-HWND CreateNativePanel(CWnd* owner, HWND parent, UINT id) { return new cPanel(owner, parent->Window(), id); }
+HWND CreateNativePanel(CWnd* owner, HWND parent, UINT id, DWORD style)
+{
+    return new cPanel(owner, parent->Window(), id, style);
+}
 
 HWND CreateNativeFrame(CWnd* owner, const char* title, bool popup, int x, int y, int width, int height)
 {

@@ -212,7 +212,7 @@ TEST_F(DialogTest, AMultiLineEditKeepsItsLinesApartWithCrLf)
     notes->ReplaceSel("\r\ntwo");
     EXPECT_EQ(notes->GetWindowText(), "one\r\ntwo");
     EXPECT_TRUE(notes->IsMultiLine());
-    EXPECT_FALSE(notes->WantsReturn());
+    EXPECT_FALSE(notes->WantsKey(VK_RETURN));
 }
 
 TEST(CommonDialogs, FiltersLoseTheirClosingBarsAndNobodyChoosesWithoutADisplay)
