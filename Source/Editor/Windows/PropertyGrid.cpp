@@ -30,7 +30,11 @@ cPropertyGrid::cPropertyGrid(cGridControl& grid, const CString& profileSection)
 {
 }
 
-cPropertyGrid::~cPropertyGrid() { DeleteRetired(); }
+cPropertyGrid::~cPropertyGrid()
+{
+    RemoveRows(kRootRow, m_Grid.GetRows());
+    DeleteRetired();
+}
 
 void cPropertyGrid::ResetColumns()
 {

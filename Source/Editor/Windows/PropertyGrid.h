@@ -76,6 +76,7 @@ public:
     };
 
     cPropertyGrid(cGridControl& grid, const CString& profileSection);
+    // Removes its rows (their editors go with them); the control outlives the grid.
     virtual ~cPropertyGrid();
     cPropertyGrid(const cPropertyGrid&) = delete;
     cPropertyGrid& operator=(const cPropertyGrid&) = delete;
