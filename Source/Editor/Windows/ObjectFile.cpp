@@ -5,6 +5,7 @@
 #include "Common/Reflection/ObjectSerializer.h"
 #include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfFileAccess.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Editor/Windows/ClassBrowserDialog.h"
 #include "Editor/Windows/PropertyEditor.h"
@@ -109,8 +110,11 @@ cObjectChoosers& GetObjectChoosers()
 
 std::unique_ptr<cObject> ReadObjectFile(const CString& path)
 {
+    // The path is the user's, anywhere on the disk: read as named, parsed from memory.
+    const cInfFileImage file = InfReadTopLevelFile(path, true);
     const cCollectedErrors errors;
-    const cInfAnalyzer document(path, true);
+    cInfAnalyzer document;
+    document.ReadImage(file.name, file.bytes, file.key);
     return ReadFirstObject(document);
 }
 

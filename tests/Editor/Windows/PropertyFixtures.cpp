@@ -7,11 +7,21 @@ IMPLEMENT_CLASS(cTestThing);
 IMPLEMENT_CLASS(cTestAllShown);
 IMPLEMENT_CLASS(cTestNamed);
 
+cTestA::~cTestA() { delete m_Inner; }
+
+void cTestA::SetInner(cTestB* inner)
+{
+    if (inner != m_Inner)
+        delete m_Inner;
+    m_Inner = inner;
+}
+
 void cTestA::DeclareClass(cClass1& c)
 {
     c.SetAttribute(kAttrLabelProperty, new cPropertyNameAttribute("Label"));
     c.AddProperty("Label", &cTestA::GetLabel, &cTestA::SetLabel);
     c.AddProperty("Weight", &cTestA::GetWeight, &cTestA::SetWeight);
+    c.AddProperty("Inner", &cTestA::GetInner, &cTestA::SetInner);
 }
 
 void cTestA2::DeclareClass(cClass1& c) { c.SetAttribute(kAttrDisplayName, new cNameAttribute("Second A")); }

@@ -12,22 +12,29 @@
 #include "Common/Reflection/NamedObject.h"
 #include "Common/System/KeyedValue.h"
 
+class cTestB;
+
 // What pointers and arrays hold: "Label" names an element in its array row
-// (class attribute 22); "Weight" is a value of its own.
+// (class attribute 22); "Weight" is a value of its own; "Inner" an owned
+// object of another class, so that objects nest.
 class cTestA : public cObject
 {
     DECLARE_CLASS(cTestA, cObject);
 
 public:
+    ~cTestA() override;
     virtual CString GetLabel() const { return m_Label; }
     virtual void SetLabel(const CString& label) { m_Label = label; }
     virtual float GetWeight() const { return m_Weight; }
     virtual void SetWeight(float weight) { m_Weight = weight; }
+    virtual cTestB* GetInner() const { return m_Inner; }
+    virtual void SetInner(cTestB* inner);
     static void DeclareClass(cClass1& c);
 
 private:
     CString m_Label;
     float m_Weight = 0.0f;
+    cTestB* m_Inner = nullptr; // owned
 };
 
 // A kind of cTestA with a display name (class attribute 20).

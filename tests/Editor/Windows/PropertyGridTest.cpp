@@ -122,7 +122,7 @@ TEST_F(PropertyGridTest, EachShownPropertyGetsARowOfItsKindSortedByName)
     Show(&thing);
     const std::vector<cRow> expected = {
         {"Root", 1, "0"},     {"Colour", 2, "1"},    {"Count", 2, "1"},     {"Embedded", 2, "0"},
-        {"Label", 3, "1"},    {"Weight", 3, "1"},    {"Fixed", 2, "1"},     {"Items(0)", 2, "0"},
+        {"Inner", 3, "0"},    {"Label", 3, "1"},    {"Weight", 3, "1"},    {"Fixed", 2, "1"},     {"Items(0)", 2, "0"},
         {"KeyColour", 2, "1"}, {"KeyCount", 2, "1"}, {"KeyDrift", 2, "1"},  {"KeyFlag", 2, "1"},
         {"KeyOffset", 2, "1"}, {"Label", 2, "1"},    {"LevelOnly", 2, "1"}, {"Locked", 2, "0"},
         {"Mode", 2, "1"},     {"Nothing", 2, "1"},   {"Offset", 2, "1"},    {"Part", 2, "0"},
@@ -196,7 +196,7 @@ TEST_F(PropertyGridTest, AReadOnlyGridRefusesEveryEditButStillOpensBranches)
     const int embedded = RowOf("Embedded");
     model.SetIsCollapsed(embedded, kGridExpanded);
     grid.OnRowExpanded(embedded, kGridExpanded);
-    EXPECT_EQ(model.GetShownRow(), embedded + 2) << "the branch's last row comes into view";
+    EXPECT_EQ(model.GetShownRow(), embedded + 3) << "the branch's last row comes into view";
 }
 
 TEST_F(PropertyGridTest, CellsAreWrittenPerKind)
