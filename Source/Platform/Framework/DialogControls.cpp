@@ -493,8 +493,9 @@ void CComboBox::GetLBText(int index, CString& text) const { text = IsIndex(index
 
 HWND CComboBox::CreateNative(HWND dialog, const cDialogItemTemplate& item, const RECT& place)
 {
+    // A drop-down list's template height includes its open list: the closed control keeps its own height.
     auto* choice = new tNativeControl<wxChoice>(this, dialog->Window(), WxIdFromCommand(static_cast<UINT>(item.id)),
-                                                Corner(place), Extent(place));
+                                                Corner(place), wxSize(place.right - place.left, wxDefaultCoord));
     choice->Bind(wxEVT_CHOICE, [choice](wxCommandEvent&) { cNativeControlAccess::OnChoice(choice); });
     return choice;
 }

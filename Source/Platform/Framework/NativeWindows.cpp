@@ -212,6 +212,8 @@ public:
     {
         BindNativeInput(this, this);
         BindNativePaint(this, this);
+        if (style & (WS_HSCROLL | WS_VSCROLL))
+            AlwaysShowScrollbars((style & WS_HSCROLL) != 0, (style & WS_VSCROLL) != 0);
         for (const auto& type : {wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP,
                                  wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBRELEASE, wxEVT_SCROLLWIN_THUMBTRACK,
                                  wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM})
