@@ -18,6 +18,8 @@
 #include "Platform/Framework/WinApp.h"
 
 #include <charconv>
+#include <cstring>
+#include <type_traits>
 #include <cmath>
 #include <langinfo.h>
 #include <locale.h>
@@ -73,6 +75,13 @@ CString FormatFloat(float value)
     return CString(buffer, static_cast<int>(result.ptr - buffer));
 }
 
+CString FormatInt(int value)
+{
+    CString text;
+    text.Format(kIntFormat, value);
+    return text;
+}
+
 int SaturatedInt(double value)
 {
     if (value >= 2147483647.0)
@@ -105,6 +114,17 @@ void cPropertyEditor::AddToGrid(int level, int& row)
 {
     m_Grid->AddEditableRow(m_Property->GetName(), level, this, row);
     ++row;
+}
+
+template <class T, class tFormat>
+void cPropertyEditor::WriteValue(int row, cGridControl& grid, const T& value, tFormat format)
+{
+    static_assert(sizeof(T) <= kShownSize && std::is_trivially_copyable_v<T>);
+    if (m_HasShown && std::memcmp(m_Shown, &value, sizeof(T)) == 0)
+        return;
+    std::memcpy(m_Shown, &value, sizeof(T));
+    m_HasShown = true;
+    grid.SetCellText(row, cPropertyGrid::kValueCol, format(value));
 }
 
 void cPropertyEditor::WriteCell(int row, cGridControl& grid)
@@ -202,7 +222,12 @@ void cIntPropertyEditor::ReadCell(int row, cGridControl& grid)
         m_Property->SetInt(m_Object, SaturatedInt(value));
 }
 
-void cIntPropertyEditor::ValueToVariant(CString& text) { text.Format(kIntFormat, m_Property->GetInt(m_Object)); }
+void cIntPropertyEditor::WriteCell(int row, cGridControl& grid)
+{
+    WriteValue(row, grid, m_Property->GetInt(m_Object), FormatInt);
+}
+
+void cIntPropertyEditor::ValueToVariant(CString& text) { text = FormatInt(m_Property->GetInt(m_Object)); }
 
 void cIntPropertyEditor::VariantToValue(const CString& text, int row)
 {
@@ -231,6 +256,11 @@ void cIntPropertyEditor::DrawCell(CDC& dc, int left, int top, int right, int bot
     dc.SetTextColor(previousText);
 }
 
+void cFloatPropertyEditor::WriteCell(int row, cGridControl& grid)
+{
+    WriteValue(row, grid, m_Property->GetFloat(m_Object), FormatFloat);
+}
+
 void cFloatPropertyEditor::ValueToVariant(CString& text) { text = FormatFloat(m_Property->GetFloat(m_Object)); }
 
 void cFloatPropertyEditor::VariantToValue(const CString& text, int row)
@@ -251,6 +281,11 @@ void cFloatPropertyEditor::VariantToValue(const CString& text, int row)
         Refuse(row, kNoNumber + text);
 }
 
+void cVec2PropertyEditor::WriteCell(int row, cGridControl& grid)
+{
+    WriteValue(row, grid, m_Property->GetVec2(m_Object), FormatVec2);
+}
+
 void cVec2PropertyEditor::ValueToVariant(CString& text) { text = FormatVec2(m_Property->GetVec2(m_Object)); }
 
 void cVec2PropertyEditor::VariantToValue(const CString& text, int row)
@@ -265,6 +300,11 @@ void cVec2PropertyEditor::VariantToValue(const CString& text, int row)
     }
 }
 
+void cVec3PropertyEditor::WriteCell(int row, cGridControl& grid)
+{
+    WriteValue(row, grid, m_Property->GetVec3(m_Object), FormatVec3);
+}
+
 void cVec3PropertyEditor::ValueToVariant(CString& text) { text = FormatVec3(m_Property->GetVec3(m_Object)); }
 
 void cVec3PropertyEditor::VariantToValue(const CString& text, int row)
@@ -277,6 +317,11 @@ void cVec3PropertyEditor::VariantToValue(const CString& text, int row)
     {
         Refuse(row, e.GetMessage());
     }
+}
+
+void cArgbPropertyEditor::WriteCell(int row, cGridControl& grid)
+{
+    WriteValue(row, grid, m_Property->GetArgb(m_Object), ArgbToText);
 }
 
 void cArgbPropertyEditor::ValueToVariant(CString& text) { text = ArgbToText(m_Property->GetArgb(m_Object)); }
@@ -331,6 +376,11 @@ void cQuatPropertyEditor::cQuatPE::AddToGrid(int level, int& row)
 {
     m_Grid->AddEditableRow(m_Text, level, this, row);
     ++row;
+}
+
+void cQuatPropertyEditor::cQuatPE::WriteCell(int row, cGridControl& grid)
+{
+    WriteValue(row, grid, m_Property->GetQuat(m_Object), [this](const Quaternion& q) { return FormatQuat(q, m_Form); });
 }
 
 void cQuatPropertyEditor::cQuatPE::ValueToVariant(CString& text)

@@ -75,6 +75,8 @@ public:
     virtual void VariantToValue(const CString& text, int row);
     // The row is gone: windows the editor opened close now, while the object still exists.
     virtual void OnRemoved();
+    // The cell no longer shows the last value written (new row, user's text).
+    void ForgetShownValue() { m_HasShown = false; }
 
     cPropertyGrid* GetGrid() const { return m_Grid; }
     const cProperty* GetProperty() const { return m_Property; }
@@ -84,11 +86,22 @@ public:
 protected:
     // Tells the grid that the cell's text could not be read.
     void Refuse(int row, const CString& text);
+    // Writes the text of a plain value only when the value differs from the
+    // one the cell was last written from: refreshing all rows after an edit
+    // formats only what changed.
+    template <class T, class tFormat>
+    void WriteValue(int row, cGridControl& grid, const T& value, tFormat format);
 
     cPropertyGrid* m_Grid;
     const cProperty* m_Property;
     cObject* m_Object;
     bool m_ReadOnly;
+
+private:
+    // The raw value the cell was last written from.
+    static constexpr size_t kShownSize = 16;
+    unsigned char m_Shown[kShownSize] = {};
+    bool m_HasShown = false;
 };
 
 class cStringPropertyEditor : public cPropertyEditor
@@ -110,6 +123,7 @@ public:
 class cIntPropertyEditor : public cPropertyEditor
 {
 public:
+    void WriteCell(int row, cGridControl& grid) override;
     using cPropertyEditor::cPropertyEditor;
     void ReadCell(int row, cGridControl& grid) override;
     void DrawCell(CDC& dc, int left, int top, int right, int bottom, bool& done) override;
@@ -120,6 +134,7 @@ public:
 class cFloatPropertyEditor : public cPropertyEditor
 {
 public:
+    void WriteCell(int row, cGridControl& grid) override;
     using cPropertyEditor::cPropertyEditor;
     void ValueToVariant(CString& text) override;
     void VariantToValue(const CString& text, int row) override;
@@ -128,6 +143,7 @@ public:
 class cVec2PropertyEditor : public cPropertyEditor
 {
 public:
+    void WriteCell(int row, cGridControl& grid) override;
     using cPropertyEditor::cPropertyEditor;
     void ValueToVariant(CString& text) override;
     void VariantToValue(const CString& text, int row) override;
@@ -136,6 +152,7 @@ public:
 class cVec3PropertyEditor : public cPropertyEditor
 {
 public:
+    void WriteCell(int row, cGridControl& grid) override;
     using cPropertyEditor::cPropertyEditor;
     void ValueToVariant(CString& text) override;
     void VariantToValue(const CString& text, int row) override;
@@ -147,6 +164,7 @@ public:
     // The swatch: the rightmost pixels of the value cell.
     static constexpr int kSwatchWidth = 30;
 
+    void WriteCell(int row, cGridControl& grid) override;
     using cPropertyEditor::cPropertyEditor;
     void DrawCell(CDC& dc, int left, int top, int right, int bottom, bool& done) override;
     void ValueToVariant(CString& text) override;
@@ -165,6 +183,7 @@ public:
 
         cQuatPE(cPropertyGrid* grid, const cProperty* property, cObject* object, const CString& text, int form);
         void AddToGrid(int level, int& row) override;
+        void WriteCell(int row, cGridControl& grid) override;
         void ValueToVariant(CString& text) override;
         void VariantToValue(const CString& text, int row) override;
 

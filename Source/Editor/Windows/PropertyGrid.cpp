@@ -111,6 +111,8 @@ int cPropertyGrid::AddRow(const CString& text, int level, cPropertyEditor* edito
     m_Grid.SetIsSubtotal(row, true);
     m_Grid.SetRowOutlineLevel(row, level);
     m_Grid.SetRowData(row, editor);
+    if (editor)
+        editor->ForgetShownValue();
     m_Grid.SetCellAlignment(cGridRange{row, kValueCol, row, kValueCol}, kGridAlignLeftCenter);
     m_Grid.SetCellText(row, kEditableCol, editable ? kEditable : kNotEditable);
     return row;
@@ -249,7 +251,11 @@ void cPropertyGrid::OnAfterEdit(int row)
     const cEventScope scope(*this);
     ClearEditError();
     if (cPropertyEditor* editor = GetRowEditor(row))
+    {
         editor->ReadCell(row, m_Grid);
+        // The cell holds the user's text: written again whatever the value.
+        editor->ForgetShownValue();
+    }
     RefreshAll();
 }
 

@@ -258,9 +258,13 @@ void cGridView::Sync()
         else
             SetColSize(col, ToPixels(model->GetColWidth(col)));
     }
+    // Only rows whose visibility changed: each size change moves every row below it.
+    const std::vector<bool> hidden = model->GetHiddenRows();
     for (int row = header; row < model->GetRows(); ++row)
     {
-        if (model->IsRowHidden(row))
+        if (hidden[row] == !IsRowShown(row - header))
+            continue;
+        if (hidden[row])
             HideRow(row - header);
         else
             SetRowSize(row - header, GetDefaultRowSize());

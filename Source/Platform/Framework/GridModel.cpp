@@ -280,6 +280,23 @@ bool cGridModel::IsRowHidden(int row) const
     return false;
 }
 
+std::vector<bool> cGridModel::GetHiddenRows() const
+{
+    std::vector<bool> hidden(m_Rows.size(), false);
+    // While inside the branch of a collapsed node: that node's level.
+    int collapsedLevel = -1;
+    for (int row = GetFixedRows(); row < GetRows(); ++row)
+    {
+        const cRow& current = m_Rows[row];
+        if (collapsedLevel >= 0 && current.level <= collapsedLevel)
+            collapsedLevel = -1;
+        hidden[row] = collapsedLevel >= 0;
+        if (!hidden[row] && current.node && current.state == kGridCollapsed)
+            collapsedLevel = current.level;
+    }
+    return hidden;
+}
+
 bool cGridModel::HasChildren(int row) const
 {
     return GetIsSubtotal(row) && IsRow(row + 1) && m_Rows[row + 1].level > m_Rows[row].level;

@@ -81,6 +81,8 @@ public:
 
     // The outline: does a node have rows in its branch?
     bool HasChildren(int row) const;
+    // IsRowHidden of every row, in one pass.
+    std::vector<bool> GetHiddenRows() const;
 
 protected:
     // The rows, columns or outline changed: everything is shown afresh.
