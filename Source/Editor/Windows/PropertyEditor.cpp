@@ -28,7 +28,6 @@ namespace
 {
 constexpr const char* kEmptyList = "Empty list|";
 constexpr const char* kButtonList = "...";
-constexpr const char* kIntFormat = "%d";
 constexpr const char* kNoNumber = "Not a number: ";
 // A cell's frame the special cells leave to the grid.
 constexpr int kCellInset = 2;
@@ -77,9 +76,9 @@ CString FormatFloat(float value)
 
 CString FormatInt(int value)
 {
-    CString text;
-    text.Format(kIntFormat, value);
-    return text;
+    char buffer[16];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return CString(buffer, static_cast<int>(result.ptr - buffer));
 }
 
 int SaturatedInt(double value)

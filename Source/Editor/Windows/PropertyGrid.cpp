@@ -8,13 +8,19 @@
 #include "Platform/Framework/WinApp.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
 constexpr const char* kRootText = "Root";
 const char* const kHeaders[cPropertyGrid::kColumnCount] = {"Name", "", "Value", "Editable"};
-constexpr const char* kEditable = "1";
-constexpr const char* kNotEditable = "0";
+// Shared texts: every row holds one of them.
+const CString& EditableText(bool editable)
+{
+    static const CString kEditable("1");
+    static const CString kNotEditable("0");
+    return editable ? kEditable : kNotEditable;
+}
 } // namespace
 
 cPropertyGrid::cEventScope::cEventScope(cPropertyGrid& grid) : m_Grid(grid) { ++m_Grid.m_EventDepth; }
@@ -62,9 +68,9 @@ void cPropertyGrid::SetObject(cObject* object)
     m_Grid.SetIsCollapsed(kRootRow, kGridExpanded);
 }
 
-void cPropertyGrid::SortNames(tArray<CString>& names, int first, int last)
+void cPropertyGrid::SortNames(const CString** names, int first, int last)
 {
-    SortByName(names.data, first, last, [](const CString& name) -> const CString& { return name; });
+    SortByName(names, first, last, [](const CString* name) -> const CString& { return *name; });
 }
 
 void cPropertyGrid::AddProperties(cObject* object, int level, int& row)
@@ -73,13 +79,17 @@ void cPropertyGrid::AddProperties(cObject* object, int level, int& row)
         return;
     const int firstRow = row;
     cClass* metaclass = object->GetClass();
-    tArray<CString> names = metaclass->GetPropertyNames();
-    if (m_SortNames && names.count > 1)
-        SortNames(names, 0, names.count - 1);
+    const tArray<CString>& classNames = metaclass->GetPropertyNames();
+    std::vector<const CString*> names;
+    names.reserve(static_cast<size_t>(classNames.count));
+    for (const CString& name : classNames)
+        names.push_back(&name);
+    if (m_SortNames && names.size() > 1)
+        SortNames(names.data(), 0, static_cast<int>(names.size()) - 1);
     const bool unfiltered = metaclass->GetAttribute(kAttrAllProperties) != nullptr;
-    for (const CString& name : names)
+    for (const CString* name : names)
     {
-        const cProperty* property = metaclass->FindProperty(name);
+        const cProperty* property = metaclass->FindProperty(*name);
         if (!property || property->GetAttribute(kAttrHidden))
             continue;
         if (!unfiltered && MatchesAnyPropertyFilter(property, m_Filters))
@@ -104,7 +114,8 @@ int cPropertyGrid::AddRow(const CString& text, int level, cPropertyEditor* edito
 {
     // The text is one cell's, whatever it holds.
     CString cell = text;
-    cell.Replace('\t', ' ');
+    if (cell.Find('\t') >= 0)
+        cell.Replace('\t', ' ');
     if (!m_Grid.AddItem(cell, position))
         return -1;
     const int row = position == -1 ? m_Grid.GetRows() - 1 : position;
@@ -114,7 +125,7 @@ int cPropertyGrid::AddRow(const CString& text, int level, cPropertyEditor* edito
     if (editor)
         editor->ForgetShownValue();
     m_Grid.SetCellAlignment(cGridRange{row, kValueCol, row, kValueCol}, kGridAlignLeftCenter);
-    m_Grid.SetCellText(row, kEditableCol, editable ? kEditable : kNotEditable);
+    m_Grid.SetCellText(row, kEditableCol, EditableText(editable));
     return row;
 }
 

@@ -110,7 +110,8 @@ public:
     void SetComboList(const CString& list);
     void SetRedraw(bool redraw);
 
-    static void SortNames(tArray<CString>& names, int first, int last);
+    // Sorts names[first .. last] in place, byte-wise (the entries point at the names).
+    static void SortNames(const CString** names, int first, int last);
     void ResetColumns();
     void SaveColumnWidths(const CString& section);
     void LoadColumnWidths(const CString& section);

@@ -206,9 +206,17 @@ bool cGridModel::AddItem(const CString& text, int row)
     if (row < -1 || row > GetRows())
         return false;
     cRow added = MakeRow();
-    const std::vector<CString> parts = Split(text, kCellSeparator);
-    for (size_t col = 0; col < parts.size() && col < added.cells.size(); ++col)
-        added.cells[col].text = parts[col];
+    if (text.Find(kCellSeparator) < 0)
+    {
+        if (!added.cells.empty())
+            added.cells[0].text = text;
+    }
+    else
+    {
+        const std::vector<CString> parts = Split(text, kCellSeparator);
+        for (size_t col = 0; col < parts.size() && col < added.cells.size(); ++col)
+            added.cells[col].text = parts[col];
+    }
     const int at = row == -1 ? GetRows() : row;
     m_Rows.insert(m_Rows.begin() + at, std::move(added));
     if (m_Row >= at)
