@@ -394,8 +394,10 @@ bool CWnd::IsScrollBarEnabled(int bar) const
 {
     if (bar != SB_HORZ && bar != SB_VERT)
         return false;
+    // More than one position to scroll to.
     const SCROLLINFO& kept = m_Scroll[bar];
-    return static_cast<long long>(kept.nPage) < static_cast<long long>(kept.nMax) - kept.nMin + 1;
+    const long long page = kept.nPage > 0 ? kept.nPage : 1;
+    return page < static_cast<long long>(kept.nMax) - kept.nMin + 1;
 }
 
 void CWnd::SetToolTipText(const char* text)

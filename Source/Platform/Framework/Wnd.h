@@ -127,7 +127,7 @@ public:
     BOOL GetScrollInfo(int bar, SCROLLINFO* info) const;
     int GetScrollPos(int bar) const;
     int SetScrollPos(int bar, int position, BOOL redraw = TRUE);
-    // A bar is usable while its page is smaller than its range.
+    // A bar is usable while its page is smaller than its range (more than one position).
     bool IsScrollBarEnabled(int bar) const;
 
     // The tip shown when the pointer rests over the window ("" none).
