@@ -98,6 +98,8 @@ cObject* ClipboardClone(const cProperty* property, int index)
 }
 } // namespace
 
+cShownObject::cShownObject(const cObject* shown) : object(shown), metaclass(shown ? shown->GetClass() : nullptr) {}
+
 CString GetObjectRowText(const cObject* object)
 {
     if (!object)
@@ -114,7 +116,14 @@ void cObjectPtrPropertyEditor::AddToGrid(int level, int& row)
 {
     m_Grid->AddReadOnlyRow(m_Property->GetName(), level, this, row);
     ++row;
-    m_Grid->AddProperties(m_Property->GetObjectPtr(m_Object), level + 1, row);
+    cObject* pointee = m_Property->GetObjectPtr(m_Object);
+    m_Shown = cShownObject(pointee);
+    m_Grid->AddProperties(pointee, level + 1, row);
+}
+
+bool cObjectPtrPropertyEditor::ShowsStaleObjects() const
+{
+    return !(cShownObject(m_Property->GetObjectPtr(m_Object)) == m_Shown);
 }
 
 void cObjectPtrPropertyEditor::WriteCell(int row, cGridControl& grid)
@@ -197,11 +206,24 @@ void cArrayPropertyEditor::AddToGrid(int level, int& row)
     m_Grid->AddReadOnlyRow(text, level, this, row);
     ++row;
     m_ElementRows.clear();
+    m_ShownElements.clear();
     for (int i = 0; i < count; ++i)
     {
         m_ElementRows.push_back(row);
+        m_ShownElements.emplace_back(m_Property->GetArrayItem(m_Object, i));
         (new cItemPE(m_Grid, m_Property, m_Object, i, this))->AddToGrid(level + 1, row);
     }
+}
+
+bool cArrayPropertyEditor::ShowsStaleObjects() const
+{
+    const int count = m_Property->GetArrayCount(m_Object);
+    if (count != static_cast<int>(m_ShownElements.size()))
+        return true;
+    for (int i = 0; i < count; ++i)
+        if (!(cShownObject(m_Property->GetArrayItem(m_Object, i)) == m_ShownElements[i]))
+            return true;
+    return false;
 }
 
 void cArrayPropertyEditor::WriteCell(int, cGridControl&) {}

@@ -19,6 +19,17 @@ class cClass;
 // The row text of an object: its class's display name, "<class name>", or "<NULL>".
 CString GetObjectRowText(const cObject* object);
 
+// An object as its rows show it: its address and class (an object made at
+// the address of a deleted one counts as the same only if of the same class).
+struct cShownObject
+{
+    const cObject* object = nullptr;
+    const cClass* metaclass = nullptr;
+
+    explicit cShownObject(const cObject* shown = nullptr);
+    bool operator==(const cShownObject&) const = default;
+};
+
 class cObjectPtrPropertyEditor : public cPropertyEditor
 {
 public:
@@ -30,12 +41,15 @@ public:
     std::unique_ptr<CMenu> GetContextMenu() override;
     void OnCommand(UINT id) override;
     void OnDoubleClick() override;
+    bool ShowsStaleObjects() const override;
 
 private:
     bool HasCommands() const;
     // Puts the object (owned from now on, or null) into the pointer and shows it.
     void SetPointer(cObject* value);
     void ChooseAndCreate();
+
+    cShownObject m_Shown;
 };
 
 class cArrayPropertyEditor : public cPropertyEditor
@@ -73,6 +87,7 @@ public:
     std::unique_ptr<CMenu> GetContextMenu() override;
     void OnCommand(UINT id) override;
     void OnDoubleClick() override;
+    bool ShowsStaleObjects() const override;
 
     // The grid row of each element's row when it was added, in element order.
     const std::vector<int>& GetElementRows() const { return m_ElementRows; }
@@ -92,4 +107,5 @@ private:
     void Rebuild();
 
     std::vector<int> m_ElementRows;
+    std::vector<cShownObject> m_ShownElements;
 };

@@ -75,6 +75,9 @@ public:
     virtual void VariantToValue(const CString& text, int row);
     // The row is gone: windows the editor opened close now, while the object still exists.
     virtual void OnRemoved();
+    // Whether the rows below show objects the property no longer holds (a
+    // setter of another property replaced them): the row must be added afresh.
+    virtual bool ShowsStaleObjects() const { return false; }
     // The cell no longer shows the last value written (new row, user's text).
     void ForgetShownValue() { m_HasShown = false; }
 

@@ -183,19 +183,33 @@ void cPropertyGrid::RebuildRow(cPropertyEditor* editor)
     const int row = FindRow(editor);
     if (row < 0)
         return;
+    ReAdd(editor, row);
+    RefreshAll();
+    m_Grid.SetIsCollapsed(row, kGridExpanded);
+}
+
+void cPropertyGrid::ReAdd(cPropertyEditor* editor, int row)
+{
+    RemoveChildRows(editor);
     const int level = m_Grid.GetRowOutlineLevel(row);
     m_Grid.RemoveItem(row);
     int counter = row;
     editor->AddToGrid(level, counter);
-    RefreshAll();
-    m_Grid.SetIsCollapsed(row, kGridExpanded);
 }
 
 void cPropertyGrid::RefreshAll()
 {
     for (int row = kRootRow; row < m_Grid.GetRows(); ++row)
-        if (cPropertyEditor* editor = GetRowEditor(row))
-            editor->WriteCell(row, m_Grid);
+    {
+        cPropertyEditor* editor = GetRowEditor(row);
+        if (!editor)
+            continue;
+        // Rows below a pointer or an array whose objects a setter replaced
+        // would read the objects it deleted: they are made again first.
+        if (editor->ShowsStaleObjects())
+            ReAdd(editor, row);
+        editor->WriteCell(row, m_Grid);
+    }
 }
 
 void cPropertyGrid::SetComboList(const CString& list) { m_Grid.SetComboList(list); }

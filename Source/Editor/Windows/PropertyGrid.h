@@ -135,6 +135,8 @@ public:
 
 private:
     int AddRow(const CString& text, int level, cPropertyEditor* editor, int position, bool editable);
+    // Takes the editor's row and its children out and has the editor add them again at that row.
+    void ReAdd(cPropertyEditor* editor, int row);
     // The first row from `row` on whose level is not deeper than `level`; the row count when none.
     int SubtreeEnd(int row, int level) const;
     void ClearEditError();

@@ -17,7 +17,6 @@ namespace
 {
 POINT PointFromLParam(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
-int Orientation(int bar) { return bar == SB_VERT ? wxVERTICAL : wxHORIZONTAL; }
 
 // A timer with a period: WM_TIMER to its window each time it fires.
 class cWindowTimer : public wxTimer
@@ -36,6 +35,11 @@ private:
     UINT m_Id;
 };
 } // namespace
+
+void cNativeWindow::SetScrollBar(int bar, int position, int page, int range)
+{
+    Window()->SetScrollbar(bar == SB_VERT ? wxVERTICAL : wxHORIZONTAL, position, page, range);
+}
 
 cNativeWindow::~cNativeWindow()
 {
@@ -345,7 +349,7 @@ BOOL CWnd::EnableWindow(BOOL enable)
 
 BOOL CWnd::IsWindowEnabled() const { return m_hWnd ? m_hWnd->Window()->IsEnabled() : m_Enabled; }
 
-BOOL CWnd::SetScrollInfo(int bar, const SCROLLINFO* info, BOOL redraw)
+BOOL CWnd::SetScrollInfo(int bar, const SCROLLINFO* info, BOOL)
 {
     if (bar != SB_HORZ && bar != SB_VERT)
         return FALSE;
@@ -362,8 +366,7 @@ BOOL CWnd::SetScrollInfo(int bar, const SCROLLINFO* info, BOOL redraw)
     if (m_hWnd)
     {
         const int range = kept.nMax - kept.nMin + 1;
-        m_hWnd->Window()->SetScrollbar(Orientation(bar), kept.nPos - kept.nMin, static_cast<int>(kept.nPage),
-                                       range > 0 ? range : 0, redraw != FALSE);
+        m_hWnd->SetScrollBar(bar, kept.nPos - kept.nMin, static_cast<int>(kept.nPage), range > 0 ? range : 0);
     }
     return TRUE;
 }

@@ -32,6 +32,8 @@ struct cNativeWindow
     virtual wxGLContext* GLContext() { return nullptr; }
     // Only frames dock panes.
     virtual wxAuiManager* Docking() { return nullptr; }
+    // Shows a scroll bar's state (SB_HORZ, SB_VERT; the position counted from the range's start).
+    virtual void SetScrollBar(int bar, int position, int page, int range);
 
     CWnd* owner;
     std::map<UINT, std::unique_ptr<wxTimer>> timers;

@@ -14,8 +14,8 @@ TEST(SortPipeList, EntriesAreSortedByteWiseEachAfterABar)
         {"Empty list|", "|Empty list"},
         {"", ""},
         {"|||", ""},
-        // Byte order: capitals before small letters, "#1" before "#10" before "#2".
-        {"#2;Two|#10;Ten|#1;One|", "|#1;One|#10;Ten|#2;Two"},
+        // Byte order: capitals before small letters, "#10;" before "#1;" ('0' before ';') before "#2".
+        {"#2;Two|#10;Ten|#1;One|", "|#10;Ten|#1;One|#2;Two"},
         {"b|B|a", "|B|a|b"},
     };
     for (const auto& entry : kCases)

@@ -58,6 +58,14 @@ void cTestThing::SetSpeed(float speed)
     m_Count = static_cast<int>(speed * 10.0f);
 }
 
+void cTestThing::SetRenew(bool renew)
+{
+    if (!renew)
+        return;
+    SetPart(new cTestA2);
+    m_Items.DeleteAll();
+}
+
 void cTestThing::InsertItem(cTestA* item, int index) { m_Items.InsertAt(index < 0 ? m_Items.count : index, item, true); }
 
 void cTestThing::RemoveItem(int index)
@@ -103,6 +111,7 @@ void cTestThing::DeclareClass(cClass1& c)
         .SetAttribute(kAttrHidden, new cHiddenAttribute);
     c.AddProperty("LevelOnly", &cTestThing::GetLevelOnly, &cTestThing::SetLevelOnly)
         .SetAttribute(kAttrEditing, new cTypeAttribute(kEditEntityWindow));
+    c.AddProperty("Renew", &cTestThing::GetRenew, &cTestThing::SetRenew);
     c.AddProperty("Part", &cTestThing::GetPart, &cTestThing::SetPart)
         .SetAttribute(kAttrRequiredClass, new cClassAttribute(cTestA::GetStaticClass()));
     c.AddProperty("Plain", &cTestThing::GetPlain, &cTestThing::SetPlain);

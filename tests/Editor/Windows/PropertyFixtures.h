@@ -118,6 +118,9 @@ public:
     virtual void SetSecret(int) {}
     virtual int GetLevelOnly() const { return 1; }
     virtual void SetLevelOnly(int) {}
+    // Setting it replaces the part and empties the array: a setter changing other properties' objects.
+    virtual bool GetRenew() const { return false; }
+    virtual void SetRenew(bool renew);
 
     virtual cTestA* GetPart() const { return m_Part; }
     virtual void SetPart(cTestA* part) { Replace(m_Part, part); }

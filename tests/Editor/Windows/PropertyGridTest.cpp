@@ -126,7 +126,8 @@ TEST_F(PropertyGridTest, EachShownPropertyGetsARowOfItsKindSortedByName)
         {"KeyColour", 2, "1"}, {"KeyCount", 2, "1"}, {"KeyDrift", 2, "1"},  {"KeyFlag", 2, "1"},
         {"KeyOffset", 2, "1"}, {"Label", 2, "1"},    {"LevelOnly", 2, "1"}, {"Locked", 2, "0"},
         {"Mode", 2, "1"},     {"Nothing", 2, "1"},   {"Offset", 2, "1"},    {"Part", 2, "0"},
-        {"Plain", 2, "0"},    {"Position", 2, "1"},  {"Rotation", 2, "0"},  {"Axang", 3, "1"},
+        {"Plain", 2, "0"},    {"Position", 2, "1"},  {"Renew", 2, "1"},     {"Rotation", 2, "0"},
+        {"Axang", 3, "1"},
         {"Size", 2, "1"},     {"Speed", 2, "1"},     {"Visible", 2, "1"},
     };
     const std::vector<cRow> rows = Rows();
@@ -257,6 +258,20 @@ TEST_F(PropertyGridTest, TypedValuesAreReadBackAndEveryRowFollows)
         ASSERT_TRUE(Edit(RowOf("Count"), entry.text));
         EXPECT_EQ(thing.GetCount(), entry.stored) << entry.text << ": within [0.5, 99.5]";
     }
+}
+
+TEST_F(PropertyGridTest, ObjectsASetterReplacedAreShownAfreshNotReadAfterTheirDeletion)
+{
+    thing.SetPart(new cTestA);
+    thing.GetPart()->SetLabel("old part");
+    thing.InsertItem(new cTestA, -1);
+    Show(&thing);
+    const int renew = RowOf("Renew");
+    model.SetCellChecked(cGridRange{renew, G::kValueCol, renew, G::kValueCol}, kGridChecked);
+    grid.OnAfterEdit(renew);
+    EXPECT_EQ(Value("Part"), "Second A") << "the new object's row";
+    EXPECT_EQ(model.GetCellText(RowOf("Part") + 1, G::kNameCol), "Inner") << "and its rows";
+    EXPECT_EQ(model.GetRowOutlineLevel(RowOf("Items(0)") + 1), 2) << "no rows of deleted elements";
 }
 
 TEST_F(PropertyGridTest, UnreadableTextChangesNothingAndSaysWhy)
