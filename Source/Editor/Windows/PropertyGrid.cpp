@@ -8,6 +8,7 @@
 #include "Platform/Framework/WinApp.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -20,6 +21,31 @@ const CString& EditableText(bool editable)
     static const CString kEditable("1");
     static const CString kNotEditable("0");
     return editable ? kEditable : kNotEditable;
+}
+// The names of the class's properties in the class's order (pointers into its own list).
+std::vector<const CString*> ClassNames(cClass* metaclass)
+{
+    std::vector<const CString*> names;
+    for (const CString& name : metaclass->GetPropertyNames())
+        names.push_back(&name);
+    return names;
+}
+
+// The same names sorted. A registered class never changes its properties,
+// so its order is kept; a proxy's class (outside the tree) is sorted afresh.
+std::vector<const CString*> SortedNames(cClass* metaclass)
+{
+    static std::unordered_map<const cClass*, std::vector<const CString*>> s_Sorted;
+    const bool registered = metaclass->GetId() != cClass::kNoClassId;
+    if (registered)
+        if (const auto found = s_Sorted.find(metaclass); found != s_Sorted.end())
+            return found->second;
+    std::vector<const CString*> names = ClassNames(metaclass);
+    if (names.size() > 1)
+        cPropertyGrid::SortNames(names.data(), 0, static_cast<int>(names.size()) - 1);
+    if (registered)
+        s_Sorted.emplace(metaclass, names);
+    return names;
 }
 } // namespace
 
@@ -79,13 +105,7 @@ void cPropertyGrid::AddProperties(cObject* object, int level, int& row)
         return;
     const int firstRow = row;
     cClass* metaclass = object->GetClass();
-    const tArray<CString>& classNames = metaclass->GetPropertyNames();
-    std::vector<const CString*> names;
-    names.reserve(static_cast<size_t>(classNames.count));
-    for (const CString& name : classNames)
-        names.push_back(&name);
-    if (m_SortNames && names.size() > 1)
-        SortNames(names.data(), 0, static_cast<int>(names.size()) - 1);
+    const std::vector<const CString*> names = m_SortNames ? SortedNames(metaclass) : ClassNames(metaclass);
     const bool unfiltered = metaclass->GetAttribute(kAttrAllProperties) != nullptr;
     for (const CString* name : names)
     {
