@@ -52,9 +52,20 @@ void cPeerSession::Send(const tByteVector& packet, uint32_t now)
     m_Send(packet);
 }
 
-void cPeerSession::QueueReliable(cNetworkMessage* message)
+bool cPeerSession::QueueReliable(cNetworkMessage* message)
 {
+    if (IsReliableQueueFull())
+    {
+        message->Release();
+        return false;
+    }
     m_Reliable.push_back(message);
+    return true;
+}
+
+void cPeerSession::SendFinal(const cNetworkMessage& message, uint32_t now)
+{
+    Send(BuildSystemPacket(static_cast<uint8_t>(m_Outgoing + 1), message), now);
 }
 
 bool cPeerSession::TickReliable(uint32_t now)

@@ -15,6 +15,9 @@
 // resend crossed the first one) would be taken for the next message, which
 // would be dropped unsent.
 //
+// The reliable queue holds at most kMaxReliableQueue messages: a peer that
+// stops acknowledging cannot make its sender grow without end.
+//
 // Times are milliseconds of the owner's clock, passed in. The owner guards
 // the session with its own mutex.
 #pragma once
@@ -40,6 +43,7 @@ public:
     static constexpr int kMaxPacketResends = 15;    // resends of a turn or frame packet
     static constexpr uint32_t kIdlePingMs = 3000;   // silence after which the server pings
     static constexpr uint8_t kInitialLastReceived = 255;
+    static constexpr size_t kMaxReliableQueue = 256;
 
     enum class eIncoming
     {
@@ -57,8 +61,14 @@ public:
     // Outgoing 0, last received 255, send count 0, RTT 250; queues emptied.
     void Reset();
 
-    // Takes over the caller's reference.
-    void QueueReliable(cNetworkMessage* message);
+    // Takes over the caller's reference; false (and the message released)
+    // when the queue is full.
+    bool QueueReliable(cNetworkMessage* message);
+    bool IsReliableQueueFull() const { return m_Reliable.size() >= kMaxReliableQueue; }
+    // Sends a last message at once, outside the queue, with a sequence byte
+    // that the peer cannot take for a repeat (one past the outgoing number:
+    // the peer's last received is that number or the one before).
+    void SendFinal(const cNetworkMessage& message, uint32_t now);
     // One tick of the reliable sender; false when the head was given up
     // (the owner reports cAckFailed).
     bool TickReliable(uint32_t now);

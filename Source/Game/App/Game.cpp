@@ -10,6 +10,7 @@
 #include "Game/App/GfxApiGraphics.h"
 #include "Game/App/MainFrame.h"
 #include "Game/App/VantrelApp.h"
+#include "Game/Multiplayer/SyncChecker.h"
 #include "Platform/Win32/SystemClock.h"
 
 #include <cstdlib>
@@ -103,6 +104,8 @@ void cGame::Startup(const cProgramSettings& settings)
 {
     InitGraphics(settings);
     Controls.Reset();
+    if (settings.debugMode)
+        cSyncChecker::Start();
     m_State = settings.editorMode && !m_FullScreen ? eEditing : eFrontEnd;
     PrintToConsole("cGame constructor done.");
 }
@@ -158,6 +161,7 @@ cGame::~cGame()
     for (const char* screen : {"InGameScreen", "GameViewport", "MainMenu", "Editor"})
         m_Gui->SetScreenActive(screen, false);
     DeleteWorld();
+    cSyncChecker::Stop();
     m_Graphics->Shutdown();
     Controls.RemoveCallbacks();
     if (s_Instance == this)
@@ -226,6 +230,7 @@ void cGame::DrawDebugOverlay()
     cDebugOverlayInput input;
     input.worldExists = m_World != nullptr;
     input.multiplayer = m_Multiplayer;
+    input.desync = cSyncChecker::IsGameDesynchronised();
     input.mouseX = Controls.cursorX;
     input.mouseY = Controls.cursorY;
     input.lodFactor = kMeshLodFactor;

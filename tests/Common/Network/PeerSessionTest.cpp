@@ -8,7 +8,7 @@
 #include "Common/Network/ServerInterfaces.h"
 #include "Common/Network/SystemMessages.h"
 
-#include "LossySocket.h"
+#include "TestSupport/LossySocket.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
