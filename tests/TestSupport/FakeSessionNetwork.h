@@ -69,6 +69,15 @@ public:
         return true;
     }
 
+    // One tick of every attached server and client, as their transport threads give them.
+    void TickAll()
+    {
+        if (m_Server)
+            m_Server->Tick();
+        for (const auto& [endpoint, client] : std::map<int, Network::cSocketUser*>(m_Clients))
+            client->Tick();
+    }
+
     // The connection id the server knows a client endpoint by, or -1.
     int ConnectionOf(int endpoint) const
     {

@@ -145,10 +145,7 @@ int cPeerSession::TickNumbered(uint32_t now, uint32_t periodMs)
         if (!HasPassed(now, entry.due))
             continue;
         if (entry.resends >= kMaxPacketResends)
-        {
             ++failed;
-            continue;
-        }
         Send(entry.packet, now);
         ++entry.resends;
         entry.timeout = PacketTimeout(periodMs);

@@ -5,8 +5,8 @@
 // with the outgoing sequence number until the peer's cACK arrives, at most
 // 6 times 1000 ms apart, then given up. A received message is run unless
 // its sequence byte repeats the last one, and is acknowledged either way.
-// Turn and frame packets wait for their cFACK and are sent again when it is
-// late; received ones are acknowledged by scheduled cFACKs that travel with
+// Turn and frame packets wait for their cFACK and are sent again whenever it
+// is late; received ones are acknowledged by scheduled cFACKs that travel with
 // the next packet or, once due, alone.
 //
 // A cACK carries in its sequence byte the number of the message it
@@ -40,7 +40,7 @@ public:
     static constexpr uint32_t kResendMs = 1000;     // between two sends of a reliable message
     static constexpr int kMaxReliableSends = 6;     // sends before the head is given up
     static constexpr int kInitialRtt = 250;         // round-trip estimate at start, ms
-    static constexpr int kMaxPacketResends = 15;    // resends of a turn or frame packet
+    static constexpr int kMaxPacketResends = 15;    // resends of a turn or frame before each is reported
     static constexpr uint32_t kIdlePingMs = 3000;   // silence after which the server pings
     static constexpr uint8_t kInitialLastReceived = 255;
     static constexpr size_t kMaxReliableQueue = 256;
@@ -81,8 +81,10 @@ public:
 
     // Sends a turn or frame packet and keeps it until its cFACK.
     void SendNumbered(uint8_t number, const tByteVector& packet, uint32_t now, uint32_t periodMs);
-    // Resends late packets; returns how many have run out of resends (each
-    // is reported as cAckFailed on every tick until acknowledged).
+    // Resends late packets; returns how many of them had been resent 15 times
+    // already (the owner reports each as cAckFailed). They still go: a turn
+    // or frame that never arrives would hold the game for ever, so only
+    // acknowledgement, or the peer being dropped, ends the resending.
     int TickNumbered(uint32_t now, uint32_t periodMs);
     void OnFrameAck(uint8_t number);
 

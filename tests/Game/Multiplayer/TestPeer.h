@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -183,13 +184,16 @@ public:
         Network::tClientTransportFactory client;
     };
 
-    cTestPeer(const std::filesystem::path& desyncLog, const tTransports& transports, uint16_t serverPort = 0)
+    using tAdjust = std::function<void(cMPApi::cServices& services)>;
+
+    // `adjust` may change the services before the service is made.
+    cTestPeer(const std::filesystem::path& desyncLog, const tTransports& transports, const tAdjust& adjust = {})
     {
         cMPApi::cServices services;
         services.gameLogicTimers = &gameLogic;
         services.networkTimers = &network;
         services.clock = [this] { return now.load(); };
-        services.settings.serverPort = serverPort;
+        services.settings.serverPort = 0;
         services.settings.finderPort = 0;
         services.executor = &world;
         services.syncState = &world;
@@ -199,6 +203,8 @@ public:
         services.multiLog = [this](const CString& line) { multiLog.push_back(line.GetString()); };
         services.serverTransport = transports.server;
         services.clientTransport = transports.client;
+        if (adjust)
+            adjust(services);
         api = std::make_unique<cMPApi>(std::move(services));
         api->SetCallback(cMPApi::eSessionStarted, [this](const cMPApi::cCallbackArgument&, int) {
             world.OnGameStart(kSeed);
