@@ -3,8 +3,8 @@
 // against what a real network does to datagrams.
 //
 // A delayed datagram leaves with the first send on the same socket once its
-// delay has passed (a socket that sends nothing more keeps it), so it
-// arrives late and behind later datagrams.
+// delay has passed, or when the test calls ReleaseDue, so it arrives late and
+// behind later datagrams.
 #pragma once
 
 #include "Common/Network/NetworkException.h"
@@ -33,7 +33,21 @@ public:
         : m_Policy(std::move(policy)), m_Delay(delay)
     {
     }
-    ~cLossySocket() override = default;
+    ~cLossySocket() override
+    {
+        if (m_OnDestroy)
+            m_OnDestroy(this);
+    }
+
+    // Called when the socket goes (an interface deletes its sockets when it stops).
+    void SetOnDestroy(std::function<void(cLossySocket*)> onDestroy) { m_OnDestroy = std::move(onDestroy); }
+    // Sends the delayed datagrams whose delay has passed, as the network would
+    // deliver them late even when the socket sends nothing more.
+    void ReleaseDue()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        ReleaseDueDelayed();
+    }
 
     // The next ReceiveFrom reports this Winsock error for `from`.
     void FailNextReceive(int code, const Network::tSocketAddress& from)
@@ -153,6 +167,7 @@ private:
     Network::cRealSocket m_Real;
     tPolicy m_Policy;
     tClock::duration m_Delay;
+    std::function<void(cLossySocket*)> m_OnDestroy;
     std::deque<tHeld> m_Held;
     std::deque<tHeld> m_Delayed;
     int m_FailCode = 0;

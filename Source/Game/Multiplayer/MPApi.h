@@ -179,7 +179,9 @@ public:
     bool HasClient() const { return m_Client != nullptr; }
     bool IsInGame();
     bool IsConnected();
+    // The game-logic timer is held, for a missing frame or at the server's request.
     bool IsPausedForFrame() const { return m_PausedForFrame; }
+    bool IsPauseRequested() const { return m_PauseRequested; }
     bool HasCurrentFrame();
     int GetRate() const { return m_Rate; }
     uint16_t GetServerPort() const { return m_Services.settings.serverPort; }
