@@ -644,13 +644,12 @@ uint32_t cMPApi::ResumeOnFrame(int)
         return 0;
     if (m_PauseRequested)
     {
+        // A requested pause starts only at a turn whose frame is there or not yet needed.
         if (!Network::HasPassed(m_Services.clock(), m_PauseEnd))
             return 0;
         m_PauseRequested = false;
     }
-    // Whatever held the game, the turn that runs next must find its frame:
-    // a turn sent without executing one would shift the frames on this peer.
-    if (m_Client->GetTurnsInFlight() >= m_Client->GetDepth() && !m_Client->HasCurrentFrame())
+    else if (!m_Client->HasCurrentFrame())
         return 0;
     EndPause();
     return 0;
