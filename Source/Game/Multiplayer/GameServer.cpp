@@ -418,18 +418,8 @@ void cGameServer::AdjustRate(uint32_t now)
         largest = std::max(largest, v);
         largestPauseRate = std::max(largestPauseRate, client.pauseRate);
     });
-    // An interval average that has fallen to nothing stands for the fastest frames there are.
-    const float achieved = kMsPerSecond / std::max(m_FrameInterval, 1.0f);
-    const int difference = static_cast<int>(std::fabs(achieved - static_cast<float>(m_Rate)));
-    const bool pausesTooOften = largestPauseRate > kPauseRateLimit;
-    int rate = m_Rate;
-    if (difference == 0 && !pausesTooOften)
-    {
-        if (rate < m_MaxRate)
-            ++rate;
-    }
-    else if ((static_cast<float>(m_Rate) - achieved > kRateSlack || pausesTooOften) && rate > m_MinRate)
-        --rate;
+    // No second step before a frame has carried the first: the clients take one step at a time.
+    const int rate = IsRateChangeWaiting() ? m_Rate : NextRate(largestPauseRate > kPauseRateLimit);
     if (rate != m_Rate)
     {
         m_Rate = rate;
@@ -439,6 +429,27 @@ void cGameServer::AdjustRate(uint32_t now)
     }
     if (slowest && largest - smallest > kReadySpread)
         slowest->session.QueueReliable(new cPause(kPauseValue));
+}
+
+int cGameServer::NextRate(bool pausesTooOften) const
+{
+    // An interval average that has fallen to nothing stands for the fastest frames there are.
+    const float achieved = kMsPerSecond / std::max(m_FrameInterval, 1.0f);
+    const int difference = static_cast<int>(std::fabs(achieved - static_cast<float>(m_Rate)));
+    if (difference == 0 && !pausesTooOften)
+        return std::min(m_Rate + 1, m_MaxRate);
+    if (static_cast<float>(m_Rate) - achieved > kRateSlack || pausesTooOften)
+        return std::max(m_Rate - 1, m_MinRate);
+    return m_Rate;
+}
+
+bool cGameServer::IsRateChangeWaiting()
+{
+    for (cClientRoot* record : m_Clients)
+        for (const cMessageRef& message : static_cast<cClient*>(record)->batch)
+            if (message->GetType() == cChangePar::kTypeId)
+                return true;
+    return false;
 }
 
 void cGameServer::SendPings(uint32_t now)
