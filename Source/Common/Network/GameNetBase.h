@@ -72,6 +72,13 @@ public:
         return event;
     }
     void Unlock() { this->tMutexedClass<T>::Unlock(); }
+    // Runs `read` under the mutex and returns what it returns.
+    template <class Read>
+    auto Locked(Read read)
+    {
+        std::lock_guard<std::recursive_mutex> lock(this->GetMutex());
+        return read();
+    }
     // The oldest event, taken under the lock and released again before it is handled.
     std::unique_ptr<cNetEvent> TakeEvent()
     {

@@ -182,30 +182,6 @@ bool cGameClient::QueueMessage(uint8_t target, cNetworkMessage* message)
     return true;
 }
 
-bool cGameClient::IsConnected()
-{
-    tLock lock(GetMutex());
-    return m_Connected;
-}
-
-bool cGameClient::IsInGame()
-{
-    tLock lock(GetMutex());
-    return m_InGame;
-}
-
-int cGameClient::GetOwnId()
-{
-    tLock lock(GetMutex());
-    return m_OwnId;
-}
-
-uint32_t cGameClient::GetLastReceive()
-{
-    tLock lock(GetMutex());
-    return m_LastReceive;
-}
-
 int cGameClient::RecordCount()
 {
     tLock lock(GetMutex());

@@ -68,10 +68,10 @@ public:
     // a target that is not in the list, or a message that cannot fit in a turn.
     bool QueueMessage(uint8_t target, cNetworkMessage* message);
 
-    bool IsConnected();
-    bool IsInGame();
-    int GetOwnId();
-    uint32_t GetLastReceive();
+    bool IsConnected() { return Locked([this] { return m_Connected; }); }
+    bool IsInGame() { return Locked([this] { return m_InGame; }); }
+    int GetOwnId() { return Locked([this] { return m_OwnId; }); }
+    uint32_t GetLastReceive() { return Locked([this] { return m_LastReceive; }); }
     // Record count, the everyone record included.
     int RecordCount();
     // Copies into `out`; false when there is no such description.
@@ -81,8 +81,6 @@ public:
     bool GetDescriptionByIndex(int index, cVantrelClientInfo& out);
     // Every ordinary record with a copy of its description.
     std::vector<tPlayer> GetPlayers();
-    // Lobby chat lines dropped because the events were full.
-    int DroppedChatLines() { return DroppedEvents(); }
 
     void Tick() override;
     bool OnError(const cNetworkException& error, int clientId) override;

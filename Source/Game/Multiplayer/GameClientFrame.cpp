@@ -297,33 +297,4 @@ void cGameClient_Frame::SetRate(int rate)
     m_Rate = rate;
 }
 
-int cGameClient_Frame::GetDepth()
-{
-    tLock lock(GetMutex());
-    return m_Depth;
-}
-
-int cGameClient_Frame::GetRate()
-{
-    tLock lock(GetMutex());
-    return m_Rate;
-}
-
-int cGameClient_Frame::GetTurnsInFlight()
-{
-    tLock lock(GetMutex());
-    return m_TurnsInFlight;
-}
-
-uint8_t cGameClient_Frame::GetFrameNumber()
-{
-    tLock lock(GetMutex());
-    return m_FrameNumber;
-}
-
-float cGameClient_Frame::GetReadyFramesAverage()
-{
-    tLock lock(GetMutex());
-    return m_ReadyFramesAverage;
-}
 } // namespace Network

@@ -75,11 +75,9 @@ public:
 
     void SetDepth(int depth);
     void SetRate(int rate);
-    int GetDepth();
-    int GetRate();
-    int GetTurnsInFlight();
-    uint8_t GetFrameNumber();
-    float GetReadyFramesAverage();
+    int GetDepth() { return Locked([this] { return m_Depth; }); }
+    int GetRate() { return Locked([this] { return m_Rate; }); }
+    int GetTurnsInFlight() { return Locked([this] { return m_TurnsInFlight; }); }
 
 protected:
     void ReceiveFrame(const uint8_t* data, size_t length) override;

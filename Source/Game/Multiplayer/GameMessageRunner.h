@@ -42,7 +42,6 @@ public:
     void SetExecutor(cCommandExecutor* executor) { m_Executor = executor; }
     void SetChatSink(cChatSink* chat) { m_Chat = chat; }
     void SetChecker(cSyncChecker* checker) { m_Checker = checker; }
-    cSyncChecker* GetChecker() const { return m_Checker; }
 
     // Takes the players' names and sides from their descriptions as they
     // stand when the game starts.

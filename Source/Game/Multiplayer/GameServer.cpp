@@ -577,27 +577,4 @@ std::vector<std::pair<uint8_t, uint32_t>> cGameServer::ReceiveTimes()
     return times;
 }
 
-int cGameServer::GetRate()
-{
-    tLock lock(GetMutex());
-    return m_Rate;
-}
-
-float cGameServer::GetFrameInterval()
-{
-    tLock lock(GetMutex());
-    return m_FrameInterval;
-}
-
-bool cGameServer::IsAdmissionClosed()
-{
-    tLock lock(GetMutex());
-    return m_AdmissionClosed;
-}
-
-bool cGameServer::IsSessionStarted()
-{
-    tLock lock(GetMutex());
-    return m_SessionStarted;
-}
 } // namespace Network

@@ -100,10 +100,9 @@ public:
     // {client id, last receive time} of every client, for the silence watch.
     std::vector<std::pair<uint8_t, uint32_t>> ReceiveTimes();
 
-    int GetRate();
-    float GetFrameInterval();
-    bool IsAdmissionClosed();
-    bool IsSessionStarted();
+    int GetRate() { return Locked([this] { return m_Rate; }); }
+    float GetFrameInterval() { return Locked([this] { return m_FrameInterval; }); }
+    bool IsAdmissionClosed() { return Locked([this] { return m_AdmissionClosed; }); }
 
 private:
     cClient* FindClient(uint8_t clientId);

@@ -188,18 +188,7 @@ bool cMPApi::Host(bool withBeacon, int maxClients)
     m_Server = std::move(server);
     m_Services.networkTimers->AddTimer(kPumpSlot, this, &cMPApi::ServerPump);
     if (withBeacon)
-    {
-        m_Beacon = std::make_unique<Network::cGameBeacon>();
-        try
-        {
-            m_Beacon->Start(m_BeaconText, m_Services.settings.finderPort);
-        }
-        catch (const Network::cNetworkException&)
-        {
-            // The game can still be joined by its address.
-            m_Beacon.reset();
-        }
-    }
+        StartBeacon();
     Join(kLoopback, kHostJoinIntervalMs, 1);
     m_StatusText.Empty();
     m_SilentClients.clear();
@@ -235,19 +224,29 @@ void cMPApi::StartFinder(bool on)
     m_StatusText.Empty();
 }
 
+template <class T>
+void cMPApi::DeleteWithPump(std::unique_ptr<T>& object, uint32_t (cMPApi::*pump)(int))
+{
+    if (!object)
+        return;
+    m_Services.networkTimers->RemoveCallback(kPumpSlot, this, pump);
+    object.reset();
+}
+
 void cMPApi::StopFinder()
 {
-    if (!m_Finder)
-        return;
-    m_Services.networkTimers->RemoveCallback(kPumpSlot, this, &cMPApi::FinderPump);
-    m_Finder.reset();
+    DeleteWithPump(m_Finder, &cMPApi::FinderPump);
 }
 
 void cMPApi::SetBeaconText(const CString& text)
 {
     m_BeaconText = text;
-    if (!m_Beacon)
-        return;
+    if (m_Beacon)
+        StartBeacon();
+}
+
+void cMPApi::StartBeacon()
+{
     m_Beacon = std::make_unique<Network::cGameBeacon>();
     try
     {
@@ -255,6 +254,7 @@ void cMPApi::SetBeaconText(const CString& text)
     }
     catch (const Network::cNetworkException&)
     {
+        // The game can still be joined by its address.
         m_Beacon.reset();
     }
 }
@@ -464,10 +464,7 @@ void cMPApi::ServeJoinDeadline(uint32_t now)
 
 void cMPApi::DestroyClient()
 {
-    if (!m_Client)
-        return;
-    m_Services.networkTimers->RemoveCallback(kPumpSlot, this, &cMPApi::ProcessClientEvents);
-    m_Client.reset();
+    DeleteWithPump(m_Client, &cMPApi::ProcessClientEvents);
 }
 
 void cMPApi::SetLocalClientInfo(const cVantrelClientInfo& info)
@@ -672,10 +669,6 @@ void cMPApi::StopClient()
 void cMPApi::Shutdown()
 {
     m_Beacon.reset();
-    if (m_Server)
-    {
-        m_Services.networkTimers->RemoveCallback(kPumpSlot, this, &cMPApi::ServerPump);
-        m_Server.reset();
-    }
+    DeleteWithPump(m_Server, &cMPApi::ServerPump);
     StopClient();
 }

@@ -196,8 +196,12 @@ private:
     void RunNextFrame();
     void StartPause(uint32_t now);
     void EndPause();
+    void StartBeacon();
     void StopFinder();
     void DestroyClient();
+    // Deletes a network object and removes its pump.
+    template <class T>
+    void DeleteWithPump(std::unique_ptr<T>& object, uint32_t (cMPApi::*pump)(int));
     void DrainNetworkLog();
 
     cServices m_Services;

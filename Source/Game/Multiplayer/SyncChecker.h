@@ -67,7 +67,6 @@ public:
     void OnSyncCheck(const std::vector<uint8_t>& theirs);
 
     bool IsDesynchronised() const { return m_Desynchronised; }
-    const tSyncSnapshot* GetLastSnapshot() const { return m_LastSnapshot.get(); }
 
 private:
     CString Report(const tSyncSnapshot& mine, const tSyncSnapshot& theirs) const;

@@ -302,3 +302,14 @@ TEST_F(GameClientTest, MessagesThatDoNotFitATurnWaitInOrderAndOneThatNeverCanIsR
     }
     EXPECT_EQ(kinds, (std::vector<int32_t>{0, 1, 2, 3}));
 }
+
+TEST_F(GameClientTest, LobbyChatPastTheEventBoundIsCountedAndDropped)
+{
+    const int lines = cGameClient::kMaxQueuedEvents + 76;
+    for (int i = 0; i < lines; ++i)
+        session.network.queue.push_back(
+            {cFakeSessionNetwork::kServer, kClient, System(static_cast<uint8_t>(i), new cSysChat(1, "spam", 4))});
+    session.network.DeliverAll();
+    EXPECT_EQ(Events().size(), cGameClient::kMaxQueuedEvents);
+    EXPECT_EQ(client.DroppedEvents(), 76);
+}
