@@ -130,11 +130,11 @@ uint32_t cPeerSession::PacketTimeout(uint32_t periodMs) const
     return m_Rtt + periodMs * kTimeoutPeriodTenths / 10;
 }
 
-void cPeerSession::SendNumbered(uint8_t number, const tByteVector& packet, uint32_t now, uint32_t periodMs)
+void cPeerSession::SendNumbered(uint8_t number, tByteVector packet, uint32_t now, uint32_t periodMs)
 {
     const uint32_t timeout = PacketTimeout(periodMs);
-    m_Numbered.push_back({number, packet, 0, timeout, now + timeout});
-    Send(packet, now);
+    m_Numbered.push_back({number, std::move(packet), 0, timeout, now + timeout});
+    Send(m_Numbered.back().packet, now);
 }
 
 int cPeerSession::TickNumbered(uint32_t now, uint32_t periodMs)

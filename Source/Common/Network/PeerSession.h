@@ -80,7 +80,7 @@ public:
     eIncoming Receive(const tSystemPacket& packet, uint32_t now, bool acknowledge = true);
 
     // Sends a turn or frame packet and keeps it until its cFACK.
-    void SendNumbered(uint8_t number, const tByteVector& packet, uint32_t now, uint32_t periodMs);
+    void SendNumbered(uint8_t number, tByteVector packet, uint32_t now, uint32_t periodMs);
     // Resends late packets; returns how many of them had been resent 15 times
     // already (the owner reports each as cAckFailed). They still go: a turn
     // or frame that never arrives would hold the game for ever, so only

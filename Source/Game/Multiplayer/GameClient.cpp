@@ -22,7 +22,8 @@ bool IsOrdinary(const cClientRoot* record)
 // Type byte and body: what a message takes in a turn entry, after its target byte.
 size_t EncodedSize(const cNetworkMessage& message)
 {
-    tByteVector bytes;
+    thread_local tByteVector bytes;
+    bytes.clear();
     cWriteCursor cursor(bytes);
     message.WriteType(cursor);
     message.Write(cursor);

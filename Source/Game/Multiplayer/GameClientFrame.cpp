@@ -106,6 +106,7 @@ void cGameClient_Frame::ReceiveFrame(const uint8_t* data, size_t length)
 void cGameClient_Frame::AddSenderUnit(cFrame& frame, const tSenderUnit& unit)
 {
     cGamePacket packet(unit.senderId);
+    packet.messages.reserve(unit.entries.size());
     for (const tTargetedMessage& entry : unit.entries)
     {
         if (!KeepsEntry(entry, m_OwnId))
@@ -267,7 +268,7 @@ void cGameClient_Frame::SendTurn()
     ReleaseSent(counts);
     AppendAcknowledgements(packet);
     const uint32_t now = m_Clock();
-    m_Session.SendNumbered(m_TurnNumber, packet, now, TurnPeriod());
+    m_Session.SendNumbered(m_TurnNumber, std::move(packet), now, TurnPeriod());
     ++m_TurnNumber;
     if (m_TurnNumber % kTurnsPerReport == 0)
         ReportStatistics(now);

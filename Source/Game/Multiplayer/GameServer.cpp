@@ -342,7 +342,7 @@ void cGameServer::AssembleFrame(uint8_t turn, uint32_t period)
     {
         try
         {
-            client->session.SendNumbered(turn, packet, now, period);
+            client->session.SendNumbered(turn, std::move(packet), now, period);
             if (client->session.AwaitingFack() > kMaxUnacknowledgedFrames)
                 failed.push_back(client->clientId);
         }

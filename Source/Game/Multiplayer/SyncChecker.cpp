@@ -61,6 +61,11 @@ void cSyncChecker::Stop()
     s_GameChecker.reset();
 }
 
+cSyncChecker* cSyncChecker::GetGameChecker()
+{
+    return s_GameChecker.get();
+}
+
 bool cSyncChecker::IsGameDesynchronised()
 {
     return s_GameChecker && s_GameChecker->IsDesynchronised();

@@ -49,6 +49,8 @@ public:
     // The game's checker, on the multiplayer service.
     static void Start();
     static void Stop();
+    // The game's checker while it runs, or null.
+    static cSyncChecker* GetGameChecker();
     // Whether the game's checker has seen a difference.
     static bool IsGameDesynchronised();
 

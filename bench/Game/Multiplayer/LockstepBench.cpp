@@ -147,9 +147,8 @@ public:
                 peers[i]->api->SubmitCommand(command);
             peers[i]->api->ExecuteTurn(0);
         }
-        for (auto& peer : peers)
-            while (!peer->api->HasCurrentFrame())
-                std::this_thread::sleep_for(std::chrono::microseconds(20));
+        while (!EveryPeer([](cMPApi& api) { return api.HasCurrentFrame(); }))
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 
     cNoOpExecutor executor;
