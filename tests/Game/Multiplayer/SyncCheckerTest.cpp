@@ -1,6 +1,7 @@
 // The desynchronisation check: the report byte for byte, its cadence, and a
 // difference seeded in one peer's world found by every peer of a game.
 #include "Common/Network/GameMessages.h"
+#include "Common/Network/SessionPacket.h"
 #include "Game/Multiplayer/SyncChecker.h"
 
 #include "FakeGame.h"
@@ -136,4 +137,17 @@ TEST(SyncChecker, ADifferenceSeededInOneWorldIsFoundByEveryPeerFourFramesAfterTh
         const std::string log = ReadFile(game.peers[i]->api->GetDesyncLogPath());
         EXPECT_NE(log.find("Difference: EntityID = 300\nValue = "), std::string::npos) << "peer " << i;
     }
+}
+
+TEST(SyncChecker, AFingerprintTooLargeForATurnSkipsItsRoundWithALine)
+{
+    cFakeGame game(3);
+    game.Start();
+    cTestPeer& peer = game.Host();
+    cSyncChecker checker(*peer.api, peer.world, peer.api->GetDesyncLogPath());
+    const size_t pairs = Network::SenderUnitBudget(3) / cSyncCheck::kEntityBytes;
+    for (size_t i = 0; i < pairs; ++i)
+        peer.world.entities.push_back({static_cast<int32_t>(1000 + i), 0, 0, true});
+    checker.OnTurn(6);
+    EXPECT_EQ(peer.progLog.back(), "Sync check of frame 6 skipped: larger than a turn can carry");
 }
