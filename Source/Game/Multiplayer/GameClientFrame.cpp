@@ -86,7 +86,7 @@ std::unique_ptr<cGameClient_Frame::cFrame> cGameClient_Frame::TakeOwnFrame(uint8
 
 void cGameClient_Frame::ReceiveFrame(const uint8_t* data, size_t length)
 {
-    const tFramePacket packet = ParseFramePacket(data, length);
+    tFramePacket packet = ParseFramePacket(data, length);
     const uint32_t now = m_Clock();
     m_Session.ScheduleFack(packet.frame, now, TurnPeriod());
     // A frame that came before (a resend crossing our acknowledgement), or
@@ -94,7 +94,7 @@ void cGameClient_Frame::ReceiveFrame(const uint8_t* data, size_t length)
     std::unique_ptr<cFrame> frame = TakeOwnFrame(packet.frame);
     if (!frame)
         return;
-    for (const tSenderUnit& unit : packet.units)
+    for (tSenderUnit& unit : packet.units)
         AddSenderUnit(*frame, unit);
     TakeBatch(packet.frame, packet.batch);
     m_ReadyFrames.push_back(std::move(frame));
@@ -103,17 +103,13 @@ void cGameClient_Frame::ReceiveFrame(const uint8_t* data, size_t length)
                            (1.0f - kNewReadyWeight) * m_ReadyFramesAverage;
 }
 
-void cGameClient_Frame::AddSenderUnit(cFrame& frame, const tSenderUnit& unit)
+void cGameClient_Frame::AddSenderUnit(cFrame& frame, tSenderUnit& unit)
 {
     cGamePacket packet(unit.senderId);
     packet.messages.reserve(unit.entries.size());
-    for (const tTargetedMessage& entry : unit.entries)
-    {
-        if (!KeepsEntry(entry, m_OwnId))
-            continue;
-        entry.message->AddRef();
-        packet.messages.emplace_back(entry.message.Get());
-    }
+    for (tTargetedMessage& entry : unit.entries)
+        if (KeepsEntry(entry, m_OwnId))
+            packet.messages.push_back(std::move(entry.message));
     frame.Insert(std::move(packet));
 }
 

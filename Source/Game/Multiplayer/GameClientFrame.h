@@ -101,7 +101,8 @@ private:
     void ReleaseSent(const std::vector<size_t>& counts);
     void AppendAcknowledgements(tByteVector& packet);
     void ReportStatistics(uint32_t now);
-    void AddSenderUnit(cFrame& frame, const tSenderUnit& unit);
+    // Takes the unit's messages that this client runs.
+    void AddSenderUnit(cFrame& frame, tSenderUnit& unit);
     void TakeBatch(uint8_t frame, const std::vector<cMessageRef>& batch);
     void AddRateChange(uint8_t frame, const cChangePar& change);
     std::unique_ptr<cFrame> TakeOwnFrame(uint8_t number);

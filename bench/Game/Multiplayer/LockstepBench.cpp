@@ -6,7 +6,11 @@
 // sockets on 127.0.0.1 in one thread. Both report process CPU time per peer
 // per turn ("cpu_us_per_peer_turn"); what the session adds is the encoding,
 // parsing, reference counts, ordering, execution and the thread hand-overs.
+// A third run sends the same datagrams through the framed UDP interfaces and
+// their threads with owners that only count them: the hand-overs alone.
+#include "Common/Network/ClientInterfaces.h"
 #include "Common/Network/Commands.h"
+#include "Common/Network/ServerInterfaces.h"
 #include "Common/Network/SessionPacket.h"
 #include "Common/Network/TurnCollection.h"
 #include "Game/AI/AICommand.h"
@@ -21,8 +25,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -243,7 +249,66 @@ void BM_SameDatagramsOverPlainUdp(benchmark::State& state)
     const double cpu = ProcessCpuMicroseconds() - start;
     state.counters["cpu_us_per_peer_turn"] = cpu / static_cast<double>(state.iterations() * kPeers);
 }
+// An interface owner that only counts what arrives.
+class cCountingUser : public Network::cSocketUser
+{
+public:
+    void OnData(int, const uint8_t*, int) override { ++frames; }
+    void OnClientAdded(int, const Network::tSocketAddress&) override { ++added; }
+    std::atomic<int> frames{0};
+    std::atomic<int> added{0};
+};
+
+void BM_SameDatagramsThroughTheInterfaceThreads(benchmark::State& state)
+{
+    std::vector<std::vector<uint8_t>> turns, frames;
+    MakeTurnDatagrams(turns, frames);
+    cCountingUser serverUser;
+    Network::cInterface_UDP_Server server(&serverUser);
+    server.SetBindAddress(htonl(INADDR_LOOPBACK));
+    server.Start(0);
+    std::vector<std::unique_ptr<cCountingUser>> users;
+    std::vector<std::unique_ptr<Network::cInterface_UDP_Client>> clients;
+    for (int i = 0; i < kPeers; ++i)
+    {
+        users.push_back(std::make_unique<cCountingUser>());
+        clients.push_back(std::make_unique<Network::cInterface_UDP_Client>(users.back().get()));
+        clients.back()->Start(htonl(INADDR_LOOPBACK), server.BoundPort());
+        while (serverUser.added < i + 1)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    const auto waitFor = [](const std::function<bool()>& done) {
+        while (!done())
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    };
+    const double start = ProcessCpuMicroseconds();
+    int turn = 0;
+    for (auto _ : state)
+    {
+        ++turn;
+        for (int i = 0; i < kPeers; ++i)
+            clients[static_cast<size_t>(i)]->Send(turns[static_cast<size_t>(i)].data() + 2, turns[static_cast<size_t>(i)].size() - 2);
+        waitFor([&] { return serverUser.frames >= turn * kPeers; });
+        for (int i = 0; i < kPeers; ++i)
+            server.Send(i, frames[static_cast<size_t>(i)].data() + 2, frames[static_cast<size_t>(i)].size() - 2);
+        waitFor([&] {
+            for (const auto& user : users)
+                if (user->frames < turn)
+                    return false;
+            return true;
+        });
+    }
+    const double cpu = ProcessCpuMicroseconds() - start;
+    state.counters["cpu_us_per_peer_turn"] = cpu / static_cast<double>(state.iterations() * kPeers);
+    for (auto& client : clients)
+        client->StopThread();
+    server.StopThread();
+}
 } // namespace
 
 BENCHMARK(BM_LockstepTurnOfEightPeers)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SameDatagramsOverPlainUdp)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SameDatagramsThroughTheInterfaceThreads)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
