@@ -364,6 +364,25 @@ int cFile::Read(void* buffer, int count)
     return ReadChunk(static_cast<char*>(buffer), count);
 }
 
+void cFile::CheckRemaining(int64_t count) const
+{
+    if (int64_t(GetLength()) - Tell() < count)
+        throw cFileException(0, m_Name, kShortFileDetail);
+}
+
+void cFile::ReadExactly(void* buffer, int count, const char* detail)
+{
+    char* bytes = static_cast<char*>(buffer);
+    int done = 0;
+    while (done < count)
+    {
+        const int got = ReadChunk(bytes + done, count - done);
+        if (got <= 0)
+            throw cFileException(0, m_Name, detail);
+        done += got;
+    }
+}
+
 void cFile::WriteAll(const void* buffer, int count)
 {
     const char* bytes = static_cast<const char*>(buffer);

@@ -44,6 +44,8 @@ enum : int
 
 // The suffix of the copy a backed-up write leaves of the previous file.
 inline constexpr const char* kBackupSuffix = ".back";
+// The detail of the error a file gives when it ends before a record does.
+inline constexpr const char* kShortFileDetail = "Unexpected end of file";
 
 class cFile
 {
@@ -68,6 +70,13 @@ public:
 
     // Reads up to `count` bytes; a memory image gives what is left.
     int Read(void* buffer, int count);
+    // Reads exactly `count` bytes: a file that ends first throws cFileException
+    // with `detail`, whether it is read through its descriptor or from a
+    // memory image.
+    void ReadExactly(void* buffer, int count, const char* detail = kShortFileDetail);
+    // Throws the ReadExactly error unless `count` bytes are left to read, so
+    // a reader can refuse a short file before it allocates for its content.
+    void CheckRemaining(int64_t count) const;
     void Write(const void* buffer, int count);
     // The one primitive of symmetric load/save code: reads from a memory image
     // or a file opened for reading, writes otherwise.

@@ -1,6 +1,7 @@
 #include "Game/App/Game.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/Sound/SoundEngine.h"
 #include "Common/System/Array.h"
 #include "Common/System/TimerServer.h"
 #include "Common/System/Time.h"
@@ -95,6 +96,7 @@ cGame::cGame(cServices services)
         // Nobody may find a half-built game object, and the next one must be
         // able to bring the device layer up again.
         s_Instance = nullptr;
+        cSoundEngine::Instance().Shutdown();
         m_Graphics->Shutdown();
         throw;
     }
@@ -102,12 +104,26 @@ cGame::cGame(cServices services)
 
 void cGame::Startup(const cProgramSettings& settings)
 {
+    InitSound();
     InitGraphics(settings);
     Controls.Reset();
     if (settings.debugMode)
         cSyncChecker::Start();
     m_State = settings.editorMode && !m_FullScreen ? eEditing : eFrontEnd;
     PrintToConsole("cGame constructor done.");
+}
+
+void cGame::InitSound()
+{
+    // The listener stays at the origin: 3D sounds are placed relative to it.
+    cSoundEngine& engine = cSoundEngine::Instance();
+    CMainFrame* frame = GetMainFrame();
+    engine.Init(frame ? frame->GetSafeHwnd() : nullptr);
+    if (*engine.GetSoundOff())
+        return;
+    engine.SetListenerPosition(0, 0, 0);
+    engine.SetListenerVelocity(0, 0, 0);
+    engine.SetListenerOrientation(0, -1, 0, 0, 0, 1);
 }
 
 void cGame::InitGraphics(const cProgramSettings& settings)
@@ -162,6 +178,7 @@ cGame::~cGame()
         m_Gui->SetScreenActive(screen, false);
     DeleteWorld();
     cSyncChecker::Stop();
+    cSoundEngine::Instance().Shutdown();
     m_Graphics->Shutdown();
     Controls.RemoveCallbacks();
     if (s_Instance == this)

@@ -131,6 +131,7 @@ public:
 
 private:
     void Startup(const cProgramSettings& settings);
+    void InitSound();
     void InitGraphics(const cProgramSettings& settings);
     void ShowFrameForDevice(const D3DDISPLAYMODE& mode);
     void FocusFullScreen();

@@ -7,6 +7,7 @@
 #include "Platform/Framework/WindowMessages.h"
 #include "Platform/Framework/Wnd.h"
 
+#include <wx/app.h>
 #include <wx/aui/aui.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
@@ -28,7 +29,7 @@ constexpr LPARAM kKeyUpBits = (LPARAM(1) << 30) | (LPARAM(1) << 31);
 
 LRESULT Send(cNativeWindow* native, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return native->owner ? native->owner->SendMessage(message, wParam, lParam) : 0;
+    return SendToOwner(native, message, wParam, lParam);
 }
 
 UINT MouseFlags(const wxMouseState& state)
@@ -107,7 +108,9 @@ void OnChar(cNativeWindow* native, wxKeyEvent& event)
         Send(native, WM_CHAR, static_cast<WPARAM>(code), kKeyRepeatCount);
 }
 
-void BindInput(wxWindow* window, cNativeWindow* native)
+} // namespace
+
+void BindNativeInput(wxWindow* window, cNativeWindow* native)
 {
     const auto mouse = [native](wxMouseEvent& event) { OnMouse(native, event); };
     for (const auto& type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN,
@@ -129,14 +132,31 @@ void BindInput(wxWindow* window, cNativeWindow* native)
     });
 }
 
-void BindPaint(wxWindow* window, cNativeWindow* native)
+void BindNativePaint(wxWindow* window, cNativeWindow* native)
 {
     window->Bind(wxEVT_PAINT, [window, native](wxPaintEvent&) {
         wxPaintDC dc(window);
+        native->paintDC = &dc;
         Send(native, WM_PAINT, 0, 0);
+        native->paintDC = nullptr;
     });
 }
 
+LRESULT SendToOwner(cNativeWindow* native, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return native->owner ? native->owner->SendMessage(message, wParam, lParam) : 0;
+}
+
+void DestroyNativeWindow(wxWindow* window)
+{
+    wxWindow* top = wxGetTopLevelParent(window);
+    if (top && top != window && wxTheApp && wxTheApp->IsScheduledForDestruction(top))
+        return;
+    window->Destroy();
+}
+
+namespace
+{
 // The view the graphics layer draws into.
 class cGLView : public wxGLCanvas, public cNativeWindow
 {
@@ -147,8 +167,8 @@ public:
           cNativeWindow(owner), m_Context(this)
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
-        BindInput(this, this);
-        BindPaint(this, this);
+        BindNativeInput(this, this);
+        BindNativePaint(this, this);
     }
 
     wxWindow* Window() override { return this; }
@@ -164,7 +184,8 @@ public:
     cPanel(CWnd* owner, wxWindow* parent, UINT id)
         : wxPanel(parent, WxIdFromCommand(id)), cNativeWindow(owner)
     {
-        BindInput(this, this);
+        BindNativeInput(this, this);
+        BindNativePaint(this, this);
     }
 
     wxWindow* Window() override { return this; }

@@ -247,6 +247,8 @@ void StopGui()
     wxEntryCleanup();
 }
 
+bool IsGuiRunning() { return wxTheApp != nullptr; }
+
 bool PumpMessages()
 {
     if (!wxTheApp)

@@ -141,10 +141,8 @@ void cInfAnalyzer::Load(const CString& path)
     cDirFinder::Instance();
     if (!ChangeFolder(restorer.Folder(), folder))
     {
-        CString text;
-        text.Format("Assertion failed at line %d\nIn file %s\n\n%s", kFolderAssertionLine, kSourceName,
-                    ("A " + path + "-nak kell egy " + folder + " path-t, de nincs ilyen!").GetString());
-        Emit(text);
+        Emit(AssertionText(kFolderAssertionLine, kSourceName,
+                           "A " + path + "-nak kell egy " + folder + " path-t, de nincs ilyen!"));
     }
     const cInfFileImage image = InfReadTopLevelFile(file, m_Quiet);
     ReadImage(image.name, image.bytes, image.key);

@@ -15,7 +15,7 @@ public:
     // has started wx.
     static cTestWindow* Instance();
 
-    void MakeCurrent() override;
+    bool MakeCurrent() override;
     void SwapBuffers() override;
     void GetClientSize(int& width, int& height) const override;
 };

@@ -2,158 +2,22 @@
 // read back from the back buffer. Every expected colour is worked out here
 // from the Direct3D rules (interpolation, lighting, fog, blending, stage
 // operations) and compared within a few steps of rounding.
-#include "TestWindow.h"
+#include "GLPictures.h"
 
-#include "Common/Win32/GfxApi.h"
-#include "Common/Win32/GfxApiResource.h"
-#include "Platform/Direct3D/D3D8.h"
 #include "Platform/Win32/PathResolver.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
 namespace
 {
-constexpr int W = cTestWindow::kWidth;
-constexpr int H = cTestWindow::kHeight;
-
-using cRgb = std::array<double, 3>; // 0..255 per channel
-
-cRgb RgbOf(D3DCOLOR colour)
-{
-    return {double(colour >> 16 & 0xFF), double(colour >> 8 & 0xFF), double(colour & 0xFF)};
-}
-
-struct cScreenVertex
-{
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-};
-constexpr uint32_t kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
-
-struct cTexturedScreenVertex
-{
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-    float u, v;
-};
-constexpr uint32_t kTexturedScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
-struct cNormalVertex
-{
-    float x, y, z, nx, ny, nz;
-};
-constexpr uint32_t kNormalFvf = D3DFVF_XYZ | D3DFVF_NORMAL;
-
-// A texture kind holding nothing but its device texture.
-class cTestTexture : public cGfxApiBuffer
-{
-public:
-    explicit cTestTexture(IDirect3DTexture8* texture)
-    {
-        m_DeviceObject = texture;
-        m_Flags = kHasDeviceObject;
-    }
-    int GetLevelSize(int) override { return 0; }
-    void SetLockRecordCount(int) override {}
-    void UnlockAll() override {}
-};
-
-class cGLPictures : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(cTestWindow::Instance(), nullptr);
-        cGfxApi::Init();
-        ASSERT_TRUE(cGfxApi::CreateDevice(D3DFMT_UNKNOWN, cTestWindow::Instance(), false, 0, 0, 0, 0,
-                                          D3DFMT_UNKNOWN, 1));
-        ASSERT_EQ(cGfxApi::GetPresentParameters().BackBufferWidth, unsigned(W));
-        ASSERT_EQ(cGfxApi::GetPresentParameters().BackBufferHeight, unsigned(H));
-        cGfxApi::BeginFrame();
-        cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBackground, 1.0f, 0);
-        SelectDiffuse();
-    }
-
-    void TearDown() override
-    {
-        cGfxApi::EndFrame(false);
-        cGfxApi::Shutdown();
-    }
-
-    // Stage 0 passes the vertex colour and alpha; the other stages are off.
-    static void SelectDiffuse()
-    {
-        cGfxApi::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-        cGfxApi::SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
-        cGfxApi::SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-        cGfxApi::SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-        cGfxApi::SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-        cGfxApi::SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-    }
-
-    static D3DCOLOR Pixel(int x, int y)
-    {
-        cGfxApi::LockBackBuffer();
-        uint8_t* bits = nullptr;
-        int pitch = 0;
-        D3DCOLOR value = 0;
-        if (cGfxApi::GetLockedBackBuffer(bits, pitch))
-            std::memcpy(&value, bits + y * pitch + x * 4, 4);
-        cGfxApi::UnlockBackBuffer();
-        return value;
-    }
-
-    static void ExpectPixel(int x, int y, const cRgb& expected, double tolerance = 2.5)
-    {
-        const cRgb actual = RgbOf(Pixel(x, y));
-        for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(actual[c], expected[c], tolerance)
-                << "channel " << "RGB"[c] << " at (" << x << ", " << y << ")";
-    }
-
-    // A screen rectangle as a strip of two triangles.
-    static void DrawScreenRect(float x1, float y1, float x2, float y2, D3DCOLOR colour)
-    {
-        const cScreenVertex quad[4] = {{x1, y1, 0.5f, 1.0f, colour},
-                                       {x2, y1, 0.5f, 1.0f, colour},
-                                       {x1, y2, 0.5f, 1.0f, colour},
-                                       {x2, y2, 0.5f, 1.0f, colour}};
-        cGfxApi::SetVertexShader(kScreenFvf);
-        cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(cScreenVertex));
-    }
-
-    // Stage 0 takes its colour from a texture of two texels: red on the
-    // left, green on the right. The caller deletes buffer.
-    static void BindRedGreenTexture(cTestTexture*& buffer)
-    {
-        IDirect3DTexture8* texture = nullptr;
-        ASSERT_EQ(cGfxApi::GetDevice()->CreateTexture(2, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture),
-                  D3D_OK);
-        D3DLOCKED_RECT locked;
-        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-        const D3DCOLOR texels[2] = {0x00FF0000, 0x0000FF00};
-        std::memcpy(locked.pBits, texels, sizeof texels);
-        texture->UnlockRect(0);
-        buffer = new cTestTexture(texture);
-        cGfxApi::SetTexture(0, buffer);
-        cGfxApi::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-        cGfxApi::SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    }
-
-    static constexpr D3DCOLOR kBackground = 0xFF1030A0;
-};
-
 TEST_F(cGLPictures, ClearedFrameHoldsTheClearColourEverywhere)
 {
     for (const auto& at : {std::array<int, 2>{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}, {W / 2, H / 2}})
@@ -197,43 +61,6 @@ TEST_F(cGLPictures, PreTransformedTriangleInterpolatesItsColours)
     cGfxApi::DrawScreenTriangles(reversed, 1);
     ExpectPixel(int(px), int(py), {255 * w0, 255 * w1, 255 * w2}, 3.0);
 }
-
-// A left-handed perspective projection, z mapped to 0..1.
-D3DMATRIX PerspectiveLH(float fovY, float aspect, float zn, float zf)
-{
-    const float yScale = 1.0f / std::tan(fovY / 2), xScale = yScale / aspect;
-    D3DMATRIX m = {};
-    m._11 = xScale;
-    m._22 = yScale;
-    m._33 = zf / (zf - zn);
-    m._34 = 1.0f;
-    m._43 = -zn * zf / (zf - zn);
-    return m;
-}
-
-// Copies `size` bytes to the start of a vertex or an index buffer.
-template <class tBuffer>
-void Fill(tBuffer* buffer, const void* bytes, size_t size)
-{
-    uint8_t* data = nullptr;
-    buffer->Lock(0, 0, &data, 0);
-    std::memcpy(data, bytes, size);
-    buffer->Unlock();
-}
-
-// The camera at the origin looking along +z with a quarter-turn field of
-// view; world and view are identity. Returns the projection it sets.
-D3DMATRIX LookDownZ()
-{
-    IDirect3DDevice8* device = cGfxApi::GetDevice();
-    constexpr D3DMATRIX identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const D3DMATRIX projection = PerspectiveLH(float(M_PI) / 2, float(W) / float(H), 1.0f, 100.0f);
-    device->SetTransform(D3DTS_VIEW, &identity);
-    device->SetTransform(D3DTS_WORLD, &identity);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    return projection;
-}
-
 TEST_F(cGLPictures, LitFoggedDepthTestedTrianglesFromBuffers)
 {
     IDirect3DDevice8* device = cGfxApi::GetDevice();

@@ -64,7 +64,7 @@ const ::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvi
 
 cTestWindow* cTestWindow::Instance() { return g_Context ? &g_Window : nullptr; }
 
-void cTestWindow::MakeCurrent() { g_Canvas->SetCurrent(*g_Context); }
+bool cTestWindow::MakeCurrent() { return g_Canvas->SetCurrent(*g_Context); }
 
 void cTestWindow::SwapBuffers() { g_Canvas->SwapBuffers(); }
 
