@@ -42,7 +42,8 @@ std::string_view Code(std::string_view line)
 std::optional<uint32_t> Number(std::string_view text)
 {
     text = Trim(text);
-    if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(c); }))
+    if (text.empty() || text.size() > 4 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(c); }))
         return std::nullopt;
     return uint32_t(std::strtoul(std::string(text).c_str(), nullptr, 10));
 }
@@ -97,10 +98,14 @@ std::optional<cRegister> RegisterNamed(std::string_view name)
         int fixed; // -1: a number follows
     };
     static constexpr cNamed kNames[] = {
-        {"opos", eRasterOut, int(kOutPosition)}, {"ofog", eRasterOut, int(kOutFog)},
-        {"opts", eRasterOut, int(kOutPointSize)}, {"od", eAttributeOut, -1},
-        {"ot", eTexCoordOut, -1},                 {"a0", eAddress, 0},
-        {"r", eTemp, -1},                         {"v", eInput, -1},
+        {"opos", eRasterOut, int(kOutPosition)},
+        {"ofog", eRasterOut, int(kOutFog)},
+        {"opts", eRasterOut, int(kOutPointSize)},
+        {"od", eAttributeOut, -1},
+        {"ot", eTexCoordOut, -1},
+        {"a0", eAddress, 0},
+        {"r", eTemp, -1},
+        {"v", eInput, -1},
         {"c", eConst, -1},
     };
     for (const cNamed& named : kNames)

@@ -168,6 +168,12 @@ int CompareFileTimes(uint64_t first, uint64_t second);
 
 // Makes the file writable and deletes it; a missing file is no error.
 void RemoveFile(const CString& name);
+// True when the file can be read and holds exactly these bytes; never throws.
+bool FileHoldsBytes(const CString& name, const CString& bytes);
+// Writes the bytes as the whole new content of the file by way of a file
+// beside it (name + ".new") that is renamed over it once complete: a failure
+// at any point leaves the previous file as it was. Throws cFileException.
+void ReplaceFileContents(const CString& name, const char* data, int length);
 // Makes sure the folder exists, creating its last level when missing; throws
 // cException "Can't create <name> directory!" when it cannot. The file layer's
 // current folder is left as it was.

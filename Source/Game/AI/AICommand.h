@@ -1,61 +1,21 @@
-// cAICommand: one order, as the player, a script or a squad goal gives it,
-// and cCommandTarget, what it is aimed at.
+// cAICommand: one order as it travels from the player, a script or a squad
+// goal to a squad and its units, and cCommandTarget, what the order is aimed
+// at. Both are value records: every queue and every event holds its own copy.
 //
-// A command is a value: queues keep their own copies, and copying copies
-// every field. The target is empty, a point, or an entity (held by pointer,
-// not owned).
+// Only the record itself lives here so far; its reflection (the keys units
+// store their commands under in save games) comes with the squads' command
+// managers.
 #pragma once
 
 #include "Common/Math/Vector.h"
 #include "Platform/Framework/String.h"
 
-#include <cstdint>
-
-class cEntity;
-
-// The command types, in their fixed order (their names: CommandTypeNames.h).
-enum eCommandType : int32_t
-{
-    eCommandEmpty = 0,
-    eCommandMove,
-    eCommandMovementStyleSimple,
-    eCommandMovementStyleRun,
-    eCommandMovementStyleCrawl,
-    eCommandHide,
-    eCommandGuard,
-    eCommandFire,
-    eCommandFireSecondary,
-    eCommandPlaceClaymore,
-    eCommandDetonateClaymore,
-    eCommandAssault,
-    eCommandFormation,
-    eCommandRequestSmoke,
-    eCommandFireIllumination,
-    eCommandRequestAirStrike,
-    eCommandRequestArtillery,
-    eCommandRemoveTrap,
-    eCommandThrowGrenade,
-    eCommandThrowSmokeGrenade,
-    eCommandThrowSatchel,
-    eCommandHeal,
-    eCommandMount,
-    eCommandUnmount,
-    eCommandStop,
-    eCommandSelection,
-    eCommandTurnTo,
-    eCommandDelay,
-    eCommandFireMultiple,
-    eCommandReturnFire,
-    eCommandMoveWaypoints,
-    eCommandPlayAnim,
-    eCommandTurnAround,
-    kCommandTypesInUse, // 33: the number of real command types
-};
+class cNamedObject;
 
 class cCommandTarget
 {
 public:
-    enum eType : int32_t
+    enum eType : int
     {
         eEmpty = 0,
         ePosition = 1,
@@ -63,57 +23,82 @@ public:
     };
 
     cCommandTarget() = default;
-    explicit cCommandTarget(const tVec3<float>& position) : m_Type(ePosition), m_Pos(position) {}
-    // An entity target; an empty one for no entity.
-    explicit cCommandTarget(cEntity* entity) : m_Type(entity ? eEntity : eEmpty), m_Entity(entity) {}
+    // A point target.
+    explicit cCommandTarget(const tVec3<float>& position);
+    // An entity target; a null entity makes an empty target.
+    explicit cCommandTarget(cNamedObject* entity);
 
-    eType GetType() const { return m_Type; }
+    int GetType() const { return m_Type; }
+    void SetType(int type) { m_Type = type; }
     const tVec3<float>& GetPos() const { return m_Pos; }
-    // The entity of an entity target, null for the other kinds.
-    cEntity* GetEntity() const { return m_Type == eEntity ? m_Entity : nullptr; }
+    const CString& GetEntityName() const { return m_EntityName; }
+    void SetEntityName(const CString& name) { m_EntityName = name; }
+    // The entity of an entity target; null for the other kinds.
+    cNamedObject* GetEntity() const { return m_Type == eEntity ? m_Entity : nullptr; }
+
+    // Makes the target a point target with no entity.
+    void SetPosition(const tVec3<float>& position);
+    // Aims at the entity and takes its name; null empties the target. The
+    // stored point stays as it was.
+    void SetEntity(cNamedObject* entity);
+    // Empty, no entity, and the stored point (1, 1, 1).
+    void Clear();
 
 private:
-    eType m_Type = eEmpty;
-    tVec3<float> m_Pos{0, 0, 0};
-    cEntity* m_Entity = nullptr;
+    int m_Type = eEmpty;
+    tVec3<float> m_Pos{0.0f, 0.0f, 0.0f};
+    CString m_EntityName;
+    cNamedObject* m_Entity = nullptr; // not owned
 };
 
 class cAICommand
 {
 public:
+    // The command type of a cleared command ("EMPTY").
+    static constexpr int kEmptyType = 0;
+    // The upper bound of the random delay with which a squad hands a new
+    // command to each member.
+    static constexpr int kDefaultCommandDelay = 1;
+
     cAICommand() = default;
-    explicit cAICommand(int32_t type) : m_Type(type) {}
-    cAICommand(int32_t type, const cCommandTarget& target) : m_Type(type), m_Target(target) {}
-    cAICommand(int32_t type, const cCommandTarget& target, float floatParam)
+    explicit cAICommand(int type) : m_Type(type) {}
+    cAICommand(int type, const cCommandTarget& target) : m_Type(type), m_Target(target) {}
+    cAICommand(int type, const cCommandTarget& target, float floatParam)
         : m_Type(type), m_Target(target), m_FloatParam(floatParam)
     {
     }
+    virtual ~cAICommand() = default;
+    cAICommand(const cAICommand&) = default;
+    cAICommand& operator=(const cAICommand&) = default;
 
     bool GetIssuedByUser() const { return m_IssuedByUser; }
     void SetIssuedByUser(bool value) { m_IssuedByUser = value; }
-    int32_t GetType() const { return m_Type; }
-    void SetType(int32_t type) { m_Type = type; }
+    int GetType() const { return m_Type; }
+    void SetType(int type) { m_Type = type; }
+    cCommandTarget& GetTarget() { return m_Target; }
     const cCommandTarget& GetTarget() const { return m_Target; }
     void SetTarget(const cCommandTarget& target) { m_Target = target; }
-    int32_t GetIntParam() const { return m_IntParam; }
-    void SetIntParam(int32_t value) { m_IntParam = value; }
+    int GetIntParam() const { return m_IntParam; }
+    void SetIntParam(int value) { m_IntParam = value; }
     float GetFloatParam() const { return m_FloatParam; }
     void SetFloatParam(float value) { m_FloatParam = value; }
     float GetFloatParam2() const { return m_FloatParam2; }
     void SetFloatParam2(float value) { m_FloatParam2 = value; }
     const CString& GetStringParam() const { return m_StringParam; }
     void SetStringParam(const CString& value) { m_StringParam = value; }
-    int32_t GetCommandDelay() const { return m_CommandDelay; }
-    void SetCommandDelay(int32_t value) { m_CommandDelay = value; }
+    int GetCommandDelay() const { return m_CommandDelay; }
+    void SetCommandDelay(int delay) { m_CommandDelay = delay; }
+
+    // Back to "EMPTY" with a cleared target; the parameters keep their values.
+    void Clear();
 
 private:
     bool m_IssuedByUser = false;
-    int32_t m_Type = eCommandEmpty;
+    int m_Type = kEmptyType;
     cCommandTarget m_Target;
-    int32_t m_IntParam = 0;
-    float m_FloatParam = 0;
-    float m_FloatParam2 = 0;
+    int m_IntParam = 0;
+    float m_FloatParam = 0.0f;
+    float m_FloatParam2 = 0.0f;
     CString m_StringParam;
-    // The upper bound of the random delay with which a squad hands the command on.
-    int32_t m_CommandDelay = 1;
+    int m_CommandDelay = kDefaultCommandDelay;
 };

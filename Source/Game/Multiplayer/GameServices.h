@@ -14,7 +14,7 @@
 #include <functional>
 
 class cAICommand;
-class cEntity;
+class cNamedObject;
 
 // The squads a player command acts on.
 class cCommandExecutor
@@ -27,7 +27,7 @@ public:
     // Formations in the game's table; indices 0 to count - 1 are valid.
     virtual int GetFormationCount() = 0;
     // The entity with that id, or null.
-    virtual cEntity* FindEntity(int32_t entityId) = 0;
+    virtual cNamedObject* FindEntity(int32_t entityId) = 0;
     // Replaces the squad's orders: deletes every task of its command manager,
     // completes the current command, clears the executing flag and queues a
     // copy of `command`.

@@ -3,6 +3,7 @@
 
 #include "Common/Network/Commands.h"
 #include "Game/AI/AICommand.h"
+#include "Game/AI/CommandTypeNames.h"
 #include "Game/Multiplayer/GameServices.h"
 
 #include <cmath>
@@ -12,6 +13,9 @@ namespace PlayerCommands
 {
 namespace
 {
+// The command types a command may carry: every one that has a name.
+constexpr int kCommandTypesInUse = kCommandTypeCount - 1;
+
 bool AllFinite(std::initializer_list<float> values)
 {
     for (float value : values)

@@ -14,8 +14,8 @@ constexpr unsigned kArgbBytes = 4;
 
 bool IsWhole(const D3DRECT* rect, const D3DSURFACE_DESC& desc)
 {
-    return !rect || (rect->x1 == 0 && rect->y1 == 0 && rect->x2 == int32_t(desc.Width) &&
-                     rect->y2 == int32_t(desc.Height));
+    return !rect ||
+           (rect->x1 == 0 && rect->y1 == 0 && rect->x2 == int32_t(desc.Width) && rect->y2 == int32_t(desc.Height));
 }
 
 // A locked surface, unlocked when it goes.
@@ -35,7 +35,10 @@ public:
     cLock& operator=(const cLock&) = delete;
 
     bool IsOk() const { return m_Ok; }
-    const uint8_t* Row(uint32_t y) const { return static_cast<const uint8_t*>(m_Rect.pBits) + size_t(y) * m_Rect.Pitch; }
+    const uint8_t* Row(uint32_t y) const
+    {
+        return static_cast<const uint8_t*>(m_Rect.pBits) + size_t(y) * m_Rect.Pitch;
+    }
     uint8_t* Row(uint32_t y) { return static_cast<uint8_t*>(m_Rect.pBits) + size_t(y) * m_Rect.Pitch; }
     int32_t Pitch() const { return m_Rect.Pitch; }
 

@@ -25,7 +25,8 @@ struct cRgb
 
 cRgb Widen565(uint32_t colour)
 {
-    return {D3DWidenChannel(colour >> 11, 5), D3DWidenChannel(colour >> 5 & 0x3F, 6), D3DWidenChannel(colour & 0x1F, 5)};
+    return {D3DWidenChannel(colour >> 11, 5), D3DWidenChannel(colour >> 5 & 0x3F, 6),
+            D3DWidenChannel(colour & 0x1F, 5)};
 }
 
 D3DCOLOR Rgb(uint32_t r, uint32_t g, uint32_t b) { return r << 16 | g << 8 | b; }

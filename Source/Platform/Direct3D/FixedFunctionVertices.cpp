@@ -93,7 +93,9 @@ cRgba RgbaOf(const D3DCOLORVALUE& c) { return {c.r, c.g, c.b, c.a}; }
 cRgba ColourSource(uint32_t source, bool colourVertex, const cVertexInput& input, uint32_t vertex,
                    const D3DCOLORVALUE& material)
 {
-    const int reg = source == D3DMCS_COLOR1 ? int(D3DVSDE_DIFFUSE) : source == D3DMCS_COLOR2 ? int(D3DVSDE_SPECULAR) : -1;
+    const int reg = source == D3DMCS_COLOR1   ? int(D3DVSDE_DIFFUSE)
+                    : source == D3DMCS_COLOR2 ? int(D3DVSDE_SPECULAR)
+                                              : -1;
     if (!colourVertex || reg < 0 || !input.IsFed(reg))
         return RgbaOf(material);
     float v[4];
@@ -218,12 +220,12 @@ void cFixedFunctionVertices::Light(const cFixedFunctionState& state, const cVert
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint32_t vertex = first + i;
-        const cVec3 position = blended ? cVec3{m_Positions[size_t(i) * 4], m_Positions[size_t(i) * 4 + 1],
-                                               m_Positions[size_t(i) * 4 + 2]}
-                                       : ReadVec3(input, D3DVSDE_POSITION, vertex);
-        const cVec3 normal = blended ? cVec3{m_Normals[size_t(i) * 3], m_Normals[size_t(i) * 3 + 1],
-                                             m_Normals[size_t(i) * 3 + 2]}
-                                     : ReadVec3(input, D3DVSDE_NORMAL, vertex);
+        const cVec3 position =
+            blended ? cVec3{m_Positions[size_t(i) * 4], m_Positions[size_t(i) * 4 + 1], m_Positions[size_t(i) * 4 + 2]}
+                    : ReadVec3(input, D3DVSDE_POSITION, vertex);
+        const cVec3 normal =
+            blended ? cVec3{m_Normals[size_t(i) * 3], m_Normals[size_t(i) * 3 + 1], m_Normals[size_t(i) * 3 + 2]}
+                    : ReadVec3(input, D3DVSDE_NORMAL, vertex);
         const cVec3 p = TransformPoint(position, toCamera);
         cVec3 n = TransformDirection(normal, normalToCamera);
         if (state.normalizeNormals)

@@ -137,12 +137,14 @@ D3DCOLOR D3DReadArgb(D3DFORMAT format, const uint8_t* pixel)
     {
         const uint32_t w = ReadWord(pixel);
         const uint32_t alpha = format == D3DFMT_X1R5G5B5 || (w & 0x8000) ? 0xFF : 0;
-        return Argb(alpha, D3DWidenChannel(w >> 10 & 0x1F, 5), D3DWidenChannel(w >> 5 & 0x1F, 5), D3DWidenChannel(w & 0x1F, 5));
+        return Argb(alpha, D3DWidenChannel(w >> 10 & 0x1F, 5), D3DWidenChannel(w >> 5 & 0x1F, 5),
+                    D3DWidenChannel(w & 0x1F, 5));
     }
     case D3DFMT_A4R4G4B4:
     {
         const uint32_t w = ReadWord(pixel);
-        return Argb(D3DWidenChannel(w >> 12, 4), D3DWidenChannel(w >> 8 & 0xF, 4), D3DWidenChannel(w >> 4 & 0xF, 4), D3DWidenChannel(w & 0xF, 4));
+        return Argb(D3DWidenChannel(w >> 12, 4), D3DWidenChannel(w >> 8 & 0xF, 4), D3DWidenChannel(w >> 4 & 0xF, 4),
+                    D3DWidenChannel(w & 0xF, 4));
     }
     default:
         return 0;

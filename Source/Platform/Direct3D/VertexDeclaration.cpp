@@ -46,7 +46,8 @@ bool cVertexDeclaration::Read(const uint32_t* tokens)
                 offset += (token >> D3DVSD_SKIPCOUNTSHIFT & D3DVSD_SKIPCOUNTMASK) * 4;
                 break;
             }
-            const uint32_t reg = token & D3DVSD_VERTEXREGMASK, type = token >> D3DVSD_DATATYPESHIFT & D3DVSD_DATATYPEMASK;
+            const uint32_t reg = token & D3DVSD_VERTEXREGMASK,
+                           type = token >> D3DVSD_DATATYPESHIFT & D3DVSD_DATATYPEMASK;
             if (reg >= uint32_t(kRegisterCount) || D3DVertexDataSize(type) == 0)
                 return false;
             inputs[reg] = {true, stream, offset, type};

@@ -57,7 +57,7 @@ public:
         return true;
     }
     int GetFormationCount() override { return 4; }
-    cEntity* FindEntity(int32_t) override { return nullptr; }
+    cNamedObject* FindEntity(int32_t) override { return nullptr; }
     void ReplaceOrders(int32_t, const cAICommand& command) override { benchmark::DoNotOptimize(command.GetType()); }
     void SetFormation(int32_t, int formation) override { benchmark::DoNotOptimize(formation); }
     void SetMovementStyle(int32_t, int style) override { benchmark::DoNotOptimize(style); }

@@ -7,12 +7,11 @@
 #include "Common/System/Time.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/Recorder.h"
+#include "Game/App/StartupData.h"
 #include "Game/Multiplayer/MPApi.h"
 #include "Game/Multiplayer/SyncChecker.h"
 #include "Platform/DirectSound/AudioOutput.h"
 #include "Platform/DirectSound/SteppedAudioOutput.h"
-#include "TestSupport/DataRootGuard.h"
-#include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -329,8 +328,7 @@ TEST_F(GameTest, TheOverlayShowsTheWorldsCheatSwitches)
 
 TEST(GameSyncCheck, InDebugModeTheGameChecksPeersAndItsOverlayShowsADifference)
 {
-    cTempTree data;
-    const cDataRootGuard root(data.Root());
+    const cStartupDataTree data; // the desync log goes beside it
     cTrace trace;
     {
         cGame game(RecordingServices(trace));

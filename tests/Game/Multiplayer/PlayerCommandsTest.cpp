@@ -85,7 +85,7 @@ TEST(PlayerCommands, EachKindStandsForItsAICommand)
     for (const auto& c : cases)
     {
         const cMessageRef command(c.make());
-        cAICommand built(eCommandStop);
+        cAICommand built(24);
         PlayerCommands::BuildAICommand(static_cast<const cCommand&>(*command.Get()), world, built);
         SCOPED_TRACE(command->GetType());
         EXPECT_EQ(built.GetType(), c.type);
@@ -137,7 +137,7 @@ TEST(PlayerCommands, InSinglePlayerACommandRunsBeforeSubmitReturns)
     cWorldDouble& world = game.Host().world;
     game.Host().api->SubmitCommand(new cPosTargetCommand(200, 1, 5, 6, 7));
     ASSERT_EQ(world.trace.size(), 1u);
-    EXPECT_EQ(world.trace[0], "0 orders 200 type 1 target 1 (5,6,7) entity -1 float 0 user 1");
+    EXPECT_EQ(world.trace[0], "0 orders 200 type 1 target 1 (5,6,7) entity - float 0 user 1");
 }
 
 TEST(PlayerCommands, InAGameACommandRunsOnEveryPeerAtTheTurnThatCarriesIt)
@@ -205,7 +205,7 @@ TEST(PlayerCommands, AGoneSquadIgnoresItsCommandAndAGoneTargetLeavesTheTypeWithN
     EXPECT_TRUE(bench.log.empty()) << "no refusal: the squad is simply gone";
     bench.Run(new cEntityTargetCommand(200, 7, 999), 1);
     ASSERT_EQ(bench.world.trace.size(), 1u);
-    EXPECT_EQ(bench.world.trace[0], "0 orders 200 type 7 target 0 (0,0,0) entity -1 float 0 user 1");
+    EXPECT_EQ(bench.world.trace[0], "0 orders 200 type 7 target 0 (0,0,0) entity - float 0 user 1");
 }
 
 TEST(PlayerCommands, FormationAndMovementStyleLeaveTheOrdersAlone)

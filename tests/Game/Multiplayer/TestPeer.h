@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Common/Network/ClientInfo.h"
+#include "Common/Reflection/NamedObject.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/AICommand.h"
 #include "Game/Multiplayer/GameServices.h"
@@ -77,21 +78,28 @@ public:
         return true;
     }
     int GetFormationCount() override { return kFormations; }
-    cEntity* FindEntity(int32_t entityId) override
+    // The entity as the object a command aims at, named after its id.
+    cNamedObject* FindEntity(int32_t entityId) override
     {
-        tEntity* entity = Find(entityId);
-        // An opaque handle: the commands only carry it.
-        return entity ? reinterpret_cast<cEntity*>(entity) : nullptr;
+        if (!Find(entityId))
+            return nullptr;
+        std::unique_ptr<cNamedObject>& object = m_Objects[entityId];
+        if (!object)
+        {
+            object = std::make_unique<cNamedObject>();
+            object->SetName(CString("Entity") + std::to_string(entityId).c_str());
+        }
+        return object.get();
     }
     void ReplaceOrders(int32_t squadId, const cAICommand& command) override
     {
         const cCommandTarget& target = command.GetTarget();
-        const auto* entity = reinterpret_cast<const tEntity*>(target.GetEntity());
-        char line[160];
-        std::snprintf(line, sizeof line, "%d orders %d type %d target %d (%g,%g,%g) entity %d float %g user %d",
+        const cNamedObject* entity = target.GetEntity();
+        char line[192];
+        std::snprintf(line, sizeof line, "%d orders %d type %d target %d (%g,%g,%g) entity %s float %g user %d",
                       m_GameLogic.GetCurrentDue(), squadId, command.GetType(), target.GetType(), target.GetPos().x,
-                      target.GetPos().y, target.GetPos().z, entity ? entity->id : -1, command.GetFloatParam(),
-                      command.GetIssuedByUser() ? 1 : 0);
+                      target.GetPos().y, target.GetPos().z, entity ? entity->GetName().GetString() : "-",
+                      command.GetFloatParam(), command.GetIssuedByUser() ? 1 : 0);
         Record(line);
         // The squad hands the order on after a delay drawn from a synchronised stream.
         Find(squadId)->value += command.GetType() * 100 + Draw(2) % 13;
@@ -172,6 +180,7 @@ private:
 
     cTimerServer& m_GameLogic;
     int32_t m_Streams[kStreams] = {};
+    std::map<int32_t, std::unique_ptr<cNamedObject>> m_Objects;
 };
 
 // A peer: its service and everything the service is handed.

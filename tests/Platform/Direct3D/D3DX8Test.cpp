@@ -72,7 +72,8 @@ TEST(cD3DXLoadSurface, DecodesDxtSources)
     const std::vector<uint8_t> block = {0xFD, 0x18, 0x0A, 0xA5, 0x4E, 0x4E, 0x4E, 0x4E};
     cMemorySurface* from = SurfaceOf(D3DFMT_DXT1, 4, 4, block);
     cMemorySurface* to = SurfaceOf(D3DFMT_A1R5G5B5, 4, 4, {});
-    ASSERT_EQ(D3DXLoadSurfaceFromSurface(to, nullptr, nullptr, from, nullptr, nullptr, D3DX_FILTER_TRIANGLE, 0), D3D_OK);
+    ASSERT_EQ(D3DXLoadSurfaceFromSurface(to, nullptr, nullptr, from, nullptr, nullptr, D3DX_FILTER_TRIANGLE, 0),
+              D3D_OK);
     EXPECT_EQ(Word(*to, 0), 0x8000u | (94u >> 3) << 10 | (95u >> 3) << 5 | (160u >> 3));
     EXPECT_EQ(Word(*to, 1), 0x0000u) << "transparent black keeps no alpha bit";
     EXPECT_EQ(Word(*to, 2), 0x8000u | (24u >> 3) << 10 | (28u >> 3) << 5 | (239u >> 3));

@@ -27,7 +27,8 @@ TEST(VertexShaderFuzzRegression, KeptInputsRunClean)
                 continue;
             std::vector<uint32_t> tokens(bytes.size() / 4);
             std::memcpy(tokens.data(), bytes.data(), tokens.size() * 4);
-            EXPECT_EQ(ParseVertexShaderCode(tokens.data(), tokens.size(), nullptr), eShaderFault::eNone) << entry.path();
+            EXPECT_EQ(ParseVertexShaderCode(tokens.data(), tokens.size(), nullptr), eShaderFault::eNone)
+                << entry.path();
         }
     }
     EXPECT_GE(replayed, 2);

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 using namespace VertexShaderTokens;
 
 namespace
@@ -125,5 +129,42 @@ TEST(cVertexShaderAssembler, ReportsTheLineAndTheFault)
     cAssemblyError error;
     EXPECT_FALSE(AssembleVertexShader(tooLong, tokens, error));
     EXPECT_EQ(error.line, 130);
+}
+} // namespace
+
+namespace
+{
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(cVertexShaderAssembler, BundledTokenFilesAreTheirTextsAssembled)
+{
+    // The build writes NAME.vso from NAME.vsh; both are committed.
+    const std::filesystem::path folder = VANTREL_VERTEX_SHADERS;
+    if (!std::filesystem::is_directory(folder))
+        GTEST_SKIP() << "no bundled vertex shaders";
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        const std::filesystem::path path = entry.path();
+        if (path.extension() == ".vso")
+        {
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(path).replace_extension(".vsh")))
+                << path << " has no text";
+            continue;
+        }
+        if (path.extension() != ".vsh")
+            continue;
+        std::vector<uint32_t> tokens;
+        cAssemblyError error;
+        ASSERT_TRUE(AssembleVertexShader(ReadAll(path), tokens, error)) << path << "(" << error.line << ")";
+        std::string bytes;
+        for (uint32_t token : tokens)
+            bytes.append(reinterpret_cast<const char*>(&token), 4);
+        EXPECT_EQ(ReadAll(std::filesystem::path(path).replace_extension(".vso")), bytes)
+            << path << " and its token file differ: build the vertex_shaders target";
+    }
 }
 } // namespace

@@ -280,3 +280,25 @@ void cInfAnalyzer::Emit(const CString& text)
 {
     (s_ErrorSink ? s_ErrorSink : StandardErrorSink)(text);
 }
+
+namespace
+{
+cInfErrorCatcher* g_Catcher = nullptr;
+} // namespace
+
+cInfErrorCatcher::cInfErrorCatcher() : m_PreviousSink(cInfAnalyzer::SetErrorSink(&Catch)), m_Outer(g_Catcher)
+{
+    g_Catcher = this;
+}
+
+cInfErrorCatcher::~cInfErrorCatcher()
+{
+    g_Catcher = m_Outer;
+    cInfAnalyzer::SetErrorSink(m_PreviousSink);
+}
+
+void cInfErrorCatcher::Catch(const CString& text)
+{
+    if (g_Catcher->m_Count++ == 0)
+        g_Catcher->m_First = text;
+}

@@ -5,9 +5,9 @@
 #include "Platform/Direct3D/DeviceWindow.h"
 #include "Platform/Direct3D/FvfLayout.h"
 #include "Platform/Direct3D/OpenGL/GLTextureFormats.h"
+#include "Platform/Direct3D/OpenGL/GLVertexProgram.h"
 #include "Platform/Direct3D/PixelFormats.h"
 #include "Platform/Direct3D/VertexShaderCode.h"
-#include "Platform/Direct3D/OpenGL/GLVertexProgram.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -373,7 +373,8 @@ HRESULT cGLDevice::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8*
         texture = levelZeroOf(target, D3DUSAGE_RENDERTARGET);
         if (!texture)
             return D3DERR_INVALIDCALL;
-        if (depthStencil && depthStencil != m_DepthStencil && !(depth = levelZeroOf(depthStencil, D3DUSAGE_DEPTHSTENCIL)))
+        const bool ownDepth = !depthStencil || depthStencil == m_DepthStencil;
+        if (!ownDepth && !(depth = levelZeroOf(depthStencil, D3DUSAGE_DEPTHSTENCIL)))
             return D3DERR_INVALIDCALL;
     }
     if (!m_InScene)
@@ -770,8 +771,9 @@ HRESULT cGLDevice::Draw(const cDraw& draw)
         MakeCurrent();
 
     const bool programmable = in.shader && in.shader->programmable;
-    const bool blended = !programmable && !in.preTransformed && cFixedFunctionVertices::Blends(RenderState(D3DRS_VERTEXBLEND));
-    const bool lit = !programmable && !in.preTransformed && RenderState(D3DRS_LIGHTING) != 0;
+    const bool fixedVertices = !programmable && !in.preTransformed;
+    const bool blended = fixedVertices && cFixedFunctionVertices::Blends(RenderState(D3DRS_VERTEXBLEND));
+    const bool lit = fixedVertices && RenderState(D3DRS_LIGHTING) != 0;
     if (blended || lit)
         m_Processed.Process(FixedFunctionState(), in.input, in.first, in.last - in.first + 1);
 

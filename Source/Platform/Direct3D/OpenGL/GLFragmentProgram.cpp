@@ -134,7 +134,8 @@ void WriteStage(std::ostringstream& out, const cGLFragmentKey::cStage& stage, in
     const bool dotAlpha = stage.colourOp == D3DTOP_DOTPRODUCT3;
     out << "    colour = clamp(" << Operation(stage.colourOp, stage.colourArgs, false) << ", 0.0, 1.0);\n";
     out << "    alpha = clamp("
-        << (dotAlpha ? Operation(stage.colourOp, stage.colourArgs, true) : Operation(stage.alphaOp, stage.alphaArgs, true))
+        << (dotAlpha ? Operation(stage.colourOp, stage.colourArgs, true)
+                     : Operation(stage.alphaOp, stage.alphaArgs, true))
         << ", 0.0, 1.0);\n";
     out << "    " << ((stage.result & D3DTA_SELECTMASK) == D3DTA_TEMP ? "temp" : "current")
         << " = vec4(colour, alpha);\n";

@@ -135,8 +135,15 @@ cFixedFunctionState cGLDevice::FixedFunctionState() const
 
 void cGLDevice::UnbindArrays()
 {
+    // No array of an earlier draw may point into memory gone since.
     for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_SECONDARY_COLOR_ARRAY})
         glDisableClientState(array);
+    for (int unit = 0; unit < m_TextureUnits; ++unit)
+    {
+        glClientActiveTexture(GL_TEXTURE0 + unit);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glClientActiveTexture(GL_TEXTURE0);
     for (GLuint reg = 0; reg < GLuint(cVertexInput::kRegisterCount); ++reg)
         glDisableVertexAttribArray(reg);
 }

@@ -10,6 +10,7 @@
 #include "Game/App/Game.h"
 #include "Game/App/MainFrame.h"
 #include "Game/App/Recorder.h"
+#include "Game/App/StartupData.h"
 #include "Game/App/VantrelApp.h"
 #include "Platform/Framework/MessageBox.h"
 
@@ -48,6 +49,7 @@ class EditorFormTest : public testing::Test
 protected:
     EditorFormTest()
     {
+        WriteStartupData(tree);
         tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\n}\n");
         cGame::SetServiceFactory([this] { return RecordingServices(trace, app->GetSettings()); });
         previousBoxes = SetMessageBoxHandler([](const char*, const char*, unsigned) { return IDYES; });

@@ -20,7 +20,10 @@ class cClosableWindow : public cDeviceWindow
 public:
     bool MakeCurrent() override { return m_Open && cTestWindow::Instance()->MakeCurrent(); }
     void SwapBuffers() override { cTestWindow::Instance()->SwapBuffers(); }
-    void GetClientSize(int& width, int& height) const override { cTestWindow::Instance()->GetClientSize(width, height); }
+    void GetClientSize(int& width, int& height) const override
+    {
+        cTestWindow::Instance()->GetClientSize(width, height);
+    }
     void Close() { m_Open = false; }
 
 private:

@@ -95,7 +95,8 @@ TEST_F(cCombiners, SpecularTemporaryAndResultArguments)
     constexpr D3DCOLOR kDiffuse = 0xFF604020, kSpecular = 0xFF2050A0, kFactor = 0xFF304080;
     cGfxApi::SetRenderState(D3DRS_TEXTUREFACTOR, kFactor);
     const cRgb d = RgbOf(kDiffuse), s = RgbOf(kSpecular), f = RgbOf(kFactor);
-    auto each = [](auto rule) {
+    auto each = [](auto rule)
+    {
         cRgb out;
         for (int c = 0; c < 3; ++c)
             out[c] = std::clamp(rule(c), 0.0, 255.0);
@@ -184,7 +185,8 @@ TEST_F(cCombiners, ProgramsGiveTheCombinersPixels)
         {"dot product", {{D3DTOP_DOTPRODUCT3, t, dif}}},
         {"multiply and add", {{D3DTOP_MULTIPLYADD, t, dif, tf}}},
         {"lerp by replicated texture alpha", {{D3DTOP_LERP, dif, tf, t | D3DTA_ALPHAREPLICATE}}},
-        {"two stages, complemented factor", {{D3DTOP_MODULATE, t, dif}, {D3DTOP_MODULATE4X, D3DTA_CURRENT, tf | D3DTA_COMPLEMENT}}},
+        {"two stages, complemented factor",
+         {{D3DTOP_MODULATE, t, dif}, {D3DTOP_MODULATE4X, D3DTA_CURRENT, tf | D3DTA_COMPLEMENT}}},
     };
     auto* device = static_cast<cGLDevice*>(cGfxApi::GetDevice());
     for (const cCase& c : cases)
@@ -197,7 +199,8 @@ TEST_F(cCombiners, ProgramsGiveTheCombinersPixels)
         DrawSquare(80, 0, 0x00000000, true);
         const std::vector<D3DCOLOR> combiners = SquarePixels(0), programs = SquarePixels(80);
         ASSERT_EQ(combiners.size(), programs.size());
-        auto near = [&](D3DCOLOR a, D3DCOLOR b) {
+        auto near = [&](D3DCOLOR a, D3DCOLOR b)
+        {
             for (int shift = 0; shift < 24; shift += 8)
                 if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > c.tolerance)
                     return false;
