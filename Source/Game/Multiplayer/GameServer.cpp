@@ -289,7 +289,8 @@ void cGameServer::ReceiveTurn(cClient& client, const uint8_t* data, size_t lengt
     cTurnCollection* record = m_Turns.Find(turn.turn);
     if (!record)
         record = m_Turns.Add(turn.turn, static_cast<int>(m_Clients.size()));
-    record->AddUnit(client.clientId, turn.senderUnit.data(), turn.senderUnit.size(), now);
+    if (!record->IsSent())
+        record->AddUnit(client.clientId, turn.senderUnit.data(), turn.senderUnit.size(), now);
     for (const cMessageRef& message : turn.trailing)
         if (message->GetType() == cFACK::kTypeId)
             client.session.OnFrameAck(static_cast<const cFACK*>(message.Get())->frame);
@@ -311,8 +312,8 @@ tByteVector cGameServer::BuildFrameFor(cClient& client, const cTurnCollection& r
 
 void cGameServer::AssembleFrame(uint8_t turn, uint32_t period)
 {
-    const cTurnCollection* record = m_Turns.Find(turn);
-    if (!record || !record->IsComplete())
+    cTurnCollection* record = m_Turns.Find(turn);
+    if (!record || record->IsSent() || !record->IsComplete())
         return;
     const uint32_t now = m_Clock();
     if (turn != 0)
@@ -336,7 +337,9 @@ void cGameServer::AssembleFrame(uint8_t turn, uint32_t period)
             failed.push_back(client.clientId);
         }
     });
-    m_Turns.Remove(turn);
+    // A second frame for the turn would carry acknowledgements and rate
+    // changes that the clients, having had the frame, would never take.
+    record->MarkSent();
     m_Turns.Prune(turn);
     for (auto& [client, packet] : order)
     {

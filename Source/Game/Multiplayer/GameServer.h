@@ -16,6 +16,9 @@
 // game for everyone. Clients that never describe themselves in the lobby,
 // and clients silent for 20 s in the game, are dropped too.
 //
+// A turn is made into a frame once: a late resend of a turn whose frame has
+// gone out is only acknowledged again.
+//
 // The transport calls the handlers on its thread; the service calls
 // StartSession, Kick and the readers on the main thread. One recursive
 // mutex serialises them.

@@ -305,6 +305,25 @@ TEST(GameServer, AStaleTurnRecordLivesUntilSixteenTurnsLater)
     }
 }
 
+TEST(GameServer, ATurnResentAfterItsFrameWentOutMakesNoSecondFrame)
+{
+    cSessionFixture session;
+    StartWithRaw(session, {kA, kB});
+    session.Send(kA, Turn(0, 0, {1}));
+    session.Send(kB, Turn(0, 1, {2}));
+    ASSERT_EQ(Frames(session.received[kA]).size(), 1u);
+    // Both acknowledgements were lost: both clients send turn 0 again.
+    session.Send(kA, Turn(0, 0, {1}));
+    session.Send(kB, Turn(0, 1, {2}));
+    EXPECT_EQ(Frames(session.received[kA]).size(), 1u);
+    EXPECT_EQ(Frames(session.received[kB]).size(), 1u);
+    session.Run(1000);
+    int acknowledgements = 0;
+    for (const tBytes& packet : session.received[kA])
+        acknowledgements += packet.size() == 4 && packet[2] == cFACK::kTypeId && packet[3] == 0 ? 1 : 0;
+    EXPECT_EQ(acknowledgements, 1) << "the resend is acknowledged again";
+}
+
 TEST(GameServer, TheFirstFrameStaysOutOfTheIntervalAverage)
 {
     cSessionFixture session;
