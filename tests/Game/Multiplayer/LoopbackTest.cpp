@@ -40,6 +40,8 @@ constexpr int32_t kHitch = 2500;
 constexpr int kHitchStep = 20000;
 // Game and network time against real time, once the game runs.
 constexpr int64_t kSpeedup = 50;
+// How far the clocks move while every peer waits: past every resend.
+constexpr int64_t kStallLimitMs = 3000;
 
 // What the link does to a peer's datagrams: a few percent lost, delayed or
 // swapped with the next; everything lost once the peer falls silent.
@@ -162,6 +164,7 @@ struct cPlayer
     std::vector<int> rates;
     int32_t step = 16;
     int64_t elapsed = 0; // game-time milliseconds stepped
+    int64_t progressAt = 0; // `elapsed` when the game last moved
     int steps = 0;
     // The game-logic clock when a pause was last seen.
     int32_t heldClock = -1;
@@ -253,11 +256,12 @@ protected:
         const int64_t budget =
             kSpeedup * std::chrono::duration_cast<std::chrono::milliseconds>(tRealClock::now() - m_GameStart).count();
         bool stepped = false;
+        NoteProgress(playing);
         for (int i : playing)
         {
             cPlayer& player = *players[static_cast<size_t>(i)];
             const int32_t step = i == 2 && player.steps + 1 == kHitchStep ? kHitch : player.step;
-            if (player.elapsed + step > budget)
+            if (player.elapsed + step > budget || WaitedEnough(player))
                 continue;
             Step(player, step);
             stepped = true;
@@ -268,6 +272,30 @@ protected:
         for (auto& player : players)
             player->link.ReleaseDue();
         std::this_thread::yield();
+    }
+
+    // Time runs fifty times faster than the interface threads' ticks: while
+    // every peer waits, each clock moves on only as far as resends need, or a
+    // thread the machine starved for a moment would look silent for 20 s.
+    void NoteProgress(const std::vector<int>& playing)
+    {
+        int executed = 0;
+        bool waiting = true;
+        for (int i : playing)
+        {
+            cMPApi& api = *players[static_cast<size_t>(i)]->peer.api;
+            executed += players[static_cast<size_t>(i)]->executed;
+            waiting = waiting && api.IsPausedForFrame() && !api.IsPauseRequested() && !api.HasCurrentFrame();
+        }
+        if (executed == m_ExecutedAtProgress && waiting)
+            return;
+        m_ExecutedAtProgress = executed;
+        for (int i : playing)
+            players[static_cast<size_t>(i)]->progressAt = players[static_cast<size_t>(i)]->elapsed;
+    }
+    bool WaitedEnough(const cPlayer& player) const
+    {
+        return !longStalls && player.elapsed - player.progressAt > kStallLimitMs;
     }
 
     // One step, watching that a paused game-logic clock stands still and
@@ -297,9 +325,12 @@ protected:
     std::vector<std::unique_ptr<cPlayer>> players;
     int lateResumes = 0;
     int clockMovedWhilePaused = 0;
+    // Stalls may last: a silent peer is waited for until it is dropped.
+    bool longStalls = false;
 
 private:
     tRealClock::time_point m_GameStart{};
+    int m_ExecutedAtProgress = -1;
 };
 } // namespace
 
@@ -359,6 +390,7 @@ TEST_F(LoopbackGame, ThreeThousandTurnsPlayAlikeOnEveryPeerThroughALossyLink)
 
     // The third player falls silent; the host drops it after 20 s and the others go on.
     players[2]->link.silent = true;
+    longStalls = true;
     const int played = players[0]->executed;
     ASSERT_TRUE(Run([&] { return !Host().leftClients.empty() && !Peer(1).leftClients.empty(); }));
     EXPECT_EQ(Host().leftClients, std::vector<int>{2});
