@@ -28,10 +28,6 @@ public:
     // Removes the client's unit when present; the expected count drops in every case.
     void RemoveUnit(uint8_t clientId);
     bool IsComplete() const { return static_cast<int>(m_Units.size()) == m_Expected; }
-    // Its frame has gone out; the record stays until it is pruned, so that a
-    // late resend of the turn finds it and makes no second frame.
-    void MarkSent() { m_Sent = true; }
-    bool IsSent() const { return m_Sent; }
     bool FindUnit(uint8_t clientId) const { return IndexOf(clientId) >= 0; }
     // The turn number, then every unit not from `excluded`; returns the length written.
     size_t BuildFrameBody(uint8_t excluded, std::vector<uint8_t>& out) const;
@@ -56,7 +52,6 @@ private:
     int m_Expected = 0;
     uint8_t m_Turn = 0;
     uint32_t m_LastChange = 0;
-    bool m_Sent = false;
 };
 
 // The server's turn records, by turn number.

@@ -286,11 +286,12 @@ void cGameServer::ReceiveTurn(cClient& client, const uint8_t* data, size_t lengt
     const uint32_t now = m_Clock();
     const uint32_t period = TurnPeriod();
     client.session.ScheduleFack(turn.turn, now, period);
+    if (m_FramedTurns.test(turn.turn))
+        return; // a late resend: acknowledged again, and nothing more
     cTurnCollection* record = m_Turns.Find(turn.turn);
     if (!record)
         record = m_Turns.Add(turn.turn, static_cast<int>(m_Clients.size()));
-    if (!record->IsSent())
-        record->AddUnit(client.clientId, turn.senderUnit.data(), turn.senderUnit.size(), now);
+    record->AddUnit(client.clientId, turn.senderUnit.data(), turn.senderUnit.size(), now);
     for (const cMessageRef& message : turn.trailing)
         if (message->GetType() == cFACK::kTypeId)
             client.session.OnFrameAck(static_cast<const cFACK*>(message.Get())->frame);
@@ -312,8 +313,8 @@ tByteVector cGameServer::BuildFrameFor(cClient& client, const cTurnCollection& r
 
 void cGameServer::AssembleFrame(uint8_t turn, uint32_t period)
 {
-    cTurnCollection* record = m_Turns.Find(turn);
-    if (!record || record->IsSent() || !record->IsComplete())
+    const cTurnCollection* record = m_Turns.Find(turn);
+    if (!record || !record->IsComplete())
         return;
     const uint32_t now = m_Clock();
     if (turn != 0)
@@ -337,10 +338,12 @@ void cGameServer::AssembleFrame(uint8_t turn, uint32_t period)
             failed.push_back(client.clientId);
         }
     });
+    m_Turns.Remove(turn);
+    m_Turns.Prune(turn);
     // A second frame for the turn would carry acknowledgements and rate
     // changes that the clients, having had the frame, would never take.
-    record->MarkSent();
-    m_Turns.Prune(turn);
+    m_FramedTurns.set(turn);
+    m_FramedTurns.reset(static_cast<uint8_t>(turn + kForgetFramedTurnsAfter));
     for (auto& [client, packet] : order)
     {
         try

@@ -30,6 +30,7 @@
 #include "Common/Network/SessionTransport.h"
 #include "Common/Network/TurnCollection.h"
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -61,6 +62,9 @@ public:
     static constexpr uint32_t kSilenceDropMs = 20000;
     // A client that leaves this many frames unacknowledged is dropped.
     static constexpr size_t kMaxUnacknowledgedFrames = 128;
+    // A turn is known to have had its frame for this many turns, half the
+    // turn numbers, so that the numbers can come round again.
+    static constexpr int kForgetFramedTurnsAfter = 128;
 
     class cClient : public cClientRoot
     {
@@ -143,6 +147,7 @@ private:
     tServerTransportFactory m_MakeTransport;
     std::unique_ptr<cServerTransport> m_Transport;
     cTurnRecords m_Turns;
+    std::bitset<256> m_FramedTurns; // turns whose frame has gone out
     bool m_AdmissionClosed = false;
     int m_MaxClients = kMaxClientsLimit;
     int m_ClientsAtStart = 0;

@@ -322,6 +322,16 @@ TEST(GameServer, ATurnResentAfterItsFrameWentOutMakesNoSecondFrame)
     for (const tBytes& packet : session.received[kA])
         acknowledgements += packet.size() == 4 && packet[2] == cFACK::kTypeId && packet[3] == 0 ? 1 : 0;
     EXPECT_EQ(acknowledgements, 1) << "the resend is acknowledged again";
+
+    for (uint8_t turn = 1; turn <= 20; ++turn)
+    {
+        session.Send(kA, Turn(turn, 0, {}, {static_cast<uint8_t>(turn - 1)}));
+        session.Send(kB, Turn(turn, 1, {}, {static_cast<uint8_t>(turn - 1)}));
+    }
+    const size_t frames = Frames(session.received[kA]).size();
+    session.Send(kA, Turn(0, 0, {1}));
+    session.Send(kB, Turn(0, 1, {2}));
+    EXPECT_EQ(Frames(session.received[kA]).size(), frames) << "nor long after";
 }
 
 TEST(GameServer, TheFirstFrameStaysOutOfTheIntervalAverage)

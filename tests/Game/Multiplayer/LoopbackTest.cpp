@@ -40,8 +40,8 @@ constexpr int32_t kHitch = 2500;
 constexpr int kHitchStep = 20000;
 // Game and network time against real time, once the game runs.
 constexpr int64_t kSpeedup = 50;
-// How far the clocks move while every peer waits: past every resend.
-constexpr int64_t kStallLimitMs = 3000;
+// ... and while every peer waits for the network.
+constexpr int64_t kWaitSpeedup = 10;
 
 // What the link does to a peer's datagrams: a few percent lost, delayed or
 // swapped with the next; everything lost once the peer falls silent.
@@ -274,9 +274,10 @@ protected:
         std::this_thread::yield();
     }
 
-    // Time runs fifty times faster than the interface threads' ticks: while
-    // every peer waits, each clock moves on only as far as resends need, or a
-    // thread the machine starved for a moment would look silent for 20 s.
+    // Time runs fifty times faster than the interface threads' ticks. While
+    // every peer waits for the network it runs only ten times faster than
+    // real time, or a thread the machine starved for a moment would look
+    // silent for 20 s; resends and timeouts still come in good time.
     void NoteProgress(const std::vector<int>& playing)
     {
         int executed = 0;
@@ -290,12 +291,14 @@ protected:
         if (executed == m_ExecutedAtProgress && waiting)
             return;
         m_ExecutedAtProgress = executed;
+        m_WaitStart = tRealClock::now();
         for (int i : playing)
             players[static_cast<size_t>(i)]->progressAt = players[static_cast<size_t>(i)]->elapsed;
     }
     bool WaitedEnough(const cPlayer& player) const
     {
-        return !longStalls && player.elapsed - player.progressAt > kStallLimitMs;
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(tRealClock::now() - m_WaitStart);
+        return player.elapsed - player.progressAt > kWaitSpeedup * waited.count();
     }
 
     // One step, watching that a paused game-logic clock stands still and
@@ -325,12 +328,11 @@ protected:
     std::vector<std::unique_ptr<cPlayer>> players;
     int lateResumes = 0;
     int clockMovedWhilePaused = 0;
-    // Stalls may last: a silent peer is waited for until it is dropped.
-    bool longStalls = false;
 
 private:
     tRealClock::time_point m_GameStart{};
     int m_ExecutedAtProgress = -1;
+    tRealClock::time_point m_WaitStart{};
 };
 } // namespace
 
@@ -381,7 +383,7 @@ TEST_F(LoopbackGame, ThreeThousandTurnsPlayAlikeOnEveryPeerThroughALossyLink)
     int changes = 0;
     for (size_t i = 1; i < rates.size(); ++i)
     {
-        EXPECT_LE(std::abs(rates[i] - rates[i - 1]), 1);
+        EXPECT_LE(std::abs(rates[i] - rates[i - 1]), 1) << "frame " << i;
         changes += rates[i] != rates[i - 1] ? 1 : 0;
     }
     EXPECT_LE(changes, static_cast<int>(Host().now / 3000) + 1) << "one step per 3000 ms at most";
@@ -390,7 +392,6 @@ TEST_F(LoopbackGame, ThreeThousandTurnsPlayAlikeOnEveryPeerThroughALossyLink)
 
     // The third player falls silent; the host drops it after 20 s and the others go on.
     players[2]->link.silent = true;
-    longStalls = true;
     const int played = players[0]->executed;
     ASSERT_TRUE(Run([&] { return !Host().leftClients.empty() && !Peer(1).leftClients.empty(); }));
     EXPECT_EQ(Host().leftClients, std::vector<int>{2});
