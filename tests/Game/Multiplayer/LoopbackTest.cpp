@@ -40,8 +40,11 @@ constexpr int32_t kHitch = 2500;
 constexpr int kHitchStep = 20000;
 // Game and network time against real time, once the game runs.
 constexpr int64_t kSpeedup = 50;
-// ... and while every peer waits for the network.
+// ... and while every peer waits for the network, at most this long (past
+// every resend, short of the silences that drop a peer) unless the test
+// waits for a silence.
 constexpr int64_t kWaitSpeedup = 10;
+constexpr int64_t kLongestWaitMs = 8000;
 
 // What the link does to a peer's datagrams: a few percent lost, delayed or
 // swapped with the next; everything lost once the peer falls silent.
@@ -276,8 +279,9 @@ protected:
 
     // Time runs fifty times faster than the interface threads' ticks. While
     // every peer waits for the network it runs only ten times faster than
-    // real time, or a thread the machine starved for a moment would look
-    // silent for 20 s; resends and timeouts still come in good time.
+    // real time, and not for long, or a thread the machine starved for a
+    // moment would look silent for 20 s; resends and timeouts still come in
+    // good time.
     void NoteProgress(const std::vector<int>& playing)
     {
         int executed = 0;
@@ -298,7 +302,8 @@ protected:
     bool WaitedEnough(const cPlayer& player) const
     {
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(tRealClock::now() - m_WaitStart);
-        return player.elapsed - player.progressAt > kWaitSpeedup * waited.count();
+        const int64_t waiting = player.elapsed - player.progressAt;
+        return waiting > kWaitSpeedup * waited.count() || (!longWaits && waiting > kLongestWaitMs);
     }
 
     // One step, watching that a paused game-logic clock stands still and
@@ -328,6 +333,7 @@ protected:
     std::vector<std::unique_ptr<cPlayer>> players;
     int lateResumes = 0;
     int clockMovedWhilePaused = 0;
+    bool longWaits = false;
 
 private:
     tRealClock::time_point m_GameStart{};
@@ -392,6 +398,7 @@ TEST_F(LoopbackGame, ThreeThousandTurnsPlayAlikeOnEveryPeerThroughALossyLink)
 
     // The third player falls silent; the host drops it after 20 s and the others go on.
     players[2]->link.silent = true;
+    longWaits = true;
     const int played = players[0]->executed;
     ASSERT_TRUE(Run([&] { return !Host().leftClients.empty() && !Peer(1).leftClients.empty(); }));
     EXPECT_EQ(Host().leftClients, std::vector<int>{2});
