@@ -73,14 +73,13 @@ void cGameClient_Frame::TickGame(uint32_t now)
         PushBoundedEvent(new Events::cAckFailed(kEveryone));
 }
 
-std::unique_ptr<cGameClient_Frame::cFrame> cGameClient_Frame::TakeOwnFrame(uint8_t number)
+std::unique_ptr<cGameClient_Frame::cFrame> cGameClient_Frame::TakeFrame(tFrames& frames, uint8_t number)
 {
-    auto it = std::find_if(m_OwnFrames.begin(), m_OwnFrames.end(),
-                           [&](const auto& frame) { return frame->number == number; });
-    if (it == m_OwnFrames.end())
+    auto it = std::find_if(frames.begin(), frames.end(), [&](const auto& frame) { return frame->number == number; });
+    if (it == frames.end())
         return nullptr;
     std::unique_ptr<cFrame> frame = std::move(*it);
-    m_OwnFrames.erase(it);
+    frames.erase(it);
     return frame;
 }
 
@@ -91,7 +90,7 @@ void cGameClient_Frame::ReceiveFrame(const uint8_t* data, size_t length)
     m_Session.ScheduleFack(packet.frame, now, TurnPeriod());
     // A frame that came before (a resend crossing our acknowledgement), or
     // one for a turn never sent, is acknowledged and otherwise ignored.
-    std::unique_ptr<cFrame> frame = TakeOwnFrame(packet.frame);
+    std::unique_ptr<cFrame> frame = TakeFrame(m_OwnFrames, packet.frame);
     if (!frame)
         return;
     for (tSenderUnit& unit : packet.units)
@@ -144,12 +143,9 @@ bool cGameClient_Frame::HasCurrentFrame()
 std::unique_ptr<cGameClient_Frame::cFrame> cGameClient_Frame::TakeNextFrame()
 {
     tLock lock(GetMutex());
-    auto it = std::find_if(m_ReadyFrames.begin(), m_ReadyFrames.end(),
-                           [&](const auto& frame) { return frame->number == m_FrameNumber; });
-    if (it == m_ReadyFrames.end())
+    std::unique_ptr<cFrame> frame = TakeFrame(m_ReadyFrames, m_FrameNumber);
+    if (!frame)
         return nullptr;
-    std::unique_ptr<cFrame> frame = std::move(*it);
-    m_ReadyFrames.erase(it);
     --m_ReadyCount;
     auto change = std::find_if(m_RateChanges.begin(), m_RateChanges.end(),
                                [&](const tRateChange& c) { return c.frame == m_FrameNumber; });

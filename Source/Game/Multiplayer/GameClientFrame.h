@@ -105,7 +105,9 @@ private:
     void AddSenderUnit(cFrame& frame, tSenderUnit& unit);
     void TakeBatch(uint8_t frame, const std::vector<cMessageRef>& batch);
     void AddRateChange(uint8_t frame, const cChangePar& change);
-    std::unique_ptr<cFrame> TakeOwnFrame(uint8_t number);
+    using tFrames = std::list<std::unique_ptr<cFrame>>;
+    // The frame of that number, taken out of the list; null when there is none.
+    static std::unique_ptr<cFrame> TakeFrame(tFrames& frames, uint8_t number);
 
     int m_Depth = kDefaultDepth;
     int m_Rate = kStartingRate;
@@ -116,7 +118,7 @@ private:
     float m_ReadyFramesAverage = 0;
     int m_ReadyCount = 0;
     cPauseRateMeter m_PauseMeter;
-    std::list<std::unique_ptr<cFrame>> m_OwnFrames;
-    std::list<std::unique_ptr<cFrame>> m_ReadyFrames;
+    tFrames m_OwnFrames;
+    tFrames m_ReadyFrames;
 };
 } // namespace Network

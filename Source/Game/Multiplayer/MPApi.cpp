@@ -275,32 +275,44 @@ bool cMPApi::GetFoundGameAddress(int index, CString& address)
     return found;
 }
 
+template <class Object, class Handle>
+void cMPApi::HandleEvents(std::unique_ptr<Object>& object, Handle handle)
+{
+    while (object)
+    {
+        const std::unique_ptr<Network::cNetEvent> event = object->TakeEvent();
+        if (!event || !handle(*event))
+            return;
+    }
+}
+
 uint32_t cMPApi::FinderPump(int)
 {
     DrainNetworkLog();
-    while (m_Finder)
-    {
-        const std::unique_ptr<Network::cNetEvent> event = m_Finder->TakeEvent();
-        if (!event)
-            break;
-        if (event->Kind() != Network::eClientAddedEvent && event->Kind() != Network::eClientDroppedEvent)
-            continue;
-        std::vector<CString> lines;
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_Finder->GetMutex());
-            for (bool more = m_Finder->FirstRecord(); more; more = m_Finder->NextRecord())
-            {
-                CString line = Network::FormatIPv4(m_Finder->CurrentAddress()) + " " + m_Finder->CurrentDisplayText();
-                const int end = line.Find(kFinderLineEnd);
-                lines.push_back(end < 0 ? line : line.Left(end));
-            }
-            m_Finder->Unlock();
-        }
-        Notify(eFoundGames, {}, -1);
-        for (size_t i = 0; i < lines.size(); ++i)
-            Notify(eFoundGames, {lines[i].GetString()}, static_cast<int>(i));
-    }
+    HandleEvents(m_Finder, [this](const Network::cNetEvent& event) {
+        if (event.Kind() == Network::eClientAddedEvent || event.Kind() == Network::eClientDroppedEvent)
+            ListFoundGames();
+        return true;
+    });
     return 0;
+}
+
+void cMPApi::ListFoundGames()
+{
+    std::vector<CString> lines;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Finder->GetMutex());
+        for (bool more = m_Finder->FirstRecord(); more; more = m_Finder->NextRecord())
+        {
+            CString line = Network::FormatIPv4(m_Finder->CurrentAddress()) + " " + m_Finder->CurrentDisplayText();
+            const int end = line.Find(kFinderLineEnd);
+            lines.push_back(end < 0 ? line : line.Left(end));
+        }
+        m_Finder->Unlock();
+    }
+    Notify(eFoundGames, {}, -1);
+    for (size_t i = 0; i < lines.size(); ++i)
+        Notify(eFoundGames, {lines[i].GetString()}, static_cast<int>(i));
 }
 
 void cMPApi::StartSession()
@@ -321,9 +333,7 @@ uint32_t cMPApi::ServerPump(int)
     DrainNetworkLog();
     if (!m_Server)
         return 0;
-    while (m_Server->TakeEvent())
-    {
-    }
+    HandleEvents(m_Server, [](const Network::cNetEvent&) { return true; });
     const uint32_t now = m_Services.clock();
     const auto times = m_Server->ReceiveTimes();
     // Clients that have left are forgotten without a word.
@@ -351,55 +361,55 @@ uint32_t cMPApi::ServerPump(int)
 uint32_t cMPApi::ProcessClientEvents(int)
 {
     DrainNetworkLog();
-    while (m_Client)
-    {
-        const std::unique_ptr<Network::cNetEvent> event = m_Client->TakeEvent();
-        if (!event)
-            break;
-        switch (event->Kind())
-        {
-        case Network::eFatalErrorEvent: m_JoinTriesLeft = 0; break;
-        case Network::eGameStartedEvent:
-            OnGameStarted();
-            return 0; // the remaining events wait for the next pump
-        case Network::eClientDroppedEvent:
-            Notify(eClientLeft, {}, static_cast<const Network::Events::cClientDropped&>(*event).clientId);
-            break;
-        case Network::eInfoArrivedEvent:
-            Notify(eClientInfo, {}, static_cast<const Network::Events::cInfoArrived&>(*event).clientId);
-            break;
-        case Network::eSysChatArrivedEvent:
-        {
-            cCallbackArgument chat;
-            chat.chat = static_cast<const Network::Events::cSysChatArrived*>(event.get());
-            Notify(eLobbyChat, chat, -1);
-            break;
-        }
-        case Network::eNewFrqEvent:
-        {
-            const int rate = static_cast<const Network::Events::cNewFrq&>(*event).rate;
-            if (rate == m_Rate)
-                break;
-            m_Rate = rate;
-            CString line;
-            line.Format("SetFrameTimer InGame: %d", rate);
-            MultiLog(line);
-            SetFrameTimer();
-            break;
-        }
-        case Network::ePauseEvent:
-            if (!m_PausedForFrame)
-                m_PauseRequested = true;
-            break;
-        default: break;
-        }
-    }
+    bool goOn = true;
+    HandleEvents(m_Client, [&](const Network::cNetEvent& event) { return goOn = HandleClientEvent(event); });
+    if (!goOn)
+        return 0; // the remaining events wait for the next pump
     const uint32_t now = m_Services.clock();
     if (m_Client)
         WatchServer(now);
     if (m_Client)
         ServeJoinDeadline(now);
     return 0;
+}
+
+bool cMPApi::HandleClientEvent(const Network::cNetEvent& event)
+{
+    switch (event.Kind())
+    {
+    case Network::eFatalErrorEvent: m_JoinTriesLeft = 0; return true;
+    case Network::eGameStartedEvent: OnGameStarted(); return false;
+    case Network::eClientDroppedEvent:
+        Notify(eClientLeft, {}, static_cast<const Network::Events::cClientDropped&>(event).clientId);
+        return true;
+    case Network::eInfoArrivedEvent:
+        Notify(eClientInfo, {}, static_cast<const Network::Events::cInfoArrived&>(event).clientId);
+        return true;
+    case Network::eSysChatArrivedEvent:
+    {
+        cCallbackArgument chat;
+        chat.chat = static_cast<const Network::Events::cSysChatArrived*>(&event);
+        Notify(eLobbyChat, chat, -1);
+        return true;
+    }
+    case Network::eNewFrqEvent: OnNewRate(static_cast<const Network::Events::cNewFrq&>(event).rate); return true;
+    case Network::ePauseEvent:
+        if (!m_PausedForFrame)
+            m_PauseRequested = true;
+        return true;
+    default: return true;
+    }
+}
+
+void cMPApi::OnNewRate(int rate)
+{
+    if (rate == m_Rate)
+        return;
+    m_Rate = rate;
+    CString line;
+    line.Format("SetFrameTimer InGame: %d", rate);
+    MultiLog(line);
+    SetFrameTimer();
 }
 
 void cMPApi::OnGameStarted()

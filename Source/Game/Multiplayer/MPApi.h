@@ -48,6 +48,7 @@ class cVantrelClientInfo;
 
 namespace Network
 {
+class cNetEvent;
 class cGameBeacon;
 class cGameClient_Frame;
 class cGameFinder;
@@ -190,6 +191,15 @@ public:
 private:
     void Notify(int kind, const cCallbackArgument& first, int second);
     void MultiLog(const CString& line) const;
+    // Hands a network object's events, oldest first and each outside its
+    // lock, to `handle` until none is left, the object is gone or `handle`
+    // answers false.
+    template <class Object, class Handle>
+    void HandleEvents(std::unique_ptr<Object>& object, Handle handle);
+    // False once the game has started: the events after it wait.
+    bool HandleClientEvent(const Network::cNetEvent& event);
+    void ListFoundGames();
+    void OnNewRate(int rate);
     void OnGameStarted();
     void WatchServer(uint32_t now);
     void ServeJoinDeadline(uint32_t now);
