@@ -90,11 +90,7 @@ cMPApi::cMPApi(cServices services)
 {
     if (!m_Services.clock)
         m_Services.clock = Network::ProcessClockMs;
-    if (!m_Services.syncState)
-    {
-        m_OwnSyncState = std::make_unique<cRandomSyncState>();
-        m_Services.syncState = m_OwnSyncState.get();
-    }
+    SetSyncStateSource(m_Services.syncState);
     m_Runner.SetExecutor(m_Services.executor);
     m_Runner.SetChatSink(m_Services.chat);
 }
@@ -162,6 +158,13 @@ void cMPApi::SetChatSink(cChatSink* chat)
 void cMPApi::SetSyncChecker(cSyncChecker* checker)
 {
     m_Runner.SetChecker(checker);
+}
+
+void cMPApi::SetSyncStateSource(cSyncStateSource* state)
+{
+    if (!state && !m_OwnSyncState)
+        m_OwnSyncState = std::make_unique<cRandomSyncState>();
+    m_Services.syncState = state ? state : m_OwnSyncState.get();
 }
 
 cSyncStateSource& cMPApi::GetSyncStateSource()

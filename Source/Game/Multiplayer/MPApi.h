@@ -161,6 +161,8 @@ public:
     // The parts of the game that come in later.
     void SetCommandExecutor(cCommandExecutor* executor);
     void SetChatSink(cChatSink* chat);
+    // Null puts back the fingerprint of the random streams alone.
+    void SetSyncStateSource(cSyncStateSource* state);
     void SetSyncChecker(cSyncChecker* checker);
     cSyncStateSource& GetSyncStateSource();
     const std::filesystem::path& GetDesyncLogPath() const { return m_Services.desyncLog; }

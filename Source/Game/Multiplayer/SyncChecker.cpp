@@ -53,7 +53,7 @@ void cSyncChecker::Start()
     if (s_GameChecker)
         return;
     cMPApi& service = *cMPApi::Instance();
-    s_GameChecker = std::make_unique<cSyncChecker>(service, service.GetSyncStateSource(), service.GetDesyncLogPath());
+    s_GameChecker = std::make_unique<cSyncChecker>(service, service.GetDesyncLogPath());
 }
 
 void cSyncChecker::Stop()
@@ -71,8 +71,8 @@ bool cSyncChecker::IsGameDesynchronised()
     return s_GameChecker && s_GameChecker->IsDesynchronised();
 }
 
-cSyncChecker::cSyncChecker(cMPApi& service, cSyncStateSource& state, std::filesystem::path logPath)
-    : m_Service(service), m_State(state), m_LogPath(std::move(logPath))
+cSyncChecker::cSyncChecker(cMPApi& service, std::filesystem::path logPath)
+    : m_Service(service), m_LogPath(std::move(logPath))
 {
     std::error_code ignored;
     std::filesystem::remove(m_LogPath, ignored);
@@ -106,8 +106,8 @@ tSyncSnapshot cSyncChecker::TakeSnapshot() const
 {
     tSyncSnapshot snapshot;
     for (int stream = 1; stream <= tSyncSnapshot::kStreams; ++stream)
-        snapshot.streams[static_cast<size_t>(stream - 1)] = m_State.GetRandomState(stream);
-    m_State.ForEachSimulatedEntity(
+        snapshot.streams[static_cast<size_t>(stream - 1)] = m_Service.GetSyncStateSource().GetRandomState(stream);
+    m_Service.GetSyncStateSource().ForEachSimulatedEntity(
         [&](int32_t id, uint16_t checksum) { snapshot.entities.emplace_back(id, checksum); });
     return snapshot;
 }
@@ -134,7 +134,7 @@ CString cSyncChecker::Report(const tSyncSnapshot& mine, const tSyncSnapshot& the
         {
             report.AppendFormat("Difference: EntityID = %d\n", id);
             CString properties, name;
-            if (m_State.DescribeEntity(id, properties, name))
+            if (m_Service.GetSyncStateSource().DescribeEntity(id, properties, name))
                 report.AppendFormat("%s\n\n", properties.GetString());
         }
         unmatched.erase(match);
@@ -148,7 +148,7 @@ CString cSyncChecker::Report(const tSyncSnapshot& mine, const tSyncSnapshot& the
         const int32_t id = mine.entities[index].first;
         CString properties, name;
         report.AppendFormat("Only in mine: EntityID = %d, Name:%s \n", id,
-                            m_State.DescribeEntity(id, properties, name) ? name.GetString() : "??");
+                            m_Service.GetSyncStateSource().DescribeEntity(id, properties, name) ? name.GetString() : "??");
     }
     return report;
 }

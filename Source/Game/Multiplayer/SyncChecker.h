@@ -25,7 +25,6 @@
 #include <vector>
 
 class cMPApi;
-class cSyncStateSource;
 
 // A fingerprint in the form a cSyncCheck carries it.
 struct tSyncSnapshot
@@ -54,8 +53,9 @@ public:
     // Whether the game's checker has seen a difference.
     static bool IsGameDesynchronised();
 
-    // Installs itself as the service's per-turn hook and starts a fresh log.
-    cSyncChecker(cMPApi& service, cSyncStateSource& state, std::filesystem::path logPath);
+    // Installs itself as the service's per-turn hook and starts a fresh log;
+    // the fingerprints are of the service's sync state source.
+    cSyncChecker(cMPApi& service, std::filesystem::path logPath);
     ~cSyncChecker();
     cSyncChecker(const cSyncChecker&) = delete;
     cSyncChecker& operator=(const cSyncChecker&) = delete;
@@ -75,7 +75,6 @@ private:
     void WriteReport(const CString& report) const;
 
     cMPApi& m_Service;
-    cSyncStateSource& m_State;
     std::filesystem::path m_LogPath;
     bool m_Desynchronised = false;
     std::unique_ptr<tSyncSnapshot> m_LastSnapshot;

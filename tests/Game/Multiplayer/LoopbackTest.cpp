@@ -119,7 +119,7 @@ struct cPlayer
     cPlayer(int index, const std::filesystem::path& folder, uint16_t serverPort)
         : peer(folder / ("desync" + std::to_string(index) + ".log"), link.Transports(),
                [serverPort](cMPApi::cServices& services) { services.settings.serverPort = serverPort; }),
-          checker(*peer.api, peer.world, peer.api->GetDesyncLogPath()), random(100 + index)
+          checker(*peer.api, peer.api->GetDesyncLogPath()), random(100 + index)
     {
         peer.api->SetCallback(cMPApi::eTurnExecuted, [this](const cMPApi::cCallbackArgument&, int frame) {
             checker.OnTurn(frame);

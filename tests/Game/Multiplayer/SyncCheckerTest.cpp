@@ -34,7 +34,7 @@ tSyncSnapshot Snapshot(std::vector<std::pair<int32_t, uint16_t>> entities, std::
 class SyncCheckerTest : public testing::Test
 {
 protected:
-    SyncCheckerTest() : checker(*peer.api, peer.world, folder.Root() / "desync.log") {}
+    SyncCheckerTest() : checker(*peer.api, folder.Root() / "desync.log") {}
 
     std::string Log() const { return ReadFile(folder.Root() / "desync.log"); }
 
@@ -98,7 +98,7 @@ TEST(SyncChecker, ALogThatCannotBeWrittenLosesTheReportButNotTheFinding)
 {
     cTempTree folder;
     cTestPeer peer(folder.Root() / "unused.log", {});
-    cSyncChecker checker(*peer.api, peer.world, folder.Root() / "missing" / "desync.log");
+    cSyncChecker checker(*peer.api, folder.Root() / "missing" / "desync.log");
     EXPECT_TRUE(checker.Compare(Snapshot({{1, 1}}), Snapshot({{1, 1}})));
     EXPECT_FALSE(checker.Compare(Snapshot({{1, 1}}), Snapshot({{1, 2}})));
     checker.OnTurn(0);
@@ -119,7 +119,7 @@ TEST(SyncChecker, ADifferenceSeededInOneWorldIsFoundByEveryPeerFourFramesAfterTh
     for (size_t i = 0; i < 3; ++i)
     {
         cTestPeer& peer = *game.peers[i];
-        checkers.push_back(std::make_unique<cSyncChecker>(*peer.api, peer.world, peer.api->GetDesyncLogPath()));
+        checkers.push_back(std::make_unique<cSyncChecker>(*peer.api, peer.api->GetDesyncLogPath()));
         peer.api->SetCallback(cMPApi::eTurnExecuted, [&, i](const cMPApi::cCallbackArgument&, int frame) {
             checkers[i]->OnTurn(frame);
             executed[i] = frame;
@@ -144,10 +144,19 @@ TEST(SyncChecker, AFingerprintTooLargeForATurnSkipsItsRoundWithALine)
     cFakeGame game(3);
     game.Start();
     cTestPeer& peer = game.Host();
-    cSyncChecker checker(*peer.api, peer.world, peer.api->GetDesyncLogPath());
+    cSyncChecker checker(*peer.api, peer.api->GetDesyncLogPath());
     const size_t pairs = Network::SenderUnitBudget(3) / cSyncCheck::kEntityBytes;
     for (size_t i = 0; i < pairs; ++i)
         peer.world.entities.push_back({static_cast<int32_t>(1000 + i), 0, 0, true});
     checker.OnTurn(6);
     EXPECT_EQ(peer.progLog.back(), "Sync check of frame 6 skipped: larger than a turn can carry");
+}
+
+TEST_F(SyncCheckerTest, FingerprintsAreOfTheStateTheServiceHasNow)
+{
+    EXPECT_EQ(checker.TakeSnapshot().entities.size(), 10u);
+    peer.api->SetSyncStateSource(nullptr);
+    EXPECT_TRUE(checker.TakeSnapshot().entities.empty()) << "the random streams alone, until the world is there";
+    peer.api->SetSyncStateSource(&peer.world);
+    EXPECT_EQ(checker.TakeSnapshot().entities.size(), 10u);
 }

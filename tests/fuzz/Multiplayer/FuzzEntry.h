@@ -76,7 +76,7 @@ inline void RunOne(const uint8_t* data, size_t size)
 
     const std::filesystem::path log = std::filesystem::temp_directory_path() / "vantrel-fuzz-desync.log";
     cTestPeer peer(log, {});
-    cSyncChecker checker(*peer.api, peer.world, log);
+    cSyncChecker checker(*peer.api, log);
 
     while (!reader.Done())
     {
