@@ -343,6 +343,9 @@ void c3dNode::CopyNodeFrom(c3dNode& source)
         }
     }
     CloneManagerFrom(source);
+    // The manager copy brings the source's matrices; the copy's own values
+    // (the definition's scale) decide.
+    InvalidateTransform();
 }
 
 void c3dNode::InstantiateChildren(cBaseManager3dRoot& definition, const tInstanceCreator& createInstance)
