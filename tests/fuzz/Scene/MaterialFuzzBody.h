@@ -11,7 +11,7 @@
 #pragma once
 
 #include "Common/Math/Matrix.h"
-#include "Common/Scene/Fog.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Scene/Material.h"
 #include "Common/Scene/MaterialFile.h"
 #include "Common/Scene/MaterialPass.h"
@@ -48,7 +48,7 @@ public:
 inline void ApplyEveryPass(const cMaterial& material)
 {
     static cObject object;
-    cFog camera;
+    cCamera camera;
     camera.SetMode(cFog::kModeLinear);
     for (int i = 0; i < material.GetPassCount(); ++i)
         material.GetPass(i).Apply(&object, &camera);
