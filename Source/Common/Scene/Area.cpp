@@ -11,35 +11,38 @@ void cArea::CountAbove(int change)
         area->m_SubtreeObjectCount += change;
 }
 
-void cArea::AddObject(c3dRoot& object)
+// Calls `action` with the list of the object's kind (models, lights) and
+// the object as that list's type; false for other kinds, else the action's
+// answer.
+template <class tAction>
+bool cArea::WithList(c3dRoot& object, tAction action)
 {
     if (object.IsKindOf(cModel::GetTag()))
-        m_Models.Add(&static_cast<cModel&>(object));
-    else if (object.IsKindOf(cLight::GetTag()))
-        m_Lights.Add(&static_cast<cLight&>(object));
-    else
-        return;
-    CountAbove(1);
+        return action(m_Models, &static_cast<cModel&>(object));
+    if (object.IsKindOf(cLight::GetTag()))
+        return action(m_Lights, &static_cast<cLight&>(object));
+    return false;
+}
+
+void cArea::AddObject(c3dRoot& object)
+{
+    if (WithList(object, [](auto& list, auto* typed) { return list.Add(typed) >= 0; }))
+        CountAbove(1);
 }
 
 void cArea::RemoveObject(c3dRoot& object)
 {
-    bool removed = false;
-    if (object.IsKindOf(cModel::GetTag()))
-        removed = m_Models.RemoveFirst(&static_cast<cModel&>(object));
-    else if (object.IsKindOf(cLight::GetTag()))
-        removed = m_Lights.RemoveFirst(&static_cast<cLight&>(object));
-    if (removed)
+    if (WithList(object, [](auto& list, auto* typed) { return list.RemoveFirst(typed); }))
         CountAbove(-1);
 }
 
-cSector::cSector(cArea& parent) : m_Parent(parent) { parent.m_Children.Add(this); }
+cSector::cSector(cArea* parent) : m_Parent(parent) { m_Parent->m_Children.Add(this); }
 
-cSector::~cSector() { m_Parent.m_Children.RemoveFirst(this); }
+cSector::~cSector() { m_Parent->m_Children.RemoveFirst(this); }
 
 void cSector::ExtendBounds(const tVec3<float>& min, const tVec3<float>& max)
 {
     m_Min = {std::min(m_Min.x, min.x), std::min(m_Min.y, min.y), std::min(m_Min.z, min.z)};
     m_Max = {std::max(m_Max.x, max.x), std::max(m_Max.y, max.y), std::max(m_Max.z, max.z)};
-    m_Parent.ExtendBounds(m_Min, m_Max);
+    m_Parent->ExtendBounds(m_Min, m_Max);
 }

@@ -66,6 +66,14 @@ void DropEachReference(tArray<T*>& list)
 }
 
 tVec3<float> Row(const Matrix4& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
+
+// Exact comparison: a setter given the value held does nothing.
+bool SameValue(const tVec3<float>& a, const tVec3<float>& b) { return a == b; }
+
+bool SameValue(const Quaternion& a, const Quaternion& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
 } // namespace
 
 // ---------------------------------------------------------------- cBase3dNode
@@ -159,36 +167,22 @@ void c3dNode::SetTransform(const Matrix4& matrix)
     SetScale(scale);
 }
 
-void c3dNode::SetPosition(const tVec3<float>& position)
+template <class T>
+void c3dNode::ChangeTransformPart(T& part, const T& value)
 {
-    if (position == m_Position)
+    if (SameValue(part, value))
         return;
     OnTransformChanging();
-    m_Position = position;
+    part = value;
     InvalidateTransform();
     OnTransformChanged();
 }
 
-void c3dNode::SetRotation(const Quaternion& rotation)
-{
-    if (rotation.x == m_Rotation.x && rotation.y == m_Rotation.y && rotation.z == m_Rotation.z &&
-        rotation.w == m_Rotation.w)
-        return;
-    OnTransformChanging();
-    m_Rotation = rotation;
-    InvalidateTransform();
-    OnTransformChanged();
-}
+void c3dNode::SetPosition(const tVec3<float>& position) { ChangeTransformPart(m_Position, position); }
 
-void c3dNode::SetScale(const tVec3<float>& scale)
-{
-    if (scale == m_Scale)
-        return;
-    OnTransformChanging();
-    m_Scale = scale;
-    InvalidateTransform();
-    OnTransformChanged();
-}
+void c3dNode::SetRotation(const Quaternion& rotation) { ChangeTransformPart(m_Rotation, rotation); }
+
+void c3dNode::SetScale(const tVec3<float>& scale) { ChangeTransformPart(m_Scale, scale); }
 
 void c3dNode::UpdateLocalMatrix()
 {
@@ -199,10 +193,10 @@ void c3dNode::UpdateLocalMatrix()
 void c3dNode::InvalidateTransform()
 {
     c3dRoot::InvalidateTransform();
-    NotifyOwnerModel(timeGetTime());
+    NotifyOwnerModel();
 }
 
-void c3dNode::NotifyOwnerModel(uint32_t time)
+void c3dNode::NotifyOwnerModel()
 {
     cModel* model = OwningModel(*this);
     if (!model)
@@ -213,6 +207,7 @@ void c3dNode::NotifyOwnerModel(uint32_t time)
         return;
     }
     // Unsigned: the clock wraps, and so does the comparison.
+    const uint32_t time = timeGetTime();
     if (time > m_Stamp + kMovedNotificationInterval)
     {
         model->InvalidateHulls();
@@ -343,6 +338,9 @@ void c3dNode::CopyNodeFrom(c3dNode& source)
         }
     }
     CloneManagerFrom(source);
+    // The manager copy brings the source's matrices; the copy's own values
+    // (the definition's scale) decide.
+    InvalidateTransform();
 }
 
 void c3dNode::InstantiateChildren(cBaseManager3dRoot& definition, const tInstanceCreator& createInstance)

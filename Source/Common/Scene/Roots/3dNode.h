@@ -172,7 +172,8 @@ public:
     // scale wins when the source has a definition), never-cull and hidden
     // flags, a clone of its keyframer driving this node, then the manager
     // copy of the roots (scene, matrices, definition, manager, parent and a
-    // clone of every dependent).
+    // clone of every dependent); the matrices are then computed anew from
+    // the copy's own values.
     void CopyNodeFrom(c3dNode& source);
 
     // Makes each child definition's instance with `createInstance` and
@@ -213,8 +214,10 @@ public:
     static float RampWeight(float t) { return 1.0f - t * t * t; }
 
 private:
+    template <class T>
+    void ChangeTransformPart(T& part, const T& value);
     c3dRoot* SearchChildren(const CString& query, int occurrence, int& counter);
-    void NotifyOwnerModel(uint32_t time);
+    void NotifyOwnerModel();
     void JoinGroup(int32_t key);
     void LeaveGroup();
 
