@@ -10,6 +10,7 @@
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGui.h"
@@ -226,14 +227,22 @@ void cRootEntityCollection::ReinitAll()
 
 void cRootEntityCollection::LoadFromFile(const CString& fileName, int mode, bool link)
 {
+    // A missing file changes nothing.
+    if (!FileExists(fileName))
+        throw cFileNotFoundException(fileName);
     const int messagesBefore = MessageLog.GetMessageCount();
+    // The entities replaced end their lives: nobody else holds them.
     if (mode == eLevel)
-        RemoveAll();
+        DestructAll();
     cEntitySerializer serializer(mode != eLevel);
     // A collection with no entity is written as an empty file.
-    const bool empty = FileExists(fileName) && GetFileLength(fileName) == 0;
-    if (!empty)
+    if (GetFileLength(fileName) > 0)
+    {
+        const cInfErrorCatcher errors;
         LoadFromInf(fileName, &serializer, link);
+        if (errors.GetCount() > 0)
+            MessageLog.Post(errors.GetFirst(), kMessageDataWarning);
+    }
     if (MessageLog.GetMessageCount() != messagesBefore)
         MessageBox(kLoadErrorsText, kLoadErrorsCaption, MB_OK);
 }

@@ -112,11 +112,12 @@ public:
     // Re-initialises every entity, one loading-screen step each.
     void ReinitAll();
 
-    // Mode eLevel replaces the content, eSaveGame reads into the entities
-    // held. With `link` set each entity read files itself (OnLinked). A
-    // missing file throws cFileNotFoundException; an empty one holds no
-    // entity. Errors of single entities are posted to the message log and
-    // announced by one message box at the end.
+    // Mode eLevel replaces the content (the entities held end their lives
+    // as in DestructAll), eSaveGame reads into the entities held. With
+    // `link` set each entity read files itself (OnLinked). A missing file
+    // throws cFileNotFoundException and changes nothing; an empty one holds
+    // no entity. Errors of single entities and syntax errors are posted to
+    // the message log and announced by one message box at the end.
     void LoadFromFile(const CString& fileName, int mode, bool link);
     // Mode eSaveGame writes the saved state of the entities save games keep;
     // any other mode every entity with its level properties.
