@@ -98,6 +98,8 @@ CString ReadLevelPath(cFile& save)
         save.ReadExactly(&path[length], 1, "The level path has no end");
         if (path[length] != '\0')
             continue;
+        if (length == 0)
+            throw cFileException(0, save.GetName(), "The save game names no level");
         const CString levelPath(path, length);
         try
         {
