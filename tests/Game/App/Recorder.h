@@ -118,8 +118,15 @@ public:
         cStandInGui::SetLoadingProgress(percent);
     }
 
+    void EndMultiplayerGame(bool won) override
+    {
+        endings.push_back(won);
+        cStandInGui::EndMultiplayerGame(won);
+    }
+
     std::vector<std::string> overlayLines;
     std::vector<float> progress;
+    std::vector<bool> endings;
 
 private:
     cTrace& m_Trace;

@@ -188,7 +188,17 @@ bool cWorldTestEntities::GetPrototypeName(const cObject* entity, CString& name) 
     return !name.IsEmpty();
 }
 
-std::unique_ptr<cWorldScene> cWorldTestServices::CreateScene() { return Noted<cStandInScene>(m_Parts, "scene"); }
+void cWorldTestScene::CollectModels(float x0, float y0, float x1, float y1, tArray<const void*>& found) const
+{
+    asked[0] = x0;
+    asked[1] = y0;
+    asked[2] = x1;
+    asked[3] = y1;
+    for (const void* model : models)
+        found.Add(model);
+}
+
+std::unique_ptr<cWorldScene> cWorldTestServices::CreateScene() { return Noted<cWorldTestScene>(m_Parts, "scene"); }
 
 cWorldCameraController* cWorldTestServices::CreateCameraController(cWorldScene&)
 {

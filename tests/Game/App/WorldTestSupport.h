@@ -184,6 +184,17 @@ private:
     const cEntityIdentity* m_PreviousIdentity;
 };
 
+// A scene whose sector grid holds the given model keys.
+class cWorldTestScene : public cStandInScene
+{
+public:
+    void CollectModels(float x0, float y0, float x1, float y1, tArray<const void*>& found) const override;
+
+    std::vector<const void*> models;
+    // The rectangle asked for last.
+    mutable float asked[4] = {};
+};
+
 // The stand-in parts with the test entities; each part notes its making
 // ("+name") and deletion ("-name") in `parts`.
 class cWorldTestServices : public cStandInWorldServices
