@@ -284,6 +284,14 @@ cGame::cServices WorldTestServices(cTrace& trace, cWorldTestEntities& entities, 
 cWorldTestGame::cWorldTestGame(cProgramSettings settings)
     : m_PreviousSink(SetConsoleSink([this](const CString& line) { console.emplace_back(line.GetString()); }))
 {
+    // Other tests leave the servers' clocks anywhere: each starts from 0
+    // here, every schedule run once, so that Advance steps exactly.
+    for (cTimerServer* server : {&GameLogicTimerServer, &VisualTimerServer, &NetworkTimerServer})
+    {
+        server->Reset();
+        server->StampTime();
+        server->Update();
+    }
     WriteStartupData(tree);
     game = std::make_unique<cGame>(WorldTestServices(trace, entities, parts, std::move(settings)));
 }
