@@ -5,6 +5,7 @@
 #include "Common/Reflection/EditorAttribute.h"
 #include "Common/Reflection/EnumAttribute.h"
 #include "Common/Reflection/PropertyValue.h"
+#include "Common/Reflection/TerrainTable.h"
 #include "Common/System/Exception.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/ActiveMissionObjectives.h"
@@ -18,6 +19,7 @@
 #include "Game/App/ScenarioProps.h"
 #include "Game/App/VantrelApp.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_CLASS(cWorld);
@@ -47,6 +49,29 @@ constexpr int kUnusedDeviceLight = 7;
 constexpr uint32_t kOpaque = 0xFF000000u;
 
 cWorld* g_Current = nullptr;
+
+// The current world's "TerrainType" map as the terrain table reads it.
+class cTerrainTypeOfWorld : public cTerrainTypeMap
+{
+public:
+    const cWorldTerrainMap* map = nullptr;
+
+    float GetCellWidth() const override { return map->GetCellWidth(); }
+    float GetCellHeight() const override { return map->GetCellHeight(); }
+    int GetValue(int cellX, int cellY) const override
+    {
+        return map->GetCell(std::clamp(cellX, 0, map->GetColumns() - 1), std::clamp(cellY, 0, map->GetRows() - 1));
+    }
+};
+
+const cTerrainTypeMap* CurrentTerrainType()
+{
+    static cTerrainTypeOfWorld s_Map;
+    cWorldTerrainMaps* maps = g_Current ? g_Current->GetTerrainMaps() : nullptr;
+    s_Map.map = maps ? maps->FindMap("TerrainType") : nullptr;
+    const bool usable = s_Map.map && s_Map.map->GetColumns() > 0 && s_Map.map->GetRows() > 0;
+    return usable ? &s_Map : nullptr;
+}
 
 cGame& TheGame() { return *cGame::Instance(); }
 
@@ -202,6 +227,7 @@ void cWorld::Init()
     {
         g_Current = this;
         m_PreviousRegistryWorld = SetRegistryWorld(this);
+        cTerrainTable::SetTerrainTypeMapSource(&CurrentTerrainType);
     }
     PrintToConsole("World init");
     PrintToConsole("CreateScene");

@@ -7,7 +7,22 @@
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+// Writes files below a folder (for programs that cannot use cTempTree:
+// fuzz targets and benchmarks).
+struct cFolderWriter
+{
+    std::filesystem::path root;
+    void Write(const std::string& relative, const std::string& content) const
+    {
+        const std::filesystem::path path = root / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(content.data(), std::streamsize(content.size()));
+    }
+};
 
 // One row of the global parameters table.
 inline std::string GlobalParameterRow(const std::string& name, const std::string& value)
@@ -15,7 +30,9 @@ inline std::string GlobalParameterRow(const std::string& name, const std::string
     return "[" + name + " : cGlobalParameter]\n{\nName = \"" + name + "\"\nValue = " + value + "\n}\n";
 }
 
-inline void WriteStartupData(const cTempTree& tree)
+// `tree` writes a file's content at a path relative to its root (cTempTree does).
+template <class tTree>
+void WriteStartupData(const tTree& tree)
 {
     tree.Write("Text/GameTexts.inf", "[GameTextsList]\n{\n[English]\n{\nTexts = \"Text/English.txt\"\n}\n}\n");
     tree.Write("Text/English.txt", "[Open][Open ground]\n");

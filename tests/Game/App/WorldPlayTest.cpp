@@ -3,6 +3,7 @@
 #include "Game/App/World.h"
 
 #include "Common/Reflection/GlobalParameters.h"
+#include "Common/Reflection/TerrainTable.h"
 #include "Common/System/Exception.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/ActiveMissionObjectives.h"
@@ -71,6 +72,21 @@ public:
 
     cGridMap height{32, 32, 1.0f, 0.5f, 1.0f};
     cGridMap lowRes{4, 4, 8.0f, 0.25f, -1.0f};
+};
+
+// Terrain maps with a "TerrainType" map of 4 × 4 cells of 10 units, all 1.
+class cTerrainTypes : public cStandInTerrainMaps
+{
+public:
+    cTerrainTypes() : cStandInTerrainMaps(0, 0)
+    {
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                types.SetCell(x, y, 1);
+    }
+    cWorldTerrainMap* FindMap(const CString& name) override { return name == "TerrainType" ? &types : nullptr; }
+
+    cGridMap types{4, 4, 10.0f, 1.0f, 0.0f};
 };
 
 class WorldPlayTest : public testing::Test
@@ -425,4 +441,18 @@ TEST_F(WorldPlayTest, TheStartingObjectivesAreActivatedByName)
     ASSERT_EQ(active.GetCount(), 2);
     EXPECT_NE(active.Find("Bridge"), nullptr);
     EXPECT_NE(active.Find("Hill"), nullptr);
+}
+
+TEST_F(WorldPlayTest, TheTerrainTableReadsTheTerrainTypesOfTheCurrentWorld)
+{
+    test.tree.Write("terrain.inf", "[Open : cTerrainTableEntry]\n{\nName = \"Open\"\nID = 0\n}\n"
+                                   "[Road : cTerrainTableEntry]\n{\nName = \"Road\"\nID = 1\n}\n");
+    cTerrainTable& table = *test.game->GetTerrainTable();
+    table.Load("terrain.inf");
+    cPostedLines quiet;
+    EXPECT_EQ(Str(table.GetEntryAt({15, 15, 0})->GetName()), "Open") << "a world without the map";
+    test.Services().nextTerrainMaps = std::make_unique<cTerrainTypes>();
+    test.NewWorld(41, 41);
+    EXPECT_EQ(Str(table.GetEntryAt({15, 15, 0})->GetName()), "Road");
+    EXPECT_EQ(Str(table.GetEntryAt({500, -20, 0})->GetName()), "Road") << "outside: the nearest edge cell";
 }
