@@ -115,6 +115,17 @@ CString ReadLevelPath(cFile& save)
 }
 
 cGame& TheGame() { return *cGame::Instance(); }
+
+// The world's properties as the section "World" of a text .inf file; an
+// existing file is kept as its ".back" copy.
+void WriteWorldFile(const CString& fileName, cWorld& world)
+{
+    cInfAnalyzer document;
+    cObjectSerializer serializer;
+    cSerializeContext context{&serializer, document.GetRoot(), true};
+    WriteObjectSection(&context, &world, cWorld::kName);
+    document.SaveAs(fileName, true);
+}
 } // namespace
 
 void cWorld::SaveLevel(const CString& path)
@@ -133,11 +144,7 @@ void cWorld::SaveLevel(const CString& path)
     file.Close();
 
     const CString base = BaseName(path);
-    cInfAnalyzer document;
-    cObjectSerializer serializer;
-    cSerializeContext context{&serializer, document.GetRoot(), true};
-    WriteObjectSection(&context, this, kName);
-    document.SaveAs(base + ".world", true);
+    WriteWorldFile(base + ".world", *this);
     m_Entities->SaveToFile(base + ".entity", cRootEntityCollection::eLevel);
     m_ScriptEvents->SaveEvents(base + ".events");
     m_ScriptEvents->SavePredefinedVariables(base + ".prevariables");
@@ -232,11 +239,7 @@ void cWorld::SaveGame(const CString& path, const CString& levelPath)
     file.Close();
 
     const CString base = BaseName(path);
-    cInfAnalyzer document;
-    cObjectSerializer serializer;
-    cSerializeContext context{&serializer, document.GetRoot(), true};
-    WriteObjectSection(&context, this, kName);
-    document.SaveAs(base + ".world", true);
+    WriteWorldFile(base + ".world", *this);
     m_Entities->SaveToFile(base + ".entity", cRootEntityCollection::eSaveGame);
     cGameSubsystems& subsystems = TheGame().GetSubsystems();
     subsystems.SaveScriptGlobals(base + ".variables");

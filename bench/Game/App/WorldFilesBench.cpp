@@ -4,7 +4,8 @@
 // entities (the ".level" part must stay within 1.5 times the plain
 // transfer), then with 10,000 entities of 20 stored values (the whole must
 // cost under 30 µs per entity above the plain transfer).
-#include "Common/Reflection/Attribute.h"
+#include "BenchUnit.h"
+
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EntityIdentity.h"
 #include "Common/Reflection/EntitySerializer.h"
@@ -38,24 +39,12 @@ constexpr const char* kPrototypeName = "Trooper";
 constexpr const char* kLevel = "levels/bench.level";
 constexpr const char* kSideFiles[] = {".level", ".world", ".entity", ".events", ".prevariables", ".shade"};
 
-// An entity of the size of a unit's: twenty values stored with levels.
-class cBenchEntity : public cNamedObject
+// A unit placed in levels: made from its prototype, which it remembers.
+class cBenchEntity : public cBenchUnit
 {
-    DECLARE_CLASS(cBenchEntity, cNamedObject);
+    DECLARE_CLASS(cBenchEntity, cBenchUnit);
 
 public:
-    static constexpr int kValues = 20;
-
-    template <int I>
-    int ValueAt() const
-    {
-        return m_Values[I];
-    }
-    template <int I>
-    void SetValueAt(int value)
-    {
-        m_Values[I] = value;
-    }
     void OnLinked() override
     {
         if (prototypeName.IsEmpty())
@@ -65,36 +54,17 @@ public:
     }
     cObject* Clone(const uint32_t* flags) const override
     {
-        auto* copy = static_cast<cBenchEntity*>(cNamedObject::Clone(flags));
+        auto* copy = static_cast<cBenchEntity*>(cBenchUnit::Clone(flags));
         copy->prototypeName = prototypeName.IsEmpty() ? GetName() : prototypeName;
         return copy;
     }
-    static void DeclareClass(cClass1& c);
 
     CString prototypeName;
     uint32_t id = s_NextId++;
     static inline uint32_t s_NextId = 0;
-
-private:
-    int m_Values[kValues] = {};
 };
 
-template <int... I>
-void DeclareValues(cBenchEntity::cClass1& c, std::integer_sequence<int, I...>)
-{
-    (c.AddProperty(CString("Value") + char('A' + I), &cBenchEntity::ValueAt<I>, &cBenchEntity::SetValueAt<I>)
-         .SetAttribute(kAttrStorage, new cTypeAttribute(kStoreLevel | kStorePrototype)),
-     ...);
-}
-
 IMPLEMENT_CLASS(cBenchEntity);
-
-void cBenchEntity::DeclareClass(cClass1& c)
-{
-    c.AddProperty("Name", &cBenchEntity::GetName, &cBenchEntity::SetName)
-        .SetAttribute(kAttrStorage, new cTypeAttribute(kStoreLevel | kStorePrototype));
-    DeclareValues(c, std::make_integer_sequence<int, cBenchEntity::kValues>());
-}
 
 class cBenchIdentity : public cEntityIdentity
 {
