@@ -152,9 +152,9 @@ cGame::cGame(cServices services)
     {
         // Nobody may find a half-built game object, and the next one must be
         // able to bring the device layer up again.
+        DeleteWorld();
         if (s_Instance == this)
             s_Instance = nullptr;
-        DeleteWorld();
         ReleaseStartedParts();
         throw;
     }

@@ -73,8 +73,6 @@ const cTerrainTypeMap* CurrentTerrainType()
     return usable ? &s_Map : nullptr;
 }
 
-cGame& TheGame() { return *cGame::Instance(); }
-
 template <class T>
 void Replace(std::unique_ptr<T>& owned, T* part)
 {
@@ -145,16 +143,16 @@ void cWorld::DeclareClass(cClass1& c)
 }
 
 cWorld::cWorld(cWorldServiceFactory& services)
-    : m_Services(services), m_EntityClasses(services.GetEntities()), m_LevelID(kUnknownLevel),
+    : m_Game(*cGame::Existing()), m_Services(services), m_EntityClasses(services.GetEntities()),
+      m_LevelID(kUnknownLevel),
       m_LogWatcher(GameLogicTimerServer)
 {
     PrintToConsole("World Constructor");
-    cGame& game = TheGame();
-    game.GetGui().ClearConversationHistory();
-    game.GetFinishedObjectives().FreeToEmpty();
-    if (cMissionStats* stats = game.GetMissionStats())
+    m_Game.GetGui().ClearConversationHistory();
+    m_Game.GetFinishedObjectives().FreeToEmpty();
+    if (cMissionStats* stats = m_Game.GetMissionStats())
         stats->Reset();
-    game.GetSubsystems().ResetSpeech();
+    m_Game.GetSubsystems().ResetSpeech();
 }
 
 cWorld::~cWorld()
@@ -164,12 +162,12 @@ cWorld::~cWorld()
         g_Current = nullptr;
         SetRegistryWorld(m_PreviousRegistryWorld);
     }
-    cGame& game = TheGame();
-    cGameSubsystems& subsystems = game.GetSubsystems();
-    game.GetGui().ForgetWorld();
+    cGameSubsystems& subsystems = m_Game.GetSubsystems();
+    cGameGui& gui = m_Game.GetGui();
+    gui.ForgetWorld();
     subsystems.DeleteLiveMarks();
     m_ScenarioProps.reset();
-    game.GetGui().ClearConversationHistory();
+    gui.ClearConversationHistory();
     subsystems.StopConversations();
     m_EventQueue.reset();
     m_EventHolder.reset();
@@ -238,13 +236,12 @@ void cWorld::Init()
     CreateMaps();
     PrintToConsole("CreateUtils");
     CreateUtils();
-    cGame& game = TheGame();
-    game.GetSubsystems().EnsureScriptGlobals();
+    m_Game.GetSubsystems().EnsureScriptGlobals();
     m_FrameCounter = 0;
     GameLogicTimerServer.AddTimer(kCountSlot, this, &cWorld::CountFrame);
     GameLogicTimerServer.AddTimer(kScriptSlot, this, &cWorld::RunScripts);
     GameLogicTimerServer.AddTimer(kMusicSlot, this, &cWorld::UpdateMusic);
-    if (game.GetMultiplayer())
+    if (m_Game.GetMultiplayer())
         GameLogicTimerServer.AddTimer(kDefeatSlot, this, &cWorld::CheckSideDefeat);
 }
 
@@ -289,7 +286,7 @@ void cWorld::CreateScene()
     m_Scene->AddDirectionalLight(DirectionalLight("SPECULAR", 0.0f, kSpecularGroup));
     m_Scene->DisableDeviceLight(kUnusedDeviceLight);
     m_Scene->SetAmbientColor(AmbientArgb(m_AmbientColor));
-    TheGame().GetGui().SetMainScene(m_Scene.get());
+    m_Game.GetGui().SetMainScene(m_Scene.get());
 }
 
 void cWorld::CreateCollections()

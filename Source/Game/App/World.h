@@ -66,8 +66,8 @@ public:
     static constexpr int kMusicSlot = 11;
     static constexpr int kDefeatSlot = 9;
 
-    // The parts come from `services`, which must outlive the world. Prints
-    // "World Constructor"; makes no part yet.
+    // The parts come from `services`, which must outlive the world; the game
+    // must exist. Prints "World Constructor"; makes no part yet.
     explicit cWorld(cWorldServiceFactory& services);
     ~cWorld() override;
     cWorld(const cWorld&) = delete;
@@ -248,16 +248,20 @@ private:
     // no-sound minimum and maximum (the minimum when it is the larger).
     void ChooseMainMusicDelay();
     // Music choices of UpdateMusic.
-    void CheckBigWar(const cGame& game);
-    void CheckEnemySighting(const cGame& game);
-    void CheckMusicAreas(const cGame& game);
-    void PlayMainMusic(const cGame& game);
-    void SwitchMusic(const cGame& game, const CString& set);
+    void CheckBigWar();
+    void CheckEnemySighting();
+    void CheckMusicAreas();
+    void PlayMainMusic();
+    void SwitchMusic(const CString& set);
+    // A global parameter's value; throws cItemNotFoundException when it is missing.
+    float Parameter(const char* name) const;
     // The landscape rebuilt over the whole world.
     void RebuildWholeLandscape();
     // The value of a terrain map at a point; 0 without the map.
     float MapValueAt(const char* map, float x, float y);
 
+    // The game that made the world, which outlives it.
+    cGame& m_Game;
     cWorldServiceFactory& m_Services;
     cWorldEntities& m_EntityClasses;
 

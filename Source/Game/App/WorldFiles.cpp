@@ -114,8 +114,6 @@ CString ReadLevelPath(cFile& save)
     throw cFileException(0, save.GetName(), "The level path is too long");
 }
 
-cGame& TheGame() { return *cGame::Instance(); }
-
 // The world's properties as the section "World" of a text .inf file; an
 // existing file is kept as its ".back" copy.
 void WriteWorldFile(const CString& fileName, cWorld& world)
@@ -139,7 +137,7 @@ void cWorld::SaveLevel(const CString& path)
     WriteSize(file, m_Width, m_Length);
     file.Write(kWorldTag, kWorldTagLength);
     // Every map is written in the current layout, whatever layout it was read in.
-    TheGame().SetFileVersion(kFileVersion);
+    m_Game.SetFileVersion(kFileVersion);
     m_TerrainMaps->Serialize(file, false);
     file.Close();
 
@@ -156,7 +154,7 @@ void cWorld::SaveLevel(const CString& path)
 void cWorld::ReadLevelHeader(cFile& file, cWorld& world)
 {
     SkipBytes(file, kLevelMagicLength);
-    TheGame().SetFileVersion(ReadInt32(file));
+    world.m_Game.SetFileVersion(ReadInt32(file));
     float width = 0;
     float length = 0;
     ReadSize(file, width, length);
@@ -194,9 +192,9 @@ void ReadWorldFile(const CString& fileName, cWorld& world)
 }
 
 // Lets the entities initialise, the loading screen advancing by its share.
-void ReinitEntities(cRootEntityCollection& entities)
+void ReinitEntities(cGameGui& gui, cRootEntityCollection& entities)
 {
-    TheGame().GetGui().SetLoadingRange(kEntityProgressShare, entities.GetCount());
+    gui.SetLoadingRange(kEntityProgressShare, entities.GetCount());
     entities.ReinitAll();
 }
 } // namespace
@@ -205,7 +203,7 @@ void cWorld::LoadLevel(const CString& path)
 {
     Log(kDashes);
     Log("Loading world:" + path);
-    cGameGui& gui = TheGame().GetGui();
+    cGameGui& gui = m_Game.GetGui();
     cFile file(path, kFileRead);
     SetFrameLevelPath(path);
     ReadLevelHeader(file, *this);
@@ -215,13 +213,13 @@ void cWorld::LoadLevel(const CString& path)
     const CString base = BaseName(path);
     ReadWorldFile(base + ".world", *this);
     m_Entities->LoadFromFile(base + ".entity", cRootEntityCollection::eLevel, true);
-    ReinitEntities(*m_Entities);
+    ReinitEntities(gui, *m_Entities);
     m_ScriptEvents->LoadEvents(base + ".events");
     m_ScriptEvents->LoadPredefinedVariables(base + ".prevariables");
     gui.SetLoadingProgress(kEventsProgress);
     m_TerrainShader->Load(base + ".shade");
     gui.SetLoadingProgress(kShadingProgress);
-    TheGame().GetSubsystems().DeleteScriptGlobals();
+    m_Game.GetSubsystems().DeleteScriptGlobals();
     RebuildHeightAndPaths();
     Log("World:" + path + " loaded.");
     Log(kDashes);
@@ -241,7 +239,7 @@ void cWorld::SaveGame(const CString& path, const CString& levelPath)
     const CString base = BaseName(path);
     WriteWorldFile(base + ".world", *this);
     m_Entities->SaveToFile(base + ".entity", cRootEntityCollection::eSaveGame);
-    cGameSubsystems& subsystems = TheGame().GetSubsystems();
+    cGameSubsystems& subsystems = m_Game.GetSubsystems();
     subsystems.SaveScriptGlobals(base + ".variables");
     subsystems.SaveConversationState(base + ".messages");
     Log("Savegame:" + path + " saved.");
@@ -269,9 +267,9 @@ void cWorld::LoadGame(const CString& path)
     ReadWorldFile(saveBase + ".world", *this);
     m_Entities->LoadFromFile(levelBase + ".entity", cRootEntityCollection::eLevel, true);
     m_Entities->LoadFromFile(saveBase + ".entity", cRootEntityCollection::eSaveGame, false);
-    ReinitEntities(*m_Entities);
+    ReinitEntities(m_Game.GetGui(), *m_Entities);
     m_ScriptEvents->LoadEvents(levelBase + ".events");
-    cGameSubsystems& subsystems = TheGame().GetSubsystems();
+    cGameSubsystems& subsystems = m_Game.GetSubsystems();
     subsystems.LoadScriptGlobals(saveBase + ".variables");
     subsystems.LoadConversationState(saveBase + ".messages");
     RebuildHeightAndPaths();

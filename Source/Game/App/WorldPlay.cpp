@@ -57,25 +57,23 @@ constexpr uint32_t kEntityCopyFlags = 1;
 constexpr const char* kHeightMap = "HeightMap";
 constexpr const char* kLowResHeightMap = "LowResHeightMap";
 
-cGame& TheGame() { return *cGame::Instance(); }
+} // namespace
 
-float Parameter(const cGame& game, const char* name)
+float cWorld::Parameter(const char* name) const
 {
-    const cGlobalParameters* parameters = game.GetGlobalParameters();
+    const cGlobalParameters* parameters = m_Game.GetGlobalParameters();
     if (!parameters)
         throw cItemNotFoundException::WithMessage(CString("Global parameter ") + name + " not found");
     return cGlobalParameters::GetValue(*parameters, name);
 }
-} // namespace
 
 void cWorld::Start()
 {
     m_Running = true;
-    cGame& game = TheGame();
-    game.SetStartupHold(true);
+    m_Game.SetStartupHold(true);
     for (int i = 0; i < m_Entities->GetCount(); ++i)
         m_EntityClasses.StartPlay(*m_Entities->GetAt(i));
-    game.GetSubsystems().ClearEffectSources();
+    m_Game.GetSubsystems().ClearEffectSources();
 }
 
 void cWorld::ChooseMainMusicDelay()
@@ -88,12 +86,11 @@ void cWorld::ChooseMainMusicDelay()
 
 void cWorld::SetupPlay()
 {
-    const cGame& game = TheGame();
     m_AmbientMusicSet = kAmbientSet;
     m_BigWarMusicSet = kBigWarSet;
     m_AttackMusicSet = kAttackSet;
-    m_NoSoundMin = TruncateToInt32(Parameter(game, "NoSoundTimeMinInSecond"));
-    m_NoSoundMax = TruncateToInt32(Parameter(game, "NoSoundTimeMaxInSecond"));
+    m_NoSoundMin = TruncateToInt32(Parameter("NoSoundTimeMinInSecond"));
+    m_NoSoundMax = TruncateToInt32(Parameter("NoSoundTimeMaxInSecond"));
     ChooseMainMusicDelay();
     m_GameInProgress = true;
     for (int i = 0; i < m_Entities->GetCount(); ++i)
@@ -126,11 +123,10 @@ void cWorld::Stop()
 uint32_t cWorld::CountFrame(int)
 {
     ++m_FrameCounter;
-    cGame& game = TheGame();
-    if (game.GetState() != cGame::ePlay)
+    if (m_Game.GetState() != cGame::ePlay)
         return 0;
     ++m_GameTime;
-    if (cMissionStats* stats = game.GetMissionStats())
+    if (cMissionStats* stats = m_Game.GetMissionStats())
         stats->GetStat(eStatMissionTime).SetValue(m_GameTime);
     return 0;
 }
@@ -143,22 +139,21 @@ uint32_t cWorld::RunScripts(int)
 
 uint32_t cWorld::UpdateMusic(int)
 {
-    const cGame& game = TheGame();
-    if (game.GetState() != cGame::ePlay)
+    if (m_Game.GetState() != cGame::ePlay)
         return 0;
-    CheckBigWar(game);
-    CheckEnemySighting(game);
-    CheckMusicAreas(game);
-    PlayMainMusic(game);
+    CheckBigWar();
+    CheckEnemySighting();
+    CheckMusicAreas();
+    PlayMainMusic();
     return 0;
 }
 
-void cWorld::SwitchMusic(const cGame& game, const CString& set)
+void cWorld::SwitchMusic(const CString& set)
 {
-    game.GetSubsystems().ChangeMusicSet(set, kMusicStyle, kMusicDuration);
+    m_Game.GetSubsystems().ChangeMusicSet(set, kMusicStyle, kMusicDuration);
 }
 
-void cWorld::CheckBigWar(const cGame& game)
+void cWorld::CheckBigWar()
 {
     int fighting = 0;
     const cSquadCollection& squads = m_Entities->GetSquads();
@@ -177,14 +172,14 @@ void cWorld::CheckBigWar(const cGame& game)
                 ++fighting;
         }
     }
-    if (fighting > TruncateToInt32(Parameter(game, "BigWarMusicUnitNumber")) &&
-        !game.GetSubsystems().IsMusicSetActive(m_BigWarMusicSet))
-        SwitchMusic(game, m_BigWarMusicSet);
+    if (fighting > TruncateToInt32(Parameter("BigWarMusicUnitNumber")) &&
+        !m_Game.GetSubsystems().IsMusicSetActive(m_BigWarMusicSet))
+        SwitchMusic(m_BigWarMusicSet);
 }
 
-void cWorld::CheckEnemySighting(const cGame& game)
+void cWorld::CheckEnemySighting()
 {
-    const float delay = Parameter(game, "VCSightMusicDelay") * kTicksPerSecond;
+    const float delay = Parameter("VCSightMusicDelay") * kTicksPerSecond;
     if (m_LastSightingTime != 0 && float(m_GameTime - m_LastSightingTime) <= delay)
         return;
     const cClass* owned = m_EntityClasses.GetKindClass(eEntityKind::eOwnedEntity);
@@ -196,11 +191,11 @@ void cWorld::CheckEnemySighting(const cGame& game)
         if (!entity || !owned || !entity->IsDerivedFrom(owned) || m_EntityClasses.GetSide(*entity) != kEnemySide)
             continue;
         m_LastSightingTime = m_GameTime;
-        SwitchMusic(game, m_AttackMusicSet);
+        SwitchMusic(m_AttackMusicSet);
     }
 }
 
-void cWorld::CheckMusicAreas(const cGame& game)
+void cWorld::CheckMusicAreas()
 {
     const cMusicAreaCollection& areas = m_Entities->GetMusicAreas();
     const cSquadCollection& squads = m_Entities->GetSquads();
@@ -209,21 +204,21 @@ void cWorld::CheckMusicAreas(const cGame& game)
         for (int s = 0; s < squads.GetCount(); ++s)
         {
             const cNamedObject& squad = *squads.GetAt(s);
-            if (m_EntityClasses.GetSide(squad) == game.GetLocalSide() && !m_EntityClasses.IsHidden(squad))
+            if (m_EntityClasses.GetSide(squad) == m_Game.GetLocalSide() && !m_EntityClasses.IsHidden(squad))
                 m_EntityClasses.CheckMusicArea(*areas.GetAt(a), m_EntityClasses.GetPosition(squad));
         }
     }
 }
 
-void cWorld::PlayMainMusic(const cGame& game)
+void cWorld::PlayMainMusic()
 {
     if (m_MainMusicDelay != 0)
     {
         --m_MainMusicDelay;
         return;
     }
-    if (!game.GetSubsystems().IsMusicSetActive(m_AmbientMusicSet))
-        SwitchMusic(game, m_AmbientMusicSet);
+    if (!m_Game.GetSubsystems().IsMusicSetActive(m_AmbientMusicSet))
+        SwitchMusic(m_AmbientMusicSet);
     ChooseMainMusicDelay();
 }
 
@@ -258,24 +253,20 @@ uint32_t cWorld::CheckSideDefeat(int)
 
 void cWorld::EndMultiplayerGame(int winner)
 {
-    cGame& game = TheGame();
-    game.GetGui().EndMultiplayerGame(winner == game.GetLocalSide());
+    m_Game.GetGui().EndMultiplayerGame(winner == m_Game.GetLocalSide());
 }
 
 void cWorld::SetSquadPlayerControlEnabled(bool value)
 {
     m_SquadPlayerControlEnabled = value;
-    cGame* game = cGame::Existing();
-    if (!game)
-        return;
-    cGameGui& gui = game->GetGui();
+    cGameGui& gui = m_Game.GetGui();
     gui.SetPlayerControlDisabled(!value);
     gui.SetCursorSuppressed(!value);
     if (!value)
         return;
     if (m_CameraController)
         m_CameraController->ReleaseToPlayer(kPlayerCameraSpeed);
-    game->HideCovers();
+    m_Game.HideCovers();
 }
 
 void cWorld::ActivateStartingObjectives()
@@ -344,7 +335,7 @@ void cWorld::RebuildLandscape()
     if (m_SuppressLandscapeRebuild || !m_Scene || !m_HeightServer)
         return;
     m_LandscapeMesh.reset();
-    const int detail = TheGame().GetSubsystems().GetLandscapeDetail();
+    const int detail = m_Game.GetSubsystems().GetLandscapeDetail();
     m_LandscapeMesh = m_Services.CreateLandscapeMesh(*m_Scene, *this, std::ldexp(1.0f, kDetailBase - detail));
     m_HeightServer->SetLandscapeMesh(m_LandscapeMesh.get());
 }
@@ -404,7 +395,6 @@ void cWorld::Resize(int anchor, float width, float length)
 
 void cWorld::PlaceMultiplayerSquads(const tArray<CString>& names)
 {
-    const cGame& game = TheGame();
     tVec3<float> playerBase = kPlayerBase;
     tVec3<float> enemyBase = kEnemyBase;
     if (const cClass* flag = m_EntityClasses.GetKindClass(eEntityKind::eHQFlag))
@@ -424,10 +414,10 @@ void cWorld::PlaceMultiplayerSquads(const tArray<CString>& names)
     const int count = names.count;
     const int columns = int(std::sqrt(double(count + 1)));
     const int rows = count / columns;
-    const float distance = Parameter(game, "MinSquadPlacementDistance");
+    const float distance = Parameter("MinSquadPlacementDistance");
     for (int i = 0; i < count; ++i)
     {
-        const cPrototypeCollection* prototypes = game.GetPrototypes();
+        const cPrototypeCollection* prototypes = m_Game.GetPrototypes();
         const cNamedObject* prototype = prototypes ? prototypes->Find(names[i]) : nullptr;
         if (!prototype)
         {
