@@ -165,7 +165,7 @@ void cGame::Startup()
     SetEarlyDefaults();
     CreateDirectoryFinder();
     InitSoundLibrary();
-    ReadProgramSettings(m_Settings);
+    ReadProgramSettings();
     LoadGameTexts();
     InitSound();
     LoadOptions();
@@ -224,9 +224,10 @@ void cGame::CreateDirectoryFinder()
 
 void cGame::InitSoundLibrary() { PrintToConsole("Zarnu.Initialize"); }
 
-void cGame::ReadProgramSettings(const cProgramSettings& settings)
+void cGame::ReadProgramSettings()
 {
-    m_EditorMode = settings.editorMode;
+    // The application hands over the file it parsed; without one it is read here.
+    m_EditorMode = m_Settings.editorMode;
     if (!m_Settings.file)
         m_Settings.file = cSettingsSource::FromFile(kProgramSettingsFile);
 }

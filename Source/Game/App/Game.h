@@ -201,7 +201,7 @@ private:
     void SetEarlyDefaults();
     void CreateDirectoryFinder();
     void InitSoundLibrary();
-    void ReadProgramSettings(const cProgramSettings& settings);
+    void ReadProgramSettings();
     void LoadGameTexts();
     void InitSound();
     void LoadOptions();
