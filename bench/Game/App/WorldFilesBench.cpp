@@ -79,24 +79,24 @@ public:
     }
 };
 
-// A terrain whose block is a height map's worth of bytes after the tag.
+// A terrain whose block is a height map's worth of bytes after the tag. The
+// heights are one buffer for every world: what is measured is the transfer,
+// not the making of maps.
 class cHeightMapTerrain : public cStandInTerrainMaps
 {
 public:
     static constexpr int kBytes = 1025 * 1025 * 4;
 
-    cHeightMapTerrain() : cStandInTerrainMaps(kWorldSize, kWorldSize), m_Heights(kBytes, 1) {}
+    cHeightMapTerrain() : cStandInTerrainMaps(kWorldSize, kWorldSize) {}
     void Serialize(cFile& file, bool reading) override
     {
+        static std::vector<char> s_Heights(kBytes, 1);
         cStandInTerrainMaps::Serialize(file, reading);
         if (reading)
-            file.ReadExactly(m_Heights.data(), kBytes);
+            file.ReadExactly(s_Heights.data(), kBytes);
         else
-            file.Write(m_Heights.data(), kBytes);
+            file.Write(s_Heights.data(), kBytes);
     }
-
-private:
-    std::vector<char> m_Heights;
 };
 
 class cBenchServices : public cStandInWorldServices
