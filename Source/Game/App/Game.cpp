@@ -20,6 +20,7 @@
 #include "Game/App/ScenarioProps.h"
 #include "Game/App/UserProfile.h"
 #include "Game/App/VantrelApp.h"
+#include "Game/Multiplayer/SyncChecker.h"
 #include "Platform/Win32/SystemClock.h"
 
 #include <cstdlib>
@@ -125,6 +126,8 @@ void cGame::Startup(const cProgramSettings& settings)
     m_MissionObjectives->LoadMissionObjectives(cMissionObjectiveList::kFileName);
     LoadEntityEvents();
     ScanScenarios();
+    if (settings.debugMode)
+        cSyncChecker::Start();
     m_State = settings.editorMode && !m_FullScreen ? eEditing : eFrontEnd;
     PrintToConsole("cGame constructor done.");
 }
@@ -242,6 +245,7 @@ cGame::~cGame()
     m_MissionStats.reset();
     m_MissionObjectives.reset();
     DeleteWorld();
+    cSyncChecker::Stop();
     m_EntityEvents.reset();
     DeletePrototypes();
     cSoundEngine::Instance().Shutdown();
@@ -314,6 +318,7 @@ void cGame::DrawDebugOverlay()
     cDebugOverlayInput input;
     input.worldExists = m_World != nullptr;
     input.multiplayer = m_Multiplayer;
+    input.desync = cSyncChecker::IsGameDesynchronised();
     input.mouseX = Controls.cursorX;
     input.mouseY = Controls.cursorY;
     input.lodFactor = kMeshLodFactor;

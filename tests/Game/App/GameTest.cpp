@@ -1,11 +1,15 @@
 #include "Game/App/Game.h"
 
+#include "Common/Network/GameMessages.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/Sound/SoundPlatform.h"
 #include "Common/System/Exception.h"
 #include "Common/System/Time.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/Recorder.h"
+#include "Game/App/StartupData.h"
+#include "Game/Multiplayer/MPApi.h"
+#include "Game/Multiplayer/SyncChecker.h"
 #include "Platform/DirectSound/AudioOutput.h"
 #include "Platform/DirectSound/SteppedAudioOutput.h"
 
@@ -320,6 +324,31 @@ TEST_F(GameTest, TheOverlayShowsTheWorldsCheatSwitches)
     world->godMode = true;
     Frame();
     EXPECT_EQ(gui->overlayLines, (std::vector<std::string>{"#aNONE#| No Damage || GOD Mode |"}));
+}
+
+TEST(GameSyncCheck, InDebugModeTheGameChecksPeersAndItsOverlayShowsADifference)
+{
+    const cStartupDataTree data; // the desync log goes beside it
+    cTrace trace;
+    {
+        cGame game(RecordingServices(trace));
+        EXPECT_EQ(cSyncChecker::GetGameChecker(), nullptr) << "no checker without DebugMode";
+    }
+    cGame game(RecordingServices(trace, SettingsFrom("[Default]\n{\nDebugMode = 1\n}\n")));
+    cSyncChecker* checker = cSyncChecker::GetGameChecker();
+    ASSERT_NE(checker, nullptr);
+    game.SetWorld(std::make_unique<cRecordingWorld>(trace));
+    game.SetMultiplayer(true);
+    auto* gui = static_cast<cRecordingGui*>(&game.GetGui());
+    game.Update();
+    EXPECT_EQ(gui->overlayLines, std::vector<std::string>{""});
+
+    checker->OnTurn(0); // this peer's own fingerprint, equal to itself
+    auto* other = new cSyncCheck;
+    other->snapshot.assign(cSyncCheck::kStreamBytes, 0xEE);
+    cMPApi::Instance()->SendGameMessage(other, 255);
+    game.Update();
+    EXPECT_EQ(gui->overlayLines, std::vector<std::string>{"Desync"});
 }
 
 TEST(GameSound, TheSoundEngineRunsFromTheGamesStartToItsEnd)
