@@ -157,13 +157,13 @@ int cPropertyGrid::SubtreeEnd(int row, int level) const
     return row;
 }
 
-void cPropertyGrid::RemoveRows(int first, int end)
+void cPropertyGrid::RemoveRows(int first, int end, bool objectsGone)
 {
     first = std::max(first, 0);
     end = std::min(end, m_Grid.GetRows());
     for (int row = first; row < end; ++row)
         if (cPropertyEditor* editor = GetRowEditor(row))
-            Retire(editor);
+            Retire(editor, objectsGone);
     for (int row = end - 1; row >= first; --row)
         m_Grid.RemoveItem(row);
     if (m_ErrorRow >= first)
@@ -172,9 +172,9 @@ void cPropertyGrid::RemoveRows(int first, int end)
         DeleteRetired();
 }
 
-void cPropertyGrid::Retire(cPropertyEditor* editor)
+void cPropertyGrid::Retire(cPropertyEditor* editor, bool objectGone)
 {
-    editor->OnRemoved();
+    editor->OnRemoved(objectGone);
     m_Retired.emplace_back(editor);
     if (m_Owner)
         m_Owner->OnEditorRemoved(editor);
@@ -203,15 +203,15 @@ void cPropertyGrid::RebuildRow(cPropertyEditor* editor)
     const int row = FindRow(editor);
     if (row < 0)
         return;
-    ReAdd(editor, row);
+    ReAdd(editor, row, false);
     RefreshAll();
     m_Grid.SetIsCollapsed(row, kGridExpanded);
 }
 
-void cPropertyGrid::ReAdd(cPropertyEditor* editor, int row)
+void cPropertyGrid::ReAdd(cPropertyEditor* editor, int row, bool objectsGone)
 {
-    RemoveChildRows(editor);
     const int level = m_Grid.GetRowOutlineLevel(row);
+    RemoveRows(row + 1, SubtreeEnd(row + 1, level), objectsGone);
     m_Grid.RemoveItem(row);
     int counter = row;
     editor->AddToGrid(level, counter);
@@ -227,7 +227,7 @@ void cPropertyGrid::RefreshAll()
         // Rows below a pointer or an array whose objects a setter replaced
         // would read the objects it deleted: they are made again first.
         if (editor->ShowsStaleObjects())
-            ReAdd(editor, row);
+            ReAdd(editor, row, true);
         editor->WriteCell(row, m_Grid);
     }
 }
