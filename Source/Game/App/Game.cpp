@@ -9,6 +9,7 @@
 #include "Game/App/GameWorld.h"
 #include "Game/App/GfxApiGraphics.h"
 #include "Game/App/MainFrame.h"
+#include "Game/App/MoviePlayer.h"
 #include "Game/App/VantrelApp.h"
 #include "Platform/Win32/SystemClock.h"
 
@@ -36,6 +37,10 @@ constexpr float kMeshLodFactor = 0.0015f;
 // The process ends quietly when the device layer cannot start (the user was told why).
 constexpr int kNoGraphicsExitCode = 0;
 
+// The intro movies, in the order they play, and how: clear first, full width, keep the aspect.
+constexpr const char* kIntroMovies[] = {"Fmv\\Logos.avi", "Fmv\\Vantrel.avi"};
+constexpr DWORD kIntroMovieFlags = cMoviePlayer::kClearFirst | cMoviePlayer::kFullWidth | cMoviePlayer::kKeepAspect;
+
 cGame* s_Instance = nullptr;
 cGame::tServiceFactory s_Factory;
 
@@ -60,6 +65,12 @@ cGame::cServices StandInServices()
     if (const CVantrelApp* app = GetVantrelApp())
         services.settings = app->GetSettings();
     return services;
+}
+// Each returns when its movie ends or the user skips it.
+void PlayIntroMovies()
+{
+    for (const char* movie : kIntroMovies)
+        MoviePlayer.Play(movie, GetMainFrame(), kIntroMovieFlags);
 }
 } // namespace
 
@@ -101,6 +112,8 @@ cGame::cGame(cServices services)
 
 void cGame::Startup(const cProgramSettings& settings)
 {
+    if (settings.fmvOn)
+        PlayIntroMovies();
     InitGraphics(settings);
     Controls.Reset();
     m_State = settings.editorMode && !m_FullScreen ? eEditing : eFrontEnd;

@@ -74,6 +74,18 @@ BOOL CFrameWnd::LoadFrame(const char* title, bool popup, int x, int y, int width
     return TRUE;
 }
 
+void CFrameWnd::ShowFullScreen(bool show)
+{
+    if (wxFrame* frame = FrameOf(m_hWnd))
+        frame->ShowFullScreen(show, wxFULLSCREEN_ALL);
+}
+
+bool CFrameWnd::IsFullScreen() const
+{
+    const wxFrame* frame = FrameOf(m_hWnd);
+    return frame && frame->IsFullScreen();
+}
+
 void CFrameWnd::SetMenu(const CMenu* menu)
 {
     m_Menu = menu;

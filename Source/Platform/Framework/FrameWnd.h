@@ -36,6 +36,11 @@ public:
     // pop-up at (x, y) of the given size; sizes of 0 let the platform choose.
     BOOL LoadFrame(const char* title, bool popup, int x = 0, int y = 0, int width = 0, int height = 0);
 
+    // Covers the whole screen without caption, border, menu, tool bar or
+    // status bar; false gives the frame its place and dress back.
+    void ShowFullScreen(bool show);
+    bool IsFullScreen() const;
+
     // Null removes the menu bar.
     void SetMenu(const CMenu* menu);
     bool HasMenu() const;

@@ -26,9 +26,15 @@ constexpr LPARAM kKeyWasDown = LPARAM(1) << 30;
 // WM_KEYUP's lParam also carries the previous-state and transition bits.
 constexpr LPARAM kKeyUpBits = (LPARAM(1) << 30) | (LPARAM(1) << 31);
 
+const std::function<bool(UINT, WPARAM, LPARAM)>* g_MessageFilter = nullptr;
+
 LRESULT Send(cNativeWindow* native, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return native->owner ? native->owner->SendMessage(message, wParam, lParam) : 0;
+    if (!native->owner)
+        return 0;
+    if (g_MessageFilter && (*g_MessageFilter)(message, wParam, lParam))
+        return 0;
+    return native->owner->SendMessage(message, wParam, lParam);
 }
 
 UINT MouseFlags(const wxMouseState& state)
@@ -235,6 +241,13 @@ std::vector<std::pair<HWND, UINT>>& IdleTimers()
     return timers;
 }
 } // namespace
+
+cMessageFilterScope::cMessageFilterScope(const std::function<bool(UINT, WPARAM, LPARAM)>& filter)
+    : m_Previous(std::exchange(g_MessageFilter, &filter))
+{
+}
+
+cMessageFilterScope::~cMessageFilterScope() { g_MessageFilter = m_Previous; }
 
 int WxIdFromCommand(UINT id)
 {

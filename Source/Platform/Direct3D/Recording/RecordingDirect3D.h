@@ -8,17 +8,21 @@
 // and a test can make it report a lost device.
 //
 // Each call is one line of the shared log: the call's name and its
-// arguments in decimal, e.g. "SetRenderState 28 1" or "SetTexture 0 null".
+// arguments in decimal, e.g. "SetRenderState 28 1" or "SetTexture 0 null";
+// a Clear of rectangles ends with each as "x1,y1,x2,y2".
 #pragma once
 
 #include "Platform/Direct3D/MemoryResources.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 using tCallLog = std::vector<std::string>;
+
+class cRecordingDevice;
 
 struct cRecordingAdapterSetup
 {
@@ -35,9 +39,10 @@ struct cRecordingAdapterSetup
     std::vector<uint32_t> refusedBehaviours;
     bool displayModeFails = false;
     uint32_t pixelShaderVersion = 0xFFFF0101;
+    // Told of every device the adapter makes (for a test whose code under
+    // test keeps its device to itself).
+    std::function<void(cRecordingDevice&)> onDeviceCreated;
 };
-
-class cRecordingDevice;
 
 class cRecordingDirect3D : public IDirect3D8
 {
@@ -76,6 +81,8 @@ public:
     void QueueResetResult(HRESULT result) { m_ResetResults.push_back(result); }
     void QueuePresentResult(HRESULT result) { m_PresentResults.push_back(result); }
     cMemorySurface& BackBuffer() { return *m_BackBuffer; }
+    // The vertices of the last DrawPrimitiveUP, as they were handed over.
+    const std::vector<uint8_t>& LastUserVertices() const { return m_LastUserVertices; }
     const D3DPRESENT_PARAMETERS& GetParameters() const { return m_Parameters; }
 
     HRESULT TestCooperativeLevel() override;
@@ -145,6 +152,7 @@ private:
     std::deque<HRESULT> m_ResetResults;
     std::deque<HRESULT> m_PresentResults;
     uint32_t m_NextShaderHandle = 1;
+    std::vector<uint8_t> m_LastUserVertices;
 };
 
 // How a log line names an object: "null", or its address in hexadecimal
