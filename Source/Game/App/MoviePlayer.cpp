@@ -322,8 +322,9 @@ void cMoviePlayer::RestoreCursor()
     if (!m_CursorHidden)
         return;
     m_CursorHidden = false;
-    // Back to the counter the movie found, whether it was shown or hidden then.
-    ShowCursorAtLeast(m_CursorCount);
+    // Back to the counter the movie found, whatever the window's handlers did to it meanwhile.
+    for (int now = CursorShowCount(); now != m_CursorCount;)
+        now = ShowCursor(now < m_CursorCount ? TRUE : FALSE);
 }
 
 void cMoviePlayer::Close()

@@ -63,17 +63,19 @@ HRESULT cMovieSound::Start()
 
 HRESULT cMovieSound::Update(double time)
 {
-    if (!m_Buffer)
+    if (!m_Buffer || m_PlayedOut)
         return MOVIE_S_OK;
-    if (time >= GetEndTime())
-    {
-        Stop();
-        return MOVIE_S_OK;
-    }
     const HRESULT decoded = DecodeUntil(time);
     if (decoded < 0)
         return decoded;
     TrackPlayCursor();
+    m_PlayedOut = m_SoundEnd >= 0 && m_Played >= m_SoundEnd;
+    if (m_PlayedOut || time >= GetEndTime())
+    {
+        m_PlayedOut = true;
+        Stop();
+        return MOVIE_S_OK;
+    }
     WriteFreeSpace();
     return MOVIE_S_OK;
 }
@@ -82,7 +84,10 @@ double cMovieSound::GetEndTime() const
 {
     if (!m_Reader)
         return 0.0;
-    return m_Ended ? double(m_DecodedFrames) / kRate : std::numeric_limits<double>::infinity();
+    if (!m_Ended)
+        return std::numeric_limits<double>::infinity();
+    const double end = double(m_DecodedFrames) / kRate;
+    return m_PlayedOut ? end : end + kDrainGrace;
 }
 
 void cMovieSound::Stop()
@@ -134,7 +139,11 @@ void cMovieSound::WriteFreeSpace()
         m_Pending.erase(m_Pending.begin(), m_Pending.begin() + std::ptrdiff_t(m_PendingStart));
         m_PendingStart = 0;
     }
-    if (m_Ended && m_Pending.empty() && space > 0)
+    if (!m_Ended || !m_Pending.empty())
+        return;
+    if (m_SoundEnd < 0)
+        m_SoundEnd = m_Written;
+    if (space > 0)
         WriteRing(nullptr, space);
 }
 

@@ -3,9 +3,10 @@
 // The buffer holds one second. The sound is decoded about a second ahead of
 // the movie's clock and written into the part of the ring the play cursor
 // has passed; after the end the ring is filled with silence, so nothing old
-// comes round again, and the buffer stops once the movie's clock has passed
-// the end. The end is counted on the movie's clock, not on the play cursor,
-// so a movie ends on time even on an output that plays nothing.
+// comes round again. The sound is over once the play cursor has passed its
+// end: an output that starts late or runs a little slow still plays it to
+// the last sample. An output that stalls cannot hold the movie, though: the
+// sound counts as over kDrainGrace after its end on the movie's clock.
 #pragma once
 
 #include "Platform/DirectSound/DirectSound.h"
@@ -20,6 +21,8 @@ class cMovieSoundReader;
 class cMovieSound
 {
 public:
+    static constexpr double kDrainGrace = 0.25;
+
     // Without a device, or when the buffer cannot be made, the movie is silent.
     cMovieSound(IDirectSound8* device, std::unique_ptr<cMovieSoundReader> reader);
     ~cMovieSound();
@@ -30,8 +33,9 @@ public:
     HRESULT Start();
     // `time` is the movie's clock in seconds since Start.
     HRESULT Update(double time);
-    // Seconds from Start to the end of the sound: 0 when there is none,
-    // infinity while its end has not been decoded yet.
+    // Until when the movie must wait for the sound, in seconds from Start: 0
+    // without sound, infinity while its end has not been decoded yet, then
+    // its end plus the grace until it has played out, and its end after.
     double GetEndTime() const;
     void Stop();
 
@@ -48,8 +52,11 @@ private:
     std::size_t m_PendingStart = 0;
     std::int64_t m_DecodedFrames = 0;
     bool m_Ended = false;
+    bool m_PlayedOut = false;
     // Byte counts since Start; the ring position is the count modulo its size.
     std::int64_t m_Written = 0;
     std::int64_t m_Played = 0;
+    // Where the last sample went, once everything is written (-1 before).
+    std::int64_t m_SoundEnd = -1;
     DWORD m_LastCursor = 0;
 };

@@ -39,20 +39,21 @@ HRESULT cMovieStream::Update(const cMovieFrame*& frame)
     const HRESULT read = ReadNextFrame();
     if (read < 0)
         return read;
-    const double deadline = Elapsed() + kLongestWait;
+    // Compared on the clock itself: a time taken back from an elapsed one may round below it.
+    const double deadline = m_Clock->Now() + kLongestWait;
     for (;;)
     {
-        const double now = Elapsed();
-        const HRESULT fed = m_Sound ? m_Sound->Update(now) : MOVIE_S_OK;
+        const double now = m_Clock->Now();
+        const HRESULT fed = m_Sound ? m_Sound->Update(now - m_Start) : MOVIE_S_OK;
         if (fed < 0)
             return fed;
         // The end's time can become known while waiting (the sound's end is decoded late).
-        const double due = DueTime();
+        const double due = m_Start + DueTime();
         if (now >= due)
             break;
         if (now >= deadline)
             return MOVIE_S_PENDING;
-        m_Clock->WaitUntil(m_Start + std::min({due, deadline, now + kSoundInterval}));
+        m_Clock->WaitUntil(std::min({due, deadline, now + kSoundInterval}));
     }
     if (!m_FrameWaiting)
         return MOVIE_S_ENDOFSTREAM;
@@ -83,8 +84,6 @@ HRESULT cMovieStream::ReadNextFrame()
     m_PicturesEnd = std::max(m_PicturesEnd, m_Frame.time + m_Pictures.GetFrameDuration());
     return MOVIE_S_OK;
 }
-
-double cMovieStream::Elapsed() const { return m_Clock->Now() - m_Start; }
 
 double cMovieStream::DueTime() const
 {

@@ -44,7 +44,6 @@ public:
 
 private:
     HRESULT ReadNextFrame();
-    double Elapsed() const;
     double DueTime() const;
 
     std::shared_ptr<cMovieClock> m_Clock;
