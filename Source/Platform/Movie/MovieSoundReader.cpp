@@ -10,7 +10,6 @@ extern "C" {
 
 struct cMovieSoundReader::cState
 {
-    cState() { av_channel_layout_default(&layout, 0); }
     ~cState()
     {
         swr_free(&resampler);
@@ -21,7 +20,7 @@ struct cMovieSoundReader::cState
     tAVPointer<AVFrame> decoded{av_frame_alloc()};
     SwrContext* resampler = nullptr;
     // The input the resampler was made for.
-    AVChannelLayout layout;
+    AVChannelLayout layout = {};
     int rate = 0;
     int format = -1;
 };
@@ -74,7 +73,8 @@ HRESULT cMovieSoundReader::PrepareResampler()
     const AVFrame& input = *s.decoded;
     if (input.sample_rate <= 0 || input.ch_layout.nb_channels <= 0)
         return MOVIE_E_DECODE;
-    AVChannelLayout layout;
+    // Copying into a layout first releases what it holds: it must start empty.
+    AVChannelLayout layout = {};
     // Channels without a named order are taken in the usual order of their count.
     if (input.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&layout, input.ch_layout.nb_channels);
@@ -91,7 +91,7 @@ HRESULT cMovieSoundReader::PrepareResampler()
     s.layout = layout;
     s.rate = input.sample_rate;
     s.format = input.format;
-    AVChannelLayout stereo;
+    AVChannelLayout stereo = {};
     av_channel_layout_default(&stereo, kChannels);
     int made = swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, kRate, &s.layout,
                                          AVSampleFormat(s.format), s.rate, 0, nullptr);
