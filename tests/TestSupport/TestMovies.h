@@ -5,6 +5,7 @@
 
 #include "MovieWriter.h"
 #include "Platform/Movie/MovieClock.h"
+#include "TestSupport/ToneListener.h"
 
 #include <gtest/gtest.h>
 
@@ -90,40 +91,4 @@ inline testing::AssertionResult NearColour(std::uint32_t actual, std::uint32_t e
                                                << expected;
     }
     return testing::AssertionSuccess();
-}
-
-struct cToneReading
-{
-    double seconds = 0.0;
-    double hz = 0.0;
-    double rms = 0.0;
-};
-
-// The sounding part of one channel of interleaved samples: from its first to
-// its last sample above a small threshold.
-inline cToneReading ListenToTone(const std::vector<std::int16_t>& samples, int channels, int channel, int rate)
-{
-    constexpr int kThreshold = 300;
-    std::size_t first = samples.size(), last = 0;
-    for (std::size_t i = std::size_t(channel); i < samples.size(); i += std::size_t(channels))
-        if (std::abs(samples[i]) > kThreshold)
-        {
-            first = std::min(first, i);
-            last = i;
-        }
-    cToneReading reading;
-    if (first >= last)
-        return reading;
-    double sum = 0.0;
-    int crossings = 0;
-    std::size_t count = 0;
-    for (std::size_t i = first + std::size_t(channels); i <= last; i += std::size_t(channels), ++count)
-    {
-        sum += double(samples[i]) * samples[i];
-        crossings += samples[i - std::size_t(channels)] < 0 && samples[i] >= 0;
-    }
-    reading.seconds = double(count) / rate;
-    reading.rms = std::sqrt(sum / double(count));
-    reading.hz = crossings / reading.seconds;
-    return reading;
 }

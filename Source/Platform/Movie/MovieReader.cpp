@@ -9,10 +9,15 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
 constexpr double kDefaultFrameDuration = 1.0 / 25.0;
+// libswscale writes whole blocks of pixels, past the end of a row and of the
+// picture: it converts into rows of this alignment with this much to spare.
+constexpr int kConvertedRowAlignment = 64;
+constexpr std::size_t kConvertedSlack = 256;
 
 bool IsFrameSize(int width, int height)
 {
@@ -35,6 +40,7 @@ struct cMovieReader::cState
     cMovieDemuxer demuxer;
     tAVPointer<AVFrame> decoded{av_frame_alloc()};
     SwsContext* scaler = nullptr;
+    std::vector<std::uint8_t> converted;
 };
 
 cMovieReader::cMovieReader() = default;
@@ -85,13 +91,20 @@ HRESULT cMovieReader::Convert(cMovieFrame& frame)
                                            SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_State->scaler)
         return MOVIE_E_DECODE;
+    const int rowBytes = m_Width * 4;
+    const int stride = (rowBytes + kConvertedRowAlignment - 1) / kConvertedRowAlignment * kConvertedRowAlignment;
+    std::vector<std::uint8_t>& converted = m_State->converted;
+    converted.resize(std::size_t(stride) * std::size_t(m_Height) + kConvertedSlack);
+    std::uint8_t* planes[4] = {converted.data(), nullptr, nullptr, nullptr};
+    const int strides[4] = {stride, 0, 0, 0};
+    if (sws_scale(m_State->scaler, source.data, source.linesize, 0, source.height, planes, strides) <= 0)
+        return MOVIE_E_DECODE;
     frame.width = m_Width;
     frame.height = m_Height;
     frame.pixels.resize(std::size_t(m_Width) * std::size_t(m_Height));
-    std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(frame.pixels.data()), nullptr, nullptr, nullptr};
-    const int strides[4] = {m_Width * 4, 0, 0, 0};
-    if (sws_scale(m_State->scaler, source.data, source.linesize, 0, source.height, planes, strides) <= 0)
-        return MOVIE_E_DECODE;
+    for (int y = 0; y < m_Height; ++y)
+        std::memcpy(frame.pixels.data() + std::size_t(y) * std::size_t(m_Width),
+                    converted.data() + std::size_t(y) * std::size_t(stride), std::size_t(rowBytes));
     frame.time = TimeOfDecodedFrame();
     return MOVIE_S_OK;
 }

@@ -16,6 +16,7 @@
 #include "Platform/Framework/WindowMessages.h"
 #include "Platform/Movie/MovieResults.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/EnvironmentVariable.h"
 #include "TestSupport/TempTree.h"
 #include "TestSupport/TestMovies.h"
 
@@ -432,19 +433,14 @@ TEST_F(MoviePlayerTest, TheToneReachesSdlsDiskOutput)
     AddTone(spec, 700.0, 44100, 2, 0.5);
     Movie("tone.avi", spec);
     const auto output = tree.Root() / "mixed.raw";
-    const char* previousDriver = std::getenv("SDL_AUDIODRIVER");
-    const std::string savedDriver = previousDriver ? previousDriver : "";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    ResetAudioOutputDevices();
-    // The disk driver consumes sound in real time: the movie plays on the system clock.
-    MoviePlayer.SetClock(nullptr);
-    Play("tone.avi");
-    unsetenv("SDL_DISKAUDIOFILE");
-    if (previousDriver)
-        setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
+    {
+        const cEnvironmentVariable driver("SDL_AUDIODRIVER", "disk");
+        const cEnvironmentVariable file("SDL_DISKAUDIOFILE", output);
+        ResetAudioOutputDevices();
+        // The disk driver consumes sound in real time: the movie plays on the system clock.
+        MoviePlayer.SetClock(nullptr);
+        Play("tone.avi");
+    }
 
     std::ifstream in(output, std::ios::binary);
     const std::vector<char> raw(std::istreambuf_iterator<char>(in), {});

@@ -54,6 +54,24 @@ TEST(MovieReader, PicturesComeBackInOrderWithTheirColoursAndTimesFromFileOrMemor
     }
 }
 
+TEST(MovieReader, PicturesOfNarrowAndOddWidthsComeBackWhole)
+{
+    // The converter works in blocks of pixels; a picture narrower than a block must not spill.
+    cTempTree tree;
+    for (int width : {1, 3, 17})
+    {
+        const auto path = tree.Root() / ("narrow" + std::to_string(width) + ".avi");
+        // Grey: no colour for the halved colour planes of an odd width to smear.
+        ASSERT_TRUE(MakeMovie(path, BandMovie(width, 6, {0x808080}, 2)));
+        cMovieReader reader;
+        ASSERT_EQ(reader.Open(cMovieBytes::FromFile(path)), MOVIE_S_OK) << width;
+        cMovieFrame frame;
+        ASSERT_EQ(reader.ReadFrame(frame), MOVIE_S_OK) << width;
+        ASSERT_EQ(frame.pixels.size(), std::size_t(width) * 6);
+        EXPECT_TRUE(NearColour(PixelAt(frame, width - 1, 5), 0x808080)) << width;
+    }
+}
+
 TEST(MovieSoundReader, SoundComesOutAsStereoAt44100WhateverTheMovieStores)
 {
     cTempTree tree;
