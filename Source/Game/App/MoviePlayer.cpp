@@ -109,7 +109,6 @@ void cMoviePlayer::SetMessagePump(tMessagePump pump) { m_Pump = std::move(pump);
 void cMoviePlayer::Play(const CString& path, CMainFrame* window, DWORD flags)
 {
     m_Flags = flags;
-    m_Path = path;
     m_Window = window;
     m_WindowIsMain = window && window == GetMainFrame();
     if (!FileExists(path))

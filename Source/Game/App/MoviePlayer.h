@@ -85,7 +85,6 @@ private:
 
     bool m_Playing = false;
     DWORD m_Flags = 0;
-    CString m_Path;
     CMainFrame* m_Window = nullptr;
     // The frame is the application's main window, which goes away when the user closes it.
     bool m_WindowIsMain = false;

@@ -4,6 +4,8 @@
 // real click ends the movie while a key does not.
 #include "Game/App/MainFrame.h"
 #include "Game/App/MoviePlayer.h"
+#include "Platform/DirectSound/AudioOutput.h"
+#include "Platform/DirectSound/SteppedAudioOutput.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WxNative.h"
@@ -30,6 +32,8 @@ protected:
             boxes.emplace_back(text);
             return IDOK;
         });
+        // The sound has tests of its own; here it goes nowhere, and no audio thread runs.
+        SetAudioOutputDevices({cSteppedAudioOutput::Device("Stepped", 7)});
         frame = new CMainFrame(false);
         ASSERT_TRUE(frame->LoadFrame("Movie", false));
         frame->ShowWindow(SW_SHOWNORMAL);
@@ -43,6 +47,7 @@ protected:
         if (frame)
             frame->DestroyWindow();
         PumpFor(3);
+        ResetAudioOutputDevices();
         SetMessageBoxHandler(std::move(m_PreviousBoxes));
     }
 
@@ -100,24 +105,34 @@ TEST_F(MoviePlayerGuiTest, TheMovieCoversTheScreenInItsColoursBetweenBlackBarsAn
     bool matched = false;
     RECT whilePlaying = {};
     std::string mismatch;
-    double nextLook = 1.0;
-    // The clock waits after a picture was presented: look at the screen then,
-    // once the frame has settled, and again now and then until it matches
-    // (another test's window may be in front for a while).
+    double raisedAt = -1.0;
+    // The clock waits after each picture: once the frame has settled, raise it
+    // above the other tests' windows, and look at the screen once the next
+    // picture has been presented; again while it does not match (another
+    // window may have come in front meanwhile).
     clock->onWait = [&](double, double now) {
-        if (matched || now - start < nextLook)
+        const double time = now - start;
+        if (matched || time < 1.0)
             return;
-        nextLook += 0.2;
+        if (raisedAt < 0.0)
+        {
+            frame->GetSafeHwnd()->Window()->Raise();
+            raisedAt = time;
+            return;
+        }
+        if (time < raisedAt + 0.15)
+            return;
+        raisedAt = -1.0;
         whilePlaying = FrameRect();
-        frame->GetSafeHwnd()->Window()->Raise();
         const wxImage shot = Screenshot({0, 0, sx, sy});
         matched = true;
+        mismatch.clear();
         for (const auto& probe : probes)
             if (!NearColour(PixelOf(shot, probe.x, probe.y), probe.colour, 12))
             {
                 matched = false;
-                mismatch = "at " + std::to_string(probe.x) + "," + std::to_string(probe.y) + ": " +
-                           std::to_string(PixelOf(shot, probe.x, probe.y));
+                mismatch += " at " + std::to_string(probe.x) + "," + std::to_string(probe.y) + ": " +
+                            std::to_string(PixelOf(shot, probe.x, probe.y));
             }
     };
     Play(BandMovie(320, 180, {kRed, kGreen, kBlue}, 30));
