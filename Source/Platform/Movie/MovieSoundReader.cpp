@@ -8,6 +8,11 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+namespace
+{
+bool IsStoredRate(int rate) { return rate > 0 && rate <= cMovieSoundReader::kMaxStoredRate; }
+} // namespace
+
 struct cMovieSoundReader::cState
 {
     ~cState()
@@ -39,6 +44,8 @@ HRESULT cMovieSoundReader::Open(std::unique_ptr<cMovieBytes> bytes)
         return MOVIE_S_OK;
     if (opened < 0)
         return opened;
+    if (!IsStoredRate(state->demuxer.GetStream()->codecpar->sample_rate))
+        return MOVIE_S_OK;
     m_State = std::move(state);
     return MOVIE_S_OK;
 }
@@ -71,7 +78,7 @@ HRESULT cMovieSoundReader::PrepareResampler()
 {
     cState& s = *m_State;
     const AVFrame& input = *s.decoded;
-    if (input.sample_rate <= 0 || input.ch_layout.nb_channels <= 0)
+    if (!IsStoredRate(input.sample_rate) || input.ch_layout.nb_channels <= 0)
         return MOVIE_E_DECODE;
     // Copying into a layout first releases what it holds: it must start empty.
     AVChannelLayout layout = {};

@@ -1,8 +1,8 @@
 // cMovieSoundReader: the sound of a movie, decoded and resampled to 16-bit
 // stereo PCM at one fixed rate, whatever the movie stores.
 //
-// A movie without sound, or with sound no decoder here reads, plays silent:
-// the reader then simply has no sound.
+// A movie without sound, or with sound no decoder here reads or stored at a
+// rate no sound is stored at, plays silent: the reader then has no sound.
 #pragma once
 
 #include "Platform/Movie/MovieResults.h"
@@ -18,6 +18,9 @@ class cMovieSoundReader
 public:
     static constexpr int kRate = 44100;
     static constexpr int kChannels = 2;
+    // Sound stored at a higher rate is damaged: resampling it would take
+    // seconds and gigabytes before the first sample.
+    static constexpr int kMaxStoredRate = 384000;
 
     cMovieSoundReader();
     ~cMovieSoundReader();

@@ -96,11 +96,16 @@ TEST(MovieSoundReader, SoundComesOutAsStereoAt44100WhateverTheMovieStores)
         EXPECT_NEAR(tone.rms, 16384 / std::sqrt(2.0), 400.0);
     }
 
+    // No sound, and sound stored at 755 MHz (a damaged header), both play silent.
     ASSERT_TRUE(MakeMovie(tree.Root() / "silent.avi", BandMovie(32, 16, {kRed}, 2)));
-    cMovieSoundReader silent;
-    EXPECT_EQ(silent.Open(cMovieBytes::FromFile(tree.Root() / "silent.avi")), MOVIE_S_OK);
-    EXPECT_FALSE(silent.HasSound());
-    EXPECT_EQ(silent.Read(samples, 100), MOVIE_S_ENDOFSTREAM);
+    const std::filesystem::path fuzz = VANTREL_MOVIE_FUZZ_FOLDER;
+    for (const auto& path : {tree.Root() / "silent.avi", fuzz / "regressions" / "sound-stored-at-755-MHz"})
+    {
+        cMovieSoundReader silent;
+        EXPECT_EQ(silent.Open(cMovieBytes::FromFile(path)), MOVIE_S_OK) << path;
+        EXPECT_FALSE(silent.HasSound()) << path;
+        EXPECT_EQ(silent.Read(samples, 100), MOVIE_S_ENDOFSTREAM);
+    }
 }
 
 TEST(MovieReader, RefusesWhatIsNoPlayableMovie)
