@@ -76,7 +76,7 @@ endfunction()
 # CMakeLists.txt of their own) into the static library vantrel_<Name>.
 function(vantrel_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  vantrel_own_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT sources)
     # A folder whose code is all in headers so far.
     add_library(vantrel_${name} INTERFACE)
@@ -96,7 +96,7 @@ endfunction()
 # Tests labelled "gui" need a display and run under Xvfb.
 function(vantrel_test name)
   cmake_parse_arguments(ARG "" "" "LABELS;DEPENDS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  vantrel_own_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT sources)
     return()
   endif()
@@ -124,8 +124,22 @@ function(vantrel_benchmark name)
   target_link_libraries(bench_${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# Adds every direct sub-folder of `dir` that holds a CMakeLists.txt, recursing
-# through plain grouping folders (Source/Common, Source/Game, ...).
+# The .cpp files of `dir` and of its sub-folders, leaving out every sub-folder
+# that holds a CMakeLists.txt of its own (a library or suite nested inside
+# another, such as Source/Common/Scene/Roots inside Source/Common/Scene).
+function(vantrel_own_sources out dir)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+  foreach(list_file IN LISTS nested)
+    get_filename_component(nested_dir ${list_file} DIRECTORY)
+    list(FILTER all EXCLUDE REGEX "^${nested_dir}/")
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# Adds every sub-folder of `dir` that holds a CMakeLists.txt, at any depth:
+# through plain grouping folders (Source/Common, Source/Game, ...) and into
+# folders that are themselves added, for the folders nested inside them.
 function(vantrel_add_folders dir)
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
   list(SORT children)
@@ -133,9 +147,8 @@ function(vantrel_add_folders dir)
     if(IS_DIRECTORY ${dir}/${child})
       if(EXISTS ${dir}/${child}/CMakeLists.txt)
         add_subdirectory(${dir}/${child})
-      else()
-        vantrel_add_folders(${dir}/${child})
       endif()
+      vantrel_add_folders(${dir}/${child})
     endif()
   endforeach()
 endfunction()

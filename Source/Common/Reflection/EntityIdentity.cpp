@@ -6,6 +6,12 @@ namespace
 const cEntityIdentity* g_EntityIdentity = nullptr;
 } // namespace
 
+bool cEntityIdentity::GetPrototypeName(const cObject*, CString&) const { return false; }
+
+cNamedObject* cEntityIdentity::MakeBlankEntity() const { return nullptr; }
+
+cClass* cEntityIdentity::GetSquadClass() const { return nullptr; }
+
 const cEntityIdentity* SetEntityIdentity(const cEntityIdentity* identity)
 {
     const cEntityIdentity* previous = g_EntityIdentity;

@@ -1,6 +1,7 @@
-// What the property dumps and the desynchronisation hash need of entities:
-// which objects are entities, their identifiers, and which of their
-// properties take part in the hash.
+// What the code below the entities needs to know of them: which objects are
+// entities, their identifiers, which of their properties take part in the
+// desynchronisation hash, the prototype an entity was made from, a blank
+// entity for a missing one, and the squad class.
 //
 // Entities live above the object model, so they make themselves known here
 // through one narrow interface that the entity code installs at start-up.
@@ -11,6 +12,8 @@
 #include <cstdint>
 
 class CString;
+class cClass;
+class cNamedObject;
 class cObject;
 
 class cEntityIdentity
@@ -24,6 +27,15 @@ public:
     virtual uint32_t GetIdentifier(const cObject* entity) const = 0;
     // Whether the property takes part in the entity's desynchronisation hash.
     virtual bool IsSyncChecked(const cObject* entity, const CString& propertyName) const = 0;
+    // The name of the prototype the entity was made from; false for an
+    // entity that is a prototype itself (the base knows of none).
+    virtual bool GetPrototypeName(const cObject* entity, CString& name) const;
+    // A new entity of the base entity class, re-initialised; the caller owns
+    // it. Null where the entity classes are not known.
+    virtual cNamedObject* MakeBlankEntity() const;
+    // The metaclass of squads, whose prototypes the squad lists offer; null
+    // where the entity classes are not known.
+    virtual cClass* GetSquadClass() const;
 };
 
 // Installs the entity interface (not owned; null removes it) and returns the previous one.

@@ -53,7 +53,16 @@ cObject* MakeBlankInstead(const CString& missing, const CString& entityName)
 }
 } // namespace
 
-void cEntitySerializer::SetEntityServices(const cEntityServices* services) { g_Services = services; }
+void cEntityServices::AddPrototype(cNamedObject*) const {}
+
+const cEntityServices* cEntitySerializer::SetEntityServices(const cEntityServices* services)
+{
+    const cEntityServices* previous = g_Services;
+    g_Services = services;
+    return previous;
+}
+
+const cEntityServices* cEntitySerializer::GetEntityServices() { return g_Services; }
 
 cEntitySerializer::cEntitySerializer(bool matchExisting) : m_EntityReader(this, matchExisting)
 {

@@ -27,6 +27,9 @@ public:
     virtual cNamedObject* FindEntity(const CString& name) const = 0;
     // A new entity of the base entity class, re-initialised; the caller owns it.
     virtual cNamedObject* MakeBlankEntity() const = 0;
+    // Files a prototype just read (from its OnLinked) in the prototype
+    // library; without a library nothing is filed.
+    virtual void AddPrototype(cNamedObject* prototype) const;
 };
 
 class cEntitySerializer : public cObjectSerializer
@@ -58,8 +61,9 @@ public:
     // serializer's forms otherwise.
     CString MakeSectionName(const CString& name, const cObject* object, bool isArray) override;
 
-    // Installed by the game (not owned); null removes it.
-    static void SetEntityServices(const cEntityServices* services);
+    // Installed by the game (not owned); null removes it. Returns the previous one.
+    static const cEntityServices* SetEntityServices(const cEntityServices* services);
+    static const cEntityServices* GetEntityServices();
 
 private:
     cEntityReader m_EntityReader;

@@ -100,6 +100,19 @@ CString GetNamesText(const tArray<cNamedObject*>& objects, const cObjectFilters&
     return text;
 }
 
+CString MakeNumberedEnumText(const char* const* labels, int count, bool quoted)
+{
+    CString text;
+    for (int value = 0; value < count; ++value)
+    {
+        if (quoted)
+            text.AppendFormat("#%d;%d - \"%s\"|", value, value, labels[value]);
+        else
+            text.AppendFormat("#%d;%d - %s|", value, value, labels[value]);
+    }
+    return text;
+}
+
 CString FindEnumEntryText(const CString& text, int number)
 {
     int position = 0;

@@ -100,6 +100,10 @@ CString GetClassTreeText(const cClass* root);
 // "|" followed by the name and "|" of every object the filters do not match.
 CString GetNamesText(const tArray<cNamedObject*>& objects, const cObjectFilters& filters);
 
+// "#v;v - label|" for each label in order, the value v counting from 0;
+// `quoted` encloses each label in double quotes.
+CString MakeNumberedEnumText(const char* const* labels, int count, bool quoted);
+
 // The shown text of the entry whose value (atoi-style, after one leading "#")
 // equals the number; the empty text when none does.
 CString FindEnumEntryText(const CString& text, int number);

@@ -61,6 +61,18 @@ void cNamedObjectCollection::Rename(cNamedObject* object, const CString& newName
     FireEvent(eNamedObjectRenamed, object, oldName);
 }
 
+void cNamedObjectCollection::DestructAll()
+{
+    // Emptied first: an object whose Destruct looks for itself in its
+    // collections finds nothing left to take out here.
+    tArray<cNamedObject*> objects;
+    for (int i = 0; i < GetCount(); ++i)
+        objects.Add(GetAt(i));
+    RemoveAll();
+    for (cNamedObject* object : objects)
+        object->Destruct();
+}
+
 void cNamedObjectCollection::OnBeginLoad(cIASection*) {}
 
 void cNamedObjectCollection::SaveToInf(cObjectSerializer* serializer, const CString& fileName)

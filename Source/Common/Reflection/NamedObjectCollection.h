@@ -77,6 +77,8 @@ public:
     // Gives the object its new name and files it under it; listeners hear
     // one renamed event carrying the old name, nothing else.
     virtual void Rename(cNamedObject* object, const CString& newName);
+    // Takes every object out of the collection and ends its life (Destruct).
+    void DestructAll();
     // Called with the file's root section before a load reads its objects.
     virtual void OnBeginLoad(cIASection* root);
 

@@ -4,23 +4,22 @@
 
 STARTUP_STEP(kStartupTagLists, "root tag list", [] { cRoot::GetTagList(); }, nullptr);
 
-cTagList::cTagList(const cTagList* base)
+cTagList::cTagList() { m_Tags.Add(nullptr); }
+
+cTagList::cTagList(std::initializer_list<const cTagList*> bases)
 {
-    if (!base)
-    {
-        m_Tags.Add(nullptr);
-        return;
-    }
-    for (const void* tag : base->m_Tags)
-        m_Tags.Add(tag);
+    for (const cTagList* base : bases)
+        for (const void* tag : base->m_Tags)
+            m_Tags.Add(tag);
     m_Tags.Add(this);
 }
 
+// From the own tag backwards: the tags asked for most are the nearest ones.
 bool cTagList::Contains(const void* tag) const
 {
-    for (const void* own : m_Tags)
+    for (int i = m_Tags.count - 1; i >= 0; --i)
     {
-        if (own == tag)
+        if (m_Tags.data[i] == tag)
             return true;
     }
     return false;
@@ -36,6 +35,6 @@ void cRoot::Destruct() { delete this; }
 
 const cTagList& cRoot::GetTagList()
 {
-    static const cTagList s_RootTags(nullptr);
+    static const cTagList s_RootTags;
     return s_RootTags;
 }

@@ -2,14 +2,15 @@
 //
 // It carries the light kind test used by classes outside the reflection (the
 // 3D scene classes, the event callback kinds): such a class keeps a static
-// tag list, its base's tags followed by its own, and IsKindOf asks whether a
-// tag is in it. A tag is the address of the class's own list; the root's
-// list holds the single tag null. Reflected classes use their metaclass
-// instead (cClass::IsDerivedFrom) and keep the root's answer here.
+// tag list, the lists of the bases it names followed by its own tag, and
+// IsKindOf asks whether a tag is in it. A tag is the address of the class's
+// own list; the root's list holds the single tag null, so null stands once
+// for every path to the root. Reflected classes use their metaclass instead
+// (cClass::IsDerivedFrom) and keep the root's answer here.
 //
-//     class cCamera : public cBaseCamera
+//     class cCamera : public c3dRoot, public cMotivator, public cFog
 //     {
-//         DECLARE_TAGS(cCamera, cBaseCamera);
+//         DECLARE_TAGS(cCamera, c3dRoot, cMotivator); // cFog has no tags
 //         ...
 //     };
 //     if (node->IsKindOf(cCamera::GetTag())) ...
@@ -17,12 +18,26 @@
 
 #include "Common/System/Array.h"
 
-// The tags of one class: its base's, then its own (the list's address).
+#include <initializer_list>
+
+// Names the bases whose tag lists a class's list starts with.
+template <class... tBases>
+struct tTagBases
+{
+};
+
+// The tags of one class: its bases', in the order given, then its own (the
+// list's address).
 class cTagList
 {
 public:
-    // base null: the root's list, the single tag null.
-    explicit cTagList(const cTagList* base);
+    // The root's list: the single tag null.
+    cTagList();
+    explicit cTagList(std::initializer_list<const cTagList*> bases);
+    template <class... tBases>
+    explicit cTagList(tTagBases<tBases...>) : cTagList({&tBases::GetTagList()...})
+    {
+    }
     cTagList(const cTagList&) = delete;
     cTagList& operator=(const cTagList&) = delete;
 
@@ -53,12 +68,13 @@ public:
     static const void* GetTag() { return GetTagList().GetTag(); }
 };
 
-// Gives class X a tag list after Base's and the kind test that reads it.
-#define DECLARE_TAGS(X, Base)                                                                                          \
+// Gives class X a tag list after those of the named bases and the kind test
+// that reads it.
+#define DECLARE_TAGS(X, ...)                                                                                           \
 public:                                                                                                                \
     static const cTagList& GetTagList()                                                                                \
     {                                                                                                                  \
-        static const cTagList s_TagList(&Base::GetTagList());                                                          \
+        static const cTagList s_TagList{tTagBases<__VA_ARGS__>{}};                                                     \
         return s_TagList;                                                                                              \
     }                                                                                                                  \
     static const void* GetTag() { return GetTagList().GetTag(); }                                                      \

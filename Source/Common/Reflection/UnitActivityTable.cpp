@@ -2,6 +2,8 @@
 
 #include "Common/Reflection/Class.h"
 
+#include <iterator>
+
 namespace
 {
 // The labels of the activity values 0 to 7, in value order.
@@ -31,12 +33,5 @@ cUnitActivity* cUnitActivityTable::GetForUnit(const cObject* unit) const
 
 CString cUnitActivityEnum::GetText() const
 {
-    CString text;
-    int value = 0;
-    for (const char* label : kActivityLabels)
-    {
-        text.AppendFormat("#%d;%d - %s|", value, value, label);
-        ++value;
-    }
-    return text;
+    return MakeNumberedEnumText(kActivityLabels, static_cast<int>(std::size(kActivityLabels)), false);
 }

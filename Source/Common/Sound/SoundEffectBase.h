@@ -41,6 +41,9 @@ public:
     std::atomic<bool> m_StopRequest{false};
     std::atomic<bool> m_AutoDelete{false};
     std::atomic<bool> m_Discard{false};
+    // Released and dropped from the engine's lists by its shutdown: nothing
+    // will delete it if it is handed over now, so its owner deletes it.
+    std::atomic<bool> m_Unlisted{false};
 
 protected:
     int m_RequestedVolume = 100;

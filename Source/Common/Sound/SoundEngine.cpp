@@ -8,6 +8,7 @@
 #include "Common/Sound/SoundPlatform.h"
 #include "Common/System/Startup.h"
 #include "Common/System/StringUtils.h"
+#include "Common/System/TimerServer.h"
 
 #include <chrono>
 #include <cmath>
@@ -29,6 +30,9 @@ cSoundEngine::cSoundEngine()
 cSoundEngine::~cSoundEngine()
 {
     Shutdown();
+    // Effects handed over to an engine that never ran (or handed over after
+    // its shutdown) are freed here at the latest.
+    ReleaseEffects();
     m_Active.Free();
     m_Files.Free();
     m_PendingEffects.Free();
@@ -54,6 +58,8 @@ void cSoundEngine::Init(void* window)
     if (m_SoundOff)
         return;
     StartThread();
+    if (HasThread())
+        VisualTimerServer.AddTimer(0, this, &cSoundEngine::OnFrame);
     SetListenerPosition(0, 0, 0);
     SetListenerVelocity(0, 0, 0);
     m_DistanceFactor = 1.0f;
@@ -76,6 +82,7 @@ void cSoundEngine::StartThread()
 
 void cSoundEngine::ThreadProc(cSoundEngine* engine)
 {
+    MarkSoundStreamingThread(true);
     while (!engine->m_StopThread.load())
     {
         engine->UpdateStreams();
@@ -91,6 +98,8 @@ void cSoundEngine::StopThread()
     m_StopThread.store(true);
     m_Thread.join();
     m_StopThread.store(false);
+    VisualTimerServer.RemoveCallbacks(this);
+    ShowDeferredSoundErrors();
 }
 
 void cSoundEngine::Shutdown()
@@ -117,6 +126,8 @@ void cSoundEngine::ReleaseEffects()
     {
         if (effect->m_AutoDelete.load())
             delete effect;
+        else
+            effect->m_Unlisted = true;
     }
     m_Active.Clear();
 }
@@ -207,12 +218,17 @@ cSoundFile* cSoundEngine::FindFile(const CString& name)
 void cSoundEngine::RemoveFile(cSoundFile* file)
 {
     std::lock_guard lock(GetMutex());
-    for (int i = 0; i < m_Files.count; ++i)
+    // A file made since the last pass is still pending; leaving it there
+    // would merge a destroyed file into the list.
+    for (tArray<cSoundFile*>* list : {&m_Files, &m_PendingFiles})
     {
-        if (m_Files[i] == file)
+        for (int i = 0; i < list->count; ++i)
         {
-            m_Files.RemoveAt(i, false);
-            return;
+            if ((*list)[i] == file)
+            {
+                list->RemoveAt(i, false);
+                return;
+            }
         }
     }
 }
@@ -246,7 +262,7 @@ void cSoundEngine::MergePending()
     m_PendingFiles.Clear();
 }
 
-void cSoundEngine::RemoveFinished()
+bool cSoundEngine::RemoveFinished()
 {
     for (int i = 0; i < m_Active.count; ++i)
     {
@@ -261,9 +277,31 @@ void cSoundEngine::RemoveFinished()
             std::lock_guard lock(GetMutex());
             m_Active.RemoveAt(i, false);
             delete effect;
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+bool cSoundEngine::RunsPassesOnMainThread() const
+{
+    return m_Initialised && !HasThread() && (m_SoundOff || m_Threaded);
+}
+
+void cSoundEngine::RunMainThreadPass()
+{
+    std::lock_guard lock(GetMutex());
+    UpdateStreams();
+    PollNotifications();
+    while (RemoveFinished())
+    {
+    }
+}
+
+uint32_t cSoundEngine::OnFrame(int)
+{
+    ShowDeferredSoundErrors();
+    return 0;
 }
 
 void cSoundEngine::PollNotifications()

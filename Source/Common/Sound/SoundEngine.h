@@ -77,8 +77,22 @@ public:
     // One pass of the streaming thread, in its three steps.
     void UpdateStreams();
     void MergePending();
-    void RemoveFinished();
+    // Deletes at most one finished effect; true when it deleted one.
+    bool RemoveFinished();
     void PollNotifications();
+
+    // Without a streaming thread (sound off, or the thread could not be
+    // made) nothing else would free the effects handed over for deletion:
+    // the main thread then runs the removal itself whenever an effect is
+    // created. A test or benchmark that switches the thread off runs the
+    // passes itself instead.
+    bool RunsPassesOnMainThread() const;
+    // The thread's pass, deleting every finished effect instead of one.
+    void RunMainThreadPass();
+
+    // Visual timer slot 0, every frame: shows the reports the streaming
+    // thread raised since the last frame.
+    uint32_t OnFrame(int slot);
 
     // Plain accessors; the get accessors return the field's address.
     virtual void SetSoundOff(bool on) { m_SoundOff = on; }
@@ -116,6 +130,7 @@ public:
 private:
     static void ThreadProc(cSoundEngine* engine);
     void StopThread();
+    // Releases every effect and deletes those handed over for deletion.
     void ReleaseEffects();
 
     tHashMap<int, CString, 251> m_GroupVolumes;

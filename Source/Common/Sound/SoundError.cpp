@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -60,6 +62,20 @@ void VFormatText(char (&text)[kSoundErrorTextSize], const char* format, va_list 
     std::strcat(text, "\n");
 }
 
+thread_local bool t_OnStreamingThread = false;
+
+std::mutex& DeferredMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<std::string>& DeferredTexts()
+{
+    static std::vector<std::string> texts;
+    return texts;
+}
+
 void ShowAndAsk(const char* text)
 {
     MessageBox(text, kSoundErrorCaption, MB_OK);
@@ -95,7 +111,35 @@ void SoundError(const cSoundErrorReporter&, const char* format, ...)
     va_start(args, format);
     VFormatText(text, format, args);
     va_end(args);
-    ShowAndAsk(text);
+    if (!t_OnStreamingThread)
+    {
+        ShowAndAsk(text);
+        return;
+    }
+    std::lock_guard lock(DeferredMutex());
+    DeferredTexts().emplace_back(text);
+}
+
+void MarkSoundStreamingThread(bool streaming)
+{
+    t_OnStreamingThread = streaming;
+}
+
+void ShowDeferredSoundErrors()
+{
+    std::vector<std::string> texts;
+    {
+        std::lock_guard lock(DeferredMutex());
+        texts.swap(DeferredTexts());
+    }
+    for (const std::string& text : texts)
+        ShowAndAsk(text.c_str());
+}
+
+int GetDeferredSoundErrorCount()
+{
+    std::lock_guard lock(DeferredMutex());
+    return int(DeferredTexts().size());
 }
 
 void CheckSoundResult(HRESULT result, const cSoundErrorReporter& reporter, bool show)

@@ -26,6 +26,15 @@ const char* GetSoundResultText(HRESULT result);
 void SoundError(const cSoundErrorReporter& reporter, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
+// Reports raised on the streaming thread are not shown there: a box would
+// stop the refills of every sound while it waits, and the process may only
+// be ended from the main thread. They wait, in order, until the main thread
+// shows them with ShowDeferredSoundErrors (once per frame), with the same
+// texts and the same Yes/No choice.
+void MarkSoundStreamingThread(bool streaming);
+void ShowDeferredSoundErrors();
+int GetDeferredSoundErrorCount();
+
 // Reports any result other than 0 and 1 with its text when `show` is set.
 void CheckSoundResult(HRESULT result, const cSoundErrorReporter& reporter, bool show = true);
 

@@ -8,6 +8,7 @@
 // there and never reads past the end.
 #pragma once
 
+#include "Common/Sound/SoundFlags.h"
 #include "Common/System/File.h"
 #include "Platform/Framework/String.h"
 
@@ -20,8 +21,6 @@ class cSoundEffectBase;
 class cSoundEngine;
 class cSoundFormatDecoder;
 
-// Effect flag: a private streamed file.
-inline constexpr int kSoundFlagStreamed = 2;
 
 struct cSoundPcmFormat
 {

@@ -180,6 +180,21 @@ public:
         SetCount(count - 1);
     }
 
+    // Removes the first element equal to `value`, the last element filling
+    // its place; false when there is none.
+    bool RemoveFirst(const T& value)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (data[i] == value)
+            {
+                RemoveAt(i, false);
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Arrays of owned pointers: deletes every non-null element, nulls its
     // slot, then count 0 (storage kept).
     void DeleteAll()

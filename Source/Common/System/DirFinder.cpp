@@ -22,15 +22,14 @@ CString ForwardSlashes(const CString& path)
 
 cDirFinder* cDirFinder::Instance()
 {
+    static const bool s_CleanupAdded = (AddExitCleanup(&cDirFinder::Forget), true);
+    (void)s_CleanupAdded;
     if (!s_Instance)
-    {
         s_Instance = new cDirFinder;
-        AddExitCleanup(&cDirFinder::DeleteInstance);
-    }
     return s_Instance;
 }
 
-void cDirFinder::DeleteInstance()
+void cDirFinder::Forget()
 {
     delete s_Instance;
     s_Instance = nullptr;

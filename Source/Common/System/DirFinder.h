@@ -22,6 +22,9 @@ class cDirFinder
 public:
     // The index of the working folder at the first call.
     static cDirFinder* Instance();
+    // Drops the index; the next Instance indexes the data tree as it is then
+    // (after the data root has moved).
+    static void Forget();
 
     // Indexes the file layer's current folder (below the data root).
     cDirFinder();
@@ -44,7 +47,6 @@ private:
 
     CString Normalise(const CString& path) const;
     void Scan();
-    static void DeleteInstance();
 
     bool m_Ready = false;
     tHashMap<cFileStruct*, CString, kIndexBuckets> m_Index;

@@ -21,6 +21,8 @@ constexpr int kReadChunk = 1022;
 const char* const kNoImageDetail = "???";
 const char* const kAlreadyOpenDetail = "cFile was already open";
 const char* const kUnknownErrorDetail = "Unknown error";
+// The suffix of the file a replacing write fills before it takes the name.
+const char* const kReplacementSuffix = ".new";
 // Permissions of a created file: readable and writable (the umask applies).
 constexpr mode_t kCreatePermissions = 0666;
 // 100-ns units between 1601-01-01 and 1970-01-01.
@@ -226,6 +228,49 @@ void RemoveFile(const CString& name)
     cPathResolver::Instance().NotifyChanged(path);
 }
 
+bool FileHoldsBytes(const CString& name, const CString& bytes)
+{
+    if (GetFileLength(name) != bytes.GetLength())
+        return false;
+    try
+    {
+        int size = 0;
+        const std::unique_ptr<char[]> held = LoadFile(name, size, true);
+        return size == bytes.GetLength() && std::memcmp(held.get(), bytes.GetString(), size) == 0;
+    }
+    catch (const cFileException&)
+    {
+        return false;
+    }
+}
+
+void ReplaceFileContents(const CString& name, const char* data, int length)
+{
+    const CString temporary = name + kReplacementSuffix;
+    try
+    {
+        cFile file(temporary, kFileWrite);
+        if (length > 0)
+            file.Write(data, length);
+        file.Close();
+    }
+    catch (const cFileException&)
+    {
+        RemoveFile(temporary);
+        throw;
+    }
+    const fs::path from = ResolveOrThrow<cFileException>(temporary, ePathOrigin::eProgram);
+    const fs::path to = ResolveOrThrow<cFileException>(name, ePathOrigin::eProgram);
+    errno = 0;
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+    {
+        const int error = errno;
+        RemoveFile(temporary);
+        throw cFileException(0, name, ErrorText(error));
+    }
+    cPathResolver::Instance().NotifyChanged(to);
+}
+
 void MakeFolder(const CString& name)
 {
     fs::path path;
@@ -234,6 +279,7 @@ void MakeFolder(const CString& name)
     {
         if (fs::is_directory(path, error))
             return;
+        cPathResolver::Instance().PrepareSaveFolderFor(path);
         fs::create_directory(path, error);
         cPathResolver::Instance().NotifyChanged(path);
         if (fs::is_directory(path, error))
@@ -308,6 +354,8 @@ void cFile::OpenDescriptor(int mode, ePathOrigin origin)
 {
     const fs::path path = ResolveOrThrow<cFileOpenException>(m_Name, origin);
     const int flags = OpenFlags(mode);
+    if (flags & O_CREAT)
+        cPathResolver::Instance().PrepareSaveFolderFor(path);
     errno = 0;
     const int descriptor = ::open(path.c_str(), flags, kCreatePermissions);
     if (descriptor == -1)
@@ -362,6 +410,25 @@ int cFile::ReadChunk(char* buffer, int count)
 int cFile::Read(void* buffer, int count)
 {
     return ReadChunk(static_cast<char*>(buffer), count);
+}
+
+void cFile::CheckRemaining(int64_t count) const
+{
+    if (int64_t(GetLength()) - Tell() < count)
+        throw cFileException(0, m_Name, kShortFileDetail);
+}
+
+void cFile::ReadExactly(void* buffer, int count, const char* detail)
+{
+    char* bytes = static_cast<char*>(buffer);
+    int done = 0;
+    while (done < count)
+    {
+        const int got = ReadChunk(bytes + done, count - done);
+        if (got <= 0)
+            throw cFileException(0, m_Name, detail);
+        done += got;
+    }
 }
 
 void cFile::WriteAll(const void* buffer, int count)

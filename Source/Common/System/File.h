@@ -44,6 +44,8 @@ enum : int
 
 // The suffix of the copy a backed-up write leaves of the previous file.
 inline constexpr const char* kBackupSuffix = ".back";
+// The detail of the error a file gives when it ends before a record does.
+inline constexpr const char* kShortFileDetail = "Unexpected end of file";
 
 class cFile
 {
@@ -68,6 +70,13 @@ public:
 
     // Reads up to `count` bytes; a memory image gives what is left.
     int Read(void* buffer, int count);
+    // Reads exactly `count` bytes: a file that ends first throws cFileException
+    // with `detail`, whether it is read through its descriptor or from a
+    // memory image.
+    void ReadExactly(void* buffer, int count, const char* detail = kShortFileDetail);
+    // Throws the ReadExactly error unless `count` bytes are left to read, so
+    // a reader can refuse a short file before it allocates for its content.
+    void CheckRemaining(int64_t count) const;
     void Write(const void* buffer, int count);
     // The one primitive of symmetric load/save code: reads from a memory image
     // or a file opened for reading, writes otherwise.
@@ -159,6 +168,12 @@ int CompareFileTimes(uint64_t first, uint64_t second);
 
 // Makes the file writable and deletes it; a missing file is no error.
 void RemoveFile(const CString& name);
+// True when the file can be read and holds exactly these bytes; never throws.
+bool FileHoldsBytes(const CString& name, const CString& bytes);
+// Writes the bytes as the whole new content of the file by way of a file
+// beside it (name + ".new") that is renamed over it once complete: a failure
+// at any point leaves the previous file as it was. Throws cFileException.
+void ReplaceFileContents(const CString& name, const char* data, int length);
 // Makes sure the folder exists, creating its last level when missing; throws
 // cException "Can't create <name> directory!" when it cannot. The file layer's
 // current folder is left as it was.

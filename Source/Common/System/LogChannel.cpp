@@ -270,3 +270,10 @@ void LogGameStarted()
          {&ProgLog, &DebugLog, &ReleaseLog, &ServerLog, &ClientLog, &MultiLog, &SystemLog, &ScriptRunLog, &AILog})
         channel->Printf("Game started at %s", when.GetString());
 }
+
+CString AssertionText(int line, const char* file, const CString& message)
+{
+    CString text;
+    text.Format("Assertion failed at line %d\nIn file %s\n\n%s", line, file, message.GetString());
+    return text;
+}

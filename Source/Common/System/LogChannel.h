@@ -91,6 +91,9 @@ extern cLogChannel ScriptRunLog;
 extern cLogChannel AILog;
 
 void CloseAllLogChannels();
+// The text of a failed assertion the program reports on a channel:
+// "Assertion failed at line <line>\nIn file <file>\n\n<message>".
+CString AssertionText(int line, const char* file, const CString& message);
 // Reads every channel's switches again; for the `.inf` reader to call once it
 // has installed itself with SetLogSwitchReader after the channels were built.
 void ReadLogChannelSwitches();

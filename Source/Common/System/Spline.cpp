@@ -19,7 +19,7 @@ constexpr int kCountBytes = 4;
 constexpr int kRecordBytes = 116;
 constexpr double kPi = 3.14159265358979323846;
 
-const char* const kShortFileDetail = "Unexpected end of key file";
+const char* const kShortKeyFileDetail = "Unexpected end of key file";
 const char* const kBadCountDetail = "Negative key count";
 
 class cRecordWriter
@@ -83,20 +83,6 @@ private:
     const unsigned char* m_Bytes;
     int m_Offset = 0;
 };
-
-// Reads exactly `count` bytes; a file that ends first is an error, whether it
-// is read through its descriptor or from a memory image.
-void ReadExactly(cFile& file, unsigned char* buffer, int count)
-{
-    int done = 0;
-    while (done < count)
-    {
-        const int got = file.Read(buffer + done, count - done);
-        if (got <= 0)
-            throw cFileException(0, file.GetName(), kShortFileDetail);
-        done += got;
-    }
-}
 } // namespace
 
 void WriteSplineKeyCount(cFile& file, int count)
@@ -125,7 +111,7 @@ void WriteSplineKeyRecord(cFile& file, const cSplineKeyRecord& record)
 int ReadSplineKeyCount(cFile& file)
 {
     unsigned char bytes[kCountBytes];
-    ReadExactly(file, bytes, kCountBytes);
+    file.ReadExactly(bytes, kCountBytes, kShortKeyFileDetail);
     const int count = cRecordReader(bytes).GetInt();
     if (count < 0)
         throw cFileException(0, file.GetName(), kBadCountDetail);
@@ -136,7 +122,7 @@ void ReadSplineKeyRecord(cFile& file, cSplineKeyRecord& record)
 {
     constexpr int n = cSplineKeyRecord::kValueFloats;
     unsigned char bytes[kRecordBytes];
-    ReadExactly(file, bytes, kRecordBytes);
+    file.ReadExactly(bytes, kRecordBytes, kShortKeyFileDetail);
     cRecordReader reader(bytes);
     reader.GetInt(); // reserved
     record.kind = reader.GetInt();

@@ -160,17 +160,6 @@ void SetBumpDefaults()
         cGfxApi::SetTextureStageState(stage, D3DTSS_BUMPENVMAT11, FloatBits(1.0f));
     }
 }
-
-template <class T>
-void RemoveFirst(tArray<T*>& list, T* item)
-{
-    for (int i = 0; i < list.count; ++i)
-        if (list.data[i] == item)
-        {
-            list.RemoveAt(i, false);
-            return;
-        }
-}
 } // namespace
 
 bool GfxIsStencilFormat(D3DFORMAT format)
@@ -407,7 +396,7 @@ void cGfxApi::SetDeferredShapesFlush(void (*flush)()) { GfxState().flushDeferred
 
 void cGfxApi::AddVertexBuffer(cBaseVertexBuffer* buffer) { GfxState().vertexBuffers.Add(buffer); }
 void cGfxApi::AddIndexBuffer(cBaseIndexBuffer* buffer) { GfxState().indexBuffers.Add(buffer); }
-void cGfxApi::RemoveVertexBuffer(cBaseVertexBuffer* buffer) { RemoveFirst(GfxState().vertexBuffers, buffer); }
-void cGfxApi::RemoveIndexBuffer(cBaseIndexBuffer* buffer) { RemoveFirst(GfxState().indexBuffers, buffer); }
+void cGfxApi::RemoveVertexBuffer(cBaseVertexBuffer* buffer) { GfxState().vertexBuffers.RemoveFirst(buffer); }
+void cGfxApi::RemoveIndexBuffer(cBaseIndexBuffer* buffer) { GfxState().indexBuffers.RemoveFirst(buffer); }
 const tArray<cBaseVertexBuffer*>& cGfxApi::GetVertexBufferList() { return GfxState().vertexBuffers; }
 const tArray<cBaseIndexBuffer*>& cGfxApi::GetIndexBufferList() { return GfxState().indexBuffers; }

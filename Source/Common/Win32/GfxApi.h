@@ -27,6 +27,7 @@ class CString;
 class cBaseIndexBuffer;
 class cBaseVertexBuffer;
 class cGfxApiBuffer;
+class cTexture;
 class cEventHolder;
 class IDirect3D8;
 class IDirect3DDevice8;
@@ -182,6 +183,9 @@ public:
     static void SetVertexShader(uint32_t handle);
     static uint32_t GetCachedVertexShader();
     static void DeleteVertexShader(uint32_t handle);
+    // Uploads `count` float4 constant registers from `first` on and keeps
+    // them as the last upload, which a device reset sends again.
+    static void SetVertexShaderConstant(uint32_t first, const void* data, uint32_t count);
     static uint32_t CreateStreamVertexShader(const cGfxStreamDeclaration* streams, int count);
     static uint32_t GetVertexBlendFlags(uint32_t fvf);
     // The mesh definition whose buffers the render passes bound last.
@@ -250,6 +254,15 @@ public:
     static uint8_t* CopyBackBuffer();
     static void FreeBackBufferCopy(uint8_t* block);
     static void SaveBufferAsTga(const uint8_t* block, const CString& fileName);
+
+    // ------------------------------------------------------------ textures
+
+    // The texture of a file named as data names it ("Gfx\Textures\Rock.TGA"),
+    // with one reference for the caller, loaded into system memory on its
+    // first fetch and shared afterwards (TextureCache.h). No file found:
+    // "Texture not found: " and the name's stem go to the error channel,
+    // and the caller gets null. File and reader errors are thrown.
+    static cTexture* GetTexture(const CString& name);
 
     // ------------------------------------------------------------ neighbours
 

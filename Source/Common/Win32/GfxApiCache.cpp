@@ -268,8 +268,19 @@ uint32_t cGfxApi::GetCachedVertexShader() { return GfxState().vertexShader; }
 
 void cGfxApi::DeleteVertexShader(uint32_t handle)
 {
-    if (handle != 0)
+    // A shader that outlives the device has nothing left to delete.
+    if (handle != 0 && GfxState().device)
         GfxState().device->DeleteVertexShader(handle);
+}
+
+void cGfxApi::SetVertexShaderConstant(uint32_t first, const void* data, uint32_t count)
+{
+    cGfxApiState& s = GfxState();
+    if (FAILED(s.device->SetVertexShaderConstant(first, data, count)))
+        return;
+    s.constantFirst = first;
+    s.constantCount = count;
+    std::memcpy(s.constants, data, size_t(count) * sizeof s.constants[0]);
 }
 
 uint32_t cGfxApi::CreateStreamVertexShader(const cGfxStreamDeclaration* streams, int count)
@@ -291,7 +302,7 @@ uint32_t cGfxApi::CreateStreamVertexShader(const cGfxStreamDeclaration* streams,
     declaration.push_back(D3DVSD_END);
     const uint32_t usage = count > 0 ? streams[0].usage & uint32_t(D3DUSAGE_SOFTWAREPROCESSING) : 0;
     uint32_t handle = 0;
-    if (FAILED(GfxState().device->CreateVertexShader(declaration.data(), nullptr, &handle, usage)))
+    if (FAILED(GfxState().device->CreateVertexShader(declaration.data(), nullptr, &handle, usage, 0)))
         return 0;
     return handle;
 }

@@ -2,6 +2,7 @@
 // finished image back (pixel tests, screenshots, frame copies).
 #include "Common/Win32/GfxApi.h"
 
+#include "Common/Image/Tga.h"
 #include "Common/Reflection/Event.h"
 #include "Common/System/File.h"
 #include "Common/Win32/GfxApiResource.h"
@@ -20,10 +21,8 @@ constexpr int kDeviceResetParameter = -1;
 // The fog states a reset carries over, in the order they are sent again.
 constexpr D3DRENDERSTATETYPE kFogStates[] = {D3DRS_FOGCOLOR, D3DRS_FOGSTART, D3DRS_FOGEND, D3DRS_FOGVERTEXMODE,
                                              D3DRS_FOGENABLE};
-constexpr int kTgaHeaderSize = 18;
-constexpr uint8_t kTgaTrueColour = 2;
-constexpr uint8_t kTgaBitsPerPixel = 32;
-constexpr uint8_t kTgaDescriptor = 8; // 8 alpha bits, rows bottom-up
+// Screenshots and frame copies are 32-bit TGA files.
+constexpr int kTgaBitsPerPixel = 32;
 
 bool IsLost(HRESULT result) { return result == D3DERR_DEVICELOST || result == D3DERR_DEVICENOTRESET; }
 
@@ -88,44 +87,15 @@ void ReleaseDefaultTargets()
     s.defaultDepthStencil = nullptr;
 }
 
-// ---------------------------------------------------------------- TGA output
-
-class cTgaFile
+// Writes a 32-bit TGA file of `rows` (top row first, `pitch` bytes apart).
+void WriteTga(const CString& fileName, const uint8_t* rows, int width, int height, int pitch)
 {
-public:
-    explicit cTgaFile(const CString& fileName) : m_File(fileName, kFileWrite) {}
-
-    void WriteHeader(int width, int height)
-    {
-        uint8_t header[kTgaHeaderSize] = {};
-        header[2] = kTgaTrueColour;
-        header[12] = uint8_t(width);
-        header[13] = uint8_t(width >> 8);
-        header[14] = uint8_t(height);
-        header[15] = uint8_t(height >> 8);
-        header[16] = kTgaBitsPerPixel;
-        header[17] = kTgaDescriptor;
-        Write(header, sizeof header);
-    }
-
-    // The image's rows top-down in memory, written bottom row first.
-    void WriteRows(const uint8_t* rows, int width, int height, int pitch)
-    {
-        for (int i = 0; i < height; ++i)
-            Write(rows + size_t(height - 1 - i) * pitch, size_t(width) * 4);
-    }
-
-    void Close() { m_File.Close(); }
-
-private:
-    void Write(const void* data, size_t size)
-    {
-        if (size != 0)
-            m_File.Write(data, int(size));
-    }
-
-    cFile m_File;
-};
+    const cTgaHeader header = MakeTgaHeader(width, height, kTgaBitsPerPixel);
+    cFile file(fileName, kFileWrite);
+    file.Write(header.bytes, kTgaHeaderSize);
+    TgaWriteRows(header, file, rows, pitch);
+    file.Close();
+}
 
 // Copies the back buffer into `target` (rows of `targetPitch` bytes) as
 // 32-bit pixels, or as they are when `as32` is false.
@@ -225,6 +195,8 @@ int cGfxApi::Reset(const D3DPRESENT_PARAMETERS* request)
     for (size_t i = 0; i < std::size(kFogStates); ++i)
         s.device->SetRenderState(kFogStates[i], uint32_t(fog[i]));
     ResetTransformCache();
+    if (s.constantCount > 0)
+        s.device->SetVertexShaderConstant(s.constantFirst, s.constants, s.constantCount);
     if (s.deviceEvents)
         s.deviceEvents->Fire(kDeviceResetEvent, kDeviceResetParameter);
     if (s.renderStates[D3DRS_ZENABLE] != int32_t(D3DZB_USEW))
@@ -371,18 +343,16 @@ void cGfxApi::SaveScreenshot(const CString& fileName)
 
     try
     {
-        cTgaFile file(fileName);
-        file.WriteHeader(int(p.BackBufferWidth), int(p.BackBufferHeight));
         if (SUCCEEDED(image->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
         {
-            file.WriteRows(static_cast<const uint8_t*>(locked.pBits), int(p.BackBufferWidth),
-                           int(p.BackBufferHeight), locked.Pitch);
+            WriteTga(fileName, static_cast<const uint8_t*>(locked.pBits), int(p.BackBufferWidth),
+                     int(p.BackBufferHeight), locked.Pitch);
             image->UnlockRect();
         }
-        file.Close();
     }
     catch (...)
     {
+        image->UnlockRect();
         image->Release();
         throw;
     }
@@ -418,8 +388,5 @@ void cGfxApi::SaveBufferAsTga(const uint8_t* block, const CString& fileName)
                 CopyRowAs32(&widened[size_t(y) * width * 4], block + size_t(y) * width * 2, width, D3DFMT_R5G6B5);
         rows = widened.data();
     }
-    cTgaFile file(fileName);
-    file.WriteHeader(width, height);
-    file.WriteRows(rows, width, height, width * 4);
-    file.Close();
+    WriteTga(fileName, rows, width, height, width * 4);
 }

@@ -39,6 +39,10 @@ struct cGfxApiState
     IDirect3DIndexBuffer8* indices = nullptr;
     uint32_t baseVertexIndex = 0;
     uint32_t vertexShader = 0;
+    // The last vertex-shader constant upload.
+    uint32_t constantFirst = 0;
+    uint32_t constantCount = 0;
+    float constants[kD3DVertexShaderConstants][4] = {};
     const void* lastPassGeometry = nullptr;
     D3DLIGHT8 lights[cGfxApi::kLightCount] = {};
     bool lightEnabled[cGfxApi::kLightCount] = {};

@@ -1,15 +1,25 @@
 #include "Game/App/Game.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/EntitySerializer.h"
+#include "Common/Sound/SoundEngine.h"
 #include "Common/System/Array.h"
 #include "Common/System/TimerServer.h"
 #include "Common/System/Time.h"
+#include "Game/App/Campaign.h"
 #include "Game/App/Controls.h"
+#include "Game/App/EntityEvents.h"
+#include "Game/App/GameEntityServices.h"
 #include "Game/App/GameGui.h"
 #include "Game/App/GameWorld.h"
 #include "Game/App/GfxApiGraphics.h"
 #include "Game/App/MainFrame.h"
+#include "Game/App/MissionObjective.h"
+#include "Game/App/MissionStats.h"
 #include "Game/App/MoviePlayer.h"
+#include "Game/App/PrototypeCollection.h"
+#include "Game/App/ScenarioProps.h"
+#include "Game/App/UserProfile.h"
 #include "Game/App/VantrelApp.h"
 #include "Platform/Win32/SystemClock.h"
 
@@ -105,19 +115,44 @@ cGame::cGame(cServices services)
         // Nobody may find a half-built game object, and the next one must be
         // able to bring the device layer up again.
         s_Instance = nullptr;
+        cSoundEngine::Instance().Shutdown();
+        DeletePrototypes();
         m_Graphics->Shutdown();
+        DeleteSharedRegistries();
         throw;
     }
 }
 
 void cGame::Startup(const cProgramSettings& settings)
 {
+    m_EditorMode = settings.editorMode;
+    InitSound();
     if (settings.fmvOn)
         PlayIntroMovies();
     InitGraphics(settings);
+    LoadUserProfile();
     Controls.Reset();
+    LoadPrototypes();
+    m_MissionStats = std::make_unique<cMissionStats>();
+    m_MissionObjectives = std::make_unique<cMissionObjectiveList>();
+    m_MissionObjectives->LoadMissionObjectives(cMissionObjectiveList::kFileName);
+    LoadEntityEvents();
+    ScanScenarios();
     m_State = settings.editorMode && !m_FullScreen ? eEditing : eFrontEnd;
     PrintToConsole("cGame constructor done.");
+}
+
+void cGame::InitSound()
+{
+    // The listener stays at the origin: 3D sounds are placed relative to it.
+    cSoundEngine& engine = cSoundEngine::Instance();
+    CMainFrame* frame = GetMainFrame();
+    engine.Init(frame ? frame->GetSafeHwnd() : nullptr);
+    if (*engine.GetSoundOff())
+        return;
+    engine.SetListenerPosition(0, 0, 0);
+    engine.SetListenerVelocity(0, 0, 0);
+    engine.SetListenerOrientation(0, -1, 0, 0, 0, 1);
 }
 
 void cGame::InitGraphics(const cProgramSettings& settings)
@@ -145,6 +180,52 @@ void cGame::InitGraphics(const cProgramSettings& settings)
     m_DebugTexts = flags.debugTexts;
 }
 
+void cGame::LoadUserProfile()
+{
+    cUserProfile* profile = cUserProfile::Instance();
+    profile->SetFileName(cUserProfile::kFileName);
+    profile->Load();
+}
+
+void cGame::LoadPrototypes()
+{
+    PrintToConsole("Prototypes load");
+    m_Prototypes = std::make_unique<cPrototypeCollection>();
+    // Installed first: each prototype read files itself through the services.
+    m_EntityServices = std::make_unique<cGameEntityServices>(*m_Prototypes);
+    m_PreviousEntityServices = cEntitySerializer::SetEntityServices(m_EntityServices.get());
+    m_Prototypes->LoadFolder(cPrototypeCollection::kFolder);
+}
+
+void cGame::LoadEntityEvents()
+{
+    PrintToConsole("Entity Events.");
+    m_EntityEvents = ::LoadEntityEvents(cEntityEventCollection::kFileName);
+    if (!m_EntityEvents)
+        m_EntityEvents = std::make_unique<cEntityEventCollection>();
+}
+
+void cGame::ScanScenarios()
+{
+    m_Scenarios = std::make_unique<cScenarioList>();
+    m_Scenarios->ScanScenarios();
+}
+
+void cGame::DeletePrototypes()
+{
+    if (m_EntityServices)
+        cEntitySerializer::SetEntityServices(m_PreviousEntityServices);
+    m_EntityServices.reset();
+    m_Prototypes.reset();
+}
+
+void cGame::DeleteSharedRegistries()
+{
+    cUserProfile::DeleteInstance();
+    cCampaignState::DeleteInstance();
+    cCampaignList::DeleteInstance();
+}
+
 void cGame::ShowFrameForDevice(const D3DDISPLAYMODE& mode)
 {
     // The device draws into a shown view. In full screen the borderless frame
@@ -170,8 +251,15 @@ cGame::~cGame()
 {
     for (const char* screen : {"InGameScreen", "GameViewport", "MainMenu", "Editor"})
         m_Gui->SetScreenActive(screen, false);
+    m_Scenarios.reset();
+    m_MissionStats.reset();
+    m_MissionObjectives.reset();
     DeleteWorld();
+    m_EntityEvents.reset();
+    DeletePrototypes();
+    cSoundEngine::Instance().Shutdown();
     m_Graphics->Shutdown();
+    DeleteSharedRegistries();
     Controls.RemoveCallbacks();
     if (s_Instance == this)
         s_Instance = nullptr;
@@ -371,8 +459,12 @@ void cGame::ShowPleaseWait()
 
 void cGame::SaveGameData()
 {
-    // The tables and collections this writes back load with their own
-    // subsystems; with none loaded yet there is nothing to write.
+    if (!m_EditorMode)
+        return;
+    if (m_Prototypes && !m_Prototypes->GetReadOnlyRef())
+        m_Prototypes->SaveFolder(cPrototypeCollection::kFolder, m_BinaryPrototypeInf);
+    if (m_EntityEvents)
+        SaveEntityEvents(*m_EntityEvents, cEntityEventCollection::kFileName);
 }
 
 const char* cGame::GetVersion() { return kVersionText; }

@@ -15,8 +15,10 @@
 #pragma once
 
 #include "Common/Reflection/Object.h"
+#include "Common/System/Array.h"
 #include "Common/Win32/DebugOverlay.h"
 #include "Common/Win32/GraphicsSettings.h"
+#include "Game/App/NameValuePair.h"
 #include "Game/App/ProgramSettings.h"
 #include "Platform/Framework/String.h"
 
@@ -24,9 +26,16 @@
 #include <functional>
 #include <memory>
 
+class cEntityEventCollection;
+class cEntityServices;
+class cGameEntityServices;
 class cGameGraphics;
 class cGameGui;
 class cGameWorld;
+class cMissionObjectiveList;
+class cMissionStats;
+class cPrototypeCollection;
+class cScenarioList;
 class cTimerServer;
 
 class cGame : public cObject
@@ -85,6 +94,15 @@ public:
     void DeleteWorld();
     cGameWorld* GetWorld() const { return m_World.get(); }
 
+    // The registries loaded at start.
+    cPrototypeCollection* GetPrototypes() const { return m_Prototypes.get(); }
+    cMissionStats* GetMissionStats() const { return m_MissionStats.get(); }
+    cMissionObjectiveList* GetMissionObjectives() const { return m_MissionObjectives.get(); }
+    cEntityEventCollection* GetEntityEvents() const { return m_EntityEvents.get(); }
+    cScenarioList* GetScenarios() const { return m_Scenarios.get(); }
+    // The objectives finished in the mission (short text; 1 completed, 0 failed).
+    tArray<cNameValuePair>& GetFinishedObjectives() { return m_FinishedObjectives; }
+
     cGameGraphics& GetGraphics() const { return *m_Graphics; }
     cGameGui& GetGui() const { return *m_Gui; }
 
@@ -131,7 +149,16 @@ public:
 
 private:
     void Startup(const cProgramSettings& settings);
+    void InitSound();
     void InitGraphics(const cProgramSettings& settings);
+    void LoadUserProfile();
+    void LoadPrototypes();
+    void LoadEntityEvents();
+    void ScanScenarios();
+    // Takes the prototype library out of the entity services and deletes it.
+    void DeletePrototypes();
+    // The profile list and the campaign singletons the screens made.
+    static void DeleteSharedRegistries();
     void ShowFrameForDevice(const D3DDISPLAYMODE& mode);
     void FocusFullScreen();
     void DrawFrameStart();
@@ -145,6 +172,14 @@ private:
     std::function<void(cTimerServer&)> m_StepTimer;
     std::unique_ptr<cGameWorld> m_World;
     cDebugOverlay m_Overlay;
+    std::unique_ptr<cPrototypeCollection> m_Prototypes;
+    std::unique_ptr<cGameEntityServices> m_EntityServices;
+    const cEntityServices* m_PreviousEntityServices = nullptr;
+    std::unique_ptr<cMissionStats> m_MissionStats;
+    std::unique_ptr<cMissionObjectiveList> m_MissionObjectives;
+    std::unique_ptr<cEntityEventCollection> m_EntityEvents;
+    std::unique_ptr<cScenarioList> m_Scenarios;
+    tArray<cNameValuePair> m_FinishedObjectives;
 
     bool m_DebugTexts = false;
     int m_LocalSide = 2;
@@ -166,6 +201,16 @@ private:
     int m_MaxStoredFrameNum = 400;
     int m_ClickCounter = 0;
     bool m_BinaryPrototypeInf = false;
+    // The data files are written back only by the editor.
+    bool m_EditorMode = false;
     // Kept by the option settings ("Resolution") once they exist.
     int m_DisplayModeIndex = cGraphicsSettings::kNoModeChosen;
 };
+
+// A registry of the game object, through its getter; null while there is no game.
+template <class T>
+T* GetGameRegistry(T* (cGame::*getter)() const)
+{
+    const cGame* game = cGame::Existing();
+    return game ? (game->*getter)() : nullptr;
+}

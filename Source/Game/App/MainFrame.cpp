@@ -1,5 +1,6 @@
 #include "Game/App/MainFrame.h"
 
+#include "Game/App/EditorForm.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGui.h"
 #include "Game/App/Tool.h"
@@ -65,7 +66,8 @@ int CMainFrame::CreateEditorDress()
 {
     if (!CreateToolBar(kToolBar, static_cast<int>(std::size(kToolBar))) || !CreateStatusBar(kStatusPanes))
         return -1;
-    LoadWindowPosition(kMainSection);
+    LoadWindowPosition(kMainSection, this);
+    m_EditorWindows = MakeEditorForm(*this);
     RegisterStateful(this);
     LoadDockingLayout(App().GetProfileString(kDockingSection, kDockingEntry));
     m_TerrainToolMade = false;
@@ -142,7 +144,7 @@ void CMainFrame::OnClose()
         game->SaveGameData();
     if (m_EditorForm)
     {
-        SaveWindowPosition(kMainSection);
+        SaveWindowPosition(kMainSection, this);
         SaveAllStates();
         SaveDockingState();
     }
@@ -246,28 +248,6 @@ void CMainFrame::ShowEditorDress(bool show)
 void CMainFrame::SetStatusText(const char* text) { CFrameWnd::SetStatusText(0, text); }
 
 void CMainFrame::SetTipText(const char* text) { CFrameWnd::SetTipText(text); }
-
-void CMainFrame::LoadWindowPosition(const char* section)
-{
-    const CWinApp& app = App();
-    const int top = app.GetProfileInt(section, "Top", 0);
-    const int left = app.GetProfileInt(section, "Left", 0);
-    const int bottom = app.GetProfileInt(section, "Bottom", 0);
-    const int right = app.GetProfileInt(section, "right", 0);
-    if (bottom + right > 0)
-        MoveWindow(left, top, right - left, bottom - top);
-}
-
-void CMainFrame::SaveWindowPosition(const char* section)
-{
-    RECT rect;
-    GetWindowRect(&rect);
-    CWinApp& app = App();
-    app.WriteProfileInt(section, "Top", rect.top);
-    app.WriteProfileInt(section, "Left", rect.left);
-    app.WriteProfileInt(section, "Bottom", rect.bottom);
-    app.WriteProfileInt(section, "Right", rect.right);
-}
 
 void CMainFrame::SaveDockingState()
 {

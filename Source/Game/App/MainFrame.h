@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class cEditorForm;
 class cTool;
 
 class CMainFrame : public CFrameWnd, public cStatefulObject
@@ -44,7 +45,6 @@ public:
     // The tool of an edit mode; the frame owns it (the editor's tools register here).
     void SetEditTool(int mode, std::unique_ptr<cTool> tool);
 
-    void ShowWithEditor(bool) override {}
     void LoadState() override;
     void SaveState() override;
     void RegisterStateful(cStatefulObject* object) { m_StatefulObjects.push_back(object); }
@@ -75,8 +75,6 @@ protected:
 
 private:
     int CreateEditorDress();
-    void LoadWindowPosition(const char* section);
-    void SaveWindowPosition(const char* section);
     void SaveDockingState();
 
     bool m_EditorForm;
@@ -85,6 +83,8 @@ private:
     CString m_LastFilePath;
     std::array<std::unique_ptr<cTool>, eEditModeCount> m_EditTools;
     std::vector<cStatefulObject*> m_StatefulObjects;
+    // The editor's windows, made by the editor library while the editor form is built.
+    std::unique_ptr<cEditorForm> m_EditorWindows;
     // Outside 0..3 so that the first SetEditMode always selects its tool.
     int m_EditMode = -1;
     bool m_TerrainToolMade = false;

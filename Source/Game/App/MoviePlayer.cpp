@@ -1,5 +1,7 @@
 #include "Game/App/MoviePlayer.h"
 
+#include "Common/Sound/SoundEngine.h"
+#include "Common/Sound/SoundPlatform.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Game/App/MainFrame.h"
@@ -80,6 +82,25 @@ template <class T> void ReleaseInterface(T*& object)
     if (object)
         object->Release();
     object = nullptr;
+}
+
+// The movie sounds through the sound engine's device once the engine runs,
+// so that no second output is opened beside it; before that on a device of
+// its own; not at all while the engine's sound is off.
+IDirectSound8* OpenSoundDevice()
+{
+    cSoundEngine& engine = cSoundEngine::Instance();
+    if (*engine.GetSoundOff())
+        return nullptr;
+    if (*engine.GetInitialised())
+    {
+        IDirectSound8* device = engine.GetPlatform() ? engine.GetPlatform()->GetDevice() : nullptr;
+        if (device)
+            device->AddRef();
+        return device;
+    }
+    IDirectSound8* device = nullptr;
+    return DirectSoundCreate8(nullptr, &device, nullptr) == DS_OK ? device : nullptr;
 }
 
 // The display counter of the system cursor, read without leaving it changed.
@@ -165,8 +186,7 @@ void cMoviePlayer::SetDrawStates()
 void cMoviePlayer::Open(const CString& path)
 {
     // Without a sound device the movie plays silent.
-    if (DirectSoundCreate8(nullptr, &m_Sound, nullptr) != DS_OK)
-        m_Sound = nullptr;
+    m_Sound = OpenSoundDevice();
     m_Stream = std::make_unique<cMovieStream>(m_Clock);
     Check(m_Stream->Open(cMovieBytes::FromFile(cPathResolver::Instance().Resolve(path)), m_Sound));
 }

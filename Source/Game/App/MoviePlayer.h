@@ -4,7 +4,8 @@
 //
 // For the length of one movie it brings up what it needs and then releases
 // all of it: a Direct3D device of its own on the viewport (gone before the
-// game makes its own), the movie's stream and sound, and the screen itself:
+// game makes its own), the movie's stream and its sound (on the sound
+// engine's device once the engine runs), and the screen itself:
 // the main frame covers the desktop while the movie plays and gets its place
 // back afterwards. Each picture is a texture on a pre-transformed quad in the
 // destination rectangle; with flag 0x40 the bars above and below are cleared

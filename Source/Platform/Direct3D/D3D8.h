@@ -105,6 +105,9 @@ public:
                                        IDirect3DVertexBuffer8** buffer) = 0;
     virtual HRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                                       IDirect3DIndexBuffer8** buffer) = 0;
+    // Evicts managed resources from video memory (a texture creation that
+    // ran out of it asks for this and tries again).
+    virtual HRESULT ResourceManagerDiscardBytes(uint32_t bytes) = 0;
 
     // States.
     virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) = 0;
@@ -122,9 +125,17 @@ public:
     virtual HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, uint32_t baseVertexIndex) = 0;
     // A vertex-format code (FVF) or a handle from CreateVertexShader.
     virtual HRESULT SetVertexShader(uint32_t handle) = 0;
+    // `declaration` maps streams to input registers and ends with
+    // D3DVSD_END. `function` holds vs.1.1 tokens, or is null for a handle
+    // that feeds the fixed-function pipeline by input register. The tokens
+    // come from files, so unlike Direct3D the call is told their size in
+    // bytes (`functionSize`, 0 without a function) and reads nothing past it;
+    // a malformed function is refused with D3DERR_INVALIDCALL.
     virtual HRESULT CreateVertexShader(const uint32_t* declaration, const uint32_t* function, uint32_t* handle,
-                                       uint32_t usage) = 0;
+                                       uint32_t usage, uint32_t functionSize) = 0;
     virtual HRESULT DeleteVertexShader(uint32_t handle) = 0;
+    // Sets `count` float4 constant registers from `first` on (c0 to c95).
+    virtual HRESULT SetVertexShaderConstant(uint32_t first, const void* data, uint32_t count) = 0;
 
     virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount) = 0;
     virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t minIndex, uint32_t vertexCount,

@@ -28,6 +28,7 @@ inline constexpr HRESULT D3DERR_DEVICELOST = static_cast<HRESULT>(0x88760868u);
 inline constexpr HRESULT D3DERR_DEVICENOTRESET = static_cast<HRESULT>(0x88760869u);
 inline constexpr HRESULT D3DERR_NOTAVAILABLE = static_cast<HRESULT>(0x8876086Au);
 inline constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x8876086Cu);
+inline constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = static_cast<HRESULT>(0x8876017Cu);
 
 inline bool FAILED(HRESULT result) { return result < 0; }
 inline bool SUCCEEDED(HRESULT result) { return result >= 0; }
@@ -304,6 +305,12 @@ enum D3DTEXTURESTAGESTATETYPE : uint32_t
 inline constexpr int kD3DStageStateCount = 29;
 inline constexpr int kD3DStageCount = 8;
 
+// Vertex streams, world matrices for vertex blending, and the constant
+// registers of vs.1.1 vertex shaders.
+inline constexpr int kD3DStreamCount = 16;
+inline constexpr int kD3DWorldMatrixCount = 256;
+inline constexpr int kD3DVertexShaderConstants = 96;
+
 // Texture-stage operations.
 enum : uint32_t
 {
@@ -542,8 +549,80 @@ constexpr uint32_t D3DFVF_TEXCOORDSIZE2(unsigned) { return D3DFVF_TEXTUREFORMAT2
 constexpr uint32_t D3DFVF_TEXCOORDSIZE3(unsigned set) { return D3DFVF_TEXTUREFORMAT3 << (set * 2 + 16); }
 constexpr uint32_t D3DFVF_TEXCOORDSIZE4(unsigned set) { return D3DFVF_TEXTUREFORMAT4 << (set * 2 + 16); }
 
-// Vertex-shader declaration tokens.
-constexpr uint32_t D3DVSD_STREAM(unsigned stream) { return 0x20000000u | stream; }
+// ---------------------------------------------------------------- vertex-shader declarations
+// A declaration is a list of 32-bit tokens: a stream token, then one token
+// per input register the stream feeds (its data type and register), ...,
+// and the end token. The kind of a token is in its top three bits.
+
+enum : uint32_t
+{
+    D3DVSD_TOKEN_NOP = 0,
+    D3DVSD_TOKEN_STREAM = 1,
+    D3DVSD_TOKEN_STREAMDATA = 2,
+    D3DVSD_TOKEN_TESSELLATOR = 3,
+    D3DVSD_TOKEN_CONSTMEM = 4,
+    D3DVSD_TOKEN_EXT = 5,
+    D3DVSD_TOKEN_END = 7,
+    D3DVSD_TOKENTYPESHIFT = 29,
+    D3DVSD_STREAMNUMBERMASK = 0xF,
+    D3DVSD_DATALOADTYPEBIT = 0x10000000, // a stream-data token that skips bytes
+    D3DVSD_DATATYPESHIFT = 16,
+    D3DVSD_DATATYPEMASK = 0xF,
+    D3DVSD_SKIPCOUNTSHIFT = 16,
+    D3DVSD_SKIPCOUNTMASK = 0xF,
+    D3DVSD_VERTEXREGMASK = 0x1F,
+    D3DVSD_CONSTCOUNTSHIFT = 25,
+    D3DVSD_CONSTCOUNTMASK = 0xF,
+    D3DVSD_CONSTADDRESSMASK = 0x7F,
+    D3DVSD_EXTCOUNTSHIFT = 24,
+    D3DVSD_EXTCOUNTMASK = 0x1F,
+};
+
+// Data types of declared inputs.
+enum : uint32_t
+{
+    D3DVSDT_FLOAT1 = 0,
+    D3DVSDT_FLOAT2 = 1,
+    D3DVSDT_FLOAT3 = 2,
+    D3DVSDT_FLOAT4 = 3,
+    D3DVSDT_D3DCOLOR = 4, // bytes B, G, R, A read as (R, G, B, A) / 255
+    D3DVSDT_UBYTE4 = 5,
+    D3DVSDT_SHORT2 = 6,
+    D3DVSDT_SHORT4 = 7,
+};
+
+// The input registers the fixed-function pipeline reads.
+enum : uint32_t
+{
+    D3DVSDE_POSITION = 0,
+    D3DVSDE_BLENDWEIGHT = 1,
+    D3DVSDE_BLENDINDICES = 2,
+    D3DVSDE_NORMAL = 3,
+    D3DVSDE_PSIZE = 4,
+    D3DVSDE_DIFFUSE = 5,
+    D3DVSDE_SPECULAR = 6,
+    D3DVSDE_TEXCOORD0 = 7, // sets 0 .. 7 in registers 7 .. 14
+    D3DVSDE_POSITION2 = 15,
+    D3DVSDE_NORMAL2 = 16,
+};
+
+constexpr uint32_t D3DVSD_STREAM(unsigned stream) { return D3DVSD_TOKEN_STREAM << D3DVSD_TOKENTYPESHIFT | stream; }
+constexpr uint32_t D3DVSD_REG(unsigned reg, unsigned type)
+{
+    return D3DVSD_TOKEN_STREAMDATA << D3DVSD_TOKENTYPESHIFT | type << D3DVSD_DATATYPESHIFT | reg;
+}
+// Skips `count` 32-bit words of the stream's vertices.
+constexpr uint32_t D3DVSD_SKIP(unsigned count)
+{
+    return D3DVSD_TOKEN_STREAMDATA << D3DVSD_TOKENTYPESHIFT | D3DVSD_DATALOADTYPEBIT | count << D3DVSD_SKIPCOUNTSHIFT;
+}
+// Loads `count` constant registers from `address` on; 4 x count float
+// tokens follow.
+constexpr uint32_t D3DVSD_CONST(unsigned address, unsigned count)
+{
+    return D3DVSD_TOKEN_CONSTMEM << D3DVSD_TOKENTYPESHIFT | count << D3DVSD_CONSTCOUNTSHIFT | address;
+}
+inline constexpr uint32_t D3DVSD_NOP = 0;
 inline constexpr uint32_t D3DVSD_END = 0xFFFFFFFFu;
 
 // ---------------------------------------------------------------- records
@@ -684,6 +763,3 @@ struct D3DINDEXBUFFER_DESC
     uint32_t Size;
 };
 
-// Bytes per pixel of a plain (uncompressed) format; 0 for formats the
-// layer cannot hold in memory yet.
-unsigned D3DFormatBytesPerPixel(D3DFORMAT format);

@@ -11,8 +11,9 @@ class cDeviceWindow
 public:
     virtual ~cDeviceWindow() = default;
 
-    // Makes the window's OpenGL context current on this thread.
-    virtual void MakeCurrent() = 0;
+    // Makes the window's OpenGL context current on this thread; false when
+    // the window or its context is gone.
+    virtual bool MakeCurrent() = 0;
     // Shows the frame drawn into the back buffer.
     virtual void SwapBuffers() = 0;
     // The drawable area in pixels.

@@ -5,26 +5,17 @@
 
 namespace
 {
-int PositionBytes(uint32_t fvf)
+constexpr int kFloatBytes = 4;
+constexpr int kPositionBytes = 12;
+constexpr int kPreTransformedBytes = 16;
+
+// Blend values (weights, or weights and matrix indices) after the position.
+int BlendValues(uint32_t fvf)
 {
-    switch (fvf & D3DFVF_POSITION_MASK)
-    {
-    case D3DFVF_XYZ:
-        return 12;
-    case D3DFVF_XYZRHW:
-        return 16;
-    case D3DFVF_XYZB1:
-        return 16;
-    case D3DFVF_XYZB2:
-        return 20;
-    case D3DFVF_XYZB3:
-        return 24;
-    case D3DFVF_XYZB4:
-        return 28;
-    case D3DFVF_XYZB5:
-        return 32;
-    }
-    return 0;
+    const uint32_t position = fvf & D3DFVF_POSITION_MASK;
+    if (position < D3DFVF_XYZB1)
+        return 0;
+    return int(position - D3DFVF_XYZB1) / 2 + 1;
 }
 
 // Floats in texture-coordinate set `set` by its size code.
@@ -37,18 +28,28 @@ int TexCoordFloats(uint32_t fvf, int set)
 
 cFvfLayout::cFvfLayout(uint32_t code) : fvf(code)
 {
-    const int positionBytes = PositionBytes(fvf);
-    if (positionBytes > 0)
-        position = 0;
-    stride = positionBytes;
     auto take = [this](int& offset, int bytes) {
         offset = stride;
         stride += bytes;
     };
+    const uint32_t positionType = fvf & D3DFVF_POSITION_MASK;
+    if (positionType == D3DFVF_XYZRHW)
+        take(position, kPreTransformedBytes);
+    else if (positionType != 0)
+        take(position, kPositionBytes);
+
+    const int blendValues = BlendValues(fvf);
+    const bool indexed = blendValues > 0 && (fvf & D3DFVF_LASTBETA_UBYTE4);
+    blendWeightCount = indexed ? blendValues - 1 : blendValues;
+    if (blendWeightCount > 0)
+        take(blendWeight, blendWeightCount * kFloatBytes);
+    if (indexed)
+        take(matrixIndices, kFloatBytes);
+
     if (fvf & D3DFVF_NORMAL)
-        take(normal, 12);
+        take(normal, 3 * kFloatBytes);
     if (fvf & D3DFVF_PSIZE)
-        take(pointSize, 4);
+        take(pointSize, kFloatBytes);
     if (fvf & D3DFVF_DIFFUSE)
         take(diffuse, 4);
     if (fvf & D3DFVF_SPECULAR)
@@ -59,6 +60,6 @@ cFvfLayout::cFvfLayout(uint32_t code) : fvf(code)
     for (int set = 0; set < texCoordSets; ++set)
     {
         texCoordSize[set] = TexCoordFloats(fvf, set);
-        take(texCoord[set], texCoordSize[set] * 4);
+        take(texCoord[set], texCoordSize[set] * kFloatBytes);
     }
 }

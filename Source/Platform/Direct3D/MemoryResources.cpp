@@ -1,12 +1,14 @@
 // System-memory surfaces, textures and buffers shared by both backends.
 #include "Platform/Direct3D/MemoryResources.h"
 
+#include "Platform/Direct3D/PixelFormats.h"
+
 #include <algorithm>
 #include <cstring>
 
 cMemorySurface::cMemorySurface(uint32_t width, uint32_t height, D3DFORMAT format, uint32_t usage, D3DPOOL pool)
     : m_Width(width), m_Height(height), m_Format(format), m_Usage(usage), m_Pool(pool),
-      m_Pitch(width * D3DFormatBytesPerPixel(format)), m_Bits(size_t(m_Pitch) * height)
+      m_Pitch(D3DRowPitch(format, width)), m_Bits(size_t(m_Pitch) * D3DStorageRows(format, height))
 {
 }
 
@@ -22,19 +24,27 @@ HRESULT cMemorySurface::LockRect(D3DLOCKED_RECT* locked, const D3DRECT* rect, ui
 {
     if (!locked || m_Locked)
         return D3DERR_INVALIDCALL;
-    uint32_t x = 0, y = 0;
+    size_t offset = 0;
     if (rect)
     {
         if (rect->x1 < 0 || rect->y1 < 0 || uint32_t(rect->x1) >= m_Width || uint32_t(rect->y1) >= m_Height)
             return D3DERR_INVALIDCALL;
-        x = uint32_t(rect->x1);
-        y = uint32_t(rect->y1);
+        const uint32_t x = uint32_t(rect->x1), y = uint32_t(rect->y1);
+        if (const unsigned blockBytes = D3DDxtBlockBytes(m_Format))
+        {
+            // A compressed level is locked at a block's corner.
+            if (x % kDxtBlockSize != 0 || y % kDxtBlockSize != 0)
+                return D3DERR_INVALIDCALL;
+            offset = size_t(y / kDxtBlockSize) * m_Pitch + size_t(x / kDxtBlockSize) * blockBytes;
+        }
+        else
+            offset = size_t(y) * m_Pitch + size_t(x) * D3DFormatBytesPerPixel(m_Format);
     }
     BeforeLock();
     m_Locked = true;
     m_LockedReadOnly = (flags & D3DLOCK_READONLY) != 0;
     locked->Pitch = int32_t(m_Pitch);
-    locked->pBits = m_Bits.data() + size_t(y) * m_Pitch + size_t(x) * D3DFormatBytesPerPixel(m_Format);
+    locked->pBits = m_Bits.data() + offset;
     return D3D_OK;
 }
 
@@ -50,17 +60,11 @@ HRESULT cMemorySurface::UnlockRect()
 
 void cMemorySurface::Fill(D3DCOLOR colour)
 {
-    const unsigned bytes = D3DFormatBytesPerPixel(m_Format);
-    if (bytes == 4)
+    if (D3DIsColourFormat(m_Format))
     {
-        for (size_t i = 0; i + 4 <= m_Bits.size(); i += 4)
-            std::memcpy(&m_Bits[i], &colour, 4);
-    }
-    else if (bytes == 2)
-    {
-        const uint16_t packed = uint16_t((colour >> 19 & 0x1F) << 11 | (colour >> 10 & 0x3F) << 5 | (colour >> 3 & 0x1F));
-        for (size_t i = 0; i + 2 <= m_Bits.size(); i += 2)
-            std::memcpy(&m_Bits[i], &packed, 2);
+        const unsigned bytes = D3DFormatBytesPerPixel(m_Format);
+        for (size_t i = 0; i + bytes <= m_Bits.size(); i += bytes)
+            D3DWriteArgb(m_Format, &m_Bits[i], colour);
     }
     ++m_Version;
 }
@@ -129,7 +133,19 @@ uint32_t cMemoryTexture::GetVersion() const
 
 bool cMemoryTexture::IsSupportedFormat(D3DFORMAT format)
 {
-    return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
+    return D3DIsColourFormat(format) || D3DIsBumpFormat(format) || D3DIsDxtFormat(format) ||
+           D3DIsDepthFormat(format);
+}
+
+bool cMemoryTexture::CanCreate(D3DFORMAT format, uint32_t usage)
+{
+    if (!IsSupportedFormat(format))
+        return false;
+    // Depth formats serve only as depth targets, and depth targets need one.
+    if (D3DIsDepthFormat(format) != ((usage & D3DUSAGE_DEPTHSTENCIL) != 0))
+        return false;
+    // Drawing goes into plain colour formats only.
+    return !(usage & D3DUSAGE_RENDERTARGET) || D3DIsColourFormat(format);
 }
 
 // ---------------------------------------------------------------- buffers

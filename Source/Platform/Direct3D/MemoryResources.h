@@ -13,6 +13,9 @@
 
 class cMemoryTexture;
 
+// Compressed levels are locked and stored in blocks of 4 x 4 pixels.
+inline constexpr uint32_t kDxtBlockSize = 4;
+
 class cMemorySurface : public IDirect3DSurface8
 {
 public:
@@ -28,6 +31,7 @@ public:
     D3DFORMAT GetFormat() const { return m_Format; }
     uint32_t GetPitch() const { return m_Pitch; }
     uint8_t* GetBits() { return m_Bits.data(); }
+    size_t GetSize() const { return m_Bits.size(); }
     const uint8_t* GetBits() const { return m_Bits.data(); }
     bool IsLocked() const { return m_Locked; }
     // Grows by one with every unlock that may have written.
@@ -38,8 +42,8 @@ public:
     uint32_t GetLevel() const { return m_Level; }
     void SetContainer(cMemoryTexture* texture, uint32_t level) { m_Container = texture, m_Level = level; }
 
-    // Sets every pixel of a 32-bit surface to `colour` (16-bit surfaces get
-    // its R5G6B5 form); other formats are left alone.
+    // Sets every pixel of a colour-format surface to `colour` (in the
+    // format's own bits); other formats are left alone.
     void Fill(D3DCOLOR colour);
 
 protected:
@@ -80,8 +84,14 @@ public:
     // The sum of the levels' versions: changes whenever any level may have.
     uint32_t GetVersion() const;
 
-    // Whether the layer can hold textures of this format.
+    // Whether the layer can hold textures of this format: the colour
+    // formats R8G8B8 to A4R4G4B4, the bump formats V8U8, L6V5U5 and
+    // X8L8V8U8, DXT1 to DXT5 and the depth formats.
     static bool IsSupportedFormat(D3DFORMAT format);
+    // Whether a texture of this format can be made for this usage: depth
+    // formats exactly with D3DUSAGE_DEPTHSTENCIL, render targets in the
+    // colour formats.
+    static bool CanCreate(D3DFORMAT format, uint32_t usage);
 
 private:
     D3DFORMAT m_Format;

@@ -43,7 +43,7 @@ void cViewDeviceWindow::DescribeDesktop()
                                  FormatOfDepth(depth)});
 }
 
-void cViewDeviceWindow::MakeCurrent() { GLMakeCurrent(m_FindView()); }
+bool cViewDeviceWindow::MakeCurrent() { return GLMakeCurrent(m_FindView()); }
 
 void cViewDeviceWindow::SwapBuffers() { GLSwapBuffers(m_FindView()); }
 

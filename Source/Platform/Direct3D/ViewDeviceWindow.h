@@ -20,7 +20,7 @@ public:
 
     static void DescribeDesktop();
 
-    void MakeCurrent() override;
+    bool MakeCurrent() override;
     void SwapBuffers() override;
     void GetClientSize(int& width, int& height) const override;
 

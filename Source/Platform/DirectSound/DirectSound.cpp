@@ -140,7 +140,7 @@ HRESULT IDirectSound8::CreateSecondary(const DSBUFFERDESC& desc, IDirectSoundBuf
     if (!IsPlayableFormat(*desc.lpwfxFormat))
         return DSERR_BADFORMAT;
     const DWORD align = desc.lpwfxFormat->nBlockAlign;
-    if (desc.dwBufferBytes < align || desc.dwBufferBytes % align != 0)
+    if (desc.dwBufferBytes < align || desc.dwBufferBytes > DSBSIZE_MAX || desc.dwBufferBytes % align != 0)
         return DSERR_INVALIDPARAM;
     auto samples = std::make_shared<std::vector<std::uint8_t>>(desc.dwBufferBytes,
                                                                desc.lpwfxFormat->wBitsPerSample == 8 ? 0x80 : 0);
@@ -282,7 +282,13 @@ HRESULT IDirectSoundBuffer::Stop()
 
 HRESULT IDirectSoundBuffer::Restore()
 {
+    m_Lost.store(false);
     return DS_OK;
+}
+
+void IDirectSoundBuffer::LoseMemory()
+{
+    m_Lost.store(true);
 }
 
 HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** area1, DWORD* bytes1, void** area2, DWORD* bytes2,
@@ -290,6 +296,8 @@ HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** area1, DWORD*
 {
     if (!area1 || !bytes1 || IsPrimary())
         return DSERR_INVALIDPARAM;
+    if (m_Lost.load())
+        return DSERR_BUFFERLOST;
     std::lock_guard lock(m_Mixer->Mutex());
     const DWORD size = m_Voice->Bytes();
     if (flags & DSBLOCK_ENTIREBUFFER)

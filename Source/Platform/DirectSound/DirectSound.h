@@ -13,6 +13,7 @@
 // plays, so the audio callback never touches a freed buffer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -74,6 +75,8 @@ constexpr LONG DSBVOLUME_MIN = -10000;
 constexpr LONG DSBVOLUME_MAX = 0;
 constexpr LONG DSBPAN_LEFT = -10000;
 constexpr LONG DSBPAN_RIGHT = 10000;
+// Secondary buffers hold at least one frame and at most this many bytes.
+constexpr DWORD DSBSIZE_MAX = 0x0FFFFFFF;
 constexpr DWORD DSBFREQUENCY_MIN = 100;
 constexpr DWORD DSBFREQUENCY_MAX = 200000;
 // A notification offset that fires when the buffer stops instead of at a byte.
@@ -157,7 +160,12 @@ public:
     HRESULT SetCurrentPosition(DWORD position);
     HRESULT Play(DWORD reserved1, DWORD priority, DWORD flags);
     HRESULT Stop();
+    // Gives back memory the device took away (see LoseMemory).
     HRESULT Restore();
+    // Test hook: the device takes the buffer's memory, as a full-screen
+    // program of higher priority can; every Lock fails with DSERR_BUFFERLOST
+    // until Restore.
+    void LoseMemory();
 
     // Hands out the range [offset, offset + bytes) of the ring as one area,
     // or two when it wraps past the end. What is written there reaches the
@@ -185,6 +193,7 @@ private:
     std::shared_ptr<cMixer> m_Mixer;
     std::shared_ptr<cMixerVoice> m_Voice;
     std::unique_ptr<cLockRecord> m_Lock;
+    std::atomic<bool> m_Lost{false};
     DWORD m_Refs = 1;
 };
 using IDirectSoundBuffer8 = IDirectSoundBuffer;

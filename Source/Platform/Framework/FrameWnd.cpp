@@ -205,8 +205,10 @@ void CFrameWnd::AddDockingPane(CWnd* pane, const char* title, UINT barId, eDockS
 {
     if (!m_hWnd || !pane || !pane->GetSafeHwnd())
         return;
+    wxWindow* window = pane->GetSafeHwnd()->Window();
     wxAuiPaneInfo info;
     info.Name(PaneName(barId)).Caption(FromText(title)).CloseButton(true).MinSize(120, 80);
+    info.BestSize(window->GetBestSize()).FloatingSize(window->GetBestSize());
     switch (side)
     {
     case eDockSide::eLeft: info.Left(); break;
@@ -214,7 +216,7 @@ void CFrameWnd::AddDockingPane(CWnd* pane, const char* title, UINT barId, eDockS
     case eDockSide::eTop: info.Top(); break;
     case eDockSide::eBottom: info.Bottom(); break;
     }
-    m_hWnd->Docking()->AddPane(pane->GetSafeHwnd()->Window(), info);
+    m_hWnd->Docking()->AddPane(window, info);
     ApplyLayout();
 }
 
@@ -245,6 +247,43 @@ void CFrameWnd::HideAllDockingPanes()
     for (size_t i = 0; i < panes.GetCount(); ++i)
         if (panes[i].dock_direction != wxAUI_DOCK_CENTER)
             panes[i].Hide();
+    ApplyLayout();
+}
+
+bool CFrameWnd::GetDockingPaneSizes(UINT barId, cDockingPaneSizes& sizes) const
+{
+    if (!m_hWnd)
+        return false;
+    const wxAuiPaneInfo& info = m_hWnd->Docking()->GetPane(PaneName(barId));
+    if (!info.IsOk())
+        return false;
+    if (info.IsFloating())
+    {
+        const wxSize size = info.frame ? info.frame->GetSize() : info.floating_size;
+        sizes.floating = {size.x, size.y};
+        return true;
+    }
+    const wxSize size = info.window->GetSize();
+    if (info.IsDocked() && (info.dock_direction == wxAUI_DOCK_TOP || info.dock_direction == wxAUI_DOCK_BOTTOM))
+        sizes.horizontal = {size.x, size.y};
+    else if (info.IsDocked())
+        sizes.vertical = {size.x, size.y};
+    return true;
+}
+
+void CFrameWnd::SetDockingPaneSizes(UINT barId, const cDockingPaneSizes& sizes)
+{
+    if (!m_hWnd)
+        return;
+    wxAuiPaneInfo& info = m_hWnd->Docking()->GetPane(PaneName(barId));
+    if (!info.IsOk())
+        return;
+    const bool horizontal = info.dock_direction == wxAUI_DOCK_TOP || info.dock_direction == wxAUI_DOCK_BOTTOM;
+    const SIZE docked = horizontal ? sizes.horizontal : sizes.vertical;
+    if (docked.cx > 0 && docked.cy > 0)
+        info.BestSize(docked.cx, docked.cy);
+    if (sizes.floating.cx > 0 && sizes.floating.cy > 0)
+        info.FloatingSize(sizes.floating.cx, sizes.floating.cy);
     ApplyLayout();
 }
 

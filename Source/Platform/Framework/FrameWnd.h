@@ -21,6 +21,15 @@ enum class eDockSide
     eBottom,
 };
 
+// The sizes a docking pane keeps: docked along the top or bottom edge,
+// docked along the left or right edge, and floating. 0 by 0: not known.
+struct cDockingPaneSizes
+{
+    SIZE horizontal;
+    SIZE vertical;
+    SIZE floating;
+};
+
 class CFrameWnd : public CWnd
 {
 public:
@@ -60,10 +69,16 @@ public:
 
     // The view fills the centre of the frame.
     void SetView(CWnd* view);
+    // The pane can float and dock on any side; it starts at the size that fits its child windows.
     void AddDockingPane(CWnd* pane, const char* title, UINT barId, eDockSide side);
     void ShowDockingPane(UINT barId, bool show);
     bool IsDockingPaneShown(UINT barId) const;
     void HideAllDockingPanes();
+    // The size the pane has where it is now goes into the matching field of
+    // `sizes`; the others are left alone. False when there is no such pane.
+    bool GetDockingPaneSizes(UINT barId, cDockingPaneSizes& sizes) const;
+    // The pane's best size where it is docked now, and its floating size.
+    void SetDockingPaneSizes(UINT barId, const cDockingPaneSizes& sizes);
     CString SaveDockingLayout() const;
     void LoadDockingLayout(const CString& layout);
 

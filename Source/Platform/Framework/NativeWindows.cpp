@@ -7,6 +7,7 @@
 #include "Platform/Framework/WindowMessages.h"
 #include "Platform/Framework/Wnd.h"
 
+#include <wx/app.h>
 #include <wx/aui/aui.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
@@ -30,11 +31,7 @@ const std::function<bool(UINT, WPARAM, LPARAM)>* g_MessageFilter = nullptr;
 
 LRESULT Send(cNativeWindow* native, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!native->owner)
-        return 0;
-    if (g_MessageFilter && (*g_MessageFilter)(message, wParam, lParam))
-        return 0;
-    return native->owner->SendMessage(message, wParam, lParam);
+    return SendToOwner(native, message, wParam, lParam);
 }
 
 UINT MouseFlags(const wxMouseState& state)
@@ -113,7 +110,9 @@ void OnChar(cNativeWindow* native, wxKeyEvent& event)
         Send(native, WM_CHAR, static_cast<WPARAM>(code), kKeyRepeatCount);
 }
 
-void BindInput(wxWindow* window, cNativeWindow* native)
+} // namespace
+
+void BindNativeInput(wxWindow* window, cNativeWindow* native)
 {
     const auto mouse = [native](wxMouseEvent& event) { OnMouse(native, event); };
     for (const auto& type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN,
@@ -135,14 +134,35 @@ void BindInput(wxWindow* window, cNativeWindow* native)
     });
 }
 
-void BindPaint(wxWindow* window, cNativeWindow* native)
+void BindNativePaint(wxWindow* window, cNativeWindow* native)
 {
     window->Bind(wxEVT_PAINT, [window, native](wxPaintEvent&) {
         wxPaintDC dc(window);
+        native->paintDC = &dc;
         Send(native, WM_PAINT, 0, 0);
+        native->paintDC = nullptr;
     });
 }
 
+LRESULT SendToOwner(cNativeWindow* native, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!native->owner)
+        return 0;
+    if (g_MessageFilter && (*g_MessageFilter)(message, wParam, lParam))
+        return 0;
+    return native->owner->SendMessage(message, wParam, lParam);
+}
+
+void DestroyNativeWindow(wxWindow* window)
+{
+    wxWindow* top = wxGetTopLevelParent(window);
+    if (top && top != window && wxTheApp && wxTheApp->IsScheduledForDestruction(top))
+        return;
+    window->Destroy();
+}
+
+namespace
+{
 // The view the graphics layer draws into.
 class cGLView : public wxGLCanvas, public cNativeWindow
 {
@@ -153,8 +173,8 @@ public:
           cNativeWindow(owner), m_Context(this)
     {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
-        BindInput(this, this);
-        BindPaint(this, this);
+        BindNativeInput(this, this);
+        BindNativePaint(this, this);
     }
 
     wxWindow* Window() override { return this; }
@@ -170,7 +190,8 @@ public:
     cPanel(CWnd* owner, wxWindow* parent, UINT id)
         : wxPanel(parent, WxIdFromCommand(id)), cNativeWindow(owner)
     {
-        BindInput(this, this);
+        BindNativeInput(this, this);
+        BindNativePaint(this, this);
     }
 
     wxWindow* Window() override { return this; }

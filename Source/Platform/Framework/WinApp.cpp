@@ -247,6 +247,8 @@ void StopGui()
     wxEntryCleanup();
 }
 
+bool IsGuiRunning() { return wxTheApp != nullptr; }
+
 namespace
 {
 // The loop events are run on: the running one, or one of our own outside Run.

@@ -76,6 +76,8 @@ int AfxWinMain(int argc, char** argv);
 // itself (tests). StartGui returns false when no display is there.
 bool StartGui();
 void StopGui();
+// True while the GUI runs (windows can be made).
+bool IsGuiRunning();
 // Runs the platform's pending events and one idle pass; false once the loop was told to quit.
 bool PumpMessages();
 

@@ -44,6 +44,28 @@ enum : UINT
     WM_USER = 0x0400,
 };
 
+// A message on its way through PreTranslateMessage.
+struct MSG
+{
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+
+// Notification codes in the high word of a control's WM_COMMAND; the low
+// word is the control's id and lParam the control (its CWnd).
+enum : UINT
+{
+    BN_CLICKED = 0,
+    LBN_SELCHANGE = 1,
+    LBN_DBLCLK = 2,
+    CBN_SELCHANGE = 1,
+    EN_SETFOCUS = 0x0100,
+    EN_KILLFOCUS = 0x0200,
+    EN_CHANGE = 0x0300,
+};
+
 // Mouse-message wParam flags: the buttons and modifiers held.
 enum : UINT
 {

@@ -47,27 +47,31 @@ CWnd::~CWnd()
     if (!m_hWnd)
         return;
     wxWindow* window = m_hWnd->Window();
-    DetachNative();
-    // A child of a frame that is already going away goes with it; deleting it
-    // here could pull it from under an event handler that is still running.
-    wxWindow* top = wxGetTopLevelParent(window);
-    if (top && top != window && wxTheApp && wxTheApp->IsScheduledForDestruction(top))
-        return;
-    window->Destroy();
+    Detach();
+    DestroyNativeWindow(window);
 }
 
 void CWnd::Attach(HWND window) { m_hWnd = window; }
 
-void CWnd::DetachNative()
+void CWnd::SetCreationParent(CWnd* parent, int id, bool topLevel)
 {
-    if (!m_hWnd)
-        return;
-    if (GetCapture() == m_hWnd)
+    m_pParentWnd = parent;
+    m_Id = id;
+    m_TopLevel = topLevel || !parent;
+}
+
+HWND CWnd::Detach()
+{
+    HWND window = m_hWnd;
+    if (!window)
+        return nullptr;
+    if (GetCapture() == window)
         ReleaseCapture();
-    RemoveIdleTimers(m_hWnd, 0, true);
-    m_hWnd->timers.clear();
-    m_hWnd->owner = nullptr;
+    RemoveIdleTimers(window, 0, true);
+    window->timers.clear();
+    window->owner = nullptr;
     m_hWnd = nullptr;
+    return window;
 }
 
 void CWnd::OnNativeDestroyed()
@@ -75,6 +79,18 @@ void CWnd::OnNativeDestroyed()
     m_hWnd = nullptr;
     PostNcDestroy();
 }
+
+CWnd* CWnd::GetTopWindow() const
+{
+    if (!m_hWnd)
+        return nullptr;
+    for (wxWindow* child : m_hWnd->Window()->GetChildren())
+        if (const cNativeWindow* native = dynamic_cast<cNativeWindow*>(child); native && native->owner)
+            return native->owner;
+    return nullptr;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }
 
@@ -141,6 +157,7 @@ BOOL CWnd::CreateGLWindow(CWnd* parent, UINT id)
 {
     if (m_hWnd || !parent || !parent->m_hWnd)
         return FALSE;
+    SetCreationParent(parent, static_cast<int>(id));
     m_hWnd = CreateNativeGLView(this, parent->m_hWnd, id);
     if (!m_hWnd)
         return FALSE;
@@ -151,6 +168,7 @@ BOOL CWnd::CreatePanel(CWnd* parent, UINT id)
 {
     if (m_hWnd || !parent || !parent->m_hWnd)
         return FALSE;
+    SetCreationParent(parent, static_cast<int>(id));
     m_hWnd = CreateNativePanel(this, parent->m_hWnd, id);
     if (!m_hWnd)
         return FALSE;
@@ -163,7 +181,7 @@ BOOL CWnd::DestroyWindow()
         return FALSE;
     SendMessage(WM_DESTROY);
     wxWindow* window = m_hWnd->Window();
-    DetachNative();
+    Detach();
     window->Destroy();
     PostNcDestroy();
     return TRUE;
@@ -173,7 +191,11 @@ void CWnd::GetClientRect(RECT* rect) const
 {
     *rect = {};
     if (!m_hWnd)
+    {
+        rect->right = m_Rect.right - m_Rect.left;
+        rect->bottom = m_Rect.bottom - m_Rect.top;
         return;
+    }
     const wxSize size = m_hWnd->Window()->GetClientSize();
     rect->right = size.x;
     rect->bottom = size.y;
@@ -181,29 +203,105 @@ void CWnd::GetClientRect(RECT* rect) const
 
 void CWnd::GetWindowRect(RECT* rect) const
 {
-    *rect = {};
     if (!m_hWnd)
+    {
+        // Without platform windows the client area starts at the window's corner.
+        *rect = m_Rect;
+        if (m_pParentWnd && !IsTopLevel())
+        {
+            RECT parent;
+            m_pParentWnd->GetWindowRect(&parent);
+            *rect = {rect->left + parent.left, rect->top + parent.top, rect->right + parent.left,
+                     rect->bottom + parent.top};
+        }
         return;
+    }
     const wxRect screen = m_hWnd->Window()->GetScreenRect();
     *rect = {screen.x, screen.y, screen.x + screen.width, screen.y + screen.height};
 }
 
-void CWnd::MoveWindow(int x, int y, int width, int height)
+void CWnd::GetRectInParent(RECT* rect) const
 {
-    if (m_hWnd)
-        m_hWnd->Window()->SetSize(x, y, width, height);
+    if (!m_hWnd)
+    {
+        *rect = m_Rect;
+        return;
+    }
+    const wxRect place = m_hWnd->Window()->GetRect();
+    *rect = {place.x, place.y, place.x + place.width, place.y + place.height};
+}
+
+void CWnd::ScreenToClient(POINT* point) const { MapPoint(point, -1); }
+
+void CWnd::ClientToScreen(POINT* point) const { MapPoint(point, 1); }
+
+void CWnd::MapPoint(POINT* point, int direction) const
+{
+    if (!m_hWnd)
+    {
+        // Without platform windows the client area starts at the window's corner.
+        RECT window;
+        GetWindowRect(&window);
+        *point = {point->x + direction * window.left, point->y + direction * window.top};
+        return;
+    }
+    const wxWindow* window = m_hWnd->Window();
+    const wxPoint mapped = direction < 0 ? window->ScreenToClient(wxPoint(point->x, point->y))
+                                         : window->ClientToScreen(wxPoint(point->x, point->y));
+    *point = {mapped.x, mapped.y};
+}
+
+void CWnd::ScreenToClient(RECT* rect) const
+{
+    POINT topLeft{rect->left, rect->top};
+    POINT bottomRight{rect->right, rect->bottom};
+    ScreenToClient(&topLeft);
+    ScreenToClient(&bottomRight);
+    *rect = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
+{
+    if (!m_hWnd)
+    {
+        m_Rect = {x, y, x + width, y + height};
+        return;
+    }
+    wxWindow* window = m_hWnd->Window();
+    window->SetSize(x, y, width, height, wxSIZE_ALLOW_MINUS_ONE);
+    if (repaint)
+        window->Refresh();
 }
 
 BOOL CWnd::ShowWindow(int command)
 {
+    const bool show = command != SW_HIDE;
     if (!m_hWnd)
-        return FALSE;
+    {
+        const BOOL wasVisible = m_Visible;
+        m_Visible = show;
+        return wasVisible;
+    }
     const BOOL wasVisible = m_hWnd->Window()->IsShown();
-    m_hWnd->Window()->Show(command != SW_HIDE);
+    m_hWnd->Window()->Show(show);
     return wasVisible;
 }
 
-BOOL CWnd::IsWindowVisible() const { return m_hWnd && m_hWnd->Window()->IsShown(); }
+BOOL CWnd::IsWindowVisible() const
+{
+    if (!m_hWnd)
+        return m_Visible && (!m_pParentWnd || IsTopLevel() || m_pParentWnd->IsWindowVisible());
+    for (const wxWindow* window = m_hWnd->Window(); window; window = window->GetParent())
+    {
+        if (!window->IsShown())
+            return FALSE;
+        if (window->IsTopLevel())
+            break;
+    }
+    return TRUE;
+}
+
+bool CWnd::IsTopLevel() const { return m_hWnd ? m_hWnd->Window()->IsTopLevel() : m_TopLevel; }
 
 void CWnd::UpdateWindow()
 {
@@ -211,10 +309,10 @@ void CWnd::UpdateWindow()
         m_hWnd->Window()->Update();
 }
 
-void CWnd::Invalidate()
+void CWnd::Invalidate(BOOL erase)
 {
     if (m_hWnd)
-        m_hWnd->Window()->Refresh(false);
+        m_hWnd->Window()->Refresh(erase != FALSE);
 }
 
 void CWnd::SetFocus()
@@ -223,16 +321,26 @@ void CWnd::SetFocus()
         m_hWnd->Window()->SetFocus();
 }
 
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    if (!m_hWnd)
+        return FALSE;
+    const BOOL wasDisabled = !m_hWnd->Window()->IsEnabled();
+    m_hWnd->Window()->Enable(enable != FALSE);
+    return wasDisabled;
+}
+
 void CWnd::SetWindowText(const char* text)
 {
+    m_Text = text ? text : "";
     if (m_hWnd)
-        m_hWnd->Window()->SetLabel(wxString::FromUTF8(text ? text : ""));
+        m_hWnd->Window()->SetLabel(wxString::FromUTF8(m_Text.GetString()));
 }
 
 CString CWnd::GetWindowText() const
 {
     if (!m_hWnd)
-        return CString();
+        return m_Text;
     return CString(m_hWnd->Window()->GetLabel().utf8_str().data());
 }
 

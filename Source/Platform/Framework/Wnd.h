@@ -4,13 +4,17 @@
 // (WM_KEYDOWN with a VK_ code, WM_LBUTTONDOWN with MK_ flags and client
 // coordinates ...) through WindowProc, which hands it to the matching
 // On... handler. A handler's base version is the "default processing".
-// A window without a platform window behind it (tests) still takes messages;
-// the operations on the platform window then do nothing.
+// A window without a platform window behind it (tests, runs without a
+// display) still takes messages and keeps its visible style, rectangle and
+// text, so that the code above can be exercised headless; drawing and
+// timers then do nothing.
 #pragma once
 
 #include "Platform/Framework/WinTypes.h"
 
-class CString;
+#include "Platform/Framework/String.h"
+
+struct MSG;
 
 // ShowWindow commands.
 enum : int
@@ -29,6 +33,14 @@ public:
     CWnd& operator=(const CWnd&) = delete;
 
     HWND GetSafeHwnd() const { return m_hWnd; }
+    // Lets the platform window go on without this object (it no longer
+    // reports to it); returns it.
+    HWND Detach();
+    CWnd* GetParent() const { return m_pParentWnd; }
+    // The child id the window was created with.
+    int GetDlgCtrlID() const { return m_Id; }
+    // The first child window that has a CWnd; null if none.
+    CWnd* GetTopWindow() const;
 
     // Hands a message to its handler; the window's entry for every event.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -40,19 +52,32 @@ public:
     BOOL CreateGLWindow(CWnd* parent, UINT id);
     // A plain child window, the host of a tool window.
     BOOL CreatePanel(CWnd* parent, UINT id);
-    BOOL DestroyWindow();
+    virtual BOOL DestroyWindow();
+    // Keys on their way to the focused window pass here first, from the
+    // window up through its parents; TRUE takes the key.
+    virtual BOOL PreTranslateMessage(MSG* message);
 
     void GetClientRect(RECT* rect) const;
     // In screen coordinates.
     void GetWindowRect(RECT* rect) const;
-    void MoveWindow(int x, int y, int width, int height);
+    // In the parent's client coordinates (a top-level window: the screen's),
+    // as MoveWindow takes it; also while the window is not on the screen.
+    void GetRectInParent(RECT* rect) const;
+    void ScreenToClient(RECT* rect) const;
+    void ScreenToClient(POINT* point) const;
+    void ClientToScreen(POINT* point) const;
+    // In the parent's client coordinates (a top-level window: the screen's).
+    void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
     BOOL ShowWindow(int command);
+    // The window and every ancestor up to its top-level window are shown.
     BOOL IsWindowVisible() const;
+    bool IsTopLevel() const;
     void UpdateWindow();
-    void Invalidate();
+    void Invalidate(BOOL erase = TRUE);
     void SetFocus();
-    void SetWindowText(const char* text);
-    CString GetWindowText() const;
+    BOOL EnableWindow(BOOL enable);
+    virtual void SetWindowText(const char* text);
+    virtual CString GetWindowText() const;
 
     // A period of 0 fires once per idle pass of the message loop.
     UINT SetTimer(UINT id, UINT periodMs);
@@ -92,12 +117,23 @@ protected:
     virtual BOOL OnMouseWheel(UINT flags, short delta, POINT point);
 
     void Attach(HWND window);
+    // Records the parent (the owner of a top-level window) and child id of a window being created.
+    void SetCreationParent(CWnd* parent, int id, bool topLevel = false);
 
     HWND m_hWnd = nullptr;
 
 private:
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
-    void DetachNative();
+    // From screen to client coordinates (direction -1) or back (1).
+    void MapPoint(POINT* point, int direction) const;
+
+    CWnd* m_pParentWnd = nullptr;
+    int m_Id = 0;
+    // The window's state while no platform window stands behind it.
+    bool m_TopLevel = true;
+    bool m_Visible = false;
+    RECT m_Rect;
+    CString m_Text;
 };
 
 // The client size of a platform window (the graphics layer sizes its back buffer by it).

@@ -15,6 +15,8 @@
 #include <wx/timer.h>
 
 class CWnd;
+class cDCBackend;
+class wxDC;
 class wxWindow;
 class wxGLContext;
 class wxAuiManager;
@@ -32,7 +34,20 @@ struct cNativeWindow
 
     CWnd* owner;
     std::map<UINT, std::unique_ptr<wxTimer>> timers;
+    // The device context of the paint event being handled (CPaintDC draws into it).
+    wxDC* paintDC = nullptr;
 };
+
+// Turns the window's mouse, key, focus and size events into messages to its owner.
+void BindNativeInput(wxWindow* window, cNativeWindow* native);
+// Turns its paint events into WM_PAINT, with paintDC set meanwhile.
+void BindNativePaint(wxWindow* window, cNativeWindow* native);
+// Sends a message to the native window's owner, if it still has one.
+LRESULT SendToOwner(cNativeWindow* native, UINT message, WPARAM wParam, LPARAM lParam);
+// Destroys a platform window whose owner has let it go. A child of a frame
+// that is already going away goes with it instead: deleting it here could
+// pull it from under an event handler that is still running.
+void DestroyNativeWindow(wxWindow* window);
 
 // Command and window ids of the design run up to 0xEFFF; wx takes 0..32766
 // and a negative band, so the ids above 32766 travel through that band.
@@ -62,3 +77,6 @@ private:
 void AddIdleTimer(HWND window, UINT id);
 void RemoveIdleTimers(HWND window, UINT id, bool all);
 void DeliverIdleTimers();
+
+// A CDC backend drawing into a wx context the caller keeps alive.
+std::unique_ptr<cDCBackend> MakeWxDCBackend(wxDC& dc);

@@ -12,6 +12,15 @@ namespace
 const char* const kWindowsLogFolder = "projects/log";
 // Environment variable that chooses the log folder.
 const char* const kLogFolderVariable = "VANTREL_LOG_DIR";
+// The data tree's top-level folder that maps to the save folder (any case).
+const char* const kSaveFolderName = "save";
+// Environment variables that choose the save folder, and the default under
+// the user's data folder.
+const char* const kSaveFolderVariable = "VANTREL_SAVE_DIR";
+const char* const kUserDataVariable = "XDG_DATA_HOME";
+const char* const kHomeVariable = "HOME";
+const char* const kDefaultUserData = ".local/share";
+const char* const kSaveBelowUserData = "Harrowmeade/Vantrel/Save";
 
 std::string Lower(std::string text)
 {
@@ -56,13 +65,26 @@ bool IsAbsolute(const std::string& text)
 }
 } // namespace
 
+fs::path cPathResolver::DefaultSaveFolder()
+{
+    const char* chosen = std::getenv(kSaveFolderVariable);
+    if (chosen && *chosen)
+        return fs::absolute(chosen);
+    const char* userData = std::getenv(kUserDataVariable);
+    if (userData && *userData)
+        return fs::absolute(userData) / kSaveBelowUserData;
+    const char* home = std::getenv(kHomeVariable);
+    const fs::path base = home && *home ? fs::path(home) : fs::temp_directory_path();
+    return base / kDefaultUserData / kSaveBelowUserData;
+}
+
 cPathResolver& cPathResolver::Instance()
 {
     static cPathResolver resolver;
     return resolver;
 }
 
-cPathResolver::cPathResolver()
+cPathResolver::cPathResolver() : m_SaveFolder(DefaultSaveFolder())
 {
     SetDataRoot(fs::current_path());
 }
@@ -95,6 +117,29 @@ fs::path cPathResolver::GetLogFolder() const
 {
     std::lock_guard lock(m_Lock);
     return m_LogFolder;
+}
+
+void cPathResolver::SetSaveFolder(const fs::path& folder)
+{
+    std::lock_guard lock(m_Lock);
+    m_SaveFolder = fs::absolute(folder);
+}
+
+fs::path cPathResolver::GetSaveFolder() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_SaveFolder;
+}
+
+void cPathResolver::PrepareSaveFolderFor(const fs::path& path)
+{
+    const fs::path folder = GetSaveFolder();
+    const fs::path relative = path.lexically_normal().lexically_relative(folder);
+    if (relative.empty() || *relative.begin() == "..")
+        return;
+    std::error_code error;
+    if (!fs::is_directory(folder, error) && fs::create_directories(folder, error))
+        NotifyChanged(folder);
 }
 
 void cPathResolver::SetCurrentFolder(const CString& folder)
@@ -171,6 +216,7 @@ fs::path cPathResolver::ResolveRelative(const cComponents& parts, const std::str
         root = m_DataRoot;
         logical = m_CurrentFolder;
     }
+    bool climbed = false;
     for (const std::string& part : parts)
     {
         if (part == ".")
@@ -182,7 +228,16 @@ fs::path cPathResolver::ResolveRelative(const cComponents& parts, const std::str
         else if (origin == ePathOrigin::eOutside)
             Refuse(text, "it leaves the data folder");
         else
+        {
             root = root.parent_path();
+            climbed = true;
+        }
+    }
+    // Only the data tree's own "Save" maps, not one reached by climbing above it.
+    if (!climbed && !logical.empty() && Lower(logical.front()) == kSaveFolderName)
+    {
+        logical.erase(logical.begin());
+        return Walk(GetSaveFolder(), logical);
     }
     return Walk(root, logical);
 }

@@ -12,7 +12,11 @@
 // must stay inside the data tree: absolute paths, drive letters and ".." that
 // climbs above the data root are refused with a cPathError naming the path.
 // The fixed Windows log folder "c:/projects/log/" maps to the log folder
-// (VANTREL_LOG_DIR, else log/ beside the data tree).
+// (VANTREL_LOG_DIR, else log/ beside the data tree). The data tree's top-level
+// folder "Save", which holds the player's campaign states, maps to the save
+// folder (VANTREL_SAVE_DIR, else $XDG_DATA_HOME/Harrowmeade/Vantrel/Save):
+// the data tree may be read-only or shared, and rebuilding it must not wipe
+// the player's progress.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -50,6 +54,18 @@ public:
     void SetLogFolder(const std::filesystem::path& folder);
     std::filesystem::path GetLogFolder() const;
 
+    // Where the data tree's top-level folder "Save" lands. Made once from the
+    // environment (VANTREL_SAVE_DIR, else $XDG_DATA_HOME, else
+    // ~/.local/share, followed by Harrowmeade/Vantrel/Save); setting the data
+    // root leaves it alone.
+    void SetSaveFolder(const std::filesystem::path& folder);
+    std::filesystem::path GetSaveFolder() const;
+    // The save folder the environment chooses now.
+    static std::filesystem::path DefaultSaveFolder();
+    // A file is about to be created at `path`: when it lies in the save
+    // folder and that folder is missing, the folder is created.
+    void PrepareSaveFolderFor(const std::filesystem::path& path);
+
     // The file layer's own current folder, relative to the data root, against
     // which relative names resolve. Loaders set it while they read a file.
     void SetCurrentFolder(const CString& folder);
@@ -80,6 +96,7 @@ private:
     mutable std::recursive_mutex m_Lock;
     std::filesystem::path m_DataRoot;
     std::filesystem::path m_LogFolder;
+    std::filesystem::path m_SaveFolder;
     cComponents m_CurrentFolder;
     mutable std::map<std::filesystem::path, cListing> m_Listings;
 };

@@ -19,6 +19,12 @@ class cTestCamera : public cTestNode
     DECLARE_TAGS(cTestCamera, cTestNode);
 };
 
+// Two paths to the root: each keeps its null tag and its own tags.
+class cTestBoth : public cTestLight, public cTestCamera
+{
+    DECLARE_TAGS(cTestBoth, cTestLight, cTestCamera);
+};
+
 struct cCounted : cRoot
 {
     static inline int s_Deleted = 0;
@@ -45,6 +51,21 @@ TEST(Root, TheLightKindTestAsksTheTagList)
     EXPECT_EQ(tags[0], nullptr);
     EXPECT_EQ(tags[1], cTestNode::GetTag());
     EXPECT_EQ(tags[2], cTestLight::GetTag());
+}
+
+TEST(Root, SeveralBasesGiveTheirListsInDeclarationOrder)
+{
+    const void* const expected[] = {nullptr,           cTestNode::GetTag(), cTestLight::GetTag(), nullptr,
+                                    cTestNode::GetTag(), cTestCamera::GetTag(), cTestBoth::GetTag()};
+    const tArray<const void*>& tags = cTestBoth::GetTagList().GetTags();
+    ASSERT_EQ(tags.count, 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(tags[i], expected[i]) << i;
+
+    cTestBoth both;
+    const cTestCamera& asCamera = both;
+    EXPECT_TRUE(asCamera.IsKindOf(cTestLight::GetTag())) << "any base part answers for the whole object";
+    EXPECT_TRUE(asCamera.IsKindOf(cTestBoth::GetTag()));
 }
 
 TEST(Root, ReleaseDeletesTheObject)

@@ -3,8 +3,12 @@
 #include "SoundTestSupport.h"
 
 #include "Common/Sound/SoundError.h"
+#include "Common/System/TimerServer.h"
+#include "Platform/DirectSound/AudioOutput.h"
+#include "Platform/DirectSound/SteppedAudioOutput.h"
 
 #include <cstring>
+#include <thread>
 
 TEST(SoundError, CheckSoundResultShowsTheResultsText)
 {
@@ -75,4 +79,32 @@ TEST(SoundErrorDeathTest, AnsweringNoEndsTheProcessWithMinusOne)
             SoundError(cSoundErrorReporter(), "Create Thread Failed!");
         },
         ::testing::ExitedWithCode(255), "");
+}
+
+TEST(SoundError, ReportsOfTheStreamingThreadAreShownByTheMainThreadAtItsNextFrame)
+{
+    SetAudioOutputDevices({cSteppedAudioOutput::Device("Stepped", 7)});
+    cBoxRecorder boxes;
+    cSoundEngine engine;
+    engine.Init(nullptr);
+    ASSERT_TRUE(engine.HasThread());
+
+    std::thread streaming([&engine] {
+        MarkSoundStreamingThread(true);
+        CheckSoundResult(DSERR_GENERIC, engine.GetErrorReporter());
+        SoundError(engine.GetErrorReporter(), "Could not create event for %s", "music.mp2");
+    });
+    streaming.join();
+    EXPECT_TRUE(boxes.texts.empty()) << "nothing is shown on the streaming thread";
+    EXPECT_EQ(GetDeferredSoundErrorCount(), 2);
+
+    VisualTimerServer.SetSourceTime(VisualTimerServer.GetSourceTime() + 20);
+    VisualTimerServer.Update();
+    const std::vector<std::string> shown = {"An undetermined error occured inside the DirectSound subsystem\n",
+                                            "Press YES to debug, NO to quit",
+                                            "Could not create event for music.mp2\n", "Press YES to debug, NO to quit"};
+    EXPECT_EQ(boxes.texts, shown);
+    EXPECT_EQ(GetDeferredSoundErrorCount(), 0);
+    engine.Shutdown();
+    ResetAudioOutputDevices();
 }

@@ -5,6 +5,7 @@
 
 #include "Common/Sound/SoundEffectBase.h"
 #include "Common/Sound/SoundEngine.h"
+#include "GuiSounds/WaveWriter.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Win32/PathResolver.h"
 #include "TestSupport/DataRootGuard.h"
@@ -37,22 +38,6 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<std:
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// Little-endian writers for hand-made WAV headers.
-inline void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(std::uint8_t(v >> (8 * i)));
-}
-inline void Put16(std::vector<std::uint8_t>& out, std::uint16_t v)
-{
-    out.push_back(std::uint8_t(v));
-    out.push_back(std::uint8_t(v >> 8));
-}
-inline void PutTag(std::vector<std::uint8_t>& out, const char* tag)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(std::uint8_t(tag[i]));
-}
 
 // Records every message box and answers Yes (carry on).
 class cBoxRecorder

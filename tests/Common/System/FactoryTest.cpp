@@ -21,10 +21,10 @@ TEST(Factory, FindRegisterUnregister)
 
 TEST(Factory, UnregisterMovesTheLastEntryIntoThePlace)
 {
-    cBaseCameraFactory factory;
-    cBaseCamera* first = factory.Create("first", -1);
-    cBaseCamera* second = factory.Create("second", -1);
-    cBaseCamera* third = factory.Create("third", -1);
+    tFactory<cBaseFont, CString> factory;
+    cBaseFont* first = factory.Create("first", -1);
+    cBaseFont* second = factory.Create("second", -1);
+    cBaseFont* third = factory.Create("third", -1);
     factory.Register(first, "first");
     factory.Register(second, "second");
     factory.Register(third, "third");
@@ -39,33 +39,7 @@ TEST(Factory, UnregisterMovesTheLastEntryIntoThePlace)
     delete third;
 }
 
-TEST(Factory, TheLightFactoryChoosesTheKindByType)
-{
-    struct cCase
-    {
-        int type;
-        bool made;
-    };
-    const cCase cases[] = {{0, true}, {1, true}, {2, true}, {3, true}, {-1, false}, {4, false}, {7, false}};
-    for (const cCase& c : cases)
-    {
-        cBaseLight* light = LightFactory().Create("Sun", c.type);
-        EXPECT_EQ(light != nullptr, c.made) << c.type;
-        if (light)
-        {
-            EXPECT_EQ(light->GetLightType(), c.type);
-            EXPECT_EQ(std::string(light->GetName()), "Sun");
-        }
-        delete light;
-    }
-    EXPECT_EQ(LightFactory().GetRegistry().count, 0); // lights are never registered
-}
-
-TEST(Factory, TheProgramsFactoriesAreSingle)
+TEST(Factory, TheFontFactoryIsSingle)
 {
     EXPECT_EQ(&FontFactory(), &FontFactory());
-    EXPECT_EQ(&CameraFactory(), &CameraFactory());
-    cBaseCamera* camera = CameraFactory().Create("Main", -1);
-    EXPECT_EQ(std::string(camera->GetName()), "Main");
-    delete camera;
 }

@@ -3,6 +3,7 @@
 #include "Common/System/FileList.h"
 #include "Common/System/FileName.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/SaveFolderGuard.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 #include "Platform/Win32/PathResolver.h"
@@ -39,6 +40,8 @@ protected:
 
     cTempTree m_Tree;
     cDataRootGuard m_Root{m_Tree.Root()};
+    // The data tree's "Save" lands in the tree as well.
+    cSaveFolderGuard m_Saves{m_Tree.Root() / "Save"};
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "Common/System/Exception.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/SaveFolderGuard.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
@@ -34,6 +35,8 @@ protected:
 
     cTempTree m_Tree;
     cDataRootGuard m_Root{m_Tree.Root()};
+    // The data tree's "Save" lands in the tree as well.
+    cSaveFolderGuard m_Saves{m_Tree.Root() / "Save"};
 };
 } // namespace
 
@@ -356,4 +359,23 @@ TEST_F(FileTest, MemoryFileReadsAreBoundedByTheFile)
     model.SetPosition(100);
     EXPECT_EQ(model.GetPosition(), 6);
     EXPECT_THROW(cMemoryFile("missing.bmod"), cFileException);
+}
+
+TEST_F(FileTest, AReplacingWriteLeavesTheOldFileWholeWhenItFails)
+{
+    m_Tree.Write("state.dat", "old");
+    ReplaceFileContents("state.dat", "newer", 5);
+    EXPECT_EQ(m_Tree.Read("state.dat"), "newer");
+    EXPECT_FALSE(fs::exists(m_Tree.Root() / "state.dat.new"));
+    EXPECT_TRUE(FileHoldsBytes("state.dat", "newer"));
+    EXPECT_FALSE(FileHoldsBytes("state.dat", "newe"));
+    EXPECT_FALSE(FileHoldsBytes("missing.dat", ""));
+
+    m_Tree.MakeFolder("state.dat.new/blocked"); // the temporary name cannot be a file
+    EXPECT_NE(FileErrorOf([] { ReplaceFileContents("state.dat", "newest", 6); }), "");
+    EXPECT_EQ(m_Tree.Read("state.dat"), "newer");
+
+    m_Tree.MakeFolder("folder.dat/inside"); // the name cannot be replaced by a file
+    EXPECT_EQ(FileErrorOf([] { ReplaceFileContents("folder.dat", "x", 1); }).substr(0, 10), "folder.dat");
+    EXPECT_FALSE(fs::exists(m_Tree.Root() / "folder.dat.new")) << "the temporary file is removed";
 }

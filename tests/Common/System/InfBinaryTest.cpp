@@ -112,6 +112,13 @@ TEST(InfBinaryForm, TreesBeyondTheFormAreRefusedBeforeWriting)
     EXPECT_THROW(texts.SaveBinary("pool.inf", false), cFileException);
     EXPECT_EQ(tree.Read("pool.inf"), "Kept = 1\r\n");
 
+    cInfAnalyzer zeroByte;
+    zeroByte.GetRoot()->AddItem("Name")->AddString(CString("Second pu\0sh", 12));
+    zeroByte.GetRoot()->AddItem("Level")->AddString("3");
+    EXPECT_THROW(zeroByte.SaveBinary("pool.inf", false), cFileException)
+        << "stored, the text would end early and every later text would move";
+    EXPECT_EQ(tree.Read("pool.inf"), "Kept = 1\r\n");
+
     cInfAnalyzer justFits;
     for (int i = 0; i < 65536; ++i)
         justFits.GetRoot()->AddItem(std::to_string(i).c_str());

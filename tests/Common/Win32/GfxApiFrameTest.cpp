@@ -147,6 +147,18 @@ TEST_F(cFrames, ResetWithoutRequestKeepsTheModeAndRetriesALostReset)
     EXPECT_EQ(cGfxApi::Reset(nullptr), 0) << "no device, nothing to reset";
 }
 
+TEST_F(cFrames, ResetSendsTheLastConstantUploadAgain)
+{
+    StartDevice();
+    const float first[4] = {1, 2, 3, 4}, last[8] = {0.5f, 0, 0, 1, 0, 0.25f, 0, 1};
+    cGfxApi::SetVertexShaderConstant(0, first, 1);
+    cGfxApi::SetVertexShaderConstant(4, last, 2);
+    cGfxApi::SetVertexShaderConstant(95, last, 2); // refused by the device: not kept
+    log->clear();
+    cGfxApi::Reset(nullptr);
+    EXPECT_EQ(Calls("SetVertexShaderConstant"), tCallLog{"SetVertexShaderConstant 4 2 0.5 0 0 1 0 0.25 0 1"});
+}
+
 TEST_F(cFrames, LostDeviceIsResetByTheNextFrame)
 {
     StartDevice();

@@ -246,6 +246,7 @@ TEST_F(cStartup, ModeListKeepsDistinct4To3ModesOfTheWantedFormats)
 TEST_F(cStartup, AspectComesFromTheDesktop)
 {
     setup.desktop = {1280, 1024, 60, D3DFMT_X8R8G8B8};
+    setup.refusedTextureFormats = {D3DFMT_DXT1};
     cGfxApi::Init();
     EXPECT_DOUBLE_EQ(cGfxApi::GetScreenAspect(), 1.25);
     EXPECT_DOUBLE_EQ(cGfxApi::GetAspectCorrection(), (800.0 / 600.0) / 1.25);

@@ -63,7 +63,7 @@ TEST(cGraphicsSettingsTest, SwitchesAreReadWithTheirDefaults)
 class cFixedWindow : public cDeviceWindow
 {
 public:
-    void MakeCurrent() override {}
+    bool MakeCurrent() override { return false; }
     void SwapBuffers() override {}
     void GetClientSize(int& width, int& height) const override { width = 700, height = 500; }
 };

@@ -1,9 +1,13 @@
 #include "Game/App/Game.h"
 
+#include "Common/Sound/SoundEngine.h"
+#include "Common/Sound/SoundPlatform.h"
 #include "Common/System/Exception.h"
 #include "Common/System/Time.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/Recorder.h"
+#include "Platform/DirectSound/AudioOutput.h"
+#include "Platform/DirectSound/SteppedAudioOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -316,4 +320,24 @@ TEST_F(GameTest, TheOverlayShowsTheWorldsCheatSwitches)
     world->godMode = true;
     Frame();
     EXPECT_EQ(gui->overlayLines, (std::vector<std::string>{"#aNONE#| No Damage || GOD Mode |"}));
+}
+
+TEST(GameSound, TheSoundEngineRunsFromTheGamesStartToItsEnd)
+{
+    SetAudioOutputDevices({cSteppedAudioOutput::Device("Stepped", 3)});
+    cSoundEngine& engine = cSoundEngine::Instance();
+    engine.SetListenerPosition(5, 5, 5);
+    {
+        cTrace trace;
+        cGame game(RecordingServices(trace));
+        EXPECT_TRUE(*engine.GetInitialised());
+        EXPECT_NE(engine.GetPlatform()->GetDevice(), nullptr);
+        EXPECT_TRUE(engine.HasThread());
+        const cSoundVector& listener = engine.GetListenerPosition();
+        EXPECT_EQ(listener.x + listener.y + listener.z, 0.0f) << "the listener waits at the origin";
+    }
+    EXPECT_FALSE(*engine.GetInitialised());
+    EXPECT_FALSE(engine.HasThread());
+    EXPECT_EQ(engine.GetPlatform()->GetDevice(), nullptr);
+    ResetAudioOutputDevices();
 }

@@ -4,12 +4,17 @@
 // two movies of the start-up, and the sound reaching SDL's "disk" output.
 #include "Game/App/MoviePlayer.h"
 
+#include "Common/Sound/SoundEngine.h"
+#include "Common/Sound/SoundPlatform.h"
 #include "Common/System/Exception.h"
 #include "Game/App/Game.h"
 #include "Game/App/Recorder.h"
+#include "Game/App/StartupData.h"
 #include "Platform/Direct3D/D3D8.h"
 #include "Platform/Direct3D/Recording/RecordingDirect3D.h"
 #include "Platform/DirectSound/AudioOutput.h"
+#include "Platform/DirectSound/DirectSound.h"
+#include "Platform/DirectSound/Mixer.h"
 #include "Platform/DirectSound/SteppedAudioOutput.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/MessageBox.h"
@@ -395,6 +400,7 @@ TEST_F(MoviePlayerTest, TheStartupPlaysTheLogosThenTheTitleBeforeTheDevice)
     for (const auto& c : cases)
     {
         cTempTree data;
+        WriteStartupData(data);
         ASSERT_TRUE(MakeMovie(data.Root() / "Fmv" / "Vantrel.avi", title));
         if (std::string(c.logos) == "good")
             ASSERT_TRUE(MakeMovie(data.Root() / "Fmv" / "logos.avi", logos));
@@ -451,4 +457,27 @@ TEST_F(MoviePlayerTest, TheToneReachesSdlsDiskOutput)
     EXPECT_NEAR(tone.hz, 700.0, 10.0);
     EXPECT_NEAR(tone.rms, 16384 / std::sqrt(2.0), 500.0);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MoviePlayerTest, WhileTheSoundEngineRunsTheMovieSoundsThroughItsDevice)
+{
+    cMovieSpec spec = BandMovie(32, 16, {0x808080}, 5);
+    AddTone(spec, 700.0, 44100, 2, 0.5);
+    Movie("tone.avi", spec);
+    cSoundEngine& engine = cSoundEngine::Instance();
+    engine.Init(nullptr);
+    ASSERT_TRUE(*engine.GetInitialised());
+    IDirectSound8* device = engine.GetPlatform()->GetDevice();
+    auto& output = static_cast<cSteppedAudioOutput&>(device->Output());
+    const int rate = device->Mixer().Rate();
+    // The engine's output plays along with the movie's clock.
+    clock->onWait = [&](double from, double to) {
+        output.Step(int(std::lround(to * rate) - std::lround(from * rate)));
+    };
+    Play("tone.avi");
+    clock->onWait = nullptr;
+    const cToneReading tone = ListenToTone(output.Recorded(), device->Mixer().Channels(), 0, rate);
+    engine.Shutdown();
+    EXPECT_NEAR(tone.seconds, 0.5, 0.02);
+    EXPECT_NEAR(tone.hz, 700.0, 10.0);
 }

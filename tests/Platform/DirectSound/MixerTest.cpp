@@ -155,6 +155,7 @@ TEST_F(cSteppedDevice, LockAndBufferArgumentsAreChecked)
         {PcmFormat(48000, 2, 16), 600, DS_OK},
         {PcmFormat(48000, 2, 16), 602, DSERR_INVALIDPARAM}, // not whole frames
         {PcmFormat(48000, 2, 16), 0, DSERR_INVALIDPARAM},
+        {PcmFormat(48000, 2, 16), DSBSIZE_MAX + 1, DSERR_INVALIDPARAM}, // a size no sound needs
     };
     for (const auto& c : cases)
     {
@@ -331,4 +332,64 @@ TEST(DirectSoundDevices, EnumerationListsThePrimaryDriverFirstAndCreationFindsBy
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_EQ(DirectSoundCreate8(nullptr, &device, nullptr), DSERR_NODRIVER);
     ResetAudioOutputDevices();
+}
+
+TEST_F(cSteppedDevice, LostMemoryFailsEveryLockUntilRestored)
+{
+    IDirectSoundBuffer* b = MakeBuffer(PcmFormat(44100, 1, 16), 2000);
+    void* a1;
+    void* a2;
+    DWORD n1, n2;
+    b->LoseMemory();
+    EXPECT_EQ(b->Lock(0, 100, &a1, &n1, &a2, &n2, 0), DSERR_BUFFERLOST);
+    EXPECT_EQ(b->Lock(0, 100, &a1, &n1, &a2, &n2, 0), DSERR_BUFFERLOST);
+    EXPECT_EQ(b->Restore(), DS_OK);
+    ASSERT_EQ(b->Lock(0, 100, &a1, &n1, &a2, &n2, 0), DS_OK);
+    EXPECT_EQ(b->Unlock(a1, n1, a2, n2), DS_OK);
+}
+
+// At 0 dB, centre pan and the output rate nothing may touch a sample: what
+// the game wrote is what the output carries, whatever the buffer's layout.
+TEST_F(cSteppedDevice, UnitGainVoicesReachTheOutputSampleExact)
+{
+    struct
+    {
+        int channels, bits;
+    } layouts[] = {{1, 16}, {2, 16}, {1, 8}, {2, 8}};
+    constexpr int kFrames = 600;
+    for (const auto& layout : layouts)
+    {
+        const WAVEFORMATEX format = PcmFormat(44100, layout.channels, layout.bits);
+        const DWORD bytes = kFrames * format.nBlockAlign;
+        IDirectSoundBuffer* b = MakeBuffer(format, bytes);
+        std::vector<std::uint8_t> pcm(bytes);
+        for (std::size_t i = 0; i < pcm.size(); ++i)
+            pcm[i] = std::uint8_t(i * 7919 + i / 3); // every byte value, both extremes of 16-bit samples
+        void* a1;
+        void* a2;
+        DWORD n1, n2;
+        ASSERT_EQ(b->Lock(0, bytes, &a1, &n1, &a2, &n2, 0), DS_OK);
+        std::memcpy(a1, pcm.data(), n1);
+        ASSERT_EQ(b->Unlock(a1, n1, a2, n2), DS_OK);
+        b->SetVolume(0);
+        b->SetPan(0);
+        b->SetFrequency(44100);
+        Output().ClearRecording();
+        b->Play(0, 0, 0);
+        Output().Step(kFrames);
+        b->Stop();
+
+        const std::vector<std::int16_t>& out = Output().Recorded();
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            for (int side = 0; side < 2; ++side)
+            {
+                const int channel = layout.channels == 2 ? side : 0;
+                const std::size_t at = std::size_t(frame) * format.nBlockAlign + std::size_t(channel) * layout.bits / 8;
+                const int expected = layout.bits == 8 ? (pcm[at] - 128) * 256 : std::int16_t(pcm[at] | pcm[at + 1] << 8);
+                ASSERT_EQ(out[2 * frame + side], expected)
+                    << layout.channels << " ch " << layout.bits << " bit, frame " << frame << " side " << side;
+            }
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -96,4 +97,64 @@ TEST_F(PathResolverTest, ProgramNamesMayLeaveTheDataTree)
 {
     EXPECT_EQ(m_Resolver.Resolve((m_Tree.Root() / "LOG/Keep").string().c_str()), m_Tree.Root() / "log/keep");
     EXPECT_EQ(m_Resolver.Resolve("../log/keep"), m_Tree.Root() / "log/keep");
+}
+
+TEST_F(PathResolverTest, TheDataTreesSaveFolderIsThePlayersOwn)
+{
+    const fs::path saves = m_Tree.Root() / "player" / "Save";
+    const fs::path previous = m_Resolver.GetSaveFolder();
+    m_Resolver.SetSaveFolder(saves);
+    const struct
+    {
+        const char* name;
+        ePathOrigin origin;
+        fs::path expected;
+    } cases[] = {
+        {"Save\\5f3a21c0.dat", ePathOrigin::eOutside, saves / "5f3a21c0.dat"},
+        {"SAVE/restart", ePathOrigin::eProgram, saves / "restart"},
+        {"./save", ePathOrigin::eProgram, saves},
+        {"inf/../Save/x.dat", ePathOrigin::eOutside, saves / "x.dat"},
+        {"Saves/x.dat", ePathOrigin::eProgram, Data("Saves/x.dat")},
+        {"inf/Save/x.dat", ePathOrigin::eProgram, Data("Inf/Save/x.dat")},
+        {"../data/Save/x.dat", ePathOrigin::eProgram, Data("Save/x.dat")}, // reached by climbing: no mapping
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_Resolver.Resolve(c.name, c.origin), c.expected) << c.name;
+    m_Resolver.SetCurrentFolder("Save");
+    EXPECT_EQ(m_Resolver.Resolve("x.dat"), saves / "x.dat") << "relative to the current folder as well";
+    m_Resolver.SetCurrentFolder("");
+
+    m_Resolver.PrepareSaveFolderFor(Data("Inf/x.dat"));
+    EXPECT_FALSE(fs::exists(saves)) << "only a file in the save folder makes it";
+    m_Resolver.PrepareSaveFolderFor(saves / "x.dat");
+    EXPECT_TRUE(fs::is_directory(saves));
+    m_Resolver.SetSaveFolder(previous);
+}
+
+TEST(PathResolverDefaults, TheSaveFolderComesFromTheEnvironment)
+{
+    const char* keep[] = {"VANTREL_SAVE_DIR", "XDG_DATA_HOME", "HOME"};
+    std::string kept[3];
+    bool had[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const char* value = getenv(keep[i]);
+        had[i] = value != nullptr;
+        kept[i] = value ? value : "";
+    }
+    setenv("HOME", "/home/player", 1);
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("VANTREL_SAVE_DIR");
+    EXPECT_EQ(cPathResolver::DefaultSaveFolder(), fs::path("/home/player/.local/share/Harrowmeade/Vantrel/Save"));
+    setenv("XDG_DATA_HOME", "/data/home", 1);
+    EXPECT_EQ(cPathResolver::DefaultSaveFolder(), fs::path("/data/home/Harrowmeade/Vantrel/Save"));
+    setenv("VANTREL_SAVE_DIR", "/srv/saves", 1);
+    EXPECT_EQ(cPathResolver::DefaultSaveFolder(), fs::path("/srv/saves"));
+    for (int i = 0; i < 3; ++i)
+    {
+        if (had[i])
+            setenv(keep[i], kept[i].c_str(), 1);
+        else
+            unsetenv(keep[i]);
+    }
 }

@@ -141,10 +141,8 @@ void cInfAnalyzer::Load(const CString& path)
     cDirFinder::Instance();
     if (!ChangeFolder(restorer.Folder(), folder))
     {
-        CString text;
-        text.Format("Assertion failed at line %d\nIn file %s\n\n%s", kFolderAssertionLine, kSourceName,
-                    ("A " + path + "-nak kell egy " + folder + " path-t, de nincs ilyen!").GetString());
-        Emit(text);
+        Emit(AssertionText(kFolderAssertionLine, kSourceName,
+                           "A " + path + "-nak kell egy " + folder + " path-t, de nincs ilyen!"));
     }
     const cInfFileImage image = InfReadTopLevelFile(file, m_Quiet);
     ReadImage(image.name, image.bytes, image.key);
@@ -281,4 +279,26 @@ cInfAnalyzer::tErrorSink cInfAnalyzer::SetErrorSink(tErrorSink sink)
 void cInfAnalyzer::Emit(const CString& text)
 {
     (s_ErrorSink ? s_ErrorSink : StandardErrorSink)(text);
+}
+
+namespace
+{
+cInfErrorCatcher* g_Catcher = nullptr;
+} // namespace
+
+cInfErrorCatcher::cInfErrorCatcher() : m_PreviousSink(cInfAnalyzer::SetErrorSink(&Catch)), m_Outer(g_Catcher)
+{
+    g_Catcher = this;
+}
+
+cInfErrorCatcher::~cInfErrorCatcher()
+{
+    g_Catcher = m_Outer;
+    cInfAnalyzer::SetErrorSink(m_PreviousSink);
+}
+
+void cInfErrorCatcher::Catch(const CString& text)
+{
+    if (g_Catcher->m_Count++ == 0)
+        g_Catcher->m_First = text;
 }

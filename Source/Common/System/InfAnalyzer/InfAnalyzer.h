@@ -60,10 +60,14 @@ public:
     CString WriteText() const;
 
     // The binary form. Throws cFileException, writing nothing, for a tree
-    // the form cannot hold (over 255 values in an item, over 65536 texts).
+    // the form cannot hold (over 255 values in an item, over 65536 texts, a
+    // text holding a zero byte).
     void SaveBinary(const CString& fileName, bool backup);
     void SaveBinaryFile(CString fileName, bool backup);
     CString WriteBinary(const CString& fileName);
+    // The binary form put in place of the file in one step: a failure leaves
+    // the previous file whole (ReplaceFileContents).
+    void SaveBinaryReplacing(const CString& fileName);
     static bool IsBinary(const char* data, int length);
 
     bool IsEqual(const cInfAnalyzer& other) const;
@@ -90,4 +94,29 @@ private:
     CString m_FileName;
     bool m_Quiet = true; // the file layer's quiet flag for the opens
     tArray<CString> m_Strings; // the binary form's string table
+};
+
+// While it lives, the syntax errors the reader reports are counted here
+// instead of reaching the error sink: a caller that can do without a broken
+// file (and says so) keeps it from ending the program. Catchers nest; each
+// counts what was reported during its own life.
+class cInfErrorCatcher
+{
+public:
+    cInfErrorCatcher();
+    ~cInfErrorCatcher();
+    cInfErrorCatcher(const cInfErrorCatcher&) = delete;
+    cInfErrorCatcher& operator=(const cInfErrorCatcher&) = delete;
+
+    int GetCount() const { return m_Count; }
+    // The first report's text; empty while there is none.
+    const CString& GetFirst() const { return m_First; }
+
+private:
+    static void Catch(const CString& text);
+
+    cInfAnalyzer::tErrorSink m_PreviousSink;
+    cInfErrorCatcher* m_Outer;
+    int m_Count = 0;
+    CString m_First;
 };

@@ -13,6 +13,7 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 
 #include "Common/System/Exception.h"
+#include "Common/System/File.h"
 #include "Common/System/HashMap.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfFileAccess.h"
@@ -34,6 +35,7 @@ constexpr int kStringBuckets = 5003;
 const char* const kDamaged = "Damaged binary .inf file";
 const char* const kTooManyValues = "An item has more values than the binary .inf form can hold";
 const char* const kTooManyStrings = "More texts than the binary .inf form can hold";
+const char* const kNulInText = "A text holds a zero byte, which the binary .inf form ends its texts with";
 const char* const kTooDeep = "Sections nest deeper than the .inf readers allow";
 
 void PutInt32(std::string& out, int32_t value)
@@ -107,6 +109,9 @@ private:
         int index;
         if (m_Index.Lookup(text, index))
             return index;
+        // Stored, it would end early and shift every later text of the table.
+        if (std::memchr(text.GetString(), 0, static_cast<size_t>(text.GetLength())))
+            throw cFileException(0, m_FileName, kNulInText);
         if (m_Strings.count >= kMaxStrings)
             throw cFileException(0, m_FileName, kTooManyStrings);
         index = m_Strings.Add(text);
@@ -277,6 +282,12 @@ void cInfAnalyzer::SaveBinary(const CString& fileName, bool backup)
 {
     const CString bytes = WriteBinary(fileName);
     InfWriteWholeFile(fileName, bytes.GetString(), bytes.GetLength(), backup);
+}
+
+void cInfAnalyzer::SaveBinaryReplacing(const CString& fileName)
+{
+    const CString bytes = WriteBinary(fileName);
+    ReplaceFileContents(fileName, bytes.GetString(), bytes.GetLength());
 }
 
 void cInfAnalyzer::SaveBinaryFile(CString fileName, bool backup)

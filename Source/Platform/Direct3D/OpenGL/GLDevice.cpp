@@ -4,6 +4,10 @@
 
 #include "Platform/Direct3D/DeviceWindow.h"
 #include "Platform/Direct3D/FvfLayout.h"
+#include "Platform/Direct3D/OpenGL/GLTextureFormats.h"
+#include "Platform/Direct3D/OpenGL/GLVertexProgram.h"
+#include "Platform/Direct3D/PixelFormats.h"
+#include "Platform/Direct3D/VertexShaderCode.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -39,6 +43,12 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
     return GL_TRIANGLES;
 }
 
+bool& OpenGLDxtDecodingAllowed()
+{
+    static bool allowed = true;
+    return allowed;
+}
+
 uint32_t ReadIndex(const void* indices, bool indices32, uint32_t i)
 {
     if (indices32)
@@ -64,10 +74,10 @@ cGLDevice::cGLDevice(cDeviceWindow* window, const D3DPRESENT_PARAMETERS& paramet
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     m_WhiteTexture = white;
+    m_Link->s3tc = OpenGLDxtDecodingAllowed() && GLDecodesDxtAsWeDo();
 
     // Direct3D takes a flat-shaded primitive's colour from its first vertex.
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     MakeTargets();
     SetDefaultStates();
@@ -75,22 +85,55 @@ cGLDevice::cGLDevice(cDeviceWindow* window, const D3DPRESENT_PARAMETERS& paramet
 
 cGLDevice::~cGLDevice()
 {
-    for (IDirect3DBaseTexture8*& texture : m_Textures)
-        if (texture)
-            texture->Release();
-    if (m_Stream0)
-        m_Stream0->Release();
-    if (m_Indices)
-        m_Indices->Release();
-    if (m_TargetTexture)
-        m_TargetTexture->Release();
+    ReleaseBindings();
     m_BackBuffer->Release();
     m_DepthStencil->Release();
-    // No OpenGL call here: at exit the window and its context may be gone
-    // already. The white texture and the names of textures that outlive the
-    // device die with the context.
+    // The device's OpenGL objects, and the names of the textures that
+    // outlive it, are deleted while the context is there; at exit the window
+    // and its context may be gone already, and the names with them.
+    if (m_Window->MakeCurrent())
+    {
+        glUseProgram(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_Programs.DeleteAll();
+        for (cGLTexture* texture : m_Link->textures)
+            texture->DeleteName();
+        GLuint names[2] = {m_WhiteTexture, m_Framebuffer};
+        glDeleteTextures(1, &names[0]);
+        if (m_Framebuffer != 0)
+            glDeleteFramebuffers(1, &names[1]);
+    }
+    else
+        m_Programs.Abandon();
     m_Link->window = nullptr;
 }
+
+void cGLDevice::ReleaseBindings()
+{
+    for (IDirect3DBaseTexture8*& texture : m_Textures)
+    {
+        if (texture)
+            texture->Release();
+        texture = nullptr;
+    }
+    for (cStream& stream : m_Streams)
+    {
+        if (stream.buffer)
+            stream.buffer->Release();
+        stream = {};
+    }
+    if (m_Indices)
+        m_Indices->Release();
+    m_Indices = nullptr;
+    for (cGLTexture** held : {&m_TargetTexture, &m_DepthTexture})
+    {
+        if (*held)
+            (*held)->Release();
+        *held = nullptr;
+    }
+}
+
+void cGLDevice::AllowOpenGLDxtDecoding(bool allow) { OpenGLDxtDecodingAllowed() = allow; }
 
 void cGLDevice::MakeCurrent()
 {
@@ -164,11 +207,13 @@ void cGLDevice::SetDefaultStates()
         ss[D3DTSS_MAXANISOTROPY] = 1;
         m_TextureMatrices[stage] = kIdentity;
     }
-    m_View = m_Projection = m_World = kIdentity;
+    m_View = m_Projection = kIdentity;
+    std::fill(std::begin(m_World), std::end(m_World), kIdentity);
     m_Viewport = {0, 0, m_Parameters.BackBufferWidth, m_Parameters.BackBufferHeight, 0.0f, 1.0f};
     m_Material = {};
     std::fill(std::begin(m_LightEnabled), std::end(m_LightEnabled), false);
     m_VertexShader = 0;
+    std::memset(m_Constants, 0, sizeof m_Constants);
 }
 
 // ---------------------------------------------------------------- frames
@@ -181,7 +226,7 @@ HRESULT cGLDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
     if (!m_Parameters.hDeviceWindow)
         m_Parameters.hDeviceWindow = m_Window;
     MakeCurrent();
-    BindTarget(nullptr);
+    BindTarget(nullptr, nullptr);
     m_BackBuffer->Release();
     m_DepthStencil->Release();
     MakeTargets();
@@ -309,32 +354,44 @@ HRESULT cGLDevice::CreateImageSurface(uint32_t width, uint32_t height, D3DFORMAT
     return D3D_OK;
 }
 
-HRESULT cGLDevice::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8*)
+HRESULT cGLDevice::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* depthStencil)
 {
+    // Level 0 of a texture made for drawing into (or for depth), or the
+    // back buffer with the window's own depth buffer.
+    auto levelZeroOf = [](IDirect3DSurface8* surface, uint32_t usage) -> cGLTexture* {
+        auto* memory = dynamic_cast<cMemorySurface*>(surface);
+        auto* texture = memory ? dynamic_cast<cGLTexture*>(memory->GetContainer()) : nullptr;
+        D3DSURFACE_DESC desc = {};
+        if (!texture || memory->GetLevel() != 0 || FAILED(memory->GetDesc(&desc)) || !(desc.Usage & usage))
+            return nullptr;
+        return texture;
+    };
     cGLTexture* texture = nullptr;
+    cGLTexture* depth = nullptr;
     if (target && target != m_BackBuffer)
     {
-        // Level 0 of a texture made for drawing into.
-        auto* surface = dynamic_cast<cMemorySurface*>(target);
-        texture = surface ? dynamic_cast<cGLTexture*>(surface->GetContainer()) : nullptr;
-        D3DSURFACE_DESC desc = {};
-        if (!texture || surface->GetLevel() != 0 || FAILED(surface->GetDesc(&desc)) ||
-            !(desc.Usage & D3DUSAGE_RENDERTARGET))
+        texture = levelZeroOf(target, D3DUSAGE_RENDERTARGET);
+        if (!texture)
+            return D3DERR_INVALIDCALL;
+        const bool ownDepth = !depthStencil || depthStencil == m_DepthStencil;
+        if (!ownDepth && !(depth = levelZeroOf(depthStencil, D3DUSAGE_DEPTHSTENCIL)))
             return D3DERR_INVALIDCALL;
     }
     if (!m_InScene)
         MakeCurrent();
-    BindTarget(texture);
+    BindTarget(texture, depth);
     // A new target is drawn into whole.
     m_Viewport = {0, 0, TargetWidth(), TargetHeight(), 0.0f, 1.0f};
     return D3D_OK;
 }
 
-void cGLDevice::BindTarget(cGLTexture* texture)
+void cGLDevice::BindTarget(cGLTexture* texture, cGLTexture* depth)
 {
     if (texture)
     {
         texture->AddRef();
+        if (depth)
+            depth->AddRef();
         if (m_Framebuffer == 0)
         {
             GLuint framebuffer = 0;
@@ -343,14 +400,24 @@ void cGLDevice::BindTarget(cGLTexture* texture)
         }
         glActiveTexture(GL_TEXTURE0);
         texture->Bind();
+        const GLuint depthName = depth ? (depth->Bind(), depth->GetName()) : 0;
         glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->GetName(), 0);
+        // Detaching depth and stencil together first, then attaching the depth
+        // texture by what it holds.
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        if (depth)
+            glFramebufferTexture2D(GL_FRAMEBUFFER,
+                                   GLHasStencil(depth->GetFormat()) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                   GL_TEXTURE_2D, depthName, 0);
     }
     else
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (m_TargetTexture)
-        m_TargetTexture->Release();
+    for (cGLTexture** held : {&m_TargetTexture, &m_DepthTexture})
+        if (*held)
+            (*held)->Release();
     m_TargetTexture = texture;
+    m_DepthTexture = texture ? depth : nullptr;
 }
 
 uint32_t cGLDevice::TargetWidth() const
@@ -384,6 +451,8 @@ HRESULT cGLDevice::GetDepthStencilSurface(IDirect3DSurface8** depthStencil)
 {
     if (!depthStencil)
         return D3DERR_INVALIDCALL;
+    if (m_DepthTexture)
+        return m_DepthTexture->GetSurfaceLevel(0, depthStencil);
     m_DepthStencil->AddRef();
     *depthStencil = m_DepthStencil;
     return D3D_OK;
@@ -394,7 +463,7 @@ HRESULT cGLDevice::GetDepthStencilSurface(IDirect3DSurface8** depthStencil)
 HRESULT cGLDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, D3DFORMAT format,
                                  D3DPOOL pool, IDirect3DTexture8** texture)
 {
-    if (!texture || width == 0 || height == 0 || !cMemoryTexture::IsSupportedFormat(format))
+    if (!texture || width == 0 || height == 0 || !cMemoryTexture::CanCreate(format, usage))
         return D3DERR_INVALIDCALL;
     *texture = new cGLTexture(m_Link, width, height, levels, usage, format, pool);
     return D3D_OK;
@@ -417,6 +486,8 @@ HRESULT cGLDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT 
     *buffer = new cMemoryIndexBuffer(length, usage, format, pool);
     return D3D_OK;
 }
+
+HRESULT cGLDevice::ResourceManagerDiscardBytes(uint32_t) { return D3D_OK; }
 
 // ---------------------------------------------------------------- states
 
@@ -456,8 +527,8 @@ HRESULT cGLDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* ma
         m_View = *matrix;
     else if (state == D3DTS_PROJECTION)
         m_Projection = *matrix;
-    else if (state == D3DTS_WORLD)
-        m_World = *matrix;
+    else if (state >= D3DTS_WORLD && state < D3DTS_WORLDMATRIX(kD3DWorldMatrixCount))
+        m_World[state - D3DTS_WORLD] = *matrix;
     else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7)
         m_TextureMatrices[state - D3DTS_TEXTURE0] = *matrix;
     else
@@ -509,16 +580,14 @@ HRESULT cGLDevice::LightEnable(uint32_t index, int enable)
 
 HRESULT cGLDevice::SetStreamSource(uint32_t stream, IDirect3DVertexBuffer8* buffer, uint32_t stride)
 {
-    // One stream until the multi-stream shaders come.
-    if (stream != 0)
-        return buffer ? D3DERR_INVALIDCALL : D3D_OK;
+    if (stream >= uint32_t(kD3DStreamCount))
+        return D3DERR_INVALIDCALL;
     auto* memory = static_cast<cMemoryVertexBuffer*>(buffer);
     if (memory)
         memory->AddRef();
-    if (m_Stream0)
-        m_Stream0->Release();
-    m_Stream0 = memory;
-    m_Stream0Stride = stride;
+    if (m_Streams[stream].buffer)
+        m_Streams[stream].buffer->Release();
+    m_Streams[stream] = {memory, stride};
     return D3D_OK;
 }
 
@@ -537,44 +606,97 @@ HRESULT cGLDevice::SetIndices(IDirect3DIndexBuffer8* buffer, uint32_t baseVertex
 HRESULT cGLDevice::SetVertexShader(uint32_t handle)
 {
     m_VertexShader = handle;
+    // A declaration's constants are loaded when its shader is selected.
+    if (const auto shader = m_Shaders.find(handle); shader != m_Shaders.end())
+        for (const cVertexDeclaration::cConstants& loaded : shader->second.declaration.constants)
+            std::memcpy(m_Constants[loaded.first], loaded.values.data(), loaded.values.size() * sizeof(float));
     return D3D_OK;
 }
 
-HRESULT cGLDevice::CreateVertexShader(const uint32_t*, const uint32_t*, uint32_t*, uint32_t)
+HRESULT cGLDevice::CreateVertexShader(const uint32_t* declaration, const uint32_t* function, uint32_t* handle,
+                                      uint32_t, uint32_t functionSize)
 {
-    return D3DERR_NOTAVAILABLE;
+    cShader shader;
+    cVertexShaderCode code;
+    if (!handle || !shader.declaration.Read(declaration) ||
+        (function && ParseVertexShaderCode(function, functionSize / 4, &code) != eShaderFault::eNone))
+        return D3DERR_INVALIDCALL;
+    // Handles are odd, vertex formats never are.
+    const uint32_t made = m_NextShaderHandle++ << 1 | 1;
+    if (function)
+    {
+        const cGLVertexProgramText program = GLVertexProgramText(code);
+        MakeCurrent();
+        if (!m_Programs.AddVertexShader(made, program.text))
+            return D3DERR_INVALIDCALL;
+        shader.programmable = true;
+        shader.writesFog = program.writesFog;
+        shader.writesPointSize = program.writesPointSize;
+    }
+    m_Shaders.emplace(made, std::move(shader));
+    *handle = made;
+    return D3D_OK;
 }
 
-HRESULT cGLDevice::DeleteVertexShader(uint32_t) { return D3D_OK; }
+HRESULT cGLDevice::DeleteVertexShader(uint32_t handle)
+{
+    const auto shader = m_Shaders.find(handle);
+    if (shader == m_Shaders.end())
+        return D3DERR_INVALIDCALL;
+    if (shader->second.programmable)
+    {
+        MakeCurrent();
+        m_Programs.RemoveVertexShader(handle);
+    }
+    m_Shaders.erase(shader);
+    if (m_VertexShader == handle)
+        m_VertexShader = 0;
+    return D3D_OK;
+}
+
+HRESULT cGLDevice::SetVertexShaderConstant(uint32_t first, const void* data, uint32_t count)
+{
+    if (!data || first > uint32_t(kD3DVertexShaderConstants) || count > uint32_t(kD3DVertexShaderConstants) - first)
+        return D3DERR_INVALIDCALL;
+    std::memcpy(m_Constants[first], data, size_t(count) * sizeof m_Constants[0]);
+    return D3D_OK;
+}
+
+void cGLDevice::StreamsFrom(uint32_t base, cVertexStream (&streams)[kD3DStreamCount]) const
+{
+    for (int s = 0; s < kD3DStreamCount; ++s)
+    {
+        const cStream& stream = m_Streams[s];
+        const uint64_t offset = uint64_t(base) * stream.stride;
+        if (stream.buffer && offset <= stream.buffer->GetSize())
+            streams[s] = {stream.buffer->GetData() + offset, stream.stride,
+                          uint32_t(stream.buffer->GetSize() - offset)};
+        else
+            streams[s] = {};
+    }
+}
 
 HRESULT cGLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount)
 {
-    if (!m_Stream0 || m_Stream0Stride == 0)
-        return D3DERR_INVALIDCALL;
-    const uint32_t available = m_Stream0->GetSize() / m_Stream0Stride;
-    const uint32_t count = D3DVertexCount(type, primitiveCount);
-    if (startVertex > available || count > available - startVertex)
-        return D3DERR_INVALIDCALL;
-    return Draw({type, primitiveCount, m_Stream0->GetData() + size_t(startVertex) * m_Stream0Stride, m_Stream0Stride,
-                 count, nullptr, false});
+    cVertexStream streams[kD3DStreamCount];
+    StreamsFrom(startVertex, streams);
+    return Draw({type, primitiveCount, streams, nullptr, false});
 }
 
-HRESULT cGLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t minIndex, uint32_t, uint32_t startIndex,
+HRESULT cGLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t, uint32_t, uint32_t startIndex,
                                         uint32_t primitiveCount)
 {
-    (void)minIndex;
-    if (!m_Stream0 || !m_Indices || m_Stream0Stride == 0)
+    if (!m_Indices)
         return D3DERR_INVALIDCALL;
     const bool indices32 = m_Indices->GetFormat() == D3DFMT_INDEX32;
     const uint32_t indexSize = indices32 ? 4 : 2;
     const uint32_t indexCount = D3DVertexCount(type, primitiveCount);
-    const uint32_t available = m_Stream0->GetSize() / m_Stream0Stride;
-    if (startIndex > m_Indices->GetSize() / indexSize || indexCount > m_Indices->GetSize() / indexSize - startIndex ||
-        m_BaseVertexIndex > available)
+    const uint32_t available = m_Indices->GetSize() / indexSize;
+    if (startIndex > available || indexCount > available - startIndex)
         return D3DERR_INVALIDCALL;
-    return Draw({type, primitiveCount, m_Stream0->GetData() + size_t(m_BaseVertexIndex) * m_Stream0Stride,
-                 m_Stream0Stride, available - m_BaseVertexIndex, m_Indices->GetData() + size_t(startIndex) * indexSize,
-                 indices32});
+    cVertexStream streams[kD3DStreamCount];
+    StreamsFrom(m_BaseVertexIndex, streams);
+    return Draw({type, primitiveCount, streams, m_Indices->GetData() + size_t(startIndex) * indexSize, indices32});
 }
 
 HRESULT cGLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices,
@@ -582,8 +704,9 @@ HRESULT cGLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCoun
 {
     if (!vertices || stride == 0)
         return D3DERR_INVALIDCALL;
-    const HRESULT result = Draw({type, primitiveCount, static_cast<const uint8_t*>(vertices), stride,
-                                 D3DVertexCount(type, primitiveCount), nullptr, false});
+    cVertexStream streams[kD3DStreamCount] = {};
+    streams[0] = {static_cast<const uint8_t*>(vertices), stride, D3DVertexCount(type, primitiveCount) * stride};
+    const HRESULT result = Draw({type, primitiveCount, streams, nullptr, false});
     // A user-pointer draw leaves stream 0 and the indices unbound.
     SetStreamSource(0, nullptr, 0);
     SetIndices(nullptr, 0);
@@ -596,60 +719,103 @@ HRESULT cGLDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minInd
 {
     if (!vertices || !indices || stride == 0 || (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
-    const HRESULT result = Draw({type, primitiveCount, static_cast<const uint8_t*>(vertices), stride,
-                                 minIndex + vertexCount, indices, indexFormat == D3DFMT_INDEX32});
+    cVertexStream streams[kD3DStreamCount] = {};
+    streams[0] = {static_cast<const uint8_t*>(vertices), stride, (minIndex + vertexCount) * stride};
+    const HRESULT result = Draw({type, primitiveCount, streams, indices, indexFormat == D3DFMT_INDEX32});
     SetStreamSource(0, nullptr, 0);
     SetIndices(nullptr, 0);
     return result;
 }
 
+bool cGLDevice::ReadDrawInput(const cDraw& draw, uint32_t count, cDrawInput& in) const
+{
+    if (m_VertexShader & 1)
+    {
+        // Shader handles have bit 0 set, vertex formats never.
+        const auto shader = m_Shaders.find(m_VertexShader);
+        if (shader == m_Shaders.end())
+            return false;
+        in.shader = &shader->second;
+        in.input = cVertexInput::FromDeclaration(in.shader->declaration, draw.streams);
+    }
+    else
+    {
+        const cFvfLayout layout(m_VertexShader);
+        if (layout.position < 0 || int(draw.streams[0].stride) < layout.stride)
+            return false;
+        in.preTransformed = layout.IsPreTransformed();
+        in.input = cVertexInput::FromFvf(layout, draw.streams[0]);
+    }
+    // The vertices the draw reaches: all of them, or those its indices name.
+    in.first = draw.indices ? UINT32_MAX : 0;
+    in.last = draw.indices ? 0 : count - 1;
+    for (uint32_t i = 0; draw.indices && i < count; ++i)
+    {
+        const uint32_t index = ReadIndex(draw.indices, draw.indices32, i);
+        in.first = std::min(in.first, index);
+        in.last = std::max(in.last, index);
+    }
+    // An index past the vertices would read outside them.
+    return in.input.Fits(in.last);
+}
+
 HRESULT cGLDevice::Draw(const cDraw& draw)
 {
-    // Shader handles have bit 0 set, vertex formats never; this device
-    // draws vertex formats only.
-    if (m_VertexShader & 1)
-        return D3DERR_INVALIDCALL;
-    const cFvfLayout layout(m_VertexShader);
-    if (layout.position < 0 || int(draw.stride) < layout.stride)
-        return D3DERR_INVALIDCALL;
     const uint32_t count = D3DVertexCount(draw.type, draw.primitiveCount);
+    cDrawInput in;
     if (count == 0)
         return D3D_OK;
-    // An index past the vertices would read outside them.
-    for (uint32_t i = 0; draw.indices && i < count; ++i)
-        if (ReadIndex(draw.indices, draw.indices32, i) >= draw.vertexCount)
-            return D3DERR_INVALIDCALL;
+    if (!ReadDrawInput(draw, count, in))
+        return D3DERR_INVALIDCALL;
     if (!m_InScene)
         MakeCurrent();
 
-    const bool preTransformed = layout.IsPreTransformed();
-    if (preTransformed)
+    const bool programmable = in.shader && in.shader->programmable;
+    const bool fixedVertices = !programmable && !in.preTransformed;
+    const bool blended = fixedVertices && cFixedFunctionVertices::Blends(RenderState(D3DRS_VERTEXBLEND));
+    const bool lit = fixedVertices && RenderState(D3DRS_LIGHTING) != 0;
+    if (blended || lit)
+        m_Processed.Process(FixedFunctionState(), in.input, in.first, in.last - in.first + 1);
+
+    ApplyViewport(in.preTransformed);
+    ApplyTransforms(in.preTransformed, blended);
+    ApplyRasterStates(in.preTransformed);
+    ApplyFog(in.preTransformed, in.shader);
+    const bool fragmentProgram = ApplyStages(programmable ? in.shader : nullptr);
+    unsigned program = 0;
+    if (programmable || fragmentProgram)
     {
-        // Pixels and 1/w back to homogeneous coordinates, so that the
-        // orthographic projection still interpolates in perspective.
-        m_PreTransformed.resize(size_t(draw.vertexCount) * 4);
-        for (uint32_t i = 0; i < draw.vertexCount; ++i)
-        {
-            float v[4];
-            std::memcpy(v, draw.vertices + size_t(i) * draw.stride, sizeof v);
-            const float w = v[3] > 0.0f ? 1.0f / v[3] : 1.0f;
-            float* out = &m_PreTransformed[size_t(i) * 4];
-            out[0] = v[0] * w, out[1] = v[1] * w, out[2] = v[2] * w, out[3] = w;
-        }
+        program = m_Programs.Get(programmable ? m_VertexShader : 0, fragmentProgram ? &m_FragmentKey : nullptr);
+        if (program == 0)
+            return D3DERR_INVALIDCALL;
     }
-    ApplyViewport(preTransformed);
-    ApplyTransforms(layout);
-    ApplyRasterStates(preTransformed);
-    ApplyLighting(layout);
-    if (!preTransformed)
-        glMultMatrixf(&m_World._11);
-    ApplyFog(preTransformed);
-    ApplyStages(layout, draw.vertices, draw.stride);
-    BindArrays(layout, draw.vertices, draw.stride);
+    glUseProgram(program);
+    UnbindArrays();
+    if (programmable)
+    {
+        SetProgramUniforms(program, in.shader);
+        BindProgramArrays(in);
+    }
+    else
+    {
+        if (program != 0)
+            SetProgramUniforms(program, nullptr);
+        if (in.preTransformed)
+            BindPreTransformed(in);
+        BindFixedArrays(in, lit);
+        BindTexCoords(in);
+    }
+    DrawElements(draw, count, in.first);
+    glUseProgram(0);
+    return D3D_OK;
+}
+
+void cGLDevice::DrawElements(const cDraw& draw, uint32_t count, uint32_t first)
+{
+    // The arrays start at the first vertex the draw reaches.
     if (draw.indices)
-        glDrawElements(PrimitiveMode(draw.type), GLsizei(count), draw.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                       draw.indices);
+        glDrawElementsBaseVertex(PrimitiveMode(draw.type), GLsizei(count),
+                                 draw.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, draw.indices, -GLint(first));
     else
         glDrawArrays(PrimitiveMode(draw.type), 0, GLsizei(count));
-    return D3D_OK;
 }

@@ -1,36 +1,54 @@
 // The Direct3D 8 device over an OpenGL compatibility-profile context.
 //
 // The device keeps Direct3D's state as Direct3D has it (render states,
-// stage states, transforms, lights, material, viewport, bound textures and
-// buffers) and turns it into fixed-function OpenGL state when it draws:
+// stage states, transforms, lights, material, viewport, bound textures,
+// streams and shaders) and turns it into OpenGL state when it draws:
 //  - coordinates: Direct3D's row-vector matrices are loaded as they are
 //    (OpenGL reads them transposed, which is the same transform); the
 //    projection is followed by a map of Direct3D's depth range 0..1 onto
 //    OpenGL's -1..1; the picture is not flipped, only viewport, scissor and
 //    read-back rows are counted from the top as Direct3D does, the back
 //    buffer lying in the window's top-left corner when their sizes differ;
+//  - vertices come from up to 16 streams: vertices of a vertex format
+//    (FVF) from stream 0, or by the declaration of a shader handle; they are
+//    drawn from memory as client arrays, converted where OpenGL cannot read
+//    a declared type;
 //  - pre-transformed vertices are drawn through an orthographic projection
 //    of the back buffer's pixels, without lighting or fog;
+//  - vertex blending and lighting are done on the CPU (FixedFunctionVertices)
+//    and OpenGL gets the results, so Direct3D's light range and spot cones
+//    hold; transforms, texture coordinates and fog stay with OpenGL;
+//  - a vs.1.1 shader handle draws through its GLSL vertex program;
 //  - texture stages become texture units with GL_COMBINE environments
 //    (Direct3D's operations, arguments and modifiers; the operations with
 //    three arguments through GL_ATI_texture_env_combine3), the texture
-//    factor their constant colour; a stage without a texture samples white;
-//  - vertices and indices are drawn from memory as client arrays;
-//  - a texture level as render target is a framebuffer object; there the
+//    factor their constant colour; stages that read the specular colour or
+//    the temporary register, or write their result there, become a
+//    generated GLSL fragment program instead. A stage without a texture
+//    samples white;
+//  - a texture level as render target is a framebuffer object, with a depth
+//    texture's level as its depth buffer when one is given; there the
 //    picture is drawn upside down, so that its top row lands in the
-//    texture's first row as sampling expects (no depth buffer, and locking
-//    the texture afterwards shows its memory copy, not what was drawn).
+//    texture's first row as sampling expects (locking the texture afterwards
+//    shows its memory copy, not what was drawn).
 // The device is never lost: a reset takes the new parameters and, as on
-// Direct3D, puts every state back to its default. The stage operation
-// arguments cannot reach the specular colour, which reads as the diffuse.
+// Direct3D, puts every state back to its default.
 //
-// The window must outlive every call of the device; releasing the device
-// makes no OpenGL call, so that may come after the window is gone.
+// The window must outlive every drawing call of the device. Releasing the
+// device deletes its OpenGL objects, and those of the textures still alive,
+// only while the window's context can still be made current: after the
+// window is gone they die with the context.
 #pragma once
 
 #include "Platform/Direct3D/D3D8.h"
+#include "Platform/Direct3D/FixedFunctionVertices.h"
+#include "Platform/Direct3D/OpenGL/GLFragmentProgram.h"
+#include "Platform/Direct3D/OpenGL/GLPrograms.h"
 #include "Platform/Direct3D/OpenGL/GLResources.h"
+#include "Platform/Direct3D/VertexDeclaration.h"
+#include "Platform/Direct3D/VertexInput.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -43,6 +61,15 @@ class cGLDevice : public IDirect3DDevice8
 public:
     cGLDevice(cDeviceWindow* window, const D3DPRESENT_PARAMETERS& parameters);
     ~cGLDevice() override;
+
+    // Whether devices made from now on may upload DXT blocks for OpenGL to
+    // decode (when its decoding passes the start-up check); tests switch it
+    // off to see our decoder's pixels.
+    static void AllowOpenGLDxtDecoding(bool allow);
+    bool DecodesDxtInOpenGL() const { return m_Link->s3tc; }
+    // Tests draw stages OpenGL's combiners can do through a fragment program
+    // too, to compare the two.
+    void UseFragmentProgramsAlways(bool always) { m_ProgramsAlways = always; }
 
     HRESULT TestCooperativeLevel() override { return D3D_OK; }
     HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
@@ -69,6 +96,7 @@ public:
                                IDirect3DVertexBuffer8** buffer) override;
     HRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DIndexBuffer8** buffer) override;
+    HRESULT ResourceManagerDiscardBytes(uint32_t bytes) override;
 
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) override;
     HRESULT SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value) override;
@@ -84,8 +112,9 @@ public:
     HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, uint32_t baseVertexIndex) override;
     HRESULT SetVertexShader(uint32_t handle) override;
     HRESULT CreateVertexShader(const uint32_t* declaration, const uint32_t* function, uint32_t* handle,
-                               uint32_t usage) override;
+                               uint32_t usage, uint32_t functionSize) override;
     HRESULT DeleteVertexShader(uint32_t handle) override;
+    HRESULT SetVertexShaderConstant(uint32_t first, const void* data, uint32_t count) override;
 
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount) override;
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t minIndex, uint32_t vertexCount,
@@ -97,43 +126,82 @@ public:
                                    const void* vertices, uint32_t stride) override;
 
 private:
-    // One draw from memory: `vertexCount` vertices are readable at
-    // `vertices`; indices are null for a non-indexed draw.
+    struct cStream
+    {
+        cMemoryVertexBuffer* buffer = nullptr; // holds a reference
+        uint32_t stride = 0;
+    };
+
+    // A shader handle: its declaration and, for a vs.1.1 shader, its program.
+    struct cShader
+    {
+        cVertexDeclaration declaration;
+        bool programmable = false;
+        bool writesFog = false;
+        bool writesPointSize = false;
+    };
+
+    // One draw from memory: `streams` hold the draw's vertex 0 of each
+    // stream; indices are null for a non-indexed draw.
     struct cDraw
     {
         D3DPRIMITIVETYPE type;
         uint32_t primitiveCount;
-        const uint8_t* vertices;
-        uint32_t stride;
-        uint32_t vertexCount;
+        const cVertexStream* streams;
         const void* indices;
         bool indices32;
     };
 
+    // What a draw reads: its vertices' registers and the range of vertices
+    // its indices reach.
+    struct cDrawInput
+    {
+        cVertexInput input;
+        const cShader* shader = nullptr; // null for a vertex format
+        bool preTransformed = false;
+        uint32_t first = 0, last = 0;
+    };
+
     void MakeCurrent();
     void SetDefaultStates();
-    void BindTarget(cGLTexture* texture);
+    void ReleaseBindings();
+    void BindTarget(cGLTexture* texture, cGLTexture* depth);
     // Rows counted from the bottom, as OpenGL's window coordinates count them.
     int GLRow(int top, int height) const;
     uint32_t TargetWidth() const;
     uint32_t TargetHeight() const;
     void MakeTargets();
+    // The streams from vertex `base` on.
+    void StreamsFrom(uint32_t base, cVertexStream (&streams)[kD3DStreamCount]) const;
     HRESULT Draw(const cDraw& draw);
+    bool ReadDrawInput(const cDraw& draw, uint32_t count, cDrawInput& in) const;
+    void DrawElements(const cDraw& draw, uint32_t count, uint32_t first);
 
     // State translation, each a group of Direct3D states (GLStates.cpp).
-    void ApplyTransforms(const cFvfLayout& layout);
+    void ApplyTransforms(bool preTransformed, bool blended);
     void ApplyViewport(bool preTransformed);
     void ApplyRasterStates(bool preTransformed);
-    void ApplyLighting(const cFvfLayout& layout);
-    void ApplyMaterial(const cFvfLayout& layout, bool specular);
-    void ApplyFog(bool preTransformed);
-    void ApplyStages(const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride);
-    void ApplyStage(int stage, const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride);
+    void ApplyFog(bool preTransformed, const cShader* shader);
+    // Sets the texture units up for a draw through `shader`'s vertex program
+    // (null: the fixed pipeline); true when the stages need the fragment
+    // program of m_FragmentKey rather than OpenGL's combiners.
+    bool ApplyStages(const cShader* shader);
+    void ApplyStage(int stage, bool combiners);
     void BindStageTexture(int stage);
-    // Returns how many components the coordinates have.
-    int SetStageCoordinates(int stage, const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride);
     void DisableStagesFrom(int stage);
-    void BindArrays(const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride);
+    void BindTexCoords(const cDrawInput& in);
+    void ApplyTextureMatrix(int stage, int inputSize);
+    // Direct3D's clip space onto OpenGL's, as a column-major matrix.
+    const float* ClipMap() const;
+
+    // Vertex arrays (GLVertexArrays.cpp).
+    cFixedFunctionState FixedFunctionState() const;
+    void UnbindArrays();
+    void BindPreTransformed(const cDrawInput& in);
+    void BindFixedArrays(const cDrawInput& in, bool lit);
+    void BindProgramArrays(const cDrawInput& in);
+    void SetProgramUniforms(unsigned program, const cShader* shader);
+
     uint32_t RenderState(D3DRENDERSTATETYPE state) const { return m_RenderStates[state]; }
     uint32_t StageState(int stage, D3DTEXTURESTAGESTATETYPE type) const { return m_StageStates[stage][type]; }
 
@@ -143,27 +211,40 @@ private:
     cGLBackBuffer* m_BackBuffer = nullptr;
     cMemorySurface* m_DepthStencil = nullptr;
     bool m_InScene = false;
-    int m_WindowHeight = 0; // as of the last MakeCurrent
+    int m_WindowHeight = 0;                // as of the last MakeCurrent
     cGLTexture* m_TargetTexture = nullptr; // held while it is the target
+    cGLTexture* m_DepthTexture = nullptr;  // held while it is the target's depth
     unsigned m_Framebuffer = 0;
     unsigned m_WhiteTexture = 0;
     int m_TextureUnits = 1;
+    bool m_ProgramsAlways = false;
 
     uint32_t m_RenderStates[kD3DRenderStateCount] = {};
     uint32_t m_StageStates[kD3DStageCount][kD3DStageStateCount] = {};
     IDirect3DBaseTexture8* m_Textures[kD3DStageCount] = {};
     D3DMATRIX m_View;
     D3DMATRIX m_Projection;
-    D3DMATRIX m_World;
+    D3DMATRIX m_World[kD3DWorldMatrixCount];
     D3DMATRIX m_TextureMatrices[kD3DStageCount];
     D3DVIEWPORT8 m_Viewport = {};
     D3DMATERIAL8 m_Material = {};
     D3DLIGHT8 m_Lights[8] = {};
     bool m_LightEnabled[8] = {};
     uint32_t m_VertexShader = 0;
-    cMemoryVertexBuffer* m_Stream0 = nullptr;
-    uint32_t m_Stream0Stride = 0;
+    float m_Constants[kD3DVertexShaderConstants][4] = {};
+    cStream m_Streams[kD3DStreamCount];
     cMemoryIndexBuffer* m_Indices = nullptr;
     uint32_t m_BaseVertexIndex = 0;
+
+    std::map<uint32_t, cShader> m_Shaders;
+    uint32_t m_NextShaderHandle = 1;
+    cGLPrograms m_Programs;
+    cGLFragmentKey m_FragmentKey;
+    int m_EnabledStages = 0;
+    bool m_ShaderFog = false;
+
+    // Scratch of the draws: CPU-processed vertices and converted arrays.
+    cFixedFunctionVertices m_Processed;
+    std::vector<float> m_Converted[cVertexInput::kRegisterCount];
     std::vector<float> m_PreTransformed;
 };

@@ -73,12 +73,14 @@ HRESULT cGLDirect3D::CheckDeviceType(uint32_t adapter, D3DDEVTYPE, D3DFORMAT, D3
     return drawable ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
-HRESULT cGLDirect3D::CheckDeviceFormat(uint32_t adapter, D3DDEVTYPE, D3DFORMAT, uint32_t, D3DRESOURCETYPE resourceType,
-                                       D3DFORMAT checkFormat)
+HRESULT cGLDirect3D::CheckDeviceFormat(uint32_t adapter, D3DDEVTYPE, D3DFORMAT, uint32_t usage,
+                                       D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat)
 {
     if (adapter != 0)
         return D3DERR_INVALIDCALL;
-    if (resourceType == D3DRTYPE_TEXTURE && cMemoryTexture::IsSupportedFormat(checkFormat))
+    // Every format the layer holds is a texture OpenGL can sample: those it
+    // has no form for are converted on upload.
+    if (resourceType == D3DRTYPE_TEXTURE && cMemoryTexture::CanCreate(checkFormat, usage))
         return D3D_OK;
     return D3DERR_NOTAVAILABLE;
 }

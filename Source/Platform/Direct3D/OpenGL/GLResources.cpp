@@ -2,10 +2,13 @@
 #include "Platform/Direct3D/OpenGL/GLResources.h"
 
 #include "Platform/Direct3D/DeviceWindow.h"
+#include "Platform/Direct3D/OpenGL/GLTextureFormats.h"
+#include "Platform/Direct3D/PixelFormats.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -13,16 +16,24 @@ cGLTexture::cGLTexture(std::shared_ptr<cGLContextLink> link, uint32_t width, uin
                        uint32_t usage, D3DFORMAT format, D3DPOOL pool)
     : cMemoryTexture(width, height, levels, usage, format, pool), m_Link(std::move(link))
 {
+    m_Link->textures.push_back(this);
 }
 
 cGLTexture::~cGLTexture()
 {
-    if (m_Name != 0 && m_Link->window)
-    {
-        m_Link->window->MakeCurrent();
-        GLuint name = m_Name;
-        glDeleteTextures(1, &name);
-    }
+    std::vector<cGLTexture*>& textures = m_Link->textures;
+    *std::find(textures.begin(), textures.end(), this) = textures.back();
+    textures.pop_back();
+    if (m_Name != 0 && m_Link->window && m_Link->window->MakeCurrent())
+        DeleteName();
+}
+
+void cGLTexture::DeleteName()
+{
+    GLuint name = m_Name;
+    glDeleteTextures(1, &name);
+    m_Name = 0;
+    m_Uploaded = false;
 }
 
 void cGLTexture::Bind()
@@ -40,18 +51,9 @@ void cGLTexture::Bind()
 
 void cGLTexture::Upload()
 {
-    // A texture without alpha reads as opaque.
-    const GLint internalFormat = GetFormat() == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const uint32_t levels = GetLevelCount();
     for (uint32_t i = 0; i < levels; ++i)
-    {
-        cMemorySurface& level = Level(i);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(level.GetPitch() / 4));
-        glTexImage2D(GL_TEXTURE_2D, GLint(i), internalFormat, GLsizei(level.GetWidth()), GLsizei(level.GetHeight()),
-                     0, GL_BGRA, GL_UNSIGNED_BYTE, level.GetBits());
-    }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        GLUploadLevel(Level(i), int(i), m_Link->s3tc);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels) - 1);
     m_UploadedVersion = GetVersion();
     m_Uploaded = true;

@@ -4,19 +4,28 @@
 //
 // GL objects belong to the window's context. A texture may outlive its
 // device (its owners give it back at their own pace), so it reaches the
-// context through a link the device cuts when it goes: after that its GL
-// name dies with the context.
+// context through a link the device cuts when it goes; the device deletes
+// the names of the textures still alive then, while the context is there,
+// and a texture released later makes no OpenGL call.
 #pragma once
 
 #include "Platform/Direct3D/MemoryResources.h"
 
 #include <memory>
+#include <vector>
 
 class cDeviceWindow;
+
+class cGLTexture;
 
 struct cGLContextLink
 {
     cDeviceWindow* window = nullptr;
+    // OpenGL decodes DXT blocks exactly as our decoder does (checked when
+    // the device is made), so they are uploaded compressed.
+    bool s3tc = false;
+    // The textures alive, whose names the device deletes when it goes first.
+    std::vector<cGLTexture*> textures;
 };
 
 class cGLTexture : public cMemoryTexture
@@ -31,6 +40,9 @@ public:
     void Bind();
     // The GL texture name, made (and the levels uploaded) by Bind.
     unsigned GetName() const { return m_Name; }
+    // Deletes the GL texture name (the context is current); the next Bind
+    // makes a new one.
+    void DeleteName();
 
 private:
     void Upload();

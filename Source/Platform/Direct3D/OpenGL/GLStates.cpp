@@ -1,7 +1,7 @@
 // The OpenGL device's translation of Direct3D state into fixed-function
 // OpenGL state, group by group, done before every draw.
-#include "Platform/Direct3D/FvfLayout.h"
 #include "Platform/Direct3D/OpenGL/GLDevice.h"
+#include "Platform/Direct3D/OpenGL/GLVertexArrays.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -117,7 +117,6 @@ cArg StageArg(uint32_t arg, bool alpha)
     switch (arg & D3DTA_SELECTMASK)
     {
     case D3DTA_DIFFUSE:
-    case D3DTA_SPECULAR: // the combiners cannot reach the secondary colour
         source = GL_PRIMARY_COLOR;
         break;
     case D3DTA_TEXTURE:
@@ -175,8 +174,9 @@ cCombine Combine(uint32_t op, cArg a0, cArg a1, cArg a2, bool alpha)
     case D3DTOP_BLENDDIFFUSEALPHA:
         return {GL_INTERPOLATE, {a1, a2, {GL_PRIMARY_COLOR, alphaOperand}}, 3, 1.0f};
     case D3DTOP_BLENDTEXTUREALPHA:
-    case D3DTOP_BLENDTEXTUREALPHAPM:
         return {GL_INTERPOLATE, {a1, a2, {GL_TEXTURE, alphaOperand}}, 3, 1.0f};
+    case D3DTOP_BLENDTEXTUREALPHAPM: // a1 + a2 (1 - texture alpha)
+        return {GL_MODULATE_ADD_ATI, {a2, a1, {GL_TEXTURE, inverseAlpha}}, 3, 1.0f};
     case D3DTOP_BLENDFACTORALPHA:
         return {GL_INTERPOLATE, {a1, a2, {GL_CONSTANT, alphaOperand}}, 3, 1.0f};
     case D3DTOP_BLENDCURRENTALPHA:
@@ -274,39 +274,6 @@ bool SetTexGen(uint32_t generation)
     glPopMatrix();
     return true;
 }
-// One enabled light; directions and positions are taken through the
-// modelview current now.
-void SetGLLight(GLenum light, const D3DLIGHT8& l, bool specular)
-{
-    const float black[4] = {0, 0, 0, 1};
-    glLightfv(light, GL_DIFFUSE, &l.Diffuse.r);
-    glLightfv(light, GL_SPECULAR, specular ? &l.Specular.r : black);
-    glLightfv(light, GL_AMBIENT, &l.Ambient.r);
-    glLightf(light, GL_SPOT_CUTOFF, kNoSpotCone);
-    if (l.Type == D3DLIGHT_DIRECTIONAL)
-    {
-        // OpenGL wants the direction towards the light, Direct3D gives the
-        // direction it shines in.
-        const float towards[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0.0f};
-        glLightfv(light, GL_POSITION, towards);
-        glLightf(light, GL_CONSTANT_ATTENUATION, 1.0f);
-        glLightf(light, GL_LINEAR_ATTENUATION, 0.0f);
-        glLightf(light, GL_QUADRATIC_ATTENUATION, 0.0f);
-        return;
-    }
-    const float position[4] = {l.Position.x, l.Position.y, l.Position.z, 1.0f};
-    glLightfv(light, GL_POSITION, position);
-    glLightf(light, GL_CONSTANT_ATTENUATION, l.Attenuation0);
-    glLightf(light, GL_LINEAR_ATTENUATION, l.Attenuation1);
-    glLightf(light, GL_QUADRATIC_ATTENUATION, l.Attenuation2);
-    if (l.Type == D3DLIGHT_SPOT)
-    {
-        // OpenGL has one cone: the outer one, its half angle in degrees.
-        glLightfv(light, GL_SPOT_DIRECTION, &l.Direction.x);
-        glLightf(light, GL_SPOT_CUTOFF, std::clamp(l.Phi * 0.5f * kDegreesPerRadian, 0.0f, kMaxSpotCone));
-        glLightf(light, GL_SPOT_EXPONENT, std::clamp(l.Falloff, 0.0f, kMaxSpotExponent));
-    }
-}
 } // namespace
 
 // ---------------------------------------------------------------- transforms and viewport
@@ -329,10 +296,10 @@ void cGLDevice::ApplyViewport(bool preTransformed)
     glScissor(GLint(v.X), bottom, GLsizei(v.Width), GLsizei(v.Height));
 }
 
-void cGLDevice::ApplyTransforms(const cFvfLayout& layout)
+void cGLDevice::ApplyTransforms(bool preTransformed, bool blended)
 {
     glMatrixMode(GL_PROJECTION);
-    if (layout.IsPreTransformed())
+    if (preTransformed)
     {
         // Pixel centres at whole coordinates, rows counted from the top,
         // depth 0..1 as it stands.
@@ -346,11 +313,16 @@ void cGLDevice::ApplyTransforms(const cFvfLayout& layout)
         glLoadIdentity();
         return;
     }
-    glLoadMatrixf(m_TargetTexture ? kDepthRangeMapUpsideDown : kDepthRangeMap);
+    glLoadMatrixf(ClipMap());
     glMultMatrixf(&m_Projection._11);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(&m_View._11);
+    // Blended vertices are in world space already.
+    if (!blended)
+        glMultMatrixf(&m_World[0]._11);
 }
+
+const float* cGLDevice::ClipMap() const { return m_TargetTexture ? kDepthRangeMapUpsideDown : kDepthRangeMap; }
 
 // ---------------------------------------------------------------- raster states
 
@@ -398,80 +370,27 @@ void cGLDevice::ApplyRasterStates(bool preTransformed)
     glPointSize(std::max(BitsToFloat(RenderState(D3DRS_POINTSIZE)), 1.0f));
 }
 
-// ---------------------------------------------------------------- lighting
-
-void cGLDevice::ApplyLighting(const cFvfLayout& layout)
-{
-    const bool lit = RenderState(D3DRS_LIGHTING) != 0 && !layout.IsPreTransformed();
-    const bool specular = RenderState(D3DRS_SPECULARENABLE) != 0;
-    Enable(GL_LIGHTING, lit);
-    glDisable(GL_COLOR_MATERIAL);
-    Enable(GL_COLOR_SUM, !lit && specular && layout.specular >= 0);
-    if (!lit)
-        return;
-
-    // Lights are placed in world space: the modelview holds the view alone.
-    for (uint32_t i = 0; i < 8; ++i)
-    {
-        Enable(GL_LIGHT0 + i, m_LightEnabled[i]);
-        if (m_LightEnabled[i])
-            SetGLLight(GL_LIGHT0 + i, m_Lights[i], specular);
-    }
-
-    float ambient[4];
-    ColourToFloats(RenderState(D3DRS_AMBIENT), ambient);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, RenderState(D3DRS_LOCALVIEWER) != 0);
-    Enable(GL_NORMALIZE, RenderState(D3DRS_NORMALIZENORMALS) != 0);
-
-    ApplyMaterial(layout, specular);
-    if (layout.normal < 0)
-        glNormal3f(0.0f, 0.0f, 0.0f);
-}
-
-void cGLDevice::ApplyMaterial(const cFvfLayout& layout, bool specular)
-{
-    const float none[4] = {0, 0, 0, 1};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, &m_Material.Diffuse.r);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, &m_Material.Ambient.r);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular ? &m_Material.Specular.r : none);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, &m_Material.Emissive.r);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m_Material.Power, 0.0f, kMaxShininess));
-
-    // Material parts taken from the vertex colour; OpenGL can follow one of
-    // them (or ambient and diffuse together).
-    if (RenderState(D3DRS_COLORVERTEX) && layout.diffuse >= 0)
-    {
-        auto fromVertex = [this](D3DRENDERSTATETYPE source) { return RenderState(source) == D3DMCS_COLOR1; };
-        GLenum follow = 0;
-        if (fromVertex(D3DRS_DIFFUSEMATERIALSOURCE))
-            follow = fromVertex(D3DRS_AMBIENTMATERIALSOURCE) ? GL_AMBIENT_AND_DIFFUSE : GL_DIFFUSE;
-        else if (fromVertex(D3DRS_AMBIENTMATERIALSOURCE))
-            follow = GL_AMBIENT;
-        else if (fromVertex(D3DRS_EMISSIVEMATERIALSOURCE))
-            follow = GL_EMISSION;
-        if (follow != 0)
-        {
-            glColorMaterial(GL_FRONT_AND_BACK, follow);
-            glEnable(GL_COLOR_MATERIAL);
-        }
-    }
-}
-
 // ---------------------------------------------------------------- fog
 
-void cGLDevice::ApplyFog(bool preTransformed)
+void cGLDevice::ApplyFog(bool preTransformed, const cShader* shader)
 {
     const uint32_t table = RenderState(D3DRS_FOGTABLEMODE);
     const uint32_t mode = table != D3DFOG_NONE ? table : RenderState(D3DRS_FOGVERTEXMODE);
-    const bool fogged = RenderState(D3DRS_FOGENABLE) != 0 && !preTransformed && mode != D3DFOG_NONE;
+    // A shader that writes oFog gives the vertex fog factor itself: linear
+    // fog from 0 to 1 over its 1 - oFog.
+    const bool shaderFog = shader && shader->writesFog && table == D3DFOG_NONE;
+    const bool fogged = RenderState(D3DRS_FOGENABLE) != 0 && !preTransformed && (mode != D3DFOG_NONE || shaderFog);
     Enable(GL_FOG, fogged);
+    m_FragmentKey.fogMode = fogged ? (shaderFog ? uint32_t(D3DFOG_LINEAR) : mode) : uint32_t(D3DFOG_NONE);
+    m_ShaderFog = fogged && shaderFog;
     if (!fogged)
         return;
-    glFogi(GL_FOG_MODE, mode == D3DFOG_EXP ? GL_EXP : mode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
+    glFogi(GL_FOG_MODE, m_FragmentKey.fogMode == D3DFOG_EXP    ? GL_EXP
+                        : m_FragmentKey.fogMode == D3DFOG_EXP2 ? GL_EXP2
+                                                               : GL_LINEAR);
     glFogi(GL_FOG_COORD_SRC, GL_FRAGMENT_DEPTH);
-    glFogf(GL_FOG_START, BitsToFloat(RenderState(D3DRS_FOGSTART)));
-    glFogf(GL_FOG_END, BitsToFloat(RenderState(D3DRS_FOGEND)));
+    glFogf(GL_FOG_START, m_ShaderFog ? 0.0f : BitsToFloat(RenderState(D3DRS_FOGSTART)));
+    glFogf(GL_FOG_END, m_ShaderFog ? 1.0f : BitsToFloat(RenderState(D3DRS_FOGEND)));
     glFogf(GL_FOG_DENSITY, BitsToFloat(RenderState(D3DRS_FOGDENSITY)));
     float colour[4];
     ColourToFloats(RenderState(D3DRS_FOGCOLOR), colour);
@@ -480,26 +399,41 @@ void cGLDevice::ApplyFog(bool preTransformed)
 
 // ---------------------------------------------------------------- texture stages
 
-void cGLDevice::ApplyStages(const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride)
+bool cGLDevice::ApplyStages(const cShader* shader)
 {
-    int stage = 0;
-    while (stage < m_TextureUnits && StageState(stage, D3DTSS_COLOROP) != D3DTOP_DISABLE)
+    m_FragmentKey.stages.clear();
+    m_FragmentKey.colourSum = RenderState(D3DRS_SPECULARENABLE) != 0;
+    m_EnabledStages = 0;
+    while (m_EnabledStages < m_TextureUnits && StageState(m_EnabledStages, D3DTSS_COLOROP) != D3DTOP_DISABLE)
     {
-        ApplyStage(stage, layout, vertices, stride);
-        ++stage;
+        const int s = m_EnabledStages++;
+        auto arg = [&](D3DTEXTURESTAGESTATETYPE type) { return StageState(s, type); };
+        m_FragmentKey.stages.push_back({arg(D3DTSS_COLOROP),
+                                        {arg(D3DTSS_COLORARG0), arg(D3DTSS_COLORARG1), arg(D3DTSS_COLORARG2)},
+                                        arg(D3DTSS_ALPHAOP),
+                                        {arg(D3DTSS_ALPHAARG0), arg(D3DTSS_ALPHAARG1), arg(D3DTSS_ALPHAARG2)},
+                                        arg(D3DTSS_RESULTARG)});
     }
-    DisableStagesFrom(stage);
+    const bool program = m_ProgramsAlways || GLStagesNeedProgram(m_FragmentKey);
+    for (int stage = 0; stage < m_EnabledStages; ++stage)
+        ApplyStage(stage, !program);
+    DisableStagesFrom(m_EnabledStages);
     glActiveTexture(GL_TEXTURE0);
     glClientActiveTexture(GL_TEXTURE0);
+    Enable(GL_COLOR_SUM, !program && m_FragmentKey.colourSum);
+    // A vertex program's point size counts when it writes one.
+    Enable(GL_VERTEX_PROGRAM_POINT_SIZE, shader && shader->writesPointSize);
+    return program;
 }
 
-void cGLDevice::ApplyStage(int stage, const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride)
+void cGLDevice::ApplyStage(int stage, bool combiners)
 {
     glActiveTexture(GL_TEXTURE0 + stage);
     glClientActiveTexture(GL_TEXTURE0 + stage);
     glEnable(GL_TEXTURE_2D);
     BindStageTexture(stage);
-
+    if (!combiners)
+        return;
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     for (bool alpha : {false, true})
     {
@@ -512,18 +446,6 @@ void cGLDevice::ApplyStage(int stage, const cFvfLayout& layout, const uint8_t* v
     float factor[4];
     ColourToFloats(RenderState(D3DRS_TEXTUREFACTOR), factor);
     glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
-
-    const int inputSize = SetStageCoordinates(stage, layout, vertices, stride);
-    glMatrixMode(GL_TEXTURE);
-    const uint32_t transformFlags = StageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS);
-    if ((transformFlags & 0xFF) == D3DTTFF_DISABLE)
-        glLoadIdentity();
-    else
-    {
-        const D3DMATRIX matrix = TextureMatrixFor(m_TextureMatrices[stage], inputSize, transformFlags);
-        glLoadMatrixf(&matrix._11);
-    }
-    glMatrixMode(GL_MODELVIEW);
 }
 
 void cGLDevice::BindStageTexture(int stage)
@@ -548,26 +470,45 @@ void cGLDevice::BindStageTexture(int stage)
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
 }
 
-int cGLDevice::SetStageCoordinates(int stage, const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride)
+void cGLDevice::BindTexCoords(const cDrawInput& in)
 {
-    const uint32_t index = StageState(stage, D3DTSS_TEXCOORDINDEX);
-    const int set = int(index & 0xFFFF);
-    if (SetTexGen(index & 0xFFFF0000))
+    const uint32_t count = in.last - in.first + 1;
+    for (int stage = 0; stage < m_EnabledStages; ++stage)
     {
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glMultiTexCoord4f(GL_TEXTURE0 + stage, 0.0f, 0.0f, 0.0f, 1.0f);
-        return 3;
+        glActiveTexture(GL_TEXTURE0 + stage);
+        glClientActiveTexture(GL_TEXTURE0 + stage);
+        const uint32_t index = StageState(stage, D3DTSS_TEXCOORDINDEX);
+        const int reg = int(D3DVSDE_TEXCOORD0) + int(index & 0xFFFF);
+        const bool generated = SetTexGen(index & 0xFFFF0000);
+        int inputSize = generated ? 3 : 2;
+        if (!generated && reg < cVertexInput::kRegisterCount && in.input.IsFed(reg))
+            inputSize = GLBindArray(eGLArray::eTexCoord, in.input.registers[reg], in.first, count, m_Converted[reg]);
+        else
+        {
+            // Generated coordinates need no array; a set the vertices do not
+            // have reads as zero.
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glMultiTexCoord4f(GL_TEXTURE0 + stage, 0.0f, 0.0f, 0.0f, 1.0f);
+        }
+        ApplyTextureMatrix(stage, inputSize);
     }
-    if (set >= layout.texCoordSets)
+    glClientActiveTexture(GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void cGLDevice::ApplyTextureMatrix(int stage, int inputSize)
+{
+    glActiveTexture(GL_TEXTURE0 + stage);
+    glMatrixMode(GL_TEXTURE);
+    const uint32_t transformFlags = StageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS);
+    if ((transformFlags & 0xFF) == D3DTTFF_DISABLE)
+        glLoadIdentity();
+    else
     {
-        // A set the vertices do not have reads as zero.
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glMultiTexCoord4f(GL_TEXTURE0 + stage, 0.0f, 0.0f, 0.0f, 1.0f);
-        return 2;
+        const D3DMATRIX matrix = TextureMatrixFor(m_TextureMatrices[stage], inputSize, transformFlags);
+        glLoadMatrixf(&matrix._11);
     }
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(layout.texCoordSize[set], GL_FLOAT, GLsizei(stride), vertices + layout.texCoord[set]);
-    return layout.texCoordSize[set];
+    glMatrixMode(GL_MODELVIEW);
 }
 
 void cGLDevice::DisableStagesFrom(int stage)
@@ -580,42 +521,4 @@ void cGLDevice::DisableStagesFrom(int stage)
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         SetTexGen(D3DTSS_TCI_PASSTHRU);
     }
-}
-
-// ---------------------------------------------------------------- vertex arrays
-
-void cGLDevice::BindArrays(const cFvfLayout& layout, const uint8_t* vertices, uint32_t stride)
-{
-    glEnableClientState(GL_VERTEX_ARRAY);
-    if (layout.IsPreTransformed())
-        glVertexPointer(4, GL_FLOAT, 0, m_PreTransformed.data());
-    else
-        glVertexPointer(3, GL_FLOAT, GLsizei(stride), vertices + layout.position);
-
-    if (layout.normal >= 0)
-    {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, GLsizei(stride), vertices + layout.normal);
-    }
-    else
-        glDisableClientState(GL_NORMAL_ARRAY);
-
-    // Colours are stored B, G, R, A; a vertex without one is white.
-    if (layout.diffuse >= 0)
-    {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(stride), vertices + layout.diffuse);
-    }
-    else
-    {
-        glDisableClientState(GL_COLOR_ARRAY);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    }
-    if (layout.specular >= 0)
-    {
-        glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-        glSecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(stride), vertices + layout.specular);
-    }
-    else
-        glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
 }

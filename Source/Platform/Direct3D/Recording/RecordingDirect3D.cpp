@@ -2,6 +2,9 @@
 // device that logs its calls and keeps its back buffer in memory.
 #include "Platform/Direct3D/Recording/RecordingDirect3D.h"
 
+#include "Platform/Direct3D/VertexDeclaration.h"
+#include "Platform/Direct3D/VertexShaderCode.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -80,7 +83,9 @@ HRESULT cRecordingDirect3D::CheckDeviceFormat(uint32_t, D3DDEVTYPE, D3DFORMAT ad
                                               D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat)
 {
     Log(Line("CheckDeviceFormat %u %u %u %u", adapterFormat, usage, resourceType, checkFormat));
-    return Contains(m_Setup.textureFormats, checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    const bool offered = cMemoryTexture::CanCreate(checkFormat, usage) &&
+                         !Contains(m_Setup.refusedTextureFormats, checkFormat);
+    return offered ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
 HRESULT cRecordingDirect3D::CheckDepthStencilMatch(uint32_t, D3DDEVTYPE, D3DFORMAT adapterFormat,
@@ -98,7 +103,7 @@ HRESULT cRecordingDirect3D::CreateDevice(uint32_t, D3DDEVTYPE, cDeviceWindow*, u
     const auto& refused = m_Setup.refusedBehaviours;
     if (std::find(refused.begin(), refused.end(), behaviourFlags) != refused.end())
         return D3DERR_NOTAVAILABLE;
-    auto* made = new cRecordingDevice(*parameters, m_Setup.pixelShaderVersion, m_Log);
+    auto* made = new cRecordingDevice(*parameters, m_Setup, m_Log);
     if (m_Setup.onDeviceCreated)
         m_Setup.onDeviceCreated(*made);
     *device = made;
@@ -107,9 +112,10 @@ HRESULT cRecordingDirect3D::CreateDevice(uint32_t, D3DDEVTYPE, cDeviceWindow*, u
 
 // ---------------------------------------------------------------- device
 
-cRecordingDevice::cRecordingDevice(const D3DPRESENT_PARAMETERS& parameters, uint32_t pixelShaderVersion,
+cRecordingDevice::cRecordingDevice(const D3DPRESENT_PARAMETERS& parameters, const cRecordingAdapterSetup& setup,
                                    std::shared_ptr<tCallLog> log)
-    : m_Parameters(parameters), m_PixelShaderVersion(pixelShaderVersion), m_Log(std::move(log))
+    : m_Parameters(parameters), m_PixelShaderVersion(setup.pixelShaderVersion),
+      m_RefusedTextureFormats(setup.refusedTextureFormats), m_Log(std::move(log))
 {
     MakeTargets();
 }
@@ -247,7 +253,11 @@ HRESULT cRecordingDevice::CreateTexture(uint32_t width, uint32_t height, uint32_
                                         D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture)
 {
     Log(Line("CreateTexture %ux%u %u %u %u %u", width, height, levels, usage, format, pool));
-    if (!cMemoryTexture::IsSupportedFormat(format))
+    const HRESULT result = m_CreateTextureResults.empty() ? m_CreateTextureResult : NextResult(m_CreateTextureResults);
+    if (FAILED(result))
+        return result;
+    if (!texture || width == 0 || height == 0 || !cMemoryTexture::CanCreate(format, usage) ||
+        (pool != D3DPOOL_SCRATCH && Contains(m_RefusedTextureFormats, format)))
         return D3DERR_INVALIDCALL;
     *texture = new cMemoryTexture(width, height, levels, usage, format, pool);
     return D3D_OK;
@@ -266,6 +276,12 @@ HRESULT cRecordingDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, D3D
 {
     Log(Line("CreateIndexBuffer %u %u %u %u", length, usage, format, pool));
     *buffer = new cMemoryIndexBuffer(length, usage, format, pool);
+    return D3D_OK;
+}
+
+HRESULT cRecordingDevice::ResourceManagerDiscardBytes(uint32_t bytes)
+{
+    Log(Line("ResourceManagerDiscardBytes %u", bytes));
     return D3D_OK;
 }
 
@@ -343,17 +359,21 @@ HRESULT cRecordingDevice::SetVertexShader(uint32_t handle)
     return D3D_OK;
 }
 
-HRESULT cRecordingDevice::CreateVertexShader(const uint32_t* declaration, const uint32_t*, uint32_t* handle,
-                                             uint32_t usage)
+HRESULT cRecordingDevice::CreateVertexShader(const uint32_t* declaration, const uint32_t* function, uint32_t* handle,
+                                             uint32_t usage, uint32_t functionSize)
 {
     std::string line = Line("CreateVertexShader %u", usage);
-    for (const uint32_t* token = declaration; token; ++token)
+    for (size_t i = 0; declaration && i < cVertexDeclaration::kMaxDeclarationTokens; ++i)
     {
-        line += Line(" %08X", *token);
-        if (*token == D3DVSD_END)
+        line += Line(" %08X", declaration[i]);
+        if (declaration[i] == D3DVSD_END)
             break;
     }
     Log(line);
+    cVertexDeclaration read;
+    if (!handle || !read.Read(declaration) ||
+        (function && ParseVertexShaderCode(function, functionSize / 4, nullptr) != eShaderFault::eNone))
+        return D3DERR_INVALIDCALL;
     *handle = m_NextShaderHandle++ << 1 | 1;
     return D3D_OK;
 }
@@ -361,6 +381,21 @@ HRESULT cRecordingDevice::CreateVertexShader(const uint32_t* declaration, const 
 HRESULT cRecordingDevice::DeleteVertexShader(uint32_t handle)
 {
     Log(Line("DeleteVertexShader %u", handle));
+    return D3D_OK;
+}
+
+HRESULT cRecordingDevice::SetVertexShaderConstant(uint32_t first, const void* data, uint32_t count)
+{
+    std::string line = Line("SetVertexShaderConstant %u %u", first, count);
+    if (!data || first > uint32_t(kD3DVertexShaderConstants) || count > uint32_t(kD3DVertexShaderConstants) - first)
+    {
+        Log(line);
+        return D3DERR_INVALIDCALL;
+    }
+    const auto* floats = static_cast<const float*>(data);
+    for (uint32_t i = 0; i < count * 4; ++i)
+        line += Line(" %g", double(floats[i]));
+    Log(line);
     return D3D_OK;
 }
 

@@ -8,8 +8,9 @@
 // and a test can make it report a lost device.
 //
 // Each call is one line of the shared log: the call's name and its
-// arguments in decimal, e.g. "SetRenderState 28 1" or "SetTexture 0 null";
-// a Clear of rectangles ends with each as "x1,y1,x2,y2".
+// arguments in decimal, e.g. "SetRenderState 28 1" or "SetTexture 0 null"
+// (floats as printf's %g: "SetVertexShaderConstant 4 1 0.5 0 0 1"); a Clear
+// of rectangles ends with each as "x1,y1,x2,y2".
 #pragma once
 
 #include "Platform/Direct3D/MemoryResources.h"
@@ -33,8 +34,11 @@ struct cRecordingAdapterSetup
     std::vector<D3DFORMAT> depthFormats = {D3DFMT_D24S8};
     // CheckDeviceType succeeds for an A8R8G8B8 full-screen back buffer.
     bool presentsA8R8G8B8 = true;
-    // Accepted by CheckDeviceFormat for textures.
-    std::vector<D3DFORMAT> textureFormats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8};
+    // Texture formats the adapter refuses: CheckDeviceFormat fails for them
+    // and CreateTexture makes them only in the scratch pool (which holds any
+    // format), as an adapter without them would. Every other format the
+    // layer holds is accepted.
+    std::vector<D3DFORMAT> refusedTextureFormats;
     // Behaviour flags CreateDevice refuses.
     std::vector<uint32_t> refusedBehaviours;
     bool displayModeFails = false;
@@ -71,7 +75,7 @@ private:
 class cRecordingDevice : public IDirect3DDevice8
 {
 public:
-    cRecordingDevice(const D3DPRESENT_PARAMETERS& parameters, uint32_t pixelShaderVersion,
+    cRecordingDevice(const D3DPRESENT_PARAMETERS& parameters, const cRecordingAdapterSetup& setup,
                      std::shared_ptr<tCallLog> log);
     ~cRecordingDevice() override;
 
@@ -80,6 +84,10 @@ public:
     void SetCooperativeLevel(HRESULT result) { m_CooperativeLevel = result; }
     void QueueResetResult(HRESULT result) { m_ResetResults.push_back(result); }
     void QueuePresentResult(HRESULT result) { m_PresentResults.push_back(result); }
+    // CreateTexture answers the queued results first, one a call, then
+    // `result` of SetCreateTextureResult for ever (D3D_OK: makes textures).
+    void QueueCreateTextureResult(HRESULT result) { m_CreateTextureResults.push_back(result); }
+    void SetCreateTextureResult(HRESULT result) { m_CreateTextureResult = result; }
     cMemorySurface& BackBuffer() { return *m_BackBuffer; }
     // The vertices of the last DrawPrimitiveUP, as they were handed over.
     const std::vector<uint8_t>& LastUserVertices() const { return m_LastUserVertices; }
@@ -110,6 +118,7 @@ public:
                                IDirect3DVertexBuffer8** buffer) override;
     HRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DIndexBuffer8** buffer) override;
+    HRESULT ResourceManagerDiscardBytes(uint32_t bytes) override;
 
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) override;
     HRESULT SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value) override;
@@ -125,8 +134,9 @@ public:
     HRESULT SetIndices(IDirect3DIndexBuffer8* buffer, uint32_t baseVertexIndex) override;
     HRESULT SetVertexShader(uint32_t handle) override;
     HRESULT CreateVertexShader(const uint32_t* declaration, const uint32_t* function, uint32_t* handle,
-                               uint32_t usage) override;
+                               uint32_t usage, uint32_t functionSize) override;
     HRESULT DeleteVertexShader(uint32_t handle) override;
+    HRESULT SetVertexShaderConstant(uint32_t first, const void* data, uint32_t count) override;
 
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount) override;
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t minIndex, uint32_t vertexCount,
@@ -144,6 +154,7 @@ private:
 
     D3DPRESENT_PARAMETERS m_Parameters;
     uint32_t m_PixelShaderVersion;
+    std::vector<D3DFORMAT> m_RefusedTextureFormats;
     std::shared_ptr<tCallLog> m_Log;
     cMemorySurface* m_BackBuffer = nullptr;
     cMemorySurface* m_DepthStencil = nullptr;
@@ -151,6 +162,8 @@ private:
     HRESULT m_CooperativeLevel = D3D_OK;
     std::deque<HRESULT> m_ResetResults;
     std::deque<HRESULT> m_PresentResults;
+    std::deque<HRESULT> m_CreateTextureResults;
+    HRESULT m_CreateTextureResult = D3D_OK;
     uint32_t m_NextShaderHandle = 1;
     std::vector<uint8_t> m_LastUserVertices;
 };

@@ -16,6 +16,7 @@
 
 #include "Platform/Framework/Gui/GuiTestSupport.h"
 
+#include "Game/App/StartupData.h"
 #include "TestSupport/DataRootGuard.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -48,6 +49,7 @@ protected:
     void MakeApp(const std::string& programInf, bool recording = true)
     {
         tree.Write("inf/program.inf", programInf);
+        WriteStartupData(tree);
         if (recording)
             cGame::SetServiceFactory([this] { return RecordingServices(trace, app->GetSettings()); });
         previousHandler = SetMessageBoxHandler([this](const char* text, const char* caption, unsigned) {

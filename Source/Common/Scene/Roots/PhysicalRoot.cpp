@@ -1,0 +1,3 @@
+#include "Common/Scene/Roots/PhysicalRoot.h"
+
+void cPhysicalRoot::AddConstantForce() { m_Force = m_Force + m_ConstantForce; }

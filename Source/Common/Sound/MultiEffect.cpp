@@ -1,0 +1,68 @@
+// Multi-effects: reading the variations, the random trigger, the hand-over.
+#include "Common/Sound/MultiEffect.h"
+
+#include "Common/Sound/SoundEffect.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/KeyedValue.h"
+#include "Common/System/Random.h"
+
+namespace
+{
+// The first value of the item `key` + `suffix` as a truncated number, or `fallback`.
+int ReadInt(const cIASection& section, const CString& key, const char* suffix, int fallback)
+{
+    const cIAItem* item = section.GetItem(key + suffix);
+    return item ? KeyedDetail::Truncate(item->GetNumber(0)) : fallback;
+}
+} // namespace
+
+cMultiEffect::cMultiEffect(const cIASection* section, const CString& key, cSoundEngine& engine)
+{
+    const cIAItem* item = section ? section->GetItem(key) : nullptr;
+    if (!item)
+        return;
+    m_Looped = ReadInt(*section, key, kLoopedSuffix, 0);
+    m_Chance = ReadInt(*section, key, kChanceSuffix, kDefaultChance);
+    const int flags = m_Looped != 0 ? kSoundFlagLooped : 0;
+    for (int i = 0; i < item->GetValueCount(); ++i)
+    {
+        const CString name = item->GetString(i);
+        auto* effect = new cSoundEffect(name, int(m_Volume), flags, 0, kGroup, engine);
+        effect->SetOwner(this);
+        m_Effects.Add(effect);
+        m_Names.Add(name);
+    }
+}
+
+cMultiEffect::~cMultiEffect()
+{
+    // The engine deletes the variations: a click still sounding ends first,
+    // so a control that goes away does not cut its own sound off.
+    for (cSoundEffect* effect : m_Effects)
+    {
+        effect->SetOwner(nullptr);
+        if (effect->m_Unlisted.load())
+            delete effect; // the engine has shut down and deletes nothing more
+        else if (effect->IsPlaying() && !effect->GetLooped())
+            effect->SetAutoDelete(true);
+        else
+            effect->Discard();
+    }
+}
+
+void cMultiEffect::PlayRandom()
+{
+    if (m_Effects.count == 0)
+        return;
+    for (const cSoundEffect* effect : m_Effects)
+    {
+        if (effect->IsPlaying())
+            return;
+    }
+    cRandom* random = cRandom::Instance();
+    if (random->Random(cRandom::eNotSynchronized, 0, 99) >= m_Chance)
+        return;
+    cSoundEffect* effect = m_Effects[random->Random(cRandom::eNotSynchronized, 0, m_Effects.count - 1)];
+    effect->Play();
+    effect->SetVolume(int(m_Volume));
+}

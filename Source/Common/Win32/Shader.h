@@ -1,0 +1,75 @@
+// Vertex shaders: a device handle made from a compiled vs.1.1 shader file
+// and a vertex-shader declaration, shared by the material passes that
+// hold it.
+//
+// A shader counts its holders (0 when made); the holder whose release
+// brings the count to 0 deletes it. Its file is outside input: the name is
+// confined to the data tree, a file larger than kMaxVertexShaderFileSize is
+// not read, and the device validates the tokens before it makes a handle.
+// Load reports a shader that could not be made on the warning channel and
+// gives none.
+#pragma once
+
+#include "Platform/Framework/String.h"
+
+#include <cstdint>
+
+// The folder of the vertex shader files material files name.
+inline constexpr const char* kVertexShaderFolder = "SHADERS/VERTEXSHADERS/";
+// Larger shader files are refused unread.
+inline constexpr int kMaxVertexShaderFileSize = 64 * 1024;
+
+class cShader
+{
+public:
+    cShader(const CString& fileName, const uint32_t* declaration);
+    cShader(const cShader&) = delete;
+    cShader& operator=(const cShader&) = delete;
+    virtual ~cShader() = default;
+
+    void AddReference() { ++m_RefCount; }
+    // Deletes the shader when the count comes to 0; a count already at 0
+    // stays there.
+    void DropReference();
+
+    const CString& GetFileName() const { return m_FileName; }
+    uint32_t GetHandle() const { return m_Handle; }
+    uint32_t GetRefCount() const { return m_RefCount; }
+
+protected:
+    CString m_FileName;
+    uint32_t m_Handle = 0;
+    const uint32_t* m_Declaration; // not owned
+    uint32_t m_RefCount = 0;
+};
+
+class cVertexShader : public cShader
+{
+public:
+    // Sets the shader's constants from the drawn object before a draw.
+    using tConstantSetup = void (*)(cVertexShader& shader, const void* drawnObject);
+
+    // Reads the file (an empty name makes a declaration-only handle that
+    // feeds the fixed-function pipeline) and creates the device shader.
+    // Throws the file layer's error for a missing or refused file name.
+    // A file that is too large or tokens the device refuses leave the
+    // shader without a handle (GetHandle 0, GetRefusal says why).
+    cVertexShader(const uint32_t* declaration, const CString& fileName);
+    ~cVertexShader() override;
+
+    // A new shader of `name` in kVertexShaderFolder, or null after a
+    // WarningLog line naming the file and the reason when it could not be
+    // made (a name leaving the data tree, a file too large, tokens the
+    // device refuses). A missing file throws the file layer's error.
+    static cVertexShader* Load(const uint32_t* declaration, const CString& name);
+
+    const char* GetRefusal() const { return m_Refusal; }
+    tConstantSetup GetConstantSetup() const { return m_ConstantSetup; }
+    void SetConstantSetup(tConstantSetup setup) { m_ConstantSetup = setup; }
+
+private:
+    void CreateHandle(const uint32_t* tokens, uint32_t bytes);
+
+    tConstantSetup m_ConstantSetup = nullptr;
+    const char* m_Refusal = nullptr;
+};

@@ -1,0 +1,125 @@
+#include "Common/Win32/TextureCache.h"
+
+#include "Common/System/DirFinder.h"
+#include "Common/System/File.h"
+#include "Common/System/LanguageServer.h"
+#include "Common/System/LogChannel.h"
+#include "Common/System/StringUtils.h"
+#include "Common/Win32/Texture.h"
+
+#include <memory>
+
+namespace
+{
+// Where a missing texture is reported from.
+constexpr int kNotFoundLine = 1256;
+const char* const kNotFoundFile = "\\Projects\\Vantrel\\Source\\Common\\Win32\\GfxApi";
+const char* const kNotFoundMessage = "Texture not found: ";
+const char* const kTexturesFolder = "textures/";
+
+CString Normalised(const CString& name)
+{
+    CString copy(name);
+    copy.Replace('\\', '/');
+    return ToLower(copy);
+}
+
+// The name up to and including its last '.'; empty without one.
+CString StemOf(const CString& name)
+{
+    const int dot = name.ReverseFind('.');
+    return dot < 0 ? CString() : name.Left(dot + 1);
+}
+
+// The part of the stem after its last '/'.
+CString BaseOf(const CString& stem)
+{
+    const int slash = stem.ReverseFind('/');
+    return slash < 0 ? stem : stem.Mid(slash + 1);
+}
+} // namespace
+
+cTextureCache& TextureCache()
+{
+    static cTextureCache s_Cache;
+    return s_Cache;
+}
+
+void cTextureCache::ForEach(const std::function<void(cGfxApiBuffer&)>& visit)
+{
+    tHashMap<cGfxApiBuffer*, CString, kBuckets>::iterator it(m_Textures);
+    while (it.Next())
+        visit(*it.GetValue());
+}
+
+void cTextureCache::RemoveIfPresent(const CString& name) { m_Textures.RemoveIfPresent(name); }
+
+cTexture* cTextureCache::Find(const CString& path) const
+{
+    cGfxApiBuffer* texture = nullptr;
+    return m_Textures.Lookup(path, texture) ? static_cast<cTexture*>(texture) : nullptr;
+}
+
+void cTextureCache::Add(const CString& path, cTexture* texture) { m_Textures.Add(path, texture); }
+
+CString cTextureCache::Resolve(const CString& name, CString& stem)
+{
+    CString normalised = Normalised(name);
+    const CString root = GetPictureLanguageFolder();
+    const CString common = root + "/";
+    if (StartsWith(normalised, common))
+        normalised = normalised.Mid(common.GetLength());
+    const CString language = root + ToLower(GetPictureLanguageSuffix()) + "/";
+    stem = StemOf(normalised);
+    const CString base = BaseOf(stem);
+
+    const CString candidates[] = {
+        stem + "dds",
+        stem + "tga",
+        language + stem + "dds",
+        language + stem + "tga",
+        language + kTexturesFolder + base + "dds",
+        language + kTexturesFolder + base + "tga",
+        common + stem + "dds",
+        common + stem + "tga",
+        common + kTexturesFolder + base + "dds",
+        common + kTexturesFolder + base + "tga",
+    };
+    const cDirFinder* index = cDirFinder::Instance();
+    for (const CString& candidate : candidates)
+    {
+        if (index->FileExists(candidate))
+            return candidate;
+    }
+    // A file made after the index was built: tested on disk (inside the
+    // data tree only) and entered in the index.
+    if (FileExists(stem, ePathOrigin::eOutside))
+    {
+        cDirFinder::Instance()->AddFile(stem);
+        return stem;
+    }
+    return CString();
+}
+
+cTexture* cGfxApi::GetTexture(const CString& name)
+{
+    cTextureCache& cache = TextureCache();
+    if (!GetTextureCache())
+        SetTextureCache(&cache);
+    CString stem;
+    const CString path = cTextureCache::Resolve(name, stem);
+    if (path.IsEmpty())
+    {
+        ErrorLog.Printf("%s", AssertionText(kNotFoundLine, kNotFoundFile, kNotFoundMessage + stem).GetString());
+        return nullptr;
+    }
+    if (cTexture* cached = cache.Find(path))
+    {
+        cached->AddRef();
+        return cached;
+    }
+    auto texture = std::make_unique<cTexture>();
+    cTexture::LoadFile(path, *texture);
+    cache.Add(path, texture.get());
+    return texture.release();
+}

@@ -1,0 +1,41 @@
+// The texture cache: one cTexture per resolved texture file, shared by all
+// its holders (cGfxApi::GetTexture).
+//
+// A texture name as data writes it ("Gfx\Textures\Rock.TGA") is turned into
+// one existing file, trying the DDS file before the TGA file and the
+// language's graphics folder before the common one. The cache holds no
+// reference of its own: a texture leaves it when its last holder gives it
+// back (the buffer's destructor asks the cache to forget its name). A
+// device reset walks the cache to release and recreate the textures of the
+// default pool.
+#pragma once
+
+#include "Common/System/HashMap.h"
+#include "Common/Win32/GfxApi.h"
+
+class cTexture;
+
+class cTextureCache : public iGfxTextureCache
+{
+public:
+    // Buckets of the map of textures by resolved path.
+    static constexpr int kBuckets = 251;
+
+    void ForEach(const std::function<void(cGfxApiBuffer&)>& visit) override;
+    void RemoveIfPresent(const CString& name) override;
+
+    cTexture* Find(const CString& path) const;
+    void Add(const CString& path, cTexture* texture);
+    int GetCount() const { return m_Textures.GetCount(); }
+
+    // The existing file a texture name stands for: lower case, forward
+    // slashes, with its extension; empty when none exists. `stem` receives
+    // the name up to and including its last '.'.
+    static CString Resolve(const CString& name, CString& stem);
+
+private:
+    tHashMap<cGfxApiBuffer*, CString, kBuckets> m_Textures;
+};
+
+// The program's cache, registered with the graphics layer on first use.
+cTextureCache& TextureCache();

@@ -1,0 +1,25 @@
+// The level editor's part of the frame's editor form.
+//
+// The frame knows nothing of the editor's windows: while it builds its
+// editor form it asks the one factory the editor library installs at
+// start-up for them (its tool windows, docking frames and dialog services),
+// and keeps what it gets until it is destroyed. Without an installed
+// factory (the game alone, tests) the form has no editor windows.
+#pragma once
+
+#include <memory>
+
+class CMainFrame;
+
+class cEditorForm
+{
+public:
+    virtual ~cEditorForm() = default;
+};
+
+using tEditorFormFactory = std::unique_ptr<cEditorForm> (*)(CMainFrame& frame);
+
+// Installs the factory (null removes it); returns the previous one.
+tEditorFormFactory SetEditorFormFactory(tEditorFormFactory factory);
+// The editor's part for the frame being built; null without a factory.
+std::unique_ptr<cEditorForm> MakeEditorForm(CMainFrame& frame);

@@ -1,0 +1,59 @@
+#include "Game/App/GEQEvent.h"
+
+#include "Common/Reflection/Class.h"
+#include "Game/App/RegistryWorld.h"
+
+#include <iterator>
+
+namespace
+{
+// The names of the event types, in type order.
+constexpr const char* kEventTypeNames[] = {
+    "SQUAD_COMMAND",    "ENEMY_BECOME_KNOWN", "ENEMY_APPEARED",     "ENEMY_DISAPPEARED",
+    "ENEMY_SEEN_BY",    "ENEMY_UNSEEN_BY",    "UNIT_UNDER_ATTACK",  "SQUAD_UNDER_ATTACK",
+    "UNIT_DAMAGED",     "UNIT_DESTROYED",     "MINE_DETECTED",      "MINE_DESTROYED",
+};
+static_assert(std::size(kEventTypeNames) == kGEQEventTypeCount);
+} // namespace
+
+IMPLEMENT_CLASS(cGEQEvent);
+IMPLEMENT_CLASS(cGEQEntityEvent);
+IMPLEMENT_CLASS(cGEQTwoEntitiesEvent);
+IMPLEMENT_CLASS(cGEQEntityCommandEvent);
+
+cGEQEvent::cGEQEvent(int type) : m_Type(type), m_Time(GetWorldGameTime()) {}
+
+void cGEQEvent::DeclareClass(cClass1& c)
+{
+    c.AddProperty("Type", &cGEQEvent::GetType, &cGEQEvent::SetType);
+    c.AddProperty("Time", &cGEQEvent::GetTime, &cGEQEvent::SetTime);
+}
+
+cGEQEntityEvent::cGEQEntityEvent(int type, const cObject* entity) : cGEQEvent(type), m_EntityID(GetEntityId(entity))
+{
+}
+
+void cGEQEntityEvent::DeclareClass(cClass1& c)
+{
+    c.AddProperty("EntityID", &cGEQEntityEvent::GetEntityID, &cGEQEntityEvent::SetEntityID);
+}
+
+cGEQTwoEntitiesEvent::cGEQTwoEntitiesEvent(int type, const cObject* entity, const cObject* other)
+    : cGEQEntityEvent(type, entity), m_OtherEntityID(GetEntityId(other))
+{
+}
+
+void cGEQTwoEntitiesEvent::DeclareClass(cClass1& c)
+{
+    c.AddProperty("OtherEntityID", &cGEQTwoEntitiesEvent::GetOtherEntityID, &cGEQTwoEntitiesEvent::SetOtherEntityID);
+}
+
+cGEQEntityCommandEvent::cGEQEntityCommandEvent(int type, const cObject* entity, const cAICommand& command)
+    : cGEQEntityEvent(type, entity), m_Command(command)
+{
+}
+
+CString cGEQEventTypesEnum::GetText() const
+{
+    return MakeNumberedEnumText(kEventTypeNames, kGEQEventTypeCount, true);
+}

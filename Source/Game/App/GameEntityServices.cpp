@@ -1,0 +1,27 @@
+#include "Game/App/GameEntityServices.h"
+
+#include "Common/Reflection/EntityIdentity.h"
+#include "Game/App/PrototypeCollection.h"
+#include "Game/App/RegistryWorld.h"
+
+bool cGameEntityServices::GetPrototypeName(const cObject* object, CString& name) const
+{
+    const cEntityIdentity* identity = GetEntityIdentity();
+    return IsEntityObject(object) && identity->GetPrototypeName(object, name);
+}
+
+cNamedObject* cGameEntityServices::FindPrototype(const CString& name) const { return m_Prototypes.Find(name); }
+
+cNamedObject* cGameEntityServices::FindEntity(const CString& name) const
+{
+    const cRegistryWorld* world = GetRegistryWorld();
+    return world ? world->FindEntityByName(name) : nullptr;
+}
+
+cNamedObject* cGameEntityServices::MakeBlankEntity() const
+{
+    const cEntityIdentity* identity = GetEntityIdentity();
+    return identity ? identity->MakeBlankEntity() : nullptr;
+}
+
+void cGameEntityServices::AddPrototype(cNamedObject* prototype) const { m_Prototypes.AddObject(prototype); }

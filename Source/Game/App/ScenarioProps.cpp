@@ -1,0 +1,94 @@
+#include "Game/App/ScenarioProps.h"
+
+#include "Common/Reflection/Attribute.h"
+#include "Common/Reflection/Class.h"
+#include "Common/Reflection/EditorAttribute.h"
+#include "Common/Reflection/ObjectSerializer.h"
+#include "Common/System/Exception.h"
+#include "Common/System/FileFinder.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/LogChannel.h"
+#include "Common/System/StringUtils.h"
+#include "Game/App/InfValues.h"
+#include "Game/App/PrototypeCollection.h"
+
+namespace
+{
+constexpr const char* kLevelMask = "*.world";
+constexpr const char* kLevelExtension = ".level";
+constexpr const char* kSectionName = "ScenarioProps : cScenarioProps";
+constexpr const char* kMultiplayerItem = "IsMultiplayer";
+// The "IsMultiplayer" value of a multiplayer level.
+constexpr int kMultiplayer = 1;
+
+void ReportSkipped(const CString& path, const CString& why)
+{
+    WarningLog.Printf("Scenario list: %s left out: %s", path.GetString(), why.GetString());
+}
+} // namespace
+
+IMPLEMENT_CLASS(cScenarioProps);
+
+void cScenarioProps::DeclareClass(cClass1& c)
+{
+    c.AddProperty("IsMultiplayer", &cScenarioProps::GetIsMultiplayer, &cScenarioProps::SetIsMultiplayer);
+    c.AddProperty("TotalMoney", &cScenarioProps::GetTotalMoney, &cScenarioProps::SetTotalMoney);
+    c.AddProperty("Description", &cScenarioProps::GetDescription, &cScenarioProps::SetDescription);
+    c.AddProperty("ImageName", &cScenarioProps::GetImageName, &cScenarioProps::SetImageName)
+        .SetAttribute(kAttrEditor, new cFileSelectorAttribute);
+    c.AddProperty("AvailableSquads", &cScenarioProps::GetAvailableSquads, &cScenarioProps::SetAvailableSquads)
+        .SetAttribute(kAttrEditor, new cMultiStringAttribute(&GetPrototypeListDescriptor(), true));
+    c.AddProperty("LevelName", &cScenarioProps::GetLevelName, &cScenarioProps::SetLevelName);
+}
+
+void cScenarioList::ScanScenarios()
+{
+    m_Scenarios.DeleteAll();
+    cFileFinder finder(kLevelFolder, kLevelMask);
+    CString name;
+    while (finder.Next(name))
+    {
+        const CString path = kLevelFolder + name;
+        try
+        {
+            if (cScenarioProps* scenario = ReadScenario(path))
+                InsertSorted(scenario);
+        }
+        catch (const cException& error)
+        {
+            ReportSkipped(path, error.GetMessage());
+        }
+    }
+}
+
+cScenarioProps* cScenarioList::ReadScenario(const CString& path)
+{
+    const cInfErrorCatcher errors;
+    const cInfAnalyzer file(path, true);
+    if (errors.GetCount() > 0)
+        throw cException(errors.GetFirst(), kSimpleExceptionKind);
+    cIASection* section = file.GetRoot()->GetSection(kSectionName);
+    if (!section || ReadItemInt(*section, kMultiplayerItem) != kMultiplayer)
+        return nullptr;
+    cObjectSerializer serializer;
+    cSerializeContext context{&serializer, section, false};
+    cObject* object = serializer.ReadSection(&context, nullptr);
+    cScenarioProps* scenario = ObjectCast<cScenarioProps>(object);
+    if (!scenario)
+    {
+        delete object;
+        return nullptr;
+    }
+    scenario->SetLevelFile(RemoveExtension(path) + kLevelExtension);
+    return scenario;
+}
+
+void cScenarioList::InsertSorted(cScenarioProps* scenario)
+{
+    const CString description = scenario->GetDescription();
+    int index = 0;
+    while (index < m_Scenarios.GetCount() && m_Scenarios.GetAt(index)->GetDescription().Compare(description) < 0)
+        ++index;
+    m_Scenarios.InsertAt(scenario, index);
+}

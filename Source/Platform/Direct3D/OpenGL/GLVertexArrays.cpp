@@ -1,0 +1,247 @@
+// The OpenGL device's vertex arrays: conventional arrays for the fixed
+// pipeline, generic attributes for vertex programs, and the CPU-processed
+// vertices in between.
+#include "Platform/Direct3D/OpenGL/GLVertexArrays.h"
+
+#include "Platform/Direct3D/OpenGL/GLDevice.h"
+#include "Platform/Direct3D/VertexDeclaration.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstring>
+#include <iterator>
+
+namespace
+{
+// How OpenGL reads a declared type where it lies: components and type,
+// or 0 components when it cannot.
+struct cDirect
+{
+    GLint components;
+    GLenum type;
+};
+
+cDirect DirectForm(eGLArray kind, uint32_t type)
+{
+    const bool isFloat = type <= D3DVSDT_FLOAT4;
+    const GLint floats = GLint(type) + 1;
+    switch (kind)
+    {
+    case eGLArray::ePosition:
+    case eGLArray::eTexCoord:
+        if (isFloat && (floats >= 2 || kind == eGLArray::eTexCoord))
+            return {floats, GL_FLOAT};
+        if (type == D3DVSDT_SHORT2 || type == D3DVSDT_SHORT4)
+            return {type == D3DVSDT_SHORT2 ? 2 : 4, GL_SHORT};
+        break;
+    case eGLArray::eNormal:
+        if (type == D3DVSDT_FLOAT3)
+            return {3, GL_FLOAT};
+        break;
+    case eGLArray::eColour:
+    case eGLArray::eSecondaryColour:
+        // Colours are stored B, G, R, A.
+        if (type == D3DVSDT_D3DCOLOR)
+            return {GL_BGRA, GL_UNSIGNED_BYTE};
+        if (type == D3DVSDT_FLOAT3 || (type == D3DVSDT_FLOAT4 && kind == eGLArray::eColour))
+            return {floats, GL_FLOAT};
+        break;
+    }
+    return {0, 0};
+}
+
+void Point(eGLArray kind, GLint components, GLenum type, GLsizei stride, const void* data)
+{
+    switch (kind)
+    {
+    case eGLArray::ePosition:
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(components, type, stride, data);
+        break;
+    case eGLArray::eNormal:
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(type, stride, data);
+        break;
+    case eGLArray::eColour:
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(components, type, stride, data);
+        break;
+    case eGLArray::eSecondaryColour:
+        glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
+        glSecondaryColorPointer(components == 4 ? 3 : components, type, stride, data);
+        break;
+    case eGLArray::eTexCoord:
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(components, type, stride, data);
+        break;
+    }
+}
+
+// Components OpenGL takes for converted values of this kind.
+int ConvertedComponents(eGLArray kind) { return kind == eGLArray::eNormal ? 3 : 4; }
+} // namespace
+
+int GLBindArray(eGLArray kind, const cVertexElement& element, uint32_t first, uint32_t count,
+                std::vector<float>& scratch)
+{
+    const uint8_t* data = element.data + size_t(first) * element.stride;
+    if (const cDirect direct = DirectForm(kind, element.type); direct.components != 0)
+    {
+        Point(kind, direct.components, direct.type, GLsizei(element.stride), data);
+        return direct.components == GL_BGRA ? 4 : direct.components;
+    }
+    const int components = ConvertedComponents(kind);
+    scratch.resize(size_t(count) * 4);
+    for (uint32_t i = 0; i < count; ++i)
+        ReadVertexElement(element, first + i, &scratch[size_t(i) * 4]);
+    if (components == 3)
+        for (uint32_t i = 0; i < count; ++i)
+            std::memmove(&scratch[size_t(i) * 3], &scratch[size_t(i) * 4], 3 * sizeof(float));
+    Point(kind, components, GL_FLOAT, GLsizei(components * sizeof(float)), scratch.data());
+    return components;
+}
+
+void GLBindFloats(eGLArray kind, const float* values, int components)
+{
+    Point(kind, components, GL_FLOAT, GLsizei(components * sizeof(float)), values);
+}
+
+// ---------------------------------------------------------------- the device's arrays
+
+cFixedFunctionState cGLDevice::FixedFunctionState() const
+{
+    cFixedFunctionState state;
+    state.worldMatrices = m_World;
+    state.view = m_View;
+    state.vertexBlend = RenderState(D3DRS_VERTEXBLEND);
+    state.indexedBlend = RenderState(D3DRS_INDEXEDVERTEXBLENDENABLE) != 0;
+    state.lighting = RenderState(D3DRS_LIGHTING) != 0;
+    state.specular = RenderState(D3DRS_SPECULARENABLE) != 0;
+    state.localViewer = RenderState(D3DRS_LOCALVIEWER) != 0;
+    state.normalizeNormals = RenderState(D3DRS_NORMALIZENORMALS) != 0;
+    state.colourVertex = RenderState(D3DRS_COLORVERTEX) != 0;
+    state.diffuseSource = RenderState(D3DRS_DIFFUSEMATERIALSOURCE);
+    state.specularSource = RenderState(D3DRS_SPECULARMATERIALSOURCE);
+    state.ambientSource = RenderState(D3DRS_AMBIENTMATERIALSOURCE);
+    state.emissiveSource = RenderState(D3DRS_EMISSIVEMATERIALSOURCE);
+    state.ambient = RenderState(D3DRS_AMBIENT);
+    state.material = m_Material;
+    state.lights = m_Lights;
+    state.lightEnabled = m_LightEnabled;
+    state.lightCount = int(std::size(m_Lights));
+    return state;
+}
+
+void cGLDevice::UnbindArrays()
+{
+    // No array of an earlier draw may point into memory gone since.
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_SECONDARY_COLOR_ARRAY})
+        glDisableClientState(array);
+    for (int unit = 0; unit < m_TextureUnits; ++unit)
+    {
+        glClientActiveTexture(GL_TEXTURE0 + unit);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glClientActiveTexture(GL_TEXTURE0);
+    for (GLuint reg = 0; reg < GLuint(cVertexInput::kRegisterCount); ++reg)
+        glDisableVertexAttribArray(reg);
+}
+
+void cGLDevice::BindPreTransformed(const cDrawInput& in)
+{
+    // Pixels and 1/w back to homogeneous coordinates, so that the
+    // orthographic projection still interpolates in perspective.
+    const uint32_t count = in.last - in.first + 1;
+    m_PreTransformed.resize(size_t(count) * 4);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        float v[4];
+        in.input.Read(D3DVSDE_POSITION, in.first + i, v);
+        const float w = v[3] > 0.0f ? 1.0f / v[3] : 1.0f;
+        float* out = &m_PreTransformed[size_t(i) * 4];
+        out[0] = v[0] * w, out[1] = v[1] * w, out[2] = v[2] * w, out[3] = w;
+    }
+    GLBindFloats(eGLArray::ePosition, m_PreTransformed.data(), 4);
+}
+
+void cGLDevice::BindFixedArrays(const cDrawInput& in, bool lit)
+{
+    const uint32_t count = in.last - in.first + 1;
+    const bool blended = !in.preTransformed && cFixedFunctionVertices::Blends(RenderState(D3DRS_VERTEXBLEND));
+    auto bind = [&](eGLArray kind, uint32_t reg) {
+        if (!in.input.IsFed(int(reg)))
+            return false;
+        GLBindArray(kind, in.input.registers[reg], in.first, count, m_Converted[reg]);
+        return true;
+    };
+    if (blended)
+    {
+        GLBindFloats(eGLArray::ePosition, m_Processed.Positions().data(), 4);
+        GLBindFloats(eGLArray::eNormal, m_Processed.Normals().data(), 3);
+    }
+    else
+    {
+        if (!in.preTransformed)
+            bind(eGLArray::ePosition, D3DVSDE_POSITION);
+        if (!bind(eGLArray::eNormal, D3DVSDE_NORMAL))
+            glNormal3f(0.0f, 0.0f, 0.0f);
+    }
+    // Lit colours, or the vertex's own: white and black when it has none.
+    if (lit)
+    {
+        GLBindFloats(eGLArray::eColour, m_Processed.Diffuse().data(), 4);
+        GLBindFloats(eGLArray::eSecondaryColour, m_Processed.Specular().data(), 4);
+        return;
+    }
+    if (!bind(eGLArray::eColour, D3DVSDE_DIFFUSE))
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (!bind(eGLArray::eSecondaryColour, D3DVSDE_SPECULAR))
+        glSecondaryColor3f(0.0f, 0.0f, 0.0f);
+}
+
+void cGLDevice::BindProgramArrays(const cDrawInput& in)
+{
+    const uint32_t count = in.last - in.first + 1;
+    for (int reg = 0; reg < cVertexInput::kRegisterCount; ++reg)
+    {
+        const GLuint location = GLuint(reg);
+        const cVertexElement& element = in.input.registers[reg];
+        if (!element.data)
+        {
+            glVertexAttrib4f(location, 0.0f, 0.0f, 0.0f, 1.0f);
+            continue;
+        }
+        static constexpr GLint kComponents[] = {1, 2, 3, 4, GL_BGRA, 4, 2, 4};
+        static constexpr GLenum kTypes[] = {GL_FLOAT,         GL_FLOAT,         GL_FLOAT, GL_FLOAT,
+                                            GL_UNSIGNED_BYTE, GL_UNSIGNED_BYTE, GL_SHORT, GL_SHORT};
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, kComponents[element.type], kTypes[element.type],
+                              element.type == D3DVSDT_D3DCOLOR, GLsizei(element.stride),
+                              element.data + size_t(in.first) * element.stride);
+    }
+    // OpenGL draws nothing without an array at location 0: an unfed v0
+    // reads (0, 0, 0, 1) from one.
+    if (!in.input.IsFed(0))
+    {
+        m_Converted[0].assign(size_t(count) * 4, 0.0f);
+        for (uint32_t i = 0; i < count; ++i)
+            m_Converted[0][size_t(i) * 4 + 3] = 1.0f;
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, m_Converted[0].data());
+    }
+}
+
+void cGLDevice::SetProgramUniforms(unsigned program, const cShader* shader)
+{
+    auto location = [program](const char* name) { return glGetUniformLocation(program, name); };
+    if (shader)
+    {
+        glUniform4fv(location("c"), kD3DVertexShaderConstants, &m_Constants[0][0]);
+        glUniformMatrix4fv(location("uClipMap"), 1, GL_FALSE, ClipMap());
+        glUniform1f(location("uShaderFog"), m_ShaderFog ? 1.0f : 0.0f);
+    }
+    const uint32_t factor = RenderState(D3DRS_TEXTUREFACTOR);
+    glUniform4f(location("uFactor"), float(factor >> 16 & 0xFF) / 255.0f, float(factor >> 8 & 0xFF) / 255.0f,
+                float(factor & 0xFF) / 255.0f, float(factor >> 24) / 255.0f);
+}

@@ -1,0 +1,375 @@
+#include "Platform/Framework/GridCtrl.h"
+
+#include "Platform/Framework/DC.h"
+#include "Platform/Framework/KeyMap.h"
+#include "Platform/Framework/WindowMessages.h"
+#include "Platform/Framework/WxNative.h"
+
+#include <wx/grid.h>
+#include <wx/renderer.h>
+
+#include <algorithm>
+
+namespace
+{
+// Pixels per outline level, and the side of the box that opens and closes a branch.
+constexpr int kOutlineIndent = 14;
+constexpr int kGlyphSize = 9;
+constexpr int kTextMargin = 3;
+// Shift-state bits of OnKeyDown.
+constexpr int kShiftBit = 1;
+constexpr int kControlBit = 2;
+constexpr int kAltBit = 4;
+
+wxString FromText(const CString& text) { return wxString::FromUTF8(text.GetString()); }
+
+wxColour ToWx(COLORREF colour) { return wxColour(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
+
+int ToPixels(int twips) { return std::max(twips / CGridCtrl::kTwipsPerPixel, 0); }
+
+class cGridView;
+
+// What wx reads of the model: the header row becomes wx's column labels,
+// the other rows wx's rows.
+class cGridTable : public wxGridTableBase
+{
+public:
+    explicit cGridTable(cGridView* view) : m_View(view) {}
+
+    int GetNumberRows() override { return m_Rows; }
+    int GetNumberCols() override { return m_Cols; }
+    wxString GetValue(int row, int col) override;
+    void SetValue(int, int, const wxString&) override {}
+    wxString GetColLabelValue(int col) override;
+
+    // Tells wx of rows and columns that came or went.
+    void Resize(int rows, int cols);
+
+private:
+    void Tell(int& known, int count, int appended, int deleted);
+
+    cGridView* m_View;
+    int m_Rows = 0;
+    int m_Cols = 0;
+};
+
+class cGridView : public wxGrid, public cNativeWindow
+{
+public:
+    cGridView(CWnd* owner, wxWindow* parent, int id, const wxPoint& position, const wxSize& size)
+        : wxGrid(parent, id, position, size, wxWANTS_CHARS | wxBORDER_SUNKEN), cNativeWindow(owner),
+          m_Table(new cGridTable(this))
+    {
+        SetTable(m_Table, true, wxGridSelectRows);
+        EnableEditing(false);
+        SetRowLabelSize(0);
+        DisableDragRowSize();
+        SetCellHighlightPenWidth(0);
+        SetCellHighlightROPenWidth(0);
+        SetDefaultRenderer(new cOutlineRenderer);
+        BindNativeInput(GetGridWindow(), this);
+        Bind(wxEVT_GRID_SELECT_CELL, &cGridView::OnSelectCell, this);
+        Bind(wxEVT_GRID_RANGE_SELECTED, &cGridView::OnRangeSelected, this);
+        Bind(wxEVT_GRID_CELL_LEFT_CLICK, &cGridView::OnLeftClick, this);
+        Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &cGridView::OnDoubleClick, this);
+        Bind(wxEVT_GRID_COL_SIZE, &cGridView::OnColSize, this);
+        Bind(wxEVT_CHAR_HOOK, &cGridView::OnKey, this);
+    }
+
+    wxWindow* Window() override { return this; }
+    CGridCtrl* Model() const { return dynamic_cast<CGridCtrl*>(owner); }
+    bool IsReporting() const { return m_Reporting; }
+    // Model rows above wx's first row: the header shown as column labels.
+    int HeaderRows() const { return Model() && Model()->GetFixedRows() > 0 ? 1 : 0; }
+
+    void ScheduleSync()
+    {
+        if (m_SyncPending)
+            return;
+        m_SyncPending = true;
+        CallAfter([this] { Sync(); });
+    }
+
+    void Sync();
+
+    // Where the box of a node's row sits in its cell.
+    static wxRect GlyphRect(const wxRect& cell, int level)
+    {
+        const int left = cell.x + std::max(level - 1, 0) * kOutlineIndent + (kOutlineIndent - kGlyphSize) / 2;
+        return {left, cell.y + (cell.height - kGlyphSize) / 2, kGlyphSize, kGlyphSize};
+    }
+
+private:
+    class cOutlineRenderer : public wxGridCellRenderer
+    {
+    public:
+        void Draw(wxGrid& grid, wxGridCellAttr&, wxDC& dc, const wxRect& rect, int row, int col,
+                  bool selected) override;
+        wxSize GetBestSize(wxGrid& grid, wxGridCellAttr&, wxDC& dc, int row, int col) override;
+        wxGridCellRenderer* Clone() const override { return new cOutlineRenderer; }
+    };
+
+    // A change the user made is already on the screen: the model takes it without a resync.
+    class cReporting
+    {
+    public:
+        explicit cReporting(cGridView& view) : m_View(view) { m_View.m_Reporting = true; }
+        ~cReporting() { m_View.m_Reporting = false; }
+
+    private:
+        cGridView& m_View;
+    };
+
+    void OnSelectCell(wxGridEvent& event);
+    void OnRangeSelected(wxGridRangeSelectEvent& event);
+    void OnLeftClick(wxGridEvent& event);
+    void OnDoubleClick(wxGridEvent& event);
+    void OnColSize(wxGridSizeEvent& event);
+    void OnKey(wxKeyEvent& event);
+
+    cGridTable* m_Table;
+    bool m_SyncPending = false;
+    bool m_Syncing = false;
+    bool m_Reporting = false;
+};
+
+wxString cGridTable::GetValue(int row, int col)
+{
+    const CGridCtrl* model = m_View->Model();
+    return model ? FromText(model->GetCellTextDisplay(row + m_View->HeaderRows(), col)) : wxString();
+}
+
+wxString cGridTable::GetColLabelValue(int col)
+{
+    const CGridCtrl* model = m_View->Model();
+    return model && m_View->HeaderRows() > 0 ? FromText(model->GetCellTextDisplay(0, col)) : wxString();
+}
+
+void cGridTable::Resize(int rows, int cols)
+{
+    Tell(m_Rows, rows, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, wxGRIDTABLE_NOTIFY_ROWS_DELETED);
+    Tell(m_Cols, cols, wxGRIDTABLE_NOTIFY_COLS_APPENDED, wxGRIDTABLE_NOTIFY_COLS_DELETED);
+}
+
+void cGridTable::Tell(int& known, int count, int appended, int deleted)
+{
+    if (count == known)
+        return;
+    // wx reads the new count back while it handles the message.
+    wxGridTableMessage message = count > known ? wxGridTableMessage(this, appended, count - known)
+                                               : wxGridTableMessage(this, deleted, count, known - count);
+    known = count;
+    GetView()->ProcessTableMessage(message);
+}
+
+void cGridView::Sync()
+{
+    m_SyncPending = false;
+    CGridCtrl* model = Model();
+    if (!model)
+        return;
+    m_Syncing = true;
+    BeginBatch();
+    const int header = HeaderRows();
+    m_Table->Resize(std::max(model->GetRows() - header, 0), model->GetCols());
+    SetColLabelSize(header > 0 ? GetDefaultRowSize() : 0);
+    for (int col = 0; col < model->GetCols(); ++col)
+    {
+        if (model->IsColHidden(col))
+            HideCol(col);
+        else
+            SetColSize(col, ToPixels(model->GetColWidth(col)));
+    }
+    for (int row = header; row < model->GetRows(); ++row)
+    {
+        if (model->IsRowHidden(row))
+            HideRow(row - header);
+        else
+            SetRowSize(row - header, GetDefaultRowSize());
+    }
+    ClearSelection();
+    for (int row = header; row < model->GetRows(); ++row)
+        if (model->IsRowSelected(row))
+            SelectRow(row - header, true);
+    if (model->GetRow() >= header && model->GetCols() > 0)
+        SetGridCursor(model->GetRow() - header, std::max(model->GetCol(), 0));
+    EndBatch();
+    ForceRefresh();
+    m_Syncing = false;
+}
+
+void cGridView::OnSelectCell(wxGridEvent& event)
+{
+    event.Skip();
+    CGridCtrl* model = Model();
+    if (m_Syncing || !model)
+        return;
+    const int oldRow = model->GetRow();
+    const int oldCol = model->GetCol();
+    const int newRow = event.GetRow() + HeaderRows();
+    {
+        const cReporting reporting(*this);
+        model->SetRow(newRow);
+        model->SetCol(event.GetCol());
+    }
+    if (cGridEvents* events = model->GetEvents(); events && (oldRow != newRow || oldCol != event.GetCol()))
+        events->OnRowColChange(oldRow, oldCol, newRow, event.GetCol());
+}
+
+void cGridView::OnRangeSelected(wxGridRangeSelectEvent& event)
+{
+    event.Skip();
+    CGridCtrl* model = Model();
+    if (m_Syncing || !model)
+        return;
+    const cReporting reporting(*this);
+    const int header = HeaderRows();
+    for (int row = header; row < model->GetRows(); ++row)
+        model->SetRowSelected(row, IsInSelection(row - header, 0));
+}
+
+void cGridView::OnLeftClick(wxGridEvent& event)
+{
+    event.Skip();
+    CGridCtrl* model = Model();
+    const int row = event.GetRow() + HeaderRows();
+    if (!model || event.GetCol() != 0 || !model->HasChildren(row))
+        return;
+    const wxPoint logical = CalcUnscrolledPosition(event.GetPosition());
+    if (!GlyphRect(CellToRect(event.GetRow(), 0), model->GetRowOutlineLevel(row)).Contains(logical))
+        return;
+    const int state = model->GetIsCollapsed(row) == kGridCollapsed ? kGridExpanded : kGridCollapsed;
+    model->SetIsCollapsed(row, state);
+    if (cGridEvents* events = model->GetEvents())
+        events->OnAfterCollapse(row, state);
+}
+
+void cGridView::OnDoubleClick(wxGridEvent& event)
+{
+    event.Skip();
+    if (CGridCtrl* model = Model(); model && model->GetEvents())
+        model->GetEvents()->OnDblClick();
+}
+
+void cGridView::OnColSize(wxGridSizeEvent& event)
+{
+    event.Skip();
+    CGridCtrl* model = Model();
+    if (m_Syncing || !model)
+        return;
+    const cReporting reporting(*this);
+    const int col = event.GetRowOrCol();
+    model->SetColWidth(col, GetColSize(col) * CGridCtrl::kTwipsPerPixel);
+}
+
+void cGridView::OnKey(wxKeyEvent& event)
+{
+    event.Skip();
+    CGridCtrl* model = Model();
+    const int key = VirtualKeyFromWx(event.GetKeyCode());
+    if (!model || !model->GetEvents() || key == 0)
+        return;
+    const int shift = (event.ShiftDown() ? kShiftBit : 0) | (event.ControlDown() ? kControlBit : 0) |
+                      (event.AltDown() ? kAltBit : 0);
+    model->GetEvents()->OnKeyDown(static_cast<UINT>(key), shift);
+}
+
+void cGridView::cOutlineRenderer::Draw(wxGrid& grid, wxGridCellAttr&, wxDC& dc, const wxRect& rect, int row, int col,
+                                       bool selected)
+{
+    auto& view = static_cast<cGridView&>(grid);
+    const CGridCtrl* model = view.Model();
+    const int modelRow = row + view.HeaderRows();
+    const COLORREF back = model ? model->GetCellBackColor(modelRow, col) : kGridDefaultColour;
+    const wxColour background = back != kGridDefaultColour ? ToWx(back) : grid.GetDefaultCellBackgroundColour();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(selected ? grid.GetSelectionBackground() : background));
+    dc.DrawRectangle(rect);
+    if (!model)
+        return;
+    wxRect text = rect;
+    text.Deflate(kTextMargin, 0);
+    if (col == 0)
+    {
+        const int level = model->GetRowOutlineLevel(modelRow);
+        if (model->HasChildren(modelRow))
+        {
+            const wxRect glyph = GlyphRect(rect, level);
+            dc.SetPen(*wxBLACK_PEN);
+            dc.SetBrush(*wxWHITE_BRUSH);
+            dc.DrawRectangle(glyph);
+            const wxPoint centre(glyph.x + glyph.width / 2, glyph.y + glyph.height / 2);
+            dc.DrawLine(glyph.x + 2, centre.y, glyph.GetRight() - 1, centre.y);
+            if (model->GetIsCollapsed(modelRow) == kGridCollapsed)
+                dc.DrawLine(centre.x, glyph.y + 2, centre.x, glyph.GetBottom() - 1);
+        }
+        const int indent = std::max(level, 1) * kOutlineIndent;
+        text.x += indent;
+        text.width -= indent;
+    }
+    if (const int check = model->GetCellChecked(modelRow, col); check != kGridNoCheck)
+    {
+        const wxRect box(text.x, rect.y + (rect.height - kGlyphSize - 4) / 2, kGlyphSize + 4, kGlyphSize + 4);
+        wxRendererNative::Get().DrawCheckBox(&grid, dc, box, check == kGridChecked ? int(wxCONTROL_CHECKED) : 0);
+        text.x += box.width + kTextMargin;
+        text.width -= box.width + kTextMargin;
+    }
+    const int alignment = model->GetCellAlignment(modelRow, col);
+    static const int kHorizontal[] = {wxALIGN_LEFT, wxALIGN_CENTRE_HORIZONTAL, wxALIGN_RIGHT};
+    static const int kVertical[] = {wxALIGN_TOP, wxALIGN_CENTRE_VERTICAL, wxALIGN_BOTTOM};
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetTextForeground(selected ? grid.GetSelectionForeground() : grid.GetDefaultCellTextColour());
+    dc.SetFont(grid.GetDefaultCellFont());
+    grid.DrawTextRectangle(dc, FromText(model->GetCellTextDisplay(modelRow, col)), text,
+                           kHorizontal[std::clamp(alignment / 3, 0, 2)], kVertical[std::clamp(alignment % 3, 0, 2)]);
+    if (cGridEvents* events = model->GetEvents())
+    {
+        CDC overlay(MakeWxDCBackend(dc));
+        events->OnDrawCell(overlay, modelRow, col, {rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1});
+    }
+}
+
+wxSize cGridView::cOutlineRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr&, wxDC& dc, int row, int col)
+{
+    auto& view = static_cast<cGridView&>(grid);
+    const CGridCtrl* model = view.Model();
+    if (!model)
+        return {0, 0};
+    const int modelRow = row + view.HeaderRows();
+    dc.SetFont(grid.GetDefaultCellFont());
+    wxSize size = dc.GetTextExtent(FromText(model->GetCellTextDisplay(modelRow, col)));
+    if (col == 0)
+        size.x += std::max(model->GetRowOutlineLevel(modelRow), 1) * kOutlineIndent;
+    return {size.x + 2 * kTextMargin, size.y};
+}
+} // namespace
+
+CGridCtrl::~CGridCtrl() = default;
+
+HWND CGridCtrl::CreateNative(HWND dialog, const cDialogItemTemplate& item, const RECT& place)
+{
+    return new cGridView(this, dialog->Window(), WxIdFromCommand(static_cast<UINT>(item.id)),
+                         wxPoint(place.left, place.top), wxSize(place.right - place.left, place.bottom - place.top));
+}
+
+void CGridCtrl::ShowContent()
+{
+    if (auto* view = GetSafeHwnd() ? dynamic_cast<cGridView*>(GetSafeHwnd()->Window()) : nullptr)
+        view->Sync();
+}
+
+void CGridCtrl::OnModelChanged()
+{
+    auto* view = GetSafeHwnd() ? dynamic_cast<cGridView*>(GetSafeHwnd()->Window()) : nullptr;
+    if (view && !view->IsReporting())
+        view->ScheduleSync();
+}
+
+void CGridCtrl::OnShowCell(int row, int col)
+{
+    auto* view = GetSafeHwnd() ? dynamic_cast<cGridView*>(GetSafeHwnd()->Window()) : nullptr;
+    if (!view || row < view->HeaderRows())
+        return;
+    view->Sync();
+    view->MakeCellVisible(row - view->HeaderRows(), std::max(col, 0));
+}

@@ -1,0 +1,122 @@
+// The registries the game object makes while it starts, deletes when it
+// ends and writes back for the editor, on test data and on the bundled data.
+#include "Game/App/Campaign.h"
+#include "Game/App/EntityEvents.h"
+#include "Game/App/Game.h"
+#include "Game/App/MissionObjective.h"
+#include "Game/App/MissionStats.h"
+#include "Game/App/PrototypeCollection.h"
+#include "Game/App/ScenarioProps.h"
+#include "Game/App/UserProfile.h"
+
+#include "Common/Reflection/EntitySerializer.h"
+#include "Game/App/Recorder.h"
+#include "Game/App/RegistryTestSupport.h"
+#include "Game/App/StartupData.h"
+#include "TestSupport/StdString.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char* kTigerFile = "[Tiger : cTestUnit]\n{\nName = \"Tiger\"\nArmour = 80\n}\n";
+
+cProgramSettings EditorSettings()
+{
+    cProgramSettings settings;
+    settings.editorMode = true;
+    return settings;
+}
+
+// Every file below the root with its bytes.
+std::map<std::string, std::string> Tree(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    {
+        if (entry.is_regular_file())
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[fs::relative(entry.path(), root).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return files;
+}
+} // namespace
+
+TEST(GameRegistries, StartUpMakesTheRegistriesAndTheGameDeletesThem)
+{
+    cStartupDataTree data;
+    data.tree.Write("inf/Prototypes/Tiger.inf", kTigerFile);
+    data.tree.Write("levels/Arena.world", "[ScenarioProps : cScenarioProps]\n{\nIsMultiplayer = 1\n}\n");
+    cTestEntities entities;
+    cTrace trace;
+    {
+        cGame game(RecordingServices(trace));
+        ASSERT_EQ(game.GetPrototypes()->GetCount(), 1) << "the prototype filed itself through the game's services";
+        EXPECT_EQ(cEntitySerializer::GetEntityServices()->FindPrototype("Tiger"), game.GetPrototypes()->GetAt(0));
+        EXPECT_EQ(Str(game.GetMissionStats()->GetStatName(eStatMissionTime)), "Mission time");
+        EXPECT_EQ(game.GetMissionObjectives()->GetCount(), 0);
+        ASSERT_NE(game.GetEntityEvents(), nullptr) << "without the file an empty collection";
+        EXPECT_EQ(game.GetEntityEvents()->GetCount(), 0);
+        EXPECT_EQ(game.GetScenarios()->GetCount(), 1);
+        EXPECT_EQ(cUserProfile::Instance()->GetCount(), 1);
+        cCampaignState::Instance()->SetLoadName("Left behind");
+    }
+    EXPECT_EQ(cEntitySerializer::GetEntityServices(), nullptr);
+    EXPECT_EQ(cUserProfile::Instance()->GetCount(), 0) << "the profile list was deleted with the game";
+    EXPECT_EQ(Str(cCampaignState::Instance()->GetLoadNameRef()), "") << "and so was the campaign state";
+    cUserProfile::DeleteInstance();
+    cCampaignState::DeleteInstance();
+}
+
+TEST(GameRegistries, OnlyTheEditorWritesTheDataBack)
+{
+    cStartupDataTree data;
+    data.tree.Write("inf/Prototypes/Tiger.inf", kTigerFile);
+    cTestEntities entities;
+    cTrace trace;
+    for (const bool editor : {false, true})
+    {
+        cGame game(RecordingServices(trace, editor ? EditorSettings() : cProgramSettings()));
+        static_cast<cTestUnit*>(game.GetPrototypes()->Get("Tiger"))->SetArmour(90);
+        game.SaveGameData();
+        const bool written = data.tree.Read("inf/Prototypes/Tiger.inf").find("Armour = 90") != std::string::npos;
+        EXPECT_EQ(written, editor);
+        EXPECT_EQ(fs::exists(data.tree.Root() / "inf/Gamelogic/EntityEvents.inf"), editor);
+    }
+
+    cGame game(RecordingServices(trace, EditorSettings()));
+    game.GetPrototypes()->SetReadOnly(true);
+    static_cast<cTestUnit*>(game.GetPrototypes()->Get("Tiger"))->SetArmour(70);
+    game.SaveGameData();
+    EXPECT_NE(data.tree.Read("inf/Prototypes/Tiger.inf").find("Armour = 90"), std::string::npos)
+        << "read-only prototypes are left alone";
+}
+
+TEST(GameRegistries, TheBundledDataLoadsAndClosingTheEditorChangesNoByte)
+{
+    cTempTree copy;
+    fs::copy(VANTREL_DATA_DIR, copy.Root(), fs::copy_options::recursive);
+    const auto before = Tree(copy.Root());
+    cDataRootGuard root{copy.Root()};
+    cTrace trace;
+    {
+        cGame game(RecordingServices(trace, EditorSettings()));
+        ASSERT_EQ(cUserProfile::Instance()->GetCount(), 1);
+        for (int id : {eStatMissionTime, eStatEnemyDead, eStatOwnDead, eStatNeutralDead})
+            EXPECT_FALSE(game.GetMissionStats()->GetStatName(id).IsEmpty()) << id;
+        EXPECT_EQ(game.GetEntityEvents()->GetCount(), 0);
+        game.SaveGameData();
+    }
+    EXPECT_EQ(Tree(copy.Root()), before);
+}
