@@ -76,6 +76,7 @@ cGame::cServices StandInServices()
         services.settings = app->GetSettings();
     return services;
 }
+
 // Each returns when its movie ends or the user skips it.
 void PlayIntroMovies()
 {
