@@ -62,11 +62,17 @@ struct cGfxApiState
     // Neighbours.
     iGfxTextureCache* textureCache = nullptr;
     void (*flushDeferredShapes)() = nullptr;
+    tArray<DebugSphereRecord> debugSpheres;
+    tArray<DebugBoxRecord> debugBoxes;
+    tArray<DebugLineRecord> debugLines;
     tArray<cBaseVertexBuffer*> vertexBuffers;
     tArray<cBaseIndexBuffer*> indexBuffers;
 };
 
-cGfxApiState& GfxState();
+// Constant-initialised, so it exists before any static initialiser could
+// reach the layer, and every state call reads it without a guard.
+extern constinit cGfxApiState g_GfxState;
+inline cGfxApiState& GfxState() { return g_GfxState; }
 
 // Shared steps of creation and reset.
 void GfxComputeReferenceScale();

@@ -3,6 +3,7 @@
 #include "Game/App/EditorForm.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGui.h"
+#include "Game/App/Mouse.h"
 #include "Game/App/Tool.h"
 #include "Game/App/VantrelApp.h"
 #include "Platform/Framework/Input.h"
@@ -144,12 +145,14 @@ void CMainFrame::OnClose()
         game->SaveGameData();
     if (m_EditorForm)
     {
+        if (m_EditorWindows)
+            m_EditorWindows->OnFrameClosing();
         SaveWindowPosition(kMainSection, this);
         SaveAllStates();
         SaveDockingState();
     }
-    if (game)
-        ClipCursor(nullptr);
+    if (cMouse* mouse = cMouse::Existing())
+        mouse->ReleaseClip();
     CFrameWnd::OnClose();
 }
 

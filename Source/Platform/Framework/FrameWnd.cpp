@@ -1,5 +1,6 @@
 #include "Platform/Framework/FrameWnd.h"
 
+#include "Platform/Framework/Input.h"
 #include "Platform/Framework/Menu.h"
 #include "Platform/Framework/WinApp.h"
 #include "Platform/Framework/WindowMessages.h"
@@ -30,30 +31,36 @@ void AppendRecentFiles(wxMenu* menu)
         menu->Append(WxIdFromCommand(ID_FILE_MRU_FILE1 + i), wxString::Format("&%d %s", i + 1, FromText(app->GetRecentFile(i))));
 }
 
-wxMenu* BuildMenu(const CMenu& menu)
+} // namespace
+
+wxMenu* BuildNativeMenu(const CMenu& menu)
 {
     wxMenu* result = new wxMenu;
     for (const CMenu::cItem& item : menu.GetItems())
     {
         if (item.popup)
-            result->AppendSubMenu(BuildMenu(*item.popup), FromText(item.text));
+            result->AppendSubMenu(BuildNativeMenu(*item.popup), FromText(item.text));
         else if (item.id == 0)
             result->AppendSeparator();
         else if (item.id == ID_FILE_MRU_FILE1)
             AppendRecentFiles(result);
         else
             result->Append(WxIdFromCommand(item.id), FromText(item.text), wxEmptyString,
-                           item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+                           item.checkable ? wxITEM_CHECK : wxITEM_NORMAL)
+                ->Enable(item.enabled);
     }
     return result;
 }
+
+namespace
+{
 
 wxMenuBar* BuildMenuBar(const CMenu& menu)
 {
     wxMenuBar* bar = new wxMenuBar;
     for (const CMenu::cItem& item : menu.GetItems())
         if (item.popup)
-            bar->Append(BuildMenu(*item.popup), FromText(item.text));
+            bar->Append(BuildNativeMenu(*item.popup), FromText(item.text));
     return bar;
 }
 
@@ -65,6 +72,7 @@ BOOL CFrameWnd::LoadFrame(const char* title, bool popup, int x, int y, int width
     if (m_hWnd)
         return FALSE;
     Attach(CreateNativeFrame(this, title, popup, x, y, width, height));
+    BindCommandUpdates();
     if (SendMessage(WM_CREATE) == -1)
     {
         DestroyWindow();
@@ -305,6 +313,58 @@ void CFrameWnd::ApplyLayout()
 {
     if (m_hWnd)
         m_hWnd->Docking()->Update();
+}
+
+void CFrameWnd::SetAccelerators(const cAccelerator* table, int count)
+{
+    m_Accelerators = table;
+    m_AcceleratorCount = table ? count : 0;
+}
+
+UINT CFrameWnd::FindAccelerator(UINT key, bool control, bool alt, bool shift) const
+{
+    for (int i = 0; i < m_AcceleratorCount; ++i)
+    {
+        const cAccelerator& entry = m_Accelerators[i];
+        if (entry.key == key && entry.control == control && entry.alt == alt && entry.shift == shift)
+            return entry.command;
+    }
+    return 0;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* message)
+{
+    if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN))
+        return FALSE;
+    const auto held = [](int key) { return GetAsyncKeyState(key) != 0; };
+    const UINT command = FindAccelerator(static_cast<UINT>(message->wParam), held(VK_CONTROL), held(VK_MENU),
+                                         held(VK_SHIFT));
+    if (command == 0)
+        return FALSE;
+    SendMessage(WM_COMMAND, command, 0);
+    return TRUE;
+}
+
+void CFrameWnd::OnUpdateCommand(UINT, bool&, bool&) {}
+
+void CFrameWnd::BindCommandUpdates()
+{
+    wxFrame* frame = FrameOf(m_hWnd);
+    if (!frame)
+        return;
+    frame->Bind(wxEVT_UPDATE_UI, [this, frame](wxUpdateUIEvent& event) {
+        const UINT id = CommandFromWxId(event.GetId());
+        bool enabled = true;
+        bool checked = false;
+        OnUpdateCommand(id, enabled, checked);
+        event.Enable(enabled);
+        const wxMenuBar* bar = frame->GetMenuBar();
+        const wxMenuItem* item = bar ? bar->FindItem(event.GetId()) : nullptr;
+        const wxToolBar* tools = frame->GetToolBar();
+        const wxToolBarToolBase* tool = tools ? tools->FindById(event.GetId()) : nullptr;
+        if ((item && item->IsCheckable()) || (tool && tool->CanBeToggled()))
+            event.Check(checked);
+    });
 }
 
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -282,6 +282,8 @@ void PumpWaitingMessages(const tMessageFilter& filter)
     wxTheApp->ProcessPendingEvents();
 }
 
+bool IsQuitPosted() { return Loop().quit; }
+
 int AfxWinMain(int, char**)
 {
     if (!StartGui())

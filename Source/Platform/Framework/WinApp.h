@@ -87,6 +87,9 @@ using tMessageFilter = std::function<bool(UINT message, WPARAM wParam, LPARAM lP
 // caller looping on its own, as a movie does, must not start a game frame),
 // each message going through `filter` first.
 void PumpWaitingMessages(const tMessageFilter& filter);
+// True once the message loop was told to quit (by PostQuitMessage or the
+// last window closing), so that a loop of the program's own can stop.
+bool IsQuitPosted();
 
 // Ends the message loop; Run returns this code.
 void PostQuitMessage(int exitCode);

@@ -420,7 +420,9 @@ TEST_F(MoviePlayerTest, TheStartupPlaysTheLogosThenTheTitleBeforeTheDevice)
                 movieCallsBeforeDevice = log->size();
         };
         {
-            cGame game(RecordingServices(trace, SettingsFrom(c.programInf)));
+            cGame::cServices services = RecordingServices(trace, SettingsFrom(c.programInf));
+            services.subsystems = std::make_unique<cStandInSubsystems>();
+            cGame game(std::move(services));
             EXPECT_EQ(trace.words.front(), "init") << c.name;
         }
         EXPECT_EQ(movieCallsBeforeDevice, log->size()) << c.name << ": the movies are over before the game's device";

@@ -46,6 +46,10 @@ struct cRecordingAdapterSetup
     // Told of every device the adapter makes (for a test whose code under
     // test keeps its device to itself).
     std::function<void(cRecordingDevice&)> onDeviceCreated;
+
+    // ValidateDevice fails, as on an adapter that cannot take the stage
+    // states set when it is asked.
+    bool validationFails = false;
 };
 
 class cRecordingDirect3D : public IDirect3D8
@@ -154,6 +158,7 @@ private:
 
     D3DPRESENT_PARAMETERS m_Parameters;
     uint32_t m_PixelShaderVersion;
+    bool m_ValidationFails;
     std::vector<D3DFORMAT> m_RefusedTextureFormats;
     std::shared_ptr<tCallLog> m_Log;
     cMemorySurface* m_BackBuffer = nullptr;
