@@ -188,49 +188,53 @@ void cCameraController::ReleaseToPlayer(float maxSpeed)
 
 // ------------------------------------------------------------ timed transitions
 
+template <class T>
+bool cCameraController::StartTransition(int curveIndex, tSpline<T>& curve, tSpline<T>& previous, const T& from,
+                                        const T& to, float time, float blend)
+{
+    m_Blend[curveIndex] = blend;
+    Interrupt(curve, previous, m_Time[curveIndex], m_PreviousTime[curveIndex]);
+    if (time == 0.0f || m_Host->GetCoversShown())
+        return false;
+    AddTransitionKeys(curve, from, to, time);
+    return true;
+}
+
 void cCameraController::SetPositionTimed(const tVec3<float>& point, float time, float blend)
 {
-    m_Blend[ePosition] = blend;
-    Interrupt(m_PositionCurve, m_PreviousPositionCurve, m_Time[ePosition], m_PreviousTime[ePosition]);
     m_PositionStart = m_LookAt;
     m_PositionDuration = time;
-    if (time != 0.0f && !m_Host->GetCoversShown())
-        return AddTransitionKeys(m_PositionCurve, m_LookAt, point, time);
+    if (StartTransition(ePosition, m_PositionCurve, m_PreviousPositionCurve, m_LookAt, point, time, blend))
+        return;
     m_PosTarget = m_LookAt = point;
     m_PosTargetSet = false;
 }
 
 void cCameraController::SetRotationTimed(float angle, float time, float blend)
 {
-    m_Blend[eRotation] = blend;
-    Interrupt(m_RotationCurve, m_PreviousRotationCurve, m_Time[eRotation], m_PreviousTime[eRotation]);
     m_Rotation = WholeTurnsInto180(m_Rotation);
     const float end = ShortWayEnd(m_Rotation, WholeTurnsInto180(angle));
     m_RotationStart = m_Rotation;
     m_RotationEnd = angle;
     m_RotationDuration = time;
-    if (time != 0.0f && !m_Host->GetCoversShown())
-        return AddTransitionKeys(m_RotationCurve, m_Rotation, end, time);
+    if (StartTransition(eRotation, m_RotationCurve, m_PreviousRotationCurve, m_Rotation, end, time, blend))
+        return;
     m_RotateTarget = m_Rotation = end;
     m_RotateTargetSet = false;
 }
 
 void cCameraController::SetDistanceTimed(float value, float time, float blend)
 {
-    m_Blend[eDistance] = blend;
-    Interrupt(m_DistanceCurve, m_PreviousDistanceCurve, m_Time[eDistance], m_PreviousTime[eDistance]);
-    if (time != 0.0f && !m_Host->GetCoversShown())
-        return AddTransitionKeys(m_DistanceCurve, m_Distance, value, time);
+    if (StartTransition(eDistance, m_DistanceCurve, m_PreviousDistanceCurve, m_Distance, value, time, blend))
+        return;
     m_DistanceTarget = m_Distance = value;
     m_DistanceTargetSet = false;
 }
 
 void cCameraController::SetPitchTimed(float value, float time, float blend)
 {
-    m_Blend[ePitchCurve] = blend;
-    Interrupt(m_PitchCurve, m_PreviousPitchCurve, m_Time[ePitchCurve], m_PreviousTime[ePitchCurve]);
-    if (time != 0.0f && !m_Host->GetCoversShown())
-        AddTransitionKeys(m_PitchCurve, m_Pitch, value, time);
+    // The pitch and its target take the end value at once, curve or not.
+    StartTransition(ePitchCurve, m_PitchCurve, m_PreviousPitchCurve, m_Pitch, value, time, blend);
     m_PitchTarget = m_Pitch = value;
     m_PitchTargetSet = false;
 }

@@ -89,7 +89,7 @@ public:
         bool followTarget = false;
     };
 
-    static constexpr float kStatusLifetime = 50;
+    static constexpr int kStatusLifetime = 50;
     static constexpr const char* kFrameFileFormat = "Anim%03d_%03d.tga";
 
     // A controller without a camera (reading a level makes one this way)
@@ -232,6 +232,11 @@ private:
     };
 
     void Register();
+    // Replaces the curve's transition (the old one kept for the blend); keys
+    // from `from` to `to` unless the time is 0 or the covers are shown.
+    template <class T>
+    bool StartTransition(int curveIndex, tSpline<T>& curve, tSpline<T>& previous, const T& from, const T& to,
+                         float time, float blend);
     float Parameter(const char* name) const;
     bool BordersApply() const;
     void StepLookAt();

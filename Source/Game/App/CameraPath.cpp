@@ -64,7 +64,7 @@ int cCameraController::s_LastRecordedTick = -1;
 void cCameraController::SetStatus(const char* text)
 {
     m_StatusText = text;
-    m_StatusLifetime = static_cast<int>(kStatusLifetime);
+    m_StatusLifetime = kStatusLifetime;
 }
 
 CString cCameraController::FrameFileName(int frame) const

@@ -257,8 +257,12 @@ void CMainFrame::OnUpdateCommand(UINT id, bool& enabled, bool& checked)
     const cCommand* command = FindCommand(id);
     if (!command)
     {
-        // The framework's own commands are enabled; those whose subsystem has not come yet show disabled.
-        enabled = (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST) || id == ID_APP_ABOUT || id == ID_APP_EXIT;
+        // The framework's own commands are enabled (a recent file that is
+        // there); those whose subsystem has not come yet show disabled.
+        const CWinApp* app = AfxGetApp();
+        const bool recent = id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST && app &&
+                            static_cast<int>(id - ID_FILE_MRU_FILE1) < app->GetRecentFileCount();
+        enabled = recent || id == ID_APP_ABOUT || id == ID_APP_EXIT;
         return;
     }
     enabled = ConditionsHold(command->conditions);

@@ -353,15 +353,20 @@ void CFrameWnd::BindCommandUpdates()
     if (!frame)
         return;
     frame->Bind(wxEVT_UPDATE_UI, [this, frame](wxUpdateUIEvent& event) {
-        const UINT id = CommandFromWxId(event.GetId());
-        bool enabled = true;
-        bool checked = false;
-        OnUpdateCommand(id, enabled, checked);
-        event.Enable(enabled);
+        // Menu entries and tool-bar buttons only: windows have update events too.
         const wxMenuBar* bar = frame->GetMenuBar();
         const wxMenuItem* item = bar ? bar->FindItem(event.GetId()) : nullptr;
         const wxToolBar* tools = frame->GetToolBar();
         const wxToolBarToolBase* tool = tools ? tools->FindById(event.GetId()) : nullptr;
+        if (!item && !tool)
+        {
+            event.Skip();
+            return;
+        }
+        bool enabled = true;
+        bool checked = false;
+        OnUpdateCommand(CommandFromWxId(event.GetId()), enabled, checked);
+        event.Enable(enabled);
         if ((item && item->IsCheckable()) || (tool && tool->CanBeToggled()))
             event.Check(checked);
     });
