@@ -323,7 +323,8 @@ void CMainFrame::OnOpen(const cCommand&)
 
 void CMainFrame::OnReopen(const cCommand&)
 {
-    if (Ask(kReopen, 0))
+    // Nothing to reopen after New.
+    if (!m_LastFilePath.IsEmpty() && Ask(kReopen, 0))
         OpenLevel(m_LastFilePath);
 }
 
