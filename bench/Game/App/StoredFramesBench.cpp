@@ -1,6 +1,7 @@
 // Writing 100 stored frames of 1024 × 768 (the recorder's WriteStoredFrames,
-// progress dialog and message pump included) against writing the same bytes
-// as plain files with cFile: what the recorder adds to the disk's work.
+// progress dialog and message pump included) against writing the same bytes,
+// 100 frames held in memory, as plain files with cFile: what the recorder
+// adds to the disk's work.
 #include "Common/System/File.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/App/CameraController.h"
@@ -88,10 +89,12 @@ void WriteStoredFrames(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kFrames * (kTgaHeader + int64_t{kWidth} * kHeight * 4));
 }
 
+// The same 100 frames held in memory, each written as one TGA-sized file.
 void WriteSameBytesWithFile(benchmark::State& state)
 {
     const cFolder folder;
-    const std::vector<uint8_t> bytes(kTgaHeader + size_t{kWidth} * kHeight * 4, 0x40);
+    const size_t frameBytes = kTgaHeader + size_t{kWidth} * kHeight * 4;
+    std::vector<std::vector<uint8_t>> frames(kFrames, std::vector<uint8_t>(frameBytes, 0x40));
     for (auto _ : state)
     {
         for (int i = 0; i < kFrames; ++i)
@@ -99,11 +102,11 @@ void WriteSameBytesWithFile(benchmark::State& state)
             CString name;
             name.Format("Plain%03d.tga", i);
             cFile file(name, kFileWrite);
-            file.Write(bytes.data(), static_cast<int>(bytes.size()));
+            file.Write(frames[i].data(), static_cast<int>(frameBytes));
             file.Close();
         }
     }
-    state.SetBytesProcessed(state.iterations() * kFrames * int64_t(bytes.size()));
+    state.SetBytesProcessed(state.iterations() * kFrames * int64_t(frameBytes));
 }
 } // namespace
 
