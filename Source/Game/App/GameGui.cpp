@@ -1,6 +1,9 @@
 #include "Game/App/GameGui.h"
 
 #include "Common/Win32/GfxApi.h"
+#include "Game/App/Game.h"
+#include "Game/App/GameGraphics.h"
+#include "Game/App/Mouse.h"
 #include "Platform/Framework/Input.h"
 
 #include <algorithm>
@@ -65,10 +68,38 @@ void cStandInGui::ResetCovers()
     m_CoverMessage.Empty();
 }
 
-void cStandInGui::SetMouseFullScreen(int width, int height)
+void cStandInGui::DrawCursor()
 {
-    const RECT screen = {0, 0, width - 1, height - 1};
-    ClipCursor(&screen);
+    if (cMouse* mouse = cMouse::Existing())
+        mouse->DrawCursor();
+}
+
+void cStandInGui::SetMouseLastPosition(int x, int y)
+{
+    m_MouseLast = {x, y};
+    if (cMouse* mouse = cMouse::Existing())
+        mouse->SetLastPosition(x, y);
+}
+
+void cStandInGui::SetMouseFullScreen(int width, int height) { cMouse::Instance().SetFullScreen(width, height); }
+
+void cStandInGui::SetCursorSuppressed(bool suppressed)
+{
+    m_CursorSuppressed = suppressed;
+    if (cMouse* mouse = cMouse::Existing())
+        mouse->SetCursorSuppressed(suppressed);
+}
+
+void cStandInGui::CreateMouse(bool fullScreen)
+{
+    cMouse& mouse = cMouse::Instance();
+    mouse.LoadCursors();
+    if (fullScreen)
+    {
+        const cGame* game = cGame::Existing();
+        if (game)
+            mouse.SetFullScreen(game->GetGraphics().GetBackBufferWidth(), game->GetGraphics().GetBackBufferHeight());
+    }
 }
 
 void cStandInGui::StartLoadingScreen()

@@ -117,14 +117,16 @@ public:
     void SetCoverMessage(const char* text) override { m_CoverMessage = text; }
     void ResetCovers() override;
 
-    void DrawCursor() override {}
-    void SetMouseLastPosition(int x, int y) override { m_MouseLast = {x, y}; }
+    // The mouse object's (Mouse.h), once the start-up made it.
+    void DrawCursor() override;
+    void SetMouseLastPosition(int x, int y) override;
     void SetMouseFullScreen(int width, int height) override;
-    void SetCursorSuppressed(bool suppressed) override { m_CursorSuppressed = suppressed; }
+    void SetCursorSuppressed(bool suppressed) override;
 
     // Nothing to build yet.
     void CreateTextRenderer(const char*) override {}
-    void CreateMouse(bool) override {}
+    // Makes the mouse object and loads its cursors.
+    void CreateMouse(bool fullScreen) override;
     void CreatePrism(const char*) override {}
     void CreateScreens() override {}
     void LoadSpeakerHeads() override {}

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+class cCamera;
 class cClass;
 class cESGlobalEvents;
 class cESVirtualMachine;
@@ -76,6 +77,8 @@ public:
     virtual void SetAmbientColor(uint32_t argb) = 0;
     // Makes the world camera and draws the scene from it.
     virtual void SetCamera(const cWorldCameraSettings& camera) = 0;
+    // The world camera, which the camera controller drives.
+    virtual cCamera* GetCamera() = 0;
     virtual void AddDirectionalLight(const cWorldLightSettings& light) = 0;
     // Switches a light index of the device off.
     virtual void DisableDeviceLight(int index) = 0;

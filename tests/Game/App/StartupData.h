@@ -30,6 +30,20 @@ inline std::string GlobalParameterRow(const std::string& name, const std::string
     return "[" + name + " : cGlobalParameter]\n{\nName = \"" + name + "\"\nValue = " + value + "\n}\n";
 }
 
+// The camera controller's limits.
+inline std::string CameraParameterRows()
+{
+    std::string rows;
+    for (const auto& [name, value] : {std::pair{"EDITOR_CAMERA_DISTANCE_MIN", "5"}, {"EDITOR_CAMERA_DISTANCE_MAX", "400"},
+                                      {"GAME_CAMERA_DISTANCE_MIN", "20"}, {"GAME_CAMERA_DISTANCE_MAX", "120"},
+                                      {"EDITOR_CAMERA_PITCH_MIN", "10"}, {"EDITOR_CAMERA_PITCH_MAX", "89"},
+                                      {"GAME_CAMERA_PITCH_MIN", "30"}, {"GAME_CAMERA_PITCH_MAX", "80"},
+                                      {"SCROLL_CONSTRAINT", "10"}, {"CAMERA_PITCH_START", "100"},
+                                      {"CAMERA_PITCH_MIN", "20"}, {"CAMERA_MAX_PITCH_ADDER", "20"}})
+        rows += GlobalParameterRow(name, value);
+    return rows;
+}
+
 // `tree` writes a file's content at a path relative to its root (cTempTree does).
 template <class tTree>
 void WriteStartupData(const tTree& tree)
@@ -41,12 +55,13 @@ void WriteStartupData(const tTree& tree)
     tree.Write("inf/Gamelogic/GlobalParameters.inf",
                GlobalParameterRow("NoSoundTimeMinInSecond", "3") + GlobalParameterRow("NoSoundTimeMaxInSecond", "3") +
                    GlobalParameterRow("BigWarMusicUnitNumber", "2") + GlobalParameterRow("VCSightMusicDelay", "5") +
-                   GlobalParameterRow("MinSquadPlacementDistance", "10"));
+                   GlobalParameterRow("MinSquadPlacementDistance", "10") + CameraParameterRows());
     tree.Write("inf/Gamelogic/SoundParameters.inf", GlobalParameterRow("delay_default", "10"));
     tree.Write("inf/Gamelogic/UnitXPTable.inf", "[Green : cUnitXP]\n{\nName = \"Green\"\nLevel = 1\n}\n");
     tree.Write("inf/Gamelogic/UnitActivityTable.inf", "[Idle : cUnitActivity]\n{\nName = \"Idle\"\nActivity = 0\n}\n");
     tree.Write("inf/Gamelogic/TerrainTable.inf", "[Open : cTerrainTableEntry]\n{\nName = \"Open\"\nID = 0\n}\n");
     tree.Write("inf/missionobjectives.txt", "ID\tLEVEL_ID\tEnglishShort\tEnglishLong\n");
+    tree.Write("inf/mouse.inf", "Scales = 1\n");
 }
 
 // A data tree holding the start-up files, the data root while it lives.

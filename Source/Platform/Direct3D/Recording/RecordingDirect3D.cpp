@@ -103,7 +103,10 @@ HRESULT cRecordingDirect3D::CreateDevice(uint32_t, D3DDEVTYPE, cDeviceWindow*, u
     const auto& refused = m_Setup.refusedBehaviours;
     if (std::find(refused.begin(), refused.end(), behaviourFlags) != refused.end())
         return D3DERR_NOTAVAILABLE;
-    *device = new cRecordingDevice(*parameters, m_Setup, m_Log);
+    auto* made = new cRecordingDevice(*parameters, m_Setup, m_Log);
+    if (m_Setup.onDeviceCreated)
+        m_Setup.onDeviceCreated(*made);
+    *device = made;
     return D3D_OK;
 }
 
@@ -173,10 +176,13 @@ HRESULT cRecordingDevice::Present(const D3DRECT*, const D3DRECT*, cDeviceWindow*
     return NextResult(m_PresentResults);
 }
 
-HRESULT cRecordingDevice::Clear(uint32_t rectCount, const D3DRECT*, uint32_t flags, D3DCOLOR colour, float z,
+HRESULT cRecordingDevice::Clear(uint32_t rectCount, const D3DRECT* rects, uint32_t flags, D3DCOLOR colour, float z,
                                 uint32_t stencil)
 {
-    Log(Line("Clear %u %u %08X %g %u", rectCount, flags, colour, z, stencil));
+    std::string line = Line("Clear %u %u %08X %g %u", rectCount, flags, colour, z, stencil);
+    for (uint32_t i = 0; rects && i < rectCount; ++i)
+        line += Line(" %d,%d,%d,%d", rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
+    Log(line);
     if ((flags & D3DCLEAR_TARGET) && rectCount == 0)
         m_BackBuffer->Fill(colour);
     return D3D_OK;
@@ -407,10 +413,13 @@ HRESULT cRecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t m
     return D3D_OK;
 }
 
-HRESULT cRecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void*,
+HRESULT cRecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices,
                                           uint32_t stride)
 {
     Log(Line("DrawPrimitiveUP %u %u %u", type, primitiveCount, stride));
+    const auto* bytes = static_cast<const uint8_t*>(vertices);
+    if (bytes)
+        m_LastUserVertices.assign(bytes, bytes + std::size_t(D3DVertexCount(type, primitiveCount)) * stride);
     return D3D_OK;
 }
 

@@ -9,17 +9,21 @@
 //
 // Each call is one line of the shared log: the call's name and its
 // arguments in decimal, e.g. "SetRenderState 28 1" or "SetTexture 0 null"
-// (floats as printf's %g: "SetVertexShaderConstant 4 1 0.5 0 0 1").
+// (floats as printf's %g: "SetVertexShaderConstant 4 1 0.5 0 0 1"); a Clear
+// of rectangles ends with each as "x1,y1,x2,y2".
 #pragma once
 
 #include "Platform/Direct3D/MemoryResources.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 using tCallLog = std::vector<std::string>;
+
+class cRecordingDevice;
 
 struct cRecordingAdapterSetup
 {
@@ -39,12 +43,14 @@ struct cRecordingAdapterSetup
     std::vector<uint32_t> refusedBehaviours;
     bool displayModeFails = false;
     uint32_t pixelShaderVersion = 0xFFFF0101;
+    // Told of every device the adapter makes (for a test whose code under
+    // test keeps its device to itself).
+    std::function<void(cRecordingDevice&)> onDeviceCreated;
+
     // ValidateDevice fails, as on an adapter that cannot take the stage
     // states set when it is asked.
     bool validationFails = false;
 };
-
-class cRecordingDevice;
 
 class cRecordingDirect3D : public IDirect3D8
 {
@@ -87,6 +93,8 @@ public:
     void QueueCreateTextureResult(HRESULT result) { m_CreateTextureResults.push_back(result); }
     void SetCreateTextureResult(HRESULT result) { m_CreateTextureResult = result; }
     cMemorySurface& BackBuffer() { return *m_BackBuffer; }
+    // The vertices of the last DrawPrimitiveUP, as they were handed over.
+    const std::vector<uint8_t>& LastUserVertices() const { return m_LastUserVertices; }
     const D3DPRESENT_PARAMETERS& GetParameters() const { return m_Parameters; }
 
     HRESULT TestCooperativeLevel() override;
@@ -162,6 +170,7 @@ private:
     std::deque<HRESULT> m_CreateTextureResults;
     HRESULT m_CreateTextureResult = D3D_OK;
     uint32_t m_NextShaderHandle = 1;
+    std::vector<uint8_t> m_LastUserVertices;
 };
 
 // How a log line names an object: "null", or its address in hexadecimal
