@@ -62,6 +62,16 @@ public:
     // The face sections drawn at `level`: all of them without levels.
     int GetLevelSectionCount(int level) const { return GetRecord(level).sectionCount; }
 
+    // Scale, rotation and translation of the rest pose.
+    void ResetLocalMatrix() override;
+    // The box of the main buffer's vertices (read from its system copy);
+    // the empty box at the origin without vertices.
+    void ComputeHull() override;
+    // Grows min and max by the children's bounds and by the two corners of
+    // this mesh's box carried by its rest pose and `matrix`; 0 while the
+    // definition is hidden.
+    int ExtendBounds(const Matrix4& matrix, tVec3<float>& min, tVec3<float>& max) override;
+
     // Frees the system copies of the main vertex buffer and the index
     // buffer; the device buffers stay.
     virtual void ReleaseSystemCopies();

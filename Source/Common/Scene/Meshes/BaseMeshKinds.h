@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Common/Scene/Meshes/Base3dObject.h"
+#include "Common/Scene/Meshes/NodeTeardown.h"
 
 class cBaseStatic3dObject : public cBase3dObject
 {
@@ -15,7 +16,7 @@ class cBaseStatic3dObject : public cBase3dObject
 
 public:
     using cBase3dObject::cBase3dObject;
-    void Destruct() override { delete this; }
+    void Destruct() override { DestroyNodeDefinition(*this); }
 };
 
 class cBaseDynamic3dObject : public cBase3dObject
@@ -24,7 +25,7 @@ class cBaseDynamic3dObject : public cBase3dObject
 
 public:
     using cBase3dObject::cBase3dObject;
-    void Destruct() override { delete this; }
+    void Destruct() override { DestroyNodeDefinition(*this); }
 };
 
 class cBaseMorphed3dObject : public cBase3dObject
@@ -34,7 +35,7 @@ class cBaseMorphed3dObject : public cBase3dObject
 public:
     using cBase3dObject::cBase3dObject;
     ~cBaseMorphed3dObject() override;
-    void Destruct() override { delete this; }
+    void Destruct() override { DestroyNodeDefinition(*this); }
 
     // Stream 0 is the main buffer, stream i >= 1 the buffer of target
     // i - 1; the targets up to it are made (unnamed, empty) when missing.
@@ -71,7 +72,7 @@ class cBaseSkined3dObject : public cBase3dObject
 
 public:
     using cBase3dObject::cBase3dObject;
-    void Destruct() override { delete this; }
+    void Destruct() override { DestroyNodeDefinition(*this); }
 
     // Set by the loaders that skin on the device with a vertex shader.
     bool IsShaderSkinned() const { return m_ShaderSkinned != 0; }

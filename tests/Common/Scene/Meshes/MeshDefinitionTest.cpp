@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 namespace
 {
 TEST(MeshDefinition, StreamsAreMadeUpToTheOneAskedFor)
@@ -96,6 +99,53 @@ TEST(MeshDefinition, LevelsOfDetail)
 }
 
 using MeshBuffers = cRecordingGfx;
+
+// A mesh whose main buffer holds the positions given.
+void FillPositions(cBase3dObject& mesh, const std::vector<tVec3<float>>& positions)
+{
+    constexpr uint32_t kBoth = cVertexBuffer::kWantsSystemCopy | cVertexBuffer::kWantsDeviceBuffer;
+    cVertexBuffer& buffer = *mesh.GetStream(0);
+    buffer.Create(kBoth, 0, D3DPOOL_MANAGED, D3DFVF_XYZ, uint32_t(positions.size()));
+    if (!positions.empty())
+        std::memcpy(buffer.GetSystemCopy(), positions.data(), positions.size() * sizeof(positions[0]));
+}
+
+TEST_F(MeshBuffers, TheHullIsTheBoxOfTheVertices)
+{
+    StartDevice();
+    cBaseStatic3dObject mesh("M");
+    FillPositions(mesh, {});
+    mesh.ComputeHull();
+    EXPECT_TRUE(mesh.IsValid());
+    EXPECT_EQ(mesh.GetFirstCorner(), (tVec3<float>{0, 0, 0}));
+    EXPECT_EQ(mesh.GetSecondCorner(), (tVec3<float>{0, 0, 0}));
+
+    FillPositions(mesh, {{1, -2, 3}, {-4, 5, 0.5f}, {0, 0, -6}});
+    mesh.ComputeHull();
+    EXPECT_EQ(mesh.GetFirstCorner(), (tVec3<float>{-4, -2, -6}));
+    EXPECT_EQ(mesh.GetSecondCorner(), (tVec3<float>{1, 5, 3}));
+}
+
+TEST(MeshDefinition, BoundsTakeTheTwoCornersThroughTheRestPose)
+{
+    cBaseStatic3dObject mesh("M");
+    mesh.SetBox({-1, -1, -1}, {1, 1, 1});
+    mesh.SetPosition({10, 0, 0});
+    // An eighth of a turn about z: the corners (-1, -1) and (1, 1) land on
+    // the y axis, while the other two would reach out along x.
+    mesh.SetRotation({0, 0, -0.38268343f, 0.92387953f});
+    tVec3<float> min = {1e10f, 1e10f, 1e10f}, max = {-1e10f, -1e10f, -1e10f};
+    EXPECT_EQ(mesh.ExtendBounds(IdentityMatrix4, min, max), 1);
+    EXPECT_NEAR(min.x, 10, 1e-5) << "the two corners only";
+    EXPECT_NEAR(max.x, 10, 1e-5);
+    EXPECT_NEAR(min.y, -1.4142136f, 1e-5);
+    EXPECT_NEAR(max.y, 1.4142136f, 1e-5);
+
+    mesh.SetHiddenFlag(true);
+    const tVec3<float> before = min;
+    EXPECT_EQ(mesh.ExtendBounds(IdentityMatrix4, min, max), 0);
+    EXPECT_EQ(min, before);
+}
 
 TEST_F(MeshBuffers, ReleasingSystemCopiesKeepsTheDeviceBuffers)
 {
