@@ -14,7 +14,7 @@ void cArea::CountAbove(int change)
 void cArea::AddObject(c3dRoot& object)
 {
     if (object.IsKindOf(cModel::GetTag()))
-        m_Models.Add(&static_cast<cModel&>(object));
+        m_Models.Add(static_cast<c3dNode&>(object).AsModel());
     else if (object.IsKindOf(cLight::GetTag()))
         m_Lights.Add(&static_cast<cLight&>(object));
     else
@@ -26,7 +26,7 @@ void cArea::RemoveObject(c3dRoot& object)
 {
     bool removed = false;
     if (object.IsKindOf(cModel::GetTag()))
-        removed = m_Models.RemoveFirst(&static_cast<cModel&>(object));
+        removed = m_Models.RemoveFirst(static_cast<c3dNode&>(object).AsModel());
     else if (object.IsKindOf(cLight::GetTag()))
         removed = m_Lights.RemoveFirst(&static_cast<cLight&>(object));
     if (removed)

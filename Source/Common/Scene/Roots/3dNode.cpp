@@ -30,16 +30,16 @@ bool NameIs(const c3dRoot& instance, const CString& query)
            std::memcmp(name.GetString(), query.GetString(), size_t(query.GetLength())) == 0;
 }
 
-// The model a node belongs to: the first model up its chain of managers.
-cModel* OwningModel(const c3dNode& node)
+// The model a node belongs to, as a node: the first model up its chain of
+// managers.
+c3dNode* OwningModel(const c3dNode& node)
 {
-    for (cManager* manager = node.GetManager(); manager;)
+    for (cManager* manager = node.GetManager(); manager && manager->IsKindOf(c3dNode::GetTag());)
     {
-        if (manager->IsKindOf(cModel::GetTag()))
-            return static_cast<cModel*>(manager);
-        if (!manager->IsKindOf(c3dNode::GetTag()))
-            return nullptr;
-        manager = static_cast<c3dNode*>(manager)->GetManager();
+        auto* owner = static_cast<c3dNode*>(manager);
+        if (owner->IsKindOf(cModel::GetTag()))
+            return owner;
+        manager = owner->GetManager();
     }
     return nullptr;
 }
@@ -204,21 +204,8 @@ void c3dNode::InvalidateTransform()
 
 void c3dNode::NotifyOwnerModel(uint32_t time)
 {
-    cModel* model = OwningModel(*this);
-    if (!model)
-        return;
-    if (model->IsBatching())
-    {
-        model->SetChanged(true);
-        return;
-    }
-    // Unsigned: the clock wraps, and so does the comparison.
-    if (time > m_Stamp + kMovedNotificationInterval)
-    {
-        model->InvalidateHulls();
-        model->OnMoved();
-        m_Stamp = time;
-    }
+    if (c3dNode* model = OwningModel(*this))
+        model->OnNodeMoved(*this, time);
 }
 
 // ---------------------------------------------------------------- the tree

@@ -7,8 +7,8 @@
 // vertices between the bones of its model.
 #pragma once
 
-#include "Common/Scene/Meshes/Base3dObject.h"
-#include "Common/Scene/Meshes/NodeTeardown.h"
+#include "Common/Scene/Models/Meshes/Base3dObject.h"
+#include "Common/Scene/Models/Meshes/NodeTeardown.h"
 
 class cBaseStatic3dObject : public cBase3dObject
 {

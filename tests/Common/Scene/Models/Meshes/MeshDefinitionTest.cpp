@@ -1,6 +1,6 @@
 // Mesh definitions: streams, morph targets, levels of detail and the
 // system copies of their buffers.
-#include "Common/Scene/Meshes/BaseMeshKinds.h"
+#include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
 #include "Common/Win32/RecordingFixture.h"
 #include "Common/Win32/VertexBuffer.h"
 #include "TestSupport/StdString.h"

@@ -1,7 +1,7 @@
-#include "Common/Scene/Meshes/Base3dObject.h"
+#include "Common/Scene/Models/Meshes/Base3dObject.h"
 
-#include "Common/Scene/Meshes/Bounds.h"
-#include "Common/Scene/Meshes/RestPose.h"
+#include "Common/Scene/Models/Meshes/Bounds.h"
+#include "Common/Scene/Models/Meshes/RestPose.h"
 #include "Common/Win32/VertexBuffer.h"
 
 #include <algorithm>

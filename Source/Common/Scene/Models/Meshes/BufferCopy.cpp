@@ -1,4 +1,4 @@
-#include "Common/Scene/Meshes/BufferCopy.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
 
 #include "Common/Win32/IndexBuffer.h"
 #include "Common/Win32/VertexBuffer.h"

@@ -1,4 +1,4 @@
-#include "Common/Scene/Meshes/LODInfo.h"
+#include "Common/Scene/Models/Meshes/LODInfo.h"
 
 #include <algorithm>
 

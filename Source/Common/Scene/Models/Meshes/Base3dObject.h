@@ -8,7 +8,7 @@
 // own vertices in its own space.
 #pragma once
 
-#include "Common/Scene/Meshes/LODInfo.h"
+#include "Common/Scene/Models/Meshes/LODInfo.h"
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/BoundingHull.h"
 #include "Common/System/Array.h"

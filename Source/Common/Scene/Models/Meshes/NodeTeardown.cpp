@@ -1,4 +1,4 @@
-#include "Common/Scene/Meshes/NodeTeardown.h"
+#include "Common/Scene/Models/Meshes/NodeTeardown.h"
 
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Mover.h"

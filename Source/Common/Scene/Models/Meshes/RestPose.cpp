@@ -1,4 +1,4 @@
-#include "Common/Scene/Meshes/RestPose.h"
+#include "Common/Scene/Models/Meshes/RestPose.h"
 
 #include "Common/Scene/Roots/3dNode.h"
 

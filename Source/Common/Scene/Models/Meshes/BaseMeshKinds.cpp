@@ -1,4 +1,4 @@
-#include "Common/Scene/Meshes/BaseMeshKinds.h"
+#include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
 
 #include "Common/Win32/VertexBuffer.h"
 
