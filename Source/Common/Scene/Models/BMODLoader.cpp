@@ -27,10 +27,12 @@ constexpr std::initializer_list<const char*> kCharacterModels = {};
 
 using tModelCache = tHashMap<cModel*, CString, kDefaultHashBuckets>;
 
+// Made once and never destroyed: the model server empties it in the exit
+// clean-up, which may run after the program's static objects are gone.
 tModelCache& ModelCache()
 {
-    static tModelCache s_Cache;
-    return s_Cache;
+    static tModelCache* const s_Cache = new tModelCache;
+    return *s_Cache;
 }
 
 // The path up to and including its last separator; empty when there is

@@ -25,6 +25,16 @@ cBaseModel::~cBaseModel()
     for (cMaterial* material : m_Materials)
         delete material;
     m_Materials.Clear();
+    // The node tree goes before the models whose tracks it uses.
+    ReleaseParts();
+    for (cBaseModel* lender : m_Lenders)
+        lender->DropReference();
+}
+
+void cBaseModel::BorrowFrom(cBaseModel& other)
+{
+    other.AddReference();
+    m_Lenders.Add(&other);
 }
 
 void cBaseModel::Destruct() { DestroyNodeDefinition(*this); }

@@ -65,6 +65,20 @@ void DropEachReference(tArray<T*>& list)
     list.SetCount(0);
 }
 
+// The copies the manager copy filed with `node` still hang below `source`:
+// they move below `node`, so a copied node carries its own children.
+template <class T>
+void AdoptCopies(const tArray<T*>& dependents, const cParent& source, c3dNode& node)
+{
+    std::vector<T*> copies;
+    AppendElements(copies, dependents);
+    for (T* copy : copies)
+    {
+        if (copy->GetParent() == &source)
+            copy->SetParent(&node);
+    }
+}
+
 tVec3<float> Row(const Matrix4& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
 } // namespace
 
@@ -330,6 +344,11 @@ void c3dNode::CopyNodeFrom(c3dNode& source)
         }
     }
     CloneManagerFrom(source);
+    AdoptCopies(GetNodes(), source, *this);
+    AdoptCopies(GetLights(), source, *this);
+    AdoptCopies(GetFlares(), source, *this);
+    AdoptCopies(GetSpriteGroups(), source, *this);
+    AdoptCopies(GetCameras(), source, *this);
 }
 
 void c3dNode::InstantiateChildren(cBaseManager3dRoot& definition, const tInstanceCreator& createInstance)

@@ -65,9 +65,14 @@ public:
     void AddMaterial(cMaterial* material) { m_Materials.Add(material); }
     const tArray<cMaterial*>& GetMaterials() const { return m_Materials; }
 
+    // Holds a reference to a model whose animation tracks this one's
+    // keyframers use, for as long as this definition lives.
+    void BorrowFrom(cBaseModel& other);
+
 private:
     tArray<cMaterial*> m_Materials;
     tArray<cAnimMarker> m_Markers;
+    tArray<cBaseModel*> m_Lenders;
 };
 
 class cModel : public c3dNode, public cBaseBoundingHull, public cBoundingHull
