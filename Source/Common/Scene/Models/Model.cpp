@@ -195,8 +195,8 @@ void cModel::QueueSectorUpdate()
     iSceneRegistry* scene = GetScene();
     if (!m_SectorUpdatePending || !scene || !scene->GetSectorGrid())
         return;
-    scene->QueueMovedModel(*this);
     m_SectorUpdatePending = 0;
+    scene->QueueMovedModel(*this);
 }
 
 void cModel::UpdateSectors()
@@ -207,7 +207,8 @@ void cModel::UpdateSectors()
     const cSectorRange range = grid->CellRangeOfModel(*this);
     if (range == m_Sectors)
         return;
-    grid->RemoveModelFromCells(m_Sectors, *this);
+    if (m_Sectors != cSectorRange())
+        grid->RemoveModelFromCells(m_Sectors, *this);
     grid->AddModelToCells(range, *this);
     m_Sectors = range;
 }
