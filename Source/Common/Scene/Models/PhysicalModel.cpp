@@ -13,8 +13,6 @@ namespace
 constexpr float kRestingSpeedSquared = 2e-5f;
 // The step over which the ground's slope is measured.
 constexpr float kSlopeStep = 0.001f;
-// Kept under the root of the normal's length.
-constexpr float kNormalEpsilon = 1e-12f;
 // A bounce keeps 0.4 x cosine + 0.2 of the speed, with a jitter of up to
 // 5 % of the speed on each axis.
 constexpr float kBounceByCosine = 0.4f, kBounceKept = 0.2f;
@@ -79,8 +77,11 @@ void cPhysicalModel::TouchGround()
     }
     const float dx = m_Height(position.x + kSlopeStep, position.y) - ground;
     const float dy = m_Height(position.x, position.y + kSlopeStep) - ground;
-    tVec3<float> normal = {-kSlopeStep * dx, -kSlopeStep * dy, kSlopeStep * kSlopeStep};
-    normal = normal * (1.0f / std::sqrt(LengthSquared(normal) + kNormalEpsilon));
+    // The cross product of the two slope steps, made unit length. (Adding a
+    // small constant under the root, as one might against a zero length,
+    // would shorten this normal: its length is of the order of the step
+    // squared.)
+    const tVec3<float> normal = Normalize(tVec3<float>{-kSlopeStep * dx, -kSlopeStep * dy, kSlopeStep * kSlopeStep});
 
     const float speed = std::sqrt(speedSquared);
     const tVec3<float> back = m_Velocity * (-1.0f / speed);
