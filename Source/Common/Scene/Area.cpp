@@ -33,13 +33,13 @@ void cArea::RemoveObject(c3dRoot& object)
         CountAbove(-1);
 }
 
-cSector::cSector(cArea& parent) : m_Parent(parent) { parent.m_Children.Add(this); }
+cSector::cSector(cArea* parent) : m_Parent(parent) { m_Parent->m_Children.Add(this); }
 
-cSector::~cSector() { m_Parent.m_Children.RemoveFirst(this); }
+cSector::~cSector() { m_Parent->m_Children.RemoveFirst(this); }
 
 void cSector::ExtendBounds(const tVec3<float>& min, const tVec3<float>& max)
 {
     m_Min = {std::min(m_Min.x, min.x), std::min(m_Min.y, min.y), std::min(m_Min.z, min.z)};
     m_Max = {std::max(m_Max.x, max.x), std::max(m_Max.y, max.y), std::max(m_Max.z, max.z)};
-    m_Parent.ExtendBounds(m_Min, m_Max);
+    m_Parent->ExtendBounds(m_Min, m_Max);
 }

@@ -61,11 +61,11 @@ class cSector : public cArea
 
 public:
     // Joins the parent's children.
-    explicit cSector(cArea& parent);
+    explicit cSector(cArea* parent);
     // Leaves them (the last child taking its place).
     ~cSector() override;
 
-    cArea* GetParent() const override { return &m_Parent; }
+    cArea* GetParent() const override { return m_Parent; }
     // Grows Min and Max to hold the box, then the parent by the new bounds.
     void ExtendBounds(const tVec3<float>& min, const tVec3<float>& max) override;
 
@@ -73,7 +73,7 @@ public:
     const tVec3<float>& GetMax() const { return m_Max; }
 
 private:
-    cArea& m_Parent;
+    cArea* m_Parent;
     tVec3<float> m_Min = {0, 0, 0};
     tVec3<float> m_Max = {0, 0, 0};
 };

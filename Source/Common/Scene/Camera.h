@@ -44,6 +44,10 @@ public:
     // Leaves its manager and parent and deletes its keyframer.
     ~cCamera() override;
 
+    // The camera's root parts all end it the same way.
+    void Release() override { Destruct(); }
+    void Destruct() override { c3dRoot::Destruct(); }
+
     // A keyframer for the definition's, driving this camera, and the hidden
     // flag.
     void InitFromBase(cBase3dRoot* definition) override;

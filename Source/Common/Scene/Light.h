@@ -262,6 +262,10 @@ public:
     explicit tLightKind(const CString& name) : cLight(tKind, name) {}
     tLightKind() : cLight(tKind) {}
 
+    // The light's two root parts end it the same way.
+    void Release() override { Destruct(); }
+    void Destruct() override { cLight::Destruct(); }
+
     cLightMotivator& GetMotivator() override { return *this; }
     void SetTransform(const Matrix4& matrix) override { TakeMotivatorMatrix(matrix); }
     void Invalidate() override { OnParentChanged(); }

@@ -1,6 +1,6 @@
 #include "Common/Scene/MaterialPass.h"
 
-#include "Common/Scene/Fog.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Scene/VertexShaderSetup.h"
 #include "Common/Win32/GfxApi.h"
 #include "Platform/Direct3D/D3D8.h"
@@ -133,7 +133,7 @@ void cMaterialPass::SetVertexShader(cVertexShader* shader, std::shared_ptr<const
     m_Declaration = std::move(declaration);
 }
 
-void cMaterialPass::Apply(iPassObject* object, const cFog* camera, const tArray<cLight*>* lights,
+void cMaterialPass::Apply(iPassObject* object, cCamera* camera, const tArray<cLight*>* lights,
                           const void* skinOwner) const
 {
     cGfxApi::SetMaterial(Material);
@@ -154,15 +154,16 @@ void cMaterialPass::Apply(iPassObject* object, const cFog* camera, const tArray<
     ApplyVertexShader(object, camera, lights, skinOwner);
 }
 
-void cMaterialPass::ApplyFog(const cFog* camera) const
+void cMaterialPass::ApplyFog(const cCamera* camera) const
 {
-    if (!camera || camera->GetMode() == cFog::kModeNone)
+    const cFog* fog = camera;
+    if (!fog || fog->GetMode() == cFog::kModeNone)
     {
         cGfxApi::SetFogEnable(false);
         return;
     }
     cGfxApi::SetFogEnable(true);
-    cGfxApi::SetFogColor(FogColorFor(*this, camera->GetColor()));
+    cGfxApi::SetFogColor(FogColorFor(*this, fog->GetColor()));
 }
 
 void cMaterialPass::ApplyAlphaTest() const
@@ -189,7 +190,7 @@ void cMaterialPass::ApplyStencil() const
     SendState(D3DRS_STENCILWRITEMASK, StencilWriteMask & bits);
 }
 
-void cMaterialPass::ApplyVertexShader(iPassObject* object, const cFog* camera, const tArray<cLight*>* lights,
+void cMaterialPass::ApplyVertexShader(iPassObject* object, cCamera* camera, const tArray<cLight*>* lights,
                                       const void* skinOwner) const
 {
     cVertexShader* shader = m_VertexShader.Get();

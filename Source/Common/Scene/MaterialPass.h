@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <memory>
 
-class cFog;
+class cCamera;
 class cLight;
 class iPassObject;
 
@@ -100,7 +100,7 @@ public:
     // Makes the device state that of the pass. `object` is the drawn scene
     // object and `camera` the view whose fog applies (each null when there
     // is none); `lights` and `skinOwner` only reach the shader's set-up.
-    void Apply(iPassObject* object = nullptr, const cFog* camera = nullptr, const tArray<cLight*>* lights = nullptr,
+    void Apply(iPassObject* object = nullptr, cCamera* camera = nullptr, const tArray<cLight*>* lights = nullptr,
                const void* skinOwner = nullptr) const;
 
     int GetLayerCount() const { return m_Layers.count; }
@@ -118,10 +118,10 @@ public:
 
 private:
     void CopyLayersFrom(const cMaterialPass& other);
-    void ApplyFog(const cFog* camera) const;
+    void ApplyFog(const cCamera* camera) const;
     void ApplyAlphaTest() const;
     void ApplyStencil() const;
-    void ApplyVertexShader(iPassObject* object, const cFog* camera, const tArray<cLight*>* lights,
+    void ApplyVertexShader(iPassObject* object, cCamera* camera, const tArray<cLight*>* lights,
                            const void* skinOwner) const;
 
     tArray<cMaterialLayer*> m_Layers; // owned

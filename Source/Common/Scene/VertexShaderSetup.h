@@ -9,7 +9,7 @@
 
 #include "Common/Win32/Shader.h"
 
-class cFog;
+class cCamera;
 class cLight;
 class iPassObject;
 template <class T> class tArray;
@@ -17,7 +17,7 @@ template <class T> class tArray;
 struct cVertexShaderSetupArguments
 {
     iPassObject* object = nullptr;          // the drawn scene object, or null
-    const cFog* camera = nullptr;           // the camera the drawing is seen through, or null
+    cCamera* camera = nullptr;              // the camera the drawing is seen through, or null
     const tArray<cLight*>* lights = nullptr; // the lights of the drawn object, or null
     const void* skinOwner = nullptr;        // the skinned object, or null
 };

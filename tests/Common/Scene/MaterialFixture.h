@@ -7,10 +7,9 @@
 #include "Common/Scene/MaterialFile.h"
 #include "Common/Scene/MaterialPass.h"
 #include "Common/System/InfAnalyzer/InfFileCache.h"
-#include "Common/System/LogChannel.h"
 #include "Common/Win32/RecordingFixture.h"
-#include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/LogFolderGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <memory>
@@ -29,19 +28,7 @@ protected:
     void SetUp() override
     {
         cRecordingGfx::SetUp();
-        m_Tree.MakeFolder("log");
-        m_PreviousLog = cPathResolver::Instance().GetLogFolder();
-        cPathResolver::Instance().SetLogFolder(m_Tree.Root() / "log");
-        m_PreviousBox = SetMessageBoxHandler([](const char*, const char*, unsigned) { return IDOK; });
         StartDevice();
-    }
-
-    void TearDown() override
-    {
-        CloseAllLogChannels();
-        SetMessageBoxHandler(m_PreviousBox);
-        cPathResolver::Instance().SetLogFolder(m_PreviousLog);
-        cRecordingGfx::TearDown();
     }
 
     // Starts the device again with the adapter as `setup` now describes it.
@@ -80,14 +67,9 @@ protected:
         return Load(WriteMaterial("pass.mat", "[Technique]\n{\n[Pass]\n{\n" + body + "\n}\n}\n"));
     }
 
-    std::string Warnings()
-    {
-        CloseAllLogChannels();
-        return m_Tree.Read("log/WarningLog.!");
-    }
+    std::string Warnings() const { return m_Logs.Read("WarningLog"); }
 
     cTempTree m_Tree;
     cDataRootGuard m_Root{m_Tree.Root()};
-    std::filesystem::path m_PreviousLog;
-    tMessageBoxHandler m_PreviousBox;
+    cLogFolderGuard m_Logs{m_Tree.Root() / "log"};
 };

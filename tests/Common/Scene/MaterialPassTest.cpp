@@ -1,7 +1,7 @@
 // Material passes on the recording device: what Apply sends, and what
 // copies share.
 #include "Common/Math/Matrix.h"
-#include "Common/Scene/Fog.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Scene/PassObject.h"
 #include "Common/Win32/Shader.h"
 #include "Common/Win32/Texture.h"
@@ -55,12 +55,12 @@ TEST_F(MaterialPassTest, ARepeatedApplySendsOnlyTheMaterial)
     pass.AddLayer(ModulatingLayer());
     pass.AlphaTestEnable = 1;
     pass.StencilEnable = 1;
-    cFog fog;
-    fog.SetMode(cFog::kModeLinear);
-    pass.Apply(nullptr, &fog);
+    cCamera camera;
+    camera.SetMode(cFog::kModeLinear);
+    pass.Apply(nullptr, &camera);
     EXPECT_GT(log->size(), 30u);
     log->clear();
-    pass.Apply(nullptr, &fog);
+    pass.Apply(nullptr, &camera);
     EXPECT_EQ(*log, tCallLog{"SetMaterial 3F800000"});
 }
 
@@ -121,9 +121,9 @@ TEST_F(MaterialPassTest, BlendedPassesFogWithAColourTheirBlendingKeeps)
         {1, D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, kWhite},    {1, D3DBLEND_ONE, D3DBLEND_SRCCOLOR, kWhite},
         {1, D3DBLEND_ONE, D3DBLEND_ONE, kBlack},           {1, D3DBLEND_SRCALPHA, D3DBLEND_ONE, kBlack},
     };
-    cFog fog;
-    fog.SetMode(cFog::kModeExp);
-    fog.SetColor(kCamera);
+    cCamera camera;
+    camera.SetMode(cFog::kModeExp);
+    camera.SetColor(kCamera);
     for (const cCase& c : cases)
     {
         cMaterialPass pass;
@@ -131,17 +131,17 @@ TEST_F(MaterialPassTest, BlendedPassesFogWithAColourTheirBlendingKeeps)
         pass.SrcBlend = c.src;
         pass.DestBlend = c.dest;
         RestartDevice();
-        pass.Apply(nullptr, &fog);
+        pass.Apply(nullptr, &camera);
         EXPECT_EQ(RenderStateCalls({D3DRS_FOGENABLE, D3DRS_FOGCOLOR}),
                   (tCallLog{RenderStateLine(D3DRS_FOGENABLE, 1u), RenderStateLine(D3DRS_FOGCOLOR, c.colour)}))
             << c.blend << " " << c.src << " " << c.dest;
     }
     cMaterialPass pass;
-    fog.SetMode(cFog::kModeNone);
-    for (const cFog* camera : {static_cast<const cFog*>(nullptr), static_cast<const cFog*>(&fog)})
+    camera.SetMode(cFog::kModeNone);
+    for (cCamera* seenBy : {static_cast<cCamera*>(nullptr), &camera})
     {
         RestartDevice();
-        pass.Apply(nullptr, camera);
+        pass.Apply(nullptr, seenBy);
         EXPECT_EQ(RenderStateCalls({D3DRS_FOGENABLE, D3DRS_FOGCOLOR}), tCallLog{RenderStateLine(D3DRS_FOGENABLE, 0u)});
     }
 }

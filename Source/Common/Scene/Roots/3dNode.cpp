@@ -349,6 +349,9 @@ void c3dNode::CopyNodeFrom(c3dNode& source)
     AdoptCopies(GetFlares(), source, *this);
     AdoptCopies(GetSpriteGroups(), source, *this);
     AdoptCopies(GetCameras(), source, *this);
+    // The manager copy brings the source's matrices; the copy's own values
+    // (the definition's scale) decide.
+    InvalidateTransform();
 }
 
 void c3dNode::InstantiateChildren(cBaseManager3dRoot& definition, const tInstanceCreator& createInstance)

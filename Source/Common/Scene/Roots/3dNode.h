@@ -181,7 +181,8 @@ public:
     // scale wins when the source has a definition), never-cull and hidden
     // flags, a clone of its keyframer driving this node, then the manager
     // copy of the roots (scene, matrices, definition, manager, parent and a
-    // clone of every dependent).
+    // clone of every dependent); the matrices are then computed anew from
+    // the copy's own values.
     void CopyNodeFrom(c3dNode& source);
 
     // Makes each child definition's instance with `createInstance` and
