@@ -23,6 +23,7 @@
 #include "Common/Math/Matrix.h"
 #include "Common/Math/Quaternion.h"
 #include "Common/Math/Vector.h"
+#include "Common/Scene/Keyframer.h"
 #include "Common/System/Array.h"
 #include "Platform/Framework/String.h"
 
@@ -31,7 +32,6 @@
 #include <memory>
 
 class cBase3dNode;
-class cBase3dNodeKeyframer;
 class cBase3dObject;
 class cBaseBoundingHull;
 class cBaseManager3dRoot;
@@ -150,6 +150,8 @@ private:
     bool ReadNodeChunk(uint32_t tag, cBaseManager3dRoot& parent, int64_t end);
     // Drops the track lists of the node's keyframer that animate nothing.
     void TidyKeyframer(cBase3dNode& node);
+    // A position or scale track of keys of `keySize` bytes into the channel.
+    void ReadVectorTrack(cVectorChannel& channel, int keySize);
     // Keeps the first and last keys of a run of `count` and every key at
     // least the key spacing after the last one kept.
     bool KeepKey(int index, int count, float time, float& lastKept) const;

@@ -104,12 +104,13 @@ void cBMODLoader::ReadAnimSection(cBase3dNode& node, int64_t end)
     });
 }
 
-void cBMODLoader::ReadPositionTrack(cBase3dNodeKeyframer& keyframer, const tVec3<float>& rest)
+void cBMODLoader::ReadVectorTrack(cVectorChannel& channel, int keySize)
 {
-    keyframer.restPosition = rest;
     const int32_t count = ReadInt();
-    CheckRecords(count, bmod::kPositionKeySize);
-    cVectorTrack& track = FreshTrack<cVectorTrack>(keyframer.GetPositionTracks()[keyframer.GetSectionCount() - 1]);
+    CheckRecords(count, keySize);
+    cVectorTrack& track = FreshTrack<cVectorTrack>(channel);
+    // A scale key ends with its axis, which is not used.
+    const uint64_t unused = uint64_t(keySize - bmod::kPositionKeySize);
     float lastKept = 0;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -121,10 +122,17 @@ void cBMODLoader::ReadPositionTrack(cBase3dNodeKeyframer& keyframer, const tVec3
         key.easeTo = ReadFloat();
         key.easeFrom = ReadFloat();
         ReadVector(key.value);
+        Stream().Skip(unused);
         if (KeepKey(i, count, key.time, lastKept))
             track.AddKey(key);
     }
     track.dirty = true;
+}
+
+void cBMODLoader::ReadPositionTrack(cBase3dNodeKeyframer& keyframer, const tVec3<float>& rest)
+{
+    keyframer.restPosition = rest;
+    ReadVectorTrack(keyframer.GetPositionTracks()[keyframer.GetSectionCount() - 1], bmod::kPositionKeySize);
 }
 
 void cBMODLoader::ReadRotationTrack(cBase3dNodeKeyframer& keyframer, const Quaternion& rest)
@@ -149,26 +157,7 @@ void cBMODLoader::ReadRotationTrack(cBase3dNodeKeyframer& keyframer, const Quate
 void cBMODLoader::ReadScaleTrack(cBase3dNodeKeyframer& keyframer, const tVec3<float>& rest)
 {
     keyframer.restScale = rest;
-    const int32_t count = ReadInt();
-    CheckRecords(count, bmod::kScaleKeySize);
-    cVectorTrack& track = FreshTrack<cVectorTrack>(keyframer.GetScaleTracks()[keyframer.GetSectionCount() - 1]);
-    float lastKept = 0;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        cVectorTrack::cKey key;
-        key.time = ReadFloat();
-        key.tension = ReadFloat();
-        key.continuity = ReadFloat();
-        key.bias = ReadFloat();
-        key.easeTo = ReadFloat();
-        key.easeFrom = ReadFloat();
-        ReadVector(key.value);
-        Quaternion axis;
-        ReadQuaternion(axis);
-        if (KeepKey(i, count, key.time, lastKept))
-            track.AddKey(key);
-    }
-    track.dirty = true;
+    ReadVectorTrack(keyframer.GetScaleTracks()[keyframer.GetSectionCount() - 1], bmod::kScaleKeySize);
 }
 
 void cBMODLoader::ReadVisibilityTrack(cBase3dNodeKeyframer& keyframer)

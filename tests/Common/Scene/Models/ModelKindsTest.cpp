@@ -1,6 +1,7 @@
 // The model kinds: which model each kind tag makes, the kind lists, the
 // instance kind of each definition, the planet's parts and the physical
 // model's motion.
+#include "Common/Scene/Instances.h"
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/Models/Dummy.h"
 #include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
@@ -100,6 +101,24 @@ TEST_F(ModelKinds, DefinitionsGiveTheirInstanceKinds)
     cDummy dummy("Named");
     EXPECT_TRUE(dummy.GetDefinition()->IsKindOf(cBaseDummy::GetTag()));
     EXPECT_EQ(dummy.GetDefinition()->GetRefCount(), 1);
+}
+
+TEST_F(ModelKinds, NodesMadeWithANewDefinitionGetTheKindOfTheirCode)
+{
+    const void* kinds[] = {cBaseStatic3dObject::GetTag(), cBaseDynamic3dObject::GetTag(),
+                           cBaseSkined3dObject::GetTag(), cBaseMorphed3dObject::GetTag(),
+                           cBaseBone::GetTag(),           cBaseDummy::GetTag(),
+                           cBaseStaticModel::GetTag(),    cBaseMobileModel::GetTag(),
+                           cBaseDynamicModel::GetTag()};
+    for (int code = 0; code < kNewBaseKindCount; ++code)
+    {
+        cDummy node;
+        CreateWithNewBase(node, code, "NEW");
+        EXPECT_TRUE(node.GetDefinition()->IsKindOf(kinds[code])) << code;
+        EXPECT_EQ(node.GetDefinition()->GetRefCount(), 1) << code;
+    }
+    cDummy node;
+    EXPECT_EQ(ThrownMessage([&] { CreateWithNewBase(node, kNewBaseKindCount, "NEW"); }), "Error bad object ID!!");
 }
 
 TEST_F(ModelKinds, APlanetUsesOnlyThePartsItHas)
