@@ -11,6 +11,8 @@ namespace
 template <class tBuffer>
 void Fill(tBuffer& buffer, uint32_t count, const uint8_t* source, size_t bytes)
 {
+    if (bytes == 0)
+        return;
     if (uint8_t* copy = buffer.GetSystemCopy())
         std::memcpy(copy, source, bytes);
     if (buffer.GetDeviceBuffer())
