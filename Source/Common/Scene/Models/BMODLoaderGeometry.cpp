@@ -100,17 +100,21 @@ void cBMODLoader::ReadVertices(cBase3dObject& node, int target)
     StartBounds(minimum, maximum);
     tArray<uint32_t>& colours = node.GetFileColours();
     colours.SetCount(int(count));
-    for (uint32_t i = 0; i < count; ++i)
+    // Locals the loop keeps in registers: every vertex is read once.
+    tVec3<float> low = minimum, high = maximum;
+    uint32_t* colour = colours.begin();
+    const int diffuse = layout.diffuse;
+    for (const uint8_t* vertex = vertices; vertex != vertices + bytes; vertex += layout.vertexSize, ++colour)
     {
-        const uint8_t* vertex = vertices + size_t(i) * layout.vertexSize;
         tVec3<float> position;
         std::memcpy(&position, vertex, sizeof position);
-        WidenBounds(minimum, maximum, position);
-        uint32_t colour = 0xFFFFFFFFu;
-        if (layout.diffuse >= 0)
-            std::memcpy(&colour, vertex + layout.diffuse, sizeof colour);
-        colours[int(i)] = colour;
+        WidenBounds(low, high, position);
+        *colour = 0xFFFFFFFFu;
+        if (diffuse >= 0)
+            std::memcpy(colour, vertex + diffuse, sizeof *colour);
     }
+    minimum = low;
+    maximum = high;
 
     if (m_Version >= bmod::kVersionVertexExtras)
     {
