@@ -1,6 +1,5 @@
 #include "Common/Scene/Roots/ParentedRoot.h"
 
-#include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Roots/Parent.h"
 
 void cParentedRoot::SetParent(cParent* parent)
@@ -19,8 +18,8 @@ cModel* cParentedRoot::FindOwnerModel() const
 {
     for (cParent* ancestor = m_Parent; ancestor; ancestor = ancestor->GetOwnParent())
     {
-        if (ancestor->IsKindOf(cModel::GetTag()))
-            return static_cast<cModel*>(ancestor);
+        if (cModel* model = ancestor->AsModel())
+            return model;
     }
     return nullptr;
 }
