@@ -26,11 +26,9 @@ const char* const kClassNotFound = "Class %s Not Found In ClassRegistry! Maybe r
 const char* const kClassMismatch = "Class %s cannot be stored in property %s!";
 const char* const kTooDeep = "Object sections nested too deep: ";
 
-void Report(const CString& text) { MessageBox(text, kReportCaption, MB_OK | MB_ICONERROR); }
-
 // Looks the class up and makes an instance; reports and answers null when
 // it is unknown or cannot be made by name.
-cObject* CreateByName(const CString& className)
+cObject* CreateByName(cObjectSerializer& serializer, const CString& className)
 {
     try
     {
@@ -40,25 +38,25 @@ cObject* CreateByName(const CString& className)
     {
         CString text;
         text.Format(kClassNotFound, className.GetString());
-        Report(text);
+        serializer.ReportDropped(text);
     }
     catch (const cException& e)
     {
-        Report(e.GetMessage());
+        serializer.ReportDropped(e.GetMessage());
     }
     return nullptr;
 }
 
 // Whether an object of the named class may go into the property; a class
 // that is not registered is reported when it is made.
-bool FitsProperty(const CString& className, const cProperty* property)
+bool FitsProperty(cObjectSerializer& serializer, const CString& className, const cProperty* property)
 {
     cClass* metaclass = GetClassRegistry()->Find(className);
     if (!metaclass || property->CanHoldClass(metaclass))
         return true;
     CString text;
     text.Format(kClassMismatch, className.GetString(), property->GetName().GetString());
-    Report(text);
+    serializer.ReportDropped(text);
     return false;
 }
 
@@ -251,6 +249,8 @@ CString cObjectSerializer::MakeSectionName(const CString& name, const cObject* o
     return Trim(name + " : " + className);
 }
 
+void cObjectSerializer::ReportDropped(const CString& text) { MessageBox(text, kReportCaption, MB_OK | MB_ICONERROR); }
+
 void cObjectSerializer::BuildKeyChars()
 {
     m_KeyChars.Empty();
@@ -282,9 +282,9 @@ cObject* cObjectSerializer::cObjectReader::Read(cSerializeContext* context, cObj
     const bool isElement = propertyName.IsEmpty() && belowArray;
     if (owner && !isElement && (!property || property->GetType() != ePropertyObjectPtr))
         return nullptr;
-    if (property && !FitsProperty(className, property))
+    if (property && !FitsProperty(*m_Serializer, className, property))
         return nullptr;
-    cObject* object = CreateByName(className);
+    cObject* object = CreateByName(*m_Serializer, className);
     if (!object)
         return nullptr;
     try
@@ -325,7 +325,7 @@ cObject* cObjectSerializer::cArrayReader::Read(cSerializeContext* context, cObje
             {
                 CString text;
                 text.Format(kClassMismatch, item->GetClass()->GetName().GetString(), property->GetName().GetString());
-                Report(text);
+                m_Serializer->ReportDropped(text);
                 delete item;
             }
         }

@@ -96,6 +96,10 @@ public:
     virtual CString MakeSectionName(const CString& name, const cObject* object, bool isArray);
     // The key characters of the reader list, in order.
     virtual void BuildKeyChars();
+    // Hears why a read dropped a node (its class is unknown, cannot be made
+    // by name or does not fit its property); the default shows an error box.
+    // A reader that must name the file or object being read overrides it.
+    virtual void ReportDropped(const CString& text);
 
     // Filters are borrowed; the properties any of them accepts are not written.
     void AddFilter(cPropertyFilter* filter) { AddPropertyFilter(m_Filters, filter); }

@@ -11,25 +11,28 @@ void cArea::CountAbove(int change)
         area->m_SubtreeObjectCount += change;
 }
 
-void cArea::AddObject(c3dRoot& object)
+// Calls `action` with the list of the object's kind (models, lights) and
+// the object as that list's type; false for other kinds, else the action's
+// answer.
+template <class tAction>
+bool cArea::WithList(c3dRoot& object, tAction action)
 {
     if (object.IsKindOf(cModel::GetTag()))
-        m_Models.Add(static_cast<c3dNode&>(object).AsModel());
-    else if (object.IsKindOf(cLight::GetTag()))
-        m_Lights.Add(&static_cast<cLight&>(object));
-    else
-        return;
-    CountAbove(1);
+        return action(m_Models, static_cast<c3dNode&>(object).AsModel());
+    if (object.IsKindOf(cLight::GetTag()))
+        return action(m_Lights, &static_cast<cLight&>(object));
+    return false;
+}
+
+void cArea::AddObject(c3dRoot& object)
+{
+    if (WithList(object, [](auto& list, auto* typed) { return list.Add(typed) >= 0; }))
+        CountAbove(1);
 }
 
 void cArea::RemoveObject(c3dRoot& object)
 {
-    bool removed = false;
-    if (object.IsKindOf(cModel::GetTag()))
-        removed = m_Models.RemoveFirst(static_cast<c3dNode&>(object).AsModel());
-    else if (object.IsKindOf(cLight::GetTag()))
-        removed = m_Lights.RemoveFirst(&static_cast<cLight&>(object));
-    if (removed)
+    if (WithList(object, [](auto& list, auto* typed) { return list.RemoveFirst(typed); }))
         CountAbove(-1);
 }
 

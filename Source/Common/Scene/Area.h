@@ -50,6 +50,8 @@ protected:
 
 private:
     friend class cSector; // joins and leaves its parent's children
+    template <class tAction>
+    bool WithList(c3dRoot& object, tAction action);
     void CountAbove(int change);
 
     int32_t m_SubtreeObjectCount = 0;

@@ -32,22 +32,29 @@ cScene::~cScene()
 
 const tArray<cScene*>& cScene::GetScenes() { return Scenes(); }
 
-void cScene::RegisterDependent(cSceneDepender3dRoot& instance)
+// Calls `action` with the scene's own list of the instance's kind (flares,
+// sprite groups) and the instance as that list's type; false for the other
+// kinds.
+template <class tAction>
+bool cScene::WithOwnList(cSceneDepender3dRoot& instance, tAction action)
 {
     if (instance.IsKindOf(cFlare::GetTag()))
-        m_Flares.Add(&static_cast<cFlare&>(instance));
+        action(m_Flares, &static_cast<cFlare&>(instance));
     else if (instance.IsKindOf(cSpriteGroup::GetTag()))
-        m_SpriteGroups.Add(&static_cast<cSpriteGroup&>(instance));
+        action(m_SpriteGroups, &static_cast<cSpriteGroup&>(instance));
     else
+        return false;
+    return true;
+}
+
+void cScene::RegisterDependent(cSceneDepender3dRoot& instance)
+{
+    if (!WithOwnList(instance, [](auto& list, auto* typed) { list.Add(typed); }))
         AddObject(instance);
 }
 
 void cScene::UnregisterDependent(cSceneDepender3dRoot& instance)
 {
-    if (instance.IsKindOf(cFlare::GetTag()))
-        m_Flares.RemoveFirst(&static_cast<cFlare&>(instance));
-    else if (instance.IsKindOf(cSpriteGroup::GetTag()))
-        m_SpriteGroups.RemoveFirst(&static_cast<cSpriteGroup&>(instance));
-    else
+    if (!WithOwnList(instance, [](auto& list, auto* typed) { list.RemoveFirst(typed); }))
         RemoveObject(instance);
 }

@@ -76,6 +76,9 @@ public:
     static const tArray<cScene*>& GetScenes();
 
 private:
+    template <class tAction>
+    bool WithOwnList(cSceneDepender3dRoot& instance, tAction action);
+
     cCamera* m_Camera = nullptr;
     uint32_t m_AmbientColor = 0;
     tArray<cSpriteGroup*> m_SpriteGroups;

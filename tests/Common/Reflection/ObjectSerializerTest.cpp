@@ -7,6 +7,7 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestClasses.h"
+#include "TestSupport/StdString.h"
 
 #include <gtest/gtest.h>
 
@@ -76,11 +77,10 @@ CString WriteTree(cObject* object, const CString& name)
 }
 
 // Reads every top-level section of the text; the caller owns the objects.
-std::vector<std::unique_ptr<cObject>> ReadTree(const CString& text)
+std::vector<std::unique_ptr<cObject>> ReadTree(const CString& text, cObjectSerializer& serializer)
 {
     cInfAnalyzer inf;
     inf.ReadImage("test.inf", text);
-    cObjectSerializer serializer;
     std::vector<std::unique_ptr<cObject>> objects;
     for (int i = 0; i < inf.GetRoot()->GetSectionCount(); ++i)
     {
@@ -88,6 +88,12 @@ std::vector<std::unique_ptr<cObject>> ReadTree(const CString& text)
         objects.emplace_back(serializer.ReadSection(&context, nullptr));
     }
     return objects;
+}
+
+std::vector<std::unique_ptr<cObject>> ReadTree(const CString& text)
+{
+    cObjectSerializer serializer;
+    return ReadTree(text, serializer);
 }
 
 // Collects message boxes instead of showing them.
@@ -256,6 +262,23 @@ TEST(ObjectSerializer, AnObjectOfTheWrongClassIsNotLinked)
     ASSERT_EQ(object->GetPartCount(), 1);
     EXPECT_TRUE(object->GetPartAt(0)->IsA<cTestEntity>());
     EXPECT_EQ(boxes.texts.size(), 2u);
+}
+
+TEST(ObjectSerializer, AReaderThatHearsDroppedNodesShowsNoBox)
+{
+    struct cHeard : cObjectSerializer
+    {
+        void ReportDropped(const CString& text) override { texts.push_back(Str(text)); }
+        std::vector<std::string> texts;
+    } serializer;
+    cBoxRecorder boxes;
+    ReadTree("[X : cTestAllTypes]\r\n{\r\n[Part : cRemovedClass]\r\n{\r\n}\r\n"
+             "[Parts *]\r\n{\r\n[: cTestAllTypes]\r\n{\r\n}\r\n}\r\n}\r\n",
+             serializer);
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(serializer.texts,
+              (std::vector<std::string>{"Class cRemovedClass Not Found In ClassRegistry! Maybe removed from project!!",
+                                        "Class cTestAllTypes cannot be stored in property Parts!"}));
 }
 
 TEST(ObjectSerializer, HandEditedValuesReadTheWayTheFormatAlwaysHas)

@@ -40,6 +40,17 @@ protected:
         setup.desktop.Height = desktopHeight;
         StartDevice();
     }
+
+    // A reference-screen viewport, the eye at `eye` looking at `target`
+    // (no offsets), invalidated.
+    static void Aim(cCamera& camera, const tVec3<float>& eye, const tVec3<float>& target)
+    {
+        camera.Set({0, 0}, {800, 600}, {400, 300});
+        camera.SetEye(eye);
+        camera.SetTargetOffset({0, 0, 0});
+        camera.SetTarget(target);
+        camera.Invalidate();
+    }
 };
 
 TEST_F(SceneCamera, TheAspectMakesUpForTheDesktopsShape)
@@ -105,11 +116,7 @@ TEST_F(SceneCamera, PickRaysLeaveTheEyeThroughTheScreenPoint)
 {
     Start(1024, 768);
     cCamera camera;
-    camera.Set({0, 0}, {800, 600}, {400, 300});
-    camera.SetEye({10, 0, 5});
-    camera.SetTargetOffset({0, 0, 0});
-    camera.SetTarget({10, 50, 5});
-    camera.Invalidate();
+    Aim(camera, {10, 0, 5}, {10, 50, 5});
 
     const Ray3 centre = camera.GetPickRay(400, 300);
     ExpectVector(centre.origin, {10, 0, 5}, "origin");
@@ -184,12 +191,8 @@ TEST_F(SceneCamera, FrustumPlanesHoldWhatTheCameraSees)
 {
     Start(1024, 768);
     cCamera camera;
-    camera.Set({0, 0}, {800, 600}, {400, 300});
-    camera.SetEye({0, 0, 10});
-    camera.SetTargetOffset({0, 0, 0});
-    camera.SetTarget({0, 100, 10});
     camera.SetFar(50);
-    camera.Invalidate();
+    Aim(camera, {0, 0, 10}, {0, 100, 10});
     camera.MakePlanesValid();
     for (int i = 0; i < cFustrum::kPlaneCount; ++i)
         EXPECT_TRUE(camera.IsPlaneWritten(i));

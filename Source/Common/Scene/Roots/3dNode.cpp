@@ -80,6 +80,14 @@ void AdoptCopies(const tArray<T*>& dependents, const cParent& source, c3dNode& n
 }
 
 tVec3<float> Row(const Matrix4& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
+
+// Exact comparison: a setter given the value held does nothing.
+bool SameValue(const tVec3<float>& a, const tVec3<float>& b) { return a == b; }
+
+bool SameValue(const Quaternion& a, const Quaternion& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
 } // namespace
 
 // ---------------------------------------------------------------- cBase3dNode
@@ -173,36 +181,22 @@ void c3dNode::SetTransform(const Matrix4& matrix)
     SetScale(scale);
 }
 
-void c3dNode::SetPosition(const tVec3<float>& position)
+template <class T>
+void c3dNode::ChangeTransformPart(T& part, const T& value)
 {
-    if (position == m_Position)
+    if (SameValue(part, value))
         return;
     OnTransformChanging();
-    m_Position = position;
+    part = value;
     InvalidateTransform();
     OnTransformChanged();
 }
 
-void c3dNode::SetRotation(const Quaternion& rotation)
-{
-    if (rotation.x == m_Rotation.x && rotation.y == m_Rotation.y && rotation.z == m_Rotation.z &&
-        rotation.w == m_Rotation.w)
-        return;
-    OnTransformChanging();
-    m_Rotation = rotation;
-    InvalidateTransform();
-    OnTransformChanged();
-}
+void c3dNode::SetPosition(const tVec3<float>& position) { ChangeTransformPart(m_Position, position); }
 
-void c3dNode::SetScale(const tVec3<float>& scale)
-{
-    if (scale == m_Scale)
-        return;
-    OnTransformChanging();
-    m_Scale = scale;
-    InvalidateTransform();
-    OnTransformChanged();
-}
+void c3dNode::SetRotation(const Quaternion& rotation) { ChangeTransformPart(m_Rotation, rotation); }
+
+void c3dNode::SetScale(const tVec3<float>& scale) { ChangeTransformPart(m_Scale, scale); }
 
 void c3dNode::UpdateLocalMatrix()
 {
@@ -213,13 +207,13 @@ void c3dNode::UpdateLocalMatrix()
 void c3dNode::InvalidateTransform()
 {
     c3dRoot::InvalidateTransform();
-    NotifyOwnerModel(timeGetTime());
+    NotifyOwnerModel();
 }
 
-void c3dNode::NotifyOwnerModel(uint32_t time)
+void c3dNode::NotifyOwnerModel()
 {
     if (c3dNode* model = OwningModel(*this))
-        model->OnNodeMoved(*this, time);
+        model->OnNodeMoved(*this, timeGetTime());
 }
 
 // ---------------------------------------------------------------- the tree

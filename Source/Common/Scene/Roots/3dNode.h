@@ -223,8 +223,10 @@ public:
     static float RampWeight(float t) { return 1.0f - t * t * t; }
 
 private:
+    template <class T>
+    void ChangeTransformPart(T& part, const T& value);
     c3dRoot* SearchChildren(const CString& query, int occurrence, int& counter);
-    void NotifyOwnerModel(uint32_t time);
+    void NotifyOwnerModel();
     void JoinGroup(int32_t key);
     void LeaveGroup();
 

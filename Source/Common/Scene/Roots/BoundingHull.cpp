@@ -25,24 +25,30 @@ void cBaseBoundingHull::SetBox(const tVec3<float>& first, const tVec3<float>& se
 
 int cBoundingHull::ClassifyInFrustum(cBaseBoundingHull& definitionHull, c3dRoot& owner, cFustrum& camera)
 {
-    owner.GetWorldMatrix();
+    // GetWorldMatrix recomputes only what is stale; asking the flags first
+    // spares the call for the many owners that have not moved.
+    if (!owner.IsLocalMatrixValid() || !owner.IsWorldMatrixValid())
+        owner.GetWorldMatrix();
     if (!definitionHull.IsValid())
         definitionHull.ComputeHull();
     if (!m_Valid)
         UpdateHull();
     camera.MakePlanesValid();
+    const cFustrum::cSides& sides = camera.GetSides();
     int touching = 0; // the sphere reaches inside the plane
     int within = 0;   // the sphere lies wholly inside the plane
     for (int i = 0; i < cFustrum::kSidePlaneCount; ++i)
     {
-        const Plane& plane = camera.GetPlane(i);
-        const float s = Dot(plane.normal, m_Centre) - plane.distance;
+        const float s = sides.x[i] * m_Centre.x + sides.y[i] * m_Centre.y + sides.z[i] * m_Centre.z - sides.d[i];
         touching += s > -m_Radius;
         within += s > m_Radius;
     }
-    if (touching < cFustrum::kSidePlaneCount)
-        return eOutside;
-    return within == cFustrum::kSidePlaneCount ? eInside : eCrossing;
+    // Outside (0) unless it reaches inside all four; then crossing (1), or
+    // inside (2) when it lies within all four. Counted without branches:
+    // hulls of a scene fall either way at random.
+    const int reachesAll = touching == cFustrum::kSidePlaneCount;
+    const int withinAll = within == cFustrum::kSidePlaneCount;
+    return reachesAll * (eCrossing + withinAll);
 }
 
 void cBoundingHull::SetFromLocal(cBaseBoundingHull& local, const Matrix4& matrix)

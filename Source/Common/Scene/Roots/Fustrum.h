@@ -40,15 +40,32 @@ public:
     const Plane& GetPlane(int index) const { return m_Planes[index]; }
     bool IsPlaneWritten(int index) const { return m_PlaneWritten[index] != 0; }
 
+    // The four side planes component by component (normal x, y, z and the
+    // distance of planes 0-3), the form the hulls test thousands of spheres
+    // against each frame.
+    struct cSides
+    {
+        float x[kSidePlaneCount], y[kSidePlaneCount], z[kSidePlaneCount], d[kSidePlaneCount];
+    };
+    const cSides& GetSides() const { return m_Sides; }
+
 protected:
     void SetPlane(int index, const Plane& plane)
     {
         m_Planes[index] = plane;
         m_PlaneWritten[index] = 1;
+        if (index < kSidePlaneCount)
+        {
+            m_Sides.x[index] = plane.normal.x;
+            m_Sides.y[index] = plane.normal.y;
+            m_Sides.z[index] = plane.normal.z;
+            m_Sides.d[index] = plane.distance;
+        }
     }
 
 private:
     uint8_t m_PlanesValid = 0;
     Plane m_Planes[kPlaneCount] = {};
     uint8_t m_PlaneWritten[kPlaneCount] = {};
+    cSides m_Sides = {};
 };

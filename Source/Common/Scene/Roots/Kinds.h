@@ -39,11 +39,7 @@
 #define DECLARE_TAGS_OF(Kind)                                                                                          \
 public:                                                                                                                \
     static const cTagList& GetTagList() { return Kind::GetTagList(); }                                                 \
-    static const void* GetTag() { return GetTagList().GetTag(); }                                                      \
-    bool IsKindOf(const void* tag) const override { return GetTagList().Contains(tag); }                               \
-                                                                                                                       \
-private:                                                                                                               \
-    static_assert(true)
+    DECLARE_KIND_TEST()
 
 // cCamera: a c3dRoot and a cMotivator.
 DECLARE_KIND(cCameraKind, c3dRoot, cMotivator);

@@ -1,0 +1,121 @@
+#include "Common/Script/ESDebugManager.h"
+
+#include "Common/Reflection/Class.h"
+#include "Common/Reflection/CodeProfiler.h"
+#include "Common/Script/ESDebug.h"
+#include "Common/Script/SourceWriter.h"
+#include "Common/System/ExitCleanup.h"
+#include "Platform/Framework/WinApp.h"
+#include "Platform/Framework/Wnd.h"
+
+namespace
+{
+cESDebugManager* s_Instance = nullptr;
+
+// The frame's step fields for each answer of the window.
+struct cStepChoice
+{
+    bool step;
+    bool stepOverEvent;
+    bool stepInto;
+};
+const cStepChoice kStepChoices[] = {
+    {true, false, false},  // 0: step
+    {true, true, false},   // 1: step over the event
+    {false, false, false}, // 2: go on
+    {true, false, true},   // 3: step into
+};
+constexpr int kGoOn = 2;
+} // namespace
+
+cESDebugManager* cESDebugManager::Instance()
+{
+    if (!s_Instance)
+    {
+        s_Instance = new cESDebugManager;
+        AddExitCleanup(&cESDebugManager::DeleteInstance);
+    }
+    return s_Instance;
+}
+
+void cESDebugManager::DeleteInstance()
+{
+    delete s_Instance;
+    s_Instance = nullptr;
+}
+
+cESDebugManager::cESDebugManager()
+{
+    CWinApp* application = AfxGetApp();
+    if (CWnd* main = application ? application->GetMainWnd() : nullptr)
+        main->SetFocus();
+}
+
+cESDebugManager::~cESDebugManager()
+{
+    delete m_Window;
+    m_Breakpoints.DeleteAll();
+}
+
+ESBreakpoints* cESDebugManager::FindBreakpoints(const CString& eventName) const
+{
+    return m_Breakpoints.Find(eventName);
+}
+
+ESBreakpoints* cESDebugManager::GetBreakpoints(const CString& eventName)
+{
+    if (ESBreakpoints* breakpoints = m_Breakpoints.Find(eventName))
+        return breakpoints;
+    auto* breakpoints = new ESBreakpoints;
+    m_Breakpoints.Add(eventName, breakpoints);
+    return breakpoints;
+}
+
+void cESDebugManager::RefreshAnySet()
+{
+    m_AnySet = false;
+    tHashMap<ESBreakpoints*, CString, kDefaultHashBuckets>::iterator it(m_Breakpoints);
+    while (it.Next())
+    {
+        if (it.GetValue()->count > 0)
+        {
+            m_AnySet = true;
+            return;
+        }
+    }
+}
+
+void cESDebugManager::SetDebugWindow(cEventDebugWindow* window)
+{
+    if (window == m_Window)
+        return;
+    delete m_Window;
+    m_Window = window;
+}
+
+void cESDebugManager::OnBreak(const cESDebug* statement, cESCallFrame* frame)
+{
+    if (!m_Window || !frame)
+        return;
+    m_Window->ShowEventSource(frame->event);
+    cSourceWriter writer;
+    if (statement)
+        statement->WriteSource(writer);
+    int choice = m_Window->ShowBreak(writer.GetText(), statement ? statement->GetDebuggerMark() : -1);
+    if (choice < 0 || choice > 3)
+        choice = kGoOn;
+    const cStepChoice& step = kStepChoices[choice];
+    frame->step = step.step;
+    frame->stepEvent = step.stepOverEvent ? frame->event : nullptr;
+    frame->stepInto = step.stepInto;
+}
+
+void cESDebugManager::EnterProfiler(cESDebug* node)
+{
+    cCodeProfiler* profiler = cCodeProfiler::Instance();
+    const CString name = node->GetClass()->GetName();
+    int slot = profiler->FindBlockIndex(name);
+    if (slot < 0)
+        slot = profiler->AddBlock(new cCodeProfilerBlock(name, profiler->GetBlock(node->GetCategory())));
+    node->SetProfilerSlot(slot);
+}

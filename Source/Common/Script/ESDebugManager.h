@@ -1,0 +1,79 @@
+// cESDebugManager: keeps the breakpoints that the editor's event debugger
+// sets on events, tells the editor whether any is set, and owns the
+// debugger's window. Running machines do not consult it: events run to
+// their end whatever breakpoints are set. The break hook is the contract
+// between a stopped statement and the debugger window, and the profiler hook
+// enters a node's class in the code profiler; neither is called by a run.
+#pragma once
+
+#include "Common/System/Array.h"
+#include "Common/System/HashMap.h"
+#include "Platform/Framework/String.h"
+
+#include <cstdint>
+
+class cESDebug;
+class cESEvent;
+struct cESCallFrame;
+
+// The editor's event debugger window.
+class cEventDebugWindow
+{
+public:
+    virtual ~cEventDebugWindow() = default;
+    virtual void ShowEventSource(cESEvent* event) = 0;
+    // Shows the stopped statement's text and mark; answers the user's
+    // choice: 0 step, 1 step over the event, 2 go on, 3 step into.
+    virtual int ShowBreak(const CString& sourceText, int32_t mark) = 0;
+};
+
+// One breakpoint; the first three fields are the debugger's.
+struct cESBreakpoint
+{
+    int32_t variable = 0;
+    int32_t property = 0;
+    int32_t value = 0;
+    int32_t statement = 0; // the position the debugger matches its current statement against
+};
+using ESBreakpoints = tArray<cESBreakpoint>;
+
+class cESDebugManager
+{
+public:
+    // Made on first use (the main window then takes the keyboard focus) and
+    // kept to the end of the program.
+    static cESDebugManager* Instance();
+    static void DeleteInstance();
+
+    cESDebugManager(const cESDebugManager&) = delete;
+    cESDebugManager& operator=(const cESDebugManager&) = delete;
+    virtual ~cESDebugManager();
+
+    // The event's breakpoints, or null.
+    ESBreakpoints* FindBreakpoints(const CString& eventName) const;
+    // The event's breakpoints, made empty when it has none yet.
+    ESBreakpoints* GetBreakpoints(const CString& eventName);
+    // Recomputes whether some event has a breakpoint; the editor calls it
+    // after every change.
+    void RefreshAnySet();
+    bool IsAnySet() const { return m_AnySet; }
+
+    // Owned from now on (null deletes the one held).
+    void SetDebugWindow(cEventDebugWindow* window);
+    cEventDebugWindow* GetDebugWindow() const { return m_Window; }
+
+    // The break hook: shows the frame's event and the statement in the
+    // window and sets the frame's step fields from the user's choice (an
+    // unknown answer goes on). Without a window nothing happens.
+    void OnBreak(const cESDebug* statement, cESCallFrame* frame);
+    // The profiler hook: enters the node's class in the code profiler under
+    // its category, once, and keeps the block's index in the node.
+    static void EnterProfiler(cESDebug* node);
+
+private:
+    cESDebugManager();
+
+    cEventDebugWindow* m_Window = nullptr; // owned
+    tHashMap<ESBreakpoints*, CString, kDefaultHashBuckets> m_Breakpoints; // owned values
+    bool m_AnySet = false;
+};

@@ -1,0 +1,251 @@
+#include "Common/Script/ESGlobalVariables.h"
+
+#include "Common/Reflection/Attribute.h"
+#include "Common/Reflection/NamedObjectCollection.h"
+#include "Common/Reflection/ObjectSerializer.h"
+#include "Common/Script/NodeProperties.h"
+#include "Common/Script/ScriptFileSerializer.h"
+#include "Common/Script/ScriptServices.h"
+#include "Common/System/Exception.h"
+#include "Common/System/ExitCleanup.h"
+#include "Common/System/File.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+
+IMPLEMENT_CLASS(cESGlobalVariables);
+IMPLEMENT_CLASS(cESGlobalVariables::cGMVar);
+
+namespace
+{
+const char* const kObjectName = "Global Variables";
+
+cESGlobalVariables* s_Instance = nullptr;
+
+void Enter(cESGlobalVariables* variables)
+{
+    if (cNamedObjectCollection* objects = GetScriptNamedObjects())
+        objects->AddObject(variables);
+}
+
+void Leave(cESGlobalVariables* variables)
+{
+    if (cNamedObjectCollection* objects = GetScriptNamedObjects())
+        objects->RemoveObjectIfPresent(variables);
+}
+
+// The first section of the file's root read as an object; null, reported,
+// when the file cannot be read.
+cObject* ReadFirstObject(const CString& fileName)
+{
+    cScriptFileSerializer serializer(fileName);
+    try
+    {
+        cInfAnalyzer inf(fileName, true);
+        if (inf.GetRoot()->GetSectionCount() == 0)
+            return nullptr;
+        return serializer.ReadObjectSection(inf.GetRoot()->GetSectionAt(0), kObjectName);
+    }
+    catch (const cException& e)
+    {
+        serializer.Refuse(kObjectName, e.GetMessage());
+        return nullptr;
+    }
+}
+} // namespace
+
+cESGlobalVariables::cGMVar::cGMVar(const CString& name, cObject* object, bool owns) : m_Var(object), m_Delete(owns)
+{
+    SetName(name);
+}
+
+cESGlobalVariables::cGMVar::~cGMVar()
+{
+    if (m_Delete)
+        delete m_Var;
+}
+
+void cESGlobalVariables::cGMVar::SetVar(cObject* object)
+{
+    if (object == m_Var)
+        return;
+    if (m_Delete || m_Reading)
+        delete m_Var;
+    m_Var = object;
+}
+
+// Nothing else would ever delete what the reader made, whatever the file's
+// "Delete" said.
+void cESGlobalVariables::cGMVar::Serialize(cSerializeContext* context)
+{
+    if (context->writing)
+        return cNamedObject::Serialize(context);
+    m_Reading = true;
+    cNamedObject::Serialize(context);
+    m_Reading = false;
+    if (m_Var)
+        m_Delete = true;
+}
+
+void cESGlobalVariables::cGMVar::DeclareClass(cClass1& c)
+{
+    SetScriptName(c, "GVariable");
+    SetLabelProperty(c, "Name");
+    c.AddProperty("Var", &cGMVar::GetVar, &cGMVar::SetVar).SetAttribute(kAttrReadOnly, new cAttribute);
+    c.AddProperty("Delete", &cGMVar::GetDelete, &cGMVar::SetDelete).SetAttribute(kAttrReadOnly, new cAttribute);
+}
+
+cESGlobalVariables::cESGlobalVariables() { SetName(kObjectName); }
+
+cESGlobalVariables::~cESGlobalVariables()
+{
+    for (cGMVar* variable : m_Variables)
+        delete variable;
+}
+
+cESGlobalVariables* cESGlobalVariables::Instance()
+{
+    if (!s_Instance)
+    {
+        s_Instance = new cESGlobalVariables;
+        AddExitCleanup(&cESGlobalVariables::DeleteInstance);
+        Enter(s_Instance);
+    }
+    return s_Instance;
+}
+
+void cESGlobalVariables::DeleteInstance()
+{
+    Leave(s_Instance);
+    delete s_Instance;
+    s_Instance = nullptr;
+}
+
+int cESGlobalVariables::IndexOf(const CString& name) const
+{
+    for (int i = 0; i < m_Variables.count; ++i)
+    {
+        if (m_Variables[i]->GetName() == name)
+            return i;
+    }
+    return -1;
+}
+
+cObject* cESGlobalVariables::Find(const CString& name)
+{
+    if (const cGMVar* cached = m_Cache.Find(name))
+        return cached->GetVar();
+    const int index = IndexOf(name);
+    if (index < 0)
+        return nullptr;
+    m_Cache.Add(name, m_Variables[index]);
+    return m_Variables[index]->GetVar();
+}
+
+void cESGlobalVariables::Add(const CString& name, cObject* object, bool owns)
+{
+    if (IndexOf(name) >= 0)
+        Remove(name);
+    cGMVar* variable = new cGMVar(name, object, owns);
+    m_Variables.Add(variable);
+    m_Cache.Add(name, variable);
+}
+
+void cESGlobalVariables::Remove(const CString& name)
+{
+    const int index = IndexOf(name);
+    if (index >= 0)
+        RemoveVariableAt(index);
+}
+
+void cESGlobalVariables::Save(const CString& fileName)
+{
+    cInfAnalyzer inf;
+    cObjectSerializer serializer;
+    cSerializeContext context{&serializer, inf.GetRoot(), true};
+    WriteObjectSection(&context, this, ScriptSectionName(GetName()));
+    inf.SaveAs(fileName, false);
+}
+
+void cESGlobalVariables::Load(const CString& fileName)
+{
+    if (!FileExists(fileName, ePathOrigin::eOutside))
+        return;
+    cObject* object = ReadFirstObject(fileName);
+    auto* loaded = ObjectCast<cESGlobalVariables>(object);
+    if (!loaded)
+    {
+        if (object)
+            PostScriptError(fileName + ": " + kObjectName + ": the file holds a " + object->GetClass()->GetName());
+        delete object;
+        return;
+    }
+    if (s_Instance)
+    {
+        Leave(s_Instance);
+        delete s_Instance;
+    }
+    else
+        AddExitCleanup(&cESGlobalVariables::DeleteInstance);
+    s_Instance = loaded;
+    s_Instance->SetName(kObjectName);
+    Enter(s_Instance);
+}
+
+cESGlobalVariables::cGMVar* cESGlobalVariables::GetVariableAt(int index) const
+{
+    return index >= 0 && index < m_Variables.count ? m_Variables[index] : nullptr;
+}
+
+void cESGlobalVariables::InsertVariable(cGMVar* variable, int index)
+{
+    if (!variable)
+        return;
+    if (index < 0 || index >= m_Variables.count)
+        m_Variables.Add(variable);
+    else
+        m_Variables.InsertAt(index, variable, true);
+}
+
+// The last variable moves into the freed place.
+void cESGlobalVariables::RemoveVariableAt(int index)
+{
+    if (index < 0 || index >= m_Variables.count)
+        return;
+    cGMVar* variable = m_Variables[index];
+    Forget(variable);
+    m_Variables.RemoveAt(index, false);
+    delete variable;
+}
+
+void cESGlobalVariables::SwapVariables(int first, int second)
+{
+    if (first < 0 || second < 0 || first >= m_Variables.count || second >= m_Variables.count)
+        return;
+    cGMVar* held = m_Variables[first];
+    m_Variables[first] = m_Variables[second];
+    m_Variables[second] = held;
+}
+
+void cESGlobalVariables::Forget(const cGMVar* variable)
+{
+    tHashMap<cGMVar*, CString, kDefaultHashBuckets>::iterator it(m_Cache);
+    while (it.Next())
+    {
+        if (it.GetValue() == variable)
+        {
+            m_Cache.Remove(it.GetKey());
+            return;
+        }
+    }
+}
+
+void cESGlobalVariables::DeclareClass(cClass1& c)
+{
+    SetScriptName(c, "Events");
+    c.AddProperty("Variables", &cESGlobalVariables::GetVariableCount, &cESGlobalVariables::GetVariableAt,
+                  &cESGlobalVariables::InsertVariable, &cESGlobalVariables::RemoveVariableAt,
+                  &cESGlobalVariables::SwapVariables)
+        .SetAttribute(kAttrReadOnly, new cAttribute)
+        .SetAttribute(kAttrEmbedded, new cAttribute)
+        .SetAttribute(kAttrNotStored, new cAttribute);
+}

@@ -1,0 +1,243 @@
+#include "Common/Script/ESVirtualMachine.h"
+
+#include "Common/Script/ESContext.h"
+#include "Common/Script/ESDebug.h"
+#include "Common/Script/ESEvent.h"
+#include "Common/Script/ESGlobalEvents.h"
+#include "Common/Script/ESGlobalVariables.h"
+#include "Common/Script/NodeProperties.h"
+#include "Common/Script/ScriptServices.h"
+#include "Common/System/Exception.h"
+
+#include <exception>
+
+IMPLEMENT_CLASS(cESVirtualMachine);
+
+namespace
+{
+const char* const kThisUnit = "ThisUnit";
+const char* const kThisSquad = "ThisSquad";
+const char kNameSeparator = '|';
+} // namespace
+
+cESVirtualMachine::cESVirtualMachine() : m_Events(new tEvents), m_EventGeneration(GetEventGeneration()) {}
+
+cESVirtualMachine::~cESVirtualMachine() = default;
+
+void cESVirtualMachine::RefreshEvents()
+{
+    if (m_EventGeneration == GetEventGeneration())
+        return;
+    m_EventGeneration = GetEventGeneration();
+    m_Events.reset(new tEvents);
+    for (const CString& name : m_AttachedNames)
+    {
+        if (cESEvent* event = cESGlobalEvents::FindEvent(name))
+            m_Events->Add(GetEventKeyName(event->GetName()), event);
+    }
+}
+
+void cESVirtualMachine::AttachEvent(const CString& name)
+{
+    cESEvent* event = cESGlobalEvents::FindEvent(name);
+    if (!event)
+    {
+        PostScriptError("VM: '" + name + "' event not found");
+        return;
+    }
+    RefreshEvents();
+    m_AttachedNames.Add(name);
+    m_Events->Add(GetEventKeyName(event->GetName()), event);
+}
+
+void cESVirtualMachine::AttachEvents(const CString& names)
+{
+    int start = 0;
+    while (start <= names.GetLength())
+    {
+        int end = names.Find(kNameSeparator, start);
+        if (end < 0)
+            end = names.GetLength();
+        if (end > start)
+            AttachEvent(names.Mid(start, end - start));
+        start = end + 1;
+    }
+}
+
+void cESVirtualMachine::DetachEvents()
+{
+    m_AttachedNames.Clear();
+    m_Events.reset(new tEvents);
+}
+
+int cESVirtualMachine::GetAttachedEventCount()
+{
+    RefreshEvents();
+    return m_Events->rows.count;
+}
+
+CString cESVirtualMachine::GetAttachedEventName(int index)
+{
+    RefreshEvents();
+    return index >= 0 && index < m_Events->rows.count ? m_Events->GetKey(index) : CString();
+}
+
+cESEvent* cESVirtualMachine::GetAttachedEvent(const CString& key)
+{
+    RefreshEvents();
+    const int index = m_Events->IndexOf(key);
+    if (index < 0)
+    {
+        PostScriptError(key + " not found");
+        return nullptr;
+    }
+    return m_Events->rows[index];
+}
+
+void cESVirtualMachine::RunEvents(int mask)
+{
+    if (!IsScriptRunningEnabled())
+        return;
+    cESContext context(this);
+    for (int i = 0; i < GetAttachedEventCount(); ++i)
+    {
+        cESEvent* event = m_Events->rows[i];
+        if (event->GetType() & mask)
+            RunEvent(&context, event, nullptr);
+    }
+    static const CString lastEvent(kLastEventName);
+    RunEventByName(lastEvent, false);
+    RemoveTemporaryVariables();
+}
+
+void cESVirtualMachine::RunEventByName(const CString& key, bool keepTemporaries)
+{
+    if (!IsScriptRunningEnabled())
+        return;
+    RefreshEvents();
+    const int index = m_Events->IndexOf(key);
+    if (index < 0)
+        return;
+    cESContext context(this);
+    RunEvent(&context, m_Events->rows[index], nullptr);
+    if (!keepTemporaries)
+        RemoveTemporaryVariables();
+}
+
+// A failure below a statement ends this event's run only: level scripts
+// come from users, and one broken script call must not stop the others.
+void cESVirtualMachine::RunEvent(cESContext* context, cESEvent* event, cESCallFrame* frame)
+{
+    const bool topLevel = context->IsOutsideStatements();
+    if (topLevel)
+        context->BeginTopLevelRun();
+    context->SetEvent(event);
+    try
+    {
+        event->Run(context, frame);
+    }
+    catch (const cESBreakException&)
+    {
+    }
+    catch (const cException& e)
+    {
+        ReportFailure(context, e.GetMessage());
+    }
+    catch (const std::exception& e)
+    {
+        ReportFailure(context, e.what());
+    }
+    context->EndEventRun(topLevel);
+}
+
+void cESVirtualMachine::ReportFailure(const cESContext* context, const CString& message)
+{
+    const cESDebug* statement = context->GetStatement();
+    PostScriptError("Event '" + context->GetText() + "': " +
+                    (statement ? statement->GetScriptName() : CString("a statement")) + " failed: " + message);
+}
+
+void cESVirtualMachine::SetVariable(const CString& name, cObject* object, int flags)
+{
+    cVMVar* variable = m_Variables.Find(name);
+    const bool wasTemporary = variable && (variable->flags & kVarTemporary);
+    if (variable)
+    {
+        if (variable->object && variable->object != object && (variable->flags & kVarOwned))
+            delete variable->object;
+        variable->object = object;
+        variable->flags = flags;
+    }
+    else
+        m_Variables.Add(name, new cVMVar{object, flags});
+    const bool isTemporary = flags & kVarTemporary;
+    if (isTemporary && !wasTemporary)
+        m_TemporaryNames.Add(name);
+    else if (wasTemporary && !isTemporary)
+        ForgetTemporary(name);
+}
+
+void cESVirtualMachine::ForgetTemporary(const CString& name)
+{
+    for (int i = 0; i < m_TemporaryNames.count; ++i)
+    {
+        if (m_TemporaryNames[i] == name)
+        {
+            m_TemporaryNames.RemoveAt(i, false);
+            return;
+        }
+    }
+}
+
+cObject* cESVirtualMachine::GetVariable(const CString& name) const
+{
+    if (const cVMVar* variable = m_Variables.Find(name))
+        return variable->object;
+    return cESGlobalVariables::Instance()->Find(name);
+}
+
+void cESVirtualMachine::RemoveTemporaryVariables()
+{
+    for (const CString& name : m_TemporaryNames)
+        m_Variables.Remove(name);
+    m_TemporaryNames.Clear();
+}
+
+void cESVirtualMachine::RemoveAllVariables()
+{
+    m_Variables.RemoveAll();
+    m_TemporaryNames.Clear();
+    m_ThisUnit = nullptr;
+    m_ThisSquad = nullptr;
+}
+
+CString cESVirtualMachine::GetVariableName(int index) const
+{
+    return index >= 0 && index < m_Variables.GetCount() ? m_Variables.KeyAt(index) : CString();
+}
+
+cObject* cESVirtualMachine::GetVariableObject(int index) const
+{
+    return index >= 0 && index < m_Variables.GetCount() ? m_Variables.GetAt(index)->object : nullptr;
+}
+
+// Only an object the machine neither owns nor drops is kept: an owned or
+// temporary one may be deleted while the cache still points at it, and a
+// global variable can be removed by any script.
+cObject* cESVirtualMachine::GetOwnerVariable(const CString& name, cObject*& cache)
+{
+    if (cache)
+        return cache;
+    const cVMVar* variable = m_Variables.Find(name);
+    if (!variable)
+        return cESGlobalVariables::Instance()->Find(name);
+    if (!(variable->flags & (kVarOwned | kVarTemporary)))
+        cache = variable->object;
+    return variable->object;
+}
+
+cObject* cESVirtualMachine::GetThisUnit() { return GetOwnerVariable(kThisUnit, m_ThisUnit); }
+
+cObject* cESVirtualMachine::GetThisSquad() { return GetOwnerVariable(kThisSquad, m_ThisSquad); }
+
+void cESVirtualMachine::DeclareClass(cClass1& c) { SetScriptName(c, "VirtualMachine"); }

@@ -1,0 +1,44 @@
+// cScriptFileSerializer: the object serializer of the script files (.events,
+// the game's event files, .variables). Level scripts are shared between
+// users, so a file may name classes this program does not have or put a
+// node where it does not fit: instead of an error box per dropped node, each
+// becomes a script error naming the file and the object being read, and the
+// reader learns that the file was not read whole.
+#pragma once
+
+#include "Common/Reflection/ObjectSerializer.h"
+
+class cIASection;
+
+// The name with every character of `forbidden`, and every control
+// character, replaced by `replacement`.
+CString ReplaceCharacters(const CString& name, const char* forbidden, char replacement);
+
+// The section an object named `name` is written in. The reader finds the
+// class after the first of its key characters and a section name ends at
+// "]", so those, quotes and control characters become "_" (line feeds are
+// left out); the object's own "Name" item keeps the name.
+CString ScriptSectionName(const CString& name);
+
+class cScriptFileSerializer : public cObjectSerializer
+{
+public:
+    explicit cScriptFileSerializer(const CString& fileName) : m_FileName(fileName) {}
+
+    void ReportDropped(const CString& text) override;
+
+    // Reads the section as a new object (the caller owns it); an error of
+    // the reader is reported like a dropped node and gives null. `what`
+    // names the object in reports.
+    cObject* ReadObjectSection(cIASection* section, const CString& what);
+
+    // Reports something of the file that was refused; counts as a drop.
+    void Refuse(const CString& what, const CString& reason);
+
+    int GetDroppedCount() const { return m_Dropped; }
+
+private:
+    CString m_FileName;
+    CString m_What;
+    int m_Dropped = 0;
+};
