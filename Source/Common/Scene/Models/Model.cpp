@@ -41,6 +41,7 @@ cModel::cModel() { ++s_LiveModels; }
 cModel::~cModel()
 {
     --s_LiveModels;
+    ForgetOcclusionPoint();
     DeleteMaterials();
 }
 
