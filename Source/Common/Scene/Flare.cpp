@@ -169,7 +169,8 @@ float NodeScale(const Matrix4& m)
     return std::sqrt(x * x + y * y + z * z);
 }
 
-uint8_t ColourByte(float value) { return uint8_t(std::clamp(value, 0.0f, 255.0f)); }
+// Truncated into 0-255; not a number gives 0.
+uint8_t ColourByte(float value) { return value > 0 ? uint8_t(std::min(value, 255.0f)) : 0; }
 } // namespace
 
 // ---------------------------------------------------------------- glow elements
