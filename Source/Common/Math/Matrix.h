@@ -100,10 +100,3 @@ Matrix3& Matrix3Inverse(const Matrix3& m, Matrix3& result);
 
 // A point row vector times m (translation applied).
 tVec3<float> TransformPoint(const tVec3<float>& p, const Matrix4& m);
-
-// A point through a projecting matrix, before the division by w.
-struct cClipPoint
-{
-    float x, y, z, w;
-};
-cClipPoint TransformToClip(const tVec3<float>& p, const Matrix4& m);

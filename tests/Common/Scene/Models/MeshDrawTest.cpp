@@ -20,13 +20,6 @@ namespace
 {
 constexpr uint32_t kBoth = cVertexBuffer::kWantsSystemCopy | cVertexBuffer::kWantsDeviceBuffer;
 
-struct cInstanceDeleter
-{
-    void operator()(c3dRoot* instance) const { instance->Destruct(); }
-};
-template <class T>
-using tInstancePtr = std::unique_ptr<T, cInstanceDeleter>;
-
 // A box of half size `half` as a mesh definition of kind T, one section
 // without a material, its buffers in format `fvf` (the box's bytes placed
 // at the front of each vertex).

@@ -1,6 +1,7 @@
 // Model rendering on the recording device: once a frame, hidden models,
 // never-culled models, the occlusion points and their read-back, and the
 // screen-space and triangle picks.
+#include "Common/Math/ClipPoint.h"
 #include "Common/Math/Matrix.h"
 #include "Common/Scene/Models/Meshes/3dObject.h"
 #include "Common/Scene/Models/Meshes/Base3dObject.h"
