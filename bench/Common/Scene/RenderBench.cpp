@@ -5,7 +5,8 @@
 // every model rendered (its mesh submitting one render pass), the render
 // lists sorted, drawn and released. "perInstance" is the frame's time per
 // instance; "allocationsPerFrame" counts the heap allocations of a frame
-// once the pools are warm. The baseline draws the same 400 sections
+// once the pools are warm, "deviceCallsPerFrame" the calls that reached the
+// device. The baseline draws the same 400 sections
 // straight through the device layer, without passes: the cost of the
 // device calls alone.
 #include "Common/Scene/Camera.h"
@@ -45,7 +46,40 @@ constexpr int kInstances = 400;
 // A 500-triangle list: 1500 vertices of position, normal and one texture set.
 constexpr int kTriangles = 500;
 constexpr uint32_t kLitTexturedFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
-constexpr int kVertexSize = 32;
+
+// 500 triangles spread over a unit box: position, an upward normal and
+// texture coordinates per vertex.
+tBmodBytes LitTexturedVertices()
+{
+    tBmodBytes bytes;
+    for (int v = 0; v < 3 * kTriangles; ++v)
+    {
+        const float t = float(v) / (3 * kTriangles);
+        const float vertex[8] = {t - 0.5f, float(v % 3) * 0.5f - 0.5f, float(v % 7) / 7 - 0.5f, 0, 0, 1, t, 1 - t};
+        const auto* raw = reinterpret_cast<const uint8_t*>(vertex);
+        bytes.insert(bytes.end(), raw, raw + sizeof vertex);
+    }
+    return bytes;
+}
+
+// One static mesh of kTriangles listed triangles, drawing with material 0.
+void LitTexturedMesh(cBmodWriter& writer)
+{
+    writer.BeginNode(bmod::kTagStaticObject, 0, "MESH", cBmodTransform());
+    writer.BeginMesh();
+    writer.Vertices(kLitTexturedFormat, 3 * kTriangles, LitTexturedVertices());
+    std::vector<uint16_t> indices(3 * kTriangles);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = uint16_t(i);
+    writer.Indices(indices);
+    writer.BeginFaces();
+    writer.BeginLevel(0, 1);
+    writer.Section({0, bmod::kSectionList, 0, 3 * kTriangles, 3 * kTriangles, 0});
+    writer.End();
+    writer.End();
+    writer.End();
+    writer.End();
+}
 
 struct cModelDelete
 {
@@ -63,7 +97,7 @@ public:
         cBmodMaterial material;
         material.file = "one.mat";
         writer.Material(material);
-        Mesh(writer, 0, kLitTexturedFormat, 3 * kTriangles, kVertexSize, 0);
+        LitTexturedMesh(writer);
         const std::string path = m_World.Write("one.bmod", writer.Finish());
         m_Camera = new cCamera;
         m_Camera->Set({0, 0}, {640, 480}, {320, 240});
@@ -111,15 +145,19 @@ void BM_RenderFrame(benchmark::State& state)
     cRenderWorld world;
     world.Frame(); // warms the pools
     int64_t allocations = 0;
+    uint64_t calls = 0;
     for (auto _ : state)
     {
         const int64_t before = s_Allocations;
+        const uint64_t callsBefore = GetRecordedCallCount();
         world.Frame();
         allocations = s_Allocations - before;
+        calls = GetRecordedCallCount() - callsBefore;
     }
     state.counters["perInstance"] =
         benchmark::Counter(double(state.iterations()) * kInstances, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocationsPerFrame"] = double(allocations);
+    state.counters["deviceCallsPerFrame"] = double(calls);
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMicrosecond);
 
