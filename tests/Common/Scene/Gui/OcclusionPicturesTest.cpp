@@ -1,7 +1,8 @@
 // Occlusion points of models and flare markers drawn and read back on the
 // OpenGL device in a real window: a point lands on the very pixel its test
 // reads, at the corners and the centre of the view, and a wall in front of
-// a point hides it.
+// a point hides it; a flare seen draws its faded element, and one hidden
+// fades it out while its plain element stays.
 #include "Platform/Direct3D/Gui/GLPictures.h"
 
 #include "Common/Math/Matrix.h"
@@ -9,7 +10,14 @@
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Common/Scene/Roots/Flare.h"
 #include "Common/Scene/Scene.h"
+#include "Common/Scene/Material.h"
+#include "Common/Scene/MaterialServer.h"
+#include "Common/System/DirFinder.h"
 #include "Common/System/Startup.h"
+#include "Common/System/TimerServer.h"
+#include "TestSupport/DataRootGuard.h"
+#include "TestSupport/ImageFiles.h"
+#include "TestSupport/TempTree.h"
 
 #include <memory>
 #include <vector>
@@ -107,6 +115,25 @@ protected:
         cGfxApi::UnlockBackBuffer();
     }
 
+    // One frame of the flare in the scene render's order, `wall` drawn first.
+    void DrawFlareFrame(cFlare& flare, bool wall)
+    {
+        cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+        if (wall)
+            DrawWall(5);
+        flare.Project(IdentityMatrix4, *m_Camera);
+        flare.BuildQuads(*m_Camera);
+        flare.RegisterMarker(*m_Camera);
+        cFlare::DrawPlainGroups();
+        cFlare::DrawMarkers();
+        cGfxApi::LockBackBuffer();
+        cFlare::TestMarkers();
+        cGfxApi::UnlockBackBuffer();
+        cFlare::DrawFadedGroups();
+    }
+
+    cTempTree m_Tree;
+    cDataRootGuard m_Root{m_Tree.Root()};
     cScene m_Scene;
     cCamera* m_Camera = nullptr;
     std::vector<tModel> m_Models;
@@ -132,3 +159,51 @@ TEST_F(cOcclusionPictures, AModelBehindAWallIsNotSeenAndOneInFrontIs)
     EXPECT_TRUE(inFront->IsOcclusionVisible());
 }
 } // namespace
+
+TEST_F(cOcclusionPictures, AFlareSeenDrawsItsFadedElementAndOneHiddenFadesItOut)
+{
+    const auto write = [&](const std::string& relative, const std::string& content) {
+        cPathResolver::Instance().NotifyChanged(m_Tree.Write(relative, content));
+        cDirFinder::Forget();
+    };
+    write("gfx/textures/flare/white.tga", image_files::Tga(2, 2, 32, std::string(16, '\xff')));
+    // The vertex colour, drawn over everything, writing no depth.
+    write("shaders/materials/flat.mat", "[Technique] { [Pass] { LightingEnable = 0\nZFunc = 8\nZWriteEnable = 0\n"
+                                        "[Layer] { ColorOp = 2\nColorArg1 = 0\nAlphaOp = 2\nAlphaArg1 = 0 } } }");
+    cMaterial* flat = cMaterialServer::Instance()->GetMaterial("GFX\\TEXTURES\\FLARE\\white.tga",
+                                                               "SHADERS\\MATERIALS\\flat.mat");
+    cFGlow plain, faded;
+    plain.material = faded.material = flat;
+    plain.size = faded.size = 6;
+    plain.colour[2] = 255;  // red at the flare
+    faded.colour[1] = 255;  // green at the screen centre, faded by the test
+    faded.distanceFromPosition = 1;
+    faded.zAffectToIntensity = 1;
+    auto* definition = new cBaseFlare("LAMP");
+    definition->settings.position = {2, 10, 1};
+    definition->settings.elements = {plain, faded};
+    auto* flare = new cFlare;
+    flare->SetDefinition(definition);
+    flare->InitFromBase(definition);
+    definition->DropReference();
+
+    const auto step = [&](bool wall) {
+        VisualTimerServer.SetSourceTime(VisualTimerServer.GetSourceTime() + 400);
+        VisualTimerServer.Update();
+        DrawFlareFrame(*flare, wall);
+    };
+    step(false);
+    step(false);
+    EXPECT_TRUE(flare->IsVisible());
+    const int x = int(flare->GetScreenX()), y = int(flare->GetScreenY());
+    ExpectPixel(W / 2, H / 2, {0, 255, 0}, 3.0);
+    ExpectPixel(x + 2, y + 2, {255, 0, 0}, 3.0);
+
+    step(true);
+    EXPECT_FALSE(flare->IsVisible()) << "the wall hides the marker";
+    step(true);
+    EXPECT_EQ(flare->GetFade(), 0.0f);
+    ExpectPixel(W / 2, H / 2, {128, 128, 128}, 3.0);
+    ExpectPixel(x + 2, y + 2, {255, 0, 0}, 3.0);
+    flare->Destruct();
+}
