@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <stdlib.h>
+#include <time.h>
 #include <vector>
 #include <fstream>
 #include <memory>
@@ -35,6 +36,14 @@ constexpr uint32_t kHeavyFormat = 0x252;
 constexpr int kHeavyMeshes = 40;
 constexpr int kHeavyVertices = 5000;
 constexpr int kHeavyVertexSize = 44;
+
+// The processor time this thread has used.
+double ThreadSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 cBmodFile HeavyModel()
 {
@@ -103,15 +112,27 @@ void BM_CloneModel(benchmark::State& state)
     const std::string path = world.Write("cloned.bmod", ClonedModel());
     cModel* prototype = cModelServer::Instance()->GetModel(path.c_str());
     const int buffers = cGfxApi::GetVertexBufferList().count;
+    // Only the clone is timed, by the processor time of this thread (the
+    // machine is shared); clones are ended in batches.
+    constexpr size_t kBatch = 64;
+    std::vector<cModel*> clones;
+    clones.reserve(kBatch);
+    const auto endClones = [&] {
+        state.counters["vertexBuffersMade"] = cGfxApi::GetVertexBufferList().count - buffers;
+        for (cModel* clone : clones)
+            clone->Destruct();
+        clones.clear();
+    };
     for (auto _ : state)
     {
-        cModel* clone = static_cast<cModel*>(prototype->Clone());
-        state.PauseTiming();
-        state.counters["vertexBuffersMade"] = cGfxApi::GetVertexBufferList().count - buffers;
-        clone->Destruct();
-        state.ResumeTiming();
+        const double start = ThreadSeconds();
+        clones.push_back(static_cast<cModel*>(prototype->Clone()));
+        state.SetIterationTime(ThreadSeconds() - start);
+        if (clones.size() == kBatch)
+            endClones();
     }
+    endClones();
     prototype->Destruct();
 }
-BENCHMARK(BM_CloneModel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloneModel)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace
