@@ -174,7 +174,7 @@ TEST_F(cOcclusionPictures, AFlareSeenDrawsItsFadedElementAndOneHiddenFadesItOut)
                                                                "SHADERS\\MATERIALS\\flat.mat");
     cFGlow plain, faded;
     plain.material = faded.material = flat;
-    plain.size = faded.size = 6;
+    plain.size = faded.size = 40;
     plain.colour[2] = 255;  // red at the flare
     faded.colour[1] = 255;  // green at the screen centre, faded by the test
     faded.distanceFromPosition = 1;
