@@ -18,6 +18,15 @@ protected:
         render_fuzz::PrepareWorld(m_Tree.Root());
     }
 
+    void TearDown() override
+    {
+        // The error channel takes its usual switches again.
+        std::filesystem::remove(m_Tree.Root() / "inf/program.inf");
+        cPathResolver::Instance().ClearCache();
+        ReadLogChannelSwitches();
+        cRecordingGfx::TearDown();
+    }
+
     cTempTree m_Tree;
     cDataRootGuard m_Root{m_Tree.Root()};
 };

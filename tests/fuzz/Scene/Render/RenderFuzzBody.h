@@ -16,6 +16,7 @@
 #include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/InfAnalyzer/InfFileCache.h"
+#include "Common/System/LogChannel.h"
 #include "Common/System/Startup.h"
 #include "Common/Win32/GfxApi.h"
 #include "Platform/Win32/PathResolver.h"
@@ -60,6 +61,7 @@ inline void PrepareWorld(const std::filesystem::path& root)
     WriteFile(root, "shaders/materials/glow.mat", material.data(), material.size());
     WriteFile(root, "inf/program.inf", program.data(), program.size());
     cPathResolver::Instance().ClearCache();
+    ReadLogChannelSwitches();
 }
 
 struct cFlareDelete
