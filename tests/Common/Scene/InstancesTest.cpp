@@ -65,8 +65,9 @@ TEST(SceneInstances, EachDefinitionKindGivesItsInstanceBoundToIt)
     cBaseSimulatedPointLight simulated("SIM");
     cBaseFlare flare("FLARE");
     EXPECT_EQ(ThrownMessage([&] { cBase3dRoot::CreateInstance(simulated); }), kBadObjectId);
-    EXPECT_EQ(ThrownMessage([&] { cBase3dRoot::CreateInstance(flare); }), kBadObjectId)
-        << "flares are made once their kind exists";
+    c3dRoot* flareInstance = cBase3dRoot::CreateInstance(flare);
+    EXPECT_TRUE(flareInstance->IsKindOf(cFlare::GetTag()));
+    flareInstance->Destruct();
 }
 
 TEST(SceneInstances, ANodeBuiltFromItsDefinitionTakesItsValuesAndChildren)

@@ -113,6 +113,9 @@ public:
     virtual void ReadDummy(cBaseManager3dRoot& parent, int64_t end);
     virtual void ReadBone(cBaseManager3dRoot& parent, int64_t end);
     virtual void ReadOmniLight(cBaseManager3dRoot& parent, int64_t end);
+    // A lens flare: its position, its scale and the name of its file under
+    // "Effects/Flares/", which must exist.
+    virtual void ReadFlare(cBaseManager3dRoot& parent, int64_t end);
 
     // The cache of prototypes by upper-cased file name, shared by every
     // loader. Its changes are logged on ProgLog.

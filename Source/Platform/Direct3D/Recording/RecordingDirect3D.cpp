@@ -14,8 +14,13 @@ namespace
 {
 std::string Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+bool s_Quiet = false;
+uint64_t s_CallCount = 0;
+
 std::string Line(const char* format, ...)
 {
+    if (s_Quiet)
+        return {};
     char text[512];
     va_list args;
     va_start(args, format);
@@ -41,7 +46,20 @@ HRESULT NextResult(std::deque<HRESULT>& queue)
 
 std::string RecordingName(const void* object)
 {
+    if (s_Quiet)
+        return {};
     return object ? Line("%p", object) : std::string("null");
+}
+
+void SetRecordingQuiet(bool quiet) { s_Quiet = quiet; }
+
+uint64_t GetRecordedCallCount() { return s_CallCount; }
+
+void RecordLine(tCallLog& log, const std::string& line)
+{
+    ++s_CallCount;
+    if (!s_Quiet)
+        log.push_back(line);
 }
 
 // ---------------------------------------------------------------- adapter

@@ -25,6 +25,13 @@ using tCallLog = std::vector<std::string>;
 
 class cRecordingDevice;
 
+// Quiet mode, for benchmarks: calls are counted, no line is formatted or
+// written. Process-wide.
+void SetRecordingQuiet(bool quiet);
+uint64_t GetRecordedCallCount();
+// Appends the line, or only counts it while quiet.
+void RecordLine(tCallLog& log, const std::string& line);
+
 struct cRecordingAdapterSetup
 {
     D3DDISPLAYMODE desktop = {1024, 768, 60, D3DFMT_X8R8G8B8};
@@ -70,7 +77,7 @@ public:
                          D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device) override;
 
 private:
-    void Log(const std::string& line) { m_Log->push_back(line); }
+    void Log(const std::string& line) { RecordLine(*m_Log, line); }
 
     cRecordingAdapterSetup m_Setup;
     std::shared_ptr<tCallLog> m_Log;
@@ -152,7 +159,7 @@ public:
                                    const void* vertices, uint32_t stride) override;
 
 private:
-    void Log(const std::string& line) { m_Log->push_back(line); }
+    void Log(const std::string& line) { RecordLine(*m_Log, line); }
     void MakeTargets();
     void ReleaseTargets();
 

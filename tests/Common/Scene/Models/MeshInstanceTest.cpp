@@ -15,14 +15,6 @@ namespace
 {
 constexpr uint32_t kBoth = cVertexBuffer::kWantsSystemCopy | cVertexBuffer::kWantsDeviceBuffer;
 
-// Ends an instance through its Delete.
-struct cInstanceDeleter
-{
-    void operator()(c3dRoot* instance) const { instance->Destruct(); }
-};
-template <class T>
-using tInstancePtr = std::unique_ptr<T, cInstanceDeleter>;
-
 // A new instance of the definition, built from it.
 template <class T>
 tInstancePtr<T> Instantiate(cBase3dRoot& definition)
@@ -108,9 +100,9 @@ TEST_F(MeshInstance, BoneMatricesGrowWithIdentities)
     Matrix4 moved = IdentityMatrix4;
     moved.m[3][2] = 4;
     mesh->SetBoneMatrix(4, moved);
-    EXPECT_EQ(mesh->GetBoneMatrix(4)->m[3][2], 4);
-    EXPECT_EQ(std::memcmp(mesh->GetBoneMatrix(3), &IdentityMatrix4, sizeof(Matrix4)), 0);
-    EXPECT_EQ(std::memcmp(mesh->GetBoneMatrix(6), &IdentityMatrix4, sizeof(Matrix4)), 0);
+    EXPECT_EQ(mesh->GetBoneMatrixSlot(4)->m[3][2], 4);
+    EXPECT_EQ(std::memcmp(mesh->GetBoneMatrixSlot(3), &IdentityMatrix4, sizeof(Matrix4)), 0);
+    EXPECT_EQ(std::memcmp(mesh->GetBoneMatrixSlot(6), &IdentityMatrix4, sizeof(Matrix4)), 0);
 }
 
 TEST_F(MeshInstance, BoundsScaleAndRamps)
