@@ -2,7 +2,8 @@
 //
 // A stand-in: it carries only what the factory relies on, a name. The
 // graphics layer's fonts replace it and take this file over. The camera
-// and light factories live with the scene roots (Common/Scene/Roots).
+// factory lives with the scene roots (Common/Scene/Roots), the light factory
+// with the lights (Common/Scene/Light.h).
 #pragma once
 
 #include "Common/System/Factory.h"

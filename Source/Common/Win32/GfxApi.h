@@ -25,6 +25,7 @@
 
 class CString;
 class cBaseIndexBuffer;
+class cMaterialPass;
 class cBaseVertexBuffer;
 class cGfxApiBuffer;
 class cTexture;
@@ -87,6 +88,32 @@ struct cGfxStreamDeclaration
 struct cGfxPixelPoint
 {
     float x, y;
+};
+
+// Shapes queued to be drawn at the end of the frame, each with the
+// transforms and the material pass it was queued with.
+struct DebugSphereRecord
+{
+    float centre[3];
+    float radius;
+    D3DMATRIX world, view, projection;
+    const cMaterialPass* pass;
+};
+
+struct DebugBoxRecord
+{
+    float min[3];
+    float max[3];
+    D3DMATRIX world, view, projection;
+    const cMaterialPass* pass;
+};
+
+struct DebugLineRecord
+{
+    float start[3];
+    float end[3];
+    D3DMATRIX world, view, projection;
+    const cMaterialPass* pass;
 };
 
 class cGfxApi
@@ -270,8 +297,21 @@ public:
     static void SetTextureCache(iGfxTextureCache* cache);
     static iGfxTextureCache* GetTextureCache();
     // The debug drawing registers the flush of its deferred shapes, run by
-    // every EndFrame with statistics.
+    // every EndFrame with statistics, which then empties the lists.
     static void SetDeferredShapesFlush(void (*flush)());
+
+    // Deferred shapes: each call appends a record with copies of the
+    // matrices, to be drawn at the end of the frame.
+    static void AddDebugSphere(const float centre[3], float radius, const D3DMATRIX* world, const D3DMATRIX* view,
+                               const D3DMATRIX* projection, const cMaterialPass* pass);
+    static void AddDebugBox(const float min[3], const float max[3], const D3DMATRIX* world, const D3DMATRIX* view,
+                            const D3DMATRIX* projection, const cMaterialPass* pass);
+    static void AddDebugLine(float startX, float startY, float startZ, float endX, float endY, float endZ,
+                             const D3DMATRIX* world, const D3DMATRIX* view, const D3DMATRIX* projection,
+                             const cMaterialPass* pass);
+    static const tArray<DebugSphereRecord>& GetDebugSpheres();
+    static const tArray<DebugBoxRecord>& GetDebugBoxes();
+    static const tArray<DebugLineRecord>& GetDebugLines();
 
     // Registries of every live vertex and index buffer, filled by the
     // buffers themselves; removing moves the last entry into the hole.

@@ -145,8 +145,14 @@ void cGfxApi::BeginFrame()
 void cGfxApi::EndFrame(bool withStatistics)
 {
     cGfxApiState& s = GfxState();
-    if (withStatistics && s.flushDeferredShapes)
-        s.flushDeferredShapes();
+    if (withStatistics)
+    {
+        if (s.flushDeferredShapes)
+            s.flushDeferredShapes();
+        s.debugSpheres.FreeToEmpty();
+        s.debugBoxes.FreeToEmpty();
+        s.debugLines.FreeToEmpty();
+    }
     s.device->EndScene();
     if (IsLost(s.device->Present(nullptr, nullptr, nullptr, nullptr)))
         Reset(nullptr);

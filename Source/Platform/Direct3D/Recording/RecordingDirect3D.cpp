@@ -112,6 +112,7 @@ HRESULT cRecordingDirect3D::CreateDevice(uint32_t, D3DDEVTYPE, cDeviceWindow*, u
 cRecordingDevice::cRecordingDevice(const D3DPRESENT_PARAMETERS& parameters, const cRecordingAdapterSetup& setup,
                                    std::shared_ptr<tCallLog> log)
     : m_Parameters(parameters), m_PixelShaderVersion(setup.pixelShaderVersion),
+      m_ValidationFails(setup.validationFails),
       m_RefusedTextureFormats(setup.refusedTextureFormats), m_Log(std::move(log))
 {
     MakeTargets();
@@ -191,7 +192,7 @@ HRESULT cRecordingDevice::ValidateDevice(uint32_t* passes)
 {
     Log("ValidateDevice");
     *passes = 1;
-    return D3D_OK;
+    return m_ValidationFails ? D3DERR_INVALIDCALL : D3D_OK;
 }
 
 HRESULT cRecordingDevice::GetBackBuffer(uint32_t index, D3DBACKBUFFER_TYPE, IDirect3DSurface8** surface)

@@ -39,6 +39,9 @@ struct cRecordingAdapterSetup
     std::vector<uint32_t> refusedBehaviours;
     bool displayModeFails = false;
     uint32_t pixelShaderVersion = 0xFFFF0101;
+    // ValidateDevice fails, as on an adapter that cannot take the stage
+    // states set when it is asked.
+    bool validationFails = false;
 };
 
 class cRecordingDevice;
@@ -147,6 +150,7 @@ private:
 
     D3DPRESENT_PARAMETERS m_Parameters;
     uint32_t m_PixelShaderVersion;
+    bool m_ValidationFails;
     std::vector<D3DFORMAT> m_RefusedTextureFormats;
     std::shared_ptr<tCallLog> m_Log;
     cMemorySurface* m_BackBuffer = nullptr;
