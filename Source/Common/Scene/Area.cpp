@@ -18,7 +18,7 @@ template <class tAction>
 bool cArea::WithList(c3dRoot& object, tAction action)
 {
     if (object.IsKindOf(cModel::GetTag()))
-        return action(m_Models, &static_cast<cModel&>(object));
+        return action(m_Models, static_cast<c3dNode&>(object).AsModel());
     if (object.IsKindOf(cLight::GetTag()))
         return action(m_Lights, &static_cast<cLight&>(object));
     return false;

@@ -10,6 +10,12 @@ namespace
 {
 tNewBaseMaker s_NewBaseMakers[kNewBaseKindCount] = {};
 
+tArray<tInstanceMaker>& InstanceMakers()
+{
+    static tArray<tInstanceMaker> s_Makers;
+    return s_Makers;
+}
+
 [[noreturn]] void BadObjectId() { throw cException(kBadObjectId, kSimpleExceptionKind); }
 
 // Lights made for a definition are named by their kind number.
@@ -22,8 +28,13 @@ c3dRoot* NewLight(int kind)
 }
 
 // The instance kind of a definition: the first kind that matches decides.
-c3dRoot* NewInstanceOf(const cBase3dRoot& definition)
+c3dRoot* NewInstanceOf(cBase3dRoot& definition)
 {
+    for (tInstanceMaker maker : InstanceMakers())
+    {
+        if (c3dRoot* instance = maker(definition))
+            return instance;
+    }
     if (definition.IsKindOf(cBaseDirectionalLight::GetTag()))
         return NewLight<cDirectionalLight>(eLightDirectional);
     if (definition.IsKindOf(cBasePointLight::GetTag()))
@@ -58,6 +69,8 @@ void InitNodeFromBase(c3dNode& node, cBase3dNode& definition)
     node.SetScale(definition.GetScale());
     node.SetNeverCulled(definition.IsFlareOnly());
 }
+
+void AddInstanceMaker(tInstanceMaker maker) { InstanceMakers().Add(maker); }
 
 void SetNewBaseMaker(int code, tNewBaseMaker maker)
 {

@@ -17,6 +17,12 @@ inline constexpr const char* kBadObjectId = "Error bad object ID!!";
 // scale through the setters, and the flare-only flag as never-cull.
 void InitNodeFromBase(c3dNode& node, cBase3dNode& definition);
 
+// The instance kinds defined above the scene library (meshes, models,
+// dummies, bones) register a maker, asked before the kinds known here: it
+// gives a new instance for a definition of its kinds, null for others.
+using tInstanceMaker = c3dRoot* (*)(cBase3dRoot& definition);
+void AddInstanceMaker(tInstanceMaker maker);
+
 // Definition kinds by code, for CreateWithNewBase: 0 static, 1 dynamic, 2
 // skinned and 3 morphed mesh objects, 4 bones, 5 dummies, 6 static, 7
 // mobile and 8 dynamic models. Each kind registers the maker of its

@@ -67,6 +67,9 @@ public:
     const tArray<cFlare*>& GetFlares() const { return m_Flares; }
     const tArray<cLight*>& GetFrameLights() const { return m_FrameLights; }
     const tArray<cModel*>& GetMovedModels() const { return m_MovedModels; }
+    // Models queue themselves here when they move (at most once until the
+    // scene has recomputed their cells).
+    void QueueMovedModel(cModel& model) override { m_MovedModels.Add(&model); }
     // Render list i (0-3), null until its first use.
     tArray<cRenderPass*>* GetRenderList(int i) const { return m_RenderLists[i]; }
 

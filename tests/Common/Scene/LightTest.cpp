@@ -28,6 +28,7 @@ public:
     ~cTestModel() override { DetachChildren(); }
     void Destruct() override { delete this; }
     void UpdateHull() override {}
+    cBaseModel* CreateDefinition(const CString&) override { return nullptr; }
 };
 
 void ExpectVector(const tVec3<float>& actual, const tVec3<float>& expected, const char* what)

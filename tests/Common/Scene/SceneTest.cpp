@@ -31,6 +31,7 @@ public:
         delete this;
     }
     void UpdateHull() override {}
+    cBaseModel* CreateDefinition(const CString&) override { return nullptr; }
 
 private:
     std::string m_Name;

@@ -30,16 +30,16 @@ bool NameIs(const c3dRoot& instance, const CString& query)
            std::memcmp(name.GetString(), query.GetString(), size_t(query.GetLength())) == 0;
 }
 
-// The model a node belongs to: the first model up its chain of managers.
-cModel* OwningModel(const c3dNode& node)
+// The model a node belongs to, as a node: the first model up its chain of
+// managers.
+c3dNode* OwningModel(const c3dNode& node)
 {
-    for (cManager* manager = node.GetManager(); manager;)
+    for (cManager* manager = node.GetManager(); manager && manager->IsKindOf(c3dNode::GetTag());)
     {
-        if (manager->IsKindOf(cModel::GetTag()))
-            return static_cast<cModel*>(manager);
-        if (!manager->IsKindOf(c3dNode::GetTag()))
-            return nullptr;
-        manager = static_cast<c3dNode*>(manager)->GetManager();
+        auto* owner = static_cast<c3dNode*>(manager);
+        if (owner->IsKindOf(cModel::GetTag()))
+            return owner;
+        manager = owner->GetManager();
     }
     return nullptr;
 }
@@ -63,6 +63,20 @@ void DropEachReference(tArray<T*>& list)
     for (T* element : list)
         element->DropReference();
     list.SetCount(0);
+}
+
+// The copies the manager copy filed with `node` still hang below `source`:
+// they move below `node`, so a copied node carries its own children.
+template <class T>
+void AdoptCopies(const tArray<T*>& dependents, const cParent& source, c3dNode& node)
+{
+    std::vector<T*> copies;
+    AppendElements(copies, dependents);
+    for (T* copy : copies)
+    {
+        if (copy->GetParent() == &source)
+            copy->SetParent(&node);
+    }
 }
 
 tVec3<float> Row(const Matrix4& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
@@ -198,22 +212,8 @@ void c3dNode::InvalidateTransform()
 
 void c3dNode::NotifyOwnerModel()
 {
-    cModel* model = OwningModel(*this);
-    if (!model)
-        return;
-    if (model->IsBatching())
-    {
-        model->SetChanged(true);
-        return;
-    }
-    // Unsigned: the clock wraps, and so does the comparison.
-    const uint32_t time = timeGetTime();
-    if (time > m_Stamp + kMovedNotificationInterval)
-    {
-        model->InvalidateHulls();
-        model->OnMoved();
-        m_Stamp = time;
-    }
+    if (c3dNode* model = OwningModel(*this))
+        model->OnNodeMoved(*this, timeGetTime());
 }
 
 // ---------------------------------------------------------------- the tree
@@ -338,6 +338,11 @@ void c3dNode::CopyNodeFrom(c3dNode& source)
         }
     }
     CloneManagerFrom(source);
+    AdoptCopies(GetNodes(), source, *this);
+    AdoptCopies(GetLights(), source, *this);
+    AdoptCopies(GetFlares(), source, *this);
+    AdoptCopies(GetSpriteGroups(), source, *this);
+    AdoptCopies(GetCameras(), source, *this);
     // The manager copy brings the source's matrices; the copy's own values
     // (the definition's scale) decide.
     InvalidateTransform();

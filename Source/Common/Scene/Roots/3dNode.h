@@ -29,6 +29,7 @@
 #include <functional>
 
 class CString;
+class cModel;
 struct cLightGroup;
 
 // Eight corners of a box, corner 0 the lowest and corner 7 the opposite one:
@@ -130,6 +131,14 @@ public:
     const tVec3<float>& GetPosition() const { return m_Position; }
     const Quaternion& GetRotation() const { return m_Rotation; }
     const tVec3<float>& GetScale() const { return m_Scale; }
+
+    // The model of this node: the model itself for a model, null for any
+    // other node.
+    virtual cModel* AsModel() { return nullptr; }
+    // A node below this model moved at `time` (timeGetTime): the model
+    // hears of it at most once in kMovedNotificationInterval for that node,
+    // or, while it gathers changes in a batch, only marks itself changed.
+    virtual void OnNodeMoved(c3dNode& /*node*/, uint32_t /*time*/) {}
 
     // ---------------------------------------------------------- the tree
 

@@ -97,6 +97,7 @@ class cModelNode : public tCountingHooks<tMotivated<cModel>>
 public:
     void Destruct() override { delete this; }
     void UpdateHull() override {}
+    cBaseModel* CreateDefinition(const CString&) override { return nullptr; }
 };
 
 class cSprites : public tCountingHooks<tMotivated<cSpriteGroup>>
