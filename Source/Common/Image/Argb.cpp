@@ -32,12 +32,17 @@ void ArgbFromInfItem(const cIAItem& item, Argb& colour)
 {
     if (item.GetValueCount() != kColourValues)
         ErrorLog.Printf("%s", AssertionText(kReportLine, kReportFile, kReportText).GetString());
-    if (item.GetValueCount() < kColourValues)
-        return;
+    if (item.GetValueCount() >= kColourValues)
+        colour = ArgbFromNumbers(item.GetNumber(0), item.GetNumber(1), item.GetNumber(2), item.GetNumber(3));
+}
+
+Argb ArgbFromNumbers(float red, float green, float blue, float alpha)
+{
+    const float values[kColourValues] = {red, green, blue, alpha};
     Argb result = 0;
     for (int i = 0; i < kColourValues; ++i)
-        result |= Argb(uint32_t(TruncateToInt32(item.GetNumber(i))) & 0xFF) << kChannelShift[i];
-    colour = result;
+        result |= Argb(uint32_t(TruncateToInt32(values[i])) & 0xFF) << kChannelShift[i];
+    return result;
 }
 
 Argb ArgbSubtractSaturated(Argb colour, Argb amount)

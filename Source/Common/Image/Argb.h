@@ -19,6 +19,8 @@ using Argb = uint32_t;
 // item with another count of values is reported on the error channel; when
 // values are missing the colour is left as it was.
 void ArgbFromInfItem(const cIAItem& item, Argb& colour);
+// The colour of four numbers by the same rule, without a report.
+Argb ArgbFromNumbers(float red, float green, float blue, float alpha);
 // Per channel colour - amount, at least 0.
 Argb ArgbSubtractSaturated(Argb colour, Argb amount);
 // Per channel colour + amount, at most 255.
