@@ -62,6 +62,7 @@ public:
     // Advanced at the start of a preparation and at the end of a render;
     // an object is visited at most once per stamp.
     int GetFrameStamp() const { return m_FrameStamp; }
+    void AdvanceFrameStamp() { ++m_FrameStamp; }
 
     const tArray<cSpriteGroup*>& GetSpriteGroups() const { return m_SpriteGroups; }
     const tArray<cFlare*>& GetFlares() const { return m_Flares; }

@@ -99,9 +99,12 @@ bool cBMODLoader::ReadNodeChunk(uint32_t tag, cBaseManager3dRoot& parent, int64_
     case bmod::kTagOmniLight:
         ReadOmniLight(parent, end);
         return true;
+    case bmod::kTagClouds:
+        ReadClouds(parent, end);
+        return true;
     default:
-        // Lens flares and cloud sprites are read by the drawing code's
-        // loaders; here they are skipped like unknown chunks.
+        // Lens flares are read by the drawing code's loader; here they are
+        // skipped like unknown chunks.
         return false;
     }
 }
