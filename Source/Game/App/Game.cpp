@@ -4,8 +4,10 @@
 #include "Common/Reflection/EntitySerializer.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/System/Array.h"
+#include "Common/System/Text.h"
 #include "Common/System/TimerServer.h"
 #include "Common/System/Time.h"
+#include "Common/Win32/Drawing/Font.h"
 #include "Game/App/Campaign.h"
 #include "Game/App/Controls.h"
 #include "Game/App/EntityEvents.h"
@@ -43,6 +45,8 @@ constexpr const char* kPleaseWaitText = "#iPlease_Wait#";
 constexpr const char* kVersionText = "1.01";
 // The mesh level-of-detail factor the overlay shows, until the meshes keep their own.
 constexpr float kMeshLodFactor = 0.0015f;
+// The fonts the text renderer offers, each with its description under "inf/".
+constexpr const char* kFontListFile = "inf/fonts.inf";
 // The process ends quietly when the device layer cannot start (the user was told why).
 constexpr int kNoGraphicsExitCode = 0;
 
@@ -67,6 +71,7 @@ cGame::cServices StandInServices()
             frame->ShowEditorDress(shown);
     };
     services.gui = std::move(gui);
+    services.fontMaker = &MakeTextFont;
     if (const CVantrelApp* app = GetVantrelApp())
         services.settings = app->GetSettings();
     return services;
@@ -88,7 +93,8 @@ void cGame::DeleteInstance() { delete s_Instance; }
 
 cGame::cGame(cServices services)
     : m_Graphics(std::move(services.graphics)), m_Gui(std::move(services.gui)),
-      m_SystemTime(std::move(services.systemTime)), m_StepTimer(std::move(services.stepTimer))
+      m_SystemTime(std::move(services.systemTime)), m_StepTimer(std::move(services.stepTimer)),
+      m_FontMaker(services.fontMaker)
 {
     if (!m_SystemTime)
         m_SystemTime = [] { return static_cast<int32_t>(timeGetTime()); };
@@ -106,6 +112,7 @@ cGame::cGame(cServices services)
         s_Instance = nullptr;
         cSoundEngine::Instance().Shutdown();
         DeletePrototypes();
+        DeleteText();
         m_Graphics->Shutdown();
         DeleteSharedRegistries();
         throw;
@@ -119,6 +126,7 @@ void cGame::Startup(const cProgramSettings& settings)
     InitGraphics(settings);
     LoadUserProfile();
     Controls.Reset();
+    CreateText();
     LoadPrototypes();
     m_MissionStats = std::make_unique<cMissionStats>();
     m_MissionObjectives = std::make_unique<cMissionObjectiveList>();
@@ -172,6 +180,23 @@ void cGame::LoadUserProfile()
     cUserProfile* profile = cUserProfile::Instance();
     profile->SetFileName(cUserProfile::kFileName);
     profile->Load();
+}
+
+void cGame::CreateText()
+{
+    PrintToConsole("Text constuction.");
+    cText::SetFontMaker(m_FontMaker);
+    cText::SetScreenSize(m_Graphics->GetBackBufferWidth(), m_Graphics->GetBackBufferHeight());
+    delete g_Text;
+    g_Text = new cText(kFontListFile);
+}
+
+void cGame::DeleteText()
+{
+    delete g_Text;
+    g_Text = nullptr;
+    // The fonts' pages go while the device still lives.
+    FreeRegisteredFonts();
 }
 
 void cGame::LoadPrototypes()
@@ -245,6 +270,7 @@ cGame::~cGame()
     m_EntityEvents.reset();
     DeletePrototypes();
     cSoundEngine::Instance().Shutdown();
+    DeleteText();
     m_Graphics->Shutdown();
     DeleteSharedRegistries();
     Controls.RemoveCallbacks();

@@ -16,6 +16,7 @@
 
 #include "Common/Reflection/Object.h"
 #include "Common/System/Array.h"
+#include "Common/System/TextFont.h"
 #include "Common/Win32/DebugOverlay.h"
 #include "Common/Win32/GraphicsSettings.h"
 #include "Game/App/NameValuePair.h"
@@ -59,6 +60,8 @@ public:
         std::function<int32_t()> systemTime;
         // One step of a timer server (a recorder may watch the frame's steps).
         std::function<void(cTimerServer&)> stepTimer;
+        // Makes the fonts of the text renderer; without one it has none.
+        tTextFontMaker fontMaker = nullptr;
     };
     using tServiceFactory = std::function<cServices()>;
 
@@ -152,6 +155,9 @@ private:
     void InitSound();
     void InitGraphics(const cProgramSettings& settings);
     void LoadUserProfile();
+    // The text renderer of the whole program (g_Text) with the font list.
+    void CreateText();
+    void DeleteText();
     void LoadPrototypes();
     void LoadEntityEvents();
     void ScanScenarios();
@@ -170,6 +176,7 @@ private:
     std::unique_ptr<cGameGui> m_Gui;
     std::function<int32_t()> m_SystemTime;
     std::function<void(cTimerServer&)> m_StepTimer;
+    tTextFontMaker m_FontMaker = nullptr;
     std::unique_ptr<cGameWorld> m_World;
     cDebugOverlay m_Overlay;
     std::unique_ptr<cPrototypeCollection> m_Prototypes;

@@ -3,7 +3,8 @@
 // game screens (in-game map, covers), of the mouse cursor and of the text
 // renderer the debug overlay writes with. Those subsystems come later and
 // will stand behind this interface; until then cStandInGui keeps the state
-// they would keep, and its render only clears the frame.
+// they would keep; its render only clears the frame, and it writes the
+// debug overlay with the global text renderer.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -72,8 +73,9 @@ public:
     bool IsScreenActive(const char* name) const override { return m_ActiveScreens.count(name) > 0; }
     void SetScreenActive(const char* name, bool active) override;
 
-    // No fonts yet: the lines are composed but not drawn.
-    void DrawDebugOverlay(const tArray<cDebugOverlayLine>&) override {}
+    // Each line in the overlay's font, colour and layout width, at its place
+    // in the reference screen.
+    void DrawDebugOverlay(const tArray<cDebugOverlayLine>& lines) override;
     void RefreshInGameMap() override {}
     bool IsPlayerControlDisabled() const override { return false; }
     void SetCoverFadeSpeed(float speed) override { m_CoverFadeSpeed = speed; }

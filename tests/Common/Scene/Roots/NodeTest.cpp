@@ -61,6 +61,7 @@ class cTestModel : public cModel
 {
 public:
     void Destruct() override { delete this; }
+    cBaseModel* CreateDefinition(const CString&) override { return nullptr; }
     void UpdateHull() override {}
     void OnMoved() override { ++moves; }
     int moves = 0;
