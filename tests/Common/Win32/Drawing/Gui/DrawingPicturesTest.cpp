@@ -189,8 +189,8 @@ TEST_F(cDrawingPictures, APictureIsDrawnTexelForTexel)
     for (int y = 0; y < kHeight; y += 3)
         for (int x = 0; x < kWidth; x += 3)
             ExpectPixel(100 + x, 50 + y, {double((x * 7 + y * 5) & 0xFF), double(y * 12), double(x * 6)}, 0.5);
-    ExpectPixel(100 + kWidth, 50, {0, 0, 0}, 0.5);
-    ExpectPixel(100, 50 + kHeight, {0, 0, 0}, 0.5);
+    EXPECT_EQ(LitPixels(0, 0, 800, 600), kWidth * kHeight - 1) << "all but the black texel (0, 0)";
+    EXPECT_EQ(LitPixels(100 + kWidth, 0, 800, 600) + LitPixels(0, 0, 100, 600), 0);
 }
 
 TEST_F(cDrawingPictures, AScaledPictureCoversItsOwnNumberOfPixels)
@@ -201,10 +201,8 @@ TEST_F(cDrawingPictures, AScaledPictureCoversItsOwnNumberOfPixels)
     cGfxApi::DrawImageScaled(image, 100, 100, 0xFFFFFFFF);
     image->DropReference();
     // (100, 100) of the reference screen is pixel (150, 150) at 1.5 times its size.
-    EXPECT_EQ(LitPixels(100, 100, 400, 400), 64 * 64);
-    ExpectPixel(150, 150, {255, 255, 255}, 0.5);
-    ExpectPixel(213, 213, {255, 255, 255}, 0.5);
-    ExpectPixel(214, 213, {0, 0, 0}, 0.5);
+    EXPECT_EQ(LitPixels(150, 150, 214, 214, 0xFFFFFFFF), 64 * 64);
+    EXPECT_EQ(LitPixels(0, 0, 1200, 900), 64 * 64) << "and nothing else";
 }
 
 TEST_F(cDrawingPictures, TextInSimaShowsItsPageTexels)
@@ -353,8 +351,8 @@ TEST_F(cDrawingPictures, TheGameFramesOverlaysAreWrittenInSima)
     profiler.SplitFrame();
     cProfilerText output(*g_Text);
     profiler.Draw(output);
-    EXPECT_EQ(LitPixels(0, 0, 60, 12, 0xFFFF0000), 0) << "the first group is not selected";
-    EXPECT_GT(LitPixels(0, 16, 60, 28, 0xFFFF0000), 10) << "the selected group in red";
-    EXPECT_GT(LitPixels(0, 0, 60, 12, 0xFFFFFFC8), 10) << "the others in yellow";
+    EXPECT_EQ(LitPixels(0, 0, 200, 10, 0xFFFF0000), 0) << "the first group is not selected";
+    EXPECT_GT(LitPixels(0, 10, 200, 30, 0xFFFF0000), 10) << "the selected group in red";
+    EXPECT_GT(LitPixels(0, 0, 200, 10, 0xFFFFFFC8), 20) << "the others in yellow";
 }
 } // namespace
