@@ -61,9 +61,9 @@ class cTestModel : public cModel
 {
 public:
     void Destruct() override { delete this; }
-    cBaseModel* CreateDefinition(const CString&) override { return nullptr; }
     void UpdateHull() override {}
     void OnMoved() override { ++moves; }
+    cBaseModel* CreateDefinition(const CString&) override { return nullptr; }
     int moves = 0;
 };
 
