@@ -80,10 +80,11 @@ void WriteFont(const std::filesystem::path& root)
     page[2] = 2, page[12] = 0, page[13] = 1, page[14] = 0, page[15] = 1, page[16] = 32, page[17] = 8;
     page += std::string(256 * 256 * 4, '\x7F');
     WriteFile(root / "fonts/bench_0.tga", page);
+    const std::string pageName = "bench_0.tga";
     std::string font;
-    for (int32_t value : {0x4F464E49, 0, 1, 12})
+    for (int32_t value : {0x4F464E49, 0, 1, int32_t(pageName.size())})
         Put(font, value);
-    font += "bench_0.tga";
+    font += pageName;
     for (int32_t value : {12, 10, 33, 94})
         Put(font, value);
     for (uint16_t g = 0; g < 94; ++g)
@@ -135,6 +136,11 @@ static void BM_DrawTextGlyphs(benchmark::State& state)
 {
     const cQuietLayer layer;
     const cFont font("inf/fonts/bench.inf");
+    if (font.GetBaseFont()->GetPages().count != 1 || !font.GetBaseFont()->FindGlyph(33))
+    {
+        state.SkipWithError("the bench font did not load");
+        return;
+    }
     std::vector<cTextGlyph> glyphs(kGlyphs);
     for (int i = 0; i < kGlyphs; ++i)
         glyphs[size_t(i)] = {uint16_t(33 + i % 94), 0xFFFFFFFF, 0, float(i % 100 * 8), float(i / 100 * 6)};
