@@ -62,14 +62,6 @@ int64_t CheckedCellCount(const cGridFileHead& head)
 }
 } // namespace
 
-uint32_t ArgbAddSaturated(uint32_t a, uint32_t b)
-{
-    uint32_t sum = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        sum |= uint32_t(AddSaturated(uint8_t(a >> shift), int((b >> shift) & 0xFF))) << shift;
-    return sum;
-}
-
 void cAmbientLightGrid::SetUp(int nx, int ny, int nz, const tVec3<float>& min, const tVec3<float>& max)
 {
     m_Counts[0] = nx, m_Counts[1] = ny, m_Counts[2] = nz;

@@ -90,6 +90,3 @@ private:
     tVec3<float> m_CellSize = {0, 0, 0};
     tArray<cLightRecord> m_Lights;
 };
-
-// Byte by byte, each channel saturating at 255.
-uint32_t ArgbAddSaturated(uint32_t a, uint32_t b);

@@ -1,5 +1,6 @@
 #include "Common/Scene/Scene.h"
 
+#include "Common/Image/Argb.h"
 #include "Common/Scene/AmbientLightGrid.h"
 #include "Common/Scene/Light.h"
 #include "Common/Scene/LightContainer.h"

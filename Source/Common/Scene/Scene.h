@@ -79,8 +79,6 @@ public:
     // Sorts list 2 by depth and list 1 by geometry, then draws and releases
     // every pass of every list in order; the lists are left empty.
     void DrawRenderLists();
-    // The frame counter moves on: every object may be visited once more.
-    void AdvanceFrameStamp() { ++m_FrameStamp; }
     // While false, meshes submit no render passes of their materials
     // (passes without a material still are).
     bool IsSubmittingMaterialPasses() const { return m_SubmitMaterialPasses != 0; }
@@ -95,6 +93,7 @@ public:
     // Advanced at the start of a preparation and at the end of a render;
     // an object is visited at most once per stamp.
     int GetFrameStamp() const { return m_FrameStamp; }
+    void AdvanceFrameStamp() { ++m_FrameStamp; }
 
     const tArray<cSpriteGroup*>& GetSpriteGroups() const { return m_SpriteGroups; }
     const tArray<cFlare*>& GetFlares() const { return m_Flares; }

@@ -1,5 +1,6 @@
 // The ambient light grid: splats, trilinear samples, the scene's ambient
 // colour with and without a grid, the file round trip and damaged files.
+#include "Common/Image/Argb.h"
 #include "Common/Scene/AmbientLightGrid.h"
 #include "Common/Scene/Scene.h"
 #include "Common/System/Exception.h"

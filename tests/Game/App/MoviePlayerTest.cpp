@@ -70,6 +70,7 @@ protected:
     {
         ResetInputState();
         setup.onDeviceCreated = [this](cRecordingDevice& device) { m_Device = &device; };
+        setup.keepUserDraws = true;
         m_PreviousFactory = SetDirect3DFactory([this] { return new cRecordingDirect3D(setup, log); });
         SetAudioOutputDevices({cSteppedAudioOutput::Device("Stepped", 7)});
         MoviePlayer.SetClock(clock);
@@ -93,8 +94,11 @@ protected:
     // The user's input, handed to the player's filter once its time has come.
     void Pump(const tMessageFilter& filter)
     {
-        if (m_Device)
-            lastQuad = m_Device->LastUserVertices();
+        if (m_Device && !m_Device->GetUserDraws().empty())
+        {
+            lastQuad = m_Device->GetUserDraws().back().vertices;
+            m_Device->ClearUserDraws();
+        }
         cursorWhilePlaying.push_back(CursorCount());
         if (onPump)
             onPump();

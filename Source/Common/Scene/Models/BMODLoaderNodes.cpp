@@ -131,8 +131,10 @@ bool cBMODLoader::ReadNodeChunk(uint32_t tag, cBaseManager3dRoot& parent, int64_
     case bmod::kTagFlare:
         ReadFlare(parent, end);
         return true;
+    case bmod::kTagClouds:
+        ReadClouds(parent, end);
+        return true;
     default:
-        // Cloud sprites are read by the sprite code's loader; here they are
         // skipped like unknown chunks.
         return false;
     }

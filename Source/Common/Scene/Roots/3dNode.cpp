@@ -99,6 +99,7 @@ void cBase3dNode::ReleaseParts()
     DropEachReference(m_Lights);
     DropEachReference(m_Cameras);
     DropEachReference(m_Flares);
+    DropEachReference(m_SpriteGroups);
 }
 
 int cBase3dNode::ExtendBounds(const Matrix4& matrix, tVec3<float>& min, tVec3<float>& max)

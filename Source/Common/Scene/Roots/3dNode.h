@@ -43,7 +43,8 @@ class cBase3dNode : public cBaseManager3dRoot, public cBaseMotivator
 
 public:
     using cBaseManager3dRoot::cBaseManager3dRoot;
-    // Releases the filed nodes, lights, cameras and flares (ReleaseParts).
+    // Releases the filed nodes, lights, cameras, flares and sprite groups
+    // (ReleaseParts).
     ~cBase3dNode() override;
 
     // A node definition's last release does not free it: the definition
@@ -56,8 +57,8 @@ public:
     // definitions add their own boxes; the result is the OR of theirs.
     virtual int ExtendBounds(const Matrix4& matrix, tVec3<float>& min, tVec3<float>& max);
 
-    // Gives back one reference of every filed node, light, camera and flare
-    // and empties those lists; sprite groups are left alone.
+    // Gives back one reference of every filed node, light, camera, flare and
+    // sprite group and empties those lists.
     void ReleaseParts();
 
     int GetIndex() const { return m_Index; }

@@ -10,7 +10,8 @@
 // Each call is one line of the shared log: the call's name and its
 // arguments in decimal, e.g. "SetRenderState 28 1" or "SetTexture 0 null"
 // (floats as printf's %g: "SetVertexShaderConstant 4 1 0.5 0 0 1"); a Clear
-// of rectangles ends with each as "x1,y1,x2,y2".
+// of rectangles ends with each as "x1,y1,x2,y2". Made without a log, it
+// writes nothing down (benchmarks of the code above it).
 #pragma once
 
 #include "Platform/Direct3D/MemoryResources.h"
@@ -54,9 +55,23 @@ struct cRecordingAdapterSetup
     // test keeps its device to itself).
     std::function<void(cRecordingDevice&)> onDeviceCreated;
 
+    // DrawPrimitiveUP and DrawIndexedPrimitiveUP keep copies of their data
+    // (GetUserDraws).
+    bool keepUserDraws = false;
     // ValidateDevice fails, as on an adapter that cannot take the stage
     // states set when it is asked.
     bool validationFails = false;
+};
+
+// A draw from user memory as the device received it: the vertices it used
+// and, for an indexed draw, its indices widened to 32 bits.
+struct cRecordedUserDraw
+{
+    D3DPRIMITIVETYPE type;
+    uint32_t primitiveCount;
+    uint32_t stride;
+    std::vector<uint8_t> vertices;
+    std::vector<uint32_t> indices;
 };
 
 class cRecordingDirect3D : public IDirect3D8
@@ -77,7 +92,11 @@ public:
                          D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device) override;
 
 private:
-    void Log(const std::string& line) { RecordLine(*m_Log, line); }
+    void Log(const std::string& line)
+    {
+        if (m_Log)
+            RecordLine(*m_Log, line);
+    }
 
     cRecordingAdapterSetup m_Setup;
     std::shared_ptr<tCallLog> m_Log;
@@ -100,8 +119,8 @@ public:
     void QueueCreateTextureResult(HRESULT result) { m_CreateTextureResults.push_back(result); }
     void SetCreateTextureResult(HRESULT result) { m_CreateTextureResult = result; }
     cMemorySurface& BackBuffer() { return *m_BackBuffer; }
-    // The vertices of the last DrawPrimitiveUP, as they were handed over.
-    const std::vector<uint8_t>& LastUserVertices() const { return m_LastUserVertices; }
+    const std::vector<cRecordedUserDraw>& GetUserDraws() const { return m_UserDraws; }
+    void ClearUserDraws() { m_UserDraws.clear(); }
     const D3DPRESENT_PARAMETERS& GetParameters() const { return m_Parameters; }
 
     HRESULT TestCooperativeLevel() override;
@@ -159,7 +178,14 @@ public:
                                    const void* vertices, uint32_t stride) override;
 
 private:
-    void Log(const std::string& line) { RecordLine(*m_Log, line); }
+    // A device made without a log writes nothing down.
+    void Log(const std::string& line)
+    {
+        if (m_Log)
+            RecordLine(*m_Log, line);
+    }
+    void KeepUserDraw(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices, uint32_t vertexCount,
+                      uint32_t stride, const void* indices, D3DFORMAT indexFormat);
     void MakeTargets();
     void ReleaseTargets();
 
@@ -177,7 +203,8 @@ private:
     std::deque<HRESULT> m_CreateTextureResults;
     HRESULT m_CreateTextureResult = D3D_OK;
     uint32_t m_NextShaderHandle = 1;
-    std::vector<uint8_t> m_LastUserVertices;
+    bool m_KeepUserDraws;
+    std::vector<cRecordedUserDraw> m_UserDraws;
 };
 
 // How a log line names an object: "null", or its address in hexadecimal

@@ -8,12 +8,14 @@
 #include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/Scene/Models/Meshes/MeshKinds.h"
 #include "Common/Scene/Models/Dummy.h"
+#include "Common/Scene/Roots/SpriteGroup.h"
 #include "Common/Win32/VertexBuffer.h"
 #include "ModelFixture.h"
 #include "TestSupport/StdString.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -247,6 +249,50 @@ TEST_F(BmodLoader, UnknownChunksAndGeometryUnderDummiesAreSkipped)
     writer.End();
     const tModelPtr model = Load(WriteModel("skips.bmod", writer.Finish()));
     EXPECT_NE(FindDefinition<cBaseDummy>(*model->GetModelDefinition(), "D"), nullptr);
+}
+
+TEST_F(BmodLoader, ACloudChunkMakesASpriteGroupBelowItsParent)
+{
+    WriteTexture("gfx/textures/clouds/puff.tga");
+    WriteMaterial("CLOUD.MAT", "[Technique] { [Pass] { AlphaBlendEnable = 1\n[Layer] { TextureSource = 1 } } }");
+    cBmodClouds clouds;
+    clouds.material = "cloud.mat";
+    clouds.texture = "puff.tga";
+    clouds.sprites = {{{1, 2, 3}, 4, 0x80FF0000, 0.5f}, {{-1, 0, 0}, 1, 0xFFFFFFFF, 0}};
+    cBmodWriter writer;
+    writer.BeginNode(bmod::kTagDummy, 0, "D", cBmodTransform());
+    writer.Clouds(clouds);
+    writer.End();
+    const tModelPtr model = Load(WriteModel("clouds.bmod", writer.Finish()));
+    const auto* dummy = FindDefinition<cBaseDummy>(*model->GetModelDefinition(), "D");
+    ASSERT_NE(dummy, nullptr);
+    ASSERT_EQ(dummy->GetSpriteGroups().count, 1);
+    const cBaseSpriteGroup& group = *dummy->GetSpriteGroups()[0];
+    ASSERT_EQ(group.GetSprites().count, 2);
+    EXPECT_EQ(group.GetSprites()[0].colour, 0x80FF0000u);
+    EXPECT_FLOAT_EQ(group.GetSprites()[0].size, 4);
+    EXPECT_FLOAT_EQ(group.GetSprites()[0].sinRoll, std::sin(0.5f));
+    ASSERT_EQ(group.GetTextures().count, 2) << "the texture twice, as two frames";
+    ASSERT_NE(group.GetTextures()[0], nullptr) << "found under GFX\\TEXTURES\\CLOUDS";
+    EXPECT_EQ(group.GetTextures()[0], group.GetTextures()[1]);
+    ASSERT_NE(group.GetMaterial(), nullptr);
+    EXPECT_EQ(group.GetMaterial()->GetPass(0).GetLayer(0).GetTexture(), group.GetTextures()[0]);
+    EXPECT_EQ(group.GetMaterial()->GetPass(0).AlphaBlendEnable, 1);
+
+    // Every instance of the model carries an instance of the group.
+    tModelPtr copy(static_cast<cModel*>(model->Clone()));
+    EXPECT_EQ(copy->GetChildNodes()[0]->GetChildSpriteGroups().count, 1);
+}
+
+TEST_F(BmodLoader, ACloudCountTheChunkCannotHoldFailsTheLoad)
+{
+    cBmodWriter writer;
+    writer.Begin(bmod::kTagClouds);
+    writer.Int(1000000);
+    writer.String("cloud.mat");
+    writer.String("puff.tga");
+    writer.End();
+    EXPECT_FALSE(LoadError(WriteModel("hostile.bmod", writer.Finish())).empty());
 }
 
 TEST_F(BmodLoader, WithoutADeviceTheGeometryStaysInSystemMemory)
