@@ -4,6 +4,7 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
+#include "Common/Win32/Drawing/AnimImage3d.h"
 #include "Game/App/Controls.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGraphics.h"
@@ -49,6 +50,28 @@ POINT CursorNow()
 }
 
 float Number(const cIAItem* item, int index) { return item ? item->GetNumber(index) : 0.0f; }
+
+// The game's cursor pictures: the numbered frames of the base name.
+class cAnimCursorImage : public cCursorImage
+{
+public:
+    explicit cAnimCursorImage(const CString& baseName) : m_Image(baseName) {}
+
+    int GetFrameCount() const override { return m_Image.GetFrames().count; }
+    void SetPosition(float x, float y) override { m_Image.SetPosition(x, y); }
+    void SetFrame(int frame) override { m_Image.SetFrame(frame); }
+    void Draw(bool scaled) override { scaled ? m_Image.Draw() : m_Image.DrawScaled(); }
+
+private:
+    cAnimImage3d m_Image;
+};
+
+std::unique_ptr<cCursorImage> MakeImage(const CString& baseName)
+{
+    if (s_ImageMaker)
+        return s_ImageMaker(baseName);
+    return std::make_unique<cAnimCursorImage>(baseName);
+}
 } // namespace
 
 cMouse& cMouse::Instance()
@@ -118,8 +141,8 @@ void cMouse::LoadCursors(const CString& file)
         cursor.name = type ? type->GetString(0) : CString();
         cursor.centerX = Number(center, 0);
         cursor.centerY = Number(center, 1);
-        if (wildcard && s_ImageMaker)
-            cursor.image = s_ImageMaker(wildcard->GetString(0));
+        if (wildcard)
+            cursor.image = MakeImage(wildcard->GetString(0));
         cursors.push_back(std::move(cursor));
     }
     m_ScaleCursors = !scales || scales->GetNumber(0) != 0.0f;
