@@ -241,7 +241,7 @@ void cWorld::Init()
     CreateMaps();
     PrintToConsole("CreateUtils");
     CreateUtils();
-    cESGlobalVariables::Instance();
+    cESGlobalVariables::Instance(); // the script globals exist as long as the world
     m_FrameCounter = 0;
     GameLogicTimerServer.AddTimer(kCountSlot, this, &cWorld::CountFrame);
     GameLogicTimerServer.AddTimer(kScriptSlot, this, &cWorld::RunScripts);
