@@ -7,6 +7,7 @@ packages=(
   libwxgtk3.2-dev libsdl2-dev libmpg123-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   xvfb xauth libgl1-mesa-dri twolame sox locales-all
+  libfreetype-dev fonts-dejavu-core
 )
 
 missing=()

@@ -167,3 +167,10 @@ double TriangleArea3dD(const TriangleD& triangle)
 {
     return HeronArea(triangle, eProjection::eSpace);
 }
+
+void GetBoxCorners(const Box3& box, tVec3<float> (&corners)[8])
+{
+    for (int i = 0; i < 8; ++i)
+        corners[i] = {(i & 1) ? box.max.x : box.min.x, (i & 4) ? box.max.y : box.min.y,
+                      (i & 2) ? box.max.z : box.min.z};
+}

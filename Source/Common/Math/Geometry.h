@@ -24,6 +24,11 @@ bool IntersectLinePlaneDF(const Triangle& triangle, const tVec3<double>& p, cons
 // inside). On failure `hit` may be partly written.
 bool IntersectRayBox(const Box3& box, const Ray3& ray, tVec3<float>& hit);
 
+// The eight corners of the box: corner i has the maximum x when bit 0 of i
+// is set, the maximum z for bit 1 and the maximum y for bit 2 (the order in
+// which the box outlines of the debug drawing name their edges).
+void GetBoxCorners(const Box3& box, tVec3<float> (&corners)[8]);
+
 // Heron's formula; degenerate triangles give 0, never a NaN.
 float TriangleAreaXY(const Triangle& triangle);
 float TriangleAreaXZ(const Triangle& triangle);

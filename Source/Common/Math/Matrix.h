@@ -100,3 +100,12 @@ Matrix3& Matrix3Inverse(const Matrix3& m, Matrix3& result);
 
 // A point row vector times m (translation applied).
 tVec3<float> TransformPoint(const tVec3<float>& p, const Matrix4& m);
+
+// A homogeneous point, as a projection leaves it before the division by w.
+struct Vec4
+{
+    float x, y, z, w;
+};
+
+// The row vector (p, 1) times m, w kept.
+Vec4 TransformHomogeneous(const tVec3<float>& p, const Matrix4& m);

@@ -42,3 +42,11 @@ struct Box3
     tVec3<float> min;
     tVec3<float> max;
 };
+
+// The points p with normal . p = distance; the normal is unit length where
+// the plane is built from a triangle.
+struct Plane
+{
+    tVec3<float> normal;
+    float distance;
+};

@@ -18,6 +18,7 @@
 // a neutral value and write nothing.
 #pragma once
 
+#include "Common/Image/Argb.h"
 #include "Common/Math/Quaternion.h"
 #include "Common/Math/Vector.h"
 #include "Common/System/HashMap.h"
@@ -36,9 +37,6 @@ class cKeyedFloat;
 class cKeyedInt;
 class cKeyedVec2;
 class cKeyedVec3;
-
-// A packed colour: opacity in the high byte, then red, green, blue.
-using Argb = uint32_t;
 
 // Property type codes; their names are kPropertyTypeNames[code].
 enum ePropertyType : int

@@ -132,15 +132,6 @@ CString ValueText(const cProperty* property, const cObject* object)
 }
 } // namespace
 
-int32_t TruncateToInt32(float value)
-{
-    // 2^31 as a float; everything from it up (and NaN) is out of range.
-    constexpr float kLimit = 2147483648.0f;
-    if (!(value >= -kLimit && value < kLimit))
-        return INT32_MIN;
-    return int32_t(value);
-}
-
 void CopyObjectProperties(const uint32_t* flags, const cObject* source, cObject* target,
                           const tPropertyFilterList& filters)
 {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Common/Reflection/PropertyFilter.h"
+#include "Common/System/FloatConversion.h"
 #include "Platform/Framework/String.h"
 
 #include <cstdint>
@@ -40,6 +41,3 @@ uint32_t GetPropertyValueHash(const cProperty* property, const cObject* object);
 // out the properties it does not sync-check.
 uint32_t GetObjectHash(const cObject* object);
 
-// A float truncated toward zero into 32 bits, with the processor's answer
-// (INT32_MIN) for NaN and values out of range, so every peer hashes alike.
-int32_t TruncateToInt32(float value);

@@ -68,6 +68,14 @@ public:
     static const void* GetTag() { return GetTagList().GetTag(); }
 };
 
+// The tag and the kind test of a class that has declared its GetTagList.
+#define DECLARE_KIND_TEST()                                                                                            \
+    static const void* GetTag() { return GetTagList().GetTag(); }                                                      \
+    bool IsKindOf(const void* tag) const override { return GetTagList().Contains(tag); }                               \
+                                                                                                                       \
+private:                                                                                                               \
+    static_assert(true)
+
 // Gives class X a tag list after those of the named bases and the kind test
 // that reads it.
 #define DECLARE_TAGS(X, ...)                                                                                           \
@@ -77,8 +85,4 @@ public:                                                                         
         static const cTagList s_TagList{tTagBases<__VA_ARGS__>{}};                                                     \
         return s_TagList;                                                                                              \
     }                                                                                                                  \
-    static const void* GetTag() { return GetTagList().GetTag(); }                                                      \
-    bool IsKindOf(const void* tag) const override { return GetTagList().Contains(tag); }                               \
-                                                                                                                       \
-private:                                                                                                               \
-    static_assert(true)
+    DECLARE_KIND_TEST()

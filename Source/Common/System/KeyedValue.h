@@ -11,13 +11,11 @@
 // InterpolateKeys and FindNearestKey are shared with the particle code.
 #pragma once
 
+#include "Common/Image/Argb.h"
 #include "Common/Math/Vector.h"
 #include "Common/System/Array.h"
 
 #include <cstdint>
-
-// A packed colour: alpha in the high byte, then red, green, blue.
-using Argb = uint32_t;
 
 template <class T>
 struct tKey

@@ -118,8 +118,7 @@ void cLanguageServer::LoadLanguage(const cIASection* list, const CString& langua
 void cLanguageServer::SetLanguage(const CString& language)
 {
     m_Language = language;
-    PictureSuffix() = "_" + language;
-    PictureFolder() = kPictureLanguageFolder;
+    SetPictureLanguage("_" + language, kPictureLanguageFolder);
     m_Texts.RemoveAll();
     const cInfAnalyzer languages(m_LanguagesFile, true);
     const cIASection* list = languages.GetRoot()->GetSection(kGameTextsListSection);
@@ -167,3 +166,9 @@ void SetLanguageName(const CString& name) { LanguageName() = name; }
 const CString& GetPictureLanguageSuffix() { return PictureSuffix(); }
 
 const CString& GetPictureLanguageFolder() { return PictureFolder(); }
+
+void SetPictureLanguage(const CString& suffix, const CString& folder)
+{
+    PictureSuffix() = suffix;
+    PictureFolder() = folder;
+}

@@ -86,3 +86,5 @@ void SetLanguageName(const CString& name);
 // loader of the graphics layer read them when they look for a file.
 const CString& GetPictureLanguageSuffix();
 const CString& GetPictureLanguageFolder();
+// Sets both, as choosing a language does ("_" + language and "gfx").
+void SetPictureLanguage(const CString& suffix, const CString& folder);

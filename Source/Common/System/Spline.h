@@ -49,6 +49,31 @@ void WriteSplineKeyRecord(cFile& file, const cSplineKeyRecord& record);
 int ReadSplineKeyCount(cFile& file);
 void ReadSplineKeyRecord(cFile& file, cSplineKeyRecord& record);
 
+// The index i in lo..hi of the keys (anything indexable whose elements have
+// a `time`) with keys[i].time <= x <= keys[i + 1].time, by halving: lo when
+// keys[lo] is at or after x, hi when x is at or after keys[hi]. Every pass
+// narrows the range, so a NaN time or keys out of time order (a damaged
+// file) cannot stall it.
+template <class tKeys>
+int FindKeyInterval(const tKeys& keys, int hi, int lo, float x)
+{
+    if (keys[lo].time >= x)
+        return lo;
+    if (x >= keys[hi].time)
+        return hi;
+    while (hi - lo > 1)
+    {
+        const int mid = (lo + hi) >> 1;
+        if (keys[mid].time <= x && x <= keys[mid + 1].time)
+            return mid;
+        if (x < keys[mid].time)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    return lo;
+}
+
 // value = min(max(value, low), high).
 void ClampFloat(float& value, float low, float high);
 // (x cos a - y sin a, x sin a + y cos a) with a = angle in degrees.
@@ -128,26 +153,8 @@ public:
         dirty = true;
     }
 
-    // Binary search for the segment holding x. Each pass narrows the range,
-    // so keys out of time order (a damaged key file) cannot stall it.
-    int FindSegment(int hi, int lo, float x) const
-    {
-        if (keys[lo].time >= x)
-            return lo;
-        if (x >= keys[hi].time)
-            return hi;
-        while (hi - lo > 1)
-        {
-            const int mid = (lo + hi) >> 1;
-            if (keys[mid].time <= x && x <= keys[mid + 1].time)
-                return mid;
-            if (x < keys[mid].time)
-                hi = mid;
-            else
-                lo = mid;
-        }
-        return lo;
-    }
+    // The segment holding x (FindKeyInterval).
+    int FindSegment(int hi, int lo, float x) const { return FindKeyInterval(keys, hi, lo, x); }
 
     static float Ease(float u, float easeFrom, float easeTo) { return SplineEase(u, easeFrom, easeTo); }
 

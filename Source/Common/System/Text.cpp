@@ -171,7 +171,7 @@ float cText::GlyphAdvance(int fontIndex, int code) const
     if (index < 0 || index >= font->GetGlyphCount())
         return 1.0f;
     const cGlyphRect rect = font->GetGlyphRect(index);
-    return (rect.right - rect.left) * float(font->GetTextureWidth()) + 1.0f;
+    return (rect.right - rect.left) * font->GetTextureWidth() + 1.0f;
 }
 
 float cText::LineHeight(int fontIndex) const
@@ -183,7 +183,7 @@ float cText::LineHeight(int fontIndex) const
     if (index < 0 || index >= font->GetGlyphCount())
         return 1.0f;
     const cGlyphRect rect = font->GetGlyphRect(index);
-    return (rect.bottom - rect.top) * float(font->GetTextureHeight()) + 1.0f;
+    return (rect.bottom - rect.top) * font->GetTextureHeight() + 1.0f;
 }
 
 // ---- the layout of one call ---------------------------------------------------

@@ -40,8 +40,9 @@ public:
     virtual int GetGlyphCount() const = 0;
     // The rectangle of table entry `index` (0 .. count - 1).
     virtual cGlyphRect GetGlyphRect(int index) const = 0;
-    virtual int GetTextureWidth() const = 0;
-    virtual int GetTextureHeight() const = 0;
+    // The glyph table's texture size, in the current (scaled or unscaled) metrics.
+    virtual float GetTextureWidth() const = 0;
+    virtual float GetTextureHeight() const = 0;
     // The font's current height value.
     virtual float GetHeight() const = 0;
     // How far the font's plain drawing moves for a character it has no glyph for.

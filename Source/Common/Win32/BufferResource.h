@@ -43,6 +43,13 @@ public:
     uint32_t GetLockFlags() const { return m_LockFlags; }
     bool IsLocked() const { return m_Locked != 0; }
     uint32_t GetAppendCursor() const { return m_AppendCursor; }
+    // Frees the system copy; from then on the buffer is its device buffer
+    // alone (flags kWantsDeviceBuffer).
+    void FreeSystemCopy()
+    {
+        ReplaceSystemCopy(nullptr);
+        m_Flags = kWantsDeviceBuffer;
+    }
 
 protected:
     // Stores the settings and the element count and makes the storage the

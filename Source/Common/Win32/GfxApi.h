@@ -18,6 +18,7 @@
 // Everything runs on the main thread.
 #pragma once
 
+#include "Common/Math/Vector.h"
 #include "Platform/Direct3D/D3D8Types.h"
 
 #include <cstdint>
@@ -25,6 +26,15 @@
 
 class CString;
 class cBaseIndexBuffer;
+class cCamera;
+class cFont;
+class cImage3d;
+class cMaterial;
+struct Ball;
+struct Box3;
+struct Matrix4;
+struct cTextGlyph;
+class cMaterialPass;
 class cBaseVertexBuffer;
 class cGfxApiBuffer;
 class cTexture;
@@ -87,6 +97,51 @@ struct cGfxStreamDeclaration
 struct cGfxPixelPoint
 {
     float x, y;
+};
+
+// Shapes queued to be drawn at the end of the frame, each with the
+// transforms and the material pass it was queued with.
+struct DebugSphereRecord
+{
+    float centre[3];
+    float radius;
+    D3DMATRIX world, view, projection;
+    const cMaterialPass* pass;
+};
+
+struct DebugBoxRecord
+{
+    float min[3];
+    float max[3];
+    D3DMATRIX world, view, projection;
+    const cMaterialPass* pass;
+};
+
+struct DebugLineRecord
+{
+    float start[3];
+    float end[3];
+    D3DMATRIX world, view, projection;
+    const cMaterialPass* pass;
+};
+
+// A point of a camera-facing ribbon (DrawBillboardLines), in world space;
+// the width is the ribbon's full width there, v its texture coordinate
+// along the ribbon.
+struct BillboardPoint
+{
+    float x, y, z;
+    uint32_t colour; // ARGB
+    float width;
+    float v;
+};
+
+// The ribbons' settings; the wire code changes the last two.
+struct cBillboardSettings
+{
+    float nearPlane = 0.01f;         // view depth the ribbons are clipped at
+    float minHalfWidthFactor = 2.0f; // times 0.00125: the thinnest half width on the screen
+    float tolerance = 0.01f;         // bends smaller than this on the screen are dropped
 };
 
 class cGfxApi
@@ -229,6 +284,59 @@ public:
     // 20-byte pre-transformed vertices: x, y, z, rhw, colour.
     static void DrawScreenTriangles(const void* vertices, uint32_t triangleCount);
 
+    // Sends a transform (D3DTS_VIEW, D3DTS_PROJECTION, D3DTS_WORLDMATRIX(n),
+    // D3DTS_TEXTURE0 + n) to the device and keeps it in the transform cache.
+    static void SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX& matrix);
+
+    // ------------------------------------------------------------ drawing through materials
+    // Defined in Common/Win32/Drawing (library GfxDrawing), which draws
+    // through the scene's materials and cameras.
+
+    // Filled rectangle of the reference screen in the predefined screen pass.
+    static void FillScreenRect(float x, float y, float width, float height, uint32_t colour);
+    // Queues a rotated screen quad around the projected point; one whose w
+    // is at most `nearDistance` is dropped.
+    static void AddScreenQuad(const tVec3<float>& point, const Matrix4& viewProjection, const cCamera& camera,
+                              float size, uint32_t colour, float angle, float widthFactor, float heightFactor,
+                              float nearDistance);
+    // Draws the queued quads back to front with the material applied last
+    // (16384 quads a draw), then empties the queue.
+    static void FlushScreenQuads();
+
+    // The glyph records of font index `key`, placed in the reference screen.
+    static void DrawText(const cFont& font, const cTextGlyph* glyphs, int count, int key);
+    // A byte string from (x, y) of the reference screen; the byte 0xFF and
+    // the two after it are one 14-bit glyph code.
+    static void DrawString(const cFont& font, const CString& text, float x, float y, uint32_t colour);
+
+    // A picture at its own size in reference units, stretched to a size, or
+    // covering its own number of back-buffer pixels.
+    static void DrawImage(cImage3d* image, float x, float y, uint32_t colour);
+    static void DrawImageStretched(cImage3d* image, float x, float y, float width, float height, uint32_t colour);
+    static void DrawImageScaled(cImage3d* image, float x, float y, uint32_t colour);
+
+    // World-space debug shapes. DrawLine uses the transforms already set;
+    // the camera versions set the camera's. DrawCircle makes `normal` unit
+    // length; the last argument is not used.
+    static void DrawLine(const tVec3<float>& start, const tVec3<float>& end, uint32_t colour);
+    static void DrawCameraLine(cCamera& camera, const tVec3<float>& start, const tVec3<float>& end, uint32_t colour);
+    static void DrawCircle(tVec3<float>& normal, const tVec3<float>& centre, cCamera& camera, float radius,
+                           uint32_t colour, int unused);
+    static void DrawBoxOutline(const tVec3<float> (&corners)[8]);
+    static void DrawBox(const Box3& box);
+    // Three great circles of `segments` segments; nothing below one.
+    static void DrawSphere(const Ball& sphere, int segments);
+    // A camera-facing ribbon through count + 1 points from `start` on
+    // (cyclically), in the material's first pass or, without one, the
+    // texture-factor colour.
+    static void DrawBillboardLines(const BillboardPoint* points, int count, cCamera& camera,
+                                   const cMaterial* material, float vOffset, int start);
+    static cBillboardSettings& GetBillboardSettings();
+    // out = (x / w, -y / w, 0, 0) of the point seen by the camera; returns
+    // its outcode (1 right or behind, 2 left, 4 below, 8 above, 0 on screen).
+    static int ProjectPoint(cCamera& camera, const tVec3<float>& point, float out[4]);
+    static void ApplyPass(const cMaterialPass& pass);
+
     // ------------------------------------------------------------ frames and reset
 
     static void BeginFrame();
@@ -270,8 +378,21 @@ public:
     static void SetTextureCache(iGfxTextureCache* cache);
     static iGfxTextureCache* GetTextureCache();
     // The debug drawing registers the flush of its deferred shapes, run by
-    // every EndFrame with statistics.
+    // every EndFrame with statistics, which then empties the lists.
     static void SetDeferredShapesFlush(void (*flush)());
+
+    // Deferred shapes: each call appends a record with copies of the
+    // matrices, to be drawn at the end of the frame.
+    static void AddDebugSphere(const float centre[3], float radius, const D3DMATRIX* world, const D3DMATRIX* view,
+                               const D3DMATRIX* projection, const cMaterialPass* pass);
+    static void AddDebugBox(const float min[3], const float max[3], const D3DMATRIX* world, const D3DMATRIX* view,
+                            const D3DMATRIX* projection, const cMaterialPass* pass);
+    static void AddDebugLine(float startX, float startY, float startZ, float endX, float endY, float endZ,
+                             const D3DMATRIX* world, const D3DMATRIX* view, const D3DMATRIX* projection,
+                             const cMaterialPass* pass);
+    static const tArray<DebugSphereRecord>& GetDebugSpheres();
+    static const tArray<DebugBoxRecord>& GetDebugBoxes();
+    static const tArray<DebugLineRecord>& GetDebugLines();
 
     // Registries of every live vertex and index buffer, filled by the
     // buffers themselves; removing moves the last entry into the hole.

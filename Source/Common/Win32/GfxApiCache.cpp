@@ -451,6 +451,24 @@ void cGfxApi::SetTextureTransform(int index, const D3DMATRIX& matrix)
     StoreTransform(kTransformTexture0 + index, matrix);
 }
 
+void cGfxApi::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX& matrix)
+{
+    constexpr uint32_t kWorldMatrices = 256;
+    int entry;
+    if (state == D3DTS_VIEW)
+        entry = kTransformView;
+    else if (state == D3DTS_PROJECTION)
+        entry = kTransformProjection;
+    else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7)
+        entry = kTransformTexture0 + int(state - D3DTS_TEXTURE0);
+    else if (state >= D3DTS_WORLD && state < D3DTS_WORLD + kWorldMatrices)
+        entry = kTransformWorld0 + int(state - D3DTS_WORLD);
+    else
+        return;
+    GfxState().device->SetTransform(state, &matrix);
+    StoreTransform(entry, matrix);
+}
+
 void cGfxApi::StoreTransform(int entry, const D3DMATRIX& matrix)
 {
     if (entry < 0 || entry >= kTransformCount)

@@ -2,6 +2,7 @@
 // finished image back (pixel tests, screenshots, frame copies).
 #include "Common/Win32/GfxApi.h"
 
+#include "Common/Image/Argb.h"
 #include "Common/Image/Tga.h"
 #include "Common/Reflection/Event.h"
 #include "Common/System/File.h"
@@ -144,8 +145,14 @@ void cGfxApi::BeginFrame()
 void cGfxApi::EndFrame(bool withStatistics)
 {
     cGfxApiState& s = GfxState();
-    if (withStatistics && s.flushDeferredShapes)
-        s.flushDeferredShapes();
+    if (withStatistics)
+    {
+        if (s.flushDeferredShapes)
+            s.flushDeferredShapes();
+        s.debugSpheres.FreeToEmpty();
+        s.debugBoxes.FreeToEmpty();
+        s.debugLines.FreeToEmpty();
+    }
     s.device->EndScene();
     if (IsLost(s.device->Present(nullptr, nullptr, nullptr, nullptr)))
         Reset(nullptr);
@@ -294,12 +301,13 @@ void cGfxApi::TestPixelColors(int count, const cGfxPixelPoint* points, int point
             if (BytesPerPixel(p.BackBufferFormat) == 4)
             {
                 uint8_t* pixel = row + x * 4;
+                const Argb low = ArgbSubtractSaturated(wanted, tolerance);
+                const Argb high = ArgbAddSaturated(wanted, tolerance);
                 match = 1;
                 for (int channel = 0; channel < 3; ++channel)
                 {
-                    const int want = wanted >> (8 * channel) & 0xFF, slack = tolerance >> (8 * channel) & 0xFF;
-                    const int low = std::max(want - slack, 0), high = std::min(want + slack, 255);
-                    if (pixel[channel] < low || pixel[channel] > high)
+                    const int shift = 8 * channel;
+                    if (pixel[channel] < (low >> shift & 0xFF) || pixel[channel] > (high >> shift & 0xFF))
                         match = 0;
                 }
                 // A found marker is painted over so that the next test of the

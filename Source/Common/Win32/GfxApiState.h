@@ -62,6 +62,9 @@ struct cGfxApiState
     // Neighbours.
     iGfxTextureCache* textureCache = nullptr;
     void (*flushDeferredShapes)() = nullptr;
+    tArray<DebugSphereRecord> debugSpheres;
+    tArray<DebugBoxRecord> debugBoxes;
+    tArray<DebugLineRecord> debugLines;
     tArray<cBaseVertexBuffer*> vertexBuffers;
     tArray<cBaseIndexBuffer*> indexBuffers;
 };

@@ -43,11 +43,15 @@ protected:
     uint32_t m_RefCount = 0;
 };
 
+// The drawing a vertex shader's constants are set up for (the object, the
+// camera and the lights); the scene code that draws defines it.
+struct cVertexShaderSetupArguments;
+
 class cVertexShader : public cShader
 {
 public:
-    // Sets the shader's constants from the drawn object before a draw.
-    using tConstantSetup = void (*)(cVertexShader& shader, const void* drawnObject);
+    // Sets the shader's constants for a drawing before it is drawn.
+    using tConstantSetup = void (*)(cVertexShader& shader, const cVertexShaderSetupArguments& drawing);
 
     // Reads the file (an empty name makes a declaration-only handle that
     // feeds the fixed-function pipeline) and creates the device shader.

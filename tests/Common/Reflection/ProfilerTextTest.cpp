@@ -35,8 +35,8 @@ public:
     int GetFirstGlyph() const override { return 33; }
     int GetGlyphCount() const override { return 94; }
     cGlyphRect GetGlyphRect(int) const override { return cGlyphRect{0.0f, 0.0f, 9.0f / kTexture, 15.0f / kTexture}; }
-    int GetTextureWidth() const override { return kTexture; }
-    int GetTextureHeight() const override { return kTexture; }
+    float GetTextureWidth() const override { return kTexture; }
+    float GetTextureHeight() const override { return kTexture; }
     float GetHeight() const override { return 14.0f; }
     void SetMissingGlyphAdvance(float) override {}
     void SetScaled(bool) override {}

@@ -1,14 +1,28 @@
-#include "Common/System/FactoryDefinitions.h"
+#include "Common/System/Factory.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+namespace
+{
+// A definition made by name, as fonts, lights and cameras are.
+class cNamedDefinition
+{
+public:
+    explicit cNamedDefinition(const CString& name) : m_Name(name) {}
+    const CString& GetName() const { return m_Name; }
+
+private:
+    CString m_Name;
+};
+} // namespace
+
 TEST(Factory, FindRegisterUnregister)
 {
-    tFactory<cBaseFont, CString> factory;
+    tFactory<cNamedDefinition, CString> factory;
     EXPECT_EQ(factory.Find("Arial"), nullptr);
-    cBaseFont* font = factory.Create("Arial", -1);
+    cNamedDefinition* font = factory.Create("Arial", -1);
     EXPECT_EQ(std::string(font->GetName()), "Arial");
     factory.Register(font, "Arial");
     EXPECT_EQ(factory.Find("Arial"), font);
@@ -21,10 +35,10 @@ TEST(Factory, FindRegisterUnregister)
 
 TEST(Factory, UnregisterMovesTheLastEntryIntoThePlace)
 {
-    tFactory<cBaseFont, CString> factory;
-    cBaseFont* first = factory.Create("first", -1);
-    cBaseFont* second = factory.Create("second", -1);
-    cBaseFont* third = factory.Create("third", -1);
+    tFactory<cNamedDefinition, CString> factory;
+    cNamedDefinition* first = factory.Create("first", -1);
+    cNamedDefinition* second = factory.Create("second", -1);
+    cNamedDefinition* third = factory.Create("third", -1);
     factory.Register(first, "first");
     factory.Register(second, "second");
     factory.Register(third, "third");
@@ -37,9 +51,4 @@ TEST(Factory, UnregisterMovesTheLastEntryIntoThePlace)
     delete first;
     delete second;
     delete third;
-}
-
-TEST(Factory, TheFontFactoryIsSingle)
-{
-    EXPECT_EQ(&FontFactory(), &FontFactory());
 }

@@ -39,8 +39,8 @@ public:
     {
         return cGlyphRect{0.0f, 0.0f, float(9 * m_Scale) / kTexture, float(15 * m_Scale) / kTexture};
     }
-    int GetTextureWidth() const override { return kTexture; }
-    int GetTextureHeight() const override { return kTexture; }
+    float GetTextureWidth() const override { return kTexture; }
+    float GetTextureHeight() const override { return kTexture; }
     float GetHeight() const override { return float(14 * m_Scale); }
     void SetMissingGlyphAdvance(float advance) override { missingAdvance = advance; }
     void SetScaled(bool scaled) override { Log().scaled.push_back(scaled); }

@@ -1,11 +1,10 @@
 // Vertex shaders from files: declaration-only handles, the file limits,
 // refusals and the shared reference count.
 #include "Common/System/Exception.h"
-#include "Common/System/LogChannel.h"
 #include "Common/Win32/Shader.h"
-#include "Platform/Framework/MessageBox.h"
 #include "RecordingFixture.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/LogFolderGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <string>
@@ -22,30 +21,18 @@ protected:
     void SetUp() override
     {
         cRecordingGfx::SetUp();
-        m_Tree.MakeFolder("log");
-        m_PreviousLog = cPathResolver::Instance().GetLogFolder();
-        cPathResolver::Instance().SetLogFolder(m_Tree.Root() / "log");
-        m_PreviousBox = SetMessageBoxHandler([](const char*, const char*, unsigned) { return IDOK; });
         StartDevice();
-    }
-    void TearDown() override
-    {
-        CloseAllLogChannels();
-        SetMessageBoxHandler(m_PreviousBox);
-        cPathResolver::Instance().SetLogFolder(m_PreviousLog);
-        cRecordingGfx::TearDown();
     }
 
     void WriteShader(const std::string& name, const std::string& bytes)
     {
         m_Tree.Write("shaders/vertexshaders/" + name, bytes);
     }
-    std::string WarningLines() { return m_Tree.Read("log/WarningLog.!"); }
+    std::string WarningLines() const { return m_Logs.Read("WarningLog"); }
 
     cTempTree m_Tree;
     cDataRootGuard m_Root{m_Tree.Root()};
-    std::filesystem::path m_PreviousLog;
-    tMessageBoxHandler m_PreviousBox;
+    cLogFolderGuard m_Logs{m_Tree.Root() / "log"};
 };
 
 std::string Bytes(const uint32_t* tokens, size_t count)
@@ -95,7 +82,6 @@ TEST_F(ShaderTest, ShadersThatCannotBeMadeAreReportedAndNotGiven)
     };
     for (const cCase& c : cases)
         EXPECT_EQ(cVertexShader::Load(kDeclaration, c.name), nullptr) << c.name;
-    CloseAllLogChannels();
     std::string expected;
     for (const cCase& c : cases)
         expected += std::string("Vertex shader SHADERS/VERTEXSHADERS/") + c.name + " was not made: " + c.reason + "\n";

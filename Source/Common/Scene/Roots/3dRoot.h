@@ -39,8 +39,9 @@ public:
 
     void OnParentChanged() override { InvalidateTransform(); }
 
-    // Clears the local flag, then InvalidateWorldMatrix.
-    void InvalidateTransform();
+    // Clears the local flag, then InvalidateWorldMatrix. Nodes also tell
+    // their model.
+    virtual void InvalidateTransform();
     // When the world flag is set, calls OnWorldMatrixInvalidated and clears it.
     void InvalidateWorldMatrix();
     tVec3<float> GetWorldPosition();

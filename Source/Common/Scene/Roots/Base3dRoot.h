@@ -8,6 +8,7 @@
 #include "Common/Math/Matrix.h"
 #include "Common/Scene/Roots/Base.h"
 
+class c3dRoot;
 class cBaseManager3dRoot;
 
 class cBase3dRoot : public cBase
@@ -16,6 +17,13 @@ class cBase3dRoot : public cBase
 
 public:
     explicit cBase3dRoot(const CString& name = CString());
+
+    // A new instance of the definition's kind, bound to it (the caller then
+    // runs its InitFromBase and links it with SetManager and SetParent); an
+    // unknown kind throws "Error bad object ID!!". Defined by the scene
+    // library (Common/Scene/Instances.cpp), which knows every instance kind;
+    // nothing in the roots calls it.
+    static c3dRoot* CreateInstance(cBase3dRoot& definition);
 
     // The identity, and the local flag set.
     virtual void ResetLocalMatrix();

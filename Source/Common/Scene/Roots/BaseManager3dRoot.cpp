@@ -1,9 +1,9 @@
 #include "Common/Scene/Roots/BaseManager3dRoot.h"
 
 #include "Common/Scene/Roots/3dNode.h"
-#include "Common/Scene/Roots/Camera.h"
+#include "Common/Scene/Roots/BaseCamera.h"
 #include "Common/Scene/Roots/Flare.h"
-#include "Common/Scene/Roots/Light.h"
+#include "Common/Scene/Roots/Kinds.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Roots/SpriteGroup.h"
 #include "Common/System/Exception.h"
@@ -46,7 +46,7 @@ eElementKind ElementKind(const cBase3dRoot& element, const cFilingMessages& mess
             Refuse(messages.model);
         return eElementKind::eNode;
     }
-    if (element.IsKindOf(cBaseLight::GetTag()))
+    if (element.IsKindOf(cBaseLightKind::GetTag()))
         return eElementKind::eLight;
     if (element.IsKindOf(cBaseCamera::GetTag()))
         return eElementKind::eCamera;
@@ -68,7 +68,7 @@ void cBaseManager3dRoot::WithList(cBase3dRoot& element, const cFilingMessages& m
     case eElementKind::eNode:
         return action(m_Nodes, static_cast<cBase3dNode*>(&element));
     case eElementKind::eLight:
-        return action(m_Lights, static_cast<cBaseLight*>(&element));
+        return action(m_Lights, &element);
     case eElementKind::eCamera:
         return action(m_Cameras, static_cast<cBaseCamera*>(&element));
     case eElementKind::eFlare:
@@ -87,7 +87,7 @@ void cBaseManager3dRoot::OnHierarchyChanged()
     m_WorldValid = 0;
     for (cBase3dNode* node : m_Nodes)
         node->OnHierarchyChanged();
-    for (cBaseLight* light : m_Lights)
+    for (cBase3dRoot* light : m_Lights)
         light->OnHierarchyChanged();
     for (cBaseCamera* camera : m_Cameras)
         camera->OnHierarchyChanged();

@@ -4,7 +4,8 @@
 // Filing adds no reference, but a node definition releases one reference of
 // each node, light, flare and camera it files when it goes, so a parent
 // definition owns its children's creator references. A model definition is
-// never filed as a plain node, and kinds without a list are refused.
+// never filed as a plain node, and kinds without a list are refused. Light
+// definitions are held by their cBase3dRoot part (Kinds.h).
 #pragma once
 
 #include "Common/Scene/Roots/Base3dRoot.h"
@@ -15,7 +16,6 @@
 class cBase3dNode;
 class cBaseCamera;
 class cBaseFlare;
-class cBaseLight;
 class cBaseSpriteGroup;
 struct cFilingMessages;
 
@@ -48,19 +48,21 @@ public:
     void SetChildrenAnimate(bool animate) { m_ChildrenAnimate = animate ? 1 : 0; }
 
     const tArray<cBase3dNode*>& GetNodes() const { return m_Nodes; }
-    const tArray<cBaseLight*>& GetLights() const { return m_Lights; }
+    const tArray<cBase3dRoot*>& GetLights() const { return m_Lights; }
     const tArray<cBaseFlare*>& GetFlares() const { return m_Flares; }
     const tArray<cBaseSpriteGroup*>& GetSpriteGroups() const { return m_SpriteGroups; }
     const tArray<cBaseCamera*>& GetCameras() const { return m_Cameras; }
+
+protected:
+    tArray<cBase3dNode*> m_Nodes;
+    tArray<cBase3dRoot*> m_Lights;
+    tArray<cBaseFlare*> m_Flares;
+    tArray<cBaseSpriteGroup*> m_SpriteGroups;
+    tArray<cBaseCamera*> m_Cameras;
 
 private:
     template <class tAction>
     void WithList(cBase3dRoot& element, const cFilingMessages& messages, tAction action);
 
     uint8_t m_ChildrenAnimate = 0;
-    tArray<cBase3dNode*> m_Nodes;
-    tArray<cBaseLight*> m_Lights;
-    tArray<cBaseFlare*> m_Flares;
-    tArray<cBaseSpriteGroup*> m_SpriteGroups;
-    tArray<cBaseCamera*> m_Cameras;
 };

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "Common/Scene/Roots/3dNode.h"
-#include "Common/Scene/Roots/Camera.h"
 #include "Common/Scene/Roots/Flare.h"
-#include "Common/Scene/Roots/Light.h"
+#include "Common/Scene/Roots/Kinds.h"
 #include "Common/Scene/Roots/SpriteGroup.h"
 #include "Common/System/Array.h"
 
@@ -36,20 +35,22 @@ void AppendElements(std::vector<tElement*>& into, const tArray<T*>& list)
 }
 
 // Calls `action` with the list of the instance's kind and the instance as
-// that list's type. Sprite groups are told from nodes first; cameras are
-// filed only where there is a camera list; other kinds are left alone.
+// that list's type (lights and cameras as their root parts). Sprite groups
+// are told from nodes first; cameras are filed only where there is a camera
+// list; other kinds are left alone.
 template <class tAction>
-void WithKindList(c3dRoot& instance, tArray<c3dNode*>& nodes, tArray<cLight*>& lights, tArray<cFlare*>& flares,
-                  tArray<cSpriteGroup*>& spriteGroups, tArray<cCamera*>* cameras, tAction action)
+void WithKindList(c3dRoot& instance, tArray<c3dNode*>& nodes, tArray<cSceneDepender3dRoot*>& lights,
+                  tArray<cFlare*>& flares, tArray<cSpriteGroup*>& spriteGroups, tArray<c3dRoot*>* cameras,
+                  tAction action)
 {
     if (instance.IsKindOf(cSpriteGroup::GetTag()))
         action(spriteGroups, static_cast<cSpriteGroup*>(&instance));
     else if (instance.IsKindOf(c3dNode::GetTag()))
         action(nodes, static_cast<c3dNode*>(&instance));
-    else if (instance.IsKindOf(cLight::GetTag()))
-        action(lights, static_cast<cLight*>(&instance));
+    else if (instance.IsKindOf(cLightKind::GetTag()))
+        action(lights, static_cast<cSceneDepender3dRoot*>(&instance));
     else if (instance.IsKindOf(cFlare::GetTag()))
         action(flares, static_cast<cFlare*>(&instance));
-    else if (cameras && instance.IsKindOf(cCamera::GetTag()))
-        action(*cameras, static_cast<cCamera*>(&instance));
+    else if (cameras && instance.IsKindOf(cCameraKind::GetTag()))
+        action(*cameras, &instance);
 }

@@ -1,9 +1,9 @@
 #include "Common/Scene/Roots/Manager3dRoot.h"
 
 #include "Common/Scene/Roots/3dNode.h"
-#include "Common/Scene/Roots/Camera.h"
 #include "Common/Scene/Roots/DependentLists.h"
 #include "Common/Scene/Roots/Flare.h"
+#include "Common/Scene/Roots/Kinds.h"
 #include "Common/Scene/Roots/SpriteGroup.h"
 #include "Common/System/Exception.h"
 
@@ -14,17 +14,17 @@ namespace
 const char* const kAddBadType = "cManager3dRoot.AddElement() - Bad Type!";
 const char* const kRemoveBadType = "cManager3dRoot.RemoveElement() - Bad Type!";
 
-cCamera& AsCamera(c3dRoot& element, const char* badType)
+c3dRoot* AsCamera(c3dRoot& element, const char* badType)
 {
-    if (!element.IsKindOf(cCamera::GetTag()))
+    if (!element.IsKindOf(cCameraKind::GetTag()))
         throw cException(badType, kSimpleExceptionKind);
-    return static_cast<cCamera&>(element);
+    return &element;
 }
 } // namespace
 
-void cManager3dRoot::AddElement(c3dRoot& element) { m_Cameras.Add(&AsCamera(element, kAddBadType)); }
+void cManager3dRoot::AddElement(c3dRoot& element) { m_Cameras.Add(AsCamera(element, kAddBadType)); }
 
-void cManager3dRoot::RemoveElement(c3dRoot& element) { m_Cameras.RemoveFirst(&AsCamera(element, kRemoveBadType)); }
+void cManager3dRoot::RemoveElement(c3dRoot& element) { m_Cameras.RemoveFirst(AsCamera(element, kRemoveBadType)); }
 
 void cManager3dRoot::DestroyCameras() { DestructInTurn(m_Cameras); }
 

@@ -5,8 +5,6 @@
 #include "Common/Scene/Roots/3dRoot.h"
 #include "Common/Scene/Roots/SceneDependentManager.h"
 
-class cCamera;
-
 class cManager3dRoot : public cSceneDepender3dRoot, public cSceneDependentManager
 {
     DECLARE_TAGS(cManager3dRoot, cSceneDepender3dRoot, cSceneDependentManager);
@@ -18,7 +16,8 @@ public:
     // File and unfile a camera; any other kind throws.
     void AddElement(c3dRoot& element);
     void RemoveElement(c3dRoot& element);
-    const tArray<cCamera*>& GetCameras() const { return m_Cameras; }
+    // Cameras are held by their c3dRoot part (Kinds.h).
+    const tArray<c3dRoot*>& GetCameras() const { return m_Cameras; }
 
     // Destructs the cameras first element first, as DestroyDependents does.
     void DestroyCameras();
@@ -31,5 +30,5 @@ protected:
     void CloneManagerFrom(cManager3dRoot& source);
 
 private:
-    tArray<cCamera*> m_Cameras;
+    tArray<c3dRoot*> m_Cameras;
 };

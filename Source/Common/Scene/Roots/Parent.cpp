@@ -36,7 +36,7 @@ void cParent::PropagateScene()
     iSceneRegistry* scene = GetOwnScene();
     for (c3dNode* node : m_Nodes)
         node->SetScene(scene);
-    for (cLight* light : m_Lights)
+    for (cSceneDepender3dRoot* light : m_Lights)
         light->SetScene(scene);
     for (cFlare* flare : m_Flares)
         flare->SetScene(scene);
@@ -48,9 +48,9 @@ void cParent::InvalidateChildren()
 {
     for (c3dNode* node : m_Nodes)
         node->InvalidateTransform();
-    for (cLight* light : m_Lights)
+    for (cSceneDepender3dRoot* light : m_Lights)
         light->OnParentChanged();
-    for (cCamera* camera : m_Cameras)
+    for (c3dRoot* camera : m_Cameras)
         camera->OnParentChanged();
     for (cFlare* flare : m_Flares)
         flare->InvalidateWorldMatrix();

@@ -1,6 +1,7 @@
 // cParent: an instance that holds child instances in five kind lists: child
 // nodes, lights, cameras, flares and sprite groups (cParentedRoot::SetParent
-// files and unfiles them). Kinds without a list are not filed.
+// files and unfiles them). Kinds without a list are not filed. Lights and
+// cameras are held by their root parts (Kinds.h).
 #pragma once
 
 #include "Common/Math/Matrix.h"
@@ -8,10 +9,10 @@
 #include "Common/System/Array.h"
 
 class c3dNode;
-class cCamera;
+class c3dRoot;
 class cFlare;
-class cLight;
 class cParentedRoot;
+class cSceneDepender3dRoot;
 class cSpriteGroup;
 class iSceneRegistry;
 
@@ -43,8 +44,8 @@ public:
     void DetachChildren();
 
     const tArray<c3dNode*>& GetChildNodes() const { return m_Nodes; }
-    const tArray<cLight*>& GetChildLights() const { return m_Lights; }
-    const tArray<cCamera*>& GetChildCameras() const { return m_Cameras; }
+    const tArray<cSceneDepender3dRoot*>& GetChildLights() const { return m_Lights; }
+    const tArray<c3dRoot*>& GetChildCameras() const { return m_Cameras; }
     const tArray<cFlare*>& GetChildFlares() const { return m_Flares; }
     const tArray<cSpriteGroup*>& GetChildSpriteGroups() const { return m_SpriteGroups; }
 
@@ -53,8 +54,8 @@ private:
     void WithList(cParentedRoot& child, tAction action);
 
     tArray<c3dNode*> m_Nodes;
-    tArray<cLight*> m_Lights;
-    tArray<cCamera*> m_Cameras;
+    tArray<cSceneDepender3dRoot*> m_Lights;
+    tArray<c3dRoot*> m_Cameras;
     tArray<cFlare*> m_Flares;
     tArray<cSpriteGroup*> m_SpriteGroups;
 };

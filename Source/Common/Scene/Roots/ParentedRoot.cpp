@@ -1,5 +1,6 @@
 #include "Common/Scene/Roots/ParentedRoot.h"
 
+#include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Roots/Parent.h"
 
@@ -20,7 +21,7 @@ cModel* cParentedRoot::FindOwnerModel() const
     for (cParent* ancestor = m_Parent; ancestor; ancestor = ancestor->GetOwnParent())
     {
         if (ancestor->IsKindOf(cModel::GetTag()))
-            return static_cast<cModel*>(ancestor);
+            return static_cast<c3dNode*>(ancestor)->AsModel();
     }
     return nullptr;
 }

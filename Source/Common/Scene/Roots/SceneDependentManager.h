@@ -1,16 +1,16 @@
 // cSceneDependentManager: a manager that files its dependent instances by
-// kind in four lists: nodes, lights, flares and sprite groups. Kinds
-// without a list are not filed. Adding appends without a duplicate test;
+// kind in four lists: nodes, lights (held as their cSceneDepender3dRoot
+// part, Kinds.h), flares and sprite groups. Kinds without a list are not
+// filed. Adding appends without a duplicate test;
 // removing lets the last element fill the freed place.
 #pragma once
 
-#include "Common/Scene/Roots/Light.h"
 #include "Common/Scene/Roots/Manager.h"
 #include "Common/System/Array.h"
 
 class c3dNode;
 class cFlare;
-class cLight;
+class cSceneDepender3dRoot;
 class cSpriteGroup;
 class iSceneRegistry;
 
@@ -30,14 +30,13 @@ public:
     void DestroyAllDependents();
 
     const tArray<c3dNode*>& GetNodes() const { return m_Nodes; }
-    const tArray<cLight*>& GetLights() const { return m_Lights; }
+    const tArray<cSceneDepender3dRoot*>& GetLights() const { return m_Lights; }
     const tArray<cFlare*>& GetFlares() const { return m_Flares; }
     const tArray<cSpriteGroup*>& GetSpriteGroups() const { return m_SpriteGroups; }
 
 private:
     tArray<c3dNode*> m_Nodes;
-    tArray<cLight*> m_Lights;
+    tArray<cSceneDepender3dRoot*> m_Lights;
     tArray<cFlare*> m_Flares;
     tArray<cSpriteGroup*> m_SpriteGroups;
-    cBaseLightFactory m_LightFactory; // carried for the light definitions; the scene never asks it
 };

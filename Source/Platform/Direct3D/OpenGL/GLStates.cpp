@@ -39,19 +39,21 @@ void Enable(GLenum capability, bool on)
         glDisable(capability);
 }
 
-GLenum CompareFunction(uint32_t function)
+// Codes reach the device unchecked from material files: a code outside its
+// enumeration draws as the state's Direct3D default (`fallback`).
+GLenum CompareFunction(uint32_t function, GLenum fallback)
 {
     static constexpr GLenum kFunctions[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
                                             GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-    return function >= D3DCMP_NEVER && function <= D3DCMP_ALWAYS ? kFunctions[function - D3DCMP_NEVER] : GL_ALWAYS;
+    return function >= D3DCMP_NEVER && function <= D3DCMP_ALWAYS ? kFunctions[function - D3DCMP_NEVER] : fallback;
 }
 
-GLenum BlendFactor(uint32_t blend)
+GLenum BlendFactor(uint32_t blend, GLenum fallback)
 {
     static constexpr GLenum kFactors[] = {GL_ZERO,      GL_ONE,           GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
                                           GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
                                           GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE};
-    return blend >= D3DBLEND_ZERO && blend <= D3DBLEND_SRCALPHASAT ? kFactors[blend - D3DBLEND_ZERO] : GL_ONE;
+    return blend >= D3DBLEND_ZERO && blend <= D3DBLEND_SRCALPHASAT ? kFactors[blend - D3DBLEND_ZERO] : fallback;
 }
 
 GLenum BlendEquation(uint32_t operation)
@@ -329,18 +331,19 @@ const float* cGLDevice::ClipMap() const { return m_TargetTexture ? kDepthRangeMa
 void cGLDevice::ApplyRasterStates(bool preTransformed)
 {
     Enable(GL_DEPTH_TEST, RenderState(D3DRS_ZENABLE) != D3DZB_FALSE);
-    glDepthFunc(CompareFunction(RenderState(D3DRS_ZFUNC)));
+    glDepthFunc(CompareFunction(RenderState(D3DRS_ZFUNC), GL_LEQUAL));
     glDepthMask(RenderState(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
 
     Enable(GL_ALPHA_TEST, RenderState(D3DRS_ALPHATESTENABLE) != 0);
-    glAlphaFunc(CompareFunction(RenderState(D3DRS_ALPHAFUNC)), float(RenderState(D3DRS_ALPHAREF) & 0xFF) / 255.0f);
+    glAlphaFunc(CompareFunction(RenderState(D3DRS_ALPHAFUNC), GL_ALWAYS),
+                float(RenderState(D3DRS_ALPHAREF) & 0xFF) / 255.0f);
 
     Enable(GL_BLEND, RenderState(D3DRS_ALPHABLENDENABLE) != 0);
-    glBlendFunc(BlendFactor(RenderState(D3DRS_SRCBLEND)), BlendFactor(RenderState(D3DRS_DESTBLEND)));
+    glBlendFunc(BlendFactor(RenderState(D3DRS_SRCBLEND), GL_ONE), BlendFactor(RenderState(D3DRS_DESTBLEND), GL_ZERO));
     glBlendEquation(BlendEquation(RenderState(D3DRS_BLENDOP)));
 
     Enable(GL_STENCIL_TEST, RenderState(D3DRS_STENCILENABLE) != 0);
-    glStencilFunc(CompareFunction(RenderState(D3DRS_STENCILFUNC)), GLint(RenderState(D3DRS_STENCILREF)),
+    glStencilFunc(CompareFunction(RenderState(D3DRS_STENCILFUNC), GL_ALWAYS), GLint(RenderState(D3DRS_STENCILREF)),
                   RenderState(D3DRS_STENCILMASK));
     glStencilOp(StencilOperation(RenderState(D3DRS_STENCILFAIL)), StencilOperation(RenderState(D3DRS_STENCILZFAIL)),
                 StencilOperation(RenderState(D3DRS_STENCILPASS)));

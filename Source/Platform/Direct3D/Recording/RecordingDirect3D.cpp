@@ -112,7 +112,9 @@ HRESULT cRecordingDirect3D::CreateDevice(uint32_t, D3DDEVTYPE, cDeviceWindow*, u
 cRecordingDevice::cRecordingDevice(const D3DPRESENT_PARAMETERS& parameters, const cRecordingAdapterSetup& setup,
                                    std::shared_ptr<tCallLog> log)
     : m_Parameters(parameters), m_PixelShaderVersion(setup.pixelShaderVersion),
-      m_RefusedTextureFormats(setup.refusedTextureFormats), m_Log(std::move(log))
+      m_ValidationFails(setup.validationFails),
+      m_RefusedTextureFormats(setup.refusedTextureFormats), m_Log(std::move(log)),
+      m_KeepUserDraws(setup.keepUserDraws)
 {
     MakeTargets();
 }
@@ -191,7 +193,7 @@ HRESULT cRecordingDevice::ValidateDevice(uint32_t* passes)
 {
     Log("ValidateDevice");
     *passes = 1;
-    return D3D_OK;
+    return m_ValidationFails ? D3DERR_INVALIDCALL : D3D_OK;
 }
 
 HRESULT cRecordingDevice::GetBackBuffer(uint32_t index, D3DBACKBUFFER_TYPE, IDirect3DSurface8** surface)
@@ -406,18 +408,37 @@ HRESULT cRecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t m
     return D3D_OK;
 }
 
-HRESULT cRecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void*,
+HRESULT cRecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices,
                                           uint32_t stride)
 {
     Log(Line("DrawPrimitiveUP %u %u %u", type, primitiveCount, stride));
+    KeepUserDraw(type, primitiveCount, vertices, D3DVertexCount(type, primitiveCount), stride, nullptr,
+                 D3DFMT_UNKNOWN);
     return D3D_OK;
 }
 
 HRESULT cRecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minIndex, uint32_t vertexCount,
-                                                 uint32_t primitiveCount, const void*, D3DFORMAT indexFormat,
-                                                 const void*, uint32_t stride)
+                                                 uint32_t primitiveCount, const void* indices, D3DFORMAT indexFormat,
+                                                 const void* vertices, uint32_t stride)
 {
     Log(Line("DrawIndexedPrimitiveUP %u %u %u %u %u %u", type, minIndex, vertexCount, primitiveCount, indexFormat,
              stride));
+    KeepUserDraw(type, primitiveCount, vertices, minIndex + vertexCount, stride, indices, indexFormat);
     return D3D_OK;
+}
+
+void cRecordingDevice::KeepUserDraw(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices,
+                                    uint32_t vertexCount, uint32_t stride, const void* indices,
+                                    D3DFORMAT indexFormat)
+{
+    if (!m_KeepUserDraws)
+        return;
+    cRecordedUserDraw draw{type, primitiveCount, stride, {}, {}};
+    const auto* bytes = static_cast<const uint8_t*>(vertices);
+    draw.vertices.assign(bytes, bytes + size_t(vertexCount) * stride);
+    const uint32_t indexCount = indices ? D3DVertexCount(type, primitiveCount) : 0;
+    for (uint32_t i = 0; i < indexCount; ++i)
+        draw.indices.push_back(indexFormat == D3DFMT_INDEX32 ? static_cast<const uint32_t*>(indices)[i]
+                                                             : static_cast<const uint16_t*>(indices)[i]);
+    m_UserDraws.push_back(std::move(draw));
 }

@@ -9,7 +9,8 @@
 //
 // Each call is one line of the shared log: the call's name and its
 // arguments in decimal, e.g. "SetRenderState 28 1" or "SetTexture 0 null"
-// (floats as printf's %g: "SetVertexShaderConstant 4 1 0.5 0 0 1").
+// (floats as printf's %g: "SetVertexShaderConstant 4 1 0.5 0 0 1"). Made
+// without a log, it writes nothing down (benchmarks of the code above it).
 #pragma once
 
 #include "Platform/Direct3D/MemoryResources.h"
@@ -39,6 +40,23 @@ struct cRecordingAdapterSetup
     std::vector<uint32_t> refusedBehaviours;
     bool displayModeFails = false;
     uint32_t pixelShaderVersion = 0xFFFF0101;
+    // DrawPrimitiveUP and DrawIndexedPrimitiveUP keep copies of their data
+    // (GetUserDraws).
+    bool keepUserDraws = false;
+    // ValidateDevice fails, as on an adapter that cannot take the stage
+    // states set when it is asked.
+    bool validationFails = false;
+};
+
+// A draw from user memory as the device received it: the vertices it used
+// and, for an indexed draw, its indices widened to 32 bits.
+struct cRecordedUserDraw
+{
+    D3DPRIMITIVETYPE type;
+    uint32_t primitiveCount;
+    uint32_t stride;
+    std::vector<uint8_t> vertices;
+    std::vector<uint32_t> indices;
 };
 
 class cRecordingDevice;
@@ -61,7 +79,11 @@ public:
                          D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device) override;
 
 private:
-    void Log(const std::string& line) { m_Log->push_back(line); }
+    void Log(const std::string& line)
+    {
+        if (m_Log)
+            m_Log->push_back(line);
+    }
 
     cRecordingAdapterSetup m_Setup;
     std::shared_ptr<tCallLog> m_Log;
@@ -84,6 +106,8 @@ public:
     void QueueCreateTextureResult(HRESULT result) { m_CreateTextureResults.push_back(result); }
     void SetCreateTextureResult(HRESULT result) { m_CreateTextureResult = result; }
     cMemorySurface& BackBuffer() { return *m_BackBuffer; }
+    const std::vector<cRecordedUserDraw>& GetUserDraws() const { return m_UserDraws; }
+    void ClearUserDraws() { m_UserDraws.clear(); }
     const D3DPRESENT_PARAMETERS& GetParameters() const { return m_Parameters; }
 
     HRESULT TestCooperativeLevel() override;
@@ -141,12 +165,20 @@ public:
                                    const void* vertices, uint32_t stride) override;
 
 private:
-    void Log(const std::string& line) { m_Log->push_back(line); }
+    // A device made without a log writes nothing down.
+    void Log(const std::string& line)
+    {
+        if (m_Log)
+            m_Log->push_back(line);
+    }
+    void KeepUserDraw(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices, uint32_t vertexCount,
+                      uint32_t stride, const void* indices, D3DFORMAT indexFormat);
     void MakeTargets();
     void ReleaseTargets();
 
     D3DPRESENT_PARAMETERS m_Parameters;
     uint32_t m_PixelShaderVersion;
+    bool m_ValidationFails;
     std::vector<D3DFORMAT> m_RefusedTextureFormats;
     std::shared_ptr<tCallLog> m_Log;
     cMemorySurface* m_BackBuffer = nullptr;
@@ -158,6 +190,8 @@ private:
     std::deque<HRESULT> m_CreateTextureResults;
     HRESULT m_CreateTextureResult = D3D_OK;
     uint32_t m_NextShaderHandle = 1;
+    bool m_KeepUserDraws;
+    std::vector<cRecordedUserDraw> m_UserDraws;
 };
 
 // How a log line names an object: "null", or its address in hexadecimal

@@ -1,11 +1,11 @@
 // Definitions: reference counts, world matrices and filing by kind.
 #include "Common/Scene/Roots/3dNode.h"
-#include "Common/Scene/Roots/Camera.h"
+#include "Common/Scene/Roots/BaseCamera.h"
 #include "Common/Scene/Roots/Flare.h"
-#include "Common/Scene/Roots/Light.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Roots/SpriteGroup.h"
 #include "Common/System/Exception.h"
+#include "SceneDoubles.h"
 #include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ TEST(SceneDefinitions, ElementsAreFiledByKindFirstMatchFirst)
     EXPECT_TRUE(manager.GetChildrenAnimate()) << "an unnamed manager lets its children animate";
     cBaseSpriteGroup sprites;
     cNodeDefinition node("NODE");
-    cBaseSpotLight light("SPOT");
+    scene_doubles::cLightDefinition light("SPOT");
     cBaseCamera camera("CAM");
     cBaseFlare flare("FLARE");
     for (cBase3dRoot* element : std::initializer_list<cBase3dRoot*>{&sprites, &node, &light, &camera, &flare})
@@ -163,5 +163,6 @@ TEST(SceneDefinitions, ManagerChangesReachTheHierarchyOnlyWhenSomethingChanges)
     EXPECT_FALSE(holder.IsLocalMatrixValid());
     EXPECT_EQ(first.GetNodes().count, 0);
     EXPECT_EQ(second.GetNodes().count, 1);
+    child.SetManager(nullptr);
 }
 } // namespace

@@ -187,7 +187,7 @@ TEST_F(SceneInstances, ChildrenAreInstancedNodesFirstCamerasLast)
     cBaseCamera camera("CAMERA");
     cBaseSpriteGroup sprites(CString("SPRITES"));
     cBaseFlare flare("FLARE");
-    cBaseDirectionalLight light("LIGHT");
+    cLightDefinition light("LIGHT");
     cBase3dNode node(CString("NODE"));
     for (cBase3dRoot* child : std::initializer_list<cBase3dRoot*>{&camera, &sprites, &flare, &light, &node})
         child->SetManager(&definition);
@@ -200,7 +200,7 @@ TEST_F(SceneInstances, ChildrenAreInstancedNodesFirstCamerasLast)
             made1 = new cSprites;
         else if (child.IsKindOf(cBase3dNode::GetTag()))
             made1 = new cNode;
-        else if (child.IsKindOf(cBaseLight::GetTag()))
+        else if (child.IsKindOf(cBaseLightKind::GetTag()))
             made1 = new cPlainLight;
         else if (child.IsKindOf(cBaseCamera::GetTag()))
             made1 = new cView;

@@ -1,9 +1,11 @@
 // The kind lists of the scene roots and the kinds declared with them.
 #include "Common/Scene/Roots/3dNode.h"
-#include "Common/Scene/Roots/Camera.h"
+#include "Common/Scene/Roots/BaseCamera.h"
 #include "Common/Scene/Roots/Flare.h"
-#include "Common/Scene/Roots/Light.h"
+#include "Common/Scene/Roots/Kinds.h"
 #include "Common/Scene/Roots/Model.h"
+#include "Common/Scene/Roots/Mover.h"
+#include "Common/Scene/Roots/Universe.h"
 #include "Common/Scene/Roots/Sectorizer.h"
 #include "Common/Scene/Roots/SpriteGroup.h"
 #include "SceneDoubles.h"
@@ -36,8 +38,7 @@ TEST(SceneKinds, ListLengthsCountEveryPathToTheRoot)
         {"cBase3dNode", Length<cBase3dNode>(), 7},
         {"cBaseModel", Length<cBaseModel>(), 8},
         {"cBaseSpriteGroup", Length<cBaseSpriteGroup>(), 8},
-        {"cBaseLight", Length<cBaseLight>(), 4},
-        {"cBaseSpotLight", Length<cBaseSpotLight>(), 5},
+        {"cBaseLight", Length<cBaseLightKind>(), 4},
         {"cBaseCamera", Length<cBaseCamera>(), 6},
         {"cBaseFlare", Length<cBaseFlare>(), 4},
         {"cBaseBoundingHull", Length<cBaseBoundingHull>(), 2},
@@ -55,8 +56,11 @@ TEST(SceneKinds, ListLengthsCountEveryPathToTheRoot)
         {"c3dNode", Length<c3dNode>(), 16},
         {"cModel", Length<cModel>(), 21},
         {"cSpriteGroup", Length<cSpriteGroup>(), 17},
-        {"cLight", Length<cLight>(), 8},
-        {"cCamera", Length<cCamera>(), 9},
+        {"cLight", Length<cLightKind>(), 8},
+        {"cCamera", Length<cCameraKind>(), 9},
+        {"cBaseMover", Length<cBaseMover>(), 3},
+        {"cMover", Length<cMover>(), 2},
+        {"cUniverse", Length<cUniverse>(), 2},
         {"cFlare", Length<cFlare>(), 10},
         {"cSectorizer", Length<cSectorizer>(), 2},
     };
@@ -82,7 +86,7 @@ TEST(SceneKinds, EveryObjectIsARootAndOnlyOfItsOwnLine)
     EXPECT_TRUE(spriteInstance.IsKindOf(c3dNode::GetTag()));
     EXPECT_TRUE(spriteInstance.IsKindOf(cParent::GetTag()));
     EXPECT_FALSE(spriteInstance.IsKindOf(cModel::GetTag()));
-    EXPECT_FALSE(spriteInstance.IsKindOf(cLight::GetTag()));
+    EXPECT_FALSE(spriteInstance.IsKindOf(cLightKind::GetTag()));
     EXPECT_TRUE(view.IsKindOf(cMotivator::GetTag()));
     EXPECT_FALSE(view.IsKindOf(cSceneDepender3dRoot::GetTag())) << "cameras are bound to no scene";
 
@@ -91,33 +95,8 @@ TEST(SceneKinds, EveryObjectIsARootAndOnlyOfItsOwnLine)
     EXPECT_TRUE(motivator.IsKindOf(cSpriteGroup::GetTag()));
 }
 
-TEST(SceneKinds, FactoriesMakeTheDefinitionKinds)
+TEST(SceneKinds, TheCameraFactoryMakesCameraDefinitions)
 {
-    struct cCase
-    {
-        int type;
-        const void* tag; // null: nothing made
-    };
-    const cCase cases[] = {{eLightDirectional, cBaseDirectionalLight::GetTag()},
-                           {eLightPoint, cBasePointLight::GetTag()},
-                           {eLightSpot, cBaseSpotLight::GetTag()},
-                           {eLightSimulatedPoint, cBaseSimulatedPointLight::GetTag()},
-                           {-1, nullptr},
-                           {4, nullptr}};
-    for (const cCase& c : cases)
-    {
-        cBaseLight* light = LightFactory().Create("Sun", c.type);
-        ASSERT_EQ(light != nullptr, c.tag != nullptr) << c.type;
-        if (!light)
-            continue;
-        EXPECT_TRUE(light->IsKindOf(c.tag));
-        EXPECT_TRUE(light->IsKindOf(cBaseLight::GetTag()));
-        EXPECT_EQ(light->GetLightType(), c.type);
-        EXPECT_EQ(std::string(light->GetName()), "Sun");
-        light->DropReference();
-    }
-    EXPECT_EQ(LightFactory().GetRegistry().count, 0) << "light definitions are never registered";
-
     EXPECT_EQ(&CameraFactory(), &CameraFactory());
     cBaseCamera* camera = CameraFactory().Create("Main", -1);
     EXPECT_TRUE(camera->IsKindOf(cBaseCamera::GetTag()));

@@ -1,12 +1,13 @@
 // Concrete instance kinds and a scene for the scene-root tests. Each
 // instance counts the hooks the roots call on it; nodes clone through the
-// manager copy, lights cannot be cloned (as the real lights).
+// manager copy, lights cannot be cloned (as the real lights). Lights and
+// cameras are of the kinds the roots know them by (Kinds.h).
 #pragma once
 
 #include "Common/Scene/Roots/3dNode.h"
-#include "Common/Scene/Roots/Camera.h"
+#include "Common/Scene/Roots/BaseCamera.h"
 #include "Common/Scene/Roots/Flare.h"
-#include "Common/Scene/Roots/Light.h"
+#include "Common/Scene/Roots/Kinds.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Roots/SceneRegistry.h"
 #include "Common/Scene/Roots/SpriteGroup.h"
@@ -95,6 +96,8 @@ class cModelNode : public tCountingHooks<tMotivated<cModel>>
 {
 public:
     void Destruct() override { delete this; }
+    void UpdateHull() override {}
+    cBaseModel* CreateDefinition(const CString&) override { return nullptr; }
 };
 
 class cSprites : public tCountingHooks<tMotivated<cSpriteGroup>>
@@ -108,8 +111,10 @@ public:
     }
 };
 
-class cPlainLight : public tCountingHooks<cLight>
+class cPlainLight : public tCountingHooks<cSceneDepender3dRoot>
 {
+    DECLARE_TAGS_OF(cLightKind);
+
 public:
     void Destruct() override
     {
@@ -119,8 +124,22 @@ public:
     }
 };
 
-class cView : public tCountingHooks<tMotivated<cCamera>>
+class cCameraParts : public c3dRoot, public cMotivator
 {
+};
+
+class cView : public tCountingHooks<tMotivated<cCameraParts>>
+{
+    DECLARE_TAGS_OF(cCameraKind);
+};
+
+// A light definition of the kind the roots file lights by.
+class cLightDefinition : public cBase3dRoot
+{
+    DECLARE_TAGS_OF(cBaseLightKind);
+
+public:
+    using cBase3dRoot::cBase3dRoot;
 };
 
 class cGlow : public tCountingHooks<tMotivated<cFlare>>

@@ -1,0 +1,78 @@
+#include "Common/Scene/MaterialServer.h"
+
+#include "Common/Scene/CountedReference.h"
+#include "Common/Scene/Material.h"
+#include "Common/Scene/MaterialFile.h"
+#include "Common/System/ExitCleanup.h"
+#include "Common/Win32/GfxApi.h"
+#include "Common/Win32/Texture.h"
+
+namespace
+{
+cMaterialServer* s_Instance = nullptr;
+
+// The key of a pair: the texture name's length before the two names, so
+// that no two pairs share a key ("ab" with "c" and "a" with "bc" differ).
+CString KeyOf(const CString& textureName, const CString& materialFile)
+{
+    CString key;
+    key.Format("%d:", textureName.GetLength());
+    return key + textureName + materialFile;
+}
+
+// The texture, ready for the device; none for a missing or refused name.
+// A texture the cache shares may be on the device already: its pixels have
+// gone there and it stays as it is.
+tTextureReference FetchTexture(const CString& textureName, const CString& materialFile)
+{
+    if (RefuseOutsideName(materialFile, textureName))
+        return tTextureReference();
+    cTexture* fetched = cGfxApi::GetTexture(textureName);
+    const tTextureReference texture(fetched);
+    cGfxApiResource::GiveBack(fetched);
+    if (fetched && !(fetched->GetFlags() & cGfxApiBuffer::kHasDeviceObject))
+    {
+        fetched->ConvertFormat(D3DFMT_A8R8G8B8);
+        cTexture::Upload(*fetched, cGfxApiBuffer::kHasDeviceObject);
+    }
+    return texture;
+}
+} // namespace
+
+cMaterialServer* cMaterialServer::Instance()
+{
+    if (!s_Instance)
+    {
+        s_Instance = new cMaterialServer;
+        AddExitCleanup(&cMaterialServer::DeleteInstance);
+    }
+    return s_Instance;
+}
+
+void cMaterialServer::DeleteInstance()
+{
+    delete s_Instance;
+    s_Instance = nullptr;
+}
+
+cMaterialServer::~cMaterialServer()
+{
+    tHashMap<cMaterial*, CString, kBuckets>::iterator it(m_Materials);
+    while (it.Next())
+        it.GetValue()->Destruct();
+}
+
+cMaterial* cMaterialServer::GetMaterial(const CString& textureName, const CString& materialFile)
+{
+    const CString key = KeyOf(textureName, materialFile);
+    cMaterial* material = nullptr;
+    if (m_Materials.Lookup(key, material))
+        return material;
+    const tTextureReference texture = FetchTexture(textureName, materialFile);
+    tArray<cTexture*> textures;
+    if (texture.Get())
+        textures.Add(texture.Get());
+    material = new cMaterial(materialFile, &textures, nullptr, false);
+    m_Materials.Add(key, material);
+    return material;
+}

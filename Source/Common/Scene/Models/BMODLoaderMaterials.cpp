@@ -1,0 +1,93 @@
+// The loader's texture and material chunks.
+#include "Common/Scene/Models/BMODLoader.h"
+
+#include "Common/Scene/Material.h"
+#include "Common/Scene/MaterialFile.h"
+#include "Common/Scene/Models/BmodFormat.h"
+#include "Common/Scene/Roots/Model.h"
+#include "Common/System/DirFinder.h"
+#include "Common/System/StringUtils.h"
+#include "Common/Win32/GfxApi.h"
+#include "Common/Win32/Texture.h"
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+// Where the material files of models are.
+const char* const kMaterialsFolder = "SHADERS/MATERIALS/";
+// Model textures get their whole mip chain by the box filter and are held
+// as 32-bit ARGB on the device.
+constexpr int kBoxFilter = 1;
+constexpr int kFullChain = 0;
+constexpr uint32_t kDeviceOnly = cGfxApiBuffer::kHasDeviceObject;
+
+// Switches the file index off while the texture cache looks for a file the
+// model names, so the disk is asked; back on however the look-up ends.
+class cDiskLookup
+{
+public:
+    cDiskLookup() { cDirFinder::Instance()->SetReady(false); }
+    ~cDiskLookup() { cDirFinder::Instance()->SetReady(true); }
+    cDiskLookup(const cDiskLookup&) = delete;
+    cDiskLookup& operator=(const cDiskLookup&) = delete;
+};
+
+// The name up to and including its last '.', empty without one.
+CString UpToLastDot(const CString& name)
+{
+    const int dot = name.ReverseFind('.');
+    return dot < 0 ? CString() : name.Left(dot + 1);
+}
+
+cTexture* FetchTexture(const CString& name)
+{
+    const cDiskLookup lookup;
+    return cGfxApi::GetTexture(name);
+}
+} // namespace
+
+void cBMODLoader::ReadTexture()
+{
+    ReadInt();
+    const CString name = ToUpper(m_Folder + UpToLastDot(ReadString()));
+    cTexture* texture = FetchTexture(name);
+    // A missing texture is reported by the cache; the model draws without it.
+    m_Textures.Add(texture);
+    if (!texture)
+        return;
+    texture->GenerateMipLevels(kBoxFilter, kFullChain);
+    texture->ConvertFormat(D3DFMT_A8R8G8B8);
+    cTexture::Upload(*texture, kDeviceOnly);
+}
+
+void cBMODLoader::ReadMaterial()
+{
+    ReadInt();
+    const CString name = ReadUpperString();
+    cMaterialOverrides overrides;
+    const int32_t bindingCount = ReadInt();
+    CheckRecords(bindingCount, bmod::kBindingSize);
+    for (int32_t i = 0; i < bindingCount; ++i)
+    {
+        cMaterialTextureBinding binding;
+        binding.textureIndex = ReadInt();
+        binding.texCoordIndex = ReadInt();
+        binding.addressU = ReadInt();
+        binding.addressV = ReadInt();
+        binding.textureSource = ReadInt();
+        overrides.bindings.Add(binding);
+    }
+    for (int32_t* state : {&overrides.SrcBlend, &overrides.DestBlend, &overrides.ZFunc, &overrides.Cull,
+                           &overrides.ZWriteEnable, &overrides.AlphaBlendEnable, &overrides.LightingEnable})
+        *state = ReadInt();
+    static_assert(sizeof overrides.surface == bmod::kSurfaceSize);
+    ReadBytes(&overrides.surface, sizeof overrides.surface);
+
+    // Without a file the material keeps its default pass.
+    auto material = std::make_unique<cMaterial>();
+    if (!name.IsEmpty())
+        material->Load(kMaterialsFolder + name, &m_Textures, &overrides, false);
+    Definition().AddMaterial(material.release());
+}

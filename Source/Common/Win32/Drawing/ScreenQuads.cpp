@@ -1,0 +1,123 @@
+// cGfxApi: filled rectangles of the reference screen and the depth-sorted
+// batch of rotated screen quads the particle systems fill.
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/MaterialPass.h"
+#include "Common/Scene/PredefinedPasses.h"
+#include "Common/Win32/GfxApi.h"
+#include "Common/Win32/ScreenQuad.h"
+#include "Platform/Direct3D/D3D8.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kRectZ = 0.5f;
+constexpr float kRectRhw = 0.5f;
+// Indices are 16 bits: one draw takes at most this many quads.
+constexpr int kMaxQuadsPerDraw = 65536 / 4;
+
+// The quads queued since the last flush, the index of each one's first
+// vertex, and the scratch a flush draws from (only grown).
+struct cScreenQuadBatch
+{
+    tArray<ScreenQuadVertex> vertices;
+    tArray<int32_t> quadStarts;
+    tArray<ScreenQuadVertex> sorted;
+    tArray<uint16_t> indices;
+};
+
+cScreenQuadBatch& Batch()
+{
+    static cScreenQuadBatch s_Batch;
+    return s_Batch;
+}
+
+// Quad k of a draw: its two triangles k0 k1 k2 and k2 k1 k3.
+const uint16_t* QuadIndices(int quads)
+{
+    tArray<uint16_t>& indices = Batch().indices;
+    for (int k = indices.count / 6; k < quads; ++k)
+    {
+        const uint16_t b = uint16_t(4 * k);
+        for (uint16_t index : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3)})
+            indices.Add(index);
+    }
+    return indices.data;
+}
+
+// Draws `count` quads of the sorted list from `first` on.
+void DrawSortedQuads(int first, int count)
+{
+    const uint32_t vertexCount = uint32_t(4 * count);
+    cGfxApi::GetDevice()->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, vertexCount, vertexCount / 2,
+                                                 QuadIndices(count), D3DFMT_INDEX16, &Batch().sorted[4 * first],
+                                                 sizeof(ScreenQuadVertex));
+    cGfxApi::ForgetBindings();
+}
+} // namespace
+
+void cGfxApi::FillScreenRect(float x, float y, float width, float height, uint32_t colour)
+{
+    PredefinedPass(ePredefinedScreen).Apply();
+    const ScreenQuadVertex quad[4] = {
+        {x, y, kRectZ, kRectRhw, colour, 0, 0},
+        {x + width, y, kRectZ, kRectRhw, colour, 0, 0},
+        {x, y + height, kRectZ, kRectRhw, colour, 0, 0},
+        {x + width, y + height, kRectZ, kRectRhw, colour, 0, 0},
+    };
+    DrawScreenQuad(quad);
+}
+
+void cGfxApi::AddScreenQuad(const tVec3<float>& point, const Matrix4& viewProjection, const cCamera& camera,
+                            float size, uint32_t colour, float angle, float widthFactor, float heightFactor,
+                            float nearDistance)
+{
+    const Vec4 clip = TransformHomogeneous(point, viewProjection);
+    if (clip.w <= nearDistance)
+        return;
+    const float rhw = 1.0f / (clip.w - nearDistance);
+    const float depth = (clip.z - nearDistance) * rhw;
+    const float a = size * widthFactor * 0.5f, b = size * heightFactor * 0.5f;
+    const float s = std::sin(angle), c = std::cos(angle);
+    const float corners[4][2] = {
+        {-a * s - b * c, -a * c + b * s},
+        {a * s - b * c, a * c + b * s},
+        {b * c - a * s, -a * c - b * s},
+        {a * s + b * c, a * c - b * s},
+    };
+    const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    cScreenQuadBatch& batch = Batch();
+    batch.quadStarts.Add(batch.vertices.count);
+    for (int i = 0; i < 4; ++i)
+    {
+        const float sx = (clip.x + corners[i][0]) * rhw * camera.GetHalfWidth() + camera.GetCentreX();
+        const float sy = (clip.y + corners[i][1]) * -(rhw * camera.GetHalfHeight()) + camera.GetCentreY();
+        batch.vertices.Add({sx, sy, depth, rhw, colour, uv[i][0], uv[i][1]});
+    }
+}
+
+void cGfxApi::FlushScreenQuads()
+{
+    cScreenQuadBatch& batch = Batch();
+    if (batch.vertices.count == 0)
+        return;
+    SetVertexShader(kScreenQuadFormat);
+    SetStreamSource(0, nullptr, 0, 0);
+    SetIndices(nullptr, 0, 0);
+
+    // Back to front: the quad of the greater depth first.
+    const ScreenQuadVertex* vertices = batch.vertices.data;
+    std::sort(batch.quadStarts.begin(), batch.quadStarts.end(),
+              [vertices](int32_t a, int32_t b) { return vertices[a].z > vertices[b].z; });
+    batch.sorted.SetCount(batch.vertices.count);
+    ScreenQuadVertex* out = batch.sorted.data;
+    for (int32_t start : batch.quadStarts)
+        out = std::copy_n(&vertices[start], 4, out);
+
+    const int quads = batch.quadStarts.count;
+    for (int first = 0; first < quads; first += kMaxQuadsPerDraw)
+        DrawSortedQuads(first, std::min(kMaxQuadsPerDraw, quads - first));
+    batch.vertices.SetCount(0);
+    batch.quadStarts.SetCount(0);
+}

@@ -1,0 +1,180 @@
+// Loading and cloning models on the recording device.
+//
+// Loading: an 8 MB model of 40 meshes of 5,000 vertices (no textures) made
+// by the BMOD writer, loaded with the cache emptied before each load,
+// against a plain read of the same file into memory; both report bytes per
+// second. Cloning: a model of 32 meshes under 8 dummies drawing with 8
+// two-pass materials; the clone is timed alone, and the counter
+// "vertexBuffersMade" shows that a clone copies no vertex data.
+#include "BmodWriter/BmodWriter.h"
+#include "Common/Scene/Models/BMODLoader.h"
+#include "Common/Scene/Models/ModelKinds.h"
+#include "Common/Scene/Models/ModelServer.h"
+#include "Common/System/File.h"
+#include "Common/System/Startup.h"
+#include "Common/Win32/GfxApi.h"
+#include "Platform/Direct3D/D3D8.h"
+#include "Platform/Direct3D/Recording/RecordingDirect3D.h"
+#include "Platform/Win32/PathResolver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <stdlib.h>
+#include <vector>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+// Position, normal, colour and two texture sets: 44 bytes a vertex.
+constexpr uint32_t kHeavyFormat = 0x252;
+constexpr int kHeavyMeshes = 40;
+constexpr int kHeavyVertices = 5000;
+constexpr int kHeavyVertexSize = 44;
+
+// A data tree of the benchmark's own and the graphics layer over the
+// recording backend, for the life of one benchmark.
+class cModelWorld
+{
+public:
+    cModelWorld()
+    {
+        std::string folder = (std::filesystem::temp_directory_path() / "vantrel-model-bench-XXXXXX").string();
+        if (!mkdtemp(folder.data()))
+            throw std::runtime_error("no temporary folder");
+        m_Root = folder;
+        m_PreviousRoot = cPathResolver::Instance().GetDataRoot();
+        cPathResolver::Instance().SetDataRoot(m_Root);
+        RunStartupRegistration();
+        m_Previous = SetDirect3DFactory([] {
+            return new cRecordingDirect3D(cRecordingAdapterSetup(), std::make_shared<tCallLog>());
+        });
+        cGfxApi::Init();
+        cGfxApi::CreateDevice(D3DFMT_UNKNOWN, nullptr, false, 0, 0, 640, 480, D3DFMT_UNKNOWN, 1);
+    }
+    ~cModelWorld()
+    {
+        cModelServer::Instance()->RemoveAllModels();
+        cGfxApi::Shutdown();
+        SetDirect3DFactory(m_Previous);
+        cPathResolver::Instance().SetDataRoot(m_PreviousRoot);
+        std::filesystem::remove_all(m_Root);
+    }
+
+    // Writes the file under "models/" and returns its name.
+    std::string Write(const std::string& name, const cBmodFile& file) const
+    {
+        file.Save(m_Root / "models" / name);
+        return "models/" + name;
+    }
+    void WriteFile(const std::string& relative, const std::string& content) const
+    {
+        std::filesystem::create_directories((m_Root / relative).parent_path());
+        std::ofstream(m_Root / relative, std::ios::binary) << content;
+    }
+
+private:
+    std::filesystem::path m_Root;
+    std::filesystem::path m_PreviousRoot;
+    tDirect3DFactory m_Previous;
+};
+
+// A static mesh of `vertices` vertices and one section of `material`.
+void Mesh(cBmodWriter& writer, int node, uint32_t format, int vertices, int vertexSize, uint8_t material)
+{
+    writer.BeginNode(bmod::kTagStaticObject, node, "MESH" + std::to_string(node), cBmodTransform());
+    writer.BeginMesh();
+    writer.Vertices(format, uint32_t(vertices), tBmodBytes(size_t(vertices) * size_t(vertexSize), 0x3F));
+    std::vector<uint16_t> indices(3);
+    writer.Indices(indices);
+    writer.BeginFaces();
+    writer.BeginLevel(0, 1);
+    writer.Section({material, bmod::kSectionList, 0, vertices, 3, 0});
+    writer.End();
+    writer.End();
+    writer.End();
+    writer.End();
+}
+
+cBmodFile HeavyModel()
+{
+    cBmodWriter writer;
+    writer.Material(cBmodMaterial());
+    for (int mesh = 0; mesh < kHeavyMeshes; ++mesh)
+        Mesh(writer, mesh, kHeavyFormat, kHeavyVertices, kHeavyVertexSize, 0);
+    return writer.Finish();
+}
+
+void BM_ReadModelFile(benchmark::State& state)
+{
+    const cModelWorld world;
+    const std::string path = world.Write("heavy.bmod", HeavyModel());
+    int size = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<char[]> image = LoadFile(path.c_str(), size);
+        benchmark::DoNotOptimize(image.get());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * size);
+}
+BENCHMARK(BM_ReadModelFile)->Unit(benchmark::kMillisecond);
+
+void BM_LoadModel(benchmark::State& state)
+{
+    const cModelWorld world;
+    const cBmodFile file = HeavyModel();
+    const std::string path = world.Write("heavy.bmod", file);
+    for (auto _ : state)
+    {
+        cBMODLoader loader;
+        cModel* model = loader.Load(cDynamicModel::GetTag(), path.c_str(), 0, 42, cModelServer::kBufferUsage);
+        model->Destruct();
+        cModelServer::Instance()->RemoveModel(path.c_str());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.bytes.size()));
+}
+BENCHMARK(BM_LoadModel)->Unit(benchmark::kMillisecond);
+
+// 8 dummies of 4 meshes each; the meshes draw with 8 materials of two
+// passes each.
+cBmodFile ClonedModel()
+{
+    cBmodWriter writer;
+    for (int material = 0; material < 8; ++material)
+    {
+        cBmodMaterial record;
+        record.file = "twopass.mat";
+        writer.Material(record);
+    }
+    for (int dummy = 0; dummy < 8; ++dummy)
+    {
+        writer.BeginNode(bmod::kTagDummy, 100 + dummy, "DUMMY" + std::to_string(dummy), cBmodTransform());
+        for (int mesh = 0; mesh < 4; ++mesh)
+            Mesh(writer, dummy * 4 + mesh, 0x112, 24, 32, uint8_t((dummy * 4 + mesh) % 8));
+        writer.End();
+    }
+    return writer.Finish();
+}
+
+void BM_CloneModel(benchmark::State& state)
+{
+    const cModelWorld world;
+    world.WriteFile("shaders/materials/twopass.mat", "[Technique] { [Pass] { } [Pass] { SrcBlend = 5 } }");
+    const std::string path = world.Write("cloned.bmod", ClonedModel());
+    cModel* prototype = cModelServer::Instance()->GetModel(path.c_str());
+    const int buffers = cGfxApi::GetVertexBufferList().count;
+    for (auto _ : state)
+    {
+        cModel* clone = static_cast<cModel*>(prototype->Clone());
+        state.PauseTiming();
+        state.counters["vertexBuffersMade"] = cGfxApi::GetVertexBufferList().count - buffers;
+        clone->Destruct();
+        state.ResumeTiming();
+    }
+    prototype->Destruct();
+}
+BENCHMARK(BM_CloneModel)->Unit(benchmark::kMicrosecond);
+} // namespace

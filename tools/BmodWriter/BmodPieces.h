@@ -1,0 +1,76 @@
+// Ready-made pieces of BMOD files: each writes a small, complete part of a
+// model at the writer's current place, so pieces compose into fixtures and
+// into the bundled models. The geometry they write comes from the functions
+// below, so a reader of the file can be checked against the same bytes.
+#pragma once
+
+#include "BmodWriter/BmodWriter.h"
+
+#include <string>
+#include <vector>
+
+namespace bmod_pieces
+{
+// Position, normal, diffuse colour, one texture set: 36 bytes a vertex.
+inline constexpr uint32_t kColouredFormat = 0x152;
+// Two blend weights, the bone indices as four bytes, a normal: 32 bytes.
+inline constexpr uint32_t kSkinnedFormat = 0x1018;
+// Position only: 12 bytes.
+inline constexpr uint32_t kPositionFormat = 0x002;
+
+// A box of half size `half` around the origin: 24 vertices (four a face,
+// each vertex coloured by its face) and 36 list indices.
+tBmodBytes BoxVertices(float half);
+std::vector<uint16_t> BoxIndices();
+
+// A grid of n x n position vertices over [0, n - 1]^2 at z = 0, and the two
+// triangles of every cell: 6 (n - 1)^2 list indices.
+tBmodBytes GridVertices(int n);
+std::vector<uint16_t> GridIndices(int n);
+
+// The vertices of a morph target: the grid lifted by `lift`.
+tBmodBytes LiftedGridVertices(int n, float lift);
+
+// A strip of 2 x 4 skinned vertices along x, the first half bound to bone 0,
+// the second to bone 1; and its strip indices.
+tBmodBytes StripVertices();
+std::vector<uint16_t> StripIndices();
+
+// "TEXT" with `texture`, "MATE" with `material` binding that texture as
+// source 0, and a static object `name` (node `node`) holding the box: one
+// level of detail with one list section of material `materialIndex`. Call
+// at the top level: textures and materials belong to the file.
+void TexturedBox(cBmodWriter& writer, int node, const std::string& name, const std::string& texture,
+                 const std::string& material, uint8_t materialIndex = 0);
+
+// A static object over a 5 x 5 grid with three levels of detail at
+// thresholds 0, 100 and 1000: all triangles, then the first half, then the
+// first quarter, each one section of material `materialIndex`.
+void LodMesh(cBmodWriter& writer, int node, const std::string& name, uint8_t materialIndex = 0);
+inline constexpr int kLodGrid = 5;
+inline constexpr float kLodThresholds[] = {0, 100, 1000};
+
+// A morphed object over a 3 x 3 grid: the base mesh and the targets named
+// `targets` (numbered from 1), target i lifted by i.
+void MorphedMesh(cBmodWriter& writer, int node, const std::string& name, const std::vector<std::string>& targets);
+inline constexpr int kMorphGrid = 3;
+
+// Two bones ("BONE01" node `firstNode` at the origin, "BONE02" node
+// firstNode + 1 one unit along x under it) and a skinned object "STRIP"
+// (node firstNode + 2) with one strip section; then the bone list naming
+// both bones. Call at the top level.
+void SkinnedStrip(cBmodWriter& writer, int firstNode);
+
+// A dummy "ROOT" (node `firstNode`) with two animation sections and a child
+// dummy "CHILD" (node firstNode + 1) hidden at rest with one section, then
+// the markers "WALK" at 0 and "RUN" at 1000. The root's first section
+// holds position keys at 0, 100 and 200, rotation keys at 0 and 10, a scale
+// track and visibility keys; its second section only rotation keys. Call at
+// the top level.
+void NodeTree(cBmodWriter& writer, int firstNode);
+
+// A point light "LAMP" at (1, 2, 3) with diffuse (1, 0.5, 0.25), specular
+// (0, 0, 1), intensity 2, parameter 0.5 and range 50.
+void PointLight(cBmodWriter& writer);
+cBmodOmni PointLightRecord();
+} // namespace bmod_pieces
