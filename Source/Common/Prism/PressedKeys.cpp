@@ -27,11 +27,14 @@ cPressedKey* Find(uint8_t key)
     return nullptr;
 }
 
-void Mark(int key, uint8_t flag)
+// A press replaces the entry's flags (a key pressed again after its release
+// is held again); a release adds its flag, so a tap within one frame is
+// seen pressed and released.
+void Mark(int key, uint8_t flag, bool keepFlags)
 {
     const auto code = static_cast<uint8_t>(key);
     if (cPressedKey* entry = Find(code))
-        entry->flags = flag;
+        entry->flags = keepFlags ? uint8_t(entry->flags | flag) : flag;
     else
         List().entries.Add({code, flag});
 }
@@ -39,9 +42,9 @@ void Mark(int key, uint8_t flag)
 
 bool IsKeyPressed(int key) { return key >= 0 && key <= 0xFF && Find(static_cast<uint8_t>(key)) != nullptr; }
 
-void PressKey(int key) { Mark(key, kKeyPressedFlag); }
+void PressKey(int key) { Mark(key, kKeyPressedFlag, false); }
 
-void PressKeyOnce(int key) { Mark(key, kKeyReleasedFlag); }
+void PressKeyOnce(int key) { Mark(key, kKeyReleasedFlag, true); }
 
 void UpdatePressedKeys()
 {

@@ -81,9 +81,9 @@ TEST_F(PressedKeysTest, QuickTapsReleasesWithoutPressesAndLostReleases)
 {
     Down('B');
     Up('B');
-    EXPECT_EQ(ListText(), "66:1") << "a tap in one frame: the release replaces the press";
+    EXPECT_EQ(ListText(), "66:3") << "a tap in one frame is pressed and released";
     PressKeyOnce('C');
-    EXPECT_EQ(ListText(), "66:1 67:1") << "a release without a press is seen for one frame";
+    EXPECT_EQ(ListText(), "66:3 67:1") << "a release without a press is seen for one frame";
     UpdatePressedKeys();
     EXPECT_EQ(ListText(), "");
 
