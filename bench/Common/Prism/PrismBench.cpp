@@ -1,0 +1,207 @@
+// One GUI frame of 200 controls (an area, a simple border and background,
+// an image each) against the same draw calls made directly: what the
+// toolkit's dispatch, hit areas, events and bookkeeping cost on top of its
+// drawing. The device draws and records nothing, so neither side pays for
+// a backend. Also the hit-area rebuild of the 200 controls and one hit test.
+#include "Common/Prism/PressedKeys.h"
+#include "Common/Prism/Prism.h"
+#include "Common/Prism/PrismBorderDrawer.h"
+#include "Common/Prism/PrismControl.h"
+#include "Common/Prism/PrismScreen.h"
+#include "Common/Prism/PrismSpanBuffer.h"
+#include "Common/Scene/MaterialPass.h"
+#include "Common/Scene/PredefinedPasses.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/Startup.h"
+#include "Common/Win32/Drawing/Image3d.h"
+#include "Common/Win32/GfxApi.h"
+#include "Common/Win32/ScreenPrimitives.h"
+#include "GuiImages/GuiImages.h"
+#include "Platform/Direct3D/D3D8.h"
+#include "Platform/Direct3D/Recording/RecordingDirect3D.h"
+#include "Platform/Framework/Input.h"
+#include "Platform/Win32/PathResolver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr int kControls = 200;
+constexpr int kColumns = 20;
+constexpr const char* kImage = "textures/gui/badge.tga";
+
+class cQuietDevice : public cRecordingDevice
+{
+public:
+    using cRecordingDevice::cRecordingDevice;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE, uint32_t) override { return D3D_OK; }
+    HRESULT SetTextureStageState(uint32_t, D3DTEXTURESTAGESTATETYPE, uint32_t) override { return D3D_OK; }
+    HRESULT SetTexture(uint32_t, IDirect3DBaseTexture8*) override { return D3D_OK; }
+    HRESULT SetVertexShader(uint32_t) override { return D3D_OK; }
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, uint32_t, const void*, uint32_t) override { return D3D_OK; }
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE, uint32_t, uint32_t, uint32_t, const void*, D3DFORMAT, const void*,
+                                   uint32_t) override
+    {
+        return D3D_OK;
+    }
+};
+
+class cQuietDirect3D : public cRecordingDirect3D
+{
+public:
+    cQuietDirect3D() : cRecordingDirect3D(cRecordingAdapterSetup(), std::make_shared<tCallLog>()) {}
+    HRESULT CreateDevice(uint32_t, D3DDEVTYPE, cDeviceWindow*, uint32_t, D3DPRESENT_PARAMETERS* parameters,
+                         IDirect3DDevice8** device) override
+    {
+        *device = new cQuietDevice(*parameters, cRecordingAdapterSetup(), std::make_shared<tCallLog>());
+        return D3D_OK;
+    }
+};
+
+std::string GuiText()
+{
+    std::string text = "[Bench]\n{\n";
+    for (int i = 0; i < kControls; ++i)
+    {
+        const int x = 10 + (i % kColumns) * 39, y = 10 + (i / kColumns) * 58;
+        text += "[C" + std::to_string(i) + "]\n{\ntype = \"ComboBox\"\nTwoDArea = " + std::to_string(x) + ", " +
+                std::to_string(y) + ", 32, 32\nBackgroundImage = \"" + kImage +
+                "\"\n[BorderDrawer]\n{\nSimpleBorder = 1\nSimpleBackground = 1\n"
+                "BackgroundColor = 0, 0, 64, 128\n}\n}\n";
+    }
+    return text + "}\n";
+}
+
+cPrismCursor g_Cursor;
+
+// A data tree with the materials and the GUI images, the quiet device at
+// 800 x 600, and the GUI root of 200 controls with its screen active, for
+// the life of one benchmark.
+class cBench
+{
+public:
+    cBench()
+    {
+        RunStartupRegistration();
+        m_Root = std::filesystem::temp_directory_path() / ("vantrel-prism-bench-" + std::to_string(::getpid()));
+        for (const char* material : {"shaders/materials/font.mat", "shaders/materials/image.mat"})
+        {
+            std::filesystem::create_directories((m_Root / material).parent_path());
+            std::filesystem::copy_file(std::filesystem::path(VANTREL_DATA_FOLDER) / material, m_Root / material,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        std::filesystem::create_directories(m_Root / "textures/gui");
+        for (const cGuiImageFile& image : MakeGuiImages())
+            std::ofstream(m_Root / "textures/gui" / image.name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(image.bytes.data()), std::streamsize(image.bytes.size()));
+        m_PreviousRoot = cPathResolver::Instance().GetDataRoot();
+        cPathResolver::Instance().SetDataRoot(m_Root);
+        m_PreviousFactory = SetDirect3DFactory([] { return new cQuietDirect3D; });
+        cGfxApi::Init();
+        cGfxApi::CreateDevice(D3DFMT_UNKNOWN, nullptr, false, 0, 0, 800, 600, D3DFMT_UNKNOWN, 1);
+        cPrism::SetCursorReader([] { return g_Cursor; });
+        m_Inf.ReadImage("bench.inf", GuiText().c_str());
+        gui = std::make_unique<cPrism>(*m_Inf.GetRoot());
+        screen = gui->GetScreen(0);
+        screen->Activate();
+    }
+    ~cBench()
+    {
+        gui.reset();
+        ClearPressedKeys();
+        ResetInputState();
+        cPrism::SetCursorReader(nullptr);
+        cGfxApi::Shutdown();
+        SetDirect3DFactory(m_PreviousFactory);
+        cPathResolver::Instance().SetDataRoot(m_PreviousRoot);
+        std::filesystem::remove_all(m_Root);
+    }
+
+    std::unique_ptr<cPrism> gui;
+    cPrismScreen* screen = nullptr;
+
+private:
+    std::filesystem::path m_Root;
+    std::filesystem::path m_PreviousRoot;
+    tDirect3DFactory m_PreviousFactory;
+    cInfAnalyzer m_Inf;
+};
+
+// What one control's drawing hands the graphics layer: its image, then the
+// simple border's four lines and the background quad.
+void DrawControlDirectly(cImage3d* image, const cPrismBorderDrawer& border)
+{
+    cGfxApi::DrawImageWhole(image, border.GetX(), border.GetY(), cPrismControl::kImageColor);
+    PredefinedPass(ePredefinedScreen).Apply();
+    const float x = border.GetX(), y = border.GetY(), w = border.GetWidth(), h = border.GetHeight();
+    const Argb line = border.GetBorderColor(), fill = border.GetBackgroundColor();
+    const auto vertex = [](float vx, float vy, Argb colour) { return ScreenColorVertex{vx, vy, 0.5f, 0.5f, colour}; };
+    DrawScreenColorLine(vertex(x, y, line), vertex(x + w + 0.5f, y, line));
+    DrawScreenColorLine(vertex(x, y, line), vertex(x, y + h, line));
+    DrawScreenColorLine(vertex(x + w, y + h, line), vertex(x + w, y, line));
+    DrawScreenColorLine(vertex(x, y + h, line), vertex(x + w, y + h, line));
+    PredefinedPass(ePredefinedScreen).Apply();
+    const ScreenColorVertex quad[4] = {vertex(x, y, fill), vertex(x + w, y, fill), vertex(x, y + h, fill),
+                                       vertex(x + w, y + h, fill)};
+    DrawScreenColorQuad(quad);
+}
+} // namespace
+
+static void BM_DirectDraws(benchmark::State& state)
+{
+    const cBench bench;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < bench.screen->GetControlCount(); ++i)
+        {
+            const cPrismControl& control = *bench.screen->GetControl(i);
+            DrawControlDirectly(control.GetImage(control.GetBackgroundIndex()), control.GetBorder());
+        }
+    }
+}
+BENCHMARK(BM_DirectDraws);
+
+// Update with the cursor moving over the controls and the left button held,
+// then Render, as the game's frame runs them.
+static void BM_GuiFrame(benchmark::State& state)
+{
+    const cBench bench;
+    SetKeyState(kLeftButtonKey, true);
+    PressKey(kLeftButtonKey);
+    int step = 0;
+    for (auto _ : state)
+    {
+        step = (step + 7) % 780;
+        g_Cursor = {float(10 + step), float(10 + step % 560)};
+        bench.gui->Update();
+        UpdatePressedKeys();
+        bench.gui->Render();
+    }
+}
+BENCHMARK(BM_GuiFrame);
+
+static void BM_RebuildHitAreas(benchmark::State& state)
+{
+    const cBench bench;
+    for (auto _ : state)
+        bench.screen->RebuildHitAreas();
+}
+BENCHMARK(BM_RebuildHitAreas)->Unit(benchmark::kMicrosecond);
+
+static void BM_HitTest(benchmark::State& state)
+{
+    const cBench bench;
+    bench.screen->RebuildHitAreas();
+    float x = 0;
+    for (auto _ : state)
+    {
+        x = x >= 790 ? 0 : x + 3;
+        benchmark::DoNotOptimize(bench.screen->GetSpanBuffer().HitTest(x, 300));
+    }
+}
+BENCHMARK(BM_HitTest);
