@@ -30,6 +30,14 @@ inline std::string GlobalParameterRow(const std::string& name, const std::string
     return "[" + name + " : cGlobalParameter]\n{\nName = \"" + name + "\"\nValue = " + value + "\n}\n";
 }
 
+// A GUI file with an empty screen for each game screen and "Continous".
+inline constexpr const char* kStartupGuiFile =
+    "[Continous]{}[GameViewport]{}[InGameScreen]{}[BackgroundScreen]{}[MainMenu]{}[Editor]{}"
+    "[MultiplayerMenu]{}[MultiplayerJoin]{}[MultiplayerOptions]{}[PlayCampaign]{}[CampaignCompleted]{}"
+    "[SaveScreen]{}[InGameChat]{}[LegalScreen]{}[PlayScenario]{}[AreYouSure]{}[MessageBox]{}"
+    "[MissionFinished]{}[Covers]{}[InGameOptions]{}[ConversationHistory]{}[DetailedObjectives]{}[Options]{}"
+    "[Diary]{}[Credits]{}";
+
 // `tree` writes a file's content at a path relative to its root (cTempTree does).
 template <class tTree>
 void WriteStartupData(const tTree& tree)
@@ -47,6 +55,7 @@ void WriteStartupData(const tTree& tree)
     tree.Write("inf/Gamelogic/UnitActivityTable.inf", "[Idle : cUnitActivity]\n{\nName = \"Idle\"\nActivity = 0\n}\n");
     tree.Write("inf/Gamelogic/TerrainTable.inf", "[Open : cTerrainTableEntry]\n{\nName = \"Open\"\nID = 0\n}\n");
     tree.Write("inf/missionobjectives.txt", "ID\tLEVEL_ID\tEnglishShort\tEnglishLong\n");
+    tree.Write("inf/prism/prism.inf", kStartupGuiFile);
 }
 
 // A data tree holding the start-up files, the data root while it lives.

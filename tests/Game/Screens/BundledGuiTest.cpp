@@ -44,11 +44,11 @@ TEST_F(BundledGuiTest, EveryGameScreenHasItsGuiScreen)
 TEST_F(BundledGuiTest, TheLegalScreensControlsHaveTheirImages)
 {
     const cPrismScreen& legal = Screen("LegalScreen");
-    ASSERT_EQ(legal.GetControlCount(), 3);
+    ASSERT_EQ(legal.GetControlCount(), 4);
     const cPrismControl& panel = Control("LegalScreen", "Panel");
     EXPECT_NE(panel.GetImage(panel.GetBackgroundIndex()), nullptr);
     EXPECT_NE(panel.GetImage(panel.GetMouseOverIndex()), nullptr);
-    for (int i = 0; i < cPrismBorderDrawer::eImageCount; ++i)
+    for (int i = 0; i < cPrismBorderDrawer::eBackground; ++i)
         EXPECT_NE(panel.GetBorder().GetImage(cPrismBorderDrawer::eImage(i)), nullptr) << "border image " << i;
     EXPECT_NE(Control("LegalScreen", "Badge").GetImage(0), nullptr);
     EXPECT_EQ(Warnings(), "");

@@ -18,12 +18,18 @@
 #include "Platform/Framework/Gui/GuiTestSupport.h"
 
 #include "Game/App/StartupData.h"
+#include "Common/Image/Tga.h"
+#include "Game/App/PrismGui.h"
+#include "GuiImages/GuiImages.h"
 #include "TestSupport/DataRootGuard.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -327,6 +333,12 @@ public:
     int frames = 0;
 };
 
+std::string ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // The program's own services, with the device reading its frames back.
 class ReadBackAppTest : public AppTest
 {
@@ -402,6 +414,65 @@ TEST_F(ReadBackAppTest, TheDeviceMadeInsideTheEditorFramesCreationFollowsTheLaid
     EXPECT_EQ(device->height, client.bottom);
     EXPECT_EQ(device->ShareOf(cStandInGui::kBackgroundColour), 1.0);
     Frame()->DestroyWindow();
+}
+
+TEST_F(ReadBackAppTest, TheBundledLegalScreenShowsAndItsPanelLightsUpUnderTheCursor)
+{
+    MakeReadBackApp("[Default]\n{\nEditorMode = 0\n}\n"
+                    "[Screen]\n{\nFullScreen = 1\nXResolution = 800\nYResolution = 600\n}\n");
+    cGame::SetServiceFactory([this] {
+        cGame::cServices services;
+        auto graphics = std::make_unique<cReadBackGraphics>([this] {
+            return Frame() ? Frame()->GetView().GetSafeHwnd() : nullptr;
+        });
+        device = graphics.get();
+        services.graphics = std::move(graphics);
+        services.gui = std::make_unique<cPrismGui>();
+        services.settings = app->GetSettings();
+        return services;
+    });
+    const std::filesystem::path data = VANTREL_DATA_DIR;
+    for (const char* file : {"inf/prism/prism.inf", "shaders/materials/image.mat", "shaders/materials/font.mat"})
+        tree.Write(file, ReadWholeFile(data / file));
+    for (const auto& entry : std::filesystem::directory_iterator(data / "textures/gui"))
+        tree.Write("textures/gui/" + entry.path().filename().string(), ReadWholeFile(entry.path()));
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+
+    // The panel's pictures, drawn 1:1 at (320, 260) on an 800 x 600 back buffer.
+    const std::vector<cGuiImageFile> images = MakeGuiImages();
+    const auto texel = [&images](const char* name, int x, int y) {
+        for (const cGuiImageFile& image : images)
+        {
+            if (image.name == name)
+                return image.bytes.data() + kTgaHeaderSize + (size_t(image.height - 1 - y) * image.width + x) * 4;
+        }
+        return static_cast<const uint8_t*>(nullptr);
+    };
+    const auto expectPanel = [&](const char* name) {
+        for (const POINT at : {POINT{330, 270}, POINT{400, 300}, POINT{470, 330}})
+        {
+            const uint8_t* expected = texel(name, at.x - 320, at.y - 260);
+            const uint8_t* actual = device->rows[size_t(at.y)].data() + size_t(at.x) * 4;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(actual[c], expected[c], 4) << name << " at " << at.x << ", " << at.y << " channel " << c;
+        }
+    };
+
+    SetCursorPos(20, 20);
+    ASSERT_TRUE(RunFrames(4));
+    ASSERT_EQ(device->width, 800);
+    ASSERT_TRUE(cGame::Existing()->GetGui().IsScreenActive("LegalScreen"));
+    expectPanel("panel.tga");
+    EXPECT_EQ(device->ShareOf(cStandInGui::kBackgroundColour), 0.0) << "the backdrop covers the whole frame";
+
+    SetCursorPos(400, 300);
+    ASSERT_TRUE(RunFrames(4));
+    expectPanel("panel_lit.tga");
+    SetCursorPos(20, 20);
+    ASSERT_TRUE(RunFrames(4));
+    expectPanel("panel.tga");
+    Frame()->SendMessage(WM_CLOSE);
 }
 
 TEST_F(ReadBackAppTest, ScreenshotOfTheRunningFullScreenWindow)
