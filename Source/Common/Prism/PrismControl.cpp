@@ -68,8 +68,6 @@ cPrismControl::cPrismControl(const cIASection& section, cPrismScreen& screen, in
     m_ControlGroup = ReadText(section, "ControlGroup");
     if (cPrism* root = cPrism::Instance())
         root->RegisterControlGroup(m_ControlGroup, &screen);
-    if (!m_Visible)
-        HideChildren();
 }
 
 cPrismControl::~cPrismControl()

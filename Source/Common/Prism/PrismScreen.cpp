@@ -200,6 +200,13 @@ void cPrismScreen::BuildControls(const cIASection& section)
     }
     for (cPrismControl* control : m_Controls.rows)
         control->ResolveImages();
+    // Once every control exists, so that children listed after their parent
+    // are found too.
+    for (cPrismControl* control : m_Controls.rows)
+    {
+        if (!control->IsVisible())
+            control->HideChildren();
+    }
 }
 
 void cPrismScreen::DeleteControls()
