@@ -2,6 +2,7 @@
 // frame's ageing moves keys through their first and last frames, and the
 // hot keys that read it.
 #include "Common/Prism/PressedKeys.h"
+#include "KeyMessages.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismHotKeys.h"
 #include "Common/Reflection/Event.h"
@@ -39,18 +40,8 @@ protected:
         ResetInputState();
     }
 
-    // The window's messages as the viewport and the input state send them:
-    // the platform's key state changes with them.
-    static void Down(int key)
-    {
-        SetKeyState(key, true);
-        PressKey(key);
-    }
-    static void Up(int key)
-    {
-        SetKeyState(key, false);
-        PressKeyOnce(key);
-    }
+    static void Down(int key) { KeyDown(key); }
+    static void Up(int key) { KeyUp(key); }
 };
 
 // Records the events of hot keys as "name:key".

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Common/Prism/PressedKeys.h"
+#include "KeyMessages.h"
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/PrismControl.h"
 #include "Common/Prism/PrismControlKinds.h"
@@ -154,16 +155,8 @@ protected:
     }
 
     void MoveTo(float x, float y) { cursor = {x, y}; }
-    static void Down(int key)
-    {
-        SetKeyState(key, true);
-        PressKey(key);
-    }
-    static void Up(int key)
-    {
-        SetKeyState(key, false);
-        PressKeyOnce(key);
-    }
+    static void Down(int key) { KeyDown(key); }
+    static void Up(int key) { KeyUp(key); }
 
     static cPrismCursor ReadCursor() { return cursor; }
 

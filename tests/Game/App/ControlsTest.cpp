@@ -64,7 +64,7 @@ TEST_F(ControlsTest, ButtonsAreCountedForTheCaptureAndEnterThePressedKeyList)
         // A double click: down, up, the second down as a double-click message, up.
         {{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}, 1, true, false},
         {{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}, 0, false, false},
-        {{WM_RBUTTONDBLCLK}, 1, false, true},
+        {{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_RBUTTONUP}, 0, false, false},
     };
     for (const cCase& c : cases)
     {

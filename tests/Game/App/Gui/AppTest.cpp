@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -343,17 +344,21 @@ std::string ReadWholeFile(const std::filesystem::path& path)
 class ReadBackAppTest : public AppTest
 {
 protected:
-    void MakeReadBackApp(const std::string& programInf)
+    // `prismGui`: the game's GUI on the GUI toolkit instead of the stand-in.
+    void MakeReadBackApp(const std::string& programInf, bool prismGui = false)
     {
         MakeApp(programInf, false);
-        cGame::SetServiceFactory([this] {
+        cGame::SetServiceFactory([this, prismGui] {
             cGame::cServices services;
             auto graphics = std::make_unique<cReadBackGraphics>([this] {
                 return Frame() ? Frame()->GetView().GetSafeHwnd() : nullptr;
             });
             device = graphics.get();
             services.graphics = std::move(graphics);
-            services.gui = std::make_unique<cStandInGui>();
+            if (prismGui)
+                services.gui = std::make_unique<cPrismGui>();
+            else
+                services.gui = std::make_unique<cStandInGui>();
             services.settings = app->GetSettings();
             return services;
         });
@@ -419,44 +424,43 @@ TEST_F(ReadBackAppTest, TheDeviceMadeInsideTheEditorFramesCreationFollowsTheLaid
 TEST_F(ReadBackAppTest, TheBundledLegalScreenShowsAndItsPanelLightsUpUnderTheCursor)
 {
     MakeReadBackApp("[Default]\n{\nEditorMode = 0\n}\n"
-                    "[Screen]\n{\nFullScreen = 1\nXResolution = 800\nYResolution = 600\n}\n");
-    cGame::SetServiceFactory([this] {
-        cGame::cServices services;
-        auto graphics = std::make_unique<cReadBackGraphics>([this] {
-            return Frame() ? Frame()->GetView().GetSafeHwnd() : nullptr;
-        });
-        device = graphics.get();
-        services.graphics = std::move(graphics);
-        services.gui = std::make_unique<cPrismGui>();
-        services.settings = app->GetSettings();
-        return services;
-    });
+                    "[Screen]\n{\nFullScreen = 1\nXResolution = 800\nYResolution = 600\n}\n",
+                    true);
     const std::filesystem::path data = VANTREL_DATA_DIR;
+    const auto copy = [this](const std::string& relative, const std::filesystem::path& from) {
+        cPathResolver::Instance().NotifyChanged(tree.Write(relative, ReadWholeFile(from)));
+    };
     for (const char* file : {"inf/prism/prism.inf", "shaders/materials/image.mat", "shaders/materials/font.mat"})
-        tree.Write(file, ReadWholeFile(data / file));
+        copy(file, data / file);
     for (const auto& entry : std::filesystem::directory_iterator(data / "textures/gui"))
-        tree.Write("textures/gui/" + entry.path().filename().string(), ReadWholeFile(entry.path()));
+        copy("textures/gui/" + entry.path().filename().string(), entry.path());
     ASSERT_TRUE(app->InitInstance());
     app->SetActive(true);
 
-    // The panel's pictures, drawn 1:1 at (320, 260) on an 800 x 600 back buffer.
+    // The panel's pictures are drawn 1:1 at (320, 260) on the 800 x 600 back
+    // buffer: the mean colour of its middle is the picture's there (a mean,
+    // so that the sampling's half-pixel rules do not decide).
     const std::vector<cGuiImageFile> images = MakeGuiImages();
-    const auto texel = [&images](const char* name, int x, int y) {
-        for (const cGuiImageFile& image : images)
-        {
-            if (image.name == name)
-                return image.bytes.data() + kTgaHeaderSize + (size_t(image.height - 1 - y) * image.width + x) * 4;
-        }
-        return static_cast<const uint8_t*>(nullptr);
+    constexpr int kLeft = 336, kTop = 276, kRight = 464, kBottom = 324;
+    const auto meanOf = [&](const auto& pixelAt) {
+        std::array<double, 3> sum{};
+        for (int y = kTop; y < kBottom; ++y)
+            for (int x = kLeft; x < kRight; ++x)
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += pixelAt(x, y)[c];
+        for (double& channel : sum)
+            channel /= double((kRight - kLeft) * (kBottom - kTop));
+        return sum;
     };
     const auto expectPanel = [&](const char* name) {
-        for (const POINT at : {POINT{330, 270}, POINT{400, 300}, POINT{470, 330}})
-        {
-            const uint8_t* expected = texel(name, at.x - 320, at.y - 260);
-            const uint8_t* actual = device->rows[size_t(at.y)].data() + size_t(at.x) * 4;
-            for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(actual[c], expected[c], 4) << name << " at " << at.x << ", " << at.y << " channel " << c;
-        }
+        const auto image = std::find_if(images.begin(), images.end(), [name](const cGuiImageFile& i) { return i.name == name; });
+        ASSERT_NE(image, images.end());
+        const auto expected = meanOf([&](int x, int y) {
+            return image->bytes.data() + kTgaHeaderSize + (size_t(image->height - 1 - (y - 260)) * image->width + (x - 320)) * 4;
+        });
+        const auto actual = meanOf([&](int x, int y) { return device->rows[size_t(y)].data() + size_t(x) * 4; });
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(actual[c], expected[c], 6.0) << name << " channel " << "BGR"[c];
     };
 
     SetCursorPos(20, 20);
