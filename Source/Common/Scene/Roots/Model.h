@@ -128,7 +128,7 @@ public:
     // both hulls go stale and the model is queued for new cells.
     void OnNodeMoved(c3dNode& node, uint32_t time) override;
     // A node moved: the model is queued for new cells.
-    void OnMoved();
+    virtual void OnMoved();
     // Out of the old scene's cells, into the new scene's lists and cells.
     void SetScene(iSceneRegistry* scene) override;
     // The model's own box: that of its child nodes and sprite groups in
