@@ -71,12 +71,33 @@ function(vantrel_apply_options target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/Source)
 endfunction()
 
+# The .cpp files of the current folder and of its sub-folders, leaving out
+# every sub-folder that has a CMakeLists.txt of its own (and all below it):
+# such a folder is a library or a suite of its own.
+function(vantrel_folder_sources out)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file IN LISTS lists)
+    get_filename_component(folder ${list_file} DIRECTORY)
+    string(LENGTH "${folder}/" prefix_length)
+    set(kept "")
+    foreach(source IN LISTS sources)
+      string(SUBSTRING "${source}" 0 ${prefix_length} prefix)
+      if(NOT prefix STREQUAL "${folder}/")
+        list(APPEND kept ${source})
+      endif()
+    endforeach()
+    set(sources ${kept})
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
 # vantrel_library(Name [DEPENDS lib...] [PACKAGES imported-target...])
 # Builds every .cpp of the current folder (and its sub-folders that have no
 # CMakeLists.txt of their own) into the static library vantrel_<Name>.
 function(vantrel_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES" ${ARGN})
-  vantrel_own_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
+  vantrel_folder_sources(sources)
   if(NOT sources)
     # A folder whose code is all in headers so far.
     add_library(vantrel_${name} INTERFACE)
@@ -96,7 +117,7 @@ endfunction()
 # Tests labelled "gui" need a display and run under Xvfb.
 function(vantrel_test name)
   cmake_parse_arguments(ARG "" "" "LABELS;DEPENDS" ${ARGN})
-  vantrel_own_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
+  vantrel_folder_sources(sources)
   if(NOT sources)
     return()
   endif()
@@ -124,22 +145,10 @@ function(vantrel_benchmark name)
   target_link_libraries(bench_${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# The .cpp files of `dir` and of its sub-folders, leaving out every sub-folder
-# that holds a CMakeLists.txt of its own (a library or suite nested inside
-# another, such as Source/Common/Scene/Roots inside Source/Common/Scene).
-function(vantrel_own_sources out dir)
-  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp)
-  file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
-  foreach(list_file IN LISTS nested)
-    get_filename_component(nested_dir ${list_file} DIRECTORY)
-    list(FILTER all EXCLUDE REGEX "^${nested_dir}/")
-  endforeach()
-  set(${out} ${all} PARENT_SCOPE)
-endfunction()
-
-# Adds every sub-folder of `dir` that holds a CMakeLists.txt, at any depth:
+# Adds every sub-folder of `dir` that holds a CMakeLists.txt, recursing
 # through plain grouping folders (Source/Common, Source/Game, ...) and into
-# folders that are themselves added, for the folders nested inside them.
+# the added folders, whose own sub-folders may be libraries of their own
+# (Source/Common/Scene/Roots inside Source/Common/Scene).
 function(vantrel_add_folders dir)
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
   list(SORT children)

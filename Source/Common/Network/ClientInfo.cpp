@@ -2,6 +2,17 @@
 #include "Common/Network/ClientInfo.h"
 #include "Common/Network/ByteCursor.h"
 
+cVantrelClientInfo* cVantrelClientInfo::CopyConstruct(const cVantrelClientInfo& other)
+{
+    auto* copy = new cVantrelClientInfo;
+    copy->CopyFrom(other);
+    copy->SetupValue = other.SetupValue;
+    copy->LevelName = other.LevelName;
+    copy->LobbyValue = other.LobbyValue;
+    copy->Side = other.Side;
+    return copy;
+}
+
 void cVantrelClientInfo::CopyFields(const cVantrelClientInfo& other)
 {
     Name = other.Name;

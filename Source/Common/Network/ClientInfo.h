@@ -15,6 +15,9 @@ public:
     void SetVersion(const CString& text) { Version = text.Left(kMaxText); }
     void SetLevelName(const CString& text) { LevelName = text.Left(kMaxText); }
 
+    // A new record (one reference) with every field of `other`, setup fields included.
+    static cVantrelClientInfo* CopyConstruct(const cVantrelClientInfo& other);
+
     // The setup fields are copied only when present.
     void CopyFields(const cVantrelClientInfo& other);
     void Read(Network::cReadCursor& cursor) override;

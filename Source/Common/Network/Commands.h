@@ -4,13 +4,14 @@
 // type and, per kind, a target. The body sizes are exact (5, 9, 17, 21, 5
 // and 9 bytes): a reader that consumed a different number would misread
 // every following message of its packet. What executing one does belongs
-// to the game (cGameMessage::Execute).
+// to the game: every kind runs through the context's one overload for
+// commands, which tells the kinds apart by type id.
 #pragma once
 
 #include "Common/Network/NetworkMessage.h"
 
 // 18: the family's root; carries nothing on the wire.
-class cCommand : public tMessageKind<cCommand, 18, cGameMessage>
+class cCommand : public tMessageKind<cCommand, 18, tRunsInContext<cCommand>>
 {
 public:
     cCommand(int32_t squadId = 0, uint8_t commandType = 0) : squadId(squadId), commandType(commandType) {}

@@ -40,8 +40,8 @@ void cCommandMessage::Write(Network::cWriteCursor& cursor) const
 void cSyncCheck::Read(Network::cReadCursor& cursor)
 {
     const int32_t length = cursor.ReadI32();
-    if (length < 0)
-        throw cMalformedData("negative snapshot length");
+    if (length < 0 || !IsSnapshotLength(static_cast<size_t>(length)))
+        throw cMalformedData("snapshot of a length no snapshot has");
     const uint8_t* bytes = cursor.Take(static_cast<size_t>(length));
     snapshot.assign(bytes, bytes + length);
 }

@@ -1,16 +1,18 @@
 // The game messages that are not player commands: type ids 16, 17, 25 and 26.
 //
 // They travel inside turn and frame packets and run on every peer at the
-// same turn (through cGameMessage::Execute). Only their wire forms live here.
+// same turn (through cGameMessage::Execute and the peer's context). Only
+// their wire forms live here.
 #pragma once
 
 #include "Common/Network/NetworkMessage.h"
 #include "Platform/Framework/String.h"
 
+#include <cstddef>
 #include <vector>
 
 // 16: a test value.
-class cTestMessage : public tMessageKind<cTestMessage, 16, cGameMessage>
+class cTestMessage : public tMessageKind<cTestMessage, 16, tRunsInContext<cTestMessage>>
 {
 public:
     explicit cTestMessage(int32_t value = 0) : value(value) {}
@@ -21,9 +23,10 @@ public:
     int32_t value;
 };
 
-// 17: a serialised object block {kind, length of the whole block, data}. No
-// creator is registered for any kind, so the block is kept as it came.
-class cCommandMessage : public tMessageKind<cCommandMessage, 17, cGameMessage>
+// 17: a serialised object block {kind, length of the whole block, data}. The
+// block is kept as it came; running it is the game's (a registry of creators
+// by kind).
+class cCommandMessage : public tMessageKind<cCommandMessage, 17, tRunsInContext<cCommandMessage>>
 {
 public:
     // The kind and length fields that open every block.
@@ -37,10 +40,19 @@ public:
     std::vector<uint8_t> data; // the block after its header
 };
 
-// 25: a peer's fingerprint of its simulation, compared by every peer.
-class cSyncCheck : public tMessageKind<cSyncCheck, 25, cGameMessage>
+// 25: a peer's fingerprint of its simulation, compared by every peer: the
+// states of random streams 1 to 19, then {entity id, 16-bit checksum} pairs.
+// A block of any other length is refused.
+class cSyncCheck : public tMessageKind<cSyncCheck, 25, tRunsInContext<cSyncCheck>>
 {
 public:
+    static constexpr size_t kStreamBytes = 19 * 4;
+    static constexpr size_t kEntityBytes = 6;
+    static bool IsSnapshotLength(size_t length)
+    {
+        return length >= kStreamBytes && (length - kStreamBytes) % kEntityBytes == 0;
+    }
+
     void CopyFields(const cSyncCheck& other) { snapshot = other.snapshot; }
     void Read(Network::cReadCursor& cursor) override;
     void Write(Network::cWriteCursor& cursor) const override;
@@ -49,7 +61,7 @@ public:
 };
 
 // 26: an in-game chat line for everyone.
-class cInGameChatMessage : public tMessageKind<cInGameChatMessage, 26, cGameMessage>
+class cInGameChatMessage : public tMessageKind<cInGameChatMessage, 26, tRunsInContext<cInGameChatMessage>>
 {
 public:
     cInGameChatMessage() = default;

@@ -4,7 +4,10 @@
 //
 // The interface thread calls the object's handlers and takes the mutex
 // itself; the main thread takes it through PopEvent and FirstRecord, which
-// leave it locked until Unlock.
+// leave it locked until Unlock, or through TakeEvent, which does not. Events
+// that only report (chat lines, acknowledgement failures) are bounded: past
+// kMaxQueuedEvents they are counted and dropped, so a main thread that stops
+// draining for a while cannot be buried.
 #pragma once
 
 #include "Common/Network/NetEvents.h"
@@ -42,6 +45,8 @@ template <class T>
 class cGameNetBase : public tMutexedClass<T>
 {
 public:
+    static constexpr size_t kMaxQueuedEvents = 1024;
+
     cGameNetBase() = default;
     ~cGameNetBase() override
     {
@@ -67,11 +72,42 @@ public:
         return event;
     }
     void Unlock() { this->tMutexedClass<T>::Unlock(); }
+    // Runs `read` under the mutex and returns what it returns.
+    template <class Read>
+    auto Locked(Read read)
+    {
+        std::lock_guard<std::recursive_mutex> lock(this->GetMutex());
+        return read();
+    }
+    // The oldest event, taken under the lock and released again before it is handled.
+    std::unique_ptr<cNetEvent> TakeEvent()
+    {
+        std::lock_guard<std::recursive_mutex> lock(this->GetMutex());
+        return NextEvent();
+    }
 
     void PushEvent(cNetEvent* event)
     {
         std::lock_guard<std::recursive_mutex> lock(this->GetMutex());
         m_Events.push_back(event);
+    }
+    // Appends a report unless the queue is full; a refused one is deleted and counted.
+    bool PushBoundedEvent(cNetEvent* event)
+    {
+        std::lock_guard<std::recursive_mutex> lock(this->GetMutex());
+        if (m_Events.size() >= kMaxQueuedEvents)
+        {
+            delete event;
+            ++m_DroppedEvents;
+            return false;
+        }
+        m_Events.push_back(event);
+        return true;
+    }
+    int DroppedEvents()
+    {
+        std::lock_guard<std::recursive_mutex> lock(this->GetMutex());
+        return m_DroppedEvents;
     }
     void PushEventFront(cNetEvent* event)
     {
@@ -121,6 +157,7 @@ protected:
     }
 
     std::deque<cNetEvent*> m_Events;
+    int m_DroppedEvents = 0;
     std::list<cClientRoot*> m_Clients;
     typename std::list<cClientRoot*>::iterator m_ClientPosition = m_Clients.end();
 };

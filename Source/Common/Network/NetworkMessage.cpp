@@ -6,12 +6,8 @@
 #include "Common/Network/GameMessages.h"
 #include "Common/Network/SystemMessages.h"
 
-#include <atomic>
-
 namespace
 {
-std::atomic<cGameMessage::tExecutor> g_Executor{nullptr};
-
 using tCreator = cNetworkMessage* (*)();
 
 template <class T>
@@ -73,17 +69,6 @@ void cNetworkMessage::Release()
     ReleaseHook();
     if (m_RefCount-- == 1)
         delete this;
-}
-
-void cGameMessage::Execute()
-{
-    if (tExecutor executor = g_Executor.load())
-        executor(*this);
-}
-
-void cGameMessage::SetExecutor(tExecutor executor)
-{
-    g_Executor = executor;
 }
 
 namespace Network

@@ -6,7 +6,7 @@
 // rebuilds a message from its type byte. tMessageKind fills in the type id
 // and the field copy of each kind. cGameMessage is the base of the kinds
 // that run on every peer in lock-step; what running one does belongs to the
-// game, which installs it with cGameMessage::SetExecutor.
+// game, which hands each message the context of the peer running it.
 #pragma once
 
 #include <cstdint>
@@ -44,14 +44,40 @@ private:
     int m_RefCount = 1;
 };
 
+class cTestMessage;
+class cCommandMessage;
+class cCommand;
+class cSyncCheck;
+class cInGameChatMessage;
+
+// The game of the peer that runs a message: each game message kind hands
+// itself to the overload that runs it there. Several peers may live in one
+// process, each with its own context.
+class cGameMessageContext
+{
+public:
+    virtual ~cGameMessageContext() = default;
+    virtual void Run(const cTestMessage& message) = 0;
+    virtual void Run(const cCommandMessage& message) = 0;
+    // Every player command kind (18 to 24).
+    virtual void Run(const cCommand& command) = 0;
+    virtual void Run(const cSyncCheck& message) = 0;
+    virtual void Run(const cInGameChatMessage& message) = 0;
+};
+
 class cGameMessage : public cNetworkMessage
 {
 public:
-    using tExecutor = void (*)(cGameMessage& message);
+    virtual void Execute(cGameMessageContext& context) const = 0;
+};
 
-    // Runs the message through the executor the game installed (nothing without one).
-    virtual void Execute();
-    static void SetExecutor(tExecutor executor);
+// Supplies Execute for a game message kind: the context's overload for it.
+template <class Derived, class Base = cGameMessage>
+class tRunsInContext : public Base
+{
+public:
+    using Base::Base;
+    void Execute(cGameMessageContext& context) const override { context.Run(static_cast<const Derived&>(*this)); }
 };
 
 // Supplies GetType and CopyFrom for a kind; the kind copies its own fields in

@@ -18,6 +18,18 @@ public:
         return m_Rate;
     }
     float Rate() const { return m_Rate; }
+    // A game starts: no pause so far, counted from now.
+    void Restart(uint32_t nowMs)
+    {
+        m_Previous = nowMs;
+        m_Rate = 0;
+    }
+    // The rate falls to 0 once no pause has started for more than `spanMs`.
+    void Expire(uint32_t nowMs, uint32_t spanMs)
+    {
+        if (nowMs - m_Previous > spanMs)
+            m_Rate = 0;
+    }
 
 private:
     uint32_t m_Previous = 0;

@@ -52,9 +52,20 @@ void cPeerSession::Send(const tByteVector& packet, uint32_t now)
     m_Send(packet);
 }
 
-void cPeerSession::QueueReliable(cNetworkMessage* message)
+bool cPeerSession::QueueReliable(cNetworkMessage* message)
 {
+    if (IsReliableQueueFull())
+    {
+        message->Release();
+        return false;
+    }
     m_Reliable.push_back(message);
+    return true;
+}
+
+void cPeerSession::SendFinal(const cNetworkMessage& message, uint32_t now)
+{
+    Send(BuildSystemPacket(static_cast<uint8_t>(m_Outgoing + 1), message), now);
 }
 
 bool cPeerSession::TickReliable(uint32_t now)
@@ -119,11 +130,11 @@ uint32_t cPeerSession::PacketTimeout(uint32_t periodMs) const
     return m_Rtt + periodMs * kTimeoutPeriodTenths / 10;
 }
 
-void cPeerSession::SendNumbered(uint8_t number, const tByteVector& packet, uint32_t now, uint32_t periodMs)
+void cPeerSession::SendNumbered(uint8_t number, tByteVector packet, uint32_t now, uint32_t periodMs)
 {
     const uint32_t timeout = PacketTimeout(periodMs);
-    m_Numbered.push_back({number, packet, 0, timeout, now + timeout});
-    Send(packet, now);
+    m_Numbered.push_back({number, std::move(packet), 0, timeout, now + timeout});
+    Send(m_Numbered.back().packet, now);
 }
 
 int cPeerSession::TickNumbered(uint32_t now, uint32_t periodMs)
@@ -134,10 +145,7 @@ int cPeerSession::TickNumbered(uint32_t now, uint32_t periodMs)
         if (!HasPassed(now, entry.due))
             continue;
         if (entry.resends >= kMaxPacketResends)
-        {
             ++failed;
-            continue;
-        }
         Send(entry.packet, now);
         ++entry.resends;
         entry.timeout = PacketTimeout(periodMs);

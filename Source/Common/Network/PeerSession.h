@@ -5,8 +5,8 @@
 // with the outgoing sequence number until the peer's cACK arrives, at most
 // 6 times 1000 ms apart, then given up. A received message is run unless
 // its sequence byte repeats the last one, and is acknowledged either way.
-// Turn and frame packets wait for their cFACK and are sent again when it is
-// late; received ones are acknowledged by scheduled cFACKs that travel with
+// Turn and frame packets wait for their cFACK and are sent again whenever it
+// is late; received ones are acknowledged by scheduled cFACKs that travel with
 // the next packet or, once due, alone.
 //
 // A cACK carries in its sequence byte the number of the message it
@@ -14,6 +14,9 @@
 // taken. Without that, the second acknowledgement of a resent message (the
 // resend crossed the first one) would be taken for the next message, which
 // would be dropped unsent.
+//
+// The reliable queue holds at most kMaxReliableQueue messages: a peer that
+// stops acknowledging cannot make its sender grow without end.
 //
 // Times are milliseconds of the owner's clock, passed in. The owner guards
 // the session with its own mutex.
@@ -37,9 +40,10 @@ public:
     static constexpr uint32_t kResendMs = 1000;     // between two sends of a reliable message
     static constexpr int kMaxReliableSends = 6;     // sends before the head is given up
     static constexpr int kInitialRtt = 250;         // round-trip estimate at start, ms
-    static constexpr int kMaxPacketResends = 15;    // resends of a turn or frame packet
+    static constexpr int kMaxPacketResends = 15;    // resends of a turn or frame before each is reported
     static constexpr uint32_t kIdlePingMs = 3000;   // silence after which the server pings
     static constexpr uint8_t kInitialLastReceived = 255;
+    static constexpr size_t kMaxReliableQueue = 256;
 
     enum class eIncoming
     {
@@ -57,8 +61,14 @@ public:
     // Outgoing 0, last received 255, send count 0, RTT 250; queues emptied.
     void Reset();
 
-    // Takes over the caller's reference.
-    void QueueReliable(cNetworkMessage* message);
+    // Takes over the caller's reference; false (and the message released)
+    // when the queue is full.
+    bool QueueReliable(cNetworkMessage* message);
+    bool IsReliableQueueFull() const { return m_Reliable.size() >= kMaxReliableQueue; }
+    // Sends a last message at once, outside the queue, with a sequence byte
+    // that the peer cannot take for a repeat (one past the outgoing number:
+    // the peer's last received is that number or the one before).
+    void SendFinal(const cNetworkMessage& message, uint32_t now);
     // One tick of the reliable sender; false when the head was given up
     // (the owner reports cAckFailed).
     bool TickReliable(uint32_t now);
@@ -70,9 +80,11 @@ public:
     eIncoming Receive(const tSystemPacket& packet, uint32_t now, bool acknowledge = true);
 
     // Sends a turn or frame packet and keeps it until its cFACK.
-    void SendNumbered(uint8_t number, const tByteVector& packet, uint32_t now, uint32_t periodMs);
-    // Resends late packets; returns how many have run out of resends (each
-    // is reported as cAckFailed on every tick until acknowledged).
+    void SendNumbered(uint8_t number, tByteVector packet, uint32_t now, uint32_t periodMs);
+    // Resends late packets; returns how many of them had been resent 15 times
+    // already (the owner reports each as cAckFailed). They still go: a turn
+    // or frame that never arrives would hold the game for ever, so only
+    // acknowledgement, or the peer being dropped, ends the resending.
     int TickNumbered(uint32_t now, uint32_t periodMs);
     void OnFrameAck(uint8_t number);
 

@@ -74,14 +74,22 @@ cInterface_TSP_Server::tClient* cInterface_TSP_Server::FindClientByAddress(const
     return it == m_Clients.end() ? nullptr : &*it;
 }
 
+int cInterface_TSP_Server::LowestFreeId()
+{
+    int id = 0;
+    while (id < kClientIdLimit && FindClient(id))
+        ++id;
+    return id;
+}
+
 bool cInterface_TSP_Server::AdmitClient(cSocket* socket, const tSocketAddress& address)
 {
     int id;
     {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        if (m_NextClientId >= kClientIdLimit)
+        id = LowestFreeId();
+        if (id >= kClientIdLimit)
             return false;
-        id = m_NextClientId++;
         auto splitter = socket ? std::make_unique<cFrameSplitter>() : nullptr;
         m_Clients.push_back({id, socket, address, std::move(splitter)});
     }

@@ -1,8 +1,8 @@
 // The framed servers: one datagram socket shared by every client (UDP), or
 // a listening socket and one stream socket per client (TCP).
 //
-// Clients are numbered from 0 in the order they appear; ids stay below 128
-// and a server that has given out 128 ids admits no one else. Once the
+// A client gets the lowest id below 128 that no connected client has, so ids
+// freed by leaving clients are given out again. Once the
 // closed flag is set, unknown senders are no longer admitted. Each stream
 // client has its own frame splitter, so frames of different clients never
 // mix.
@@ -55,12 +55,12 @@ protected:
     tClient* FindClientByAddress(const tSocketAddress& address);
     // Appends a record and tells the owner; false when no id is left.
     bool AdmitClient(cSocket* socket, const tSocketAddress& address);
+    int LowestFreeId();
     void RemoveClient(int clientId);
 
     tSocketAddress m_BindAddress{};
     uint32_t m_BindIPv4 = 0;
     cSocket* m_Socket = nullptr;
-    int m_NextClientId = 0;
     std::atomic<bool> m_Closed{false};
     std::vector<tClient> m_Clients;
 };

@@ -9,7 +9,6 @@ namespace
 // Offset of the turn packet's "end of turn part" field, and of its sender unit.
 constexpr size_t kTurnEndOffset = 2;
 constexpr size_t kSenderUnitOffset = 4;
-constexpr uint8_t kHighestClientId = 127;
 
 void WriteMessage(cWriteCursor& cursor, const cNetworkMessage& message)
 {
@@ -100,13 +99,19 @@ tByteVector BuildFramePacket(uint8_t frame, const std::vector<tByteVector>& send
     cursor.WriteU8(frame);
     for (const tByteVector& unit : senderUnits)
         cursor.WriteBytes(unit.data(), unit.size());
+    AppendBatchUnit(bytes, batch);
+    return bytes;
+}
+
+void AppendBatchUnit(tByteVector& packet, const std::vector<cMessageRef>& batch)
+{
     if (batch.empty())
-        return bytes;
+        return;
+    cWriteCursor cursor(packet);
     cursor.WriteU8(kBatchUnit);
     cursor.WriteU16(CheckedCount(batch.size()));
     for (const cMessageRef& message : batch)
         WriteMessage(cursor, *message.Get());
-    return bytes;
 }
 
 tSystemPacket ParseSystemPacket(const uint8_t* data, size_t length)

@@ -27,10 +27,41 @@ using tByteVector = std::vector<uint8_t>;
 // First bytes of the packet kinds.
 inline constexpr uint8_t kSystemPacket = 0;
 inline constexpr uint8_t kTurnPacket = 1;
-// Client ids.
+// Client ids: below 128 for connections, and two special ones.
+inline constexpr uint8_t kHighestClientId = 127;
 inline constexpr uint8_t kEveryone = 255;
 inline constexpr uint8_t kSelfBeforeId = 254;
 inline constexpr uint8_t kBatchUnit = 0xFF;
+// Type ids of the game messages, the only kinds a turn packet may carry;
+// the player commands among them.
+inline constexpr uint8_t kFirstGameMessage = 16;
+inline constexpr uint8_t kLastGameMessage = 26;
+inline constexpr uint8_t kFirstCommand = 18;
+inline constexpr uint8_t kLastCommand = 24;
+
+inline bool IsGameMessageType(uint8_t type)
+{
+    return type >= kFirstGameMessage && type <= kLastGameMessage;
+}
+inline bool IsCommandType(uint8_t type)
+{
+    return type >= kFirstCommand && type <= kLastCommand;
+}
+
+// The largest session packet one datagram carries: the UDP payload limit
+// (65507) less the transport's 2-byte length prefix.
+inline constexpr size_t kMaxDatagramPacket = 65505;
+// Room kept in a frame packet for its header and the batch unit.
+inline constexpr size_t kFrameReserve = 258;
+
+// The most bytes one client's sender unit may take in a turn, so that the
+// frame made of everyone else's units still fits one datagram: the room
+// shared among the other clients present when the game started.
+inline size_t SenderUnitBudget(int clientsAtStart)
+{
+    const int others = clientsAtStart > 2 ? clientsAtStart - 1 : 1;
+    return (kMaxDatagramPacket - kFrameReserve) / static_cast<size_t>(others);
+}
 
 struct tTargetedMessage
 {
@@ -49,6 +80,8 @@ tByteVector BuildTurnPacket(uint8_t turn, uint8_t senderId, const std::vector<tT
 // [1][frame][sender units as received][batch unit when there are batch messages]
 tByteVector BuildFramePacket(uint8_t frame, const std::vector<tByteVector>& senderUnits,
                              const std::vector<cMessageRef>& batch);
+// Appends the batch unit [0xFF][count][type, body ...] to a frame packet; nothing for no messages.
+void AppendBatchUnit(tByteVector& packet, const std::vector<cMessageRef>& batch);
 
 struct tSystemPacket
 {

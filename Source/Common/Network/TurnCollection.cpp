@@ -85,6 +85,17 @@ void cTurnRecords::Remove(uint8_t turn)
     m_Records.remove_if([&](const auto& record) { return record->Turn() == turn; });
 }
 
+std::vector<uint8_t> cTurnRecords::RemoveClient(uint8_t clientId)
+{
+    std::vector<uint8_t> turns;
+    for (const auto& record : m_Records)
+    {
+        record->RemoveUnit(clientId);
+        turns.push_back(record->Turn());
+    }
+    return turns;
+}
+
 void cTurnRecords::Prune(uint8_t turn)
 {
     m_Records.remove_if([&](const auto& record) {

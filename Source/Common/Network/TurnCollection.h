@@ -61,6 +61,9 @@ public:
     cTurnCollection* Find(uint8_t turn);
     cTurnCollection* Add(uint8_t turn, int expected);
     void Remove(uint8_t turn);
+    // Takes a leaving client out of every record (its unit, and one expected
+    // unit); returns the turn numbers of the records, in record order.
+    std::vector<uint8_t> RemoveClient(uint8_t clientId);
     // Frees every record whose turn differs from `turn` by more than 15 and
     // at most 240 (modulo 256): records within 15 turns either way stay.
     void Prune(uint8_t turn);

@@ -32,6 +32,7 @@ enum : int
 // Class attribute ids.
 enum : int
 {
+    kAttrKeptByWorld = 8,      // marker: a world that ends its entities' lives leaves the class's alone
     kAttrDisplayName = 20,     // cNameAttribute: the class's display and script name
     kAttrAllProperties = 21,   // marker: property filters do not apply to the class's objects
     kAttrLabelProperty = 22,   // cPropertyNameAttribute: the String property labelling an object

@@ -110,17 +110,30 @@ cMultiProperty::~cMultiProperty()
         delete m_Target;
 }
 
+const tArray<const cProperty*>& cMultiProperty::OwnProperties() const
+{
+    const tArray<cObject*>& objects = m_Target->GetObjects();
+    if (m_OwnProperties.count != objects.count)
+    {
+        m_OwnProperties.Clear();
+        for (const cObject* object : objects)
+            m_OwnProperties.Add(OwnProperty(object, m_Name));
+    }
+    return m_OwnProperties;
+}
+
 template <class T, class tRead>
 T cMultiProperty::CommonValue(tRead read, const T& neutral, bool missingReadsNeutral) const
 {
     const tArray<cObject*>& objects = m_Target->GetObjects();
-    const cProperty* firstProperty = objects.count > 0 ? OwnProperty(objects[0], m_Name) : nullptr;
+    const tArray<const cProperty*>& properties = OwnProperties();
+    const cProperty* firstProperty = objects.count > 0 ? properties[0] : nullptr;
     if (!firstProperty)
         return neutral;
     const T value = read(firstProperty, objects[0]);
     for (int i = 1; i < objects.count; ++i)
     {
-        const cProperty* property = OwnProperty(objects[i], m_Name);
+        const cProperty* property = properties[i];
         if (!property)
         {
             if (missingReadsNeutral && !(value == neutral))
@@ -136,10 +149,12 @@ T cMultiProperty::CommonValue(tRead read, const T& neutral, bool missingReadsNeu
 template <class tWrite>
 void cMultiProperty::WriteAll(tWrite write) const
 {
-    for (cObject* object : m_Target->GetObjects())
+    const tArray<cObject*>& objects = m_Target->GetObjects();
+    const tArray<const cProperty*>& properties = OwnProperties();
+    for (int i = 0; i < objects.count; ++i)
     {
-        if (const cProperty* property = OwnProperty(object, m_Name))
-            write(property, object);
+        if (properties[i])
+            write(properties[i], objects[i]);
     }
 }
 

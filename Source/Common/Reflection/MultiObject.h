@@ -92,7 +92,12 @@ private:
     template <class tWrite>
     void WriteAll(tWrite write) const;
 
+    // Each object's own property of this name (null where it has none),
+    // looked up again only when objects were added.
+    const tArray<const cProperty*>& OwnProperties() const;
+
     const cProperty* m_Template; // the first object's property, not owned
     cMultiObject* m_Target;
     bool m_OwnsTarget;
+    mutable tArray<const cProperty*> m_OwnProperties;
 };

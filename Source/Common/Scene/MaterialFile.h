@@ -20,6 +20,7 @@
 // without a shader.
 #pragma once
 
+#include "Common/Scene/MaterialPass.h"
 #include "Common/System/Array.h"
 #include "Platform/Direct3D/D3D8Types.h"
 #include "Platform/Framework/String.h"
@@ -27,7 +28,6 @@
 #include <cstdint>
 
 class cIASection;
-class cMaterialPass;
 class cTexture;
 
 // One texture binding of a model material: the layers whose "TextureSource"
@@ -53,7 +53,7 @@ struct cMaterialOverrides
     int32_t ZWriteEnable = 1;
     int32_t AlphaBlendEnable = 0;
     int32_t LightingEnable = 1;
-    D3DMATERIAL8 surface = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, 0};
+    D3DMATERIAL8 surface = kDefaultMaterialSurface;
 };
 
 // The file a pass comes from and the textures its layers choose from.

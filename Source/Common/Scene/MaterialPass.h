@@ -27,11 +27,15 @@ class cCamera;
 class cLight;
 class iPassObject;
 
+// The Direct3D material a pass starts with: white diffuse, ambient and
+// specular colours, no emission, power 0.
+inline constexpr D3DMATERIAL8 kDefaultMaterialSurface = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, 0};
+
 // The states of a pass besides its layers and its shader: plain values,
 // copied as they stand. Names are those of the material file's keys.
 struct cMaterialPassStates
 {
-    D3DMATERIAL8 Material = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, 0};
+    D3DMATERIAL8 Material = kDefaultMaterialSurface;
     // Set whenever a state is stored by the material reader or the layers
     // are rebuilt; for the code that keeps its own copies of passes.
     bool Changed = true;

@@ -37,6 +37,11 @@ cItemNotFoundException::cItemNotFoundException(const CString& keyText)
 {
 }
 
+cItemNotFoundException cItemNotFoundException::WithMessage(const CString& message)
+{
+    return cItemNotFoundException(message, CString());
+}
+
 cKeyNotFoundException::cKeyNotFoundException(const CString& positionText)
     : cException("Key '" + positionText + "' not found int HashMap", "")
 {

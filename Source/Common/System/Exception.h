@@ -82,6 +82,11 @@ class cItemNotFoundException : public cException
 {
 public:
     explicit cItemNotFoundException(const CString& keyText);
+    // A lookup's own message in place of the map's, kind empty.
+    static cItemNotFoundException WithMessage(const CString& message);
+
+private:
+    cItemNotFoundException(const CString& message, const CString& kind) : cException(message, kind) {}
 };
 
 // A hash-map key asked for by position past the end:

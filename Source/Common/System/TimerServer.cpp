@@ -390,7 +390,9 @@ void cTimerServer::Reset()
     m_Speed = 1;
     m_Delta = -1.0f;
     m_ScaledTime = 0;
-    m_LastSourceTime = ReadGameClock();
+    // The next step counts from the source time last stamped: a server fed
+    // its own source time (a peer of a test game) never reads the game clock.
+    m_LastSourceTime = m_SourceTime;
     m_Clock = 0;
     m_CurrentDue = 0;
     m_ScaledAtLastStep = 0;

@@ -167,11 +167,7 @@ bool GfxIsStencilFormat(D3DFORMAT format)
     return format == D3DFMT_D15S1 || format == D3DFMT_D24S8 || format == D3DFMT_D24X4S4;
 }
 
-cGfxApiState& GfxState()
-{
-    static cGfxApiState state;
-    return state;
-}
+constinit cGfxApiState g_GfxState;
 
 void GfxComputeReferenceScale()
 {

@@ -69,7 +69,10 @@ struct cGfxApiState
     tArray<cBaseIndexBuffer*> indexBuffers;
 };
 
-cGfxApiState& GfxState();
+// Constant-initialised, so it exists before any static initialiser could
+// reach the layer, and every state call reads it without a guard.
+extern constinit cGfxApiState g_GfxState;
+inline cGfxApiState& GfxState() { return g_GfxState; }
 
 // Shared steps of creation and reset.
 void GfxComputeReferenceScale();

@@ -1,6 +1,7 @@
 #include "Editor/Windows/EditorWindows.h"
 
 #include "Common/System/Startup.h"
+#include "Game/App/MainFrame.h"
 
 namespace
 {
@@ -12,8 +13,36 @@ STARTUP_STEP(kStartupApplication, "editor windows", &InstallEditorWindows, &Remo
 
 cEditorWindows::cEditorWindows(CMainFrame& frame) : m_Frame(frame), m_PreviousChoosers(SetEditorChoosers(&m_Dialogs))
 {
+    CreateProperties();
 }
 
-cEditorWindows::~cEditorWindows() { SetEditorChoosers(m_PreviousChoosers); }
+cEditorWindows::~cEditorWindows()
+{
+    m_Properties.SetObject(nullptr);
+    SetEditorChoosers(m_PreviousChoosers);
+}
+
+void cEditorWindows::CreateProperties()
+{
+    if (!m_PropertiesBar.Create(kPropertiesSection, &m_Frame, kPropertiesBarId))
+        return;
+    m_Properties.SetProfileSection(kPropertiesSection);
+    if (!m_Properties.CreateWindow(&m_PropertiesBar))
+        return;
+    m_Properties.SetSortNames(true);
+    m_Properties.SetExpandAll(false);
+    m_Properties.ShowWindow(SW_SHOW);
+    // Docked, then hidden: the restored docking layout decides whether it shows.
+    m_Frame.AddDockingPane(&m_PropertiesBar, kPropertiesSection, kPropertiesBarId, eDockSide::eRight);
+    m_Frame.ShowDockingPane(kPropertiesBarId, false);
+    m_Frame.RegisterStateful(&m_Properties);
+    m_Frame.RegisterStateful(&m_PropertiesBar);
+}
+
+void cEditorWindows::OnFrameClosing()
+{
+    m_Properties.SetObject(nullptr);
+    m_Properties.ShowWindow(SW_HIDE);
+}
 
 std::unique_ptr<cEditorForm> MakeEditorWindows(CMainFrame& frame) { return std::make_unique<cEditorWindows>(frame); }

@@ -2,11 +2,13 @@
 // library adds while the frame builds its editor dress. The start-up pass
 // installs MakeEditorWindows as the frame's editor-form factory.
 //
-// For now the part is the dialogs behind the properties' editor attributes;
-// the tool windows with their docking panes join it as they come.
+// The part is the dialogs behind the properties' editor attributes and the
+// tool windows with their docking panes: for now the "Properties" window.
 #pragma once
 
+#include "Editor/Windows/DialogBarFrame.h"
 #include "Editor/Windows/EditorDialogs.h"
+#include "Editor/Windows/PropertyDialog.h"
 #include "Game/App/EditorForm.h"
 
 #include <memory>
@@ -20,12 +22,24 @@ public:
     explicit cEditorWindows(CMainFrame& frame);
     ~cEditorWindows() override;
 
+    // The docking pane id of "Properties".
+    static constexpr UINT kPropertiesBarId = 10009;
+    static constexpr const char* kPropertiesSection = "Properties";
+
     CMainFrame& GetFrame() const { return m_Frame; }
+    CPropertyDialog& GetProperties() { return m_Properties; }
+
+    // The frame closes: the property windows let go of their objects and hide.
+    void OnFrameClosing() override;
 
 private:
+    void CreateProperties();
+
     CMainFrame& m_Frame;
     cEditorDialogs m_Dialogs;
     cEditorChoosers* m_PreviousChoosers;
+    CDialogBarFrame m_PropertiesBar;
+    CPropertyDialog m_Properties;
 };
 
 std::unique_ptr<cEditorForm> MakeEditorWindows(CMainFrame& frame);

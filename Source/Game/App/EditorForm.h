@@ -15,6 +15,8 @@ class cEditorForm
 {
 public:
     virtual ~cEditorForm() = default;
+    // The frame is closing: before it saves the editor's state.
+    virtual void OnFrameClosing() {}
 };
 
 using tEditorFormFactory = std::unique_ptr<cEditorForm> (*)(CMainFrame& frame);

@@ -2,8 +2,18 @@
 
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EntitySerializer.h"
+#include "Common/Reflection/GoalsPriorityTable.h"
+#include "Common/Reflection/NamedObjectCollection.h"
+#include "Common/Reflection/TerrainTable.h"
+#include "Common/Reflection/UnitActivityTable.h"
+#include "Common/Reflection/UnitXPTable.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/System/Array.h"
+#include "Common/System/DirFinder.h"
+#include "Common/System/LanguageServer.h"
+#include "Common/System/LogChannel.h"
+#include "Common/System/Random.h"
+#include "Common/System/StringUtils.h"
 #include "Common/System/TimerServer.h"
 #include "Common/System/Time.h"
 #include "Game/App/Campaign.h"
@@ -11,15 +21,21 @@
 #include "Game/App/EntityEvents.h"
 #include "Game/App/GameEntityServices.h"
 #include "Game/App/GameGui.h"
-#include "Game/App/GameWorld.h"
+#include "Game/App/GameSubsystems.h"
 #include "Game/App/GfxApiGraphics.h"
 #include "Game/App/MainFrame.h"
 #include "Game/App/MissionObjective.h"
 #include "Game/App/MissionStats.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/ScenarioProps.h"
+#include "Game/App/ScreenPickList.h"
+#include "Game/App/StandInWorldServices.h"
 #include "Game/App/UserProfile.h"
 #include "Game/App/VantrelApp.h"
+#include "Game/App/World.h"
+#include "Game/App/WorldCreator.h"
+#include "Game/Multiplayer/SyncChecker.h"
+#include "Platform/Framework/Input.h"
 #include "Platform/Win32/SystemClock.h"
 
 #include <cstdlib>
@@ -45,6 +61,35 @@ constexpr const char* kVersionText = "1.01";
 constexpr float kMeshLodFactor = 0.0015f;
 // The process ends quietly when the device layer cannot start (the user was told why).
 constexpr int kNoGraphicsExitCode = 0;
+// The loading screen once a new world is installed.
+constexpr float kInstalledProgress = 78.0f;
+constexpr int kDefaultMaxStoredFrameNum = 400;
+constexpr int kDefaultLocalSide = 2;
+constexpr const char* kDashedLine = "-----------------------------------------------";
+// The files and folders the start-up reads, in their order.
+constexpr const char* kProgramSettingsFile = "inf/program.inf";
+constexpr const char* kGameTextsFile = "Text/GameTexts.inf";
+constexpr const char* kOptionsFile = "inf/options.inf";
+constexpr const char* kIntroMovies[] = {"Fmv\\Logos.avi", "Fmv\\Vantrel.avi"};
+// Clear first, full width, keep the aspect with bars.
+constexpr int kMovieFlags = 0x51;
+constexpr const char* kMultiplayerSettingsFile = "Inf\\mplayer.inf";
+constexpr const char* kFontsFile = "inf/fonts.inf";
+constexpr const char* kPrismFile = "inf/prism/prism.inf";
+constexpr const char* kMusicServerFile = "Inf\\Gamelogic\\MusicServer.inf";
+constexpr const char* kMusicSettingsFile = "Inf\\MusicSettings.inf";
+constexpr const char* kSoundSettingsFile = "Inf\\SoundSettings.inf";
+constexpr const char* kMainMenuMusic = "mainmenu";
+constexpr const char* kConversationsFile = "Messages/messagekit.txt";
+constexpr const char* kSpeechFile = "Messages/speechkit.txt";
+constexpr const char* kEffectsFile = "Inf\\Effects\\EffectServer.inf";
+constexpr const char* kFormationsFile = "Inf\\Gamelogic\\Formations.inf";
+constexpr const char* kMovementsFolder = "Inf\\Movements\\";
+constexpr const char* kWeaponTypesFile = "Inf\\Gamelogic\\WeaponTypes.inf";
+constexpr const char* kScriptEventsFolder = "Inf\\Gamelogic\\GameEvents";
+constexpr const char* kScriptEventVariablesFile = "Inf\\Gamelogic\\GameEventsVariables.inf";
+constexpr const char* kMovementSetsFile = "Inf\\Gamelogic\\MovementSets.inf";
+constexpr const char* kParticlesFolder = "Inf\\Effects\\Particles";
 
 cGame* s_Instance = nullptr;
 cGame::tServiceFactory s_Factory;
@@ -88,45 +133,111 @@ void cGame::DeleteInstance() { delete s_Instance; }
 
 cGame::cGame(cServices services)
     : m_Graphics(std::move(services.graphics)), m_Gui(std::move(services.gui)),
-      m_SystemTime(std::move(services.systemTime)), m_StepTimer(std::move(services.stepTimer))
+      m_Subsystems(std::move(services.subsystems)), m_WorldServices(std::move(services.worldServices)),
+      m_SystemTime(std::move(services.systemTime)), m_StepTimer(std::move(services.stepTimer)),
+      m_Settings(std::move(services.settings))
 {
+    if (!m_Subsystems)
+        m_Subsystems = std::make_unique<cStandInSubsystems>();
+    if (!m_WorldServices)
+        m_WorldServices = std::make_unique<cStandInWorldServices>();
     if (!m_SystemTime)
         m_SystemTime = [] { return static_cast<int32_t>(timeGetTime()); };
     if (!m_StepTimer)
         m_StepTimer = [](cTimerServer& server) { server.Update(); };
-    s_Instance = this;
     try
     {
-        Startup(services.settings);
+        Startup();
     }
     catch (...)
     {
         // Nobody may find a half-built game object, and the next one must be
         // able to bring the device layer up again.
-        s_Instance = nullptr;
-        cSoundEngine::Instance().Shutdown();
-        DeletePrototypes();
-        m_Graphics->Shutdown();
-        DeleteSharedRegistries();
+        DeleteWorld();
+        if (s_Instance == this)
+            s_Instance = nullptr;
+        ReleaseStartedParts();
         throw;
     }
 }
 
-void cGame::Startup(const cProgramSettings& settings)
+void cGame::Startup()
 {
-    m_EditorMode = settings.editorMode;
+    SetEarlyDefaults();
+    CreateDirectoryFinder();
+    InitSoundLibrary();
+    ReadProgramSettings();
+    LoadGameTexts();
     InitSound();
-    InitGraphics(settings);
+    LoadOptions();
+    SetMemberDefaults();
+    TruncateLogs();
+    PlayIntroMovies();
+    PlaceFullScreenFrame();
+    InitGraphics();
+    Publish();
+    CreateScreenPickList();
+    PrintBanner();
     LoadUserProfile();
-    Controls.Reset();
+    StoreMultiplayerSettingsPath();
+    ResetInput();
+    SeedRandomStreams();
+    CreateTextRenderer();
+    CreateMouse();
+    CreatePrism();
+    CreateScreens();
+    StartLoadingScreen();
+    CreateMiscObjects();
+    LoadMusic();
+    LoadConversations();
+    LoadEffects();
+    LoadFormations();
     LoadPrototypes();
-    m_MissionStats = std::make_unique<cMissionStats>();
-    m_MissionObjectives = std::make_unique<cMissionObjectiveList>();
-    m_MissionObjectives->LoadMissionObjectives(cMissionObjectiveList::kFileName);
+    LoadMovements();
+    LoadMissionStats();
+    LoadParameterTables();
+    LoadScriptEvents();
     LoadEntityEvents();
-    ScanScenarios();
-    m_State = settings.editorMode && !m_FullScreen ? eEditing : eFrontEnd;
-    PrintToConsole("cGame constructor done.");
+    LoadMovementSets();
+    LoadSpeakerHeadsAndScenarios();
+    EndLoadingBlock();
+    ReadLevelSettings();
+    ShowFirstScreen();
+    StartSyncChecker();
+    ReadMaxStoredFrameNum();
+    PrintConstructorDone();
+}
+
+void cGame::SetEarlyDefaults()
+{
+    m_Level.Empty();
+    m_ClickCounter = 0;
+    m_DebugTexts = false;
+    m_OptionsVisited = false;
+}
+
+void cGame::CreateDirectoryFinder()
+{
+    // The index is of the data tree as it is now.
+    cDirFinder::Forget();
+    cDirFinder::Instance();
+}
+
+void cGame::InitSoundLibrary() { PrintToConsole("Zarnu.Initialize"); }
+
+void cGame::ReadProgramSettings()
+{
+    // The application hands over the file it parsed; without one it is read here.
+    m_EditorMode = m_Settings.editorMode;
+    if (!m_Settings.file)
+        m_Settings.file = cSettingsSource::FromFile(kProgramSettingsFile);
+}
+
+void cGame::LoadGameTexts()
+{
+    cLanguageServer* texts = cLanguageServer::Instance();
+    texts->SetLanguagesFile(kGameTextsFile);
+    texts->SetLanguage(m_Settings.GetText("Default", "Language", kEnglishLanguage));
 }
 
 void cGame::InitSound()
@@ -142,15 +253,53 @@ void cGame::InitSound()
     engine.SetListenerOrientation(0, -1, 0, 0, 0, 1);
 }
 
-void cGame::InitGraphics(const cProgramSettings& settings)
+void cGame::LoadOptions() { m_Subsystems->LoadOptions(kOptionsFile); }
+
+void cGame::SetMemberDefaults()
+{
+    m_MaxStoredFrameNum = kDefaultMaxStoredFrameNum;
+    m_LastMapRefresh = 0;
+    m_StartupHold = false;
+    m_World.reset();
+    m_CoversShown = false;
+    m_PleaseWait = false;
+    m_DebugToggle = false;
+    m_LocalSide = kDefaultLocalSide;
+    m_Running = false;
+    m_Multiplayer = false;
+    m_Paused = false;
+}
+
+void cGame::TruncateLogs() { TruncateLogChannels(); }
+
+void cGame::PlayIntroMovies()
+{
+    if (!m_Settings.fmvOn)
+        return;
+    for (const char* movie : kIntroMovies)
+        m_Subsystems->PlayMovie(movie, kMovieFlags);
+}
+
+void cGame::PlaceFullScreenFrame()
+{
+    if (!m_Settings.GetInt("Screen", "FullScreen", 0))
+        return;
+    CMainFrame* frame = GetMainFrame();
+    if (!frame)
+        return;
+    frame->MoveWindow(0, 0, m_Settings.GetInt("Screen", "XResolution", cProgramSettings::kDefaultXResolution),
+                      m_Settings.GetInt("Screen", "YResolution", cProgramSettings::kDefaultYResolution));
+}
+
+void cGame::InitGraphics()
 {
     if (!m_Graphics->Init())
         std::exit(kNoGraphicsExitCode);
     tArray<D3DDISPLAYMODE> modes;
     m_Graphics->GetVideoModes(modes);
     const cGraphicsStartupFlags flags = cGraphicsSettings::ReadSwitches(
-        [&settings](const char* section, const char* key, int defaultValue) {
-            return settings.GetInt(section, key, defaultValue);
+        [this](const char* section, const char* key, int defaultValue) {
+            return m_Settings.GetInt(section, key, defaultValue);
         });
     m_FullScreen = flags.fullScreen;
     m_DisplayModeIndex = cGraphicsSettings::ChooseDisplayMode(modes, m_DisplayModeIndex);
@@ -167,11 +316,97 @@ void cGame::InitGraphics(const cProgramSettings& settings)
     m_DebugTexts = flags.debugTexts;
 }
 
+void cGame::Publish()
+{
+    s_Instance = this;
+    cGlobalParameters::SetGameParameterSource(this);
+}
+
+void cGame::CreateScreenPickList() { m_ScreenPickList = std::make_unique<cScreenPickList>(); }
+
+void cGame::PrintBanner()
+{
+    PrintToConsole(kDashedLine);
+    PrintToConsole("Vantrel - Initialization");
+    PrintToConsole(kDashedLine);
+}
+
 void cGame::LoadUserProfile()
 {
     cUserProfile* profile = cUserProfile::Instance();
     profile->SetFileName(cUserProfile::kFileName);
     profile->Load();
+}
+
+void cGame::StoreMultiplayerSettingsPath() { m_MultiplayerSettingsPath = kMultiplayerSettingsFile; }
+
+void cGame::ResetInput() { Controls.Reset(); }
+
+void cGame::SeedRandomStreams()
+{
+    // A tick count of all ones is the seed that asks for the calendar time.
+    cRandom::Instance()->SeedAll(static_cast<int>(GetTickCount()));
+}
+
+void cGame::CreateTextRenderer()
+{
+    PrintToConsole("Text constuction.");
+    m_Gui->CreateTextRenderer(kFontsFile);
+}
+
+void cGame::CreateMouse()
+{
+    PrintToConsole("Mouse singleton init.");
+    m_Gui->CreateMouse(m_Settings.GetInt("Screen", "FullScreen", 0) != 0);
+}
+
+void cGame::CreatePrism()
+{
+    PrintToConsole("Prism creation.");
+    m_Gui->CreatePrism(kPrismFile);
+}
+
+void cGame::CreateScreens() { m_Gui->CreateScreens(); }
+
+void cGame::StartLoadingScreen()
+{
+    m_Gui->StartLoadingScreen();
+    m_Gui->SetLoadingProgress(10);
+}
+
+void cGame::CreateMiscObjects()
+{
+    PrintToConsole("MiscObjects creation");
+    m_MiscObjects = std::make_unique<cNamedObjectCollection>();
+}
+
+void cGame::LoadMusic()
+{
+    PrintToConsole("Music Server Init/Load");
+    m_Subsystems->LoadMusic(kMusicServerFile, kMusicSettingsFile, kSoundSettingsFile);
+    if (!m_Subsystems->IsMusicSetActive(kMainMenuMusic))
+        m_Subsystems->ChangeMusicSet(kMainMenuMusic, 1, -1);
+}
+
+void cGame::LoadConversations()
+{
+    PrintToConsole("Messages, speech");
+    m_Subsystems->LoadConversations(kConversationsFile);
+    SetLanguageName(ToUpper(cLanguageServer::Instance()->GetLanguage()));
+    m_Subsystems->LoadSpeech(kSpeechFile, m_Settings.GetInt("Default", "PreloadSpeeches", 0) != 0);
+    m_Gui->SetLoadingProgress(20);
+}
+
+void cGame::LoadEffects()
+{
+    PrintToConsole("Effects");
+    m_Subsystems->LoadEffects(kEffectsFile, m_Settings.GetInt("Default", "PreloadSoundEffects", 1) != 0);
+}
+
+void cGame::LoadFormations()
+{
+    m_Subsystems->LoadFormations(kFormationsFile);
+    m_Gui->SetLoadingProgress(30);
 }
 
 void cGame::LoadPrototypes()
@@ -184,19 +419,149 @@ void cGame::LoadPrototypes()
     m_Prototypes->LoadFolder(cPrototypeCollection::kFolder);
 }
 
+void cGame::LoadMovements()
+{
+    PrintToConsole("Movements load");
+    m_Subsystems->LoadMovements(kMovementsFolder);
+    m_Gui->SetLoadingProgress(40);
+}
+
+void cGame::LoadMissionStats()
+{
+    m_FinishedObjectives.FreeToEmpty();
+    m_MissionStats = std::make_unique<cMissionStats>();
+}
+
+void cGame::LoadParameterTables()
+{
+    PrintToConsole("Parameters load");
+    m_GlobalParameters = std::make_unique<cGlobalParameters>();
+    m_GlobalParameters->Load(cGlobalParameters::kGlobalFileName);
+    m_SoundParameters = std::make_unique<cGlobalParameters>();
+    m_SoundParameters->Load(cGlobalParameters::kSoundFileName);
+    m_XPTable = std::make_unique<cUnitXPTable>();
+    m_XPTable->Load(cUnitXPTable::kFileName);
+    m_ActivityTable = std::make_unique<cUnitActivityTable>();
+    m_ActivityTable->Load(cUnitActivityTable::kFileName);
+    m_TerrainTable = std::make_unique<cTerrainTable>();
+    m_TerrainTable->Load(cTerrainTable::kFileName);
+    m_Subsystems->LoadWeaponTypes(kWeaponTypesFile);
+    m_Gui->SetLoadingProgress(50);
+    m_GoalsPriorityTable = std::make_unique<cGoalsPriorityTable>();
+    m_GoalsPriorityTable->Load(cGoalsPriorityTable::kFileName);
+    m_MissionObjectives = std::make_unique<cMissionObjectiveList>();
+    m_MissionObjectives->LoadMissionObjectives(cMissionObjectiveList::kFileName);
+}
+
+void cGame::LoadScriptEvents()
+{
+    PrintToConsole("EventSystem load");
+    m_Subsystems->LoadScriptEvents(kScriptEventsFolder, kScriptEventVariablesFile);
+}
+
 void cGame::LoadEntityEvents()
 {
     PrintToConsole("Entity Events.");
     m_EntityEvents = ::LoadEntityEvents(cEntityEventCollection::kFileName);
     if (!m_EntityEvents)
         m_EntityEvents = std::make_unique<cEntityEventCollection>();
+    m_MiscObjects->AddObject(m_EntityEvents.get());
+    m_Gui->SetLoadingProgress(60);
 }
 
-void cGame::ScanScenarios()
+void cGame::LoadMovementSets()
 {
+    m_Subsystems->LoadMovementSets(kMovementSetsFile);
+    m_Gui->SetLoadingProgress(70);
+}
+
+void cGame::LoadSpeakerHeadsAndScenarios()
+{
+    m_Gui->LoadSpeakerHeads();
     m_Scenarios = std::make_unique<cScenarioList>();
     m_Scenarios->ScanScenarios();
 }
+
+void cGame::EndLoadingBlock()
+{
+    PrintToConsole("End of loading block.");
+    const bool fullScreen = m_Settings.GetInt("Screen", "FullScreen", 0) != 0;
+    m_State = m_EditorMode && !fullScreen ? eEditing : eFrontEnd;
+}
+
+void cGame::ReadLevelSettings()
+{
+    if (m_Settings.GetInt("Default", "PreloadParticles", 0))
+        m_Subsystems->LoadParticles(kParticlesFolder);
+    m_Level = m_Settings.GetText("Default", "Level", CString());
+    m_DisableFOW = m_Settings.GetInt("Default", "DisableFOW", 0) != 0;
+    m_LoadLastLevel = m_Settings.GetInt("Default", "LoadLastLevel", 0) != 0;
+}
+
+void cGame::ShowFirstScreen()
+{
+    if (m_State == eEditing)
+    {
+        m_Gui->ReleaseLoadingPicture();
+        PrintToConsole("World construction.");
+        m_Gui->StartLoadingScreen();
+        OpenFirstWorld();
+        m_Gui->ReleaseLoadingPicture();
+        m_Gui->SetScreenActive("GameViewport", true);
+        EnterEditor();
+        return;
+    }
+    m_Gui->SetScreenActive("LegalScreen", true);
+    m_Gui->SetLoadingProgress(100);
+    m_Gui->ReleaseLoadingPicture();
+}
+
+void cGame::OpenFirstWorld()
+{
+    const CVantrelApp* app = GetVantrelApp();
+    const CString lastLevel = m_LoadLastLevel && app ? app->GetLastRecentFile() : CString();
+    if (!lastLevel.IsEmpty())
+        return LoadOrSaveLevel(lastLevel, kLoadMode);
+    if (!m_Level.IsEmpty())
+        return LoadOrSaveLevel(m_Level, kLoadMode);
+    cNewWorldCreator creator(kNewWorldSize, kNewWorldSize);
+    SetWorld(creator);
+}
+
+void cGame::StartSyncChecker()
+{
+    if (m_Settings.debugMode)
+        cSyncChecker::Start();
+}
+
+void cGame::ReadMaxStoredFrameNum()
+{
+    cProgramSettings fresh;
+    fresh.file = cSettingsSource::FromFile(kProgramSettingsFile);
+    m_MaxStoredFrameNum = fresh.GetInt("Default", "MaxStoredFrameNum", kDefaultMaxStoredFrameNum);
+}
+
+void cGame::PrintConstructorDone()
+{
+    PrintToConsole("cGame constructor done.");
+    PrintToConsole(kDashedLine);
+}
+
+void cGame::ReleaseStartedParts()
+{
+    cSyncChecker::Stop();
+    if (m_MiscObjects)
+        m_MiscObjects->RemoveAll();
+    m_EntityEvents.reset();
+    DeletePrototypes();
+    cSoundEngine::Instance().Shutdown();
+    m_Graphics->Shutdown();
+    DeleteSharedRegistries();
+    cGlobalParameters::SetGameParameterSource(nullptr);
+    cGlobalParameters::ResetEnemyMuls();
+}
+
+int cGame::GetDifficultyLevel() const { return m_Subsystems->GetDifficultyLevel(); }
 
 void cGame::DeletePrototypes()
 {
@@ -234,19 +599,24 @@ void cGame::FocusFullScreen()
         frame->GetView().SetFocus();
 }
 
+
 cGame::~cGame()
 {
     for (const char* screen : {"InGameScreen", "GameViewport", "MainMenu", "Editor"})
         m_Gui->SetScreenActive(screen, false);
+    m_GoalsPriorityTable.reset();
     m_Scenarios.reset();
     m_MissionStats.reset();
+    m_FinishedObjectives.FreeToEmpty();
     m_MissionObjectives.reset();
+    m_ScreenPickList.reset();
     DeleteWorld();
-    m_EntityEvents.reset();
-    DeletePrototypes();
-    cSoundEngine::Instance().Shutdown();
-    m_Graphics->Shutdown();
-    DeleteSharedRegistries();
+    m_TerrainTable.reset();
+    m_ActivityTable.reset();
+    m_XPTable.reset();
+    m_GlobalParameters.reset();
+    m_SoundParameters.reset();
+    ReleaseStartedParts();
     Controls.RemoveCallbacks();
     if (s_Instance == this)
         s_Instance = nullptr;
@@ -257,8 +627,9 @@ void cGame::Update()
     for (cTimerServer* server : {&GameLogicTimerServer, &VisualTimerServer, &NetworkTimerServer})
         server->StampTime();
 
-    const bool recording = m_World && m_World->IsRecorderBusy();
-    const bool hold = (!recording && m_World && m_World->IsRecordingFrames()) || m_CoversShown;
+    const cWorldCameraController* camera = m_World ? m_World->GetCameraController() : nullptr;
+    const bool recording = camera && camera->GetRecorderBusy();
+    const bool hold = (!recording && camera && camera->GetRecordingFrames()) || m_CoversShown;
 
     const bool frameBegun = !hold && !m_StartupHold;
     if (frameBegun)
@@ -299,6 +670,7 @@ void cGame::Update()
 
 void cGame::DrawFrameStart()
 {
+    m_ScreenPickList->Clear();
     m_Graphics->BeginFrame();
     m_Gui->Render();
     if (!m_StartupHold)
@@ -317,8 +689,23 @@ void cGame::DrawDebugOverlay()
     input.mouseX = Controls.cursorX;
     input.mouseY = Controls.cursorY;
     input.lodFactor = kMeshLodFactor;
+    input.musicName = m_Subsystems->GetMusicName();
+    input.musicSet = m_Subsystems->GetMusicSetName();
+    input.desync = cSyncChecker::IsGameDesynchronised();
     if (m_World)
-        m_World->DescribeForOverlay(input);
+    {
+        input.worldDebugMode = m_World->GetDebugMode();
+        input.mainMusicDelay = m_World->GetMainMusicDelay();
+        input.noDamage = m_World->GetNoDamage();
+        input.godMode = m_World->GetGodMode();
+        input.vmLogEnabled = m_World->GetVMLogEnabled();
+        const cWorldCameraController& camera = *m_World->GetCameraController();
+        input.playingPath = camera.GetPlayingPath();
+        input.recordingPath = camera.GetRecordingPath();
+        input.recordingFrames = camera.GetRecordingFrames();
+        input.pathTick = camera.GetPathTick();
+        input.cameraStatus = camera.GetStatusText();
+    }
     m_Gui->DrawDebugOverlay(m_Overlay.Update(uint32_t(m_SystemTime()), input));
 }
 
@@ -349,10 +736,19 @@ void cGame::StartGame()
     m_State = ePlay;
     m_Running = true;
     if (m_World)
+    {
+        cWorldSelector& selector = *m_World->GetSelector();
+        if (selector.GetSelected().count > 0)
+            selector.ClearSelection();
+        m_World->GetFOWManager()->SetupForPlay();
         m_World->Start();
+        m_World->SetupPlay();
+    }
     m_Gui->SetScreenActive("Editor", false);
     for (const char* screen : {"InGameScreen", "Covers", "GameViewport"})
         m_Gui->SetScreenActive(screen, true);
+    m_Subsystems->StartParticleUpdate();
+    m_Gui->SetMainSceneEditor(false);
     m_Gui->ResetCovers();
     m_Gui->SetCoverMessage("");
     m_Gui->SetCoverCurrent(1.0f);
@@ -371,10 +767,13 @@ void cGame::EnterEditor()
     m_Gui->SetScreenActive("InGameScreen", false);
     m_Gui->SetScreenActive("Covers", false);
     if (m_World)
-    {
         m_World->Stop();
-        m_World->FinishCameraMoves();
-    }
+    m_Subsystems->StopParticleUpdate();
+    if (m_World)
+        m_World->GetFOWManager()->Init();
+    m_Gui->SetMainSceneEditor(true);
+    if (m_World)
+        m_World->GetCameraController()->FinishAll();
 }
 
 void cGame::EndMission()
@@ -383,6 +782,7 @@ void cGame::EndMission()
     m_Running = false;
     if (m_World)
         m_World->Stop();
+    m_Subsystems->StopParticleUpdate();
     DeleteWorld();
     m_Gui->SetCoverCurrent(1.0f);
     m_Gui->SetCoverTarget(1.0f);
@@ -417,8 +817,9 @@ void cGame::OnCoversShown()
     SetTimerSpeed(kCoveredTimerSpeed);
     LockTimerCategories(kGameVisualCategory);
     m_CoversShown = true;
+    m_Subsystems->NotifyCovered();
     if (m_World)
-        m_World->FinishCameraMoves();
+        m_World->GetCameraController()->FinishAll();
 }
 
 void cGame::HideCovers()
@@ -456,6 +857,75 @@ void cGame::SaveGameData()
 
 const char* cGame::GetVersion() { return kVersionText; }
 
-void cGame::SetWorld(std::unique_ptr<cGameWorld> world) { m_World = std::move(world); }
+void cGame::SetWorld(cWorldCreator& creator)
+{
+    DeleteWorld();
+    m_World.reset(creator.CreateWorld(*m_WorldServices));
+    try
+    {
+        creator.Build();
+    }
+    catch (...)
+    {
+        // A half-filled world is no state later operations could handle.
+        m_World.reset();
+        throw;
+    }
+    m_MiscObjects->AddObject(m_World.get());
+    m_Subsystems->StopConversations();
+    m_World->GetFOWManager()->Init();
+    m_Subsystems->ResetSpeechTimes();
+    if (CMainFrame* frame = GetMainFrame())
+        frame->SetUpTerrainTool();
+    m_Gui->SetLoadingProgress(kInstalledProgress);
+}
 
-void cGame::DeleteWorld() { m_World.reset(); }
+void cGame::DeleteWorld()
+{
+    if (m_World)
+        m_World->Stop();
+    m_Subsystems->StopParticleUpdate();
+    if (m_World && m_MiscObjects)
+        m_MiscObjects->RemoveObjectIfPresent(m_World.get());
+    m_Subsystems->ClearActiveConversations();
+    m_World.reset();
+}
+
+void cGame::LoadOrSaveLevel(const CString& path, int mode)
+{
+    const CWaitCursor wait;
+    if (mode != kLoadMode)
+    {
+        m_World->SaveLevel(path);
+        return;
+    }
+    Resume();
+    m_Gui->StartLoadingScreen();
+    m_Gui->SetLoadingProgress(1);
+    cLoadWorldCreator creator(path);
+    SetWorld(creator);
+    if (CWinApp* app = AfxGetApp())
+        app->AddToRecentFileList(path);
+    RebuildLandscapeMesh();
+    m_Gui->SetLoadingProgress(100);
+    m_Gui->ReleaseLoadingPicture();
+}
+
+void cGame::LoadSavegame(const CString& path, int mode, const CString& levelPath)
+{
+    const CWaitCursor wait;
+    if (mode != kLoadMode)
+    {
+        m_World->SaveGame(path, levelPath);
+        return;
+    }
+    cLoadSavegameWorldCreator creator(path);
+    SetWorld(creator);
+    RebuildLandscapeMesh();
+}
+
+void cGame::RebuildLandscapeMesh()
+{
+    if (cWorldLandscapeMesh* mesh = m_World->GetLandscapeMesh())
+        mesh->Rebuild(0.0f, 0.0f, m_World->GetWidth(), m_World->GetLength());
+}

@@ -8,18 +8,27 @@
 // edits, 2 the front end (menus) is shown. Pausing stops game logic and the
 // game clock while the camera, the GUI and the network go on.
 //
+// Its constructor is the program's whole start-up: 43 steps in a fixed
+// order (sound, texts, options, movies, the graphics device, the GUI, every
+// data table, then the editor with a first world or the front end), each a
+// console line and a step of the loading screen. The running level is a
+// cWorld installed through a world creator (WorldCreator.h).
+//
 // The subsystems the game steps reach it through narrow interfaces
-// (cGameGraphics, cGameGui, cGameWorld); a service factory makes them, so
-// that each is replaced by the real subsystem when it lands, and tests put
-// recorders there.
+// (cGameGraphics, cGameGui, cGameSubsystems, and the world's
+// cWorldServiceFactory); a service factory makes them, so that each is
+// replaced by the real subsystem when it lands, and tests put recorders there.
 #pragma once
 
+#include "Common/Reflection/GlobalParameters.h"
 #include "Common/Reflection/Object.h"
 #include "Common/System/Array.h"
 #include "Common/Win32/DebugOverlay.h"
 #include "Common/Win32/GraphicsSettings.h"
+#include "Game/App/GameSubsystems.h"
 #include "Game/App/NameValuePair.h"
 #include "Game/App/ProgramSettings.h"
+#include "Game/App/WorldServices.h"
 #include "Platform/Framework/String.h"
 
 #include <cstdint>
@@ -31,14 +40,21 @@ class cEntityServices;
 class cGameEntityServices;
 class cGameGraphics;
 class cGameGui;
-class cGameWorld;
+class cGoalsPriorityTable;
 class cMissionObjectiveList;
 class cMissionStats;
+class cNamedObjectCollection;
 class cPrototypeCollection;
 class cScenarioList;
+class cScreenPickList;
+class cTerrainTable;
 class cTimerServer;
+class cUnitActivityTable;
+class cUnitXPTable;
+class cWorld;
+class cWorldCreator;
 
-class cGame : public cObject
+class cGame : public cObject, public cGameParameterSource
 {
     DECLARE_CLASS(cGame, cObject);
 
@@ -49,11 +65,18 @@ public:
         eEditing = 1,
         eFrontEnd = 2,
     };
+    // LoadOrSaveLevel and LoadSavegame load in this mode and save in any other.
+    static constexpr int kLoadMode = 1;
+    // The new world of an editor that opens no level.
+    static constexpr float kNewWorldSize = 257.0f;
 
     struct cServices
     {
         std::unique_ptr<cGameGraphics> graphics;
         std::unique_ptr<cGameGui> gui;
+        // Null: the stand-ins of the subsystems and of the world's parts.
+        std::unique_ptr<cGameSubsystems> subsystems;
+        std::unique_ptr<cWorldServiceFactory> worldServices;
         cProgramSettings settings;
         // Milliseconds of system time (the in-game map refresh).
         std::function<int32_t()> systemTime;
@@ -89,10 +112,19 @@ public:
     void SaveGameData();
     static const char* GetVersion();
 
-    // The running level (none until the world subsystem lands).
-    void SetWorld(std::unique_ptr<cGameWorld> world);
+    // Deletes the current world, then makes and fills a new one through the
+    // creator. A world whose filling fails is deleted and the game is left
+    // without one; the error goes on to the caller.
+    void SetWorld(cWorldCreator& creator);
+    // Stops and deletes the current world, if any.
     void DeleteWorld();
-    cGameWorld* GetWorld() const { return m_World.get(); }
+    cWorld* GetWorld() const { return m_World.get(); }
+    // Mode kLoadMode loads the level file (resuming a paused game and
+    // adding it to the recent files); any other mode saves the world as it.
+    void LoadOrSaveLevel(const CString& path, int mode);
+    // Mode kLoadMode loads the save game; any other saves the world as one,
+    // naming the level it was loaded from.
+    void LoadSavegame(const CString& path, int mode, const CString& levelPath);
 
     // The registries loaded at start.
     cPrototypeCollection* GetPrototypes() const { return m_Prototypes.get(); }
@@ -100,11 +132,23 @@ public:
     cMissionObjectiveList* GetMissionObjectives() const { return m_MissionObjectives.get(); }
     cEntityEventCollection* GetEntityEvents() const { return m_EntityEvents.get(); }
     cScenarioList* GetScenarios() const { return m_Scenarios.get(); }
+    const cGlobalParameters* GetGlobalParameters() const override { return m_GlobalParameters.get(); }
+    cGlobalParameters* GetSoundParameters() const { return m_SoundParameters.get(); }
+    cUnitXPTable* GetXPTable() const { return m_XPTable.get(); }
+    cUnitActivityTable* GetActivityTable() const { return m_ActivityTable.get(); }
+    cTerrainTable* GetTerrainTable() const { return m_TerrainTable.get(); }
+    cGoalsPriorityTable* GetGoalsPriorityTable() const { return m_GoalsPriorityTable.get(); }
+    // Named game-wide objects (the entity events, the world).
+    cNamedObjectCollection* GetMiscObjects() const { return m_MiscObjects.get(); }
+    cScreenPickList* GetScreenPickList() const { return m_ScreenPickList.get(); }
+    int GetDifficultyLevel() const override;
     // The objectives finished in the mission (short text; 1 completed, 0 failed).
     tArray<cNameValuePair>& GetFinishedObjectives() { return m_FinishedObjectives; }
 
     cGameGraphics& GetGraphics() const { return *m_Graphics; }
     cGameGui& GetGui() const { return *m_Gui; }
+    cGameSubsystems& GetSubsystems() const { return *m_Subsystems; }
+    cWorldServiceFactory& GetWorldServices() const { return *m_WorldServices; }
 
     virtual void SetDebugTexts(bool value) { m_DebugTexts = value; }
     virtual bool GetDebugTexts() const { return m_DebugTexts; }
@@ -146,15 +190,65 @@ public:
     bool GetBinaryPrototypeInf() const { return m_BinaryPrototypeInf; }
     // The display mode in use, an index into the adapter's mode list.
     int GetDisplayModeIndex() const { return m_DisplayModeIndex; }
+    // The level the editor opens first ("Default"/"Level").
+    const CString& GetLevel() const { return m_Level; }
+    // Where the network code reads its settings.
+    const CString& GetMultiplayerSettingsPath() const { return m_MultiplayerSettingsPath; }
 
 private:
-    void Startup(const cProgramSettings& settings);
+    // The start-up, one function per step, in order.
+    void Startup();
+    void SetEarlyDefaults();
+    void CreateDirectoryFinder();
+    void InitSoundLibrary();
+    void ReadProgramSettings();
+    void LoadGameTexts();
     void InitSound();
-    void InitGraphics(const cProgramSettings& settings);
+    void LoadOptions();
+    void SetMemberDefaults();
+    void TruncateLogs();
+    void PlayIntroMovies();
+    void PlaceFullScreenFrame();
+    void InitGraphics();
+    void Publish();
+    void CreateScreenPickList();
+    void PrintBanner();
     void LoadUserProfile();
+    void StoreMultiplayerSettingsPath();
+    void ResetInput();
+    void SeedRandomStreams();
+    void CreateTextRenderer();
+    void CreateMouse();
+    void CreatePrism();
+    void CreateScreens();
+    void StartLoadingScreen();
+    void CreateMiscObjects();
+    void LoadMusic();
+    void LoadConversations();
+    void LoadEffects();
+    void LoadFormations();
     void LoadPrototypes();
+    void LoadMovements();
+    void LoadMissionStats();
+    void LoadParameterTables();
+    void LoadScriptEvents();
     void LoadEntityEvents();
-    void ScanScenarios();
+    void LoadMovementSets();
+    void LoadSpeakerHeadsAndScenarios();
+    void EndLoadingBlock();
+    void ReadLevelSettings();
+    void ShowFirstScreen();
+    void StartSyncChecker();
+    void ReadMaxStoredFrameNum();
+    void PrintConstructorDone();
+
+    // The editor's first world: the last level opened, the "Level", or new.
+    void OpenFirstWorld();
+    // The landscape mesh over the whole world.
+    void RebuildLandscapeMesh();
+    // What a failed start-up or the teardown gives back, so that the next
+    // game object can start again.
+    void ReleaseStartedParts();
     // Takes the prototype library out of the entity services and deletes it.
     void DeletePrototypes();
     // The profile list and the campaign singletons the screens made.
@@ -168,9 +262,14 @@ private:
 
     std::unique_ptr<cGameGraphics> m_Graphics;
     std::unique_ptr<cGameGui> m_Gui;
+    std::unique_ptr<cGameSubsystems> m_Subsystems;
+    std::unique_ptr<cWorldServiceFactory> m_WorldServices;
     std::function<int32_t()> m_SystemTime;
     std::function<void(cTimerServer&)> m_StepTimer;
-    std::unique_ptr<cGameWorld> m_World;
+    cProgramSettings m_Settings;
+    std::unique_ptr<cWorld> m_World;
+    std::unique_ptr<cScreenPickList> m_ScreenPickList;
+    std::unique_ptr<cNamedObjectCollection> m_MiscObjects;
     cDebugOverlay m_Overlay;
     std::unique_ptr<cPrototypeCollection> m_Prototypes;
     std::unique_ptr<cGameEntityServices> m_EntityServices;
@@ -179,7 +278,16 @@ private:
     std::unique_ptr<cMissionObjectiveList> m_MissionObjectives;
     std::unique_ptr<cEntityEventCollection> m_EntityEvents;
     std::unique_ptr<cScenarioList> m_Scenarios;
+    std::unique_ptr<cGlobalParameters> m_GlobalParameters;
+    std::unique_ptr<cGlobalParameters> m_SoundParameters;
+    std::unique_ptr<cUnitXPTable> m_XPTable;
+    std::unique_ptr<cUnitActivityTable> m_ActivityTable;
+    std::unique_ptr<cTerrainTable> m_TerrainTable;
+    std::unique_ptr<cGoalsPriorityTable> m_GoalsPriorityTable;
     tArray<cNameValuePair> m_FinishedObjectives;
+    CString m_Level;
+    CString m_MultiplayerSettingsPath;
+    bool m_LoadLastLevel = false;
 
     bool m_DebugTexts = false;
     int m_LocalSide = 2;

@@ -70,3 +70,26 @@ void cStandInGui::SetMouseFullScreen(int width, int height)
     const RECT screen = {0, 0, width - 1, height - 1};
     ClipCursor(&screen);
 }
+
+void cStandInGui::StartLoadingScreen()
+{
+    m_Range = 0.0f;
+    m_Steps = 0;
+    m_StepsDone = 0;
+}
+
+void cStandInGui::SetLoadingRange(float range, int steps)
+{
+    m_RangeBase = m_Progress;
+    m_Range = range;
+    m_Steps = steps;
+    m_StepsDone = 0;
+}
+
+void cStandInGui::StepLoading()
+{
+    if (m_Range == 0.0f || m_Steps <= 0)
+        return;
+    ++m_StepsDone;
+    SetLoadingProgress(m_RangeBase + m_Range * std::min(1.0f, float(m_StepsDone) / float(m_Steps)));
+}

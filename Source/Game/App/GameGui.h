@@ -1,6 +1,7 @@
-// cGameGui: what the game object, the input state and the viewport ask of the
-// GUI toolkit (the GUI root and its screens, the pressed-key list), of the
-// game screens (in-game map, covers), of the mouse cursor and of the text
+// cGameGui: what the game object, the world, the input state and the
+// viewport ask of the GUI toolkit (the GUI root and its screens, the
+// pressed-key list), of the game screens (in-game map, covers, loading
+// screen, the viewport's scene), of the mouse cursor and of the text
 // renderer the debug overlay writes with. Those subsystems come later and
 // will stand behind this interface; until then cStandInGui keeps the state
 // they would keep, and its render only clears the frame.
@@ -15,6 +16,7 @@
 #include <vector>
 
 struct cDebugOverlayLine;
+class cWorldScene;
 template <class T> class tArray;
 
 class cGameGui
@@ -53,6 +55,39 @@ public:
     virtual void SetMouseLastPosition(int x, int y) = 0;
     // Full screen: confines the cursor to the back buffer's area.
     virtual void SetMouseFullScreen(int width, int height) = 0;
+    // While suppressed, the drawn cursor is not shown.
+    virtual void SetCursorSuppressed(bool suppressed) = 0;
+
+    // What the game's start-up builds: the text renderer with its fonts, the
+    // mouse with its cursors, the GUI root from its file, the game screens,
+    // and the speaker heads of the in-game messages.
+    virtual void CreateTextRenderer(const char* fontFile) = 0;
+    virtual void CreateMouse(bool fullScreen) = 0;
+    virtual void CreatePrism(const char* file) = 0;
+    virtual void CreateScreens() = 0;
+    virtual void LoadSpeakerHeads() = 0;
+
+    // The loading screen: shown with a random picture by Start; progress in
+    // percent. A range spreads `range` percent over `steps` steps from the
+    // progress reached; each step adds its share.
+    virtual void StartLoadingScreen() = 0;
+    virtual void SetLoadingProgress(float percent) = 0;
+    virtual void SetLoadingRange(float range, int steps) = 0;
+    virtual void StepLoading() = 0;
+    virtual void ReleaseLoadingPicture() = 0;
+
+    // The "MainScene" control of the "GameViewport" screen draws this scene
+    // (null: none); in editor form it draws for the editor.
+    virtual void SetMainScene(cWorldScene* scene) = 0;
+    virtual void SetMainSceneEditor(bool editor) = 0;
+    // The "InGameScreen" and "GameViewport" screens' player-control-disabled state.
+    virtual void SetPlayerControlDisabled(bool disabled) = 0;
+    // The "ConversationHistory" screen's list is emptied.
+    virtual void ClearConversationHistory() = 0;
+    // The "GameViewport" screen drops what it holds of the world being deleted.
+    virtual void ForgetWorld() = 0;
+    // A network game ended: the in-game screen shows the result and soon ends the game.
+    virtual void EndMultiplayerGame(bool won) = 0;
 };
 
 class cStandInGui : public cGameGui
@@ -75,7 +110,7 @@ public:
     // No fonts yet: the lines are composed but not drawn.
     void DrawDebugOverlay(const tArray<cDebugOverlayLine>&) override {}
     void RefreshInGameMap() override {}
-    bool IsPlayerControlDisabled() const override { return false; }
+    bool IsPlayerControlDisabled() const override { return m_PlayerControlDisabled; }
     void SetCoverFadeSpeed(float speed) override { m_CoverFadeSpeed = speed; }
     void SetCoverTarget(float coverage) override { m_CoverTarget = coverage; }
     void SetCoverCurrent(float coverage) override { m_CoverCurrent = coverage; }
@@ -85,6 +120,27 @@ public:
     void DrawCursor() override {}
     void SetMouseLastPosition(int x, int y) override { m_MouseLast = {x, y}; }
     void SetMouseFullScreen(int width, int height) override;
+    void SetCursorSuppressed(bool suppressed) override { m_CursorSuppressed = suppressed; }
+
+    // Nothing to build yet.
+    void CreateTextRenderer(const char*) override {}
+    void CreateMouse(bool) override {}
+    void CreatePrism(const char*) override {}
+    void CreateScreens() override {}
+    void LoadSpeakerHeads() override {}
+
+    void StartLoadingScreen() override;
+    void SetLoadingProgress(float percent) override { m_Progress = percent; }
+    void SetLoadingRange(float range, int steps) override;
+    void StepLoading() override;
+    void ReleaseLoadingPicture() override {}
+
+    void SetMainScene(cWorldScene* scene) override { m_MainScene = scene; }
+    void SetMainSceneEditor(bool editor) override { m_MainSceneEditor = editor; }
+    void SetPlayerControlDisabled(bool disabled) override { m_PlayerControlDisabled = disabled; }
+    void ClearConversationHistory() override {}
+    void ForgetWorld() override { m_MainScene = nullptr; }
+    void EndMultiplayerGame(bool won) override { m_GameResult = won ? eWon : eLost; }
 
     // Called when the "Editor" screen turns on or off: the editor's dress
     // follows it (the real editor screen does this on its activation).
@@ -104,6 +160,17 @@ public:
     float GetCoverCurrent() const { return m_CoverCurrent; }
     float GetCoverFadeSpeed() const { return m_CoverFadeSpeed; }
     const CString& GetCoverMessage() const { return m_CoverMessage; }
+    bool GetCursorSuppressed() const { return m_CursorSuppressed; }
+    float GetLoadingProgress() const { return m_Progress; }
+    cWorldScene* GetMainScene() const { return m_MainScene; }
+    bool GetMainSceneEditor() const { return m_MainSceneEditor; }
+    enum eGameResult : int
+    {
+        eUndecided,
+        eWon,
+        eLost,
+    };
+    int GetGameResult() const { return m_GameResult; }
 
 private:
     cPressedKey* FindKey(UINT virtualKey);
@@ -117,4 +184,16 @@ private:
     float m_CoverTarget = 0.0f;
     float m_CoverCurrent = 0.0f;
     CString m_CoverMessage;
+    bool m_CursorSuppressed = false;
+    bool m_PlayerControlDisabled = false;
+    cWorldScene* m_MainScene = nullptr;
+    bool m_MainSceneEditor = false;
+    int m_GameResult = eUndecided;
+    // The loading screen's bar: the progress a range started from, the range
+    // and its steps.
+    float m_Progress = 0.0f;
+    float m_RangeBase = 0.0f;
+    float m_Range = 0.0f;
+    int m_Steps = 0;
+    int m_StepsDone = 0;
 };

@@ -144,6 +144,8 @@ void CMainFrame::OnClose()
         game->SaveGameData();
     if (m_EditorForm)
     {
+        if (m_EditorWindows)
+            m_EditorWindows->OnFrameClosing();
         SaveWindowPosition(kMainSection, this);
         SaveAllStates();
         SaveDockingState();

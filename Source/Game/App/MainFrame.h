@@ -39,6 +39,8 @@ public:
 
     CChildView& GetView() { return m_View; }
     bool IsEditorForm() const { return m_EditorForm; }
+    // The editor library's windows of the editor form; null outside it.
+    cEditorForm* GetEditorWindows() const { return m_EditorWindows.get(); }
 
     void SetEditMode(int mode);
     int GetEditMode() const { return m_EditMode; }

@@ -33,10 +33,23 @@ std::unique_ptr<cSettingsSource> cSettingsSource::FromFile(const CString& path)
     return std::make_unique<cSettingsSource>(LoadOptionalInf(path));
 }
 
-std::optional<float> cSettingsSource::GetNumber(const char* section, const char* key) const
+const cIAItem* cSettingsSource::FindItem(const char* section, const char* key) const
 {
     const cIASection* found = m_Document ? m_Document->GetRoot()->GetSection(section) : nullptr;
-    const cIAItem* item = found ? found->GetItem(key) : nullptr;
+    return found ? found->GetItem(key) : nullptr;
+}
+
+std::optional<CString> cSettingsSource::GetText(const char* section, const char* key) const
+{
+    const cIAItem* item = FindItem(section, key);
+    if (!item || item->GetValueCount() == 0 || item->IsNumber(0))
+        return std::nullopt;
+    return item->GetString(0);
+}
+
+std::optional<float> cSettingsSource::GetNumber(const char* section, const char* key) const
+{
+    const cIAItem* item = FindItem(section, key);
     // A text where a number belongs would read as 0: a window 0 pixels wide.
     if (!item || !item->IsNumber(0))
         return std::nullopt;
@@ -59,6 +72,17 @@ int cProgramSettings::GetInt(const char* section, const char* key, int defaultVa
     if (file)
         ReadInt(*file, section, key, value);
     return value;
+}
+
+CString cProgramSettings::GetText(const char* section, const char* key, const CString& defaultValue) const
+{
+    const std::optional<CString> text = file ? file->GetText(section, key) : std::nullopt;
+    return text ? *text : defaultValue;
+}
+
+bool cProgramSettings::HasItem(const char* section, const char* key) const
+{
+    return file && file->FindItem(section, key) != nullptr;
 }
 
 int cProgramSettings::ToInt(float value)

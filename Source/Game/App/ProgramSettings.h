@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class cIAItem;
 class cInfAnalyzer;
 
 class cSettingsSource
@@ -28,6 +29,11 @@ public:
     // The item's first value when it is a number; nothing when the section or
     // item is missing or the value is a text.
     std::optional<float> GetNumber(const char* section, const char* key) const;
+    // The item's first value when it is a text; nothing otherwise.
+    std::optional<CString> GetText(const char* section, const char* key) const;
+
+    // The item, or null.
+    const cIAItem* FindItem(const char* section, const char* key) const;
 
 private:
     std::unique_ptr<cInfAnalyzer> m_Document; // null: no file
@@ -53,6 +59,10 @@ struct cProgramSettings
     void Read(const cSettingsSource& source);
     // An item of `file` read the same way; `defaultValue` when it (or the file) is missing.
     int GetInt(const char* section, const char* key, int defaultValue) const;
+    // A text item of `file`; `defaultValue` when it (or the file) is missing.
+    CString GetText(const char* section, const char* key, const CString& defaultValue) const;
+    // Whether `file` has the item at all.
+    bool HasItem(const char* section, const char* key) const;
 
     // A number as the settings read it: truncated toward zero, limited to the int range.
     static int ToInt(float value);

@@ -24,6 +24,8 @@ constexpr const char* kAboutCaption = "About Vantrel";
 constexpr const char* kAboutText = "Vantrel Version 1.0";
 constexpr const char* kProgramSettingsFile = "inf/program.inf";
 
+tConsoleSink g_ConsoleSink;
+
 class cFrameGuard
 {
 public:
@@ -37,9 +39,18 @@ private:
 
 CVantrelApp* GetVantrelApp() { return dynamic_cast<CVantrelApp*>(AfxGetApp()); }
 
+tConsoleSink SetConsoleSink(tConsoleSink sink)
+{
+    tConsoleSink previous = std::move(g_ConsoleSink);
+    g_ConsoleSink = std::move(sink);
+    return previous;
+}
+
 void PrintToConsole(const CString& text)
 {
-    if (CVantrelApp* app = GetVantrelApp())
+    if (g_ConsoleSink)
+        g_ConsoleSink(text);
+    else if (CVantrelApp* app = GetVantrelApp())
         app->PrintToConsole(text);
 }
 

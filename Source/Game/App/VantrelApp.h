@@ -14,6 +14,7 @@
 #include "Platform/Framework/String.h"
 #include "Platform/Framework/WinApp.h"
 
+#include <functional>
 #include <memory>
 
 class cException;
@@ -77,3 +78,7 @@ CVantrelApp* GetVantrelApp();
 
 // The console print of every subsystem (nothing before the frame exists).
 void PrintToConsole(const CString& text);
+// Where console lines go instead, while set (tests read the start-up's
+// lines); returns the previous sink. Null restores the application's console.
+using tConsoleSink = std::function<void(const CString& text)>;
+tConsoleSink SetConsoleSink(tConsoleSink sink);

@@ -286,6 +286,8 @@ CWnd* CDialog::GetDlgItem(int id) const
 
 int CDialog::GetDefID() const { return m_DefaultId; }
 
+RECT CDialog::MapDialogRect(const cDialogUnits& units) const { return ToPixels(*this, units); }
+
 BOOL CDialog::UpdateData(BOOL saveAndValidate)
 {
     CDataExchange dx(this, saveAndValidate);
@@ -342,6 +344,8 @@ BOOL CDialog::PreTranslateMessage(MSG* message)
     cDialogControl* focus = FocusedControl(message->hwnd);
     if (focus && focus->PreTranslateMessage(message))
         return TRUE;
+    if (focus && focus->WantsKey(static_cast<UINT>(message->wParam)))
+        return FALSE;
     switch (message->wParam)
     {
     case VK_RETURN: return HandleReturn(focus);
@@ -352,8 +356,6 @@ BOOL CDialog::PreTranslateMessage(MSG* message)
 
 BOOL CDialog::HandleReturn(cDialogControl* focus)
 {
-    if (focus && focus->WantsReturn())
-        return FALSE;
     auto* edit = dynamic_cast<CEdit*>(focus);
     if (edit && edit->IsMultiLine() && GetAsyncKeyState(VK_CONTROL))
     {

@@ -55,6 +55,8 @@ public:
     CWnd* GetDlgItem(int id) const;
     // The id Enter presses: the template's default button, else IDOK.
     int GetDefID() const;
+    // A rectangle in dialog units as pixels of this dialog's client area.
+    RECT MapDialogRect(const cDialogUnits& units) const;
 
     // TRUE: from the controls into the members; FALSE: the other way.
     BOOL UpdateData(BOOL saveAndValidate = TRUE);

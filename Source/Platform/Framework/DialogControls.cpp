@@ -198,6 +198,7 @@ HWND CStatic::CreateNative(HWND dialog, const cDialogItemTemplate& item, const R
 void CEdit::SetWindowText(const char* text)
 {
     m_Content = text ? text : "";
+    m_SelStart = m_SelEnd = 0;
     ShowContent();
 }
 
@@ -209,6 +210,35 @@ void CEdit::ReplaceSel(const char* text)
         box->WriteText(FromText(IsMultiLine() ? ToLf(text) : CString(text)));
     else
         m_Content += text;
+}
+
+bool CEdit::WantsKey(UINT key) const
+{
+    return key == VK_RETURN && IsMultiLine() && (GetStyle() & ES_WANTRETURN) != 0;
+}
+
+void CEdit::SetSel(int start, int end)
+{
+    const int length = m_Content.GetLength();
+    m_SelStart = start < 0 ? 0 : (start > length ? length : start);
+    m_SelEnd = end < 0 || end > length ? length : end;
+    if (auto* box = NativeAs<wxTextCtrl>(GetSafeHwnd()))
+        box->SetSelection(m_SelStart, m_SelEnd);
+}
+
+void CEdit::GetSel(int& start, int& end) const
+{
+    if (auto* box = NativeAs<wxTextCtrl>(GetSafeHwnd()))
+    {
+        long from = 0;
+        long to = 0;
+        box->GetSelection(&from, &to);
+        start = static_cast<int>(from);
+        end = static_cast<int>(to);
+        return;
+    }
+    start = m_SelStart;
+    end = m_SelEnd;
 }
 
 void CEdit::SetReadOnly(bool readOnly)
@@ -463,8 +493,9 @@ void CComboBox::GetLBText(int index, CString& text) const { text = IsIndex(index
 
 HWND CComboBox::CreateNative(HWND dialog, const cDialogItemTemplate& item, const RECT& place)
 {
+    // A drop-down list's template height includes its open list: the closed control keeps its own height.
     auto* choice = new tNativeControl<wxChoice>(this, dialog->Window(), WxIdFromCommand(static_cast<UINT>(item.id)),
-                                                Corner(place), Extent(place));
+                                                Corner(place), wxSize(place.right - place.left, wxDefaultCoord));
     choice->Bind(wxEVT_CHOICE, [choice](wxCommandEvent&) { cNativeControlAccess::OnChoice(choice); });
     return choice;
 }

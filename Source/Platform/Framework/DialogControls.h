@@ -43,8 +43,9 @@ public:
     BOOL CreateItem(CDialog* dialog, const cDialogItemTemplate& item, const RECT& place);
 
     DWORD GetStyle() const { return m_Style; }
-    // The dialog's Enter key goes to this control instead of the default button.
-    virtual bool WantsReturn() const { return false; }
+    // The dialog leaves the key (VK_RETURN, VK_ESCAPE) to this control
+    // instead of pressing the default or the Cancel button.
+    virtual bool WantsKey(UINT /*key*/) const { return false; }
 
 protected:
     // The platform control; null when it cannot be made.
@@ -98,7 +99,10 @@ public:
     void ReplaceSel(const char* text);
     void SetReadOnly(bool readOnly);
     bool IsMultiLine() const { return (GetStyle() & ES_MULTILINE) != 0; }
-    bool WantsReturn() const override { return IsMultiLine() && (GetStyle() & ES_WANTRETURN) != 0; }
+    bool WantsKey(UINT key) const override;
+    // Selects the characters [start, end); an end of -1 runs to the end of the text.
+    void SetSel(int start, int end);
+    void GetSel(int& start, int& end) const;
 
 protected:
     HWND CreateNative(HWND dialog, const cDialogItemTemplate& item, const RECT& place) override;
@@ -108,6 +112,9 @@ private:
     friend struct cNativeControlAccess;
 
     CString m_Content;
+    // The selection while there is no platform control.
+    int m_SelStart = 0;
+    int m_SelEnd = 0;
 };
 
 // A control holding a list of items: a list box or a drop-down list.

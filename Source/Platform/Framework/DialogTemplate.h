@@ -35,13 +35,6 @@ enum class eDialogItem
 // Style bits of dialogs and controls, with the values of the original design.
 enum : DWORD
 {
-    WS_VISIBLE = 0x10000000,
-    WS_BORDER = 0x00800000,
-    WS_VSCROLL = 0x00200000,
-    WS_HSCROLL = 0x00100000,
-    // A dialog the user can resize.
-    WS_THICKFRAME = 0x00040000,
-
     ES_MULTILINE = 0x0004,
     ES_AUTOVSCROLL = 0x0040,
     ES_AUTOHSCROLL = 0x0080,

@@ -30,30 +30,36 @@ void AppendRecentFiles(wxMenu* menu)
         menu->Append(WxIdFromCommand(ID_FILE_MRU_FILE1 + i), wxString::Format("&%d %s", i + 1, FromText(app->GetRecentFile(i))));
 }
 
-wxMenu* BuildMenu(const CMenu& menu)
+} // namespace
+
+wxMenu* BuildNativeMenu(const CMenu& menu)
 {
     wxMenu* result = new wxMenu;
     for (const CMenu::cItem& item : menu.GetItems())
     {
         if (item.popup)
-            result->AppendSubMenu(BuildMenu(*item.popup), FromText(item.text));
+            result->AppendSubMenu(BuildNativeMenu(*item.popup), FromText(item.text));
         else if (item.id == 0)
             result->AppendSeparator();
         else if (item.id == ID_FILE_MRU_FILE1)
             AppendRecentFiles(result);
         else
             result->Append(WxIdFromCommand(item.id), FromText(item.text), wxEmptyString,
-                           item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+                           item.checkable ? wxITEM_CHECK : wxITEM_NORMAL)
+                ->Enable(item.enabled);
     }
     return result;
 }
+
+namespace
+{
 
 wxMenuBar* BuildMenuBar(const CMenu& menu)
 {
     wxMenuBar* bar = new wxMenuBar;
     for (const CMenu::cItem& item : menu.GetItems())
         if (item.popup)
-            bar->Append(BuildMenu(*item.popup), FromText(item.text));
+            bar->Append(BuildNativeMenu(*item.popup), FromText(item.text));
     return bar;
 }
 

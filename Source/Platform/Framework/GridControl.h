@@ -162,4 +162,16 @@ public:
     virtual void OnAfterCollapse(int /*row*/, int /*state*/) {}
     // The grid has drawn the cell; the owner may draw over it.
     virtual void OnDrawCell(CDC& /*dc*/, int /*row*/, int /*col*/, const RECT& /*rect*/) {}
+
+    // Editing, in a grid that allows it. Before a cell of the current row
+    // can be edited the grid asks here, having emptied the drop-down list;
+    // `cancel` comes in true and the owner clears it to allow the edit,
+    // after putting the cell's drop-down list ("|"-separated items, "..."
+    // for a button) in place. A cell with a check state flips on a click.
+    virtual void OnBeforeEdit(int /*row*/, int /*col*/, bool& /*cancel*/) {}
+    // The user's edit is in the cell (its text, check state, or the picked
+    // drop-down item in GetComboIndex).
+    virtual void OnAfterEdit(int /*row*/, int /*col*/) {}
+    // The "..." button of the cell was pressed.
+    virtual void OnCellButtonClick(int /*row*/, int /*col*/) {}
 };

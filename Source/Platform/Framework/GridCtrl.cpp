@@ -9,6 +9,7 @@
 #include <wx/renderer.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -39,8 +40,11 @@ public:
     int GetNumberRows() override { return m_Rows; }
     int GetNumberCols() override { return m_Cols; }
     wxString GetValue(int row, int col) override;
-    void SetValue(int, int, const wxString&) override {}
+    // The user's committed edit.
+    void SetValue(int row, int col, const wxString& value) override;
     wxString GetColLabelValue(int col) override;
+    bool CanHaveAttributes() override { return true; }
+    wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) override;
 
     // Tells wx of rows and columns that came or went.
     void Resize(int rows, int cols);
@@ -53,6 +57,24 @@ private:
     int m_Cols = 0;
 };
 
+// How a cell of the current row of an editable grid is edited.
+enum class eCellEdit
+{
+    eNone,
+    eText,
+    eCheck,
+    eChoice,
+    eButton,
+};
+
+struct cCellSetUp
+{
+    eCellEdit kind = eCellEdit::eNone;
+    // The drop-down list's item texts.
+    wxArrayString choices;
+    wxGridCellAttr* attr = nullptr;
+};
+
 class cGridView : public wxGrid, public cNativeWindow
 {
 public:
@@ -61,19 +83,29 @@ public:
           m_Table(new cGridTable(this))
     {
         SetTable(m_Table, true, wxGridSelectRows);
-        EnableEditing(false);
         SetRowLabelSize(0);
         DisableDragRowSize();
         SetCellHighlightPenWidth(0);
         SetCellHighlightROPenWidth(0);
         SetDefaultRenderer(new cOutlineRenderer);
+        m_ReadOnly = new wxGridCellAttr;
+        m_ReadOnly->SetReadOnly(true);
         BindNativeInput(GetGridWindow(), this);
         Bind(wxEVT_GRID_SELECT_CELL, &cGridView::OnSelectCell, this);
         Bind(wxEVT_GRID_RANGE_SELECTED, &cGridView::OnRangeSelected, this);
         Bind(wxEVT_GRID_CELL_LEFT_CLICK, &cGridView::OnLeftClick, this);
         Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &cGridView::OnDoubleClick, this);
         Bind(wxEVT_GRID_COL_SIZE, &cGridView::OnColSize, this);
+        Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &cGridView::OnRightClick, this);
+        Bind(wxEVT_GRID_EDITOR_SHOWN, &cGridView::OnEditorShown, this);
+        Bind(wxEVT_GRID_CELL_CHANGED, &cGridView::OnCellChanged, this);
         Bind(wxEVT_CHAR_HOOK, &cGridView::OnKey, this);
+    }
+
+    ~cGridView() override
+    {
+        ClearSetUp();
+        m_ReadOnly->DecRef();
     }
 
     wxWindow* Window() override { return this; }
@@ -91,6 +123,27 @@ public:
     }
 
     void Sync();
+    // Shows the cells' new content without a resync (nothing while one is due).
+    void RefreshCells(const cGridRange& range);
+
+    // The attribute of a wx cell: the set-up of the current row's cells, read-only elsewhere.
+    wxGridCellAttr* AttrOf(int row, int col)
+    {
+        wxGridCellAttr* attr = row == m_SetUpRow && col >= 0 && col < static_cast<int>(m_SetUp.size()) &&
+                                       m_SetUp[col].attr
+                                   ? m_SetUp[col].attr
+                                   : m_ReadOnly;
+        attr->IncRef();
+        return attr;
+    }
+    eCellEdit EditOf(int modelRow, int col) const
+    {
+        const int row = modelRow - HeaderRows();
+        return row == m_SetUpRow && col >= 0 && col < static_cast<int>(m_SetUp.size()) ? m_SetUp[col].kind
+                                                                                          : eCellEdit::eNone;
+    }
+    // The user committed `value` to the cell.
+    void Commit(int row, int col, const wxString& value);
 
     // Where the box of a node's row sits in its cell.
     static wxRect GlyphRect(const wxRect& cell, int level)
@@ -125,18 +178,43 @@ private:
     void OnLeftClick(wxGridEvent& event);
     void OnDoubleClick(wxGridEvent& event);
     void OnColSize(wxGridSizeEvent& event);
+    void OnRightClick(wxGridEvent& event);
+    void OnEditorShown(wxGridEvent& event);
+    void OnCellChanged(wxGridEvent& event);
     void OnKey(wxKeyEvent& event);
+
+    // Makes the model row current as the user's click would.
+    void MakeCurrent(int row, int col);
+    // Asks the owner how each cell of the current row is edited.
+    void SetUpCurrentRow();
+    cCellSetUp SetUpCell(int modelRow, int col);
+    void ClearSetUp();
+    // Whether the owner allows editing the cell now; its drop-down list is then in the model.
+    bool AllowsEdit(int modelRow, int col);
+    // Clicks on check boxes and buttons of the current row.
+    bool ClickSetUpCell(int modelRow, int col);
 
     cGridTable* m_Table;
     bool m_SyncPending = false;
     bool m_Syncing = false;
     bool m_Reporting = false;
+    wxGridCellAttr* m_ReadOnly;
+    // The wx row whose cells are set up for editing (-1 none), and their set-ups by column.
+    int m_SetUpRow = -1;
+    std::vector<cCellSetUp> m_SetUp;
 };
 
 wxString cGridTable::GetValue(int row, int col)
 {
     const CGridCtrl* model = m_View->Model();
     return model ? FromText(model->GetCellTextDisplay(row + m_View->HeaderRows(), col)) : wxString();
+}
+
+void cGridTable::SetValue(int row, int col, const wxString& value) { m_View->Commit(row, col, value); }
+
+wxGridCellAttr* cGridTable::GetAttr(int row, int col, wxGridCellAttr::wxAttrKind)
+{
+    return m_View->AttrOf(row, col);
 }
 
 wxString cGridTable::GetColLabelValue(int col)
@@ -180,9 +258,13 @@ void cGridView::Sync()
         else
             SetColSize(col, ToPixels(model->GetColWidth(col)));
     }
+    // Only rows whose visibility changed: each size change moves every row below it.
+    const std::vector<bool> hidden = model->GetHiddenRows();
     for (int row = header; row < model->GetRows(); ++row)
     {
-        if (model->IsRowHidden(row))
+        if (hidden[row] == !IsRowShown(row - header))
+            continue;
+        if (hidden[row])
             HideRow(row - header);
         else
             SetRowSize(row - header, GetDefaultRowSize());
@@ -196,6 +278,123 @@ void cGridView::Sync()
     EndBatch();
     ForceRefresh();
     m_Syncing = false;
+    SetUpCurrentRow();
+}
+
+void cGridView::RefreshCells(const cGridRange& range)
+{
+    if (m_SyncPending)
+        return;
+    const int header = HeaderRows();
+    if (range.row1 < header)
+    {
+        ScheduleSync();
+        return;
+    }
+    RefreshBlock(range.row1 - header, range.col1, range.row2 - header, range.col2);
+}
+
+void cGridView::ClearSetUp()
+{
+    for (cCellSetUp& cell : m_SetUp)
+        if (cell.attr)
+            cell.attr->DecRef();
+    m_SetUp.clear();
+    m_SetUpRow = -1;
+}
+
+void cGridView::SetUpCurrentRow()
+{
+    CGridCtrl* model = Model();
+    ClearSetUp();
+    if (!model || !model->IsEditable() || !model->GetEvents() || model->GetRow() < HeaderRows())
+        return;
+    const int row = model->GetRow();
+    for (int col = 0; col < model->GetCols(); ++col)
+        m_SetUp.push_back(SetUpCell(row, col));
+    m_SetUpRow = row - HeaderRows();
+    RefreshBlock(m_SetUpRow, 0, m_SetUpRow, model->GetCols() - 1);
+}
+
+cCellSetUp cGridView::SetUpCell(int modelRow, int col)
+{
+    CGridCtrl* model = Model();
+    cCellSetUp cell;
+    if (model->IsColHidden(col) || !AllowsEdit(modelRow, col))
+        return cell;
+    const CString list = model->GetComboList();
+    cell.attr = new wxGridCellAttr;
+    cell.attr->SetReadOnly(true);
+    if (model->GetCellChecked(modelRow, col) != kGridNoCheck)
+        cell.kind = eCellEdit::eCheck;
+    else if (list == "...")
+        cell.kind = eCellEdit::eButton;
+    else if (!list.IsEmpty())
+    {
+        cell.kind = eCellEdit::eChoice;
+        for (int i = 0; i < model->GetComboCount(); ++i)
+            cell.choices.Add(FromText(model->GetComboItemText(i)));
+        cell.attr->SetReadOnly(false);
+        cell.attr->SetEditor(new wxGridCellChoiceEditor(cell.choices));
+    }
+    else
+    {
+        cell.kind = eCellEdit::eText;
+        cell.attr->SetReadOnly(false);
+        cell.attr->SetEditor(new wxGridCellTextEditor);
+    }
+    return cell;
+}
+
+bool cGridView::AllowsEdit(int modelRow, int col)
+{
+    CGridCtrl* model = Model();
+    model->SetComboList("");
+    bool cancel = true;
+    model->GetEvents()->OnBeforeEdit(modelRow, col, cancel);
+    return !cancel;
+}
+
+void cGridView::Commit(int row, int col, const wxString& value)
+{
+    CGridCtrl* model = Model();
+    if (!model)
+        return;
+    const int modelRow = row + HeaderRows();
+    const CString text(value.utf8_str().data());
+    if (EditOf(modelRow, col) == eCellEdit::eChoice)
+        model->SetComboIndex(m_SetUp[col].choices.Index(value));
+    const cReporting reporting(*this);
+    model->SetCellText(modelRow, col, text);
+}
+
+void cGridView::MakeCurrent(int row, int col)
+{
+    CGridCtrl* model = Model();
+    if (model->GetRow() == row && model->GetCol() == col)
+        return;
+    SetGridCursor(row - HeaderRows(), col);
+}
+
+bool cGridView::ClickSetUpCell(int modelRow, int col)
+{
+    CGridCtrl* model = Model();
+    const eCellEdit kind = EditOf(modelRow, col);
+    if (kind != eCellEdit::eCheck && kind != eCellEdit::eButton)
+        return false;
+    // The owner decides again at the moment of the click.
+    if (!AllowsEdit(modelRow, col))
+        return true;
+    cGridEvents* events = model->GetEvents();
+    if (kind == eCellEdit::eButton)
+    {
+        events->OnCellButtonClick(modelRow, col);
+        return true;
+    }
+    const int state = model->GetCellChecked(modelRow, col) == kGridChecked ? kGridUnchecked : kGridChecked;
+    model->SetCellChecked(cGridRange{modelRow, col, modelRow, col}, state);
+    events->OnAfterEdit(modelRow, col);
+    return true;
 }
 
 void cGridView::OnSelectCell(wxGridEvent& event)
@@ -214,6 +413,8 @@ void cGridView::OnSelectCell(wxGridEvent& event)
     }
     if (cGridEvents* events = model->GetEvents(); events && (oldRow != newRow || oldCol != event.GetCol()))
         events->OnRowColChange(oldRow, oldCol, newRow, event.GetCol());
+    if (oldRow != newRow || m_SetUpRow < 0)
+        SetUpCurrentRow();
 }
 
 void cGridView::OnRangeSelected(wxGridRangeSelectEvent& event)
@@ -233,7 +434,15 @@ void cGridView::OnLeftClick(wxGridEvent& event)
     event.Skip();
     CGridCtrl* model = Model();
     const int row = event.GetRow() + HeaderRows();
-    if (!model || event.GetCol() != 0 || !model->HasChildren(row))
+    if (!model)
+        return;
+    if (model->IsEditable() && model->GetEvents())
+    {
+        MakeCurrent(row, event.GetCol());
+        if (ClickSetUpCell(row, event.GetCol()))
+            return;
+    }
+    if (event.GetCol() != 0 || !model->HasChildren(row))
         return;
     const wxPoint logical = CalcUnscrolledPosition(event.GetPosition());
     if (!GlyphRect(CellToRect(event.GetRow(), 0), model->GetRowOutlineLevel(row)).Contains(logical))
@@ -262,12 +471,42 @@ void cGridView::OnColSize(wxGridSizeEvent& event)
     model->SetColWidth(col, GetColSize(col) * CGridCtrl::kTwipsPerPixel);
 }
 
+void cGridView::OnRightClick(wxGridEvent& event)
+{
+    event.Skip();
+    CGridCtrl* model = Model();
+    if (!model)
+        return;
+    MakeCurrent(event.GetRow() + HeaderRows(), event.GetCol());
+    const wxPoint screen = GetGridWindow()->ClientToScreen(event.GetPosition());
+    if (CWnd* dialog = model->GetParent())
+        dialog->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(model), MAKELPARAM(screen.x, screen.y));
+}
+
+void cGridView::OnEditorShown(wxGridEvent& event)
+{
+    CGridCtrl* model = Model();
+    const int row = event.GetRow() + HeaderRows();
+    if (!model || !model->GetEvents() || EditOf(row, event.GetCol()) == eCellEdit::eNone ||
+        !AllowsEdit(row, event.GetCol()))
+        event.Veto();
+}
+
+void cGridView::OnCellChanged(wxGridEvent& event)
+{
+    event.Skip();
+    CGridCtrl* model = Model();
+    if (model && model->GetEvents())
+        model->GetEvents()->OnAfterEdit(event.GetRow() + HeaderRows(), event.GetCol());
+}
+
 void cGridView::OnKey(wxKeyEvent& event)
 {
     event.Skip();
     CGridCtrl* model = Model();
     const int key = VirtualKeyFromWx(event.GetKeyCode());
-    if (!model || !model->GetEvents() || key == 0)
+    // Keys of an open cell editor are the editor's.
+    if (!model || !model->GetEvents() || key == 0 || IsCellEditControlShown())
         return;
     const int shift = (event.ShiftDown() ? kShiftBit : 0) | (event.ControlDown() ? kControlBit : 0) |
                       (event.AltDown() ? kAltBit : 0);
@@ -313,6 +552,14 @@ void cGridView::cOutlineRenderer::Draw(wxGrid& grid, wxGridCellAttr&, wxDC& dc, 
         wxRendererNative::Get().DrawCheckBox(&grid, dc, box, check == kGridChecked ? int(wxCONTROL_CHECKED) : 0);
         text.x += box.width + kTextMargin;
         text.width -= box.width + kTextMargin;
+    }
+    if (view.EditOf(modelRow, col) == eCellEdit::eButton)
+    {
+        wxRendererNative::Get().DrawPushButton(&grid, dc, rect, 0);
+        dc.SetTextForeground(grid.GetDefaultCellTextColour());
+        dc.SetFont(grid.GetDefaultCellFont());
+        grid.DrawTextRectangle(dc, "...", rect, wxALIGN_CENTRE_HORIZONTAL, wxALIGN_CENTRE_VERTICAL);
+        return;
     }
     const int alignment = model->GetCellAlignment(modelRow, col);
     static const int kHorizontal[] = {wxALIGN_LEFT, wxALIGN_CENTRE_HORIZONTAL, wxALIGN_RIGHT};
@@ -363,6 +610,19 @@ void CGridCtrl::OnModelChanged()
     auto* view = GetSafeHwnd() ? dynamic_cast<cGridView*>(GetSafeHwnd()->Window()) : nullptr;
     if (view && !view->IsReporting())
         view->ScheduleSync();
+}
+
+void CGridCtrl::OnCellsChanged(const cGridRange& range)
+{
+    auto* view = GetSafeHwnd() ? dynamic_cast<cGridView*>(GetSafeHwnd()->Window()) : nullptr;
+    if (view && !view->IsReporting())
+        view->RefreshCells(range);
+}
+
+bool CGridCtrl::WantsKey(UINT key) const
+{
+    auto* view = GetSafeHwnd() ? dynamic_cast<cGridView*>(GetSafeHwnd()->Window()) : nullptr;
+    return view && view->IsCellEditControlShown() && (key == VK_RETURN || key == VK_ESCAPE);
 }
 
 void CGridCtrl::OnShowCell(int row, int col)

@@ -46,15 +46,29 @@ int Low(int a, int b) { return a < b ? a : b; }
 int High(int a, int b) { return a < b ? b : a; }
 } // namespace
 
-template <class F>
-void cGridModel::ForCells(const cGridRange& range, F apply)
+template <class T>
+void cGridModel::SetCellField(const cGridRange& range, T cCell::*field, const T& value)
 {
     const int lastRow = Low(High(range.row1, range.row2), GetRows() - 1);
     const int lastCol = Low(High(range.col1, range.col2), GetCols() - 1);
-    for (int row = High(Low(range.row1, range.row2), 0); row <= lastRow; ++row)
-        for (int col = High(Low(range.col1, range.col2), 0); col <= lastCol; ++col)
-            apply(m_Rows[row].cells[col]);
-    Changed();
+    const int firstRow = High(Low(range.row1, range.row2), 0);
+    const int firstCol = High(Low(range.col1, range.col2), 0);
+    bool changed = false;
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int col = firstCol; col <= lastCol; ++col)
+        {
+            T& kept = m_Rows[row].cells[col].*field;
+            if (kept == value)
+                continue;
+            kept = value;
+            changed = true;
+        }
+    if (!changed)
+        return;
+    if (!m_Redraw)
+        m_PendingChange = true;
+    else
+        OnCellsChanged({firstRow, firstCol, lastRow, lastCol});
 }
 
 template <class F>
@@ -192,9 +206,17 @@ bool cGridModel::AddItem(const CString& text, int row)
     if (row < -1 || row > GetRows())
         return false;
     cRow added = MakeRow();
-    const std::vector<CString> parts = Split(text, kCellSeparator);
-    for (size_t col = 0; col < parts.size() && col < added.cells.size(); ++col)
-        added.cells[col].text = parts[col];
+    if (text.Find(kCellSeparator) < 0)
+    {
+        if (!added.cells.empty())
+            added.cells[0].text = text;
+    }
+    else
+    {
+        const std::vector<CString> parts = Split(text, kCellSeparator);
+        for (size_t col = 0; col < parts.size() && col < added.cells.size(); ++col)
+            added.cells[col].text = parts[col];
+    }
     const int at = row == -1 ? GetRows() : row;
     m_Rows.insert(m_Rows.begin() + at, std::move(added));
     if (m_Row >= at)
@@ -266,6 +288,23 @@ bool cGridModel::IsRowHidden(int row) const
     return false;
 }
 
+std::vector<bool> cGridModel::GetHiddenRows() const
+{
+    std::vector<bool> hidden(m_Rows.size(), false);
+    // While inside the branch of a collapsed node: that node's level.
+    int collapsedLevel = -1;
+    for (int row = GetFixedRows(); row < GetRows(); ++row)
+    {
+        const cRow& current = m_Rows[row];
+        if (collapsedLevel >= 0 && current.level <= collapsedLevel)
+            collapsedLevel = -1;
+        hidden[row] = collapsedLevel >= 0;
+        if (!hidden[row] && current.node && current.state == kGridCollapsed)
+            collapsedLevel = current.level;
+    }
+    return hidden;
+}
+
 bool cGridModel::HasChildren(int row) const
 {
     return GetIsSubtotal(row) && IsRow(row + 1) && m_Rows[row + 1].level > m_Rows[row].level;
@@ -278,7 +317,7 @@ CString cGridModel::GetCellText(int row, int col) const
 
 void cGridModel::SetCellText(const cGridRange& range, const CString& text)
 {
-    ForCells(range, [&](cCell& cell) { cell.text = text; });
+    SetCellField(range, &cCell::text, text);
 }
 
 CString cGridModel::GetCellTextDisplay(int row, int col) const { return GetCellText(row, col); }
@@ -301,7 +340,7 @@ int cGridModel::GetCellAlignment(int row, int col) const
 
 void cGridModel::SetCellAlignment(const cGridRange& range, int alignment)
 {
-    ForCells(range, [&](cCell& cell) { cell.alignment = alignment; });
+    SetCellField(range, &cCell::alignment, alignment);
 }
 
 int cGridModel::GetCellChecked(int row, int col) const
@@ -311,7 +350,7 @@ int cGridModel::GetCellChecked(int row, int col) const
 
 void cGridModel::SetCellChecked(const cGridRange& range, int state)
 {
-    ForCells(range, [&](cCell& cell) { cell.check = state; });
+    SetCellField(range, &cCell::check, state);
 }
 
 COLORREF cGridModel::GetCellBackColor(int row, int col) const
@@ -321,7 +360,7 @@ COLORREF cGridModel::GetCellBackColor(int row, int col) const
 
 void cGridModel::SetCellBackColor(const cGridRange& range, COLORREF colour)
 {
-    ForCells(range, [&](cCell& cell) { cell.back = colour; });
+    SetCellField(range, &cCell::back, colour);
 }
 
 void cGridModel::SetComboList(const CString& list)

@@ -81,9 +81,14 @@ public:
 
     // The outline: does a node have rows in its branch?
     bool HasChildren(int row) const;
+    // IsRowHidden of every row, in one pass.
+    std::vector<bool> GetHiddenRows() const;
 
 protected:
+    // The rows, columns or outline changed: everything is shown afresh.
     virtual void OnModelChanged() {}
+    // Only the content of these cells changed (reported only while redrawing is on).
+    virtual void OnCellsChanged(const cGridRange&) {}
     virtual void OnShowCell(int, int) {}
     // Reports a change now, or when redrawing is switched on again.
     void Changed();
@@ -114,9 +119,10 @@ private:
     bool IsRow(int row) const { return row >= 0 && row < GetRows(); }
     bool IsCell(int row, int col) const { return IsRow(row) && col >= 0 && col < GetCols(); }
     cRow MakeRow() const;
-    // Calls `apply` on every cell of the range that exists.
-    template <class F>
-    void ForCells(const cGridRange& range, F apply);
+    // Sets a field of every cell of the range that exists; reports the cells
+    // when a value changed.
+    template <class T>
+    void SetCellField(const cGridRange& range, T cCell::*field, const T& value);
     // Changes an existing row or column and reports it.
     template <class F>
     void ChangeRow(int row, F change);

@@ -34,6 +34,7 @@ struct cInputState
     bool clipping = false;
     RECT clip;
     HWND capture = nullptr;
+    int waitCursors = 0;
 };
 
 cInputState& State()
@@ -186,3 +187,19 @@ void ResetInputState()
     state.capture = nullptr;
     state.memoryDesktop.WarpCursor({0, 0});
 }
+
+CWaitCursor::CWaitCursor()
+{
+    cInputState& state = State();
+    if (state.waitCursors++ == 0)
+        state.desktop->ShowBusyCursor(true);
+}
+
+CWaitCursor::~CWaitCursor()
+{
+    cInputState& state = State();
+    if (--state.waitCursors == 0)
+        state.desktop->ShowBusyCursor(false);
+}
+
+int GetWaitCursorCount() { return State().waitCursors; }

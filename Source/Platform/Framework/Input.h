@@ -26,6 +26,18 @@ HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
 
+// The busy cursor for the object's lifetime (kept while any one lives).
+class CWaitCursor
+{
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+// How many wait cursors live now.
+int GetWaitCursorCount();
+
 // What the calls above need of the real screen.
 class cDesktop
 {
@@ -38,6 +50,7 @@ public:
     virtual RECT GetScreenRect() = 0;
     virtual void CaptureMouse(HWND window) = 0;
     virtual void ReleaseMouse(HWND window) = 0;
+    virtual void ShowBusyCursor(bool) {}
 };
 
 // Installs the desktop (null = the in-memory stand-in); returns the previous one.

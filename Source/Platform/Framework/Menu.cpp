@@ -19,3 +19,42 @@ CMenu& CMenu::AppendPopup(const char* text)
     m_Items.push_back(std::move(item));
     return *m_Items.back().popup;
 }
+
+void CMenu::EnableItem(UINT id, bool enabled)
+{
+    if (cItem* item = const_cast<cItem*>(FindItem(id)))
+        item->enabled = enabled;
+}
+
+const CMenu::cItem* CMenu::FindItem(UINT id) const
+{
+    for (const cItem& item : m_Items)
+    {
+        if (item.popup)
+        {
+            if (const cItem* found = item.popup->FindItem(id))
+                return found;
+        }
+        else if (item.id == id && id != 0)
+            return &item;
+    }
+    return nullptr;
+}
+
+namespace
+{
+tPopupMenuHandler& PopupMenuHandler()
+{
+    static tPopupMenuHandler handler;
+    return handler;
+}
+} // namespace
+
+tPopupMenuHandler SetPopupMenuHandler(tPopupMenuHandler handler)
+{
+    tPopupMenuHandler previous = std::move(PopupMenuHandler());
+    PopupMenuHandler() = std::move(handler);
+    return previous;
+}
+
+const tPopupMenuHandler& GetPopupMenuHandler() { return PopupMenuHandler(); }

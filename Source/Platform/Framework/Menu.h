@@ -5,6 +5,7 @@
 #include "Platform/Framework/String.h"
 #include "Platform/Framework/WinTypes.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
         UINT id = 0; // 0 with no popup: a separator
         CString text;
         bool checkable = false;
+        bool enabled = true;
         std::unique_ptr<CMenu> popup;
     };
 
@@ -33,8 +35,21 @@ public:
     // The returned pop-up belongs to this menu.
     CMenu& AppendPopup(const char* text);
 
+    // A disabled (grey) item cannot be chosen. Items of pop-ups included.
+    void EnableItem(UINT id, bool enabled);
+    // The item of that id, searched through the pop-ups; null if none.
+    const cItem* FindItem(UINT id) const;
+
     const std::vector<cItem>& GetItems() const { return m_Items; }
 
 private:
     std::vector<cItem> m_Items;
 };
+
+// Chooses from a pop-up menu in place of the user: the command id, or 0 for
+// none. Tests install one; while one is installed no real menu is shown.
+using tPopupMenuHandler = std::function<UINT(const CMenu& menu)>;
+
+// Installs the handler (an empty one restores the real menus); returns the previous one.
+tPopupMenuHandler SetPopupMenuHandler(tPopupMenuHandler handler);
+const tPopupMenuHandler& GetPopupMenuHandler();

@@ -13,6 +13,7 @@
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/panel.h>
+#include <wx/scrolbar.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -178,17 +179,102 @@ private:
     wxGLContext m_Context;
 };
 
+// The scroll-bar request codes of wx's scroll events.
+UINT ScrollCode(wxEventType type)
+{
+    static const std::pair<wxEventType, UINT> kCodes[] = {
+        {wxEVT_SCROLL_LINEUP, SB_LINEUP},           {wxEVT_SCROLL_LINEDOWN, SB_LINEDOWN},
+        {wxEVT_SCROLL_PAGEUP, SB_PAGEUP},           {wxEVT_SCROLL_PAGEDOWN, SB_PAGEDOWN},
+        {wxEVT_SCROLL_THUMBRELEASE, SB_THUMBPOSITION}, {wxEVT_SCROLL_THUMBTRACK, SB_THUMBTRACK},
+        {wxEVT_SCROLL_TOP, SB_TOP},                 {wxEVT_SCROLL_BOTTOM, SB_BOTTOM},
+    };
+    for (const auto& [wxType, code] : kCodes)
+        if (wxType == type)
+            return code;
+    return SB_ENDSCROLL;
+}
+
+// A plain child window. Its scroll bars are controls of their own along the
+// right and bottom edges, always shown, so that the client area is what
+// they leave free whatever the toolkit's scrolled windows would do.
 class cPanel : public wxPanel, public cNativeWindow
 {
 public:
-    cPanel(CWnd* owner, wxWindow* parent, UINT id)
-        : wxPanel(parent, WxIdFromCommand(id)), cNativeWindow(owner)
+    cPanel(CWnd* owner, wxWindow* parent, UINT id, DWORD style)
+        : wxPanel(parent, WxIdFromCommand(id), wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), cNativeWindow(owner)
     {
         BindNativeInput(this, this);
         BindNativePaint(this, this);
+        if (style & WS_HSCROLL)
+            m_Bars[SB_HORZ] = MakeBar(SB_HORZ);
+        if (style & WS_VSCROLL)
+            m_Bars[SB_VERT] = MakeBar(SB_VERT);
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            event.Skip();
+            PlaceBars();
+        });
     }
 
     wxWindow* Window() override { return this; }
+
+    void SetScrollBar(int bar, int position, int page, int range) override
+    {
+        if (wxScrollBar* control = m_Bars[bar])
+        {
+            control->SetScrollbar(position, page, range, page);
+            control->Enable(page < range);
+        }
+    }
+
+protected:
+    void DoGetClientSize(int* width, int* height) const override
+    {
+        wxPanel::DoGetClientSize(width, height);
+        if (width && m_Bars[SB_VERT])
+            *width = std::max(*width - m_Bars[SB_VERT]->GetSize().x, 0);
+        if (height && m_Bars[SB_HORZ])
+            *height = std::max(*height - m_Bars[SB_HORZ]->GetSize().y, 0);
+    }
+
+private:
+    wxScrollBar* MakeBar(int bar)
+    {
+        auto* control = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        bar == SB_VERT ? wxSB_VERTICAL : wxSB_HORIZONTAL);
+        control->Bind(wxEVT_SCROLL_LINEUP, &cPanel::OnScroll, this);
+        for (const auto& type : {wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN,
+                                 wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_TOP,
+                                 wxEVT_SCROLL_BOTTOM})
+            control->Bind(type, &cPanel::OnScroll, this);
+        control->Enable(false);
+        return control;
+    }
+
+    void PlaceBars()
+    {
+        int width = 0;
+        int height = 0;
+        wxPanel::DoGetClientSize(&width, &height);
+        const int thickX = m_Bars[SB_VERT] ? m_Bars[SB_VERT]->GetBestSize().x : 0;
+        const int thickY = m_Bars[SB_HORZ] ? m_Bars[SB_HORZ]->GetBestSize().y : 0;
+        if (m_Bars[SB_VERT])
+            m_Bars[SB_VERT]->SetSize(width - thickX, 0, thickX, height - thickY);
+        if (m_Bars[SB_HORZ])
+            m_Bars[SB_HORZ]->SetSize(0, height - thickY, width - thickX, thickY);
+    }
+
+    void OnScroll(wxScrollEvent& event)
+    {
+        const int bar = event.GetOrientation() == wxVERTICAL ? SB_VERT : SB_HORZ;
+        SCROLLINFO info;
+        if (owner)
+            owner->GetScrollInfo(bar, &info);
+        const int position = event.GetPosition() + info.nMin;
+        Send(this, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL,
+             MAKEWPARAM(static_cast<int>(ScrollCode(event.GetEventType())), position), 0);
+    }
+
+    wxScrollBar* m_Bars[2] = {nullptr, nullptr};
 };
 
 class cFrame : public wxFrame, public cNativeWindow
@@ -273,7 +359,10 @@ HWND CreateNativeGLView(CWnd* owner, HWND parent, UINT id)
     return new cGLView(owner, parent->Window(), ViewAttributes(), id);
 }
 
-HWND CreateNativePanel(CWnd* owner, HWND parent, UINT id) { return new cPanel(owner, parent->Window(), id); }
+HWND CreateNativePanel(CWnd* owner, HWND parent, UINT id, DWORD style)
+{
+    return new cPanel(owner, parent->Window(), id, style);
+}
 
 HWND CreateNativeFrame(CWnd* owner, const char* title, bool popup, int x, int y, int width, int height)
 {

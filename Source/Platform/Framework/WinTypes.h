@@ -71,3 +71,14 @@ inline constexpr int GET_Y_LPARAM(LPARAM value) { return static_cast<SHORT>(HIWO
 
 // The signed wheel delta in the high word of a WM_MOUSEWHEEL wParam.
 inline constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM value) { return static_cast<SHORT>(HIWORD(value)); }
+
+// Window style bits, with the values of the original design.
+enum : DWORD
+{
+    WS_VISIBLE = 0x10000000,
+    WS_BORDER = 0x00800000,
+    WS_VSCROLL = 0x00200000,
+    WS_HSCROLL = 0x00100000,
+    // A dialog the user can resize.
+    WS_THICKFRAME = 0x00040000,
+};

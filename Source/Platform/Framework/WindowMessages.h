@@ -21,6 +21,7 @@ enum : UINT
     WM_CLOSE = 0x0010,
     WM_QUIT = 0x0012,
     WM_ACTIVATEAPP = 0x001C,
+    WM_CONTEXTMENU = 0x007B,
     WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,
     WM_CHAR = 0x0102,
@@ -29,6 +30,8 @@ enum : UINT
     WM_SYSCHAR = 0x0106,
     WM_COMMAND = 0x0111,
     WM_TIMER = 0x0113,
+    WM_HSCROLL = 0x0114,
+    WM_VSCROLL = 0x0115,
     WM_MOUSEMOVE = 0x0200,
     WM_LBUTTONDOWN = 0x0201,
     WM_LBUTTONUP = 0x0202,
@@ -64,6 +67,25 @@ enum : UINT
     EN_SETFOCUS = 0x0100,
     EN_KILLFOCUS = 0x0200,
     EN_CHANGE = 0x0300,
+};
+
+// Scroll-bar request codes (the low word of WM_HSCROLL and WM_VSCROLL; the
+// high word carries the thumb's position for the two thumb codes).
+enum : UINT
+{
+    SB_LINEUP = 0,
+    SB_LINELEFT = 0,
+    SB_LINEDOWN = 1,
+    SB_LINERIGHT = 1,
+    SB_PAGEUP = 2,
+    SB_PAGELEFT = 2,
+    SB_PAGEDOWN = 3,
+    SB_PAGERIGHT = 3,
+    SB_THUMBPOSITION = 4,
+    SB_THUMBTRACK = 5,
+    SB_TOP = 6,
+    SB_BOTTOM = 7,
+    SB_ENDSCROLL = 8,
 };
 
 // Mouse-message wParam flags: the buttons and modifiers held.

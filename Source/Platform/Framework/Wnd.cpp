@@ -1,11 +1,14 @@
 #include "Platform/Framework/Wnd.h"
 
 #include "Platform/Framework/Input.h"
+#include "Platform/Framework/Menu.h"
 #include "Platform/Framework/String.h"
 #include "Platform/Framework/WindowMessages.h"
 #include "Platform/Framework/WxNative.h"
 
 #include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/tooltip.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -13,6 +16,7 @@
 namespace
 {
 POINT PointFromLParam(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
 
 // A timer with a period: WM_TIMER to its window each time it fires.
 class cWindowTimer : public wxTimer
@@ -31,6 +35,11 @@ private:
     UINT m_Id;
 };
 } // namespace
+
+void cNativeWindow::SetScrollBar(int bar, int position, int page, int range)
+{
+    Window()->SetScrollbar(bar == SB_VERT ? wxVERTICAL : wxHORIZONTAL, position, page, range);
+}
 
 cNativeWindow::~cNativeWindow()
 {
@@ -145,6 +154,9 @@ LRESULT CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONDBLCLK: OnRButtonDblClk(mouseFlags, PointFromLParam(lParam)); return 0;
     case WM_MBUTTONDOWN: OnMButtonDown(mouseFlags, PointFromLParam(lParam)); return 0;
     case WM_MBUTTONUP: OnMButtonUp(mouseFlags, PointFromLParam(lParam)); return 0;
+    case WM_CONTEXTMENU: OnContextMenu(reinterpret_cast<CWnd*>(wParam), PointFromLParam(lParam)); return 0;
+    case WM_HSCROLL: OnHScroll(LOWORD(wParam), HIWORD(wParam)); return 0;
+    case WM_VSCROLL: OnVScroll(LOWORD(wParam), HIWORD(wParam)); return 0;
     case WM_MOUSEWHEEL:
         return OnMouseWheel(LOWORD(wParam), static_cast<short>(GET_WHEEL_DELTA_WPARAM(wParam)), PointFromLParam(lParam));
     default: return DefWindowProc(message, wParam, lParam);
@@ -164,14 +176,19 @@ BOOL CWnd::CreateGLWindow(CWnd* parent, UINT id)
     return SendMessage(WM_CREATE) == -1 ? FALSE : TRUE;
 }
 
-BOOL CWnd::CreatePanel(CWnd* parent, UINT id)
+BOOL CWnd::CreatePanel(CWnd* parent, UINT id, DWORD style)
 {
-    if (m_hWnd || !parent || !parent->m_hWnd)
+    if (m_hWnd || !parent)
         return FALSE;
     SetCreationParent(parent, static_cast<int>(id));
-    m_hWnd = CreateNativePanel(this, parent->m_hWnd, id);
-    if (!m_hWnd)
-        return FALSE;
+    if (parent->m_hWnd)
+    {
+        m_hWnd = CreateNativePanel(this, parent->m_hWnd, id, style);
+        if (!m_hWnd)
+            return FALSE;
+    }
+    else
+        m_Visible = true;
     return SendMessage(WM_CREATE) == -1 ? FALSE : TRUE;
 }
 
@@ -323,12 +340,103 @@ void CWnd::SetFocus()
 
 BOOL CWnd::EnableWindow(BOOL enable)
 {
-    if (!m_hWnd)
-        return FALSE;
-    const BOOL wasDisabled = !m_hWnd->Window()->IsEnabled();
-    m_hWnd->Window()->Enable(enable != FALSE);
+    const BOOL wasDisabled = !IsWindowEnabled();
+    m_Enabled = enable != FALSE;
+    if (m_hWnd)
+        m_hWnd->Window()->Enable(m_Enabled);
     return wasDisabled;
 }
+
+BOOL CWnd::IsWindowEnabled() const { return m_hWnd ? m_hWnd->Window()->IsEnabled() : m_Enabled; }
+
+BOOL CWnd::SetScrollInfo(int bar, const SCROLLINFO* info, BOOL)
+{
+    if (bar != SB_HORZ && bar != SB_VERT)
+        return FALSE;
+    SCROLLINFO& kept = m_Scroll[bar];
+    if (info->fMask & SIF_RANGE)
+    {
+        kept.nMin = info->nMin;
+        kept.nMax = info->nMax;
+    }
+    if (info->fMask & SIF_PAGE)
+        kept.nPage = info->nPage;
+    if (info->fMask & SIF_POS)
+        kept.nPos = info->nPos;
+    if (m_hWnd)
+    {
+        const int range = kept.nMax - kept.nMin + 1;
+        m_hWnd->SetScrollBar(bar, kept.nPos - kept.nMin, static_cast<int>(kept.nPage), range > 0 ? range : 0);
+    }
+    return TRUE;
+}
+
+BOOL CWnd::GetScrollInfo(int bar, SCROLLINFO* info) const
+{
+    if (bar != SB_HORZ && bar != SB_VERT)
+        return FALSE;
+    const UINT mask = info->fMask;
+    *info = m_Scroll[bar];
+    info->fMask = mask;
+    return TRUE;
+}
+
+int CWnd::GetScrollPos(int bar) const { return bar == SB_HORZ || bar == SB_VERT ? m_Scroll[bar].nPos : 0; }
+
+int CWnd::SetScrollPos(int bar, int position, BOOL redraw)
+{
+    const int old = GetScrollPos(bar);
+    SCROLLINFO info;
+    info.fMask = SIF_POS;
+    info.nPos = position;
+    SetScrollInfo(bar, &info, redraw);
+    return old;
+}
+
+bool CWnd::IsScrollBarEnabled(int bar) const
+{
+    if (bar != SB_HORZ && bar != SB_VERT)
+        return false;
+    // More than one position to scroll to.
+    const SCROLLINFO& kept = m_Scroll[bar];
+    const long long page = kept.nPage > 0 ? kept.nPage : 1;
+    return page < static_cast<long long>(kept.nMax) - kept.nMin + 1;
+}
+
+void CWnd::SetToolTipText(const char* text)
+{
+    m_ToolTip = text ? text : "";
+    if (m_hWnd)
+        m_hWnd->Window()->SetToolTip(wxString::FromUTF8(m_ToolTip.GetString()));
+}
+
+void CWnd::SetCursorShape(eCursorShape shape)
+{
+    m_Cursor = shape;
+    if (m_hWnd)
+        m_hWnd->Window()->SetCursor(wxCursor(shape == eCursorShape::eCross ? wxCURSOR_CROSS : wxCURSOR_ARROW));
+}
+
+BOOL CWnd::TrackPopupMenu(const CMenu& menu, POINT screen)
+{
+    UINT chosen = 0;
+    if (const tPopupMenuHandler& handler = GetPopupMenuHandler())
+        chosen = handler(menu);
+    else if (m_hWnd)
+    {
+        std::unique_ptr<wxMenu> native(BuildNativeMenu(menu));
+        wxWindow* window = m_hWnd->Window();
+        const int id = window->GetPopupMenuSelectionFromUser(*native, window->ScreenToClient(wxPoint(screen.x, screen.y)));
+        chosen = id == wxID_NONE ? 0 : CommandFromWxId(id);
+    }
+    const CMenu::cItem* item = chosen != 0 ? menu.FindItem(chosen) : nullptr;
+    if (!item || !item->enabled)
+        return FALSE;
+    SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(chosen), 0), 0);
+    return TRUE;
+}
+
+void SetToolTipDelay(int milliseconds) { wxToolTip::SetDelay(milliseconds); }
 
 void CWnd::SetWindowText(const char* text)
 {
@@ -393,6 +501,9 @@ void CWnd::OnRButtonDblClk(UINT, POINT) {}
 void CWnd::OnMButtonDown(UINT, POINT) {}
 void CWnd::OnMButtonUp(UINT, POINT) {}
 BOOL CWnd::OnMouseWheel(UINT, short, POINT) { return FALSE; }
+void CWnd::OnContextMenu(CWnd*, POINT) {}
+void CWnd::OnHScroll(UINT, UINT) {}
+void CWnd::OnVScroll(UINT, UINT) {}
 
 BOOL GetClientRect(HWND window, RECT* rect)
 {

@@ -24,6 +24,45 @@ enum : int
     SW_SHOW = 5,
 };
 
+// Scroll bars of a window.
+enum : int
+{
+    SB_HORZ = 0,
+    SB_VERT = 1,
+};
+
+// Which fields of a SCROLLINFO count.
+enum : UINT
+{
+    SIF_RANGE = 0x0001,
+    SIF_PAGE = 0x0002,
+    SIF_POS = 0x0004,
+    SIF_DISABLENOSCROLL = 0x0008,
+    SIF_TRACKPOS = 0x0010,
+    SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS,
+};
+
+// A scroll bar's range (nMin ... nMax), page (the part shown) and thumb position.
+struct SCROLLINFO
+{
+    UINT cbSize = sizeof(SCROLLINFO);
+    UINT fMask = 0;
+    int nMin = 0;
+    int nMax = 0;
+    UINT nPage = 0;
+    int nPos = 0;
+    int nTrackPos = 0;
+};
+
+// The pointer shapes a window can show over its client area.
+enum class eCursorShape
+{
+    eArrow,
+    eCross,
+};
+
+class CMenu;
+
 class CWnd
 {
 public:
@@ -50,8 +89,11 @@ public:
 
     // A child window the graphics layer can draw into with OpenGL.
     BOOL CreateGLWindow(CWnd* parent, UINT id);
-    // A plain child window, the host of a tool window.
-    BOOL CreatePanel(CWnd* parent, UINT id);
+    // A plain child window, the host of a tool window or a surface its owner
+    // paints. With WS_HSCROLL or WS_VSCROLL in `style` it has that scroll bar,
+    // always shown (disabled while its page covers its range). Under a
+    // parent without a platform window it is a window object alone.
+    BOOL CreatePanel(CWnd* parent, UINT id, DWORD style = 0);
     virtual BOOL DestroyWindow();
     // Keys on their way to the focused window pass here first, from the
     // window up through its parents; TRUE takes the key.
@@ -76,8 +118,27 @@ public:
     void Invalidate(BOOL erase = TRUE);
     void SetFocus();
     BOOL EnableWindow(BOOL enable);
+    BOOL IsWindowEnabled() const;
     virtual void SetWindowText(const char* text);
     virtual CString GetWindowText() const;
+
+    // The fields of `info` its mask names; the bar keeps them whether or not it is shown.
+    BOOL SetScrollInfo(int bar, const SCROLLINFO* info, BOOL redraw = TRUE);
+    BOOL GetScrollInfo(int bar, SCROLLINFO* info) const;
+    int GetScrollPos(int bar) const;
+    int SetScrollPos(int bar, int position, BOOL redraw = TRUE);
+    // A bar is usable while its page is smaller than its range (more than one position).
+    bool IsScrollBarEnabled(int bar) const;
+
+    // The tip shown when the pointer rests over the window ("" none).
+    void SetToolTipText(const char* text);
+    const CString& GetToolTipText() const { return m_ToolTip; }
+    void SetCursorShape(eCursorShape shape);
+    eCursorShape GetCursorShape() const { return m_Cursor; }
+
+    // Shows the pop-up menu at a screen point; the chosen item's command
+    // reaches this window as WM_COMMAND. FALSE when nothing was chosen.
+    BOOL TrackPopupMenu(const CMenu& menu, POINT screen);
 
     // A period of 0 fires once per idle pass of the message loop.
     UINT SetTimer(UINT id, UINT periodMs);
@@ -115,6 +176,11 @@ protected:
     virtual void OnMButtonDown(UINT flags, POINT point);
     virtual void OnMButtonUp(UINT flags, POINT point);
     virtual BOOL OnMouseWheel(UINT flags, short delta, POINT point);
+    // WM_CONTEXTMENU: `window` is the window clicked in, `screen` the point (-1, -1 from the keyboard).
+    virtual void OnContextMenu(CWnd* window, POINT screen);
+    // WM_HSCROLL and WM_VSCROLL: an SB_ code and, for the thumb codes, its position.
+    virtual void OnHScroll(UINT code, UINT position);
+    virtual void OnVScroll(UINT code, UINT position);
 
     void Attach(HWND window);
     // Records the parent (the owner of a top-level window) and child id of a window being created.
@@ -132,9 +198,16 @@ private:
     // The window's state while no platform window stands behind it.
     bool m_TopLevel = true;
     bool m_Visible = false;
+    bool m_Enabled = true;
     RECT m_Rect;
     CString m_Text;
+    SCROLLINFO m_Scroll[2];
+    CString m_ToolTip;
+    eCursorShape m_Cursor = eCursorShape::eArrow;
 };
+
+// How long the pointer rests before tool tips show, for every window.
+void SetToolTipDelay(int milliseconds);
 
 // The client size of a platform window (the graphics layer sizes its back buffer by it).
 BOOL GetClientRect(HWND window, RECT* rect);

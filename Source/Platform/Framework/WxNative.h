@@ -19,6 +19,8 @@ class wxDC;
 class wxWindow;
 class wxGLContext;
 class wxAuiManager;
+class wxMenu;
+class CMenu;
 
 struct cNativeWindow
 {
@@ -30,6 +32,8 @@ struct cNativeWindow
     virtual wxGLContext* GLContext() { return nullptr; }
     // Only frames dock panes.
     virtual wxAuiManager* Docking() { return nullptr; }
+    // Shows a scroll bar's state (SB_HORZ, SB_VERT; the position counted from the range's start).
+    virtual void SetScrollBar(int bar, int position, int page, int range);
 
     CWnd* owner;
     std::map<UINT, std::unique_ptr<wxTimer>> timers;
@@ -55,7 +59,8 @@ UINT CommandFromWxId(int id);
 
 // Window factories used by CWnd and CFrameWnd.
 HWND CreateNativeGLView(CWnd* owner, HWND parent, UINT id);
-HWND CreateNativePanel(CWnd* owner, HWND parent, UINT id);
+// `style` may ask for WS_HSCROLL and WS_VSCROLL.
+HWND CreateNativePanel(CWnd* owner, HWND parent, UINT id, DWORD style);
 HWND CreateNativeFrame(CWnd* owner, const char* title, bool popup, int x, int y, int width, int height);
 
 // The idle pass delivers WM_TIMER to every period-0 timer (see WinApp.cpp).
@@ -65,3 +70,6 @@ void DeliverIdleTimers();
 
 // A CDC backend drawing into a wx context the caller keeps alive.
 std::unique_ptr<cDCBackend> MakeWxDCBackend(wxDC& dc);
+
+// The wx form of a menu (disabled items greyed); the caller owns it.
+wxMenu* BuildNativeMenu(const CMenu& menu);

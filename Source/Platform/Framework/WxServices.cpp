@@ -42,6 +42,14 @@ public:
             ApplyCursor(window);
     }
 
+    void ShowBusyCursor(bool busy) override
+    {
+        if (busy)
+            wxBeginBusyCursor();
+        else
+            wxEndBusyCursor();
+    }
+
     RECT GetScreenRect() override
     {
         const wxSize size = wxGetDisplaySize();

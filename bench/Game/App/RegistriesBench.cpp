@@ -3,9 +3,8 @@
 // same files (the save must stay within 1.3 times the parse), and a query of
 // one event type over a full queue while the other types' buckets grow
 // tenfold (the cost per returned event must not grow with them).
-#include "Common/Reflection/Attribute.h"
-#include "Common/Reflection/Class.h"
-#include "Common/Reflection/NamedObject.h"
+#include "BenchUnit.h"
+
 #include "Common/System/FileFinder.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
@@ -27,52 +26,6 @@ namespace
 constexpr int kPrototypeCount = 1000;
 constexpr const char* kFolder = "Inf\\Prototypes\\";
 
-// A prototype of the size of a unit's: twenty values stored in prototype files.
-class cBenchPrototype : public cNamedObject
-{
-    DECLARE_CLASS(cBenchPrototype, cNamedObject);
-
-public:
-    static constexpr int kValues = 20;
-
-    explicit cBenchPrototype(int seed = 0)
-    {
-        for (int i = 0; i < kValues; ++i)
-            m_Values[i] = seed * 31 + i;
-    }
-    template <int I>
-    int ValueAt() const
-    {
-        return m_Values[I];
-    }
-    template <int I>
-    void SetValueAt(int value)
-    {
-        m_Values[I] = value;
-    }
-    static void DeclareClass(cClass1& c);
-
-private:
-    int m_Values[kValues];
-};
-
-template <int... I>
-void DeclareValues(cBenchPrototype::cClass1& c, std::integer_sequence<int, I...>)
-{
-    (c.AddProperty(CString("Value") + char('A' + I), &cBenchPrototype::ValueAt<I>, &cBenchPrototype::SetValueAt<I>)
-         .SetAttribute(kAttrStorage, new cTypeAttribute(kStorePrototype)),
-     ...);
-}
-
-IMPLEMENT_CLASS(cBenchPrototype);
-
-void cBenchPrototype::DeclareClass(cClass1& c)
-{
-    c.AddProperty("Name", &cBenchPrototype::GetName, &cBenchPrototype::SetName)
-        .SetAttribute(kAttrStorage, new cTypeAttribute(kStorePrototype));
-    DeclareValues(c, std::make_integer_sequence<int, kValues>());
-}
-
 // A data tree with 1,000 prototype files written by the collection itself.
 struct cPrototypeTree
 {
@@ -86,7 +39,7 @@ struct cPrototypeTree
         cPathResolver::Instance().SetDataRoot(root);
         for (int i = 0; i < kPrototypeCount; ++i)
         {
-            auto* prototype = new cBenchPrototype(i);
+            auto* prototype = new cBenchUnit(i);
             prototype->SetName(CString("Unit") + CString(std::to_string(i).c_str()));
             prototypes.AddObject(prototype);
         }

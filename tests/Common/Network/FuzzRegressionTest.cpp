@@ -11,7 +11,7 @@
 
 TEST(FuzzRegressions, KeptCrashInputsAreRefusedCleanly)
 {
-    const auto folder = std::filesystem::path(__FILE__).parent_path() / "../../fuzz/Network/regressions";
+    const auto folder = std::filesystem::path(VANTREL_SOURCE_DIR) / "tests/fuzz/Network/regressions";
     ASSERT_TRUE(std::filesystem::is_directory(folder));
     int replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))

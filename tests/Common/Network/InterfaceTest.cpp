@@ -7,7 +7,7 @@
 #include "Common/Network/NetworkLog.h"
 #include "Common/Network/ServerInterfaces.h"
 
-#include "LossySocket.h"
+#include "TestSupport/LossySocket.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -218,7 +218,8 @@ TEST(UdpInterfaces, ConnectionResetDropsThatClientAndTheThreadGoesOn)
     EXPECT_EQ(user.m_Dropped[0], 0);
     EXPECT_TRUE(user.m_Errors.empty());
 
-    // The dropped peer's waking datagram may admit it again as a new client.
+    // The dropped peer's waking datagram may admit it again as a new client;
+    // either way the freed id 0 is the one given out.
     cRawPeer next;
     next.SendTo(server.BoundPort(), {0, 0});
     EXPECT_TRUE(user.WaitFor([](auto& u) { return u.m_Added.size() >= 2; })) << "the thread went on";
@@ -227,7 +228,7 @@ TEST(UdpInterfaces, ConnectionResetDropsThatClientAndTheThreadGoesOn)
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[0], "ProgLog Add Client: 0");
     EXPECT_EQ(log[1], "ProgLog Drop Client: 0");
-    EXPECT_EQ(log[2], "ProgLog Add Client: 1");
+    EXPECT_EQ(log[2], "ProgLog Add Client: 0");
 }
 
 TEST(TcpInterfaces, StreamFramesSurviveAnyCutAndEachClientHasItsOwnBuffer)

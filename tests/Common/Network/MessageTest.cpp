@@ -87,7 +87,8 @@ std::vector<std::function<cNetworkMessage*()>> AllKinds()
         [] { return new cEntityTargetCommand(42, 7, 1234); },
         [] {
             auto* check = new cSyncCheck;
-            check->snapshot = {1, 2, 3, 4, 5};
+            check->snapshot.assign(cSyncCheck::kStreamBytes + cSyncCheck::kEntityBytes, 0);
+            check->snapshot[3] = 9;
             return check;
         },
         [] { return new cInGameChatMessage("gg"); },
@@ -221,7 +222,12 @@ TEST(NetworkMessage, MalformedBodiesAreRefused)
         {"block shorter than its header", {17, 1, 0, 0, 0, 4, 0, 0, 0}},
         {"block past the frame", {17, 1, 0, 0, 0, 20, 0, 0, 0, 1}},
         {"negative snapshot length", {25, 0xFF, 0xFF, 0xFF, 0xFF}},
-        {"snapshot past the frame", {25, 9, 0, 0, 0, 1, 2}},
+        {"snapshot past the frame", {25, 82, 0, 0, 0, 1, 2}},
+        {"snapshot that ends inside an entity pair", [] {
+             tBytes bytes = {25, 77, 0, 0, 0};
+             bytes.resize(bytes.size() + 77);
+             return bytes;
+         }()},
         {"unterminated chat", {26, 'h', 'i'}},
         {"truncated command", {19, 42, 0, 0}},
         {"truncated position", {21, 42, 0, 0, 0, 1, 0, 0, 0x80}},

@@ -8,7 +8,7 @@
 #include "Common/Network/ServerInterfaces.h"
 #include "Common/Network/SystemMessages.h"
 
-#include "LossySocket.h"
+#include "TestSupport/LossySocket.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -126,7 +126,7 @@ TEST(PeerSession, RepeatsAreAcknowledgedButNotRunAgain)
     EXPECT_EQ(server.sent.size(), 5u);
 }
 
-TEST(PeerSession, TurnPacketsAreResentUntilAcknowledged)
+TEST(PeerSession, TurnPacketsAreResentUntilAcknowledgedAndReportedPastFifteenResends)
 {
     cRecordedPeer peer;
     const uint32_t period = cPeerSession::TurnPeriodMs(5.0f);
@@ -141,9 +141,10 @@ TEST(PeerSession, TurnPacketsAreResentUntilAcknowledged)
         EXPECT_EQ(peer.session.TickNumbered(now, period), 0);
     EXPECT_EQ(peer.sent.size(), 16u);
     EXPECT_EQ(peer.sent.back().packet, turn);
-    EXPECT_EQ(peer.session.TickNumbered(now, period), 1);
-    EXPECT_EQ(peer.session.TickNumbered(now + 5000, period), 1) << "reported on every later tick";
-    EXPECT_EQ(peer.sent.size(), 16u);
+    EXPECT_EQ(peer.session.TickNumbered(now, period), 1) << "past 15 resends each one is reported";
+    EXPECT_EQ(peer.session.TickNumbered(now + 100, period), 0) << "and waits its timeout like the others";
+    EXPECT_EQ(peer.session.TickNumbered(now + 5000, period), 1);
+    EXPECT_EQ(peer.sent.size(), 18u) << "but still goes: the game cannot go on without it";
     peer.session.OnFrameAck(7);
     EXPECT_EQ(peer.session.AwaitingFack(), 0u);
     EXPECT_EQ(peer.session.TickNumbered(now + 10000, period), 0);

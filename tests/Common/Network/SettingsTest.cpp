@@ -99,7 +99,7 @@ TEST(MultiplayerSettings, ASyntaxErrorIsReportedWithTheFileName)
 
 TEST(MultiplayerSettings, TheShippedFileHoldsTheDefaults)
 {
-    const cDataRootGuard root(std::filesystem::path(__FILE__).parent_path() / "../../../data");
+    const cDataRootGuard root(std::filesystem::path(VANTREL_SOURCE_DIR) / "data");
     CString error;
     const tMultiplayerSettings settings = LoadMultiplayerSettings(error);
     EXPECT_TRUE(error.IsEmpty());

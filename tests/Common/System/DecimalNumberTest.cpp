@@ -1,5 +1,6 @@
 // Decimal conversions: prefixes, limits, and "." whatever the locale.
 #include "Common/System/DecimalNumber.h"
+#include "Platform/Framework/String.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,14 @@ TEST(DecimalNumber, PointWhateverTheLocale)
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
         GTEST_SKIP() << "no locale with a decimal comma installed";
     const double value = ReadDecimalDouble("1.5");
+    const CString written = FormatDecimal("%.3f", 2.25);
+    const char* text = " 7.5e1x";
+    const char* end = SkipDecimalDouble(text);
     std::setlocale(LC_NUMERIC, previous.c_str());
     EXPECT_DOUBLE_EQ(value, 1.5);
+    EXPECT_EQ(written, "2.250");
+    EXPECT_EQ(end - text, 6) << "the number ends before the x";
+    const char* none = "none";
+    EXPECT_EQ(SkipDecimalDouble(none), none) << "no number: nothing skipped";
 }
 } // namespace

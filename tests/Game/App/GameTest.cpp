@@ -6,10 +6,16 @@
 #include "Common/System/Time.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/Recorder.h"
+#include "Game/App/StartupData.h"
+#include "Game/App/WorldTestSupport.h"
+#include "Game/Multiplayer/MPApi.h"
+#include "Game/Multiplayer/SyncChecker.h"
 #include "Platform/DirectSound/AudioOutput.h"
 #include "Platform/DirectSound/SteppedAudioOutput.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -18,7 +24,9 @@ class GameTest : public testing::Test
 protected:
     void SetUp() override
     {
-        game = std::make_unique<cGame>(RecordingServices(trace, {}, [this] { return now; }));
+        cGame::cServices services = WorldTestServices(trace, entities, parts);
+        services.systemTime = [this] { return now; };
+        game = std::make_unique<cGame>(std::move(services));
         gui = static_cast<cRecordingGui*>(&game->GetGui());
         trace.Clear();
     }
@@ -31,12 +39,17 @@ protected:
         ResetTimerCategoryLocks();
     }
 
-    cRecordingWorld* GiveWorld()
+    cWorld* GiveWorld()
     {
-        auto world = std::make_unique<cRecordingWorld>(trace);
-        cRecordingWorld* raw = world.get();
-        game->SetWorld(std::move(world));
-        return raw;
+        cNewWorldCreator creator(65, 65);
+        game->SetWorld(creator);
+        trace.Clear();
+        return game->GetWorld();
+    }
+
+    static cStandInCameraController& Camera(cWorld* world)
+    {
+        return static_cast<cStandInCameraController&>(*world->GetCameraController());
     }
 
     std::string Frame()
@@ -47,6 +60,8 @@ protected:
     }
 
     cTrace trace;
+    cWorldTestEntities entities;
+    std::vector<std::string> parts;
     int32_t now = 0;
     std::unique_ptr<cGame> game;
     cRecordingGui* gui = nullptr;
@@ -66,16 +81,16 @@ TEST_F(GameTest, OneFrameDrawsStepsTheThreeTimerServersThenPresents)
 
 TEST_F(GameTest, HoldsDecideWhatIsDrawnAndWhetherTimersStep)
 {
-    cRecordingWorld* world = GiveWorld();
-    world->recorderBusy = true;
+    cStandInCameraController& camera = Camera(GiveWorld());
+    camera.recorderBusy = true;
     EXPECT_EQ(Frame(), "begin render overlay cursor lock unlock present gui-update pressed-keys")
         << "a recorder tick steps the timers itself";
 
-    world->recorderBusy = false;
-    world->recordingFrames = true;
+    camera.recorderBusy = false;
+    camera.recordingFrames = true;
     EXPECT_EQ(Frame(), "logic visual network gui-update pressed-keys") << "between recorder ticks nothing is drawn";
 
-    world->recordingFrames = false;
+    camera.recordingFrames = false;
     game->SetCoversShown(true);
     EXPECT_EQ(Frame(), "logic visual network") << "covered: no drawing and no GUI input, but time goes on";
 }
@@ -106,16 +121,16 @@ TEST_F(GameTest, TheStartupHoldEndsByWorldTimeOrByPausing)
     game->SetStartupHold(true);
     Frame();
     EXPECT_TRUE(game->GetStartupHold()) << "without a world only a pause ends it";
-    cRecordingWorld* world = GiveWorld();
-    world->gameTime = 10;
+    cWorld* world = GiveWorld();
+    world->SetGameTime(10);
     Frame();
     EXPECT_TRUE(game->GetStartupHold());
-    world->gameTime = 11;
+    world->SetGameTime(11);
     Frame();
     EXPECT_FALSE(game->GetStartupHold());
 
     game->SetStartupHold(true);
-    world->gameTime = 0;
+    world->SetGameTime(0);
     game->Pause();
     Frame();
     EXPECT_FALSE(game->GetStartupHold());
@@ -163,7 +178,7 @@ TEST_F(GameTest, CoversRaceTimeWhileShownAndFadeOutWhenHidden)
 {
     game->OnCoversShown();
     EXPECT_FALSE(game->GetCoversShown()) << "only while player control is disabled";
-    gui->playerControlDisabled = true;
+    gui->SetPlayerControlDisabled(true);
     game->ShowPleaseWait();
     EXPECT_STREQ(gui->GetCoverMessage(), "#iPlease_Wait#");
     EXPECT_EQ(gui->GetCoverTarget(), 1.0f);
@@ -183,8 +198,10 @@ TEST_F(GameTest, CoversRaceTimeWhileShownAndFadeOutWhenHidden)
 
 TEST_F(GameTest, StateChangesSwitchScreensAndDriveTheWorld)
 {
-    GiveWorld();
+    cWorld* world = GiveWorld();
     game->StartGame();
+    EXPECT_TRUE(world->GetRunning());
+    EXPECT_TRUE(game->GetStartupHold()) << "a started world holds the frames until it settles";
     EXPECT_EQ(game->GetState(), cGame::ePlay);
     EXPECT_TRUE(game->GetRunning());
     EXPECT_TRUE(gui->IsScreenActive("InGameScreen"));
@@ -199,13 +216,15 @@ TEST_F(GameTest, StateChangesSwitchScreensAndDriveTheWorld)
     EXPECT_FALSE(game->GetRunning());
     EXPECT_TRUE(gui->IsScreenActive("Editor"));
     EXPECT_FALSE(gui->IsScreenActive("InGameScreen"));
-    EXPECT_EQ(trace.Text(), "hide:InGameScreen hide:Covers world-stop camera-finish");
+    EXPECT_EQ(trace.Text(), "hide:InGameScreen hide:Covers");
+    EXPECT_FALSE(world->GetRunning());
+    EXPECT_EQ(Camera(world).finishCount, 1) << "the camera's transitions jump to their ends";
 
-    trace.Clear();
+    parts.clear();
     game->EndMission();
     EXPECT_EQ(game->GetState(), cGame::eFrontEnd);
     EXPECT_EQ(game->GetWorld(), nullptr);
-    EXPECT_EQ(trace.Text(), "world-stop world-deleted");
+    EXPECT_NE(std::find(parts.begin(), parts.end(), "-scene"), parts.end()) << "the world was deleted";
     EXPECT_STREQ(cGame::GetVersion(), "1.01");
 }
 
@@ -225,8 +244,13 @@ TEST_F(GameTest, DeletingTheGameHidesScreensDeletesTheWorldThenReleasesTheDevice
     for (const char* screen : {"InGameScreen", "Editor"})
         gui->SetScreenActive(screen, true);
     trace.Clear();
+    parts.clear();
+    bool worldGoneFirst = false;
+    trace.onWord = [&](const std::string& word) { worldGoneFirst = word == "graphics-shutdown" && !parts.empty(); };
     game.reset();
-    EXPECT_EQ(trace.Text(), "hide:InGameScreen hide:Editor world-deleted graphics-shutdown");
+    EXPECT_EQ(trace.Text(), "hide:InGameScreen hide:Editor graphics-shutdown");
+    EXPECT_TRUE(worldGoneFirst) << "the world goes before the device";
+    EXPECT_NE(std::find(parts.begin(), parts.end(), "-scene"), parts.end());
     EXPECT_EQ(cGame::Existing(), nullptr);
 }
 
@@ -315,11 +339,39 @@ TEST_F(GameTest, TheOverlayShowsTheWorldsCheatSwitches)
 {
     Frame();
     EXPECT_TRUE(gui->overlayLines.empty()) << "no world: no line";
-    cRecordingWorld* world = GiveWorld();
-    world->noDamage = true;
-    world->godMode = true;
+    cWorld* world = GiveWorld();
+    world->SetNoDamage(true);
+    world->SetGodMode(true);
     Frame();
     EXPECT_EQ(gui->overlayLines, (std::vector<std::string>{"#aNONE#| No Damage || GOD Mode |"}));
+}
+
+TEST(GameSyncCheck, InDebugModeTheGameChecksPeersAndItsOverlayShowsADifference)
+{
+    const cStartupDataTree data; // the desync log goes beside it
+    cTrace trace;
+    {
+        cGame game(RecordingServices(trace));
+        EXPECT_EQ(cSyncChecker::GetGameChecker(), nullptr) << "no checker without DebugMode";
+    }
+    cWorldTestEntities entities;
+    std::vector<std::string> parts;
+    cGame game(WorldTestServices(trace, entities, parts, SettingsFrom("[Default]\n{\nDebugMode = 1\n}\n")));
+    cSyncChecker* checker = cSyncChecker::GetGameChecker();
+    ASSERT_NE(checker, nullptr);
+    cNewWorldCreator creator(65, 65);
+    game.SetWorld(creator);
+    game.SetMultiplayer(true);
+    auto* gui = static_cast<cRecordingGui*>(&game.GetGui());
+    game.Update();
+    EXPECT_EQ(gui->overlayLines, std::vector<std::string>{""});
+
+    checker->OnTurn(0); // this peer's own fingerprint, equal to itself
+    auto* other = new cSyncCheck;
+    other->snapshot.assign(cSyncCheck::kStreamBytes, 0xEE);
+    cMPApi::Instance()->SendGameMessage(other, 255);
+    game.Update();
+    EXPECT_EQ(gui->overlayLines, std::vector<std::string>{"Desync"});
 }
 
 TEST(GameSound, TheSoundEngineRunsFromTheGamesStartToItsEnd)

@@ -9,7 +9,7 @@
 #include "Game/App/Game.h"
 #include "Game/App/GameGraphics.h"
 #include "Game/App/GameGui.h"
-#include "Game/App/GameWorld.h"
+#include "Game/App/GameSubsystems.h"
 
 #include <functional>
 #include <memory>
@@ -105,47 +105,67 @@ public:
         cStandInGui::UpdatePressedKeys();
     }
     void RefreshInGameMap() override { m_Trace.Add("map"); }
-    bool IsPlayerControlDisabled() const override { return playerControlDisabled; }
     void SetScreenActive(const char* name, bool active) override
     {
         if (!active && IsScreenActive(name))
             m_Trace.Add(std::string("hide:") + name);
         cStandInGui::SetScreenActive(name, active);
     }
+    // Every progress the loading screen shows, in order.
+    void SetLoadingProgress(float percent) override
+    {
+        progress.push_back(percent);
+        cStandInGui::SetLoadingProgress(percent);
+    }
 
-    bool playerControlDisabled = false;
+    void EndMultiplayerGame(bool won) override
+    {
+        endings.push_back(won);
+        cStandInGui::EndMultiplayerGame(won);
+    }
+
     std::vector<std::string> overlayLines;
+    std::vector<float> progress;
+    std::vector<bool> endings;
 
 private:
     cTrace& m_Trace;
 };
 
-class cRecordingWorld : public cGameWorld
+// The stand-in subsystems, each call noted as one word.
+class cRecordingSubsystems : public cStandInSubsystems
 {
 public:
-    explicit cRecordingWorld(cTrace& trace) : m_Trace(trace) {}
-    ~cRecordingWorld() override { m_Trace.Add("world-deleted"); }
-
-    bool IsRecorderBusy() const override { return recorderBusy; }
-    bool IsRecordingFrames() const override { return recordingFrames; }
-    int GetGameTime() const override { return gameTime; }
-    void Start() override { m_Trace.Add("world-start"); }
-    void Stop() override { m_Trace.Add("world-stop"); }
-    void FinishCameraMoves() override { m_Trace.Add("camera-finish"); }
-    void DescribeForOverlay(cDebugOverlayInput& input) const override
+    void LoadOptions(const char* file) override { calls.push_back(std::string("options:") + file); }
+    void PlayMovie(const char* file, int flags) override
     {
-        input.noDamage = noDamage;
-        input.godMode = godMode;
+        calls.push_back(std::string("movie:") + file + ":" + std::to_string(flags));
     }
+    void LoadMusic(const char* server, const char* settings, const char* sounds) override
+    {
+        calls.push_back(std::string("music:") + server + "," + settings + "," + sounds);
+    }
+    void LoadConversations(const char* file) override { calls.push_back(std::string("conversations:") + file); }
+    void LoadSpeech(const char* file, bool preload) override
+    {
+        calls.push_back(std::string("speech:") + file + (preload ? ":preload" : ""));
+    }
+    void LoadEffects(const char* file, bool preloadSounds) override
+    {
+        calls.push_back(std::string("effects:") + file + (preloadSounds ? ":preload" : ""));
+    }
+    void LoadFormations(const char* file) override { calls.push_back(std::string("formations:") + file); }
+    void LoadMovements(const char* folder) override { calls.push_back(std::string("movements:") + folder); }
+    void LoadWeaponTypes(const char* file) override { calls.push_back(std::string("weapons:") + file); }
+    void LoadScriptEvents(const char* folder, const char* variables) override
+    {
+        calls.push_back(std::string("events:") + folder + "," + variables);
+    }
+    void LoadMovementSets(const char* file) override { calls.push_back(std::string("movementsets:") + file); }
+    void LoadParticles(const char* folder) override { calls.push_back(std::string("particles:") + folder); }
+    void StopConversations() override { calls.push_back("stop-conversations"); }
 
-    bool recorderBusy = false;
-    bool noDamage = false;
-    bool godMode = false;
-    bool recordingFrames = false;
-    int gameTime = 0;
-
-private:
-    cTrace& m_Trace;
+    std::vector<std::string> calls;
 };
 
 inline const char* ServerName(const cTimerServer& server)
@@ -175,6 +195,7 @@ inline cGame::cServices RecordingServices(cTrace& trace, cProgramSettings settin
     cGame::cServices services;
     services.graphics = std::make_unique<cRecordingGraphics>(trace);
     services.gui = std::make_unique<cRecordingGui>(trace);
+    services.subsystems = std::make_unique<cRecordingSubsystems>();
     services.settings = settings;
     services.systemTime = clock ? std::move(clock) : [] { return 0; };
     services.stepTimer = [&trace](cTimerServer& server) {

@@ -1,15 +1,51 @@
-// The data files the game object reads while it starts (the profile list,
-// the mission statistics' names, the objectives table), small enough to
-// write into every test's own data tree.
+// The data files the game object reads while it starts (the language list
+// and its texts, the profile list, the mission statistics' names, the
+// game-logic tables, the objectives table), small enough to write into every
+// test's own data tree.
 #pragma once
 
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
-inline void WriteStartupData(const cTempTree& tree)
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+// Writes files below a folder (for programs that cannot use cTempTree:
+// fuzz targets and benchmarks).
+struct cFolderWriter
 {
+    std::filesystem::path root;
+    void Write(const std::string& relative, const std::string& content) const
+    {
+        const std::filesystem::path path = root / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(content.data(), std::streamsize(content.size()));
+    }
+};
+
+// One row of the global parameters table.
+inline std::string GlobalParameterRow(const std::string& name, const std::string& value)
+{
+    return "[" + name + " : cGlobalParameter]\n{\nName = \"" + name + "\"\nValue = " + value + "\n}\n";
+}
+
+// `tree` writes a file's content at a path relative to its root (cTempTree does).
+template <class tTree>
+void WriteStartupData(const tTree& tree)
+{
+    tree.Write("Text/GameTexts.inf", "[GameTextsList]\n{\n[English]\n{\nTexts = \"Text/English.txt\"\n}\n}\n");
+    tree.Write("Text/English.txt", "[Open][Open ground]\n");
     tree.Write("inf/UserProfile/UserProfile.inf", "[Player]\n{\n}\n");
     tree.Write("inf/Gamelogic/missionstats.inf", "Time = \"Mission time\", 1\n");
+    tree.Write("inf/Gamelogic/GlobalParameters.inf",
+               GlobalParameterRow("NoSoundTimeMinInSecond", "3") + GlobalParameterRow("NoSoundTimeMaxInSecond", "3") +
+                   GlobalParameterRow("BigWarMusicUnitNumber", "2") + GlobalParameterRow("VCSightMusicDelay", "5") +
+                   GlobalParameterRow("MinSquadPlacementDistance", "10"));
+    tree.Write("inf/Gamelogic/SoundParameters.inf", GlobalParameterRow("delay_default", "10"));
+    tree.Write("inf/Gamelogic/UnitXPTable.inf", "[Green : cUnitXP]\n{\nName = \"Green\"\nLevel = 1\n}\n");
+    tree.Write("inf/Gamelogic/UnitActivityTable.inf", "[Idle : cUnitActivity]\n{\nName = \"Idle\"\nActivity = 0\n}\n");
+    tree.Write("inf/Gamelogic/TerrainTable.inf", "[Open : cTerrainTableEntry]\n{\nName = \"Open\"\nID = 0\n}\n");
     tree.Write("inf/missionobjectives.txt", "ID\tLEVEL_ID\tEnglishShort\tEnglishLong\n");
 }
 

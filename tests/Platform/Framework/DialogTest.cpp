@@ -212,7 +212,13 @@ TEST_F(DialogTest, AMultiLineEditKeepsItsLinesApartWithCrLf)
     notes->ReplaceSel("\r\ntwo");
     EXPECT_EQ(notes->GetWindowText(), "one\r\ntwo");
     EXPECT_TRUE(notes->IsMultiLine());
-    EXPECT_FALSE(notes->WantsReturn());
+    EXPECT_FALSE(notes->WantsKey(VK_RETURN));
+    notes->SetSel(0, -1);
+    int from = -1;
+    int to = -1;
+    notes->GetSel(from, to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, notes->GetWindowText().GetLength()) << "-1 runs to the end";
 }
 
 TEST(CommonDialogs, FiltersLoseTheirClosingBarsAndNobodyChoosesWithoutADisplay)

@@ -13,9 +13,11 @@ class cCountingGrid : public cGridModel
 public:
     int changes = 0;
     std::vector<int> shown;
+    std::vector<cGridRange> cells;
 
 protected:
     void OnModelChanged() override { ++changes; }
+    void OnCellsChanged(const cGridRange& range) override { cells.push_back(range); }
     void OnShowCell(int row, int) override { shown.push_back(row); }
 };
 
@@ -216,4 +218,43 @@ TEST(GridModel, ChangesMadeWhileRedrawIsOffAreReportedOnceAfterwards)
     grid.ShowCell(9, 0);
     EXPECT_EQ(grid.shown, (std::vector<int>{3}));
     EXPECT_EQ(grid.GetShownRow(), 3);
+}
+
+TEST(GridModel, ContentChangesReportTheirCellsOnlyAndOnlyWhenSomethingChanged)
+{
+    cCountingGrid grid;
+    grid.SetCols(3);
+    grid.AddItem("a\tb");
+    grid.AddItem("c");
+    const int changes = grid.changes;
+    grid.SetCellText(1, 1, "d");
+    grid.SetCellText(1, 1, "d");
+    grid.SetCellChecked(cGridRange{0, 2, 1, 2}, kGridChecked);
+    grid.SetCellBackColor(cGridRange{0, 0, 0, 0}, kGridDefaultColour);
+    EXPECT_EQ(grid.changes, changes) << "no row, column or outline changed";
+    ASSERT_EQ(grid.cells.size(), 2u) << "the same text and the same colour report nothing";
+    EXPECT_EQ(grid.cells[0].row1, 1);
+    EXPECT_EQ(grid.cells[0].col1, 1);
+    EXPECT_EQ(grid.cells[1].row2, 1);
+    grid.SetRedraw(false);
+    grid.SetCellText(0, 0, "z");
+    EXPECT_EQ(grid.cells.size(), 2u);
+    grid.SetRedraw(true);
+    EXPECT_EQ(grid.changes, changes + 1) << "while redraw was off: one change of everything";
+}
+
+TEST(GridModel, HiddenRowsAreFoundInOnePassAsOneByOne)
+{
+    cGridModel grid;
+    Fill(grid, {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 2}, {"e", 1}, {"f", 2}, {"g", 3}, {"h", 1}});
+    grid.SetIsCollapsed(2, kGridCollapsed); // b: hides c
+    grid.SetIsCollapsed(5, kGridCollapsed); // e: hides f, g
+    grid.SetIsCollapsed(6, kGridCollapsed); // f, itself hidden
+    const std::vector<bool> hidden = grid.GetHiddenRows();
+    for (int row = 0; row < grid.GetRows(); ++row)
+        EXPECT_EQ(hidden[row], grid.IsRowHidden(row)) << row;
+    EXPECT_TRUE(hidden[3]);
+    EXPECT_FALSE(hidden[4]);
+    EXPECT_TRUE(hidden[7]);
+    EXPECT_FALSE(hidden[8]);
 }

@@ -1,4 +1,5 @@
 #include "Platform/Framework/Wnd.h"
+#include "Platform/Framework/Menu.h"
 #include "Platform/Framework/WindowMessages.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,13 @@ protected:
         return TRUE;
     }
     void OnTimer(UINT id) override { Add("Timer", id, 0); }
+    BOOL OnCommand(WPARAM wParam, LPARAM) override
+    {
+        Add("Command", static_cast<UINT>(LOWORD(wParam)), 0);
+        return TRUE;
+    }
+    void OnContextMenu(CWnd*, POINT screen) override { Add("ContextMenu", screen.x, screen.y); }
+    void OnVScroll(UINT code, UINT position) override { Add("VScroll", code, position); }
     void OnActivateApp(BOOL active, DWORD) override { Add("ActivateApp", static_cast<UINT>(active), 0); }
 
 private:
@@ -60,6 +68,8 @@ TEST(Wnd, WindowProcUnpacksEachMessageForItsHandler)
         {WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, -240), MAKELPARAM(300, 200), "Wheel 4 -240 300"},
         {WM_TIMER, 275, 0, "Timer 275 0"},
         {WM_ACTIVATEAPP, FALSE, 0, "ActivateApp 0 0"},
+        {WM_CONTEXTMENU, 0, MAKELPARAM(40, 50), "ContextMenu 40 50"},
+        {WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 17), 0, "VScroll 5 17"},
     };
     for (const cCase& c : cases)
     {
@@ -80,4 +90,69 @@ TEST(Wnd, WithoutAPlatformWindowOperationsDoNothing)
     EXPECT_FALSE(window.IsWindowVisible());
     EXPECT_FALSE(window.DestroyWindow());
     EXPECT_EQ(window.WindowProc(WM_USER + 5, 0, 0), 0);
+}
+
+TEST(Wnd, ScrollBarsKeepTheirStateWithoutAPlatformWindow)
+{
+    CWnd window;
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = 99;
+    info.nPage = 50;
+    info.nPos = 30;
+    window.SetScrollInfo(SB_VERT, &info);
+    EXPECT_EQ(window.GetScrollPos(SB_VERT), 30);
+    EXPECT_TRUE(window.IsScrollBarEnabled(SB_VERT));
+    EXPECT_EQ(window.SetScrollPos(SB_VERT, 40), 30);
+    SCROLLINFO read;
+    read.fMask = SIF_ALL;
+    window.GetScrollInfo(SB_VERT, &read);
+    EXPECT_EQ(read.nMax, 99);
+    EXPECT_EQ(read.nPage, 50u);
+    EXPECT_EQ(read.nPos, 40);
+    info.fMask = SIF_PAGE;
+    info.nPage = 100;
+    window.SetScrollInfo(SB_VERT, &info);
+    EXPECT_FALSE(window.IsScrollBarEnabled(SB_VERT)) << "the page covers the range";
+    EXPECT_EQ(window.GetScrollPos(SB_VERT), 40) << "only the fields of the mask change";
+    EXPECT_FALSE(window.IsScrollBarEnabled(SB_HORZ)) << "a bar never set has nothing to scroll";
+}
+
+TEST(Wnd, APopUpMenuSendsTheChosenEnabledCommand)
+{
+    CMenu menu;
+    menu.AppendItem(2001, "&Set");
+    menu.AppendItem(2003, "&Clear");
+    menu.EnableItem(2003, false);
+    ASSERT_NE(menu.FindItem(2003), nullptr);
+    EXPECT_FALSE(menu.FindItem(2003)->enabled);
+    EXPECT_EQ(menu.FindItem(9999), nullptr);
+    UINT choice = 2001;
+    const tPopupMenuHandler previous = SetPopupMenuHandler([&](const CMenu&) { return choice; });
+    cRecordingWnd window;
+    EXPECT_TRUE(window.TrackPopupMenu(menu, POINT{1, 2}));
+    choice = 2003;
+    EXPECT_FALSE(window.TrackPopupMenu(menu, POINT{1, 2})) << "a grey item cannot be chosen";
+    choice = 0;
+    EXPECT_FALSE(window.TrackPopupMenu(menu, POINT{1, 2}));
+    SetPopupMenuHandler(previous);
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"Command 2001 0"}));
+}
+
+TEST(Wnd, APanelUnderAWindowWithoutAPlatformWindowIsAnObjectOfItsOwn)
+{
+    CWnd parent;
+    CWnd panel;
+    EXPECT_FALSE(panel.CreatePanel(nullptr, 5));
+    ASSERT_TRUE(panel.CreatePanel(&parent, 5, WS_VSCROLL));
+    EXPECT_EQ(panel.GetDlgCtrlID(), 5);
+    EXPECT_EQ(panel.GetParent(), &parent);
+    EXPECT_TRUE(panel.IsWindowEnabled());
+    panel.EnableWindow(FALSE);
+    EXPECT_FALSE(panel.IsWindowEnabled());
+    panel.SetToolTipText("tip");
+    EXPECT_EQ(panel.GetToolTipText(), "tip");
+    panel.SetCursorShape(eCursorShape::eCross);
+    EXPECT_EQ(panel.GetCursorShape(), eCursorShape::eCross);
 }

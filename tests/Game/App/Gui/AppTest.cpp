@@ -6,6 +6,7 @@
 #include "Game/App/MainFrame.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/VantrelApp.h"
+#include "Game/App/World.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/Profile.h"
@@ -159,6 +160,27 @@ TEST_F(AppTest, EditorFormBuildsTheGameInsideTheFrameAndKeepsTheEditModeInThePro
     EXPECT_EQ(Frame(), nullptr);
     EXPECT_EQ(app->GetProfileInt("Main", "Mode", -1), CMainFrame::eEntityPlacement);
     EXPECT_GT(app->GetProfileInt("Main", "Right", 0), 0) << "the frame's place is kept";
+}
+
+TEST_F(AppTest, TheEditorOpensTheLevelProgramInfNames)
+{
+    const float size[2] = {65, 33};
+    tree.Write("levels/written.level", std::string("Vantrel level\x07\0\0\0", 17) +
+                                           std::string(reinterpret_cast<const char*>(size), sizeof size) +
+                                           "WorldTerrainMaps");
+    tree.Write("levels/written.world", "[World : cWorld]\n{\nLevelID = \"Written\"\n}\n");
+    for (const char* side : {"entity", "events", "prevariables", "shade"})
+        tree.Write(std::string("levels/written.") + side);
+    MakeApp("[Default]\n{\nEditorMode = 1\nLevel = \"levels/written.level\"\n}\n");
+    ASSERT_TRUE(app->InitInstance());
+    const cWorld* world = cGame::Existing()->GetWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->GetWidth(), 65.0f);
+    EXPECT_EQ(world->GetLength(), 33.0f);
+    EXPECT_STREQ(world->GetLevelID(), "Written");
+    EXPECT_STREQ(Frame()->GetLastFilePath(), "levels/written.level");
+    EXPECT_STREQ(app->GetLastRecentFile(), "levels/written.level");
+    EXPECT_EQ(cGame::Existing()->GetState(), cGame::eEditing);
 }
 
 TEST_F(AppTest, LosingTheActivationPausesTheGameAndStopsStepping)

@@ -1,0 +1,11 @@
+#include "Game/App/GameSubsystems.h"
+
+#include "Game/App/StandInWorldServices.h"
+
+void cStandInSubsystems::LoadConversationState(const CString& file) { ReadEmptySideFile(file); }
+
+void cStandInSubsystems::SaveConversationState(const CString& file) { WriteEmptySideFile(file); }
+
+void cStandInSubsystems::LoadScriptGlobals(const CString& file) { ReadEmptySideFile(file); }
+
+void cStandInSubsystems::SaveScriptGlobals(const CString& file) { WriteEmptySideFile(file); }

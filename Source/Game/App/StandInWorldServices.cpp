@@ -1,0 +1,171 @@
+#include "Game/App/StandInWorldServices.h"
+
+#include "Common/Reflection/Class.h"
+#include "Common/System/File.h"
+
+#include <cstring>
+
+IMPLEMENT_CLASS(cWorldCameraController);
+IMPLEMENT_CLASS(cWorldFogOfWar);
+IMPLEMENT_CLASS(cWorldTerrainShader);
+IMPLEMENT_CLASS(cWorldPlantBender);
+IMPLEMENT_CLASS(cWorldWeather);
+IMPLEMENT_CLASS(cStandInCameraController);
+IMPLEMENT_CLASS(cStandInFogOfWar);
+IMPLEMENT_CLASS(cStandInTerrainShader);
+IMPLEMENT_CLASS(cStandInPlantBender);
+IMPLEMENT_CLASS(cStandInWeather);
+
+void WriteEmptySideFile(const CString& fileName)
+{
+    cFile file(fileName, kFileWrite, true);
+    file.Close();
+}
+
+void ReadEmptySideFile(const CString& fileName)
+{
+    cFile file(fileName, kFileRead);
+    file.Close();
+}
+
+void cStandInScene::CreateSectorGrid(int columns, int rows, const tVec3<float>& minCorner,
+                                     const tVec3<float>& maxCorner)
+{
+    gridColumns = columns;
+    gridRows = rows;
+    gridMin = minCorner;
+    gridMax = maxCorner;
+}
+
+line3 cStandInScene::GetPickRay(float, float) const
+{
+    line3 ray;
+    ray.origin = camera.eye;
+    ray.direction = Normalize(camera.target - camera.eye);
+    return ray;
+}
+
+void cStandInCameraController::ReleaseToPlayer(float speed)
+{
+    freeCameraMode = false;
+    maxSpeed = speed;
+    followTarget = false;
+    autoRotationTarget = 0;
+}
+
+void cStandInTerrainShader::Load(const CString& fileName) { ReadEmptySideFile(fileName); }
+
+void cStandInTerrainShader::Save(const CString& fileName) { WriteEmptySideFile(fileName); }
+
+void cStandInTerrainMaps::Serialize(cFile& file, bool reading)
+{
+    char tag[kTagLength];
+    if (reading)
+    {
+        file.ReadExactly(tag, kTagLength);
+        return;
+    }
+    std::memcpy(tag, kTag, kTagLength);
+    file.Write(tag, kTagLength);
+}
+
+void cStandInTerrainMaps::Resize(float newWidth, float newLength, float newOffsetX, float newOffsetY)
+{
+    width = newWidth;
+    length = newLength;
+    offsetX = newOffsetX;
+    offsetY = newOffsetY;
+}
+
+void cStandInLandscapeMesh::Rebuild(float, float, float x1, float y1)
+{
+    ++rebuildCount;
+    rebuiltWidth = x1;
+    rebuiltLength = y1;
+}
+
+void cStandInScriptEvents::LoadEvents(const CString& fileName) { ReadEmptySideFile(fileName); }
+
+void cStandInScriptEvents::SaveEvents(const CString& fileName) { WriteEmptySideFile(fileName); }
+
+void cStandInScriptEvents::LoadPredefinedVariables(const CString& fileName) { ReadEmptySideFile(fileName); }
+
+void cStandInScriptEvents::SavePredefinedVariables(const CString& fileName) { WriteEmptySideFile(fileName); }
+
+void cStandInScriptMachine::SetVariable(const CString& name, cObject* object, int flags)
+{
+    variables.push_back({name, object, flags});
+}
+
+void cStandInScriptMachine::Clear()
+{
+    variables.clear();
+    attached.clear();
+}
+
+void cStandInSelector::ClearSelection()
+{
+    selected.FreeToEmpty();
+    ++clearCount;
+}
+
+std::unique_ptr<cWorldScene> cStandInWorldServices::CreateScene() { return std::make_unique<cStandInScene>(); }
+
+cWorldCameraController* cStandInWorldServices::CreateCameraController(cWorldScene&)
+{
+    return new cStandInCameraController;
+}
+
+cWorldWeather* cStandInWorldServices::CreateWeather() { return new cStandInWeather; }
+
+std::unique_ptr<cWorldTerrainMaps> cStandInWorldServices::CreateTerrainMaps(float width, float length)
+{
+    return std::make_unique<cStandInTerrainMaps>(width, length);
+}
+
+std::unique_ptr<cWorldPart> cStandInWorldServices::CreateColorCoder() { return std::make_unique<cWorldPart>(); }
+
+std::unique_ptr<cWorldHeightServer> cStandInWorldServices::CreateHeightServer()
+{
+    return std::make_unique<cStandInHeightServer>();
+}
+
+std::unique_ptr<cWorldLandscapeMesh> cStandInWorldServices::CreateLandscapeMesh(cWorldScene&, cWorld&, float detail)
+{
+    return std::make_unique<cStandInLandscapeMesh>(detail);
+}
+
+cWorldFogOfWar* cStandInWorldServices::CreateFogOfWar() { return new cStandInFogOfWar; }
+
+cWorldTerrainShader* cStandInWorldServices::CreateTerrainShader() { return new cStandInTerrainShader; }
+
+cWorldPlantBender* cStandInWorldServices::CreatePlantBender() { return new cStandInPlantBender; }
+
+std::unique_ptr<cWorldPathFinder> cStandInWorldServices::CreatePathFinder(cWorld&)
+{
+    return std::make_unique<cStandInPathFinder>();
+}
+
+std::unique_ptr<cWorldPart> cStandInWorldServices::CreateSightServer() { return std::make_unique<cWorldPart>(); }
+
+std::unique_ptr<cWorldPart> cStandInWorldServices::CreateSoundEventQueue() { return std::make_unique<cWorldPart>(); }
+
+std::unique_ptr<cWorldScriptEvents> cStandInWorldServices::CreateScriptEvents()
+{
+    return std::make_unique<cStandInScriptEvents>();
+}
+
+std::unique_ptr<cWorldScriptMachine> cStandInWorldServices::CreateScriptMachine()
+{
+    return std::make_unique<cStandInScriptMachine>();
+}
+
+std::unique_ptr<cWorldSelector> cStandInWorldServices::CreateSelector()
+{
+    return std::make_unique<cStandInSelector>();
+}
+
+std::unique_ptr<cWorldMessagePopups> cStandInWorldServices::CreateMessagePopups()
+{
+    return std::make_unique<cStandInMessagePopups>();
+}

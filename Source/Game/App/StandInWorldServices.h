@@ -1,0 +1,268 @@
+// The world's parts until their subsystems land (WorldServices.h): each
+// keeps what the world gives it, so that the world's own behaviour can be
+// seen, and does nothing else. The terrain maps write and read the
+// "TerrainMaps" tag alone; the terrain shader and the script events write
+// empty side files and read them back, a missing one failing as a real
+// reader would. No entity classes are known yet.
+#pragma once
+
+#include "Game/App/WorldServices.h"
+
+#include <vector>
+
+class cStandInScene : public cWorldScene
+{
+public:
+    void CreateSectorGrid(int columns, int rows, const tVec3<float>& minCorner,
+                          const tVec3<float>& maxCorner) override;
+    void SetAmbientColor(uint32_t argb) override { ambientColor = argb; }
+    void SetCamera(const cWorldCameraSettings& settings) override { camera = settings; }
+    void AddDirectionalLight(const cWorldLightSettings& light) override { lights.push_back(light); }
+    void DisableDeviceLight(int index) override { disabledLight = index; }
+    // No models yet: nothing to collect.
+    void CollectModels(float, float, float, float, tArray<const void*>&) const override {}
+    // From the camera's eye towards its target, wherever the point lies.
+    line3 GetPickRay(float x, float y) const override;
+
+    int gridColumns = 0, gridRows = 0;
+    tVec3<float> gridMin, gridMax;
+    uint32_t ambientColor = 0;
+    cWorldCameraSettings camera;
+    std::vector<cWorldLightSettings> lights;
+    int disabledLight = -1;
+};
+
+class cStandInCameraController : public cWorldCameraController
+{
+    DECLARE_CLASS(cStandInCameraController, cWorldCameraController);
+
+public:
+    bool GetRecorderBusy() const override { return recorderBusy; }
+    bool GetRecordingFrames() const override { return recordingFrames; }
+    bool GetPlayingPath() const override { return playingPath; }
+    bool GetRecordingPath() const override { return recordingPath; }
+    int GetPathTick() const override { return pathTick; }
+    CString GetStatusText() const override { return statusText; }
+    void FinishAll() override { ++finishCount; }
+    void ReleaseToPlayer(float speed) override;
+
+    bool recorderBusy = false, recordingFrames = false, playingPath = false, recordingPath = false;
+    int pathTick = 0;
+    CString statusText;
+    int finishCount = 0;
+    bool freeCameraMode = true;
+    float maxSpeed = 0;
+    bool followTarget = true;
+    float autoRotationTarget = 1;
+};
+
+class cStandInFogOfWar : public cWorldFogOfWar
+{
+    DECLARE_CLASS(cStandInFogOfWar, cWorldFogOfWar);
+
+public:
+    void Init() override { ++initCount; }
+    void SetupForPlay() override { ++playCount; }
+
+    int initCount = 0, playCount = 0;
+};
+
+class cStandInTerrainShader : public cWorldTerrainShader
+{
+    DECLARE_CLASS(cStandInTerrainShader, cWorldTerrainShader);
+
+public:
+    void Load(const CString& fileName) override;
+    void Save(const CString& fileName) override;
+};
+
+class cStandInPlantBender : public cWorldPlantBender
+{
+    DECLARE_CLASS(cStandInPlantBender, cWorldPlantBender);
+};
+
+class cStandInWeather : public cWorldWeather
+{
+    DECLARE_CLASS(cStandInWeather, cWorldWeather);
+
+public:
+    enum eSoundState : int
+    {
+        eSilent,
+        ePlaying,
+        ePaused,
+        eStopped,
+    };
+
+    bool HasSound() const override { return hasSound; }
+    void PauseSound() override { soundState = ePaused; }
+    void ResumeSound() override { soundState = ePlaying; }
+    void StopSound() override { soundState = eStopped; }
+
+    bool hasSound = false;
+    int soundState = eSilent;
+};
+
+class cStandInTerrainMaps : public cWorldTerrainMaps
+{
+public:
+    // The block's tag, which opens the block in every version.
+    static constexpr const char* kTag = "TerrainMaps";
+    static constexpr int kTagLength = 11;
+
+    cStandInTerrainMaps(float width, float length) : width(width), length(length) {}
+
+    void Serialize(cFile& file, bool reading) override;
+    void Resize(float newWidth, float newLength, float offsetX, float offsetY) override;
+    cWorldTerrainMap* FindMap(const CString&) override { return nullptr; }
+    void SetHeightMapHandler(std::function<void(const cMapRect&)> handler) override { onHeightMap = handler; }
+
+    float width, length;
+    float offsetX = 0, offsetY = 0;
+    std::function<void(const cMapRect&)> onHeightMap;
+};
+
+class cStandInLandscapeMesh : public cWorldLandscapeMesh
+{
+public:
+    explicit cStandInLandscapeMesh(float detail) : detail(detail) {}
+    void Rebuild(float, float, float x1, float y1) override;
+
+    float detail;
+    int rebuildCount = 0;
+    float rebuiltWidth = 0, rebuiltLength = 0;
+};
+
+class cStandInHeightServer : public cWorldHeightServer
+{
+public:
+    void SetScene(cWorldScene* newScene) override { scene = newScene; }
+    void RebuildSectorTree() override { ++treeRebuilds; }
+    void AddEntities(cRootEntityCollection&) override { ++entityAdds; }
+    void SetLandscapeMesh(cWorldLandscapeMesh* newMesh) override { mesh = newMesh; }
+    // Flat ground.
+    float GetHeight(float, float) const override { return 0.0f; }
+
+    cWorldScene* scene = nullptr;
+    cWorldLandscapeMesh* mesh = nullptr;
+    int treeRebuilds = 0;
+    int entityAdds = 0;
+};
+
+class cStandInPathFinder : public cWorldPathFinder
+{
+public:
+    void RebuildMap() override { ++rebuildCount; }
+    int rebuildCount = 0;
+};
+
+class cStandInScriptEvents : public cWorldScriptEvents
+{
+public:
+    void LoadEvents(const CString& fileName) override;
+    void SaveEvents(const CString& fileName) override;
+    void LoadPredefinedVariables(const CString& fileName) override;
+    void SavePredefinedVariables(const CString& fileName) override;
+    int GetEventCount() const override { return int(names.size()); }
+    CString GetEventName(int index) const override { return names[size_t(index)]; }
+    void Start() override { ++startCount; }
+
+    std::vector<CString> names;
+    int startCount = 0;
+};
+
+class cStandInScriptMachine : public cWorldScriptMachine
+{
+public:
+    void SetVariable(const CString& name, cObject* object, int flags) override;
+    void AttachEvent(const CString& name) override { attached.push_back(name); }
+    void RunEvents(int typeMask) override { runMasks.push_back(typeMask); }
+    void Clear() override;
+
+    struct cVariable
+    {
+        CString name;
+        cObject* object;
+        int flags;
+    };
+    std::vector<cVariable> variables;
+    std::vector<CString> attached;
+    std::vector<int> runMasks;
+};
+
+class cStandInSelector : public cWorldSelector
+{
+public:
+    const tArray<cNamedObject*>& GetSelected() const override { return selected; }
+    void ClearSelection() override;
+
+    tArray<cNamedObject*> selected;
+    int clearCount = 0;
+};
+
+class cStandInMessagePopups : public cWorldMessagePopups
+{
+public:
+    void SetText(const CString& newText) override { text = newText; }
+    CString text;
+};
+
+// No entity classes exist yet: no kind is known and every answer is neutral.
+class cStandInEntities : public cWorldEntities
+{
+public:
+    cClass* GetKindClass(eEntityKind) const override { return nullptr; }
+    void ResetIdentifiers() override {}
+    void GetModelKeys(const cNamedObject&, tArray<const void*>&) const override {}
+    bool IsSavedInGames(const cNamedObject&) const override { return false; }
+    void Reinit(cNamedObject&) override {}
+    void Initialise(cNamedObject&) override {}
+    bool RayIntersect(cNamedObject&, cWorldScene&, const line3&, float, float, float&) override { return false; }
+    tVec3<float> GetPosition(const cNamedObject&) const override { return {}; }
+    void SetPosition(cNamedObject&, const tVec3<float>&) override {}
+    int GetSide(const cNamedObject&) const override { return 0; }
+    bool IsHidden(const cNamedObject&) const override { return false; }
+    int GetEditorFlags(const cNamedObject&) const override { return 0; }
+    void StartPlay(cNamedObject&) override {}
+    void Activate(cNamedObject&) override {}
+    void Deactivate(cNamedObject&) override {}
+    int GetMemberCount(const cNamedObject&) const override { return 0; }
+    cNamedObject* GetMember(const cNamedObject&, int) const override { return nullptr; }
+    bool IsActive(const cNamedObject&) const override { return false; }
+    bool IsAlive(const cNamedObject&) const override { return false; }
+    int GetTypeIndex(const cNamedObject&) const override { return -1; }
+    int GetCombatTime(const cNamedObject&) const override { return 0; }
+    void CheckMusicArea(cNamedObject&, const tVec3<float>&) override {}
+};
+
+class cStandInWorldServices : public cWorldServiceFactory
+{
+public:
+    std::unique_ptr<cWorldScene> CreateScene() override;
+    cWorldCameraController* CreateCameraController(cWorldScene& scene) override;
+    cWorldWeather* CreateWeather() override;
+    std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) override;
+    std::unique_ptr<cWorldPart> CreateColorCoder() override;
+    std::unique_ptr<cWorldHeightServer> CreateHeightServer() override;
+    std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float detail) override;
+    cWorldFogOfWar* CreateFogOfWar() override;
+    cWorldTerrainShader* CreateTerrainShader() override;
+    cWorldPlantBender* CreatePlantBender() override;
+    std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) override;
+    std::unique_ptr<cWorldPart> CreateSightServer() override;
+    std::unique_ptr<cWorldPart> CreateSoundEventQueue() override;
+    std::unique_ptr<cWorldScriptEvents> CreateScriptEvents() override;
+    std::unique_ptr<cWorldScriptMachine> CreateScriptMachine() override;
+    std::unique_ptr<cWorldSelector> CreateSelector() override;
+    std::unique_ptr<cWorldMessagePopups> CreateMessagePopups() override;
+    cWorldEntities& GetEntities() override { return m_Entities; }
+
+private:
+    cStandInEntities m_Entities;
+};
+
+// The stand-in form of a side file its owner writes: an empty file (an
+// existing one kept as its ".back" copy). Reading one only requires it to
+// exist; a missing file throws the file layer's error.
+void WriteEmptySideFile(const CString& fileName);
+void ReadEmptySideFile(const CString& fileName);

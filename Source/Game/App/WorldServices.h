@@ -1,0 +1,353 @@
+// What the world (cWorld) owns from the subsystems that come after it: the
+// scene with its camera and lights, the camera controller, the terrain maps
+// and the servers built on them, the weather, fog of war, path finding, the
+// world's scripts, the selection and the message popups, and the entity
+// classes.
+//
+// The world asks for each part through one factory, cWorldServiceFactory,
+// whose defaults are stand-ins (StandInWorldServices.h) that keep what they
+// are given and write and read valid empty side files, so that levels and
+// save games round-trip before the parts exist. Each subsystem replaces its
+// stand-in in the factory when it lands; tests put recorders there.
+//
+// The parts the level's ".world" file stores as the world's object
+// properties (camera controller, fog of war, terrain shader, plant bender,
+// weather) are reflected classes, read into the world's own objects.
+#pragma once
+
+#include "Common/Math/Line3.h"
+#include "Common/Math/Vector.h"
+#include "Common/Reflection/Object.h"
+#include "Common/System/Array.h"
+#include "Platform/Framework/String.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class cClass;
+class cFile;
+class cNamedObject;
+class cRootEntityCollection;
+class cWorld;
+
+// A part whose only service to the world is to exist (sight server, colour
+// coder, sound event queue): made and deleted in their places.
+class cWorldPart
+{
+public:
+    virtual ~cWorldPart() = default;
+};
+
+// The world camera as the world sets it up.
+struct cWorldCameraSettings
+{
+    tVec3<float> eye;
+    tVec3<float> target;
+    float roll = 0;
+    float fieldOfView = 0;
+    float aspect = 0;
+    float farDistance = 0;
+    uint32_t fogColor = 0; // bytes blue, green, red and a fourth, low to high
+    float fogValue = 0;
+};
+
+// A directional light of the world.
+struct cWorldLightSettings
+{
+    CString name;
+    float firstColour[4] = {};
+    float secondColour[4] = {};
+    tVec3<float> direction;
+    int group = 0;
+};
+
+// The scene with its sector grid, camera and lights.
+class cWorldScene
+{
+public:
+    virtual ~cWorldScene() = default;
+
+    // A grid of columns × rows sectors between the two corners; replaces the old one.
+    virtual void CreateSectorGrid(int columns, int rows, const tVec3<float>& minCorner,
+                                  const tVec3<float>& maxCorner) = 0;
+    virtual void SetAmbientColor(uint32_t argb) = 0;
+    // Makes the world camera and draws the scene from it.
+    virtual void SetCamera(const cWorldCameraSettings& camera) = 0;
+    virtual void AddDirectionalLight(const cWorldLightSettings& light) = 0;
+    // Switches a light index of the device off.
+    virtual void DisableDeviceLight(int index) = 0;
+    // The keys of the models the sector grid files in the rectangle.
+    virtual void CollectModels(float x0, float y0, float x1, float y1, tArray<const void*>& models) const = 0;
+    // The world camera's pick ray through a point of the screen.
+    virtual line3 GetPickRay(float x, float y) const = 0;
+};
+
+// The camera controller: moves the world camera; records and plays camera paths.
+class cWorldCameraController : public cObject
+{
+    DECLARE_CLASS(cWorldCameraController, cObject);
+
+public:
+    // A recorder tick runs this frame (it steps the timer servers itself).
+    virtual bool GetRecorderBusy() const = 0;
+    // Frames are being recorded: between recorder ticks nothing is drawn.
+    virtual bool GetRecordingFrames() const = 0;
+    virtual bool GetPlayingPath() const = 0;
+    virtual bool GetRecordingPath() const = 0;
+    virtual int GetPathTick() const = 0;
+    virtual CString GetStatusText() const = 0;
+    // Every running transition jumps to its end; queued commands are applied.
+    virtual void FinishAll() = 0;
+    // Hands the camera back to the player: free mode off, the given top
+    // speed, no target followed, no automatic rotation.
+    virtual void ReleaseToPlayer(float maxSpeed) = 0;
+};
+
+// Fog of war.
+class cWorldFogOfWar : public cObject
+{
+    DECLARE_CLASS(cWorldFogOfWar, cObject);
+
+public:
+    // Prepares the fog of war for the level.
+    virtual void Init() = 0;
+    virtual void SetupForPlay() = 0;
+};
+
+// The terrain shading, stored beside a level in its ".shade" file.
+class cWorldTerrainShader : public cObject
+{
+    DECLARE_CLASS(cWorldTerrainShader, cObject);
+
+public:
+    virtual void Load(const CString& fileName) = 0;
+    virtual void Save(const CString& fileName) = 0;
+};
+
+class cWorldPlantBender : public cObject
+{
+    DECLARE_CLASS(cWorldPlantBender, cObject);
+};
+
+// The weather; its looped sound plays with the game.
+class cWorldWeather : public cObject
+{
+    DECLARE_CLASS(cWorldWeather, cObject);
+
+public:
+    // Whether its sound effect has a file.
+    virtual bool HasSound() const = 0;
+    virtual void PauseSound() = 0;
+    virtual void ResumeSound() = 0;
+    virtual void StopSound() = 0;
+};
+
+// A named cell map of the terrain. A value is the stored cell value × scale + offset.
+class cWorldTerrainMap
+{
+public:
+    virtual ~cWorldTerrainMap() = default;
+
+    virtual int GetColumns() const = 0;
+    virtual int GetRows() const = 0;
+    // World units per cell.
+    virtual float GetCellWidth() const = 0;
+    virtual float GetCellHeight() const = 0;
+    virtual float GetScale() const = 0;
+    virtual float GetOffset() const = 0;
+    virtual int GetCell(int column, int row) const = 0;
+    virtual void SetCell(int column, int row, int value) = 0;
+    // The bilinear value at a world position.
+    virtual float GetInterpolatedValue(float x, float y) const = 0;
+};
+
+// A rectangle of changed cells: origin and size.
+struct cMapRect
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The terrain map server: the level's named maps and the "TerrainMaps" block
+// of the level file.
+class cWorldTerrainMaps
+{
+public:
+    virtual ~cWorldTerrainMaps() = default;
+
+    // Writes or reads the block (an 11-byte tag, then every map); the map
+    // readers choose their layout by the game's file version.
+    virtual void Serialize(cFile& file, bool reading) = 0;
+    // Every map to the new extent, the old content placed at the offset.
+    virtual void Resize(float width, float length, float offsetX, float offsetY) = 0;
+    // The map of that name, or null.
+    virtual cWorldTerrainMap* FindMap(const CString& name) = 0;
+    // Called with the changed cells whenever the "HeightMap" map changes.
+    virtual void SetHeightMapHandler(std::function<void(const cMapRect&)> handler) = 0;
+};
+
+class cWorldLandscapeMesh
+{
+public:
+    virtual ~cWorldLandscapeMesh() = default;
+    // Rebuilds the landscape mesh of a rectangle.
+    virtual void Rebuild(float x0, float y0, float x1, float y1) = 0;
+};
+
+class cWorldHeightServer
+{
+public:
+    virtual ~cWorldHeightServer() = default;
+
+    virtual void SetScene(cWorldScene* scene) = 0;
+    virtual void RebuildSectorTree() = 0;
+    virtual void AddEntities(cRootEntityCollection& entities) = 0;
+    // The landscape mesh it samples (null: none).
+    virtual void SetLandscapeMesh(cWorldLandscapeMesh* mesh) = 0;
+    // The ground height at a point.
+    virtual float GetHeight(float x, float y) const = 0;
+};
+
+class cWorldPathFinder
+{
+public:
+    virtual ~cWorldPathFinder() = default;
+    // Rebuilds the world's path grids.
+    virtual void RebuildMap() = 0;
+};
+
+// The world's script events, stored beside a level in its ".events" and
+// ".prevariables" files.
+class cWorldScriptEvents
+{
+public:
+    virtual ~cWorldScriptEvents() = default;
+
+    virtual void LoadEvents(const CString& fileName) = 0;
+    virtual void SaveEvents(const CString& fileName) = 0;
+    virtual void LoadPredefinedVariables(const CString& fileName) = 0;
+    virtual void SavePredefinedVariables(const CString& fileName) = 0;
+    virtual int GetEventCount() const = 0;
+    virtual CString GetEventName(int index) const = 0;
+    // Run at the start of play.
+    virtual void Start() = 0;
+};
+
+// The world's script machine.
+class cWorldScriptMachine
+{
+public:
+    // The event type mask of the world's ten-a-second scripts.
+    static constexpr int kWorldEventMask = 8;
+
+    virtual ~cWorldScriptMachine() = default;
+
+    virtual void SetVariable(const CString& name, cObject* object, int flags) = 0;
+    virtual void AttachEvent(const CString& name) = 0;
+    virtual void RunEvents(int typeMask) = 0;
+    // Drops the attached events and the variables.
+    virtual void Clear() = 0;
+};
+
+// The selection (and its on-screen markers).
+class cWorldSelector
+{
+public:
+    virtual ~cWorldSelector() = default;
+
+    virtual const tArray<cNamedObject*>& GetSelected() const = 0;
+    // Empties the selection and tells its listeners (key 0, parameter -1).
+    virtual void ClearSelection() = 0;
+};
+
+class cWorldMessagePopups
+{
+public:
+    virtual ~cWorldMessagePopups() = default;
+    // Drops the texts shown and shows this one.
+    virtual void SetText(const CString& text) = 0;
+};
+
+// The kinds of entity the world and its collections tell apart.
+enum class eEntityKind : int
+{
+    eSquad,
+    eWaypoint,
+    eMusicArea,
+    eFOWBeacon,
+    eUnit,
+    eOwnedEntity,
+    eHQFlag,
+    eGrass,
+};
+
+// What the world asks of the entities placed in it. Entities are reflected
+// named objects; their classes answer here.
+class cWorldEntities
+{
+public:
+    virtual ~cWorldEntities() = default;
+
+    // The metaclass of a kind; null while no such class exists.
+    virtual cClass* GetKindClass(eEntityKind kind) const = 0;
+    // The entities made from now on are numbered from 0 again.
+    virtual void ResetIdentifiers() = 0;
+    // The keys the model map files the entity under: its model, each part
+    // of a grass patch, nothing for an entity without a model.
+    virtual void GetModelKeys(const cNamedObject& entity, tArray<const void*>& keys) const = 0;
+    // True for the kinds whose state a save game keeps (units, squads, traps).
+    virtual bool IsSavedInGames(const cNamedObject& entity) const = 0;
+    virtual void Reinit(cNamedObject& entity) = 0;
+    // The initialisation sequence of an entity placed by code.
+    virtual void Initialise(cNamedObject& entity) = 0;
+    virtual bool RayIntersect(cNamedObject& entity, cWorldScene& scene, const line3& ray, float x, float y,
+                              float& distance) = 0;
+    virtual tVec3<float> GetPosition(const cNamedObject& entity) const = 0;
+    virtual void SetPosition(cNamedObject& entity, const tVec3<float>& position) = 0;
+    virtual int GetSide(const cNamedObject& entity) const = 0;
+    virtual bool IsHidden(const cNamedObject& entity) const = 0;
+    // Bit 0: the entity keeps its height when the height map changes.
+    virtual int GetEditorFlags(const cNamedObject& entity) const = 0;
+    virtual void StartPlay(cNamedObject& entity) = 0;
+    virtual void Activate(cNamedObject& entity) = 0;
+    virtual void Deactivate(cNamedObject& entity) = 0;
+
+    // Squads.
+    virtual int GetMemberCount(const cNamedObject& squad) const = 0;
+    virtual cNamedObject* GetMember(const cNamedObject& squad, int index) const = 0;
+    virtual bool IsActive(const cNamedObject& squad) const = 0;
+    virtual bool IsAlive(const cNamedObject& squad) const = 0;
+    virtual int GetTypeIndex(const cNamedObject& squad) const = 0;
+    // Units: the game time of their last fight (0: none).
+    virtual int GetCombatTime(const cNamedObject& unit) const = 0;
+    // Music areas: starts the area's music when the position lies inside.
+    virtual void CheckMusicArea(cNamedObject& area, const tVec3<float>& position) = 0;
+};
+
+// Makes the world's parts. Each Create answers a new object the caller owns.
+class cWorldServiceFactory
+{
+public:
+    virtual ~cWorldServiceFactory() = default;
+
+    virtual std::unique_ptr<cWorldScene> CreateScene() = 0;
+    virtual cWorldCameraController* CreateCameraController(cWorldScene& scene) = 0;
+    virtual cWorldWeather* CreateWeather() = 0;
+    virtual std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) = 0;
+    virtual std::unique_ptr<cWorldPart> CreateColorCoder() = 0;
+    virtual std::unique_ptr<cWorldHeightServer> CreateHeightServer() = 0;
+    virtual std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world,
+                                                                     float detail) = 0;
+    virtual cWorldFogOfWar* CreateFogOfWar() = 0;
+    virtual cWorldTerrainShader* CreateTerrainShader() = 0;
+    virtual cWorldPlantBender* CreatePlantBender() = 0;
+    virtual std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) = 0;
+    virtual std::unique_ptr<cWorldPart> CreateSightServer() = 0;
+    virtual std::unique_ptr<cWorldPart> CreateSoundEventQueue() = 0;
+    virtual std::unique_ptr<cWorldScriptEvents> CreateScriptEvents() = 0;
+    virtual std::unique_ptr<cWorldScriptMachine> CreateScriptMachine() = 0;
+    virtual std::unique_ptr<cWorldSelector> CreateSelector() = 0;
+    virtual std::unique_ptr<cWorldMessagePopups> CreateMessagePopups() = 0;
+    // The entity classes (not owned; they live as long as the program).
+    virtual cWorldEntities& GetEntities() = 0;
+};

@@ -1,0 +1,164 @@
+// The game object's start-up: its steps' console lines, loading progress
+// and stand-in calls in order, the switches of inf/program.inf it reads, and
+// the editor's first world.
+#include "Game/App/Game.h"
+
+#include "Common/System/Exception.h"
+#include "Common/System/LanguageServer.h"
+#include "Game/App/VantrelApp.h"
+#include "Game/App/WorldTestSupport.h"
+#include "Game/Multiplayer/SyncChecker.h"
+#include "TestSupport/StdString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char* kDashes = "-----------------------------------------------";
+
+const std::vector<std::string> kLoadingLines = {
+    "Zarnu.Initialize",     kDashes,           "Vantrel - Initialization", kDashes,
+    "Text constuction.",    "Mouse singleton init.", "Prism creation.",   "MiscObjects creation",
+    "Music Server Init/Load", "Messages, speech", "Effects",               "Prototypes load",
+    "Movements load",       "Parameters load",  "EventSystem load",       "Entity Events.",
+    "End of loading block."};
+
+std::vector<std::string> Join(std::vector<std::string> first, const std::vector<std::string>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// Starts a second game on the first one's data tree, with these settings.
+void Restart(cWorldTestGame& test, const std::string& programInf)
+{
+    test.game.reset();
+    test.console.clear();
+    test.parts.clear();
+    test.game = std::make_unique<cGame>(
+        WorldTestServices(test.trace, test.entities, test.parts, SettingsFrom(programInf)));
+}
+} // namespace
+
+TEST(GameStartup, TheFrontEndLoadsInOrderAndEndsAtTheLegalScreen)
+{
+    cWorldTestGame test(SettingsFrom("[Default]\n{\nEditorMode = 0\n}\n"));
+    EXPECT_EQ(test.console, Join(kLoadingLines, {"cGame constructor done.", kDashes}));
+    EXPECT_EQ(test.Gui().progress, (std::vector<float>{10, 20, 30, 40, 50, 60, 70, 100}));
+    EXPECT_EQ(test.Subsystems().calls,
+              (std::vector<std::string>{"options:inf/options.inf", "movie:Fmv\\Logos.avi:81",
+                                        "movie:Fmv\\Vantrel.avi:81",
+                                        "music:Inf\\Gamelogic\\MusicServer.inf,Inf\\MusicSettings.inf,"
+                                        "Inf\\SoundSettings.inf",
+                                        "conversations:Messages/messagekit.txt", "speech:Messages/speechkit.txt",
+                                        "effects:Inf\\Effects\\EffectServer.inf:preload",
+                                        "formations:Inf\\Gamelogic\\Formations.inf", "movements:Inf\\Movements\\",
+                                        "weapons:Inf\\Gamelogic\\WeaponTypes.inf",
+                                        "events:Inf\\Gamelogic\\GameEvents,Inf\\Gamelogic\\GameEventsVariables.inf",
+                                        "movementsets:Inf\\Gamelogic\\MovementSets.inf"}));
+    EXPECT_EQ(test.game->GetState(), cGame::eFrontEnd);
+    EXPECT_TRUE(test.Gui().IsScreenActive("LegalScreen"));
+    EXPECT_EQ(test.game->GetWorld(), nullptr);
+    EXPECT_EQ(Str(test.Subsystems().musicSet), "mainmenu");
+    EXPECT_EQ(test.game->GetMaxStoredFrameNum(), 400);
+    EXPECT_EQ(Str(test.game->GetMultiplayerSettingsPath()), "Inf\\mplayer.inf");
+    EXPECT_NE(test.game->GetGlobalParameters(), nullptr);
+    EXPECT_EQ(test.game->GetMiscObjects()->GetCount(), 1) << "the entity events";
+}
+
+TEST(GameStartup, TheEditorStartsWithANewWorldAndItsLines)
+{
+    cWorldTestGame test(SettingsFrom("[Default]\n{\nEditorMode = 1\n}\n"));
+    const std::vector<std::string> world = {"World construction.", "World Constructor", "World init", "CreateScene",
+                                            "CreateCollections",   "CreateMaps",        "Create MapServer",
+                                            "Create LandscapeColorCoder", "Create HeightMapServer",
+                                            "Create FOWManager",   "Create TerrainShader", "Create PlantBlender",
+                                            "CreateUtils",         "cGame constructor done.", kDashes};
+    EXPECT_EQ(test.console, Join(kLoadingLines, world));
+    EXPECT_EQ(test.Gui().progress, (std::vector<float>{10, 20, 30, 40, 50, 60, 70, 78})) << "no 100 in the editor";
+    EXPECT_EQ(test.game->GetState(), cGame::eEditing);
+    ASSERT_NE(test.game->GetWorld(), nullptr);
+    EXPECT_EQ(test.World().GetWidth(), 257.0f);
+    EXPECT_EQ(test.World().GetLength(), 257.0f);
+    EXPECT_TRUE(test.Gui().IsScreenActive("GameViewport"));
+    EXPECT_TRUE(test.Gui().IsScreenActive("Editor"));
+    EXPECT_TRUE(test.Gui().GetMainSceneEditor());
+}
+
+TEST(GameStartup, TheSwitchesOfProgramInfChooseWhatIsLoaded)
+{
+    cWorldTestGame test;
+    test.tree.Write("inf/program.inf", "[Default]\n{\nMaxStoredFrameNum = 25\n}\n");
+    Restart(test, "[Default]\n{\nFmvOn = 0\nPreloadSoundEffects = 0\nPreloadSpeeches = 1\nPreloadParticles = 1\n"
+                  "DebugMode = 1\nDisableFOW = 1\nLanguage = Hungarian\n}\n");
+    const std::vector<std::string>& calls = test.Subsystems().calls;
+    const auto has = [&calls](const std::string& call) {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    };
+    EXPECT_FALSE(has("movie:Fmv\\Logos.avi:81")) << "FmvOn 0 plays no movie";
+    EXPECT_TRUE(has("effects:Inf\\Effects\\EffectServer.inf")) << "effect sounds not preloaded";
+    EXPECT_TRUE(has("speech:Messages/speechkit.txt:preload"));
+    EXPECT_TRUE(has("particles:Inf\\Effects\\Particles"));
+    EXPECT_NE(cSyncChecker::GetGameChecker(), nullptr) << "DebugMode starts the desynchronisation check";
+    EXPECT_TRUE(test.game->GetDisableFOW());
+    EXPECT_EQ(test.game->GetMaxStoredFrameNum(), 25) << "read from the file itself, at the end";
+    EXPECT_EQ(Str(cLanguageServer::Instance()->GetLanguage()), "Hungarian") << "passed on unchanged";
+    EXPECT_EQ(Str(GetLanguageName()), "HUNGARIAN");
+    cLanguageServer::Instance()->SetLanguage(kEnglishLanguage);
+    SetLanguageName("ENGLISH");
+}
+
+TEST(GameStartup, TheEditorOpensTheLastLevelThenTheNamedOneThenANewWorld)
+{
+    cWorldTestGame test;
+    test.tree.MakeFolder("levels");
+    for (const float size : {33.0f, 17.0f})
+    {
+        test.NewWorld(size, size);
+        test.World().SaveLevel(size == 33.0f ? "levels/last.level" : "levels/named.level");
+    }
+    const fs::path config = test.tree.Root() / "config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    {
+        CVantrelApp app;
+        app.SetRegistryKey(CVantrelApp::kRegistryKey);
+        app.LoadStdProfileSettings(CVantrelApp::kRecentFileCount);
+        const std::string editor = "[Default]\n{\nEditorMode = 1\n";
+        struct cCase
+        {
+            std::string settings;
+            float width;
+        };
+        const cCase cases[] = {
+            {editor + "LoadLastLevel = 1\nLevel = \"levels/named.level\"\n}\n", 17},
+            {editor + "}\n", 257},
+        };
+        for (const cCase& c : cases)
+        {
+            Restart(test, c.settings);
+            EXPECT_EQ(test.World().GetWidth(), c.width) << c.settings;
+        }
+        EXPECT_STREQ(app.GetLastRecentFile(), "levels/named.level") << "the opened level is remembered";
+        app.AddToRecentFileList("levels/last.level");
+        Restart(test, cases[0].settings);
+        EXPECT_EQ(test.World().GetWidth(), 33.0f) << "the most recent file comes first";
+    }
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(GameStartup, AMissingTableStopsTheStartUpAndLeavesNoGame)
+{
+    cWorldTestGame test;
+    fs::remove(test.tree.Root() / "inf/Gamelogic/TerrainTable.inf");
+    test.trace.Clear();
+    EXPECT_THROW(Restart(test, ""), cException);
+    EXPECT_EQ(cGame::Existing(), nullptr);
+    EXPECT_EQ(test.trace.words.back(), "graphics-shutdown") << "the device is released for the next attempt";
+}

@@ -1,0 +1,50 @@
+// What the object-file fuzz target checks for one input, shared with the
+// normal test that replays the seed corpus and the kept inputs: the bytes as
+// an .inf file image go through the property grid's Load (parse, first
+// object, class check) and, when they give a fitting object, into the test
+// array; whatever they hold, nothing crashes, leaks or is half-read.
+#pragma once
+
+#include "Common/Reflection/Class.h"
+#include "Common/System/Exception.h"
+#include "Editor/Windows/ObjectFile.h"
+#include "Editor/Windows/PropertyFixtures.h"
+#include "Platform/Framework/MessageBox.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+namespace editor_load_fuzz
+{
+inline void FuzzObjectLoad(const uint8_t* data, size_t size)
+{
+    static const bool quiet = [] {
+        SetMessageBoxHandler([](const char*, const char*, unsigned type) { return DefaultMessageBoxAnswer(type); });
+        return true;
+    }();
+    (void)quiet;
+    const CString image(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    std::unique_ptr<cObject> loaded;
+    try
+    {
+        loaded = ReadObjectImage("fuzz.inf", image);
+    }
+    catch (const cException&)
+    {
+        return;
+    }
+    catch (const std::exception&)
+    {
+        return;
+    }
+    cTestThing owner;
+    const cProperty* items = cTestThing::GetStaticClass()->FindProperty("Items");
+    if (!PassesClassCheck(items, loaded.get()))
+        return;
+    items->InsertArrayItem(&owner, loaded.release(), -1);
+    if (owner.GetItemCount() != 1)
+        std::abort();
+}
+} // namespace editor_load_fuzz
