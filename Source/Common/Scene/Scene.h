@@ -12,11 +12,14 @@
 #pragma once
 
 #include "Common/Scene/Area.h"
+#include "Common/Math/Matrix.h"
 #include "Common/Scene/LODValue.h"
 #include "Common/Scene/Roots/SceneRegistry.h"
+#include "Common/Scene/SectorGrid.h"
 #include "Common/System/Array.h"
 
 #include <cstdint>
+#include <memory>
 
 class cCamera;
 class cFlare;
@@ -76,9 +79,34 @@ public:
 
     static const tArray<cScene*>& GetScenes();
 
+    // ---------------------------------------------------------- sector grid
+
+    // A grid of columns x rows cells over the box from `min` to `max`; a
+    // grid made before is deleted and every model is filed anew.
+    void CreateSectorGrid(int columns, int rows, const tVec3<float>& min, const tVec3<float>& max);
+    iSectorGrid* GetSectorGrid() override { return m_SectorGrid.get(); }
+    cSectorGrid* GetGrid() const { return m_SectorGrid.get(); }
+    // Files the model in the cells its box covers (nothing without a grid).
+    void AddModelToGrid(cModel& model);
+    // Takes the model out of its cells and out of the moved models.
+    void RemoveModelFromGrid(cModel& model);
+    // The grid's area queries; nothing is collected without a grid.
+    void CollectModels(cModelSet& set, const tVec2& rectMin, const tVec2& rectMax);
+    void CollectCellModels(const cCellIndex& first, const cCellIndex& last, cModelCollector& collector);
+
+    // ---------------------------------------------------------- viewport
+
+    // A world point through the camera's view and projection into the
+    // camera's viewport: x and y in pixels, z the depth, w the homogeneous
+    // w before the division (0, with the point at the origin, for a point
+    // in the eye's plane).
+    Vec4 ProjectToViewport(const tVec3<float>& point) const;
+
 private:
     template <class tAction>
     bool WithOwnList(cSceneDepender3dRoot& instance, tAction action);
+    // Recomputes the cells of the models that moved since the last frame.
+    void UpdateMovedModels();
 
     cCamera* m_Camera = nullptr;
     uint32_t m_AmbientColor = 0;
@@ -88,6 +116,7 @@ private:
     tArray<cModel*> m_MovedModels;
     tArray<cRenderPass*>* m_RenderLists[kRenderListCount] = {};
     tArray<cSpriteGroup*> m_FrameSpriteGroups;
+    std::unique_ptr<cSectorGrid> m_SectorGrid;
     int32_t m_FrameStamp = 0;
     bool m_OcclusionTest = true;
     bool m_DistantProjection = true;
