@@ -26,9 +26,6 @@ constexpr uint32_t kMaxTexCoordSets = 8;
 // flag and the texture set sizes.
 constexpr uint32_t kKnownFormatBits = D3DFVF_POSITION_MASK | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_DIFFUSE |
                                       D3DFVF_SPECULAR | D3DFVF_TEXCOUNT_MASK | D3DFVF_LASTBETA_UBYTE4 | 0xFFFF0000u;
-// Buffers keep their system copy (bounds, picking, light maps) and get a
-// device buffer; the managed pool survives a device reset.
-constexpr uint32_t kBufferFlags = cVertexBuffer::kWantsSystemCopy | cVertexBuffer::kWantsDeviceBuffer;
 
 [[noreturn]] void ThrowChunkError() { throw cException(kChunkFileError, kSimpleExceptionKind); }
 
@@ -97,7 +94,7 @@ void cBMODLoader::CreateStream(cBase3dObject& node, int stream, uint32_t usage, 
     cVertexFormatIdentifier layout;
     layout.SetFVF(format);
     cVertexBuffer& buffer = *node.GetStream(stream);
-    buffer.Create(kBufferFlags, usage, D3DPOOL_MANAGED, format, count);
+    CreateMeshBuffer(buffer, usage, format, count);
     FillBuffer(buffer, count, static_cast<const uint8_t*>(vertices), size_t(count) * layout.vertexSize);
 }
 
@@ -161,7 +158,7 @@ void cBMODLoader::ReadIndices(cBase3dObject& node)
     const uint32_t vertexUsage = node.GetStream(0)->GetUsage();
     const uint32_t usage = vertexUsage == cVertexBuffer::kUsageNotSet ? m_BufferUsage : vertexUsage;
     cIndexBuffer& indices = node.GetIndexBuffer();
-    indices.Create(kBufferFlags, usage, D3DPOOL_MANAGED, D3DFMT_INDEX16, count);
+    CreateMeshBuffer(indices, usage, count);
     FillBuffer(indices, count, reinterpret_cast<const uint8_t*>(m_IndexStaging.data), size_t(count) * sizeof(uint16_t));
 }
 

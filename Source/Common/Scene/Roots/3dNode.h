@@ -133,13 +133,10 @@ public:
     const Quaternion& GetRotation() const { return m_Rotation; }
     const tVec3<float>& GetScale() const { return m_Scale; }
 
-    // The model of this node: the model itself for a model, null for any
-    // other node.
-    virtual cModel* AsModel() { return nullptr; }
-    // A node below this model moved at `time` (timeGetTime): the model
-    // hears of it at most once in kMovedNotificationInterval for that node,
-    // or, while it gathers changes in a batch, only marks itself changed.
-    virtual void OnNodeMoved(c3dNode& /*node*/, uint32_t /*time*/) {}
+    // A node below this model moved: the model hears of it at most once in
+    // kMovedNotificationInterval (timeGetTime) for that node, or, while it
+    // gathers changes in a batch, only marks itself changed.
+    virtual void OnNodeMoved(c3dNode& /*node*/) {}
 
     // ---------------------------------------------------------- the tree
 

@@ -125,10 +125,10 @@ public:
     cModel* AsModel() override { return this; }
     // While the model batches, only marks it changed; otherwise, once the
     // node's last notification is more than kMovedNotificationInterval old,
-    // both hulls go stale and the model is queued for new cells.
-    void OnNodeMoved(c3dNode& node, uint32_t time) override;
+    // marks both hulls stale and calls OnMoved.
+    void OnNodeMoved(c3dNode& node) override;
     // A node moved: the model is queued for new cells.
-    void OnMoved();
+    virtual void OnMoved();
     // Out of the old scene's cells, into the new scene's lists and cells.
     void SetScene(iSceneRegistry* scene) override;
     // The model's own box: that of its child nodes and sprite groups in
@@ -202,6 +202,8 @@ protected:
     void DestroyModel();
 
 private:
+    class cCopyBatch;
+
     iSectorGrid* GetSectorGrid() const;
     void QueueSectorUpdate();
     void CopyMaterialsFrom(const tArray<cMaterial*>& materials);

@@ -5,6 +5,7 @@
 #include "Common/Scene/Light.h"
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/Scene/Models/Meshes/MeshKinds.h"
 #include "Common/Scene/Models/Dummy.h"
 #include "Common/Scene/Roots/SpriteGroup.h"
@@ -49,16 +50,18 @@ T* FindDefinition(const cBaseManager3dRoot& parent, const char* name)
     return nullptr;
 }
 
-std::vector<uint8_t> SystemBytes(cVertexBuffer& buffer)
+std::vector<uint8_t> VertexBytes(cVertexBuffer& buffer)
 {
-    const uint8_t* copy = buffer.GetSystemCopy();
-    return std::vector<uint8_t>(copy, copy + size_t(buffer.GetVertexCount()) * buffer.vertexSize);
+    const cVertexView view(buffer);
+    return std::vector<uint8_t>(view.Get(), view.Get() + size_t(buffer.GetVertexCount()) * buffer.vertexSize);
 }
 
-std::vector<uint16_t> Indices(const cBase3dObject& mesh)
+std::vector<uint16_t> Indices(cBase3dObject& mesh)
 {
-    const auto* data = reinterpret_cast<const uint16_t*>(mesh.GetIndexBuffer().GetSystemCopy());
-    return std::vector<uint16_t>(data, data + mesh.GetIndexBuffer().GetIndexCount());
+    const cIndexView view(mesh.GetIndexBuffer());
+    std::vector<uint16_t> indices(mesh.GetIndexBuffer().GetIndexCount());
+    std::memcpy(indices.data(), view.Get(), indices.size() * sizeof(uint16_t));
+    return indices;
 }
 
 bool SameSection(const cFaceSection& a, const cFaceSection& b)
@@ -86,10 +89,12 @@ TEST_F(BmodLoader, EveryVersionBuildsTheTreeOfItsChunks)
         auto* box = FindDefinition<cBaseStatic3dObject>(definition, "BOX");
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->GetIndex(), 0);
-        EXPECT_EQ(SystemBytes(*box->GetStream(0)), bmod_pieces::BoxVertices(1));
+        EXPECT_EQ(VertexBytes(*box->GetStream(0)), bmod_pieces::BoxVertices(1));
         EXPECT_EQ(Indices(*box), bmod_pieces::BoxIndices());
         ASSERT_EQ(box->GetFaceSections().count, 1);
         EXPECT_TRUE(SameSection(box->GetFaceSections()[0], {0, kTriangleList, 0, 24, 0, 12}));
+        EXPECT_NE(box->GetStream(0)->GetDeviceBuffer(), nullptr);
+        EXPECT_EQ(box->GetStream(0)->GetSystemCopy(), nullptr) << "the vertices are kept once";
         EXPECT_EQ(box->GetFileColours()[0], 0xFFFF0000u) << "the colour each vertex had in the file";
         EXPECT_EQ(box->GetFirstCorner(), (tVec3<float>{-1, -1, -1}));
         EXPECT_EQ(box->GetSecondCorner(), (tVec3<float>{1, 1, 1}));
@@ -111,7 +116,7 @@ TEST_F(BmodLoader, EveryVersionBuildsTheTreeOfItsChunks)
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->FindTarget("SMILE"), 1);
         EXPECT_EQ(face->FindTarget("FROWN"), 2);
-        EXPECT_EQ(SystemBytes(*face->GetTargetBuffer(2)),
+        EXPECT_EQ(VertexBytes(*face->GetTargetBuffer(2)),
                   bmod_pieces::LiftedGridVertices(bmod_pieces::kMorphGrid, 2));
 
         auto* strip = FindDefinition<cBaseSkined3dObject>(definition, "STRIP");
@@ -288,4 +293,17 @@ TEST_F(BmodLoader, ACloudCountTheChunkCannotHoldFailsTheLoad)
     writer.String("puff.tga");
     writer.End();
     EXPECT_FALSE(LoadError(WriteModel("hostile.bmod", writer.Finish())).empty());
+}
+
+TEST_F(BmodLoader, WithoutADeviceTheGeometryStaysInSystemMemory)
+{
+    cGfxApi::Shutdown();
+    cBmodWriter writer;
+    bmod_pieces::LodMesh(writer, 0, "lod");
+    writer.Material(cBmodMaterial());
+    const tModelPtr model = Load(WriteModel("headless.bmod", writer.Finish()));
+    auto* lod = FindDefinition<cBaseStatic3dObject>(*model->GetModelDefinition(), "LOD");
+    EXPECT_EQ(VertexBytes(*lod->GetStream(0)), bmod_pieces::GridVertices(bmod_pieces::kLodGrid));
+    EXPECT_NE(lod->GetStream(0)->GetSystemCopy(), nullptr);
+    EXPECT_EQ(Indices(*lod), bmod_pieces::GridIndices(bmod_pieces::kLodGrid));
 }

@@ -4,6 +4,7 @@
 // file.
 #include "Common/Scene/Models/BMODLoaderVariants.h"
 #include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Common/Win32/VertexBuffer.h"
 #include "ModelFixture.h"
@@ -50,9 +51,9 @@ cBytes LitColoured()
 
 std::vector<uint8_t> Bytes(cVertexBuffer& buffer)
 {
-    const uint8_t* copy = buffer.GetSystemCopy();
-    return copy ? std::vector<uint8_t>(copy, copy + size_t(buffer.GetVertexCount()) * buffer.vertexSize)
-                : std::vector<uint8_t>();
+    const cVertexView view(buffer);
+    return view.Get() ? std::vector<uint8_t>(view.Get(), view.Get() + size_t(buffer.GetVertexCount()) * buffer.vertexSize)
+                      : std::vector<uint8_t>();
 }
 
 class BmodLoaderVariants : public cModelFixture

@@ -63,6 +63,7 @@ public:
     void Destruct() override { delete this; }
     void UpdateHull() override {}
     void OnMoved() override { ++moves; }
+    cBaseModel* CreateDefinition(const CString&) override { return nullptr; }
     int moves = 0;
 };
 
