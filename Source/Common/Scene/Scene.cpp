@@ -1,14 +1,25 @@
 #include "Common/Scene/Scene.h"
 
+#include "Common/Image/Argb.h"
 #include "Common/Scene/Camera.h"
+#include "Common/Scene/AmbientLightGrid.h"
 #include "Common/Scene/Light.h"
+#include "Common/Scene/MaterialPass.h"
+#include "Common/Scene/RenderPass.h"
 #include "Common/Scene/Roots/DependentLists.h"
 #include "Common/Scene/Roots/Flare.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Roots/SpriteGroup.h"
 
+#include <algorithm>
+
 namespace
 {
+// The render list of passes whose material pass blends, drawn by depth.
+constexpr int kBlendedList = 2;
+// The list of the opaque mesh passes, drawn by geometry.
+constexpr int kOpaqueList = 1;
+
 tArray<cScene*>& Scenes()
 {
     static tArray<cScene*> s_Scenes;
@@ -122,4 +133,79 @@ Vec4 cScene::ProjectToViewport(const tVec3<float>& point) const
         return {0, 0, 0, 0};
     return {p.x / p.w * m_Camera->GetHalfWidth() + m_Camera->GetCentreX(),
             m_Camera->GetCentreY() - p.y / p.w * m_Camera->GetHalfHeight(), p.z / p.w, p.w};
+}
+
+// ---------------------------------------------------------------- ambient light
+
+uint32_t cScene::GetAmbientColor(const tVec3<float>& position) const
+{
+    if (!m_LightGrid)
+        return m_AmbientColor;
+    return ArgbAddSaturated(m_AmbientColor, m_LightGrid->Sample(position));
+}
+
+uint32_t cScene::GetAmbientColor(cModel* model) const
+{
+    if (!model || !m_LightGrid)
+        return m_AmbientColor;
+    const Matrix4& world = model->GetWorldMatrix();
+    return GetAmbientColor(tVec3<float>{world.m[3][0], world.m[3][1], world.m[3][2]});
+}
+
+cAmbientLightGrid& cScene::LightGrid()
+{
+    if (!m_LightGrid)
+    {
+        m_LightGrid = std::make_unique<cAmbientLightGrid>();
+        const int* n = cAmbientLightGrid::kDefaultCounts;
+        m_LightGrid->SetUp(n[0], n[1], n[2], cAmbientLightGrid::kDefaultMin, cAmbientLightGrid::kDefaultMax);
+        m_LightGrid->Rebuild();
+    }
+    return *m_LightGrid;
+}
+
+void cScene::AddGridLight(const tVec3<float>& position, uint32_t argb, float radius)
+{
+    LightGrid().AddLight(position, argb, radius);
+}
+
+void cScene::RebuildLightGrid() { LightGrid().Rebuild(); }
+
+void cScene::WriteLightGrid(const CString& fileName) { LightGrid().Write(fileName); }
+
+void cScene::ReadLightGrid(const CString& fileName) { LightGrid().Read(fileName); }
+
+// ---------------------------------------------------------------- render lists
+
+void cScene::SubmitRenderPass(cRenderPass* pass)
+{
+    // A material file may name any list; the passes stay within the four.
+    int list = std::clamp(int(pass->materialPass->RenderEffect), 0, kRenderListCount - 1);
+    if (list == kOpaqueList && pass->materialPass->AlphaBlendEnable)
+        list = kBlendedList;
+    if (!m_RenderLists[list])
+        m_RenderLists[list] = new tArray<cRenderPass*>;
+    m_RenderLists[list]->Add(pass);
+}
+
+void cScene::DrawRenderLists()
+{
+    auto sortList = [this](int index, int (*compare)(const cRenderPass*, const cRenderPass*)) {
+        if (tArray<cRenderPass*>* list = m_RenderLists[index])
+            std::sort(list->begin(), list->end(),
+                      [compare](const cRenderPass* a, const cRenderPass* b) { return compare(a, b) < 0; });
+    };
+    sortList(kBlendedList, CompareRenderPassDepth);
+    sortList(kOpaqueList, CompareRenderPassGeometry);
+    for (tArray<cRenderPass*>* list : m_RenderLists)
+    {
+        if (!list)
+            continue;
+        for (cRenderPass* pass : *list)
+        {
+            pass->Draw(*this);
+            pass->Release();
+        }
+        list->SetCount(0);
+    }
 }

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <memory>
 
+class CString;
+class cAmbientLightGrid;
 class cCamera;
 class cFlare;
 class cRenderPass;
@@ -48,9 +50,35 @@ public:
     // before the first frame.
     cCamera* GetCamera() const { return m_Camera; }
     void SetCamera(cCamera* camera) { m_Camera = camera; }
+    // The scene of an instance's registry; null for registries that are not
+    // scenes.
+    static cScene* Of(iSceneRegistry* registry) { return dynamic_cast<cScene*>(registry); }
+
     // Packed ARGB, sent as the ambient render state for the scene's objects.
     uint32_t GetAmbientColor() const { return m_AmbientColor; }
     void SetAmbientColor(uint32_t colour) { m_AmbientColor = colour; }
+    // The ambient colour at a place: with a light grid, the grid's colour
+    // there added byte by byte (saturating); else the plain colour.
+    uint32_t GetAmbientColor(const tVec3<float>& position) const;
+    // At the model's world position; the plain colour without a model.
+    uint32_t GetAmbientColor(cModel* model) const;
+
+    // The ambient light grid, null until one of the grid operations makes
+    // the default grid.
+    cAmbientLightGrid* GetLightGrid() const { return m_LightGrid.get(); }
+    void AddGridLight(const tVec3<float>& position, uint32_t argb, float radius);
+    void RebuildLightGrid();
+    // File errors are thrown; a damaged file leaves the grid as it was.
+    void WriteLightGrid(const CString& fileName);
+    void ReadLightGrid(const CString& fileName);
+
+    // Files a recorded pass in the render list its material pass names
+    // (list 1 becomes 2 for a blended pass); the scene draws and releases
+    // it in this frame's render.
+    void SubmitRenderPass(cRenderPass* pass);
+    // Sorts list 2 by depth and list 1 by geometry, then draws and releases
+    // every pass of every list in order; the lists are left empty.
+    void DrawRenderLists();
     // While false, meshes submit no render passes of their materials
     // (passes without a material still are).
     bool IsSubmittingMaterialPasses() const { return m_SubmitMaterialPasses != 0; }
@@ -107,6 +135,7 @@ private:
     bool WithOwnList(cSceneDepender3dRoot& instance, tAction action);
     // Recomputes the cells of the models that moved since the last frame.
     void UpdateMovedModels();
+    cAmbientLightGrid& LightGrid();
 
     cCamera* m_Camera = nullptr;
     uint32_t m_AmbientColor = 0;
@@ -121,4 +150,5 @@ private:
     bool m_OcclusionTest = true;
     bool m_DistantProjection = true;
     uint8_t m_SubmitMaterialPasses = 1;
+    std::unique_ptr<cAmbientLightGrid> m_LightGrid;
 };

@@ -42,6 +42,7 @@ cModel::cModel() { ++s_LiveModels; }
 cModel::~cModel()
 {
     --s_LiveModels;
+    ForgetOcclusionPoint();
     DeleteMaterials();
 }
 

@@ -272,6 +272,22 @@ void c3dNode::FillNodeTable(tArray<c3dNode*>& table)
         child->FillNodeTable(table);
 }
 
+void c3dNode::SubmitPasses(cCamera* camera, cModel* model, int visibility)
+{
+    if (IsHidden())
+        return;
+    for (c3dNode* child : GetChildNodes())
+        child->SubmitPasses(camera, model, visibility);
+}
+
+void c3dNode::VisitForRender(cCamera* camera, cModel* model, int visibility)
+{
+    if (IsHidden())
+        return;
+    for (c3dNode* child : GetChildNodes())
+        child->VisitForRender(camera, model, visibility);
+}
+
 void c3dNode::UpdateFrame()
 {
     for (c3dNode* child : GetChildNodes())

@@ -29,6 +29,7 @@
 #include <functional>
 
 class CString;
+class cCamera;
 class cModel;
 struct cLightGroup;
 
@@ -137,6 +138,16 @@ public:
     // kMovedNotificationInterval (timeGetTime) for that node, or, while it
     // gathers changes in a batch, only marks itself changed.
     virtual void OnNodeMoved(c3dNode& /*node*/) {}
+
+    // ---------------------------------------------------------- drawing
+
+    // The frame's draw submission, handed down from the owning model with
+    // the parent's frustum class (1 crossing: test again; 2 inside).
+    // Nothing for a hidden node; otherwise every child node submits with
+    // the same arguments. Meshes put their render passes into the scene.
+    virtual void SubmitPasses(cCamera* camera, cModel* model, int visibility);
+    // The model's second, bounds-only visit, handed down the same way.
+    virtual void VisitForRender(cCamera* camera, cModel* model, int visibility);
 
     // ---------------------------------------------------------- the tree
 

@@ -108,9 +108,9 @@ TEST_F(MeshInstance, BoneMatricesGrowWithIdentities)
     Matrix4 moved = IdentityMatrix4;
     moved.m[3][2] = 4;
     mesh->SetBoneMatrix(4, moved);
-    EXPECT_EQ(mesh->GetBoneMatrix(4)->m[3][2], 4);
-    EXPECT_EQ(std::memcmp(mesh->GetBoneMatrix(3), &IdentityMatrix4, sizeof(Matrix4)), 0);
-    EXPECT_EQ(std::memcmp(mesh->GetBoneMatrix(6), &IdentityMatrix4, sizeof(Matrix4)), 0);
+    EXPECT_EQ(mesh->GetBoneMatrixSlot(4)->m[3][2], 4);
+    EXPECT_EQ(std::memcmp(mesh->GetBoneMatrixSlot(3), &IdentityMatrix4, sizeof(Matrix4)), 0);
+    EXPECT_EQ(std::memcmp(mesh->GetBoneMatrixSlot(6), &IdentityMatrix4, sizeof(Matrix4)), 0);
 }
 
 TEST_F(MeshInstance, BoundsScaleAndRamps)

@@ -23,15 +23,23 @@ using tRegisters = std::vector<std::vector<float>>;
 
 // A scene object of kind T whose local matrix is the one it is given.
 template <class T>
-class tPlaced : public T, public iPassObject
+class tPlacedKind : public T
 {
 public:
-    explicit tPlaced(const Matrix4& place = IdentityMatrix4) : m_Place(place) {}
+    explicit tPlacedKind(const Matrix4& place = IdentityMatrix4) : m_Place(place) {}
     void UpdateLocalMatrix() override { this->m_Local = m_Place; }
-    const Matrix4& GetBoneMatrix(int) override { return IdentityMatrix4; }
 
 private:
     Matrix4 m_Place;
+};
+
+// The same for kinds that are not drawn objects themselves.
+template <class T>
+class tPlaced : public tPlacedKind<T>, public iPassObject
+{
+public:
+    using tPlacedKind<T>::tPlacedKind;
+    const Matrix4& GetBoneMatrix(int) override { return IdentityMatrix4; }
 };
 
 struct cDestructor
@@ -154,7 +162,7 @@ TEST_F(VertexShaderSetups, TheMorphSetupSendsThePositiveWeightsOfTheTargets)
     auto* definition = new cBaseMorphed3dObject("FACE");
     for (int target = 1; target <= 4; ++target)
         definition->SetTargetName(target, ("T" + std::to_string(target)).c_str());
-    tOwned<tPlaced<cMorphed3dObject>> face(new tPlaced<cMorphed3dObject>(TurnedAndMoved(3, 4, 5)));
+    tOwned<tPlacedKind<cMorphed3dObject>> face(new tPlacedKind<cMorphed3dObject>(TurnedAndMoved(3, 4, 5)));
     face->SetDefinition(definition);
     face->InitFromBase(definition);
     definition->DropReference();

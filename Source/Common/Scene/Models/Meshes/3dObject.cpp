@@ -143,9 +143,9 @@ void c3dObject::ReleaseStreamCopies()
     m_StreamCopies.Clear();
 }
 
-void c3dObject::SetBoneMatrix(int index, const Matrix4& matrix) { *GetBoneMatrix(index) = matrix; }
+void c3dObject::SetBoneMatrix(int index, const Matrix4& matrix) { *GetBoneMatrixSlot(index) = matrix; }
 
-Matrix4* c3dObject::GetBoneMatrix(int index)
+Matrix4* c3dObject::GetBoneMatrixSlot(int index)
 {
     while (m_BoneMatrices.count <= index)
         m_BoneMatrices.Add(IdentityMatrix4);

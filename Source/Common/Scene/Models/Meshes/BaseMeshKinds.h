@@ -26,6 +26,11 @@ class cBaseDynamic3dObject : public cBase3dObject
 public:
     using cBase3dObject::cBase3dObject;
     void Destruct() override { DestroyNodeDefinition(*this); }
+
+    // Remakes the main vertex buffer and the 16-bit index buffer as dynamic
+    // buffers of these sizes, drawn from their system copies, for code that
+    // rewrites them every frame.
+    void CreateDynamicBuffers(uint32_t fvf, uint32_t vertexCount, uint32_t indexCount);
 };
 
 class cBaseMorphed3dObject : public cBase3dObject
