@@ -4,6 +4,7 @@
 #include "Common/Scene/Keyframer.h"
 #include "Common/Scene/Light.h"
 #include "Common/Scene/Roots/BaseCamera.h"
+#include "Common/Scene/Roots/Flare.h"
 #include "Common/System/Exception.h"
 
 namespace
@@ -43,6 +44,8 @@ c3dRoot* NewInstanceOf(cBase3dRoot& definition)
         return NewLight<cSpotLight>(eLightSpot);
     if (definition.IsKindOf(cBaseCamera::GetTag()))
         return new cCamera;
+    if (definition.IsKindOf(cBaseFlare::GetTag()))
+        return new cFlare;
     BadObjectId();
 }
 } // namespace

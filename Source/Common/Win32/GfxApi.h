@@ -153,6 +153,7 @@ public:
     static constexpr int kTransformView = 0;
     static constexpr int kTransformProjection = 1;
     static constexpr int kTransformWorld0 = 2;     // world matrices 0 .. 255
+    static constexpr int kWorldMatrixCount = 256;
     static constexpr int kTransformTexture0 = 258;  // texture transforms 0 .. 7
     static constexpr int kTransformCount = 266;
     static constexpr int kStreamCount = 16;

@@ -48,7 +48,8 @@ TEST(SceneInstances, EachDefinitionKindGivesItsInstanceBoundToIt)
     cBasePointLight lamp("LAMP");
     cBaseSpotLight spot("SPOT");
     cBaseCamera view("VIEW");
-    const cCase cases[] = {{&sun, cDirectionalLight::GetTag(), "0"},
+    cBaseFlare flare("FLARE");
+    const cCase cases[] = {{&flare, cFlare::GetTag(), nullptr},{&sun, cDirectionalLight::GetTag(), "0"},
                            {&lamp, cPointLight::GetTag(), "1"},
                            {&spot, cSpotLight::GetTag(), "2"},
                            {&view, cCamera::GetTag(), nullptr}};
@@ -63,10 +64,7 @@ TEST(SceneInstances, EachDefinitionKindGivesItsInstanceBoundToIt)
     }
 
     cBaseSimulatedPointLight simulated("SIM");
-    cBaseFlare flare("FLARE");
     EXPECT_EQ(ThrownMessage([&] { cBase3dRoot::CreateInstance(simulated); }), kBadObjectId);
-    EXPECT_EQ(ThrownMessage([&] { cBase3dRoot::CreateInstance(flare); }), kBadObjectId)
-        << "flares are made once their kind exists";
 }
 
 TEST(SceneInstances, ANodeBuiltFromItsDefinitionTakesItsValuesAndChildren)

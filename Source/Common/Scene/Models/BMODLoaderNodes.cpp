@@ -4,16 +4,19 @@
 #include "Common/Scene/Models/BMODLoader.h"
 
 #include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/Scene/Models/BmodFormat.h"
 #include "Common/Scene/Models/Dummy.h"
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Common/Scene/Light.h"
+#include "Common/Scene/Roots/Flare.h"
 #include "Common/System/ChunkStream.h"
 #include "Common/System/Exception.h"
 #include "Common/Win32/IndexBuffer.h"
 #include "Common/Win32/VertexBuffer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -68,9 +71,35 @@ void CheckMesh(const cBase3dObject& mesh, int materialCount)
                 int64_t(section.minVertex) + section.vertexCount <= vertexCount);
         Require(section.firstIndex >= 0 && section.firstIndex + IndicesDrawn(section) <= indexCount);
     }
-    const auto* data = reinterpret_cast<const uint16_t*>(indices.GetSystemCopy());
-    if (data)
-        Require(std::all_of(data, data + indexCount, [&](uint16_t index) { return index < vertexCount; }));
+    const cIndexView view(const_cast<cIndexBuffer&>(indices));
+    const uint8_t* bytes = view.Get();
+    for (int64_t i = 0; i < indexCount; ++i)
+    {
+        uint16_t index;
+        std::memcpy(&index, bytes + i * sizeof index, sizeof index);
+        Require(index < vertexCount);
+    }
+}
+// Flare sizes in the files are made for unscaled nodes: each flare's global
+// scale s becomes (s / L)^2 x 2.7, L the length of the vector of its node's
+// three axis lengths (sqrt 3 unscaled), through the whole tree.
+constexpr float kFlareScaleFactor = 2.7f;
+
+void RescaleFlares(c3dNode& node)
+{
+    const Matrix4& m = node.GetWorldMatrix();
+    float sum = 0;
+    for (int row = 0; row < 3; ++row)
+        sum += m.m[row][0] * m.m[row][0] + m.m[row][1] * m.m[row][1] + m.m[row][2] * m.m[row][2];
+    const float length = std::sqrt(sum);
+    for (cFlare* flare : node.GetChildFlares())
+    {
+        float& scale = flare->Settings().globalScale;
+        if (length > 0)
+            scale = (scale / length) * (scale / length) * kFlareScaleFactor;
+    }
+    for (c3dNode* child : node.GetChildNodes())
+        RescaleFlares(*child);
 }
 } // namespace
 
@@ -99,15 +128,20 @@ bool cBMODLoader::ReadNodeChunk(uint32_t tag, cBaseManager3dRoot& parent, int64_
     case bmod::kTagOmniLight:
         ReadOmniLight(parent, end);
         return true;
+    case bmod::kTagClouds:
+        ReadClouds(parent, end);
+        return true;
+    case bmod::kTagFlare:
+        ReadFlare(parent, end);
+        return true;
     default:
-        // Lens flares and cloud sprites are read by the drawing code's
-        // loaders; here they are skipped like unknown chunks.
+        // skipped like unknown chunks.
         return false;
     }
 }
 
 template <class tNode>
-void cBMODLoader::ReadNode(cBaseManager3dRoot& parent, int64_t end)
+tNode* cBMODLoader::ReadNode(cBaseManager3dRoot& parent, int64_t end)
 {
     const int32_t number = ReadInt();
     Require(number >= kNoNodeNumber && number <= kMaxNodeNumber);
@@ -115,7 +149,10 @@ void cBMODLoader::ReadNode(cBaseManager3dRoot& parent, int64_t end)
     tNode* node = new tNode(name);
     ReadObject(*node, parent, end);
     node->SetIndex(number);
+    return node;
 }
+
+template cBaseSkined3dObject* cBMODLoader::ReadNode<cBaseSkined3dObject>(cBaseManager3dRoot&, int64_t);
 
 void cBMODLoader::ReadStaticObject(cBaseManager3dRoot& parent, int64_t end)
 {
@@ -231,6 +268,24 @@ void cBMODLoader::ReadOmniLight(cBaseManager3dRoot& parent, int64_t end)
     ReadChunkList(end, [](uint32_t tag, int64_t) { return tag == bmod::kTagOmniContainer; });
 }
 
+void cBMODLoader::ReadFlare(cBaseManager3dRoot& parent, int64_t)
+{
+    ReadInt();
+    tVec3<float> position;
+    ReadVector(position);
+    ReadInt();
+    const float scale = ReadFloat();
+    ReadInt();
+    const CString file = ReadUpperString();
+    auto* flare = new cBaseFlare(file);
+    // Filed first: from here the parent owns the flare, whatever fails next.
+    flare->SetManager(&parent);
+    flare->SetMatrixParent(&parent);
+    flare->ReadFile(file);
+    flare->settings.position = position;
+    flare->settings.globalScale = scale;
+}
+
 void cBMODLoader::ReadBox(cBaseBoundingHull& hull)
 {
     tVec3<float> minimum, maximum;
@@ -299,4 +354,5 @@ void cBMODLoader::FinishPrototype(cModel& prototype)
     }
     prototype.InitFromBase(&model);
     prototype.UpdateFrame();
+    RescaleFlares(prototype);
 }

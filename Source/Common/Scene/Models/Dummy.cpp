@@ -1,5 +1,6 @@
 #include "Common/Scene/Models/Dummy.h"
 
+#include "Common/Scene/Flare.h"
 #include "Common/Scene/Instances.h"
 #include "Common/Scene/Models/Meshes/Bounds.h"
 #include "Common/Scene/Models/Meshes/NodeTeardown.h"
@@ -108,4 +109,13 @@ int cBone::ExtendBounds(const Matrix4& matrix, tVec3<float>& min, tVec3<float>& 
     ExtendEach(GetChildNodes(), carried, min, max);
     WidenByBone(carried, min, max);
     return 1;
+}
+
+void cDummy::SubmitPasses(cCamera* camera, cModel* model, int visibility)
+{
+    if (IsHidden())
+        return;
+    c3dNode::SubmitPasses(camera, model, visibility);
+    if (camera)
+        SubmitNodeFlares(*this, *camera);
 }

@@ -54,6 +54,9 @@ class cDummy : public tPointNode<cDummy, cBaseDummy>
 
 public:
     using tPointNode::tPointNode;
+    // As every node, then the flares directly below the dummy take their
+    // place and register for the frame.
+    void SubmitPasses(cCamera* camera, cModel* model, int visibility) override;
 };
 
 class cBone : public tPointNode<cBone, cBaseBone>

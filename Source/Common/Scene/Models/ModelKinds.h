@@ -76,6 +76,14 @@ class cStaticModel : public tModelKind<cStaticModel, cBaseStaticModel>
 class cSkyBox : public tModelKind<cSkyBox, cBaseStaticModel, cStaticModel>
 {
     DECLARE_TAGS(cSkyBox, cStaticModel);
+
+public:
+    // The box's scale, so that it encloses whatever the camera sees.
+    static constexpr float kScale = 100.0f;
+
+    // Centred on the camera at its scale, drawn whole (never culled), with
+    // its flares; nothing while hidden.
+    void Render(cCamera* camera, int visibility) override;
 };
 
 class cMobileModel : public tModelKind<cMobileModel, cBaseMobileModel>

@@ -125,8 +125,8 @@ public:
     cModel* AsModel() override { return this; }
     // While the model batches, only marks it changed; otherwise, once the
     // node's last notification is more than kMovedNotificationInterval old,
-    // both hulls go stale and the model is queued for new cells.
-    void OnNodeMoved(c3dNode& node, uint32_t time) override;
+    // marks both hulls stale and calls OnMoved.
+    void OnNodeMoved(c3dNode& node) override;
     // A node moved: the model is queued for new cells.
     virtual void OnMoved();
     // Out of the old scene's cells, into the new scene's lists and cells.
@@ -157,6 +157,8 @@ public:
     // when they changed.
     void UpdateSectors();
     const cSectorRange& GetSectorRange() const { return m_Sectors; }
+    // Takes the model out of every cell it is filed in.
+    void LeaveSectors();
     // The scene has recomputed the model's cells: its next move queues it
     // again.
     void SetSectorUpdatePending(bool pending) { m_SectorUpdatePending = pending ? 1 : 0; }
@@ -174,6 +176,40 @@ public:
     // named `markerName` (see Model.cpp).
     void AddAnimation(const CString& file, const CString& markerName);
     cAnimMarker GetAnimationMarker(int index) const;
+
+    // ---------------------------------------------------------- drawing
+
+    // Once per scene frame, through `camera`: class 1 tests the model
+    // against the frustum, any other class counts as inside (as does a
+    // never-culled model). A visible model queues its occlusion point,
+    // queues its debug outline, hands every child node to the draw
+    // submission and updates its flares. Hidden models do nothing.
+    virtual void Render(cCamera* camera, int visibility);
+    // The same hand-over to the children's bounds-only visit, without the
+    // frustum test, occlusion point or flares.
+    virtual void Submit(cCamera* camera, int visibility);
+    // Whether the screen point (800 x 600 reference screen) lies on the
+    // model: `loose` compares the ray's distance from the hull's centre with
+    // its radius, otherwise the projected box's faces are tested.
+    // `screenDistance` is the point's distance from the projected centre,
+    // -1 when the centre lies behind the ray's start (then false).
+    bool HitTest(float& screenDistance, cCamera& camera, float screenX, float screenY, const Ray3& ray, bool loose);
+
+    bool IsTestingOcclusion() const { return m_OcclusionTest != 0; }
+    void SetOcclusionTest(bool test) { m_OcclusionTest = test ? 1 : 0; }
+    // The result of the last read-back of the model's occlusion point.
+    bool IsOcclusionVisible() const { return m_OcclusionVisible != 0; }
+    void SetOcclusionSeen(bool seen) { m_OcclusionVisible = seen ? 1 : 0; }
+    // The world position whose pixel is tested.
+    const tVec3<float>& GetOcclusionPoint() const { return m_OcclusionPoint; }
+    void SetOcclusionPoint(const tVec3<float>& point) { m_OcclusionPoint = point; }
+
+    // The occlusion points of all models queued this frame: drawn after the
+    // scene, read back with the back buffer locked, or reset unread.
+    static void DrawOcclusionPoints();
+    static void ReadOcclusionPoints();
+    static void ResetOcclusionPoints();
+    static int GetOcclusionPointCount();
 
     // ---------------------------------------------------------- looks and state
 
@@ -199,10 +235,18 @@ protected:
     // The kinds' Delete: the model's end, then the node's teardown.
     void DestroyModel();
 
+    // The frame-counter check of Render and Submit: false when the model
+    // was drawn in this scene frame already.
+    bool TakeFrameStamp();
+    void QueueOcclusionPoint(cCamera& camera);
+    // A deleted model's point leaves the frame's occlusion points.
+    void ForgetOcclusionPoint();
+
 private:
+    class cCopyBatch;
+
     iSectorGrid* GetSectorGrid() const;
     void QueueSectorUpdate();
-    void LeaveSectors();
     void CopyMaterialsFrom(const tArray<cMaterial*>& materials);
     template <class tValue, class tStore>
     void Move(const tValue& value, const tValue& held, tStore store);

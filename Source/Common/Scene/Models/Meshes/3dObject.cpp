@@ -40,15 +40,19 @@ void c3dObject::InvalidateTransform()
 {
     c3dNode::InvalidateTransform();
     cBoundingHull::SetValid(false);
+    // A mesh outside any model has no one to tell; a model outside a scene
+    // has no cells to renew, so it only hears that its bounds changed.
+    cModel* model = FindOwnerModel();
+    if (!model)
+        return;
+    if (!model->GetScene())
+        return model->InvalidateHulls();
     const uint32_t time = timeGetTime();
     // Unsigned: the clock wraps, and so does the comparison.
     if (time <= GetStamp() + kMovedNotificationInterval)
         return;
-    if (cModel* model = FindOwnerModel())
-    {
-        model->InvalidateHulls();
-        model->OnMoved();
-    }
+    model->InvalidateHulls();
+    model->OnMoved();
     SetStamp(time);
 }
 
@@ -139,9 +143,9 @@ void c3dObject::ReleaseStreamCopies()
     m_StreamCopies.Clear();
 }
 
-void c3dObject::SetBoneMatrix(int index, const Matrix4& matrix) { *GetBoneMatrix(index) = matrix; }
+void c3dObject::SetBoneMatrix(int index, const Matrix4& matrix) { *GetBoneMatrixSlot(index) = matrix; }
 
-Matrix4* c3dObject::GetBoneMatrix(int index)
+Matrix4* c3dObject::GetBoneMatrixSlot(int index)
 {
     while (m_BoneMatrices.count <= index)
         m_BoneMatrices.Add(IdentityMatrix4);

@@ -1,15 +1,113 @@
 #include "Common/Scene/Models/Meshes/Base3dObject.h"
 
 #include "Common/Scene/Models/Meshes/Bounds.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/Scene/Models/Meshes/RestPose.h"
+#include "Common/Win32/GfxApi.h"
 #include "Common/Win32/VertexBuffer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
 {
+// The grid aims at this many triangles a cell.
+constexpr int kTrianglesPerCell = 8;
 
+// Both buffers locked for reading the triangles, unlocked on the way out.
+class cLockedTriangles
+{
+public:
+    cLockedTriangles(cVertexBuffer& vertices, cIndexBuffer& indices) : m_Vertices(vertices), m_Indices(indices)
+    {
+        source.vertices = m_Vertices.Lock(m_Vertices.GetVertexCount());
+        source.vertexCount = int(m_Vertices.GetVertexCount());
+        source.vertexStride = int(m_Vertices.vertexSize);
+        try
+        {
+            source.indices = m_Indices.Lock(m_Indices.GetIndexCount());
+        }
+        catch (...)
+        {
+            m_Vertices.Unlock();
+            throw;
+        }
+        source.indexCount = int(m_Indices.GetIndexCount());
+        source.shortIndices = m_Indices.GetIndexSize() == 2;
+    }
+    ~cLockedTriangles()
+    {
+        m_Indices.Unlock();
+        m_Vertices.Unlock();
+    }
+    cLockedTriangles(const cLockedTriangles&) = delete;
+    cLockedTriangles& operator=(const cLockedTriangles&) = delete;
+
+    cTriangleSource source;
+
+private:
+    cVertexBuffer& m_Vertices;
+    cIndexBuffer& m_Indices;
+};
+
+uint32_t IndexAt(const cTriangleSource& source, int position)
+{
+    if (position < 0 || position >= source.indexCount)
+        return UINT32_MAX;
+    if (source.shortIndices)
+        return static_cast<const uint16_t*>(source.indices)[position];
+    return static_cast<const uint32_t*>(source.indices)[position];
+}
+
+// The vertex's position; false for an index past the vertices.
+bool PositionAt(const cTriangleSource& source, uint32_t index, tVec3<float>& position)
+{
+    if (index >= uint32_t(source.vertexCount))
+        return false;
+    std::memcpy(&position, source.vertices + size_t(index) * source.vertexStride, sizeof position);
+    return true;
+}
+
+float SafeReciprocal(float value) { return value == 0.0f ? 0.0f : 1.0f / value; }
+
+int ClampInt(int value, int low, int high) { return std::min(std::max(value, low), high); }
+
+// The cells [lo, hi) of the box per axis.
+void CellSpan(const cTriangleGrid& grid, const tVec3<float>& min, const tVec3<float>& max, int (&lo)[3], int (&hi)[3])
+{
+    const float gridMin[3] = {grid.min.x, grid.min.y, grid.min.z};
+    const float size[3] = {grid.cellSize.x, grid.cellSize.y, grid.cellSize.z};
+    const float low[3] = {min.x, min.y, min.z};
+    const float high[3] = {max.x, max.y, max.z};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const int n = grid.counts[axis];
+        const float inverse = SafeReciprocal(size[axis]);
+        lo[axis] = ClampInt(int(std::floor((low[axis] - gridMin[axis]) * inverse)), 0, n - 1);
+        hi[axis] = ClampInt(int(std::ceil((high[axis] - gridMin[axis]) * inverse)), 1, n);
+    }
+}
+
+void FileTriangle(cTriangleGrid& grid, const cTriangleSource& source, int position)
+{
+    tVec3<float> corners[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!PositionAt(source, IndexAt(source, position + i), corners[i]))
+            return;
+    }
+    tVec3<float> min, max;
+    StartBounds(min, max);
+    for (const tVec3<float>& corner : corners)
+        WidenBounds(min, max, corner);
+    int lo[3], hi[3];
+    CellSpan(grid, min, max, lo, hi);
+    for (int z = lo[2]; z < hi[2]; ++z)
+        for (int y = lo[1]; y < hi[1]; ++y)
+            for (int x = lo[0]; x < hi[0]; ++x)
+                grid.cells[x + (y + z * grid.counts[1]) * grid.counts[0]].Add(position);
+}
 } // namespace
 
 cBase3dObject::cBase3dObject(const CString& name) : cBase3dNode(name), m_MainBuffer(new cVertexBuffer) {}
@@ -42,6 +140,9 @@ void cBase3dObject::ReleaseSystemCopies()
 
 void cBase3dObject::ReleaseBuffers()
 {
+    if (m_VertexShader)
+        cGfxApi::DeleteVertexShader(m_VertexShader);
+    m_VertexShader = 0;
     cGfxApiResource::GiveBack(m_MainBuffer);
     m_MainBuffer = nullptr;
     for (cVertexBuffer* stream : m_Streams)
@@ -57,10 +158,11 @@ void cBase3dObject::ResetLocalMatrix()
 
 void cBase3dObject::ComputeHull()
 {
-    const uint8_t* vertices = m_MainBuffer ? m_MainBuffer->GetSystemCopy() : nullptr;
-    const uint32_t count = vertices ? m_MainBuffer->GetVertexCount() : 0;
-    if (count == 0)
+    if (!m_MainBuffer || m_MainBuffer->GetVertexCount() == 0)
         return SetBox({0, 0, 0}, {0, 0, 0});
+    const uint32_t count = m_MainBuffer->GetVertexCount();
+    const cVertexView view(*m_MainBuffer);
+    const uint8_t* vertices = view.Get();
     tVec3<float> min, max;
     StartBounds(min, max);
     for (uint32_t i = 0; i < count; ++i)
@@ -85,4 +187,64 @@ int cBase3dObject::ExtendBounds(const Matrix4& matrix, tVec3<float>& min, tVec3<
     WidenBounds(min, max, TransformPoint(GetFirstCorner(), carried));
     WidenBounds(min, max, TransformPoint(GetSecondCorner(), carried));
     return 1;
+}
+
+void cBase3dObject::BuildStreamDeclaration()
+{
+    tArray<cGfxStreamDeclaration> streams;
+    for (int stream = 0; stream <= m_Streams.count; ++stream)
+    {
+        const cVertexBuffer& buffer = *GetStream(stream);
+        const tArray<uint32_t>& tokens = buffer.GetDeclarationTokens();
+        streams.Add({tokens.data, tokens.count, buffer.GetUsage()});
+    }
+    if (m_VertexShader)
+        cGfxApi::DeleteVertexShader(m_VertexShader);
+    m_VertexShader = cGfxApi::CreateStreamVertexShader(streams.data, streams.count);
+}
+
+void cBase3dObject::BuildTriangleGrid()
+{
+    if (!(m_Grid.min == m_Grid.max) || !m_MainBuffer)
+        return;
+    const cLODRecord level = GetRecord(0);
+    const int end = std::min(level.firstSection + level.sectionCount, m_Sections.count);
+    int triangles = 0;
+    for (int i = std::max(level.firstSection, 0); i < end; ++i)
+        triangles += std::max(m_Sections[i].primitiveCount, 0);
+    const int n = int(std::ceil(std::cbrt(std::ceil(double(triangles) / kTrianglesPerCell))));
+    if (!IsValid())
+        ComputeHull();
+    m_Grid.cells.Clear();
+    m_Grid.min = GetFirstCorner();
+    m_Grid.max = GetSecondCorner();
+    m_Grid.counts[0] = m_Grid.counts[1] = m_Grid.counts[2] = n;
+    if (n == 0)
+        return;
+    const tVec3<float> extent = m_Grid.max - m_Grid.min;
+    m_Grid.cellSize = {extent.x / n, extent.y / n, extent.z / n};
+    const float largest = std::max({m_Grid.cellSize.x, m_Grid.cellSize.y, m_Grid.cellSize.z});
+    const tVec3<float> normalised = largest > 0 ? m_Grid.cellSize * (1.0f / largest) : tVec3<float>{1, 1, 1};
+    m_Grid.directionScale = {SafeReciprocal(normalised.x), SafeReciprocal(normalised.y), SafeReciprocal(normalised.z)};
+    m_Grid.cells.SetCount(n * n * n);
+    for (tArray<int32_t>& cell : m_Grid.cells)
+        cell.Clear();
+    cLockedTriangles locked(*m_MainBuffer, m_IndexBuffer);
+    for (int i = std::max(level.firstSection, 0); i < end; ++i)
+    {
+        const cFaceSection& section = m_Sections[i];
+        for (int t = 0; t < section.primitiveCount; ++t)
+            FileTriangle(m_Grid, locked.source, section.firstIndex + 3 * t);
+    }
+}
+
+bool cBase3dObject::IntersectRay(const Ray3& ray, tVec3<float>& hit, tVec3<float>& normal)
+{
+    if (!m_MainBuffer)
+        return false;
+    BuildTriangleGrid();
+    if (m_Grid.cells.count == 0)
+        return false;
+    cLockedTriangles locked(*m_MainBuffer, m_IndexBuffer);
+    return IntersectRayTriangleGrid(m_Grid, locked.source, ray, hit, normal);
 }

@@ -8,7 +8,9 @@
 // own vertices in its own space.
 #pragma once
 
+#include "Common/Math/Shapes.h"
 #include "Common/Scene/Models/Meshes/LODInfo.h"
+#include "Common/Scene/Picking.h"
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/BoundingHull.h"
 #include "Common/System/Array.h"
@@ -64,8 +66,8 @@ public:
 
     // Scale, rotation and translation of the rest pose.
     void ResetLocalMatrix() override;
-    // The box of the main buffer's vertices (read from its system copy);
-    // the empty box at the origin without vertices.
+    // The box of the main buffer's vertices; the empty box at the origin
+    // without vertices.
     void ComputeHull() override;
     // Grows min and max by the children's bounds and by the two corners of
     // this mesh's box carried by its rest pose and `matrix`; 0 while the
@@ -75,8 +77,22 @@ public:
     // Frees the system copies of the main vertex buffer and the index
     // buffer; the device buffers stay.
     virtual void ReleaseSystemCopies();
-    // Destroys the main buffer and every extra stream.
+    // Destroys the main buffer and every extra stream, and the device's
+    // shader of the streams.
     void ReleaseBuffers();
+
+    // The device's vertex shader over the main buffer and the extra
+    // streams, for loaders that add streams; 0 until built.
+    void BuildStreamDeclaration();
+    uint32_t GetVertexShaderHandle() const { return m_VertexShader; }
+
+    // About eight triangles a cell over the definition's box, from the face
+    // sections of level 0; built once (an empty grid only).
+    void BuildTriangleGrid();
+    const cTriangleGrid& GetTriangleGrid() const { return m_Grid; }
+    // The first triangle the ray (in the definition's space) hits through
+    // the grid, which is built first when it is empty.
+    bool IntersectRay(const Ray3& ray, tVec3<float>& hit, tVec3<float>& normal);
 
 protected:
     int GetFaceSectionCount() const override { return m_Sections.count; }
@@ -87,4 +103,6 @@ private:
     cIndexBuffer m_IndexBuffer;
     tArray<uint32_t> m_FileColours;
     tArray<cFaceSection> m_Sections;
+    cTriangleGrid m_Grid;
+    uint32_t m_VertexShader = 0;
 };

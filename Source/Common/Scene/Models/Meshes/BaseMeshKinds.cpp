@@ -62,3 +62,10 @@ cVertexBuffer* cBaseMorphed3dObject::GetTargetBuffer(int index) const
     const cTarget* target = FindTargetOf(index);
     return target ? target->buffer : nullptr;
 }
+
+void cBaseDynamic3dObject::CreateDynamicBuffers(uint32_t fvf, uint32_t vertexCount, uint32_t indexCount)
+{
+    constexpr uint32_t kBoth = tBufferResourceBase::kWantsSystemCopy | tBufferResourceBase::kWantsDeviceBuffer;
+    GetStream(0)->Create(kBoth, tBufferResourceBase::kDynamicUsage, D3DPOOL_DEFAULT, fvf, vertexCount);
+    GetIndexBuffer().Create(kBoth, tBufferResourceBase::kDynamicUsage, D3DPOOL_DEFAULT, D3DFMT_INDEX16, indexCount);
+}

@@ -2,9 +2,42 @@
 
 #include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
 #include "Common/Scene/Models/Meshes/BufferCopy.h"
+#include "Common/Scene/Models/ModelKinds.h"
+#include "Common/Scene/RenderPass.h"
+#include "Common/Scene/Scene.h"
+#include "Common/Win32/GfxApi.h"
 #include "Common/Win32/VertexBuffer.h"
 
+#include <algorithm>
 #include <cstring>
+
+namespace
+{
+// Morph targets ride on streams 1 to 3.
+constexpr int kFirstMorphStream = 1;
+constexpr int kMorphStreamEnd = 4;
+
+void BindStream(int stream, const cVertexBuffer* buffer)
+{
+    if (buffer)
+        cGfxApi::SetStreamSource(stream, buffer->GetDeviceBuffer(), buffer->vertexSize, buffer->GetUsage());
+}
+
+void SetStateIfNot(D3DRENDERSTATETYPE state, uint32_t value)
+{
+    if (cGfxApi::GetCachedRenderState(state) != int32_t(value))
+        cGfxApi::SetRenderStateIfChanged(state, value);
+}
+
+tVec3<float> Translation(const Matrix4& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
+
+const tArray<cDynamicModel::cBoneReference>* BonesOf(cModel* model)
+{
+    if (!model || !model->IsKindOf(cDynamicModel::GetTag()))
+        return nullptr;
+    return &static_cast<cDynamicModel*>(model)->GetBoneReferences();
+}
+} // namespace
 
 void cMorphed3dObject::CopyKindFrom(cMorphed3dObject& source)
 {
@@ -42,6 +75,77 @@ void cMorphed3dObject::SetWeightByName(const CString& name, float weight)
     cBase3dRoot* definition = GetDefinition();
     if (definition && definition->IsKindOf(cBaseMorphed3dObject::GetTag()))
         SetWeight(static_cast<cBaseMorphed3dObject*>(definition)->FindTarget(name), weight);
+}
+
+void cMorphed3dObject::PrepareDraw(cScene&, cRenderPassObj& pass)
+{
+    SetDeviceLights(pass.model);
+    SetWorldTransform(0, GetWorldMatrix());
+    cBase3dRoot* definition = GetDefinition();
+    if (m_Weights.count < 2 || !definition || !definition->IsKindOf(cBaseMorphed3dObject::GetTag()))
+        return;
+    const auto& morph = static_cast<const cBaseMorphed3dObject&>(*definition);
+    int stream = kFirstMorphStream;
+    const int targets = std::min(morph.GetTargetCount(), m_Weights.count);
+    for (int j = 1; j < targets && stream < kMorphStreamEnd; ++j)
+    {
+        if (m_Weights[j] > 0)
+            BindStream(stream++, morph.GetTargetBuffer(j));
+    }
+    while (stream < kMorphStreamEnd)
+        BindStream(stream++, morph.GetTargetBuffer(1));
+}
+
+bool cSkined3dObject::IsShaderSkinned() const
+{
+    cBase3dRoot* definition = GetDefinition();
+    return definition && definition->IsKindOf(cBaseSkined3dObject::GetTag()) &&
+           static_cast<cBaseSkined3dObject*>(definition)->IsShaderSkinned();
+}
+
+void cSkined3dObject::SubmitPasses(cCamera* camera, cModel* model, int)
+{
+    c3dObject::SubmitPasses(camera, model, eInside);
+}
+
+void cSkined3dObject::PrepareDraw(cScene& scene, cRenderPassObj& pass)
+{
+    const tArray<cDynamicModel::cBoneReference>* bones = BonesOf(pass.model);
+    const uint32_t ambient = scene.GetAmbientColor(Translation(GetWorldMatrix()));
+    if (IsShaderSkinned())
+    {
+        cGfxApi::SetRenderStateIfChanged(D3DRS_AMBIENT, ambient);
+        SetStateIfNot(D3DRS_VERTEXBLEND, kShaderVertexBlend);
+        BindStreamCopies();
+        SetWorldTransform(0, GetWorldMatrix());
+        for (int i = 0; bones && i < bones->count && i + 1 < cGfxApi::kWorldMatrixCount; ++i)
+            SetWorldTransform(i + 1, (*bones)[i].offset);
+        SetDeviceLights(pass.model);
+        return;
+    }
+    SetDeviceLights(pass.model);
+    cGfxApi::SetRenderStateIfChanged(D3DRS_AMBIENT, ambient);
+    cGfxApi::SetRenderStateIfChanged(D3DRS_VERTEXBLEND, cGfxApi::GetVertexBlendFlags(GetMeshDefinition()->GetStream(0)->fvf));
+    SetStateIfNot(D3DRS_INDEXEDVERTEXBLENDENABLE, 1);
+    BindStreamCopies();
+    for (int i = 0; bones && i < bones->count && i < cGfxApi::kWorldMatrixCount; ++i)
+    {
+        const cDynamicModel::cBoneReference& bone = (*bones)[i];
+        Matrix4 matrix = bone.offset;
+        // Offset first, then the bone's world matrix.
+        if (bone.node)
+            MatrixMultiply(matrix, bone.node->GetWorldMatrix(), bone.offset);
+        SetWorldTransform(i, matrix);
+    }
+}
+
+void cSkined3dObject::AfterDraw()
+{
+    if (IsShaderSkinned())
+        return;
+    SetStateIfNot(D3DRS_VERTEXBLEND, 0);
+    SetStateIfNot(D3DRS_INDEXEDVERTEXBLENDENABLE, 0);
+    cGfxApi::SetSoftwareVertexProcessing(false);
 }
 
 void cSkined3dObject::ApplyVertexWeightRamp(const tBoxCorners& box)

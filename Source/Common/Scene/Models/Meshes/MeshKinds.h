@@ -52,6 +52,11 @@ public:
     void SetWeightByName(const CString& name, float weight);
     int GetWeightCount() const { return m_Weights.count; }
 
+    // Device lights and world matrix, then the morph targets of the first
+    // positive weights (at most three) as streams 1-3; streams left over
+    // repeat the first target. Fewer than two weights bind no target.
+    void PrepareDraw(cScene& scene, cRenderPassObj& pass) override;
+
 protected:
     void CopyKindFrom(cMorphed3dObject& source);
 
@@ -70,4 +75,21 @@ public:
     // corner to 0 at its last along world z (1 - t^3), unless the
     // definition suppresses the ramp.
     void ApplyVertexWeightRamp(const tBoxCorners& box) override;
+
+    // As every mesh, but never culled by the frustum: the hull does not
+    // follow the bones.
+    void SubmitPasses(cCamera* camera, cModel* model, int visibility) override;
+    // The bone matrices of the pass's model on the device: with a vertex
+    // program, the offsets after the mesh's world matrix; otherwise indexed
+    // blending on the device's world matrices 0.. (offset x bone world).
+    void PrepareDraw(cScene& scene, cRenderPassObj& pass) override;
+    // Blending and software processing off (not with a vertex program).
+    void AfterDraw() override;
+
+    // Three weights without indices blend 3; one index byte without
+    // weights 256.
+    static constexpr uint32_t kShaderVertexBlend = 1;
+
+private:
+    bool IsShaderSkinned() const;
 };
