@@ -58,3 +58,16 @@ void cPrism2dAreas::SetAreaPosition(int index, float x, float y)
 }
 
 int cPrism2dAreas::AddArea(const cRect& rect) { return m_Areas.Add(rect); }
+
+void cPrism2dAreas::PlacePoint(float& x, float& y) const
+{
+    x += m_RelativeX;
+    y += m_RelativeY;
+    if (m_Scales)
+        return;
+    const cPrismBackBuffer screen = cPrismBackBuffer::Current();
+    const float toPixelsX = screen.width / cPrismBackBuffer::kGuiWidth;
+    const float toPixelsY = screen.height / cPrismBackBuffer::kGuiHeight;
+    x = (x - m_CentreX + m_PixelCentreX) / toPixelsX;
+    y = (y - m_CentreY + m_PixelCentreY) / toPixelsY;
+}

@@ -31,6 +31,10 @@ public:
     void SetAreaPosition(int index, float x, float y);
     // Kinds that lay out parts of their own add rectangles (a check box's label).
     int AddArea(const cRect& rect);
+    // A point of the control's data placed as the rectangles are: moved by
+    // "RelativePos" and, for areas that do not scale, kept at its pixel
+    // offset from the centre.
+    void PlacePoint(float& x, float& y) const;
 
     int GetCount() const { return m_Areas.count; }
     const cRect& GetArea(int index) const { return m_Areas[index]; }

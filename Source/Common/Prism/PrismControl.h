@@ -118,6 +118,10 @@ public:
     // Fires the key with the toolkit's parameter on the control's holder.
     void FireEvent(int key);
 
+protected:
+    // Kinds that show an image of their own state (a button's press image).
+    void SetCurrentImage(int index) { m_CurrentImage = index; }
+
 private:
     void ReadSounds(const cIASection& section);
     void ReadTracks(const cIASection& section);

@@ -24,10 +24,14 @@ enum eGuiEvent : int
     kGuiKeyHeld = 18,        // screen; a hot key every frame it is down
     kGuiKeyReleased = 19,    // screen; a hot key on the check after it came up
     kGuiKeyPressed = 20,     // screen; a hot key on its first frame down
+    kGuiOpened = 21,         // popup menu
+    kGuiClosed = 22,         // popup menu
     kGuiBeforeRender = 23,   // screen, control
     kGuiAfterRender = 24,    // screen; control kinds after their drawing
     kGuiActivated = 25,      // screen, control
     kGuiDeactivated = 26,    // screen, control
+    kGuiFocusTaken = 29,     // popup menu
+    kGuiFocusLost = 30,      // popup menu; also when it closes
     kGuiValueChanged = 32,   // value controls
 };
 

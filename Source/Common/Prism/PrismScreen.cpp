@@ -12,6 +12,7 @@
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismHotKeys.h"
 #include "Common/Prism/PrismModelAnimator.h"
+#include "Common/Prism/PrismPlacement.h"
 #include "Common/Prism/PrismSpanBuffer.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Scene/Camera.h"
@@ -25,7 +26,6 @@
 #include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
 
-#include <cmath>
 
 namespace
 {
@@ -59,19 +59,6 @@ public:
 private:
     cModel& m_Model;
 };
-
-tVec3<float> ReadVector(const cIAItem& item)
-{
-    return {item.GetNumber(0), item.GetNumber(1), item.GetNumber(2)};
-}
-
-// (x, y, z, angle): the axis not normalised, the angle in radians.
-Quaternion ReadRotation(const cIAItem& item)
-{
-    const float half = item.GetNumber(3) * 0.5f;
-    const float s = std::sin(half);
-    return {item.GetNumber(0) * s, item.GetNumber(1) * s, item.GetNumber(2) * s, std::cos(half)};
-}
 
 void ReadPair(const cIASection& section, const char* key, tVec2& value)
 {
@@ -140,7 +127,7 @@ void cPrismScreen::CreateStage(const cIASection& section)
     m_Light->SetDiffuse(kLightColour);
     m_Light->SetSpecular(kLightColour);
     const cIAItem* direction = section.GetItem("LightPos");
-    m_Light->direction = Normalize(direction ? ReadVector(*direction) : kDefaultLightDirection);
+    m_Light->direction = Normalize(direction ? ReadInfVector(*direction) : kDefaultLightDirection);
     m_Light->SetScene(m_Scene.get());
     if (const cIAItem* ambient = section.GetItem("Ambient"))
     {
@@ -179,11 +166,11 @@ void cPrismScreen::LoadModel(const cIASection& section)
     m_Model->SetScene(m_Scene.get());
     m_AnimatedModel = std::make_unique<cScreenModelPose>(*m_Model);
     if (const cIAItem* item = section.GetItem("Pos"))
-        m_Model->SetPosition(ReadVector(*item));
+        m_Model->SetPosition(ReadInfVector(*item));
     if (const cIAItem* item = section.GetItem("Rot"))
-        m_Model->SetRotation(ReadRotation(*item));
+        m_Model->SetRotation(ReadInfRotation(*item));
     if (const cIAItem* item = section.GetItem("Scale"))
-        m_Model->SetScale(ReadVector(*item));
+        m_Model->SetScale(ReadInfVector(*item));
 }
 
 void cPrismScreen::BuildControls(const cIASection& section)
