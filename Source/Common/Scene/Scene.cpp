@@ -1,6 +1,7 @@
 #include "Common/Scene/Scene.h"
 
 #include "Common/Scene/Light.h"
+#include "Common/Scene/LightContainer.h"
 #include "Common/Scene/Roots/DependentLists.h"
 #include "Common/Scene/Roots/Flare.h"
 #include "Common/Scene/Roots/Model.h"
@@ -31,6 +32,8 @@ cScene::~cScene()
 }
 
 const tArray<cScene*>& cScene::GetScenes() { return Scenes(); }
+
+cLightContainer* cScene::CreateLightContainer() { return new cLightContainer; }
 
 // Calls `action` with the scene's own list of the instance's kind (flares,
 // sprite groups) and the instance as that list's type; false for the other

@@ -40,6 +40,8 @@ public:
     // enter their lists; other instances are not filed.
     void RegisterDependent(cSceneDepender3dRoot& instance) override;
     void UnregisterDependent(cSceneDepender3dRoot& instance) override;
+    // A plain cLightContainer.
+    cLightContainer* CreateLightContainer() override;
 
     // The camera the scene is drawn through (not owned), set by the owner
     // before the first frame.
@@ -62,6 +64,7 @@ public:
     // Advanced at the start of a preparation and at the end of a render;
     // an object is visited at most once per stamp.
     int GetFrameStamp() const { return m_FrameStamp; }
+    void AdvanceFrameStamp() { ++m_FrameStamp; }
 
     const tArray<cSpriteGroup*>& GetSpriteGroups() const { return m_SpriteGroups; }
     const tArray<cFlare*>& GetFlares() const { return m_Flares; }

@@ -48,7 +48,12 @@ public:
     // Throws the chunk error unless `count` bytes are left before the limit.
     void CheckAvailable(uint64_t count) const;
     // Copies `count` bytes from the cursor and moves past them.
-    void Read(void* buffer, uint64_t count) { std::memcpy(buffer, Take(count), count); }
+    void Read(void* buffer, uint64_t count)
+    {
+        const uint8_t* bytes = Take(count);
+        if (count > 0)
+            std::memcpy(buffer, bytes, count);
+    }
     // The `count` bytes at the cursor, which moves past them.
     const uint8_t* Take(uint64_t count);
     void Skip(uint64_t count) { Take(count); }

@@ -154,9 +154,9 @@ bool cMemoryTexture::CanCreate(D3DFORMAT format, uint32_t usage)
 template <class tInterface>
 HRESULT tMemoryBuffer<tInterface>::Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t)
 {
-    if (!data || offset > m_Data.size() || (size != 0 && size > m_Data.size() - offset))
+    if (!data || offset > m_Size || (size != 0 && size > m_Size - offset))
         return D3DERR_INVALIDCALL;
-    *data = m_Data.data() + offset;
+    *data = m_Data.get() + offset;
     return D3D_OK;
 }
 
@@ -172,7 +172,7 @@ HRESULT cMemoryVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 {
     if (!desc)
         return D3DERR_INVALIDCALL;
-    *desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, m_Usage, m_Pool, uint32_t(m_Data.size()), m_FVF};
+    *desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, m_Usage, m_Pool, m_Size, m_FVF};
     return D3D_OK;
 }
 
@@ -185,7 +185,7 @@ HRESULT cMemoryIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)
 {
     if (!desc)
         return D3DERR_INVALIDCALL;
-    *desc = {m_Format, D3DRTYPE_INDEXBUFFER, m_Usage, m_Pool, uint32_t(m_Data.size())};
+    *desc = {m_Format, D3DRTYPE_INDEXBUFFER, m_Usage, m_Pool, m_Size};
     return D3D_OK;
 }
 

@@ -9,6 +9,7 @@
 
 #include "Platform/Direct3D/D3D8.h"
 
+#include <memory>
 #include <vector>
 
 class cMemoryTexture;
@@ -107,15 +108,22 @@ public:
     HRESULT Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags) override;
     HRESULT Unlock() override { return D3D_OK; }
 
-    const uint8_t* GetData() const { return m_Data.data(); }
-    uint32_t GetSize() const { return uint32_t(m_Data.size()); }
+    const uint8_t* GetData() const { return m_Data.get(); }
+    uint32_t GetSize() const { return m_Size; }
 
 protected:
-    tMemoryBuffer(uint32_t length, uint32_t usage, D3DPOOL pool) : m_Usage(usage), m_Pool(pool), m_Data(length) {}
+    // The bytes are left as they come, as Direct3D leaves a new buffer's:
+    // every user writes what it draws, and clearing them first would cost a
+    // pass over every model loaded.
+    tMemoryBuffer(uint32_t length, uint32_t usage, D3DPOOL pool)
+        : m_Usage(usage), m_Pool(pool), m_Data(new uint8_t[length]), m_Size(length)
+    {
+    }
 
     uint32_t m_Usage;
     D3DPOOL m_Pool;
-    std::vector<uint8_t> m_Data;
+    std::unique_ptr<uint8_t[]> m_Data;
+    uint32_t m_Size;
 };
 
 class cMemoryVertexBuffer : public tMemoryBuffer<IDirect3DVertexBuffer8>

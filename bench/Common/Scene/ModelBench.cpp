@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <stdlib.h>
+#include <time.h>
 #include <vector>
 #include <fstream>
 #include <memory>
@@ -81,6 +82,14 @@ private:
     std::filesystem::path m_PreviousRoot;
     tDirect3DFactory m_Previous;
 };
+
+// The processor time this thread has used.
+double ThreadSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 // A static mesh of `vertices` vertices and one section of `material`.
 void Mesh(cBmodWriter& writer, int node, uint32_t format, int vertices, int vertexSize, uint8_t material)
@@ -166,15 +175,27 @@ void BM_CloneModel(benchmark::State& state)
     const std::string path = world.Write("cloned.bmod", ClonedModel());
     cModel* prototype = cModelServer::Instance()->GetModel(path.c_str());
     const int buffers = cGfxApi::GetVertexBufferList().count;
+    // Only the clone is timed, by the processor time of this thread (the
+    // machine is shared); clones are ended in batches.
+    constexpr size_t kBatch = 64;
+    std::vector<cModel*> clones;
+    clones.reserve(kBatch);
+    const auto endClones = [&] {
+        state.counters["vertexBuffersMade"] = cGfxApi::GetVertexBufferList().count - buffers;
+        for (cModel* clone : clones)
+            clone->Destruct();
+        clones.clear();
+    };
     for (auto _ : state)
     {
-        cModel* clone = static_cast<cModel*>(prototype->Clone());
-        state.PauseTiming();
-        state.counters["vertexBuffersMade"] = cGfxApi::GetVertexBufferList().count - buffers;
-        clone->Destruct();
-        state.ResumeTiming();
+        const double start = ThreadSeconds();
+        clones.push_back(static_cast<cModel*>(prototype->Clone()));
+        state.SetIterationTime(ThreadSeconds() - start);
+        if (clones.size() == kBatch)
+            endClones();
     }
+    endClones();
     prototype->Destruct();
 }
-BENCHMARK(BM_CloneModel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloneModel)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace

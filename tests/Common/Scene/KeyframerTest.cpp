@@ -48,6 +48,17 @@ cVectorTrack* VectorTrack(std::initializer_list<std::pair<float, tVec3<float>>> 
     return track;
 }
 
+TEST(SceneKeyframers, KindListsCountEveryPathToTheRoot)
+{
+    EXPECT_EQ(cBaseKeyframer::GetTagList().GetTags().count, 4);
+    EXPECT_EQ(cBase3dNodeKeyframer::GetTagList().GetTags().count, 5);
+    EXPECT_EQ(cKeyframer::GetTagList().GetTags().count, 3);
+    EXPECT_EQ(c3dNodeKeyframer::GetTagList().GetTags().count, 4);
+    for (const cTagList* list : {&cDirectionalLightKeyframer::GetTagList(), &cPointLightKeyframer::GetTagList(),
+                                 &cSpotLightKeyframer::GetTagList()})
+        EXPECT_EQ(list->GetTags().count, 5);
+}
+
 TEST(SceneKeyframers, TheKeySearchAlwaysNarrowsAndEnds)
 {
     struct cCase

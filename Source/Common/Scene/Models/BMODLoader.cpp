@@ -133,6 +133,7 @@ cModel* cBMODLoader::Load(const void* kind, const CString& fileName, int, int se
     ReleaseTextures();
     m_Objects.Clear();
     m_Bones.Clear();
+    m_Depth = 0;
     m_FileName = ToUpper(fileName);
     m_SoftwareProcessing = IsCharacterModel(m_FileName);
 

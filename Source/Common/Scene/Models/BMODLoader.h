@@ -113,6 +113,8 @@ public:
     virtual void ReadDummy(cBaseManager3dRoot& parent, int64_t end);
     virtual void ReadBone(cBaseManager3dRoot& parent, int64_t end);
     virtual void ReadOmniLight(cBaseManager3dRoot& parent, int64_t end);
+    // A cloud sprite group ("CLOU"), hung below the parent.
+    virtual void ReadClouds(cBaseManager3dRoot& parent, int64_t end);
 
     // The cache of prototypes by upper-cased file name, shared by every
     // loader. Its changes are logged on ProgLog.

@@ -28,9 +28,6 @@ constexpr uint32_t kKnownFormatBits = D3DFVF_POSITION_MASK | D3DFVF_NORMAL | D3D
                                       D3DFVF_SPECULAR | D3DFVF_TEXCOUNT_MASK | D3DFVF_LASTBETA_UBYTE4 | 0xFFFF0000u;
 // A format the device processes in software whatever the caller asks.
 constexpr uint32_t kSoftwareFormat = 0x540402;
-// Buffers keep their system copy (bounds, picking, light maps) and get a
-// device buffer; the managed pool survives a device reset.
-constexpr uint32_t kBufferFlags = cVertexBuffer::kWantsSystemCopy | cVertexBuffer::kWantsDeviceBuffer;
 
 [[noreturn]] void ThrowChunkError() { throw cException(kChunkFileError, kSimpleExceptionKind); }
 
@@ -96,7 +93,7 @@ void cBMODLoader::ReadVertices(cBase3dObject& node, int target)
     if (processing != 0 || target >= 0 || format == kSoftwareFormat || m_SoftwareProcessing)
         usage |= D3DUSAGE_SOFTWAREPROCESSING;
     cVertexBuffer& buffer = *node.GetStream(std::max(target, 0));
-    buffer.Create(kBufferFlags, usage, D3DPOOL_MANAGED, format, count);
+    CreateMeshBuffer(buffer, usage, format, count);
     FillBuffer(buffer, count, vertices, bytes);
 
     tVec3<float> minimum, maximum;
@@ -143,7 +140,7 @@ void cBMODLoader::ReadIndices(cBase3dObject& node)
     const uint32_t vertexUsage = node.GetStream(0)->GetUsage();
     const uint32_t usage = vertexUsage == cVertexBuffer::kUsageNotSet ? m_BufferUsage : vertexUsage;
     cIndexBuffer& indices = node.GetIndexBuffer();
-    indices.Create(kBufferFlags, usage, D3DPOOL_MANAGED, D3DFMT_INDEX16, count);
+    CreateMeshBuffer(indices, usage, count);
     FillBuffer(indices, count, reinterpret_cast<const uint8_t*>(m_IndexStaging.data), size_t(count) * sizeof(uint16_t));
 }
 

@@ -2,14 +2,17 @@
 #include "Common/Scene/Models/BMODLoader.h"
 
 #include "Common/Scene/Material.h"
+#include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/MaterialFile.h"
 #include "Common/Scene/Models/BmodFormat.h"
 #include "Common/Scene/Roots/Model.h"
+#include "Common/Scene/Roots/SpriteGroup.h"
 #include "Common/System/DirFinder.h"
 #include "Common/System/StringUtils.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/Texture.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -22,6 +25,12 @@ const char* const kMaterialsFolder = "SHADERS/MATERIALS/";
 constexpr int kBoxFilter = 1;
 constexpr int kFullChain = 0;
 constexpr uint32_t kDeviceOnly = cGfxApiBuffer::kHasDeviceObject;
+// Cloud textures named without a folder live here.
+const char* const kCloudsFolder = "GFX\\TEXTURES\\CLOUDS\\";
+// A cloud texture whose name holds this is a bump map, held as V8U8.
+const char* const kBumpMapMark = "_EMBM";
+// A cloud sprite: position, size, colour, roll.
+constexpr int kCloudSpriteSize = 24;
 
 // Switches the file index off while the texture cache looks for a file the
 // model names, so the disk is asked; back on however the look-up ends.
@@ -90,4 +99,49 @@ void cBMODLoader::ReadMaterial()
     if (!name.IsEmpty())
         material->Load(kMaterialsFolder + name, &m_Textures, &overrides, false);
     Definition().AddMaterial(material.release());
+}
+
+void cBMODLoader::ReadClouds(cBaseManager3dRoot& parent, int64_t)
+{
+    const int32_t count = ReadInt();
+    const CString materialName = ReadUpperString();
+    CString textureName = ReadUpperString();
+    CheckRecords(count, kCloudSpriteSize);
+    auto* group = new cBaseSpriteGroup;
+    group->SetManager(&parent);
+    group->SetMatrixParent(&parent);
+    if (textureName.Find('/') < 0 && textureName.Find('\\') < 0)
+        textureName = kCloudsFolder + textureName;
+    cTexture* texture = FetchTexture(textureName);
+    tArray<cTexture*> textures;
+    if (texture)
+    {
+        texture->GenerateMipLevels(kBoxFilter, kFullChain);
+        texture->ConvertFormat(textureName.Find(kBumpMapMark) >= 0 ? D3DFMT_V8U8 : D3DFMT_A8R8G8B8);
+        cTexture::Upload(*texture, kDeviceOnly);
+        // The group holds the texture twice, as its two animation frames.
+        texture->AddRef();
+        group->AddTexture(texture);
+        group->AddTexture(texture);
+        textures.Add(texture);
+        textures.Add(texture);
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        SpriteRecord sprite;
+        tVec3<float> position;
+        ReadVector(position);
+        sprite.x = position.x, sprite.y = position.y, sprite.z = position.z;
+        sprite.distance = 0;
+        sprite.size = ReadFloat();
+        sprite.colour = uint32_t(ReadInt());
+        sprite.roll = ReadFloat();
+        sprite.sinRoll = std::sin(sprite.roll);
+        sprite.cosRoll = std::cos(sprite.roll);
+        group->AddSprite(sprite);
+    }
+    auto material = std::make_unique<cMaterial>(kMaterialsFolder + materialName, &textures, nullptr, false);
+    if (texture && material->GetPassCount() > 0 && material->GetPass(0).GetLayerCount() > 0)
+        material->GetPass(0).GetLayer(0).SetTexture(texture);
+    group->SetMaterial(material.release());
 }

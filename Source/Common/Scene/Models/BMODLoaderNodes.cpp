@@ -4,6 +4,7 @@
 #include "Common/Scene/Models/BMODLoader.h"
 
 #include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/Scene/Models/BmodFormat.h"
 #include "Common/Scene/Models/Dummy.h"
 #include "Common/Scene/Models/ModelKinds.h"
@@ -68,9 +69,14 @@ void CheckMesh(const cBase3dObject& mesh, int materialCount)
                 int64_t(section.minVertex) + section.vertexCount <= vertexCount);
         Require(section.firstIndex >= 0 && section.firstIndex + IndicesDrawn(section) <= indexCount);
     }
-    const auto* data = reinterpret_cast<const uint16_t*>(indices.GetSystemCopy());
-    if (data)
-        Require(std::all_of(data, data + indexCount, [&](uint16_t index) { return index < vertexCount; }));
+    const cIndexView view(const_cast<cIndexBuffer&>(indices));
+    const uint8_t* bytes = view.Get();
+    for (int64_t i = 0; i < indexCount; ++i)
+    {
+        uint16_t index;
+        std::memcpy(&index, bytes + i * sizeof index, sizeof index);
+        Require(index < vertexCount);
+    }
 }
 } // namespace
 
@@ -99,9 +105,12 @@ bool cBMODLoader::ReadNodeChunk(uint32_t tag, cBaseManager3dRoot& parent, int64_
     case bmod::kTagOmniLight:
         ReadOmniLight(parent, end);
         return true;
+    case bmod::kTagClouds:
+        ReadClouds(parent, end);
+        return true;
     default:
-        // Lens flares and cloud sprites are read by the drawing code's
-        // loaders; here they are skipped like unknown chunks.
+        // Lens flares are read by the drawing code's loader; here they are
+        // skipped like unknown chunks.
         return false;
     }
 }

@@ -10,6 +10,7 @@
 #include "Common/Scene/Roots/SpriteGroup.h"
 #include "Common/Scene/Models/StateRecord.h"
 #include "Common/System/Exception.h"
+#include "Platform/Win32/SystemClock.h"
 
 #include <climits>
 #include <cmath>
@@ -68,9 +69,39 @@ void cModel::CopyMaterialsFrom(const tArray<cMaterial*>& materials)
         m_Materials.Add(material ? new cMaterial(*material) : nullptr);
 }
 
+// Both models gather the moves of the copy's nodes while they are made, as a
+// batch that leaves no trace: the nodes tell first the source and then the
+// copy of each move, and the copy takes the source's hulls afterwards.
+class cModel::cCopyBatch
+{
+public:
+    cCopyBatch(cModel& copy, cModel& source)
+        : m_Copy(copy), m_Source(source), m_Batching(source.m_Batching), m_Changed(source.m_Changed)
+    {
+        m_Source.m_Batching = m_Copy.m_Batching = 1;
+    }
+    ~cCopyBatch()
+    {
+        m_Source.m_Batching = m_Batching;
+        m_Source.m_Changed = m_Changed;
+        m_Copy.m_Batching = m_Copy.m_Changed = 0;
+    }
+    cCopyBatch(const cCopyBatch&) = delete;
+    cCopyBatch& operator=(const cCopyBatch&) = delete;
+
+private:
+    cModel& m_Copy;
+    cModel& m_Source;
+    uint8_t m_Batching;
+    uint8_t m_Changed;
+};
+
 void cModel::CopyModelFrom(cModel& source)
 {
-    CopyNodeFrom(source);
+    {
+        const cCopyBatch batch(*this, source);
+        CopyNodeFrom(source);
+    }
     static_cast<cBaseBoundingHull&>(*this) = source;
     static_cast<cBoundingHull&>(*this) = source;
     m_OcclusionTest = source.m_OcclusionTest;
@@ -176,10 +207,11 @@ void cModel::OnTransformChanging()
         LeaveSectors();
 }
 
-void cModel::OnNodeMoved(c3dNode& node, uint32_t time)
+void cModel::OnNodeMoved(c3dNode& node)
 {
     if (IsBatching())
         return SetChanged(true);
+    const uint32_t time = timeGetTime();
     // Unsigned: the clock wraps, and so does the comparison.
     if (time <= node.GetStamp() + kMovedNotificationInterval)
         return;

@@ -37,7 +37,7 @@ c3dNode* OwningModel(const c3dNode& node)
     for (cManager* manager = node.GetManager(); manager && manager->IsKindOf(c3dNode::GetTag());)
     {
         auto* owner = static_cast<c3dNode*>(manager);
-        if (owner->IsKindOf(cModel::GetTag()))
+        if (owner->AsModel())
             return owner;
         manager = owner->GetManager();
     }
@@ -70,9 +70,8 @@ void DropEachReference(tArray<T*>& list)
 template <class T>
 void AdoptCopies(const tArray<T*>& dependents, const cParent& source, c3dNode& node)
 {
-    std::vector<T*> copies;
-    AppendElements(copies, dependents);
-    for (T* copy : copies)
+    // Moving a copy changes the parents' child lists, not this list.
+    for (T* copy : dependents)
     {
         if (copy->GetParent() == &source)
             copy->SetParent(&node);
@@ -100,6 +99,7 @@ void cBase3dNode::ReleaseParts()
     DropEachReference(m_Lights);
     DropEachReference(m_Cameras);
     DropEachReference(m_Flares);
+    DropEachReference(m_SpriteGroups);
 }
 
 int cBase3dNode::ExtendBounds(const Matrix4& matrix, tVec3<float>& min, tVec3<float>& max)
@@ -213,7 +213,7 @@ void c3dNode::InvalidateTransform()
 void c3dNode::NotifyOwnerModel()
 {
     if (c3dNode* model = OwningModel(*this))
-        model->OnNodeMoved(*this, timeGetTime());
+        model->OnNodeMoved(*this);
 }
 
 // ---------------------------------------------------------------- the tree

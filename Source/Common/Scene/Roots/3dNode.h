@@ -42,7 +42,8 @@ class cBase3dNode : public cBaseManager3dRoot, public cBaseMotivator
 
 public:
     using cBaseManager3dRoot::cBaseManager3dRoot;
-    // Releases the filed nodes, lights, cameras and flares (ReleaseParts).
+    // Releases the filed nodes, lights, cameras, flares and sprite groups
+    // (ReleaseParts).
     ~cBase3dNode() override;
 
     // A node definition's last release does not free it: the definition
@@ -55,8 +56,8 @@ public:
     // definitions add their own boxes; the result is the OR of theirs.
     virtual int ExtendBounds(const Matrix4& matrix, tVec3<float>& min, tVec3<float>& max);
 
-    // Gives back one reference of every filed node, light, camera and flare
-    // and empties those lists; sprite groups are left alone.
+    // Gives back one reference of every filed node, light, camera, flare and
+    // sprite group and empties those lists.
     void ReleaseParts();
 
     int GetIndex() const { return m_Index; }
@@ -132,13 +133,10 @@ public:
     const Quaternion& GetRotation() const { return m_Rotation; }
     const tVec3<float>& GetScale() const { return m_Scale; }
 
-    // The model of this node: the model itself for a model, null for any
-    // other node.
-    virtual cModel* AsModel() { return nullptr; }
-    // A node below this model moved at `time` (timeGetTime): the model
-    // hears of it at most once in kMovedNotificationInterval for that node,
-    // or, while it gathers changes in a batch, only marks itself changed.
-    virtual void OnNodeMoved(c3dNode& /*node*/, uint32_t /*time*/) {}
+    // A node below this model moved: the model hears of it at most once in
+    // kMovedNotificationInterval (timeGetTime) for that node, or, while it
+    // gathers changes in a batch, only marks itself changed.
+    virtual void OnNodeMoved(c3dNode& /*node*/) {}
 
     // ---------------------------------------------------------- the tree
 

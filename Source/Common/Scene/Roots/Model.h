@@ -125,8 +125,8 @@ public:
     cModel* AsModel() override { return this; }
     // While the model batches, only marks it changed; otherwise, once the
     // node's last notification is more than kMovedNotificationInterval old,
-    // both hulls go stale and the model is queued for new cells.
-    void OnNodeMoved(c3dNode& node, uint32_t time) override;
+    // marks both hulls stale and calls OnMoved.
+    void OnNodeMoved(c3dNode& node) override;
     // A node moved: the model is queued for new cells.
     virtual void OnMoved();
     // Out of the old scene's cells, into the new scene's lists and cells.
@@ -200,6 +200,8 @@ protected:
     void DestroyModel();
 
 private:
+    class cCopyBatch;
+
     iSectorGrid* GetSectorGrid() const;
     void QueueSectorUpdate();
     void LeaveSectors();

@@ -9,6 +9,7 @@
 #include "Common/System/Array.h"
 
 class c3dNode;
+class cModel;
 class c3dRoot;
 class cFlare;
 class cParentedRoot;
@@ -27,6 +28,8 @@ public:
     virtual const Matrix4& GetChildSpaceMatrix() { return IdentityMatrix4; }
     // The parent of this parent, null here.
     virtual cParent* GetOwnParent() const { return nullptr; }
+    // The model itself for a model, null for any other parent.
+    virtual cModel* AsModel() { return nullptr; }
     // Binds every child node, light, flare and sprite group to GetOwnScene;
     // cameras are bound to no scene.
     virtual void PropagateScene();

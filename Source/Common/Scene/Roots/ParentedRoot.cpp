@@ -1,7 +1,5 @@
 #include "Common/Scene/Roots/ParentedRoot.h"
 
-#include "Common/Scene/Roots/3dNode.h"
-#include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Roots/Parent.h"
 
 void cParentedRoot::SetParent(cParent* parent)
@@ -20,8 +18,8 @@ cModel* cParentedRoot::FindOwnerModel() const
 {
     for (cParent* ancestor = m_Parent; ancestor; ancestor = ancestor->GetOwnParent())
     {
-        if (ancestor->IsKindOf(cModel::GetTag()))
-            return static_cast<c3dNode*>(ancestor)->AsModel();
+        if (cModel* model = ancestor->AsModel())
+            return model;
     }
     return nullptr;
 }

@@ -17,13 +17,17 @@ constexpr float kTexelShift = 0.375f;
 constexpr float kEdgeSlack = 0.0001f;
 constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
 
-// Red, green and blue times alpha / 255; alpha stays.
+// Red, green and blue times alpha, in 256ths (opaque white stays 255, half
+// alpha halves 255 to 127); alpha stays.
 uint32_t Premultiplied(uint32_t colour)
 {
     const uint32_t alpha = colour >> 24;
     uint32_t result = colour & 0xFF000000u;
     for (int shift = 0; shift < 24; shift += 8)
-        result |= ((colour >> shift & 0xFF) * alpha / 255) << shift;
+    {
+        const uint32_t channel = colour >> shift & 0xFF;
+        result |= (alpha == 0xFF ? channel : channel * alpha >> 8) << shift;
+    }
     return result;
 }
 

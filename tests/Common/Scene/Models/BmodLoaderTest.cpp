@@ -5,14 +5,17 @@
 #include "Common/Scene/Light.h"
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/Scene/Models/Meshes/MeshKinds.h"
 #include "Common/Scene/Models/Dummy.h"
+#include "Common/Scene/Roots/SpriteGroup.h"
 #include "Common/Win32/VertexBuffer.h"
 #include "ModelFixture.h"
 #include "TestSupport/StdString.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -47,16 +50,18 @@ T* FindDefinition(const cBaseManager3dRoot& parent, const char* name)
     return nullptr;
 }
 
-std::vector<uint8_t> SystemBytes(cVertexBuffer& buffer)
+std::vector<uint8_t> VertexBytes(cVertexBuffer& buffer)
 {
-    const uint8_t* copy = buffer.GetSystemCopy();
-    return std::vector<uint8_t>(copy, copy + size_t(buffer.GetVertexCount()) * buffer.vertexSize);
+    const cVertexView view(buffer);
+    return std::vector<uint8_t>(view.Get(), view.Get() + size_t(buffer.GetVertexCount()) * buffer.vertexSize);
 }
 
-std::vector<uint16_t> Indices(const cBase3dObject& mesh)
+std::vector<uint16_t> Indices(cBase3dObject& mesh)
 {
-    const auto* data = reinterpret_cast<const uint16_t*>(mesh.GetIndexBuffer().GetSystemCopy());
-    return std::vector<uint16_t>(data, data + mesh.GetIndexBuffer().GetIndexCount());
+    const cIndexView view(mesh.GetIndexBuffer());
+    std::vector<uint16_t> indices(mesh.GetIndexBuffer().GetIndexCount());
+    std::memcpy(indices.data(), view.Get(), indices.size() * sizeof(uint16_t));
+    return indices;
 }
 
 bool SameSection(const cFaceSection& a, const cFaceSection& b)
@@ -84,10 +89,12 @@ TEST_F(BmodLoader, EveryVersionBuildsTheTreeOfItsChunks)
         auto* box = FindDefinition<cBaseStatic3dObject>(definition, "BOX");
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->GetIndex(), 0);
-        EXPECT_EQ(SystemBytes(*box->GetStream(0)), bmod_pieces::BoxVertices(1));
+        EXPECT_EQ(VertexBytes(*box->GetStream(0)), bmod_pieces::BoxVertices(1));
         EXPECT_EQ(Indices(*box), bmod_pieces::BoxIndices());
         ASSERT_EQ(box->GetFaceSections().count, 1);
         EXPECT_TRUE(SameSection(box->GetFaceSections()[0], {0, kTriangleList, 0, 24, 0, 12}));
+        EXPECT_NE(box->GetStream(0)->GetDeviceBuffer(), nullptr);
+        EXPECT_EQ(box->GetStream(0)->GetSystemCopy(), nullptr) << "the vertices are kept once";
         EXPECT_EQ(box->GetFileColours()[0], 0xFFFF0000u) << "the colour each vertex had in the file";
         EXPECT_EQ(box->GetFirstCorner(), (tVec3<float>{-1, -1, -1}));
         EXPECT_EQ(box->GetSecondCorner(), (tVec3<float>{1, 1, 1}));
@@ -109,7 +116,7 @@ TEST_F(BmodLoader, EveryVersionBuildsTheTreeOfItsChunks)
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->FindTarget("SMILE"), 1);
         EXPECT_EQ(face->FindTarget("FROWN"), 2);
-        EXPECT_EQ(SystemBytes(*face->GetTargetBuffer(2)),
+        EXPECT_EQ(VertexBytes(*face->GetTargetBuffer(2)),
                   bmod_pieces::LiftedGridVertices(bmod_pieces::kMorphGrid, 2));
 
         auto* strip = FindDefinition<cBaseSkined3dObject>(definition, "STRIP");
@@ -242,4 +249,61 @@ TEST_F(BmodLoader, UnknownChunksAndGeometryUnderDummiesAreSkipped)
     writer.End();
     const tModelPtr model = Load(WriteModel("skips.bmod", writer.Finish()));
     EXPECT_NE(FindDefinition<cBaseDummy>(*model->GetModelDefinition(), "D"), nullptr);
+}
+
+TEST_F(BmodLoader, ACloudChunkMakesASpriteGroupBelowItsParent)
+{
+    WriteTexture("gfx/textures/clouds/puff.tga");
+    WriteMaterial("CLOUD.MAT", "[Technique] { [Pass] { AlphaBlendEnable = 1\n[Layer] { TextureSource = 1 } } }");
+    cBmodClouds clouds;
+    clouds.material = "cloud.mat";
+    clouds.texture = "puff.tga";
+    clouds.sprites = {{{1, 2, 3}, 4, 0x80FF0000, 0.5f}, {{-1, 0, 0}, 1, 0xFFFFFFFF, 0}};
+    cBmodWriter writer;
+    writer.BeginNode(bmod::kTagDummy, 0, "D", cBmodTransform());
+    writer.Clouds(clouds);
+    writer.End();
+    const tModelPtr model = Load(WriteModel("clouds.bmod", writer.Finish()));
+    const auto* dummy = FindDefinition<cBaseDummy>(*model->GetModelDefinition(), "D");
+    ASSERT_NE(dummy, nullptr);
+    ASSERT_EQ(dummy->GetSpriteGroups().count, 1);
+    const cBaseSpriteGroup& group = *dummy->GetSpriteGroups()[0];
+    ASSERT_EQ(group.GetSprites().count, 2);
+    EXPECT_EQ(group.GetSprites()[0].colour, 0x80FF0000u);
+    EXPECT_FLOAT_EQ(group.GetSprites()[0].size, 4);
+    EXPECT_FLOAT_EQ(group.GetSprites()[0].sinRoll, std::sin(0.5f));
+    ASSERT_EQ(group.GetTextures().count, 2) << "the texture twice, as two frames";
+    ASSERT_NE(group.GetTextures()[0], nullptr) << "found under GFX\\TEXTURES\\CLOUDS";
+    EXPECT_EQ(group.GetTextures()[0], group.GetTextures()[1]);
+    ASSERT_NE(group.GetMaterial(), nullptr);
+    EXPECT_EQ(group.GetMaterial()->GetPass(0).GetLayer(0).GetTexture(), group.GetTextures()[0]);
+    EXPECT_EQ(group.GetMaterial()->GetPass(0).AlphaBlendEnable, 1);
+
+    // Every instance of the model carries an instance of the group.
+    tModelPtr copy(static_cast<cModel*>(model->Clone()));
+    EXPECT_EQ(copy->GetChildNodes()[0]->GetChildSpriteGroups().count, 1);
+}
+
+TEST_F(BmodLoader, ACloudCountTheChunkCannotHoldFailsTheLoad)
+{
+    cBmodWriter writer;
+    writer.Begin(bmod::kTagClouds);
+    writer.Int(1000000);
+    writer.String("cloud.mat");
+    writer.String("puff.tga");
+    writer.End();
+    EXPECT_FALSE(LoadError(WriteModel("hostile.bmod", writer.Finish())).empty());
+}
+
+TEST_F(BmodLoader, WithoutADeviceTheGeometryStaysInSystemMemory)
+{
+    cGfxApi::Shutdown();
+    cBmodWriter writer;
+    bmod_pieces::LodMesh(writer, 0, "lod");
+    writer.Material(cBmodMaterial());
+    const tModelPtr model = Load(WriteModel("headless.bmod", writer.Finish()));
+    auto* lod = FindDefinition<cBaseStatic3dObject>(*model->GetModelDefinition(), "LOD");
+    EXPECT_EQ(VertexBytes(*lod->GetStream(0)), bmod_pieces::GridVertices(bmod_pieces::kLodGrid));
+    EXPECT_NE(lod->GetStream(0)->GetSystemCopy(), nullptr);
+    EXPECT_EQ(Indices(*lod), bmod_pieces::GridIndices(bmod_pieces::kLodGrid));
 }

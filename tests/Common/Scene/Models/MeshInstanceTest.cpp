@@ -1,6 +1,7 @@
 // Mesh instances: morph weights, stream copies, bone matrices, bounds,
 // the level of detail factor and the vertex ramps.
 #include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/Scene/Models/Meshes/MeshKinds.h"
 #include "Common/Win32/VertexBuffer.h"
 #include "ModelFixture.h"
@@ -41,10 +42,8 @@ void Fill(cVertexBuffer& buffer, uint32_t fvf, const tBmodBytes& bytes)
 
 std::vector<uint8_t> Bytes(cVertexBuffer& buffer)
 {
-    const uint8_t* copy = buffer.GetSystemCopy();
-    if (!copy)
-        copy = buffer.Lock(buffer.GetVertexCount());
-    return std::vector<uint8_t>(copy, copy + size_t(buffer.GetVertexCount()) * buffer.vertexSize);
+    const cVertexView view(buffer);
+    return std::vector<uint8_t>(view.Get(), view.Get() + size_t(buffer.GetVertexCount()) * buffer.vertexSize);
 }
 
 class MeshInstance : public cModelFixture

@@ -40,15 +40,19 @@ void c3dObject::InvalidateTransform()
 {
     c3dNode::InvalidateTransform();
     cBoundingHull::SetValid(false);
+    // A mesh outside any model has no one to tell; a model outside a scene
+    // has no cells to renew, so it only hears that its bounds changed.
+    cModel* model = FindOwnerModel();
+    if (!model)
+        return;
+    if (!model->GetScene())
+        return model->InvalidateHulls();
     const uint32_t time = timeGetTime();
     // Unsigned: the clock wraps, and so does the comparison.
     if (time <= GetStamp() + kMovedNotificationInterval)
         return;
-    if (cModel* model = FindOwnerModel())
-    {
-        model->InvalidateHulls();
-        model->OnMoved();
-    }
+    model->InvalidateHulls();
+    model->OnMoved();
     SetStamp(time);
 }
 

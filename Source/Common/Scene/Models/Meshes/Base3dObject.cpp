@@ -1,6 +1,7 @@
 #include "Common/Scene/Models/Meshes/Base3dObject.h"
 
 #include "Common/Scene/Models/Meshes/Bounds.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/Scene/Models/Meshes/RestPose.h"
 #include "Common/Win32/VertexBuffer.h"
 
@@ -57,10 +58,11 @@ void cBase3dObject::ResetLocalMatrix()
 
 void cBase3dObject::ComputeHull()
 {
-    const uint8_t* vertices = m_MainBuffer ? m_MainBuffer->GetSystemCopy() : nullptr;
-    const uint32_t count = vertices ? m_MainBuffer->GetVertexCount() : 0;
-    if (count == 0)
+    if (!m_MainBuffer || m_MainBuffer->GetVertexCount() == 0)
         return SetBox({0, 0, 0}, {0, 0, 0});
+    const uint32_t count = m_MainBuffer->GetVertexCount();
+    const cVertexView view(*m_MainBuffer);
+    const uint8_t* vertices = view.Get();
     tVec3<float> min, max;
     StartBounds(min, max);
     for (uint32_t i = 0; i < count; ++i)

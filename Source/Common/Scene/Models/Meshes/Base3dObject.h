@@ -64,8 +64,8 @@ public:
 
     // Scale, rotation and translation of the rest pose.
     void ResetLocalMatrix() override;
-    // The box of the main buffer's vertices (read from its system copy);
-    // the empty box at the origin without vertices.
+    // The box of the main buffer's vertices; the empty box at the origin
+    // without vertices.
     void ComputeHull() override;
     // Grows min and max by the children's bounds and by the two corners of
     // this mesh's box carried by its rest pose and `matrix`; 0 while the

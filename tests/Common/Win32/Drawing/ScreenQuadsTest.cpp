@@ -1,0 +1,121 @@
+// The reference screen on the recording device: filled rectangles, the
+// plain quad drawer, and the depth-sorted batch of rotated screen quads.
+#include "Common/Scene/Camera.h"
+#include "DrawingFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+class ScreenQuadsTest : public cDrawingFixture
+{
+protected:
+    // A camera whose screen is the back buffer, centred, and an identity
+    // view-projection: points are given in clip units.
+    void SetUp() override
+    {
+        cDrawingFixture::SetUp();
+        m_Camera.SetCentre(320, 240);
+        m_Camera.SetHalfExtents(320, 240);
+    }
+
+    void Add(float z, float w, float size = 2, float angle = 0, float nearDistance = 0)
+    {
+        Matrix4 m = IdentityMatrix4;
+        m.m[3][3] = w; // w = the point's w
+        cGfxApi::AddScreenQuad({0, 0, z}, m, m_Camera, size, 0xFF00FF00, angle, 1, 1, nearDistance);
+    }
+
+    cCamera m_Camera;
+};
+
+TEST_F(ScreenQuadsTest, AFilledRectangleIsScaledToTheBackBuffer)
+{
+    cGfxApi::Shutdown();
+    StartDevice(1024, 768);
+    cGfxApi::FillScreenRect(400, 300, 100, 100, 0x80FF0000);
+    ASSERT_EQ(UserDraws().size(), 1u);
+    const cRecordedUserDraw& draw = UserDraws()[0];
+    EXPECT_EQ(draw.type, D3DPT_TRIANGLESTRIP);
+    EXPECT_EQ(draw.primitiveCount, 2u);
+    const float expected[4][2] = {{512, 384}, {640, 384}, {512, 512}, {640, 512}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const ScreenQuadVertex v = VertexOf<ScreenQuadVertex>(draw, i);
+        EXPECT_FLOAT_EQ(v.x, expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(v.y, expected[i][1]) << i;
+        EXPECT_EQ(v.colour, 0x80FF0000u);
+        EXPECT_FLOAT_EQ(v.z, 0.5f);
+    }
+    EXPECT_EQ(Calls("SetVertexShader"), tCallLog{"SetVertexShader 324"});
+}
+
+TEST_F(ScreenQuadsTest, AQuadAtTheNearDistanceIsDroppedAndAnEmptyFlushDrawsNothing)
+{
+    Add(1, 0.5f, 2, 0, 0.5f);
+    cGfxApi::FlushScreenQuads();
+    cGfxApi::FlushScreenQuads();
+    EXPECT_TRUE(UserDraws().empty());
+    EXPECT_TRUE(Calls("SetVertexShader").empty());
+}
+
+TEST_F(ScreenQuadsTest, AnUnturnedQuadOfSizeTwoSpansOneClipUnitEachWay)
+{
+    Add(0.5f, 2);
+    cGfxApi::FlushScreenQuads();
+    ASSERT_EQ(UserDraws().size(), 1u);
+    const cRecordedUserDraw& draw = UserDraws()[0];
+    // rhw 1/2: one clip unit is half the half extents.
+    const float xs[4] = {320 - 160, 320 - 160, 320 + 160, 320 + 160};
+    const float ys[4] = {240 + 120, 240 - 120, 240 + 120, 240 - 120};
+    const float us[4] = {0, 1, 0, 1};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const ScreenQuadVertex v = VertexOf<ScreenQuadVertex>(draw, i);
+        EXPECT_FLOAT_EQ(v.x, xs[i]) << i;
+        EXPECT_FLOAT_EQ(v.y, ys[i]) << i;
+        EXPECT_FLOAT_EQ(v.u, us[i]) << i;
+        EXPECT_FLOAT_EQ(v.rhw, 0.5f);
+        EXPECT_FLOAT_EQ(v.z, 0.25f) << "z / w";
+    }
+    EXPECT_EQ(draw.indices, (std::vector<uint32_t>{0, 1, 2, 2, 1, 3}));
+    EXPECT_EQ(cGfxApi::GetFrameCounters().primitives, 0) << "the batch is not counted";
+}
+
+TEST_F(ScreenQuadsTest, QuadsAreDrawnBackToFrontAndTwentyThousandInTwoDraws)
+{
+    Add(0.2f, 1);
+    Add(0.9f, 1);
+    Add(0.5f, 1);
+    cGfxApi::FlushScreenQuads();
+    ASSERT_EQ(UserDraws().size(), 1u);
+    const float depths[3] = {0.9f, 0.5f, 0.2f};
+    for (size_t q = 0; q < 3; ++q)
+        EXPECT_FLOAT_EQ(VertexOf<ScreenQuadVertex>(UserDraws()[0], 4 * q).z, depths[q]) << q;
+
+    Device().ClearUserDraws();
+    log->clear();
+    for (int i = 0; i < 20000; ++i)
+        Add(float(i % 97) / 97.0f, 1);
+    cGfxApi::FlushScreenQuads();
+    EXPECT_EQ(Calls("DrawIndexedPrimitiveUP"),
+              (tCallLog{"DrawIndexedPrimitiveUP 4 0 65536 32768 101 28", "DrawIndexedPrimitiveUP 4 0 14464 7232 101 28"}));
+    ASSERT_EQ(UserDraws().size(), 2u);
+    EXPECT_EQ(*std::max_element(UserDraws()[0].indices.begin(), UserDraws()[0].indices.end()), 65535u);
+    const float lastOfFirst = VertexOf<ScreenQuadVertex>(UserDraws()[0], 65532).z;
+    const float firstOfSecond = VertexOf<ScreenQuadVertex>(UserDraws()[1], 0).z;
+    EXPECT_GE(lastOfFirst, firstOfSecond) << "the second draw goes on in the sorted order";
+}
+
+TEST_F(ScreenQuadsTest, ATurnedQuadTurnsItsCorners)
+{
+    Add(0.5f, 1, 2, float(M_PI) / 2);
+    cGfxApi::FlushScreenQuads();
+    const ScreenQuadVertex first = VertexOf<ScreenQuadVertex>(UserDraws()[0], 0);
+    // s = 1, c = 0: corner 0 is (-a, b) in clip units.
+    EXPECT_NEAR(first.x, 320 - 320, 1e-3);
+    EXPECT_NEAR(first.y, 240 - 240, 1e-3);
+}
+} // namespace
