@@ -1,5 +1,7 @@
 #include "Game/App/GameGui.h"
 
+#include "Common/System/Text.h"
+#include "Common/Win32/DebugOverlay.h"
 #include "Common/Win32/GfxApi.h"
 #include "Platform/Framework/Input.h"
 
@@ -10,11 +12,30 @@ namespace
 // The depth and stencil a cleared frame starts from.
 constexpr float kFarDepth = 1.0f;
 constexpr uint32_t kClearStencil = 0;
+// Tall enough that no overlay line is cut.
+constexpr float kOverlayMaxHeight = 10000.0f;
 } // namespace
 
 void cStandInGui::Render()
 {
     cGfxApi::Clear(0, nullptr, uint32_t(cGfxApi::GetClearFlags()), kBackgroundColour, kFarDepth, kClearStencil);
+}
+
+void cStandInGui::CreateTextRenderer(const char* fontFile)
+{
+    delete g_Text;
+    g_Text = new cText(fontFile);
+}
+
+void cStandInGui::DrawDebugOverlay(const tArray<cDebugOverlayLine>& lines)
+{
+    if (!g_Text)
+        return;
+    g_Text->SetFont(cDebugOverlay::kFont);
+    g_Text->color = cDebugOverlay::kColour;
+    g_Text->wrapWidth = float(cDebugOverlay::kLayoutWidth);
+    for (const cDebugOverlayLine& line : lines)
+        g_Text->Format(line.text, line.x, line.y, false, false, 0, kOverlayMaxHeight);
 }
 
 cStandInGui::cPressedKey* cStandInGui::FindKey(UINT virtualKey)

@@ -4,7 +4,8 @@
 // screen, the viewport's scene), of the mouse cursor and of the text
 // renderer the debug overlay writes with. Those subsystems come later and
 // will stand behind this interface; until then cStandInGui keeps the state
-// they would keep, and its render only clears the frame.
+// they would keep; its render only clears the frame, and it makes the global
+// text renderer and writes the debug overlay with it.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -107,8 +108,9 @@ public:
     bool IsScreenActive(const char* name) const override { return m_ActiveScreens.count(name) > 0; }
     void SetScreenActive(const char* name, bool active) override;
 
-    // No fonts yet: the lines are composed but not drawn.
-    void DrawDebugOverlay(const tArray<cDebugOverlayLine>&) override {}
+    // Each line in the overlay's font, colour and layout width, at its place
+    // in the reference screen.
+    void DrawDebugOverlay(const tArray<cDebugOverlayLine>& lines) override;
     void RefreshInGameMap() override {}
     bool IsPlayerControlDisabled() const override { return m_PlayerControlDisabled; }
     void SetCoverFadeSpeed(float speed) override { m_CoverFadeSpeed = speed; }
@@ -122,8 +124,9 @@ public:
     void SetMouseFullScreen(int width, int height) override;
     void SetCursorSuppressed(bool suppressed) override { m_CursorSuppressed = suppressed; }
 
-    // Nothing to build yet.
-    void CreateTextRenderer(const char*) override {}
+    // The global text renderer (g_Text) over the font list; the rest has
+    // nothing to build yet.
+    void CreateTextRenderer(const char* fontFile) override;
     void CreateMouse(bool) override {}
     void CreatePrism(const char*) override {}
     void CreateScreens() override {}

@@ -1,7 +1,7 @@
 // The data files the game object reads while it starts (the language list
 // and its texts, the profile list, the mission statistics' names, the
-// game-logic tables, the objectives table), small enough to write into every
-// test's own data tree.
+// game-logic tables, the objectives table, a font list without fonts), small
+// enough to write into every test's own data tree.
 #pragma once
 
 #include "TestSupport/DataRootGuard.h"
@@ -55,6 +55,7 @@ void WriteStartupData(const tTree& tree)
     tree.Write("inf/Gamelogic/UnitActivityTable.inf", "[Idle : cUnitActivity]\n{\nName = \"Idle\"\nActivity = 0\n}\n");
     tree.Write("inf/Gamelogic/TerrainTable.inf", "[Open : cTerrainTableEntry]\n{\nName = \"Open\"\nID = 0\n}\n");
     tree.Write("inf/missionobjectives.txt", "ID\tLEVEL_ID\tEnglishShort\tEnglishLong\n");
+    tree.Write("inf/fonts.inf", "[Fonts]\n{\n}\n");
     tree.Write("inf/prism/prism.inf", kStartupGuiFile);
 }
 

@@ -2,6 +2,8 @@
 // invalidation, definitions, instancing and cloning.
 #include "Common/System/Exception.h"
 #include "SceneDoubles.h"
+#include "TestSupport/DataRootGuard.h"
+#include "TestSupport/TempTree.h"
 #include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +187,9 @@ TEST_F(SceneInstances, ChildrenAreInstancedNodesFirstCamerasLast)
 {
     cBaseManager3dRoot definition;
     cBaseCamera camera("CAMERA");
+    const cTempTree tree;
+    tree.Write("SPRITES", "[SPRITE]\n{\n}\n");
+    const cDataRootGuard root(tree.Root());
     cBaseSpriteGroup sprites(CString("SPRITES"));
     cBaseFlare flare("FLARE");
     cLightDefinition light("LIGHT");

@@ -64,6 +64,19 @@ const ::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvi
 
 cTestWindow* cTestWindow::Instance() { return g_Context ? &g_Window : nullptr; }
 
+bool cTestWindow::Resize(int width, int height)
+{
+    g_Canvas->SetSize(width, height);
+    g_Frame->SetClientSize(width, height);
+    for (int i = 0; i < 200 && g_Canvas->GetClientSize() != wxSize(width, height); ++i)
+    {
+        wxYield();
+        wxMilliSleep(5);
+    }
+    wxYield();
+    return g_Canvas->GetClientSize() == wxSize(width, height);
+}
+
 bool cTestWindow::MakeCurrent() { return g_Canvas->SetCurrent(*g_Context); }
 
 void cTestWindow::SwapBuffers() { g_Canvas->SwapBuffers(); }
