@@ -1,7 +1,7 @@
 #include "Common/Prism/PrismModel.h"
 
 #include "Common/Prism/PrismControlKinds.h"
-#include "Common/Prism/PrismPlacement.h"
+#include "Common/Prism/PrismInfValues.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Scene/Models/ModelServer.h"
 #include "Common/Scene/Scene.h"

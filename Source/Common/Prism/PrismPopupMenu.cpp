@@ -7,6 +7,7 @@
 #include "Common/Prism/PrismControlKinds.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismImages.h"
+#include "Common/Prism/PrismInfValues.h"
 #include "Common/Prism/PrismModelAnimator.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismSoundServer.h"
@@ -33,21 +34,6 @@ constexpr const char* kCornerFiles[4] = {"gfx/prism/popup/szelbal.tga", "gfx/pri
 // The open list stays this far inside the screen's right and bottom edges with AutoWidth.
 constexpr float kAutoWidthMargin = 10.0f;
 
-bool ReadFlag(const cIASection& section, const char* key)
-{
-    const cIAItem* item = section.GetItem(key);
-    return item && item->GetNumber(0) != 0;
-}
-
-void ReadPair(const cIASection& section, const char* key, float& x, float& y)
-{
-    if (const cIAItem* item = section.GetItem(key))
-    {
-        x = item->GetNumber(0);
-        y = item->GetNumber(1);
-    }
-}
-
 int ImageWidth(const cImage3d* image) { return image ? image->GetWidth() : 0; }
 int ImageHeight(const cImage3d* image) { return image ? image->GetHeight() : 0; }
 } // namespace
@@ -71,15 +57,15 @@ cPrismPopupMenu::cPrismPopupMenu(const cIASection& section, cPrismScreen& screen
     ReadItems(section);
     if (const cIAItem* item = section.GetItem("Background"))
         m_Background = GetGuiImage(item->GetString(0));
-    ReadPair(section, "BackgroundPos", m_BackgroundX, m_BackgroundY);
-    m_Flags.leftButtonWorks = ReadFlag(section, "LeftButtonWorks");
-    m_Flags.drawBorder = ReadFlag(section, "DrawBorder");
-    m_Flags.drawBackground = ReadFlag(section, "DrawBackground");
-    m_Flags.autoWidth = ReadFlag(section, "AutoWidth");
-    m_Flags.dropDownList = ReadFlag(section, "DropDownListType");
+    ReadInfPair(section, "BackgroundPos", m_BackgroundX, m_BackgroundY);
+    m_Flags.leftButtonWorks = ReadInfFlag(section, "LeftButtonWorks");
+    m_Flags.drawBorder = ReadInfFlag(section, "DrawBorder");
+    m_Flags.drawBackground = ReadInfFlag(section, "DrawBackground");
+    m_Flags.autoWidth = ReadInfFlag(section, "AutoWidth");
+    m_Flags.dropDownList = ReadInfFlag(section, "DropDownListType");
     if (m_Flags.drawBorder)
         LoadCorners();
-    ReadPair(section, "ShowPosDelta", m_ShowDeltaX, m_ShowDeltaY);
+    ReadInfPair(section, "ShowPosDelta", m_ShowDeltaX, m_ShowDeltaY);
     for (const char* track : {kOpenTrack, kCloseTrack})
     {
         if (const cIAItem* item = section.GetItem(track))

@@ -4,6 +4,7 @@
 #include "Common/Prism/PrismBackBuffer.h"
 #include "Common/Prism/PrismControlKinds.h"
 #include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismInfValues.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Scene.h"
@@ -19,12 +20,6 @@ namespace
 {
 // The models in view submit their render passes.
 constexpr int kSubmitPasses = 0;
-
-bool ReadFlag(const cIASection& section, const char* key)
-{
-    const cIAItem* item = section.GetItem(key);
-    return item && item->GetNumber(0) != 0;
-}
 
 int DevicePixel(float gui, float scale)
 {
@@ -47,8 +42,8 @@ std::unique_ptr<cCamera> MakeCamera()
 cPrismScene::cPrismScene(const cIASection& section, cPrismScreen& screen, int areaId)
     : cPrismControl(section, screen, areaId)
 {
-    m_DeleteZBuffer = ReadFlag(section, "DeleteZBuffer");
-    m_DeleteBackground = ReadFlag(section, "DeleteBackground");
+    m_DeleteZBuffer = ReadInfFlag(section, "DeleteZBuffer");
+    m_DeleteBackground = ReadInfFlag(section, "DeleteBackground");
     if (GetAreas().GetCount() == 0)
         GetAreas().AddArea({0, 0, cPrismBackBuffer::kGuiWidth, cPrismBackBuffer::kGuiHeight});
     if (section.HasItem("Render_Screen_Model"))

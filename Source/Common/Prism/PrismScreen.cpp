@@ -12,7 +12,7 @@
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismHotKeys.h"
 #include "Common/Prism/PrismModelAnimator.h"
-#include "Common/Prism/PrismPlacement.h"
+#include "Common/Prism/PrismInfValues.h"
 #include "Common/Prism/PrismSpanBuffer.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Scene/Camera.h"

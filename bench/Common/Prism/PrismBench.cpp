@@ -2,17 +2,23 @@
 // an image each) against the same draw calls made directly: what the
 // toolkit's dispatch, hit areas, events and bookkeeping cost on top of its
 // drawing. The device draws and records nothing, so neither side pays for
-// a backend. Also the hit-area rebuild of the 200 controls and one hit test.
+// a backend. Also the hit-area rebuild of the 200 controls and one hit test,
+// and a screen of 40 texts (plain, fading, teletype half revealed) and 20
+// text buttons against the text renderer's layout of the same strings.
 #include "Common/Prism/PressedKeys.h"
 #include "Common/Prism/Prism.h"
+#include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismBorderDrawer.h"
 #include "Common/Prism/PrismControl.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismSpanBuffer.h"
+#include "Common/Prism/PrismText.h"
+#include "Common/Prism/PrismTextButton.h"
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/PredefinedPasses.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/Startup.h"
+#include "Common/System/Text.h"
 #include "Common/Win32/Drawing/Image3d.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/ScreenPrimitives.h"
@@ -28,6 +34,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -77,6 +84,42 @@ std::string GuiText()
     return text + "}\n";
 }
 
+constexpr int kTexts = 40;
+constexpr int kTextButtons = 20;
+
+std::string TextsGuiText()
+{
+    std::string text = "[Texts]\n{\n";
+    for (int i = 0; i < kTexts + kTextButtons; ++i)
+    {
+        const bool button = i >= kTexts;
+        const int fade = button ? 0 : (i % 3 == 2 ? 3 : i % 3);
+        text += "[T" + std::to_string(i) + "]\n{\ntype = \"" + (button ? "TextButton" : "Text") +
+                "\"\nTwoDArea = " + std::to_string(10 + (i % 4) * 195) + ", " + std::to_string(10 + (i / 4) * 38) +
+                ", 180, 30\nFade = " + std::to_string(fade) + "\nText = \"Squad " + std::to_string(i) +
+                " holds the #c255,200,0,255#ridge until dusk\"\n}\n";
+    }
+    return text + "}\n";
+}
+
+// A font of fixed metrics that draws nothing: both sides pay for layout only.
+class cSilentFont : public cTextFont
+{
+public:
+    int GetFirstGlyph() const override { return 33; }
+    int GetGlyphCount() const override { return 94; }
+    cGlyphRect GetGlyphRect(int) const override { return {0.0f, 0.0f, 9.0f / 256, 15.0f / 256}; }
+    float GetTextureWidth() const override { return 256; }
+    float GetTextureHeight() const override { return 256; }
+    float GetHeight() const override { return 16; }
+    void SetMissingGlyphAdvance(float) override {}
+    void SetScaled(bool) override {}
+    void DrawGlyphs(const cTextGlyph* glyphs, int count, int) override { benchmark::DoNotOptimize(glyphs + count); }
+    void DrawPlain(const CString&, float, float, uint32_t) override {}
+};
+
+cTextFont* MakeSilentFont(const CString&) { return new cSilentFont; }
+
 cPrismCursor g_Cursor;
 
 // A data tree with the materials and the GUI images, the quiet device at
@@ -85,7 +128,7 @@ cPrismCursor g_Cursor;
 class cBench
 {
 public:
-    cBench()
+    explicit cBench(const std::string& guiText = GuiText())
     {
         RunStartupRegistration();
         m_Root = std::filesystem::temp_directory_path() / ("vantrel-prism-bench-" + std::to_string(::getpid()));
@@ -96,6 +139,7 @@ public:
                                        std::filesystem::copy_options::overwrite_existing);
         }
         std::filesystem::create_directories(m_Root / "textures/gui");
+        std::filesystem::create_directories(m_Root / "inf");
         for (const cGuiImageFile& image : MakeGuiImages())
             std::ofstream(m_Root / "textures/gui" / image.name, std::ios::binary)
                 .write(reinterpret_cast<const char*>(image.bytes.data()), std::streamsize(image.bytes.size()));
@@ -105,7 +149,10 @@ public:
         cGfxApi::Init();
         cGfxApi::CreateDevice(D3DFMT_UNKNOWN, nullptr, false, 0, 0, 800, 600, D3DFMT_UNKNOWN, 1);
         cPrism::SetCursorReader([] { return g_Cursor; });
-        m_Inf.ReadImage("bench.inf", GuiText().c_str());
+        std::ofstream(m_Root / "inf/fonts.inf") << "sima = sima.fnt\n";
+        cText::SetFontMaker(&MakeSilentFont);
+        g_Text = new cText("inf/fonts.inf");
+        m_Inf.ReadImage("bench.inf", guiText.c_str());
         gui = std::make_unique<cPrism>(*m_Inf.GetRoot());
         screen = gui->GetScreen(0);
         screen->Activate();
@@ -113,6 +160,9 @@ public:
     ~cBench()
     {
         gui.reset();
+        delete g_Text;
+        g_Text = nullptr;
+        cText::SetFontMaker(nullptr);
         ClearPressedKeys();
         ResetInputState();
         cPrism::SetCursorReader(nullptr);
@@ -205,3 +255,53 @@ static void BM_HitTest(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HitTest);
+
+// The texts' screen: teletype texts stay half revealed.
+static void BM_TextScreenRender(benchmark::State& state)
+{
+    const cBench bench(TextsGuiText());
+    for (int i = 0; i < kTexts; ++i)
+    {
+        auto& text = dynamic_cast<cPrismText&>(*bench.screen->GetControl(i));
+        text.SetTyped(float(text.GetText().GetLength()) / 2);
+    }
+    for (auto _ : state)
+        bench.screen->Render();
+}
+BENCHMARK(BM_TextScreenRender);
+
+// The same strings laid out and handed to the font with the same settings.
+static void BM_TextLayoutOnly(benchmark::State& state)
+{
+    const cBench bench(TextsGuiText());
+    struct cLine
+    {
+        CString text;
+        float x, y, width;
+    };
+    std::vector<cLine> lines;
+    for (int i = 0; i < bench.screen->GetControlCount(); ++i)
+    {
+        cPrismControl* control = bench.screen->GetControl(i);
+        auto* text = dynamic_cast<cPrismText*>(control);
+        if (auto* button = dynamic_cast<cPrismTextButton*>(control))
+            text = &button->GetLabel();
+        const cPrism2dAreas::cRect& area = text->GetAreas().GetArea(0);
+        const bool typed = *text->GetFade() == cPrismText::eTeletype;
+        lines.push_back({typed ? cPrismText::TeletypeText(text->GetText(), float(text->GetText().GetLength()) / 2)
+                               : text->GetText(),
+                         area.x, area.y, area.width});
+    }
+    for (auto _ : state)
+    {
+        for (const cLine& line : lines)
+        {
+            g_Text->SetFont("sima");
+            g_Text->alignment = 0;
+            g_Text->wrapWidth = line.width;
+            g_Text->color = 0xFFFFFFFF;
+            g_Text->Format(line.text, line.x, line.y, false, false, 0, cPrismText::kHeightLimit);
+        }
+    }
+}
+BENCHMARK(BM_TextLayoutOnly);

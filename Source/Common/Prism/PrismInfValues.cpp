@@ -1,4 +1,4 @@
-#include "Common/Prism/PrismPlacement.h"
+#include "Common/Prism/PrismInfValues.h"
 
 #include "Common/System/InfAnalyzer/IASection.h"
 
@@ -11,4 +11,19 @@ Quaternion ReadInfRotation(const cIAItem& item)
     const float half = item.GetNumber(3) * 0.5f;
     const float s = std::sin(half);
     return {item.GetNumber(0) * s, item.GetNumber(1) * s, item.GetNumber(2) * s, std::cos(half)};
+}
+
+bool ReadInfFlag(const cIASection& section, const char* key)
+{
+    const cIAItem* item = section.GetItem(key);
+    return item && item->GetNumber(0) != 0;
+}
+
+void ReadInfPair(const cIASection& section, const char* key, float& x, float& y)
+{
+    if (const cIAItem* item = section.GetItem(key))
+    {
+        x = item->GetNumber(0);
+        y = item->GetNumber(1);
+    }
 }
