@@ -65,7 +65,6 @@ cGLDevice::cGLDevice(cDeviceWindow* window, const D3DPRESENT_PARAMETERS& paramet
     GLint units = 1;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
     m_TextureUnits = std::clamp(int(units), 1, kD3DStageCount);
-    m_RadialFog = HasExtension("GL_NV_fog_distance");
 
     GLuint white = 0;
     const uint32_t texel = 0xFFFFFFFF;

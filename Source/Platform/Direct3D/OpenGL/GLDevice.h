@@ -220,7 +220,6 @@ private:
     unsigned m_Framebuffer = 0;
     unsigned m_WhiteTexture = 0;
     int m_TextureUnits = 1;
-    bool m_RadialFog = false; // the fog distance can be measured from the eye
     bool m_ProgramsAlways = false;
 
     uint32_t m_RenderStates[kD3DRenderStateCount] = {};

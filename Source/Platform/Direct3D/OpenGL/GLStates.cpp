@@ -397,10 +397,6 @@ void cGLDevice::ApplyFog(bool preTransformed, const cShader* shader)
                         : m_FragmentKey.fogMode == D3DFOG_EXP2 ? GL_EXP2
                                                                : GL_LINEAR);
     glFogi(GL_FOG_COORD_SRC, GL_FRAGMENT_DEPTH);
-    // Range fog grows with the distance from the eye where the driver can
-    // measure it; elsewhere it follows the depth along the view axis.
-    if (m_RadialFog)
-        glFogi(GL_FOG_DISTANCE_MODE_NV, RenderState(D3DRS_RANGEFOGENABLE) ? GL_EYE_RADIAL_NV : GL_EYE_PLANE_ABSOLUTE_NV);
     glFogf(GL_FOG_START, m_ShaderFog ? 0.0f : BitsToFloat(RenderState(D3DRS_FOGSTART)));
     glFogf(GL_FOG_END, m_ShaderFog ? 1.0f : BitsToFloat(RenderState(D3DRS_FOGEND)));
     glFogf(GL_FOG_DENSITY, BitsToFloat(RenderState(D3DRS_FOGDENSITY)));

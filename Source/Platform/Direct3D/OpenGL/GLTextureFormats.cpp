@@ -212,8 +212,6 @@ constexpr cReferenceBlock kReferenceBlocks[] = {
     {D3DFMT_DXT5, {17, 230, 0x88, 0xC6, 0xFA, 0x88, 0xC6, 0xFA, 0x0A, 0xA5, 0xFD, 0x18, 0xE4, 0x1B, 0x4E, 0xB1}},
 };
 
-} // namespace
-
 bool HasExtension(const char* name)
 {
     GLint count = 0;
@@ -225,8 +223,6 @@ bool HasExtension(const char* name)
     return false;
 }
 
-namespace
-{
 bool DecodesLikeUs(const cReferenceBlock& reference)
 {
     const GLsizei size = GLsizei(D3DDxtBlockBytes(reference.format));

@@ -15,9 +15,6 @@
 
 class cMemorySurface;
 
-// Whether the current OpenGL context offers the extension.
-bool HasExtension(const char* name);
-
 // Whether the depth storage OpenGL gets for a depth format has stencil bits.
 bool GLHasStencil(D3DFORMAT format);
 
