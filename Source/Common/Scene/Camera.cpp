@@ -184,3 +184,13 @@ void cCamera::ApplyToDevice()
     SendTransform(D3DTS_PROJECTION, cGfxApi::kTransformProjection, GetProjectionMatrix());
     cFog::Apply();
 }
+
+bool cCamera::ProjectToScreen(const tVec3<float>& point, cCamera& camera, tVec2& out, bool throughView)
+{
+    const Matrix4& transform = throughView ? camera.GetViewProjection() : camera.GetProjectionMatrix();
+    const Vec4 p = TransformHomogeneous(point, transform);
+    if (!(p.w > 0))
+        return false;
+    out = {float((p.x / p.w + 1) * kReferenceWidth * 0.5), float((1 - p.y / p.w) * kReferenceHeight * 0.5)};
+    return true;
+}

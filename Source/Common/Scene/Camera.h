@@ -95,6 +95,10 @@ public:
     // The ray from the eye (with its offset) through a point of the
     // reference screen; a zero direction when that point is the eye.
     Ray3 GetPickRay(float x, float y);
+    // The point on the 800 x 600 reference screen: a world point when
+    // `throughView`, else a point already in view space. False, with `out`
+    // untouched, for a point not in front of the eye.
+    static bool ProjectToScreen(const tVec3<float>& point, cCamera& camera, tVec2& out, bool throughView);
 
     // ---------------------------------------------------------- the controller's fields
 

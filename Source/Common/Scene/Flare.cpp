@@ -357,7 +357,7 @@ void cFlare::Project(const Matrix4& world, cCamera& camera)
 {
     m_NodeScale = NodeScale(world);
     m_WorldPosition = TransformPoint(m_Settings.position, world);
-    const cClipPoint clip = TransformToClip(m_WorldPosition, camera.GetViewProjection());
+    const Vec4 clip = TransformHomogeneous(m_WorldPosition, camera.GetViewProjection());
     if (clip.w == 0.0f || clip.z <= 0.0f)
     {
         m_ScreenX = m_ScreenY = -1;

@@ -76,3 +76,12 @@ cMaterial* cMaterialServer::GetMaterial(const CString& textureName, const CStrin
     m_Materials.Add(key, material);
     return material;
 }
+
+cMaterial* cMaterialServer::RemoveMaterial(const CString& textureName, const CString& materialFile)
+{
+    const CString key = KeyOf(textureName, materialFile);
+    cMaterial* material = nullptr;
+    if (m_Materials.Lookup(key, material))
+        m_Materials.RemoveIfPresent(key);
+    return material;
+}

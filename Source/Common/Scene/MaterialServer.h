@@ -24,6 +24,10 @@ public:
     // without that texture, or without passes.
     cMaterial* GetMaterial(const CString& textureName, const CString& materialFile);
 
+    // Takes the pair's material out of the server and hands it to the
+    // caller, who owns it from then on; null when the pair has none.
+    cMaterial* RemoveMaterial(const CString& textureName, const CString& materialFile);
+
     int GetCount() const { return m_Materials.GetCount(); }
 
 private:

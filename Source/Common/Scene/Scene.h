@@ -12,8 +12,11 @@
 #pragma once
 
 #include "Common/Scene/Area.h"
+#include "Common/Math/Matrix.h"
 #include "Common/Scene/LODValue.h"
+#include "Common/Scene/OcclusionSet.h"
 #include "Common/Scene/Roots/SceneRegistry.h"
+#include "Common/Scene/SectorGrid.h"
 #include "Common/System/Array.h"
 
 #include <cstdint>
@@ -107,10 +110,64 @@ public:
 
     static const tArray<cScene*>& GetScenes();
 
+    // ---------------------------------------------------------- the frame
+
+    // Decides what is visible: the moved models find their cells, the
+    // camera goes to the device, the lights of the frame are listed and
+    // the models in view are visited (kind 0: they submit their render
+    // passes; any other kind: their meshes are visited).
+    void Prepare(int visitKind);
+    // Clears what is asked (within the device's clear mask), draws the
+    // render lists sorted, then the flares, sprite groups and the
+    // occlusion tests of flares, models and lights.
+    void Render(bool clearDepth, bool clearTarget, bool clearStencil, uint32_t colour, float depth,
+                uint32_t stencil);
+    // Queues a test of whether the light at `position` is seen; the flag
+    // learns the answer in this frame's render. Points outside the
+    // viewport or behind the eye are not queued.
+    void AddLightOcclusionPoint(const tVec3<float>& position, cOcclusionFlag* flag);
+    int GetLightOcclusionPointCount() const { return m_LightPoints.Count(); }
+
+    // ---------------------------------------------------------- sector grid
+
+    // A grid of columns x rows cells over the box from `min` to `max`; a
+    // grid made before is deleted and every model is filed anew.
+    void CreateSectorGrid(int columns, int rows, const tVec3<float>& min, const tVec3<float>& max);
+    iSectorGrid* GetSectorGrid() override { return m_SectorGrid.get(); }
+    cSectorGrid* GetGrid() const { return m_SectorGrid.get(); }
+    // Files the model in the cells its box covers (nothing without a grid).
+    void AddModelToGrid(cModel& model);
+    // Takes the model out of its cells and out of the moved models.
+    void RemoveModelFromGrid(cModel& model);
+    // The grid's area queries; nothing is collected without a grid.
+    void CollectModels(cModelSet& set, const tVec2& rectMin, const tVec2& rectMax);
+    void CollectCellModels(const cCellIndex& first, const cCellIndex& last, cModelCollector& collector);
+
+    // ---------------------------------------------------------- viewport
+
+    // A world point through the camera's view and projection into the
+    // camera's viewport: x and y in pixels, z the depth, w the homogeneous
+    // w before the division (0, with the point at the origin, for a point
+    // in the eye's plane).
+    Vec4 ProjectToViewport(const tVec3<float>& point) const;
+
 private:
     template <class tAction>
     bool WithOwnList(cSceneDepender3dRoot& instance, tAction action);
+    // Recomputes the cells of the models that moved since the last frame.
+    void UpdateMovedModels();
     cAmbientLightGrid& LightGrid();
+    // View, projection and an identity world become the device's
+    // transforms.
+    void SetCameraTransforms();
+    void DrawSpriteGroups();
+    // Draws, then tests (with the back buffer locked) or resets the
+    // occlusion points of flares, models and lights.
+    void DrawOcclusionPoints();
+    void TestOcclusionPoints();
+    // Returns the passes of the render lists to their pools and empties
+    // the lists.
+    void ReleaseRenderLists();
 
     cCamera* m_Camera = nullptr;
     uint32_t m_AmbientColor = 0;
@@ -120,6 +177,8 @@ private:
     tArray<cModel*> m_MovedModels;
     tArray<cRenderPass*>* m_RenderLists[kRenderListCount] = {};
     tArray<cSpriteGroup*> m_FrameSpriteGroups;
+    std::unique_ptr<cSectorGrid> m_SectorGrid;
+    tOcclusionSet<cOcclusionFlag> m_LightPoints;
     int32_t m_FrameStamp = 0;
     bool m_OcclusionTest = true;
     bool m_DistantProjection = true;

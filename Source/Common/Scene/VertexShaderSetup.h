@@ -19,7 +19,9 @@ struct cVertexShaderSetupArguments
     iPassObject* object = nullptr;          // the drawn scene object, or null
     cCamera* camera = nullptr;              // the camera the drawing is seen through, or null
     const tArray<cLight*>* lights = nullptr; // the lights of the drawn object, or null
-    const void* skinOwner = nullptr;        // the skinned object, or null
+    // The model whose bones skin the drawn mesh, as a pointer to its
+    // c3dRoot part, or null.
+    const void* skinOwner = nullptr;
 };
 
 // Enters `setup` under `name` (compared with case); a second entry of a name

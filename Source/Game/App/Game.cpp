@@ -26,6 +26,7 @@
 #include "Game/App/GameEntityServices.h"
 #include "Game/App/GameGui.h"
 #include "Game/App/GameScriptServices.h"
+#include "Game/App/PrismGui.h"
 #include "Game/App/GameSubsystems.h"
 #include "Game/App/GfxApiGraphics.h"
 #include "Game/App/MainFrame.h"
@@ -111,7 +112,7 @@ cGame::cServices StandInServices()
 {
     cGame::cServices services;
     services.graphics = std::make_unique<cGfxApiGraphics>(DeviceWindow);
-    auto gui = std::make_unique<cStandInGui>();
+    auto gui = std::make_unique<cPrismGui>();
     gui->onEditorScreen = [](bool shown) {
         if (CMainFrame* frame = GetMainFrame())
             frame->ShowEditorDress(shown);

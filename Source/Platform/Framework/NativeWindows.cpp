@@ -68,9 +68,19 @@ UINT MouseMessage(const wxMouseEvent& event)
     return WM_NULL;
 }
 
+// GetAsyncKeyState answers the mouse buttons' codes from the live buttons,
+// as it does the keys'.
+void UpdateButtonStates(const wxMouseState& state)
+{
+    SetKeyState(VK_LBUTTON, state.LeftIsDown());
+    SetKeyState(VK_RBUTTON, state.RightIsDown());
+    SetKeyState(VK_MBUTTON, state.MiddleIsDown());
+}
+
 void OnMouse(cNativeWindow* native, wxMouseEvent& event)
 {
     event.Skip();
+    UpdateButtonStates(event);
     if (event.GetEventType() == wxEVT_MOTION)
         EnforceCursorClip();
     const UINT flags = MouseFlags(event);

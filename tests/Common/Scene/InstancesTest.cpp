@@ -48,7 +48,9 @@ TEST(SceneInstances, EachDefinitionKindGivesItsInstanceBoundToIt)
     cBasePointLight lamp("LAMP");
     cBaseSpotLight spot("SPOT");
     cBaseCamera view("VIEW");
-    const cCase cases[] = {{&sun, cDirectionalLight::GetTag(), "0"},
+    cBaseFlare flare("FLARE");
+    const cCase cases[] = {{&flare, cFlare::GetTag(), nullptr},
+                           {&sun, cDirectionalLight::GetTag(), "0"},
                            {&lamp, cPointLight::GetTag(), "1"},
                            {&spot, cSpotLight::GetTag(), "2"},
                            {&view, cCamera::GetTag(), nullptr}};
@@ -63,11 +65,7 @@ TEST(SceneInstances, EachDefinitionKindGivesItsInstanceBoundToIt)
     }
 
     cBaseSimulatedPointLight simulated("SIM");
-    cBaseFlare flare("FLARE");
     EXPECT_EQ(ThrownMessage([&] { cBase3dRoot::CreateInstance(simulated); }), kBadObjectId);
-    c3dRoot* flareInstance = cBase3dRoot::CreateInstance(flare);
-    EXPECT_TRUE(flareInstance->IsKindOf(cFlare::GetTag()));
-    flareInstance->Destruct();
 }
 
 TEST(SceneInstances, ANodeBuiltFromItsDefinitionTakesItsValuesAndChildren)

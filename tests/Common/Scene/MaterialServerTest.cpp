@@ -1,4 +1,5 @@
 // The material server: one material per pair of texture and material file.
+#include "Common/Scene/Material.h"
 #include "Common/Scene/MaterialServer.h"
 #include "Common/System/DirFinder.h"
 #include "Common/Win32/Texture.h"
@@ -40,6 +41,13 @@ TEST_F(MaterialServerTest, APairGivesOneMaterialWithTheTextureOnTheDevice)
     EXPECT_EQ(texture->GetFormat(), D3DFMT_A8R8G8B8);
     EXPECT_EQ(texture->GetFlags(), cGfxApiBuffer::kHasDeviceObject);
     EXPECT_EQ(Calls("CreateTexture").size(), 1u) << "the texture is fetched and uploaded once";
+
+    std::unique_ptr<cMaterial, void (*)(cMaterial*)> removed(
+        server.RemoveMaterial("textures/server_tile.tga", file.c_str()), [](cMaterial* m) { m->Destruct(); });
+    EXPECT_EQ(removed.get(), material) << "the caller owns the material now";
+    EXPECT_EQ(server.GetCount(), before);
+    EXPECT_EQ(server.RemoveMaterial("textures/server_tile.tga", file.c_str()), nullptr);
+    EXPECT_NE(server.GetMaterial("textures/server_tile.tga", file.c_str()), material) << "made anew";
 }
 
 TEST_F(MaterialServerTest, TheKeyTellsThePairsApartAndNamesOutsideTheDataTreeAreRefused)

@@ -44,6 +44,14 @@ inline std::string CameraParameterRows()
     return rows;
 }
 
+// A GUI file with an empty screen for each game screen and "Continous".
+inline constexpr const char* kStartupGuiFile =
+    "[Continous]{}[GameViewport]{}[InGameScreen]{}[BackgroundScreen]{}[MainMenu]{}[Editor]{}"
+    "[MultiplayerMenu]{}[MultiplayerJoin]{}[MultiplayerOptions]{}[PlayCampaign]{}[CampaignCompleted]{}"
+    "[SaveScreen]{}[InGameChat]{}[LegalScreen]{}[PlayScenario]{}[AreYouSure]{}[MessageBox]{}"
+    "[MissionFinished]{}[Covers]{}[InGameOptions]{}[ConversationHistory]{}[DetailedObjectives]{}[Options]{}"
+    "[Diary]{}[Credits]{}";
+
 // `tree` writes a file's content at a path relative to its root (cTempTree does).
 template <class tTree>
 void WriteStartupData(const tTree& tree)
@@ -63,6 +71,7 @@ void WriteStartupData(const tTree& tree)
     tree.Write("inf/missionobjectives.txt", "ID\tLEVEL_ID\tEnglishShort\tEnglishLong\n");
     tree.Write("inf/mouse.inf", "Scales = 1\n");
     tree.Write("inf/fonts.inf", "[Fonts]\n{\n}\n");
+    tree.Write("inf/prism/prism.inf", kStartupGuiFile);
 }
 
 // A data tree holding the start-up files, the data root while it lives.

@@ -208,12 +208,18 @@ void cBMODLoader::ReadChunks(int64_t end)
     model.ComputeHull();
 }
 
-cModel* cBMODLoader::FindModel(const CString& name)
+cModel* cBMODLoader::FindCached(const CString& key)
 {
     cModel* model = nullptr;
-    ModelCache().Lookup(name, model);
+    ModelCache().Lookup(key, model);
     return model;
 }
+
+void cBMODLoader::AddCached(const CString& key, cModel* model) { ModelCache().Add(key, model); }
+
+void cBMODLoader::RemoveCached(const CString& key) { ModelCache().RemoveIfPresent(key); }
+
+cModel* cBMODLoader::FindModel(const CString& name) { return FindCached(name); }
 
 void cBMODLoader::StoreModel(const CString& name, cModel* model)
 {
@@ -221,20 +227,23 @@ void cBMODLoader::StoreModel(const CString& name, cModel* model)
     if (ModelCache().Contains(name))
         ProgLog.Printf("cBMODLoader: %s DUPLICATE Storing", name.GetString());
     else
-        ModelCache().Add(name, model);
+        AddCached(name, model);
 }
 
 void cBMODLoader::RemoveModel(const CString& name)
 {
     ProgLog.Printf("cBMODLoader: %s Remove", name.GetString());
-    ModelCache().RemoveIfPresent(name);
+    RemoveCached(name);
 }
 
 void cBMODLoader::RemoveByModel(cModel* model)
 {
+    // The plant and stream readers keep other models of the same file under
+    // keys of their own: the file name is the key only when it holds this
+    // model.
     const cBase3dRoot* definition = model ? model->GetDefinition() : nullptr;
-    if (definition && ModelCache().Contains(definition->GetName()))
-        return RemoveModel(definition->GetName());
+    if (definition && FindCached(definition->GetName()) == model)
+        return cBMODLoader::RemoveModel(definition->GetName());
     tModelCache::iterator entry(ModelCache());
     while (entry.Next())
     {

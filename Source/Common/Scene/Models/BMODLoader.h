@@ -25,6 +25,7 @@
 #include "Common/Math/Vector.h"
 #include "Common/Scene/Keyframer.h"
 #include "Common/System/Array.h"
+#include "Common/Win32/VertexFormatIdentifier.h"
 #include "Platform/Framework/String.h"
 
 #include <cstdint>
@@ -146,10 +147,45 @@ protected:
 
     cChunkStream& Stream() { return *m_Stream; }
     cBaseModel& Definition() { return *m_Definition; }
+    // The bones of the file's bone lists, in the order read.
+    tArray<cBoneRecord>& Bones() { return m_Bones; }
+    // The vertex-buffer usage the load was given.
+    uint32_t GetBufferUsage() const { return m_BufferUsage; }
+
+    // The head of a VERT chunk and its vertices, still in the file image.
+    struct cVertexRun
+    {
+        uint32_t count;
+        uint32_t format;
+        int32_t softwareRequest;
+        cVertexFormatIdentifier layout;
+        const uint8_t* vertices; // count x layout.vertexSize bytes
+
+        const uint8_t* Vertex(uint32_t i) const { return vertices + size_t(i) * layout.vertexSize; }
+    };
+    // Reads the head of a VERT chunk and takes its vertices; a format a
+    // model may not use, or more vertices than the chunk holds, throws.
+    cVertexRun ReadVertexRun();
+    // Makes `stream` of the mesh a buffer of `count` vertices of `format`
+    // and fills it from `vertices` (count x the format's size bytes).
+    static void CreateStream(cBase3dObject& node, int stream, uint32_t usage, uint32_t format, uint32_t count,
+                             const void* vertices);
+    // The end of a VERT chunk: the file's colour of every vertex is kept,
+    // the extra values of later versions are skipped and the mesh gets the
+    // box (the empty box at the origin without vertices).
+    void FinishVertices(cBase3dObject& node, const cVertexRun& run, const tVec3<float>& min, const tVec3<float>& max);
+
+    // Reads an object chunk's number and name into a new node of kind
+    // tNode, then the object itself.
+    template <class tNode>
+    tNode* ReadNode(cBaseManager3dRoot& parent, int64_t end);
+
+    // The cache of prototypes itself, without the log lines.
+    static cModel* FindCached(const CString& key);
+    static void AddCached(const CString& key, cModel* model);
+    static void RemoveCached(const CString& key);
 
 private:
-    template <class tNode>
-    void ReadNode(cBaseManager3dRoot& parent, int64_t end);
     // The chunks that may stand both at the top level and under a node:
     // nodes and lights; false for any other tag.
     bool ReadNodeChunk(uint32_t tag, cBaseManager3dRoot& parent, int64_t end);

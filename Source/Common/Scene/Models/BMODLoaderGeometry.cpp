@@ -26,8 +26,6 @@ constexpr uint32_t kMaxTexCoordSets = 8;
 // flag and the texture set sizes.
 constexpr uint32_t kKnownFormatBits = D3DFVF_POSITION_MASK | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_DIFFUSE |
                                       D3DFVF_SPECULAR | D3DFVF_TEXCOUNT_MASK | D3DFVF_LASTBETA_UBYTE4 | 0xFFFF0000u;
-// A format the device processes in software whatever the caller asks.
-constexpr uint32_t kSoftwareFormat = 0x540402;
 
 [[noreturn]] void ThrowChunkError() { throw cException(kChunkFileError, kSimpleExceptionKind); }
 
@@ -76,46 +74,42 @@ void cBMODLoader::ReadMesh(cBase3dObject& node, int64_t end, bool morph)
     });
 }
 
-void cBMODLoader::ReadVertices(cBase3dObject& node, int target)
+cBMODLoader::cVertexRun cBMODLoader::ReadVertexRun()
 {
-    const uint32_t count = uint32_t(ReadInt());
-    const uint32_t format = uint32_t(ReadInt());
-    const int32_t processing = ReadInt();
-    if (!IsModelVertexFormat(format))
+    cVertexRun run;
+    run.count = uint32_t(ReadInt());
+    run.format = uint32_t(ReadInt());
+    run.softwareRequest = ReadInt();
+    if (!IsModelVertexFormat(run.format))
         ThrowChunkError();
+    run.layout.SetFVF(run.format);
+    CheckRecords(run.count, int(run.layout.vertexSize));
+    run.vertices = Stream().Take(size_t(run.count) * run.layout.vertexSize);
+    return run;
+}
+
+void cBMODLoader::CreateStream(cBase3dObject& node, int stream, uint32_t usage, uint32_t format, uint32_t count,
+                               const void* vertices)
+{
     cVertexFormatIdentifier layout;
     layout.SetFVF(format);
-    CheckRecords(count, int(layout.vertexSize));
-    const size_t bytes = size_t(count) * layout.vertexSize;
-    const uint8_t* vertices = Stream().Take(bytes);
-
-    uint32_t usage = m_BufferUsage;
-    if (processing != 0 || target >= 0 || format == kSoftwareFormat || m_SoftwareProcessing)
-        usage |= D3DUSAGE_SOFTWAREPROCESSING;
-    cVertexBuffer& buffer = *node.GetStream(std::max(target, 0));
+    cVertexBuffer& buffer = *node.GetStream(stream);
     CreateMeshBuffer(buffer, usage, format, count);
-    FillBuffer(buffer, count, vertices, bytes);
+    FillBuffer(buffer, count, static_cast<const uint8_t*>(vertices), size_t(count) * layout.vertexSize);
+}
 
-    tVec3<float> minimum, maximum;
-    StartBounds(minimum, maximum);
+void cBMODLoader::FinishVertices(cBase3dObject& node, const cVertexRun& run, const tVec3<float>& min,
+                                 const tVec3<float>& max)
+{
     tArray<uint32_t>& colours = node.GetFileColours();
-    colours.SetCount(int(count));
-    // Locals the loop keeps in registers: every vertex is read once.
-    tVec3<float> low = minimum, high = maximum;
-    uint32_t* colour = colours.begin();
-    const int diffuse = layout.diffuse;
-    for (const uint8_t* vertex = vertices; vertex != vertices + bytes; vertex += layout.vertexSize, ++colour)
+    colours.SetCount(int(run.count));
+    for (uint32_t i = 0; i < run.count; ++i)
     {
-        tVec3<float> position;
-        std::memcpy(&position, vertex, sizeof position);
-        WidenBounds(low, high, position);
-        *colour = 0xFFFFFFFFu;
-        if (diffuse >= 0)
-            std::memcpy(colour, vertex + diffuse, sizeof *colour);
+        uint32_t colour = 0xFFFFFFFFu;
+        if (run.layout.diffuse >= 0)
+            std::memcpy(&colour, run.Vertex(i) + run.layout.diffuse, sizeof colour);
+        colours[int(i)] = colour;
     }
-    minimum = low;
-    maximum = high;
-
     if (m_Version >= bmod::kVersionVertexExtras)
     {
         const int32_t extras = ReadInt();
@@ -127,9 +121,29 @@ void cBMODLoader::ReadVertices(cBase3dObject& node, int target)
     }
     // A run without vertices has the empty box at the origin, as a mesh
     // without vertices computes it.
-    if (count == 0)
-        minimum = maximum = {0, 0, 0};
-    node.SetBox(minimum, maximum);
+    if (run.count == 0)
+        node.SetBox({0, 0, 0}, {0, 0, 0});
+    else
+        node.SetBox(min, max);
+}
+
+void cBMODLoader::ReadVertices(cBase3dObject& node, int target)
+{
+    const cVertexRun run = ReadVertexRun();
+    uint32_t usage = m_BufferUsage;
+    if (run.softwareRequest != 0 || target >= 0 || run.format == bmod::kSoftwareVertexFormat || m_SoftwareProcessing)
+        usage |= D3DUSAGE_SOFTWAREPROCESSING;
+    CreateStream(node, std::max(target, 0), usage, run.format, run.count, run.vertices);
+
+    tVec3<float> minimum, maximum;
+    StartBounds(minimum, maximum);
+    for (uint32_t i = 0; i < run.count; ++i)
+    {
+        tVec3<float> position;
+        std::memcpy(&position, run.Vertex(i), sizeof position);
+        WidenBounds(minimum, maximum, position);
+    }
+    FinishVertices(node, run, minimum, maximum);
 }
 
 void cBMODLoader::ReadIndices(cBase3dObject& node)

@@ -141,7 +141,7 @@ bool cBMODLoader::ReadNodeChunk(uint32_t tag, cBaseManager3dRoot& parent, int64_
 }
 
 template <class tNode>
-void cBMODLoader::ReadNode(cBaseManager3dRoot& parent, int64_t end)
+tNode* cBMODLoader::ReadNode(cBaseManager3dRoot& parent, int64_t end)
 {
     const int32_t number = ReadInt();
     Require(number >= kNoNodeNumber && number <= kMaxNodeNumber);
@@ -149,7 +149,10 @@ void cBMODLoader::ReadNode(cBaseManager3dRoot& parent, int64_t end)
     tNode* node = new tNode(name);
     ReadObject(*node, parent, end);
     node->SetIndex(number);
+    return node;
 }
+
+template cBaseSkined3dObject* cBMODLoader::ReadNode<cBaseSkined3dObject>(cBaseManager3dRoot&, int64_t);
 
 void cBMODLoader::ReadStaticObject(cBaseManager3dRoot& parent, int64_t end)
 {

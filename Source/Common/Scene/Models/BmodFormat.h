@@ -59,6 +59,10 @@ inline constexpr int32_t kVersionNodeExtras = 0x1000C;
 // "VERT" ends with a count and that many ignored floats.
 inline constexpr int32_t kVersionVertexExtras = 0x1000D;
 inline constexpr int32_t kVersionLast = kVersionVertexExtras;
+// A vertex format (a position and four texture sets, the first of two
+// floats, the others of three) the device processes in software whatever
+// the file asks.
+inline constexpr uint32_t kSoftwareVertexFormat = 0x540402;
 
 inline constexpr int kChunkHeaderSize = 8;
 // Tag, size and version.

@@ -30,7 +30,7 @@ tOcclusionSet<cModel>& Points()
     return s_Points;
 }
 
-tVec2 ToReferenceScreen(const cClipPoint& clip)
+tVec2 ToReferenceScreen(const Vec4& clip)
 {
     return {(clip.x / clip.w + 1.0f) * kReferenceHalfWidth, (1.0f - clip.y / clip.w) * kReferenceHalfHeight};
 }
@@ -109,7 +109,7 @@ void cModel::QueueOcclusionPoint(cCamera& camera)
 {
     if (!IsTestingOcclusion())
         return;
-    const cClipPoint clip = TransformToClip(m_OcclusionPoint, camera.GetViewProjection());
+    const Vec4 clip = TransformHomogeneous(m_OcclusionPoint, camera.GetViewProjection());
     if (clip.w == 0.0f)
         return;
     const D3DVIEWPORT8& viewport = cGfxApi::GetViewport();
@@ -146,7 +146,7 @@ bool cModel::HitTest(float& screenDistance, cCamera& camera, float screenX, floa
         return false;
     }
     const Matrix4& viewProjection = camera.GetViewProjection();
-    const tVec2 projected = ToReferenceScreen(TransformToClip(centre, viewProjection));
+    const tVec2 projected = ToReferenceScreen(TransformHomogeneous(centre, viewProjection));
     screenDistance = std::hypot(screenX - projected.x, screenY - projected.y);
     const float d2 = SquaredDistanceFromLine(ray, centre);
     if (loose)
@@ -155,7 +155,7 @@ bool cModel::HitTest(float& screenDistance, cCamera& camera, float screenX, floa
         return false;
     tVec2 corners[8];
     for (int i = 0; i < 8; ++i)
-        corners[i] = ToReferenceScreen(TransformToClip(GetCorner(i), viewProjection));
+        corners[i] = ToReferenceScreen(TransformHomogeneous(GetCorner(i), viewProjection));
     return InsideProjectedBox(corners, {screenX, screenY});
 }
 

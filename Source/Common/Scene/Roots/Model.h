@@ -157,6 +157,8 @@ public:
     // when they changed.
     void UpdateSectors();
     const cSectorRange& GetSectorRange() const { return m_Sectors; }
+    // Takes the model out of every cell it is filed in.
+    void LeaveSectors();
     // The scene has recomputed the model's cells: its next move queues it
     // again.
     void SetSectorUpdatePending(bool pending) { m_SectorUpdatePending = pending ? 1 : 0; }
@@ -245,7 +247,6 @@ private:
 
     iSectorGrid* GetSectorGrid() const;
     void QueueSectorUpdate();
-    void LeaveSectors();
     void CopyMaterialsFrom(const tArray<cMaterial*>& materials);
     template <class tValue, class tStore>
     void Move(const tValue& value, const tValue& held, tStore store);

@@ -18,12 +18,20 @@
 #include "Platform/Framework/Gui/GuiTestSupport.h"
 
 #include "Game/App/StartupData.h"
+#include "Common/Image/Tga.h"
+#include "Common/System/Startup.h"
+#include "Game/App/PrismGui.h"
+#include "GuiImages/GuiImages.h"
 #include "TestSupport/DataRootGuard.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -327,21 +335,31 @@ public:
     int frames = 0;
 };
 
+std::string ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // The program's own services, with the device reading its frames back.
 class ReadBackAppTest : public AppTest
 {
 protected:
-    void MakeReadBackApp(const std::string& programInf)
+    // `prismGui`: the game's GUI on the GUI toolkit instead of the stand-in.
+    void MakeReadBackApp(const std::string& programInf, bool prismGui = false)
     {
         MakeApp(programInf, false);
-        cGame::SetServiceFactory([this] {
+        cGame::SetServiceFactory([this, prismGui] {
             cGame::cServices services;
             auto graphics = std::make_unique<cReadBackGraphics>([this] {
                 return Frame() ? Frame()->GetView().GetSafeHwnd() : nullptr;
             });
             device = graphics.get();
             services.graphics = std::move(graphics);
-            services.gui = std::make_unique<cStandInGui>();
+            if (prismGui)
+                services.gui = std::make_unique<cPrismGui>();
+            else
+                services.gui = std::make_unique<cStandInGui>();
             services.settings = app->GetSettings();
             return services;
         });
@@ -402,6 +420,65 @@ TEST_F(ReadBackAppTest, TheDeviceMadeInsideTheEditorFramesCreationFollowsTheLaid
     EXPECT_EQ(device->height, client.bottom);
     EXPECT_EQ(device->ShareOf(cStandInGui::kBackgroundColour), 1.0);
     Frame()->DestroyWindow();
+}
+
+TEST_F(ReadBackAppTest, TheBundledLegalScreenShowsAndItsPanelLightsUpUnderTheCursor)
+{
+    MakeReadBackApp("[Default]\n{\nEditorMode = 0\n}\n"
+                    "[Screen]\n{\nFullScreen = 1\nXResolution = 800\nYResolution = 600\n}\n",
+                    true);
+    RunStartupRegistration(); // as the program's main does: the GUI draws with the predefined passes
+    const std::filesystem::path data = VANTREL_DATA_DIR;
+    const auto copy = [this](const std::string& relative, const std::filesystem::path& from) {
+        cPathResolver::Instance().NotifyChanged(tree.Write(relative, ReadWholeFile(from)));
+    };
+    for (const char* file : {"inf/prism/prism.inf", "shaders/materials/image.mat", "shaders/materials/font.mat"})
+        copy(file, data / file);
+    for (const auto& entry : std::filesystem::directory_iterator(data / "textures/gui"))
+        copy("textures/gui/" + entry.path().filename().string(), entry.path());
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+
+    // The panel's pictures are drawn 1:1 at (320, 260) on the 800 x 600 back
+    // buffer: the mean colour of its middle is the picture's there (a mean,
+    // so that the sampling's half-pixel rules do not decide).
+    const std::vector<cGuiImageFile> images = MakeGuiImages();
+    constexpr int kLeft = 336, kTop = 276, kRight = 464, kBottom = 324;
+    const auto meanOf = [&](const auto& pixelAt) {
+        std::array<double, 3> sum{};
+        for (int y = kTop; y < kBottom; ++y)
+            for (int x = kLeft; x < kRight; ++x)
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += pixelAt(x, y)[c];
+        for (double& channel : sum)
+            channel /= double((kRight - kLeft) * (kBottom - kTop));
+        return sum;
+    };
+    const auto expectPanel = [&](const char* name) {
+        const auto image = std::find_if(images.begin(), images.end(), [name](const cGuiImageFile& i) { return i.name == name; });
+        ASSERT_NE(image, images.end());
+        const auto expected = meanOf([&](int x, int y) {
+            return image->bytes.data() + kTgaHeaderSize + (size_t(image->height - 1 - (y - 260)) * image->width + (x - 320)) * 4;
+        });
+        const auto actual = meanOf([&](int x, int y) { return device->rows[size_t(y)].data() + size_t(x) * 4; });
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(actual[c], expected[c], 6.0) << name << " channel " << "BGR"[c];
+    };
+
+    SetCursorPos(20, 20);
+    ASSERT_TRUE(RunFrames(4));
+    ASSERT_EQ(device->width, 800);
+    ASSERT_TRUE(cGame::Existing()->GetGui().IsScreenActive("LegalScreen"));
+    expectPanel("panel.tga");
+    EXPECT_LT(device->ShareOf(cStandInGui::kBackgroundColour), 0.01) << "the backdrop covers the frame";
+
+    SetCursorPos(400, 300);
+    ASSERT_TRUE(RunFrames(4));
+    expectPanel("panel_lit.tga");
+    SetCursorPos(20, 20);
+    ASSERT_TRUE(RunFrames(4));
+    expectPanel("panel.tga");
+    Frame()->SendMessage(WM_CLOSE);
 }
 
 TEST_F(ReadBackAppTest, ScreenshotOfTheRunningFullScreenWindow)

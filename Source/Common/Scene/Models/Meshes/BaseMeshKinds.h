@@ -82,10 +82,16 @@ public:
     // Set by the loaders that skin on the device with a vertex shader.
     bool IsShaderSkinned() const { return m_ShaderSkinned != 0; }
     void SetShaderSkinned(bool skinned) { m_ShaderSkinned = skinned ? 1 : 0; }
-    // Suppresses the vertex weight ramp; no reader sets it.
+    // Suppresses the vertex weight ramp: set by the plant loader when the
+    // file gives the vertices' weights itself.
     bool IsWeightRampSuppressed() const { return m_SuppressWeightRamp != 0; }
+    void SetWeightRampSuppressed(bool suppressed) { m_SuppressWeightRamp = suppressed ? 1 : 0; }
+    // The file's vertex normals, kept by the plant loader, whose vertex
+    // stream has none.
+    tArray<tVec3<float>>& GetNormals() { return m_Normals; }
 
 private:
     uint8_t m_ShaderSkinned = 0;
     uint8_t m_SuppressWeightRamp = 0;
+    tArray<tVec3<float>> m_Normals;
 };
