@@ -1,6 +1,8 @@
 #include "Game/App/GameGui.h"
 
+#include "Common/Scene/Scene.h"
 #include "Common/Win32/GfxApi.h"
+#include "Game/App/WorldServices.h"
 #include "Platform/Framework/Input.h"
 
 #include <algorithm>
@@ -10,11 +12,28 @@ namespace
 // The depth and stencil a cleared frame starts from.
 constexpr float kFarDepth = 1.0f;
 constexpr uint32_t kClearStencil = 0;
+// The scene's models submit their render passes.
+constexpr int kSubmitPasses = 0;
+
+void ClearFrame(DWORD colour)
+{
+    cGfxApi::Clear(0, nullptr, uint32_t(cGfxApi::GetClearFlags()), colour, kFarDepth, kClearStencil);
+}
 } // namespace
 
 void cStandInGui::Render()
 {
-    cGfxApi::Clear(0, nullptr, uint32_t(cGfxApi::GetClearFlags()), kBackgroundColour, kFarDepth, kClearStencil);
+    cScene* scene = m_MainScene ? m_MainScene->GetScene() : nullptr;
+    if (!scene)
+    {
+        ClearFrame(kBackgroundColour);
+        return;
+    }
+    // As the viewport's scene control draws: prepared, its rectangle
+    // cleared, then rendered without clears of its own.
+    scene->Prepare(kSubmitPasses);
+    ClearFrame(kSceneBackgroundColour);
+    scene->Render(false, false, false, 0, kFarDepth, kClearStencil);
 }
 
 cStandInGui::cPressedKey* cStandInGui::FindKey(UINT virtualKey)

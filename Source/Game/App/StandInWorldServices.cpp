@@ -2,6 +2,7 @@
 
 #include "Common/Reflection/Class.h"
 #include "Common/System/File.h"
+#include "Game/App/GameWorldScene.h"
 
 #include <cstring>
 
@@ -109,7 +110,7 @@ void cStandInSelector::ClearSelection()
     ++clearCount;
 }
 
-std::unique_ptr<cWorldScene> cStandInWorldServices::CreateScene() { return std::make_unique<cStandInScene>(); }
+std::unique_ptr<cWorldScene> cStandInWorldServices::CreateScene() { return std::make_unique<cGameWorldScene>(); }
 
 cWorldCameraController* cStandInWorldServices::CreateCameraController(cWorldScene&)
 {

@@ -3,7 +3,9 @@
 // seen, and does nothing else. The terrain maps write and read the
 // "TerrainMaps" tag alone; the terrain shader and the script events write
 // empty side files and read them back, a missing one failing as a real
-// reader would. No entity classes are known yet.
+// reader would. No entity classes are known yet. The scene is the real one
+// (cGameWorldScene); cStandInScene stays for tests that watch what the world
+// gives its scene.
 #pragma once
 
 #include "Game/App/WorldServices.h"
