@@ -7,10 +7,10 @@
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/SectorGrid.h"
+#include "LevelCameras.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 #include <random>
 #include <set>
@@ -18,11 +18,6 @@
 
 namespace
 {
-constexpr int kModels = 2000;
-constexpr int kCells = 64;
-constexpr float kLevel = 512;
-constexpr float kGameHeight = 60;
-
 class cBoxModel : public cModel
 {
 public:
@@ -77,23 +72,6 @@ cLevel& Level()
 {
     static cLevel s_Level;
     return s_Level;
-}
-
-void Aim(cCamera& camera, bool wholeLevel)
-{
-    const float middle = kLevel / 2;
-    if (wholeLevel)
-    {
-        camera.SetEye({middle, middle - 1, 900});
-        camera.SetFar(2000);
-    }
-    else
-    {
-        camera.SetEye({middle, middle - kGameHeight / std::tan(1.0471976f), kGameHeight});
-    }
-    camera.SetTarget({middle, middle, 0});
-    camera.Invalidate();
-    camera.MakePlanesValid();
 }
 
 void BM_VisitVisible(benchmark::State& state)
