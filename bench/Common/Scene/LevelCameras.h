@@ -13,13 +13,16 @@ constexpr int kCells = 64;
 constexpr float kLevel = 512;
 constexpr float kGameHeight = 60;
 constexpr float kGameLookDown = 1.0471976f; // 60 degrees
+// High enough that the 60 degree view holds the whole level, low enough
+// that the farthest box is still drawn (not dropped as too small).
+constexpr float kWholeLevelHeight = 470;
 
 inline void Aim(cCamera& camera, bool wholeLevel)
 {
     const float middle = kLevel / 2;
     if (wholeLevel)
     {
-        camera.SetEye({middle, middle - 1, 900});
+        camera.SetEye({middle, middle - 1, kWholeLevelHeight});
         camera.SetFar(2000);
     }
     else
