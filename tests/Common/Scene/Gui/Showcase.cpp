@@ -2,6 +2,8 @@
 
 #include "BmodWriter/BmodPieces.h"
 #include "BmodWriter/BmodWriter.h"
+#include "Common/Scene/Material.h"
+#include "Common/Scene/MaterialServer.h"
 #include "Common/Scene/Models/ModelServer.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Platform/Win32/PathResolver.h"
@@ -129,6 +131,26 @@ cBmodFile Face()
     return writer.Finish();
 }
 
+cBmodFile Beacon()
+{
+    cBmodWriter writer;
+    writer.Material(MaterialFile("showcase_white.mat"));
+    bmod_pieces::BoxObject(writer, 0, "BASE");
+    cBmodFlare flare;
+    flare.position = {kFlareAt[0], kFlareAt[1], kFlareAt[2]};
+    flare.file = "beacon.flare";
+    writer.Flare(flare);
+    cBmodClouds clouds;
+    clouds.material = "showcase_sprite.mat";
+    clouds.texture = "white.tga";
+    cBmodCloudSprite sprite;
+    sprite.position = {kSpriteAt[0], kSpriteAt[1], kSpriteAt[2]};
+    sprite.colour = kSpriteColour;
+    clouds.sprites.push_back(sprite);
+    writer.Clouds(clouds);
+    return writer.Finish();
+}
+
 std::string GlassMaterial(uint32_t argb)
 {
     std::ostringstream text;
@@ -172,6 +194,26 @@ void WriteShowcase(const cTempTree& tree, const std::filesystem::path& dataRoot)
     Write(tree, "shaders/materials/showcase_morph.mat",
           ShaderMaterial("Stream = 0\n" + Reg(kFloat3, 0) + "Stream = 1\n" + Reg(kFloat3, 8), "facemorph.vso",
                          "VSS_FACEMORPH"));
+    const std::string white = image_files::Tga(2, 2, 32, std::string(16, '\xff'));
+    Write(tree, "gfx/textures/flare/white.tga", white);
+    Write(tree, "gfx/textures/clouds/white.tga", white);
+    Write(tree, "shaders/materials/showcase_white.mat",
+          "[Technique] { [Pass] { [Layer] { ColorOp = 2\n ColorArg1 = 3\n AlphaOp = 1 }\n"
+          "  LightingEnable = 0\n Cull = 1\n ZFunc = 4\n TextureFactor = 255, 255, 255, 255 } }");
+    // The glow: the texture times the quad's colour, added by its alpha
+    // (the fade) over everything.
+    Write(tree, "shaders/materials/showcase_glow.mat",
+          "[Technique] { [Pass] { [Layer] { TextureSource = 0\n ColorOp = 4\n ColorArg1 = 2\n ColorArg2 = 0\n"
+          "  AlphaOp = 4\n AlphaArg1 = 2\n AlphaArg2 = 0 }\n"
+          "  LightingEnable = 0\n Cull = 1\n ZFunc = 8\n ZWriteEnable = 0\n"
+          "  AlphaBlendEnable = 1\n SrcBlend = 5\n DestBlend = 2 } }");
+    Write(tree, "shaders/materials/showcase_sprite.mat",
+          "[Technique] { [Pass] { [Layer] { TextureSource = 0\n ColorOp = 4\n ColorArg1 = 2\n ColorArg2 = 0\n"
+          "  AlphaOp = 1 }\n LightingEnable = 0\n Cull = 1\n ZFunc = 4 } }");
+    Write(tree, "effects/flares/beacon.flare",
+          "[Flare] {\n GlobalIntensity = 1\n GlobalScale = 1\n Radius = 1\n"
+          " [Glow] { Texture = white.tga\n Material = showcase_glow.mat\n Color = 255, 255, 0\n Intensity = 1\n"
+          " Size = " + std::to_string(int(kGlowHalfSize)) + "\n Width = 1\n ZAffectToIntensity = 1 } }");
     for (const char* shader : {"skin4.vso", "facemorph.vso"})
         Write(tree, std::string("shaders/vertexshaders/") + shader,
               ReadAll(dataRoot / "shaders" / "vertexshaders" / shader));
@@ -180,6 +222,13 @@ void WriteShowcase(const cTempTree& tree, const std::filesystem::path& dataRoot)
     WriteModel(tree, kGreenGlass, GlassBox("showcase_green.mat"));
     WriteModel(tree, kArm, Arm());
     WriteModel(tree, kFace, Face());
+    WriteModel(tree, kBeacon, Beacon());
+}
+
+void ReleaseSharedMaterials()
+{
+    delete cMaterialServer::Instance()->RemoveMaterial("GFX\\TEXTURES\\FLARE\\white.tga",
+                                                       "SHADERS\\MATERIALS\\showcase_glow.mat");
 }
 } // namespace showcase
 

@@ -41,9 +41,23 @@ inline constexpr const char* kArm = "models/showcase/arm.bmod";
 // lets "UP" be weighted.
 inline constexpr const char* kFace = "models/showcase/face.bmod";
 
+// A small white box at the origin carrying a yellow lens flare at
+// kFlareAt, whose one glow (kGlowHalfSize reference pixels each way) fades
+// in and out with the flare's occlusion test and adds its colour over what
+// lies behind; and a sprite group of one cyan sprite at kSpriteAt.
+inline constexpr const char* kBeacon = "models/showcase/beacon.bmod";
+inline constexpr float kFlareAt[3] = {0, 0, 3};
+inline constexpr float kGlowHalfSize = 50;
+inline constexpr uint32_t kGlowColour = 0xFFFFFF00;
+inline constexpr float kSpriteAt[3] = {3, 0, 0};
+inline constexpr uint32_t kSpriteColour = 0xFF00FFFF;
+
 // Writes the showcase's files into the tree; the shaders come from the
 // bundled data under `dataRoot`.
 void WriteShowcase(const cTempTree& tree, const std::filesystem::path& dataRoot);
+// Deletes the flare's glow material, which the material server would keep
+// (with its texture) past the device.
+void ReleaseSharedMaterials();
 } // namespace showcase
 
 class cShowcaseScene

@@ -12,6 +12,7 @@
 #include "Common/Scene/Models/ModelServer.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/Startup.h"
+#include "Common/System/TimerServer.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Win32/PathResolver.h"
 #include "Showcase.h"
@@ -42,10 +43,24 @@ protected:
     void TearDown() override
     {
         cModelServer::Instance()->RemoveAllModels();
+        showcase::ReleaseSharedMaterials();
         CloseAllLogChannels();
         SetMessageBoxHandler(m_PreviousBox);
         cPathResolver::Instance().SetLogFolder(m_PreviousLog);
         cGLPictures::TearDown();
+    }
+
+    // The visual clock, which fades the flares, from 0.
+    static void StartClock()
+    {
+        VisualTimerServer.Reset();
+        VisualTimerServer.SetSourceTime(0);
+        VisualTimerServer.Update();
+    }
+    static void AdvanceClock(int32_t milliseconds)
+    {
+        VisualTimerServer.SetSourceTime(VisualTimerServer.GetSourceTime() + milliseconds);
+        VisualTimerServer.Update();
     }
 
     static void ClearBackBuffer()
@@ -205,5 +220,44 @@ TEST_F(cShowcasePictures, TheFaceRisesWithItsMorphWeight)
     shown.Frame();
     ExpectAt(risen, surface, 1);
     ExpectAt(flat, RgbOf(kBackground), 0);
+}
+TEST_F(cShowcasePictures, TheFlareGlowsWhileSeenAndFadesWhenHidden)
+{
+    cShowcaseScene shown(kSunOnTheFront);
+    shown.scene.SetAmbientColor(kSceneAmbient);
+    Aim(shown, {0, -8, 1.5f}, {0, 0, 1.5f});
+    shown.Place(showcase::kBeacon, {0, 0, 0});
+    StartClock();
+    const tVec2 glow = shown.PixelOf({showcase::kFlareAt[0], showcase::kFlareAt[1], showcase::kFlareAt[2]});
+    const cRgb background = RgbOf(kBackground);
+
+    shown.Frame();
+    ExpectAt(glow, background, 0); // a new flare starts faded out
+    AdvanceClock(1000);
+    ClearBackBuffer();
+    shown.Frame();
+    const cRgb added = {255, 255, background[2]};
+    ExpectAt(glow, added);
+
+    // A box between the eye and the flare: the next test finds the flare
+    // hidden, and the glow fades out.
+    shown.Place(showcase::kBox, {0, -4, 3});
+    AdvanceClock(1000);
+    ClearBackBuffer();
+    shown.Frame();
+    AdvanceClock(1000);
+    ClearBackBuffer();
+    shown.Frame();
+    ExpectAt(glow, LitBox(0.6));
+}
+
+TEST_F(cShowcasePictures, TheSpriteGroupDrawsItsSpriteInItsColour)
+{
+    cShowcaseScene shown(kSunOnTheFront);
+    Aim(shown, {0, -8, 1.5f}, {0, 0, 1.5f});
+    shown.Place(showcase::kBeacon, {0, 0, 0});
+    shown.Frame();
+    ExpectAt(shown.PixelOf({showcase::kSpriteAt[0], showcase::kSpriteAt[1], showcase::kSpriteAt[2]}),
+             RgbOf(showcase::kSpriteColour));
 }
 } // namespace
