@@ -244,10 +244,14 @@ cShowcaseScene::cShowcaseScene(const tVec3<float>& sunDirection)
 
 cModel& cShowcaseScene::Place(const char* file, const tVec3<float>& position)
 {
-    cModel* model = cModelServer::Instance()->GetModel(file);
-    model->SetPosition(position);
-    model->SetScene(&scene);
-    return *model;
+    return Enter(*cModelServer::Instance()->GetModel(file), position);
+}
+
+cModel& cShowcaseScene::Enter(cModel& model, const tVec3<float>& position)
+{
+    model.SetPosition(position);
+    model.SetScene(&scene);
+    return model;
 }
 
 void cShowcaseScene::Animate(float time, float length)

@@ -7,12 +7,13 @@
 
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Light.h"
+#include "Common/Scene/Models/ModelKinds.h"
+#include "Common/Scene/Models/ModelServer.h"
 #include "Common/Scene/Scene.h"
 
 #include <filesystem>
 #include <string>
 
-class cModel;
 class cTempTree;
 
 namespace showcase
@@ -70,6 +71,13 @@ public:
     // A model of the file at the position, entered into the scene; the
     // scene deletes it unless it is taken out first.
     cModel& Place(const char* file, const tVec3<float>& position);
+    // The same through a reader of its own (the plant or stream variant).
+    template <class tLoader>
+    cModel& PlaceWith(const char* file, const tVec3<float>& position)
+    {
+        tLoader loader;
+        return Enter(*loader.Load(cDynamicModel::GetTag(), file, 0, 42, cModelServer::kBufferUsage), position);
+    }
     // Every placed model at `time` of its first animation section, looped.
     void Animate(float time, float length);
     // As the game's view draws a frame: prepared, then rendered without
@@ -81,4 +89,7 @@ public:
     cCamera camera;
     cDirectionalLight* sun = nullptr;
     cScene scene;
+
+private:
+    cModel& Enter(cModel& model, const tVec3<float>& position);
 };

@@ -7,6 +7,7 @@
 #include "Platform/Direct3D/Gui/GLPictures.h"
 
 #include "Common/Math/Quaternion.h"
+#include "Common/Scene/Models/BMODLoaderVariants.h"
 #include "Common/Scene/Models/Meshes/MeshKinds.h"
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Common/Scene/Models/ModelServer.h"
@@ -120,6 +121,32 @@ TEST_F(cShowcasePictures, TheLitBoxFollowsItsFirstAnimationSection)
     shown.Frame();
     ExpectAt(rightOfIt, LitBox(0.6));
     ExpectAt(leftEdge, RgbOf(kBackground), 0);
+}
+
+TEST_F(cShowcasePictures, TheStreamAndPlantReadersBoxDrawsFromItsOwnStreams)
+{
+    {
+        // Geometry, normals and texture coordinates in one stream, the
+        // colours (which this material does not use) in the next: lit as
+        // the plain box.
+        cShowcaseScene shown(kSunOnTheFront);
+        shown.scene.SetAmbientColor(kSceneAmbient);
+        Aim(shown, {0, -6, 0}, {0, 0, 0});
+        shown.PlaceWith<cBMODLoaderStream>(showcase::kBox, {0, 0, 0});
+        shown.Frame();
+        ExpectPixel(W / 2, H / 2, LitBox(0.6));
+    }
+    ClearBackBuffer();
+    {
+        // The plant's vertices keep no normals: only the ambient light
+        // reaches them.
+        cShowcaseScene shown(kSunOnTheFront);
+        shown.scene.SetAmbientColor(kSceneAmbient);
+        Aim(shown, {0, -6, 0}, {0, 0, 0});
+        shown.PlaceWith<cBMODLoaderPlant>(showcase::kBox, {0, 0, 0});
+        shown.Frame();
+        ExpectPixel(W / 2, H / 2, LitBox(0));
+    }
 }
 
 TEST_F(cShowcasePictures, LinearFogFadesTheBoxByItsDepth)
