@@ -26,6 +26,8 @@
 namespace
 {
 constexpr uint32_t kSceneAmbient = 0xFF404040;
+// The sun falls on the box's front (facing -y) at cos = 0.6.
+const tVec3<float> kSunOnTheFront = {0, 0.6f, 0.8f};
 
 class cShowcasePictures : public cGLPictures
 {
@@ -82,6 +84,26 @@ protected:
         shown.camera.SetTarget(target);
     }
 
+    // The scene's ambient light, and the eye 6 units in front of the
+    // origin (the box's front face 5 units ahead).
+    static void LookAtTheFront(cShowcaseScene& shown)
+    {
+        shown.scene.SetAmbientColor(kSceneAmbient);
+        Aim(shown, {0, -6, 0}, {0, 0, 0});
+    }
+
+    // The box read by the reader, alone in front of the eye, on a cleared
+    // back buffer.
+    template <class tLoader>
+    static void DrawBoxReadBy()
+    {
+        ClearBackBuffer();
+        cShowcaseScene shown(kSunOnTheFront);
+        LookAtTheFront(shown);
+        shown.PlaceWith<tLoader>(showcase::kBox, {0, 0, 0});
+        shown.Frame();
+    }
+
     // The box's texel times the lit white surface: the sun at `cosine` to
     // the face and the scene's ambient.
     static cRgb LitBox(double cosine)
@@ -97,14 +119,10 @@ protected:
     tMessageBoxHandler m_PreviousBox;
 };
 
-// The sun falls on the box's front (facing -y) at cos = 0.6.
-const tVec3<float> kSunOnTheFront = {0, 0.6f, 0.8f};
-
 TEST_F(cShowcasePictures, TheLitBoxFollowsItsFirstAnimationSection)
 {
     cShowcaseScene shown(kSunOnTheFront);
-    shown.scene.SetAmbientColor(kSceneAmbient);
-    Aim(shown, {0, -6, 0}, {0, 0, 0});
+    LookAtTheFront(shown);
     shown.Place(showcase::kBox, {0, 0, 0});
 
     shown.Animate(0, showcase::kMoverLength);
@@ -125,35 +143,20 @@ TEST_F(cShowcasePictures, TheLitBoxFollowsItsFirstAnimationSection)
 
 TEST_F(cShowcasePictures, TheStreamAndPlantReadersBoxDrawsFromItsOwnStreams)
 {
-    {
-        // Geometry, normals and texture coordinates in one stream, the
-        // colours (which this material does not use) in the next: lit as
-        // the plain box.
-        cShowcaseScene shown(kSunOnTheFront);
-        shown.scene.SetAmbientColor(kSceneAmbient);
-        Aim(shown, {0, -6, 0}, {0, 0, 0});
-        shown.PlaceWith<cBMODLoaderStream>(showcase::kBox, {0, 0, 0});
-        shown.Frame();
-        ExpectPixel(W / 2, H / 2, LitBox(0.6));
-    }
-    ClearBackBuffer();
-    {
-        // The plant's vertices keep no normals: only the ambient light
-        // reaches them.
-        cShowcaseScene shown(kSunOnTheFront);
-        shown.scene.SetAmbientColor(kSceneAmbient);
-        Aim(shown, {0, -6, 0}, {0, 0, 0});
-        shown.PlaceWith<cBMODLoaderPlant>(showcase::kBox, {0, 0, 0});
-        shown.Frame();
-        ExpectPixel(W / 2, H / 2, LitBox(0));
-    }
+    // Geometry, normals and texture coordinates in one stream, the colours
+    // (which this material does not use) in the next: lit as the plain box.
+    DrawBoxReadBy<cBMODLoaderStream>();
+    ExpectPixel(W / 2, H / 2, LitBox(0.6));
+    // The plant's vertices keep no normals: only the ambient light reaches
+    // them.
+    DrawBoxReadBy<cBMODLoaderPlant>();
+    ExpectPixel(W / 2, H / 2, LitBox(0));
 }
 
 TEST_F(cShowcasePictures, LinearFogFadesTheBoxByItsDepth)
 {
     cShowcaseScene shown(kSunOnTheFront);
-    shown.scene.SetAmbientColor(kSceneAmbient);
-    Aim(shown, {0, -6, 0}, {0, 0, 0});
+    LookAtTheFront(shown);
     shown.camera.SetMode(cFog::kModeLinear);
     shown.camera.SetStart(3);
     shown.camera.SetEnd(13);
