@@ -1,4 +1,5 @@
-// A scene's frame on the recording device in its quiet mode (no call log):
+// A scene's frame on the recording device in its quiet mode (calls counted,
+// nothing formatted or logged):
 // culling and submission (cScene::Prepare) and the scene's Render, for
 // 2,000 seeded box models of one pass each, a tenth of them blended, on the
 // level of LevelCameras.h, through the game camera and the whole-level
@@ -39,6 +40,7 @@ struct cFrameLevel
 {
     explicit cFrameLevel(bool wholeLevel)
     {
+        SetRecordingQuiet(true);
         const std::string opaque = world.Write("opaque.bmod", Box(false));
         const std::string blended = world.Write("blended.bmod", Box(true));
         scene.CreateSectorGrid(kCells, kCells, {0, 0, 0.1f}, {kLevel, kLevel, 30});
@@ -56,6 +58,7 @@ struct cFrameLevel
         // The first frame files the moved models and makes the lists.
         Frame();
     }
+    ~cFrameLevel() { SetRecordingQuiet(false); }
 
     int SubmittedPasses() const
     {
