@@ -1,5 +1,6 @@
 #include "Game/App/GameGui.h"
 
+#include "Common/Scene/Camera.h"
 #include "Common/Scene/Scene.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/App/WorldServices.h"
@@ -19,6 +20,17 @@ void ClearFrame(DWORD colour)
 {
     cGfxApi::Clear(0, nullptr, uint32_t(cGfxApi::GetClearFlags()), colour, kFarDepth, kClearStencil);
 }
+
+// The view's rectangle is the whole back buffer, which a device reset may
+// have resized since the camera took it.
+void FitToBackBuffer(cCamera& camera)
+{
+    const cScreen whole;
+    if (whole.GetRight() == camera.GetRight() && whole.GetBottom() == camera.GetBottom())
+        return;
+    static_cast<cScreen&>(camera) = whole;
+    camera.SetAspectMode(cScreen::kRectangleAspect);
+}
 } // namespace
 
 void cStandInGui::Render()
@@ -31,6 +43,8 @@ void cStandInGui::Render()
     }
     // As the viewport's scene control draws: prepared, its rectangle
     // cleared, then rendered without clears of its own.
+    if (cCamera* camera = scene->GetCamera())
+        FitToBackBuffer(*camera);
     scene->Prepare(kSubmitPasses);
     ClearFrame(kSceneBackgroundColour);
     scene->Render(false, false, false, 0, kFarDepth, kClearStencil);

@@ -2,6 +2,7 @@
 #include "Game/App/Controls.h"
 #include "Game/App/Game.h"
 #include "Common/Win32/GfxApi.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Scene/MaterialLayer.h"
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/RenderPass.h"
@@ -484,6 +485,16 @@ TEST_F(ReadBackAppTest, EachFrameDrawsTheModelsOfTheWorldsScene)
     model->Destruct();
     ASSERT_TRUE(RunFrames(2));
     EXPECT_EQ(device->ShareOf(cStandInGui::kSceneBackgroundColour), 1.0) << "a model leaving the scene is not drawn";
+
+    const cCamera& camera = *scene->GetCamera();
+    EXPECT_EQ(camera.GetRight(), float(device->width));
+    RECT frame;
+    Frame()->GetWindowRect(&frame);
+    Frame()->MoveWindow(frame.left, frame.top, 640, 400);
+    ASSERT_TRUE(PumpUntil([&] { return device->frames > 0 && device->width < frame.right - frame.left; }));
+    ASSERT_TRUE(RunFrames(2));
+    EXPECT_EQ(camera.GetRight(), float(device->width)) << "the view follows the back buffer's new size";
+    EXPECT_EQ(camera.GetBottom(), float(device->height));
     Frame()->DestroyWindow();
 }
 
