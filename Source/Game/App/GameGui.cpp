@@ -1,11 +1,14 @@
 #include "Game/App/GameGui.h"
 
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/Scene.h"
 #include "Common/System/Text.h"
 #include "Common/Win32/DebugOverlay.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGraphics.h"
 #include "Game/App/Mouse.h"
+#include "Game/App/WorldServices.h"
 #include "Platform/Framework/Input.h"
 
 #include <algorithm>
@@ -17,11 +20,41 @@ constexpr float kFarDepth = 1.0f;
 constexpr uint32_t kClearStencil = 0;
 // Tall enough that no overlay line is cut.
 constexpr float kOverlayMaxHeight = 10000.0f;
+// The scene's models submit their render passes.
+constexpr int kSubmitPasses = 0;
+
+void ClearFrame(DWORD colour)
+{
+    cGfxApi::Clear(0, nullptr, uint32_t(cGfxApi::GetClearFlags()), colour, kFarDepth, kClearStencil);
+}
+
+// The view's rectangle is the whole back buffer, which a device reset may
+// have resized since the camera took it.
+void FitToBackBuffer(cCamera& camera)
+{
+    const cScreen whole;
+    if (whole.GetRight() == camera.GetRight() && whole.GetBottom() == camera.GetBottom())
+        return;
+    static_cast<cScreen&>(camera) = whole;
+    camera.SetAspectMode(cScreen::kRectangleAspect);
+}
 } // namespace
 
 void cStandInGui::Render()
 {
-    cGfxApi::Clear(0, nullptr, uint32_t(cGfxApi::GetClearFlags()), kBackgroundColour, kFarDepth, kClearStencil);
+    cScene* scene = m_MainScene ? m_MainScene->GetScene() : nullptr;
+    if (!scene)
+    {
+        ClearFrame(kBackgroundColour);
+        return;
+    }
+    // As the viewport's scene control draws: prepared, its rectangle
+    // cleared, then rendered without clears of its own.
+    if (cCamera* camera = scene->GetCamera())
+        FitToBackBuffer(*camera);
+    scene->Prepare(kSubmitPasses);
+    ClearFrame(kSceneBackgroundColour);
+    scene->Render(false, false, false, 0, kFarDepth, kClearStencil);
 }
 
 void cStandInGui::CreateTextRenderer(const char* fontFile)

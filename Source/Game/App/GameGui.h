@@ -4,8 +4,9 @@
 // screen, the viewport's scene), of the mouse cursor and of the text
 // renderer the debug overlay writes with. Those subsystems come later and
 // will stand behind this interface; until then cStandInGui keeps the state
-// they would keep; its render only clears the frame, and it makes the global
-// text renderer and writes the debug overlay with it.
+// they would keep: its render draws the main scene as the viewport's
+// scene control will, or clears the frame when there is none; it makes the
+// global text renderer and writes the debug overlay with it.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -96,8 +97,11 @@ class cStandInGui : public cGameGui
 public:
     // The colour the frame is cleared to (0xAARRGGBB).
     static constexpr DWORD kBackgroundColour = 0xFF203040;
+    // The colour behind the main scene.
+    static constexpr DWORD kSceneBackgroundColour = 0xFF667C93;
 
-    // No screen to draw yet: the frame shows the background.
+    // The main scene when it is drawn (cWorldScene::GetScene), else the
+    // background.
     void Render() override;
     void Update() override { m_Wheel = 0; }
     void PressKey(UINT virtualKey) override;

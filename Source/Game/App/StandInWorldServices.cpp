@@ -6,6 +6,7 @@
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/File.h"
 #include "Game/App/CameraController.h"
+#include "Game/App/GameWorldScene.h"
 
 #include <cstring>
 
@@ -96,7 +97,7 @@ void cStandInSelector::ClearSelection()
     ++clearCount;
 }
 
-std::unique_ptr<cWorldScene> cStandInWorldServices::CreateScene() { return std::make_unique<cStandInScene>(); }
+std::unique_ptr<cWorldScene> cStandInWorldServices::CreateScene() { return std::make_unique<cGameWorldScene>(); }
 
 cWorldCameraController* cStandInWorldServices::CreateCameraController(cWorldScene& scene)
 {

@@ -3,8 +3,10 @@
 // seen, and does nothing else. The terrain maps write and read the
 // "TerrainMaps" tag alone; the terrain shader writes an empty side file and
 // reads it back, a missing one failing as a real reader would. The script
-// events and machine are the real ones, and the scene keeps a real camera
-// for the (real) camera controller to drive. No entity classes are known yet.
+// events and machine are the real ones, and the scene is the real one
+// (cGameWorldScene) with a real camera for the (real) camera controller to
+// drive; cStandInScene stays for tests that watch what the world gives its
+// scene. No entity classes are known yet.
 #pragma once
 
 #include "Common/Scene/Camera.h"

@@ -32,6 +32,7 @@ class cESVirtualMachine;
 class cFile;
 class cNamedObject;
 class cRootEntityCollection;
+class cScene;
 class cWorld;
 
 // A part whose only service to the world is to exist (sight server, colour
@@ -86,6 +87,9 @@ public:
     virtual void CollectModels(float x0, float y0, float x1, float y1, tArray<const void*>& models) const = 0;
     // The world camera's pick ray through a point of the screen.
     virtual line3 GetPickRay(float x, float y) const = 0;
+    // The scene the game's view draws each frame; none for a scene that is
+    // not drawn.
+    virtual cScene* GetScene() { return nullptr; }
 };
 
 // The camera controller: moves the world camera; records and plays camera paths.

@@ -12,20 +12,13 @@
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Common/Scene/Models/ModelServer.h"
 #include "Common/System/File.h"
-#include "Common/System/Startup.h"
 #include "Common/Win32/GfxApi.h"
 #include "Platform/Direct3D/D3D8.h"
-#include "Platform/Direct3D/Recording/RecordingDirect3D.h"
-#include "Platform/Win32/PathResolver.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <stdexcept>
-#include <stdlib.h>
 #include <time.h>
 #include <vector>
-#include <fstream>
 #include <memory>
 #include <string>
 

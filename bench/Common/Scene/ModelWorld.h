@@ -24,7 +24,8 @@
 class cModelWorld
 {
 public:
-    cModelWorld()
+    // The device logs its calls into `log`; without one it keeps quiet.
+    explicit cModelWorld(std::shared_ptr<tCallLog> log = std::make_shared<tCallLog>())
     {
         std::string folder = (std::filesystem::temp_directory_path() / "vantrel-model-bench-XXXXXX").string();
         if (!mkdtemp(folder.data()))
@@ -33,9 +34,7 @@ public:
         m_PreviousRoot = cPathResolver::Instance().GetDataRoot();
         cPathResolver::Instance().SetDataRoot(m_Root);
         RunStartupRegistration();
-        m_Previous = SetDirect3DFactory([] {
-            return new cRecordingDirect3D(cRecordingAdapterSetup(), std::make_shared<tCallLog>());
-        });
+        m_Previous = SetDirect3DFactory([log] { return new cRecordingDirect3D(cRecordingAdapterSetup(), log); });
         cGfxApi::Init();
         cGfxApi::CreateDevice(D3DFMT_UNKNOWN, nullptr, false, 0, 0, 640, 480, D3DFMT_UNKNOWN, 1);
     }

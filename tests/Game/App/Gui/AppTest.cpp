@@ -2,6 +2,13 @@
 #include "Game/App/Controls.h"
 #include "Game/App/Game.h"
 #include "Common/Win32/GfxApi.h"
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/MaterialLayer.h"
+#include "Common/Scene/MaterialPass.h"
+#include "Common/Scene/RenderPass.h"
+#include "Common/Scene/Roots/Model.h"
+#include "Common/Scene/Scene.h"
+#include "Platform/Direct3D/D3D8.h"
 #include "Game/App/GfxApiGraphics.h"
 #include "Game/App/MainFrame.h"
 #include "Game/App/Recorder.h"
@@ -373,6 +380,60 @@ protected:
 
     cReadBackGraphics* device = nullptr;
 };
+
+// A model that stands on the world's floor near the origin, in view of the
+// world camera, and draws a flat green square on the screen when the scene
+// has it submit its passes.
+class cScreenSquareModel : public cModel
+{
+public:
+    static constexpr DWORD kColour = 0xFF00C000;
+    static constexpr float kLeft = 100, kTop = 80, kSide = 60;
+
+    cScreenSquareModel()
+    {
+        // Wider than the level, so wherever the camera controller takes the
+        // camera the square stays in view.
+        cBaseBoundingHull::SetBox({-1000, -1000, -100}, {1000, 1000, 100});
+        auto* layer = new cMaterialLayer;
+        layer->ColorOp = D3DTOP_SELECTARG1;
+        layer->ColorArg1 = D3DTA_DIFFUSE;
+        layer->AlphaOp = D3DTOP_DISABLE;
+        m_Pass.AddLayer(layer);
+        m_Pass.LightingEnable = 0;
+        m_Pass.RenderEffect = 0;
+    }
+    void UpdateHull() override { SetFromLocal(*this, GetWorldMatrix()); }
+    void Render(cCamera*, int) override
+    {
+        if (!TakeFrameStamp())
+            return;
+        struct cVertex
+        {
+            float x, y, z, rhw;
+            DWORD colour;
+        };
+        const float right = kLeft + kSide, bottom = kTop + kSide;
+        const cVertex square[4] = {{kLeft, kTop, 0.5f, 1, kColour}, {right, kTop, 0.5f, 1, kColour},
+                                   {kLeft, bottom, 0.5f, 1, kColour}, {right, bottom, 0.5f, 1, kColour}};
+        cRenderPassIndexedPrimitive* pass = cRenderPassIndexedPrimitive::Allocate();
+        pass->Set(&m_Pass, D3DPT_TRIANGLESTRIP, 0, 4, 2, nullptr, D3DFMT_INDEX16, square,
+                  D3DFVF_XYZRHW | D3DFVF_DIFFUSE, sizeof(cVertex));
+        cScene::Of(GetScene())->SubmitRenderPass(pass);
+        ++submitted;
+    }
+    void Destruct() override
+    {
+        SetScene(nullptr);
+        delete this;
+    }
+    cBaseModel* CreateDefinition(const CString&) override { return nullptr; }
+
+    int submitted = 0;
+
+private:
+    cMaterialPass m_Pass;
+};
 } // namespace
 
 TEST_F(ReadBackAppTest, TheGameClearsEachFrameOnTheDeviceAndFollowsTheViewsSize)
@@ -418,7 +479,42 @@ TEST_F(ReadBackAppTest, TheDeviceMadeInsideTheEditorFramesCreationFollowsTheLaid
     Frame()->GetView().GetClientRect(&client);
     EXPECT_EQ(device->width, client.right);
     EXPECT_EQ(device->height, client.bottom);
-    EXPECT_EQ(device->ShareOf(cStandInGui::kBackgroundColour), 1.0);
+    EXPECT_EQ(device->ShareOf(cStandInGui::kSceneBackgroundColour), 1.0) << "the new level's empty scene";
+    Frame()->DestroyWindow();
+}
+
+TEST_F(ReadBackAppTest, EachFrameDrawsTheModelsOfTheWorldsScene)
+{
+    MakeReadBackApp(kEditorForm);
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    cWorld* world = cGame::Existing()->GetWorld();
+    ASSERT_NE(world, nullptr);
+    cScene* scene = world->GetScene()->GetScene();
+    ASSERT_NE(scene, nullptr);
+    auto* model = new cScreenSquareModel;
+    model->SetScene(scene);
+    ASSERT_TRUE(RunFrames(3));
+
+    EXPECT_GE(model->submitted, 3) << "prepared through the sector grid every frame";
+    const double square = cScreenSquareModel::kSide * cScreenSquareModel::kSide;
+    EXPECT_NEAR(device->ShareOf(cScreenSquareModel::kColour), square / (device->width * device->height), 1e-3);
+    EXPECT_NEAR(device->ShareOf(cStandInGui::kSceneBackgroundColour), 1 - square / (device->width * device->height),
+                1e-3);
+
+    model->Destruct();
+    ASSERT_TRUE(RunFrames(2));
+    EXPECT_EQ(device->ShareOf(cStandInGui::kSceneBackgroundColour), 1.0) << "a model leaving the scene is not drawn";
+
+    const cCamera& camera = *scene->GetCamera();
+    EXPECT_EQ(camera.GetRight(), float(device->width));
+    RECT frame;
+    Frame()->GetWindowRect(&frame);
+    Frame()->MoveWindow(frame.left, frame.top, 640, 400);
+    ASSERT_TRUE(PumpUntil([&] { return device->frames > 0 && device->width < frame.right - frame.left; }));
+    ASSERT_TRUE(RunFrames(2));
+    EXPECT_EQ(camera.GetRight(), float(device->width)) << "the view follows the back buffer's new size";
+    EXPECT_EQ(camera.GetBottom(), float(device->height));
     Frame()->DestroyWindow();
 }
 
