@@ -1,6 +1,7 @@
 #include "Common/Scene/Area.h"
 
 #include "Common/Scene/Light.h"
+#include "Common/Scene/LightContainer.h"
 #include "Common/Scene/Roots/Model.h"
 
 #include <algorithm>
@@ -46,3 +47,5 @@ void cSector::ExtendBounds(const tVec3<float>& min, const tVec3<float>& max)
     m_Max = {std::max(m_Max.x, max.x), std::max(m_Max.y, max.y), std::max(m_Max.z, max.z)};
     m_Parent->ExtendBounds(m_Min, m_Max);
 }
+
+cLightContainer* cSector::CreateLightContainer() { return new cEffectiveLights; }

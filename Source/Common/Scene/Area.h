@@ -14,6 +14,7 @@
 
 class c3dRoot;
 class cLight;
+class cLightContainer;
 class cModel;
 
 class cArea : public cRoot
@@ -29,6 +30,9 @@ public:
     virtual cArea* GetParent() const { return nullptr; }
     // Grows the area's bounds by a box (nothing for an area without bounds).
     virtual void ExtendBounds(const tVec3<float>& /*min*/, const tVec3<float>& /*max*/) {}
+    // A new light set of the area's kind, owned by the caller; a plain area
+    // makes none.
+    virtual cLightContainer* CreateLightContainer() { return nullptr; }
 
     // A model goes to the models, a light to the lights, and every area
     // above counts one more; any other object is ignored.
@@ -70,6 +74,8 @@ public:
     cArea* GetParent() const override { return m_Parent; }
     // Grows Min and Max to hold the box, then the parent by the new bounds.
     void ExtendBounds(const tVec3<float>& min, const tVec3<float>& max) override;
+    // A cEffectiveLights.
+    cLightContainer* CreateLightContainer() override;
 
     const tVec3<float>& GetMin() const { return m_Min; }
     const tVec3<float>& GetMax() const { return m_Max; }

@@ -4,6 +4,7 @@
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/AmbientLightGrid.h"
 #include "Common/Scene/Light.h"
+#include "Common/Scene/LightContainer.h"
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/RenderPass.h"
 #include "Common/Scene/Roots/DependentLists.h"
@@ -44,6 +45,8 @@ cScene::~cScene()
 }
 
 const tArray<cScene*>& cScene::GetScenes() { return Scenes(); }
+
+cLightContainer* cScene::CreateLightContainer() { return new cLightContainer; }
 
 // Calls `action` with the scene's own list of the instance's kind (flares,
 // sprite groups) and the instance as that list's type; false for the other

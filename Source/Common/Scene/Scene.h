@@ -45,6 +45,8 @@ public:
     // enter their lists; other instances are not filed.
     void RegisterDependent(cSceneDepender3dRoot& instance) override;
     void UnregisterDependent(cSceneDepender3dRoot& instance) override;
+    // A plain cLightContainer.
+    cLightContainer* CreateLightContainer() override;
 
     // The camera the scene is drawn through (not owned), set by the owner
     // before the first frame.

@@ -4,6 +4,7 @@
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Keyframer.h"
 #include "Common/Scene/Light.h"
+#include "Common/Scene/LightContainer.h"
 #include "Common/Scene/LightKeyframer.h"
 #include "Common/Scene/Scene.h"
 #include "Common/System/Startup.h"
@@ -22,5 +23,5 @@ STARTUP_STEP(kStartupScene, "scene tag lists",
                                   c3dNodeKeyframer, cLightKeyframer, cDirectionalLightKeyframer, cPointLightKeyframer,
                                   cSpotLightKeyframer, cBaseLightMotivator, cLightMotivator, cBaseDirectionalLight,
                                   cBasePointLight, cBaseSpotLight, cBaseSimulatedPointLight, cDirectionalLight,
-                                  cPointLight, cSpotLight, cSimulatedPointLight>),
+                                  cPointLight, cSpotLight, cSimulatedPointLight, cLightContainer, cEffectiveLights>),
              nullptr);

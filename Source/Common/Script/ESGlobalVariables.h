@@ -67,6 +67,9 @@ public:
     // is deleted), under the one name the object has. A missing file changes nothing; a file that holds no
     // global variables is reported and changes nothing.
     static void Load(const CString& fileName);
+    // Takes the object out of the named objects and deletes it; the next
+    // Instance makes a new one.
+    static void DeleteInstance();
 
     // The "Variables" list.
     int GetVariableCount() const { return m_Variables.count; }
@@ -78,7 +81,6 @@ public:
     static void DeclareClass(cClass1& c);
 
 private:
-    static void DeleteInstance();
     // Index of the first variable of that name, or -1.
     int IndexOf(const CString& name) const;
     // Drops the cache's entry of the variable, if it has one.

@@ -7,6 +7,8 @@
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
+#include "Common/Script/ESEvent.h"
+#include "Common/Script/ESGlobalEvents.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/System/Array.h"
 #include "Common/System/DirFinder.h"
@@ -21,6 +23,7 @@
 #include "Game/App/EntityEvents.h"
 #include "Game/App/GameEntityServices.h"
 #include "Game/App/GameGui.h"
+#include "Game/App/GameScriptServices.h"
 #include "Game/App/GameSubsystems.h"
 #include "Game/App/GfxApiGraphics.h"
 #include "Game/App/MainFrame.h"
@@ -456,7 +459,19 @@ void cGame::LoadParameterTables()
 void cGame::LoadScriptEvents()
 {
     PrintToConsole("EventSystem load");
-    m_Subsystems->LoadScriptEvents(kScriptEventsFolder, kScriptEventVariablesFile);
+    m_ScriptEvents = std::make_unique<cESGlobalEvents>(kGameEventCollection);
+    m_ScriptServices = std::make_unique<cGameScriptServices>(*this);
+    m_PreviousScriptServices = SetScriptServices(m_ScriptServices.get());
+    m_ScriptEvents->LoadEventsFromFolder(kScriptEventsFolder);
+    m_ScriptEvents->LoadPredefinedVariables(kScriptEventVariablesFile);
+}
+
+void cGame::ReleaseScriptEvents()
+{
+    if (m_ScriptServices)
+        SetScriptServices(m_PreviousScriptServices);
+    m_ScriptServices.reset();
+    m_ScriptEvents.reset();
 }
 
 void cGame::LoadEntityEvents()
@@ -552,6 +567,7 @@ void cGame::ReleaseStartedParts()
     cSyncChecker::Stop();
     if (m_MiscObjects)
         m_MiscObjects->RemoveAll();
+    ReleaseScriptEvents();
     m_EntityEvents.reset();
     DeletePrototypes();
     cSoundEngine::Instance().Shutdown();
@@ -851,6 +867,11 @@ void cGame::SaveGameData()
         return;
     if (m_Prototypes && !m_Prototypes->GetReadOnlyRef())
         m_Prototypes->SaveFolder(cPrototypeCollection::kFolder, m_BinaryPrototypeInf);
+    if (m_ScriptEvents && !m_ScriptEvents->IsReadOnly())
+    {
+        m_ScriptEvents->SaveEventsToFolder(kScriptEventsFolder);
+        m_ScriptEvents->SavePredefinedVariables(kScriptEventVariablesFile);
+    }
     if (m_EntityEvents)
         SaveEntityEvents(*m_EntityEvents, cEntityEventCollection::kFileName);
 }

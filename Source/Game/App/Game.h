@@ -36,6 +36,7 @@
 #include <memory>
 
 class cEntityEventCollection;
+class cESGlobalEvents;
 class cEntityServices;
 class cGameEntityServices;
 class cGameGraphics;
@@ -46,6 +47,8 @@ class cMissionStats;
 class cNamedObjectCollection;
 class cPrototypeCollection;
 class cScenarioList;
+class cScriptServices;
+class cGameScriptServices;
 class cScreenPickList;
 class cTerrainTable;
 class cTimerServer;
@@ -131,6 +134,8 @@ public:
     cMissionStats* GetMissionStats() const { return m_MissionStats.get(); }
     cMissionObjectiveList* GetMissionObjectives() const { return m_MissionObjectives.get(); }
     cEntityEventCollection* GetEntityEvents() const { return m_EntityEvents.get(); }
+    // The game's script events (kind 0), which every script machine may run.
+    cESGlobalEvents* GetScriptEvents() const { return m_ScriptEvents.get(); }
     cScenarioList* GetScenarios() const { return m_Scenarios.get(); }
     const cGlobalParameters* GetGlobalParameters() const override { return m_GlobalParameters.get(); }
     cGlobalParameters* GetSoundParameters() const { return m_SoundParameters.get(); }
@@ -251,6 +256,8 @@ private:
     void ReleaseStartedParts();
     // Takes the prototype library out of the entity services and deletes it.
     void DeletePrototypes();
+    // Takes the game's script events and the services out of the script machine.
+    void ReleaseScriptEvents();
     // The profile list and the campaign singletons the screens made.
     static void DeleteSharedRegistries();
     void ShowFrameForDevice(const D3DDISPLAYMODE& mode);
@@ -276,6 +283,9 @@ private:
     const cEntityServices* m_PreviousEntityServices = nullptr;
     std::unique_ptr<cMissionStats> m_MissionStats;
     std::unique_ptr<cMissionObjectiveList> m_MissionObjectives;
+    std::unique_ptr<cESGlobalEvents> m_ScriptEvents;
+    std::unique_ptr<cGameScriptServices> m_ScriptServices;
+    const cScriptServices* m_PreviousScriptServices = nullptr;
     std::unique_ptr<cEntityEventCollection> m_EntityEvents;
     std::unique_ptr<cScenarioList> m_Scenarios;
     std::unique_ptr<cGlobalParameters> m_GlobalParameters;

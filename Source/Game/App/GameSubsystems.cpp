@@ -5,7 +5,3 @@
 void cStandInSubsystems::LoadConversationState(const CString& file) { ReadEmptySideFile(file); }
 
 void cStandInSubsystems::SaveConversationState(const CString& file) { WriteEmptySideFile(file); }
-
-void cStandInSubsystems::LoadScriptGlobals(const CString& file) { ReadEmptySideFile(file); }
-
-void cStandInSubsystems::SaveScriptGlobals(const CString& file) { WriteEmptySideFile(file); }

@@ -1,12 +1,11 @@
 // cGameSubsystems: what the game object and its world ask of the subsystems
 // that come after them: the option settings, the intro movies, music and the
 // sound wrapper, conversations and speech, effects and marks, formations,
-// movements, weapon types, the script events and global variables, movement
-// sets, particles and the network game's desynchronisation checker.
+// movements, weapon types, movement sets and particles.
 //
 // Each will stand behind this interface when it lands; until then
 // cStandInSubsystems loads nothing, keeps the little state the game and the
-// world read back (the music set playing, the script globals), and writes
+// world read back (the music set playing), and writes
 // and reads empty side files for the world's saves. Tests put recorders here.
 #pragma once
 
@@ -60,18 +59,11 @@ public:
     virtual void LoadFormations(const char* file) = 0;
     virtual void LoadMovements(const char* folder) = 0;
     virtual void LoadWeaponTypes(const char* file) = 0;
-    virtual void LoadScriptEvents(const char* folder, const char* variablesFile) = 0;
     virtual void LoadMovementSets(const char* file) = 0;
     virtual void LoadParticles(const char* folder) = 0;
     // The particle systems' update on the visual timer server, while a level is played.
     virtual void StartParticleUpdate() = 0;
     virtual void StopParticleUpdate() = 0;
-
-    // The script global variables, made on first use; a save game's ".variables".
-    virtual void EnsureScriptGlobals() = 0;
-    virtual void DeleteScriptGlobals() = 0;
-    virtual void LoadScriptGlobals(const CString& file) = 0;
-    virtual void SaveScriptGlobals(const CString& file) = 0;
 
 };
 
@@ -103,19 +95,13 @@ public:
     void LoadFormations(const char*) override {}
     void LoadMovements(const char*) override {}
     void LoadWeaponTypes(const char*) override {}
-    void LoadScriptEvents(const char*, const char*) override {}
     void LoadMovementSets(const char*) override {}
     void LoadParticles(const char*) override {}
     void StartParticleUpdate() override { particlesUpdating = true; }
     void StopParticleUpdate() override { particlesUpdating = false; }
-    void EnsureScriptGlobals() override { scriptGlobals = true; }
-    void DeleteScriptGlobals() override { scriptGlobals = false; }
-    void LoadScriptGlobals(const CString& file) override;
-    void SaveScriptGlobals(const CString& file) override;
 
     // The options' default landscape detail.
     int landscapeDetail = 2;
     CString musicSet;
     bool particlesUpdating = false;
-    bool scriptGlobals = false;
 };

@@ -1,6 +1,9 @@
 #include "Game/App/StandInWorldServices.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/Script/ESEvent.h"
+#include "Common/Script/ESGlobalEvents.h"
+#include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/File.h"
 
 #include <cstring>
@@ -84,25 +87,6 @@ void cStandInLandscapeMesh::Rebuild(float, float, float x1, float y1)
     rebuiltLength = y1;
 }
 
-void cStandInScriptEvents::LoadEvents(const CString& fileName) { ReadEmptySideFile(fileName); }
-
-void cStandInScriptEvents::SaveEvents(const CString& fileName) { WriteEmptySideFile(fileName); }
-
-void cStandInScriptEvents::LoadPredefinedVariables(const CString& fileName) { ReadEmptySideFile(fileName); }
-
-void cStandInScriptEvents::SavePredefinedVariables(const CString& fileName) { WriteEmptySideFile(fileName); }
-
-void cStandInScriptMachine::SetVariable(const CString& name, cObject* object, int flags)
-{
-    variables.push_back({name, object, flags});
-}
-
-void cStandInScriptMachine::Clear()
-{
-    variables.clear();
-    attached.clear();
-}
-
 void cStandInSelector::ClearSelection()
 {
     selected.FreeToEmpty();
@@ -150,14 +134,14 @@ std::unique_ptr<cWorldPart> cStandInWorldServices::CreateSightServer() { return 
 
 std::unique_ptr<cWorldPart> cStandInWorldServices::CreateSoundEventQueue() { return std::make_unique<cWorldPart>(); }
 
-std::unique_ptr<cWorldScriptEvents> cStandInWorldServices::CreateScriptEvents()
+std::unique_ptr<cESGlobalEvents> cStandInWorldServices::CreateScriptEvents()
 {
-    return std::make_unique<cStandInScriptEvents>();
+    return std::make_unique<cESGlobalEvents>(kLevelEventCollection);
 }
 
-std::unique_ptr<cWorldScriptMachine> cStandInWorldServices::CreateScriptMachine()
+std::unique_ptr<cESVirtualMachine> cStandInWorldServices::CreateScriptMachine()
 {
-    return std::make_unique<cStandInScriptMachine>();
+    return std::make_unique<cESVirtualMachine>();
 }
 
 std::unique_ptr<cWorldSelector> cStandInWorldServices::CreateSelector()

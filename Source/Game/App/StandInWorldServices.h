@@ -1,9 +1,9 @@
 // The world's parts until their subsystems land (WorldServices.h): each
 // keeps what the world gives it, so that the world's own behaviour can be
 // seen, and does nothing else. The terrain maps write and read the
-// "TerrainMaps" tag alone; the terrain shader and the script events write
-// empty side files and read them back, a missing one failing as a real
-// reader would. No entity classes are known yet.
+// "TerrainMaps" tag alone; the terrain shader writes an empty side file and
+// reads it back, a missing one failing as a real reader would. The script
+// events and machine are the real ones. No entity classes are known yet.
 #pragma once
 
 #include "Game/App/WorldServices.h"
@@ -156,40 +156,6 @@ public:
     int rebuildCount = 0;
 };
 
-class cStandInScriptEvents : public cWorldScriptEvents
-{
-public:
-    void LoadEvents(const CString& fileName) override;
-    void SaveEvents(const CString& fileName) override;
-    void LoadPredefinedVariables(const CString& fileName) override;
-    void SavePredefinedVariables(const CString& fileName) override;
-    int GetEventCount() const override { return int(names.size()); }
-    CString GetEventName(int index) const override { return names[size_t(index)]; }
-    void Start() override { ++startCount; }
-
-    std::vector<CString> names;
-    int startCount = 0;
-};
-
-class cStandInScriptMachine : public cWorldScriptMachine
-{
-public:
-    void SetVariable(const CString& name, cObject* object, int flags) override;
-    void AttachEvent(const CString& name) override { attached.push_back(name); }
-    void RunEvents(int typeMask) override { runMasks.push_back(typeMask); }
-    void Clear() override;
-
-    struct cVariable
-    {
-        CString name;
-        cObject* object;
-        int flags;
-    };
-    std::vector<cVariable> variables;
-    std::vector<CString> attached;
-    std::vector<int> runMasks;
-};
-
 class cStandInSelector : public cWorldSelector
 {
 public:
@@ -251,8 +217,8 @@ public:
     std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) override;
     std::unique_ptr<cWorldPart> CreateSightServer() override;
     std::unique_ptr<cWorldPart> CreateSoundEventQueue() override;
-    std::unique_ptr<cWorldScriptEvents> CreateScriptEvents() override;
-    std::unique_ptr<cWorldScriptMachine> CreateScriptMachine() override;
+    std::unique_ptr<cESGlobalEvents> CreateScriptEvents() override;
+    std::unique_ptr<cESVirtualMachine> CreateScriptMachine() override;
     std::unique_ptr<cWorldSelector> CreateSelector() override;
     std::unique_ptr<cWorldMessagePopups> CreateMessagePopups() override;
     cWorldEntities& GetEntities() override { return m_Entities; }

@@ -6,6 +6,10 @@
 #include "Common/Reflection/EnumAttribute.h"
 #include "Common/Reflection/PropertyValue.h"
 #include "Common/Reflection/TerrainTable.h"
+#include "Common/Script/ESGlobalEvents.h"
+#include "Common/Script/ESGlobalVariables.h"
+#include "Common/Script/ESVirtualMachine.h"
+#include "Common/Script/VMVariables.h"
 #include "Common/System/Exception.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/ActiveMissionObjectives.h"
@@ -190,7 +194,7 @@ cWorld::~cWorld()
     m_PathFinder.reset();
     m_SoundEventQueue.reset();
     m_SightServer.reset();
-    subsystems.DeleteScriptGlobals();
+    cESGlobalVariables::DeleteInstance();
     m_TerrainShader.reset();
     m_PlantBender.reset();
 }
@@ -236,7 +240,7 @@ void cWorld::Init()
     CreateMaps();
     PrintToConsole("CreateUtils");
     CreateUtils();
-    m_Game.GetSubsystems().EnsureScriptGlobals();
+    cESGlobalVariables::Instance();
     m_FrameCounter = 0;
     GameLogicTimerServer.AddTimer(kCountSlot, this, &cWorld::CountFrame);
     GameLogicTimerServer.AddTimer(kScriptSlot, this, &cWorld::RunScripts);
@@ -297,9 +301,11 @@ void cWorld::CreateCollections()
     m_ScriptEvents = m_Services.CreateScriptEvents();
     m_EventHolder = std::make_unique<cEventHolder>();
     m_ScriptMachine = m_Services.CreateScriptMachine();
-    m_ScriptMachine->SetVariable(kThisWorldVariable, this, 0);
+    BindThisWorld();
     m_Selector = m_Services.CreateSelector();
 }
+
+void cWorld::BindThisWorld() { m_ScriptMachine->SetVariable(kThisWorldVariable, this, kVarKept); }
 
 void cWorld::CreateTerrainServers()
 {

@@ -63,6 +63,8 @@ public:
     // Game-logic slots of the per-tick work.
     static constexpr int kCountSlot = 15;
     static constexpr int kScriptSlot = 12;
+    // The event type mask of the world's ten-a-second scripts.
+    static constexpr int kWorldEventMask = 8;
     static constexpr int kMusicSlot = 11;
     static constexpr int kDefeatSlot = 9;
 
@@ -231,14 +233,17 @@ public:
     cWorldPathFinder* GetPathFinder() const { return m_PathFinder.get(); }
     cGlobalEventQueue* GetEventQueue() const { return m_EventQueue.get(); }
     cEventHolder& GetEventHolder() const { return *m_EventHolder; }
-    cWorldScriptEvents* GetScriptEvents() const { return m_ScriptEvents.get(); }
-    cWorldScriptMachine* GetScriptMachine() const { return m_ScriptMachine.get(); }
+    cESGlobalEvents* GetScriptEvents() const { return m_ScriptEvents.get(); }
+    cESVirtualMachine* GetScriptMachine() const { return m_ScriptMachine.get(); }
     cWorldSelector* GetSelector() const { return m_Selector.get(); }
     cWorldMessagePopups* GetMessagePopups() const { return m_MessagePopups.get(); }
 
 private:
     void CreateScene();
     void CreateCollections();
+    // The world's scripts reach it as "ThisWorld"; stopping play empties the
+    // machine's variables, so starting play binds it again.
+    void BindThisWorld();
     void CreateMaps();
     void CreateUtils();
     void CreateSectorGrid();
@@ -307,10 +312,10 @@ private:
     std::unique_ptr<cWorldHeightServer> m_HeightServer;
     std::unique_ptr<cWorldPathFinder> m_PathFinder;
     std::unique_ptr<cRootEntityCollection> m_Entities;
-    std::unique_ptr<cWorldScriptEvents> m_ScriptEvents;
+    std::unique_ptr<cESGlobalEvents> m_ScriptEvents;
     std::unique_ptr<cGlobalEventQueue> m_EventQueue;
     std::unique_ptr<cEventHolder> m_EventHolder;
-    std::unique_ptr<cWorldScriptMachine> m_ScriptMachine;
+    std::unique_ptr<cESVirtualMachine> m_ScriptMachine;
     std::unique_ptr<cWorldPart> m_SoundEventQueue;
     std::unique_ptr<cWorldMessagePopups> m_MessagePopups;
     std::unique_ptr<cActiveMissionObjectives> m_MissionObjectives;

@@ -9,6 +9,8 @@
 
 #include "Common/Reflection/MessageLog.h"
 #include "Common/Reflection/ObjectSerializer.h"
+#include "Common/Script/ESGlobalEvents.h"
+#include "Common/Script/ESGlobalVariables.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
@@ -144,7 +146,7 @@ void cWorld::SaveLevel(const CString& path)
     const CString base = BaseName(path);
     WriteWorldFile(base + ".world", *this);
     m_Entities->SaveToFile(base + ".entity", cRootEntityCollection::eLevel);
-    m_ScriptEvents->SaveEvents(base + ".events");
+    cESGlobalEvents::SaveEvents(m_ScriptEvents.get(), base + ".events");
     m_ScriptEvents->SavePredefinedVariables(base + ".prevariables");
     m_TerrainShader->Save(base + ".shade");
     Log("World:" + path + " saved.");
@@ -219,7 +221,7 @@ void cWorld::LoadLevel(const CString& path)
     gui.SetLoadingProgress(kEventsProgress);
     m_TerrainShader->Load(base + ".shade");
     gui.SetLoadingProgress(kShadingProgress);
-    m_Game.GetSubsystems().DeleteScriptGlobals();
+    cESGlobalVariables::DeleteInstance();
     RebuildHeightAndPaths();
     Log("World:" + path + " loaded.");
     Log(kDashes);
@@ -240,7 +242,7 @@ void cWorld::SaveGame(const CString& path, const CString& levelPath)
     WriteWorldFile(base + ".world", *this);
     m_Entities->SaveToFile(base + ".entity", cRootEntityCollection::eSaveGame);
     cGameSubsystems& subsystems = m_Game.GetSubsystems();
-    subsystems.SaveScriptGlobals(base + ".variables");
+    cESGlobalVariables::Instance()->Save(base + ".variables");
     subsystems.SaveConversationState(base + ".messages");
     Log("Savegame:" + path + " saved.");
     Log(kDashes);
@@ -270,7 +272,7 @@ void cWorld::LoadGame(const CString& path)
     ReinitEntities(m_Game.GetGui(), *m_Entities);
     m_ScriptEvents->LoadEvents(levelBase + ".events");
     cGameSubsystems& subsystems = m_Game.GetSubsystems();
-    subsystems.LoadScriptGlobals(saveBase + ".variables");
+    cESGlobalVariables::Load(saveBase + ".variables");
     subsystems.LoadConversationState(saveBase + ".messages");
     RebuildHeightAndPaths();
     if (m_Weather->HasSound())

@@ -6,6 +6,8 @@
 
 #include "Common/Reflection/GlobalParameters.h"
 #include "Common/Reflection/PropertyValue.h"
+#include "Common/Script/ESGlobalEvents.h"
+#include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
@@ -98,9 +100,8 @@ void cWorld::SetupPlay()
     m_LogWatcher.Start();
     m_PathFinder->RebuildMap();
     RebuildLowResHeightMap();
-    for (int i = 0; i < m_ScriptEvents->GetEventCount(); ++i)
-        m_ScriptMachine->AttachEvent(m_ScriptEvents->GetEventName(i));
-    m_ScriptEvents->Start();
+    BindThisWorld();
+    m_ScriptEvents->Start(m_ScriptMachine.get());
     if (m_Weather->HasSound())
         m_Weather->ResumeSound();
     else
@@ -116,7 +117,8 @@ void cWorld::Stop()
     m_Weather->PauseSound();
     if (m_Selector->GetSelected().count > 0)
         m_Selector->ClearSelection();
-    m_ScriptMachine->Clear();
+    m_ScriptMachine->DetachEvents();
+    m_ScriptMachine->RemoveAllVariables();
     m_Running = false;
 }
 
@@ -133,7 +135,7 @@ uint32_t cWorld::CountFrame(int)
 
 uint32_t cWorld::RunScripts(int)
 {
-    m_ScriptMachine->RunEvents(cWorldScriptMachine::kWorldEventMask);
+    m_ScriptMachine->RunEvents(kWorldEventMask);
     return 0;
 }
 

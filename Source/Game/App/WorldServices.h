@@ -26,6 +26,8 @@
 #include <memory>
 
 class cClass;
+class cESGlobalEvents;
+class cESVirtualMachine;
 class cFile;
 class cNamedObject;
 class cRootEntityCollection;
@@ -216,39 +218,6 @@ public:
     virtual void RebuildMap() = 0;
 };
 
-// The world's script events, stored beside a level in its ".events" and
-// ".prevariables" files.
-class cWorldScriptEvents
-{
-public:
-    virtual ~cWorldScriptEvents() = default;
-
-    virtual void LoadEvents(const CString& fileName) = 0;
-    virtual void SaveEvents(const CString& fileName) = 0;
-    virtual void LoadPredefinedVariables(const CString& fileName) = 0;
-    virtual void SavePredefinedVariables(const CString& fileName) = 0;
-    virtual int GetEventCount() const = 0;
-    virtual CString GetEventName(int index) const = 0;
-    // Run at the start of play.
-    virtual void Start() = 0;
-};
-
-// The world's script machine.
-class cWorldScriptMachine
-{
-public:
-    // The event type mask of the world's ten-a-second scripts.
-    static constexpr int kWorldEventMask = 8;
-
-    virtual ~cWorldScriptMachine() = default;
-
-    virtual void SetVariable(const CString& name, cObject* object, int flags) = 0;
-    virtual void AttachEvent(const CString& name) = 0;
-    virtual void RunEvents(int typeMask) = 0;
-    // Drops the attached events and the variables.
-    virtual void Clear() = 0;
-};
-
 // The selection (and its on-screen markers).
 class cWorldSelector
 {
@@ -344,8 +313,9 @@ public:
     virtual std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) = 0;
     virtual std::unique_ptr<cWorldPart> CreateSightServer() = 0;
     virtual std::unique_ptr<cWorldPart> CreateSoundEventQueue() = 0;
-    virtual std::unique_ptr<cWorldScriptEvents> CreateScriptEvents() = 0;
-    virtual std::unique_ptr<cWorldScriptMachine> CreateScriptMachine() = 0;
+    // The level's script events (a collection of kind 1) and the world's script machine.
+    virtual std::unique_ptr<cESGlobalEvents> CreateScriptEvents() = 0;
+    virtual std::unique_ptr<cESVirtualMachine> CreateScriptMachine() = 0;
     virtual std::unique_ptr<cWorldSelector> CreateSelector() = 0;
     virtual std::unique_ptr<cWorldMessagePopups> CreateMessagePopups() = 0;
     // The entity classes (not owned; they live as long as the program).

@@ -1,7 +1,8 @@
 // The scene and its areas: what a new scene holds, how instances enter and
-// leave it by their SetScene, the counts of nested areas, and what a scene
-// takes with it when it goes.
+// leave it by their SetScene, the counts of nested areas, the light sets the
+// areas make, and what a scene takes with it when it goes.
 #include "Common/Scene/Light.h"
+#include "Common/Scene/LightContainer.h"
 #include "Common/Scene/Roots/Flare.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Roots/SpriteGroup.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,28 @@ TEST(SceneScenes, AreasCountWhatTheAreasBelowThemHold)
     inner.ExtendBounds({-1, -2, -3}, {1, 2, 3});
     EXPECT_EQ(outer.GetMin(), (tVec3<float>{-1, -2, -3})) << "bounds grow up the tree";
     EXPECT_EQ(outer.GetMax(), (tVec3<float>{1, 2, 3}));
+}
+
+TEST(SceneScenes, AreasMakeLightSetsOfTheirKindThatListWithoutDuplicateTests)
+{
+    cScene scene;
+    cSector sector(&scene);
+    std::unique_ptr<cLightContainer> own(scene.CreateLightContainer());
+    std::unique_ptr<cLightContainer> effective(sector.CreateLightContainer());
+    EXPECT_FALSE(own->IsKindOf(cEffectiveLights::GetTag()));
+    EXPECT_TRUE(effective->IsKindOf(cEffectiveLights::GetTag()));
+    EXPECT_TRUE(effective->IsKindOf(cLightContainer::GetTag()));
+
+    cPointLight a;
+    cPointLight b;
+    cPointLight c;
+    cPointLight absent;
+    for (cLight* light : {&a, &b, &a, &c})
+        own->AddLight(light);
+    own->RemoveLight(&a);
+    own->RemoveLight(&absent);
+    const std::vector<cLight*> left(own->GetLights().begin(), own->GetLights().end());
+    EXPECT_EQ(left, (std::vector<cLight*>{&c, &b, &a})) << "the last entry fills the place of the first match";
 }
 
 TEST(SceneScenes, ASceneTakesItsModelsLightsAndAreasWithIt)

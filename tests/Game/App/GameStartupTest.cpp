@@ -3,6 +3,8 @@
 // the editor's first world.
 #include "Game/App/Game.h"
 
+#include "Common/Script/ESGlobalEvents.h"
+#include "Common/Script/ScriptServices.h"
 #include "Common/System/Exception.h"
 #include "Common/System/LanguageServer.h"
 #include "Game/App/VantrelApp.h"
@@ -61,7 +63,6 @@ TEST(GameStartup, TheFrontEndLoadsInOrderAndEndsAtTheLegalScreen)
                                         "effects:Inf\\Effects\\EffectServer.inf:preload",
                                         "formations:Inf\\Gamelogic\\Formations.inf", "movements:Inf\\Movements\\",
                                         "weapons:Inf\\Gamelogic\\WeaponTypes.inf",
-                                        "events:Inf\\Gamelogic\\GameEvents,Inf\\Gamelogic\\GameEventsVariables.inf",
                                         "movementsets:Inf\\Gamelogic\\MovementSets.inf"}));
     EXPECT_EQ(test.game->GetState(), cGame::eFrontEnd);
     EXPECT_TRUE(test.Gui().IsScreenActive("LegalScreen"));
@@ -90,6 +91,33 @@ TEST(GameStartup, TheEditorStartsWithANewWorldAndItsLines)
     EXPECT_TRUE(test.Gui().IsScreenActive("GameViewport"));
     EXPECT_TRUE(test.Gui().IsScreenActive("Editor"));
     EXPECT_TRUE(test.Gui().GetMainSceneEditor());
+}
+
+TEST(GameStartup, TheGameEventsAreLoadedForEveryScriptAndWrittenBackByTheEditor)
+{
+    const std::string editor = "[Default]\n{\nEditorMode = 1\n}\n";
+    cWorldTestGame test(SettingsFrom(editor));
+    test.tree.Write("inf/Gamelogic/GameEvents/Greet.inf", "[Greet : cESEvent]\n{\nName = Greet\nType = 1\n}\n");
+    test.tree.Write("inf/Gamelogic/GameEventsVariables.inf", "[Kills]\n{\nVarType = 0\nComment = \"kills\"\n}\n");
+    Restart(test, editor);
+
+    cESGlobalEvents* events = test.game->GetScriptEvents();
+    ASSERT_NE(events, nullptr);
+    ASSERT_NE(events->GetEvent("Greet"), nullptr);
+    ASSERT_EQ(events->GetPredefinedVariables().count, 1);
+    EXPECT_EQ(Str(events->GetPredefinedVariables()[0].name), "Kills");
+    EXPECT_EQ(GetGameEvents(), events) << "every script machine finds the game's events";
+    EXPECT_EQ(GetLevelEvents(), test.World().GetScriptEvents());
+    EXPECT_EQ(cESGlobalEvents::FindEvent("Greet"), events->GetEvent("Greet"));
+
+    fs::remove(test.tree.Root() / "inf/Gamelogic/GameEvents/Greet.inf");
+    fs::remove(test.tree.Root() / "inf/Gamelogic/GameEventsVariables.inf");
+    test.game->SaveGameData();
+    EXPECT_TRUE(fs::exists(test.tree.Root() / "inf/Gamelogic/GameEvents/Greet.inf"));
+    EXPECT_TRUE(fs::exists(test.tree.Root() / "inf/Gamelogic/GameEventsVariables.inf"));
+
+    test.game.reset();
+    EXPECT_EQ(GetGameEvents(), nullptr) << "the script machine lets go of a game that is gone";
 }
 
 TEST(GameStartup, TheSwitchesOfProgramInfChooseWhatIsLoaded)

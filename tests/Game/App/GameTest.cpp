@@ -1,5 +1,6 @@
 #include "Game/App/Game.h"
 
+#include "Common/Network/GameMessages.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/Sound/SoundPlatform.h"
 #include "Common/System/Exception.h"

@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr const char* kSideFiles[] = {".level", ".world", ".entity", ".events", ".prevariables", ".shade"};
+// The files a level save keeps the previous version of; the script events'
+// writers replace theirs.
+constexpr const char* kBackedUpFiles[] = {".level", ".world", ".entity", ".shade"};
 constexpr const char* kPrototypes = "[Infantry : cWorldTestUnit]\n{\nName = \"Infantry\"\nSide = 2\n}\n"
                                     "[Shed : cWorldTestBuilding]\n{\nName = \"Shed\"\n}\n";
 
@@ -129,8 +132,9 @@ TEST_F(WorldFilesTest, ANewLevelIsTheHeaderTheTagsAndEmptySideFiles)
     EXPECT_EQ(test.tree.Read("levels/new.level"), expected);
     EXPECT_NE(test.tree.Read("levels/new.world").find("[World : cWorld]"), std::string::npos);
     EXPECT_EQ(test.tree.Read("levels/new.entity").find('['), std::string::npos) << "no entity";
-    for (const char* extension : {".events", ".prevariables", ".shade"})
-        EXPECT_EQ(test.tree.Read(std::string("levels/new") + extension), "") << extension;
+    for (const char* extension : {".events", ".prevariables"})
+        EXPECT_EQ(test.tree.Read(std::string("levels/new") + extension), "\r\n") << "no event, no variable";
+    EXPECT_EQ(test.tree.Read("levels/new.shade"), "");
 }
 
 TEST_F(WorldFilesTest, ALevelLoadsAndSavesBackByteForByteKeepingTheOldFiles)
@@ -151,7 +155,7 @@ TEST_F(WorldFilesTest, ALevelLoadsAndSavesBackByteForByteKeepingTheOldFiles)
 
     world.SaveLevel("levels/arena.level");
     EXPECT_EQ(LevelFiles("levels/arena"), saved);
-    for (const char* extension : kSideFiles)
+    for (const char* extension : kBackedUpFiles)
     {
         const std::string backup = std::string("levels/arena") + extension + ".back";
         EXPECT_EQ(test.tree.Read(backup), saved.at(extension)) << backup;

@@ -3,6 +3,9 @@
 #include "Game/App/World.h"
 
 #include "Common/Reflection/GlobalParameters.h"
+#include "Common/Script/ESGlobalEvents.h"
+#include "Common/Script/ESIntFunctions.h"
+#include "Common/Script/ESVirtualMachine.h"
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/System/Exception.h"
 #include "Common/System/TimerServer.h"
@@ -117,6 +120,14 @@ protected:
     cWorldTestGame test;
     cWorld* world = nullptr;
 };
+
+// A ten-a-second world event that stores 7 as "Ticks", and an event of
+// another type that would store "Outro".
+const char* const kPlayEvents =
+    "[Tick : cESEvent]\n{\nName = Tick\nEnabled = 1\nType = 8\n[Procedures *]\n{\n"
+    "[: cESIntToVar]\n{\nVariableName = Ticks\nKeep = 1\n[Value : cESFIntConst]\n{\nValue = 7\n}\n}\n}\n}\n"
+    "[Outro : cESEvent]\n{\nName = Outro\nEnabled = 1\nType = 1\n[Procedures *]\n{\n"
+    "[: cESIntToVar]\n{\nVariableName = Outro\nKeep = 1\n[Value : cESFIntConst]\n{\nValue = 1\n}\n}\n}\n}\n";
 } // namespace
 
 TEST_F(WorldPlayTest, TheMainMusicWaitsFiveTicksPerSecondOfSilence)
@@ -351,16 +362,17 @@ TEST_F(WorldPlayTest, PlayStartsAndStopsTheWorldAndItsEntities)
     cWorldTestUnit& unit = test.Place<cWorldTestUnit>("Rifle");
     auto& weather = static_cast<cStandInWeather&>(*world->GetWeather());
     weather.hasSound = true;
-    auto& events = static_cast<cStandInScriptEvents&>(*world->GetScriptEvents());
-    events.names = {"Intro", "Outro"};
+    test.tree.Write("Play.events", kPlayEvents);
+    world->GetScriptEvents()->LoadEvents("Play.events");
+    cESVirtualMachine& machine = *world->GetScriptMachine();
 
     test.game->StartGame();
     EXPECT_EQ(unit.starts, 1);
     EXPECT_TRUE(unit.activated);
     EXPECT_EQ(weather.soundState, cStandInWeather::ePlaying);
-    EXPECT_EQ(events.startCount, 1);
-    const auto& machine = static_cast<const cStandInScriptMachine&>(*world->GetScriptMachine());
-    EXPECT_EQ(machine.attached, (std::vector<CString>{"Intro", "Outro"}));
+    ASSERT_EQ(machine.GetAttachedEventCount(), 2);
+    EXPECT_EQ(Str(machine.GetAttachedEventName(0)), "Tick");
+    EXPECT_EQ(Str(machine.GetAttachedEventName(1)), "Outro");
     EXPECT_TRUE(world->GetGameInProgress());
     EXPECT_TRUE(GameLogicTimerServer.HasCallback(&world->GetLogWatcher(), &cGEQLogWatcher::Check));
 
@@ -369,6 +381,10 @@ TEST_F(WorldPlayTest, PlayStartsAndStopsTheWorldAndItsEntities)
     test.Advance(100);
     EXPECT_EQ(world->GetGameTime(), started + 10) << "ten 10 ms ticks";
     EXPECT_EQ(test.game->GetMissionStats()->GetStat(eStatMissionTime).GetValueRef(), started + 10);
+    auto* ticks = dynamic_cast<cESFIntConst*>(machine.GetVariable("Ticks"));
+    ASSERT_NE(ticks, nullptr) << "the world's ten-a-second events ran";
+    EXPECT_EQ(ticks->GetInt(nullptr), 7);
+    EXPECT_EQ(machine.GetVariable("Outro"), nullptr) << "an event of another type did not";
 
     auto& selector = static_cast<cStandInSelector&>(*world->GetSelector());
     selector.selected.Add(&unit);
@@ -380,8 +396,8 @@ TEST_F(WorldPlayTest, PlayStartsAndStopsTheWorldAndItsEntities)
     EXPECT_FALSE(unit.activated);
     EXPECT_EQ(weather.soundState, cStandInWeather::ePaused);
     EXPECT_EQ(selector.selected.count, 0);
-    EXPECT_TRUE(machine.attached.empty());
-    EXPECT_TRUE(machine.variables.empty());
+    EXPECT_EQ(machine.GetAttachedEventCount(), 0);
+    EXPECT_EQ(machine.GetVariableCount(), 0);
     EXPECT_FALSE(test.Gui().IsPlayerControlDisabled()) << "stopping gives the player control back";
     EXPECT_FALSE(GameLogicTimerServer.HasCallback(&world->GetLogWatcher(), &cGEQLogWatcher::Check));
     const int frames = world->GetFrameCounter();
@@ -392,6 +408,8 @@ TEST_F(WorldPlayTest, PlayStartsAndStopsTheWorldAndItsEntities)
     test.game->StartGame();
     EXPECT_TRUE(GameLogicTimerServer.HasCallback(&world->GetLogWatcher(), &cGEQLogWatcher::Check))
         << "played again, the watcher is registered once more";
+    EXPECT_EQ(machine.GetVariable("ThisWorld"), world) << "the scripts find their world again";
+    EXPECT_EQ(machine.GetAttachedEventCount(), 2);
 }
 
 TEST_F(WorldPlayTest, GivingControlBackReleasesTheCamera)

@@ -1,6 +1,7 @@
 #include "Game/App/World.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/Exception.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/ActiveMissionObjectives.h"
@@ -145,11 +146,12 @@ TEST(World, ANewWorldIsBuiltInOrderWithItsCameraLightsAndDefaults)
     EXPECT_TRUE(world.GetSquadPlayerControlEnabled());
     EXPECT_FALSE(world.GetGameInProgress());
     EXPECT_NE(world.GetLandscapeMesh(), nullptr) << "a new world builds its landscape";
-    const auto& machine = static_cast<const cStandInScriptMachine&>(*world.GetScriptMachine());
-    ASSERT_EQ(machine.variables.size(), 1u);
-    EXPECT_EQ(Str(machine.variables[0].name), "ThisWorld");
-    EXPECT_EQ(machine.variables[0].object, &world);
-    EXPECT_TRUE(test.Subsystems().scriptGlobals) << "the script globals exist with the world";
+    cESVirtualMachine& machine = *world.GetScriptMachine();
+    ASSERT_EQ(machine.GetVariableCount(), 1);
+    EXPECT_EQ(Str(machine.GetVariableName(0)), "ThisWorld");
+    EXPECT_EQ(machine.GetVariableObject(0), &world);
+    EXPECT_NE(test.game->GetMiscObjects()->Find("Global Variables"), nullptr)
+        << "the script globals exist with the world";
     EXPECT_EQ(test.game->GetMiscObjects()->Find("World"), &world);
 }
 
@@ -168,7 +170,7 @@ TEST(World, DeletingAWorldTakesItsPartsDownInOrderAndForgetsIt)
     EXPECT_EQ(cWorld::GetCurrent(), nullptr);
     EXPECT_EQ(GetRegistryWorld(), nullptr);
     EXPECT_EQ(test.game->GetMiscObjects()->Find("World"), nullptr);
-    EXPECT_FALSE(test.Subsystems().scriptGlobals);
+    EXPECT_EQ(test.game->GetMiscObjects()->Find("Global Variables"), nullptr);
     EXPECT_EQ(test.Gui().GetMainScene(), nullptr) << "the viewport let go of the scene";
 }
 

@@ -2,6 +2,9 @@
 
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/EntitySerializer.h"
+#include "Common/Script/ESEvent.h"
+#include "Common/Script/ESGlobalEvents.h"
+#include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/VantrelApp.h"
@@ -253,14 +256,14 @@ std::unique_ptr<cWorldPart> cWorldTestServices::CreateSoundEventQueue()
     return Noted<cWorldPart>(m_Parts, "sound event queue");
 }
 
-std::unique_ptr<cWorldScriptEvents> cWorldTestServices::CreateScriptEvents()
+std::unique_ptr<cESGlobalEvents> cWorldTestServices::CreateScriptEvents()
 {
-    return Noted<cStandInScriptEvents>(m_Parts, "script events");
+    return Noted<cESGlobalEvents>(m_Parts, "script events", kLevelEventCollection);
 }
 
-std::unique_ptr<cWorldScriptMachine> cWorldTestServices::CreateScriptMachine()
+std::unique_ptr<cESVirtualMachine> cWorldTestServices::CreateScriptMachine()
 {
-    return Noted<cStandInScriptMachine>(m_Parts, "script machine");
+    return Noted<cESVirtualMachine>(m_Parts, "script machine");
 }
 
 std::unique_ptr<cWorldSelector> cWorldTestServices::CreateSelector()

@@ -218,8 +218,8 @@ public:
     std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) override;
     std::unique_ptr<cWorldPart> CreateSightServer() override;
     std::unique_ptr<cWorldPart> CreateSoundEventQueue() override;
-    std::unique_ptr<cWorldScriptEvents> CreateScriptEvents() override;
-    std::unique_ptr<cWorldScriptMachine> CreateScriptMachine() override;
+    std::unique_ptr<cESGlobalEvents> CreateScriptEvents() override;
+    std::unique_ptr<cESVirtualMachine> CreateScriptMachine() override;
     std::unique_ptr<cWorldSelector> CreateSelector() override;
     std::unique_ptr<cWorldMessagePopups> CreateMessagePopups() override;
     cWorldEntities& GetEntities() override { return m_Entities; }

@@ -224,6 +224,18 @@ c3dRoot* c3dNode::FindNode(const CString& name, int occurrence)
     return SearchChildren(ToUpper(name), occurrence, counter);
 }
 
+c3dRoot* c3dNode::FindNodeInSubtrees(const CString& name)
+{
+    if (c3dRoot* found = FindNode(name))
+        return found;
+    for (c3dNode* child : GetChildNodes())
+    {
+        if (c3dRoot* found = child->FindNodeInSubtrees(name))
+            return found;
+    }
+    return nullptr;
+}
+
 c3dRoot* c3dNode::SearchChildren(const CString& query, int occurrence, int& counter)
 {
     for (c3dNode* child : GetChildNodes())

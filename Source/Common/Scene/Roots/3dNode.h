@@ -155,6 +155,10 @@ public:
     // itself is never compared) whose definition's name is `name` in upper
     // case; null when there is none.
     c3dRoot* FindNode(const CString& name, int occurrence = 0);
+    // The first match of FindNode from this node; when there is none, the
+    // same search from each child node in turn, and so on down, which also
+    // reaches nodes hung below a child that files none of them.
+    c3dRoot* FindNodeInSubtrees(const CString& name);
     // As the instance version of cBase3dNode::ExtendBounds, with the node's
     // own local matrix and its child nodes and sprite groups; 0 for a hidden
     // node.

@@ -193,6 +193,24 @@ TEST_F(cNamedTree, FindNodeCountsOccurrencesDepthFirstWithTheQueryUpperCased)
     glow.SetParent(nullptr);
 }
 
+TEST_F(cNamedTree, TheSubtreeSearchReachesNodesBelowAChildThatFilesNone)
+{
+    cTestNode& arm = Add(root, "ARM");
+    cTestNode& hand = Add(arm, "HAND");
+    cBase3dNode fingerDefinition(CString("FINGER"));
+    cTestNode finger; // hangs below the hand, which does not file it
+    finger.SetDefinition(&fingerDefinition);
+    finger.SetParent(&hand);
+
+    EXPECT_EQ(root.FindNode("finger"), nullptr) << "the search descends only through filing nodes";
+    EXPECT_EQ(arm.FindNode("finger"), nullptr);
+    EXPECT_EQ(root.FindNodeInSubtrees("finger"), &finger);
+    EXPECT_EQ(root.FindNodeInSubtrees("hand"), &hand);
+    EXPECT_EQ(root.FindNodeInSubtrees("ROOT"), nullptr);
+    finger.SetParent(nullptr);
+    finger.SetDefinition(nullptr);
+}
+
 TEST_F(cNamedTree, TheNodeTableHoldsEveryIndexedNode)
 {
     cTestNode& a = Add(root, "A");
