@@ -107,7 +107,7 @@ std::unique_ptr<cWorldTerrainMaps> cStandInWorldServices::CreateTerrainMaps(floa
     return std::make_unique<cStandInTerrainMaps>(width, length);
 }
 
-std::unique_ptr<cWorldPart> cStandInWorldServices::CreateColorCoder() { return std::make_unique<cWorldPart>(); }
+std::unique_ptr<cWorldPart> cStandInWorldServices::CreateColorCoder(cWorldTerrainMaps&) { return std::make_unique<cWorldPart>(); }
 
 std::unique_ptr<cWorldHeightServer> cStandInWorldServices::CreateHeightServer()
 {

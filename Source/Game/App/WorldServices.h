@@ -303,7 +303,8 @@ public:
     virtual cWorldCameraController* CreateCameraController(cWorldScene& scene) = 0;
     virtual cWorldWeather* CreateWeather() = 0;
     virtual std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) = 0;
-    virtual std::unique_ptr<cWorldPart> CreateColorCoder() = 0;
+    // The colour coder over the world's terrain maps.
+    virtual std::unique_ptr<cWorldPart> CreateColorCoder(cWorldTerrainMaps& maps) = 0;
     virtual std::unique_ptr<cWorldHeightServer> CreateHeightServer() = 0;
     virtual std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world,
                                                                      float detail) = 0;
