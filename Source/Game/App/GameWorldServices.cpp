@@ -1,5 +1,7 @@
 #include "Game/App/GameWorldServices.h"
 
+#include "Game/App/World.h"
+#include "Game/Terrain/HeightServer.h"
 #include "Game/Terrain/LandscapeColorCoder.h"
 #include "Game/Terrain/TerrainMapServer.h"
 
@@ -13,4 +15,12 @@ std::unique_ptr<cWorldPart> cGameWorldServices::CreateColorCoder(cWorldTerrainMa
     if (auto* server = dynamic_cast<cTerrainMapServer*>(&maps))
         return std::make_unique<cLandscapeColorCoder>(*server);
     return cStandInWorldServices::CreateColorCoder(maps);
+}
+
+std::unique_ptr<cWorldHeightServer> cGameWorldServices::CreateHeightServer() { return std::make_unique<cHeightServer>(); }
+
+std::unique_ptr<cWorldLandscapeMesh> cGameWorldServices::CreateLandscapeMesh(cWorldScene&, cWorld& world, float detail)
+{
+    cWorldTerrainMaps* maps = world.GetTerrainMaps();
+    return std::make_unique<cStandInLandscapeMesh>(detail, maps ? maps->FindMap("HeightMap") : nullptr);
 }

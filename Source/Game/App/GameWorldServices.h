@@ -1,5 +1,5 @@
 // The world's parts as the game makes them: the real subsystems that exist
-// (terrain maps, colour coder), the stand-ins for the rest.
+// (terrain maps, colour coder, height server), the stand-ins for the rest.
 #pragma once
 
 #include "Game/App/StandInWorldServices.h"
@@ -14,6 +14,9 @@ public:
 
     std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) override;
     std::unique_ptr<cWorldPart> CreateColorCoder(cWorldTerrainMaps& maps) override;
+    std::unique_ptr<cWorldHeightServer> CreateHeightServer() override;
+    // Until the drawn landscape exists: the stand-in, over the world's height map.
+    std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float detail) override;
 
 private:
     std::function<int()> m_FileVersion;

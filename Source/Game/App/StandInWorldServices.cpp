@@ -80,11 +80,11 @@ void cStandInTerrainMaps::Resize(float newWidth, float newLength, float newOffse
     offsetY = newOffsetY;
 }
 
-void cStandInLandscapeMesh::Rebuild(float, float, float x1, float y1)
+void cStandInLandscapeMesh::Rebuild(float, float, float width, float height)
 {
     ++rebuildCount;
-    rebuiltWidth = x1;
-    rebuiltLength = y1;
+    rebuiltWidth = width;
+    rebuiltLength = height;
 }
 
 void cStandInSelector::ClearSelection()

@@ -125,10 +125,15 @@ public:
 class cStandInLandscapeMesh : public cWorldLandscapeMesh
 {
 public:
-    explicit cStandInLandscapeMesh(float detail) : detail(detail) {}
-    void Rebuild(float, float, float x1, float y1) override;
+    explicit cStandInLandscapeMesh(float detail, const cWorldTerrainMap* heightMap = nullptr)
+        : detail(detail), heightMap(heightMap)
+    {
+    }
+    void Rebuild(float, float, float width, float height) override;
+    const cWorldTerrainMap* GetHeightMap() const override { return heightMap; }
 
     float detail;
+    const cWorldTerrainMap* heightMap; // not owned
     int rebuildCount = 0;
     float rebuiltWidth = 0, rebuiltLength = 0;
 };

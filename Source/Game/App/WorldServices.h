@@ -192,8 +192,10 @@ class cWorldLandscapeMesh
 {
 public:
     virtual ~cWorldLandscapeMesh() = default;
-    // Rebuilds the landscape mesh of a rectangle.
-    virtual void Rebuild(float x0, float y0, float x1, float y1) = 0;
+    // Rebuilds the landscape mesh of a rectangle: corner and size.
+    virtual void Rebuild(float x, float y, float width, float height) = 0;
+    // The "HeightMap" map it is built from, or null.
+    virtual const cWorldTerrainMap* GetHeightMap() const = 0;
 };
 
 class cWorldHeightServer

@@ -227,9 +227,17 @@ bool cTerrainMap::ReadName(cFile& file)
     return false;
 }
 
+void cTerrainMap::CheckCellsFit(const cFile& file, int64_t bytes) const
+{
+    if (file.Tell() + bytes > file.GetLength())
+        ThrowBlockError(file, m_Name, "the stored cells run past the end of the file");
+}
+
 bool cTerrainMap::ReadStoredSize(cFile& file, int cellSize)
 {
     float size[2];
+    if (file.Tell() + int64_t(sizeof size) > file.GetLength())
+        ThrowBlockError(file, m_Name, "the stored size runs past the end of the file");
     file.ReadExactly(size, sizeof size);
     for (float side : size)
         if (!(side >= 0 && side <= kMaxStoredSide && side == std::trunc(side)))
@@ -237,8 +245,7 @@ bool cTerrainMap::ReadStoredSize(cFile& file, int cellSize)
     if (int(size[0]) == m_Width && int(size[1]) == m_Height)
         return true;
     const int64_t skipped = int64_t(size[0]) * int64_t(size[1]) * cellSize;
-    if (file.Tell() + skipped > file.GetLength())
-        ThrowBlockError(file, m_Name, "the stored cells run past the end of the file");
+    CheckCellsFit(file, skipped);
     file.Seek(int(skipped), kSeekFromCurrent);
     m_Present = false;
     return false;
@@ -288,8 +295,7 @@ void tCellTerrainMap<T>::Serialize(cFile& file, bool reading, int version)
         file.Write(m_Cells.data(), bytes);
         return;
     }
-    if (file.Tell() + int64_t(bytes) > file.GetLength())
-        throw cFileException(0, file.GetName(), "terrain map \"" + GetName() + "\": the cells run past the end of the file");
+    CheckCellsFit(file, bytes);
     file.ReadExactly(m_Cells.data(), bytes);
 }
 

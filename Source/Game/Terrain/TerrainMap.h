@@ -120,6 +120,9 @@ protected:
     // the stored size differs (its cells are passed over).
     bool SerializeHeader(cFile& file, bool reading, int version, int cellSize);
     void Notify(int key, int x, int y, int width, int height);
+    // A stored part must lie inside the file: a short level is an error,
+    // never a short read taken as cells.
+    void CheckCellsFit(const cFile& file, int64_t bytes) const;
 
 private:
     void ReadLegend(const cIASection& values, const CString& fileName);

@@ -30,6 +30,7 @@ public:
         rect[0] = x, rect[1] = y, rect[2] = width, rect[3] = height;
         ++count;
     }
+    const cWorldTerrainMap* GetHeightMap() const override { return nullptr; }
     float rect[4] = {};
     int count = 0;
 };
