@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Common/Math/Matrix.h"
+#include "Common/Scene/OcclusionSet.h"
 #include "Common/Scene/Roots/3dRoot.h"
 #include "Common/Scene/Roots/Base3dRoot.h"
 #include "Common/Scene/Roots/BaseMotivator.h"
@@ -234,6 +235,9 @@ public:
     const D3DLIGHT8& GetRecord() const { return m_Record; }
     bool IsPositionValid() const { return m_PositionValid != 0; }
     bool IsDirectionValid() const { return m_DirectionValid != 0; }
+    // Whether the light's occlusion point (cScene::AddLightOcclusionPoint)
+    // was seen in the last frame that tested it.
+    cOcclusionFlag& GetOcclusionFlag() { return m_OcclusionFlag; }
 
 protected:
     // The keyframer's matrix: the local matrix, valid; a world matrix in use
@@ -251,6 +255,7 @@ private:
     uint8_t m_PositionValid = 0;
     uint8_t m_DirectionValid = 0;
     D3DLIGHT8 m_Record;
+    cOcclusionFlag m_OcclusionFlag;
 };
 
 // A light kind with its motivator part: the keyframer's matrix and its

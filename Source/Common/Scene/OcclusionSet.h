@@ -29,6 +29,15 @@ inline constexpr uint32_t kOcclusionColour = 0x00F8F8F8;
 // The slack of each channel when a point's pixel is read back.
 inline constexpr uint32_t kOcclusionTolerance = 0x00040404;
 
+// A visibility flag that a test writes: the owner keeps it where the scene
+// can reach it until the frame's read-back.
+struct cOcclusionFlag
+{
+    bool seen = false;
+
+    void SetOcclusionSeen(bool visible) { seen = visible; }
+};
+
 namespace occlusion_detail
 {
 // The points drawn as one point list with the line material.

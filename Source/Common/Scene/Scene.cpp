@@ -1,18 +1,22 @@
 #include "Common/Scene/Scene.h"
 
 #include "Common/Image/Argb.h"
-#include "Common/Scene/Camera.h"
 #include "Common/Scene/AmbientLightGrid.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Scene/Light.h"
 #include "Common/Scene/LightContainer.h"
+#include "Common/Scene/Material.h"
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/RenderPass.h"
 #include "Common/Scene/Roots/DependentLists.h"
 #include "Common/Scene/Roots/Flare.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Roots/SpriteGroup.h"
+#include "Common/Win32/GfxApi.h"
+#include "Platform/Direct3D/D3D8.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace
 {
@@ -33,6 +37,9 @@ cScene::cScene() { Scenes().Add(this); }
 cScene::~cScene()
 {
     Scenes().RemoveFirst(this);
+    // Deleted between its preparation and its render, the scene still
+    // holds passes of the pools.
+    ReleaseRenderLists();
     for (tArray<cRenderPass*>*& list : m_RenderLists)
     {
         delete list;
@@ -74,6 +81,8 @@ void cScene::UnregisterDependent(cSceneDepender3dRoot& instance)
     // A model queued for new cells must not be visited after it left.
     if (instance.IsKindOf(cModel::GetTag()))
         RemoveModelFromGrid(static_cast<cModel&>(instance));
+    if (instance.IsKindOf(cLight::GetTag()))
+        m_LightPoints.Remove(&static_cast<cLight&>(instance).GetOcclusionFlag());
     if (!WithOwnList(instance, [](auto& list, auto* typed) { list.RemoveFirst(typed); }))
         RemoveObject(instance);
 }
@@ -131,7 +140,7 @@ void cScene::CollectCellModels(const cCellIndex& first, const cCellIndex& last, 
 
 Vec4 cScene::ProjectToViewport(const tVec3<float>& point) const
 {
-    const Vec4 p = TransformHomogeneous(point, m_Camera->GetViewProjection());
+    const Vec4 p = m_Camera ? TransformHomogeneous(point, m_Camera->GetViewProjection()) : Vec4{0, 0, 0, 0};
     if (p.w == 0)
         return {0, 0, 0, 0};
     return {p.x / p.w * m_Camera->GetHalfWidth() + m_Camera->GetCentreX(),
@@ -211,4 +220,134 @@ void cScene::DrawRenderLists()
         }
         list->SetCount(0);
     }
+}
+
+void cScene::ReleaseRenderLists()
+{
+    for (tArray<cRenderPass*>* list : m_RenderLists)
+    {
+        if (!list)
+            continue;
+        for (cRenderPass* pass : *list)
+            pass->Release();
+        list->SetCount(0);
+    }
+}
+
+// ---------------------------------------------------------------- the frame
+
+void cScene::Prepare(int visitKind)
+{
+    if (!m_Camera)
+        return; // nothing is seen before the owner gives the scene its camera
+    ++m_FrameStamp;
+    UpdateMovedModels();
+    m_Camera->ApplyToDevice();
+    m_FrameLights.FreeToEmpty();
+    for (cLight* light : m_Lights)
+    {
+        if (!light->IsDisabled())
+            m_FrameLights.Add(light);
+    }
+    if (!m_SectorGrid)
+    {
+        for (cModel* model : m_Models)
+            model->Render(m_Camera, cSectorGrid::kTestYourself);
+        return;
+    }
+    m_SectorGrid->VisitVisible(*m_Camera, [this, visitKind](cModel& model, int argument) {
+        if (visitKind == 0)
+            model.Render(m_Camera, argument);
+        else
+            model.Submit(m_Camera, argument);
+    });
+}
+
+void cScene::Render(bool clearDepth, bool clearTarget, bool clearStencil, uint32_t colour, float depth,
+                    uint32_t stencil)
+{
+    if (!m_Camera)
+        return;
+    const uint32_t clear = (clearDepth ? D3DCLEAR_ZBUFFER : 0) | (clearTarget ? D3DCLEAR_TARGET : 0) |
+                           (clearStencil ? D3DCLEAR_STENCIL : 0);
+    if (clear)
+        cGfxApi::Clear(0, nullptr, clear, colour, depth, stencil); // within the device's clear mask
+    DrawRenderLists();
+    if (cGfxApi::GetCachedRenderState(D3DRS_SOFTWAREVERTEXPROCESSING))
+        cGfxApi::SetSoftwareVertexProcessing(false);
+    SetCameraTransforms();
+    if (cGfxApi::GetCachedRenderState(D3DRS_VERTEXBLEND))
+        cGfxApi::SetRenderState(D3DRS_VERTEXBLEND, 0);
+    cFlare::DrawPlainGroups();
+    if (m_OcclusionTest)
+        DrawOcclusionPoints();
+    DrawSpriteGroups();
+    TestOcclusionPoints();
+    cFlare::DrawFadedGroups();
+    ResetRenderPassCache();
+    ++m_FrameStamp;
+}
+
+void cScene::SetCameraTransforms()
+{
+    cGfxApi::SetTransform(D3DTS_VIEW, std::bit_cast<D3DMATRIX>(m_Camera->GetViewMatrix()));
+    cGfxApi::SetTransform(D3DTS_PROJECTION, std::bit_cast<D3DMATRIX>(m_Camera->GetProjectionMatrix()));
+    cGfxApi::SetTransform(D3DTS_WORLD, std::bit_cast<D3DMATRIX>(IdentityMatrix4));
+}
+
+void cScene::DrawSpriteGroups()
+{
+    m_FrameSpriteGroups = m_SpriteGroups;
+    const auto blended = [](const cSpriteGroup* group) {
+        const cMaterial* material = group->GetMaterial();
+        return material && material->GetPassCount() > 0 && material->GetPass(0).AlphaBlendEnable != 0;
+    };
+    // The opaque groups from the last, then the blended ones in order.
+    for (int i = m_FrameSpriteGroups.count - 1; i >= 0; --i)
+    {
+        if (!blended(m_FrameSpriteGroups[i]))
+            m_FrameSpriteGroups[i]->Draw(*m_Camera);
+    }
+    for (cSpriteGroup* group : m_FrameSpriteGroups)
+    {
+        if (blended(group))
+            group->Draw(*m_Camera);
+    }
+}
+
+void cScene::DrawOcclusionPoints()
+{
+    cFlare::DrawMarkers();
+    cModel::DrawOcclusionPoints();
+    m_LightPoints.Draw();
+}
+
+void cScene::TestOcclusionPoints()
+{
+    if (!m_OcclusionTest)
+    {
+        cFlare::ClearMarkers();
+        cModel::ResetOcclusionPoints();
+        m_LightPoints.Reset();
+        return;
+    }
+    if (cFlare::GetMarkerCount() + cModel::GetOcclusionPointCount() + m_LightPoints.Count() == 0)
+        return;
+    cGfxApi::LockBackBuffer();
+    cFlare::TestMarkers();
+    cModel::ReadOcclusionPoints();
+    m_LightPoints.Read();
+    cGfxApi::UnlockBackBuffer();
+}
+
+void cScene::AddLightOcclusionPoint(const tVec3<float>& position, cOcclusionFlag* flag)
+{
+    const Vec4 p = ProjectToViewport(position);
+    if (p.w == 0)
+        return;
+    const bool inside = p.x >= m_Camera->GetLeft() && p.x < m_Camera->GetRight() && p.y >= m_Camera->GetTop() &&
+                        p.y < m_Camera->GetBottom();
+    if (!inside || !(1 / p.w > 0))
+        return;
+    m_LightPoints.Add(flag, {p.x, p.y, p.z, 1 / p.w, kOcclusionColour});
 }

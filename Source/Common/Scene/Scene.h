@@ -14,6 +14,7 @@
 #include "Common/Scene/Area.h"
 #include "Common/Math/Matrix.h"
 #include "Common/Scene/LODValue.h"
+#include "Common/Scene/OcclusionSet.h"
 #include "Common/Scene/Roots/SceneRegistry.h"
 #include "Common/Scene/SectorGrid.h"
 #include "Common/System/Array.h"
@@ -109,6 +110,24 @@ public:
 
     static const tArray<cScene*>& GetScenes();
 
+    // ---------------------------------------------------------- the frame
+
+    // Decides what is visible: the moved models find their cells, the
+    // camera goes to the device, the lights of the frame are listed and
+    // the models in view are visited (kind 0: they submit their render
+    // passes; any other kind: their meshes are visited).
+    void Prepare(int visitKind);
+    // Clears what is asked (within the device's clear mask), draws the
+    // render lists sorted, then the flares, sprite groups and the
+    // occlusion tests of flares, models and lights.
+    void Render(bool clearDepth, bool clearTarget, bool clearStencil, uint32_t colour, float depth,
+                uint32_t stencil);
+    // Queues a test of whether the light at `position` is seen; the flag
+    // learns the answer in this frame's render. Points outside the
+    // viewport or behind the eye are not queued.
+    void AddLightOcclusionPoint(const tVec3<float>& position, cOcclusionFlag* flag);
+    int GetLightOcclusionPointCount() const { return m_LightPoints.Count(); }
+
     // ---------------------------------------------------------- sector grid
 
     // A grid of columns x rows cells over the box from `min` to `max`; a
@@ -138,6 +157,17 @@ private:
     // Recomputes the cells of the models that moved since the last frame.
     void UpdateMovedModels();
     cAmbientLightGrid& LightGrid();
+    // View, projection and an identity world become the device's
+    // transforms.
+    void SetCameraTransforms();
+    void DrawSpriteGroups();
+    // Draws, then tests (with the back buffer locked) or resets the
+    // occlusion points of flares, models and lights.
+    void DrawOcclusionPoints();
+    void TestOcclusionPoints();
+    // Returns the passes of the render lists to their pools and empties
+    // the lists.
+    void ReleaseRenderLists();
 
     cCamera* m_Camera = nullptr;
     uint32_t m_AmbientColor = 0;
@@ -148,6 +178,7 @@ private:
     tArray<cRenderPass*>* m_RenderLists[kRenderListCount] = {};
     tArray<cSpriteGroup*> m_FrameSpriteGroups;
     std::unique_ptr<cSectorGrid> m_SectorGrid;
+    tOcclusionSet<cOcclusionFlag> m_LightPoints;
     int32_t m_FrameStamp = 0;
     bool m_OcclusionTest = true;
     bool m_DistantProjection = true;

@@ -20,8 +20,8 @@ public:
     {
         return cGlyphRect{0.0f, 0.0f, float(5 + index % 6) / 256.0f, 14.0f / 256.0f};
     }
-    int GetTextureWidth() const override { return 256; }
-    int GetTextureHeight() const override { return 256; }
+    float GetTextureWidth() const override { return 256; }
+    float GetTextureHeight() const override { return 256; }
     float GetHeight() const override { return 14.0f; }
     void SetMissingGlyphAdvance(float) override {}
     void SetScaled(bool) override {}

@@ -185,7 +185,7 @@ TEST_F(SceneInstances, ChildrenAreInstancedNodesFirstCamerasLast)
 {
     cBaseManager3dRoot definition;
     cBaseCamera camera("CAMERA");
-    cBaseSpriteGroup sprites(CString("SPRITES"));
+    cBaseSpriteGroup sprites; // sprite group definitions carry no name
     cBaseFlare flare("FLARE");
     cLightDefinition light("LIGHT");
     cBase3dNode node(CString("NODE"));
@@ -209,7 +209,7 @@ TEST_F(SceneInstances, ChildrenAreInstancedNodesFirstCamerasLast)
         made.push_back(made1);
         return made1;
     });
-    const std::vector<std::string> order = {"init NODE", "init LIGHT", "init FLARE", "init SPRITES", "init CAMERA"};
+    const std::vector<std::string> order = {"init NODE", "init LIGHT", "init FLARE", "init ", "init CAMERA"};
     EXPECT_EQ(Events(), order);
     for (c3dRoot* child : made)
     {

@@ -2,7 +2,8 @@
 // executable and by the normal test that replays the kept inputs.
 //
 // The bytes are a BMOD file in a data tree that also holds the texture and
-// the material the seeds name. The file is loaded into a fresh cache entry;
+// the material the seeds name. The file is loaded by the plain, the plant
+// and the stream reader, each into a fresh cache entry;
 // a model that loads is cloned, bounded, animated by each of its markers and
 // its state written and read back. Then the same bytes are read as the
 // state record of a dynamic model. None of it may read or write out of
@@ -10,6 +11,7 @@
 #pragma once
 
 #include "Common/Scene/Models/BMODLoader.h"
+#include "Common/Scene/Models/BMODLoaderVariants.h"
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Common/Scene/Models/ModelServer.h"
 #include "Common/System/Exception.h"
@@ -82,6 +84,30 @@ inline void ReadAsState(const std::uint8_t* data, std::size_t size)
     }
 }
 
+// Loads the file with a reader of kind tLoader and exercises the model;
+// then the reader's cached prototype goes.
+template <class tLoader>
+void LoadWith()
+{
+    try
+    {
+        tLoader loader;
+        const tModel model(loader.Load(cDynamicModel::GetTag(), kFileName, 0, 42, cModelServer::kBufferUsage));
+        Exercise(*model);
+    }
+    catch (const cException&)
+    {
+    }
+    tLoader loader;
+    CString key(kFileName);
+    key.MakeUpper();
+    if (cModel* prototype = loader.FindModel(key))
+    {
+        loader.RemoveModel(key);
+        prototype->Destruct();
+    }
+}
+
 inline void FuzzModel(const std::uint8_t* data, std::size_t size)
 {
     const std::filesystem::path file = cPathResolver::Instance().GetDataRoot() / kFileName;
@@ -90,16 +116,9 @@ inline void FuzzModel(const std::uint8_t* data, std::size_t size)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     cPathResolver::Instance().NotifyChanged(file);
     cModelServer::Instance()->RemoveModel(kFileName);
-    try
-    {
-        cBMODLoader loader;
-        const tModel model(loader.Load(cDynamicModel::GetTag(), kFileName, 0, 42, cModelServer::kBufferUsage));
-        Exercise(*model);
-    }
-    catch (const cException&)
-    {
-    }
-    cModelServer::Instance()->RemoveModel(kFileName);
+    LoadWith<cBMODLoader>();
+    LoadWith<cBMODLoaderPlant>();
+    LoadWith<cBMODLoaderStream>();
     ReadAsState(data, size);
 }
 } // namespace model_fuzz
