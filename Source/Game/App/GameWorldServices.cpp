@@ -5,6 +5,18 @@
 #include "Game/Terrain/LandscapeColorCoder.h"
 #include "Game/Terrain/TerrainMapServer.h"
 
+cGameWorldServices::cGameWorldServices(std::function<int()> fileVersion)
+    : m_FileVersion(std::move(fileVersion)), m_PreviousIdentity(SetEntityIdentity(&m_Entities)),
+      m_PreviousHost(SetEntityHost(&m_Entities))
+{
+}
+
+cGameWorldServices::~cGameWorldServices()
+{
+    SetEntityHost(m_PreviousHost);
+    SetEntityIdentity(m_PreviousIdentity);
+}
+
 std::unique_ptr<cWorldTerrainMaps> cGameWorldServices::CreateTerrainMaps(float width, float length)
 {
     return std::make_unique<cTerrainMapServer>(width, length, m_FileVersion);

@@ -1,7 +1,10 @@
 // The world's parts as the game makes them: the real subsystems that exist
-// (terrain maps, colour coder, height server), the stand-ins for the rest.
+// (terrain maps, colour coder, height server, the entity classes), the
+// stand-ins for the rest. While it lives its entity classes are the ones
+// the object model and the entities know.
 #pragma once
 
+#include "Game/App/GameEntities.h"
 #include "Game/App/StandInWorldServices.h"
 
 #include <functional>
@@ -10,7 +13,10 @@ class cGameWorldServices : public cStandInWorldServices
 {
 public:
     // The version source gives the file version of the level being read.
-    explicit cGameWorldServices(std::function<int()> fileVersion) : m_FileVersion(std::move(fileVersion)) {}
+    explicit cGameWorldServices(std::function<int()> fileVersion);
+    ~cGameWorldServices() override;
+    cGameWorldServices(const cGameWorldServices&) = delete;
+    cGameWorldServices& operator=(const cGameWorldServices&) = delete;
 
     std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) override;
     std::unique_ptr<cWorldPart> CreateColorCoder(cWorldTerrainMaps& maps) override;
@@ -18,6 +24,11 @@ public:
     // Until the drawn landscape exists: the stand-in, over the world's height map.
     std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float detail) override;
 
+    cWorldEntities& GetEntities() override { return m_Entities; }
+
 private:
     std::function<int()> m_FileVersion;
+    cGameEntities m_Entities;
+    const cEntityIdentity* m_PreviousIdentity;
+    cEntityHost* m_PreviousHost;
 };
