@@ -1,6 +1,10 @@
 #include "Game/App/GameWorldServices.h"
 
 #include "Game/App/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include "Game/Terrain/HeightMapMesh.h"
 #include "Game/Terrain/HeightServer.h"
 #include "Game/Terrain/LandscapeColorCoder.h"
 #include "Game/Terrain/TerrainMapServer.h"
@@ -31,8 +35,33 @@ std::unique_ptr<cWorldPart> cGameWorldServices::CreateColorCoder(cWorldTerrainMa
 
 std::unique_ptr<cWorldHeightServer> cGameWorldServices::CreateHeightServer() { return std::make_unique<cHeightServer>(); }
 
-std::unique_ptr<cWorldLandscapeMesh> cGameWorldServices::CreateLandscapeMesh(cWorldScene&, cWorld& world, float detail)
+namespace
+{
+// The world hands over 2 to the power (this − "LandscapeDetail").
+constexpr float kDetailBase = 2.0f;
+constexpr int kFullLight = 255;
+
+// Until fog of war exists nothing darkens the ground: every cell lit.
+void LightEverything(cWorldTerrainMap& fog)
+{
+    for (int j = 0; j < fog.GetRows(); ++j)
+        for (int i = 0; i < fog.GetColumns(); ++i)
+            fog.SetCell(i, j, kFullLight);
+}
+} // namespace
+
+std::unique_ptr<cWorldLandscapeMesh> cGameWorldServices::CreateLandscapeMesh(cWorldScene&, cWorld& world,
+                                                                             float vertexStep)
 {
     cWorldTerrainMaps* maps = world.GetTerrainMaps();
-    return std::make_unique<cStandInLandscapeMesh>(detail, maps ? maps->FindMap("HeightMap") : nullptr);
+    const cWorldTerrainMap* heights = maps ? maps->FindMap("HeightMap") : nullptr;
+    if (!heights)
+        return std::make_unique<cStandInLandscapeMesh>(vertexStep, nullptr);
+    cWorldTerrainMap* fog = maps->FindMap("FOWMap");
+    if (fog)
+        LightEverything(*fog);
+    const auto* coder = dynamic_cast<const cLandscapeColorCoder*>(world.GetColorCoder());
+    const int step = cHeightMapMeshServer::VertexStepFor(kDetailBase - std::log2(vertexStep));
+    return std::make_unique<cHeightMapMeshServer>(
+        *heights, fog, coder, step, cTerrainTextureNames(world.GetTextureName(), world.GetDetailName(), world.GetGrid()));
 }

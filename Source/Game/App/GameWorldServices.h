@@ -21,8 +21,9 @@ public:
     std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) override;
     std::unique_ptr<cWorldPart> CreateColorCoder(cWorldTerrainMaps& maps) override;
     std::unique_ptr<cWorldHeightServer> CreateHeightServer() override;
-    // Until the drawn landscape exists: the stand-in, over the world's height map.
-    std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float detail) override;
+    // The landscape mesh over the world's height map; until fog of war
+    // exists it lights every "FOWMap" cell first, else the ground would draw black.
+    std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float vertexStep) override;
 
     cWorldEntities& GetEntities() override { return m_Entities; }
 
