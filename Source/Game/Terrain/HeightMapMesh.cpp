@@ -1,8 +1,7 @@
 #include "Game/Terrain/HeightMapMesh.h"
 
-#include "Common/Math/Geometry.h"
-#include "Common/Scene/Picking.h"
 #include "Game/Terrain/LandscapeColorCoder.h"
+#include "Game/Terrain/LinePicking.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,27 +151,7 @@ bool cHeightMapSector::MayCross(const line3& line) const
     const line3 unit{line.origin, line.direction * (1.0f / length)};
     if (!(unit.DistanceSquaredToPoint(m_Centre.x, m_Centre.y, m_Centre.z) < m_Radius * m_Radius))
         return false;
-    const tVec3<float>& lo = m_BoxMin;
-    const tVec3<float>& hi = m_BoxMax;
-    for (float z : {lo.z, hi.z})
-    {
-        const tVec3<float> p = line.PointAtZ(z);
-        if (PointInRect2d(p.x, p.y, lo.x, lo.y, hi.x, hi.y))
-            return true;
-    }
-    for (float x : {lo.x, hi.x})
-    {
-        const tVec3<float> p = line.PointAtX(x);
-        if (PointInRect2d(p.y, p.z, lo.y, lo.z, hi.y, hi.z))
-            return true;
-    }
-    for (float y : {lo.y, hi.y})
-    {
-        const tVec3<float> p = line.PointAtY(y);
-        if (PointInRect2d(p.x, p.z, lo.x, lo.z, hi.x, hi.z))
-            return true;
-    }
-    return false;
+    return LineCrossesBox(line, m_BoxMin, m_BoxMax);
 }
 
 bool cHeightMapSector::IntersectLine(const line3& line, tVec3<float>& point) const
@@ -421,16 +400,9 @@ bool cHeightMapMesh::HitsCell(int i, int j, const line3& line, tVec3<float>& poi
     };
     const Triangle triangles[2] = {{corner(i, j), corner(i + 1, j), corner(i, j + 1)},
                                    {corner(i + 1, j + 1), corner(i, j + 1), corner(i + 1, j)}};
-    const tVec3<float> through = line.origin + line.direction;
     for (const Triangle& triangle : triangles)
-    {
-        tVec3<float> meet;
-        if (IntersectLinePlane(line.origin, triangle, through, meet) && PointInTriangle3d(triangle, meet))
-        {
-            point = meet;
+        if (LineHitsTriangle(line, triangle, point))
             return true;
-        }
-    }
     return false;
 }
 

@@ -1,6 +1,9 @@
 #include "Game/Terrain/HeightServer.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/Scene/Camera.h"
+#include "Game/Terrain/HeightMapMesh.h"
+#include "Game/Terrain/LinePicking.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,4 +166,77 @@ float cHeightServer::GetHeight(float x, float y) const
     if (!m_Root || !m_Root->FindFloor(x, y, floor))
         return ground;
     return m_Mesh ? std::max(floor, ground) : 0.0f;
+}
+
+namespace
+{
+float DistanceSquared(const tVec3<float>& a, const tVec3<float>& b)
+{
+    const tVec3<float> d = a - b;
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+// Keeps the candidate when it is the first hit or nearer the origin.
+void KeepNearest(const line3& line, const tVec3<float>& candidate, bool& hit, tVec3<float>& point)
+{
+    if (!hit || DistanceSquared(candidate, line.origin) < DistanceSquared(point, line.origin))
+        point = candidate;
+    hit = true;
+}
+} // namespace
+
+bool cHeightServer::cHSector::MayCross(const line3& line) const
+{
+    return LineCrossesBox(line, {minX, minY, minZ}, {maxX, maxY, maxZ});
+}
+
+bool cHeightServer::cHSector::IntersectLine(const line3& line, tVec3<float>& point) const
+{
+    if (!MayCross(line))
+        return false;
+    bool hit = false;
+    tVec3<float> candidate;
+    for (const auto& child : children)
+        if (child->IntersectLine(line, candidate))
+            KeepNearest(line, candidate, hit, point);
+    if (!children.empty())
+        return hit;
+    for (const cHeightModel* model : models)
+        if (model->IntersectLine(line, candidate))
+            KeepNearest(line, candidate, hit, point);
+    return hit;
+}
+
+bool cHeightServer::cHeightModel::IntersectLine(const line3& line, tVec3<float>& point) const
+{
+    if (!MayCross(line))
+        return false;
+    bool hit = false;
+    tVec3<float> candidate;
+    for (const tTriangle& t : triangles)
+        if (LineHitsTriangle(line, {t.corners[0], t.corners[1], t.corners[2]}, candidate))
+            KeepNearest(line, candidate, hit, point);
+    return hit;
+}
+
+bool cHeightServer::PickLine(const line3& line, tVec3<float>& point) const
+{
+    if (!m_Mesh)
+        return false;
+    point = {0, 0, 0};
+    const auto* landscape = dynamic_cast<const cHeightMapMeshServer*>(m_Mesh);
+    bool hit = landscape && landscape->IntersectLine(line, point);
+    tVec3<float> floor;
+    if (!m_Root || !m_Root->IntersectLine(line, floor))
+        return hit;
+    // The floor wins unless the landscape's point is strictly nearer.
+    if (!hit || DistanceSquared(floor, line.origin) <= DistanceSquared(point, line.origin))
+        point = floor;
+    return true;
+}
+
+bool cHeightServer::PickScreenPoint(cCamera& camera, float x, float y, tVec3<float>& point) const
+{
+    const Ray3 ray = camera.GetPickRay(x, y);
+    return PickLine({ray.origin, ray.direction}, point);
 }

@@ -8,6 +8,7 @@
 // kept (every peer of a lock-step game builds the same tree).
 #pragma once
 
+#include "Common/Math/Line3.h"
 #include "Common/Math/Vector.h"
 #include "Common/Reflection/Object.h"
 #include "Game/App/WorldServices.h"
@@ -15,6 +16,8 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+class cCamera;
 
 class cHeightServer : public cObject, public cWorldHeightServer
 {
@@ -49,6 +52,9 @@ public:
         bool Contains(float x, float y) const { return x >= minX && x <= maxX && y >= minY && y <= maxY; }
         // The floor under the point from the first model that has one.
         bool FindFloor(float x, float y, float& height) const;
+        // The floor point nearest the line's origin (both sides count).
+        virtual bool IntersectLine(const line3& line, tVec3<float>& point) const;
+        bool MayCross(const line3& line) const;
     };
 
     // The floors of one model.
@@ -58,6 +64,7 @@ public:
         explicit cHeightModel(std::vector<tTriangle> triangles);
         // The highest of its triangles under the point.
         bool FloorAt(float x, float y, float& height) const;
+        bool IntersectLine(const line3& line, tVec3<float>& point) const override;
 
         std::vector<tTriangle> triangles;
     };
@@ -76,6 +83,11 @@ public:
     void Clear();
 
     float GetHeight(float x, float y) const override;
+    // The ground point a line meets: the floors' nearest point unless the
+    // landscape's is nearer the origin. False without a landscape mesh.
+    bool PickLine(const line3& line, tVec3<float>& point) const;
+    // The ground point under a point of the 800 × 600 reference screen.
+    bool PickScreenPoint(cCamera& camera, float x, float y, tVec3<float>& point) const;
     const cHSector* GetRoot() const { return m_Root.get(); }
 
 private:

@@ -1,4 +1,5 @@
 #include "Game/Terrain/HeightServer.h"
+#include "Game/Terrain/HeightMapMesh.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/TerrainMapServer.h"
 
@@ -102,4 +103,36 @@ TEST_F(HeightServer, BrokenFloorsAreSkippedAndStackedFloorsStopSplitting)
     EXPECT_FLOAT_EQ(server.GetHeight(7, 5), 10) << "the broken one is gone";
     EXPECT_FLOAT_EQ(server.GetHeight(1.2f, 1.2f), 10);
     EXPECT_FLOAT_EQ(server.GetHeight(10.25f, 10.25f), 20);
+}
+
+// Picks meet the nearer of the landscape and the floors; the floor wins ties.
+TEST_F(HeightServer, PickedLinesMeetTheNearerOfLandscapeAndFloor)
+{
+    const cTerrainTextureNames textures("", "", false);
+    cHeightMapMeshServer landscape(*maps.FindMap("HeightMap"), nullptr, nullptr, 1, textures);
+    server.AddFloorModel(&keys[0], Square(4, 4, 8, 8, 12));
+    server.Rebuild();
+    tVec3<float> point;
+    server.SetLandscapeMesh(nullptr);
+    EXPECT_FALSE(server.PickLine({{6, 6, 100}, {0, 0, -1}}, point)) << "no landscape mesh yet";
+
+    server.SetLandscapeMesh(&landscape);
+    struct cCase
+    {
+        const char* name;
+        line3 line;
+        tVec3<float> expected;
+    } cases[] = {
+        {"down onto the bridge", {{6, 6, 100}, {0, 0, -1}}, {6, 6, 12}},
+        {"down beside it", {{2, 2, 100}, {0, 0, -1}}, {2, 2, 10}},
+        {"up from below the ground", {{6, 6, 0}, {0, 0, 1}}, {6, 6, 10}},
+        {"slanting onto the ground", {{0, 10.5f, 30}, {1, 0, -1}}, {20, 10.5f, 10}},
+    };
+    for (const cCase& c : cases)
+    {
+        ASSERT_TRUE(server.PickLine(c.line, point)) << c.name;
+        EXPECT_NEAR(point.x, c.expected.x, 1e-3f) << c.name;
+        EXPECT_NEAR(point.y, c.expected.y, 1e-3f) << c.name;
+        EXPECT_NEAR(point.z, c.expected.z, 1e-3f) << c.name;
+    }
 }
