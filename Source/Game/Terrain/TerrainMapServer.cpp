@@ -7,6 +7,7 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
+#include "Common/Win32/GfxApi.h"
 #include "Game/Terrain/TerrainMap.h"
 
 #include <algorithm>
@@ -43,6 +44,8 @@ cTerrainMapServer::cTerrainMapServer(float worldWidth, float worldLength, std::f
     try
     {
         CreateMaps(worldWidth, worldLength, fileName);
+        if (cGfxApi::GetDevice())
+            m_InfoDisc = std::make_unique<cInfoDiscMaterial::cHold>();
     }
     catch (...)
     {

@@ -6,9 +6,11 @@
 #include "Common/Reflection/Object.h"
 #include "Common/System/Array.h"
 #include "Game/App/WorldServices.h"
+#include "Game/Terrain/InfoDiscMaterial.h"
 #include "Game/Terrain/TerrainMap.h"
 
 #include <functional>
+#include <memory>
 
 
 class cTerrainMapServer : public cObject, public cWorldTerrainMaps
@@ -52,4 +54,7 @@ private:
     tArray<cTerrainMap*> m_Maps; // owned
     std::function<int()> m_FileVersion;
     std::function<void(const cMapRect&)> m_HeightMapHandler;
+    // With a graphics device the maps keep the shared info-disc material
+    // loaded for the quads drawn on them.
+    std::unique_ptr<cInfoDiscMaterial::cHold> m_InfoDisc;
 };
