@@ -1,6 +1,9 @@
 #include "Game/Terrain/InfoDiscMaterial.h"
 
 #include "Common/Scene/Material.h"
+#include "Common/System/Exception.h"
+#include "Common/System/File.h"
+#include "Common/System/LogChannel.h"
 
 #include <memory>
 
@@ -15,8 +18,24 @@ struct cShared
 
 cInfoDiscMaterial::cHold::cHold()
 {
-    if (g_InfoDisc.holders++ == 0)
-        g_InfoDisc.material = std::make_unique<cMaterial>(kFileName, nullptr, nullptr, false);
+    if (g_InfoDisc.holders++ > 0)
+        return;
+    g_InfoDisc.material = std::make_unique<cMaterial>();
+    // A data tree without the file (a bare test tree) leaves the material
+    // empty: quads then draw with the device's current state.
+    if (!FileExists(kFileName))
+    {
+        WarningLog.Printf("%s not found", kFileName);
+        return;
+    }
+    try
+    {
+        g_InfoDisc.material->Load(kFileName, nullptr, nullptr, false);
+    }
+    catch (const cException& error)
+    {
+        WarningLog.Printf("%s", error.GetMessage().GetString());
+    }
 }
 
 cInfoDiscMaterial::cHold::~cHold()
