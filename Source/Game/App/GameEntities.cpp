@@ -24,8 +24,6 @@ cRootEntityCollection* RunningRoot()
 
 // ---------------------------------------------------------------- cWorldEntities
 
-cClass* cGameEntities::GetKindClass(eEntityKind) const { return nullptr; }
-
 void cGameEntities::ResetIdentifiers() { cEntity::ResetIdentifiers(); }
 
 void cGameEntities::GetModelKeys(const cNamedObject& object, tArray<const void*>& keys) const

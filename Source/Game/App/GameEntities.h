@@ -7,14 +7,15 @@
 #pragma once
 
 #include "Common/Reflection/EntityIdentity.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/StandInWorldServices.h"
 #include "Game/Entities/EntityHost.h"
 
-class cGameEntities : public cWorldEntities, public cEntityIdentity, public cEntityHost
+// No kind below the root (squads, units, music areas) exists yet: their
+// questions keep the stand-in's neutral answers.
+class cGameEntities : public cStandInEntities, public cEntityIdentity, public cEntityHost
 {
 public:
     // ------------------------------------------------ cWorldEntities
-    cClass* GetKindClass(eEntityKind kind) const override;
     void ResetIdentifiers() override;
     void GetModelKeys(const cNamedObject& entity, tArray<const void*>& keys) const override;
     bool IsSavedInGames(const cNamedObject& entity) const override;
@@ -24,20 +25,10 @@ public:
                       float& distance) override;
     tVec3<float> GetPosition(const cNamedObject& entity) const override;
     void SetPosition(cNamedObject& entity, const tVec3<float>& position) override;
-    int GetSide(const cNamedObject&) const override { return 0; }
     bool IsHidden(const cNamedObject& entity) const override;
     int GetEditorFlags(const cNamedObject& entity) const override;
-    void StartPlay(cNamedObject&) override {}
     void Activate(cNamedObject& entity) override;
     void Deactivate(cNamedObject& entity) override;
-    // No squads, units or music areas exist yet: neutral answers.
-    int GetMemberCount(const cNamedObject&) const override { return 0; }
-    cNamedObject* GetMember(const cNamedObject&, int) const override { return nullptr; }
-    bool IsActive(const cNamedObject&) const override { return false; }
-    bool IsAlive(const cNamedObject&) const override { return false; }
-    int GetTypeIndex(const cNamedObject&) const override { return -1; }
-    int GetCombatTime(const cNamedObject&) const override { return 0; }
-    void CheckMusicArea(cNamedObject&, const tVec3<float>&) override {}
 
     // ------------------------------------------------ cEntityIdentity
     bool IsEntity(const cObject* object) const override;
