@@ -78,21 +78,6 @@ bool cHeightServer::cHeightModel::FloorAt(float x, float y, float& height) const
     return found;
 }
 
-bool cHeightServer::cHSector::FindFloor(float x, float y, float& height) const
-{
-    if (!Contains(x, y))
-        return false;
-    for (const auto& child : children)
-        if (child->FindFloor(x, y, height))
-            return true;
-    if (!children.empty())
-        return false;
-    for (const cHeightModel* model : models)
-        if (model->Contains(x, y) && model->FloorAt(x, y, height))
-            return true;
-    return false;
-}
-
 void cHeightServer::AddEntities(cRootEntityCollection&)
 {
     // Entities hand in their floors through AddFloorModel as their models load.
@@ -124,6 +109,45 @@ void cHeightServer::Rebuild()
         models.push_back(model.get());
     }
     m_Root = BuildSector(minX, minY, maxX, maxY, models, 0);
+    BuildFloorGrid();
+}
+
+void cHeightServer::BuildFloorGrid()
+{
+    m_FloorGrid = {};
+    if (m_Models.empty())
+        return;
+    const int side = std::clamp(int(std::ceil(std::sqrt(float(m_Models.size())))) * 2, 1, kMaxFloorGridSide);
+    m_FloorGrid.side = side;
+    m_FloorGrid.cellWidth = std::max((m_Root->maxX - m_Root->minX) / side, 1e-6f);
+    m_FloorGrid.cellHeight = std::max((m_Root->maxY - m_Root->minY) / side, 1e-6f);
+    m_FloorGrid.cells.resize(size_t(side) * side);
+    const auto cellOf = [&](float value, float origin, float size) {
+        return std::clamp(int((value - origin) / size), 0, side - 1);
+    };
+    for (const auto& model : m_Models)
+    {
+        const int x0 = cellOf(model->minX, m_Root->minX, m_FloorGrid.cellWidth);
+        const int x1 = cellOf(model->maxX, m_Root->minX, m_FloorGrid.cellWidth);
+        const int y0 = cellOf(model->minY, m_Root->minY, m_FloorGrid.cellHeight);
+        const int y1 = cellOf(model->maxY, m_Root->minY, m_FloorGrid.cellHeight);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                m_FloorGrid.cells[size_t(y) * side + x].push_back(model.get());
+    }
+}
+
+bool cHeightServer::FindFloor(float x, float y, float& height) const
+{
+    if (!m_Root || m_FloorGrid.side == 0 || !m_Root->Contains(x, y))
+        return false;
+    const int side = m_FloorGrid.side;
+    const int cx = std::clamp(int((x - m_Root->minX) / m_FloorGrid.cellWidth), 0, side - 1);
+    const int cy = std::clamp(int((y - m_Root->minY) / m_FloorGrid.cellHeight), 0, side - 1);
+    for (const cHeightModel* model : m_FloorGrid.cells[size_t(cy) * side + cx])
+        if (model->Contains(x, y) && model->FloorAt(x, y, height))
+            return true;
+    return false;
 }
 
 std::unique_ptr<cHeightServer::cHSector> cHeightServer::BuildSector(float minX, float minY, float maxX, float maxY,
@@ -154,6 +178,7 @@ std::unique_ptr<cHeightServer::cHSector> cHeightServer::BuildSector(float minX, 
 void cHeightServer::Clear()
 {
     m_Root.reset();
+    m_FloorGrid = {};
     m_ByModel.clear();
     m_Models.clear();
 }
@@ -163,7 +188,7 @@ float cHeightServer::GetHeight(float x, float y) const
     const cWorldTerrainMap* heights = m_Mesh ? m_Mesh->GetHeightMap() : nullptr;
     const float ground = heights ? heights->GetInterpolatedValue(x, y) : 0.0f;
     float floor = 0;
-    if (!m_Root || !m_Root->FindFloor(x, y, floor))
+    if (!FindFloor(x, y, floor))
         return ground;
     return m_Mesh ? std::max(floor, ground) : 0.0f;
 }

@@ -4,8 +4,8 @@
 // model and found through a quadtree of sectors over the ground plane.
 //
 // Floors are answered first-found: of the floor models under a point, the
-// first met in quadtree order decides, so the order models were added in is
-// kept (every peer of a lock-step game builds the same tree).
+// first added decides (every peer of a lock-step game adds them alike). The
+// quadtree serves line picks; heights go through a grid of the same models.
 #pragma once
 
 #include "Common/Math/Line3.h"
@@ -35,6 +35,10 @@ public:
     // splitting forever (answers do not depend on the split).
     static constexpr float kSplitDiagonalSquared = 4.001f;
     static constexpr int kMaxDepth = 16;
+    // Height queries find their floor models through a grid of at most
+    // this many cells a side over the models' bounds, each cell listing the
+    // models overlapping it in the order added.
+    static constexpr int kMaxFloorGridSide = 64;
 
     class cHeightModel;
 
@@ -50,8 +54,6 @@ public:
         std::vector<const cHeightModel*> models;         // not owned
 
         bool Contains(float x, float y) const { return x >= minX && x <= maxX && y >= minY && y <= maxY; }
-        // The floor under the point from the first model that has one.
-        bool FindFloor(float x, float y, float& height) const;
         // The floor point nearest the line's origin (both sides count).
         virtual bool IntersectLine(const line3& line, tVec3<float>& point) const;
         bool MayCross(const line3& line) const;
@@ -99,4 +101,13 @@ private:
     std::vector<std::unique_ptr<cHeightModel>> m_Models; // in the order added
     std::unordered_map<const void*, const cHeightModel*> m_ByModel;
     std::unique_ptr<cHSector> m_Root;
+    struct cFloorGrid
+    {
+        int side = 0;
+        float cellWidth = 0, cellHeight = 0;
+        std::vector<std::vector<const cHeightModel*>> cells;
+    } m_FloorGrid;
+    void BuildFloorGrid();
+    // The floor under the point from the first model (in the order added) that has one.
+    bool FindFloor(float x, float y, float& height) const;
 };

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 IMPLEMENT_CLASS(cTerrainMap);
 IMPLEMENT_CLASS(cByteTerrainMap);
@@ -100,6 +102,9 @@ cTerrainMap::~cTerrainMap()
 
 void cTerrainMap::ReadLegend(const cIASection& values, const CString& fileName)
 {
+    // Kept aside until every entry has been read: the constructor that
+    // calls this ends without the destructor when an entry is broken.
+    std::vector<std::unique_ptr<cTerrainMapLegendEntry>> entries;
     for (int i = 0; i < values.GetSectionCount(); ++i)
     {
         const cIASection& section = *values.GetSectionAt(i);
@@ -111,8 +116,10 @@ void cTerrainMap::ReadLegend(const cIASection& values, const CString& fileName)
         entry->Name = section.Name();
         entry->Value = TruncateToInt32(value.GetNumber(0));
         entry->Color = ArgbFromNumbers(color.GetNumber(0), color.GetNumber(1), color.GetNumber(2), color.GetNumber(3));
-        m_Legend.Add(entry.release());
+        entries.push_back(std::move(entry));
     }
+    for (auto& entry : entries)
+        m_Legend.Add(entry.release());
 }
 
 void cTerrainMap::SetBlockSize(float x, float y) { m_BlockSize = {x, y}; }
