@@ -5,6 +5,8 @@
 #include "Common/Win32/RecordingFixture.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Terrain/InfoDiscMaterial.h"
+#include "Game/Terrain/LandscapeOverlay.h"
+#include "Common/System/Startup.h"
 #include "TestSupport/DataRootGuard.h"
 
 #include <gtest/gtest.h>
@@ -134,4 +136,19 @@ TEST_F(TerrainQuadDraw, OneDrawWithTheInfoDiscMaterialAtTheOpacity)
     ASSERT_FALSE(factors.empty());
     EXPECT_EQ(factors.back(), "SetRenderState 60 " + std::to_string(int32_t(0x80FFFFFF))) << "after the pass's own";
     EXPECT_FALSE(cInfoDiscMaterial::IsLoaded()) << "let go with the draw";
+}
+
+// The landscape overlay on the device: one flat-shaded draw per coloured mesh.
+TEST_F(TerrainQuadDraw, TheLandscapeOverlayDrawsFlatVertexColoursPerMesh)
+{
+    RunStartupRegistration();
+    StartDevice();
+    const std::vector<cLandscapeColorVertex> vertices(81, cLandscapeColorVertex{{0, 0, 0}, 0x80FF0000});
+    std::vector<uint16_t> indices(128 * 3, 0);
+    cGfxLandscapeOverlayDrawer drawer;
+    drawer.DrawOverlay({32, 64}, vertices, indices, 128);
+    EXPECT_EQ(Calls("DrawIndexedPrimitiveUP"), tCallLog{"DrawIndexedPrimitiveUP 4 0 81 128 101 16"});
+    ASSERT_FALSE(Calls("SetRenderState 9 ").empty());
+    EXPECT_EQ(Calls("SetRenderState 9 ").back(), "SetRenderState 9 1") << "flat shading after the pass";
+    EXPECT_EQ(Calls("SetVertexShader"), tCallLog{"SetVertexShader 66"});
 }
