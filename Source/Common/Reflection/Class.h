@@ -144,7 +144,14 @@ public:
     cObject* CreateObject() const override
     {
         if constexpr (!std::is_abstract_v<X> && requires { new X(); })
-            return new X();
+        {
+            X* object = new X();
+            // Classes that make parts of their own once constructed (entities
+            // their companions) are told right away.
+            if constexpr (requires(X& made) { made.OnCreated(); })
+                object->OnCreated();
+            return object;
+        }
         else
             throw cException(GetName() + " cannot be created indirectly.", kSimpleExceptionKind);
     }

@@ -1,6 +1,8 @@
 // The installed entity interface.
 #include "Common/Reflection/EntityIdentity.h"
 
+#include "Common/Reflection/NamedObject.h"
+
 namespace
 {
 const cEntityIdentity* g_EntityIdentity = nullptr;
@@ -9,6 +11,8 @@ const cEntityIdentity* g_EntityIdentity = nullptr;
 bool cEntityIdentity::GetPrototypeName(const cObject*, CString&) const { return false; }
 
 cNamedObject* cEntityIdentity::MakeBlankEntity() const { return nullptr; }
+
+void cEntityIdentity::AdoptBlankPrototype(cObject*, cNamedObject* blank) const { blank->Release(); }
 
 cClass* cEntityIdentity::GetSquadClass() const { return nullptr; }
 

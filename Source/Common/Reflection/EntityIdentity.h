@@ -33,6 +33,9 @@ public:
     // A new entity of the base entity class, re-initialised; the caller owns
     // it. Null where the entity classes are not known.
     virtual cNamedObject* MakeBlankEntity() const;
+    // Hands the blank entity a clone was made from to that clone, which keeps
+    // it as its prototype for as long as it lives; the base releases it.
+    virtual void AdoptBlankPrototype(cObject* clone, cNamedObject* blank) const;
     // The metaclass of squads, whose prototypes the squad lists offer; null
     // where the entity classes are not known.
     virtual cClass* GetSquadClass() const;

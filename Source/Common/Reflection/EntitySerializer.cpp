@@ -46,14 +46,17 @@ cObject* MakeBlankInstead(const CString& missing, const CString& entityName)
     cNamedObject* blank = g_Services ? g_Services->MakeBlankEntity() : nullptr;
     if (!blank)
         return nullptr;
+    // Named after the missing prototype, so that the entity saves back as it was read.
+    blank->SetName(missing);
     cObject* copy = CloneNamed(blank, entityName, nullptr);
-    // Only its copy is kept: the re-initialised original would otherwise leak.
-    blank->Release();
+    g_Services->AdoptBlankPrototype(copy, blank);
     return copy;
 }
 } // namespace
 
 void cEntityServices::AddPrototype(cNamedObject*) const {}
+
+void cEntityServices::AdoptBlankPrototype(cObject*, cNamedObject* blank) const { blank->Release(); }
 
 const cEntityServices* cEntitySerializer::SetEntityServices(const cEntityServices* services)
 {

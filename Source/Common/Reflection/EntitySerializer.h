@@ -27,6 +27,9 @@ public:
     virtual cNamedObject* FindEntity(const CString& name) const = 0;
     // A new entity of the base entity class, re-initialised; the caller owns it.
     virtual cNamedObject* MakeBlankEntity() const = 0;
+    // The clone made from a blank entity keeps it (see cEntityIdentity);
+    // the base releases it.
+    virtual void AdoptBlankPrototype(cObject* clone, cNamedObject* blank) const;
     // Files a prototype just read (from its OnLinked) in the prototype
     // library; without a library nothing is filed.
     virtual void AddPrototype(cNamedObject* prototype) const;

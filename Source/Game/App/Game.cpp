@@ -35,7 +35,7 @@
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/ScenarioProps.h"
 #include "Game/App/ScreenPickList.h"
-#include "Game/App/StandInWorldServices.h"
+#include "Game/App/GameWorldServices.h"
 #include "Game/App/UserProfile.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
@@ -147,7 +147,7 @@ cGame::cGame(cServices services)
     if (!m_Subsystems)
         m_Subsystems = std::make_unique<cStandInSubsystems>();
     if (!m_WorldServices)
-        m_WorldServices = std::make_unique<cStandInWorldServices>();
+        m_WorldServices = std::make_unique<cGameWorldServices>([this] { return GetFileVersion(); });
     if (!m_SystemTime)
         m_SystemTime = [] { return static_cast<int32_t>(timeGetTime()); };
     if (!m_StepTimer)

@@ -24,4 +24,12 @@ cNamedObject* cGameEntityServices::MakeBlankEntity() const
     return identity ? identity->MakeBlankEntity() : nullptr;
 }
 
+void cGameEntityServices::AdoptBlankPrototype(cObject* clone, cNamedObject* blank) const
+{
+    if (const cEntityIdentity* identity = GetEntityIdentity())
+        identity->AdoptBlankPrototype(clone, blank);
+    else
+        cEntityServices::AdoptBlankPrototype(clone, blank);
+}
+
 void cGameEntityServices::AddPrototype(cNamedObject* prototype) const { m_Prototypes.AddObject(prototype); }

@@ -17,6 +17,7 @@ public:
     cNamedObject* FindPrototype(const CString& name) const override;
     cNamedObject* FindEntity(const CString& name) const override;
     cNamedObject* MakeBlankEntity() const override;
+    void AdoptBlankPrototype(cObject* clone, cNamedObject* blank) const override;
     void AddPrototype(cNamedObject* prototype) const override;
 
 private:

@@ -84,11 +84,11 @@ void cStandInTerrainMaps::Resize(float newWidth, float newLength, float newOffse
     offsetY = newOffsetY;
 }
 
-void cStandInLandscapeMesh::Rebuild(float, float, float x1, float y1)
+void cStandInLandscapeMesh::Rebuild(float, float, float width, float height)
 {
     ++rebuildCount;
-    rebuiltWidth = x1;
-    rebuiltLength = y1;
+    rebuiltWidth = width;
+    rebuiltLength = height;
 }
 
 void cStandInSelector::ClearSelection()
@@ -111,7 +111,7 @@ std::unique_ptr<cWorldTerrainMaps> cStandInWorldServices::CreateTerrainMaps(floa
     return std::make_unique<cStandInTerrainMaps>(width, length);
 }
 
-std::unique_ptr<cWorldPart> cStandInWorldServices::CreateColorCoder() { return std::make_unique<cWorldPart>(); }
+std::unique_ptr<cWorldPart> cStandInWorldServices::CreateColorCoder(cWorldTerrainMaps&) { return std::make_unique<cWorldPart>(); }
 
 std::unique_ptr<cWorldHeightServer> cStandInWorldServices::CreateHeightServer()
 {

@@ -107,10 +107,15 @@ public:
 class cStandInLandscapeMesh : public cWorldLandscapeMesh
 {
 public:
-    explicit cStandInLandscapeMesh(float detail) : detail(detail) {}
-    void Rebuild(float, float, float x1, float y1) override;
+    explicit cStandInLandscapeMesh(float detail, const cWorldTerrainMap* heightMap = nullptr)
+        : detail(detail), heightMap(heightMap)
+    {
+    }
+    void Rebuild(float, float, float width, float height) override;
+    const cWorldTerrainMap* GetHeightMap() const override { return heightMap; }
 
     float detail;
+    const cWorldTerrainMap* heightMap; // not owned
     int rebuildCount = 0;
     float rebuiltWidth = 0, rebuiltLength = 0;
 };
@@ -190,7 +195,7 @@ public:
     cWorldCameraController* CreateCameraController(cWorldScene& scene) override;
     cWorldWeather* CreateWeather() override;
     std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) override;
-    std::unique_ptr<cWorldPart> CreateColorCoder() override;
+    std::unique_ptr<cWorldPart> CreateColorCoder(cWorldTerrainMaps& maps) override;
     std::unique_ptr<cWorldHeightServer> CreateHeightServer() override;
     std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float detail) override;
     cWorldFogOfWar* CreateFogOfWar() override;

@@ -311,7 +311,7 @@ void cWorld::BindThisWorld() { m_ScriptMachine->SetVariable(kThisWorldVariable, 
 void cWorld::CreateTerrainServers()
 {
     PrintToConsole("Create LandscapeColorCoder");
-    m_ColorCoder = m_Services.CreateColorCoder();
+    m_ColorCoder = m_Services.CreateColorCoder(*m_TerrainMaps);
     PrintToConsole("Create HeightMapServer");
     m_HeightServer = m_Services.CreateHeightServer();
     m_HeightServer->SetScene(m_Scene.get());

@@ -230,6 +230,7 @@ public:
     cWorldTerrainMaps* GetTerrainMaps() const { return m_TerrainMaps.get(); }
     cWorldHeightServer* GetHeightServer() const { return m_HeightServer.get(); }
     cWorldLandscapeMesh* GetLandscapeMesh() const { return m_LandscapeMesh.get(); }
+    cWorldPart* GetColorCoder() const { return m_ColorCoder.get(); }
     cWorldPathFinder* GetPathFinder() const { return m_PathFinder.get(); }
     cGlobalEventQueue* GetEventQueue() const { return m_EventQueue.get(); }
     cEventHolder& GetEventHolder() const { return *m_EventHolder; }

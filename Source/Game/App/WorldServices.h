@@ -199,8 +199,10 @@ class cWorldLandscapeMesh
 {
 public:
     virtual ~cWorldLandscapeMesh() = default;
-    // Rebuilds the landscape mesh of a rectangle.
-    virtual void Rebuild(float x0, float y0, float x1, float y1) = 0;
+    // Rebuilds the landscape mesh of a rectangle: corner and size.
+    virtual void Rebuild(float x, float y, float width, float height) = 0;
+    // The "HeightMap" map it is built from, or null.
+    virtual const cWorldTerrainMap* GetHeightMap() const = 0;
 };
 
 class cWorldHeightServer
@@ -310,7 +312,8 @@ public:
     virtual cWorldCameraController* CreateCameraController(cWorldScene& scene) = 0;
     virtual cWorldWeather* CreateWeather() = 0;
     virtual std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) = 0;
-    virtual std::unique_ptr<cWorldPart> CreateColorCoder() = 0;
+    // The colour coder over the world's terrain maps.
+    virtual std::unique_ptr<cWorldPart> CreateColorCoder(cWorldTerrainMaps& maps) = 0;
     virtual std::unique_ptr<cWorldHeightServer> CreateHeightServer() = 0;
     virtual std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world,
                                                                      float detail) = 0;

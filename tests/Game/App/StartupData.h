@@ -68,6 +68,16 @@ void WriteStartupData(const tTree& tree)
     tree.Write("inf/Gamelogic/UnitXPTable.inf", "[Green : cUnitXP]\n{\nName = \"Green\"\nLevel = 1\n}\n");
     tree.Write("inf/Gamelogic/UnitActivityTable.inf", "[Idle : cUnitActivity]\n{\nName = \"Idle\"\nActivity = 0\n}\n");
     tree.Write("inf/Gamelogic/TerrainTable.inf", "[Open : cTerrainTableEntry]\n{\nName = \"Open\"\nID = 0\n}\n");
+    // Every terrain map the game looks up, one cell per world unit.
+    tree.Write("inf/TerrainMaps.inf", "[HeightMap]\n{\ntype = WordMap\nBlockSize = 1, 1\n}\n"
+                   "[LowResHeightMap]\n{\ntype = WordMap\nBlockSize = 1, 1\n}\n"
+                   "[FOWMap]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n"
+                   "[StaticFOWMap]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n"
+                   "[TerrainType]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n"
+                   "[Visibility]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n"
+                   "[Passability]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n"
+                   "[PathfinderMap]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n"
+                   "[VehiclePathfinderMap]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n");
     tree.Write("inf/missionobjectives.txt", "ID\tLEVEL_ID\tEnglishShort\tEnglishLong\n");
     tree.Write("inf/mouse.inf", "Scales = 1\n");
     tree.Write("inf/fonts.inf", "[Fonts]\n{\n}\n");

@@ -10,6 +10,7 @@
 #include "Game/App/ScenarioProps.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/WorldTestSupport.h"
+#include "Game/Terrain/TerrainMapServer.h"
 #include "TestSupport/StdString.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,24 @@ TEST_F(WorldFilesTest, TheHeaderIsReadUncheckedAndOldVersionsAreWrittenAsTheCurr
     EXPECT_EQ(versions, (std::vector<int>{4, 7})) << "the maps are written in the current layout";
     const std::string saved = test.tree.Read("levels/old.level");
     EXPECT_EQ(saved.substr(0, 17), std::string("Vantrel level") + Bytes("\x07\0\0\0", 4));
+}
+
+TEST_F(WorldFilesTest, TerrainMapCellsTravelWithTheLevel)
+{
+    const auto version = [this] { return test.game->GetFileVersion(); };
+    auto maps = std::make_unique<cTerrainMapServer>(65.0f, 65.0f, version);
+    cTerrainMap& heights = *maps->FindMap("HeightMap");
+    test.Services().nextTerrainMaps = std::move(maps);
+    test.NewWorld(65, 65);
+    heights.SetValue(3, 4, 777);
+    test.World().SaveLevel("levels/terrain.level");
+
+    test.Services().nextTerrainMaps = std::make_unique<cTerrainMapServer>(65.0f, 65.0f, version);
+    LoadLevel("levels/terrain.level");
+    const cWorldTerrainMap& loaded = *test.World().GetTerrainMaps()->FindMap("HeightMap");
+    EXPECT_NE(&loaded, &heights);
+    EXPECT_EQ(loaded.GetCell(3, 4), 777);
+    EXPECT_EQ(loaded.GetCell(4, 3), 0);
 }
 
 TEST_F(WorldFilesTest, SideFilesAreNamedByTheFileNameUpToItsLastDot)

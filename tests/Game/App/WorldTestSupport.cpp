@@ -220,7 +220,7 @@ std::unique_ptr<cWorldTerrainMaps> cWorldTestServices::CreateTerrainMaps(float w
     return Noted<cStandInTerrainMaps>(m_Parts, "terrain maps", width, length);
 }
 
-std::unique_ptr<cWorldPart> cWorldTestServices::CreateColorCoder() { return Noted<cWorldPart>(m_Parts, "colour coder"); }
+std::unique_ptr<cWorldPart> cWorldTestServices::CreateColorCoder(cWorldTerrainMaps&) { return Noted<cWorldPart>(m_Parts, "colour coder"); }
 
 std::unique_ptr<cWorldHeightServer> cWorldTestServices::CreateHeightServer()
 {

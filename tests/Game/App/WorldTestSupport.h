@@ -261,7 +261,7 @@ public:
     cWorldCameraController* CreateCameraController(cWorldScene& scene) override;
     cWorldWeather* CreateWeather() override;
     std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) override;
-    std::unique_ptr<cWorldPart> CreateColorCoder() override;
+    std::unique_ptr<cWorldPart> CreateColorCoder(cWorldTerrainMaps& maps) override;
     std::unique_ptr<cWorldHeightServer> CreateHeightServer() override;
     std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float detail) override;
     cWorldFogOfWar* CreateFogOfWar() override;

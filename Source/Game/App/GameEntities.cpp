@@ -1,0 +1,216 @@
+#include "Game/App/GameEntities.h"
+
+#include "Common/Math/Shapes.h"
+#include "Common/Reflection/Class.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/Game.h"
+#include "Game/App/PrototypeCollection.h"
+#include "Game/App/VantrelApp.h"
+#include "Game/App/World.h"
+#include "Game/Entities/Entity.h"
+
+namespace
+{
+cEntity* ToEntity(cNamedObject& object) { return ObjectCast<cEntity>(&object); }
+const cEntity* ToEntity(const cNamedObject& object) { return ObjectCast<cEntity>(const_cast<cNamedObject*>(&object)); }
+
+// The running world's root collection, or null.
+cRootEntityCollection* RunningRoot()
+{
+    cWorld* world = cWorld::GetCurrent();
+    return world ? &world->GetEntities() : nullptr;
+}
+} // namespace
+
+// ---------------------------------------------------------------- cWorldEntities
+
+void cGameEntities::ResetIdentifiers() { cEntity::ResetIdentifiers(); }
+
+void cGameEntities::GetModelKeys(const cNamedObject& object, tArray<const void*>& keys) const
+{
+    const cEntity* entity = ToEntity(object);
+    if (entity && entity->GetModel())
+        keys.Add(entity->GetModel());
+}
+
+bool cGameEntities::IsSavedInGames(const cNamedObject& object) const
+{
+    const cEntity* entity = ToEntity(object);
+    return entity && entity->IsCombatEntity();
+}
+
+void cGameEntities::Reinit(cNamedObject& object)
+{
+    if (cEntity* entity = ToEntity(object))
+        entity->Reinit();
+}
+
+void cGameEntities::Initialise(cNamedObject& object)
+{
+    if (cEntity* entity = ToEntity(object))
+        entity->Init();
+}
+
+bool cGameEntities::RayIntersect(cNamedObject& object, cWorldScene&, const line3& line, float, float, float& distance)
+{
+    cEntity* entity = ToEntity(object);
+    if (!entity)
+        return false;
+    const Ray3 ray{line.origin, line.direction};
+    return entity->RayIntersect(ray, distance);
+}
+
+tVec3<float> cGameEntities::GetPosition(const cNamedObject& object) const
+{
+    const cEntity* entity = ToEntity(object);
+    return entity ? entity->GetPos() : tVec3<float>{};
+}
+
+void cGameEntities::SetPosition(cNamedObject& object, const tVec3<float>& position)
+{
+    if (cEntity* entity = ToEntity(object))
+        entity->SetPos(position);
+}
+
+bool cGameEntities::IsHidden(const cNamedObject& object) const
+{
+    const cEntity* entity = ToEntity(object);
+    return entity && entity->GetHided();
+}
+
+int cGameEntities::GetEditorFlags(const cNamedObject& object) const
+{
+    const cEntity* entity = ToEntity(object);
+    return entity ? entity->GetEditorFlags() : 0;
+}
+
+void cGameEntities::Activate(cNamedObject& object)
+{
+    if (cEntity* entity = ToEntity(object))
+        entity->Activate();
+}
+
+void cGameEntities::Deactivate(cNamedObject& object)
+{
+    if (cEntity* entity = ToEntity(object))
+        entity->Deactivate();
+}
+
+// ---------------------------------------------------------------- cEntityIdentity
+
+bool cGameEntities::IsEntity(const cObject* object) const { return object && object->IsA<cEntity>(); }
+
+uint32_t cGameEntities::GetIdentifier(const cObject* entity) const
+{
+    return static_cast<const cEntity*>(entity)->GetID();
+}
+
+bool cGameEntities::GetPrototypeName(const cObject* object, CString& name) const
+{
+    const cEntity* prototype = static_cast<const cEntity*>(object)->GetPrototype();
+    if (!prototype)
+        return false;
+    name = prototype->GetName();
+    return true;
+}
+
+cNamedObject* cGameEntities::MakeBlankEntity() const
+{
+    auto* blank = static_cast<cEntity*>(cEntity::GetStaticClass()->CreateObject());
+    blank->Reinit();
+    return blank;
+}
+
+void cGameEntities::AdoptBlankPrototype(cObject* clone, cNamedObject* blank) const
+{
+    if (cEntity* entity = ObjectCast<cEntity>(clone))
+        entity->AdoptPrototype(static_cast<cEntity*>(blank));
+    else
+        cEntityIdentity::AdoptBlankPrototype(clone, blank);
+}
+
+// ---------------------------------------------------------------- cEntityHost
+
+bool cGameEntities::IsGameRunning() const
+{
+    const cGame* game = cGame::Existing();
+    return game && game->GetRunning();
+}
+
+bool cGameEntities::HidesUnexplored() const
+{
+    const cGame* game = cGame::Existing();
+    const cWorld* world = cWorld::GetCurrent();
+    return game && world && game->GetState() == cGame::ePlay && world->GetFOWEnabled();
+}
+
+const cWorldTerrainMap* cGameEntities::FindTerrainMap(const CString& name) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    cWorldTerrainMaps* maps = world ? world->GetTerrainMaps() : nullptr;
+    return maps ? maps->FindMap(name) : nullptr;
+}
+
+void cGameEntities::AddPrototype(cEntity& prototype)
+{
+    const cGame* game = cGame::Existing();
+    if (game && game->GetPrototypes())
+        game->GetPrototypes()->AddObject(&prototype);
+}
+
+bool cGameEntities::RemovePrototype(cEntity& prototype)
+{
+    const cGame* game = cGame::Existing();
+    cPrototypeCollection* prototypes = game ? game->GetPrototypes() : nullptr;
+    // A renamed prototype is no longer filed under its name: whatever is
+    // filed there now stays.
+    if (!prototypes || prototypes->Find(prototype.GetName()) != &prototype)
+        return false;
+    prototypes->Remove(prototype.GetName());
+    return true;
+}
+
+void cGameEntities::AddToWorld(cEntity& entity)
+{
+    if (cRootEntityCollection* root = RunningRoot())
+        root->AddObject(&entity);
+}
+
+void cGameEntities::RemoveFromWorld(cEntity& entity)
+{
+    cRootEntityCollection* root = RunningRoot();
+    if (root && root->Find(entity.GetName()) == &entity)
+        root->Remove(entity.GetName());
+}
+
+void cGameEntities::AddModelKey(cEntity& entity)
+{
+    if (cRootEntityCollection* root = RunningRoot())
+        root->AddModelKey(entity);
+}
+
+void cGameEntities::RemoveModelKey(cEntity& entity)
+{
+    if (cRootEntityCollection* root = RunningRoot())
+        root->RemoveModelKey(entity);
+}
+
+uint32_t cGameEntities::GetGameTime() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? uint32_t(world->GetGameTime()) : 0;
+}
+
+void cGameEntities::PrintToConsole(const CString& text) { ::PrintToConsole(text); }
+
+bool cGameEntities::IsSelected(const cEntity& entity) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    const cWorldSelector* selector = world ? world->GetSelector() : nullptr;
+    if (!selector)
+        return false;
+    for (const cNamedObject* selected : selector->GetSelected())
+        if (selected == &entity)
+            return true;
+    return false;
+}

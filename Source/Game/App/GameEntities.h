@@ -1,0 +1,55 @@
+// cGameEntities: the entity classes as the world, the object model and the
+// entities themselves meet them. It answers the world's questions about the
+// entities placed in it (cWorldEntities), makes the entity classes known
+// below the object model (cEntityIdentity), and is the entities' way to the
+// game and its running world (cEntityHost). The game installs it while its
+// prototype library exists.
+#pragma once
+
+#include "Common/Reflection/EntityIdentity.h"
+#include "Game/App/StandInWorldServices.h"
+#include "Game/Entities/EntityHost.h"
+
+// No kind below the root (squads, units, music areas) exists yet: their
+// questions keep the stand-in's neutral answers.
+class cGameEntities : public cStandInEntities, public cEntityIdentity, public cEntityHost
+{
+public:
+    // ------------------------------------------------ cWorldEntities
+    void ResetIdentifiers() override;
+    void GetModelKeys(const cNamedObject& entity, tArray<const void*>& keys) const override;
+    bool IsSavedInGames(const cNamedObject& entity) const override;
+    void Reinit(cNamedObject& entity) override;
+    void Initialise(cNamedObject& entity) override;
+    bool RayIntersect(cNamedObject& entity, cWorldScene& scene, const line3& ray, float x, float y,
+                      float& distance) override;
+    tVec3<float> GetPosition(const cNamedObject& entity) const override;
+    void SetPosition(cNamedObject& entity, const tVec3<float>& position) override;
+    bool IsHidden(const cNamedObject& entity) const override;
+    int GetEditorFlags(const cNamedObject& entity) const override;
+    void Activate(cNamedObject& entity) override;
+    void Deactivate(cNamedObject& entity) override;
+
+    // ------------------------------------------------ cEntityIdentity
+    bool IsEntity(const cObject* object) const override;
+    uint32_t GetIdentifier(const cObject* entity) const override;
+    // Every property of the root entity takes part in the hash.
+    bool IsSyncChecked(const cObject*, const CString&) const override { return true; }
+    bool GetPrototypeName(const cObject* entity, CString& name) const override;
+    cNamedObject* MakeBlankEntity() const override;
+    void AdoptBlankPrototype(cObject* clone, cNamedObject* blank) const override;
+
+    // ------------------------------------------------ cEntityHost
+    bool IsGameRunning() const override;
+    bool HidesUnexplored() const override;
+    const cWorldTerrainMap* FindTerrainMap(const CString& name) const override;
+    void AddPrototype(cEntity& prototype) override;
+    bool RemovePrototype(cEntity& prototype) override;
+    void AddToWorld(cEntity& entity) override;
+    void RemoveFromWorld(cEntity& entity) override;
+    void AddModelKey(cEntity& entity) override;
+    void RemoveModelKey(cEntity& entity) override;
+    uint32_t GetGameTime() const override;
+    void PrintToConsole(const CString& text) override;
+    bool IsSelected(const cEntity& entity) const override;
+};

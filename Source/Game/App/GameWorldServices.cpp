@@ -1,0 +1,67 @@
+#include "Game/App/GameWorldServices.h"
+
+#include "Game/App/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include "Game/Terrain/HeightMapMesh.h"
+#include "Game/Terrain/HeightServer.h"
+#include "Game/Terrain/LandscapeColorCoder.h"
+#include "Game/Terrain/TerrainMapServer.h"
+
+cGameWorldServices::cGameWorldServices(std::function<int()> fileVersion)
+    : m_FileVersion(std::move(fileVersion)), m_PreviousIdentity(SetEntityIdentity(&m_Entities)),
+      m_PreviousHost(SetEntityHost(&m_Entities))
+{
+}
+
+cGameWorldServices::~cGameWorldServices()
+{
+    SetEntityHost(m_PreviousHost);
+    SetEntityIdentity(m_PreviousIdentity);
+}
+
+std::unique_ptr<cWorldTerrainMaps> cGameWorldServices::CreateTerrainMaps(float width, float length)
+{
+    return std::make_unique<cTerrainMapServer>(width, length, m_FileVersion);
+}
+
+std::unique_ptr<cWorldPart> cGameWorldServices::CreateColorCoder(cWorldTerrainMaps& maps)
+{
+    if (auto* server = dynamic_cast<cTerrainMapServer*>(&maps))
+        return std::make_unique<cLandscapeColorCoder>(*server);
+    return cStandInWorldServices::CreateColorCoder(maps);
+}
+
+std::unique_ptr<cWorldHeightServer> cGameWorldServices::CreateHeightServer() { return std::make_unique<cHeightServer>(); }
+
+namespace
+{
+// The world hands over 2 to the power (this − "LandscapeDetail").
+constexpr float kDetailBase = 2.0f;
+constexpr int kFullLight = 255;
+
+// Until fog of war exists nothing darkens the ground: every cell lit.
+void LightEverything(cWorldTerrainMap& fog)
+{
+    for (int j = 0; j < fog.GetRows(); ++j)
+        for (int i = 0; i < fog.GetColumns(); ++i)
+            fog.SetCell(i, j, kFullLight);
+}
+} // namespace
+
+std::unique_ptr<cWorldLandscapeMesh> cGameWorldServices::CreateLandscapeMesh(cWorldScene&, cWorld& world,
+                                                                             float vertexStep)
+{
+    cWorldTerrainMaps* maps = world.GetTerrainMaps();
+    const cWorldTerrainMap* heights = maps ? maps->FindMap("HeightMap") : nullptr;
+    if (!heights)
+        return std::make_unique<cStandInLandscapeMesh>(vertexStep, nullptr);
+    cWorldTerrainMap* fog = maps->FindMap("FOWMap");
+    if (fog)
+        LightEverything(*fog);
+    const auto* coder = dynamic_cast<const cLandscapeColorCoder*>(world.GetColorCoder());
+    const int step = cHeightMapMeshServer::VertexStepFor(kDetailBase - std::log2(vertexStep));
+    return std::make_unique<cHeightMapMeshServer>(
+        *heights, fog, coder, step, cTerrainTextureNames(world.GetTextureName(), world.GetDetailName(), world.GetGrid()));
+}

@@ -1,0 +1,35 @@
+// The world's parts as the game makes them: the real subsystems that exist
+// (terrain maps, colour coder, height server, the entity classes), the
+// stand-ins for the rest. While it lives its entity classes are the ones
+// the object model and the entities know.
+#pragma once
+
+#include "Game/App/GameEntities.h"
+#include "Game/App/StandInWorldServices.h"
+
+#include <functional>
+
+class cGameWorldServices : public cStandInWorldServices
+{
+public:
+    // The version source gives the file version of the level being read.
+    explicit cGameWorldServices(std::function<int()> fileVersion);
+    ~cGameWorldServices() override;
+    cGameWorldServices(const cGameWorldServices&) = delete;
+    cGameWorldServices& operator=(const cGameWorldServices&) = delete;
+
+    std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) override;
+    std::unique_ptr<cWorldPart> CreateColorCoder(cWorldTerrainMaps& maps) override;
+    std::unique_ptr<cWorldHeightServer> CreateHeightServer() override;
+    // The landscape mesh over the world's height map; until fog of war
+    // exists it lights every "FOWMap" cell first, else the ground would draw black.
+    std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float vertexStep) override;
+
+    cWorldEntities& GetEntities() override { return m_Entities; }
+
+private:
+    std::function<int()> m_FileVersion;
+    cGameEntities m_Entities;
+    const cEntityIdentity* m_PreviousIdentity;
+    cEntityHost* m_PreviousHost;
+};

@@ -1,0 +1,532 @@
+#include "Game/Entities/Entity.h"
+
+#include "Common/Math/Matrix.h"
+#include "Common/Math/Shapes.h"
+#include "Common/Reflection/Attribute.h"
+#include "Common/Reflection/Class.h"
+#include "Common/Reflection/PropertyValue.h"
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/Material.h"
+#include "Common/Scene/MaterialLayer.h"
+#include "Common/Scene/MaterialPass.h"
+#include "Common/Scene/Models/BMODLoader.h"
+#include "Common/Scene/Models/BMODLoaderVariants.h"
+#include "Common/Scene/Models/ModelKinds.h"
+#include "Common/Scene/Roots/Model.h"
+#include "Common/System/Exception.h"
+#include "Common/System/LogChannel.h"
+#include "Game/App/WorldServices.h"
+#include "Game/Entities/EntityCompanions.h"
+#include "Game/Entities/EntityHost.h"
+
+#include <cmath>
+
+IMPLEMENT_CLASS(cEntity);
+
+namespace
+{
+uint32_t g_NextID = 0;
+
+// The terrain map whose cells say whether the ground was ever explored.
+constexpr const char* kStaticFOWMapName = "StaticFOWMap";
+constexpr const char* kDestructedText = "Destructed entity : ";
+// A pick ray's distance before the model's test narrows it.
+constexpr float kPickDistance = 1000.0f;
+// Label colours: text, box, for a selected and an unselected entity.
+constexpr uint32_t kSelectedText = 0xFFFF00, kSelectedBox = 0x208040;
+constexpr uint32_t kPlainText = 0xC0C0C0, kPlainBox = 0x104020;
+constexpr int kLabelBoxAlpha = 192;
+
+uint32_t WithAlpha(uint32_t rgb, int alpha) { return uint32_t(alpha) << 24 | rgb; }
+
+void SetTypeBits(cProperty& property, int editBits, int storeBits)
+{
+    if (editBits)
+        property.SetAttribute(kAttrEditing, new cTypeAttribute(editBits));
+    property.SetAttribute(kAttrStorage, new cTypeAttribute(storeBits));
+}
+
+// A pass lights its model through the vertex colours when it reads the
+// specular colour.
+bool ReadsVertexColour(const cMaterialPass& pass)
+{
+    if (pass.SpecularEnable == 1)
+        return true;
+    for (int i = 0; i < pass.GetLayerCount(); ++i)
+    {
+        const cMaterialLayer& layer = pass.GetLayer(i);
+        for (int32_t argument : {layer.ColorArg1, layer.ColorArg2, layer.ColorArg0, layer.AlphaArg1,
+                                 layer.AlphaArg2, layer.AlphaArg0})
+            if (argument == cEntity::kSpecularArgument)
+                return true;
+    }
+    return false;
+}
+
+template <class tVisit>
+void ForEachPass(const cModel& model, tVisit visit)
+{
+    for (cMaterial* material : model.GetMaterials())
+        for (int i = 0; i < material->GetPassCount(); ++i)
+            visit(material->GetPass(i));
+}
+
+bool HitsAnyNode(c3dNode& node, const Ray3& ray)
+{
+    tVec3<float> hit, normal;
+    for (c3dNode* child : node.GetChildNodes())
+        if (child->HitTest(ray, hit, normal) || HitsAnyNode(*child, ray))
+            return true;
+    return false;
+}
+} // namespace
+
+cEntity::cEntity() : m_ID(g_NextID++)
+{
+    SetPos(m_Pos);
+    SetScale(m_Scale);
+    SetRot(m_Rot);
+}
+
+cEntity::~cEntity()
+{
+    for (cEntityCompanion* companion : {static_cast<cEntityCompanion*>(m_Props), static_cast<cEntityCompanion*>(m_Effects)})
+        if (companion)
+        {
+            if (companion->GetOwner() == this)
+                companion->SetOwner(nullptr);
+            companion->DropReference();
+        }
+    DeleteModel();
+    if (m_EffectServer)
+        GetEntityHost().DeleteEffectServer(m_EffectServer);
+    m_TriggerEvents.DeleteAll();
+    GetEntityHost().PrintToConsole(kDestructedText + GetName());
+    delete m_AdoptedPrototype;
+}
+
+void cEntity::ResetIdentifiers() { g_NextID = 0; }
+
+void cEntity::DeclareClass(cClass1& c)
+{
+    SetTypeBits(c.AddProperty("EditorFlags", &cEntity::GetEditorFlags, &cEntity::SetEditorFlags), 0, kStoreLevel);
+    for (const char* name : {"Props", "Effects"})
+    {
+        cProperty& companion = std::string_view(name) == "Props"
+                                   ? c.AddProperty(name, &cEntity::GetProps, &cEntity::SetProps)
+                                   : c.AddProperty(name, &cEntity::GetEffects, &cEntity::SetEffects);
+        SetTypeBits(companion, kEditPrototypeWindow, kStorePrototype);
+        companion.SetAttribute(kAttrCopyByReference, new cTypeAttribute(int(kShareCompanions)));
+        companion.SetAttribute(kAttrEmbedded, new cAttribute);
+    }
+    SetTypeBits(c.AddProperty("Pos", &cEntity::GetPos, &cEntity::SetPos), kEditEntityWindow,
+                kStoreLevel | kStoreSaveGame);
+    SetTypeBits(c.AddProperty("Rot", &cEntity::GetRot, &cEntity::SetRot), kEditEntityWindow,
+                kStoreLevel | kStoreSaveGame);
+    SetTypeBits(c.AddProperty("Scale", &cEntity::GetScale, &cEntity::SetScale),
+                kEditEntityWindow | kEditPrototypeWindow, kStoreLevel | kStorePrototype);
+    SetTypeBits(c.AddProperty("GroupName", &cEntity::GetGroupName, &cEntity::SetGroupName), kEditEntityWindow,
+                kStoreLevel);
+    SetTypeBits(c.AddProperty("Hided", &cEntity::GetHided, &cEntity::SetHided), kEditEntityWindow,
+                kStoreLevel | kStoreSaveGame);
+}
+
+// ---------------------------------------------------------------- life
+
+void cEntity::Destruct()
+{
+    if (m_Activated)
+        Deactivate();
+    cEntityHost& host = GetEntityHost();
+    if (IsPrototype())
+        host.RemovePrototype(*this);
+    else
+    {
+        host.RemoveFromWorld(*this);
+        MultiLog.Printf("%d Destruct\n %s", int(host.GetGameTime()), GetObjectPropertiesText(this).GetString());
+    }
+    delete this;
+}
+
+void cEntity::OnLinked()
+{
+    if (IsPrototype())
+        GetEntityHost().AddPrototype(*this);
+    else
+        GetEntityHost().AddToWorld(*this);
+}
+
+cObject* cEntity::Clone(const uint32_t* flags) const
+{
+    cObject* copy = GetClass()->CreateObject();
+    CopyTo(flags, copy);
+    return copy;
+}
+
+void cEntity::CopyTo(const uint32_t* flags, cObject* target) const
+{
+    static_cast<cEntity*>(target)->SetPrototype(const_cast<cEntity*>(this));
+    cNamedObject::CopyTo(flags, target);
+}
+
+void cEntity::OnCreated() { CreateCompanions(); }
+
+void cEntity::Init()
+{
+    OnLinked();
+    Reinit();
+    OnInitialized();
+    if (GetEntityHost().IsGameRunning())
+    {
+        InitControllers();
+        Activate();
+    }
+}
+
+void cEntity::CreateCompanions()
+{
+    CreateProps();
+    CreateEffects();
+}
+
+void cEntity::CreateProps()
+{
+    auto* props = new cEntityProps(this);
+    SetProps(props);
+    props->DropReference();
+}
+
+void cEntity::CreateEffects()
+{
+    auto* effects = new cEntityEffects(this);
+    SetEffects(effects);
+    effects->DropReference();
+}
+
+void cEntity::Reinit()
+{
+    if (IsPrototype())
+        return;
+    CreateEffectServer();
+    RefreshModel();
+    if (m_Model)
+    {
+        m_Model->UpdateSectors();
+        m_Model->SetSectorUpdatePending(true);
+    }
+}
+
+void cEntity::AdoptPrototype(cEntity* blank)
+{
+    delete m_AdoptedPrototype;
+    m_AdoptedPrototype = blank;
+    SetPrototype(blank);
+}
+
+// ---------------------------------------------------------------- model
+
+void cEntity::DeleteModel()
+{
+    if (!m_Model)
+        return;
+    GetEntityHost().RemoveModelKey(*this);
+    m_Model->Destruct();
+    m_Model = nullptr;
+}
+
+void cEntity::RefreshModel()
+{
+    DeleteModel();
+    const CString modelName = m_Props ? m_Props->GetModelName() : CString();
+    if (modelName.IsEmpty())
+        return;
+    try
+    {
+        LoadModel(modelName);
+    }
+    catch (const cException& error)
+    {
+        // A model that cannot be read leaves the entity without one; the level goes on loading.
+        WarningLog.Printf("%s: %s", GetName().GetString(), error.GetMessage().GetString());
+        return;
+    }
+    if (!m_Model)
+        return;
+    m_Model->SetScene(GetEntityHost().GetScene());
+    m_Model->SetPosition(m_Pos);
+    m_Model->SetScale(m_Scale);
+    m_Model->SetRotation(m_Rot);
+    ApplyLightingRule();
+    SetHided(!GetHided());
+    SetHided(!GetHided());
+    GetEntityHost().AddModelKey(*this);
+}
+
+void cEntity::ApplyLightingRule()
+{
+    bool vertexLit = false;
+    if (m_Props && m_Props->GetStatic())
+        ForEachPass(*m_Model, [&](const cMaterialPass& pass) { vertexLit = vertexLit || ReadsVertexColour(pass); });
+    bool changed = false;
+    if (vertexLit)
+    {
+        m_Model->SetGroup(kVertexLitGroup);
+        ForEachPass(*m_Model, [&](cMaterialPass& pass) {
+            if (!pass.LightingEnable)
+                return;
+            pass.Material.Diffuse = {0, 0, 0, 0};
+            pass.Material.Ambient = {0, 0, 0, 0};
+            pass.DiffuseMaterialSource = 0;
+            pass.AmbientMaterialSource = 0;
+            pass.EmissiveMaterialSource = 1;
+            pass.Changed = true;
+            changed = true;
+        });
+    }
+    else
+        m_Model->ClearGroup();
+    if (!changed)
+        ForEachPass(*m_Model, [](cMaterialPass& pass) { pass.Material.Ambient = {1, 1, 1, 1}; });
+}
+
+void cEntity::LoadModel(const CString& fileName)
+{
+    const bool isStatic = m_Props && m_Props->GetStatic();
+    cBMODLoaderStream streamLoader;
+    cBMODLoader plainLoader;
+    cBMODLoader& loader = isStatic ? streamLoader : plainLoader;
+    m_Model = loader.Load(cDynamicModel::GetTag(), fileName, kLoadUnused, kLoadSetting, kLoadBufferUsage);
+}
+
+void cEntity::SetModelLight(float level, cModel* model)
+{
+    if (!model)
+        return;
+    const float grey = float(int(level));
+    model->SetColor(grey, grey, grey, grey);
+}
+
+bool cEntity::RayIntersect(const Ray3& ray, float& distance)
+{
+    if (!m_Model || m_Model->IsHidden())
+        return false;
+    distance = kPickDistance;
+    return HitsAnyNode(*m_Model, ray);
+}
+
+float cEntity::GetModelRadius()
+{
+    if (!m_Model)
+        return 1.0f;
+    cBoundingHull& hull = *m_Model;
+    if (!hull.IsValid())
+        m_Model->UpdateHull();
+    return hull.GetRadius();
+}
+
+float cEntity::GetModelHeight()
+{
+    if (!m_Model || m_Model->GetChildNodes().count == 0)
+        return 1.0f;
+    c3dNode* root = m_Model->GetChildNodes()[0];
+    auto* hull = dynamic_cast<cBoundingHull*>(root);
+    if (!hull)
+        return 1.0f;
+    if (!hull->IsValid())
+        hull->UpdateHull();
+    return hull->GetRadius() * m_Scale.z;
+}
+
+// ---------------------------------------------------------------- effects
+
+void cEntity::CreateEffectServer()
+{
+    cEntityHost& host = GetEntityHost();
+    if (m_EffectServer)
+        host.DeleteEffectServer(m_EffectServer);
+    m_EffectServer = host.CreateEffectServer(m_Effects ? m_Effects->GetEffectName() : CString());
+    if (m_EffectServer)
+        UpdateEffectTransform();
+}
+
+void cEntity::UpdateEffectTransform()
+{
+    if (!m_EffectServer)
+        return;
+    Matrix4 rotation = m_Model ? m_Model->GetWorldMatrix() : IdentityMatrix4;
+    rotation.m[3][0] = rotation.m[3][1] = rotation.m[3][2] = 0.0f;
+    GetEntityHost().SetEffectTransform(*m_EffectServer, m_Pos, &rotation.m[0][0]);
+}
+
+void cEntity::StartEffect(const CString& name)
+{
+    if (!name.IsEmpty() && m_EffectServer)
+        GetEntityHost().StartEffect(*m_EffectServer, name);
+}
+
+void cEntity::StopEffect(const CString& name)
+{
+    if (!name.IsEmpty() && m_EffectServer)
+        GetEntityHost().StopEffect(*m_EffectServer, name);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void cEntity::Draw()
+{
+    if (GetEntityHost().ShowsNameLabels())
+        DrawNameLabel();
+}
+
+int cEntity::GetLabelAlpha(float distance)
+{
+    if (!(distance < kLabelHiddenDistance))
+        return -1;
+    if (distance < kLabelFullDistance)
+        return 255;
+    return int((kLabelHiddenDistance - distance) * 25.0f);
+}
+
+void cEntity::DrawNameLabel()
+{
+    cEntityHost& host = GetEntityHost();
+    cCamera* camera = host.GetCamera();
+    if (!camera)
+        return;
+    const tVec3<float>& eye = camera->GetEyePosition();
+    const tVec3<float> d = {m_Pos.x - eye.x, m_Pos.y - eye.y, m_Pos.z - eye.z};
+    const int alpha = GetLabelAlpha(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+    cEntityLabel label;
+    if (alpha < 0 || !cCamera::ProjectToScreen(m_Pos, *camera, label.screenPos, true))
+        return;
+    const bool selected = host.IsSelected(*this);
+    label.text = GetName();
+    label.textColor = WithAlpha(selected ? kSelectedText : kPlainText, alpha);
+    label.boxColor = WithAlpha(selected ? kSelectedBox : kPlainBox, alpha * kLabelBoxAlpha / 255);
+    host.DrawLabel(*this, label);
+}
+
+bool cEntity::IsOnUnexploredGround() const
+{
+    const cEntityHost& host = GetEntityHost();
+    if (!host.HidesUnexplored())
+        return false;
+    const cWorldTerrainMap* map = host.FindTerrainMap(kStaticFOWMapName);
+    if (!map)
+        return false;
+    const int x = int(m_Pos.x), y = int(m_Pos.y);
+    if (x < 0 || y < 0 || x >= map->GetColumns() || y >= map->GetRows())
+        return false;
+    return map->GetCell(x, y) <= 0;
+}
+
+void cEntity::Show()
+{
+    if (m_Model && !IsOnUnexploredGround())
+        m_Model->SetHidden(false);
+    m_Hided = false;
+}
+
+void cEntity::Hide()
+{
+    if (m_Model)
+        m_Model->SetHidden(true);
+    m_Hided = true;
+}
+
+// ---------------------------------------------------------------- trigger events
+
+void cEntity::SetTriggerEvent(cTriggerEvent* event)
+{
+    m_TriggerEvents.DeleteAll();
+    m_TriggerEvents.Add(event);
+}
+
+void cEntity::RemoveTriggerEvent(cTriggerEvent* event)
+{
+    if (m_TriggerEvents.RemoveFirst(event))
+        delete event;
+}
+
+bool cEntity::HoldsTriggerEvent(const cTriggerEvent* event) const
+{
+    for (const cTriggerEvent* held : m_TriggerEvents)
+        if (held == event)
+            return true;
+    return false;
+}
+
+void cEntity::UpdateTriggerEvents()
+{
+    // A Run may remove or replace events: only those present at the start
+    // and still held are run, each once.
+    tArray<cTriggerEvent*> present;
+    for (cTriggerEvent* event : m_TriggerEvents)
+        present.Add(event);
+    for (cTriggerEvent* event : present)
+    {
+        if (!HoldsTriggerEvent(event))
+            continue;
+        event->Run();
+        if (HoldsTriggerEvent(event) && event->IsDone())
+            RemoveTriggerEvent(event);
+    }
+}
+
+// ---------------------------------------------------------------- properties
+
+template <class tCompanion>
+void cEntity::ReplaceCompanion(tCompanion*& slot, tCompanion* companion)
+{
+    if (companion == slot)
+        return;
+    if (companion)
+        companion->AddReference();
+    tCompanion* old = slot;
+    slot = companion;
+    if (old)
+    {
+        if (old->GetOwner() == this)
+            old->SetOwner(nullptr);
+        old->DropReference();
+    }
+}
+
+void cEntity::SetProps(cEntityProps* props) { ReplaceCompanion(m_Props, props); }
+
+void cEntity::SetEffects(cEntityEffects* effects) { ReplaceCompanion(m_Effects, effects); }
+
+void cEntity::SetScale(const tVec3<float>& scale)
+{
+    m_Scale = scale;
+    if (!IsPrototype() && m_Model)
+        m_Model->SetScale(scale);
+}
+
+void cEntity::SetPos(const tVec3<float>& pos)
+{
+    m_Pos = pos;
+    if (IsPrototype())
+        return;
+    if (m_Model)
+        m_Model->SetPosition(pos);
+    UpdateEffectTransform();
+}
+
+void cEntity::SetRot(const Quaternion& rot)
+{
+    m_Rot = rot;
+    if (IsPrototype())
+        return;
+    if (m_Model)
+        m_Model->SetRotation(rot);
+    UpdateEffectTransform();
+}
+
+void cEntity::SetHided(bool hided)
+{
+    if (hided)
+        Hide();
+    else
+        Show();
+}

@@ -1,0 +1,67 @@
+#include "Game/Entities/EntityCompanions.h"
+
+#include "Common/Reflection/Attribute.h"
+#include "Common/Reflection/Class.h"
+#include "Common/Reflection/EditorAttribute.h"
+#include "Game/Entities/Entity.h"
+
+IMPLEMENT_CLASS(cEntityCompanion);
+IMPLEMENT_CLASS(cEntityProps);
+IMPLEMENT_CLASS(cEntityEffects);
+
+namespace
+{
+// Companions are kept in prototype files and shown in the prototype list.
+constexpr int kCompanionBits = kStorePrototype;
+constexpr int kCompanionEditBits = kEditPrototypeWindow;
+
+constexpr const char* kSightObstacleNames[] = {"INVISIBLE", "SMALL", "LARGE", "DYNAMIC"};
+
+void MarkCompanionProperty(cProperty& property)
+{
+    property.SetAttribute(kAttrEditing, new cTypeAttribute(kCompanionEditBits));
+    property.SetAttribute(kAttrStorage, new cTypeAttribute(kCompanionBits));
+}
+} // namespace
+
+void cEntityCompanion::DropReference()
+{
+    if (--m_References == 0)
+        delete this;
+}
+
+CString cEntitySOTEnum::GetText() const
+{
+    CString text;
+    for (int value = 0; value < int(std::size(kSightObstacleNames)); ++value)
+        text.AppendFormat("#%d;%d - %s|", value, value, kSightObstacleNames[value]);
+    return text;
+}
+
+void cEntityProps::SetModelName(const CString& name)
+{
+    m_ModelName = name;
+    if (cEntity* owner = GetOwner())
+        owner->OnModelNameChanged(name);
+}
+
+void cEntityProps::DeclareClass(cClass1& c)
+{
+    MarkCompanionProperty(c.AddProperty("Static", &cEntityProps::GetStatic, &cEntityProps::SetStatic));
+    MarkCompanionProperty(c.AddProperty("Passable", &cEntityProps::GetPassable, &cEntityProps::SetPassable));
+    MarkCompanionProperty(c.AddProperty("SelfShadow", &cEntityProps::GetSelfShadow, &cEntityProps::SetSelfShadow));
+    MarkCompanionProperty(c.AddProperty("VertexColorShade", &cEntityProps::GetVertexColorShade,
+                                        &cEntityProps::SetVertexColorShade));
+    cProperty& model = c.AddProperty("ModelName", &cEntityProps::GetModelName, &cEntityProps::SetModelName);
+    MarkCompanionProperty(model);
+    model.SetAttribute(kAttrEditor, new cFileSelectorAttribute);
+    cProperty& sight = c.AddProperty("SightObstacleType", &cEntityProps::GetSightObstacleType,
+                                     &cEntityProps::SetSightObstacleType);
+    MarkCompanionProperty(sight);
+    sight.SetAttribute(kAttrEnum, new cEntitySOTEnum);
+}
+
+void cEntityEffects::DeclareClass(cClass1& c)
+{
+    MarkCompanionProperty(c.AddProperty("EffectName", &cEntityEffects::GetEffectName, &cEntityEffects::SetEffectName));
+}

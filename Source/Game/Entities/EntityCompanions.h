@@ -1,0 +1,100 @@
+// The two companions an entity reads from its kind: cEntityProps (the
+// static data of the kind, such as its model file) and cEntityEffects (the
+// name of its effect-server template).
+//
+// A placed entity cloned from its prototype with copy flag 1 shares the
+// prototype's very companions. They are therefore counted: every entity
+// that holds one holds one reference, and Destruct drops a reference, so a
+// prototype that goes first leaves its clones' companions alive.
+#pragma once
+
+#include "Common/Reflection/EnumAttribute.h"
+#include "Common/Reflection/Object.h"
+#include "Platform/Framework/String.h"
+
+class cEntity;
+
+class cEntityCompanion : public cObject
+{
+    DECLARE_CLASS(cEntityCompanion, cObject);
+
+public:
+    explicit cEntityCompanion(cEntity* owner) : m_Owner(owner) {}
+
+    // A new companion holds one reference, its maker's.
+    void AddReference() { ++m_References; }
+    // The last reference deletes the companion.
+    void DropReference();
+    // What an entity's setter does to the companion it lets go: drops its reference.
+    void Destruct() override { DropReference(); }
+
+    cEntity* GetOwner() const { return m_Owner; }
+    void SetOwner(cEntity* owner) { m_Owner = owner; }
+
+private:
+    cEntity* m_Owner; // not owned
+    int m_References = 1;
+};
+
+// How an object blocks sight: "#0;0 - INVISIBLE|#1;1 - SMALL|..." with the value twice.
+class cEntitySOTEnum : public cEnumAttribute
+{
+public:
+    enum eSightObstacle : int
+    {
+        eInvisible,
+        eSmall,
+        eLarge,
+        eDynamic,
+    };
+    using cEnumAttribute::GetText;
+    CString GetText() const override;
+};
+
+class cEntityProps : public cEntityCompanion
+{
+    DECLARE_CLASS(cEntityProps, cEntityCompanion);
+
+public:
+    explicit cEntityProps(cEntity* owner) : cEntityCompanion(owner) {}
+
+    virtual CString GetModelName() const { return m_ModelName; }
+    // Stores the name, then tells the owner entity.
+    virtual void SetModelName(const CString& name);
+    virtual bool GetStatic() const { return m_Static; }
+    virtual void SetStatic(bool value) { m_Static = value; }
+    virtual int GetSightObstacleType() const { return m_SightObstacleType; }
+    virtual void SetSightObstacleType(int type) { m_SightObstacleType = type; }
+    virtual bool GetPassable() const { return m_Passable; }
+    virtual void SetPassable(bool value) { m_Passable = value; }
+    virtual bool GetSelfShadow() const { return m_SelfShadow; }
+    virtual void SetSelfShadow(bool value) { m_SelfShadow = value; }
+    virtual bool GetVertexColorShade() const { return m_VertexColorShade; }
+    virtual void SetVertexColorShade(bool value) { m_VertexColorShade = value; }
+
+    static void DeclareClass(cClass1& c);
+
+private:
+    CString m_ModelName;
+    bool m_Static = true;
+    int m_SightObstacleType = cEntitySOTEnum::eInvisible;
+    bool m_Passable = false;
+    bool m_SelfShadow = true;
+    bool m_VertexColorShade = true;
+};
+
+class cEntityEffects : public cEntityCompanion
+{
+    DECLARE_CLASS(cEntityEffects, cEntityCompanion);
+
+public:
+    explicit cEntityEffects(cEntity* owner) : cEntityCompanion(owner) {}
+
+    virtual CString GetEffectName() const { return m_EffectName; }
+    virtual void SetEffectName(const CString& name) { m_EffectName = name; }
+
+    static void DeclareClass(cClass1& c);
+
+private:
+    CString m_EffectName;
+};

@@ -1,0 +1,78 @@
+// cEntityHost: what an entity needs of the game and of the running world
+// around it. Entities sit below the game, so the game installs one host
+// (SetEntityHost) once its prototype library and world exist; until then
+// the base host answers as an empty program would: no world, no game
+// running, nothing filed, nothing drawn.
+#pragma once
+
+#include "Common/Math/Vector.h"
+#include "Platform/Framework/String.h"
+
+#include <cstdint>
+
+class cCamera;
+class cEffectServer;
+class cEntity;
+class cWorldTerrainMap;
+class iSceneRegistry;
+
+// A name label as the entity lays it out: where, what and in which colours.
+struct cEntityLabel
+{
+    tVec2 screenPos;    // the entity's position on the 800 x 600 reference screen
+    CString text;       // the entity's name, in the label font
+    uint32_t textColor; // ARGB
+    uint32_t boxColor;  // ARGB, drawn blended behind the text
+};
+
+class cEntityHost
+{
+public:
+    virtual ~cEntityHost() = default;
+
+    // The game runs (entities initialised now also start their controllers).
+    virtual bool IsGameRunning() const { return false; }
+    // In play (neither editing nor in the menus) with the world's fog of war on:
+    // entities on unexplored ground stay hidden.
+    virtual bool HidesUnexplored() const { return false; }
+    // The running world's terrain map of that name, or null.
+    virtual const cWorldTerrainMap* FindTerrainMap(const CString&) const { return nullptr; }
+
+    // The game's prototype collection.
+    virtual void AddPrototype(cEntity&) {}
+    // Takes the prototype filed under its name out; false when no prototype
+    // of that name is filed (a renamed or already removed one).
+    virtual bool RemovePrototype(cEntity&) { return false; }
+    // The running world's root entity collection, and its map from models to entities.
+    virtual void AddToWorld(cEntity&) {}
+    virtual void RemoveFromWorld(cEntity&) {}
+    virtual void AddModelKey(cEntity&) {}
+    virtual void RemoveModelKey(cEntity&) {}
+    // The running world's scene, or null.
+    virtual iSceneRegistry* GetScene() const { return nullptr; }
+
+    // A new instance of the effect-server template of that name, or null
+    // when there is none; the entity owns it.
+    virtual cEffectServer* CreateEffectServer(const CString&) { return nullptr; }
+    virtual void DeleteEffectServer(cEffectServer*) {}
+    virtual void SetEffectTransform(cEffectServer&, const tVec3<float>& /*position*/, const float* /*rotation16*/) {}
+    virtual void StartEffect(cEffectServer&, const CString&) {}
+    virtual void StopEffect(cEffectServer&, const CString&) {}
+
+    // The game-logic timer server's current time.
+    virtual uint32_t GetGameTime() const { return 0; }
+    // A line for the editor console.
+    virtual void PrintToConsole(const CString&) {}
+
+    // Name labels: the game's switch, the camera they are projected with,
+    // the selection, and the drawing (box, label rectangle, text).
+    virtual bool ShowsNameLabels() const { return false; }
+    virtual cCamera* GetCamera() const { return nullptr; }
+    virtual bool IsSelected(const cEntity&) const { return false; }
+    virtual void DrawLabel(cEntity&, const cEntityLabel&) {}
+};
+
+// The installed host (never null: the base host until one is installed).
+cEntityHost& GetEntityHost();
+// Installs a host (not owned; null puts the base host back); returns the previous one.
+cEntityHost* SetEntityHost(cEntityHost* host);

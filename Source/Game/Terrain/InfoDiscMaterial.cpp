@@ -1,0 +1,49 @@
+#include "Game/Terrain/InfoDiscMaterial.h"
+
+#include "Common/Scene/Material.h"
+#include "Common/System/Exception.h"
+#include "Common/System/File.h"
+#include "Common/System/LogChannel.h"
+
+#include <memory>
+
+namespace
+{
+struct cShared
+{
+    std::unique_ptr<cMaterial> material;
+    int holders = 0;
+} g_InfoDisc;
+} // namespace
+
+cInfoDiscMaterial::cHold::cHold()
+{
+    if (g_InfoDisc.holders++ > 0)
+        return;
+    g_InfoDisc.material = std::make_unique<cMaterial>();
+    // A data tree without the file (a bare test tree) leaves the material
+    // empty: quads then draw with the device's current state.
+    if (!FileExists(kFileName))
+    {
+        WarningLog.Printf("%s not found", kFileName);
+        return;
+    }
+    try
+    {
+        g_InfoDisc.material->Load(kFileName, nullptr, nullptr, false);
+    }
+    catch (const cException& error)
+    {
+        WarningLog.Printf("%s", error.GetMessage().GetString());
+    }
+}
+
+cInfoDiscMaterial::cHold::~cHold()
+{
+    if (--g_InfoDisc.holders == 0)
+        g_InfoDisc.material.reset();
+}
+
+cMaterial& cInfoDiscMaterial::cHold::Get() const { return *g_InfoDisc.material; }
+
+bool cInfoDiscMaterial::IsLoaded() { return g_InfoDisc.material != nullptr; }

@@ -1,0 +1,49 @@
+#include "Game/Terrain/LandscapeDeformation.h"
+
+#include "Game/App/WorldServices.h"
+#include "Game/Terrain/TerrainMap.h"
+#include "Game/Terrain/TerrainMapServer.h"
+
+#include <algorithm>
+#include <cmath>
+
+float cLandscapeDeformation::GetDepth(float dx, float dy) const
+{
+    const float d = std::sqrt(dx * dx + dy * dy);
+    if (d > m_Radius)
+        return 0.0f;
+    const float q = d / m_Radius;
+    if (q < m_Hardness || m_Hardness >= 1.0f)
+        return m_Strength;
+    return m_Strength * (1 - (q - m_Hardness) / (1 - m_Hardness));
+}
+
+bool cLandscapeDeformation::IsUsable() const
+{
+    return std::isfinite(m_Strength) && std::isfinite(m_Hardness) && std::isfinite(m_Radius) && m_Radius > 0;
+}
+
+void cLandscapeDeformation::Deform(cTerrainMapServer& maps, cWorldLandscapeMesh* mesh,
+                                   const tVec3<float>& position) const
+{
+    cTerrainMap* heights = maps.FindMap("HeightMap");
+    if (!heights || !IsUsable() || !std::isfinite(position.x) || !std::isfinite(position.y))
+        return;
+    const float bx = heights->GetBlockSize().x, by = heights->GetBlockSize().y;
+    const int n = int(std::min(m_Radius / bx, float(cTerrainMap::kMaxSide)));
+    // Raw values past the cell range stay at its ends: a word cell that
+    // wrapped would turn a crater into a spike.
+    const float highest = float(heights->GetMaxValue());
+    for (int i = -n; i < n; ++i)
+        for (int j = -n; j < n; ++j)
+        {
+            const float cx = position.x + float(j) * bx, cy = position.y + float(i) * by;
+            const int cellX = int(cx), cellY = int(cy);
+            const float h = float(heights->GetValue(cellX, cellY)) * heights->GetScale() + heights->GetTranslation();
+            const float raw = (h - GetDepth(position.x - cx, position.y - cy) - heights->GetTranslation()) /
+                              heights->GetScale();
+            heights->SetValue(cellX, cellY, unsigned(std::clamp(std::trunc(raw), 0.0f, highest)));
+        }
+    if (mesh)
+        mesh->Rebuild(position.x - m_Radius, position.y - m_Radius, 2 * m_Radius, 2 * m_Radius);
+}

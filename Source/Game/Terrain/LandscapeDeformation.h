@@ -1,0 +1,36 @@
+// Craters: an explosion lowers the height map around a point by a radial
+// profile (full depth in the middle, falling linearly to nothing at the
+// rim) and has the landscape rebuilt over the square it touched. Heights
+// are read live, so no change event is fired.
+#pragma once
+
+#include "Common/Math/Vector.h"
+
+class cTerrainMapServer;
+class cWorldLandscapeMesh;
+
+class cLandscapeDeformation
+{
+public:
+    virtual ~cLandscapeDeformation() = default;
+
+    void SetStrength(float strength) { m_Strength = strength; }
+    float GetStrength() const { return m_Strength; }
+    void SetHardness(float hardness) { m_Hardness = hardness; }
+    float GetHardness() const { return m_Hardness; }
+    void SetRadius(float radius) { m_Radius = radius; }
+    float GetRadius() const { return m_Radius; }
+
+    // The depth at an offset from the centre.
+    float GetDepth(float dx, float dy) const;
+    // Lowers the "HeightMap" map around (x, y); z is not used. The mesh,
+    // when given, is rebuilt over the touched square.
+    void Deform(cTerrainMapServer& maps, cWorldLandscapeMesh* mesh, const tVec3<float>& position) const;
+
+private:
+    bool IsUsable() const;
+
+    float m_Strength = 0.5f; // depth at the centre, in world height units
+    float m_Hardness = 0.1f; // part of the radius over which the full depth holds
+    float m_Radius = 6.0f;   // world units
+};

@@ -1,0 +1,151 @@
+#include "Game/Terrain/TerrainMapServer.h"
+
+#include "Common/Reflection/Class.h"
+#include "Common/Reflection/Event.h"
+#include "Common/System/Exception.h"
+#include "Common/System/File.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/LogChannel.h"
+#include "Common/Win32/GfxApi.h"
+#include "Game/Terrain/TerrainMap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+IMPLEMENT_CLASS(cTerrainMapServer);
+
+namespace
+{
+constexpr const char* kVisibility = "Visibility";
+constexpr const char* kHeightMap = "HeightMap";
+
+std::unique_ptr<cTerrainMap> MakeMap(const cIASection& section, float width, float length, const CString& fileName)
+{
+    const cIAItem* type = section.GetItem("type");
+    if (!type || type->GetValueCount() == 0)
+        throw cFileException(0, fileName, "section \"" + section.Name() + "\", key \"type\": missing");
+    const CString kind = type->GetString(0);
+    if (kind == "BitMap")
+        return std::make_unique<cBitTerrainMap>(section, width, length, fileName);
+    if (kind == "ByteMap")
+        return std::make_unique<cByteTerrainMap>(section, width, length, fileName);
+    if (kind == "WordMap")
+        return std::make_unique<cWordTerrainMap>(section, width, length, fileName);
+    return nullptr;
+}
+} // namespace
+
+cTerrainMapServer::cTerrainMapServer(float worldWidth, float worldLength, std::function<int()> fileVersion,
+                                     const CString& fileName)
+    : m_FileVersion(std::move(fileVersion))
+{
+    try
+    {
+        CreateMaps(worldWidth, worldLength, fileName);
+        if (cGfxApi::GetDevice())
+            m_InfoDisc = std::make_unique<cInfoDiscMaterial::cHold>();
+    }
+    catch (...)
+    {
+        for (cTerrainMap* map : m_Maps)
+            delete map;
+        throw;
+    }
+}
+
+cTerrainMapServer::~cTerrainMapServer()
+{
+    for (cTerrainMap* map : m_Maps)
+        delete map;
+}
+
+void cTerrainMapServer::CreateMaps(float worldWidth, float worldLength, const CString& fileName)
+{
+    const cInfErrorCatcher errors;
+    const cInfAnalyzer document(fileName, true);
+    if (errors.GetCount() > 0)
+        throw cFileException(0, fileName, errors.GetFirst());
+    const cIASection& root = *document.GetRoot();
+    for (int i = 0; i < root.GetSectionCount(); ++i)
+        if (std::unique_ptr<cTerrainMap> map = MakeMap(*root.GetSectionAt(i), worldWidth, worldLength, fileName))
+            m_Maps.Add(map.release());
+    for (const char* name : kRequiredMaps)
+        if (!FindMap(name))
+            throw cFileException(0, fileName, CString("section \"") + name + "\": missing (the game needs this map)");
+}
+
+cTerrainMap* cTerrainMapServer::FindMap(const CString& name)
+{
+    for (cTerrainMap* map : m_Maps)
+        if (map->GetName() == name)
+            return map;
+    return nullptr;
+}
+
+void cTerrainMapServer::Serialize(cFile& file, bool reading)
+{
+    Serialize(file, reading, reading && m_FileVersion ? m_FileVersion() : kTerrainMapsCurrentVersion);
+}
+
+void cTerrainMapServer::Serialize(cFile& file, bool reading, int version)
+{
+    if (!reading)
+        version = kTerrainMapsCurrentVersion;
+    char tag[kTagLength];
+    std::memcpy(tag, kTag, kTagLength);
+    if (reading)
+        file.ReadExactly(tag, kTagLength);
+    else
+        file.Write(tag, kTagLength);
+    for (cTerrainMap* map : m_Maps)
+    {
+        if (version <= kTerrainMapsSkipVisibilityUpTo && map->GetName() == kVisibility)
+            continue;
+        map->Serialize(file, reading, version);
+    }
+    if (reading)
+        WarnAboutRead(file);
+}
+
+// A level that lacks a map or carries bytes nobody reads was written by
+// another set of maps: it loads, but the designer should know.
+void cTerrainMapServer::WarnAboutRead(const cFile& file) const
+{
+    for (const cTerrainMap* map : m_Maps)
+        if (map->GetTransfer() != 0 && !map->IsA<cBitTerrainMap>() && !map->IsPresent())
+            WarningLog.Print((file.GetName() + ": terrain map \"" + map->GetName() + "\" not stored, left at defaults").GetString());
+    if (file.Tell() < file.GetLength())
+        WarningLog.Print((file.GetName() + ": bytes after the last terrain map were not read").GetString());
+}
+
+void cTerrainMapServer::Resize(float newWidth, float newLength, float offsetX, float offsetY)
+{
+    for (cTerrainMap* map : m_Maps)
+    {
+        // Cells are whole world units or more; a finer map still scales by one.
+        const float bx = float(std::max(1, int(map->GetBlockSize().x)));
+        const float by = float(std::max(1, int(map->GetBlockSize().y)));
+        const float inverseX = 1 / bx, inverseY = 1 / by;
+        map->Resize(int(newWidth * inverseX), int(newLength * inverseY), int(offsetX * inverseX),
+                    int(offsetY * inverseY));
+    }
+}
+
+void cTerrainMapServer::SetHeightMapHandler(std::function<void(const cMapRect&)> handler)
+{
+    m_HeightMapHandler = std::move(handler);
+    if (cTerrainMap* heights = FindMap(kHeightMap))
+    {
+        heights->GetChangeEvent().RemoveEvent(cTerrainMap::kChanged, this);
+        heights->GetChangeEvent().SetEvent(MakeEvent(cTerrainMap::kChanged, this, &cTerrainMapServer::OnHeightMapChanged),
+                                           -1);
+    }
+}
+
+void cTerrainMapServer::OnHeightMapChanged()
+{
+    if (const cTerrainMap* heights = FindMap(kHeightMap); heights && m_HeightMapHandler)
+        m_HeightMapHandler(heights->GetChangedArea());
+}

@@ -1,0 +1,163 @@
+#include "Game/Terrain/TerrainQuads.h"
+
+#include "Common/Math/Matrix.h"
+#include "Common/Scene/Material.h"
+#include "Common/Scene/MaterialLayer.h"
+#include "Common/Scene/MaterialPass.h"
+#include "Common/Win32/GfxApi.h"
+#include "Common/Win32/Texture.h"
+#include "Game/App/WorldServices.h"
+#include "Game/Terrain/InfoDiscMaterial.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace
+{
+// Quads float this far above the ground, level decals that follow it this far.
+constexpr float kQuadLift = 0.02f;
+constexpr float kLevelDecalLift = 0.03f;
+
+bool IsUsable(float value) { return std::isfinite(value) && value > 0.0f; }
+
+// The vertex of a decal grid: local point (i × step − half, j × step − half)
+// turned by −angle and moved to (x, y); z from the function.
+template <class tHeight>
+cTerrainGrid MakeSquareGrid(float x, float y, float size, float angle, float step, tHeight height)
+{
+    cTerrainGrid grid;
+    if (!IsUsable(size) || !IsUsable(step) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(angle))
+        return grid;
+    step = std::min(step, size);
+    const float cells = std::trunc(size / step);
+    if (cells >= cTerrainGrid::kMaxBandVertices)
+        return grid;
+    const int k = int(cells);
+    const float half = size / 2, c = std::cos(-angle), s = std::sin(-angle);
+    grid.columns = grid.rows = k;
+    grid.splitDownRight = false;
+    grid.vertex = [=](int i, int j) {
+        const float lx = i * step - half, ly = j * step - half;
+        const float wx = lx * c - ly * s + x, wy = lx * s + ly * c + y;
+        return cTerrainQuadVertex{{wx, wy, height(wx, wy)}, cTerrainGrid::kWhite, float(i) / k, float(j) / k};
+    };
+    return grid;
+}
+} // namespace
+
+int cTerrainGrid::RowsPerBand() const { return kMaxBandVertices / (columns + 1) - 1; }
+
+void cTerrainGrid::BuildBand(int firstRow, int lastRow, std::vector<cTerrainQuadVertex>& vertices,
+                             std::vector<uint16_t>& indices) const
+{
+    vertices.clear();
+    indices.clear();
+    for (int j = firstRow; j <= lastRow + 1; ++j)
+        for (int i = 0; i <= columns; ++i)
+            vertices.push_back(vertex(i, j));
+    const int stride = columns + 1;
+    for (int j = 0; j <= lastRow - firstRow; ++j)
+        for (int i = 0; i < columns; ++i)
+        {
+            const uint16_t tl = uint16_t(j * stride + i), tr = uint16_t(tl + 1);
+            const uint16_t bl = uint16_t(tl + stride), br = uint16_t(bl + 1);
+            const uint16_t cell[6] = {tl, br, bl, tl, tr, br};
+            const uint16_t decal[6] = {tl, tr, bl, tr, bl, br};
+            const uint16_t* order = splitDownRight ? cell : decal;
+            indices.insert(indices.end(), order, order + 6);
+        }
+}
+
+cTerrainGrid MakeTerrainQuadGrid(const cWorldHeightServer& heights, float x, float y, float halfSize, float angle,
+                                 float uScale, float vScale)
+{
+    cTerrainGrid grid;
+    if (!IsUsable(halfSize) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(angle))
+        return grid;
+    const float x0 = std::floor(x - halfSize), y0 = std::floor(y - halfSize);
+    const float columns = std::trunc(std::ceil(x + halfSize) - x0), rows = std::trunc(std::ceil(y + halfSize) - y0);
+    if (columns >= cTerrainGrid::kMaxBandVertices || rows >= cTerrainGrid::kMaxBandVertices)
+        return grid;
+    grid.columns = int(columns);
+    grid.rows = int(rows);
+    const float c = std::cos(angle), s = std::sin(angle), width = 2 * halfSize;
+    grid.vertex = [=, &heights](int i, int j) {
+        const float wx = x0 + i, wy = y0 + j;
+        const float a = (wx - x) / width, b = (wy - y) / width;
+        return cTerrainQuadVertex{{wx, wy, heights.GetHeight(wx, wy) + kQuadLift}, cTerrainGrid::kWhite,
+                                  (c * a - s * b) * uScale + 0.5f, (s * a + c * b) * vScale + 0.5f};
+    };
+    return grid;
+}
+
+cTerrainGrid MakeTerrainDecalGrid(const cWorldHeightServer& heights, float x, float y, float size, float angle,
+                                  float step, float heightOffset)
+{
+    return MakeSquareGrid(x, y, size, angle, step,
+                          [&heights, heightOffset](float wx, float wy) { return heights.GetHeight(wx, wy) + heightOffset; });
+}
+
+cTerrainGrid MakeLevelDecalGrid(const cWorldHeightServer& heights, float x, float y, float baseHeight, float size,
+                                float angle, bool followGround, float step)
+{
+    return MakeSquareGrid(x, y, size, angle, step, [&heights, baseHeight, followGround](float wx, float wy) {
+        return followGround ? std::max(heights.GetHeight(wx, wy) + kLevelDecalLift, baseHeight) : baseHeight;
+    });
+}
+
+uint32_t TerrainQuadFactor(float opacity)
+{
+    const float clamped = std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 255.0f) : 0.0f;
+    return uint32_t(int(clamped)) << 24 | 0xFFFFFF;
+}
+
+void DrawTerrainGrid(const cTerrainGrid& grid, cTexture* texture, float opacity, cMaterial* material)
+{
+    const int rowsPerBand = grid.IsEmpty() ? 0 : grid.RowsPerBand();
+    if (rowsPerBand <= 0)
+        return;
+    const cInfoDiscMaterial::cHold infoDisc;
+    cMaterial& drawn = material ? *material : infoDisc.Get();
+    cGfxApi::SetTransform(D3DTS_WORLD, std::bit_cast<D3DMATRIX>(IdentityMatrix4));
+    cGfxApi::SetVertexShader(cTerrainGrid::kVertexFormat);
+    if (drawn.GetPassCount() > 0)
+    {
+        cMaterialPass& pass = drawn.GetPass(0);
+        if (pass.GetLayerCount() > 0)
+            pass.GetLayer(0).SetTexture(texture);
+        pass.Apply();
+    }
+    cGfxApi::SetTexture(0, texture);
+    cGfxApi::SetRenderStateIfChanged(D3DRS_TEXTUREFACTOR, TerrainQuadFactor(opacity));
+    std::vector<cTerrainQuadVertex> vertices;
+    std::vector<uint16_t> indices;
+    for (int first = 0; first < grid.rows; first += rowsPerBand)
+    {
+        const int last = std::min(grid.rows, first + rowsPerBand) - 1;
+        grid.BuildBand(first, last, vertices, indices);
+        const uint32_t triangles = uint32_t(indices.size() / 3);
+        cGfxApi::DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, uint32_t(vertices.size()), triangles, indices.data(),
+                                        D3DFMT_INDEX16, vertices.data(), sizeof(cTerrainQuadVertex));
+        cGfxApi::AddPrimitives(int(triangles));
+    }
+}
+
+void DrawTerrainQuad(const cWorldHeightServer& heights, float x, float y, float halfSize, float angle,
+                     cTexture* texture, float opacity, cMaterial* material, float uScale, float vScale)
+{
+    DrawTerrainGrid(MakeTerrainQuadGrid(heights, x, y, halfSize, angle, uScale, vScale), texture, opacity, material);
+}
+
+void DrawTerrainDecal(const cWorldHeightServer& heights, float x, float y, float size, float angle,
+                      cTexture* texture, float opacity, float step, cMaterial* material, float heightOffset)
+{
+    DrawTerrainGrid(MakeTerrainDecalGrid(heights, x, y, size, angle, step, heightOffset), texture, opacity, material);
+}
+
+void DrawLevelDecal(const cWorldHeightServer& heights, float x, float y, float baseHeight, float size, float angle,
+                    cTexture* texture, bool followGround, float opacity, float step, cMaterial* material)
+{
+    DrawTerrainGrid(MakeLevelDecalGrid(heights, x, y, baseHeight, size, angle, followGround, step), texture, opacity,
+                    material);
+}

@@ -1,0 +1,75 @@
+// Terrain-following quads: flat textured squares laid on the ground
+// (selection discs, unit shades, scorch marks, rings on water), drawn at
+// once as a small grid whose heights come from the height server, so that
+// they follow hills, floors and bridges.
+//
+// The grids are described first (cTerrainGrid: how many cells, where each
+// vertex lies) and drawn in bands of rows, each band one indexed draw of at
+// most 65,536 vertices, so that no grid outgrows 16-bit indices.
+#pragma once
+
+#include "Common/Math/Vector.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class cMaterial;
+class cTexture;
+class cWorldHeightServer;
+
+// XYZ | DIFFUSE | TEX1, 24 bytes.
+struct cTerrainQuadVertex
+{
+    tVec3<float> position;
+    uint32_t colour;
+    float u, v;
+};
+
+struct cTerrainGrid
+{
+    // The vertex format of every grid, and the colour every vertex carries.
+    static constexpr uint32_t kVertexFormat = 0x142;
+    static constexpr uint32_t kWhite = 0xFFFFFFFF;
+    // The most vertices one draw may take.
+    static constexpr int kMaxBandVertices = 65536;
+
+    int columns = 0, rows = 0; // cells
+    // The quad's cells split from the top left corner to the bottom right,
+    // the decals' from the top right to the bottom left.
+    bool splitDownRight = true;
+    std::function<cTerrainQuadVertex(int column, int row)> vertex;
+
+    bool IsEmpty() const { return columns <= 0 || rows <= 0; }
+    int VertexCount() const { return (columns + 1) * (rows + 1); }
+    int TriangleCount() const { return 2 * columns * rows; }
+    // The vertices and triangle-list indices of rows firstRow to lastRow (cells).
+    void BuildBand(int firstRow, int lastRow, std::vector<cTerrainQuadVertex>& vertices,
+                   std::vector<uint16_t>& indices) const;
+    // The cell rows each band takes; 0 when a single row is already too wide.
+    int RowsPerBand() const;
+};
+
+// A grid on whole world units around (x, y), the texture turned by `angle` inside it.
+cTerrainGrid MakeTerrainQuadGrid(const cWorldHeightServer& heights, float x, float y, float halfSize, float angle,
+                                 float uScale, float vScale);
+// A square of `size` turned by `angle`, `step` units between vertices, draped on the ground.
+cTerrainGrid MakeTerrainDecalGrid(const cWorldHeightServer& heights, float x, float y, float size, float angle,
+                                  float step, float heightOffset);
+// The same square at a base height, raised to the ground when it follows it.
+cTerrainGrid MakeLevelDecalGrid(const cWorldHeightServer& heights, float x, float y, float baseHeight, float size,
+                                float angle, bool followGround, float step);
+
+// The texture factor of an opacity: its whole part (clamped to 0–255) in the alpha byte, white below.
+uint32_t TerrainQuadFactor(float opacity);
+
+// Draws the grid with the material (null: the shared info-disc material),
+// the texture in its first layer, at the opacity.
+void DrawTerrainGrid(const cTerrainGrid& grid, cTexture* texture, float opacity, cMaterial* material);
+
+void DrawTerrainQuad(const cWorldHeightServer& heights, float x, float y, float halfSize, float angle,
+                     cTexture* texture, float opacity, cMaterial* material, float uScale, float vScale);
+void DrawTerrainDecal(const cWorldHeightServer& heights, float x, float y, float size, float angle,
+                      cTexture* texture, float opacity, float step, cMaterial* material, float heightOffset);
+void DrawLevelDecal(const cWorldHeightServer& heights, float x, float y, float baseHeight, float size, float angle,
+                    cTexture* texture, bool followGround, float opacity, float step, cMaterial* material);
