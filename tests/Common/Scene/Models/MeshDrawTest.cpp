@@ -141,6 +141,56 @@ TEST_F(MeshDraw, TheLevelOfDetailFollowsDistanceAndScale)
     EXPECT_EQ(first, 0) << "no camera: level 0";
 }
 
+// The load's node update takes each mesh's scale as authored for its bias,
+// and the selection divides by the scale in the world: the authored scale
+// cancels, the placement's counts once, and drawing leaves the bias alone.
+TEST_F(MeshDraw, OnlyThePlacementScaleMovesTheLevelNotTheScaleTheMeshWasAuthoredAt)
+{
+    const std::string path = WriteModel("lods.bmod", [] {
+        cBmodWriter writer;
+        writer.Texture("Box.tga");
+        cBmodMaterial material;
+        material.file = "LOD.MAT";
+        material.bindings.push_back(cBmodBinding());
+        writer.Material(material);
+        bmod_pieces::LodMesh(writer, 0, "PLAIN");
+        cBmodTransform doubled;
+        doubled.scale = {2, 2, 2};
+        writer.BeginNode(bmod::kTagDummy, 1, "DOUBLED", doubled);
+        bmod_pieces::LodMesh(writer, 2, "LARGE");
+        writer.End();
+        return writer.Finish();
+    }());
+    WriteMaterial("LOD.MAT", "[Technique] { [Pass] { } }");
+    cModel* model = Place(path);
+    auto* plain = static_cast<c3dObject*>(model->FindNode("PLAIN"));
+    auto* large = static_cast<c3dObject*>(model->FindNode("LARGE"));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(large, nullptr);
+    struct cCase
+    {
+        float value; // the LOD value of an unscaled mesh
+        float placement;
+        int level;
+    };
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        for (const cCase c : {cCase{50, 1, 0}, cCase{500, 1, 1}, cCase{60, 0.5f, 1}, cCase{600, 0.5f, 2}})
+        {
+            model->SetScale({c.placement, c.placement, c.placement});
+            Aim({0, -c.value / UnscaledValue(1.0f), 0}, {0, 0, 0});
+            for (c3dObject* mesh : {plain, large})
+            {
+                int first = -1, end = -1;
+                mesh->SelectLevel(m_Camera.get(), first, end);
+                EXPECT_EQ(first, c.level) << static_cast<const char*>(mesh->GetDefinition()->GetName()) << " at " << c.value
+                                          << ", placed at scale " << c.placement << ", frame " << frame;
+            }
+        }
+        DrawFrame();
+    }
+}
+
 TEST_F(MeshDraw, ATinyMeshSubmitsNothingOfItsOwnButItsChildrenStillDraw)
 {
     tInstancePtr<cStatic3dObject> near = Box(1.0f);
