@@ -103,7 +103,11 @@ protected:
 };
 } // namespace
 
-TEST_F(MeshDraw, TheLevelOfDetailFollowsDistanceAndScale)
+// The load's node update takes each mesh's scale as authored for its LOD
+// bias, and the selection divides by the scale in the world: the authored
+// scale cancels, the placement's counts once, and drawing leaves the bias
+// alone.
+TEST_F(MeshDraw, TheLevelOfDetailFollowsDistanceAndThePlacementScaleOnly)
 {
     const std::string path = WriteModel("lod.bmod", [] {
         cBmodWriter writer;
@@ -113,47 +117,6 @@ TEST_F(MeshDraw, TheLevelOfDetailFollowsDistanceAndScale)
         material.bindings.push_back(cBmodBinding());
         writer.Material(material);
         bmod_pieces::LodMesh(writer, 0, "GRID");
-        return writer.Finish();
-    }());
-    WriteMaterial("LOD.MAT", "[Technique] { [Pass] { } }");
-    cModel* model = Place(path);
-    auto* mesh = static_cast<c3dObject*>(model->FindNode("GRID"));
-    ASSERT_NE(mesh, nullptr);
-    struct cCase
-    {
-        float value; // the LOD value at scale 1
-        float scale;
-        int level;
-    };
-    // Halving the scale doubles the value: 60 becomes 120.
-    for (const cCase c : {cCase{50, 1, 0}, cCase{500, 1, 1}, cCase{5000, 1, 2}, cCase{60, 0.5f, 1}})
-    {
-        model->SetScale({c.scale, c.scale, c.scale});
-        const float distance = c.value / UnscaledValue(1.0f);
-        Aim({0, -distance, 0}, {0, 0, 0});
-        int first = -1, end = -1;
-        mesh->SelectLevel(m_Camera.get(), first, end);
-        EXPECT_EQ(first, c.level) << c.value << " at scale " << c.scale;
-        EXPECT_EQ(end, c.level + 1);
-    }
-    int first = -1, end = -1;
-    mesh->SelectLevel(nullptr, first, end);
-    EXPECT_EQ(first, 0) << "no camera: level 0";
-}
-
-// The load's node update takes each mesh's scale as authored for its bias,
-// and the selection divides by the scale in the world: the authored scale
-// cancels, the placement's counts once, and drawing leaves the bias alone.
-TEST_F(MeshDraw, OnlyThePlacementScaleMovesTheLevelNotTheScaleTheMeshWasAuthoredAt)
-{
-    const std::string path = WriteModel("lods.bmod", [] {
-        cBmodWriter writer;
-        writer.Texture("Box.tga");
-        cBmodMaterial material;
-        material.file = "LOD.MAT";
-        material.bindings.push_back(cBmodBinding());
-        writer.Material(material);
-        bmod_pieces::LodMesh(writer, 0, "PLAIN");
         cBmodTransform doubled;
         doubled.scale = {2, 2, 2};
         writer.BeginNode(bmod::kTagDummy, 1, "DOUBLED", doubled);
@@ -163,7 +126,7 @@ TEST_F(MeshDraw, OnlyThePlacementScaleMovesTheLevelNotTheScaleTheMeshWasAuthored
     }());
     WriteMaterial("LOD.MAT", "[Technique] { [Pass] { } }");
     cModel* model = Place(path);
-    auto* plain = static_cast<c3dObject*>(model->FindNode("PLAIN"));
+    auto* plain = static_cast<c3dObject*>(model->FindNode("GRID"));
     auto* large = static_cast<c3dObject*>(model->FindNode("LARGE"));
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(large, nullptr);
@@ -173,9 +136,11 @@ TEST_F(MeshDraw, OnlyThePlacementScaleMovesTheLevelNotTheScaleTheMeshWasAuthored
         float placement;
         int level;
     };
+    // Halving the scale doubles the value: 60 becomes 120, 600 1200.
+    const cCase cases[] = {{50, 1, 0}, {500, 1, 1}, {5000, 1, 2}, {60, 0.5f, 1}, {600, 0.5f, 2}};
     for (int frame = 0; frame < 2; ++frame)
     {
-        for (const cCase c : {cCase{50, 1, 0}, cCase{500, 1, 1}, cCase{60, 0.5f, 1}, cCase{600, 0.5f, 2}})
+        for (const cCase& c : cases)
         {
             model->SetScale({c.placement, c.placement, c.placement});
             Aim({0, -c.value / UnscaledValue(1.0f), 0}, {0, 0, 0});
@@ -183,12 +148,16 @@ TEST_F(MeshDraw, OnlyThePlacementScaleMovesTheLevelNotTheScaleTheMeshWasAuthored
             {
                 int first = -1, end = -1;
                 mesh->SelectLevel(m_Camera.get(), first, end);
-                EXPECT_EQ(first, c.level) << static_cast<const char*>(mesh->GetDefinition()->GetName()) << " at " << c.value
-                                          << ", placed at scale " << c.placement << ", frame " << frame;
+                EXPECT_EQ(first, c.level) << static_cast<const char*>(mesh->GetDefinition()->GetName()) << " at "
+                                          << c.value << ", placed at scale " << c.placement << ", frame " << frame;
+                EXPECT_EQ(end, c.level + 1);
             }
         }
         DrawFrame();
     }
+    int first = -1, end = -1;
+    plain->SelectLevel(nullptr, first, end);
+    EXPECT_EQ(first, 0) << "no camera: level 0";
 }
 
 TEST_F(MeshDraw, ATinyMeshSubmitsNothingOfItsOwnButItsChildrenStillDraw)
