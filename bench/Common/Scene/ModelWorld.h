@@ -1,10 +1,16 @@
 // What the scene benchmarks share: a data tree of their own with the graphics
-// layer over the recording backend, and a static mesh written by the BMOD
-// writer.
+// layer over the recording backend (or the OpenGL one in a window), static
+// meshes written by the BMOD writer, and a scene of 400 placed instances of
+// a 500-triangle lit, textured mesh.
 #pragma once
 
 #include "BmodWriter/BmodWriter.h"
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/Models/BMODLoader.h"
+#include "Common/Scene/Models/ModelKinds.h"
 #include "Common/Scene/Models/ModelServer.h"
+#include "Common/Scene/RenderPass.h"
+#include "Common/Scene/Scene.h"
 #include "Common/System/Startup.h"
 #include "Common/Win32/GfxApi.h"
 #include "Platform/Direct3D/D3D8.h"
@@ -20,12 +26,14 @@
 #include <vector>
 
 // A data tree of the benchmark's own and the graphics layer over the
-// recording backend, for the life of one benchmark.
+// recording backend, or over OpenGL in `window`, for the life of one
+// benchmark.
 class cModelWorld
 {
 public:
-    // The device logs its calls into `log`; without one it keeps quiet.
-    explicit cModelWorld(std::shared_ptr<tCallLog> log = std::make_shared<tCallLog>())
+    // Draws into `window` on the real device, or else on the recording
+    // backend, which logs its calls into `log`; without one it keeps quiet.
+    explicit cModelWorld(cDeviceWindow* window = nullptr, std::shared_ptr<tCallLog> log = std::make_shared<tCallLog>())
     {
         std::string folder = (std::filesystem::temp_directory_path() / "vantrel-model-bench-XXXXXX").string();
         if (!mkdtemp(folder.data()))
@@ -34,15 +42,19 @@ public:
         m_PreviousRoot = cPathResolver::Instance().GetDataRoot();
         cPathResolver::Instance().SetDataRoot(m_Root);
         RunStartupRegistration();
-        m_Previous = SetDirect3DFactory([log] { return new cRecordingDirect3D(cRecordingAdapterSetup(), log); });
+        if (!window)
+            m_Previous = SetDirect3DFactory([log] { return new cRecordingDirect3D(cRecordingAdapterSetup(), log); });
         cGfxApi::Init();
-        cGfxApi::CreateDevice(D3DFMT_UNKNOWN, nullptr, false, 0, 0, 640, 480, D3DFMT_UNKNOWN, 1);
+        if (!cGfxApi::CreateDevice(D3DFMT_UNKNOWN, window, false, 0, 0, window ? 0 : 640, window ? 0 : 480,
+                                   D3DFMT_UNKNOWN, 1))
+            throw std::runtime_error("no device");
     }
     ~cModelWorld()
     {
         cModelServer::Instance()->RemoveAllModels();
         cGfxApi::Shutdown();
-        SetDirect3DFactory(m_Previous);
+        if (m_Previous)
+            SetDirect3DFactory(m_Previous);
         cPathResolver::Instance().SetDataRoot(m_PreviousRoot);
         std::filesystem::remove_all(m_Root);
     }
@@ -82,3 +94,129 @@ inline void Mesh(cBmodWriter& writer, int node, uint32_t format, int vertices, i
     writer.End();
 }
 
+
+inline constexpr int kInstances = 400;
+// A 500-triangle list: 1500 vertices of position, normal and one texture set.
+inline constexpr int kTriangles = 500;
+inline constexpr uint32_t kLitTexturedFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+
+// 500 triangles spread over a unit box: position, a normal toward the
+// camera and texture coordinates per vertex.
+struct cLitTexturedVertex
+{
+    float x, y, z, nx, ny, nz, u, v;
+};
+inline std::vector<cLitTexturedVertex> LitTexturedVertices()
+{
+    std::vector<cLitTexturedVertex> vertices;
+    for (int v = 0; v < 3 * kTriangles; ++v)
+    {
+        const float t = float(v) / (3 * kTriangles);
+        vertices.push_back({t - 0.5f, float(v % 3) * 0.5f - 0.5f, float(v % 7) / 7 - 0.5f, 0, -1, 0, t, 1 - t});
+    }
+    return vertices;
+}
+inline std::vector<uint16_t> LitTexturedIndices()
+{
+    std::vector<uint16_t> indices(3 * kTriangles);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = uint16_t(i);
+    return indices;
+}
+
+// One static mesh of kTriangles listed triangles, drawing with material 0.
+inline void LitTexturedMesh(cBmodWriter& writer)
+{
+    writer.BeginNode(bmod::kTagStaticObject, 0, "MESH", cBmodTransform());
+    writer.BeginMesh();
+    const std::vector<cLitTexturedVertex> vertices = LitTexturedVertices();
+    const auto* raw = reinterpret_cast<const uint8_t*>(vertices.data());
+    writer.Vertices(kLitTexturedFormat, 3 * kTriangles,
+                    tBmodBytes(raw, raw + vertices.size() * sizeof(cLitTexturedVertex)));
+    writer.Indices(LitTexturedIndices());
+    writer.BeginFaces();
+    writer.BeginLevel(0, 1);
+    writer.Section({0, bmod::kSectionList, 0, 3 * kTriangles, 3 * kTriangles, 0});
+    writer.End();
+    writer.End();
+    writer.End();
+    writer.End();
+}
+
+// The scene of 400 placed instances of the lit, textured mesh in a 20 x 20
+// grid in front of a 640 x 480 camera, drawing with the material file
+// `material` (and the texture `texture`, when named) of the world's tree;
+// the models are in light group 0, so the scene's lights reach them.
+class cInstanceGrid
+{
+public:
+    cInstanceGrid(const cModelWorld& world, const std::string& material, const std::string& texture = "")
+    {
+        cBmodWriter writer;
+        cBmodMaterial record;
+        record.file = material;
+        if (!texture.empty())
+        {
+            writer.Texture(texture);
+            record.bindings.push_back(cBmodBinding());
+        }
+        writer.Material(record);
+        LitTexturedMesh(writer);
+        const std::string path = world.Write("grid.bmod", writer.Finish());
+        m_Camera = new cCamera;
+        Aim(*m_Camera);
+        m_Scene.SetCamera(m_Camera);
+        cBMODLoader loader;
+        for (int i = 0; i < kInstances; ++i)
+        {
+            m_Models.emplace_back(
+                loader.Load(cDynamicModel::GetTag(), path.c_str(), 0, 42, cModelServer::kBufferUsage));
+            m_Models.back()->SetPosition(Place(i));
+            m_Models.back()->SetScene(&m_Scene);
+            m_Models.back()->SetGroup(0);
+        }
+    }
+
+    ~cInstanceGrid()
+    {
+        m_Models.clear();
+        m_Camera->Destruct();
+        FreeRenderPassPools();
+    }
+
+    // The grid's view: from 40 units in front, on a 640 x 480 screen.
+    static void Aim(cCamera& camera)
+    {
+        camera.Set({0, 0}, {640, 480}, {320, 240});
+        camera.SetEye({0, -40, 0});
+        camera.SetTarget({0, 0, 0});
+        camera.Invalidate();
+    }
+    // Where instance i stands.
+    static tVec3<float> Place(int i) { return {float(i % 20) - 10, 0, float(i / 20) - 10}; }
+
+    // Camera applied, every model rendered, the lists sorted, drawn and
+    // released.
+    void Frame()
+    {
+        m_Scene.AdvanceFrameStamp();
+        m_Camera->ApplyToDevice();
+        for (const auto& model : m_Models)
+            model->Render(m_Camera, 1);
+        ResetRenderPassCache();
+        m_Scene.DrawRenderLists();
+    }
+
+    cScene& GetScene() { return m_Scene; }
+    cCamera& GetCamera() { return *m_Camera; }
+
+private:
+    struct cModelDelete
+    {
+        void operator()(cModel* model) const { model->Destruct(); }
+    };
+
+    cScene m_Scene;
+    cCamera* m_Camera = nullptr;
+    std::vector<std::unique_ptr<cModel, cModelDelete>> m_Models;
+};

@@ -86,7 +86,7 @@ struct cFrameLevel
         scene.Render(false, false, false, 0, 1.0f, 0);
     }
 
-    cModelWorld world{nullptr};
+    cModelWorld world{nullptr, nullptr};
     cCamera camera;
     cScene scene;
     std::vector<cModel*> models;

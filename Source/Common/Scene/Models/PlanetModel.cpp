@@ -1,11 +1,18 @@
 #include "Common/Scene/Models/PlanetModel.h"
 
+#include "Common/Math/Matrix.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Scene/Material.h"
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/Models/Meshes/Base3dObject.h"
+#include "Common/Scene/Scene.h"
 #include "Common/System/StringUtils.h"
+#include "Common/System/TimerServer.h"
+#include "Common/Win32/GfxApi.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <iterator>
 
 namespace
@@ -36,6 +43,12 @@ constexpr float kNearDistance = 1700, kFarDistance = 19000;
 constexpr float kNearFarPlane = 150000, kFarFarPlane = 260000;
 constexpr float kFarScale = 1.12f;
 
+// The two near parts that take the distance scale (child positions).
+constexpr int kScaledChildren[] = {2, 3};
+// A clip depth nearer zero than this cannot be scaled out: nothing is
+// drawn that frame.
+constexpr float kMinimumDepth = 0.001f;
+
 bool IsPartName(const CString& name)
 {
     for (const char* part : kPartNames)
@@ -45,6 +58,54 @@ bool IsPartName(const CString& name)
     }
     return false;
 }
+
+// The view and projection that draw a model at `position` out at
+// `farPlane` with its on-screen size kept: the view pushes it back by the
+// difference of depths, the projection widens by their ratio. False when
+// its clip depth is too near zero.
+bool BuildDistantTransforms(cCamera& camera, const tVec3<float>& position, float farPlane, Matrix4& view,
+                            Matrix4& projection)
+{
+    view = camera.GetViewMatrix();
+    const Matrix4& p = camera.GetProjectionMatrix();
+    const tVec3<float> v = TransformPoint(position, view);
+    const float depth = v.x * p.m[0][2] + v.y * p.m[1][2] + v.z * p.m[2][2] + p.m[3][2];
+    if (std::fabs(depth) < kMinimumDepth)
+        return false;
+    const float e = farPlane / depth;
+    MatrixPerspectiveFov(projection, camera.GetFieldOfView(), camera.GetAspect(), camera.GetNear() * e,
+                         camera.GetFar() * e);
+    projection.m[0][0] *= e;
+    projection.m[1][1] *= e;
+    view.m[3][2] += farPlane - depth;
+    return true;
+}
+
+// The device's view and projection replaced for a while: the pair in
+// force is kept and put back on destruction.
+class cReplacedTransforms
+{
+public:
+    cReplacedTransforms(const Matrix4& view, const Matrix4& projection)
+        : m_View(cGfxApi::GetTransform(cGfxApi::kTransformView)),
+          m_Projection(cGfxApi::GetTransform(cGfxApi::kTransformProjection))
+    {
+        Send(std::bit_cast<D3DMATRIX>(view), std::bit_cast<D3DMATRIX>(projection));
+    }
+    ~cReplacedTransforms() { Send(m_View, m_Projection); }
+    cReplacedTransforms(const cReplacedTransforms&) = delete;
+    cReplacedTransforms& operator=(const cReplacedTransforms&) = delete;
+
+private:
+    static void Send(const D3DMATRIX& view, const D3DMATRIX& projection)
+    {
+        cGfxApi::SetTransform(D3DTS_PROJECTION, projection);
+        cGfxApi::SetTransform(D3DTS_VIEW, view);
+    }
+
+    const D3DMATRIX m_View;
+    const D3DMATRIX m_Projection;
+};
 
 void SetFactor(cMaterial& material, int pass, uint32_t colour)
 {
@@ -123,6 +184,43 @@ void cPlanetModel::DistanceScale(float distance, float& farPlane, float& scale)
     const float u = std::clamp((distance - kNearDistance) / (kFarDistance - kNearDistance), 0.0f, 1.0f);
     farPlane = kNearFarPlane + (kFarFarPlane - kNearFarPlane) * u;
     scale = 1 + (kFarScale - 1) * u;
+}
+
+void cPlanetModel::Render(cCamera* camera, int)
+{
+    MatchParts();
+    if (!camera || !TakeFrameStamp() || IsHidden())
+        return;
+    TurnParts(GameLogicTimerServer.GetClock());
+    const Matrix4& world = GetWorldMatrix();
+    const tVec3<float> position = {world.m[3][0], world.m[3][1], world.m[3][2]};
+    const tVec3<float> offset = position - camera->GetEyePosition();
+    float farPlane = 0, scale = 1;
+    DistanceScale(std::sqrt(Dot(offset, offset)), farPlane, scale);
+    const cScene* scene = cScene::Of(GetScene());
+    if (!scene || !scene->HasDistantProjection())
+    {
+        SubmitChildren(*camera, scale);
+        return;
+    }
+    Matrix4 view, projection;
+    if (!BuildDistantTransforms(*camera, position, farPlane, view, projection))
+        return;
+    const cReplacedTransforms distant(view, projection);
+    SubmitChildren(*camera, scale);
+}
+
+void cPlanetModel::SubmitChildren(cCamera& camera, float scale)
+{
+    const tArray<c3dNode*>& children = GetChildNodes();
+    for (int i = 0; i < std::min(children.count, kSlotCount); ++i)
+    {
+        if (!m_Enabled[i])
+            continue;
+        if (std::find(std::begin(kScaledChildren), std::end(kScaledChildren), i) != std::end(kScaledChildren))
+            children[i]->SetScale({scale, scale, scale});
+        children[i]->SubmitPasses(&camera, this, eCrossing);
+    }
 }
 
 void cPlanetModel::CopyKindFrom(cPlanetModel& source)

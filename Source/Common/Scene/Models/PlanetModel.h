@@ -8,6 +8,11 @@
 // all on at first, choose the slots that turn and the children that are
 // drawn. A model whose file lacks some of the parts has a shorter part
 // list: the slots beyond it are left alone.
+//
+// The planet draws its first eight children (those enabled) through the
+// camera; with the scene's distant projection on, it is drawn far out at
+// its on-screen size through a view and projection of its own, which the
+// render passes it submits keep.
 #pragma once
 
 #include "Common/Scene/Models/ModelKinds.h"
@@ -42,11 +47,18 @@ public:
     // in a straight line between.
     static void DistanceScale(float distance, float& farPlane, float& scale);
 
+    // Once per scene frame, unless hidden: the parts turned for the game
+    // clock, the near parts scaled for the camera's distance, the enabled
+    // children submitted (each tests itself against the frustum). No
+    // occlusion point, debug outline or flares.
+    void Render(cCamera* camera, int visibility) override;
+
 protected:
     void CopyKindFrom(cPlanetModel& source);
 
 private:
     c3dNode* PartNode(int part) const;
+    void SubmitChildren(cCamera& camera, float scale);
 
     tVec3<float> m_Rates[kSlotCount] = {};
     tVec3<float> m_Offsets[kSlotCount] = {};

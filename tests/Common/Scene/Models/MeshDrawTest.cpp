@@ -103,7 +103,11 @@ protected:
 };
 } // namespace
 
-TEST_F(MeshDraw, TheLevelOfDetailFollowsDistanceAndScale)
+// The load's node update takes each mesh's scale as authored for its LOD
+// bias, and the selection divides by the scale in the world: the authored
+// scale cancels, the placement's counts once, and drawing leaves the bias
+// alone.
+TEST_F(MeshDraw, TheLevelOfDetailFollowsDistanceAndThePlacementScaleOnly)
 {
     const std::string path = WriteModel("lod.bmod", [] {
         cBmodWriter writer;
@@ -113,31 +117,46 @@ TEST_F(MeshDraw, TheLevelOfDetailFollowsDistanceAndScale)
         material.bindings.push_back(cBmodBinding());
         writer.Material(material);
         bmod_pieces::LodMesh(writer, 0, "GRID");
+        cBmodTransform doubled;
+        doubled.scale = {2, 2, 2};
+        writer.BeginNode(bmod::kTagDummy, 1, "DOUBLED", doubled);
+        bmod_pieces::LodMesh(writer, 2, "LARGE");
+        writer.End();
         return writer.Finish();
     }());
     WriteMaterial("LOD.MAT", "[Technique] { [Pass] { } }");
     cModel* model = Place(path);
-    auto* mesh = static_cast<c3dObject*>(model->FindNode("GRID"));
-    ASSERT_NE(mesh, nullptr);
+    auto* plain = static_cast<c3dObject*>(model->FindNode("GRID"));
+    auto* large = static_cast<c3dObject*>(model->FindNode("LARGE"));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(large, nullptr);
     struct cCase
     {
-        float value; // the LOD value at scale 1
-        float scale;
+        float value; // the LOD value of an unscaled mesh
+        float placement;
         int level;
     };
-    // Halving the scale doubles the value: 60 becomes 120.
-    for (const cCase c : {cCase{50, 1, 0}, cCase{500, 1, 1}, cCase{5000, 1, 2}, cCase{60, 0.5f, 1}})
+    // Halving the scale doubles the value: 60 becomes 120, 600 1200.
+    const cCase cases[] = {{50, 1, 0}, {500, 1, 1}, {5000, 1, 2}, {60, 0.5f, 1}, {600, 0.5f, 2}};
+    for (int frame = 0; frame < 2; ++frame)
     {
-        model->SetScale({c.scale, c.scale, c.scale});
-        const float distance = c.value / UnscaledValue(1.0f);
-        Aim({0, -distance, 0}, {0, 0, 0});
-        int first = -1, end = -1;
-        mesh->SelectLevel(m_Camera.get(), first, end);
-        EXPECT_EQ(first, c.level) << c.value << " at scale " << c.scale;
-        EXPECT_EQ(end, c.level + 1);
+        for (const cCase& c : cases)
+        {
+            model->SetScale({c.placement, c.placement, c.placement});
+            Aim({0, -c.value / UnscaledValue(1.0f), 0}, {0, 0, 0});
+            for (c3dObject* mesh : {plain, large})
+            {
+                int first = -1, end = -1;
+                mesh->SelectLevel(m_Camera.get(), first, end);
+                EXPECT_EQ(first, c.level) << static_cast<const char*>(mesh->GetDefinition()->GetName()) << " at "
+                                          << c.value << ", placed at scale " << c.placement << ", frame " << frame;
+                EXPECT_EQ(end, c.level + 1);
+            }
+        }
+        DrawFrame();
     }
     int first = -1, end = -1;
-    mesh->SelectLevel(nullptr, first, end);
+    plain->SelectLevel(nullptr, first, end);
     EXPECT_EQ(first, 0) << "no camera: level 0";
 }
 

@@ -11,6 +11,9 @@
 
 #include <GL/glx.h>
 
+#include <cstdio>
+#include <string>
+
 namespace
 {
 wxFrame* g_Frame = nullptr;
@@ -21,50 +24,66 @@ cTestWindow g_Window;
 class cWxEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        int argc = 1;
-        char name[] = "test_Direct3D";
-        char* argv[] = {name, nullptr};
-        // A GUI application object, so that wx brings up GTK.
-        wxApp::SetInstance(new wxApp());
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run under xvfb-run";
-        // wx's own errors must not open a modal box in a headless run.
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-
-        g_Frame = new wxFrame(nullptr, wxID_ANY, "Direct3D layer test");
-        wxGLAttributes attributes;
-        attributes.PlatformDefaults().RGBA().DoubleBuffer().MinRGBA(8, 8, 8, 8).Depth(24).Stencil(8).EndList();
-        ASSERT_TRUE(wxGLCanvas::IsDisplaySupported(attributes));
-        g_Canvas = new wxGLCanvas(g_Frame, attributes, wxID_ANY, wxDefaultPosition,
-                                  wxSize(cTestWindow::kWidth, cTestWindow::kHeight));
-        g_Frame->SetClientSize(cTestWindow::kWidth, cTestWindow::kHeight);
-        g_Frame->Show();
-        for (int i = 0; i < 200 && !g_Canvas->IsShownOnScreen(); ++i)
-        {
-            wxYield();
-            wxMilliSleep(5);
-        }
-        wxYield();
-        g_Context = new wxGLContext(g_Canvas);
-        ASSERT_TRUE(g_Context->IsOK());
-        ASSERT_TRUE(g_Canvas->SetCurrent(*g_Context));
-    }
-
-    void TearDown() override
-    {
-        delete g_Context;
-        if (g_Frame)
-            g_Frame->Destroy();
-        wxYield();
-        wxEntryCleanup();
-    }
+    void SetUp() override { ASSERT_TRUE(cTestWindow::Open("test_Direct3D")) << "no display: run under xvfb-run"; }
+    void TearDown() override { cTestWindow::Close(); }
 };
 
 const ::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new cWxEnvironment);
 } // namespace
 
 cTestWindow* cTestWindow::Instance() { return g_Context ? &g_Window : nullptr; }
+
+bool cTestWindow::Open(const char* program)
+{
+    int argc = 1;
+    std::string name = program;
+    char* argv[] = {name.data(), nullptr};
+    // A GUI application object, so that wx brings up GTK.
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv))
+        return false;
+    // wx's own errors must not open a modal box in a headless run.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+
+    g_Frame = new wxFrame(nullptr, wxID_ANY, "Direct3D layer test");
+    wxGLAttributes attributes;
+    attributes.PlatformDefaults().RGBA().DoubleBuffer().MinRGBA(8, 8, 8, 8).Depth(24).Stencil(8).EndList();
+    if (!wxGLCanvas::IsDisplaySupported(attributes))
+    {
+        std::fprintf(stderr, "the display has no RGBA8 double-buffered mode with depth and stencil\n");
+        return false;
+    }
+    g_Canvas = new wxGLCanvas(g_Frame, attributes, wxID_ANY, wxDefaultPosition,
+                              wxSize(cTestWindow::kWidth, cTestWindow::kHeight));
+    g_Frame->SetClientSize(cTestWindow::kWidth, cTestWindow::kHeight);
+    g_Frame->Show();
+    for (int i = 0; i < 200 && !g_Canvas->IsShownOnScreen(); ++i)
+    {
+        wxYield();
+        wxMilliSleep(5);
+    }
+    wxYield();
+    auto* context = new wxGLContext(g_Canvas);
+    if (!context->IsOK() || !g_Canvas->SetCurrent(*context))
+    {
+        std::fprintf(stderr, "no OpenGL context for the window\n");
+        delete context;
+        return false;
+    }
+    g_Context = context;
+    return true;
+}
+
+void cTestWindow::Close()
+{
+    delete g_Context;
+    g_Context = nullptr;
+    if (g_Frame)
+        g_Frame->Destroy();
+    g_Frame = nullptr;
+    wxYield();
+    wxEntryCleanup();
+}
 
 namespace
 {

@@ -1,6 +1,8 @@
 // A real window for the device to draw into: a wx frame holding an OpenGL
 // canvas of a fixed client size, created once for the whole test program
-// (under Xvfb) and handed to cGfxApi as its device window.
+// (under Xvfb) and handed to cGfxApi as its device window. Test programs
+// open it through their GoogleTest environment; other programs (the
+// drawing benchmarks) call Open themselves.
 #pragma once
 
 #include "Platform/Direct3D/DeviceWindow.h"
@@ -11,9 +13,12 @@ public:
     static constexpr int kWidth = 160;
     static constexpr int kHeight = 120;
 
-    // The window of the running test program; null before its environment
-    // has started wx.
+    // The window of the running program; null before Open.
     static cTestWindow* Instance();
+    // Starts wx and shows the window with its OpenGL context current; false
+    // (with the reason on stderr) without a display or a fitting GL mode.
+    static bool Open(const char* program);
+    static void Close();
 
     // Gives the canvas another client size (the default is kWidth x
     // kHeight); false when the window system would not take it.
