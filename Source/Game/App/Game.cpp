@@ -7,6 +7,7 @@
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
+#include "Common/Scene/Models/Meshes/3dObject.h"
 #include "Common/Script/ESEvent.h"
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Sound/SoundEngine.h"
@@ -62,8 +63,6 @@ constexpr int kCoveredTimerSpeed = 1000;
 constexpr float kCoverFadeSpeed = 0.1f;
 constexpr const char* kPleaseWaitText = "#iPlease_Wait#";
 constexpr const char* kVersionText = "1.01";
-// The mesh level-of-detail factor the overlay shows, until the meshes keep their own.
-constexpr float kMeshLodFactor = 0.0015f;
 // The process ends quietly when the device layer cannot start (the user was told why).
 constexpr int kNoGraphicsExitCode = 0;
 // The loading screen once a new world is installed.
@@ -717,7 +716,7 @@ void cGame::DrawDebugOverlay()
     input.multiplayer = m_Multiplayer;
     input.mouseX = Controls.cursorX;
     input.mouseY = Controls.cursorY;
-    input.lodFactor = kMeshLodFactor;
+    input.lodFactor = c3dObject::GetLODDistanceFactor();
     input.musicName = m_Subsystems->GetMusicName();
     input.musicSet = m_Subsystems->GetMusicSetName();
     input.desync = cSyncChecker::IsGameDesynchronised();

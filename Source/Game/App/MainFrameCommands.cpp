@@ -2,9 +2,11 @@
 // each command is allowed (editor form, debug mode, a world), its check
 // mark, and what it does.
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/CodeProfiler.h"
 #include "Common/Reflection/Property.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
+#include "Common/Scene/Models/Meshes/3dObject.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/ActiveMissionObjectives.h"
 #include "Game/App/CameraController.h"
@@ -52,6 +54,9 @@ constexpr int kFirstNewSize = 257;
 constexpr int kSlowestSpeed = 1;
 constexpr int kFastestSpeed = 4;
 constexpr float kStraightDown = 89.0f;
+// The mesh level-of-detail factor's steps.
+constexpr double kMoreDetail = 1.2;
+constexpr double kLessDetail = 0.8333333333333334;
 
 // Conditions: editor form, debug mode, a world.
 constexpr unsigned E = 1, D = 2, W = 4;
@@ -63,6 +68,15 @@ enum eCheck
     eCompass,
     eToolBarToggle,
     eFreeCamera,
+    eBar,
+};
+
+// What the code profiler's capture commands do.
+enum eCaptureAction
+{
+    eStartCapture,
+    eDeleteCapture,
+    eWriteCapture,
 };
 
 } // namespace
@@ -123,6 +137,14 @@ const CMainFrame::cCommand* CMainFrame::FindCommand(UINT id)
     {32846, D, 0, &F::OnChangeTimerSpeed, eNoCheck, nullptr, +1},
     {32847, D, 0, &F::OnChangeTimerSpeed, eNoCheck, nullptr, -1},
     {32851, D, 0, &F::OnFlipDrawnCursor},
+    {1014, D | W, 0, &F::OnFlipNameLabels},
+    {ID_VIEW_TOOLBAR, E, E, &F::OnFlipBar, eBar, nullptr, ID_VIEW_TOOLBAR},
+    {ID_VIEW_STATUS_BAR, E, E, &F::OnFlipBar, eBar, nullptr, ID_VIEW_STATUS_BAR},
+    {32870, D, 0, &F::OnScaleMeshDetail, eNoCheck, nullptr, +1},
+    {32871, D, 0, &F::OnScaleMeshDetail, eNoCheck, nullptr, -1},
+    {32887, D, 0, &F::OnProfilerCapture, eNoCheck, nullptr, eStartCapture},
+    {32888, D, 0, &F::OnProfilerCapture, eNoCheck, nullptr, eDeleteCapture},
+    {32889, D, 0, &F::OnProfilerCapture, eNoCheck, nullptr, eWriteCapture},
     {32866, D | W, 0, &F::OnFlipWorldProperty, eNoCheck, "DrawBorder"},
     {32884, D | W, 0, &F::OnEndMission, eNoCheck, nullptr, 1},
     {32885, D | W, 0, &F::OnEndMission, eNoCheck, nullptr, 0},
@@ -263,6 +285,7 @@ void CMainFrame::OnUpdateCommand(UINT id, bool& enabled, bool& checked)
         const bool recent = id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST && app &&
                             static_cast<int>(id - ID_FILE_MRU_FILE1) < app->GetRecentFileCount();
         enabled = recent || id == ID_APP_ABOUT || id == ID_APP_EXIT;
+        checked = false;
         return;
     }
     enabled = ConditionsHold(command->conditions);
@@ -278,6 +301,7 @@ bool CMainFrame::IsChecked(const cCommand& command) const
     case eCompass: return m_CompassEnabled;
     case eToolBarToggle: return m_ToolBarToggle;
     case eFreeCamera: return Camera() && Camera()->GetFreeCameraMode();
+    case eBar: return command.value == ID_VIEW_TOOLBAR ? HasToolBar() : HasStatusBar();
     default: return false;
     }
 }
@@ -428,6 +452,35 @@ void CMainFrame::OnFlipDrawnCursor(const cCommand&)
 {
     cMouse& mouse = cMouse::Instance();
     mouse.SetDrawCursor(!mouse.GetDrawCursor());
+}
+
+void CMainFrame::OnFlipNameLabels(const cCommand&)
+{
+    cGame* game = cGame::Instance();
+    game->SetNameLabels(!game->GetNameLabels());
+}
+
+void CMainFrame::OnFlipBar(const cCommand& command)
+{
+    if (command.value == ID_VIEW_TOOLBAR)
+        ShowToolBar(!HasToolBar());
+    else
+        ShowStatusBar(!HasStatusBar());
+}
+
+void CMainFrame::OnScaleMeshDetail(const cCommand& command)
+{
+    const double step = command.value > 0 ? kMoreDetail : kLessDetail;
+    c3dObject::SetLODDistanceFactor(static_cast<float>(c3dObject::GetLODDistanceFactor() * step));
+}
+
+void CMainFrame::OnProfilerCapture(const cCommand& command)
+{
+    if (command.value == eWriteCapture && m_ProfilerCapture)
+        m_ProfilerCapture->WriteTimerLog();
+    m_ProfilerCapture.reset();
+    if (command.value == eStartCapture)
+        m_ProfilerCapture = std::make_unique<cCodeProfilerCapture>(*cCodeProfiler::Instance());
 }
 
 void CMainFrame::OnEndMission(const cCommand& command)
