@@ -1,3 +1,4 @@
+#include "Common/Reflection/CodeProfiler.h"
 #include "Common/System/Exception.h"
 #include "Game/App/Controls.h"
 #include "Game/App/Game.h"
@@ -402,4 +403,43 @@ TEST_F(AppTest, ABoxShownInsideAFrameDoesNotStartAnotherFrame)
     PumpUntil([&] { return renders >= 4; });
     trace.onWord = nullptr;
     EXPECT_EQ(rendersDuringBox, 2);
+}
+
+TEST_F(AppTest, TheViewMenuShowsAndHidesEachBarOfTheEditorDress)
+{
+    MakeApp(kEditorForm);
+    ASSERT_TRUE(app->InitInstance());
+    struct cBar
+    {
+        UINT command;
+        bool (CFrameWnd::*shown)() const;
+    };
+    for (const cBar& bar : {cBar{ID_VIEW_TOOLBAR, &CFrameWnd::HasToolBar}, cBar{ID_VIEW_STATUS_BAR, &CFrameWnd::HasStatusBar}})
+    {
+        bool enabled = false, checked = false;
+        Frame()->RunCommand(bar.command);
+        EXPECT_FALSE((Frame()->*bar.shown)()) << bar.command;
+        Frame()->OnUpdateCommand(bar.command, enabled, checked);
+        EXPECT_TRUE(enabled && !checked) << bar.command;
+        Frame()->RunCommand(bar.command);
+        EXPECT_TRUE((Frame()->*bar.shown)()) << bar.command;
+        Frame()->OnUpdateCommand(bar.command, enabled, checked);
+        EXPECT_TRUE(checked) << bar.command;
+    }
+    EXPECT_TRUE(Frame()->HasToolBar() && Frame()->HasStatusBar()) << "each toggle leaves the other bar alone";
+}
+
+TEST_F(AppTest, TheMainLoopSamplesTheProfilerCaptureEveryFrame)
+{
+    MakeApp("[Default]\n{\nEditorMode = 1\nDebugMode = 1\n}\n");
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    Frame()->RunCommand(32887);
+    ASSERT_NE(Frame()->GetProfilerCapture(), nullptr);
+    trace.Clear();
+    PumpUntil([&] { return Count("present") >= 3; });
+    EXPECT_EQ(Frame()->GetProfilerCapture()->sampleCounter, Count("present"));
+    Frame()->RunCommand(32888);
+    PumpFor(3);
+    EXPECT_EQ(Frame()->GetProfilerCapture(), nullptr);
 }
