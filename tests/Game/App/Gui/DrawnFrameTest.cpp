@@ -114,12 +114,12 @@ TEST_F(DrawnFrameTest, TheCursorIsDrawnAtTheGuiPositionLessItsHotSpotScaledAsMou
     app->SetActive(true);
     ASSERT_TRUE(RunFrames(1));
     ASSERT_EQ(cGame::Existing()->GetState(), cGame::eFrontEnd);
-    // A back buffer larger than the reference screen, so that scaling shows.
+    // A back buffer smaller than the reference screen, so that scaling shows.
     RECT frame;
     Frame()->GetWindowRect(&frame);
-    Frame()->MoveWindow(frame.left, frame.top, 1100, 900);
+    Frame()->MoveWindow(frame.left, frame.top, 640, 480);
     ASSERT_TRUE(FollowTheView());
-    ASSERT_GT(device->width, 1000);
+    ASSERT_LT(device->width, 700);
 
     struct cCase
     {
