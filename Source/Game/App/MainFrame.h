@@ -141,6 +141,7 @@ private:
     void InstallCommands();
     static const cCommand* FindCommand(UINT id);
     bool ConditionsHold(unsigned conditions) const;
+    bool ConditionsHold(const cCommand& command) const;
     bool IsChecked(const cCommand& command) const;
     void SaveLevelTo(const CString& path);
 

@@ -58,8 +58,9 @@ constexpr float kStraightDown = 89.0f;
 constexpr double kMoreDetail = 1.2;
 constexpr double kLessDetail = 0.8333333333333334;
 
-// Conditions: editor form, debug mode, a world.
-constexpr unsigned E = 1, D = 2, W = 4;
+// Conditions: editor form, debug mode, a world, the world's terrain map the
+// command names (the maps come with the terrain).
+constexpr unsigned E = 1, D = 2, W = 4, M = 8;
 
 enum eCheck
 {
@@ -116,10 +117,10 @@ const CMainFrame::cCommand* CMainFrame::FindCommand(UINT id)
     {241, D | W, E | D | W, &F::OnFlipWorldProperty, eWorldProperty, "StaminaDisabled"},
     {32873, D | W, E | D | W, &F::OnFlipWorldProperty, eWorldProperty, "VMLogEnabled"},
     {243, D, E | D, &F::OnFlipCompass, eCompass},
-    {196, E | W, 0, &F::OnExportMap, eNoCheck, "HeightMap"},
-    {197, E | W, 0, &F::OnExportMap, eNoCheck, "Passability"},
+    {196, E | W | M, 0, &F::OnExportMap, eNoCheck, "HeightMap"},
+    {197, E | W | M, 0, &F::OnExportMap, eNoCheck, "Passability"},
     {220, E | W, 0, &F::OnRescale},
-    {231, E | W, 0, &F::OnClearFogMap},
+    {231, E | W | M, 0, &F::OnClearFogMap, eNoCheck, "StaticFOWMap"},
     {237, E | W, 0, &F::OnRebuildPaths},
     {175, E | W, 0, &F::OnRebuildPaths},
     {211, E | W, 0, &F::OnOpenTrack},
@@ -205,6 +206,13 @@ cCameraController* Camera()
     return world ? ObjectCast<cCameraController>(world->GetCameraController()) : nullptr;
 }
 
+cWorldTerrainMap* WorldMap(const char* name)
+{
+    cWorld* world = World();
+    cWorldTerrainMaps* maps = world ? world->GetTerrainMaps() : nullptr;
+    return maps ? maps->FindMap(name) : nullptr;
+}
+
 const cProperty* WorldProperty(const cWorld& world, const char* name)
 {
     return world.GetClass()->FindProperty(name);
@@ -241,6 +249,11 @@ void CMainFrame::SetDialogs(std::unique_ptr<cFrameDialogs> dialogs)
     m_Dialogs = dialogs ? std::move(dialogs) : std::make_unique<cFrameworkDialogs>();
 }
 
+bool CMainFrame::ConditionsHold(const cCommand& command) const
+{
+    return ConditionsHold(command.conditions) && (!(command.conditions & M) || WorldMap(command.name));
+}
+
 bool CMainFrame::ConditionsHold(unsigned conditions) const
 {
     const CVantrelApp* app = GetVantrelApp();
@@ -262,7 +275,7 @@ bool CMainFrame::RunCommand(UINT id)
     const cCommand* command = FindCommand(id);
     if (!command)
         return false;
-    if (ConditionsHold(command->conditions))
+    if (ConditionsHold(*command))
         (this->*command->run)(*command);
     return true;
 }
@@ -288,7 +301,7 @@ void CMainFrame::OnUpdateCommand(UINT id, bool& enabled, bool& checked)
         checked = false;
         return;
     }
-    enabled = ConditionsHold(command->conditions);
+    enabled = ConditionsHold(*command);
     checked = command->check != eNoCheck && ConditionsHold(command->checkConditions) && IsChecked(*command);
 }
 
@@ -508,10 +521,7 @@ void CMainFrame::OnNothing(const cCommand&) {}
 void CMainFrame::OnExportMap(const cCommand& command)
 {
     cWorld* world = World();
-    cWorldTerrainMaps* maps = world->GetTerrainMaps();
-    const cWorldTerrainMap* map = maps ? maps->FindMap(command.name) : nullptr;
-    if (!map)
-        return;
+    const cWorldTerrainMap* map = WorldMap(command.name);
     const CString path = m_Dialogs->ChooseFile(false, "tga", kImageFilter);
     if (path.IsEmpty())
         return;
@@ -533,12 +543,9 @@ void CMainFrame::OnRescale(const cCommand&)
     world->Resize(anchor, static_cast<float>(width), static_cast<float>(length));
 }
 
-void CMainFrame::OnClearFogMap(const cCommand&)
+void CMainFrame::OnClearFogMap(const cCommand& command)
 {
-    cWorldTerrainMaps* maps = World()->GetTerrainMaps();
-    cWorldTerrainMap* map = maps ? maps->FindMap("StaticFOWMap") : nullptr;
-    if (!map)
-        return;
+    cWorldTerrainMap* map = WorldMap(command.name);
     for (int row = 0; row < map->GetRows(); ++row)
         for (int column = 0; column < map->GetColumns(); ++column)
             map->SetCell(column, row, 0);

@@ -356,3 +356,27 @@ TEST_F(MainFrameCommandsTest, TheProfilerCaptureStartsIsDeletedAndIsWrittenOnce)
     frame.RunCommand(32887);
     EXPECT_EQ(frame.GetProfilerCapture(), nullptr) << "a debug command";
 }
+
+TEST_F(MainFrameCommandsTest, TerrainMapToolsWaitForTheWorldsMaps)
+{
+    struct cCase
+    {
+        bool withMaps;
+        UINT id;
+        bool enabled;
+    };
+    // The tool maps hold "HeightMap" and "StaticFOWMap", not "Passability".
+    const cCase cases[] = {{false, 196, false}, {false, 197, false}, {false, 231, false},
+                           {true, 196, true},   {true, 197, false},  {true, 231, true}};
+    for (const cCase& c : cases)
+    {
+        if (c.withMaps)
+            test.Services().nextTerrainMaps = std::make_unique<cToolMaps>();
+        test.NewWorld();
+        bool enabled = !c.enabled, checked = false;
+        frame.OnUpdateCommand(c.id, enabled, checked);
+        EXPECT_EQ(enabled, c.enabled) << c.id << (c.withMaps ? " with" : " without") << " maps";
+    }
+    frame.RunCommand(197);
+    EXPECT_TRUE(dialogs->asked.empty()) << "a disabled export asks for no file";
+}
