@@ -196,6 +196,9 @@ public:
 
     // Prototype files are read in their binary form ("Default"/"BinaryPrototypeInf").
     bool GetBinaryPrototypeInf() const { return m_BinaryPrototypeInf; }
+    // While set, entities draw their name labels.
+    bool GetNameLabels() const { return m_NameLabels; }
+    void SetNameLabels(bool value) { m_NameLabels = value; }
     // The display mode in use, an index into the adapter's mode list.
     int GetDisplayModeIndex() const { return m_DisplayModeIndex; }
     // The level the editor opens first ("Default"/"Level").
@@ -326,6 +329,7 @@ private:
     int m_MaxStoredFrameNum = 400;
     int m_ClickCounter = 0;
     bool m_BinaryPrototypeInf = false;
+    bool m_NameLabels = false;
     // The data files are written back only by the editor.
     bool m_EditorMode = false;
     // Kept by the option settings ("Resolution") once they exist.

@@ -1,5 +1,6 @@
 #include "Game/App/MainFrame.h"
 
+#include "Common/Reflection/CodeProfiler.h"
 #include "Game/App/EditorForm.h"
 #include "Game/App/FrameDialogs.h"
 #include "Game/App/Game.h"

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class cCodeProfilerCapture;
 class cEditorForm;
 class cFrameDialogs;
 class cTool;
@@ -84,6 +85,8 @@ public:
     // Loads the level at the path and makes it the current level path.
     void OpenLevel(const CString& path);
     bool GetCompassEnabled() const { return m_CompassEnabled; }
+    // The code profiler's debug capture while one runs (the main loop samples it every frame).
+    cCodeProfilerCapture* GetProfilerCapture() const { return m_ProfilerCapture.get(); }
 
     struct cCommand;
     void OnNew(const cCommand& command);
@@ -100,6 +103,10 @@ public:
     void OnFlipToolBarToggle(const cCommand& command);
     void OnChangeTimerSpeed(const cCommand& command);
     void OnFlipDrawnCursor(const cCommand& command);
+    void OnFlipNameLabels(const cCommand& command);
+    void OnFlipBar(const cCommand& command);
+    void OnScaleMeshDetail(const cCommand& command);
+    void OnProfilerCapture(const cCommand& command);
     void OnEndMission(const cCommand& command);
     void OnPleaseWait(const cCommand& command);
     void OnNothing(const cCommand& command);
@@ -134,6 +141,7 @@ private:
     void InstallCommands();
     static const cCommand* FindCommand(UINT id);
     bool ConditionsHold(unsigned conditions) const;
+    bool ConditionsHold(const cCommand& command) const;
     bool IsChecked(const cCommand& command) const;
     void SaveLevelTo(const CString& path);
 
@@ -147,6 +155,7 @@ private:
     std::unique_ptr<cFrameDialogs> m_Dialogs;
     bool m_CompassEnabled = false;
     bool m_ToolBarToggle = false;
+    std::unique_ptr<cCodeProfilerCapture> m_ProfilerCapture;
     std::array<std::unique_ptr<cTool>, eEditModeCount> m_EditTools;
     std::vector<cStatefulObject*> m_StatefulObjects;
     // The editor's windows, made by the editor library while the editor form is built.

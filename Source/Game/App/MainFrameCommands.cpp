@@ -2,9 +2,11 @@
 // each command is allowed (editor form, debug mode, a world), its check
 // mark, and what it does.
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/CodeProfiler.h"
 #include "Common/Reflection/Property.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
+#include "Common/Scene/Models/Meshes/3dObject.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/ActiveMissionObjectives.h"
 #include "Game/App/CameraController.h"
@@ -52,9 +54,13 @@ constexpr int kFirstNewSize = 257;
 constexpr int kSlowestSpeed = 1;
 constexpr int kFastestSpeed = 4;
 constexpr float kStraightDown = 89.0f;
+// The mesh level-of-detail factor's steps.
+constexpr double kMoreDetail = 1.2;
+constexpr double kLessDetail = 0.8333333333333334;
 
-// Conditions: editor form, debug mode, a world.
-constexpr unsigned E = 1, D = 2, W = 4;
+// Conditions: editor form, debug mode, a world, the world's terrain map the
+// command names (the maps come with the terrain).
+constexpr unsigned E = 1, D = 2, W = 4, M = 8;
 
 enum eCheck
 {
@@ -63,6 +69,15 @@ enum eCheck
     eCompass,
     eToolBarToggle,
     eFreeCamera,
+    eBar,
+};
+
+// What the code profiler's capture commands do.
+enum eCaptureAction
+{
+    eStartCapture,
+    eDeleteCapture,
+    eWriteCapture,
 };
 
 } // namespace
@@ -102,10 +117,10 @@ const CMainFrame::cCommand* CMainFrame::FindCommand(UINT id)
     {241, D | W, E | D | W, &F::OnFlipWorldProperty, eWorldProperty, "StaminaDisabled"},
     {32873, D | W, E | D | W, &F::OnFlipWorldProperty, eWorldProperty, "VMLogEnabled"},
     {243, D, E | D, &F::OnFlipCompass, eCompass},
-    {196, E | W, 0, &F::OnExportMap, eNoCheck, "HeightMap"},
-    {197, E | W, 0, &F::OnExportMap, eNoCheck, "Passability"},
+    {196, E | W | M, 0, &F::OnExportMap, eNoCheck, "HeightMap"},
+    {197, E | W | M, 0, &F::OnExportMap, eNoCheck, "Passability"},
     {220, E | W, 0, &F::OnRescale},
-    {231, E | W, 0, &F::OnClearFogMap},
+    {231, E | W | M, 0, &F::OnClearFogMap, eNoCheck, "StaticFOWMap"},
     {237, E | W, 0, &F::OnRebuildPaths},
     {175, E | W, 0, &F::OnRebuildPaths},
     {211, E | W, 0, &F::OnOpenTrack},
@@ -123,6 +138,14 @@ const CMainFrame::cCommand* CMainFrame::FindCommand(UINT id)
     {32846, D, 0, &F::OnChangeTimerSpeed, eNoCheck, nullptr, +1},
     {32847, D, 0, &F::OnChangeTimerSpeed, eNoCheck, nullptr, -1},
     {32851, D, 0, &F::OnFlipDrawnCursor},
+    {1014, D | W, 0, &F::OnFlipNameLabels},
+    {ID_VIEW_TOOLBAR, E, E, &F::OnFlipBar, eBar, nullptr, ID_VIEW_TOOLBAR},
+    {ID_VIEW_STATUS_BAR, E, E, &F::OnFlipBar, eBar, nullptr, ID_VIEW_STATUS_BAR},
+    {32870, D, 0, &F::OnScaleMeshDetail, eNoCheck, nullptr, +1},
+    {32871, D, 0, &F::OnScaleMeshDetail, eNoCheck, nullptr, -1},
+    {32887, D, 0, &F::OnProfilerCapture, eNoCheck, nullptr, eStartCapture},
+    {32888, D, 0, &F::OnProfilerCapture, eNoCheck, nullptr, eDeleteCapture},
+    {32889, D, 0, &F::OnProfilerCapture, eNoCheck, nullptr, eWriteCapture},
     {32866, D | W, 0, &F::OnFlipWorldProperty, eNoCheck, "DrawBorder"},
     {32884, D | W, 0, &F::OnEndMission, eNoCheck, nullptr, 1},
     {32885, D | W, 0, &F::OnEndMission, eNoCheck, nullptr, 0},
@@ -183,6 +206,13 @@ cCameraController* Camera()
     return world ? ObjectCast<cCameraController>(world->GetCameraController()) : nullptr;
 }
 
+cWorldTerrainMap* WorldMap(const char* name)
+{
+    cWorld* world = World();
+    cWorldTerrainMaps* maps = world ? world->GetTerrainMaps() : nullptr;
+    return maps ? maps->FindMap(name) : nullptr;
+}
+
 const cProperty* WorldProperty(const cWorld& world, const char* name)
 {
     return world.GetClass()->FindProperty(name);
@@ -219,6 +249,11 @@ void CMainFrame::SetDialogs(std::unique_ptr<cFrameDialogs> dialogs)
     m_Dialogs = dialogs ? std::move(dialogs) : std::make_unique<cFrameworkDialogs>();
 }
 
+bool CMainFrame::ConditionsHold(const cCommand& command) const
+{
+    return ConditionsHold(command.conditions) && (!(command.conditions & M) || WorldMap(command.name));
+}
+
 bool CMainFrame::ConditionsHold(unsigned conditions) const
 {
     const CVantrelApp* app = GetVantrelApp();
@@ -240,7 +275,7 @@ bool CMainFrame::RunCommand(UINT id)
     const cCommand* command = FindCommand(id);
     if (!command)
         return false;
-    if (ConditionsHold(command->conditions))
+    if (ConditionsHold(*command))
         (this->*command->run)(*command);
     return true;
 }
@@ -263,9 +298,10 @@ void CMainFrame::OnUpdateCommand(UINT id, bool& enabled, bool& checked)
         const bool recent = id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST && app &&
                             static_cast<int>(id - ID_FILE_MRU_FILE1) < app->GetRecentFileCount();
         enabled = recent || id == ID_APP_ABOUT || id == ID_APP_EXIT;
+        checked = false;
         return;
     }
-    enabled = ConditionsHold(command->conditions);
+    enabled = ConditionsHold(*command);
     checked = command->check != eNoCheck && ConditionsHold(command->checkConditions) && IsChecked(*command);
 }
 
@@ -278,6 +314,7 @@ bool CMainFrame::IsChecked(const cCommand& command) const
     case eCompass: return m_CompassEnabled;
     case eToolBarToggle: return m_ToolBarToggle;
     case eFreeCamera: return Camera() && Camera()->GetFreeCameraMode();
+    case eBar: return command.value == ID_VIEW_TOOLBAR ? HasToolBar() : HasStatusBar();
     default: return false;
     }
 }
@@ -430,6 +467,35 @@ void CMainFrame::OnFlipDrawnCursor(const cCommand&)
     mouse.SetDrawCursor(!mouse.GetDrawCursor());
 }
 
+void CMainFrame::OnFlipNameLabels(const cCommand&)
+{
+    cGame* game = cGame::Instance();
+    game->SetNameLabels(!game->GetNameLabels());
+}
+
+void CMainFrame::OnFlipBar(const cCommand& command)
+{
+    if (command.value == ID_VIEW_TOOLBAR)
+        ShowToolBar(!HasToolBar());
+    else
+        ShowStatusBar(!HasStatusBar());
+}
+
+void CMainFrame::OnScaleMeshDetail(const cCommand& command)
+{
+    const double step = command.value > 0 ? kMoreDetail : kLessDetail;
+    c3dObject::SetLODDistanceFactor(static_cast<float>(c3dObject::GetLODDistanceFactor() * step));
+}
+
+void CMainFrame::OnProfilerCapture(const cCommand& command)
+{
+    if (command.value == eWriteCapture && m_ProfilerCapture)
+        m_ProfilerCapture->WriteTimerLog();
+    m_ProfilerCapture.reset();
+    if (command.value == eStartCapture)
+        m_ProfilerCapture = std::make_unique<cCodeProfilerCapture>(*cCodeProfiler::Instance());
+}
+
 void CMainFrame::OnEndMission(const cCommand& command)
 {
     cActiveMissionObjectives* objectives = World()->GetMissionObjectives();
@@ -455,10 +521,7 @@ void CMainFrame::OnNothing(const cCommand&) {}
 void CMainFrame::OnExportMap(const cCommand& command)
 {
     cWorld* world = World();
-    cWorldTerrainMaps* maps = world->GetTerrainMaps();
-    const cWorldTerrainMap* map = maps ? maps->FindMap(command.name) : nullptr;
-    if (!map)
-        return;
+    const cWorldTerrainMap* map = WorldMap(command.name);
     const CString path = m_Dialogs->ChooseFile(false, "tga", kImageFilter);
     if (path.IsEmpty())
         return;
@@ -480,12 +543,9 @@ void CMainFrame::OnRescale(const cCommand&)
     world->Resize(anchor, static_cast<float>(width), static_cast<float>(length));
 }
 
-void CMainFrame::OnClearFogMap(const cCommand&)
+void CMainFrame::OnClearFogMap(const cCommand& command)
 {
-    cWorldTerrainMaps* maps = World()->GetTerrainMaps();
-    cWorldTerrainMap* map = maps ? maps->FindMap("StaticFOWMap") : nullptr;
-    if (!map)
-        return;
+    cWorldTerrainMap* map = WorldMap(command.name);
     for (int row = 0; row < map->GetRows(); ++row)
         for (int column = 0; column < map->GetColumns(); ++column)
             map->SetCell(column, row, 0);

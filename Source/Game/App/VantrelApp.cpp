@@ -127,6 +127,9 @@ BOOL CVantrelApp::OnIdle(LONG count)
     {
         const cFrameGuard guard(m_InFrame);
         cGame::Instance()->Update();
+        const CMainFrame* frame = GetMainFrame();
+        if (cCodeProfilerCapture* capture = frame ? frame->GetProfilerCapture() : nullptr)
+            SampleProfilerHistory(*capture);
         cCodeProfiler::Instance()->EndFrame();
     }
     catch (const cException& exception)

@@ -31,6 +31,13 @@ void AppendRecentFiles(wxMenu* menu)
         menu->Append(WxIdFromCommand(ID_FILE_MRU_FILE1 + i), wxString::Format("&%d %s", i + 1, FromText(app->GetRecentFile(i))));
 }
 
+void ShowBar(wxFrame* frame, wxWindow* bar, bool show)
+{
+    if (!bar)
+        return;
+    bar->Show(show);
+    frame->SendSizeEvent();
+}
 } // namespace
 
 wxMenu* BuildNativeMenu(const CMenu& menu)
@@ -191,14 +198,20 @@ void CFrameWnd::SetTipText(const char* text)
 
 void CFrameWnd::ShowControlBars(bool show)
 {
-    wxFrame* frame = FrameOf(m_hWnd);
-    if (!frame)
-        return;
-    if (frame->GetToolBar())
-        frame->GetToolBar()->Show(show);
-    if (frame->GetStatusBar())
-        frame->GetStatusBar()->Show(show);
-    frame->SendSizeEvent();
+    ShowToolBar(show);
+    ShowStatusBar(show);
+}
+
+void CFrameWnd::ShowToolBar(bool show)
+{
+    if (wxFrame* frame = FrameOf(m_hWnd))
+        ShowBar(frame, frame->GetToolBar(), show);
+}
+
+void CFrameWnd::ShowStatusBar(bool show)
+{
+    if (wxFrame* frame = FrameOf(m_hWnd))
+        ShowBar(frame, frame->GetStatusBar(), show);
 }
 
 void CFrameWnd::SetView(CWnd* view)

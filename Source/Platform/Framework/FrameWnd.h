@@ -76,6 +76,9 @@ public:
     bool HasStatusBar() const;
     void SetTipText(const char* text);
     void ShowControlBars(bool show);
+    // One bar alone (the View menu's toggles); nothing when the frame has no such bar.
+    void ShowToolBar(bool show);
+    void ShowStatusBar(bool show);
 
     // The view fills the centre of the frame.
     void SetView(CWnd* view);

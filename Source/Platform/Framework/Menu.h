@@ -15,6 +15,8 @@ enum : UINT
     ID_FILE_MRU_FILE1 = 0xE110, // 57616: the first recent-file entry
     ID_FILE_MRU_LAST = 0xE11F,
     ID_APP_ABOUT = 0xE140,
+    ID_VIEW_TOOLBAR = 0xE800, // 59392
+    ID_VIEW_STATUS_BAR = 0xE801,
     ID_APP_EXIT = 0xE141,
 };
 

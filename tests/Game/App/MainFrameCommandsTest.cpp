@@ -1,5 +1,7 @@
 #include "Game/App/MainFrame.h"
 
+#include "Common/Reflection/CodeProfiler.h"
+#include "Common/Scene/Models/Meshes/3dObject.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/FrameDialogs.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -281,4 +284,99 @@ TEST_F(MainFrameCommandsTest, ARecentFileOpensTheLevelThroughTheFrame)
     app.m_pMainWnd = nullptr;
     EXPECT_EQ(test.World().GetWidth(), 129.0f);
     EXPECT_EQ(frame.GetLastFilePath(), "levels/wide.level");
+}
+
+TEST_F(MainFrameCommandsTest, CommandsOfSubsystemsStillToComeShowDisabledAndDoNothing)
+{
+    test.NewWorld();
+    // Editor windows and tables, the game view and its selection, terrain
+    // overlays and shading, lightmaps, particles, music, covers, entities.
+    const UINT waiting[] = {57643, 32777, 32787, 32788, 178,   179,   32829, 32819, 176,   190,   198,
+                            228,   32822, 32824, 32825, 32826, 32827, 185,   225,   240,   244,   242,
+                            32799, 32801, 32848, 32849, 32839, 32841, 32874, 32880, 32892, 208};
+    for (UINT id : waiting)
+    {
+        bool enabled = true, checked = true;
+        frame.OnUpdateCommand(id, enabled, checked);
+        EXPECT_FALSE(enabled) << id;
+        EXPECT_FALSE(checked) << id;
+        EXPECT_FALSE(frame.RunCommand(id)) << id;
+    }
+}
+
+TEST_F(MainFrameCommandsTest, MeshDetailKeysScaleTheLevelOfDetailFactorInDebugMode)
+{
+    const float start = c3dObject::GetLODDistanceFactor();
+    frame.RunCommand(32870);
+    EXPECT_FLOAT_EQ(c3dObject::GetLODDistanceFactor(), start * 1.2f);
+    frame.RunCommand(32871);
+    frame.RunCommand(32871);
+    EXPECT_FLOAT_EQ(c3dObject::GetLODDistanceFactor(), start * 1.2f / 1.2f / 1.2f);
+    app.SetDebugMode(false);
+    frame.RunCommand(32870);
+    EXPECT_FLOAT_EQ(c3dObject::GetLODDistanceFactor(), start / 1.2f);
+    c3dObject::SetLODDistanceFactor(start);
+}
+
+TEST_F(MainFrameCommandsTest, NameLabelsNeedAWorldAndFlipTheGamesSwitch)
+{
+    bool enabled = true, checked = true;
+    frame.OnUpdateCommand(1014, enabled, checked);
+    EXPECT_FALSE(enabled);
+    test.NewWorld();
+    frame.OnUpdateCommand(1014, enabled, checked);
+    EXPECT_TRUE(enabled);
+    frame.RunCommand(1014);
+    EXPECT_TRUE(test.game->GetNameLabels());
+    frame.RunCommand(1014);
+    EXPECT_FALSE(test.game->GetNameLabels());
+}
+
+TEST_F(MainFrameCommandsTest, TheProfilerCaptureStartsIsDeletedAndIsWrittenOnce)
+{
+    frame.RunCommand(32887);
+    cCodeProfilerCapture* first = frame.GetProfilerCapture();
+    ASSERT_NE(first, nullptr);
+    SampleProfilerHistory(*first);
+    frame.RunCommand(32887);
+    ASSERT_NE(frame.GetProfilerCapture(), nullptr) << "a new capture replaces the running one";
+    EXPECT_EQ(frame.GetProfilerCapture()->sampleCounter, 0);
+    frame.RunCommand(32888);
+    EXPECT_EQ(frame.GetProfilerCapture(), nullptr);
+
+    frame.RunCommand(32889);
+    EXPECT_FALSE(std::filesystem::exists(test.tree.Root() / "TimerLog.txt")) << "no capture, nothing written";
+    frame.RunCommand(32887);
+    SampleProfilerHistory(*frame.GetProfilerCapture());
+    frame.RunCommand(32889);
+    EXPECT_EQ(frame.GetProfilerCapture(), nullptr);
+    EXPECT_EQ(Bytes("TimerLog.txt").rfind("Root\t", 0), 0u) << Bytes("TimerLog.txt");
+
+    app.SetDebugMode(false);
+    frame.RunCommand(32887);
+    EXPECT_EQ(frame.GetProfilerCapture(), nullptr) << "a debug command";
+}
+
+TEST_F(MainFrameCommandsTest, TerrainMapToolsWaitForTheWorldsMaps)
+{
+    struct cCase
+    {
+        bool withMaps;
+        UINT id;
+        bool enabled;
+    };
+    // The tool maps hold "HeightMap" and "StaticFOWMap", not "Passability".
+    const cCase cases[] = {{false, 196, false}, {false, 197, false}, {false, 231, false},
+                           {true, 196, true},   {true, 197, false},  {true, 231, true}};
+    for (const cCase& c : cases)
+    {
+        if (c.withMaps)
+            test.Services().nextTerrainMaps = std::make_unique<cToolMaps>();
+        test.NewWorld();
+        bool enabled = !c.enabled, checked = false;
+        frame.OnUpdateCommand(c.id, enabled, checked);
+        EXPECT_EQ(enabled, c.enabled) << c.id << (c.withMaps ? " with" : " without") << " maps";
+    }
+    frame.RunCommand(197);
+    EXPECT_TRUE(dialogs->asked.empty()) << "a disabled export asks for no file";
 }

@@ -1,3 +1,4 @@
+#include "Common/Reflection/CodeProfiler.h"
 #include "Common/System/Exception.h"
 #include "Game/App/Controls.h"
 #include "Game/App/Game.h"
@@ -22,6 +23,7 @@
 #include "Platform/Framework/WxNative.h"
 #include "Platform/Win32/PathResolver.h"
 
+#include "Game/App/Gui/AppTestFixture.h"
 #include "Platform/Framework/Gui/GuiTestSupport.h"
 
 #include "Game/App/StartupData.h"
@@ -43,56 +45,6 @@
 namespace
 {
 testing::Environment* const g_Gui = testing::AddGlobalTestEnvironment(new cGuiEnvironment);
-
-class AppTest : public testing::Test
-{
-protected:
-    void TearDown() override
-    {
-        if (app)
-        {
-            if (CWnd* frame = app->GetMainWnd())
-                frame->DestroyWindow();
-            if (cGame::Existing())
-                app->ExitInstance();
-            app.reset();
-        }
-        cGame::SetServiceFactory(nullptr);
-        SetMessageBoxHandler(std::move(previousHandler));
-    }
-
-    // Writes the settings, makes the application object and answers its boxes.
-    void MakeApp(const std::string& programInf, bool recording = true)
-    {
-        tree.Write("inf/program.inf", programInf);
-        WriteStartupData(tree);
-        if (recording)
-            cGame::SetServiceFactory([this] { return RecordingServices(trace, app->GetSettings()); });
-        previousHandler = SetMessageBoxHandler([this](const char* text, const char* caption, unsigned) {
-            boxes.push_back(std::string(caption) + ": " + text);
-            return answer;
-        });
-        app = std::make_unique<CVantrelApp>();
-    }
-
-    CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(app->GetMainWnd()); }
-
-    int Count(const std::string& word) const
-    {
-        return static_cast<int>(std::count(trace.words.begin(), trace.words.end(), word));
-    }
-
-    cTempTree tree;
-    cDataRootGuard dataRoot{tree.Root()};
-    cTrace trace;
-    std::unique_ptr<CVantrelApp> app;
-    std::vector<std::string> boxes;
-    int answer = IDYES;
-    tMessageBoxHandler previousHandler;
-};
-
-constexpr const char* kGameForm = "[Default]\n{\nEditorMode = 0\n}\n[Screen]\n{\nFullScreen = 0\n}\n";
-constexpr const char* kEditorForm = "[Default]\n{\nEditorMode = 1\n}\n";
 } // namespace
 
 TEST_F(AppTest, GameFormRunsOneFramePerIdlePassAndShutsDownInOrderWhenClosed)
@@ -303,87 +255,15 @@ TEST_F(AppTest, TheViewportCapturesTheMouseAndScalesTheCursorToTheVirtualScreen)
 
 namespace
 {
-// The game's own device, keeping a copy of what each frame drew when the
-// frame takes its back-buffer lock, just before it is presented.
-class cReadBackGraphics : public cGfxApiGraphics
-{
-public:
-    using cGfxApiGraphics::cGfxApiGraphics;
-
-    void LockBackBuffer() override
-    {
-        cGfxApiGraphics::LockBackBuffer();
-        uint8_t* bits = nullptr;
-        int pitch = 0;
-        if (!cGfxApi::GetLockedBackBuffer(bits, pitch))
-            return;
-        width = GetBackBufferWidth();
-        height = GetBackBufferHeight();
-        rows.clear();
-        for (int y = 0; y < height; ++y)
-            rows.emplace_back(bits + size_t(y) * pitch, bits + size_t(y) * pitch + size_t(width) * 4);
-        ++frames;
-    }
-
-    // The share of pixels of the last frame that are of the colour (0xAARRGGBB, alpha not compared).
-    double ShareOf(DWORD colour) const
-    {
-        long matching = 0;
-        for (const std::vector<uint8_t>& row : rows)
-            for (size_t x = 0; x + 3 < row.size(); x += 4)
-                matching += row[x] == (colour & 0xFF) && row[x + 1] == ((colour >> 8) & 0xFF) &&
-                            row[x + 2] == ((colour >> 16) & 0xFF);
-        return width * height > 0 ? double(matching) / double(width * height) : 0.0;
-    }
-
-    std::vector<std::vector<uint8_t>> rows;
-    int width = 0;
-    int height = 0;
-    int frames = 0;
-};
-
 std::string ReadWholeFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The program's own services, with the device reading its frames back.
-class ReadBackAppTest : public AppTest
-{
-protected:
-    // `prismGui`: the game's GUI on the GUI toolkit instead of the stand-in.
-    void MakeReadBackApp(const std::string& programInf, bool prismGui = false)
-    {
-        MakeApp(programInf, false);
-        cGame::SetServiceFactory([this, prismGui] {
-            cGame::cServices services;
-            auto graphics = std::make_unique<cReadBackGraphics>([this] {
-                return Frame() ? Frame()->GetView().GetSafeHwnd() : nullptr;
-            });
-            device = graphics.get();
-            services.graphics = std::move(graphics);
-            if (prismGui)
-                services.gui = std::make_unique<cPrismGui>();
-            else
-                services.gui = std::make_unique<cStandInGui>();
-            services.settings = app->GetSettings();
-            return services;
-        });
-    }
-
-    bool RunFrames(int count)
-    {
-        const int until = (device ? device->frames : 0) + count;
-        return PumpUntil([&] { return device && device->frames >= until; });
-    }
-
-    cReadBackGraphics* device = nullptr;
-};
-
-// A model that stands on the world's floor near the origin, in view of the
-// world camera, and draws a flat green square on the screen when the scene
-// has it submit its passes.
+// A model that fills the level, so the world camera always sees it, and
+// draws a flat green square on the screen when the scene has it submit its
+// passes.
 class cScreenSquareModel : public cModel
 {
 public:
@@ -695,4 +575,43 @@ TEST_F(AppTest, ABoxShownInsideAFrameDoesNotStartAnotherFrame)
     PumpUntil([&] { return renders >= 4; });
     trace.onWord = nullptr;
     EXPECT_EQ(rendersDuringBox, 2);
+}
+
+TEST_F(AppTest, TheViewMenuShowsAndHidesEachBarOfTheEditorDress)
+{
+    MakeApp(kEditorForm);
+    ASSERT_TRUE(app->InitInstance());
+    struct cBar
+    {
+        UINT command;
+        bool (CFrameWnd::*shown)() const;
+    };
+    for (const cBar& bar : {cBar{ID_VIEW_TOOLBAR, &CFrameWnd::HasToolBar}, cBar{ID_VIEW_STATUS_BAR, &CFrameWnd::HasStatusBar}})
+    {
+        bool enabled = false, checked = false;
+        Frame()->RunCommand(bar.command);
+        EXPECT_FALSE((Frame()->*bar.shown)()) << bar.command;
+        Frame()->OnUpdateCommand(bar.command, enabled, checked);
+        EXPECT_TRUE(enabled && !checked) << bar.command;
+        Frame()->RunCommand(bar.command);
+        EXPECT_TRUE((Frame()->*bar.shown)()) << bar.command;
+        Frame()->OnUpdateCommand(bar.command, enabled, checked);
+        EXPECT_TRUE(checked) << bar.command;
+    }
+    EXPECT_TRUE(Frame()->HasToolBar() && Frame()->HasStatusBar()) << "each toggle leaves the other bar alone";
+}
+
+TEST_F(AppTest, TheMainLoopSamplesTheProfilerCaptureEveryFrame)
+{
+    MakeApp("[Default]\n{\nEditorMode = 1\nDebugMode = 1\n}\n");
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    Frame()->RunCommand(32887);
+    ASSERT_NE(Frame()->GetProfilerCapture(), nullptr);
+    trace.Clear();
+    PumpUntil([&] { return Count("present") >= 3; });
+    EXPECT_EQ(Frame()->GetProfilerCapture()->sampleCounter, Count("present"));
+    Frame()->RunCommand(32888);
+    PumpFor(3);
+    EXPECT_EQ(Frame()->GetProfilerCapture(), nullptr);
 }

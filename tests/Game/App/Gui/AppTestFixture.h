@@ -1,0 +1,172 @@
+// The application under Xvfb: a test that makes the program object on a
+// data tree of its own and answers its message boxes, and one whose game
+// draws on the real device and keeps a copy of each frame it drew.
+#pragma once
+
+#include "Common/Win32/Drawing/Font.h"
+#include "Common/Win32/GfxApi.h"
+#include "Game/App/Game.h"
+#include "Game/App/GameGui.h"
+#include "Game/App/PrismGui.h"
+#include "Game/App/GfxApiGraphics.h"
+#include "Game/App/MainFrame.h"
+#include "Game/App/Recorder.h"
+#include "Game/App/StartupData.h"
+#include "Game/App/VantrelApp.h"
+#include "Platform/Framework/MessageBox.h"
+#include "TestSupport/DataRootGuard.h"
+#include "TestSupport/TempTree.h"
+
+#include "Platform/Framework/Gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline constexpr const char* kGameForm = "[Default]\n{\nEditorMode = 0\n}\n[Screen]\n{\nFullScreen = 0\n}\n";
+inline constexpr const char* kEditorForm = "[Default]\n{\nEditorMode = 1\n}\n";
+
+class AppTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (app)
+        {
+            if (CWnd* frame = app->GetMainWnd())
+                frame->DestroyWindow();
+            if (cGame::Existing())
+                app->ExitInstance();
+            app.reset();
+        }
+        cGame::SetServiceFactory(nullptr);
+        SetMessageBoxHandler(std::move(previousHandler));
+    }
+
+    // Writes the settings, makes the application object and answers its boxes.
+    void MakeApp(const std::string& programInf, bool recording = true)
+    {
+        tree.Write("inf/program.inf", programInf);
+        WriteStartupData(tree);
+        if (recording)
+            cGame::SetServiceFactory([this] { return RecordingServices(trace, app->GetSettings()); });
+        previousHandler = SetMessageBoxHandler([this](const char* text, const char* caption, unsigned) {
+            boxes.push_back(std::string(caption) + ": " + text);
+            return answer;
+        });
+        app = std::make_unique<CVantrelApp>();
+    }
+
+    // Bundled files (the generated ones among them) copied into the test's tree.
+    void CopyBundled(const std::vector<const char*>& files)
+    {
+        for (const char* file : files)
+        {
+            std::ifstream in(std::filesystem::path(VANTREL_DATA_DIR) / file, std::ios::binary);
+            ASSERT_TRUE(in) << file;
+            tree.Write(file, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    }
+
+    CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(app->GetMainWnd()); }
+
+    int Count(const std::string& word) const
+    {
+        return static_cast<int>(std::count(trace.words.begin(), trace.words.end(), word));
+    }
+
+    cTempTree tree;
+    cDataRootGuard dataRoot{tree.Root()};
+    cTrace trace;
+    std::unique_ptr<CVantrelApp> app;
+    std::vector<std::string> boxes;
+    int answer = IDYES;
+    tMessageBoxHandler previousHandler;
+};
+
+// The game's own device, keeping a copy of what each frame drew when the
+// frame takes its back-buffer lock, just before it is presented.
+class cReadBackGraphics : public cGfxApiGraphics
+{
+public:
+    using cGfxApiGraphics::cGfxApiGraphics;
+
+    void LockBackBuffer() override
+    {
+        cGfxApiGraphics::LockBackBuffer();
+        uint8_t* bits = nullptr;
+        int pitch = 0;
+        if (!cGfxApi::GetLockedBackBuffer(bits, pitch))
+            return;
+        width = GetBackBufferWidth();
+        height = GetBackBufferHeight();
+        rows.clear();
+        for (int y = 0; y < height; ++y)
+            rows.emplace_back(bits + size_t(y) * pitch, bits + size_t(y) * pitch + size_t(width) * 4);
+        ++frames;
+    }
+
+    // The share of pixels of the last frame that are of the colour (0xAARRGGBB, alpha not compared).
+    double ShareOf(DWORD colour) const
+    {
+        long matching = 0;
+        for (const std::vector<uint8_t>& row : rows)
+            for (size_t x = 0; x + 3 < row.size(); x += 4)
+                matching += row[x] == (colour & 0xFF) && row[x + 1] == ((colour >> 8) & 0xFF) &&
+                            row[x + 2] == ((colour >> 16) & 0xFF);
+        return width * height > 0 ? double(matching) / double(width * height) : 0.0;
+    }
+
+    // The pixel of the last frame as 0xRRGGBB.
+    DWORD Pixel(int x, int y) const
+    {
+        const uint8_t* p = &rows[size_t(y)][size_t(x) * 4];
+        return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16;
+    }
+
+    std::vector<std::vector<uint8_t>> rows;
+    int width = 0;
+    int height = 0;
+    int frames = 0;
+};
+
+// The program's own services, with the device reading its frames back.
+class ReadBackAppTest : public AppTest
+{
+protected:
+    // `prismGui`: the game's GUI on the GUI toolkit instead of the stand-in.
+    void MakeReadBackApp(const std::string& programInf, bool prismGui = false)
+    {
+        MakeApp(programInf, false);
+        cGame::SetServiceFactory([this, prismGui] {
+            cGame::cServices services;
+            auto graphics = std::make_unique<cReadBackGraphics>([this] {
+                return Frame() ? Frame()->GetView().GetSafeHwnd() : nullptr;
+            });
+            device = graphics.get();
+            services.graphics = std::move(graphics);
+            if (prismGui)
+                services.gui = std::make_unique<cPrismGui>();
+            else
+                services.gui = std::make_unique<cStandInGui>();
+            services.settings = app->GetSettings();
+            services.fontMaker = &MakeTextFont;
+            return services;
+        });
+    }
+
+    bool RunFrames(int count)
+    {
+        const int until = (device ? device->frames : 0) + count;
+        return PumpUntil([&] { return device && device->frames >= until; });
+    }
+
+    cReadBackGraphics* device = nullptr;
+};
