@@ -28,9 +28,6 @@
 #include "TestSupport/LogFolderGuard.h"
 #include "TestSupport/TempTree.h"
 
-#include <wx/app.h>
-#include <wx/utils.h>
-
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -154,39 +151,14 @@ protected:
     // GUI root built from the file on it.
     void Start(int width, int height)
     {
-        bool resized = false;
-        for (int attempt = 0; attempt < 5 && !resized; ++attempt)
-            resized = cTestWindow::Instance()->Resize(width, height);
-        ASSERT_TRUE(resized) << width << " x " << height;
-        cGfxApi::Init();
-        ASSERT_TRUE(
-            cGfxApi::CreateDevice(D3DFMT_UNKNOWN, cTestWindow::Instance(), false, 0, 0, 0, 0, D3DFMT_UNKNOWN, 1));
-        m_Started = true;
-        ASSERT_TRUE(Settle(width, height)) << "the window's buffers never took the size";
+        const testing::AssertionResult started = StartSized(width, height);
+        m_Started = cGfxApi::GetDevice() != nullptr;
+        ASSERT_TRUE(started);
         m_Scale = float(width) / 800.0f;
         cText::SetFontMaker(&MakeTextFont);
         cText::SetScreenSize(width, height);
         g_Text = new cText("inf/fonts.inf");
         m_Root = std::make_unique<cPrism>(CString("inf/prism/prism.inf"));
-    }
-
-    // The window system may give the window its new buffers a little after
-    // the resize: cleared frames are read back until both far corners show.
-    static bool Settle(int width, int height)
-    {
-        constexpr D3DCOLOR kMarker = 0xFF102030;
-        for (int attempt = 0; attempt < 200; ++attempt)
-        {
-            cGfxApi::BeginFrame();
-            cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET, kMarker, 1.0f, 0);
-            const bool shown = IsAt(0, 0, kMarker) && IsAt(width - 1, height - 1, kMarker);
-            cGfxApi::EndFrame(false);
-            if (shown)
-                return true;
-            wxYield();
-            wxMilliSleep(5);
-        }
-        return false;
     }
 
     cPrismScreen& Screen(const char* name) const
