@@ -21,8 +21,9 @@
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/Drawing/Font.h"
 #include "Platform/Framework/Input.h"
-#include "Common/Prism/KeyMessages.h"
-#include "Common/Prism/PrismModelFiles.h"
+
+#include "../KeyMessages.h"
+#include "../PrismModelFiles.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/ImageFiles.h"
 #include "TestSupport/LogFolderGuard.h"
