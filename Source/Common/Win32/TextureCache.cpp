@@ -47,7 +47,9 @@ cTextureCache::~cTextureCache()
 
 cTextureCache& TextureCache()
 {
-    static cTextureCache s_Cache;
+    // Never destroyed: textures of models still cached are given back by
+    // the exit clean-ups, after the static objects made late are gone.
+    static cTextureCache& s_Cache = *new cTextureCache;
     return s_Cache;
 }
 

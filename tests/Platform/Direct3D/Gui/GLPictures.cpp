@@ -26,6 +26,32 @@ void cGLPictures::TearDown()
     cGfxApi::Shutdown();
 }
 
+testing::AssertionResult cGLPictures::StartSized(int width, int height)
+{
+    bool resized = false;
+    for (int attempt = 0; attempt < 5 && !resized; ++attempt)
+        resized = cTestWindow::Instance()->Resize(width, height);
+    if (!resized)
+        return testing::AssertionFailure() << "the window would not take " << width << " x " << height;
+    cGfxApi::Init();
+    if (!cGfxApi::CreateDevice(D3DFMT_UNKNOWN, cTestWindow::Instance(), false, 0, 0, 0, 0, D3DFMT_UNKNOWN, 1) ||
+        cGfxApi::GetPresentParameters().BackBufferWidth != unsigned(width))
+        return testing::AssertionFailure() << "no device of " << width << " x " << height;
+    constexpr D3DCOLOR kMarker = 0xFF102030;
+    for (int attempt = 0; attempt < 200; ++attempt)
+    {
+        cGfxApi::BeginFrame();
+        cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET, kMarker, 1.0f, 0);
+        const bool whole = (Pixel(0, 0) & 0xFFFFFF) == (kMarker & 0xFFFFFF) &&
+                           (Pixel(width - 1, height - 1) & 0xFFFFFF) == (kMarker & 0xFFFFFF);
+        cGfxApi::EndFrame(false);
+        if (whole)
+            return testing::AssertionSuccess();
+        cTestWindow::Instance()->Resize(width, height);
+    }
+    return testing::AssertionFailure() << "frames of " << width << " x " << height << " never showed whole";
+}
+
 void cGLPictures::SelectDiffuse()
 {
     cGfxApi::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);

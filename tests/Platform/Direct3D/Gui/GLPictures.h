@@ -66,6 +66,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A device on the test window resized to width x height, once the
+    // window system shows whole frames of that size (it may hand the window
+    // its new buffers a little after the resize); no frame begun.
+    static testing::AssertionResult StartSized(int width, int height);
     // Stage 0 passes the vertex colour and alpha; the other stages are off.
     static void SelectDiffuse();
     static D3DCOLOR Pixel(int x, int y);

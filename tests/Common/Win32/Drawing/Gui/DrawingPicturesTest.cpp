@@ -80,12 +80,9 @@ protected:
     // A device on the window at that size, one frame begun, cleared to black.
     void Start(int width, int height)
     {
-        ASSERT_TRUE(cTestWindow::Instance()->Resize(width, height)) << width << " x " << height;
-        cGfxApi::Init();
-        ASSERT_TRUE(
-            cGfxApi::CreateDevice(D3DFMT_UNKNOWN, cTestWindow::Instance(), false, 0, 0, 0, 0, D3DFMT_UNKNOWN, 1));
-        ASSERT_EQ(cGfxApi::GetPresentParameters().BackBufferWidth, unsigned(width));
-        m_Started = true;
+        const testing::AssertionResult started = StartSized(width, height);
+        m_Started = cGfxApi::GetDevice() != nullptr;
+        ASSERT_TRUE(started);
         cGfxApi::BeginFrame();
         cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 1.0f, 0);
     }
