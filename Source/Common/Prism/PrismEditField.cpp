@@ -248,7 +248,7 @@ void cPrismEditField::Render()
         g_Text->wrapWidth = area.width;
         DrawGuiText(m_Text, area.x, area.y, GetAreas().Scales(), 0, kHeightLimit);
         if (m_HasFocus && m_BlinkCounter < kCursorShownBelow)
-            g_Text->DrawPlain(kCursor, area.x + m_CursorOffset, area.y);
+            DrawGuiText(kCursor, area.x + m_CursorOffset, area.y, GetAreas().Scales(), 0, kHeightLimit);
         g_Text->color = 0xFFFFFFFF;
         if (g_Text->GetFontCount() > 0)
             g_Text->SetFont(g_Text->fonts[0].name);
