@@ -163,7 +163,8 @@ int cPrismKeyFramer::AddKey(float time)
         key.values.push_back(channel.defaultValue);
     const auto later =
         std::upper_bound(m_Keys.begin(), m_Keys.end(), time, [](float t, const cKey& k) { return t < k.time; });
-    return int(m_Keys.insert(later, std::move(key)) - m_Keys.begin());
+    const auto inserted = m_Keys.insert(later, std::move(key));
+    return int(inserted - m_Keys.begin());
 }
 
 void cPrismKeyFramer::SetKeyValue(int key, int channel, float value)
