@@ -2,6 +2,8 @@
 
 #include "Common/Prism/PrismBackBuffer.h"
 #include "Common/Prism/PrismControl.h"
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismModelAnimator.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/System/KeyedValue.h"
 #include "Common/System/LogChannel.h"
@@ -51,6 +53,22 @@ float ValueTrackFraction(float position, int steps)
     if (steps <= 1)
         return 0.0f;
     return position / float(steps - 1) * (1.0f + 1.0f / float(steps));
+}
+
+bool MoveValuePosition(cPrismControl& control, int& position, int requested, int highest, int steps,
+                       const char* trackKey)
+{
+    if (requested > highest)
+        requested = highest;
+    if (requested < 0)
+        requested = 0;
+    if (requested == position)
+        return false;
+    position = requested;
+    if (steps > 1)
+        control.GetAnimator().SetTrackPosition(trackKey, ValueTrackFraction(float(position), steps));
+    control.FireEvent(kGuiValueChanged);
+    return true;
 }
 
 int TrackPositionAt(float cursorX, float areaX, float areaWidth, int barWidth, int steps)

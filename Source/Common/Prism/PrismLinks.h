@@ -23,6 +23,12 @@ void WarnWrongLink(const cPrismControl& owner, const char* key, const CString& n
 // animator takes 1 or more as just below 1. Steps of 1 or less give 0.
 float ValueTrackFraction(float position, int steps);
 
+// Moves an integer value control's position to `requested` clamped to
+// 0 .. highest; when it changes, the track `trackKey` is posed (steps > 1)
+// and event 32 fires. False when nothing changed.
+bool MoveValuePosition(cPrismControl& control, int& position, int requested, int highest, int steps,
+                       const char* trackKey);
+
 // The position a held button sets on a horizontal track of `steps`
 // positions whose thumb is `barWidth` wide; 0 when the track is no longer
 // than its thumb or has one position.

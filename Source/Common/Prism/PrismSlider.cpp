@@ -39,16 +39,8 @@ cPrismProgressBar::~cPrismProgressBar() = default;
 
 void cPrismProgressBar::SetPosition(int position)
 {
-    if (position > m_Steps)
-        position = m_Steps;
-    if (position < 0)
-        position = 0;
-    if (position == m_Position)
-        return;
-    m_Position = position;
-    if (m_Steps > 1)
-        GetAnimator().SetTrackPosition(kSlideTrack, ValueTrackFraction(float(position), m_Steps));
-    FireEvent(kGuiValueChanged);
+    // Up to the steps themselves: a full bar.
+    MoveValuePosition(*this, m_Position, position, m_Steps, m_Steps, kSlideTrack);
 }
 
 void cPrismProgressBar::OnInput(const cPrismUserInput& input)

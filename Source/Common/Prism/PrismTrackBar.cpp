@@ -31,16 +31,7 @@ cPrismTrackBar::~cPrismTrackBar() { ReleaseGuiImage(m_BarImage); }
 
 void cPrismTrackBar::SetPosition(int position)
 {
-    if (position >= m_Steps)
-        position = m_Steps - 1;
-    if (position < 0)
-        position = 0;
-    if (position == m_Position)
-        return;
-    m_Position = position;
-    if (m_Steps > 1)
-        GetAnimator().SetTrackPosition(m_TrackKey, ValueTrackFraction(float(position), m_Steps));
-    FireEvent(kGuiValueChanged);
+    MoveValuePosition(*this, m_Position, position, m_Steps - 1, m_Steps, m_TrackKey);
 }
 
 void cPrismTrackBar::OnInput(const cPrismUserInput& input)

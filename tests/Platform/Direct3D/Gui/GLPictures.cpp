@@ -2,6 +2,7 @@
 #include "GLPictures.h"
 
 #include <cmath>
+#include <cstdlib>
 
 cRgb RgbOf(D3DCOLOR colour)
 {
@@ -46,6 +47,32 @@ D3DCOLOR cGLPictures::Pixel(int x, int y)
         std::memcpy(&value, bits + y * pitch + x * 4, 4);
     cGfxApi::UnlockBackBuffer();
     return value;
+}
+
+int cGLPictures::LitPixels(int x0, int y0, int x1, int y1, D3DCOLOR wanted, int steps)
+{
+    cGfxApi::LockBackBuffer();
+    uint8_t* bits = nullptr;
+    int pitch = 0;
+    int lit = 0;
+    if (cGfxApi::GetLockedBackBuffer(bits, pitch))
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                D3DCOLOR pixel;
+                std::memcpy(&pixel, bits + y * pitch + x * 4, 4);
+                lit += wanted ? Near(pixel, wanted, steps) : (pixel & 0xFFFFFF) != 0;
+            }
+    cGfxApi::UnlockBackBuffer();
+    return lit;
+}
+
+bool cGLPictures::Near(D3DCOLOR a, D3DCOLOR b, int steps)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > steps)
+            return false;
+    return true;
 }
 
 void cGLPictures::ExpectPixel(int x, int y, const cRgb& expected, double tolerance)

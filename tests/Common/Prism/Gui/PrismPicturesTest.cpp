@@ -1,0 +1,246 @@
+// The value controls on the screen, read back from the OpenGL device in a
+// real window at 1024 x 768: a demonstration screen with a progress bar, a
+// check box, a radio group, a slider, a list box and an edit field, driven
+// by the cursor, the pressed-key list and the typed characters as the
+// window's messages drive them. Expected pixels follow from the reference
+// screen's scale of 1.28.
+#include "Platform/Direct3D/Gui/GLPictures.h"
+
+#include "Common/Prism/PressedKeys.h"
+#include "Common/Prism/Prism.h"
+#include "Common/Prism/PrismScreen.h"
+#include "Common/Prism/PrismSlider.h"
+#include "Common/System/DirFinder.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/Startup.h"
+#include "Common/System/Text.h"
+#include "Common/Win32/Drawing/Font.h"
+#include "Platform/Framework/Input.h"
+#include "TestSupport/DataRootGuard.h"
+#include "TestSupport/ImageFiles.h"
+#include "TestSupport/LogFolderGuard.h"
+#include "TestSupport/TempTree.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr D3DCOLOR kBlack = 0xFF000000;
+constexpr D3DCOLOR kRed = 0xFFFF0000;
+constexpr D3DCOLOR kGreen = 0xFF00FF00;
+constexpr D3DCOLOR kBlue = 0xFF0000FF;
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+const char* const kBundled[] = {"shaders/materials/font.mat", "shaders/materials/image.mat", "inf/fonts.inf",
+                                "inf/fonts/sima.inf", "fonts/sima.fnt", "fonts/sima_0.tga"};
+
+constexpr const char* kDemo = R"(
+[PrismDemo]
+{
+    [Fill] { type = "ProgressBar" TwoDArea = 100, 100, 200, 20 Steps = 10 Color = 255, 0, 0, 255 }
+    [Box] { type = "CheckBox" TwoDArea = 100, 150, 200, 20 Text = "" CheckedImage = "textures/gui/tick.tga" }
+    [RadioA] { type = "RadioButton" TwoDArea = 100, 200, 200, 20 Text = "" Checked = 1
+               CheckedImage = "textures/gui/tick.tga" }
+    [RadioB] { type = "RadioButton" TwoDArea = 100, 230, 200, 20 Text = "" CheckedImage = "textures/gui/tick.tga" }
+    [Slider] { type = "Slider" TwoDArea = 100, 300, 200, 16 Steps = 10 BarImage = "textures/gui/thumb.tga" }
+    [List] { type = "ListBox" TwoDArea = 400, 100, 120, 20
+             Text = "WIDE WIDE WIDE WIDE WIDE WIDE WIDE WIDE" Text = "NEXT" }
+    [Edit] { type = "EditField" TwoDArea = 400, 300, 200, 20 MaxLength = 20 }
+}
+)";
+
+cPrismCursor g_Cursor;
+
+// The rounded pixel of a reference coordinate.
+int Px(float reference) { return int(reference * 1.28f); }
+
+class cPrismPictures : public cGLPictures
+{
+protected:
+    void SetUp() override
+    {
+        static const bool started = (RunStartupRegistration(), true);
+        (void)started;
+        for (const char* file : kBundled)
+        {
+            std::ifstream in(std::filesystem::path(VANTREL_DATA_FOLDER) / file, std::ios::binary);
+            Write(file, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        Write("textures/gui/tick.tga", Square(16, 0xFF00FF00));
+        Write("textures/gui/thumb.tga", Square(16, 0xFF0000FF));
+        ASSERT_TRUE(cTestWindow::Instance()->Resize(kWidth, kHeight));
+        cGfxApi::Init();
+        ASSERT_TRUE(
+            cGfxApi::CreateDevice(D3DFMT_UNKNOWN, cTestWindow::Instance(), false, 0, 0, 0, 0, D3DFMT_UNKNOWN, 1));
+        m_Started = true;
+        cGfxApi::BeginFrame();
+        cText::SetFontMaker(&MakeTextFont);
+        cText::SetScreenSize(kWidth, kHeight);
+        g_Text = new cText("inf/fonts.inf");
+        ClearPressedKeys();
+        ResetInputState();
+        g_Cursor = {};
+        cPrism::SetCursorReader([] { return g_Cursor; });
+        m_Inf.ReadImage("prism.inf", kDemo);
+        m_Root = std::make_unique<cPrism>(*m_Inf.GetRoot());
+        screen = m_Root->FindScreen("PrismDemo");
+        ASSERT_NE(screen, nullptr);
+        screen->Activate();
+        Draw();
+    }
+
+    void TearDown() override
+    {
+        m_Root.reset();
+        cPrism::SetCursorReader(nullptr);
+        ClearPressedKeys();
+        ResetInputState();
+        delete g_Text;
+        g_Text = nullptr;
+        cText::SetFontMaker(nullptr);
+        FreeRegisteredFonts();
+        if (m_Started)
+            cGLPictures::TearDown();
+        cTestWindow::Instance()->Resize(cTestWindow::kWidth, cTestWindow::kHeight);
+        cDirFinder::Forget();
+    }
+
+    static std::string Square(int size, uint32_t bgra)
+    {
+        std::string pixels(size_t(size) * size * 4, '\0');
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            std::memcpy(&pixels[i], &bgra, 4);
+        return image_files::Tga(size, size, 32, pixels);
+    }
+
+    void Write(const std::string& relative, const std::string& content)
+    {
+        cPathResolver::Instance().NotifyChanged(m_Tree.Write(relative, content));
+        cDirFinder::Forget();
+    }
+
+    // The GUI drawn on a cleared back buffer (the first drawing also enters the hit areas).
+    void Draw()
+    {
+        cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 1.0f, 0);
+        m_Root->Render();
+    }
+
+    // The GUI's update and the ageing of the key list, as the game's frame runs them.
+    void Update()
+    {
+        m_Root->Update();
+        UpdatePressedKeys();
+    }
+
+    void MoveTo(float x, float y)
+    {
+        g_Cursor = {x, y};
+        Update();
+    }
+
+    static void Down(int key)
+    {
+        SetKeyState(key, true);
+        PressKey(key);
+    }
+    static void Up(int key)
+    {
+        SetKeyState(key, false);
+        PressKeyOnce(key);
+    }
+
+    void Click(float x, float y)
+    {
+        MoveTo(x, y);
+        Down(kLeftButtonKey);
+        Up(kLeftButtonKey);
+        Update();
+        Update();
+        Draw();
+    }
+
+    // Lit pixels of a 16-unit image placed at a reference point.
+    static int ImagePixels(float x, float y, D3DCOLOR colour)
+    {
+        return LitPixels(Px(x) + 2, Px(y) + 2, Px(x + 16) - 2, Px(y + 16) - 2, colour);
+    }
+
+    cPrismScreen* screen = nullptr;
+
+private:
+    cTempTree m_Tree;
+    cDataRootGuard m_DataRoot{m_Tree.Root()};
+    cLogFolderGuard m_Logs{m_Tree.Root() / "log"};
+    bool m_Started = false;
+    cInfAnalyzer m_Inf;
+    std::unique_ptr<cPrism> m_Root;
+};
+} // namespace
+
+TEST_F(cPrismPictures, AProgressBarAtHalfFillsExactlyTheLeftHalf)
+{
+    dynamic_cast<cPrismProgressBar*>(screen->FindControl("Fill"))->SetPosition(5);
+    Draw();
+    const int row = Px(110);
+    EXPECT_EQ(LitPixels(Px(100), row, Px(200), row + 1, kRed), Px(200) - Px(100));
+    EXPECT_EQ(LitPixels(Px(200), row, Px(300), row + 1), 0);
+    EXPECT_EQ(LitPixels(Px(100), Px(100) - 3, Px(300), Px(100) - 1), 0) << "above the area";
+}
+
+TEST_F(cPrismPictures, AClickFlipsTheCheckBoxAndMovesTheRadioMark)
+{
+    EXPECT_EQ(ImagePixels(100, 150, kGreen), 0);
+    EXPECT_GT(ImagePixels(100, 200, kGreen), 100);
+    Click(105, 155);
+    EXPECT_GT(ImagePixels(100, 150, kGreen), 100) << "checked";
+    Click(105, 235);
+    EXPECT_EQ(ImagePixels(100, 200, kGreen), 0) << "A unchecked";
+    EXPECT_GT(ImagePixels(100, 230, kGreen), 100) << "B checked";
+}
+
+TEST_F(cPrismPictures, AHeldButtonMovesTheSliderAlongItsTrack)
+{
+    EXPECT_GT(ImagePixels(100, 300, kBlue), 100);
+    MoveTo(105, 305);
+    Down(kLeftButtonKey);
+    Update();
+    MoveTo(299, 305); // (299 - 100 - 8) / (184 / 9): position 9, the thumb at the track's end
+    Up(kLeftButtonKey);
+    Update();
+    Update();
+    Draw();
+    EXPECT_EQ(dynamic_cast<cPrismSlider*>(screen->FindControl("Slider"))->GetPosition(), 9);
+    EXPECT_EQ(ImagePixels(100, 300, kBlue), 0);
+    EXPECT_GT(ImagePixels(284, 300, kBlue), 100);
+}
+
+TEST_F(cPrismPictures, ListLinesAreClippedToTheBox)
+{
+    // The first item wraps below the box and runs past its right edge; the
+    // box shows one line, and nothing of it lands outside.
+    EXPECT_GT(LitPixels(Px(400), Px(100), Px(520), Px(120)), 20);
+    EXPECT_EQ(LitPixels(Px(400), Px(120) + 1, Px(520), Px(160)), 0) << "below";
+    EXPECT_EQ(LitPixels(Px(520) + 1, Px(100), Px(700), Px(120)), 0) << "right";
+}
+
+TEST_F(cPrismPictures, TypedTextShowsInTheEditField)
+{
+    Click(405, 305); // takes the focus
+    const int before = LitPixels(Px(400), Px(300), Px(600), Px(320));
+    for (char c : std::string("HELLO"))
+    {
+        Down(c);
+        SetTypedCharacter(c);
+        Up(c);
+        Update();
+    }
+    Draw();
+    EXPECT_GT(LitPixels(Px(400), Px(300), Px(600), Px(320)), before + 50);
+}
