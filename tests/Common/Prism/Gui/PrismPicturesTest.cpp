@@ -21,6 +21,7 @@
 #include "TestSupport/LogFolderGuard.h"
 #include "TestSupport/TempTree.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,8 +35,11 @@ constexpr D3DCOLOR kBlack = 0xFF000000;
 constexpr D3DCOLOR kRed = 0xFFFF0000;
 constexpr D3DCOLOR kGreen = 0xFF00FF00;
 constexpr D3DCOLOR kBlue = 0xFF0000FF;
+// Filtering and blending may round a colour this far from its value.
+constexpr int kColourSteps = 4;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
+constexpr int kSettleFrames = 100;
 
 const char* const kBundled[] = {"shaders/materials/font.mat", "shaders/materials/image.mat", "inf/fonts.inf",
                                 "inf/fonts/sima.inf", "fonts/sima.fnt", "fonts/sima_0.tga"};
@@ -80,6 +84,7 @@ protected:
             cGfxApi::CreateDevice(D3DFMT_UNKNOWN, cTestWindow::Instance(), false, 0, 0, 0, 0, D3DFMT_UNKNOWN, 1));
         m_Started = true;
         cGfxApi::BeginFrame();
+        WaitForTheWholeBackBuffer();
         cText::SetFontMaker(&MakeTextFont);
         cText::SetScreenSize(kWidth, kHeight);
         g_Text = new cText("inf/fonts.inf");
@@ -109,6 +114,23 @@ protected:
             cGLPictures::TearDown();
         cTestWindow::Instance()->Resize(cTestWindow::kWidth, cTestWindow::kHeight);
         cDirFinder::Forget();
+    }
+
+    // The window system may hand the drawable its new size a few frames
+    // late: frames are presented until a clear reaches the far corner.
+    static void WaitForTheWholeBackBuffer()
+    {
+        constexpr D3DCOLOR kProbe = 0xFF102030;
+        for (int frame = 0; frame < kSettleFrames; ++frame)
+        {
+            cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET, kProbe, 1.0f, 0);
+            if ((Pixel(kWidth - 1, kHeight - 1) & 0xFFFFFF) == (kProbe & 0xFFFFFF) &&
+                (Pixel(0, 0) & 0xFFFFFF) == (kProbe & 0xFFFFFF))
+                return;
+            cGfxApi::EndFrame(false);
+            cTestWindow::Instance()->Resize(kWidth, kHeight);
+            cGfxApi::BeginFrame();
+        }
     }
 
     static std::string Square(int size, uint32_t bgra)
@@ -164,6 +186,35 @@ protected:
         Update();
         Update();
         Draw();
+    }
+
+    // Pixels of the rectangle (back-buffer pixels, end exclusive) that are
+    // not black, or near the wanted colour in every channel; the back
+    // buffer is read once.
+    static int LitPixels(int x0, int y0, int x1, int y1, D3DCOLOR wanted = 0)
+    {
+        cGfxApi::LockBackBuffer();
+        uint8_t* bits = nullptr;
+        int pitch = 0;
+        int lit = 0;
+        if (cGfxApi::GetLockedBackBuffer(bits, pitch))
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                {
+                    D3DCOLOR pixel;
+                    std::memcpy(&pixel, bits + y * pitch + x * 4, 4);
+                    lit += wanted ? Near(pixel, wanted) : (pixel & 0xFFFFFF) != 0;
+                }
+        cGfxApi::UnlockBackBuffer();
+        return lit;
+    }
+
+    static bool Near(D3DCOLOR a, D3DCOLOR b)
+    {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > kColourSteps)
+                return false;
+        return true;
     }
 
     // Lit pixels of a 16-unit image placed at a reference point.

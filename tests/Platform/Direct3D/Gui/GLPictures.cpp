@@ -2,7 +2,6 @@
 #include "GLPictures.h"
 
 #include <cmath>
-#include <cstdlib>
 
 cRgb RgbOf(D3DCOLOR colour)
 {
@@ -27,6 +26,32 @@ void cGLPictures::TearDown()
     cGfxApi::Shutdown();
 }
 
+testing::AssertionResult cGLPictures::StartSized(int width, int height)
+{
+    bool resized = false;
+    for (int attempt = 0; attempt < 5 && !resized; ++attempt)
+        resized = cTestWindow::Instance()->Resize(width, height);
+    if (!resized)
+        return testing::AssertionFailure() << "the window would not take " << width << " x " << height;
+    cGfxApi::Init();
+    if (!cGfxApi::CreateDevice(D3DFMT_UNKNOWN, cTestWindow::Instance(), false, 0, 0, 0, 0, D3DFMT_UNKNOWN, 1) ||
+        cGfxApi::GetPresentParameters().BackBufferWidth != unsigned(width))
+        return testing::AssertionFailure() << "no device of " << width << " x " << height;
+    constexpr D3DCOLOR kMarker = 0xFF102030;
+    for (int attempt = 0; attempt < 200; ++attempt)
+    {
+        cGfxApi::BeginFrame();
+        cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET, kMarker, 1.0f, 0);
+        const bool whole = (Pixel(0, 0) & 0xFFFFFF) == (kMarker & 0xFFFFFF) &&
+                           (Pixel(width - 1, height - 1) & 0xFFFFFF) == (kMarker & 0xFFFFFF);
+        cGfxApi::EndFrame(false);
+        if (whole)
+            return testing::AssertionSuccess();
+        cTestWindow::Instance()->Resize(width, height);
+    }
+    return testing::AssertionFailure() << "frames of " << width << " x " << height << " never showed whole";
+}
+
 void cGLPictures::SelectDiffuse()
 {
     cGfxApi::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
@@ -47,32 +72,6 @@ D3DCOLOR cGLPictures::Pixel(int x, int y)
         std::memcpy(&value, bits + y * pitch + x * 4, 4);
     cGfxApi::UnlockBackBuffer();
     return value;
-}
-
-int cGLPictures::LitPixels(int x0, int y0, int x1, int y1, D3DCOLOR wanted, int steps)
-{
-    cGfxApi::LockBackBuffer();
-    uint8_t* bits = nullptr;
-    int pitch = 0;
-    int lit = 0;
-    if (cGfxApi::GetLockedBackBuffer(bits, pitch))
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-            {
-                D3DCOLOR pixel;
-                std::memcpy(&pixel, bits + y * pitch + x * 4, 4);
-                lit += wanted ? Near(pixel, wanted, steps) : (pixel & 0xFFFFFF) != 0;
-            }
-    cGfxApi::UnlockBackBuffer();
-    return lit;
-}
-
-bool cGLPictures::Near(D3DCOLOR a, D3DCOLOR b, int steps)
-{
-    for (int shift : {0, 8, 16})
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > steps)
-            return false;
-    return true;
 }
 
 void cGLPictures::ExpectPixel(int x, int y, const cRgb& expected, double tolerance)

@@ -66,15 +66,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A device on the test window resized to width x height, once the
+    // window system shows whole frames of that size (it may hand the window
+    // its new buffers a little after the resize); no frame begun.
+    static testing::AssertionResult StartSized(int width, int height);
     // Stage 0 passes the vertex colour and alpha; the other stages are off.
     static void SelectDiffuse();
     static D3DCOLOR Pixel(int x, int y);
     static void ExpectPixel(int x, int y, const cRgb& expected, double tolerance = 2.5);
-    // Pixels (x, y) of the rectangle (end exclusive) that are not black, or
-    // that are within `steps` of the wanted colour in every channel; the
-    // back buffer is read once.
-    static int LitPixels(int x0, int y0, int x1, int y1, D3DCOLOR wanted = 0, int steps = 4);
-    static bool Near(D3DCOLOR a, D3DCOLOR b, int steps = 4);
     // A screen rectangle as a strip of two triangles.
     static void DrawScreenRect(float x1, float y1, float x2, float y2, D3DCOLOR colour);
     // A rectangle showing the whole of the texture on stage 0.

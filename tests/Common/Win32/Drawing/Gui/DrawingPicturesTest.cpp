@@ -80,12 +80,9 @@ protected:
     // A device on the window at that size, one frame begun, cleared to black.
     void Start(int width, int height)
     {
-        ASSERT_TRUE(cTestWindow::Instance()->Resize(width, height)) << width << " x " << height;
-        cGfxApi::Init();
-        ASSERT_TRUE(
-            cGfxApi::CreateDevice(D3DFMT_UNKNOWN, cTestWindow::Instance(), false, 0, 0, 0, 0, D3DFMT_UNKNOWN, 1));
-        ASSERT_EQ(cGfxApi::GetPresentParameters().BackBufferWidth, unsigned(width));
-        m_Started = true;
+        const testing::AssertionResult started = StartSized(width, height);
+        m_Started = cGfxApi::GetDevice() != nullptr;
+        ASSERT_TRUE(started);
         cGfxApi::BeginFrame();
         cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 1.0f, 0);
     }
@@ -94,6 +91,35 @@ protected:
     {
         cPathResolver::Instance().NotifyChanged(m_Tree.Write(relative, content));
         cDirFinder::Forget();
+    }
+
+    // Pixels (x, y) of the rectangle that are not black, or that are within
+    // a few steps of the wanted colour in every channel; the back buffer is
+    // read once.
+    static int LitPixels(int x0, int y0, int x1, int y1, D3DCOLOR wanted = 0)
+    {
+        cGfxApi::LockBackBuffer();
+        uint8_t* bits = nullptr;
+        int pitch = 0;
+        int lit = 0;
+        if (cGfxApi::GetLockedBackBuffer(bits, pitch))
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                {
+                    D3DCOLOR pixel;
+                    std::memcpy(&pixel, bits + y * pitch + x * 4, 4);
+                    lit += wanted ? Near(pixel, wanted) : (pixel & 0xFFFFFF) != 0;
+                }
+        cGfxApi::UnlockBackBuffer();
+        return lit;
+    }
+
+    static bool Near(D3DCOLOR a, D3DCOLOR b)
+    {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > kColourSteps)
+                return false;
+        return true;
     }
 
     // Where a world point lands on the back buffer through the camera.
