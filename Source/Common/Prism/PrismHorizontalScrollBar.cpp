@@ -2,6 +2,7 @@
 
 #include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismBackBuffer.h"
+#include "Common/Prism/PrismButton.h"
 #include "Common/Prism/PrismControlKinds.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismInfValues.h"
@@ -39,10 +40,10 @@ cPrismHorizontalScrollBar::~cPrismHorizontalScrollBar() = default;
 
 void cPrismHorizontalScrollBar::ResolveImages()
 {
-    if (cPrismControl* left = FindLinkedControl(*this, "LeftButton", m_LeftButton, nullptr))
+    if (cPrismButton* left = FindLinked<cPrismButton>(*this, "LeftButton", m_LeftButton))
         left->GetEvents().SetEvent(MakeEvent(kGuiButtonHeld, this, &cPrismHorizontalScrollBar::Scroll, -1),
                                    kGuiEventParameter);
-    if (cPrismControl* right = FindLinkedControl(*this, "RightButton", m_RightButton, nullptr))
+    if (cPrismButton* right = FindLinked<cPrismButton>(*this, "RightButton", m_RightButton))
         right->GetEvents().SetEvent(MakeEvent(kGuiButtonHeld, this, &cPrismHorizontalScrollBar::Scroll, 1),
                                     kGuiEventParameter);
 }

@@ -12,12 +12,23 @@ class cPrismControl;
 // no control, or one of another kind, is an absent link: one warning line.
 cPrismControl* FindLinkedControl(const cPrismControl& owner, const char* key, const CString& name, const void* tag);
 
+// Reports a link whose control is of another kind than the key asks for.
+void WarnWrongLink(const cPrismControl& owner, const char* key, const CString& name);
+
+// As FindLinkedControl for a partner of a C++ kind (a text, a button).
+template <class tKind>
+tKind* FindLinked(const cPrismControl& owner, const char* key, const CString& name)
+{
+    cPrismControl* control = FindLinkedControl(owner, key, name, nullptr);
+    tKind* typed = dynamic_cast<tKind*>(control);
+    if (control && !typed)
+        WarnWrongLink(owner, key, name);
+    return typed;
+}
+
 // Shows or hides the two named controls of the owner's screen that exist
 // (a bar's arrow buttons).
 void ShowLinkedPair(const cPrismControl& owner, const CString& first, const CString& second, bool show);
-
-// Reports a link whose control is of another kind than the key asks for.
-void WarnWrongLink(const cPrismControl& owner, const char* key, const CString& name);
 
 // The track fraction of a position: p / (steps - 1) x (1 + 1 / steps); the
 // animator takes 1 or more as just below 1. Steps of 1 or less give 0.

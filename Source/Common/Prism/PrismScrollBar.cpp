@@ -3,6 +3,7 @@
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismBackBuffer.h"
+#include "Common/Prism/PrismButton.h"
 #include "Common/Prism/PrismControlKinds.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismImages.h"
@@ -65,9 +66,9 @@ cPrismScrollBar::~cPrismScrollBar()
 
 void cPrismScrollBar::ResolveImages()
 {
-    if (cPrismControl* up = FindLinkedControl(*this, "UpButton", m_UpButton, nullptr))
+    if (cPrismButton* up = FindLinked<cPrismButton>(*this, "UpButton", m_UpButton))
         up->GetEvents().SetEvent(MakeEvent(kGuiButtonHeld, this, &cPrismScrollBar::OnStepUp), kGuiEventParameter);
-    if (cPrismControl* down = FindLinkedControl(*this, "DownButton", m_DownButton, nullptr))
+    if (cPrismButton* down = FindLinked<cPrismButton>(*this, "DownButton", m_DownButton))
         down->GetEvents().SetEvent(MakeEvent(kGuiButtonHeld, this, &cPrismScrollBar::OnStepDown), kGuiEventParameter);
 }
 

@@ -1,6 +1,7 @@
 #include "Common/Prism/PrismSpinner.h"
 
 #include "Common/Prism/Prism.h"
+#include "Common/Prism/PrismButton.h"
 #include "Common/Prism/PrismControlKinds.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismInfValues.h"
@@ -37,15 +38,12 @@ void cPrismSpinner::ResolveImages()
 {
     BindArrow("UpButton", m_UpButton, 1, m_UpAreaId);
     BindArrow("DownButton", m_DownButton, -1, m_DownAreaId);
-    cPrismControl* text = FindLinkedControl(*this, "Text", m_TextName, nullptr);
-    m_Text = dynamic_cast<cPrismText*>(text);
-    if (text && !m_Text)
-        WarnWrongLink(*this, "Text", m_TextName);
+    m_Text = FindLinked<cPrismText>(*this, "Text", m_TextName);
 }
 
 void cPrismSpinner::BindArrow(const char* key, const CString& name, int direction, int& areaId)
 {
-    cPrismControl* arrow = FindLinkedControl(*this, key, name, nullptr);
+    cPrismButton* arrow = FindLinked<cPrismButton>(*this, key, name);
     if (!arrow)
         return;
     cEventHolder& events = arrow->GetEvents();

@@ -31,7 +31,7 @@ constexpr const char* kBars = R"(
     [Flat] { type = "Slider" TwoDArea = 100, 400, 200, 20 Steps = 1 }
     [Fill] { type = "ProgressBar" TwoDArea = 100, 500, 200, 20 Steps = 100 Color = 255, 0, 0, 200 }
     [Zero] { type = "ProgressBar" TwoDArea = 100, 540, 200, 20 Steps = 0 }
-    [Wrong] { type = "HorizontalScrollBar" TwoDArea = 500, 60, 100, 20 LeftButton = "Nothing" }
+    [Wrong] { type = "HorizontalScrollBar" TwoDArea = 500, 60, 100, 20 LeftButton = "Nothing" RightButton = "Slider" }
 }
 )";
 
@@ -225,7 +225,9 @@ TEST_F(PrismBarsTest, ArrowButtonsScrollTheHorizontalBarEveryHeldFrame)
     EXPECT_EQ(across.GetPosition(), 9);
     Click(110, 70, 5);
     EXPECT_EQ(across.GetPosition(), 4);
-    // A name finding no control is an absent link; the bar still works.
+    // A name finding no control, or a control that is no button, is an
+    // absent link: holding the slider, which fires event 4 too, scrolls nothing.
+    Click(150, 310, 3);
     EXPECT_EQ(Get<cPrismHorizontalScrollBar>("Wrong").GetPosition(), 0);
 }
 
