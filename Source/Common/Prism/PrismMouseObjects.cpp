@@ -5,9 +5,12 @@
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Models/Meshes/3dObject.h"
 #include "Common/Scene/Models/Meshes/Base3dObject.h"
+#include "Common/Scene/Models/Meshes/LockedTriangles.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Scene.h"
+#include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
 #include "Common/Win32/VertexBuffer.h"
 
@@ -42,26 +45,31 @@ private:
     cPrismBackBuffer m_BackBuffer;
 };
 
-// The mesh's triangles as its definition keeps them in system memory; an
-// empty view when the copies are gone.
-cPrismProjectedMesh MeshOf(c3dObject& object)
+// Enters the object's triangles, read from its definition's buffers locked
+// for the while; a mesh whose buffers cannot be read enters nothing.
+void EnterObject(cPrismSpanBuffer& spans, const cPrismPixelProjector& projector, c3dObject& object, int areaId)
 {
-    cPrismProjectedMesh mesh;
     cBase3dObject* definition = object.GetMeshDefinition();
-    if (!definition)
-        return mesh;
-    const cIndexBuffer& indices = definition->GetIndexBuffer();
-    cVertexBuffer* vertices = definition->GetStream(0);
-    if (!vertices || !indices.GetSystemCopy() || !vertices->GetSystemCopy())
-        return mesh;
-    mesh.indices = indices.GetSystemCopy();
-    mesh.wideIndices = indices.GetIndexSize() == sizeof(uint32_t);
-    mesh.indexCount = int(indices.GetIndexCount());
-    mesh.positions = vertices->GetSystemCopy();
-    mesh.stride = int(vertices->vertexSize);
-    mesh.vertexCount = int(vertices->GetVertexCount());
-    mesh.world = object.GetWorldMatrix();
-    return mesh;
+    cVertexBuffer* vertices = definition ? definition->GetStream(0) : nullptr;
+    if (!vertices)
+        return;
+    try
+    {
+        const cLockedTriangles locked(*vertices, definition->GetIndexBuffer());
+        cPrismProjectedMesh mesh;
+        mesh.indices = locked.source.indices;
+        mesh.wideIndices = !locked.source.shortIndices;
+        mesh.indexCount = locked.source.indexCount;
+        mesh.positions = locked.source.vertices;
+        mesh.stride = locked.source.vertexStride;
+        mesh.vertexCount = locked.source.vertexCount;
+        mesh.world = object.GetWorldMatrix();
+        spans.AddObject(projector, mesh, areaId);
+    }
+    catch (const cException& error)
+    {
+        DebugLog.Printf("GUI hit areas: mesh object left out: %s", error.GetMessage().GetString());
+    }
 }
 } // namespace
 
@@ -88,5 +96,5 @@ void cPrismMouseObjects::UpdateAreas(cPrismSpanBuffer& spans) const
         return;
     const cCameraProjector projector(*m_Scene->GetCamera());
     for (c3dObject* object : m_Objects)
-        spans.AddObject(projector, MeshOf(*object), m_AreaId);
+        EnterObject(spans, projector, *object, m_AreaId);
 }

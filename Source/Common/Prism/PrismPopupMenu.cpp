@@ -1,5 +1,6 @@
 #include "Common/Prism/PrismPopupMenu.h"
 
+#include "Common/Math/Matrix.h"
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismBackBuffer.h"
@@ -14,8 +15,14 @@
 #include "Common/Prism/PrismSpanBuffer.h"
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/PrismUserInput.h"
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/Roots/3dNode.h"
+#include "Common/Scene/Roots/Model.h"
+#include "Common/Scene/Roots/Parent.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/KeyedValue.h"
+#include "Common/System/LogChannel.h"
+#include "Common/System/StringUtils.h"
 #include "Common/System/Text.h"
 #include "Common/Win32/Drawing/Image3d.h"
 #include "Common/Win32/GfxApi.h"
@@ -58,6 +65,7 @@ cPrismPopupMenu::cPrismPopupMenu(const cIASection& section, cPrismScreen& screen
     if (const cIAItem* item = section.GetItem("Background"))
         m_Background = GetGuiImage(item->GetString(0));
     ReadInfPair(section, "BackgroundPos", m_BackgroundX, m_BackgroundY);
+    FindBackgroundObject(section);
     m_Flags.leftButtonWorks = ReadInfFlag(section, "LeftButtonWorks");
     m_Flags.drawBorder = ReadInfFlag(section, "DrawBorder");
     m_Flags.drawBackground = ReadInfFlag(section, "DrawBackground");
@@ -97,6 +105,59 @@ void cPrismPopupMenu::ReadItems(const cIASection& section)
             continue;
         m_Skip.Add(false);
     }
+}
+
+void cPrismPopupMenu::FindBackgroundObject(const cIASection& section)
+{
+    const cIAItem* item = section.GetItem("BackgroundObject");
+    if (!item)
+        return;
+    const CString name = item->GetString(0);
+    cModel* model = GetScreen().GetModel();
+    c3dRoot* found = model ? model->FindNode(ToUpper(name)) : nullptr;
+    m_BackgroundObject = found && found->IsKindOf(c3dNode::GetTag()) ? dynamic_cast<c3dNode*>(found) : nullptr;
+    if (!m_BackgroundObject)
+        WarningLog.Printf("GUI screen %s: popup menu %s has no background object %s in the screen's model",
+                          GetScreen().Name().GetString(), GetName().GetString(), name.GetString());
+}
+
+void cPrismPopupMenu::PlaceBackgroundObject()
+{
+    if (!m_BackgroundObject)
+        return;
+    // Through the camera as it stands now (its view refreshed when stale):
+    // the object keeps its depth and is seen at the corner. In doubles: the
+    // depth of a point hundreds of units away is a value just below 1.
+    const Matrix4& viewProjection = GetScreen().GetCamera().GetViewProjection();
+    Matrix4d project;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            project.m[r][c] = viewProjection.m[r][c];
+    const auto times = [](const double (&v)[4], const Matrix4d& m, double (&out)[4]) {
+        for (int c = 0; c < 4; ++c)
+            out[c] = v[0] * m.m[0][c] + v[1] * m.m[1][c] + v[2] * m.m[2][c] + v[3] * m.m[3][c];
+    };
+    const tVec3<float> at = m_BackgroundObject->GetWorldPosition();
+    double seen[4];
+    times({at.x, at.y, at.z, 1.0}, project, seen);
+    if (!(seen[3] > 0))
+        return;
+    Matrix4d unproject = project;
+    MatrixInverseD(unproject);
+    double world[4];
+    times({double(m_X) * 2 / cPrismBackBuffer::kGuiWidth - 1, 1 - double(m_Y) * 2 / cPrismBackBuffer::kGuiHeight,
+           seen[2] / seen[3], 1.0},
+          unproject, world);
+    if (world[3] == 0)
+        return;
+    Matrix4 toParent = IdentityMatrix4;
+    if (cParent* parent = m_BackgroundObject->GetParent())
+    {
+        toParent = parent->GetChildSpaceMatrix();
+        MatrixInverse(toParent);
+    }
+    const tVec3<float> target = {float(world[0] / world[3]), float(world[1] / world[3]), float(world[2] / world[3])};
+    m_BackgroundObject->SetPosition(TransformPoint(target, toParent));
 }
 
 void cPrismPopupMenu::LoadCorners()
@@ -200,6 +261,7 @@ void cPrismPopupMenu::Open(float x, float y)
         root->SetFocus(this);
         root->SetModalControl(this);
     }
+    PlaceBackgroundObject();
 }
 
 bool cPrismPopupMenu::InsideList(float px, float py) const
@@ -264,6 +326,7 @@ void cPrismPopupMenu::OnPress(const cPrismUserInput& input)
     {
         m_X = px;
         m_Y = py;
+        PlaceBackgroundObject();
     }
     if (cPrism* root = cPrism::Instance())
         root->SetFocus(nullptr);

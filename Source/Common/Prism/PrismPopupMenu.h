@@ -6,6 +6,10 @@
 // the item). While open it is the root's modal control: a press anywhere
 // either chooses an item or closes the list.
 //
+// A node of the screen's model named by "BackgroundObject" follows the
+// list: it is moved, at its depth before the screen camera, to where it is
+// seen at the list's corner.
+//
 // Events: 21 opened, 5 item pressed, 22 closed, 30 closed or focus lost,
 // 29 focus taken, and the base events.
 #pragma once
@@ -14,6 +18,7 @@
 
 #include <memory>
 
+class c3dNode;
 class cPrismPopupMenu;
 
 class cPrismPopupMenuItem
@@ -64,6 +69,8 @@ public:
     int GetItemCount() const { return m_Items.count; }
     float GetListHeight() const;
     float GetItemHeight(int index) const;
+    // The node of the screen's model that follows the list, or null.
+    c3dNode* GetBackgroundObject() const { return m_BackgroundObject; }
 
     // The highlighted item; owners read it as the chosen one in event 5.
     int selected = -1;
@@ -79,6 +86,9 @@ private:
     };
 
     void ReadItems(const cIASection& section);
+    void FindBackgroundObject(const cIASection& section);
+    // Moves the background object to be seen at the list's corner.
+    void PlaceBackgroundObject();
     void LoadCorners();
     void UpdateAutoWidth();
     float GetItemWidth(int index) const;
@@ -107,6 +117,7 @@ private:
     cImage3d* m_Background = nullptr; // one reference
     float m_BackgroundX = 0, m_BackgroundY = 0;
     cImage3d* m_Corners[4] = {}; // top left, top right, bottom right, bottom left; one reference each
+    c3dNode* m_BackgroundObject = nullptr; // the screen model's
     cFlags m_Flags;
     bool m_WidthComputed = false;
     float m_ShowDeltaX = 0, m_ShowDeltaY = 0;

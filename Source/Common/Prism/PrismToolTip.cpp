@@ -19,6 +19,8 @@ void cPrismToolTip::SetCursorPictureReader(tPrismCursorPictureReader reader)
     s_CursorPicture = reader ? reader : &NoPicture;
 }
 
+cPrismCursorPicture cPrismToolTip::GetCursorPicture() { return s_CursorPicture(); }
+
 cPrismToolTip::cPrismToolTip(const CString& text, cPrismControl* owner) : m_Text(text), m_Owner(owner)
 {
     const cPrism* root = cPrism::Instance();
@@ -52,7 +54,7 @@ void cPrismToolTip::Place(float cursor, float offset, float size, float limit, b
 
 void cPrismToolTip::Draw()
 {
-    const cPrismCursorPicture cursorPicture = s_CursorPicture();
+    const cPrismCursorPicture cursorPicture = GetCursorPicture();
     if (m_Text.IsEmpty() || cursorPicture.hidden || !g_Text)
         return;
     m_FlippedX = false;

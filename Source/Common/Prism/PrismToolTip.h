@@ -43,6 +43,7 @@ public:
     // Where the game's mouse tells about its cursor picture (null: no
     // picture, offset 0, scaling cursors).
     static void SetCursorPictureReader(tPrismCursorPictureReader reader);
+    static cPrismCursorPicture GetCursorPicture();
 
     const CString& GetText() const { return m_Text; }
     cPrismBorderDrawer& GetBorder() const { return *m_Border; }

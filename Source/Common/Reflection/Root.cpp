@@ -35,6 +35,7 @@ void cRoot::Destruct() { delete this; }
 
 const cTagList& cRoot::GetTagList()
 {
-    static const cTagList s_RootTags;
+    // Never destroyed, as every class's list (cTagList::Make).
+    static const cTagList& s_RootTags = *new cTagList;
     return s_RootTags;
 }

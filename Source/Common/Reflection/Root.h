@@ -41,6 +41,15 @@ public:
     cTagList(const cTagList&) = delete;
     cTagList& operator=(const cTagList&) = delete;
 
+    // The list of a class: made on first use and never destroyed, because
+    // kind tests still run in the exit clean-ups (a cached model ended
+    // there), after the static objects made late are gone.
+    template <class... tBases>
+    static const cTagList& Make()
+    {
+        return *new cTagList(tTagBases<tBases...>{});
+    }
+
     bool Contains(const void* tag) const;
     const void* GetTag() const { return this; }
     const tArray<const void*>& GetTags() const { return m_Tags; }
@@ -82,7 +91,7 @@ private:                                                                        
 public:                                                                                                                \
     static const cTagList& GetTagList()                                                                                \
     {                                                                                                                  \
-        static const cTagList s_TagList{tTagBases<__VA_ARGS__>{}};                                                     \
+        static const cTagList& s_TagList = cTagList::Make<__VA_ARGS__>();                                              \
         return s_TagList;                                                                                              \
     }                                                                                                                  \
     DECLARE_KIND_TEST()

@@ -41,7 +41,9 @@ CString BaseOf(const CString& stem)
 
 cTextureCache& TextureCache()
 {
-    static cTextureCache s_Cache;
+    // Never destroyed: textures of models still cached are given back by
+    // the exit clean-ups, after the static objects made late are gone.
+    static cTextureCache& s_Cache = *new cTextureCache;
     return s_Cache;
 }
 

@@ -3,13 +3,26 @@
 #include "Common/Prism/PressedKeys.h"
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/PrismScreen.h"
+#include "Common/Prism/PrismToolTip.h"
 #include "Game/App/Controls.h"
 #include "Game/Screens/ScreenDialogs.h"
 #include "Game/Screens/UserInterface.h"
 
 namespace
 {
+// The GUI whose cursor the tool tips read.
+const cPrismGui* s_CursorOwner = nullptr;
+
 cPrismCursor ReadControlsCursor() { return {Controls.cursorX, Controls.cursorY}; }
+
+// The stand-in cursor has no picture, so a tool tip starts at the cursor
+// point; none shows while the cursor is suppressed.
+cPrismCursorPicture ReadCursorPicture()
+{
+    cPrismCursorPicture picture;
+    picture.hidden = s_CursorOwner && s_CursorOwner->GetCursorSuppressed();
+    return picture;
+}
 
 cPrismScreen* FindScreen(const char* name)
 {
@@ -18,13 +31,24 @@ cPrismScreen* FindScreen(const char* name)
 }
 } // namespace
 
-cPrismGui::cPrismGui() { cPrism::SetCursorReader(&ReadControlsCursor); }
+// The cursor readers are in place before any screen is made.
+cPrismGui::cPrismGui()
+{
+    s_CursorOwner = this;
+    cPrism::SetCursorReader(&ReadControlsCursor);
+    cPrismToolTip::SetCursorPictureReader(&ReadCursorPicture);
+}
 
 cPrismGui::~cPrismGui()
 {
     cPrism::DeleteInstance();
     m_UserInterface.reset();
     cPrism::SetCursorReader(nullptr);
+    if (s_CursorOwner == this)
+    {
+        cPrismToolTip::SetCursorPictureReader(nullptr);
+        s_CursorOwner = nullptr;
+    }
 }
 
 void cPrismGui::Render()

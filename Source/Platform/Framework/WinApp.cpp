@@ -83,7 +83,13 @@ wxEventLoopBase* g_PumpLoop = nullptr;
 
 CWinApp* AfxGetApp() { return g_App; }
 
-CWinApp::CWinApp(const char* appName) : m_AppName(appName) { g_App = this; }
+CWinApp::CWinApp(const char* appName) : m_AppName(appName)
+{
+    g_App = this;
+    // A quit asked of an earlier application object in this process does
+    // not stop this one's idle passes.
+    Loop() = cLoopState();
+}
 
 CWinApp::~CWinApp()
 {

@@ -33,6 +33,7 @@
 #include "Platform/Direct3D/Recording/RecordingDirect3D.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/FixedTextFont.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,19 +110,10 @@ std::string TextsGuiText()
 }
 
 // A font of fixed metrics that draws nothing: both sides pay for layout only.
-class cSilentFont : public cTextFont
+class cSilentFont : public cFixedTextFont
 {
 public:
-    int GetFirstGlyph() const override { return 33; }
-    int GetGlyphCount() const override { return 94; }
-    cGlyphRect GetGlyphRect(int) const override { return {0.0f, 0.0f, 9.0f / 256, 15.0f / 256}; }
-    float GetTextureWidth() const override { return 256; }
-    float GetTextureHeight() const override { return 256; }
-    float GetHeight() const override { return 16; }
-    void SetMissingGlyphAdvance(float) override {}
-    void SetScaled(bool) override {}
     void DrawGlyphs(const cTextGlyph* glyphs, int count, int) override { benchmark::DoNotOptimize(glyphs + count); }
-    void DrawPlain(const CString&, float, float, uint32_t) override {}
 };
 
 cTextFont* MakeSilentFont(const CString&) { return new cSilentFont; }

@@ -18,6 +18,7 @@
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Reflection/PrismUserInput.h"
+#include "Common/Scene/Models/ModelServer.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/Win32/Drawing/DrawingFixture.h"
 #include "Platform/Framework/Input.h"
@@ -91,6 +92,8 @@ protected:
     void TearDown() override
     {
         root.reset();
+        // Screen models are read again by the next test, which may write other files under their names.
+        cModelServer::Instance()->RemoveAllModels();
         probes.clear();
         cPrism::SetCursorReader(nullptr);
         ClearPressedKeys();

@@ -1,6 +1,7 @@
 // Replays the seed GUI files and the kept crash inputs of the GUI fuzz
-// target (tests/fuzz/Prism) on the recording device.
-#include "PrismFixture.h"
+// target (tests/fuzz/Prism) on the recording device, with the text
+// renderer as the target has it.
+#include "PrismTextFixture.h"
 
 #include "fuzz/Prism/PrismFuzzBody.h"
 
@@ -12,7 +13,7 @@
 
 namespace
 {
-class PrismFuzzRegressions : public cPrismFixture
+class PrismFuzzRegressions : public cPrismTextFixture
 {
 };
 } // namespace

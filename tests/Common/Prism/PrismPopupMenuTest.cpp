@@ -1,10 +1,13 @@
 // The popup menu through the GUI root's frames: opening at the pointer,
 // highlighting by the pointer's depth into the list, choosing, closing by
 // Escape, the computed width and the list kept on the screen.
+#include "PrismModelFiles.h"
 #include "PrismTextFixture.h"
 
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismPopupMenu.h"
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/Roots/3dNode.h"
 
 #include <gtest/gtest.h>
 
@@ -153,4 +156,49 @@ TEST_F(PrismPopupMenuTest, AutoWidthIsTheWidestItemPlusOne)
     Frame();
     EXPECT_EQ(Menu("Edge").GetWidth(), 100.0f);
     EXPECT_EQ(Menu("Edge").GetX(), 690.0f);
+}
+
+TEST_F(PrismPopupMenuTest, TheBackgroundObjectIsSeenAtTheListsCornerAtItsOwnDepth)
+{
+    WriteFile("models/menu.bmod", BoxesFile({{"PANEL", {50, 0, 30}}}));
+    Build(R"(
+[Stage]
+{
+    model = "models/menu.bmod"
+    [Menu] { type = "PopupMenu" TwoDArea = 0, 0, 800, 600 ShowPosDelta = 5, 0 BackgroundObject = "Panel" Text = "One" }
+    [Stray] { type = "PopupMenu" TwoDArea = 0, 0, 10, 10 BackgroundObject = "Nowhere" }
+}
+)");
+    EXPECT_EQ(dynamic_cast<cPrismPopupMenu&>(Control("Stage", "Stray")).GetBackgroundObject(), nullptr);
+    EXPECT_NE(Warnings().find("Nowhere"), std::string::npos) << "a name the model lacks is reported at load";
+    auto& menu = dynamic_cast<cPrismPopupMenu&>(Control("Stage", "Menu"));
+    c3dNode* panel = menu.GetBackgroundObject();
+    ASSERT_NE(panel, nullptr);
+    Activate({"Stage"});
+    const auto seenAt = [&](float x, float y) {
+        const tVec3<float> world = panel->GetWorldPosition();
+        EXPECT_NEAR(world.y, 0.0f, 1e-2f) << "the depth before the camera is kept";
+        tVec2 seen;
+        ASSERT_TRUE(cCamera::ProjectToScreen(world, Screen("Stage").GetCamera(), seen, true));
+        EXPECT_NEAR(seen.x, x, 0.05f);
+        EXPECT_NEAR(seen.y, y, 0.05f);
+    };
+
+    MoveTo(300, 200);
+    Frame();
+    Down(kRightButtonKey);
+    Frame();
+    Up(kRightButtonKey);
+    Frame();
+    ASSERT_TRUE(menu.IsOpen());
+    seenAt(305, 200);
+
+    MoveTo(600, 500);
+    Frame();
+    Down(kLeftButtonKey);
+    Frame();
+    Up(kLeftButtonKey);
+    Frame();
+    EXPECT_FALSE(menu.IsOpen());
+    seenAt(600, 500);
 }

@@ -2,6 +2,7 @@
 // with what, the whole screen without areas, an assigned scene, and the
 // placement a model control keeps.
 #include "PrismFixture.h"
+#include "PrismModelFiles.h"
 
 #include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismModel.h"
@@ -9,7 +10,6 @@
 #include "Common/Scene/Models/ModelServer.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Scene.h"
-#include "BmodWriter/BmodPieces.h"
 
 #include <gtest/gtest.h>
 
@@ -29,24 +29,6 @@ constexpr const char* kStage = R"(
 }
 )";
 
-// A one-box model without textures.
-std::string BoxFile()
-{
-    cBmodWriter writer;
-    writer.Material(cBmodMaterial());
-    writer.BeginNode(bmod::kTagStaticObject, 0, "BOX", cBmodTransform());
-    writer.BeginMesh();
-    writer.Vertices(bmod_pieces::kColouredFormat, 24, bmod_pieces::BoxVertices(1));
-    writer.Indices(bmod_pieces::BoxIndices());
-    writer.BeginFaces();
-    writer.BeginLevel(0, 1);
-    writer.Section({0, bmod::kSectionList, 0, 24, 36, 0});
-    for (int open = 0; open < 4; ++open)
-        writer.End();
-    const tBmodBytes bytes = writer.Finish().bytes;
-    return std::string(bytes.begin(), bytes.end());
-}
-
 class PrismSceneTest : public cPrismFixture
 {
 protected:
@@ -54,15 +36,9 @@ protected:
     {
         cPrismFixture::SetUp();
         UseBackBuffer(1024, 768);
-        WriteFile("models/box.bmod", BoxFile());
+        WriteFile("models/box.bmod", BoxesFile({{"BOX"}}));
         Build(kStage);
         Activate({"Stage"});
-    }
-    void TearDown() override
-    {
-        root.reset();
-        cModelServer::Instance()->RemoveAllModels();
-        cPrismFixture::TearDown();
     }
 
     cPrismScene& Scene(const char* name) { return dynamic_cast<cPrismScene&>(Control("Stage", name)); }

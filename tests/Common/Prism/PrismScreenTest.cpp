@@ -3,8 +3,13 @@
 // states a control's flags and images go through.
 #include "PrismFixture.h"
 
+#include "BmodWriter/BmodPieces.h"
+#include "BmodWriter/BmodWriter.h"
+
 #include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismModelAnimator.h"
 #include "Common/Prism/PrismToolTip.h"
+#include "Common/System/TimerServer.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +63,36 @@ TEST_F(PrismScreenTest, AScreenWithoutControlsFiresItsDrawEventsAndIsNeverHit)
     EXPECT_EQ(Frame(), (tLines{"Empty#23", "Empty#24"}));
     Screen("Empty").Deactivate();
     EXPECT_EQ(Frame(), tLines{}) << "an inactive screen is not drawn";
+}
+
+TEST_F(PrismScreenTest, ADeactivatedScreenIsDrawnWhileItsClosingTrackPlays)
+{
+    // The model's animation "RUN" lasts 1000 units: a quarter second of tracks.
+    cBmodWriter writer;
+    bmod_pieces::NodeTree(writer, 0);
+    const tBmodBytes bytes = writer.Finish().bytes;
+    WriteFile("models/tree.bmod", std::string(bytes.begin(), bytes.end()));
+    Build("[Closing]\n{\nmodel = \"models/tree.bmod\"\nOnDeActivateTrack = \"RUN\"\n}\n");
+    Activate({"Closing"});
+    Watch("Closing", {kGuiBeforeRender, kGuiAfterRender});
+    const auto tick = [] {
+        VisualTimerServer.SetSourceTime(VisualTimerServer.GetSourceTime() + 100);
+        VisualTimerServer.Update();
+    };
+    tick();
+    EXPECT_EQ(Frame(), (tLines{"Closing#23", "Closing#24"}));
+
+    Screen("Closing").Deactivate();
+    ASSERT_TRUE(Screen("Closing").GetAnimator().IsPlaying());
+    int drawn = 0;
+    for (int frame = 0; frame < 10 && Screen("Closing").GetAnimator().IsPlaying(); ++frame, ++drawn)
+    {
+        EXPECT_EQ(Frame(), (tLines{"Closing#23", "Closing#24"})) << "once per drawn frame, frame " << frame;
+        tick();
+    }
+    EXPECT_GE(drawn, 2) << "the track outlives the deactivation by some frames";
+    EXPECT_LT(drawn, 10) << "and ends";
+    EXPECT_EQ(Frame(), tLines{}) << "once the track has ended the screen is not drawn";
 }
 
 TEST_F(PrismScreenTest, LaterControlsAreDrawnAboveAndHitFirstWhateverLiesBetweenThem)

@@ -7,6 +7,7 @@
 #include "PrismFixture.h"
 
 #include "Common/System/Text.h"
+#include "TestSupport/FixedTextFont.h"
 
 #include <vector>
 
@@ -19,28 +20,14 @@ struct cTextRuns
     }
 };
 
-class cRecordingTextFont : public cTextFont
+class cRecordingTextFont : public cFixedTextFont
 {
 public:
-    static constexpr float kTexture = 256.0f;
-
-    explicit cRecordingTextFont(int scale) : m_Scale(scale) {}
-    int GetFirstGlyph() const override { return 33; }
-    int GetGlyphCount() const override { return 94; } // "!" .. "~"
-    cGlyphRect GetGlyphRect(int) const override { return {0.0f, 0.0f, 9.0f * m_Scale / kTexture, 15.0f * m_Scale / kTexture}; }
-    float GetTextureWidth() const override { return kTexture; }
-    float GetTextureHeight() const override { return kTexture; }
-    float GetHeight() const override { return 16.0f * m_Scale; }
-    void SetMissingGlyphAdvance(float) override {}
-    void SetScaled(bool) override {}
+    using cFixedTextFont::cFixedTextFont;
     void DrawGlyphs(const cTextGlyph* glyphs, int count, int) override
     {
         cTextRuns::Runs().emplace_back(glyphs, glyphs + count);
     }
-    void DrawPlain(const CString&, float, float, uint32_t) override {}
-
-private:
-    int m_Scale;
 };
 
 class cPrismTextFixture : public cPrismFixture

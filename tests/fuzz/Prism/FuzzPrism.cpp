@@ -4,6 +4,8 @@
 
 #include "Common/System/InfAnalyzer/InfLogSwitches.h"
 #include "Common/System/Startup.h"
+#include "Common/System/Text.h"
+#include "TestSupport/FixedTextFont.h"
 #include "fuzz/Scene/FuzzWorld.h"
 
 namespace
@@ -12,7 +14,8 @@ std::shared_ptr<tCallLog> g_Log = std::make_shared<tCallLog>();
 
 // A data tree with the GUI images and the image and font materials, warnings
 // without boxes, the error channel's reports of malformed colours not ending
-// the run, and a recording device.
+// the run, a recording device, and the text renderer over a font of fixed
+// metrics, so the text kinds lay out and draw their texts.
 void Prepare()
 {
     static const bool prepared = [] {
@@ -22,6 +25,10 @@ void Prepare()
         std::filesystem::create_directories(root / "inf");
         std::ofstream(root / "inf/program.inf") << "[Log]\n{\nErrorLogRelease = 0\n}\n";
         InstallInfLogSwitches();
+        std::ofstream(root / "inf/fonts.inf") << "sima = sima.fnt\r\nbig = big.fnt\r\n";
+        cText::SetFontMaker([](const CString&) -> cTextFont* { return new cFixedTextFont; });
+        cText::SetScreenSize(800, 600);
+        g_Text = new cText("inf/fonts.inf");
         for (const char* material : {"shaders/materials/font.mat", "shaders/materials/image.mat"})
         {
             std::filesystem::create_directories((root / material).parent_path());

@@ -29,7 +29,7 @@
     {                                                                                                                  \
         static const cTagList& GetTagList()                                                                            \
         {                                                                                                              \
-            static const cTagList s_TagList{tTagBases<__VA_ARGS__>{}};                                                 \
+            static const cTagList& s_TagList = cTagList::Make<__VA_ARGS__>();                                          \
             return s_TagList;                                                                                          \
         }                                                                                                              \
         static const void* GetTag() { return GetTagList().GetTag(); }                                                  \

@@ -1,27 +1,35 @@
-// The value controls on the screen, read back from the OpenGL device in a
-// real window at 1024 x 768: a demonstration screen with a progress bar, a
-// check box, a radio group, a slider, a list box and an edit field, driven
-// by the cursor, the pressed-key list and the typed characters as the
-// window's messages drive them. Expected pixels follow from the reference
-// screen's scale of 1.28.
+// The GUI toolkit drawn through the OpenGL device in a real window: the
+// GUI root built from the tests' GUI file (Data/prism.inf) draws its
+// screens, and the back buffer is read after each frame. Borders, tiles
+// and a control that keeps its pixel size at two screen sizes; then every
+// control kind on one screen, pressed, toggled, opened and rested on as a
+// player would. Expected pixels are worked out here from the file's
+// numbers and the flat pictures the tests write.
 #include "Platform/Direct3D/Gui/GLPictures.h"
 
 #include "Common/Prism/PressedKeys.h"
 #include "Common/Prism/Prism.h"
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismPopupMenu.h"
 #include "Common/Prism/PrismScreen.h"
-#include "Common/Prism/PrismSlider.h"
+#include "Common/Prism/PrismText.h"
+#include "Common/Reflection/Event.h"
+#include "Common/Scene/Models/ModelServer.h"
 #include "Common/System/DirFinder.h"
-#include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/Startup.h"
 #include "Common/System/Text.h"
+#include "Common/System/TimerServer.h"
 #include "Common/Win32/Drawing/Font.h"
 #include "Platform/Framework/Input.h"
+
+#include "../KeyMessages.h"
+#include "../PrismModelFiles.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/ImageFiles.h"
 #include "TestSupport/LogFolderGuard.h"
 #include "TestSupport/TempTree.h"
 
-#include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,37 +40,71 @@
 namespace
 {
 constexpr D3DCOLOR kBlack = 0xFF000000;
-constexpr D3DCOLOR kRed = 0xFFFF0000;
-constexpr D3DCOLOR kGreen = 0xFF00FF00;
-constexpr D3DCOLOR kBlue = 0xFF0000FF;
-// Filtering and blending may round a colour this far from its value.
+// Blending and filtering may round a colour this far from its value.
 constexpr int kColourSteps = 4;
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-constexpr int kSettleFrames = 100;
+// Visual time of one frame, and of one frame while the cursor rests.
+constexpr int kFrameMs = 16;
+constexpr int kTickMs = 100;
 
+// The bundled files the text needs, copied into the test's own tree.
 const char* const kBundled[] = {"shaders/materials/font.mat", "shaders/materials/image.mat", "inf/fonts.inf",
                                 "inf/fonts/sima.inf", "fonts/sima.fnt", "fonts/sima_0.tga"};
 
-constexpr const char* kDemo = R"(
-[PrismDemo]
+struct cFill
 {
-    [Fill] { type = "ProgressBar" TwoDArea = 100, 100, 200, 20 Steps = 10 Color = 255, 0, 0, 255 }
-    [Box] { type = "CheckBox" TwoDArea = 100, 150, 200, 20 Text = "" CheckedImage = "textures/gui/tick.tga" }
-    [RadioA] { type = "RadioButton" TwoDArea = 100, 200, 200, 20 Text = "" Checked = 1
-               CheckedImage = "textures/gui/tick.tga" }
-    [RadioB] { type = "RadioButton" TwoDArea = 100, 230, 200, 20 Text = "" CheckedImage = "textures/gui/tick.tga" }
-    [Slider] { type = "Slider" TwoDArea = 100, 300, 200, 16 Steps = 10 BarImage = "textures/gui/thumb.tga" }
-    [List] { type = "ListBox" TwoDArea = 400, 100, 120, 20
-             Text = "WIDE WIDE WIDE WIDE WIDE WIDE WIDE WIDE" Text = "NEXT" }
-    [Edit] { type = "EditField" TwoDArea = 400, 300, 200, 20 MaxLength = 20 }
+    const char* file;
+    int width, height;
+    D3DCOLOR colour;
+};
+
+constexpr D3DCOLOR kTopColour = 0xFF00FF00;
+constexpr D3DCOLOR kTileColour = 0xFFFFFF00;
+constexpr D3DCOLOR kFixedColour = 0xFF00FFFF;
+constexpr D3DCOLOR kPushColour = 0xFFC82828;
+constexpr D3DCOLOR kPushDownColour = 0xFF28C828;
+constexpr D3DCOLOR kSwitchColour = 0xFF2828C8;
+constexpr D3DCOLOR kSwitchOnColour = 0xFFE69614;
+constexpr D3DCOLOR kCornerColour = 0xFF0080FF;
+constexpr D3DCOLOR kClearColour = 0xFF667C93;     // the scene control's rectangles
+constexpr D3DCOLOR kBorderColour = 0xFFFF0000;    // "Framed"
+constexpr D3DCOLOR kToolTipBorder = 0xFFFF00FF;   // the "ToolTip" section
+constexpr D3DCOLOR kMenuFill = 0xFF0C180C;        // R 16, G 32, B 16 at alpha 192 over black
+
+const cFill kPictures[] = {
+    {"gui/top.tga", 16, 16, kTopColour},
+    {"gui/tile.tga", 16, 16, kTileColour},
+    {"gui/fixed.tga", 100, 50, kFixedColour},
+    {"demo/push.tga", 64, 32, kPushColour},
+    {"demo/push_down.tga", 64, 32, kPushDownColour},
+    {"demo/switch.tga", 64, 32, kSwitchColour},
+    {"demo/switch_on.tga", 64, 32, kSwitchOnColour},
+    {"demo/picture.tga", 32, 32, 0xFF808080},
+    {"demo/tick.tga", 16, 16, 0xFF00FF00},
+    {"demo/thumb.tga", 16, 16, 0xFF0000FF},
+    {"gfx/prism/popup/szelbal.tga", 8, 8, kCornerColour},
+    {"gfx/prism/popup/szeljobb.tga", 8, 8, kCornerColour},
+    {"gfx/prism/popup/szelalsojobb.tga", 8, 8, kCornerColour},
+    {"gfx/prism/popup/szelalsobal.tga", 8, 8, kCornerColour},
+};
+
+std::string ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
-)";
 
-cPrismCursor g_Cursor;
-
-// The rounded pixel of a reference coordinate.
-int Px(float reference) { return int(reference * 1.28f); }
+// Writes a white text in "sima" where a screen's event 24 asks for it.
+struct cCaption
+{
+    float x = 0, y = 0;
+    void Write(uint32_t)
+    {
+        g_Text->SetFont(cPrism::kDefaultFont);
+        g_Text->color = 0xFFFFFFFF;
+        g_Text->alignment = 0;
+        DrawGuiText("Vantrel", x, y, true, 0, cPrismText::kHeightLimit);
+    }
+};
 
 class cPrismPictures : public cGLPictures
 {
@@ -72,141 +114,140 @@ protected:
         static const bool started = (RunStartupRegistration(), true);
         (void)started;
         for (const char* file : kBundled)
+            Write(file, ReadWhole(std::filesystem::path(VANTREL_DATA_FOLDER) / file));
+        for (const cFill& fill : kPictures)
         {
-            std::ifstream in(std::filesystem::path(VANTREL_DATA_FOLDER) / file, std::ios::binary);
-            Write(file, std::string(std::istreambuf_iterator<char>(in), {}));
+            std::string texels;
+            for (int i = 0; i < fill.width * fill.height; ++i)
+                texels += {char(fill.colour & 0xFF), char(fill.colour >> 8 & 0xFF), char(fill.colour >> 16 & 0xFF),
+                           char(0xFF)};
+            Write(fill.file, image_files::Tga(fill.width, fill.height, 32, texels));
         }
-        Write("textures/gui/tick.tga", Square(16, 0xFF00FF00));
-        Write("textures/gui/thumb.tga", Square(16, 0xFF0000FF));
-        ASSERT_TRUE(cTestWindow::Instance()->Resize(kWidth, kHeight));
-        cGfxApi::Init();
-        ASSERT_TRUE(
-            cGfxApi::CreateDevice(D3DFMT_UNKNOWN, cTestWindow::Instance(), false, 0, 0, 0, 0, D3DFMT_UNKNOWN, 1));
-        m_Started = true;
-        cGfxApi::BeginFrame();
-        WaitForTheWholeBackBuffer();
-        cText::SetFontMaker(&MakeTextFont);
-        cText::SetScreenSize(kWidth, kHeight);
-        g_Text = new cText("inf/fonts.inf");
+        Write("models/box.bmod", BoxesFile({{"BOX"}}));
+        Write("inf/prism/prism.inf", ReadWhole(VANTREL_PRISM_TEST_FILE));
+        s_Cursor = {};
+        cPrism::SetCursorReader(&ReadCursor);
         ClearPressedKeys();
         ResetInputState();
-        g_Cursor = {};
-        cPrism::SetCursorReader([] { return g_Cursor; });
-        m_Inf.ReadImage("prism.inf", kDemo);
-        m_Root = std::make_unique<cPrism>(*m_Inf.GetRoot());
-        screen = m_Root->FindScreen("PrismDemo");
-        ASSERT_NE(screen, nullptr);
-        screen->Activate();
-        Draw();
     }
 
     void TearDown() override
     {
+        if (m_InFrame)
+            cGfxApi::EndFrame(false);
         m_Root.reset();
-        cPrism::SetCursorReader(nullptr);
-        ClearPressedKeys();
-        ResetInputState();
+        cModelServer::Instance()->RemoveAllModels();
         delete g_Text;
         g_Text = nullptr;
         cText::SetFontMaker(nullptr);
         FreeRegisteredFonts();
         if (m_Started)
-            cGLPictures::TearDown();
+            cGfxApi::Shutdown();
         cTestWindow::Instance()->Resize(cTestWindow::kWidth, cTestWindow::kHeight);
+        cPrism::SetCursorReader(nullptr);
+        ClearPressedKeys();
+        ResetInputState();
         cDirFinder::Forget();
     }
 
-    // The window system may hand the drawable its new size a few frames
-    // late: frames are presented until a clear reaches the far corner.
-    static void WaitForTheWholeBackBuffer()
+    // A device on the window at that size with the text renderer, and the
+    // GUI root built from the file on it.
+    void Start(int width, int height)
     {
-        constexpr D3DCOLOR kProbe = 0xFF102030;
-        for (int frame = 0; frame < kSettleFrames; ++frame)
-        {
-            cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET, kProbe, 1.0f, 0);
-            if ((Pixel(kWidth - 1, kHeight - 1) & 0xFFFFFF) == (kProbe & 0xFFFFFF) &&
-                (Pixel(0, 0) & 0xFFFFFF) == (kProbe & 0xFFFFFF))
-                return;
+        const testing::AssertionResult started = StartSized(width, height);
+        m_Started = cGfxApi::GetDevice() != nullptr;
+        ASSERT_TRUE(started);
+        m_Scale = float(width) / 800.0f;
+        cText::SetFontMaker(&MakeTextFont);
+        cText::SetScreenSize(width, height);
+        g_Text = new cText("inf/fonts.inf");
+        m_Root = std::make_unique<cPrism>(CString("inf/prism/prism.inf"));
+    }
+
+    cPrismScreen& Screen(const char* name) const
+    {
+        cPrismScreen* screen = m_Root->FindScreen(name);
+        EXPECT_NE(screen, nullptr) << name;
+        return *screen;
+    }
+
+    // One frame as the game runs it: the visual time goes on, the screens
+    // are drawn on a black frame (kept for reading until the next frame),
+    // then the input is dispatched and the key list aged.
+    void Frame(int ms = kFrameMs)
+    {
+        if (m_InFrame)
             cGfxApi::EndFrame(false);
-            cTestWindow::Instance()->Resize(kWidth, kHeight);
-            cGfxApi::BeginFrame();
-        }
-    }
-
-    static std::string Square(int size, uint32_t bgra)
-    {
-        std::string pixels(size_t(size) * size * 4, '\0');
-        for (size_t i = 0; i < pixels.size(); i += 4)
-            std::memcpy(&pixels[i], &bgra, 4);
-        return image_files::Tga(size, size, 32, pixels);
-    }
-
-    void Write(const std::string& relative, const std::string& content)
-    {
-        cPathResolver::Instance().NotifyChanged(m_Tree.Write(relative, content));
-        cDirFinder::Forget();
-    }
-
-    // The GUI drawn on a cleared back buffer (the first drawing also enters the hit areas).
-    void Draw()
-    {
+        VisualTimerServer.SetSourceTime(VisualTimerServer.GetSourceTime() + uint32_t(ms));
+        VisualTimerServer.Update();
+        cGfxApi::BeginFrame();
+        m_InFrame = true;
         cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 1.0f, 0);
         m_Root->Render();
-    }
-
-    // The GUI's update and the ageing of the key list, as the game's frame runs them.
-    void Update()
-    {
         m_Root->Update();
         UpdatePressedKeys();
     }
 
     void MoveTo(float x, float y)
     {
-        g_Cursor = {x, y};
-        Update();
+        s_Cursor = {x, y};
+        Frame();
     }
 
-    static void Down(int key)
+    // A mouse button going down: the frame's update delivers the press.
+    void Press(int button)
     {
-        SetKeyState(key, true);
-        PressKey(key);
-    }
-    static void Up(int key)
-    {
-        SetKeyState(key, false);
-        PressKeyOnce(key);
+        KeyDown(button);
+        Frame();
     }
 
-    void Click(float x, float y)
+    // A mouse button coming up: the list shows it one more frame, then the
+    // update delivers the release.
+    void Release(int button)
     {
-        MoveTo(x, y);
-        Down(kLeftButtonKey);
-        Up(kLeftButtonKey);
-        Update();
-        Update();
-        Draw();
+        KeyUp(button);
+        Frame();
+        Frame();
     }
 
-    // Pixels of the rectangle (back-buffer pixels, end exclusive) that are
-    // not black, or near the wanted colour in every channel; the back
-    // buffer is read once.
-    static int LitPixels(int x0, int y0, int x1, int y1, D3DCOLOR wanted = 0)
+    // Back-buffer pixel of a point of the 800 x 600 space.
+    int Px(float units) const { return int(units * m_Scale); }
+
+    // Pixels of the back-buffer rectangle [x0, x1) x [y0, y1) that the test
+    // accepts; the back buffer is read once.
+    template <class tTest>
+    static int CountWhere(int x0, int y0, int x1, int y1, tTest accept)
     {
         cGfxApi::LockBackBuffer();
         uint8_t* bits = nullptr;
         int pitch = 0;
-        int lit = 0;
+        int matching = 0;
         if (cGfxApi::GetLockedBackBuffer(bits, pitch))
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x)
                 {
                     D3DCOLOR pixel;
                     std::memcpy(&pixel, bits + y * pitch + x * 4, 4);
-                    lit += wanted ? Near(pixel, wanted) : (pixel & 0xFFFFFF) != 0;
+                    matching += accept(pixel);
                 }
         cGfxApi::UnlockBackBuffer();
-        return lit;
+        return matching;
+    }
+
+    // Within a few steps of the colour.
+    static int Count(int x0, int y0, int x1, int y1, D3DCOLOR wanted)
+    {
+        return CountWhere(x0, y0, x1, y1, [wanted](D3DCOLOR pixel) { return Near(pixel, wanted); });
+    }
+
+    // Red, green and blue above (true) or below (false) half: how a thin
+    // text in a colour shows.
+    static int CountHue(int x0, int y0, int x1, int y1, bool red, bool green, bool blue)
+    {
+        return CountWhere(x0, y0, x1, y1, [=](D3DCOLOR pixel) {
+            return ((pixel >> 16 & 0xFF) > 128) == red && ((pixel >> 8 & 0xFF) > 128) == green &&
+                   ((pixel & 0xFF) > 128) == blue;
+        });
     }
 
     static bool Near(D3DCOLOR a, D3DCOLOR b)
@@ -217,81 +258,147 @@ protected:
         return true;
     }
 
-    // Lit pixels of a 16-unit image placed at a reference point.
-    static int ImagePixels(float x, float y, D3DCOLOR colour)
+    static testing::AssertionResult IsAt(int x, int y, D3DCOLOR wanted)
     {
-        return LitPixels(Px(x) + 2, Px(y) + 2, Px(x + 16) - 2, Px(y + 16) - 2, colour);
+        const D3DCOLOR pixel = Pixel(x, y);
+        if (Near(pixel, wanted))
+            return testing::AssertionSuccess() << "(" << x << ", " << y << ") is " << std::hex << pixel;
+        return testing::AssertionFailure() << "(" << x << ", " << y << ") is " << std::hex << pixel;
     }
 
-    cPrismScreen* screen = nullptr;
+    static cPrismCursor ReadCursor() { return s_Cursor; }
+
+    static inline cPrismCursor s_Cursor;
+    std::unique_ptr<cPrism> m_Root;
+    float m_Scale = 1.0f;
+    bool m_InFrame = false;
+    bool m_Started = false;
 
 private:
+    void Write(const std::string& relative, const std::string& content)
+    {
+        cPathResolver::Instance().NotifyChanged(m_Tree.Write(relative, content));
+        cDirFinder::Forget();
+    }
+
     cTempTree m_Tree;
     cDataRootGuard m_DataRoot{m_Tree.Root()};
     cLogFolderGuard m_Logs{m_Tree.Root() / "log"};
-    bool m_Started = false;
-    cInfAnalyzer m_Inf;
-    std::unique_ptr<cPrism> m_Root;
+};
+
+struct cScreenSize
+{
+    int width, height;
+};
+
+class cPrismLayoutPictures : public cPrismPictures, public testing::WithParamInterface<cScreenSize>
+{
 };
 } // namespace
 
-TEST_F(cPrismPictures, AProgressBarAtHalfFillsExactlyTheLeftHalf)
+TEST_P(cPrismLayoutPictures, BordersTilesAndAPixelSizedControl)
 {
-    dynamic_cast<cPrismProgressBar*>(screen->FindControl("Fill"))->SetPosition(5);
-    Draw();
-    const int row = Px(110);
-    EXPECT_EQ(LitPixels(Px(100), row, Px(200), row + 1, kRed), Px(200) - Px(100));
-    EXPECT_EQ(LitPixels(Px(200), row, Px(300), row + 1), 0);
-    EXPECT_EQ(LitPixels(Px(100), Px(100) - 3, Px(300), Px(100) - 1), 0) << "above the area";
+    const cScreenSize size = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start(size.width, size.height));
+    cPrismScreen& layout = Screen("Layout");
+    cCaption caption{600, 500};
+    layout.GetEvents().SetEvent(MakeEvent(kGuiAfterRender, &caption, &cCaption::Write, 0u), -1);
+    layout.Activate();
+    Frame();
+    Frame();
+
+    // "Framed" (100, 100, 200, 100): red lines on the rectangle's edges,
+    // the corner opposite the start included; blue at alpha 128 inside.
+    const int right = Px(300), bottom = Px(200);
+    EXPECT_TRUE(IsAt(right, bottom, kBorderColour)) << "the last pixel of the bottom line";
+    EXPECT_TRUE(IsAt(right, Px(150), kBorderColour));
+    EXPECT_TRUE(IsAt(Px(200), bottom, kBorderColour));
+    EXPECT_TRUE(IsAt(Px(200), Px(150), 0xFF000080)) << "blended over the black frame";
+    EXPECT_TRUE(IsAt(right + 2, Px(150), kBlack));
+
+    // "Tiled" (400, 100, 100, 64) with 16-unit pictures: 100 wide snaps to 96.
+    EXPECT_TRUE(IsAt(Px(402), Px(102), kTileColour));
+    EXPECT_TRUE(IsAt(Px(494), Px(160), kTileColour));
+    EXPECT_TRUE(IsAt(Px(499), Px(130), kBlack)) << "snapped to six tiles";
+    EXPECT_TRUE(IsAt(Px(450), Px(92), kTopColour)) << "top tiles lie above the rectangle";
+    EXPECT_TRUE(IsAt(Px(499), Px(92), kBlack));
+
+    // "Fixed" keeps 100 x 50 pixels around the centre (400, 300).
+    const int fixedX = Px(400) - 50, fixedY = Px(300) + 100;
+    EXPECT_EQ(Count(fixedX, fixedY, fixedX + 100, fixedY + 50, kFixedColour), 100 * 50);
+    EXPECT_EQ(Count(0, 0, size.width, size.height, kFixedColour), 100 * 50) << "and nowhere else";
+
+    // The caption of the screen's event 24, after the controls.
+    EXPECT_GT(CountHue(Px(600), Px(500), Px(600) + 60, Px(500) + 14, true, true, true), 10);
+    EXPECT_EQ(CountHue(Px(600), Px(480), Px(600) + 60, Px(498), true, true, true), 0);
 }
 
-TEST_F(cPrismPictures, AClickFlipsTheCheckBoxAndMovesTheRadioMark)
-{
-    EXPECT_EQ(ImagePixels(100, 150, kGreen), 0);
-    EXPECT_GT(ImagePixels(100, 200, kGreen), 100);
-    Click(105, 155);
-    EXPECT_GT(ImagePixels(100, 150, kGreen), 100) << "checked";
-    Click(105, 235);
-    EXPECT_EQ(ImagePixels(100, 200, kGreen), 0) << "A unchecked";
-    EXPECT_GT(ImagePixels(100, 230, kGreen), 100) << "B checked";
-}
+INSTANTIATE_TEST_SUITE_P(Sizes, cPrismLayoutPictures, testing::Values(cScreenSize{800, 600}, cScreenSize{1024, 768}),
+                         [](const testing::TestParamInfo<cScreenSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
-TEST_F(cPrismPictures, AHeldButtonMovesTheSliderAlongItsTrack)
+TEST_F(cPrismPictures, EveryControlKindOnTheDemonstrationScreen)
 {
-    EXPECT_GT(ImagePixels(100, 300, kBlue), 100);
-    MoveTo(105, 305);
-    Down(kLeftButtonKey);
-    Update();
-    MoveTo(299, 305); // (299 - 100 - 8) / (184 / 9): position 9, the thumb at the track's end
-    Up(kLeftButtonKey);
-    Update();
-    Update();
-    Draw();
-    EXPECT_EQ(dynamic_cast<cPrismSlider*>(screen->FindControl("Slider"))->GetPosition(), 9);
-    EXPECT_EQ(ImagePixels(100, 300, kBlue), 0);
-    EXPECT_GT(ImagePixels(284, 300, kBlue), 100);
-}
+    ASSERT_NO_FATAL_FAILURE(Start(1024, 768));
+    Screen("PrismDemo").Activate();
+    MoveTo(10, 590);
+    Frame();
 
-TEST_F(cPrismPictures, ListLinesAreClippedToTheBox)
-{
-    // The first item wraps below the box and runs past its right edge; the
-    // box shows one line, and nothing of it lands outside.
-    EXPECT_GT(LitPixels(Px(400), Px(100), Px(520), Px(120)), 20);
-    EXPECT_EQ(LitPixels(Px(400), Px(120) + 1, Px(520), Px(160)), 0) << "below";
-    EXPECT_EQ(LitPixels(Px(520) + 1, Px(100), Px(700), Px(120)), 0) << "right";
-}
+    // The scene control (100, 100, 200, 150) clears pixels 128-383 x 128-319.
+    EXPECT_EQ(Count(128, 128, 384, 320, kClearColour), 256 * 192);
+    EXPECT_FALSE(IsAt(127, 200, kClearColour));
+    EXPECT_FALSE(IsAt(384, 200, kClearColour));
+    EXPECT_FALSE(IsAt(200, 127, kClearColour));
+    EXPECT_FALSE(IsAt(200, 320, kClearColour));
 
-TEST_F(cPrismPictures, TypedTextShowsInTheEditField)
-{
-    Click(405, 305); // takes the focus
-    const int before = LitPixels(Px(400), Px(300), Px(600), Px(320));
-    for (char c : std::string("HELLO"))
-    {
-        Down(c);
-        SetTypedCharacter(c);
-        Up(c);
-        Update();
-    }
-    Draw();
-    EXPECT_GT(LitPixels(Px(400), Px(300), Px(600), Px(320)), before + 50);
+    // The button (400, 100, 64, 32) shows its press picture while held.
+    const int pushX = Px(432), pushY = Px(116);
+    EXPECT_TRUE(IsAt(pushX, pushY, kPushColour));
+    MoveTo(432, 116);
+    Press(kLeftButtonKey);
+    Frame();
+    EXPECT_TRUE(IsAt(pushX, pushY, kPushDownColour)) << "pressed";
+    Release(kLeftButtonKey);
+    Frame();
+    EXPECT_TRUE(IsAt(pushX, pushY, kPushColour)) << "released";
+
+    // The toggle (400, 200) stays on after its click.
+    MoveTo(432, 216);
+    EXPECT_TRUE(IsAt(Px(432), Px(216), kSwitchColour));
+    Press(kLeftButtonKey);
+    Release(kLeftButtonKey);
+    Frame();
+    EXPECT_TRUE(IsAt(Px(432), Px(216), kSwitchOnColour)) << "on after the release";
+
+    // The popup menu opens at a right press; the item under the pointer is yellow.
+    MoveTo(520, 320);
+    Press(kRightButtonKey);
+    Release(kRightButtonKey);
+    auto& menu = dynamic_cast<cPrismPopupMenu&>(*Screen("PrismDemo").FindControl("Menu"));
+    ASSERT_TRUE(menu.IsOpen());
+    const float item = menu.GetItemHeight(0);
+    ASSERT_GT(item, 4.0f);
+    MoveTo(530, 320 + item * 1.5f);
+    Frame();
+    EXPECT_EQ(menu.selected, 1);
+    const int second = CountHue(Px(520), Px(320 + item), Px(600), Px(320 + 2 * item), true, true, false);
+    EXPECT_GT(second, 10) << "the second item in yellow";
+    EXPECT_EQ(CountHue(Px(520), Px(320), Px(600), Px(320 + item), true, true, false), 0) << "the first in white";
+    EXPECT_TRUE(IsAt(Px(570), Px(316), kMenuFill)) << "the fill around the list";
+    EXPECT_TRUE(IsAt(Px(513), Px(313), kCornerColour)) << "the top left corner picture";
+    Press(kRightButtonKey);
+    Release(kRightButtonKey);
+    EXPECT_FALSE(menu.IsOpen()) << "a press on an item chooses it";
+
+    // The tool tip of the button shows once the cursor has rested more than
+    // five ticks of 100 ms on it: its border beside the cursor.
+    MoveTo(432, 116);
+    const auto tipBorder = [&] { return Count(pushX - 4, pushY - 4, pushX + 120, pushY + 40, kToolTipBorder); };
+    for (int tick = 0; tick < 3; ++tick)
+        Frame(kTickMs);
+    EXPECT_EQ(tipBorder(), 0) << "not after 300 ms";
+    for (int tick = 0; tick < 4; ++tick)
+        Frame(kTickMs);
+    EXPECT_GT(tipBorder(), 20) << "after 700 ms";
 }

@@ -106,3 +106,18 @@ TEST_F(ModelCache, ChangesOfTheCacheAreLogged)
                                             "cBMODLoader: MODELS/LOGGED.BMOD Remove\n"
                                             "cBMODLoader: OTHER Remove By Model\n");
 }
+
+TEST_F(ModelCache, AModelLeftInTheCacheIsEndedByTheExitCleanUp)
+{
+    cBmodWriter writer;
+    bmod_pieces::TexturedBox(writer, 0, "Box", "Box.tga", "box.mat");
+    const std::string path = WriteModel("kept.bmod", writer.Finish());
+    // The exit's clean-ups run after the static objects made since the
+    // start-up are gone; ending the cached box still asks its meshes' kinds.
+    EXPECT_EXIT(
+        {
+            Server().GetModel(path.c_str())->Destruct();
+            std::exit(IsCached(path) ? 3 : 1);
+        },
+        testing::ExitedWithCode(3), "");
+}

@@ -202,6 +202,11 @@ TEST(FrameworkWindows, TheIdleLoopRunsPassesAndZeroPeriodTimersUntilQuit)
     EXPECT_EQ(timers, 20) << "a period-0 timer fires once per idle pass";
     app.m_pMainWnd = nullptr;
     frame->DestroyWindow();
+
+    // The quit ended that application's loop only: the next application
+    // object of the process is given idle passes without a Run of its own.
+    cCountingApp next;
+    EXPECT_TRUE(PumpUntil([&] { return !next.counts.empty(); }));
 }
 
 TEST(FrameworkWindows, ClosingAsksTheFrameWhichMayRefuse)

@@ -2,6 +2,7 @@
 
 #include "Common/Scene/Models/Meshes/Bounds.h"
 #include "Common/Scene/Models/Meshes/BufferCopy.h"
+#include "Common/Scene/Models/Meshes/LockedTriangles.h"
 #include "Common/Scene/Models/Meshes/RestPose.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/VertexBuffer.h"
@@ -14,42 +15,6 @@ namespace
 {
 // The grid aims at this many triangles a cell.
 constexpr int kTrianglesPerCell = 8;
-
-// Both buffers locked for reading the triangles, unlocked on the way out.
-class cLockedTriangles
-{
-public:
-    cLockedTriangles(cVertexBuffer& vertices, cIndexBuffer& indices) : m_Vertices(vertices), m_Indices(indices)
-    {
-        source.vertices = m_Vertices.Lock(m_Vertices.GetVertexCount());
-        source.vertexCount = int(m_Vertices.GetVertexCount());
-        source.vertexStride = int(m_Vertices.vertexSize);
-        try
-        {
-            source.indices = m_Indices.Lock(m_Indices.GetIndexCount());
-        }
-        catch (...)
-        {
-            m_Vertices.Unlock();
-            throw;
-        }
-        source.indexCount = int(m_Indices.GetIndexCount());
-        source.shortIndices = m_Indices.GetIndexSize() == 2;
-    }
-    ~cLockedTriangles()
-    {
-        m_Indices.Unlock();
-        m_Vertices.Unlock();
-    }
-    cLockedTriangles(const cLockedTriangles&) = delete;
-    cLockedTriangles& operator=(const cLockedTriangles&) = delete;
-
-    cTriangleSource source;
-
-private:
-    cVertexBuffer& m_Vertices;
-    cIndexBuffer& m_Indices;
-};
 
 uint32_t IndexAt(const cTriangleSource& source, int position)
 {
