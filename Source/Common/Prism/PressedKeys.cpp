@@ -8,7 +8,9 @@ namespace
 struct cPressedKeyList
 {
     tArray<cPressedKey> entries;
-    char typedCharacter = 0;
+    char typed[kTypedCharactersPerFrame] = {};
+    int typedCount = 0;
+    int typedTaken = 0;
 };
 
 cPressedKeyList& List()
@@ -49,7 +51,7 @@ void PressKeyOnce(int key) { Mark(key, kKeyReleasedFlag, true); }
 void UpdatePressedKeys()
 {
     cPressedKeyList& list = List();
-    list.typedCharacter = 0;
+    list.typedCount = list.typedTaken = 0;
     int kept = 0;
     for (const cPressedKey& entry : list.entries)
     {
@@ -77,9 +79,26 @@ bool IsAnyButtonPressed()
 void ClearPressedKeys()
 {
     List().entries.Clear();
-    List().typedCharacter = 0;
+    List().typedCount = List().typedTaken = 0;
 }
 
-void SetTypedCharacter(char character) { List().typedCharacter = character; }
+void SetTypedCharacter(char character)
+{
+    cPressedKeyList& list = List();
+    if (static_cast<unsigned char>(character) >= ' ' && list.typedCount < kTypedCharactersPerFrame)
+        list.typed[list.typedCount++] = character;
+}
 
-char GetTypedCharacter() { return List().typedCharacter; }
+char GetTypedCharacter()
+{
+    const cPressedKeyList& list = List();
+    return list.typedTaken < list.typedCount ? list.typed[list.typedTaken] : 0;
+}
+
+char TakeTypedCharacter()
+{
+    const char next = GetTypedCharacter();
+    if (next != 0)
+        ++List().typedTaken;
+    return next;
+}

@@ -9,8 +9,9 @@
 // kKeyReleasedFlag on its last; it leaves the list after its last frame.
 // Mouse buttons use the virtual key codes 1 (left), 2 (right), 4 (middle).
 //
-// The character typed during the frame (the window's character message)
-// is kept beside it and cleared by the same ageing.
+// The characters typed during the frame (the window's character messages)
+// are kept beside it in order, and cleared by the same ageing: two keys
+// typed in one slow frame each find their own character.
 #pragma once
 
 #include <cstdint>
@@ -48,5 +49,13 @@ bool IsAnyButtonPressed();
 // Empties the list and the typed character (a new session, tests).
 void ClearPressedKeys();
 
+// The most characters one frame keeps; later ones are dropped.
+inline constexpr int kTypedCharactersPerFrame = 256;
+
+// Appends a typed character; control characters (below 32), which their
+// keys already say, are not kept.
 void SetTypedCharacter(char character);
+// The next character not yet taken, or 0.
 char GetTypedCharacter();
+// The next character, which is then used up; 0 when none is left.
+char TakeTypedCharacter();

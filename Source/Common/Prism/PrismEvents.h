@@ -32,7 +32,8 @@ enum eGuiEvent : int
     kGuiDeactivated = 26,    // screen, control
     kGuiFocusTaken = 29,     // popup menu
     kGuiFocusLost = 30,      // popup menu; also when it closes
-    kGuiValueChanged = 32,   // value controls
+    kGuiValueChanged = 32,   // value controls; an edit field's Enter
+    kGuiEscape = 34,         // edit field
 };
 
 // The parameter every toolkit firing carries.

@@ -1,6 +1,8 @@
 #include "Common/Prism/PrismInfValues.h"
 
+#include "Common/Image/Argb.h"
 #include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/KeyedValue.h"
 
 #include <cmath>
 
@@ -26,4 +28,28 @@ void ReadInfPair(const cIASection& section, const char* key, float& x, float& y)
         x = item->GetNumber(0);
         y = item->GetNumber(1);
     }
+}
+
+void ReadInfNumber(const cIASection& section, const char* key, float& value)
+{
+    if (const cIAItem* item = section.GetItem(key))
+        value = item->GetNumber(0);
+}
+
+void ReadInfInteger(const cIASection& section, const char* key, int& value)
+{
+    if (const cIAItem* item = section.GetItem(key))
+        value = KeyedDetail::Truncate(item->GetNumber(0));
+}
+
+void ReadInfText(const cIASection& section, const char* key, CString& value)
+{
+    if (const cIAItem* item = section.GetItem(key))
+        value = item->GetString(0);
+}
+
+void ReadInfColor(const cIASection& section, const char* key, uint32_t& value)
+{
+    if (const cIAItem* item = section.GetItem(key))
+        ArgbFromInfItem(*item, value);
 }

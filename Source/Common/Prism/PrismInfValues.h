@@ -6,6 +6,9 @@
 #include "Common/Math/Quaternion.h"
 #include "Common/Math/Vector.h"
 
+#include <cstdint>
+
+class CString;
 class cIAItem;
 class cIASection;
 
@@ -15,3 +18,9 @@ Quaternion ReadInfRotation(const cIAItem& item);
 bool ReadInfFlag(const cIASection& section, const char* key);
 // Leaves x and y as they are without the key.
 void ReadInfPair(const cIASection& section, const char* key, float& x, float& y);
+// The first number, text or colour of a key; the value stays as it is
+// without the key. Integers are truncated toward zero and saturate.
+void ReadInfNumber(const cIASection& section, const char* key, float& value);
+void ReadInfInteger(const cIASection& section, const char* key, int& value);
+void ReadInfText(const cIASection& section, const char* key, CString& value);
+void ReadInfColor(const cIASection& section, const char* key, uint32_t& value);

@@ -4,6 +4,9 @@
 #include "Common/Prism/PrismBackBuffer.h"
 #include "Common/Prism/PrismControlKinds.h"
 #include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismLinks.h"
+#include "Common/Prism/PrismScrollBar.h"
+#include "Common/Reflection/Event.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/KeyedValue.h"
@@ -47,4 +50,31 @@ void cPrismLongText::Render()
         g_Text->opacityScale = savedOpacity;
     }
     FireEvent(kGuiAfterRender);
+}
+
+void cPrismLongText::ResolveImages()
+{
+    cPrismControl* bar = FindLinkedControl(*this, "ScrollBar", m_ScrollBarName, cPrismScrollBar::GetTag());
+    m_ScrollBar = static_cast<cPrismScrollBar*>(bar);
+    if (!m_ScrollBar)
+        return;
+    m_ScrollBar->GetEvents().SetEvent(MakeEvent(kGuiValueChanged, this, &cPrismLongText::OnScrolled),
+                                      kGuiEventParameter);
+    UpdateScrollBar();
+}
+
+void cPrismLongText::OnScrolled() { m_FirstLine = m_ScrollBar->GetLine(); }
+
+void cPrismLongText::SetText(const CString& text)
+{
+    cPrismText::SetText(text);
+    UpdateScrollBar();
+}
+
+void cPrismLongText::UpdateScrollBar()
+{
+    if (!m_ScrollBar || !g_Text || GetAreas().GetCount() == 0)
+        return;
+    PrepareRenderer();
+    m_ScrollBar->Fit(g_Text->CountLines(GetText(), !GetAreas().Scales()), m_VisibleLines, true);
 }

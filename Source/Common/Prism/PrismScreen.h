@@ -81,6 +81,8 @@ public:
     // The control the span buffer names at the point; null when none or while input is blocked.
     cPrismControl* GetControlAt(float x, float y) const;
     void ResetControls();
+    // Unchecks every radio button of the group but `except` (PrismRadioButton.cpp).
+    void UncheckRadioGroup(int group, const cPrismControl* except);
 
     // Set by every show, hide, activation or deactivation of a control.
     void SetCheckHitAreas() { m_CheckHitAreas = true; }

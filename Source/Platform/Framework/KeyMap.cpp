@@ -37,6 +37,9 @@ const std::unordered_map<int, int>& KeyTable()
     return table;
 }
 
+// wx codes from here on are keys without a character (WXK_START).
+constexpr int kFirstSpecialWxKey = WXK_START;
+
 // X key symbols of the modifier keys.
 enum : unsigned long
 {
@@ -61,6 +64,14 @@ int VirtualKeyFromWx(int wxKeyCode)
         return VK_NUMPAD0 + (wxKeyCode - WXK_NUMPAD0);
     const auto found = KeyTable().find(wxKeyCode);
     return found == KeyTable().end() ? 0 : found->second;
+}
+
+int VirtualKeyOfKeyEvent(int wxKeyCode, int unicodeKey)
+{
+    if (const int key = VirtualKeyFromWx(wxKeyCode))
+        return key;
+    const bool printableCode = wxKeyCode > ' ' && wxKeyCode < kFirstSpecialWxKey;
+    return printableCode || unicodeKey > ' ' ? static_cast<int>(VK_OEM_102) : 0;
 }
 
 int SidedVirtualKeyFromKeysym(unsigned long keysym)

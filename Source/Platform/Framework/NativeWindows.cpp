@@ -115,7 +115,7 @@ bool TranslatedByFrames(cNativeWindow* native, UINT message, WPARAM key, LPARAM 
 void OnKey(cNativeWindow* native, wxKeyEvent& event, bool down)
 {
     event.Skip();
-    const int key = VirtualKeyFromWx(event.GetKeyCode());
+    const int key = VirtualKeyOfKeyEvent(event.GetKeyCode(), static_cast<int>(event.GetUnicodeKey()));
     if (key == 0)
         return;
     const bool wasDown = GetAsyncKeyState(key) != 0;

@@ -184,4 +184,5 @@ enum : UINT
     VK_OEM_5 = 0xDC,      // '\|'
     VK_OEM_6 = 0xDD,      // ']}'
     VK_OEM_7 = 0xDE,      // ''"'
+    VK_OEM_102 = 0xE2,    // '<>', and every key that has no code of its own (a, o, e with accents, sharp s)
 };

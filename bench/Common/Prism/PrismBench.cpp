@@ -5,11 +5,16 @@
 // a backend. Also the hit-area rebuild of the 200 controls and one hit test,
 // and a screen of 40 texts (plain, fading, teletype half revealed) and 20
 // text buttons against the text renderer's layout of the same strings.
+// The key framer's curves and markers for 1,000 keys of 4 channels against
+// the same lines drawn bare, and a list box of 10,000 items against one
+// holding only its visible lines.
 #include "Common/Prism/PressedKeys.h"
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismBorderDrawer.h"
 #include "Common/Prism/PrismControl.h"
+#include "Common/Prism/PrismKeyFramer.h"
+#include "Common/Prism/PrismListBox.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismSpanBuffer.h"
 #include "Common/Prism/PrismText.h"
@@ -20,6 +25,7 @@
 #include "Common/System/Startup.h"
 #include "Common/System/Text.h"
 #include "Common/Win32/Drawing/Image3d.h"
+#include "Common/Win32/Drawing/ImmediateDrawing.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/ScreenPrimitives.h"
 #include "GuiImages/GuiImages.h"
@@ -297,3 +303,107 @@ static void BM_TextLayoutOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TextLayoutOnly);
+
+namespace
+{
+constexpr int kKeys = 1000;
+constexpr float kCurveTime = 100.0f;
+constexpr const char* kCurveGui = "[Curves]\n{\n[Curve] { type = \"KeyFramer\" TwoDArea = 200, 100, 400, 300 }\n"
+                                  "[Long] { type = \"ListBox\" TwoDArea = 100, 100, 200, 160 }\n"
+                                  "[Short] { type = \"ListBox\" TwoDArea = 400, 100, 200, 160 }\n}\n";
+
+// 1,000 keys of 4 channels, evenly spread over the time range.
+cPrismKeyFramer& FilledCurve(const cBench& bench)
+{
+    auto& curve = dynamic_cast<cPrismKeyFramer&>(*bench.screen->FindControl("Curve"));
+    std::vector<cPrismKeyFramer::cChannel> channels;
+    for (Argb colour : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u})
+        channels.push_back({"c", colour, 0.0f});
+    curve.Setup(0.0f, kCurveTime, -1.0f, 1.0f, 1.0f, channels);
+    for (int i = 0; i < kKeys; ++i)
+    {
+        const int key = curve.AddKey(kCurveTime * float(i) / float(kKeys - 1));
+        for (int c = 0; c < 4; ++c)
+            curve.SetKeyValue(key, c, float((i * 7 + c * 13) % 19) / 9.5f - 1.0f);
+    }
+    return curve;
+}
+} // namespace
+
+static void BM_KeyFramerCurves(benchmark::State& state)
+{
+    const cBench bench(kCurveGui);
+    cPrismKeyFramer& curve = FilledCurve(bench);
+    for (auto _ : state)
+    {
+        curve.DrawCurves();
+        curve.DrawKeyMarkers();
+    }
+}
+BENCHMARK(BM_KeyFramerCurves)->Unit(benchmark::kMicrosecond);
+
+// The same lines, their end points computed beforehand: a segment per
+// channel from key to key and through every 16 units between them, and
+// four lines a marker.
+static void BM_KeyFramerBareLines(benchmark::State& state)
+{
+    const cBench bench(kCurveGui);
+    cPrismKeyFramer& curve = FilledCurve(bench);
+    struct cLine
+    {
+        tVec2 from, to;
+        Argb colour;
+    };
+    std::vector<cLine> lines;
+    const auto x = [](float t) { return 200.0f + t * 400.0f / kCurveTime; };
+    const auto y = [](float v) { return 400.0f - (v + 1.0f) * 150.0f; };
+    std::vector<float> times;
+    const float step = 16.0f * kCurveTime / 400.0f;
+    size_t next = 0;
+    for (float t = 0.0f, s = 0.0f; s < kCurveTime; t = s)
+    {
+        s = t + step;
+        for (; next < curve.GetKeys().size() && curve.GetKeys()[next].time <= s; ++next)
+            times.push_back(curve.GetKeys()[next].time);
+        times.push_back(s);
+    }
+    times.push_back(kCurveTime);
+    std::vector<float> previous = curve.Evaluate(0.0f);
+    float previousTime = 0.0f;
+    for (float t : times)
+    {
+        const std::vector<float> values = curve.Evaluate(t);
+        for (int c = 0; c < 4; ++c)
+            lines.push_back({{x(previousTime), y(previous[c])}, {x(t), y(values[c])}, curve.GetChannels()[c].colour});
+        previous = values;
+        previousTime = t;
+    }
+    for (const cPrismKeyFramer::cKey& key : curve.GetKeys())
+    {
+        const float kx = x(key.time), ky = y(key.values[0]);
+        const tVec2 corners[4] = {{kx - 2.5f, ky - 2.5f}, {kx + 2.5f, ky - 2.5f}, {kx + 2.5f, ky + 2.5f},
+                                  {kx - 2.5f, ky + 2.5f}};
+        for (int side = 0; side < 4; ++side)
+            lines.push_back({corners[side], corners[(side + 1) % 4], 0xFFFF0000u});
+    }
+    state.counters["lines"] = double(lines.size());
+    for (auto _ : state)
+    {
+        for (const cLine& line : lines)
+            DrawScreenLine(line.from, line.to, line.colour);
+    }
+}
+BENCHMARK(BM_KeyFramerBareLines)->Unit(benchmark::kMicrosecond);
+
+// Both boxes show 10 lines of 16 units; only the first holds 10,000 items.
+static void BM_ListBoxRender(benchmark::State& state)
+{
+    const cBench bench(kCurveGui);
+    auto& list = dynamic_cast<cPrismListBox&>(*bench.screen->FindControl(state.range(0) ? "Long" : "Short"));
+    const int items = state.range(0) ? 10000 : list.GetVisibleLines();
+    for (int i = 0; i < items; ++i)
+        list.AddItem("Scenario " + CString(char('A' + i % 26)), i);
+    for (auto _ : state)
+        list.Render();
+}
+BENCHMARK(BM_ListBoxRender)->Arg(0)->Arg(1);

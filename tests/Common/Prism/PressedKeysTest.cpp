@@ -85,12 +85,25 @@ TEST_F(PressedKeysTest, QuickTapsReleasesWithoutPressesAndLostReleases)
     EXPECT_EQ(ListText(), "");
 }
 
-TEST_F(PressedKeysTest, TheTypedCharacterLastsOneFrame)
+TEST_F(PressedKeysTest, TheTypedCharactersAreTakenInOrderAndLastOneFrame)
 {
     SetTypedCharacter('q');
+    SetTypedCharacter('\b'); // a control character: its key says it
+    SetTypedCharacter('\xE4');
     EXPECT_EQ(GetTypedCharacter(), 'q');
+    EXPECT_EQ(TakeTypedCharacter(), 'q');
+    EXPECT_EQ(TakeTypedCharacter(), '\xE4');
+    EXPECT_EQ(TakeTypedCharacter(), 0);
+    SetTypedCharacter('r');
     UpdatePressedKeys();
     EXPECT_EQ(GetTypedCharacter(), 0);
+
+    for (int i = 0; i < kTypedCharactersPerFrame + 10; ++i)
+        SetTypedCharacter(char('a' + i % 26));
+    int taken = 0;
+    while (TakeTypedCharacter() != 0)
+        ++taken;
+    EXPECT_EQ(taken, kTypedCharactersPerFrame);
 }
 
 TEST_F(PressedKeysTest, HotKeysFireWhileExactlyTheirKeysAreListed)

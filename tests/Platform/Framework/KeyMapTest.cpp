@@ -24,6 +24,28 @@ TEST(KeyMap, WxKeysBecomeTheVirtualKeysTheHotKeyDataNames)
         EXPECT_EQ(VirtualKeyFromWx(c.wxKey), c.virtualKey) << c.wxKey;
 }
 
+TEST(KeyMap, CharacterKeysWithoutACodeShareOneOemCode)
+{
+    struct cCase
+    {
+        int wxKey;
+        int unicodeKey;
+        int virtualKey;
+    };
+    const cCase cases[] = {
+        {WXK_NONE, 0xE4, VK_OEM_102}, // a with umlaut: no key code, only the character
+        {WXK_NONE, 0xDF, VK_OEM_102}, // sharp s
+        {'<', '<', VK_OEM_102},
+        {'A', 'A', 'A'},              // keys with a code keep it
+        {'-', '-', VK_OEM_MINUS},
+        {WXK_F5, WXK_NONE, VK_F5},
+        {WXK_NONE, WXK_NONE, 0},      // neither code nor character
+        {WXK_MEDIA_NEXT_TRACK, WXK_NONE, 0},
+    };
+    for (const cCase& c : cases)
+        EXPECT_EQ(VirtualKeyOfKeyEvent(c.wxKey, c.unicodeKey), c.virtualKey) << c.wxKey << " " << c.unicodeKey;
+}
+
 TEST(KeyMap, ModifierKeysymsTellLeftFromRight)
 {
     EXPECT_EQ(SidedVirtualKeyFromKeysym(0xFFE1), static_cast<int>(VK_LSHIFT));

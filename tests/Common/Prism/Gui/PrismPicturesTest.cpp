@@ -79,6 +79,8 @@ const cFill kPictures[] = {
     {"demo/switch.tga", 64, 32, kSwitchColour},
     {"demo/switch_on.tga", 64, 32, kSwitchOnColour},
     {"demo/picture.tga", 32, 32, 0xFF808080},
+    {"demo/tick.tga", 16, 16, 0xFF00FF00},
+    {"demo/thumb.tga", 16, 16, 0xFF0000FF},
     {"gfx/prism/popup/szelbal.tga", 8, 8, kCornerColour},
     {"gfx/prism/popup/szeljobb.tga", 8, 8, kCornerColour},
     {"gfx/prism/popup/szelalsojobb.tga", 8, 8, kCornerColour},

@@ -1,0 +1,253 @@
+// The edit field: typed characters through the frame's key and character
+// messages (two in one frame, filtered, bounded by length, width and the
+// 1000-byte cap), editing keys, the history, Enter and Escape with their
+// events, and what is drawn.
+#include "PrismTextFixture.h"
+
+#include "Common/Prism/Prism2dAreas.h"
+#include "Common/Prism/PrismEditField.h"
+#include "Common/Prism/PrismEvents.h"
+#include "Platform/Framework/WindowMessages.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr const char* kFields = R"(
+[Edit]
+{
+    [Five] { type = "EditField" TwoDArea = 100, 100, 300, 20 MaxLength = 5 }
+    [Narrow] { type = "EditField" TwoDArea = 100, 150, 45, 20 DefaultText = "ab" }
+    [Digits] { type = "EditField" TwoDArea = 100, 200, 300, 20 MaxLength = 10 ValidChars = "0123456789" }
+    [Wide] { type = "EditField" TwoDArea = 100, 250, 300, 20 MaxLength = 5000 }
+    [Keep] { type = "EditField" TwoDArea = 100, 300, 300, 20 MaxLength = 50 RetainsInputFocus = 1 }
+}
+)";
+
+// The virtual key that types the character on a US layout.
+int KeyOf(char c)
+{
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 'A';
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return c;
+    switch (c)
+    {
+    case ' ': return VK_SPACE;
+    case '#': return '3';
+    case '"': return VK_OEM_7;
+    case '.': return VK_OEM_PERIOD;
+    case '-': return VK_OEM_MINUS;
+    default: return VK_OEM_102;
+    }
+}
+
+class PrismEditFieldTest : public cPrismTextFixture
+{
+protected:
+    void SetUp() override
+    {
+        cPrismTextFixture::SetUp();
+        Build(kFields);
+        Activate({"Edit"});
+        Frame();
+    }
+
+    cPrismEditField& Field(const char* name) { return dynamic_cast<cPrismEditField&>(Control("Edit", name)); }
+    std::string Text(const char* name) { return Field(name).GetText().GetString(); }
+
+    void Focus(const char* name)
+    {
+        root->SetFocus(&Field(name));
+        ASSERT_EQ(root->GetFocus(), &Field(name));
+    }
+
+    // Each character a key going down and up with its character message, one frame each.
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            TapKeys({c});
+    }
+
+    // The keys of the characters go down and up within one frame, their
+    // character messages in order.
+    void TapKeys(std::initializer_list<char> characters)
+    {
+        for (char c : characters)
+        {
+            Down(KeyOf(c));
+            SetTypedCharacter(c);
+        }
+        for (char c : characters)
+            Up(KeyOf(c));
+        Frame();
+    }
+
+    std::vector<std::string> Tap(int key)
+    {
+        Down(key);
+        Up(key);
+        return Frame();
+    }
+};
+} // namespace
+
+TEST_F(PrismEditFieldTest, TypedCharactersAreFilteredAndBounded)
+{
+    const struct
+    {
+        const char* field;
+        std::string typed;
+        std::string expected;
+    } cases[] = {
+        {"Five", "abcdefg", "abcde"},         // MaxLength 5 keeps 5 of 7
+        {"Narrow", "cdef", "abcd"},           // 10 units a glyph: "abcde" would be 50, not below 45
+        {"Digits", "1a2b3", "123"},           // only the valid characters
+        {"Wide", "a#b\"c", "abc"},            // '#' and '"' never
+        {"Wide", "x y", "abcx y"},            // spaces through the character path
+        {"Wide", "\xE4\xDF", "abcx y\xE4\xDF"}, // bytes 128 .. 255 as typed
+    };
+    for (const auto& c : cases)
+    {
+        Focus(c.field);
+        Type(c.typed);
+        EXPECT_EQ(Text(c.field), c.expected) << c.field << " " << c.typed;
+    }
+}
+
+TEST_F(PrismEditFieldTest, TwoKeysInOneFrameEachInsertTheirOwnCharacter)
+{
+    Focus("Wide");
+    TapKeys({'a', 'b'});
+    EXPECT_EQ(Text("Wide"), "ab");
+    // Shift down in the same frame takes no character.
+    Down(VK_SHIFT);
+    TapKeys({'C'});
+    Up(VK_SHIFT);
+    Frame();
+    EXPECT_EQ(Text("Wide"), "abC");
+}
+
+TEST_F(PrismEditFieldTest, TextsStopAtTheByteCap)
+{
+    cPrismEditField& wide = Field("Wide");
+    Focus("Wide");
+    for (int i = 0; i < 5000; ++i)
+    {
+        SetTypedCharacter('p');
+        wide.OnInput(cPrismUserInput(cPrismUserInput::eKeyPressed, 'P'));
+        UpdatePressedKeys();
+    }
+    EXPECT_EQ(wide.GetText().GetLength(), cPrismEditField::kMaxTextBytes);
+    wide.SetText(CString('q', 3000));
+    EXPECT_EQ(wide.GetText().GetLength(), cPrismEditField::kMaxTextBytes);
+    EXPECT_EQ(wide.GetCursor(), cPrismEditField::kMaxTextBytes);
+
+    // Without a text renderer nothing has a width: the width limit never
+    // stops the text, the cap does.
+    cPrismEditField& narrow = Field("Narrow");
+    Focus("Narrow");
+    cText* renderer = g_Text;
+    g_Text = nullptr;
+    for (int i = 0; i < 1500; ++i)
+    {
+        SetTypedCharacter('p');
+        narrow.OnInput(cPrismUserInput(cPrismUserInput::eKeyPressed, 'P'));
+        UpdatePressedKeys();
+    }
+    g_Text = renderer;
+    EXPECT_EQ(narrow.GetText().GetLength(), cPrismEditField::kMaxTextBytes);
+}
+
+TEST_F(PrismEditFieldTest, EditingKeysMoveTheCursorAndRemoveCharacters)
+{
+    Focus("Wide");
+    Type("abcd");
+    const struct
+    {
+        int key;
+        std::string text;
+        int cursor;
+    } steps[] = {
+        {VK_DELETE, "abcd", 4}, // at the end: nothing
+        {VK_LEFT, "abcd", 3},   {VK_BACK, "abd", 2},  {VK_HOME, "abd", 0}, {VK_BACK, "abd", 0},
+        {VK_DELETE, "bd", 0},   {VK_RIGHT, "bd", 1},  {VK_END, "bd", 2},   {VK_RIGHT, "bd", 2},
+        {VK_DOWN, "bd", 2}, // no Down key
+    };
+    for (const auto& s : steps)
+    {
+        Tap(s.key);
+        EXPECT_EQ(Text("Wide"), s.text) << s.key;
+        EXPECT_EQ(Field("Wide").GetCursor(), s.cursor) << s.key;
+    }
+    EXPECT_FLOAT_EQ(Field("Wide").GetCursorOffset(), 20.0f);
+}
+
+TEST_F(PrismEditFieldTest, EnterKeepsOneHistoryLinePerTextAndUpRecallsNewestFirst)
+{
+    WatchControl("Edit", "Keep", {kGuiValueChanged, kGuiFocusLost});
+    Focus("Keep");
+    for (const char* line : {"one", "two", "two", "three"})
+    {
+        Field("Keep").SetText("");
+        Type(line);
+        EXPECT_EQ(Tap(VK_RETURN), std::vector<std::string>{"Keep#32"}) << line;
+    }
+    const tArray<CString>& history = Field("Keep").GetHistory();
+    ASSERT_EQ(history.count, 3);
+    EXPECT_EQ(history[2], "three");
+    for (const char* recalled : {"three", "two", "one", "three"})
+    {
+        Tap(VK_UP);
+        EXPECT_EQ(Text("Keep"), recalled);
+    }
+    // Enter while another key is held does nothing but event 20.
+    Down(VK_SHIFT);
+    EXPECT_EQ(Tap(VK_RETURN), std::vector<std::string>());
+    Up(VK_SHIFT);
+    Frame();
+}
+
+TEST_F(PrismEditFieldTest, EnterDropsTheFocusUnlessTheFieldRetainsIt)
+{
+    WatchControl("Edit", "Five", {kGuiFocusTaken, kGuiFocusLost, kGuiValueChanged});
+    cPrismLog::Lines().clear();
+    Focus("Five");
+    EXPECT_EQ(cPrismLog::Lines(), std::vector<std::string>{"Five#29"});
+    EXPECT_EQ(Tap(VK_RETURN), (std::vector<std::string>{"Five#32", "Five#30"}));
+    EXPECT_FALSE(Field("Five").HasFocus());
+    EXPECT_EQ(root->GetFocus(), nullptr);
+}
+
+TEST_F(PrismEditFieldTest, EscapeRestoresTheLastCommittedText)
+{
+    WatchControl("Edit", "Wide", {kGuiFocusLost, kGuiEscape, kGuiKeyPressed});
+    Field("Wide").SetText("kept");
+    Focus("Wide");
+    Type("xy");
+    EXPECT_EQ(Text("Wide"), "keptxy");
+    EXPECT_EQ(Tap(VK_ESCAPE), (std::vector<std::string>{"Wide#34", "Wide#30", "Wide#34", "Wide#20"}));
+    EXPECT_EQ(Text("Wide"), "kept");
+    EXPECT_FALSE(Field("Wide").HasFocus());
+}
+
+TEST_F(PrismEditFieldTest, TheCursorBlinksWhileFocused)
+{
+    Focus("Narrow");
+    const auto drawnRuns = [this] {
+        cTextRuns::Runs().clear();
+        Field("Narrow").Render();
+        return cTextRuns::Runs().size();
+    };
+    EXPECT_EQ(drawnRuns(), 2u); // the text and the cursor
+    for (int i = 0; i < cPrismEditField::kCursorShownBelow; ++i)
+        Field("Narrow").BlinkCursor(0);
+    EXPECT_EQ(drawnRuns(), 1u);
+    for (int i = cPrismEditField::kCursorShownBelow; i <= cPrismEditField::kBlinkLast; ++i)
+        Field("Narrow").BlinkCursor(0);
+    EXPECT_EQ(Field("Narrow").GetBlinkCounter(), 0);
+    EXPECT_EQ(drawnRuns(), 2u);
+    // The first area is one font line high; the text area as wide as the text.
+    EXPECT_FLOAT_EQ(Field("Narrow").GetAreas().GetArea(0).height, 16.0f);
+    EXPECT_FLOAT_EQ(Field("Narrow").GetAreas().GetArea(Field("Narrow").GetTextArea()).width, 20.0f);
+}
