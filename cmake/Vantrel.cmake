@@ -145,6 +145,57 @@ function(vantrel_benchmark name)
   target_link_libraries(bench_${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
+# vantrel_fuzz_target(Name SOURCES file... DEPENDS lib... [INSTRUMENT lib...])
+# The libFuzzer program fuzz_<Name> from the sources, linked like a test
+# against the libraries. The INSTRUMENT libraries report their coverage to
+# the fuzzer too; every other program that links them gets the coverage
+# callbacks from the sanitizer runtime, which is one reason fuzz targets need
+# VANTREL_SANITIZE (the other: a fuzzer without the sanitizers misses most
+# faults). Only a clang whose libFuzzer links builds them; other builds (CI
+# with gcc among them) get no target. Build and run one in a tree of its own:
+#   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+#     -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DVANTREL_SANITIZE=ON
+#   nice -n 5 cmake --build build/fuzz -j 4 --target fuzz_<Name>
+#   nice -n 10 build/fuzz/tests/fuzz/<Area>/fuzz_<Name> -jobs=1 -workers=1 \
+#     -max_total_time=600 <new corpus folder> tests/fuzz/<Area>/corpus
+# Each folder says what its targets read and which test replays the inputs
+# kept in its regressions/.
+if(VANTREL_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS -fsanitize=fuzzer)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=fuzzer)
+  check_cxx_source_compiles([[
+#include <cstddef>
+#include <cstdint>
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }
+]] VANTREL_HAVE_LIBFUZZER)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+endif()
+
+function(vantrel_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;INSTRUMENT" ${ARGN})
+  if(NOT VANTREL_HAVE_LIBFUZZER)
+    return()
+  endif()
+  set(target fuzz_${name})
+  add_executable(${target} ${ARG_SOURCES})
+  vantrel_apply_options(${target})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  vantrel_link(${target} PRIVATE ${ARG_DEPENDS})
+  vantrel_program(${target})
+  foreach(library IN LISTS ARG_INSTRUMENT)
+    # Several targets may instrument one library.
+    get_target_property(instrumented vantrel_${library} VANTREL_FUZZ_INSTRUMENTED)
+    if(NOT instrumented)
+      target_compile_options(vantrel_${library} PRIVATE -fsanitize=fuzzer-no-link)
+      set_target_properties(vantrel_${library} PROPERTIES VANTREL_FUZZ_INSTRUMENTED TRUE)
+    endif()
+  endforeach()
+endfunction()
+
 # Adds every sub-folder of `dir` that holds a CMakeLists.txt, recursing
 # through plain grouping folders (Source/Common, Source/Game, ...) and into
 # the added folders, whose own sub-folders may be libraries of their own

@@ -145,7 +145,11 @@ void TexturedBox(cBmodWriter& writer, int node, const std::string& name, const s
     record.file = material;
     record.bindings.push_back(cBmodBinding());
     writer.Material(record);
+    BoxObject(writer, node, name, materialIndex);
+}
 
+void BoxObject(cBmodWriter& writer, int node, const std::string& name, uint8_t materialIndex)
+{
     const std::vector<uint16_t> indices = BoxIndices();
     writer.BeginNode(bmod::kTagStaticObject, node, name, cBmodTransform());
     writer.BeginMesh();

@@ -4,7 +4,6 @@
 #include "Common/System/DecimalNumber.h"
 #include "Common/System/Exception.h"
 #include "Common/System/StringTokenizer.h"
-#include "Common/System/StringUtils.h"
 #include "Platform/Framework/String.h"
 
 #include <charconv>
@@ -34,24 +33,35 @@ void ReadNumbers(const CString& text, const char* message, float* values, int co
     }
 }
 
-CString FormatNumber(float value)
+// Room for one number in fixed notation (the largest float has 39 digits).
+constexpr int kNumberRoom = 64;
+constexpr int kMaxJoined = 4;
+
+// Writes the number with seven decimals at `out`, trailing zeros and a bare
+// point dropped; answers the end.
+char* PutNumber(char* out, float value)
 {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof(buffer), double(value), std::chars_format::fixed, kDecimals);
-    return TrimTrailingZeros(CString(buffer, int(result.ptr - buffer)));
+    char* end = std::to_chars(out, out + kNumberRoom, double(value), std::chars_format::fixed, kDecimals).ptr;
+    while (end > out && end[-1] == '0')
+        --end;
+    if (end > out && end[-1] == '.')
+        --end;
+    return end;
 }
 
+// The numbers comma-separated, made in one buffer: the property grid writes
+// every vector of an object each time it is filled.
 CString Join(const float* values, int count)
 {
-    CString text;
-    for (int i = 0; i < count; ++i)
+    char buffer[kMaxJoined * (kNumberRoom + 1)];
+    char* out = buffer;
+    for (int i = 0; i < count && i < kMaxJoined; ++i)
     {
         if (i > 0)
-            text += ',';
-        text += FormatNumber(values[i]);
+            *out++ = ',';
+        out = PutNumber(out, values[i]);
     }
-    return text;
+    return CString(buffer, int(out - buffer));
 }
 } // namespace
 

@@ -135,6 +135,16 @@ void cEventHolder::RemoveEventsOfKey(int key)
     Purge();
 }
 
+bool cEventHolder::HasEvent(int key) const
+{
+    for (const cEvent* binding : m_Events)
+    {
+        if (binding->m_Key == key && !binding->m_Removed)
+            return true;
+    }
+    return false;
+}
+
 void cEventHolder::Purge()
 {
     if (m_FiringDepth > 0)

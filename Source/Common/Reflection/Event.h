@@ -256,6 +256,8 @@ public:
     void RemoveEvent(int key, const void* target);
     // Marks removed every binding of the key.
     void RemoveEventsOfKey(int key);
+    // A binding of the key that is not marked removed exists.
+    bool HasEvent(int key) const;
     // Outside a firing: deletes the removed bindings and clears the
     // just-added marks. During a firing it does nothing.
     void Purge();

@@ -3,6 +3,7 @@
 // groups.
 #include "Common/Scene/Flare.h"
 
+#include "Common/Math/ClipPoint.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Keyframer.h"
 #include "Common/Scene/Material.h"
@@ -169,7 +170,8 @@ float NodeScale(const Matrix4& m)
     return std::sqrt(x * x + y * y + z * z);
 }
 
-uint8_t ColourByte(float value) { return uint8_t(std::clamp(value, 0.0f, 255.0f)); }
+// Truncated into 0-255; not a number gives 0.
+uint8_t ColourByte(float value) { return value > 0 ? uint8_t(std::min(value, 255.0f)) : 0; }
 } // namespace
 
 // ---------------------------------------------------------------- glow elements
@@ -221,9 +223,12 @@ void cFGlow::Read(const cIASection& section)
     scaleNillAngle = Number(section, "ScaleNillAngle", scaleNillAngle);
     distanceFromPosition = Number(section, "DistanceFromPosition", distanceFromPosition);
     mode3d = Flag(section, "Mode3d");
-    // The material server keeps both names inside the data tree.
-    material = cMaterialServer::Instance()->GetMaterial(CString(kTextureFolder) + Text(section, "Texture"),
-                                                        CString(kMaterialFolder) + Text(section, "Material"));
+    // The material server keeps both names inside the data tree. An element
+    // that names no texture or no material draws nothing.
+    const CString texture = Text(section, "Texture"), materialFile = Text(section, "Material");
+    if (!texture.IsEmpty() && !materialFile.IsEmpty())
+        material = cMaterialServer::Instance()->GetMaterial(CString(kTextureFolder) + texture,
+                                                            CString(kMaterialFolder) + materialFile);
     if (const cIAItem* item = section.GetItem("Color"))
     {
         colour[2] = ColourByte(item->GetNumber(0));
@@ -481,6 +486,20 @@ int cFlare::GetQuadCount(bool faded)
     for (const cQuadGroup* group : faded ? Frame().faded : Frame().plain)
         quads += group->pass ? group->vertices.count / 4 : 0;
     return quads;
+}
+
+std::vector<tVec2> cFlare::GetQuadCentres(bool faded)
+{
+    std::vector<tVec2> centres;
+    for (const cQuadGroup* group : faded ? Frame().faded : Frame().plain)
+    {
+        for (int v = 0; group->pass && v + 3 < group->vertices.count; v += 4)
+        {
+            const cQuadVertex* q = &group->vertices[v];
+            centres.push_back({(q[0].x + q[1].x + q[2].x + q[3].x) / 4, (q[0].y + q[1].y + q[2].y + q[3].y) / 4});
+        }
+    }
+    return centres;
 }
 
 // ---------------------------------------------------------------- the owners

@@ -153,7 +153,9 @@ int cRenderPassObj::Draw(cScene& scene)
         BindGeometry(*definition);
     if (materialPass != s_Cache.materialPass)
     {
-        materialPass->Apply(instance, scene.GetCamera(), &instance->GetLights(), model);
+        // The set-ups take the skinning model by its c3dRoot part.
+        const c3dRoot* skinOwner = model;
+        materialPass->Apply(instance, scene.GetCamera(), &instance->GetLights(), skinOwner);
         s_Cache.materialPass = materialPass;
     }
     if (model != s_Cache.model)

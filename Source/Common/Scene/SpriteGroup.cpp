@@ -95,7 +95,7 @@ cBaseSpriteGroup::cBaseSpriteGroup() = default;
 
 cBaseSpriteGroup::cBaseSpriteGroup(const cIASection& section) { Load(section); }
 
-cBaseSpriteGroup::cBaseSpriteGroup(const CString& fileName)
+cBaseSpriteGroup::cBaseSpriteGroup(const CString& fileName) : cBase3dNode(fileName)
 {
     const cInfAnalyzer file(fileName, true);
     Load(*file.GetRoot());
@@ -426,4 +426,14 @@ void cSpriteGroup::BuildSpriteQuad(cCamera& camera, const float centre[4], uint3
         square[k].colour = colour;
     }
     ++m_VertexCursor;
+}
+
+void DrawSpriteGroups(const tArray<cSpriteGroup*>& groups, cCamera& camera)
+{
+    for (int i = groups.count - 1; i >= 0; --i)
+        if (!groups[i]->IsBlended())
+            groups[i]->Draw(camera);
+    for (cSpriteGroup* group : groups)
+        if (group->IsBlended())
+            group->Draw(camera);
 }

@@ -153,7 +153,6 @@ public:
     static constexpr int kTransformView = 0;
     static constexpr int kTransformProjection = 1;
     static constexpr int kTransformWorld0 = 2;     // world matrices 0 .. 255
-    static constexpr int kWorldMatrixCount = 256;
     static constexpr int kTransformTexture0 = 258;  // texture transforms 0 .. 7
     static constexpr int kTransformCount = 266;
     static constexpr int kStreamCount = 16;
@@ -315,6 +314,9 @@ public:
     static void DrawImage(cImage3d* image, float x, float y, uint32_t colour);
     static void DrawImageStretched(cImage3d* image, float x, float y, float width, float height, uint32_t colour);
     static void DrawImageScaled(cImage3d* image, float x, float y, uint32_t colour);
+    // DrawImage and DrawImageScaled as the GUI calls them (the latter in white).
+    static void DrawImageWhole(cImage3d* image, float x, float y, uint32_t colour);
+    static void DrawImageScaled2(cImage3d* image, float x, float y);
 
     // World-space debug shapes. DrawLine uses the transforms already set;
     // the camera versions set the camera's. DrawCircle makes `normal` unit

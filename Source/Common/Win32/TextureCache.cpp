@@ -39,6 +39,12 @@ CString BaseOf(const CString& stem)
 }
 } // namespace
 
+cTextureCache::~cTextureCache()
+{
+    if (cGfxApi::GetTextureCache() == this)
+        cGfxApi::SetTextureCache(nullptr);
+}
+
 cTextureCache& TextureCache()
 {
     static cTextureCache s_Cache;

@@ -18,6 +18,9 @@ class cTexture;
 class cTextureCache : public iGfxTextureCache
 {
 public:
+    // Leaves the graphics layer when it is the cache registered there, so
+    // that textures ended after it (at exit) do not reach it.
+    ~cTextureCache() override;
     // Buckets of the map of textures by resolved path.
     static constexpr int kBuckets = 251;
 

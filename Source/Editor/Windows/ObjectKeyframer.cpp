@@ -69,6 +69,13 @@ void cObjectKeyframer::Reset()
     m_Property = nullptr;
 }
 
+void cObjectKeyframer::Forget()
+{
+    m_Object = nullptr;
+    m_Property = nullptr;
+    ReleaseTrack();
+}
+
 void cObjectKeyframer::Load(const cProperty* property, cObject* object)
 {
     Reset();

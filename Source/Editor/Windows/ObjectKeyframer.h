@@ -7,7 +7,7 @@
 // are only read, as the plot's frames and value range.
 //
 // Neither the object nor the property is owned; the owner resets or deletes
-// the window before the object goes.
+// the window before the object goes, or has it forget an object already gone.
 #pragma once
 
 #include "Editor/Windows/TrackeditorDlg.h"
@@ -24,6 +24,9 @@ public:
     void Load(const cProperty* property, cObject* object);
     // Writes the track back once more, lets the keys go and forgets the object.
     void Reset();
+    // Forgets the object, then lets the keys go without writing them back:
+    // for an object that may be gone (every change was written when made).
+    void Forget();
 
     cObject* GetEditedObject() const { return m_Object; }
     const cProperty* GetEditedProperty() const { return m_Property; }

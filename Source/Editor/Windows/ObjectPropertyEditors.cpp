@@ -15,7 +15,9 @@
 namespace
 {
 constexpr const char* kNullText = "<NULL>";
-constexpr const char* kClassTextFormat = "<%s>";
+// An object without a display name shows its class name between these.
+constexpr char kClassTextOpen = '<';
+constexpr char kClassTextClose = '>';
 constexpr const char* kArrayTextFormat = "%s(%d)";
 constexpr const char* kEditable = "1";
 
@@ -107,8 +109,10 @@ CString GetObjectRowText(const cObject* object)
     const cClass* metaclass = object->GetClass();
     if (const auto* name = dynamic_cast<const cNameAttribute*>(metaclass->GetAttribute(kAttrDisplayName)))
         return name->GetName();
-    CString text;
-    text.Format(kClassTextFormat, metaclass->GetName().GetString());
+    // Joined rather than formatted: every refill writes the text of every object row.
+    CString text(kClassTextOpen);
+    text += metaclass->GetName();
+    text += kClassTextClose;
     return text;
 }
 

@@ -187,7 +187,7 @@ void cPropertyEditor::ValueToVariant(CString&) {}
 
 void cPropertyEditor::VariantToValue(const CString&, int) {}
 
-void cPropertyEditor::OnRemoved() {}
+void cPropertyEditor::OnRemoved(bool) {}
 
 void cPropertyEditor::Refuse(int row, const CString& text) { m_Grid->ReportEditError(row, text); }
 
@@ -430,7 +430,12 @@ void cKeyedValuePropertyEditor::OnButton()
     m_Keyframer->ShowWindow(SW_SHOW);
 }
 
-void cKeyedValuePropertyEditor::OnRemoved() { m_Keyframer.reset(); }
+void cKeyedValuePropertyEditor::OnRemoved(bool objectGone)
+{
+    if (objectGone && m_Keyframer)
+        m_Keyframer->Forget();
+    m_Keyframer.reset();
+}
 
 std::unique_ptr<cPropertyEditor> MakePropertyEditor(cPropertyGrid* grid, const cProperty* property, cObject* object)
 {

@@ -73,8 +73,10 @@ public:
     // The value as the cell's text, and a cell's text into the value.
     virtual void ValueToVariant(CString& text);
     virtual void VariantToValue(const CString& text, int row);
-    // The row is gone: windows the editor opened close now, while the object still exists.
-    virtual void OnRemoved();
+    // The row is gone: windows the editor opened close now, while the object
+    // still exists; or, when a setter of another property may have deleted
+    // the object (`objectGone`), without writing into it.
+    virtual void OnRemoved(bool objectGone);
     // Whether the rows below show objects the property no longer holds (a
     // setter of another property replaced them): the row must be added afresh.
     virtual bool ShowsStaleObjects() const { return false; }
@@ -212,7 +214,7 @@ public:
     void ReadCell(int row, cGridControl& grid) override;
     void OnButton() override;
     bool OnBeforeButtonEdit() override;
-    void OnRemoved() override;
+    void OnRemoved(bool objectGone) override;
 
     // The keyframe window this row opened, or null.
     cObjectKeyframer* GetKeyframer() const { return m_Keyframer.get(); }

@@ -22,30 +22,32 @@ const CString& EditableText(bool editable)
     static const CString kNotEditable("0");
     return editable ? kEditable : kNotEditable;
 }
-// The names of the class's properties in the class's order (pointers into its own list).
-std::vector<const CString*> ClassNames(cClass* metaclass)
+
+using tPropertyList = std::vector<const cProperty*>;
+
+// The class's properties in the order the grid shows them: the class's own,
+// or sorted by name. A registered class never changes its properties, so
+// both orders are worked out once; a proxy's class (outside the tree) is
+// looked up afresh.
+tPropertyList OrderedProperties(cClass* metaclass, bool sorted)
 {
+    static std::unordered_map<const cClass*, tPropertyList> s_Orders[2];
+    const bool registered = metaclass->GetId() != cClass::kNoClassId;
+    auto& orders = s_Orders[sorted ? 1 : 0];
+    if (registered)
+        if (const auto found = orders.find(metaclass); found != orders.end())
+            return found->second;
     std::vector<const CString*> names;
     for (const CString& name : metaclass->GetPropertyNames())
         names.push_back(&name);
-    return names;
-}
-
-// The same names sorted. A registered class never changes its properties,
-// so its order is kept; a proxy's class (outside the tree) is sorted afresh.
-std::vector<const CString*> SortedNames(cClass* metaclass)
-{
-    static std::unordered_map<const cClass*, std::vector<const CString*>> s_Sorted;
-    const bool registered = metaclass->GetId() != cClass::kNoClassId;
-    if (registered)
-        if (const auto found = s_Sorted.find(metaclass); found != s_Sorted.end())
-            return found->second;
-    std::vector<const CString*> names = ClassNames(metaclass);
-    if (names.size() > 1)
+    if (sorted && names.size() > 1)
         cPropertyGrid::SortNames(names.data(), 0, static_cast<int>(names.size()) - 1);
+    tPropertyList properties;
+    for (const CString* name : names)
+        properties.push_back(metaclass->FindProperty(*name));
     if (registered)
-        s_Sorted.emplace(metaclass, names);
-    return names;
+        orders.emplace(metaclass, properties);
+    return properties;
 }
 } // namespace
 
@@ -105,11 +107,9 @@ void cPropertyGrid::AddProperties(cObject* object, int level, int& row)
         return;
     const int firstRow = row;
     cClass* metaclass = object->GetClass();
-    const std::vector<const CString*> names = m_SortNames ? SortedNames(metaclass) : ClassNames(metaclass);
     const bool unfiltered = metaclass->GetAttribute(kAttrAllProperties) != nullptr;
-    for (const CString* name : names)
+    for (const cProperty* property : OrderedProperties(metaclass, m_SortNames))
     {
-        const cProperty* property = metaclass->FindProperty(*name);
         if (!property || property->GetAttribute(kAttrHidden))
             continue;
         if (!unfiltered && MatchesAnyPropertyFilter(property, m_Filters))
@@ -157,13 +157,13 @@ int cPropertyGrid::SubtreeEnd(int row, int level) const
     return row;
 }
 
-void cPropertyGrid::RemoveRows(int first, int end)
+void cPropertyGrid::RemoveRows(int first, int end, bool objectsGone)
 {
     first = std::max(first, 0);
     end = std::min(end, m_Grid.GetRows());
     for (int row = first; row < end; ++row)
         if (cPropertyEditor* editor = GetRowEditor(row))
-            Retire(editor);
+            Retire(editor, objectsGone);
     for (int row = end - 1; row >= first; --row)
         m_Grid.RemoveItem(row);
     if (m_ErrorRow >= first)
@@ -172,9 +172,9 @@ void cPropertyGrid::RemoveRows(int first, int end)
         DeleteRetired();
 }
 
-void cPropertyGrid::Retire(cPropertyEditor* editor)
+void cPropertyGrid::Retire(cPropertyEditor* editor, bool objectGone)
 {
-    editor->OnRemoved();
+    editor->OnRemoved(objectGone);
     m_Retired.emplace_back(editor);
     if (m_Owner)
         m_Owner->OnEditorRemoved(editor);
@@ -203,15 +203,15 @@ void cPropertyGrid::RebuildRow(cPropertyEditor* editor)
     const int row = FindRow(editor);
     if (row < 0)
         return;
-    ReAdd(editor, row);
+    ReAdd(editor, row, false);
     RefreshAll();
     m_Grid.SetIsCollapsed(row, kGridExpanded);
 }
 
-void cPropertyGrid::ReAdd(cPropertyEditor* editor, int row)
+void cPropertyGrid::ReAdd(cPropertyEditor* editor, int row, bool objectsGone)
 {
-    RemoveChildRows(editor);
     const int level = m_Grid.GetRowOutlineLevel(row);
+    RemoveRows(row + 1, SubtreeEnd(row + 1, level), objectsGone);
     m_Grid.RemoveItem(row);
     int counter = row;
     editor->AddToGrid(level, counter);
@@ -227,7 +227,7 @@ void cPropertyGrid::RefreshAll()
         // Rows below a pointer or an array whose objects a setter replaced
         // would read the objects it deleted: they are made again first.
         if (editor->ShowsStaleObjects())
-            ReAdd(editor, row);
+            ReAdd(editor, row, true);
         editor->WriteCell(row, m_Grid);
     }
 }

@@ -99,8 +99,9 @@ public:
     // Insert one row at `position` (-1 appends); each answers the row.
     int AddEditableRow(const CString& text, int level, cPropertyEditor* editor, int position);
     int AddReadOnlyRow(const CString& text, int level, cPropertyEditor* editor, int position);
-    // Removes rows [first, end) and lets their editors go.
-    void RemoveRows(int first, int end);
+    // Removes rows [first, end) and lets their editors go; `objectsGone`:
+    // a setter may have deleted the objects the rows show.
+    void RemoveRows(int first, int end, bool objectsGone = false);
     // Removes the rows below the editor's row that lie deeper in the outline.
     void RemoveChildRows(cPropertyEditor* editor);
     // Removes the editor's row and has the editor add it (and its rows) again where it was.
@@ -136,11 +137,11 @@ public:
 private:
     int AddRow(const CString& text, int level, cPropertyEditor* editor, int position, bool editable);
     // Takes the editor's row and its children out and has the editor add them again at that row.
-    void ReAdd(cPropertyEditor* editor, int row);
+    void ReAdd(cPropertyEditor* editor, int row, bool objectsGone);
     // The first row from `row` on whose level is not deeper than `level`; the row count when none.
     int SubtreeEnd(int row, int level) const;
     void ClearEditError();
-    void Retire(cPropertyEditor* editor);
+    void Retire(cPropertyEditor* editor, bool objectGone);
     void DeleteRetired();
 
     cGridControl& m_Grid;

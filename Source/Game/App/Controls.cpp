@@ -66,11 +66,16 @@ void cControls::OnWindowMessage(UINT message, WPARAM wParam)
             shiftDown = false;
         break;
     case WM_MOUSEMOVE: UpdateCursor(); break;
-    case WM_LBUTTONDOWN: Button(+1, kLeftButtonKey, leftDown); break;
+    // A double click's second press arrives as its own message; the GUI
+    // sees it as one more press.
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: Button(+1, kLeftButtonKey, leftDown); break;
     case WM_LBUTTONUP: Button(-1, kLeftButtonKey, leftDown); break;
-    case WM_RBUTTONDOWN: Button(+1, kRightButtonKey, rightDown); break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: Button(+1, kRightButtonKey, rightDown); break;
     case WM_RBUTTONUP: Button(-1, kRightButtonKey, rightDown); break;
-    case WM_MBUTTONDOWN: Button(+1, kMiddleButtonKey, middleDown); break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: Button(+1, kMiddleButtonKey, middleDown); break;
     case WM_MBUTTONUP: Button(-1, kMiddleButtonKey, middleDown); break;
     default: break;
     }

@@ -16,14 +16,17 @@
 #include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
 #include "Common/System/StringUtils.h"
+#include "Common/System/Text.h"
 #include "Common/System/TimerServer.h"
 #include "Common/System/Time.h"
+#include "Common/Win32/Drawing/Font.h"
 #include "Game/App/Campaign.h"
 #include "Game/App/Controls.h"
 #include "Game/App/EntityEvents.h"
 #include "Game/App/GameEntityServices.h"
 #include "Game/App/GameGui.h"
 #include "Game/App/GameScriptServices.h"
+#include "Game/App/PrismGui.h"
 #include "Game/App/GameSubsystems.h"
 #include "Game/App/GfxApiGraphics.h"
 #include "Game/App/MainFrame.h"
@@ -109,12 +112,13 @@ cGame::cServices StandInServices()
 {
     cGame::cServices services;
     services.graphics = std::make_unique<cGfxApiGraphics>(DeviceWindow);
-    auto gui = std::make_unique<cStandInGui>();
+    auto gui = std::make_unique<cPrismGui>();
     gui->onEditorScreen = [](bool shown) {
         if (CMainFrame* frame = GetMainFrame())
             frame->ShowEditorDress(shown);
     };
     services.gui = std::move(gui);
+    services.fontMaker = &MakeTextFont;
     if (const CVantrelApp* app = GetVantrelApp())
         services.settings = app->GetSettings();
     return services;
@@ -138,7 +142,7 @@ cGame::cGame(cServices services)
     : m_Graphics(std::move(services.graphics)), m_Gui(std::move(services.gui)),
       m_Subsystems(std::move(services.subsystems)), m_WorldServices(std::move(services.worldServices)),
       m_SystemTime(std::move(services.systemTime)), m_StepTimer(std::move(services.stepTimer)),
-      m_Settings(std::move(services.settings))
+      m_FontMaker(services.fontMaker), m_Settings(std::move(services.settings))
 {
     if (!m_Subsystems)
         m_Subsystems = std::make_unique<cStandInSubsystems>();
@@ -354,7 +358,16 @@ void cGame::SeedRandomStreams()
 void cGame::CreateTextRenderer()
 {
     PrintToConsole("Text constuction.");
+    cText::SetFontMaker(m_FontMaker);
+    cText::SetScreenSize(m_Graphics->GetBackBufferWidth(), m_Graphics->GetBackBufferHeight());
     m_Gui->CreateTextRenderer(kFontsFile);
+}
+
+void cGame::DeleteTextRenderer()
+{
+    delete g_Text;
+    g_Text = nullptr;
+    FreeRegisteredFonts();
 }
 
 void cGame::CreateMouse()
@@ -571,6 +584,7 @@ void cGame::ReleaseStartedParts()
     m_EntityEvents.reset();
     DeletePrototypes();
     cSoundEngine::Instance().Shutdown();
+    DeleteTextRenderer();
     m_Graphics->Shutdown();
     DeleteSharedRegistries();
     cGlobalParameters::SetGameParameterSource(nullptr);

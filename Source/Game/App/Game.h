@@ -23,6 +23,7 @@
 #include "Common/Reflection/GlobalParameters.h"
 #include "Common/Reflection/Object.h"
 #include "Common/System/Array.h"
+#include "Common/System/TextFont.h"
 #include "Common/Win32/DebugOverlay.h"
 #include "Common/Win32/GraphicsSettings.h"
 #include "Game/App/GameSubsystems.h"
@@ -85,6 +86,8 @@ public:
         std::function<int32_t()> systemTime;
         // One step of a timer server (a recorder may watch the frame's steps).
         std::function<void(cTimerServer&)> stepTimer;
+        // Makes the fonts of the text renderer; without one it has none.
+        tTextFontMaker fontMaker = nullptr;
     };
     using tServiceFactory = std::function<cServices()>;
 
@@ -222,7 +225,10 @@ private:
     void StoreMultiplayerSettingsPath();
     void ResetInput();
     void SeedRandomStreams();
+    // The text renderer of the whole program (g_Text) with the font list;
+    // its fonts go while the device still lives.
     void CreateTextRenderer();
+    void DeleteTextRenderer();
     void CreateMouse();
     void CreatePrism();
     void CreateScreens();
@@ -273,6 +279,7 @@ private:
     std::unique_ptr<cWorldServiceFactory> m_WorldServices;
     std::function<int32_t()> m_SystemTime;
     std::function<void(cTimerServer&)> m_StepTimer;
+    tTextFontMaker m_FontMaker = nullptr;
     cProgramSettings m_Settings;
     std::unique_ptr<cWorld> m_World;
     std::unique_ptr<cScreenPickList> m_ScreenPickList;

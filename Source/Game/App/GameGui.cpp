@@ -1,6 +1,14 @@
 #include "Game/App/GameGui.h"
 
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/Scene.h"
+#include "Common/System/Text.h"
+#include "Common/Win32/DebugOverlay.h"
 #include "Common/Win32/GfxApi.h"
+#include "Game/App/Game.h"
+#include "Game/App/GameGraphics.h"
+#include "Game/App/Mouse.h"
+#include "Game/App/WorldServices.h"
 #include "Platform/Framework/Input.h"
 
 #include <algorithm>
@@ -10,11 +18,60 @@ namespace
 // The depth and stencil a cleared frame starts from.
 constexpr float kFarDepth = 1.0f;
 constexpr uint32_t kClearStencil = 0;
+// Tall enough that no overlay line is cut.
+constexpr float kOverlayMaxHeight = 10000.0f;
+// The scene's models submit their render passes.
+constexpr int kSubmitPasses = 0;
+
+void ClearFrame(DWORD colour)
+{
+    cGfxApi::Clear(0, nullptr, uint32_t(cGfxApi::GetClearFlags()), colour, kFarDepth, kClearStencil);
+}
+
+// The view's rectangle is the whole back buffer, which a device reset may
+// have resized since the camera took it.
+void FitToBackBuffer(cCamera& camera)
+{
+    const cScreen whole;
+    if (whole.GetRight() == camera.GetRight() && whole.GetBottom() == camera.GetBottom())
+        return;
+    static_cast<cScreen&>(camera) = whole;
+    camera.SetAspectMode(cScreen::kRectangleAspect);
+}
 } // namespace
 
 void cStandInGui::Render()
 {
-    cGfxApi::Clear(0, nullptr, uint32_t(cGfxApi::GetClearFlags()), kBackgroundColour, kFarDepth, kClearStencil);
+    cScene* scene = m_MainScene ? m_MainScene->GetScene() : nullptr;
+    if (!scene)
+    {
+        ClearFrame(kBackgroundColour);
+        return;
+    }
+    // As the viewport's scene control draws: prepared, its rectangle
+    // cleared, then rendered without clears of its own.
+    if (cCamera* camera = scene->GetCamera())
+        FitToBackBuffer(*camera);
+    scene->Prepare(kSubmitPasses);
+    ClearFrame(kSceneBackgroundColour);
+    scene->Render(false, false, false, 0, kFarDepth, kClearStencil);
+}
+
+void cStandInGui::CreateTextRenderer(const char* fontFile)
+{
+    delete g_Text;
+    g_Text = new cText(fontFile);
+}
+
+void cStandInGui::DrawDebugOverlay(const tArray<cDebugOverlayLine>& lines)
+{
+    if (!g_Text)
+        return;
+    g_Text->SetFont(cDebugOverlay::kFont);
+    g_Text->color = cDebugOverlay::kColour;
+    g_Text->wrapWidth = float(cDebugOverlay::kLayoutWidth);
+    for (const cDebugOverlayLine& line : lines)
+        g_Text->Format(line.text, line.x, line.y, false, false, 0, kOverlayMaxHeight);
 }
 
 cStandInGui::cPressedKey* cStandInGui::FindKey(UINT virtualKey)
@@ -65,10 +122,38 @@ void cStandInGui::ResetCovers()
     m_CoverMessage.Empty();
 }
 
-void cStandInGui::SetMouseFullScreen(int width, int height)
+void cStandInGui::DrawCursor()
 {
-    const RECT screen = {0, 0, width - 1, height - 1};
-    ClipCursor(&screen);
+    if (cMouse* mouse = cMouse::Existing())
+        mouse->DrawCursor();
+}
+
+void cStandInGui::SetMouseLastPosition(int x, int y)
+{
+    m_MouseLast = {x, y};
+    if (cMouse* mouse = cMouse::Existing())
+        mouse->SetLastPosition(x, y);
+}
+
+void cStandInGui::SetMouseFullScreen(int width, int height) { cMouse::Instance().SetFullScreen(width, height); }
+
+void cStandInGui::SetCursorSuppressed(bool suppressed)
+{
+    m_CursorSuppressed = suppressed;
+    if (cMouse* mouse = cMouse::Existing())
+        mouse->SetCursorSuppressed(suppressed);
+}
+
+void cStandInGui::CreateMouse(bool fullScreen)
+{
+    cMouse& mouse = cMouse::Instance();
+    mouse.LoadCursors();
+    if (fullScreen)
+    {
+        const cGame* game = cGame::Existing();
+        if (game)
+            mouse.SetFullScreen(game->GetGraphics().GetBackBufferWidth(), game->GetGraphics().GetBackBufferHeight());
+    }
 }
 
 void cStandInGui::StartLoadingScreen()

@@ -4,7 +4,9 @@
 // screen, the viewport's scene), of the mouse cursor and of the text
 // renderer the debug overlay writes with. Those subsystems come later and
 // will stand behind this interface; until then cStandInGui keeps the state
-// they would keep, and its render only clears the frame.
+// they would keep: its render draws the main scene as the viewport's
+// scene control will, or clears the frame when there is none; it makes the
+// global text renderer and writes the debug overlay with it.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -95,8 +97,11 @@ class cStandInGui : public cGameGui
 public:
     // The colour the frame is cleared to (0xAARRGGBB).
     static constexpr DWORD kBackgroundColour = 0xFF203040;
+    // The colour behind the main scene.
+    static constexpr DWORD kSceneBackgroundColour = 0xFF667C93;
 
-    // No screen to draw yet: the frame shows the background.
+    // The main scene when it is drawn (cWorldScene::GetScene), else the
+    // background.
     void Render() override;
     void Update() override { m_Wheel = 0; }
     void PressKey(UINT virtualKey) override;
@@ -107,8 +112,9 @@ public:
     bool IsScreenActive(const char* name) const override { return m_ActiveScreens.count(name) > 0; }
     void SetScreenActive(const char* name, bool active) override;
 
-    // No fonts yet: the lines are composed but not drawn.
-    void DrawDebugOverlay(const tArray<cDebugOverlayLine>&) override {}
+    // Each line in the overlay's font, colour and layout width, at its place
+    // in the reference screen.
+    void DrawDebugOverlay(const tArray<cDebugOverlayLine>& lines) override;
     void RefreshInGameMap() override {}
     bool IsPlayerControlDisabled() const override { return m_PlayerControlDisabled; }
     void SetCoverFadeSpeed(float speed) override { m_CoverFadeSpeed = speed; }
@@ -117,14 +123,17 @@ public:
     void SetCoverMessage(const char* text) override { m_CoverMessage = text; }
     void ResetCovers() override;
 
-    void DrawCursor() override {}
-    void SetMouseLastPosition(int x, int y) override { m_MouseLast = {x, y}; }
+    // The mouse object's (Mouse.h), once the start-up made it.
+    void DrawCursor() override;
+    void SetMouseLastPosition(int x, int y) override;
     void SetMouseFullScreen(int width, int height) override;
-    void SetCursorSuppressed(bool suppressed) override { m_CursorSuppressed = suppressed; }
+    void SetCursorSuppressed(bool suppressed) override;
 
-    // Nothing to build yet.
-    void CreateTextRenderer(const char*) override {}
-    void CreateMouse(bool) override {}
+    // The global text renderer (g_Text) over the font list; the rest has
+    // nothing to build yet.
+    void CreateTextRenderer(const char* fontFile) override;
+    // Makes the mouse object and loads its cursors.
+    void CreateMouse(bool fullScreen) override;
     void CreatePrism(const char*) override {}
     void CreateScreens() override {}
     void LoadSpeakerHeads() override {}

@@ -4,9 +4,10 @@
 // movements, weapon types, movement sets and particles.
 //
 // Each will stand behind this interface when it lands; until then
-// cStandInSubsystems loads nothing, keeps the little state the game and the
-// world read back (the music set playing), and writes
-// and reads empty side files for the world's saves. Tests put recorders here.
+// cStandInSubsystems plays the intro movies and loads nothing else, keeps
+// the little state the game and the world read back (the music set
+// playing), and writes and reads empty side files for the world's saves.
+// Tests put recorders here.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -73,7 +74,7 @@ public:
     void LoadOptions(const char*) override {}
     int GetLandscapeDetail() const override { return landscapeDetail; }
     int GetDifficultyLevel() const override { return 0; }
-    void PlayMovie(const char*, int) override {}
+    void PlayMovie(const char* file, int flags) override;
     void LoadMusic(const char*, const char*, const char*) override {}
     bool IsMusicSetActive(const CString& set) const override { return musicSet == set; }
     void ChangeMusicSet(const CString& set, int, int) override { musicSet = set; }

@@ -2,6 +2,7 @@
 #include "Game/App/GfxApiGraphics.h"
 
 #include "Common/System/Exception.h"
+#include "Common/System/Text.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/GraphicsSettings.h"
 
@@ -48,6 +49,8 @@ void cGfxApiGraphics::Resize(int width, int height)
     request.BackBufferWidth = unsigned(width);
     request.BackBufferHeight = unsigned(height);
     cGfxApi::Reset(&request);
+    // Text laid out in the reference screen follows the new size.
+    cText::SetScreenSize(width, height);
 }
 
 int cGfxApiGraphics::GetBackBufferWidth() const { return int(cGfxApi::GetPresentParameters().BackBufferWidth); }

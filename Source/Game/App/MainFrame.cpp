@@ -1,8 +1,10 @@
 #include "Game/App/MainFrame.h"
 
 #include "Game/App/EditorForm.h"
+#include "Game/App/FrameDialogs.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGui.h"
+#include "Game/App/Mouse.h"
 #include "Game/App/Tool.h"
 #include "Game/App/VantrelApp.h"
 #include "Platform/Framework/Input.h"
@@ -20,23 +22,73 @@ constexpr const char* kDockingEntry = "Layout";
 // Indicators of the status bar: text, Caps Lock, Num Lock, Scroll Lock.
 constexpr int kStatusPanes = 4;
 
-// The edit-mode buttons lead the tool bar; the first four buttons are check buttons.
+// The edit-mode buttons lead the tool bar and are check buttons.
 const CFrameWnd::cToolButton kToolBar[] = {
     {CMainFrame::kModeNormalCommand + 0, "Mode normal", "Mode normal", true},
     {CMainFrame::kModeNormalCommand + 1, "Terrain map", "Terrain map editing mode", true},
     {CMainFrame::kModeNormalCommand + 2, "Entity placement", "Entity placement mode", true},
     {CMainFrame::kModeNormalCommand + 3, "Entity move", "Entity movement mode", true},
+    {0, nullptr, nullptr, false},
+    {32799, "Lightmap", "Generate lightmap", false},
+    {32801, "Shading", "Switch landscape shading on/off", false},
+    {32835, "Grid", "Grid", true},
+    {1014, "Labels", "Name labels", false},
+    {32843, "Toggle", "Toggle", true},
+    {0, nullptr, nullptr, false},
+    {32854, "Stop", "Stop recording", false},
+    {32853, "Preview", "Preview the camera path", false},
+    {32852, "Record path", "Record a camera path", false},
+    {32861, "Record frames", "Play the camera path and record its frames", false},
 };
 
+struct cMenuEntry
+{
+    UINT id; // 0: a separator
+    const char* text;
+    bool checkable = false;
+};
+
+void AppendEntries(CMenu& menu, std::initializer_list<cMenuEntry> entries)
+{
+    for (const cMenuEntry& entry : entries)
+    {
+        if (entry.id == 0)
+            menu.AppendSeparator();
+        else
+            menu.AppendItem(entry.id, entry.text, entry.checkable);
+    }
+}
+
+// clang-format off
 void BuildMenu(CMenu& menu)
 {
-    CMenu& file = menu.AppendPopup("&File");
-    file.AppendItem(ID_FILE_MRU_FILE1, "Recent File");
-    file.AppendSeparator();
-    file.AppendItem(ID_APP_EXIT, "E&xit");
-    CMenu& help = menu.AppendPopup("&Help");
-    help.AppendItem(ID_APP_ABOUT, "&About Vantrel...");
+    AppendEntries(menu.AppendPopup("&File"), {{57600, "&New"}, {57601, "&Open"}, {226, "Reopen"}, {57603, "&Save"},
+        {32778, "Save &as"}, {0, nullptr}, {32820, "Save &Game inf"}, {0, nullptr},
+        {ID_FILE_MRU_FILE1, "Recent File"}, {0, nullptr}, {ID_APP_EXIT, "E&xit"}});
+    AppendEntries(menu.AppendPopup("Savegame"), {{232, "Save"}, {233, "Load"}});
+    AppendEntries(menu.AppendPopup("&Edit"), {{57643, "&Undo\tCtrl+Z"}});
+    AppendEntries(menu.AppendPopup("&View"), {{59392, "&Toolbar", true}, {59393, "&Status Bar", true}, {0, nullptr},
+        {32777, "&Objects", true}, {32787, "&Prototypes", true}, {32788, "&Entities", true}, {178, "Game", true},
+        {179, "World", true}, {32829, "Effects", true}, {32819, "&Console", true}, {176, "&Ruler", true},
+        {190, "Entity info", true}, {198, "Info\tAlt+I", true}, {228, "World VM Log"}, {0, nullptr},
+        {32822, "Weapon types"}});
+    AppendEntries(menu.AppendPopup("&Mode"), {{32000, "&Normal", true}, {32001, "&Terrain map editing", true},
+        {32002, "Entity Placement", true}, {32003, "Entity &Move", true}});
+    AppendEntries(menu.AppendPopup("&Game"), {{32821, "Switch to &Game"}});
+    AppendEntries(menu.AppendPopup("&Debug"), {{222, "Debug mode\tAlt+D", true},
+        {205, "Show waypoints\tCtrl+W", true}, {206, "No unit damage\tCtrl+N", true},
+        {207, "Emperor mode\tCtrl+E", true}, {209, "FOW Enabled\tCtrl+F", true}, {223, "Scripts running", true},
+        {230, "GOD Mode\tCtrl+Shift+G", true}, {241, "&Stamina Disabled\tCtrl+Shift+S", true},
+        {32873, "VM LOG Enabled\tCtrl+L", true}, {242, "&Entities Visible\tCtrl+Shift+E", true},
+        {243, "&Compass Enabled\tCtrl+Shift+C", true}});
+    AppendEntries(menu.AppendPopup("&Tables"), {{32824, "Unit XP"}, {32825, "Unit Activity"}, {32826, "Terrain"},
+        {32827, "Weapon"}, {185, "Global Params"}, {225, "Goals Priority"}, {240, "Sound Parameters"}});
+    AppendEntries(menu.AppendPopup("&Tools"), {{196, "&Export HeightMap"}, {197, "Export &PassabilityMap"},
+        {220, "&Rescale Level"}, {231, "&Clear FOW Map"}, {237, "&Generate Pathfinding map"}, {0, nullptr},
+        {211, "Open CameraTrack"}, {212, "Write CameraTrack"}, {0, nullptr}, {244, "Clear Particle cache"}});
+    AppendEntries(menu.AppendPopup("&Help"), {{ID_APP_ABOUT, "&About Vantrel..."}});
 }
+// clang-format on
 
 CWinApp& App() { return *AfxGetApp(); }
 } // namespace
@@ -47,7 +99,11 @@ CMainFrame* GetMainFrame()
     return app ? dynamic_cast<CMainFrame*>(app->GetMainWnd()) : nullptr;
 }
 
-CMainFrame::CMainFrame(bool editorForm) : m_EditorForm(editorForm) { BuildMenu(m_Menu); }
+CMainFrame::CMainFrame(bool editorForm) : m_EditorForm(editorForm), m_Dialogs(std::make_unique<cFrameworkDialogs>())
+{
+    BuildMenu(m_Menu);
+    InstallCommands();
+}
 
 CMainFrame::~CMainFrame() = default;
 
@@ -150,20 +206,14 @@ void CMainFrame::OnClose()
         SaveAllStates();
         SaveDockingState();
     }
-    if (game)
-        ClipCursor(nullptr);
+    if (cMouse* mouse = cMouse::Existing())
+        mouse->ReleaseClip();
     CFrameWnd::OnClose();
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const UINT id = LOWORD(wParam);
-    if (id >= kModeNormalCommand && id < kModeNormalCommand + eEditModeCount)
-    {
-        SetEditMode(static_cast<int>(id - kModeNormalCommand));
-        return TRUE;
-    }
-    return CFrameWnd::OnCommand(wParam, lParam);
+    return RunCommand(LOWORD(wParam)) ? TRUE : CFrameWnd::OnCommand(wParam, lParam);
 }
 
 void CMainFrame::SetEditMode(int mode)

@@ -16,6 +16,7 @@
 #include <vector>
 
 class cEditorForm;
+class cFrameDialogs;
 class cTool;
 
 class CMainFrame : public CFrameWnd, public cStatefulObject
@@ -30,9 +31,11 @@ public:
         eEditModeCount = 4,
     };
 
-    // The view pane's child id and the tool bar's edit-mode commands.
+    // The view pane's child id and the tool bar's edit-mode commands (the
+    // range to kLastModeCommand is the mode commands', the later ones unused).
     static constexpr UINT kViewId = 0xE900;
     static constexpr UINT kModeNormalCommand = 32000;
+    static constexpr UINT kLastModeCommand = 32020;
 
     explicit CMainFrame(bool editorForm);
     ~CMainFrame() override;
@@ -62,8 +65,58 @@ public:
     void SetStatusText(const char* text);
     void SetTipText(const char* text);
 
+    // The level's path: set by Open, Reopen, Save as and New (emptied) only;
+    // exports and camera tracks keep paths of their own.
     const CString& GetLastFilePath() const { return m_LastFilePath; }
     void SetLastFilePath(const CString& path) { m_LastFilePath = path; }
+    const CString& GetSavegamePath() const { return m_SavegamePath; }
+    const CString& GetExportPath() const { return m_ExportPath; }
+    const CString& GetTrackPath() const { return m_TrackPath; }
+
+    // Commands (MainFrameCommands.cpp). The dialogs they ask through are the
+    // platform's unless set (null restores them).
+    void SetDialogs(std::unique_ptr<cFrameDialogs> dialogs);
+    // Runs the frame's command when its conditions hold; false for an id the frame does not handle.
+    bool RunCommand(UINT id);
+    void OnUpdateCommand(UINT id, bool& enabled, bool& checked) override;
+    // Asks "... is already exists. Overwrite?" when the file exists; true to go on.
+    bool ConfirmOverwrite(const CString& path);
+    // Loads the level at the path and makes it the current level path.
+    void OpenLevel(const CString& path);
+    bool GetCompassEnabled() const { return m_CompassEnabled; }
+
+    struct cCommand;
+    void OnNew(const cCommand& command);
+    void OnOpen(const cCommand& command);
+    void OnReopen(const cCommand& command);
+    void OnSave(const cCommand& command);
+    void OnSaveAs(const cCommand& command);
+    void OnSaveGameData(const cCommand& command);
+    void OnSavegameSave(const cCommand& command);
+    void OnSavegameLoad(const cCommand& command);
+    void OnSwitchToGame(const cCommand& command);
+    void OnFlipWorldProperty(const cCommand& command);
+    void OnFlipCompass(const cCommand& command);
+    void OnFlipToolBarToggle(const cCommand& command);
+    void OnChangeTimerSpeed(const cCommand& command);
+    void OnFlipDrawnCursor(const cCommand& command);
+    void OnEndMission(const cCommand& command);
+    void OnPleaseWait(const cCommand& command);
+    void OnNothing(const cCommand& command);
+    void OnExportMap(const cCommand& command);
+    void OnRescale(const cCommand& command);
+    void OnClearFogMap(const cCommand& command);
+    void OnRebuildPaths(const cCommand& command);
+    void OnOpenTrack(const cCommand& command);
+    void OnWriteTrack(const cCommand& command);
+    void OnStartPathRecording(const cCommand& command);
+    void OnRecordPathKey(const cCommand& command);
+    void OnPreviewPath(const cCommand& command);
+    void OnStopRecording(const cCommand& command);
+    void OnPlayPath(const cCommand& command);
+    void OnStartFrameRecording(const cCommand& command);
+    void OnFlipFreeCamera(const cCommand& command);
+    void OnLookStraightDown(const cCommand& command);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -78,11 +131,22 @@ protected:
 private:
     int CreateEditorDress();
     void SaveDockingState();
+    void InstallCommands();
+    static const cCommand* FindCommand(UINT id);
+    bool ConditionsHold(unsigned conditions) const;
+    bool IsChecked(const cCommand& command) const;
+    void SaveLevelTo(const CString& path);
 
     bool m_EditorForm;
     CChildView m_View;
     CMenu m_Menu;
     CString m_LastFilePath;
+    CString m_SavegamePath;
+    CString m_ExportPath;
+    CString m_TrackPath;
+    std::unique_ptr<cFrameDialogs> m_Dialogs;
+    bool m_CompassEnabled = false;
+    bool m_ToolBarToggle = false;
     std::array<std::unique_ptr<cTool>, eEditModeCount> m_EditTools;
     std::vector<cStatefulObject*> m_StatefulObjects;
     // The editor's windows, made by the editor library while the editor form is built.

@@ -5,6 +5,8 @@
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/File.h"
+#include "Game/App/CameraController.h"
+#include "Game/App/GameWorldScene.h"
 
 #include <cstring>
 
@@ -13,7 +15,6 @@ IMPLEMENT_CLASS(cWorldFogOfWar);
 IMPLEMENT_CLASS(cWorldTerrainShader);
 IMPLEMENT_CLASS(cWorldPlantBender);
 IMPLEMENT_CLASS(cWorldWeather);
-IMPLEMENT_CLASS(cStandInCameraController);
 IMPLEMENT_CLASS(cStandInFogOfWar);
 IMPLEMENT_CLASS(cStandInTerrainShader);
 IMPLEMENT_CLASS(cStandInPlantBender);
@@ -40,20 +41,23 @@ void cStandInScene::CreateSectorGrid(int columns, int rows, const tVec3<float>& 
     gridMax = maxCorner;
 }
 
+void cStandInScene::SetCamera(const cWorldCameraSettings& settings)
+{
+    camera = settings;
+    sceneCamera.SetEye(settings.eye);
+    sceneCamera.SetTarget(settings.target);
+    sceneCamera.SetRoll(settings.roll);
+    sceneCamera.SetFieldOfView(settings.fieldOfView);
+    sceneCamera.SetFar(settings.farDistance);
+    sceneCamera.Invalidate();
+}
+
 line3 cStandInScene::GetPickRay(float, float) const
 {
     line3 ray;
     ray.origin = camera.eye;
     ray.direction = Normalize(camera.target - camera.eye);
     return ray;
-}
-
-void cStandInCameraController::ReleaseToPlayer(float speed)
-{
-    freeCameraMode = false;
-    maxSpeed = speed;
-    followTarget = false;
-    autoRotationTarget = 0;
 }
 
 void cStandInTerrainShader::Load(const CString& fileName) { ReadEmptySideFile(fileName); }
@@ -93,11 +97,11 @@ void cStandInSelector::ClearSelection()
     ++clearCount;
 }
 
-std::unique_ptr<cWorldScene> cStandInWorldServices::CreateScene() { return std::make_unique<cStandInScene>(); }
+std::unique_ptr<cWorldScene> cStandInWorldServices::CreateScene() { return std::make_unique<cGameWorldScene>(); }
 
-cWorldCameraController* cStandInWorldServices::CreateCameraController(cWorldScene&)
+cWorldCameraController* cStandInWorldServices::CreateCameraController(cWorldScene& scene)
 {
-    return new cStandInCameraController;
+    return new cCameraController(scene.GetCamera());
 }
 
 cWorldWeather* cStandInWorldServices::CreateWeather() { return new cStandInWeather; }

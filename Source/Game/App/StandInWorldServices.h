@@ -3,9 +3,13 @@
 // seen, and does nothing else. The terrain maps write and read the
 // "TerrainMaps" tag alone; the terrain shader writes an empty side file and
 // reads it back, a missing one failing as a real reader would. The script
-// events and machine are the real ones. No entity classes are known yet.
+// events and machine are the real ones, and the scene is the real one
+// (cGameWorldScene) with a real camera for the (real) camera controller to
+// drive; cStandInScene stays for tests that watch what the world gives its
+// scene. No entity classes are known yet.
 #pragma once
 
+#include "Common/Scene/Camera.h"
 #include "Game/App/WorldServices.h"
 
 #include <vector>
@@ -16,7 +20,8 @@ public:
     void CreateSectorGrid(int columns, int rows, const tVec3<float>& minCorner,
                           const tVec3<float>& maxCorner) override;
     void SetAmbientColor(uint32_t argb) override { ambientColor = argb; }
-    void SetCamera(const cWorldCameraSettings& settings) override { camera = settings; }
+    void SetCamera(const cWorldCameraSettings& settings) override;
+    cCamera* GetCamera() override { return &sceneCamera; }
     void AddDirectionalLight(const cWorldLightSettings& light) override { lights.push_back(light); }
     void DisableDeviceLight(int index) override { disabledLight = index; }
     // No models yet: nothing to collect.
@@ -28,32 +33,9 @@ public:
     tVec3<float> gridMin, gridMax;
     uint32_t ambientColor = 0;
     cWorldCameraSettings camera;
+    cCamera sceneCamera;
     std::vector<cWorldLightSettings> lights;
     int disabledLight = -1;
-};
-
-class cStandInCameraController : public cWorldCameraController
-{
-    DECLARE_CLASS(cStandInCameraController, cWorldCameraController);
-
-public:
-    bool GetRecorderBusy() const override { return recorderBusy; }
-    bool GetRecordingFrames() const override { return recordingFrames; }
-    bool GetPlayingPath() const override { return playingPath; }
-    bool GetRecordingPath() const override { return recordingPath; }
-    int GetPathTick() const override { return pathTick; }
-    CString GetStatusText() const override { return statusText; }
-    void FinishAll() override { ++finishCount; }
-    void ReleaseToPlayer(float speed) override;
-
-    bool recorderBusy = false, recordingFrames = false, playingPath = false, recordingPath = false;
-    int pathTick = 0;
-    CString statusText;
-    int finishCount = 0;
-    bool freeCameraMode = true;
-    float maxSpeed = 0;
-    bool followTarget = true;
-    float autoRotationTarget = 1;
 };
 
 class cStandInFogOfWar : public cWorldFogOfWar

@@ -208,9 +208,8 @@ BOOL CVantrelApp::OnOpenRecentFile(UINT id)
 
 BOOL CVantrelApp::OpenDocumentFile(const char* path)
 {
-    // Level loading comes with the world; the frame keeps the path it opens.
     if (auto* frame = dynamic_cast<CMainFrame*>(GetMainWnd()))
-        frame->SetLastFilePath(path);
+        frame->OpenLevel(path);
     return TRUE;
 }
 

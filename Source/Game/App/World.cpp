@@ -12,6 +12,7 @@
 #include "Common/Script/VMVariables.h"
 #include "Common/System/Exception.h"
 #include "Common/System/TimerServer.h"
+#include "Game/App/CameraController.h"
 #include "Game/App/ActiveMissionObjectives.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
@@ -240,7 +241,7 @@ void cWorld::Init()
     CreateMaps();
     PrintToConsole("CreateUtils");
     CreateUtils();
-    cESGlobalVariables::Instance();
+    cESGlobalVariables::Instance(); // the script globals exist as long as the world
     m_FrameCounter = 0;
     GameLogicTimerServer.AddTimer(kCountSlot, this, &cWorld::CountFrame);
     GameLogicTimerServer.AddTimer(kScriptSlot, this, &cWorld::RunScripts);
@@ -375,7 +376,14 @@ void cWorld::SetGrid(bool value)
     RebuildLandscape();
 }
 
-void cWorld::SetCameraController(cWorldCameraController* part) { Replace(m_CameraController, part); }
+void cWorld::SetCameraController(cWorldCameraController* part)
+{
+    // One made by its class name (a level being read) drives the scene's camera.
+    auto* controller = ObjectCast<cCameraController>(part);
+    if (controller && !controller->GetCamera() && m_Scene)
+        controller->SetCamera(m_Scene->GetCamera());
+    Replace(m_CameraController, part);
+}
 
 void cWorld::SetFOWManager(cWorldFogOfWar* part) { Replace(m_FOWManager, part); }
 

@@ -25,12 +25,14 @@
 #include <functional>
 #include <memory>
 
+class cCamera;
 class cClass;
 class cESGlobalEvents;
 class cESVirtualMachine;
 class cFile;
 class cNamedObject;
 class cRootEntityCollection;
+class cScene;
 class cWorld;
 
 // A part whose only service to the world is to exist (sight server, colour
@@ -76,6 +78,8 @@ public:
     virtual void SetAmbientColor(uint32_t argb) = 0;
     // Makes the world camera and draws the scene from it.
     virtual void SetCamera(const cWorldCameraSettings& camera) = 0;
+    // The world camera, which the camera controller drives.
+    virtual cCamera* GetCamera() = 0;
     virtual void AddDirectionalLight(const cWorldLightSettings& light) = 0;
     // Switches a light index of the device off.
     virtual void DisableDeviceLight(int index) = 0;
@@ -83,6 +87,9 @@ public:
     virtual void CollectModels(float x0, float y0, float x1, float y1, tArray<const void*>& models) const = 0;
     // The world camera's pick ray through a point of the screen.
     virtual line3 GetPickRay(float x, float y) const = 0;
+    // The scene the game's view draws each frame; none for a scene that is
+    // not drawn.
+    virtual cScene* GetScene() { return nullptr; }
 };
 
 // The camera controller: moves the world camera; records and plays camera paths.

@@ -14,6 +14,8 @@ enum : DWORD
 {
     OFN_OVERWRITEPROMPT = 0x0002,
     OFN_HIDEREADONLY = 0x0004,
+    // The process's current folder stays where it is (the platform's dialogs never move it).
+    OFN_NOCHANGEDIR = 0x0008,
 };
 
 class CFileDialog

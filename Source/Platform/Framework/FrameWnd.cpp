@@ -1,5 +1,6 @@
 #include "Platform/Framework/FrameWnd.h"
 
+#include "Platform/Framework/Input.h"
 #include "Platform/Framework/Menu.h"
 #include "Platform/Framework/WinApp.h"
 #include "Platform/Framework/WindowMessages.h"
@@ -71,6 +72,7 @@ BOOL CFrameWnd::LoadFrame(const char* title, bool popup, int x, int y, int width
     if (m_hWnd)
         return FALSE;
     Attach(CreateNativeFrame(this, title, popup, x, y, width, height));
+    BindCommandUpdates();
     if (SendMessage(WM_CREATE) == -1)
     {
         DestroyWindow();
@@ -78,6 +80,18 @@ BOOL CFrameWnd::LoadFrame(const char* title, bool popup, int x, int y, int width
     }
     ApplyLayout();
     return TRUE;
+}
+
+void CFrameWnd::ShowFullScreen(bool show)
+{
+    if (wxFrame* frame = FrameOf(m_hWnd))
+        frame->ShowFullScreen(show, wxFULLSCREEN_ALL);
+}
+
+bool CFrameWnd::IsFullScreen() const
+{
+    const wxFrame* frame = FrameOf(m_hWnd);
+    return frame && frame->IsFullScreen();
 }
 
 void CFrameWnd::SetMenu(const CMenu* menu)
@@ -299,6 +313,63 @@ void CFrameWnd::ApplyLayout()
 {
     if (m_hWnd)
         m_hWnd->Docking()->Update();
+}
+
+void CFrameWnd::SetAccelerators(const cAccelerator* table, int count)
+{
+    m_Accelerators = table;
+    m_AcceleratorCount = table ? count : 0;
+}
+
+UINT CFrameWnd::FindAccelerator(UINT key, bool control, bool alt, bool shift) const
+{
+    for (int i = 0; i < m_AcceleratorCount; ++i)
+    {
+        const cAccelerator& entry = m_Accelerators[i];
+        if (entry.key == key && entry.control == control && entry.alt == alt && entry.shift == shift)
+            return entry.command;
+    }
+    return 0;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* message)
+{
+    if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN))
+        return FALSE;
+    const auto held = [](int key) { return GetAsyncKeyState(key) != 0; };
+    const UINT command = FindAccelerator(static_cast<UINT>(message->wParam), held(VK_CONTROL), held(VK_MENU),
+                                         held(VK_SHIFT));
+    if (command == 0)
+        return FALSE;
+    SendMessage(WM_COMMAND, command, 0);
+    return TRUE;
+}
+
+void CFrameWnd::OnUpdateCommand(UINT, bool&, bool&) {}
+
+void CFrameWnd::BindCommandUpdates()
+{
+    wxFrame* frame = FrameOf(m_hWnd);
+    if (!frame)
+        return;
+    frame->Bind(wxEVT_UPDATE_UI, [this, frame](wxUpdateUIEvent& event) {
+        // Menu entries and tool-bar buttons only: windows have update events too.
+        const wxMenuBar* bar = frame->GetMenuBar();
+        const wxMenuItem* item = bar ? bar->FindItem(event.GetId()) : nullptr;
+        const wxToolBar* tools = frame->GetToolBar();
+        const wxToolBarToolBase* tool = tools ? tools->FindById(event.GetId()) : nullptr;
+        if (!item && !tool)
+        {
+            event.Skip();
+            return;
+        }
+        bool enabled = true;
+        bool checked = false;
+        OnUpdateCommand(CommandFromWxId(event.GetId()), enabled, checked);
+        event.Enable(enabled);
+        if ((item && item->IsCheckable()) || (tool && tool->CanBeToggled()))
+            event.Check(checked);
+    });
 }
 
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)

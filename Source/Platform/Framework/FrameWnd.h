@@ -41,9 +41,24 @@ public:
         bool checkable;
     };
 
+    // A key that gives a command: the virtual key with the modifiers held.
+    struct cAccelerator
+    {
+        UINT key;
+        bool control;
+        bool alt;
+        bool shift;
+        UINT command;
+    };
+
     // Creates the window: a captioned resizable window, or a borderless
     // pop-up at (x, y) of the given size; sizes of 0 let the platform choose.
     BOOL LoadFrame(const char* title, bool popup, int x = 0, int y = 0, int width = 0, int height = 0);
+
+    // Covers the whole screen without caption, border, menu, tool bar or
+    // status bar; false gives the frame its place and dress back.
+    void ShowFullScreen(bool show);
+    bool IsFullScreen() const;
 
     // Null removes the menu bar.
     void SetMenu(const CMenu* menu);
@@ -77,12 +92,30 @@ public:
     CString SaveDockingLayout() const;
     void LoadDockingLayout(const CString& layout);
 
+    // The accelerator table (kept, not copied). A key pressed in the frame
+    // or any window inside it is looked up before that window sees it; of
+    // two entries of one key the earlier wins.
+    void SetAccelerators(const cAccelerator* table, int count);
+    // The command of the key with exactly these modifiers, or 0.
+    UINT FindAccelerator(UINT key, bool control, bool alt, bool shift) const;
+    // A key down matching an accelerator becomes the frame's WM_COMMAND
+    // (TRUE: the key goes no further).
+    BOOL PreTranslateMessage(MSG* message) override;
+
+    // Asked before a menu entry or a tool-bar button shows: whether it is
+    // enabled and (for an entry that can carry one) checked. Enabled and
+    // unchecked unless the frame says otherwise.
+    virtual void OnUpdateCommand(UINT id, bool& enabled, bool& checked);
+
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
 
 private:
     void ApplyLayout();
+    void BindCommandUpdates();
 
     CMenu const* m_Menu = nullptr;
+    const cAccelerator* m_Accelerators = nullptr;
+    int m_AcceleratorCount = 0;
 };

@@ -54,6 +54,17 @@ POINT ClampToClip(POINT point)
 }
 } // namespace
 
+int GetSystemMetrics(int index)
+{
+    const RECT screen = State().desktop->GetScreenRect();
+    switch (index)
+    {
+    case SM_CXSCREEN: return screen.right - screen.left;
+    case SM_CYSCREEN: return screen.bottom - screen.top;
+    default: return 0;
+    }
+}
+
 int ShowCursor(BOOL show)
 {
     cInputState& state = State();

@@ -12,6 +12,14 @@
 
 #include "Platform/Framework/WinTypes.h"
 
+// GetSystemMetrics indices: the primary screen's size in pixels.
+enum : int
+{
+    SM_CXSCREEN = 0,
+    SM_CYSCREEN = 1,
+};
+int GetSystemMetrics(int index);
+
 int ShowCursor(BOOL show);
 // ShowCursor repeated until the counter is >= count (or < count), without
 // letting the counter run on past that point on every call.

@@ -2,6 +2,7 @@
 // wx events into message records with Windows message ids and key codes.
 #include "Platform/Framework/WxNative.h"
 
+#include "Platform/Framework/FrameWnd.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/KeyMap.h"
 #include "Platform/Framework/WindowMessages.h"
@@ -27,6 +28,8 @@ constexpr LPARAM kKeyRepeatCount = 1;
 constexpr LPARAM kKeyWasDown = LPARAM(1) << 30;
 // WM_KEYUP's lParam also carries the previous-state and transition bits.
 constexpr LPARAM kKeyUpBits = (LPARAM(1) << 30) | (LPARAM(1) << 31);
+
+const std::function<bool(UINT, WPARAM, LPARAM)>* g_MessageFilter = nullptr;
 
 LRESULT Send(cNativeWindow* native, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -65,9 +68,19 @@ UINT MouseMessage(const wxMouseEvent& event)
     return WM_NULL;
 }
 
+// GetAsyncKeyState answers the mouse buttons' codes from the live buttons,
+// as it does the keys'.
+void UpdateButtonStates(const wxMouseState& state)
+{
+    SetKeyState(VK_LBUTTON, state.LeftIsDown());
+    SetKeyState(VK_RBUTTON, state.RightIsDown());
+    SetKeyState(VK_MBUTTON, state.MiddleIsDown());
+}
+
 void OnMouse(cNativeWindow* native, wxMouseEvent& event)
 {
     event.Skip();
+    UpdateButtonStates(event);
     if (event.GetEventType() == wxEVT_MOTION)
         EnforceCursorClip();
     const UINT flags = MouseFlags(event);
@@ -81,6 +94,22 @@ void OnMouse(cNativeWindow* native, wxMouseEvent& event)
     const UINT message = MouseMessage(event);
     if (message != WM_NULL)
         Send(native, message, flags, MAKELPARAM(event.GetX(), event.GetY()));
+}
+
+// Frames around the window see a key before it does (their accelerators).
+bool TranslatedByFrames(cNativeWindow* native, UINT message, WPARAM key, LPARAM lParam)
+{
+    MSG msg;
+    msg.message = message;
+    msg.wParam = key;
+    msg.lParam = lParam;
+    for (CWnd* window = native->owner; window; window = window->GetParent())
+    {
+        auto* frame = dynamic_cast<CFrameWnd*>(window);
+        if (frame && frame->PreTranslateMessage(&msg))
+            return true;
+    }
+    return false;
 }
 
 void OnKey(cNativeWindow* native, wxKeyEvent& event, bool down)
@@ -97,6 +126,11 @@ void OnKey(cNativeWindow* native, wxKeyEvent& event, bool down)
     const bool system = event.AltDown() || key == static_cast<int>(VK_MENU) || key == static_cast<int>(VK_F10);
     const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     const LPARAM lParam = kKeyRepeatCount | (down ? (wasDown ? kKeyWasDown : 0) : kKeyUpBits);
+    if (down && TranslatedByFrames(native, message, static_cast<WPARAM>(key), lParam))
+    {
+        event.Skip(false);
+        return;
+    }
     Send(native, message, static_cast<WPARAM>(key), lParam);
 }
 
@@ -145,7 +179,11 @@ void BindNativePaint(wxWindow* window, cNativeWindow* native)
 
 LRESULT SendToOwner(cNativeWindow* native, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return native->owner ? native->owner->SendMessage(message, wParam, lParam) : 0;
+    if (!native->owner)
+        return 0;
+    if (g_MessageFilter && (*g_MessageFilter)(message, wParam, lParam))
+        return 0;
+    return native->owner->SendMessage(message, wParam, lParam);
 }
 
 void DestroyNativeWindow(wxWindow* window)
@@ -342,6 +380,13 @@ std::vector<std::pair<HWND, UINT>>& IdleTimers()
     return timers;
 }
 } // namespace
+
+cMessageFilterScope::cMessageFilterScope(const std::function<bool(UINT, WPARAM, LPARAM)>& filter)
+    : m_Previous(std::exchange(g_MessageFilter, &filter))
+{
+}
+
+cMessageFilterScope::~cMessageFilterScope() { g_MessageFilter = m_Previous; }
 
 int WxIdFromCommand(UINT id)
 {

@@ -249,20 +249,40 @@ void StopGui()
 
 bool IsGuiRunning() { return wxTheApp != nullptr; }
 
-bool PumpMessages()
+namespace
 {
-    if (!wxTheApp)
-        return false;
+// The loop events are run on: the running one, or one of our own outside Run.
+wxEventLoopBase* ActiveLoop()
+{
     if (!wxEventLoopBase::GetActive())
     {
         g_PumpLoop = wxTheApp->GetTraits()->CreateEventLoop();
         wxEventLoopBase::SetActive(g_PumpLoop);
     }
-    wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
+    return wxEventLoopBase::GetActive();
+}
+} // namespace
+
+bool PumpMessages()
+{
+    if (!wxTheApp)
+        return false;
+    ActiveLoop()->YieldFor(wxEVT_CATEGORY_ALL);
     wxTheApp->ProcessPendingEvents();
     wxTheApp->ProcessIdle();
     return !Loop().quit;
 }
+
+void PumpWaitingMessages(const tMessageFilter& filter)
+{
+    if (!wxTheApp)
+        return;
+    const cMessageFilterScope scope(filter);
+    ActiveLoop()->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+    wxTheApp->ProcessPendingEvents();
+}
+
+bool IsQuitPosted() { return Loop().quit; }
 
 int AfxWinMain(int, char**)
 {

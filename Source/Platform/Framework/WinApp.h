@@ -16,6 +16,7 @@
 #include "Platform/Framework/String.h"
 #include "Platform/Framework/WinTypes.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,16 @@ void StopGui();
 bool IsGuiRunning();
 // Runs the platform's pending events and one idle pass; false once the loop was told to quit.
 bool PumpMessages();
+
+// Sees a message before its window does; true keeps it from the window.
+using tMessageFilter = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam)>;
+// Runs the input and window events waiting now, without an idle pass (a
+// caller looping on its own, as a movie does, must not start a game frame),
+// each message going through `filter` first.
+void PumpWaitingMessages(const tMessageFilter& filter);
+// True once the message loop was told to quit (by PostQuitMessage or the
+// last window closing), so that a loop of the program's own can stop.
+bool IsQuitPosted();
 
 // Ends the message loop; Run returns this code.
 void PostQuitMessage(int exitCode);

@@ -8,6 +8,7 @@
 
 #include "Platform/Framework/WinTypes.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -62,6 +63,20 @@ HWND CreateNativeGLView(CWnd* owner, HWND parent, UINT id);
 // `style` may ask for WS_HSCROLL and WS_VSCROLL.
 HWND CreateNativePanel(CWnd* owner, HWND parent, UINT id, DWORD style);
 HWND CreateNativeFrame(CWnd* owner, const char* title, bool popup, int x, int y, int width, int height);
+
+// While one lives, every message from the platform goes through `filter`
+// before its window (see PumpWaitingMessages); scopes nest.
+class cMessageFilterScope
+{
+public:
+    explicit cMessageFilterScope(const std::function<bool(UINT, WPARAM, LPARAM)>& filter);
+    ~cMessageFilterScope();
+    cMessageFilterScope(const cMessageFilterScope&) = delete;
+    cMessageFilterScope& operator=(const cMessageFilterScope&) = delete;
+
+private:
+    const std::function<bool(UINT, WPARAM, LPARAM)>* m_Previous;
+};
 
 // The idle pass delivers WM_TIMER to every period-0 timer (see WinApp.cpp).
 void AddIdleTimer(HWND window, UINT id);

@@ -2,34 +2,41 @@
 // against the camera's four side planes, in the same run, for two cameras
 // over 2,000 seeded models on the 64 x 64 grid of a 513 x 513 level: the
 // game camera (60 units up, looking 60 degrees down) and one that sees the
-// whole level. Each reports the models it found visible ("visible"), which
-// must be the same for both ways of one camera.
+// whole level. A model in several cells is visited once per cell; like the
+// scene's models, it takes the first visit of a walk by a stamp. Each way
+// reports the models it found visible ("visible"), and the walk whether its
+// set equals the brute force's ("sameAsEverySphere").
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/SectorGrid.h"
+#include "LevelCameras.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 #include <random>
-#include <set>
+#include <algorithm>
 #include <vector>
 
 namespace
 {
-constexpr int kModels = 2000;
-constexpr int kCells = 64;
-constexpr float kLevel = 512;
-constexpr float kGameHeight = 60;
-
 class cBoxModel : public cModel
 {
 public:
     explicit cBoxModel(const Box3& box) { cBaseBoundingHull::SetBox(box.min, box.max); }
+    // False when the walk `walk` visited the model before.
+    bool FirstVisit(int walk)
+    {
+        const bool first = m_Walk != walk;
+        m_Walk = walk;
+        return first;
+    }
     void UpdateHull() override { SetFromLocal(*this, GetWorldMatrix()); }
     void Destruct() override { delete this; }
     cBaseModel* CreateDefinition(const CString&) override { return nullptr; }
+
+private:
+    int m_Walk = -1;
 };
 
 bool SphereSeen(cModel& model, const cFustrum::cSides& sides)
@@ -79,21 +86,27 @@ cLevel& Level()
     return s_Level;
 }
 
-void Aim(cCamera& camera, bool wholeLevel)
+// The grid's walk: the models visible through the camera, each once.
+std::vector<cModel*> WalkVisible(cSectorGrid& grid, cCamera& camera, int walk)
 {
-    const float middle = kLevel / 2;
-    if (wholeLevel)
+    std::vector<cModel*> visible;
+    grid.VisitVisible(camera, [&](cModel& model, int argument) {
+        if (static_cast<cBoxModel&>(model).FirstVisit(walk) &&
+            (argument == cSectorGrid::kInsideView || SphereSeen(model, camera.GetSides())))
+            visible.push_back(&model);
+    });
+    return visible;
+}
+
+std::vector<cModel*> EverySphereVisible(cCamera& camera)
+{
+    std::vector<cModel*> visible;
+    for (cModel* model : Level().models)
     {
-        camera.SetEye({middle, middle - 1, 900});
-        camera.SetFar(2000);
+        if (SphereSeen(*model, camera.GetSides()))
+            visible.push_back(model);
     }
-    else
-    {
-        camera.SetEye({middle, middle - kGameHeight / std::tan(1.0471976f), kGameHeight});
-    }
-    camera.SetTarget({middle, middle, 0});
-    camera.Invalidate();
-    camera.MakePlanesValid();
+    return visible;
 }
 
 void BM_VisitVisible(benchmark::State& state)
@@ -101,35 +114,31 @@ void BM_VisitVisible(benchmark::State& state)
     cCamera camera;
     Aim(camera, state.range(0) != 0);
     cSectorGrid& grid = Level().grid;
-    std::set<cModel*> visible;
+    int walk = 0;
+    size_t visible = 0;
     for (auto _ : state)
     {
-        visible.clear();
-        grid.VisitVisible(camera, [&](cModel& model, int argument) {
-            if (argument == cSectorGrid::kInsideView || SphereSeen(model, camera.GetSides()))
-                visible.insert(&model);
-        });
-        benchmark::DoNotOptimize(visible.size());
+        visible = WalkVisible(grid, camera, ++walk).size();
+        benchmark::DoNotOptimize(visible);
     }
-    state.counters["visible"] = double(visible.size());
+    std::vector<cModel*> walked = WalkVisible(grid, camera, ++walk), everySphere = EverySphereVisible(camera);
+    std::sort(walked.begin(), walked.end());
+    std::sort(everySphere.begin(), everySphere.end());
+    state.counters["visible"] = double(visible);
+    state.counters["sameAsEverySphere"] = walked == everySphere ? 1 : 0;
 }
 
 void BM_TestEverySphere(benchmark::State& state)
 {
     cCamera camera;
     Aim(camera, state.range(0) != 0);
-    std::set<cModel*> visible;
+    size_t visible = 0;
     for (auto _ : state)
     {
-        visible.clear();
-        for (cModel* model : Level().models)
-        {
-            if (SphereSeen(*model, camera.GetSides()))
-                visible.insert(model);
-        }
-        benchmark::DoNotOptimize(visible.size());
+        visible = EverySphereVisible(camera).size();
+        benchmark::DoNotOptimize(visible);
     }
-    state.counters["visible"] = double(visible.size());
+    state.counters["visible"] = double(visible);
 }
 } // namespace
 

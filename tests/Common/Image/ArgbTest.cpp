@@ -1,4 +1,5 @@
 #include "Common/Image/Argb.h"
+#include "Common/Image/ColorBytes.h"
 
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfLogSwitches.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -84,4 +86,31 @@ TEST(Argb, WithTheErrorChannelOffMissingValuesLeaveTheColourAndExtraValuesAreIgn
     EXPECT_EQ(Read({1, 2, 3, 4, 5}), 0x04010203u);
     SetLogSwitchReader(nullptr);
     ReadLogChannelSwitches();
+}
+
+TEST(Argb, ColourComponentsBecomeBytesInMemoryOrderHeldToTheirRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct cCase
+    {
+        float colour[4]; // red, green, blue, alpha
+        Argb expected;
+    };
+    const cCase cases[] = {
+        {{1, 0.5f, 0, 1}, 0xFFFF7F00},       // truncated, not rounded: 127.5 is 127
+        {{0.2f, 0.4f, 0.6f, 0.8f}, 0xCC336699},
+        {{1.5f, 0, 0, 1}, 0xFFFF0000},       // above 1: full red, never a wrapped byte
+        {{-0.5f, 2, -inf, inf}, 0xFF00FF00}, // below 0 is 0
+        {{nan, nan, 1, nan}, 0x000000FF},    // NaN is 0
+        {{0.999f, 0.001f, 0.004f, 0}, 0x00FE0001},
+    };
+    for (const cCase& c : cases)
+    {
+        uint8_t bytes[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+        EXPECT_EQ(ColorToArgbBytes(bytes, c.colour), bytes);
+        Argb colour;
+        std::memcpy(&colour, bytes, sizeof(colour));
+        EXPECT_EQ(colour, c.expected) << c.colour[0] << ' ' << c.colour[1] << ' ' << c.colour[2] << ' ' << c.colour[3];
+    }
 }

@@ -6,6 +6,7 @@
 #include "Common/System/Exception.h"
 #include "Platform/Framework/String.h"
 
+#include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -44,6 +45,10 @@ TEST(MathText, FormatTable)
         {{0.1f, 0, 0}, "0.1,0,0"},
         {{12.25f, -3, 100}, "12.25,-3,100"},
         {{-0.00000001f, 1e-7f, 0.333333f}, "-0,0.0000001,0.333333"},
+        // The longest numbers there are, all three whole.
+        {{FLT_MAX, -FLT_MAX, FLT_MAX},
+         "340282346638528859811704183484516925440,-340282346638528859811704183484516925440,"
+         "340282346638528859811704183484516925440"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CString(c.text), FormatVec3(c.v));

@@ -49,7 +49,8 @@ TEST(SceneInstances, EachDefinitionKindGivesItsInstanceBoundToIt)
     cBaseSpotLight spot("SPOT");
     cBaseCamera view("VIEW");
     cBaseFlare flare("FLARE");
-    const cCase cases[] = {{&flare, cFlare::GetTag(), nullptr},{&sun, cDirectionalLight::GetTag(), "0"},
+    const cCase cases[] = {{&flare, cFlare::GetTag(), nullptr},
+                           {&sun, cDirectionalLight::GetTag(), "0"},
                            {&lamp, cPointLight::GetTag(), "1"},
                            {&spot, cSpotLight::GetTag(), "2"},
                            {&view, cCamera::GetTag(), nullptr}};

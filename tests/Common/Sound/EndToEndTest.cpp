@@ -4,6 +4,8 @@
 // The WAV is panned hard left and the MP2 hard right, so each channel of the
 // output carries one of them.
 #include "SoundTestSupport.h"
+#include "TestSupport/EnvironmentVariable.h"
+#include "TestSupport/ToneListener.h"
 
 #include "Common/Sound/SoundEngine.h"
 #include "Common/Sound/SoundFile.h"
@@ -77,64 +79,6 @@ private:
     std::atomic<int>& m_Deletions;
 };
 
-struct cChannelReading
-{
-    double seconds = 0;
-    double rms = 0;
-    double hz = 0;
-};
-
-// The sounding part of one channel: its length, level and frequency.
-cChannelReading Listen(const std::vector<std::int16_t>& frames, int channel)
-{
-    std::size_t first = frames.size(), last = 0;
-    for (std::size_t i = channel; i < frames.size(); i += 2)
-    {
-        if (std::abs(frames[i]) > 200)
-        {
-            first = std::min(first, i);
-            last = i;
-        }
-    }
-    cChannelReading r;
-    if (first >= last)
-        return r;
-    double sum = 0;
-    int crossings = 0;
-    std::size_t count = 0;
-    for (std::size_t i = first + 2; i <= last; i += 2, ++count)
-    {
-        sum += double(frames[i]) * frames[i];
-        crossings += frames[i - 2] < 0 && frames[i] >= 0;
-    }
-    r.seconds = double(count) / 44100.0;
-    r.rms = std::sqrt(sum / double(count));
-    r.hz = crossings / r.seconds;
-    return r;
-}
-
-class cEnvironment
-{
-public:
-    cEnvironment(const char* name, const std::string& value) : m_Name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_Old = old, m_Had = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~cEnvironment()
-    {
-        if (m_Had)
-            setenv(m_Name, m_Old.c_str(), 1);
-        else
-            unsetenv(m_Name);
-    }
-
-private:
-    const char* m_Name;
-    std::string m_Old;
-    bool m_Had = false;
-};
 } // namespace
 
 TEST_F(cSoundDataTree, AWavAndAnMp2PlayThroughTheEngineToTheDiskDriver)
@@ -145,9 +89,9 @@ TEST_F(cSoundDataTree, AWavAndAnMp2PlayThroughTheEngineToTheDiskDriver)
     ASSERT_TRUE(RunIn(m_Tree, "sox -n -r 44100 -c 2 -b 16 src.wav synth 1.0 sine 1000 vol 0.25"));
     ASSERT_TRUE(RunIn(m_Tree, "twolame -b 192 src.wav right.mp2"));
     const std::string output = (m_Tree.Root() / "mixed.raw").string();
-    cEnvironment driver("SDL_AUDIODRIVER", "disk");
-    cEnvironment file("SDL_DISKAUDIOFILE", output);
-    cEnvironment delay("SDL_DISKAUDIODELAY", "4"); // about five times real time
+    cEnvironmentVariable driver("SDL_AUDIODRIVER", "disk");
+    cEnvironmentVariable file("SDL_DISKAUDIOFILE", output);
+    cEnvironmentVariable delay("SDL_DISKAUDIODELAY", "4"); // about five times real time
     ResetAudioOutputDevices();
     cBoxRecorder boxes;
 
@@ -182,8 +126,8 @@ TEST_F(cSoundDataTree, AWavAndAnMp2PlayThroughTheEngineToTheDiskDriver)
     const std::vector<std::uint8_t> raw = ReadBytes(output);
     std::vector<std::int16_t> frames(raw.size() / 2);
     std::memcpy(frames.data(), raw.data(), frames.size() * 2);
-    const cChannelReading left = Listen(frames, 0);
-    const cChannelReading right = Listen(frames, 1);
+    const cToneReading left = ListenToTone(frames, 2, 0, 44100);
+    const cToneReading right = ListenToTone(frames, 2, 1, 44100);
     EXPECT_NEAR(left.seconds, 1.0, 0.02);
     EXPECT_NEAR(left.hz, 440, 5);
     EXPECT_NEAR(left.rms, 16384 / std::sqrt(2.0), 400);

@@ -76,7 +76,7 @@ TEST(Array, GrowthOfAFullArray)
         int capacity;
         int grown;
     };
-    const cCase cases[] = {{0, 32}, {5, 37}, {100, 132}, {128, 160}, {132, 165}, {200, 250}};
+    const cCase cases[] = {{0, 32}, {5, 37}, {100, 132}, {128, 160}, {131, 163}, {132, 165}, {163, 203}, {200, 250}};
     for (const cCase& c : cases)
     {
         tArray<int> array;

@@ -163,7 +163,8 @@ TEST_F(cCaches, UserPointerDrawsForgetBindingsAndCount)
     StartDevice();
     IDirect3DVertexBuffer8* buffer = nullptr;
     cGfxApi::GetDevice()->CreateVertexBuffer(64, 0, D3DFVF_XYZ, D3DPOOL_MANAGED, &buffer);
-    const float vertices[9] = {};
+    // Enough for the largest draw below: two screen triangles of 20-byte vertices.
+    const float vertices[30] = {};
     const uint16_t indices[3] = {0, 1, 2};
     int geometry = 0;
 

@@ -2,6 +2,7 @@
 
 IMPLEMENT_CLASS(cTestA);
 IMPLEMENT_CLASS(cTestA2);
+IMPLEMENT_CLASS(cTestKeyedA);
 IMPLEMENT_CLASS(cTestB);
 IMPLEMENT_CLASS(cTestThing);
 IMPLEMENT_CLASS(cTestAllShown);
@@ -25,6 +26,8 @@ void cTestA::DeclareClass(cClass1& c)
 }
 
 void cTestA2::DeclareClass(cClass1& c) { c.SetAttribute(kAttrDisplayName, new cNameAttribute("Second A")); }
+
+void cTestKeyedA::DeclareClass(cClass1& c) { c.AddProperty("Trail", &cTestKeyedA::GetTrail); }
 
 void cTestB::DeclareClass(cClass1& c) { c.AddProperty("Sides", &cTestB::GetSides, &cTestB::SetSides); }
 

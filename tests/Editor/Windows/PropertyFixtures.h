@@ -46,6 +46,20 @@ public:
     static void DeclareClass(cClass1& c);
 };
 
+// A kind of cTestA with a keyed value, so that a keyframe window can be open
+// on an object that a setter replaces.
+class cTestKeyedA : public cTestA
+{
+    DECLARE_CLASS(cTestKeyedA, cTestA);
+
+public:
+    cKeyedFloat* GetTrail() { return &m_Trail; }
+    static void DeclareClass(cClass1& c);
+
+private:
+    cKeyedFloat m_Trail;
+};
+
 // A class outside cTestA's tree.
 class cTestB : public cObject
 {

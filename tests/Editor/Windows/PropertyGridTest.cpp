@@ -5,6 +5,7 @@
 
 #include "Common/Math/MathText.h"
 #include "Common/Reflection/ArgbText.h"
+#include "Editor/Windows/ObjectKeyframer.h"
 #include "Editor/Windows/PropertyEditor.h"
 #include "Editor/Windows/PropertyFixtures.h"
 #include "Platform/Framework/GridModel.h"
@@ -89,9 +90,11 @@ protected:
         grid.RefreshAll();
     }
 
+    // The object outlives the grid, as it does the property window: windows
+    // still open on it write their keys back when the grid goes.
+    cTestThing thing;
     cGridModel model;
     cPropertyGrid grid{model, "Props"};
-    cTestThing thing;
 };
 
 // Sets LC_ALL while it lives (the float cell reads commas by the user's locale).
@@ -272,6 +275,32 @@ TEST_F(PropertyGridTest, ObjectsASetterReplacedAreShownAfreshNotReadAfterTheirDe
     EXPECT_EQ(Value("Part"), "Second A") << "the new object's row";
     EXPECT_EQ(model.GetCellText(RowOf("Part") + 1, G::kNameCol), "Inner") << "and its rows";
     EXPECT_EQ(model.GetRowOutlineLevel(RowOf("Items(0)") + 1), 2) << "no rows of deleted elements";
+}
+
+TEST_F(PropertyGridTest, KeyframeWindowsBelowReplacedObjectsCloseWithoutWritingIntoThem)
+{
+    thing.SetPart(new cTestKeyedA);
+    thing.InsertItem(new cTestKeyedA, -1);
+    thing.GetSize()->keys.Add({10.0f, 1.0f});
+    Show(&thing);
+    const auto keyedRow = [&](int row) { return static_cast<cKeyedValuePropertyEditor*>(grid.GetRowEditor(row)); };
+    // The part's, the element's and the object's own keyed value.
+    const int rows[] = {RowOf("Trail", RowOf("Part")), RowOf("Trail", RowOf("Items(1)")), RowOf("Size")};
+    for (const int row : rows)
+    {
+        keyedRow(row)->OnButton();
+        ASSERT_NE(keyedRow(row)->GetKeyframer(), nullptr);
+    }
+    cKeyedValuePropertyEditor* own = keyedRow(RowOf("Size"));
+
+    // Renew deletes the part and the element while their windows are open.
+    const int renew = RowOf("Renew");
+    model.SetCellChecked(cGridRange{renew, G::kValueCol, renew, G::kValueCol}, kGridChecked);
+    grid.OnAfterEdit(renew);
+    EXPECT_EQ(Value("Part"), "Second A");
+    EXPECT_EQ(RowOf("Size"), grid.FindRow(own)) << "the object's own row stays";
+    ASSERT_NE(own->GetKeyframer(), nullptr) << "and so does its window";
+    EXPECT_EQ(own->GetKeyframer()->GetEditedObject(), &thing);
 }
 
 TEST_F(PropertyGridTest, UnreadableTextChangesNothingAndSaysWhy)

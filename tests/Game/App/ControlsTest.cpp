@@ -61,7 +61,10 @@ TEST_F(ControlsTest, ButtonsAreCountedForTheCaptureAndEnterThePressedKeyList)
         {{WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONUP}, 0, false, false},
         {{WM_LBUTTONUP}, -1, false, false},
         {{WM_LBUTTONUP, WM_LBUTTONDOWN}, 0, true, false},
-        {{WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK}, 0, false, false},
+        // A double click: down, up, the second down as a double-click message, up.
+        {{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK}, 1, true, false},
+        {{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}, 0, false, false},
+        {{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_RBUTTONUP}, 0, false, false},
     };
     for (const cCase& c : cases)
     {

@@ -48,9 +48,9 @@ protected:
         return game->GetWorld();
     }
 
-    static cStandInCameraController& Camera(cWorld* world)
+    static cWorldTestCameraController& Camera(cWorld* world)
     {
-        return static_cast<cStandInCameraController&>(*world->GetCameraController());
+        return static_cast<cWorldTestCameraController&>(*world->GetCameraController());
     }
 
     std::string Frame()
@@ -82,7 +82,7 @@ TEST_F(GameTest, OneFrameDrawsStepsTheThreeTimerServersThenPresents)
 
 TEST_F(GameTest, HoldsDecideWhatIsDrawnAndWhetherTimersStep)
 {
-    cStandInCameraController& camera = Camera(GiveWorld());
+    cWorldTestCameraController& camera = Camera(GiveWorld());
     camera.recorderBusy = true;
     EXPECT_EQ(Frame(), "begin render overlay cursor lock unlock present gui-update pressed-keys")
         << "a recorder tick steps the timers itself";

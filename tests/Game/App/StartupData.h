@@ -1,7 +1,7 @@
 // The data files the game object reads while it starts (the language list
 // and its texts, the profile list, the mission statistics' names, the
-// game-logic tables, the objectives table), small enough to write into every
-// test's own data tree.
+// game-logic tables, the objectives table, a font list without fonts), small
+// enough to write into every test's own data tree.
 #pragma once
 
 #include "TestSupport/DataRootGuard.h"
@@ -30,6 +30,28 @@ inline std::string GlobalParameterRow(const std::string& name, const std::string
     return "[" + name + " : cGlobalParameter]\n{\nName = \"" + name + "\"\nValue = " + value + "\n}\n";
 }
 
+// The camera controller's limits.
+inline std::string CameraParameterRows()
+{
+    std::string rows;
+    for (const auto& [name, value] : {std::pair{"EDITOR_CAMERA_DISTANCE_MIN", "5"}, {"EDITOR_CAMERA_DISTANCE_MAX", "400"},
+                                      {"GAME_CAMERA_DISTANCE_MIN", "20"}, {"GAME_CAMERA_DISTANCE_MAX", "120"},
+                                      {"EDITOR_CAMERA_PITCH_MIN", "10"}, {"EDITOR_CAMERA_PITCH_MAX", "89"},
+                                      {"GAME_CAMERA_PITCH_MIN", "30"}, {"GAME_CAMERA_PITCH_MAX", "80"},
+                                      {"SCROLL_CONSTRAINT", "10"}, {"CAMERA_PITCH_START", "100"},
+                                      {"CAMERA_PITCH_MIN", "20"}, {"CAMERA_MAX_PITCH_ADDER", "20"}})
+        rows += GlobalParameterRow(name, value);
+    return rows;
+}
+
+// A GUI file with an empty screen for each game screen and "Continous".
+inline constexpr const char* kStartupGuiFile =
+    "[Continous]{}[GameViewport]{}[InGameScreen]{}[BackgroundScreen]{}[MainMenu]{}[Editor]{}"
+    "[MultiplayerMenu]{}[MultiplayerJoin]{}[MultiplayerOptions]{}[PlayCampaign]{}[CampaignCompleted]{}"
+    "[SaveScreen]{}[InGameChat]{}[LegalScreen]{}[PlayScenario]{}[AreYouSure]{}[MessageBox]{}"
+    "[MissionFinished]{}[Covers]{}[InGameOptions]{}[ConversationHistory]{}[DetailedObjectives]{}[Options]{}"
+    "[Diary]{}[Credits]{}";
+
 // `tree` writes a file's content at a path relative to its root (cTempTree does).
 template <class tTree>
 void WriteStartupData(const tTree& tree)
@@ -41,7 +63,7 @@ void WriteStartupData(const tTree& tree)
     tree.Write("inf/Gamelogic/GlobalParameters.inf",
                GlobalParameterRow("NoSoundTimeMinInSecond", "3") + GlobalParameterRow("NoSoundTimeMaxInSecond", "3") +
                    GlobalParameterRow("BigWarMusicUnitNumber", "2") + GlobalParameterRow("VCSightMusicDelay", "5") +
-                   GlobalParameterRow("MinSquadPlacementDistance", "10"));
+                   GlobalParameterRow("MinSquadPlacementDistance", "10") + CameraParameterRows());
     tree.Write("inf/Gamelogic/SoundParameters.inf", GlobalParameterRow("delay_default", "10"));
     tree.Write("inf/Gamelogic/UnitXPTable.inf", "[Green : cUnitXP]\n{\nName = \"Green\"\nLevel = 1\n}\n");
     tree.Write("inf/Gamelogic/UnitActivityTable.inf", "[Idle : cUnitActivity]\n{\nName = \"Idle\"\nActivity = 0\n}\n");
@@ -57,6 +79,9 @@ void WriteStartupData(const tTree& tree)
                    "[PathfinderMap]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n"
                    "[VehiclePathfinderMap]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n");
     tree.Write("inf/missionobjectives.txt", "ID\tLEVEL_ID\tEnglishShort\tEnglishLong\n");
+    tree.Write("inf/mouse.inf", "Scales = 1\n");
+    tree.Write("inf/fonts.inf", "[Fonts]\n{\n}\n");
+    tree.Write("inf/prism/prism.inf", kStartupGuiFile);
 }
 
 // A data tree holding the start-up files, the data root while it lives.

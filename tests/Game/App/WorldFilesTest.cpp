@@ -2,6 +2,8 @@
 // order and what a broken or hostile file does.
 #include "Game/App/World.h"
 
+#include "Common/Reflection/BoxedValue.h"
+#include "Common/Script/ESGlobalVariables.h"
 #include "Common/System/Exception.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/PrototypeCollection.h"
@@ -228,6 +230,7 @@ TEST_F(WorldFilesTest, ASaveGameNamesItsLevelAndLoadsOverIt)
     Entity("Rifle").health = 40;
     Entity("Barn").position = {9, 9, 0};
     test.World().SetGameTime(1234);
+    cESGlobalVariables::Instance()->Add("Kills", new cInt(3), true);
     test.World().SaveGame("saves/one.sgam", "levels/arena.level");
 
     const std::string save = test.tree.Read("saves/one.sgam");
@@ -253,6 +256,9 @@ TEST_F(WorldFilesTest, ASaveGameNamesItsLevelAndLoadsOverIt)
     EXPECT_EQ(Entity("Rifle").health, 40);
     EXPECT_EQ(Entity("Rifle").side, 2) << "what the save does not hold comes from the level";
     EXPECT_EQ(Entity("Barn").position, (tVec3<float>{4, 4, 0})) << "static entities come from the level";
+    const auto* kills = dynamic_cast<const cInt*>(cESGlobalVariables::Instance()->Find("Kills"));
+    ASSERT_NE(kills, nullptr) << "the script globals come back with the game";
+    EXPECT_EQ(kills->GetValue(), 3);
 }
 
 TEST_F(WorldFilesTest, HostileSaveGamesAndLevelsFailCleanlyWithNoWorldLeft)

@@ -29,38 +29,6 @@
 
 namespace
 {
-// A terrain map of columns × rows cells of a given size, value = cell × scale + offset.
-class cGridMap : public cWorldTerrainMap
-{
-public:
-    cGridMap(int columns, int rows, float cellSize, float scale, float offset)
-        : m_Columns(columns), m_Rows(rows), m_CellSize(cellSize), m_Scale(scale), m_Offset(offset),
-          m_Cells(size_t(columns * rows), 0)
-    {
-    }
-
-    int GetColumns() const override { return m_Columns; }
-    int GetRows() const override { return m_Rows; }
-    float GetCellWidth() const override { return m_CellSize; }
-    float GetCellHeight() const override { return m_CellSize; }
-    float GetScale() const override { return m_Scale; }
-    float GetOffset() const override { return m_Offset; }
-    int GetCell(int column, int row) const override { return m_Cells[size_t(row * m_Columns + column)]; }
-    void SetCell(int column, int row, int value) override { m_Cells[size_t(row * m_Columns + column)] = value; }
-    // Nearest cell, enough for the tests.
-    float GetInterpolatedValue(float x, float y) const override
-    {
-        const int column = std::clamp(int(x / m_CellSize), 0, m_Columns - 1);
-        const int row = std::clamp(int(y / m_CellSize), 0, m_Rows - 1);
-        return float(GetCell(column, row)) * m_Scale + m_Offset;
-    }
-
-private:
-    int m_Columns, m_Rows;
-    float m_CellSize, m_Scale, m_Offset;
-    std::vector<int> m_Cells;
-};
-
 // Terrain maps holding the two height maps.
 class cHeightMaps : public cStandInTerrainMaps
 {
@@ -414,12 +382,14 @@ TEST_F(WorldPlayTest, PlayStartsAndStopsTheWorldAndItsEntities)
 
 TEST_F(WorldPlayTest, GivingControlBackReleasesTheCamera)
 {
-    auto& camera = static_cast<cStandInCameraController&>(*world->GetCameraController());
+    auto& camera = static_cast<cCameraController&>(*world->GetCameraController());
+    camera.SetFreeCameraMode(true);
+    camera.SetMaxSpeed(5.0f);
     world->SetSquadPlayerControlEnabled(true);
-    EXPECT_FALSE(camera.freeCameraMode);
-    EXPECT_EQ(camera.maxSpeed, 10000.0f);
-    EXPECT_FALSE(camera.followTarget);
-    EXPECT_EQ(camera.autoRotationTarget, 0.0f);
+    EXPECT_FALSE(camera.GetFreeCameraMode());
+    EXPECT_EQ(*camera.GetMaxSpeed(), 10000.0f);
+    EXPECT_EQ(camera.GetFollowTarget(), nullptr);
+    EXPECT_EQ(camera.GetAutoRotationTarget(), 0.0f);
 }
 
 TEST_F(WorldPlayTest, ASquadMayUseWhatItsTypeIsAllowedAndNotBlocked)

@@ -203,9 +203,9 @@ void cWorldTestScene::CollectModels(float x0, float y0, float x1, float y1, tArr
 
 std::unique_ptr<cWorldScene> cWorldTestServices::CreateScene() { return Noted<cWorldTestScene>(m_Parts, "scene"); }
 
-cWorldCameraController* cWorldTestServices::CreateCameraController(cWorldScene&)
+cWorldCameraController* cWorldTestServices::CreateCameraController(cWorldScene& scene)
 {
-    return new tNoted<cStandInCameraController>(m_Parts, "camera controller");
+    return new tNoted<cWorldTestCameraController>(m_Parts, "camera controller", scene.GetCamera());
 }
 
 cWorldWeather* cWorldTestServices::CreateWeather() { return new tNoted<cStandInWeather>(m_Parts, "weather"); }

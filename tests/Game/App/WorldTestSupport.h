@@ -7,6 +7,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EntityIdentity.h"
 #include "Common/Reflection/NamedObject.h"
+#include "Game/App/CameraController.h"
 #include "Game/App/Game.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/EntityCollection.h"
@@ -18,6 +19,7 @@
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -193,6 +195,56 @@ public:
     std::vector<const void*> models;
     // The rectangle asked for last.
     mutable float asked[4] = {};
+};
+
+// A terrain map of columns × rows cells of a given size, value = cell × scale + offset.
+class cGridMap : public cWorldTerrainMap
+{
+public:
+    cGridMap(int columns, int rows, float cellSize, float scale, float offset)
+        : m_Columns(columns), m_Rows(rows), m_CellSize(cellSize), m_Scale(scale), m_Offset(offset),
+          m_Cells(size_t(columns * rows), 0)
+    {
+    }
+
+    int GetColumns() const override { return m_Columns; }
+    int GetRows() const override { return m_Rows; }
+    float GetCellWidth() const override { return m_CellSize; }
+    float GetCellHeight() const override { return m_CellSize; }
+    float GetScale() const override { return m_Scale; }
+    float GetOffset() const override { return m_Offset; }
+    int GetCell(int column, int row) const override { return m_Cells[size_t(row * m_Columns + column)]; }
+    void SetCell(int column, int row, int value) override { m_Cells[size_t(row * m_Columns + column)] = value; }
+    // Nearest cell, enough for the tests.
+    float GetInterpolatedValue(float x, float y) const override
+    {
+        const int column = std::clamp(int(x / m_CellSize), 0, m_Columns - 1);
+        const int row = std::clamp(int(y / m_CellSize), 0, m_Rows - 1);
+        return float(GetCell(column, row)) * m_Scale + m_Offset;
+    }
+
+private:
+    int m_Columns, m_Rows;
+    float m_CellSize, m_Scale, m_Offset;
+    std::vector<int> m_Cells;
+};
+
+// The world's real camera controller, whose recorder states a test can force
+// and whose FinishAll calls are counted.
+class cWorldTestCameraController : public cCameraController
+{
+public:
+    using cCameraController::cCameraController;
+    bool GetRecorderBusy() const override { return recorderBusy || cCameraController::GetRecorderBusy(); }
+    bool GetRecordingFrames() const override { return recordingFrames || cCameraController::GetRecordingFrames(); }
+    void FinishAll() override
+    {
+        ++finishCount;
+        cCameraController::FinishAll();
+    }
+
+    bool recorderBusy = false, recordingFrames = false;
+    int finishCount = 0;
 };
 
 // The stand-in parts with the test entities; each part notes its making

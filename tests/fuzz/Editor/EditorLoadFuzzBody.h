@@ -3,10 +3,17 @@
 // an .inf file image go through the property grid's Load (parse, first
 // object, class check) and, when they give a fitting object, into the test
 // array; whatever they hold, nothing crashes, leaks or is half-read.
+//
+// The input may name any class, and some register timer callbacks when made
+// (the world's objective list among them). Their destructors only mark the
+// records removed, to be freed when the server next walks them; no server
+// runs here, so the records are freed after every input instead, or they
+// pile up over a fuzzing run and slow each registration down.
 #pragma once
 
 #include "Common/Reflection/Class.h"
 #include "Common/System/Exception.h"
+#include "Common/System/TimerServer.h"
 #include "Editor/Windows/ObjectFile.h"
 #include "Editor/Windows/PropertyFixtures.h"
 #include "Platform/Framework/MessageBox.h"
@@ -18,8 +25,19 @@
 
 namespace editor_load_fuzz
 {
+struct cPurgeRemovedTimers
+{
+    ~cPurgeRemovedTimers()
+    {
+        for (cTimerServer* server : {&VisualTimerServer, &GameLogicTimerServer, &NetworkTimerServer})
+            server->PurgeRemoved();
+    }
+};
+
 inline void FuzzObjectLoad(const uint8_t* data, size_t size)
 {
+    // Made first, so that it runs after the objects of this input are gone.
+    const cPurgeRemovedTimers purge;
     static const bool quiet = [] {
         SetMessageBoxHandler([](const char*, const char*, unsigned type) { return DefaultMessageBoxAnswer(type); });
         return true;

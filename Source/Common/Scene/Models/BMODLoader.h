@@ -114,11 +114,11 @@ public:
     virtual void ReadDummy(cBaseManager3dRoot& parent, int64_t end);
     virtual void ReadBone(cBaseManager3dRoot& parent, int64_t end);
     virtual void ReadOmniLight(cBaseManager3dRoot& parent, int64_t end);
-    // A cloud sprite group ("CLOU"), hung below the parent.
-    virtual void ReadClouds(cBaseManager3dRoot& parent, int64_t end);
     // A lens flare: its position, its scale and the name of its file under
     // "Effects/Flares/", which must exist.
     virtual void ReadFlare(cBaseManager3dRoot& parent, int64_t end);
+    // A cloud sprite group ("CLOU"), hung below the parent.
+    virtual void ReadClouds(cBaseManager3dRoot& parent, int64_t end);
 
     // The cache of prototypes by upper-cased file name, shared by every
     // loader. Its changes are logged on ProgLog.

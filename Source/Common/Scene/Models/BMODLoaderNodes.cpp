@@ -128,11 +128,11 @@ bool cBMODLoader::ReadNodeChunk(uint32_t tag, cBaseManager3dRoot& parent, int64_
     case bmod::kTagOmniLight:
         ReadOmniLight(parent, end);
         return true;
-    case bmod::kTagClouds:
-        ReadClouds(parent, end);
-        return true;
     case bmod::kTagFlare:
         ReadFlare(parent, end);
+        return true;
+    case bmod::kTagClouds:
+        ReadClouds(parent, end);
         return true;
     default:
         // skipped like unknown chunks.

@@ -148,8 +148,10 @@ public:
     static void ClearMarkers();
     static void DrawFadedGroups();
     static int GetMarkerCount();
-    // The quads the groups hold this frame (plain or faded).
+    // The quads the groups hold this frame (plain or faded), and the centre
+    // of each.
     static int GetQuadCount(bool faded);
+    static std::vector<tVec2> GetQuadCentres(bool faded);
 
     void SetOcclusionSeen(bool seen) { m_Visible = seen ? 1 : 0; }
     bool IsVisible() const { return m_Visible != 0; }
@@ -176,6 +178,7 @@ private:
     float m_Fade = 0;
     float m_InverseRadius = 0;
     float m_ScreenRadius = 0;
+    // The length of the node's three axis lengths: 3D sprites grow with it.
     float m_NodeScale = 0;
     double m_LastTime = 0;
     bool m_HasTime = false;

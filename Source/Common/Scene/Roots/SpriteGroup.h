@@ -56,7 +56,8 @@ class cBaseSpriteGroup : public cBase3dNode
 public:
     // An empty definition.
     cBaseSpriteGroup();
-    // Load of the section, or of the root section of the .inf file.
+    // Load of the section, or of the root section of the .inf file (the
+    // definition is then named after the file).
     explicit cBaseSpriteGroup(const cIASection& section);
     explicit cBaseSpriteGroup(const CString& fileName);
     // Gives back the texture references and the material it holds.
@@ -168,3 +169,7 @@ private:
     float m_SizeScale = 1.0f;
     int m_WrittenSquares = 0;
 };
+
+// Draws a scene's sprite groups through the camera: the opaque ones from
+// the last to the first, then the blended ones from the first to the last.
+void DrawSpriteGroups(const tArray<cSpriteGroup*>& groups, cCamera& camera);

@@ -812,10 +812,39 @@ HRESULT cGLDevice::Draw(const cDraw& draw)
 
 void cGLDevice::DrawElements(const cDraw& draw, uint32_t count, uint32_t first)
 {
+    DrawRange(draw, PrimitiveMode(draw.type), 0, count, first);
+    if (RenderState(D3DRS_LASTPIXEL) != 0)
+        DrawLastPixels(draw, count, first);
+}
+
+void cGLDevice::DrawRange(const cDraw& draw, GLenum mode, uint32_t start, uint32_t count, uint32_t first)
+{
     // The arrays start at the first vertex the draw reaches.
     if (draw.indices)
-        glDrawElementsBaseVertex(PrimitiveMode(draw.type), GLsizei(count),
-                                 draw.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, draw.indices, -GLint(first));
+    {
+        const size_t indexSize = draw.indices32 ? sizeof(uint32_t) : sizeof(uint16_t);
+        glDrawElementsBaseVertex(mode, GLsizei(count), draw.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                 static_cast<const uint8_t*>(draw.indices) + start * indexSize, -GLint(first));
+    }
     else
-        glDrawArrays(PrimitiveMode(draw.type), 0, GLsizei(count));
+    {
+        glDrawArrays(mode, GLint(start), GLsizei(count));
+    }
+}
+
+void cGLDevice::DrawLastPixels(const cDraw& draw, uint32_t count, uint32_t first)
+{
+    // GL leaves a line's last pixel out; a point on each line's end vertex
+    // puts it in, as the render state asks. Only the ends are drawn, so no
+    // pixel of a blended line is drawn twice.
+    glPointSize(1.0f);
+    if (draw.type == D3DPT_LINELIST)
+    {
+        for (uint32_t end = 1; end < count; end += 2)
+            DrawRange(draw, GL_POINTS, end, 1, first);
+    }
+    else if (draw.type == D3DPT_LINESTRIP)
+    {
+        DrawRange(draw, GL_POINTS, count - 1, 1, first);
+    }
 }

@@ -176,6 +176,9 @@ private:
     HRESULT Draw(const cDraw& draw);
     bool ReadDrawInput(const cDraw& draw, uint32_t count, cDrawInput& in) const;
     void DrawElements(const cDraw& draw, uint32_t count, uint32_t first);
+    // `count` vertices (or indices) of the draw from `start`, as `mode`.
+    void DrawRange(const cDraw& draw, unsigned mode, uint32_t start, uint32_t count, uint32_t first);
+    void DrawLastPixels(const cDraw& draw, uint32_t count, uint32_t first);
 
     // State translation, each a group of Direct3D states (GLStates.cpp).
     void ApplyTransforms(bool preTransformed, bool blended);

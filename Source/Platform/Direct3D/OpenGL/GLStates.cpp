@@ -16,6 +16,11 @@ namespace
 constexpr float kDepthRangeMap[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
 // The same for a texture target, whose picture is drawn upside down.
 constexpr float kDepthRangeMapUpsideDown[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
+// Pre-transformed geometry on the window is lifted by this part of a pixel:
+// OpenGL, counting rows from the bottom, fills the row of a horizontal edge
+// lying on pixel centres the other way round from Direct3D, whose top edge
+// fills its row and whose bottom edge does not.
+constexpr double kWindowRowBias = 1.0 / 64.0;
 constexpr float kMaxShininess = 128.0f;
 constexpr float kDegreesPerRadian = 57.29578f;
 // OpenGL's spot cut-off that means "not a spot light", and its limits.
@@ -310,7 +315,7 @@ void cGLDevice::ApplyTransforms(bool preTransformed, bool blended)
         if (m_TargetTexture)
             glOrtho(-0.5, double(TargetWidth()) - 0.5, top, bottom, 0.0, -1.0);
         else
-            glOrtho(-0.5, double(TargetWidth()) - 0.5, bottom, top, 0.0, -1.0);
+            glOrtho(-0.5, double(TargetWidth()) - 0.5, bottom + kWindowRowBias, top + kWindowRowBias, 0.0, -1.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         return;

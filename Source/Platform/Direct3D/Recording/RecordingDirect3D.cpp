@@ -14,8 +14,13 @@ namespace
 {
 std::string Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+bool s_Quiet = false;
+uint64_t s_CallCount = 0;
+
 std::string Line(const char* format, ...)
 {
+    if (s_Quiet)
+        return {};
     char text[512];
     va_list args;
     va_start(args, format);
@@ -41,7 +46,20 @@ HRESULT NextResult(std::deque<HRESULT>& queue)
 
 std::string RecordingName(const void* object)
 {
+    if (s_Quiet)
+        return {};
     return object ? Line("%p", object) : std::string("null");
+}
+
+void SetRecordingQuiet(bool quiet) { s_Quiet = quiet; }
+
+uint64_t GetRecordedCallCount() { return s_CallCount; }
+
+void RecordLine(tCallLog& log, const std::string& line)
+{
+    ++s_CallCount;
+    if (!s_Quiet)
+        log.push_back(line);
 }
 
 // ---------------------------------------------------------------- adapter
@@ -103,7 +121,10 @@ HRESULT cRecordingDirect3D::CreateDevice(uint32_t, D3DDEVTYPE, cDeviceWindow*, u
     const auto& refused = m_Setup.refusedBehaviours;
     if (std::find(refused.begin(), refused.end(), behaviourFlags) != refused.end())
         return D3DERR_NOTAVAILABLE;
-    *device = new cRecordingDevice(*parameters, m_Setup, m_Log);
+    auto* made = new cRecordingDevice(*parameters, m_Setup, m_Log);
+    if (m_Setup.onDeviceCreated)
+        m_Setup.onDeviceCreated(*made);
+    *device = made;
     return D3D_OK;
 }
 
@@ -174,10 +195,13 @@ HRESULT cRecordingDevice::Present(const D3DRECT*, const D3DRECT*, cDeviceWindow*
     return NextResult(m_PresentResults);
 }
 
-HRESULT cRecordingDevice::Clear(uint32_t rectCount, const D3DRECT*, uint32_t flags, D3DCOLOR colour, float z,
+HRESULT cRecordingDevice::Clear(uint32_t rectCount, const D3DRECT* rects, uint32_t flags, D3DCOLOR colour, float z,
                                 uint32_t stencil)
 {
-    Log(Line("Clear %u %u %08X %g %u", rectCount, flags, colour, z, stencil));
+    std::string line = Line("Clear %u %u %08X %g %u", rectCount, flags, colour, z, stencil);
+    for (uint32_t i = 0; rects && i < rectCount; ++i)
+        line += Line(" %d,%d,%d,%d", rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
+    Log(line);
     if ((flags & D3DCLEAR_TARGET) && rectCount == 0)
         m_BackBuffer->Fill(colour);
     return D3D_OK;

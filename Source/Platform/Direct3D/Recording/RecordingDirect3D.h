@@ -9,18 +9,29 @@
 //
 // Each call is one line of the shared log: the call's name and its
 // arguments in decimal, e.g. "SetRenderState 28 1" or "SetTexture 0 null"
-// (floats as printf's %g: "SetVertexShaderConstant 4 1 0.5 0 0 1"). Made
-// without a log, it writes nothing down (benchmarks of the code above it).
+// (floats as printf's %g: "SetVertexShaderConstant 4 1 0.5 0 0 1"); a Clear
+// of rectangles ends with each as "x1,y1,x2,y2". Made without a log, it
+// writes nothing down (benchmarks of the code above it).
 #pragma once
 
 #include "Platform/Direct3D/MemoryResources.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 using tCallLog = std::vector<std::string>;
+
+class cRecordingDevice;
+
+// Quiet mode, for benchmarks: calls are counted, no line is formatted or
+// written. Process-wide.
+void SetRecordingQuiet(bool quiet);
+uint64_t GetRecordedCallCount();
+// Appends the line, or only counts it while quiet.
+void RecordLine(tCallLog& log, const std::string& line);
 
 struct cRecordingAdapterSetup
 {
@@ -40,6 +51,10 @@ struct cRecordingAdapterSetup
     std::vector<uint32_t> refusedBehaviours;
     bool displayModeFails = false;
     uint32_t pixelShaderVersion = 0xFFFF0101;
+    // Told of every device the adapter makes (for a test whose code under
+    // test keeps its device to itself).
+    std::function<void(cRecordingDevice&)> onDeviceCreated;
+
     // DrawPrimitiveUP and DrawIndexedPrimitiveUP keep copies of their data
     // (GetUserDraws).
     bool keepUserDraws = false;
@@ -58,8 +73,6 @@ struct cRecordedUserDraw
     std::vector<uint8_t> vertices;
     std::vector<uint32_t> indices;
 };
-
-class cRecordingDevice;
 
 class cRecordingDirect3D : public IDirect3D8
 {
@@ -82,7 +95,7 @@ private:
     void Log(const std::string& line)
     {
         if (m_Log)
-            m_Log->push_back(line);
+            RecordLine(*m_Log, line);
     }
 
     cRecordingAdapterSetup m_Setup;
@@ -169,7 +182,7 @@ private:
     void Log(const std::string& line)
     {
         if (m_Log)
-            m_Log->push_back(line);
+            RecordLine(*m_Log, line);
     }
     void KeepUserDraw(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices, uint32_t vertexCount,
                       uint32_t stride, const void* indices, D3DFORMAT indexFormat);

@@ -15,14 +15,6 @@ namespace
 {
 constexpr uint32_t kBoth = cVertexBuffer::kWantsSystemCopy | cVertexBuffer::kWantsDeviceBuffer;
 
-// Ends an instance through its Delete.
-struct cInstanceDeleter
-{
-    void operator()(c3dRoot* instance) const { instance->Destruct(); }
-};
-template <class T>
-using tInstancePtr = std::unique_ptr<T, cInstanceDeleter>;
-
 // A new instance of the definition, built from it.
 template <class T>
 tInstancePtr<T> Instantiate(cBase3dRoot& definition)

@@ -34,6 +34,14 @@ struct cModelDeleter
 };
 using tModelPtr = std::unique_ptr<cModel, cModelDeleter>;
 
+// Ends an instance through its Delete.
+struct cInstanceDeleter
+{
+    void operator()(c3dRoot* instance) const { instance->Destruct(); }
+};
+template <class T>
+using tInstancePtr = std::unique_ptr<T, cInstanceDeleter>;
+
 class cModelFixture : public cRecordingGfx
 {
 protected:

@@ -2,6 +2,13 @@
 #include "Game/App/Controls.h"
 #include "Game/App/Game.h"
 #include "Common/Win32/GfxApi.h"
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/MaterialLayer.h"
+#include "Common/Scene/MaterialPass.h"
+#include "Common/Scene/RenderPass.h"
+#include "Common/Scene/Roots/Model.h"
+#include "Common/Scene/Scene.h"
+#include "Platform/Direct3D/D3D8.h"
 #include "Game/App/GfxApiGraphics.h"
 #include "Game/App/MainFrame.h"
 #include "Game/App/Recorder.h"
@@ -19,6 +26,10 @@
 #include "Platform/Framework/Gui/GuiTestSupport.h"
 
 #include "Game/App/StartupData.h"
+#include "Common/Image/Tga.h"
+#include "Common/System/Startup.h"
+#include "Game/App/PrismGui.h"
+#include "GuiImages/GuiImages.h"
 #include "TestSupport/DataRootGuard.h"
 #include <gtest/gtest.h>
 
@@ -26,7 +37,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -354,21 +368,31 @@ public:
     int frames = 0;
 };
 
+std::string ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // The program's own services, with the device reading its frames back.
 class ReadBackAppTest : public AppTest
 {
 protected:
-    void MakeReadBackApp(const std::string& programInf)
+    // `prismGui`: the game's GUI on the GUI toolkit instead of the stand-in.
+    void MakeReadBackApp(const std::string& programInf, bool prismGui = false)
     {
         MakeApp(programInf, false);
-        cGame::SetServiceFactory([this] {
+        cGame::SetServiceFactory([this, prismGui] {
             cGame::cServices services;
             auto graphics = std::make_unique<cReadBackGraphics>([this] {
                 return Frame() ? Frame()->GetView().GetSafeHwnd() : nullptr;
             });
             device = graphics.get();
             services.graphics = std::move(graphics);
-            services.gui = std::make_unique<cStandInGui>();
+            if (prismGui)
+                services.gui = std::make_unique<cPrismGui>();
+            else
+                services.gui = std::make_unique<cStandInGui>();
             services.settings = app->GetSettings();
             return services;
         });
@@ -381,6 +405,60 @@ protected:
     }
 
     cReadBackGraphics* device = nullptr;
+};
+
+// A model that stands on the world's floor near the origin, in view of the
+// world camera, and draws a flat green square on the screen when the scene
+// has it submit its passes.
+class cScreenSquareModel : public cModel
+{
+public:
+    static constexpr DWORD kColour = 0xFF00C000;
+    static constexpr float kLeft = 100, kTop = 80, kSide = 60;
+
+    cScreenSquareModel()
+    {
+        // Wider than the level, so wherever the camera controller takes the
+        // camera the square stays in view.
+        cBaseBoundingHull::SetBox({-1000, -1000, -100}, {1000, 1000, 100});
+        auto* layer = new cMaterialLayer;
+        layer->ColorOp = D3DTOP_SELECTARG1;
+        layer->ColorArg1 = D3DTA_DIFFUSE;
+        layer->AlphaOp = D3DTOP_DISABLE;
+        m_Pass.AddLayer(layer);
+        m_Pass.LightingEnable = 0;
+        m_Pass.RenderEffect = 0;
+    }
+    void UpdateHull() override { SetFromLocal(*this, GetWorldMatrix()); }
+    void Render(cCamera*, int) override
+    {
+        if (!TakeFrameStamp())
+            return;
+        struct cVertex
+        {
+            float x, y, z, rhw;
+            DWORD colour;
+        };
+        const float right = kLeft + kSide, bottom = kTop + kSide;
+        const cVertex square[4] = {{kLeft, kTop, 0.5f, 1, kColour}, {right, kTop, 0.5f, 1, kColour},
+                                   {kLeft, bottom, 0.5f, 1, kColour}, {right, bottom, 0.5f, 1, kColour}};
+        cRenderPassIndexedPrimitive* pass = cRenderPassIndexedPrimitive::Allocate();
+        pass->Set(&m_Pass, D3DPT_TRIANGLESTRIP, 0, 4, 2, nullptr, D3DFMT_INDEX16, square,
+                  D3DFVF_XYZRHW | D3DFVF_DIFFUSE, sizeof(cVertex));
+        cScene::Of(GetScene())->SubmitRenderPass(pass);
+        ++submitted;
+    }
+    void Destruct() override
+    {
+        SetScene(nullptr);
+        delete this;
+    }
+    cBaseModel* CreateDefinition(const CString&) override { return nullptr; }
+
+    int submitted = 0;
+
+private:
+    cMaterialPass m_Pass;
 };
 } // namespace
 
@@ -427,8 +505,102 @@ TEST_F(ReadBackAppTest, TheDeviceMadeInsideTheEditorFramesCreationFollowsTheLaid
     Frame()->GetView().GetClientRect(&client);
     EXPECT_EQ(device->width, client.right);
     EXPECT_EQ(device->height, client.bottom);
-    EXPECT_EQ(device->ShareOf(cStandInGui::kBackgroundColour), 1.0);
+    EXPECT_EQ(device->ShareOf(cStandInGui::kSceneBackgroundColour), 1.0) << "the new level's empty scene";
     Frame()->DestroyWindow();
+}
+
+TEST_F(ReadBackAppTest, EachFrameDrawsTheModelsOfTheWorldsScene)
+{
+    MakeReadBackApp(kEditorForm);
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    cWorld* world = cGame::Existing()->GetWorld();
+    ASSERT_NE(world, nullptr);
+    cScene* scene = world->GetScene()->GetScene();
+    ASSERT_NE(scene, nullptr);
+    auto* model = new cScreenSquareModel;
+    model->SetScene(scene);
+    ASSERT_TRUE(RunFrames(3));
+
+    EXPECT_GE(model->submitted, 3) << "prepared through the sector grid every frame";
+    const double square = cScreenSquareModel::kSide * cScreenSquareModel::kSide;
+    EXPECT_NEAR(device->ShareOf(cScreenSquareModel::kColour), square / (device->width * device->height), 1e-3);
+    EXPECT_NEAR(device->ShareOf(cStandInGui::kSceneBackgroundColour), 1 - square / (device->width * device->height),
+                1e-3);
+
+    model->Destruct();
+    ASSERT_TRUE(RunFrames(2));
+    EXPECT_EQ(device->ShareOf(cStandInGui::kSceneBackgroundColour), 1.0) << "a model leaving the scene is not drawn";
+
+    const cCamera& camera = *scene->GetCamera();
+    EXPECT_EQ(camera.GetRight(), float(device->width));
+    RECT frame;
+    Frame()->GetWindowRect(&frame);
+    Frame()->MoveWindow(frame.left, frame.top, 640, 400);
+    ASSERT_TRUE(PumpUntil([&] { return device->frames > 0 && device->width < frame.right - frame.left; }));
+    ASSERT_TRUE(RunFrames(2));
+    EXPECT_EQ(camera.GetRight(), float(device->width)) << "the view follows the back buffer's new size";
+    EXPECT_EQ(camera.GetBottom(), float(device->height));
+    Frame()->DestroyWindow();
+}
+
+TEST_F(ReadBackAppTest, TheBundledLegalScreenShowsAndItsPanelLightsUpUnderTheCursor)
+{
+    MakeReadBackApp("[Default]\n{\nEditorMode = 0\n}\n"
+                    "[Screen]\n{\nFullScreen = 1\nXResolution = 800\nYResolution = 600\n}\n",
+                    true);
+    RunStartupRegistration(); // as the program's main does: the GUI draws with the predefined passes
+    const std::filesystem::path data = VANTREL_DATA_DIR;
+    const auto copy = [this](const std::string& relative, const std::filesystem::path& from) {
+        cPathResolver::Instance().NotifyChanged(tree.Write(relative, ReadWholeFile(from)));
+    };
+    for (const char* file : {"inf/prism/prism.inf", "shaders/materials/image.mat", "shaders/materials/font.mat"})
+        copy(file, data / file);
+    for (const auto& entry : std::filesystem::directory_iterator(data / "textures/gui"))
+        copy("textures/gui/" + entry.path().filename().string(), entry.path());
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+
+    // The panel's pictures are drawn 1:1 at (320, 260) on the 800 x 600 back
+    // buffer: the mean colour of its middle is the picture's there (a mean,
+    // so that the sampling's half-pixel rules do not decide).
+    const std::vector<cGuiImageFile> images = MakeGuiImages();
+    constexpr int kLeft = 336, kTop = 276, kRight = 464, kBottom = 324;
+    const auto meanOf = [&](const auto& pixelAt) {
+        std::array<double, 3> sum{};
+        for (int y = kTop; y < kBottom; ++y)
+            for (int x = kLeft; x < kRight; ++x)
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += pixelAt(x, y)[c];
+        for (double& channel : sum)
+            channel /= double((kRight - kLeft) * (kBottom - kTop));
+        return sum;
+    };
+    const auto expectPanel = [&](const char* name) {
+        const auto image = std::find_if(images.begin(), images.end(), [name](const cGuiImageFile& i) { return i.name == name; });
+        ASSERT_NE(image, images.end());
+        const auto expected = meanOf([&](int x, int y) {
+            return image->bytes.data() + kTgaHeaderSize + (size_t(image->height - 1 - (y - 260)) * image->width + (x - 320)) * 4;
+        });
+        const auto actual = meanOf([&](int x, int y) { return device->rows[size_t(y)].data() + size_t(x) * 4; });
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(actual[c], expected[c], 6.0) << name << " channel " << "BGR"[c];
+    };
+
+    SetCursorPos(20, 20);
+    ASSERT_TRUE(RunFrames(4));
+    ASSERT_EQ(device->width, 800);
+    ASSERT_TRUE(cGame::Existing()->GetGui().IsScreenActive("LegalScreen"));
+    expectPanel("panel.tga");
+    EXPECT_LT(device->ShareOf(cStandInGui::kBackgroundColour), 0.01) << "the backdrop covers the frame";
+
+    SetCursorPos(400, 300);
+    ASSERT_TRUE(RunFrames(4));
+    expectPanel("panel_lit.tga");
+    SetCursorPos(20, 20);
+    ASSERT_TRUE(RunFrames(4));
+    expectPanel("panel.tga");
+    Frame()->SendMessage(WM_CLOSE);
 }
 
 TEST_F(ReadBackAppTest, ScreenshotOfTheRunningFullScreenWindow)

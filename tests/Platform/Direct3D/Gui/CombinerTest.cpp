@@ -186,7 +186,8 @@ TEST_F(cCombiners, ProgramsGiveTheCombinersPixels)
         {"multiply and add", {{D3DTOP_MULTIPLYADD, t, dif, tf}}},
         {"lerp by replicated texture alpha", {{D3DTOP_LERP, dif, tf, t | D3DTA_ALPHAREPLICATE}}},
         {"two stages, complemented factor",
-         {{D3DTOP_MODULATE, t, dif}, {D3DTOP_MODULATE4X, D3DTA_CURRENT, tf | D3DTA_COMPLEMENT}}},
+         {{D3DTOP_MODULATE, t, dif}, {D3DTOP_MODULATE4X, D3DTA_CURRENT, tf | D3DTA_COMPLEMENT}},
+         1},
     };
     auto* device = static_cast<cGLDevice*>(cGfxApi::GetDevice());
     for (const cCase& c : cases)

@@ -32,6 +32,31 @@ TEST_F(cGLPictures, ClearedFrameHoldsTheClearColourEverywhere)
     ExpectPixel(29, 40, RgbOf(kBackground), 0.0);
 }
 
+TEST_F(cGLPictures, LinesKeepTheirLastPixelWhileTheStateAsksForIt)
+{
+    // Two segments of a list and a strip of two, each ending at a pixel the
+    // state decides about; the other ends are drawn either way.
+    const cScreenVertex list[4] = {{10, 60, 0.5f, 1, 0xFFFFFFFF}, {30, 60, 0.5f, 1, 0xFFFFFFFF},
+                                   {40, 50, 0.5f, 1, 0xFFFFFFFF}, {40, 70, 0.5f, 1, 0xFFFFFFFF}};
+    const cScreenVertex strip[3] = {{60, 60, 0.5f, 1, 0xFFFFFFFF}, {80, 60, 0.5f, 1, 0xFFFFFFFF},
+                                    {80, 80, 0.5f, 1, 0xFFFFFFFF}};
+    for (const bool lastPixel : {true, false})
+    {
+        cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+        cGfxApi::SetRenderState(D3DRS_LASTPIXEL, lastPixel);
+        cGfxApi::SetVertexShader(kScreenFvf);
+        cGfxApi::DrawPrimitiveUP(D3DPT_LINELIST, 2, list, sizeof(cScreenVertex));
+        cGfxApi::DrawPrimitiveUP(D3DPT_LINESTRIP, 2, strip, sizeof(cScreenVertex));
+        const cRgb end = lastPixel ? cRgb{255, 255, 255} : RgbOf(kBackground);
+        SCOPED_TRACE(lastPixel ? "last pixel on" : "last pixel off");
+        ExpectPixel(10, 60, {255, 255, 255}, 0.0);
+        ExpectPixel(30, 60, end, 0.0);
+        ExpectPixel(40, 70, end, 0.0);
+        ExpectPixel(80, 60, {255, 255, 255}, 0.0);
+        ExpectPixel(80, 80, end, 0.0);
+    }
+}
+
 TEST_F(cGLPictures, PreTransformedTriangleInterpolatesItsColours)
 {
     // Clockwise on the screen, which the default culling keeps.

@@ -9,6 +9,8 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <GL/glx.h>
+
 namespace
 {
 wxFrame* g_Frame = nullptr;
@@ -63,6 +65,39 @@ const ::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvi
 } // namespace
 
 cTestWindow* cTestWindow::Instance() { return g_Context ? &g_Window : nullptr; }
+
+namespace
+{
+// GTK hands a new size to the X server later than it reports it; until the
+// server has it, the GL drawable keeps its old size and clips what is drawn
+// beyond it.
+bool DrawableHasSize(int width, int height)
+{
+    g_Canvas->SetCurrent(*g_Context);
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!display || !drawable)
+        return true;
+    unsigned drawnWidth = 0, drawnHeight = 0;
+    glXQueryDrawable(display, drawable, GLX_WIDTH, &drawnWidth);
+    glXQueryDrawable(display, drawable, GLX_HEIGHT, &drawnHeight);
+    return int(drawnWidth) == width && int(drawnHeight) == height;
+}
+} // namespace
+
+bool cTestWindow::Resize(int width, int height)
+{
+    g_Canvas->SetSize(width, height);
+    g_Frame->SetClientSize(width, height);
+    for (int i = 0; i < 400 && (g_Canvas->GetClientSize() != wxSize(width, height) || !DrawableHasSize(width, height));
+         ++i)
+    {
+        wxYield();
+        wxMilliSleep(5);
+    }
+    wxYield();
+    return g_Canvas->GetClientSize() == wxSize(width, height) && DrawableHasSize(width, height);
+}
 
 bool cTestWindow::MakeCurrent() { return g_Canvas->SetCurrent(*g_Context); }
 

@@ -15,6 +15,10 @@ public:
     // has started wx.
     static cTestWindow* Instance();
 
+    // Gives the canvas another client size (the default is kWidth x
+    // kHeight); false when the window system would not take it.
+    bool Resize(int width, int height);
+
     bool MakeCurrent() override;
     void SwapBuffers() override;
     void GetClientSize(int& width, int& height) const override;

@@ -9,6 +9,8 @@
 #include "Platform/Framework/Gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/window.h>
 
 #include <string>
@@ -53,6 +55,15 @@ public:
 
     cRecordingView view;
     int closeRequests = 0;
+    std::vector<UINT> commands;
+    // What OnUpdateCommand answers for command 501.
+    bool enabled501 = true, checked501 = false;
+
+    void OnUpdateCommand(UINT id, bool& enabled, bool& checked) override
+    {
+        if (id == 501)
+            enabled = enabled501, checked = checked501;
+    }
 
 protected:
     int OnCreate() override
@@ -61,6 +72,12 @@ protected:
             return -1;
         SetView(&view);
         return 0;
+    }
+
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return CFrameWnd::OnCommand(wParam, lParam);
     }
 
     void OnClose() override
@@ -256,5 +273,45 @@ TEST(FrameworkWindows, MenuToolBarStatusBarAndDockingPanes)
     EXPECT_FALSE(frame->IsDockingPaneShown(10003));
     frame->LoadDockingLayout(shown);
     EXPECT_TRUE(frame->IsDockingPaneShown(10003)) << "a saved layout brings the pane back";
+    frame->DestroyWindow();
+}
+
+TEST(FrameworkWindows, AcceleratorsComeBeforeTheViewAndMenusAskTheFrameForTheirState)
+{
+    cTestFrame* frame = ShowFrame();
+    const CFrameWnd::cAccelerator keys[] = {{'S', true, false, true, 241}, {'S', true, false, true, 32778},
+                                            {VK_ADD, true, false, false, 32846}};
+    frame->SetAccelerators(keys, 3);
+    wxWindow* view = WxOf(frame->view);
+    SendKey(view, wxEVT_KEY_DOWN, WXK_CONTROL);
+    SendKey(view, wxEVT_KEY_DOWN, WXK_SHIFT);
+    SendKey(view, wxEVT_KEY_DOWN, 'S');
+    SendKey(view, wxEVT_KEY_UP, WXK_SHIFT);
+    SendKey(view, wxEVT_KEY_DOWN, WXK_NUMPAD_ADD);
+    SendKey(view, wxEVT_KEY_UP, WXK_CONTROL);
+    SendKey(view, wxEVT_KEY_DOWN, 'S');
+    EXPECT_EQ(frame->commands, (std::vector<UINT>{241, 32846})) << "the earlier entry wins";
+    std::vector<WPARAM> keysDown;
+    for (const cMessage& message : frame->view.messages)
+        if (message.message == WM_KEYDOWN)
+            keysDown.push_back(message.wParam);
+    EXPECT_EQ(keysDown, (std::vector<WPARAM>{VK_CONTROL, VK_SHIFT, 'S'})) << "only the plain S reaches the view";
+
+    CMenu menu;
+    menu.AppendPopup("&Debug").AppendItem(501, "Stamina", true);
+    frame->SetMenu(&menu);
+    auto* wxFrameWindow = static_cast<wxFrame*>(frame->GetSafeHwnd()->Window());
+    const wxMenuItem* item = wxFrameWindow->GetMenuBar()->FindItem(WxIdFromCommand(501));
+    ASSERT_NE(item, nullptr);
+    frame->checked501 = true;
+    wxFrameWindow->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(item->IsChecked());
+    EXPECT_TRUE(item->IsEnabled());
+    frame->enabled501 = false;
+    frame->checked501 = false;
+    wxFrameWindow->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(item->IsChecked());
+    EXPECT_FALSE(item->IsEnabled());
+    frame->SetMenu(nullptr);
     frame->DestroyWindow();
 }

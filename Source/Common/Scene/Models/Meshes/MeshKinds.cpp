@@ -16,6 +16,8 @@ namespace
 // Morph targets ride on streams 1 to 3.
 constexpr int kFirstMorphStream = 1;
 constexpr int kMorphStreamEnd = 4;
+// The device's indexed world matrices, 0 to 255.
+constexpr int kWorldMatrixCount = 256;
 
 void BindStream(int stream, const cVertexBuffer* buffer)
 {
@@ -118,7 +120,7 @@ void cSkined3dObject::PrepareDraw(cScene& scene, cRenderPassObj& pass)
         SetStateIfNot(D3DRS_VERTEXBLEND, kShaderVertexBlend);
         BindStreamCopies();
         SetWorldTransform(0, GetWorldMatrix());
-        for (int i = 0; bones && i < bones->count && i + 1 < cGfxApi::kWorldMatrixCount; ++i)
+        for (int i = 0; bones && i < bones->count && i + 1 < kWorldMatrixCount; ++i)
             SetWorldTransform(i + 1, (*bones)[i].offset);
         SetDeviceLights(pass.model);
         return;
@@ -128,7 +130,7 @@ void cSkined3dObject::PrepareDraw(cScene& scene, cRenderPassObj& pass)
     cGfxApi::SetRenderStateIfChanged(D3DRS_VERTEXBLEND, cGfxApi::GetVertexBlendFlags(GetMeshDefinition()->GetStream(0)->fvf));
     SetStateIfNot(D3DRS_INDEXEDVERTEXBLENDENABLE, 1);
     BindStreamCopies();
-    for (int i = 0; bones && i < bones->count && i < cGfxApi::kWorldMatrixCount; ++i)
+    for (int i = 0; bones && i < bones->count && i < kWorldMatrixCount; ++i)
     {
         const cDynamicModel::cBoneReference& bone = (*bones)[i];
         Matrix4 matrix = bone.offset;

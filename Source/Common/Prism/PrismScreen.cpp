@@ -1,0 +1,369 @@
+// Building a screen and its 3D stage, activation, drawing, hit areas and
+// the mapping of input records to screen events.
+#include "Common/Prism/PrismScreen.h"
+
+#include "Common/Image/Argb.h"
+#include "Common/Math/Quaternion.h"
+#include "Common/Prism/AnimatedModel.h"
+#include "Common/Prism/Prism.h"
+#include "Common/Prism/PrismBackBuffer.h"
+#include "Common/Prism/PrismControl.h"
+#include "Common/Prism/PrismControlKinds.h"
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismHotKeys.h"
+#include "Common/Prism/PrismModelAnimator.h"
+#include "Common/Prism/PrismInfValues.h"
+#include "Common/Prism/PrismSpanBuffer.h"
+#include "Common/Reflection/Event.h"
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/Light.h"
+#include "Common/Scene/Models/ModelServer.h"
+#include "Common/Scene/Roots/Model.h"
+#include "Common/Scene/Scene.h"
+#include "Common/System/Exception.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/KeyedValue.h"
+#include "Common/System/LogChannel.h"
+#include "Common/System/TimerServer.h"
+
+
+namespace
+{
+// The screen camera looks from 400 units in front of the origin at it.
+constexpr tVec3<float> kCameraEye = {0, -400, 0};
+constexpr tVec3<float> kCameraTarget = {0, 0, 0};
+constexpr tVec3<float> kDefaultLightDirection = {0.3f, 1, 1};
+constexpr D3DCOLORVALUE kLightColour = {1, 1, 1, 1};
+// Animators of screens and controls run every frame on the visual server.
+constexpr int kAnimatorSlot = 0;
+
+// The screen model as its animator sees it: the model's animation markers
+// and its posing.
+class cScreenModelPose : public cAnimatedModel
+{
+public:
+    explicit cScreenModelPose(cModel& model) : m_Model(model) {}
+
+    int GetAnimationCount() const override
+    {
+        const cBaseModel* definition = m_Model.GetModelDefinition();
+        return definition ? definition->GetMarkers().count : 0;
+    }
+    cMarker GetAnimationMarker(int index) const override
+    {
+        const cAnimMarker marker = m_Model.GetAnimationMarker(index);
+        return {marker.time, marker.name};
+    }
+    void SetAnimation(int index, float time, float rate) override { m_Model.SetAnimation(index, time, rate); }
+
+private:
+    cModel& m_Model;
+};
+
+void ReadPair(const cIASection& section, const char* key, tVec2& value)
+{
+    if (const cIAItem* item = section.GetItem(key))
+        value = {item->GetNumber(0), item->GetNumber(1)};
+}
+} // namespace
+
+cPrismScreen::cPrismScreen(const cIASection& section, int index)
+    : m_SpanBuffer(std::make_unique<cPrismSpanBuffer>(kSpanRows)), m_Name(section.GetName()), m_Index(index)
+{
+    CreateStage(section);
+    m_HotKeys = std::make_unique<cPrismHotKeys>(&section);
+    m_Events = std::make_unique<cEventHolder>();
+    ReadSceneSettings(section);
+    LoadModel(section);
+    ReadPair(section, "GeneralMessagePos", m_GeneralMessagePos);
+    ReadPair(section, "GeneralMessageSize", m_GeneralMessageSize);
+    m_Animator = std::make_unique<cPrismModelAnimator>(kAnimatorSlot, false);
+    try
+    {
+        BuildControls(section);
+    }
+    catch (...)
+    {
+        DeleteControls();
+        throw;
+    }
+    for (const char* track : {kActivateTrack, kDeactivateTrack})
+    {
+        if (const cIAItem* item = section.GetItem(track))
+            m_Animator->AddTrack(*item, m_AnimatedModel.get());
+    }
+}
+
+cPrismScreen::~cPrismScreen()
+{
+    DeleteControls();
+    m_SpanBuffer.reset();
+    m_Events.reset();
+    m_Animator.reset();
+    m_HotKeys.reset();
+    m_AnimatedModel.reset();
+    // The scene deletes the light and the model it holds.
+    m_Scene.reset();
+    m_Camera.reset();
+}
+
+void cPrismScreen::CreateStage(const cIASection& section)
+{
+    m_Scene = std::make_unique<cScene>();
+    m_Camera = std::make_unique<cCamera>();
+    m_Camera->SetEye(kCameraEye);
+    m_Camera->InvalidateTransform();
+    m_Camera->SetTarget(kCameraTarget);
+    m_Camera->InvalidateTransform();
+    m_Camera->SetFieldOfView(kFieldOfView);
+    const cIAItem* far = section.GetItem("CameraFarDistance");
+    m_Camera->SetFar(far ? far->GetNumber(0) : kDefaultFarDistance);
+    const cPrismBackBuffer screen = cPrismBackBuffer::Current();
+    m_Camera->Set({0, 0}, {screen.width, screen.height}, {screen.width * 0.5f, screen.height * 0.5f});
+    m_Camera->InvalidateTransform();
+    m_Scene->SetCamera(m_Camera.get());
+
+    m_Light = new cDirectionalLight(kLightName);
+    m_Light->SetDiffuse(kLightColour);
+    m_Light->SetSpecular(kLightColour);
+    const cIAItem* direction = section.GetItem("LightPos");
+    m_Light->direction = Normalize(direction ? ReadInfVector(*direction) : kDefaultLightDirection);
+    m_Light->SetScene(m_Scene.get());
+    if (const cIAItem* ambient = section.GetItem("Ambient"))
+    {
+        Argb colour = m_Scene->GetAmbientColor();
+        ArgbFromInfItem(*ambient, colour);
+        m_Scene->SetAmbientColor(colour);
+    }
+}
+
+void cPrismScreen::ReadSceneSettings(const cIASection& section)
+{
+    if (const cIAItem* item = section.GetItem("LODError"))
+        m_Scene->SetLODValue(item->GetNumber(0));
+    const cIAItem* planetTrick = section.GetItem("PlanetTrick");
+    m_Scene->SetDistantProjection(planetTrick && planetTrick->GetNumber(0) != 0);
+    if (section.HasItem("ZTest"))
+        m_Scene->SetOcclusionTest(false);
+}
+
+void cPrismScreen::LoadModel(const cIASection& section)
+{
+    const cIAItem* file = section.GetItem("model");
+    if (!file)
+        return;
+    try
+    {
+        m_Model = cModelServer::Instance()->GetModel(file->GetString(0));
+    }
+    catch (const cException& error)
+    {
+        WarningLog.Printf("GUI screen %s: model %s left out: %s", m_Name.GetString(),
+                          file->GetString(0).GetString(), error.GetMessage().GetString());
+    }
+    if (!m_Model)
+        return;
+    m_Model->SetScene(m_Scene.get());
+    m_AnimatedModel = std::make_unique<cScreenModelPose>(*m_Model);
+    if (const cIAItem* item = section.GetItem("Pos"))
+        m_Model->SetPosition(ReadInfVector(*item));
+    if (const cIAItem* item = section.GetItem("Rot"))
+        m_Model->SetRotation(ReadInfRotation(*item));
+    if (const cIAItem* item = section.GetItem("Scale"))
+        m_Model->SetScale(ReadInfVector(*item));
+}
+
+void cPrismScreen::BuildControls(const cIASection& section)
+{
+    for (int i = 0; i < section.GetSectionCount(); ++i)
+    {
+        const cIASection& subsection = *section.GetSectionAt(i);
+        const cIAItem* type = subsection.GetItem(kTypeItem);
+        const cPrismControlKind* kind = type ? cPrismControlKind::Find(type->GetString(0)) : nullptr;
+        if (!kind)
+            continue;
+        cPrismControl* control = kind->Make(subsection, *this, m_Controls.rows.count + 1);
+        m_Controls.Add(control->GetName(), control);
+    }
+    for (cPrismControl* control : m_Controls.rows)
+        control->ResolveImages();
+    // Once every control exists, so that children listed after their parent
+    // are found too.
+    for (cPrismControl* control : m_Controls.rows)
+    {
+        if (!control->IsVisible())
+            control->HideChildren();
+    }
+}
+
+void cPrismScreen::DeleteControls()
+{
+    cPrism* root = cPrism::Instance();
+    for (cPrismControl* control : m_Controls.rows)
+    {
+        if (root)
+            root->ForgetControl(control);
+        delete control;
+    }
+    m_Controls.rows.Clear();
+}
+
+cPrismControl* cPrismScreen::FindControl(const CString& name) const
+{
+    const int index = m_Controls.IndexOf(name);
+    return index >= 0 ? m_Controls.rows[index] : nullptr;
+}
+
+void cPrismScreen::Activate()
+{
+    if (m_Active)
+        return;
+    m_Animator->PlayTrack(kActivateTrack);
+    m_Active = true;
+    FireEvent(kGuiActivated);
+    for (int i = 0; i < m_Controls.rows.count; ++i)
+    {
+        if (m_Controls.rows[i]->IsVisible())
+            m_Controls.rows[i]->OnActivate();
+    }
+}
+
+void cPrismScreen::Deactivate()
+{
+    if (!m_Active)
+        return;
+    if (cPrism* root = cPrism::Instance())
+    {
+        const auto mine = [this](const cPrismControl* control) { return control && &control->GetScreen() == this; };
+        if (mine(root->GetFocus()))
+            root->SetFocus(nullptr);
+        if (mine(root->GetCapture()))
+            root->SetCaptureControl(nullptr);
+        if (mine(root->GetMouseOver()))
+            root->SetMouseOverControl(nullptr);
+    }
+    m_Animator->PlayTrack(kDeactivateTrack);
+    FireEvent(kGuiDeactivated);
+    m_Active = false;
+    for (int i = 0; i < m_Controls.rows.count; ++i)
+    {
+        if (m_Controls.rows[i]->IsVisible())
+            m_Controls.rows[i]->OnDeActivate();
+    }
+}
+
+void cPrismScreen::Render()
+{
+    m_Scene->SetCamera(m_Camera.get());
+    m_Camera->InvalidateTransform();
+    FireEvent(kGuiBeforeRender);
+    const cPrism* root = cPrism::Instance();
+    for (int i = 0; i < m_Controls.rows.count; ++i)
+    {
+        cPrismControl* control = m_Controls.rows[i];
+        if (control->IsVisible() && (!root || root->IsControlGroupEnabled(control->GetControlGroup())))
+        {
+            control->UpdateImage();
+            control->Render();
+        }
+    }
+    if (m_CheckHitAreas)
+    {
+        if (m_ForceRebuild || HitAreasChanged())
+        {
+            RebuildHitAreas();
+            for (cPrismControl* control : m_Controls.rows)
+                control->TakeRebuildFlags();
+        }
+        m_CheckHitAreas = false;
+        m_ForceRebuild = false;
+    }
+    FireEvent(kGuiAfterRender);
+}
+
+bool cPrismScreen::HitAreasChanged() const
+{
+    for (const cPrismControl* control : m_Controls.rows)
+    {
+        if (control->RebuildFlagsChanged())
+            return true;
+    }
+    return false;
+}
+
+void cPrismScreen::RebuildHitAreas()
+{
+    m_SpanBuffer = std::make_unique<cPrismSpanBuffer>(kSpanRows);
+    const cPrism* root = cPrism::Instance();
+    // Topmost first: the span buffer keeps the first id entered where areas
+    // overlap, so the control drawn last owns the overlap.
+    for (int i = m_Controls.rows.count - 1; i >= 0; --i)
+    {
+        cPrismControl* control = m_Controls.rows[i];
+        if (control->IsVisible() && (!root || root->IsControlGroupActive(control->GetControlGroup())))
+            control->UpdateArea(*m_SpanBuffer);
+    }
+}
+
+void cPrismScreen::FireEvent(int key) { m_Events->Fire(key, kGuiEventParameter); }
+
+void cPrismScreen::BindHotKey(const CString& name, cEvent* binding) { m_HotKeys->AddCallback(name, binding); }
+
+cPrismControl* cPrismScreen::GetControlAt(float x, float y) const
+{
+    if (m_InputBlocked)
+        return nullptr;
+    const int id = m_SpanBuffer->HitTest(x, y);
+    return id >= 1 && id <= m_Controls.rows.count ? m_Controls.rows[id - 1] : nullptr;
+}
+
+void cPrismScreen::ResetControls()
+{
+    for (int i = 0; i < m_Controls.rows.count; ++i)
+        m_Controls.rows[i]->Reset();
+    m_CheckHitAreas = false;
+    m_ForceRebuild = false;
+}
+
+void cPrismScreen::OnInput(const cPrismUserInput& input)
+{
+    // The event of any button, then that of the record's button (1 left,
+    // 4 right, 2 middle); another button value fires only the first.
+    struct cButtonEvents
+    {
+        int any, left, right, middle;
+    };
+    const auto fireButton = [this, &input](const cButtonEvents& events) {
+        FireEvent(events.any);
+        switch (input.GetButton())
+        {
+        case cPrismUserInput::eLeftButton: FireEvent(events.left); break;
+        case cPrismUserInput::eRightButton: FireEvent(events.right); break;
+        case cPrismUserInput::eMiddleButton: FireEvent(events.middle); break;
+        default: break;
+        }
+    };
+    switch (input.GetType())
+    {
+    case cPrismUserInput::eKeyHeld: FireEvent(kGuiKeyHeld); break;
+    case cPrismUserInput::eKeyPressed: FireEvent(kGuiKeyPressed); break;
+    case cPrismUserInput::eKeyReleased: FireEvent(kGuiKeyReleased); break;
+    case cPrismUserInput::eWheel: FireEvent(kGuiWheel); break;
+    case cPrismUserInput::eMouseMoved: FireEvent(kGuiMouseMoved); break;
+    case cPrismUserInput::eButtonHeld:
+        fireButton({kGuiButtonHeld, kGuiLeftHeld, kGuiRightHeld, kGuiMiddleHeld});
+        break;
+    case cPrismUserInput::eButtonPressed:
+        fireButton({kGuiButtonPressed, kGuiLeftPressed, kGuiRightPressed, kGuiMiddlePressed});
+        break;
+    case cPrismUserInput::eButtonReleased:
+        fireButton({kGuiButtonReleased, kGuiLeftReleased, kGuiRightReleased, kGuiMiddleReleased});
+        break;
+    default: break;
+    }
+}
+
+bool cPrismScreen::WantsWheel(const cPrismUserInput& input) const
+{
+    return input.GetType() != cPrismUserInput::eWheel || m_Events->HasEvent(kGuiWheel);
+}

@@ -1,0 +1,48 @@
+// cPrismGui: the game's GUI on the GUI toolkit.
+//
+// The GUI root (cPrism) draws the active screens and turns the pressed-key
+// list, the wheel and the cursor into input for controls and screens; the
+// window's key and button messages feed the pressed-key list; screens go
+// on and off through the root; the screen manager builds the game screens
+// once the root exists. The covers, the in-game map, the loading screen, the
+// cursor and the overlay text are still the stand-in's, as is the frame's
+// clear, until the game screens that own them exist.
+#pragma once
+
+#include "Game/App/GameGui.h"
+
+#include <memory>
+
+class cUserInterface;
+
+class cPrismGui : public cStandInGui
+{
+public:
+    cPrismGui();
+    // Deletes the GUI root, then the screen manager: game screens never
+    // reach their GUI screens while they are deleted.
+    ~cPrismGui() override;
+    cPrismGui(const cPrismGui&) = delete;
+    cPrismGui& operator=(const cPrismGui&) = delete;
+
+    void Render() override;
+    void Update() override;
+    void PressKey(UINT virtualKey) override;
+    void PressKeyOnce(UINT virtualKey) override;
+    void UpdatePressedKeys() override;
+    void SetTypedChar(char ch) override;
+    void AddWheel(int delta) override;
+    // A screen the GUI file does not hold is never active; switching it
+    // does nothing.
+    bool IsScreenActive(const char* name) const override;
+    void SetScreenActive(const char* name, bool active) override;
+
+    void CreatePrism(const char* file) override;
+    void CreateScreens() override;
+
+    // Null until CreateScreens.
+    cUserInterface* GetUserInterface() const { return m_UserInterface.get(); }
+
+private:
+    std::unique_ptr<cUserInterface> m_UserInterface;
+};

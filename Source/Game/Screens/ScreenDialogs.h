@@ -1,0 +1,117 @@
+// The game screens the screen manager builds. Each is the code side of the
+// GUI screen of its name; until a screen gets its own behaviour it is its
+// name and GUI screen only, and binds nothing.
+#pragma once
+
+#include "Game/Screens/Dialog.h"
+#include "Platform/Framework/WinTypes.h"
+
+#include <cstdint>
+#include <functional>
+
+class cUserInterface;
+
+// A game screen that is so far nothing but its name.
+template <const char* Name>
+class tPlainDialog : public cDialog
+{
+public:
+    static constexpr const char* kName = Name;
+    tPlainDialog() : cDialog(Name) {}
+};
+
+namespace ScreenNames
+{
+inline constexpr char kGameViewport[] = "GameViewport";
+inline constexpr char kInGameScreen[] = "InGameScreen";
+inline constexpr char kBackgroundScreen[] = "BackgroundScreen";
+inline constexpr char kMainMenu[] = "MainMenu";
+inline constexpr char kEditor[] = "Editor";
+inline constexpr char kMultiplayerMenu[] = "MultiplayerMenu";
+inline constexpr char kMultiplayerJoin[] = "MultiplayerJoin";
+inline constexpr char kMultiplayerOptions[] = "MultiplayerOptions";
+inline constexpr char kPlayCampaign[] = "PlayCampaign";
+inline constexpr char kCampaignCompleted[] = "CampaignCompleted";
+inline constexpr char kSaveScreen[] = "SaveScreen";
+inline constexpr char kInGameChat[] = "InGameChat";
+inline constexpr char kLegalScreen[] = "LegalScreen";
+inline constexpr char kPlayScenario[] = "PlayScenario";
+inline constexpr char kAreYouSure[] = "AreYouSure";
+inline constexpr char kMessageBox[] = "MessageBox";
+inline constexpr char kMissionFinished[] = "MissionFinished";
+inline constexpr char kCovers[] = "Covers";
+inline constexpr char kInGameOptions[] = "InGameOptions";
+inline constexpr char kConversationHistory[] = "ConversationHistory";
+inline constexpr char kDetailedObjectives[] = "DetailedObjectives";
+inline constexpr char kOptions[] = "Options";
+inline constexpr char kDiary[] = "Diary";
+inline constexpr char kCredits[] = "Credits";
+} // namespace ScreenNames
+
+using cMainViewport = tPlainDialog<ScreenNames::kGameViewport>;
+using cBackgroundScreen = tPlainDialog<ScreenNames::kBackgroundScreen>;
+using cMainMenu = tPlainDialog<ScreenNames::kMainMenu>;
+using cMultiplayerMenu = tPlainDialog<ScreenNames::kMultiplayerMenu>;
+using cMultiplayerJoin = tPlainDialog<ScreenNames::kMultiplayerJoin>;
+using cMultiplayerOptions = tPlainDialog<ScreenNames::kMultiplayerOptions>;
+using cPlayCampaign = tPlainDialog<ScreenNames::kPlayCampaign>;
+using cCampaignCompleted = tPlainDialog<ScreenNames::kCampaignCompleted>;
+using cSaveScreen = tPlainDialog<ScreenNames::kSaveScreen>;
+// The chat's behaviour is cInGameChat (InGameChat.h), which this screen will drive.
+using cInGameChatScreen = tPlainDialog<ScreenNames::kInGameChat>;
+using cLegalScreen = tPlainDialog<ScreenNames::kLegalScreen>;
+using cPlayScenario = tPlainDialog<ScreenNames::kPlayScenario>;
+using cAreYouSure = tPlainDialog<ScreenNames::kAreYouSure>;
+using cMessageBox = tPlainDialog<ScreenNames::kMessageBox>;
+using cMissionFinished = tPlainDialog<ScreenNames::kMissionFinished>;
+using cScreenCover = tPlainDialog<ScreenNames::kCovers>;
+using cInGameOptions = tPlainDialog<ScreenNames::kInGameOptions>;
+using cConversationHistory = tPlainDialog<ScreenNames::kConversationHistory>;
+using cDetailedObjectives = tPlainDialog<ScreenNames::kDetailedObjectives>;
+using cOptions = tPlainDialog<ScreenNames::kOptions>;
+using cDiary = tPlainDialog<ScreenNames::kDiary>;
+using cCreditsScreen = tPlainDialog<ScreenNames::kCredits>;
+
+// The in-game screen works with the game view, which it finds through the
+// manager while the manager is still being built.
+class cInGameScreen : public cDialog
+{
+public:
+    static constexpr const char* kName = ScreenNames::kInGameScreen;
+    explicit cInGameScreen(const cUserInterface& manager);
+    cMainViewport* GetViewport() const { return m_Viewport; }
+
+private:
+    cMainViewport* m_Viewport;
+};
+
+// The editor's screen: the game view it edits in, two pairs of values and a
+// flag the editor keeps on it, and the editor's window dress, which follows
+// the GUI screen's activation (event 25) and deactivation (event 26).
+class cEditor : public cDialog
+{
+public:
+    static constexpr const char* kName = ScreenNames::kEditor;
+    explicit cEditor(const cUserInterface& manager);
+
+    virtual void SetFirstPair(POINT value) { m_FirstPair = value; }
+    virtual POINT& FirstPairRef() { return m_FirstPair; }
+    virtual void SetSecondPair(POINT value) { m_SecondPair = value; }
+    virtual POINT& SecondPairRef() { return m_SecondPair; }
+    virtual void SetFlag(uint8_t flag) { m_Flag = flag; }
+    virtual uint8_t& FlagRef() { return m_Flag; }
+
+    cMainViewport* GetViewport() const { return m_Viewport; }
+
+    // Called with true when the GUI screen turns on, false when it turns off.
+    std::function<void(bool)> onShown;
+
+private:
+    void OnActivated();
+    void OnDeactivated();
+
+    cMainViewport* m_Viewport;
+    POINT m_FirstPair = {0, 0};
+    POINT m_SecondPair = {0, 0};
+    uint8_t m_Flag = 0;
+};

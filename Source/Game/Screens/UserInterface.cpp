@@ -1,0 +1,59 @@
+#include "Game/Screens/UserInterface.h"
+
+#include "Common/Prism/Prism.h"
+#include "Common/Prism/PrismScreen.h"
+#include "Game/Screens/ScreenDialogs.h"
+
+#include <concepts>
+
+namespace
+{
+using tDialogMaker = cDialog* (*)(const cUserInterface&);
+
+template <class T>
+cDialog* Make(const cUserInterface& manager)
+{
+    if constexpr (std::constructible_from<T, const cUserInterface&>)
+        return new T(manager);
+    else
+        return new T();
+}
+
+// The construction order: a screen finds through the manager only the screens before it.
+constexpr tDialogMaker kDialogMakers[] = {
+    Make<cMainViewport>,        Make<cInGameScreen>,      Make<cBackgroundScreen>,    Make<cMainMenu>,
+    Make<cEditor>,              Make<cMultiplayerMenu>,   Make<cMultiplayerJoin>,     Make<cMultiplayerOptions>,
+    Make<cPlayCampaign>,        Make<cCampaignCompleted>, Make<cSaveScreen>,          Make<cInGameChatScreen>,
+    Make<cLegalScreen>,         Make<cPlayScenario>,      Make<cAreYouSure>,          Make<cMessageBox>,
+    Make<cMissionFinished>,     Make<cScreenCover>,       Make<cInGameOptions>,       Make<cConversationHistory>,
+    Make<cDetailedObjectives>,  Make<cOptions>,           Make<cDiary>,               Make<cCreditsScreen>,
+};
+static_assert(std::size(kDialogMakers) == cUserInterface::kDialogCount);
+} // namespace
+
+cUserInterface::cUserInterface(const std::function<void(cUserInterface&)>& registerSelf)
+{
+    if (registerSelf)
+        registerSelf(*this);
+    for (tDialogMaker make : kDialogMakers)
+        m_Dialogs.Add(make(*this));
+    cPrism* root = cPrism::Instance();
+    if (cPrismScreen* continuous = root ? root->FindScreen(kContinuousScreen) : nullptr)
+        continuous->Activate();
+}
+
+cUserInterface::~cUserInterface()
+{
+    for (cDialog* dialog : m_Dialogs)
+        delete dialog;
+}
+
+cDialog* cUserInterface::FindDialog(const CString& name) const
+{
+    for (cDialog* dialog : m_Dialogs)
+    {
+        if (dialog->GetName() == name)
+            return dialog;
+    }
+    return nullptr;
+}

@@ -1,0 +1,131 @@
+// Screens and the control base as a frame sees them: what is drawn in which
+// order, what the hit test finds, which controls are activated, and the
+// states a control's flags and images go through.
+#include "PrismFixture.h"
+
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismToolTip.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using tLines = std::vector<std::string>;
+
+class PrismScreenTest : public cPrismFixture
+{
+protected:
+    void SetUp() override
+    {
+        cPrismFixture::SetUp();
+        WriteFile("gui/back.tga", Picture(8, 8));
+        WriteFile("gui/over.tga", Picture(8, 8, 0xFF00FF00));
+        WriteFile("gui/off.tga", Picture(8, 8, 0xFFFF0000));
+    }
+
+    // Logs the listed events of a control as "Name#key".
+    void WatchControl(const char* screen, const char* name, std::initializer_list<int> keys)
+    {
+        probes.push_back(std::make_unique<cScreenProbe>(cScreenProbe{name}));
+        for (int key : keys)
+            Control(screen, name).GetEvents().AddEvent(
+                MakeEvent(key, probes.back().get(), &cScreenProbe::On, uint32_t(key)));
+        Control(screen, name).GetEvents().Purge();
+    }
+
+    // The x of every image the recording device drew, in order.
+    std::vector<float> DrawnImageXs()
+    {
+        std::vector<float> xs;
+        for (const cRecordedUserDraw& draw : UserDraws())
+        {
+            if (draw.type == D3DPT_TRIANGLESTRIP || draw.type == D3DPT_TRIANGLELIST)
+                xs.push_back(VertexOf<float>(draw, 0));
+        }
+        return xs;
+    }
+};
+} // namespace
+
+TEST_F(PrismScreenTest, AScreenWithoutControlsFiresItsDrawEventsAndIsNeverHit)
+{
+    Build("[Empty]\n{\n}\n");
+    Activate({"Empty"});
+    Watch("Empty", {kGuiBeforeRender, kGuiAfterRender, kGuiButtonPressed});
+    MoveTo(100, 100);
+    KeyDown(kLeftButtonKey);
+    EXPECT_EQ(Frame(), (tLines{"Empty#23", "Empty#24"})) << "no press: the screen is no hit screen";
+    EXPECT_EQ(Frame(), (tLines{"Empty#23", "Empty#24"}));
+    Screen("Empty").Deactivate();
+    EXPECT_EQ(Frame(), tLines{}) << "an inactive screen is not drawn";
+}
+
+TEST_F(PrismScreenTest, LaterControlsAreDrawnAboveAndHitFirstWhateverLiesBetweenThem)
+{
+    Build(R"([S]
+{
+[First] { type = "Probe" TwoDArea = 10, 10, 100, 100 BackgroundImage = "gui/back.tga" }
+[Notes] { TwoDArea = 0, 0, 800, 600 }
+[Second] { type = "Probe" TwoDArea = 60, 60, 100, 100 BackgroundImage = "gui/back.tga" }
+[Hidden] { type = "Probe" TwoDArea = 0, 0, 800, 600 Visible = 0 }
+}
+)");
+    WatchControl("S", "Hidden", {kGuiActivated});
+    WatchControl("S", "First", {kGuiActivated});
+    cPrismLog::Lines().clear();
+    Activate({"S"});
+    EXPECT_EQ(cPrismLog::Lines(), (tLines{"First#25"})) << "a control hidden at load is not activated";
+    EXPECT_EQ(Screen("S").GetControlCount(), 3) << "a subsection without a type is no control";
+    Frame();
+    std::vector<float> xs = DrawnImageXs();
+    ASSERT_GE(xs.size(), 2u);
+    EXPECT_LT(xs[0], xs[1]) << "First (at 10) is drawn before Second (at 60)";
+
+    const struct
+    {
+        float x, y;
+        const char* control;
+    } hits[] = {{20, 20, "First"}, {80, 80, "Second"}, {150, 150, "Second"}, {200, 20, nullptr}, {5, 5, nullptr}};
+    for (const auto& hit : hits)
+    {
+        const cPrismControl* found = Screen("S").GetControlAt(hit.x, hit.y);
+        EXPECT_EQ(found, hit.control ? &Control("S", hit.control) : nullptr) << hit.x << ", " << hit.y;
+    }
+}
+
+TEST_F(PrismScreenTest, FlagsAndImagesOfAControl)
+{
+    Build(R"([S]
+{
+[Off] { type = "Probe" TwoDArea = 0, 0, 50, 50 Enabled = 0 BackgroundImage = "gui/back.tga"
+        MouseOverImage = "gui/over.tga" DisableImage = "gui/off.tga" }
+[Plain] { type = "Probe" TwoDArea = 100, 0, 50, 50 BackgroundImage = "gui/back.tga" ToolTip = "*" }
+[Parent] { type = "Probe" TwoDArea = 200, 0, 50, 50 Visible = 0 Children = "Child" }
+[Child] { type = "Probe" TwoDArea = 300, 0, 50, 50 }
+}
+)");
+    Activate({"S"});
+    cPrismControl& off = Control("S", "Off");
+    cPrismControl& plain = Control("S", "Plain");
+    EXPECT_FALSE(Control("S", "Child").IsVisible()) << "a control hidden at load hides its children";
+
+    MoveTo(10, 10);
+    Frame();
+    Frame();
+    EXPECT_EQ(off.GetCurrentImage(), off.GetDisableIndex()) << "disabled wins over the mouse";
+    off.Show();
+    EXPECT_FALSE(off.IsEnabled()) << "showing a visible control changes nothing";
+    off.Hide();
+    off.Show();
+    EXPECT_TRUE(off.IsEnabled());
+    Frame();
+    EXPECT_NE(off.GetCurrentImage(), off.GetDisableIndex());
+
+    MoveTo(110, 10);
+    Frame();
+    Frame();
+    EXPECT_TRUE(plain.IsMouseOver());
+    EXPECT_EQ(plain.GetCurrentImage(), plain.GetBackgroundIndex()) << "no mouse-over image: the background stays";
+    EXPECT_NE(std::string(plain.GetToolTip().GetText().GetString()).find("Plain"), std::string::npos)
+        << "the reminder names the control";
+}

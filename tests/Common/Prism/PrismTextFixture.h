@@ -1,0 +1,91 @@
+// The GUI fixture on an 800 x 600 back buffer with the program's text renderer (g_Text) over a font
+// that records what it is asked to draw: the font "sima" has glyphs 10
+// units wide and a height of 16, "big" twice that. A glyph run keeps its
+// glyphs with their colours, so a test reads the alpha a text was drawn in.
+#pragma once
+
+#include "PrismFixture.h"
+
+#include "Common/System/Text.h"
+
+#include <vector>
+
+struct cTextRuns
+{
+    static std::vector<std::vector<cTextGlyph>>& Runs()
+    {
+        static std::vector<std::vector<cTextGlyph>> runs;
+        return runs;
+    }
+};
+
+class cRecordingTextFont : public cTextFont
+{
+public:
+    static constexpr float kTexture = 256.0f;
+
+    explicit cRecordingTextFont(int scale) : m_Scale(scale) {}
+    int GetFirstGlyph() const override { return 33; }
+    int GetGlyphCount() const override { return 94; } // "!" .. "~"
+    cGlyphRect GetGlyphRect(int) const override { return {0.0f, 0.0f, 9.0f * m_Scale / kTexture, 15.0f * m_Scale / kTexture}; }
+    float GetTextureWidth() const override { return kTexture; }
+    float GetTextureHeight() const override { return kTexture; }
+    float GetHeight() const override { return 16.0f * m_Scale; }
+    void SetMissingGlyphAdvance(float) override {}
+    void SetScaled(bool) override {}
+    void DrawGlyphs(const cTextGlyph* glyphs, int count, int) override
+    {
+        cTextRuns::Runs().emplace_back(glyphs, glyphs + count);
+    }
+    void DrawPlain(const CString&, float, float, uint32_t) override {}
+
+private:
+    int m_Scale;
+};
+
+class cPrismTextFixture : public cPrismFixture
+{
+protected:
+    void SetUp() override
+    {
+        cPrismFixture::SetUp();
+        UseBackBuffer(800, 600);
+        WriteFile("inf/fonts.inf", "sima = sima.fnt\r\nbig = big.fnt\r\n");
+        cText::SetFontMaker(&MakeFont);
+        cText::SetScreenSize(800, 600);
+        g_Text = new cText("inf/fonts.inf");
+        cTextRuns::Runs().clear();
+    }
+
+    void TearDown() override
+    {
+        delete g_Text;
+        g_Text = nullptr;
+        cText::SetFontMaker(nullptr);
+        cPrismFixture::TearDown();
+    }
+
+    static cTextFont* MakeFont(const CString& file)
+    {
+        return new cRecordingTextFont(CString(file).Find("big") >= 0 ? 2 : 1);
+    }
+
+    // Logs the listed events of one control as "Name#key".
+    void WatchControl(const char* screen, const char* name, std::initializer_list<int> keys)
+    {
+        probes.push_back(std::make_unique<cScreenProbe>(cScreenProbe{name}));
+        cEventHolder& events = Control(screen, name).GetEvents();
+        for (int key : keys)
+            events.AddEvent(MakeEvent(key, probes.back().get(), &cScreenProbe::On, uint32_t(key)));
+        events.Purge();
+    }
+
+    // The alpha of the first glyph drawn since the last call; -1 when none.
+    static int DrawnAlpha()
+    {
+        auto& runs = cTextRuns::Runs();
+        const int alpha = runs.empty() || runs.front().empty() ? -1 : int(runs.front().front().color >> 24);
+        runs.clear();
+        return alpha;
+    }
+};

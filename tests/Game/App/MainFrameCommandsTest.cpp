@@ -1,0 +1,284 @@
+#include "Game/App/MainFrame.h"
+
+#include "Common/System/TimerServer.h"
+#include "Game/App/CameraController.h"
+#include "Game/App/FrameDialogs.h"
+#include "Game/App/Mouse.h"
+#include "Game/App/VantrelApp.h"
+#include "Game/App/WorldTestSupport.h"
+#include "Platform/Framework/MessageBox.h"
+#include "Platform/Framework/WindowMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+// Answers the frame's dialogs from a script; an empty script cancels.
+class cScriptedDialogs : public cFrameDialogs
+{
+public:
+    CString ChooseFile(bool open, const char* extension, const char* filter) override
+    {
+        asked.push_back(std::string(open ? "open " : "save ") + extension + " " + filter);
+        if (files.empty())
+            return CString();
+        const CString file = files.front().c_str();
+        files.pop_front();
+        return file;
+    }
+    bool AskWorldSize(int& width, int& length) override
+    {
+        asked.push_back("size " + std::to_string(width) + "x" + std::to_string(length));
+        if (sizes.empty())
+            return false;
+        std::tie(width, length) = sizes.front();
+        sizes.pop_front();
+        return true;
+    }
+    bool AskRescale(int& width, int& length, int& anchor) override
+    {
+        anchor = 4;
+        return AskWorldSize(width, length);
+    }
+
+    std::deque<std::string> files;
+    std::deque<std::pair<int, int>> sizes;
+    std::vector<std::string> asked;
+};
+
+// The terrain maps the tools work on.
+class cToolMaps : public cStandInTerrainMaps
+{
+public:
+    cToolMaps() : cStandInTerrainMaps(0, 0)
+    {
+        height.SetCell(1, 0, 10);
+        fog.SetCell(2, 1, 7);
+    }
+    cWorldTerrainMap* FindMap(const CString& name) override
+    {
+        if (name == "HeightMap")
+            return &height;
+        return name == "StaticFOWMap" ? &fog : nullptr;
+    }
+
+    cGridMap height{4, 2, 1.0f, 0.5f, 0.0f};
+    cGridMap fog{4, 2, 1.0f, 1.0f, 0.0f};
+};
+
+class MainFrameCommandsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test.tree.MakeFolder("levels");
+        app.SetDebugMode(true);
+        auto owned = std::make_unique<cScriptedDialogs>();
+        dialogs = owned.get();
+        frame.SetDialogs(std::move(owned));
+        previousBoxes = SetMessageBoxHandler([this](const char* text, const char* caption, unsigned) {
+            boxes.push_back(std::string(caption) + ": " + text);
+            return answer;
+        });
+        test.game->SetState(cGame::eEditing);
+    }
+
+    void TearDown() override
+    {
+        SetMessageBoxHandler(previousBoxes);
+        for (cTimerServer* server : {&GameLogicTimerServer, &VisualTimerServer, &NetworkTimerServer})
+            server->SetSpeed(1);
+    }
+
+    std::string Bytes(const char* name)
+    {
+        std::ifstream in(test.tree.Root() / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    cWorld& NewWorld(int width, int length)
+    {
+        dialogs->sizes.push_back({width, length});
+        frame.RunCommand(57600);
+        return test.World();
+    }
+
+    cWorldTestGame test;
+    CVantrelApp app;
+    CMainFrame frame{true};
+    cScriptedDialogs* dialogs = nullptr;
+    std::vector<std::string> boxes;
+    int answer = IDYES;
+    tMessageBoxHandler previousBoxes;
+};
+} // namespace
+
+TEST_F(MainFrameCommandsTest, NewAcceptsOnlySizesTheLevelFilesCanHold)
+{
+    const struct
+    {
+        int width, length;
+        const char* box; // null: accepted
+    } cases[] = {
+        {256, 256, "Error: Invalid level size! Must be n*64+1!"},
+        {1, 1, nullptr},
+        {257, 129, nullptr},
+        {0, 65, "Error: Invalid level size! Must be n*64+1!"},
+        {4161, 65, "Error: Invalid level size! At most 4097."},
+    };
+    for (const auto& c : cases)
+    {
+        test.NewWorld(65.0f, 65.0f);
+        boxes.clear();
+        cWorld& world = NewWorld(c.width, c.length);
+        if (c.box)
+        {
+            EXPECT_EQ(boxes, std::vector<std::string>{c.box}) << c.width << "x" << c.length;
+            EXPECT_EQ(world.GetWidth(), 65.0f) << "no new world";
+        }
+        else
+        {
+            EXPECT_TRUE(boxes.empty()) << c.width << "x" << c.length;
+            EXPECT_EQ(world.GetWidth(), float(c.width));
+            EXPECT_EQ(world.GetLength(), float(c.length));
+        }
+    }
+    EXPECT_EQ(dialogs->asked.front(), "size 257x257") << "the dialog offers 257 × 257";
+}
+
+TEST_F(MainFrameCommandsTest, SaveWritesTheLevelPathWhateverWasExportedOrWrittenSince)
+{
+    test.Services().nextTerrainMaps = std::make_unique<cToolMaps>();
+    NewWorld(65, 65);
+    dialogs->files.push_back("levels/first.level");
+    frame.RunCommand(57603);
+    EXPECT_EQ(dialogs->asked.back(), "save level Level Files (*.level)|*.level|All Files (*.*)|*.*||")
+        << "Save after New acts as Save as";
+    EXPECT_EQ(frame.GetLastFilePath(), "levels/first.level");
+    const std::string level = Bytes("levels/first.level");
+    ASSERT_FALSE(level.empty());
+
+    dialogs->files.push_back("height.tga");
+    frame.RunCommand(196);
+    dialogs->files.push_back("path.track");
+    frame.RunCommand(212);
+    const std::string tga = Bytes("height.tga");
+    const std::string track = Bytes("path.track");
+    ASSERT_EQ(tga.size(), 18u + 4 * 2 * 3);
+    EXPECT_EQ(static_cast<unsigned char>(tga[18 + (4 + 1) * 3]), 255) << "cell (1, 0) is the highest, written last row first";
+    EXPECT_EQ(boxes.back(), "Heightmap exporter: Image size: 65 x 65, strength: 5.00");
+    ASSERT_EQ(track.size(), 4u);
+
+    boxes.clear();
+    frame.RunCommand(57603);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Vantrel: levels/first.level is already exists. Overwrite?"});
+    EXPECT_EQ(Bytes("height.tga"), tga);
+    EXPECT_EQ(Bytes("path.track"), track);
+    EXPECT_EQ(frame.GetLastFilePath(), "levels/first.level");
+
+    answer = IDNO;
+    std::filesystem::remove(test.tree.Root() / "levels/first.level");
+    boxes.clear();
+    frame.RunCommand(57603);
+    EXPECT_TRUE(boxes.empty()) << "no question for a new file";
+    EXPECT_TRUE(std::filesystem::exists(test.tree.Root() / "levels/first.level"));
+    std::filesystem::resize_file(test.tree.Root() / "levels/first.level", 3);
+    frame.RunCommand(57603);
+    EXPECT_EQ(Bytes("levels/first.level").size(), 3u) << "No keeps the file";
+    answer = IDYES;
+
+    frame.RunCommand(231);
+    cToolMaps& maps = static_cast<cToolMaps&>(*test.World().GetTerrainMaps());
+    EXPECT_EQ(maps.fog.GetCell(2, 1), 0) << "Clear FOW Map";
+}
+
+TEST_F(MainFrameCommandsTest, SaveGamesNeedAStartedWorldAndALevelInsideTheData)
+{
+    NewWorld(65, 65);
+    dialogs->files.push_back("saves/one.sgam");
+    frame.RunCommand(232);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Vantrel: Level has not started yet. Cannot write savegame!"});
+    EXPECT_EQ(dialogs->files.size(), 1u) << "no file asked for";
+
+    test.World().SetGameInProgress(true);
+    frame.SetLastFilePath((std::filesystem::temp_directory_path() / "elsewhere.level").c_str());
+    boxes.clear();
+    frame.RunCommand(232);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("outside the data folder"), std::string::npos);
+    EXPECT_EQ(dialogs->files.size(), 1u);
+}
+
+TEST_F(MainFrameCommandsTest, TheEarlierAcceleratorWinsAndDebugKeysNeedTheirConditions)
+{
+    EXPECT_EQ(frame.FindAccelerator('S', true, false, true), 241u);
+    EXPECT_EQ(frame.FindAccelerator(VK_ADD, true, false, false), 32846u);
+    EXPECT_EQ(frame.FindAccelerator('S', false, false, false), 0u) << "a plain key is the view's";
+
+    for (int i = 0; i < 4; ++i)
+        frame.RunCommand(32846);
+    EXPECT_EQ(GameLogicTimerServer.GetSpeed(), 4);
+    EXPECT_EQ(NetworkTimerServer.GetSpeed(), 4);
+    for (int i = 0; i < 4; ++i)
+        frame.RunCommand(32847);
+    EXPECT_EQ(VisualTimerServer.GetSpeed(), 1);
+
+    frame.RunCommand(241);
+    bool enabled = true, checked = true;
+    frame.OnUpdateCommand(241, enabled, checked);
+    EXPECT_FALSE(enabled) << "no world";
+    test.NewWorld();
+    frame.RunCommand(241);
+    frame.OnUpdateCommand(241, enabled, checked);
+    EXPECT_TRUE(enabled && checked);
+    EXPECT_TRUE(test.World().GetStaminaDisabled());
+
+    app.SetDebugMode(false);
+    frame.RunCommand(241);
+    EXPECT_TRUE(test.World().GetStaminaDisabled()) << "debug commands need debug mode";
+    frame.OnUpdateCommand(241, enabled, checked);
+    EXPECT_FALSE(enabled);
+
+    const int mode = frame.GetEditMode();
+    for (UINT id = 32004; id <= 32020; ++id)
+        EXPECT_TRUE(frame.RunCommand(id));
+    EXPECT_EQ(frame.GetEditMode(), mode) << "the rest of the mode range does nothing";
+    frame.OnUpdateCommand(32822, enabled, checked);
+    EXPECT_FALSE(enabled) << "no handler: shown disabled";
+}
+
+TEST_F(MainFrameCommandsTest, CameraCommandsDriveTheWorldsController)
+{
+    test.NewWorld();
+    auto& camera = static_cast<cCameraController&>(*test.World().GetCameraController());
+    frame.RunCommand(32869);
+    EXPECT_TRUE(camera.GetFreeCameraMode());
+    frame.RunCommand(32867);
+    EXPECT_EQ(camera.GetPitchTarget(), 89.0f);
+    EXPECT_TRUE(camera.GetPitchTargetSet());
+    frame.RunCommand(32852);
+    EXPECT_TRUE(camera.GetRecordingPath());
+    frame.RunCommand(32854);
+    EXPECT_EQ(camera.GetStatusText(), "Recording stopped");
+
+    dialogs->files.push_back("none.track");
+    EXPECT_THROW(frame.RunCommand(211), cException) << "the window procedure reports it";
+    EXPECT_EQ(frame.GetLastFilePath(), "") << "tracks keep their own path";
+}
+
+TEST_F(MainFrameCommandsTest, ARecentFileOpensTheLevelThroughTheFrame)
+{
+    NewWorld(129, 65);
+    dialogs->files.push_back("levels/wide.level");
+    frame.RunCommand(32778);
+    NewWorld(65, 65);
+    app.m_pMainWnd = &frame;
+    EXPECT_TRUE(app.OpenDocumentFile("levels/wide.level"));
+    app.m_pMainWnd = nullptr;
+    EXPECT_EQ(test.World().GetWidth(), 129.0f);
+    EXPECT_EQ(frame.GetLastFilePath(), "levels/wide.level");
+}

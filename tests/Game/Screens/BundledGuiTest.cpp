@@ -1,0 +1,74 @@
+// The bundled GUI file: a screen for every game screen and "Continous",
+// controls of registered kinds whose images are all present, and a legal
+// screen whose panel lights up under the cursor.
+#include "Common/Prism/PrismFixture.h"
+#include "Common/Prism/PrismBorderDrawer.h"
+#include "Game/Screens/Dialog.h"
+#include "Game/Screens/UserInterface.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class BundledGuiTest : public cPrismFixture
+{
+protected:
+    void SetUp() override
+    {
+        cPrismFixture::SetUp();
+        root = std::make_unique<cPrism>(CString("inf/prism/prism.inf"));
+    }
+
+    void TearDown() override
+    {
+        manager.reset();
+        cPrismFixture::TearDown();
+    }
+
+    cDataRootGuard data{VANTREL_DATA_FOLDER};
+    std::unique_ptr<cUserInterface> manager;
+};
+} // namespace
+
+TEST_F(BundledGuiTest, EveryGameScreenHasItsGuiScreen)
+{
+    manager = std::make_unique<cUserInterface>();
+    EXPECT_EQ(root->GetScreenCount(), cUserInterface::kDialogCount + 1);
+    for (int i = 0; i < manager->GetDialogCount(); ++i)
+        EXPECT_NE(manager->GetDialog(i)->GetScreen(), nullptr) << manager->GetDialog(i)->GetName().GetString();
+    ASSERT_NE(root->FindScreen(cUserInterface::kContinuousScreen), nullptr);
+    EXPECT_TRUE(root->FindScreen(cUserInterface::kContinuousScreen)->IsActive());
+    EXPECT_EQ(Warnings(), "") << "unknown kinds, missing images and missing screens are logged";
+}
+
+TEST_F(BundledGuiTest, TheLegalScreensControlsHaveTheirImages)
+{
+    const cPrismScreen& legal = Screen("LegalScreen");
+    ASSERT_EQ(legal.GetControlCount(), 4);
+    const cPrismControl& panel = Control("LegalScreen", "Panel");
+    EXPECT_NE(panel.GetImage(panel.GetBackgroundIndex()), nullptr);
+    EXPECT_NE(panel.GetImage(panel.GetMouseOverIndex()), nullptr);
+    for (int i = 0; i < cPrismBorderDrawer::eBackground; ++i)
+        EXPECT_NE(panel.GetBorder().GetImage(cPrismBorderDrawer::eImage(i)), nullptr) << "border image " << i;
+    EXPECT_NE(Control("LegalScreen", "Badge").GetImage(0), nullptr);
+    EXPECT_EQ(Warnings(), "");
+}
+
+TEST_F(BundledGuiTest, TheLegalScreensPanelLightsUpUnderTheCursor)
+{
+    Screen("LegalScreen").Activate();
+    const cPrismControl& panel = Control("LegalScreen", "Panel");
+    MoveTo(10, 10);
+    Frame();
+    Frame();
+    EXPECT_EQ(panel.GetCurrentImage(), panel.GetBackgroundIndex());
+    MoveTo(400, 300);
+    Frame();
+    EXPECT_EQ(root->GetMouseOver(), &panel);
+    root->Render(); // the image is chosen as the control is drawn
+    EXPECT_EQ(panel.GetCurrentImage(), panel.GetMouseOverIndex());
+    MoveTo(10, 10);
+    Frame();
+    root->Render();
+    EXPECT_EQ(panel.GetCurrentImage(), panel.GetBackgroundIndex());
+}

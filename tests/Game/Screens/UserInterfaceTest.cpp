@@ -1,0 +1,143 @@
+// The screen manager builds the 24 game screens in order on a GUI root
+// read from .inf text, finds them by exact name, activates only
+// "Continous", and is deleted cleanly after the root.
+#include "Common/Prism/PrismFixture.h"
+#include "Game/Screens/ScreenDialogs.h"
+#include "Game/Screens/UserInterface.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const std::vector<std::string> kOrder = {
+    "GameViewport",   "InGameScreen",        "BackgroundScreen",   "MainMenu", "Editor",  "MultiplayerMenu",
+    "MultiplayerJoin", "MultiplayerOptions", "PlayCampaign",       "CampaignCompleted", "SaveScreen", "InGameChat",
+    "LegalScreen",    "PlayScenario",        "AreYouSure",         "MessageBox", "MissionFinished", "Covers",
+    "InGameOptions",  "ConversationHistory", "DetailedObjectives", "Options",  "Diary",   "Credits"};
+
+// A GUI file with an empty screen of each name (in reverse, so that the
+// manager's order is not the file's), leaving out `missing`.
+std::string GuiFile(const std::string& missing = "")
+{
+    std::string text = "[Continous] {}\n";
+    for (auto name = kOrder.rbegin(); name != kOrder.rend(); ++name)
+    {
+        if (*name != missing)
+            text += "[" + *name + "] {}\n";
+    }
+    return text;
+}
+
+class UserInterfaceTest : public cPrismFixture
+{
+protected:
+    void TearDown() override
+    {
+        manager.reset();
+        cPrismFixture::TearDown();
+    }
+
+    cUserInterface& MakeManager()
+    {
+        manager = std::make_unique<cUserInterface>([this](cUserInterface& ui) {
+            registered = &ui;
+            dialogsWhenRegistered = ui.GetDialogCount();
+        });
+        return *manager;
+    }
+
+    std::unique_ptr<cUserInterface> manager;
+    cUserInterface* registered = nullptr;
+    int dialogsWhenRegistered = -1;
+};
+} // namespace
+
+TEST_F(UserInterfaceTest, BuildsTheScreensInOrderAndActivatesOnlyTheContinuousScreen)
+{
+    Build(GuiFile());
+    cUserInterface& ui = MakeManager();
+    EXPECT_EQ(registered, &ui);
+    EXPECT_EQ(dialogsWhenRegistered, 0) << "the manager is reachable before its first screen is built";
+
+    std::vector<std::string> names;
+    for (int i = 0; i < ui.GetDialogCount(); ++i)
+    {
+        names.push_back(ui.GetDialog(i)->GetName().GetString());
+        EXPECT_EQ(ui.GetDialog(i)->GetScreen(), root->FindScreen(ui.GetDialog(i)->GetName()));
+    }
+    EXPECT_EQ(names, kOrder);
+
+    for (int i = 0; i < root->GetScreenCount(); ++i)
+        EXPECT_EQ(root->GetScreen(i)->IsActive(), root->GetScreen(i)->Name() == "Continous") << root->GetScreen(i)->Name().GetString();
+}
+
+TEST_F(UserInterfaceTest, FindsScreensByExactNameOnly)
+{
+    Build(GuiFile());
+    const cUserInterface& ui = MakeManager();
+    const struct
+    {
+        const char* name;
+        bool found;
+    } cases[] = {{"MainMenu", true}, {"mainmenu", false}, {"MainMenu ", false}, {"Main", false},
+                 {"Continous", false}, {"", false},     {"Credits", true}};
+    for (const auto& c : cases)
+    {
+        const cDialog* dialog = ui.FindDialog(c.name);
+        EXPECT_EQ(dialog != nullptr, c.found) << '"' << c.name << '"';
+        if (dialog)
+        {
+            EXPECT_EQ(dialog->GetName(), c.name);
+        }
+    }
+}
+
+TEST_F(UserInterfaceTest, ScreensBuiltLaterFindTheGameViewWhileTheManagerIsBuilt)
+{
+    Build(GuiFile());
+    const cUserInterface& ui = MakeManager();
+    const auto* viewport = dynamic_cast<cMainViewport*>(ui.FindDialog("GameViewport"));
+    const auto* inGame = dynamic_cast<cInGameScreen*>(ui.FindDialog("InGameScreen"));
+    const auto* editor = dynamic_cast<cEditor*>(ui.FindDialog("Editor"));
+    ASSERT_NE(viewport, nullptr);
+    ASSERT_NE(inGame, nullptr);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(inGame->GetViewport(), viewport);
+    EXPECT_EQ(editor->GetViewport(), viewport);
+}
+
+TEST_F(UserInterfaceTest, TheEditorScreenReportsItsGuiScreenTurningOnAndOff)
+{
+    Build(GuiFile());
+    auto& editor = dynamic_cast<cEditor&>(*MakeManager().FindDialog("Editor"));
+    std::vector<bool> shown;
+    editor.onShown = [&shown](bool on) { shown.push_back(on); };
+    Screen("Editor").Activate();
+    Screen("Editor").Deactivate();
+    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+
+    editor.SetFirstPair({3, -4});
+    editor.SetSecondPair({5, 6});
+    editor.SetFlag(1);
+    EXPECT_EQ(editor.FirstPairRef(), (POINT{3, -4}));
+    EXPECT_EQ(editor.SecondPairRef(), (POINT{5, 6}));
+    EXPECT_EQ(editor.FlagRef(), 1);
+}
+
+TEST_F(UserInterfaceTest, AScreenMissingFromTheGuiFileIsLoggedAndLeftWithoutGuiScreen)
+{
+    Build(GuiFile("Diary"));
+    const cUserInterface& ui = MakeManager();
+    ASSERT_NE(ui.FindDialog("Diary"), nullptr);
+    EXPECT_EQ(ui.FindDialog("Diary")->GetScreen(), nullptr);
+    EXPECT_NE(Warnings().find("Diary"), std::string::npos);
+}
+
+TEST_F(UserInterfaceTest, TheManagerIsDeletedAfterTheGuiRoot)
+{
+    Build(GuiFile());
+    MakeManager();
+    root.reset(); // the game deletes the root first; no dialog may touch its screen
+    manager.reset();
+    SUCCEED() << "the sanitizers watch the deletion";
+}

@@ -1,0 +1,80 @@
+#include "GuiImages/GuiImages.h"
+
+#include "Common/Image/Tga.h"
+
+#include <functional>
+#include <iterator>
+
+namespace
+{
+// A pixel as 0xAARRGGBB.
+using tShader = std::function<std::uint32_t(int x, int y)>;
+
+constexpr int kBitsPerPixel = 32;
+constexpr int kTile = 16;
+
+cGuiImageFile Draw(const char* name, int width, int height, const tShader& shade)
+{
+    const cTgaHeader header = MakeTgaHeader(width, height, kBitsPerPixel);
+    cGuiImageFile file{name, width, height, {std::begin(header.bytes), std::end(header.bytes)}};
+    // Rows are stored bottom first.
+    for (int y = height - 1; y >= 0; --y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const std::uint32_t argb = shade(x, y);
+            for (int shift : {0, 8, 16, 24}) // B, G, R, A
+                file.bytes.push_back(std::uint8_t(argb >> shift));
+        }
+    }
+    return file;
+}
+
+std::uint32_t Channel(int level) { return std::uint32_t(level < 0 ? 0 : level > 255 ? 255 : level); }
+
+std::uint32_t Grey(int level, int alpha = 0xFF)
+{
+    const std::uint32_t v = Channel(level);
+    return std::uint32_t(alpha) << 24 | v << 16 | v << 8 | v;
+}
+
+std::uint32_t Blue(int level)
+{
+    const std::uint32_t v = Channel(level);
+    return 0xFF000000u | (v / 3) << 16 | (v / 2) << 8 | v;
+}
+
+// A bevelled frame corner: light towards the top-left, dark towards the bottom-right.
+std::uint32_t Corner(int x, int y) { return Grey(0x60 + (kTile - x - y) * 6); }
+// Edge tiles: a ridge across the tile, lit on one side.
+std::uint32_t HorizontalEdge(int, int y) { return Grey(y < kTile / 2 ? 0xB0 - y * 8 : 0x40 + y * 4); }
+std::uint32_t VerticalEdge(int x, int) { return Grey(x < kTile / 2 ? 0xB0 - x * 8 : 0x40 + x * 4); }
+// A woven background tile, half transparent so that what lies below shows.
+std::uint32_t Weave(int x, int y) { return Grey(((x / 4 + y / 4) % 2) ? 0x50 : 0x38, 0xA0); }
+// The legal screen's backdrop: a vertical gradient with faint scan lines.
+std::uint32_t Backdrop(int, int y) { return Blue(0x30 + y * 2 - (y % 4 == 0 ? 0x10 : 0)); }
+// Panels: a diagonal stripe pattern; the mouse-over one is brighter.
+std::uint32_t Panel(int x, int y) { return Blue(0x60 + ((x + y) / 8 % 2) * 0x20); }
+std::uint32_t PanelLit(int x, int y) { return Blue(0xC0 + ((x + y) / 8 % 2) * 0x30); }
+// A round badge on a transparent square.
+std::uint32_t Badge(int x, int y)
+{
+    const int dx = 2 * x - 31, dy = 2 * y - 31;
+    const int r2 = dx * dx + dy * dy;
+    return r2 <= 30 * 30 ? (r2 <= 20 * 20 ? 0xFFE0C040u : 0xFF806020u) : 0x00000000u;
+}
+} // namespace
+
+std::vector<cGuiImageFile> MakeGuiImages()
+{
+    return {
+        Draw("corner.tga", kTile, kTile, Corner),
+        Draw("edge_h.tga", kTile, kTile, HorizontalEdge),
+        Draw("edge_v.tga", kTile, kTile, VerticalEdge),
+        Draw("weave.tga", kTile, kTile, Weave),
+        Draw("backdrop.tga", 64, 64, Backdrop),
+        Draw("panel.tga", 160, 80, Panel),
+        Draw("panel_lit.tga", 160, 80, PanelLit),
+        Draw("badge.tga", 32, 32, Badge),
+    };
+}

@@ -1,0 +1,20 @@
+// The GUI's bundled images: border tiles, a background tile, panels and a
+// badge, drawn procedurally with integer arithmetic only, so every machine
+// writes the same bytes and the committed files can be checked against a
+// fresh generation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct cGuiImageFile
+{
+    std::string name; // file name under textures/gui
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bytes; // a whole 32-bit uncompressed TGA
+};
+
+// Every image of the GUI's data.
+std::vector<cGuiImageFile> MakeGuiImages();
