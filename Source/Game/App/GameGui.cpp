@@ -8,7 +8,9 @@
 #include "Game/App/Game.h"
 #include "Game/App/GameGraphics.h"
 #include "Game/App/Mouse.h"
+#include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
+#include "Game/Terrain/LandscapeOverlay.h"
 #include "Platform/Framework/Input.h"
 
 #include <algorithm>
@@ -22,6 +24,13 @@ constexpr uint32_t kClearStencil = 0;
 constexpr float kOverlayMaxHeight = 10000.0f;
 // The scene's models submit their render passes.
 constexpr int kSubmitPasses = 0;
+
+// The running world's landscape mesh, once it is the drawn one.
+cHeightMapMeshServer* RunningLandscape()
+{
+    cWorld* world = cWorld::GetCurrent();
+    return world ? dynamic_cast<cHeightMapMeshServer*>(world->GetLandscapeMesh()) : nullptr;
+}
 
 void ClearFrame(DWORD colour)
 {
@@ -50,11 +59,22 @@ void cStandInGui::Render()
     }
     // As the viewport's scene control draws: prepared, its rectangle
     // cleared, then rendered without clears of its own.
-    if (cCamera* camera = scene->GetCamera())
+    cCamera* camera = scene->GetCamera();
+    if (camera)
         FitToBackBuffer(*camera);
+    // The ground changed since the last frame is rebuilt before the scene
+    // draws; the colour coder's overlay goes over it afterwards.
+    cHeightMapMeshServer* landscape = RunningLandscape();
+    if (landscape)
+        landscape->RefreshMarked();
     scene->Prepare(kSubmitPasses);
     ClearFrame(kSceneBackgroundColour);
     scene->Render(false, false, false, 0, kFarDepth, kClearStencil);
+    if (landscape && camera)
+    {
+        cGfxLandscapeOverlayDrawer overlay;
+        landscape->DrawOverlay(FrustumSides(*camera), overlay);
+    }
 }
 
 void cStandInGui::CreateTextRenderer(const char* fontFile)

@@ -143,7 +143,9 @@ void cEntity::Destruct()
     else
     {
         host.RemoveFromWorld(*this);
-        MultiLog.Printf("%d Destruct\n %s", int(host.GetGameTime()), GetObjectPropertiesText(this).GetString());
+        // The properties' text is only made for a channel that writes in release builds.
+        if (MultiLog.IsReleaseEnabled())
+            MultiLog.Printf("%d Destruct\n %s", int(host.GetGameTime()), GetObjectPropertiesText(this).GetString());
     }
     delete this;
 }

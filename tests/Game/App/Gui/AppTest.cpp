@@ -15,6 +15,7 @@
 #include "Game/App/Recorder.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
+#include "Game/Terrain/HeightMapMesh.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/Profile.h"
@@ -33,6 +34,7 @@
 #include "GuiImages/GuiImages.h"
 #include "TestSupport/DataRootGuard.h"
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +129,30 @@ TEST_F(AppTest, EditorFormBuildsTheGameInsideTheFrameAndKeepsTheEditModeInThePro
     EXPECT_EQ(Frame(), nullptr);
     EXPECT_EQ(app->GetProfileInt("Main", "Mode", -1), CMainFrame::eEntityPlacement);
     EXPECT_GT(app->GetProfileInt("Main", "Right", 0), 0) << "the frame's place is kept";
+}
+
+// The editor form opens the generated demo landscape: its height map in
+// the world and the landscape cut into 8 x 8 meshes over it.
+TEST_F(AppTest, TheEditorFormOpensTheDemoLandscape)
+{
+    MakeApp("[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\n}\n");
+    // The bundled maps and the generated level, over the start-up data MakeApp wrote.
+    const std::filesystem::path bundled = VANTREL_DATA_DIR;
+    std::filesystem::create_directories(tree.Root() / "levels");
+    for (const char* side : {"level", "world", "entity", "events", "prevariables", "shade"})
+        std::filesystem::copy_file(bundled / "levels" / (std::string("demo.") + side),
+                                   tree.Root() / "levels" / (std::string("demo.") + side));
+    std::filesystem::copy_file(bundled / "inf/TerrainMaps.inf", tree.Root() / "inf/TerrainMaps.inf",
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(app->InitInstance());
+    const cWorld* world = cGame::Existing()->GetWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->GetWidth(), 257.0f);
+    const auto* landscape = dynamic_cast<const cHeightMapMeshServer*>(world->GetLandscapeMesh());
+    ASSERT_NE(landscape, nullptr);
+    EXPECT_EQ(landscape->GetRoot()->CountNodes(), 1 + 4 + 16 + 64);
+    EXPECT_GT(world->GetHeightServer()->GetHeight(10, 10), 0.0f);
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? std::string() : boxes.front());
 }
 
 TEST_F(AppTest, TheEditorOpensTheLevelProgramInfNames)

@@ -1,0 +1,71 @@
+// The generated demo landscape: its level's map block reads back through
+// the game's own reader, with hills, a valley, terrain types and
+// passability from the slope, and its tiles and textures are in place.
+#include "Game/Terrain/TerrainMap.h"
+#include "Game/Terrain/TerrainMapServer.h"
+
+#include "Common/Image/Dds.h"
+#include "Common/Image/Tga.h"
+#include "Common/System/File.h"
+#include "TestSupport/DataRootGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+namespace
+{
+// The level file's magic, version, world size and world tag before the maps.
+constexpr int kHeaderBytes = 13 + 4 + 8 + 5;
+constexpr int kSide = 257;
+} // namespace
+
+TEST(DemoLevel, TheGeneratedLevelReadsBackWithHillsAValleyAndItsTypes)
+{
+    const cDataRootGuard data{VANTREL_DATA_DIR};
+    cFile file("levels/demo.level", kFileRead);
+    char header[kHeaderBytes];
+    file.Read(header, kHeaderBytes);
+    float size[2];
+    std::memcpy(size, header + 17, sizeof size);
+    ASSERT_EQ(size[0], float(kSide));
+    cTerrainMapServer maps(size[0], size[1], [] { return 7; });
+    maps.Serialize(file, true);
+
+    const cTerrainMap& heights = *maps.FindMap("HeightMap");
+    float lowest = 1e9f, highest = -1e9f;
+    std::set<unsigned> types, passability;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+        {
+            const float h = heights.GetValue(x, y) * heights.GetScale() + heights.GetTranslation();
+            lowest = std::min(lowest, h);
+            highest = std::max(highest, h);
+            types.insert(maps.FindMap("TerrainType")->GetValue(x, y));
+            passability.insert(maps.FindMap("Passability")->GetValue(x, y));
+        }
+    EXPECT_LT(lowest, 4.0f) << "the valley floor";
+    EXPECT_GT(highest, 25.0f) << "the hills";
+    EXPECT_GE(types.size(), 3u);
+    EXPECT_LT(*types.rbegin(), maps.FindMap("TerrainType")->GetLegend().count) << "every type has a legend entry";
+    EXPECT_EQ(passability, (std::set<unsigned>{0, 1}));
+
+    const std::filesystem::path root = VANTREL_DATA_DIR;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+        {
+            char name[64];
+            std::snprintf(name, sizeof name, "Gfx/Terrain/demo/demo_%03d_%03d.tga", column, row);
+            EXPECT_TRUE(std::filesystem::exists(root / name)) << name;
+        }
+    cFile raster("Gfx/Terrain/Editor_raster.dds", kFileRead);
+    EXPECT_EQ(DdsFormat(ReadDds(raster)), D3DFMT_R5G6B5);
+    cFile tile("Gfx/Terrain/demo/demo_003_003.tga", kFileRead);
+    EXPECT_EQ(ReadTga(tile).GetWidth(), 128);
+    for (const char* name : {"gfx/terrain/level_01/m1_000_000.dds", "gfx/terrain/vegyesdetail.tga"})
+        EXPECT_TRUE(FileExists(name)) << "a new world's default " << name;
+}

@@ -1,0 +1,259 @@
+// Generates the demo landscape of the data tree from value noise with a
+// fixed seed: a 257 x 257 level of hills and a winding valley, its terrain
+// types and passability following the slope, the 4 x 4 tiles painted from
+// the same heights, a detail texture, the editor's grid raster and the
+// textures a new world starts with.
+#include "Common/Image/Tga.h"
+#include "Common/Math/Noise.h"
+#include "Common/System/File.h"
+#include "Game/Terrain/TerrainMap.h"
+#include "Game/Terrain/TerrainMapServer.h"
+#include "Platform/Win32/PathResolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kSide = 257;              // cells (and world units + 1) a side
+constexpr int kTiles = 4;               // terrain texture tiles a side
+constexpr int kTilePixels = 128;        // pixels a tile side (64 world units)
+constexpr int kDetailPixels = 64;
+constexpr int32_t kLevelVersion = 7;
+constexpr float kSeedOffset = 1234.5f;  // the fixed seed: where the noise is read
+constexpr float kHeightScale = 1.0f / 128.0f; // "HeightMap" Scale
+constexpr float kSteepSlope = 0.9f;     // height units per unit: impassable above
+// Terrain types of inf/Gamelogic/TerrainTable.inf.
+enum eTerrainType : uint8_t
+{
+    eOpen = 0,
+    eRoad = 1,
+    eBushes = 4,
+    eRough = 5,
+    eMarsh = 6,
+};
+
+struct cColour
+{
+    uint8_t r, g, b;
+};
+
+// Ground height in world units: rolling hills cut by a valley winding along x.
+float Height(float x, float y)
+{
+    const NoiseOctaves octaves{5, 0.5f};
+    const float hills = 6.0f + 30.0f * (0.5f + 0.5f * ValueNoiseOctavesCosine(x / 48.0f + kSeedOffset,
+                                                                              y / 48.0f + kSeedOffset, octaves));
+    const float valleyLine = 128.0f + 40.0f * std::sin(x / 45.0f);
+    const float distance = (y - valleyLine) / 22.0f;
+    return std::max(0.5f, hills - 24.0f * std::exp(-distance * distance));
+}
+
+float Slope(const std::vector<float>& h, int x, int y)
+{
+    const auto at = [&](int i, int j) { return h[size_t(std::clamp(j, 0, kSide - 1)) * kSide + std::clamp(i, 0, kSide - 1)]; };
+    return std::hypot(at(x + 1, y) - at(x - 1, y), at(x, y + 1) - at(x, y - 1)) / 2.0f;
+}
+
+uint8_t TerrainTypeAt(const std::vector<float>& h, int x, int y)
+{
+    const float height = h[size_t(y) * kSide + x];
+    if (std::abs(x - 40) <= 1)
+        return eRoad;
+    if (height < 4.0f)
+        return eMarsh;
+    if (Slope(h, x, y) > kSteepSlope)
+        return eRough;
+    return height > 28.0f ? eBushes : eOpen;
+}
+
+cColour GroundColour(uint8_t type, float height, float shade)
+{
+    cColour base{96, 140, 60};
+    if (type == eRoad)
+        base = {150, 128, 96};
+    else if (type == eMarsh)
+        base = {70, 96, 80};
+    else if (type == eRough)
+        base = {128, 118, 100};
+    else if (type == eBushes)
+        base = {60, 110, 45};
+    const float light = std::clamp(0.75f + height / 120.0f + shade, 0.4f, 1.2f);
+    const auto scaled = [&](uint8_t c) { return uint8_t(std::clamp(c * light, 0.0f, 255.0f)); };
+    return {scaled(base.r), scaled(base.g), scaled(base.b)};
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void Put16(std::vector<uint8_t>& out, uint32_t value)
+{
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t value)
+{
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+// A 24-bit TGA of the data tree through the program's own writer; `pixels` top row first.
+void WriteTga(const std::filesystem::path& data, const std::string& name, int width, int height,
+              const std::vector<cColour>& pixels)
+{
+    std::filesystem::create_directories((data / name).parent_path());
+    std::vector<uint8_t> bgr;
+    for (const cColour& c : pixels)
+        bgr.insert(bgr.end(), {c.b, c.g, c.r});
+    const cTgaHeader header = MakeTgaHeader(width, height, 24);
+    cFile file(name.c_str(), kFileWrite);
+    file.Write(&header, sizeof header);
+    TgaWriteRows(header, file, bgr.data());
+    file.Close();
+}
+
+// An uncompressed R5G6B5 DDS without mipmaps.
+void WriteDds565(const std::filesystem::path& path, int width, int height, const std::vector<cColour>& pixels)
+{
+    std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
+    Put32(out, 124);
+    Put32(out, 0x100F); // caps, height, width, pitch, pixel format
+    Put32(out, uint32_t(height));
+    Put32(out, uint32_t(width));
+    Put32(out, uint32_t(width * 2));
+    for (int i = 0; i < 13; ++i) // depth, mip count, 11 reserved
+        Put32(out, 0);
+    Put32(out, 32);   // pixel format size
+    Put32(out, 0x40); // RGB
+    Put32(out, 0);
+    Put32(out, 16);
+    Put32(out, 0xF800);
+    Put32(out, 0x07E0);
+    Put32(out, 0x001F);
+    Put32(out, 0);
+    Put32(out, 0x1000); // texture
+    for (int i = 0; i < 4; ++i)
+        Put32(out, 0);
+    for (const cColour& c : pixels)
+        Put16(out, uint32_t(c.r >> 3) << 11 | uint32_t(c.g >> 2) << 5 | uint32_t(c.b >> 3));
+    WriteBytes(path, out);
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text)
+{
+    WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void WriteTiles(const std::filesystem::path& data, const std::vector<float>& h, const std::vector<uint8_t>& types)
+{
+    const float unitsPerPixel = 64.0f / kTilePixels;
+    for (int row = 0; row < kTiles; ++row)
+        for (int column = 0; column < kTiles; ++column)
+        {
+            std::vector<cColour> pixels;
+            for (int py = 0; py < kTilePixels; ++py)
+                for (int px = 0; px < kTilePixels; ++px)
+                {
+                    const int x = std::min(kSide - 1, int(column * 64 + px * unitsPerPixel));
+                    const int y = std::min(kSide - 1, int(row * 64 + py * unitsPerPixel));
+                    const float shade = 0.08f * ValueNoiseLinear(x * 0.7f + kSeedOffset, y * 0.7f);
+                    pixels.push_back(GroundColour(types[size_t(y) * kSide + x], h[size_t(y) * kSide + x], shade));
+                }
+            char name[64];
+            std::snprintf(name, sizeof name, "Gfx/Terrain/demo/demo_%03d_%03d.tga", column, row);
+            WriteTga(data, name, kTilePixels, kTilePixels, pixels);
+        }
+}
+
+std::vector<cColour> DetailPixels()
+{
+    std::vector<cColour> pixels;
+    for (int y = 0; y < kDetailPixels; ++y)
+        for (int x = 0; x < kDetailPixels; ++x)
+        {
+            const uint8_t v = uint8_t(200 + 55 * (0.5f + 0.5f * ValueNoiseLinear(x * 0.4f + kSeedOffset, y * 0.4f)));
+            pixels.push_back({v, v, v});
+        }
+    return pixels;
+}
+
+// White with a darker line every 16 pixels: one detail repeat, 16 units.
+std::vector<cColour> RasterPixels()
+{
+    std::vector<cColour> pixels;
+    for (int y = 0; y < kDetailPixels; ++y)
+        for (int x = 0; x < kDetailPixels; ++x)
+            pixels.push_back(x % 16 == 0 || y % 16 == 0 ? cColour{64, 64, 64} : cColour{255, 255, 255});
+    return pixels;
+}
+
+void WriteLevel(const std::vector<float>& h, const std::vector<uint8_t>& types)
+{
+    cTerrainMapServer maps{float(kSide), float(kSide), [] { return kLevelVersion; }};
+    cTerrainMap& heights = *maps.FindMap("HeightMap");
+    cTerrainMap& terrain = *maps.FindMap("TerrainType");
+    cTerrainMap& passability = *maps.FindMap("Passability");
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+        {
+            heights.SetValue(x, y, unsigned(std::lround(h[size_t(y) * kSide + x] / kHeightScale)));
+            terrain.SetValue(x, y, types[size_t(y) * kSide + x]);
+            passability.SetValue(x, y, Slope(h, x, y) > kSteepSlope ? 1 : 0);
+        }
+    cFile file("levels/demo.level", kFileWrite);
+    file.Write("Vantrel level", 13);
+    file.Write(&kLevelVersion, sizeof kLevelVersion);
+    const float extent[2] = {float(kSide), float(kSide)};
+    file.Write(extent, sizeof extent);
+    file.Write("World", 5);
+    maps.Serialize(file, false);
+    file.Close();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: make_demo_level <data folder>\n");
+        return 2;
+    }
+    const std::filesystem::path data = argv[1];
+    cPathResolver::Instance().SetDataRoot(data);
+    std::filesystem::create_directories(data / "levels");
+
+    std::vector<float> h(size_t(kSide) * kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            h[size_t(y) * kSide + x] = Height(float(x), float(y));
+    std::vector<uint8_t> types(h.size());
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            types[size_t(y) * kSide + x] = TerrainTypeAt(h, x, y);
+
+    WriteLevel(h, types);
+    WriteText(data / "levels/demo.world", "[World : cWorld]\n{\nLevelID = \"Demo\"\n"
+                                          "TextureName = \"Gfx/Terrain/demo/demo_000_000.tga\"\n"
+                                          "DetailName = \"Gfx/Terrain/demo_detail.tga\"\n}\n");
+    for (const char* side : {"entity", "events", "prevariables", "shade"})
+        WriteText(data / (std::string("levels/demo.") + side), "");
+    WriteTiles(data, h, types);
+    WriteTga(data, "Gfx/Terrain/demo_detail.tga", kDetailPixels, kDetailPixels, DetailPixels());
+    WriteDds565(data / "Gfx/Terrain/Editor_raster.dds", kDetailPixels, kDetailPixels, RasterPixels());
+    // The textures a new world starts with (names are found whatever their case).
+    WriteDds565(data / "Gfx/Terrain/level_01/m1_000_000.dds", kDetailPixels, kDetailPixels,
+                std::vector<cColour>(size_t(kDetailPixels) * kDetailPixels, cColour{96, 140, 60}));
+    WriteTga(data, "Gfx/Terrain/vegyesdetail.tga", kDetailPixels, kDetailPixels, DetailPixels());
+    return 0;
+}
