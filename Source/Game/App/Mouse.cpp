@@ -5,6 +5,7 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
 #include "Common/Win32/Drawing/AnimImage3d.h"
+#include "Common/Win32/Drawing/Image3d.h"
 #include "Game/App/Controls.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGraphics.h"
@@ -58,6 +59,14 @@ public:
     explicit cAnimCursorImage(const CString& baseName) : m_Image(baseName) {}
 
     int GetFrameCount() const override { return m_Image.GetFrames().count; }
+    // The frames of a cursor share one size.
+    std::pair<int, int> GetSize() const override
+    {
+        const tArray<cImage3d*>& frames = m_Image.GetFrames();
+        if (frames.count == 0)
+            return {0, 0};
+        return {frames[0]->GetWidth(), frames[0]->GetHeight()};
+    }
     void SetPosition(float x, float y) override { m_Image.SetPosition(x, y); }
     void SetFrame(int frame) override { m_Image.SetFrame(frame); }
     void Draw(bool scaled) override { scaled ? m_Image.Draw() : m_Image.DrawScaled(); }

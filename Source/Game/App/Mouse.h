@@ -27,6 +27,8 @@ class cCursorImage
 public:
     virtual ~cCursorImage() = default;
     virtual int GetFrameCount() const = 0;
+    // The picture's width and height in its own pixels (0 without pictures).
+    virtual std::pair<int, int> GetSize() const = 0;
     virtual void SetPosition(float x, float y) = 0;
     virtual void SetFrame(int frame) = 0;
     // In the reference screen (scaled with it) or at the picture's own size

@@ -5,6 +5,7 @@
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismToolTip.h"
 #include "Game/App/Controls.h"
+#include "Game/App/Mouse.h"
 #include "Game/Screens/ScreenDialogs.h"
 #include "Game/Screens/UserInterface.h"
 
@@ -15,12 +16,25 @@ const cPrismGui* s_CursorOwner = nullptr;
 
 cPrismCursor ReadControlsCursor() { return {Controls.cursorX, Controls.cursorY}; }
 
-// The stand-in cursor has no picture, so a tool tip starts at the cursor
-// point; none shows while the cursor is suppressed.
+// The mouse's current cursor picture: a tool tip starts at its lower right
+// corner. Without a mouse or a picture it starts at the cursor point; none
+// shows while the cursor is not drawn.
 cPrismCursorPicture ReadCursorPicture()
 {
     cPrismCursorPicture picture;
     picture.hidden = s_CursorOwner && s_CursorOwner->GetCursorSuppressed();
+    const cMouse* mouse = cMouse::Existing();
+    if (!mouse)
+        return picture;
+    picture.hidden = picture.hidden || mouse->GetCursorSuppressed() || !mouse->GetDrawCursor();
+    picture.scales = mouse->GetScaleCursors();
+    const cMouse::cCursor* cursor = mouse->GetCurrentCursor();
+    if (cursor && cursor->image)
+    {
+        const auto [width, height] = cursor->image->GetSize();
+        picture.offsetX = static_cast<float>(width) - cursor->centerX;
+        picture.offsetY = static_cast<float>(height) - cursor->centerY;
+    }
     return picture;
 }
 

@@ -4,7 +4,8 @@
 // list, the wheel and the cursor into input for controls and screens; the
 // window's key and button messages feed the pressed-key list; screens go
 // on and off through the root; the screen manager builds the game screens
-// once the root exists. The covers, the in-game map, the loading screen, the
+// once the root exists. Tool tips sit beside the mouse's current cursor
+// picture (cMouse) and hide with it. The covers, the in-game map, the loading screen, the
 // cursor and the overlay text are still the stand-in's, as is the frame's
 // clear, until the game screens that own them exist.
 #pragma once

@@ -20,6 +20,7 @@ class cNotedImage : public cCursorImage
 public:
     cNotedImage(std::vector<std::string>& log, CString name, int frames) : m_Log(log), m_Name(name), m_Frames(frames) {}
     int GetFrameCount() const override { return m_Frames; }
+    std::pair<int, int> GetSize() const override { return {0, 0}; }
     void SetPosition(float x, float y) override { m_X = x, m_Y = y; }
     void SetFrame(int frame) override { m_Frame = frame; }
     void Draw(bool scaled) override
