@@ -334,7 +334,9 @@ cHeightMapMesh::cHeightMapMesh(cHeightMapMeshServer& server, float x, float y, c
     m_SystemVertices.resize(size_t(side) * side);
     cHeightMapMeshServer::AcquireSharedIndices(server.GetVertexStep());
     m_Name.Format("%s%d", kNamePrefix, g_NextMeshNumber++);
-    if (cScene* scene = server.GetScene())
+    // Without a device (a world run headless) there is nothing to draw into.
+    cScene* scene = server.GetScene();
+    if (scene && cGfxApi::GetDevice())
         m_Model = std::make_unique<cLandscapeModel>(*scene, m_Name, server.GetMaterial(), side * side,
                                                     *cHeightMapMeshServer::GetSharedIndices());
     Build(x, y);
@@ -550,7 +552,7 @@ cHeightMapMeshServer::cHeightMapMeshServer(const cWorldTerrainMap& heightMap, co
       m_Material(std::make_unique<cMaterial>()), m_VertexStep(vertexStep), m_BlockSize{heightMap.GetCellWidth(), heightMap.GetCellHeight()},
       m_SectorSize{cHeightMapMesh::kCells * m_BlockSize.x, cHeightMapMesh::kCells * m_BlockSize.y}
 {
-    if (m_Scene)
+    if (m_Scene && cGfxApi::GetDevice())
         LoadMaterialOrWarn(*m_Material, kMaterialFile);
     m_Root = std::make_unique<cHeightMapSector>(*this, 0.0f, 0.0f, (heightMap.GetColumns() - 1) * m_BlockSize.x,
                                                 (heightMap.GetRows() - 1) * m_BlockSize.y, nullptr);

@@ -27,6 +27,20 @@ cLandscapeModel::cLandscapeModel(cScene& scene, const CString& name, const cMate
                                  const std::vector<uint16_t>& indices)
     : m_Model(CreateModelOfKind(cStaticModel::GetTag()))
 {
+    try
+    {
+        Define(scene, name, material, vertexCount, indices);
+    }
+    catch (...)
+    {
+        m_Model->Destruct();
+        throw;
+    }
+}
+
+void cLandscapeModel::Define(cScene& scene, const CString& name, const cMaterial& material, int vertexCount,
+                             const std::vector<uint16_t>& indices)
+{
     cBaseModel* definition = m_Model->CreateDefinition(name);
     definition->SetBox({-kPlaceholderHalf, -kPlaceholderHalf, -kPlaceholderHalf},
                        {kPlaceholderHalf, kPlaceholderHalf, kPlaceholderHalf});

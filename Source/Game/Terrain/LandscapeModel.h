@@ -51,6 +51,9 @@ public:
     cMaterialPass* GetPass() const;
 
 private:
+    void Define(cScene& scene, const CString& name, const cMaterial& material, int vertexCount,
+                const std::vector<uint16_t>& indices);
+
     cModel* m_Model;                // owned, destroyed with Destruct
     cBaseStatic3dObject* m_Object;  // owned by the model's definition
 };
