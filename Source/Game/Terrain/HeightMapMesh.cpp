@@ -549,7 +549,8 @@ cHeightMapMeshServer::cHeightMapMeshServer(const cWorldTerrainMap& heightMap, co
                                            const cLandscapeColorCoder* coder, int vertexStep,
                                            const cTerrainTextureNames& textures, cScene* scene)
     : m_HeightMap(heightMap), m_FogMap(fogMap), m_ColorCoder(coder), m_Textures(textures), m_Scene(scene),
-      m_Material(std::make_unique<cMaterial>()), m_VertexStep(vertexStep), m_BlockSize{heightMap.GetCellWidth(), heightMap.GetCellHeight()},
+      m_Material(std::make_unique<cMaterial>()), m_VertexStep(vertexStep),
+      m_BlockSize{heightMap.GetCellWidth(), heightMap.GetCellHeight()},
       m_SectorSize{cHeightMapMesh::kCells * m_BlockSize.x, cHeightMapMesh::kCells * m_BlockSize.y}
 {
     if (m_Scene && cGfxApi::GetDevice())
