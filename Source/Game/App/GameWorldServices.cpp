@@ -50,7 +50,7 @@ void LightEverything(cWorldTerrainMap& fog)
 }
 } // namespace
 
-std::unique_ptr<cWorldLandscapeMesh> cGameWorldServices::CreateLandscapeMesh(cWorldScene&, cWorld& world,
+std::unique_ptr<cWorldLandscapeMesh> cGameWorldServices::CreateLandscapeMesh(cWorldScene& scene, cWorld& world,
                                                                              float vertexStep)
 {
     cWorldTerrainMaps* maps = world.GetTerrainMaps();
@@ -63,5 +63,6 @@ std::unique_ptr<cWorldLandscapeMesh> cGameWorldServices::CreateLandscapeMesh(cWo
     const auto* coder = dynamic_cast<const cLandscapeColorCoder*>(world.GetColorCoder());
     const int step = cHeightMapMeshServer::VertexStepFor(kDetailBase - std::log2(vertexStep));
     return std::make_unique<cHeightMapMeshServer>(
-        *heights, fog, coder, step, cTerrainTextureNames(world.GetTextureName(), world.GetDetailName(), world.GetGrid()));
+        *heights, fog, coder, step, cTerrainTextureNames(world.GetTextureName(), world.GetDetailName(), world.GetGrid()),
+        scene.GetScene());
 }

@@ -1,6 +1,13 @@
 #include "Game/Terrain/HeightMapMesh.h"
 
+#include "Common/Scene/CountedReference.h"
+#include "Common/Scene/Material.h"
+#include "Common/Win32/GfxApi.h"
+#include "Common/Win32/Texture.h"
+#include "Common/System/File.h"
+#include "Game/Terrain/InfoDiscMaterial.h"
 #include "Game/Terrain/LandscapeColorCoder.h"
+#include "Game/Terrain/LandscapeModel.h"
 #include "Game/Terrain/LinePicking.h"
 
 #include <algorithm>
@@ -15,6 +22,12 @@ constexpr float kPickReach = 10000.0f;
 // A pick start moved onto a mesh edge lands this far inside it (cells).
 constexpr float kEdgeInset = 0.001f;
 constexpr int kMaxDetail = 2;
+constexpr const char* kMaterialFile = "shaders\\materials\\landscape.mat";
+// Terrain textures go to the device in 16 bits; the detail texture gets
+// its mip chain built by box averaging first.
+constexpr D3DFORMAT kTerrainFormat = D3DFMT_R5G6B5;
+constexpr int kBoxFilter = 1;
+constexpr int kFullChain = 0;
 
 int g_NextMeshNumber = 0;
 
@@ -25,6 +38,35 @@ struct cSharedIndices
 } g_Shared;
 
 Argb FogGrey(uint8_t v) { return 0xFF000000u | uint32_t(v) << 16 | uint32_t(v) << 8 | v; }
+
+// A texture fetched from the cache, its fetch reference given back at the end.
+class cFetchedTexture
+{
+public:
+    // The texture is converted and uploaded once: a shared texture already
+    // on the device is used as it is.
+    cFetchedTexture(const CString& name, bool mipLevels)
+        : m_Texture(name.IsEmpty() ? nullptr : cGfxApi::GetTexture(name))
+    {
+        if (!m_Texture || (m_Texture->GetFlags() & cGfxApiBuffer::kHasDeviceObject))
+            return;
+        if (mipLevels)
+            m_Texture->GenerateMipLevels(kBoxFilter, kFullChain);
+        m_Texture->ConvertFormat(kTerrainFormat);
+        cTexture::Upload(*m_Texture, cGfxApiBuffer::kHasDeviceObject);
+    }
+    ~cFetchedTexture()
+    {
+        if (m_Texture)
+            DropTextureReference(*m_Texture);
+    }
+    cFetchedTexture(const cFetchedTexture&) = delete;
+    cFetchedTexture& operator=(const cFetchedTexture&) = delete;
+    cTexture* Get() const { return m_Texture; }
+
+private:
+    cTexture* m_Texture;
+};
 
 float DistanceSquared(const tVec3<float>& a, const tVec3<float>& b)
 {
@@ -292,10 +334,19 @@ cHeightMapMesh::cHeightMapMesh(cHeightMapMeshServer& server, float x, float y, c
     m_SystemVertices.resize(size_t(side) * side);
     cHeightMapMeshServer::AcquireSharedIndices(server.GetVertexStep());
     m_Name.Format("%s%d", kNamePrefix, g_NextMeshNumber++);
+    // Without a device (a world run headless) there is nothing to draw into.
+    cScene* scene = server.GetScene();
+    if (scene && cGfxApi::GetDevice())
+        m_Model = std::make_unique<cLandscapeModel>(*scene, m_Name, server.GetMaterial(), side * side,
+                                                    *cHeightMapMeshServer::GetSharedIndices());
     Build(x, y);
 }
 
-cHeightMapMesh::~cHeightMapMesh() { cHeightMapMeshServer::ReleaseSharedIndices(); }
+cHeightMapMesh::~cHeightMapMesh()
+{
+    m_Model.reset();
+    cHeightMapMeshServer::ReleaseSharedIndices();
+}
 
 int cHeightMapMesh::GetNextNumber() { return g_NextMeshNumber; }
 
@@ -338,6 +389,12 @@ void cHeightMapMesh::Build(float x, float y)
     m_Radius = farthest > 0 ? std::sqrt(farthest) : 0.0f;
     m_BoxMin = {m_BoxMin.x + x, m_BoxMin.y + y, m_BoxMin.z};
     m_BoxMax = {m_BoxMax.x + x, m_BoxMax.y + y, m_BoxMax.z};
+    if (m_Model)
+    {
+        m_Server.SetUpTextures(*m_Model, x, y);
+        m_Model->Write(m_Vertices);
+        m_Model->Place(m_Origin, m_BoxMin, m_BoxMax);
+    }
     m_RebuildMark = m_FogMark = false;
     ++m_BuildCount;
 }
@@ -360,12 +417,24 @@ void cHeightMapMesh::RefreshFog()
             VertexCell(row, column, i, j);
             m_Vertices[size_t(row) * side + column].diffuse = FogGrey(m_Server.FogValue(i, j));
         }
+    if (m_Model)
+        m_Model->Write(m_Vertices);
     m_FogMark = false;
+}
+
+void cHeightMapMesh::SetLighting(bool lighting)
+{
+    m_Lighting = lighting;
+    if (m_Model)
+        m_Model->SetLighting(lighting);
 }
 
 void cHeightMapMesh::SetVisible(bool visible)
 {
     m_Visible = visible;
+    // Culling never hides the model: the scene culls it by itself.
+    if (visible && m_Model)
+        m_Model->Show();
     InvalidateVisibility();
     m_VisibilitySettled = true;
 }
@@ -478,11 +547,14 @@ int cHeightMapMeshServer::VertexStepFor(float landscapeDetail)
 
 cHeightMapMeshServer::cHeightMapMeshServer(const cWorldTerrainMap& heightMap, const cWorldTerrainMap* fogMap,
                                            const cLandscapeColorCoder* coder, int vertexStep,
-                                           const cTerrainTextureNames& textures)
-    : m_HeightMap(heightMap), m_FogMap(fogMap), m_ColorCoder(coder), m_Textures(textures),
-      m_VertexStep(vertexStep), m_BlockSize{heightMap.GetCellWidth(), heightMap.GetCellHeight()},
+                                           const cTerrainTextureNames& textures, cScene* scene)
+    : m_HeightMap(heightMap), m_FogMap(fogMap), m_ColorCoder(coder), m_Textures(textures), m_Scene(scene),
+      m_Material(std::make_unique<cMaterial>()), m_VertexStep(vertexStep),
+      m_BlockSize{heightMap.GetCellWidth(), heightMap.GetCellHeight()},
       m_SectorSize{cHeightMapMesh::kCells * m_BlockSize.x, cHeightMapMesh::kCells * m_BlockSize.y}
 {
+    if (m_Scene && cGfxApi::GetDevice())
+        LoadMaterialOrWarn(*m_Material, kMaterialFile);
     m_Root = std::make_unique<cHeightMapSector>(*this, 0.0f, 0.0f, (heightMap.GetColumns() - 1) * m_BlockSize.x,
                                                 (heightMap.GetRows() - 1) * m_BlockSize.y, nullptr);
     m_Root->SetVisible(true);
@@ -551,6 +623,16 @@ uint8_t cHeightMapMeshServer::FogValue(int i, int j) const
     i = std::clamp(i, 0, m_FogMap->GetColumns() - 1);
     j = std::clamp(j, 0, m_FogMap->GetRows() - 1);
     return uint8_t(std::clamp(m_FogMap->GetCell(i, j), 0, 255));
+}
+
+void cHeightMapMeshServer::SetUpTextures(cLandscapeModel& model, float originX, float originY) const
+{
+    const cFetchedTexture detail(m_Textures.detailTexture, true);
+    const CString tile = m_Textures.TileFileName(originX, originY);
+    if (!FileExists(tile) && !FileExists(cTerrainTextureNames::DdsVariant(tile)))
+        return;
+    const cFetchedTexture tileTexture(tile, false);
+    model.SetTextures(tileTexture.Get(), detail.Get());
 }
 
 void cHeightMapMeshServer::StepLoadingScreen() const

@@ -30,6 +30,9 @@
 
 class cHeightMapMeshServer;
 class cLandscapeColorCoder;
+class cLandscapeModel;
+class cMaterial;
+class cScene;
 
 // A side plane of the view frustum: a point p is inside when
 // a·p.x + b·p.y + c·p.z − d > 0.
@@ -140,7 +143,7 @@ public:
     // Positions, fog colours and texture coordinates from the maps, at the corner.
     void Build(float x, float y);
     void UpdateBounds() override {}
-    void SetLighting(bool lighting) override { m_Lighting = lighting; }
+    void SetLighting(bool lighting) override;
     bool IntersectLine(const line3& line, tVec3<float>& point) const override;
     void RebuildMarked() override;
     void RefreshFog() override;
@@ -155,6 +158,8 @@ public:
     // Raised by every Build: the drawn vertices were written again.
     int GetBuildCount() const { return m_BuildCount; }
     const CString& GetTileTexture() const { return m_TileTexture; }
+    // The scene model that draws the mesh (null when the server has no scene).
+    cLandscapeModel* GetModel() const { return m_Model.get(); }
 
     // The number the next mesh's name takes; it is never reset.
     static int GetNextNumber();
@@ -172,6 +177,7 @@ private:
     CString m_TileTexture;
     std::vector<cLandscapeVertex> m_Vertices;
     std::vector<cLandscapeColorVertex> m_SystemVertices;
+    std::unique_ptr<cLandscapeModel> m_Model;
 };
 
 class cHeightMapMeshServer : public cWorldLandscapeMesh
@@ -182,9 +188,12 @@ public:
 
     // Builds every mesh over the height map; everything visible, lighting
     // off. The fog map (null: none, the ground at full light) gives the
-    // vertex greys; the coder the overlay colours.
+    // vertex greys; the coder the overlay colours. With a scene every mesh
+    // is also a model of it, drawn with the landscape material and the
+    // terrain textures; without one the meshes live in memory only.
     cHeightMapMeshServer(const cWorldTerrainMap& heightMap, const cWorldTerrainMap* fogMap,
-                         const cLandscapeColorCoder* coder, int vertexStep, const cTerrainTextureNames& textures);
+                         const cLandscapeColorCoder* coder, int vertexStep, const cTerrainTextureNames& textures,
+                         cScene* scene = nullptr);
     ~cHeightMapMeshServer() override;
     // The sectors keep the server's address.
     cHeightMapMeshServer(const cHeightMapMeshServer&) = delete;
@@ -210,6 +219,11 @@ public:
     const cHeightMapSector* GetRoot() const { return m_Root.get(); }
     const cTerrainTextureNames& GetTextures() const { return m_Textures; }
     const cLandscapeColorCoder* GetColorCoder() const { return m_ColorCoder; }
+    cScene* GetScene() const { return m_Scene; }
+    const cMaterial& GetMaterial() const { return *m_Material; }
+    // Gives the model of the mesh at the origin its tile and detail
+    // textures; a tile without a file leaves the material's textures.
+    void SetUpTextures(cLandscapeModel& model, float originX, float originY) const;
 
     // The heights and fog greys the meshes read; cell indices are clamped to the map.
     float CellHeight(int i, int j) const;
@@ -227,6 +241,8 @@ private:
     const cWorldTerrainMap* m_FogMap;
     const cLandscapeColorCoder* m_ColorCoder;
     cTerrainTextureNames m_Textures;
+    cScene* m_Scene; // not owned
+    std::unique_ptr<cMaterial> m_Material;
     int m_VertexStep;
     int m_FrameCount = 0;
     bool m_Lighting = true;

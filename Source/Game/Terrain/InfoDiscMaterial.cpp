@@ -21,21 +21,7 @@ cInfoDiscMaterial::cHold::cHold()
     if (g_InfoDisc.holders++ > 0)
         return;
     g_InfoDisc.material = std::make_unique<cMaterial>();
-    // A data tree without the file (a bare test tree) leaves the material
-    // empty: quads then draw with the device's current state.
-    if (!FileExists(kFileName))
-    {
-        WarningLog.Printf("%s not found", kFileName);
-        return;
-    }
-    try
-    {
-        g_InfoDisc.material->Load(kFileName, nullptr, nullptr, false);
-    }
-    catch (const cException& error)
-    {
-        WarningLog.Printf("%s", error.GetMessage().GetString());
-    }
+    LoadMaterialOrWarn(*g_InfoDisc.material, kFileName);
 }
 
 cInfoDiscMaterial::cHold::~cHold()
@@ -47,3 +33,20 @@ cInfoDiscMaterial::cHold::~cHold()
 cMaterial& cInfoDiscMaterial::cHold::Get() const { return *g_InfoDisc.material; }
 
 bool cInfoDiscMaterial::IsLoaded() { return g_InfoDisc.material != nullptr; }
+
+void LoadMaterialOrWarn(cMaterial& material, const char* fileName)
+{
+    if (!FileExists(fileName))
+    {
+        WarningLog.Printf("%s not found", fileName);
+        return;
+    }
+    try
+    {
+        material.Load(fileName, nullptr, nullptr, false);
+    }
+    catch (const cException& error)
+    {
+        WarningLog.Printf("%s", error.GetMessage().GetString());
+    }
+}

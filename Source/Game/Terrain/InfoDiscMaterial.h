@@ -25,3 +25,8 @@ public:
     // Whether the material is loaded (some holder lives).
     static bool IsLoaded();
 };
+
+// Loads a material file of the data tree into `material`. A tree without
+// the file (a bare test tree) or a broken file leaves the material empty
+// with a warning: its draws then use the device's current state.
+void LoadMaterialOrWarn(cMaterial& material, const char* fileName);

@@ -3,6 +3,7 @@
 // draws on the real device and keeps a copy of each frame it drew.
 #pragma once
 
+#include "Common/System/Startup.h"
 #include "Common/Win32/Drawing/Font.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/App/Game.h"
@@ -53,8 +54,13 @@ protected:
     // Writes the settings, makes the application object and answers its boxes.
     void MakeApp(const std::string& programInf, bool recording = true)
     {
+        // As the program's main does: the scene's kinds (the landscape's
+        // models among them) and predefined passes are registered first.
+        RunStartupRegistration();
         tree.Write("inf/program.inf", programInf);
         WriteStartupData(tree);
+        // A new world's ground fetches its default textures.
+        CopyBundled({"Gfx/Terrain/vegyesdetail.tga", "Gfx/Terrain/level_01/m1_000_000.dds"});
         if (recording)
             cGame::SetServiceFactory([this] { return RecordingServices(trace, app->GetSettings()); });
         previousHandler = SetMessageBoxHandler([this](const char* text, const char* caption, unsigned) {

@@ -1,0 +1,118 @@
+#include "Game/Terrain/LandscapeModel.h"
+
+#include "Common/Scene/Material.h"
+#include "Common/Scene/MaterialPass.h"
+#include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
+#include "Common/Scene/Models/ModelKinds.h"
+#include "Common/Scene/Scene.h"
+#include "Common/Win32/IndexBuffer.h"
+#include "Common/Win32/VertexBuffer.h"
+#include "Game/Terrain/HeightMapMesh.h"
+
+#include <cstring>
+
+namespace
+{
+// The device keeps the only copy: the mesh holds its own vertices.
+constexpr uint32_t kDeviceOnly = cVertexBuffer::kWantsDeviceBuffer;
+// The definition's placeholder box until the first build sets the real one.
+constexpr float kPlaceholderHalf = 10.0f;
+constexpr const char* kObjectSuffix = "obj";
+constexpr int kTrianglesPerIndex = 3;
+
+static_assert(sizeof(cLandscapeVertex) == 32, "the drawn vertex is XYZ | DIFFUSE | TEX2");
+} // namespace
+
+cLandscapeModel::cLandscapeModel(cScene& scene, const CString& name, const cMaterial& material, int vertexCount,
+                                 const std::vector<uint16_t>& indices)
+    : m_Model(CreateModelOfKind(cStaticModel::GetTag()))
+{
+    try
+    {
+        Define(scene, name, material, vertexCount, indices);
+    }
+    catch (...)
+    {
+        m_Model->Destruct();
+        throw;
+    }
+}
+
+void cLandscapeModel::Define(cScene& scene, const CString& name, const cMaterial& material, int vertexCount,
+                             const std::vector<uint16_t>& indices)
+{
+    cBaseModel* definition = m_Model->CreateDefinition(name);
+    definition->SetBox({-kPlaceholderHalf, -kPlaceholderHalf, -kPlaceholderHalf},
+                       {kPlaceholderHalf, kPlaceholderHalf, kPlaceholderHalf});
+    definition->AddMaterial(new cMaterial(material));
+
+    m_Object = new cBaseStatic3dObject(name + kObjectSuffix);
+    m_Object->SetManager(definition);
+    m_Object->SetMatrixParent(definition);
+    m_Object->GetStream(0)->Create(kDeviceOnly, D3DUSAGE_WRITEONLY, D3DPOOL_MANAGED, kVertexFormat,
+                                   uint32_t(vertexCount));
+    cIndexBuffer& indexBuffer = m_Object->GetIndexBuffer();
+    indexBuffer.Create(kDeviceOnly, D3DUSAGE_WRITEONLY, D3DPOOL_MANAGED, D3DFMT_INDEX16, uint32_t(indices.size()));
+    std::memcpy(indexBuffer.Lock(uint32_t(indices.size())), indices.data(), indices.size() * sizeof(uint16_t));
+    indexBuffer.Unlock();
+    m_Object->AddFaceSection(
+        {0, kTriangleList, 0, vertexCount, 0, int32_t(indices.size()) / kTrianglesPerIndex});
+
+    m_Model->InitFromBase(definition);
+    m_Model->UpdateFrame();
+    m_Model->SetScene(&scene);
+}
+
+cLandscapeModel::~cLandscapeModel() { m_Model->Destruct(); }
+
+void cLandscapeModel::Write(const std::vector<cLandscapeVertex>& vertices)
+{
+    cVertexBuffer& buffer = *m_Object->GetStream(0);
+    std::memcpy(buffer.Lock(uint32_t(vertices.size())), vertices.data(), vertices.size() * sizeof(cLandscapeVertex));
+    buffer.Unlock();
+}
+
+void cLandscapeModel::Place(const tVec2& origin, const tVec3<float>& worldMin, const tVec3<float>& worldMax)
+{
+    const tVec3<float> offset = {origin.x, origin.y, 0};
+    const tVec3<float> localMin = worldMin - offset, localMax = worldMax - offset;
+    m_Object->SetBox(localMin, localMax);
+    m_Model->GetModelDefinition()->SetBox(localMin, localMax);
+    m_Model->SetBox(localMin, localMax);
+    m_Model->SetPosition(offset);
+    // Filed again from scratch: the cells may be the same while the height
+    // range they were given is not.
+    m_Model->InvalidateHulls();
+    m_Model->LeaveSectors();
+    m_Model->UpdateSectors();
+}
+
+cMaterialPass* cLandscapeModel::GetPass() const
+{
+    const tArray<cMaterial*>& materials = m_Model->GetMaterials();
+    if (materials.count == 0 || !materials[0] || materials[0]->GetPassCount() == 0)
+        return nullptr;
+    return &materials[0]->GetPass(0);
+}
+
+void cLandscapeModel::SetTextures(cTexture* tile, cTexture* detail)
+{
+    cMaterialPass* pass = GetPass();
+    if (!pass)
+        return;
+    cTexture* textures[] = {tile, detail};
+    for (int layer = 0; layer < 2 && layer < pass->GetLayerCount(); ++layer)
+        if (textures[layer])
+            pass->GetLayer(layer).SetTexture(textures[layer]);
+}
+
+void cLandscapeModel::SetLighting(bool lighting)
+{
+    if (cMaterialPass* pass = GetPass())
+    {
+        pass->LightingEnable = lighting ? 1 : 0;
+        pass->Changed = true;
+    }
+}
+
+void cLandscapeModel::Show() { m_Model->SetHidden(false); }
