@@ -25,6 +25,59 @@ tVec3<float> Middle(const Box3& box) { return (box.min + box.max) * 0.5f; }
 
 } // namespace
 
+// ---------------------------------------------------------------- slots
+
+int cModelSlots::Acquire(cModel& model)
+{
+    const auto [found, added] = m_SlotOf.try_emplace(&model, 0);
+    if (!added)
+    {
+        ++m_CellCounts[size_t(found->second)];
+        return found->second;
+    }
+    if (m_FreeSlots.empty())
+    {
+        m_FreeSlots.push_back(int(m_Models.size()));
+        m_Models.push_back(nullptr);
+        m_CellCounts.push_back(0);
+        m_Visits.push_back(0);
+    }
+    const int slot = m_FreeSlots.back();
+    m_FreeSlots.pop_back();
+    m_Models[size_t(slot)] = &model;
+    m_CellCounts[size_t(slot)] = 1;
+    m_Visits[size_t(slot)] = m_Walk; // not handed over by a walk under way
+    found->second = slot;
+    return slot;
+}
+
+void cModelSlots::Release(int slot)
+{
+    if (--m_CellCounts[size_t(slot)] > 0)
+        return;
+    m_SlotOf.erase(m_Models[size_t(slot)]);
+    m_Models[size_t(slot)] = nullptr;
+    m_FreeSlots.push_back(slot);
+}
+
+void cCellSlots::Add(int slot)
+{
+    if (m_Count < kInPlace)
+        m_InPlace[m_Count] = slot;
+    else
+        m_More.Add(slot);
+    ++m_Count;
+}
+
+void cCellSlots::RemoveAt(int index)
+{
+    for (int i = index; i + 1 < m_Count; ++i)
+        At(i) = At(i + 1);
+    if (m_Count > kInPlace)
+        m_More.RemoveAt(m_More.GetCount() - 1, true);
+    --m_Count;
+}
+
 // ---------------------------------------------------------------- cells
 
 void cQuadNode::SetBox(const Box3& box)
@@ -38,6 +91,7 @@ void cQuadNode::SetBox(const Box3& box)
 void cQuadNode::AddModel(cModel& model)
 {
     m_Models.Add(&model);
+    m_Slots->Add(m_Registry->Acquire(model));
     const Box3& bounds = BoundsOf(model);
     for (cSectorTreeNode* node = m_TreeNode; node && node->GrowHeights(bounds.min.z, bounds.max.z);)
         node = node->GetParent();
@@ -48,7 +102,10 @@ void cQuadNode::RemoveModel(cModel& model)
     cModel** found = std::find(m_Models.begin(), m_Models.end(), &model);
     if (found == m_Models.end())
         return;
-    m_Models.RemoveAt(int(found - m_Models.begin()), true);
+    const int index = int(found - m_Models.begin());
+    m_Registry->Release((*m_Slots)[index]);
+    m_Models.RemoveAt(index, true);
+    m_Slots->RemoveAt(index);
     BoundsOf(model);
     if (!m_TreeNode || m_Models.IsEmpty())
         return; // an emptied cell keeps the heights it had
@@ -134,6 +191,18 @@ void cSectorTreeNode::UpdateSphere()
 {
     m_Centre = Middle(m_Box);
     m_Radius = std::sqrt(LengthSquared(m_Box.max - m_Box.min)) * 0.5f;
+    if (m_WalkEntry)
+    {
+        m_WalkEntry->centre = m_Centre;
+        m_WalkEntry->radius = m_Radius;
+    }
+}
+
+void cSectorTreeNode::AttachWalkEntry(cWalkEntry* entry)
+{
+    m_WalkEntry = entry;
+    entry->range = m_Range;
+    UpdateSphere();
 }
 
 // ---------------------------------------------------------------- model sets
@@ -156,6 +225,7 @@ void cModelSet::Clear()
 
 cSectorGrid::cSectorGrid(int columns, int rows, const tVec3<float>& min, const tVec3<float>& max)
     : m_Min(min), m_Max(max), m_Columns(columns), m_Rows(rows), m_Cells(new cQuadNode[size_t(columns) * rows]),
+      m_CellSlots(new cCellSlots[size_t(columns) * rows]),
       m_CellWidth((max.x - min.x) / columns), m_CellHeight((max.y - min.y) / rows),
       m_InvCellWidth(1 / m_CellWidth), m_InvCellHeight(1 / m_CellHeight), m_OffsetX(-min.x), m_OffsetY(-min.y)
 {
@@ -166,10 +236,47 @@ cSectorGrid::cSectorGrid(int columns, int rows, const tVec3<float>& min, const t
             const Box3 box = {{min.x + c * m_CellWidth, min.y + r * m_CellHeight, min.z},
                               {min.x + (c + 1) * m_CellWidth, min.y + (r + 1) * m_CellHeight, max.z}};
             GetCell(c, r).SetBox(box);
+            GetCell(c, r).SetSlotStorage(&m_ModelSlots, &m_CellSlots[size_t(c) + size_t(r) * size_t(columns)]);
         }
     }
     m_Root = new cSectorTreeNode(nullptr, {0, 0, columns, rows}, {min.x, min.y}, {m_CellWidth, m_CellHeight},
                                  m_Cells.get(), columns);
+    BuildWalkEntries();
+}
+
+namespace
+{
+int CountNodes(const cSectorTreeNode& node)
+{
+    int count = 1;
+    for (int i = 0; node.GetChild(0) && i < cSectorTreeNode::kChildCount; ++i)
+        count += CountNodes(*node.GetChild(i));
+    return count;
+}
+
+// Lays the subtree out from `index` on, the node before its children 0,
+// 2, 1 and 3; returns the index past it.
+int LayOut(cSectorTreeNode& node, cSectorTreeNode::cWalkEntry* entries, int index)
+{
+    cSectorTreeNode::cWalkEntry& entry = entries[index];
+    node.AttachWalkEntry(&entry);
+    int next = index + 1;
+    for (int child : {0, 2, 1, 3})
+    {
+        if (node.GetChild(child))
+            next = LayOut(*node.GetChild(child), entries, next);
+    }
+    entry.subtreeEnd = next;
+    return next;
+}
+} // namespace
+
+void cSectorGrid::BuildWalkEntries()
+{
+    m_WalkEntryCount = CountNodes(*m_Root);
+    m_WalkEntries.reset(new cSectorTreeNode::cWalkEntry[size_t(m_WalkEntryCount)]);
+    m_Runs.reset(new cVisibleRun[size_t(m_WalkEntryCount)]); // a walk finds at most one run per node
+    LayOut(*m_Root, m_WalkEntries.get(), 0);
 }
 
 cSectorGrid::~cSectorGrid()
@@ -200,16 +307,6 @@ cSectorRange cSectorGrid::CellRangeOfModel(cModel& model)
     return ClampedRange(bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y);
 }
 
-template <class tAction>
-void cSectorGrid::ForEachCell(const cSectorRange& range, tAction action)
-{
-    for (int r = range.firstRow; r < range.endRow; ++r)
-    {
-        for (int c = range.firstColumn; c < range.endColumn; ++c)
-            action(GetCell(c, r));
-    }
-}
-
 void cSectorGrid::AddModelToCells(const cSectorRange& range, cModel& model)
 {
     ForEachCell(range, [&](cQuadNode& cell) { cell.AddModel(model); });
@@ -220,41 +317,69 @@ void cSectorGrid::RemoveModelFromCells(const cSectorRange& range, cModel& model)
     ForEachCell(range, [&](cQuadNode& cell) { cell.RemoveModel(model); });
 }
 
-void cSectorGrid::VisitVisible(cCamera& camera, const tVisitor& visit)
+namespace
+{
+// Four floats the compiler keeps in one vector register, so that a node
+// meets the four side planes in a few instructions.
+using tFloat4 = float __attribute__((vector_size(16)));
+using tInt4 = int __attribute__((vector_size(16)));
+
+// Where a node's sphere lies: beyond one of the planes (outside), wholly
+// within all four (inside), or neither (crossing).
+struct cSphereSide
+{
+    bool outside;
+    bool inside;
+};
+
+struct cSidePlanes
+{
+    explicit cSidePlanes(const cFustrum::cSides& sides)
+    {
+        for (int p = 0; p < cFustrum::kSidePlaneCount; ++p)
+        {
+            x[p] = sides.x[p];
+            y[p] = sides.y[p];
+            z[p] = sides.z[p];
+            d[p] = sides.d[p];
+        }
+    }
+
+    cSphereSide SideOf(const cSectorTreeNode::cWalkEntry& node) const
+    {
+        const tFloat4 distance = x * node.centre.x + y * node.centre.y + z * node.centre.z;
+        const tInt4 outside = distance < d - node.radius;
+        const tInt4 inside = distance > d + node.radius;
+        return {(outside[0] | outside[1] | outside[2] | outside[3]) != 0,
+                (inside[0] & inside[1] & inside[2] & inside[3]) != 0};
+    }
+
+    tFloat4 x, y, z, d;
+};
+} // namespace
+
+int cSectorGrid::FindVisibleRuns(cCamera& camera)
 {
     camera.MakePlanesValid();
-    Walk(*m_Root, camera, visit);
-}
-
-void cSectorGrid::Walk(const cSectorTreeNode& node, const cCamera& camera, const tVisitor& visit)
-{
-    const cFustrum::cSides& sides = camera.GetSides();
-    const tVec3<float>& c = node.GetCentre();
-    const float radius = node.GetRadius();
-    int inside = 0;
-    for (int i = 0; i < cFustrum::kSidePlaneCount; ++i)
+    const cSidePlanes sides(camera.GetSides());
+    m_ModelSlots.StartWalk();
+    const cSectorTreeNode::cWalkEntry* nodes = m_WalkEntries.get();
+    int runs = 0;
+    // Written without branches on the outcome, which no predictor guesses:
+    // a run is always written and kept by counting it.
+    for (int i = 0; i < m_WalkEntryCount;)
     {
-        const float distance = sides.x[i] * c.x + sides.y[i] * c.y + sides.z[i] * c.z;
-        if (distance < sides.d[i] - radius)
-            return;
-        inside += distance > sides.d[i] + radius ? 1 : 0;
+        const cSectorTreeNode::cWalkEntry& node = nodes[i];
+        const cSphereSide side = sides.SideOf(node);
+        const bool leaf = node.subtreeEnd == i + 1;
+        // A crossing inner node goes on with its first child; inside, a
+        // crossing leaf and outside are done with their whole subtree.
+        const bool descend = !side.outside & !side.inside & !leaf;
+        m_Runs[size_t(runs)] = {node.range, side.inside ? kInsideView : kTestYourself};
+        runs += int(!side.outside & !descend);
+        i = descend ? i + 1 : node.subtreeEnd;
     }
-    const cSectorRange& range = node.GetRange();
-    if (inside == cFustrum::kSidePlaneCount)
-        return VisitCells(range, kInsideView, visit);
-    if (range.firstColumn + 1 == range.endColumn)
-        return VisitCells({range.firstColumn, range.firstRow, range.firstColumn + 1, range.firstRow + 1},
-                          kTestYourself, visit);
-    for (int child : {0, 2, 1, 3})
-        Walk(*node.GetChild(child), camera, visit);
-}
-
-void cSectorGrid::VisitCells(const cSectorRange& range, int argument, const tVisitor& visit)
-{
-    ForEachCell(range, [&](cQuadNode& cell) {
-        for (cModel* model : cell.GetModels())
-            visit(*model, argument);
-    });
+    return runs;
 }
 
 void cSectorGrid::CollectModels(cModelSet& set, const tVec2& rectMin, const tVec2& rectMax)
