@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -193,15 +194,19 @@ void cSectorTreeNode::UpdateSphere()
     m_Radius = std::sqrt(LengthSquared(m_Box.max - m_Box.min)) * 0.5f;
     if (m_WalkEntry)
     {
-        m_WalkEntry->centre = m_Centre;
-        m_WalkEntry->radius = m_Radius;
+        m_WalkEntry->x[m_WalkLane] = m_Centre.x;
+        m_WalkEntry->y[m_WalkLane] = m_Centre.y;
+        m_WalkEntry->z[m_WalkLane] = m_Centre.z;
+        m_WalkEntry->radius[m_WalkLane] = m_Radius;
     }
 }
 
-void cSectorTreeNode::AttachWalkEntry(cWalkEntry* entry)
+void cSectorTreeNode::AttachWalkLane(cWalkEntry* entry, int lane)
 {
     m_WalkEntry = entry;
-    entry->range = m_Range;
+    m_WalkLane = lane;
+    entry->range[lane] = m_Range;
+    entry->children[lane] = -1;
     UpdateSphere();
 }
 
@@ -246,37 +251,54 @@ cSectorGrid::cSectorGrid(int columns, int rows, const tVec3<float>& min, const t
 
 namespace
 {
-int CountNodes(const cSectorTreeNode& node)
+int CountInnerNodes(const cSectorTreeNode& node)
 {
+    if (!node.GetChild(0))
+        return 0;
     int count = 1;
-    for (int i = 0; node.GetChild(0) && i < cSectorTreeNode::kChildCount; ++i)
-        count += CountNodes(*node.GetChild(i));
+    for (int i = 0; i < cSectorTreeNode::kChildCount; ++i)
+        count += CountInnerNodes(*node.GetChild(i));
     return count;
 }
 
-// Lays the subtree out from `index` on, the node before its children 0,
-// 2, 1 and 3; returns the index past it.
-int LayOut(cSectorTreeNode& node, cSectorTreeNode::cWalkEntry* entries, int index)
+// Fills entry `index` with the inner node's children and lays out their
+// own children after it, depth first in walk order; returns the next free
+// index.
+int LayOut(const cSectorTreeNode& node, cSectorTreeNode::cWalkEntry* entries, int index)
 {
     cSectorTreeNode::cWalkEntry& entry = entries[index];
-    node.AttachWalkEntry(&entry);
+    entry.laneCount = cSectorTreeNode::kChildCount;
     int next = index + 1;
+    int lane = 0;
     for (int child : {0, 2, 1, 3})
     {
-        if (node.GetChild(child))
-            next = LayOut(*node.GetChild(child), entries, next);
+        cSectorTreeNode& childNode = *node.GetChild(child);
+        childNode.AttachWalkLane(&entry, lane);
+        if (childNode.GetChild(0))
+        {
+            entry.children[lane] = next;
+            next = LayOut(childNode, entries, next);
+        }
+        ++lane;
     }
-    entry.subtreeEnd = next;
     return next;
 }
 } // namespace
 
 void cSectorGrid::BuildWalkEntries()
 {
-    m_WalkEntryCount = CountNodes(*m_Root);
-    m_WalkEntries.reset(new cSectorTreeNode::cWalkEntry[size_t(m_WalkEntryCount)]);
-    m_Runs.reset(new cVisibleRun[size_t(m_WalkEntryCount)]); // a walk finds at most one run per node
-    LayOut(*m_Root, m_WalkEntries.get(), 0);
+    const int inner = CountInnerNodes(*m_Root);
+    m_WalkEntries.reset(new cSectorTreeNode::cWalkEntry[size_t(inner) + 1]());
+    cSectorTreeNode::cWalkEntry& top = m_WalkEntries[0];
+    top.laneCount = 1;
+    m_Root->AttachWalkLane(&top, 0);
+    if (m_Root->GetChild(0))
+    {
+        top.children[0] = 1;
+        LayOut(*m_Root, m_WalkEntries.get(), 1);
+    }
+    // A walk finds at most one run per node: the root and four per inner node.
+    m_Runs.reset(new cVisibleRun[size_t(inner) * cSectorTreeNode::kChildCount + 1]);
 }
 
 cSectorGrid::~cSectorGrid()
@@ -319,67 +341,80 @@ void cSectorGrid::RemoveModelFromCells(const cSectorRange& range, cModel& model)
 
 namespace
 {
-// Four floats the compiler keeps in one vector register, so that a node
-// meets the four side planes in a few instructions.
+// Four floats the compiler keeps in one vector register.
 using tFloat4 = float __attribute__((vector_size(16)));
 using tInt4 = int __attribute__((vector_size(16)));
 
-// Where a node's sphere lies: beyond one of the planes (outside), wholly
-// within all four (inside), or neither (crossing).
-struct cSphereSide
+tFloat4 Load(const float (&lanes)[cSectorTreeNode::kChildCount])
 {
-    bool outside;
-    bool inside;
-};
+    tFloat4 value;
+    std::memcpy(&value, lanes, sizeof value);
+    return value;
+}
 
-struct cSidePlanes
-{
-    explicit cSidePlanes(const cFustrum::cSides& sides)
-    {
-        for (int p = 0; p < cFustrum::kSidePlaneCount; ++p)
-        {
-            x[p] = sides.x[p];
-            y[p] = sides.y[p];
-            z[p] = sides.z[p];
-            d[p] = sides.d[p];
-        }
-    }
-
-    cSphereSide SideOf(const cSectorTreeNode::cWalkEntry& node) const
-    {
-        const tFloat4 distance = x * node.centre.x + y * node.centre.y + z * node.centre.z;
-        const tInt4 outside = distance < d - node.radius;
-        const tInt4 inside = distance > d + node.radius;
-        return {(outside[0] | outside[1] | outside[2] | outside[3]) != 0,
-                (inside[0] & inside[1] & inside[2] & inside[3]) != 0};
-    }
-
-    tFloat4 x, y, z, d;
-};
+int LaneBits(const tInt4& mask) { return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8); }
 } // namespace
 
 int cSectorGrid::FindVisibleRuns(cCamera& camera)
 {
     camera.MakePlanesValid();
-    const cSidePlanes sides(camera.GetSides());
     m_ModelSlots.StartWalk();
-    const cSectorTreeNode::cWalkEntry* nodes = m_WalkEntries.get();
     int runs = 0;
-    // Written without branches on the outcome, which no predictor guesses:
-    // a run is always written and kept by counting it.
-    for (int i = 0; i < m_WalkEntryCount;)
-    {
-        const cSectorTreeNode::cWalkEntry& node = nodes[i];
-        const cSphereSide side = sides.SideOf(node);
-        const bool leaf = node.subtreeEnd == i + 1;
-        // A crossing inner node goes on with its first child; inside, a
-        // crossing leaf and outside are done with their whole subtree.
-        const bool descend = !side.outside & !side.inside & !leaf;
-        m_Runs[size_t(runs)] = {node.range, side.inside ? kInsideView : kTestYourself};
-        runs += int(!side.outside & !descend);
-        i = descend ? i + 1 : node.subtreeEnd;
-    }
+    WalkEntry(camera.GetSides(), 0, runs);
+    PrefetchSelfTests(runs);
     return runs;
+}
+
+// The models of crossing cells test their bounding hulls as soon as they
+// are visited; asking for all those hulls at once overlaps the cache misses
+// that one request after the other would pay in turn.
+void cSectorGrid::PrefetchSelfTests(int runs) const
+{
+    for (int i = 0; i < runs; ++i)
+    {
+        const cVisibleRun& run = m_Runs[size_t(i)];
+        if (run.argument != kTestYourself)
+            continue;
+        for (int r = run.range.firstRow; r < run.range.endRow; ++r)
+        {
+            for (int c = run.range.firstColumn; c < run.range.endColumn; ++c)
+            {
+                m_CellSlots[size_t(c) + size_t(r) * size_t(m_Columns)].ForEach([&](int slot) {
+                    __builtin_prefetch(static_cast<const cBoundingHull*>(&m_ModelSlots.GetModel(slot)));
+                });
+            }
+        }
+    }
+}
+
+// Tests the entry's children at once against each side plane: a child is
+// outside when beyond one plane and inside when wholly within all four.
+// Inside children and crossing leaves become runs; crossing inner children
+// are walked before the next lane, which keeps the walk order.
+void cSectorGrid::WalkEntry(const cFustrum::cSides& sides, int index, int& runs) const
+{
+    const cSectorTreeNode::cWalkEntry& entry = m_WalkEntries[size_t(index)];
+    const tFloat4 x = Load(entry.x), y = Load(entry.y), z = Load(entry.z), radius = Load(entry.radius);
+    tInt4 outside = {0, 0, 0, 0};
+    tInt4 inside = {-1, -1, -1, -1};
+    for (int p = 0; p < cFustrum::kSidePlaneCount; ++p)
+    {
+        const tFloat4 distance = sides.x[p] * x + sides.y[p] * y + sides.z[p] * z;
+        outside |= distance < sides.d[p] - radius;
+        inside &= distance > sides.d[p] + radius;
+    }
+    const int outsideBits = LaneBits(outside);
+    const int insideBits = LaneBits(inside);
+    for (int lane = 0; lane < entry.laneCount; ++lane)
+    {
+        const int bit = 1 << lane;
+        if (outsideBits & bit)
+            continue;
+        if ((insideBits & bit) || entry.children[lane] < 0)
+            m_Runs[size_t(runs++)] = {entry.range[lane], (insideBits & bit) ? kInsideView : kTestYourself};
+        else
+            WalkEntry(sides, entry.children[lane], runs);
+    }
 }
 
 void cSectorGrid::CollectModels(cModelSet& set, const tVec2& rectMin, const tVec2& rectMax)

@@ -22,6 +22,7 @@
 
 #include "Common/Math/Shapes.h"
 #include "Common/Math/Vector.h"
+#include "Common/Scene/Roots/Fustrum.h"
 #include "Common/Scene/Roots/SceneRegistry.h"
 #include "Common/System/Array.h"
 
@@ -161,15 +162,20 @@ class cSectorTreeNode
 public:
     static constexpr int kChildCount = 4;
 
-    // What the visibility walk reads of a node, kept with the other nodes'
-    // in one array in walk order (children 0, 2, 1, 3 after their parent):
-    // the sphere, the cells, and the index just past the node's subtree.
+    // What the visibility walk reads of the children of a node: their
+    // spheres side by side, so that one test meets four children, their
+    // cells, and the entry of each child's own children (-1 for a leaf).
+    // The grid keeps the entries in one array; lanes follow the walk order
+    // 0, 2, 1, 3. The entry above the root has the root as its only lane.
     struct cWalkEntry
     {
-        tVec3<float> centre;
-        float radius;
-        cSectorRange range;
-        int subtreeEnd;
+        alignas(16) float x[kChildCount];
+        alignas(16) float y[kChildCount];
+        alignas(16) float z[kChildCount];
+        alignas(16) float radius[kChildCount];
+        cSectorRange range[kChildCount];
+        int children[kChildCount];
+        int laneCount;
     };
 
     // Builds the node and, for a range more than one cell wide and high,
@@ -195,8 +201,9 @@ public:
     const Box3& GetBox() const { return m_Box; }
     const tVec3<float>& GetCentre() const { return m_Centre; }
     float GetRadius() const { return m_Radius; }
-    // Writes the node's sphere and range into `entry` and keeps them there.
-    void AttachWalkEntry(cWalkEntry* entry);
+    // Writes the node's sphere and range into lane `lane` of its parent's
+    // walk entry and keeps the sphere there.
+    void AttachWalkLane(cWalkEntry* entry, int lane);
 
 private:
     void UpdateSphere();
@@ -211,6 +218,7 @@ private:
     tVec3<float> m_Centre = {0, 0, 0};
     float m_Radius = 0;
     cWalkEntry* m_WalkEntry = nullptr;
+    int m_WalkLane = 0;
 };
 
 // The models of a collection over cells: the array in the order they were
@@ -330,6 +338,8 @@ private:
     // runs into m_Runs in walk order and returns their count; starts a walk
     // of the slots.
     int FindVisibleRuns(cCamera& camera);
+    void WalkEntry(const cFustrum::cSides& sides, int entry, int& runs) const;
+    void PrefetchSelfTests(int runs) const;
 
     cModelSlots m_ModelSlots;
     tVec3<float> m_Min;
@@ -347,6 +357,5 @@ private:
     float m_OffsetY;
     int m_Stamp = 0;
     std::unique_ptr<cSectorTreeNode::cWalkEntry[]> m_WalkEntries;
-    int m_WalkEntryCount = 0;
     std::unique_ptr<cVisibleRun[]> m_Runs;
 };
