@@ -361,30 +361,40 @@ int cSectorGrid::FindVisibleRuns(cCamera& camera)
     m_ModelSlots.StartWalk();
     int runs = 0;
     WalkEntry(camera.GetSides(), 0, runs);
-    PrefetchSelfTests(runs);
     return runs;
 }
 
-// The models of crossing cells test their bounding hulls as soon as they
-// are visited; asking for all those hulls at once overlaps the cache misses
-// that one request after the other would pay in turn.
-void cSectorGrid::PrefetchSelfTests(int runs) const
+// The models are listed before any is visited, so that this loop runs
+// without calls out. The models of crossing cells test their bounding hulls
+// as soon as they are visited: asking for those hulls here overlaps the
+// cache misses that one request after the other would pay in turn.
+int cSectorGrid::FindVisibleModels(cCamera& camera)
 {
+    const int runs = FindVisibleRuns(camera);
+    if (m_VisitList.size() < size_t(m_ModelSlots.GetSlotCount()))
+        m_VisitList.resize(size_t(m_ModelSlots.GetSlotCount()));
+    cVisit* list = m_VisitList.data();
+    int count = 0;
     for (int i = 0; i < runs; ++i)
     {
         const cVisibleRun& run = m_Runs[size_t(i)];
-        if (run.argument != kTestYourself)
-            continue;
         for (int r = run.range.firstRow; r < run.range.endRow; ++r)
         {
+            const cCellSlots* row = &m_CellSlots[size_t(r) * size_t(m_Columns)];
             for (int c = run.range.firstColumn; c < run.range.endColumn; ++c)
             {
-                m_CellSlots[size_t(c) + size_t(r) * size_t(m_Columns)].ForEach([&](int slot) {
-                    __builtin_prefetch(static_cast<const cBoundingHull*>(&m_ModelSlots.GetModel(slot)));
+                row[c].ForEach([&](int slot) {
+                    if (!m_ModelSlots.FirstVisit(slot))
+                        return;
+                    cModel* model = &m_ModelSlots.GetModel(slot);
+                    if (run.argument == kTestYourself)
+                        __builtin_prefetch(static_cast<const cBoundingHull*>(model));
+                    list[count++] = {model, run.argument};
                 });
             }
         }
     }
+    return count;
 }
 
 // Tests the entry's children at once against each side plane: a child is

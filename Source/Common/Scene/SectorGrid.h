@@ -57,6 +57,8 @@ public:
     // One cell fewer holds the slot's model; the last frees the slot.
     void Release(int slot);
     cModel& GetModel(int slot) const { return *m_Models[size_t(slot)]; }
+    // Slots run from 0 to below this count.
+    int GetSlotCount() const { return int(m_Models.size()); }
 
     void StartWalk() { ++m_Walk; }
     // True the first time the current walk asks for the slot.
@@ -277,22 +279,9 @@ public:
     template <class tVisit>
     void VisitVisible(cCamera& camera, tVisit&& visit)
     {
-        const int runs = FindVisibleRuns(camera);
-        for (int i = 0; i < runs; ++i)
-        {
-            const cVisibleRun& run = m_Runs[size_t(i)];
-            for (int r = run.range.firstRow; r < run.range.endRow; ++r)
-            {
-                const cCellSlots* row = &m_CellSlots[size_t(r) * size_t(m_Columns)];
-                for (int c = run.range.firstColumn; c < run.range.endColumn; ++c)
-                {
-                    row[c].ForEach([&](int slot) {
-                        if (m_ModelSlots.FirstVisit(slot))
-                            visit(m_ModelSlots.GetModel(slot), run.argument);
-                    });
-                }
-            }
-        }
+        const int count = FindVisibleModels(camera);
+        for (int i = 0; i < count; ++i)
+            visit(*m_VisitList[size_t(i)].model, m_VisitList[size_t(i)].argument);
     }
 
     // Adds to the set every model whose box overlaps the rectangle in x and
@@ -339,7 +328,9 @@ private:
     // of the slots.
     int FindVisibleRuns(cCamera& camera);
     void WalkEntry(const cFustrum::cSides& sides, int entry, int& runs) const;
-    void PrefetchSelfTests(int runs) const;
+    // Lists the models of the visible runs in m_VisitList, each at its first
+    // cell, and returns their count.
+    int FindVisibleModels(cCamera& camera);
 
     cModelSlots m_ModelSlots;
     tVec3<float> m_Min;
@@ -358,4 +349,10 @@ private:
     int m_Stamp = 0;
     std::unique_ptr<cSectorTreeNode::cWalkEntry[]> m_WalkEntries;
     std::unique_ptr<cVisibleRun[]> m_Runs;
+    struct cVisit
+    {
+        cModel* model;
+        int argument;
+    };
+    std::vector<cVisit> m_VisitList;
 };
