@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -25,6 +26,59 @@ tVec3<float> Middle(const Box3& box) { return (box.min + box.max) * 0.5f; }
 
 } // namespace
 
+// ---------------------------------------------------------------- slots
+
+int cModelSlots::Acquire(cModel& model)
+{
+    const auto [found, added] = m_SlotOf.try_emplace(&model, 0);
+    if (!added)
+    {
+        ++m_CellCounts[size_t(found->second)];
+        return found->second;
+    }
+    if (m_FreeSlots.empty())
+    {
+        m_FreeSlots.push_back(int(m_Models.size()));
+        m_Models.push_back(nullptr);
+        m_CellCounts.push_back(0);
+        m_Visits.push_back(0);
+    }
+    const int slot = m_FreeSlots.back();
+    m_FreeSlots.pop_back();
+    m_Models[size_t(slot)] = &model;
+    m_CellCounts[size_t(slot)] = 1;
+    m_Visits[size_t(slot)] = m_Walk; // not handed over by a walk under way
+    found->second = slot;
+    return slot;
+}
+
+void cModelSlots::Release(int slot)
+{
+    if (--m_CellCounts[size_t(slot)] > 0)
+        return;
+    m_SlotOf.erase(m_Models[size_t(slot)]);
+    m_Models[size_t(slot)] = nullptr;
+    m_FreeSlots.push_back(slot);
+}
+
+void cCellSlots::Add(int slot)
+{
+    if (m_Count < kInPlace)
+        m_InPlace[m_Count] = slot;
+    else
+        m_More.Add(slot);
+    ++m_Count;
+}
+
+void cCellSlots::RemoveAt(int index)
+{
+    for (int i = index; i + 1 < m_Count; ++i)
+        At(i) = At(i + 1);
+    if (m_Count > kInPlace)
+        m_More.RemoveAt(m_More.GetCount() - 1, true);
+    --m_Count;
+}
+
 // ---------------------------------------------------------------- cells
 
 void cQuadNode::SetBox(const Box3& box)
@@ -38,6 +92,7 @@ void cQuadNode::SetBox(const Box3& box)
 void cQuadNode::AddModel(cModel& model)
 {
     m_Models.Add(&model);
+    m_Slots->Add(m_Registry->Acquire(model));
     const Box3& bounds = BoundsOf(model);
     for (cSectorTreeNode* node = m_TreeNode; node && node->GrowHeights(bounds.min.z, bounds.max.z);)
         node = node->GetParent();
@@ -48,7 +103,10 @@ void cQuadNode::RemoveModel(cModel& model)
     cModel** found = std::find(m_Models.begin(), m_Models.end(), &model);
     if (found == m_Models.end())
         return;
-    m_Models.RemoveAt(int(found - m_Models.begin()), true);
+    const int index = int(found - m_Models.begin());
+    m_Registry->Release((*m_Slots)[index]);
+    m_Models.RemoveAt(index, true);
+    m_Slots->RemoveAt(index);
     BoundsOf(model);
     if (!m_TreeNode || m_Models.IsEmpty())
         return; // an emptied cell keeps the heights it had
@@ -134,6 +192,22 @@ void cSectorTreeNode::UpdateSphere()
 {
     m_Centre = Middle(m_Box);
     m_Radius = std::sqrt(LengthSquared(m_Box.max - m_Box.min)) * 0.5f;
+    if (m_WalkEntry)
+    {
+        m_WalkEntry->x[m_WalkLane] = m_Centre.x;
+        m_WalkEntry->y[m_WalkLane] = m_Centre.y;
+        m_WalkEntry->z[m_WalkLane] = m_Centre.z;
+        m_WalkEntry->radius[m_WalkLane] = m_Radius;
+    }
+}
+
+void cSectorTreeNode::AttachWalkLane(cWalkEntry* entry, int lane)
+{
+    m_WalkEntry = entry;
+    m_WalkLane = lane;
+    entry->range[lane] = m_Range;
+    entry->children[lane] = -1;
+    UpdateSphere();
 }
 
 // ---------------------------------------------------------------- model sets
@@ -156,6 +230,7 @@ void cModelSet::Clear()
 
 cSectorGrid::cSectorGrid(int columns, int rows, const tVec3<float>& min, const tVec3<float>& max)
     : m_Min(min), m_Max(max), m_Columns(columns), m_Rows(rows), m_Cells(new cQuadNode[size_t(columns) * rows]),
+      m_CellSlots(new cCellSlots[size_t(columns) * rows]),
       m_CellWidth((max.x - min.x) / columns), m_CellHeight((max.y - min.y) / rows),
       m_InvCellWidth(1 / m_CellWidth), m_InvCellHeight(1 / m_CellHeight), m_OffsetX(-min.x), m_OffsetY(-min.y)
 {
@@ -166,10 +241,64 @@ cSectorGrid::cSectorGrid(int columns, int rows, const tVec3<float>& min, const t
             const Box3 box = {{min.x + c * m_CellWidth, min.y + r * m_CellHeight, min.z},
                               {min.x + (c + 1) * m_CellWidth, min.y + (r + 1) * m_CellHeight, max.z}};
             GetCell(c, r).SetBox(box);
+            GetCell(c, r).SetSlotStorage(&m_ModelSlots, &m_CellSlots[size_t(c) + size_t(r) * size_t(columns)]);
         }
     }
     m_Root = new cSectorTreeNode(nullptr, {0, 0, columns, rows}, {min.x, min.y}, {m_CellWidth, m_CellHeight},
                                  m_Cells.get(), columns);
+    BuildWalkEntries();
+}
+
+namespace
+{
+int CountInnerNodes(const cSectorTreeNode& node)
+{
+    if (!node.GetChild(0))
+        return 0;
+    int count = 1;
+    for (int i = 0; i < cSectorTreeNode::kChildCount; ++i)
+        count += CountInnerNodes(*node.GetChild(i));
+    return count;
+}
+
+// Fills entry `index` with the inner node's children and lays out their
+// own children after it, depth first in walk order; returns the next free
+// index.
+int LayOut(const cSectorTreeNode& node, cSectorTreeNode::cWalkEntry* entries, int index)
+{
+    cSectorTreeNode::cWalkEntry& entry = entries[index];
+    entry.laneCount = cSectorTreeNode::kChildCount;
+    int next = index + 1;
+    int lane = 0;
+    for (int child : {0, 2, 1, 3})
+    {
+        cSectorTreeNode& childNode = *node.GetChild(child);
+        childNode.AttachWalkLane(&entry, lane);
+        if (childNode.GetChild(0))
+        {
+            entry.children[lane] = next;
+            next = LayOut(childNode, entries, next);
+        }
+        ++lane;
+    }
+    return next;
+}
+} // namespace
+
+void cSectorGrid::BuildWalkEntries()
+{
+    const int inner = CountInnerNodes(*m_Root);
+    m_WalkEntries.reset(new cSectorTreeNode::cWalkEntry[size_t(inner) + 1]());
+    cSectorTreeNode::cWalkEntry& top = m_WalkEntries[0];
+    top.laneCount = 1;
+    m_Root->AttachWalkLane(&top, 0);
+    if (m_Root->GetChild(0))
+    {
+        top.children[0] = 1;
+        LayOut(*m_Root, m_WalkEntries.get(), 1);
+    }
+    // A walk finds at most one run per node: the root and four per inner node.
+    m_Runs.reset(new cVisibleRun[size_t(inner) * cSectorTreeNode::kChildCount + 1]);
 }
 
 cSectorGrid::~cSectorGrid()
@@ -200,16 +329,6 @@ cSectorRange cSectorGrid::CellRangeOfModel(cModel& model)
     return ClampedRange(bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y);
 }
 
-template <class tAction>
-void cSectorGrid::ForEachCell(const cSectorRange& range, tAction action)
-{
-    for (int r = range.firstRow; r < range.endRow; ++r)
-    {
-        for (int c = range.firstColumn; c < range.endColumn; ++c)
-            action(GetCell(c, r));
-    }
-}
-
 void cSectorGrid::AddModelToCells(const cSectorRange& range, cModel& model)
 {
     ForEachCell(range, [&](cQuadNode& cell) { cell.AddModel(model); });
@@ -220,41 +339,92 @@ void cSectorGrid::RemoveModelFromCells(const cSectorRange& range, cModel& model)
     ForEachCell(range, [&](cQuadNode& cell) { cell.RemoveModel(model); });
 }
 
-void cSectorGrid::VisitVisible(cCamera& camera, const tVisitor& visit)
+namespace
+{
+// Four floats the compiler keeps in one vector register.
+using tFloat4 = float __attribute__((vector_size(16)));
+using tInt4 = int __attribute__((vector_size(16)));
+
+tFloat4 Load(const float (&lanes)[cSectorTreeNode::kChildCount])
+{
+    tFloat4 value;
+    std::memcpy(&value, lanes, sizeof value);
+    return value;
+}
+
+int LaneBits(const tInt4& mask) { return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8); }
+} // namespace
+
+int cSectorGrid::FindVisibleRuns(cCamera& camera)
 {
     camera.MakePlanesValid();
-    Walk(*m_Root, camera, visit);
+    m_ModelSlots.StartWalk();
+    int runs = 0;
+    WalkEntry(camera.GetSides(), 0, runs);
+    return runs;
 }
 
-void cSectorGrid::Walk(const cSectorTreeNode& node, const cCamera& camera, const tVisitor& visit)
+// The models are listed before any is visited, so that this loop runs
+// without calls out. The models of crossing cells test their bounding hulls
+// as soon as they are visited: asking for those hulls here overlaps the
+// cache misses that one request after the other would pay in turn.
+int cSectorGrid::FindVisibleModels(cCamera& camera)
 {
-    const cFustrum::cSides& sides = camera.GetSides();
-    const tVec3<float>& c = node.GetCentre();
-    const float radius = node.GetRadius();
-    int inside = 0;
-    for (int i = 0; i < cFustrum::kSidePlaneCount; ++i)
+    const int runs = FindVisibleRuns(camera);
+    if (m_VisitList.size() < size_t(m_ModelSlots.GetSlotCount()))
+        m_VisitList.resize(size_t(m_ModelSlots.GetSlotCount()));
+    cVisit* list = m_VisitList.data();
+    int count = 0;
+    for (int i = 0; i < runs; ++i)
     {
-        const float distance = sides.x[i] * c.x + sides.y[i] * c.y + sides.z[i] * c.z;
-        if (distance < sides.d[i] - radius)
-            return;
-        inside += distance > sides.d[i] + radius ? 1 : 0;
+        const cVisibleRun& run = m_Runs[size_t(i)];
+        for (int r = run.range.firstRow; r < run.range.endRow; ++r)
+        {
+            const cCellSlots* row = &m_CellSlots[size_t(r) * size_t(m_Columns)];
+            for (int c = run.range.firstColumn; c < run.range.endColumn; ++c)
+            {
+                row[c].ForEach([&](int slot) {
+                    if (!m_ModelSlots.FirstVisit(slot))
+                        return;
+                    cModel* model = &m_ModelSlots.GetModel(slot);
+                    if (run.argument == kTestYourself)
+                        __builtin_prefetch(static_cast<const cBoundingHull*>(model));
+                    list[count++] = {model, run.argument};
+                });
+            }
+        }
     }
-    const cSectorRange& range = node.GetRange();
-    if (inside == cFustrum::kSidePlaneCount)
-        return VisitCells(range, kInsideView, visit);
-    if (range.firstColumn + 1 == range.endColumn)
-        return VisitCells({range.firstColumn, range.firstRow, range.firstColumn + 1, range.firstRow + 1},
-                          kTestYourself, visit);
-    for (int child : {0, 2, 1, 3})
-        Walk(*node.GetChild(child), camera, visit);
+    return count;
 }
 
-void cSectorGrid::VisitCells(const cSectorRange& range, int argument, const tVisitor& visit)
+// Tests the entry's children at once against each side plane: a child is
+// outside when beyond one plane and inside when wholly within all four.
+// Inside children and crossing leaves become runs; crossing inner children
+// are walked before the next lane, which keeps the walk order.
+void cSectorGrid::WalkEntry(const cFustrum::cSides& sides, int index, int& runs) const
 {
-    ForEachCell(range, [&](cQuadNode& cell) {
-        for (cModel* model : cell.GetModels())
-            visit(*model, argument);
-    });
+    const cSectorTreeNode::cWalkEntry& entry = m_WalkEntries[size_t(index)];
+    const tFloat4 x = Load(entry.x), y = Load(entry.y), z = Load(entry.z), radius = Load(entry.radius);
+    tInt4 outside = {0, 0, 0, 0};
+    tInt4 inside = {-1, -1, -1, -1};
+    for (int p = 0; p < cFustrum::kSidePlaneCount; ++p)
+    {
+        const tFloat4 distance = sides.x[p] * x + sides.y[p] * y + sides.z[p] * z;
+        outside |= distance < sides.d[p] - radius;
+        inside &= distance > sides.d[p] + radius;
+    }
+    const int outsideBits = LaneBits(outside);
+    const int insideBits = LaneBits(inside);
+    for (int lane = 0; lane < entry.laneCount; ++lane)
+    {
+        const int bit = 1 << lane;
+        if (outsideBits & bit)
+            continue;
+        if ((insideBits & bit) || entry.children[lane] < 0)
+            m_Runs[size_t(runs++)] = {entry.range[lane], (insideBits & bit) ? kInsideView : kTestYourself};
+        else
+            WalkEntry(sides, entry.children[lane], runs);
+    }
 }
 
 void cSectorGrid::CollectModels(cModelSet& set, const tVec2& rectMin, const tVec2& rectMax)

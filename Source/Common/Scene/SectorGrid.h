@@ -10,6 +10,11 @@
 // are square with a power-of-two count of cells, so every leaf covers one
 // cell.
 //
+// Every model filed in the grid has a small number of its own (its slot)
+// while it lies in any cell; the cells list the slots beside the models, so
+// that the walk hands each model over once per walk by looking its slot up
+// in one flat array instead of asking the model.
+//
 // The same grid answers area queries: the models in a rectangle
 // (CollectModels) and the models of a range of cells, each cell visited
 // once per collection pass (CollectCellModels).
@@ -17,13 +22,16 @@
 
 #include "Common/Math/Shapes.h"
 #include "Common/Math/Vector.h"
+#include "Common/Scene/Roots/Fustrum.h"
 #include "Common/Scene/Roots/SceneRegistry.h"
 #include "Common/System/Array.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class cCamera;
 class cModel;
@@ -36,6 +44,72 @@ struct cCellIndex
     int row = 0;
 
     bool operator==(const cCellIndex&) const = default;
+};
+
+// The slots of the models a grid's cells hold: each model keeps its slot
+// while at least one cell holds it, and a walk marks the slots it has
+// handed over.
+class cModelSlots
+{
+public:
+    // The model's slot, counting one more cell that holds it.
+    int Acquire(cModel& model);
+    // One cell fewer holds the slot's model; the last frees the slot.
+    void Release(int slot);
+    cModel& GetModel(int slot) const { return *m_Models[size_t(slot)]; }
+    // Slots run from 0 to below this count.
+    int GetSlotCount() const { return int(m_Models.size()); }
+
+    void StartWalk() { ++m_Walk; }
+    // True the first time the current walk asks for the slot.
+    bool FirstVisit(int slot)
+    {
+        uint32_t& visit = m_Visits[size_t(slot)];
+        if (visit == m_Walk)
+            return false;
+        visit = m_Walk;
+        return true;
+    }
+
+private:
+    std::unordered_map<cModel*, int> m_SlotOf;
+    std::vector<cModel*> m_Models;
+    std::vector<int> m_CellCounts;
+    std::vector<uint32_t> m_Visits;
+    std::vector<int> m_FreeSlots;
+    uint32_t m_Walk = 0;
+};
+
+// The slots of one cell's models in the cell's order. The first few stay
+// in place, so that the grid keeps the lists of all its cells in one flat
+// array a walk reads straight through.
+class cCellSlots
+{
+public:
+    static constexpr int kInPlace = 3;
+
+    void Add(int slot);
+    // Removes the entry at `index`, the later ones moving up.
+    void RemoveAt(int index);
+    int GetCount() const { return m_Count; }
+    int operator[](int index) const { return index < kInPlace ? m_InPlace[index] : m_More[index - kInPlace]; }
+
+    template <class tAction>
+    void ForEach(tAction action) const
+    {
+        const int inPlace = m_Count < kInPlace ? m_Count : kInPlace;
+        for (int i = 0; i < inPlace; ++i)
+            action(m_InPlace[i]);
+        for (int slot : m_More)
+            action(slot);
+    }
+
+private:
+    int& At(int index) { return index < kInPlace ? m_InPlace[index] : m_More[index - kInPlace]; }
+
+    int m_Count = 0;
+    int m_InPlace[kInPlace] = {};
+    tArray<int> m_More;
 };
 
 // One grid cell.
@@ -63,8 +137,18 @@ public:
     cSectorTreeNode* GetTreeNode() const { return m_TreeNode; }
     void SetTreeNode(cSectorTreeNode* node) { m_TreeNode = node; }
     const tArray<cModel*>& GetModels() const { return m_Models; }
+    // The slots of GetModels, entry by entry.
+    const cCellSlots& GetSlots() const { return *m_Slots; }
+    // Where the cell files its models' slots; set once by the grid.
+    void SetSlotStorage(cModelSlots* registry, cCellSlots* slots)
+    {
+        m_Registry = registry;
+        m_Slots = slots;
+    }
 
 private:
+    cModelSlots* m_Registry = nullptr;
+    cCellSlots* m_Slots = nullptr;
     Box3 m_Box = {};
     tVec3<float> m_Centre = {0, 0, 0};
     float m_RadiusSquared = 0;
@@ -79,6 +163,22 @@ class cSectorTreeNode
 {
 public:
     static constexpr int kChildCount = 4;
+
+    // What the visibility walk reads of the children of a node: their
+    // spheres side by side, so that one test meets four children, their
+    // cells, and the entry of each child's own children (-1 for a leaf).
+    // The grid keeps the entries in one array; lanes follow the walk order
+    // 0, 2, 1, 3. The entry above the root has the root as its only lane.
+    struct cWalkEntry
+    {
+        alignas(16) float x[kChildCount];
+        alignas(16) float y[kChildCount];
+        alignas(16) float z[kChildCount];
+        alignas(16) float radius[kChildCount];
+        cSectorRange range[kChildCount];
+        int children[kChildCount];
+        int laneCount;
+    };
 
     // Builds the node and, for a range more than one cell wide and high,
     // its children over the four quarters.
@@ -103,6 +203,9 @@ public:
     const Box3& GetBox() const { return m_Box; }
     const tVec3<float>& GetCentre() const { return m_Centre; }
     float GetRadius() const { return m_Radius; }
+    // Writes the node's sphere and range into lane `lane` of its parent's
+    // walk entry and keeps the sphere there.
+    void AttachWalkLane(cWalkEntry* entry, int lane);
 
 private:
     void UpdateSphere();
@@ -116,6 +219,8 @@ private:
     Box3 m_Box = {};
     tVec3<float> m_Centre = {0, 0, 0};
     float m_Radius = 0;
+    cWalkEntry* m_WalkEntry = nullptr;
+    int m_WalkLane = 0;
 };
 
 // The models of a collection over cells: the array in the order they were
@@ -147,10 +252,9 @@ private:
 class cSectorGrid : public iSectorGrid
 {
 public:
-    // What the visibility walk does with each model it reaches; the
-    // argument is 2 for a model in a part of the grid wholly inside the
-    // view, 1 for one that must test itself.
-    using tVisitor = std::function<void(cModel&, int)>;
+    // The argument the visibility walk hands each model it reaches: 2 for
+    // a model in a part of the grid wholly inside the view, 1 for one that
+    // must test itself.
     static constexpr int kInsideView = 2;
     static constexpr int kTestYourself = 1;
 
@@ -169,10 +273,16 @@ public:
     void AddModel(cModel& model) { AddModelToCells(CellRangeOfModel(model), model); }
     void RemoveModel(cModel& model) { RemoveModelFromCells(CellRangeOfModel(model), model); }
 
-    // Walks the tree against the camera's four side planes and hands every
-    // model of a visible part to `visit` (a model listed in several cells
-    // is handed over once per cell).
-    void VisitVisible(cCamera& camera, const tVisitor& visit);
+    // Walks the tree against the camera's four side planes and calls
+    // visit(model, argument) for every model of a visible part, once per
+    // walk, at the first cell of the walk that holds it.
+    template <class tVisit>
+    void VisitVisible(cCamera& camera, tVisit&& visit)
+    {
+        const int count = FindVisibleModels(camera);
+        for (int i = 0; i < count; ++i)
+            visit(*m_VisitList[size_t(i)].model, m_VisitList[size_t(i)].argument);
+    }
 
     // Adds to the set every model whose box overlaps the rectangle in x and
     // y, in the order the cells hold them.
@@ -195,17 +305,40 @@ public:
     const cSectorTreeNode& GetRoot() const { return *m_Root; }
 
 private:
-    template <class tAction>
-    void ForEachCell(const cSectorRange& range, tAction action);
-    cSectorRange ClampedRange(float minX, float minY, float maxX, float maxY) const;
-    void Walk(const cSectorTreeNode& node, const cCamera& camera, const tVisitor& visit);
-    void VisitCells(const cSectorRange& range, int argument, const tVisitor& visit);
+    // Cells the walk found visible, all with the same argument.
+    struct cVisibleRun
+    {
+        cSectorRange range;
+        int argument;
+    };
 
+    template <class tAction>
+    void ForEachCell(const cSectorRange& range, tAction action)
+    {
+        for (int r = range.firstRow; r < range.endRow; ++r)
+        {
+            for (int c = range.firstColumn; c < range.endColumn; ++c)
+                action(GetCell(c, r));
+        }
+    }
+    cSectorRange ClampedRange(float minX, float minY, float maxX, float maxY) const;
+    void BuildWalkEntries();
+    // Tests the tree against the camera's side planes, writes the visible
+    // runs into m_Runs in walk order and returns their count; starts a walk
+    // of the slots.
+    int FindVisibleRuns(cCamera& camera);
+    void WalkEntry(const cFustrum::cSides& sides, int entry, int& runs) const;
+    // Lists the models of the visible runs in m_VisitList, each at its first
+    // cell, and returns their count.
+    int FindVisibleModels(cCamera& camera);
+
+    cModelSlots m_ModelSlots;
     tVec3<float> m_Min;
     tVec3<float> m_Max;
     int m_Columns;
     int m_Rows;
     std::unique_ptr<cQuadNode[]> m_Cells;
+    std::unique_ptr<cCellSlots[]> m_CellSlots;
     cSectorTreeNode* m_Root = nullptr;
     float m_CellWidth;
     float m_CellHeight;
@@ -214,4 +347,12 @@ private:
     float m_OffsetX;
     float m_OffsetY;
     int m_Stamp = 0;
+    std::unique_ptr<cSectorTreeNode::cWalkEntry[]> m_WalkEntries;
+    std::unique_ptr<cVisibleRun[]> m_Runs;
+    struct cVisit
+    {
+        cModel* model;
+        int argument;
+    };
+    std::vector<cVisit> m_VisitList;
 };

@@ -2,10 +2,10 @@
 // against the camera's four side planes, in the same run, for two cameras
 // over 2,000 seeded models on the 64 x 64 grid of a 513 x 513 level: the
 // game camera (60 units up, looking 60 degrees down) and one that sees the
-// whole level. A model in several cells is visited once per cell; like the
-// scene's models, it takes the first visit of a walk by a stamp. Each way
+// whole level. The walk hands a model in several cells over once. Each way
 // reports the models it found visible ("visible"), and the walk whether its
-// set equals the brute force's ("sameAsEverySphere").
+// list, sorted, equals the brute force's ("sameAsEverySphere"; a model
+// handed over twice would make them differ).
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/SectorGrid.h"
@@ -24,19 +24,9 @@ class cBoxModel : public cModel
 {
 public:
     explicit cBoxModel(const Box3& box) { cBaseBoundingHull::SetBox(box.min, box.max); }
-    // False when the walk `walk` visited the model before.
-    bool FirstVisit(int walk)
-    {
-        const bool first = m_Walk != walk;
-        m_Walk = walk;
-        return first;
-    }
     void UpdateHull() override { SetFromLocal(*this, GetWorldMatrix()); }
     void Destruct() override { delete this; }
     cBaseModel* CreateDefinition(const CString&) override { return nullptr; }
-
-private:
-    int m_Walk = -1;
 };
 
 bool SphereSeen(cModel& model, const cFustrum::cSides& sides)
@@ -87,12 +77,11 @@ cLevel& Level()
 }
 
 // The grid's walk: the models visible through the camera, each once.
-std::vector<cModel*> WalkVisible(cSectorGrid& grid, cCamera& camera, int walk)
+std::vector<cModel*> WalkVisible(cSectorGrid& grid, cCamera& camera)
 {
     std::vector<cModel*> visible;
     grid.VisitVisible(camera, [&](cModel& model, int argument) {
-        if (static_cast<cBoxModel&>(model).FirstVisit(walk) &&
-            (argument == cSectorGrid::kInsideView || SphereSeen(model, camera.GetSides())))
+        if (argument == cSectorGrid::kInsideView || SphereSeen(model, camera.GetSides()))
             visible.push_back(&model);
     });
     return visible;
@@ -114,14 +103,13 @@ void BM_VisitVisible(benchmark::State& state)
     cCamera camera;
     Aim(camera, state.range(0) != 0);
     cSectorGrid& grid = Level().grid;
-    int walk = 0;
     size_t visible = 0;
     for (auto _ : state)
     {
-        visible = WalkVisible(grid, camera, ++walk).size();
+        visible = WalkVisible(grid, camera).size();
         benchmark::DoNotOptimize(visible);
     }
-    std::vector<cModel*> walked = WalkVisible(grid, camera, ++walk), everySphere = EverySphereVisible(camera);
+    std::vector<cModel*> walked = WalkVisible(grid, camera), everySphere = EverySphereVisible(camera);
     std::sort(walked.begin(), walked.end());
     std::sort(everySphere.begin(), everySphere.end());
     state.counters["visible"] = double(visible);

@@ -194,7 +194,7 @@ TEST_F(SceneFrame, AModelInFourCellsSubmitsOncePerFrame)
     auto* model = new cCountingModel({{-2, -2, 0}, {2, 2, 1}});
     model->SetScene(m_Scene.get());
     m_Scene->Prepare(0);
-    EXPECT_EQ(model->visits, 4);
+    EXPECT_EQ(model->visits, 1) << "the grid hands a model over once, however many cells hold it";
     EXPECT_EQ(model->submitted, 1);
     RenderPlain();
     m_Scene->Prepare(0);

@@ -192,7 +192,9 @@ protected:
 
 TEST_F(SectorGridWalk, AWholeGridInViewIsVisitedCellByCellWithoutTests)
 {
-    EXPECT_EQ(Walk(FarPlanes()), (std::vector<std::string>{"A2", "B2", "D2", "E2", "E2", "C2"}));
+    // E lies in two cells and is handed over once, at the first.
+    EXPECT_EQ(Walk(FarPlanes()), (std::vector<std::string>{"A2", "B2", "D2", "E2", "C2"}));
+    EXPECT_EQ(Walk(FarPlanes()), Walk(FarPlanes())) << "every walk hands its models over again";
 }
 
 TEST_F(SectorGridWalk, NodesBeyondOnePlaneAreSkippedAndCrossingLeavesAskTheirModels)
@@ -201,8 +203,8 @@ TEST_F(SectorGridWalk, NodesBeyondOnePlaneAreSkippedAndCrossingLeavesAskTheirMod
     sides[1] = {{-1, 0, 0}, -12}; // inside for x < 12
     // Quarter 0 crosses the plane: its leaf (0, 0) is inside, (1, 0) and
     // (1, 1) cross; quarter 2 lies wholly beyond it although it is inside
-    // the other three planes.
-    EXPECT_EQ(Walk(sides), (std::vector<std::string>{"A2", "B1", "E2", "E1", "C2"}));
+    // the other three planes. E is handed over at its first cell only.
+    EXPECT_EQ(Walk(sides), (std::vector<std::string>{"A2", "B1", "E2", "C2"}));
 }
 
 TEST_F(SectorGridWalk, CollectModelsOverlapsTheRectangleInCellOrder)
