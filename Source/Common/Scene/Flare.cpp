@@ -23,6 +23,7 @@
 #include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/GfxApi.h"
+#include "Common/Win32/PatternIndices.h"
 #include "Platform/Win32/PathResolver.h"
 
 #include <algorithm>
@@ -111,14 +112,8 @@ cQuadGroup& GroupFor(tArray<cQuadGroup*>& groups, const cMaterialPass* pass)
 // The shared index list grows to cover `quads` quads; it is never shrunk.
 const uint16_t* QuadIndices(int quads)
 {
-    tArray<uint16_t>& indices = Frame().indices;
-    for (int q = indices.count / 6; q < quads; ++q)
-    {
-        const auto base = uint16_t(4 * q);
-        for (uint16_t offset : {0, 1, 3, 3, 2, 0})
-            indices.Add(uint16_t(base + offset));
-    }
-    return indices.data;
+    static constexpr uint16_t kQuad[] = {0, 1, 3, 3, 2, 0};
+    return GrowPatternIndices(Frame().indices, quads, kQuad, 4);
 }
 
 void DrawGroups(tArray<cQuadGroup*>& groups)

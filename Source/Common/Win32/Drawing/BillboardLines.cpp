@@ -11,6 +11,7 @@
 #include "Common/Scene/PredefinedPasses.h"
 #include "Common/Win32/Drawing/Projection.h"
 #include "Common/Win32/GfxApi.h"
+#include "Common/Win32/PatternIndices.h"
 
 #include <bit>
 #include <cmath>
@@ -62,14 +63,8 @@ cScratch& Scratch()
 // centre and edges to point k + 1's. It only grows.
 const uint16_t* RibbonIndices(int points)
 {
-    tArray<uint16_t>& indices = Scratch().indices;
-    for (int k = indices.count / 12; k < points; ++k)
-    {
-        const int b = 3 * k;
-        for (int offset : {0, 1, 4, 0, 4, 3, 0, 3, 5, 0, 5, 2})
-            indices.Add(uint16_t(b + offset));
-    }
-    return indices.data;
+    static constexpr uint16_t kJoin[] = {0, 1, 4, 0, 4, 3, 0, 3, 5, 0, 5, 2};
+    return GrowPatternIndices(Scratch().indices, points, kJoin, 3);
 }
 
 uint8_t LerpByte(uint32_t a, uint32_t b, int shift, float t)

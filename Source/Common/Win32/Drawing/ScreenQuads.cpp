@@ -4,6 +4,7 @@
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/PredefinedPasses.h"
 #include "Common/Win32/GfxApi.h"
+#include "Common/Win32/PatternIndices.h"
 #include "Common/Win32/ScreenQuad.h"
 #include "Platform/Direct3D/D3D8.h"
 
@@ -36,14 +37,8 @@ cScreenQuadBatch& Batch()
 // Quad k of a draw: its two triangles k0 k1 k2 and k2 k1 k3.
 const uint16_t* QuadIndices(int quads)
 {
-    tArray<uint16_t>& indices = Batch().indices;
-    for (int k = indices.count / 6; k < quads; ++k)
-    {
-        const uint16_t b = uint16_t(4 * k);
-        for (uint16_t index : {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3)})
-            indices.Add(index);
-    }
-    return indices.data;
+    static constexpr uint16_t kQuad[] = {0, 1, 2, 2, 1, 3};
+    return GrowPatternIndices(Batch().indices, quads, kQuad, 4);
 }
 
 // Draws `count` quads of the sorted list from `first` on.
