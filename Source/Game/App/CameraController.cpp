@@ -277,13 +277,12 @@ void cCameraController::ApplyCommand(cCameraCommand& command)
     const cCommandTarget* target = command.target.get();
     const bool stored = command.restoreStored;
     m_WaitTime = 0.0f;
-    if (!target && !command.hasRotation && !command.hasDistance && !command.hasPitch && !stored &&
-        command.hasDuration)
-        m_WaitTime = static_cast<float>(command.duration);
+    if (!target && !command.rotation && !command.distance && !command.pitch && !stored && command.duration)
+        m_WaitTime = static_cast<float>(*command.duration);
     if (m_WaitTime == 0.0f)
         m_AutoRotationTarget = 0.0f;
-    const float time = command.hasDuration ? static_cast<float>(command.duration) : kCommandTime;
-    const auto ownTime = [time](bool has, int value) { return has ? static_cast<float>(value) : time; };
+    const float time = command.duration ? static_cast<float>(*command.duration) : kCommandTime;
+    const auto ownTime = [time](std::optional<int> value) { return value ? static_cast<float>(*value) : time; };
     if (target || stored)
     {
         SetPositionTimed(stored ? m_StoredLookAt : target->GetPosition(), time, kCommandBlend);
@@ -293,20 +292,18 @@ void cCameraController::ApplyCommand(cCameraCommand& command)
             m_SnapToFollowTarget = true;
         }
     }
-    if (command.hasRotation || stored)
+    if (command.rotation || stored)
     {
-        float rotation = stored ? m_StoredRotation : command.rotation;
+        float rotation = stored ? m_StoredRotation : *command.rotation;
         if (command.faceTarget && target && target->entity)
             rotation += target->entity->GetHeading();
-        SetRotationTimed(rotation, ownTime(command.hasRotationTime, command.rotationTime), kCommandBlend);
+        SetRotationTimed(rotation, ownTime(command.rotationTime), kCommandBlend);
     }
-    m_AutoRotationTarget = command.hasRotationSpeed ? command.rotationSpeed : 0.0f;
-    if (command.hasDistance || stored)
-        SetDistanceTimed(stored ? m_StoredDistance : command.distance,
-                         ownTime(command.hasDistanceTime, command.distanceTime), kCommandBlend);
-    if (command.hasPitch || stored)
-        SetPitchTimed(stored ? m_StoredPitch : command.pitch, ownTime(command.hasPitchTime, command.pitchTime),
-                      kCommandBlend);
+    m_AutoRotationTarget = command.rotationSpeed.value_or(0.0f);
+    if (command.distance || stored)
+        SetDistanceTimed(stored ? m_StoredDistance : *command.distance, ownTime(command.distanceTime), kCommandBlend);
+    if (command.pitch || stored)
+        SetPitchTimed(stored ? m_StoredPitch : *command.pitch, ownTime(command.pitchTime), kCommandBlend);
     if (!command.followTarget && m_WaitTime == 0.0f)
         m_FollowTarget = nullptr;
 }

@@ -23,6 +23,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class cCamera;
@@ -64,26 +65,18 @@ public:
         tVec3<float> GetPosition() const { return entity ? entity->GetCameraPosition() : position; }
     };
 
-    // A queued camera command; each value counts only with its flag.
+    // A queued camera command; a value left empty is not changed.
     struct cCameraCommand
     {
         std::unique_ptr<cCommandTarget> target;
-        bool hasRotation = false;
-        float rotation = 0;
-        bool hasDistance = false;
-        float distance = 0;
-        bool hasPitch = false;
-        float pitch = 0;
-        bool hasDuration = false;
-        int duration = 0;
-        bool hasRotationTime = false;
-        int rotationTime = 0;
-        bool hasDistanceTime = false;
-        int distanceTime = 0;
-        bool hasPitchTime = false;
-        int pitchTime = 0;
-        bool hasRotationSpeed = false;
-        float rotationSpeed = 0;
+        std::optional<float> rotation;
+        std::optional<float> distance;
+        std::optional<float> pitch;
+        std::optional<int> duration;
+        std::optional<int> rotationTime;
+        std::optional<int> distanceTime;
+        std::optional<int> pitchTime;
+        std::optional<float> rotationSpeed;
         bool faceTarget = false;
         bool restoreStored = false;
         bool followTarget = false;

@@ -211,10 +211,8 @@ TEST_F(CameraControllerTest, TheEyeStaysAboveTheGroundBeneathIt)
 TEST_F(CameraControllerTest, QueuedCommandsRunOneAfterTheOther)
 {
     auto wait = std::make_unique<cCameraController::cCameraCommand>();
-    wait->hasDuration = true;
     wait->duration = 30;
     auto pitch = std::make_unique<cCameraController::cCameraCommand>();
-    pitch->hasPitch = true;
     pitch->pitch = 70.0f;
     controller.EnqueueCommand(std::move(wait));
     controller.EnqueueCommand(std::move(pitch));
@@ -237,9 +235,7 @@ TEST_F(CameraControllerTest, QueuedCommandsRunOneAfterTheOther)
     follow->target->entity = &subject;
     follow->followTarget = true;
     follow->faceTarget = true;
-    follow->hasRotation = true;
     follow->rotation = 10.0f;
-    follow->hasDuration = true;
     follow->duration = 10;
     host->coversShown = true;
     controller.EnqueueCommand(std::move(follow));
