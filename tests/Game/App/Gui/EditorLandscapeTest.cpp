@@ -2,7 +2,10 @@
 // "EditorMode" 1 in its program.inf it opens the demo level that file
 // names, and its frames show the ground in the colours of the level's
 // terrain tiles where the world camera sees it.
+#include "Common/Image/Tga.h"
 #include "Common/Scene/Scene.h"
+#include "Common/System/File.h"
+#include "Game/App/CameraController.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
 
@@ -38,23 +41,19 @@ struct cColour
     double r, g, b;
 };
 
-// A 24-bit uncompressed TGA of the generator's: its pixels, rows from the top.
+// A tile picture read as the program reads TGA files: its pixels, rows from the top.
 class cTilePicture
 {
 public:
-    explicit cTilePicture(const std::filesystem::path& file)
+    explicit cTilePicture(const char* name)
     {
-        std::ifstream in(file, std::ios::binary);
-        const std::string bytes(std::istreambuf_iterator<char>(in), {});
-        if (bytes.size() < 18 || bytes[2] != 2 || bytes[16] != 24)
-            return;
-        const auto byte = [&](size_t i) { return int(uint8_t(bytes[i])); };
-        width = byte(12) | byte(13) << 8;
-        height = byte(14) | byte(15) << 8;
-        m_TopDown = (byte(17) & 0x20) != 0;
-        m_Pixels = bytes.substr(18 + size_t(byte(0)));
-        if (m_Pixels.size() < size_t(width) * height * 3)
-            width = height = 0;
+        cFile file(name, kFileMemoryImageMode);
+        const cTgaHeader header = ReadTga(file);
+        width = header.GetWidth();
+        height = header.GetHeight();
+        m_BytesPerPixel = header.GetBytesPerPixel();
+        m_Pixels.resize(size_t(header.GetImageBytes()));
+        TgaReadRows(header, file, m_Pixels.data());
     }
 
     // The colour at (u, v), 0 to 1 across the picture from its top left.
@@ -62,15 +61,15 @@ public:
     {
         const int x = std::clamp(int(u * width), 0, width - 1);
         const int y = std::clamp(int(v * height), 0, height - 1);
-        const size_t at = (size_t(m_TopDown ? y : height - 1 - y) * width + x) * 3;
-        return {double(uint8_t(m_Pixels[at + 2])), double(uint8_t(m_Pixels[at + 1])), double(uint8_t(m_Pixels[at]))};
+        const uint8_t* p = &m_Pixels[(size_t(y) * width + x) * m_BytesPerPixel];
+        return {double(p[2]), double(p[1]), double(p[0])};
     }
 
     int width = 0, height = 0;
 
 private:
-    bool m_TopDown = false;
-    std::string m_Pixels;
+    int m_BytesPerPixel = 0;
+    std::vector<uint8_t> m_Pixels;
 };
 
 // Whether a drawn pixel is the tile colour darkened by some detail grey.
@@ -90,8 +89,8 @@ protected:
     // The bundled tree with "EditorMode" switched on in its program.inf.
     void CopyDataTreeInEditorForm()
     {
-        std::filesystem::copy(VANTREL_DATA_DIR, tree.Root(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        namespace fs = std::filesystem;
+        fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::ifstream in(tree.Root() / "inf/program.inf");
         const std::string bundled(std::istreambuf_iterator<char>(in), {});
         std::string editor = bundled;
@@ -110,7 +109,7 @@ protected:
         {
             char name[64];
             std::snprintf(name, sizeof name, "Gfx/Terrain/demo/demo_%03d_%03d.tga", column, row);
-            found = m_Tiles.emplace(std::make_pair(column, row), cTilePicture(tree.Root() / name)).first;
+            found = m_Tiles.try_emplace({column, row}, name).first;
         }
         return found->second;
     }
@@ -125,13 +124,17 @@ TEST_F(EditorLandscapeTest, TheEditorFormShowsTheDemoLandscapeInItsTileColours)
     CopyDataTreeInEditorForm();
     ASSERT_TRUE(app->InitInstance());
     app->SetActive(true);
-    ASSERT_TRUE(RunFrames(3));
     cWorld* world = cGame::Existing()->GetWorld();
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(cGame::Existing()->GetState(), cGame::eEditing);
     EXPECT_STREQ(world->GetLevelID(), "Demo");
     cScene* scene = world->GetScene()->GetScene();
     ASSERT_NE(scene, nullptr);
+    // The level's camera glides to the view it stores.
+    const auto* camera = ObjectCast<cCameraController>(world->GetCameraController());
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); }));
+    ASSERT_TRUE(RunFrames(2));
 
     // Ground points every 4 units over the level, where they fall inside
     // the frame and in front of the camera.
@@ -144,7 +147,6 @@ TEST_F(EditorLandscapeTest, TheEditorFormShowsTheDemoLandscapeInItsTileColours)
             if (p.w <= 0 || p.z < 0 || p.z > 1 || px < 0 || py < 0 || px >= device->width || py >= device->height)
                 continue;
             const cTilePicture& tile = TileAt(x, y);
-            ASSERT_GT(tile.width, 0) << "a demo tile of the data tree";
             const float u = (x - kTileUnits * std::floor(x / kTileUnits)) / kTileUnits;
             const float v = (y - kTileUnits * std::floor(y / kTileUnits)) / kTileUnits;
             ++sampled;
