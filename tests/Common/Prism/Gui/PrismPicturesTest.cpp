@@ -40,8 +40,6 @@
 namespace
 {
 constexpr D3DCOLOR kBlack = 0xFF000000;
-// Blending and filtering may round a colour this far from its value.
-constexpr int kColourSteps = 4;
 // Visual time of one frame, and of one frame while the cursor rests.
 constexpr int kFrameMs = 16;
 constexpr int kTickMs = 100;
@@ -213,27 +211,6 @@ protected:
     // Back-buffer pixel of a point of the 800 x 600 space.
     int Px(float units) const { return int(units * m_Scale); }
 
-    // Pixels of the back-buffer rectangle [x0, x1) x [y0, y1) that the test
-    // accepts; the back buffer is read once.
-    template <class tTest>
-    static int CountWhere(int x0, int y0, int x1, int y1, tTest accept)
-    {
-        cGfxApi::LockBackBuffer();
-        uint8_t* bits = nullptr;
-        int pitch = 0;
-        int matching = 0;
-        if (cGfxApi::GetLockedBackBuffer(bits, pitch))
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x)
-                {
-                    D3DCOLOR pixel;
-                    std::memcpy(&pixel, bits + y * pitch + x * 4, 4);
-                    matching += accept(pixel);
-                }
-        cGfxApi::UnlockBackBuffer();
-        return matching;
-    }
-
     // Within a few steps of the colour.
     static int Count(int x0, int y0, int x1, int y1, D3DCOLOR wanted)
     {
@@ -248,14 +225,6 @@ protected:
             return ((pixel >> 16 & 0xFF) > 128) == red && ((pixel >> 8 & 0xFF) > 128) == green &&
                    ((pixel & 0xFF) > 128) == blue;
         });
-    }
-
-    static bool Near(D3DCOLOR a, D3DCOLOR b)
-    {
-        for (int shift : {0, 8, 16})
-            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > kColourSteps)
-                return false;
-        return true;
     }
 
     static testing::AssertionResult IsAt(int x, int y, D3DCOLOR wanted)

@@ -35,8 +35,6 @@ constexpr D3DCOLOR kBlack = 0xFF000000;
 constexpr D3DCOLOR kRed = 0xFFFF0000;
 constexpr D3DCOLOR kGreen = 0xFF00FF00;
 constexpr D3DCOLOR kBlue = 0xFF0000FF;
-// Filtering and blending may round a colour this far from its value.
-constexpr int kColourSteps = 4;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kSettleFrames = 100;
@@ -174,35 +172,6 @@ protected:
         Update();
         Update();
         Draw();
-    }
-
-    // Pixels of the rectangle (back-buffer pixels, end exclusive) that are
-    // not black, or near the wanted colour in every channel; the back
-    // buffer is read once.
-    static int LitPixels(int x0, int y0, int x1, int y1, D3DCOLOR wanted = 0)
-    {
-        cGfxApi::LockBackBuffer();
-        uint8_t* bits = nullptr;
-        int pitch = 0;
-        int lit = 0;
-        if (cGfxApi::GetLockedBackBuffer(bits, pitch))
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x)
-                {
-                    D3DCOLOR pixel;
-                    std::memcpy(&pixel, bits + y * pitch + x * 4, 4);
-                    lit += wanted ? Near(pixel, wanted) : (pixel & 0xFFFFFF) != 0;
-                }
-        cGfxApi::UnlockBackBuffer();
-        return lit;
-    }
-
-    static bool Near(D3DCOLOR a, D3DCOLOR b)
-    {
-        for (int shift : {0, 8, 16})
-            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > kColourSteps)
-                return false;
-        return true;
     }
 
     // Lit pixels of a 16-unit image placed at a reference point.

@@ -2,6 +2,7 @@
 #include "GLPictures.h"
 
 #include <cmath>
+#include <cstdlib>
 
 cRgb RgbOf(D3DCOLOR colour)
 {
@@ -72,6 +73,20 @@ D3DCOLOR cGLPictures::Pixel(int x, int y)
         std::memcpy(&value, bits + y * pitch + x * 4, 4);
     cGfxApi::UnlockBackBuffer();
     return value;
+}
+
+bool cGLPictures::Near(D3DCOLOR a, D3DCOLOR b)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > kColourSteps)
+            return false;
+    return true;
+}
+
+int cGLPictures::LitPixels(int x0, int y0, int x1, int y1, D3DCOLOR wanted)
+{
+    return CountWhere(x0, y0, x1, y1,
+                      [wanted](D3DCOLOR pixel) { return wanted ? Near(pixel, wanted) : (pixel & 0xFFFFFF) != 0; });
 }
 
 void cGLPictures::ExpectPixel(int x, int y, const cRgb& expected, double tolerance)

@@ -62,6 +62,8 @@ class cGLPictures : public ::testing::Test
 {
 protected:
     static constexpr D3DCOLOR kBackground = 0xFF1030A0;
+    // Filtering and blending may round a colour this far from its value.
+    static constexpr int kColourSteps = 4;
 
     void SetUp() override;
     void TearDown() override;
@@ -73,6 +75,14 @@ protected:
     // Stage 0 passes the vertex colour and alpha; the other stages are off.
     static void SelectDiffuse();
     static D3DCOLOR Pixel(int x, int y);
+    // Within kColourSteps of each other in red, green and blue.
+    static bool Near(D3DCOLOR a, D3DCOLOR b);
+    // Pixels of the back-buffer rectangle [x0, x1) x [y0, y1) that the test
+    // accepts; the back buffer is read once.
+    template <class tAccept>
+    static int CountWhere(int x0, int y0, int x1, int y1, tAccept accept);
+    // Pixels of the rectangle that are not black, or near the wanted colour.
+    static int LitPixels(int x0, int y0, int x1, int y1, D3DCOLOR wanted = 0);
     static void ExpectPixel(int x, int y, const cRgb& expected, double tolerance = 2.5);
     // A screen rectangle as a strip of two triangles.
     static void DrawScreenRect(float x1, float y1, float x2, float y2, D3DCOLOR colour);
@@ -82,6 +92,25 @@ protected:
     // left, green on the right. The caller deletes buffer.
     static void BindRedGreenTexture(cTestTexture*& buffer);
 };
+
+template <class tAccept>
+int cGLPictures::CountWhere(int x0, int y0, int x1, int y1, tAccept accept)
+{
+    cGfxApi::LockBackBuffer();
+    uint8_t* bits = nullptr;
+    int pitch = 0;
+    int matching = 0;
+    if (cGfxApi::GetLockedBackBuffer(bits, pitch))
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                D3DCOLOR pixel;
+                std::memcpy(&pixel, bits + y * pitch + x * 4, 4);
+                matching += accept(pixel);
+            }
+    cGfxApi::UnlockBackBuffer();
+    return matching;
+}
 
 // A left-handed perspective projection, z mapped to 0..1.
 D3DMATRIX PerspectiveLH(float fovY, float aspect, float zn, float zf);

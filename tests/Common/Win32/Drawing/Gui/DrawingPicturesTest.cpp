@@ -44,8 +44,6 @@
 namespace
 {
 constexpr D3DCOLOR kBlack = 0xFF000000;
-// Filtering and blending may round a colour this far from its value.
-constexpr int kColourSteps = 4;
 
 // The bundled files the pictures need, copied into the test's own tree.
 const char* const kBundled[] = {"shaders/materials/font.mat", "shaders/materials/image.mat", "inf/fonts.inf",
@@ -91,35 +89,6 @@ protected:
     {
         cPathResolver::Instance().NotifyChanged(m_Tree.Write(relative, content));
         cDirFinder::Forget();
-    }
-
-    // Pixels (x, y) of the rectangle that are not black, or that are within
-    // a few steps of the wanted colour in every channel; the back buffer is
-    // read once.
-    static int LitPixels(int x0, int y0, int x1, int y1, D3DCOLOR wanted = 0)
-    {
-        cGfxApi::LockBackBuffer();
-        uint8_t* bits = nullptr;
-        int pitch = 0;
-        int lit = 0;
-        if (cGfxApi::GetLockedBackBuffer(bits, pitch))
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x)
-                {
-                    D3DCOLOR pixel;
-                    std::memcpy(&pixel, bits + y * pitch + x * 4, 4);
-                    lit += wanted ? Near(pixel, wanted) : (pixel & 0xFFFFFF) != 0;
-                }
-        cGfxApi::UnlockBackBuffer();
-        return lit;
-    }
-
-    static bool Near(D3DCOLOR a, D3DCOLOR b)
-    {
-        for (int shift : {0, 8, 16})
-            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > kColourSteps)
-                return false;
-        return true;
     }
 
     // Where a world point lands on the back buffer through the camera.
