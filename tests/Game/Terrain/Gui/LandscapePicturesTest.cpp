@@ -52,17 +52,6 @@ cRgb Over(D3DCOLOR top, double alpha, D3DCOLOR under)
     return {a[0] * alpha + b[0] * (1 - alpha), a[1] * alpha + b[1] * (1 - alpha), a[2] * alpha + b[2] * (1 - alpha)};
 }
 
-// The fixture's ground is flat at height 0.
-class cFlatHeights : public cWorldHeightServer
-{
-public:
-    void SetScene(cWorldScene*) override {}
-    void RebuildSectorTree() override {}
-    void AddEntities(cRootEntityCollection&) override {}
-    void SetLandscapeMesh(cWorldLandscapeMesh*) override {}
-    float GetHeight(float, float) const override { return 0; }
-};
-
 class cLandscapePictures : public cGLPictures
 {
 protected:
@@ -253,7 +242,8 @@ TEST_F(cLandscapePictures, AQuadAtOpacity128BlendsItsTextureHalfOverTheGround)
     cTexture::Upload(*texture.Get(), cGfxApiBuffer::kHasDeviceObject);
 
     Frame();
-    const cFlatHeights flat;
+    // The fixture's ground is flat at height 0.
+    const cGroundHeights flat([](float, float) { return 0.0f; });
     DrawTerrainQuad(flat, kLeftMiddle.x, kLeftMiddle.y, 8, 0, texture.Get(), 128, nullptr, 1, 1);
     ExpectAt(kLeftMiddle, Over(kQuadColour, 128 / 255.0, kTileColours[0]));
     // Beside the quad's square the ground is as drawn.
