@@ -1,6 +1,7 @@
 // Entities with a real scene model: the model built from the props, the
-// lighting rule of static models, hiding on unexplored ground, and the
-// per-vertex shade of static models.
+// lighting rule of static models, hiding on unexplored ground, the
+// per-vertex shade of static models, and the floors their models give the
+// height server.
 #include "Game/Entities/Entity.h"
 
 #include "Common/Reflection/Class.h"
@@ -11,9 +12,12 @@
 #include "Common/Scene/Models/ModelFixture.h"
 #include "Common/System/File.h"
 #include "Common/Win32/VertexBuffer.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/GameEntities.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Terrain/HeightServer.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +38,18 @@ public:
     float GetOffset() const override { return 0; }
     int GetCell(int column, int row) const override { return column == 2 && row == 1 ? 0 : 255; }
     void SetCell(int, int, int) override {}
-    float GetInterpolatedValue(float, float) const override { return 0; }
+    float GetInterpolatedValue(float, float) const override { return kGround; }
+    // The ground's height everywhere.
+    static constexpr float kGround = 10;
+};
+
+// A landscape over the flat map.
+class cFlatLandscape : public cWorldLandscapeMesh
+{
+public:
+    void Rebuild(float, float, float, float) override {}
+    const cWorldTerrainMap* GetHeightMap() const override { return &map; }
+    cFogMap map;
 };
 
 class cFogHost : public cEntityHost
@@ -82,6 +97,16 @@ protected:
         m_Entity->Reinit();
         return m_Entity;
     }
+    // The texture and the material the meshes of a model written by hand draw with.
+    static void WriteBoxMaterial(cBmodWriter& writer)
+    {
+        writer.Texture("box.tga");
+        cBmodMaterial material;
+        material.file = kBoxMaterial;
+        material.bindings.push_back(cBmodBinding());
+        writer.Material(material);
+    }
+
     void TearDown() override
     {
         if (m_Entity)
@@ -96,24 +121,31 @@ protected:
     cEntity* m_Entity = nullptr;
 };
 
-// A box mesh node (24 vertices coloured by face) whose children the caller
-// writes before closing it with End.
-void BeginBox(cBmodWriter& writer, int node, const std::string& name)
+// A mesh node of one list section over all its vertices, whose children the
+// caller writes before closing it with End.
+void BeginMeshNode(cBmodWriter& writer, int node, const std::string& name, const cBmodTransform& transform,
+                   uint32_t format, int count, const tBmodBytes& vertices, const std::vector<uint16_t>& indices)
 {
-    const std::vector<uint16_t> indices = bmod_pieces::BoxIndices();
-    writer.BeginNode(bmod::kTagStaticObject, node, name, cBmodTransform());
+    writer.BeginNode(bmod::kTagStaticObject, node, name, transform);
     writer.BeginMesh();
-    writer.Vertices(bmod_pieces::kColouredFormat, kBoxVertices, bmod_pieces::BoxVertices(1));
+    writer.Vertices(format, uint32_t(count), vertices);
     writer.Indices(indices);
     writer.BeginFaces();
     writer.BeginLevel(0, 1);
     cBmodSection section;
-    section.vertexEnd = kBoxVertices;
+    section.vertexEnd = count;
     section.indexCount = int32_t(indices.size());
     writer.Section(section);
     writer.End();
     writer.End();
     writer.End();
+}
+
+// A box of half size 1 (24 vertices coloured by face).
+void BeginBox(cBmodWriter& writer, int node, const std::string& name, const cBmodTransform& transform = {})
+{
+    BeginMeshNode(writer, node, name, transform, bmod_pieces::kColouredFormat, kBoxVertices,
+                  bmod_pieces::BoxVertices(1), bmod_pieces::BoxIndices());
 }
 
 // The colour of every vertex of a mesh, or sets them.
@@ -159,11 +191,7 @@ protected:
     {
         EntityModel::SetUp();
         cBmodWriter writer(bmod::kVersionVertexExtras);
-        writer.Texture("box.tga");
-        cBmodMaterial material;
-        material.file = kBoxMaterial;
-        material.bindings.push_back(cBmodBinding());
-        writer.Material(material);
+        WriteBoxMaterial(writer);
         BeginBox(writer, 0, "Body");
         BeginBox(writer, 1, "Lid");
         writer.End();
@@ -389,4 +417,114 @@ TEST_F(EntityShade, AFailedWriteRaisesTheFileError)
     WriteAll("shade.bin", {});
     cFile file("shade.bin", kFileRead);
     EXPECT_THROW(m_Entity->WriteShade(file), cFileException);
+}
+
+// A bridge: a 4 x 4 deck "PF_FLOOR_DECK" 2 above its origin, and a rail box
+// standing over it, which is no floor.
+class EntityFloors : public EntityModel
+{
+protected:
+    void SetUp() override
+    {
+        EntityModel::SetUp();
+        cBmodWriter writer(bmod::kVersionVertexExtras);
+        WriteBoxMaterial(writer);
+        cBmodTransform deck;
+        deck.position = {0, 0, 2};
+        deck.scale = {4, 4, 1};
+        BeginMeshNode(writer, 0, "PF_FLOOR_DECK", deck, bmod_pieces::kPositionFormat, 4, bmod_pieces::GridVertices(2),
+                      bmod_pieces::GridIndices(2));
+        writer.End();
+        cBmodTransform rail;
+        rail.position = {2, 2, 5};
+        BeginBox(writer, 1, "RAIL", rail);
+        writer.End();
+        m_BridgeName = WriteModel("bridge.bmod", writer.Finish());
+        m_Server.SetLandscapeMesh(&m_Landscape);
+    }
+    void TearDown() override
+    {
+        for (cEntity* entity : m_Placed)
+            entity->Destruct();
+        EntityModel::TearDown();
+    }
+
+    // A bridge at the position, turned half round when asked; the box model
+    // when `bridge` is false.
+    cEntity* PlaceAt(const tVec3<float>& position, bool turned = false, bool bridge = true)
+    {
+        if (!m_Prototype)
+            Place(true, {0, 0, 0});
+        m_Prototype->GetProps()->SetModelName(bridge ? m_BridgeName.c_str() : m_ModelName.c_str());
+        auto* entity = static_cast<cEntity*>(m_Prototype->Clone(&cEntity::kShareCompanions));
+        entity->SetName(("Placed" + std::to_string(m_Placed.size())).c_str());
+        entity->SetPos(position);
+        if (turned)
+            entity->SetRot({0, 0, 1, 0});
+        entity->Reinit();
+        m_Placed.push_back(entity);
+        return entity;
+    }
+
+    // The server refilled from a collection of the entities; the entity
+    // first in the collection's order.
+    const cEntity* Refill(const std::vector<cEntity*>& placed)
+    {
+        cRootEntityCollection entities(m_Classes);
+        for (cEntity* entity : placed)
+            entities.AddObject(entity);
+        m_Server.Clear();
+        m_Server.AddEntities(entities);
+        const cEntity* first = static_cast<const cEntity*>(entities.GetAt(0));
+        entities.RemoveAll();
+        return first;
+    }
+
+    std::string m_BridgeName;
+    std::vector<cEntity*> m_Placed;
+    cGameEntities m_Classes;
+    cFlatLandscape m_Landscape;
+    cHeightServer m_Server;
+};
+
+TEST_F(EntityFloors, ABridgesDeckIsTheGroundAboveTheLandscape)
+{
+    cEntity* straight = PlaceAt({10, 10, 10});
+    cEntity* turned = PlaceAt({30, 30, 10}, true);
+    cEntity* box = PlaceAt({50, 50, 10}, false, false);
+    Refill({box, straight, turned});
+    ASSERT_NE(m_Server.GetRoot(), nullptr);
+    EXPECT_EQ(m_Server.GetRoot()->models.size(), 2u) << "a model without floors is not kept";
+    struct cCase
+    {
+        float x, y, height;
+    };
+    const cCase cases[] = {
+        {12, 12, 12},  // on the deck, not on the rail over it
+        {14, 10, 12},  // its corner
+        {9, 12, 10},   // beside it
+        {28, 28, 12},  // the turned bridge's deck lies on the other side of its origin
+        {32, 32, 10},
+        {50, 50, 10},  // the box is no floor
+    };
+    for (const cCase& c : cases)
+        EXPECT_FLOAT_EQ(m_Server.GetHeight(c.x, c.y), c.height) << c.x << ", " << c.y;
+}
+
+// Over two overlapping decks the bridge met first in the collection's order
+// (the same on every peer of a lock-step game) decides, whichever is higher.
+TEST_F(EntityFloors, OverlappingFloorsAreTakenInTheCollectionsOrder)
+{
+    cEntity* one = PlaceAt({10, 10, 10});
+    cEntity* other = PlaceAt({11, 11, 13});
+    for (bool swapped : {false, true})
+    {
+        if (swapped)
+        {
+            one->SetPos({11, 11, 13});
+            other->SetPos({10, 10, 10});
+        }
+        const cEntity* first = Refill({one, other});
+        EXPECT_FLOAT_EQ(m_Server.GetHeight(12, 12), first->GetPos().z + 2) << "swapped " << swapped;
+    }
 }
