@@ -4,19 +4,15 @@
 // under a point of the screen.
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Camera.h"
-#include "Common/System/Startup.h"
 #include "Common/System/Text.h"
-#include "Common/Win32/RecordingFixture.h"
+#include "Common/Win32/Drawing/DrawingFixture.h"
 #include "Game/App/LabelRects.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityHost.h"
-#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/FixedTextFont.h"
-#include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <vector>
 
@@ -56,16 +52,16 @@ private:
     cEntityHost* m_Previous;
 };
 
-class NameLabel : public cRecordingGfx
+class NameLabel : public cDrawingFixture
 {
 protected:
     void SetUp() override
     {
-        RunStartupRegistration();
-        setup.keepUserDraws = true;
-        cRecordingGfx::SetUp();
+        cDrawingFixture::SetUp();
+        // The reference screen's size: no scaling between label and vertices.
+        cGfxApi::Shutdown();
         StartDevice(800, 600);
-        m_Tree.Write("inf/fonts.inf", "sima = sima.fnt\r\n");
+        WriteFile("inf/fonts.inf", "sima = sima.fnt\r\n");
         cText::SetFontMaker([](const CString&) -> cTextFont* { return new cKeptGlyphsFont; });
         cText::SetScreenSize(800, 600);
         g_Text = new cText("inf/fonts.inf");
@@ -86,20 +82,11 @@ protected:
         delete g_Text;
         g_Text = nullptr;
         cText::SetFontMaker(nullptr);
-        cRecordingGfx::TearDown();
+        cDrawingFixture::TearDown();
     }
 
-    const std::vector<cRecordedUserDraw>& UserDraws() { return Device().GetUserDraws(); }
+    static cColourVertex Corner(const cRecordedUserDraw& draw, size_t i) { return VertexOf<cColourVertex>(draw, i); }
 
-    static cColourVertex VertexOf(const cRecordedUserDraw& draw, size_t i)
-    {
-        cColourVertex vertex;
-        std::memcpy(&vertex, &draw.vertices[i * sizeof vertex], sizeof vertex);
-        return vertex;
-    }
-
-    cTempTree m_Tree;
-    cDataRootGuard m_Root{m_Tree.Root()};
     cCamera m_Camera;
     cLabelHost m_Host;
     cEntity* m_Prototype = nullptr;
@@ -145,11 +132,11 @@ TEST_F(NameLabel, TheBoxIsDrawnBehindTheTextInTheEntitysColoursAndRecorded)
         ASSERT_EQ(UserDraws().size(), 1u);
         const cRecordedUserDraw& box = UserDraws()[0];
         EXPECT_EQ(box.type, D3DPT_TRIANGLEFAN);
-        EXPECT_EQ(VertexOf(box, 0).colour, c.box);
-        EXPECT_FLOAT_EQ(VertexOf(box, 0).x, 373);
-        EXPECT_FLOAT_EQ(VertexOf(box, 0).y, 282);
-        EXPECT_FLOAT_EQ(VertexOf(box, 2).x, 427);
-        EXPECT_FLOAT_EQ(VertexOf(box, 2).y, 302);
+        EXPECT_EQ(Corner(box, 0).colour, c.box);
+        EXPECT_FLOAT_EQ(Corner(box, 0).x, 373);
+        EXPECT_FLOAT_EQ(Corner(box, 0).y, 282);
+        EXPECT_FLOAT_EQ(Corner(box, 2).x, 427);
+        EXPECT_FLOAT_EQ(Corner(box, 2).y, 302);
 
         ASSERT_EQ(m_Host.rects.GetCount(), 1);
         const cLabelRects::cLabelRect& rect = m_Host.rects.Get(0);
