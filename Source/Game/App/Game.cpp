@@ -700,6 +700,7 @@ void cGame::Update()
 void cGame::DrawFrameStart()
 {
     m_ScreenPickList->Clear();
+    m_LabelRects.Clear();
     m_Graphics->BeginFrame();
     m_Gui->Render();
     if (!m_StartupHold)
@@ -922,6 +923,7 @@ void cGame::DeleteWorld()
     if (m_World && m_MiscObjects)
         m_MiscObjects->RemoveObjectIfPresent(m_World.get());
     m_Subsystems->ClearActiveConversations();
+    m_LabelRects.Clear();
     m_World.reset();
 }
 

@@ -27,6 +27,7 @@
 #include "Common/Win32/DebugOverlay.h"
 #include "Common/Win32/GraphicsSettings.h"
 #include "Game/App/GameSubsystems.h"
+#include "Game/App/LabelRects.h"
 #include "Game/App/NameValuePair.h"
 #include "Game/App/ProgramSettings.h"
 #include "Game/App/WorldServices.h"
@@ -199,6 +200,8 @@ public:
     // While set, entities draw their name labels.
     bool GetNameLabels() const { return m_NameLabels; }
     void SetNameLabels(bool value) { m_NameLabels = value; }
+    // The name labels drawn since the frame began (emptied with the world too).
+    cLabelRects& GetLabelRects() { return m_LabelRects; }
     // The display mode in use, an index into the adapter's mode list.
     int GetDisplayModeIndex() const { return m_DisplayModeIndex; }
     // The level the editor opens first ("Default"/"Level").
@@ -330,6 +333,7 @@ private:
     int m_ClickCounter = 0;
     bool m_BinaryPrototypeInf = false;
     bool m_NameLabels = false;
+    cLabelRects m_LabelRects;
     // The data files are written back only by the editor.
     bool m_EditorMode = false;
     // Kept by the option settings ("Resolution") once they exist.

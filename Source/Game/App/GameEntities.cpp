@@ -4,6 +4,7 @@
 #include "Common/Reflection/Class.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
+#include "Game/App/LabelRects.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
@@ -181,6 +182,9 @@ void cGameEntities::RemoveFromWorld(cEntity& entity)
     cRootEntityCollection* root = RunningRoot();
     if (root && root->Find(entity.GetName()) == &entity)
         root->Remove(entity.GetName());
+    // A label must not lead a later pick to an entity that is gone.
+    if (cGame* game = cGame::Existing())
+        game->GetLabelRects().Forget(&entity);
 }
 
 void cGameEntities::AddModelKey(cEntity& entity)
@@ -202,6 +206,25 @@ uint32_t cGameEntities::GetGameTime() const
 }
 
 void cGameEntities::PrintToConsole(const CString& text) { ::PrintToConsole(text); }
+
+bool cGameEntities::ShowsNameLabels() const
+{
+    const cGame* game = cGame::Existing();
+    return game && game->GetNameLabels();
+}
+
+cCamera* cGameEntities::GetCamera() const
+{
+    cWorld* world = cWorld::GetCurrent();
+    cWorldScene* scene = world ? world->GetScene() : nullptr;
+    return scene ? scene->GetCamera() : nullptr;
+}
+
+void cGameEntities::DrawLabel(cEntity& entity, const cEntityLabel& label)
+{
+    if (cGame* game = cGame::Existing())
+        DrawNameLabel(entity, label, game->GetLabelRects());
+}
 
 bool cGameEntities::IsSelected(const cEntity& entity) const
 {

@@ -51,5 +51,10 @@ public:
     void RemoveModelKey(cEntity& entity) override;
     uint32_t GetGameTime() const override;
     void PrintToConsole(const CString& text) override;
+    // Name labels: the game's switch, the running world's camera, its
+    // selection, and the game's drawing of a label.
+    bool ShowsNameLabels() const override;
+    cCamera* GetCamera() const override;
     bool IsSelected(const cEntity& entity) const override;
+    void DrawLabel(cEntity& entity, const cEntityLabel& label) override;
 };

@@ -5,11 +5,13 @@
 #include "Common/System/Text.h"
 #include "Common/Win32/DebugOverlay.h"
 #include "Common/Win32/GfxApi.h"
+#include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGraphics.h"
 #include "Game/App/Mouse.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
+#include "Game/Entities/Entity.h"
 #include "Game/Terrain/LandscapeOverlay.h"
 #include "Platform/Framework/Input.h"
 
@@ -47,6 +49,15 @@ void FitToBackBuffer(cCamera& camera)
     static_cast<cScreen&>(camera) = whole;
     camera.SetAspectMode(cScreen::kRectangleAspect);
 }
+
+// Each placed entity's own drawing over the scene (its name label).
+void DrawEntities(cWorld& world)
+{
+    const cRootEntityCollection& entities = world.GetEntities();
+    for (int i = 0; i < entities.GetCount(); ++i)
+        if (cEntity* entity = ObjectCast<cEntity>(entities.GetAt(i)))
+            entity->Draw();
+}
 } // namespace
 
 void cStandInGui::Render()
@@ -75,6 +86,8 @@ void cStandInGui::Render()
         cGfxLandscapeOverlayDrawer overlay;
         landscape->DrawOverlay(FrustumSides(*camera), overlay);
     }
+    if (cWorld* world = cWorld::GetCurrent())
+        DrawEntities(*world);
 }
 
 void cStandInGui::CreateTextRenderer(const char* fontFile)

@@ -11,15 +11,23 @@
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/Models/BMODLoader.h"
 #include "Common/Scene/Models/BMODLoaderVariants.h"
+#include "Common/Scene/Models/Meshes/3dObject.h"
+#include "Common/Scene/Models/Meshes/Base3dObject.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/System/Exception.h"
+#include "Common/System/File.h"
 #include "Common/System/LogChannel.h"
+#include "Common/Win32/VertexBuffer.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/EntityHost.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 IMPLEMENT_CLASS(cEntity);
 
@@ -69,6 +77,85 @@ void ForEachPass(const cModel& model, tVisit visit)
     for (cMaterial* material : model.GetMaterials())
         for (int i = 0; i < material->GetPassCount(); ++i)
             visit(material->GetPass(i));
+}
+
+// The buffer holding a visible mesh's vertex colours: its own colour
+// stream, else its definition's main buffer when that carries the colours
+// (shared then by every placement of the model). Null for other nodes,
+// hidden meshes and meshes without coloured vertices.
+cVertexBuffer* FindShadeChannel(c3dNode& node)
+{
+    if (!node.IsKindOf(c3dObject::GetTag()) || node.IsHidden())
+        return nullptr;
+    auto& object = static_cast<c3dObject&>(node);
+    for (cVertexBuffer* copy : object.GetStreamCopies())
+        if (copy->diffuse >= 0)
+            return copy->GetVertexCount() > 0 ? copy : nullptr;
+    cBase3dObject* definition = object.GetMeshDefinition();
+    cVertexBuffer* main = definition ? definition->GetStream(0) : nullptr;
+    return main && main->diffuse >= 0 && main->GetVertexCount() > 0 ? main : nullptr;
+}
+
+int CountShadeBytes(c3dNode& node)
+{
+    int count = 0;
+    for (c3dNode* child : node.GetChildNodes())
+    {
+        count += CountShadeBytes(*child);
+        if (const cVertexBuffer* channel = FindShadeChannel(*child))
+            count += int(channel->GetVertexCount());
+    }
+    return count;
+}
+
+uint32_t ColourAt(const uint8_t* vertices, const cVertexBuffer& buffer, uint32_t index)
+{
+    uint32_t colour;
+    std::memcpy(&colour, vertices + size_t(index) * buffer.vertexSize + buffer.diffuse, sizeof colour);
+    return colour;
+}
+
+uint8_t Channel(uint32_t colour, int shift) { return uint8_t(colour >> shift); }
+
+void WriteMeshShade(cVertexBuffer& buffer, cFile& file)
+{
+    const uint32_t count = buffer.GetVertexCount();
+    std::vector<uint8_t> levels(count);
+    const cVertexView view(buffer);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t colour = ColourAt(view.Get(), buffer, i);
+        levels[i] = std::max({Channel(colour, 16), Channel(colour, 8), Channel(colour, 0)});
+    }
+    file.Write(levels.data(), int(count));
+}
+
+// The level s caps the red, green and blue of the mesh's first colour (its
+// current one when it kept none); the alpha stays.
+void ReadMeshShade(c3dObject& object, cVertexBuffer& buffer, cFile& file)
+{
+    const uint32_t count = buffer.GetVertexCount();
+    std::vector<uint8_t> levels(count);
+    file.ReadExactly(levels.data(), int(count));
+    const cBase3dObject* definition = object.GetMeshDefinition();
+    const tArray<uint32_t>* first = definition ? &definition->GetFileColours() : nullptr;
+    const bool keepsFirst = first && first->count == int(count);
+    std::vector<uint8_t> vertices(size_t(count) * buffer.vertexSize);
+    {
+        const cVertexView view(buffer);
+        std::memcpy(vertices.data(), view.Get(), vertices.size());
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t current = ColourAt(vertices.data(), buffer, i);
+        const uint32_t stored = keepsFirst ? (*first)[int(i)] : current;
+        uint32_t colour = current & 0xFF000000u;
+        for (int shift : {16, 8, 0})
+            colour |= uint32_t(std::min(Channel(stored, shift), levels[i])) << shift;
+        std::memcpy(vertices.data() + size_t(i) * buffer.vertexSize + buffer.diffuse, &colour, sizeof colour);
+    }
+    // Both the system copy and the device buffer take the new colours.
+    FillBuffer(buffer, count, vertices.data(), vertices.size());
 }
 
 bool HitsAnyNode(c3dNode& node, const Ray3& ray)
@@ -472,6 +559,46 @@ void cEntity::UpdateTriggerEvents()
         event->Run();
         if (HoldsTriggerEvent(event) && event->IsDone())
             RemoveTriggerEvent(event);
+    }
+}
+
+// ---------------------------------------------------------------- shade
+
+int cEntity::GetShadeSize() const { return m_Model ? CountShadeBytes(*m_Model) : 0; }
+
+void cEntity::WriteShade(cFile& file)
+{
+    if (m_Model)
+        TransferShade(*m_Model, file, true);
+}
+
+void cEntity::ReadShade(cFile& file, int length)
+{
+    if (!m_Model)
+        return;
+    const int needed = GetShadeSize();
+    if (needed > length)
+    {
+        CString detail;
+        detail.Format("The shade of %s needs %d bytes; its record holds %d", GetName().GetString(), needed, length);
+        throw cFileException(0, file.GetName(), detail);
+    }
+    file.CheckRemaining(needed);
+    TransferShade(*m_Model, file, false);
+}
+
+void cEntity::TransferShade(c3dNode& node, cFile& file, bool write)
+{
+    for (c3dNode* child : node.GetChildNodes())
+    {
+        TransferShade(*child, file, write);
+        cVertexBuffer* channel = FindShadeChannel(*child);
+        if (!channel)
+            continue;
+        if (write)
+            WriteMeshShade(*channel, file);
+        else
+            ReadMeshShade(static_cast<c3dObject&>(*child), *channel, file);
     }
 }
 

@@ -24,9 +24,11 @@
 
 #include <cstdint>
 
+class c3dNode;
 class cEffectServer;
 class cEntityEffects;
 class cEntityProps;
+class cFile;
 class cModel;
 struct Ray3;
 
@@ -148,6 +150,20 @@ public:
     virtual void UpdateTriggerEvents();
     int GetTriggerEventCount() const { return m_TriggerEvents.count; }
 
+    // ---------------------------------------------------------- shade
+    // The per-vertex shade of a static model: one byte a vertex of every
+    // visible mesh that has vertex colours, its children's meshes first.
+    // Written as the largest of each colour's red, green and blue (a failed
+    // write throws the file's error); nothing without a model.
+    virtual void WriteShade(cFile& file);
+    // Reads the shade back from a record of `length` bytes, never more: each
+    // vertex becomes its mesh's first colour capped at the level read, its
+    // alpha kept. A record shorter than the model needs, or a file that ends
+    // first, throws cFileException before any vertex changes.
+    virtual void ReadShade(cFile& file, int length);
+    // The number of shade bytes the model writes and reads.
+    int GetShadeSize() const;
+
     // ---------------------------------------------------------- properties
     virtual cEntityProps* GetProps() const { return m_Props; }
     virtual void SetProps(cEntityProps* props);
@@ -167,6 +183,12 @@ public:
     virtual void SetGroupName(const CString& name) { m_GroupName = name; }
 
     static void DeclareClass(cClass1& c);
+
+protected:
+    // Transfers the shade of the node's children in child order, each after
+    // its own children. Reading expects the bytes to be there (ReadShade
+    // checks them first).
+    virtual void TransferShade(c3dNode& node, cFile& file, bool write);
 
 private:
     void DeleteModel();

@@ -4,6 +4,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
 #include "Game/Entities/Entity.h"
+#include "Game/Entities/EntityHost.h"
 
 IMPLEMENT_CLASS(cEntityCompanion);
 IMPLEMENT_CLASS(cEntityProps);
@@ -38,6 +39,19 @@ CString cEntitySOTEnum::GetText() const
     return text;
 }
 
+CString cEffectServersEnum::GetText() const
+{
+    tArray<CString> names;
+    GetEntityHost().GetEffectServerNames(names);
+    CString text("|");
+    for (const CString& name : names)
+    {
+        text += name;
+        text += '|';
+    }
+    return text;
+}
+
 void cEntityProps::SetModelName(const CString& name)
 {
     m_ModelName = name;
@@ -63,5 +77,7 @@ void cEntityProps::DeclareClass(cClass1& c)
 
 void cEntityEffects::DeclareClass(cClass1& c)
 {
-    MarkCompanionProperty(c.AddProperty("EffectName", &cEntityEffects::GetEffectName, &cEntityEffects::SetEffectName));
+    cProperty& effect = c.AddProperty("EffectName", &cEntityEffects::GetEffectName, &cEntityEffects::SetEffectName);
+    MarkCompanionProperty(effect);
+    effect.SetAttribute(kAttrEnum, new cEffectServersEnum);
 }

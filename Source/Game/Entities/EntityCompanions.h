@@ -51,6 +51,15 @@ public:
     CString GetText() const override;
 };
 
+// The effect-server templates an entity kind may name: "|" and then each
+// template's name followed by "|", in the collection's order ("|" for none).
+class cEffectServersEnum : public cEnumAttribute
+{
+public:
+    using cEnumAttribute::GetText;
+    CString GetText() const override;
+};
+
 class cEntityProps : public cEntityCompanion
 {
     DECLARE_CLASS(cEntityProps, cEntityCompanion);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Common/Math/Vector.h"
+#include "Common/System/Array.h"
 #include "Platform/Framework/String.h"
 
 #include <cstdint>
@@ -58,6 +59,9 @@ public:
     virtual void SetEffectTransform(cEffectServer&, const tVec3<float>& /*position*/, const float* /*rotation16*/) {}
     virtual void StartEffect(cEffectServer&, const CString&) {}
     virtual void StopEffect(cEffectServer&, const CString&) {}
+    // The names of the effect-server templates, in the collection's order
+    // (none until the game has effects).
+    virtual void GetEffectServerNames(tArray<CString>&) const {}
 
     // The game-logic timer server's current time.
     virtual uint32_t GetGameTime() const { return 0; }

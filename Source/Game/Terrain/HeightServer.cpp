@@ -2,11 +2,19 @@
 
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Camera.h"
+#include "Common/Scene/Models/Meshes/3dObject.h"
+#include "Common/Scene/Models/Meshes/Base3dObject.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
+#include "Common/Scene/Roots/Model.h"
+#include "Common/Win32/VertexBuffer.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/Entities/Entity.h"
 #include "Game/Terrain/HeightMapMesh.h"
 #include "Game/Terrain/LinePicking.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 IMPLEMENT_CLASS(cHeightServer);
 
@@ -39,6 +47,66 @@ bool IsFinite(const tTriangle& t)
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
             return false;
     return true;
+}
+
+bool IsFloorMesh(c3dNode& node)
+{
+    if (!node.IsKindOf(c3dObject::GetTag()) || !node.GetDefinition())
+        return false;
+    const CString& name = node.GetDefinition()->GetName();
+    return std::strncmp(name.GetString(), cHeightServer::kFloorPrefix, std::strlen(cHeightServer::kFloorPrefix)) == 0;
+}
+
+// A 16- or 32-bit index, little-endian as the buffers hold it.
+uint32_t IndexAt(const uint8_t* indices, uint32_t size, uint32_t i)
+{
+    uint32_t index = 0;
+    std::memcpy(&index, indices + size_t(i) * size, size);
+    return index;
+}
+
+// Every face of the mesh (three indices each) carried into world space;
+// faces naming a vertex the mesh does not have are left out.
+void AppendFaces(c3dObject& mesh, std::vector<tTriangle>& floors)
+{
+    cBase3dObject* definition = mesh.GetMeshDefinition();
+    cVertexBuffer* vertices = definition ? definition->GetStream(0) : nullptr;
+    if (!vertices || vertices->position < 0)
+        return;
+    cIndexBuffer& indices = definition->GetIndexBuffer();
+    const uint32_t vertexCount = vertices->GetVertexCount(), faceCount = indices.GetIndexCount() / 3;
+    const uint32_t indexSize = indices.GetIndexSize();
+    if (vertexCount == 0 || faceCount == 0 || (indexSize != sizeof(uint16_t) && indexSize != sizeof(uint32_t)))
+        return;
+    const Matrix4& world = mesh.GetWorldMatrix();
+    const cVertexView vertexView(*vertices);
+    const cIndexView indexView(indices);
+    const auto positionAt = [&](uint32_t index) {
+        tVec3<float> position;
+        std::memcpy(&position, vertexView.Get() + size_t(index) * vertices->vertexSize + vertices->position,
+                    sizeof position);
+        return TransformPoint(position, world);
+    };
+    for (uint32_t face = 0; face < faceCount; ++face)
+    {
+        uint32_t corners[3];
+        for (uint32_t corner = 0; corner < 3; ++corner)
+            corners[corner] = IndexAt(indexView.Get(), indexSize, face * 3 + corner);
+        if (std::max({corners[0], corners[1], corners[2]}) >= vertexCount)
+            continue;
+        floors.push_back({{positionAt(corners[0]), positionAt(corners[1]), positionAt(corners[2])}});
+    }
+}
+
+// The floor meshes of the node's tree, each before its own children.
+void CollectFloors(c3dNode& node, std::vector<tTriangle>& floors)
+{
+    for (c3dNode* child : node.GetChildNodes())
+    {
+        if (IsFloorMesh(*child))
+            AppendFaces(static_cast<c3dObject&>(*child), floors);
+        CollectFloors(*child, floors);
+    }
 }
 
 bool Overlaps(const cHeightServer::cHSector& a, float minX, float minY, float maxX, float maxY)
@@ -78,10 +146,24 @@ bool cHeightServer::cHeightModel::FloorAt(float x, float y, float& height) const
     return found;
 }
 
-void cHeightServer::AddEntities(cRootEntityCollection&)
+void cHeightServer::AddEntities(cRootEntityCollection& entities)
 {
-    // Entities hand in their floors through AddFloorModel as their models load.
+    for (int i = 0; i < entities.GetCount(); ++i)
+    {
+        const cEntity* entity = ObjectCast<cEntity>(entities.GetAt(i));
+        if (entity && entity->GetModel())
+            AddModel(*entity->GetModel());
+    }
     Rebuild();
+}
+
+void cHeightServer::AddModel(cModel& model)
+{
+    if (m_ByModel.count(&model))
+        return;
+    std::vector<tTriangle> floors;
+    CollectFloors(model, floors);
+    AddFloorModel(&model, std::move(floors));
 }
 
 void cHeightServer::AddFloorModel(const void* model, std::vector<tTriangle> floors)

@@ -1,7 +1,9 @@
 // The height server: the ground height at any point of the ground plane for
 // the whole game. The ground is the landscape's height map plus the walkable
 // floors of static objects (bridges, platforms, building floors), held per
-// model and found through a quadtree of sectors over the ground plane.
+// model and found through a quadtree of sectors over the ground plane. A
+// model's floors are the faces of its meshes whose names begin with
+// "PF_FLOOR", in world space.
 //
 // Floors are answered first-found: of the floor models under a point, the
 // first added decides (every peer of a lock-step game adds them alike). The
@@ -18,6 +20,7 @@
 #include <vector>
 
 class cCamera;
+class cModel;
 
 class cHeightServer : public cObject, public cWorldHeightServer
 {
@@ -29,6 +32,9 @@ public:
     {
         tVec3<float> corners[3];
     };
+
+    // The start of the names of the meshes that are floors (case-sensitive).
+    static constexpr const char* kFloorPrefix = "PF_FLOOR";
 
     // Sectors split while they hold two or more models and their squared
     // diagonal exceeds this; the depth cap keeps stacked floors from
@@ -78,8 +84,11 @@ public:
 
     // The world refills the server wholesale: Clear, then AddEntities.
     void RebuildSectorTree() override { Clear(); }
+    // The floors of every entity's model, in the collection's order; then Rebuild.
     void AddEntities(cRootEntityCollection& entities) override;
-    // Registers the floors of a model once; a model without floors is not kept.
+    // Registers the floors of a scene model once; a model without floors is not kept.
+    void AddModel(cModel& model);
+    // Registers floors under a model's key once; a model without floors is not kept.
     void AddFloorModel(const void* model, std::vector<tTriangle> floors);
     void Rebuild();
     void Clear();

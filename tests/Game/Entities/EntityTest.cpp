@@ -1,6 +1,7 @@
 // The entity root: prototypes and their clones, companions shared under
-// copy flag 1, identifiers, trigger events, name labels and the blank
-// entity that stands in for a missing prototype.
+// copy flag 1, identifiers, trigger events, name labels, the blank entity
+// that stands in for a missing prototype and the list of effect-server
+// templates an entity kind may name.
 #include "Game/Entities/Entity.h"
 
 #include "Common/Reflection/Class.h"
@@ -70,7 +71,13 @@ public:
     void AddToWorld(cEntity& entity) override { world.push_back(&entity); }
     void RemoveFromWorld(cEntity& entity) override { std::erase(world, &entity); }
     bool IsGameRunning() const override { return running; }
+    void GetEffectServerNames(tArray<CString>& names) const override
+    {
+        for (const char* name : effectServers)
+            names.Add(name);
+    }
 
+    std::vector<const char*> effectServers;
     std::vector<tVec3<float>> transforms;
     std::vector<cEntity*> world;
     bool running = false;
@@ -142,6 +149,19 @@ TEST(Entity, CompanionsCannotBeCreatedByName)
     for (const char* name : {"cEntityProps", "cEntityEffects"})
         EXPECT_EQ(ThrownMessage([&] { delete cClass::FindClass(name)->CreateObject(); }),
                   std::string(name) + " cannot be created indirectly.");
+}
+
+TEST(Entity, TheEffectNameListsTheEffectServerTemplatesInOrder)
+{
+    const cProperty* property = cClass::FindClass("cEntityEffects")->FindProperty("EffectName");
+    ASSERT_NE(property, nullptr);
+    const auto* list = dynamic_cast<const cEnumAttribute*>(property->GetAttribute(kAttrEnum));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Str(list->GetText()), "|") << "no effects in the game";
+    cRecordingHost host;
+    EXPECT_EQ(Str(list->GetText()), "|");
+    host.effectServers = {"TankFx", "Flak", "AAFx"};
+    EXPECT_EQ(Str(list->GetText()), "|TankFx|Flak|AAFx|");
 }
 
 TEST(Entity, PrototypesStoreTheirTransformButMoveNothing)

@@ -1,9 +1,13 @@
 // What the running program draws over its picture, read back from the
 // game's own device under Xvfb: the drawn mouse cursor, the debug overlay's
-// texts in the generated "sima", and the frames the camera recorder writes.
+// texts in the generated "sima", the entities' name labels, and the frames
+// the camera recorder writes.
+#include "Common/Reflection/Class.h"
+#include "Common/Scene/Camera.h"
 #include "Game/App/Controls.h"
 #include "Game/App/Mouse.h"
 #include "Game/App/World.h"
+#include "Game/Entities/Entity.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WindowMessages.h"
 #include "TestSupport/ImageFiles.h"
@@ -199,6 +203,63 @@ TEST_F(DrawnFrameTest, TheDebugOverlayWritesItsLinesInSimaOverTheRunningGame)
         EXPECT_EQ(TextPixels(*device, 330, 30, 500, 40) > 10, c.statusLine) << "after " << c.command;
         EXPECT_EQ(TextPixels(*device, 0, 100, 800, 600), 0) << "nothing below the overlay";
     }
+}
+
+// An entity straight ahead of the camera gets its label centred above the
+// screen's centre: the box blends its dark green over the scene's
+// background wherever the text leaves it, and the game keeps the box's
+// rectangle for picks.
+TEST_F(DrawnFrameTest, NameLabelsAreDrawnOverTheSceneWhereTheirEntitiesStand)
+{
+    MakeReadBackApp(kEditorForm);
+    CopyBundled(kFontFiles);
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    cWorld* world = cGame::Existing()->GetWorld();
+    ASSERT_NE(world, nullptr);
+    ASSERT_TRUE(RunFrames(1));
+    const Ray3 ahead = world->GetScene()->GetCamera()->GetPickRay(400, 300);
+    auto* prototype = static_cast<cEntity*>(cClass::FindClass("cEntity")->CreateObject());
+    auto* entity = static_cast<cEntity*>(prototype->Clone(&cEntity::kShareCompanions));
+    entity->SetName("Tank");
+    entity->SetPos(ahead.origin + ahead.direction * 20.0f);
+    entity->Init();
+
+    cLabelRects& labels = cGame::Existing()->GetLabelRects();
+    ASSERT_TRUE(RunFrames(2));
+    EXPECT_EQ(labels.GetCount(), 0) << "the switch starts off";
+    cGame::Existing()->SetNameLabels(true);
+    ASSERT_TRUE(RunFrames(2));
+    ASSERT_EQ(labels.GetCount(), 1);
+    const cLabelRects::cLabelRect box = labels.Get(0);
+    EXPECT_EQ(labels.FindLabelEntityAt(400, box.y + 1), entity);
+    EXPECT_NEAR(box.x + box.width / 2, 400, 0.5);
+    EXPECT_NEAR(box.y + box.height, 302, 0.5) << "above the entity's point, by the margin below the text";
+
+    // The box colour (alpha 192) over the background, channel by channel.
+    DWORD blended = 0;
+    for (int shift : {0, 8, 16})
+    {
+        const int over = int(0x104020 >> shift & 0xFF), under = int(cStandInGui::kSceneBackgroundColour >> shift & 0xFF);
+        blended |= DWORD((over * 192 + under * (255 - 192)) / 255) << shift;
+    }
+    const RECT drawn = BoundsOf(*device, blended);
+    const float sx = float(device->width) / 800.0f, sy = float(device->height) / 600.0f;
+    EXPECT_NEAR(drawn.left, box.x * sx, 1.0);
+    EXPECT_NEAR(drawn.top, box.y * sy, 1.0);
+    EXPECT_NEAR(drawn.right, (box.x + box.width) * sx, 1.0);
+    EXPECT_NEAR(drawn.bottom, (box.y + box.height) * sy, 1.0);
+    int lighter = 0; // the light grey name over the box
+    for (LONG y = drawn.top; y < drawn.bottom; ++y)
+        for (LONG x = drawn.left; x < drawn.right; ++x)
+            lighter += (device->Pixel(x, y) >> 8 & 0xFF) > 0x90;
+    EXPECT_GT(lighter, 10) << "the name over it";
+
+    cGame::Existing()->SetNameLabels(false);
+    ASSERT_TRUE(RunFrames(2));
+    EXPECT_EQ(labels.GetCount(), 0);
+    EXPECT_EQ(device->ShareOf(cStandInGui::kSceneBackgroundColour), 1.0);
+    prototype->Destruct();
 }
 
 TEST_F(DrawnFrameTest, TheRecorderWritesTheDrawnFrameAsA32BitTga)
