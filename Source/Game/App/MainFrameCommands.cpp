@@ -139,7 +139,7 @@ const CMainFrame::cCommand* CMainFrame::FindCommand(UINT id)
     {32847, D, 0, &F::OnChangeTimerSpeed, eNoCheck, nullptr, -1},
     {32851, D, 0, &F::OnFlipDrawnCursor},
     {1014, D | W, 0, &F::OnFlipNameLabels},
-    // The table's debug keys, and only in the editor form.
+    // Debug mode and a world, and only in the editor form.
     {32801, E | D | W, 0, &F::OnFlipLandscapeShading},
     {ID_VIEW_TOOLBAR, E, E, &F::OnFlipBar, eBar, nullptr, ID_VIEW_TOOLBAR},
     {ID_VIEW_STATUS_BAR, E, E, &F::OnFlipBar, eBar, nullptr, ID_VIEW_STATUS_BAR},

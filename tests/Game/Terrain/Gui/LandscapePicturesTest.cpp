@@ -34,8 +34,7 @@ namespace
 {
 // The terrain textures reach the device in 16 bits: a channel keeps 5 or 6 bits.
 constexpr double kSixteenBitTolerance = 9.0;
-// The fixture's points in the middle of each tile, and the middle of the far
-// edge of the right one.
+// The ground in the middle of each tile.
 const tVec3<float> kLeftMiddle = {kMeshSize / 2, kMeshSize / 2, 0};
 const tVec3<float> kRightMiddle = {kMeshSize * 1.5f, kMeshSize / 2, 0};
 
@@ -151,11 +150,10 @@ TEST_F(cLandscapePictures, GroundRaisedByARebuildStandsUpInFrontOfTheBackground)
 TEST_F(cLandscapePictures, AHillHidesTheTileBehindIt)
 {
     // Low over the left tile's near edge, looking across it at the right one.
-    const tVec3<float> behind = {kMeshSize * 1.5f, kMeshSize / 2, 0};
     m_Camera.SetEye({-40, kMeshSize / 2, 40});
-    m_Camera.SetTarget(behind);
+    m_Camera.SetTarget(kRightMiddle);
     Frame();
-    ExpectAt(behind, RgbOf(kTileColours[1]));
+    ExpectAt(kRightMiddle, RgbOf(kTileColours[1]));
 
     // A ridge 30 high across the left tile, near its far side.
     for (int j = 0; j < kRows; ++j)
@@ -163,7 +161,7 @@ TEST_F(cLandscapePictures, AHillHidesTheTileBehindIt)
             m_Heights.SetCell(i, j, 30);
     m_Server->Rebuild(48, 0, 16, kMeshSize);
     Frame();
-    ExpectAt(behind, RgbOf(kTileColours[0]));
+    ExpectAt(kRightMiddle, RgbOf(kTileColours[0]));
 }
 
 TEST_F(cLandscapePictures, FogOfWarGreysDarkenTheGroundOnlyWhereTheyChanged)
