@@ -243,9 +243,14 @@ int main(int argc, char** argv)
             types[size_t(y) * kSide + x] = TerrainTypeAt(h, x, y);
 
     WriteLevel(h, types);
+    // The camera glides to the middle of the landscape: its own starting
+    // point lies outside a level this small.
+    const std::string middle = std::to_string(kSide / 2);
     WriteText(data / "levels/demo.world", "[World : cWorld]\n{\nLevelID = \"Demo\"\n"
                                           "TextureName = \"Gfx/Terrain/demo/demo_000_000.tga\"\n"
-                                          "DetailName = \"Gfx/Terrain/demo_detail.tga\"\n}\n");
+                                          "DetailName = \"Gfx/Terrain/demo_detail.tga\"\n"
+                                          "[CameraController : cCameraController]\n{\nPosTarget = \"" +
+                                              middle + ", " + middle + ", 0\"\n}\n}\n");
     for (const char* side : {"entity", "events", "prevariables", "shade"})
         WriteText(data / (std::string("levels/demo.") + side), "");
     WriteTiles(data, h, types);

@@ -104,6 +104,7 @@ public:
     void OnChangeTimerSpeed(const cCommand& command);
     void OnFlipDrawnCursor(const cCommand& command);
     void OnFlipNameLabels(const cCommand& command);
+    void OnFlipLandscapeShading(const cCommand& command);
     void OnFlipBar(const cCommand& command);
     void OnScaleMeshDetail(const cCommand& command);
     void OnProfilerCapture(const cCommand& command);

@@ -139,6 +139,8 @@ const CMainFrame::cCommand* CMainFrame::FindCommand(UINT id)
     {32847, D, 0, &F::OnChangeTimerSpeed, eNoCheck, nullptr, -1},
     {32851, D, 0, &F::OnFlipDrawnCursor},
     {1014, D | W, 0, &F::OnFlipNameLabels},
+    // Debug mode and a world, and only in the editor form.
+    {32801, E | D | W, 0, &F::OnFlipLandscapeShading},
     {ID_VIEW_TOOLBAR, E, E, &F::OnFlipBar, eBar, nullptr, ID_VIEW_TOOLBAR},
     {ID_VIEW_STATUS_BAR, E, E, &F::OnFlipBar, eBar, nullptr, ID_VIEW_STATUS_BAR},
     {32870, D, 0, &F::OnScaleMeshDetail, eNoCheck, nullptr, +1},
@@ -471,6 +473,12 @@ void CMainFrame::OnFlipNameLabels(const cCommand&)
 {
     cGame* game = cGame::Instance();
     game->SetNameLabels(!game->GetNameLabels());
+}
+
+void CMainFrame::OnFlipLandscapeShading(const cCommand&)
+{
+    if (cWorldLandscapeMesh* landscape = World()->GetLandscapeMesh())
+        landscape->SetLighting(!landscape->GetLighting());
 }
 
 void CMainFrame::OnFlipBar(const cCommand& command)

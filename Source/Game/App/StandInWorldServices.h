@@ -113,9 +113,12 @@ public:
     }
     void Rebuild(float, float, float width, float height) override;
     const cWorldTerrainMap* GetHeightMap() const override { return heightMap; }
+    void SetLighting(bool value) override { lighting = value; }
+    bool GetLighting() const override { return lighting; }
 
     float detail;
     const cWorldTerrainMap* heightMap; // not owned
+    bool lighting = false;
     int rebuildCount = 0;
     float rebuiltWidth = 0, rebuiltLength = 0;
 };

@@ -203,6 +203,10 @@ public:
     virtual void Rebuild(float x, float y, float width, float height) = 0;
     // The "HeightMap" map it is built from, or null.
     virtual const cWorldTerrainMap* GetHeightMap() const = 0;
+    // The editor's landscape shading: whether the ground is drawn lit. A
+    // landscape that draws nothing has no shading to switch.
+    virtual void SetLighting(bool) {}
+    virtual bool GetLighting() const { return false; }
 };
 
 class cWorldHeightServer

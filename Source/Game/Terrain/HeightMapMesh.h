@@ -206,8 +206,8 @@ public:
     void RefreshMarked();
     void MarkFog(float x, float y, float width, float height);
     void DrawOverlay(const tFrustumSides& sides, cLandscapeOverlayDrawer& drawer);
-    void SetLighting(bool lighting);
-    bool GetLighting() const { return m_Lighting; }
+    void SetLighting(bool lighting) override;
+    bool GetLighting() const override { return m_Lighting; }
     void Cull(const tFrustumSides& sides);
     bool IntersectLine(const line3& line, tVec3<float>& point) const;
     void SetLoadingStep(std::function<void()> step) { m_LoadingStep = std::move(step); }

@@ -290,10 +290,10 @@ TEST_F(MainFrameCommandsTest, CommandsOfSubsystemsStillToComeShowDisabledAndDoNo
 {
     test.NewWorld();
     // Editor windows and tables, the game view and its selection, terrain
-    // overlays and shading, lightmaps, particles, music, covers, entities.
+    // overlays, lightmaps, particles, music, covers, entities.
     const UINT waiting[] = {57643, 32777, 32787, 32788, 178,   179,   32829, 32819, 176,   190,   198,
                             228,   32822, 32824, 32825, 32826, 32827, 185,   225,   240,   244,   242,
-                            32799, 32801, 32848, 32849, 32839, 32841, 32874, 32880, 32892, 208};
+                            32799, 32848, 32849, 32839, 32841, 32874, 32880, 32892, 208};
     for (UINT id : waiting)
     {
         bool enabled = true, checked = true;
@@ -330,6 +330,36 @@ TEST_F(MainFrameCommandsTest, NameLabelsNeedAWorldAndFlipTheGamesSwitch)
     EXPECT_TRUE(test.game->GetNameLabels());
     frame.RunCommand(1014);
     EXPECT_FALSE(test.game->GetNameLabels());
+}
+
+TEST_F(MainFrameCommandsTest, TheShadingSwitchFlipsTheLandscapesLightingOnlyInTheEditorInDebugMode)
+{
+    bool enabled = true, checked = true;
+    frame.OnUpdateCommand(32801, enabled, checked);
+    EXPECT_FALSE(enabled) << "no world";
+    EXPECT_TRUE(frame.RunCommand(32801));
+
+    test.NewWorld();
+    auto* landscape = static_cast<cStandInLandscapeMesh*>(test.World().GetLandscapeMesh());
+    ASSERT_NE(landscape, nullptr);
+    ASSERT_FALSE(landscape->GetLighting());
+    frame.OnUpdateCommand(32801, enabled, checked);
+    EXPECT_TRUE(enabled);
+    EXPECT_FALSE(checked) << "the button has no check mark";
+    frame.RunCommand(32801);
+    EXPECT_TRUE(landscape->GetLighting());
+    frame.RunCommand(32801);
+    EXPECT_FALSE(landscape->GetLighting());
+
+    CMainFrame gameForm{false};
+    gameForm.OnUpdateCommand(32801, enabled, checked);
+    EXPECT_FALSE(enabled) << "not in the game form";
+    gameForm.RunCommand(32801);
+    app.SetDebugMode(false);
+    frame.OnUpdateCommand(32801, enabled, checked);
+    EXPECT_FALSE(enabled) << "a debug key";
+    frame.RunCommand(32801);
+    EXPECT_FALSE(landscape->GetLighting()) << "neither switched it";
 }
 
 TEST_F(MainFrameCommandsTest, TheProfilerCaptureStartsIsDeletedAndIsWrittenOnce)

@@ -1,7 +1,7 @@
 // A small landscape for the tests that draw it: a flat height map of two
 // meshes side by side, each exactly one terrain tile wide, and a data tree
-// with the bundled landscape material, one flat-coloured picture per tile
-// and a white detail texture.
+// with the bundled landscape and info-disc materials, one flat-coloured
+// picture per tile and a white detail texture.
 #pragma once
 
 #include "Common/System/DirFinder.h"
@@ -33,7 +33,7 @@ constexpr const char* kDetailName = "GFX/TERRAIN/WHITE.tga";
 class cLandscapeMap : public cWorldTerrainMap
 {
 public:
-    cLandscapeMap() : m_Cells(size_t(kColumns) * kRows, 0) {}
+    explicit cLandscapeMap(int value = 0) : m_Cells(size_t(kColumns) * kRows, value) {}
     int GetColumns() const override { return kColumns; }
     int GetRows() const override { return kRows; }
     float GetCellWidth() const override { return kBlock; }
@@ -62,14 +62,18 @@ inline CString TileName(float x)
     return cTerrainTextureNames(kTextureName, kDetailName, false).TileFileName(x, 0);
 }
 
-// The bundled material, the two tiles and the detail texture; the data
-// tree's index is dropped so that the texture cache finds them.
+// The bundled landscape and info-disc materials, the two tiles and the
+// detail texture; the data tree's index is dropped so that the texture
+// cache finds them.
 inline void WriteTree(const cTempTree& tree, const std::string& dataDir)
 {
-    std::ifstream material(dataDir + "/shaders/materials/landscape.mat");
-    std::stringstream text;
-    text << material.rdbuf();
-    tree.Write("shaders/materials/landscape.mat", text.str());
+    for (const char* name : {"shaders/materials/landscape.mat", "shaders/materials/infodisc.mat"})
+    {
+        std::ifstream material(dataDir + "/" + name);
+        std::stringstream text;
+        text << material.rdbuf();
+        tree.Write(name, text.str());
+    }
     for (int tile = 0; tile < 2; ++tile)
         tree.Write(TileName(tile * kMeshSize).GetString(), FlatTga(kTileColours[tile]));
     tree.Write(kDetailName, FlatTga(0xFFFFFFFF));

@@ -9,6 +9,8 @@
 #include "Common/System/Startup.h"
 #include "TestSupport/DataRootGuard.h"
 
+#include "TerrainTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,20 +19,6 @@
 
 namespace
 {
-// Ground at height x + 2y, with a floor of height 50 over x, y in [20, 22].
-class cSlopeHeights : public cWorldHeightServer
-{
-public:
-    void SetScene(cWorldScene*) override {}
-    void RebuildSectorTree() override {}
-    void AddEntities(cRootEntityCollection&) override {}
-    void SetLandscapeMesh(cWorldLandscapeMesh*) override {}
-    float GetHeight(float x, float y) const override
-    {
-        return x >= 20 && x <= 22 && y >= 20 && y <= 22 ? 50.0f : x + 2 * y;
-    }
-};
-
 struct cBuilt
 {
     std::vector<cTerrainQuadVertex> vertices;
@@ -44,7 +32,10 @@ cBuilt Whole(const cTerrainGrid& grid)
     return built;
 }
 
-const cSlopeHeights kHeights;
+// Ground at height x + 2y, with a floor of height 50 over x, y in [20, 22].
+const cGroundHeights kHeights([](float x, float y) {
+    return x >= 20 && x <= 22 && y >= 20 && y <= 22 ? 50.0f : x + 2 * y;
+});
 } // namespace
 
 TEST(TerrainQuads, AQuadCoversTheWholeUnitsAroundItsSquare)

@@ -1,11 +1,29 @@
 // A small terrain-map set for the terrain tests, written as its own
-// inf/TerrainMaps.inf into a temporary data tree.
+// inf/TerrainMaps.inf into a temporary data tree; and a height server
+// whose ground the test gives as a function.
 #pragma once
 
+#include "Game/App/WorldServices.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
+#include <functional>
 #include <string>
+#include <utility>
+
+class cGroundHeights : public cWorldHeightServer
+{
+public:
+    explicit cGroundHeights(std::function<float(float x, float y)> ground) : m_Ground(std::move(ground)) {}
+    void SetScene(cWorldScene*) override {}
+    void RebuildSectorTree() override {}
+    void AddEntities(cRootEntityCollection&) override {}
+    void SetLandscapeMesh(cWorldLandscapeMesh*) override {}
+    float GetHeight(float x, float y) const override { return m_Ground(x, y); }
+
+private:
+    std::function<float(float, float)> m_Ground;
+};
 
 // Every map the game needs, plus a three-entry byte legend, a word map, a
 // bit map and a map kept out of levels.
