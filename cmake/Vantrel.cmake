@@ -134,6 +134,35 @@ function(vantrel_test name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# vantrel_picture_test(Name [SERIAL] DEPENDS lib...): pixel tests drawn
+# through the OpenGL device in a real window (label "gui", run under Xvfb),
+# from every .cpp of the current folder plus the Direct3D layer's test
+# window and picture fixture. SERIAL keeps them alone on the display, where
+# another test's larger window over theirs would spoil the pixels read back.
+function(vantrel_picture_test name)
+  cmake_parse_arguments(ARG "SERIAL" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(pictures ${PROJECT_SOURCE_DIR}/tests/Platform/Direct3D/Gui)
+  set(target test_${name})
+  add_executable(${target} ${sources} ${pictures}/TestWindow.cpp ${pictures}/GLPictures.cpp)
+  vantrel_apply_options(${target})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  vantrel_link(${target} PRIVATE ${ARG_DEPENDS})
+  vantrel_program(${target})
+  target_link_libraries(${target} PRIVATE vantrel_TestSupport GTest::gtest GTest::gmock)
+  find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl core base)
+  target_include_directories(${target} SYSTEM PRIVATE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(${target} PRIVATE ${wxWidgets_DEFINITIONS})
+  target_compile_options(${target} PRIVATE ${wxWidgets_CXX_FLAGS})
+  target_link_libraries(${target} PRIVATE ${wxWidgets_LIBRARIES})
+  set(serial "")
+  if(ARG_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "gui" ${serial} DISCOVERY_TIMEOUT 60)
+endfunction()
+
 # vantrel_benchmark(Name DEPENDS lib...): a Google Benchmark executable, run on demand.
 function(vantrel_benchmark name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
