@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 cGLTexture::cGLTexture(std::shared_ptr<cGLContextLink> link, uint32_t width, uint32_t height, uint32_t levels,
@@ -57,6 +58,103 @@ void cGLTexture::Upload()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels) - 1);
     m_UploadedVersion = GetVersion();
     m_Uploaded = true;
+}
+
+// ---------------------------------------------------------------- buffers
+
+cGLBufferObject::cGLBufferObject(std::shared_ptr<cGLContextLink> link) : m_Link(std::move(link))
+{
+    m_Link->buffers.push_back(this);
+}
+
+cGLBufferObject::~cGLBufferObject()
+{
+    std::vector<cGLBufferObject*>& buffers = m_Link->buffers;
+    *std::find(buffers.begin(), buffers.end(), this) = buffers.back();
+    buffers.pop_back();
+    if (m_Name != 0 && m_Link->window && m_Link->window->MakeCurrent())
+        DeleteName();
+}
+
+void cGLBufferObject::DeleteName()
+{
+    GLuint name = m_Name;
+    glDeleteBuffers(1, &name);
+    m_Name = 0;
+    m_Uploaded = false;
+}
+
+unsigned cGLBufferObject::Bind(unsigned target, const uint8_t* bytes, uint32_t size, uint32_t version)
+{
+    if (m_Name == 0)
+    {
+        GLuint name = 0;
+        glGenBuffers(1, &name);
+        m_Name = name;
+    }
+    glBindBuffer(target, m_Name);
+    if (!m_Uploaded || m_UploadedVersion != version)
+    {
+        glBufferData(target, GLsizeiptr(size), bytes, GL_STATIC_DRAW);
+        m_UploadedVersion = version;
+        m_Uploaded = true;
+    }
+    return m_Name;
+}
+
+cGLVertexBuffer::cGLVertexBuffer(std::shared_ptr<cGLContextLink> link, uint32_t length, uint32_t usage,
+                                 uint32_t fvf, D3DPOOL pool)
+    : cMemoryVertexBuffer(length, usage, fvf, pool), cGLBufferObject(std::move(link))
+{
+}
+
+unsigned cGLVertexBuffer::Bind() { return cGLBufferObject::Bind(GL_ARRAY_BUFFER, GetData(), GetSize(), GetVersion()); }
+
+cGLIndexBuffer::cGLIndexBuffer(std::shared_ptr<cGLContextLink> link, uint32_t length, uint32_t usage,
+                               D3DFORMAT format, D3DPOOL pool)
+    : cMemoryIndexBuffer(length, usage, format, pool), cGLBufferObject(std::move(link))
+{
+}
+
+unsigned cGLIndexBuffer::Bind()
+{
+    return cGLBufferObject::Bind(GL_ELEMENT_ARRAY_BUFFER, GetData(), GetSize(), GetVersion());
+}
+
+void cGLIndexBuffer::Range(uint32_t offset, uint32_t count, uint32_t& first, uint32_t& last)
+{
+    cRange& range = m_Range;
+    if (!range.known || range.offset != offset || range.count != count || range.version != GetVersion())
+    {
+        GLIndexRange(GetData() + offset, GetFormat() == D3DFMT_INDEX32, count, range.first, range.last);
+        range = {offset, count, GetVersion(), range.first, range.last, true};
+    }
+    first = range.first;
+    last = range.last;
+}
+
+namespace
+{
+template <class tIndex>
+void Range(const tIndex* indices, uint32_t count, uint32_t& first, uint32_t& last)
+{
+    tIndex low = std::numeric_limits<tIndex>::max(), high = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        low = std::min(low, indices[i]);
+        high = std::max(high, indices[i]);
+    }
+    first = low;
+    last = high;
+}
+} // namespace
+
+void GLIndexRange(const void* indices, bool indices32, uint32_t count, uint32_t& first, uint32_t& last)
+{
+    if (indices32)
+        Range(static_cast<const uint32_t*>(indices), count, first, last);
+    else
+        Range(static_cast<const uint16_t*>(indices), count, first, last);
 }
 
 // ---------------------------------------------------------------- back buffer

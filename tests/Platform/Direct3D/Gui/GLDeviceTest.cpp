@@ -482,6 +482,56 @@ TEST_F(cGLPictures, IndicesOutsideTheirBuffersAreRefused)
     indexBuffer->Release();
 }
 
+TEST_F(cGLPictures, BufferDrawsSeeTheBytesAsLastWritten)
+{
+    // Static buffers are drawn from OpenGL's copies of them: each draw must
+    // see the bytes as they were last written, and the indices must pick
+    // their vertices wherever these lie in the buffer.
+    IDirect3DDevice8* device = cGfxApi::GetDevice();
+    constexpr D3DCOLOR kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+    cScreenVertex vertices[6] = {{10, 10, 0.5f, 1, kRed},    {60, 10, 0.5f, 1, kRed},    {10, 60, 0.5f, 1, kRed},
+                                 {100, 10, 0.5f, 1, kGreen}, {150, 10, 0.5f, 1, kGreen}, {100, 60, 0.5f, 1, kGreen}};
+    const uint16_t right[3] = {3, 4, 5}, left[3] = {0, 1, 2};
+    IDirect3DVertexBuffer8* vertexBuffer = nullptr;
+    IDirect3DIndexBuffer8* indexBuffer = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof vertices, D3DUSAGE_WRITEONLY, kScreenFvf, D3DPOOL_MANAGED,
+                                         &vertexBuffer),
+              D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof right, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                        &indexBuffer),
+              D3D_OK);
+    Fill(vertexBuffer, vertices, sizeof vertices);
+    Fill(indexBuffer, right, sizeof right);
+    cGfxApi::SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    cGfxApi::SetVertexShader(kScreenFvf);
+    cGfxApi::SetStreamSource(0, vertexBuffer, sizeof(cScreenVertex), D3DUSAGE_WRITEONLY);
+    cGfxApi::SetIndices(indexBuffer, 0, D3DUSAGE_WRITEONLY);
+    const auto draw = [&] {
+        cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+        EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 6, 0, 1), D3D_OK);
+    };
+
+    draw();
+    ExpectPixel(110, 20, RgbOf(kGreen), 0.0);
+    ExpectPixel(20, 20, RgbOf(kBackground), 0.0);
+
+    for (int i = 3; i < 6; ++i)
+        vertices[i].colour = kBlue;
+    Fill(vertexBuffer, vertices, sizeof vertices);
+    draw();
+    ExpectPixel(110, 20, RgbOf(kBlue), 0.0);
+
+    Fill(indexBuffer, left, sizeof left);
+    draw();
+    ExpectPixel(20, 20, RgbOf(kRed), 0.0);
+    ExpectPixel(110, 20, RgbOf(kBackground), 0.0);
+
+    cGfxApi::SetStreamSource(0, nullptr, 0, 0);
+    cGfxApi::SetIndices(nullptr, 0, 0);
+    vertexBuffer->Release();
+    indexBuffer->Release();
+}
+
 TEST_F(cGLPictures, ResetToASmallerBackBufferDrawsInTheWindowsTopLeft)
 {
     cGfxApi::EndFrame(false);
