@@ -71,6 +71,8 @@ public:
     // GL_ELEMENT_ARRAY_BUFFER), uploading the bytes first when their version
     // differs from the one uploaded; answers the name.
     unsigned Bind(unsigned target, const uint8_t* bytes, uint32_t size, uint32_t version);
+    // The GL buffer name, made (and the bytes uploaded) by Bind.
+    unsigned GetName() const { return m_Name; }
     // Deletes the GL name (the context is current); the next Bind makes a new one.
     void DeleteName();
 
