@@ -29,14 +29,9 @@
 #include "Game/Terrain/TerrainTextures.h"
 #include "LevelCameras.h"
 #include "ModelWorld.h"
-#include "Platform/Direct3D/Gui/TestWindow.h"
+#include "OpenGL/OpenGLFrames.h"
 #include "TerrainTestSupport.h"
 #include "TestSupport/ImageFiles.h"
-
-#include <benchmark/benchmark.h>
-
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <cmath>
 #include <cstddef>
@@ -56,13 +51,6 @@ constexpr D3DCOLOR kClearColour = 0xFF102040;
 constexpr const char* kTileName = "GFX/TERRAIN/BENCH_000_000.tga";
 constexpr const char* kDetailName = "GFX/TERRAIN/BENCH_DETAIL.tga";
 constexpr int kFullLight = 255;
-
-// The window, opened once for the program and sized for the frame.
-cTestWindow* Window(int width, int height)
-{
-    static const bool open = cTestWindow::Open("bench_TerrainOpenGL");
-    return open && cTestWindow::Instance()->Resize(width, height) ? cTestWindow::Instance() : nullptr;
-}
 
 // Texels stored B, G, R, bottom row first: a checker of two earth colours
 // for the tiles, a fine grey grain for the detail texture.
@@ -94,17 +82,6 @@ std::vector<uint16_t> ToR5G6B5(const std::string& texels)
         narrow[i] = uint16_t((channel(2) >> 3) << 11 | (channel(1) >> 2) << 5 | channel(0) >> 3);
     }
     return narrow;
-}
-
-int DrawnPixels(int width, int height)
-{
-    std::vector<uint32_t> pixels(size_t(width) * height);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    int drawn = 0;
-    for (uint32_t pixel : pixels)
-        drawn += (pixel | 0xFF000000u) != kClearColour ? 1 : 0;
-    return drawn;
 }
 
 // Every mesh of the landscape's tree.
@@ -207,22 +184,33 @@ private:
     std::unique_ptr<cHeightMapMeshServer> m_Landscape;
 };
 
-void Report(benchmark::State& state, int meshes, int drawnPixels)
+// A benchmark's window and level, from its arguments.
+struct cFrameSetting
 {
-    state.counters["meshes"] = meshes;
-    state.counters["drawnPixels"] = drawnPixels;
-}
+    explicit cFrameSetting(benchmark::State& state)
+        : width(int(state.range(0))), height(int(state.range(1))),
+          window(FrameWindow(state, "bench_TerrainOpenGL", width, height)),
+          level(window ? std::make_unique<cLandscapeLevel>(*window, state.range(2) != 0) : nullptr)
+    {
+    }
+
+    void Report(benchmark::State& state, int meshes) const
+    {
+        state.counters["meshes"] = meshes;
+        state.counters["drawnPixels"] = DrawnPixels(width, height, kClearColour);
+    }
+
+    int width, height;
+    cTestWindow* window;
+    std::unique_ptr<cLandscapeLevel> level;
+};
 
 void BM_LandscapeFrameOnOpenGL(benchmark::State& state)
 {
-    const int width = int(state.range(0)), height = int(state.range(1));
-    cTestWindow* window = Window(width, height);
-    if (!window)
-    {
-        state.SkipWithError("no window: run under xvfb-run");
+    cFrameSetting setting(state);
+    if (!setting.window)
         return;
-    }
-    cLandscapeLevel level(*window, state.range(2) != 0);
+    cLandscapeLevel& level = *setting.level;
     const int meshes = int(level.VisibleMeshes().size());
     level.Draw(); // textures and pools warm
     level.Present();
@@ -232,9 +220,8 @@ void BM_LandscapeFrameOnOpenGL(benchmark::State& state)
         level.Present();
     }
     level.Draw();
-    const int drawn = DrawnPixels(width, height);
+    setting.Report(state, meshes);
     level.Present();
-    Report(state, meshes, drawn);
 }
 
 // The same meshes in plain fixed-function OpenGL.
@@ -245,9 +232,7 @@ public:
         : m_Width(width), m_Height(height)
     {
         m_View = camera.GetViewMatrix();
-        // Direct3D's clip depth runs 0..w, OpenGL's -w..w.
-        const Matrix4 depth = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
-        MatrixMultiply(m_Projection, depth, camera.GetProjectionMatrix());
+        m_Projection = OpenGLProjection(camera);
         const std::vector<uint16_t>& indices = *cHeightMapMeshServer::GetSharedIndices();
         m_IndexCount = GLsizei(indices.size());
         for (const cHeightMapMesh* mesh : meshes)
@@ -281,16 +266,13 @@ public:
     void Draw(cTestWindow& window)
     {
         DrawUnpresented();
-        window.SwapBuffers();
-        glFinish();
+        PresentBareFrame(window);
     }
 
     void DrawUnpresented()
     {
+        StartBareFrame(m_Width, m_Height, kClearColour);
         SetState();
-        glClearColor(0x10 / 255.0f, 0x20 / 255.0f, 0x40 / 255.0f, 1);
-        glClearDepth(1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(&m_Projection.m[0][0]);
         glMatrixMode(GL_MODELVIEW);
@@ -362,24 +344,13 @@ private:
         glLoadIdentity();
     }
 
-    // Everything the frame relies on, set each frame as a program of its
-    // own would after anyone else's drawing.
+    // The rest of what the frame relies on, set each frame as a program of
+    // its own would after anyone else's drawing.
     void SetState() const
     {
-        glUseProgram(0);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_FOG);
-        glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
         glDisable(GL_LIGHTING);
         glDisable(GL_CULL_FACE);
         glShadeModel(GL_SMOOTH);
-        glDepthMask(GL_TRUE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glViewport(0, 0, m_Width, m_Height);
-        glDepthRange(0, 1);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
         // The landscape material: tile x vertex colour, then x detail.
         SetUnit(0, GL_CLAMP_TO_EDGE, GL_PRIMARY_COLOR, GL_PRIMARY_COLOR);
         SetUnit(1, GL_REPEAT, GL_PREVIOUS, GL_PREVIOUS);
@@ -401,22 +372,17 @@ private:
 
 void BM_LandscapeFrameBareOpenGL(benchmark::State& state)
 {
-    const int width = int(state.range(0)), height = int(state.range(1));
-    cTestWindow* window = Window(width, height);
-    if (!window)
-    {
-        state.SkipWithError("no window: run under xvfb-run");
+    cFrameSetting setting(state);
+    if (!setting.window)
         return;
-    }
-    cLandscapeLevel level(*window, state.range(2) != 0);
-    const std::vector<const cHeightMapMesh*> meshes = level.VisibleMeshes();
-    window->MakeCurrent();
-    cBareLandscape frame(meshes, level.GetCamera(), width, height);
-    frame.Draw(*window);
+    const std::vector<const cHeightMapMesh*> meshes = setting.level->VisibleMeshes();
+    setting.window->MakeCurrent();
+    cBareLandscape frame(meshes, setting.level->GetCamera(), setting.width, setting.height);
+    frame.Draw(*setting.window);
     for (auto _ : state)
-        frame.Draw(*window);
+        frame.Draw(*setting.window);
     frame.DrawUnpresented();
-    Report(state, int(meshes.size()), DrawnPixels(width, height));
+    setting.Report(state, int(meshes.size()));
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark)
