@@ -89,10 +89,8 @@ cGLDevice::~cGLDevice()
         glUseProgram(0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         m_Programs.DeleteAll();
-        for (cGLTexture* texture : m_Link->textures)
-            texture->DeleteName();
-        for (cGLBufferObject* buffer : m_Link->buffers)
-            buffer->DeleteName();
+        for (cGLObject* object : m_Link->objects)
+            object->DeleteName();
         GLuint names[2] = {m_WhiteTexture, m_Framebuffer};
         glDeleteTextures(1, &names[0]);
         if (m_Framebuffer != 0)

@@ -17,8 +17,7 @@
 
 class cDeviceWindow;
 
-class cGLBufferObject;
-class cGLTexture;
+class cGLObject;
 
 struct cGLContextLink
 {
@@ -28,59 +27,71 @@ struct cGLContextLink
     bool s3tc = false;
     // The textures and buffer objects alive, whose names the device deletes
     // when it goes first.
-    std::vector<cGLTexture*> textures;
-    std::vector<cGLBufferObject*> buffers;
+    std::vector<cGLObject*> objects;
 };
 
-class cGLTexture : public cMemoryTexture
+// The OpenGL copy of a resource's memory: a texture or a buffer object,
+// named at its first bind and uploaded again whenever it is bound after the
+// memory's version changed.
+class cGLObject
 {
 public:
-    cGLTexture(std::shared_ptr<cGLContextLink> link, uint32_t width, uint32_t height, uint32_t levels,
-               uint32_t usage, D3DFORMAT format, D3DPOOL pool);
-    ~cGLTexture() override;
+    enum class eKind
+    {
+        eTexture,
+        eBuffer,
+    };
 
-    // Binds the texture to the active unit's 2D target, uploading the
-    // levels first when they changed since the last upload.
-    void Bind();
-    // The GL texture name, made (and the levels uploaded) by Bind.
+    cGLObject(std::shared_ptr<cGLContextLink> link, eKind kind);
+    virtual ~cGLObject();
+    cGLObject(const cGLObject&) = delete;
+    cGLObject& operator=(const cGLObject&) = delete;
+
+    // The GL name, made (and the memory uploaded) by the first bind.
     unsigned GetName() const { return m_Name; }
-    // Deletes the GL texture name (the context is current); the next Bind
-    // makes a new one.
+    // Deletes the GL name (the context is current); the next bind makes a
+    // new one.
     void DeleteName();
 
-private:
-    void Upload();
+protected:
+    // Makes the name when there is none yet; true when the memory of
+    // `version` has not been uploaded, which the caller then does.
+    bool NeedsUpload(uint32_t version);
+    void MarkUploaded(uint32_t version);
 
     std::shared_ptr<cGLContextLink> m_Link;
+
+private:
+    eKind m_Kind;
     unsigned m_Name = 0;
     uint32_t m_UploadedVersion = 0;
     bool m_Uploaded = false;
 };
 
-// The OpenGL copy of a buffer's bytes: a buffer object, uploaded whole when
-// it is bound after the bytes changed.
-class cGLBufferObject
+class cGLTexture : public cMemoryTexture, public cGLObject
+{
+public:
+    cGLTexture(std::shared_ptr<cGLContextLink> link, uint32_t width, uint32_t height, uint32_t levels,
+               uint32_t usage, D3DFORMAT format, D3DPOOL pool);
+
+    // Binds the texture to the active unit's 2D target, uploading the
+    // levels first when they changed since the last upload.
+    void Bind();
+
+private:
+    void Upload();
+};
+
+// The OpenGL copy of a buffer's bytes, uploaded whole.
+class cGLBufferObject : public cGLObject
 {
 public:
     explicit cGLBufferObject(std::shared_ptr<cGLContextLink> link);
-    virtual ~cGLBufferObject();
-    cGLBufferObject(const cGLBufferObject&) = delete;
-    cGLBufferObject& operator=(const cGLBufferObject&) = delete;
 
     // Binds the buffer object to `target` (GL_ARRAY_BUFFER or
     // GL_ELEMENT_ARRAY_BUFFER), uploading the bytes first when their version
     // differs from the one uploaded; answers the name.
     unsigned Bind(unsigned target, const uint8_t* bytes, uint32_t size, uint32_t version);
-    // The GL buffer name, made (and the bytes uploaded) by Bind.
-    unsigned GetName() const { return m_Name; }
-    // Deletes the GL name (the context is current); the next Bind makes a new one.
-    void DeleteName();
-
-private:
-    std::shared_ptr<cGLContextLink> m_Link;
-    unsigned m_Name = 0;
-    uint32_t m_UploadedVersion = 0;
-    bool m_Uploaded = false;
 };
 
 // A vertex buffer drawn from its buffer object.
