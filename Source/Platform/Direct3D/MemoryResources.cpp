@@ -152,11 +152,25 @@ bool cMemoryTexture::CanCreate(D3DFORMAT format, uint32_t usage)
 
 // A size of 0 locks from offset to the end.
 template <class tInterface>
-HRESULT tMemoryBuffer<tInterface>::Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t)
+HRESULT tMemoryBuffer<tInterface>::Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags)
 {
     if (!data || offset > m_Size || (size != 0 && size > m_Size - offset))
         return D3DERR_INVALIDCALL;
     *data = m_Data.get() + offset;
+    if (!(flags & D3DLOCK_READONLY))
+    {
+        ++m_Version;
+        m_Writing = true;
+    }
+    return D3D_OK;
+}
+
+template <class tInterface>
+HRESULT tMemoryBuffer<tInterface>::Unlock()
+{
+    if (m_Writing)
+        ++m_Version;
+    m_Writing = false;
     return D3D_OK;
 }
 

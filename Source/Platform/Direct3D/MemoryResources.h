@@ -100,16 +100,20 @@ private:
 };
 
 // The bytes of a vertex or an index buffer. A lock hands out a pointer into
-// them, so unlocking has nothing to copy.
+// them, so unlocking has nothing to copy. Every lock for writing and its
+// unlock raise the version, so that copies kept elsewhere know when to
+// follow.
 template <class tInterface>
 class tMemoryBuffer : public tInterface
 {
 public:
     HRESULT Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32_t flags) override;
-    HRESULT Unlock() override { return D3D_OK; }
+    HRESULT Unlock() override;
 
     const uint8_t* GetData() const { return m_Data.get(); }
     uint32_t GetSize() const { return m_Size; }
+    uint32_t GetUsage() const { return m_Usage; }
+    uint32_t GetVersion() const { return m_Version; }
 
 protected:
     // The bytes are left as they come, as Direct3D leaves a new buffer's:
@@ -124,6 +128,8 @@ protected:
     D3DPOOL m_Pool;
     std::unique_ptr<uint8_t[]> m_Data;
     uint32_t m_Size;
+    uint32_t m_Version = 0;
+    bool m_Writing = false;
 };
 
 class cMemoryVertexBuffer : public tMemoryBuffer<IDirect3DVertexBuffer8>

@@ -48,13 +48,6 @@ bool& OpenGLDxtDecodingAllowed()
     static bool allowed = true;
     return allowed;
 }
-
-uint32_t ReadIndex(const void* indices, bool indices32, uint32_t i)
-{
-    if (indices32)
-        return static_cast<const uint32_t*>(indices)[i];
-    return static_cast<const uint16_t*>(indices)[i];
-}
 } // namespace
 
 cGLDevice::cGLDevice(cDeviceWindow* window, const D3DPRESENT_PARAMETERS& parameters)
@@ -96,8 +89,8 @@ cGLDevice::~cGLDevice()
         glUseProgram(0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         m_Programs.DeleteAll();
-        for (cGLTexture* texture : m_Link->textures)
-            texture->DeleteName();
+        for (cGLObject* object : m_Link->objects)
+            object->DeleteName();
         GLuint names[2] = {m_WhiteTexture, m_Framebuffer};
         glDeleteTextures(1, &names[0]);
         if (m_Framebuffer != 0)
@@ -125,6 +118,7 @@ void cGLDevice::ReleaseBindings()
     if (m_Indices)
         m_Indices->Release();
     m_Indices = nullptr;
+    m_IndexObject = nullptr;
     for (cGLTexture** held : {&m_TargetTexture, &m_DepthTexture})
     {
         if (*held)
@@ -474,7 +468,12 @@ HRESULT cGLDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t 
 {
     if (!buffer || length == 0)
         return D3DERR_INVALIDCALL;
-    *buffer = new cMemoryVertexBuffer(length, usage, fvf, pool);
+    // Dynamic buffers are rewritten between draws: uploading them whole each
+    // time would cost more than drawing them from memory.
+    if (usage & D3DUSAGE_DYNAMIC)
+        *buffer = new cMemoryVertexBuffer(length, usage, fvf, pool);
+    else
+        *buffer = new cGLVertexBuffer(m_Link, length, usage, fvf, pool);
     return D3D_OK;
 }
 
@@ -483,7 +482,10 @@ HRESULT cGLDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT 
 {
     if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
-    *buffer = new cMemoryIndexBuffer(length, usage, format, pool);
+    if (usage & D3DUSAGE_DYNAMIC)
+        *buffer = new cMemoryIndexBuffer(length, usage, format, pool);
+    else
+        *buffer = new cGLIndexBuffer(m_Link, length, usage, format, pool);
     return D3D_OK;
 }
 
@@ -587,7 +589,7 @@ HRESULT cGLDevice::SetStreamSource(uint32_t stream, IDirect3DVertexBuffer8* buff
         memory->AddRef();
     if (m_Streams[stream].buffer)
         m_Streams[stream].buffer->Release();
-    m_Streams[stream] = {memory, stride};
+    m_Streams[stream] = {memory, dynamic_cast<cGLVertexBuffer*>(memory), stride};
     return D3D_OK;
 }
 
@@ -599,6 +601,7 @@ HRESULT cGLDevice::SetIndices(IDirect3DIndexBuffer8* buffer, uint32_t baseVertex
     if (m_Indices)
         m_Indices->Release();
     m_Indices = memory;
+    m_IndexObject = dynamic_cast<cGLIndexBuffer*>(memory);
     m_BaseVertexIndex = baseVertexIndex;
     return D3D_OK;
 }
@@ -680,7 +683,7 @@ HRESULT cGLDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, ui
 {
     cVertexStream streams[kD3DStreamCount];
     StreamsFrom(startVertex, streams);
-    return Draw({type, primitiveCount, streams, nullptr, false});
+    return Draw({type, primitiveCount, streams, nullptr, false, true});
 }
 
 HRESULT cGLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t, uint32_t, uint32_t startIndex,
@@ -696,7 +699,8 @@ HRESULT cGLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, uint32_t, uint32_
         return D3DERR_INVALIDCALL;
     cVertexStream streams[kD3DStreamCount];
     StreamsFrom(m_BaseVertexIndex, streams);
-    return Draw({type, primitiveCount, streams, m_Indices->GetData() + size_t(startIndex) * indexSize, indices32});
+    return Draw({type, primitiveCount, streams, m_Indices->GetData() + size_t(startIndex) * indexSize, indices32, true,
+                 m_IndexObject});
 }
 
 HRESULT cGLDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices,
@@ -747,14 +751,13 @@ bool cGLDevice::ReadDrawInput(const cDraw& draw, uint32_t count, cDrawInput& in)
         in.input = cVertexInput::FromFvf(layout, draw.streams[0]);
     }
     // The vertices the draw reaches: all of them, or those its indices name.
-    in.first = draw.indices ? UINT32_MAX : 0;
-    in.last = draw.indices ? 0 : count - 1;
-    for (uint32_t i = 0; draw.indices && i < count; ++i)
-    {
-        const uint32_t index = ReadIndex(draw.indices, draw.indices32, i);
-        in.first = std::min(in.first, index);
-        in.last = std::max(in.last, index);
-    }
+    in.first = 0;
+    in.last = count - 1;
+    if (draw.indexBuffer)
+        draw.indexBuffer->Range(uint32_t(static_cast<const uint8_t*>(draw.indices) - draw.indexBuffer->GetData()),
+                                count, in.first, in.last);
+    else if (draw.indices)
+        GLIndexRange(draw.indices, draw.indices32, count, in.first, in.last);
     // An index past the vertices would read outside them.
     return in.input.Fits(in.last);
 }
@@ -791,6 +794,7 @@ HRESULT cGLDevice::Draw(const cDraw& draw)
     }
     glUseProgram(program);
     UnbindArrays();
+    BindStreamObjects(draw, in);
     if (programmable)
     {
         SetProgramUniforms(program, in.shader);
@@ -805,26 +809,52 @@ HRESULT cGLDevice::Draw(const cDraw& draw)
         BindFixedArrays(in, lit);
         BindTexCoords(in);
     }
-    DrawElements(draw, count, in.first);
+    DrawElements(draw, BindIndices(draw), count, in.first);
     glUseProgram(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     return D3D_OK;
 }
 
-void cGLDevice::DrawElements(const cDraw& draw, uint32_t count, uint32_t first)
+void cGLDevice::BindStreamObjects(const cDraw& draw, cDrawInput& in) const
 {
-    DrawRange(draw, PrimitiveMode(draw.type), 0, count, first);
-    if (RenderState(D3DRS_LASTPIXEL) != 0)
-        DrawLastPixels(draw, count, first);
+    if (!draw.fromStreams)
+        return;
+    for (const cStream& stream : m_Streams)
+        if (stream.object)
+            in.sources.Add(stream.object->GetData(), stream.object->GetSize(), stream.object->Bind());
 }
 
-void cGLDevice::DrawRange(const cDraw& draw, GLenum mode, uint32_t start, uint32_t count, uint32_t first)
+const void* cGLDevice::BindIndices(const cDraw& draw) const
+{
+    if (!draw.indexBuffer)
+    {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        return draw.indices;
+    }
+    draw.indexBuffer->Bind();
+    return reinterpret_cast<const void*>(
+        uintptr_t(static_cast<const uint8_t*>(draw.indices) - draw.indexBuffer->GetData()));
+}
+
+void cGLDevice::DrawElements(const cDraw& draw, const void* indices, uint32_t count, uint32_t first)
+{
+    DrawRange(draw, indices, PrimitiveMode(draw.type), 0, count, first);
+    if (RenderState(D3DRS_LASTPIXEL) != 0)
+        DrawLastPixels(draw, indices, count, first);
+}
+
+void cGLDevice::DrawRange(const cDraw& draw, const void* indices, GLenum mode, uint32_t start, uint32_t count,
+                          uint32_t first)
 {
     // The arrays start at the first vertex the draw reaches.
     if (draw.indices)
     {
+        // The indices may be an offset into a buffer object rather than an address.
         const size_t indexSize = draw.indices32 ? sizeof(uint32_t) : sizeof(uint16_t);
-        glDrawElementsBaseVertex(mode, GLsizei(count), draw.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                                 static_cast<const uint8_t*>(draw.indices) + start * indexSize, -GLint(first));
+        const auto at = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(indices) + start * indexSize);
+        glDrawElementsBaseVertex(mode, GLsizei(count), draw.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, at,
+                                 -GLint(first));
     }
     else
     {
@@ -832,7 +862,7 @@ void cGLDevice::DrawRange(const cDraw& draw, GLenum mode, uint32_t start, uint32
     }
 }
 
-void cGLDevice::DrawLastPixels(const cDraw& draw, uint32_t count, uint32_t first)
+void cGLDevice::DrawLastPixels(const cDraw& draw, const void* indices, uint32_t count, uint32_t first)
 {
     // GL leaves a line's last pixel out; a point on each line's end vertex
     // puts it in, as the render state asks. Only the ends are drawn, so no
@@ -841,10 +871,10 @@ void cGLDevice::DrawLastPixels(const cDraw& draw, uint32_t count, uint32_t first
     if (draw.type == D3DPT_LINELIST)
     {
         for (uint32_t end = 1; end < count; end += 2)
-            DrawRange(draw, GL_POINTS, end, 1, first);
+            DrawRange(draw, indices, GL_POINTS, end, 1, first);
     }
     else if (draw.type == D3DPT_LINESTRIP)
     {
-        DrawRange(draw, GL_POINTS, count - 1, 1, first);
+        DrawRange(draw, indices, GL_POINTS, count - 1, 1, first);
     }
 }

@@ -11,8 +11,11 @@
 //    buffer lying in the window's top-left corner when their sizes differ;
 //  - vertices come from up to 16 streams: vertices of a vertex format
 //    (FVF) from stream 0, or by the declaration of a shader handle; they are
-//    drawn from memory as client arrays, converted where OpenGL cannot read
-//    a declared type;
+//    converted where OpenGL cannot read a declared type. Vertex and index
+//    buffers other than dynamic ones keep a copy in an OpenGL buffer object,
+//    uploaded at the first draw after they changed, and are drawn from it;
+//    dynamic buffers and user pointers are drawn from memory as client
+//    arrays. A draw leaves no buffer object bound;
 //  - pre-transformed vertices are drawn through an orthographic projection
 //    of the back buffer's pixels, without lighting or fog;
 //  - vertex blending and lighting are done on the CPU (FixedFunctionVertices)
@@ -45,6 +48,7 @@
 #include "Platform/Direct3D/OpenGL/GLFragmentProgram.h"
 #include "Platform/Direct3D/OpenGL/GLPrograms.h"
 #include "Platform/Direct3D/OpenGL/GLResources.h"
+#include "Platform/Direct3D/OpenGL/GLVertexArrays.h"
 #include "Platform/Direct3D/VertexDeclaration.h"
 #include "Platform/Direct3D/VertexInput.h"
 
@@ -129,6 +133,7 @@ private:
     struct cStream
     {
         cMemoryVertexBuffer* buffer = nullptr; // holds a reference
+        cGLVertexBuffer* object = nullptr;     // the buffer, when it has a buffer object
         uint32_t stride = 0;
     };
 
@@ -141,8 +146,9 @@ private:
         bool writesPointSize = false;
     };
 
-    // One draw from memory: `streams` hold the draw's vertex 0 of each
-    // stream; indices are null for a non-indexed draw.
+    // One draw: `streams` hold the draw's vertex 0 of each stream; indices
+    // are null for a non-indexed draw. A draw from the bound streams reads
+    // their buffer objects, and its indices from the index buffer's.
     struct cDraw
     {
         D3DPRIMITIVETYPE type;
@@ -150,6 +156,8 @@ private:
         const cVertexStream* streams;
         const void* indices;
         bool indices32;
+        bool fromStreams = false;
+        cGLIndexBuffer* indexBuffer = nullptr;
     };
 
     // What a draw reads: its vertices' registers and the range of vertices
@@ -160,6 +168,7 @@ private:
         const cShader* shader = nullptr; // null for a vertex format
         bool preTransformed = false;
         uint32_t first = 0, last = 0;
+        cGLArraySources sources;
     };
 
     void MakeCurrent();
@@ -175,10 +184,17 @@ private:
     void StreamsFrom(uint32_t base, cVertexStream (&streams)[kD3DStreamCount]) const;
     HRESULT Draw(const cDraw& draw);
     bool ReadDrawInput(const cDraw& draw, uint32_t count, cDrawInput& in) const;
-    void DrawElements(const cDraw& draw, uint32_t count, uint32_t first);
+    // The buffer objects of the streams a draw reads, uploaded where they changed.
+    void BindStreamObjects(const cDraw& draw, cDrawInput& in) const;
+    // The indices as OpenGL takes them: an offset into the index buffer's
+    // buffer object, bound, or the indices in memory.
+    const void* BindIndices(const cDraw& draw) const;
+    // The draw, its indices (when it has any) as BindIndices gave them.
+    void DrawElements(const cDraw& draw, const void* indices, uint32_t count, uint32_t first);
     // `count` vertices (or indices) of the draw from `start`, as `mode`.
-    void DrawRange(const cDraw& draw, unsigned mode, uint32_t start, uint32_t count, uint32_t first);
-    void DrawLastPixels(const cDraw& draw, uint32_t count, uint32_t first);
+    void DrawRange(const cDraw& draw, const void* indices, unsigned mode, uint32_t start, uint32_t count,
+                   uint32_t first);
+    void DrawLastPixels(const cDraw& draw, const void* indices, uint32_t count, uint32_t first);
 
     // State translation, each a group of Direct3D states (GLStates.cpp).
     void ApplyTransforms(bool preTransformed, bool blended);
@@ -237,6 +253,7 @@ private:
     float m_Constants[kD3DVertexShaderConstants][4] = {};
     cStream m_Streams[kD3DStreamCount];
     cMemoryIndexBuffer* m_Indices = nullptr;
+    cGLIndexBuffer* m_IndexObject = nullptr; // m_Indices, when it has a buffer object
     uint32_t m_BaseVertexIndex = 0;
 
     std::map<uint32_t, cShader> m_Shaders;

@@ -10,42 +10,69 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
-cGLTexture::cGLTexture(std::shared_ptr<cGLContextLink> link, uint32_t width, uint32_t height, uint32_t levels,
-                       uint32_t usage, D3DFORMAT format, D3DPOOL pool)
-    : cMemoryTexture(width, height, levels, usage, format, pool), m_Link(std::move(link))
+// ---------------------------------------------------------------- objects
+
+cGLObject::cGLObject(std::shared_ptr<cGLContextLink> link, eKind kind) : m_Link(std::move(link)), m_Kind(kind)
 {
-    m_Link->textures.push_back(this);
+    m_Link->objects.push_back(this);
 }
 
-cGLTexture::~cGLTexture()
+cGLObject::~cGLObject()
 {
-    std::vector<cGLTexture*>& textures = m_Link->textures;
-    *std::find(textures.begin(), textures.end(), this) = textures.back();
-    textures.pop_back();
+    std::vector<cGLObject*>& objects = m_Link->objects;
+    *std::find(objects.begin(), objects.end(), this) = objects.back();
+    objects.pop_back();
     if (m_Name != 0 && m_Link->window && m_Link->window->MakeCurrent())
         DeleteName();
 }
 
-void cGLTexture::DeleteName()
+void cGLObject::DeleteName()
 {
     GLuint name = m_Name;
-    glDeleteTextures(1, &name);
+    if (m_Kind == eKind::eTexture)
+        glDeleteTextures(1, &name);
+    else
+        glDeleteBuffers(1, &name);
     m_Name = 0;
     m_Uploaded = false;
 }
 
-void cGLTexture::Bind()
+bool cGLObject::NeedsUpload(uint32_t version)
 {
     if (m_Name == 0)
     {
         GLuint name = 0;
-        glGenTextures(1, &name);
+        if (m_Kind == eKind::eTexture)
+            glGenTextures(1, &name);
+        else
+            glGenBuffers(1, &name);
         m_Name = name;
     }
-    glBindTexture(GL_TEXTURE_2D, m_Name);
-    if (!m_Uploaded || m_UploadedVersion != GetVersion())
+    return !m_Uploaded || m_UploadedVersion != version;
+}
+
+void cGLObject::MarkUploaded(uint32_t version)
+{
+    m_UploadedVersion = version;
+    m_Uploaded = true;
+}
+
+// ---------------------------------------------------------------- textures
+
+cGLTexture::cGLTexture(std::shared_ptr<cGLContextLink> link, uint32_t width, uint32_t height, uint32_t levels,
+                       uint32_t usage, D3DFORMAT format, D3DPOOL pool)
+    : cMemoryTexture(width, height, levels, usage, format, pool), cGLObject(std::move(link), eKind::eTexture)
+{
+}
+
+void cGLTexture::Bind()
+{
+    const bool upload = NeedsUpload(GetVersion());
+    glBindTexture(GL_TEXTURE_2D, GetName());
+    if (upload)
         Upload();
 }
 
@@ -55,8 +82,80 @@ void cGLTexture::Upload()
     for (uint32_t i = 0; i < levels; ++i)
         GLUploadLevel(Level(i), int(i), m_Link->s3tc);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels) - 1);
-    m_UploadedVersion = GetVersion();
-    m_Uploaded = true;
+    MarkUploaded(GetVersion());
+}
+
+// ---------------------------------------------------------------- buffers
+
+cGLBufferObject::cGLBufferObject(std::shared_ptr<cGLContextLink> link) : cGLObject(std::move(link), eKind::eBuffer)
+{
+}
+
+unsigned cGLBufferObject::Bind(unsigned target, const uint8_t* bytes, uint32_t size, uint32_t version)
+{
+    const bool upload = NeedsUpload(version);
+    glBindBuffer(target, GetName());
+    if (upload)
+    {
+        glBufferData(target, GLsizeiptr(size), bytes, GL_STATIC_DRAW);
+        MarkUploaded(version);
+    }
+    return GetName();
+}
+
+cGLVertexBuffer::cGLVertexBuffer(std::shared_ptr<cGLContextLink> link, uint32_t length, uint32_t usage,
+                                 uint32_t fvf, D3DPOOL pool)
+    : cMemoryVertexBuffer(length, usage, fvf, pool), cGLBufferObject(std::move(link))
+{
+}
+
+unsigned cGLVertexBuffer::Bind() { return cGLBufferObject::Bind(GL_ARRAY_BUFFER, GetData(), GetSize(), GetVersion()); }
+
+cGLIndexBuffer::cGLIndexBuffer(std::shared_ptr<cGLContextLink> link, uint32_t length, uint32_t usage,
+                               D3DFORMAT format, D3DPOOL pool)
+    : cMemoryIndexBuffer(length, usage, format, pool), cGLBufferObject(std::move(link))
+{
+}
+
+unsigned cGLIndexBuffer::Bind()
+{
+    return cGLBufferObject::Bind(GL_ELEMENT_ARRAY_BUFFER, GetData(), GetSize(), GetVersion());
+}
+
+void cGLIndexBuffer::Range(uint32_t offset, uint32_t count, uint32_t& first, uint32_t& last)
+{
+    cRange& range = m_Range;
+    if (!range.known || range.offset != offset || range.count != count || range.version != GetVersion())
+    {
+        GLIndexRange(GetData() + offset, GetFormat() == D3DFMT_INDEX32, count, range.first, range.last);
+        range = {offset, count, GetVersion(), range.first, range.last, true};
+    }
+    first = range.first;
+    last = range.last;
+}
+
+namespace
+{
+template <class tIndex>
+void Range(const tIndex* indices, uint32_t count, uint32_t& first, uint32_t& last)
+{
+    tIndex low = std::numeric_limits<tIndex>::max(), high = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        low = std::min(low, indices[i]);
+        high = std::max(high, indices[i]);
+    }
+    first = low;
+    last = high;
+}
+} // namespace
+
+void GLIndexRange(const void* indices, bool indices32, uint32_t count, uint32_t& first, uint32_t& last)
+{
+    if (indices32)
+        Range(static_cast<const uint32_t*>(indices), count, first, last);
+    else
+        Range(static_cast<const uint16_t*>(indices), count, first, last);
 }
 
 // ---------------------------------------------------------------- back buffer

@@ -1,12 +1,13 @@
 // The OpenGL backend's own resources: textures that upload their memory
-// levels when bound after a change, and the back buffer, whose pixels are
-// read from the window when it is locked.
+// levels when bound after a change, vertex and index buffers that do the
+// same with their bytes, and the back buffer, whose pixels are read from
+// the window when it is locked.
 //
-// GL objects belong to the window's context. A texture may outlive its
-// device (its owners give it back at their own pace), so it reaches the
-// context through a link the device cuts when it goes; the device deletes
-// the names of the textures still alive then, while the context is there,
-// and a texture released later makes no OpenGL call.
+// GL objects belong to the window's context. A texture or a buffer may
+// outlive its device (its owners give it back at their own pace), so it
+// reaches the context through a link the device cuts when it goes; the
+// device deletes the names of the objects still alive then, while the
+// context is there, and an object released later makes no OpenGL call.
 #pragma once
 
 #include "Platform/Direct3D/MemoryResources.h"
@@ -16,7 +17,7 @@
 
 class cDeviceWindow;
 
-class cGLTexture;
+class cGLObject;
 
 struct cGLContextLink
 {
@@ -24,34 +25,109 @@ struct cGLContextLink
     // OpenGL decodes DXT blocks exactly as our decoder does (checked when
     // the device is made), so they are uploaded compressed.
     bool s3tc = false;
-    // The textures alive, whose names the device deletes when it goes first.
-    std::vector<cGLTexture*> textures;
+    // The textures and buffer objects alive, whose names the device deletes
+    // when it goes first.
+    std::vector<cGLObject*> objects;
 };
 
-class cGLTexture : public cMemoryTexture
+// The OpenGL copy of a resource's memory: a texture or a buffer object,
+// named at its first bind and uploaded again whenever it is bound after the
+// memory's version changed.
+class cGLObject
 {
 public:
-    cGLTexture(std::shared_ptr<cGLContextLink> link, uint32_t width, uint32_t height, uint32_t levels,
-               uint32_t usage, D3DFORMAT format, D3DPOOL pool);
-    ~cGLTexture() override;
+    enum class eKind
+    {
+        eTexture,
+        eBuffer,
+    };
 
-    // Binds the texture to the active unit's 2D target, uploading the
-    // levels first when they changed since the last upload.
-    void Bind();
-    // The GL texture name, made (and the levels uploaded) by Bind.
+    cGLObject(std::shared_ptr<cGLContextLink> link, eKind kind);
+    virtual ~cGLObject();
+    cGLObject(const cGLObject&) = delete;
+    cGLObject& operator=(const cGLObject&) = delete;
+
+    // The GL name, made (and the memory uploaded) by the first bind.
     unsigned GetName() const { return m_Name; }
-    // Deletes the GL texture name (the context is current); the next Bind
-    // makes a new one.
+    // Deletes the GL name (the context is current); the next bind makes a
+    // new one.
     void DeleteName();
 
-private:
-    void Upload();
+protected:
+    // Makes the name when there is none yet; true when the memory of
+    // `version` has not been uploaded, which the caller then does.
+    bool NeedsUpload(uint32_t version);
+    void MarkUploaded(uint32_t version);
 
     std::shared_ptr<cGLContextLink> m_Link;
+
+private:
+    eKind m_Kind;
     unsigned m_Name = 0;
     uint32_t m_UploadedVersion = 0;
     bool m_Uploaded = false;
 };
+
+class cGLTexture : public cMemoryTexture, public cGLObject
+{
+public:
+    cGLTexture(std::shared_ptr<cGLContextLink> link, uint32_t width, uint32_t height, uint32_t levels,
+               uint32_t usage, D3DFORMAT format, D3DPOOL pool);
+
+    // Binds the texture to the active unit's 2D target, uploading the
+    // levels first when they changed since the last upload.
+    void Bind();
+
+private:
+    void Upload();
+};
+
+// The OpenGL copy of a buffer's bytes, uploaded whole.
+class cGLBufferObject : public cGLObject
+{
+public:
+    explicit cGLBufferObject(std::shared_ptr<cGLContextLink> link);
+
+    // Binds the buffer object to `target` (GL_ARRAY_BUFFER or
+    // GL_ELEMENT_ARRAY_BUFFER), uploading the bytes first when their version
+    // differs from the one uploaded; answers the name.
+    unsigned Bind(unsigned target, const uint8_t* bytes, uint32_t size, uint32_t version);
+};
+
+// A vertex buffer drawn from its buffer object.
+class cGLVertexBuffer : public cMemoryVertexBuffer, public cGLBufferObject
+{
+public:
+    cGLVertexBuffer(std::shared_ptr<cGLContextLink> link, uint32_t length, uint32_t usage, uint32_t fvf,
+                    D3DPOOL pool);
+
+    unsigned Bind();
+};
+
+// An index buffer drawn from its buffer object. The range of vertices a
+// draw's indices reach is remembered, so that drawing the same indices
+// again does not read them again.
+class cGLIndexBuffer : public cMemoryIndexBuffer, public cGLBufferObject
+{
+public:
+    cGLIndexBuffer(std::shared_ptr<cGLContextLink> link, uint32_t length, uint32_t usage, D3DFORMAT format,
+                   D3DPOOL pool);
+
+    unsigned Bind();
+    // The smallest and the largest of `count` indices from byte `offset` on.
+    void Range(uint32_t offset, uint32_t count, uint32_t& first, uint32_t& last);
+
+private:
+    struct cRange
+    {
+        uint32_t offset = 0, count = 0, version = 0;
+        uint32_t first = 0, last = 0;
+        bool known = false;
+    } m_Range;
+};
+
+// The smallest and the largest of `count` 16- or 32-bit indices.
+void GLIndexRange(const void* indices, bool indices32, uint32_t count, uint32_t& first, uint32_t& last);
 
 class cGLBackBuffer : public cMemorySurface
 {

@@ -490,7 +490,8 @@ void cGLDevice::BindTexCoords(const cDrawInput& in)
         const bool generated = SetTexGen(index & 0xFFFF0000);
         int inputSize = generated ? 3 : 2;
         if (!generated && reg < cVertexInput::kRegisterCount && in.input.IsFed(reg))
-            inputSize = GLBindArray(eGLArray::eTexCoord, in.input.registers[reg], in.first, count, m_Converted[reg]);
+            inputSize = GLBindArray(eGLArray::eTexCoord, in.input.registers[reg], in.first, count, m_Converted[reg],
+                                    in.sources);
         else
         {
             // Generated coordinates need no array; a set the vertices do not

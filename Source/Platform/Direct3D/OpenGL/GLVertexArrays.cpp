@@ -82,13 +82,33 @@ void Point(eGLArray kind, GLint components, GLenum type, GLsizei stride, const v
 int ConvertedComponents(eGLArray kind) { return kind == eGLArray::eNormal ? 3 : 4; }
 } // namespace
 
+void cGLArraySources::Add(const uint8_t* bytes, uint32_t size, unsigned name)
+{
+    m_Sources.push_back({bytes, bytes + size, name});
+}
+
+const void* cGLArraySources::Locate(const void* data) const
+{
+    const auto* byte = static_cast<const uint8_t*>(data);
+    for (const cSource& source : m_Sources)
+    {
+        if (byte >= source.begin && byte < source.end)
+        {
+            glBindBuffer(GL_ARRAY_BUFFER, source.name);
+            return reinterpret_cast<const void*>(uintptr_t(byte - source.begin));
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return data;
+}
+
 int GLBindArray(eGLArray kind, const cVertexElement& element, uint32_t first, uint32_t count,
-                std::vector<float>& scratch)
+                std::vector<float>& scratch, const cGLArraySources& sources)
 {
     const uint8_t* data = element.data + size_t(first) * element.stride;
     if (const cDirect direct = DirectForm(kind, element.type); direct.components != 0)
     {
-        Point(kind, direct.components, direct.type, GLsizei(element.stride), data);
+        Point(kind, direct.components, direct.type, GLsizei(element.stride), sources.Locate(data));
         return direct.components == GL_BGRA ? 4 : direct.components;
     }
     const int components = ConvertedComponents(kind);
@@ -98,12 +118,13 @@ int GLBindArray(eGLArray kind, const cVertexElement& element, uint32_t first, ui
     if (components == 3)
         for (uint32_t i = 0; i < count; ++i)
             std::memmove(&scratch[size_t(i) * 3], &scratch[size_t(i) * 4], 3 * sizeof(float));
-    Point(kind, components, GL_FLOAT, GLsizei(components * sizeof(float)), scratch.data());
+    GLBindFloats(kind, scratch.data(), components);
     return components;
 }
 
 void GLBindFloats(eGLArray kind, const float* values, int components)
 {
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     Point(kind, components, GL_FLOAT, GLsizei(components * sizeof(float)), values);
 }
 
@@ -172,7 +193,7 @@ void cGLDevice::BindFixedArrays(const cDrawInput& in, bool lit)
     auto bind = [&](eGLArray kind, uint32_t reg) {
         if (!in.input.IsFed(int(reg)))
             return false;
-        GLBindArray(kind, in.input.registers[reg], in.first, count, m_Converted[reg]);
+        GLBindArray(kind, in.input.registers[reg], in.first, count, m_Converted[reg], in.sources);
         return true;
     };
     if (blended)
@@ -218,7 +239,7 @@ void cGLDevice::BindProgramArrays(const cDrawInput& in)
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, kComponents[element.type], kTypes[element.type],
                               element.type == D3DVSDT_D3DCOLOR, GLsizei(element.stride),
-                              element.data + size_t(in.first) * element.stride);
+                              in.sources.Locate(element.data + size_t(in.first) * element.stride));
     }
     // OpenGL draws nothing without an array at location 0: an unfed v0
     // reads (0, 0, 0, 1) from one.
@@ -227,6 +248,7 @@ void cGLDevice::BindProgramArrays(const cDrawInput& in)
         m_Converted[0].assign(size_t(count) * 4, 0.0f);
         for (uint32_t i = 0; i < count; ++i)
             m_Converted[0][size_t(i) * 4 + 3] = 1.0f;
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, m_Converted[0].data());
     }

@@ -17,10 +17,33 @@ enum class eGLArray
     eTexCoord, // of the client-active texture unit
 };
 
+// The buffer objects that hold copies of a draw's streams: an array whose
+// values lie in the bytes of one of them is read from it, any other from
+// memory.
+class cGLArraySources
+{
+public:
+    // The buffer object `name` holds the `size` bytes from `bytes`.
+    void Add(const uint8_t* bytes, uint32_t size, unsigned name);
+    // Binds GL_ARRAY_BUFFER to the buffer object holding `data` (to none
+    // when no buffer object does) and answers the pointer OpenGL takes for
+    // it there: its offset in the buffer object, or `data` itself.
+    const void* Locate(const void* data) const;
+
+private:
+    struct cSource
+    {
+        const uint8_t* begin;
+        const uint8_t* end;
+        unsigned name;
+    };
+    std::vector<cSource> m_Sources;
+};
+
 // Points array `kind` at `count` values of `element` from vertex `first`
 // on, converting them into `scratch` when needed; answers how many
 // components a vertex has there.
 int GLBindArray(eGLArray kind, const cVertexElement& element, uint32_t first, uint32_t count,
-                std::vector<float>& scratch);
+                std::vector<float>& scratch, const cGLArraySources& sources);
 // Points array `kind` at floats made on the CPU, `components` a vertex.
 void GLBindFloats(eGLArray kind, const float* values, int components);

@@ -11,12 +11,7 @@
 #include "Common/Math/Matrix.h"
 #include "Common/Scene/Light.h"
 #include "ModelWorld.h"
-#include "Platform/Direct3D/Gui/TestWindow.h"
-
-#include <benchmark/benchmark.h>
-
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "OpenGL/OpenGLFrames.h"
 
 #include <cstddef>
 #include <string>
@@ -29,13 +24,6 @@ constexpr int kTextureSize = 64;
 constexpr D3DCOLOR kClearColour = 0xFF102040;
 // The sun falls on the models' faces at N.L = 0.6.
 constexpr tVec3<float> kSunDirection = {0, 0.6f, -0.8f};
-
-// The window, opened once for the program and sized for the frame.
-cTestWindow* Window()
-{
-    static const bool open = cTestWindow::Open("bench_SceneOpenGL") && cTestWindow::Instance()->Resize(kWidth, kHeight);
-    return open ? cTestWindow::Instance() : nullptr;
-}
 
 // A checker of two colours, 4 bytes a texel stored B, G, R, A.
 std::string TextureTexels()
@@ -59,18 +47,6 @@ std::string Tga(const std::string& texels)
     return header + texels;
 }
 
-// The pixels of the back buffer that differ from the clear colour.
-int DrawnPixels()
-{
-    std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    int drawn = 0;
-    for (uint32_t pixel : pixels)
-        drawn += pixel != kClearColour ? 1 : 0;
-    return drawn;
-}
-
 void SetPerInstance(benchmark::State& state)
 {
     state.counters["perInstance"] = benchmark::Counter(double(state.iterations()) * kInstances,
@@ -79,12 +55,9 @@ void SetPerInstance(benchmark::State& state)
 
 void BM_SceneFrameOnOpenGL(benchmark::State& state)
 {
-    cTestWindow* window = Window();
+    cTestWindow* window = FrameWindow(state, "bench_SceneOpenGL", kWidth, kHeight);
     if (!window)
-    {
-        state.SkipWithError("no window: run under xvfb-run");
         return;
-    }
     cModelWorld world(window);
     world.WriteFile("models/grid.tga", Tga(TextureTexels()));
     world.WriteFile("shaders/materials/lit.mat", R"([Technique] { [Pass] {
@@ -117,7 +90,7 @@ void BM_SceneFrameOnOpenGL(benchmark::State& state)
         for (auto _ : state)
             frame();
         draw();
-        state.counters["drawnPixels"] = DrawnPixels();
+        state.counters["drawnPixels"] = DrawnPixels(kWidth, kHeight, kClearColour);
         cGfxApi::EndFrame(false);
         sun->Destruct();
     }
@@ -134,9 +107,7 @@ public:
         cCamera* camera = new cCamera;
         cInstanceGrid::Aim(*camera);
         m_View = camera->GetViewMatrix();
-        // Direct3D's clip depth runs 0..w, OpenGL's -w..w.
-        const Matrix4 depth = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
-        MatrixMultiply(m_Projection, depth, camera->GetProjectionMatrix());
+        m_Projection = OpenGLProjection(*camera);
         camera->Destruct();
 
         const std::vector<cLitTexturedVertex> vertices = LitTexturedVertices();
@@ -168,16 +139,13 @@ public:
     void Draw(cTestWindow& window)
     {
         DrawUnpresented();
-        window.SwapBuffers();
-        glFinish();
+        PresentBareFrame(window);
     }
 
     void DrawUnpresented()
     {
+        StartBareFrame(kWidth, kHeight, kClearColour);
         SetState();
-        glClearColor(0x10 / 255.0f, 0x20 / 255.0f, 0x40 / 255.0f, 1);
-        glClearDepth(1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(&m_Projection.m[0][0]);
         glMatrixMode(GL_MODELVIEW);
@@ -196,26 +164,15 @@ public:
     }
 
 private:
-    // Everything the frame relies on, set each frame as a program of its
-    // own would after anyone else's drawing.
+    // The rest of what the frame relies on, set each frame as a program of
+    // its own would after anyone else's drawing.
     void SetState() const
     {
-        glUseProgram(0);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_FOG);
-        glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
         // Direct3D's default culls what turns anticlockwise on its y-down
         // screen: clockwise in OpenGL's y-up window, the back faces.
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CCW);
         glCullFace(GL_BACK);
-        glDepthMask(GL_TRUE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glViewport(0, 0, kWidth, kHeight);
-        glDepthRange(0, 1);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
         glEnable(GL_LIGHTING);
         glEnable(GL_LIGHT0);
         const GLfloat white[4] = {1, 1, 1, 1}, ambient[4] = {0.2f, 0.2f, 0.2f, 1}, none[4] = {0, 0, 0, 1};
@@ -249,19 +206,16 @@ private:
 
 void BM_SceneFrameBareOpenGL(benchmark::State& state)
 {
-    cTestWindow* window = Window();
+    cTestWindow* window = FrameWindow(state, "bench_SceneOpenGL", kWidth, kHeight);
     if (!window)
-    {
-        state.SkipWithError("no window: run under xvfb-run");
         return;
-    }
     window->MakeCurrent();
     cBareFrame frame;
     frame.Draw(*window);
     for (auto _ : state)
         frame.Draw(*window);
     frame.DrawUnpresented();
-    state.counters["drawnPixels"] = DrawnPixels();
+    state.counters["drawnPixels"] = DrawnPixels(kWidth, kHeight, kClearColour);
     SetPerInstance(state);
 }
 BENCHMARK(BM_SceneFrameBareOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();

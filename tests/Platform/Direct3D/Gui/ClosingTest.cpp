@@ -8,6 +8,7 @@
 #include "VertexShaderAssembler/Assembler.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <vector>
 
@@ -91,19 +92,25 @@ class cClosing : public cGLPictures
 {
 };
 
-TEST_F(cClosing, TheDeviceTakesTheOpenGLNamesOfTexturesThatOutliveIt)
+TEST_F(cClosing, TheDeviceTakesTheOpenGLNamesOfTexturesAndBuffersThatOutliveIt)
 {
     ClearOpenGLErrors();
     cLiveResources live;
     ASSERT_NO_FATAL_FAILURE(live.Make(cGfxApi::GetDevice()));
     const unsigned name = dynamic_cast<cGLTexture*>(live.texture)->GetName();
+    const unsigned buffers[2] = {dynamic_cast<cGLBufferObject*>(live.vertices)->GetName(),
+                                 dynamic_cast<cGLBufferObject*>(live.indices)->GetName()};
     ASSERT_NE(name, 0u);
     EXPECT_TRUE(glIsTexture(name));
+    for (unsigned buffer : buffers)
+        EXPECT_TRUE(glIsBuffer(buffer));
 
     cGfxApi::EndFrame(false);
     cGfxApi::Shutdown();
     ASSERT_TRUE(cTestWindow::Instance()->MakeCurrent());
     EXPECT_FALSE(glIsTexture(name));
+    for (unsigned buffer : buffers)
+        EXPECT_FALSE(glIsBuffer(buffer));
     live.Release();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     SetUp();

@@ -18,6 +18,49 @@
 
 namespace
 {
+// Static vertex and index buffers (write-only, managed) holding the bytes
+// given, bound as stream 0 and the indices while they live.
+class cStaticBuffers
+{
+public:
+    cStaticBuffers(const void* vertices, uint32_t vertexBytes, uint32_t fvf, uint32_t stride, const void* indices,
+                   uint32_t indexBytes)
+    {
+        IDirect3DDevice8* device = cGfxApi::GetDevice();
+        m_Made = device->CreateVertexBuffer(vertexBytes, D3DUSAGE_WRITEONLY, fvf, D3DPOOL_MANAGED, &m_Vertices) ==
+                     D3D_OK &&
+                 device->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                           &m_Indices) == D3D_OK;
+        if (!m_Made)
+            return;
+        Fill(m_Vertices, vertices, vertexBytes);
+        Fill(m_Indices, indices, indexBytes);
+        cGfxApi::SetVertexShader(fvf);
+        cGfxApi::SetStreamSource(0, m_Vertices, stride, D3DUSAGE_WRITEONLY);
+        cGfxApi::SetIndices(m_Indices, 0, D3DUSAGE_WRITEONLY);
+    }
+    ~cStaticBuffers()
+    {
+        cGfxApi::SetStreamSource(0, nullptr, 0, 0);
+        cGfxApi::SetIndices(nullptr, 0, 0);
+        if (m_Vertices)
+            m_Vertices->Release();
+        if (m_Indices)
+            m_Indices->Release();
+    }
+    cStaticBuffers(const cStaticBuffers&) = delete;
+    cStaticBuffers& operator=(const cStaticBuffers&) = delete;
+
+    bool Made() const { return m_Made; }
+    IDirect3DVertexBuffer8* Vertices() const { return m_Vertices; }
+    IDirect3DIndexBuffer8* Indices() const { return m_Indices; }
+
+private:
+    IDirect3DVertexBuffer8* m_Vertices = nullptr;
+    IDirect3DIndexBuffer8* m_Indices = nullptr;
+    bool m_Made = false;
+};
+
 TEST_F(cGLPictures, ClearedFrameHoldsTheClearColourEverywhere)
 {
     for (const auto& at : {std::array<int, 2>{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}, {W / 2, H / 2}})
@@ -96,16 +139,8 @@ TEST_F(cGLPictures, LitFoggedDepthTestedTrianglesFromBuffers)
     const cNormalVertex vertices[6] = {{-1, -1, 5, 0, 0, -1}, {0, 1.5f, 5, 0, 0, -1}, {1, -1, 5, 0, 0, -1},
                                        {-4, -3, 8, 0, 0, -1}, {0, 4, 8, 0, 0, -1},    {4, -3, 8, 0, 0, -1}};
     const uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
-    IDirect3DVertexBuffer8* vertexBuffer = nullptr;
-    IDirect3DIndexBuffer8* indexBuffer = nullptr;
-    ASSERT_EQ(device->CreateVertexBuffer(sizeof vertices, D3DUSAGE_WRITEONLY, kNormalFvf, D3DPOOL_MANAGED,
-                                         &vertexBuffer),
-              D3D_OK);
-    ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                        &indexBuffer),
-              D3D_OK);
-    Fill(vertexBuffer, vertices, sizeof vertices);
-    Fill(indexBuffer, indices, sizeof indices);
+    const cStaticBuffers buffers(vertices, sizeof vertices, kNormalFvf, sizeof(cNormalVertex), indices, sizeof indices);
+    ASSERT_TRUE(buffers.Made());
 
     // One white directional light at N.L = 0.6, a grey ambient, linear fog
     // from 2 to 12 towards blue.
@@ -124,9 +159,6 @@ TEST_F(cGLPictures, LitFoggedDepthTestedTrianglesFromBuffers)
     cGfxApi::SetFogEnd(12.0f);
     cGfxApi::SetFogColor(0xFF0000FF);
 
-    cGfxApi::SetVertexShader(kNormalFvf);
-    cGfxApi::SetStreamSource(0, vertexBuffer, sizeof(cNormalVertex), D3DUSAGE_WRITEONLY);
-    cGfxApi::SetIndices(indexBuffer, 0, D3DUSAGE_WRITEONLY);
     D3DMATERIAL8 material;
     cGfxApi::InitMaterial(material);
     material.Diffuse = material.Ambient = {1, 0, 0, 1};
@@ -146,9 +178,6 @@ TEST_F(cGLPictures, LitFoggedDepthTestedTrianglesFromBuffers)
     ExpectPixel(100, 78, {0, 255 * farFog * lit, 255 * (1 - farFog)}, 3.0);
     // Outside both: untouched.
     ExpectPixel(5, 5, RgbOf(kBackground), 0.0);
-
-    vertexBuffer->Release();
-    indexBuffer->Release();
 }
 
 TEST_F(cGLPictures, MaterialColoursComeFromTheVerticesWhenAsked)
@@ -480,6 +509,40 @@ TEST_F(cGLPictures, IndicesOutsideTheirBuffersAreRefused)
     cGfxApi::SetIndices(nullptr, 0, 0);
     vertexBuffer->Release();
     indexBuffer->Release();
+}
+
+TEST_F(cGLPictures, BufferDrawsSeeTheBytesAsLastWritten)
+{
+    // Static buffers are drawn from OpenGL's copies of them: each draw must
+    // see the bytes as they were last written, and the indices must pick
+    // their vertices wherever these lie in the buffer.
+    IDirect3DDevice8* device = cGfxApi::GetDevice();
+    constexpr D3DCOLOR kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+    cScreenVertex vertices[6] = {{10, 10, 0.5f, 1, kRed},    {60, 10, 0.5f, 1, kRed},    {10, 60, 0.5f, 1, kRed},
+                                 {100, 10, 0.5f, 1, kGreen}, {150, 10, 0.5f, 1, kGreen}, {100, 60, 0.5f, 1, kGreen}};
+    const uint16_t right[3] = {3, 4, 5}, left[3] = {0, 1, 2};
+    const cStaticBuffers buffers(vertices, sizeof vertices, kScreenFvf, sizeof(cScreenVertex), right, sizeof right);
+    ASSERT_TRUE(buffers.Made());
+    cGfxApi::SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    const auto draw = [&] {
+        cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+        EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 6, 0, 1), D3D_OK);
+    };
+
+    draw();
+    ExpectPixel(110, 20, RgbOf(kGreen), 0.0);
+    ExpectPixel(20, 20, RgbOf(kBackground), 0.0);
+
+    for (int i = 3; i < 6; ++i)
+        vertices[i].colour = kBlue;
+    Fill(buffers.Vertices(), vertices, sizeof vertices);
+    draw();
+    ExpectPixel(110, 20, RgbOf(kBlue), 0.0);
+
+    Fill(buffers.Indices(), left, sizeof left);
+    draw();
+    ExpectPixel(20, 20, RgbOf(kRed), 0.0);
+    ExpectPixel(110, 20, RgbOf(kBackground), 0.0);
 }
 
 TEST_F(cGLPictures, ResetToASmallerBackBufferDrawsInTheWindowsTopLeft)
