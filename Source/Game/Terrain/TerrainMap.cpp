@@ -145,11 +145,19 @@ float cTerrainMap::GetInterpolatedValue(float x, float y) const
     const int x0 = int(fx), y0 = int(fy);
     const int x1 = std::min(int(fx + 1), m_Width - 1), y1 = std::min(int(fy + 1), m_Height - 1);
     const float wx = 1 - (fx - float(x0)), wy = 1 - (fy - float(y0));
-    const float a = float(GetValue(x0, y0)), b = float(GetValue(x1, y0));
-    const float c = float(GetValue(x0, y1)), d = float(GetValue(x1, y1));
-    const float r0 = b + (a - b) * wx;
-    const float r1 = d + (c - d) * wx;
+    float corner[4];
+    GetCorners(x0, y0, x1, y1, corner);
+    const float r0 = corner[1] + (corner[0] - corner[1]) * wx;
+    const float r1 = corner[3] + (corner[2] - corner[3]) * wx;
     return (r1 + (r0 - r1) * wy) * m_Scale + m_Translation;
+}
+
+void cTerrainMap::GetCorners(int x0, int y0, int x1, int y1, float corners[4]) const
+{
+    corners[0] = float(GetValue(x0, y0));
+    corners[1] = float(GetValue(x1, y0));
+    corners[2] = float(GetValue(x0, y1));
+    corners[3] = float(GetValue(x1, y1));
 }
 
 float cTerrainMap::ExportTga(const CString& path) const

@@ -115,6 +115,9 @@ protected:
     int ClampX(int x) const { return x < 0 ? 0 : (x >= m_Width ? m_Width - 1 : x); }
     int ClampY(int y) const { return y < 0 ? 0 : (y >= m_Height ? m_Height - 1 : y); }
     void SetSize(int width, int height);
+    // The raw values of the cells (x0, y0), (x1, y0), (x0, y1) and (x1, y1),
+    // all inside the map: one call for the four a bilinear sample needs.
+    virtual void GetCorners(int x0, int y0, int x1, int y1, float corners[4]) const;
     // The name and the stored size of a stored map: false when the stored
     // name is another map's (the file is put back where the name began) or
     // the stored size differs (its cells are passed over).
@@ -165,6 +168,16 @@ public:
     void Serialize(cFile& file, bool reading, int version) override;
 
 protected:
+    void GetCorners(int x0, int y0, int x1, int y1, float corners[4]) const override
+    {
+        const T* row0 = &m_Cells[size_t(y0) * size_t(GetWidth())];
+        const T* row1 = &m_Cells[size_t(y1) * size_t(GetWidth())];
+        corners[0] = float(row0[x0]);
+        corners[1] = float(row0[x1]);
+        corners[2] = float(row1[x0]);
+        corners[3] = float(row1[x1]);
+    }
+
     std::vector<T> m_Cells;
     std::vector<T> m_Backup;
 };
