@@ -4,6 +4,7 @@
 #include "Common/Scene/Roots/Model.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -352,16 +353,32 @@ tFloat4 Load(const float (&lanes)[cSectorTreeNode::kChildCount])
     return value;
 }
 
-int LaneBits(const tInt4& mask) { return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8); }
+// One bit per lane whose mask is set.
+int LaneBits(const tInt4& mask) { return __builtin_ia32_movmskps(tFloat4(mask)); }
 } // namespace
+
+// The camera's side planes with each coefficient in all four lanes, so that
+// the walk does not spread them out again at every node.
+struct cSectorGrid::cSidePlanes
+{
+    tFloat4 x[cFustrum::kSidePlaneCount], y[cFustrum::kSidePlaneCount], z[cFustrum::kSidePlaneCount],
+        d[cFustrum::kSidePlaneCount];
+};
 
 int cSectorGrid::FindVisibleRuns(cCamera& camera)
 {
     camera.MakePlanesValid();
     m_ModelSlots.StartWalk();
-    int runs = 0;
-    WalkEntry(camera.GetSides(), 0, runs);
-    return runs;
+    const cFustrum::cSides& sides = camera.GetSides();
+    cSidePlanes planes;
+    for (int p = 0; p < cFustrum::kSidePlaneCount; ++p)
+    {
+        planes.x[p] = tFloat4{} + sides.x[p];
+        planes.y[p] = tFloat4{} + sides.y[p];
+        planes.z[p] = tFloat4{} + sides.z[p];
+        planes.d[p] = tFloat4{} + sides.d[p];
+    }
+    return int(WalkEntry(planes, 0, m_Runs.get()) - m_Runs.get());
 }
 
 // The models are listed before any is visited, so that this loop runs
@@ -401,7 +418,7 @@ int cSectorGrid::FindVisibleModels(cCamera& camera)
 // outside when beyond one plane and inside when wholly within all four.
 // Inside children and crossing leaves become runs; crossing inner children
 // are walked before the next lane, which keeps the walk order.
-void cSectorGrid::WalkEntry(const cFustrum::cSides& sides, int index, int& runs) const
+cSectorGrid::cVisibleRun* cSectorGrid::WalkEntry(const cSidePlanes& planes, int index, cVisibleRun* runs) const
 {
     const cSectorTreeNode::cWalkEntry& entry = m_WalkEntries[size_t(index)];
     const tFloat4 x = Load(entry.x), y = Load(entry.y), z = Load(entry.z), radius = Load(entry.radius);
@@ -409,22 +426,25 @@ void cSectorGrid::WalkEntry(const cFustrum::cSides& sides, int index, int& runs)
     tInt4 inside = {-1, -1, -1, -1};
     for (int p = 0; p < cFustrum::kSidePlaneCount; ++p)
     {
-        const tFloat4 distance = sides.x[p] * x + sides.y[p] * y + sides.z[p] * z;
-        outside |= distance < sides.d[p] - radius;
-        inside &= distance > sides.d[p] + radius;
+        const tFloat4 distance = planes.x[p] * x + planes.y[p] * y + planes.z[p] * z;
+        outside |= distance < planes.d[p] - radius;
+        inside &= distance > planes.d[p] + radius;
     }
-    const int outsideBits = LaneBits(outside);
+    const int seenBits = ~LaneBits(outside);
     const int insideBits = LaneBits(inside);
     for (int lane = 0; lane < entry.laneCount; ++lane)
     {
         const int bit = 1 << lane;
-        if (outsideBits & bit)
+        if ((seenBits & ~insideBits & bit) && entry.children[lane] >= 0)
+        {
+            runs = WalkEntry(planes, entry.children[lane], runs);
             continue;
-        if ((insideBits & bit) || entry.children[lane] < 0)
-            m_Runs[size_t(runs++)] = {entry.range[lane], (insideBits & bit) ? kInsideView : kTestYourself};
-        else
-            WalkEntry(sides, entry.children[lane], runs);
+        }
+        // Written always and kept only when seen: no branch on the planes.
+        *runs = {entry.range[lane], (insideBits & bit) ? kInsideView : kTestYourself};
+        runs += (seenBits & bit) != 0;
     }
+    return runs;
 }
 
 void cSectorGrid::CollectModels(cModelSet& set, const tVec2& rectMin, const tVec2& rectMax)

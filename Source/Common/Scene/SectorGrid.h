@@ -327,7 +327,10 @@ private:
     // runs into m_Runs in walk order and returns their count; starts a walk
     // of the slots.
     int FindVisibleRuns(cCamera& camera);
-    void WalkEntry(const cFustrum::cSides& sides, int entry, int& runs) const;
+    struct cSidePlanes;
+    // Writes the runs the entry's lanes find from `runs` on; returns the
+    // end of what it wrote.
+    cVisibleRun* WalkEntry(const cSidePlanes& planes, int entry, cVisibleRun* runs) const;
     // Lists the models of the visible runs in m_VisitList, each at its first
     // cell, and returns their count.
     int FindVisibleModels(cCamera& camera);
