@@ -298,8 +298,6 @@ void cSectorGrid::BuildWalkEntries()
         top.children[0] = 1;
         LayOut(*m_Root, m_WalkEntries.get(), 1);
     }
-    // A walk finds at most one run per node: the root and four per inner node.
-    m_Runs.reset(new cVisibleRun[size_t(inner) * cSectorTreeNode::kChildCount + 1]);
 }
 
 cSectorGrid::~cSectorGrid()
@@ -365,7 +363,11 @@ struct cSectorGrid::cSidePlanes
         d[cFustrum::kSidePlaneCount];
 };
 
-int cSectorGrid::FindVisibleRuns(cCamera& camera)
+// The models are listed before any is visited, so that the walk runs
+// without calls out. The models of crossing cells test their bounding hulls
+// as soon as they are visited: asking for those hulls here overlaps the
+// cache misses that one request after the other would pay in turn.
+int cSectorGrid::FindVisibleModels(cCamera& camera)
 {
     camera.MakePlanesValid();
     m_ModelSlots.StartWalk();
@@ -378,47 +380,30 @@ int cSectorGrid::FindVisibleRuns(cCamera& camera)
         planes.z[p] = tFloat4{} + sides.z[p];
         planes.d[p] = tFloat4{} + sides.d[p];
     }
-    return int(WalkEntry(planes, 0, m_Runs.get()) - m_Runs.get());
-}
-
-// The models are listed before any is visited, so that this loop runs
-// without calls out. The models of crossing cells test their bounding hulls
-// as soon as they are visited: asking for those hulls here overlaps the
-// cache misses that one request after the other would pay in turn.
-int cSectorGrid::FindVisibleModels(cCamera& camera)
-{
-    const int runs = FindVisibleRuns(camera);
     if (m_VisitList.size() < size_t(m_ModelSlots.GetSlotCount()))
         m_VisitList.resize(size_t(m_ModelSlots.GetSlotCount()));
-    cVisit* list = m_VisitList.data();
-    int count = 0;
-    for (int i = 0; i < runs; ++i)
-    {
-        const cVisibleRun& run = m_Runs[size_t(i)];
-        for (int r = run.range.firstRow; r < run.range.endRow; ++r)
-        {
-            const cCellSlots* row = &m_CellSlots[size_t(r) * size_t(m_Columns)];
-            for (int c = run.range.firstColumn; c < run.range.endColumn; ++c)
-            {
-                row[c].ForEach([&](int slot) {
-                    if (!m_ModelSlots.FirstVisit(slot))
-                        return;
-                    cModel* model = &m_ModelSlots.GetModel(slot);
-                    if (run.argument == kTestYourself)
-                        __builtin_prefetch(static_cast<const cBoundingHull*>(model));
-                    list[count++] = {model, run.argument};
-                });
-            }
-        }
-    }
-    return count;
+    return int(WalkEntry(planes, 0, m_VisitList.data()) - m_VisitList.data());
+}
+
+cSectorGrid::cVisit* cSectorGrid::ListCell(const cCellSlots& cell, int argument, cVisit* out)
+{
+    cell.ForEach([&](int slot) {
+        if (!m_ModelSlots.FirstVisit(slot))
+            return;
+        cModel* model = &m_ModelSlots.GetModel(slot);
+        if (argument == kTestYourself)
+            __builtin_prefetch(&static_cast<const cBoundingHull&>(*model));
+        *out++ = {model, argument};
+    });
+    return out;
 }
 
 // Tests the entry's children at once against each side plane: a child is
 // outside when beyond one plane and inside when wholly within all four.
-// Inside children and crossing leaves become runs; crossing inner children
-// are walked before the next lane, which keeps the walk order.
-cSectorGrid::cVisibleRun* cSectorGrid::WalkEntry(const cSidePlanes& planes, int index, cVisibleRun* runs) const
+// The models of inside children and crossing leaves are listed; crossing
+// inner children are walked before the next lane, which keeps the walk
+// order.
+cSectorGrid::cVisit* cSectorGrid::WalkEntry(const cSidePlanes& planes, int index, cVisit* out)
 {
     const cSectorTreeNode::cWalkEntry& entry = m_WalkEntries[size_t(index)];
     const tFloat4 x = Load(entry.x), y = Load(entry.y), z = Load(entry.z), radius = Load(entry.radius);
@@ -435,16 +420,25 @@ cSectorGrid::cVisibleRun* cSectorGrid::WalkEntry(const cSidePlanes& planes, int 
     for (int lane = 0; lane < entry.laneCount; ++lane)
     {
         const int bit = 1 << lane;
-        if ((seenBits & ~insideBits & bit) && entry.children[lane] >= 0)
-        {
-            runs = WalkEntry(planes, entry.children[lane], runs);
+        if (!(seenBits & bit))
             continue;
+        const cSectorRange& range = entry.range[lane];
+        if (insideBits & bit)
+        {
+            for (int r = range.firstRow; r < range.endRow; ++r)
+            {
+                const cCellSlots* row = &m_CellSlots[size_t(r) * size_t(m_Columns)];
+                for (int c = range.firstColumn; c < range.endColumn; ++c)
+                    out = ListCell(row[c], kInsideView, out);
+            }
         }
-        // Written always and kept only when seen: no branch on the planes.
-        *runs = {entry.range[lane], (insideBits & bit) ? kInsideView : kTestYourself};
-        runs += (seenBits & bit) != 0;
+        else if (entry.children[lane] < 0)
+            out = ListCell(m_CellSlots[size_t(range.firstColumn) + size_t(range.firstRow) * size_t(m_Columns)],
+                           kTestYourself, out);
+        else
+            out = WalkEntry(planes, entry.children[lane], out);
     }
-    return runs;
+    return out;
 }
 
 void cSectorGrid::CollectModels(cModelSet& set, const tVec2& rectMin, const tVec2& rectMax)
