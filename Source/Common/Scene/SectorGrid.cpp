@@ -4,7 +4,6 @@
 #include "Common/Scene/Roots/Model.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -352,7 +351,14 @@ tFloat4 Load(const float (&lanes)[cSectorTreeNode::kChildCount])
 }
 
 // One bit per lane whose mask is set.
-int LaneBits(const tInt4& mask) { return __builtin_ia32_movmskps(tFloat4(mask)); }
+int LaneBits(const tInt4& mask)
+{
+#ifdef __SSE__
+    return __builtin_ia32_movmskps(tFloat4(mask));
+#else
+    return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
+#endif
+}
 } // namespace
 
 // The camera's side planes with each coefficient in all four lanes, so that
@@ -415,15 +421,21 @@ cSectorGrid::cVisit* cSectorGrid::WalkEntry(const cSidePlanes& planes, int index
         outside |= distance < planes.d[p] - radius;
         inside &= distance > planes.d[p] + radius;
     }
-    const int seenBits = ~LaneBits(outside);
+    const int outsideBits = LaneBits(outside);
     const int insideBits = LaneBits(inside);
     for (int lane = 0; lane < entry.laneCount; ++lane)
     {
         const int bit = 1 << lane;
-        if (!(seenBits & bit))
+        if (outsideBits & bit)
             continue;
         const cSectorRange& range = entry.range[lane];
-        if (insideBits & bit)
+        const int argument = (insideBits & bit) ? kInsideView : kTestYourself;
+        if (entry.children[lane] < 0)
+            out = ListCell(m_CellSlots[size_t(range.firstColumn) + size_t(range.firstRow) * size_t(m_Columns)],
+                           argument, out);
+        else if (argument == kTestYourself)
+            out = WalkEntry(planes, entry.children[lane], out);
+        else
         {
             for (int r = range.firstRow; r < range.endRow; ++r)
             {
@@ -432,11 +444,6 @@ cSectorGrid::cVisit* cSectorGrid::WalkEntry(const cSidePlanes& planes, int index
                     out = ListCell(row[c], kInsideView, out);
             }
         }
-        else if (entry.children[lane] < 0)
-            out = ListCell(m_CellSlots[size_t(range.firstColumn) + size_t(range.firstRow) * size_t(m_Columns)],
-                           kTestYourself, out);
-        else
-            out = WalkEntry(planes, entry.children[lane], out);
     }
     return out;
 }
