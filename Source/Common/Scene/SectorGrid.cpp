@@ -297,8 +297,6 @@ void cSectorGrid::BuildWalkEntries()
         top.children[0] = 1;
         LayOut(*m_Root, m_WalkEntries.get(), 1);
     }
-    // A walk finds at most one run per node: the root and four per inner node.
-    m_Runs.reset(new cVisibleRun[size_t(inner) * cSectorTreeNode::kChildCount + 1]);
 }
 
 cSectorGrid::~cSectorGrid()
@@ -352,56 +350,66 @@ tFloat4 Load(const float (&lanes)[cSectorTreeNode::kChildCount])
     return value;
 }
 
-int LaneBits(const tInt4& mask) { return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8); }
+// One bit per lane whose mask is set.
+int LaneBits(const tInt4& mask)
+{
+#ifdef __SSE__
+    return __builtin_ia32_movmskps(tFloat4(mask));
+#else
+    return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
+#endif
+}
 } // namespace
 
-int cSectorGrid::FindVisibleRuns(cCamera& camera)
+// The camera's side planes with each coefficient in all four lanes, so that
+// the walk does not spread them out again at every node.
+struct cSectorGrid::cSidePlanes
 {
-    camera.MakePlanesValid();
-    m_ModelSlots.StartWalk();
-    int runs = 0;
-    WalkEntry(camera.GetSides(), 0, runs);
-    return runs;
-}
+    tFloat4 x[cFustrum::kSidePlaneCount], y[cFustrum::kSidePlaneCount], z[cFustrum::kSidePlaneCount],
+        d[cFustrum::kSidePlaneCount];
+};
 
-// The models are listed before any is visited, so that this loop runs
+// The models are listed before any is visited, so that the walk runs
 // without calls out. The models of crossing cells test their bounding hulls
 // as soon as they are visited: asking for those hulls here overlaps the
 // cache misses that one request after the other would pay in turn.
 int cSectorGrid::FindVisibleModels(cCamera& camera)
 {
-    const int runs = FindVisibleRuns(camera);
+    camera.MakePlanesValid();
+    m_ModelSlots.StartWalk();
+    const cFustrum::cSides& sides = camera.GetSides();
+    cSidePlanes planes;
+    for (int p = 0; p < cFustrum::kSidePlaneCount; ++p)
+    {
+        planes.x[p] = tFloat4{} + sides.x[p];
+        planes.y[p] = tFloat4{} + sides.y[p];
+        planes.z[p] = tFloat4{} + sides.z[p];
+        planes.d[p] = tFloat4{} + sides.d[p];
+    }
     if (m_VisitList.size() < size_t(m_ModelSlots.GetSlotCount()))
         m_VisitList.resize(size_t(m_ModelSlots.GetSlotCount()));
-    cVisit* list = m_VisitList.data();
-    int count = 0;
-    for (int i = 0; i < runs; ++i)
-    {
-        const cVisibleRun& run = m_Runs[size_t(i)];
-        for (int r = run.range.firstRow; r < run.range.endRow; ++r)
-        {
-            const cCellSlots* row = &m_CellSlots[size_t(r) * size_t(m_Columns)];
-            for (int c = run.range.firstColumn; c < run.range.endColumn; ++c)
-            {
-                row[c].ForEach([&](int slot) {
-                    if (!m_ModelSlots.FirstVisit(slot))
-                        return;
-                    cModel* model = &m_ModelSlots.GetModel(slot);
-                    if (run.argument == kTestYourself)
-                        __builtin_prefetch(static_cast<const cBoundingHull*>(model));
-                    list[count++] = {model, run.argument};
-                });
-            }
-        }
-    }
-    return count;
+    return int(WalkEntry(planes, 0, m_VisitList.data()) - m_VisitList.data());
+}
+
+cSectorGrid::cVisit* cSectorGrid::ListCell(const cCellSlots& cell, int argument, cVisit* out)
+{
+    cell.ForEach([&](int slot) {
+        if (!m_ModelSlots.FirstVisit(slot))
+            return;
+        cModel* model = &m_ModelSlots.GetModel(slot);
+        if (argument == kTestYourself)
+            __builtin_prefetch(&static_cast<const cBoundingHull&>(*model));
+        *out++ = {model, argument};
+    });
+    return out;
 }
 
 // Tests the entry's children at once against each side plane: a child is
 // outside when beyond one plane and inside when wholly within all four.
-// Inside children and crossing leaves become runs; crossing inner children
-// are walked before the next lane, which keeps the walk order.
-void cSectorGrid::WalkEntry(const cFustrum::cSides& sides, int index, int& runs) const
+// The models of inside children and crossing leaves are listed; crossing
+// inner children are walked before the next lane, which keeps the walk
+// order.
+cSectorGrid::cVisit* cSectorGrid::WalkEntry(const cSidePlanes& planes, int index, cVisit* out)
 {
     const cSectorTreeNode::cWalkEntry& entry = m_WalkEntries[size_t(index)];
     const tFloat4 x = Load(entry.x), y = Load(entry.y), z = Load(entry.z), radius = Load(entry.radius);
@@ -409,9 +417,9 @@ void cSectorGrid::WalkEntry(const cFustrum::cSides& sides, int index, int& runs)
     tInt4 inside = {-1, -1, -1, -1};
     for (int p = 0; p < cFustrum::kSidePlaneCount; ++p)
     {
-        const tFloat4 distance = sides.x[p] * x + sides.y[p] * y + sides.z[p] * z;
-        outside |= distance < sides.d[p] - radius;
-        inside &= distance > sides.d[p] + radius;
+        const tFloat4 distance = planes.x[p] * x + planes.y[p] * y + planes.z[p] * z;
+        outside |= distance < planes.d[p] - radius;
+        inside &= distance > planes.d[p] + radius;
     }
     const int outsideBits = LaneBits(outside);
     const int insideBits = LaneBits(inside);
@@ -420,11 +428,24 @@ void cSectorGrid::WalkEntry(const cFustrum::cSides& sides, int index, int& runs)
         const int bit = 1 << lane;
         if (outsideBits & bit)
             continue;
-        if ((insideBits & bit) || entry.children[lane] < 0)
-            m_Runs[size_t(runs++)] = {entry.range[lane], (insideBits & bit) ? kInsideView : kTestYourself};
+        const cSectorRange& range = entry.range[lane];
+        const int argument = (insideBits & bit) ? kInsideView : kTestYourself;
+        if (entry.children[lane] < 0)
+            out = ListCell(m_CellSlots[size_t(range.firstColumn) + size_t(range.firstRow) * size_t(m_Columns)],
+                           argument, out);
+        else if (argument == kTestYourself)
+            out = WalkEntry(planes, entry.children[lane], out);
         else
-            WalkEntry(sides, entry.children[lane], runs);
+        {
+            for (int r = range.firstRow; r < range.endRow; ++r)
+            {
+                const cCellSlots* row = &m_CellSlots[size_t(r) * size_t(m_Columns)];
+                for (int c = range.firstColumn; c < range.endColumn; ++c)
+                    out = ListCell(row[c], kInsideView, out);
+            }
+        }
     }
+    return out;
 }
 
 void cSectorGrid::CollectModels(cModelSet& set, const tVec2& rectMin, const tVec2& rectMax)

@@ -305,10 +305,10 @@ public:
     const cSectorTreeNode& GetRoot() const { return *m_Root; }
 
 private:
-    // Cells the walk found visible, all with the same argument.
-    struct cVisibleRun
+    // A model the walk hands over, with its argument.
+    struct cVisit
     {
-        cSectorRange range;
+        cModel* model;
         int argument;
     };
 
@@ -323,14 +323,15 @@ private:
     }
     cSectorRange ClampedRange(float minX, float minY, float maxX, float maxY) const;
     void BuildWalkEntries();
-    // Tests the tree against the camera's side planes, writes the visible
-    // runs into m_Runs in walk order and returns their count; starts a walk
-    // of the slots.
-    int FindVisibleRuns(cCamera& camera);
-    void WalkEntry(const cFustrum::cSides& sides, int entry, int& runs) const;
-    // Lists the models of the visible runs in m_VisitList, each at its first
-    // cell, and returns their count.
+    struct cSidePlanes;
+    // Lists the models of the visible cells in m_VisitList, each at its
+    // first cell in walk order, and returns their count.
     int FindVisibleModels(cCamera& camera);
+    // Lists the models of the parts of the entry's lanes that are in view
+    // from `out` on; returns the end of the list.
+    cVisit* WalkEntry(const cSidePlanes& planes, int entry, cVisit* out);
+    // Lists the models of the cell that this walk has not listed yet.
+    cVisit* ListCell(const cCellSlots& cell, int argument, cVisit* out);
 
     cModelSlots m_ModelSlots;
     tVec3<float> m_Min;
@@ -348,11 +349,5 @@ private:
     float m_OffsetY;
     int m_Stamp = 0;
     std::unique_ptr<cSectorTreeNode::cWalkEntry[]> m_WalkEntries;
-    std::unique_ptr<cVisibleRun[]> m_Runs;
-    struct cVisit
-    {
-        cModel* model;
-        int argument;
-    };
     std::vector<cVisit> m_VisitList;
 };
