@@ -332,6 +332,8 @@ private:
     cVisit* WalkEntry(const cSidePlanes& planes, int entry, cVisit* out);
     // Lists the models of the cell that this walk has not listed yet.
     cVisit* ListCell(const cCellSlots& cell, int argument, cVisit* out);
+    // Lists the models of every cell of a range wholly in view, rows outer.
+    cVisit* ListRange(const cSectorRange& range, cVisit* out);
 
     cModelSlots m_ModelSlots;
     tVec3<float> m_Min;

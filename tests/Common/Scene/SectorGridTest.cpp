@@ -207,6 +207,26 @@ TEST_F(SectorGridWalk, NodesBeyondOnePlaneAreSkippedAndCrossingLeavesAskTheirMod
     EXPECT_EQ(Walk(sides), (std::vector<std::string>{"A2", "B1", "E2", "C2"}));
 }
 
+TEST(SectorGrid, ALeafOfSeveralCellsListsThemAllInViewButOnlyItsOwnCellWhenCrossing)
+{
+    // One row of four cells: the root is a leaf whose own cell is (0, 0).
+    cSectorGrid grid{4, 1, {0, 0, 0}, {32, 8, 30}};
+    const tBoxModel a = Flat(1, 1, 2, 2), c = Flat(17, 1, 18, 2);
+    grid.AddModel(*a);
+    grid.AddModel(*c);
+    const auto walk = [&](std::vector<Plane> sides) {
+        cPlanesCamera camera(std::move(sides));
+        std::vector<std::pair<cModel*, int>> visits;
+        grid.VisitVisible(camera, [&](cModel& model, int argument) { visits.push_back({&model, argument}); });
+        return visits;
+    };
+    using tVisits = std::vector<std::pair<cModel*, int>>;
+    EXPECT_EQ(walk(FarPlanes()), (tVisits{{a.get(), 2}, {c.get(), 2}}));
+    std::vector<Plane> crossing = FarPlanes();
+    crossing[1] = {{-1, 0, 0}, -24}; // inside for x < 24
+    EXPECT_EQ(walk(crossing), (tVisits{{a.get(), 1}}));
+}
+
 TEST_F(SectorGridWalk, CollectModelsOverlapsTheRectangleInCellOrder)
 {
     cModelSet set;
