@@ -430,24 +430,22 @@ cSectorGrid::cVisit* cSectorGrid::WalkEntry(const cSidePlanes& planes, int index
             continue;
         const cSectorRange& range = entry.range[lane];
         const int argument = (insideBits & bit) ? kInsideView : kTestYourself;
-        if (argument == kInsideView)
-            out = ListRange(range, out);
-        else if (entry.children[lane] >= 0)
-            out = WalkEntry(planes, entry.children[lane], out);
-        else // a crossing leaf asks the models of its own cell, its first
-            out = ListCell(m_CellSlots[size_t(range.firstColumn) + size_t(range.firstRow) * size_t(m_Columns)],
-                           kTestYourself, out);
-    }
-    return out;
-}
-
-cSectorGrid::cVisit* cSectorGrid::ListRange(const cSectorRange& range, cVisit* out)
-{
-    for (int r = range.firstRow; r < range.endRow; ++r)
-    {
-        const cCellSlots* row = &m_CellSlots[size_t(r) * size_t(m_Columns)];
-        for (int c = range.firstColumn; c < range.endColumn; ++c)
-            out = ListCell(row[c], kInsideView, out);
+        if (argument == kTestYourself)
+        {
+            // A crossing leaf asks the models of its own cell, its first.
+            const int child = entry.children[lane];
+            out = child >= 0 ? WalkEntry(planes, child, out)
+                             : ListCell(m_CellSlots[size_t(range.firstColumn) +
+                                                    size_t(range.firstRow) * size_t(m_Columns)],
+                                        kTestYourself, out);
+            continue;
+        }
+        for (int r = range.firstRow; r < range.endRow; ++r)
+        {
+            const cCellSlots* row = &m_CellSlots[size_t(r) * size_t(m_Columns)];
+            for (int c = range.firstColumn; c < range.endColumn; ++c)
+                out = ListCell(row[c], kInsideView, out);
+        }
     }
     return out;
 }

@@ -76,26 +76,25 @@ cLevel& Level()
     return s_Level;
 }
 
-// The grid's walk: the models visible through the camera, each once.
-std::vector<cModel*> WalkVisible(cSectorGrid& grid, cCamera& camera)
+// The grid's walk: the models visible through the camera, each once. Both
+// sides fill a list the caller keeps, so neither measures its allocation.
+void WalkVisible(cSectorGrid& grid, cCamera& camera, std::vector<cModel*>& visible)
 {
-    std::vector<cModel*> visible;
+    visible.clear();
     grid.VisitVisible(camera, [&](cModel& model, int argument) {
         if (argument == cSectorGrid::kInsideView || SphereSeen(model, camera.GetSides()))
             visible.push_back(&model);
     });
-    return visible;
 }
 
-std::vector<cModel*> EverySphereVisible(cCamera& camera)
+void EverySphereVisible(cCamera& camera, std::vector<cModel*>& visible)
 {
-    std::vector<cModel*> visible;
+    visible.clear();
     for (cModel* model : Level().models)
     {
         if (SphereSeen(*model, camera.GetSides()))
             visible.push_back(model);
     }
-    return visible;
 }
 
 void BM_VisitVisible(benchmark::State& state)
@@ -103,13 +102,14 @@ void BM_VisitVisible(benchmark::State& state)
     cCamera camera;
     Aim(camera, state.range(0) != 0);
     cSectorGrid& grid = Level().grid;
-    size_t visible = 0;
+    std::vector<cModel*> walked, everySphere;
     for (auto _ : state)
     {
-        visible = WalkVisible(grid, camera).size();
-        benchmark::DoNotOptimize(visible);
+        WalkVisible(grid, camera, walked);
+        benchmark::DoNotOptimize(walked.data());
     }
-    std::vector<cModel*> walked = WalkVisible(grid, camera), everySphere = EverySphereVisible(camera);
+    const size_t visible = walked.size();
+    EverySphereVisible(camera, everySphere);
     std::sort(walked.begin(), walked.end());
     std::sort(everySphere.begin(), everySphere.end());
     state.counters["visible"] = double(visible);
@@ -120,13 +120,13 @@ void BM_TestEverySphere(benchmark::State& state)
 {
     cCamera camera;
     Aim(camera, state.range(0) != 0);
-    size_t visible = 0;
+    std::vector<cModel*> visible;
     for (auto _ : state)
     {
-        visible = EverySphereVisible(camera).size();
-        benchmark::DoNotOptimize(visible);
+        EverySphereVisible(camera, visible);
+        benchmark::DoNotOptimize(visible.data());
     }
-    state.counters["visible"] = double(visible);
+    state.counters["visible"] = double(visible.size());
 }
 } // namespace
 
