@@ -19,8 +19,8 @@ cmake --build build/test -j "$jobs"
 cd build/test
 timeout 1800 ctest --output-on-failure -j "$jobs" --timeout 300 -LE gui
 if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
-  # The software renderer draws on the calling thread: its worker threads,
-  # still stopping while a test program exits, crash the leak checker's
-  # thread walk now and then.
-  LP_NUM_THREADS=0 timeout 1200 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 2 --timeout 300 -L gui
+  # The software renderer draws on the calling thread and keeps no shader
+  # cache on disk: its worker and cache threads, still stopping while a test
+  # program exits, crash the leak checker's thread walk now and then.
+  LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true timeout 1200 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 2 --timeout 300 -L gui
 fi
