@@ -43,6 +43,8 @@ bool VertexAt(const cTriangleSource& mesh, int64_t index, tVec3<float>& position
     return true;
 }
 
+} // namespace
+
 bool TriangleAt(const cTriangleSource& mesh, int32_t first, Triangle& triangle)
 {
     const int64_t f = first;
@@ -50,6 +52,8 @@ bool TriangleAt(const cTriangleSource& mesh, int32_t first, Triangle& triangle)
            VertexAt(mesh, IndexAt(mesh, f + 2), triangle.v2);
 }
 
+namespace
+{
 bool TestCell(const int (&cell)[3], const cTriangleGrid& grid, const cTriangleSource& mesh, const Ray3& ray,
               tVec3<float>& hit, tVec3<float>& normal)
 {

@@ -44,6 +44,11 @@ struct cTriangleSource
     int vertexStride = 0;
 };
 
+// The triangle of indices first .. first + 2 (positions are each vertex's
+// first three floats); false when an index or a vertex lies outside the
+// mesh's lists.
+bool TriangleAt(const cTriangleSource& mesh, int32_t first, Triangle& triangle);
+
 // The first hit of the walk; the ray in the mesh's own space.
 bool IntersectRayTriangleGrid(const cTriangleGrid& grid, const cTriangleSource& mesh, const Ray3& ray,
                               tVec3<float>& hit, tVec3<float>& normal);

@@ -74,6 +74,17 @@ uint8_t* tBufferResource<tDeviceBuffer>::LockElements(uint32_t count, const char
 }
 
 template <class tDeviceBuffer>
+const uint8_t* tBufferResource<tDeviceBuffer>::LockElementsForReading(const char* failure)
+{
+    uint8_t* bytes = nullptr;
+    if (!m_DeviceBuffer || FAILED(m_DeviceBuffer->Lock(0, 0, &bytes, D3DLOCK_NOSYSLOCK | D3DLOCK_READONLY)))
+        throw cException(failure, kSimpleExceptionKind);
+    m_Locked = 1;
+    m_LockPointer = bytes;
+    return bytes;
+}
+
+template <class tDeviceBuffer>
 void tBufferResource<tDeviceBuffer>::UnlockElements()
 {
     if (!m_Locked || !m_DeviceBuffer)

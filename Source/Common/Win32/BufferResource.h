@@ -62,6 +62,10 @@ protected:
     virtual tDeviceBuffer* CreateDeviceBuffer(uint32_t bytes) = 0;
     // The lock rule; throws cException `failure` when the lock cannot be made.
     uint8_t* LockElements(uint32_t count, const char* failure);
+    // The device buffer's elements locked for reading only, so that the
+    // device keeps what it has uploaded; throws cException `failure` when
+    // there is no device buffer or no lock. UnlockElements ends it.
+    const uint8_t* LockElementsForReading(const char* failure);
     void UnlockElements();
     // Takes `copy` as the system copy, freeing the old one.
     void ReplaceSystemCopy(uint8_t* copy);

@@ -48,4 +48,6 @@ IDirect3DIndexBuffer8* cBaseIndexBuffer::CreateDeviceBuffer(uint32_t bytes)
 
 uint8_t* cIndexBuffer::Lock(uint32_t count) { return LockElements(count, kLockFailed); }
 
+const uint8_t* cIndexBuffer::LockForReading() { return LockElementsForReading(kLockFailed); }
+
 void cIndexBuffer::Unlock() { UnlockElements(); }

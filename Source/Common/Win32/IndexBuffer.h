@@ -46,5 +46,7 @@ public:
     // Where the caller writes `count` indices; throws
     // "cIndexBuffer: Error in Lock operation!" when no lock can be made.
     uint8_t* Lock(uint32_t count);
+    // The device buffer's elements for reading; Unlock ends it.
+    const uint8_t* LockForReading();
     void Unlock();
 };

@@ -76,6 +76,8 @@ IDirect3DVertexBuffer8* cBaseVertexBuffer::CreateDeviceBuffer(uint32_t bytes)
 
 uint8_t* cVertexBuffer::Lock(uint32_t count) { return LockElements(count, kLockFailed); }
 
+const uint8_t* cVertexBuffer::LockForReading() { return LockElementsForReading(kLockFailed); }
+
 void cVertexBuffer::Unlock() { UnlockElements(); }
 
 void cVertexBuffer::AddWhiteDiffuse()

@@ -53,6 +53,8 @@ public:
     // Where the caller writes `count` vertices; throws
     // "cVertexBuffer: Error in Lock operation!" when no lock can be made.
     uint8_t* Lock(uint32_t count);
+    // The device buffer's elements for reading; Unlock ends it.
+    const uint8_t* LockForReading();
     void Unlock();
 
     // Turns an XYZ | NORMAL | TEX1 buffer into XYZ | NORMAL | DIFFUSE | TEX1,

@@ -4,7 +4,7 @@
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Models/Meshes/3dObject.h"
 #include "Common/Scene/Models/Meshes/Base3dObject.h"
-#include "Common/Scene/Models/Meshes/BufferCopy.h"
+#include "Common/Scene/Models/Meshes/LockedTriangles.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Win32/VertexBuffer.h"
 #include "Game/App/EntityCollection.h"
@@ -57,45 +57,21 @@ bool IsFloorMesh(c3dNode& node)
     return std::strncmp(name.GetString(), cHeightServer::kFloorPrefix, std::strlen(cHeightServer::kFloorPrefix)) == 0;
 }
 
-// A 16- or 32-bit index, little-endian as the buffers hold it.
-uint32_t IndexAt(const uint8_t* indices, uint32_t size, uint32_t i)
-{
-    uint32_t index = 0;
-    std::memcpy(&index, indices + size_t(i) * size, size);
-    return index;
-}
-
 // Every face of the mesh (three indices each) carried into world space;
 // faces naming a vertex the mesh does not have are left out.
 void AppendFaces(c3dObject& mesh, std::vector<tTriangle>& floors)
 {
     cBase3dObject* definition = mesh.GetMeshDefinition();
     cVertexBuffer* vertices = definition ? definition->GetStream(0) : nullptr;
-    if (!vertices || vertices->position < 0)
-        return;
-    cIndexBuffer& indices = definition->GetIndexBuffer();
-    const uint32_t vertexCount = vertices->GetVertexCount(), faceCount = indices.GetIndexCount() / 3;
-    const uint32_t indexSize = indices.GetIndexSize();
-    if (vertexCount == 0 || faceCount == 0 || (indexSize != sizeof(uint16_t) && indexSize != sizeof(uint32_t)))
+    if (!vertices)
         return;
     const Matrix4& world = mesh.GetWorldMatrix();
-    const cVertexView vertexView(*vertices);
-    const cIndexView indexView(indices);
-    const auto positionAt = [&](uint32_t index) {
-        tVec3<float> position;
-        std::memcpy(&position, vertexView.Get() + size_t(index) * vertices->vertexSize + vertices->position,
-                    sizeof position);
-        return TransformPoint(position, world);
-    };
-    for (uint32_t face = 0; face < faceCount; ++face)
-    {
-        uint32_t corners[3];
-        for (uint32_t corner = 0; corner < 3; ++corner)
-            corners[corner] = IndexAt(indexView.Get(), indexSize, face * 3 + corner);
-        if (std::max({corners[0], corners[1], corners[2]}) >= vertexCount)
-            continue;
-        floors.push_back({{positionAt(corners[0]), positionAt(corners[1]), positionAt(corners[2])}});
-    }
+    const cLockedTriangles locked(*vertices, definition->GetIndexBuffer());
+    Triangle face;
+    for (int first = 0; first + 3 <= locked.source.indexCount; first += 3)
+        if (TriangleAt(locked.source, first, face))
+            floors.push_back({{TransformPoint(face.v0, world), TransformPoint(face.v1, world),
+                               TransformPoint(face.v2, world)}});
 }
 
 // The floor meshes of the node's tree, each before its own children.

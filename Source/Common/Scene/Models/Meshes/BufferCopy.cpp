@@ -77,7 +77,7 @@ tBufferView<tBuffer>::tBufferView(tBuffer& buffer) : m_Buffer(buffer)
     m_Bytes = buffer.GetSystemCopy();
     if (m_Bytes)
         return;
-    m_Bytes = buffer.Lock(count);
+    m_Bytes = buffer.LockForReading();
     m_Locked = true;
 }
 
