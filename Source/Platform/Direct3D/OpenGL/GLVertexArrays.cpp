@@ -84,14 +84,15 @@ int ConvertedComponents(eGLArray kind) { return kind == eGLArray::eNormal ? 3 : 
 
 void cGLArraySources::Add(const uint8_t* bytes, uint32_t size, unsigned name)
 {
-    m_Sources.push_back({bytes, bytes + size, name});
+    m_Sources[m_Count++] = {bytes, bytes + size, name};
 }
 
 const void* cGLArraySources::Locate(const void* data) const
 {
     const auto* byte = static_cast<const uint8_t*>(data);
-    for (const cSource& source : m_Sources)
+    for (int i = 0; i < m_Count; ++i)
     {
+        const cSource& source = m_Sources[i];
         if (byte >= source.begin && byte < source.end)
         {
             glBindBuffer(GL_ARRAY_BUFFER, source.name);

@@ -3,6 +3,8 @@
 // type there, converted to floats otherwise.
 #pragma once
 
+#include "Platform/Direct3D/D3D8Types.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -37,7 +39,9 @@ private:
         const uint8_t* end;
         unsigned name;
     };
-    std::vector<cSource> m_Sources;
+    // One per stream at most; a draw fills them without allocating.
+    cSource m_Sources[kD3DStreamCount];
+    int m_Count = 0;
 };
 
 // Points array `kind` at `count` values of `element` from vertex `first`
