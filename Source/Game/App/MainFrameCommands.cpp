@@ -15,7 +15,7 @@
 #include "Game/App/GameGui.h"
 #include "Game/App/MainFrame.h"
 #include "Game/App/Mouse.h"
-#include "Game/App/TerrainExport.h"
+#include "Game/Terrain/TerrainExport.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldCreator.h"

@@ -6,6 +6,7 @@
 #include "Common/System/File.h"
 #include "Common/System/FloatConversion.h"
 #include "Common/System/InfAnalyzer/IASection.h"
+#include "Game/Terrain/TerrainExport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,10 +31,6 @@ constexpr float kEdgeInset = 0.00001f;
 constexpr int kMaxStoredName = 255;
 // Stored sizes are whole numbers in this range.
 constexpr float kMaxStoredSide = 65535.0f;
-constexpr int kTgaHeaderSize = 18;
-constexpr uint8_t kTgaTrueColor = 2;
-constexpr uint8_t kTgaBitsPerPixel = 24;
-constexpr uint8_t kTgaDescriptor = 8;
 constexpr int kTgaMaxSide = 65535;
 
 [[noreturn]] void ThrowKeyError(const CString& fileName, const CString& section, const char* key,
@@ -164,33 +161,7 @@ float cTerrainMap::ExportTga(const CString& path) const
 {
     if (m_Width > kTgaMaxSide || m_Height > kTgaMaxSide)
         throw cTgaException(path + ": the map is too large for an image");
-    unsigned low = ~0u, high = 0;
-    for (int y = 0; y < m_Height; ++y)
-        for (int x = 0; x < m_Width; ++x)
-        {
-            low = std::min(low, GetValue(x, y));
-            high = std::max(high, GetValue(x, y));
-        }
-    if (low >= high)
-        high = low + 1;
-    uint8_t header[kTgaHeaderSize] = {};
-    header[2] = kTgaTrueColor;
-    header[12] = uint8_t(m_Width);
-    header[13] = uint8_t(m_Width >> 8);
-    header[14] = uint8_t(m_Height);
-    header[15] = uint8_t(m_Height >> 8);
-    header[16] = kTgaBitsPerPixel;
-    header[17] = kTgaDescriptor;
-    std::vector<uint8_t> pixels(size_t(m_Width) * size_t(m_Height) * 3);
-    uint8_t* out = pixels.data();
-    for (int y = m_Height - 1; y >= 0; --y)
-        for (int x = 0; x < m_Width; ++x, out += 3)
-            std::memset(out, int((GetValue(x, y) - low) * 255 / (high - low)), 3);
-    cFile file(path, kFileWrite, true);
-    file.Write(header, kTgaHeaderSize);
-    file.Write(pixels.data(), int(pixels.size()));
-    file.Close();
-    return float(high - low) * m_Scale;
+    return ExportTerrainMapTga(*this, path);
 }
 
 void cTerrainMap::Notify(int key, int x, int y, int width, int height)

@@ -1,5 +1,6 @@
-#include "Game/App/TerrainExport.h"
+#include "Game/Terrain/TerrainExport.h"
 
+#include "Common/Image/Tga.h"
 #include "Common/System/File.h"
 #include "Game/App/WorldServices.h"
 
@@ -10,10 +11,7 @@
 
 namespace
 {
-constexpr int kHeaderBytes = 18;
-constexpr uint8_t kTrueColour = 2;
-constexpr uint8_t kBitsPerPixel = 24;
-constexpr uint8_t kDescriptor = 8;
+constexpr int kBitsPerPixel = 24;
 constexpr int kLargestSide = 0xFFFF;
 } // namespace
 
@@ -35,14 +33,7 @@ float ExportTerrainMapTga(const cWorldTerrainMap& map, const CString& fileName)
         highest = lowest + 1;
     const int64_t range = static_cast<int64_t>(highest) - lowest;
 
-    uint8_t header[kHeaderBytes] = {};
-    header[2] = kTrueColour;
-    header[12] = static_cast<uint8_t>(width & 0xFF);
-    header[13] = static_cast<uint8_t>(width >> 8);
-    header[14] = static_cast<uint8_t>(height & 0xFF);
-    header[15] = static_cast<uint8_t>(height >> 8);
-    header[16] = kBitsPerPixel;
-    header[17] = kDescriptor;
+    const cTgaHeader header = MakeTgaHeader(width, height, kBitsPerPixel);
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     size_t at = 0;
     for (int row = height - 1; row >= 0; --row)
@@ -54,7 +45,7 @@ float ExportTerrainMapTga(const cWorldTerrainMap& map, const CString& fileName)
             pixels[at++] = grey;
         }
     cFile file(fileName, kFileWrite, true);
-    file.Write(header, kHeaderBytes);
+    file.Write(header.bytes, kTgaHeaderSize);
     file.Write(pixels.data(), static_cast<int>(pixels.size()));
     file.Close();
     return static_cast<float>(range) * map.GetScale();

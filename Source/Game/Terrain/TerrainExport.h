@@ -1,5 +1,5 @@
 // A terrain map as a grey picture: the editor's export of the height and
-// passability maps.
+// passability maps, and a terrain map's own export.
 #pragma once
 
 #include "Platform/Framework/String.h"
