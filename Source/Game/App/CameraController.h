@@ -97,6 +97,11 @@ public:
 
     void SetCamera(cCamera* camera) { m_Camera = camera; }
     cCamera* GetCamera() const { return m_Camera; }
+    void AttachCamera(cCamera* camera) override
+    {
+        if (!m_Camera)
+            m_Camera = camera;
+    }
     void SetHost(std::shared_ptr<cCameraHost> host);
 
     // Copies the view into the targets first, so that a saved world reads

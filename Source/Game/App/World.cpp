@@ -12,7 +12,6 @@
 #include "Common/Script/VMVariables.h"
 #include "Common/System/Exception.h"
 #include "Common/System/TimerServer.h"
-#include "Game/App/CameraController.h"
 #include "Game/App/ActiveMissionObjectives.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
@@ -379,9 +378,8 @@ void cWorld::SetGrid(bool value)
 void cWorld::SetCameraController(cWorldCameraController* part)
 {
     // One made by its class name (a level being read) drives the scene's camera.
-    auto* controller = ObjectCast<cCameraController>(part);
-    if (controller && !controller->GetCamera() && m_Scene)
-        controller->SetCamera(m_Scene->GetCamera());
+    if (part && m_Scene)
+        part->AttachCamera(m_Scene->GetCamera());
     Replace(m_CameraController, part);
 }
 

@@ -111,6 +111,9 @@ public:
     // Hands the camera back to the player: free mode off, the given top
     // speed, no target followed, no automatic rotation.
     virtual void ReleaseToPlayer(float maxSpeed) = 0;
+    // The scene's camera, offered when the controller joins a world; one that
+    // already drives a camera keeps it.
+    virtual void AttachCamera(cCamera*) {}
 };
 
 // Fog of war.
