@@ -59,12 +59,6 @@ public:
 private:
     cModel& m_Model;
 };
-
-void ReadPair(const cIASection& section, const char* key, tVec2& value)
-{
-    if (const cIAItem* item = section.GetItem(key))
-        value = {item->GetNumber(0), item->GetNumber(1)};
-}
 } // namespace
 
 cPrismScreen::cPrismScreen(const cIASection& section, int index)
@@ -75,8 +69,8 @@ cPrismScreen::cPrismScreen(const cIASection& section, int index)
     m_Events = std::make_unique<cEventHolder>();
     ReadSceneSettings(section);
     LoadModel(section);
-    ReadPair(section, "GeneralMessagePos", m_GeneralMessagePos);
-    ReadPair(section, "GeneralMessageSize", m_GeneralMessageSize);
+    ReadInfPair(section, "GeneralMessagePos", m_GeneralMessagePos.x, m_GeneralMessagePos.y);
+    ReadInfPair(section, "GeneralMessageSize", m_GeneralMessageSize.x, m_GeneralMessageSize.y);
     m_Animator = std::make_unique<cPrismModelAnimator>(kAnimatorSlot, false);
     try
     {
