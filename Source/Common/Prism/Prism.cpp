@@ -396,12 +396,6 @@ void cPrism::Render()
     }
 }
 
-void cPrism::FireScreenEvent(int key)
-{
-    for (int i = 0; i < m_Screens.count; ++i)
-        m_Screens[i]->FireEvent(key);
-}
-
 // ------------------------------------------------------------------ control groups
 
 cPrism::cControlGroupState* cPrism::FindControlGroup(const CString& name) const
