@@ -6,6 +6,7 @@
 #include "Common/Prism/PrismBackBuffer.h"
 #include "Common/Prism/PrismControl.h"
 #include "Common/Prism/PrismHotKeys.h"
+#include "Common/Prism/PrismInfValues.h"
 #include "Common/Prism/PrismModelAnimator.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismToolTip.h"
@@ -129,14 +130,10 @@ void cPrism::Build(const cIASection& root)
 void cPrism::ReadToolTipSettings(const cIASection& section)
 {
     m_ToolTipSection = &section;
-    if (const cIAItem* item = section.GetItem("Color"))
-        ArgbFromInfItem(*item, m_ToolTipColor);
-    if (const cIAItem* item = section.GetItem("Align"))
-        m_ToolTipAlign = Truncated(item->GetNumber(0));
-    if (const cIAItem* item = section.GetItem("Font"))
-        m_ToolTipFont = item->GetString(0);
-    if (const cIAItem* item = section.GetItem("Delay"))
-        m_ToolTipDelay = Truncated(item->GetNumber(0));
+    ReadInfColor(section, "Color", m_ToolTipColor);
+    ReadInfInteger(section, "Align", m_ToolTipAlign);
+    ReadInfText(section, "Font", m_ToolTipFont);
+    ReadInfInteger(section, "Delay", m_ToolTipDelay);
 }
 
 cPrism::~cPrism()
@@ -397,12 +394,6 @@ void cPrism::Render()
         if (!toolTip.GetHideWhilePressedRef() || !IsAnyButtonPressed())
             toolTip.Draw();
     }
-}
-
-void cPrism::FireScreenEvent(int key)
-{
-    for (int i = 0; i < m_Screens.count; ++i)
-        m_Screens[i]->FireEvent(key);
 }
 
 // ------------------------------------------------------------------ control groups

@@ -63,8 +63,6 @@ public:
         cControlGroupState(const cControlGroupState&) = delete;
         cControlGroupState& operator=(const cControlGroupState&) = delete;
 
-        virtual void SetName(const CString& name) { m_Name = name; }
-        virtual CString& GetNameRef() { return m_Name; }
         // Controls of the group are drawn.
         virtual bool& GetEnabledRef() { return m_Enabled; }
         // Controls of the group take part in hit tests.
@@ -102,11 +100,7 @@ public:
     cPrism& operator=(const cPrism&) = delete;
 
     virtual void SetMouseOverControl(cPrismControl* control) { m_MouseOver = control; }
-    virtual cPrismControl** GetMouseOverControl() { return &m_MouseOver; }
     virtual void SetCaptureControl(cPrismControl* control) { m_Capture = control; }
-    virtual cPrismControl** GetCaptureControl() { return &m_Capture; }
-    virtual void SetToolTipDelay(int ticks) { m_ToolTipDelay = ticks; }
-    virtual int* GetToolTipDelay() { return &m_ToolTipDelay; }
 
     // The first screen of exactly that name, or null.
     cPrismScreen* FindScreen(const CString& name) const;
@@ -135,7 +129,6 @@ public:
     // Every active screen, or one whose closing track still plays, bottom
     // first; then the tool tip of the control under the mouse.
     void Render();
-    void FireScreenEvent(int key);
 
     // Control groups. A name no control registered reads enabled and
     // active; changing it is ignored with a warning.

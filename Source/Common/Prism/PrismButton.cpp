@@ -2,6 +2,7 @@
 
 #include "Common/Prism/PrismControlKinds.h"
 #include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismInfValues.h"
 #include "Common/Prism/PrismModelAnimator.h"
 #include "Common/Prism/PrismMouseButtons.h"
 #include "Common/Prism/PrismScreen.h"
@@ -15,8 +16,7 @@ PRISM_CONTROL_KIND("ToggleButton", cPrismToggleButton);
 cPrismButton::cPrismButton(const cIASection& section, cPrismScreen& screen, int areaId)
     : cPrismControl(section, screen, areaId)
 {
-    if (const cIAItem* item = section.GetItem("PressImage"))
-        m_PressImage = item->GetString(0);
+    ReadInfText(section, "PressImage", m_PressImage);
     if (const cIAItem* item = section.GetItem(kPressTrack))
         GetAnimator().AddTrack(*item, screen.GetAnimatedModel());
     GetSounds().AddSound(kClickSound, &section);

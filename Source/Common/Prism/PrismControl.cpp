@@ -5,6 +5,7 @@
 #include "Common/Prism/PrismBorderDrawer.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismImages.h"
+#include "Common/Prism/PrismInfValues.h"
 #include "Common/Prism/PrismModelAnimator.h"
 #include "Common/Prism/PrismMouseObjects.h"
 #include "Common/Prism/PrismScreen.h"
@@ -19,30 +20,16 @@ namespace
 {
 // Animators of controls run every frame on the visual server.
 constexpr int kAnimatorSlot = 0;
-
-bool ReadFlag(const cIASection& section, const char* key, bool fallback)
-{
-    const cIAItem* item = section.GetItem(key);
-    return item ? item->GetNumber(0) != 0 : fallback;
-}
-
-CString ReadText(const cIASection& section, const char* key)
-{
-    const cIAItem* item = section.GetItem(key);
-    return item ? item->GetString(0) : CString();
-}
 } // namespace
 
 cPrismControl::cPrismControl(const cIASection& section, cPrismScreen& screen, int areaId)
     : m_Name(section.GetName()), m_Screen(screen), m_AreaId(areaId)
 {
-    m_CapturesMouse = ReadFlag(section, "CapturesMouse", true);
-    if (const cIAItem* item = section.GetItem("TabOrder"))
-        m_TabOrder = KeyedDetail::Truncate(item->GetNumber(0));
-    if (const cIAItem* item = section.GetItem("StaticPressTime"))
-        m_StaticPressTime = item->GetNumber(0);
-    m_Enabled = ReadFlag(section, "Enabled", true);
-    m_Visible = ReadFlag(section, "Visible", true);
+    m_CapturesMouse = ReadInfFlag(section, "CapturesMouse", true);
+    ReadInfInteger(section, "TabOrder", m_TabOrder);
+    ReadInfNumber(section, "StaticPressTime", m_StaticPressTime);
+    m_Enabled = ReadInfFlag(section, "Enabled", true);
+    m_Visible = ReadInfFlag(section, "Visible", true);
     if (const cIAItem* item = section.GetItem("Children"))
     {
         for (int i = 0; i < item->GetValueCount(); ++i)
@@ -62,10 +49,10 @@ cPrismControl::cPrismControl(const cIASection& section, cPrismScreen& screen, in
     m_Border = std::make_unique<cPrismBorderDrawer>(&section, this, false);
     m_ToolTip = std::make_unique<cPrismToolTip>(ToolTipText(section), this);
 
-    m_BackgroundImage = ReadText(section, "BackgroundImage");
-    m_DisableImage = ReadText(section, "DisableImage");
-    m_MouseOverImage = ReadText(section, "MouseOverImage");
-    m_ControlGroup = ReadText(section, "ControlGroup");
+    ReadInfText(section, "BackgroundImage", m_BackgroundImage);
+    ReadInfText(section, "DisableImage", m_DisableImage);
+    ReadInfText(section, "MouseOverImage", m_MouseOverImage);
+    ReadInfText(section, "ControlGroup", m_ControlGroup);
     if (cPrism* root = cPrism::Instance())
         root->RegisterControlGroup(m_ControlGroup, &screen);
 }
@@ -100,7 +87,8 @@ void cPrismControl::ReadTracks(const cIASection& section)
 
 CString cPrismControl::ToolTipText(const cIASection& section) const
 {
-    const CString text = ReadText(section, "ToolTip");
+    CString text;
+    ReadInfText(section, "ToolTip", text);
     if (text != kToolTipReminder)
         return text;
     return "Tool tip to be written: " + m_Name;

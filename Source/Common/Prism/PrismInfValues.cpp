@@ -15,10 +15,10 @@ Quaternion ReadInfRotation(const cIAItem& item)
     return {item.GetNumber(0) * s, item.GetNumber(1) * s, item.GetNumber(2) * s, std::cos(half)};
 }
 
-bool ReadInfFlag(const cIASection& section, const char* key)
+bool ReadInfFlag(const cIASection& section, const char* key, bool fallback)
 {
     const cIAItem* item = section.GetItem(key);
-    return item && item->GetNumber(0) != 0;
+    return item ? item->GetNumber(0) != 0 : fallback;
 }
 
 void ReadInfPair(const cIASection& section, const char* key, float& x, float& y)

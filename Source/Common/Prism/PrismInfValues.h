@@ -14,8 +14,8 @@ class cIASection;
 
 tVec3<float> ReadInfVector(const cIAItem& item);
 Quaternion ReadInfRotation(const cIAItem& item);
-// False without the key.
-bool ReadInfFlag(const cIASection& section, const char* key);
+// The fallback without the key.
+bool ReadInfFlag(const cIASection& section, const char* key, bool fallback = false);
 // Leaves x and y as they are without the key.
 void ReadInfPair(const cIASection& section, const char* key, float& x, float& y);
 // The first number, text or colour of a key; the value stays as it is

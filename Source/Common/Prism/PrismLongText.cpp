@@ -4,6 +4,7 @@
 #include "Common/Prism/PrismBackBuffer.h"
 #include "Common/Prism/PrismControlKinds.h"
 #include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismInfValues.h"
 #include "Common/Prism/PrismLinks.h"
 #include "Common/Prism/PrismScrollBar.h"
 #include "Common/Reflection/Event.h"
@@ -17,8 +18,7 @@ PRISM_CONTROL_KIND("LongText", cPrismLongText);
 cPrismLongText::cPrismLongText(const cIASection& section, cPrismScreen& screen, int areaId)
     : cPrismText(section, screen, areaId)
 {
-    if (const cIAItem* item = section.GetItem("ScrollBar"))
-        m_ScrollBarName = item->GetString(0);
+    ReadInfText(section, "ScrollBar", m_ScrollBarName);
     m_VisibleLines = CountVisibleLines();
 }
 

@@ -53,12 +53,9 @@ cPrismPopupMenu::cPrismPopupMenu(const cIASection& section, cPrismScreen& screen
     if (const cIAItem* item = section.GetItem("Width"))
         m_Width = float(KeyedDetail::Truncate(item->GetNumber(0)));
     m_OwnAreas = std::make_unique<cPrism2dAreas>(section);
-    if (const cIAItem* item = section.GetItem("Color"))
-        ArgbFromInfItem(*item, m_Color);
-    if (const cIAItem* item = section.GetItem("Align"))
-        m_Align = KeyedDetail::Truncate(item->GetNumber(0));
-    if (const cIAItem* item = section.GetItem("Font"))
-        m_Font = item->GetString(0);
+    ReadInfColor(section, "Color", m_Color);
+    ReadInfInteger(section, "Align", m_Align);
+    ReadInfText(section, "Font", m_Font);
     if (const cIASection* background = section.GetSection("MenuBackground"))
         m_MenuBorder = std::make_unique<cPrismBorderDrawer>(background, this, false);
     ReadItems(section);

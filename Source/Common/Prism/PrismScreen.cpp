@@ -11,8 +11,9 @@
 #include "Common/Prism/PrismControlKinds.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismHotKeys.h"
-#include "Common/Prism/PrismModelAnimator.h"
 #include "Common/Prism/PrismInfValues.h"
+#include "Common/Prism/PrismModelAnimator.h"
+#include "Common/Prism/PrismMouseButtons.h"
 #include "Common/Prism/PrismSpanBuffer.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Scene/Camera.h"
@@ -59,12 +60,6 @@ public:
 private:
     cModel& m_Model;
 };
-
-void ReadPair(const cIASection& section, const char* key, tVec2& value)
-{
-    if (const cIAItem* item = section.GetItem(key))
-        value = {item->GetNumber(0), item->GetNumber(1)};
-}
 } // namespace
 
 cPrismScreen::cPrismScreen(const cIASection& section, int index)
@@ -75,8 +70,8 @@ cPrismScreen::cPrismScreen(const cIASection& section, int index)
     m_Events = std::make_unique<cEventHolder>();
     ReadSceneSettings(section);
     LoadModel(section);
-    ReadPair(section, "GeneralMessagePos", m_GeneralMessagePos);
-    ReadPair(section, "GeneralMessageSize", m_GeneralMessageSize);
+    ReadInfPair(section, "GeneralMessagePos", m_GeneralMessagePos.x, m_GeneralMessagePos.y);
+    ReadInfPair(section, "GeneralMessageSize", m_GeneralMessageSize.x, m_GeneralMessageSize.y);
     m_Animator = std::make_unique<cPrismModelAnimator>(kAnimatorSlot, false);
     try
     {
@@ -327,22 +322,8 @@ void cPrismScreen::ResetControls()
 
 void cPrismScreen::OnInput(const cPrismUserInput& input)
 {
-    // The event of any button, then that of the record's button (1 left,
-    // 4 right, 2 middle); another button value fires only the first.
-    struct cButtonEvents
-    {
-        int any, left, right, middle;
-    };
-    const auto fireButton = [this, &input](const cButtonEvents& events) {
-        FireEvent(events.any);
-        switch (input.GetButton())
-        {
-        case cPrismUserInput::eLeftButton: FireEvent(events.left); break;
-        case cPrismUserInput::eRightButton: FireEvent(events.right); break;
-        case cPrismUserInput::eMiddleButton: FireEvent(events.middle); break;
-        default: break;
-        }
-    };
+    if (FireButtonEvents(*this, input))
+        return;
     switch (input.GetType())
     {
     case cPrismUserInput::eKeyHeld: FireEvent(kGuiKeyHeld); break;
@@ -350,15 +331,6 @@ void cPrismScreen::OnInput(const cPrismUserInput& input)
     case cPrismUserInput::eKeyReleased: FireEvent(kGuiKeyReleased); break;
     case cPrismUserInput::eWheel: FireEvent(kGuiWheel); break;
     case cPrismUserInput::eMouseMoved: FireEvent(kGuiMouseMoved); break;
-    case cPrismUserInput::eButtonHeld:
-        fireButton({kGuiButtonHeld, kGuiLeftHeld, kGuiRightHeld, kGuiMiddleHeld});
-        break;
-    case cPrismUserInput::eButtonPressed:
-        fireButton({kGuiButtonPressed, kGuiLeftPressed, kGuiRightPressed, kGuiMiddlePressed});
-        break;
-    case cPrismUserInput::eButtonReleased:
-        fireButton({kGuiButtonReleased, kGuiLeftReleased, kGuiRightReleased, kGuiMiddleReleased});
-        break;
     default: break;
     }
 }

@@ -4,6 +4,7 @@
 #include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismControlKinds.h"
 #include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismInfValues.h"
 #include "Common/Prism/PrismMouseButtons.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Reflection/PrismUserInput.h"
@@ -71,19 +72,13 @@ Argb WithOpacity(Argb color, int alpha, float opacity)
 cPrismText::cPrismText(const cIASection& section, cPrismScreen& screen, int areaId)
     : cPrismControl(section, screen, areaId)
 {
-    if (const cIAItem* item = section.GetItem("Color"))
-        ArgbFromInfItem(*item, m_Color);
+    ReadInfColor(section, "Color", m_Color);
     m_MouseOverColor = m_Color;
-    if (const cIAItem* item = section.GetItem("MouseOverColor"))
-        ArgbFromInfItem(*item, m_MouseOverColor);
-    if (const cIAItem* item = section.GetItem("Align"))
-        m_Align = KeyedDetail::Truncate(item->GetNumber(0));
-    if (const cIAItem* item = section.GetItem("Font"))
-        m_Font = item->GetString(0);
-    if (const cIAItem* item = section.GetItem("Fade"))
-        m_Fade = KeyedDetail::Truncate(item->GetNumber(0));
-    if (const cIAItem* item = section.GetItem("CursorSpeed"))
-        m_TypingSpeed = item->GetNumber(0);
+    ReadInfColor(section, "MouseOverColor", m_MouseOverColor);
+    ReadInfInteger(section, "Align", m_Align);
+    ReadInfText(section, "Font", m_Font);
+    ReadInfInteger(section, "Fade", m_Fade);
+    ReadInfNumber(section, "CursorSpeed", m_TypingSpeed);
     if (const cIAItem* item = section.GetItem("Text"))
         SetText(item->GetString(0));
 }

@@ -141,6 +141,16 @@ protected:
         Screen(screen).GetEvents().Purge();
     }
 
+    // Logs the listed events of one control as "Name#key".
+    void WatchControl(const char* screen, const char* name, std::initializer_list<int> keys)
+    {
+        probes.push_back(std::make_unique<cScreenProbe>(cScreenProbe{name}));
+        cEventHolder& events = Control(screen, name).GetEvents();
+        for (int key : keys)
+            events.AddEvent(MakeEvent(key, probes.back().get(), &cScreenProbe::On, uint32_t(key)));
+        events.Purge();
+    }
+
     void Activate(std::initializer_list<const char*> screens)
     {
         for (const char* name : screens)

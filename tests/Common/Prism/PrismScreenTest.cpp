@@ -28,16 +28,6 @@ protected:
         WriteFile("gui/off.tga", Picture(8, 8, 0xFFFF0000));
     }
 
-    // Logs the listed events of a control as "Name#key".
-    void WatchControl(const char* screen, const char* name, std::initializer_list<int> keys)
-    {
-        probes.push_back(std::make_unique<cScreenProbe>(cScreenProbe{name}));
-        for (int key : keys)
-            Control(screen, name).GetEvents().AddEvent(
-                MakeEvent(key, probes.back().get(), &cScreenProbe::On, uint32_t(key)));
-        Control(screen, name).GetEvents().Purge();
-    }
-
     // The x of every image the recording device drew, in order.
     std::vector<float> DrawnImageXs()
     {

@@ -57,16 +57,6 @@ protected:
         return new cRecordingTextFont(CString(file).Find("big") >= 0 ? 2 : 1);
     }
 
-    // Logs the listed events of one control as "Name#key".
-    void WatchControl(const char* screen, const char* name, std::initializer_list<int> keys)
-    {
-        probes.push_back(std::make_unique<cScreenProbe>(cScreenProbe{name}));
-        cEventHolder& events = Control(screen, name).GetEvents();
-        for (int key : keys)
-            events.AddEvent(MakeEvent(key, probes.back().get(), &cScreenProbe::On, uint32_t(key)));
-        events.Purge();
-    }
-
     // The alpha of the first glyph drawn since the last call; -1 when none.
     static int DrawnAlpha()
     {
