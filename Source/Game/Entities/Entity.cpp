@@ -96,16 +96,17 @@ cVertexBuffer* FindShadeChannel(c3dNode& node)
     return main && main->diffuse >= 0 && main->GetVertexCount() > 0 ? main : nullptr;
 }
 
-int CountShadeBytes(c3dNode& node)
+// Calls visit(mesh, channel) for every shade channel below the node, in
+// child order, each child after its own children.
+template <class tVisit>
+void ForEachShadeChannel(c3dNode& node, tVisit visit)
 {
-    int count = 0;
     for (c3dNode* child : node.GetChildNodes())
     {
-        count += CountShadeBytes(*child);
-        if (const cVertexBuffer* channel = FindShadeChannel(*child))
-            count += int(channel->GetVertexCount());
+        ForEachShadeChannel(*child, visit);
+        if (cVertexBuffer* channel = FindShadeChannel(*child))
+            visit(static_cast<c3dObject&>(*child), *channel);
     }
-    return count;
 }
 
 uint32_t ColourAt(const uint8_t* vertices, const cVertexBuffer& buffer, uint32_t index)
@@ -564,12 +565,18 @@ void cEntity::UpdateTriggerEvents()
 
 // ---------------------------------------------------------------- shade
 
-int cEntity::GetShadeSize() const { return m_Model ? CountShadeBytes(*m_Model) : 0; }
+int cEntity::GetShadeSize() const
+{
+    int count = 0;
+    if (m_Model)
+        ForEachShadeChannel(*m_Model, [&](c3dObject&, cVertexBuffer& channel) { count += int(channel.GetVertexCount()); });
+    return count;
+}
 
 void cEntity::WriteShade(cFile& file)
 {
     if (m_Model)
-        TransferShade(*m_Model, file, true);
+        ForEachShadeChannel(*m_Model, [&](c3dObject&, cVertexBuffer& channel) { WriteMeshShade(channel, file); });
 }
 
 void cEntity::ReadShade(cFile& file, int length)
@@ -584,22 +591,8 @@ void cEntity::ReadShade(cFile& file, int length)
         throw cFileException(0, file.GetName(), detail);
     }
     file.CheckRemaining(needed);
-    TransferShade(*m_Model, file, false);
-}
-
-void cEntity::TransferShade(c3dNode& node, cFile& file, bool write)
-{
-    for (c3dNode* child : node.GetChildNodes())
-    {
-        TransferShade(*child, file, write);
-        cVertexBuffer* channel = FindShadeChannel(*child);
-        if (!channel)
-            continue;
-        if (write)
-            WriteMeshShade(*channel, file);
-        else
-            ReadMeshShade(static_cast<c3dObject&>(*child), *channel, file);
-    }
+    ForEachShadeChannel(*m_Model,
+                        [&](c3dObject& mesh, cVertexBuffer& channel) { ReadMeshShade(mesh, channel, file); });
 }
 
 // ---------------------------------------------------------------- properties

@@ -184,12 +184,6 @@ public:
 
     static void DeclareClass(cClass1& c);
 
-protected:
-    // Transfers the shade of the node's children in child order, each after
-    // its own children. Reading expects the bytes to be there (ReadShade
-    // checks them first).
-    virtual void TransferShade(c3dNode& node, cFile& file, bool write);
-
 private:
     void DeleteModel();
     void ApplyLightingRule();

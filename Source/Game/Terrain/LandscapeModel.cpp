@@ -3,18 +3,15 @@
 #include "Common/Scene/Material.h"
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Common/Scene/Scene.h"
 #include "Common/Win32/IndexBuffer.h"
 #include "Common/Win32/VertexBuffer.h"
 #include "Game/Terrain/HeightMapMesh.h"
 
-#include <cstring>
-
 namespace
 {
-// The device keeps the only copy: the mesh holds its own vertices.
-constexpr uint32_t kDeviceOnly = cVertexBuffer::kWantsDeviceBuffer;
 // The definition's placeholder box until the first build sets the real one.
 constexpr float kPlaceholderHalf = 10.0f;
 constexpr const char* kObjectSuffix = "obj";
@@ -49,12 +46,12 @@ void cLandscapeModel::Define(cScene& scene, const CString& name, const cMaterial
     m_Object = new cBaseStatic3dObject(name + kObjectSuffix);
     m_Object->SetManager(definition);
     m_Object->SetMatrixParent(definition);
-    m_Object->GetStream(0)->Create(kDeviceOnly, D3DUSAGE_WRITEONLY, D3DPOOL_MANAGED, kVertexFormat,
-                                   uint32_t(vertexCount));
+    // On the device only (a write-only managed buffer): the mesh holds its own vertices.
+    CreateMeshBuffer(*m_Object->GetStream(0), D3DUSAGE_WRITEONLY, kVertexFormat, uint32_t(vertexCount));
     cIndexBuffer& indexBuffer = m_Object->GetIndexBuffer();
-    indexBuffer.Create(kDeviceOnly, D3DUSAGE_WRITEONLY, D3DPOOL_MANAGED, D3DFMT_INDEX16, uint32_t(indices.size()));
-    std::memcpy(indexBuffer.Lock(uint32_t(indices.size())), indices.data(), indices.size() * sizeof(uint16_t));
-    indexBuffer.Unlock();
+    CreateMeshBuffer(indexBuffer, D3DUSAGE_WRITEONLY, uint32_t(indices.size()));
+    FillBuffer(indexBuffer, uint32_t(indices.size()), reinterpret_cast<const uint8_t*>(indices.data()),
+               indices.size() * sizeof(uint16_t));
     m_Object->AddFaceSection(
         {0, kTriangleList, 0, vertexCount, 0, int32_t(indices.size()) / kTrianglesPerIndex});
 
@@ -67,9 +64,8 @@ cLandscapeModel::~cLandscapeModel() { m_Model->Destruct(); }
 
 void cLandscapeModel::Write(const std::vector<cLandscapeVertex>& vertices)
 {
-    cVertexBuffer& buffer = *m_Object->GetStream(0);
-    std::memcpy(buffer.Lock(uint32_t(vertices.size())), vertices.data(), vertices.size() * sizeof(cLandscapeVertex));
-    buffer.Unlock();
+    FillBuffer(*m_Object->GetStream(0), uint32_t(vertices.size()), reinterpret_cast<const uint8_t*>(vertices.data()),
+               vertices.size() * sizeof(cLandscapeVertex));
 }
 
 void cLandscapeModel::Place(const tVec2& origin, const tVec3<float>& worldMin, const tVec3<float>& worldMax)

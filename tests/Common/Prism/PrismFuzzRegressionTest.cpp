@@ -3,13 +3,12 @@
 // renderer as the target has it.
 #include "PrismTextFixture.h"
 
+#include "TestSupport/FuzzReplay.h"
 #include "fuzz/Prism/PrismFuzzBody.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -24,17 +23,13 @@ TEST_F(PrismFuzzRegressions, SeedsAndKeptInputsRunClean)
         WriteFile(std::string(prism_fuzz::kImageFolder) + "/" + image.name,
                   std::string(image.bytes.begin(), image.bytes.end()));
     const std::filesystem::path folder = VANTREL_PRISM_FUZZ_FOLDER;
+    const tFuzzBody body = [](const std::vector<std::uint8_t>& bytes)
+    { prism_fuzz::FuzzPrism(bytes.data(), bytes.size()); };
     int replayed = 0;
     for (const char* sub : {"corpus", "regressions"})
     {
-        for (const auto& entry : std::filesystem::directory_iterator(folder / sub))
-        {
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-            SCOPED_TRACE(entry.path().filename().string());
-            prism_fuzz::FuzzPrism(bytes.data(), bytes.size());
-            ++replayed;
-        }
+        SCOPED_TRACE(sub);
+        replayed += ReplayFuzzInputs(folder / sub, {{"", body}});
     }
     EXPECT_GT(replayed, 0);
 }

@@ -1,23 +1,18 @@
 // Replays the inputs that once troubled the movie fuzz target, and its seeds.
+#include "TestSupport/FuzzReplay.h"
 #include "fuzz/Movie/MovieFuzzBody.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 TEST(MovieFuzzRegressions, KeptInputsRunClean)
 {
     const std::filesystem::path fuzz = VANTREL_MOVIE_FUZZ_FOLDER;
+    const tFuzzBody body = [](const std::vector<std::uint8_t>& bytes)
+    { movie_fuzz::FuzzMovie(bytes.data(), bytes.size()); };
     int replayed = 0;
     for (const char* folder : {"regressions", "corpus"})
-        for (const auto& entry : std::filesystem::directory_iterator(fuzz / folder))
-        {
-            std::ifstream in(entry.path(), std::ios::binary);
-            const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-            movie_fuzz::FuzzMovie(bytes.data(), bytes.size());
-            ++replayed;
-        }
+        replayed += ReplayFuzzInputs(fuzz / folder, {{"", body}});
     EXPECT_GE(replayed, 3);
 }
