@@ -336,13 +336,9 @@ cHeightMapMesh::cHeightMapMesh(cHeightMapMeshServer& server, float x, float y, c
     m_Name.Format("%s%d", kNamePrefix, g_NextMeshNumber++);
     // Without a device (a world run headless) there is nothing to draw into.
     cScene* scene = server.GetScene();
-    // The origin never changes, so neither do the textures: set once here.
     if (scene && cGfxApi::GetDevice())
-    {
         m_Model = std::make_unique<cLandscapeModel>(*scene, m_Name, server.GetMaterial(), side * side,
                                                     *cHeightMapMeshServer::GetSharedIndices());
-        server.SetUpTextures(*m_Model, x, y);
-    }
     Build(x, y);
 }
 
@@ -395,6 +391,7 @@ void cHeightMapMesh::Build(float x, float y)
     m_BoxMax = {m_BoxMax.x + x, m_BoxMax.y + y, m_BoxMax.z};
     if (m_Model)
     {
+        m_Server.SetUpTextures(*m_Model, x, y);
         m_Model->Write(m_Vertices);
         m_Model->Place(m_Origin, m_BoxMin, m_BoxMax);
     }
