@@ -3,7 +3,6 @@
 // groups.
 #include "Common/Scene/Flare.h"
 
-#include "Common/Math/ClipPoint.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Keyframer.h"
 #include "Common/Scene/Material.h"
