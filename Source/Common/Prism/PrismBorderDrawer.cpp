@@ -154,7 +154,7 @@ void cPrismBorderDrawer::DrawImageBorder() const
     const float x = m_X, y = m_Y, w = m_Width, h = m_Height;
     const auto draw = [](cImage3d* image, float at, float down) {
         if (image)
-            cGfxApi::DrawImageWhole(image, at, down, kImageColor);
+            cGfxApi::DrawImage(image, at, down, kImageColor);
     };
     const auto width = [this](eImage image) { return m_Images[image] ? float(m_Images[image]->GetWidth()) : 0.0f; };
     const auto height = [this](eImage image) { return m_Images[image] ? float(m_Images[image]->GetHeight()) : 0.0f; };
@@ -208,6 +208,6 @@ void cPrismBorderDrawer::DrawBackground() const
     for (int j = rows.first; j < rows.end; ++j)
     {
         for (int i = columns.first; i < columns.end; ++i)
-            cGfxApi::DrawImageWhole(image, x + float(i) * tileW, y + float(j) * tileH, kImageColor);
+            cGfxApi::DrawImage(image, x + float(i) * tileW, y + float(j) * tileH, kImageColor);
     }
 }

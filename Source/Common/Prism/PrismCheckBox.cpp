@@ -89,7 +89,7 @@ void cPrismCheckMark::Render()
         float x = area.x;
         if (cImage3d* image = m_Checked ? m_CheckedImage : m_UnCheckedImage)
         {
-            cGfxApi::DrawImageWhole(image, x, area.y, kImageColor);
+            cGfxApi::DrawImage(image, x, area.y, kImageColor);
             x += float(image->GetWidth()) + kImageGap;
         }
         if (g_Text && !m_Text.IsEmpty())

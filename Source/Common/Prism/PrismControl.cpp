@@ -236,9 +236,9 @@ void cPrismControl::Render()
     {
         const cPrism2dAreas::cRect& area = m_Areas->GetArea(0);
         if (m_Areas->Scales())
-            cGfxApi::DrawImageWhole(image, area.x, area.y, kImageColor);
+            cGfxApi::DrawImage(image, area.x, area.y, kImageColor);
         else
-            cGfxApi::DrawImageScaled2(image, area.x, area.y);
+            cGfxApi::DrawImageScaled(image, area.x, area.y, 0xFFFFFFFF);
     }
     m_Border->Draw();
 }

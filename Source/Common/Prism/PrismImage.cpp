@@ -96,7 +96,7 @@ void cPrismImage::Render()
     {
         const Argb color = WithOpacity(m_Color, int(m_Color >> 24), *GetScreen().GetOpacity());
         if (GetAreas().Scales())
-            cGfxApi::DrawImageWhole(m_Current, m_X, m_Y, color);
+            cGfxApi::DrawImage(m_Current, m_X, m_Y, color);
         else
             cGfxApi::DrawImageScaled(m_Current, m_X, m_Y, color);
     }

@@ -408,11 +408,11 @@ void cPrismPopupMenu::DrawFrame(float height) const
         for (int i = 0; i < 4; ++i)
         {
             if (m_Corners[i])
-                cGfxApi::DrawImageWhole(m_Corners[i], xs[i], ys[i], kImageColor);
+                cGfxApi::DrawImage(m_Corners[i], xs[i], ys[i], kImageColor);
         }
     }
     if (m_Background)
-        cGfxApi::DrawImageWhole(m_Background, m_X + m_BackgroundX, m_Y + m_BackgroundY, kImageColor);
+        cGfxApi::DrawImage(m_Background, m_X + m_BackgroundX, m_Y + m_BackgroundY, kImageColor);
 }
 
 void cPrismPopupMenu::DrawItems() const
@@ -431,7 +431,7 @@ void cPrismPopupMenu::DrawItems() const
             DrawGuiText(item.text, m_X, y, scales, 0, cPrismText::kHeightLimit);
         }
         if (item.image)
-            cGfxApi::DrawImageWhole(item.image, m_X, y, kImageColor);
+            cGfxApi::DrawImage(item.image, m_X, y, kImageColor);
         y += GetItemHeight(i);
     }
 }

@@ -137,7 +137,7 @@ void cPrismScrollBar::Render()
         const float y = area.y + ThumbOffset(area.height, float(m_BarHeight), m_Steps, m_Position) - m_BarOffsetY;
         const Argb colour = WithOpacity(kImageColor, 255, *GetScreen().GetOpacity());
         if (GetAreas().Scales())
-            cGfxApi::DrawImageWhole(m_BarImage, x, y, colour);
+            cGfxApi::DrawImage(m_BarImage, x, y, colour);
         else
             cGfxApi::DrawImageScaled(m_BarImage, x, y, colour);
     }

@@ -58,7 +58,7 @@ void cPrismTrackBar::DrawThumb(float offsetX, float offsetY, Argb colour) const
     const float x = area.x + ThumbOffset(area.width, float(m_BarWidth), m_Steps, float(m_Position)) - offsetX;
     const float y = area.y - offsetY;
     if (GetAreas().Scales())
-        cGfxApi::DrawImageWhole(m_BarImage, x, y, colour);
+        cGfxApi::DrawImage(m_BarImage, x, y, colour);
     else
         cGfxApi::DrawImageScaled(m_BarImage, x, y, colour);
 }

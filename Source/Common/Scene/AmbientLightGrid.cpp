@@ -1,5 +1,6 @@
 #include "Common/Scene/AmbientLightGrid.h"
 
+#include "Common/Math/ClampToInt.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 
@@ -18,15 +19,6 @@ float Axis(const tVec3<float>& v, int axis) { return axis == 0 ? v.x : axis == 1
 uint8_t AddSaturated(uint8_t a, int b) { return uint8_t(std::min(int(a) + b, 255)); }
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-
-// The cell number of a coordinate, truncated toward zero and clamped to
-// [0, count] before it becomes an int (a far coordinate does not fit one).
-int ClampedCell(float u, int count)
-{
-    if (!(u > 0))
-        return 0;
-    return int(std::min(u, float(count)));
-}
 
 bool IsFinite(const tVec3<float>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -105,8 +97,8 @@ void cAmbientLightGrid::Splat(const cLightRecord& light)
     for (int axis = 0; axis < 3; ++axis)
     {
         const float p = Axis(light.position, axis), min = Axis(m_Min, axis), scale = Axis(inverse, axis);
-        lo[axis] = ClampedCell((p - light.radius - min) * scale, m_Counts[axis]);
-        hi[axis] = ClampedCell((p + light.radius - min) * scale, m_Counts[axis]);
+        lo[axis] = ClampToInt((p - light.radius - min) * scale, 0, m_Counts[axis]);
+        hi[axis] = ClampToInt((p + light.radius - min) * scale, 0, m_Counts[axis]);
     }
     for (int z = lo[2]; z < hi[2]; ++z)
         for (int y = lo[1]; y < hi[1]; ++y)
@@ -137,8 +129,8 @@ uint32_t cAmbientLightGrid::Sample(const tVec3<float>& position) const
         const float whole = std::floor(u);
         t[axis] = u - whole;
         // Far outside the volume the cell number does not fit an int.
-        i0[axis] = std::min(ClampedCell(whole, m_Counts[axis]), m_Counts[axis] - 1);
-        i1[axis] = std::min(ClampedCell(whole + 1.0f, m_Counts[axis]), m_Counts[axis] - 1);
+        i0[axis] = std::min(ClampToInt(whole, 0, m_Counts[axis]), m_Counts[axis] - 1);
+        i1[axis] = std::min(ClampToInt(whole + 1.0f, 0, m_Counts[axis]), m_Counts[axis] - 1);
     }
     uint32_t result = 0xFF000000u;
     for (int c = 0; c < kCellSize; ++c)
@@ -149,7 +141,7 @@ uint32_t cAmbientLightGrid::Sample(const tVec3<float>& position) const
         const float y0z1 = Lerp(at(i0[0], i0[1], i1[2]), at(i1[0], i0[1], i1[2]), t[0]);
         const float y1z1 = Lerp(at(i0[0], i1[1], i1[2]), at(i1[0], i1[1], i1[2]), t[0]);
         const float value = Lerp(Lerp(y0z0, y1z0, t[1]), Lerp(y0z1, y1z1, t[1]), t[2]);
-        result |= uint32_t(ClampedCell(value, int(kByteScale))) << (8 * c);
+        result |= uint32_t(ClampToInt(value, 0, int(kByteScale))) << (8 * c);
     }
     return result;
 }

@@ -3,7 +3,7 @@
 // groups.
 #include "Common/Scene/Flare.h"
 
-#include "Common/Math/ClipPoint.h"
+#include "Common/Math/ClampToInt.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Keyframer.h"
 #include "Common/Scene/Material.h"
@@ -166,7 +166,7 @@ float NodeScale(const Matrix4& m)
 }
 
 // Truncated into 0-255; not a number gives 0.
-uint8_t ColourByte(float value) { return value > 0 ? uint8_t(std::min(value, 255.0f)) : 0; }
+uint8_t ColourByte(float value) { return uint8_t(ClampToInt(value, 0, 255)); }
 } // namespace
 
 // ---------------------------------------------------------------- glow elements

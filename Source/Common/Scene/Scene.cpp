@@ -298,21 +298,7 @@ void cScene::SetCameraTransforms()
 void cScene::DrawSpriteGroups()
 {
     m_FrameSpriteGroups = m_SpriteGroups;
-    const auto blended = [](const cSpriteGroup* group) {
-        const cMaterial* material = group->GetMaterial();
-        return material && material->GetPassCount() > 0 && material->GetPass(0).AlphaBlendEnable != 0;
-    };
-    // The opaque groups from the last, then the blended ones in order.
-    for (int i = m_FrameSpriteGroups.count - 1; i >= 0; --i)
-    {
-        if (!blended(m_FrameSpriteGroups[i]))
-            m_FrameSpriteGroups[i]->Draw(*m_Camera);
-    }
-    for (cSpriteGroup* group : m_FrameSpriteGroups)
-    {
-        if (blended(group))
-            group->Draw(*m_Camera);
-    }
+    ::DrawSpriteGroups(m_FrameSpriteGroups, *m_Camera);
 }
 
 void cScene::DrawOcclusionPoints()

@@ -314,9 +314,6 @@ public:
     static void DrawImage(cImage3d* image, float x, float y, uint32_t colour);
     static void DrawImageStretched(cImage3d* image, float x, float y, float width, float height, uint32_t colour);
     static void DrawImageScaled(cImage3d* image, float x, float y, uint32_t colour);
-    // DrawImage and DrawImageScaled as the GUI calls them (the latter in white).
-    static void DrawImageWhole(cImage3d* image, float x, float y, uint32_t colour);
-    static void DrawImageScaled2(cImage3d* image, float x, float y);
 
     // World-space debug shapes. DrawLine uses the transforms already set;
     // the camera versions set the camera's. DrawCircle makes `normal` unit

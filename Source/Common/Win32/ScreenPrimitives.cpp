@@ -1,9 +1,6 @@
 #include "Common/Win32/ScreenPrimitives.h"
 
-#include "Common/Math/Matrix.h"
 #include "Common/Win32/GfxApi.h"
-
-#include <bit>
 
 namespace
 {
@@ -26,12 +23,6 @@ void DrawScreenSegment(const ScreenQuadVertex (&vertices)[2])
     cGfxApi::DrawPrimitiveUP(D3DPT_LINELIST, 1, vertices, sizeof(ScreenQuadVertex));
 }
 
-void DrawWorldQuad(const WorldColorVertex (&vertices)[4])
-{
-    cGfxApi::SetVertexShader(kWorldColorFormat);
-    cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof(WorldColorVertex));
-}
-
 void DrawScreenColorLine(const ScreenColorVertex& a, const ScreenColorVertex& b)
 {
     const ScreenColorVertex line[2] = {a, b};
@@ -48,5 +39,3 @@ void DrawScreenColorQuad(const ScreenColorVertex (&vertices)[4])
     cGfxApi::SetVertexShader(kScreenColorFormat);
     cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, scaled, sizeof(ScreenColorVertex));
 }
-
-void SetViewTransform(const Matrix4& view) { cGfxApi::SetTransform(D3DTS_VIEW, std::bit_cast<D3DMATRIX>(view)); }

@@ -184,7 +184,7 @@ private:
 // simple border's four lines and the background quad.
 void DrawControlDirectly(cImage3d* image, const cPrismBorderDrawer& border)
 {
-    cGfxApi::DrawImageWhole(image, border.GetX(), border.GetY(), cPrismControl::kImageColor);
+    cGfxApi::DrawImage(image, border.GetX(), border.GetY(), cPrismControl::kImageColor);
     PredefinedPass(ePredefinedScreen).Apply();
     const float x = border.GetX(), y = border.GetY(), w = border.GetWidth(), h = border.GetHeight();
     const Argb line = border.GetBorderColor(), fill = border.GetBackgroundColor();

@@ -1,6 +1,5 @@
 // The drawing half of cModel: the frame's render and second visit, the
 // occlusion points of all models and the screen-space hit test.
-#include "Common/Math/ClipPoint.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Flare.h"
 #include "Common/Scene/HullDebug.h"

@@ -101,7 +101,3 @@ void cGfxApi::DrawImageScaled(cImage3d* image, float x, float y, uint32_t colour
     DrawTiles(image, x, y, float(image->GetWidth()) * scale.inverseX, float(image->GetHeight()) * scale.inverseY,
               colour);
 }
-
-void cGfxApi::DrawImageWhole(cImage3d* image, float x, float y, uint32_t colour) { DrawImage(image, x, y, colour); }
-
-void cGfxApi::DrawImageScaled2(cImage3d* image, float x, float y) { DrawImageScaled(image, x, y, 0xFFFFFFFF); }

@@ -8,7 +8,6 @@
 
 #include "BmodWriter/BmodPieces.h"
 #include "BmodWriter/BmodWriter.h"
-#include "Common/Math/ClipPoint.h"
 #include "Common/Math/Matrix.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Light.h"
@@ -111,7 +110,7 @@ protected:
     // The pixel where a world point lands.
     std::pair<int, int> PixelOf(const tVec3<float>& point)
     {
-        const cClipPoint clip = TransformToClip(point, m_Camera->GetViewProjection());
+        const Vec4 clip = TransformHomogeneous(point, m_Camera->GetViewProjection());
         return {int((clip.x / clip.w + 1) * W / 2), int((1 - clip.y / clip.w) * H / 2)};
     }
 

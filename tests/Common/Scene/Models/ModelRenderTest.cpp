@@ -1,7 +1,6 @@
 // Model rendering on the recording device: once a frame, hidden models,
 // never-culled models, the occlusion points and their read-back, and the
 // screen-space and triangle picks.
-#include "Common/Math/ClipPoint.h"
 #include "Common/Math/Matrix.h"
 #include "Common/Scene/Models/Meshes/3dObject.h"
 #include "Common/Scene/Models/Meshes/Base3dObject.h"
@@ -97,7 +96,7 @@ TEST_F(ModelRender, OcclusionPointsLandOnTheirPixelAndStayWithTheirModels)
     // Only the right point is uncovered; the middle model goes before the
     // read-back and takes its point with it.
     const Matrix4& vp = m_Camera->GetViewProjection();
-    const cClipPoint clip = TransformToClip(right->GetPosition(), vp);
+    const Vec4 clip = TransformHomogeneous(right->GetPosition(), vp);
     const cOcclusionPoint where = {std::floor((clip.x / clip.w + 1) * kWidth / 2),
                                    std::floor((1 - clip.y / clip.w) * kHeight / 2), 0, 0, 0};
     Uncover(where);

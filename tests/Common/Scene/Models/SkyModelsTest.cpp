@@ -1,7 +1,6 @@
 // The far models' renders on the recording device: the sky box follows the
 // camera and draws whole; the planet draws its enabled parts far out
 // through matrices of its own and gives the device the camera's back.
-#include "Common/Math/ClipPoint.h"
 #include "Common/Math/Matrix.h"
 #include "Common/Scene/Models/Meshes/3dObject.h"
 #include "Common/Scene/Models/PlanetModel.h"
@@ -55,7 +54,7 @@ protected:
     {
         Matrix4 both;
         MatrixMultiply(both, projection, view);
-        const cClipPoint clip = TransformToClip(point, both);
+        const Vec4 clip = TransformHomogeneous(point, both);
         return {(clip.x / clip.w + 1) * kWidth / 2, (1 - clip.y / clip.w) * kHeight / 2, clip.z / clip.w};
     }
 

@@ -1,5 +1,6 @@
 #include "Common/Scene/Models/Meshes/Base3dObject.h"
 
+#include "Common/Math/ClampToInt.h"
 #include "Common/Scene/Models/Meshes/Bounds.h"
 #include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/Scene/Models/Meshes/LockedTriangles.h"
@@ -36,14 +37,6 @@ bool PositionAt(const cTriangleSource& source, uint32_t index, tVec3<float>& pos
 
 float SafeReciprocal(float value) { return value == 0.0f ? 0.0f : 1.0f / value; }
 
-// Clamped as a float first: a far coordinate does not fit an int.
-int ClampCell(float value, int low, int high)
-{
-    if (!(value > float(low)))
-        return low;
-    return int(std::min(value, float(high)));
-}
-
 // The cells [lo, hi) of the box per axis.
 void CellSpan(const cTriangleGrid& grid, const tVec3<float>& min, const tVec3<float>& max, int (&lo)[3], int (&hi)[3])
 {
@@ -55,8 +48,8 @@ void CellSpan(const cTriangleGrid& grid, const tVec3<float>& min, const tVec3<fl
     {
         const int n = grid.counts[axis];
         const float inverse = SafeReciprocal(size[axis]);
-        lo[axis] = ClampCell(std::floor((low[axis] - gridMin[axis]) * inverse), 0, n - 1);
-        hi[axis] = ClampCell(std::ceil((high[axis] - gridMin[axis]) * inverse), 1, n);
+        lo[axis] = ClampToInt(std::floor((low[axis] - gridMin[axis]) * inverse), 0, n - 1);
+        hi[axis] = ClampToInt(std::ceil((high[axis] - gridMin[axis]) * inverse), 1, n);
     }
 }
 
