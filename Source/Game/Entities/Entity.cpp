@@ -576,7 +576,7 @@ int cEntity::GetShadeSize() const
 void cEntity::WriteShade(cFile& file)
 {
     if (m_Model)
-        ForEachShadeChannel(*m_Model, [&](c3dObject&, cVertexBuffer& channel) { WriteMeshShade(channel, file); });
+        TransferShade(*m_Model, file, true);
 }
 
 void cEntity::ReadShade(cFile& file, int length)
@@ -591,8 +591,17 @@ void cEntity::ReadShade(cFile& file, int length)
         throw cFileException(0, file.GetName(), detail);
     }
     file.CheckRemaining(needed);
-    ForEachShadeChannel(*m_Model,
-                        [&](c3dObject& mesh, cVertexBuffer& channel) { ReadMeshShade(mesh, channel, file); });
+    TransferShade(*m_Model, file, false);
+}
+
+void cEntity::TransferShade(c3dNode& node, cFile& file, bool write)
+{
+    ForEachShadeChannel(node, [&](c3dObject& mesh, cVertexBuffer& channel) {
+        if (write)
+            WriteMeshShade(channel, file);
+        else
+            ReadMeshShade(mesh, channel, file);
+    });
 }
 
 // ---------------------------------------------------------------- properties

@@ -185,6 +185,10 @@ public:
     static void DeclareClass(cClass1& c);
 
 private:
+    // The shade of the node's meshes in child order, each mesh after its
+    // own children. Reading expects the bytes to be there (ReadShade checks
+    // them first).
+    static void TransferShade(c3dNode& node, cFile& file, bool write);
     void DeleteModel();
     void ApplyLightingRule();
     bool IsOnUnexploredGround() const;
