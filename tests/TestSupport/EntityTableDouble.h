@@ -1,7 +1,7 @@
 // A running world's entity table for tests of the code below the entities:
-// the named objects placed in it count as entities, each with an identifier
-// and a position, and are found by identifier until they are taken out. It
-// installs itself as the entity interface while it lives.
+// the named objects placed or entered in it count as entities, each with an
+// identifier and a position, and are found by identifier until they are
+// taken out. It installs itself as the entity interface while it lives.
 //
 //     cEntityTableDouble entities;
 //     cNamedObject& tank = entities.Place("Tank1", {10, 0, 0});
@@ -28,15 +28,19 @@ public:
     // The same under a given identifier (it replaces an entity held under it).
     cNamedObject& Place(const CString& name, const tVec3<float>& position, uint32_t id)
     {
-        Remove(id);
         auto entity = std::make_unique<cNamedObject>();
         entity->SetName(name);
         cNamedObject& placed = *entity;
-        m_Entries[id] = {std::move(entity), position};
-        m_Ids[&placed] = id;
-        if (id >= m_NextId)
-            m_NextId = id + 1;
+        File(placed, position, id).owned = std::move(entity);
         return placed;
+    }
+    // Files an entity the test owns (a unit or squad double) under the next
+    // identifier; taking it out leaves it alive.
+    uint32_t Enter(cNamedObject& entity, const tVec3<float>& position = {})
+    {
+        const uint32_t id = m_NextId;
+        File(entity, position, id);
+        return id;
     }
     // Takes the entity out of the table and deletes it.
     void Remove(const cNamedObject& entity)
@@ -54,7 +58,7 @@ public:
     {
         for (const auto& [id, entry] : m_Entries)
             if (entry.entity->GetName() == name)
-                return entry.entity.get();
+                return entry.entity;
         return nullptr;
     }
 
@@ -64,7 +68,7 @@ public:
     cNamedObject* FindEntityById(uint32_t id) const override
     {
         const auto found = m_Entries.find(id);
-        return found == m_Entries.end() ? nullptr : found->second.entity.get();
+        return found == m_Entries.end() ? nullptr : found->second.entity;
     }
     tVec3<float> GetEntityPosition(const cObject* entity) const override
     {
@@ -75,16 +79,28 @@ public:
 private:
     struct tEntry
     {
-        std::unique_ptr<cNamedObject> entity;
+        cNamedObject* entity;
         tVec3<float> position;
+        std::unique_ptr<cNamedObject> owned; // null for an entity the test owns
     };
+
+    tEntry& File(cNamedObject& entity, const tVec3<float>& position, uint32_t id)
+    {
+        Remove(id);
+        tEntry& entry = m_Entries[id];
+        entry = {&entity, position, nullptr};
+        m_Ids[&entity] = id;
+        if (id >= m_NextId)
+            m_NextId = id + 1;
+        return entry;
+    }
 
     void Remove(uint32_t id)
     {
         const auto found = m_Entries.find(id);
         if (found == m_Entries.end())
             return;
-        m_Ids.erase(found->second.entity.get());
+        m_Ids.erase(found->second.entity);
         m_Entries.erase(found);
     }
 
