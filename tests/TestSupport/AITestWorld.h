@@ -7,7 +7,8 @@
 // machine and the two real managers, all on the scene's timer server.
 // cAITestScene installs everything a test needs (the entity table, the
 // script services with the game's event collection, the AI world) and
-// records the script errors posted and the synchronised draws' trace.
+// records the script errors posted, the message boxes and the synchronised
+// draws' trace. The benchmarks build their scenes with it too.
 //
 //     cAITestScene scene;
 //     cAITestSquad& squad = scene.AddSquad("Alpha", 3);
@@ -32,8 +33,6 @@
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/EntityTableDouble.h"
 #include "TestSupport/StdString.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -147,13 +146,14 @@ public:
     cAITestScene()
         : m_PreviousWorld(SetAIWorld(this)), m_PreviousServices(SetScriptServices(this)),
           m_PreviousBoxes(SetMessageBoxHandler([](const char* text, const char*, unsigned) -> int {
-              ADD_FAILURE() << "a message box: " << text;
+              MessageBoxTexts().emplace_back(text);
               return IDOK;
           }))
     {
         MessageLog.AddEvent(MakeEvent(kMessagePosted, &m_Recorder, &cErrorRecorder::OnMessage));
         cRandom::Instance()->SeedStreams(0);
         TraceLines().clear();
+        MessageBoxTexts().clear();
         cRandom::SetTraceSink([](const CString& line) { TraceLines().push_back(Str(line)); });
     }
     ~cAITestScene() override
@@ -216,6 +216,8 @@ public:
     }
 
     std::vector<std::string> TakeErrors() { return std::exchange(m_Recorder.errors, {}); }
+    // The message boxes shown (answered OK), and forgets them.
+    std::vector<std::string> TakeMessageBoxes() { return std::exchange(MessageBoxTexts(), {}); }
     std::vector<std::string> TakeTrace() { return std::exchange(TraceLines(), {}); }
 
     // ------------------------------------------------ cAIWorld
@@ -267,6 +269,11 @@ private:
     {
         static std::vector<std::string> s_Lines;
         return s_Lines;
+    }
+    static std::vector<std::string>& MessageBoxTexts()
+    {
+        static std::vector<std::string> s_Texts;
+        return s_Texts;
     }
 
     cAIWorld* m_PreviousWorld;

@@ -31,6 +31,7 @@ protected:
     {
         m_Squad.Activate();
     }
+    ~SquadCommandManager() override { EXPECT_TRUE(m_Scene.TakeMessageBoxes().empty()); }
 
     std::vector<int> TaskTypes() const
     {

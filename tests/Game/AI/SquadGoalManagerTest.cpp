@@ -47,6 +47,7 @@ class SquadGoalManager : public testing::Test
 {
 protected:
     SquadGoalManager() : m_Squad(m_Scene.AddSquad("Alpha", 2)), m_Goals(*m_Squad.GetGoalManager()) {}
+    ~SquadGoalManager() override { EXPECT_TRUE(m_Scene.TakeMessageBoxes().empty()); }
 
     // A goal whose ".Eval" returns `applies` and whose ".Exec" is recorded.
     void AddGoal(const char* name, int applies)

@@ -83,6 +83,7 @@ protected:
         m_SquadMachine.SetVariable("ThisSquad", &m_Alpha, kVarKept);
         m_Alpha.Activate();
     }
+    ~ScriptCallTest() override { EXPECT_TRUE(m_Scene.TakeMessageBoxes().empty()); }
 
     cESContext UnitContext() { return cESContext(&m_UnitMachine); }
     cESContext SquadContext() { return cESContext(&m_SquadMachine); }
