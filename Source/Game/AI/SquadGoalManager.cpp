@@ -80,7 +80,7 @@ void cSquadGoalManager::BuildGoalLists()
             int at = 0;
             while (at < list.count && list[at].priority >= priority)
                 ++at;
-            list.InsertAt(at, {name, priority}, true);
+            list.InsertAt(at, {name, name + kGoalEvalSuffix, priority}, true);
         }
     }
 }
@@ -113,12 +113,14 @@ const tArray<cSquadGoalManager::cGoalEntry>& cSquadGoalManager::GetGoalList(int 
     return level >= 0 && level < kLevelCount ? m_Goals[level] : NoGoals();
 }
 
-bool cSquadGoalManager::EvaluateGoal(const CString& goal)
+bool cSquadGoalManager::EvaluateGoal(const CString& goal) { return RunEvaluation(goal + kGoalEvalSuffix); }
+
+bool cSquadGoalManager::RunEvaluation(const CString& evalEvent)
 {
     if (!m_Machine)
         return false;
     m_Machine->SetReturnValue(nullptr);
-    m_Machine->RunEventByName(goal + kGoalEvalSuffix, true);
+    m_Machine->RunEventByName(evalEvent, true);
     const cInt* result = ObjectCast<cInt>(m_Machine->GetReturnValue());
     const bool applies = result && result->GetValue() != 0;
     m_Machine->RemoveTemporaryVariables();
@@ -129,7 +131,7 @@ CString cSquadGoalManager::PickGoal()
 {
     for (const cGoalEntry& entry : GetGoalList(m_Squad->GetAggressionLevel()))
     {
-        if (EvaluateGoal(entry.name))
+        if (RunEvaluation(entry.evalEvent))
         {
             m_Chosen.Add(entry.name);
             return entry.name;

@@ -38,7 +38,8 @@ public:
     // One goal of a level's list.
     struct cGoalEntry
     {
-        CString name; // the event name without ".Eval"
+        CString name;      // the event name without ".Eval"
+        CString evalEvent; // the name with ".Eval", made once
         int priority;
     };
 
@@ -88,6 +89,8 @@ private:
     // The step countdown's start for a squad: (identifier x 251) mod 100 + 1.
     static int FirstCounter(uint32_t squadId);
     void BuildGoalLists();
+    // Runs the ".Eval" event of that name; true when it left a non-zero cInt.
+    bool RunEvaluation(const CString& evalEvent);
     void RunGoalStep();
     void RunTaskStep();
     // The priority of a goal in a table row's column of the level; 0 when
