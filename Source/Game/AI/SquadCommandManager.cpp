@@ -47,7 +47,9 @@ void cSquadCommandManager::ExecuteCommand(const cAICommand& command, bool execut
     // A heading that is not a number would spread to every member's formation place.
     if (m_ActualCommand.GetType() == kMoveCommandType && std::isfinite(m_ActualCommand.GetFloatParam()))
         m_Squad->SetRotation(m_ActualCommand.GetFloatParam());
-    for (int i = 0; i < m_Squad->GetMemberCount(); ++i)
+    // Taking a command changes no squad's membership.
+    const int memberCount = m_Squad->GetMemberCount();
+    for (int i = 0; i < memberCount; ++i)
     {
         if (cAIUnit* member = m_Squad->GetAIMember(i))
             member->SetCommandToExecute(m_ActualCommand);

@@ -30,9 +30,17 @@ constexpr int kGoals = 8;
 constexpr int kSquads = 100;
 constexpr int kMoveType = 1;
 
+// The test scene without its trace recorder: MultiLog off, as in play, so
+// a draw makes no trace line.
+class cQuietScene : public cAITestScene
+{
+public:
+    cQuietScene() { cRandom::SetTraceSink(nullptr); }
+};
+
 // Loads the goals priority table of the scene from the text, through a
 // data tree of its own.
-void LoadGoalsTable(cAITestScene& scene, const std::string& text)
+void LoadGoalsTable(cQuietScene& scene, const std::string& text)
 {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "vantrel-bench-ai";
     std::filesystem::create_directories(root / "Inf/Gamelogic");
@@ -51,7 +59,7 @@ cAICommand MoveCommand()
 
 void BM_ExecuteMoveFor12Members(benchmark::State& state)
 {
-    cAITestScene scene;
+    cQuietScene scene;
     cSquadCommandManager& manager = *scene.AddSquad("Alpha", kMembers).GetCommandManager();
     const cAICommand move = MoveCommand();
     for (auto _ : state)
@@ -103,7 +111,7 @@ public:
         m_Squad.Activate();
     }
 
-    cAITestScene m_Scene;
+    cQuietScene m_Scene;
     cAITestSquad& m_Squad;
     std::vector<CString> m_EvalNames;
 };
@@ -143,7 +151,7 @@ public:
         m_Move.SetTarget(target);
     }
 
-    cAITestScene m_Scene;
+    cQuietScene m_Scene;
     cAITestSquad& m_Squad;
     cESVirtualMachine m_Machine;
     cCMoveTo m_Move;
@@ -181,7 +189,7 @@ BENCHMARK(BM_Baseline_FindByNameAndAddTask);
 // second of game time on the managers' timer slots.
 void BM_100SquadsManagersPerGameSecond(benchmark::State& state)
 {
-    cAITestScene scene;
+    cQuietScene scene;
     auto* result = new cESSetReturnValue;
     result->SetValue(new cESFIntConst(1));
     scene.AddEvent("Goal.Hold.Eval", kEventEvent, {result});
