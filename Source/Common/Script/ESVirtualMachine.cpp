@@ -8,6 +8,7 @@
 #include "Common/Script/NodeProperties.h"
 #include "Common/Script/ScriptServices.h"
 #include "Common/System/Exception.h"
+#include "Common/System/StringUtils.h"
 
 #include <exception>
 
@@ -17,7 +18,6 @@ namespace
 {
 const char* const kThisUnit = "ThisUnit";
 const char* const kThisSquad = "ThisSquad";
-const char kNameSeparator = '|';
 } // namespace
 
 cESVirtualMachine::cESVirtualMachine() : m_Events(new tEvents), m_EventGeneration(GetEventGeneration()) {}
@@ -52,16 +52,8 @@ void cESVirtualMachine::AttachEvent(const CString& name)
 
 void cESVirtualMachine::AttachEvents(const CString& names)
 {
-    int start = 0;
-    while (start <= names.GetLength())
-    {
-        int end = names.Find(kNameSeparator, start);
-        if (end < 0)
-            end = names.GetLength();
-        if (end > start)
-            AttachEvent(names.Mid(start, end - start));
-        start = end + 1;
-    }
+    for (const CString& name : SplitNames(names))
+        AttachEvent(name);
 }
 
 void cESVirtualMachine::DetachEvents()

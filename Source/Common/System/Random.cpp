@@ -88,8 +88,9 @@ void cRandom::SeedStream(int stream, int seed)
     m_State[stream] = CrtRand() % kSeedModulus;
 }
 
-int cRandom::Random(int stream, int min, int max)
+int cRandom::Random(int requested, int min, int max)
 {
+    const int stream = DrawnStream(requested);
     const int32_t old = m_State[stream];
     const uint32_t next = RotateRight(static_cast<uint32_t>(old) * kMultiplier + kIncrement, kRotation);
     m_State[stream] = static_cast<int32_t>(next);
@@ -111,9 +112,10 @@ int cRandom::Random(int stream, int min, int max)
     return result;
 }
 
-int cRandom::RandomLogged(int stream, int min, int max)
+int cRandom::RandomLogged(int requested, int min, int max)
 {
-    const int result = Random(stream, min, max);
+    const int result = Random(requested, min, max);
+    const int stream = DrawnStream(requested);
     if (stream != eNotSynchronized && Tracing())
     {
         CString line;

@@ -26,6 +26,18 @@ public:
     };
 
     static constexpr int kStreamCount = 20;
+
+    // While one lives, every draw comes from stream 0 and nothing is traced:
+    // the editor evaluates script nodes for display without moving the
+    // synchronised streams of a game that runs meanwhile.
+    class cLocalDrawScope
+    {
+    public:
+        cLocalDrawScope() { ++s_LocalDrawScopes; }
+        ~cLocalDrawScope() { --s_LocalDrawScopes; }
+        cLocalDrawScope(const cLocalDrawScope&) = delete;
+        cLocalDrawScope& operator=(const cLocalDrawScope&) = delete;
+    };
     // SeedAll and SeedStream take this seed for "the current time".
     static constexpr int kSeedFromTime = -1;
 
@@ -59,6 +71,10 @@ public:
 
 private:
     cRandom() = default;
+    // The stream a draw asked of `stream` comes from.
+    static int DrawnStream(int stream) { return s_LocalDrawScopes > 0 ? eNotSynchronized : stream; }
+
+    static inline int s_LocalDrawScopes = 0;
     static void DeleteInstance();
 
     int32_t m_State[kStreamCount] = {};

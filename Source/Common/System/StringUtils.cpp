@@ -87,6 +87,11 @@ bool StartsWith(const CString& text, const CString& prefix)
     return text.GetLength() > length && text.Left(length) == prefix;
 }
 
+bool EndsWith(const CString& text, const CString& suffix)
+{
+    return text.GetLength() >= suffix.GetLength() && text.Right(suffix.GetLength()) == suffix;
+}
+
 CString TrimTrailingZeros(const CString& text)
 {
     int length = text.GetLength();
@@ -175,6 +180,22 @@ tArray<CString> SplitCommandLine(const CString& text)
     if (inWord || inQuotes)
         flush();
     return words;
+}
+
+tArray<CString> SplitNames(const CString& list)
+{
+    tArray<CString> names;
+    int start = 0;
+    while (start < list.GetLength())
+    {
+        int end = list.Find('|', start);
+        if (end < 0)
+            end = list.GetLength();
+        if (end > start)
+            names.Add(list.Mid(start, end - start));
+        start = end + 1;
+    }
+    return names;
 }
 
 CString PopListItem(CString& list)

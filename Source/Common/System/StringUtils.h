@@ -19,6 +19,8 @@ CString Trim(const CString& text);
 
 // True when `text` is strictly longer than `prefix` and begins with it (case counts).
 bool StartsWith(const CString& text, const CString& prefix);
+// Whether the text ends with the suffix (case counts).
+bool EndsWith(const CString& text, const CString& suffix);
 
 // Drops trailing "0" digits, then one "." left last: 1.500000 gives 1.5, 2.000000 gives 2.
 CString TrimTrailingZeros(const CString& text);
@@ -43,6 +45,10 @@ CString ReadHashField(int p, const CString& text, int& position);
 // Splits a console line into words at spaces; a double-quoted part is one
 // word without its quotes ("" gives an empty word, an open quote runs to the end).
 tArray<CString> SplitCommandLine(const CString& text);
+
+// The non-empty pieces of a "|"-separated list of names, in order: a run of
+// bars counts as one, so "MOVE||FIRE|" gives MOVE and FIRE.
+tArray<CString> SplitNames(const CString& list);
 
 // Takes the first item off a ";"-separated list. Both the item and the rest
 // are trimmed when a ";" was found; an item reading "none" in any case is empty.

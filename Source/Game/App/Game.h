@@ -50,6 +50,7 @@ class cNamedObjectCollection;
 class cPrototypeCollection;
 class cScenarioList;
 class cScriptServices;
+class cGameAIWorld;
 class cGameScriptServices;
 class cScreenPickList;
 class cTerrainTable;
@@ -299,6 +300,7 @@ private:
     std::unique_ptr<cESGlobalEvents> m_ScriptEvents;
     std::unique_ptr<cGameScriptServices> m_ScriptServices;
     const cScriptServices* m_PreviousScriptServices = nullptr;
+    std::unique_ptr<cGameAIWorld> m_AIWorld;
     std::unique_ptr<cEntityEventCollection> m_EntityEvents;
     std::unique_ptr<cScenarioList> m_Scenarios;
     std::unique_ptr<cGlobalParameters> m_GlobalParameters;

@@ -15,6 +15,7 @@
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Game/AI/TargetRelinking.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGui.h"
@@ -193,6 +194,16 @@ void ReadWorldFile(const CString& fileName, cWorld& world)
     serializer.ReadObject(&context, &world, true);
 }
 
+// Aims the command targets the entities hold at the entities they name
+// again, now that every entity of the save game is in the world.
+void RelinkEntityTargets(cRootEntityCollection& entities)
+{
+    const auto findByName = [&entities](const CString& name) { return entities.Find(name); };
+    for (int i = 0; i < entities.GetCount(); ++i)
+        if (cNamedObject* entity = entities.GetAt(i))
+            RelinkCommandTargets(*entity, findByName);
+}
+
 // Lets the entities initialise, the loading screen advancing by its share.
 void ReinitEntities(cGameGui& gui, cRootEntityCollection& entities)
 {
@@ -269,6 +280,7 @@ void cWorld::LoadGame(const CString& path)
     ReadWorldFile(saveBase + ".world", *this);
     m_Entities->LoadFromFile(levelBase + ".entity", cRootEntityCollection::eLevel, true);
     m_Entities->LoadFromFile(saveBase + ".entity", cRootEntityCollection::eSaveGame, false);
+    RelinkEntityTargets(*m_Entities);
     ReinitEntities(m_Game.GetGui(), *m_Entities);
     m_ScriptEvents->LoadEvents(levelBase + ".events");
     cGameSubsystems& subsystems = m_Game.GetSubsystems();

@@ -10,6 +10,7 @@
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
+#include "Common/System/StringUtils.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/ActiveMissionObjectives.h"
 #include "Game/App/EntityCollection.h"
@@ -273,17 +274,8 @@ void cWorld::SetSquadPlayerControlEnabled(bool value)
 
 void cWorld::ActivateStartingObjectives()
 {
-    const CString& names = m_StartingMissionObjectives;
-    int start = 0;
-    while (start <= names.GetLength())
-    {
-        int end = names.Find('|', start);
-        if (end < 0)
-            end = names.GetLength();
-        if (end > start)
-            m_MissionObjectives->Add(names.Mid(start, end - start));
-        start = end + 1;
-    }
+    for (const CString& name : SplitNames(m_StartingMissionObjectives))
+        m_MissionObjectives->Add(name);
 }
 
 void cWorld::OnHeightMapChanged(const cMapRect& cells)

@@ -47,13 +47,6 @@ constexpr int kLabelBoxAlpha = 192;
 
 uint32_t WithAlpha(uint32_t rgb, int alpha) { return uint32_t(alpha) << 24 | rgb; }
 
-void SetTypeBits(cProperty& property, int editBits, int storeBits)
-{
-    if (editBits)
-        property.SetAttribute(kAttrEditing, new cTypeAttribute(editBits));
-    property.SetAttribute(kAttrStorage, new cTypeAttribute(storeBits));
-}
-
 // A pass lights its model through the vertex colours when it reads the
 // specular colour.
 bool ReadsVertexColour(const cMaterialPass& pass)

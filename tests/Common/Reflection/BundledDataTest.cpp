@@ -71,6 +71,15 @@ TEST_F(BundledDataTest, TablesLoadWithTheirRows)
     cGoalsPriorityTable goals;
     goals.Load(cGoalsPriorityTable::kFileName);
     EXPECT_GT(goals.GetRowCount(), 0);
+    // Squads look their goals up by event name without ".Eval"; the task
+    // goal lets computer squads run their scripted tasks.
+    for (int row = 0; row < goals.GetRowCount(); ++row)
+    {
+        const std::string name = Str(goals.RowAt(row)->GetName());
+        EXPECT_EQ(name.rfind("Goal.", 0), 0u) << name;
+        EXPECT_FALSE(name.ends_with(".Eval") || name.ends_with(".Exec")) << name;
+    }
+    EXPECT_NE(goals.Find("Goal.RunTask_All_A"), nullptr);
 
     cLanguageServer::Instance()->SetLanguagesFile("Text/GameTexts.inf");
     cLanguageServer::Instance()->SetLanguage("English");

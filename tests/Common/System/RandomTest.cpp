@@ -124,6 +124,30 @@ TEST_F(RandomStreams, SynchronisedDrawsWriteTheMultiLogLines)
     EXPECT_TRUE(TraceLines().empty());
 }
 
+TEST_F(RandomStreams, LocalDrawsLeaveTheSynchronisedStreamsAlone)
+{
+    const int local = m_Random->GetSeed(cRandom::eNotSynchronized);
+    {
+        const cRandom::cLocalDrawScope outer;
+        const cRandom::cLocalDrawScope inner;
+        m_Random->RandomLogged(cRandom::eSelvorthWeapon, 0, 9);
+    }
+    m_Random->Random(cRandom::eShot, 0, 9);
+    EXPECT_EQ(TraceLines().size(), 1u) << "only the draw after the scopes is traced";
+    EXPECT_NE(m_Random->GetSeed(cRandom::eNotSynchronized), local) << "the scoped draw came from stream 0";
+    EXPECT_EQ(TraceLines()[0], "Old seed: 21238 Act seed: -1138630113 Mettol: 0 Meddig: 9 Random: 3");
+    m_Random->SeedStreams(0);
+    m_Random->Random(cRandom::eSelvorthWeapon, 0, 9);
+    const int drawnOnce = m_Random->GetSeed(cRandom::eSelvorthWeapon);
+    m_Random->SeedStreams(0);
+    {
+        const cRandom::cLocalDrawScope scope;
+        m_Random->Random(cRandom::eSelvorthWeapon, 0, 9);
+    }
+    m_Random->Random(cRandom::eSelvorthWeapon, 0, 9);
+    EXPECT_EQ(m_Random->GetSeed(cRandom::eSelvorthWeapon), drawnOnce);
+}
+
 TEST_F(RandomStreams, SeedingOneStreamOrAll)
 {
     m_Random->SeedStream(7, 1);

@@ -70,6 +70,29 @@ TEST(StringUtils, StartsWithNeedsAStrictlyLongerText)
     EXPECT_FALSE(StartsWith("ab", "abc"));
 }
 
+TEST(StringUtils, EndsWithAndTheNamesOfABarList)
+{
+    EXPECT_TRUE(EndsWith("Goal.A.Eval", ".Eval"));
+    EXPECT_TRUE(EndsWith(".Eval", ".Eval"));
+    EXPECT_FALSE(EndsWith("Goal.A.eval", ".Eval"));
+    EXPECT_FALSE(EndsWith("Eval", ".Eval"));
+    const struct
+    {
+        const char* list;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"MOVE|FIRE|", {"MOVE", "FIRE"}}, {"MOVE||FIRE", {"MOVE", "FIRE"}}, {"|a", {"a"}},
+        {"", {}},                         {"|||", {}},                      {"one", {"one"}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> names;
+        for (const CString& name : SplitNames(c.list))
+            names.emplace_back(name.GetString());
+        EXPECT_EQ(names, c.names) << c.list;
+    }
+}
+
 TEST(StringUtils, ReadHashFieldReturnsTheFieldAndItsClosingMark)
 {
     int k = -7;

@@ -7,6 +7,7 @@
 #include "Common/Script/ScriptServices.h"
 #include "Common/System/Exception.h"
 #include "Common/System/LanguageServer.h"
+#include "Game/AI/AIActors.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/WorldTestSupport.h"
 #include "Game/Multiplayer/SyncChecker.h"
@@ -118,6 +119,38 @@ TEST(GameStartup, TheGameEventsAreLoadedForEveryScriptAndWrittenBackByTheEditor)
 
     test.game.reset();
     EXPECT_EQ(GetGameEvents(), nullptr) << "the script machine lets go of a game that is gone";
+}
+
+TEST(GameStartup, TheSquadManagersSeeTheRunningWorldWhileTheGameLives)
+{
+    cWorldTestGame test(SettingsFrom("[Default]\n{\nEditorMode = 1\n}\n"));
+    const cAIWorld* ai = GetAIWorld();
+    ASSERT_NE(ai, nullptr);
+    test.Place<cWorldTestSquad>("Alpha");
+    test.Place<cWorldTestWaypoint>("WP2");
+    cWorldTestWaypoint& first = test.Place<cWorldTestWaypoint>("WP1");
+    EXPECT_EQ(ai->GetSquadCount(), 1);
+    EXPECT_EQ(ai->GetSquad(0), nullptr) << "a squad of a class the managers cannot drive";
+    EXPECT_EQ(ai->GetSquad(1), nullptr);
+    EXPECT_EQ(ai->GetSquad(-1), nullptr);
+    EXPECT_EQ(ai->FindEntityByName("WP1"), &first);
+    tArray<CString> waypoints;
+    ai->GetWaypointNames(waypoints);
+    const cWaypointCollection& collection = test.World().GetEntities().GetWaypoints();
+    ASSERT_EQ(waypoints.count, 2);
+    for (int i = 0; i < waypoints.count; ++i)
+        EXPECT_EQ(Str(waypoints[i]), Str(collection.GetAt(i)->GetName())) << "in the collection's order";
+    EXPECT_EQ(ai->GetGoalsPriorityTable(), test.game->GetGoalsPriorityTable());
+
+    EXPECT_TRUE(ai->IsSquadPlayerControlEnabled());
+    test.World().SetSquadPlayerControlEnabled(false);
+    EXPECT_FALSE(ai->IsSquadPlayerControlEnabled());
+    EXPECT_FALSE(ai->IsCoversShown());
+    test.game->SetCoversShown(true);
+    EXPECT_TRUE(ai->IsCoversShown());
+
+    test.game.reset();
+    EXPECT_EQ(GetAIWorld(), nullptr) << "no manager reaches a game that is gone";
 }
 
 TEST(GameStartup, TheSwitchesOfProgramInfChooseWhatIsLoaded)

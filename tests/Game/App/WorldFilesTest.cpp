@@ -33,7 +33,8 @@ constexpr const char* kSideFiles[] = {".level", ".world", ".entity", ".events", 
 // writers replace theirs.
 constexpr const char* kBackedUpFiles[] = {".level", ".world", ".entity", ".shade"};
 constexpr const char* kPrototypes = "[Infantry : cWorldTestUnit]\n{\nName = \"Infantry\"\nSide = 2\n}\n"
-                                    "[Shed : cWorldTestBuilding]\n{\nName = \"Shed\"\n}\n";
+                                    "[Shed : cWorldTestBuilding]\n{\nName = \"Shed\"\n}\n"
+                                    "[Soldier : cWorldTestCommandedUnit]\n{\nName = \"Soldier\"\n}\n";
 
 std::string Bytes(const void* data, size_t size) { return std::string(static_cast<const char*>(data), size); }
 
@@ -259,6 +260,38 @@ TEST_F(WorldFilesTest, ASaveGameNamesItsLevelAndLoadsOverIt)
     const auto* kills = dynamic_cast<const cInt*>(cESGlobalVariables::Instance()->Find("Kills"));
     ASSERT_NE(kills, nullptr) << "the script globals come back with the game";
     EXPECT_EQ(kills->GetValue(), 3);
+}
+
+TEST_F(WorldFilesTest, OrdersAimedAtEntitiesComeBackAimedAtThemFromASaveGame)
+{
+    FilledWorld();
+    for (const char* name : {"Hunter", "Stray", "Walker"})
+        Place(name, "Soldier", {2, 2, 0});
+    test.World().SaveLevel("levels/arena.level");
+    LoadLevel("levels/arena.level");
+    const auto& orderOf = [&](const char* name) -> cAICommand& {
+        return static_cast<cWorldTestCommandedUnit&>(Entity(name)).command;
+    };
+    orderOf("Hunter") = cAICommand(7, cCommandTarget(&Entity("Rifle")));
+    orderOf("Stray") = cAICommand(7, cCommandTarget(&Entity("Barn")));
+    orderOf("Walker") = cAICommand(1, cCommandTarget(tVec3<float>{6, 7, 0}));
+    test.World().SaveGame("saves/one.sgam", "levels/arena.level");
+    // The barn of the save was renamed since: no entity answers to it.
+    std::string entities = test.tree.Read("saves/one.entity");
+    const std::string barn = "EntityName = Barn";
+    const size_t at = entities.find(barn);
+    ASSERT_NE(at, std::string::npos) << entities;
+    entities.replace(at, barn.size(), "EntityName = Shack");
+    test.tree.Write("saves/one.entity", entities);
+
+    test.game->LoadSavegame("saves/one.sgam", cGame::kLoadMode, "");
+    const auto& order = [&](const char* name) -> const cCommandTarget& { return orderOf(name).GetTarget(); };
+    EXPECT_EQ(order("Hunter").GetType(), cCommandTarget::eEntity);
+    EXPECT_EQ(order("Hunter").GetEntity(), &Entity("Rifle")) << "the entity of the loaded world";
+    EXPECT_EQ(order("Stray").GetType(), cCommandTarget::ePosition) << "a missing entity leaves its point";
+    EXPECT_EQ(order("Stray").GetEntity(), nullptr);
+    EXPECT_EQ(order("Walker").GetType(), cCommandTarget::ePosition);
+    EXPECT_EQ(order("Walker").GetPos(), (tVec3<float>{6, 7, 0}));
 }
 
 TEST_F(WorldFilesTest, HostileSaveGamesAndLevelsFailCleanlyWithNoWorldLeft)

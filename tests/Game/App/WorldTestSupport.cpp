@@ -1,6 +1,7 @@
 #include "Game/App/WorldTestSupport.h"
 
 #include "Common/Reflection/Attribute.h"
+#include "Common/Reflection/EmbeddedProperty.h"
 #include "Common/Reflection/EntitySerializer.h"
 #include "Common/Script/ESEvent.h"
 #include "Common/Script/ESGlobalEvents.h"
@@ -13,6 +14,7 @@
 
 IMPLEMENT_CLASS(cWorldTestEntity);
 IMPLEMENT_CLASS(cWorldTestUnit);
+IMPLEMENT_CLASS(cWorldTestCommandedUnit);
 IMPLEMENT_CLASS(cWorldTestSquad);
 IMPLEMENT_CLASS(cWorldTestBuilding);
 IMPLEMENT_CLASS(cWorldTestWaypoint);
@@ -103,6 +105,12 @@ void cWorldTestGrass::GetModelKeys(tArray<const void*>& keys) const
         keys.Add(&part);
 }
 
+void cWorldTestCommandedUnit::DeclareClass(cClass1& c)
+{
+    AddEmbeddedProperty(c, "Command", &cWorldTestCommandedUnit::GetCommand, &cWorldTestCommandedUnit::SetCommand)
+        .SetAttribute(kAttrStorage, new cTypeAttribute(kStoreSaveGame));
+}
+
 void cWorldTestKept::DeclareClass(cClass1& c) { c.SetAttribute(kAttrKeptByWorld, new cAttribute); }
 
 cWorldTestEntities::cWorldTestEntities() : m_PreviousIdentity(SetEntityIdentity(this)) {}
@@ -183,6 +191,18 @@ void cWorldTestEntities::CheckMusicArea(cNamedObject& area, const tVec3<float>& 
 uint32_t cWorldTestEntities::GetIdentifier(const cObject* entity) const
 {
     return static_cast<const cWorldTestEntity*>(entity)->id;
+}
+
+cNamedObject* cWorldTestEntities::FindEntityById(uint32_t identifier) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? ObjectCast<cNamedObject>(world->FindEntityById(identifier)) : nullptr;
+}
+
+tVec3<float> cWorldTestEntities::GetEntityPosition(const cObject* entity) const
+{
+    const auto* placed = ObjectCast<cWorldTestEntity>(entity);
+    return placed ? placed->position : tVec3<float>{};
 }
 
 bool cWorldTestEntities::GetPrototypeName(const cObject* entity, CString& name) const

@@ -7,6 +7,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EntityIdentity.h"
 #include "Common/Reflection/NamedObject.h"
+#include "Game/AI/AICommand.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/Game.h"
 #include "Game/App/Recorder.h"
@@ -77,6 +78,20 @@ public:
 class cWorldTestUnit : public cWorldTestEntity
 {
     DECLARE_CLASS(cWorldTestUnit, cWorldTestEntity);
+};
+
+// A unit with an order, kept in save games with it.
+class cWorldTestCommandedUnit : public cWorldTestUnit
+{
+    DECLARE_CLASS(cWorldTestCommandedUnit, cWorldTestUnit);
+
+public:
+    virtual cAICommand& GetCommand() { return command; }
+    virtual void SetCommand(const cAICommand& value) { command = value; }
+
+    static void DeclareClass(cClass1& c);
+
+    cAICommand command;
 };
 
 class cWorldTestSquad : public cWorldTestEntity
@@ -172,6 +187,9 @@ public:
     uint32_t GetIdentifier(const cObject* entity) const override;
     bool IsSyncChecked(const cObject*, const CString&) const override { return true; }
     bool GetPrototypeName(const cObject* entity, CString& name) const override;
+    // The running world's entity of that identifier.
+    cNamedObject* FindEntityById(uint32_t identifier) const override;
+    tVec3<float> GetEntityPosition(const cObject* entity) const override;
 
     // Entities a pick ray hits.
     std::vector<const cNamedObject*> hitByRay;

@@ -1,0 +1,64 @@
+#include "Game/ScriptFunctions/UnitCallSupport.h"
+
+#include "Common/Reflection/NamedObject.h"
+#include "Common/Script/ESIntFunctions.h"
+#include "Common/Script/ESVirtualMachine.h"
+#include "Game/AI/AIActors.h"
+#include "Game/ScriptFunctions/TargetReturns.h"
+
+namespace
+{
+// The variable that chooses the weapon of weapon-related calls.
+const char* const kWeaponTypeVariable = "WeaponType";
+
+cESVirtualMachine* MachineOf(cESContext* context) { return context ? context->GetMachine() : nullptr; }
+} // namespace
+
+cNamedObject* GetArgumentEntity(cCommandTargetReturn* argument, cESContext* context)
+{
+    if (!argument)
+        return nullptr;
+    return argument->GetCommandTarget(context).GetEntity();
+}
+
+cNamedObject* GetArgumentUnit(cUnitReturn* argument, cESContext* context)
+{
+    cNamedObject* unit = argument ? argument->GetUnit(context) : nullptr;
+    return AsAIUnit(unit) ? unit : nullptr;
+}
+
+cAIUnit* GetThisUnit(cESContext* context)
+{
+    cESVirtualMachine* machine = MachineOf(context);
+    return machine ? AsAIUnit(machine->GetThisUnit()) : nullptr;
+}
+
+cAISquad* GetThisSquad(cESContext* context)
+{
+    cESVirtualMachine* machine = MachineOf(context);
+    return machine ? AsAISquad(machine->GetThisSquad()) : nullptr;
+}
+
+cAIUnit* FindActingUnit(eActingUnit mode, cCommandTargetReturn* argument, cESContext* context)
+{
+    if (mode == eActingUnit::eThisUnit || (!argument && mode != eActingUnit::eArgumentOnly))
+        return GetThisUnit(context);
+    cAIUnit* named = AsAIUnit(GetArgumentEntity(argument, context));
+    if (named || mode != eActingUnit::eArgumentElseThisUnit)
+        return named;
+    return GetThisUnit(context);
+}
+
+int GetWeaponStyle(cESContext* context)
+{
+    const auto* style = ObjectCast<cESFIntConst>(GetContextVariable(context, kWeaponTypeVariable));
+    return style ? style->GetValue() : kPrimaryWeaponStyle;
+}
+
+void SetReturnVariable(cESContext* context, cObject* object, int flags)
+{
+    if (cESVirtualMachine* machine = MachineOf(context))
+        machine->SetVariable(kReturnVariable, object, flags);
+    else if (flags & kVarOwned)
+        delete object;
+}

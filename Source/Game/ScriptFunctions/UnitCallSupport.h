@@ -1,0 +1,50 @@
+// How the script calls of units, entities and commands find what they work
+// on, once for all of them: the entity a node argument names, ThisUnit and
+// ThisSquad (class-tested), the acting unit of a call by its mode, the weapon
+// style of "WeaponType", and the "Return" variable. A call that misses what
+// it needs posts a fixed text as a script error (PostScriptError, kind 8)
+// and gives a neutral value; script calls never throw.
+#pragma once
+
+#include "Platform/Framework/String.h"
+
+class cAISquad;
+class cAIUnit;
+class cCommandTargetReturn;
+class cESContext;
+class cNamedObject;
+class cObject;
+class cUnitReturn;
+
+// How a call that acts on one unit finds it.
+enum class eActingUnit
+{
+    eThisUnit,             // ThisUnit (the call has no unit argument)
+    eArgumentOrThisUnit,   // ThisUnit for an empty argument; a named non-unit gives none
+    eArgumentElseThisUnit, // the argument's unit, else ThisUnit
+    eArgumentOnly,         // the argument's unit, else none
+};
+
+// The weapon style of calls without a "WeaponType" variable ("Primary").
+inline constexpr int kPrimaryWeaponStyle = 7;
+// The variable some value functions also leave their result in.
+inline constexpr const char* kReturnVariable = "Return";
+
+// The entity a node argument names: the child's target when that is an
+// entity target; null for an empty argument and for any other target.
+cNamedObject* GetArgumentEntity(cCommandTargetReturn* argument, cESContext* context);
+// The unit a unit node argument delivers when it is a unit; null otherwise.
+cNamedObject* GetArgumentUnit(cUnitReturn* argument, cESContext* context);
+// The running machine's ThisUnit when it is a unit; null otherwise, also
+// for a global variable of that name that holds no unit.
+cAIUnit* GetThisUnit(cESContext* context);
+// The running machine's ThisSquad when it is a squad; null otherwise.
+cAISquad* GetThisSquad(cESContext* context);
+// The unit the call acts on by its mode; null when there is none.
+cAIUnit* FindActingUnit(eActingUnit mode, cCommandTargetReturn* argument, cESContext* context);
+// The value of the running machine's "WeaponType" when it is an integer
+// constant node; kPrimaryWeaponStyle otherwise.
+int GetWeaponStyle(cESContext* context);
+// Stores the object in the running machine's "Return" with the flags
+// (kVarTemporary, kVarOwned); nothing without a machine.
+void SetReturnVariable(cESContext* context, cObject* object, int flags);
