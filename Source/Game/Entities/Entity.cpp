@@ -47,13 +47,6 @@ constexpr int kLabelBoxAlpha = 192;
 
 uint32_t WithAlpha(uint32_t rgb, int alpha) { return uint32_t(alpha) << 24 | rgb; }
 
-void SetTypeBits(cProperty& property, int editBits, int storeBits)
-{
-    if (editBits)
-        property.SetAttribute(kAttrEditing, new cTypeAttribute(editBits));
-    property.SetAttribute(kAttrStorage, new cTypeAttribute(storeBits));
-}
-
 // A pass lights its model through the vertex colours when it reads the
 // specular colour.
 bool ReadsVertexColour(const cMaterialPass& pass)
@@ -168,6 +161,13 @@ bool HitsAnyNode(c3dNode& node, const Ray3& ray)
     return false;
 }
 } // namespace
+
+void SetTypeBits(cProperty& property, int editBits, int storeBits)
+{
+    if (editBits)
+        property.SetAttribute(kAttrEditing, new cTypeAttribute(editBits));
+    property.SetAttribute(kAttrStorage, new cTypeAttribute(storeBits));
+}
 
 cEntity::cEntity() : m_ID(g_NextID++)
 {
