@@ -8,6 +8,7 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/TabTable.h"
 
 std::unique_ptr<cObject> ReadAudioObjectFile(const CString& fileName)
 {
@@ -48,6 +49,23 @@ void WriteAudioObject(const CString& fileName, cObject* object, const CString& s
     // every exit, and the data tree may be read-only.
     if (!FileHoldsBytes(fileName, file.WriteText()))
         file.SaveAs(fileName, false);
+}
+
+void ForEachKitRow(const CString& kitFileName, const char* what,
+                   const std::function<void(const cTabTable& kit, int row)>& visit)
+{
+    if (!FileExists(kitFileName))
+        return;
+    try
+    {
+        const cTabTable kit(kitFileName, true);
+        for (int row = 0; row < kit.GetRowCount(); ++row)
+            visit(kit, row);
+    }
+    catch (const cException& error)
+    {
+        WarningLog.Printf("%s %s: %s", what, kitFileName.GetString(), error.GetMessage().GetString());
+    }
 }
 
 void WarnAudioFileUnread(const CString& fileName, const CString& why)

@@ -6,7 +6,10 @@
 #include "Common/Reflection/Object.h"
 #include "Platform/Framework/String.h"
 
+#include <functional>
 #include <memory>
+
+class cTabTable;
 
 // The object of the file's first section; null for a missing file (quietly)
 // and for a file that cannot be read or holds no object (a warning naming
@@ -21,6 +24,12 @@ std::unique_ptr<T> ReadAudioObject(const CString& fileName);
 // Writes the object as the file's one section named `sectionName` unless the file holds that text already; failures
 // pass on as exceptions.
 void WriteAudioObject(const CString& fileName, cObject* object, const CString& sectionName);
+
+// Visits each row of a kit (a tab-separated table with a header row) with
+// the table it belongs to; a missing kit has no rows, a kit that cannot be
+// read (or lacks a column a visit asks for) is warned about, naming `what`.
+void ForEachKitRow(const CString& kitFileName, const char* what,
+                   const std::function<void(const cTabTable& kit, int row)>& visit);
 
 // Warns that the file's object was left unread, and why.
 void WarnAudioFileUnread(const CString& fileName, const CString& why);

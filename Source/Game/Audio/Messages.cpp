@@ -7,6 +7,7 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/TabTable.h"
+#include "Game/Audio/AudioFiles.h"
 #include "Game/Audio/Conversation.h"
 
 #include <algorithm>
@@ -31,34 +32,22 @@ cMessages::~cMessages()
 
 void cMessages::ReadKit(const CString& kitFileName)
 {
-    // A game without a kit has no messages (speeches).
-    if (!FileExists(kitFileName))
-        return;
-    try
-    {
-        const cTabTable kit(kitFileName, true);
-        for (int i = 0; i < kit.GetRowCount(); ++i)
+    ForEachKitRow(kitFileName, "Message kit", [this](const cTabTable& kit, int index) {
+        const cTabTable::cRow& row = *kit.GetRow(index);
+        const CString id = row.GetCell("ID");
+        if (id.IsEmpty())
+            return;
+        CString texts[4];
+        for (int column = 0; column < 4; ++column)
+            texts[column] = MessageKitCell(kit, row, cConversationEntry::kLanguageColumns[column]);
+        cConversation* conversation = m_Conversations.Find(id);
+        if (!conversation)
         {
-            const cTabTable::cRow& row = *kit.GetRow(i);
-            const CString id = row.GetCell("ID");
-            if (id.IsEmpty())
-                continue;
-            CString texts[4];
-            for (int column = 0; column < 4; ++column)
-                texts[column] = MessageKitCell(kit, row, cConversationEntry::kLanguageColumns[column]);
-            cConversation* conversation = m_Conversations.Find(id);
-            if (!conversation)
-            {
-                conversation = new cConversation(id);
-                m_Conversations.Add(id, conversation);
-            }
-            conversation->SetEntry(new cConversationEntry(id, row.GetCell("Actor"), texts));
+            conversation = new cConversation(id);
+            m_Conversations.Add(id, conversation);
         }
-    }
-    catch (const cException& error)
-    {
-        WarningLog.Printf("Message kit %s: %s", kitFileName.GetString(), error.GetMessage().GetString());
-    }
+        conversation->SetEntry(new cConversationEntry(id, row.GetCell("Actor"), texts));
+    });
 }
 
 void cMessages::PlayConversation(const CString& id, int delay)

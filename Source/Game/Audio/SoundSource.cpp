@@ -43,9 +43,11 @@ IMPLEMENT_CLASS(cSoundSource);
 
 void cSound::DeclareClass(cClass1& c)
 {
-    c.AddProperty("Volume", &cSound::GetVolume, &cSound::SetVolume);
-    c.AddProperty("Chance", &cSound::GetChance, &cSound::SetChance);
-    c.AddProperty("Filename", &cSound::GetFilename, &cSound::SetFilename)
+    // Stored as its source's own properties are: a source saved with a level
+    // or as a prototype keeps its sounds.
+    SetTypeBits(c.AddProperty("Volume", &cSound::GetVolume, &cSound::SetVolume), kSourceWindows, kSourceBits);
+    SetTypeBits(c.AddProperty("Chance", &cSound::GetChance, &cSound::SetChance), kSourceWindows, kSourceBits);
+    SetTypeBits(c.AddProperty("Filename", &cSound::GetFilename, &cSound::SetFilename), kSourceWindows, kSourceBits)
         .SetAttribute(kAttrEditor, new cFileSelectorAttribute);
 }
 

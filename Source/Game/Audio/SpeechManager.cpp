@@ -14,6 +14,7 @@
 #include "Common/System/Random.h"
 #include "Common/System/StringUtils.h"
 #include "Common/System/TabTable.h"
+#include "Game/Audio/AudioFiles.h"
 #include "Game/Audio/AudioHost.h"
 #include "Game/Audio/AudioNames.h"
 #include "Game/Audio/Messages.h"
@@ -206,22 +207,10 @@ cSpeechManager::~cSpeechManager() { m_Actors.DeleteAll(); }
 
 void cSpeechManager::ReadKit(const CString& kitFileName)
 {
-    // A game without a kit has no messages (speeches).
-    if (!FileExists(kitFileName))
-        return;
-    try
-    {
-        const cTabTable kit(kitFileName, true);
-        for (int i = 0; i < kit.GetRowCount(); ++i)
-        {
-            const cTabTable::cRow& row = *kit.GetRow(i);
-            AddRow(row.GetCell("ID"), row.GetCell("Actor"), row.GetCell("Chance"));
-        }
-    }
-    catch (const cException& error)
-    {
-        WarningLog.Printf("Speech kit %s: %s", kitFileName.GetString(), error.GetMessage().GetString());
-    }
+    ForEachKitRow(kitFileName, "Speech kit", [this](const cTabTable& kit, int index) {
+        const cTabTable::cRow& row = *kit.GetRow(index);
+        AddRow(row.GetCell("ID"), row.GetCell("Actor"), row.GetCell("Chance"));
+    });
 }
 
 void cSpeechManager::AddRow(const CString& id, const CString& actorCell, const CString& chanceCell)

@@ -162,11 +162,11 @@ bool HitsAnyNode(c3dNode& node, const Ray3& ray)
 }
 } // namespace
 
-void SetTypeBits(cProperty& property, int editBits, int storeBits)
+cProperty& SetTypeBits(cProperty& property, int editBits, int storeBits)
 {
     if (editBits)
         property.SetAttribute(kAttrEditing, new cTypeAttribute(editBits));
-    property.SetAttribute(kAttrStorage, new cTypeAttribute(storeBits));
+    return property.SetAttribute(kAttrStorage, new cTypeAttribute(storeBits));
 }
 
 cEntity::cEntity() : m_ID(g_NextID++)

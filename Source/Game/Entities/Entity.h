@@ -215,5 +215,5 @@ private:
 };
 
 // Marks an entity property with the editor windows that show it (attribute
-// 103, none when 0) and the files that store it (attribute 102).
-void SetTypeBits(cProperty& property, int editBits, int storeBits);
+// 103, none when 0) and the files that store it (attribute 102); the property.
+cProperty& SetTypeBits(cProperty& property, int editBits, int storeBits);
