@@ -231,6 +231,13 @@ void cInGameMessages::PreloadMessageHeads()
     }
     if (m_BackImage)
         return;
+    // A tree without the image (nor, then, its material) gets a panel
+    // without a back rather than the image loader's fatal error.
+    if (!FileExists(kBackImage))
+    {
+        WarningLog.Printf("%s is missing: radio messages show without their back", kBackImage);
+        return;
+    }
     try
     {
         m_BackImage = cImage3dServer::Instance()->GetImage(kBackImage, kBackImageTile, kBackImageTile, D3DFMT_UNKNOWN);

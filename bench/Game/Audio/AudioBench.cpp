@@ -23,6 +23,7 @@
 #include "Game/Entities/EntityCompanions.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
+#include "Game/Audio/SpeakerDoubles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -164,12 +165,18 @@ void BM_PlaySpeechRefusedByItsDelay(benchmark::State& state)
     {
         cTempTree tree;
         const cDataRootGuard root(tree.Root());
-        cSpeechManager manager("none.txt");
-        auto* unit = static_cast<cEntity*>(cEntity::GetStaticClass()->CreateObject());
+        tree.Write("kit.txt", "ID\tActor\tChance\nL_se1\tL\t\n");
+        cSpeechManager manager("kit.txt");
+        cTestSpeaker* unit = MakeSpeaker("L");
+        const int type = ParseSpeechType("se");
+        // Disabled, the first request records its time without a sound; the
+        // later ones fall inside the delay.
         manager.SetEnabled(false);
-        manager.PlaySpeech(0, unit);
+        manager.PlaySpeech(type, unit);
+        if (manager.GetLastSpoken(type) != host.GetGameTime())
+            state.SkipWithError("the first request was not recorded");
         for (auto _ : state)
-            manager.PlaySpeech(0, unit);
+            manager.PlaySpeech(type, unit);
         unit->Destruct();
     }
     SetAudioHost(previous);
