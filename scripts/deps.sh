@@ -7,7 +7,7 @@ packages=(
   libwxgtk3.2-dev libsdl2-dev libmpg123-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   xvfb xauth libgl1-mesa-dri libx11-dev twolame sox locales-all
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core espeak-ng fluidsynth timgm6mb-soundfont
 )
 
 missing=()

@@ -65,6 +65,17 @@ std::uint32_t Badge(int x, int y)
 }
 } // namespace
 
+// The radio message panel: a dark, half transparent plate with a lit rim
+// and a darker well on the left where the speaker's head sits.
+std::uint32_t MessageBack(int x, int y)
+{
+    constexpr int kWidth = 400, kHeight = 128, kRim = 3, kWell = 120;
+    if (x < kRim || y < kRim || x >= kWidth - kRim || y >= kHeight - kRim)
+        return 0xE0000000u | (Blue(0xA0) & 0x00FFFFFFu);
+    const int level = x < kWell ? 0x18 : 0x28 + (y * 0x18) / kHeight;
+    return (Blue(level) & 0x00FFFFFFu) | 0xC0000000u;
+}
+
 std::vector<cGuiImageFile> MakeGuiImages()
 {
     return {
@@ -78,3 +89,5 @@ std::vector<cGuiImageFile> MakeGuiImages()
         Draw("badge.tga", 32, 32, Badge),
     };
 }
+
+std::vector<cGuiImageFile> MakeInGameImages() { return {Draw("messageback.tga", 400, 128, MessageBack)}; }

@@ -16,5 +16,9 @@ struct cGuiImageFile
     std::vector<std::uint8_t> bytes; // a whole 32-bit uncompressed TGA
 };
 
-// Every image of the GUI's data.
+// Every image of the GUI's data (textures/gui).
 std::vector<cGuiImageFile> MakeGuiImages();
+
+// The in-game screen's images (gfx/interface/ingame): the radio message
+// panel's back.
+std::vector<cGuiImageFile> MakeInGameImages();

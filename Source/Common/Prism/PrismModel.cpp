@@ -33,10 +33,14 @@ cPrismModel::cPrismModel(const cIASection& section, cPrismScreen& screen, int ar
     }
 }
 
-cPrismModel::~cPrismModel()
+cPrismModel::~cPrismModel() { SetModel(nullptr); }
+
+void cPrismModel::SetModel(cModel* model)
 {
-    if (m_Model)
+    if (m_Model && m_OwnsModel && m_Model != model)
         m_Model->Destruct();
+    m_Model = model;
+    m_OwnsModel = false;
 }
 
 void cPrismModel::Load(const cIAItem& file, cPrismScreen& screen)
@@ -52,4 +56,5 @@ void cPrismModel::Load(const cIAItem& file, cPrismScreen& screen)
     }
     if (m_Model)
         m_Model->SetScene(&screen.GetScene());
+    m_OwnsModel = m_Model != nullptr;
 }

@@ -453,6 +453,14 @@ void cSoundEffect::Discard()
     SetAutoDelete(true);
 }
 
+void HandOverEffect(cSoundEffect* effect)
+{
+    if (effect->m_Unlisted.load())
+        delete effect;
+    else
+        effect->Discard();
+}
+
 void cSoundEffect::Release()
 {
     Stop();

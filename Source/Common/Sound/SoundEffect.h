@@ -203,3 +203,8 @@ private:
     std::uint32_t m_PausedAt = 0;
     std::uint32_t m_PausedMs = 0;
 };
+
+// Hands the effect to the engine, which deletes it on its next pass; an
+// effect the engine's shutdown has dropped (nothing would delete it any
+// more) is deleted at once.
+void HandOverEffect(cSoundEffect* effect);

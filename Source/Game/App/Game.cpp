@@ -23,6 +23,7 @@
 #include "Common/Win32/Drawing/Font.h"
 #include "Game/App/Campaign.h"
 #include "Game/App/Controls.h"
+#include "Game/App/GameAudioHost.h"
 #include "Game/App/EntityEvents.h"
 #include "Game/App/GameEntityServices.h"
 #include "Game/App/GameGui.h"
@@ -327,6 +328,8 @@ void cGame::Publish()
 {
     s_Instance = this;
     cGlobalParameters::SetGameParameterSource(this);
+    m_AudioHost = std::make_unique<cGameAudioHost>();
+    SetAudioHost(m_AudioHost.get());
 }
 
 void cGame::CreateScreenPickList() { m_ScreenPickList = std::make_unique<cScreenPickList>(); }
@@ -400,9 +403,12 @@ void cGame::LoadMusic()
 {
     PrintToConsole("Music Server Init/Load");
     m_Subsystems->LoadMusic(kMusicServerFile, kMusicSettingsFile, kSoundSettingsFile);
+    m_Subsystems->ListAudioServices(*m_MiscObjects);
     if (!m_Subsystems->IsMusicSetActive(kMainMenuMusic))
         m_Subsystems->ChangeMusicSet(kMainMenuMusic, 1, -1);
 }
+
+void cGame::SaveAudioSettings() { m_Subsystems->SaveAudioSettings(kMusicSettingsFile, kSoundSettingsFile); }
 
 void cGame::LoadConversations()
 {
@@ -591,6 +597,9 @@ void cGame::ReleaseStartedParts()
     DeleteSharedRegistries();
     cGlobalParameters::SetGameParameterSource(nullptr);
     cGlobalParameters::ResetEnemyMuls();
+    if (m_AudioHost)
+        SetAudioHost(nullptr);
+    m_AudioHost.reset();
 }
 
 int cGame::GetDifficultyLevel() const { return m_Subsystems->GetDifficultyLevel(); }
@@ -648,6 +657,7 @@ cGame::~cGame()
     m_XPTable.reset();
     m_GlobalParameters.reset();
     m_SoundParameters.reset();
+    SaveAudioSettings();
     ReleaseStartedParts();
     Controls.RemoveCallbacks();
     if (s_Instance == this)

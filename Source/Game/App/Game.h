@@ -39,6 +39,9 @@
 
 class cEntityEventCollection;
 class cESGlobalEvents;
+class cGameAudioHost;
+class cMessages;
+class cSpeechManager;
 class cEntityServices;
 class cGameEntityServices;
 class cGameGraphics;
@@ -158,6 +161,9 @@ public:
     cGameGraphics& GetGraphics() const { return *m_Graphics; }
     cGameGui& GetGui() const { return *m_Gui; }
     cGameSubsystems& GetSubsystems() const { return *m_Subsystems; }
+    // The conversation table and the speech manager (null until loaded).
+    cMessages* GetMessages() const { return m_Subsystems->GetMessages(); }
+    cSpeechManager* GetSpeechManager() const { return m_Subsystems->GetSpeechManager(); }
     cWorldServiceFactory& GetWorldServices() const { return *m_WorldServices; }
 
     virtual void SetDebugTexts(bool value) { m_DebugTexts = value; }
@@ -242,6 +248,8 @@ private:
     void StartLoadingScreen();
     void CreateMiscObjects();
     void LoadMusic();
+    // The player's music and sound settings go back to their files.
+    void SaveAudioSettings();
     void LoadConversations();
     void LoadEffects();
     void LoadFormations();
@@ -284,6 +292,7 @@ private:
     std::unique_ptr<cGameGui> m_Gui;
     std::unique_ptr<cGameSubsystems> m_Subsystems;
     std::unique_ptr<cWorldServiceFactory> m_WorldServices;
+    std::unique_ptr<cGameAudioHost> m_AudioHost;
     std::function<int32_t()> m_SystemTime;
     std::function<void(cTimerServer&)> m_StepTimer;
     tTextFontMaker m_FontMaker = nullptr;

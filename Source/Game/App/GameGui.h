@@ -18,6 +18,7 @@
 #include <vector>
 
 struct cDebugOverlayLine;
+class cInGameMessages;
 class cWorldScene;
 template <class T> class tArray;
 
@@ -84,8 +85,11 @@ public:
     virtual void SetMainSceneEditor(bool editor) = 0;
     // The "InGameScreen" and "GameViewport" screens' player-control-disabled state.
     virtual void SetPlayerControlDisabled(bool disabled) = 0;
-    // The "ConversationHistory" screen's list is emptied.
+    // The "ConversationHistory" screen's list is emptied; a line is appended.
     virtual void ClearConversationHistory() = 0;
+    virtual void AddConversationLine(const CString& line) = 0;
+    // The in-game screen's radio message panel, once the screens exist.
+    virtual cInGameMessages* GetMessagePanel() const { return nullptr; }
     // The "GameViewport" screen drops what it holds of the world being deleted.
     virtual void ForgetWorld() = 0;
     // A network game ended: the in-game screen shows the result and soon ends the game.
@@ -147,7 +151,8 @@ public:
     void SetMainScene(cWorldScene* scene) override { m_MainScene = scene; }
     void SetMainSceneEditor(bool editor) override { m_MainSceneEditor = editor; }
     void SetPlayerControlDisabled(bool disabled) override { m_PlayerControlDisabled = disabled; }
-    void ClearConversationHistory() override {}
+    void ClearConversationHistory() override { m_ConversationLines.clear(); }
+    void AddConversationLine(const CString& line) override { m_ConversationLines.emplace_back(line.GetString()); }
     void ForgetWorld() override { m_MainScene = nullptr; }
     void EndMultiplayerGame(bool won) override { m_GameResult = won ? eWon : eLost; }
 
@@ -180,6 +185,8 @@ public:
         eLost,
     };
     int GetGameResult() const { return m_GameResult; }
+    // The conversation history's lines since it was last emptied.
+    const std::vector<std::string>& GetConversationLines() const { return m_ConversationLines; }
 
 private:
     cPressedKey* FindKey(UINT virtualKey);
@@ -198,6 +205,7 @@ private:
     cWorldScene* m_MainScene = nullptr;
     bool m_MainSceneEditor = false;
     int m_GameResult = eUndecided;
+    std::vector<std::string> m_ConversationLines;
     // The loading screen's bar: the progress a range started from, the range
     // and its steps.
     float m_Progress = 0.0f;

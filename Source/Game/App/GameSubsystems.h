@@ -4,13 +4,18 @@
 // movements, weapon types, movement sets and particles.
 //
 // Each will stand behind this interface when it lands; until then
-// cStandInSubsystems plays the intro movies and loads nothing else, keeps
-// the little state the game and the world read back (the music set
-// playing), and writes and reads empty side files for the world's saves.
-// Tests put recorders here.
+// cStandInSubsystems plays the intro movies and loads nothing else but the
+// audio: the music server, the sound wrapper, the conversation table and the
+// speech manager are the real ones. Tests put recorders here.
 #pragma once
 
 #include "Platform/Framework/String.h"
+
+#include <memory>
+
+class cMessages;
+class cNamedObjectCollection;
+class cSpeechManager;
 
 class cGameSubsystems
 {
@@ -28,9 +33,14 @@ public:
 
     // Music server and sound wrapper.
     virtual void LoadMusic(const char* serverFile, const char* settingsFile, const char* soundSettingsFile) = 0;
+    // Both services enter the game's collection of named services.
+    virtual void ListAudioServices(cNamedObjectCollection&) {}
+    // The player's music and sound settings, written at exit.
+    virtual void SaveAudioSettings(const char*, const char*) {}
     // Whether the set is playing or queued.
     virtual bool IsMusicSetActive(const CString& set) const = 0;
-    virtual void ChangeMusicSet(const CString& set, int style, int duration) = 0;
+    // True when the music switched to the set.
+    virtual bool ChangeMusicSet(const CString& set, int style, int duration) = 0;
     virtual CString GetMusicName() const = 0;
     virtual CString GetMusicSetName() const = 0;
 
@@ -48,6 +58,9 @@ public:
     // kind of speech may play again at once.
     virtual void ResetSpeech() = 0;
     virtual void ResetSpeechTimes() = 0;
+    // The conversation table and the speech manager, once loaded.
+    virtual cMessages* GetMessages() const { return nullptr; }
+    virtual cSpeechManager* GetSpeechManager() const { return nullptr; }
 
     // Effects ("Inf\Effects\EffectServer.inf") and the marks they leave.
     virtual void LoadEffects(const char* file, bool preloadSounds) = 0;
@@ -71,24 +84,31 @@ public:
 class cStandInSubsystems : public cGameSubsystems
 {
 public:
+    cStandInSubsystems();
+    ~cStandInSubsystems() override;
+
     void LoadOptions(const char*) override {}
     int GetLandscapeDetail() const override { return landscapeDetail; }
     int GetDifficultyLevel() const override { return 0; }
     void PlayMovie(const char* file, int flags) override;
-    void LoadMusic(const char*, const char*, const char*) override {}
-    bool IsMusicSetActive(const CString& set) const override { return musicSet == set; }
-    void ChangeMusicSet(const CString& set, int, int) override { musicSet = set; }
-    CString GetMusicName() const override { return CString(); }
-    CString GetMusicSetName() const override { return musicSet; }
-    void LoadConversations(const char*) override {}
-    void LoadSpeech(const char*, bool) override {}
-    void StopConversations() override {}
-    void ClearActiveConversations() override {}
-    void NotifyCovered() override {}
+    void LoadMusic(const char* serverFile, const char* settingsFile, const char* soundSettingsFile) override;
+    void ListAudioServices(cNamedObjectCollection& services) override;
+    void SaveAudioSettings(const char* musicSettingsFile, const char* soundSettingsFile) override;
+    bool IsMusicSetActive(const CString& set) const override;
+    bool ChangeMusicSet(const CString& set, int style, int duration) override;
+    CString GetMusicName() const override;
+    CString GetMusicSetName() const override;
+    void LoadConversations(const char* file) override;
+    void LoadSpeech(const char* file, bool preload) override;
+    void StopConversations() override;
+    void ClearActiveConversations() override;
+    void NotifyCovered() override;
     void LoadConversationState(const CString& file) override;
     void SaveConversationState(const CString& file) override;
-    void ResetSpeech() override {}
-    void ResetSpeechTimes() override {}
+    void ResetSpeech() override;
+    void ResetSpeechTimes() override;
+    cMessages* GetMessages() const override { return m_Messages.get(); }
+    cSpeechManager* GetSpeechManager() const override { return m_SpeechManager.get(); }
     void LoadEffects(const char*, bool) override {}
     void ClearLiveEffects() override {}
     void ClearEffectSources() override {}
@@ -103,6 +123,9 @@ public:
 
     // The options' default landscape detail.
     int landscapeDetail = 2;
-    CString musicSet;
     bool particlesUpdating = false;
+
+private:
+    std::unique_ptr<cMessages> m_Messages;
+    std::unique_ptr<cSpeechManager> m_SpeechManager;
 };

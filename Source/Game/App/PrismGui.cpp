@@ -6,6 +6,7 @@
 #include "Common/Prism/PrismToolTip.h"
 #include "Game/App/Controls.h"
 #include "Game/App/Mouse.h"
+#include "Game/Audio/InGameMessages.h"
 #include "Game/Screens/ScreenDialogs.h"
 #include "Game/Screens/UserInterface.h"
 
@@ -55,6 +56,8 @@ cPrismGui::cPrismGui()
 
 cPrismGui::~cPrismGui()
 {
+    // The panel lets go of its screen's bindings before the screens go.
+    m_MessagePanel.reset();
     cPrism::DeleteInstance();
     m_UserInterface.reset();
     cPrism::SetCursorReader(nullptr);
@@ -116,4 +119,11 @@ void cPrismGui::CreateScreens()
     m_UserInterface = std::make_unique<cUserInterface>();
     if (auto* editor = static_cast<cEditor*>(m_UserInterface->FindDialog(cEditor::kName)))
         editor->onShown = onEditorScreen;
+    m_MessagePanel = std::make_unique<cInGameMessages>();
+}
+
+void cPrismGui::LoadSpeakerHeads()
+{
+    if (m_MessagePanel)
+        m_MessagePanel->PreloadMessageHeads();
 }

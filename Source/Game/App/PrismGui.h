@@ -7,13 +7,15 @@
 // once the root exists. Tool tips sit beside the mouse's current cursor
 // picture (cMouse) and hide with it. The covers, the in-game map, the loading screen, the
 // cursor and the overlay text are still the stand-in's, as is the frame's
-// clear, until the game screens that own them exist.
+// clear, until the game screens that own them exist; so is the radio message
+// panel (cInGameMessages) until the in-game screen owns it.
 #pragma once
 
 #include "Game/App/GameGui.h"
 
 #include <memory>
 
+class cInGameMessages;
 class cUserInterface;
 
 class cPrismGui : public cStandInGui
@@ -39,11 +41,16 @@ public:
     void SetScreenActive(const char* name, bool active) override;
 
     void CreatePrism(const char* file) override;
+    // The screen manager's screens and the message panel.
     void CreateScreens() override;
+    // The message panel's heads and back image.
+    void LoadSpeakerHeads() override;
+    cInGameMessages* GetMessagePanel() const override { return m_MessagePanel.get(); }
 
     // Null until CreateScreens.
     cUserInterface* GetUserInterface() const { return m_UserInterface.get(); }
 
 private:
     std::unique_ptr<cUserInterface> m_UserInterface;
+    std::unique_ptr<cInGameMessages> m_MessagePanel;
 };

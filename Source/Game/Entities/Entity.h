@@ -26,6 +26,7 @@
 
 class c3dNode;
 class cEffectServer;
+class cProperty;
 class cEntityEffects;
 class cEntityProps;
 class cFile;
@@ -212,3 +213,7 @@ private:
     CString m_GroupName;
     cEffectServer* m_EffectServer = nullptr; // owned, through the host
 };
+
+// Marks an entity property with the editor windows that show it (attribute
+// 103, none when 0) and the files that store it (attribute 102); the property.
+cProperty& SetTypeBits(cProperty& property, int editBits, int storeBits);

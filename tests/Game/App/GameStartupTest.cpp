@@ -60,7 +60,7 @@ TEST(GameStartup, TheFrontEndLoadsInOrderAndEndsAtTheLegalScreen)
                                         "movie:Fmv\\Vantrel.avi:81",
                                         "music:Inf\\Gamelogic\\MusicServer.inf,Inf\\MusicSettings.inf,"
                                         "Inf\\SoundSettings.inf",
-                                        "conversations:Messages/messagekit.txt", "speech:Messages/speechkit.txt",
+                                        "audio-services", "conversations:Messages/messagekit.txt", "speech:Messages/speechkit.txt",
                                         "effects:Inf\\Effects\\EffectServer.inf:preload",
                                         "formations:Inf\\Gamelogic\\Formations.inf", "movements:Inf\\Movements\\",
                                         "weapons:Inf\\Gamelogic\\WeaponTypes.inf",

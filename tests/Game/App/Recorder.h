@@ -145,10 +145,30 @@ public:
     {
         calls.push_back(std::string("music:") + server + "," + settings + "," + sounds);
     }
-    void LoadConversations(const char* file) override { calls.push_back(std::string("conversations:") + file); }
+    // The music set asked for last stands in for the music server.
+    bool IsMusicSetActive(const CString& set) const override { return musicSet == set; }
+    bool ChangeMusicSet(const CString& set, int, int) override
+    {
+        const bool changed = musicSet != set;
+        musicSet = set;
+        return changed;
+    }
+    CString GetMusicSetName() const override { return musicSet; }
+    void ListAudioServices(cNamedObjectCollection&) override { calls.push_back("audio-services"); }
+    void SaveAudioSettings(const char* music, const char* sounds) override
+    {
+        calls.push_back(std::string("audio-settings:") + music + "," + sounds);
+    }
+    // The real conversation table and speech manager, read from the test's tree.
+    void LoadConversations(const char* file) override
+    {
+        calls.push_back(std::string("conversations:") + file);
+        cStandInSubsystems::LoadConversations(file);
+    }
     void LoadSpeech(const char* file, bool preload) override
     {
         calls.push_back(std::string("speech:") + file + (preload ? ":preload" : ""));
+        cStandInSubsystems::LoadSpeech(file, preload);
     }
     void LoadEffects(const char* file, bool preloadSounds) override
     {
@@ -159,9 +179,14 @@ public:
     void LoadWeaponTypes(const char* file) override { calls.push_back(std::string("weapons:") + file); }
     void LoadMovementSets(const char* file) override { calls.push_back(std::string("movementsets:") + file); }
     void LoadParticles(const char* folder) override { calls.push_back(std::string("particles:") + folder); }
-    void StopConversations() override { calls.push_back("stop-conversations"); }
+    void StopConversations() override
+    {
+        calls.push_back("stop-conversations");
+        cStandInSubsystems::StopConversations();
+    }
 
     std::vector<std::string> calls;
+    CString musicSet;
 };
 
 inline const char* ServerName(const cTimerServer& server)

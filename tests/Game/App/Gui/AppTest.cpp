@@ -281,12 +281,6 @@ TEST_F(AppTest, TheViewportCapturesTheMouseAndScalesTheCursorToTheVirtualScreen)
 
 namespace
 {
-std::string ReadWholeFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // A model that fills the level, so the world camera always sees it, and
 // draws a flat green square on the screen when the scene has it submit its
 // passes.

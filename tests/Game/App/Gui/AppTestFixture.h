@@ -31,6 +31,12 @@
 #include <string>
 #include <vector>
 
+inline std::string ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 inline constexpr const char* kGameForm = "[Default]\n{\nEditorMode = 0\n}\n[Screen]\n{\nFullScreen = 0\n}\n";
 inline constexpr const char* kEditorForm = "[Default]\n{\nEditorMode = 1\n}\n";
 

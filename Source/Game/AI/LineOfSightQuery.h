@@ -1,0 +1,60 @@
+// The state of one line-of-sight query, and what the sight filters need of
+// units and squads.
+//
+// The line-of-sight wrappers fill a query (the observer and the target on
+// the ignore lists, the observer's squad beside it, the distance limit and
+// the view cone) and hand it to the line-of-sight core, which passes it to
+// each filter (LineOfSightFilters.h). Each call has its own query, so a test
+// run inside another cannot spoil it.
+//
+// The filters reach units and squads through cSightSubjects, which the
+// entity code answers: whether an entity is a unit, its squad, facing, cone,
+// life and sight, and the squad's ranges.
+#pragma once
+
+#include "Common/System/Array.h"
+
+class cEntity;
+
+class cSightSubjects
+{
+public:
+    virtual ~cSightSubjects() = default;
+
+    virtual bool IsUnit(const cEntity& entity) const = 0;
+    // The unit's squad, or null outside any squad.
+    virtual cEntity* GetSquad(const cEntity& unit) const = 0;
+    // Facing about the vertical axis, radians.
+    virtual float GetDirection(const cEntity& unit) const = 0;
+    // The full opening of the unit's view cone now, degrees.
+    virtual float GetLOSAngle(const cEntity& unit) const = 0;
+    virtual float GetRangeOfVision(const cEntity& squad) const = 0;
+    virtual float GetSixthSenseRange(const cEntity& squad) const = 0;
+    virtual bool IsDead(const cEntity& unit) const = 0;
+    virtual bool IsActive(const cEntity& unit) const = 0;
+    virtual bool CanSeeUnit(const cEntity& unit, const cEntity& other) const = 0;
+};
+
+struct cLineOfSightQuery
+{
+    // The distance limit that stands for the observer's squad's RangeOfVision.
+    static constexpr float kSquadRange = -1.0f;
+    // The view cone that stands for the observing unit's own.
+    static constexpr float kUnitCone = 0.0f;
+
+    explicit cLineOfSightQuery(const cSightSubjects& units) : subjects(&units) {}
+
+    const cSightSubjects* subjects; // not owned
+    // The observer (the first ignored entity) is a unit whose squad is the
+    // first ignored squad; the range and cone filters apply only then.
+    bool observerIsUnit = false;
+    float maxDistance = kSquadRange;
+    float viewAngle = kUnitCone; // degrees, the full opening
+    // The unit whose sixth sense applies, or null.
+    cEntity* observer = nullptr;
+    // Never blocking the line: the observer first, the target second (only
+    // the first two entries count).
+    tArray<cEntity*> ignoredEntities;
+    // The squads of the unit entries of ignoredEntities, in the same order.
+    tArray<cEntity*> ignoredSquads;
+};

@@ -1,0 +1,74 @@
+#include "Game/App/GameAudioHost.h"
+
+#include "Common/Reflection/GlobalParameters.h"
+#include "Game/App/Game.h"
+#include "Game/App/GameGui.h"
+#include "Game/App/VantrelApp.h"
+#include "Game/App/World.h"
+
+namespace
+{
+cWorld* RunningWorld()
+{
+    const cGame* game = cGame::Existing();
+    return game ? game->GetWorld() : nullptr;
+}
+} // namespace
+
+int cGameAudioHost::GetGameState() const
+{
+    const cGame* game = cGame::Existing();
+    return game ? game->GetState() : eFrontEnd;
+}
+
+bool cGameAudioHost::IsGamePaused() const
+{
+    const cGame* game = cGame::Existing();
+    return game && game->IsPaused();
+}
+
+bool cGameAudioHost::IsCoverShown() const
+{
+    const cGame* game = cGame::Existing();
+    return game && game->GetCoversShown();
+}
+
+int cGameAudioHost::GetGameTime() const
+{
+    const cWorld* world = RunningWorld();
+    return world ? world->GetGameTime() : 0;
+}
+
+cCamera* cGameAudioHost::GetWorldCamera() const
+{
+    cWorld* world = RunningWorld();
+    cWorldScene* scene = world ? world->GetScene() : nullptr;
+    return scene ? scene->GetCamera() : nullptr;
+}
+
+cMessages* cGameAudioHost::GetMessages() const { return GetGameRegistry(&cGame::GetMessages); }
+
+cInGameMessages* cGameAudioHost::GetMessagePanel() const
+{
+    const cGame* game = cGame::Existing();
+    return game ? game->GetGui().GetMessagePanel() : nullptr;
+}
+
+void cGameAudioHost::AddConversationLine(const CString& line)
+{
+    if (const cGame* game = cGame::Existing())
+        game->GetGui().AddConversationLine(line);
+}
+
+bool cGameAudioHost::GetSoundParameter(const CString& name, float& value) const
+{
+    const cGame* game = cGame::Existing();
+    const cGlobalParameters* parameters = game ? game->GetSoundParameters() : nullptr;
+    const cGlobalParameter* parameter = parameters ? parameters->Find(name) : nullptr;
+    if (!parameter)
+        return false;
+    value = parameter->GetValue();
+    return true;
+}
+
+void cGameAudioHost::PrintToConsole(const CString& text) { ::PrintToConsole(text); }

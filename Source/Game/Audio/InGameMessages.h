@@ -1,0 +1,60 @@
+// cInGameMessages: the panel of the GUI screen "MessagesScreen" that shows
+// the radio message a conversation line plays: the speaker's talking head
+// and the text.
+//
+// It has two layouts, one for while the in-game screen shows its bottom
+// panel (the controls ending in "2") and one for while it does not; before
+// each drawing of its screen it picks the layout, keeps the head talking
+// (its first animation marker gives the loop's length) and turned towards
+// the screen's camera. Outside play it hides itself.
+#pragma once
+
+#include "Common/Reflection/Root.h"
+#include "Platform/Framework/String.h"
+
+class cImage3d;
+class cModel;
+class cPrismControl;
+class cPrismModel;
+class cPrismScreen;
+
+class cInGameMessages : public cRoot
+{
+public:
+    static constexpr const char* kScreenName = "MessagesScreen";
+    static constexpr const char* kHeadFolder = "messages/heads/";
+    static constexpr const char* kBackImage = "gfx/interface/ingame/messageback.tga";
+
+    // Finds the screen, hides the panel and draws its layout before each
+    // drawing of the screen; a missing screen or control is warned about.
+    cInGameMessages();
+    // Ends the head model and lets go of the preloaded back image.
+    ~cInGameMessages() override;
+    cInGameMessages(const cInGameMessages&) = delete;
+    cInGameMessages& operator=(const cInGameMessages&) = delete;
+
+    // The text, and the head of the model file (none for an empty or missing file).
+    void Show(const CString& headModelFile, const CString& text);
+    void Hide();
+    // Event 23 of the screen: hidden outside play, else laid out.
+    void OnDraw();
+    void Layout();
+    // Loads every head once (later loads come from the model cache) and
+    // the panel's back image.
+    void PreloadMessageHeads();
+
+    cPrismScreen* GetScreen() const { return m_Screen; }
+    cModel* GetHeadModel() const { return m_HeadModel; }
+    const CString& GetHeadModelFile() const { return m_HeadModelFile; }
+
+private:
+    cPrismControl* Control(const char* name) const;
+    void ShowControl(const char* name, bool shown) const;
+    void SetHeadModel(cModel* model);
+    void PlaceHead(bool bottom);
+
+    cPrismScreen* m_Screen = nullptr;
+    cModel* m_HeadModel = nullptr; // owned, ended through its Destruct
+    CString m_HeadModelFile;
+    cImage3d* m_BackImage = nullptr; // one reference
+};

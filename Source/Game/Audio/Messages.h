@@ -1,0 +1,77 @@
+// cMessages: the conversation table. It holds every message of the message
+// kit "Messages/messagekit.txt" by its ID and plays the requested ones one
+// after another from a queue; the first queued conversation plays, and it
+// leaves the queue when it has finished. Scripts, message effects, the
+// editor's console and the save-game loader queue messages; a save game
+// keeps the queue in its ".messages" side file. While a conversation plays,
+// units start no speech.
+#pragma once
+
+#include "Common/Reflection/Root.h"
+#include "Common/System/Array.h"
+#include "Common/System/HashMap.h"
+#include "Platform/Framework/String.h"
+
+#include <cstdint>
+
+class cConversation;
+
+class cMessages : public cRoot
+{
+public:
+    // The root item of the save game's queue file, one per queued conversation.
+    static constexpr const char* kQueueItem = "CEntry";
+    // A start delay is counted in 100 ms steps, at most an hour.
+    static constexpr int kMaxStartDelay = 36000;
+
+    // Reads the kit; a missing or unreadable kit leaves the table empty (one warning).
+    explicit cMessages(const CString& kitFileName);
+    // Deletes every conversation.
+    ~cMessages() override;
+    cMessages(const cMessages&) = delete;
+    cMessages& operator=(const cMessages&) = delete;
+
+    virtual bool& PlayingRef() { return m_Playing; }
+    bool IsPlaying() const { return m_Playing; }
+
+    // Queues the conversation to start `delay` steps (100 ms) after its turn
+    // comes; an unknown ID is posted to the message log.
+    void PlayConversation(const CString& id, int delay);
+    // Makes the voices of the conversation's lines, so that they are heard.
+    void PrepareConversation(const CString& id);
+    // Stops every queued conversation and empties the queue.
+    void StopConversations();
+    // Stops every conversation, leaving the queue as it is.
+    void SilenceAll();
+    // Writes the queue; false (with a warning) when the file cannot be written.
+    bool SaveQueue(const CString& fileName) const;
+    // Queues the IDs of the file, when it exists, in order.
+    void LoadQueue(const CString& fileName);
+
+    cConversation* FindConversation(const CString& id) const { return m_Conversations.Find(id); }
+    int GetConversationCount() const { return m_Conversations.GetCount(); }
+    // In the table's own order (by its hash), for walks over every conversation.
+    cConversation* GetConversationAt(int position) const { return m_Conversations.GetAt(position); }
+    int GetQueueLength() const { return m_Queue.count; }
+    cConversation* GetQueued(int index) const { return m_Queue[index].conversation; }
+
+private:
+    // A place in the queue: the conversation and its own start delay.
+    struct cQueued
+    {
+        cConversation* conversation;
+        int delay;
+    };
+
+    void ReadKit(const CString& kitFileName);
+    void StartNext();
+    // Bound to the finished event of the conversation started as `serial`.
+    void OnConversationFinished(uint32_t serial);
+
+    tArray<cQueued> m_Queue;
+    tHashMap<cConversation*, CString> m_Conversations; // owned
+    bool m_Playing = false;
+    // Counts the conversations started: a finished event of one that has
+    // been stopped since changes nothing.
+    uint32_t m_Serial = 0;
+};

@@ -1,0 +1,338 @@
+#include "Game/Audio/SpeechManager.h"
+
+#include "Common/Reflection/Class.h"
+#include "Common/Reflection/Property.h"
+#include "Common/Sound/SoundEffect.h"
+#include "Common/Sound/SoundFlags.h"
+#include "Common/Sound/SpeechTypeKeys.h"
+#include "Common/System/Exception.h"
+#include "Common/System/File.h"
+#include "Common/System/FileFinder.h"
+#include "Common/System/FloatConversion.h"
+#include "Common/System/InfAnalyzer/InfFileCache.h"
+#include "Common/System/LogChannel.h"
+#include "Common/System/Random.h"
+#include "Common/System/StringUtils.h"
+#include "Common/System/TabTable.h"
+#include "Game/Audio/AudioFiles.h"
+#include "Game/Audio/AudioHost.h"
+#include "Game/Audio/AudioNames.h"
+#include "Game/Audio/Messages.h"
+#include "Game/Audio/RndSelect.h"
+#include "Game/Entities/Entity.h"
+#include "Game/Entities/EntityCompanions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <limits>
+
+namespace
+{
+constexpr const char* kSpeechGroup = "Speech";
+constexpr const char* kSpeechFolder = "sounds/speeches";
+constexpr const char* kSpeechFileMask = "\\*.mp2";
+// Kit ids this short (or shorter) are no variants.
+constexpr int kShortestSpeechId = 3;
+// A variant's weight: 100 when the kit gives none, never beyond the cap.
+constexpr int kDefaultSpeechChance = 100;
+constexpr int kMaxSpeechChance = 10000;
+// Seconds of the sound parameters to GameTime steps (10 ms).
+constexpr float kDelayStepsPerSecond = 100.0f;
+constexpr int kNotSpoken = -1;
+constexpr int kDelayUnread = -1;
+
+bool IsSpeechSoundOn() { return !*cSoundEngine::Instance().GetSoundOff(); }
+
+// A draw of stream 0 from 0 to 99.
+int DrawSpeechPercent() { return cRandom::Instance()->Random(cRandom::eNotSynchronized, 0, 99); }
+
+// A unit's speech property: its props' reflected value of that name.
+const cProperty* FindSpeakerProperty(const cEntity& unit, const char* name, const cObject*& props)
+{
+    props = unit.GetProps();
+    return props ? props->GetClass()->FindProperty(name) : nullptr;
+}
+
+CString GetSpeakerActor(const cEntity& unit)
+{
+    const cObject* props = nullptr;
+    const cProperty* property = FindSpeakerProperty(unit, "Actor", props);
+    return property ? property->GetString(props) : CString();
+}
+
+// The unit's SpeechProbability in percent; 0 without one or for no number.
+float GetSpeakerProbability(const cEntity& unit)
+{
+    const cObject* props = nullptr;
+    const cProperty* property = FindSpeakerProperty(unit, "SpeechProbability", props);
+    const float probability = property ? property->GetFloat(props) : 0.0f;
+    return std::isnan(probability) ? 0.0f : probability;
+}
+
+// The SpeechProbability as a whole percent from 0 to 100.
+int GetSpeakerPercent(const cEntity& unit)
+{
+    return int(std::clamp(GetSpeakerProbability(unit), 0.0f, 100.0f));
+}
+
+// The squad's members (its "Members" array), in joining order.
+void GetSquadMembers(cEntity& squad, tArray<cEntity*>& members)
+{
+    const cProperty* property = squad.GetClass()->FindProperty("Members");
+    if (!property)
+        return;
+    for (int i = 0; i < property->GetArrayCount(&squad); ++i)
+    {
+        if (cEntity* member = ObjectCast<cEntity>(property->GetArrayItem(&squad, i)))
+            members.Add(member);
+    }
+}
+} // namespace
+
+int ParseSpeechType(const CString& code)
+{
+    for (int type = 0; type < kSpeechTypes; ++type)
+    {
+        if (GetSpeechTypeKey(type) == code)
+            return type;
+    }
+    return kUnknownSpeechType;
+}
+
+// ------------------------------------------------------------------ cSpeechEntry
+
+cSpeechEntry::~cSpeechEntry()
+{
+    if (m_Sound)
+        HandOverEffect(m_Sound);
+}
+
+void cSpeechEntry::Play()
+{
+    if (!m_Sound && FileExists(m_FileName, ePathOrigin::eOutside))
+        m_Sound = new cSoundEffect(m_FileName, 100, kSoundFlagStreamed, 0, kSpeechGroup);
+    if (!m_Sound)
+        return;
+    m_Sound->SetVolume(100);
+    m_Sound->Play();
+}
+
+bool cSpeechEntry::IsPlaying()
+{
+    if (!m_Sound)
+        return false;
+    if (IsSpeechSoundOn() && m_Sound->IsPlaying())
+        return true;
+    HandOverEffect(m_Sound);
+    m_Sound = nullptr;
+    return false;
+}
+
+// ------------------------------------------------------------------ cSpeechList, cActor
+
+void cSpeechList::PlayRandom(bool enabled)
+{
+    const int r = cRandom::Instance()->Random(cRandom::eNotSynchronized, 0, 100 * m_Entries.count);
+    int64_t sum = 0;
+    for (cSpeechEntry* entry : m_Entries)
+    {
+        sum += entry->GetChance();
+        if (sum > r)
+        {
+            if (enabled)
+                entry->Play();
+            return;
+        }
+    }
+}
+
+bool IsAnySpeechPlaying(cSpeechList& list)
+{
+    for (cSpeechEntry* entry : list.GetEntries())
+    {
+        if (entry->IsPlaying())
+            return true;
+    }
+    return false;
+}
+
+void cActor::AddVariant(const CString& code, const CString& fileName, int chance)
+{
+    const int type = ParseSpeechType(code);
+    cSpeechList* list = FindList(type);
+    if (!list)
+    {
+        list = new cSpeechList(type);
+        m_Lists.Add(type, list);
+    }
+    list->Add(new cSpeechEntry(fileName, chance));
+}
+
+cSpeechList* cActor::FindList(int type) const
+{
+    const int index = m_Lists.IndexOf(type);
+    return index < 0 ? nullptr : m_Lists.rows[index];
+}
+
+bool cActor::IsAnySpeechPlaying()
+{
+    for (cSpeechList* list : m_Lists.rows)
+    {
+        if (::IsAnySpeechPlaying(*list))
+            return true;
+    }
+    return false;
+}
+
+void cActor::PlaySpeech(int type, bool enabled)
+{
+    if (IsAnySpeechPlaying())
+        return;
+    if (cSpeechList* list = FindList(type))
+        list->PlayRandom(enabled);
+}
+
+// ------------------------------------------------------------------ cSpeechManager
+
+cSpeechManager::cSpeechManager(const CString& kitFileName)
+{
+    ResetSpeechTimes();
+    std::fill(std::begin(m_Delays), std::end(m_Delays), kDelayUnread);
+    ReadKit(kitFileName);
+}
+
+cSpeechManager::~cSpeechManager() { m_Actors.DeleteAll(); }
+
+void cSpeechManager::ReadKit(const CString& kitFileName)
+{
+    ForEachKitRow(kitFileName, "Speech kit", [this](const cTabTable& kit, int index) {
+        const cTabTable::cRow& row = *kit.GetRow(index);
+        AddRow(row.GetCell("ID"), row.GetCell("Actor"), row.GetCell("Chance"));
+    });
+}
+
+void cSpeechManager::AddRow(const CString& id, const CString& actorCell, const CString& chanceCell)
+{
+    if (id.GetLength() <= kShortestSpeechId)
+        return;
+    const int underscore = id.Find('_');
+    const CString actorKey = underscore < 0 ? CString() : Trim(id.Left(underscore));
+    if (actorKey.IsEmpty() || actorCell.IsEmpty() || !IsSafeDataName(actorCell, "Speech kit actor"))
+        return;
+    const CString code = id.Mid(underscore + 1, std::max(0, id.GetLength() - underscore - 2));
+    const int chance = std::clamp(atoi(chanceCell.GetString()), 0, kMaxSpeechChance);
+    cActor* actor = m_Actors.Find(actorKey);
+    if (!actor)
+    {
+        actor = new cActor(actorKey);
+        m_Actors.Add(actorKey, actor);
+    }
+    const CString fileName =
+        MakeLanguageFolder(kSpeechFolder) + "/" + actorCell + "/" + id + ".mp2";
+    actor->AddVariant(code, ToLower(fileName), chance == 0 ? kDefaultSpeechChance : chance);
+}
+
+void cSpeechManager::ResetSpeechTimes() { std::fill(std::begin(m_LastSpoken), std::end(m_LastSpoken), kNotSpoken); }
+
+void cSpeechManager::Reset()
+{
+    ResetSpeechTimes();
+    m_LastSpeaker = nullptr;
+}
+
+int cSpeechManager::GetSpeechDelay(int type)
+{
+    if (m_Delays[type] == kDelayUnread)
+        ReadSpeechDelay(type);
+    return m_Delays[type];
+}
+
+void cSpeechManager::ReadSpeechDelay(int type)
+{
+    const cAudioHost& host = GetAudioHost();
+    const CString key = GetSpeechTypeKey(type);
+    float seconds = 0.0f;
+    if (!host.GetSoundParameter("delay_" + key, seconds))
+    {
+        GetAudioHost().PrintToConsole("SoundDelay Not found in SoundParameters.inf : " + key);
+        if (!host.GetSoundParameter("delay_default", seconds))
+        {
+            if (!m_DefaultDelayMissing)
+                WarningLog.Print("SoundParameters.inf has no delay_default: speech repeats without delay");
+            m_DefaultDelayMissing = true;
+            seconds = 0.0f;
+        }
+    }
+    // A delay that is no number or negative is none; a huge one waits for ever.
+    const float steps = seconds * kDelayStepsPerSecond;
+    m_Delays[type] = std::isnan(steps) || steps <= 0.0f ? 0
+                     : steps >= float(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                        : TruncateToInt32(steps);
+}
+
+bool cSpeechManager::IsWaiting(int type, int now)
+{
+    const int last = m_LastSpoken[type];
+    return last != kNotSpoken && int64_t(last) + GetSpeechDelay(type) >= int64_t(now);
+}
+
+void cSpeechManager::PlaySpeech(int type, cEntity* unit)
+{
+    if (type < 0 || type >= kSpeechTypes)
+        return;
+    const cAudioHost& host = GetAudioHost();
+    const int now = host.GetGameTime();
+    if (IsWaiting(type, now) || !unit)
+        return;
+    if (const cMessages* messages = host.GetMessages(); messages && messages->IsPlaying())
+        return;
+    if (m_LastSpeaker && m_LastSpeaker->IsAnySpeechPlaying())
+        return;
+    m_LastSpeaker = m_Actors.Find(GetSpeakerActor(*unit));
+    if (!m_LastSpeaker)
+        return;
+    if (float(DrawSpeechPercent()) < GetSpeakerProbability(*unit))
+    {
+        m_LastSpeaker->PlaySpeech(type, m_Enabled);
+        m_LastSpoken[type] = now;
+    }
+}
+
+void cSpeechManager::PlaySquadSpeech(int type, cEntity* squad)
+{
+    if (type < 0 || type >= kSpeechTypes || !squad || IsWaiting(type, GetAudioHost().GetGameTime()))
+        return;
+    tArray<cEntity*> members;
+    GetSquadMembers(*squad, members);
+    cRndSelect select(cRandom::eNotSynchronized);
+    cEntity* chosen = nullptr;
+    for (cEntity* member : members)
+    {
+        if (!select.Offer(1))
+            continue;
+        const cActor* actor = m_Actors.Find(GetSpeakerActor(*member));
+        if (actor && actor->FindList(type))
+            chosen = member;
+    }
+    if (chosen && DrawSpeechPercent() < GetSpeakerPercent(*chosen))
+        PlaySpeech(type, chosen);
+}
+
+void cSpeechManager::PreloadSpeeches()
+{
+    tArray<CString> folders;
+    ListSubfolders(kSpeechFolder, folders);
+    for (const CString& folder : folders)
+    {
+        cFileFinder finder(folder, kSpeechFileMask);
+        CString name;
+        while (finder.Next(name))
+        {
+            // Opened once and handed back at once: the first line then finds
+            // its file's folder listed and its bytes in the system's cache.
+            HandOverEffect(new cSoundEffect(ToLower(folder + "\\" + name), 100, kSoundFlagStreamed, 0, kSpeechGroup));
+        }
+    }
+}
