@@ -148,10 +148,11 @@ void TexturedBox(cBmodWriter& writer, int node, const std::string& name, const s
     BoxObject(writer, node, name, materialIndex);
 }
 
-void BoxObject(cBmodWriter& writer, int node, const std::string& name, uint8_t materialIndex)
+void BoxObject(cBmodWriter& writer, int node, const std::string& name, uint8_t materialIndex,
+               const cBmodTransform& transform)
 {
     const std::vector<uint16_t> indices = BoxIndices();
-    writer.BeginNode(bmod::kTagStaticObject, node, name, cBmodTransform());
+    writer.BeginNode(bmod::kTagStaticObject, node, name, transform);
     writer.BeginMesh();
     writer.Vertices(kColouredFormat, 24, BoxVertices(1));
     writer.Indices(indices);

@@ -43,8 +43,9 @@ std::vector<uint16_t> StripIndices();
 void TexturedBox(cBmodWriter& writer, int node, const std::string& name, const std::string& texture,
                  const std::string& material, uint8_t materialIndex = 0);
 // The static object of TexturedBox alone, drawn with the file's material
-// `materialIndex`.
-void BoxObject(cBmodWriter& writer, int node, const std::string& name, uint8_t materialIndex = 0);
+// `materialIndex`, at its rest pose `transform` (a scale stretches the box).
+void BoxObject(cBmodWriter& writer, int node, const std::string& name, uint8_t materialIndex = 0,
+               const cBmodTransform& transform = cBmodTransform());
 
 // A static object over a 5 x 5 grid with three levels of detail at
 // thresholds 0, 100 and 1000: all triangles, then the first half, then the

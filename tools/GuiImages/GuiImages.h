@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,3 +19,7 @@ struct cGuiImageFile
 
 // Every image of the GUI's data.
 std::vector<cGuiImageFile> MakeGuiImages();
+
+// A whole 32-bit uncompressed TGA whose pixel (x, y), top row first, is
+// shade(x, y) as 0xAARRGGBB.
+std::vector<std::uint8_t> MakeTga32(int width, int height, const std::function<std::uint32_t(int x, int y)>& shade);
