@@ -4,7 +4,8 @@
 // movements, weapon types, movement sets and particles.
 //
 // Each will stand behind this interface when it lands; until then
-// cStandInSubsystems plays the intro movies and loads nothing else, keeps
+// cStandInSubsystems plays the intro movies, runs the effects and loads
+// nothing else, keeps
 // the little state the game and the world read back (the music set
 // playing), and writes and reads empty side files for the world's saves.
 // Tests put recorders here.
@@ -51,6 +52,8 @@ public:
 
     // Effects ("Inf\Effects\EffectServer.inf") and the marks they leave.
     virtual void LoadEffects(const char* file, bool preloadSounds) = 0;
+    // Writes the effects back, unless their file was write-protected.
+    virtual void SaveEffects(const char* file) = 0;
     virtual void ClearLiveEffects() = 0;
     // The effects' map of sources is emptied when play starts.
     virtual void ClearEffectSources() = 0;
@@ -89,9 +92,12 @@ public:
     void SaveConversationState(const CString& file) override;
     void ResetSpeech() override {}
     void ResetSpeechTimes() override {}
-    void LoadEffects(const char*, bool) override {}
-    void ClearLiveEffects() override {}
-    void ClearEffectSources() override {}
+    // The effect-server collection's.
+    void LoadEffects(const char* file, bool preloadSounds) override;
+    void SaveEffects(const char* file) override;
+    void ClearLiveEffects() override;
+    // The sound groups' retrigger times and the dirt marks' numbering.
+    void ClearEffectSources() override;
     void DeleteLiveMarks() override {}
     void LoadFormations(const char*) override {}
     void LoadMovements(const char*) override {}
