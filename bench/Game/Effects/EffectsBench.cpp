@@ -7,6 +7,7 @@
 // register and remove their timer callbacks, must allocate nothing.
 #include "AllocationCounter.h"
 
+#include "Common/Reflection/NamedObject.h"
 #include "Common/System/HashMap.h"
 #include "Common/System/Startup.h"
 #include "Common/System/TimerServer.h"
