@@ -15,19 +15,7 @@ constexpr int kTile = 16;
 
 cGuiImageFile Draw(const char* name, int width, int height, const tShader& shade)
 {
-    const cTgaHeader header = MakeTgaHeader(width, height, kBitsPerPixel);
-    cGuiImageFile file{name, width, height, {std::begin(header.bytes), std::end(header.bytes)}};
-    // Rows are stored bottom first.
-    for (int y = height - 1; y >= 0; --y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            const std::uint32_t argb = shade(x, y);
-            for (int shift : {0, 8, 16, 24}) // B, G, R, A
-                file.bytes.push_back(std::uint8_t(argb >> shift));
-        }
-    }
-    return file;
+    return {name, width, height, MakeTga32(width, height, shade)};
 }
 
 std::uint32_t Channel(int level) { return std::uint32_t(level < 0 ? 0 : level > 255 ? 255 : level); }
@@ -91,3 +79,20 @@ std::vector<cGuiImageFile> MakeGuiImages()
 }
 
 std::vector<cGuiImageFile> MakeInGameImages() { return {Draw("messageback.tga", 400, 128, MessageBack)}; }
+
+std::vector<std::uint8_t> MakeTga32(int width, int height, const std::function<std::uint32_t(int x, int y)>& shade)
+{
+    const cTgaHeader header = MakeTgaHeader(width, height, kBitsPerPixel);
+    std::vector<std::uint8_t> bytes(std::begin(header.bytes), std::end(header.bytes));
+    // Rows are stored bottom first.
+    for (int y = height - 1; y >= 0; --y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const std::uint32_t argb = shade(x, y);
+            for (int shift : {0, 8, 16, 24}) // B, G, R, A
+                bytes.push_back(std::uint8_t(argb >> shift));
+        }
+    }
+    return bytes;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,3 +23,7 @@ std::vector<cGuiImageFile> MakeGuiImages();
 // The in-game screen's images (gfx/interface/ingame): the radio message
 // panel's back.
 std::vector<cGuiImageFile> MakeInGameImages();
+
+// A whole 32-bit uncompressed TGA whose pixel (x, y), top row first, is
+// shade(x, y) as 0xAARRGGBB.
+std::vector<std::uint8_t> MakeTga32(int width, int height, const std::function<std::uint32_t(int x, int y)>& shade);

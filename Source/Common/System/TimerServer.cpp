@@ -114,22 +114,11 @@ struct cTimerServer::cSchedule
         last = callback;
     }
 
-    void Remove(cCallback* callback)
+    // Unlinks the record; the server keeps it for the next registration.
+    void Detach(cCallback* callback)
     {
         (callback->prev ? callback->prev->next : first) = callback->next;
         (callback->next ? callback->next->prev : last) = callback->prev;
-        delete callback;
-    }
-
-    void FreeRemovedCallbacks()
-    {
-        for (cCallback* callback = first; callback;)
-        {
-            cCallback* next = callback->next;
-            if (callback->removed)
-                Remove(callback);
-            callback = next;
-        }
     }
 };
 
@@ -170,13 +159,52 @@ cTimerServer::~cTimerServer()
         Unlink(schedule);
         DestroyTimer(schedule);
     }
+    while (m_SpareCallbacks)
+    {
+        cCallback* spare = m_SpareCallbacks;
+        m_SpareCallbacks = spare->next;
+        delete spare;
+    }
 }
 
 void cTimerServer::DestroyTimer(cSchedule* schedule)
 {
-    while (schedule->first)
-        schedule->Remove(schedule->first);
+    while (cCallback* callback = schedule->first)
+    {
+        schedule->Detach(callback);
+        Recycle(callback);
+    }
     delete schedule;
+}
+
+void cTimerServer::Recycle(cCallback* callback)
+{
+    callback->next = m_SpareCallbacks;
+    m_SpareCallbacks = callback;
+}
+
+cTimerServer::cCallback* cTimerServer::TakeCallback()
+{
+    cCallback* callback = m_SpareCallbacks;
+    if (!callback)
+        return new cCallback;
+    m_SpareCallbacks = callback->next;
+    *callback = cCallback();
+    return callback;
+}
+
+void cTimerServer::FreeRemovedCallbacks(cSchedule* slot)
+{
+    for (cCallback* callback = slot->first; callback;)
+    {
+        cCallback* next = callback->next;
+        if (callback->removed)
+        {
+            slot->Detach(callback);
+            Recycle(callback);
+        }
+        callback = next;
+    }
 }
 
 void cTimerServer::Link(cSchedule* schedule)
@@ -201,7 +229,7 @@ int cTimerServer::AddBinding(int id, const cTimerBinding& binding, uint32_t flag
 {
     if (id < 0)
         return -1;
-    cCallback* callback = new cCallback;
+    cCallback* callback = TakeCallback();
     callback->binding = binding;
     if (id < kTimerSlotCount)
     {
@@ -319,7 +347,8 @@ void cTimerServer::RunSlot(cSchedule* slot)
         if (callback->removed)
         {
             cCallback* next = callback->next;
-            slot->Remove(callback);
+            slot->Detach(callback);
+            Recycle(callback);
             callback = next;
             continue;
         }
@@ -461,7 +490,7 @@ void cTimerServer::PurgeRemoved()
     if (m_InStep)
         return;
     for (cSchedule* slot : m_Slots)
-        slot->FreeRemovedCallbacks();
+        FreeRemovedCallbacks(slot);
     for (cSchedule* schedule = m_First; schedule;)
     {
         cSchedule* next = schedule->next;

@@ -218,6 +218,11 @@ private:
     void Link(cSchedule* schedule);
     void Unlink(cSchedule* schedule);
     void DestroyTimer(cSchedule* schedule);
+    // Callback records are reused: effects register and remove callbacks on
+    // every shot, and a registration should not allocate each time.
+    void Recycle(cCallback* callback);
+    cCallback* TakeCallback();
+    void FreeRemovedCallbacks(cSchedule* slot);
     void RunSlot(cSchedule* schedule);
     bool RunTimed(cSchedule* schedule);
     void Rearm(cSchedule* schedule);
@@ -242,6 +247,7 @@ private:
     bool m_InStep = false;
     cSchedule* m_First = nullptr;
     cSchedule* m_Last = nullptr;
+    cCallback* m_SpareCallbacks = nullptr; // freed records, linked through next
     std::array<cSchedule*, kTimerSlotCount> m_Slots{};
     // Targets to delete after the running schedule's re-arm, in order.
     struct cDeletion

@@ -422,7 +422,7 @@ void cGame::LoadConversations()
 void cGame::LoadEffects()
 {
     PrintToConsole("Effects");
-    m_Subsystems->LoadEffects(kEffectsFile, m_Settings.GetInt("Default", "PreloadSoundEffects", 1) != 0);
+    m_Subsystems->LoadEffects(kEffectsFile, m_Settings.GetInt("Default", "PreloadSoundEffects", 0) != 0);
 }
 
 void cGame::LoadFormations()
@@ -901,6 +901,7 @@ void cGame::SaveGameData()
     }
     if (m_EntityEvents)
         SaveEntityEvents(*m_EntityEvents, cEntityEventCollection::kFileName);
+    m_Subsystems->SaveEffects(kEffectsFile);
 }
 
 const char* cGame::GetVersion() { return kVersionText; }

@@ -8,10 +8,18 @@
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
+#include "Game/Effects/EffectServer.h"
+#include "Game/Effects/EffectServerCollection.h"
+#include "Game/Effects/EffectTransform.h"
 #include "Game/Entities/Entity.h"
+
+#include <cstring>
 
 namespace
 {
+// The transform an entity publishes its own place under.
+constexpr const char* kEntityTransformName = "Pos";
+
 cEntity* ToEntity(cNamedObject& object) { return ObjectCast<cEntity>(&object); }
 const cEntity* ToEntity(const cNamedObject& object) { return ObjectCast<cEntity>(const_cast<cNamedObject*>(&object)); }
 
@@ -25,7 +33,11 @@ cRootEntityCollection* RunningRoot()
 
 // ---------------------------------------------------------------- cWorldEntities
 
-void cGameEntities::ResetIdentifiers() { cEntity::ResetIdentifiers(); }
+void cGameEntities::ResetIdentifiers()
+{
+    cEntity::ResetIdentifiers();
+    m_Effects.ResetTrapNames();
+}
 
 void cGameEntities::GetModelKeys(const cNamedObject& object, tArray<const void*>& keys) const
 {
@@ -209,6 +221,31 @@ void cGameEntities::RemoveModelKey(cEntity& entity)
 {
     if (cRootEntityCollection* root = RunningRoot())
         root->RemoveModelKey(entity);
+}
+
+cEffectServer* cGameEntities::CreateEffectServer(const CString& name)
+{
+    return name.IsEmpty() ? nullptr : cEffectServerCollection::Instance().CreateServer(name);
+}
+
+void cGameEntities::DeleteEffectServer(cEffectServer* server) { delete server; }
+
+void cGameEntities::SetEffectTransform(cEffectServer& server, const tVec3<float>& position, const float* rotation16)
+{
+    cEffectTransform& transform = cEffectTransform::Publish(server, kEntityTransformName);
+    Matrix4 rotation;
+    std::memcpy(rotation.m, rotation16, sizeof rotation.m);
+    transform.SetVec(position);
+    transform.SetMatrix(rotation);
+}
+
+void cGameEntities::StartEffect(cEffectServer& server, const CString& name) { server.TryStartEffect(name); }
+
+void cGameEntities::StopEffect(cEffectServer& server, const CString& name) { server.StopEffect(name); }
+
+void cGameEntities::GetEffectServerNames(tArray<CString>& names) const
+{
+    cEffectServerCollection::Instance().GetTemplateNames(names);
 }
 
 uint32_t cGameEntities::GetGameTime() const

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Common/Reflection/EntityIdentity.h"
+#include "Game/App/GameEffects.h"
 #include "Game/App/StandInWorldServices.h"
 #include "Game/Entities/EntityHost.h"
 
@@ -16,6 +17,7 @@ class cGameEntities : public cStandInEntities, public cEntityIdentity, public cE
 {
 public:
     // ------------------------------------------------ cWorldEntities
+    // Entity identifiers and trap names start again for the new world.
     void ResetIdentifiers() override;
     void GetModelKeys(const cNamedObject& entity, tArray<const void*>& keys) const override;
     bool IsSavedInGames(const cNamedObject& entity) const override;
@@ -52,6 +54,15 @@ public:
     void RemoveFromWorld(cEntity& entity) override;
     void AddModelKey(cEntity& entity) override;
     void RemoveModelKey(cEntity& entity) override;
+    // An entity's own server: made from the collection (not live), "Pos"
+    // kept current in place, started and stopped by name (an unknown name
+    // goes to the message log), the template names for the editor's list.
+    cEffectServer* CreateEffectServer(const CString& name) override;
+    void DeleteEffectServer(cEffectServer* server) override;
+    void SetEffectTransform(cEffectServer& server, const tVec3<float>& position, const float* rotation16) override;
+    void StartEffect(cEffectServer& server, const CString& name) override;
+    void StopEffect(cEffectServer& server, const CString& name) override;
+    void GetEffectServerNames(tArray<CString>& names) const override;
     uint32_t GetGameTime() const override;
     void PrintToConsole(const CString& text) override;
     // Name labels: the game's switch, the running world's camera, its
@@ -60,4 +71,10 @@ public:
     cCamera* GetCamera() const override;
     bool IsSelected(const cEntity& entity) const override;
     void DrawLabel(cEntity& entity, const cEntityLabel& label) override;
+
+    // The effects' host, which the game installs beside this one.
+    cGameEffects& GetEffects() { return m_Effects; }
+
+private:
+    cGameEffects m_Effects;
 };

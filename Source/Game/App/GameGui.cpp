@@ -11,6 +11,7 @@
 #include "Game/App/Mouse.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
+#include "Game/Effects/EffectServerCollection.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Terrain/LandscapeOverlay.h"
 #include "Platform/Framework/Input.h"
@@ -88,6 +89,8 @@ void cStandInGui::Render()
     }
     if (cWorld* world = cWorld::GetCurrent())
         DrawEntities(*world);
+    // The shots, tracers and debug rings of the live effects, over the scene.
+    cEffectServerCollection::Instance().DrawAll(camera);
 }
 
 void cStandInGui::CreateTextRenderer(const char* fontFile)

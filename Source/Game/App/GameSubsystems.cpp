@@ -10,6 +10,9 @@
 #include "Game/Audio/MusicServer.h"
 #include "Game/Audio/SoundWrapper.h"
 #include "Game/Audio/SpeechManager.h"
+#include "Game/Effects/DirtMarkSubEffect.h"
+#include "Game/Effects/EffectServerCollection.h"
+#include "Game/Effects/SoundSubEffect.h"
 
 cStandInSubsystems::cStandInSubsystems() = default;
 
@@ -124,4 +127,27 @@ void cStandInSubsystems::ResetSpeechTimes()
 {
     if (m_SpeechManager)
         m_SpeechManager->ResetSpeechTimes();
+}
+
+void cStandInSubsystems::LoadEffects(const char* file, bool preloadSounds)
+{
+    cEffectServerCollection& effects = cEffectServerCollection::Instance();
+    effects.Load(file);
+    if (preloadSounds)
+        effects.PreloadAll();
+}
+
+void cStandInSubsystems::SaveEffects(const char* file)
+{
+    cEffectServerCollection& effects = cEffectServerCollection::Instance();
+    if (!effects.GetReadOnly())
+        effects.Save(file);
+}
+
+void cStandInSubsystems::ClearLiveEffects() { cEffectServerCollection::Instance().ReleaseAllLive(); }
+
+void cStandInSubsystems::ClearEffectSources()
+{
+    cSoundSubEffect::ClearRetriggerTable();
+    cDirtMarkSubEffect::ResetNames();
 }

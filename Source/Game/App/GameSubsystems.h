@@ -5,8 +5,9 @@
 //
 // Each will stand behind this interface when it lands; until then
 // cStandInSubsystems plays the intro movies and loads nothing else but the
-// audio: the music server, the sound wrapper, the conversation table and the
-// speech manager are the real ones. Tests put recorders here.
+// audio and the effects: the music server, the sound wrapper, the conversation
+// table, the speech manager and the effect servers are the real ones. Tests put
+// recorders here.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -64,6 +65,8 @@ public:
 
     // Effects ("Inf\Effects\EffectServer.inf") and the marks they leave.
     virtual void LoadEffects(const char* file, bool preloadSounds) = 0;
+    // Writes the effects back, unless their file was write-protected.
+    virtual void SaveEffects(const char* file) = 0;
     virtual void ClearLiveEffects() = 0;
     // The effects' map of sources is emptied when play starts.
     virtual void ClearEffectSources() = 0;
@@ -109,9 +112,12 @@ public:
     void ResetSpeechTimes() override;
     cMessages* GetMessages() const override { return m_Messages.get(); }
     cSpeechManager* GetSpeechManager() const override { return m_SpeechManager.get(); }
-    void LoadEffects(const char*, bool) override {}
-    void ClearLiveEffects() override {}
-    void ClearEffectSources() override {}
+    // The effect-server collection's.
+    void LoadEffects(const char* file, bool preloadSounds) override;
+    void SaveEffects(const char* file) override;
+    void ClearLiveEffects() override;
+    // The sound groups' retrigger times and the dirt marks' numbering.
+    void ClearEffectSources() override;
     void DeleteLiveMarks() override {}
     void LoadFormations(const char*) override {}
     void LoadMovements(const char*) override {}

@@ -11,12 +11,13 @@
 
 cGameWorldServices::cGameWorldServices(std::function<int()> fileVersion)
     : m_FileVersion(std::move(fileVersion)), m_PreviousIdentity(SetEntityIdentity(&m_Entities)),
-      m_PreviousHost(SetEntityHost(&m_Entities))
+      m_PreviousHost(SetEntityHost(&m_Entities)), m_PreviousEffectHost(SetEffectHost(&m_Entities.GetEffects()))
 {
 }
 
 cGameWorldServices::~cGameWorldServices()
 {
+    SetEffectHost(m_PreviousEffectHost);
     SetEntityHost(m_PreviousHost);
     SetEntityIdentity(m_PreviousIdentity);
 }

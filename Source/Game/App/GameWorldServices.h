@@ -1,7 +1,8 @@
 // The world's parts as the game makes them: the real subsystems that exist
 // (terrain maps, colour coder, height server, the entity classes), the
 // stand-ins for the rest. While it lives its entity classes are the ones
-// the object model and the entities know.
+// the object model and the entities know, and its effects' host the one
+// the effects know.
 #pragma once
 
 #include "Game/App/GameEntities.h"
@@ -32,4 +33,5 @@ private:
     cGameEntities m_Entities;
     const cEntityIdentity* m_PreviousIdentity;
     cEntityHost* m_PreviousHost;
+    cEffectHost* m_PreviousEffectHost;
 };

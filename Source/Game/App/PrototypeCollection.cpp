@@ -55,6 +55,16 @@ std::unique_ptr<cInfAnalyzer> ReadTree(const CString& path, const CString* bytes
     }
     return errors.GetCount() == 0 ? std::move(tree) : nullptr;
 }
+// The saved form names a prototype only in its section header («NAME :
+// CLASS»): a prototype read without a Name of its own takes that one, so a
+// file the editor wrote back loads under the same name.
+void NamePrototypeFromSection(cObject& object, const CString& sectionName)
+{
+    auto* named = ObjectCast<cNamedObject>(&object);
+    const int colon = sectionName.Find(':');
+    if (named && named->GetName().IsEmpty() && colon > 0)
+        named->SetName(Trim(sectionName.Left(colon)));
+}
 } // namespace
 
 // One run of SaveFolder: the serializer with the prototype-file filters, and
@@ -188,7 +198,10 @@ void cPrototypeCollection::LoadFolder(const CString& folder)
             {
                 cSerializeContext context{&serializer, file.GetRoot()->GetSectionAt(i), false};
                 if (cObject* object = serializer.ReadSection(&context, nullptr))
+                {
+                    NamePrototypeFromSection(*object, context.section->GetName());
                     Link(object, folder + name);
+                }
             }
         }
         catch (...)

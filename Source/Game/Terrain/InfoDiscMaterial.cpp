@@ -34,7 +34,7 @@ cMaterial& cInfoDiscMaterial::cHold::Get() const { return *g_InfoDisc.material; 
 
 bool cInfoDiscMaterial::IsLoaded() { return g_InfoDisc.material != nullptr; }
 
-void LoadMaterialOrWarn(cMaterial& material, const char* fileName)
+void LoadMaterialOrWarn(cMaterial& material, const char* fileName, const tArray<cTexture*>* textures)
 {
     if (!FileExists(fileName))
     {
@@ -43,7 +43,7 @@ void LoadMaterialOrWarn(cMaterial& material, const char* fileName)
     }
     try
     {
-        material.Load(fileName, nullptr, nullptr, false);
+        material.Load(fileName, textures, nullptr, false);
     }
     catch (const cException& error)
     {

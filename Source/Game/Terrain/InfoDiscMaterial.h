@@ -5,6 +5,9 @@
 #pragma once
 
 class cMaterial;
+class cTexture;
+template <class T>
+class tArray;
 
 class cInfoDiscMaterial
 {
@@ -26,7 +29,8 @@ public:
     static bool IsLoaded();
 };
 
-// Loads a material file of the data tree into `material`. A tree without
-// the file (a bare test tree) or a broken file leaves the material empty
-// with a warning: its draws then use the device's current state.
-void LoadMaterialOrWarn(cMaterial& material, const char* fileName);
+// Loads a material file of the data tree into `material`, its layers
+// choosing from `textures` when given. A tree without the file (a bare test
+// tree) or a broken file leaves the material empty with a warning: its
+// draws then use the device's current state.
+void LoadMaterialOrWarn(cMaterial& material, const char* fileName, const tArray<cTexture*>* textures = nullptr);

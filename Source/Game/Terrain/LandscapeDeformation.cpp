@@ -1,5 +1,6 @@
 #include "Game/Terrain/LandscapeDeformation.h"
 
+#include "Common/Math/ClampToInt.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/TerrainMapServer.h"
@@ -44,6 +45,18 @@ void cLandscapeDeformation::Deform(cTerrainMapServer& maps, cWorldLandscapeMesh*
                               heights->GetScale();
             heights->SetValue(cellX, cellY, unsigned(std::clamp(std::trunc(raw), 0.0f, highest)));
         }
+    if (n > 0)
+        NotifyTouched(*heights, position, n);
     if (mesh)
         mesh->Rebuild(position.x - m_Radius, position.y - m_Radius, 2 * m_Radius, 2 * m_Radius);
+}
+
+void cLandscapeDeformation::NotifyTouched(cTerrainMap& heights, const tVec3<float>& position, int n)
+{
+    const float bx = heights.GetBlockSize().x, by = heights.GetBlockSize().y;
+    const auto column = [&](float x) { return ClampToInt(x, 0, heights.GetWidth() - 1); };
+    const auto row = [&](float y) { return ClampToInt(y, 0, heights.GetHeight() - 1); };
+    const int x0 = column(position.x - float(n) * bx), x1 = column(position.x + float(n - 1) * bx);
+    const int y0 = row(position.y - float(n) * by), y1 = row(position.y + float(n - 1) * by);
+    heights.NotifyChanged(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }

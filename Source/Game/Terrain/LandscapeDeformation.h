@@ -1,11 +1,13 @@
 // Craters: an explosion lowers the height map around a point by a radial
 // profile (full depth in the middle, falling linearly to nothing at the
-// rim) and has the landscape rebuilt over the square it touched. Heights
-// are read live, so no change event is fired.
+// rim), fires the map's change event for the cells it touched (decals on
+// the ground follow it there) and has the landscape rebuilt over the
+// square it touched.
 #pragma once
 
 #include "Common/Math/Vector.h"
 
+class cTerrainMap;
 class cTerrainMapServer;
 class cWorldLandscapeMesh;
 
@@ -29,6 +31,8 @@ public:
 
 private:
     bool IsUsable() const;
+    // The change event for the cells written around the point, n cells each way.
+    static void NotifyTouched(cTerrainMap& heights, const tVec3<float>& position, int n);
 
     float m_Strength = 0.5f; // depth at the centre, in world height units
     float m_Hardness = 0.1f; // part of the radius over which the full depth holds

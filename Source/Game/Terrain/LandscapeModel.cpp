@@ -21,12 +21,12 @@ static_assert(sizeof(cLandscapeVertex) == 32, "the drawn vertex is XYZ | DIFFUSE
 } // namespace
 
 cLandscapeModel::cLandscapeModel(cScene& scene, const CString& name, const cMaterial& material, int vertexCount,
-                                 const std::vector<uint16_t>& indices)
+                                 const std::vector<uint16_t>& indices, uint32_t vertexFormat)
     : m_Model(CreateModelOfKind(cStaticModel::GetTag()))
 {
     try
     {
-        Define(scene, name, material, vertexCount, indices);
+        Define(scene, name, material, vertexCount, indices, vertexFormat);
     }
     catch (...)
     {
@@ -36,7 +36,7 @@ cLandscapeModel::cLandscapeModel(cScene& scene, const CString& name, const cMate
 }
 
 void cLandscapeModel::Define(cScene& scene, const CString& name, const cMaterial& material, int vertexCount,
-                             const std::vector<uint16_t>& indices)
+                             const std::vector<uint16_t>& indices, uint32_t vertexFormat)
 {
     cBaseModel* definition = m_Model->CreateDefinition(name);
     definition->SetBox({-kPlaceholderHalf, -kPlaceholderHalf, -kPlaceholderHalf},
@@ -47,7 +47,7 @@ void cLandscapeModel::Define(cScene& scene, const CString& name, const cMaterial
     m_Object->SetManager(definition);
     m_Object->SetMatrixParent(definition);
     // On the device only (a write-only managed buffer): the mesh holds its own vertices.
-    CreateMeshBuffer(*m_Object->GetStream(0), D3DUSAGE_WRITEONLY, kVertexFormat, uint32_t(vertexCount));
+    CreateMeshBuffer(*m_Object->GetStream(0), D3DUSAGE_WRITEONLY, vertexFormat, uint32_t(vertexCount));
     cIndexBuffer& indexBuffer = m_Object->GetIndexBuffer();
     CreateMeshBuffer(indexBuffer, D3DUSAGE_WRITEONLY, uint32_t(indices.size()));
     FillBuffer(indexBuffer, uint32_t(indices.size()), reinterpret_cast<const uint8_t*>(indices.data()),
@@ -64,8 +64,12 @@ cLandscapeModel::~cLandscapeModel() { m_Model->Destruct(); }
 
 void cLandscapeModel::Write(const std::vector<cLandscapeVertex>& vertices)
 {
-    FillBuffer(*m_Object->GetStream(0), uint32_t(vertices.size()), reinterpret_cast<const uint8_t*>(vertices.data()),
-               vertices.size() * sizeof(cLandscapeVertex));
+    WriteBytes(vertices.data(), int(vertices.size()), vertices.size() * sizeof(cLandscapeVertex));
+}
+
+void cLandscapeModel::WriteBytes(const void* vertices, int count, size_t bytes)
+{
+    FillBuffer(*m_Object->GetStream(0), uint32_t(count), static_cast<const uint8_t*>(vertices), bytes);
 }
 
 void cLandscapeModel::Place(const tVec2& origin, const tVec3<float>& worldMin, const tVec3<float>& worldMax)

@@ -61,7 +61,7 @@ TEST(GameStartup, TheFrontEndLoadsInOrderAndEndsAtTheLegalScreen)
                                         "music:Inf\\Gamelogic\\MusicServer.inf,Inf\\MusicSettings.inf,"
                                         "Inf\\SoundSettings.inf",
                                         "audio-services", "conversations:Messages/messagekit.txt", "speech:Messages/speechkit.txt",
-                                        "effects:Inf\\Effects\\EffectServer.inf:preload",
+                                        "effects:Inf\\Effects\\EffectServer.inf",
                                         "formations:Inf\\Gamelogic\\Formations.inf", "movements:Inf\\Movements\\",
                                         "weapons:Inf\\Gamelogic\\WeaponTypes.inf",
                                         "movementsets:Inf\\Gamelogic\\MovementSets.inf"}));

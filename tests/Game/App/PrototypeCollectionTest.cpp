@@ -124,6 +124,16 @@ TEST_F(PrototypeCollectionTest, AnObjectThatIsNoEntityIsDroppedWithAWarning)
     EXPECT_NE(lines.warnings[0].find("a cScenarioProps is no prototype"), std::string::npos) << lines.warnings[0];
 }
 
+TEST_F(PrototypeCollectionTest, ASectionWithoutANameGivesItsPrototypeTheNameOfItsHeader)
+{
+    tree.Write("Inf/Prototypes/Scout.inf", "[Scout : cTestUnit]\n{\nArmour = 7\n}\n[Kept : cTestUnit]\n{\nName = "
+                                           "\"Own\"\n}\n");
+    prototypes.LoadFolder(kFolder);
+    EXPECT_EQ(Unit("Scout").GetArmour(), 7);
+    EXPECT_NE(prototypes.Find("Own"), nullptr) << "a Name of its own stands";
+    EXPECT_EQ(prototypes.Find("Kept"), nullptr);
+}
+
 TEST_F(PrototypeCollectionTest, OnlyChangedFilesAreRewrittenAndASecondSaveTouchesNothing)
 {
     prototypes.LoadFolder(kFolder);

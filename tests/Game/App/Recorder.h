@@ -174,6 +174,7 @@ public:
     {
         calls.push_back(std::string("effects:") + file + (preloadSounds ? ":preload" : ""));
     }
+    void SaveEffects(const char* file) override { calls.push_back(std::string("save-effects:") + file); }
     void LoadFormations(const char* file) override { calls.push_back(std::string("formations:") + file); }
     void LoadMovements(const char* folder) override { calls.push_back(std::string("movements:") + folder); }
     void LoadWeaponTypes(const char* file) override { calls.push_back(std::string("weapons:") + file); }

@@ -1,0 +1,153 @@
+#include "Game/App/GameEffects.h"
+
+#include "Common/Prism/Prism.h"
+#include "Common/Prism/PrismControl.h"
+#include "Common/Prism/PrismScreen.h"
+#include "Common/Prism/PrismText.h"
+#include "Common/Scene/MaterialPass.h"
+#include "Common/Scene/PredefinedPasses.h"
+#include "Common/Sound/SoundEffect3D.h"
+#include "Common/Sound/SoundEngine.h"
+#include "Common/Win32/GfxApi.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/Game.h"
+#include "Game/App/PrototypeCollection.h"
+#include "Game/App/World.h"
+#include "Game/Entities/Entity.h"
+#include "Game/Terrain/LandscapeDeformation.h"
+#include "Game/Terrain/TerrainMap.h"
+#include "Game/Terrain/TerrainMapServer.h"
+#include "Platform/Direct3D/D3D8.h"
+
+#include <bit>
+
+namespace
+{
+// Preloaded effect sounds: full volume, the effects' sound group.
+constexpr int kPreloadVolume = 100;
+constexpr const char* kEffectSoundGroup = "Sound";
+// A tracer's line: position and diffuse colour.
+constexpr uint32_t kEffectLineFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+static_assert(sizeof(cEffectLineVertex) == 16, "drawn as XYZ | DIFFUSE vertices");
+
+cPrismControl* FindEffectControl(const CString& screenName, const CString& controlName)
+{
+    const cPrism* prism = cPrism::Instance();
+    const cPrismScreen* screen = prism ? prism->FindScreen(screenName) : nullptr;
+    return screen ? screen->FindOptionControl(controlName) : nullptr;
+}
+} // namespace
+
+cEntity* cGameEffects::FindWorldEntity(const CString& name) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? ObjectCast<cEntity>(world->GetEntities().Find(name)) : nullptr;
+}
+
+cEntity* cGameEffects::FindPrototype(const CString& name) const
+{
+    const cGame* game = cGame::Existing();
+    const cPrototypeCollection* prototypes = game ? game->GetPrototypes() : nullptr;
+    return prototypes ? ObjectCast<cEntity>(prototypes->Find(name)) : nullptr;
+}
+
+CString cGameEffects::NextTrapName()
+{
+    CString name;
+    do
+        name.Format("Trap_%d", ++m_LastTrap);
+    while (FindWorldEntity(name));
+    return name;
+}
+
+cGameEffects::~cGameEffects()
+{
+    for (cSoundEffect* sound : m_Preloaded)
+        sound->Discard();
+}
+
+bool cGameEffects::IsSoundLoaded(const CString& file) const { return cSoundEngine::Instance().FindFile(file) != nullptr; }
+
+void cGameEffects::PreloadSound(const CString& file, bool positional)
+{
+    if (positional)
+        m_Preloaded.push_back(
+            new cSoundEffect3D(kPreloadVolume, file, 0, cSoundVector(), cSoundVector(), 0, kEffectSoundGroup));
+    else
+        m_Preloaded.push_back(new cSoundEffect(file, kPreloadVolume, 0, 0, kEffectSoundGroup));
+}
+
+void cGameEffects::ShowControl(const CString& screen, const CString& control, bool shown)
+{
+    if (cPrismControl* found = FindEffectControl(screen, control))
+    {
+        if (shown)
+            found->Show();
+        else
+            found->Hide();
+    }
+}
+
+void cGameEffects::SetControlText(const CString& screen, const CString& control, const CString& text)
+{
+    if (auto* found = dynamic_cast<cPrismText*>(FindEffectControl(screen, control)))
+        found->SetText(text);
+}
+
+cScene* cGameEffects::GetScene() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    cWorldScene* scene = world ? world->GetScene() : nullptr;
+    return scene ? scene->GetScene() : nullptr;
+}
+
+cCamera* cGameEffects::GetCamera() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    cWorldScene* scene = world ? world->GetScene() : nullptr;
+    return scene ? scene->GetCamera() : nullptr;
+}
+
+bool cGameEffects::IsDebugMode() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world && world->GetDebugMode();
+}
+
+uint32_t cGameEffects::GetMissionTime() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? uint32_t(world->GetGameTime()) : 0;
+}
+
+cTerrainMap* cGameEffects::GetHeightMap() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    cWorldTerrainMaps* maps = world ? world->GetTerrainMaps() : nullptr;
+    return maps ? dynamic_cast<cTerrainMap*>(maps->FindMap("HeightMap")) : nullptr;
+}
+
+void cGameEffects::Deform(const cLandscapeDeformation& crater, const tVec3<float>& position)
+{
+    const cWorld* world = cWorld::GetCurrent();
+    auto* maps = world ? dynamic_cast<cTerrainMapServer*>(world->GetTerrainMaps()) : nullptr;
+    if (maps)
+        crater.Deform(*maps, world->GetLandscapeMesh(), position);
+}
+
+void cGameEffects::DrawLine(const cEffectLineVertex& from, const cEffectLineVertex& to)
+{
+    const cEffectLineVertex line[2] = {from, to};
+    PredefinedPass(ePredefinedLine).Apply();
+    cGfxApi::SetTransform(D3DTS_WORLDMATRIX(0), std::bit_cast<D3DMATRIX>(IdentityMatrix4));
+    cGfxApi::SetVertexShader(kEffectLineFormat);
+    cGfxApi::DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof line[0]);
+}
+
+void cGameEffects::DrawCircle(const tVec3<float>& normal, const tVec3<float>& centre, float radius, uint32_t colour)
+{
+    cCamera* camera = GetCamera();
+    tVec3<float> axis = normal;
+    if (camera)
+        cGfxApi::DrawCircle(axis, centre, *camera, radius, colour, 0);
+}

@@ -1,0 +1,237 @@
+#include "Game/Effects/DirtMark.h"
+
+#include "Common/Reflection/Attribute.h"
+#include "Common/Reflection/Class.h"
+#include "Common/Reflection/EditorAttribute.h"
+#include "Common/Reflection/Event.h"
+#include "Common/Scene/Material.h"
+#include "Common/Scene/MaterialPass.h"
+#include "Common/System/LogChannel.h"
+#include "Common/System/Random.h"
+#include "Common/System/TimerServer.h"
+#include "Game/Effects/EffectHost.h"
+#include "Game/Terrain/FetchedTexture.h"
+#include "Game/Terrain/InfoDiscMaterial.h"
+#include "Game/Terrain/LandscapeModel.h"
+#include "Game/Terrain/TerrainMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The decal lies this high over the ground: a lift of the sampled height
+// and one of the mesh itself.
+constexpr float kDirtMarkGroundLift = 0.01f;
+constexpr float kDirtMarkMeshLift = 0.05f;
+// A random rotation is a draw of 0 to 100 in steps of 1/15 radian.
+constexpr int kDirtMarkRotationDraws = 100;
+constexpr double kDirtMarkRotationStep = 0.0666666666666667;
+// The fade takes half the opaque time.
+constexpr float kDirtMarkFadeShare = 0.5f;
+constexpr uint32_t kDirtMarkOpaqueWhite = 0xFFFFFFFFu;
+
+int g_NextDecalModel = 0;
+
+// Shown in the prototype window; stored with levels and prototypes.
+cProperty& MarkDirtMarkProperty(cProperty& property)
+{
+    property.SetAttribute(kAttrEditing, new cTypeAttribute(kEditPrototypeWindow));
+    property.SetAttribute(kAttrStorage, new cTypeAttribute(kStoreLevel | kStorePrototype));
+    return property;
+}
+} // namespace
+
+IMPLEMENT_CLASS(cDirtMark);
+
+void cDirtMark::DeclareClass(cClass1& c)
+{
+    MarkDirtMarkProperty(c.AddProperty("Radius", &cDirtMark::GetRadius, &cDirtMark::SetRadius));
+    MarkDirtMarkProperty(c.AddProperty("Texture", &cDirtMark::GetTexture, &cDirtMark::SetTexture))
+        .SetAttribute(kAttrEditor, new cFileSelectorAttribute);
+    MarkDirtMarkProperty(
+        c.AddProperty("DisappearAfter", &cDirtMark::GetDisappearAfter, &cDirtMark::SetDisappearAfter));
+    MarkDirtMarkProperty(c.AddProperty("Rotation", &cDirtMark::GetRotation, &cDirtMark::SetRotation));
+    MarkDirtMarkProperty(c.AddProperty("RandomRot", &cDirtMark::GetRandomRot, &cDirtMark::SetRandomRot));
+}
+
+cDirtMark::~cDirtMark()
+{
+    GameLogicTimerServer.RemoveCallbacks(this);
+    Unbind();
+}
+
+void cDirtMark::Activate()
+{
+    cEntity::Activate();
+    GameLogicTimerServer.RemoveCallbacks(this);
+    GameLogicTimerServer.AddTimer(kFadeSlot, this, &cDirtMark::Fade);
+}
+
+void cDirtMark::Deactivate()
+{
+    cEntity::Deactivate();
+    GameLogicTimerServer.RemoveCallbacks(this);
+}
+
+void cDirtMark::SetPos(const tVec3<float>& pos)
+{
+    cEntity::SetPos(pos);
+    if (m_Decal)
+        BuildMesh();
+}
+
+void cDirtMark::Revive()
+{
+    if (IsPrototype())
+        return;
+    if (m_RandomRot)
+    {
+        MultiLog.Print("cDirtMark::Revive, cRandom::eSelvorthWeapon");
+        const int draw = cRandom::Instance()->RandomLogged(cRandom::eSelvorthWeapon, 0, kDirtMarkRotationDraws);
+        m_Rotation = float(draw * kDirtMarkRotationStep);
+    }
+    cEffectHost& host = GetEffectHost();
+    m_Decal.reset();
+    m_Material.reset();
+    if (host.GetScene())
+    {
+        const cFetchedTexture texture(m_Texture, D3DFMT_A8R8G8B8, false);
+        tArray<cTexture*> textures;
+        if (texture.Get())
+            textures.Add(texture.Get());
+        m_Material = std::make_unique<cMaterial>();
+        LoadMaterialOrWarn(*m_Material, kMaterialFile, &textures);
+    }
+    Unbind();
+    if (cTerrainMap* heights = host.GetHeightMap())
+    {
+        heights->GetChangeEvent().AddEvent(MakeEvent(cTerrainMap::kChanged, this, &cDirtMark::OnHeightMapChanged));
+        m_BoundMap = heights;
+    }
+    m_Colour = kDirtMarkOpaqueWhite;
+    BuildMesh();
+}
+
+void cDirtMark::Unbind()
+{
+    if (m_BoundMap)
+        m_BoundMap->GetChangeEvent().RemoveEvent(cTerrainMap::kChanged, this);
+    m_BoundMap = nullptr;
+}
+
+bool cDirtMark::MakeMesh(const cTerrainMap& heights, const tVec3<float>& position, float radius, float rotation,
+                         cDirtMarkMesh& mesh)
+{
+    const double cw = heights.GetBlockSize().x, ch = heights.GetBlockSize().y;
+    const double px = position.x, py = position.y, r = radius;
+    if (!(cw > 0) || !(ch > 0) || !(r > 0) || !std::isfinite(px + py + r))
+        return false;
+    const double i0 = std::trunc((px - r) / cw), j0 = std::trunc((py - r) / ch);
+    const double columns = std::trunc((px + r) / cw + 1) - i0, rows = std::trunc((py + r) / ch + 1) - j0;
+    if (columns * rows > kMaxVertices)
+    {
+        WarningLog.Printf("Dirt mark of radius %g at (%g, %g): %g vertices are too many, nothing drawn", r, px, py,
+                          columns * rows);
+        return false;
+    }
+    if (columns < 2 || rows < 2)
+        return false;
+    mesh.columns = int(columns);
+    mesh.rows = int(rows);
+    const float cr = std::cos(rotation), sr = std::sin(rotation);
+    const auto cell = [](double index, int count) { return int(std::clamp(index, -1.0, double(count))); };
+    mesh.vertices.resize(size_t(mesh.columns) * size_t(mesh.rows));
+    for (int row = 0; row < mesh.rows; ++row)
+        for (int column = 0; column < mesh.columns; ++column)
+        {
+            // Vertex (gx, gy) lies on the corner of cell (gx + 1, gy + 1) and takes its height.
+            const double gx = i0 + column + 1, gy = j0 + row + 1;
+            const float height = float(heights.GetValue(cell(gx, heights.GetWidth()), cell(gy, heights.GetHeight()))) *
+                                     heights.GetScale() +
+                                 kDirtMarkGroundLift + heights.GetTranslation() + kDirtMarkMeshLift;
+            const float su = float(column * cw / (2 * r) - 0.5), sv = float(row * ch / (2 * r) - 0.5);
+            mesh.vertices[size_t(row) * size_t(mesh.columns) + size_t(column)] = {
+                {float(gx * cw - px), float(gy * ch - py), height},
+                su * cr - sv * sr + 0.5f,
+                su * sr + sv * cr + 0.5f};
+        }
+    mesh.indices.clear();
+    for (int row = 0; row + 1 < mesh.rows; ++row)
+        for (int column = 0; column + 1 < mesh.columns; ++column)
+        {
+            const int a = row * mesh.columns + column, b = (row + 1) * mesh.columns + column;
+            for (int index : {a, a + 1, b, a + 1, b + 1, b})
+                mesh.indices.push_back(uint16_t(index));
+        }
+    return true;
+}
+
+void cDirtMark::BuildMesh()
+{
+    m_Decal.reset();
+    cEffectHost& host = GetEffectHost();
+    cScene* scene = host.GetScene();
+    const cTerrainMap* heights = host.GetHeightMap();
+    cDirtMarkMesh mesh;
+    if (!scene || !heights || !m_Material || !MakeMesh(*heights, GetPos(), m_Radius, m_Rotation, mesh))
+        return;
+    CString name;
+    name.Format("DirtMark%d", g_NextDecalModel++);
+    m_Decal = std::make_unique<cLandscapeModel>(*scene, name, *m_Material, int(mesh.vertices.size()), mesh.indices,
+                                                kVertexFormat);
+    m_Decal->WriteBytes(mesh.vertices.data(), int(mesh.vertices.size()),
+                        mesh.vertices.size() * sizeof(cDirtMarkVertex));
+    const tVec3<float> origin = {GetPos().x, GetPos().y, 0};
+    tVec3<float> low = mesh.vertices[0].position, high = low;
+    for (const cDirtMarkVertex& vertex : mesh.vertices)
+    {
+        low = {std::min(low.x, vertex.position.x), std::min(low.y, vertex.position.y), std::min(low.z, vertex.position.z)};
+        high = {std::max(high.x, vertex.position.x), std::max(high.y, vertex.position.y),
+                std::max(high.z, vertex.position.z)};
+    }
+    m_Decal->Place({origin.x, origin.y}, low + origin, high + origin);
+    ApplyColour();
+    m_Decal->Show();
+}
+
+void cDirtMark::ApplyColour()
+{
+    cMaterialPass* pass = m_Decal ? m_Decal->GetPass() : nullptr;
+    if (!pass)
+        return;
+    pass->TextureFactor = m_Colour;
+    pass->Changed = true;
+}
+
+void cDirtMark::OnHeightMapChanged()
+{
+    if (!m_BoundMap)
+        return;
+    const cMapRect& cells = m_BoundMap->GetChangedArea();
+    const float cw = m_BoundMap->GetBlockSize().x, ch = m_BoundMap->GetBlockSize().y;
+    const float x0 = float(cells.x) * cw, x1 = float(cells.x + cells.width) * cw;
+    const float y0 = float(cells.y) * ch, y1 = float(cells.y + cells.height) * ch;
+    const tVec3<float> p = GetPos();
+    if (p.x - m_Radius <= x1 && x0 <= p.x + m_Radius && p.y - m_Radius <= y1 && y0 <= p.y + m_Radius)
+        BuildMesh();
+}
+
+uint32_t cDirtMark::Fade(int)
+{
+    m_Age += kFadeStep;
+    if (m_DisappearAfter * 1.5f < m_Age)
+    {
+        // Out of the world and deleted; the fade's callback is already removed.
+        Destruct();
+        return 0;
+    }
+    if (m_DisappearAfter < m_Age)
+    {
+        const float left = 1 - (m_Age - m_DisappearAfter) / (m_DisappearAfter * kDirtMarkFadeShare);
+        const uint32_t alpha = uint32_t(std::clamp(int(left * 255), 0, 255));
+        m_Colour = (m_Colour & 0x00FFFFFFu) | alpha << 24;
+        ApplyColour();
+    }
+    return 0;
+}

@@ -1,0 +1,77 @@
+#include "Game/Effects/Effect.h"
+
+#include "Common/Reflection/Class.h"
+#include "Game/Effects/EffectServer.h"
+#include "Game/Effects/EffectTemplate.h"
+#include "Game/Effects/MultiSubEffect.h"
+
+IMPLEMENT_CLASS(cEffect);
+
+cEffect::cEffect(cEffectServer& server, cEffectTemplate& effectTemplate) : m_Server(server), m_Template(effectTemplate)
+{
+}
+
+cEffect::~cEffect() { m_SubEffects.DeleteAll(); }
+
+void cEffect::AddSubEffect(cSubEffect* subEffect) { m_SubEffects.Add(subEffect); }
+
+void cEffect::StartChain(const CString& names)
+{
+    ForEachChainName(names, [this](const CString& name) { m_Server.TryStartEffect(name); });
+}
+
+void cEffect::Start()
+{
+    cEffectServerHold hold(m_Server);
+    m_Running = true;
+    m_Server.AddRef();
+    m_Starting = true;
+    for (cSubEffect* subEffect : m_SubEffects)
+        subEffect->Start();
+    for (cSubEffect* subEffect : m_SubEffects)
+        subEffect->AfterStart();
+    m_Starting = false;
+    if (m_RefCount == 0)
+        End();
+}
+
+void cEffect::Stop()
+{
+    cEffectServerHold hold(m_Server);
+    for (cSubEffect* subEffect : m_SubEffects)
+        subEffect->Stop();
+    m_Running = false;
+}
+
+void cEffect::Draw(cCamera* camera)
+{
+    for (cSubEffect* subEffect : m_SubEffects)
+        subEffect->Draw(camera);
+}
+
+void cEffect::AddRef() { ++m_RefCount; }
+
+void cEffect::Release()
+{
+    if (--m_RefCount == 0 && !m_Starting)
+        End();
+}
+
+void cEffect::End()
+{
+    StartChain(m_Template.GetChain());
+    m_Server.Release();
+}
+
+cSubEffect* cEffect::FindSubEffect(const cClass* kind) const
+{
+    for (cSubEffect* subEffect : m_SubEffects)
+    {
+        if (subEffect->IsDerivedFrom(kind))
+            return subEffect;
+        if (const cMultiSubEffect* multi = ObjectCast<cMultiSubEffect>(subEffect))
+            if (cSubEffect* child = multi->FindChild(kind))
+                return child;
+    }
+    return nullptr;
+}

@@ -1,0 +1,28 @@
+#include "Game/Terrain/FetchedTexture.h"
+
+#include "Common/Scene/CountedReference.h"
+#include "Common/Win32/GfxApi.h"
+#include "Common/Win32/Texture.h"
+
+namespace
+{
+constexpr int kFetchBoxFilter = 1;
+constexpr int kFetchFullChain = 0;
+} // namespace
+
+cFetchedTexture::cFetchedTexture(const CString& name, D3DFORMAT format, bool mipLevels)
+    : m_Texture(name.IsEmpty() ? nullptr : cGfxApi::GetTexture(name))
+{
+    if (!m_Texture || (m_Texture->GetFlags() & cGfxApiBuffer::kHasDeviceObject))
+        return;
+    if (mipLevels)
+        m_Texture->GenerateMipLevels(kFetchBoxFilter, kFetchFullChain);
+    m_Texture->ConvertFormat(format);
+    cTexture::Upload(*m_Texture, cGfxApiBuffer::kHasDeviceObject);
+}
+
+cFetchedTexture::~cFetchedTexture()
+{
+    if (m_Texture)
+        DropTextureReference(*m_Texture);
+}

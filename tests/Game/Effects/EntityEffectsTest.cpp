@@ -1,0 +1,67 @@
+// An entity's own effect server as the game makes it: from the entity's
+// effect-server template (not live, deleted with the entity), its "Pos"
+// published once and kept current in place, effects started and stopped
+// by name (an unknown name goes to the message log), and the editor's list
+// of templates.
+#include "EffectTestSupport.h"
+
+#include "Common/Reflection/Class.h"
+#include "Game/App/GameEntities.h"
+#include "Game/Entities/Entity.h"
+#include "Game/Entities/EntityCompanions.h"
+#include "TestSupport/StdString.h"
+
+namespace
+{
+class EntityEffects : public cEffectsTest
+{
+protected:
+    EntityEffects() : m_PreviousHost(SetEntityHost(&m_Entities)) {}
+    ~EntityEffects() override { SetEntityHost(m_PreviousHost); }
+
+    cGameEntities m_Entities;
+    cEntityHost* m_PreviousHost;
+};
+} // namespace
+
+TEST_F(EntityEffects, AnEntityRunsItsEffectsOnItsOwnServerAtItsPlace)
+{
+    Load(ServerText("Tank", {{"Hit", "", "[: cMessageSubEffectTemplate]\n{\nMessageID = \"Ouch\"\n}\n"}}));
+    cEntity* prototype = static_cast<cEntity*>(cClass::FindClass("cEntity")->CreateObject());
+    prototype->SetName("Tank");
+    prototype->GetEffects()->SetEffectName("Tank");
+    cEntity* tank = static_cast<cEntity*>(prototype->Clone(&cEntity::kShareCompanions));
+    tank->SetName("Tank1");
+    tank->SetPos({1, 2, 3});
+    tank->Reinit();
+    cEffectServer* server = tank->GetEffectServer();
+    ASSERT_NE(server, nullptr);
+    EXPECT_FALSE(server->IsLive());
+    cEffectTransform* pos = cEffectTransform::Find(*server, "Pos");
+    ASSERT_NE(pos, nullptr);
+    EXPECT_EQ(pos->GetVec(), (tVec3<float>{1, 2, 3}));
+    tank->SetPos({4, 5, 6});
+    EXPECT_EQ(cEffectTransform::Find(*server, "Pos"), pos) << "kept current in place";
+    EXPECT_EQ(pos->GetVec(), (tVec3<float>{4, 5, 6}));
+
+    tank->StartEffect("Hit");
+    EXPECT_EQ(m_Host.conversations, std::vector<std::string>{"Ouch:0"});
+    tank->StartEffect("Hti");
+    EXPECT_EQ(m_Messages.lines, std::vector<std::string>{"Hti not found in EffectServer:Tank"});
+    tank->StopEffect("Hit");
+    EXPECT_EQ(server->GetRefCount(), 0);
+    tank->StartEffect("Hit");
+    tank->Destruct(); // its server goes with it, the running effect too
+    prototype->Destruct();
+}
+
+TEST_F(EntityEffects, NoTemplateOfTheNameLeavesTheEntityWithoutServerAndTheEditorListsTheTemplates)
+{
+    Load(ServerText("Tank", {}) + ServerText("Soldier", {}));
+    EXPECT_EQ(m_Entities.CreateEffectServer(""), nullptr);
+    EXPECT_EQ(m_Entities.CreateEffectServer("Boat"), nullptr);
+    const std::string listed = Str(cEffectServersEnum().GetText());
+    EXPECT_EQ(listed.size(), std::string("|Tank|Soldier|").size());
+    EXPECT_NE(listed.find("|Tank|"), std::string::npos);
+    EXPECT_NE(listed.find("|Soldier|"), std::string::npos);
+}

@@ -1,0 +1,17 @@
+// The effects' bundled media, made procedurally: the rocket and the mortar
+// shell (stretched boxes through the BMOD writer), the scorch decal's
+// texture (value noise in a soft disc) and the shot, launch, explosion,
+// impact and splash sounds (decaying noise and tones).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct cEffectContentFile
+{
+    std::string path; // under the data tree, with forward slashes
+    std::vector<std::uint8_t> bytes;
+};
+
+std::vector<cEffectContentFile> MakeEffectContent();
