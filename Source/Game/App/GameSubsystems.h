@@ -1,12 +1,12 @@
-// cGameSubsystems: what the game object and its world ask of the subsystems
-// that come after them: the option settings, the intro movies, music and the
+// cGameSubsystems: what the game object, its world and the front-end screens
+// ask of the subsystems that come after them: the intro movies, music and the
 // sound wrapper, conversations and speech, effects and marks, formations,
 // movements, weapon types, movement sets and particles.
 //
 // Each will stand behind this interface when it lands; until then
 // cStandInSubsystems plays the intro movies and loads nothing else, keeps
-// the little state the game and the world read back (the music set
-// playing), and writes and reads empty side files for the world's saves.
+// the little state the game, the world and the screens read back (the
+// music set playing, the master volumes), and writes and reads empty side files for the world's saves.
 // Tests put recorders here.
 #pragma once
 
@@ -16,12 +16,6 @@ class cGameSubsystems
 {
 public:
     virtual ~cGameSubsystems() = default;
-
-    // Option settings ("inf/options.inf"): the landscape detail level and the
-    // difficulty level.
-    virtual void LoadOptions(const char* file) = 0;
-    virtual int GetLandscapeDetail() const = 0;
-    virtual int GetDifficultyLevel() const = 0;
 
     // Plays one intro movie on the main window until it ends or is skipped.
     virtual void PlayMovie(const char* file, int flags) = 0;
@@ -33,6 +27,22 @@ public:
     virtual void ChangeMusicSet(const CString& set, int style, int duration) = 0;
     virtual CString GetMusicName() const = 0;
     virtual CString GetMusicSetName() const = 0;
+    // The music server's state.
+    enum eMusicState : int
+    {
+        eMusicStopped = 0,
+        eMusicPlaying = 1,
+        eMusicChanging = 2,
+        eMusicStopping = 4,
+    };
+    virtual int GetMusicState() const = 0;
+    // Fades the music out in a style (4: to a stop) over `steps` update
+    // steps (0: the music settings' own length).
+    virtual void FadeOutMusic(int style, int steps) = 0;
+    // The music settings' master volume (percent, 100 leaves the "Music"
+    // group as it is) and the sound wrapper's master volume.
+    virtual void SetMusicMasterVolume(float percent) = 0;
+    virtual void SetSoundMasterVolume(int percent) = 0;
 
     // Conversations ("Messages/messagekit.txt") and speech ("Messages/speechkit.txt").
     virtual void LoadConversations(const char* file) = 0;
@@ -71,15 +81,17 @@ public:
 class cStandInSubsystems : public cGameSubsystems
 {
 public:
-    void LoadOptions(const char*) override {}
-    int GetLandscapeDetail() const override { return landscapeDetail; }
-    int GetDifficultyLevel() const override { return 0; }
     void PlayMovie(const char* file, int flags) override;
     void LoadMusic(const char*, const char*, const char*) override {}
     bool IsMusicSetActive(const CString& set) const override { return musicSet == set; }
     void ChangeMusicSet(const CString& set, int, int) override { musicSet = set; }
     CString GetMusicName() const override { return CString(); }
     CString GetMusicSetName() const override { return musicSet; }
+    // Playing while a set was asked for; a fade-out stops it at once.
+    int GetMusicState() const override { return musicSet.IsEmpty() ? eMusicStopped : eMusicPlaying; }
+    void FadeOutMusic(int, int) override { musicSet.Empty(); }
+    void SetMusicMasterVolume(float percent) override { musicMaster = percent; }
+    void SetSoundMasterVolume(int percent) override { soundMaster = percent; }
     void LoadConversations(const char*) override {}
     void LoadSpeech(const char*, bool) override {}
     void StopConversations() override {}
@@ -101,8 +113,8 @@ public:
     void StartParticleUpdate() override { particlesUpdating = true; }
     void StopParticleUpdate() override { particlesUpdating = false; }
 
-    // The options' default landscape detail.
-    int landscapeDetail = 2;
     CString musicSet;
+    float musicMaster = 100.0f;
+    int soundMaster = 100;
     bool particlesUpdating = false;
 };

@@ -67,6 +67,11 @@ public:
     {
         m_Trace.Add("resize:" + std::to_string(newWidth) + "x" + std::to_string(newHeight));
     }
+    void ResetToMode(const D3DDISPLAYMODE& mode) override
+    {
+        m_Trace.Add("mode:" + std::to_string(mode.Width) + "x" + std::to_string(mode.Height));
+        width = int(mode.Width), height = int(mode.Height);
+    }
     int GetBackBufferWidth() const override { return width; }
     int GetBackBufferHeight() const override { return height; }
     void Shutdown() override { m_Trace.Add("graphics-shutdown"); }
@@ -136,7 +141,6 @@ private:
 class cRecordingSubsystems : public cStandInSubsystems
 {
 public:
-    void LoadOptions(const char* file) override { calls.push_back(std::string("options:") + file); }
     void PlayMovie(const char* file, int flags) override
     {
         calls.push_back(std::string("movie:") + file + ":" + std::to_string(flags));
