@@ -101,7 +101,7 @@ BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::Run()
 {
-    Loop().quit = false;
+    ClearPostedQuit();
     Loop().idleCount = 0;
     if (wxTheApp)
         wxTheApp->MainLoop();
@@ -289,6 +289,8 @@ void PumpWaitingMessages(const tMessageFilter& filter)
 }
 
 bool IsQuitPosted() { return Loop().quit; }
+
+void ClearPostedQuit() { Loop().quit = false; }
 
 int AfxWinMain(int, char**)
 {
