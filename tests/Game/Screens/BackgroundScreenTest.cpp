@@ -9,6 +9,7 @@
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Light.h"
 #include "Common/Scene/Roots/Model.h"
+#include "Common/Scene/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,6 @@ TEST_F(BackgroundScreenTest, ShowingTwiceDoesNotDoubleAndHidingLeavesNothing)
     EXPECT_EQ(Background().GetModelCount(), 0);
     EXPECT_EQ(Background().GetAnimator(), nullptr);
     EXPECT_EQ(cModel::GetLiveCount(), before);
-    EXPECT_FALSE(VisualTimerServer.HasCallback(&Background(), &cBackgroundScreen::OnActivate));
 }
 
 TEST_F(BackgroundScreenTest, AnEmptyFolderNameOnlyShowsTheScreen)

@@ -5,7 +5,6 @@
 
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
-#include "Common/Win32/Drawing/DrawingFixture.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/LogFolderGuard.h"
 #include "TestSupport/TempTree.h"

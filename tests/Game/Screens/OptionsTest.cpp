@@ -9,7 +9,9 @@
 #include "Common/Prism/PrismPopupMenu.h"
 #include "Common/Prism/PrismSlider.h"
 #include "Common/Prism/PrismText.h"
+#include "Common/Reflection/Event.h"
 #include "Common/Reflection/GlobalParameters.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Game/App/Mouse.h"
 

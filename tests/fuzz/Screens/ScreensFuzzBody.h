@@ -15,6 +15,7 @@
 #include "Common/Prism/PrismPopupMenu.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismSlider.h"
+#include "Common/Reflection/Event.h"
 #include "Game/App/Game.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/OptionSettings.h"
@@ -66,7 +67,7 @@ inline void WorkOptions(cGame& game)
     }
     if (auto* options = cDialog::Find<cOptions>())
         options->Back();
-    const cOptionSettings reread(game.GetOptionSettings().GetFileName());
+    cOptionSettings reread(game.GetOptionSettings().GetFileName());
     cOptionSettings& kept = game.GetOptionSettings();
     if (reread.MusicVolumeRef() != kept.MusicVolumeRef() || reread.DifficultyLevelRef() != kept.DifficultyLevelRef() ||
         reread.InvertMouseYRef() != kept.InvertMouseYRef())
