@@ -110,13 +110,15 @@ void WriteMaterial(cBmodWriter& writer)
     writer.Material(material);
 }
 
-// A dummy whose "TRACK" section runs through the keys; its children are
-// written by `children` before it is closed.
+// A dummy resting at its first key whose "TRACK" section runs through the
+// keys; its children are written by `children` before it is closed.
 template <class tChildren>
 void WriteMovingDummy(cBmodWriter& writer, int node, const std::string& name,
                       const std::vector<cBmodPositionKey>& keys, tChildren children)
 {
-    writer.BeginNode(bmod::kTagDummy, node, name, cBmodTransform());
+    cBmodTransform rest;
+    rest.position = keys.front().value;
+    writer.BeginNode(bmod::kTagDummy, node, name, rest);
     writer.BeginAnimSection(0);
     writer.PositionTrack(keys);
     writer.End();

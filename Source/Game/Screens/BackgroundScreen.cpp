@@ -129,8 +129,12 @@ void cBackgroundScreen::TakeMarkers(cModel& model)
     m_CameraNode = camera;
     m_TargetNode = target;
     m_CameraModel = &model;
+    // Two markers in one place give no direction: the light keeps its own.
+    const tVec3<float> direction = lightTarget->GetWorldPosition() - light->GetWorldPosition();
+    if (direction == tVec3<float>{0, 0, 0})
+        return;
     cDirectionalLight& sun = GetScreen()->GetLight();
-    sun.direction = lightTarget->GetWorldPosition() - light->GetWorldPosition();
+    sun.direction = direction;
     sun.Invalidate();
 }
 

@@ -20,11 +20,13 @@ namespace
 constexpr const char* kFolder = "Gfx\\Interface\\BackgroundScreen\\test";
 constexpr float kTrackLength = 4000.0f;
 
-// A dummy of that name moving from `from` to `to` over its "TRACK".
+// A dummy of that name resting at `from` and moving to `to` over its "TRACK".
 void MovingDummy(cBmodWriter& writer, int node, const std::string& name, const tVec3<float>& from,
                  const tVec3<float>& to)
 {
-    writer.BeginNode(bmod::kTagDummy, node, name, cBmodTransform());
+    cBmodTransform rest;
+    rest.position = from;
+    writer.BeginNode(bmod::kTagDummy, node, name, rest);
     writer.BeginAnimSection(0);
     cBmodPositionKey first, last;
     first.value = from;
