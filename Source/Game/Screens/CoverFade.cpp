@@ -12,8 +12,9 @@ float ClampCoverValue(float value)
 
 float StepCoverState(float state, float target, float speed)
 {
+    state = ClampCoverValue(state);
     if (!(speed > 0.0f))
-        return ClampCoverValue(state);
+        return state;
     if (target > state)
         state = std::min(state + speed, target);
     else

@@ -13,10 +13,12 @@
 #include "Common/Prism/PrismControl.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/Scene/Models/ModelServer.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/Drawing/DrawingFixture.h"
 #include "Game/App/Game.h"
 #include "Game/App/PrismGui.h"
+#include "Game/App/StandInWorldServices.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/StartupData.h"
 #include "Game/Screens/Dialog.h"
@@ -76,6 +78,8 @@ protected:
     void TearDown() override
     {
         game.reset();
+        // Models are read again by the next test, which may write other files under their names.
+        cModelServer::Instance()->RemoveAllModels();
         ClearPostedQuit();
         GameLogicTimerServer.ResetPause();
         ResetTimerCategoryLocks();
@@ -98,6 +102,8 @@ protected:
         cGame::cServices services =
             RecordingServices(trace, SettingsFrom(programInf), [this] { return int32_t(now); });
         static_cast<cRecordingGraphics&>(*services.graphics).modes = modes;
+        // The world's parts as stand-ins: the screens need a world, not its ground.
+        services.worldServices = std::make_unique<cStandInWorldServices>();
         services.gui = std::make_unique<cPrismGui>();
         auto subsystems = std::make_unique<cScreensSubsystems>();
         music = subsystems.get();
