@@ -93,7 +93,7 @@ TEST_F(OptionSettingsTest, WriteRecordsTheCurrentValuesAsWholeNumbers)
 
 TEST_F(OptionSettingsTest, ABrokenFileGivesTheDefaultsAndAFailedWriteKeepsTheOldFile)
 {
-    m_Tree.Write("inf/options.inf", "MusicVolume = 30\n[Unclosed\n{\n");
+    m_Tree.Write("inf/options.inf", "MusicVolume = 30\n}\n}\n");
     {
         cOptionSettings settings;
         EXPECT_EQ(settings.MusicVolumeRef(), 100);

@@ -63,10 +63,11 @@ protected:
     {
         cDrawingFixture::SetUp();
         UseDevice(800, 600);
+        // Each test's clocks start at 0 with every schedule due, from the
+        // source time the last test left (the real clock may lie behind it).
         for (cTimerServer* server : {&GameLogicTimerServer, &VisualTimerServer, &NetworkTimerServer})
         {
             server->Reset();
-            server->StampTime();
             server->Update();
         }
         WriteStartupData(m_Tree);
