@@ -263,7 +263,9 @@ void cGame::InitSound()
 void cGame::LoadOptions()
 {
     m_OptionSettings = std::make_unique<cOptionSettings>();
-    m_DisplayModeIndex = m_OptionSettings->ResolutionRef();
+    // Until the player chose a mode the device layer picks the first one (800 x 600).
+    m_DisplayModeIndex =
+        m_OptionSettings->IsResolutionStored() ? m_OptionSettings->ResolutionRef() : cGraphicsSettings::kNoModeChosen;
 }
 
 void cGame::SetMemberDefaults()

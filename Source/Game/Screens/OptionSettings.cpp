@@ -57,6 +57,7 @@ void cOptionSettings::Read()
     if (!m_InfFile)
         m_InfFile = std::make_unique<cInfAnalyzer>();
     const cIASection& root = *m_InfFile->GetRoot();
+    m_ResolutionStored = root.HasItem("Resolution");
     ForEachItem([&root](const char* name, auto& field) {
         const cIAItem* item = root.GetItem(name);
         if (!item)

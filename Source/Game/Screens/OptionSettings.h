@@ -62,6 +62,8 @@ public:
     bool Write();
 
     const CString& GetFileName() const { return m_FileName; }
+    // Whether the file named a resolution (else the device chooses its first mode).
+    bool IsResolutionStored() const { return m_ResolutionStored; }
 
 private:
     void Read();
@@ -82,4 +84,5 @@ private:
     int32_t m_DifficultyLevel = 0;
     bool m_InvertMouseX = false;
     bool m_InvertMouseY = false;
+    bool m_ResolutionStored = false;
 };

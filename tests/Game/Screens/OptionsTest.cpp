@@ -66,7 +66,7 @@ TEST_F(OptionsTest, BuildingTheScreenAppliesEveryStoredSetting)
     EXPECT_EQ(cGlobalParameters::GetEnemyFpMul(), 4.0f);
     EXPECT_EQ(Value("TextureDetailValue"), "Medium");
     EXPECT_EQ(Value("InvertMouseXValue"), "Yes");
-    EXPECT_EQ(Value("ResolutionValue"), "800x600x16");
+    EXPECT_EQ(Value("ResolutionValue"), "640x480x24") << "without a stored mode, the one the device started in";
 }
 
 TEST_F(OptionsTest, IndicesOutsideTheirListsFallBackToTheDefault)
