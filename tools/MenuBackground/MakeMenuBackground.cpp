@@ -20,6 +20,7 @@ namespace
 constexpr const char* kFolder = "Gfx/Interface/BackgroundScreen/start";
 // Position, normal, diffuse colour and one texture set: 36 bytes a vertex.
 constexpr uint32_t kVertexFormat = 0x152;
+constexpr const char* kVertexColourMaterial = "VERTEXCOLOUR.MAT";
 // The whole path: 60 seconds at the GUI animator's 4000 time units a second.
 constexpr float kTrackLength = 240000.0f;
 constexpr const char* kTrack = "TRACK";
@@ -102,10 +103,13 @@ void WriteObject(cBmodWriter& writer, int node, const std::string& name, const c
         writer.End();
 }
 
-// Vertex colours as they are: the scene shows its models flat, unlit.
+// Vertex colours as they are: the scene shows its models flat, unlit. A
+// material without a file would keep the lit default pass, so the models
+// name the bundled vertex-colour material.
 void WriteMaterial(cBmodWriter& writer)
 {
     cBmodMaterial material;
+    material.file = kVertexColourMaterial;
     material.lighting = 0;
     writer.Material(material);
 }

@@ -38,7 +38,7 @@ constexpr D3DCOLOR kBoxColour = 0xFF20E040;
 
 const char* const kBundled[] = {"shaders/materials/font.mat", "shaders/materials/image.mat", "inf/fonts.inf",
                                 "inf/fonts/sima.inf", "fonts/sima.fnt", "fonts/sima_0.tga", "inf/fonts/nagy.inf",
-                                "fonts/nagy.fnt", "fonts/nagy_0.tga"};
+                                "fonts/nagy.fnt", "fonts/nagy_0.tga", "shaders/materials/vertexcolour.mat"};
 
 constexpr const char* kGuiFile = "[MainMenu] {}\n[BackgroundScreen] { [Stage] { type = \"Scene\" Render_Screen_Model = 1 "
                                  "DeleteBackground = 1 DeleteZBuffer = 1 } }\n";
@@ -55,6 +55,7 @@ std::string StartScene()
 {
     cBmodWriter writer;
     cBmodMaterial material;
+    material.file = "VERTEXCOLOUR.MAT";
     material.lighting = 0;
     writer.Material(material);
     tBmodBytes box;
@@ -220,7 +221,9 @@ TEST_F(cScreensPictures, TheHalfFadeHalvesTheFrameAndCentresItsMessageIn40Percen
         SCOPED_TRACE(size.width);
         Start(size.width, size.height);
         cFullScreenCover veil(VisualTimerServer);
+        // At rest at half: the frame's timer update steps the cover towards its target.
         veil.SetFadeState(0.5f);
+        veil.SetTarget(0.5f);
         veil.SetMessage("PLEASE WAIT");
         Frame([&] { veil.Draw(); });
         ExpectPixel(5, 5, {100, 50, 25}, 3.0);
@@ -247,6 +250,7 @@ TEST_F(cScreensPictures, TheFullLetterboxCoversATenthAtTopAndBottom)
         Start(size.width, size.height);
         cWideScreenCover bars(VisualTimerServer);
         bars.SetFadeState(1.0f);
+        bars.SetTarget(1.0f);
         Frame([&] { bars.Draw(); });
         const int bar = m_Height / 10;
         EXPECT_EQ(RowsOf(0xFF000000, 0, bar), bar);
