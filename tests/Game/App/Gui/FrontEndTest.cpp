@@ -100,8 +100,15 @@ TEST_F(FrontEndTest, FromTheLegalScreenThroughTheMenusIntoPlayAndOut)
     CopyTheBundledTree();
     ASSERT_TRUE(app->InitInstance());
     app->SetActive(true);
-    ASSERT_TRUE(RunFrames(3));
-    EXPECT_TRUE(Active("LegalScreen"));
+    ASSERT_TRUE(RunFrames(1));
+    EXPECT_TRUE(Active("LegalScreen")) << "the program opens on the legal screen";
+    ASSERT_TRUE(RunFrames(2));
+    // The first frames under the sanitizers may outlast the legal screen's
+    // five seconds: shown again, its wait starts again, so that Escape
+    // reaches it and not the menu after it.
+    cDialog::DeactivateGuiScreen("MainMenu");
+    cDialog::DeactivateGuiScreen("LegalScreen");
+    cDialog::ActivateGuiScreen("LegalScreen");
 
     // Escape: the main menu over the moving background, its veil lifting.
     Key(VK_ESCAPE);
