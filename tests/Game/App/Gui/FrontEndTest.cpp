@@ -66,27 +66,42 @@ protected:
     {
         return *cPrism::Instance()->FindScreen(screen)->FindControl(name);
     }
+    // A key pressed for one frame, then the two frames its release takes to be seen.
     void Key(UINT key)
     {
         Frame()->GetView().SendMessage(WM_KEYDOWN, key, 1);
-        RunFrames(2);
+        RunFrames(1);
         Frame()->GetView().SendMessage(WM_KEYUP, key, 1);
-        RunFrames(3);
+        RunFrames(2);
     }
-    // Pixels of the last frame in the rectangle of the 800 x 600 space near the colour.
-    int Near(DWORD colour, int x0, int y0, int x1, int y1) const
+    // Pixels of the last frame in the rectangle of the 800 x 600 space that `accept` takes.
+    template <class tAccept>
+    int Count(int x0, int y0, int x1, int y1, tAccept accept) const
     {
         int count = 0;
         for (int y = y0 * device->height / 600; y < y1 * device->height / 600; ++y)
             for (int x = x0 * device->width / 800; x < x1 * device->width / 800; ++x)
-            {
-                const DWORD p = device->Pixel(x, y);
-                bool near = true;
-                for (int shift : {0, 8, 16})
-                    near = near && std::abs(int((p >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <= 40;
-                count += near;
-            }
+                count += accept(device->Pixel(x, y));
         return count;
+    }
+    // Pixels of the rectangle near the colour.
+    int Near(DWORD colour, int x0, int y0, int x1, int y1) const
+    {
+        return Count(x0, y0, x1, y1, [colour](DWORD p) {
+            bool near = true;
+            for (int shift : {0, 8, 16})
+                near = near && std::abs(int((p >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <= 40;
+            return near;
+        });
+    }
+    // Pixels of the rectangle of a strong green, as the popup's thin letters
+    // show over the landscape: green bright and well above red and blue.
+    int Green(int x0, int y0, int x1, int y1) const
+    {
+        return Count(x0, y0, x1, y1, [](DWORD p) {
+            const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+            return g >= 170 && g - r >= 100 && g - b >= 100;
+        });
     }
 
     cLogFolderGuard logs{tree.Root() / "log"};
@@ -151,7 +166,8 @@ TEST_F(FrontEndTest, FromTheLegalScreenThroughTheMenusIntoPlayAndOut)
     // An objective's popup shows green, then fades away.
     Game().GetWorld()->ShowPopupText("Objective: hold the ford");
     RunFrames(3);
-    EXPECT_GT(Near(0x00FF00, 100, 100, 700, 150), 20) << "a green popup";
+    EXPECT_GT(Green(100, 100, 700, 150), 50) << "a green popup";
+    EXPECT_TRUE(PumpUntil([&] { return RunFrames(1) && Green(100, 100, 700, 150) == 0; }, 5000)) << "gone in time";
 
     // The wait cover: once black, the frames stop.
     Game().GetWorld()->SetSquadPlayerControlEnabled(false);
