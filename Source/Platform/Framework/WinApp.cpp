@@ -104,7 +104,13 @@ int CWinApp::Run()
     ClearPostedQuit();
     Loop().idleCount = 0;
     if (wxTheApp)
+    {
+        // The loop sleeps until an event comes; with none pending (a quit
+        // already under way, nothing to draw) the idle pass that steps the
+        // program would never run.
+        wxTheApp->WakeUpIdle();
         wxTheApp->MainLoop();
+    }
     return ExitInstance();
 }
 
