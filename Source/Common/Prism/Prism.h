@@ -154,6 +154,9 @@ public:
     // The "ToolTip" section while the screens are built; null afterwards.
     const cIASection* GetToolTipSection() const { return m_ToolTipSection; }
     int GetTickCount() const { return m_TickCount; }
+    // Ticks of 100 ms the cursor rests on a control before its tool tip shows.
+    void SetToolTipDelay(int ticks) { m_ToolTipDelay = ticks; }
+    int GetToolTipDelay() const { return m_ToolTipDelay; }
     cPrismProcessedHotKeys& GetProcessedHotKeys() const { return *m_ProcessedHotKeys; }
 
     // The visual timer's tick: one more 100 ms of rest for the tool tip.

@@ -40,6 +40,8 @@ public:
     CString GetSelectedData() const { return GetItemData(m_Selected); }
     int GetItemCount() const { return m_Items.count; }
     int GetSelected() const { return m_Selected; }
+    // Any index; one outside the items selects nothing that can be read.
+    void SetSelected(int index) { m_Selected = index; }
     int GetFirstLine() const { return m_FirstLine; }
     int GetVisibleLines() const { return m_VisibleLines; }
     float GetLineStep() const { return m_LineStep; }

@@ -5,6 +5,7 @@
 #include "Common/Image/Argb.h"
 #include "Common/Math/Quaternion.h"
 #include "Common/Prism/AnimatedModel.h"
+#include "Common/Prism/ModelPose.h"
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/PrismBackBuffer.h"
 #include "Common/Prism/PrismControl.h"
@@ -37,29 +38,6 @@ constexpr tVec3<float> kDefaultLightDirection = {0.3f, 1, 1};
 constexpr D3DCOLORVALUE kLightColour = {1, 1, 1, 1};
 // Animators of screens and controls run every frame on the visual server.
 constexpr int kAnimatorSlot = 0;
-
-// The screen model as its animator sees it: the model's animation markers
-// and its posing.
-class cScreenModelPose : public cAnimatedModel
-{
-public:
-    explicit cScreenModelPose(cModel& model) : m_Model(model) {}
-
-    int GetAnimationCount() const override
-    {
-        const cBaseModel* definition = m_Model.GetModelDefinition();
-        return definition ? definition->GetMarkers().count : 0;
-    }
-    cMarker GetAnimationMarker(int index) const override
-    {
-        const cAnimMarker marker = m_Model.GetAnimationMarker(index);
-        return {marker.time, marker.name};
-    }
-    void SetAnimation(int index, float time, float rate) override { m_Model.SetAnimation(index, time, rate); }
-
-private:
-    cModel& m_Model;
-};
 } // namespace
 
 cPrismScreen::cPrismScreen(const cIASection& section, int index)
@@ -159,7 +137,7 @@ void cPrismScreen::LoadModel(const cIASection& section)
     if (!m_Model)
         return;
     m_Model->SetScene(m_Scene.get());
-    m_AnimatedModel = std::make_unique<cScreenModelPose>(*m_Model);
+    m_AnimatedModel = std::make_unique<cModelPose>(*m_Model);
     if (const cIAItem* item = section.GetItem("Pos"))
         m_Model->SetPosition(ReadInfVector(*item));
     if (const cIAItem* item = section.GetItem("Rot"))

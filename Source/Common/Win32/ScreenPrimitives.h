@@ -26,3 +26,5 @@ void DrawScreenSegment(const ScreenQuadVertex (&vertices)[2]);
 // units and scaled to the back buffer on a copy.
 void DrawScreenColorLine(const ScreenColorVertex& a, const ScreenColorVertex& b);
 void DrawScreenColorQuad(const ScreenColorVertex (&vertices)[4]);
+// A list of whole triangles given in back-buffer pixels, not scaled.
+void DrawScreenColorTriangles(const ScreenColorVertex* vertices, uint32_t triangleCount);

@@ -1,6 +1,7 @@
 #include "Game/App/Game.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Reflection/EntitySerializer.h"
 #include "Common/Reflection/GoalsPriorityTable.h"
 #include "Common/Reflection/NamedObjectCollection.h"
@@ -43,6 +44,7 @@
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldCreator.h"
+#include "Game/Screens/OptionSettings.h"
 #include "Game/Multiplayer/SyncChecker.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Win32/SystemClock.h"
@@ -76,7 +78,6 @@ constexpr const char* kDashedLine = "-------------------------------------------
 // The files and folders the start-up reads, in their order.
 constexpr const char* kProgramSettingsFile = "inf/program.inf";
 constexpr const char* kGameTextsFile = "Text/GameTexts.inf";
-constexpr const char* kOptionsFile = "inf/options.inf";
 constexpr const char* kIntroMovies[] = {"Fmv\\Logos.avi", "Fmv\\Vantrel.avi"};
 // Clear first, full width, keep the aspect with bars.
 constexpr int kMovieFlags = 0x51;
@@ -261,7 +262,13 @@ void cGame::InitSound()
     engine.SetListenerOrientation(0, -1, 0, 0, 0, 1);
 }
 
-void cGame::LoadOptions() { m_Subsystems->LoadOptions(kOptionsFile); }
+void cGame::LoadOptions()
+{
+    m_OptionSettings = std::make_unique<cOptionSettings>();
+    // Until the player chose a mode the device layer picks the first one (800 x 600).
+    m_DisplayModeIndex =
+        m_OptionSettings->IsResolutionStored() ? m_OptionSettings->ResolutionRef() : cGraphicsSettings::kNoModeChosen;
+}
 
 void cGame::SetMemberDefaults()
 {
@@ -311,6 +318,7 @@ void cGame::InitGraphics()
         });
     m_FullScreen = flags.fullScreen;
     m_DisplayModeIndex = cGraphicsSettings::ChooseDisplayMode(modes, m_DisplayModeIndex);
+    m_OptionSettings->SetResolution(m_DisplayModeIndex);
     // Without any mode the device takes the window's size and the desktop's format.
     const D3DDISPLAYMODE mode = modes.count > 0 ? modes[m_DisplayModeIndex] : D3DDISPLAYMODE{};
     ShowFrameForDevice(mode);
@@ -602,7 +610,7 @@ void cGame::ReleaseStartedParts()
     m_AudioHost.reset();
 }
 
-int cGame::GetDifficultyLevel() const { return m_Subsystems->GetDifficultyLevel(); }
+int cGame::GetDifficultyLevel() const { return m_OptionSettings ? m_OptionSettings->DifficultyLevelRef() : 0; }
 
 void cGame::DeletePrototypes()
 {
@@ -631,6 +639,21 @@ void cGame::ShowFrameForDevice(const D3DDISPLAYMODE& mode)
         frame->MoveWindow(0, 0, int(mode.Width), int(mode.Height));
 }
 
+void cGame::SwitchFullScreenMode(const D3DDISPLAYMODE& mode)
+{
+    m_Graphics->ResetToMode(mode);
+    const int width = m_Graphics->GetBackBufferWidth(), height = m_Graphics->GetBackBufferHeight();
+    cWorldScene* scene = m_World ? m_World->GetScene() : nullptr;
+    if (cCamera* camera = scene ? scene->GetCamera() : nullptr)
+    {
+        camera->Set({0, 0}, {float(width), float(height)}, {float(width) * 0.5f, float(height) * 0.5f});
+        camera->InvalidateTransform();
+    }
+    ShowFrameForDevice(mode);
+    FocusFullScreen();
+    m_Gui->SetMouseFullScreen(width, height);
+}
+
 void cGame::FocusFullScreen()
 {
     // The shown frame is already the active window. It is not maximised:
@@ -645,6 +668,8 @@ cGame::~cGame()
 {
     for (const char* screen : {"InGameScreen", "GameViewport", "MainMenu", "Editor"})
         m_Gui->SetScreenActive(screen, false);
+    // Written as the game ends (its destructor writes inf/options.inf).
+    m_OptionSettings.reset();
     m_GoalsPriorityTable.reset();
     m_Scenarios.reset();
     m_MissionStats.reset();

@@ -50,6 +50,7 @@ class cGoalsPriorityTable;
 class cMissionObjectiveList;
 class cMissionStats;
 class cNamedObjectCollection;
+class cOptionSettings;
 class cPrototypeCollection;
 class cScenarioList;
 class cScriptServices;
@@ -59,6 +60,7 @@ class cScreenPickList;
 class cTerrainTable;
 class cTimerServer;
 class cUnitActivityTable;
+class cUserInterface;
 class cUnitXPTable;
 class cWorld;
 class cWorldCreator;
@@ -154,6 +156,9 @@ public:
     // Named game-wide objects (the entity events, the world).
     cNamedObjectCollection* GetMiscObjects() const { return m_MiscObjects.get(); }
     cScreenPickList* GetScreenPickList() const { return m_ScreenPickList.get(); }
+    // The player's settings, read before the graphics device starts.
+    cOptionSettings& GetOptionSettings() const { return *m_OptionSettings; }
+    // The option settings' difficulty level.
     int GetDifficultyLevel() const override;
     // The objectives finished in the mission (short text; 1 completed, 0 failed).
     tArray<cNameValuePair>& GetFinishedObjectives() { return m_FinishedObjectives; }
@@ -165,13 +170,29 @@ public:
     cMessages* GetMessages() const { return m_Subsystems->GetMessages(); }
     cSpeechManager* GetSpeechManager() const { return m_Subsystems->GetSpeechManager(); }
     cWorldServiceFactory& GetWorldServices() const { return *m_WorldServices; }
+    // Milliseconds of system time.
+    int32_t GetSystemTime() const { return m_SystemTime(); }
+    // The program setting "DebugMode".
+    bool IsDebugMode() const { return m_Settings.debugMode; }
+
+    // The screen manager, registered by it before it builds its screens; null without one.
+    void SetUserInterface(cUserInterface* manager) { m_UserInterface = manager; }
+    cUserInterface* GetUserInterface() const { return m_UserInterface; }
+
+    // Full screen: the device, the frame, the world's camera and the mouse's
+    // clip take the mode's size.
+    void SwitchFullScreenMode(const D3DDISPLAYMODE& mode);
 
     virtual void SetDebugTexts(bool value) { m_DebugTexts = value; }
     virtual bool GetDebugTexts() const { return m_DebugTexts; }
     virtual void SetLocalSide(int side) { m_LocalSide = side; }
     virtual int GetLocalSide() const { return m_LocalSide; }
+    // Set while the options screen is shown.
     virtual void SetOptionsVisited(bool value) { m_OptionsVisited = value; }
     virtual bool GetOptionsVisited() const { return m_OptionsVisited; }
+    // 1 while a campaign mission runs, 0 for a scenario.
+    virtual void SetCampaignFlag(int flag) { m_CampaignFlag = flag; }
+    virtual int& CampaignFlagRef() { return m_CampaignFlag; }
     virtual void SetGameMode(int mode) { m_GameMode = mode; }
     virtual int GetGameMode() const { return m_GameMode; }
     virtual void SetState(int state) { m_State = state; }
@@ -299,6 +320,8 @@ private:
     cProgramSettings m_Settings;
     std::unique_ptr<cWorld> m_World;
     std::unique_ptr<cScreenPickList> m_ScreenPickList;
+    std::unique_ptr<cOptionSettings> m_OptionSettings;
+    cUserInterface* m_UserInterface = nullptr; // the GUI's
     std::unique_ptr<cNamedObjectCollection> m_MiscObjects;
     cDebugOverlay m_Overlay;
     std::unique_ptr<cPrototypeCollection> m_Prototypes;
@@ -326,6 +349,7 @@ private:
     bool m_DebugTexts = false;
     int m_LocalSide = 2;
     bool m_OptionsVisited = false;
+    int m_CampaignFlag = 0;
     int m_GameMode = 0;
     int m_State = eFrontEnd;
     int m_FileVersion = 0;
@@ -347,7 +371,7 @@ private:
     cLabelRects m_LabelRects;
     // The data files are written back only by the editor.
     bool m_EditorMode = false;
-    // Kept by the option settings ("Resolution") once they exist.
+    // The option settings' "Resolution" as the start-up chose it.
     int m_DisplayModeIndex = cGraphicsSettings::kNoModeChosen;
 };
 

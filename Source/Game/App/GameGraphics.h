@@ -28,6 +28,9 @@ public:
     virtual void EndFrame(bool withStatistics) = 0;
     // The viewport's client area has this new size.
     virtual void Resize(int width, int height) = 0;
+    // Full screen: the device takes the mode (there is no display-mode
+    // switch; a mode is a back-buffer size and format).
+    virtual void ResetToMode(const D3DDISPLAYMODE& mode) = 0;
     virtual int GetBackBufferWidth() const = 0;
     virtual int GetBackBufferHeight() const = 0;
     // Releases the device.

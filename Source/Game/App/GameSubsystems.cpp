@@ -76,6 +76,26 @@ CString cStandInSubsystems::GetMusicSetName() const
     return server ? server->GetCurrentSetName() : CString();
 }
 
+int cStandInSubsystems::GetMusicState() const
+{
+    const cMusicServer* server = cMusicServer::Existing();
+    return server ? server->GetServerState() : eMusicStopped;
+}
+
+void cStandInSubsystems::FadeOutMusic(int style, int steps) { cMusicServer::Instance()->FadeOut(style, steps); }
+
+void cStandInSubsystems::SetMusicMasterVolume(float percent)
+{
+    if (cMusicServerSettings* settings = cMusicServer::Instance()->GetSettings())
+        settings->SetMasterMusicVolume(percent);
+}
+
+void cStandInSubsystems::SetSoundMasterVolume(int percent)
+{
+    if (cSoundWrapperSettings* settings = cSoundWrapper::Instance()->GetSettings())
+        settings->SetMasterVolume(percent);
+}
+
 // ------------------------------------------------------------------ conversations and speech
 
 void cStandInSubsystems::LoadConversations(const char* file) { m_Messages = std::make_unique<cMessages>(file); }

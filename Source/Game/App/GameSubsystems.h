@@ -1,5 +1,5 @@
-// cGameSubsystems: what the game object and its world ask of the subsystems
-// that come after them: the option settings, the intro movies, music and the
+// cGameSubsystems: what the game object, its world and the front-end screens
+// ask of the subsystems that come after them: the intro movies, music and the
 // sound wrapper, conversations and speech, effects and marks, formations,
 // movements, weapon types, movement sets and particles.
 //
@@ -23,12 +23,6 @@ class cGameSubsystems
 public:
     virtual ~cGameSubsystems() = default;
 
-    // Option settings ("inf/options.inf"): the landscape detail level and the
-    // difficulty level.
-    virtual void LoadOptions(const char* file) = 0;
-    virtual int GetLandscapeDetail() const = 0;
-    virtual int GetDifficultyLevel() const = 0;
-
     // Plays one intro movie on the main window until it ends or is skipped.
     virtual void PlayMovie(const char* file, int flags) = 0;
 
@@ -44,6 +38,22 @@ public:
     virtual bool ChangeMusicSet(const CString& set, int style, int duration) = 0;
     virtual CString GetMusicName() const = 0;
     virtual CString GetMusicSetName() const = 0;
+    // The music server's state.
+    enum eMusicState : int
+    {
+        eMusicStopped = 0,
+        eMusicPlaying = 1,
+        eMusicChanging = 2,
+        eMusicStopping = 4,
+    };
+    virtual int GetMusicState() const = 0;
+    // Fades the music out in a style (4: to a stop) over `steps` update
+    // steps (0: the music settings' own length).
+    virtual void FadeOutMusic(int style, int steps) = 0;
+    // The music settings' master volume (percent, 100 leaves the "Music"
+    // group as it is) and the sound wrapper's master volume.
+    virtual void SetMusicMasterVolume(float percent) = 0;
+    virtual void SetSoundMasterVolume(int percent) = 0;
 
     // Conversations ("Messages/messagekit.txt") and speech ("Messages/speechkit.txt").
     virtual void LoadConversations(const char* file) = 0;
@@ -90,9 +100,6 @@ public:
     cStandInSubsystems();
     ~cStandInSubsystems() override;
 
-    void LoadOptions(const char*) override {}
-    int GetLandscapeDetail() const override { return landscapeDetail; }
-    int GetDifficultyLevel() const override { return 0; }
     void PlayMovie(const char* file, int flags) override;
     void LoadMusic(const char* serverFile, const char* settingsFile, const char* soundSettingsFile) override;
     void ListAudioServices(cNamedObjectCollection& services) override;
@@ -101,6 +108,10 @@ public:
     bool ChangeMusicSet(const CString& set, int style, int duration) override;
     CString GetMusicName() const override;
     CString GetMusicSetName() const override;
+    int GetMusicState() const override;
+    void FadeOutMusic(int style, int steps) override;
+    void SetMusicMasterVolume(float percent) override;
+    void SetSoundMasterVolume(int percent) override;
     void LoadConversations(const char* file) override;
     void LoadSpeech(const char* file, bool preload) override;
     void StopConversations() override;
@@ -127,8 +138,6 @@ public:
     void StartParticleUpdate() override { particlesUpdating = true; }
     void StopParticleUpdate() override { particlesUpdating = false; }
 
-    // The options' default landscape detail.
-    int landscapeDetail = 2;
     bool particlesUpdating = false;
 
 private:

@@ -53,6 +53,18 @@ void cGfxApiGraphics::Resize(int width, int height)
     cText::SetScreenSize(width, height);
 }
 
+void cGfxApiGraphics::ResetToMode(const D3DDISPLAYMODE& mode)
+{
+    if (!cGfxApi::GetDevice() || mode.Width == 0 || mode.Height == 0)
+        return;
+    D3DPRESENT_PARAMETERS request = cGfxApi::GetPresentParameters();
+    request.BackBufferWidth = mode.Width;
+    request.BackBufferHeight = mode.Height;
+    request.BackBufferFormat = mode.Format;
+    cGfxApi::Reset(&request);
+    cText::SetScreenSize(int(mode.Width), int(mode.Height));
+}
+
 int cGfxApiGraphics::GetBackBufferWidth() const { return int(cGfxApi::GetPresentParameters().BackBufferWidth); }
 
 int cGfxApiGraphics::GetBackBufferHeight() const { return int(cGfxApi::GetPresentParameters().BackBufferHeight); }

@@ -23,6 +23,7 @@ public:
     void UnlockBackBuffer() override;
     void EndFrame(bool withStatistics) override;
     void Resize(int width, int height) override;
+    void ResetToMode(const D3DDISPLAYMODE& mode) override;
     int GetBackBufferWidth() const override;
     int GetBackBufferHeight() const override;
     void Shutdown() override;

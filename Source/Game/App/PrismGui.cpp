@@ -5,8 +5,13 @@
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismToolTip.h"
 #include "Game/App/Controls.h"
+#include "Game/App/Game.h"
 #include "Game/App/Mouse.h"
+#include "Game/App/World.h"
 #include "Game/Audio/InGameMessages.h"
+#include "Game/Screens/FullScreenCover.h"
+#include "Game/Screens/MessagePopups.h"
+#include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/ScreenDialogs.h"
 #include "Game/Screens/UserInterface.h"
 
@@ -44,6 +49,22 @@ cPrismScreen* FindScreen(const char* name)
     cPrism* root = cPrism::Instance();
     return root ? root->FindScreen(name) : nullptr;
 }
+
+// The full-screen fade of the "Covers" screen, once the screens exist.
+cFullScreenCover* FindFade(const cUserInterface* manager)
+{
+    auto* covers = manager ? dynamic_cast<cScreenCover*>(manager->FindDialog(cScreenCover::kName)) : nullptr;
+    return covers ? &covers->GetFade() : nullptr;
+}
+
+bool GameHoldsCovers()
+{
+    const cGame* game = cGame::Existing();
+    return game && (game->GetCoversShown() || game->GetPleaseWait());
+}
+
+// The frame of "GameViewport" on which a level's veil starts to lift (the third).
+constexpr int kVeilFrame = 2;
 } // namespace
 
 // The cursor readers are in place before any screen is made.
@@ -58,6 +79,8 @@ cPrismGui::~cPrismGui()
 {
     // The panel lets go of its screen's bindings before the screens go.
     m_MessagePanel.reset();
+    if (cGame* game = cGame::Existing(); game && game->GetUserInterface() == m_UserInterface.get())
+        game->SetUserInterface(nullptr);
     cPrism::DeleteInstance();
     m_UserInterface.reset();
     cPrism::SetCursorReader(nullptr);
@@ -71,8 +94,38 @@ cPrismGui::~cPrismGui()
 void cPrismGui::Render()
 {
     cStandInGui::Render();
+    StepPopups();
+    LiftLevelVeil();
     if (cPrism* root = cPrism::Instance())
         root->Render();
+}
+
+void cPrismGui::StepPopups()
+{
+    const cWorld* world = cWorld::GetCurrent();
+    auto* popups = world ? dynamic_cast<cMessagePopups*>(world->GetMessagePopups()) : nullptr;
+    if (popups && IsScreenActive(ScreenNames::kInGameScreen))
+        popups->Step();
+}
+
+void cPrismGui::LiftLevelVeil()
+{
+    if (!IsScreenActive(ScreenNames::kGameViewport))
+    {
+        m_ViewportFrames = 0;
+        return;
+    }
+    cFullScreenCover* fade = FindFade(m_UserInterface.get());
+    if (fade && m_ViewportFrames == kVeilFrame)
+    {
+        fade->SetFadeState(1.0f);
+        fade->SetMessage("");
+        fade->SetTarget(1.0f);
+        if (!GameHoldsCovers())
+            fade->SetTarget(0.0f);
+        fade->SetFadeSpeed(kLevelVeilSpeed);
+    }
+    ++m_ViewportFrames;
 }
 
 void cPrismGui::Update()
@@ -116,7 +169,10 @@ void cPrismGui::CreatePrism(const char* file) { cPrism::Create(file); }
 
 void cPrismGui::CreateScreens()
 {
-    m_UserInterface = std::make_unique<cUserInterface>();
+    m_UserInterface = std::make_unique<cUserInterface>([](cUserInterface& manager) {
+        if (cGame* game = cGame::Existing())
+            game->SetUserInterface(&manager);
+    });
     if (auto* editor = static_cast<cEditor*>(m_UserInterface->FindDialog(cEditor::kName)))
         editor->onShown = onEditorScreen;
     m_MessagePanel = std::make_unique<cInGameMessages>();
@@ -126,4 +182,42 @@ void cPrismGui::LoadSpeakerHeads()
 {
     if (m_MessagePanel)
         m_MessagePanel->PreloadMessageHeads();
+}
+
+void cPrismGui::SetCoverFadeSpeed(float speed)
+{
+    cStandInGui::SetCoverFadeSpeed(speed);
+    if (cFullScreenCover* fade = FindFade(m_UserInterface.get()))
+        fade->SetFadeSpeed(speed);
+}
+
+void cPrismGui::SetCoverTarget(float coverage)
+{
+    cStandInGui::SetCoverTarget(coverage);
+    if (cFullScreenCover* fade = FindFade(m_UserInterface.get()))
+        fade->SetTarget(coverage);
+}
+
+void cPrismGui::SetCoverCurrent(float coverage)
+{
+    cStandInGui::SetCoverCurrent(coverage);
+    if (cFullScreenCover* fade = FindFade(m_UserInterface.get()))
+        fade->SetFadeState(coverage);
+}
+
+void cPrismGui::SetCoverMessage(const char* text)
+{
+    cStandInGui::SetCoverMessage(text);
+    if (cFullScreenCover* fade = FindFade(m_UserInterface.get()))
+        fade->SetMessage(text);
+}
+
+void cPrismGui::ResetCovers()
+{
+    cStandInGui::ResetCovers();
+    m_ViewportFrames = 0;
+    auto* covers = m_UserInterface ? dynamic_cast<cScreenCover*>(m_UserInterface->FindDialog(cScreenCover::kName))
+                                   : nullptr;
+    if (covers)
+        covers->ShowInterfaceAtOnce();
 }

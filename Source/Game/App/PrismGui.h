@@ -5,10 +5,17 @@
 // window's key and button messages feed the pressed-key list; screens go
 // on and off through the root; the screen manager builds the game screens
 // once the root exists. Tool tips sit beside the mouse's current cursor
-// picture (cMouse) and hide with it. The covers, the in-game map, the loading screen, the
-// cursor and the overlay text are still the stand-in's, as is the frame's
-// clear, until the game screens that own them exist; so is the radio message
-// panel (cInGameMessages) until the in-game screen owns it.
+// picture (cMouse) and hide with it. The cover setters work the "Covers"
+// screen's full-screen fade, and its reset shows the in-game interface at
+// once. The in-game map, the loading screen, the cursor and the overlay
+// text are still the stand-in's, as is the frame's clear, until the game
+// screens that own them exist; so is the radio message panel
+// (cInGameMessages) until the in-game screen owns it.
+//
+// Until the in-game screen and the game view draw themselves, two of their
+// per-frame steps run here: the world's message popups step while
+// "InGameScreen" is shown, and the black veil of a level start lifts from
+// the third frame of "GameViewport" after play started.
 #pragma once
 
 #include "Game/App/GameGui.h"
@@ -47,10 +54,24 @@ public:
     void LoadSpeakerHeads() override;
     cInGameMessages* GetMessagePanel() const override { return m_MessagePanel.get(); }
 
+    void SetCoverFadeSpeed(float speed) override;
+    void SetCoverTarget(float coverage) override;
+    void SetCoverCurrent(float coverage) override;
+    void SetCoverMessage(const char* text) override;
+    void ResetCovers() override;
+
     // Null until CreateScreens.
     cUserInterface* GetUserInterface() const { return m_UserInterface.get(); }
 
+    // The rate at which the veil of a level start lifts.
+    static constexpr float kLevelVeilSpeed = 0.03f;
+
 private:
+    void StepPopups();
+    void LiftLevelVeil();
+
     std::unique_ptr<cUserInterface> m_UserInterface;
     std::unique_ptr<cInGameMessages> m_MessagePanel;
+    // Frames drawn since "GameViewport" was shown or play started.
+    int m_ViewportFrames = 0;
 };

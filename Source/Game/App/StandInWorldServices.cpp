@@ -6,7 +6,10 @@
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/File.h"
 #include "Game/App/CameraController.h"
+#include "Game/App/Game.h"
 #include "Game/App/GameWorldScene.h"
+#include "Game/App/World.h"
+#include "Game/Screens/MessagePopups.h"
 
 #include <cstring>
 
@@ -153,7 +156,11 @@ std::unique_ptr<cWorldSelector> cStandInWorldServices::CreateSelector()
     return std::make_unique<cStandInSelector>();
 }
 
-std::unique_ptr<cWorldMessagePopups> cStandInWorldServices::CreateMessagePopups()
+std::unique_ptr<cWorldMessagePopups> cStandInWorldServices::CreateMessagePopups(cWorld& world)
 {
-    return std::make_unique<cStandInMessagePopups>();
+    // Game time counts 10 ms steps.
+    constexpr int32_t kMsPerGameTime = 10;
+    const cGame* game = cGame::Existing();
+    return std::make_unique<cMessagePopups>([&world] { return world.GetGameTime() * kMsPerGameTime; },
+                                            game ? game->GetGlobalParameters() : nullptr);
 }

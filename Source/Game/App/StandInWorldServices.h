@@ -156,13 +156,6 @@ public:
     int clearCount = 0;
 };
 
-class cStandInMessagePopups : public cWorldMessagePopups
-{
-public:
-    void SetText(const CString& newText) override { text = newText; }
-    CString text;
-};
-
 // No entity classes exist yet: no kind is known and every answer is neutral.
 class cStandInEntities : public cWorldEntities
 {
@@ -210,7 +203,8 @@ public:
     std::unique_ptr<cESGlobalEvents> CreateScriptEvents() override;
     std::unique_ptr<cESVirtualMachine> CreateScriptMachine() override;
     std::unique_ptr<cWorldSelector> CreateSelector() override;
-    std::unique_ptr<cWorldMessagePopups> CreateMessagePopups() override;
+    // The popups of the game screens (MessagePopups.h).
+    std::unique_ptr<cWorldMessagePopups> CreateMessagePopups(cWorld& world) override;
     cWorldEntities& GetEntities() override { return m_Entities; }
 
 private:

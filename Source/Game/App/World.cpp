@@ -340,7 +340,7 @@ void cWorld::CreateUtils()
     m_SightServer = m_Services.CreateSightServer();
     m_SoundEventQueue = m_Services.CreateSoundEventQueue();
     m_MissionObjectives = std::make_unique<cActiveMissionObjectives>();
-    m_MessagePopups = m_Services.CreateMessagePopups();
+    m_MessagePopups = m_Services.CreateMessagePopups(*this);
 }
 
 uint32_t cWorld::AmbientArgb(const tVec3<float>& colour)
@@ -398,7 +398,7 @@ void cWorld::SetMissionObjectives(cActiveMissionObjectives* objectives) { Replac
 void cWorld::ShowPopupText(const CString& text)
 {
     if (m_MessagePopups)
-        m_MessagePopups->SetText(text);
+        m_MessagePopups->Show(text);
 }
 
 cObject* cWorld::FindEntityById(uint32_t id) const { return m_Entities ? m_Entities->FindByID(id) : nullptr; }

@@ -20,6 +20,7 @@
 #include "Game/App/GlobalEventQueue.h"
 #include "Game/App/MissionStats.h"
 #include "Game/App/PrototypeCollection.h"
+#include "Game/Screens/OptionSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -329,7 +330,7 @@ void cWorld::RebuildLandscape()
     if (m_SuppressLandscapeRebuild || !m_Scene || !m_HeightServer)
         return;
     m_LandscapeMesh.reset();
-    const int detail = m_Game.GetSubsystems().GetLandscapeDetail();
+    const int detail = m_Game.GetOptionSettings().LandscapeDetailRef();
     m_LandscapeMesh = m_Services.CreateLandscapeMesh(*m_Scene, *this, std::ldexp(1.0f, kDetailBase - detail));
     m_HeightServer->SetLandscapeMesh(m_LandscapeMesh.get());
 }

@@ -245,12 +245,13 @@ public:
     virtual void ClearSelection() = 0;
 };
 
+// The world's short announcements (objective changes) over the in-game screen.
 class cWorldMessagePopups
 {
 public:
     virtual ~cWorldMessagePopups() = default;
     // Drops the texts shown and shows this one.
-    virtual void SetText(const CString& text) = 0;
+    virtual void Show(const CString& text) = 0;
 };
 
 // The kinds of entity the world and its collections tell apart.
@@ -334,7 +335,8 @@ public:
     virtual std::unique_ptr<cESGlobalEvents> CreateScriptEvents() = 0;
     virtual std::unique_ptr<cESVirtualMachine> CreateScriptMachine() = 0;
     virtual std::unique_ptr<cWorldSelector> CreateSelector() = 0;
-    virtual std::unique_ptr<cWorldMessagePopups> CreateMessagePopups() = 0;
+    // Its clock is the world's game time.
+    virtual std::unique_ptr<cWorldMessagePopups> CreateMessagePopups(cWorld& world) = 0;
     // The entity classes (not owned; they live as long as the program).
     virtual cWorldEntities& GetEntities() = 0;
 };

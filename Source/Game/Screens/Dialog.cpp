@@ -1,18 +1,146 @@
 #include "Game/Screens/Dialog.h"
 
 #include "Common/Prism/Prism.h"
+#include "Common/Prism/PrismControl.h"
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismHotKeys.h"
+#include "Common/Prism/PrismScreen.h"
+#include "Common/Reflection/Event.h"
 #include "Common/System/LogChannel.h"
+#include "Game/App/Game.h"
+#include "Game/Screens/UserInterface.h"
 
 namespace
 {
-cPrismScreen* FindGuiScreen(const CString& name)
+cPrismScreen* LookUpOwnScreen(const CString& name)
 {
-    cPrism* root = cPrism::Instance();
-    cPrismScreen* screen = root ? root->FindScreen(name) : nullptr;
+    cPrismScreen* screen = cDialog::FindGuiScreen(name);
     if (!screen)
         WarningLog.Printf("The GUI has no screen %s for its game screen", name.GetString());
     return screen;
 }
 } // namespace
 
-cDialog::cDialog(const CString& name) : m_Name(name), m_Screen(FindGuiScreen(name)) {}
+cDialog::cDialog(const CString& name) : m_Name(name), m_Screen(LookUpOwnScreen(name)) {}
+
+cPrismScreen* cDialog::FindGuiScreen(const CString& name)
+{
+    cPrism* root = cPrism::Instance();
+    return root ? root->FindScreen(name) : nullptr;
+}
+
+void cDialog::ActivateGuiScreen(const CString& name)
+{
+    if (cPrismScreen* screen = FindGuiScreen(name))
+        screen->Activate();
+}
+
+void cDialog::DeactivateGuiScreen(const CString& name)
+{
+    if (cPrismScreen* screen = FindGuiScreen(name))
+        screen->Deactivate();
+}
+
+bool cDialog::IsGuiScreenActive(const CString& name)
+{
+    const cPrismScreen* screen = FindGuiScreen(name);
+    return screen && screen->IsActive();
+}
+
+cDialog* cDialog::FindDialog(const CString& name)
+{
+    const cGame* game = cGame::Existing();
+    const cUserInterface* manager = game ? game->GetUserInterface() : nullptr;
+    return manager ? manager->FindDialog(name) : nullptr;
+}
+
+bool cDialog::HasScreenFor(const cEvent* binding) const
+{
+    if (m_Screen)
+        return true;
+    WarningLog.Printf("%s: no GUI screen to bind event %d to", m_Name.GetString(), binding->GetKey());
+    return false;
+}
+
+void cDialog::SetScreenEvent(cEvent* binding)
+{
+    if (!HasScreenFor(binding))
+        return delete binding;
+    m_Screen->GetEvents().SetEvent(binding, kGuiEventParameter);
+}
+
+void cDialog::AddScreenEvent(cEvent* binding)
+{
+    if (!HasScreenFor(binding))
+        return delete binding;
+    m_Screen->GetEvents().AddEvent(binding);
+    m_Screen->GetEvents().Purge();
+}
+
+cPrismControl* cDialog::FindControl(const CString& name) const { return m_Screen ? m_Screen->FindControl(name) : nullptr; }
+
+cPrismControl* cDialog::FindBindingControl(const CString& name) const
+{
+    cPrismControl* control = FindControl(name);
+    if (!control)
+        WarningLog.Printf("%s: the GUI screen has no control %s; its binding is skipped", m_Name.GetString(),
+                          name.GetString());
+    return control;
+}
+
+void cDialog::SetControlEvent(const CString& control, cEvent* binding)
+{
+    cPrismControl* target = FindBindingControl(control);
+    if (!target)
+        return delete binding;
+    target->GetEvents().SetEvent(binding, kGuiEventParameter);
+}
+
+void cDialog::AddControlEvent(const CString& control, cEvent* binding)
+{
+    cPrismControl* target = FindBindingControl(control);
+    if (!target)
+        return delete binding;
+    target->GetEvents().AddEvent(binding);
+    target->GetEvents().Purge();
+}
+
+void cDialog::BindHotKey(const CString& hotKey, cEvent* binding)
+{
+    if (!m_Screen || !m_Screen->GetHotKeys().Find(hotKey))
+    {
+        WarningLog.Printf("%s: the GUI screen has no hot key %s; its binding is skipped", m_Name.GetString(),
+                          hotKey.GetString());
+        return delete binding;
+    }
+    m_Screen->BindHotKey(hotKey, binding);
+}
+
+void cDialog::SwitchTo(const CString& target)
+{
+    Deactivate();
+    ActivateGuiScreen(target);
+}
+
+void cDialog::BindCameraArrows()
+{
+    // Directions: 0 towards the left, 2 towards the right, 1 none.
+    AddControlEvent("CamLeft", MakeEvent(kGuiMouseEntered, this, &cDialog::OnCameraArrow, 0u));
+    AddControlEvent("CamRight", MakeEvent(kGuiMouseEntered, this, &cDialog::OnCameraArrow, 2u));
+    AddControlEvent("CamLeft", MakeEvent(kGuiMouseLeft, this, &cDialog::OnCameraArrow, 1u));
+    AddControlEvent("CamRight", MakeEvent(kGuiMouseLeft, this, &cDialog::OnCameraArrow, 1u));
+}
+
+void cDialog::OnCameraArrow(uint32_t) {}
+
+void cDialog::Activate()
+{
+    if (m_Screen)
+        m_Screen->Activate();
+}
+
+void cDialog::Deactivate()
+{
+    if (m_Screen)
+        m_Screen->Deactivate();
+}

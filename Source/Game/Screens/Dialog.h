@@ -5,14 +5,27 @@
 // it and of its hot keys, and its handlers switch screens by deactivating
 // their own GUI screen and activating another through the GUI root.
 //
+// A binding is set (the only live one of its key on that holder) or added
+// (beside the others). A screen, control or hot key the GUI file lacks is
+// logged once and its binding dropped, so a screen stays usable with a
+// partial file.
+//
 // The GUI screen is looked up once; a name the file does not hold leaves
 // it null, which is logged. A dialog's destructor never touches its GUI
 // screen: the game deletes the GUI root before the screen manager.
+//
+//     SetScreenEvent(MakeEvent(kGuiActivated, this, &cMainMenu::OnActivate));
+//     AddControlEvent("Quit", MakeEvent(kGuiButtonReleased, this, &cMainMenu::Quit));
+//     BindHotKey("Escape", MakeEvent(kGuiKeyReleased, this, &cMainMenu::QuitAtOnce));
 #pragma once
 
 #include "Common/Reflection/Object.h"
 #include "Platform/Framework/String.h"
 
+#include <cstdint>
+
+class cEvent;
+class cPrismControl;
 class cPrismScreen;
 
 class cDialog : public cObject
@@ -27,7 +40,52 @@ public:
     // The GUI screen of the same name, or null when the file has none.
     cPrismScreen* GetScreen() const { return m_Screen; }
 
+    // The GUI screen of that name, or null (no GUI root, or no such screen).
+    static cPrismScreen* FindGuiScreen(const CString& name);
+    // Shows or hides a GUI screen by name; an unknown name does nothing.
+    static void ActivateGuiScreen(const CString& name);
+    static void DeactivateGuiScreen(const CString& name);
+    static bool IsGuiScreenActive(const CString& name);
+    // The game screen of that name through the game's screen manager, or null.
+    static cDialog* FindDialog(const CString& name);
+    template <class T>
+    static T* Find()
+    {
+        return dynamic_cast<T*>(FindDialog(T::kName));
+    }
+
+protected:
+    // Bindings on the own GUI screen, on a named control of it, on a named hot key of it.
+    void SetScreenEvent(cEvent* binding);
+    void AddScreenEvent(cEvent* binding);
+    void SetControlEvent(const CString& control, cEvent* binding);
+    void AddControlEvent(const CString& control, cEvent* binding);
+    void BindHotKey(const CString& hotKey, cEvent* binding);
+
+    // A control of the own GUI screen as its kind, or null (missing, or of another kind).
+    cPrismControl* FindControl(const CString& name) const;
+    template <class T>
+    T* FindControlAs(const CString& name) const
+    {
+        return dynamic_cast<T*>(FindControl(name));
+    }
+
+    // Hides the own GUI screen, then shows the named one: the own
+    // deactivation handler runs before the target's activation handler.
+    void SwitchTo(const CString& target);
+    // The background's camera arrows of a menu ("CamLeft", "CamRight"):
+    // entering and leaving them is heard, and leaves the scene as it is.
+    void BindCameraArrows();
+    void OnCameraArrow(uint32_t direction);
+    void Activate();
+    void Deactivate();
+
 private:
+    // The control's event holder, or null after a warning naming it.
+    cPrismControl* FindBindingControl(const CString& name) const;
+    // False after a warning when the screen has no GUI screen.
+    bool HasScreenFor(const cEvent* binding) const;
+
     CString m_Name;
     cPrismScreen* m_Screen;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Game/Screens/Dialog.h"
+#include "Game/Screens/ScreenNames.h"
 #include "Platform/Framework/WinTypes.h"
 
 #include <cstdint>
@@ -20,37 +21,7 @@ public:
     tPlainDialog() : cDialog(Name) {}
 };
 
-namespace ScreenNames
-{
-inline constexpr char kGameViewport[] = "GameViewport";
-inline constexpr char kInGameScreen[] = "InGameScreen";
-inline constexpr char kBackgroundScreen[] = "BackgroundScreen";
-inline constexpr char kMainMenu[] = "MainMenu";
-inline constexpr char kEditor[] = "Editor";
-inline constexpr char kMultiplayerMenu[] = "MultiplayerMenu";
-inline constexpr char kMultiplayerJoin[] = "MultiplayerJoin";
-inline constexpr char kMultiplayerOptions[] = "MultiplayerOptions";
-inline constexpr char kPlayCampaign[] = "PlayCampaign";
-inline constexpr char kCampaignCompleted[] = "CampaignCompleted";
-inline constexpr char kSaveScreen[] = "SaveScreen";
-inline constexpr char kInGameChat[] = "InGameChat";
-inline constexpr char kLegalScreen[] = "LegalScreen";
-inline constexpr char kPlayScenario[] = "PlayScenario";
-inline constexpr char kAreYouSure[] = "AreYouSure";
-inline constexpr char kMessageBox[] = "MessageBox";
-inline constexpr char kMissionFinished[] = "MissionFinished";
-inline constexpr char kCovers[] = "Covers";
-inline constexpr char kInGameOptions[] = "InGameOptions";
-inline constexpr char kConversationHistory[] = "ConversationHistory";
-inline constexpr char kDetailedObjectives[] = "DetailedObjectives";
-inline constexpr char kOptions[] = "Options";
-inline constexpr char kDiary[] = "Diary";
-inline constexpr char kCredits[] = "Credits";
-} // namespace ScreenNames
-
 using cMainViewport = tPlainDialog<ScreenNames::kGameViewport>;
-using cBackgroundScreen = tPlainDialog<ScreenNames::kBackgroundScreen>;
-using cMainMenu = tPlainDialog<ScreenNames::kMainMenu>;
 using cMultiplayerMenu = tPlainDialog<ScreenNames::kMultiplayerMenu>;
 using cMultiplayerJoin = tPlainDialog<ScreenNames::kMultiplayerJoin>;
 using cMultiplayerOptions = tPlainDialog<ScreenNames::kMultiplayerOptions>;
@@ -59,16 +30,10 @@ using cCampaignCompleted = tPlainDialog<ScreenNames::kCampaignCompleted>;
 using cSaveScreen = tPlainDialog<ScreenNames::kSaveScreen>;
 // The chat's behaviour is cInGameChat (InGameChat.h), which this screen will drive.
 using cInGameChatScreen = tPlainDialog<ScreenNames::kInGameChat>;
-using cLegalScreen = tPlainDialog<ScreenNames::kLegalScreen>;
-using cPlayScenario = tPlainDialog<ScreenNames::kPlayScenario>;
-using cAreYouSure = tPlainDialog<ScreenNames::kAreYouSure>;
-using cMessageBox = tPlainDialog<ScreenNames::kMessageBox>;
 using cMissionFinished = tPlainDialog<ScreenNames::kMissionFinished>;
-using cScreenCover = tPlainDialog<ScreenNames::kCovers>;
 using cInGameOptions = tPlainDialog<ScreenNames::kInGameOptions>;
 using cConversationHistory = tPlainDialog<ScreenNames::kConversationHistory>;
 using cDetailedObjectives = tPlainDialog<ScreenNames::kDetailedObjectives>;
-using cOptions = tPlainDialog<ScreenNames::kOptions>;
 using cDiary = tPlainDialog<ScreenNames::kDiary>;
 using cCreditsScreen = tPlainDialog<ScreenNames::kCredits>;
 
@@ -80,9 +45,13 @@ public:
     static constexpr const char* kName = ScreenNames::kInGameScreen;
     explicit cInGameScreen(const cUserInterface& manager);
     cMainViewport* GetViewport() const { return m_Viewport; }
+    // The interface fade the covers hand to the in-game map.
+    void SetMapFade(float fade) { m_MapFade = fade; }
+    float GetMapFade() const { return m_MapFade; }
 
 private:
     cMainViewport* m_Viewport;
+    float m_MapFade = 1.0f;
 };
 
 // The editor's screen: the game view it edits in, two pairs of values and a

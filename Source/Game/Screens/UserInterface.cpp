@@ -2,6 +2,14 @@
 
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/PrismScreen.h"
+#include "Game/Screens/AreYouSure.h"
+#include "Game/Screens/BackgroundScreen.h"
+#include "Game/Screens/LegalScreen.h"
+#include "Game/Screens/MainMenu.h"
+#include "Game/Screens/MessageBox.h"
+#include "Game/Screens/Options.h"
+#include "Game/Screens/PlayScenario.h"
+#include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/ScreenDialogs.h"
 
 #include <concepts>

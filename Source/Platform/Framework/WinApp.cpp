@@ -101,10 +101,16 @@ BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::Run()
 {
-    Loop().quit = false;
+    ClearPostedQuit();
     Loop().idleCount = 0;
     if (wxTheApp)
+    {
+        // The loop sleeps until an event comes; with none pending (a quit
+        // already under way, nothing to draw) the idle pass that steps the
+        // program would never run.
+        wxTheApp->WakeUpIdle();
         wxTheApp->MainLoop();
+    }
     return ExitInstance();
 }
 
@@ -289,6 +295,8 @@ void PumpWaitingMessages(const tMessageFilter& filter)
 }
 
 bool IsQuitPosted() { return Loop().quit; }
+
+void ClearPostedQuit() { Loop().quit = false; }
 
 int AfxWinMain(int, char**)
 {

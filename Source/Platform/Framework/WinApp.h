@@ -93,3 +93,5 @@ bool IsQuitPosted();
 
 // Ends the message loop; Run returns this code.
 void PostQuitMessage(int exitCode);
+// Forgets a posted quit: a loop starting now runs until the next one.
+void ClearPostedQuit();

@@ -34,6 +34,7 @@
 #include "Platform/Framework/Input.h"
 #include "Platform/Win32/PathResolver.h"
 #include "TestSupport/FixedTextFont.h"
+#include "TestSupport/QuietDirect3D.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,34 +49,6 @@ namespace
 constexpr int kControls = 200;
 constexpr int kColumns = 20;
 constexpr const char* kImage = "textures/gui/badge.tga";
-
-class cQuietDevice : public cRecordingDevice
-{
-public:
-    using cRecordingDevice::cRecordingDevice;
-    HRESULT SetRenderState(D3DRENDERSTATETYPE, uint32_t) override { return D3D_OK; }
-    HRESULT SetTextureStageState(uint32_t, D3DTEXTURESTAGESTATETYPE, uint32_t) override { return D3D_OK; }
-    HRESULT SetTexture(uint32_t, IDirect3DBaseTexture8*) override { return D3D_OK; }
-    HRESULT SetVertexShader(uint32_t) override { return D3D_OK; }
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, uint32_t, const void*, uint32_t) override { return D3D_OK; }
-    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE, uint32_t, uint32_t, uint32_t, const void*, D3DFORMAT, const void*,
-                                   uint32_t) override
-    {
-        return D3D_OK;
-    }
-};
-
-class cQuietDirect3D : public cRecordingDirect3D
-{
-public:
-    cQuietDirect3D() : cRecordingDirect3D(cRecordingAdapterSetup(), std::make_shared<tCallLog>()) {}
-    HRESULT CreateDevice(uint32_t, D3DDEVTYPE, cDeviceWindow*, uint32_t, D3DPRESENT_PARAMETERS* parameters,
-                         IDirect3DDevice8** device) override
-    {
-        *device = new cQuietDevice(*parameters, cRecordingAdapterSetup(), std::make_shared<tCallLog>());
-        return D3D_OK;
-    }
-};
 
 std::string GuiText()
 {

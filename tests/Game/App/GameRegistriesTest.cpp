@@ -103,7 +103,7 @@ TEST(GameRegistries, OnlyTheEditorWritesTheDataBack)
         << "read-only prototypes are left alone";
 }
 
-TEST(GameRegistries, TheBundledDataLoadsAndClosingTheEditorChangesNoByte)
+TEST(GameRegistries, TheBundledDataLoadsAndClosingTheEditorWritesOnlyTheOptions)
 {
     cTempTree copy;
     fs::copy(VANTREL_DATA_DIR, copy.Root(), fs::copy_options::recursive);
@@ -118,5 +118,8 @@ TEST(GameRegistries, TheBundledDataLoadsAndClosingTheEditorChangesNoByte)
         EXPECT_EQ(game.GetEntityEvents()->GetCount(), 0);
         game.SaveGameData();
     }
-    EXPECT_EQ(Tree(copy.Root()), before);
+    // The player's option settings are written as every game ends; nothing else changes.
+    auto after = Tree(copy.Root());
+    EXPECT_EQ(after.erase("inf/options.inf"), 1u);
+    EXPECT_EQ(after, before);
 }

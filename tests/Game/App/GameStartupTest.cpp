@@ -56,7 +56,7 @@ TEST(GameStartup, TheFrontEndLoadsInOrderAndEndsAtTheLegalScreen)
     EXPECT_EQ(test.console, Join(kLoadingLines, {"cGame constructor done.", kDashes}));
     EXPECT_EQ(test.Gui().progress, (std::vector<float>{10, 20, 30, 40, 50, 60, 70, 100}));
     EXPECT_EQ(test.Subsystems().calls,
-              (std::vector<std::string>{"options:inf/options.inf", "movie:Fmv\\Logos.avi:81",
+              (std::vector<std::string>{"movie:Fmv\\Logos.avi:81",
                                         "movie:Fmv\\Vantrel.avi:81",
                                         "music:Inf\\Gamelogic\\MusicServer.inf,Inf\\MusicSettings.inf,"
                                         "Inf\\SoundSettings.inf",

@@ -11,6 +11,7 @@
 #include "Game/App/WorldTestSupport.h"
 #include "Game/Multiplayer/MPApi.h"
 #include "Game/Multiplayer/SyncChecker.h"
+#include "Game/Screens/OptionSettings.h"
 #include "Platform/DirectSound/AudioOutput.h"
 #include "Platform/DirectSound/SteppedAudioOutput.h"
 
@@ -287,6 +288,7 @@ TEST(GameGraphicsStartup, TheModeChoiceWindowAndSwitchesFollowProgramInf)
     struct cCase
     {
         const char* programInf;
+        const char* optionsInf; // null: the player never chose a mode
         std::vector<D3DDISPLAYMODE> modes;
         const char* trace;
         int modeIndex;
@@ -295,13 +297,19 @@ TEST(GameGraphicsStartup, TheModeChoiceWindowAndSwitchesFollowProgramInf)
         {640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_R5G6B5}, {800, 600, 60, D3DFMT_X8R8G8B8}};
     const std::vector<D3DDISPLAYMODE> shallow = {{1024, 768, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_R5G6B5}};
     const cCase cases[] = {
-        {"", deep, "init device:800x600:windowed", 2},
-        {"[Screen]\n{\nFullScreen = 1\n}\n", deep, "init device:800x600:full mouse-clip:800x600", 2},
-        {"", shallow, "init device:1024x768:windowed", 0},
-        {"", {}, "init device:0x0:windowed", 0},
+        {"", nullptr, deep, "init device:800x600:windowed", 2},
+        {"[Screen]\n{\nFullScreen = 1\n}\n", nullptr, deep, "init device:800x600:full mouse-clip:800x600", 2},
+        {"", nullptr, shallow, "init device:1024x768:windowed", 0},
+        {"", nullptr, {}, "init device:0x0:windowed", 0},
+        {"", "Resolution = 0\n", deep, "init device:640x480:windowed", 0},
+        {"", "Resolution = 7\n", deep, "init device:800x600:windowed", 2},
     };
     for (const cCase& c : cases)
     {
+        // Each game writes its mode choice to inf/options.inf as it ends: every case starts on its own tree.
+        const cStartupDataTree data;
+        if (c.optionsInf)
+            data.tree.Write("inf/options.inf", c.optionsInf);
         cTrace trace;
         cGame::cServices services = RecordingServices(trace, SettingsFrom(c.programInf));
         static_cast<cRecordingGraphics&>(*services.graphics).modes = c.modes;
@@ -311,6 +319,7 @@ TEST(GameGraphicsStartup, TheModeChoiceWindowAndSwitchesFollowProgramInf)
         EXPECT_EQ(game.GetFullScreen(), std::string(c.programInf).find("FullScreen = 1") != std::string::npos);
         EXPECT_TRUE(game.GetDebugTexts()) << "the overlay shows unless program.inf turns it off";
         EXPECT_FALSE(game.GetBinaryPrototypeInf());
+        EXPECT_EQ(game.GetOptionSettings().ResolutionRef(), c.modeIndex) << "the choice is kept for the next start";
     }
 
     cTrace trace;

@@ -67,6 +67,11 @@ public:
     {
         m_Trace.Add("resize:" + std::to_string(newWidth) + "x" + std::to_string(newHeight));
     }
+    void ResetToMode(const D3DDISPLAYMODE& mode) override
+    {
+        m_Trace.Add("mode:" + std::to_string(mode.Width) + "x" + std::to_string(mode.Height));
+        width = int(mode.Width), height = int(mode.Height);
+    }
     int GetBackBufferWidth() const override { return width; }
     int GetBackBufferHeight() const override { return height; }
     void Shutdown() override { m_Trace.Add("graphics-shutdown"); }
@@ -136,7 +141,6 @@ private:
 class cRecordingSubsystems : public cStandInSubsystems
 {
 public:
-    void LoadOptions(const char* file) override { calls.push_back(std::string("options:") + file); }
     void PlayMovie(const char* file, int flags) override
     {
         calls.push_back(std::string("movie:") + file + ":" + std::to_string(flags));
@@ -154,6 +158,11 @@ public:
         return changed;
     }
     CString GetMusicSetName() const override { return musicSet; }
+    // Playing while a set was asked for; a fade-out stops it at once.
+    int GetMusicState() const override { return musicSet.IsEmpty() ? eMusicStopped : eMusicPlaying; }
+    void FadeOutMusic(int, int) override { musicSet.Empty(); }
+    void SetMusicMasterVolume(float percent) override { musicMaster = percent; }
+    void SetSoundMasterVolume(int percent) override { soundMaster = percent; }
     void ListAudioServices(cNamedObjectCollection&) override { calls.push_back("audio-services"); }
     void SaveAudioSettings(const char* music, const char* sounds) override
     {
@@ -188,6 +197,8 @@ public:
 
     std::vector<std::string> calls;
     CString musicSet;
+    float musicMaster = 100.0f;
+    int soundMaster = 100;
 };
 
 inline const char* ServerName(const cTimerServer& server)

@@ -192,7 +192,7 @@ TEST(World, TheRegistriesReachTheWorldThroughItsSeam)
     EXPECT_EQ(FindWorldEntity(GetEntityId(&unit)), &unit);
     EXPECT_EQ(world.FindEntityByName("Rifle"), &unit);
     world.ShowPopupText("Objectives");
-    EXPECT_EQ(Str(static_cast<cStandInMessagePopups&>(*world.GetMessagePopups()).text), "Objectives");
+    EXPECT_EQ(Str(static_cast<cWorldTestMessagePopups&>(*world.GetMessagePopups()).text), "Objectives");
 
     auto* event = new cGEQEvent(0);
     world.GetEventQueue()->Add(event);

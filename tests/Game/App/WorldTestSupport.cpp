@@ -291,9 +291,9 @@ std::unique_ptr<cWorldSelector> cWorldTestServices::CreateSelector()
     return Noted<cStandInSelector>(m_Parts, "selector");
 }
 
-std::unique_ptr<cWorldMessagePopups> cWorldTestServices::CreateMessagePopups()
+std::unique_ptr<cWorldMessagePopups> cWorldTestServices::CreateMessagePopups(cWorld&)
 {
-    return Noted<cStandInMessagePopups>(m_Parts, "message popups");
+    return Noted<cWorldTestMessagePopups>(m_Parts, "message popups");
 }
 
 cGame::cServices WorldTestServices(cTrace& trace, cWorldTestEntities& entities, std::vector<std::string>& parts,

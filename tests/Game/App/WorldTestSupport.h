@@ -267,6 +267,14 @@ public:
 
 // The stand-in parts with the test entities; each part notes its making
 // ("+name") and deletion ("-name") in `parts`.
+// The popups keep the last text they were asked to show.
+class cWorldTestMessagePopups : public cWorldMessagePopups
+{
+public:
+    void Show(const CString& newText) override { text = newText; }
+    CString text;
+};
+
 class cWorldTestServices : public cStandInWorldServices
 {
 public:
@@ -291,7 +299,7 @@ public:
     std::unique_ptr<cESGlobalEvents> CreateScriptEvents() override;
     std::unique_ptr<cESVirtualMachine> CreateScriptMachine() override;
     std::unique_ptr<cWorldSelector> CreateSelector() override;
-    std::unique_ptr<cWorldMessagePopups> CreateMessagePopups() override;
+    std::unique_ptr<cWorldMessagePopups> CreateMessagePopups(cWorld& world) override;
     cWorldEntities& GetEntities() override { return m_Entities; }
 
     // The terrain maps handed out next, instead of the stand-in's.

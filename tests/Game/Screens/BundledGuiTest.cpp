@@ -44,7 +44,7 @@ TEST_F(BundledGuiTest, EveryGameScreenHasItsGuiScreen)
 TEST_F(BundledGuiTest, TheLegalScreensControlsHaveTheirImages)
 {
     const cPrismScreen& legal = Screen("LegalScreen");
-    ASSERT_EQ(legal.GetControlCount(), 4);
+    ASSERT_EQ(legal.GetControlCount(), 6);
     const cPrismControl& panel = Control("LegalScreen", "Panel");
     EXPECT_NE(panel.GetImage(panel.GetBackgroundIndex()), nullptr);
     EXPECT_NE(panel.GetImage(panel.GetMouseOverIndex()), nullptr);

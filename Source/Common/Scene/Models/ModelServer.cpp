@@ -32,9 +32,12 @@ void cModelServer::DeleteInstance()
 
 cModelServer::~cModelServer() { RemoveAllModels(); }
 
-cModel* cModelServer::GetModel(const CString& name)
+cModel* cModelServer::GetModel(const CString& name) { return GetModel(name, cBMODLoader::kDefaultKeySpacing); }
+
+cModel* cModelServer::GetModel(const CString& name, float keySpacing)
 {
     cBMODLoader loader;
+    loader.SetKeySpacing(keySpacing);
     return loader.Load(cDynamicModel::GetTag(), name, kUnusedArgument, kSettingOne, kBufferUsage);
 }
 

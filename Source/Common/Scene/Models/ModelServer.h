@@ -25,6 +25,8 @@ public:
     // A new dynamic model cloned from the file's prototype; the load's
     // errors pass on.
     cModel* GetModel(const CString& name);
+    // The same with the loader's key spacing (BMODLoader.h) for a first load.
+    cModel* GetModel(const CString& name, float keySpacing);
     // Out of the cache, the prototype ended.
     void RemoveModel(const CString& name);
     // Every cached prototype ended; the cache empty.

@@ -471,6 +471,11 @@ void cGLDevice::BindStageTexture(int stage)
                     StageState(stage, D3DTSS_MAGFILTER) >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     MinFilter(StageState(stage, D3DTSS_MINFILTER), StageState(stage, D3DTSS_MIPFILTER)));
+    // The stage's most detailed mip level, as the texture's base level;
+    // a level past the texture's last one means its last.
+    const GLint lastLevel = std::max<GLint>(0, GLint(texture->GetLevelCount()) - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL,
+                    std::min<GLint>(GLint(std::min<uint32_t>(StageState(stage, D3DTSS_MAXMIPLEVEL), 0x7FFF)), lastLevel));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, AddressMode(StageState(stage, D3DTSS_ADDRESSU)));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, AddressMode(StageState(stage, D3DTSS_ADDRESSV)));
     float border[4];

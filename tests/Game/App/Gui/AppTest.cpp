@@ -142,8 +142,13 @@ TEST_F(AppTest, TheEditorFormOpensTheDemoLandscape)
     for (const char* side : {"level", "world", "entity", "events", "prevariables", "shade"})
         std::filesystem::copy_file(bundled / "levels" / (std::string("demo.") + side),
                                    tree.Root() / "levels" / (std::string("demo.") + side));
-    std::filesystem::copy_file(bundled / "inf/TerrainMaps.inf", tree.Root() / "inf/TerrainMaps.inf",
-                               std::filesystem::copy_options::overwrite_existing);
+    // The world's message popups read their times from the global parameters.
+    for (const char* file : {"inf/TerrainMaps.inf", "inf/Gamelogic/GlobalParameters.inf"})
+    {
+        std::filesystem::create_directories((tree.Root() / file).parent_path());
+        std::filesystem::copy_file(bundled / file, tree.Root() / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
     ASSERT_TRUE(app->InitInstance());
     const cWorld* world = cGame::Existing()->GetWorld();
     ASSERT_NE(world, nullptr);

@@ -24,7 +24,8 @@ namespace
 {
 // The bundled files the overlay's text needs.
 const std::vector<const char*> kFontFiles = {"shaders/materials/font.mat", "inf/fonts.inf", "inf/fonts/sima.inf",
-                                             "fonts/sima.fnt", "fonts/sima_0.tga"};
+                                             "fonts/sima.fnt", "fonts/sima_0.tga", "inf/fonts/nagy.inf",
+                                             "fonts/nagy.fnt", "fonts/nagy_0.tga"};
 
 constexpr int kCursorSize = 16;
 constexpr DWORD kCursorColour = 0xFF00FF;

@@ -341,4 +341,37 @@ TEST_F(cTextureFormats, MipLevelOneShowsAtHalfSize)
     delete argbBuffer;
     delete dxtBuffer;
 }
+TEST_F(cTextureFormats, TheMaximumMipLevelMakesALaterLevelTheMostDetailed)
+{
+    cGfxApi::SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    cGfxApi::SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_POINT);
+    // An 8 x 8 texture of four levels, each in a colour of its own, drawn at full size.
+    const D3DCOLOR colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    IDirect3DTexture8* texture = MakeTexture(D3DFMT_A8R8G8B8, 8, 4);
+    ASSERT_NE(texture, nullptr);
+    for (uint32_t level = 0; level < 4; ++level)
+    {
+        const uint32_t size = 8u >> level;
+        tBytes bytes(size * size * 4);
+        for (size_t i = 0; i < bytes.size(); i += 4)
+            std::memcpy(&bytes[i], &colours[level], 4);
+        ASSERT_NO_FATAL_FAILURE(Write(texture, level, bytes));
+    }
+    cTestTexture* buffer = new cTestTexture(texture);
+    cGfxApi::SetTexture(0, buffer);
+    const struct
+    {
+        uint32_t maxLevel;
+        cRgb shown;
+    } cases[] = {{0, {255, 0, 0}}, {1, {0, 255, 0}}, {2, {0, 0, 255}}, {9, {255, 255, 255}}};
+    for (const auto& c : cases)
+    {
+        cGfxApi::SetTextureStageState(0, D3DTSS_MAXMIPLEVEL, c.maxLevel);
+        DrawTexturedRect(0, 0, 8, 8);
+        ExpectPixel(4, 4, c.shown, 0.0);
+    }
+    cGfxApi::SetTextureStageState(0, D3DTSS_MAXMIPLEVEL, 0);
+    cGfxApi::SetTexture(0, nullptr);
+    delete buffer;
+}
 } // namespace

@@ -1,0 +1,46 @@
+#include "Game/Screens/LevelStart.h"
+
+#include "Common/System/Exception.h"
+#include "Common/System/LogChannel.h"
+#include "Game/App/Game.h"
+#include "Game/Screens/Dialog.h"
+#include "Game/Screens/MessageBox.h"
+#include "Game/Screens/ScreenNames.h"
+
+#include <stdexcept>
+
+namespace
+{
+void ReportUnloadable(const CString& level, const CString& why)
+{
+    DebugLog.Printf("The level %s could not be loaded: %s", level.GetString(), why.GetString());
+    if (auto* box = cDialog::Find<cMessageBox>())
+        box->Show("The level " + level + " could not be loaded.");
+}
+} // namespace
+
+bool StartLevelPlay(const CString& level)
+{
+    cGame* game = cGame::Existing();
+    if (!game)
+        return false;
+    try
+    {
+        game->LoadOrSaveLevel(level, cGame::kLoadMode);
+    }
+    catch (const cException& error)
+    {
+        ReportUnloadable(level, error.GetMessage());
+        return false;
+    }
+    catch (const std::exception& error)
+    {
+        ReportUnloadable(level, error.what());
+        return false;
+    }
+    game->StartGame();
+    cDialog::ActivateGuiScreen(ScreenNames::kGameViewport);
+    return true;
+}
+
+bool OpenBriefing(const CString&, const CString& level) { return StartLevelPlay(level); }

@@ -1,0 +1,18 @@
+// Starting a level from the front end: the level is loaded and play
+// begins, or, when the level cannot be loaded, the message box names it
+// and the screen that asked stays usable.
+//
+// OpenBriefing is the way the scenario screen hands a level on: the
+// briefing diary shows it and its way on starts the level. Until the
+// diary exists the level starts at once, as the diary's way on does it.
+#pragma once
+
+#include "Platform/Framework/String.h"
+
+// Loads the level and starts play with the game view shown; false (after
+// the message box) when the level could not be loaded.
+bool StartLevelPlay(const CString& level);
+
+// The briefing of the level; its way back activates `returnScreen`. False
+// when nothing was opened (the level could not be loaded).
+bool OpenBriefing(const CString& returnScreen, const CString& level);

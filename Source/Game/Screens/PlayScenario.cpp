@@ -1,0 +1,147 @@
+#include "Game/Screens/PlayScenario.h"
+
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismListBox.h"
+#include "Common/Reflection/Event.h"
+#include "Common/System/Exception.h"
+#include "Common/System/FileList.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/LogChannel.h"
+#include "Common/System/OptionalInfFile.h"
+#include "Game/App/Campaign.h"
+#include "Game/App/Game.h"
+#include "Game/App/SoldierPool.h"
+#include "Game/Screens/LevelStart.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+namespace
+{
+constexpr const char* kFileItem = "Filename";
+constexpr const char* kNameItem = "Name";
+
+// The scenario list; empty (logged) when the file is missing or broken.
+std::unique_ptr<cInfAnalyzer> ReadScenarios()
+{
+    const cInfErrorCatcher errors;
+    std::unique_ptr<cInfAnalyzer> file = LoadOptionalInf(cPlayScenario::kScenariosFile);
+    if (!file || errors.GetCount() > 0)
+    {
+        WarningLog.Printf("%s cannot be read; no scenario is offered", cPlayScenario::kScenariosFile);
+        return std::make_unique<cInfAnalyzer>();
+    }
+    return file;
+}
+
+// False (logged) for a save that cannot be read.
+bool ReadCampaignState(const char* what, const CString& path, cCampaignState& state)
+{
+    const cInfErrorCatcher errors;
+    CString why;
+    try
+    {
+        cCampaignState::Load(path, false, state);
+    }
+    catch (const cException& error)
+    {
+        why = error.GetMessage();
+    }
+    catch (const std::exception& error)
+    {
+        why = error.what();
+    }
+    if (why.IsEmpty() && errors.GetCount() > 0)
+        why = errors.GetFirst();
+    if (why.IsEmpty())
+        return true;
+    WarningLog.Printf("%s %s left out: %s", what, path.GetString(), why.GetString());
+    return false;
+}
+
+bool DebugMode()
+{
+    const cGame* game = cGame::Existing();
+    return game && game->IsDebugMode();
+}
+
+// The default soldier pool into the shared campaign state; without its
+// file the pool is empty.
+void LoadDefaultSoldierPool()
+{
+    cCampaignState& state = *cCampaignState::Instance();
+    if (!ReadCampaignState("Default soldier pool", cPlayScenario::kSoldierPoolFile, state))
+        state.MakeSoldierPool().Clear();
+}
+} // namespace
+
+cPlayScenario::cPlayScenario() : cDialog(kName)
+{
+    SetScreenEvent(MakeEvent(kGuiActivated, this, &cPlayScenario::FillList));
+    SetScreenEvent(MakeEvent(kGuiDeactivated, this, &cPlayScenario::OnDeactivate));
+    AddControlEvent("Start", MakeEvent(kGuiButtonReleased, this, &cPlayScenario::StartScenario));
+    AddControlEvent("Back", MakeEvent(kGuiButtonReleased, this, &cPlayScenario::BackToMenu));
+    BindHotKey("Escape", MakeEvent(kGuiKeyReleased, this, &cPlayScenario::BackToMenu));
+    BindCameraArrows();
+}
+
+int32_t cPlayScenario::GetCampaignProgress()
+{
+    cFileList saves;
+    saves.Collect(kSaveFolder, kSaveMask);
+    int32_t progress = 0;
+    for (int i = 0; i < saves.GetCount(); ++i)
+    {
+        // A state of its own: reading the saves leaves the running campaign as it is.
+        cCampaignState state;
+        if (ReadCampaignState("Saved campaign", saves.GetPath(i, true, false), state))
+            progress = std::max(progress, state.GetLoadLevelRef());
+    }
+    return progress;
+}
+
+void cPlayScenario::FillList()
+{
+    auto* list = FindControlAs<cPrismListBox>(kListControl);
+    if (!list)
+        return;
+    list->Clear();
+    const std::unique_ptr<cInfAnalyzer> scenarios = ReadScenarios();
+    const int32_t progress = GetCampaignProgress();
+    const bool all = DebugMode();
+    const cIASection& root = *scenarios->GetRoot();
+    for (int i = 0; i < root.GetSectionCount() && (all || i <= progress); ++i)
+    {
+        const cIASection& scenario = *root.GetSectionAt(i);
+        const cIAItem* file = scenario.GetItem(kFileItem);
+        const cIAItem* name = scenario.GetItem(kNameItem);
+        if (!file || !name)
+        {
+            WarningLog.Printf("%s: scenario %s has no Filename or Name", kScenariosFile, scenario.GetName().GetString());
+            continue;
+        }
+        list->AddItemWithData(name->GetString(0), file->GetString(0));
+    }
+    list->SetSelected(0);
+}
+
+void cPlayScenario::StartScenario()
+{
+    const auto* list = FindControlAs<cPrismListBox>(kListControl);
+    const CString level = list ? list->GetSelectedData() : CString();
+    cGame* game = cGame::Existing();
+    if (level.IsEmpty() || !game)
+        return;
+    game->SetLocalSide(kPlayerSide);
+    game->SetMultiplayer(false);
+    game->SetCampaignFlag(0);
+    LoadDefaultSoldierPool();
+    if (!OpenBriefing(kName, level))
+        return;
+    DeactivateGuiScreen(ScreenNames::kBackgroundScreen);
+    Deactivate();
+}
+
+void cPlayScenario::BackToMenu() { SwitchTo(ScreenNames::kMainMenu); }

@@ -1,0 +1,194 @@
+// The front end end to end: the program object on a copy of the bundled
+// data tree (as scripts/run.sh runs it, without the intro movies), drawing
+// on the real device in a window under Xvfb, its frames read back. The
+// legal screen, the main menu over the moving background, the options, a
+// scenario started into play, a popup, the wait cover, and the quit.
+#include "Common/Prism/Prism.h"
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismListBox.h"
+#include "Common/Prism/PrismPopupMenu.h"
+#include "Common/Prism/PrismScreen.h"
+#include "Common/Prism/PrismSlider.h"
+#include "Common/Reflection/Event.h"
+#include "Common/Sound/SoundEngine.h"
+#include "Game/App/World.h"
+#include "Game/Screens/BackgroundScreen.h"
+#include "Game/Screens/FullScreenCover.h"
+#include "Game/Screens/LegalScreen.h"
+#include "Game/Screens/MainMenu.h"
+#include "Game/Screens/Options.h"
+#include "Game/Screens/PlayScenario.h"
+#include "Game/Screens/ScreenCover.h"
+#include "Game/Screens/UserInterface.h"
+#include "Platform/Framework/WindowMessages.h"
+#include "TestSupport/LogFolderGuard.h"
+#include "TestSupport/SaveFolderGuard.h"
+#include "TestSupport/StdString.h"
+
+// Last: the window tests' support brings wx, whose macros would clash with the reflection's.
+#include "Game/App/Gui/AppTestFixture.h"
+
+#include <filesystem>
+
+namespace
+{
+constexpr const char* kProgramInf = "[Default]\n{\nEditorMode = 0\nLevel = \"levels/demo.level\"\nDebugMode = 0\n"
+                                    "FmvOn = 0\n}\n[Screen]\n{\nFullScreen = 0\nXResolution = 800\nYResolution = 600\n}\n";
+constexpr DWORD kGold = 0xF1D326;
+
+class FrontEndTest : public ReadBackAppTest
+{
+protected:
+    // The bundled tree over the test's own; settings, saves and logs stay in the test's.
+    void CopyTheBundledTree()
+    {
+        const std::filesystem::path bundled = VANTREL_DATA_DIR;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(bundled))
+        {
+            const std::filesystem::path relative = std::filesystem::relative(entry.path(), bundled);
+            if (!entry.is_regular_file() || relative == "inf/options.inf" || *relative.begin() == "log")
+                continue;
+            std::filesystem::create_directories((tree.Root() / relative).parent_path());
+            std::filesystem::copy_file(entry.path(), tree.Root() / relative,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        tree.Write("inf/program.inf", kProgramInf);
+    }
+
+    cGame& Game() const { return *cGame::Existing(); }
+    template <class T>
+    T& Dialog() const
+    {
+        return *dynamic_cast<T*>(Game().GetUserInterface()->FindDialog(T::kName));
+    }
+    bool Active(const char* screen) const { return Game().GetGui().IsScreenActive(screen); }
+    cPrismControl& Control(const char* screen, const char* name) const
+    {
+        return *cPrism::Instance()->FindScreen(screen)->FindControl(name);
+    }
+    // A key pressed for one frame, then the two frames its release takes to be seen.
+    void Key(UINT key)
+    {
+        Frame()->GetView().SendMessage(WM_KEYDOWN, key, 1);
+        RunFrames(1);
+        Frame()->GetView().SendMessage(WM_KEYUP, key, 1);
+        RunFrames(2);
+    }
+    // Pixels of the last frame in the rectangle of the 800 x 600 space that `accept` takes.
+    template <class tAccept>
+    int Count(int x0, int y0, int x1, int y1, tAccept accept) const
+    {
+        int count = 0;
+        for (int y = y0 * device->height / 600; y < y1 * device->height / 600; ++y)
+            for (int x = x0 * device->width / 800; x < x1 * device->width / 800; ++x)
+                count += accept(device->Pixel(x, y));
+        return count;
+    }
+    // Pixels of the rectangle near the colour.
+    int Near(DWORD colour, int x0, int y0, int x1, int y1) const
+    {
+        return Count(x0, y0, x1, y1, [colour](DWORD p) {
+            bool near = true;
+            for (int shift : {0, 8, 16})
+                near = near && std::abs(int((p >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <= 40;
+            return near;
+        });
+    }
+    // Pixels of the rectangle of a strong green, as the popup's thin letters
+    // show over the landscape: green bright and well above red and blue.
+    int Green(int x0, int y0, int x1, int y1) const
+    {
+        return Count(x0, y0, x1, y1, [](DWORD p) {
+            const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+            return g >= 170 && g - r >= 100 && g - b >= 100;
+        });
+    }
+
+    cLogFolderGuard logs{tree.Root() / "log"};
+    cSaveFolderGuard saves{tree.Root() / "Save"};
+};
+} // namespace
+
+TEST_F(FrontEndTest, FromTheLegalScreenThroughTheMenusIntoPlayAndOut)
+{
+    MakeReadBackApp(kProgramInf, true);
+    CopyTheBundledTree();
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    ASSERT_TRUE(RunFrames(1));
+    EXPECT_TRUE(Active("LegalScreen")) << "the program opens on the legal screen";
+    ASSERT_TRUE(RunFrames(2));
+    // The first frames under the sanitizers may outlast the legal screen's
+    // five seconds: shown again, its wait starts again, so that Escape
+    // reaches it and not the menu after it.
+    cDialog::DeactivateGuiScreen("MainMenu");
+    cDialog::DeactivateGuiScreen("LegalScreen");
+    cDialog::ActivateGuiScreen("LegalScreen");
+
+    // Escape: the main menu over the moving background, its veil lifting.
+    Key(VK_ESCAPE);
+    ASSERT_TRUE(Active("MainMenu"));
+    EXPECT_FALSE(IsQuitPosted()) << "the menu's own Escape did not see the key";
+    EXPECT_TRUE(Active("BackgroundScreen"));
+    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && Dialog<cScreenCover>().GetFade().GetFadeState() == 0.0f; }));
+    RunFrames(2);
+    const std::vector<std::vector<uint8_t>> first = device->rows;
+    EXPECT_GT(Near(kGold, 360, 555, 440, 580), 10) << "the version banner";
+    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && device->rows != first; }, 400));
+    EXPECT_GT(Near(kGold, 360, 555, 440, 580), 10) << "the banner stays in place";
+
+    // Options: texture detail and the music slider apply at once; Back writes them.
+    Dialog<cMainMenu>().OpenOptions();
+    RunFrames(2);
+    auto& texture = dynamic_cast<cPrismPopupMenu&>(Control("Options", "TextureDetailPopup"));
+    texture.selected = 1;
+    texture.GetEvents().Fire(kGuiButtonPressed, -1);
+    EXPECT_EQ(cGfxApi::GetCachedStageState(0, D3DTSS_MAXMIPLEVEL), 1);
+    dynamic_cast<cPrismSlider&>(Control("Options", "MusicSlider")).SetPosition(4);
+    EXPECT_EQ(cSoundEngine::Instance().GetGroupVolume("Music"), 40);
+    Dialog<cOptions>().Back();
+    EXPECT_TRUE(Active("MainMenu"));
+    EXPECT_NE(tree.Read("inf/options.inf").find("TextureDetail = 1"), std::string::npos);
+
+    // The scenario list holds the demo level; Start plays it.
+    cDialog::DeactivateGuiScreen("MainMenu");
+    cDialog::ActivateGuiScreen("PlayScenario");
+    RunFrames(2);
+    auto& list = dynamic_cast<cPrismListBox&>(Control("PlayScenario", cPlayScenario::kListControl));
+    ASSERT_GE(list.GetItemCount(), 1);
+    EXPECT_EQ(Str(list.GetItemData(0)), "levels/demo.level");
+    Dialog<cPlayScenario>().StartScenario();
+    ASSERT_NE(Game().GetWorld(), nullptr);
+    EXPECT_EQ(Game().GetState(), cGame::ePlay);
+    EXPECT_TRUE(Active("InGameScreen"));
+    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && Dialog<cScreenCover>().GetFade().GetFadeState() == 0.0f; }));
+
+    // An objective's popup shows green, then fades away.
+    Game().GetWorld()->ShowPopupText("Objective: hold the ford");
+    RunFrames(3);
+    EXPECT_GT(Green(100, 100, 700, 150), 50) << "a green popup";
+    EXPECT_TRUE(PumpUntil([&] { return RunFrames(1) && Green(100, 100, 700, 150) == 0; }, 5000)) << "gone in time";
+
+    // The wait cover: once black, the frames stop.
+    Game().GetWorld()->SetSquadPlayerControlEnabled(false);
+    Frame()->RunCommand(32863);
+    ASSERT_TRUE(PumpUntil([&] { RunFrames(1); return Game().GetCoversShown(); }));
+    const int drawn = device->frames;
+    PumpFor(20);
+    EXPECT_EQ(device->frames, drawn) << "covered, no frame is drawn";
+    Game().HideCovers();
+    Game().GetWorld()->SetSquadPlayerControlEnabled(true);
+
+    // Back in the menu, Quit closes the letterbox and ends the program with its settings written.
+    Game().EndMission();
+    cDialog::DeactivateGuiScreen("GameViewport");
+    cDialog::DeactivateGuiScreen("InGameScreen");
+    Dialog<cBackgroundScreen>().Show(cLegalScreen::kMenuBackground);
+    cDialog::ActivateGuiScreen("MainMenu");
+    RunFrames(2);
+    std::filesystem::remove(tree.Root() / "inf/options.inf");
+    Dialog<cMainMenu>().Quit();
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_EQ(cGame::Existing(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(tree.Root() / "inf/options.inf")) << "written at the end";
+}

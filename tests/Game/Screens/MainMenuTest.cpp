@@ -1,0 +1,172 @@
+// The main menu on the game object: its music, the veil that lifts on the
+// second frame, the ways out (a quit that waits for the music, and the
+// quick ones), the options and the tutorial.
+#include "Game/Screens/FullScreenCover.h"
+#include "Game/Screens/MainMenu.h"
+#include "Game/Screens/MessageBox.h"
+#include "Game/Screens/Options.h"
+#include "Game/Screens/ScreenCover.h"
+#include "Game/Screens/WideScreenCover.h"
+#include "ScreensFixture.h"
+
+#include "Common/Prism/PrismText.h"
+#include "Game/App/World.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+class MainMenuTest : public cScreensFixture
+{
+protected:
+    void SetUp() override
+    {
+        cScreensFixture::SetUp();
+        StartGame();
+        music->calls.clear();
+        Screen("LegalScreen").Deactivate();
+        Screen("MainMenu").Activate();
+    }
+    cMainMenu& Menu() { return Dialog<cMainMenu>(); }
+    cScreenCover& Covers() { return Dialog<cScreenCover>(); }
+    int Calls(const std::string& call) const { return int(std::count(music->calls.begin(), music->calls.end(), call)); }
+};
+} // namespace
+
+TEST_F(MainMenuTest, EachVisitPlaysTheMenuMusicUnlessItAlreadyPlays)
+{
+    EXPECT_EQ(Calls("music-set:mainmenu"), 0) << "the game started it";
+    music->musicSet = "battle";
+    Screen("MainMenu").Deactivate();
+    Screen("MainMenu").Activate();
+    EXPECT_EQ(Calls("music-set:mainmenu"), 1);
+    Screen("MainMenu").Deactivate();
+    Screen("MainMenu").Activate();
+    EXPECT_EQ(Calls("music-set:mainmenu"), 1) << "not restarted while it plays";
+    EXPECT_TRUE(Active("Covers"));
+}
+
+TEST_F(MainMenuTest, TheVeilLiftsOnTheSecondDrawnFrameOfEachVisit)
+{
+    for (int visit = 0; visit < 2; ++visit)
+    {
+        cFullScreenCover& veil = Covers().GetFade();
+        veil.SetFadeState(1.0f);
+        veil.SetTarget(1.0f);
+        veil.SetFadeSpeed(0.1f);
+        Screen("MainMenu").Deactivate();
+        Screen("MainMenu").Activate();
+        Frame();
+        EXPECT_EQ(veil.GetTarget(), 1.0f) << visit;
+        Frame();
+        EXPECT_EQ(veil.GetTarget(), 0.0f) << visit;
+        EXPECT_FLOAT_EQ(veil.GetFadeSpeed(), cMainMenu::kVeilLiftSpeed);
+        Wait(25 * 34);
+        EXPECT_EQ(veil.GetFadeState(), 0.0f);
+    }
+    Screen("MainMenu").Deactivate();
+    EXPECT_FLOAT_EQ(Covers().GetFade().GetFadeSpeed(), 0.1f) << "leaving puts the speeds back";
+}
+
+TEST_F(MainMenuTest, TheVeilStaysWhileTheGameHoldsIt)
+{
+    cFullScreenCover& veil = Covers().GetFade();
+    veil.SetTarget(1.0f);
+    game->SetPleaseWait(true);
+    Frame();
+    Frame();
+    EXPECT_EQ(veil.GetTarget(), 1.0f);
+}
+
+TEST_F(MainMenuTest, QuitFadesTheMusicClosesTheBarsAndEndsOnceSilent)
+{
+    Menu().Quit();
+    Menu().Quit();
+    EXPECT_EQ(Calls("fade-out:4:0"), 1) << "a second quit is ignored";
+    EXPECT_TRUE(Screen("MainMenu").IsInputBlocked());
+    const cWideScreenCover& bars = Covers().GetLetterbox();
+    EXPECT_EQ(bars.GetCoverRate(), 1.0f);
+    EXPECT_EQ(bars.GetTarget(), 1.0f);
+    EXPECT_FLOAT_EQ(bars.GetFadeSpeed(), cMainMenu::kQuitBarSpeed);
+    EXPECT_FALSE(IsQuitPosted());
+    Wait(100);
+    EXPECT_TRUE(IsQuitPosted()) << "without music the first check ends the program";
+    EXPECT_LT(bars.GetFadeState(), 1.0f) << "before the bars have met";
+    EXPECT_FALSE(VisualTimerServer.HasCallback(&Menu(), &cMainMenu::QuitWhenSilent));
+}
+
+TEST_F(MainMenuTest, QuitWaitsForTheMusicButNoLongerThanTenSecondsAfterTheBarsMet)
+{
+    music->keepPlaying = true;
+    Click("MainMenu", "Quit");
+    EXPECT_TRUE(Menu().IsQuitting());
+    Wait(1700);
+    EXPECT_EQ(Covers().GetLetterbox().GetFadeState(), 1.0f) << "the bars meet after about 67 ticks";
+    Wait(9800);
+    EXPECT_FALSE(IsQuitPosted());
+    Wait(300);
+    EXPECT_TRUE(IsQuitPosted());
+}
+
+TEST_F(MainMenuTest, ActivatingTheMenuAgainDropsAPendingQuit)
+{
+    music->keepPlaying = true;
+    Menu().Quit();
+    Screen("MainMenu").Deactivate();
+    Screen("MainMenu").Activate();
+    EXPECT_FALSE(Menu().IsQuitting());
+    EXPECT_FALSE(VisualTimerServer.HasCallback(&Menu(), &cMainMenu::QuitWhenSilent));
+}
+
+TEST_F(MainMenuTest, EscapeAndTheWindowButtonEndAtOnceWithoutFade)
+{
+    Tap(VK_ESCAPE);
+    EXPECT_TRUE(IsQuitPosted());
+    ClearPostedQuit();
+    Click("MainMenu", "Window");
+    EXPECT_TRUE(IsQuitPosted());
+    EXPECT_EQ(Calls("fade-out:4:0"), 0);
+    EXPECT_FALSE(Menu().IsQuitting());
+}
+
+TEST_F(MainMenuTest, ButtonsSwitchToTheirScreens)
+{
+    const struct
+    {
+        const char* button;
+        const char* screen;
+    } cases[] = {{"Campaign", "PlayCampaign"}, {"Multiplayer", "MultiplayerMenu"}, {"PlayScenario", "PlayScenario"},
+                 {"Credits", "Credits"}, {"Options", "Options"}};
+    for (const auto& c : cases)
+    {
+        Click("MainMenu", c.button);
+        EXPECT_FALSE(Active("MainMenu")) << c.button;
+        EXPECT_TRUE(Active(c.screen)) << c.button;
+        Screen(c.screen).Deactivate();
+        Screen("MainMenu").Activate();
+    }
+    EXPECT_EQ(Dialog<cOptions>().ReturnScreenRef(), &Screen("MainMenu"));
+}
+
+TEST_F(MainMenuTest, TheTutorialStartsPlayOrNamesTheLevelItCannotLoad)
+{
+    Screen("BackgroundScreen").Activate();
+    Click("MainMenu", "Tutorial");
+    EXPECT_TRUE(Active("MainMenu")) << "without its level the menu stays";
+    EXPECT_TRUE(Active("MessageBox"));
+    const CString text = dynamic_cast<cPrismText&>(Control("MessageBox", "Description")).GetText();
+    EXPECT_NE(Str(text).find("Levels\\tutorial.level"), std::string::npos) << Str(text);
+    Click("MessageBox", "OK");
+
+    WriteLevel("tutorial");
+    Click("MainMenu", "Tutorial");
+    ASSERT_NE(game->GetWorld(), nullptr);
+    EXPECT_STREQ(game->GetWorld()->GetLevelID(), "tutorial");
+    EXPECT_EQ(game->GetState(), cGame::ePlay);
+    EXPECT_TRUE(Active("GameViewport"));
+    EXPECT_TRUE(Active("InGameScreen"));
+    EXPECT_FALSE(Active("MainMenu"));
+    EXPECT_FALSE(Active("BackgroundScreen"));
+}

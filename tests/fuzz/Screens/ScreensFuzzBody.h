@@ -1,0 +1,102 @@
+// What the front-end screens' fuzz target does with one input, shared by
+// the libFuzzer executable and the replay test of test_Screens.
+//
+// The first byte chooses the file the rest becomes: even, inf/options.inf;
+// odd, inf/scenarios.inf. A game object then starts on the data tree (its
+// option settings read the file and the options screen applies them), the
+// options screen gets every item of every popup and every slider step and
+// writes the settings back; the scenario screen fills its list from the file
+// and starts each entry. Nothing may crash, leak or read out of bounds, and
+// whatever the file holds, the settings written afterwards read back equal.
+#pragma once
+
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismListBox.h"
+#include "Common/Prism/PrismPopupMenu.h"
+#include "Common/Prism/PrismScreen.h"
+#include "Common/Prism/PrismSlider.h"
+#include "Common/Reflection/Event.h"
+#include "Game/App/Game.h"
+#include "Game/Screens/Dialog.h"
+#include "Game/Screens/OptionSettings.h"
+#include "Game/Screens/Options.h"
+#include "Game/Screens/PlayScenario.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace screens_fuzz
+{
+inline constexpr const char* kPopups[] = {"ResolutionPopup",   "TextureDetailPopup", "LandscapeDetailPopup",
+                                          "DifficultyLevelPopup", "TerrainInfoPopup", "ToolTipDelayPopup",
+                                          "InvertMouseXPopup", "InvertMouseYPopup"};
+inline constexpr const char* kSliders[] = {"MusicSlider", "SoundSlider", "SpeechSlider"};
+
+// Writes the input's file under the data root; true for the scenario list.
+inline bool WriteInput(const std::filesystem::path& root, const uint8_t* data, size_t size)
+{
+    const bool scenarios = size > 0 && (data[0] & 1) != 0;
+    std::filesystem::create_directories(root / "inf");
+    std::ofstream out(root / (scenarios ? cPlayScenario::kScenariosFile : cOptionSettings::kFileName),
+                      std::ios::binary);
+    if (size > 1)
+        out.write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
+    return scenarios;
+}
+
+inline void WorkOptions(cGame& game)
+{
+    cPrismScreen* screen = cDialog::FindGuiScreen("Options");
+    for (const char* name : kPopups)
+    {
+        auto* popup = screen ? dynamic_cast<cPrismPopupMenu*>(screen->FindControl(name)) : nullptr;
+        for (int item = -1; popup && item <= popup->GetItemCount(); ++item)
+        {
+            popup->selected = item;
+            popup->GetEvents().Fire(kGuiButtonPressed, -1);
+        }
+    }
+    for (const char* name : kSliders)
+    {
+        auto* slider = screen ? dynamic_cast<cPrismSlider*>(screen->FindControl(name)) : nullptr;
+        for (int step = -1; slider && step <= slider->GetSteps(); ++step)
+            slider->SetPosition(step);
+    }
+    if (auto* options = cDialog::Find<cOptions>())
+        options->Back();
+    cOptionSettings reread(game.GetOptionSettings().GetFileName());
+    cOptionSettings& kept = game.GetOptionSettings();
+    if (reread.MusicVolumeRef() != kept.MusicVolumeRef() || reread.DifficultyLevelRef() != kept.DifficultyLevelRef() ||
+        reread.InvertMouseYRef() != kept.InvertMouseYRef())
+        __builtin_trap();
+}
+
+inline void WorkScenarios()
+{
+    cDialog::ActivateGuiScreen(cPlayScenario::kName);
+    auto* scenarios = cDialog::Find<cPlayScenario>();
+    cPrismScreen* screen = cDialog::FindGuiScreen(cPlayScenario::kName);
+    auto* list = screen ? dynamic_cast<cPrismListBox*>(screen->FindControl(cPlayScenario::kListControl)) : nullptr;
+    for (int item = 0; scenarios && list && item < list->GetItemCount(); ++item)
+    {
+        list->SetSelected(item);
+        scenarios->StartScenario();
+        scenarios->FillList();
+    }
+}
+
+// Runs one input on the game the caller starts after the file is written.
+inline void Run(const std::filesystem::path& root, const uint8_t* data, size_t size,
+                const std::function<cGame&()>& startGame)
+{
+    const bool scenarios = WriteInput(root, data, size);
+    cGame& game = startGame();
+    if (scenarios)
+        WorkScenarios();
+    else
+        WorkOptions(game);
+}
+} // namespace screens_fuzz
