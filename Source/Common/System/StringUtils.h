@@ -20,6 +20,10 @@ CString Trim(const CString& text);
 // True when `text` is strictly longer than `prefix` and begins with it (case counts).
 bool StartsWith(const CString& text, const CString& prefix);
 
+// The text with every byte of `forbidden`, and every control byte (below
+// 32), replaced by `replacement`.
+CString ReplaceCharacters(const CString& text, const char* forbidden, char replacement);
+
 // Drops trailing "0" digits, then one "." left last: 1.500000 gives 1.5, 2.000000 gives 2.
 CString TrimTrailingZeros(const CString& text);
 
