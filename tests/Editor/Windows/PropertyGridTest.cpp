@@ -336,19 +336,20 @@ TEST_F(PropertyGridTest, UnreadableTextChangesNothingAndSaysWhy)
 
 TEST_F(PropertyGridTest, TextsThatCouldNotBeSavedAsTheyAreAreRefused)
 {
-    thing.SetLabel("kept");
-    Show(&thing);
+    cTestA a;
+    a.SetLabel("kept");
+    Show(&a);
     const int label = RowOf("Label");
     for (const char* text : {"two\nlines", "\"quoted\" start", "a \"b\", c"})
     {
         ASSERT_TRUE(Edit(label, text));
-        EXPECT_EQ(thing.GetLabel(), "kept") << text;
+        EXPECT_EQ(a.GetLabel(), "kept") << text;
         EXPECT_EQ(model.GetCellText(label, G::kValueCol), "kept");
         EXPECT_EQ(std::string(grid.GetEditError().GetString()).rfind("The text cannot be saved: it holds a ", 0), 0u)
             << grid.GetEditError();
     }
     ASSERT_TRUE(Edit(label, "$\"G\" (1) a'b"));
-    EXPECT_EQ(thing.GetLabel(), "$\"G\" (1) a'b") << "a word with quotes reads back as it is";
+    EXPECT_EQ(a.GetLabel(), "$\"G\" (1) a'b") << "a word with quotes reads back as it is";
     EXPECT_TRUE(grid.GetEditError().IsEmpty());
 
     // A named object's name also stands in the name of its section.
