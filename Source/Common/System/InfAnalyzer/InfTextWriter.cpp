@@ -93,9 +93,11 @@ eInfTextForm ChooseTextForm(const CString& text, bool preferQuotes)
     return quotable ? eInfTextForm::Quoted : eInfTextForm::None;
 }
 
-bool SameFloat(float a, float b)
+// The reader turns the text into exactly this float (the sign of a zero too).
+bool ReadsBackAsFloat(const std::string& text, float number)
 {
-    return std::memcmp(&a, &b, sizeof(a)) == 0;
+    const float back = cInfTokenizer::NumberValue(text.data(), text.data() + text.size());
+    return std::memcmp(&back, &number, sizeof(back)) == 0;
 }
 
 // The decimals of `value`: `digits` of them, or the fewest that read back
@@ -123,8 +125,8 @@ std::string CustomaryNumberText(float number)
     return text;
 }
 
-// The text that the reader turns back into exactly this float (the sign of
-// a zero too); false for a NaN.
+// The text that the reader turns back into exactly this float; false for a
+// NaN.
 bool NumberText(float number, std::string& text)
 {
     if (std::isnan(number))
@@ -134,18 +136,14 @@ bool NumberText(float number, std::string& text)
         text = std::string(number < 0 ? "-" : "") + kBeyondFloatRange;
         return true;
     }
+    text = CustomaryNumberText(number);
+    if (!ReadsBackAsFloat(text, number))
+        text = Decimals(number, -1);
     // The double's own shortest decimals always do: the reader converts
     // them back to that double exactly, and the double is the float.
-    for (const std::string& candidate : {CustomaryNumberText(number), Decimals(number, -1),
-                                         Decimals(static_cast<double>(number), -1)})
-    {
-        if (SameFloat(cInfTokenizer::NumberValue(candidate.data(), candidate.data() + candidate.size()), number))
-        {
-            text = candidate;
-            return true;
-        }
-    }
-    return false;
+    if (!ReadsBackAsFloat(text, number))
+        text = Decimals(static_cast<double>(number), -1);
+    return ReadsBackAsFloat(text, number);
 }
 
 // The text being written and where in the tree the writer is, for the
