@@ -29,7 +29,7 @@ protected:
         return text.find("not found in hash map") == std::string::npos ? text : "";
     }
 
-    cDataRootGuard m_Root{std::filesystem::path(__FILE__).parent_path() / "../../../data"};
+    cDataRootGuard m_Root{std::filesystem::path(VANTREL_DATA_DIR)};
 };
 } // namespace
 
@@ -99,7 +99,7 @@ TEST_F(BundledDataTest, TablesLoadWithTheirRows)
 // shows only what was edited.
 TEST(BundledTables, SaveBackByteForByte)
 {
-    const std::filesystem::path bundled = std::filesystem::path(__FILE__).parent_path() / "../../../data";
+    const std::filesystem::path bundled = std::filesystem::path(VANTREL_DATA_DIR);
     cTempTree copy;
     std::filesystem::copy(bundled / "inf", copy.Root() / "inf", std::filesystem::copy_options::recursive);
     cDataRootGuard root{copy.Root()};
