@@ -4,6 +4,7 @@
 
 #include "Common/Reflection/ArgbText.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/ObjectSerializer.h"
 #include "Common/System/StringUtils.h"
 #include "Platform/Framework/MessageBox.h"
 
@@ -35,6 +36,33 @@ bool AskToKeepAbsolute(const char* question)
 {
     return MessageBox(question, kErrorCaption, MB_YESNO) == IDYES;
 }
+
+// Sets the chosen text unless it could not be saved and read back as it
+// is; then a box says why and the property keeps its value.
+void SetStoredString(const cProperty* property, cObject* object, const CString& text)
+{
+    if (const char* refusal = GetStoredStringRefusal(property, object, text))
+        MessageBox(kStoredStringRefused + CString(refusal), kErrorCaption, MB_OK | MB_ICONERROR);
+    else
+        property->SetString(object, text);
+}
+
+// A multi-line text keeps each line break as a CR, the form files give
+// back (they cannot hold a line feed); the editor shows it as CR LF.
+CString StoredLineBreaks(const CString& text)
+{
+    CString stored(text);
+    stored.Replace("\r\n", "\r");
+    stored.Replace('\n', '\r');
+    return stored;
+}
+
+CString ShownLineBreaks(const CString& text)
+{
+    CString shown = StoredLineBreaks(text);
+    shown.Replace("\r", "\r\n");
+    return shown;
+}
 } // namespace
 
 void cEditorAttribute::Edit(const cProperty*, cObject*) {}
@@ -55,9 +83,9 @@ void cDirSelectorAttribute::Edit(const cProperty* property, cObject* object)
         return;
     const CString relative = MakeRelativeToFolder(path, g_Choosers->GetCurrentFolder());
     if (!relative.IsEmpty())
-        property->SetString(object, relative);
+        SetStoredString(property, object, relative);
     else if (AskToKeepAbsolute(kFolderNotRelative))
-        property->SetString(object, ToStoredForm(path));
+        SetStoredString(property, object, ToStoredForm(path));
 }
 
 void cFileSelectorAttribute::Edit(const cProperty* property, cObject* object)
@@ -69,15 +97,9 @@ void cFileSelectorAttribute::Edit(const cProperty* property, cObject* object)
     {
         const CString relative = MakeRelativeToFolder(path, g_Choosers->GetCurrentFolder());
         if (!relative.IsEmpty())
-        {
-            property->SetString(object, relative);
-            return;
-        }
+            return SetStoredString(property, object, relative);
         if (AskToKeepAbsolute(kFileNotRelative))
-        {
-            property->SetString(object, ToStoredForm(path));
-            return;
-        }
+            return SetStoredString(property, object, ToStoredForm(path));
     }
 }
 
@@ -109,14 +131,14 @@ void cMultiStringAttribute::Edit(const cProperty* property, cObject* object)
         choices += (i > 0 ? "|" : "") + *entries[i];
     CString result;
     if (g_Choosers->EditMultiString(choices, current, result))
-        property->SetString(object, result);
+        SetStoredString(property, object, result);
 }
 
 void cMultilineTextEditorAttribute::Edit(const cProperty* property, cObject* object)
 {
     CString result;
-    if (g_Choosers && g_Choosers->EditMultilineText(property->GetString(object), result))
-        property->SetString(object, result);
+    if (g_Choosers && g_Choosers->EditMultilineText(ShownLineBreaks(property->GetString(object)), result))
+        SetStoredString(property, object, StoredLineBreaks(result));
 }
 
 cEditorChoosers* SetEditorChoosers(cEditorChoosers* choosers)

@@ -90,7 +90,9 @@ private:
     bool m_Shared;
 };
 
-// String properties edited in a multi-line text box.
+// String properties edited in a multi-line text box. The text keeps each
+// line break as a CR, the form an .inf file gives back (it cannot hold a
+// line feed), and the box shows it as CR LF.
 class cMultilineTextEditorAttribute : public cEditorAttribute
 {
 public:
@@ -98,7 +100,9 @@ public:
 };
 
 // The editor's dialogs. Each answers true when the user confirmed, with the
-// result in its last argument.
+// result in its last argument. A chosen text that could not be saved and
+// read back as it is (see GetStoredStringRefusal) is refused in a box and
+// the property keeps its value.
 class cEditorChoosers
 {
 public:

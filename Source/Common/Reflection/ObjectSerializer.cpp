@@ -7,12 +7,16 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/KeyedProperty.h"
+#include "Common/Reflection/NamedObject.h"
 #include "Common/Reflection/Property.h"
 #include "Common/Reflection/PropertyValue.h"
 #include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/StringUtils.h"
 #include "Platform/Framework/MessageBox.h"
+
+#include <cstring>
 
 namespace
 {
@@ -25,6 +29,25 @@ const char* const kReportCaption = "Error";
 const char* const kClassNotFound = "Class %s Not Found In ClassRegistry! Maybe removed from project!!";
 const char* const kClassMismatch = "Class %s cannot be stored in property %s!";
 const char* const kTooDeep = "Object sections nested too deep: ";
+// What an object's name cannot hold and still be read back under it from
+// the name of its section: the key characters of the serializers (the
+// entity serializer's "/" among them) and the bracket that ends a section
+// name.
+const char* const kNameForbidden = ":*+/]";
+const char* const kNameHoldsKeyCharacter = "a name cannot hold \":\", \"*\", \"+\", \"/\" or \"]\"";
+const char* const kNameHoldsControl = "a name cannot hold a control character";
+const char* const kNameHasBlankEnds = "a name cannot start or end with a blank";
+const char kLabelReplacement = '_';
+// The property that names a named object.
+const char* const kNamePropertyName = "Name";
+
+// The name as the label of its section: what would make the reader take
+// the section for something else becomes "_". The object's own "Name" item
+// keeps the name.
+CString SectionLabel(const CString& name, const CString& keyChars)
+{
+    return ReplaceCharacters(name, keyChars + "]", kLabelReplacement);
+}
 
 // Looks the class up and makes an instance; reports and answers null when
 // it is unknown or cannot be made (an abstract or group class).
@@ -243,10 +266,11 @@ void cObjectSerializer::ReadObject(cSerializeContext* context, cObject* object, 
 
 CString cObjectSerializer::MakeSectionName(const CString& name, const cObject* object, bool isArray)
 {
+    const CString label = SectionLabel(name, m_KeyChars);
     if (isArray)
-        return Trim(name + " *");
+        return Trim(label + " *");
     const CString className = object ? object->GetClass()->GetName() : CString(kNullClassName);
-    return Trim(name + " : " + className);
+    return Trim(label + " : " + className);
 }
 
 void cObjectSerializer::ReportDropped(const CString& text) { MessageBox(text, kReportCaption, MB_OK | MB_ICONERROR); }
@@ -351,4 +375,25 @@ cObject* cObjectSerializer::cKeyReader::Read(cSerializeContext* context, cObject
 void WriteObjectSection(cSerializeContext* context, cObject* object, const CString& name)
 {
     context->serializer->WriteObject(context, object, name);
+}
+
+const char* GetObjectNameRefusal(const CString& name)
+{
+    for (int i = 0; i < name.GetLength(); ++i)
+    {
+        if (static_cast<unsigned char>(name[i]) < ' ')
+            return kNameHoldsControl;
+        if (std::strchr(kNameForbidden, name[i]))
+            return kNameHoldsKeyCharacter;
+    }
+    if (!name.IsEmpty() && (name[0] == ' ' || name[name.GetLength() - 1] == ' '))
+        return kNameHasBlankEnds;
+    return cInfAnalyzer::GetTextRefusal(name);
+}
+
+const char* GetStoredStringRefusal(const cProperty* property, const cObject* object, const CString& text)
+{
+    if (object && object->IsA<cNamedObject>() && property->GetName() == kNamePropertyName)
+        return GetObjectNameRefusal(text);
+    return cInfAnalyzer::GetTextRefusal(text);
 }

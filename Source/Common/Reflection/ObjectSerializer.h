@@ -92,7 +92,10 @@ public:
     // Sets the properties named by the section's items; with subsections
     // also reads each subsection with the object as owner.
     void ReadObject(cSerializeContext* context, cObject* object, bool withSubsections) override;
-    // «NAME *», «NAME : CLASSNAME» or «NAME : NULL», trimmed.
+    // «NAME *», «NAME : CLASSNAME» or «NAME : NULL», trimmed; in NAME the
+    // key characters, "]" and control characters become "_", so that the
+    // section reads back as what it is (a named object's "Name" item keeps
+    // its name).
     virtual CString MakeSectionName(const CString& name, const cObject* object, bool isArray);
     // The key characters of the reader list, in order.
     virtual void BuildKeyChars();
@@ -134,3 +137,14 @@ private:
 // Stores one object as a section of the context's section, through the
 // context's serializer.
 void WriteObjectSection(cSerializeContext* context, cObject* object, const CString& name);
+
+// Why an object of this name could not be stored in an object file and read
+// back under the same name (a key character, "]", a control character, a
+// blank at either end, or what the .inf text form cannot hold), or null
+// when it can. Whatever names objects refuses such a name.
+const char* GetObjectNameRefusal(const CString& name);
+// The same for a text given to a string property: the name rule for the
+// "Name" of a named object, the .inf text rule for every other. A setter's
+// message puts kStoredStringRefused before the reason.
+inline constexpr const char* kStoredStringRefused = "The text cannot be saved: ";
+const char* GetStoredStringRefusal(const cProperty* property, const cObject* object, const CString& text);

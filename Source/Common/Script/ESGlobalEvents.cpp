@@ -84,7 +84,7 @@ void WriteEventSection(cIASection* root, cESEvent* event)
     cPropertySimpleAttributeFilter notStored(kAttrNotStored, 1);
     serializer.AddFilter(&notStored);
     cSerializeContext context{&serializer, root, true};
-    WriteObjectSection(&context, event, ScriptSectionName(event->GetName()));
+    WriteObjectSection(&context, event, event->GetName());
 }
 
 // The "VarType" number as an int, when it is one.
@@ -307,13 +307,20 @@ void cESGlobalEvents::LoadPredefinedVariables(const CString& fileName)
 void cESGlobalEvents::SavePredefinedVariables(const CString& fileName) const
 {
     cInfAnalyzer inf;
+    WritePredefinedVariables(inf.GetRoot());
+    inf.SaveAs(fileName, false);
+}
+
+void cESGlobalEvents::WritePredefinedVariables(cIASection* root) const
+{
+    // The section's name is the variable's: no object reader looks for a
+    // class in it, so it is written as it is.
     for (const cPredefVarEntry& entry : m_PredefinedVariables)
     {
-        cIASection* section = inf.GetRoot()->AddSection(ScriptSectionName(entry.name));
+        cIASection* section = root->AddSection(entry.name);
         section->AddItem(kVarTypeItem)->AddNumber(static_cast<float>(entry.type));
         section->AddItem(kCommentItem)->AddString(entry.comment);
     }
-    inf.SaveAs(fileName, false);
 }
 
 void cESGlobalEvents::Start(cESVirtualMachine* worldMachine)

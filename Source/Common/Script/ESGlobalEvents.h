@@ -86,6 +86,8 @@ public:
     // integer, are skipped. A missing file changes nothing.
     void LoadPredefinedVariables(const CString& fileName);
     void SavePredefinedVariables(const CString& fileName) const;
+    // One section per predefined variable, named after it.
+    void WritePredefinedVariables(cIASection* root) const;
     tArray<cPredefVarEntry>& GetPredefinedVariables() { return m_PredefinedVariables; }
     const tArray<cPredefVarEntry>& GetPredefinedVariables() const { return m_PredefinedVariables; }
 

@@ -160,10 +160,15 @@ void cESGlobalVariables::Remove(const CString& name)
 void cESGlobalVariables::Save(const CString& fileName)
 {
     cInfAnalyzer inf;
-    cObjectSerializer serializer;
-    cSerializeContext context{&serializer, inf.GetRoot(), true};
-    WriteObjectSection(&context, this, ScriptSectionName(GetName()));
+    WriteTo(inf.GetRoot());
     inf.SaveAs(fileName, false);
+}
+
+void cESGlobalVariables::WriteTo(cIASection* root)
+{
+    cObjectSerializer serializer;
+    cSerializeContext context{&serializer, root, true};
+    WriteObjectSection(&context, this, GetName());
 }
 
 void cESGlobalVariables::Load(const CString& fileName)

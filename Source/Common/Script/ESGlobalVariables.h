@@ -13,6 +13,8 @@
 #include "Common/System/Array.h"
 #include "Common/System/HashMap.h"
 
+class cIASection;
+
 class cESGlobalVariables : public cNamedObject
 {
     DECLARE_CLASS(cESGlobalVariables, cNamedObject);
@@ -63,6 +65,8 @@ public:
 
     // Writes the object as the one section of a new .inf text file.
     void Save(const CString& fileName);
+    // The object as a section of `root`, as Save writes it.
+    void WriteTo(cIASection* root);
     // Puts the object read from the file in place of the current one (which
     // is deleted), under the one name the object has. A missing file changes nothing; a file that holds no
     // global variables is reported and changes nothing.

@@ -10,16 +10,6 @@
 
 class cIASection;
 
-// The name with every character of `forbidden`, and every control
-// character, replaced by `replacement`.
-CString ReplaceCharacters(const CString& name, const char* forbidden, char replacement);
-
-// The section an object named `name` is written in. The reader finds the
-// class after the first of its key characters and a section name ends at
-// "]", so those, quotes and control characters become "_" (line feeds are
-// left out); the object's own "Name" item keeps the name.
-CString ScriptSectionName(const CString& name);
-
 class cScriptFileSerializer : public cObjectSerializer
 {
 public:

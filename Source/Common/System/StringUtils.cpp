@@ -1,6 +1,7 @@
 #include "Common/System/StringUtils.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -225,4 +226,16 @@ void SplitFourListItems(const CString& text, CString& first, CString& second, CS
     for (CString* item : {&first, &second, &third, &fourth})
         if (*item == kNoneItemLower)
             item->Empty();
+}
+
+CString ReplaceCharacters(const CString& text, const char* forbidden, char replacement)
+{
+    CString result(text);
+    for (int i = 0; i < result.GetLength(); ++i)
+    {
+        const char ch = result[i];
+        if (static_cast<unsigned char>(ch) < ' ' || std::strchr(forbidden, ch))
+            result.SetAt(i, replacement);
+    }
+    return result;
 }

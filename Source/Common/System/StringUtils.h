@@ -22,6 +22,10 @@ bool StartsWith(const CString& text, const CString& prefix);
 // Whether the text ends with the suffix (case counts).
 bool EndsWith(const CString& text, const CString& suffix);
 
+// The text with every byte of `forbidden`, and every control byte (below
+// 32), replaced by `replacement`.
+CString ReplaceCharacters(const CString& text, const char* forbidden, char replacement);
+
 // Drops trailing "0" digits, then one "." left last: 1.500000 gives 1.5, 2.000000 gives 2.
 CString TrimTrailingZeros(const CString& text);
 

@@ -126,12 +126,17 @@ std::unique_ptr<cObject> ReadObjectImage(const CString& name, const CString& ima
     return ReadFirstObject(document);
 }
 
-void WriteObjectFile(cObject* object, const CString& path)
+void WriteObjectDocument(cObject* object, cInfAnalyzer& document)
 {
-    cInfAnalyzer document;
     cObjectSerializer serializer;
     cSerializeContext context{&serializer, document.GetRoot(), true};
     WriteObjectSection(&context, object, "");
+}
+
+void WriteObjectFile(cObject* object, const CString& path)
+{
+    cInfAnalyzer document;
+    WriteObjectDocument(object, document);
     document.SaveAs(path, false);
 }
 

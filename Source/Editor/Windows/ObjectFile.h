@@ -15,6 +15,7 @@
 #include <memory>
 
 class cClass;
+class cInfAnalyzer;
 class cObject;
 class cProperty;
 
@@ -38,6 +39,8 @@ std::unique_ptr<cObject> ReadObjectFile(const CString& path);
 std::unique_ptr<cObject> ReadObjectImage(const CString& name, const CString& image);
 // Writes the object as the one section of a new .inf text file; throws cException.
 void WriteObjectFile(cObject* object, const CString& path);
+// The object as the one section of an empty document, as WriteObjectFile writes it.
+void WriteObjectDocument(cObject* object, cInfAnalyzer& document);
 
 // The class an object must have to go into the pointer or array property:
 // its required-class attribute, else the class its getter returns.

@@ -2,6 +2,7 @@
 
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/ObjectSerializer.h"
 #include "Common/System/Exception.h"
 #include "Editor/Windows/EditorClipboard.h"
 #include "Editor/Windows/ObjectFile.h"
@@ -396,8 +397,13 @@ void cArrayPropertyEditor::cItemPE::WriteCell(int row, cGridControl& grid)
 
 void cArrayPropertyEditor::cItemPE::ReadCell(int row, cGridControl& grid)
 {
-    if (const cProperty* label = GetLabelProperty())
-        label->SetString(GetElement(), grid.GetCellTextDisplay(row, cPropertyGrid::kValueCol));
+    const cProperty* label = GetLabelProperty();
+    if (!label)
+        return;
+    const CString text = grid.GetCellTextDisplay(row, cPropertyGrid::kValueCol);
+    if (const char* refusal = GetStoredStringRefusal(label, GetElement(), text))
+        return Refuse(row, kStoredStringRefused + CString(refusal));
+    label->SetString(GetElement(), text);
 }
 
 std::unique_ptr<CMenu> cArrayPropertyEditor::cItemPE::GetContextMenu()

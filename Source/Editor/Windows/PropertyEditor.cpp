@@ -7,6 +7,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
 #include "Common/Reflection/EnumAttribute.h"
+#include "Common/Reflection/ObjectSerializer.h"
 #include "Common/System/DecimalNumber.h"
 #include "Common/System/Exception.h"
 #include "Common/System/StringUtils.h"
@@ -193,7 +194,12 @@ void cPropertyEditor::Refuse(int row, const CString& text) { m_Grid->ReportEditE
 
 void cStringPropertyEditor::ValueToVariant(CString& text) { text = m_Property->GetString(m_Object); }
 
-void cStringPropertyEditor::VariantToValue(const CString& text, int) { m_Property->SetString(m_Object, text); }
+void cStringPropertyEditor::VariantToValue(const CString& text, int row)
+{
+    if (const char* refusal = GetStoredStringRefusal(m_Property, m_Object, text))
+        return Refuse(row, kStoredStringRefused + CString(refusal));
+    m_Property->SetString(m_Object, text);
+}
 
 void cBoolPropertyEditor::WriteCell(int row, cGridControl& grid)
 {

@@ -9,8 +9,9 @@
 // Numbers are written with "." whatever the process locale. A float typed
 // with "," is read by the user's own locale ("1,5" is 1.5 in German, 15 in
 // English, where the comma groups thousands). Text that holds no number, a
-// vector with too few parts or an unreadable colour is refused: the property
-// keeps its value and the grid shows why.
+// vector with too few parts, an unreadable colour, or a text that could not
+// be saved and read back as it is (GetStoredStringRefusal) is refused: the
+// property keeps its value and the grid shows why.
 #pragma once
 
 #include "Platform/Framework/Menu.h"

@@ -10,6 +10,7 @@
 #include "Platform/Win32/PathResolver.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/StdString.h"
+#include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ protected:
         return text.find("not found in hash map") == std::string::npos ? text : "";
     }
 
-    cDataRootGuard m_Root{std::filesystem::path(__FILE__).parent_path() / "../../../data"};
+    cDataRootGuard m_Root{std::filesystem::path(VANTREL_DATA_DIR)};
 };
 } // namespace
 
@@ -100,4 +101,43 @@ TEST_F(BundledDataTest, TablesLoadWithTheirRows)
         EXPECT_EQ(Str(terrain.RowAt(type)->GetDisplayedName()), kinds[type]);
         EXPECT_NE(EnglishOf(terrain.RowAt(type)->GetDisplayedName()), "") << kinds[type];
     }
+}
+
+// The bundled tables are stored in the writer's own form: loading one and
+// saving it unchanged gives back its bytes, so the editor's save of a table
+// shows only what was edited.
+TEST(BundledTables, SaveBackByteForByte)
+{
+    const std::filesystem::path bundled = std::filesystem::path(VANTREL_DATA_DIR);
+    cTempTree copy;
+    std::filesystem::copy(bundled / "inf", copy.Root() / "inf", std::filesystem::copy_options::recursive);
+    cDataRootGuard root{copy.Root()};
+    const auto saveBack = [](auto& table, const char* fileName) {
+        table.Load(fileName);
+        table.Save(CString(fileName) + ".saved");
+    };
+    cGlobalParameters global, sound;
+    saveBack(global, cGlobalParameters::kGlobalFileName);
+    saveBack(sound, cGlobalParameters::kSoundFileName);
+    cUnitXPTable xp;
+    saveBack(xp, cUnitXPTable::kFileName);
+    cUnitActivityTable activities;
+    saveBack(activities, cUnitActivityTable::kFileName);
+    cGoalsPriorityTable goals;
+    saveBack(goals, cGoalsPriorityTable::kFileName);
+    cTerrainTable terrain;
+    saveBack(terrain, cTerrainTable::kFileName);
+
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(copy.Root() / "inf/Gamelogic"))
+    {
+        if (entry.path().extension() != ".saved")
+            continue;
+        const std::filesystem::path original = std::filesystem::path(entry.path()).replace_extension();
+        EXPECT_EQ(copy.Read(std::filesystem::relative(entry.path(), copy.Root()).string()),
+                  copy.Read(std::filesystem::relative(original, copy.Root()).string()))
+            << original.filename();
+        ++compared;
+    }
+    EXPECT_EQ(compared, 6);
 }

@@ -213,7 +213,7 @@ public:
     bool EditMultilineText(const CString& text, CString& result) override
     {
         shownTitle = text;
-        result = "line 1\r\nline 2";
+        result = multiline;
         return confirm;
     }
     CString GetCurrentFolder() override { return folder; }
@@ -234,6 +234,7 @@ public:
     Argb shownColor = 0;
     int fileDialogs = 0;
     CString shownTitle, shownChoices;
+    CString multiline = "line 1\r\nline 2";
 
 private:
     cEditorChoosers* m_Previous;
@@ -351,8 +352,13 @@ TEST(EditorAttribute, ColourMultiStringAndMultilineEditors)
     cMultiStringAttribute(&empty, true).Edit(Text(), &object);
     EXPECT_STREQ(choosers.shownChoices, "");
 
+    // Line breaks are stored as the CR a saved file gives back, and shown as CR LF.
     cMultilineTextEditorAttribute().Edit(Text(), &object);
-    EXPECT_STREQ(object.GetText(), "line 1\r\nline 2");
+    EXPECT_STREQ(object.GetText(), "line 1\rline 2");
+    choosers.multiline = "a\nb\r\nc";
+    cMultilineTextEditorAttribute().Edit(Text(), &object);
+    EXPECT_STREQ(choosers.shownTitle, "line 1\r\nline 2");
+    EXPECT_STREQ(object.GetText(), "a\rb\rc");
 
     choosers.confirm = false;
     object.SetText("same");
@@ -362,3 +368,26 @@ TEST(EditorAttribute, ColourMultiStringAndMultilineEditors)
     EXPECT_EQ(object.GetColor(), MakeArgb(128, 10, 20, 30));
 }
 } // namespace
+
+TEST(EditorAttribute, AChosenTextThatCouldNotBeSavedIsRefusedInABoxAndTheValueKept)
+{
+    cScriptedChoosers choosers;
+    cTestAllTypes object;
+    object.SetText("kept");
+    std::vector<std::string> boxes;
+    const tMessageBoxHandler previous = SetMessageBoxHandler([&](const char* text, const char*, unsigned type) {
+        boxes.push_back(text);
+        EXPECT_EQ(type & MB_TYPEMASK, unsigned(MB_OK));
+        return IDOK;
+    });
+    choosers.paths = {"C:\\Game\\say \"hi\", folks"};
+    cDirSelectorAttribute().Edit(Text(), &object);
+    choosers.multiline = "\"Quoted\" first line";
+    cMultilineTextEditorAttribute().Edit(Text(), &object);
+    SetMessageBoxHandler(previous);
+
+    EXPECT_STREQ(object.GetText(), "kept");
+    const std::string refusal = "The text cannot be saved: it holds a double quote, which the text form holds only "
+                                "in a word that reads back without quotes";
+    EXPECT_EQ(boxes, (std::vector<std::string>{refusal, refusal}));
+}

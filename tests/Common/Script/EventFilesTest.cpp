@@ -144,6 +144,40 @@ TEST_F(EventFiles, EventsSavedToAFolderGetAFileEachAndReadBack)
     EXPECT_EQ(names, (std::set<std::string>{"A/B", "A\\B", "a-b", "Odd<name>?"}));
 }
 
+TEST_F(EventFiles, NamesKeepEveryCharacterTheFilesGaveThemThroughASave)
+{
+    // Each name as a file gives it: bare words with quotes and key
+    // characters, and quoted texts with what no bare word holds.
+    m_Tree.Write("odd.events", "[A:cESEvent]\n{\nName=Alarm\n}\n[B:cESEvent]\n{\nName=$\"G\"\n}\n"
+                               "[C : cESEvent]\n{\nName = a:b*c+d/e]f\n}\n"
+                               "[D : cESEvent]\n{\nName = \"#1, 'x' = {y}\"\n}\n");
+    m_Tree.Write("odd.prevariables", "[$\"G\"]\n{\nVarType = 0\nComment = say \"hi\"\n}\n"
+                                     "[Time:Left*2]\n{\nVarType = 1\nComment = \"a;b\"\n}\n");
+    m_Level.LoadEvents("odd.events");
+    m_Level.LoadPredefinedVariables("odd.prevariables");
+    const std::set<std::string> names{"Alarm", "$\"G\"", "a:b*c+d/e]f", "#1, 'x' = {y}"};
+
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE(cESGlobalEvents::SaveEvents(&m_Level, "copy.events"));
+        m_Level.SavePredefinedVariables("copy.prevariables");
+        const std::string events = m_Tree.Read("copy.events");
+        m_Level.LoadEvents("copy.events");
+        m_Level.LoadPredefinedVariables("copy.prevariables");
+        std::set<std::string> read;
+        for (int i = 0; i < m_Level.GetCount(); ++i)
+            read.insert(Str(m_Level.GetEventAt(i)->GetName()));
+        EXPECT_EQ(read, names) << events;
+        const tArray<cPredefVarEntry>& variables = m_Level.GetPredefinedVariables();
+        ASSERT_EQ(variables.count, 2);
+        EXPECT_EQ(Str(variables[0].name), "$\"G\"");
+        EXPECT_EQ(Str(variables[0].comment), "say \"hi\"");
+        EXPECT_EQ(Str(variables[1].name), "Time:Left*2");
+        EXPECT_EQ(Str(variables[1].comment), "a;b");
+    }
+    EXPECT_TRUE(TakeErrors().empty());
+}
+
 TEST_F(EventFiles, OnlyTheFirstSectionOfAnEventFileCounts)
 {
     m_Tree.Write("Events/two.inf", "[First : cESEvent]\r\n{\r\nName = First\r\n}\r\n"

@@ -8,6 +8,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -139,7 +142,7 @@ TEST(InfTextWriter, WritesTheLayoutByteForByte)
                             "\t[T]\r\n\t{\r\n\t\tZ = 2\r\n\r\n\t}\r\n}\r\n[U]\r\n{\r\n\r\n}\r\n");
 }
 
-TEST(InfTextWriter, WritesNumbers)
+TEST(InfTextWriter, WritesNumbersInTheirUsualFormWhereThatReadsBackAndExactlyOtherwise)
 {
     struct cCase
     {
@@ -147,20 +150,175 @@ TEST(InfTextWriter, WritesNumbers)
         const char* text;
     };
     const cCase cases[] = {
-        {2.0f, "2"},       {0.1f, "0.1"},           {-0.00000001f, "-0"},       {1234567.5f, "1234567.5"},
-        {3.0f, "3"},       {0.5f, "0.5"},           {-1.25f, "-1.25"},          {3e9f, "3000000000"},
-        {-0.0f, "-0"},     {1e-8f, "0"},            {-2147483648.0f, "-2147483648"}, {0.3f, "0.3"},
-        {100.25f, "100.25"}, {0.0000001f, "0.0000001"}, {NAN, "0"}, {-INFINITY, "0"},
+        // The form files have always had.
+        {2.0f, "2"},
+        {0.1f, "0.1"},
+        {1234567.5f, "1234567.5"},
+        {3.0f, "3"},
+        {0.5f, "0.5"},
+        {-1.25f, "-1.25"},
+        {3e9f, "3000000000"},
+        {-0.0f, "-0"},
+        {-2147483648.0f, "-2147483648"},
+        {0.3f, "0.3"},
+        {100.25f, "100.25"},
+        {0.0000001f, "0.0000001"},
+        {1234.5677f, "1234.567749"},
+        // Seven decimals would lose these: the fewest decimals that read back.
+        {-0.00000001f, "-0.00000001"},
+        {1e-8f, "0.00000001"},
+        {1.2345678e-5f, "0.000012345678"},
+        {1e-45f, "0.000000000000000000000000000000000000000000001"},
+        // Beyond the float range, which the reader makes an infinity.
+        {INFINITY, "1000000000000000000000000000000000000000"},
+        {-INFINITY, "-1000000000000000000000000000000000000000"},
     };
     for (const cCase& c : cases)
     {
         cInfAnalyzer inf;
         inf.GetRoot()->AddItem("V")->AddNumber(c.number);
-        EXPECT_EQ(Text(inf), std::string("V = ") + c.text + "\r\n\r\n") << c.number;
+        const std::string text = Text(inf);
+        EXPECT_EQ(text, std::string("V = ") + c.text + "\r\n\r\n") << c.number;
+        cInfAnalyzer read;
+        read.ReadImage("t.inf", CString(text.data(), int(text.size())));
+        const float back = read.GetRoot()->GetItem("V")->GetNumber(0);
+        EXPECT_EQ(std::memcmp(&back, &c.number, sizeof(back)), 0) << c.text << " read back as " << back;
     }
 }
 
-TEST(InfTextWriter, QuotesTextsTheReaderWouldTakeApart)
+TEST(InfTextWriter, EveryFloatThatTheReaderMakesIsWrittenBackAsTheSameBits)
+{
+    // Floats from all over the range, denormals and neighbours of powers of ten included.
+    uint32_t bits = 1;
+    for (int i = 0; i < 20000; ++i, bits = bits * 1664525u + 1013904223u)
+    {
+        float number = 0.0f;
+        std::memcpy(&number, &bits, sizeof(number));
+        if (std::isnan(number))
+            continue;
+        cInfAnalyzer inf;
+        inf.GetRoot()->AddItem("V")->AddNumber(number);
+        const std::string text = Text(inf);
+        cInfAnalyzer read;
+        read.ReadImage("t.inf", CString(text.data(), int(text.size())));
+        const float back = read.GetRoot()->GetItem("V")->GetNumber(0);
+        ASSERT_EQ(std::memcmp(&back, &number, sizeof(back)), 0) << text;
+    }
+}
+
+// One text through the writer as a value and as an item name: the bytes
+// read back, or the writer's refusal.
+struct cWrittenText
+{
+    bool written = false;
+    std::string text;      // the file
+    std::string value;     // the value read back
+    std::string name;      // the item name read back
+    std::string refusal;   // the writer's report
+};
+
+cWrittenText WriteAndRead(const std::string& bytes)
+{
+    const CString text(bytes.data(), int(bytes.size()));
+    cInfAnalyzer inf;
+    inf.GetRoot()->AddItem("V")->AddString(text);
+    inf.GetRoot()->AddItem(text)->AddNumber(1);
+    cWrittenText result;
+    try
+    {
+        result.text = Text(inf);
+    }
+    catch (const cFileException& e)
+    {
+        result.refusal = std::string(e.GetMessage().GetString(), e.GetMessage().GetLength());
+        return result;
+    }
+    cCapturedReports reports;
+    cInfAnalyzer read;
+    read.ReadImage("t.inf", CString(result.text.data(), int(result.text.size())));
+    const cIASection& root = *read.GetRoot();
+    if (!cCapturedReports::Reports().empty() || root.GetItemCount() != 2)
+        return result;
+    result.written = true;
+    result.value = std::string(root.GetItemAt(0)->GetString(0).GetString(), root.GetItemAt(0)->GetString(0).GetLength());
+    result.name = std::string(root.GetItemAt(1)->Name().GetString(), root.GetItemAt(1)->Name().GetLength());
+    return result;
+}
+
+TEST(InfTextWriter, AwkwardTextsReadBackByteForByteOrAreRefused)
+{
+    struct cCase
+    {
+        std::string text;
+        bool holdable;
+    };
+    const cCase cases[] = {
+        {"$\"G\"", true},
+        {"$x", true},
+        {"#x", true},
+        {"#include \"a\"", false},
+        {"#define X 1", true},
+        {"12", true},
+        {"12abc", true},
+        {"-x", true},
+        {"-1", true},
+        {".5", true},
+        {"in side", true},
+        {" lead", true},
+        {"trail ", true},
+        {"  ", true},
+        {"a=b", true},
+        {"=", true},
+        {"{", true},
+        {"}", true},
+        {"[", true},
+        {"]", true},
+        {"[S]", true},
+        {"a;b", true},
+        {";", true},
+        {"//", true},
+        {"a // b", true},
+        {"\"", false},
+        {"'", true},
+        {"'\"", true},
+        {"\"'", false},
+        {"a\"b", true},
+        {"a \"b\"", true},
+        {"a \"b\", c", false},
+        {"\"q\"", false},
+        {"x\" ", false},
+        {"\xE9t\xE9", true},
+        {"\xE9\"", false},
+        {"caf\xC3\xA9", true},
+        {"", true},
+        {std::string(100000, 'x'), true},
+        {std::string(70000, ' ') + "x", true},
+        {std::string("a\0b", 3), true},
+        {"a\tb", true},
+        {"a\rb", true},
+        {"a\r", true},
+        {"a\nb", false},
+        {"\n", false},
+        {"a\r\nb", false},
+    };
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.text.size() > 40 ? c.text.substr(0, 40) + "..." : c.text);
+        const cWrittenText result = WriteAndRead(c.text);
+        if (!c.holdable)
+        {
+            EXPECT_FALSE(result.refusal.empty());
+            EXPECT_NE(cInfAnalyzer::GetTextRefusal(CString(c.text.data(), int(c.text.size()))), nullptr);
+            continue;
+        }
+        ASSERT_TRUE(result.written) << result.refusal << result.text;
+        EXPECT_EQ(result.value, c.text) << result.text;
+        EXPECT_EQ(result.name, c.text) << result.text;
+        EXPECT_EQ(cInfAnalyzer::GetTextRefusal(CString(c.text.data(), int(c.text.size()))), nullptr);
+    }
+}
+
+TEST(InfTextWriter, KeepsTheFormsFilesHaveAlwaysHad)
 {
     struct cCase
     {
@@ -177,19 +335,16 @@ TEST(InfTextWriter, QuotesTextsTheReaderWouldTakeApart)
         {"", "\"\""},
         {"a]", "\"a]\""},
         {"\xE9t\xE9", "\"\xE9t\xE9\""},
-        // Beyond the layout the program always wrote: these would be split or cut.
         {"a,b", "\"a,b\""},
         {"a;b", "\"a;b\""},
         {"a=b", "\"a=b\""},
         {"a#b", "\"a#b\""},
         {"a\tb", "\"a\tb\""},
         {"Tank\v", "\"Tank\v\""},
-        // No quoted form holds a double quote or a line feed, and a line feed ends a word.
+        // A double quote stays in a bare word where that reads back.
         {"Say\"hi\"", "Say\"hi\""},
-        {"Tank\nA", "TankA"},
-        {"\"x\"", "\"'x'\""},
-        {"1\nb", "\"1b\""},
-        {"a \"b\", c", "\"a 'b', c\""},
+        {"$\"G\"", "$\"G\""},
+        {"a \"b\"", "a \"b\""},
     };
     for (const cCase& c : cases)
     {
@@ -209,13 +364,85 @@ TEST(InfTextWriter, QuotesNamesOnlyWhereABareWordWouldNotReadBack)
     const cCase cases[] = {
         {"Property12", "Property12"}, {"Full Screen", "Full Screen"}, {"_x(1)", "_x(1)"}, {"a]", "a]"},
         {"12abc", "\"12abc\""},      {"-x", "\"-x\""},               {"a,b", "\"a,b\""},   {"", "\"\""},
-        {"a \"q\"", "a \"q\""},     {"#x=\"q\"", "\"#x='q'\""},   {"trail ", "\"trail \""},
+        {"a \"q\"", "a \"q\""},     {"trail ", "\"trail \""},       {"$\"G\"", "$\"G\""},
     };
     for (const cCase& c : cases)
     {
         cInfAnalyzer inf;
         inf.GetRoot()->AddItem(CString(c.name.data(), int(c.name.size())))->AddNumber(1);
         EXPECT_EQ(Text(inf), c.written + " = 1\r\n\r\n") << c.name;
+    }
+}
+
+TEST(InfTextWriter, SectionNamesAreWrittenAsTheyAreOrRefused)
+{
+    struct cCase
+    {
+        std::string name;
+        bool holdable;
+    };
+    const cCase cases[] = {
+        {"A : cESEvent", true}, {"a \"q\" [b", true}, {"a\r\nb", true}, {"#x;y=z", true}, {"\xE9", true},
+        {"", true},            {"a]b", false},       {" lead", false}, {"trail\t", false}, {"x\x01", false},
+    };
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cInfAnalyzer inf;
+        inf.GetRoot()->AddChildSection(CString(c.name.data(), int(c.name.size())))->AddItem("X")->AddNumber(1);
+        if (!c.holdable)
+        {
+            EXPECT_THROW(inf.WriteText(), cFileException);
+            continue;
+        }
+        const std::string text = Text(inf);
+        cInfAnalyzer read;
+        read.ReadImage("t.inf", CString(text.data(), int(text.size())));
+        EXPECT_TRUE(read.IsEqual(inf)) << text;
+    }
+}
+
+TEST(InfTextWriter, ASaveThatMeetsWhatTheFormCannotHoldNamesItAndKeepsThePreviousFile)
+{
+    cInfDataTree tree;
+    tree.Write("inf/units.inf", "Old = 1\r\n");
+    struct cCase
+    {
+        const char* what;
+        void (*build)(cIASection& section);
+        const char* detail;
+    };
+    const cCase cases[] = {
+        {"a line feed", [](cIASection& s) { s.AddItem("Comment")->AddString("two\nlines"); },
+         "Cannot write a value of the item \"Comment\" in [Tanks][T34]: it holds a line feed"},
+        {"a double quote", [](cIASection& s) { s.AddItem("Say")->AddString("\"hi\", he said"); },
+         "Cannot write a value of the item \"Say\" in [Tanks][T34]: it holds a double quote"},
+        {"a name", [](cIASection& s) { s.AddItem("a\nb")->AddNumber(1); },
+         "Cannot write the name of the item \"a\nb\" in [Tanks][T34]: it holds a line feed"},
+        {"not a number", [](cIASection& s) { s.AddItem("Speed")->AddNumber(NAN); },
+         "Cannot write a value of the item \"Speed\" in [Tanks][T34]: it is not a number"},
+        {"a section", [](cIASection& s) { s.AddSection("Gun]"); },
+         "Cannot write the section \"Gun]\" in [Tanks][T34]: a section name cannot hold \"]\""},
+    };
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cInfAnalyzer inf;
+        cIASection* tank = inf.GetRoot()->AddSection("Tanks")->AddSection("T34");
+        tank->AddItem("Armour")->AddNumber(45);
+        c.build(*tank);
+        try
+        {
+            inf.SaveAs("inf/units.inf", true);
+            ADD_FAILURE() << "saved";
+        }
+        catch (const cFileException& e)
+        {
+            EXPECT_EQ(e.GetFileName(), "inf/units.inf");
+            EXPECT_NE(std::string(e.GetMessage().GetString()).find(c.detail), std::string::npos) << e.GetMessage();
+        }
+        EXPECT_EQ(tree.Read("inf/units.inf"), "Old = 1\r\n");
+        EXPECT_FALSE(std::filesystem::exists(tree.Root() / "inf/units.inf.back"));
     }
 }
 
@@ -234,14 +461,14 @@ TEST(InfTextWriter, AnItemWithoutValuesKeepsTheItemsAfterIt)
 
 TEST(InfTextWriter, RoundTripsThroughTheReader)
 {
-    const char* texts[] = {"Tank", "Big Tank", "T34", "-x", "", "a,b;c=d#e", "x\ty", "{[}]", "Say\"hi\"", "Tank\nA",
-                           "\"q\"", "1\nb", " lead", "trail ", "\xE9", "A \"b\" = c"};
+    const char* texts[] = {"Tank", "Big Tank", "T34", "-x", "", "a,b;c=d#e", "x\ty", "{[}]", "Say\"hi\"",
+                           "Tank\rA", " lead", "trail ", "\xE9", "A \"b\" c\"", "$\"G\""};
     cInfAnalyzer inf;
     cIASection* root = inf.GetRoot();
     for (const char* text : texts)
         root->AddItem("T")->AddString(text);
     cIAItem* numbers = root->AddSection("Numbers")->AddItem("N");
-    for (float number : {0.5f, -3.0f, 1234567.5f, 0.25f})
+    for (float number : {0.5f, -3.0f, 1234567.5f, 0.25f, 1e-20f, -0.0f})
         numbers->AddNumber(number);
     root->GetSection("Numbers")->AddSection("Deep")->AddItem("Z")->AddString("z");
 
@@ -250,15 +477,8 @@ TEST(InfTextWriter, RoundTripsThroughTheReader)
     cInfAnalyzer read;
     read.ReadImage("t.inf", CString(first.data(), int(first.size())));
     EXPECT_TRUE(cCapturedReports::Reports().empty());
+    EXPECT_TRUE(read.IsEqual(inf)) << first;
     EXPECT_EQ(Text(read), first);
-
-    // Every text but those that hold a line feed, or a double quote inside quotes, comes back unchanged.
-    for (int i = 0; i < root->GetItemCount(); ++i)
-    {
-        const std::string text = texts[i];
-        const bool lossy = text == "\"q\"" || text == "1\nb" || text == "A \"b\" = c" || text == "Tank\nA";
-        EXPECT_EQ(read.GetRoot()->GetItemAt(i)->GetString(0) == root->GetItemAt(i)->GetString(0), !lossy) << text;
-    }
 }
 
 TEST(InfTextWriter, SavesWithABackupOfThePreviousFile)

@@ -334,6 +334,38 @@ TEST_F(PropertyGridTest, UnreadableTextChangesNothingAndSaysWhy)
     EXPECT_EQ(model.GetCellBackColor(position, G::kValueCol), kGridDefaultColour);
 }
 
+TEST_F(PropertyGridTest, TextsThatCouldNotBeSavedAsTheyAreAreRefused)
+{
+    cTestA a;
+    a.SetLabel("kept");
+    Show(&a);
+    const int label = RowOf("Label");
+    for (const char* text : {"two\nlines", "\"quoted\" start", "a \"b\", c"})
+    {
+        ASSERT_TRUE(Edit(label, text));
+        EXPECT_EQ(a.GetLabel(), "kept") << text;
+        EXPECT_EQ(model.GetCellText(label, G::kValueCol), "kept");
+        EXPECT_EQ(std::string(grid.GetEditError().GetString()).rfind("The text cannot be saved: it holds a ", 0), 0u)
+            << grid.GetEditError();
+    }
+    ASSERT_TRUE(Edit(label, "$\"G\" (1) a'b"));
+    EXPECT_EQ(a.GetLabel(), "$\"G\" (1) a'b") << "a word with quotes reads back as it is";
+    EXPECT_TRUE(grid.GetEditError().IsEmpty());
+
+    // A named object's name also stands in the name of its section.
+    cTestNamed named;
+    named.SetName("Tank");
+    Show(&named);
+    for (const char* name : {"a:b", "a*b", "a+b", "a/b", "a]b", " lead", "trail ", "tab\tin"})
+    {
+        ASSERT_TRUE(Edit(RowOf("Name"), name));
+        EXPECT_EQ(named.GetName(), "Tank") << name;
+        EXPECT_FALSE(grid.GetEditError().IsEmpty()) << name;
+    }
+    ASSERT_TRUE(Edit(RowOf("Name"), "Tank \"Tiger\" 2"));
+    EXPECT_EQ(named.GetName(), "Tank \"Tiger\" 2");
+}
+
 TEST_F(PropertyGridTest, ACommaInAFloatIsReadByTheUsersLocale)
 {
     Show(&thing);

@@ -7,6 +7,7 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/InfStoredValues.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -50,20 +51,30 @@ inline bool BinaryRoundTripHolds(cInfAnalyzer& document)
            std::memcmp(again.GetString(), bytes.GetString(), bytes.GetLength()) == 0;
 }
 
-// The text the writer makes of a document reads back without an error and
-// is written again byte for byte.
-inline bool TextRoundTripHolds(const cInfAnalyzer& document)
+// The text the writer makes of a document reads back without an error as
+// the same stored values, and is written again byte for byte. A document
+// that a reader made of text always has a text form; one from elsewhere may
+// hold what the text form cannot, and then the writer refuses it with a
+// file error (`refusable`).
+inline bool TextRoundTripHolds(const cInfAnalyzer& document, bool refusable = false)
 {
-    static int s_Reports = 0;
-    const cInfAnalyzer::tErrorSink previous = cInfAnalyzer::SetErrorSink([](const CString&) { ++s_Reports; });
-    s_Reports = 0;
-    const CString first = document.WriteText();
+    CString first;
+    try
+    {
+        first = document.WriteText();
+    }
+    catch (const cFileException&)
+    {
+        return refusable;
+    }
     cInfAnalyzer back;
-    back.ReadImage("fuzz.inf", first);
-    const CString again = back.WriteText();
-    cInfAnalyzer::SetErrorSink(previous);
-    return s_Reports == 0 && again.GetLength() == first.GetLength() &&
-           std::memcmp(again.GetString(), first.GetString(), first.GetLength()) == 0;
+    {
+        const cInfErrorCatcher errors;
+        back.ReadImage("fuzz.inf", first);
+        if (errors.GetCount() != 0)
+            return false;
+    }
+    return SameStoredValues(*back.GetRoot(), *document.GetRoot()) && SameInfBytes(back.WriteText(), first);
 }
 
 // Looking up any entry's name finds the first entry of that name.
@@ -127,6 +138,5 @@ inline bool BinaryInputHolds(const uint8_t* data, size_t size)
     {
         return true;
     }
-    document.WriteText();
-    return LookupsHold(*document.GetRoot()) && BinaryRoundTripHolds(document);
+    return LookupsHold(*document.GetRoot()) && TextRoundTripHolds(document, true) && BinaryRoundTripHolds(document);
 }

@@ -3,9 +3,11 @@
 // that reads such files: the campaign state (in full and by name), the
 // soldier pool, the entity events, the mission statistics' names and the
 // mission objectives table. Each may refuse the file with a cException;
-// nothing may crash, and a campaign state that loads must save and load again.
+// nothing may crash, and a campaign state or entity events that load must
+// save their values exactly and save again to the same bytes.
 #pragma once
 
+#include "Common/Reflection/ObjectSerializer.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
@@ -15,9 +17,12 @@
 #include "Game/App/MissionStats.h"
 #include "Game/App/SoldierPool.h"
 #include "Platform/Framework/MessageBox.h"
+#include "TestSupport/InfStoredValues.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace RegistryFuzz
 {
@@ -38,6 +43,18 @@ inline bool Refused(const std::function<void()>& read)
     return true;
 }
 
+inline constexpr const char* kSavedAgainFile = "saved-again.inf";
+
+inline std::string FileBytes(const char* name)
+{
+    cFile file(name, kFileMemoryImageMode);
+    std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
+    file.Read(bytes.data(), static_cast<int>(bytes.size()));
+    return bytes;
+}
+
+// A campaign state that loads saves its values exactly: read back, it
+// saves to the same bytes.
 inline bool CampaignStateRoundTrips()
 {
     cCampaignState state;
@@ -59,7 +76,35 @@ inline bool CampaignStateRoundTrips()
     }
     cCampaignState again;
     cCampaignState::Load(kSavedFile, false, again);
-    return again.GetSoldierPool()->GetCount() == state.GetSoldierPool()->GetCount();
+    cCampaignState::Save(kSavedAgainFile, again);
+    return FileBytes(kSavedFile) == FileBytes(kSavedAgainFile);
+}
+
+// Entity events that load are saved as the values written (the file reads
+// back as the document it was written from) and, read back, save to the
+// same bytes.
+inline bool EntityEventsRoundTrip()
+{
+    std::unique_ptr<cEntityEventCollection> events;
+    try
+    {
+        events = LoadEntityEvents(kInputFile);
+    }
+    catch (const cException&)
+    {
+        return true;
+    }
+    if (!events)
+        return true;
+    cInfAnalyzer written;
+    cObjectSerializer serializer;
+    cSerializeContext context{&serializer, written.GetRoot(), true};
+    WriteObjectSection(&context, events.get(), CString());
+    SaveEntityEvents(*events, kSavedFile);
+    if (!ReadsBackAs(FileBytes(kSavedFile), written))
+        return false;
+    SaveEntityEvents(*LoadEntityEvents(kSavedFile), kSavedAgainFile);
+    return FileBytes(kSavedFile) == FileBytes(kSavedAgainFile);
 }
 } // namespace RegistryFuzz
 
@@ -79,7 +124,7 @@ inline bool RegistryInputHolds(const uint8_t* data, size_t size)
     });
     holds = holds && CampaignStateRoundTrips();
     holds = holds && Refused([] { cSoldierPool().Load(kInputFile); });
-    holds = holds && Refused([] { LoadEntityEvents(kInputFile); });
+    holds = holds && EntityEventsRoundTrip();
     holds = holds && Refused([] { cMissionStats{kInputFile}; });
     holds = holds && Refused([] { cMissionObjectiveList().LoadMissionObjectives(kInputFile); });
     SetMessageBoxHandler(previous);

@@ -2,7 +2,8 @@
 // replays the kept crash inputs: the bytes are read as a level's .events, a
 // save game's .variables and a level's .prevariables; the events are
 // printed and run for two passes on two machines; then each file is written,
-// read back and written again, and both writes must be the same bytes.
+// must read back as the values that were written, and is read back and
+// written again, and both writes must be the same bytes.
 #pragma once
 
 #include "Common/Reflection/NamedObjectCollection.h"
@@ -16,6 +17,7 @@
 #include "Common/System/Random.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/InfStoredValues.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -70,11 +72,17 @@ inline std::string ReadFile(const char* name)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Writes with `save`, reads back with `load`, writes again: the same bytes.
-template <class Save, class Load>
-bool RewriteHolds(Save save, Load load)
+// Writes with `save` what `build` puts in a document too: the file must
+// read back as that document's values. Then reads it back with `load` and
+// writes again: the same bytes.
+template <class Build, class Save, class Load>
+bool RewriteHolds(Build build, Save save, Load load)
 {
+    cInfAnalyzer built;
+    build(built.GetRoot());
     save("first.out");
+    if (!ReadsBackAs(ReadFile("first.out"), built))
+        return false;
     load("first.out");
     save("second.out");
     return ReadFile("first.out") == ReadFile("second.out");
@@ -122,13 +130,16 @@ inline std::string RunOne(const uint8_t* data, size_t size)
     PrintAndRun(level);
 
     std::string changed;
-    if (!RewriteHolds([&](const char* file) { cESGlobalEvents::SaveEvents(&level, file); },
+    if (!RewriteHolds([&](cIASection* root) { level.WriteEvents(root); },
+                      [&](const char* file) { cESGlobalEvents::SaveEvents(&level, file); },
                       [&](const char* file) { level.LoadEvents(file); }))
         changed = ".events";
-    else if (!RewriteHolds([&](const char* file) { cESGlobalVariables::Instance()->Save(file); },
+    else if (!RewriteHolds([&](cIASection* root) { cESGlobalVariables::Instance()->WriteTo(root); },
+                           [&](const char* file) { cESGlobalVariables::Instance()->Save(file); },
                            [&](const char* file) { cESGlobalVariables::Load(file); }))
         changed = ".variables";
-    else if (!RewriteHolds([&](const char* file) { level.SavePredefinedVariables(file); },
+    else if (!RewriteHolds([&](cIASection* root) { level.WritePredefinedVariables(root); },
+                           [&](const char* file) { level.SavePredefinedVariables(file); },
                            [&](const char* file) { level.LoadPredefinedVariables(file); }))
         changed = ".prevariables";
     SetScriptServices(previous);

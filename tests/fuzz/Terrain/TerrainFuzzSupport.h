@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace TerrainFuzz
@@ -26,8 +27,31 @@ inline void WriteFile(const std::filesystem::path& path, const uint8_t* data, si
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
 }
 
+inline std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The block written after a read ("out.bin") holds the maps' values
+// exactly: read into new maps and written again, it gives the same bytes.
+inline bool BlockReadsBack(const std::filesystem::path& folder, float width, float length)
+{
+    cTerrainMapServer server(width, length, [] { return int(kTerrainMapsCurrentVersion); });
+    {
+        cFile block((folder / "out.bin").string().c_str(), kFileRead);
+        server.Serialize(block, true);
+    }
+    {
+        cFile again((folder / "again.bin").string().c_str(), kFileWrite);
+        server.Serialize(again, false);
+    }
+    return ReadBytes(folder / "out.bin") == ReadBytes(folder / "again.bin");
+}
+
 // False when the readers misbehaved: anything thrown but a file error, or
-// a map set that does not write back in the current form after a read.
+// a map set that does not write back in the current form after a read, or
+// whose written values do not read back.
 // `folder` is the data root; the input's files are written there.
 inline bool InputHolds(const std::filesystem::path& folder, const uint8_t* data, size_t size)
 {
@@ -54,7 +78,10 @@ inline bool InputHolds(const std::filesystem::path& folder, const uint8_t* data,
                 const int64_t cellSize = map->IsA<cWordTerrainMap>() ? 2 : 1;
                 expected += map->GetName().GetLength() + 1 + 8 + int64_t(map->GetWidth()) * map->GetHeight() * cellSize;
             }
-        return out.Tell() == expected;
+        if (out.Tell() != expected)
+            return false;
+        out.Close();
+        return BlockReadsBack(folder, width, length);
     }
     catch (const cFileException&)
     {

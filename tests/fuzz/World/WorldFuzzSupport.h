@@ -3,18 +3,24 @@
 // ".level", odd: a save game ".sgam"), the rest is the file. The data tree
 // holds the input's side files and a level a save game may name. A load
 // either succeeds with a world of a size the world accepts, or refuses the
-// file with a cException and leaves the game without a world.
+// file with a cException and leaves the game without a world. A level that
+// loads is saved as a game, which must store the world's values exactly and
+// load and save again to the same bytes.
 #pragma once
 
+#include "Common/Reflection/ObjectSerializer.h"
 #include "Common/System/Exception.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Game/App/StartupData.h"
 #include "Game/App/Game.h"
 #include "Game/App/World.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/InfStoredValues.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace WorldFuzz
@@ -47,6 +53,40 @@ inline void WriteTree(const std::filesystem::path& root)
     WriteFile(root / "levels/base.level", LevelBytes(65, 65));
 }
 
+inline constexpr const char* kFirstSave = "fuzz/first.sgam";
+inline constexpr const char* kSecondSave = "fuzz/second.sgam";
+// The files of a save game, by the ending that follows its base name.
+inline const char* const kSaveGameFiles[] = {".sgam", ".world", ".entity", ".variables", ".messages"};
+
+inline std::string SavedBytes(const char* base, const char* ending)
+{
+    std::ifstream file(cPathResolver::Instance().GetDataRoot() / (std::string(base) + ending), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Saves the loaded level as a game, loads that and saves it again: the
+// world's file reads back as the values written, and both saves hold the
+// same bytes in every file.
+inline bool SaveGameRoundTrips(cGame& game)
+{
+    cInfAnalyzer written;
+    cObjectSerializer serializer;
+    cSerializeContext context{&serializer, written.GetRoot(), true};
+    WriteObjectSection(&context, game.GetWorld(), cWorld::kName);
+    constexpr int kSaveMode = cGame::kLoadMode + 1;
+    game.LoadSavegame(kFirstSave, kSaveMode, kLevelInput);
+    if (!ReadsBackAs(SavedBytes("fuzz/first", ".world"), written))
+        return false;
+    game.LoadSavegame(kFirstSave, cGame::kLoadMode, "");
+    game.LoadSavegame(kSecondSave, kSaveMode, kLevelInput);
+    for (const char* ending : kSaveGameFiles)
+    {
+        if (SavedBytes("fuzz/first", ending) != SavedBytes("fuzz/second", ending))
+            return false;
+    }
+    return true;
+}
+
 // Loads the input through the game; false when the outcome breaks the rule above.
 inline bool InputHolds(cGame& game, const uint8_t* data, size_t size)
 {
@@ -68,6 +108,6 @@ inline bool InputHolds(cGame& game, const uint8_t* data, size_t size)
     }
     const cWorld* world = game.GetWorld();
     const auto fits = [](float value) { return value >= cWorld::kMinSize && value <= cWorld::kMaxSize; };
-    return world && fits(world->GetWidth()) && fits(world->GetLength());
+    return world && fits(world->GetWidth()) && fits(world->GetLength()) && (saveGame || SaveGameRoundTrips(game));
 }
 } // namespace WorldFuzz

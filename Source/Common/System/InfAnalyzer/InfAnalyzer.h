@@ -54,10 +54,18 @@ public:
     void ReadImage(const CString& fileName, const CString& image, const CString& key = CString());
 
     // The text form, written to a file or into memory. The backup flag keeps
-    // an existing file as its ".back" copy.
+    // an existing file as its ".back" copy. Every value and name reads back
+    // as exactly what was written; a tree holding one the form cannot hold
+    // (see GetTextRefusal, a section name holding "]", a number that is not
+    // a number) throws cFileException naming the file, the section and the
+    // item, and writes nothing, so the file keeps what it held.
     void SaveAs(const CString& fileName, bool backup) const;
     void Save(bool backup) const;
     CString WriteText() const;
+    // Why the text form cannot hold the text as a value or an item name (a
+    // line feed, a double quote where no unquoted word reads back), or null
+    // when it can. Whatever sets a value that is saved refuses such a text.
+    static const char* GetTextRefusal(const CString& text);
 
     // The binary form. Throws cFileException, writing nothing, for a tree
     // the form cannot hold (over 255 values in an item, over 65536 texts, a

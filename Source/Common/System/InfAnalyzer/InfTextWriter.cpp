@@ -4,24 +4,34 @@
 // line, then each subsection as «[Name]», «{», its items indented by one tab
 // per level, an empty line, its own subsections, «}». Lines end in CR LF.
 //
-// A text value is quoted when the reader would otherwise take it apart or
-// change it (a leading digit, blank or sign, a blank, a digit, a bracket, a
-// separator or a control character anywhere). The reader has no escapes: a
-// text holding a double quote is written bare when a bare word reads back
-// the same, and otherwise quoted with its double quotes turned into
-// apostrophes; line feeds are left out of quoted texts. Names are written
-// bare unless a bare word would not read back as the name. An item without
-// values gets an empty text, since the reader takes whatever follows «=» as
-// the first value; a number that is not finite is written as 0. Writing,
-// reading and writing again gives the same file.
+// Every value and name is written so that the reader gives back exactly its
+// bytes; a tree that holds one the text form cannot hold is not written at
+// all. A text value is quoted when a bare word would be taken apart or read
+// as something else (a leading digit, blank or sign, a blank, a digit, a
+// bracket, a separator or a control character anywhere) and bare otherwise;
+// an item name is bare whenever a bare word reads back as the name. The
+// reader has no escapes: a text holding a double quote is written bare when
+// a bare word reads back as it, and a text holding a line feed, or a double
+// quote where no bare word reads back, cannot be written. Neither can a
+// section name holding «]» or starting or ending with a byte 0-32, nor a
+// number that is not a number. A number is written as files have always
+// had it (a whole number, or seven decimals without trailing zeros) when
+// that reads back as the same float, and otherwise with the shortest
+// decimals that do; an infinity as a number beyond the float range. An item
+// without values gets an empty text, since the reader takes whatever
+// follows «=» as the first value. Writing, reading and writing again gives
+// the same file.
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 
+#include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfFileAccess.h"
+#include "Common/System/InfAnalyzer/InfTokenizer.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace
@@ -30,49 +40,35 @@ const char* const kLineEnd = "\r\n";
 const char* const kAssign = " = ";
 const char* const kValueSeparator = ", ";
 const char* const kEmptyText = "\"\"";
-// Fractional digits of a number that is not a whole 32-bit integer.
+// Fractional digits of a number that is not a whole 32-bit integer, in the
+// form files have always had.
 constexpr int kFractionDigits = 7;
+// Ten to the 39th, beyond the float range: the reader makes it an infinity.
+const char* const kBeyondFloatRange = "1000000000000000000000000000000000000000";
 
-void AppendFixed(std::string& out, double value, int digits)
+// Why a text, a section name or a number cannot be written.
+const char* const kHoldsLineFeed = "it holds a line feed, which the text form cannot hold";
+const char* const kHoldsQuote =
+    "it holds a double quote, which the text form holds only in a word that reads back without quotes";
+const char* const kBadSectionName = "a section name cannot hold \"]\" nor start or end with a blank or control byte";
+const char* const kNotANumber = "it is not a number, which the text form cannot hold";
+
+enum class eInfTextForm
 {
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, digits);
-    out.append(buffer, result.ptr);
-}
+    Bare,
+    Quoted,
+    None, // no form gives the text back
+};
 
-void AppendNumber(std::string& out, float number)
-{
-    const double value = std::isfinite(number) ? number : 0.0;
-    if (value >= INT32_MIN && value <= INT32_MAX && static_cast<double>(static_cast<int32_t>(value)) == value)
-    {
-        AppendFixed(out, value, 0);
-        return;
-    }
-    AppendFixed(out, value, kFractionDigits);
-    while (out.back() == '0')
-        out.pop_back();
-    if (out.back() == '.')
-        out.pop_back();
-}
-
-bool IsDigit(char ch)
+bool IsDecimalDigit(char ch)
 {
     return ch >= '0' && ch <= '9';
 }
 
-bool EndsWord(char ch)
-{
-    return ch == ',' || ch == '[' || ch == '=' || ch == '{' || ch == '}' || ch == ';' || ch == '\r' ||
-           ch == '\n' || ch == '\t' || ch == '#';
-}
-
-bool IsWhiteSpace(char ch)
-{
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
-// A bare word would not read back as this text.
-bool NeedsQuotes(const CString& text)
+// A value that files have always had in quotes: one a bare word would not
+// read back as, or close to one (a leading byte below «A», a blank, a digit
+// or a bracket anywhere).
+bool QuotedByCustom(const CString& text)
 {
     if (text.IsEmpty() || static_cast<signed char>(text[0]) < 'A')
         return true;
@@ -80,73 +76,118 @@ bool NeedsQuotes(const CString& text)
     for (int i = 0; i < text.GetLength(); ++i)
     {
         const char ch = bytes[i];
-        if (static_cast<unsigned char>(ch) <= ' ' || IsDigit(ch) || EndsWord(ch) || ch == ']')
+        if (static_cast<unsigned char>(ch) <= ' ' || IsDecimalDigit(ch) || ch == '[' || ch == ']' || ch == '{' ||
+            ch == '}' || ch == ',' || ch == '=' || ch == ';' || ch == '#')
             return true;
     }
     return false;
 }
 
-// The reader takes it back unchanged as an unquoted word.
-bool ReadsBackBare(const CString& text)
+eInfTextForm ChooseTextForm(const CString& text, bool preferQuotes)
 {
-    if (text.IsEmpty() || static_cast<signed char>(text[0]) < 'A' || IsWhiteSpace(text[text.GetLength() - 1]))
+    const bool quotable = cInfTokenizer::ReadsAsQuotedText(text.GetString(), text.GetLength());
+    if (quotable && preferQuotes)
+        return eInfTextForm::Quoted;
+    if (cInfTokenizer::ReadsAsWord(text.GetString(), text.GetLength()))
+        return eInfTextForm::Bare;
+    return quotable ? eInfTextForm::Quoted : eInfTextForm::None;
+}
+
+// The reader turns the text into exactly this float (the sign of a zero too).
+bool ReadsBackAsFloat(const std::string& text, float number)
+{
+    const float back = cInfTokenizer::NumberValue(text.data(), text.data() + text.size());
+    return std::memcmp(&back, &number, sizeof(back)) == 0;
+}
+
+// The decimals of `value`: `digits` of them, or the fewest that read back
+// as the same value of its type when `digits` is negative.
+template <class tNumber>
+std::string Decimals(tNumber value, int digits)
+{
+    char buffer[400];
+    const auto result = digits < 0
+                            ? std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed)
+                            : std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, digits);
+    return std::string(buffer, result.ptr);
+}
+
+std::string CustomaryNumberText(float number)
+{
+    const double value = number;
+    if (value >= INT32_MIN && value <= INT32_MAX && static_cast<double>(static_cast<int32_t>(value)) == value)
+        return Decimals(value, 0);
+    std::string text = Decimals(value, kFractionDigits);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+// The text that the reader turns back into exactly this float; false for a
+// NaN.
+bool NumberText(float number, std::string& text)
+{
+    if (std::isnan(number))
         return false;
-    const char* bytes = text.GetString();
-    for (int i = 0; i < text.GetLength(); ++i)
+    if (std::isinf(number))
     {
-        if (EndsWord(bytes[i]))
-            return false;
+        text = std::string(number < 0 ? "-" : "") + kBeyondFloatRange;
+        return true;
     }
+    text = CustomaryNumberText(number);
+    if (!ReadsBackAsFloat(text, number))
+        text = Decimals(number, -1);
+    // The double's own shortest decimals always do: the reader converts
+    // them back to that double exactly, and the double is the float.
+    if (!ReadsBackAsFloat(text, number))
+        text = Decimals(static_cast<double>(number), -1);
+    return ReadsBackAsFloat(text, number);
+}
+
+// The text being written and where in the tree the writer is, for the
+// report of what it cannot write.
+class cInfTextOutput
+{
+public:
+    explicit cInfTextOutput(const CString& fileName) : m_FileName(fileName) {}
+
+    std::string& Text() { return m_Text; }
+
+    void Enter(const cIASection& section) { m_Path.Add(&section); }
+    void Leave() { --m_Path.count; }
+
+    // Throws the report that `what` named `name` in the current section
+    // cannot be written.
+    [[noreturn]] void Refuse(const char* what, const CString& name, const char* reason) const
+    {
+        CString place;
+        for (int i = 1; i < m_Path.count; ++i)
+            place += "[" + m_Path[i]->Name() + "]";
+        const CString where = place.IsEmpty() ? CString(" at the top level") : " in " + place;
+        throw cFileException(0, m_FileName, CString("Cannot write ") + what + " \"" + name + "\"" + where + ": " + reason);
+    }
+
+private:
+    CString m_FileName;
+    std::string m_Text;
+    tArray<const cIASection*> m_Path; // borrowed, the root first
+};
+
+// Appends the text in the form chosen; false, appending nothing, when no
+// form gives it back.
+bool AppendText(std::string& out, const CString& text, bool preferQuotes)
+{
+    const eInfTextForm form = ChooseTextForm(text, preferQuotes);
+    if (form == eInfTextForm::None)
+        return false;
+    if (form == eInfTextForm::Quoted)
+        out += '"';
+    out.append(text.GetString(), static_cast<size_t>(text.GetLength()));
+    if (form == eInfTextForm::Quoted)
+        out += '"';
     return true;
-}
-
-// The text as the reader can give it back: no line feeds (they end a word
-// and quoted texts turn them into CR), and no double quote inside quotes.
-CString Writable(const CString& text)
-{
-    CString writable(text);
-    writable.Remove('\n');
-    if (writable.Find('"') >= 0 && !ReadsBackBare(writable))
-        writable.Replace('"', '\'');
-    return writable;
-}
-
-void AppendQuotable(std::string& out, const CString& writable, bool quoted)
-{
-    if (quoted)
-        out += '"';
-    out.append(writable.GetString(), static_cast<size_t>(writable.GetLength()));
-    if (quoted)
-        out += '"';
-}
-
-void AppendText(std::string& out, const CString& text)
-{
-    const CString writable = Writable(text);
-    AppendQuotable(out, writable, NeedsQuotes(writable) && writable.Find('"') < 0);
-}
-
-// A byte that the reader takes as the start of a word.
-bool StartsWord(char ch)
-{
-    const signed char c = static_cast<signed char>(ch);
-    return c > ' ' && !IsDigit(ch) && !EndsWord(ch) && ch != '"' && ch != '.' && ch != '-' && ch != ']';
-}
-
-void AppendName(std::string& out, const CString& name)
-{
-    bool bare = !name.IsEmpty() && StartsWord(name[0]) && !IsWhiteSpace(name[name.GetLength() - 1]);
-    for (int i = 0; bare && i < name.GetLength(); ++i)
-        bare = !EndsWord(name[i]);
-    if (bare)
-        AppendQuotable(out, name, false);
-    else
-    {
-        CString writable(name);
-        writable.Remove('\n');
-        writable.Replace('"', '\'');
-        AppendQuotable(out, writable, true);
-    }
 }
 
 void AppendTabs(std::string& out, int count)
@@ -154,10 +195,24 @@ void AppendTabs(std::string& out, int count)
     out.append(static_cast<size_t>(count), '\t');
 }
 
-void AppendItem(std::string& out, const cIAItem& item, int tabs)
+// Why the value cannot be written, or null once it is.
+const char* AppendValue(std::string& out, const cIAItem::cValue& value)
 {
+    if (!value.isNumber)
+        return AppendText(out, value.text, QuotedByCustom(value.text)) ? nullptr : cInfAnalyzer::GetTextRefusal(value.text);
+    std::string text;
+    if (!NumberText(value.number, text))
+        return kNotANumber;
+    out += text;
+    return nullptr;
+}
+
+void AppendItem(cInfTextOutput& output, const cIAItem& item, int tabs)
+{
+    std::string& out = output.Text();
     AppendTabs(out, tabs);
-    AppendName(out, item.Name());
+    if (!AppendText(out, item.Name(), false))
+        output.Refuse("the name of the item", item.Name(), cInfAnalyzer::GetTextRefusal(item.Name()));
     out += kAssign;
     if (item.GetValueCount() == 0)
         out += kEmptyText;
@@ -165,52 +220,71 @@ void AppendItem(std::string& out, const cIAItem& item, int tabs)
     {
         if (i > 0)
             out += kValueSeparator;
-        const cIAItem::cValue& value = *item.GetValue(i);
-        if (value.isNumber)
-            AppendNumber(out, value.number);
-        else
-            AppendText(out, value.text);
+        if (const char* refusal = AppendValue(out, *item.GetValue(i)))
+            output.Refuse("a value of the item", item.Name(), refusal);
     }
     out += kLineEnd;
 }
 
-void AppendSection(std::string& out, const cIASection& section, int depth)
+void AppendSectionHead(cInfTextOutput& output, const cIASection& section, int tabs)
+{
+    const CString& name = section.Name();
+    if (!cInfTokenizer::ReadsAsSectionName(name.GetString(), name.GetLength()))
+        output.Refuse("the section", name, kBadSectionName);
+    std::string& out = output.Text();
+    AppendTabs(out, tabs);
+    out += "[";
+    out.append(name.GetString(), static_cast<size_t>(name.GetLength()));
+    out += "]";
+    out += kLineEnd;
+    AppendTabs(out, tabs);
+    out += "{";
+    out += kLineEnd;
+}
+
+void AppendSection(cInfTextOutput& output, const cIASection& section, int depth)
 {
     if (depth != 0)
-    {
-        AppendTabs(out, depth - 1);
-        out += "[";
-        out.append(section.Name().GetString(), static_cast<size_t>(section.Name().GetLength()));
-        out += "]";
-        out += kLineEnd;
-        AppendTabs(out, depth - 1);
-        out += "{";
-        out += kLineEnd;
-    }
+        AppendSectionHead(output, section, depth - 1);
+    output.Enter(section);
     for (int i = 0; i < section.GetItemCount(); ++i)
-        AppendItem(out, *section.GetItemAt(i), depth);
-    out += kLineEnd;
+        AppendItem(output, *section.GetItemAt(i), depth);
+    output.Text() += kLineEnd;
     for (int i = 0; i < section.GetSectionCount(); ++i)
-        AppendSection(out, *section.GetSectionAt(i), depth + 1);
+        AppendSection(output, *section.GetSectionAt(i), depth + 1);
+    output.Leave();
     if (depth != 0)
     {
-        AppendTabs(out, depth - 1);
-        out += "}";
-        out += kLineEnd;
+        AppendTabs(output.Text(), depth - 1);
+        output.Text() += "}";
+        output.Text() += kLineEnd;
     }
+}
+
+CString WriteInfText(const cIASection& root, const CString& fileName)
+{
+    cInfTextOutput output(fileName);
+    AppendSection(output, root, 0);
+    const std::string& text = output.Text();
+    return CString(text.data(), static_cast<int>(text.size()));
 }
 } // namespace
 
+const char* cInfAnalyzer::GetTextRefusal(const CString& text)
+{
+    if (ChooseTextForm(text, false) != eInfTextForm::None)
+        return nullptr;
+    return text.Find('\n') >= 0 ? kHoldsLineFeed : kHoldsQuote;
+}
+
 CString cInfAnalyzer::WriteText() const
 {
-    std::string out;
-    AppendSection(out, *m_Root, 0);
-    return CString(out.data(), static_cast<int>(out.size()));
+    return WriteInfText(*m_Root, m_FileName);
 }
 
 void cInfAnalyzer::SaveAs(const CString& fileName, bool backup) const
 {
-    const CString text = WriteText();
+    const CString text = WriteInfText(*m_Root, fileName);
     InfWriteWholeFile(fileName, text.GetString(), text.GetLength(), backup);
 }
 

@@ -108,10 +108,21 @@ float LongNumberValue(const char* begin, const char* end)
     return static_cast<float>(value);
 }
 
+bool IsNumberPart(int ch)
+{
+    return IsDigit(ch) || ch == '.';
+}
+
+bool StartsNumber(int ch)
+{
+    return IsDigit(ch) || ch == '.' || ch == '-';
+}
+} // namespace
+
 // The C runtime's decimal conversion reads the longest valid prefix, and
 // nothing ("-", ".") reads as 0. The text holds digits and points only,
 // after an optional leading minus.
-float NumberValue(const char* begin, const char* end)
+float cInfTokenizer::NumberValue(const char* begin, const char* end)
 {
     // With up to 15 digits, the digits as an integer and the power of ten
     // are exact doubles, and their quotient is the correctly rounded value
@@ -141,11 +152,43 @@ float NumberValue(const char* begin, const char* end)
     return static_cast<float>(negative ? -magnitude : magnitude);
 }
 
-bool IsNumberPart(int ch)
+bool cInfTokenizer::ReadsAsWord(const char* text, int length)
 {
-    return IsDigit(ch) || ch == '.';
+    // A word starts with a byte above 32 (bytes 128-255 count as negative)
+    // that starts no other token, and loses its trailing blanks.
+    if (length == 0)
+        return false;
+    const int first = static_cast<signed char>(text[0]);
+    if (first <= 32 || first == '"' || StartsNumber(first) || IsWhiteSpace(text[length - 1]))
+        return false;
+    for (int i = 0; i < length; ++i)
+    {
+        if (EndsWord(text[i]))
+            return false;
+    }
+    return true;
 }
-} // namespace
+
+bool cInfTokenizer::ReadsAsQuotedText(const char* text, int length)
+{
+    // No escapes: a double quote ends the text, and a line feed is read as a CR.
+    for (int i = 0; i < length; ++i)
+    {
+        if (text[i] == '"' || text[i] == kLF)
+            return false;
+    }
+    return true;
+}
+
+bool cInfTokenizer::ReadsAsSectionName(const char* text, int length)
+{
+    for (int i = 0; i < length; ++i)
+    {
+        if (text[i] == ']')
+            return false;
+    }
+    return length == 0 || (!IsControlOrBlank(text[0]) && !IsControlOrBlank(text[length - 1]));
+}
 
 cInfTokenizer::cInfTokenizer(const CString& fileName, const CString& key, const CString& content, bool quiet)
     : m_FileName(fileName), m_Quiet(quiet)
@@ -220,7 +263,7 @@ void cInfTokenizer::Lex()
         case ';': SkipComment(); break;
         case '[': LexSectionName(); break;
         default:
-            if (IsDigit(ch) || ch == '.' || ch == '-')
+            if (StartsNumber(ch))
                 LexNumber(static_cast<char>(ch));
             else
                 LexWord(static_cast<char>(ch));

@@ -79,6 +79,16 @@ public:
     CString GetSharedText(int i);
     const CString& GetFileName() const { return m_FileName; }
 
+    // What the lexer gives back of written bytes, for the writer: whether
+    // the bytes, standing where a token starts and followed by «,», «=» or a
+    // line end, are taken as one unquoted word of exactly these bytes; whether
+    // a quoted text and a section name of them give them back unchanged; and
+    // the value a number token of them has.
+    static bool ReadsAsWord(const char* text, int length);
+    static bool ReadsAsQuotedText(const char* text, int length);
+    static bool ReadsAsSectionName(const char* text, int length);
+    static float NumberValue(const char* begin, const char* end);
+
     // Should a sink let loading go on after a syntax error, a broken file
     // reports no more than this many.
     static constexpr int kMaxReports = 100;
