@@ -87,7 +87,12 @@ void cStandInGui::Render()
         landscape->DrawOverlay(FrustumSides(*camera), overlay);
     }
     if (cWorld* world = cWorld::GetCurrent())
+    {
         DrawEntities(*world);
+        // Rain and fade over everything the scene and the entities drew.
+        if (cWorldWeather* weather = world->GetWeather())
+            weather->Update();
+    }
 }
 
 void cStandInGui::CreateTextRenderer(const char* fontFile)

@@ -4,6 +4,7 @@
 #include "Common/Scene/Material.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/Texture.h"
+#include "Game/Terrain/FetchedTexture.h"
 #include "Common/System/File.h"
 #include "Game/Terrain/InfoDiscMaterial.h"
 #include "Game/Terrain/LandscapeColorCoder.h"
@@ -26,8 +27,6 @@ constexpr const char* kMaterialFile = "shaders\\materials\\landscape.mat";
 // Terrain textures go to the device in 16 bits; the detail texture gets
 // its mip chain built by box averaging first.
 constexpr D3DFORMAT kTerrainFormat = D3DFMT_R5G6B5;
-constexpr int kBoxFilter = 1;
-constexpr int kFullChain = 0;
 
 int g_NextMeshNumber = 0;
 
@@ -38,35 +37,6 @@ struct cSharedIndices
 } g_Shared;
 
 Argb FogGrey(uint8_t v) { return 0xFF000000u | uint32_t(v) << 16 | uint32_t(v) << 8 | v; }
-
-// A texture fetched from the cache, its fetch reference given back at the end.
-class cFetchedTexture
-{
-public:
-    // The texture is converted and uploaded once: a shared texture already
-    // on the device is used as it is.
-    cFetchedTexture(const CString& name, bool mipLevels)
-        : m_Texture(name.IsEmpty() ? nullptr : cGfxApi::GetTexture(name))
-    {
-        if (!m_Texture || (m_Texture->GetFlags() & cGfxApiBuffer::kHasDeviceObject))
-            return;
-        if (mipLevels)
-            m_Texture->GenerateMipLevels(kBoxFilter, kFullChain);
-        m_Texture->ConvertFormat(kTerrainFormat);
-        cTexture::Upload(*m_Texture, cGfxApiBuffer::kHasDeviceObject);
-    }
-    ~cFetchedTexture()
-    {
-        if (m_Texture)
-            DropTextureReference(*m_Texture);
-    }
-    cFetchedTexture(const cFetchedTexture&) = delete;
-    cFetchedTexture& operator=(const cFetchedTexture&) = delete;
-    cTexture* Get() const { return m_Texture; }
-
-private:
-    cTexture* m_Texture;
-};
 
 float DistanceSquared(const tVec3<float>& a, const tVec3<float>& b)
 {
@@ -627,11 +597,11 @@ uint8_t cHeightMapMeshServer::FogValue(int i, int j) const
 
 void cHeightMapMeshServer::SetUpTextures(cLandscapeModel& model, float originX, float originY) const
 {
-    const cFetchedTexture detail(m_Textures.detailTexture, true);
+    const cFetchedTexture detail(m_Textures.detailTexture, kTerrainFormat, true);
     const CString tile = m_Textures.TileFileName(originX, originY);
     if (!FileExists(tile) && !FileExists(cTerrainTextureNames::DdsVariant(tile)))
         return;
-    const cFetchedTexture tileTexture(tile, false);
+    const cFetchedTexture tileTexture(tile, kTerrainFormat, false);
     model.SetTextures(tileTexture.Get(), detail.Get());
 }
 

@@ -1,0 +1,35 @@
+#include "Game/Terrain/FetchedTexture.h"
+
+#include "Common/Scene/CountedReference.h"
+#include "Common/Win32/GfxApi.h"
+#include "Common/Win32/Texture.h"
+#include "Common/Win32/TextureCache.h"
+
+namespace
+{
+constexpr int kBoxFilter = 1;
+constexpr int kFullChain = 0;
+} // namespace
+
+bool TextureExists(const CString& name)
+{
+    CString stem;
+    return !cTextureCache::Resolve(name, stem).IsEmpty();
+}
+
+cFetchedTexture::cFetchedTexture(const CString& name, D3DFORMAT format, bool mipLevels)
+    : m_Texture(name.IsEmpty() ? nullptr : cGfxApi::GetTexture(name))
+{
+    if (!m_Texture || (m_Texture->GetFlags() & cGfxApiBuffer::kHasDeviceObject))
+        return;
+    if (mipLevels)
+        m_Texture->GenerateMipLevels(kBoxFilter, kFullChain);
+    m_Texture->ConvertFormat(format);
+    cTexture::Upload(*m_Texture, cGfxApiBuffer::kHasDeviceObject);
+}
+
+cFetchedTexture::~cFetchedTexture()
+{
+    if (m_Texture)
+        DropTextureReference(*m_Texture);
+}
