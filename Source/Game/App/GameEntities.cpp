@@ -29,9 +29,8 @@ void cGameEntities::ResetIdentifiers() { cEntity::ResetIdentifiers(); }
 
 void cGameEntities::GetModelKeys(const cNamedObject& object, tArray<const void*>& keys) const
 {
-    const cEntity* entity = ToEntity(object);
-    if (entity && entity->GetModel())
-        keys.Add(entity->GetModel());
+    if (const cEntity* entity = ToEntity(object))
+        entity->GetModelKeys(keys);
 }
 
 bool cGameEntities::IsSavedInGames(const cNamedObject& object) const
@@ -136,6 +135,12 @@ bool cGameEntities::IsGameRunning() const
 {
     const cGame* game = cGame::Existing();
     return game && game->GetRunning();
+}
+
+bool cGameEntities::IsPaused() const
+{
+    const cGame* game = cGame::Existing();
+    return game && game->IsPaused();
 }
 
 bool cGameEntities::HidesUnexplored() const
