@@ -24,13 +24,6 @@ constexpr const char* kRefusedRecord = "%s: shade record %d of %s passed over: %
 
 bool IsStatic(const cEntity& entity) { return entity.GetProps() && entity.GetProps()->GetStatic(); }
 
-// The static entity of the collection at that position, or null.
-cEntity* StaticEntityAt(const cNamedObjectCollection& entities, int index)
-{
-    cEntity* entity = ObjectCast<cEntity>(entities.GetAt(index));
-    return entity && IsStatic(*entity) ? entity : nullptr;
-}
-
 int32_t ReadShadeInt(cFile& file)
 {
     int32_t value = 0;
@@ -44,12 +37,15 @@ cTerrainShader::cTerrainShader(const cNamedObjectCollection& entities) : m_Entit
 void cTerrainShader::Save(const CString& fileName)
 {
     cFile file(fileName, kFileWrite, true);
+    int32_t idOnLoad = 0;
     for (int i = 0; i < m_Entities.GetCount(); ++i)
     {
-        cEntity* entity = StaticEntityAt(m_Entities, i);
+        cEntity* entity = ObjectCast<cEntity>(m_Entities.GetAt(i));
         if (!entity)
             continue;
-        const int32_t id = int32_t(entity->GetID());
+        const int32_t id = idOnLoad++;
+        if (!IsStatic(*entity))
+            continue;
         file.Write(&id, sizeof id);
         const int lengthAt = file.Tell();
         int32_t length = 0;

@@ -8,7 +8,8 @@
 // The file: one record per static entity, in the order of the world's
 // entity collection, up to the end of the file; no header, no count.
 // Little-endian:
-//     int32 identifier    the entity's identifier
+//     int32 identifier    the identifier the entity takes when the level
+//                         is read back (see Save)
 //     int32 L             the payload's length in bytes
 //     L bytes             the payload
 #pragma once
@@ -28,7 +29,13 @@ public:
     // The world's entity collection, which outlives the shader.
     explicit cTerrainShader(const cNamedObjectCollection& entities);
 
-    // A record for every static entity; file errors propagate.
+    // A record for every static entity; file errors propagate. The
+    // identifier written is the one the entity takes when the level is read
+    // back: a new world numbers its entities from 0 in the order of the
+    // entity file, which is the collection's order. The identifier it
+    // carries now counts from when it was made, which an entity placed in
+    // the editor, a removed one or an entity file in another order would
+    // hand to another entity on the next load.
     void Save(const CString& fileName) override;
     // A missing file leaves every entity as it is. A record whose entity is
     // gone or no longer static is passed over by its length, and so is one

@@ -80,13 +80,14 @@ protected:
     }
 
     // A placed box of the prototype, in the collection.
-    cEntity& Place(const char* name)
+    cEntity& Place(const char* name) { return Place(name, entities); }
+    cEntity& Place(const char* name, cNamedObjectCollection& collection)
     {
         auto* entity = static_cast<cEntity*>(m_Prototype->Clone(&cEntity::kShareCompanions));
         entity->SetName(name);
         entity->Reinit();
         m_Placed.push_back(entity);
-        entities.AddObject(entity);
+        collection.AddObject(entity);
         return *entity;
     }
 
@@ -144,23 +145,50 @@ TEST_F(TerrainShaderTest, ALevelSavesReloadsAndSavesItsShadeByteForByte)
     shader.Load(kShadeFile);
     EXPECT_EQ(ShadeOf(first), ShadeLevel(0x20));
     EXPECT_EQ(ShadeOf(second), ShadeLevel(0x40)) << "records are found by identifier, whatever their order";
-
-    shader.Save("levels/a.shade");
-    tBytes ordered;
-    for (int i = 0; i < entities.GetCount(); ++i)
-    {
-        auto& entity = static_cast<cEntity&>(*entities.GetAt(i));
-        const tBytes record = ShadeRecord(entity.GetID(), ShadeLevel(&entity == &first ? 0x20 : 0x40));
-        ordered.insert(ordered.end(), record.begin(), record.end());
-    }
-    EXPECT_EQ(Bytes("levels/a.shade"), ordered) << "saved in the collection's order";
-    shader.Load("levels/a.shade");
-    shader.Save("levels/b.shade");
-    EXPECT_EQ(Bytes("levels/b.shade"), Bytes("levels/a.shade"));
     EXPECT_TRUE(warnings.empty());
 
     shader.Load("levels/missing.shade");
     EXPECT_EQ(ShadeOf(first), ShadeLevel(0x20)) << "no file: every entity keeps its shade";
+}
+
+TEST_F(TerrainShaderTest, SavedRecordsFindTheirEntitiesInTheNextWorldWhateverOrderTheyWereMadeIn)
+{
+    // Made in an order other than the collection's, as in an editor
+    // session that placed entities into a loaded level.
+    const std::vector<std::string> made = {"Damson", "Alder", "Cedar", "Birch", "Elm"};
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        cEntity& entity = Place(made[i].c_str());
+        WriteShadeFile(ShadeRecord(entity.GetID(), ShadeLevel(uint8_t(0x10 * (i + 1)))));
+        cTerrainShader(entities).Load(kShadeFile);
+    }
+    std::vector<std::string> order;
+    tBytes expected;
+    for (int i = 0; i < entities.GetCount(); ++i)
+    {
+        auto& entity = static_cast<cEntity&>(*entities.GetAt(i));
+        order.emplace_back(entity.GetName().GetString());
+        const tBytes record = ShadeRecord(uint32_t(i), ShadeOf(entity));
+        expected.insert(expected.end(), record.begin(), record.end());
+    }
+    ASSERT_NE(order, made) << "the names must file in another order than they were made in";
+    cTerrainShader(entities).Save("levels/a.shade");
+    EXPECT_EQ(Bytes("levels/a.shade"), expected) << "the collection's order, numbered as a reader will number them";
+
+    // The next world numbers its entities from 0 as it reads the entity
+    // file, which holds them in the collection's order.
+    cEntity::ResetIdentifiers();
+    cNamedObjectCollection next;
+    for (const std::string& name : order)
+        Place(name.c_str(), next);
+    cTerrainShader(next).Load("levels/a.shade");
+    for (const std::string& name : order)
+        EXPECT_EQ(ShadeOf(static_cast<cEntity&>(*next.Get(name.c_str()))),
+                  ShadeOf(static_cast<cEntity&>(*entities.Get(name.c_str()))))
+            << name;
+    cTerrainShader(next).Save("levels/b.shade");
+    EXPECT_EQ(Bytes("levels/b.shade"), Bytes("levels/a.shade"));
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(TerrainShaderTest, RecordsTheEntitiesCannotUseArePassedOverByTheirLength)
