@@ -4,7 +4,7 @@
 // demo landscape's slope and terrain types, the rain loop and two thunder
 // rolls, and the pond: a flat sheet model with its water texture and two
 // ripple layers.
-#include "BmodWriter/BmodWriter.h"
+#include "BmodWriter/BmodPieces.h"
 #include "Common/Image/Tga.h"
 #include "Common/System/File.h"
 #include "GuiSounds/WaveWriter.h"
@@ -194,12 +194,11 @@ cPicture Ripples(int bands, float strength)
     return ripples;
 }
 
-// A flat square sheet of half size `half` at z 0, n x n quads, u and v
-// running once over it; one static object with the water material.
+// A flat square sheet of half size `half` at z 0, u and v running once over
+// it, drawn with the water material and its three textures.
 cBmodFile PondModel(float half)
 {
     constexpr int kQuads = 4;
-    constexpr uint32_t kFormat = 0x002 | 0x010 | 0x100; // XYZ | NORMAL | TEX1
     cBmodWriter writer(bmod::kVersionLast);
     for (const char* texture : {"water_base.tga", "water_ripple_1.tga", "water_ripple_2.tga"})
         writer.Texture(texture);
@@ -220,41 +219,7 @@ cBmodFile PondModel(float half)
     material.cull = 1;
     writer.Material(material);
 
-    tBmodBytes vertices;
-    const auto put = [&](float value) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-        vertices.insert(vertices.end(), bytes, bytes + sizeof value);
-    };
-    for (int j = 0; j <= kQuads; ++j)
-        for (int i = 0; i <= kQuads; ++i)
-        {
-            const float u = float(i) / kQuads, v = float(j) / kQuads;
-            for (float value : {-half + 2 * half * u, -half + 2 * half * v, 0.0f, 0.0f, 0.0f, 1.0f, u, v})
-                put(value);
-        }
-    std::vector<uint16_t> indices;
-    for (int j = 0; j < kQuads; ++j)
-        for (int i = 0; i < kQuads; ++i)
-        {
-            const uint16_t a = uint16_t(j * (kQuads + 1) + i), b = uint16_t(a + 1), c = uint16_t(a + kQuads + 1),
-                           d = uint16_t(c + 1);
-            indices.insert(indices.end(), {a, b, d, a, d, c});
-        }
-    const int32_t vertexCount = (kQuads + 1) * (kQuads + 1);
-    writer.BeginNode(bmod::kTagStaticObject, 0, "Pond", cBmodTransform());
-    writer.BeginMesh();
-    writer.Vertices(kFormat, uint32_t(vertexCount), vertices);
-    writer.Indices(indices);
-    writer.BeginFaces();
-    writer.BeginLevel(0, 1);
-    cBmodSection section;
-    section.vertexEnd = vertexCount;
-    section.indexCount = int32_t(indices.size());
-    writer.Section(section);
-    writer.End();
-    writer.End();
-    writer.End();
-    writer.End();
+    bmod_pieces::Sheet(writer, 0, "Pond", half, kQuads);
     return writer.Finish();
 }
 

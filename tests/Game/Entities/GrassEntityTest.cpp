@@ -118,7 +118,7 @@ TEST_F(GrassEntityTest, TheLayoutDependsOnThePositionAlone)
 
 TEST_F(GrassEntityTest, MovingAndTurningCarryThePiecesWithoutGrowingThemAgain)
 {
-    host.ground.slope = 0.25f;
+    host.slope = 0.25f;
     cGrassEntity& grass = Place(*meadow, "Meadow1", {50, 40, 2});
     const std::vector<uint8_t> blades = VertexBytes(*grass.GetParts()[2]);
     cGrassModel* last = grass.GetParts()[2];

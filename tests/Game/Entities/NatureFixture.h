@@ -1,8 +1,8 @@
 // What the grass and water entity tests share: the model fixture (recording
 // device, data tree, model files), a scene, and an entity host that answers
-// with the fixture's height map, scene and pause switch, files the entities'
-// model keys in a real root collection, hands out effect servers by address
-// and writes down every effect call.
+// with a sloping height map, the scene and a pause switch, files the
+// entities' model keys in a real root collection, hands out effect servers
+// by address and writes down every effect call.
 #pragma once
 
 #include "Common/Reflection/Class.h"
@@ -13,28 +13,12 @@
 #include "Game/App/WorldServices.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Terrain/TerrainTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-// Ground rising along x with the given slope ("HeightMap").
-class cNatureGround : public cWorldTerrainMap
-{
-public:
-    int GetColumns() const override { return 256; }
-    int GetRows() const override { return 256; }
-    float GetCellWidth() const override { return 1; }
-    float GetCellHeight() const override { return 1; }
-    float GetScale() const override { return 1; }
-    float GetOffset() const override { return 0; }
-    int GetCell(int, int) const override { return 0; }
-    void SetCell(int, int, int) override {}
-    float GetInterpolatedValue(float x, float) const override { return slope * x; }
-
-    float slope = 0;
-};
 
 class cNatureHost : public cEntityHost
 {
@@ -83,7 +67,9 @@ public:
         calls.push_back({"start " + std::string(name.GetString()), ServerNumber(server), {}});
     }
 
-    cNatureGround ground;
+    // Ground rising along x by `slope` ("HeightMap").
+    float slope = 0;
+    cGroundMap ground{[this](float x, float) { return slope * x; }};
     bool paused = false;
     CString knownServer = "Water";
     int serverCount = 0;

@@ -16,6 +16,7 @@
 #include "Common/Win32/IndexBuffer.h"
 #include "Common/Win32/VertexBuffer.h"
 #include "Game/App/WorldServices.h"
+#include "TerrainTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,25 +26,6 @@
 
 namespace
 {
-// Ground rising along x: h = slope × x.
-class cSlope : public cWorldTerrainMap
-{
-public:
-    explicit cSlope(float slope) : m_Slope(slope) {}
-    int GetColumns() const override { return 64; }
-    int GetRows() const override { return 64; }
-    float GetCellWidth() const override { return 1; }
-    float GetCellHeight() const override { return 1; }
-    float GetScale() const override { return 1; }
-    float GetOffset() const override { return 0; }
-    int GetCell(int, int) const override { return 0; }
-    void SetCell(int, int, int) override {}
-    float GetInterpolatedValue(float x, float) const override { return m_Slope * x; }
-
-private:
-    float m_Slope;
-};
-
 // A kind of blade without random size, lean or colour.
 GrassKind PlainKind(bool triplets)
 {
@@ -182,7 +164,7 @@ TEST_F(GrassModelTest, AMapColoursAndShrinksTheBladesAndFarPixelsAreClamped)
 TEST_F(GrassModelTest, BladesStandPerpendicularToTheGroundInAnyRotation)
 {
     grass->AddKind(PlainKind(false));
-    const cSlope slope(0.5f);
+    const cGroundMap slope([](float x, float) { return 0.5f * x; });
     Quaternion turn;
     QuaternionFromAxisAngle(turn, {{0, 0, 1}, 0.7f});
     for (const Quaternion& rotation : {Quaternion{0, 0, 0, 1}, turn})

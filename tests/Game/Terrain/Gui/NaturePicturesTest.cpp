@@ -26,7 +26,7 @@
 #include "Game/Terrain/Weather.h"
 #include "Game/Terrain/WeatherRain.h"
 
-#include "BmodWriter/BmodWriter.h"
+#include "BmodWriter/BmodPieces.h"
 #include "LandscapeFixture.h"
 #include "TestSupport/DataRootGuard.h"
 
@@ -72,28 +72,7 @@ cBmodFile SheetModel(float half, const char* material, const char* texture)
     record.lighting = 0;
     record.cull = 1;
     writer.Material(record);
-    tBmodBytes vertices;
-    const float corners[4][5] = {{-half, -half, 0, 0, 0}, {half, -half, 0, 1, 0}, {-half, half, 0, 0, 1}, {half, half, 0, 1, 1}};
-    for (const auto& corner : corners)
-    {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(corner);
-        vertices.insert(vertices.end(), bytes, bytes + sizeof corner);
-    }
-    const std::vector<uint16_t> indices = {0, 1, 3, 0, 3, 2};
-    writer.BeginNode(bmod::kTagStaticObject, 0, "Sheet", cBmodTransform());
-    writer.BeginMesh();
-    writer.Vertices(0x002 | 0x100, 4, vertices);
-    writer.Indices(indices);
-    writer.BeginFaces();
-    writer.BeginLevel(0, 1);
-    cBmodSection section;
-    section.vertexEnd = 4;
-    section.indexCount = 6;
-    writer.Section(section);
-    writer.End();
-    writer.End();
-    writer.End();
-    writer.End();
+    bmod_pieces::Sheet(writer, 0, "Sheet", half, 1);
     return writer.Finish();
 }
 
