@@ -61,7 +61,7 @@ uint32_t BlendedChannel(Argb near, Argb far, int shift, float t)
 cMaterialPass DefaultRainPass() { return PredefinedPass(ePredefinedAlphaTestedDiffuse); }
 } // namespace
 
-cWeatherRain::cWeatherRain(const cWeather& weather) : m_Weather(weather), m_Pass(DefaultRainPass())
+cWeatherRain::cWeatherRain(const cWeather& weather) : m_Weather(weather)
 {
     std::memcpy(m_PreviousInverseView.m, kFirstInverseView, sizeof kFirstInverseView);
     m_Drops.resize(1000);
@@ -236,7 +236,7 @@ void cWeatherRain::Draw()
     cGfxApi::SetTransform(D3DTS_WORLD, identity);
     cGfxApi::SetTransform(D3DTS_VIEW, identity);
     cGfxApi::SetTransform(D3DTS_PROJECTION, std::bit_cast<D3DMATRIX>(projection));
-    m_Pass.Apply();
+    Pass().Apply();
     if (cGfxApi::GetCachedVertexShader() != kVertexFormat)
         cGfxApi::SetVertexShader(kVertexFormat);
     cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(m_Vertices.count / kVerticesPerDrop * kTrianglesPerDrop),
@@ -295,8 +295,26 @@ void cWeatherRain::SetNumber(int number)
 
 void cWeatherRain::SetTexture(cTexture* texture)
 {
-    m_Pass.GetLayer(0).SetTexture(texture);
+    Pass().GetLayer(0).SetTexture(texture);
     m_Pass.Changed = true;
+}
+
+const cMaterialPass& cWeatherRain::GetPass() const
+{
+    return m_PassMade ? m_Pass : PredefinedPass(ePredefinedAlphaTestedDiffuse);
+}
+
+cMaterialPass& cWeatherRain::Pass()
+{
+    // Made on first use: a weather may be made before the program's
+    // start-up pass has built the predefined passes.
+    if (!m_PassMade)
+    {
+        m_Pass = DefaultRainPass();
+        m_Pass.Changed = true;
+        m_PassMade = true;
+    }
+    return m_Pass;
 }
 
 void cWeatherRain::SetTextureName(const CString& name)
@@ -314,7 +332,7 @@ void cWeatherRain::SetTextureName(const CString& name)
 void cWeatherRain::SetMaterialName(const CString& name)
 {
     m_MaterialName = name;
-    cTexture* texture = m_Pass.GetLayer(0).GetTexture();
+    cTexture* texture = Pass().GetLayer(0).GetTexture();
     if (name.IsEmpty())
     {
         m_Pass = DefaultRainPass();

@@ -103,7 +103,8 @@ public:
     virtual void SetVolume(int volume);
 
     const std::vector<cDrop>& GetDrops() const { return m_Drops; }
-    const cMaterialPass& GetPass() const { return m_Pass; }
+    // The rain's own pass, or the default one while it has none.
+    const cMaterialPass& GetPass() const;
     cSoundEffect* GetSound() const { return m_Sound; }
     int GetVertexCount() const { return m_Vertices.count; }
 
@@ -114,6 +115,8 @@ private:
     bool BuildStreak(const cDrop& drop, const tVec3<float>& fall, const Matrix4& projection, float nearPlane,
                      cVertex* out) const;
     Argb ColourAt(float z) const;
+    // The pass the rain draws with, the default one made on first use.
+    cMaterialPass& Pass();
     void MakeDrops();
     // A coordinate that left [min, min + size) brought back into it.
     static float Wrap(float value, float min, float size);
@@ -134,6 +137,7 @@ private:
     CString m_SoundName;
     int m_Volume = kMaxVolume;
     cMaterialPass m_Pass;
+    bool m_PassMade = false;
     cSoundEffect* m_Sound = nullptr; // handed to the sound engine when replaced
     std::vector<cDrop> m_Drops;
     tArray<cVertex> m_Vertices;

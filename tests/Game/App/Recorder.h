@@ -4,7 +4,6 @@
 
 #include "Common/System/Array.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
-#include "Common/System/Startup.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/DebugOverlay.h"
 #include "Game/App/Game.h"
@@ -186,12 +185,9 @@ inline cProgramSettings SettingsFrom(const std::string& programInf)
 }
 
 // Services whose every call lands in the trace; the timer servers still step.
-// The program's start-up pass runs first, as the program's main runs it: a
-// world's parts draw with its predefined passes.
 inline cGame::cServices RecordingServices(cTrace& trace, cProgramSettings settings = {},
                                           std::function<int32_t()> clock = nullptr)
 {
-    RunStartupRegistration();
     cGame::cServices services;
     services.graphics = std::make_unique<cRecordingGraphics>(trace);
     services.gui = std::make_unique<cRecordingGui>(trace);
