@@ -47,18 +47,26 @@ constexpr int kMapPixelBytes = 4;
 constexpr int kMapBits = 32;
 constexpr float kChannel = 255.0f;
 
+// A kind's property: edited and stored with the prototype, as its list is.
+cProperty& GrassKindProperty(cProperty& property)
+{
+    SetEntityPropertyBits(property, kEditPrototypeWindow, kStorePrototype);
+    return property;
+}
+
 template <size_t... tValues>
 void DeclareGrassValues(cGrassPart::cClass1& c, std::index_sequence<tValues...>)
 {
-    (c.AddProperty(kGrassValueNames[tValues], &cGrassPart::GetValue<int(tValues)>, &cGrassPart::SetValue<int(tValues)>),
+    (GrassKindProperty(c.AddProperty(kGrassValueNames[tValues], &cGrassPart::GetValue<int(tValues)>,
+                                     &cGrassPart::SetValue<int(tValues)>)),
      ...);
 }
 
 template <size_t... tColours>
 void DeclareGrassColours(cGrassPart::cClass1& c, std::index_sequence<tColours...>)
 {
-    (c.AddProperty(kGrassColourNames[tColours], &cGrassPart::GetColour<int(tColours)>,
-                   &cGrassPart::SetColour<int(tColours)>)
+    (GrassKindProperty(c.AddProperty(kGrassColourNames[tColours], &cGrassPart::GetColour<int(tColours)>,
+                                     &cGrassPart::SetColour<int(tColours)>))
          .SetAttribute(kAttrEditor, new cColorPickerAttribute),
      ...);
 }
@@ -121,7 +129,7 @@ void cGrassPart::DeclareClass(cClass1& c)
 {
     DeclareGrassValues(c, std::make_index_sequence<kValueCount>());
     DeclareGrassColours(c, std::make_index_sequence<kColourCount>());
-    c.AddProperty("Triplets", &cGrassPart::GetTriplets, &cGrassPart::SetTriplets);
+    GrassKindProperty(c.AddProperty("Triplets", &cGrassPart::GetTriplets, &cGrassPart::SetTriplets));
 }
 
 void cGrassProps::DeclareClass(cClass1& c)
