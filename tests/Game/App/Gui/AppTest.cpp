@@ -144,6 +144,13 @@ TEST_F(AppTest, TheEditorFormOpensTheDemoLandscape)
                                    tree.Root() / "levels" / (std::string("demo.") + side));
     std::filesystem::copy_file(bundled / "inf/TerrainMaps.inf", tree.Root() / "inf/TerrainMaps.inf",
                                std::filesystem::copy_options::overwrite_existing);
+    // The level's meadow, pond and weather.
+    for (const char* folder : {"inf/Prototypes", "textures/nature", "sounds/nature", "models/nature", "shaders"})
+    {
+        std::filesystem::create_directories(tree.Root() / folder);
+        std::filesystem::copy(bundled / folder, tree.Root() / folder,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
     ASSERT_TRUE(app->InitInstance());
     const cWorld* world = cGame::Existing()->GetWorld();
     ASSERT_NE(world, nullptr);
