@@ -169,6 +169,8 @@ function(vantrel_benchmark name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(bench_${name} ${sources})
   vantrel_apply_options(bench_${name})
+  # The benchmarks' shared pieces (BenchSupport/).
+  target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   vantrel_link(bench_${name} PRIVATE ${ARG_DEPENDS})
   vantrel_program(bench_${name})
   target_link_libraries(bench_${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)

@@ -161,6 +161,37 @@ void BoxObject(cBmodWriter& writer, int node, const std::string& name, uint8_t m
     writer.End();
 }
 
+void Sheet(cBmodWriter& writer, int node, const std::string& name, float half, int quads, uint8_t materialIndex)
+{
+    tBmodBytes vertices;
+    for (int j = 0; j <= quads; ++j)
+        for (int i = 0; i <= quads; ++i)
+        {
+            const float u = float(i) / float(quads), v = float(j) / float(quads);
+            for (float value : {-half + 2 * half * u, -half + 2 * half * v, 0.0f, 0.0f, 0.0f, 1.0f, u, v})
+            {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+                vertices.insert(vertices.end(), bytes, bytes + sizeof value);
+            }
+        }
+    std::vector<uint16_t> indices;
+    for (int j = 0; j < quads; ++j)
+        for (int i = 0; i < quads; ++i)
+        {
+            const auto a = uint16_t(j * (quads + 1) + i), b = uint16_t(a + 1), c = uint16_t(a + quads + 1),
+                       d = uint16_t(c + 1);
+            indices.insert(indices.end(), {a, b, d, a, d, c});
+        }
+    const int32_t vertexCount = (quads + 1) * (quads + 1);
+    writer.BeginNode(bmod::kTagStaticObject, node, name, cBmodTransform());
+    writer.BeginMesh();
+    writer.Vertices(kSheetFormat, uint32_t(vertexCount), vertices);
+    writer.Indices(indices);
+    OneLevel(writer, {ListSection(materialIndex, vertexCount, int32_t(indices.size()))});
+    writer.End();
+    writer.End();
+}
+
 void LodMesh(cBmodWriter& writer, int node, const std::string& name, uint8_t materialIndex)
 {
     const std::vector<uint16_t> indices = GridIndices(kLodGrid);

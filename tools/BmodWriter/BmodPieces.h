@@ -47,6 +47,13 @@ void TexturedBox(cBmodWriter& writer, int node, const std::string& name, const s
 void BoxObject(cBmodWriter& writer, int node, const std::string& name, uint8_t materialIndex = 0,
                const cBmodTransform& place = cBmodTransform());
 
+// A flat square static object `name` (node `node`) of half size `half` at
+// z 0, cut into `quads` x `quads` cells: position, an upward normal and one
+// texture set running once across it (u along x, v along y), one level of
+// detail with one list section of material `materialIndex`.
+void Sheet(cBmodWriter& writer, int node, const std::string& name, float half, int quads, uint8_t materialIndex = 0);
+inline constexpr uint32_t kSheetFormat = 0x112; // XYZ | NORMAL | TEX1
+
 // A static object over a 5 x 5 grid with three levels of detail at
 // thresholds 0, 100 and 1000: all triangles, then the first half, then the
 // first quarter, each one section of material `materialIndex`.

@@ -9,6 +9,7 @@
 #include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/TerrainMapServer.h"
 #include "Platform/Win32/PathResolver.h"
+#include "Terrain/DemoLandscape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,59 +20,20 @@
 #include <string>
 #include <vector>
 
+using namespace demo_landscape;
+
 namespace
 {
-constexpr int kSide = 257;              // cells (and world units + 1) a side
 constexpr int kTiles = 4;               // terrain texture tiles a side
 constexpr int kTilePixels = 128;        // pixels a tile side (64 world units)
 constexpr int kDetailPixels = 64;
 constexpr int32_t kLevelVersion = 7;
-constexpr float kSeedOffset = 1234.5f;  // the fixed seed: where the noise is read
 constexpr float kHeightScale = 1.0f / 128.0f; // "HeightMap" Scale
-constexpr float kSteepSlope = 0.9f;     // height units per unit: impassable above
-// Terrain types of inf/Gamelogic/TerrainTable.inf.
-enum eTerrainType : uint8_t
-{
-    eOpen = 0,
-    eRoad = 1,
-    eBushes = 4,
-    eRough = 5,
-    eMarsh = 6,
-};
 
 struct cColour
 {
     uint8_t r, g, b;
 };
-
-// Ground height in world units: rolling hills cut by a valley winding along x.
-float Height(float x, float y)
-{
-    const NoiseOctaves octaves{5, 0.5f};
-    const float hills = 6.0f + 30.0f * (0.5f + 0.5f * ValueNoiseOctavesCosine(x / 48.0f + kSeedOffset,
-                                                                              y / 48.0f + kSeedOffset, octaves));
-    const float valleyLine = 128.0f + 40.0f * std::sin(x / 45.0f);
-    const float distance = (y - valleyLine) / 22.0f;
-    return std::max(0.5f, hills - 24.0f * std::exp(-distance * distance));
-}
-
-float Slope(const std::vector<float>& h, int x, int y)
-{
-    const auto at = [&](int i, int j) { return h[size_t(std::clamp(j, 0, kSide - 1)) * kSide + std::clamp(i, 0, kSide - 1)]; };
-    return std::hypot(at(x + 1, y) - at(x - 1, y), at(x, y + 1) - at(x, y - 1)) / 2.0f;
-}
-
-uint8_t TerrainTypeAt(const std::vector<float>& h, int x, int y)
-{
-    const float height = h[size_t(y) * kSide + x];
-    if (std::abs(x - 40) <= 1)
-        return eRoad;
-    if (height < 4.0f)
-        return eMarsh;
-    if (Slope(h, x, y) > kSteepSlope)
-        return eRough;
-    return height > 28.0f ? eBushes : eOpen;
-}
 
 cColour GroundColour(uint8_t type, float height, float shade)
 {
@@ -198,6 +160,38 @@ std::vector<cColour> RasterPixels()
     return pixels;
 }
 
+// The world: the camera glides to the middle of the landscape (its own
+// starting point lies outside a level this small), rain and lightning are
+// on, fog and fade off.
+std::string WorldText()
+{
+    const std::string middle = std::to_string(kSide / 2);
+    return "[World : cWorld]\n{\nLevelID = \"Demo\"\n"
+           "TextureName = \"Gfx/Terrain/demo/demo_000_000.tga\"\n"
+           "DetailName = \"Gfx/Terrain/demo_detail.tga\"\n"
+           "[CameraController : cCameraController]\n{\nPosTarget = \"" +
+           middle + ", " + middle + ", 0\"\n}\n"
+           "[Weather : cWeather]\n{\n"
+           "[Rain : cWeatherRain]\n{\nEnable = 1\nNumber = 1500\n"
+           "TextureName = \"textures/nature/rain_streak.tga\"\n"
+           "MaterialName = \"shaders/materials/rain.mat\"\n"
+           "SoundName = \"sounds/nature/rain_loop.wav\"\nVolume = 70\n}\n"
+           "[Flash : cWeatherFlash]\n{\nEnable = 1\nMinDelay = 3\nMaxDelay = 8\nMaxSoundDelay = 2\n"
+           "SoundName = \"sounds/nature/thunder_1.wav\"\n}\n"
+           "}\n}\n";
+}
+
+// The valley's nature: the meadow on the slope, the pond in the marsh.
+std::string EntityText()
+{
+    const auto vector = [](float x, float y, float z) {
+        return std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z);
+    };
+    return "[Meadow1 / Meadow]\n{\nPos = \"" + vector(kMeadowX, kMeadowY, Height(kMeadowX, kMeadowY)) +
+           "\"\nWidth = " + std::to_string(kMeadowWidth) + "\nHeight = " + std::to_string(kMeadowHeight) +
+           "\n}\n[Pond1 / Pond]\n{\nPos = \"" + vector(kPondX, kPondY, kPondZ) + "\"\n}\n";
+}
+
 void WriteLevel(const std::vector<float>& h, const std::vector<uint8_t>& types)
 {
     cTerrainMapServer maps{float(kSide), float(kSide), [] { return kLevelVersion; }};
@@ -233,25 +227,13 @@ int main(int argc, char** argv)
     cPathResolver::Instance().SetDataRoot(data);
     std::filesystem::create_directories(data / "levels");
 
-    std::vector<float> h(size_t(kSide) * kSide);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
-            h[size_t(y) * kSide + x] = Height(float(x), float(y));
-    std::vector<uint8_t> types(h.size());
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
-            types[size_t(y) * kSide + x] = TerrainTypeAt(h, x, y);
+    const std::vector<float> h = Heights();
+    const std::vector<uint8_t> types = Types(h);
 
     WriteLevel(h, types);
-    // The camera glides to the middle of the landscape: its own starting
-    // point lies outside a level this small.
-    const std::string middle = std::to_string(kSide / 2);
-    WriteText(data / "levels/demo.world", "[World : cWorld]\n{\nLevelID = \"Demo\"\n"
-                                          "TextureName = \"Gfx/Terrain/demo/demo_000_000.tga\"\n"
-                                          "DetailName = \"Gfx/Terrain/demo_detail.tga\"\n"
-                                          "[CameraController : cCameraController]\n{\nPosTarget = \"" +
-                                              middle + ", " + middle + ", 0\"\n}\n}\n");
-    for (const char* side : {"entity", "events", "prevariables", "shade"})
+    WriteText(data / "levels/demo.world", WorldText());
+    WriteText(data / "levels/demo.entity", EntityText());
+    for (const char* side : {"events", "prevariables", "shade"})
         WriteText(data / (std::string("levels/demo.") + side), "");
     WriteTiles(data, h, types);
     WriteTga(data, "Gfx/Terrain/demo_detail.tga", kDetailPixels, kDetailPixels, DetailPixels());

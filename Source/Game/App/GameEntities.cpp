@@ -41,9 +41,8 @@ void cGameEntities::ResetIdentifiers()
 
 void cGameEntities::GetModelKeys(const cNamedObject& object, tArray<const void*>& keys) const
 {
-    const cEntity* entity = ToEntity(object);
-    if (entity && entity->GetModel())
-        keys.Add(entity->GetModel());
+    if (const cEntity* entity = ToEntity(object))
+        entity->GetModelKeys(keys);
 }
 
 bool cGameEntities::IsSavedInGames(const cNamedObject& object) const
@@ -160,6 +159,12 @@ bool cGameEntities::IsGameRunning() const
 {
     const cGame* game = cGame::Existing();
     return game && game->GetRunning();
+}
+
+bool cGameEntities::IsPaused() const
+{
+    const cGame* game = cGame::Existing();
+    return game && game->IsPaused();
 }
 
 bool cGameEntities::HidesUnexplored() const

@@ -46,6 +46,7 @@ public:
 
     // ------------------------------------------------ cEntityHost
     bool IsGameRunning() const override;
+    bool IsPaused() const override;
     bool HidesUnexplored() const override;
     const cWorldTerrainMap* FindTerrainMap(const CString& name) const override;
     void AddPrototype(cEntity& prototype) override;

@@ -87,10 +87,14 @@ void cStandInGui::Render()
         cGfxLandscapeOverlayDrawer overlay;
         landscape->DrawOverlay(FrustumSides(*camera), overlay);
     }
-    if (cWorld* world = cWorld::GetCurrent())
+    cWorld* world = cWorld::GetCurrent();
+    if (world)
         DrawEntities(*world);
     // The shots, tracers and debug rings of the live effects, over the scene.
     cEffectServerCollection::Instance().DrawAll(camera);
+    // Rain and fade over everything the scene, the entities and the effects drew.
+    if (cWorldWeather* weather = world ? world->GetWeather() : nullptr)
+        weather->Update();
 }
 
 void cStandInGui::CreateTextRenderer(const char* fontFile)

@@ -6,22 +6,21 @@
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/File.h"
 #include "Game/App/CameraController.h"
+#include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameWorldScene.h"
 #include "Game/App/World.h"
 #include "Game/Screens/MessagePopups.h"
+#include "Game/Terrain/TerrainShader.h"
+#include "Game/Terrain/Weather.h"
 
 #include <cstring>
 
 IMPLEMENT_CLASS(cWorldCameraController);
 IMPLEMENT_CLASS(cWorldFogOfWar);
-IMPLEMENT_CLASS(cWorldTerrainShader);
 IMPLEMENT_CLASS(cWorldPlantBender);
-IMPLEMENT_CLASS(cWorldWeather);
 IMPLEMENT_CLASS(cStandInFogOfWar);
-IMPLEMENT_CLASS(cStandInTerrainShader);
 IMPLEMENT_CLASS(cStandInPlantBender);
-IMPLEMENT_CLASS(cStandInWeather);
 
 void WriteEmptySideFile(const CString& fileName)
 {
@@ -63,10 +62,6 @@ line3 cStandInScene::GetPickRay(float, float) const
     return ray;
 }
 
-void cStandInTerrainShader::Load(const CString& fileName) { ReadEmptySideFile(fileName); }
-
-void cStandInTerrainShader::Save(const CString& fileName) { WriteEmptySideFile(fileName); }
-
 void cStandInTerrainMaps::Serialize(cFile& file, bool reading)
 {
     char tag[kTagLength];
@@ -107,7 +102,10 @@ cWorldCameraController* cStandInWorldServices::CreateCameraController(cWorldScen
     return new cCameraController(scene.GetCamera());
 }
 
-cWorldWeather* cStandInWorldServices::CreateWeather() { return new cStandInWeather; }
+cWorldWeather* cStandInWorldServices::CreateWeather(cWorldScene& scene)
+{
+    return new cWeather(scene.GetCamera(), [] { return cGame::Existing() && cGame::Existing()->IsPaused(); });
+}
 
 std::unique_ptr<cWorldTerrainMaps> cStandInWorldServices::CreateTerrainMaps(float width, float length)
 {
@@ -128,7 +126,10 @@ std::unique_ptr<cWorldLandscapeMesh> cStandInWorldServices::CreateLandscapeMesh(
 
 cWorldFogOfWar* cStandInWorldServices::CreateFogOfWar() { return new cStandInFogOfWar; }
 
-cWorldTerrainShader* cStandInWorldServices::CreateTerrainShader() { return new cStandInTerrainShader; }
+cWorldTerrainShader* cStandInWorldServices::CreateTerrainShader(const cRootEntityCollection& entities)
+{
+    return new cTerrainShader(entities);
+}
 
 cWorldPlantBender* cStandInWorldServices::CreatePlantBender() { return new cStandInPlantBender; }
 

@@ -1,8 +1,7 @@
 // The world's parts until their subsystems land (WorldServices.h): each
 // keeps what the world gives it, so that the world's own behaviour can be
 // seen, and does nothing else. The terrain maps write and read the
-// "TerrainMaps" tag alone; the terrain shader writes an empty side file and
-// reads it back, a missing one failing as a real reader would. The script
+// "TerrainMaps" tag alone. The weather, the terrain shader, the script
 // events and machine are the real ones, and the scene is the real one
 // (cGameWorldScene) with a real camera for the (real) camera controller to
 // drive; cStandInScene stays for tests that watch what the world gives its
@@ -49,40 +48,9 @@ public:
     int initCount = 0, playCount = 0;
 };
 
-class cStandInTerrainShader : public cWorldTerrainShader
-{
-    DECLARE_CLASS(cStandInTerrainShader, cWorldTerrainShader);
-
-public:
-    void Load(const CString& fileName) override;
-    void Save(const CString& fileName) override;
-};
-
 class cStandInPlantBender : public cWorldPlantBender
 {
     DECLARE_CLASS(cStandInPlantBender, cWorldPlantBender);
-};
-
-class cStandInWeather : public cWorldWeather
-{
-    DECLARE_CLASS(cStandInWeather, cWorldWeather);
-
-public:
-    enum eSoundState : int
-    {
-        eSilent,
-        ePlaying,
-        ePaused,
-        eStopped,
-    };
-
-    bool HasSound() const override { return hasSound; }
-    void PauseSound() override { soundState = ePaused; }
-    void ResumeSound() override { soundState = ePlaying; }
-    void StopSound() override { soundState = eStopped; }
-
-    bool hasSound = false;
-    int soundState = eSilent;
 };
 
 class cStandInTerrainMaps : public cWorldTerrainMaps
@@ -189,13 +157,14 @@ class cStandInWorldServices : public cWorldServiceFactory
 public:
     std::unique_ptr<cWorldScene> CreateScene() override;
     cWorldCameraController* CreateCameraController(cWorldScene& scene) override;
-    cWorldWeather* CreateWeather() override;
+    // The weather and the terrain shader are the real ones.
+    cWorldWeather* CreateWeather(cWorldScene& scene) override;
     std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) override;
     std::unique_ptr<cWorldPart> CreateColorCoder(cWorldTerrainMaps& maps) override;
     std::unique_ptr<cWorldHeightServer> CreateHeightServer() override;
     std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float detail) override;
     cWorldFogOfWar* CreateFogOfWar() override;
-    cWorldTerrainShader* CreateTerrainShader() override;
+    cWorldTerrainShader* CreateTerrainShader(const cRootEntityCollection& entities) override;
     cWorldPlantBender* CreatePlantBender() override;
     std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) override;
     std::unique_ptr<cWorldPart> CreateSightServer() override;

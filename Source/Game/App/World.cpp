@@ -284,7 +284,7 @@ void cWorld::CreateScene()
     camera.fogValue = kCameraFogValue;
     m_Scene->SetCamera(camera);
     m_CameraController.reset(m_Services.CreateCameraController(*m_Scene));
-    m_Weather.reset(m_Services.CreateWeather());
+    m_Weather.reset(m_Services.CreateWeather(*m_Scene));
     m_ScenarioProps = std::make_unique<cScenarioProps>();
     m_Scene->AddDirectionalLight(DirectionalLight("SUN", 1.0f, 0));
     m_Scene->AddDirectionalLight(DirectionalLight("SPECULAR", 0.0f, kSpecularGroup));
@@ -329,7 +329,7 @@ void cWorld::CreateMaps()
     m_LandscapeMesh.reset();
     CreateTerrainServers();
     PrintToConsole("Create TerrainShader");
-    m_TerrainShader.reset(m_Services.CreateTerrainShader());
+    m_TerrainShader.reset(m_Services.CreateTerrainShader(*m_Entities));
     PrintToConsole("Create PlantBlender");
     m_PlantBender.reset(m_Services.CreatePlantBender());
 }

@@ -287,10 +287,7 @@ void cWorld::LoadGame(const CString& path)
     cESGlobalVariables::Load(saveBase + ".variables");
     subsystems.LoadConversationState(saveBase + ".messages");
     RebuildHeightAndPaths();
-    if (m_Weather->HasSound())
-        m_Weather->ResumeSound();
-    else
-        m_Weather->StopSound();
+    m_Weather->Resume();
     Log("Savegame:" + path + " loaded.");
     Log(kDashes);
 }

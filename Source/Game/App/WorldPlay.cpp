@@ -104,10 +104,7 @@ void cWorld::SetupPlay()
     RebuildLowResHeightMap();
     BindThisWorld();
     m_ScriptEvents->Start(m_ScriptMachine.get());
-    if (m_Weather->HasSound())
-        m_Weather->ResumeSound();
-    else
-        m_Weather->StopSound();
+    m_Weather->Resume();
 }
 
 void cWorld::Stop()
@@ -116,7 +113,7 @@ void cWorld::Stop()
     m_LogWatcher.Stop();
     for (int i = 0; i < m_Entities->GetCount(); ++i)
         m_EntityClasses.Deactivate(*m_Entities->GetAt(i));
-    m_Weather->PauseSound();
+    m_Weather->Pause();
     if (m_Selector->GetSelected().count > 0)
         m_Selector->ClearSelection();
     m_ScriptMachine->DetachEvents();

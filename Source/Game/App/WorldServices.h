@@ -142,17 +142,18 @@ class cWorldPlantBender : public cObject
     DECLARE_CLASS(cWorldPlantBender, cObject);
 };
 
-// The weather; its looped sound plays with the game.
+// The weather: it steps and draws once per frame of the game view, and its
+// looped sound pauses when play stops and goes on when it starts again.
 class cWorldWeather : public cObject
 {
     DECLARE_CLASS(cWorldWeather, cObject);
 
 public:
-    // Whether its sound effect has a file.
-    virtual bool HasSound() const = 0;
-    virtual void PauseSound() = 0;
-    virtual void ResumeSound() = 0;
-    virtual void StopSound() = 0;
+    // After the scene and the entities' own drawing.
+    virtual void Update() = 0;
+    virtual void Pause() = 0;
+    // A paused sound goes on, any other starts; without a sound nothing happens.
+    virtual void Resume() = 0;
 };
 
 // A named cell map of the terrain. A value is the stored cell value × scale + offset.
@@ -318,7 +319,8 @@ public:
 
     virtual std::unique_ptr<cWorldScene> CreateScene() = 0;
     virtual cWorldCameraController* CreateCameraController(cWorldScene& scene) = 0;
-    virtual cWorldWeather* CreateWeather() = 0;
+    // The weather, drawn with the scene's camera.
+    virtual cWorldWeather* CreateWeather(cWorldScene& scene) = 0;
     virtual std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) = 0;
     // The colour coder over the world's terrain maps.
     virtual std::unique_ptr<cWorldPart> CreateColorCoder(cWorldTerrainMaps& maps) = 0;
@@ -326,7 +328,8 @@ public:
     virtual std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world,
                                                                      float detail) = 0;
     virtual cWorldFogOfWar* CreateFogOfWar() = 0;
-    virtual cWorldTerrainShader* CreateTerrainShader() = 0;
+    // The terrain shader of the world's entities.
+    virtual cWorldTerrainShader* CreateTerrainShader(const cRootEntityCollection& entities) = 0;
     virtual cWorldPlantBender* CreatePlantBender() = 0;
     virtual std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) = 0;
     virtual std::unique_ptr<cWorldPart> CreateSightServer() = 0;

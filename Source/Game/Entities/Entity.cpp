@@ -23,6 +23,7 @@
 #include "Game/App/WorldServices.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/EntityProperties.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,13 @@
 #include <vector>
 
 IMPLEMENT_CLASS(cEntity);
+
+void SetEntityPropertyBits(cProperty& property, int editBits, int storeBits)
+{
+    if (editBits)
+        property.SetAttribute(kAttrEditing, new cTypeAttribute(editBits));
+    property.SetAttribute(kAttrStorage, new cTypeAttribute(storeBits));
+}
 
 namespace
 {
@@ -197,25 +205,25 @@ void cEntity::ResetIdentifiers() { g_NextID = 0; }
 
 void cEntity::DeclareClass(cClass1& c)
 {
-    SetTypeBits(c.AddProperty("EditorFlags", &cEntity::GetEditorFlags, &cEntity::SetEditorFlags), 0, kStoreLevel);
+    SetEntityPropertyBits(c.AddProperty("EditorFlags", &cEntity::GetEditorFlags, &cEntity::SetEditorFlags), 0, kStoreLevel);
     for (const char* name : {"Props", "Effects"})
     {
         cProperty& companion = std::string_view(name) == "Props"
                                    ? c.AddProperty(name, &cEntity::GetProps, &cEntity::SetProps)
                                    : c.AddProperty(name, &cEntity::GetEffects, &cEntity::SetEffects);
-        SetTypeBits(companion, kEditPrototypeWindow, kStorePrototype);
+        SetEntityPropertyBits(companion, kEditPrototypeWindow, kStorePrototype);
         companion.SetAttribute(kAttrCopyByReference, new cTypeAttribute(int(kShareCompanions)));
         companion.SetAttribute(kAttrEmbedded, new cAttribute);
     }
-    SetTypeBits(c.AddProperty("Pos", &cEntity::GetPos, &cEntity::SetPos), kEditEntityWindow,
+    SetEntityPropertyBits(c.AddProperty("Pos", &cEntity::GetPos, &cEntity::SetPos), kEditEntityWindow,
                 kStoreLevel | kStoreSaveGame);
-    SetTypeBits(c.AddProperty("Rot", &cEntity::GetRot, &cEntity::SetRot), kEditEntityWindow,
+    SetEntityPropertyBits(c.AddProperty("Rot", &cEntity::GetRot, &cEntity::SetRot), kEditEntityWindow,
                 kStoreLevel | kStoreSaveGame);
-    SetTypeBits(c.AddProperty("Scale", &cEntity::GetScale, &cEntity::SetScale),
+    SetEntityPropertyBits(c.AddProperty("Scale", &cEntity::GetScale, &cEntity::SetScale),
                 kEditEntityWindow | kEditPrototypeWindow, kStoreLevel | kStorePrototype);
-    SetTypeBits(c.AddProperty("GroupName", &cEntity::GetGroupName, &cEntity::SetGroupName), kEditEntityWindow,
+    SetEntityPropertyBits(c.AddProperty("GroupName", &cEntity::GetGroupName, &cEntity::SetGroupName), kEditEntityWindow,
                 kStoreLevel);
-    SetTypeBits(c.AddProperty("Hided", &cEntity::GetHided, &cEntity::SetHided), kEditEntityWindow,
+    SetEntityPropertyBits(c.AddProperty("Hided", &cEntity::GetHided, &cEntity::SetHided), kEditEntityWindow,
                 kStoreLevel | kStoreSaveGame);
 }
 
@@ -386,6 +394,12 @@ void cEntity::LoadModel(const CString& fileName)
     cBMODLoader plainLoader;
     cBMODLoader& loader = isStatic ? streamLoader : plainLoader;
     m_Model = loader.Load(cDynamicModel::GetTag(), fileName, kLoadUnused, kLoadSetting, kLoadBufferUsage);
+}
+
+void cEntity::GetModelKeys(tArray<const void*>& keys) const
+{
+    if (m_Model)
+        keys.Add(m_Model);
 }
 
 void cEntity::SetModelLight(float level, cModel* model)
@@ -565,13 +579,14 @@ void cEntity::UpdateTriggerEvents()
 
 // ---------------------------------------------------------------- shade
 
-int cEntity::GetShadeSize() const
+int cEntity::ShadeSizeOf(c3dNode& node)
 {
     int count = 0;
-    if (m_Model)
-        ForEachShadeChannel(*m_Model, [&](c3dObject&, cVertexBuffer& channel) { count += int(channel.GetVertexCount()); });
+    ForEachShadeChannel(node, [&](c3dObject&, cVertexBuffer& channel) { count += int(channel.GetVertexCount()); });
     return count;
 }
+
+int cEntity::GetShadeSize() const { return m_Model ? ShadeSizeOf(*m_Model) : 0; }
 
 void cEntity::WriteShade(cFile& file)
 {
@@ -579,10 +594,8 @@ void cEntity::WriteShade(cFile& file)
         TransferShade(*m_Model, file, true);
 }
 
-void cEntity::ReadShade(cFile& file, int length)
+void cEntity::CheckShadeRecord(cFile& file, int length) const
 {
-    if (!m_Model)
-        return;
     const int needed = GetShadeSize();
     if (needed > length)
     {
@@ -591,6 +604,13 @@ void cEntity::ReadShade(cFile& file, int length)
         throw cFileException(0, file.GetName(), detail);
     }
     file.CheckRemaining(needed);
+}
+
+void cEntity::ReadShade(cFile& file, int length)
+{
+    if (!m_Model)
+        return;
+    CheckShadeRecord(file, length);
     TransferShade(*m_Model, file, false);
 }
 

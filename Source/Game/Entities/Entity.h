@@ -120,6 +120,8 @@ public:
     // A grey of the level on every byte of the node's model colour.
     virtual void SetModelLight(float level, cModel* model);
     cModel* GetModel() const { return m_Model; }
+    // The keys the world's model map files the entity under: its model.
+    virtual void GetModelKeys(tArray<const void*>& keys) const;
     virtual bool RayIntersect(const Ray3& ray, float& distance);
     virtual float GetModelRadius();
     virtual float GetModelHeight();
@@ -163,7 +165,7 @@ public:
     // first, throws cFileException before any vertex changes.
     virtual void ReadShade(cFile& file, int length);
     // The number of shade bytes the model writes and reads.
-    int GetShadeSize() const;
+    virtual int GetShadeSize() const;
 
     // ---------------------------------------------------------- properties
     virtual cEntityProps* GetProps() const { return m_Props; }
@@ -185,11 +187,18 @@ public:
 
     static void DeclareClass(cClass1& c);
 
-private:
+protected:
     // The shade of the node's meshes in child order, each mesh after its
     // own children. Reading expects the bytes to be there (ReadShade checks
     // them first).
     static void TransferShade(c3dNode& node, cFile& file, bool write);
+    // The shade bytes of the node's meshes.
+    static int ShadeSizeOf(c3dNode& node);
+    // Throws cFileException unless a record of `length` bytes holds the
+    // entity's whole shade and the file still holds that much.
+    void CheckShadeRecord(cFile& file, int length) const;
+
+private:
     void DeleteModel();
     void ApplyLightingRule();
     bool IsOnUnexploredGround() const;

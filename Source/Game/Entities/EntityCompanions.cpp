@@ -23,6 +23,18 @@ void MarkCompanionProperty(cProperty& property)
     property.SetAttribute(kAttrEditing, new cTypeAttribute(kCompanionEditBits));
     property.SetAttribute(kAttrStorage, new cTypeAttribute(kCompanionBits));
 }
+
+// "|" and each name followed by "|".
+CString BarredEffectNames(const tArray<CString>& names)
+{
+    CString text("|");
+    for (const CString& name : names)
+    {
+        text += name;
+        text += '|';
+    }
+    return text;
+}
 } // namespace
 
 void cEntityCompanion::DropReference()
@@ -43,13 +55,15 @@ CString cEffectServersEnum::GetText() const
 {
     tArray<CString> names;
     GetEntityHost().GetEffectServerNames(names);
-    CString text("|");
-    for (const CString& name : names)
-    {
-        text += name;
-        text += '|';
-    }
-    return text;
+    return BarredEffectNames(names);
+}
+
+CString cEntityEffectEnum::GetText(const cObject* object) const
+{
+    tArray<CString> names;
+    if (const auto* effects = ObjectCast<cEntityEffects>(const_cast<cObject*>(object)))
+        GetEntityHost().GetEffectNames(effects->GetEffectName(), names);
+    return BarredEffectNames(names);
 }
 
 void cEntityProps::SetModelName(const CString& name)

@@ -60,6 +60,15 @@ public:
     CString GetText() const override;
 };
 
+// The effects of the effect-server template that the edited effects
+// companion names: "|" and then each effect's name followed by "|".
+class cEntityEffectEnum : public cEnumAttribute
+{
+public:
+    using cEnumAttribute::GetText;
+    CString GetText(const cObject* object) const override;
+};
+
 class cEntityProps : public cEntityCompanion
 {
     DECLARE_CLASS(cEntityProps, cEntityCompanion);

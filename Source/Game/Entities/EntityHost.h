@@ -33,6 +33,8 @@ public:
 
     // The game runs (entities initialised now also start their controllers).
     virtual bool IsGameRunning() const { return false; }
+    // The game is paused: what animates with the game stands still.
+    virtual bool IsPaused() const { return false; }
     // In play (neither editing nor in the menus) with the world's fog of war on:
     // entities on unexplored ground stay hidden.
     virtual bool HidesUnexplored() const { return false; }
@@ -59,9 +61,14 @@ public:
     virtual void SetEffectTransform(cEffectServer&, const tVec3<float>& /*position*/, const float* /*rotation16*/) {}
     virtual void StartEffect(cEffectServer&, const CString&) {}
     virtual void StopEffect(cEffectServer&, const CString&) {}
+    // A new live server of the template, kept by the game's effects until
+    // its effects end (the caller does not own it); null when there is none.
+    virtual cEffectServer* CreateLiveEffectServer(const CString&) { return nullptr; }
     // The names of the effect-server templates, in the collection's order
     // (none until the game has effects).
     virtual void GetEffectServerNames(tArray<CString>&) const {}
+    // The names of the effects of one template, in its order.
+    virtual void GetEffectNames(const CString& /*server*/, tArray<CString>&) const {}
 
     // The game-logic timer server's current time.
     virtual uint32_t GetGameTime() const { return 0; }

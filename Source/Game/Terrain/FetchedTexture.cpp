@@ -3,12 +3,19 @@
 #include "Common/Scene/CountedReference.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/Texture.h"
+#include "Common/Win32/TextureCache.h"
 
 namespace
 {
 constexpr int kFetchBoxFilter = 1;
 constexpr int kFetchFullChain = 0;
 } // namespace
+
+bool TextureExists(const CString& name)
+{
+    CString stem;
+    return !cTextureCache::Resolve(name, stem).IsEmpty();
+}
 
 cFetchedTexture::cFetchedTexture(const CString& name, D3DFORMAT format, bool mipLevels)
     : m_Texture(name.IsEmpty() ? nullptr : cGfxApi::GetTexture(name))

@@ -1,8 +1,9 @@
 #include "Game/Terrain/HeightMapMesh.h"
 
 #include "Common/Scene/Material.h"
-#include "Common/Win32/GfxApi.h"
 #include "Common/System/File.h"
+#include "Common/Win32/GfxApi.h"
+#include "Common/Win32/Texture.h"
 #include "Game/Terrain/FetchedTexture.h"
 #include "Game/Terrain/InfoDiscMaterial.h"
 #include "Game/Terrain/LandscapeColorCoder.h"

@@ -9,31 +9,12 @@
 // device. The baseline draws the same 400 sections
 // straight through the device layer, without passes: the cost of the
 // device calls alone.
+#include "BenchSupport/CountedAllocations.h"
 #include "ModelWorld.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace
-{
-std::atomic<int64_t> s_Allocations{0};
-} // namespace
-
-// Every allocation of the benchmark program is counted.
-void* operator new(std::size_t size)
-{
-    ++s_Allocations;
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace
 {
@@ -69,10 +50,10 @@ void BM_RenderFrame(benchmark::State& state)
     uint64_t calls = 0;
     for (auto _ : state)
     {
-        const int64_t before = s_Allocations;
+        const int64_t before = CountedAllocations();
         const uint64_t callsBefore = GetRecordedCallCount();
         world.Frame();
-        allocations = s_Allocations - before;
+        allocations = CountedAllocations() - before;
         calls = GetRecordedCallCount() - callsBefore;
     }
     state.counters["perInstance"] =

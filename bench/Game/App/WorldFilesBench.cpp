@@ -11,6 +11,7 @@
 #include "Common/Reflection/EntitySerializer.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/System/File.h"
+#include "Common/System/Startup.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGraphics.h"
@@ -131,6 +132,8 @@ struct cBenchGame
     explicit cBenchGame(int entities)
     {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // As the program's main: the world's weather draws with the predefined passes.
+        RunStartupRegistration();
         std::string folder = (std::filesystem::temp_directory_path() / "vantrel-bench-XXXXXX").string();
         if (!mkdtemp(folder.data()))
             std::abort();

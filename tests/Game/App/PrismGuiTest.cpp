@@ -39,6 +39,8 @@ class PrismGuiTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // A game of an earlier test may have made the program's mouse.
+        cMouse::DeleteInstance();
         cMouse::SetImageMaker([](const CString& base) -> std::unique_ptr<cCursorImage> {
             return std::make_unique<cSizedImage>(base == "Arrow" ? std::make_pair(32, 24) : std::make_pair(16, 16));
         });

@@ -332,7 +332,7 @@ TEST_F(WorldFilesTest, HostileSaveGamesAndLevelsFailCleanlyWithNoWorldLeft)
     }
     test.tree.Write("levels/bad.level", goodLevel.substr(0, 20));
     ExpectRefused("a cut level", [this] { LoadLevel("levels/bad.level"); });
-    fs::remove(test.tree.Root() / "levels/arena.shade");
+    fs::remove(test.tree.Root() / "levels/arena.world");
     ExpectRefused("a missing side file", [this] { LoadLevel("levels/arena.level"); });
 
     test.trace.Clear();

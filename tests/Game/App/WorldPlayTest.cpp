@@ -328,8 +328,7 @@ TEST_F(WorldPlayTest, AHeightMapChangeGroundsTheEntitiesOverItUnlessTheyKeepThei
 TEST_F(WorldPlayTest, PlayStartsAndStopsTheWorldAndItsEntities)
 {
     cWorldTestUnit& unit = test.Place<cWorldTestUnit>("Rifle");
-    auto& weather = static_cast<cStandInWeather&>(*world->GetWeather());
-    weather.hasSound = true;
+    auto& weather = static_cast<cWorldTestWeather&>(*world->GetWeather());
     test.tree.Write("Play.events", kPlayEvents);
     world->GetScriptEvents()->LoadEvents("Play.events");
     cESVirtualMachine& machine = *world->GetScriptMachine();
@@ -337,7 +336,7 @@ TEST_F(WorldPlayTest, PlayStartsAndStopsTheWorldAndItsEntities)
     test.game->StartGame();
     EXPECT_EQ(unit.starts, 1);
     EXPECT_TRUE(unit.activated);
-    EXPECT_EQ(weather.soundState, cStandInWeather::ePlaying);
+    EXPECT_EQ(weather.soundState, cWorldTestWeather::ePlaying);
     ASSERT_EQ(machine.GetAttachedEventCount(), 2);
     EXPECT_EQ(Str(machine.GetAttachedEventName(0)), "Tick");
     EXPECT_EQ(Str(machine.GetAttachedEventName(1)), "Outro");
@@ -362,7 +361,7 @@ TEST_F(WorldPlayTest, PlayStartsAndStopsTheWorldAndItsEntities)
 
     test.game->EnterEditor();
     EXPECT_FALSE(unit.activated);
-    EXPECT_EQ(weather.soundState, cStandInWeather::ePaused);
+    EXPECT_EQ(weather.soundState, cWorldTestWeather::ePaused);
     EXPECT_EQ(selector.selected.count, 0);
     EXPECT_EQ(machine.GetAttachedEventCount(), 0);
     EXPECT_EQ(machine.GetVariableCount(), 0);

@@ -9,6 +9,7 @@
 #include "Common/System/TimerServer.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/VantrelApp.h"
+#include "Game/Terrain/TerrainShader.h"
 
 #include <algorithm>
 
@@ -23,6 +24,7 @@ IMPLEMENT_CLASS(cWorldTestBeacon);
 IMPLEMENT_CLASS(cWorldTestFlag);
 IMPLEMENT_CLASS(cWorldTestGrass);
 IMPLEMENT_CLASS(cWorldTestKept);
+IMPLEMENT_CLASS(cWorldTestWeather);
 
 namespace
 {
@@ -228,7 +230,7 @@ cWorldCameraController* cWorldTestServices::CreateCameraController(cWorldScene& 
     return new tNoted<cWorldTestCameraController>(m_Parts, "camera controller", scene.GetCamera());
 }
 
-cWorldWeather* cWorldTestServices::CreateWeather() { return new tNoted<cStandInWeather>(m_Parts, "weather"); }
+cWorldWeather* cWorldTestServices::CreateWeather(cWorldScene&) { return new tNoted<cWorldTestWeather>(m_Parts, "weather"); }
 
 std::unique_ptr<cWorldTerrainMaps> cWorldTestServices::CreateTerrainMaps(float width, float length)
 {
@@ -254,9 +256,9 @@ std::unique_ptr<cWorldLandscapeMesh> cWorldTestServices::CreateLandscapeMesh(cWo
 
 cWorldFogOfWar* cWorldTestServices::CreateFogOfWar() { return new tNoted<cStandInFogOfWar>(m_Parts, "fog of war"); }
 
-cWorldTerrainShader* cWorldTestServices::CreateTerrainShader()
+cWorldTerrainShader* cWorldTestServices::CreateTerrainShader(const cRootEntityCollection& entities)
 {
-    return new tNoted<cStandInTerrainShader>(m_Parts, "terrain shader");
+    return new tNoted<cTerrainShader>(m_Parts, "terrain shader", entities);
 }
 
 cWorldPlantBender* cWorldTestServices::CreatePlantBender()

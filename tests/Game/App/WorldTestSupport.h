@@ -265,6 +265,29 @@ public:
     int finishCount = 0;
 };
 
+// The weather as a recorder: the state its sound was left in and the
+// frames it was updated.
+class cWorldTestWeather : public cWorldWeather
+{
+    DECLARE_CLASS(cWorldTestWeather, cWorldWeather);
+
+public:
+    enum eSoundState : int
+    {
+        eSilent,
+        ePlaying,
+        ePaused,
+    };
+
+    cWorldTestWeather() = default;
+    void Update() override { ++updates; }
+    void Pause() override { soundState = ePaused; }
+    void Resume() override { soundState = ePlaying; }
+
+    int soundState = eSilent;
+    int updates = 0;
+};
+
 // The stand-in parts with the test entities; each part notes its making
 // ("+name") and deletion ("-name") in `parts`.
 // The popups keep the last text they were asked to show.
@@ -285,13 +308,13 @@ public:
 
     std::unique_ptr<cWorldScene> CreateScene() override;
     cWorldCameraController* CreateCameraController(cWorldScene& scene) override;
-    cWorldWeather* CreateWeather() override;
+    cWorldWeather* CreateWeather(cWorldScene& scene) override;
     std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) override;
     std::unique_ptr<cWorldPart> CreateColorCoder(cWorldTerrainMaps& maps) override;
     std::unique_ptr<cWorldHeightServer> CreateHeightServer() override;
     std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float detail) override;
     cWorldFogOfWar* CreateFogOfWar() override;
-    cWorldTerrainShader* CreateTerrainShader() override;
+    cWorldTerrainShader* CreateTerrainShader(const cRootEntityCollection& entities) override;
     cWorldPlantBender* CreatePlantBender() override;
     std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) override;
     std::unique_ptr<cWorldPart> CreateSightServer() override;

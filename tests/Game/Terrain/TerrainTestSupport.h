@@ -25,6 +25,30 @@ private:
     std::function<float(float, float)> m_Ground;
 };
 
+// A map of one-unit cells whose value at a point the test gives as a
+// function (a "HeightMap" of the test's ground).
+class cGroundMap : public cWorldTerrainMap
+{
+public:
+    explicit cGroundMap(std::function<float(float x, float y)> ground, int side = 256)
+        : m_Ground(std::move(ground)), m_Side(side)
+    {
+    }
+    int GetColumns() const override { return m_Side; }
+    int GetRows() const override { return m_Side; }
+    float GetCellWidth() const override { return 1; }
+    float GetCellHeight() const override { return 1; }
+    float GetScale() const override { return 1; }
+    float GetOffset() const override { return 0; }
+    int GetCell(int, int) const override { return 0; }
+    void SetCell(int, int, int) override {}
+    float GetInterpolatedValue(float x, float y) const override { return m_Ground(x, y); }
+
+private:
+    std::function<float(float, float)> m_Ground;
+    int m_Side;
+};
+
 // Every map the game needs, plus a three-entry byte legend, a word map, a
 // bit map and a map kept out of levels.
 inline const char* const kFixtureMaps = R"(

@@ -1,9 +1,10 @@
 // Grass: a dynamic model that the terrain generates over the height map and
 // draws. The scene engine fixes only its place among the model kinds and
-// the storage it carries for the grass builder (patches, a name, two
-// lists); building the blades, their buffers and drawing them belong to the
-// terrain, which supplies Destruct for both classes (and the grass's
-// drawing) in the classes it derives from these.
+// the storage it carries for the grass generator: the kinds of blade, the
+// texture's name and the index and vertex lists being built. Generating the
+// blades and their buffers belongs to the terrain (Game/Terrain/GrassModel.h),
+// which supplies Destruct for both classes in the classes it derives from
+// these; the grass draws as every model does.
 #pragma once
 
 #include "Common/Scene/Models/ModelKinds.h"
@@ -21,13 +22,37 @@ public:
     void Destruct() override = 0;
 };
 
-// A patch of blades as the grass builder lays it out; the builder alone
-// reads its bytes.
-struct cGrassPatch
+// One kind of blade: its chance, size and lean ranges, its rectangle of the
+// texture, whether it is three crossed quads, and the colour ranges of its
+// top and foot (0 to 1 a channel). A range is maximum minus minimum.
+struct GrassKind
 {
-    uint8_t bytes[96];
+    float Probability;
+    float MinHeight;
+    float HeightRange;
+    float MinWidth;
+    float WidthRange;
+    float MinLean; // degrees
+    float LeanRange;
+    float MinU, MinV, MaxU, MaxV;
+    bool Triplets;
+    float TopMin[3];
+    float TopRange[3];
+    float BottomMin[3];
+    float BottomRange[3];
 };
-static_assert(sizeof(cGrassPatch) == 96);
+static_assert(sizeof(GrassKind) == 96);
+
+// A vertex of the blades (XYZB1 | DIFFUSE | TEX1): model-space position,
+// blend weight, packed ARGB colour, texture coordinates.
+struct cGrassVertex
+{
+    float x, y, z;
+    float weight;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(cGrassVertex) == 28);
 
 class cGrass : public cDynamicModel
 {
@@ -36,16 +61,21 @@ class cGrass : public cDynamicModel
 public:
     void Destruct() override = 0;
 
-    virtual void SetName(const CString& name) { m_Name = name; }
-    virtual const CString& GetName() const { return m_Name; }
+    // The texture every blade of the model is cut from.
+    virtual void SetTextureName(const CString& name) { m_TextureName = name; }
+    virtual const CString& GetTextureName() const { return m_TextureName; }
 
-    void AddPatch(const cGrassPatch& patch) { m_Patches.push_back(patch); }
-    const std::vector<cGrassPatch>& GetPatches() const { return m_Patches; }
-    // The grass builder's two lists; it owns what they point to.
-    tArray<void*>& GetBuilderList(int index) { return m_BuilderLists[index]; }
+    void AddKind(const GrassKind& kind) { m_Kinds.push_back(kind); }
+    void ClearKinds() { m_Kinds.clear(); }
+    const std::vector<GrassKind>& GetKinds() const { return m_Kinds; }
+
+    // The generator's lists while it builds the mesh.
+    tArray<uint16_t>& GetIndices() { return m_Indices; }
+    tArray<cGrassVertex>& GetVertices() { return m_Vertices; }
 
 private:
-    std::vector<cGrassPatch> m_Patches;
-    CString m_Name;
-    tArray<void*> m_BuilderLists[2];
+    std::vector<GrassKind> m_Kinds;
+    CString m_TextureName;
+    tArray<uint16_t> m_Indices;
+    tArray<cGrassVertex> m_Vertices;
 };

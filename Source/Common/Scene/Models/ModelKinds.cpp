@@ -33,6 +33,7 @@ void cDynamicModel::InitFromBase(cBase3dRoot* definition)
 {
     cModel::InitFromBase(definition);
     m_Bones.Clear();
+    m_BendCount = 0;
     cBase3dRoot* model = GetDefinition();
     if (!model || !model->IsKindOf(cBaseDynamicModel::GetTag()))
         return;
@@ -59,6 +60,13 @@ void cDynamicModel::CopyKindFrom(cDynamicModel& source)
     CopyModelFrom(source);
     BindBones(source.m_Bones);
     m_StateEntries = source.m_StateEntries;
+    m_BendCount = source.m_BendCount;
+}
+
+void cDynamicModel::AddBendRecord(c3dNode* node, const Matrix4& transform)
+{
+    m_Bones.InsertAt(0, {node, -1, transform}, true);
+    m_BendCount = 1;
 }
 
 void cDynamicModel::UpdateStateEntry(const cStateEntry& entry)

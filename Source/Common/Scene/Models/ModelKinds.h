@@ -125,6 +125,16 @@ public:
     void UpdateStateEntry(const cStateEntry& entry);
     const tArray<cStateEntry>& GetStateEntries() const { return m_StateEntries; }
 
+    // The bend record of vegetation: the transform a one-weight skinned
+    // mesh blends its upper vertices towards (world matrix 1 of its draw,
+    // the mesh's own transform being world matrix 0). It is the offset of
+    // the model's first bone; the bend count says whether the model has one.
+    int GetBendCount() const { return m_BendCount; }
+    // Puts the record in front of the bones, on `node` (none: -1 as its number).
+    void AddBendRecord(c3dNode* node, const Matrix4& transform);
+    // The record's transform; only for a model whose bend count is nonzero.
+    Matrix4& GetBendTransform() { return m_Bones[0].offset; }
+
 protected:
     void CopyKindFrom(cDynamicModel& source);
 
@@ -134,6 +144,7 @@ private:
 
     tArray<cBoneReference> m_Bones;
     tArray<cStateEntry> m_StateEntries;
+    int m_BendCount = 0;
 };
 
 // The model of a kind tag: the sky box, planet, static and mobile tags give

@@ -1,4 +1,4 @@
-// Grass: its place among the model kinds, its name and patches, and its end
+// Grass: its place among the model kinds, its texture name, kinds and lists, and its end
 // (the terrain supplies Destruct; a stand-in does here).
 #include "Common/Scene/Models/Grass.h"
 #include "TestSupport/StdString.h"
@@ -31,20 +31,19 @@ TEST(Grass, KindListsFollowTheDynamicModel)
     definition->DropReference();
 }
 
-TEST(Grass, ItKeepsANamePatchesAndTheBuildersListsUntilItsEnd)
+TEST(Grass, ItKeepsATextureNameKindsAndTheGeneratorsListsUntilItsEnd)
 {
     auto* grass = new cTestGrass;
     EXPECT_TRUE(grass->IsKindOf(cDynamicModel::GetTag()));
-    grass->SetName("Meadow");
-    EXPECT_EQ(Str(grass->GetName()), "Meadow");
-    cGrassPatch patch{};
-    patch.bytes[95] = 7;
+    grass->SetTextureName("Meadow.tga");
+    EXPECT_EQ(Str(grass->GetTextureName()), "Meadow.tga");
+    GrassKind kind{};
+    kind.BottomRange[2] = 7;
     for (int i = 0; i < 40; ++i)
-        grass->AddPatch(patch);
-    ASSERT_EQ(grass->GetPatches().size(), 40u);
-    EXPECT_EQ(grass->GetPatches()[39].bytes[95], 7);
-    static int blade = 0;
-    grass->GetBuilderList(0).Add(&blade);
-    grass->GetBuilderList(1).Add(&blade);
+        grass->AddKind(kind);
+    ASSERT_EQ(grass->GetKinds().size(), 40u);
+    EXPECT_EQ(grass->GetKinds()[39].BottomRange[2], 7);
+    grass->GetIndices().Add(3);
+    grass->GetVertices().Add(cGrassVertex{1, 2, 3, 0.5f, 0xFF00FF00, 0, 1});
     grass->Destruct(); // the sanitizer checks that every part of it is freed
 }

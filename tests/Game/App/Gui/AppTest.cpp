@@ -149,6 +149,13 @@ TEST_F(AppTest, TheEditorFormOpensTheDemoLandscape)
         std::filesystem::copy_file(bundled / file, tree.Root() / file,
                                    std::filesystem::copy_options::overwrite_existing);
     }
+    // The level's meadow, pond and weather.
+    for (const char* folder : {"inf/Prototypes", "textures/nature", "sounds/nature", "models/nature", "shaders"})
+    {
+        std::filesystem::create_directories(tree.Root() / folder);
+        std::filesystem::copy(bundled / folder, tree.Root() / folder,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
     ASSERT_TRUE(app->InitInstance());
     const cWorld* world = cGame::Existing()->GetWorld();
     ASSERT_NE(world, nullptr);

@@ -1,0 +1,198 @@
+// cGrassEntity: a placed rectangle of grass. On each Reinit it cuts its
+// rectangle (Width along x, Height along y, centred on its position) into
+// square pieces of PartSize and generates one grass model (cGrassModel,
+// Game/Terrain/GrassModel.h) per piece, spreading NodeCount blade
+// candidates over the pieces by their areas. Where blades may grow, how
+// dense, tall and coloured they are is read from an optional distribution
+// map, an uncompressed 32-bit TGA picture stretched over the rectangle. The
+// kinds of blade are the props' cGrassPart objects. The C runtime's random
+// generator is seeded from the position alone, so every peer of a network
+// game and every reload grow the same grass. The pieces are plain scene
+// models, filed in the world's model map under the entity so that picking a
+// blade finds it; moving or turning the entity carries them along without
+// growing them again.
+//
+// The grass bends like the vegetation: its models carry a bend record whose
+// rest is refreshed from their world matrices (RefreshBendRest), and its
+// bend metrics come from the tallest kind (UpdateBendMetrics).
+#pragma once
+
+#include "Common/Image/Argb.h"
+#include "Common/Reflection/OwnedObjectArray.h"
+#include "Game/Entities/Entity.h"
+#include "Game/Entities/EntityCompanions.h"
+
+#include <array>
+
+class cFile;
+class cGrassModel;
+struct GrassKind;
+
+// One kind of blade.
+class cGrassPart : public cObject
+{
+    DECLARE_CLASS(cGrassPart, cObject);
+
+public:
+    // The float properties, in their order.
+    enum eValue : int
+    {
+        eProbability,
+        eMinHeight,
+        eMaxHeight,
+        eMinWidth,
+        eMaxWidth,
+        eMinLean,
+        eMaxLean,
+        eMinMapCoordU,
+        eMinMapCoordV,
+        eMaxMapCoordU,
+        eMaxMapCoordV,
+        kValueCount
+    };
+    // The colour properties, in their order.
+    enum eColour : int
+    {
+        eMinTopColor,
+        eMaxTopColor,
+        eMinBottomColor,
+        eMaxBottomColor,
+        kColourCount
+    };
+
+    template <int tValue>
+    float GetValue() const
+    {
+        return m_Values[tValue];
+    }
+    template <int tValue>
+    void SetValue(float value)
+    {
+        m_Values[tValue] = value;
+    }
+    template <int tColour>
+    Argb GetColour() const
+    {
+        return m_Colours[tColour];
+    }
+    template <int tColour>
+    void SetColour(Argb colour)
+    {
+        m_Colours[tColour] = colour;
+    }
+    float GetValueAt(eValue value) const { return m_Values[size_t(value)]; }
+    virtual bool GetTriplets() const { return m_Triplets; }
+    virtual void SetTriplets(bool triplets) { m_Triplets = triplets; }
+
+    // The grass model's record of this kind: ranges as maximum minus
+    // minimum, colours as red, green and blue from 0 to 1.
+    GrassKind ToKind() const;
+
+    static void DeclareClass(cClass1& c);
+
+private:
+    std::array<float, kValueCount> m_Values = {1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1};
+    std::array<Argb, kColourCount> m_Colours = {0xFFC8C8C8, 0xFFFFFFFF, 0xFF646464, 0xFFEBEBEB};
+    bool m_Triplets = true;
+};
+
+// The grass's kind: its blades and their texture.
+class cGrassProps : public cEntityProps
+{
+    DECLARE_CLASS(cGrassProps, cEntityProps);
+
+public:
+    using cEntityProps::cEntityProps;
+
+    virtual int GetPartCount() const { return m_Parts.GetCount(); }
+    virtual cGrassPart* GetPart(int index) const { return m_Parts.GetAt(index); }
+    virtual void InsertPart(cGrassPart* part, int index) { m_Parts.InsertAt(part, index); }
+    virtual void RemovePart(int index) { m_Parts.RemoveAt(index); }
+    void SwapParts(int first, int second) { m_Parts.SwapAt(first, second); }
+    virtual CString GetTextureName() const { return m_TextureName; }
+    virtual void SetTextureName(const CString& name) { m_TextureName = name; }
+
+    // "Parts" (cGrassPart objects) and "TextureName".
+    static void DeclareClass(cClass1& c);
+
+private:
+    tOwnedObjectArray<cGrassPart> m_Parts;
+    CString m_TextureName;
+};
+
+class cGrassEntity : public cEntity
+{
+    DECLARE_CLASS(cGrassEntity, cEntity);
+
+public:
+    // Grass is not grown over more pieces than this.
+    static constexpr int kMaxPieces = 4096;
+    // Distribution maps larger than this a side are refused.
+    static constexpr int kMaxMapSide = 4096;
+    // Blades spread over the whole rectangle at most: above it, a level's
+    // count would ask for gigabytes of vertices.
+    static constexpr int kMaxNodeCount = 1 << 20;
+    static constexpr const char* kDefinitionName = "Ganja";
+
+    // Every piece leaves the model map and is destroyed.
+    ~cGrassEntity() override;
+
+    bool IsOrdinaryEntity() const override { return false; }
+    void CreateProps() override;
+    // Grows the grass again (nothing for a prototype).
+    void Reinit() override;
+    // The pieces as the entity's models.
+    void GetModelKeys(tArray<const void*>& keys) const override;
+    // The shade of every piece in order.
+    void WriteShade(cFile& file) override;
+    void ReadShade(cFile& file, int length) override;
+    int GetShadeSize() const override;
+    // The pieces move with the entity; turning it turns them about its position.
+    void SetPos(const tVec3<float>& pos) override;
+    void SetRot(const Quaternion& rot) override;
+
+    // Height: the tallest kind's MaxHeight (0 without kinds); the bend factor
+    // its square root (0 for no height).
+    virtual void UpdateBendMetrics();
+    // Every piece's bend record rests at the piece's world matrix.
+    virtual void RefreshBendRest();
+    float GetHeightOfBend() const { return m_BendHeight; }
+    float GetBendFactor() const { return m_BendFactor; }
+
+    // Height, Width and NodeCount grow the grass again once it has grown.
+    virtual float GetHeight() const { return m_Height; }
+    virtual void SetHeight(float height);
+    virtual float GetWidth() const { return m_Width; }
+    virtual void SetWidth(float width);
+    virtual int GetNodeCount() const { return m_NodeCount; }
+    virtual void SetNodeCount(int count);
+    virtual CString GetDistributionMap() const { return m_DistributionMap; }
+    virtual void SetDistributionMap(const CString& name) { m_DistributionMap = name; }
+    virtual float GetPartSize() const { return m_PartSize; }
+    virtual void SetPartSize(float size) { m_PartSize = size; }
+
+    const tArray<cGrassModel*>& GetParts() const { return m_Parts; }
+
+    static void DeclareClass(cClass1& c);
+
+private:
+    struct cPiece;
+    struct cDistribution;
+
+    void DestroyParts();
+    // The map's pixels, rows from the rectangle's lowest y; none when there
+    // is no map or it is refused (with a WarningLog line).
+    bool ReadDistribution(cDistribution& map) const;
+    bool HasGrowableSize() const;
+    cGrassProps* GetGrassProps() const;
+
+    tArray<cGrassModel*> m_Parts; // owned, ended by their Destruct
+    float m_Height = 10.0f;
+    float m_Width = 10.0f;
+    int m_NodeCount = 100;
+    CString m_DistributionMap;
+    float m_PartSize = 10.0f;
+    bool m_Generated = false;
+    float m_BendHeight = 1.0f;
+    float m_BendFactor = 1.0f;
+};

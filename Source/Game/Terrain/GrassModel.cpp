@@ -1,0 +1,283 @@
+#include "Game/Terrain/GrassModel.h"
+
+#include "Common/Math/ClampToInt.h"
+#include "Common/Math/Quaternion.h"
+#include "Common/Scene/Material.h"
+#include "Common/Scene/Models/Meshes/3dObject.h"
+#include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
+#include "Common/System/RuntimeRand.h"
+#include "Common/Win32/IndexBuffer.h"
+#include "Common/Win32/VertexBuffer.h"
+#include "Game/App/WorldServices.h"
+#include "Game/Terrain/FetchedTexture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace
+{
+constexpr float kPi = std::numbers::pi_v<float>;
+// MinZ and MaxZ start beyond any height.
+constexpr float kNoHeight = 1e10f;
+// The ground's slope is sampled this far along x and y (world units).
+constexpr float kSlopeStep = 0.5f;
+constexpr float kNormalUp = 0.25f;
+constexpr float kMapByte = 255.0f;
+// A pixel's alpha below this counts the candidate as skipped.
+constexpr int kGrowingAlpha = 128;
+constexpr int kVerticesPerQuad = 4;
+constexpr int kIndicesPerQuad = 6;
+constexpr int kTrianglesPerQuad = 2;
+constexpr uint32_t kOpaque = 0xFF000000u;
+// The texture list of the material: both entries the grass texture.
+constexpr int kMaterialTextures = 2;
+constexpr const char* kMeshNameFormat = "Fu %d";
+int g_GrassMeshNumber = 0;
+
+// A random number in [0, 1) from the C runtime's generator.
+float GrassRandom() { return float(CrtRand()) / float(kCrtRandMax + 1); }
+
+const GrassKind& DrawKind(const std::vector<GrassKind>& kinds)
+{
+    return kinds[size_t(GrassRandom() * float(kinds.size()))];
+}
+
+float GroundAt(const cWorldTerrainMap* heights, float x, float y, float base)
+{
+    return heights ? heights->GetInterpolatedValue(x, y) - base : -base;
+}
+
+uint32_t PackGrassColour(const float (&rgb)[3])
+{
+    uint32_t colour = kOpaque;
+    for (int c = 0; c < 3; ++c)
+        colour |= uint32_t(ClampToInt(rgb[c], 0, 255)) << (16 - 8 * c);
+    return colour;
+}
+
+// One draw for the three channels of a colour range, scaled to 0..255.
+void DrawColour(const float (&min)[3], const float (&range)[3], float (&out)[3])
+{
+    const float r = GrassRandom();
+    for (int c = 0; c < 3; ++c)
+        out[c] = (min[c] + r * range[c]) * kMapByte;
+}
+} // namespace
+
+void cGrassModelDefinition::Destruct() { delete this; }
+
+void cGrassModel::SetDefinition(const CString& name) { CreateDefinition(name); }
+
+int cGrassModel::GetTriangleCount() const
+{
+    for (c3dNode* child : GetChildNodes())
+    {
+        if (!child->IsKindOf(c3dObject::GetTag()))
+            continue;
+        const cBase3dObject* mesh = static_cast<c3dObject*>(child)->GetMeshDefinition();
+        if (mesh && mesh->GetFaceSections().count > 0)
+            return mesh->GetFaceSections()[0].primitiveCount;
+    }
+    return 0;
+}
+
+void cGrassModel::StandOnGround(cBlade& blade, float x, float y, const cGround& ground)
+{
+    const Matrix4& world = ground.world;
+    const cWorldTerrainMap* heights = ground.heights;
+    const tVec3<float> point = TransformPoint({x, y, 0.0f}, world);
+    const float base = world.m[3][2];
+    const float h0 = GroundAt(heights, point.x, point.y, base);
+    const float hx = GroundAt(heights, point.x + kSlopeStep, point.y, base);
+    const float hy = GroundAt(heights, point.x, point.y + kSlopeStep, base);
+    blade.foot = {x, y, h0};
+    const tVec3<float> normal = {-kSlopeStep * (hx - h0), -kSlopeStep * (hy - h0), kNormalUp};
+    Quaternion turn;
+    QuaternionFromDirection(turn, Normalize(normal), {0.0f, 0.0f, 1.0f}, 0.0f);
+    Matrix4 slope;
+    QuaternionToMatrix(slope, turn);
+    MatrixMultiply(blade.tilt, ground.inverseRotation, slope);
+}
+
+void cGrassModel::EmitQuad(const cBlade& blade)
+{
+    const float theta = blade.rotation, w = blade.width;
+    const float along = blade.height * std::sin(blade.lean), up = blade.height * std::cos(blade.lean);
+    const tVec3<float> d = blade.leanPoint - blade.foot;
+    const float c = std::cos(theta), s = std::sin(theta);
+    const tVec3<float> corners[4] = {{along * c - w * s + d.x, -w * c - along * s + d.y, up + d.z},
+                                     {along * c + w * s + d.x, w * c - along * s + d.y, up + d.z},
+                                     {-w * s + d.x, -w * c + d.y, d.z},
+                                     {w * s + d.x, w * c + d.y, d.z}};
+    const uint16_t first = uint16_t(GetVertices().count);
+    for (int index : {0, 3, 2, 0, 1, 3})
+        GetIndices().Add(uint16_t(first + index));
+    const float t = blade.height != 0.0f ? up / blade.height : 0.0f;
+    const float topWeight = 1.0f - GrassRandom() * t;
+    const uint32_t top = PackGrassColour(blade.top), bottom = PackGrassColour(blade.bottom);
+    const GrassKind& kind = *blade.kind;
+    const float weights[4] = {topWeight, topWeight, 1.0f, 1.0f};
+    const uint32_t colours[4] = {top, top, bottom, bottom};
+    const float us[4] = {kind.MinU, kind.MaxU, kind.MinU, kind.MaxU};
+    const float vs[4] = {kind.MinV, kind.MinV, kind.MaxV, kind.MaxV};
+    for (int i = 0; i < 4; ++i)
+    {
+        const tVec3<float> p = TransformPoint(corners[i], blade.tilt) + blade.foot;
+        m_MinZ = std::min(m_MinZ, p.z);
+        m_MaxZ = std::max(m_MaxZ, p.z);
+        GetVertices().Add({p.x, p.y, p.z, weights[i], colours[i], us[i], vs[i]});
+    }
+}
+
+void cGrassModel::Generate(const CString& textureName, const tVec2& min, const tVec2& max, int count,
+                           const cGrassMap& map, const cWorldTerrainMap* heights)
+{
+    const std::vector<GrassKind>& kinds = GetKinds();
+    if (kinds.empty())
+        return;
+    if (count > kCandidateCap)
+        count = kMaxCandidates;
+    count = std::max(count, 0);
+    count -= count % 3;
+    m_MinZ = kNoHeight;
+    m_MaxZ = -kNoHeight;
+    const float width = max.x - min.x, length = max.y - min.y;
+    const float su = map.spanX / width, sv = map.spanY / length;
+    cGround ground{GetWorldMatrix(), {}, heights};
+    QuaternionToMatrix(ground.inverseRotation, GetRotation());
+    MatrixInverse(ground.inverseRotation);
+    const int lastPixel = map.width * map.height - 1;
+
+    int placed = 0, skipped = 0, rounds = 0;
+    // A rectangle without area grows nothing.
+    const bool hasArea = width != 0.0f && length != 0.0f;
+    while (hasArea && placed + skipped < count && placed < kMaxQuads)
+    {
+        cBlade blade;
+        blade.kind = &DrawKind(kinds);
+        blade.width = blade.kind->MinWidth + GrassRandom() * blade.kind->WidthRange;
+        blade.height = blade.kind->MinHeight + GrassRandom() * blade.kind->HeightRange;
+        const float x = min.x + GrassRandom() * width;
+        const float y = min.y + GrassRandom() * length;
+        const uint8_t* pixel = nullptr;
+        int alpha = 255;
+        if (map.pixels && lastPixel >= 0)
+        {
+            const float row = std::trunc((y - min.y) * sv + map.y0);
+            pixel = map.pixels + size_t(ClampToInt(row * float(map.width) + (x - min.x) * su + map.x0, 0, lastPixel)) * 4;
+            alpha = pixel[3];
+        }
+        if (++rounds > count)
+            break;
+        if (GrassRandom() > float(alpha) * blade.kind->Probability / kMapByte)
+            continue;
+        if (alpha < kGrowingAlpha)
+        {
+            ++skipped;
+            continue;
+        }
+        StandOnGround(blade, x, y, ground);
+        blade.rotation = GrassRandom() * 2.0f * kPi;
+        blade.lean = (blade.kind->MinLean + GrassRandom() * blade.kind->LeanRange) * kPi / 180.0f;
+        DrawColour(blade.kind->TopMin, blade.kind->TopRange, blade.top);
+        DrawColour(blade.kind->BottomMin, blade.kind->BottomRange, blade.bottom);
+        if (pixel)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                blade.top[c] *= float(pixel[c]) / kMapByte;
+                blade.bottom[c] *= float(pixel[c]) / kMapByte;
+            }
+            blade.height *= float(alpha) / kMapByte;
+            blade.width *= float(alpha) / kMapByte;
+        }
+        const bool triplets = blade.kind->Triplets;
+        for (int quad = 0; quad < (triplets ? 3 : 1) && placed < kMaxQuads; ++quad)
+        {
+            if (quad > 0)
+            {
+                blade.rotation += 2.0f * kPi / 3.0f;
+                // Only the new kind's texture rectangle takes effect.
+                blade.kind = &DrawKind(kinds);
+            }
+            const float sideways = blade.height * std::sin(blade.lean);
+            blade.leanPoint = blade.foot + tVec3<float>{sideways * std::sin(blade.rotation),
+                                                       sideways * std::cos(blade.rotation), 0.0f};
+            blade.rotation += kPi / 2.0f;
+            EmitQuad(blade);
+            blade.rotation -= kPi / 2.0f;
+            ++placed;
+        }
+    }
+    BuildMesh(textureName, min, max, placed);
+}
+
+void cGrassModel::ClearMesh()
+{
+    tArray<c3dNode*> children;
+    for (c3dNode* child : GetChildNodes())
+        children.Add(child);
+    for (c3dNode* child : children)
+        child->Destruct();
+    // A fresh definition of the same name: the old one's mesh goes with it.
+    const CString name = GetModelDefinition() ? GetModelDefinition()->GetName() : CString();
+    SetDefinition(name);
+}
+
+void cGrassModel::BuildMesh(const CString& textureName, const tVec2& min, const tVec2& max, int quads)
+{
+    // Making the model's instance anew puts it where its definition stands:
+    // it is put back where it stood.
+    const tVec3<float> position = GetPosition(), scale = GetScale();
+    const Quaternion rotation = GetRotation();
+    if (GetChildNodes().count > 0 || !GetModelDefinition())
+        ClearMesh();
+    cBaseModel& definition = *GetModelDefinition();
+    CString name;
+    name.Format(kMeshNameFormat, ++g_GrassMeshNumber);
+    // Drawn as plants are: one weight between the mesh's own transform and
+    // the bend record.
+    auto* mesh = new cBaseSkined3dObject(name);
+    mesh->SetShaderSkinned(true);
+    mesh->SetWeightRampSuppressed(true);
+    mesh->SetManager(&definition);
+    mesh->SetMatrixParent(&definition);
+    mesh->AddFaceSection({0, kTriangleList, 0, quads * kVerticesPerQuad, 0, quads * kTrianglesPerQuad});
+    if (quads > 0)
+    {
+        cIndexBuffer& indices = mesh->GetIndexBuffer();
+        CreateMeshBuffer(indices, D3DUSAGE_WRITEONLY, uint32_t(quads * kIndicesPerQuad));
+        FillBuffer(indices, uint32_t(GetIndices().count), reinterpret_cast<const uint8_t*>(GetIndices().data),
+                   size_t(GetIndices().count) * sizeof(uint16_t));
+        cVertexBuffer& vertices = *mesh->GetStream(0);
+        CreateMeshBuffer(vertices, D3DUSAGE_WRITEONLY, kVertexFormat, uint32_t(quads * kVerticesPerQuad));
+        FillBuffer(vertices, uint32_t(GetVertices().count), reinterpret_cast<const uint8_t*>(GetVertices().data),
+                   size_t(GetVertices().count) * sizeof(cGrassVertex));
+        const cFetchedTexture texture(textureName, D3DFMT_A8R8G8B8, true);
+        tArray<cTexture*> textures;
+        for (int i = 0; i < kMaterialTextures; ++i)
+            textures.Add(texture.Get());
+        definition.AddMaterial(new cMaterial(kMaterialFile, &textures, nullptr, false));
+    }
+    GetIndices().Clear();
+    GetVertices().Clear();
+    const tVec3<float> low = {min.x, min.y, m_MinZ}, high = {max.x, max.y, m_MaxZ};
+    mesh->SetBox(low, high);
+    definition.SetBox(low, high);
+
+    InitFromBase(&definition);
+    SetPosition(position);
+    SetRotation(rotation);
+    SetScale(scale);
+    SetBox(low, high);
+    InvalidateHulls();
+
+    auto& bones = static_cast<cBaseDynamicModel&>(definition);
+    if (bones.GetBones().count == 0)
+        bones.AddBone({0, IdentityMatrix4});
+    if (GetBendCount() == 0)
+        AddBendRecord(this, IdentityMatrix4);
+}

@@ -1,0 +1,107 @@
+#include "Game/Terrain/TerrainShader.h"
+
+#include "Common/Reflection/Class.h"
+#include "Common/Reflection/NamedObjectCollection.h"
+#include "Common/System/Exception.h"
+#include "Common/System/File.h"
+#include "Common/System/LogChannel.h"
+#include "Game/Entities/Entity.h"
+#include "Game/Entities/EntityCompanions.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+// The world's reflected part, whose one kind this is.
+IMPLEMENT_CLASS(cWorldTerrainShader);
+IMPLEMENT_CLASS(cTerrainShader);
+
+namespace
+{
+constexpr const char* kBrokenShadeFile = "%s: shade record %d: %s";
+constexpr const char* kBadLength = "its length %d does not fit the %d bytes left";
+constexpr const char* kCutHeader = "the file ends inside its header";
+constexpr const char* kRefusedRecord = "%s: shade record %d of %s passed over: %s";
+
+bool IsStatic(const cEntity& entity) { return entity.GetProps() && entity.GetProps()->GetStatic(); }
+
+int32_t ReadShadeInt(cFile& file)
+{
+    int32_t value = 0;
+    file.ReadExactly(&value, sizeof value);
+    return value;
+}
+} // namespace
+
+cTerrainShader::cTerrainShader(const cNamedObjectCollection& entities) : m_Entities(entities) {}
+
+void cTerrainShader::Save(const CString& fileName)
+{
+    cFile file(fileName, kFileWrite, true);
+    int32_t idOnLoad = 0;
+    for (int i = 0; i < m_Entities.GetCount(); ++i)
+    {
+        cEntity* entity = ObjectCast<cEntity>(m_Entities.GetAt(i));
+        if (!entity)
+            continue;
+        const int32_t id = idOnLoad++;
+        if (!IsStatic(*entity))
+            continue;
+        file.Write(&id, sizeof id);
+        const int lengthAt = file.Tell();
+        int32_t length = 0;
+        file.Write(&length, sizeof length);
+        entity->WriteShade(file);
+        length = file.Tell() - lengthAt - int(sizeof length);
+        file.WriteAt(lengthAt, &length, sizeof length);
+    }
+    file.Close();
+}
+
+void cTerrainShader::Load(const CString& fileName)
+{
+    if (!FileExists(fileName))
+        return;
+    // The entities by identifier, the first of an identifier kept.
+    std::unordered_map<uint32_t, cEntity*> byID;
+    for (int i = 0; i < m_Entities.GetCount(); ++i)
+        if (cEntity* entity = ObjectCast<cEntity>(m_Entities.GetAt(i)))
+            byID.emplace(entity->GetID(), entity);
+
+    cFile file(fileName, kFileRead);
+    const int size = file.GetLength();
+    for (int record = 0; file.Tell() < size; ++record)
+    {
+        if (size - file.Tell() < kRecordHeaderBytes)
+        {
+            WarningLog.Printf(kBrokenShadeFile, fileName.GetString(), record, kCutHeader);
+            break;
+        }
+        const uint32_t id = uint32_t(ReadShadeInt(file));
+        const int32_t length = ReadShadeInt(file);
+        const int payload = file.Tell();
+        if (length < 0 || length > size - payload)
+        {
+            CString detail;
+            detail.Format(kBadLength, int(length), size - payload);
+            WarningLog.Printf(kBrokenShadeFile, fileName.GetString(), record, detail.GetString());
+            break;
+        }
+        const auto found = byID.find(id);
+        cEntity* entity = found == byID.end() ? nullptr : found->second;
+        if (entity && IsStatic(*entity))
+        {
+            try
+            {
+                entity->ReadShade(file, length);
+            }
+            catch (const cFileException& error)
+            {
+                WarningLog.Printf(kRefusedRecord, fileName.GetString(), record, entity->GetName().GetString(),
+                                  error.GetMessage().GetString());
+            }
+        }
+        if (file.Tell() != payload + length)
+            file.Seek(payload + length, kSeekFromStart);
+    }
+    file.Close();
+}

@@ -1,0 +1,226 @@
+// The grass entity: its rectangle cut into pieces, the blade count spread
+// by area, a layout that depends on the position only, pieces carried and
+// turned with the entity without growing again, filed under the entity
+// so a pick on a blade finds it, its shade written piece by piece, and
+// sizes, counts and distribution maps from outside refused with a warning.
+#include "Game/Entities/GrassEntity.h"
+
+#include "NatureFixture.h"
+
+#include "Common/Math/Quaternion.h"
+#include "Common/Scene/Models/Meshes/3dObject.h"
+#include "Common/Scene/Models/Meshes/Base3dObject.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
+#include "Common/System/File.h"
+#include "Common/Win32/VertexBuffer.h"
+#include "Game/Terrain/GrassModel.h"
+#include "TestSupport/ImageFiles.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+namespace
+{
+// The vertices of a piece.
+std::vector<uint8_t> VertexBytes(cGrassModel& part)
+{
+    if (part.GetChildNodes().count == 0)
+        return {};
+    cVertexBuffer& buffer = *static_cast<c3dObject*>(part.GetChildNodes()[0])->GetMeshDefinition()->GetStream(0);
+    std::vector<uint8_t> bytes(size_t(buffer.GetVertexCount()) * sizeof(cGrassVertex));
+    const cVertexView view(buffer);
+    if (!bytes.empty())
+        std::memcpy(bytes.data(), view.Get(), bytes.size());
+    return bytes;
+}
+
+// A 4 x 4 32-bit TGA of one alpha, grey.
+std::string MapFile(uint8_t alpha, int bits = 32, int side = 4)
+{
+    std::string pixels;
+    for (int i = 0; i < side * side; ++i)
+    {
+        pixels += std::string(3, '\x80');
+        if (bits == 32)
+            pixels += char(alpha);
+    }
+    return image_files::Tga(side, side, bits, pixels);
+}
+} // namespace
+
+class GrassEntityTest : public cNatureFixture
+{
+protected:
+    void SetUp() override
+    {
+        cNatureFixture::SetUp();
+        WriteTexture("textures/grass.tga");
+        WriteMaterial("grass.mat", "[Technique] { [Pass] { AlphaTestEnable = 1\n[Layer] { TextureSource = 0 } } }");
+        meadow = &Prototype<cGrassEntity>("Meadow");
+        auto& props = static_cast<cGrassProps&>(*meadow->GetProps());
+        props.SetTextureName("textures/grass.tga");
+        auto* part = new cGrassPart; // one kind of three crossed quads
+        part->SetValue<cGrassPart::eMaxHeight>(3);
+        props.InsertPart(part, -1);
+        meadow->SetWidth(25);
+        meadow->SetHeight(10);
+        meadow->SetPartSize(10);
+    }
+
+    static int Quads(cGrassModel& part) { return part.GetTriangleCount() / 2; }
+
+    cGrassEntity* meadow = nullptr;
+};
+
+TEST_F(GrassEntityTest, TheRectangleIsCutIntoPiecesThatShareTheBladesByArea)
+{
+    cGrassEntity& grass = Place(*meadow, "Meadow1", {50, 40, 2});
+    ASSERT_EQ(grass.GetParts().count, 3);
+    const int quads[] = {39, 39, 18};
+    const tVec3<float> centres[] = {{42.5f, 40, 2}, {52.5f, 40, 2}, {60, 40, 2}};
+    for (int i = 0; i < 3; ++i)
+    {
+        cGrassModel& part = *grass.GetParts()[i];
+        EXPECT_EQ(Quads(part), quads[i]) << "100 candidates by area: 40, 40, 20, rounded to triplets";
+        EXPECT_EQ(part.GetPosition(), centres[i]);
+        EXPECT_EQ(part.GetScene(), &scene) << "a piece with blades joins the scene";
+        EXPECT_EQ(root.FindByModel(&part), &grass) << "a pick on a blade finds the entity";
+        EXPECT_EQ(part.GetBendCount(), 1);
+        EXPECT_EQ(part.GetBendTransform().m[3][0], part.GetWorldMatrix().m[3][0]) << "the bend rests where the piece is";
+    }
+    EXPECT_EQ(grass.GetHeightOfBend(), 3.0f);
+    EXPECT_FLOAT_EQ(grass.GetBendFactor(), std::sqrt(3.0f));
+
+    cGrassModel* first = grass.GetParts()[0];
+    grass.SetNodeCount(10);
+    EXPECT_EQ(root.FindByModel(first), nullptr) << "a piece grown again leaves the model map";
+    EXPECT_EQ(Quads(*grass.GetParts()[0]), 3);
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(GrassEntityTest, TheLayoutDependsOnThePositionAlone)
+{
+    cGrassEntity& a = Place(*meadow, "A", {10, 20, 0});
+    cGrassEntity& b = Place(*meadow, "B", {20, 10, 0});
+    cGrassEntity& c = Place(*meadow, "C", {10, 20, 0});
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::vector<uint8_t> first = VertexBytes(*a.GetParts()[i]);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first, VertexBytes(*b.GetParts()[i])) << "equal x + y on flat ground: the same blades";
+        EXPECT_EQ(first, VertexBytes(*c.GetParts()[i])) << "grown twice: byte for byte";
+    }
+    cGrassEntity& d = Place(*meadow, "D", {11, 20, 0});
+    EXPECT_NE(VertexBytes(*a.GetParts()[0]), VertexBytes(*d.GetParts()[0]));
+}
+
+TEST_F(GrassEntityTest, MovingAndTurningCarryThePiecesWithoutGrowingThemAgain)
+{
+    host.slope = 0.25f;
+    cGrassEntity& grass = Place(*meadow, "Meadow1", {50, 40, 2});
+    const std::vector<uint8_t> blades = VertexBytes(*grass.GetParts()[2]);
+    cGrassModel* last = grass.GetParts()[2];
+    grass.SetPos({60, 45, 3});
+    ASSERT_EQ(grass.GetParts()[2], last);
+    EXPECT_EQ(last->GetPosition(), (tVec3<float>{70, 45, 3}));
+    EXPECT_EQ(VertexBytes(*last), blades) << "moved, not grown again";
+
+    Quaternion quarter;
+    QuaternionFromAxisAngle(quarter, {{0, 0, 1}, std::numbers::pi_v<float> / 2});
+    grass.SetRot(quarter);
+    const tVec3<float> turned = last->GetPosition();
+    EXPECT_NEAR(Length(turned - tVec3<float>{60, 45, 3}), 10.0f, 1e-4f) << "turned about the entity's position";
+    EXPECT_NEAR(std::abs(turned.x - 60), 0.0f, 1e-4f);
+    EXPECT_EQ(last->GetRotation().z, quarter.z);
+    EXPECT_EQ(last->GetBendTransform().m[3][1], last->GetWorldMatrix().m[3][1]) << "the bend rests where it went";
+    EXPECT_EQ(VertexBytes(*last), blades);
+}
+
+TEST_F(GrassEntityTest, ItsShadeIsEveryPiecesInOrder)
+{
+    cGrassEntity& grass = Place(*meadow, "Meadow1", {50, 40, 2});
+    const int size = grass.GetShadeSize();
+    EXPECT_EQ(size, (39 + 39 + 18) * 4) << "a byte a vertex";
+    {
+        cFile file("grass.shade", kFileWrite);
+        grass.WriteShade(file);
+    }
+    ASSERT_EQ(GetFileLength("grass.shade"), size);
+    cFile file("grass.shade", kFileRead);
+    EXPECT_THROW(grass.ReadShade(file, size - 1), cFileException) << "a record too short is refused";
+    grass.ReadShade(file, size);
+    EXPECT_TRUE(file.IsAtEnd());
+}
+
+TEST_F(GrassEntityTest, SizesAndCountsFromOutsideGrowNoGrassRatherThanHang)
+{
+    struct cCase
+    {
+        float width, height, partSize;
+        const char* what;
+    };
+    const cCase refused[] = {{std::nanf(""), 10, 10, "a width that is no number"},
+                             {10, -1, 10, "a negative height"},
+                             {10, 10, 0, "pieces of no size"},
+                             {10000, 10000, 1, "a hundred million pieces"},
+                             {std::numeric_limits<float>::infinity(), 10, 10, "an endless width"}};
+    cGrassEntity& grass = Place(*meadow, "Meadow1", {50, 40, 2});
+    for (const cCase& c : refused)
+    {
+        SCOPED_TRACE(c.what);
+        warnings.clear();
+        grass.SetPartSize(c.partSize);
+        grass.SetHeight(c.height);
+        grass.SetWidth(c.width);
+        EXPECT_EQ(grass.GetParts().count, 0);
+        EXPECT_FALSE(warnings.empty());
+        EXPECT_NE(warnings.back().find("Meadow1"), std::string::npos) << warnings.back();
+        grass.SetPartSize(10);
+        grass.SetHeight(10);
+        grass.SetWidth(10);
+    }
+    warnings.clear();
+    grass.SetNodeCount(-50);
+    ASSERT_EQ(grass.GetParts().count, 1);
+    EXPECT_EQ(Quads(*grass.GetParts()[0]), 0) << "a negative count grows nothing";
+    EXPECT_EQ(grass.GetParts()[0]->GetScene(), nullptr) << "a piece without blades stays out of the scene";
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(GrassEntityTest, ADistributionMapThatCannotBeUsedGrowsGrassAsWithoutOne)
+{
+    struct cCase
+    {
+        const char* what;
+        std::string bytes;
+    };
+    std::string cut = MapFile(255);
+    cut.resize(cut.size() - 5);
+    const cCase refused[] = {
+        {"a missing file", ""},
+        {"a 24-bit picture", MapFile(255, 24)},
+        {"a file shorter than its header says", cut},
+        {"a picture larger than 4096 a side", image_files::TgaHeader(5000, 8, 32)},
+        {"not a picture", "hello"},
+    };
+    meadow->SetDistributionMap("maps/meadow.tga");
+    for (const cCase& c : refused)
+    {
+        SCOPED_TRACE(c.what);
+        if (!c.bytes.empty())
+            WriteFile("maps/meadow.tga", c.bytes);
+        warnings.clear();
+        cGrassEntity& grass = Place(*meadow, c.what, {50, 40, 2});
+        EXPECT_EQ(Quads(*grass.GetParts()[0]), 39);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("maps/meadow.tga"), std::string::npos) << warnings[0];
+    }
+    WriteFile("maps/meadow.tga", MapFile(0));
+    cGrassEntity& bare = Place(*meadow, "Bare", {50, 40, 2});
+    EXPECT_EQ(Quads(*bare.GetParts()[0]), 0) << "alpha 0 everywhere: no blade";
+    WriteFile("maps/meadow.tga", MapFile(255));
+    cGrassEntity& lush = Place(*meadow, "Lush", {50, 40, 2});
+    EXPECT_EQ(Quads(*lush.GetParts()[0]), 39);
+}
