@@ -1,7 +1,9 @@
-// Reference counting and the range clamp of the plain attribute kinds.
+// Reference counting and the range clamp of the plain attribute kinds, and
+// the type bits of a property.
 #include "Common/Reflection/Attribute.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/Property.h"
 
 IMPLEMENT_CLASS(cAttribute);
 IMPLEMENT_CLASS(cClassAttribute);
@@ -41,4 +43,13 @@ int cMinMaxAttribute::Clamp(int value) const
     if (asFloat < m_Min)
         return int(m_Min);
     return value;
+}
+
+cProperty& SetTypeBits(cProperty& property, int editBits, int storeBits)
+{
+    if (editBits)
+        property.SetAttribute(kAttrEditing, new cTypeAttribute(editBits));
+    if (storeBits)
+        property.SetAttribute(kAttrStorage, new cTypeAttribute(storeBits));
+    return property;
 }

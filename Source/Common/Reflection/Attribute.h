@@ -13,6 +13,8 @@
 #include "Common/Reflection/Object.h"
 #include "Platform/Framework/String.h"
 
+class cProperty;
+
 // Property attribute ids.
 enum : int
 {
@@ -148,3 +150,7 @@ public:
 private:
     CString m_Name;
 };
+
+// Gives a property its editing bits (103) and storage bits (102); 0 leaves
+// that attribute out. Returns the property for more attributes on the line.
+cProperty& SetTypeBits(cProperty& property, int editBits, int storeBits);

@@ -100,6 +100,14 @@ CString GetNamesText(const tArray<cNamedObject*>& objects, const cObjectFilters&
     return text;
 }
 
+CString MakeValuedEnumText(const cEnumEntry* entries, int count)
+{
+    CString text;
+    for (int i = 0; i < count; ++i)
+        text.AppendFormat("#%d;%d - %s|", entries[i].value, entries[i].value, entries[i].name);
+    return text;
+}
+
 CString MakeNumberedEnumText(const char* const* labels, int count, bool quoted)
 {
     CString text;

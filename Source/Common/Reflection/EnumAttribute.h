@@ -100,6 +100,21 @@ CString GetClassTreeText(const cClass* root);
 // "|" followed by the name and "|" of every object the filters do not match.
 CString GetNamesText(const tArray<cNamedObject*>& objects, const cObjectFilters& filters);
 
+// One entry of an enumeration of int values.
+struct cEnumEntry
+{
+    int value;
+    const char* name;
+};
+
+// "#v;v - name|" for each entry in order.
+CString MakeValuedEnumText(const cEnumEntry* entries, int count);
+template <int N>
+CString MakeValuedEnumText(const cEnumEntry (&entries)[N])
+{
+    return MakeValuedEnumText(entries, N);
+}
+
 // "#v;v - label|" for each label in order, the value v counting from 0;
 // `quoted` encloses each label in double quotes.
 CString MakeNumberedEnumText(const char* const* labels, int count, bool quoted);

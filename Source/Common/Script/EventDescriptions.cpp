@@ -8,11 +8,6 @@
 
 namespace
 {
-struct cEnumEntry
-{
-    int value;
-    const char* name;
-};
 // The editor's list of event types, in this order.
 const cEnumEntry kEventTypes[] = {
     {kEventEvent, "Event"},
@@ -32,15 +27,6 @@ constexpr int kGlobalEventTypes = kEventProcedure | kEventEvent | kEventGlobal;
 cGameEventsStrDesc* s_GameEvents = nullptr;
 cWorldEventsStrDesc* s_WorldEvents = nullptr;
 cGlobalEventsStrDesc* s_GlobalEvents = nullptr;
-
-template <int N>
-CString EnumText(const cEnumEntry (&entries)[N])
-{
-    CString text;
-    for (const cEnumEntry& entry : entries)
-        text.AppendFormat("#%d;%d - %s|", entry.value, entry.value, entry.name);
-    return text;
-}
 
 CString PredefinedNames(int type)
 {
@@ -87,9 +73,9 @@ void DeleteDescriptions()
 
 STARTUP_STEP(kStartupScriptDescriptions, "script event descriptions", &BuildDescriptions, &DeleteDescriptions);
 
-CString cEventTypeEnum::GetText() const { return EnumText(kEventTypes); }
+CString cEventTypeEnum::GetText() const { return MakeValuedEnumText(kEventTypes); }
 
-CString ePredefVarTypesEnum::GetText() const { return EnumText(kPredefVarTypes); }
+CString ePredefVarTypesEnum::GetText() const { return MakeValuedEnumText(kPredefVarTypes); }
 
 CString cPredefVarTypesEnumVariables::GetText() const { return PredefinedNames(ePredefVariable); }
 
