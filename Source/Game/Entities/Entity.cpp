@@ -35,6 +35,8 @@ namespace
 {
 uint32_t g_NextID = 0;
 
+// The transform an entity publishes its position under on its effect server.
+constexpr const char* kPosTransform = "Pos";
 // The terrain map whose cells say whether the ground was ever explored.
 constexpr const char* kStaticFOWMapName = "StaticFOWMap";
 constexpr const char* kDestructedText = "Destructed entity : ";
@@ -46,13 +48,6 @@ constexpr uint32_t kPlainText = 0xC0C0C0, kPlainBox = 0x104020;
 constexpr int kLabelBoxAlpha = 192;
 
 uint32_t WithAlpha(uint32_t rgb, int alpha) { return uint32_t(alpha) << 24 | rgb; }
-
-void SetTypeBits(cProperty& property, int editBits, int storeBits)
-{
-    if (editBits)
-        property.SetAttribute(kAttrEditing, new cTypeAttribute(editBits));
-    property.SetAttribute(kAttrStorage, new cTypeAttribute(storeBits));
-}
 
 // A pass lights its model through the vertex colours when it reads the
 // specular colour.
@@ -178,13 +173,8 @@ cEntity::cEntity() : m_ID(g_NextID++)
 
 cEntity::~cEntity()
 {
-    for (cEntityCompanion* companion : {static_cast<cEntityCompanion*>(m_Props), static_cast<cEntityCompanion*>(m_Effects)})
-        if (companion)
-        {
-            if (companion->GetOwner() == this)
-                companion->SetOwner(nullptr);
-            companion->DropReference();
-        }
+    ReplaceCompanion<cEntityProps>(m_Props, nullptr, this);
+    ReplaceCompanion<cEntityEffects>(m_Effects, nullptr, this);
     DeleteModel();
     if (m_EffectServer)
         GetEntityHost().DeleteEffectServer(m_EffectServer);
@@ -445,7 +435,7 @@ void cEntity::UpdateEffectTransform()
         return;
     Matrix4 rotation = m_Model ? m_Model->GetWorldMatrix() : IdentityMatrix4;
     rotation.m[3][0] = rotation.m[3][1] = rotation.m[3][2] = 0.0f;
-    GetEntityHost().SetEffectTransform(*m_EffectServer, m_Pos, &rotation.m[0][0]);
+    GetEntityHost().SetEffectTransform(*m_EffectServer, kPosTransform, m_Pos, &rotation.m[0][0]);
 }
 
 void cEntity::StartEffect(const CString& name)
@@ -606,26 +596,9 @@ void cEntity::TransferShade(c3dNode& node, cFile& file, bool write)
 
 // ---------------------------------------------------------------- properties
 
-template <class tCompanion>
-void cEntity::ReplaceCompanion(tCompanion*& slot, tCompanion* companion)
-{
-    if (companion == slot)
-        return;
-    if (companion)
-        companion->AddReference();
-    tCompanion* old = slot;
-    slot = companion;
-    if (old)
-    {
-        if (old->GetOwner() == this)
-            old->SetOwner(nullptr);
-        old->DropReference();
-    }
-}
+void cEntity::SetProps(cEntityProps* props) { ReplaceCompanion(m_Props, props, this); }
 
-void cEntity::SetProps(cEntityProps* props) { ReplaceCompanion(m_Props, props); }
-
-void cEntity::SetEffects(cEntityEffects* effects) { ReplaceCompanion(m_Effects, effects); }
+void cEntity::SetEffects(cEntityEffects* effects) { ReplaceCompanion(m_Effects, effects, this); }
 
 void cEntity::SetScale(const tVec3<float>& scale)
 {

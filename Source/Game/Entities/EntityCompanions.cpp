@@ -6,24 +6,33 @@
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityHost.h"
 
+#include <iterator>
+
 IMPLEMENT_CLASS(cEntityCompanion);
 IMPLEMENT_CLASS(cEntityProps);
 IMPLEMENT_CLASS(cEntityEffects);
 
 namespace
 {
-// Companions are kept in prototype files and shown in the prototype list.
-constexpr int kCompanionBits = kStorePrototype;
-constexpr int kCompanionEditBits = kEditPrototypeWindow;
-
 constexpr const char* kSightObstacleNames[] = {"INVISIBLE", "SMALL", "LARGE", "DYNAMIC"};
 
-void MarkCompanionProperty(cProperty& property)
+// "|" and each name followed by "|".
+CString MakeBarListText(const tArray<CString>& names)
 {
-    property.SetAttribute(kAttrEditing, new cTypeAttribute(kCompanionEditBits));
-    property.SetAttribute(kAttrStorage, new cTypeAttribute(kCompanionBits));
+    CString text("|");
+    for (const CString& name : names)
+    {
+        text += name;
+        text += '|';
+    }
+    return text;
 }
 } // namespace
+
+cProperty& MarkCompanionProperty(cProperty& property)
+{
+    return SetTypeBits(property, kEditPrototypeWindow, kStorePrototype);
+}
 
 void cEntityCompanion::DropReference()
 {
@@ -33,23 +42,37 @@ void cEntityCompanion::DropReference()
 
 CString cEntitySOTEnum::GetText() const
 {
-    CString text;
-    for (int value = 0; value < int(std::size(kSightObstacleNames)); ++value)
-        text.AppendFormat("#%d;%d - %s|", value, value, kSightObstacleNames[value]);
-    return text;
+    return MakeNumberedEnumText(kSightObstacleNames, int(std::size(kSightObstacleNames)), false);
 }
 
 CString cEffectServersEnum::GetText() const
 {
     tArray<CString> names;
     GetEntityHost().GetEffectServerNames(names);
-    CString text("|");
+    return MakeBarListText(names);
+}
+
+CString EntityEventCollectionEnum::GetText() const
+{
+    tArray<CString> names;
+    GetEntityHost().GetEntityEventNames(names);
+    CString text;
     for (const CString& name : names)
-    {
-        text += name;
-        text += '|';
-    }
+        text += name + ";" + name + "|";
     return text;
+}
+
+CString MakeEffectListText(const CString& templateName)
+{
+    tArray<CString> names;
+    GetEntityHost().GetEffectNames(templateName, names);
+    return MakeBarListText(names);
+}
+
+CString cEntityEffectEnum::GetText(const cObject* object) const
+{
+    const auto* effects = ObjectCast<cEntityEffects>(object);
+    return effects ? MakeEffectListText(effects->GetEffectName()) : CString();
 }
 
 void cEntityProps::SetModelName(const CString& name)

@@ -13,6 +13,11 @@
 #include "Platform/Framework/String.h"
 
 class cEntity;
+class cProperty;
+
+// Companion properties are kept in prototype files and shown in the
+// prototype list (type bits 2 and 2).
+cProperty& MarkCompanionProperty(cProperty& property);
 
 class cEntityCompanion : public cObject
 {
@@ -36,6 +41,25 @@ private:
     int m_References = 1;
 };
 
+// Makes `slot` of `holder` hold `companion` (null holds none): one reference
+// taken on the new companion, the old one's dropped, and the old one's
+// owner cleared when it was the holder.
+template <class tCompanion>
+void ReplaceCompanion(tCompanion*& slot, tCompanion* companion, const cEntity* holder)
+{
+    if (companion == slot)
+        return;
+    if (companion)
+        companion->AddReference();
+    tCompanion* old = slot;
+    slot = companion;
+    if (!old)
+        return;
+    if (old->GetOwner() == holder)
+        old->SetOwner(nullptr);
+    old->DropReference();
+}
+
 // How an object blocks sight: "#0;0 - INVISIBLE|#1;1 - SMALL|..." with the value twice.
 class cEntitySOTEnum : public cEnumAttribute
 {
@@ -58,6 +82,29 @@ class cEffectServersEnum : public cEnumAttribute
 public:
     using cEnumAttribute::GetText;
     CString GetText() const override;
+};
+
+// The game's entity event sets as an enumeration: each set's name, ";", the
+// name again and "|" ("A;A|B;B|"); the empty text without a game.
+class EntityEventCollectionEnum : public cEnumAttribute
+{
+public:
+    using cEnumAttribute::GetText;
+    CString GetText() const override;
+};
+
+// The choice text of the effects of an effect-server template: "|" and
+// each effect's name followed by "|".
+CString MakeEffectListText(const CString& templateName);
+
+// The effects of the template an effects companion names, for the effect
+// names chosen from it: "|" and each effect's name followed by "|" for a
+// cEntityEffects (or a subclass); the empty text for anything else.
+class cEntityEffectEnum : public cEnumAttribute
+{
+public:
+    using cEnumAttribute::GetText;
+    CString GetText(const cObject* object) const override;
 };
 
 class cEntityProps : public cEntityCompanion
