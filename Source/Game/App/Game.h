@@ -56,6 +56,7 @@ class cTerrainTable;
 class cTimerServer;
 class cUnitActivityTable;
 class cUnitXPTable;
+class cWeaponTypeCollection;
 class cWorld;
 class cWorldCreator;
 
@@ -147,6 +148,7 @@ public:
     cUnitActivityTable* GetActivityTable() const { return m_ActivityTable.get(); }
     cTerrainTable* GetTerrainTable() const { return m_TerrainTable.get(); }
     cGoalsPriorityTable* GetGoalsPriorityTable() const { return m_GoalsPriorityTable.get(); }
+    cWeaponTypeCollection* GetWeaponTypes() const { return m_WeaponTypes.get(); }
     // Named game-wide objects (the entity events, the world).
     cNamedObjectCollection* GetMiscObjects() const { return m_MiscObjects.get(); }
     cScreenPickList* GetScreenPickList() const { return m_ScreenPickList.get(); }
@@ -306,6 +308,7 @@ private:
     std::unique_ptr<cUnitXPTable> m_XPTable;
     std::unique_ptr<cUnitActivityTable> m_ActivityTable;
     std::unique_ptr<cTerrainTable> m_TerrainTable;
+    std::unique_ptr<cWeaponTypeCollection> m_WeaponTypes;
     std::unique_ptr<cGoalsPriorityTable> m_GoalsPriorityTable;
     tArray<cNameValuePair> m_FinishedObjectives;
     CString m_Level;

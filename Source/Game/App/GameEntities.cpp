@@ -2,13 +2,16 @@
 
 #include "Common/Math/Shapes.h"
 #include "Common/Reflection/Class.h"
+#include "Common/System/TimerServer.h"
 #include "Game/App/EntityCollection.h"
+#include "Game/App/EntityEvents.h"
 #include "Game/App/Game.h"
 #include "Game/App/LabelRects.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
 #include "Game/Entities/Entity.h"
+#include "Game/Entities/Unit.h"
 
 namespace
 {
@@ -24,6 +27,19 @@ cRootEntityCollection* RunningRoot()
 } // namespace
 
 // ---------------------------------------------------------------- cWorldEntities
+
+cClass* cGameEntities::GetKindClass(eEntityKind kind) const
+{
+    switch (kind)
+    {
+    case eEntityKind::eUnit:
+        return cUnit::GetStaticClass();
+    case eEntityKind::eOwnedEntity:
+        return cOwnedEntity::GetStaticClass();
+    default:
+        return cStandInEntities::GetKindClass(kind);
+    }
+}
 
 void cGameEntities::ResetIdentifiers() { cEntity::ResetIdentifiers(); }
 
@@ -83,6 +99,12 @@ int cGameEntities::GetEditorFlags(const cNamedObject& object) const
 {
     const cEntity* entity = ToEntity(object);
     return entity ? entity->GetEditorFlags() : 0;
+}
+
+int cGameEntities::GetSide(const cNamedObject& object) const
+{
+    const cOwnedEntity* owned = ObjectCast<cOwnedEntity>(const_cast<cNamedObject*>(&object));
+    return owned ? owned->GetOwner() : 0;
 }
 
 void cGameEntities::Activate(cNamedObject& object)
@@ -199,10 +221,51 @@ void cGameEntities::RemoveModelKey(cEntity& entity)
         root->RemoveModelKey(entity);
 }
 
-uint32_t cGameEntities::GetGameTime() const
+bool cGameEntities::IsMultiplayer() const
+{
+    const cGame* game = cGame::Existing();
+    return game && game->GetMultiplayer();
+}
+
+uint32_t cGameEntities::GetGameTime() const { return uint32_t(GameLogicTimerServer.GetCurrentDue()); }
+
+void cGameEntities::GetEntityEventNames(tArray<CString>& names) const
+{
+    if (const cEntityEventCollection* events = GetGameRegistry(&cGame::GetEntityEvents))
+        for (int i = 0; i < events->GetCount(); ++i)
+            names.Add(events->GetAt(i)->GetName());
+}
+
+const cGlobalParameters* cGameEntities::GetGlobalParameters() const
+{
+    const cGame* game = cGame::Existing();
+    return game ? game->GetGlobalParameters() : nullptr;
+}
+
+const cUnitXPTable* cGameEntities::GetXPTable() const { return GetGameRegistry(&cGame::GetXPTable); }
+
+const cUnitActivityTable* cGameEntities::GetActivityTable() const { return GetGameRegistry(&cGame::GetActivityTable); }
+
+const cTerrainTable* cGameEntities::GetTerrainTable() const { return GetGameRegistry(&cGame::GetTerrainTable); }
+
+cWeaponTypeCollection* cGameEntities::GetWeaponTypes() const { return GetGameRegistry(&cGame::GetWeaponTypes); }
+
+bool cGameEntities::GetNoDamage() const
 {
     const cWorld* world = cWorld::GetCurrent();
-    return world ? uint32_t(world->GetGameTime()) : 0;
+    return world && world->GetNoDamage();
+}
+
+bool cGameEntities::GetGodMode() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world && world->GetGodMode();
+}
+
+int cGameEntities::GetWorldGameTime() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? world->GetGameTime() : 0;
 }
 
 void cGameEntities::PrintToConsole(const CString& text) { ::PrintToConsole(text); }

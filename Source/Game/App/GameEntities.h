@@ -10,12 +10,13 @@
 #include "Game/App/StandInWorldServices.h"
 #include "Game/Entities/EntityHost.h"
 
-// No kind below the root (squads, units, music areas) exists yet: their
-// questions keep the stand-in's neutral answers.
+// Units and owned entities answer for themselves; the kinds not built yet
+// (squads, waypoints, music areas) keep the stand-in's neutral answers.
 class cGameEntities : public cStandInEntities, public cEntityIdentity, public cEntityHost
 {
 public:
     // ------------------------------------------------ cWorldEntities
+    cClass* GetKindClass(eEntityKind kind) const override;
     void ResetIdentifiers() override;
     void GetModelKeys(const cNamedObject& entity, tArray<const void*>& keys) const override;
     bool IsSavedInGames(const cNamedObject& entity) const override;
@@ -27,6 +28,8 @@ public:
     void SetPosition(cNamedObject& entity, const tVec3<float>& position) override;
     bool IsHidden(const cNamedObject& entity) const override;
     int GetEditorFlags(const cNamedObject& entity) const override;
+    // The side of an owned entity; 0 for any other.
+    int GetSide(const cNamedObject& entity) const override;
     void Activate(cNamedObject& entity) override;
     void Deactivate(cNamedObject& entity) override;
 
@@ -41,6 +44,7 @@ public:
 
     // ------------------------------------------------ cEntityHost
     bool IsGameRunning() const override;
+    bool IsMultiplayer() const override;
     bool HidesUnexplored() const override;
     const cWorldTerrainMap* FindTerrainMap(const CString& name) const override;
     void AddPrototype(cEntity& prototype) override;
@@ -49,7 +53,19 @@ public:
     void RemoveFromWorld(cEntity& entity) override;
     void AddModelKey(cEntity& entity) override;
     void RemoveModelKey(cEntity& entity) override;
+    // The game-logic timer server's time.
     uint32_t GetGameTime() const override;
+    void GetEntityEventNames(tArray<CString>& names) const override;
+    // The game's tables.
+    const cGlobalParameters* GetGlobalParameters() const override;
+    const cUnitXPTable* GetXPTable() const override;
+    const cUnitActivityTable* GetActivityTable() const override;
+    const cTerrainTable* GetTerrainTable() const override;
+    cWeaponTypeCollection* GetWeaponTypes() const override;
+    // The running world's switches and GameTime.
+    bool GetNoDamage() const override;
+    bool GetGodMode() const override;
+    int GetWorldGameTime() const override;
     void PrintToConsole(const CString& text) override;
     // Name labels: the game's switch, the running world's camera, its
     // selection, and the game's drawing of a label.

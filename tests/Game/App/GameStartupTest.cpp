@@ -62,7 +62,6 @@ TEST(GameStartup, TheFrontEndLoadsInOrderAndEndsAtTheLegalScreen)
                                         "conversations:Messages/messagekit.txt", "speech:Messages/speechkit.txt",
                                         "effects:Inf\\Effects\\EffectServer.inf:preload",
                                         "formations:Inf\\Gamelogic\\Formations.inf", "movements:Inf\\Movements\\",
-                                        "weapons:Inf\\Gamelogic\\WeaponTypes.inf",
                                         "movementsets:Inf\\Gamelogic\\MovementSets.inf"}));
     EXPECT_EQ(test.game->GetState(), cGame::eFrontEnd);
     EXPECT_TRUE(test.Gui().IsScreenActive("LegalScreen"));
