@@ -1,6 +1,7 @@
 #include "Game/App/GameEntities.h"
 
 #include "Common/Math/Shapes.h"
+#include "Common/Scene/Scene.h"
 #include "Common/Reflection/Class.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/EntityCollection.h"
@@ -213,6 +214,13 @@ void cGameEntities::AddModelKey(cEntity& entity)
 {
     if (cRootEntityCollection* root = RunningRoot())
         root->AddModelKey(entity);
+}
+
+iSceneRegistry* cGameEntities::GetScene() const
+{
+    cWorld* world = cWorld::GetCurrent();
+    cWorldScene* scene = world ? world->GetScene() : nullptr;
+    return scene ? scene->GetScene() : nullptr;
 }
 
 void cGameEntities::RemoveModelKey(cEntity& entity)

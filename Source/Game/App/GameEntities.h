@@ -52,6 +52,8 @@ public:
     void AddToWorld(cEntity& entity) override;
     void RemoveFromWorld(cEntity& entity) override;
     void AddModelKey(cEntity& entity) override;
+    // The running world's 3D scene, which entity models join.
+    iSceneRegistry* GetScene() const override;
     void RemoveModelKey(cEntity& entity) override;
     // The game-logic timer server's time.
     uint32_t GetGameTime() const override;

@@ -24,8 +24,6 @@
 
 namespace
 {
-constexpr const char* kGameFormLine = "EditorMode = 0";
-constexpr const char* kEditorFormLine = "EditorMode = 1";
 // The tiles' grid: 64 world units a tile.
 constexpr float kTileUnits = 64.0f;
 // Drawn, a tile colour is multiplied by the detail texture (a grey of 200
@@ -86,20 +84,6 @@ bool ShowsTileColour(DWORD pixel, const cColour& tile)
 class EditorLandscapeTest : public ReadBackAppTest
 {
 protected:
-    // The bundled tree with "EditorMode" switched on in its program.inf.
-    void CopyDataTreeInEditorForm()
-    {
-        namespace fs = std::filesystem;
-        fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        std::ifstream in(tree.Root() / "inf/program.inf");
-        const std::string bundled(std::istreambuf_iterator<char>(in), {});
-        std::string editor = bundled;
-        const size_t at = editor.find(kGameFormLine);
-        ASSERT_NE(at, std::string::npos) << "the bundled program starts in its game form";
-        editor.replace(at, std::strlen(kGameFormLine), kEditorFormLine);
-        tree.Write("inf/program.inf", editor);
-    }
-
     // The demo tile under a world point, as "%s_%03d_%03d.tga" names it.
     const cTilePicture& TileAt(float x, float y)
     {
