@@ -7,11 +7,13 @@
 #include "Common/System/TimerServer.h"
 #include "Game/App/Game.h"
 #include "Game/App/Recorder.h"
+#include "Game/App/StartupData.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldCreator.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "Game/Entities/Weapon.h"
+#include "Game/Entities/WeaponType.h"
 #include "Game/Entities/WeaponTypeCollection.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
@@ -149,4 +151,28 @@ TEST(FiringEndToEnd, TheBundledRifleKillsATargetAlikeInTwoRuns)
     const cRun second = PlayOnce();
     EXPECT_EQ(second.shots, first.shots) << "the same shots at the same times";
     EXPECT_EQ(second.randomState, first.randomState);
+}
+
+TEST(FiringEndToEnd, TheEditorWritesTheTableBackUnlessItIsReadOnly)
+{
+    cStartupDataTree data;
+    const std::filesystem::path file = data.tree.Root() / "inf/Gamelogic/WeaponTypes.inf";
+    cProgramSettings editor;
+    editor.editorMode = true;
+    cTrace trace;
+    for (const bool readOnly : {false, true})
+    {
+        if (readOnly)
+            std::filesystem::permissions(file, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                                   std::filesystem::perms::others_write,
+                                         std::filesystem::perm_options::remove);
+        const std::string before = data.tree.Read("inf/Gamelogic/WeaponTypes.inf");
+        cGame game(RecordingServices(trace, editor));
+        game.GetWeaponTypes()->Find("Rifle")->SetMaxRange(readOnly ? 77 : 66);
+        game.SaveGameData();
+        const std::string after = data.tree.Read("inf/Gamelogic/WeaponTypes.inf");
+        EXPECT_EQ(after == before, readOnly);
+        EXPECT_EQ(after.find(readOnly ? "77" : "66") != std::string::npos, !readOnly);
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
