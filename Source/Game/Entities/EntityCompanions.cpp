@@ -34,12 +34,6 @@ cProperty& MarkCompanionProperty(cProperty& property)
     return SetTypeBits(property, kEditPrototypeWindow, kStorePrototype);
 }
 
-void cEntityCompanion::DropReference()
-{
-    if (--m_References == 0)
-        delete this;
-}
-
 CString cEntitySOTEnum::GetText() const
 {
     return MakeNumberedEnumText(kSightObstacleNames, int(std::size(kSightObstacleNames)), false);

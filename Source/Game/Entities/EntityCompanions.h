@@ -3,13 +3,13 @@
 // name of its effect-server template).
 //
 // A placed entity cloned from its prototype with copy flag 1 shares the
-// prototype's very companions. They are therefore counted: every entity
-// that holds one holds one reference, and Destruct drops a reference, so a
-// prototype that goes first leaves its clones' companions alive.
+// prototype's very companions. They are therefore counted (CountedObject.h):
+// every entity that holds one holds one reference, and Destruct drops a
+// reference, so a prototype that goes first leaves its clones' companions alive.
 #pragma once
 
+#include "Common/Reflection/CountedObject.h"
 #include "Common/Reflection/EnumAttribute.h"
-#include "Common/Reflection/Object.h"
 #include "Platform/Framework/String.h"
 
 class cEntity;
@@ -19,31 +19,23 @@ class cProperty;
 // prototype list (type bits 2 and 2).
 cProperty& MarkCompanionProperty(cProperty& property);
 
-class cEntityCompanion : public cObject
+class cEntityCompanion : public cCountedObject
 {
-    DECLARE_CLASS(cEntityCompanion, cObject);
+    DECLARE_CLASS(cEntityCompanion, cCountedObject);
 
 public:
     explicit cEntityCompanion(cEntity* owner) : m_Owner(owner) {}
-
-    // A new companion holds one reference, its maker's.
-    void AddReference() { ++m_References; }
-    // The last reference deletes the companion.
-    void DropReference();
-    // What an entity's setter does to the companion it lets go: drops its reference.
-    void Destruct() override { DropReference(); }
 
     cEntity* GetOwner() const { return m_Owner; }
     void SetOwner(cEntity* owner) { m_Owner = owner; }
 
 private:
     cEntity* m_Owner; // not owned
-    int m_References = 1;
 };
 
 // Makes `slot` of `holder` hold `companion` (null holds none): one reference
 // taken on the new companion, the old one's dropped, and the old one's
-// owner cleared when it was the holder.
+// owner cleared when it was the holder (for the kinds that know an owner).
 template <class tCompanion>
 void ReplaceCompanion(tCompanion*& slot, tCompanion* companion, const cEntity* holder)
 {
@@ -55,8 +47,11 @@ void ReplaceCompanion(tCompanion*& slot, tCompanion* companion, const cEntity* h
     slot = companion;
     if (!old)
         return;
-    if (old->GetOwner() == holder)
-        old->SetOwner(nullptr);
+    if constexpr (requires { old->GetOwner(); })
+    {
+        if (old->GetOwner() == holder)
+            old->SetOwner(nullptr);
+    }
     old->DropReference();
 }
 

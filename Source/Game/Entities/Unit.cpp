@@ -139,6 +139,8 @@ void cUnit::DeclareClass(cClass1& c)
                 levelAndSave);
     SetTypeBits(c.AddProperty("Triggered", &cUnit::GetTriggered, &cUnit::SetTriggered), 0, saved);
     SetTypeBits(c.AddProperty("FreezeCounter", &cUnit::GetFreezeCounter, &cUnit::SetFreezeCounter), 0, saved);
+    shared(SetTypeBits(c.AddProperty("Knowledge", &cUnit::GetKnowledge, &cUnit::SetKnowledge), kEditPrototypeWindow,
+                       kStorePrototype));
     SetTypeBits(c.AddProperty("CommandState", &cUnit::GetCommandState, &cUnit::SetCommandState), 0, saved);
     SetTypeBits(c.AddProperty("CommandSubState", &cUnit::GetCommandSubState, &cUnit::SetCommandSubState), 0, saved);
     SetTypeBits(c.AddProperty("CommandUpdateDelay", &cUnit::GetCommandUpdateDelay, &cUnit::SetCommandUpdateDelay), 0,
@@ -160,6 +162,7 @@ cUnit::~cUnit()
     SetGadgets(nullptr);
     ReplaceCompanion<cEntityCompanion>(m_EntityMoverProps, nullptr, this);
     ReplaceCompanion<cEntityDynamicsProps>(m_EntityDynamicsProps, nullptr, this);
+    ReplaceCompanion<cCountedObject>(m_Knowledge, nullptr, this);
 }
 
 void cUnit::OnCreated()
@@ -215,6 +218,8 @@ void cUnit::SetEntityDynamicsProps(cEntityDynamicsProps* props)
 {
     ReplaceCompanion(m_EntityDynamicsProps, props, this);
 }
+
+void cUnit::SetKnowledge(cCountedObject* knowledge) { ReplaceCompanion(m_Knowledge, knowledge, this); }
 
 void cUnit::SetMover(cEntityController* mover)
 {

@@ -19,6 +19,7 @@
 
 #include <deque>
 
+class cCountedObject;
 class cEntityCompanion;
 class cEntityDynamicsProps;
 class cUnitProps;
@@ -177,6 +178,10 @@ public:
     virtual void SetTriggered(bool value) { m_Triggered = value; }
     virtual int GetFreezeCounter() const { return m_FreezeCounter; }
     virtual void SetFreezeCounter(int ticks) { m_FreezeCounter = ticks; }
+    // The command types the unit knows and those blocked, shared with the
+    // prototype like a companion.
+    virtual cCountedObject* GetKnowledge() const { return m_Knowledge; }
+    virtual void SetKnowledge(cCountedObject* knowledge);
     virtual int GetCommandState() const { return m_CommandState; }
     virtual void SetCommandState(int state) { m_CommandState = state; }
     virtual int GetCommandSubState() const { return m_CommandSubState; }
@@ -319,6 +324,7 @@ private:
     bool m_PanicMode = true;
     bool m_Triggered = false;
     int m_FreezeCounter = -1;
+    cCountedObject* m_Knowledge = nullptr; // one reference
     int m_CommandState = 0;
     int m_CommandSubState = 0;
     int m_CommandUpdateDelay = 0;

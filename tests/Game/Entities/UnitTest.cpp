@@ -5,6 +5,7 @@
 
 #include "Common/Math/Heading.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/CountedObject.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/Weapon.h"
@@ -20,6 +21,16 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+// Knowledge as a unit holds it: shared with the prototype, counted.
+class cTestKnowledge : public cCountedObject
+{
+    DECLARE_CLASS(cTestKnowledge, cCountedObject);
+
+public:
+    int known = 7;
+};
+IMPLEMENT_CLASS(cTestKnowledge);
 
 namespace
 {
@@ -375,6 +386,11 @@ TEST_F(Unit, MovementAloneGivesAnActivity)
 
 TEST_F(Unit, AClonesSharedPartsOutliveItsPrototype)
 {
+    auto* knowledge = new cTestKnowledge;
+    prototype->SetKnowledge(knowledge);
+    knowledge->DropReference();
+    unit = Clone(*prototype, "Rifleman2");
+    EXPECT_EQ(unit->GetKnowledge(), knowledge);
     EXPECT_EQ(unit->GetEntityDynamicsProps(), prototype->GetEntityDynamicsProps());
     EXPECT_EQ(unit->GetProps(), prototype->GetProps());
     EXPECT_FLOAT_EQ(unit->GetEntityDynamicsProps()->GetSuspensionMass(), 9.0f);
@@ -382,6 +398,7 @@ TEST_F(Unit, AClonesSharedPartsOutliveItsPrototype)
     EXPECT_EQ(unit->GetEntityDynamics(), nullptr) << "no body dynamics before the locomotion code";
     prototype.reset();
     EXPECT_FLOAT_EQ(unit->GetEntityDynamicsProps()->GetSuspensionDamping(), 0.7f) << "ASan guards the read";
+    EXPECT_EQ(static_cast<cTestKnowledge*>(unit->GetKnowledge())->known, 7);
     EXPECT_EQ(Str(PropsOf(*unit).GetActor()), "L");
     EXPECT_FLOAT_EQ(PropsOf(*unit).GetSpeechProbability(), 100.0f);
 }
