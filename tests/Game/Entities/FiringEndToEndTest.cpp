@@ -43,7 +43,7 @@ class cRangeOfficer
 {
 public:
     cRangeOfficer(cUnit& shooter, cUnit& target)
-        : m_Shooter(shooter), m_Target(target), m_Start(GameLogicTimerServer.GetClock())
+        : m_Shooter(shooter), m_Target(target)
     {
         GameLogicTimerServer.AddTimer(kWeaponSlot, this, &cRangeOfficer::Tick);
     }
@@ -57,13 +57,18 @@ public:
         if (m_Target.IsDead())
             return 0;
         if (rifle.TryShoot(m_Shooter, cCommandTarget(&m_Target)) == cWeapon::eFired)
+        {
+            // Times count from the first shot: the server's phase differs from run to run.
+            if (shots.empty())
+                m_Start = GameLogicTimerServer.GetCurrentDue();
             shots.push_back({GameLogicTimerServer.GetCurrentDue() - m_Start, m_Target.GetHP()});
+        }
         return 0;
     }
 
     struct cShot
     {
-        int32_t time; // since the officer began
+        int32_t time; // since the first shot
         int hp;
         bool operator==(const cShot&) const = default;
     };
@@ -72,7 +77,7 @@ public:
 private:
     cUnit& m_Shooter;
     cUnit& m_Target;
-    int32_t m_Start;
+    int32_t m_Start = 0;
 };
 
 struct cRun

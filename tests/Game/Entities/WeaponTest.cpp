@@ -60,7 +60,8 @@ protected:
                             {"terraindefence_lose_range", "1000"},
                             {"terraindefence_lose_value", "0"},
                             {"activitydefence_lose_range", "1000"},
-                            {"enemy_fp_mul_1", "2"}});
+                            {"enemy_fp_mul_1", "2"},
+                            {"enemy_hp_mul_1", "1"}});
         host.activityTable = host.LoadTable<cUnitActivityTable>(
             TableRow("Idle", "cUnitActivity", "Activity = 0\r\nFirePowerModifier = 0\r\nDefenceModifier = 0\r\n"));
         host.terrainTable = host.LoadTable<cTerrainTable>(
@@ -80,14 +81,17 @@ protected:
             TableRow("Limited", "cWeaponType", "TargetType = 1\r\nAmmo = 10\r\nMultiAmmo = 4\r\nMaxRange = 100\r\n"
                                                "MinRange = 5\r\n"));
         host.shotServers = {"Rifle"};
+        m_Prototype.reset(static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject()));
         shooter = MakeUnit<cCountingUnit>("Shooter", {0, 0, 0});
     }
 
+    // A placed unit (linked to a prototype: prototypes take no damage).
     template <class T = cUnit>
     tEntityOf<T> MakeUnit(const char* name, const tVec3<float>& position, int maxHP = 100)
     {
         tEntityOf<T> unit(new T);
         unit->OnCreated();
+        unit->SetPrototype(m_Prototype.get());
         unit->SetName(name);
         unit->SetPos(position);
         unit->GetStats()->InsertMaxHP(new cInt(maxHP), -1);
@@ -102,6 +106,7 @@ protected:
     }
 
     cEntityTestHost host;
+    tEntityOf<cUnit> m_Prototype;
     tEntityOf<cCountingUnit> shooter;
 };
 } // namespace

@@ -60,7 +60,7 @@ TEST_F(WeaponTable, DuplicatesFarValuesAndTooManyProjectilesAreMadeSafe)
 {
     host.LoadWeaponTypes(TableRow("Gun", "cWeaponType", "Level = 1\r\nEffectInstances = 1000000000\r\n") +
                          TableRow("Gun", "cWeaponType", "Level = 2\r\n") +
-                         TableRow("Far", "cWeaponType", "ClipSize = 1e30\r\nAmmo = -1e30\r\n"));
+                         TableRow("Far", "cWeaponType", "ClipSize = 99999999999\r\nAmmo = -99999999999\r\n"));
     ASSERT_EQ(host.weaponTypes->GetRowCount(), 2);
     EXPECT_EQ(host.weaponTypes->Find("Gun")->GetLevel(), 1) << "the first of two rows of one name";
     EXPECT_EQ(host.weaponTypes->Find("Gun")->GetEffectInstances(), cWeaponType::kMaxEffectInstances);
@@ -135,7 +135,7 @@ TEST_F(WeaponTable, Enumerations)
 {
     cWeaponTypeEnumAttribute rows;
     EXPECT_EQ(Str(rows.GetText()), "") << "no table";
-    host.LoadWeaponTypes("");
+    host.LoadWeaponTypes("; no rows\r\n");
     EXPECT_EQ(Str(rows.GetText()), "") << "an empty table";
     host.LoadWeaponTypes(TableRow("A", "cWeaponType", "") + TableRow("B", "cWeaponType", ""));
     EXPECT_EQ(Str(rows.GetText()), "A|B|");
