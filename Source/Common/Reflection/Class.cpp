@@ -94,6 +94,11 @@ void cClass::DeleteOwnProperties()
     m_NamesCached = false;
 }
 
+void cClass::RefuseCreation() const
+{
+    throw cException(GetName() + " cannot be created indirectly.", kSimpleExceptionKind);
+}
+
 cClass::~cClass()
 {
     tHashMap<cAttribute*, int>::iterator it(m_Attributes);

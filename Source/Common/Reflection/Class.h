@@ -47,6 +47,10 @@ public:
     // A new instance; throws cException ("<name> cannot be created
     // indirectly.") for a class that cannot be created by name.
     virtual cObject* CreateObject() const = 0;
+    // A new instance for the object reader to fill from the program's own
+    // files: as CreateObject, except that a class the factory does not make
+    // by name (IsCreatedByName) is made here all the same.
+    virtual cObject* CreateObjectToRead() const { return CreateObject(); }
 
     // The registry.
     static void Register(cClass* metaclass);
@@ -93,6 +97,9 @@ protected:
 
     // Deletes the class's own properties (the proxy rebuilds its own).
     void DeleteOwnProperties();
+    // Throws the cException of a class that cannot be made: "<name> cannot
+    // be created indirectly.".
+    [[noreturn]] void RefuseCreation() const;
 
     cProperty* FindOwnProperty(const CString& name) const { return m_Properties.Find(name); }
 
@@ -111,6 +118,19 @@ private:
 // metaclasses and is freed by the exit clean-up list.
 tHashMap<cClass*, CString>* GetClassRegistry();
 void FreeClassRegistry();
+
+// Whether the factory may make an X by name. A class that can be
+// default-constructed but must not be (a record only ever made by the
+// program, or read into an existing one) declares
+// `static constexpr bool kCreatedByName = false;`.
+template <class X>
+constexpr bool IsCreatedByName()
+{
+    if constexpr (requires { X::kCreatedByName; })
+        return X::kCreatedByName;
+    else
+        return true;
+}
 
 // X::cClass1, the metaclass of a reflected class X.
 template <class X>
@@ -143,18 +163,13 @@ public:
 
     cObject* CreateObject() const override
     {
-        if constexpr (!std::is_abstract_v<X> && requires { new X(); })
-        {
-            X* object = new X();
-            // Classes that make parts of their own once constructed (entities
-            // their companions) are told right away.
-            if constexpr (requires(X& made) { made.OnCreated(); })
-                object->OnCreated();
-            return object;
-        }
+        if constexpr (IsCreatedByName<X>())
+            return MakeInstance();
         else
-            throw cException(GetName() + " cannot be created indirectly.", kSimpleExceptionKind);
+            RefuseCreation();
     }
+
+    cObject* CreateObjectToRead() const override { return MakeInstance(); }
 
     using cClass::AddProperty;
 
@@ -202,6 +217,21 @@ public:
     }
 
 private:
+    cObject* MakeInstance() const
+    {
+        if constexpr (!std::is_abstract_v<X> && requires { new X(); })
+        {
+            X* object = new X();
+            // Classes that make parts of their own once constructed (entities
+            // their companions) are told right away.
+            if constexpr (requires(X& made) { made.OnCreated(); })
+                object->OnCreated();
+            return object;
+        }
+        else
+            RefuseCreation();
+    }
+
     static cClass* BaseMetaclass()
     {
         if constexpr (std::is_void_v<tBase>)

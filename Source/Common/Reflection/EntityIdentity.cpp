@@ -8,6 +8,10 @@ namespace
 const cEntityIdentity* g_EntityIdentity = nullptr;
 } // namespace
 
+cNamedObject* cEntityIdentity::FindEntityById(uint32_t) const { return nullptr; }
+
+tVec3<float> cEntityIdentity::GetEntityPosition(const cObject*) const { return {}; }
+
 bool cEntityIdentity::GetPrototypeName(const cObject*, CString&) const { return false; }
 
 cNamedObject* cEntityIdentity::MakeBlankEntity() const { return nullptr; }

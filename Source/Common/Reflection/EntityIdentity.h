@@ -1,5 +1,6 @@
 // What the code below the entities needs to know of them: which objects are
-// entities, their identifiers, which of their properties take part in the
+// entities, their identifiers, the running world's entity of an identifier
+// and where an entity stands, which of their properties take part in the
 // desynchronisation hash, the prototype an entity was made from, a blank
 // entity for a missing one, and the squad class.
 //
@@ -8,6 +9,8 @@
 // Until one is installed no object counts as an entity: pointers then add
 // nothing to the hash and write nothing in the dumps.
 #pragma once
+
+#include "Common/Math/Vector.h"
 
 #include <cstdint>
 
@@ -25,6 +28,13 @@ public:
     virtual bool IsEntity(const cObject* object) const = 0;
     // The entity's identifier, given at construction from a running counter.
     virtual uint32_t GetIdentifier(const cObject* entity) const = 0;
+    // The running world's entity of that identifier; null once it has left
+    // the world (the base knows of none). Code that must not hold on to an
+    // entity that may be removed keeps its identifier and asks here.
+    virtual cNamedObject* FindEntityById(uint32_t identifier) const;
+    // The entity's current position; the origin for an object that is no
+    // entity (as in the base).
+    virtual tVec3<float> GetEntityPosition(const cObject* entity) const;
     // Whether the property takes part in the entity's desynchronisation hash.
     virtual bool IsSyncChecked(const cObject* entity, const CString& propertyName) const = 0;
     // The name of the prototype the entity was made from; false for an

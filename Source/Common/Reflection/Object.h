@@ -38,8 +38,9 @@
 // its metaclass knows its base, its ancestor ids and its properties, and the
 // start-up pass registers it before any file is read.
 //
-// A class that cannot be default-constructed, or is abstract, still gets a
-// metaclass; creating it by name throws "<name> cannot be created indirectly.".
+// A class that cannot be default-constructed, is abstract, or declares that
+// it is not made by name (IsCreatedByName, Class.h) still gets a metaclass;
+// creating it by name throws "<name> cannot be created indirectly.".
 #pragma once
 
 #include "Common/Reflection/Root.h"

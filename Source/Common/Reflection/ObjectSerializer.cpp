@@ -27,12 +27,12 @@ const char* const kClassMismatch = "Class %s cannot be stored in property %s!";
 const char* const kTooDeep = "Object sections nested too deep: ";
 
 // Looks the class up and makes an instance; reports and answers null when
-// it is unknown or cannot be made by name.
+// it is unknown or cannot be made (an abstract or group class).
 cObject* CreateByName(cObjectSerializer& serializer, const CString& className)
 {
     try
     {
-        return cClass::FindClass(className)->CreateObject();
+        return cClass::FindClass(className)->CreateObjectToRead();
     }
     catch (const cClassNotFoundException&)
     {

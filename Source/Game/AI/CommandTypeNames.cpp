@@ -48,3 +48,22 @@ CString GetCommandTypeName(int commandType)
         return CString();
     return kCommandTypeNames[commandType];
 }
+
+CString GetCommandTypeNames()
+{
+    CString names;
+    for (int type = 0; type < kNoCommandType; ++type)
+    {
+        names += kCommandTypeNames[type];
+        names += '|';
+    }
+    return names.Left(names.GetLength() - 1);
+}
+
+int ParseCommandType(const CString& name)
+{
+    for (int type = 0; type < kNoCommandType; ++type)
+        if (name == kCommandTypeNames[type])
+            return type;
+    return kNoCommandType;
+}

@@ -129,6 +129,18 @@ uint32_t cGameEntities::GetIdentifier(const cObject* entity) const
     return static_cast<const cEntity*>(entity)->GetID();
 }
 
+cNamedObject* cGameEntities::FindEntityById(uint32_t identifier) const
+{
+    const cRootEntityCollection* root = RunningRoot();
+    return root ? root->FindByID(identifier) : nullptr;
+}
+
+tVec3<float> cGameEntities::GetEntityPosition(const cObject* object) const
+{
+    const cEntity* entity = ObjectCast<cEntity>(object);
+    return entity ? entity->GetPos() : tVec3<float>{};
+}
+
 bool cGameEntities::GetPrototypeName(const cObject* object, CString& name) const
 {
     const cEntity* prototype = static_cast<const cEntity*>(object)->GetPrototype();

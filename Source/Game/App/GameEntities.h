@@ -36,6 +36,9 @@ public:
     // ------------------------------------------------ cEntityIdentity
     bool IsEntity(const cObject* object) const override;
     uint32_t GetIdentifier(const cObject* entity) const override;
+    // Through the running world's identifier map; null without a world.
+    cNamedObject* FindEntityById(uint32_t identifier) const override;
+    tVec3<float> GetEntityPosition(const cObject* entity) const override;
     // Every property of the root entity takes part in the hash.
     bool IsSyncChecked(const cObject*, const CString&) const override { return true; }
     bool GetPrototypeName(const cObject* entity, CString& name) const override;

@@ -10,16 +10,15 @@
 #pragma once
 
 #include "Common/Network/ClientInfo.h"
-#include "Common/Reflection/NamedObject.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/AICommand.h"
 #include "Game/Multiplayer/GameServices.h"
 #include "Game/Multiplayer/MPApi.h"
+#include "TestSupport/EntityTableDouble.h"
 
 #include <atomic>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,28 +77,26 @@ public:
         return true;
     }
     int GetFormationCount() override { return kFormations; }
-    // The entity as the object a command aims at, named after its id.
+    // The entity as the object a command aims at, named after its id. Every
+    // peer's world holds the same entities, so they share one table.
     cNamedObject* FindEntity(int32_t entityId) override
     {
         if (!Find(entityId))
             return nullptr;
-        std::unique_ptr<cNamedObject>& object = m_Objects[entityId];
-        if (!object)
-        {
-            object = std::make_unique<cNamedObject>();
-            object->SetName(CString("Entity") + std::to_string(entityId).c_str());
-        }
-        return object.get();
+        cEntityTableDouble& table = SharedEntities();
+        if (cNamedObject* entity = table.FindEntityById(uint32_t(entityId)))
+            return entity;
+        return &table.Place(CString("Entity") + std::to_string(entityId).c_str(), {}, uint32_t(entityId));
     }
     void ReplaceOrders(int32_t squadId, const cAICommand& command) override
     {
         const cCommandTarget& target = command.GetTarget();
-        const cNamedObject* entity = target.GetEntity();
+        const CString entity = target.HasEntityId() ? target.GetEntityName() : CString("-");
         char line[192];
         std::snprintf(line, sizeof line, "%d orders %d type %d target %d (%g,%g,%g) entity %s float %g user %d",
                       m_GameLogic.GetCurrentDue(), squadId, command.GetType(), target.GetType(), target.GetPos().x,
-                      target.GetPos().y, target.GetPos().z, entity ? entity->GetName().GetString() : "-",
-                      command.GetFloatParam(), command.GetIssuedByUser() ? 1 : 0);
+                      target.GetPos().y, target.GetPos().z, entity.GetString(), command.GetFloatParam(),
+                      command.GetIssuedByUser() ? 1 : 0);
         Record(line);
         // The squad hands the order on after a delay drawn from a synchronised stream.
         Find(squadId)->value += command.GetType() * 100 + Draw(2) % 13;
@@ -178,9 +175,15 @@ private:
         return line;
     }
 
+    // The entity table of every peer's world, installed for the whole run.
+    static cEntityTableDouble& SharedEntities()
+    {
+        static cEntityTableDouble s_Entities;
+        return s_Entities;
+    }
+
     cTimerServer& m_GameLogic;
     int32_t m_Streams[kStreams] = {};
-    std::map<int32_t, std::unique_ptr<cNamedObject>> m_Objects;
 };
 
 // A peer: its service and everything the service is handed.
