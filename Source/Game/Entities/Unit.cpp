@@ -5,6 +5,7 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
+#include "Common/Reflection/EmbeddedProperty.h"
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
@@ -39,6 +40,8 @@ constexpr int kTankSightMask = 31;
 constexpr int kPlainSightMask = 1;
 constexpr int kShotMask = 15;
 constexpr float kNoRange = -1.0f;
+// The command type "MOVE".
+constexpr int kMoveCommand = 1;
 // The unit kinds the sight tests tell apart (their classes come with the kinds).
 constexpr const char* kTankClass = "cTank";
 constexpr const char* kVehicleClass = "cVehicle";
@@ -145,6 +148,13 @@ void cUnit::DeclareClass(cClass1& c)
     SetTypeBits(c.AddProperty("CommandSubState", &cUnit::GetCommandSubState, &cUnit::SetCommandSubState), 0, saved);
     SetTypeBits(c.AddProperty("CommandUpdateDelay", &cUnit::GetCommandUpdateDelay, &cUnit::SetCommandUpdateDelay), 0,
                 saved);
+    const auto record = [&](cProperty& property) {
+        SetTypeBits(property, 0, saved).SetAttribute(kAttrCopyByReference, new cTypeAttribute(int(kShareCompanions)));
+    };
+    record(AddEmbeddedProperty(c, "Command", &cUnit::GetCommand, &cUnit::SetCommand));
+    record(AddEmbeddedProperty(c, "PendingCommand", &cUnit::GetPendingCommand, &cUnit::SetPendingCommand));
+    record(AddEmbeddedProperty(c, "AttackTarget", &cUnit::GetAttackTarget, &cUnit::SetAttackTarget));
+    record(AddEmbeddedProperty(c, "MovementTarget", &cUnit::GetMovementTarget, &cUnit::SetMovementTarget));
 }
 
 // ---------------------------------------------------------------- life
@@ -315,6 +325,20 @@ void cUnit::SetMovementStyle(int style)
     m_MovementStyle = cMovementStyleEnum::eSquad;
 }
 
+void cUnit::SetAttackTarget(const cCommandTarget& target)
+{
+    if (target.IsSame(m_AttackTarget))
+        return;
+    if (target.GetType() == cCommandTarget::eEmpty)
+        m_WantFire = false;
+    const cUnit* oldUnit = ObjectCast<cUnit>(m_AttackTarget.GetEntity());
+    const cUnit* newUnit = ObjectCast<cUnit>(target.GetEntity());
+    const bool sameSquad = oldUnit && newUnit && oldUnit->m_Squad && oldUnit->m_Squad == newUnit->m_Squad;
+    m_AttackTarget = target;
+    if (!sameSquad)
+        m_FPTimeBonus = 1.0f;
+}
+
 void cUnit::SetStaminaMultiplier(float multiplier)
 {
     if (!std::isfinite(multiplier))
@@ -335,6 +359,12 @@ void cUnit::ModifyStatus(int set, int clear)
         m_UnitStatus &= ~eEnabled;
     if (m_UnitStatus != old && m_Squad)
         m_Squad->RefreshMemberStatus();
+}
+
+bool cUnit::IsIdle()
+{
+    return m_Command.GetType() == cAICommand::kEmptyType && m_PendingCommand.GetType() == cAICommand::kEmptyType &&
+           m_CommandUpdateDelay == 0;
 }
 
 void cUnit::Revive()
@@ -446,6 +476,27 @@ float cUnit::GetVisibility()
 
 float cUnit::GetLOSAngle() { return GetUnitProps().GetLOSAngle() * GetActivityRow().GetLOSAngleChange(); }
 
+cCommandTarget cUnit::GetFormationTarget(const cCommandTarget& target)
+{
+    const int index = m_Squad ? m_Squad->GetMemberIndex(*this) : -1;
+    if (index < 0)
+        return cCommandTarget(tVec3<float>{0.0f, 0.0f, 0.0f});
+    const tVec3<float> point = target.GetPosition();
+    const tVec3<float> offset = m_Squad->GetMemberFormationOffset(index);
+    return cCommandTarget(tVec3<float>{point.x + offset.x, point.y + offset.y, point.z + offset.z});
+}
+
+bool cUnit::IsCommandTargetReached()
+{
+    const float distance = m_Command.GetFloatParam2();
+    if (m_Command.GetType() != kMoveCommand || !(distance > 0.0f) || !m_Squad)
+        return m_TargetReached;
+    const tVec3<float> squad = m_Squad->GetSquadEntity().GetPos();
+    const tVec3<float> goal = m_Command.GetTarget().GetPosition();
+    const float x = squad.x - goal.x, y = squad.y - goal.y, z = squad.z - goal.z;
+    return std::sqrt(x * x + y * y + z * z) < distance || m_TargetReached;
+}
+
 // ---------------------------------------------------------------- sight
 
 bool cUnit::SeesSquad(iSquad& squad)
@@ -532,6 +583,12 @@ bool cUnit::IsTurnedToTarget()
         return true;
     const float turn = WrapHeading(WrapHeading(m_MoverOperations->GetTargetDirection()) - WrapHeading(m_Direction));
     return std::fabs(turn) < m_MoverOperations->GetMinTurnAngle();
+}
+
+void cUnit::AimAt(const cCommandTarget& target)
+{
+    const tVec3<float> point = target.GetPosition();
+    TurnToPoint(point.x, point.y, point.z);
 }
 
 void cUnit::BeginFire(int, const cCommandTarget&)

@@ -188,6 +188,19 @@ public:
     virtual void SetCommandSubState(int state) { m_CommandSubState = state; }
     virtual int GetCommandUpdateDelay() const { return m_CommandUpdateDelay; }
     virtual void SetCommandUpdateDelay(int steps) { m_CommandUpdateDelay = steps; }
+    // The commands and targets the unit holds: each getter gives the
+    // record itself, each setter copies one in.
+    virtual cAICommand& GetCommand() { return m_Command; }
+    virtual void SetCommand(const cAICommand& command) { m_Command = command; }
+    virtual cAICommand& GetPendingCommand() { return m_PendingCommand; }
+    virtual void SetPendingCommand(const cAICommand& command) { m_PendingCommand = command; }
+    virtual cCommandTarget& GetAttackTarget() { return m_AttackTarget; }
+    // The same target again changes nothing; an empty one drops the fire
+    // request; the aiming bonus starts again unless both targets are units
+    // of one squad.
+    virtual void SetAttackTarget(const cCommandTarget& target);
+    virtual cCommandTarget& GetMovementTarget() { return m_MovementTarget; }
+    virtual void SetMovementTarget(const cCommandTarget& target) { m_MovementTarget = target; }
 
     void SetPositionFlag(bool value) { m_PositionFlag = value; }
     bool& GetPositionFlag() { return m_PositionFlag; }
@@ -207,11 +220,17 @@ public:
     virtual float GetTerrainDefence();
     // The names of the command types the kind offers, joined by "|".
     virtual CString GetCommandList() { return "EMPTY"; }
+    // A point target at the target's point plus the unit's formation offset
+    // in its squad; at (0, 0, 0) for a unit without a place in it.
+    virtual cCommandTarget GetFormationTarget(const cCommandTarget& target);
     virtual bool SeesSquad(iSquad& squad);
     virtual bool IsSeenBySide(int side);
     virtual bool Sees(cUnit& unit);
     // The Primary weapon's level reaches the entity's armour.
     virtual bool CanDamage(cVulnerableEntity& entity);
+    // A MOVE command that carries a distance (FloatParam2) is reached when the
+    // squad stands closer than it to the target; otherwise TargetReached.
+    virtual bool IsCommandTargetReached();
     virtual bool IsAlive(const cUnit& unit) { return !(unit.m_UnitStatus & eDead); }
     virtual int GetLevel();
     virtual int GetMaxStamina();
@@ -228,12 +247,15 @@ public:
     // ---------------------------------------------------------------- firing
     // The weapon fired (soldiers react).
     virtual void OnShot() {}
+    // Turns towards the target's point.
+    virtual void AimAt(const cCommandTarget& target);
     virtual void StopAim() {}
     virtual bool IsInShootAngle() { return true; }
     virtual bool IsTargetReachable(const tVec3<float>&, int /*movementStyle*/) { return true; }
     // The mover's target heading and the unit's Direction differ by less
     // than the mover's smallest turn (true without a mover).
     virtual bool IsTurnedToTarget();
+    virtual void StartAction(int /*style*/, const cCommandTarget& /*target*/) {}
     virtual void BeginFire(int style, const cCommandTarget& target);
     virtual bool TakeFiredFlag();
     // Fired within "firing_time_interval" tenths of the world's GameTime.
@@ -249,6 +271,8 @@ public:
     virtual bool IsDying() { return (m_UnitStatus & eDying) != 0; }
     virtual bool IsMounted() { return (m_UnitStatus & eMounted) != 0; }
     virtual bool IsFrozen() { return (m_UnitStatus & eFrozen) != 0; }
+    // No command, none pending and none waiting to be taken.
+    virtual bool IsIdle();
     // Enabled and alive again at full hit points, the mover reset.
     virtual void Revive();
 

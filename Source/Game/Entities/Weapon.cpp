@@ -37,16 +37,6 @@ float Distance(const tVec3<float>& a, const tVec3<float>& b)
     return std::sqrt(x * x + y * y + z * z);
 }
 
-// Where the target is now: (0, 0, 0) when empty, the point, or the
-// entity's current position.
-tVec3<float> PositionOf(const cCommandTarget& target)
-{
-    if (target.GetType() == cCommandTarget::ePosition)
-        return target.GetPos();
-    const auto* entity = ObjectCast<cEntity>(target.GetEntity());
-    return entity ? entity->GetPos() : tVec3<float>{0.0f, 0.0f, 0.0f};
-}
-
 cEntity* SquadSource(cDamagerEntity& shooter)
 {
     const cUnit* unit = ObjectCast<cUnit>(&shooter);
@@ -197,7 +187,7 @@ int cWeapon::CanShoot(cDamagerEntity& shooter, const cCommandTarget& target)
         return eNoAmmo;
     if (target.GetType() == cCommandTarget::eEmpty)
         return eFired;
-    const float distance = Distance(shooter.GetPos(), PositionOf(target));
+    const float distance = Distance(shooter.GetPos(), target.GetPosition());
     if (distance > float(type->GetMaxRange()))
         return eTooFar;
     if (distance < float(type->GetMinRange()))
@@ -295,7 +285,7 @@ int cWeapon::ShootAtPos(cDamagerEntity& shooter, cWeaponType& type, const cComma
         StartEffect(type, shooter, scattered);
         return eFired;
     }
-    const tVec3<float> aimed = PositionOf(target);
+    const tVec3<float> aimed = target.GetPosition();
     const float accuracy = std::max(GetAccuracy(*unit, Distance(shooter.GetPos(), aimed)), 1.0f);
     const float scale = float(type.GetBallisticThrow()) / (accuracy * 0.01f);
     cRandom& random = *cRandom::Instance();
@@ -374,7 +364,7 @@ int cWeapon::ShootSelfExplode(cDamagerEntity& shooter, cWeaponType& type)
 int cWeapon::ShootAtMass(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target)
 {
     const tVec3<float> from = shooter.GetPos();
-    const tVec3<float> aimed = PositionOf(target);
+    const tVec3<float> aimed = target.GetPosition();
     const tVec3<float> v = {aimed.x - from.x, aimed.y - from.y, aimed.z - from.z};
     const float reach = kMassSearchFactor * (v.x * v.x + v.y * v.y + v.z * v.z);
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -461,5 +451,5 @@ void cWeapon::SetEffectParameters(cWeaponEffectStarter& starter, cEffectServer& 
     MultiLog.Printf("cWeapon::SetEffectParameters SourcePos: %.10f %.10f %.10f", double(source.x), double(source.y),
                     double(source.z));
     host.SetEffectTransform(server, "SourcePos", source, &orientation.m[0][0]);
-    host.SetEffectTransform(server, "TargetPos", PositionOf(starter.GetTarget()), &orientation.m[0][0]);
+    host.SetEffectTransform(server, "TargetPos", starter.GetTarget().GetPosition(), &orientation.m[0][0]);
 }

@@ -5,6 +5,7 @@
 // tell it.
 #pragma once
 
+#include "Common/Reflection/EntityIdentity.h"
 #include "Common/Reflection/GlobalParameters.h"
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Reflection/UnitActivityTable.h"
@@ -149,7 +150,10 @@ public:
 // An effect server the host hands out: only its address matters.
 inline cEffectServer* const kTestShotServer = reinterpret_cast<cEffectServer*>(0x2000);
 
-class cEntityTestHost : public cEntityHost, public cGameParameterSource
+// The entities of the running world are those entered with OnLinked (a
+// placed entity's Init does it) until they end; command targets find them
+// by identifier.
+class cEntityTestHost : public cEntityHost, public cGameParameterSource, public cEntityIdentity
 {
 public:
     // Tables are written into a data tree of the host's own, the data root while it lives.
@@ -157,12 +161,14 @@ public:
     // Tables are written into the tree given, which the test has made the data root.
     explicit cEntityTestHost(const cTempTree* tree)
         : m_OwnTree(tree ? nullptr : std::make_unique<cTempTree>()), m_Tree(tree ? tree : m_OwnTree.get()),
-          m_Root(tree ? nullptr : std::make_unique<cDataRootGuard>(m_Tree->Root())), m_Previous(SetEntityHost(this))
+          m_Root(tree ? nullptr : std::make_unique<cDataRootGuard>(m_Tree->Root())), m_Previous(SetEntityHost(this)),
+          m_PreviousIdentity(SetEntityIdentity(this))
     {
         cGlobalParameters::SetGameParameterSource(this);
     }
     ~cEntityTestHost() override
     {
+        SetEntityIdentity(m_PreviousIdentity);
         SetEntityHost(m_Previous);
         cGlobalParameters::SetGameParameterSource(nullptr);
         cGlobalParameters::ResetEnemyMuls();
@@ -238,6 +244,25 @@ public:
         effectLog.push_back(std::string("start ") + name.GetString());
     }
 
+    void AddToWorld(cEntity& entity) override { world.push_back(&entity); }
+    void RemoveFromWorld(cEntity& entity) override { std::erase(world, &entity); }
+
+    // ------------------------------------------------ cEntityIdentity
+    bool IsEntity(const cObject* object) const override { return object && object->IsA<cEntity>(); }
+    uint32_t GetIdentifier(const cObject* entity) const override { return static_cast<const cEntity*>(entity)->GetID(); }
+    bool IsSyncChecked(const cObject*, const CString&) const override { return true; }
+    cNamedObject* FindEntityById(uint32_t identifier) const override
+    {
+        for (cEntity* entity : world)
+            if (entity->GetID() == identifier)
+                return entity;
+        return nullptr;
+    }
+    tVec3<float> GetEntityPosition(const cObject* entity) const override
+    {
+        return static_cast<const cEntity*>(entity)->GetPos();
+    }
+
     // ------------------------------------------------ cGameParameterSource
     int GetDifficultyLevel() const override { return difficulty; }
 
@@ -258,6 +283,7 @@ public:
     std::unique_ptr<cTestSight> sight = std::make_unique<cTestSight>();
     std::unique_ptr<cTestSoundEvents> heard = std::make_unique<cTestSoundEvents>();
     std::vector<iSquad*> squads;
+    std::vector<cEntity*> world;
     std::map<std::string, std::vector<std::string>> effectNames;
     std::set<std::string> shotServers;
     std::vector<std::string> effectLog;
@@ -278,4 +304,5 @@ private:
     const cTempTree* m_Tree;
     std::unique_ptr<cDataRootGuard> m_Root;
     cEntityHost* m_Previous;
+    const cEntityIdentity* m_PreviousIdentity;
 };

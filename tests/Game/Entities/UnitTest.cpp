@@ -43,10 +43,12 @@ tEntityOf<cUnit> MakeUnit(const char* name)
     return unit;
 }
 
+// A unit made from the prototype and entered in the world.
 tEntityOf<cUnit> Clone(const cUnit& prototype, const char* name)
 {
     tEntityOf<cUnit> unit(static_cast<cUnit*>(prototype.Clone(&cEntity::kShareCompanions)));
     unit->SetName(name);
+    unit->OnLinked();
     return unit;
 }
 
@@ -461,4 +463,95 @@ TEST_F(Unit, EnumerationsListTheirValues)
 {
     EXPECT_EQ(Str(cMovementStyleEnum().GetText()), "#-1;-1 - Default|#2;2 - Normal|#1;1 - Crawl|#3;3 - Fast|#0;0 - Squad|");
     EXPECT_EQ(Str(cUnitTypeEnum().GetText()), "#1;1 - Soldier|#2;2 - Tank|#3;3 - Helicopter|#4;4 - Truck|");
+}
+
+TEST_F(Unit, TheAttackTargetKeepsTheAimingBonusOnlyWithinASquad)
+{
+    tEntityOf<cTestSquad> enemies(new cTestSquad), others(new cTestSquad);
+    tEntityOf<cUnit> first = Clone(*prototype, "First"), second = Clone(*prototype, "Second"),
+                     stranger = Clone(*prototype, "Stranger");
+    enemies->Join(*first);
+    enemies->Join(*second);
+    others->Join(*stranger);
+    struct cStep
+    {
+        cUnit* target; // null: an empty target
+        float bonusAfter;
+    };
+    unit->SetAttackTarget(cCommandTarget(first.get()));
+    unit->SetFPTimeBonus(1.5f);
+    const cStep steps[] = {{first.get(), 1.5f}, {second.get(), 1.5f}, {stranger.get(), 1.0f}};
+    for (const cStep& step : steps)
+    {
+        unit->SetAttackTarget(cCommandTarget(step.target));
+        EXPECT_EQ(unit->GetFPTimeBonus(), step.bonusAfter) << Str(step.target->GetName());
+        unit->SetFPTimeBonus(1.5f);
+    }
+    unit->SetWantFire(true);
+    unit->SetAttackTarget(cCommandTarget(stranger.get()));
+    EXPECT_TRUE(unit->GetWantFire()) << "the same target again changes nothing";
+    EXPECT_EQ(unit->GetFPTimeBonus(), 1.5f);
+    unit->SetAttackTarget(cCommandTarget());
+    EXPECT_FALSE(unit->GetWantFire()) << "an empty target drops the fire request";
+    for (cUnit* member : {first.get(), second.get(), stranger.get()})
+        member->SetSquad(nullptr);
+}
+
+TEST_F(Unit, FormationTargetsAndReachedCommands)
+{
+    tEntityOf<cTestSquad> squad(new cTestSquad);
+    tEntityOf<cUnit> mate = Clone(*prototype, "Mate");
+    EXPECT_EQ(unit->GetFormationTarget(cCommandTarget(tVec3<float>{9, 9, 0})).GetPosition(), (tVec3<float>{0, 0, 0}))
+        << "no place in a squad";
+    squad->Join(*mate);
+    squad->Join(*unit);
+    const cCommandTarget formation = unit->GetFormationTarget(cCommandTarget(mate.get()));
+    EXPECT_EQ(formation.GetType(), cCommandTarget::ePosition);
+    mate->SetPos({3, 4, 5});
+    EXPECT_EQ(unit->GetFormationTarget(cCommandTarget(mate.get())).GetPosition(), (tVec3<float>{5, 4, 5}))
+        << "the second place of the test formation is 2 along x";
+
+    EXPECT_TRUE(unit->IsIdle());
+    cAICommand move(1, cCommandTarget(tVec3<float>{10, 0, 0}));
+    move.SetFloatParam2(4);
+    unit->SetCommand(move);
+    EXPECT_FALSE(unit->IsIdle());
+    unit->SetTargetReached(false);
+    squad->SetPos({7, 0, 0});
+    EXPECT_TRUE(unit->IsCommandTargetReached()) << "the squad stands 3 from the target";
+    squad->SetPos({5, 0, 0});
+    EXPECT_FALSE(unit->IsCommandTargetReached());
+    unit->SetTargetReached(true);
+    EXPECT_TRUE(unit->IsCommandTargetReached());
+    unit->GetCommand().Clear();
+    unit->SetCommandUpdateDelay(2);
+    EXPECT_FALSE(unit->IsIdle());
+    unit->SetSquad(nullptr);
+    mate->SetSquad(nullptr);
+}
+
+TEST_F(Unit, ThePropertiesComeInTheirOrder)
+{
+    const char* const names[] = {
+        "SquadName",      "EventNames",          "VisibleInMapFOW",     "Activity",       "UnitStatus",
+        "MovementStyle",  "ActualMovementStyle", "MovementStyleSwitchDelay", "Speed",      "DyingDelay",
+        "Direction",      "AccurateMoving",      "XP",                  "StaminaMultiplier", "EntityMoverProps",
+        "EntityMover",    "EntityDynamicsProps", "EntityDynamics",      "Gadgets",        "Weapons",
+        "FireCompleted",  "WantFire",            "LastShootTime",       "SelectedWeapon", "FPTimeBonus",
+        "TargetReached",  "PanicMode",           "Triggered",           "FreezeCounter",  "Knowledge",
+        "CommandState",   "CommandSubState",     "CommandUpdateDelay",  "Command",        "PendingCommand",
+        "AttackTarget",   "MovementTarget"};
+    const tArray<CString>& all = cUnit::GetStaticClass()->GetPropertyNames();
+    const int inherited = cDamagerEntity::GetStaticClass()->GetPropertyNames().count;
+    ASSERT_EQ(all.count - inherited, 37);
+    for (int i = 0; i < 37; ++i)
+        EXPECT_EQ(Str(all[inherited + i]), names[i]);
+
+    // A clone copies the commands into its own records.
+    unit->GetCommand().SetType(7);
+    unit->GetAttackTarget().SetPosition({1, 2, 3});
+    tEntityOf<cUnit> copy(static_cast<cUnit*>(unit->Clone(&cEntity::kShareCompanions)));
+    EXPECT_EQ(copy->GetCommand().GetType(), 7);
+    EXPECT_EQ(copy->GetAttackTarget().GetPosition(), (tVec3<float>{1, 2, 3}));
+    EXPECT_NE(&copy->GetCommand(), &unit->GetCommand());
 }

@@ -85,13 +85,14 @@ protected:
         shooter = MakeUnit<cCountingUnit>("Shooter", {0, 0, 0});
     }
 
-    // A placed unit (linked to a prototype: prototypes take no damage).
+    // A unit placed in the world (linked to a prototype: prototypes take no damage).
     template <class T = cUnit>
     tEntityOf<T> MakeUnit(const char* name, const tVec3<float>& position, int maxHP = 100)
     {
         tEntityOf<T> unit(new T);
         unit->OnCreated();
         unit->SetPrototype(m_Prototype.get());
+        unit->OnLinked();
         unit->SetName(name);
         unit->SetPos(position);
         unit->GetStats()->InsertMaxHP(new cInt(maxHP), -1);
