@@ -6,6 +6,7 @@
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/Game.h"
+#include "Game/App/PrototypeCollection.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/StartupData.h"
 #include "Game/App/World.h"
@@ -92,6 +93,7 @@ cRun PlayOnce()
     cTrace trace;
     cGame game(RecordingServices(trace));
     EXPECT_NE(game.GetWeaponTypes()->Lookup("Rifle"), nullptr) << "loaded at start-up";
+    EXPECT_NE(game.GetPrototypes()->Find("Barrel"), nullptr) << "the bundled prototypes are filed while the game starts";
     cNewWorldCreator creator(257, 257);
     game.SetWorld(creator);
     game.StartGame();

@@ -102,8 +102,10 @@ TEST_F(EditorBarrelTest, ThePlacedBarrelShowsTheVersionOfItsHitPoints)
         const int samples = (2 * kSampleRadius + 1) * (2 * kSampleRadius + 1);
         EXPECT_GT(CountAround(spotX, spotY, c.shown), samples / 2) << "multiplier " << c.multiplier;
         for (const cCase& other : cases)
+        {
             if (other.shown != c.shown)
                 EXPECT_EQ(CountAround(spotX, spotY, other.shown), 0) << "multiplier " << c.multiplier;
+        }
     }
     barrel->Destruct();
 }
