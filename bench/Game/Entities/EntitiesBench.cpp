@@ -1,7 +1,8 @@
 // The entities' per-tick costs against baselines in the same run:
 // - one second of game-logic time for 2,000 controlled entities with two
 //   controllers each, beside a plain loop making the same two virtual calls
-//   per entity 40 times (each UpdateControllers call within 2 times);
+//   per entity 40 times (each UpdateControllers call within 2 times), and
+//   the same calls made directly, without the timer server;
 // - 1,000 unit shots (TryShoot at a unit, the damage applied, the effect
 //   recorded by a double) beside a plain loop doing the same arithmetic (the
 //   two distance curves, the table lookups and the draws) on a struct array
@@ -75,6 +76,33 @@ void BM_UpdateControllers(benchmark::State& state)
     GameLogicTimerServer.PurgeRemoved();
 }
 BENCHMARK(BM_UpdateControllers)->Unit(benchmark::kMillisecond);
+
+// The same calls without the timer server: what the entities' own step
+// costs beside the plain loop.
+void BM_UpdateControllersDirect(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<cCountingController>> controllers;
+    std::vector<cControlledEntity*> entities;
+    for (int i = 0; i < kEntities; ++i)
+    {
+        auto* entity = static_cast<cControlledEntity*>(cControlledEntity::GetStaticClass()->CreateObject());
+        for (int c = 0; c < 2; ++c)
+        {
+            controllers.push_back(std::make_unique<cCountingController>());
+            entity->AddController("Controller", controllers.back().get());
+        }
+        entities.push_back(entity);
+    }
+    for (auto _ : state)
+        for (int tick = 0; tick < kTicksASecond; ++tick)
+            for (cControlledEntity* entity : entities)
+                benchmark::DoNotOptimize(entity->UpdateControllers(0));
+    state.counters["ns_per_call"] = benchmark::Counter(double(state.iterations()) * kEntities * kTicksASecond,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (cControlledEntity* entity : entities)
+        entity->Destruct();
+}
+BENCHMARK(BM_UpdateControllersDirect)->Unit(benchmark::kMillisecond);
 
 void BM_PlainControllerLoop(benchmark::State& state)
 {
