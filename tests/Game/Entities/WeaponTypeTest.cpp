@@ -68,6 +68,19 @@ TEST_F(WeaponTable, DuplicatesFarValuesAndTooManyProjectilesAreMadeSafe)
     EXPECT_EQ(host.weaponTypes->Find("Far")->GetAmmo(), INT_MIN);
 }
 
+TEST_F(WeaponTable, RowsWhoseNamesCannotBeSavedAreSkipped)
+{
+    const std::string oneLine = "\"Gun\rXP = 5\r[Weapons *]\"";
+    host.LoadWeaponTypes(TableRow("Rifle", "cWeaponType", "Level = 1\r\n") +
+                         "[Gun : cWeaponType]\r\n{\r\nName = " + oneLine + "\r\n}\r\n" +
+                         "[Colon : cWeaponType]\r\n{\r\nName = \"A:B\"\r\n}\r\n" +
+                         "[Blank : cWeaponType]\r\n{\r\nName = \"\"\r\n}\r\n" +
+                         TableRow("Sniper rifle", "cWeaponType", ""));
+    ASSERT_EQ(host.weaponTypes->GetRowCount(), 2);
+    EXPECT_NE(host.weaponTypes->Lookup("Rifle"), nullptr);
+    EXPECT_NE(host.weaponTypes->Lookup("Sniper rifle"), nullptr) << "inner spaces are kept";
+}
+
 TEST_F(WeaponTable, LookupsByName)
 {
     host.LoadWeaponTypes(TableRow("Gun", "cWeaponType", ""));
