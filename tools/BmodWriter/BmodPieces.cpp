@@ -58,7 +58,11 @@ void OneLevel(cBmodWriter& writer, const std::vector<cBmodSection>& sections)
 Quaternion AboutZ(float sine, float cosine) { return {0, 0, sine, cosine}; }
 } // namespace
 
-tBmodBytes BoxVertices(float half)
+namespace
+{
+// The box's vertices, each face's in the colour `colourOf` gives it.
+template <class tColourOf>
+tBmodBytes BoxVerticesColouredBy(float half, tColourOf colourOf)
 {
     tBmodBytes bytes;
     for (const cFace& face : kFaces)
@@ -72,11 +76,22 @@ tBmodBytes BoxVertices(float half)
             position[v] = (corner & 2) ? half : -half;
             normal[face.axis] = face.sign;
             AppendFloats(bytes, {position[0], position[1], position[2], normal[0], normal[1], normal[2]});
-            AppendInt(bytes, face.colour);
+            AppendInt(bytes, colourOf(face));
             AppendFloats(bytes, {float(corner & 1), float((corner & 2) >> 1)});
         }
     }
     return bytes;
+}
+} // namespace
+
+tBmodBytes BoxVertices(float half)
+{
+    return BoxVerticesColouredBy(half, [](const cFace& face) { return face.colour; });
+}
+
+tBmodBytes BoxVertices(float half, uint32_t colour)
+{
+    return BoxVerticesColouredBy(half, [colour](const cFace&) { return colour; });
 }
 
 std::vector<uint16_t> BoxIndices()
@@ -148,17 +163,33 @@ void TexturedBox(cBmodWriter& writer, int node, const std::string& name, const s
     BoxObject(writer, node, name, materialIndex);
 }
 
-void BoxObject(cBmodWriter& writer, int node, const std::string& name, uint8_t materialIndex,
-               const cBmodTransform& place)
+namespace
+{
+// A static object holding a box of the given (coloured) vertices.
+void BoxNode(cBmodWriter& writer, int node, const std::string& name, const tBmodBytes& vertices,
+             uint8_t materialIndex, const cBmodTransform& place)
 {
     const std::vector<uint16_t> indices = BoxIndices();
     writer.BeginNode(bmod::kTagStaticObject, node, name, place);
     writer.BeginMesh();
-    writer.Vertices(kColouredFormat, 24, BoxVertices(1));
+    writer.Vertices(kColouredFormat, 24, vertices);
     writer.Indices(indices);
     OneLevel(writer, {ListSection(materialIndex, 24, int32_t(indices.size()))});
     writer.End();
     writer.End();
+}
+} // namespace
+
+void BoxObject(cBmodWriter& writer, int node, const std::string& name, uint8_t materialIndex,
+               const cBmodTransform& place)
+{
+    BoxNode(writer, node, name, BoxVertices(1), materialIndex, place);
+}
+
+void ColouredBox(cBmodWriter& writer, int node, const std::string& name, float half, uint32_t colour,
+                 uint8_t materialIndex)
+{
+    BoxNode(writer, node, name, BoxVertices(half, colour), materialIndex, cBmodTransform());
 }
 
 void Sheet(cBmodWriter& writer, int node, const std::string& name, float half, int quads, uint8_t materialIndex)

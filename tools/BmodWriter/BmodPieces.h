@@ -21,6 +21,8 @@ inline constexpr uint32_t kPositionFormat = 0x002;
 // A box of half size `half` around the origin: 24 vertices (four a face,
 // each vertex coloured by its face) and 36 list indices.
 tBmodBytes BoxVertices(float half);
+// The same box with every vertex in one colour (ARGB).
+tBmodBytes BoxVertices(float half, uint32_t colour);
 std::vector<uint16_t> BoxIndices();
 
 // A grid of n x n position vertices over [0, n - 1]^2 at z = 0, and the two
@@ -53,6 +55,11 @@ void BoxObject(cBmodWriter& writer, int node, const std::string& name, uint8_t m
 // detail with one list section of material `materialIndex`.
 void Sheet(cBmodWriter& writer, int node, const std::string& name, float half, int quads, uint8_t materialIndex = 0);
 inline constexpr uint32_t kSheetFormat = 0x112; // XYZ | NORMAL | TEX1
+
+// A static object `name` (node `node`) holding a box of half size `half`
+// in one colour (ARGB), one list section of material `materialIndex`.
+void ColouredBox(cBmodWriter& writer, int node, const std::string& name, float half, uint32_t colour,
+                 uint8_t materialIndex = 0);
 
 // A static object over a 5 x 5 grid with three levels of detail at
 // thresholds 0, 100 and 1000: all triangles, then the first half, then the

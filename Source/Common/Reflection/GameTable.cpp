@@ -1,5 +1,6 @@
 #include "Common/Reflection/GameTable.h"
 
+#include "Common/Math/ClampToInt.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Reflection/ObjectSerializer.h"
@@ -12,6 +13,25 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
+namespace
+{
+// A number too large or too small for an int property becomes the nearest
+// end of the int range (the object reader's own conversion gives INT_MIN).
+void SaturateIntItems(const cIASection& section, cObject& row)
+{
+    const cClass* metaclass = row.GetClass();
+    for (int i = 0; i < section.GetItemCount(); ++i)
+    {
+        const cIAItem* item = section.GetItemAt(i);
+        const cProperty* property = metaclass->FindProperty(item->GetName());
+        if (property && property->GetType() == ePropertyInt && item->IsNumber(0))
+            property->SetInt(&row, SaturateToInt(item->GetNumber(0)));
+    }
+}
+} // namespace
+
 int ReadIntProperty(const cObject* object, const char* name)
 {
     const cProperty* property = object ? object->GetClass()->FindProperty(name) : nullptr;
@@ -23,7 +43,12 @@ bool IsFileReadOnly(const CString& fileName)
     std::error_code error;
     const std::filesystem::path path = cPathResolver::Instance().Resolve(fileName);
     const std::filesystem::perms perms = std::filesystem::status(path, error).permissions();
-    return !error && (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+    if (error)
+        return false;
+    // The attribute, and whether this process may write it at all (a
+    // read-only data tree, another owner).
+    return (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none ||
+           ::access(path.c_str(), W_OK) != 0;
 }
 
 bool ReadTableFile(const CString& fileName, bool missingIsError, bool& readOnly,
@@ -43,6 +68,8 @@ bool ReadTableFile(const CString& fileName, bool missingIsError, bool& readOnly,
     {
         cSerializeContext context{&serializer, root->GetSectionAt(i), false};
         cObject* object = serializer.ReadSection(&context, nullptr);
+        if (object)
+            SaturateIntItems(*root->GetSectionAt(i), *object);
         if (object && !accept(object))
         {
             WarningLog.Printf("%s: section %s is not a row of this table and is skipped", fileName.GetString(),
@@ -63,5 +90,7 @@ void WriteTableFile(const CString& fileName, const cObjectRowInterface& table)
         cNamedObject* row = table.GetRow(i);
         WriteObjectSection(&context, row, row->GetName());
     }
-    document.SaveAs(fileName, true);
+    // An unchanged table is not written at all: the data tree may be read-only.
+    if (!FileHoldsBytes(fileName, document.WriteText()))
+        document.SaveAs(fileName, true);
 }

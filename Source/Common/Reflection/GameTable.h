@@ -50,18 +50,19 @@ public:
 // "Activity"); 0 when its class has no such property.
 int ReadIntProperty(const cObject* object, const char* name);
 
-// Whether the file carries the read-only attribute (its owner may not write it).
+// Whether the file carries the read-only attribute or this process may not write it.
 bool IsFileReadOnly(const CString& fileName);
 
 // Reads each root section of a table file as an object and offers it to
 // `accept`; an object it refuses (a row of another class) is deleted with a
-// warning. `readOnly` takes the file's attribute. A missing file throws
+// warning. Numbers beyond the int range give the nearest end of it. `readOnly` takes the file's attribute. A missing file throws
 // cFileNotFoundException (the file's name) when `missingIsError`, otherwise
 // reads nothing and answers false.
 bool ReadTableFile(const CString& fileName, bool missingIsError, bool& readOnly,
                    const std::function<bool(cObject*)>& accept);
 // Writes every row of the table, in order, under its own name; an existing
-// file is kept as its ".back" copy.
+// file is kept as its ".back" copy. A file that holds those bytes already is
+// not written.
 void WriteTableFile(const CString& fileName, const cObjectRowInterface& table);
 
 template <class Row, class Key>

@@ -88,17 +88,3 @@ void cEntityEventCollectionStrDesc::Refresh(const cObject*)
             AddEntry(events->GetAt(i)->GetName());
     }
 }
-
-CString EntityEventCollectionEnum::GetText() const
-{
-    CString text;
-    if (const cEntityEventCollection* events = EventsOrGames(m_Events))
-    {
-        for (int i = 0; i < events->GetCount(); ++i)
-        {
-            const CString name = events->GetAt(i)->GetName();
-            text += name + ";" + name + "|";
-        }
-    }
-    return text;
-}

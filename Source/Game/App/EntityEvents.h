@@ -7,7 +7,6 @@
 #pragma once
 
 #include "Common/Reflection/EditorAttribute.h"
-#include "Common/Reflection/EnumAttribute.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Reflection/OwnedObjectArray.h"
 #include "Platform/Framework/String.h"
@@ -81,16 +80,3 @@ private:
     const cEntityEventCollection* m_Events; // not owned
 };
 
-// The game's entity event sets as an enumeration: "A;A|B;B|".
-class EntityEventCollectionEnum : public cEnumAttribute
-{
-public:
-    // Null lists the game's collection.
-    explicit EntityEventCollectionEnum(const cEntityEventCollection* events = nullptr) : m_Events(events) {}
-
-    using cEnumAttribute::GetText;
-    CString GetText() const override;
-
-private:
-    const cEntityEventCollection* m_Events; // not owned
-};

@@ -44,6 +44,7 @@
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldCreator.h"
+#include "Game/Entities/WeaponTypeCollection.h"
 #include "Game/Screens/OptionSettings.h"
 #include "Game/Multiplayer/SyncChecker.h"
 #include "Platform/Framework/Input.h"
@@ -93,7 +94,6 @@ constexpr const char* kSpeechFile = "Messages/speechkit.txt";
 constexpr const char* kEffectsFile = "Inf\\Effects\\EffectServer.inf";
 constexpr const char* kFormationsFile = "Inf\\Gamelogic\\Formations.inf";
 constexpr const char* kMovementsFolder = "Inf\\Movements\\";
-constexpr const char* kWeaponTypesFile = "Inf\\Gamelogic\\WeaponTypes.inf";
 constexpr const char* kScriptEventsFolder = "Inf\\Gamelogic\\GameEvents";
 constexpr const char* kScriptEventVariablesFile = "Inf\\Gamelogic\\GameEventsVariables.inf";
 constexpr const char* kMovementSetsFile = "Inf\\Gamelogic\\MovementSets.inf";
@@ -475,7 +475,8 @@ void cGame::LoadParameterTables()
     m_ActivityTable->Load(cUnitActivityTable::kFileName);
     m_TerrainTable = std::make_unique<cTerrainTable>();
     m_TerrainTable->Load(cTerrainTable::kFileName);
-    m_Subsystems->LoadWeaponTypes(kWeaponTypesFile);
+    m_WeaponTypes = std::make_unique<cWeaponTypeCollection>();
+    m_WeaponTypes->Load(cWeaponTypeCollection::kFileName);
     m_Gui->SetLoadingProgress(50);
     m_GoalsPriorityTable = std::make_unique<cGoalsPriorityTable>();
     m_GoalsPriorityTable->Load(cGoalsPriorityTable::kFileName);
@@ -677,6 +678,7 @@ cGame::~cGame()
     m_MissionObjectives.reset();
     m_ScreenPickList.reset();
     DeleteWorld();
+    m_WeaponTypes.reset();
     m_TerrainTable.reset();
     m_ActivityTable.reset();
     m_XPTable.reset();
@@ -927,6 +929,8 @@ void cGame::SaveGameData()
     if (m_EntityEvents)
         SaveEntityEvents(*m_EntityEvents, cEntityEventCollection::kFileName);
     m_Subsystems->SaveEffects(kEffectsFile);
+    if (m_WeaponTypes && !m_WeaponTypes->GetReadOnly())
+        m_WeaponTypes->Save(cWeaponTypeCollection::kFileName);
 }
 
 const char* cGame::GetVersion() { return kVersionText; }

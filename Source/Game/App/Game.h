@@ -62,6 +62,7 @@ class cTimerServer;
 class cUnitActivityTable;
 class cUserInterface;
 class cUnitXPTable;
+class cWeaponTypeCollection;
 class cWorld;
 class cWorldCreator;
 
@@ -153,6 +154,7 @@ public:
     cUnitActivityTable* GetActivityTable() const { return m_ActivityTable.get(); }
     cTerrainTable* GetTerrainTable() const { return m_TerrainTable.get(); }
     cGoalsPriorityTable* GetGoalsPriorityTable() const { return m_GoalsPriorityTable.get(); }
+    cWeaponTypeCollection* GetWeaponTypes() const { return m_WeaponTypes.get(); }
     // Named game-wide objects (the entity events, the world).
     cNamedObjectCollection* GetMiscObjects() const { return m_MiscObjects.get(); }
     cScreenPickList* GetScreenPickList() const { return m_ScreenPickList.get(); }
@@ -340,6 +342,7 @@ private:
     std::unique_ptr<cUnitXPTable> m_XPTable;
     std::unique_ptr<cUnitActivityTable> m_ActivityTable;
     std::unique_ptr<cTerrainTable> m_TerrainTable;
+    std::unique_ptr<cWeaponTypeCollection> m_WeaponTypes;
     std::unique_ptr<cGoalsPriorityTable> m_GoalsPriorityTable;
     tArray<cNameValuePair> m_FinishedObjectives;
     CString m_Level;

@@ -1,8 +1,12 @@
 #include "Game/App/GameEntities.h"
 
 #include "Common/Math/Shapes.h"
+#include "Common/Scene/Scene.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/NamedObject.h"
+#include "Common/System/TimerServer.h"
 #include "Game/App/EntityCollection.h"
+#include "Game/App/EntityEvents.h"
 #include "Game/App/Game.h"
 #include "Game/App/LabelRects.h"
 #include "Game/App/PrototypeCollection.h"
@@ -12,14 +16,12 @@
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/EffectTransform.h"
 #include "Game/Entities/Entity.h"
+#include "Game/Entities/Unit.h"
 
 #include <cstring>
 
 namespace
 {
-// The transform an entity publishes its own place under.
-constexpr const char* kEntityTransformName = "Pos";
-
 cEntity* ToEntity(cNamedObject& object) { return ObjectCast<cEntity>(&object); }
 const cEntity* ToEntity(const cNamedObject& object) { return ObjectCast<cEntity>(const_cast<cNamedObject*>(&object)); }
 
@@ -32,6 +34,19 @@ cRootEntityCollection* RunningRoot()
 } // namespace
 
 // ---------------------------------------------------------------- cWorldEntities
+
+cClass* cGameEntities::GetKindClass(eEntityKind kind) const
+{
+    switch (kind)
+    {
+    case eEntityKind::eUnit:
+        return cUnit::GetStaticClass();
+    case eEntityKind::eOwnedEntity:
+        return cOwnedEntity::GetStaticClass();
+    default:
+        return cStandInEntities::GetKindClass(kind);
+    }
+}
 
 void cGameEntities::ResetIdentifiers()
 {
@@ -94,6 +109,12 @@ int cGameEntities::GetEditorFlags(const cNamedObject& object) const
 {
     const cEntity* entity = ToEntity(object);
     return entity ? entity->GetEditorFlags() : 0;
+}
+
+int cGameEntities::GetSide(const cNamedObject& object) const
+{
+    const cOwnedEntity* owned = ObjectCast<cOwnedEntity>(const_cast<cNamedObject*>(&object));
+    return owned ? owned->GetOwner() : 0;
 }
 
 void cGameEntities::Activate(cNamedObject& object)
@@ -222,6 +243,13 @@ void cGameEntities::AddModelKey(cEntity& entity)
         root->AddModelKey(entity);
 }
 
+iSceneRegistry* cGameEntities::GetScene() const
+{
+    cWorld* world = cWorld::GetCurrent();
+    cWorldScene* scene = world ? world->GetScene() : nullptr;
+    return scene ? scene->GetScene() : nullptr;
+}
+
 void cGameEntities::RemoveModelKey(cEntity& entity)
 {
     if (cRootEntityCollection* root = RunningRoot())
@@ -235,13 +263,26 @@ cEffectServer* cGameEntities::CreateEffectServer(const CString& name)
 
 void cGameEntities::DeleteEffectServer(cEffectServer* server) { delete server; }
 
-void cGameEntities::SetEffectTransform(cEffectServer& server, const tVec3<float>& position, const float* rotation16)
+cEffectServer* cGameEntities::CreateLiveEffectServer(const CString& name)
 {
-    cEffectTransform& transform = cEffectTransform::Publish(server, kEntityTransformName);
+    return name.IsEmpty() ? nullptr : cEffectServerCollection::Instance().CreateLiveServer(name);
+}
+
+void cGameEntities::SetEffectTransform(cEffectServer& server, const CString& name, const tVec3<float>& position,
+                                       const float* rotation16)
+{
+    cEffectTransform& transform = cEffectTransform::Publish(server, name);
     Matrix4 rotation;
     std::memcpy(rotation.m, rotation16, sizeof rotation.m);
     transform.SetVec(position);
     transform.SetMatrix(rotation);
+}
+
+void cGameEntities::SetEffectNameParameter(cEffectServer& server, const CString& name, const CString& value)
+{
+    auto* named = new cNamedObject;
+    named->SetName(value);
+    server.SetParameter(name, named);
 }
 
 void cGameEntities::StartEffect(cEffectServer& server, const CString& name) { server.TryStartEffect(name); }
@@ -253,10 +294,52 @@ void cGameEntities::GetEffectServerNames(tArray<CString>& names) const
     cEffectServerCollection::Instance().GetTemplateNames(names);
 }
 
-uint32_t cGameEntities::GetGameTime() const
+
+bool cGameEntities::IsMultiplayer() const
+{
+    const cGame* game = cGame::Existing();
+    return game && game->GetMultiplayer();
+}
+
+uint32_t cGameEntities::GetGameTime() const { return uint32_t(GameLogicTimerServer.GetCurrentDue()); }
+
+void cGameEntities::GetEntityEventNames(tArray<CString>& names) const
+{
+    if (const cEntityEventCollection* events = GetGameRegistry(&cGame::GetEntityEvents))
+        for (int i = 0; i < events->GetCount(); ++i)
+            names.Add(events->GetAt(i)->GetName());
+}
+
+const cGlobalParameters* cGameEntities::GetGlobalParameters() const
+{
+    const cGame* game = cGame::Existing();
+    return game ? game->GetGlobalParameters() : nullptr;
+}
+
+const cUnitXPTable* cGameEntities::GetXPTable() const { return GetGameRegistry(&cGame::GetXPTable); }
+
+const cUnitActivityTable* cGameEntities::GetActivityTable() const { return GetGameRegistry(&cGame::GetActivityTable); }
+
+const cTerrainTable* cGameEntities::GetTerrainTable() const { return GetGameRegistry(&cGame::GetTerrainTable); }
+
+cWeaponTypeCollection* cGameEntities::GetWeaponTypes() const { return GetGameRegistry(&cGame::GetWeaponTypes); }
+
+bool cGameEntities::GetNoDamage() const
 {
     const cWorld* world = cWorld::GetCurrent();
-    return world ? uint32_t(world->GetGameTime()) : 0;
+    return world && world->GetNoDamage();
+}
+
+bool cGameEntities::GetGodMode() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world && world->GetGodMode();
+}
+
+int cGameEntities::GetWorldGameTime() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? world->GetGameTime() : 0;
 }
 
 void cGameEntities::PrintToConsole(const CString& text) { ::PrintToConsole(text); }

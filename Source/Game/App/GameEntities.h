@@ -11,12 +11,13 @@
 #include "Game/App/StandInWorldServices.h"
 #include "Game/Entities/EntityHost.h"
 
-// No kind below the root (squads, units, music areas) exists yet: their
-// questions keep the stand-in's neutral answers.
+// Units and owned entities answer for themselves; the kinds not built yet
+// (squads, waypoints, music areas) keep the stand-in's neutral answers.
 class cGameEntities : public cStandInEntities, public cEntityIdentity, public cEntityHost
 {
 public:
     // ------------------------------------------------ cWorldEntities
+    cClass* GetKindClass(eEntityKind kind) const override;
     // Entity identifiers and trap names start again for the new world.
     void ResetIdentifiers() override;
     void GetModelKeys(const cNamedObject& entity, tArray<const void*>& keys) const override;
@@ -29,6 +30,8 @@ public:
     void SetPosition(cNamedObject& entity, const tVec3<float>& position) override;
     bool IsHidden(const cNamedObject& entity) const override;
     int GetEditorFlags(const cNamedObject& entity) const override;
+    // The side of an owned entity; 0 for any other.
+    int GetSide(const cNamedObject& entity) const override;
     void Activate(cNamedObject& entity) override;
     void Deactivate(cNamedObject& entity) override;
 
@@ -47,6 +50,7 @@ public:
     // ------------------------------------------------ cEntityHost
     bool IsGameRunning() const override;
     bool IsPaused() const override;
+    bool IsMultiplayer() const override;
     bool HidesUnexplored() const override;
     const cWorldTerrainMap* FindTerrainMap(const CString& name) const override;
     void AddPrototype(cEntity& prototype) override;
@@ -54,17 +58,36 @@ public:
     void AddToWorld(cEntity& entity) override;
     void RemoveFromWorld(cEntity& entity) override;
     void AddModelKey(cEntity& entity) override;
+    // The running world's 3D scene, which entity models join.
+    iSceneRegistry* GetScene() const override;
     void RemoveModelKey(cEntity& entity) override;
-    // An entity's own server: made from the collection (not live), "Pos"
-    // kept current in place, started and stopped by name (an unknown name
-    // goes to the message log), the template names for the editor's list.
+    // An entity's own server made from the collection (not live), or a live
+    // one for a shot; named transforms kept current in place and named
+    // objects published for the effects; effects started and stopped by
+    // name (an unknown name goes to the message log); the template names
+    // for the editor's list.
     cEffectServer* CreateEffectServer(const CString& name) override;
     void DeleteEffectServer(cEffectServer* server) override;
-    void SetEffectTransform(cEffectServer& server, const tVec3<float>& position, const float* rotation16) override;
+    cEffectServer* CreateLiveEffectServer(const CString& name) override;
+    void SetEffectTransform(cEffectServer& server, const CString& name, const tVec3<float>& position,
+                            const float* rotation16) override;
+    void SetEffectNameParameter(cEffectServer& server, const CString& name, const CString& value) override;
     void StartEffect(cEffectServer& server, const CString& name) override;
     void StopEffect(cEffectServer& server, const CString& name) override;
     void GetEffectServerNames(tArray<CString>& names) const override;
+    // The game-logic timer server's time.
     uint32_t GetGameTime() const override;
+    void GetEntityEventNames(tArray<CString>& names) const override;
+    // The game's tables.
+    const cGlobalParameters* GetGlobalParameters() const override;
+    const cUnitXPTable* GetXPTable() const override;
+    const cUnitActivityTable* GetActivityTable() const override;
+    const cTerrainTable* GetTerrainTable() const override;
+    cWeaponTypeCollection* GetWeaponTypes() const override;
+    // The running world's switches and GameTime.
+    bool GetNoDamage() const override;
+    bool GetGodMode() const override;
+    int GetWorldGameTime() const override;
     void PrintToConsole(const CString& text) override;
     // Name labels: the game's switch, the running world's camera, its
     // selection, and the game's drawing of a label.

@@ -1,7 +1,7 @@
 // cGameSubsystems: what the game object, its world and the front-end screens
 // ask of the subsystems that come after them: the intro movies, music and the
 // sound wrapper, conversations and speech, effects and marks, formations,
-// movements, weapon types, movement sets and particles.
+// movements, movement sets and particles.
 //
 // Each will stand behind this interface when it lands; until then
 // cStandInSubsystems plays the intro movies and loads nothing else but the
@@ -85,7 +85,6 @@ public:
     // The tables and collections the start-up loads.
     virtual void LoadFormations(const char* file) = 0;
     virtual void LoadMovements(const char* folder) = 0;
-    virtual void LoadWeaponTypes(const char* file) = 0;
     virtual void LoadMovementSets(const char* file) = 0;
     virtual void LoadParticles(const char* folder) = 0;
     // The particle systems' update on the visual timer server, while a level is played.
@@ -132,7 +131,6 @@ public:
     void DeleteLiveMarks() override {}
     void LoadFormations(const char*) override {}
     void LoadMovements(const char*) override {}
-    void LoadWeaponTypes(const char*) override {}
     void LoadMovementSets(const char*) override {}
     void LoadParticles(const char*) override {}
     void StartParticleUpdate() override { particlesUpdating = true; }

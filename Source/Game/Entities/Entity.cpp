@@ -43,6 +43,8 @@ namespace
 {
 uint32_t g_NextID = 0;
 
+// The transform an entity publishes its position under on its effect server.
+constexpr const char* kPosTransform = "Pos";
 // The terrain map whose cells say whether the ground was ever explored.
 constexpr const char* kStaticFOWMapName = "StaticFOWMap";
 constexpr const char* kDestructedText = "Destructed entity : ";
@@ -186,13 +188,8 @@ cEntity::cEntity() : m_ID(g_NextID++)
 
 cEntity::~cEntity()
 {
-    for (cEntityCompanion* companion : {static_cast<cEntityCompanion*>(m_Props), static_cast<cEntityCompanion*>(m_Effects)})
-        if (companion)
-        {
-            if (companion->GetOwner() == this)
-                companion->SetOwner(nullptr);
-            companion->DropReference();
-        }
+    ReplaceCompanion<cEntityProps>(m_Props, nullptr, this);
+    ReplaceCompanion<cEntityEffects>(m_Effects, nullptr, this);
     DeleteModel();
     if (m_EffectServer)
         GetEntityHost().DeleteEffectServer(m_EffectServer);
@@ -459,7 +456,7 @@ void cEntity::UpdateEffectTransform()
         return;
     Matrix4 rotation = m_Model ? m_Model->GetWorldMatrix() : IdentityMatrix4;
     rotation.m[3][0] = rotation.m[3][1] = rotation.m[3][2] = 0.0f;
-    GetEntityHost().SetEffectTransform(*m_EffectServer, m_Pos, &rotation.m[0][0]);
+    GetEntityHost().SetEffectTransform(*m_EffectServer, kPosTransform, m_Pos, &rotation.m[0][0]);
 }
 
 void cEntity::StartEffect(const CString& name)
@@ -626,26 +623,9 @@ void cEntity::TransferShade(c3dNode& node, cFile& file, bool write)
 
 // ---------------------------------------------------------------- properties
 
-template <class tCompanion>
-void cEntity::ReplaceCompanion(tCompanion*& slot, tCompanion* companion)
-{
-    if (companion == slot)
-        return;
-    if (companion)
-        companion->AddReference();
-    tCompanion* old = slot;
-    slot = companion;
-    if (old)
-    {
-        if (old->GetOwner() == this)
-            old->SetOwner(nullptr);
-        old->DropReference();
-    }
-}
+void cEntity::SetProps(cEntityProps* props) { ReplaceCompanion(m_Props, props, this); }
 
-void cEntity::SetProps(cEntityProps* props) { ReplaceCompanion(m_Props, props); }
-
-void cEntity::SetEffects(cEntityEffects* effects) { ReplaceCompanion(m_Effects, effects); }
+void cEntity::SetEffects(cEntityEffects* effects) { ReplaceCompanion(m_Effects, effects, this); }
 
 void cEntity::SetScale(const tVec3<float>& scale)
 {

@@ -203,8 +203,6 @@ private:
     void ApplyLightingRule();
     bool IsOnUnexploredGround() const;
     bool HoldsTriggerEvent(const cTriggerEvent* event) const;
-    template <class tCompanion>
-    void ReplaceCompanion(tCompanion*& slot, tCompanion* companion);
 
     tArray<cTriggerEvent*> m_TriggerEvents; // owned
     cEntity* m_Prototype = nullptr;          // not owned

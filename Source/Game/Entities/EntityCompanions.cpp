@@ -6,26 +6,18 @@
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityHost.h"
 
+#include <iterator>
+
 IMPLEMENT_CLASS(cEntityCompanion);
 IMPLEMENT_CLASS(cEntityProps);
 IMPLEMENT_CLASS(cEntityEffects);
 
 namespace
 {
-// Companions are kept in prototype files and shown in the prototype list.
-constexpr int kCompanionBits = kStorePrototype;
-constexpr int kCompanionEditBits = kEditPrototypeWindow;
-
 constexpr const char* kSightObstacleNames[] = {"INVISIBLE", "SMALL", "LARGE", "DYNAMIC"};
 
-void MarkCompanionProperty(cProperty& property)
-{
-    property.SetAttribute(kAttrEditing, new cTypeAttribute(kCompanionEditBits));
-    property.SetAttribute(kAttrStorage, new cTypeAttribute(kCompanionBits));
-}
-
 // "|" and each name followed by "|".
-CString BarredEffectNames(const tArray<CString>& names)
+CString MakeBarListText(const tArray<CString>& names)
 {
     CString text("|");
     for (const CString& name : names)
@@ -43,27 +35,44 @@ void cEntityCompanion::DropReference()
         delete this;
 }
 
+cProperty& MarkCompanionProperty(cProperty& property)
+{
+    return SetTypeBits(property, kEditPrototypeWindow, kStorePrototype);
+}
+
 CString cEntitySOTEnum::GetText() const
 {
-    CString text;
-    for (int value = 0; value < int(std::size(kSightObstacleNames)); ++value)
-        text.AppendFormat("#%d;%d - %s|", value, value, kSightObstacleNames[value]);
-    return text;
+    return MakeNumberedEnumText(kSightObstacleNames, int(std::size(kSightObstacleNames)), false);
 }
 
 CString cEffectServersEnum::GetText() const
 {
     tArray<CString> names;
     GetEntityHost().GetEffectServerNames(names);
-    return BarredEffectNames(names);
+    return MakeBarListText(names);
+}
+
+CString EntityEventCollectionEnum::GetText() const
+{
+    tArray<CString> names;
+    GetEntityHost().GetEntityEventNames(names);
+    CString text;
+    for (const CString& name : names)
+        text += name + ";" + name + "|";
+    return text;
+}
+
+CString MakeEffectListText(const CString& templateName)
+{
+    tArray<CString> names;
+    GetEntityHost().GetEffectNames(templateName, names);
+    return MakeBarListText(names);
 }
 
 CString cEntityEffectEnum::GetText(const cObject* object) const
 {
-    tArray<CString> names;
-    if (const auto* effects = ObjectCast<cEntityEffects>(const_cast<cObject*>(object)))
-        GetEntityHost().GetEffectNames(effects->GetEffectName(), names);
-    return BarredEffectNames(names);
+    const auto* effects = ObjectCast<cEntityEffects>(object);
+    return effects ? MakeEffectListText(effects->GetEffectName()) : CString();
 }
 
 void cEntityProps::SetModelName(const CString& name)

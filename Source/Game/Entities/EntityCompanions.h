@@ -3,38 +3,57 @@
 // name of its effect-server template).
 //
 // A placed entity cloned from its prototype with copy flag 1 shares the
-// prototype's very companions. They are therefore counted: every entity
-// that holds one holds one reference, and Destruct drops a reference, so a
-// prototype that goes first leaves its clones' companions alive.
+// prototype's very companions. They are therefore counted (CountedObject.h):
+// every entity that holds one holds one reference, and Destruct drops a
+// reference, so a prototype that goes first leaves its clones' companions alive.
 #pragma once
 
+#include "Common/Reflection/CountedObject.h"
 #include "Common/Reflection/EnumAttribute.h"
-#include "Common/Reflection/Object.h"
 #include "Platform/Framework/String.h"
 
 class cEntity;
+class cProperty;
 
-class cEntityCompanion : public cObject
+// Companion properties are kept in prototype files and shown in the
+// prototype list (type bits 2 and 2).
+cProperty& MarkCompanionProperty(cProperty& property);
+
+class cEntityCompanion : public cCountedObject
 {
-    DECLARE_CLASS(cEntityCompanion, cObject);
+    DECLARE_CLASS(cEntityCompanion, cCountedObject);
 
 public:
     explicit cEntityCompanion(cEntity* owner) : m_Owner(owner) {}
-
-    // A new companion holds one reference, its maker's.
-    void AddReference() { ++m_References; }
-    // The last reference deletes the companion.
-    void DropReference();
-    // What an entity's setter does to the companion it lets go: drops its reference.
-    void Destruct() override { DropReference(); }
 
     cEntity* GetOwner() const { return m_Owner; }
     void SetOwner(cEntity* owner) { m_Owner = owner; }
 
 private:
     cEntity* m_Owner; // not owned
-    int m_References = 1;
 };
+
+// Makes `slot` of `holder` hold `companion` (null holds none): one reference
+// taken on the new companion, the old one's dropped, and the old one's
+// owner cleared when it was the holder (for the kinds that know an owner).
+template <class tCompanion>
+void ReplaceCompanion(tCompanion*& slot, tCompanion* companion, const cEntity* holder)
+{
+    if (companion == slot)
+        return;
+    if (companion)
+        companion->AddReference();
+    tCompanion* old = slot;
+    slot = companion;
+    if (!old)
+        return;
+    if constexpr (requires { old->GetOwner(); })
+    {
+        if (old->GetOwner() == holder)
+            old->SetOwner(nullptr);
+    }
+    old->DropReference();
+}
 
 // How an object blocks sight: "#0;0 - INVISIBLE|#1;1 - SMALL|..." with the value twice.
 class cEntitySOTEnum : public cEnumAttribute
@@ -60,8 +79,22 @@ public:
     CString GetText() const override;
 };
 
-// The effects of the effect-server template that the edited effects
-// companion names: "|" and then each effect's name followed by "|".
+// The game's entity event sets as an enumeration: each set's name, ";", the
+// name again and "|" ("A;A|B;B|"); the empty text without a game.
+class EntityEventCollectionEnum : public cEnumAttribute
+{
+public:
+    using cEnumAttribute::GetText;
+    CString GetText() const override;
+};
+
+// The choice text of the effects of an effect-server template: "|" and
+// each effect's name followed by "|".
+CString MakeEffectListText(const CString& templateName);
+
+// The effects of the template an effects companion names, for the effect
+// names chosen from it: "|" and each effect's name followed by "|" for a
+// cEntityEffects (or a subclass); the empty text for anything else.
 class cEntityEffectEnum : public cEnumAttribute
 {
 public:

@@ -14,8 +14,18 @@
 class cCamera;
 class cEffectServer;
 class cEntity;
+class cEntityController;
+class cGlobalParameters;
+class cTerrainTable;
+class cUnit;
+class cUnitActivityTable;
+class cUnitXPTable;
+class cWeaponTypeCollection;
 class cWorldTerrainMap;
 class iSceneRegistry;
+class iSight;
+class iSoundEventQueue;
+class iSquad;
 
 // A name label as the entity lays it out: where, what and in which colours.
 struct cEntityLabel
@@ -35,6 +45,9 @@ public:
     virtual bool IsGameRunning() const { return false; }
     // The game is paused: what animates with the game stands still.
     virtual bool IsPaused() const { return false; }
+    // A network game: weapons count their multiplayer ammunition and the
+    // difficulty scales nothing.
+    virtual bool IsMultiplayer() const { return false; }
     // In play (neither editing nor in the menus) with the world's fog of war on:
     // entities on unexplored ground stay hidden.
     virtual bool HidesUnexplored() const { return false; }
@@ -58,17 +71,47 @@ public:
     // when there is none; the entity owns it.
     virtual cEffectServer* CreateEffectServer(const CString&) { return nullptr; }
     virtual void DeleteEffectServer(cEffectServer*) {}
-    virtual void SetEffectTransform(cEffectServer&, const tVec3<float>& /*position*/, const float* /*rotation16*/) {}
+    // A new live server of the template for one shot, kept by the game's
+    // effects until its effects end (the caller does not own it); null when
+    // there is none.
+    virtual cEffectServer* CreateLiveEffectServer(const CString&) { return nullptr; }
+    // Publishes a named position with an orientation (16 floats, row by
+    // row, no translation), made when the server has none of that name.
+    virtual void SetEffectTransform(cEffectServer&, const CString& /*name*/, const tVec3<float>& /*position*/,
+                                    const float* /*rotation16*/)
+    {
+    }
+    // Publishes a named object that bears a name ("WeaponType", "Owner").
+    virtual void SetEffectNameParameter(cEffectServer&, const CString& /*name*/, const CString& /*value*/) {}
     virtual void StartEffect(cEffectServer&, const CString&) {}
     virtual void StopEffect(cEffectServer&, const CString&) {}
-    // A new live server of the template, kept by the game's effects until
-    // its effects end (the caller does not own it); null when there is none.
-    virtual cEffectServer* CreateLiveEffectServer(const CString&) { return nullptr; }
     // The names of the effect-server templates, in the collection's order
-    // (none until the game has effects).
+    // (none until the game has effects), and the effects of one template.
     virtual void GetEffectServerNames(tArray<CString>&) const {}
-    // The names of the effects of one template, in its order.
-    virtual void GetEffectNames(const CString& /*server*/, tArray<CString>&) const {}
+    virtual void GetEffectNames(const CString& /*templateName*/, tArray<CString>&) const {}
+    // The names of the game's entity event sets, in the collection's order.
+    virtual void GetEntityEventNames(tArray<CString>&) const {}
+
+    // The game's tables; null before they are loaded.
+    virtual const cGlobalParameters* GetGlobalParameters() const { return nullptr; }
+    virtual const cUnitXPTable* GetXPTable() const { return nullptr; }
+    virtual const cUnitActivityTable* GetActivityTable() const { return nullptr; }
+    virtual const cTerrainTable* GetTerrainTable() const { return nullptr; }
+    virtual cWeaponTypeCollection* GetWeaponTypes() const { return nullptr; }
+
+    // The running world's switches and its GameTime (hundredths of a second of play).
+    virtual bool GetNoDamage() const { return false; }
+    virtual bool GetGodMode() const { return false; }
+    virtual int GetWorldGameTime() const { return 0; }
+    // The running world's sight, its queue of heard events and its squads
+    // (in placing order); none without a world.
+    virtual iSight* GetSight() const { return nullptr; }
+    virtual iSoundEventQueue* GetSoundEventQueue() const { return nullptr; }
+    virtual int GetSquadCount() const { return 0; }
+    virtual iSquad* GetSquad(int) const { return nullptr; }
+
+    // A unit's body dynamics, made by the locomotion code; null while it has none.
+    virtual cEntityController* CreateDynamics(cUnit&) { return nullptr; }
 
     // The game-logic timer server's current time.
     virtual uint32_t GetGameTime() const { return 0; }
@@ -82,6 +125,11 @@ public:
     virtual bool IsSelected(const cEntity&) const { return false; }
     virtual void DrawLabel(cEntity&, const cEntityLabel&) {}
 };
+
+// The global parameter of that name from the host's table; throws
+// cItemNotFoundException ("Global parameter <name> not found") when the
+// table lacks it or there is none.
+float GetGlobalParameter(const CString& name);
 
 // The installed host (never null: the base host until one is installed).
 cEntityHost& GetEntityHost();

@@ -15,6 +15,8 @@ IMPLEMENT_CLASS(cWaterEntity);
 namespace
 {
 constexpr const char* kNoWaterServer = "%s: no effect server \"%s\" for its water effect";
+// The flow effects read the water's place under the entity's own transform name.
+constexpr const char* kWaterTransform = "Pos";
 } // namespace
 
 // ---------------------------------------------------------------- companions
@@ -104,7 +106,7 @@ void cWaterEntity::Emit()
     }
     Matrix4 rotation;
     QuaternionToMatrix(rotation, GetRot());
-    host.SetEffectTransform(*server, GetPos(), &rotation.m[0][0]);
+    host.SetEffectTransform(*server, kWaterTransform, GetPos(), &rotation.m[0][0]);
     if (!effects->GetWaterEffect().IsEmpty())
         host.StartEffect(*server, effects->GetWaterEffect());
 }

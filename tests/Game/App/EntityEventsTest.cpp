@@ -72,10 +72,8 @@ TEST_F(EntityEventsTest, AMissingFileGivesNothingAndAnotherObjectIsAnError)
 
 TEST_F(EntityEventsTest, TheSetNamesAreListedForTheEditors)
 {
-    EXPECT_EQ(Str(EntityEventCollectionEnum(&collection).GetText()), "A;A|B;B|");
     cEntityEventCollectionStrDesc names(&collection);
     names.Refresh(nullptr);
     ASSERT_EQ(names.GetEntries().count, 2);
     EXPECT_EQ(Str(*names.GetEntries()[0]), "A");
-    EXPECT_EQ(Str(EntityEventCollectionEnum().GetText()), "") << "no game, no sets";
 }

@@ -63,7 +63,6 @@ TEST(GameStartup, TheFrontEndLoadsInOrderAndEndsAtTheLegalScreen)
                                         "audio-services", "conversations:Messages/messagekit.txt", "speech:Messages/speechkit.txt",
                                         "effects:Inf\\Effects\\EffectServer.inf",
                                         "formations:Inf\\Gamelogic\\Formations.inf", "movements:Inf\\Movements\\",
-                                        "weapons:Inf\\Gamelogic\\WeaponTypes.inf",
                                         "movementsets:Inf\\Gamelogic\\MovementSets.inf"}));
     EXPECT_EQ(test.game->GetState(), cGame::eFrontEnd);
     EXPECT_TRUE(test.Gui().IsScreenActive("LegalScreen"));

@@ -186,7 +186,6 @@ public:
     void SaveEffects(const char* file) override { calls.push_back(std::string("save-effects:") + file); }
     void LoadFormations(const char* file) override { calls.push_back(std::string("formations:") + file); }
     void LoadMovements(const char* folder) override { calls.push_back(std::string("movements:") + folder); }
-    void LoadWeaponTypes(const char* file) override { calls.push_back(std::string("weapons:") + file); }
     void LoadMovementSets(const char* file) override { calls.push_back(std::string("movementsets:") + file); }
     void LoadParticles(const char* folder) override { calls.push_back(std::string("particles:") + folder); }
     void StopConversations() override

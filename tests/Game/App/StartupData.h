@@ -68,6 +68,7 @@ void WriteStartupData(const tTree& tree)
     tree.Write("inf/Gamelogic/UnitXPTable.inf", "[Green : cUnitXP]\n{\nName = \"Green\"\nLevel = 1\n}\n");
     tree.Write("inf/Gamelogic/UnitActivityTable.inf", "[Idle : cUnitActivity]\n{\nName = \"Idle\"\nActivity = 0\n}\n");
     tree.Write("inf/Gamelogic/TerrainTable.inf", "[Open : cTerrainTableEntry]\n{\nName = \"Open\"\nID = 0\n}\n");
+    tree.Write("inf/Gamelogic/WeaponTypes.inf", "[Rifle : cWeaponType]\n{\nName = \"Rifle\"\n}\n");
     // Every terrain map the game looks up, one cell per world unit.
     tree.Write("inf/TerrainMaps.inf", "[HeightMap]\n{\ntype = WordMap\nBlockSize = 1, 1\n}\n"
                    "[LowResHeightMap]\n{\ntype = WordMap\nBlockSize = 1, 1\n}\n"

@@ -64,9 +64,10 @@ public:
     {
         return name.IsEmpty() ? nullptr : kFakeServer;
     }
-    void SetEffectTransform(cEffectServer&, const tVec3<float>& position, const float*) override
+    void SetEffectTransform(cEffectServer&, const CString& name, const tVec3<float>& position, const float*) override
     {
-        transforms.push_back(position);
+        if (name == "Pos")
+            transforms.push_back(position);
     }
     void AddToWorld(cEntity& entity) override { world.push_back(&entity); }
     void RemoveFromWorld(cEntity& entity) override { std::erase(world, &entity); }

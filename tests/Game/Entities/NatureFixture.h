@@ -58,7 +58,7 @@ public:
         calls.push_back({"create " + std::string(name.GetString()), ++serverCount, {}});
         return reinterpret_cast<cEffectServer*>(uintptr_t(0x1000) * uintptr_t(serverCount));
     }
-    void SetEffectTransform(cEffectServer& server, const tVec3<float>& position, const float*) override
+    void SetEffectTransform(cEffectServer& server, const CString&, const tVec3<float>& position, const float*) override
     {
         calls.push_back({"pos", ServerNumber(server), position});
     }

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -172,6 +173,21 @@ protected:
             services.fontMaker = &MakeTextFont;
             return services;
         });
+    }
+
+    // The bundled tree with "EditorMode" switched on in its program.inf.
+    void CopyDataTreeInEditorForm()
+    {
+        namespace fs = std::filesystem;
+        constexpr const char* kGameFormLine = "EditorMode = 0";
+        constexpr const char* kEditorFormLine = "EditorMode = 1";
+        fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        std::ifstream in(tree.Root() / "inf/program.inf");
+        std::string editor(std::istreambuf_iterator<char>(in), {});
+        const size_t at = editor.find(kGameFormLine);
+        ASSERT_NE(at, std::string::npos) << "the bundled program starts in its game form";
+        editor.replace(at, std::strlen(kGameFormLine), kEditorFormLine);
+        tree.Write("inf/program.inf", editor);
     }
 
     bool RunFrames(int count)

@@ -1,0 +1,367 @@
+// cUnit: the base of every combat unit (soldiers, vehicles, tanks, trucks,
+// helicopters, cannons). A unit belongs to one squad, carries weapons
+// (Weapon.h), owns its mover and body dynamics (controllers, Part of
+// ControlledEntity.h) and answers the game-logic formulas of its kind:
+// stamina, fire power, defence, detection, visibility and sight angle, read
+// from the experience, activity and terrain tables and its props.
+//
+// Status bits (changed only through ModifyStatus): 1 enabled, 2 dead,
+// 4 mounted (a soldier inside a vehicle), 8 frozen, 16 dying.
+//
+// The squad, the sight and the mover are reached through the narrow
+// interfaces of UnitServices.h.
+#pragma once
+
+#include "Common/Reflection/EnumAttribute.h"
+#include "Common/Reflection/OwnedObjectArray.h"
+#include "Game/AI/AICommand.h"
+#include "Game/Entities/OwnedEntity.h"
+
+#include <deque>
+
+class cCountedObject;
+class cEntityCompanion;
+class cEntityDynamicsProps;
+class cUnitProps;
+class cUnitStats;
+class cUnitXP;
+class cUnitActivity;
+class cWeapon;
+class iSquad;
+class iUnitMover;
+
+// "#-1;-1 - Default|#2;2 - Normal|#1;1 - Crawl|#3;3 - Fast|#0;0 - Squad|".
+class cMovementStyleEnum : public cEnumAttribute
+{
+public:
+    enum eMovementStyle : int
+    {
+        eDefault = -1,
+        eSquad = 0, // follow the squad's style
+        eCrawl = 1,
+        eNormal = 2,
+        eFast = 3,
+    };
+    using cEnumAttribute::GetText;
+    CString GetText() const override;
+};
+
+// "#1;1 - Soldier|#2;2 - Tank|#3;3 - Helicopter|#4;4 - Truck|".
+class cUnitTypeEnum : public cEnumAttribute
+{
+public:
+    using cEnumAttribute::GetText;
+    CString GetText() const override;
+};
+
+class cUnit : public cDamagerEntity
+{
+    DECLARE_CLASS(cUnit, cDamagerEntity);
+
+public:
+    enum eStatus : int
+    {
+        eEnabled = 1,
+        eDead = 2,
+        eMounted = 4,
+        eFrozen = 8,
+        eDying = 16,
+    };
+    // Activity values (cUnitActivityEnum) the unit computes itself.
+    enum eActivity : int
+    {
+        eIdle = 0,
+        eCrawling = 1,
+        eMoving = 2,
+        eRunning = 3,
+        eLaying = 6,
+    };
+    // The names the unit's controllers are added under.
+    static constexpr const char* kMoverName = "EntityMover";
+    static constexpr const char* kDynamicsName = "EntityDynamics";
+
+    cUnit();
+    ~cUnit() override;
+
+    // ---------------------------------------------------------------- entity overrides
+    // The companions, then the controllers.
+    void OnCreated() override;
+    bool IsCombatEntity() const override { return true; }
+    void CreateProps() override;
+    void CreateEffects() override;
+    void CreateStats() override;
+    void SetEnabled(bool enabled) override;
+    bool IsEnabled() const override { return (m_UnitStatus & eEnabled) != 0; }
+    // Only a hidden unit is shown and only a shown one hidden; the squad hears of either.
+    void Show() override;
+    void Hide() override;
+    void OnEditorMoved() override { SyncHeading(); }
+    // A new point or orientation clears the matching flag first.
+    void SetPos(const tVec3<float>& pos) override;
+    void SetRot(const Quaternion& rot) override;
+    // Rising from 0 resets the mover.
+    void SetHPMultiplier(float multiplier) override;
+
+    // ---------------------------------------------------------------- properties
+    virtual CString GetSquadName() const { return m_SquadName; }
+    virtual void SetSquadName(const CString& name) { m_SquadName = name; }
+    virtual iSquad* GetSquad() const { return m_Squad; }
+    virtual void SetSquad(iSquad* squad) { m_Squad = squad; }
+    virtual CString GetEventNames() const { return m_EventNames; }
+    virtual void SetEventNames(const CString& names) { m_EventNames = names; }
+    virtual bool GetVisibleInMapFOW() const { return m_VisibleInMapFOW; }
+    virtual void SetVisibleInMapFOW(bool value) { m_VisibleInMapFOW = value; }
+    virtual int GetActivity() const { return m_Activity; }
+    virtual void SetActivity(int activity) { m_Activity = activity; }
+    virtual int GetUnitStatus() const { return m_UnitStatus; }
+    virtual void SetUnitStatus(int status) { m_UnitStatus = status; }
+    virtual int GetMovementStyle() const { return m_MovementStyle; }
+    // With a squad a style other than 0 goes to the squad and the unit's own
+    // becomes 0; without one it is stored.
+    virtual void SetMovementStyle(int style);
+    virtual int GetActualMovementStyle() const { return m_ActualMovementStyle; }
+    virtual void SetActualMovementStyle(int style) { m_ActualMovementStyle = style; }
+    virtual int GetPreviousMovementStyle() const { return m_PreviousMovementStyle; }
+    virtual void SetPreviousMovementStyle(int style) { m_PreviousMovementStyle = style; }
+    virtual int GetMovementStyleSwitchDelay() const { return m_MovementStyleSwitchDelay; }
+    virtual void SetMovementStyleSwitchDelay(int ticks) { m_MovementStyleSwitchDelay = ticks; }
+    virtual float GetSpeed() const { return m_Speed; }
+    virtual void SetSpeed(float speed) { m_Speed = speed; }
+    virtual int GetDyingDelay() const { return m_DyingDelay; }
+    virtual void SetDyingDelay(int seconds) { m_DyingDelay = seconds; }
+    virtual float GetDirection() const { return m_Direction; }
+    virtual void SetDirection(float heading) { m_Direction = heading; }
+    virtual bool GetAccurateMoving() const { return m_AccurateMoving; }
+    virtual void SetAccurateMoving(bool value) { m_AccurateMoving = value; }
+    virtual int GetXP() const { return m_XP; }
+    virtual void SetXP(int xp) { m_XP = xp; }
+    virtual float GetStaminaMultiplier() const { return m_StaminaMultiplier; }
+    // Not a number counts as 0 (with a warning naming the unit).
+    virtual void SetStaminaMultiplier(float multiplier);
+    // The mover's settings, shared with the prototype like a companion.
+    virtual cEntityCompanion* GetEntityMoverProps() const { return m_EntityMoverProps; }
+    virtual void SetEntityMoverProps(cEntityCompanion* props);
+    // The mover (owned); a mover given in place of another takes its place
+    // among the controllers.
+    virtual cEntityController* GetMover() const { return m_EntityMover; }
+    virtual void SetMover(cEntityController* mover);
+    // What the mover offers the unit beyond the controller; null without one.
+    iUnitMover* GetMoverOperations() const { return m_MoverOperations; }
+    virtual cEntityDynamicsProps* GetEntityDynamicsProps() const { return m_EntityDynamicsProps; }
+    virtual void SetEntityDynamicsProps(cEntityDynamicsProps* props);
+    virtual cEntityController* GetEntityDynamics() const { return m_EntityDynamics; }
+    virtual void SetEntityDynamics(cEntityController* dynamics);
+    // The status icons (owned).
+    virtual cObject* GetGadgets() const { return m_Gadgets; }
+    virtual void SetGadgets(cObject* gadgets);
+    virtual int GetWeaponCount() const { return m_Weapons.GetCount(); }
+    virtual cWeapon* GetWeapon(int index) const { return m_Weapons.GetAt(index); }
+    // Index -1 appends.
+    virtual void InsertWeapon(cWeapon* weapon, int index) { m_Weapons.InsertAt(weapon, index); }
+    virtual void RemoveWeapon(int index);
+    virtual void SwapWeapons(int first, int second) { m_Weapons.SwapAt(first, second); }
+    virtual bool GetFireCompleted() const { return m_FireCompleted; }
+    virtual void SetFireCompleted(bool value) { m_FireCompleted = value; }
+    virtual bool GetWantFire() const { return m_WantFire; }
+    virtual void SetWantFire(bool value) { m_WantFire = value; }
+    virtual int GetLastShootTime() const { return m_LastShootTime; }
+    virtual void SetLastShootTime(int time) { m_LastShootTime = time; }
+    virtual int GetSelectedWeapon() const { return m_SelectedWeapon; }
+    virtual void SetSelectedWeapon(int style) { m_SelectedWeapon = style; }
+    virtual float GetFPTimeBonus() const { return m_FPTimeBonus; }
+    virtual void SetFPTimeBonus(float bonus) { m_FPTimeBonus = bonus; }
+    virtual bool GetTargetReached() const { return m_TargetReached; }
+    virtual void SetTargetReached(bool value) { m_TargetReached = value; }
+    virtual bool GetPanicMode() const { return m_PanicMode; }
+    virtual void SetPanicMode(bool value) { m_PanicMode = value; }
+    virtual bool GetTriggered() const { return m_Triggered; }
+    virtual void SetTriggered(bool value) { m_Triggered = value; }
+    virtual int GetFreezeCounter() const { return m_FreezeCounter; }
+    virtual void SetFreezeCounter(int ticks) { m_FreezeCounter = ticks; }
+    // The command types the unit knows and those blocked, shared with the
+    // prototype like a companion.
+    virtual cCountedObject* GetKnowledge() const { return m_Knowledge; }
+    virtual void SetKnowledge(cCountedObject* knowledge);
+    virtual int GetCommandState() const { return m_CommandState; }
+    virtual void SetCommandState(int state) { m_CommandState = state; }
+    virtual int GetCommandSubState() const { return m_CommandSubState; }
+    virtual void SetCommandSubState(int state) { m_CommandSubState = state; }
+    virtual int GetCommandUpdateDelay() const { return m_CommandUpdateDelay; }
+    virtual void SetCommandUpdateDelay(int steps) { m_CommandUpdateDelay = steps; }
+    // The commands and targets the unit holds: each getter gives the
+    // record itself, each setter copies one in.
+    virtual cAICommand& GetCommand() { return m_Command; }
+    virtual void SetCommand(const cAICommand& command) { m_Command = command; }
+    virtual cAICommand& GetPendingCommand() { return m_PendingCommand; }
+    virtual void SetPendingCommand(const cAICommand& command) { m_PendingCommand = command; }
+    virtual cCommandTarget& GetAttackTarget() { return m_AttackTarget; }
+    // The same target again changes nothing; an empty one drops the fire
+    // request; the aiming bonus starts again unless both targets are units
+    // of one squad.
+    virtual void SetAttackTarget(const cCommandTarget& target);
+    virtual cCommandTarget& GetMovementTarget() { return m_MovementTarget; }
+    virtual void SetMovementTarget(const cCommandTarget& target) { m_MovementTarget = target; }
+
+    void SetPositionFlag(bool value) { m_PositionFlag = value; }
+    bool& GetPositionFlag() { return m_PositionFlag; }
+    void SetOrientationFlag(bool value) { m_OrientationFlag = value; }
+    bool& GetOrientationFlag() { return m_OrientationFlag; }
+
+    // ---------------------------------------------------------------- controllers
+    virtual void CreateControllers();
+    // Nothing here: the unit kinds make their movers.
+    virtual void CreateMover() {}
+    // Suspension settings at their defaults, and the body dynamics when the
+    // locomotion code makes one.
+    virtual void CreateDynamics();
+
+    // ---------------------------------------------------------------- formulas
+    // DefenceModifier of the terrain under the unit.
+    virtual float GetTerrainDefence();
+    // The names of the command types the kind offers, joined by "|".
+    virtual CString GetCommandList() { return "EMPTY"; }
+    // A point target at the target's point plus the unit's formation offset
+    // in its squad; at (0, 0, 0) for a unit without a place in it.
+    virtual cCommandTarget GetFormationTarget(const cCommandTarget& target);
+    virtual bool SeesSquad(iSquad& squad);
+    virtual bool IsSeenBySide(int side);
+    virtual bool Sees(cUnit& unit);
+    // The Primary weapon's level reaches the entity's armour.
+    virtual bool CanDamage(cVulnerableEntity& entity);
+    // A MOVE command that carries a distance (FloatParam2) is reached when the
+    // squad stands closer than it to the target; otherwise TargetReached.
+    virtual bool IsCommandTargetReached();
+    virtual bool IsAlive(const cUnit& unit) { return !(unit.m_UnitStatus & eDead); }
+    virtual int GetLevel();
+    virtual int GetMaxStamina();
+    virtual void SetStamina(float stamina);
+    virtual float GetStamina();
+    virtual float GetFirePowerMultiplier(cUnit& target);
+    virtual bool HasTerrainDefence() { return true; }
+    virtual bool HasActivityDefence() { return true; }
+    virtual float GetDefence(float distance);
+    virtual float GetDetecting();
+    virtual float GetVisibility();
+    virtual float GetLOSAngle();
+
+    // ---------------------------------------------------------------- firing
+    // The weapon fired (soldiers react).
+    virtual void OnShot() {}
+    // Turns towards the target's point.
+    virtual void AimAt(const cCommandTarget& target);
+    virtual void StopAim() {}
+    virtual bool IsInShootAngle() { return true; }
+    virtual bool IsTargetReachable(const tVec3<float>&, int /*movementStyle*/) { return true; }
+    // The mover's target heading and the unit's Direction differ by less
+    // than the mover's smallest turn (true without a mover).
+    virtual bool IsTurnedToTarget();
+    virtual void StartAction(int /*style*/, const cCommandTarget& /*target*/) {}
+    virtual void BeginFire(int style, const cCommandTarget& target);
+    virtual bool TakeFiredFlag();
+    // Fired within "firing_time_interval" tenths of the world's GameTime.
+    virtual bool IsRecentlyFired();
+    virtual float GetViewDirection() { return m_Direction; }
+    // The first weapon whose type has the style; null when none has.
+    cWeapon* GetWeaponByStyle(int style) const;
+
+    // ---------------------------------------------------------------- status
+    // status = (status | set) & ~clear; dead clears enabled; the squad hears of a change.
+    void ModifyStatus(int set, int clear);
+    virtual bool HasDeadStatus() { return (m_UnitStatus & eDead) != 0; }
+    virtual bool IsDying() { return (m_UnitStatus & eDying) != 0; }
+    virtual bool IsMounted() { return (m_UnitStatus & eMounted) != 0; }
+    virtual bool IsFrozen() { return (m_UnitStatus & eFrozen) != 0; }
+    // No command, none pending and none waiting to be taken.
+    virtual bool IsIdle();
+    // Enabled and alive again at full hit points, the mover reset.
+    virtual void Revive();
+
+    // ---------------------------------------------------------------- movement
+    virtual void ClearWaypoints();
+    virtual int GetWaypointCount() { return int(m_Waypoints.size()); }
+    virtual void Stop() { ClearPath(); }
+    // Turns (unless frozen) to face the point across the ground.
+    virtual void TurnToPoint(float x, float y, float z);
+    virtual void TurnTo(float heading);
+    // Runs the trigger events, then raises Triggered.
+    virtual void Trigger();
+    virtual bool TakeTriggered();
+    virtual bool SeesPoint(float x, float y, float z);
+    virtual bool SeesEntity(cEntity& entity);
+    virtual bool CanShootAtPoint(float x, float y, float z);
+    virtual bool CanShootAt(cEntity& entity);
+    // Direction from the model's heading.
+    virtual void SyncHeading();
+    // Empties Path; the target counts as reached.
+    void ClearPath();
+    // The activity movement alone gives.
+    int GetMovementActivity() const;
+
+    int GetCommandCountdown() const { return m_CommandCountdown; }
+    int GetFireCountdown() const { return m_FireCountdown; }
+    const std::deque<tVec3<float>>& GetPath() const { return m_Path; }
+    std::deque<tVec3<float>>& GetWaypoints() { return m_Waypoints; }
+
+    static void DeclareClass(cClass1& c);
+
+protected:
+    // The props, stats and table rows the formulas read; defaults where a
+    // companion or a table is missing.
+    const cUnitProps& GetUnitProps() const;
+    const cUnitStats* GetUnitStats() const;
+    const cUnitXP& GetXPRow() const;
+    const cUnitActivity& GetActivityRow() const;
+    // The sight tests of this unit against a point or another entity.
+    int GetSightMask() const;
+    bool HasLineOfSight(const cEntity* other, const tVec3<float>& point, int mask, float range) const;
+
+private:
+    CString m_SquadName;
+    iSquad* m_Squad = nullptr; // not owned
+    CString m_EventNames;
+    bool m_VisibleInMapFOW = false;
+    int m_Activity = eIdle;
+    int m_UnitStatus = eEnabled;
+    int m_MovementStyle = cMovementStyleEnum::eSquad;
+    int m_ActualMovementStyle = cMovementStyleEnum::eNormal;
+    int m_PreviousMovementStyle = cMovementStyleEnum::eNormal;
+    int m_MovementStyleSwitchDelay = 0;
+    float m_Speed = 0.0f;
+    int m_DyingDelay = 0;
+    float m_Direction = 0.0f;
+    bool m_AccurateMoving = false;
+    int m_XP = 0;
+    float m_StaminaMultiplier = 1.0f;
+    cEntityCompanion* m_EntityMoverProps = nullptr;        // one reference
+    cEntityController* m_EntityMover = nullptr;            // owned
+    iUnitMover* m_MoverOperations = nullptr;               // the mover's, when it offers them
+    cEntityDynamicsProps* m_EntityDynamicsProps = nullptr; // one reference
+    cEntityController* m_EntityDynamics = nullptr;         // owned
+    cObject* m_Gadgets = nullptr;                          // owned
+    tOwnedObjectArray<cWeapon> m_Weapons;
+    bool m_FireCompleted = false;
+    bool m_WantFire = false;
+    int m_LastShootTime = 0;
+    int m_SelectedWeapon;
+    float m_FPTimeBonus = 1.0f;
+    bool m_TargetReached = true;
+    bool m_PanicMode = true;
+    bool m_Triggered = false;
+    int m_FreezeCounter = -1;
+    cCountedObject* m_Knowledge = nullptr; // one reference
+    int m_CommandState = 0;
+    int m_CommandSubState = 0;
+    int m_CommandUpdateDelay = 0;
+    cAICommand m_Command;
+    cAICommand m_PendingCommand;
+    cCommandTarget m_AttackTarget;
+    cCommandTarget m_MovementTarget;
+    bool m_PositionFlag = false;
+    bool m_OrientationFlag = false;
+    // The stagger of the command and fire steps: (identifier mod 10) + 1.
+    int m_CommandCountdown;
+    int m_FireCountdown;
+    std::deque<tVec3<float>> m_Path;
+    std::deque<tVec3<float>> m_Waypoints;
+    bool m_FiredFlag = false;
+};

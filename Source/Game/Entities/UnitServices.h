@@ -1,0 +1,93 @@
+// What units and weapons ask of the parts around them that belong to other
+// subsystems: the running world's sight and its queue of heard events
+// (reached through the entity host), the unit's squad and the unit's mover.
+// The real classes implement these; tests put recording doubles in their
+// place. Each operation carries the name of the real one.
+#pragma once
+
+#include "Common/Math/Vector.h"
+
+class cEntity;
+class cOwnedEntity;
+class cUnit;
+
+// Sight and line of sight.
+class iSight
+{
+public:
+    virtual ~iSight() = default;
+
+    // The side sees the unit.
+    virtual bool IsSeenBySide(const cUnit& unit, int side) const = 0;
+    virtual bool IsSeenByAnySide(const cUnit& unit) const = 0;
+    // The observer's record holds the other unit.
+    virtual bool Sees(const cUnit& observer, const cUnit& other) const = 0;
+    // Line-of-sight tests; a range below 0 sets no limit.
+    virtual bool HasLineOfSightToPoint(const cEntity& entity, float x, float y, float z, int testMask,
+                                       float range) const = 0;
+    virtual bool HasLineOfSightBetween(const cEntity& entity, const cEntity& other, int testMask,
+                                       float range) const = 0;
+};
+
+// The world's queue of heard events.
+class iSoundEventQueue
+{
+public:
+    enum eSoundEventType : int
+    {
+        eFire,
+        eMovement,
+        eImpact,
+        eDamage,
+        eShout,
+        eAll,
+    };
+
+    virtual ~iSoundEventQueue() = default;
+
+    // The queue already holds an event of that source (a squad, or null) and type.
+    virtual bool Contains(const cEntity* source, int type) const = 0;
+    // Appends an event heard within `range` of the position.
+    virtual void Add(const tVec3<float>& position, float range, int type, cEntity* source) = 0;
+};
+
+// A unit's squad.
+class iSquad
+{
+public:
+    virtual ~iSquad() = default;
+
+    // The squad as the entity it is (position, side, enabled).
+    virtual cOwnedEntity& GetSquadEntity() = 0;
+    // The members in join order.
+    virtual int GetMemberCount() const = 0;
+    virtual cUnit* GetMember(int index) const = 0;
+    // A member's status changed; a member was hidden or shown.
+    virtual void RefreshMemberStatus() = 0;
+    virtual void RefreshHided() = 0;
+    virtual int GetMovementStyle() const = 0;
+    virtual void SetMovementStyle(int style) = 0;
+    // The unit's place among the living members; -1 when it has none.
+    virtual int GetMemberIndex(const cUnit& unit) const = 0;
+    // The formation's offset of that place, (x, y, 0).
+    virtual tVec3<float> GetMemberFormationOffset(int index) const = 0;
+    // Members may fire at points they cannot see.
+    virtual bool GetCanShootInvisible() const = 0;
+};
+
+// What a unit asks of its mover beyond the controller operations.
+class iUnitMover
+{
+public:
+    virtual ~iUnitMover() = default;
+
+    // The heading the mover turns the unit to.
+    virtual float GetTargetDirection() const = 0;
+    // The smallest turn the mover makes (its props' MinTurnAngle).
+    virtual float GetMinTurnAngle() const = 0;
+    // The unit's Direction taken from its model's heading.
+    virtual void SyncDirection() = 0;
+    // Brings a soldier's bones up to date before a weapon reads a node of
+    // its model; other movers have nothing to do.
+    virtual void ApplyPose() = 0;
+};

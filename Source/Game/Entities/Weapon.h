@@ -1,0 +1,147 @@
+// cWeapon: one weapon carried by a unit or a trap: the name of its weapon
+// type (WeaponType.h), its remaining ammunition, the countdown until it may
+// fire again and its place in the current clip.
+//
+// Firing settles ammunition, clip and the next pause, tells the AI that a
+// shot was heard, hands burst repeats to the shooter, then resolves each
+// projectile by the type's TargetType: shots at a position scatter by the
+// shooter's accuracy, unit shots damage the target at once, mass-unit shots
+// hit a random enemy inside a cone, self-exploding and placed weapons start
+// their effect at the shooter or at the target. What is seen is an effect
+// started by a cWeaponEffectStarter. Every draw comes from the synchronised
+// streams 2 and 14 and is traced to MultiLog, so every peer fires alike.
+#pragma once
+
+#include "Common/Reflection/Object.h"
+#include "Game/AI/AICommand.h"
+#include "Game/Entities/Entity.h"
+
+#include <cstdint>
+
+class cDamagerEntity;
+class cEffectServer;
+class cUnit;
+class cWeaponType;
+
+// A weapon type held by name: the row found is kept until the game's table
+// is loaded again, then looked up anew (a row of an older load is gone).
+class cWeaponTypeRef
+{
+public:
+    void SetName(const CString& name);
+    const CString& GetName() const { return m_Name; }
+    // The row of the game's table, or null when it has none of that name.
+    cWeaponType* Get();
+
+private:
+    CString m_Name;
+    cWeaponType* m_Row = nullptr; // the table's
+    uint32_t m_Generation = 0;
+};
+
+// Starts a shot's effect with its named parameters: which 0 the type's
+// EffectName (once per projectile), 1 its EffectName2 (once per shot).
+class cWeaponEffectStarter : public cTriggerEvent
+{
+public:
+    cWeaponEffectStarter(const CString& weaponType, cDamagerEntity& shooter, const cCommandTarget& target, int which);
+
+    void Run() override { Start(); }
+    bool IsDone() override { return true; }
+    virtual void Start();
+
+    cWeaponType* GetWeaponType() { return m_WeaponType.Get(); }
+    cDamagerEntity& GetShooter() const { return m_Shooter; }
+    const cCommandTarget& GetTarget() const { return m_Target; }
+
+private:
+    cWeaponTypeRef m_WeaponType;
+    cDamagerEntity& m_Shooter;
+    cCommandTarget m_Target;
+    int m_Which;
+};
+
+class cWeapon : public cObject
+{
+    DECLARE_CLASS(cWeapon, cObject);
+
+public:
+    enum eShootResult : int
+    {
+        eFired = 1,        // fired, or may fire
+        eNotReady = 2,     // DelayCounter above 0
+        eNoProjectile = 16, // no weapon type, or a shot without projectile
+        eNotAUnit = 32,    // a unit shot at something that is no unit
+        eTooFar = 64,      // beyond MaxRange
+        eNoAmmo = 128,     // out of ammunition
+        eTooNear = 512,    // nearer than MinRange
+    };
+    // The effects a shot starts.
+    enum eEffect : int
+    {
+        eProjectileEffect = 0,
+        eClosingEffect = 1,
+    };
+
+    virtual CString GetWeaponTypeName() const { return m_WeaponType.GetName(); }
+    virtual void SetWeaponTypeName(const CString& name) { m_WeaponType.SetName(name); }
+    virtual float GetAmmoMultiplier() const { return m_AmmoMultiplier; }
+    // Not a number counts as 0 (with a warning).
+    virtual void SetAmmoMultiplier(float multiplier);
+    virtual int GetDelayCounter() const { return m_DelayCounter; }
+    virtual void SetDelayCounter(int ticks) { m_DelayCounter = ticks; }
+    virtual int GetClipChangeCounter() const { return m_ClipChangeCounter; }
+    virtual void SetClipChangeCounter(int shots) { m_ClipChangeCounter = shots; }
+    // The weapon still has ammunition (its unit keeps it up to date).
+    virtual void SetAvailable(bool available) { m_Available = available; }
+    virtual bool& GetAvailable() { return m_Available; }
+
+    // The row of the game's table named by WeaponType; null when none.
+    cWeaponType* GetWeaponType() { return m_WeaponType.Get(); }
+    // The type's ammunition for this game (MultiAmmo in a network game); 0 unlimited.
+    int GetEffectiveAmmo();
+    bool HasLimitedAmmo() { return GetEffectiveAmmo() != 0; }
+    // Rounds left; 0 for an unlimited weapon.
+    int GetAmmo();
+    void SetAmmo(int count);
+    float GetMaxRange();
+
+    // Whether the weapon may fire at the target now (eShootResult).
+    int CanShoot(cDamagerEntity& shooter, const cCommandTarget& target);
+    // CanShoot, and when it allows, Shoot.
+    int TryShoot(cDamagerEntity& shooter, const cCommandTarget& target);
+    // Fires (traps call it directly); the result of the last projectile.
+    int Shoot(cDamagerEntity& shooter, const cCommandTarget& target);
+
+    // The projectile paths.
+    int ShootAtPos(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target);
+    int ShootAtUnit(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target);
+    int ShootSelfExplode(cDamagerEntity& shooter, cWeaponType& type);
+    int ShootAtMass(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target);
+    // The projectile's effect: at once, or when the shooter triggers it.
+    void StartEffect(cWeaponType& type, cDamagerEntity& shooter, const cCommandTarget& target);
+
+    // The victim takes the damage of a hit from the shooter at once.
+    void ApplyDirectDamage(cDamagerEntity& shooter, cUnit& victim);
+    // The type's fire power at the distance, times the shooter's fire-power
+    // multiplier (and the difficulty's for side 1), over the victim's defence.
+    float ComputeDamage(cUnit& victim, cDamagerEntity& shooter);
+    // The type's accuracy at the distance times the shooter's experience
+    // factor, at most 100.
+    float GetAccuracy(const cUnit& shooter, float distance);
+    // Publishes "WeaponType", "Owner", "SourcePos" and "TargetPos" for the starter's effect.
+    static void SetEffectParameters(cWeaponEffectStarter& starter, cEffectServer& server);
+
+    static void DeclareClass(cClass1& c);
+
+private:
+    // Settles ammunition, clip and the next pause; false when no round was left.
+    bool TakeRound(cDamagerEntity& shooter, const cWeaponType& type);
+    int ShootProjectile(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target);
+
+    cWeaponTypeRef m_WeaponType;
+    float m_AmmoMultiplier = 1.0f;
+    int m_DelayCounter = 0;
+    int m_ClipChangeCounter = 0;
+    bool m_Available = true;
+};

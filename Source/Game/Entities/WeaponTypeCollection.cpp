@@ -1,0 +1,106 @@
+#include "Game/Entities/WeaponTypeCollection.h"
+
+#include "Common/System/Exception.h"
+#include "Common/System/LogChannel.h"
+#include "Game/Entities/EntityHost.h"
+#include "Game/Entities/WeaponType.h"
+
+#include <cstring>
+
+namespace
+{
+uint32_t g_NextWeaponTableGeneration = 1;
+// Characters a row name cannot carry as the header of its section in the
+// saved table: the header's own syntax and the serializer's key characters.
+constexpr const char* kWeaponTypeNameBreakers = "[]{}\":*/";
+
+// A name the table can write back and read again as the same row.
+bool IsWritableWeaponTypeName(const CString& name)
+{
+    if (name.IsEmpty() || name[0] == ' ' || name[name.GetLength() - 1] == ' ')
+        return false;
+    for (int i = 0; i < name.GetLength(); ++i)
+        if (static_cast<unsigned char>(name[i]) < ' ' || std::strchr(kWeaponTypeNameBreakers, name[i]))
+            return false;
+    return true;
+}
+} // namespace
+
+cWeaponTypeCollection::cWeaponTypeCollection()
+    : m_Rows(std::make_unique<tArrayMap<cWeaponType*, CString>>()), m_Generation(g_NextWeaponTableGeneration++)
+{
+}
+
+cWeaponTypeCollection::~cWeaponTypeCollection() { m_Rows->rows.DeleteAll(); }
+
+void cWeaponTypeCollection::DeleteRows()
+{
+    m_Rows->rows.DeleteAll();
+    m_Rows = std::make_unique<tArrayMap<cWeaponType*, CString>>();
+    m_Generation = g_NextWeaponTableGeneration++;
+}
+
+void cWeaponTypeCollection::Load(const CString& fileName)
+{
+    DeleteRows();
+    ReadTableFile(fileName, true, m_ReadOnly, [&](cObject* object) { return AcceptRow(object, fileName); });
+}
+
+bool cWeaponTypeCollection::AcceptRow(cObject* object, const CString& fileName)
+{
+    auto* row = ObjectCast<cWeaponType>(object);
+    if (!row)
+        return false;
+    const CString name = row->GetName();
+    if (!IsWritableWeaponTypeName(name))
+    {
+        WarningLog.Printf("%s: a weapon type named \"%s\" cannot be saved under its name and is skipped",
+                          fileName.GetString(), name.GetString());
+        delete row;
+        return true;
+    }
+    if (m_Rows->Contains(name))
+    {
+        WarningLog.Printf("%s: the weapon type %s is given twice; the first is kept", fileName.GetString(),
+                          name.GetString());
+        delete row;
+        return true;
+    }
+    if (row->GetEffectInstances() > cWeaponType::kMaxEffectInstances)
+    {
+        WarningLog.Printf("%s: the weapon type %s starts %d projectiles a shot; %d are taken", fileName.GetString(),
+                          name.GetString(), row->GetEffectInstances(), cWeaponType::kMaxEffectInstances);
+        row->SetEffectInstances(cWeaponType::kMaxEffectInstances);
+    }
+    m_Rows->Add(name, row);
+    return true;
+}
+
+void cWeaponTypeCollection::Save(const CString& fileName) const { WriteTableFile(fileName, *this); }
+
+cWeaponType* cWeaponTypeCollection::Find(const CString& name) const { return m_Rows->Get(name); }
+
+cWeaponType* cWeaponTypeCollection::Lookup(const CString& name) const
+{
+    const int index = m_Rows->IndexOf(name);
+    return index < 0 ? nullptr : m_Rows->rows[index];
+}
+
+int cWeaponTypeCollection::GetRowCount() const { return m_Rows->rows.count; }
+
+cNamedObject* cWeaponTypeCollection::GetRow(int index) const
+{
+    return index >= 0 && index < m_Rows->rows.count ? m_Rows->rows[index] : nullptr;
+}
+
+CString cWeaponTypeEnumAttribute::GetText() const
+{
+    CString text;
+    const cWeaponTypeCollection* table = GetEntityHost().GetWeaponTypes();
+    for (int i = 0; table && i < table->GetRowCount(); ++i)
+    {
+        text += table->GetRow(i)->GetName();
+        text += '|';
+    }
+    return text;
+}

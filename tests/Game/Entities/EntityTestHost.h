@@ -1,0 +1,308 @@
+// The doubles the tests of vulnerable entities, units and weapons share: an
+// entity host that records what entities ask of the game (tables from a
+// data tree of the test's own, the world's switches, sight, heard events,
+// squads and the effect side), and a squad that records what its members
+// tell it.
+#pragma once
+
+#include "Common/Reflection/EntityIdentity.h"
+#include "Common/Reflection/GlobalParameters.h"
+#include "Common/Reflection/TerrainTable.h"
+#include "Common/Reflection/UnitActivityTable.h"
+#include "Common/Reflection/UnitXPTable.h"
+#include "Game/Entities/EntityHost.h"
+#include "Game/Entities/OwnedEntity.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Entities/UnitServices.h"
+#include "Game/Entities/WeaponTypeCollection.h"
+#include "TestSupport/DataRootGuard.h"
+#include "TestSupport/TempTree.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Ends an entity the way the program does.
+struct cEntityEnder
+{
+    void operator()(cEntity* entity) const
+    {
+        if (entity)
+            entity->Destruct();
+    }
+};
+template <class T>
+using tEntityOf = std::unique_ptr<T, cEntityEnder>;
+
+// A table row section as the table writer stores it.
+inline std::string TableRow(const std::string& name, const std::string& className, const std::string& items)
+{
+    return "[" + name + " : " + className + "]\r\n{\r\nName = \"" + name + "\"\r\n" + items + "}\r\n";
+}
+
+// Sight that answers from sets the test fills and records the line-of-sight tests asked.
+class cTestSight : public iSight
+{
+public:
+    struct cQuery
+    {
+        const cEntity* from;
+        const cEntity* to; // null for a point
+        int mask;
+        float range;
+    };
+
+    bool IsSeenBySide(const cUnit& unit, int side) const override { return seenBy.count({&unit, side}) > 0; }
+    bool IsSeenByAnySide(const cUnit& unit) const override
+    {
+        for (const auto& entry : seenBy)
+            if (entry.first == &unit)
+                return true;
+        return false;
+    }
+    bool Sees(const cUnit& observer, const cUnit& other) const override { return sees.count({&observer, &other}) > 0; }
+    bool HasLineOfSightToPoint(const cEntity& entity, float, float, float, int mask, float range) const override
+    {
+        queries.push_back({&entity, nullptr, mask, range});
+        return lineOfSight;
+    }
+    bool HasLineOfSightBetween(const cEntity& entity, const cEntity& other, int mask, float range) const override
+    {
+        queries.push_back({&entity, &other, mask, range});
+        return lineOfSight;
+    }
+
+    std::set<std::pair<const cUnit*, int>> seenBy;
+    std::set<std::pair<const cUnit*, const cUnit*>> sees;
+    bool lineOfSight = true;
+    mutable std::vector<cQuery> queries;
+};
+
+// The heard events added, in order.
+class cTestSoundEvents : public iSoundEventQueue
+{
+public:
+    struct cEvent
+    {
+        tVec3<float> position;
+        float range;
+        int type;
+        const cEntity* source;
+    };
+
+    bool Contains(const cEntity* source, int type) const override
+    {
+        for (const cEvent& event : events)
+            if (event.source == source && event.type == type)
+                return true;
+        return false;
+    }
+    void Add(const tVec3<float>& position, float range, int type, cEntity* source) override
+    {
+        events.push_back({position, range, type, source});
+    }
+
+    std::vector<cEvent> events;
+};
+
+// A squad that records what its members tell it.
+class cTestSquad : public cOwnedEntity, public iSquad
+{
+public:
+    cTestSquad() { OnCreated(); }
+
+    cOwnedEntity& GetSquadEntity() override { return *this; }
+    int GetMemberCount() const override { return int(members.size()); }
+    cUnit* GetMember(int index) const override { return members[size_t(index)]; }
+    void RefreshMemberStatus() override { ++statusRefreshes; }
+    void RefreshHided() override { ++hidedRefreshes; }
+    int GetMovementStyle() const override { return movementStyle; }
+    void SetMovementStyle(int style) override { movementStyle = style; }
+    int GetMemberIndex(const cUnit& unit) const override
+    {
+        for (size_t i = 0; i < members.size(); ++i)
+            if (members[i] == &unit)
+                return int(i);
+        return -1;
+    }
+    tVec3<float> GetMemberFormationOffset(int index) const override { return {float(index) * 2.0f, 0.0f, 0.0f}; }
+    bool GetCanShootInvisible() const override { return canShootInvisible; }
+    bool IsEnabled() const override { return enabled; }
+
+    // Joins the unit (not owned).
+    void Join(cUnit& unit)
+    {
+        members.push_back(&unit);
+        unit.SetSquad(this);
+    }
+
+    std::vector<cUnit*> members;
+    int statusRefreshes = 0;
+    int hidedRefreshes = 0;
+    int movementStyle = 2;
+    bool canShootInvisible = false;
+    bool enabled = true;
+};
+
+// An effect server the host hands out: only its address matters.
+inline cEffectServer* const kTestShotServer = reinterpret_cast<cEffectServer*>(0x2000);
+
+// The entities of the running world are those entered with OnLinked (a
+// placed entity's Init does it) until they end; command targets find them
+// by identifier.
+class cEntityTestHost : public cEntityHost, public cGameParameterSource, public cEntityIdentity
+{
+public:
+    // Tables are written into a data tree of the host's own, the data root while it lives.
+    cEntityTestHost() : cEntityTestHost(nullptr) {}
+    // Tables are written into the tree given, which the test has made the data root.
+    explicit cEntityTestHost(const cTempTree* tree)
+        : m_OwnTree(tree ? nullptr : std::make_unique<cTempTree>()), m_Tree(tree ? tree : m_OwnTree.get()),
+          m_Root(tree ? nullptr : std::make_unique<cDataRootGuard>(m_Tree->Root())), m_Previous(SetEntityHost(this)),
+          m_PreviousIdentity(SetEntityIdentity(this))
+    {
+        cGlobalParameters::SetGameParameterSource(this);
+    }
+    ~cEntityTestHost() override
+    {
+        SetEntityIdentity(m_PreviousIdentity);
+        SetEntityHost(m_Previous);
+        cGlobalParameters::SetGameParameterSource(nullptr);
+        cGlobalParameters::ResetEnemyMuls();
+    }
+    cEntityTestHost(const cEntityTestHost&) = delete;
+    cEntityTestHost& operator=(const cEntityTestHost&) = delete;
+
+    // ------------------------------------------------ data
+    // Writes the global parameters (name, value) and loads them.
+    void SetParameters(const std::vector<std::pair<std::string, std::string>>& values)
+    {
+        std::string rows;
+        for (const auto& [name, value] : values)
+            rows += TableRow(name, "cGlobalParameter", "Value = " + value + "\r\n");
+        m_Tree->Write("Inf/Gamelogic/GlobalParameters.inf", rows);
+        parameters = std::make_unique<cGlobalParameters>();
+        parameters->Load(cGlobalParameters::kGlobalFileName);
+        cGlobalParameters::ResetEnemyMuls();
+    }
+    // Loads a table of that class from rows written for it.
+    template <class tTable>
+    std::unique_ptr<tTable> LoadTable(const std::string& rows)
+    {
+        m_Tree->Write(Path(tTable::kFileName), rows);
+        auto table = std::make_unique<tTable>();
+        table->Load(tTable::kFileName);
+        return table;
+    }
+    void LoadWeaponTypes(const std::string& rows)
+    {
+        m_Tree->Write("Inf/Gamelogic/WeaponTypes.inf", rows);
+        weaponTypes = std::make_unique<cWeaponTypeCollection>();
+        weaponTypes->Load(cWeaponTypeCollection::kFileName);
+    }
+
+    // ------------------------------------------------ cEntityHost
+    bool IsGameRunning() const override { return running; }
+    bool IsMultiplayer() const override { return multiplayer; }
+    uint32_t GetGameTime() const override { return timerTime; }
+    const cGlobalParameters* GetGlobalParameters() const override { return parameters.get(); }
+    const cUnitXPTable* GetXPTable() const override { return xpTable.get(); }
+    const cUnitActivityTable* GetActivityTable() const override { return activityTable.get(); }
+    const cTerrainTable* GetTerrainTable() const override { return terrainTable.get(); }
+    cWeaponTypeCollection* GetWeaponTypes() const override { return weaponTypes.get(); }
+    bool GetNoDamage() const override { return noDamage; }
+    bool GetGodMode() const override { return godMode; }
+    int GetWorldGameTime() const override { return worldGameTime; }
+    iSight* GetSight() const override { return sight.get(); }
+    iSoundEventQueue* GetSoundEventQueue() const override { return heard.get(); }
+    int GetSquadCount() const override { return int(squads.size()); }
+    iSquad* GetSquad(int index) const override { return squads[size_t(index)]; }
+    void GetEffectNames(const CString& templateName, tArray<CString>& names) const override
+    {
+        if (auto found = effectNames.find(templateName.GetString()); found != effectNames.end())
+            for (const std::string& name : found->second)
+                names.Add(name.c_str());
+    }
+    cEffectServer* CreateEffectServer(const CString& name) override { return CreateLiveEffectServer(name); }
+    cEffectServer* CreateLiveEffectServer(const CString& name) override
+    {
+        return shotServers.count(name.GetString()) ? kTestShotServer : nullptr;
+    }
+    void SetEffectNameParameter(cEffectServer&, const CString& name, const CString& value) override
+    {
+        effectLog.push_back(std::string(name.GetString()) + "=" + value.GetString());
+    }
+    void SetEffectTransform(cEffectServer&, const CString& name, const tVec3<float>& position, const float*) override
+    {
+        transforms[name.GetString()] = position;
+    }
+    void StartEffect(cEffectServer&, const CString& name) override
+    {
+        effectLog.push_back(std::string("start ") + name.GetString());
+    }
+
+    void AddToWorld(cEntity& entity) override { world.push_back(&entity); }
+    void RemoveFromWorld(cEntity& entity) override { std::erase(world, &entity); }
+
+    // ------------------------------------------------ cEntityIdentity
+    bool IsEntity(const cObject* object) const override { return object && object->IsA<cEntity>(); }
+    uint32_t GetIdentifier(const cObject* entity) const override { return static_cast<const cEntity*>(entity)->GetID(); }
+    bool IsSyncChecked(const cObject*, const CString&) const override { return true; }
+    cNamedObject* FindEntityById(uint32_t identifier) const override
+    {
+        for (cEntity* entity : world)
+            if (entity->GetID() == identifier)
+                return entity;
+        return nullptr;
+    }
+    tVec3<float> GetEntityPosition(const cObject* entity) const override
+    {
+        return static_cast<const cEntity*>(entity)->GetPos();
+    }
+
+    // ------------------------------------------------ cGameParameterSource
+    int GetDifficultyLevel() const override { return difficulty; }
+
+    const cTempTree& GetTree() const { return *m_Tree; }
+
+    bool running = true;
+    bool multiplayer = false;
+    bool noDamage = false;
+    bool godMode = false;
+    int difficulty = 1;
+    uint32_t timerTime = 0;
+    int worldGameTime = 0;
+    std::unique_ptr<cGlobalParameters> parameters;
+    std::unique_ptr<cUnitXPTable> xpTable;
+    std::unique_ptr<cUnitActivityTable> activityTable;
+    std::unique_ptr<cTerrainTable> terrainTable;
+    std::unique_ptr<cWeaponTypeCollection> weaponTypes;
+    std::unique_ptr<cTestSight> sight = std::make_unique<cTestSight>();
+    std::unique_ptr<cTestSoundEvents> heard = std::make_unique<cTestSoundEvents>();
+    std::vector<iSquad*> squads;
+    std::vector<cEntity*> world;
+    std::map<std::string, std::vector<std::string>> effectNames;
+    std::set<std::string> shotServers;
+    std::vector<std::string> effectLog;
+    std::map<std::string, tVec3<float>> transforms;
+
+private:
+    // A table's file name with forward slashes, as the temporary tree writes it.
+    static std::string Path(const char* fileName)
+    {
+        std::string path(fileName);
+        for (char& c : path)
+            if (c == '\\')
+                c = '/';
+        return path;
+    }
+
+    std::unique_ptr<cTempTree> m_OwnTree;
+    const cTempTree* m_Tree;
+    std::unique_ptr<cDataRootGuard> m_Root;
+    cEntityHost* m_Previous;
+    const cEntityIdentity* m_PreviousIdentity;
+};

@@ -1,0 +1,143 @@
+// What the entities fuzz target and its replay test share: one input is
+// taken as the weapon table (loaded, saved
+// and loaded again) and as a level's entity file whose unit sections are
+// read into units that fire each of their weapons with the table, take a
+// hit and end. A table or a unit may be refused with a cException; nothing
+// may crash, loop without end or grow without bound.
+#pragma once
+
+#include "Common/Reflection/Class.h"
+#include "Common/Reflection/ObjectSerializer.h"
+#include "Common/System/Exception.h"
+#include "Common/System/File.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/StringUtils.h"
+#include "Game/Entities/EntityHost.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Entities/Weapon.h"
+#include "Game/Entities/WeaponTypeCollection.h"
+#include "Platform/Framework/MessageBox.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace EntitiesFuzz
+{
+inline constexpr const char* kTableFile = "WeaponTypes.inf";
+inline constexpr const char* kSavedFile = "saved.inf";
+// Inputs beyond this are not taken (the reader's cost grows with the size).
+inline constexpr size_t kMaxInput = 1 << 16;
+
+// A running game that knows only the weapon table.
+class cFuzzHost : public cEntityHost
+{
+public:
+    bool IsGameRunning() const override { return true; }
+    cWeaponTypeCollection* GetWeaponTypes() const override { return table.get(); }
+    std::unique_ptr<cWeaponTypeCollection> table;
+};
+
+// The table loads, or is refused; a loaded one saves and loads back alike.
+inline bool TableHolds(cFuzzHost& host)
+{
+    host.table = std::make_unique<cWeaponTypeCollection>();
+    try
+    {
+        host.table->Load(kTableFile);
+        host.table->Save(kSavedFile);
+    }
+    catch (const cException&)
+    {
+        return true;
+    }
+    cWeaponTypeCollection again;
+    again.Load(kSavedFile);
+    return again.GetRowCount() == host.table->GetRowCount();
+}
+
+// The class a section names ("Name : cClass"), when it is a unit's.
+inline bool NamesAUnit(const cIASection& section)
+{
+    const CString name = section.GetName();
+    const int colon = name.Find(':');
+    cClass* metaclass = nullptr;
+    return colon >= 0 && GetClassRegistry()->Lookup(Trim(name.Mid(colon + 1)), metaclass) &&
+           cClass::IsDerivedFrom(cUnit::GetStaticClass(), metaclass);
+}
+
+// A unit read from the file fires every weapon at a point and at itself.
+inline void Exercise(cUnit& unit)
+{
+    unit.Reinit();
+    for (int i = 0; i < unit.GetWeaponCount(); ++i)
+    {
+        cWeapon& weapon = *unit.GetWeapon(i);
+        weapon.TryShoot(unit, cCommandTarget(tVec3<float>{5, 5, 0}));
+        weapon.SetDelayCounter(0);
+        weapon.Shoot(unit, cCommandTarget(&unit));
+    }
+    unit.Damage(nullptr, 0, 0, 10, {});
+    unit.Trigger();
+}
+
+inline void ReadUnits(const cInfAnalyzer& document)
+{
+    cObjectSerializer serializer;
+    const cIASection* root = document.GetRoot();
+    for (int i = 0; i < root->GetSectionCount(); ++i)
+    {
+        const cIASection* section = root->GetSectionAt(i);
+        if (!NamesAUnit(*section))
+            continue;
+        cSerializeContext context{&serializer, root->GetSectionAt(i), false};
+        cObject* object = nullptr;
+        try
+        {
+            object = serializer.ReadSection(&context, nullptr);
+        }
+        catch (const cException&)
+        {
+            continue;
+        }
+        if (cUnit* unit = ObjectCast<cUnit>(object))
+        {
+            Exercise(*unit);
+            unit->Destruct();
+        }
+        else if (object)
+            object->Destruct();
+    }
+}
+} // namespace EntitiesFuzz
+
+// One input, written as the weapon table, then read as entity sections.
+inline bool EntityInputHolds(const uint8_t* data, size_t size)
+{
+    using namespace EntitiesFuzz;
+    if (size > kMaxInput)
+        return true;
+    const CString bytes(reinterpret_cast<const char*>(data), int(size));
+    {
+        cFile file(kTableFile, kFileWrite);
+        if (size > 0)
+            file.Write(data, int(size));
+    }
+    const cInfErrorCatcher syntaxErrors;
+    const tMessageBoxHandler previousBox = SetMessageBoxHandler([](const char*, const char*, unsigned) { return IDOK; });
+    cFuzzHost host;
+    cEntityHost* previousHost = SetEntityHost(&host);
+    bool holds = TableHolds(host);
+    try
+    {
+        cInfAnalyzer document;
+        document.ReadImage("fuzz.entity", bytes);
+        ReadUnits(document);
+    }
+    catch (const cException&)
+    {
+    }
+    SetEntityHost(previousHost);
+    SetMessageBoxHandler(previousBox);
+    return holds;
+}

@@ -1,0 +1,12 @@
+// libFuzzer target: the weapon table and units read from a level's entity file.
+#include "EntitiesFuzzSupport.h"
+
+#include "fuzz/Inf/InfFuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    PrepareInfFuzzing();
+    if (!EntityInputHolds(data, size))
+        std::abort();
+    return 0;
+}

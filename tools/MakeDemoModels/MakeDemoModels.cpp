@@ -1,0 +1,28 @@
+// make_demo_models <data folder>: writes the demo content's models into the
+// data tree.
+#include "DemoModels/DemoModels.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: make_demo_models <data folder>\n");
+        return 2;
+    }
+    try
+    {
+        const std::filesystem::path data = argv[1];
+        std::filesystem::create_directories(data / "models");
+        demo_models::Barrel().Save(data / demo_models::kBarrelFile);
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "make_demo_models: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
