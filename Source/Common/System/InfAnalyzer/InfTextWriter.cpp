@@ -55,18 +55,18 @@ void AppendNumber(std::string& out, float number)
         out.pop_back();
 }
 
-bool IsDigit(char ch)
+bool IsWrittenDigit(char ch)
 {
     return ch >= '0' && ch <= '9';
 }
 
-bool EndsWord(char ch)
+bool EndsWrittenWord(char ch)
 {
     return ch == ',' || ch == '[' || ch == '=' || ch == '{' || ch == '}' || ch == ';' || ch == '\r' ||
            ch == '\n' || ch == '\t' || ch == '#';
 }
 
-bool IsWhiteSpace(char ch)
+bool IsWrittenSpace(char ch)
 {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
 }
@@ -80,7 +80,7 @@ bool NeedsQuotes(const CString& text)
     for (int i = 0; i < text.GetLength(); ++i)
     {
         const char ch = bytes[i];
-        if (static_cast<unsigned char>(ch) <= ' ' || IsDigit(ch) || EndsWord(ch) || ch == ']')
+        if (static_cast<unsigned char>(ch) <= ' ' || IsWrittenDigit(ch) || EndsWrittenWord(ch) || ch == ']')
             return true;
     }
     return false;
@@ -89,12 +89,12 @@ bool NeedsQuotes(const CString& text)
 // The reader takes it back unchanged as an unquoted word.
 bool ReadsBackBare(const CString& text)
 {
-    if (text.IsEmpty() || static_cast<signed char>(text[0]) < 'A' || IsWhiteSpace(text[text.GetLength() - 1]))
+    if (text.IsEmpty() || static_cast<signed char>(text[0]) < 'A' || IsWrittenSpace(text[text.GetLength() - 1]))
         return false;
     const char* bytes = text.GetString();
     for (int i = 0; i < text.GetLength(); ++i)
     {
-        if (EndsWord(bytes[i]))
+        if (EndsWrittenWord(bytes[i]))
             return false;
     }
     return true;
@@ -130,14 +130,14 @@ void AppendText(std::string& out, const CString& text)
 bool StartsWord(char ch)
 {
     const signed char c = static_cast<signed char>(ch);
-    return c > ' ' && !IsDigit(ch) && !EndsWord(ch) && ch != '"' && ch != '.' && ch != '-' && ch != ']';
+    return c > ' ' && !IsWrittenDigit(ch) && !EndsWrittenWord(ch) && ch != '"' && ch != '.' && ch != '-' && ch != ']';
 }
 
 void AppendName(std::string& out, const CString& name)
 {
-    bool bare = !name.IsEmpty() && StartsWord(name[0]) && !IsWhiteSpace(name[name.GetLength() - 1]);
+    bool bare = !name.IsEmpty() && StartsWord(name[0]) && !IsWrittenSpace(name[name.GetLength() - 1]);
     for (int i = 0; bare && i < name.GetLength(); ++i)
-        bare = !EndsWord(name[i]);
+        bare = !EndsWrittenWord(name[i]);
     if (bare)
         AppendQuotable(out, name, false);
     else
