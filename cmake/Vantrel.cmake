@@ -4,16 +4,61 @@
 #   vantrel_library(System DEPENDS Framework Win32)
 # Its tests are one folder under tests/ mirroring it, with one line:
 #   vantrel_test(System)
-# Both folders are picked up without touching any other file.
+# Both folders are picked up without touching any other file, and get the
+# unity build, the precompiled headers and the test sharding below for free.
 
 # Lock-step play needs bit-identical floating point on every peer: no fused
 # multiply-add contraction and never -ffast-math.
 set(VANTREL_COMPILE_OPTIONS -Wall -Wextra -ffp-contract=off -fno-fast-math)
+# A precompiled header the compiler cannot use is read as text instead: slow
+# but silent, unless it says so.
+list(APPEND VANTREL_COMPILE_OPTIONS -Winvalid-pch)
 
 if(VANTREL_SANITIZE)
   list(APPEND VANTREL_COMPILE_OPTIONS -fsanitize=address,undefined -fno-omit-frame-pointer
        -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Test programs are compiled without optimisation: the GoogleTest macros'
+  # instrumented code optimises slowly (more than twice the compile time),
+  # and the time their cases run is spent in the libraries, which keep
+  # theirs.
+  set(VANTREL_TEST_COMPILE_OPTIONS -O0)
+endif()
+
+# ---- Build time --------------------------------------------------------------
+# A clean build of the sanitized test tree is what CI pays for on every change,
+# on as few as two cores. Three things keep it short:
+#
+# Unity builds. The .cpp files of each target are compiled in batches of
+# CMAKE_UNITY_BUILD_BATCH_SIZE, so the headers they share are read, and their
+# inline code instrumented, once per batch instead of once per file. Names a
+# .cpp keeps to itself (anonymous namespace, `static`) therefore share one
+# scope with the other files of its folder: name them after what they do
+# (`ReadChunkHeader`, `kMaxBones`), never `Read`, `s_Instance` or `kEpsilon`,
+# and keep `using namespace` inside functions. A file that cannot join a batch
+# is marked SKIP_UNITY_BUILD_INCLUSION with the reason beside it. Configure
+# with -DCMAKE_UNITY_BUILD=OFF to compile file by file (say, to check that a
+# file includes what it uses).
+if(NOT DEFINED CMAKE_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+endif()
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # In a batch every .cpp is an included file, where GCC warns about each test
+  # fixture in an anonymous namespace; the fixtures are right where they are.
+  list(APPEND VANTREL_COMPILE_OPTIONS -Wno-subobject-linkage)
+endif()
+
+# Precompiled headers (vantrel_finish_targets): the standard library,
+# GoogleTest, wxWidgets and OpenGL are parsed once per kind of target, not
+# once per batch.
+#
+# lld links the big sanitized test programs several times faster than the
+# default linker (scripts/deps.sh installs it).
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld VANTREL_HAVE_LLD)
+if(VANTREL_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 # Reflected classes register themselves when their object file is loaded, and
@@ -66,9 +111,78 @@ function(vantrel_finish_links)
   endforeach()
 endfunction()
 
+# Precompiled headers, one per kind of target: cmake/pch/<kind>.h, made once
+# by a small target of its own (vantrel_pch_<kind>) and reused by every
+# target of that kind, which shares its compile settings:
+#   Library        libraries and tools: the standard library, our platform
+#                  layer's strings and types;
+#   WindowLibrary  the same with wxWidgets and OpenGL (vantrel_use_wx);
+#   Test           test programs: Library's and GoogleTest;
+#   WindowTest     the same with wxWidgets and OpenGL.
+# The kind is picked once every folder is added, so a folder's own
+# vantrel_use_wx counts. Targets built with other settings (the fuzz
+# targets' coverage instrumentation) or with a header of their own keep to
+# themselves.
+function(vantrel_precompile target)
+  get_target_property(kind ${target} VANTREL_PCH_KIND)
+  get_target_property(wx ${target} VANTREL_USES_WX)
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  get_target_property(own ${target} PRECOMPILE_HEADERS)
+  if(options MATCHES "fuzzer" OR own)
+    return()
+  endif()
+  if(wx)
+    set(kind Window${kind})
+  endif()
+  set(owner vantrel_pch_${kind})
+  if(NOT TARGET ${owner})
+    add_library(${owner} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/Empty.cpp)
+    target_compile_options(${owner} PRIVATE ${VANTREL_COMPILE_OPTIONS})
+    target_include_directories(${owner} PRIVATE ${PROJECT_SOURCE_DIR}/Source)
+    if(kind MATCHES "Test$")
+      target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gmock)
+      target_compile_options(${owner} PRIVATE ${VANTREL_TEST_COMPILE_OPTIONS})
+    endif()
+    if(wx)
+      vantrel_use_wx(${owner})
+    endif()
+    target_precompile_headers(${owner} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
+# Called once, after every folder is added.
+function(vantrel_finish_targets)
+  vantrel_finish_links()
+  get_property(targets GLOBAL PROPERTY VANTREL_TARGETS)
+  foreach(target IN LISTS targets)
+    vantrel_precompile(${target})
+  endforeach()
+endfunction()
+
+# Every compiled target of ours: the common options, the Source/ include
+# root, and a kind of precompiled header (vantrel_finish_targets).
 function(vantrel_apply_options target)
   target_compile_options(${target} PRIVATE ${VANTREL_COMPILE_OPTIONS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/Source)
+  set_property(GLOBAL APPEND PROPERTY VANTREL_TARGETS ${target})
+  get_target_property(kind ${target} VANTREL_PCH_KIND)
+  if(NOT kind)
+    set_target_properties(${target} PROPERTIES VANTREL_PCH_KIND Library)
+  endif()
+endfunction()
+
+# wxWidgets and OpenGL for a target that opens windows or draws (game code
+# never includes their headers; see Source/Platform/Framework).
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui propgrid core base)
+set(OpenGL_GL_PREFERENCE LEGACY)
+find_package(OpenGL REQUIRED)
+function(vantrel_use_wx target)
+  target_include_directories(${target} SYSTEM PRIVATE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(${target} PRIVATE ${wxWidgets_DEFINITIONS} GL_GLEXT_PROTOTYPES)
+  target_compile_options(${target} PRIVATE ${wxWidgets_CXX_FLAGS})
+  target_link_libraries(${target} PRIVATE ${wxWidgets_LIBRARIES} OpenGL::GL)
+  set_target_properties(${target} PROPERTIES VANTREL_USES_WX TRUE)
 endfunction()
 
 # The .cpp files of the current folder and of its sub-folders, leaving out
@@ -112,26 +226,41 @@ function(vantrel_library name)
   target_link_libraries(vantrel_${name} ${scope} ${ARG_PACKAGES})
 endfunction()
 
+# vantrel_test_program(target [LABELS label...] [RUN_SERIAL] [WX]
+#                      [DEPENDS lib...] SOURCES file...)
+# A GoogleTest program linked like the game against the libraries, and
+# registered with CTest in shares (vantrel_add_gtest). Tests labelled "gui"
+# need a display and run under Xvfb; RUN_SERIAL keeps the suites that read
+# pixels off the screen alone on the display; WX gives the program the
+# wxWidgets and OpenGL settings.
+function(vantrel_test_program target)
+  cmake_parse_arguments(ARG "RUN_SERIAL;WX" "" "LABELS;DEPENDS;SOURCES" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES VANTREL_PCH_KIND Test)
+  vantrel_apply_options(${target})
+  target_compile_options(${target} PRIVATE ${VANTREL_TEST_COMPILE_OPTIONS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  vantrel_link(${target} PRIVATE ${ARG_DEPENDS})
+  vantrel_program(${target})
+  target_link_libraries(${target} PRIVATE vantrel_TestSupport GTest::gtest GTest::gmock)
+  if(ARG_WX)
+    vantrel_use_wx(${target})
+  endif()
+  set(serial "")
+  if(ARG_RUN_SERIAL)
+    set(serial RUN_SERIAL)
+  endif()
+  vantrel_add_gtest(${target} LABELS ${ARG_LABELS} ${serial})
+endfunction()
+
 # vantrel_test(Name [LABELS label...] [DEPENDS lib...])
 # One GoogleTest executable per library from every .cpp of the current folder.
-# Tests labelled "gui" need a display and run under Xvfb.
 function(vantrel_test name)
   cmake_parse_arguments(ARG "" "" "LABELS;DEPENDS" ${ARGN})
   vantrel_folder_sources(sources)
-  if(NOT sources)
-    return()
+  if(sources)
+    vantrel_test_program(test_${name} LABELS ${ARG_LABELS} DEPENDS ${name} ${ARG_DEPENDS} SOURCES ${sources})
   endif()
-  set(target test_${name})
-  add_executable(${target} ${sources})
-  vantrel_apply_options(${target})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  vantrel_link(${target} PRIVATE ${name} ${ARG_DEPENDS})
-  vantrel_program(${target})
-  target_link_libraries(${target} PRIVATE vantrel_TestSupport GTest::gtest GTest::gmock)
-  gtest_discover_tests(${target}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${ARG_LABELS}"
-    DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # vantrel_picture_test(Name [SERIAL] DEPENDS lib...): pixel tests drawn
@@ -143,38 +272,108 @@ function(vantrel_picture_test name)
   cmake_parse_arguments(ARG "SERIAL" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(pictures ${PROJECT_SOURCE_DIR}/tests/Platform/Direct3D/Gui)
-  set(target test_${name})
-  add_executable(${target} ${sources} ${pictures}/TestWindow.cpp ${pictures}/GLPictures.cpp)
-  vantrel_apply_options(${target})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  vantrel_link(${target} PRIVATE ${ARG_DEPENDS})
-  vantrel_program(${target})
-  target_link_libraries(${target} PRIVATE vantrel_TestSupport GTest::gtest GTest::gmock)
-  find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl core base)
-  target_include_directories(${target} SYSTEM PRIVATE ${wxWidgets_INCLUDE_DIRS})
-  target_compile_definitions(${target} PRIVATE ${wxWidgets_DEFINITIONS})
-  target_compile_options(${target} PRIVATE ${wxWidgets_CXX_FLAGS})
-  target_link_libraries(${target} PRIVATE ${wxWidgets_LIBRARIES})
   set(serial "")
   if(ARG_SERIAL)
-    set(serial RUN_SERIAL TRUE)
+    set(serial RUN_SERIAL)
   endif()
-  gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "gui" ${serial} DISCOVERY_TIMEOUT 60)
+  vantrel_test_program(test_${name} LABELS gui WX ${serial} DEPENDS ${ARG_DEPENDS}
+    SOURCES ${sources} ${pictures}/TestWindow.cpp ${pictures}/GLPictures.cpp)
 endfunction()
 
-# vantrel_benchmark(Name DEPENDS lib...): a Google Benchmark executable, run on demand.
+# vantrel_wx_suite(target library labels [RUN_SERIAL] sources...): a test
+# suite over a library that opens wx windows; "gui" labels the suites that need
+# Xvfb; RUN_SERIAL keeps the suites that read pixels off the screen alone on
+# the display.
+function(vantrel_wx_suite target library labels)
+  cmake_parse_arguments(ARG "RUN_SERIAL" "" "" ${ARGN})
+  set(serial "")
+  if(ARG_RUN_SERIAL)
+    set(serial RUN_SERIAL)
+  endif()
+  vantrel_test_program(${target} WX LABELS ${labels} ${serial} DEPENDS ${library}
+    SOURCES ${ARG_UNPARSED_ARGUMENTS})
+endfunction()
+
+# vantrel_add_gtest(target [LABELS label...] [RUN_SERIAL])
+# Registers a GoogleTest program with CTest as a few entries, each running a
+# share of its cases in one process (GoogleTest's own sharding): starting a
+# sanitized program costs more than most of its cases, so one process per
+# case would spend the run starting and stopping programs. One share per
+# VANTREL_SOURCES_PER_SHARE source files. A failing entry's output names the
+# failing case ("[  FAILED  ] Suite.Case") and shows what it printed; death
+# tests still get a child process each from GoogleTest. The entries are named
+# test_X/1, test_X/2, ...; to run one case, run the program itself:
+# test_X --gtest_filter='Suite.Case'. A fresh tree has no timings of an
+# earlier run, so the program's number of sources stands in as the entries'
+# cost: CTest starts the big programs' shares first. The entries are made at
+# the end of the folder's CMakeLists.txt, after any vantrel_test_alone.
+set(VANTREL_SOURCES_PER_SHARE 4)
+function(vantrel_add_gtest target)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL vantrel_register_gtest [[${target}]] ${ARGN})")
+endfunction()
+
+# vantrel_test_alone(target case...): cases that need a process of their own
+# (they read process-wide state as a fresh process has it) run as entries of
+# their own, test_X/Suite.Case, and the shares leave them out. Say why beside
+# the call.
+function(vantrel_test_alone target)
+  set_property(TARGET ${target} APPEND PROPERTY VANTREL_TESTS_ALONE ${ARGN})
+endfunction()
+
+function(vantrel_register_gtest target)
+  cmake_parse_arguments(ARG "RUN_SERIAL" "" "LABELS" ${ARGN})
+  get_target_property(alone ${target} VANTREL_TESTS_ALONE)
+  set(filter "")
+  if(alone)
+    list(JOIN alone ":" excluded)
+    set(filter --gtest_filter=-${excluded})
+    foreach(case IN LISTS alone)
+      add_test(NAME ${target}/${case} COMMAND ${target} --gtest_filter=${case}
+               WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(${target}/${case} PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL ${ARG_RUN_SERIAL})
+    endforeach()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(LENGTH sources count)
+  math(EXPR shares "(${count} + ${VANTREL_SOURCES_PER_SHARE} - 1) / ${VANTREL_SOURCES_PER_SHARE}")
+  math(EXPR last "${shares} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(name ${target}/${number})
+    add_test(NAME ${name} COMMAND ${target} ${filter} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL ${ARG_RUN_SERIAL}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shares};GTEST_SHARD_INDEX=${index}" COST ${count})
+  endforeach()
+endfunction()
+
+# vantrel_benchmark(Name DEPENDS lib...): a Google Benchmark executable, run on
+# demand in a tree without sanitizers (README.md). In the sanitized test tree a
+# benchmark is only checked to compile and link, quickly (no optimisation, no
+# instrumentation, no debug information): the target "benchmarks" builds
+# those checks, and scripts/test.sh builds it after the tests.
+if(VANTREL_SANITIZE AND NOT TARGET benchmarks)
+  add_custom_target(benchmarks)
+endif()
 function(vantrel_benchmark name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(bench_${name} ${sources})
-  vantrel_apply_options(bench_${name})
+  set(target bench_${name})
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/Source)
   # The benchmarks' shared pieces (BenchSupport/).
-  target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
-  vantrel_link(bench_${name} PRIVATE ${ARG_DEPENDS})
-  vantrel_program(bench_${name})
-  target_link_libraries(bench_${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+  vantrel_link(${target} PRIVATE ${ARG_DEPENDS})
+  vantrel_program(${target})
+  target_link_libraries(${target} PRIVATE benchmark::benchmark benchmark::benchmark_main)
+  if(VANTREL_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0 -g0)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    add_dependencies(benchmarks ${target})
+  else()
+    vantrel_apply_options(${target})
+  endif()
 endfunction()
+
 
 # vantrel_fuzz_target(Name SOURCES file... DEPENDS lib... [INSTRUMENT lib...])
 # The libFuzzer program fuzz_<Name> from the sources, linked like a test

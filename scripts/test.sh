@@ -15,6 +15,9 @@ jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
   -DVANTREL_SANITIZE=ON -DVANTREL_TESTS=ON >/dev/null
 cmake --build build/test -j "$jobs"
+# Benchmarks are measured in a tree without sanitizers (README.md); here they
+# are only compiled and linked, quickly, so that a broken one fails the run.
+cmake --build build/test -j "$jobs" --target benchmarks
 
 cd build/test
 timeout 1800 ctest --output-on-failure -j "$jobs" --timeout 300 -LE gui

@@ -48,7 +48,7 @@ const cTrack& Track()
     return track;
 }
 
-bool EnsureGui()
+bool EnsureTrackGui()
 {
     static const bool running = StartGui();
     return running;
@@ -143,7 +143,7 @@ void PaintWithWx(wxDC& window)
 
 void TrackPaintGraphControl(benchmark::State& state)
 {
-    if (!EnsureGui())
+    if (!EnsureTrackGui())
     {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -158,7 +158,7 @@ BENCHMARK(TrackPaintGraphControl)->Unit(benchmark::kMillisecond);
 
 void TrackPaintBareWx(benchmark::State& state)
 {
-    if (!EnsureGui())
+    if (!EnsureTrackGui())
     {
         state.SkipWithError("no display: run under xvfb-run");
         return;

@@ -8,7 +8,7 @@ namespace
 {
 // Fills `values` with the numbers of the item's first `count` values, or
 // throws, changing nothing, when the item holds fewer.
-void ReadNumbers(const cIAItem& item, float* values, int count, const char* typeName)
+void ReadItemNumbers(const cIAItem& item, float* values, int count, const char* typeName)
 {
     if (item.GetValueCount() < count)
     {
@@ -25,7 +25,7 @@ void ReadNumbers(const cIAItem& item, float* values, int count, const char* type
 tVec2& Vec2FromItem(const cIAItem& item, tVec2& result)
 {
     float values[2];
-    ReadNumbers(item, values, 2, "vec2");
+    ReadItemNumbers(item, values, 2, "vec2");
     result.Set(values[0], values[1]);
     return result;
 }
@@ -33,13 +33,13 @@ tVec2& Vec2FromItem(const cIAItem& item, tVec2& result)
 tVec3<float>& Vec3FromItem(const cIAItem& item, tVec3<float>& result)
 {
     float values[3];
-    ReadNumbers(item, values, 3, "vec3");
+    ReadItemNumbers(item, values, 3, "vec3");
     result = {values[0], values[1], values[2]};
     return result;
 }
 
 tFloat4& Vec4FromItem(const cIAItem& item, tFloat4& result)
 {
-    ReadNumbers(item, result, 4, "vec4");
+    ReadItemNumbers(item, result, 4, "vec4");
     return result;
 }

@@ -10,6 +10,7 @@
 #include "Common/Prism/PrismScrollBar.h"
 #include "Common/Prism/PrismSoundServer.h"
 #include "Common/Prism/PrismText.h"
+#include "Common/Reflection/ArgbText.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Reflection/PrismUserInput.h"
 #include "Common/System/InfAnalyzer/IASection.h"
@@ -21,11 +22,6 @@
 #include <algorithm>
 
 PRISM_CONTROL_KIND("ListBox", cPrismListBox);
-
-namespace
-{
-int AlphaOf(Argb color) { return int(color >> 24); }
-} // namespace
 
 cPrismListBox::cPrismListBox(const cIASection& section, cPrismScreen& screen, int areaId)
     : cPrismControl(section, screen, areaId), m_Font(cPrismText::kDefaultFont)
@@ -180,7 +176,7 @@ void cPrismListBox::OnInput(const cPrismUserInput& input)
 Argb cPrismListBox::LineColor()
 {
     const bool fading = m_Fade == cPrismText::eFadeIn || m_Fade == cPrismText::eFadeInToo;
-    if (!fading || m_FadeAlpha + kFadeStep >= AlphaOf(m_Color))
+    if (!fading || m_FadeAlpha + kFadeStep >= ArgbAlpha(m_Color))
         return m_Color;
     m_FadeAlpha += kFadeStep;
     return WithOpacity(m_Color, m_FadeAlpha, 1.0f);

@@ -37,7 +37,7 @@ constexpr tVec3<float> kCameraTarget = {0, 0, 0};
 constexpr tVec3<float> kDefaultLightDirection = {0.3f, 1, 1};
 constexpr D3DCOLORVALUE kLightColour = {1, 1, 1, 1};
 // Animators of screens and controls run every frame on the visual server.
-constexpr int kAnimatorSlot = 0;
+constexpr int kScreenAnimatorSlot = 0;
 } // namespace
 
 cPrismScreen::cPrismScreen(const cIASection& section, int index)
@@ -50,7 +50,7 @@ cPrismScreen::cPrismScreen(const cIASection& section, int index)
     LoadModel(section);
     ReadInfPair(section, "GeneralMessagePos", m_GeneralMessagePos.x, m_GeneralMessagePos.y);
     ReadInfPair(section, "GeneralMessageSize", m_GeneralMessageSize.x, m_GeneralMessageSize.y);
-    m_Animator = std::make_unique<cPrismModelAnimator>(kAnimatorSlot, false);
+    m_Animator = std::make_unique<cPrismModelAnimator>(kScreenAnimatorSlot, false);
     try
     {
         BuildControls(section);

@@ -8,6 +8,7 @@
 #include "Common/Prism/PrismModelAnimator.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismText.h"
+#include "Common/Reflection/ArgbText.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/Win32/GfxApi.h"
 
@@ -22,7 +23,6 @@ void ReadUserRange(const cIASection& section, float& minimum, float& maximum)
     ReadInfNumber(section, "MaxValue", maximum);
 }
 
-int AlphaOf(Argb color) { return int(color >> 24); }
 } // namespace
 
 cPrismProgressBar::cPrismProgressBar(const cIASection& section, cPrismScreen& screen, int areaId)
@@ -62,7 +62,7 @@ void cPrismProgressBar::Render()
     {
         const cPrism2dAreas::cRect& area = GetAreas().GetArea(0);
         const float fill = float(m_Position) / float(m_Steps) * area.width;
-        const Argb colour = WithOpacity(m_Color, AlphaOf(m_Color), *GetScreen().GetOpacity());
+        const Argb colour = WithOpacity(m_Color, ArgbAlpha(m_Color), *GetScreen().GetOpacity());
         cGfxApi::FillScreenRect(area.x, area.y, fill, area.height, colour);
     }
     FireEvent(kGuiAfterRender);

@@ -7,6 +7,7 @@
 #include "Common/Prism/PrismInfValues.h"
 #include "Common/Prism/PrismMouseButtons.h"
 #include "Common/Prism/PrismScreen.h"
+#include "Common/Reflection/ArgbText.h"
 #include "Common/Reflection/PrismUserInput.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/KeyedValue.h"
@@ -60,7 +61,6 @@ private:
     bool m_InCode = false;
 };
 
-int AlphaOf(Argb color) { return int(color >> 24); }
 } // namespace
 
 Argb WithOpacity(Argb color, int alpha, float opacity)
@@ -169,12 +169,12 @@ void cPrismText::DrawAt(const CString& text, int firstLine, float maxHeight) con
 
 int cPrismText::FadedAlpha(Argb color)
 {
-    if ((m_Fade == eFadeIn || m_Fade == eFadeInToo) && m_FadeAlpha + kFadeStep < AlphaOf(m_Color))
+    if ((m_Fade == eFadeIn || m_Fade == eFadeInToo) && m_FadeAlpha + kFadeStep < ArgbAlpha(m_Color))
     {
         m_FadeAlpha += kFadeStep;
         return m_FadeAlpha;
     }
-    return AlphaOf(color);
+    return ArgbAlpha(color);
 }
 
 Argb cPrismText::CurrentColor() { return IsMouseOver() ? m_MouseOverColor : m_Color; }
@@ -193,7 +193,7 @@ void cPrismText::DrawText()
     const float opacity = *GetScreen().GetOpacity();
     if (m_Fade == eTeletype && m_Text.GetLength() >= kShortestTyped)
     {
-        g_Text->color = WithOpacity(m_Color, AlphaOf(m_Color), opacity);
+        g_Text->color = WithOpacity(m_Color, ArgbAlpha(m_Color), opacity);
         DrawAt(TeletypeText(m_Text, m_Typed), 0, kHeightLimit);
     }
     else

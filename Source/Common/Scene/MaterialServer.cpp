@@ -9,7 +9,7 @@
 
 namespace
 {
-cMaterialServer* s_Instance = nullptr;
+cMaterialServer* s_MaterialServer = nullptr;
 
 // The key of a pair: the texture name's length before the two names, so
 // that no two pairs share a key ("ab" with "c" and "a" with "bc" differ).
@@ -41,18 +41,18 @@ tTextureReference FetchTexture(const CString& textureName, const CString& materi
 
 cMaterialServer* cMaterialServer::Instance()
 {
-    if (!s_Instance)
+    if (!s_MaterialServer)
     {
-        s_Instance = new cMaterialServer;
+        s_MaterialServer = new cMaterialServer;
         AddExitCleanup(&cMaterialServer::DeleteInstance);
     }
-    return s_Instance;
+    return s_MaterialServer;
 }
 
 void cMaterialServer::DeleteInstance()
 {
-    delete s_Instance;
-    s_Instance = nullptr;
+    delete s_MaterialServer;
+    s_MaterialServer = nullptr;
 }
 
 cMaterialServer::~cMaterialServer()

@@ -84,7 +84,7 @@ tRenderPassPool<cRenderPassIndexedPrimitive>& IndexedPool()
 
 bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-void SendTransform(D3DTRANSFORMSTATETYPE state, int entry, const D3DMATRIX& matrix)
+void SendPassTransform(D3DTRANSFORMSTATETYPE state, int entry, const D3DMATRIX& matrix)
 {
     cGfxApi::GetDevice()->SetTransform(state, &matrix);
     cGfxApi::StoreTransform(entry, matrix);
@@ -117,12 +117,12 @@ void cRenderPass::SendViewAndProjection() const
     // Whole matrices are compared: two views may share any single element.
     if (!s_Cache.transformsSent || !SameMatrix(view, s_Cache.view))
     {
-        SendTransform(D3DTS_VIEW, cGfxApi::kTransformView, view);
+        SendPassTransform(D3DTS_VIEW, cGfxApi::kTransformView, view);
         s_Cache.view = view;
     }
     if (!s_Cache.transformsSent || !SameMatrix(projection, s_Cache.projection))
     {
-        SendTransform(D3DTS_PROJECTION, cGfxApi::kTransformProjection, projection);
+        SendPassTransform(D3DTS_PROJECTION, cGfxApi::kTransformProjection, projection);
         s_Cache.projection = projection;
     }
     s_Cache.transformsSent = true;
@@ -268,7 +268,7 @@ int cRenderPassIndexedPrimitive::Draw(cScene&)
         materialPass->Apply();
         s_Cache.materialPass = materialPass;
     }
-    SendTransform(D3DTS_WORLD, cGfxApi::kTransformWorld0, world);
+    SendPassTransform(D3DTS_WORLD, cGfxApi::kTransformWorld0, world);
     SendViewAndProjection();
     if (cGfxApi::GetLastPassGeometry())
     {

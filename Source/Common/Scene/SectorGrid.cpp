@@ -11,7 +11,7 @@
 namespace
 {
 // The model's world box, rebuilt first when stale.
-const Box3& BoundsOf(cModel& model)
+const Box3& ModelBounds(cModel& model)
 {
     if (!model.cBoundingHull::IsValid())
         model.UpdateHull();
@@ -93,7 +93,7 @@ void cQuadNode::AddModel(cModel& model)
 {
     m_Models.Add(&model);
     m_Slots->Add(m_Registry->Acquire(model));
-    const Box3& bounds = BoundsOf(model);
+    const Box3& bounds = ModelBounds(model);
     for (cSectorTreeNode* node = m_TreeNode; node && node->GrowHeights(bounds.min.z, bounds.max.z);)
         node = node->GetParent();
 }
@@ -107,14 +107,14 @@ void cQuadNode::RemoveModel(cModel& model)
     m_Registry->Release((*m_Slots)[index]);
     m_Models.RemoveAt(index, true);
     m_Slots->RemoveAt(index);
-    BoundsOf(model);
+    ModelBounds(model);
     if (!m_TreeNode || m_Models.IsEmpty())
         return; // an emptied cell keeps the heights it had
     float low = std::numeric_limits<float>::max();
     float high = -std::numeric_limits<float>::max();
     for (cModel* held : m_Models)
     {
-        const Box3& bounds = BoundsOf(*held);
+        const Box3& bounds = ModelBounds(*held);
         low = std::min(low, bounds.min.z);
         high = std::max(high, bounds.max.z);
     }
@@ -323,7 +323,7 @@ cSectorRange cSectorGrid::ClampedRange(float minX, float minY, float maxX, float
 
 cSectorRange cSectorGrid::CellRangeOfModel(cModel& model)
 {
-    const Box3& bounds = BoundsOf(model);
+    const Box3& bounds = ModelBounds(model);
     return ClampedRange(bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y);
 }
 
@@ -455,7 +455,7 @@ void cSectorGrid::CollectModels(cModelSet& set, const tVec2& rectMin, const tVec
     ForEachCell(ClampedRange(rectMin.x, rectMin.y, rectMax.x, rectMax.y), [&](cQuadNode& cell) {
         for (cModel* model : cell.GetModels())
         {
-            const Box3& b = BoundsOf(*model);
+            const Box3& b = ModelBounds(*model);
             if (b.min.x <= rectMax.x && b.max.x >= rectMin.x && b.min.y <= rectMax.y && b.max.y >= rectMin.y)
                 set.Add(model);
         }

@@ -30,14 +30,14 @@ constexpr const char* kSpriteSection = "SPRITE";
 constexpr const char* kTextureItem = "TEXTURE";
 constexpr const char* kMaterialItem = "Material";
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
-constexpr int kBoxFilter = 1;
+constexpr int kSpriteBoxFilter = 1;
 constexpr int kFullMipChain = 0;
 // Indices are 16 bits: one draw takes at most this many squares.
 constexpr int kMaxSquaresPerDraw = 65536 / 4;
 
 bool NameIs(const cIASection& section, const char* name) { return section.Name() == name; }
 
-float Number(const cIASection& section, const char* item, int index, float otherwise)
+float SpriteNumber(const cIASection& section, const char* item, int index, float otherwise)
 {
     const cIAItem* found = section.GetItem(item);
     return found && found->GetValueCount() > index ? found->GetNumber(index) : otherwise;
@@ -134,7 +134,7 @@ void cBaseSpriteGroup::LoadMaterialSection(const cIASection& section)
         cTexture* texture = cGfxApi::GetTexture(item.GetString(0));
         if (!texture)
             continue;
-        texture->GenerateMipLevels(kBoxFilter, kFullMipChain);
+        texture->GenerateMipLevels(kSpriteBoxFilter, kFullMipChain);
         texture->ConvertFormat(D3DFMT_A8R8G8B8);
         cTexture::Upload(*texture, cGfxApiBuffer::kHasDeviceObject);
         textures.Add(texture);
@@ -154,15 +154,15 @@ void cBaseSpriteGroup::LoadSpriteSection(const cIASection& section)
     SpriteRecord sprite = {0, 0, 0, 0, kOpaqueWhite, 1.0f, 0, 0, 1};
     if (HasValues(section, "Pos", 3))
     {
-        sprite.x = Number(section, "Pos", 0, 0);
-        sprite.y = Number(section, "Pos", 1, 0);
-        sprite.z = Number(section, "Pos", 2, 0);
+        sprite.x = SpriteNumber(section, "Pos", 0, 0);
+        sprite.y = SpriteNumber(section, "Pos", 1, 0);
+        sprite.z = SpriteNumber(section, "Pos", 2, 0);
     }
-    sprite.size = Number(section, "Size", 0, 1.0f);
+    sprite.size = SpriteNumber(section, "Size", 0, 1.0f);
     if (HasValues(section, "Color", 4))
-        sprite.colour = ArgbFromNumbers(Number(section, "Color", 0, 0), Number(section, "Color", 1, 0),
-                                        Number(section, "Color", 2, 0), Number(section, "Color", 3, 0));
-    sprite.roll = Number(section, "Roll", 0, 0);
+        sprite.colour = ArgbFromNumbers(SpriteNumber(section, "Color", 0, 0), SpriteNumber(section, "Color", 1, 0),
+                                        SpriteNumber(section, "Color", 2, 0), SpriteNumber(section, "Color", 3, 0));
+    sprite.roll = SpriteNumber(section, "Roll", 0, 0);
     sprite.sinRoll = std::sin(sprite.roll);
     sprite.cosRoll = std::cos(sprite.roll);
     AddSprite(sprite);

@@ -10,7 +10,7 @@
 
 namespace
 {
-cESDebugManager* s_Instance = nullptr;
+cESDebugManager* s_DebugManager = nullptr;
 
 // The frame's step fields for each answer of the window.
 struct cStepChoice
@@ -30,18 +30,18 @@ constexpr int kGoOn = 2;
 
 cESDebugManager* cESDebugManager::Instance()
 {
-    if (!s_Instance)
+    if (!s_DebugManager)
     {
-        s_Instance = new cESDebugManager;
+        s_DebugManager = new cESDebugManager;
         AddExitCleanup(&cESDebugManager::DeleteInstance);
     }
-    return s_Instance;
+    return s_DebugManager;
 }
 
 void cESDebugManager::DeleteInstance()
 {
-    delete s_Instance;
-    s_Instance = nullptr;
+    delete s_DebugManager;
+    s_DebugManager = nullptr;
 }
 
 cESDebugManager::cESDebugManager()

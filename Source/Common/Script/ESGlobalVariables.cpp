@@ -19,7 +19,7 @@ namespace
 {
 const char* const kObjectName = "Global Variables";
 
-cESGlobalVariables* s_Instance = nullptr;
+cESGlobalVariables* s_GlobalVariables = nullptr;
 
 void Enter(cESGlobalVariables* variables)
 {
@@ -104,20 +104,20 @@ cESGlobalVariables::~cESGlobalVariables()
 
 cESGlobalVariables* cESGlobalVariables::Instance()
 {
-    if (!s_Instance)
+    if (!s_GlobalVariables)
     {
-        s_Instance = new cESGlobalVariables;
+        s_GlobalVariables = new cESGlobalVariables;
         AddExitCleanup(&cESGlobalVariables::DeleteInstance);
-        Enter(s_Instance);
+        Enter(s_GlobalVariables);
     }
-    return s_Instance;
+    return s_GlobalVariables;
 }
 
 void cESGlobalVariables::DeleteInstance()
 {
-    Leave(s_Instance);
-    delete s_Instance;
-    s_Instance = nullptr;
+    Leave(s_GlobalVariables);
+    delete s_GlobalVariables;
+    s_GlobalVariables = nullptr;
 }
 
 int cESGlobalVariables::IndexOf(const CString& name) const
@@ -184,16 +184,16 @@ void cESGlobalVariables::Load(const CString& fileName)
         delete object;
         return;
     }
-    if (s_Instance)
+    if (s_GlobalVariables)
     {
-        Leave(s_Instance);
-        delete s_Instance;
+        Leave(s_GlobalVariables);
+        delete s_GlobalVariables;
     }
     else
         AddExitCleanup(&cESGlobalVariables::DeleteInstance);
-    s_Instance = loaded;
-    s_Instance->SetName(kObjectName);
-    Enter(s_Instance);
+    s_GlobalVariables = loaded;
+    s_GlobalVariables->SetName(kObjectName);
+    Enter(s_GlobalVariables);
 }
 
 cESGlobalVariables::cGMVar* cESGlobalVariables::GetVariableAt(int index) const

@@ -6,7 +6,7 @@
 
 namespace
 {
-const char* const kThisSquad = "ThisSquad";
+const char* const kThisSquadVariable = "ThisSquad";
 constexpr int kSquadPassMask = kEventProcedure | kEventGlobal;
 } // namespace
 
@@ -14,7 +14,7 @@ cSquadVM::cSquadVM(cScriptSquad* squad) : cSquadVM(squad, GameLogicTimerServer) 
 
 cSquadVM::cSquadVM(cScriptSquad* squad, cTimerServer& timers) : m_Squad(squad), m_Timers(timers)
 {
-    SetVariable(kThisSquad, squad->GetScriptObject(), kVarKept);
+    SetVariable(kThisSquadVariable, squad->GetScriptObject(), kVarKept);
 }
 
 cSquadVM::~cSquadVM() { m_Timers.RemoveCallbacks(this); }

@@ -8,7 +8,7 @@
 
 namespace
 {
-cCommandLine* s_Instance = nullptr;
+cCommandLine* s_CommandLine = nullptr;
 
 // The white space trimmed from both ends of a value.
 constexpr const char* kValueWhiteSpace = " \t\n\v\f\r";
@@ -16,18 +16,18 @@ constexpr const char* kValueWhiteSpace = " \t\n\v\f\r";
 
 cCommandLine* cCommandLine::Instance()
 {
-    if (!s_Instance)
+    if (!s_CommandLine)
     {
         AddExitCleanup(&cCommandLine::DeleteInstance);
-        s_Instance = new cCommandLine;
+        s_CommandLine = new cCommandLine;
     }
-    return s_Instance;
+    return s_CommandLine;
 }
 
 void cCommandLine::DeleteInstance()
 {
-    delete s_Instance;
-    s_Instance = nullptr;
+    delete s_CommandLine;
+    s_CommandLine = nullptr;
 }
 
 CString cCommandLine::GetSource() const

@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-cDirFinder* s_Instance = nullptr;
+cDirFinder* s_DirFinder = nullptr;
 
 CString ForwardSlashes(const CString& path)
 {
@@ -24,15 +24,15 @@ cDirFinder* cDirFinder::Instance()
 {
     static const bool s_CleanupAdded = (AddExitCleanup(&cDirFinder::Forget), true);
     (void)s_CleanupAdded;
-    if (!s_Instance)
-        s_Instance = new cDirFinder;
-    return s_Instance;
+    if (!s_DirFinder)
+        s_DirFinder = new cDirFinder;
+    return s_DirFinder;
 }
 
 void cDirFinder::Forget()
 {
-    delete s_Instance;
-    s_Instance = nullptr;
+    delete s_DirFinder;
+    s_DirFinder = nullptr;
 }
 
 cDirFinder::cDirFinder()

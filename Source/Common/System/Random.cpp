@@ -17,7 +17,7 @@ constexpr int kRotation = 11;
 // Seeds are runtime values taken modulo this.
 constexpr int kSeedModulus = 32767;
 
-cRandom* s_Instance = nullptr;
+cRandom* s_Random = nullptr;
 cRandom::tTraceSink s_TraceSink = nullptr;
 
 // Lines are only formatted when someone takes them: synchronised draws run
@@ -48,19 +48,19 @@ int SeedOrTime(int seed)
 
 cRandom* cRandom::Instance()
 {
-    if (!s_Instance)
+    if (!s_Random)
     {
-        s_Instance = new cRandom;
+        s_Random = new cRandom;
         AddExitCleanup(&cRandom::DeleteInstance);
-        s_Instance->SeedStreams(0);
+        s_Random->SeedStreams(0);
     }
-    return s_Instance;
+    return s_Random;
 }
 
 void cRandom::DeleteInstance()
 {
-    delete s_Instance;
-    s_Instance = nullptr;
+    delete s_Random;
+    s_Random = nullptr;
 }
 
 void cRandom::SetTraceSink(tTraceSink sink)

@@ -4,8 +4,8 @@
 namespace
 {
 // The runtime's multiplier and increment of its linear congruence.
-constexpr uint32_t kMultiplier = 214013;
-constexpr uint32_t kIncrement = 2531011;
+constexpr uint32_t kRandMultiplier = 214013;
+constexpr uint32_t kRandIncrement = 2531011;
 
 // The runtime starts as if seeded with 1.
 uint32_t s_State = 1;
@@ -18,6 +18,6 @@ void CrtSrand(uint32_t seed)
 
 int CrtRand()
 {
-    s_State = s_State * kMultiplier + kIncrement;
+    s_State = s_State * kRandMultiplier + kRandIncrement;
     return static_cast<int>((s_State >> 16) & kCrtRandMax);
 }

@@ -5,15 +5,15 @@
 
 namespace
 {
-constexpr char kTab = '\t';
-constexpr char kCR = '\r';
-constexpr char kLF = '\n';
-constexpr char kQuote = '"';
+constexpr char kTableTab = '\t';
+constexpr char kTableCR = '\r';
+constexpr char kTableLF = '\n';
+constexpr char kTableQuote = '"';
 
 CString Unquoted(const CString& cell)
 {
     const int length = cell.GetLength();
-    if (length >= 2 && cell[0] == kQuote && cell[length - 1] == kQuote)
+    if (length >= 2 && cell[0] == kTableQuote && cell[length - 1] == kTableQuote)
         return cell.Mid(1, length - 2);
     return cell;
 }
@@ -35,17 +35,17 @@ public:
         while (m_Position < m_Size)
         {
             const char ch = m_Bytes[m_Position];
-            if (ch == kTab)
+            if (ch == kTableTab)
             {
                 const CString cell(m_Bytes + start, m_Position - start);
                 cells.Add(header ? cell : Unquoted(cell));
                 start = ++m_Position;
             }
-            else if (ch == kCR || ch == kLF)
+            else if (ch == kTableCR || ch == kTableLF)
             {
                 AddLast(cells, start);
                 ++m_Position;
-                if (ch == kCR && m_Position < m_Size && m_Bytes[m_Position] == kLF)
+                if (ch == kTableCR && m_Position < m_Size && m_Bytes[m_Position] == kTableLF)
                     ++m_Position;
                 return;
             }

@@ -16,7 +16,7 @@ constexpr const char* kInvalidEntryText = "Invalid GameText entry: ";
 constexpr const char* kTooLongFormat = "Gametext %s is longer than %d chars!";
 constexpr const char* kNotFoundFormat = "Gametext not found: %s";
 
-cTextServer* s_Instance = nullptr;
+cTextServer* s_TextServer = nullptr;
 
 [[noreturn]] void Fail(const CString& message)
 {
@@ -45,15 +45,15 @@ int MaxLength(const cIASection& section)
 
 cTextServer* cTextServer::Instance()
 {
-    if (!s_Instance)
-        s_Instance = new cTextServer;
-    return s_Instance;
+    if (!s_TextServer)
+        s_TextServer = new cTextServer;
+    return s_TextServer;
 }
 
 void cTextServer::DeleteInstance()
 {
-    delete s_Instance;
-    s_Instance = nullptr;
+    delete s_TextServer;
+    s_TextServer = nullptr;
 }
 
 cTextServer::cTextServer() : m_FileName(kGameTextFileName)
@@ -65,8 +65,8 @@ cTextServer::~cTextServer()
 {
     m_Entries.DeleteAll();
     m_Entries.Free();
-    if (s_Instance == this)
-        s_Instance = nullptr;
+    if (s_TextServer == this)
+        s_TextServer = nullptr;
 }
 
 void cTextServer::SetLanguage(const CString& language)

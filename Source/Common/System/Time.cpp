@@ -14,7 +14,7 @@ constexpr int kCalibrationSlot = 17;
 constexpr int kTickSlot = 20;
 constexpr int32_t kTickStep = 10;
 
-cTime* s_Instance = nullptr;
+cTime* s_Time = nullptr;
 
 int64_t StampsSinceInit(const cTime& time)
 {
@@ -31,24 +31,24 @@ STARTUP_STEP(kStartupTimerServers, "game clock", [] { cTime::Instance(); }, null
 // whose slot lists are not built yet.
 cTime* cTime::Instance()
 {
-    if (!s_Instance && AreTimerServersBuilt())
+    if (!s_Time && AreTimerServersBuilt())
     {
-        s_Instance = new (std::nothrow) cTime(VisualTimerServer);
-        if (s_Instance)
+        s_Time = new (std::nothrow) cTime(VisualTimerServer);
+        if (s_Time)
             AddExitCleanup(&cTime::DeleteInstance);
     }
-    return s_Instance;
+    return s_Time;
 }
 
 cTime* cTime::Existing()
 {
-    return s_Instance;
+    return s_Time;
 }
 
 void cTime::DeleteInstance()
 {
-    delete s_Instance;
-    s_Instance = nullptr;
+    delete s_Time;
+    s_Time = nullptr;
 }
 
 cTime::cTime(cTimerServer& server) : m_Server(server)

@@ -5,7 +5,7 @@
 
 namespace
 {
-const char* const kLockFailed = "cIndexBuffer: Error in Lock operation!";
+const char* const kIndexLockFailed = "cIndexBuffer: Error in Lock operation!";
 
 uint32_t IndexSize(D3DFORMAT format)
 {
@@ -46,8 +46,8 @@ IDirect3DIndexBuffer8* cBaseIndexBuffer::CreateDeviceBuffer(uint32_t bytes)
     return buffer;
 }
 
-uint8_t* cIndexBuffer::Lock(uint32_t count) { return LockElements(count, kLockFailed); }
+uint8_t* cIndexBuffer::Lock(uint32_t count) { return LockElements(count, kIndexLockFailed); }
 
-const uint8_t* cIndexBuffer::LockForReading() { return LockElementsForReading(kLockFailed); }
+const uint8_t* cIndexBuffer::LockForReading() { return LockElementsForReading(kIndexLockFailed); }
 
 void cIndexBuffer::Unlock() { UnlockElements(); }

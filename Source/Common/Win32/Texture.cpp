@@ -26,7 +26,7 @@ constexpr uint32_t kFallbackFilter = D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER;
 
 bool IsOutOfMemory(HRESULT result) { return result == E_OUTOFMEMORY || result == D3DERR_OUTOFVIDEOMEMORY; }
 
-int BytesPerPixel(D3DFORMAT format) { return FormatBitsPerPixel(format) / 8; }
+int FormatBytesPerPixel(D3DFORMAT format) { return FormatBitsPerPixel(format) / 8; }
 
 // The 16-bit format an unsupported format is uploaded in.
 D3DFORMAT FallbackFormat(D3DFORMAT format) { return format == D3DFMT_DXT1 ? D3DFMT_A1R5G5B5 : D3DFMT_A4R4G4B4; }
@@ -42,7 +42,7 @@ int cTexture::GetLevelSize(int level)
 {
     if (D3DIsDxtFormat(m_Format))
         return int(DxtLevelSize(m_Format, LevelWidth(level), LevelHeight(level)));
-    return int(int64_t(LevelWidth(level)) * LevelHeight(level) * BytesPerPixel(m_Format));
+    return int(int64_t(LevelWidth(level)) * LevelHeight(level) * FormatBytesPerPixel(m_Format));
 }
 
 void cTexture::SetLevelCount(int count)
@@ -152,10 +152,10 @@ HRESULT cTexture::Create(uint32_t width, uint32_t height, int levels, uint32_t u
     {
         // Every level gets the size of level 0; a compressed level, which
         // has no size per pixel, gets its own size.
-        const int64_t levelZero = int64_t(width) * height * BytesPerPixel(format);
+        const int64_t levelZero = int64_t(width) * height * FormatBytesPerPixel(format);
         for (int level = 0; level < m_LevelCopies.count; ++level)
         {
-            const int64_t bytes = BytesPerPixel(format) ? levelZero : GetLevelSize(level);
+            const int64_t bytes = FormatBytesPerPixel(format) ? levelZero : GetLevelSize(level);
             SetLevelCopy(level, new uint8_t[size_t(bytes)](), bytes);
         }
         m_Flags |= kHasSystemCopies;
@@ -202,7 +202,7 @@ HRESULT cTexture::CreateDeviceTexture(int levels)
 void cTexture::CopyLevelsTo(cTexture& target)
 {
     IDirect3DTexture8* device = target.GetDeviceTexture();
-    const int bytesPerPixel = BytesPerPixel(m_Format);
+    const int bytesPerPixel = FormatBytesPerPixel(m_Format);
     for (int level = 0; level < m_LevelCopies.count && device; ++level)
     {
         D3DSURFACE_DESC desc = {};
@@ -403,7 +403,7 @@ void cTexture::GenerateMipLevels(int filter, int levelCount)
     if (levelCount == 0)
         levelCount = MipLevelCountOf(m_Width, m_Height);
     SetLevelCount(levelCount);
-    const int bytesPerPixel = BytesPerPixel(m_Format);
+    const int bytesPerPixel = FormatBytesPerPixel(m_Format);
     for (int level = 1; level < levelCount; ++level)
     {
         EnsureLevelCopy(level);
@@ -428,7 +428,7 @@ void cTexture::ReduceToMaxSize(uint32_t maxWidth, uint32_t maxHeight)
         ++shift;
     }
     const bool reducible = m_Format == D3DFMT_R8G8B8 || m_Format == D3DFMT_A8R8G8B8 || m_Format == D3DFMT_R5G6B5;
-    const int bytesPerPixel = BytesPerPixel(m_Format);
+    const int bytesPerPixel = FormatBytesPerPixel(m_Format);
     if (shift == 0 || m_LevelCopies.count != 1 || !reducible ||
         !HoldsBytes(0, int64_t(m_Width) * m_Height * bytesPerPixel))
         return;
@@ -447,7 +447,7 @@ cTexture* cTexture::CopyRegion(int x0, int y0, int x1, int y1)
     auto* copy = new cTexture;
     const uint32_t width = uint32_t(x1 - x0), height = uint32_t(y1 - y0);
     copy->Create(width, height, m_LevelCopies.count, m_Usage, m_Format, m_Pool, m_Flags);
-    const size_t bytesPerPixel = size_t(BytesPerPixel(m_Format));
+    const size_t bytesPerPixel = size_t(FormatBytesPerPixel(m_Format));
     const size_t rowBytes = width * bytesPerPixel;
     for (int level = 0; level < m_LevelCopies.count && rowBytes > 0; ++level)
     {

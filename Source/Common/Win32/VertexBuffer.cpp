@@ -10,7 +10,7 @@
 
 namespace
 {
-const char* const kLockFailed = "cVertexBuffer: Error in Lock operation!";
+const char* const kVertexLockFailed = "cVertexBuffer: Error in Lock operation!";
 
 constexpr uint32_t kPlainFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 constexpr uint32_t kWhiteFormat = kPlainFormat | D3DFVF_DIFFUSE;
@@ -74,9 +74,9 @@ IDirect3DVertexBuffer8* cBaseVertexBuffer::CreateDeviceBuffer(uint32_t bytes)
     return buffer;
 }
 
-uint8_t* cVertexBuffer::Lock(uint32_t count) { return LockElements(count, kLockFailed); }
+uint8_t* cVertexBuffer::Lock(uint32_t count) { return LockElements(count, kVertexLockFailed); }
 
-const uint8_t* cVertexBuffer::LockForReading() { return LockElementsForReading(kLockFailed); }
+const uint8_t* cVertexBuffer::LockForReading() { return LockElementsForReading(kVertexLockFailed); }
 
 void cVertexBuffer::Unlock() { UnlockElements(); }
 

@@ -12,12 +12,12 @@ namespace
 {
 constexpr const char* kHeader = "Name";
 
-const cDialogItemTemplate kItems[] = {
+const cDialogItemTemplate kClassBrowserItems[] = {
     {CClassBrowserDialog::kGridId, eDialogItem::eGrid, "", {7, 7, 186, 186}, 0},
     {IDOK, eDialogItem::eButton, "OK", {89, 200, 50, 14}, BS_DEFPUSHBUTTON},
     {IDCANCEL, eDialogItem::eButton, "Cancel", {143, 200, 50, 14}, 0},
 };
-const cDialogTemplate kTemplate(CClassBrowserDialog::kTemplateId, "Class Browser", {0, 0, 200, 221}, 0, kItems);
+const cDialogTemplate kClassBrowserTemplate(CClassBrowserDialog::kTemplateId, "Class Browser", {0, 0, 200, 221}, 0, kClassBrowserItems);
 
 struct cNamedClass
 {

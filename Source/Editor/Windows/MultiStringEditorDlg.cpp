@@ -11,7 +11,7 @@ using Dlg = CMultiStringEditorDlg;
 constexpr DWORD kListStyle = LBS_SORT | LBS_EXTENDEDSEL | LBS_NOTIFY | WS_VSCROLL | WS_BORDER;
 constexpr char kSeparator = '|';
 
-const cDialogItemTemplate kItems[] = {
+const cDialogItemTemplate kStringEditorItems[] = {
     {Dlg::kFrameId, eDialogItem::eGroupBox, "", {4, 2, 262, 164}, 0},
     {Dlg::kAvailableLabelId, eDialogItem::eStatic, "Available:", {10, 12, 100, 8}, 0},
     {Dlg::kAvailableListId, eDialogItem::eListBox, "", {10, 22, 100, 138}, kListStyle},
@@ -22,7 +22,7 @@ const cDialogItemTemplate kItems[] = {
     {Dlg::kSelectedLabelId, eDialogItem::eStatic, "Selected:", {160, 12, 100, 8}, 0},
     {Dlg::kSelectedListId, eDialogItem::eListBox, "", {160, 22, 100, 138}, kListStyle},
 };
-const cDialogTemplate kTemplate(Dlg::kTemplateId, "MultiStringEditor", {0, 0, 270, 170}, WS_THICKFRAME, kItems);
+const cDialogTemplate kStringEditorTemplate(Dlg::kTemplateId, "MultiStringEditor", {0, 0, 270, 170}, WS_THICKFRAME, kStringEditorItems);
 
 // How each control follows the dialog's size, in the order they are moved.
 constexpr cIdTextPair kLayoutRules[] = {

@@ -14,11 +14,11 @@ constexpr const char* kNameSeparator = " - ";
 constexpr const char* kClassFormat = " - (%s)";
 constexpr const char* kReadOnly = " (Read only)";
 
-const cDialogItemTemplate kItems[] = {
+const cDialogItemTemplate kPropertyItems[] = {
     {CPropertyDialog::kGridId, eDialogItem::eGrid, "", {0, 0, 160, 220}, 0},
 };
-const cDialogTemplate kTemplate(CPropertyDialog::kTemplateId, "Property Editor", {0, 0, 160, 220}, WS_THICKFRAME,
-                                kItems);
+const cDialogTemplate kPropertyTemplate(CPropertyDialog::kTemplateId, "Property Editor", {0, 0, 160, 220}, WS_THICKFRAME,
+                                kPropertyItems);
 } // namespace
 
 CPropertyDialog::CPropertyDialog(UINT templateId, CWnd* parent) : cToolWindow(templateId, parent) {}

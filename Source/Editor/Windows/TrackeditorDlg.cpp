@@ -21,7 +21,7 @@ const char* const kZoomTexts[C::kZoomSteps] = {"100%", "90%", "80%", "70%", "60%
 // The zoom step as the 32-bit float the factor was always computed with.
 constexpr float kZoomStep = 0.1f;
 
-const cDialogItemTemplate kItems[] = {
+const cDialogItemTemplate kTrackItems[] = {
     {C::kUndoId, eDialogItem::eButton, "UNDO", {5, 5, 50, 14}, 0},
     {C::kRedoId, eDialogItem::eButton, "REDO", {60, 5, 50, 14}, 0},
     {C::kCloseId, eDialogItem::eButton, "Close", {115, 5, 50, 14}, 0},
@@ -50,7 +50,7 @@ const cDialogItemTemplate kItems[] = {
     {C::kFirstDeviationId + 2, eDialogItem::eEdit, "", {298, 138, 40, 12}, 0},
     {C::kFirstDeviationId + 3, eDialogItem::eEdit, "", {298, 155, 40, 12}, 0},
 };
-const cDialogTemplate kTemplate(C::kTemplateId, "Keyframe Editor", {0, 0, 361, 183}, WS_THICKFRAME, kItems);
+const cDialogTemplate kTrackTemplate(C::kTemplateId, "Keyframe Editor", {0, 0, 361, 183}, WS_THICKFRAME, kTrackItems);
 // The track view is a surface of ours, not a template control.
 constexpr cDialogUnits kTrackViewPlace{5, 25, 205, 155};
 
@@ -69,7 +69,7 @@ bool IsDeviationBox(int id) { return id >= C::kFirstDeviationId && id < C::kFirs
 bool IsSelectingBox(int id) { return IsValueBox(id) || IsDeviationBox(id) || id == C::kTimeId; }
 
 // A float from a file or a box truncated into the int range.
-int Truncated(float value) { return KeyedDetail::Truncate(value); }
+int TruncatedFrames(float value) { return KeyedDetail::Truncate(value); }
 } // namespace
 
 CTrackeditorDlg::CTrackeditorDlg(CWnd* parent) : CDialog(kTemplateId, parent)
@@ -156,14 +156,14 @@ void CTrackeditorDlg::Setup(const TrackDescriptor& descriptor)
     m_WriteBack = descriptor.writeBack;
     m_Track.SetTrack(m_List.get());
     // A length of 0 or equal bounds would leave the zoom and the plot nothing to divide by.
-    m_Track.totalFrames = std::max(Truncated(descriptor.length), 1);
+    m_Track.totalFrames = std::max(TruncatedFrames(descriptor.length), 1);
     m_Track.visibleFrames = m_Track.totalFrames;
     m_Track.UpdateScrollBars();
-    const int64_t range = static_cast<int64_t>(Truncated(descriptor.boundA - descriptor.boundB));
+    const int64_t range = static_cast<int64_t>(TruncatedFrames(descriptor.boundA - descriptor.boundB));
     m_Track.valueRange = static_cast<int>(std::clamp<int64_t>(range < 0 ? -range : range, 1, INT32_MAX));
     m_Track.visibleRange = m_Track.valueRange;
     m_Track.UpdateScrollBars();
-    m_Track.valueMinimum = Truncated(std::min(descriptor.boundA, descriptor.boundB));
+    m_Track.valueMinimum = TruncatedFrames(std::min(descriptor.boundA, descriptor.boundB));
     m_Track.UpdateScrollBars();
     CString caption;
     caption.Format(kCaptionFormat, descriptor.propertyName.GetString(), descriptor.typeName.GetString());
@@ -295,9 +295,9 @@ void CTrackeditorDlg::ApplyZoom()
     if (step < 0 || step >= kZoomSteps)
         return;
     const float factor = static_cast<float>(kZoomSteps - step) * kZoomStep;
-    m_Track.visibleFrames = std::max(1, Truncated(static_cast<float>(m_Track.totalFrames) * factor));
+    m_Track.visibleFrames = std::max(1, TruncatedFrames(static_cast<float>(m_Track.totalFrames) * factor));
     m_Track.UpdateScrollBars();
-    m_Track.visibleRange = std::max(1, Truncated(static_cast<float>(m_Track.valueRange) * factor));
+    m_Track.visibleRange = std::max(1, TruncatedFrames(static_cast<float>(m_Track.valueRange) * factor));
     m_Track.UpdateScrollBars();
     m_Track.Invalidate();
 }

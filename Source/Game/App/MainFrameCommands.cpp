@@ -28,7 +28,7 @@
 
 namespace
 {
-constexpr const char* kCaption = "Vantrel";
+constexpr const char* kCommandCaption = "Vantrel";
 constexpr const char* kErrorCaption = "Error";
 constexpr const char* kExportCaption = "Heightmap exporter";
 constexpr const char* kBadSize = "Invalid level size! Must be n*64+1!";
@@ -196,7 +196,7 @@ const CFrameWnd::cAccelerator kAccelerators[] = {
 };
 // clang-format on
 
-cWorld* World()
+cWorld* ActiveWorld()
 {
     cGame* game = cGame::Existing();
     return game ? game->GetWorld() : nullptr;
@@ -204,13 +204,13 @@ cWorld* World()
 
 cCameraController* Camera()
 {
-    cWorld* world = World();
+    cWorld* world = ActiveWorld();
     return world ? ObjectCast<cCameraController>(world->GetCameraController()) : nullptr;
 }
 
 cWorldTerrainMap* WorldMap(const char* name)
 {
-    cWorld* world = World();
+    cWorld* world = ActiveWorld();
     cWorldTerrainMaps* maps = world ? world->GetTerrainMaps() : nullptr;
     return maps ? maps->FindMap(name) : nullptr;
 }
@@ -238,7 +238,7 @@ bool CheckLevelSizes(int width, int length)
     return true;
 }
 
-bool Ask(const char* text, unsigned icon) { return MessageBox(text, kCaption, MB_YESNO | icon) == IDYES; }
+bool Ask(const char* text, unsigned icon) { return MessageBox(text, kCommandCaption, MB_YESNO | icon) == IDYES; }
 } // namespace
 
 void CMainFrame::InstallCommands()
@@ -263,7 +263,7 @@ bool CMainFrame::ConditionsHold(unsigned conditions) const
         return false;
     if ((conditions & D) && !(app && app->GetDebugMode()))
         return false;
-    return !(conditions & W) || World();
+    return !(conditions & W) || ActiveWorld();
 }
 
 bool CMainFrame::RunCommand(UINT id)
@@ -309,7 +309,7 @@ void CMainFrame::OnUpdateCommand(UINT id, bool& enabled, bool& checked)
 
 bool CMainFrame::IsChecked(const cCommand& command) const
 {
-    cWorld* world = World();
+    cWorld* world = ActiveWorld();
     switch (command.check)
     {
     case eWorldProperty: return world && WorldProperty(*world, command.name)->GetBool(world);
@@ -372,12 +372,12 @@ void CMainFrame::SaveLevelTo(const CString& path)
     if (!ConfirmOverwrite(path))
         return;
     const CWaitCursor wait;
-    World()->SaveLevel(path);
+    ActiveWorld()->SaveLevel(path);
 }
 
 void CMainFrame::OnSave(const cCommand& command)
 {
-    cWorld* world = World();
+    cWorld* world = ActiveWorld();
     if (world && !world->GetGameInProgress() && !m_LastFilePath.IsEmpty())
         return SaveLevelTo(m_LastFilePath);
     OnSaveAs(command);
@@ -386,7 +386,7 @@ void CMainFrame::OnSave(const cCommand& command)
 void CMainFrame::OnSaveAs(const cCommand&)
 {
     const cGame* game = cGame::Existing();
-    cWorld* world = World();
+    cWorld* world = ActiveWorld();
     if (!game || !world || game->GetState() != cGame::eEditing)
         return;
     if (world->GetGameInProgress() && !Ask(kAlreadyStarted, MB_ICONWARNING))
@@ -402,15 +402,15 @@ void CMainFrame::OnSaveGameData(const cCommand&) { cGame::Instance()->SaveGameDa
 
 void CMainFrame::OnSavegameSave(const cCommand&)
 {
-    cWorld* world = World();
+    cWorld* world = ActiveWorld();
     if (!world || !world->GetGameInProgress())
     {
-        MessageBox(kNotStarted, kCaption, MB_OK | MB_ICONERROR);
+        MessageBox(kNotStarted, kCommandCaption, MB_OK | MB_ICONERROR);
         return;
     }
     if (!IsInsideDataTree(m_LastFilePath))
     {
-        MessageBox(kOutsideData, kCaption, MB_OK | MB_ICONERROR);
+        MessageBox(kOutsideData, kCommandCaption, MB_OK | MB_ICONERROR);
         return;
     }
     const CString path = m_Dialogs->ChooseFile(false, "sgam", kSavegameFilter);
@@ -447,7 +447,7 @@ void CMainFrame::OnSwitchToGame(const cCommand&)
 
 void CMainFrame::OnFlipWorldProperty(const cCommand& command)
 {
-    cWorld* world = World();
+    cWorld* world = ActiveWorld();
     const cProperty* property = WorldProperty(*world, command.name);
     property->SetBool(world, !property->GetBool(world));
 }
@@ -477,7 +477,7 @@ void CMainFrame::OnFlipNameLabels(const cCommand&)
 
 void CMainFrame::OnFlipLandscapeShading(const cCommand&)
 {
-    if (cWorldLandscapeMesh* landscape = World()->GetLandscapeMesh())
+    if (cWorldLandscapeMesh* landscape = ActiveWorld()->GetLandscapeMesh())
         landscape->SetLighting(!landscape->GetLighting());
 }
 
@@ -506,7 +506,7 @@ void CMainFrame::OnProfilerCapture(const cCommand& command)
 
 void CMainFrame::OnEndMission(const cCommand& command)
 {
-    cActiveMissionObjectives* objectives = World()->GetMissionObjectives();
+    cActiveMissionObjectives* objectives = ActiveWorld()->GetMissionObjectives();
     if (!objectives)
         return;
     if (command.value)
@@ -528,7 +528,7 @@ void CMainFrame::OnNothing(const cCommand&) {}
 
 void CMainFrame::OnExportMap(const cCommand& command)
 {
-    cWorld* world = World();
+    cWorld* world = ActiveWorld();
     const cWorldTerrainMap* map = WorldMap(command.name);
     const CString path = m_Dialogs->ChooseFile(false, "tga", kImageFilter);
     if (path.IsEmpty())
@@ -542,7 +542,7 @@ void CMainFrame::OnExportMap(const cCommand& command)
 
 void CMainFrame::OnRescale(const cCommand&)
 {
-    cWorld* world = World();
+    cWorld* world = ActiveWorld();
     int width = static_cast<int>(world->GetWidth());
     int length = static_cast<int>(world->GetLength());
     int anchor = 4;
@@ -561,7 +561,7 @@ void CMainFrame::OnClearFogMap(const cCommand& command)
 
 void CMainFrame::OnRebuildPaths(const cCommand&)
 {
-    if (cWorldPathFinder* paths = World()->GetPathFinder())
+    if (cWorldPathFinder* paths = ActiveWorld()->GetPathFinder())
         paths->RebuildMap();
 }
 

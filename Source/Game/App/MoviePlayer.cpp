@@ -21,7 +21,7 @@ cMoviePlayer MoviePlayer;
 
 namespace
 {
-constexpr const char* kErrorCaption = "DirectShow Error:";
+constexpr const char* kMovieErrorCaption = "DirectShow Error:";
 constexpr const char* kUnrecognizedError = "Unrecognized error value.";
 constexpr D3DCOLOR kBlack = 0xFF000000;
 constexpr WPARAM kEscapeChar = 27;
@@ -142,7 +142,7 @@ void cMoviePlayer::Play(const CString& path, CMainFrame* window, DWORD flags)
     }
     catch (const cException& exception)
     {
-        MessageBox(exception.GetMessage(), kErrorCaption, MB_OK | MB_ICONERROR);
+        MessageBox(exception.GetMessage(), kMovieErrorCaption, MB_OK | MB_ICONERROR);
     }
     Close();
 }

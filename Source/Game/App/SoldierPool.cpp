@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr const char* kNameItem = "Name";
+constexpr const char* kSoldierNameItem = "Name";
 constexpr const char* kStatusItem = "Status";
 } // namespace
 
@@ -32,7 +32,7 @@ void cSoldierPool::ReadFrom(const cIASection& root)
     for (int i = 0; i < pool->GetSectionCount(); ++i)
     {
         const cIASection& soldier = *pool->GetSectionAt(i);
-        Add(soldier.GetName(), ReadItemText(soldier, kNameItem), ReadItemInt(soldier, kStatusItem));
+        Add(soldier.GetName(), ReadItemText(soldier, kSoldierNameItem), ReadItemInt(soldier, kStatusItem));
     }
 }
 
@@ -44,7 +44,7 @@ void cSoldierPool::WriteInto(cIASection& root) const
     for (const cSoldier* soldier : m_Soldiers)
     {
         cIASection* section = pool->AddSection(soldier->GetKey());
-        section->AddItem(kNameItem)->AddString(soldier->GetName());
+        section->AddItem(kSoldierNameItem)->AddString(soldier->GetName());
         section->AddItem(kStatusItem)->AddNumber(static_cast<float>(soldier->GetStatus()));
     }
 }

@@ -16,7 +16,7 @@ constexpr const char* kRight = "Right";
 constexpr const char* kRightAsRead = "right";
 constexpr const char* kVisible = "Visible";
 
-int ReadInt(const char* section, const char* entry)
+int ReadProfileInt(const char* section, const char* entry)
 {
     const CWinApp* app = AfxGetApp();
     return app ? app->GetProfileInt(section, entry, 0) : 0;
@@ -54,10 +54,10 @@ void SaveWindowPosition(const char* section, const CWnd* window)
 
 void LoadWindowPosition(const char* section, CWnd* window)
 {
-    const int top = ReadInt(section, kTop);
-    const int left = ReadInt(section, kLeft);
-    const int bottom = ReadInt(section, kBottom);
-    const int right = ReadInt(section, kRightAsRead);
+    const int top = ReadProfileInt(section, kTop);
+    const int left = ReadProfileInt(section, kLeft);
+    const int bottom = ReadProfileInt(section, kBottom);
+    const int right = ReadProfileInt(section, kRightAsRead);
     if (!window->IsTopLevel() || !IsUsable(left, top, right, bottom))
         return;
     window->MoveWindow(left, top, static_cast<int>(int64_t(right) - left), static_cast<int>(int64_t(bottom) - top),

@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr const char* kCaption = "Vantrel";
+constexpr const char* kAppCaption = "Vantrel";
 constexpr const char* kAlreadyRunning = "Vantrel is already running";
 constexpr const char* kDiscardLevel = "Discard current level?";
 constexpr const char* kFatalCaption = "Fatal exception caught";
@@ -22,7 +22,7 @@ constexpr const char* kFatalAdvice =
     "and quit as soon as possible";
 constexpr const char* kAboutCaption = "About Vantrel";
 constexpr const char* kAboutText = "Vantrel Version 1.0";
-constexpr const char* kProgramSettingsFile = "inf/program.inf";
+constexpr const char* kProgramInfFile = "inf/program.inf";
 
 tConsoleSink g_ConsoleSink;
 
@@ -95,8 +95,8 @@ void CVantrelApp::CreateMainFrame()
     // Set before the frame is made: in editor form its creation already builds the game.
     m_pMainWnd = frame;
     const bool made = m_Settings.fullScreen
-                          ? frame->LoadFrame(kCaption, true, 0, 0, m_Settings.xResolution, m_Settings.yResolution)
-                          : frame->LoadFrame(kCaption, false);
+                          ? frame->LoadFrame(kAppCaption, true, 0, 0, m_Settings.xResolution, m_Settings.yResolution)
+                          : frame->LoadFrame(kAppCaption, false);
     if (!made)
         throw cException("The main window could not be created", kSimpleExceptionKind);
     if (!m_Settings.editorMode)
@@ -107,7 +107,7 @@ void CVantrelApp::CreateMainFrame()
 
 std::unique_ptr<cSettingsSource> CVantrelApp::OpenProgramSettings()
 {
-    return cSettingsSource::FromFile(kProgramSettingsFile);
+    return cSettingsSource::FromFile(kProgramInfFile);
 }
 
 int CVantrelApp::Run()
@@ -166,7 +166,7 @@ bool CVantrelApp::ShowRecoverable(const cException& exception)
     }
     if (dynamic_cast<const cUserError*>(&exception))
     {
-        MessageBox(exception.GetMessage(), kCaption, MB_OK | MB_ICONWARNING);
+        MessageBox(exception.GetMessage(), kAppCaption, MB_OK | MB_ICONWARNING);
         return true;
     }
     return false;
@@ -204,7 +204,7 @@ CString CVantrelApp::GetLastRecentFile() const { return GetRecentFile(0); }
 
 BOOL CVantrelApp::OnOpenRecentFile(UINT id)
 {
-    if (MessageBox(kDiscardLevel, kCaption, MB_YESNO) != IDYES)
+    if (MessageBox(kDiscardLevel, kAppCaption, MB_YESNO) != IDYES)
         return TRUE;
     return CWinApp::OnOpenRecentFile(id);
 }

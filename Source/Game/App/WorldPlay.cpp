@@ -38,7 +38,7 @@ constexpr int kMusicTicksPerSecond = 5;
 // A unit fought "recently" within this many game ticks (30 s).
 constexpr int kRecentCombatTicks = 3000;
 // The sighting delay parameter counts seconds; game time counts 10 ms ticks.
-constexpr float kTicksPerSecond = 100.0f;
+constexpr float kPlayTicksPerSecond = 100.0f;
 // The event type of a sighting in the global event queue.
 constexpr int kSightingEventType = 1;
 // The side of the enemy (and of the second player in a network game).
@@ -51,7 +51,7 @@ const tVec3<float> kEnemyBase{100.0f, 100.0f, 0.0f};
 // this many cells of the low-resolution cell's corner.
 constexpr int kLowResRadius = 10;
 // The landscape detail option n gives the level-of-detail factor 2^(2 - n).
-constexpr int kDetailBase = 2;
+constexpr int kPlayDetailBase = 2;
 // The camera's top speed once the player has it back.
 constexpr float kPlayerCameraSpeed = 10000.0f;
 // The bit of an entity's editor flags that keeps it at its height.
@@ -180,7 +180,7 @@ void cWorld::CheckBigWar()
 
 void cWorld::CheckEnemySighting()
 {
-    const float delay = Parameter("VCSightMusicDelay") * kTicksPerSecond;
+    const float delay = Parameter("VCSightMusicDelay") * kPlayTicksPerSecond;
     if (m_LastSightingTime != 0 && float(m_GameTime - m_LastSightingTime) <= delay)
         return;
     const cClass* owned = m_EntityClasses.GetKindClass(eEntityKind::eOwnedEntity);
@@ -328,7 +328,7 @@ void cWorld::RebuildLandscape()
         return;
     m_LandscapeMesh.reset();
     const int detail = m_Game.GetOptionSettings().LandscapeDetailRef();
-    m_LandscapeMesh = m_Services.CreateLandscapeMesh(*m_Scene, *this, std::ldexp(1.0f, kDetailBase - detail));
+    m_LandscapeMesh = m_Services.CreateLandscapeMesh(*m_Scene, *this, std::ldexp(1.0f, kPlayDetailBase - detail));
     m_HeightServer->SetLandscapeMesh(m_LandscapeMesh.get());
 }
 

@@ -24,7 +24,7 @@
 
 namespace
 {
-cMPApi* s_Instance = nullptr;
+cMPApi* s_MPApi = nullptr;
 
 // Registering with this id picks the next free timed id.
 constexpr int kNewTimerId = kTimerAutoId;
@@ -32,7 +32,7 @@ constexpr int kNewTimerId = kTimerAutoId;
 // run once per period of game time.
 constexpr uint32_t kNetworkCategory = 0x20;
 constexpr uint32_t kTurnFlags = kNetworkCategory | kTimerTurn;
-constexpr uint32_t kMsPerSecond = 1000;
+constexpr uint32_t kMillisecondsPerSecond = 1000;
 constexpr const char* kDesyncLogName = "desync.log";
 // Ids of 128 and above are the special records.
 constexpr uint8_t kSpecialIdBit = 0x80;
@@ -67,20 +67,20 @@ cMPApi::cServices GameServices()
 
 void DeleteInstance()
 {
-    delete s_Instance;
-    s_Instance = nullptr;
+    delete s_MPApi;
+    s_MPApi = nullptr;
 }
 } // namespace
 
 cMPApi* cMPApi::Instance()
 {
-    if (!s_Instance)
+    if (!s_MPApi)
     {
         NetworkLogQueue::Install();
-        s_Instance = new cMPApi(GameServices());
+        s_MPApi = new cMPApi(GameServices());
         AddExitCleanup(&DeleteInstance);
     }
-    return s_Instance;
+    return s_MPApi;
 }
 
 cMPApi::cMPApi(cServices services)
@@ -644,7 +644,7 @@ uint32_t cMPApi::PauseForFrame(int)
         return 0;
     }
     StartPause(now);
-    m_PauseEnd = now + kMsPerSecond / static_cast<uint32_t>(m_Rate);
+    m_PauseEnd = now + kMillisecondsPerSecond / static_cast<uint32_t>(m_Rate);
     return 0;
 }
 

@@ -5,26 +5,26 @@
 
 namespace
 {
-cNetCommandManager* s_Instance = nullptr;
+cNetCommandManager* s_NetCommandManager = nullptr;
 } // namespace
 
 STARTUP_STEP(kStartupGameParameters, "network commands", &cNetCommandManager::Build, &cNetCommandManager::Destroy);
 
 cNetCommandManager* cNetCommandManager::Instance()
 {
-    return s_Instance;
+    return s_NetCommandManager;
 }
 
 void cNetCommandManager::Build()
 {
-    if (!s_Instance)
-        s_Instance = new cNetCommandManager;
+    if (!s_NetCommandManager)
+        s_NetCommandManager = new cNetCommandManager;
 }
 
 void cNetCommandManager::Destroy()
 {
-    delete s_Instance;
-    s_Instance = nullptr;
+    delete s_NetCommandManager;
+    s_NetCommandManager = nullptr;
 }
 
 void cNetCommandManager::Register(int32_t kind, tCreator creator)

@@ -253,7 +253,7 @@ float cHeightServer::GetHeight(float x, float y) const
 
 namespace
 {
-float DistanceSquared(const tVec3<float>& a, const tVec3<float>& b)
+float SquaredDistanceBetween(const tVec3<float>& a, const tVec3<float>& b)
 {
     const tVec3<float> d = a - b;
     return d.x * d.x + d.y * d.y + d.z * d.z;
@@ -262,7 +262,7 @@ float DistanceSquared(const tVec3<float>& a, const tVec3<float>& b)
 // Keeps the candidate when it is the first hit or nearer the origin.
 void KeepNearest(const line3& line, const tVec3<float>& candidate, bool& hit, tVec3<float>& point)
 {
-    if (!hit || DistanceSquared(candidate, line.origin) < DistanceSquared(point, line.origin))
+    if (!hit || SquaredDistanceBetween(candidate, line.origin) < SquaredDistanceBetween(point, line.origin))
         point = candidate;
     hit = true;
 }
@@ -313,7 +313,7 @@ bool cHeightServer::PickLine(const line3& line, tVec3<float>& point) const
     if (!m_Root || !m_Root->IntersectLine(line, floor))
         return hit;
     // The floor wins unless the landscape's point is strictly nearer.
-    if (!hit || DistanceSquared(floor, line.origin) <= DistanceSquared(point, line.origin))
+    if (!hit || SquaredDistanceBetween(floor, line.origin) <= SquaredDistanceBetween(point, line.origin))
         point = floor;
     return true;
 }

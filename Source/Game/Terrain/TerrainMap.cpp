@@ -26,7 +26,7 @@ constexpr const char* kShortColor = "Not enough color parameters in Inf File!";
 constexpr int kColorValues = 4;
 // Keeps a point on the last row or column inside the last cell, so that the
 // bilinear sample never reads past the edge.
-constexpr float kEdgeInset = 0.00001f;
+constexpr float kMapEdgeInset = 0.00001f;
 // A stored name is never longer; a longer one is a broken file.
 constexpr int kMaxStoredName = 255;
 // Stored sizes are whole numbers in this range.
@@ -136,9 +136,9 @@ float cTerrainMap::GetInterpolatedValue(float x, float y) const
     if (!(fx >= 0 && fy >= 0 && fx <= lastX && fy <= lastY))
         return -1.0f;
     if (fx == lastX)
-        fx = lastX - kEdgeInset;
+        fx = lastX - kMapEdgeInset;
     if (fy == lastY)
-        fy = lastY - kEdgeInset;
+        fy = lastY - kMapEdgeInset;
     const int x0 = int(fx), y0 = int(fy);
     const int x1 = std::min(int(fx + 1), m_Width - 1), y1 = std::min(int(fy + 1), m_Height - 1);
     const float wx = 1 - (fx - float(x0)), wy = 1 - (fy - float(y0));

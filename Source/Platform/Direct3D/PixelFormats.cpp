@@ -6,9 +6,9 @@
 
 namespace
 {
-constexpr uint32_t kBlockSize = 4; // DXT blocks are 4 x 4 pixels
+constexpr uint32_t kFormatBlockSize = 4; // DXT blocks are 4 x 4 pixels
 
-uint16_t ReadWord(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
+uint16_t ReadPixelWord(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
 
 void WriteWord(uint8_t* bytes, uint32_t word)
 {
@@ -104,14 +104,14 @@ unsigned D3DDxtBlockBytes(D3DFORMAT format)
 uint32_t D3DRowPitch(D3DFORMAT format, uint32_t width)
 {
     if (const unsigned blockBytes = D3DDxtBlockBytes(format))
-        return std::max((width + kBlockSize - 1) / kBlockSize, 1u) * blockBytes;
+        return std::max((width + kFormatBlockSize - 1) / kFormatBlockSize, 1u) * blockBytes;
     return width * D3DFormatBytesPerPixel(format);
 }
 
 uint32_t D3DStorageRows(D3DFORMAT format, uint32_t height)
 {
     if (D3DIsDxtFormat(format))
-        return std::max((height + kBlockSize - 1) / kBlockSize, 1u);
+        return std::max((height + kFormatBlockSize - 1) / kFormatBlockSize, 1u);
     return height;
 }
 
@@ -129,20 +129,20 @@ D3DCOLOR D3DReadArgb(D3DFORMAT format, const uint8_t* pixel)
         return Argb(0xFF, pixel[2], pixel[1], pixel[0]);
     case D3DFMT_R5G6B5:
     {
-        const uint32_t w = ReadWord(pixel);
+        const uint32_t w = ReadPixelWord(pixel);
         return Argb(0xFF, D3DWidenChannel(w >> 11, 5), D3DWidenChannel(w >> 5 & 0x3F, 6), D3DWidenChannel(w & 0x1F, 5));
     }
     case D3DFMT_X1R5G5B5:
     case D3DFMT_A1R5G5B5:
     {
-        const uint32_t w = ReadWord(pixel);
+        const uint32_t w = ReadPixelWord(pixel);
         const uint32_t alpha = format == D3DFMT_X1R5G5B5 || (w & 0x8000) ? 0xFF : 0;
         return Argb(alpha, D3DWidenChannel(w >> 10 & 0x1F, 5), D3DWidenChannel(w >> 5 & 0x1F, 5),
                     D3DWidenChannel(w & 0x1F, 5));
     }
     case D3DFMT_A4R4G4B4:
     {
-        const uint32_t w = ReadWord(pixel);
+        const uint32_t w = ReadPixelWord(pixel);
         return Argb(D3DWidenChannel(w >> 12, 4), D3DWidenChannel(w >> 8 & 0xF, 4), D3DWidenChannel(w >> 4 & 0xF, 4),
                     D3DWidenChannel(w & 0xF, 4));
     }

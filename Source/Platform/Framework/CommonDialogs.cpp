@@ -3,6 +3,7 @@
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WinApp.h"
 #include "Platform/Framework/Wnd.h"
+#include "Platform/Framework/WxConvert.h"
 #include "Platform/Framework/WxNative.h"
 
 #include <wx/colordlg.h>
@@ -13,9 +14,7 @@
 namespace
 {
 constexpr const char* kAnyExtension = "*";
-
-wxString FromText(const CString& text) { return wxString::FromUTF8(text.GetString()); }
-CString ToText(const wxString& text) { return CString(text.utf8_str().data()); }
+} // namespace
 
 wxWindow* OwnerWindow(CWnd* parent)
 {
@@ -23,9 +22,6 @@ wxWindow* OwnerWindow(CWnd* parent)
         parent = AfxGetApp()->GetMainWnd();
     return parent && parent->GetSafeHwnd() ? parent->GetSafeHwnd()->Window() : nullptr;
 }
-
-wxColour ToWx(COLORREF colour) { return wxColour(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
-} // namespace
 
 CString FileDialogWildcard(const CString& filter)
 {

@@ -3,6 +3,7 @@
 #include "Platform/Framework/Dialog.h"
 #include "Platform/Framework/GridCtrl.h"
 #include "Platform/Framework/WindowMessages.h"
+#include "Platform/Framework/WxConvert.h"
 #include "Platform/Framework/WxNative.h"
 
 #include <wx/button.h>
@@ -30,9 +31,6 @@ public:
 
     wxWindow* Window() override { return this; }
 };
-
-wxString FromText(const char* text) { return wxString::FromUTF8(text ? text : ""); }
-CString ToText(const wxString& text) { return CString(text.utf8_str().data()); }
 
 wxPoint Corner(const RECT& place) { return {place.left, place.top}; }
 wxSize Extent(const RECT& place) { return {place.right - place.left, place.bottom - place.top}; }

@@ -4,6 +4,7 @@
 #include "Platform/Framework/Menu.h"
 #include "Platform/Framework/WinApp.h"
 #include "Platform/Framework/WindowMessages.h"
+#include "Platform/Framework/WxConvert.h"
 #include "Platform/Framework/WxNative.h"
 
 #include <wx/aui/aui.h>
@@ -14,8 +15,6 @@
 
 namespace
 {
-wxString FromText(const char* text) { return wxString::FromUTF8(text ? text : ""); }
-
 wxFrame* FrameOf(HWND window) { return window ? static_cast<wxFrame*>(window->Window()) : nullptr; }
 
 void AppendRecentFiles(wxMenu* menu)

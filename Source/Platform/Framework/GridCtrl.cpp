@@ -3,6 +3,7 @@
 #include "Platform/Framework/DC.h"
 #include "Platform/Framework/KeyMap.h"
 #include "Platform/Framework/WindowMessages.h"
+#include "Platform/Framework/WxConvert.h"
 #include "Platform/Framework/WxNative.h"
 
 #include <wx/grid.h>
@@ -22,11 +23,7 @@ constexpr int kShiftBit = 1;
 constexpr int kControlBit = 2;
 constexpr int kAltBit = 4;
 
-wxString FromText(const CString& text) { return wxString::FromUTF8(text.GetString()); }
-
-wxColour ToWx(COLORREF colour) { return wxColour(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
-
-int ToPixels(int twips) { return std::max(twips / CGridCtrl::kTwipsPerPixel, 0); }
+int TwipsToPixels(int twips) { return std::max(twips / CGridCtrl::kTwipsPerPixel, 0); }
 
 class cGridView;
 
@@ -256,7 +253,7 @@ void cGridView::Sync()
         if (model->IsColHidden(col))
             HideCol(col);
         else
-            SetColSize(col, ToPixels(model->GetColWidth(col)));
+            SetColSize(col, TwipsToPixels(model->GetColWidth(col)));
     }
     // Only rows whose visibility changed: each size change moves every row below it.
     const std::vector<bool> hidden = model->GetHiddenRows();

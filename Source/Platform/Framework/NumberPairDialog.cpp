@@ -3,6 +3,7 @@
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WinApp.h"
 #include "Platform/Framework/Wnd.h"
+#include "Platform/Framework/WxConvert.h"
 #include "Platform/Framework/WxNative.h"
 
 #include <wx/dialog.h>
@@ -14,15 +15,6 @@
 
 namespace
 {
-wxString FromText(const CString& text) { return wxString::FromUTF8(text.GetString()); }
-
-wxWindow* OwnerWindow(CWnd* parent)
-{
-    if (!parent && AfxGetApp())
-        parent = AfxGetApp()->GetMainWnd();
-    return parent && parent->GetSafeHwnd() ? parent->GetSafeHwnd()->Window() : nullptr;
-}
-
 bool ReadNumber(const wxTextCtrl& field, int& value)
 {
     long number = 0;

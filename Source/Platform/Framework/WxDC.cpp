@@ -4,6 +4,7 @@
 // more than drawing them with wx directly.
 #include "Platform/Framework/DC.h"
 #include "Platform/Framework/Wnd.h"
+#include "Platform/Framework/WxConvert.h"
 #include "Platform/Framework/WxNative.h"
 
 #include <wx/bitmap.h>
@@ -16,8 +17,6 @@
 
 namespace
 {
-wxColour ToWx(COLORREF colour) { return wxColour(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
-
 class cWxBitmap : public cBitmapData
 {
 public:

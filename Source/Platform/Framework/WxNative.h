@@ -83,6 +83,10 @@ void AddIdleTimer(HWND window, UINT id);
 void RemoveIdleTimers(HWND window, UINT id, bool all);
 void DeliverIdleTimers();
 
+// The wx window a dialog belongs to: the parent's, else the main window's
+// (null when neither is made yet).
+wxWindow* OwnerWindow(CWnd* parent);
+
 // A CDC backend drawing into a wx context the caller keeps alive.
 std::unique_ptr<cDCBackend> MakeWxDCBackend(wxDC& dc);
 

@@ -31,7 +31,7 @@ public:
 
 namespace
 {
-int Fail(int code)
+int FailWithCode(int code)
 {
     WSASetLastError(code);
     return SOCKET_ERROR;
@@ -209,11 +209,11 @@ int WSAEventSelect(SOCKET s, WSAEVENT event, long networkEvents)
 {
     const int flags = ::fcntl(s, F_GETFL);
     if (flags < 0 || ::fcntl(s, F_SETFL, flags | O_NONBLOCK) != 0)
-        return Fail(ErrorFromErrno(errno));
+        return FailWithCode(ErrorFromErrno(errno));
     std::lock_guard<std::mutex> lock(cSocketTable::Instance().Mutex());
     tSocketState* state = cSocketTable::Instance().Find(s);
     if (!state || !event)
-        return Fail(WSAENOTSOCK);
+        return FailWithCode(WSAENOTSOCK);
     state->event = event;
     state->mask = networkEvents;
     // Winsock signals FD_WRITE once right after the selection of a writable socket.
@@ -230,15 +230,15 @@ int WSAEnumNetworkEvents(SOCKET s, WSAEVENT event, WSANETWORKEVENTS* events)
         std::lock_guard<std::mutex> lock(cSocketTable::Instance().Mutex());
         const tSocketState* state = cSocketTable::Instance().Find(s);
         if (!state)
-            return Fail(WSAENOTSOCK);
+            return FailWithCode(WSAENOTSOCK);
         entry = {s, SocketInterest(*state), 0};
     }
     if (entry.events != 0 && ::poll(&entry, 1, 0) < 0)
-        return Fail(ErrorFromErrno(errno));
+        return FailWithCode(ErrorFromErrno(errno));
     std::lock_guard<std::mutex> lock(cSocketTable::Instance().Mutex());
     tSocketState* state = cSocketTable::Instance().Find(s);
     if (!state)
-        return Fail(WSAENOTSOCK);
+        return FailWithCode(WSAENOTSOCK);
     EnumState(s, *state, entry.revents, *events);
     if (event && event->socket == INVALID_SOCKET)
         WSAResetEvent(event);

@@ -6,7 +6,7 @@
 
 namespace
 {
-const Triangle kGround = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+const Triangle kGeometryGround = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
 const Box3 kUnitBox = {{0, 0, 0}, {1, 1, 1}};
 const tVec3<float> kUntouched = {7, 7, 7};
 } // namespace
@@ -21,12 +21,12 @@ TEST(Geometry, LinePlaneFindsThePointAndReportsParallelLines)
         tVec3<float> expected;
     };
     const Case cases[] = {
-        {{0, 0, 5}, {0, 0, -5}, kGround, true, {0, 0, 0}},
-        {{0, 0, 5}, {1, 0, 5}, kGround, false, kUntouched},
-        {{1, 1, 1}, {1, 1, 1}, kGround, false, kUntouched},
+        {{0, 0, 5}, {0, 0, -5}, kGeometryGround, true, {0, 0, 0}},
+        {{0, 0, 5}, {1, 0, 5}, kGeometryGround, false, kUntouched},
+        {{1, 1, 1}, {1, 1, 1}, kGeometryGround, false, kUntouched},
         {{0, 0, 5}, {0, 0, -5}, {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, false, kUntouched},
         // Outside the triangle and beyond both points: still returned.
-        {{5, 5, 3}, {5, 5, 1}, kGround, true, {5, 5, 0}},
+        {{5, 5, 3}, {5, 5, 1}, kGeometryGround, true, {5, 5, 0}},
     };
     for (const Case& c : cases)
     {

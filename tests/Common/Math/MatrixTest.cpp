@@ -5,7 +5,7 @@
 
 namespace
 {
-const float kPi = 3.14159265358979f;
+const float kMatrixPi = 3.14159265358979f;
 
 Matrix4 Translation(float x, float y, float z)
 {
@@ -128,7 +128,7 @@ TEST(Matrix, QuaternionToMatrixNormalisesButTheSrtBuilderDoesNot)
 
 TEST(Matrix, SrtScalesThenRotatesThenMoves)
 {
-    const Quaternion q = AboutAxis({0, 0, 1}, -kPi / 2); // takes +x to +y
+    const Quaternion q = AboutAxis({0, 0, 1}, -kMatrixPi / 2); // takes +x to +y
     Matrix4 m;
     MatrixFromScaleRotationTranslation(m, {3, 1, 1}, q, {0, 0, 5});
     ExpectVec3Near({0, 3, 5}, TransformPoint({1, 0, 0}, m));
@@ -182,7 +182,7 @@ TEST(Matrix, PerspectiveValues)
     expected.m[2][2] = 2;
     expected.m[2][3] = 1;
     expected.m[3][2] = -2;
-    ExpectMatrixNear(expected, MatrixPerspectiveFov(m, kPi / 2, 1, 1, 2));
+    ExpectMatrixNear(expected, MatrixPerspectiveFov(m, kMatrixPi / 2, 1, 1, 2));
 }
 
 TEST(Matrix, DoubleProductAndInverse)

@@ -5,9 +5,9 @@
 
 namespace
 {
-const float kPi = 3.14159265358979f;
+const float kQuaternionPi = 3.14159265358979f;
 
-Quaternion AboutAxis(const tVec3<float>& axis, float angle)
+Quaternion QuaternionAboutAxis(const tVec3<float>& axis, float angle)
 {
     Quaternion q;
     return QuaternionFromAxisAngle(q, {axis, angle});
@@ -23,7 +23,7 @@ TEST(Quaternion, MultiplyByIdentityOnEitherSideAndIntoAnOperand)
     ExpectQuatNear(q, QuaternionMultiply(r, IdentityQuaternion, q));
     ExpectQuatNear(q, QuaternionMultiply(r, q, IdentityQuaternion));
 
-    const Quaternion a = AboutAxis(kX, 0.4f), b = AboutAxis(kZ, 1.1f);
+    const Quaternion a = QuaternionAboutAxis(kX, 0.4f), b = QuaternionAboutAxis(kZ, 1.1f);
     Quaternion expected;
     QuaternionMultiply(expected, a, b);
     Quaternion alias = a;
@@ -35,7 +35,7 @@ TEST(Quaternion, MultiplyByIdentityOnEitherSideAndIntoAnOperand)
 TEST(Quaternion, AxisAngleTurnsClockwiseSeenFromTheAxisTip)
 {
     // A quarter turn about +z built from +pi/2 takes +x to -y.
-    const Quaternion q = AboutAxis(kZ, kPi / 2);
+    const Quaternion q = QuaternionAboutAxis(kZ, kQuaternionPi / 2);
     ExpectVec3Near({0, -1, 0}, RotateByQuaternion(q, kX));
     Matrix4 m;
     QuaternionToMatrix(m, q);
@@ -44,7 +44,7 @@ TEST(Quaternion, AxisAngleTurnsClockwiseSeenFromTheAxisTip)
 
 TEST(Quaternion, ProductRotatesByTheFirstThenTheSecond)
 {
-    const Quaternion a = AboutAxis(kZ, kPi / 2), b = AboutAxis(kX, kPi / 2);
+    const Quaternion a = QuaternionAboutAxis(kZ, kQuaternionPi / 2), b = QuaternionAboutAxis(kX, kQuaternionPi / 2);
     Quaternion ab;
     QuaternionMultiply(ab, a, b);
     const tVec3<float> p = {0.3f, 0.7f, -0.2f};
@@ -53,7 +53,7 @@ TEST(Quaternion, ProductRotatesByTheFirstThenTheSecond)
 
 TEST(Quaternion, AxisAngleKeepsANonUnitAxis)
 {
-    ExpectQuatNear({0, 0, 2, std::cos(kPi / 2)}, AboutAxis({0, 0, 2}, kPi));
+    ExpectQuatNear({0, 0, 2, std::cos(kQuaternionPi / 2)}, QuaternionAboutAxis({0, 0, 2}, kQuaternionPi));
 }
 
 TEST(Quaternion, ToAxisAngleNormalisesAndGivesAZeroAxisForNoTurn)
@@ -66,7 +66,7 @@ TEST(Quaternion, ToAxisAngleNormalisesAndGivesAZeroAxisForNoTurn)
         EXPECT_FLOAT_EQ(0.0f, r.angle);
     }
     AxisAngle r;
-    QuaternionToAxisAngle(r, AboutAxis({0, 1, 0}, 1.2f));
+    QuaternionToAxisAngle(r, QuaternionAboutAxis({0, 1, 0}, 1.2f));
     ExpectVec3Near(kY, r.axis);
     EXPECT_NEAR(1.2f, r.angle, kTolerance);
 }
@@ -76,16 +76,16 @@ TEST(Quaternion, FromEulerIsYawPitchRollProductWithAFallbackNearWZero)
     Quaternion q;
     ExpectQuatNear(IdentityQuaternion, QuaternionFromEuler(q, {0, 0, 0}));
     // w = -1 here, so the first-order fallback is taken as it stands.
-    QuaternionFromEuler(q, {0, 0, 2 * kPi});
+    QuaternionFromEuler(q, {0, 0, 2 * kQuaternionPi});
     EXPECT_FLOAT_EQ(0.0f, q.x);
     EXPECT_FLOAT_EQ(0.0f, q.y);
-    EXPECT_FLOAT_EQ(kPi, q.z);
+    EXPECT_FLOAT_EQ(kQuaternionPi, q.z);
     EXPECT_FLOAT_EQ(1.0f, q.w);
 
     const tVec3<float> v = {0.3f, -0.5f, 0.8f};
     Quaternion yx, expected;
-    QuaternionMultiply(yx, AboutAxis(kY, v.x), AboutAxis(kX, v.y));
-    QuaternionMultiply(expected, yx, AboutAxis(kZ, v.z));
+    QuaternionMultiply(yx, QuaternionAboutAxis(kY, v.x), QuaternionAboutAxis(kX, v.y));
+    QuaternionMultiply(expected, yx, QuaternionAboutAxis(kZ, v.z));
     ExpectQuatNear(expected, QuaternionFromEuler(q, v));
 }
 
@@ -100,16 +100,16 @@ TEST(Quaternion, ToEulerReadsTheAnglesBackAndFoldsLargeOnes)
     ExpectVec3Near(small, QuaternionToEuler(e, q), 2e-3f);
 
     // A yaw of 2 radians comes back as 2 - pi.
-    QuaternionToEuler(e, AboutAxis(kZ, 2.0f));
-    EXPECT_NEAR(2.0f - kPi, e.z, 2e-3f);
+    QuaternionToEuler(e, QuaternionAboutAxis(kZ, 2.0f));
+    EXPECT_NEAR(2.0f - kQuaternionPi, e.z, 2e-3f);
 }
 
 TEST(Quaternion, AnglesXYZIsTheProductOfNegatedAxisTurns)
 {
     const tVec3<float> v = {0.4f, -0.7f, 1.3f};
     Quaternion xy, expected, q;
-    QuaternionMultiply(xy, AboutAxis(kX, -v.x), AboutAxis(kY, -v.y));
-    QuaternionMultiply(expected, xy, AboutAxis(kZ, -v.z));
+    QuaternionMultiply(xy, QuaternionAboutAxis(kX, -v.x), QuaternionAboutAxis(kY, -v.y));
+    QuaternionMultiply(expected, xy, QuaternionAboutAxis(kZ, -v.z));
     ExpectQuatNear(expected, QuaternionFromAnglesXYZ(q, v));
 }
 
@@ -121,7 +121,7 @@ TEST(Quaternion, FromDirectionTable)
         float roll;
         Quaternion expected;
     };
-    const float h = std::cos(kPi / 4);
+    const float h = std::cos(kQuaternionPi / 4);
     const Case cases[] = {
         {{1, 0, 0}, {1, 0, 0}, 0, {0, 0, 0, 1}},
         {{-1, 0, 0}, {1, 0, 0}, 0, {0, 0, 1, 0}},
@@ -172,8 +172,8 @@ TEST(Quaternion, FromMatrixInvertsToMatrixOnBothSidesOfTheTraceTest)
 
     // Rotations near the half turn, with traces just above and below 0 and
     // each of the three diagonal pivots.
-    const Quaternion rotations[] = {AboutAxis(kX, 2.0f), AboutAxis(kX, 2.2f), AboutAxis({0.2f, 1, 0.1f}, 3.0f),
-                                    AboutAxis({0.1f, 0.2f, -1}, 2.9f), AboutAxis({1, 1, 1}, 0.5f)};
+    const Quaternion rotations[] = {QuaternionAboutAxis(kX, 2.0f), QuaternionAboutAxis(kX, 2.2f), QuaternionAboutAxis({0.2f, 1, 0.1f}, 3.0f),
+                                    QuaternionAboutAxis({0.1f, 0.2f, -1}, 2.9f), QuaternionAboutAxis({1, 1, 1}, 0.5f)};
     for (const Quaternion& r : rotations)
     {
         Quaternion unit, back;

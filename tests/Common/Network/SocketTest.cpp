@@ -13,10 +13,10 @@ using namespace Network;
 
 namespace
 {
-const uint32_t kLoopback = htonl(INADDR_LOOPBACK);
+const uint32_t kSocketLoopback = htonl(INADDR_LOOPBACK);
 
 // Waits (bounded) until the socket's event object reports something, then enumerates.
-long WaitEvents(cRealSocket& socket, uint32_t timeoutMs = 2000)
+long WaitSocketEvents(cRealSocket& socket, uint32_t timeoutMs = 2000)
 {
     Winsock::WSAEVENT event = socket.Event();
     if (Winsock::WSAWaitForMultipleEvents(1, &event, false, timeoutMs, false) != Winsock::WSA_WAIT_EVENT_0)
@@ -36,7 +36,7 @@ std::unique_ptr<cRealSocket> MakeSocket(int type, bool bindLoopback = true)
     auto socket = std::make_unique<cRealSocket>();
     socket->Create(type);
     if (bindLoopback)
-        socket->Bind(MakeSocketAddress(kLoopback, 0));
+        socket->Bind(MakeSocketAddress(kSocketLoopback, 0));
     socket->SelectEvents();
     return socket;
 }
@@ -85,7 +85,7 @@ TEST(Addresses, SortsInterfacesIntoLanAndPointToPoint)
     using Winsock::IFF_UP;
     const uint32_t lan = inet_addr("192.168.1.10"), dialUp = inet_addr("10.64.0.1");
     std::vector<Winsock::INTERFACE_INFO> entries = {
-        {IFF_UP | IFF_LOOPBACK, kLoopback},       // never listed
+        {IFF_UP | IFF_LOOPBACK, kSocketLoopback},       // never listed
         {IFF_UP | IFF_POINTTOPOINT, dialUp},      // second list only
         {IFF_UP, 0},                              // no address
         {0, inet_addr("192.168.2.1")},            // down
@@ -104,7 +104,7 @@ TEST(Addresses, SortsInterfacesIntoLanAndPointToPoint)
     tLocalInterfaces real;
     EXPECT_EQ(GetLocalInterfaces(real), 0);
     for (uint32_t address : real.lan)
-        EXPECT_NE(address, kLoopback);
+        EXPECT_NE(address, kSocketLoopback);
 }
 
 TEST(Socket, EmptyReceiveDiffersBetweenReceiveAndReceiveFrom)
@@ -131,15 +131,15 @@ TEST(Socket, DatagramsArriveWithTheSenderAddress)
 {
     auto receiver = MakeSocket(kDatagramSocket);
     auto sender = MakeSocket(kDatagramSocket);
-    const tSocketAddress target = MakeSocketAddress(kLoopback, BoundPort(*receiver));
+    const tSocketAddress target = MakeSocketAddress(kSocketLoopback, BoundPort(*receiver));
     ASSERT_EQ(sender->SendTo("ping", 4, target), 4);
-    EXPECT_TRUE(WaitEvents(*receiver) & Winsock::FD_READ);
+    EXPECT_TRUE(WaitSocketEvents(*receiver) & Winsock::FD_READ);
     char buffer[16];
     tSocketAddress from{};
     ASSERT_EQ(receiver->ReceiveFrom(buffer, sizeof(buffer), from), 4);
     EXPECT_EQ(std::memcmp(buffer, "ping", 4), 0);
     EXPECT_EQ(from.sin_port, BoundPort(*sender));
-    EXPECT_EQ(from.sin_addr.s_addr, kLoopback);
+    EXPECT_EQ(from.sin_addr.s_addr, kSocketLoopback);
     receiver->Close();
     sender->Close();
 }
@@ -151,7 +151,7 @@ TEST(Socket, RefusedConnectSurfacesFromEnumEvents)
     probe->Close();
 
     auto client = MakeSocket(kStreamSocket, false);
-    EXPECT_EQ(client->Connect(MakeSocketAddress(kLoopback, closedPort)), 10035);
+    EXPECT_EQ(client->Connect(MakeSocketAddress(kSocketLoopback, closedPort)), 10035);
     Winsock::WSAEVENT event = client->Event();
     ASSERT_EQ(Winsock::WSAWaitForMultipleEvents(1, &event, false, 2000, false), Winsock::WSA_WAIT_EVENT_0);
     try
@@ -172,21 +172,21 @@ TEST(Socket, StreamAcceptReadAndClose)
     auto listener = MakeSocket(kStreamSocket);
     listener->Listen();
     auto client = MakeSocket(kStreamSocket, false);
-    client->Connect(MakeSocketAddress(kLoopback, BoundPort(*listener)));
+    client->Connect(MakeSocketAddress(kSocketLoopback, BoundPort(*listener)));
 
-    EXPECT_TRUE(WaitEvents(*listener) & Winsock::FD_ACCEPT);
+    EXPECT_TRUE(WaitSocketEvents(*listener) & Winsock::FD_ACCEPT);
     tSocketAddress peer{};
     std::unique_ptr<cSocket> acceptedBase(listener->Accept(peer));
     auto& accepted = static_cast<cRealSocket&>(*acceptedBase);
-    EXPECT_EQ(peer.sin_addr.s_addr, kLoopback);
+    EXPECT_EQ(peer.sin_addr.s_addr, kSocketLoopback);
     accepted.SelectEvents();
 
-    const long connected = WaitEvents(*client);
+    const long connected = WaitSocketEvents(*client);
     EXPECT_TRUE(connected & Winsock::FD_CONNECT);
     EXPECT_EQ(client->Send("abc", 3), 3);
     long events = 0;
     while (!(events & Winsock::FD_READ))
-        events = WaitEvents(accepted);
+        events = WaitSocketEvents(accepted);
     char buffer[8];
     EXPECT_EQ(accepted.Receive(buffer, sizeof(buffer)), 3);
     EXPECT_EQ(accepted.Receive(buffer, sizeof(buffer)), 0); // would block: 0, no throw
@@ -194,7 +194,7 @@ TEST(Socket, StreamAcceptReadAndClose)
     client->Close();
     events = 0;
     for (int i = 0; i < 10 && !(events & Winsock::FD_CLOSE); ++i)
-        events = WaitEvents(accepted);
+        events = WaitSocketEvents(accepted);
     EXPECT_TRUE(events & Winsock::FD_CLOSE);
     accepted.Close();
     listener->Close();
@@ -210,7 +210,7 @@ TEST(Socket, BroadcastReachesLoopbackListeners)
     sender->EnableBroadcast();
     sender->Connect(MakeSocketAddress(inet_addr("127.255.255.255"), BoundPort(*listener)));
     ASSERT_EQ(sender->Send("hi", 2), 2);
-    EXPECT_TRUE(WaitEvents(*listener) & Winsock::FD_READ);
+    EXPECT_TRUE(WaitSocketEvents(*listener) & Winsock::FD_READ);
     char buffer[4];
     tSocketAddress from{};
     EXPECT_EQ(listener->ReceiveFrom(buffer, sizeof(buffer), from), 2);

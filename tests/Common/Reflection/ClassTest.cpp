@@ -108,7 +108,7 @@ private:
 
 IMPLEMENT_CLASS(cTestCircle);
 
-std::vector<std::string> Names(cClass* metaclass)
+std::vector<std::string> ClassNames(cClass* metaclass)
 {
     std::vector<std::string> names;
     for (const CString& name : metaclass->GetPropertyNames())
@@ -222,11 +222,11 @@ TEST(Class, IdsAndAncestors)
 
 TEST(Class, PropertyNamesComeRootFirst)
 {
-    EXPECT_TRUE(Names(cObject::GetStaticClass()).empty());
-    EXPECT_EQ(Names(cNamedObject::GetStaticClass()), (std::vector<std::string>{"Name"}));
-    EXPECT_EQ(Names(cTestTank::GetStaticClass()),
+    EXPECT_TRUE(ClassNames(cObject::GetStaticClass()).empty());
+    EXPECT_EQ(ClassNames(cNamedObject::GetStaticClass()), (std::vector<std::string>{"Name"}));
+    EXPECT_EQ(ClassNames(cTestTank::GetStaticClass()),
               (std::vector<std::string>{"Name", "Speed", "Crew", "Armed", "Callsign"}));
-    EXPECT_EQ(Names(cTestTruck::GetStaticClass()), (std::vector<std::string>{"Name", "Speed", "Crew"}));
+    EXPECT_EQ(ClassNames(cTestTruck::GetStaticClass()), (std::vector<std::string>{"Name", "Speed", "Crew"}));
 }
 
 TEST(Class, InheritedPropertiesAreTheBasesOwnObjects)

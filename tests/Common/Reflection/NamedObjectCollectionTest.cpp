@@ -51,7 +51,7 @@ IMPLEMENT_CLASS(cCollectionItem);
 namespace
 {
 // Records what a collection tells its listeners, one line per event.
-class cListener : public cObject
+class cCollectionListener : public cObject
 {
 public:
     void OnEvent(cObject* argument)
@@ -67,7 +67,7 @@ class NamedObjectCollectionTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_Collection.GetEvents().AddEvent(MakeEvent(kNamedObjectEvent, &m_Listener, &cListener::OnEvent));
+        m_Collection.GetEvents().AddEvent(MakeEvent(kNamedObjectEvent, &m_Listener, &cCollectionListener::OnEvent));
         m_Collection.GetEvents().Purge();
     }
     void TearDown() override
@@ -87,7 +87,7 @@ protected:
 
     cTempTree m_Tree;
     cDataRootGuard m_Root{m_Tree.Root()};
-    cListener m_Listener;
+    cCollectionListener m_Listener;
     cNamedObjectCollection m_Collection;
 };
 } // namespace

@@ -14,7 +14,7 @@ namespace
 const uint32_t kNoFlags = 0;
 const uint32_t kShareFlags = 2;
 
-cProperty* Find(const char* name) { return cTestAllTypes::GetStaticClass()->FindProperty(name); }
+cProperty* FindTestProperty(const char* name) { return cTestAllTypes::GetStaticClass()->FindProperty(name); }
 
 TEST(Property, TypeCodesFollowTheGettersAndNameThemselves)
 {
@@ -33,7 +33,7 @@ TEST(Property, TypeCodesFollowTheGettersAndNameThemselves)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.property);
-        cProperty* property = Find(c.property);
+        cProperty* property = FindTestProperty(c.property);
         ASSERT_NE(property, nullptr);
         EXPECT_EQ(property->GetType(), c.type);
         EXPECT_STREQ(property->GetTypeName(), c.typeName);
@@ -50,40 +50,40 @@ TEST(Property, ToTextWritesFourDecimalsForFloatsAndTheColourAlphaFirst)
     object.SetFlag(true);
     object.SetCount(-7);
     object.SetPos({1.0f, 2.0f, 3.0f});
-    EXPECT_STREQ(Find("Weight")->ToText(&object), "1.5000");
+    EXPECT_STREQ(FindTestProperty("Weight")->ToText(&object), "1.5000");
     object.SetWeight(2.0f);
-    EXPECT_STREQ(Find("Weight")->ToText(&object), "2.0000");
-    EXPECT_STREQ(Find("Color")->ToText(&object), "255,1,2,3");
-    EXPECT_STREQ(Find("Flag")->ToText(&object), "true");
-    EXPECT_STREQ(Find("Count")->ToText(&object), "-7");
-    EXPECT_STREQ(Find("Pos")->ToText(&object), "");
+    EXPECT_STREQ(FindTestProperty("Weight")->ToText(&object), "2.0000");
+    EXPECT_STREQ(FindTestProperty("Color")->ToText(&object), "255,1,2,3");
+    EXPECT_STREQ(FindTestProperty("Flag")->ToText(&object), "true");
+    EXPECT_STREQ(FindTestProperty("Count")->ToText(&object), "-7");
+    EXPECT_STREQ(FindTestProperty("Pos")->ToText(&object), "");
 }
 
 TEST(Property, AWrongTypedCallReadsNeutralAndWritesNothing)
 {
     cTestAllTypes object;
     object.SetCount(5);
-    Find("Count")->SetFloat(&object, 9.0f);
+    FindTestProperty("Count")->SetFloat(&object, 9.0f);
     EXPECT_EQ(object.GetCount(), 5);
-    EXPECT_EQ(Find("Count")->GetString(&object), CString());
-    EXPECT_EQ(Find("Count")->GetObjectPtr(&object), nullptr);
+    EXPECT_EQ(FindTestProperty("Count")->GetString(&object), CString());
+    EXPECT_EQ(FindTestProperty("Count")->GetObjectPtr(&object), nullptr);
 }
 
 TEST(Property, APointerRefusesAnObjectOfAnotherClassAndKeepsItsValue)
 {
     cTestAllTypes object;
     auto* part = new cTestPart;
-    Find("Part")->SetObjectPtr(&object, part);
+    FindTestProperty("Part")->SetObjectPtr(&object, part);
     cTestAllTypes stranger;
-    EXPECT_FALSE(Find("Part")->CanHold(&stranger));
-    EXPECT_TRUE(Find("Part")->CanHold(nullptr));
-    EXPECT_THROW(Find("Part")->SetObjectPtr(&object, &stranger), cException);
+    EXPECT_FALSE(FindTestProperty("Part")->CanHold(&stranger));
+    EXPECT_TRUE(FindTestProperty("Part")->CanHold(nullptr));
+    EXPECT_THROW(FindTestProperty("Part")->SetObjectPtr(&object, &stranger), cException);
     EXPECT_EQ(object.GetPart(), part);
-    EXPECT_THROW(Find("Parts")->InsertArrayItem(&object, &stranger, -1), cException);
+    EXPECT_THROW(FindTestProperty("Parts")->InsertArrayItem(&object, &stranger, -1), cException);
     EXPECT_EQ(object.GetPartCount(), 0);
-    EXPECT_TRUE(Find("Link")->CanHold(&stranger)); // a cObject pointer holds anything
-    EXPECT_TRUE(Find("Parts")->CanHoldClass(cTestEntity::GetStaticClass()));
-    EXPECT_FALSE(Find("Count")->CanHoldClass(cTestPart::GetStaticClass())) << "no pointer, no class";
+    EXPECT_TRUE(FindTestProperty("Link")->CanHold(&stranger)); // a cObject pointer holds anything
+    EXPECT_TRUE(FindTestProperty("Parts")->CanHoldClass(cTestEntity::GetStaticClass()));
+    EXPECT_FALSE(FindTestProperty("Count")->CanHoldClass(cTestPart::GetStaticClass())) << "no pointer, no class";
 }
 
 TEST(Property, AttributesOfOneIdAreKeptSideBySideAndTheFirstAnswers)
@@ -105,7 +105,7 @@ TEST(PropertyValue, CopyingAnArrayAppendsClonesAfterTheTargetsItems)
     source.InsertPart(nullptr, -1);
     target.InsertPart(new cTestPart, -1);
     target.InsertPart(new cTestPart, -1);
-    CopyPropertyValue(Find("Parts"), &target, &source, &kNoFlags);
+    CopyPropertyValue(FindTestProperty("Parts"), &target, &source, &kNoFlags);
     ASSERT_EQ(target.GetPartCount(), 4);
     EXPECT_NE(target.GetPartAt(2), a);
     EXPECT_EQ(target.GetPartAt(2)->GetMass(), 1.0f);
@@ -177,8 +177,8 @@ TEST(PropertyValue, KeyedValuesCopyTheirSettingsKeysAndDeviationsButNotTheDefaul
     EXPECT_EQ(to.defaultValue, 0.0f) << "the default stays the target's";
     ASSERT_EQ(target.GetBlink()->keys.count, 1);
     EXPECT_TRUE(target.GetBlink()->keys[0].value);
-    EXPECT_EQ(GetPropertyValueHash(Find("Size"), &source), 0u);
-    EXPECT_STREQ(GetPropertyValueText(Find("Size"), &source), "Size ");
+    EXPECT_EQ(GetPropertyValueHash(FindTestProperty("Size"), &source), 0u);
+    EXPECT_STREQ(GetPropertyValueText(FindTestProperty("Size"), &source), "Size ");
 }
 
 TEST(PropertyValue, FiltersLeaveTheirPropertiesUncopied)
@@ -224,11 +224,11 @@ TEST(PropertyValue, DumpLinesNameThePropertyAndItsValue)
         {"Parts", "Parts "},
     };
     for (const Case& c : cases)
-        EXPECT_STREQ(GetPropertyValueText(Find(c.property), &object), c.text) << c.property;
+        EXPECT_STREQ(GetPropertyValueText(FindTestProperty(c.property), &object), c.text) << c.property;
 
     CString expected;
     expected.Format("Link %u", first.GetId());
-    EXPECT_EQ(GetPropertyValueText(Find("Link"), &object), expected);
+    EXPECT_EQ(GetPropertyValueText(FindTestProperty("Link"), &object), expected);
 
     // Entity items only, by identifier; null and plain objects are left out.
     cTestAllTypes holder;
@@ -239,8 +239,8 @@ TEST(PropertyValue, DumpLinesNameThePropertyAndItsValue)
     const uint32_t id1 = static_cast<cTestEntity*>(holder.GetPartAt(0))->GetId();
     const uint32_t id2 = static_cast<cTestEntity*>(holder.GetPartAt(3))->GetId();
     expected.Format("Parts %u | %u", id1, id2);
-    EXPECT_EQ(GetPropertyValueText(Find("Parts"), &holder), expected);
-    EXPECT_EQ(GetPropertyValueHash(Find("Parts"), &holder), id1 ^ id2);
+    EXPECT_EQ(GetPropertyValueText(FindTestProperty("Parts"), &holder), expected);
+    EXPECT_EQ(GetPropertyValueHash(FindTestProperty("Parts"), &holder), id1 ^ id2);
     object.SetLink(nullptr);
     const CString all = GetObjectPropertiesText(&object);
     EXPECT_EQ(all.Left(5), "Name ");
@@ -252,19 +252,19 @@ TEST(PropertyValue, ValueHashes)
 {
     cTestAllTypes object;
     object.SetText("A");
-    EXPECT_EQ(GetPropertyValueHash(Find("Text"), &object), 65u);
+    EXPECT_EQ(GetPropertyValueHash(FindTestProperty("Text"), &object), 65u);
     object.SetText("\xE9");
-    EXPECT_EQ(GetPropertyValueHash(Find("Text"), &object) & 0xFFFFFF00u, 0xFFFFFF00u);
+    EXPECT_EQ(GetPropertyValueHash(FindTestProperty("Text"), &object) & 0xFFFFFF00u, 0xFFFFFF00u);
     object.SetText("ABCDE"); // 'E' wraps round to the low byte again
-    EXPECT_EQ(GetPropertyValueHash(Find("Text"), &object), 0x44434241u ^ 0x45u);
+    EXPECT_EQ(GetPropertyValueHash(FindTestProperty("Text"), &object), 0x44434241u ^ 0x45u);
     object.SetWeight(-1.7f);
-    EXPECT_EQ(GetPropertyValueHash(Find("Weight"), &object), uint32_t(-1));
+    EXPECT_EQ(GetPropertyValueHash(FindTestProperty("Weight"), &object), uint32_t(-1));
     object.SetPos2({3.9f, 1.2f});
-    EXPECT_EQ(GetPropertyValueHash(Find("Pos2"), &object), 2u);
+    EXPECT_EQ(GetPropertyValueHash(FindTestProperty("Pos2"), &object), 2u);
     object.SetFlag(true);
-    EXPECT_EQ(GetPropertyValueHash(Find("Flag"), &object), 1u);
+    EXPECT_EQ(GetPropertyValueHash(FindTestProperty("Flag"), &object), 1u);
     object.SetColor(0x80402010);
-    EXPECT_EQ(GetPropertyValueHash(Find("Color"), &object), 0x80402010u);
+    EXPECT_EQ(GetPropertyValueHash(FindTestProperty("Color"), &object), 0x80402010u);
     EXPECT_EQ(TruncateToInt32(std::nanf("")), INT32_MIN);
     EXPECT_EQ(TruncateToInt32(3e10f), INT32_MIN);
 }

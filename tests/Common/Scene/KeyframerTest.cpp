@@ -12,10 +12,10 @@
 
 namespace
 {
-class cTestNode : public c3dNode
+class cKeyframerTestNode : public c3dNode
 {
 public:
-    ~cTestNode() override { delete GetKeyframer(); }
+    ~cKeyframerTestNode() override { delete GetKeyframer(); }
     void Destruct() override { delete this; }
 };
 
@@ -171,7 +171,7 @@ protected:
 
     cBase3dNodeKeyframer* definition = nullptr;
     c3dNodeKeyframer* keyframer = nullptr;
-    cTestNode node;
+    cKeyframerTestNode node;
 };
 
 TEST_F(cNodeKeyframer, PlayingASectionWritesItsKeyedValues)
@@ -214,7 +214,7 @@ TEST_F(cNodeKeyframer, BlendsAreExactAtTheirEndsAndRepeatOnlyWhatCanChange)
 
     std::unique_ptr<cMover> copy(keyframer->Clone());
     EXPECT_EQ(definition->GetRefCount(), 2);
-    cTestNode other;
+    cKeyframerTestNode other;
     copy->SetTarget(&other);
     other.SetPosition({9, 9, 9});
     copy->Blend(1, 0, 1, 3, 0.25f);

@@ -15,10 +15,10 @@
 
 namespace
 {
-class cTestNode : public c3dNode
+class cLightTestNode : public c3dNode
 {
 public:
-    ~cTestNode() override { DetachChildren(); }
+    ~cLightTestNode() override { DetachChildren(); }
     void Destruct() override { delete this; }
 };
 
@@ -31,7 +31,7 @@ public:
     cBaseModel* CreateDefinition(const CString&) override { return nullptr; }
 };
 
-void ExpectVector(const tVec3<float>& actual, const tVec3<float>& expected, const char* what)
+void ExpectLightVector(const tVec3<float>& actual, const tVec3<float>& expected, const char* what)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
@@ -85,7 +85,7 @@ TEST(SceneLights, TheFactoryMakesTheFourKinds)
 TEST(SceneLights, ALightLivesInGroupZeroWithItsOwnDefinitionUntilItGoes)
 {
     cScene scene;
-    cTestNode node;
+    cLightTestNode node;
     auto* light = new cPointLight("LAMP");
     ASSERT_NE(light->GetDefinition(), nullptr);
     EXPECT_TRUE(light->GetDefinition()->IsKindOf(cBasePointLight::GetTag()));
@@ -135,7 +135,7 @@ TEST(SceneLights, ARangeDividesOnlyWhenItReachesSomewhere)
 
 TEST(SceneLights, PositionAndDirectionComeFromTheParentAndFollowIt)
 {
-    cTestNode parent;
+    cLightTestNode parent;
     parent.SetPosition({100, 0, 0});
     cDirectionalLight sun;
     cPointLight point;
@@ -148,19 +148,19 @@ TEST(SceneLights, PositionAndDirectionComeFromTheParentAndFollowIt)
     for (cLight* light : std::initializer_list<cLight*>{&sun, &point, &spot, &simulated})
         light->SetParent(&parent);
 
-    ExpectVector(sun.GetWorldDirection(), {0, 0, 1}, "a moved parent keeps the direction");
-    ExpectVector(point.GetWorldPosition(), {101, 2, 3}, "point");
-    ExpectVector(point.GetWorldDirection(), {0, 0, 0}, "a zero local direction stays zero");
-    ExpectVector(spot.GetWorldDirection(), {0, 1, 0}, "unit length");
+    ExpectLightVector(sun.GetWorldDirection(), {0, 0, 1}, "a moved parent keeps the direction");
+    ExpectLightVector(point.GetWorldPosition(), {101, 2, 3}, "point");
+    ExpectLightVector(point.GetWorldDirection(), {0, 0, 0}, "a zero local direction stays zero");
+    ExpectLightVector(spot.GetWorldDirection(), {0, 1, 0}, "unit length");
 
     const float half = std::sqrt(0.5f);
     parent.SetRotation({0, 0, half, -half}); // x goes to y
     parent.SetPosition({0, 50, 0});
-    ExpectVector(sun.GetWorldDirection(), {0, 0, 1}, "z stays z");
-    ExpectVector(point.GetWorldPosition(), {-2, 51, 3}, "the point light follows");
-    ExpectVector(spot.GetWorldPosition(), {-2, 51, 3}, "so does the spot light");
-    ExpectVector(spot.GetWorldDirection(), {-1, 0, 0}, "and turns");
-    ExpectVector(simulated.GetWorldPosition(), {-2, 51, 3}, "and the simulated point light");
+    ExpectLightVector(sun.GetWorldDirection(), {0, 0, 1}, "z stays z");
+    ExpectLightVector(point.GetWorldPosition(), {-2, 51, 3}, "the point light follows");
+    ExpectLightVector(spot.GetWorldPosition(), {-2, 51, 3}, "so does the spot light");
+    ExpectLightVector(spot.GetWorldDirection(), {-1, 0, 0}, "and turns");
+    ExpectLightVector(simulated.GetWorldPosition(), {-2, 51, 3}, "and the simulated point light");
     for (cLight* light : std::initializer_list<cLight*>{&sun, &point, &spot, &simulated})
         light->SetParent(nullptr);
 }
@@ -236,7 +236,7 @@ TEST(SceneLights, ALightTakesItsDefinitionsRecordAndMotivator)
     EXPECT_EQ(light.GetRange(), 10.0f);
     EXPECT_NEAR(light.GetRecord().Attenuation2, 0.09f, 1e-7f);
     EXPECT_EQ(light.GetParameter(), 7.0f);
-    ExpectVector(light.GetWorldPosition(), {4, 5, 6}, "position");
+    ExpectLightVector(light.GetWorldPosition(), {4, 5, 6}, "position");
     ASSERT_NE(light.GetKeyframer(), nullptr);
     EXPECT_TRUE(light.GetKeyframer()->IsKindOf(cPointLightKeyframer::GetTag()));
     EXPECT_EQ(light.GetKeyframer()->GetTarget(), static_cast<cMotivator*>(&light));

@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr uint32_t kBoth = cVertexBuffer::kWantsSystemCopy | cVertexBuffer::kWantsDeviceBuffer;
+constexpr uint32_t kPassBoth = cVertexBuffer::kWantsSystemCopy | cVertexBuffer::kWantsDeviceBuffer;
 constexpr uint32_t kFormat = D3DFVF_XYZ;
 
 struct cInstanceDeleter
@@ -59,8 +59,8 @@ protected:
     tMeshPtr Mesh(uint32_t usage = 0)
     {
         auto* definition = new cBaseStatic3dObject("TRI");
-        definition->GetStream(0)->Create(kBoth, usage, D3DPOOL_MANAGED, kFormat, 3);
-        definition->GetIndexBuffer().Create(kBoth, usage, D3DPOOL_MANAGED, D3DFMT_INDEX16, 3);
+        definition->GetStream(0)->Create(kPassBoth, usage, D3DPOOL_MANAGED, kFormat, 3);
+        definition->GetIndexBuffer().Create(kPassBoth, usage, D3DPOOL_MANAGED, D3DFMT_INDEX16, 3);
         definition->AddFaceSection({-1, 4, 0, 3, 0, 1});
         c3dRoot* instance = cBase3dRoot::CreateInstance(*definition);
         instance->InitFromBase(definition);

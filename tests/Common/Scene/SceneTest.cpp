@@ -22,10 +22,10 @@ std::vector<std::string>& Destructed()
     return names;
 }
 
-class cTestModel : public cModel
+class cSceneTestModel : public cModel
 {
 public:
-    explicit cTestModel(std::string name = "model") : m_Name(std::move(name)) {}
+    explicit cSceneTestModel(std::string name = "model") : m_Name(std::move(name)) {}
     void Destruct() override
     {
         Destructed().push_back(m_Name);
@@ -84,8 +84,8 @@ TEST(SceneScenes, ANewSceneHoldsNothingAndJoinsTheSceneList)
 TEST(SceneScenes, InstancesEnterTheListsOfTheirKind)
 {
     cScene scene;
-    cTestModel model;
-    cTestModel second;
+    cSceneTestModel model;
+    cSceneTestModel second;
     cTestMesh mesh;
     cDirectionalLight sun;
     cTestSprites sprites;
@@ -117,7 +117,7 @@ TEST(SceneScenes, AreasCountWhatTheAreasBelowThemHold)
     cSector outer(&scene);
     cSector inner(&outer);
     EXPECT_EQ(scene.GetChildren().count, 1);
-    cTestModel model;
+    cSceneTestModel model;
     cPointLight lamp;
     cTestMesh mesh;
     inner.AddObject(model);
@@ -164,10 +164,10 @@ TEST(SceneScenes, ASceneTakesItsModelsLightsAndAreasWithIt)
     auto* scene = new cScene;
     auto* light = new cSpotLight;
     light->SetScene(scene);
-    (new cTestModel("first"))->SetScene(scene);
-    (new cTestModel("second"))->SetScene(scene);
+    (new cSceneTestModel("first"))->SetScene(scene);
+    (new cSceneTestModel("second"))->SetScene(scene);
     new cSector(scene);
-    cTestModel survivor("survivor");
+    cSceneTestModel survivor("survivor");
     survivor.SetScene(scene);
     survivor.SetScene(nullptr);
     scene->Destruct();

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr cWaveFormat kMono16{kOutputRate, 1, 16};
+constexpr cWaveFormat kMono16For3D{kOutputRate, 1, 16};
 
 LONG BufferVolume(const cSoundEffect& effect)
 {
@@ -23,7 +23,7 @@ LONG BufferPan(const cSoundEffect& effect)
     return pan;
 }
 
-bool BufferPlays(const cSoundEffect& effect)
+bool BufferPlays3D(const cSoundEffect& effect)
 {
     DWORD status = 0;
     effect.GetBuffer()->GetStatus(&status);
@@ -39,7 +39,7 @@ LONG PanOf(int percent)
 class cEffect3D : public cEffectRig
 {
 protected:
-    std::string Tone() { return WriteWave("tone.wav", kMono16, NoisePcm(20000)); }
+    std::string Tone() { return WriteWave("tone.wav", kMono16For3D, NoisePcm(20000)); }
 };
 } // namespace
 
@@ -113,7 +113,7 @@ TEST_F(cEffect3D, ALoopedSoundPausesOutOfRangeAndResumesWhenBack)
     ASSERT_TRUE(effect->IsPlaying());
     effect->SetPosition(0, 20, 0);
     EXPECT_TRUE(effect->GetPaused());
-    EXPECT_FALSE(BufferPlays(*effect));
+    EXPECT_FALSE(BufferPlays3D(*effect));
     Run(4 * kBlock);
     effect->SetPosition(3, 4, 0);
     EXPECT_TRUE(effect->IsPlaying());
@@ -121,7 +121,7 @@ TEST_F(cEffect3D, ALoopedSoundPausesOutOfRangeAndResumesWhenBack)
     EXPECT_EQ(BufferPan(*effect), PanOf(60));
     Run(8 * kBlock);
     EXPECT_TRUE(effect->IsPlaying()) << "a resumed sound is not taken for ended";
-    EXPECT_TRUE(BufferPlays(*effect));
+    EXPECT_TRUE(BufferPlays3D(*effect));
 }
 
 TEST_F(cEffect3D, PlayOutOfRangeWaitsWhenLoopedAndIsNotHeardAtAllOtherwise)
@@ -147,12 +147,12 @@ TEST_F(cEffect3D, PlayOutOfRangeWaitsWhenLoopedAndIsNotHeardAtAllOtherwise)
 TEST_F(cEffect3D, AStreamedSoundIsHeardFromItsFirstLap)
 {
     const std::vector<std::uint8_t> pcm = NoisePcm(std::size_t(kOutputRate * 2 / 2), 21);
-    cSoundEffect3D* effect = Effect3D(WriteWave("near.wav", kMono16, pcm), kSoundFlagStreamed, {0, 0, 0});
+    cSoundEffect3D* effect = Effect3D(WriteWave("near.wav", kMono16For3D, pcm), kSoundFlagStreamed, {0, 0, 0});
     Pass();
     effect->Play();
     Output().ClearRecording();
     Run(kOutputRate / 2);
-    const std::vector<std::int16_t> expected = ExpectedOutput(kMono16, pcm);
+    const std::vector<std::int16_t> expected = ExpectedOutput(kMono16For3D, pcm);
     const std::vector<std::int16_t>& out = Output().Recorded();
     ASSERT_GE(out.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr cWaveFormat kMono16{kOutputRate, 1, 16};
+constexpr cWaveFormat kEffectMono16{kOutputRate, 1, 16};
 constexpr cWaveFormat kSlow{22050, 1, 16};
 
 // The texts of the sound error boxes among the recorded boxes.
@@ -40,7 +40,7 @@ class cEffect : public cEffectRig
 
 TEST_F(cEffect, FilesPlayedWholeAreSharedAndActiveBuffersDuplicated)
 {
-    const std::string name = WriteWave("shared.wav", kMono16, NoisePcm(4000));
+    const std::string name = WriteWave("shared.wav", kEffectMono16, NoisePcm(4000));
     cSoundEffect* first = Effect(name, 0);
     cSoundEffect* early = Effect(name, 0);
     EXPECT_NE(early->GetFile(), first->GetFile()) << "made before the pass merged the first file";
@@ -76,7 +76,7 @@ TEST_F(cEffect, FilesPlayedWholeAreSharedAndActiveBuffersDuplicated)
 TEST_F(cEffect, AnEffectSharingAStreamedFileReadsFromItsOwnPosition)
 {
     const std::vector<std::uint8_t> pcm = NoisePcm(std::size_t(kOutputRate * 2 * 4), 11);
-    const std::string name = WriteWave("stream.wav", kMono16, pcm);
+    const std::string name = WriteWave("stream.wav", kEffectMono16, pcm);
     cSoundEffect* streamed = Effect(name, kSoundFlagStreamed);
     Pass();
     cSoundEffect* sharing = Effect(name, 0);
@@ -93,7 +93,7 @@ TEST_F(cEffect, AnEffectSharingAStreamedFileReadsFromItsOwnPosition)
     sharing->Play();
     Output().ClearRecording();
     Run(200 * kBlock);
-    const std::vector<std::int16_t> whole = ExpectedOutput(kMono16, pcm);
+    const std::vector<std::int16_t> whole = ExpectedOutput(kEffectMono16, pcm);
     const std::vector<std::int16_t>& out = Output().Recorded();
     for (std::size_t frame = 0; frame < out.size() / 2; ++frame)
     {
@@ -143,7 +143,7 @@ TEST_F(cEffect, PitchPanAndVolumeReachTheBuffer)
 
 TEST_F(cEffect, PauseAndResumeActOnlyWhereTheyApply)
 {
-    cSoundEffect* effect = Effect(WriteWave("loop.wav", kMono16, NoisePcm(8000)), kSoundFlagLooped);
+    cSoundEffect* effect = Effect(WriteWave("loop.wav", kEffectMono16, NoisePcm(8000)), kSoundFlagLooped);
     Pass();
     effect->Resume(); // not paused: nothing
     EXPECT_FALSE(effect->IsPlaying());
@@ -236,7 +236,7 @@ TEST_F(cEffect, AFileThatCannotBePlayedLeavesAnEmptyEffect)
 TEST_F(cEffect, FlagEightKeepsACopyOfWhatTheBufferGot)
 {
     const std::vector<std::uint8_t> pcm = NoisePcm(6000, 4);
-    cSoundEffect* effect = Effect(WriteWave("kept.wav", kMono16, pcm), kSoundFlagKeepCopy);
+    cSoundEffect* effect = Effect(WriteWave("kept.wav", kEffectMono16, pcm), kSoundFlagKeepCopy);
     ASSERT_EQ(effect->GetKeptSize(), int(pcm.size()));
     EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), effect->GetKeptCopy()));
 }

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr cWaveFormat kMono16{kOutputRate, 1, 16};
+constexpr cWaveFormat kStreamMono16{kOutputRate, 1, 16};
 constexpr cWaveFormat kStereo8{kOutputRate, 2, 8};
 // Bytes of the three-second ring of a 44.1 kHz mono 16-bit stream.
 constexpr int kRing16 = 3 * kOutputRate * 2;
@@ -73,9 +73,9 @@ TEST_F(cStream, ShortStreamsPlayTheirExactPcmThenSilenceAndStopPastTheEnd)
         cWaveFormat format;
         double seconds;
     } cases[] = {
-        {kMono16, 0.1},  // far shorter than a quarter of the ring
+        {kStreamMono16, 0.1},  // far shorter than a quarter of the ring
         {kStereo8, 0.3}, // 8-bit silence is 0x80
-        {kMono16, 0.3},
+        {kStreamMono16, 0.3},
     };
     for (const auto& c : cases)
     {
@@ -97,7 +97,7 @@ TEST_F(cStream, AnEndWrittenBehindTheCursorStopsOnlyAfterTheWrap)
     // second's tail and writes the end at 1.0 s, behind the cursor at 1.5 s.
     const int frames = Frames(4.0);
     const std::vector<std::uint8_t> pcm = NoisePcm(std::size_t(frames * 2));
-    cSoundEffect* effect = Effect(WriteWave("long.wav", kMono16, pcm), kSoundFlagStreamed);
+    cSoundEffect* effect = Effect(WriteWave("long.wav", kStreamMono16, pcm), kSoundFlagStreamed);
     Pass();
     effect->Play();
     Output().ClearRecording();
@@ -108,7 +108,7 @@ TEST_F(cStream, AnEndWrittenBehindTheCursorStopsOnlyAfterTheWrap)
     while (effect->IsPlaying() && RecordedFrames() < Frames(6.0))
         Run(kBlock);
     EXPECT_EQ(RecordedFrames(), StopFrame(frames));
-    ExpectSoundThenSilence(ExpectedOutput(kMono16, pcm));
+    ExpectSoundThenSilence(ExpectedOutput(kStreamMono16, pcm));
 }
 
 TEST_F(cStream, LoopedStreamsRepeatWithoutAGap)
@@ -117,13 +117,13 @@ TEST_F(cStream, LoopedStreamsRepeatWithoutAGap)
     {
         const int frames = Frames(seconds);
         const std::vector<std::uint8_t> pcm = NoisePcm(std::size_t(frames * 2), 7);
-        cSoundEffect* effect = Effect(WriteWave("loop.wav", kMono16, pcm), kSoundFlagStreamed | kSoundFlagLooped);
+        cSoundEffect* effect = Effect(WriteWave("loop.wav", kStreamMono16, pcm), kSoundFlagStreamed | kSoundFlagLooped);
         Pass();
         effect->Play();
         Output().ClearRecording();
         Run(Frames(7.0));
         EXPECT_TRUE(effect->IsPlaying());
-        const std::vector<std::int16_t> once = ExpectedOutput(kMono16, pcm);
+        const std::vector<std::int16_t> once = ExpectedOutput(kStreamMono16, pcm);
         const std::vector<std::int16_t>& out = Output().Recorded();
         for (std::size_t i = 0; i < out.size(); ++i)
             ASSERT_EQ(out[i], once[i % once.size()]) << seconds << " s loop, sample " << i;
@@ -137,7 +137,7 @@ TEST_F(cStream, ARingNinetyPercentQueuedIsLeftAloneAndEightyNineRefilled)
     // The first quarter event is answered late, at 45 % of the ring, which
     // refills up to there; the half-way event is then answered at 55 % (90 %
     // queued) or at 56 % (89 %).
-    const std::string name = WriteWave("music.wav", kMono16, NoisePcm(std::size_t(Frames(10.0) * 2)));
+    const std::string name = WriteWave("music.wav", kStreamMono16, NoisePcm(std::size_t(Frames(10.0) * 2)));
     struct
     {
         int cursorBytes;
@@ -164,7 +164,7 @@ TEST_F(cStream, ASoundPlayedWholeStopsAtItsEndEventAndIgnoresTheQuarters)
 {
     const int frames = Frames(0.5);
     const std::vector<std::uint8_t> pcm = NoisePcm(std::size_t(frames * 2), 3);
-    cSoundEffect* effect = Effect(WriteWave("whole.wav", kMono16, pcm), 0);
+    cSoundEffect* effect = Effect(WriteWave("whole.wav", kStreamMono16, pcm), 0);
     ASSERT_FALSE(effect->Streams());
     ASSERT_EQ(effect->GetBufferBytes(), frames * 2);
     // The buffer halts at its end, passing the quarter event at 0 and
@@ -172,13 +172,13 @@ TEST_F(cStream, ASoundPlayedWholeStopsAtItsEndEventAndIgnoresTheQuarters)
     // (ignored), then the end, which asks for the stop; the next pass stops.
     EXPECT_EQ(PlayUntilStopped(effect, Frames(1.0)), EndEventFrame(frames) + 2 * kBlock);
     EXPECT_EQ(effect->GetFillPosition(), frames * 2) << "no refill of a buffer played whole";
-    ExpectSoundThenSilence(ExpectedOutput(kMono16, pcm));
+    ExpectSoundThenSilence(ExpectedOutput(kStreamMono16, pcm));
 }
 
 TEST_F(cStream, AStreamedSoundPlaysAgainFromItsStartAfterAStop)
 {
     const std::vector<std::uint8_t> pcm = NoisePcm(std::size_t(Frames(5.0) * 2), 5);
-    cSoundEffect* effect = Effect(WriteWave("again.wav", kMono16, pcm), kSoundFlagStreamed);
+    cSoundEffect* effect = Effect(WriteWave("again.wav", kStreamMono16, pcm), kSoundFlagStreamed);
     Pass();
     effect->Play();
     Run(Frames(3.5));
@@ -187,7 +187,7 @@ TEST_F(cStream, AStreamedSoundPlaysAgainFromItsStartAfterAStop)
     effect->Play();
     Output().ClearRecording();
     Run(Frames(4.0));
-    const std::vector<std::int16_t> expected = ExpectedOutput(kMono16, pcm);
+    const std::vector<std::int16_t> expected = ExpectedOutput(kStreamMono16, pcm);
     const std::vector<std::int16_t>& out = Output().Recorded();
     for (std::size_t i = 0; i < out.size(); ++i)
         ASSERT_EQ(out[i], expected[i]) << "sample " << i;
@@ -196,14 +196,14 @@ TEST_F(cStream, AStreamedSoundPlaysAgainFromItsStartAfterAStop)
 TEST_F(cStream, ALostBufferIsRestoredAndWrittenAgain)
 {
     const std::vector<std::uint8_t> pcm = NoisePcm(std::size_t(Frames(0.2) * 2), 9);
-    cSoundEffect* effect = Effect(WriteWave("lost.wav", kMono16, pcm), kSoundFlagStreamed);
+    cSoundEffect* effect = Effect(WriteWave("lost.wav", kStreamMono16, pcm), kSoundFlagStreamed);
     Pass();
     effect->Play();
     Run(Frames(0.5));
     effect->Stop();
     effect->GetBuffer()->LoseMemory();
     EXPECT_EQ(PlayUntilStopped(effect, Frames(1.0)), StopFrame(Frames(0.2)));
-    ExpectSoundThenSilence(ExpectedOutput(kMono16, pcm));
+    ExpectSoundThenSilence(ExpectedOutput(kStreamMono16, pcm));
     EXPECT_TRUE(m_Boxes.texts.empty()) << "the lock after the restore succeeded";
 }
 

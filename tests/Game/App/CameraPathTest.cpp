@@ -190,6 +190,9 @@ TEST_F(CameraPathTest, RecorderTicksDrawAFrameEachFromInsideTheNetworkServersSte
 {
     GameLogicTimerServer.Reset();
     VisualTimerServer.Reset();
+    // The loop below feeds the network server's clock from 0, whatever an
+    // earlier test of the process stamped.
+    NetworkTimerServer.SetSourceTime(0);
     NetworkTimerServer.Reset();
     int logicSteps = 0;
     host->onFrame = [&] {

@@ -47,6 +47,9 @@ class MouseTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // A mouse an earlier test of the process left behind would hide the
+        // cursor before `showCount` is read.
+        cMouse::DeleteInstance();
         cMouse::SetImageMaker([this](const CString& base) -> std::unique_ptr<cCursorImage> {
             const bool spins = base.Find("Spin") >= 0;
             return std::make_unique<cNotedImage>(drawn, base.Mid(base.ReverseFind('\\') + 1), spins ? 4 : 1);

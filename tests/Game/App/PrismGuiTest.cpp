@@ -31,7 +31,7 @@ private:
 
 // An arrow of 32 x 24 with its hot spot at (2, 3) and a cross of 16 x 16
 // with its hot spot at the corner.
-constexpr const char* kCursors = "[Arrow]\n{\ntype = \"NONE\"\nwildcard = \"Arrow\"\ncenter = 2, 3\n}\n"
+constexpr const char* kPrismCursors = "[Arrow]\n{\ntype = \"NONE\"\nwildcard = \"Arrow\"\ncenter = 2, 3\n}\n"
                                  "[Cross]\n{\ntype = \"Cross\"\nwildcard = \"Cross\"\n}\n";
 
 class PrismGuiTest : public testing::Test
@@ -57,7 +57,7 @@ protected:
 
     cMouse& MouseWith(const char* scales)
     {
-        data.Write("inf/mouse.inf", std::string(scales) + kCursors);
+        data.Write("inf/mouse.inf", std::string(scales) + kPrismCursors);
         cMouse& mouse = cMouse::Instance();
         mouse.LoadCursors();
         return mouse;

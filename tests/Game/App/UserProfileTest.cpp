@@ -12,7 +12,7 @@
 
 namespace
 {
-std::vector<std::string> Names(const cUserProfile& profile)
+std::vector<std::string> ProfileNames(const cUserProfile& profile)
 {
     std::vector<std::string> names;
     for (int i = 0; i < profile.GetCount(); ++i)
@@ -38,7 +38,7 @@ TEST_F(UserProfileTest, EachTopLevelSectionIsAProfileInFileOrder)
     EXPECT_EQ(cUserProfile::Instance(), profile);
     profile->SetFileName("profiles.inf");
     profile->Load();
-    EXPECT_EQ(Names(*profile), (std::vector<std::string>{"Zoltan", "anna"})) << "whatever the sections hold";
+    EXPECT_EQ(ProfileNames(*profile), (std::vector<std::string>{"Zoltan", "anna"})) << "whatever the sections hold";
 
     profile->SetFileName("empty.inf");
     profile->Load();

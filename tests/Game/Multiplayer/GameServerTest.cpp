@@ -22,7 +22,7 @@ namespace
 {
 constexpr int kA = 100, kB = 101, kC = 102;
 
-tBytes System(uint8_t sequence, cNetworkMessage* message)
+tBytes ServerSystemBytes(uint8_t sequence, cNetworkMessage* message)
 {
     const cMessageRef owned(message);
     return BuildSystemPacket(sequence, *message);
@@ -92,7 +92,7 @@ void Acknowledging(cSessionFixture& session, std::vector<int> endpoints)
         if (acknowledges && packet.bytes.size() > 2 && packet.bytes[0] == kSystemPacket &&
             packet.bytes[2] != cACK::kTypeId && packet.bytes[2] != cFACK::kTypeId)
             session.network.queue.push_back(
-                {packet.to, cFakeSessionNetwork::kServer, System(packet.bytes[1], new cACK)});
+                {packet.to, cFakeSessionNetwork::kServer, ServerSystemBytes(packet.bytes[1], new cACK)});
     };
 }
 
@@ -114,7 +114,7 @@ TEST(GameServer, AdmissionClosesAtTheMaximumAndAFreedPlaceIsGivenOutAgain)
     EXPECT_TRUE(session.server.IsAdmissionClosed());
     EXPECT_EQ(session.AddRaw(kC), -1) << "a full lobby admits no one";
 
-    session.Send(kA, System(0, new cClientClose));
+    session.Send(kA, ServerSystemBytes(0, new cClientClose));
     EXPECT_EQ(session.network.ConnectionOf(kA), -1);
     EXPECT_FALSE(session.server.IsAdmissionClosed());
     EXPECT_EQ(session.AddRaw(kC), 0) << "the lowest free id";
@@ -165,9 +165,9 @@ TEST(GameServer, RelayedDescriptionsAndChatCarryTheConnectionsIdWhateverTheSende
     auto* forged = new cVantrelClientInfo;
     forged->SetName("Mallory");
     forged->ClientId = 0;
-    session.Send(kB, System(0, new cSetAuxiliaryClientInfo(forged, 0)));
+    session.Send(kB, ServerSystemBytes(0, new cSetAuxiliaryClientInfo(forged, 0)));
     forged->Release();
-    session.Send(kB, System(1, new cSysChat(0, "hi", 2)));
+    session.Send(kB, ServerSystemBytes(1, new cSysChat(0, "hi", 2)));
     session.Settle();
 
     cVantrelClientInfo seen;
@@ -220,7 +220,7 @@ TEST(GameServer, WhatAClientSendsThatTheServerCannotUseDropsIt)
         const char* what;
         tBytes packet;
     } cases[] = {
-        {"a system message the server does not handle (Unknown System Message)", System(0, new cPing)},
+        {"a system message the server does not handle (Unknown ServerSystemBytes Message)", ServerSystemBytes(0, new cPing)},
         {"a type byte no message has", {kSystemPacket, 0, 40}},
         {"a malformed system message", {kSystemPacket, 0, cSysStat::kTypeId, 1}},
         {"a turn in another client's name", Turn(0, 1)},
@@ -360,7 +360,7 @@ struct cRateBench
     }
     void Report(int endpoint, float readyFrames, float pauseRate)
     {
-        session.Send(endpoint, System(sequence[endpoint]++, new cSysStat(readyFrames, pauseRate)));
+        session.Send(endpoint, ServerSystemBytes(sequence[endpoint]++, new cSysStat(readyFrames, pauseRate)));
     }
     int PlayPeriod(uint32_t interval)
     {
@@ -459,7 +459,7 @@ TEST(GameServer, ALeavingClientReleasesTheTurnItHeldUp)
     StartWithRaw(session, {kA, kB});
     session.Send(kA, Turn(0, 0, {9}));
     ASSERT_TRUE(Frames(session.received[kA]).empty());
-    session.Send(kB, System(0, new cClientClose));
+    session.Send(kB, ServerSystemBytes(0, new cClientClose));
     ASSERT_EQ(Frames(session.received[kA]).size(), 1u);
     EXPECT_EQ(Frames(session.received[kA])[0], (tBytes{1, 0, 0xFF, 1, 0, cFACK::kTypeId, 0}));
     EXPECT_EQ(Frames(session.received[kB]).size(), 1u) << "the leaving client is sent its frame too";
@@ -506,7 +506,7 @@ TEST(GameServer, ARelayThatAFullQueueCannotTakeIsNeitherRunNorAcknowledgedUntilT
     session.AddRaw(kA);
     session.AddRaw(kB); // never acknowledges: its queue fills
     auto* description = new cVantrelClientInfo;
-    session.Send(kB, System(0, new cSetAuxiliaryClientInfo(description, 1)));
+    session.Send(kB, ServerSystemBytes(0, new cSetAuxiliaryClientInfo(description, 1)));
     description->Release();
     Acknowledging(session, {kA});
     const auto acks = [&] {
@@ -517,16 +517,16 @@ TEST(GameServer, ARelayThatAFullQueueCannotTakeIsNeitherRunNorAcknowledgedUntilT
     for (int i = 0; i < 400 && refused < 0; ++i)
     {
         const auto before = acks();
-        session.Send(kA, System(static_cast<uint8_t>(i), new cSysChat(0, "x", 1)));
+        session.Send(kA, ServerSystemBytes(static_cast<uint8_t>(i), new cSysChat(0, "x", 1)));
         if (acks() == before)
             refused = i;
         session.Run(cSessionFixture::kTickMs);
     }
     ASSERT_GT(refused, 200) << "only once a queue is full";
 
-    session.Send(kB, System(0, new cClientClose));
+    session.Send(kB, ServerSystemBytes(0, new cClientClose));
     const auto before = acks();
-    session.Send(kA, System(static_cast<uint8_t>(refused), new cSysChat(0, "x", 1))); // the sender's resend
+    session.Send(kA, ServerSystemBytes(static_cast<uint8_t>(refused), new cSysChat(0, "x", 1))); // the sender's resend
     EXPECT_EQ(acks(), before + 1);
 }
 

@@ -26,7 +26,7 @@ namespace
 // The endpoints of the in-memory network: the host's own client is the first.
 constexpr int kHostClient = 1;
 
-tBytes System(uint8_t sequence, cNetworkMessage* message)
+tBytes ApiSystemBytes(uint8_t sequence, cNetworkMessage* message)
 {
     const cMessageRef owned(message);
     return BuildSystemPacket(sequence, *message);
@@ -131,7 +131,7 @@ TEST(MPApi, ARequestedPauseHoldsOneTurnPeriodAndIsDroppedDuringAFramePause)
     cTestPeer& host = game.Host();
     const auto requestPause = [&](uint8_t sequence) {
         game.network.queue.push_back(
-            {cFakeSessionNetwork::kServer, kHostClient, System(sequence, new cPause(cGameServer::kPauseValue))});
+            {cFakeSessionNetwork::kServer, kHostClient, ApiSystemBytes(sequence, new cPause(cGameServer::kPauseValue))});
         game.network.DeliverAll();
     };
 

@@ -13,7 +13,7 @@
 
 namespace
 {
-std::string ReadFile(const std::filesystem::path& path)
+std::string ReadSyncFile(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -36,7 +36,7 @@ class SyncCheckerTest : public testing::Test
 protected:
     SyncCheckerTest() : checker(*peer.api, folder.Root() / "desync.log") {}
 
-    std::string Log() const { return ReadFile(folder.Root() / "desync.log"); }
+    std::string Log() const { return ReadSyncFile(folder.Root() / "desync.log"); }
 
     cTempTree folder;
     cTestPeer peer{folder.Root() / "unused.log", {}};
@@ -52,7 +52,7 @@ TEST_F(SyncCheckerTest, TheReportIsTheGoldenOneByteForByte)
     EXPECT_FALSE(checker.Compare(mine, Snapshot(mine.entities, {3, 7})));
     EXPECT_FALSE(checker.Compare(mine, theirs));
     EXPECT_FALSE(checker.Compare(theirs, mine)) << "what is only on one side is reported from both";
-    EXPECT_EQ(Log(), ReadFile(std::filesystem::path(VANTREL_SOURCE_DIR) / "tests/Game/Multiplayer/golden/desync.log"));
+    EXPECT_EQ(Log(), ReadSyncFile(std::filesystem::path(VANTREL_SOURCE_DIR) / "tests/Game/Multiplayer/golden/desync.log"));
 }
 
 TEST_F(SyncCheckerTest, PairsAreMatchedByIdWhateverTheirOrder)
@@ -134,7 +134,7 @@ TEST(SyncChecker, ADifferenceSeededInOneWorldIsFoundByEveryPeerFourFramesAfterTh
     EXPECT_EQ(found, (std::vector<int>{kFound, kFound, kFound}));
     for (size_t i = 0; i < 3; ++i)
     {
-        const std::string log = ReadFile(game.peers[i]->api->GetDesyncLogPath());
+        const std::string log = ReadSyncFile(game.peers[i]->api->GetDesyncLogPath());
         EXPECT_NE(log.find("Difference: EntityID = 300\nValue = "), std::string::npos) << "peer " << i;
     }
 }

@@ -50,7 +50,7 @@ CString UpToLastDot(const CString& name)
     return dot < 0 ? CString() : name.Left(dot + 1);
 }
 
-cTexture* FetchTexture(const CString& name)
+cTexture* FetchModelTexture(const CString& name)
 {
     const cDiskLookup lookup;
     return cGfxApi::GetTexture(name);
@@ -61,7 +61,7 @@ void cBMODLoader::ReadTexture()
 {
     ReadInt();
     const CString name = ToUpper(m_Folder + UpToLastDot(ReadString()));
-    cTexture* texture = FetchTexture(name);
+    cTexture* texture = FetchModelTexture(name);
     // A missing texture is reported by the cache; the model draws without it.
     m_Textures.Add(texture);
     if (!texture)
@@ -112,7 +112,7 @@ void cBMODLoader::ReadClouds(cBaseManager3dRoot& parent, int64_t)
     group->SetMatrixParent(&parent);
     if (textureName.Find('/') < 0 && textureName.Find('\\') < 0)
         textureName = kCloudsFolder + textureName;
-    cTexture* texture = FetchTexture(textureName);
+    cTexture* texture = FetchModelTexture(textureName);
     tArray<cTexture*> textures;
     if (texture)
     {

@@ -32,7 +32,7 @@ constexpr int kMaxBones = 256;
 // "quat(0,0,0,0) nem letezhet!" followed by the model's folder and name.
 const char* const kZeroRotation = "quat(0,0,0,0) nem letezhet!";
 
-[[noreturn]] void ThrowChunkError() { throw cException(kChunkFileError, kSimpleExceptionKind); }
+[[noreturn]] void ThrowNodeChunkError() { throw cException(kChunkFileError, kSimpleExceptionKind); }
 
 // A node's children animate when one of them has a keyframer or animated
 // children of its own; the node's own keyframer does not count.
@@ -46,7 +46,7 @@ void MarkAnimatedChildren(cBaseManager3dRoot& node)
 void Require(bool condition)
 {
     if (!condition)
-        ThrowChunkError();
+        ThrowNodeChunkError();
 }
 
 // Indices drawn by a section: three a triangle in a list, one a triangle

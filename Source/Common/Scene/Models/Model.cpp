@@ -19,13 +19,13 @@
 namespace
 {
 // Half the edge of the box of a model that holds nothing with bounds.
-constexpr float kEmptyModelExtent = 0.01f;
+constexpr float kEmptyBoundsExtent = 0.01f;
 
 int s_LiveModels = 0;
 
 // A colour value times 255 as a byte: truncated toward zero, held within
 // 32 bits, then its low byte; NaN gives 0.
-uint32_t ColourByte(float value)
+uint32_t FactorByte(float value)
 {
     const float scaled = value * 255.0f;
     if (std::isnan(scaled))
@@ -146,8 +146,8 @@ void cModel::ComputeHull()
         contributed |= group->ExtendBounds(IdentityMatrix4, min, max);
     if (!contributed)
     {
-        min = {-kEmptyModelExtent, -kEmptyModelExtent, -kEmptyModelExtent};
-        max = {kEmptyModelExtent, kEmptyModelExtent, kEmptyModelExtent};
+        min = {-kEmptyBoundsExtent, -kEmptyBoundsExtent, -kEmptyBoundsExtent};
+        max = {kEmptyBoundsExtent, kEmptyBoundsExtent, kEmptyBoundsExtent};
     }
     SetBox(min, max);
 }
@@ -304,7 +304,7 @@ void cModel::SetColor(float r, float g, float b, float a)
     m_Color[1] = g;
     m_Color[2] = b;
     m_Color[3] = a;
-    const uint32_t factor = ColourByte(a) << 24 | ColourByte(r) << 16 | ColourByte(g) << 8 | ColourByte(b);
+    const uint32_t factor = FactorByte(a) << 24 | FactorByte(r) << 16 | FactorByte(g) << 8 | FactorByte(b);
     const D3DCOLORVALUE colour = {r, g, b, a};
     for (cMaterial* material : m_Materials)
     {

@@ -7,7 +7,7 @@
 
 namespace
 {
-cModelServer* s_Instance = nullptr;
+cModelServer* s_ModelServer = nullptr;
 
 // The third and fourth arguments every loading caller passes.
 constexpr int kUnusedArgument = 0;
@@ -16,18 +16,18 @@ constexpr int kSettingOne = 42;
 
 cModelServer* cModelServer::Instance()
 {
-    if (!s_Instance)
+    if (!s_ModelServer)
     {
-        s_Instance = new cModelServer;
+        s_ModelServer = new cModelServer;
         AddExitCleanup(&cModelServer::DeleteInstance);
     }
-    return s_Instance;
+    return s_ModelServer;
 }
 
 void cModelServer::DeleteInstance()
 {
-    delete s_Instance;
-    s_Instance = nullptr;
+    delete s_ModelServer;
+    s_ModelServer = nullptr;
 }
 
 cModelServer::~cModelServer() { RemoveAllModels(); }

@@ -36,7 +36,7 @@ constexpr int kBoneRegisters = 82;
 constexpr int kFaceRegisters = 16;
 constexpr int kFirstBoneRegister = 10;
 constexpr int kRegistersPerBone = 3;
-constexpr int kMaxBones = (kBoneRegisters - kFirstBoneRegister) / kRegistersPerBone; // 24
+constexpr int kMaxShaderBones = (kBoneRegisters - kFirstBoneRegister) / kRegistersPerBone; // 24
 constexpr int kMaxMorphWeights = 6;
 constexpr char kTooManyBones[] = "VSS_BONE4: %d bones, only the first %d are sent\n";
 
@@ -67,7 +67,7 @@ void PutTransposed(cRegister* registers, const Matrix4& m)
 }
 
 // a x b, a applied first (row vectors).
-Matrix4 Times(const Matrix4& a, const Matrix4& b)
+Matrix4 MatrixTimes(const Matrix4& a, const Matrix4& b)
 {
     Matrix4 result;
     MatrixMultiply(result, b, a);
@@ -107,7 +107,7 @@ void DirectionalLights(const tArray<cLight*>* lights, cDirectionalLight* (&found
         found[n] = nullptr;
 }
 
-cRegister Colour(const cLight& light)
+cRegister LightColour(const cLight& light)
 {
     const D3DCOLORVALUE& c = light.GetDiffuse();
     return {c.r, c.g, c.b, c.a};
@@ -131,7 +131,7 @@ void WarnTooManyBones(const c3dRoot* mesh, int bones)
     static std::unordered_set<const c3dRoot*> s_Warned;
     const std::lock_guard<std::mutex> lock(s_Lock);
     if (s_Warned.insert(mesh).second)
-        WarningLog.Printf(kTooManyBones, bones, kMaxBones);
+        WarningLog.Printf(kTooManyBones, bones, kMaxShaderBones);
 }
 
 void SetupBone4(cVertexShader&, const cVertexShaderSetupArguments& drawing)
@@ -142,14 +142,14 @@ void SetupBone4(cVertexShader&, const cVertexShaderSetupArguments& drawing)
     if (!mesh || !drawing.camera || !owner || !owner->IsKindOf(cDynamicModel::GetTag()))
         return block.Upload();
     auto& model = static_cast<cDynamicModel&>(*owner);
-    PutTransposed(&block.r[0], Times(mesh->GetWorldMatrix(), drawing.camera->GetViewProjection()));
+    PutTransposed(&block.r[0], MatrixTimes(mesh->GetWorldMatrix(), drawing.camera->GetViewProjection()));
     const Matrix4 inverseOwner = Inverse(model.GetWorldMatrix());
     cDirectionalLight* light[1];
     DirectionalLights(drawing.lights, light);
     if (light[0])
     {
         block.r[4] = TowardsLight(*light[0], inverseOwner, false);
-        block.r[5] = Colour(*light[0]);
+        block.r[5] = LightColour(*light[0]);
     }
     block.r[6] = {0.2f, 0.2f, 0.2f, 0};
     // Bone indices come as colour bytes (0-1): times 765 = 3 x 255 they
@@ -157,11 +157,11 @@ void SetupBone4(cVertexShader&, const cVertexShaderSetupArguments& drawing)
     // register's rounding.
     block.r[7] = {0, 1.0f, 765.0f, 0.5f};
     const tArray<cDynamicModel::cBoneReference>& bones = model.GetBoneReferences();
-    if (bones.count > kMaxBones)
+    if (bones.count > kMaxShaderBones)
         WarnTooManyBones(mesh, bones.count);
-    for (int i = 0; i < bones.count && i < kMaxBones; ++i)
+    for (int i = 0; i < bones.count && i < kMaxShaderBones; ++i)
     {
-        const Matrix4 skin = Times(Times(bones[i].offset, bones[i].node->GetWorldMatrix()), inverseOwner);
+        const Matrix4 skin = MatrixTimes(MatrixTimes(bones[i].offset, bones[i].node->GetWorldMatrix()), inverseOwner);
         for (int column = 0; column < kRegistersPerBone; ++column)
             block.r[kFirstBoneRegister + kRegistersPerBone * i + column] = Column(skin, column);
     }
@@ -175,7 +175,7 @@ bool FillFace(cBlock<kFaceRegisters>& block, const cVertexShaderSetupArguments& 
     if (!mesh || !drawing.camera)
         return false;
     const Matrix4& world = mesh->GetWorldMatrix();
-    PutTransposed(&block.r[2], Times(world, drawing.camera->GetViewProjection()));
+    PutTransposed(&block.r[2], MatrixTimes(world, drawing.camera->GetViewProjection()));
     Matrix4 rotation = world;
     rotation.m[3][0] = rotation.m[3][1] = rotation.m[3][2] = 0;
     PutTransposed(&block.r[6], rotation);
@@ -187,7 +187,7 @@ bool FillFace(cBlock<kFaceRegisters>& block, const cVertexShaderSetupArguments& 
         if (!lights[i])
             continue;
         block.r[10 + 2 * i] = TowardsLight(*lights[i], inverseWorld, true);
-        block.r[11 + 2 * i] = Colour(*lights[i]);
+        block.r[11 + 2 * i] = LightColour(*lights[i]);
     }
     block.r[14] = {0, 0, 0.2f, 0};
     return true;

@@ -36,7 +36,7 @@ const char* const kDamaged = "Damaged binary .inf file";
 const char* const kTooManyValues = "An item has more values than the binary .inf form can hold";
 const char* const kTooManyStrings = "More texts than the binary .inf form can hold";
 const char* const kNulInText = "A text holds a zero byte, which the binary .inf form ends its texts with";
-const char* const kTooDeep = "Sections nest deeper than the .inf readers allow";
+const char* const kNestedTooDeep = "Sections nest deeper than the .inf readers allow";
 
 void PutInt32(std::string& out, int32_t value)
 {
@@ -73,7 +73,7 @@ public:
     void Section(std::string& out, const cIASection& section, int depth = 0)
     {
         if (depth > cIASection::kMaxDepth)
-            throw cFileException(0, m_FileName, kTooDeep);
+            throw cFileException(0, m_FileName, kNestedTooDeep);
         PutInt32(out, section.GetItemCount());
         PutInt32(out, section.GetSectionCount());
         for (int i = 0; i < section.GetItemCount(); ++i)

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-cInfFileCache* s_Instance = nullptr;
+cInfFileCache* s_InfFileCache = nullptr;
 
 CString Upper(const CString& text)
 {
@@ -50,18 +50,18 @@ void CollectFolders(const fs::path& folder, const CString& path, tArray<CString>
 
 cInfFileCache* cInfFileCache::Instance()
 {
-    if (!s_Instance)
+    if (!s_InfFileCache)
     {
-        s_Instance = new cInfFileCache;
+        s_InfFileCache = new cInfFileCache;
         AddExitCleanup(&cInfFileCache::DeleteInstance);
     }
-    return s_Instance;
+    return s_InfFileCache;
 }
 
 void cInfFileCache::DeleteInstance()
 {
-    delete s_Instance;
-    s_Instance = nullptr;
+    delete s_InfFileCache;
+    s_InfFileCache = nullptr;
 }
 
 cInfFileCache::~cInfFileCache()

@@ -13,9 +13,9 @@
 
 namespace
 {
-constexpr char kCR = 13;
-constexpr char kLF = 10;
-constexpr char kTab = 9;
+constexpr char kTokenCR = 13;
+constexpr char kTokenLF = 10;
+constexpr char kTokenTab = 9;
 
 // Room for the tokens is made up front from the file's size, so that the
 // list rarely grows (growing copies every token).
@@ -37,13 +37,13 @@ const char* const kEndlessDefines = "Too many #define substitutions, the rest ar
 // read as the CR LF files they were made from.
 bool EndsLine(int ch)
 {
-    return ch == kCR || ch == kLF;
+    return ch == kTokenCR || ch == kTokenLF;
 }
 
 // What ends a directive word or a define name (and is taken with it).
 bool EndsDirective(int ch)
 {
-    return ch == '[' || ch == '=' || ch == '{' || ch == '}' || ch == ';' || EndsLine(ch) || ch == kTab ||
+    return ch == '[' || ch == '=' || ch == '{' || ch == '}' || ch == ';' || EndsLine(ch) || ch == kTokenTab ||
            ch == ' ' || ch == '#';
 }
 
@@ -51,22 +51,22 @@ bool EndsDirective(int ch)
 // test runs for every byte of every word.
 constexpr std::array<bool, 256> kWordEnds = [] {
     std::array<bool, 256> ends{};
-    for (char ch : {',', '[', '=', '{', '}', ';', kCR, kLF, kTab, '#'})
+    for (char ch : {',', '[', '=', '{', '}', ';', kTokenCR, kTokenLF, kTokenTab, '#'})
         ends[static_cast<unsigned char>(ch)] = true;
     return ends;
 }();
 
-bool EndsWord(int ch)
+bool EndsToken(int ch)
 {
     return kWordEnds[static_cast<unsigned char>(ch)];
 }
 
-bool IsDigit(int ch)
+bool IsTokenDigit(int ch)
 {
     return ch >= '0' && ch <= '9';
 }
 
-bool IsWhiteSpace(char ch)
+bool IsTokenSpace(char ch)
 {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
 }
@@ -76,16 +76,16 @@ bool IsControlOrBlank(char ch)
     return static_cast<unsigned char>(ch) <= 32;
 }
 
-char UpperAscii(char ch)
+char UpperTokenChar(char ch)
 {
     return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
-CString UpperAscii(const std::string& text)
+CString UpperTokenChar(const std::string& text)
 {
     CString upper(text.data(), static_cast<int>(text.size()));
     for (int i = 0; i < upper.GetLength(); ++i)
-        upper.SetAt(i, UpperAscii(upper[i]));
+        upper.SetAt(i, UpperTokenChar(upper[i]));
     return upper;
 }
 
@@ -110,12 +110,12 @@ float LongNumberValue(const char* begin, const char* end)
 
 bool IsNumberPart(int ch)
 {
-    return IsDigit(ch) || ch == '.';
+    return IsTokenDigit(ch) || ch == '.';
 }
 
 bool StartsNumber(int ch)
 {
-    return IsDigit(ch) || ch == '.' || ch == '-';
+    return IsTokenDigit(ch) || ch == '.' || ch == '-';
 }
 } // namespace
 
@@ -134,12 +134,12 @@ float cInfTokenizer::NumberValue(const char* begin, const char* end)
     const char* p = begin + (negative ? 1 : 0);
     uint64_t digits = 0; // wraps past 19 digits, when it is not used
     int count = 0;
-    for (; p < end && IsDigit(*p); ++p, ++count)
+    for (; p < end && IsTokenDigit(*p); ++p, ++count)
         digits = digits * 10 + static_cast<uint64_t>(*p - '0');
     int decimals = 0;
     if (p < end && *p == '.')
     {
-        for (++p; p < end && IsDigit(*p); ++p, ++decimals)
+        for (++p; p < end && IsTokenDigit(*p); ++p, ++decimals)
             digits = digits * 10 + static_cast<uint64_t>(*p - '0');
     }
     count += decimals;
@@ -277,7 +277,7 @@ void cInfTokenizer::LexQuoted()
     const int start = static_cast<int>(m_Texts.size());
     for (;;)
     {
-        const int ch = CollectUntil(&m_Texts, [](int c) { return c == '"' || c == kLF; });
+        const int ch = CollectUntil(&m_Texts, [](int c) { return c == '"' || c == kTokenLF; });
         if (ch == kEnd)
             break;
         Advance();
@@ -285,8 +285,8 @@ void cInfTokenizer::LexQuoted()
             break;
         // A line break inside the quotes is kept as a CR, the line feed of
         // CR LF dropped.
-        if (static_cast<int>(m_Texts.size()) == start || m_Texts.back() != kCR)
-            m_Texts += kCR;
+        if (static_cast<int>(m_Texts.size()) == start || m_Texts.back() != kTokenCR)
+            m_Texts += kTokenCR;
     }
     AddTextToken(eInfToken::String, start, nullptr);
 }
@@ -305,7 +305,7 @@ int cInfTokenizer::CollectToDirectiveEnd(std::string& out)
 
 void cInfTokenizer::SkipLineEnd(int ended)
 {
-    if (ended == kCR && Peek() == kLF)
+    if (ended == kTokenCR && Peek() == kTokenLF)
         Advance();
 }
 
@@ -337,7 +337,7 @@ void cInfTokenizer::LexDefine()
         SkipLineEnd(nameEnd);
     else
     {
-        for (ch = Peek(); ch == kTab || ch == ' '; ch = Peek())
+        for (ch = Peek(); ch == kTokenTab || ch == ' '; ch = Peek())
             Advance();
         for (bool first = true; ch != kEnd && (first || ch != ';'); ch = Peek(), first = false)
         {
@@ -352,7 +352,7 @@ void cInfTokenizer::LexDefine()
     }
 
     cDefine define;
-    define.Name = UpperAscii(name);
+    define.Name = UpperTokenChar(name);
     define.Value = CString(value.data(), static_cast<int>(value.size()));
     for (cDefine& existing : m_Defines)
     {
@@ -437,8 +437,8 @@ void cInfTokenizer::LexWord(char first)
 {
     const int start = static_cast<int>(m_Texts.size());
     m_Texts += first;
-    CollectUntil(&m_Texts, EndsWord);
-    AddTextToken(eInfToken::String, start, IsWhiteSpace);
+    CollectUntil(&m_Texts, EndsToken);
+    AddTextToken(eInfToken::String, start, IsTokenSpace);
     if (m_SubstitutionsStopped || m_Defines.count == 0)
         return;
     const cInfToken& word = m_Tokens[m_Tokens.count - 1];
@@ -531,7 +531,7 @@ const cInfTokenizer::cDefine* cInfTokenizer::FindDefine(const char* name, int le
             continue;
         const char* stored = define.Name.GetString();
         int i = 0;
-        while (i < length && UpperAscii(name[i]) == stored[i])
+        while (i < length && UpperTokenChar(name[i]) == stored[i])
             ++i;
         if (i == length)
             return &define;

@@ -227,7 +227,7 @@ void BuildVertices(cCamera& camera, float vOffset, float minimum)
     }
 }
 
-void Draw(cCamera& camera, const cMaterial* material)
+void DrawBillboardStrip(cCamera& camera, const cMaterial* material)
 {
     cGfxApi::SetTransform(D3DTS_PROJECTION, std::bit_cast<D3DMATRIX>(camera.GetProjectionMatrix()));
     cGfxApi::SetTransform(D3DTS_VIEW, std::bit_cast<D3DMATRIX>(IdentityMatrix4));
@@ -282,5 +282,5 @@ void cGfxApi::DrawBillboardLines(const BillboardPoint* points, int count, cCamer
     if (!KeepVisiblePoints(settings.tolerance))
         return;
     BuildVertices(camera, vOffset, settings.minHalfWidthFactor * kHalfWidthUnit);
-    Draw(camera, material);
+    DrawBillboardStrip(camera, material);
 }

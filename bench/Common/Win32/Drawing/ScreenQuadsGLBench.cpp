@@ -26,7 +26,7 @@
 
 namespace
 {
-constexpr int kQuads = 10000;
+constexpr int kGLQuads = 10000;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kQuadsPerDraw = 65536 / 4;
@@ -112,7 +112,7 @@ struct cQuadSet
         camera.Set({0, 0}, {float(kWidth), float(kHeight)}, {kWidth / 2.0f, kHeight / 2.0f});
         std::mt19937 random(7);
         std::uniform_real_distribution<float> spread(-1.0f, 1.0f), depth(0.1f, 0.9f);
-        points.resize(kQuads);
+        points.resize(kGLQuads);
         for (tVec3<float>& point : points)
             point = {spread(random), spread(random), depth(random)};
     }
@@ -245,7 +245,7 @@ static void BM_ScreenQuadsThroughTheLayerOnOpenGL(benchmark::State& state)
     }
     cGfxApi::EndFrame(false);
     cGfxApi::Shutdown();
-    state.SetItemsProcessed(int64_t(state.iterations()) * kQuads);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kGLQuads);
 }
 BENCHMARK(BM_ScreenQuadsThroughTheLayerOnOpenGL)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -31,7 +31,7 @@
 
 namespace
 {
-constexpr D3DCOLOR kBlack = 0xFF000000;
+constexpr D3DCOLOR kValueControlBlack = 0xFF000000;
 constexpr D3DCOLOR kRed = 0xFFFF0000;
 constexpr D3DCOLOR kGreen = 0xFF00FF00;
 constexpr D3DCOLOR kBlue = 0xFF0000FF;
@@ -39,7 +39,7 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kSettleFrames = 100;
 
-const char* const kBundled[] = {"shaders/materials/font.mat", "shaders/materials/image.mat", "inf/fonts.inf",
+const char* const kValueControlBundled[] = {"shaders/materials/font.mat", "shaders/materials/image.mat", "inf/fonts.inf",
                                 "inf/fonts/sima.inf", "fonts/sima.fnt", "fonts/sima_0.tga"};
 
 
@@ -55,7 +55,7 @@ protected:
     {
         static const bool started = (RunStartupRegistration(), true);
         (void)started;
-        for (const char* file : kBundled)
+        for (const char* file : kValueControlBundled)
         {
             std::ifstream in(std::filesystem::path(VANTREL_DATA_FOLDER) / file, std::ios::binary);
             Write(file, std::string(std::istreambuf_iterator<char>(in), {}));
@@ -136,7 +136,7 @@ protected:
     // The GUI drawn on a cleared back buffer (the first drawing also enters the hit areas).
     void Draw()
     {
-        cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 1.0f, 0);
+        cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kValueControlBlack, 1.0f, 0);
         m_Root->Render();
     }
 

@@ -24,13 +24,13 @@
 
 namespace
 {
-struct cModelDelete
+struct cOcclusionModelDelete
 {
     void operator()(cModel* model) const { model->Destruct(); }
 };
-using tModel = std::unique_ptr<cModel, cModelDelete>;
+using tOcclusionModel = std::unique_ptr<cModel, cOcclusionModelDelete>;
 
-struct cColouredVertex
+struct cOcclusionVertex
 {
     float x, y, z;
     D3DCOLOR colour;
@@ -58,6 +58,9 @@ protected:
     {
         m_Models.clear();
         m_Camera->Destruct();
+        // The flare test's file lookups indexed this test's tree, which goes
+        // with it: the next test in this process indexes its own.
+        cDirFinder::Forget();
         cGLPictures::TearDown();
     }
 
@@ -99,15 +102,15 @@ protected:
         cGfxApi::SetRenderState(D3DRS_ZWRITEENABLE, 1);
         cGfxApi::SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
         const D3DCOLOR grey = 0xFF808080;
-        const cColouredVertex wall[4] = {
+        const cOcclusionVertex wall[4] = {
             {-100, y, 100, grey}, {100, y, 100, grey}, {-100, y, -100, grey}, {100, y, -100, grey}};
         cGfxApi::SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-        cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, wall, sizeof(cColouredVertex));
+        cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, wall, sizeof(cOcclusionVertex));
     }
 
     void RenderAndTest()
     {
-        for (const tModel& model : m_Models)
+        for (const tOcclusionModel& model : m_Models)
             model->Render(m_Camera, 2);
         cModel::DrawOcclusionPoints();
         cGfxApi::LockBackBuffer();
@@ -136,7 +139,7 @@ protected:
     cDataRootGuard m_Root{m_Tree.Root()};
     cScene m_Scene;
     cCamera* m_Camera = nullptr;
-    std::vector<tModel> m_Models;
+    std::vector<tOcclusionModel> m_Models;
 };
 
 TEST_F(cOcclusionPictures, APointLandsOnThePixelItIsReadFromAtTheCornersAndTheCentre)

@@ -13,11 +13,11 @@
 
 namespace
 {
-constexpr uint32_t kBoth = cVertexBuffer::kWantsSystemCopy | cVertexBuffer::kWantsDeviceBuffer;
+constexpr uint32_t kInstanceBoth = cVertexBuffer::kWantsSystemCopy | cVertexBuffer::kWantsDeviceBuffer;
 
 // A new instance of the definition, built from it.
 template <class T>
-tInstancePtr<T> Instantiate(cBase3dRoot& definition)
+tInstancePtr<T> InstantiateMesh(cBase3dRoot& definition)
 {
     c3dRoot* instance = cBase3dRoot::CreateInstance(definition);
     instance->InitFromBase(&definition);
@@ -28,11 +28,11 @@ void Fill(cVertexBuffer& buffer, uint32_t fvf, const tBmodBytes& bytes)
 {
     cVertexFormatIdentifier layout;
     layout.SetFVF(fvf);
-    buffer.Create(kBoth, 0, D3DPOOL_MANAGED, fvf, uint32_t(bytes.size() / layout.vertexSize));
+    buffer.Create(kInstanceBoth, 0, D3DPOOL_MANAGED, fvf, uint32_t(bytes.size() / layout.vertexSize));
     std::memcpy(buffer.GetSystemCopy(), bytes.data(), bytes.size());
 }
 
-std::vector<uint8_t> Bytes(cVertexBuffer& buffer)
+std::vector<uint8_t> InstanceBytes(cVertexBuffer& buffer)
 {
     const cVertexView view(buffer);
     return std::vector<uint8_t>(view.Get(), view.Get() + size_t(buffer.GetVertexCount()) * buffer.vertexSize);
@@ -48,7 +48,7 @@ TEST_F(MeshInstance, MorphWeightsFollowTheTargetsOfTheDefinition)
     auto* definition = new cBaseMorphed3dObject("FACE");
     for (int target = 1; target <= 4; ++target)
         definition->SetTargetName(target, ("T" + std::to_string(target)).c_str());
-    const auto face = Instantiate<cMorphed3dObject>(*definition);
+    const auto face = InstantiateMesh<cMorphed3dObject>(*definition);
     definition->DropReference();
 
     face->SetWeight(1, 0.5f);
@@ -73,18 +73,18 @@ TEST_F(MeshInstance, EachInstanceCopiesTheExtraStreams)
     auto* definition = new cBaseStatic3dObject("M");
     Fill(*definition->GetStream(0), D3DFVF_XYZ, tBmodBytes(36, 1));
     Fill(*definition->GetStream(1), D3DFVF_DIFFUSE | D3DFVF_XYZ, bmod_pieces::GridVertices(2));
-    const auto mesh = Instantiate<cStatic3dObject>(*definition);
+    const auto mesh = InstantiateMesh<cStatic3dObject>(*definition);
     definition->DropReference();
     ASSERT_EQ(mesh->GetStreamCopies().count, 1);
     cVertexBuffer& copy = *mesh->GetStreamCopies()[0];
     EXPECT_NE(&copy, definition->GetStream(1));
     EXPECT_EQ(copy.GetFlags(), cVertexBuffer::kWantsDeviceBuffer) << "a copy lives on the device only";
-    EXPECT_EQ(Bytes(copy), Bytes(*definition->GetStream(1)));
+    EXPECT_EQ(InstanceBytes(copy), InstanceBytes(*definition->GetStream(1)));
 
     const tInstancePtr<cStatic3dObject> clone(static_cast<cStatic3dObject*>(mesh->Clone()));
     ASSERT_EQ(clone->GetStreamCopies().count, 1);
     EXPECT_NE(clone->GetStreamCopies()[0], &copy);
-    EXPECT_EQ(Bytes(*clone->GetStreamCopies()[0]), Bytes(copy));
+    EXPECT_EQ(InstanceBytes(*clone->GetStreamCopies()[0]), InstanceBytes(copy));
     EXPECT_EQ(clone->GetDefinition(), definition);
 
     mesh->ReleaseSystemCopies();
@@ -95,7 +95,7 @@ TEST_F(MeshInstance, EachInstanceCopiesTheExtraStreams)
 TEST_F(MeshInstance, BoneMatricesGrowWithIdentities)
 {
     auto* definition = new cBaseSkined3dObject("S");
-    const auto mesh = Instantiate<cSkined3dObject>(*definition);
+    const auto mesh = InstantiateMesh<cSkined3dObject>(*definition);
     definition->DropReference();
     Matrix4 moved = IdentityMatrix4;
     moved.m[3][2] = 4;
@@ -134,7 +134,7 @@ TEST_F(MeshInstance, BoundsScaleAndRamps)
     model->ApplyVertexOpacityRamp(corners);
     model->ApplyVertexWeightRamp(corners);
     auto* boxDefinition = static_cast<cBase3dObject*>(box->GetDefinition());
-    const std::vector<uint8_t> vertices = Bytes(*boxDefinition->GetStream(0));
+    const std::vector<uint8_t> vertices = InstanceBytes(*boxDefinition->GetStream(0));
     for (size_t at = 0; at < vertices.size(); at += 36)
     {
         float x;
@@ -142,7 +142,7 @@ TEST_F(MeshInstance, BoundsScaleAndRamps)
         EXPECT_EQ(vertices[at + 27], x > 0 ? 255 : 0) << "alpha of a vertex at x = " << x;
     }
     float weight;
-    std::memcpy(&weight, Bytes(*static_cast<cBase3dObject*>(strip->GetDefinition())->GetStream(0)).data() + 12,
+    std::memcpy(&weight, InstanceBytes(*static_cast<cBase3dObject*>(strip->GetDefinition())->GetStream(0)).data() + 12,
                 sizeof weight);
     EXPECT_EQ(weight, 0.875f) << "1 - t^3 for t = 0.5";
 }

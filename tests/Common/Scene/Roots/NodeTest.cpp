@@ -87,7 +87,7 @@ private:
     std::string m_Name;
 };
 
-void ExpectNear(const tVec3<float>& actual, const tVec3<float>& expected, const char* what)
+void ExpectNodeNear(const tVec3<float>& actual, const tVec3<float>& expected, const char* what)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
@@ -137,8 +137,8 @@ TEST(SceneNodes, SetTransformTakesAMatrixApart)
         MatrixFromScaleRotationTranslation(matrix, c.scale, c.rotation, c.position);
         cTestNode node;
         node.SetTransform(matrix);
-        ExpectNear(node.GetPosition(), c.position, c.name);
-        ExpectNear(node.GetScale(), c.scale, c.name);
+        ExpectNodeNear(node.GetPosition(), c.position, c.name);
+        ExpectNodeNear(node.GetScale(), c.scale, c.name);
         const Quaternion& q = node.GetRotation();
         EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f) << c.name;
         const float dot = q.x * c.rotation.x + q.y * c.rotation.y + q.z * c.rotation.z + q.w * c.rotation.w;
@@ -235,8 +235,8 @@ TEST(SceneNodes, BoundsGrowByTheChildrenCarriedByTheLocalMatrix)
     Matrix4 lifted = IdentityMatrix4;
     lifted.m[3][2] = 5;
     EXPECT_EQ(node.ExtendBounds(lifted, min, max), 4);
-    ExpectNear(min, {0, -1, 0}, "min");
-    ExpectNear(max, {11, 1, 6}, "max: the child at local x 10 lifted by 5");
+    ExpectNodeNear(min, {0, -1, 0}, "min");
+    ExpectNodeNear(max, {11, 1, 6}, "max: the child at local x 10 lifted by 5");
 
     node.SetHidden(true);
     const tVec3<float> before = max;

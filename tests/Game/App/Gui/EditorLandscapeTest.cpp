@@ -30,7 +30,7 @@ constexpr float kTileUnits = 64.0f;
 // to 255) and may be tinted by the camera's fog; 16-bit textures, filtering
 // and the neighbouring texels move it a little further.
 constexpr double kDarkestDetail = 0.7;
-constexpr double kColourSteps = 24.0;
+constexpr double kLandscapeColourSteps = 24.0;
 // The share of the sampled ground points that must show their tile's colour.
 constexpr double kMatchingShare = 0.8;
 
@@ -77,8 +77,8 @@ bool ShowsTileColour(DWORD pixel, const cColour& tile)
     const double length = tile.r * tile.r + tile.g * tile.g + tile.b * tile.b;
     const double best = length > 0 ? (drawn.r * tile.r + drawn.g * tile.g + drawn.b * tile.b) / length : 0;
     const double factor = std::clamp(best, kDarkestDetail, 1.0);
-    return std::abs(drawn.r - tile.r * factor) <= kColourSteps && std::abs(drawn.g - tile.g * factor) <= kColourSteps &&
-           std::abs(drawn.b - tile.b * factor) <= kColourSteps;
+    return std::abs(drawn.r - tile.r * factor) <= kLandscapeColourSteps && std::abs(drawn.g - tile.g * factor) <= kLandscapeColourSteps &&
+           std::abs(drawn.b - tile.b * factor) <= kLandscapeColourSteps;
 }
 
 class EditorLandscapeTest : public ReadBackAppTest

@@ -36,14 +36,14 @@ constexpr float kLODFieldOfView = std::numbers::pi_v<float> / 4.0f;
 float s_LODDistanceFactor = c3dObject::kDefaultLODDistanceFactor;
 int s_DetailLevel = c3dObject::kDefaultDetailLevel;
 
-tVec3<float> Translation(const Matrix4& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
+tVec3<float> TranslationOf(const Matrix4& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
 
-float RowLength(const Matrix4& m, int row)
+float ScaleOfRow(const Matrix4& m, int row)
 {
     return std::sqrt(m.m[row][0] * m.m[row][0] + m.m[row][1] * m.m[row][1] + m.m[row][2] * m.m[row][2]);
 }
 
-float LargestScale(const Matrix4& m) { return std::max({RowLength(m, 0), RowLength(m, 1), RowLength(m, 2)}); }
+float LargestScale(const Matrix4& m) { return std::max({ScaleOfRow(m, 0), ScaleOfRow(m, 1), ScaleOfRow(m, 2)}); }
 
 tVec3<float> TransformDirection(const tVec3<float>& v, const Matrix4& m)
 {
@@ -138,7 +138,7 @@ void c3dObject::SelectLevel(const cCamera* camera, int& first, int& end)
     {
         auto& eye = const_cast<cCamera&>(*camera);
         const Matrix4& world = GetWorldMatrix();
-        const tVec3<float> offset = Translation(world) - eye.GetEyePosition();
+        const tVec3<float> offset = TranslationOf(world) - eye.GetEyePosition();
         const cScene* scene = cScene::Of(GetScene());
         const float screen = std::max(eye.GetHalfWidth() / kLODHalfWidth, eye.GetHalfHeight() / kLODHalfHeight);
         const float value = std::sqrt(Dot(offset, offset)) * s_LODDistanceFactor *
@@ -155,7 +155,7 @@ void c3dObject::SubmitSections(cScene& scene, cCamera* camera, cModel* model)
     int first = 0, end = 0;
     SelectLevel(camera, first, end);
     CollectLights();
-    const tVec3<float> toMesh = Translation(GetWorldMatrix()) - camera->GetEye();
+    const tVec3<float> toMesh = TranslationOf(GetWorldMatrix()) - camera->GetEye();
     const float key = Dot(toMesh, toMesh);
     const tArray<cFaceSection>& sections = GetMeshDefinition()->GetFaceSections();
     for (int i = first; i < end; ++i)
@@ -204,7 +204,7 @@ void c3dObject::CollectLights()
     cLightGroup* group = GetLightGroup();
     if (!group)
         return;
-    const tVec3<float> position = Translation(GetWorldMatrix());
+    const tVec3<float> position = TranslationOf(GetWorldMatrix());
     for (cLight* light : group->lights)
     {
         if (light->GetScene() != GetScene())

@@ -17,7 +17,7 @@ namespace
 // The grid aims at this many triangles a cell.
 constexpr int kTrianglesPerCell = 8;
 
-uint32_t IndexAt(const cTriangleSource& source, int position)
+uint32_t TriangleIndexAt(const cTriangleSource& source, int position)
 {
     if (position < 0 || position >= source.indexCount)
         return UINT32_MAX;
@@ -35,7 +35,7 @@ bool PositionAt(const cTriangleSource& source, uint32_t index, tVec3<float>& pos
     return true;
 }
 
-float SafeReciprocal(float value) { return value == 0.0f ? 0.0f : 1.0f / value; }
+float ReciprocalOrZero(float value) { return value == 0.0f ? 0.0f : 1.0f / value; }
 
 // The cells [lo, hi) of the box per axis.
 void CellSpan(const cTriangleGrid& grid, const tVec3<float>& min, const tVec3<float>& max, int (&lo)[3], int (&hi)[3])
@@ -47,7 +47,7 @@ void CellSpan(const cTriangleGrid& grid, const tVec3<float>& min, const tVec3<fl
     for (int axis = 0; axis < 3; ++axis)
     {
         const int n = grid.counts[axis];
-        const float inverse = SafeReciprocal(size[axis]);
+        const float inverse = ReciprocalOrZero(size[axis]);
         lo[axis] = ClampToInt(std::floor((low[axis] - gridMin[axis]) * inverse), 0, n - 1);
         hi[axis] = ClampToInt(std::ceil((high[axis] - gridMin[axis]) * inverse), 1, n);
     }
@@ -58,7 +58,7 @@ void FileTriangle(cTriangleGrid& grid, const cTriangleSource& source, int positi
     tVec3<float> corners[3];
     for (int i = 0; i < 3; ++i)
     {
-        if (!PositionAt(source, IndexAt(source, position + i), corners[i]))
+        if (!PositionAt(source, TriangleIndexAt(source, position + i), corners[i]))
             return;
     }
     tVec3<float> min, max;
@@ -189,7 +189,7 @@ void cBase3dObject::BuildTriangleGrid()
     m_Grid.cellSize = {extent.x / n, extent.y / n, extent.z / n};
     const float largest = std::max({m_Grid.cellSize.x, m_Grid.cellSize.y, m_Grid.cellSize.z});
     const tVec3<float> normalised = largest > 0 ? m_Grid.cellSize * (1.0f / largest) : tVec3<float>{1, 1, 1};
-    m_Grid.directionScale = {SafeReciprocal(normalised.x), SafeReciprocal(normalised.y), SafeReciprocal(normalised.z)};
+    m_Grid.directionScale = {ReciprocalOrZero(normalised.x), ReciprocalOrZero(normalised.y), ReciprocalOrZero(normalised.z)};
     m_Grid.cells.SetCount(n * n * n);
     for (tArray<int32_t>& cell : m_Grid.cells)
         cell.Clear();
