@@ -172,13 +172,6 @@ bool HitsAnyNode(c3dNode& node, const Ray3& ray)
 }
 } // namespace
 
-cProperty& SetTypeBits(cProperty& property, int editBits, int storeBits)
-{
-    if (editBits)
-        property.SetAttribute(kAttrEditing, new cTypeAttribute(editBits));
-    return property.SetAttribute(kAttrStorage, new cTypeAttribute(storeBits));
-}
-
 cEntity::cEntity() : m_ID(g_NextID++)
 {
     SetPos(m_Pos);

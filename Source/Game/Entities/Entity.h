@@ -19,6 +19,7 @@
 
 #include "Common/Math/Quaternion.h"
 #include "Common/Math/Vector.h"
+#include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/System/Array.h"
 
@@ -220,7 +221,3 @@ private:
     CString m_GroupName;
     cEffectServer* m_EffectServer = nullptr; // owned, through the host
 };
-
-// Marks an entity property with the editor windows that show it (attribute
-// 103, none when 0) and the files that store it (attribute 102); the property.
-cProperty& SetTypeBits(cProperty& property, int editBits, int storeBits);

@@ -29,12 +29,6 @@ CString MakeBarListText(const tArray<CString>& names)
 }
 } // namespace
 
-void cEntityCompanion::DropReference()
-{
-    if (--m_References == 0)
-        delete this;
-}
-
 cProperty& MarkCompanionProperty(cProperty& property)
 {
     return SetTypeBits(property, kEditPrototypeWindow, kStorePrototype);

@@ -24,13 +24,6 @@ IMPLEMENT_CLASS(cUnit);
 
 namespace
 {
-constexpr cEnumEntry kMovementStyles[] = {
-    {cMovementStyleEnum::eDefault, "Default"}, {cMovementStyleEnum::eNormal, "Normal"},
-    {cMovementStyleEnum::eCrawl, "Crawl"},     {cMovementStyleEnum::eFast, "Fast"},
-    {cMovementStyleEnum::eSquad, "Squad"},
-};
-constexpr cEnumEntry kUnitTypes[] = {{1, "Soldier"}, {2, "Tank"}, {3, "Helicopter"}, {4, "Truck"}};
-
 // The stagger of the command and fire steps spreads units over ten calls.
 constexpr uint32_t kStaggerCalls = 10;
 // Line-of-sight test masks: what a unit's sight, a tank's, a look at a
@@ -73,10 +66,6 @@ public:
 
 cUnitEventNamesDesc g_UnitEventNames;
 } // namespace
-
-CString cMovementStyleEnum::GetText() const { return MakeValuedEnumText(kMovementStyles); }
-
-CString cUnitTypeEnum::GetText() const { return MakeValuedEnumText(kUnitTypes); }
 
 // ---------------------------------------------------------------- reflection
 

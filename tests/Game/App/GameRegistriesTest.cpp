@@ -121,5 +121,12 @@ TEST(GameRegistries, TheBundledDataLoadsAndClosingTheEditorWritesOnlyTheOptions)
     // The player's option settings are written as every game ends; nothing else changes.
     auto after = Tree(copy.Root());
     EXPECT_EQ(after.erase("inf/options.inf"), 1u);
-    EXPECT_EQ(after, before);
+    std::string changed;
+    for (const auto& [name, bytes] : after)
+        if (!before.count(name) || before.at(name) != bytes)
+            changed += " " + name;
+    for (const auto& entry : before)
+        if (!after.count(entry.first))
+            changed += " -" + entry.first;
+    EXPECT_EQ(changed, "") << "files written or removed";
 }

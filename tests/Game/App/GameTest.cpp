@@ -150,6 +150,8 @@ TEST_F(GameTest, TheInGameMapRefreshesAtMostEvery500Ms)
     }
     EXPECT_EQ(refreshes, 3) << "at 501, 1002 and 2000";
     EXPECT_EQ(game->GetLastMapRefresh(), 2000);
+    // The game ends after this body, counting no more into the gone counter.
+    trace.onWord = nullptr;
 }
 
 TEST_F(GameTest, PauseStopsGameLogicAndTheClockAndResumeUndoesIt)

@@ -22,6 +22,12 @@
 #include <string>
 #include <vector>
 
+// A sub-effect section of an effect file: its kind and its property lines.
+inline std::string Part(const std::string& kind, const std::string& properties = "")
+{
+    return "[: " + kind + "]\n{\n" + properties + "}\n";
+}
+
 // Every line the message log gets while it lives, with its kind.
 class cMessageRecorder : public cObject
 {

@@ -19,11 +19,6 @@
 
 namespace
 {
-std::string Part(const std::string& kind, const std::string& properties = "")
-{
-    return "[: " + kind + "]\n{\n" + properties + "}\n";
-}
-
 class Shots : public cEffectsTest
 {
 protected:

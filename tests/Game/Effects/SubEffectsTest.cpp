@@ -19,11 +19,6 @@
 
 namespace
 {
-std::string Part(const std::string& kind, const std::string& properties = "")
-{
-    return "[: " + kind + "]\n{\n" + properties + "}\n";
-}
-
 // An entity of the test, ended as the program ends them.
 struct cEntityEnd
 {

@@ -32,11 +32,11 @@ public:
     static inline std::vector<cTextGlyph> drawn;
 };
 
-class cLabelHost : public cEntityHost
+class cNameLabelHost : public cEntityHost
 {
 public:
-    cLabelHost() : m_Previous(SetEntityHost(this)) {}
-    ~cLabelHost() override { SetEntityHost(m_Previous); }
+    cNameLabelHost() : m_Previous(SetEntityHost(this)) {}
+    ~cNameLabelHost() override { SetEntityHost(m_Previous); }
 
     bool ShowsNameLabels() const override { return shown; }
     cCamera* GetCamera() const override { return camera; }
@@ -88,7 +88,7 @@ protected:
     static cColourVertex Corner(const cRecordedUserDraw& draw, size_t i) { return VertexOf<cColourVertex>(draw, i); }
 
     cCamera m_Camera;
-    cLabelHost m_Host;
+    cNameLabelHost m_Host;
     cEntity* m_Prototype = nullptr;
     cEntity* m_Entity = nullptr;
 };

@@ -33,7 +33,10 @@ protected:
 TEST_F(BundledGuiTest, EveryGameScreenHasItsGuiScreen)
 {
     manager = std::make_unique<cUserInterface>();
-    EXPECT_EQ(root->GetScreenCount(), cUserInterface::kDialogCount + 1);
+    // Besides the dialogs' screens: the continuous screen and the radio
+    // message panel's, which the in-game messages own.
+    EXPECT_EQ(root->GetScreenCount(), cUserInterface::kDialogCount + 2);
+    EXPECT_NE(root->FindScreen("MessagesScreen"), nullptr);
     for (int i = 0; i < manager->GetDialogCount(); ++i)
         EXPECT_NE(manager->GetDialog(i)->GetScreen(), nullptr) << manager->GetDialog(i)->GetName().GetString();
     ASSERT_NE(root->FindScreen(cUserInterface::kContinuousScreen), nullptr);

@@ -159,11 +159,11 @@ bool cInfTokenizer::ReadsAsWord(const char* text, int length)
     if (length == 0)
         return false;
     const int first = static_cast<signed char>(text[0]);
-    if (first <= 32 || first == '"' || StartsNumber(first) || IsWhiteSpace(text[length - 1]))
+    if (first <= 32 || first == '"' || StartsNumber(first) || IsTokenSpace(text[length - 1]))
         return false;
     for (int i = 0; i < length; ++i)
     {
-        if (EndsWord(text[i]))
+        if (EndsToken(text[i]))
             return false;
     }
     return true;
@@ -174,7 +174,7 @@ bool cInfTokenizer::ReadsAsQuotedText(const char* text, int length)
     // No escapes: a double quote ends the text, and a line feed is read as a CR.
     for (int i = 0; i < length; ++i)
     {
-        if (text[i] == '"' || text[i] == kLF)
+        if (text[i] == '"' || text[i] == kTokenLF)
             return false;
     }
     return true;

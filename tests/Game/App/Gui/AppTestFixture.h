@@ -196,19 +196,5 @@ protected:
         return PumpUntil([&] { return device && device->frames >= until; });
     }
 
-    // The bundled tree with "EditorMode" switched on in its program.inf.
-    void CopyDataTreeInEditorForm()
-    {
-        namespace fs = std::filesystem;
-        constexpr const char* kGameFormLine = "EditorMode = 0";
-        fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        std::ifstream in(tree.Root() / "inf/program.inf");
-        std::string editor(std::istreambuf_iterator<char>(in), {});
-        const size_t at = editor.find(kGameFormLine);
-        ASSERT_NE(at, std::string::npos) << "the bundled program starts in its game form";
-        editor.replace(at, std::string(kGameFormLine).size(), "EditorMode = 1");
-        tree.Write("inf/program.inf", editor);
-    }
-
     cReadBackGraphics* device = nullptr;
 };

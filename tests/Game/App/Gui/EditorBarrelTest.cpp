@@ -19,14 +19,14 @@
 namespace
 {
 // Filtering and 16-bit back buffers move a drawn colour a little.
-constexpr int kColourSteps = 12;
+constexpr int kBarrelColourSteps = 12;
 // The pixels around the barrel's centre that are looked at.
 constexpr int kSampleRadius = 3;
 
 bool IsColour(DWORD pixel, uint32_t argb)
 {
     for (int shift : {0, 8, 16})
-        if (std::abs(int(pixel >> shift & 0xFF) - int(argb >> shift & 0xFF)) > kColourSteps)
+        if (std::abs(int(pixel >> shift & 0xFF) - int(argb >> shift & 0xFF)) > kBarrelColourSteps)
             return false;
     return true;
 }
