@@ -17,6 +17,8 @@
 #include "Game/Audio/SpeechManager.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityCompanions.h"
+#include "Game/Screens/Dialog.h"
+#include "Game/Screens/LevelStart.h"
 #include "MessageHeads/MessageHeads.h"
 #include "Platform/DirectSound/AudioOutput.h"
 #include "Platform/Framework/WindowMessages.h"
@@ -233,8 +235,8 @@ TEST_F(AudioAppTest, MusicMessagesAndSpeechPlayThroughTheProgram)
     }
 
     // The demo level played: a radio message with its voice and head.
-    Game().LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
-    Game().StartGame();
+    cDialog::DeactivateGuiScreen("LegalScreen");
+    ASSERT_TRUE(StartLevelPlay("levels/demo.level"));
     Game().GetMessages()->PrepareConversation("Hello");
     Game().GetMessages()->PlayConversation("Hello", 0);
     cInGameMessages* panel = Game().GetGui().GetMessagePanel();
@@ -244,6 +246,11 @@ TEST_F(AudioAppTest, MusicMessagesAndSpeechPlayThroughTheProgram)
     EXPECT_TRUE(line.GetSpeech()->IsPlaying());
     ASSERT_EQ(Lines().size(), 1u);
     EXPECT_NE(Lines()[0].find("Hello out there"), std::string::npos);
+    // The level's black veil, which lifts slowly from its third frame, is
+    // taken off at once: the panel is looked at while its line lasts.
+    ASSERT_TRUE(RunFrames(3));
+    Game().GetGui().SetCoverCurrent(0.0f);
+    ASSERT_TRUE(RunFrames(1));
     const DWORD view = device->Pixel(device->width * 7 / 8, device->height / 6);
     EXPECT_GT(CountPixels({0, 430, 400, 550}, [view](DWORD p) { return p != view; }), 20000)
         << "the panel is drawn over the game view";
