@@ -115,6 +115,7 @@ public:
     bool Init() override { return true; }
     void GetVideoModes(tArray<D3DDISPLAYMODE>&) override {}
     void CreateDevice(const D3DDISPLAYMODE&, bool) override {}
+    void ResetToMode(const D3DDISPLAYMODE&) override {}
     void BeginFrame() override {}
     void LockBackBuffer() override {}
     void UnlockBackBuffer() override {}
