@@ -172,7 +172,7 @@ TEST_F(FrontEndTest, FromTheLegalScreenThroughTheMenusIntoPlayAndOut)
     // The wait cover: once black, the frames stop.
     Game().GetWorld()->SetSquadPlayerControlEnabled(false);
     Frame()->RunCommand(32863);
-    ASSERT_TRUE(PumpUntil([&] { RunFrames(1); return Game().GetCoversShown(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Game().GetCoversShown(); }));
     const int drawn = device->frames;
     PumpFor(20);
     EXPECT_EQ(device->frames, drawn) << "covered, no frame is drawn";
