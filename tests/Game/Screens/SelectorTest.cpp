@@ -3,7 +3,14 @@
 // lifetimes, the image each disc takes by owner, posture and health, the
 // vehicle corners, and the entity collection's removals.
 #include "Game/Screens/Selector.h"
+#include "ScreensFixture.h"
 
+#include "Common/Reflection/Class.h"
+#include "Common/Scene/Camera.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/World.h"
+#include "Game/App/WorldCreator.h"
+#include "Game/Entities/Unit.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Reflection/NamedObjectCollection.h"
 #include "Common/System/TimerServer.h"
@@ -541,4 +548,44 @@ TEST_F(SelectorTest, VehiclesGetFourCornersThatCloseInAsTheyFade)
     Answers(tank).radius = 4;
     Answers(tank).owner = 2;
     EXPECT_EQ(Frame()[0].image, "VehicleSelection") << "large units get corners too";
+}
+
+// The world's own selector in a running game: the game's host finds the
+// unit, lays its disc on the ground through the device, and the frame's
+// scene drawing draws it.
+class WorldSelectorTest : public cScreensFixture
+{
+};
+
+TEST_F(WorldSelectorTest, TheGameDrawsTheSelectedUnitsDiscOnTheGround)
+{
+    StartGame();
+    cNewWorldCreator creator(33, 33);
+    game->SetWorld(creator);
+    game->StartGame();
+    cWorld& world = *game->GetWorld();
+    auto* selector = dynamic_cast<cSelector*>(world.GetSelector());
+    ASSERT_NE(selector, nullptr);
+    auto* unit = static_cast<cUnit*>(cClass::FindClass("cUnit")->CreateObject());
+    unit->SetName("Scout");
+    unit->SetPos({10, 10, 0});
+    world.GetEntities().AddObject(unit);
+    selector->Select(unit);
+    ASSERT_TRUE(selector->IsSelected(unit));
+    cCamera& camera = *world.GetScene()->GetCamera();
+    camera.SetEye({10, 0, 40});
+    camera.SetTarget({10, 10, 0});
+    camera.Invalidate();
+
+    log->clear();
+    selector->Render();
+    EXPECT_EQ(Calls("DrawIndexedPrimitiveUP").size(), 1u) << "one ground quad under the unit";
+    world.SetSquadPlayerControlEnabled(false);
+    log->clear();
+    selector->Render();
+    EXPECT_TRUE(Calls("DrawIndexedPrimitiveUP").empty()) << "none in a cut-scene";
+
+    world.GetEntities().RemoveObject(unit);
+    EXPECT_EQ(selector->GetSelectionCount(), 0);
+    delete unit;
 }
