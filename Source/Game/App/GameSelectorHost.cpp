@@ -24,7 +24,7 @@ namespace
 constexpr const char* kVehicleClassName = "cVehicle";
 constexpr const char* kPlayerControlProperty = "PlayerControlEnabled";
 constexpr int kAcknowledgementSpeech = 0;
-constexpr int kCrawlingStyle = 1;
+constexpr int kSelectorCrawlingStyle = 1;
 
 // The class of that name, or null while the program has none.
 const cClass* FindClassIfAny(const char* name)
@@ -44,8 +44,8 @@ const cEntity* AsSelectorEntity(const cNamedObject& object) { return ObjectCast<
 const cUnit* AsSelectorUnit(const cNamedObject& object) { return ObjectCast<cUnit>(&object); }
 
 // The model's radius and hull need a writable entity; asking changes nothing the game keeps.
-cEntity* Writable(const cEntity* entity) { return const_cast<cEntity*>(entity); }
-cUnit* Writable(const cUnit* unit) { return const_cast<cUnit*>(unit); }
+cEntity* SelectorWritable(const cEntity* entity) { return const_cast<cEntity*>(entity); }
+cUnit* SelectorWritable(const cUnit* unit) { return const_cast<cUnit*>(unit); }
 } // namespace
 
 cGameSelectorHost::cGameSelectorHost(cWorld& world)
@@ -108,7 +108,7 @@ tVec3<float> cGameSelectorHost::GetPosition(const cNamedObject& entity) const
 float cGameSelectorHost::GetRadius(const cNamedObject& entity) const
 {
     const cEntity* object = AsSelectorEntity(entity);
-    return object ? Writable(object)->GetModelRadius() : 1.0f;
+    return object ? SelectorWritable(object)->GetModelRadius() : 1.0f;
 }
 
 int cGameSelectorHost::GetOwner(const cNamedObject& entity) const
@@ -136,13 +136,13 @@ bool cGameSelectorHost::IsInView(const cNamedObject& entity) const
 bool cGameSelectorHost::IsDead(const cNamedObject& unit) const
 {
     const cUnit* object = AsSelectorUnit(unit);
-    return object && Writable(object)->HasDeadStatus();
+    return object && SelectorWritable(object)->HasDeadStatus();
 }
 
 bool cGameSelectorHost::IsCrawling(const cNamedObject& unit) const
 {
     const cUnit* object = AsSelectorUnit(unit);
-    return object && object->GetActualMovementStyle() == kCrawlingStyle;
+    return object && object->GetActualMovementStyle() == kSelectorCrawlingStyle;
 }
 
 float cGameSelectorHost::GetHealthFraction(const cNamedObject& unit) const
@@ -150,7 +150,7 @@ float cGameSelectorHost::GetHealthFraction(const cNamedObject& unit) const
     const cUnit* object = AsSelectorUnit(unit);
     if (!object)
         return 1.0f;
-    cUnit& writable = *Writable(object);
+    cUnit& writable = *SelectorWritable(object);
     return float(writable.GetHP()) / float(writable.GetMaxHP());
 }
 
@@ -167,7 +167,7 @@ bool cGameSelectorHost::IsShownToPlayer(const cNamedObject& unit) const
     const cGame* game = cGame::Existing();
     if (!object || !game)
         return false;
-    cUnit& writable = *Writable(object);
+    cUnit& writable = *SelectorWritable(object);
     return writable.GetActivatedFlag() && !writable.HasDeadStatus() && !writable.GetHided() &&
            writable.IsSeenBySide(game->GetLocalSide());
 }

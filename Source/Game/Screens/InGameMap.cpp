@@ -11,12 +11,12 @@ constexpr uint32_t kAlliedDot = 0x40FF40;
 constexpr uint32_t kCivilianDot = 0xC0C0C0;
 constexpr uint32_t kEnemyDot = 0xFFC000;
 constexpr uint32_t kOutlineColour = 0xFFFFFF;
-constexpr float kDotSize = 3.0f;
+constexpr float kSquadDotSize = 3.0f;
 constexpr float kWaypointHalf = 4.0f;
 
 bool IsUsableExtent(float size) { return std::isfinite(size) && size > 0.0f; }
 
-uint32_t WithAlpha(uint32_t rgb, int alpha) { return uint32_t(alpha) << 24 | rgb; }
+uint32_t MapColourWithAlpha(uint32_t rgb, int alpha) { return uint32_t(alpha) << 24 | rgb; }
 } // namespace
 
 cInGameMap::cInGameMap(std::unique_ptr<iInGameMapHost> host, float homeX, float homeY)
@@ -205,7 +205,7 @@ void cInGameMap::DrawSquadDots()
                              : squad.owner == kCivilianMapOwner ? kCivilianDot
                                                                 : kEnemyDot;
         const tVec2 at = WorldToWindow(squad.position.x, squad.position.y);
-        m_Host->FillSquare(at.x + m_Origin.x - 1, at.y + m_Origin.y - 1, kDotSize, WithAlpha(rgb, alpha));
+        m_Host->FillSquare(at.x + m_Origin.x - 1, at.y + m_Origin.y - 1, kSquadDotSize, MapColourWithAlpha(rgb, alpha));
     }
 }
 
@@ -241,7 +241,7 @@ void cInGameMap::DrawCameraOutline()
     tVec2 corners[4];
     for (int i = 0; i < 4; ++i)
         corners[i] = OutlineCorner(eye, edges[i], ground);
-    const uint32_t colour = WithAlpha(kOutlineColour, OpacityAlpha());
+    const uint32_t colour = MapColourWithAlpha(kOutlineColour, OpacityAlpha());
     for (int i = 0; i < 4; ++i)
     {
         const tVec2& a = corners[i];

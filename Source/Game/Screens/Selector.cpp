@@ -51,8 +51,8 @@ constexpr cSelectorImageFile kSelectorImages[] = {
 };
 
 constexpr const char* kSimpleSelection = "SimpleSelection";
-constexpr int kAlliedOwner = 2;
-constexpr int kCivilianOwner = 3;
+constexpr int kSelectorAlliedOwner = 2;
+constexpr int kSelectorCivilianOwner = 3;
 // Fade per step of the damage flash, and of every other kind.
 constexpr float kFlashFadeStep = 0.5f;
 constexpr float kDiscFadeStep = 2.0f;
@@ -62,21 +62,21 @@ constexpr float kCornerAlphaPerFade = 7.0f;
 // Frames per radian of the discs' turn.
 constexpr float kFramesPerRadian = 45.0f;
 // Discs shrink from 5 units larger than their base to the base.
-constexpr float kShrink = 5.0f;
-constexpr float kFadePerUnit = 6.0f;
+constexpr float kDiscShrink = 5.0f;
+constexpr float kDiscFadePerUnit = 6.0f;
 constexpr float kMarkerBase = 1.0f;
 constexpr float kMarkerScale = 2.0f / 3.0f;
 constexpr float kFlashScale = 0.4f;
 constexpr float kSquadMemberScale = 1.0f;
-constexpr float kHiddenSize = 0.001f;
-constexpr float kHealthFull = 0.66f;
-constexpr float kHealthLight = 0.33f;
+constexpr float kHiddenDiscSize = 0.001f;
+constexpr float kDiscHealthFull = 0.66f;
+constexpr float kDiscHealthLight = 0.33f;
 constexpr float kCornerHalfSize = 0.5f;
-constexpr float kHalfPi = float(M_PI / 2);
+constexpr float kSelectorHalfPi = float(M_PI / 2);
 
 bool IsSelectorGroup(int group) { return group >= 0 && group < cWorldSelector::kGroupCount; }
 
-float ShrinkingSize(float fade, float base) { return kShrink - fade / kFadePerUnit + base; }
+float ShrinkingSize(float fade, float base) { return kDiscShrink - fade / kDiscFadePerUnit + base; }
 } // namespace
 
 cSelector::cSelection::cSelection(int kind, cNamedObject* entity, const char* image, cTexture* texture, float fade)
@@ -403,11 +403,11 @@ const char* cSelector::UnitImage(const cNamedObject& unit, int kind) const
 {
     const int owner = m_Host->GetOwner(unit);
     const bool lying = m_Host->IsCrawling(unit);
-    const bool own = owner == kAlliedOwner;
+    const bool own = owner == kSelectorAlliedOwner;
     switch (kind)
     {
     case eSelectionDisc:
-        if (owner == kCivilianOwner)
+        if (owner == kSelectorCivilianOwner)
             return kSimpleSelection;
         if (own)
             return lying ? "UnitSelectionLying" : "UnitSelection";
@@ -421,11 +421,11 @@ const char* cSelector::UnitImage(const cNamedObject& unit, int kind) const
             {{"OwnHPFull", "OwnHPFullLying"}, {"OwnHPLight", "OwnHPLightLying"}, {"OwnHPSerious", "OwnHPSeriousLying"}},
         };
         const float health = m_Host->GetHealthFraction(unit);
-        const int level = health > kHealthFull ? 0 : health > kHealthLight ? 1 : 2;
+        const int level = health > kDiscHealthFull ? 0 : health > kDiscHealthLight ? 1 : 2;
         return kHealthImages[own][level][lying];
     }
     case eFocusDisc:
-        if (owner == kCivilianOwner)
+        if (owner == kSelectorCivilianOwner)
             return nullptr;
         if (own)
             return lying ? "OwnUnitFocusLying" : "OwnUnitFocus";
@@ -452,7 +452,7 @@ void cSelector::DrawSelection(cNamedObject* entity, cSelection& disc)
     }
     if (kind == eDamageFlash)
     {
-        const float size = fade / kFadePerUnit * disc.scale * kFlashScale;
+        const float size = fade / kDiscFadePerUnit * disc.scale * kFlashScale;
         DrawImage(disc.position.x, disc.position.y, size, 0.0f, disc.image, float(255 - alpha), nullptr);
         return;
     }
@@ -477,7 +477,7 @@ void cSelector::DrawSelection(cNamedObject* entity, cSelection& disc)
             return;
         const bool hidden = kind == eSelectionDisc ? m_Host->IsHidden(*entity) : !m_Host->IsShownToPlayer(*entity);
         if (hidden)
-            size = kHiddenSize;
+            size = kHiddenDiscSize;
     }
     const tVec3<float> position = m_Host->GetPosition(*entity);
     const tVec2& offset = *disc.GetOffset();
@@ -487,11 +487,11 @@ void cSelector::DrawSelection(cNamedObject* entity, cSelection& disc)
 void cSelector::DrawVehicleCorners(cNamedObject& entity, cSelection& disc)
 {
     const cSelectorBody body = m_Host->GetBody(entity);
-    const float base = -m_Host->GetDirection(entity) - kHalfPi;
-    const char* image = m_Host->GetOwner(entity) == kAlliedOwner ? "VehicleSelection" : "EnemyVehicleSelection";
+    const float base = -m_Host->GetDirection(entity) - kSelectorHalfPi;
+    const char* image = m_Host->GetOwner(entity) == kSelectorAlliedOwner ? "VehicleSelection" : "EnemyVehicleSelection";
     const float fade = *disc.GetFade();
-    const float v = kShrink - fade / kFadePerUnit;
-    const float angles[4] = {base + kHalfPi, base, base + float(M_PI), base + 3 * kHalfPi};
+    const float v = kDiscShrink - fade / kDiscFadePerUnit;
+    const float angles[4] = {base + kSelectorHalfPi, base, base + float(M_PI), base + 3 * kSelectorHalfPi};
     for (int i = 0; i < 4; ++i)
     {
         const tVec3<float>& corner = body.corners[i];
