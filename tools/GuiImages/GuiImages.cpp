@@ -2,6 +2,8 @@
 
 #include "Common/Image/Tga.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 
@@ -83,6 +85,147 @@ std::uint32_t MessageBack(int x, int y)
     const int level = x < kWell ? 0x18 : 0x28 + (y * 0x18) / kHeight;
     return (Blue(level) & 0x00FFFFFFu) | 0xC0000000u;
 }
+
+// ---- The selector's marks laid on the ground (infodisc/): rings seen from
+// above, their colour telling the owner or the health, squeezed across for
+// a unit lying down.
+constexpr int kDiscSize = 64;
+constexpr std::uint32_t kOwnGreen = 0x40FF40u;
+constexpr std::uint32_t kEnemyRed = 0xFF4030u;
+constexpr std::uint32_t kPlainWhite = 0xF0F0F0u;
+constexpr std::uint32_t kHealthYellow = 0xFFD020u;
+constexpr std::uint32_t kFlashOrange = 0xFF8020u;
+
+// Distance from the centre in 1/32 of the half size; a lying disc is wider than deep.
+int DiscRadius(int x, int y, bool lying)
+{
+    const int dx = 2 * x - (kDiscSize - 1), dy = (2 * y - (kDiscSize - 1)) * (lying ? 2 : 1);
+    int r = 0;
+    while ((r + 1) * (r + 1) <= dx * dx + dy * dy)
+        ++r;
+    return r;
+}
+
+// A ring between the radii (in pixels of a 64-pixel image), alpha fading
+// towards its edges.
+std::uint32_t Ring(int x, int y, bool lying, std::uint32_t rgb, int inner, int outer)
+{
+    const int r = DiscRadius(x, y, lying);
+    if (r < 2 * inner || r > 2 * outer)
+        return 0;
+    const int edge = std::min(r - 2 * inner, 2 * outer - r);
+    return std::uint32_t(Channel(0x60 + edge * 0x30)) << 24 | rgb;
+}
+
+// A ring of eight dashes: the focus mark.
+std::uint32_t DashedRing(int x, int y, bool lying, std::uint32_t rgb)
+{
+    const int dx = 2 * x - (kDiscSize - 1), dy = 2 * y - (kDiscSize - 1);
+    // The octant by the signs and the larger coordinate; every other one is lit.
+    const int octant = (dx < 0) * 4 + (dy < 0) * 2 + (std::abs(dx) < std::abs(dy));
+    return octant % 2 == 0 ? Ring(x, y, lying, rgb, 24, 30) : 0;
+}
+
+cGuiImageFile DiscDds(const char* name, const tShader& shade)
+{
+    return {name, kDiscSize, kDiscSize, MakeDds32(kDiscSize, kDiscSize, shade)};
+}
+
+cGuiImageFile DiscTga(const char* name, const tShader& shade) { return Draw(name, kDiscSize, kDiscSize, shade); }
+
+tShader RingOf(bool lying, std::uint32_t rgb)
+{
+    return [=](int x, int y) { return Ring(x, y, lying, rgb, 22, 30); };
+}
+
+tShader FocusOf(bool lying, std::uint32_t rgb)
+{
+    return [=](int x, int y) { return DashedRing(x, y, lying, rgb); };
+}
+
+// The health disc: a thin ring, full round for the whole health.
+tShader HealthOf(bool lying, std::uint32_t rgb)
+{
+    return [=](int x, int y) { return Ring(x, y, lying, rgb, 26, 30); };
+}
+
+// A vehicle's corner: an L along the top and left edges.
+tShader CornerOf(std::uint32_t rgb)
+{
+    return [=](int x, int y) {
+        constexpr int kArm = 40, kThickness = 10;
+        const bool arm = (y < kThickness && x < kArm) || (x < kThickness && y < kArm);
+        return arm ? 0xE0000000u | rgb : 0u;
+    };
+}
+
+// The hit flash: a filled disc bright at its centre.
+std::uint32_t DamageFlash(int x, int y)
+{
+    const int r = DiscRadius(x, y, false);
+    return r > 60 ? 0u : std::uint32_t(Channel(0xFF - r * 4)) << 24 | kFlashOrange;
+}
+
+// The order ping: two concentric rings.
+std::uint32_t MarkerPing(int x, int y)
+{
+    const std::uint32_t outer = Ring(x, y, false, kOwnGreen, 26, 31);
+    return outer ? outer : Ring(x, y, false, kOwnGreen, 10, 15);
+}
+
+// A boot print: a sole and a heel.
+std::uint32_t FootPrint(int x, int y)
+{
+    const int dx = 2 * x - 63, sole = 2 * y - 40, heel = 2 * y - 100;
+    const bool inSole = dx * dx * 4 + sole * sole <= 36 * 36;
+    const bool inHeel = dx * dx * 4 + heel * heel <= 20 * 20;
+    return inSole || inHeel ? 0xA0302820u : 0u;
+}
+
+// A warning triangle's outline.
+std::uint32_t TrapMarker(int x, int y)
+{
+    const int top = 6, bottom = 58, half = (y - top) * 26 / (bottom - top);
+    const int dx = std::abs(x - 32);
+    const bool inside = y >= top && y <= bottom && dx <= half;
+    const bool inner = y >= top + 10 && y <= bottom - 5 && dx <= half - 8;
+    return inside && !inner ? 0xE0FFC000u : 0u;
+}
+
+std::vector<cGuiImageFile> SelectorImages()
+{
+    std::vector<cGuiImageFile> images = {
+        DiscDds("infodisc/damage_flash.dds", DamageFlash),
+        DiscDds("infodisc/simple_selection.dds", RingOf(false, kPlainWhite)),
+        DiscDds("infodisc/unit_selection.dds", RingOf(false, kOwnGreen)),
+        DiscDds("infodisc/unit_selection_lying.dds", RingOf(true, kOwnGreen)),
+        DiscDds("infodisc/enemy_selection.dds", RingOf(false, kEnemyRed)),
+        DiscDds("infodisc/enemy_selection_lying.dds", RingOf(true, kEnemyRed)),
+        DiscDds("infodisc/Own_unit_focus.dds", FocusOf(false, kOwnGreen)),
+        DiscDds("infodisc/Own_unit_focus_lying.dds", FocusOf(true, kOwnGreen)),
+        DiscDds("infodisc/Enemy_unit_focus.dds", FocusOf(false, kEnemyRed)),
+        DiscDds("infodisc/Enemy_unit_focus_lying.dds", FocusOf(true, kEnemyRed)),
+        DiscDds("infodisc/vehicleselection.dds", CornerOf(kOwnGreen)),
+        DiscDds("infodisc/enemyvehicleselection.dds", CornerOf(kEnemyRed)),
+        DiscTga("infodisc/footprint.tga", FootPrint),
+        DiscTga("infodisc/trap_marker.tga", TrapMarker),
+        DiscTga("marker.tga", MarkerPing),
+    };
+    // The health discs: owner, health and posture.
+    struct cHealthImage
+    {
+        const char* level;
+        std::uint32_t rgb;
+    };
+    for (const char* owner : {"Own", "enemy"})
+        for (const cHealthImage& health : {cHealthImage{"full", kOwnGreen}, {"light", kHealthYellow}, {"serious", kEnemyRed}})
+            for (const bool lying : {false, true})
+            {
+                const std::string name = std::string("infodisc/") + owner + "_hp_" + health.level + (lying ? "_lying" : "") + ".dds";
+                images.push_back({name, kDiscSize, kDiscSize, MakeDds32(kDiscSize, kDiscSize, HealthOf(lying, health.rgb))});
+            }
+    return images;
+}
 } // namespace
 
 std::vector<cGuiImageFile> MakeGuiImages()
@@ -105,7 +248,34 @@ std::vector<cGuiImageFile> MakeGuiImages()
     };
 }
 
-std::vector<cGuiImageFile> MakeInGameImages() { return {Draw("messageback.tga", 400, 128, MessageBack)}; }
+std::vector<cGuiImageFile> MakeInGameImages()
+{
+    std::vector<cGuiImageFile> images = {Draw("messageback.tga", 400, 128, MessageBack)};
+    for (cGuiImageFile& image : SelectorImages())
+        images.push_back(std::move(image));
+    return images;
+}
+
+std::vector<std::uint8_t> MakeDds32(int width, int height, const std::function<std::uint32_t(int x, int y)>& shade)
+{
+    // Caps, height, width, pitch and pixel format given; RGB with alpha; a plain texture.
+    constexpr std::uint32_t kDdsMagic = 0x20534444, kDescriptionSize = 124, kFlags = 0x100F;
+    constexpr std::uint32_t kPixelFormatSize = 32, kRgbWithAlpha = 0x41, kTextureCaps = 0x1000;
+    const std::uint32_t header[32] = {kDdsMagic, kDescriptionSize, kFlags, std::uint32_t(height), std::uint32_t(width),
+                                      std::uint32_t(width * 4), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      kPixelFormatSize, kRgbWithAlpha, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF,
+                                      0xFF000000, kTextureCaps, 0, 0, 0, 0};
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t word : header)
+        for (int shift : {0, 8, 16, 24})
+            bytes.push_back(std::uint8_t(word >> shift));
+    // Rows are stored top first, B, G, R, A.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int shift : {0, 8, 16, 24})
+                bytes.push_back(std::uint8_t(shade(x, y) >> shift));
+    return bytes;
+}
 
 std::vector<std::uint8_t> MakeTga32(int width, int height, const std::function<std::uint32_t(int x, int y)>& shade)
 {

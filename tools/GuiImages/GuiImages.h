@@ -11,7 +11,7 @@
 
 struct cGuiImageFile
 {
-    std::string name; // file name under textures/gui
+    std::string name; // file name under the image folder
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> bytes; // a whole 32-bit uncompressed TGA
@@ -21,8 +21,12 @@ struct cGuiImageFile
 std::vector<cGuiImageFile> MakeGuiImages();
 
 // The in-game screen's images (gfx/interface/ingame): the radio message
-// panel's back.
+// panel's back, the order ping (marker.tga) and the selector's discs,
+// corners and marks (infodisc/: 32-bit uncompressed DDS and three TGAs).
 std::vector<cGuiImageFile> MakeInGameImages();
+
+// A whole 32-bit uncompressed (A8R8G8B8) DDS of one level, pixel (x, y) as for MakeTga32.
+std::vector<std::uint8_t> MakeDds32(int width, int height, const std::function<std::uint32_t(int x, int y)>& shade);
 
 // A whole 32-bit uncompressed TGA whose pixel (x, y), top row first, is
 // shade(x, y) as 0xAARRGGBB.

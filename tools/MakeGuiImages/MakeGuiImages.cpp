@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder);
     for (const cGuiImageFile& image : inGame ? MakeInGameImages() : MakeGuiImages())
     {
+        std::filesystem::create_directories((folder / image.name).parent_path());
         std::ofstream out(folder / image.name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(image.bytes.data()), std::streamsize(image.bytes.size()));
         if (!out)

@@ -95,6 +95,9 @@ void cStandInGui::Render()
     // Rain and fade over everything the scene, the entities and the effects drew.
     if (cWorldWeather* weather = world ? world->GetWeather() : nullptr)
         weather->Update();
+    // The selection's discs and the markers, laid on the ground last.
+    if (cWorldSelector* selector = world ? world->GetSelector() : nullptr)
+        selector->Render();
 }
 
 void cStandInGui::CreateTextRenderer(const char* fontFile)

@@ -8,9 +8,11 @@
 #include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
+#include "Game/App/GameSelectorHost.h"
 #include "Game/App/GameWorldScene.h"
 #include "Game/App/World.h"
 #include "Game/Screens/MessagePopups.h"
+#include "Game/Screens/Selector.h"
 #include "Game/Terrain/TerrainShader.h"
 #include "Game/Terrain/Weather.h"
 
@@ -89,12 +91,6 @@ void cStandInLandscapeMesh::Rebuild(float, float, float width, float height)
     rebuiltLength = height;
 }
 
-void cStandInSelector::ClearSelection()
-{
-    selected.FreeToEmpty();
-    ++clearCount;
-}
-
 std::unique_ptr<cWorldScene> cStandInWorldServices::CreateScene() { return std::make_unique<cGameWorldScene>(); }
 
 cWorldCameraController* cStandInWorldServices::CreateCameraController(cWorldScene& scene)
@@ -152,9 +148,9 @@ std::unique_ptr<cESVirtualMachine> cStandInWorldServices::CreateScriptMachine()
     return std::make_unique<cESVirtualMachine>();
 }
 
-std::unique_ptr<cWorldSelector> cStandInWorldServices::CreateSelector()
+std::unique_ptr<cWorldSelector> cStandInWorldServices::CreateSelector(cWorld& world)
 {
-    return std::make_unique<cStandInSelector>();
+    return std::make_unique<cSelector>(std::make_unique<cGameSelectorHost>(world), &world.GetEntities().GetEvents());
 }
 
 std::unique_ptr<cWorldMessagePopups> cStandInWorldServices::CreateMessagePopups(cWorld& world)

@@ -2,7 +2,7 @@
 // keeps what the world gives it, so that the world's own behaviour can be
 // seen, and does nothing else. The terrain maps write and read the
 // "TerrainMaps" tag alone. The weather, the terrain shader, the script
-// events and machine are the real ones, and the scene is the real one
+// events and machine and the selector are the real ones, and the scene is the real one
 // (cGameWorldScene) with a real camera for the (real) camera controller to
 // drive; cStandInScene stays for tests that watch what the world gives its
 // scene. No entity classes are known yet.
@@ -114,16 +114,6 @@ public:
     int rebuildCount = 0;
 };
 
-class cStandInSelector : public cWorldSelector
-{
-public:
-    const tArray<cNamedObject*>& GetSelected() const override { return selected; }
-    void ClearSelection() override;
-
-    tArray<cNamedObject*> selected;
-    int clearCount = 0;
-};
-
 // No entity classes exist yet: no kind is known and every answer is neutral.
 class cStandInEntities : public cWorldEntities
 {
@@ -171,7 +161,8 @@ public:
     std::unique_ptr<cWorldPart> CreateSoundEventQueue() override;
     std::unique_ptr<cESGlobalEvents> CreateScriptEvents() override;
     std::unique_ptr<cESVirtualMachine> CreateScriptMachine() override;
-    std::unique_ptr<cWorldSelector> CreateSelector() override;
+    // The selector (Selector.h) over the world's entities.
+    std::unique_ptr<cWorldSelector> CreateSelector(cWorld& world) override;
     // The popups of the game screens (MessagePopups.h).
     std::unique_ptr<cWorldMessagePopups> CreateMessagePopups(cWorld& world) override;
     cWorldEntities& GetEntities() override { return m_Entities; }

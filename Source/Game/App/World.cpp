@@ -178,11 +178,12 @@ cWorld::~cWorld()
     m_MissionObjectives.reset();
     m_MessagePopups.reset();
     subsystems.ClearLiveEffects();
+    // The selector follows the entities: it goes first.
+    m_Selector.reset();
     m_Entities.reset();
     m_ScriptEvents.reset();
     m_ScriptMachine.reset();
     m_ColorCoder.reset();
-    m_Selector.reset();
     m_FOWManager.reset();
     m_HeightServer.reset();
     m_LandscapeMesh.reset();
@@ -302,7 +303,7 @@ void cWorld::CreateCollections()
     m_EventHolder = std::make_unique<cEventHolder>();
     m_ScriptMachine = m_Services.CreateScriptMachine();
     BindThisWorld();
-    m_Selector = m_Services.CreateSelector();
+    m_Selector = m_Services.CreateSelector(*this);
 }
 
 void cWorld::BindThisWorld() { m_ScriptMachine->SetVariable(kThisWorldVariable, this, kVarKept); }

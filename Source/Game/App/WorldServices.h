@@ -27,6 +27,7 @@
 
 class cCamera;
 class cClass;
+class cEventHolder;
 class cESGlobalEvents;
 class cESVirtualMachine;
 class cFile;
@@ -235,15 +236,49 @@ public:
     virtual void RebuildMap() = 0;
 };
 
-// The selection (and its on-screen markers).
+// The selection, the stored groups and the marks laid on the ground
+// (Game/Screens/Selector.h). Listeners of the selection bind to key 0 of
+// its event holder, fired with parameter -1 on every change.
 class cWorldSelector
 {
 public:
+    static constexpr int kGroupCount = 11;
+
     virtual ~cWorldSelector() = default;
 
+    // The selected entities in selection order.
     virtual const tArray<cNamedObject*>& GetSelected() const = 0;
-    // Empties the selection and tells its listeners (key 0, parameter -1).
+    virtual int GetSelectionCount() const = 0;
+    // Null outside 0 to count - 1.
+    virtual cNamedObject* GetSelected(int index) const = 0;
+    virtual bool IsSelected(const cNamedObject* entity) const = 0;
+    virtual void Select(cNamedObject* entity) = 0;
+    virtual void Deselect(cNamedObject* entity) = 0;
+    // Empties a non-empty selection and tells its listeners.
     virtual void ClearSelection() = 0;
+    virtual void ToggleSelection(cNamedObject* entity) = 0;
+    // ClearSelection, then Select.
+    virtual void SelectOnly(cNamedObject* entity) = 0;
+    // Groups 0 to kGroupCount - 1; others are ignored.
+    virtual void StoreGroup(int group) = 0;
+    virtual void RecallGroup(int group) = 0;
+    virtual const tArray<cNamedObject*>& GetGroup(int group) const = 0;
+    virtual cEventHolder& GetEvents() = 0;
+
+    // A mark at a point: animated ones play a shrinking ping, others are
+    // drawn in the next frame only. An unknown image adds nothing.
+    virtual void AddMarker(float x, float y, float z, bool animated, const CString& image, float angle) = 0;
+    virtual void AddDamageFlash(float x, float y, float z) = 0;
+    virtual void AddHealthDisc(cNamedObject* unit) = 0;
+    virtual void RemoveHealthDisc(cNamedObject* unit) = 0;
+    // The disc under the entity under the cursor (null: none).
+    virtual void SetFocus(cNamedObject* entity) = 0;
+    virtual cNamedObject* GetFocus() const = 0;
+
+    // Once a frame from the game view's drawing.
+    virtual void Render() = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual bool IsVisible() const = 0;
 };
 
 // The world's short announcements (objective changes) over the in-game screen.
@@ -337,7 +372,8 @@ public:
     // The level's script events (a collection of kind 1) and the world's script machine.
     virtual std::unique_ptr<cESGlobalEvents> CreateScriptEvents() = 0;
     virtual std::unique_ptr<cESVirtualMachine> CreateScriptMachine() = 0;
-    virtual std::unique_ptr<cWorldSelector> CreateSelector() = 0;
+    // The selection of the world, whose entities it follows.
+    virtual std::unique_ptr<cWorldSelector> CreateSelector(cWorld& world) = 0;
     // Its clock is the world's game time.
     virtual std::unique_ptr<cWorldMessagePopups> CreateMessagePopups(cWorld& world) = 0;
     // The entity classes (not owned; they live as long as the program).

@@ -353,7 +353,7 @@ TEST_F(WorldPlayTest, PlayStartsAndStopsTheWorldAndItsEntities)
     EXPECT_EQ(ticks->GetInt(nullptr), 7);
     EXPECT_EQ(machine.GetVariable("Outro"), nullptr) << "an event of another type did not";
 
-    auto& selector = static_cast<cStandInSelector&>(*world->GetSelector());
+    auto& selector = static_cast<cWorldTestSelector&>(*world->GetSelector());
     selector.selected.Add(&unit);
     world->SetSquadPlayerControlEnabled(false);
     EXPECT_TRUE(test.Gui().IsPlayerControlDisabled());
@@ -397,7 +397,7 @@ TEST_F(WorldPlayTest, ASquadMayUseWhatItsTypeIsAllowedAndNotBlocked)
     const uint8_t blocked[] = {0, 1, 0};
     const cSquadUseFlags flags{allowed, blocked, 3};
     cWorldTestSquad& squad = test.Place<cWorldTestSquad>("Alpha");
-    auto& selector = static_cast<cStandInSelector&>(*world->GetSelector());
+    auto& selector = static_cast<cWorldTestSelector&>(*world->GetSelector());
     EXPECT_FALSE(world->CanSquadUse(&squad, flags)) << "nothing selected";
     selector.selected.Add(&test.Place<cWorldTestUnit>("Loner"));
     selector.selected.Add(&squad);

@@ -288,9 +288,9 @@ std::unique_ptr<cESVirtualMachine> cWorldTestServices::CreateScriptMachine()
     return Noted<cESVirtualMachine>(m_Parts, "script machine");
 }
 
-std::unique_ptr<cWorldSelector> cWorldTestServices::CreateSelector()
+std::unique_ptr<cWorldSelector> cWorldTestServices::CreateSelector(cWorld&)
 {
-    return Noted<cStandInSelector>(m_Parts, "selector");
+    return Noted<cWorldTestSelector>(m_Parts, "selector");
 }
 
 std::unique_ptr<cWorldMessagePopups> cWorldTestServices::CreateMessagePopups(cWorld&)

@@ -6,6 +6,7 @@
 
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EntityIdentity.h"
+#include "Common/Reflection/Event.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Game/AI/AICommand.h"
 #include "Game/App/CameraController.h"
@@ -298,6 +299,53 @@ public:
     CString text;
 };
 
+// A selection that holds whatever it is given, in order, by no rule; it
+// counts its clears.
+class cWorldTestSelector : public cWorldSelector
+{
+public:
+    const tArray<cNamedObject*>& GetSelected() const override { return selected; }
+    int GetSelectionCount() const override { return selected.count; }
+    cNamedObject* GetSelected(int index) const override
+    {
+        return index >= 0 && index < selected.count ? selected.data[index] : nullptr;
+    }
+    bool IsSelected(const cNamedObject* entity) const override
+    {
+        return std::find(selected.data, selected.data + selected.count, entity) != selected.data + selected.count;
+    }
+    void Select(cNamedObject* entity) override { selected.Add(entity); }
+    void Deselect(cNamedObject* entity) override { selected.RemoveFirst(entity); }
+    void ClearSelection() override
+    {
+        selected.FreeToEmpty();
+        ++clearCount;
+    }
+    void ToggleSelection(cNamedObject* entity) override { IsSelected(entity) ? Deselect(entity) : Select(entity); }
+    void SelectOnly(cNamedObject* entity) override
+    {
+        ClearSelection();
+        Select(entity);
+    }
+    void StoreGroup(int) override {}
+    void RecallGroup(int) override {}
+    const tArray<cNamedObject*>& GetGroup(int) const override { return selected; }
+    cEventHolder& GetEvents() override { return events; }
+    void AddMarker(float, float, float, bool, const CString&, float) override {}
+    void AddDamageFlash(float, float, float) override {}
+    void AddHealthDisc(cNamedObject*) override {}
+    void RemoveHealthDisc(cNamedObject*) override {}
+    void SetFocus(cNamedObject*) override {}
+    cNamedObject* GetFocus() const override { return nullptr; }
+    void Render() override {}
+    void SetVisible(bool) override {}
+    bool IsVisible() const override { return true; }
+
+    tArray<cNamedObject*> selected;
+    cEventHolder events;
+    int clearCount = 0;
+};
+
 class cWorldTestServices : public cStandInWorldServices
 {
 public:
@@ -321,7 +369,7 @@ public:
     std::unique_ptr<cWorldPart> CreateSoundEventQueue() override;
     std::unique_ptr<cESGlobalEvents> CreateScriptEvents() override;
     std::unique_ptr<cESVirtualMachine> CreateScriptMachine() override;
-    std::unique_ptr<cWorldSelector> CreateSelector() override;
+    std::unique_ptr<cWorldSelector> CreateSelector(cWorld& world) override;
     std::unique_ptr<cWorldMessagePopups> CreateMessagePopups(cWorld& world) override;
     cWorldEntities& GetEntities() override { return m_Entities; }
 
