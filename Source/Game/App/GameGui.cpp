@@ -12,6 +12,7 @@
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Effects/EffectServerCollection.h"
+#include "Game/Effects/MarkEffectServer.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Terrain/LandscapeOverlay.h"
 #include "Platform/Framework/Input.h"
@@ -51,6 +52,12 @@ void FitToBackBuffer(cCamera& camera)
     camera.SetAspectMode(cScreen::kRectangleAspect);
 }
 
+bool IsGameInPlayState()
+{
+    const cGame* game = cGame::Existing();
+    return game && game->GetState() == cGame::ePlay;
+}
+
 // Each placed entity's own drawing over the scene (its name label).
 void DrawEntities(cWorld& world)
 {
@@ -88,6 +95,10 @@ void cStandInGui::Render()
         landscape->DrawOverlay(FrustumSides(*camera), overlay);
     }
     cWorld* world = cWorld::GetCurrent();
+    // The marks lie on the ground, under the entities; only play shows them.
+    if (world && IsGameInPlayState())
+        if (const cWorldHeightServer* heights = world->GetHeightServer())
+            cMarkEffectServer::Instance().Draw(*heights);
     if (world)
         DrawEntities(*world);
     // The shots, tracers and debug rings of the live effects, over the scene.

@@ -12,6 +12,7 @@
 #include "Game/Audio/SpeechManager.h"
 #include "Game/Effects/DirtMarkSubEffect.h"
 #include "Game/Effects/EffectServerCollection.h"
+#include "Game/Effects/MarkEffectServer.h"
 #include "Game/Effects/SoundSubEffect.h"
 
 cStandInSubsystems::cStandInSubsystems() = default;
@@ -171,3 +172,5 @@ void cStandInSubsystems::ClearEffectSources()
     cSoundSubEffect::ClearRetriggerTable();
     cDirtMarkSubEffect::ResetNames();
 }
+
+void cStandInSubsystems::DeleteLiveMarks() { cMarkEffectServer::Instance().DeleteAll(); }

@@ -128,7 +128,8 @@ public:
     void ClearLiveEffects() override;
     // The sound groups' retrigger times and the dirt marks' numbering.
     void ClearEffectSources() override;
-    void DeleteLiveMarks() override {}
+    // The mark server's marks.
+    void DeleteLiveMarks() override;
     void LoadFormations(const char*) override {}
     void LoadMovements(const char*) override {}
     void LoadMovementSets(const char*) override {}
