@@ -13,6 +13,7 @@
 #include "Game/App/WorldServices.h"
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/MarkEffectServer.h"
+#include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Terrain/LandscapeOverlay.h"
 #include "Platform/Framework/Input.h"
@@ -101,6 +102,9 @@ void cStandInGui::Render()
             cMarkEffectServer::Instance().Draw(*heights);
     if (world)
         DrawEntities(*world);
+    // The particles over the entities, only while a level is played.
+    if (camera && IsGameInPlayState())
+        cParticleSystemCollection::Instance().DrawAll(*camera);
     // The shots, tracers and debug rings of the live effects, over the scene.
     cEffectServerCollection::Instance().DrawAll(camera);
     // Rain and fade over everything the scene, the entities and the effects drew.

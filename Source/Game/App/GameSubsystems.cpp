@@ -13,6 +13,7 @@
 #include "Game/Effects/DirtMarkSubEffect.h"
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/MarkEffectServer.h"
+#include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/SoundSubEffect.h"
 
 cStandInSubsystems::cStandInSubsystems() = default;
@@ -174,3 +175,9 @@ void cStandInSubsystems::ClearEffectSources()
 }
 
 void cStandInSubsystems::DeleteLiveMarks() { cMarkEffectServer::Instance().DeleteAll(); }
+
+void cStandInSubsystems::LoadParticles(const char* folder) { cParticleSystemCollection::Instance().LoadAll(folder); }
+
+void cStandInSubsystems::StartParticleUpdate() { cParticleSystemCollection::Instance().StartUpdates(); }
+
+void cStandInSubsystems::StopParticleUpdate() { cParticleSystemCollection::Instance().StopUpdates(); }

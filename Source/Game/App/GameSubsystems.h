@@ -133,11 +133,10 @@ public:
     void LoadFormations(const char*) override {}
     void LoadMovements(const char*) override {}
     void LoadMovementSets(const char*) override {}
-    void LoadParticles(const char*) override {}
-    void StartParticleUpdate() override { particlesUpdating = true; }
-    void StopParticleUpdate() override { particlesUpdating = false; }
-
-    bool particlesUpdating = false;
+    // The particle collection's.
+    void LoadParticles(const char* folder) override;
+    void StartParticleUpdate() override;
+    void StopParticleUpdate() override;
 
 private:
     std::unique_ptr<cMessages> m_Messages;
