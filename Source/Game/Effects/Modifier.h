@@ -57,6 +57,8 @@ public:
     virtual void DrawDebug() {}
     // Not while the delay runs or once a finite life is over; otherwise Enable.
     virtual bool IsActive() const;
+    // Done for good with nothing of its own left: the system may drop it.
+    virtual bool IsSpent() const { return false; }
 
     // The delay counts down by one; then the age grows to the life time.
     void Tick(cParticleSystem& system);

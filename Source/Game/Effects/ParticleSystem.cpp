@@ -3,6 +3,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Camera.h"
 #include "Game/Effects/Modifier.h"
+#include "Game/Effects/ModifierEmitter.h"
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/ParticleSystemTemplate.h"
 
@@ -29,6 +30,8 @@ bool cParticle::Update()
     Position = Position + Direction * (SpeedFactor * Speed);
     Rotation += RotationSpeed;
     Age += 1.0f;
+    if (HasChildEmitter)
+        Emitter->FollowParticle(*this);
     return IsAlive();
 }
 
@@ -129,6 +132,8 @@ void cParticleSystem::MoveParticles()
             ++i;
             continue;
         }
+        if (particle->Emitter)
+            particle->Emitter->ParticleDied();
         m_FreeParticles.Add(particle);
         m_LiveParticles.RemoveAt(i, false);
     }
@@ -136,13 +141,19 @@ void cParticleSystem::MoveParticles()
 
 void cParticleSystem::RunModifiers()
 {
-    // Child emitters appended during the walk are reached in the same tick.
-    for (int i = 0; i < m_Modifiers.count; ++i)
+    // Child emitters appended during the walk are reached in the same tick;
+    // finished ones whose particles are all gone leave, so that an endless
+    // system of trails does not grow without bound.
+    for (int i = 0; i < m_Modifiers.count;)
     {
         cModifier* modifier = m_Modifiers[i];
         modifier->Tick(*this);
         if (modifier->IsActive())
             modifier->Apply(*this);
+        if (modifier->IsSpent())
+            DeleteModifier(i);
+        else
+            ++i;
     }
 }
 
