@@ -6,10 +6,22 @@
 
 #include "Common/Math/Matrix.h"
 #include "Common/Reflection/Object.h"
+#include "Common/System/KeyedValue.h"
 
 class cCamera;
 class cModifier;
 class cParticleSystem;
+
+// A definition's track: the editor's value range, and the default key at
+// time 0 when it has none.
+template <class tTrack, class tValue>
+void KeyedDefault(tTrack& track, float from, float to, const tValue& value)
+{
+    track.SetValueMin(from);
+    track.SetValueMax(to);
+    if (track.keys.count == 0)
+        track.keys.Add({0.0f, value});
+}
 
 class cModifierTemplate : public cObject
 {

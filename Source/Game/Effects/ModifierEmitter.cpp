@@ -71,20 +71,6 @@ cParticleMaterialList& ParticleMaterials()
     return *list;
 }
 
-void SetRange(cKeyedRange& track, float from, float to)
-{
-    track.SetValueMin(from);
-    track.SetValueMax(to);
-}
-
-template <class tTrack, class tValue>
-void DefaultKey(tTrack& track, float from, float to, const tValue& value)
-{
-    SetRange(track, from, to);
-    if (track.keys.count == 0)
-        track.keys.Add({0.0f, value});
-}
-
 // span(x): 0..x for a positive x, else -|x|..|x| peaked at 0.
 float Span(float x)
 {
@@ -135,17 +121,17 @@ IMPLEMENT_CLASS(cModifierEmitterSprayTemplate);
 cModifierEmitterTemplate::cModifierEmitterTemplate()
 {
     const tVec3<float> zero{0.0f, 0.0f, 0.0f};
-    DefaultKey(m_Position, -1000.0f, 1000.0f, zero);
-    DefaultKey(m_Rotation, -360.0f, 360.0f, zero);
-    DefaultKey(m_Amount, 0.0f, 100.0f, 1.0f);
-    DefaultKey(m_Duration, 0.0f, 1000.0f, 100.0f);
-    DefaultKey(m_ParticleVelocity, 0.0f, 1000.0f, zero);
-    DefaultKey(m_ParticleSpeed, 0.0f, 100.0f, 1.0f);
-    DefaultKey(m_ParticleSize, 0.0f, 200.0f, 10.0f);
-    DefaultKey(m_ParticleRotation, 0.0f, 360.0f, 0.0f);
-    DefaultKey(m_ParticleColor, 0.0f, 255.0f, cKeyedArgb::kOpaqueWhite);
+    KeyedDefault(m_Position, -1000.0f, 1000.0f, zero);
+    KeyedDefault(m_Rotation, -360.0f, 360.0f, zero);
+    KeyedDefault(m_Amount, 0.0f, 100.0f, 1.0f);
+    KeyedDefault(m_Duration, 0.0f, 1000.0f, 100.0f);
+    KeyedDefault(m_ParticleVelocity, 0.0f, 1000.0f, zero);
+    KeyedDefault(m_ParticleSpeed, 0.0f, 100.0f, 1.0f);
+    KeyedDefault(m_ParticleSize, 0.0f, 200.0f, 10.0f);
+    KeyedDefault(m_ParticleRotation, 0.0f, 360.0f, 0.0f);
+    KeyedDefault(m_ParticleColor, 0.0f, 255.0f, cKeyedArgb::kOpaqueWhite);
     m_ParticleColor.keys.Add({100.0f, cKeyedArgb::kOpaqueWhite});
-    DefaultKey(m_ParticleAlpha, 0.0f, 1.0f, 1.0f);
+    KeyedDefault(m_ParticleAlpha, 0.0f, 1.0f, 1.0f);
 }
 
 cModifierEmitterTemplate::~cModifierEmitterTemplate()
@@ -226,10 +212,10 @@ cMaterial* cModifierEmitterTemplate::GetDrawMaterial()
 
 cModifier* cModifierEmitterTemplate::CreateModifier() { return new cModifierEmitter(*this); }
 
-cModifierEmitterCubeTemplate::cModifierEmitterCubeTemplate() { DefaultKey(m_SideLength, 0.0f, 500.0f, 10.0f); }
-cModifierEmitterSphereTemplate::cModifierEmitterSphereTemplate() { DefaultKey(m_Radius, 0.0f, 500.0f, 10.0f); }
-cModifierEmitterCircleTemplate::cModifierEmitterCircleTemplate() { DefaultKey(m_Radius, 0.0f, 500.0f, 10.0f); }
-cModifierEmitterSprayTemplate::cModifierEmitterSprayTemplate() { DefaultKey(m_Angle, 0.0f, 180.0f, 45.0f); }
+cModifierEmitterCubeTemplate::cModifierEmitterCubeTemplate() { KeyedDefault(m_SideLength, 0.0f, 500.0f, 10.0f); }
+cModifierEmitterSphereTemplate::cModifierEmitterSphereTemplate() { KeyedDefault(m_Radius, 0.0f, 500.0f, 10.0f); }
+cModifierEmitterCircleTemplate::cModifierEmitterCircleTemplate() { KeyedDefault(m_Radius, 0.0f, 500.0f, 10.0f); }
+cModifierEmitterSprayTemplate::cModifierEmitterSprayTemplate() { KeyedDefault(m_Angle, 0.0f, 180.0f, 45.0f); }
 
 void cModifierEmitterCubeTemplate::DeclareClass(cClass1& c)
 {

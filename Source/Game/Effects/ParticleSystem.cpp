@@ -4,6 +4,7 @@
 #include "Common/Scene/Camera.h"
 #include "Game/Effects/Modifier.h"
 #include "Game/Effects/ModifierEmitter.h"
+#include "Game/Effects/ModifierGroup.h"
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/ParticleSystemTemplate.h"
 
@@ -84,7 +85,15 @@ void cParticleSystem::Destroy()
     delete this;
 }
 
-void cParticleSystem::SetDustSpeed(float) {}
+void cParticleSystem::SetDustSpeed(float speed)
+{
+    if (m_Template.GetModifierCount() < 2)
+        return;
+    const auto* group = ObjectCast<cModifierGroupTemplate>(m_Template.GetModifier(1));
+    auto* emitter = group ? ObjectCast<cModifierEmitterTemplate>(group->GetModifier(0)) : nullptr;
+    if (emitter && emitter->GetParticleSpeed()->keys.count > 0)
+        emitter->GetParticleSpeed()->keys[0].value = speed;
+}
 
 cParticle* cParticleSystem::AllocParticle()
 {
