@@ -83,3 +83,16 @@ private:
     float m_Progress = 0.0f;
     cModifierTemplate& m_Template;
 };
+
+// The instance of a kind whose work needs nothing but its definition, its
+// counters and the particles: Apply hands the tick to the definition.
+template <class tDefinition>
+class tDefinitionModifier : public cModifier
+{
+public:
+    explicit tDefinitionModifier(tDefinition& definition) : cModifier(definition), m_Definition(definition) {}
+    void Apply(cParticleSystem& system) override { m_Definition.ApplyTo(system, GetProgress()); }
+
+private:
+    tDefinition& m_Definition;
+};

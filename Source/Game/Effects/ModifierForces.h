@@ -8,19 +8,6 @@
 #include "Common/System/KeyedValue.h"
 #include "Game/Effects/Modifier.h"
 
-// The instance of every force kind: the common counters, and Apply handed
-// to the definition, which holds the kind's tracks.
-template <class tDefinition>
-class tForceModifier : public cModifier
-{
-public:
-    explicit tForceModifier(tDefinition& definition) : cModifier(definition), m_Definition(definition) {}
-    void Apply(cParticleSystem& system) override { m_Definition.ApplyTo(system, GetProgress()); }
-
-private:
-    tDefinition& m_Definition;
-};
-
 class cModifierWindTemplate : public cModifierTemplate
 {
     DECLARE_CLASS(cModifierWindTemplate, cModifierTemplate);
@@ -134,9 +121,9 @@ private:
     cKeyedFloat m_Friction;
 };
 
-using cModifierWind = tForceModifier<cModifierWindTemplate>;
-using cModifierVacuum = tForceModifier<cModifierVacuumTemplate>;
-using cModifierTornado = tForceModifier<cModifierTornadoTemplate>;
-using cModifierPropeller = tForceModifier<cModifierPropellerTemplate>;
-using cModifierGravity = tForceModifier<cModifierGravityTemplate>;
-using cModifierFriction = tForceModifier<cModifierFrictionTemplate>;
+using cModifierWind = tDefinitionModifier<cModifierWindTemplate>;
+using cModifierVacuum = tDefinitionModifier<cModifierVacuumTemplate>;
+using cModifierTornado = tDefinitionModifier<cModifierTornadoTemplate>;
+using cModifierPropeller = tDefinitionModifier<cModifierPropellerTemplate>;
+using cModifierGravity = tDefinitionModifier<cModifierGravityTemplate>;
+using cModifierFriction = tDefinitionModifier<cModifierFrictionTemplate>;
