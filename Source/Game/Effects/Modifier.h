@@ -23,6 +23,16 @@ void KeyedDefault(tTrack& track, float from, float to, const tValue& value)
         track.keys.Add({0.0f, value});
 }
 
+// A colour track starts with the colour at both ends of its time range.
+inline void KeyedDefault(cKeyedArgb& track, float from, float to, Argb value)
+{
+    constexpr float kColourTrackEnd = 100.0f;
+    const bool empty = track.keys.count == 0;
+    KeyedDefault<cKeyedArgb, Argb>(track, from, to, value);
+    if (empty)
+        track.keys.Add({kColourTrackEnd, value});
+}
+
 class cModifierTemplate : public cObject
 {
     DECLARE_CLASS(cModifierTemplate, cObject);

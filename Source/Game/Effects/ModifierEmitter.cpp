@@ -130,7 +130,6 @@ cModifierEmitterTemplate::cModifierEmitterTemplate()
     KeyedDefault(m_ParticleSize, 0.0f, 200.0f, 10.0f);
     KeyedDefault(m_ParticleRotation, 0.0f, 360.0f, 0.0f);
     KeyedDefault(m_ParticleColor, 0.0f, 255.0f, cKeyedArgb::kOpaqueWhite);
-    m_ParticleColor.keys.Add({100.0f, cKeyedArgb::kOpaqueWhite});
     KeyedDefault(m_ParticleAlpha, 0.0f, 1.0f, 1.0f);
 }
 
