@@ -45,8 +45,10 @@ void cDustEffect::StartGround(int index, float unitSpeed)
     if (index < 0 || index >= flags || !kGroundRaisesDust[index] || index >= GetSubEffectCount())
         return;
     cSubEffect* ground = GetSubEffect(index);
+    SetStarting(true);
     ground->Start();
     ground->AfterStart();
+    SetStarting(false);
     // The first particle sub-effect's, which need not be the one started.
     auto* particles = static_cast<cParticleSubEffect*>(FindSubEffect(cParticleSubEffect::GetStaticClass()));
     if (cEffectParticleSystem* system = particles ? particles->GetSystem() : nullptr)

@@ -7,8 +7,7 @@
 
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Reflection/OwnedObjectArray.h"
-
-class cModifierTemplate;
+#include "Game/Effects/Modifier.h"
 
 class cParticleSystemTemplate : public cNamedObject
 {

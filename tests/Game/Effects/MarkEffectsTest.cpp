@@ -45,17 +45,20 @@ protected:
     // The alpha of the texture factor of each decal drawn in one frame of the server.
     std::vector<int> DrawnAlphas(cMarkEffectServer& server)
     {
+        const std::string factor = "SetRenderState 60 ";
         log->clear();
         server.Draw(m_Flat);
+        // The factor in force at each draw.
         std::vector<int> alphas;
-        for (const std::string& call : Calls("SetRenderState 60 "))
-            alphas.push_back(int(uint32_t(std::stoll(call.substr(18))) >> 24));
-        // Each draw sets its factor once after the pass's own.
-        const size_t draws = Calls("DrawIndexedPrimitiveUP").size();
-        std::vector<int> last;
-        for (size_t i = 0; i < draws && !alphas.empty(); ++i)
-            last.push_back(alphas[alphas.size() - draws + i]);
-        return last;
+        int current = -1;
+        for (const std::string& call : *log)
+        {
+            if (call.rfind(factor, 0) == 0)
+                current = int(uint32_t(std::stoll(call.substr(factor.size()))) >> 24);
+            else if (call.rfind("DrawIndexedPrimitiveUP", 0) == 0)
+                alphas.push_back(current);
+        }
+        return alphas;
     }
 
     cTempTree m_Tree;

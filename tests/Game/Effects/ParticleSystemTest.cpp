@@ -188,10 +188,11 @@ TEST(ParticleSystems, ParticlesMoveByDirectionTimesBothSpeedsAndTakeOffsetColour
     EXPECT_EQ(particle.Rotation, 10.0f);
     EXPECT_FALSE(particle.Update()) << "age 2 of 2";
 
-    particle.ColorOffset[0] = 0.5f;  // red up
+    particle.ColorOffset[0] = -0.5f; // red halved
+    particle.ColorOffset[2] = 0.5f;  // blue already full
     particle.ColorOffset[3] = -2.0f; // alpha gone
-    particle.SetColor(0x80402010);
-    EXPECT_EQ(particle.Color, 0x00C02010u);
+    particle.SetColor(0x80FF00FF);
+    EXPECT_EQ(particle.Color, 0x007F00FFu);
 }
 
 // ---------------------------------------------------------------- the collection
