@@ -6,10 +6,13 @@
 
 #include "Common/Reflection/Event.h"
 #include "Game/Effects/Modifier.h"
+#include "Game/Effects/ModifierEmitter.h"
+#include "Game/Effects/ModifierGroup.h"
 #include "Game/Effects/ParticleSystem.h"
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/ParticleSystemTemplate.h"
 
+#include <filesystem>
 #include <functional>
 
 namespace
@@ -303,4 +306,51 @@ TEST_F(ParticleCollection, LoadAllReadsAFolderAndKeepsTheFirstOfOneName)
     EXPECT_EQ(m_Collection.GetTemplate("Inf\\Effects\\Particles\\DUST")->GetLifeTime(), 1.0f);
     m_Tree.Write("Inf/Effects/Particles/smoke.inf", "");
     EXPECT_EQ(m_Collection.GetTemplate("Inf\\Effects\\Particles\\smoke")->GetLifeTime(), 3.0f) << "read at load";
+}
+
+// ---------------------------------------------------------------- the bundled definitions
+
+namespace
+{
+// Every emitter definition of the list, those inside groups included.
+void CollectEmitters(const cModifierTemplate* modifier, std::vector<const cModifierEmitterTemplate*>& emitters)
+{
+    if (const auto* emitter = ObjectCast<cModifierEmitterTemplate>(modifier))
+        emitters.push_back(emitter);
+    if (const auto* group = ObjectCast<cModifierGroupTemplate>(modifier))
+        for (int i = 0; i < group->GetModifierCount(); ++i)
+            CollectEmitters(group->GetModifier(i), emitters);
+}
+} // namespace
+
+TEST(BundledParticles, EveryDefinitionReadsAndBlendsThroughABundledMaterial)
+{
+    const cDataRootGuard data{VANTREL_DATA_DIR};
+    const cMessageRecorder messages;
+    int materials = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VANTREL_DATA_DIR) + "/shaders/materials"))
+        materials += entry.path().filename().string().rfind("Particle", 0) == 0;
+    EXPECT_EQ(materials, 2) << "blend and glow";
+
+    cParticleSystemCollection collection;
+    int definitions = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(VANTREL_DATA_DIR) + "/inf/Effects/Particles"))
+    {
+        const std::string name = "Inf\\Effects\\Particles\\" + entry.path().stem().string();
+        cParticleSystemTemplate* definition = collection.GetTemplate(name.c_str());
+        ASSERT_NE(definition, nullptr) << name;
+        ++definitions;
+        std::vector<const cModifierEmitterTemplate*> emitters;
+        for (int i = 0; i < definition->GetModifierCount(); ++i)
+            CollectEmitters(definition->GetModifier(i), emitters);
+        EXPECT_FALSE(emitters.empty()) << name;
+        for (const cModifierEmitterTemplate* emitter : emitters)
+        {
+            EXPECT_GE(emitter->GetBlendingMode(), 0) << name;
+            EXPECT_LT(emitter->GetBlendingMode(), materials) << name;
+        }
+    }
+    EXPECT_GE(definitions, 15);
+    EXPECT_TRUE(messages.lines.empty()) << messages.lines.front();
 }
