@@ -27,10 +27,6 @@
 
 namespace
 {
-// The particle definitions the marks-and-particles work bundles; until its
-// folder is in the tree the names are checked against this list.
-const std::set<std::string> kParticleDefinitions = {"rocket_trail", "explosion", "smoke",       "fire",
-                                                    "sparks",       "water_splash", "helicopter_dust"};
 // Prototypes of kinds that come with the trap kinds.
 const std::set<std::string> kAwaitedPrototypes = {"Claymore"};
 
@@ -134,16 +130,8 @@ TEST_F(BundledEffects, EveryFileAndPrototypeItNamesIsInTheDataTree)
     EXPECT_EQ(media.size(), 7u);
     for (const std::string& file : media)
         EXPECT_TRUE(FileExists(file.c_str())) << file;
-    const bool particlesBundled = FileExists("Inf\\Effects\\Particles");
     for (const std::string& file : particleNames)
-    {
-        const std::string path = RemoveExtension(file.c_str()).GetString();
-        const std::string stem = path.substr(path.find_last_of("\\/") + 1);
-        if (particlesBundled)
-            EXPECT_TRUE(FileExists(file.c_str())) << file;
-        else
-            EXPECT_TRUE(kParticleDefinitions.count(stem)) << file;
-    }
+        EXPECT_TRUE(FileExists(file.c_str())) << file;
     for (const std::string& name : prototypeNames)
         EXPECT_TRUE(filing.names.count(name) || kAwaitedPrototypes.count(name)) << name;
     const auto* scorch = ObjectCast<cDirtMark>(prototypes.Find("Scorch"));
