@@ -8,6 +8,8 @@
 #include "Common/System/Startup.h"
 #include "Common/System/StringUtils.h"
 #include "Game/App/PrototypeCollection.h"
+#include "Game/Effects/MarkEffect.h"
+#include "Game/Terrain/FetchedTexture.h"
 #include "Game/Effects/ClaymoreCreatorSubEffect.h"
 #include "Game/Effects/DirtMark.h"
 #include "Game/Effects/DirtMarkSubEffect.h"
@@ -122,6 +124,8 @@ TEST_F(BundledEffects, EveryFileAndPrototypeItNamesIsInTheDataTree)
             media.insert(sound->GetSoundFileName().GetString());
         if (const auto* particles = ObjectCast<cParticleSubEffectTemplate>(&part))
             particleNames.insert(particles->GetInfFile().GetString());
+        if (const auto* decal = ObjectCast<cMarkSubEffectTemplate>(&part))
+            EXPECT_TRUE(TextureExists(decal->GetTextureName())) << Str(decal->GetTextureName());
         if (const auto* mark = ObjectCast<cDirtMarkSubEffectTemplate>(&part))
             prototypeNames.insert(mark->GetDirtMarkPrototype().GetString());
         if (const auto* claymore = ObjectCast<cClaymoreCreatorSubEffectTemplate>(&part))

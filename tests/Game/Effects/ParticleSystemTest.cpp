@@ -11,6 +11,8 @@
 #include "Game/Effects/ParticleSystem.h"
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/ParticleSystemTemplate.h"
+#include "Game/Effects/TextureObject.h"
+#include "Game/Terrain/FetchedTexture.h"
 
 #include <filesystem>
 #include <functional>
@@ -349,6 +351,12 @@ TEST(BundledParticles, EveryDefinitionReadsAndBlendsThroughABundledMaterial)
         {
             EXPECT_GE(emitter->GetBlendingMode(), 0) << name;
             EXPECT_LT(emitter->GetBlendingMode(), materials) << name;
+            if (const auto* file = ObjectCast<cSimpleTexture>(emitter->GetParticleTexture()))
+                EXPECT_TRUE(TextureExists(file->GetFileName())) << name << ": " << file->GetFileName().GetString();
+            else if (const auto* frames = ObjectCast<cTextureCollection>(emitter->GetParticleTexture()))
+                EXPECT_EQ(frames->GetFrameCount(), 8) << name;
+            else
+                ADD_FAILURE() << name << " has an untextured emitter";
         }
     }
     EXPECT_GE(definitions, 15);
