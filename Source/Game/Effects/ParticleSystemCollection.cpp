@@ -77,13 +77,18 @@ void cParticleSystemCollection::LoadAll(const CString& folder)
         }
         cParticleSystemTemplate* cached = nullptr;
         if (!FindCached(key, cached))
-            ReadAndCache(key);
+            ReadAndCache(key, folder + "\\" + file);
     }
 }
 
 cParticleSystemTemplate* cParticleSystemCollection::LoadTemplate(const CString& key)
 {
-    const cInfAnalyzer file(key + kParticleFileExtension, true);
+    return ReadDefinition(key, key + kParticleFileExtension);
+}
+
+cParticleSystemTemplate* cParticleSystemCollection::ReadDefinition(const CString& key, const CString& path)
+{
+    const cInfAnalyzer file(path, true);
     if (file.GetRoot()->GetSectionCount() == 0)
         throw cException("'" + key + "' holds no particle definition.", kSimpleExceptionKind);
     cObjectSerializer serializer;
@@ -105,12 +110,12 @@ bool cParticleSystemCollection::FindCached(const CString& key, cParticleSystemTe
     return m_Templates.Lookup(key, definition);
 }
 
-cParticleSystemTemplate* cParticleSystemCollection::ReadAndCache(const CString& key)
+cParticleSystemTemplate* cParticleSystemCollection::ReadAndCache(const CString& key, const CString& path)
 {
     cParticleSystemTemplate* definition = nullptr;
     try
     {
-        definition = LoadTemplate(key);
+        definition = ReadDefinition(key, path);
     }
     catch (const cException& error)
     {
@@ -127,7 +132,7 @@ cParticleSystemTemplate* cParticleSystemCollection::GetTemplate(const CString& n
     cParticleSystemTemplate* definition = nullptr;
     if (FindCached(key, definition))
         return definition;
-    return ReadAndCache(key);
+    return ReadAndCache(key, key + kParticleFileExtension);
 }
 
 cParticleSystem* cParticleSystemCollection::GetSystem(const CString& name)

@@ -59,8 +59,10 @@ public:
 private:
     // Looks the lower-cased key up; false when it was never read.
     bool FindCached(const CString& key, cParticleSystemTemplate*& definition) const;
+    // Reads the file as the key's definition; throws the reader's errors.
+    static cParticleSystemTemplate* ReadDefinition(const CString& key, const CString& path);
     // Reads and caches the key; null (remembered) when it does not read.
-    cParticleSystemTemplate* ReadAndCache(const CString& key);
+    cParticleSystemTemplate* ReadAndCache(const CString& key, const CString& path);
 
     tHashMap<cParticleSystemTemplate*, CString, 251> m_Templates; // null: does not read
     tHashMap<cParticleSystem*, int, 251> m_LiveSystems;

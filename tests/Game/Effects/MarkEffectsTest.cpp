@@ -162,7 +162,7 @@ TEST_F(MarkEffects, EachStartLeavesOneDecalTurnedByTheUnitAndTheEffectEndsAtOnce
     unit->Destruct();
 
     EXPECT_TRUE(Ran(server, "After")) << "the chain ran: nothing held the effect";
-    EXPECT_STREQ(server.FindEffect("Tracks")->GetClass()->GetName(), "cMarkEffect");
+    EXPECT_EQ(Str(server.FindEffect("Tracks")->GetClass()->GetName()), "cMarkEffect");
     const cMarkEffectServer& marks = cMarkEffectServer::Instance();
     ASSERT_EQ(marks.GetMarkCount(), 2) << "two overlapping decals";
     const cMarkEffectEntry& mark = *marks.GetMark(1);
@@ -210,7 +210,7 @@ TEST_F(MarkEffects, TheInstancesCannotBeMadeByNameTheirTemplatesCan)
                              "cDustEffectTemplate", "cUnitEffectTransform"})
     {
         cObject* made = cClass::FindClass(name)->CreateObject();
-        EXPECT_STREQ(made->GetClass()->GetName(), name);
+        EXPECT_EQ(Str(made->GetClass()->GetName()), name);
         made->Destruct();
     }
 }
@@ -299,7 +299,7 @@ TEST_F(Dust, OnlyTheSubEffectOfTheGroundStartsAndTheFirstSystemTakesFourTimesThe
     EXPECT_EQ(Made(), std::vector<std::string>{"open"});
     EXPECT_FLOAT_EQ(m_Host.systems[0]->dustSpeed, 10.0f);
     EXPECT_FALSE(Ran(server, "After")) << "held by its particles";
-    EXPECT_STREQ(server.FindEffect("Dust")->GetClass()->GetName(), "cDustEffect");
+    EXPECT_EQ(Str(server.FindEffect("Dust")->GetClass()->GetName()), "cDustEffect");
 
     StartAt(25, 0);
     EXPECT_FLOAT_EQ(m_Host.systems[1]->dustSpeed, 0.0f) << "standing still: speed 0";
