@@ -21,7 +21,7 @@ tVec3<float> Cross(const tVec3<float>& a, const tVec3<float>& b)
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-void NameKind(cClass1& c, const char* name) { c.SetAttribute(kAttrDisplayName, new cNameAttribute(name)); }
+void NameKind(cClass& c, const char* name) { c.SetAttribute(kAttrDisplayName, new cNameAttribute(name)); }
 } // namespace
 
 IMPLEMENT_CLASS(cModifierWindTemplate);

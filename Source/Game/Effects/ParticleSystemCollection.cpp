@@ -5,6 +5,7 @@
 #include "Common/System/Exception.h"
 #include "Common/System/ExitCleanup.h"
 #include "Common/System/FileFinder.h"
+#include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Effects/ParticleSystem.h"
