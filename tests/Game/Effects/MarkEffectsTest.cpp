@@ -70,7 +70,7 @@ TEST_F(MarkServer, AMarkOfLifetimeTwoFadesOverItsLast48TicksAndGoesOnThe49th)
 {
     cMarkEffectServer server;
     EXPECT_EQ(Str(server.GetName()), "Mark Server");
-    server.AddMark(2, {5, 5, 0}, 0.5f, 2, "track", 1, 0.01f);
+    server.AddMark(2, {5, 5, 0}, 0.5f, 2, "track.tga", 1, 0.01f);
     ASSERT_EQ(server.GetMarkCount(), 1);
     EXPECT_EQ(server.GetMark(0)->GetFadeTime(), 48);
     EXPECT_EQ(DrawnAlphas(server), std::vector<int>{255}) << "opaque until the first tick";
@@ -89,14 +89,14 @@ TEST_F(MarkServer, MarksExpiringTogetherGoTogetherAndTheOthersKeepTheirOrder)
 {
     cMarkEffectServer server;
     for (int lifetime : {1, 0, 0, 1})
-        server.AddMark(lifetime, {float(lifetime), 0, 0}, 0, 1, "track", 1, 0);
-    server.AddMark(0, {}, 0, 1, "missing", 1, 0);
-    EXPECT_EQ(DrawnAlphas(server), (std::vector<int>{255 / 2, 0, 0, 255 / 2})) << "a missing texture is skipped";
+        server.AddMark(lifetime, {float(lifetime), 0, 0}, 0, 1, "track.tga", 1, 0);
+    server.AddMark(0, {}, 0, 1, "", 1, 0);
+    EXPECT_EQ(DrawnAlphas(server), (std::vector<int>{255 / 2, 0, 0, 255 / 2})) << "a mark without a texture is skipped";
     server.Tick(0);
     ASSERT_EQ(server.GetMarkCount(), 2);
     EXPECT_EQ(server.GetMark(0)->GetFadeTime(), 23);
     EXPECT_EQ(server.GetMark(1)->GetFadeTime(), 23);
-    server.AddMark(INT_MAX / 2, {}, 0, 1, "track", 1, 0);
+    server.AddMark(INT_MAX / 2, {}, 0, 1, "track.tga", 1, 0);
     EXPECT_EQ(server.GetMark(2)->GetFadeTime(), INT_MAX) << "a long life saturates";
     server.DeleteAll();
     EXPECT_EQ(server.GetMarkCount(), 0);
@@ -106,7 +106,7 @@ TEST_F(MarkServer, MarksAgeOnTheVisualClockAndNotWhileThePauseHoldsIt)
 {
     constexpr uint32_t kPausedCategory = 4;
     cMarkEffectServer server;
-    server.AddMark(1, {}, 0, 1, "track", 1, 0);
+    server.AddMark(1, {}, 0, 1, "track.tga", 1, 0);
     ASSERT_TRUE(VisualTimerServer.HasCallback(&server, &cMarkEffectServer::Tick));
     StepTimer(VisualTimerServer, 20, 2);
     EXPECT_EQ(server.GetMark(0)->GetFadeTime(), 22);
