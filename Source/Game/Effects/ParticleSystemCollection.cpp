@@ -4,6 +4,7 @@
 #include "Common/Reflection/ObjectSerializer.h"
 #include "Common/System/Exception.h"
 #include "Common/System/ExitCleanup.h"
+#include "Common/System/File.h"
 #include "Common/System/FileFinder.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
@@ -114,6 +115,12 @@ bool cParticleSystemCollection::FindCached(const CString& key, cParticleSystemTe
 cParticleSystemTemplate* cParticleSystemCollection::ReadAndCache(const CString& key, const CString& path)
 {
     cParticleSystemTemplate* definition = nullptr;
+    if (!FileExists(path))
+    {
+        MessageLog.Post("Particle definition '" + key + "' has no file.", kMessageDataWarning);
+        m_Templates.Add(key, nullptr);
+        return nullptr;
+    }
     try
     {
         definition = ReadDefinition(key, path);

@@ -19,7 +19,6 @@
 #include "Game/Effects/RocketShotSubEffect.h"
 #include "Game/Effects/SoundSubEffect.h"
 #include "Game/Entities/EntityHost.h"
-#include "Game/Terrain/FetchedTexture.h"
 #include "TestSupport/StdString.h"
 
 #include <filesystem>
@@ -125,7 +124,7 @@ TEST_F(BundledEffects, EveryFileAndPrototypeItNamesIsInTheDataTree)
         if (const auto* particles = ObjectCast<cParticleSubEffectTemplate>(&part))
             particleNames.insert(particles->GetInfFile().GetString());
         if (const auto* decal = ObjectCast<cMarkSubEffectTemplate>(&part))
-            EXPECT_TRUE(TextureExists(decal->GetTextureName())) << Str(decal->GetTextureName());
+            EXPECT_TRUE(FileExists(decal->GetTextureName())) << Str(decal->GetTextureName());
         if (const auto* mark = ObjectCast<cDirtMarkSubEffectTemplate>(&part))
             prototypeNames.insert(mark->GetDirtMarkPrototype().GetString());
         if (const auto* claymore = ObjectCast<cClaymoreCreatorSubEffectTemplate>(&part))

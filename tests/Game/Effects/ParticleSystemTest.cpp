@@ -5,6 +5,7 @@
 #include "EffectTestSupport.h"
 
 #include "Common/Reflection/Event.h"
+#include "Common/System/File.h"
 #include "Game/Effects/Modifier.h"
 #include "Game/Effects/ModifierEmitter.h"
 #include "Game/Effects/ModifierGroup.h"
@@ -12,7 +13,6 @@
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/ParticleSystemTemplate.h"
 #include "Game/Effects/TextureObject.h"
-#include "Game/Terrain/FetchedTexture.h"
 
 #include <filesystem>
 #include <functional>
@@ -352,7 +352,7 @@ TEST(BundledParticles, EveryDefinitionReadsAndBlendsThroughABundledMaterial)
             EXPECT_GE(emitter->GetBlendingMode(), 0) << name;
             EXPECT_LT(emitter->GetBlendingMode(), materials) << name;
             if (const auto* file = ObjectCast<cSimpleTexture>(emitter->GetParticleTexture()))
-                EXPECT_TRUE(TextureExists(file->GetFileName())) << name << ": " << file->GetFileName().GetString();
+                EXPECT_TRUE(FileExists(file->GetFileName())) << name << ": " << file->GetFileName().GetString();
             else if (const auto* frames = ObjectCast<cTextureCollection>(emitter->GetParticleTexture()))
                 EXPECT_EQ(frames->GetFrameCount(), 8) << name;
             else
