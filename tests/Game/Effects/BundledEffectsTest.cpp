@@ -124,7 +124,9 @@ TEST_F(BundledEffects, EveryFileAndPrototypeItNamesIsInTheDataTree)
         if (const auto* particles = ObjectCast<cParticleSubEffectTemplate>(&part))
             particleNames.insert(particles->GetInfFile().GetString());
         if (const auto* decal = ObjectCast<cMarkSubEffectTemplate>(&part))
+        {
             EXPECT_TRUE(FileExists(decal->GetTextureName())) << Str(decal->GetTextureName());
+        }
         if (const auto* mark = ObjectCast<cDirtMarkSubEffectTemplate>(&part))
             prototypeNames.insert(mark->GetDirtMarkPrototype().GetString());
         if (const auto* claymore = ObjectCast<cClaymoreCreatorSubEffectTemplate>(&part))

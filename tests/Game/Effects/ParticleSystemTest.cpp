@@ -100,7 +100,9 @@ TEST(ParticleSystems, ModifiersApplyAfterTheirDelayForTheirLifeLessOne)
             UpdateParticleSystem(*system);
         EXPECT_EQ(probed.probe->appliedAt, c.ticks) << c.delay << " " << c.life;
         if (c.delay == 5)
+        {
             EXPECT_EQ(probed.probe->progress.front(), 0.0f) << "the first tick after the delay is at progress 0";
+        }
         delete system;
     }
 }
