@@ -1,5 +1,6 @@
 #include "Game/Effects/ModifierForces.h"
 
+#include "Common/Math/Vector.h"
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Game/Effects/ParticleSelection.h"
@@ -13,13 +14,6 @@ constexpr float kWindScale = 0.01f;
 constexpr float kGravitySteepFall = 0.75f;
 constexpr float kPropellerTurn = 0.6f * 5.0f;
 constexpr float kPropellerPush = 0.1f;
-
-float Dot(const tVec3<float>& a, const tVec3<float>& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-tVec3<float> Cross(const tVec3<float>& a, const tVec3<float>& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 void NameKind(cClass& c, const char* name) { c.SetAttribute(kAttrDisplayName, new cNameAttribute(name)); }
 } // namespace

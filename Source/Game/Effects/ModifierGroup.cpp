@@ -31,7 +31,9 @@ void cModifierGroupTemplate::AddModifier(cModifierTemplate* modifier) { InsertMo
 void cModifierGroupTemplate::InsertModifier(cModifierTemplate* modifier, int index)
 {
     m_Modifiers.InsertAt(modifier, index);
-    HandGroupTo(modifier);
+    // A nested group takes the number too when it joins; only later changes pass it by.
+    if (modifier)
+        modifier->SetGroup(GetGroup());
 }
 
 void cModifierGroupTemplate::SetGroup(int group)
