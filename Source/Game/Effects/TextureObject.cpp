@@ -53,7 +53,9 @@ void cSimpleTexture::SetFileName(const CString& name)
     m_FileName = name;
     if (m_Texture)
         DropTextureReference(*m_Texture);
-    m_Texture = FetchParticleTexture(name);
+    // A file that is not there leaves the descriptor untextured, quietly
+    // (the texture cache would report it as the program's fatal error).
+    m_Texture = TextureExists(name) ? FetchParticleTexture(name) : nullptr;
 }
 
 cTexture* cSimpleTexture::GetFrameTexture(int) const { return m_Texture; }
