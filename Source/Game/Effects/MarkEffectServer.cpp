@@ -42,10 +42,9 @@ cMarkEffectServer& cMarkEffectServer::Instance()
     return *server;
 }
 
-cMarkEffectServer::cMarkEffectServer() : m_Material(std::make_unique<cMaterial>())
+cMarkEffectServer::cMarkEffectServer()
 {
     SetName("Mark Server");
-    LoadMaterialOrWarn(*m_Material, kMarkMaterialFile);
     VisualTimerServer.AddTimer(kTickSlot, this, &cMarkEffectServer::Tick);
 }
 
@@ -114,6 +113,13 @@ float cMarkEffectServer::OpacityOf(int fadeTime)
 
 void cMarkEffectServer::Draw(const cWorldHeightServer& heights)
 {
+    // The material is read when the first marks are drawn: a game or a data
+    // tree without marks never needs the file.
+    if (!m_Material && m_Marks.GetCount() > 0)
+    {
+        m_Material = std::make_unique<cMaterial>();
+        LoadMaterialOrWarn(*m_Material, kMarkMaterialFile);
+    }
     for (const cMarkEffectEntry* mark : m_Marks)
     {
         cTexture* texture = nullptr;

@@ -107,5 +107,5 @@ private:
     // Textures by name, each holding one reference; null for a name that
     // does not load, so that it is looked for once.
     tHashMap<cTexture*, CString, 251> m_Textures;
-    std::unique_ptr<cMaterial> m_Material;
+    std::unique_ptr<cMaterial> m_Material; // read when marks are first drawn
 };
