@@ -44,7 +44,7 @@ int TruncateSpread(float spread)
     return KeyedDetail::Truncate(spread);
 }
 
-// The particle materials, loaded once and kept for the program's life.
+// The particle materials, kept for the program's life once found.
 struct cParticleMaterialList
 {
     std::vector<std::unique_ptr<cMaterial>> materials;
@@ -53,22 +53,23 @@ struct cParticleMaterialList
 
 cParticleMaterialList& ParticleMaterials()
 {
-    static cParticleMaterialList* const list = [] {
-        auto* made = new cParticleMaterialList;
-        cFileFinder finder(kParticleMaterialFolder, kParticleMaterialMask);
-        CString name;
-        while (finder.Next(name))
-            made->names.push_back(name);
-        std::sort(made->names.begin(), made->names.end(),
-                  [](const CString& a, const CString& b) { return std::strcmp(a.GetString(), b.GetString()) < 0; });
-        for (const CString& file : made->names)
-        {
-            made->materials.push_back(std::make_unique<cMaterial>());
-            LoadMaterialOrWarn(*made->materials.back(), CString(kParticleMaterialFolder) + "\\" + file);
-        }
-        return made;
-    }();
+    static cParticleMaterialList* const list = new cParticleMaterialList;
     return *list;
+}
+
+void FillParticleMaterials(cParticleMaterialList& list)
+{
+    cFileFinder finder(kParticleMaterialFolder, kParticleMaterialMask);
+    CString name;
+    while (finder.Next(name))
+        list.names.push_back(name);
+    std::sort(list.names.begin(), list.names.end(),
+              [](const CString& a, const CString& b) { return std::strcmp(a.GetString(), b.GetString()) < 0; });
+    for (const CString& file : list.names)
+    {
+        list.materials.push_back(std::make_unique<cMaterial>());
+        LoadMaterialOrWarn(*list.materials.back(), CString(kParticleMaterialFolder) + "\\" + file);
+    }
 }
 
 // span(x): 0..x for a positive x, else -|x|..|x| peaked at 0.
@@ -89,6 +90,13 @@ tVec3<float> ThroughBoth(const tVec3<float>& local, const Matrix4& emitter, cons
 } // namespace
 
 // ---------------------------------------------------------------- materials
+
+void LoadParticleMaterials()
+{
+    cParticleMaterialList& list = ParticleMaterials();
+    if (list.names.empty())
+        FillParticleMaterials(list);
+}
 
 CString cBlendingModeEnum::GetText() const
 {

@@ -32,6 +32,9 @@ public:
     CString GetText() const override;
 };
 
+// Finds and loads the particle materials while the list is empty (a tree
+// without any is searched again by the next definition).
+void LoadParticleMaterials();
 // The particle material of that index, null outside the list.
 cMaterial* GetParticleMaterial(int blendingMode);
 

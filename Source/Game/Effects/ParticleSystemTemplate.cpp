@@ -3,6 +3,7 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Game/Effects/Modifier.h"
+#include "Game/Effects/ModifierEmitter.h"
 
 namespace
 {
@@ -23,6 +24,9 @@ void cParticleSystemTemplate::DeclareClass(cClass1& c)
                   &T::SwapModifiers)
         .SetAttribute(kAttrRequiredClass, new cClassAttribute(cModifierTemplate::GetStaticClass()));
 }
+
+// The emitters' blending modes index the particle materials.
+cParticleSystemTemplate::cParticleSystemTemplate() { LoadParticleMaterials(); }
 
 cParticleSystemTemplate::~cParticleSystemTemplate() = default;
 

@@ -17,7 +17,7 @@ public:
     // A ZBias of this value leaves the system's own (0).
     static constexpr float kKeepZBias = -1.0f;
 
-    cParticleSystemTemplate() = default;
+    cParticleSystemTemplate();
     ~cParticleSystemTemplate() override;
     cParticleSystemTemplate(const cParticleSystemTemplate&) = delete;
     cParticleSystemTemplate& operator=(const cParticleSystemTemplate&) = delete;

@@ -13,6 +13,7 @@
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/ParticleSystemTemplate.h"
 #include "Game/Effects/TextureObject.h"
+#include "TestSupport/StdString.h"
 
 #include <filesystem>
 #include <functional>

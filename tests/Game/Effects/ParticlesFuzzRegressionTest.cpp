@@ -18,6 +18,7 @@ TEST_F(ParticlesFuzzInputs, SeedsReadRunDrawAndEndCleanly)
     const cDataRootGuard data(tree.Root());
     cCamera camera;
     camera.SetEye({0.0f, -30.0f, 20.0f});
+    camera.Invalidate();
     const int replayed = ReplayFuzzInputs(std::string(VANTREL_PARTICLES_FUZZ_INPUTS) + "/corpus",
                                      {{"", [&](const std::vector<uint8_t>& input) {
                                            EXPECT_TRUE(ParticlesFuzz::InputHolds(tree.Root(), input.data(),

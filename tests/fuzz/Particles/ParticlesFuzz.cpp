@@ -39,6 +39,7 @@ cParticlesFuzzWorld& ParticlesFuzzWorld()
             std::abort();
         world->camera.SetEye({0.0f, -30.0f, 20.0f});
         world->camera.SetTarget({0.0f, 0.0f, 0.0f});
+        world->camera.Invalidate();
         return world;
     }();
     return *made;
