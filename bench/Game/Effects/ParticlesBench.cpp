@@ -4,21 +4,32 @@
 // std::vector of the same particle records doing the same arithmetic (move,
 // age, the five modifiers, swap-remove of the dead, re-emission from the
 // same keyed values): the system must stay within twice the plain loop's
-// time per particle. Steady emission must allocate nothing.
+// time per particle. Steady emission must allocate nothing. Drawing it once
+// on the recording device (sprites queued, sorted and flushed through the
+// bundled blend material) is set beside a plain loop that projects the same
+// positions with the same matrix into four screen vertices each and sorts
+// them by depth: at most 1.5 times that.
 #include "AllocationCounter.h"
 
 #include "Common/Math/Vector.h"
+#include "Common/Scene/Camera.h"
 #include "Common/System/Startup.h"
+#include "Common/Win32/GfxApi.h"
 #include "Game/Effects/ModifierAppearance.h"
 #include "Game/Effects/ModifierEmitter.h"
 #include "Game/Effects/ModifierForces.h"
 #include "Game/Effects/ParticleSystem.h"
 #include "Game/Effects/ParticleSystemTemplate.h"
+#include "Platform/Direct3D/D3D8.h"
+#include "Platform/Direct3D/Recording/RecordingDirect3D.h"
+#include "Platform/Win32/PathResolver.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace
@@ -186,4 +197,104 @@ void BM_PlainParticleLoop(benchmark::State& state)
     state.counters["live"] = double(particles.size());
 }
 BENCHMARK(BM_PlainParticleLoop);
+
+// The recording device, the bundled particle materials and a camera that
+// sees the steady system; the system is made after the materials are found.
+struct cDrawBench
+{
+    cDrawBench()
+    {
+        cPathResolver::Instance().SetDataRoot(VANTREL_DATA_DIR);
+        SetDirect3DFactory([this] { return new cRecordingDirect3D(adapter, calls); });
+        cGfxApi::Init();
+        if (!cGfxApi::CreateDevice(D3DFMT_UNKNOWN, nullptr, false, 0, 0, 800, 600, D3DFMT_UNKNOWN, 1))
+            std::abort();
+        camera.SetEye({0.0f, -150.0f, 60.0f});
+        camera.SetTarget({0.0f, 0.0f, 40.0f});
+        camera.Invalidate();
+        definition = MakeSteadyDefinition();
+        system = std::make_unique<cParticleSystem>(*definition);
+        for (int tick = 0; tick < kBenchWarmUpTicks; ++tick)
+            UpdateParticleSystem(*system);
+    }
+
+    std::shared_ptr<tCallLog> calls = std::make_shared<tCallLog>();
+    cRecordingAdapterSetup adapter;
+    cCamera camera;
+    cParticleSystemTemplate* definition = nullptr;
+    std::unique_ptr<cParticleSystem> system;
+};
+
+cDrawBench& DrawBench()
+{
+    static cDrawBench* const bench = new cDrawBench;
+    return *bench;
+}
+
+void BM_ParticleSystemDraw(benchmark::State& state)
+{
+    cDrawBench& bench = DrawBench();
+    if (!GetParticleMaterial(0))
+        state.SkipWithError("no particle material in the data tree");
+    int64_t particles = 0;
+    for (auto _ : state)
+    {
+        DrawParticleSystem(bench.camera, *bench.system);
+        bench.calls->clear();
+        particles += bench.system->GetLiveParticles().count;
+    }
+    state.counters["ns per particle"] =
+        benchmark::Counter(double(particles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ParticleSystemDraw);
+
+// One projected sprite: its depth and four corners on the screen.
+struct cPlainSprite
+{
+    float depth;
+    float corners[4][2];
+};
+
+void BM_PlainProjectionLoop(benchmark::State& state)
+{
+    cDrawBench& bench = DrawBench();
+    std::vector<tVec3<float>> positions;
+    std::vector<float> sizes, angles;
+    for (const cParticle* particle : bench.system->GetLiveParticles())
+    {
+        positions.push_back(particle->Position);
+        sizes.push_back(particle->Size);
+        angles.push_back(particle->Rotation);
+    }
+    const Matrix4 viewProjection = bench.camera.GetViewProjection();
+    std::vector<cPlainSprite> sprites;
+    sprites.reserve(positions.size());
+    int64_t count = 0;
+    for (auto _ : state)
+    {
+        sprites.clear();
+        for (size_t i = 0; i < positions.size(); ++i)
+        {
+            const tVec3<float>& p = positions[i];
+            const auto& m = viewProjection.m;
+            const float w = p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3];
+            if (w <= 0.0f)
+                continue;
+            const float x = (p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0]) / w;
+            const float y = (p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1]) / w;
+            const float half = sizes[i] * 0.5f / w;
+            const float c = std::cos(angles[i]) * half;
+            const float s = std::sin(angles[i]) * half;
+            sprites.push_back({w, {{x - c + s, y - s - c}, {x + c + s, y + s - c}, {x + c - s, y + s + c},
+                                   {x - c - s, y - s + c}}});
+        }
+        std::sort(sprites.begin(), sprites.end(),
+                  [](const cPlainSprite& a, const cPlainSprite& b) { return a.depth > b.depth; });
+        benchmark::DoNotOptimize(sprites.data());
+        count += int64_t(positions.size());
+    }
+    state.counters["ns per particle"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainProjectionLoop);
 } // namespace
