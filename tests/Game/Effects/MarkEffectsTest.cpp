@@ -219,7 +219,8 @@ class cDustGround : public cTerrainTypeMap
 public:
     float GetCellWidth() const override { return 10; }
     float GetCellHeight() const override { return 10; }
-    int GetValue(int x, int) const override { return x < 4 ? (x == 1 ? 1 : x == 3 ? 3 : 0) : 9; }
+    // Cells along x: open, road, open, rice paddy, then water (a type is a row of the table).
+    int GetValue(int x, int) const override { return x < 4 ? (x == 1 ? 1 : x == 3 ? 3 : 0) : 2; }
 };
 cDustGround g_DustGround;
 const cTerrainTypeMap* DustGround() { return &g_DustGround; }
@@ -250,8 +251,8 @@ protected:
     {
         m_Tree.Write("Inf/Gamelogic/TerrainTable.inf", GroundRow("Open", "#iOpen#", 0) +
                                                            GroundRow("Road", "#iRoad#", 1) +
-                                                           GroundRow("Paddy", "#iRicePaddy#", 3) +
-                                                           GroundRow("Water", "#iWater#", 9));
+                                                           GroundRow("Water", "#iWater#", 2) +
+                                                           GroundRow("Paddy", "#iRicePaddy#", 3));
         m_Entities.table.Load(cTerrainTable::kFileName);
         cTerrainTable::SetTerrainTypeMapSource(&DustGround);
         for (const char* name : {"open", "road", "field"})
@@ -310,7 +311,7 @@ TEST_F(Dust, TheSpeedGoesToTheFirstParticleSubEffectEvenWhenAnotherStarted)
 
 TEST_F(Dust, GroundBeyondItsSubEffectsOrOutsideTheListOrNoUnitEndsAtOnce)
 {
-    for (float x : {35.0f})
+    for (float x : {35.0f, 45.0f}) // rice paddy (fourth in the list, three sub-effects), water (not in it)
     {
         cEffectServer& server = StartAt(x, 1);
         EXPECT_TRUE(Made().empty()) << x;
