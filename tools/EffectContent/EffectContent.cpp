@@ -92,5 +92,6 @@ std::vector<cEffectContentFile> MakeEffectContent()
     files.push_back({"textures/effects/scorch.tga", MakeTga32(kScorchPixels, kScorchPixels, &ScorchPixel)});
     for (const cSoundRecipe& recipe : kEffectSounds)
         files.push_back({std::string("sounds/effects/") + recipe.name + ".wav", MakeEffectSound(recipe)});
+    AppendParticleTextures(files);
     return files;
 }

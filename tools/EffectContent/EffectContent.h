@@ -15,3 +15,6 @@ struct cEffectContentFile
 };
 
 std::vector<cEffectContentFile> MakeEffectContent();
+// The particle sprites (smoke, dust, spark, drop, eight fire frames) and the
+// track and foot-mark textures, under textures/particles.
+void AppendParticleTextures(std::vector<cEffectContentFile>& files);

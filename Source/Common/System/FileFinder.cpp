@@ -42,8 +42,11 @@ std::vector<std::string> ListMatches(const CString& folder, const CString& mask)
         if (MatchesWildcard(pattern, name.c_str()))
             entries.push_back(name);
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+    // Names differing only in case fall back to byte order, so every machine walks them alike.
+    std::sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
+        const int folded = strcasecmp(a.c_str(), b.c_str());
+        return folded != 0 ? folded < 0 : a < b;
+    });
     return entries;
 }
 } // namespace

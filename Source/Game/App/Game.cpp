@@ -44,6 +44,7 @@
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldCreator.h"
+#include "Game/Effects/MarkEffectServer.h"
 #include "Game/Entities/WeaponTypeCollection.h"
 #include "Game/Screens/OptionSettings.h"
 #include "Game/Multiplayer/SyncChecker.h"
@@ -405,6 +406,7 @@ void cGame::CreateMiscObjects()
 {
     PrintToConsole("MiscObjects creation");
     m_MiscObjects = std::make_unique<cNamedObjectCollection>();
+    m_MiscObjects->AddObject(&cMarkEffectServer::Instance());
 }
 
 void cGame::LoadMusic()

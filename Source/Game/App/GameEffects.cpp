@@ -13,6 +13,9 @@
 #include "Game/App/Game.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/World.h"
+#include "Game/Effects/ParticleSystem.h"
+#include "Game/Effects/ParticleSystemCollection.h"
+#include "Game/Effects/ParticleSystemTemplate.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Terrain/LandscapeDeformation.h"
 #include "Game/Terrain/TerrainMap.h"
@@ -150,4 +153,15 @@ void cGameEffects::DrawCircle(const tVec3<float>& normal, const tVec3<float>& ce
     tVec3<float> axis = normal;
     if (camera)
         cGfxApi::DrawCircle(axis, centre, *camera, radius, colour, 0);
+}
+
+int cGameEffects::GetParticleCullRadius(const CString& name)
+{
+    const cParticleSystemTemplate* definition = cParticleSystemCollection::Instance().GetTemplate(name);
+    return definition ? definition->GetCullRadius() : -1;
+}
+
+cEffectParticleSystem* cGameEffects::CreateParticleSystem(const CString& name)
+{
+    return cParticleSystemCollection::Instance().CreateSystem(name);
 }

@@ -45,6 +45,10 @@ public:
     cTerrainMap* GetHeightMap() const override;
     void Deform(const cLandscapeDeformation& crater, const tVec3<float>& position) override;
 
+    // The particle collection's definitions and registered systems.
+    int GetParticleCullRadius(const CString& name) override;
+    cEffectParticleSystem* CreateParticleSystem(const CString& name) override;
+
     void DrawLine(const cEffectLineVertex& from, const cEffectLineVertex& to) override;
     void DrawCircle(const tVec3<float>& normal, const tVec3<float>& centre, float radius, uint32_t colour) override;
 

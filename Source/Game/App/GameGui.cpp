@@ -12,6 +12,8 @@
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Effects/EffectServerCollection.h"
+#include "Game/Effects/MarkEffectServer.h"
+#include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Terrain/LandscapeOverlay.h"
 #include "Platform/Framework/Input.h"
@@ -51,6 +53,12 @@ void FitToBackBuffer(cCamera& camera)
     camera.SetAspectMode(cScreen::kRectangleAspect);
 }
 
+bool IsGameInPlayState()
+{
+    const cGame* game = cGame::Existing();
+    return game && game->GetState() == cGame::ePlay;
+}
+
 // Each placed entity's own drawing over the scene (its name label).
 void DrawEntities(cWorld& world)
 {
@@ -88,8 +96,15 @@ void cStandInGui::Render()
         landscape->DrawOverlay(FrustumSides(*camera), overlay);
     }
     cWorld* world = cWorld::GetCurrent();
+    // The marks lie on the ground, under the entities; only play shows them.
+    if (world && IsGameInPlayState())
+        if (const cWorldHeightServer* heights = world->GetHeightServer())
+            cMarkEffectServer::Instance().Draw(*heights);
     if (world)
         DrawEntities(*world);
+    // The particles over the entities, only while a level is played.
+    if (camera && IsGameInPlayState())
+        cParticleSystemCollection::Instance().DrawAll(*camera);
     // The shots, tracers and debug rings of the live effects, over the scene.
     cEffectServerCollection::Instance().DrawAll(camera);
     // Rain and fade over everything the scene, the entities and the effects drew.

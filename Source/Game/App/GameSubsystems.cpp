@@ -12,6 +12,8 @@
 #include "Game/Audio/SpeechManager.h"
 #include "Game/Effects/DirtMarkSubEffect.h"
 #include "Game/Effects/EffectServerCollection.h"
+#include "Game/Effects/MarkEffectServer.h"
+#include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/SoundSubEffect.h"
 
 cStandInSubsystems::cStandInSubsystems() = default;
@@ -171,3 +173,11 @@ void cStandInSubsystems::ClearEffectSources()
     cSoundSubEffect::ClearRetriggerTable();
     cDirtMarkSubEffect::ResetNames();
 }
+
+void cStandInSubsystems::DeleteLiveMarks() { cMarkEffectServer::Instance().DeleteAll(); }
+
+void cStandInSubsystems::LoadParticles(const char* folder) { cParticleSystemCollection::Instance().LoadAll(folder); }
+
+void cStandInSubsystems::StartParticleUpdate() { cParticleSystemCollection::Instance().StartUpdates(); }
+
+void cStandInSubsystems::StopParticleUpdate() { cParticleSystemCollection::Instance().StopUpdates(); }

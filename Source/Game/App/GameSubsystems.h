@@ -128,15 +128,15 @@ public:
     void ClearLiveEffects() override;
     // The sound groups' retrigger times and the dirt marks' numbering.
     void ClearEffectSources() override;
-    void DeleteLiveMarks() override {}
+    // The mark server's marks.
+    void DeleteLiveMarks() override;
     void LoadFormations(const char*) override {}
     void LoadMovements(const char*) override {}
     void LoadMovementSets(const char*) override {}
-    void LoadParticles(const char*) override {}
-    void StartParticleUpdate() override { particlesUpdating = true; }
-    void StopParticleUpdate() override { particlesUpdating = false; }
-
-    bool particlesUpdating = false;
+    // The particle collection's.
+    void LoadParticles(const char* folder) override;
+    void StartParticleUpdate() override;
+    void StopParticleUpdate() override;
 
 private:
     std::unique_ptr<cMessages> m_Messages;

@@ -115,6 +115,7 @@ public:
     void OnRescale(const cCommand& command);
     void OnClearFogMap(const cCommand& command);
     void OnRebuildPaths(const cCommand& command);
+    void OnClearParticleCache(const cCommand& command);
     void OnOpenTrack(const cCommand& command);
     void OnWriteTrack(const cCommand& command);
     void OnStartPathRecording(const cCommand& command);

@@ -19,6 +19,7 @@
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldCreator.h"
+#include "Game/Effects/ParticleSystemCollection.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/Menu.h"
 #include "Platform/Framework/MessageBox.h"
@@ -123,6 +124,7 @@ const CMainFrame::cCommand* CMainFrame::FindCommand(UINT id)
     {231, E | W | M, 0, &F::OnClearFogMap, eNoCheck, "StaticFOWMap"},
     {237, E | W, 0, &F::OnRebuildPaths},
     {175, E | W, 0, &F::OnRebuildPaths},
+    {244, E, 0, &F::OnClearParticleCache},
     {211, E | W, 0, &F::OnOpenTrack},
     {212, E | W, 0, &F::OnWriteTrack},
     {32835, E | W, E | W, &F::OnFlipWorldProperty, eWorldProperty, "Grid"},
@@ -564,6 +566,9 @@ void CMainFrame::OnRebuildPaths(const cCommand&)
     if (cWorldPathFinder* paths = ActiveWorld()->GetPathFinder())
         paths->RebuildMap();
 }
+
+// Edited particle definitions are read again on their next use.
+void CMainFrame::OnClearParticleCache(const cCommand&) { cParticleSystemCollection::Instance().ClearTemplates(); }
 
 // ------------------------------------------------------------ camera paths
 

@@ -56,6 +56,8 @@ public:
     cSubEffect* GetSubEffect(int index) const { return m_SubEffects[index]; }
 
 protected:
+    // While set, a reference given back early cannot end the effect.
+    void SetStarting(bool starting) { m_Starting = starting; }
     // The chain, then the server's reference back: the server may be gone
     // afterwards, so this is the last thing its caller does.
     void End();

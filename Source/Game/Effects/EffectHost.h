@@ -60,6 +60,11 @@ public:
     virtual void SetMatrix(const Matrix4& matrix) = 0;
     // Ends the system at once, firing nothing.
     virtual void Delete() = 0;
+    // A dust definition (its second modifier a group whose first child is an
+    // emitter) takes the speed as the first key of that emitter's
+    // "ParticleSpeed"; the change holds for every system of the definition.
+    // Other definitions stay as they are.
+    virtual void SetDustSpeed(float speed) = 0;
 
 protected:
     ~cEffectParticleSystem() = default;

@@ -9,7 +9,6 @@ IMPLEMENT_CLASS(cUnitProps);
 IMPLEMENT_CLASS(cUnitStats);
 IMPLEMENT_CLASS(cUnitEffects);
 IMPLEMENT_CLASS(cEntityDynamicsProps);
-IMPLEMENT_CLASS(cUnitEffectTransform);
 
 namespace
 {
@@ -128,12 +127,6 @@ void cEntityDynamicsProps::DeclareClass(cClass1& c)
     MarkCompanionProperty(c.AddProperty("SuspensionHeightMultiplier",
                                         &cEntityDynamicsProps::GetSuspensionHeightMultiplier,
                                         &cEntityDynamicsProps::SetSuspensionHeightMultiplier));
-}
-
-void cUnitEffectTransform::DeclareClass(cClass1& c)
-{
-    c.AddProperty("UnitSpeedFloat", &cUnitEffectTransform::GetUnitSpeedFloat, &cUnitEffectTransform::SetUnitSpeedFloat);
-    c.AddProperty("MarkFadeTime", &cUnitEffectTransform::GetMarkFadeTime, &cUnitEffectTransform::SetMarkFadeTime);
 }
 
 bool FindTerrainInList(float x, float y, float z, const CString& names, int& index)

@@ -1,9 +1,7 @@
 // The companions of a unit: cUnitProps (the static data of its kind),
 // cUnitStats (its statistics by experience level), cUnitEffects (the effects
 // it plays while moving) and cEntityDynamicsProps (the settings of its body
-// dynamics), each shared between a prototype and the units made from it;
-// and cUnitEffectTransform, the position record a unit hands to an effect
-// it starts.
+// dynamics), each shared between a prototype and the units made from it.
 #pragma once
 
 #include "Common/Reflection/BoxedValue.h"
@@ -150,28 +148,6 @@ public:
     VANTREL_ROW_FIELD(float, SuspensionHeightMultiplier, 1.0f);
 
     static void DeclareClass(cClass1& c);
-};
-
-// The position an effect started by a unit follows, with the unit's speed
-// and the fade time of the track mark it leaves.
-class cUnitEffectTransform : public cObject
-{
-    DECLARE_CLASS(cUnitEffectTransform, cObject);
-
-public:
-    virtual float GetUnitSpeedFloat() const { return m_UnitSpeedFloat; }
-    virtual void SetUnitSpeedFloat(float speed) { m_UnitSpeedFloat = speed; }
-    virtual int GetMarkFadeTime() const { return m_MarkFadeTime; }
-    virtual void SetMarkFadeTime(int ticks) { m_MarkFadeTime = ticks; }
-    virtual void SetOwner(cUnit* owner) { m_Owner = owner; }
-    virtual cUnit*& GetOwner() { return m_Owner; }
-
-    static void DeclareClass(cClass1& c);
-
-private:
-    float m_UnitSpeedFloat = 0.0f;
-    int m_MarkFadeTime = 0;
-    cUnit* m_Owner = nullptr; // not owned
 };
 
 // Whether the terrain text at the point is one of the "|"-separated names:

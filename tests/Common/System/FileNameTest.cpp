@@ -112,7 +112,8 @@ TEST_F(FolderTest, FileFinderWalksMatchesInNameOrder)
     m_Tree.Write("Inf/A.INF");
     m_Tree.Write("Inf/c.txt");
     m_Tree.MakeFolder("Inf/sub.inf");
-    EXPECT_EQ(Find("inf", "\\*.inf"), (std::vector<std::string>{"A.INF", "b.inf", "sub.inf"}));
+    m_Tree.Write("Inf/b.INF");
+    EXPECT_EQ(Find("inf", "\\*.inf"), (std::vector<std::string>{"A.INF", "b.INF", "b.inf", "sub.inf"}));
     EXPECT_EQ(Find("inf", "\\*.none"), std::vector<std::string>{});
     EXPECT_EQ(Find("missing", "\\*.*"), std::vector<std::string>{});
     cPathResolver::Instance().SetCurrentFolder("inf");

@@ -71,7 +71,8 @@ TEST(GameStartup, TheFrontEndLoadsInOrderAndEndsAtTheLegalScreen)
     EXPECT_EQ(test.game->GetMaxStoredFrameNum(), 400);
     EXPECT_EQ(Str(test.game->GetMultiplayerSettingsPath()), "Inf\\mplayer.inf");
     EXPECT_NE(test.game->GetGlobalParameters(), nullptr);
-    EXPECT_EQ(test.game->GetMiscObjects()->GetCount(), 1) << "the entity events";
+    EXPECT_EQ(test.game->GetMiscObjects()->GetCount(), 2) << "the entity events and the mark server";
+    EXPECT_NE(test.game->GetMiscObjects()->Find("Mark Server"), nullptr);
 }
 
 TEST(GameStartup, TheEditorStartsWithANewWorldAndItsLines)

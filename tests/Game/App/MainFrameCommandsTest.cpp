@@ -8,6 +8,8 @@
 #include "Game/App/Mouse.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/WorldTestSupport.h"
+#include "Game/Effects/ParticleSystemCollection.h"
+#include "Game/Effects/ParticleSystemTemplate.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WindowMessages.h"
 
@@ -292,7 +294,7 @@ TEST_F(MainFrameCommandsTest, CommandsOfSubsystemsStillToComeShowDisabledAndDoNo
     // Editor windows and tables, the game view and its selection, terrain
     // overlays, lightmaps, particles, music, covers, entities.
     const UINT waiting[] = {57643, 32777, 32787, 32788, 178,   179,   32829, 32819, 176,   190,   198,
-                            228,   32822, 32824, 32825, 32826, 32827, 185,   225,   240,   244,   242,
+                            228,   32822, 32824, 32825, 32826, 32827, 185,   225,   240,   242,
                             32799, 32848, 32849, 32839, 32841, 32874, 32880, 32892, 208};
     for (UINT id : waiting)
     {
@@ -302,6 +304,27 @@ TEST_F(MainFrameCommandsTest, CommandsOfSubsystemsStillToComeShowDisabledAndDoNo
         EXPECT_FALSE(checked) << id;
         EXPECT_FALSE(frame.RunCommand(id)) << id;
     }
+}
+
+TEST_F(MainFrameCommandsTest, ClearingTheParticleCacheReadsAnEditedDefinitionAgain)
+{
+    const char* const name = "Inf\\Effects\\Particles\\puff";
+    const auto write = [&](int life) {
+        test.tree.Write("inf/Effects/Particles/puff.inf", // beside the tree's own inf/program.inf
+                        "[puff : cParticleSystemTemplate]\n{\nLifeTime = " + std::to_string(life) + "\n}\n");
+    };
+    cParticleSystemCollection& particles = cParticleSystemCollection::Instance();
+    write(10);
+    ASSERT_NE(particles.GetTemplate(name), nullptr);
+    EXPECT_EQ(particles.GetTemplate(name)->GetLifeTime(), 10.0f);
+    write(20);
+    EXPECT_EQ(particles.GetTemplate(name)->GetLifeTime(), 10.0f) << "kept in the cache";
+    bool enabled = false, checked = true;
+    frame.OnUpdateCommand(244, enabled, checked);
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(frame.RunCommand(244));
+    EXPECT_EQ(particles.GetTemplate(name)->GetLifeTime(), 20.0f) << "read again";
+    particles.ClearTemplates();
 }
 
 TEST_F(MainFrameCommandsTest, MeshDetailKeysScaleTheLevelOfDetailFactorInDebugMode)

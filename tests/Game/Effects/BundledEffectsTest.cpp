@@ -13,6 +13,7 @@
 #include "Game/Effects/DirtMarkSubEffect.h"
 #include "Game/Effects/EffectServerTemplate.h"
 #include "Game/Effects/EffectTemplate.h"
+#include "Game/Effects/MarkEffect.h"
 #include "Game/Effects/MultiSubEffect.h"
 #include "Game/Effects/ParticleSubEffect.h"
 #include "Game/Effects/RocketShotSubEffect.h"
@@ -27,10 +28,6 @@
 
 namespace
 {
-// The particle definitions the marks-and-particles work bundles; until its
-// folder is in the tree the names are checked against this list.
-const std::set<std::string> kParticleDefinitions = {"rocket_trail", "explosion", "smoke",       "fire",
-                                                    "sparks",       "water_splash", "helicopter_dust"};
 // Prototypes of kinds that come with the trap kinds.
 const std::set<std::string> kAwaitedPrototypes = {"Claymore"};
 
@@ -126,6 +123,10 @@ TEST_F(BundledEffects, EveryFileAndPrototypeItNamesIsInTheDataTree)
             media.insert(sound->GetSoundFileName().GetString());
         if (const auto* particles = ObjectCast<cParticleSubEffectTemplate>(&part))
             particleNames.insert(particles->GetInfFile().GetString());
+        if (const auto* decal = ObjectCast<cMarkSubEffectTemplate>(&part))
+        {
+            EXPECT_TRUE(FileExists(decal->GetTextureName())) << Str(decal->GetTextureName());
+        }
         if (const auto* mark = ObjectCast<cDirtMarkSubEffectTemplate>(&part))
             prototypeNames.insert(mark->GetDirtMarkPrototype().GetString());
         if (const auto* claymore = ObjectCast<cClaymoreCreatorSubEffectTemplate>(&part))
@@ -134,16 +135,8 @@ TEST_F(BundledEffects, EveryFileAndPrototypeItNamesIsInTheDataTree)
     EXPECT_EQ(media.size(), 7u);
     for (const std::string& file : media)
         EXPECT_TRUE(FileExists(file.c_str())) << file;
-    const bool particlesBundled = FileExists("Inf\\Effects\\Particles");
     for (const std::string& file : particleNames)
-    {
-        const std::string path = RemoveExtension(file.c_str()).GetString();
-        const std::string stem = path.substr(path.find_last_of("\\/") + 1);
-        if (particlesBundled)
-            EXPECT_TRUE(FileExists(file.c_str())) << file;
-        else
-            EXPECT_TRUE(kParticleDefinitions.count(stem)) << file;
-    }
+        EXPECT_TRUE(FileExists(file.c_str())) << file;
     for (const std::string& name : prototypeNames)
         EXPECT_TRUE(filing.names.count(name) || kAwaitedPrototypes.count(name)) << name;
     const auto* scorch = ObjectCast<cDirtMark>(prototypes.Find("Scorch"));

@@ -58,6 +58,7 @@ public:
     void SetPosition(const tVec3<float>& value) override { position = value; }
     void SetMatrix(const Matrix4& value) override { matrix = value; }
     void Delete() override { deleted = true; }
+    void SetDustSpeed(float speed) override { dustSpeed = speed; }
     // The end of its life: the event, as the particle collection fires it.
     void End() { events.FireWithArg(kEndEvent, nullptr, -1); }
 
@@ -66,6 +67,7 @@ public:
     bool destroyAtEnd = false;
     bool emittersDisabled = false;
     bool deleted = false;
+    float dustSpeed = -1.0f; // never set
     tVec3<float> position = {0, 0, 0};
     Matrix4 matrix = IdentityMatrix4;
 };
@@ -317,13 +319,14 @@ struct cEffectText
     std::string name;
     std::string chain;
     std::string subEffects;
+    std::string kind = "cEffectTemplate";
 };
 
 inline std::string ServerText(const std::string& server, const std::vector<cEffectText>& effects)
 {
     std::string text = "[" + server + " : cEffectServerTemplate]\n{\nName = \"" + server + "\"\n[Templates *]\n{\n";
     for (const cEffectText& effect : effects)
-        text += "[: cEffectTemplate]\n{\nName = \"" + effect.name + "\"\nChain = \"" + effect.chain +
+        text += "[: " + effect.kind + "]\n{\nName = \"" + effect.name + "\"\nChain = \"" + effect.chain +
                 "\"\n[SubEffects *]\n{\n" + effect.subEffects + "}\n}\n";
     return text + "}\n}\n";
 }

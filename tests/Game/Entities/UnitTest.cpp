@@ -410,7 +410,7 @@ TEST_F(Unit, CompanionsMadeByNameOrRefused)
     for (const char* name : {"cUnitProps", "cUnitEffects"})
         EXPECT_EQ(ThrownMessage([&] { delete cClass::FindClass(name)->CreateObject(); }),
                   std::string(name) + " cannot be created indirectly.");
-    for (const char* name : {"cUnit", "cUnitStats", "cUnitEffectTransform", "cEntityDynamicsProps"})
+    for (const char* name : {"cUnit", "cUnitStats", "cEntityDynamicsProps"})
     {
         cObject* made = cClass::FindClass(name)->CreateObject();
         EXPECT_EQ(Str(made->GetClass()->GetName()), name);

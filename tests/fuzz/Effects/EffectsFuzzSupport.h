@@ -44,6 +44,7 @@ public:
         void SetPosition(const tVec3<float>&) override {}
         void SetMatrix(const Matrix4&) override {}
         void Delete() override { alive = false; }
+        void SetDustSpeed(float) override {}
         cEventHolder events;
         bool alive = true;
     };

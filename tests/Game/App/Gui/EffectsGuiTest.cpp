@@ -1,8 +1,10 @@
 // The effects in the real game on a copy of the bundled data tree, played
 // from the editor form on the demo level: a rocket's model flies where the
 // camera projects it, its impact leaves the scorch decal on the ground, and
-// the decal is gone once it has faded. The editor's list of effect-server
-// templates shows the bundled ones.
+// the decal is gone once it has faded. A smoke system and a track mark show
+// while the level is played, stand still while it is paused and are not drawn
+// in the editor. The editor's list of effect-server templates shows the
+// bundled ones.
 #include "Common/Scene/Scene.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
@@ -15,6 +17,9 @@
 #include "Game/Effects/EffectServer.h"
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/EffectTransform.h"
+#include "Game/Effects/MarkEffectServer.h"
+#include "Game/Effects/ParticleSystem.h"
+#include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/RocketShotSubEffect.h"
 #include "Game/Entities/EntityCompanions.h"
 
@@ -23,6 +28,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -83,6 +89,35 @@ protected:
     }
 
     tVec3<float> Ground(float x, float y) const { return {x, y, world->GetHeightServer()->GetHeight(x, y)}; }
+
+    // The pixels of the last frame in the square of the given half side about a point.
+    std::vector<DWORD> Patch(int x, int y, int half) const
+    {
+        std::vector<DWORD> pixels;
+        for (int dy = -half; dy <= half; ++dy)
+            for (int dx = -half; dx <= half; ++dx)
+            {
+                const int px = std::clamp(x + dx, 0, device->width - 1);
+                const int py = std::clamp(y + dy, 0, device->height - 1);
+                pixels.push_back(device->Pixel(px, py));
+            }
+        return pixels;
+    }
+
+    // How many pixels of two patches differ visibly in some channel.
+    static int Changed(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
+    {
+        constexpr int kVisible = 12;
+        int changed = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            for (int shift : {0, 8, 16})
+                if (std::abs(int(a[i] >> shift & 0xFF) - int(b[i] >> shift & 0xFF)) > kVisible)
+                {
+                    ++changed;
+                    break;
+                }
+        return changed;
+    }
 
     cWorld* world = nullptr;
 };
@@ -151,6 +186,58 @@ TEST_F(EffectsGuiTest, DISABLED_ARocketFliesOnScreenAndItsScorchMarkLiesOnTheGro
     ASSERT_TRUE(RunFrames(2));
     EXPECT_GT(GreyAround(tx, ty), groundBefore * 0.8) << "the ground shows again";
     SetEffectHost(previous);
+}
+
+TEST_F(EffectsGuiTest, SmokeAndATrackShowWhilePlayedStandStillWhilePausedAndHideInTheEditor)
+{
+    MakeReadBackApp("", true);
+    OpenDemoInEditorForm();
+    cGame::Existing()->StartGame();
+    const auto* camera = ObjectCast<cCameraController>(world->GetCameraController());
+    const tVec3<float> lookAt = camera->GetPosTarget();
+    const tVec3<float> smokeAt = Ground(lookAt.x + 6, lookAt.y);
+    const tVec3<float> markAt = Ground(lookAt.x - 6, lookAt.y);
+    ASSERT_TRUE(RunFrames(3));
+    int sx = 0, sy = 0, mx = 0, my = 0;
+    ASSERT_TRUE(Project(smokeAt, sx, sy));
+    ASSERT_TRUE(Project(markAt, mx, my));
+    constexpr int kHalf = 30;
+    const std::vector<DWORD> groundAtSmoke = Patch(sx, sy - kHalf, kHalf); // the air above the source
+    const std::vector<DWORD> groundAtMark = Patch(mx, my, kHalf);
+
+    cParticleSystem* smoke = cParticleSystemCollection::Instance().CreateSystem("Inf\\Effects\\Particles\\smoke");
+    ASSERT_NE(smoke, nullptr) << "the bundled definition reads";
+    smoke->SetPosition(smokeAt);
+    cMarkEffectServer::Instance().AddMark(100, markAt, 0, 3, "textures\\particles\\track.tga", 1, 0.01f);
+    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && smoke->GetLiveParticles().count >= 20; }));
+    ASSERT_TRUE(RunFrames(1));
+    EXPECT_GT(Changed(Patch(sx, sy - kHalf, kHalf), groundAtSmoke), 40) << "smoke over the source";
+    EXPECT_GT(Changed(Patch(mx, my, kHalf), groundAtMark), 40) << "the track on the ground";
+
+    cGame::Existing()->Pause();
+    ASSERT_TRUE(RunFrames(2));
+    const std::vector<DWORD> pausedSmoke = Patch(sx, sy - kHalf, kHalf);
+    const int pausedCount = smoke->GetLiveParticles().count;
+    ASSERT_TRUE(RunFrames(15));
+    EXPECT_EQ(smoke->GetLiveParticles().count, pausedCount);
+    EXPECT_EQ(Changed(Patch(sx, sy - kHalf, kHalf), pausedSmoke), 0) << "paused smoke stands still";
+    EXPECT_GT(Changed(Patch(mx, my, kHalf), groundAtMark), 40) << "and the track still shows";
+
+    // In the editor (paused again, so that the rain stands still) the smoke
+    // and the track, still there, are not drawn: the view is the same once
+    // they are gone.
+    cGame::Existing()->Resume();
+    cGame::Existing()->EnterEditor();
+    cGame::Existing()->Pause();
+    ASSERT_TRUE(RunFrames(2));
+    const std::vector<DWORD> editorAtSmoke = Patch(sx, sy - kHalf, kHalf);
+    const std::vector<DWORD> editorAtMark = Patch(mx, my, kHalf);
+    smoke->Delete();
+    cMarkEffectServer::Instance().DeleteAll();
+    ASSERT_TRUE(RunFrames(2));
+    EXPECT_EQ(Changed(Patch(sx, sy - kHalf, kHalf), editorAtSmoke), 0) << "no smoke in the editor";
+    EXPECT_EQ(Changed(Patch(mx, my, kHalf), editorAtMark), 0) << "no track in the editor";
+    cGame::Existing()->Resume();
 }
 
 TEST_F(EffectsGuiTest, TheEditorsListOfEffectServersShowsTheBundledTemplates)

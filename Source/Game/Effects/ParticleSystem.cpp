@@ -1,0 +1,208 @@
+#include "Game/Effects/ParticleSystem.h"
+
+#include "Common/Reflection/Class.h"
+#include "Common/Scene/Camera.h"
+#include "Game/Effects/Modifier.h"
+#include "Game/Effects/ModifierEmitter.h"
+#include "Game/Effects/ModifierGroup.h"
+#include "Game/Effects/ParticleSystemCollection.h"
+#include "Game/Effects/ParticleSystemTemplate.h"
+
+namespace
+{
+constexpr float kParticleChannelTop = 255.0f;
+
+// A channel of 0..1 plus its offset, clamped, back in 0..255.
+Argb OffsetChannel(Argb colour, int shift, float offset)
+{
+    float value = float((colour >> shift) & 0xFF) / kParticleChannelTop + offset;
+    value = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+    return Argb(value * kParticleChannelTop) << shift;
+}
+} // namespace
+
+IMPLEMENT_CLASS(cParticleSystem);
+
+// ---------------------------------------------------------------- particles
+
+bool cParticle::Update()
+{
+    PreviousPosition = Position;
+    Position = Position + Direction * (SpeedFactor * Speed);
+    Rotation += RotationSpeed;
+    Age += 1.0f;
+    if (HasChildEmitter)
+        Emitter->FollowParticle(*this);
+    return IsAlive();
+}
+
+void cParticle::SetColor(Argb colour)
+{
+    constexpr int kRed = 16, kGreen = 8, kBlue = 0, kAlpha = 24;
+    Color = OffsetChannel(colour, kRed, ColorOffset[0]) | OffsetChannel(colour, kGreen, ColorOffset[1]) |
+            OffsetChannel(colour, kBlue, ColorOffset[2]) | OffsetChannel(colour, kAlpha, ColorOffset[3]);
+}
+
+// ---------------------------------------------------------------- the system
+
+void cParticleSystem::DeclareClass(cClass1& c)
+{
+    c.AddProperty("DisableEmitters", &cParticleSystem::GetDisableEmitters, &cParticleSystem::SetDisableEmitters);
+}
+
+cParticleSystem::cParticleSystem(cParticleSystemTemplate& definition) : m_Template(definition)
+{
+    definition.AttachSystem();
+    const int ready = definition.GetPreallocatedCount();
+    m_FreeParticles.SetCapacity(ready);
+    for (int i = 0; i < ready; ++i)
+        m_FreeParticles.Add(new cParticle);
+    for (int i = 0; i < definition.GetModifierCount(); ++i)
+        m_Modifiers.Add(definition.GetModifier(i)->CreateModifier());
+    if (definition.GetZBias() != cParticleSystemTemplate::kKeepZBias)
+        m_ZBias = definition.GetZBias();
+}
+
+cParticleSystem::~cParticleSystem()
+{
+    m_FreeParticles.DeleteAll();
+    m_LiveParticles.DeleteAll();
+    m_Modifiers.DeleteAll();
+    if (m_Collection)
+        m_Collection->RemoveSystem(m_Id);
+    m_Template.DetachSystem();
+}
+
+void cParticleSystem::Register(cParticleSystemCollection* collection, int id)
+{
+    m_Collection = collection;
+    m_Id = id;
+}
+
+void cParticleSystem::Destroy()
+{
+    m_Events.FireWithArg(kEndEvent, this, -1);
+    delete this;
+}
+
+void cParticleSystem::SetDustSpeed(float speed)
+{
+    if (m_Template.GetModifierCount() < 2)
+        return;
+    const auto* group = ObjectCast<cModifierGroupTemplate>(m_Template.GetModifier(1));
+    auto* emitter = group ? ObjectCast<cModifierEmitterTemplate>(group->GetModifier(0)) : nullptr;
+    if (emitter && emitter->GetParticleSpeed()->keys.count > 0)
+        emitter->GetParticleSpeed()->keys[0].value = speed;
+}
+
+cParticle* cParticleSystem::AllocParticle()
+{
+    if (m_LiveParticles.count >= m_Template.GetMaxParticles())
+        return nullptr;
+    cParticle* particle;
+    if (m_FreeParticles.count > 0)
+    {
+        particle = m_FreeParticles[0];
+        m_FreeParticles.RemoveAt(0, false);
+    }
+    else
+    {
+        particle = new cParticle;
+    }
+    m_LiveParticles.Add(particle);
+    return particle;
+}
+
+Matrix4 cParticleSystem::GetEmissionTransform() const
+{
+    Matrix4 rotation;
+    QuaternionToMatrix(rotation, m_Rotation);
+    Matrix4 transform;
+    MatrixMultiply(transform, m_Matrix, rotation);
+    return transform;
+}
+
+void cParticleSystem::DeleteModifier(int index)
+{
+    delete m_Modifiers[index];
+    m_Modifiers.RemoveAt(index, true);
+}
+
+void cParticleSystem::MoveParticles()
+{
+    for (cParticle* particle : m_LiveParticles)
+        if (particle->IsAlive())
+            particle->Update();
+    for (int i = 0; i < m_LiveParticles.count;)
+    {
+        cParticle* particle = m_LiveParticles[i];
+        if (particle->IsAlive())
+        {
+            ++i;
+            continue;
+        }
+        if (particle->Emitter)
+            particle->Emitter->ParticleDied();
+        m_FreeParticles.Add(particle);
+        m_LiveParticles.RemoveAt(i, false);
+    }
+}
+
+void cParticleSystem::RunModifiers()
+{
+    // Child emitters appended during the walk are reached in the same tick;
+    // finished ones whose particles are all gone leave, so that an endless
+    // system of trails does not grow without bound.
+    for (int i = 0; i < m_Modifiers.count;)
+    {
+        cModifier* modifier = m_Modifiers[i];
+        modifier->Tick(*this);
+        if (modifier->IsActive())
+            modifier->Apply(*this);
+        if (modifier->IsSpent())
+            DeleteModifier(i);
+        else
+            ++i;
+    }
+}
+
+bool UpdateParticleSystem(cParticleSystem& system)
+{
+    const float life = system.m_Template.GetLifeTime();
+    if (life != 0.0f)
+    {
+        if (system.m_Age == life)
+        {
+            if (!system.m_DestroyAtEnd)
+                return true;
+            system.Destroy();
+            return false;
+        }
+        system.m_Age += 1.0f;
+    }
+    system.MoveParticles();
+    system.RunModifiers();
+    return true;
+}
+
+void DrawParticleSystem(cCamera& camera, cParticleSystem& system)
+{
+    if (system.m_LiveParticles.count == 0)
+        return;
+    if (const int distance = system.m_Template.GetDistanceFromCamera())
+    {
+        tVec3<float> sum{0.0f, 0.0f, 0.0f};
+        int alive = 0;
+        for (const cParticle* particle : system.m_LiveParticles)
+            if (particle->IsAlive())
+            {
+                sum = sum + particle->Position;
+                ++alive;
+            }
+        if (alive == 0 || float(distance) < Length(camera.GetEyePosition() - sum * (1.0f / float(alive))))
+            return;
+    }
+    const Matrix4 viewProjection = camera.GetViewProjection();
+    for (cModifier* modifier : system.m_Modifiers)
+        modifier->Draw(camera, viewProjection, system);
+}

@@ -1,0 +1,300 @@
+// One particle system held steady at 2,000 live particles (20 emitted a
+// tick, each living 100 ticks) under Gravity, Friction, Wind, Set Size and
+// Modify Alpha, ticked by UpdateParticleSystem, beside a plain loop over a
+// std::vector of the same particle records doing the same arithmetic (move,
+// age, the five modifiers, swap-remove of the dead, re-emission from the
+// same keyed values): the system must stay within twice the plain loop's
+// time per particle. Steady emission must allocate nothing. Drawing it once
+// on the recording device (sprites queued, sorted and flushed through the
+// bundled blend material) is set beside a plain loop that projects the same
+// positions with the same matrix into four screen vertices each and sorts
+// them by depth: at most 1.5 times that.
+#include "AllocationCounter.h"
+
+#include "Common/Math/Vector.h"
+#include "Common/Scene/Camera.h"
+#include "Common/System/Startup.h"
+#include "Common/Win32/GfxApi.h"
+#include "Game/Effects/ModifierAppearance.h"
+#include "Game/Effects/ModifierEmitter.h"
+#include "Game/Effects/ModifierForces.h"
+#include "Game/Effects/ParticleSystem.h"
+#include "Game/Effects/ParticleSystemTemplate.h"
+#include "Platform/Direct3D/D3D8.h"
+#include "Platform/Direct3D/Recording/RecordingDirect3D.h"
+#include "Platform/Win32/PathResolver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr float kBenchAmount = 20.0f;
+constexpr float kBenchDuration = 100.0f;
+constexpr int kBenchWarmUpTicks = 150;
+
+// The steady system's definition, with every modifier endless.
+cParticleSystemTemplate* MakeSteadyDefinition()
+{
+    RunStartupRegistration();
+    auto* definition = new cParticleSystemTemplate;
+    definition->SetMaxParticles(4000);
+    auto* emitter = new cModifierEmitterTemplate;
+    emitter->GetAmount()->keys[0].value = kBenchAmount;
+    emitter->GetDuration()->keys[0].value = kBenchDuration;
+    emitter->GetParticleVelocity()->keys[0].value = {0.0f, 0.0f, 1.0f};
+    auto* wind = new cModifierWindTemplate;
+    wind->SetDirection({1.0f, 0.0f, 0.0f});
+    auto* alpha = new cModifierModifyalphaTemplate;
+    alpha->GetTrack()->keys[0].value = -0.005f;
+    cModifierTemplate* const kinds[] = {emitter, new cModifierGravityTemplate, new cModifierFrictionTemplate, wind,
+                                        new cModifierSetsizeTemplate, alpha};
+    for (cModifierTemplate* kind : kinds)
+    {
+        kind->SetLifeTime(0);
+        definition->InsertModifier(kind, -1);
+    }
+    return definition;
+}
+
+cParticleSystemTemplate& SteadyDefinition()
+{
+    static cParticleSystemTemplate* const definition = MakeSteadyDefinition();
+    return *definition;
+}
+
+void BM_ParticleSystemUpdate(benchmark::State& state)
+{
+    cParticleSystem system(SteadyDefinition());
+    for (int tick = 0; tick < kBenchWarmUpTicks; ++tick)
+        UpdateParticleSystem(system);
+    int64_t particles = 0;
+    const int64_t before = GetAllocationCount();
+    int64_t ticks = 0;
+    for (auto _ : state)
+    {
+        UpdateParticleSystem(system);
+        particles += system.GetLiveParticles().count;
+        ++ticks;
+    }
+    state.counters["allocations per tick"] = ticks ? double(GetAllocationCount() - before) / double(ticks) : 0.0;
+    state.counters["ns per particle"] =
+        benchmark::Counter(double(particles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["live"] = double(system.GetLiveParticles().count);
+}
+BENCHMARK(BM_ParticleSystemUpdate);
+
+// The records and the arithmetic of the system, written plainly.
+struct cPlainParticle
+{
+    tVec3<float> position, previous, direction;
+    float speed, speedFactor, rotation, rotationSpeed, size, age, life;
+    Argb colour;
+};
+
+// The keyed values the plain loop reads, those of the steady definition.
+struct cPlainTracks
+{
+    cModifierEmitterTemplate& emitter;
+    cKeyedFloat& gravity;
+    cKeyedFloat& friction;
+    cKeyedFloat& windPower;
+    cKeyedFloat& size;
+    cKeyedFloat& alpha;
+};
+
+cPlainTracks SteadyTracks()
+{
+    cParticleSystemTemplate& d = SteadyDefinition();
+    return {static_cast<cModifierEmitterTemplate&>(*d.GetModifier(0)),
+            *static_cast<cModifierGravityTemplate&>(*d.GetModifier(1)).GetGravity(),
+            *static_cast<cModifierFrictionTemplate&>(*d.GetModifier(2)).GetFriction(),
+            *static_cast<cModifierWindTemplate&>(*d.GetModifier(3)).GetPower(),
+            *static_cast<cModifierSetsizeTemplate&>(*d.GetModifier(4)).GetTrack(),
+            *static_cast<cModifierModifyalphaTemplate&>(*d.GetModifier(5)).GetTrack()};
+}
+
+void PlainTick(std::vector<cPlainParticle>& particles, const cPlainTracks& tracks)
+{
+    for (cPlainParticle& p : particles)
+    {
+        p.previous = p.position;
+        p.position = p.position + p.direction * (p.speedFactor * p.speed);
+        p.rotation += p.rotationSpeed;
+        p.age += 1.0f;
+    }
+    for (size_t i = 0; i < particles.size();)
+    {
+        if (particles[i].age < particles[i].life)
+        {
+            ++i;
+            continue;
+        }
+        particles[i] = particles.back();
+        particles.pop_back();
+    }
+    cModifierEmitterTemplate& emitter = tracks.emitter;
+    const float amount = emitter.GetAmount()->GetValue(0.0f);
+    for (int i = 0; i < int(std::ceil(amount)); ++i)
+    {
+        cPlainParticle p{};
+        p.direction = emitter.GetParticleVelocity()->GetValue(0.0f);
+        p.life = emitter.GetDuration()->GetValue(0.0f);
+        p.speed = emitter.GetParticleSpeed()->GetValue(0.0f);
+        p.size = emitter.GetParticleSize()->GetValue(0.0f);
+        p.rotation = emitter.GetParticleRotation()->GetValue(0.0f);
+        p.speedFactor = 1.0f;
+        p.colour = emitter.GetParticleColor()->GetValue(0.0f);
+        particles.push_back(p);
+    }
+    for (cPlainParticle& p : particles)
+    {
+        const float g = tracks.gravity.GetValue(p.age / p.life * 100.0f);
+        tVec3<float> u = p.direction;
+        u.z -= g;
+        const float length = Length(u);
+        p.direction = length == 0.0f ? tVec3<float>{0.0f, 0.0f, 0.0f} : u * (1.0f / length);
+        if (-p.direction.z > 0.75f)
+            p.speed += g;
+    }
+    for (cPlainParticle& p : particles)
+        p.speed *= tracks.friction.GetValue(p.age / p.life * 100.0f);
+    const float wind = tracks.windPower.GetValue(0.0f) * 0.01f;
+    for (cPlainParticle& p : particles)
+        p.direction.x += wind;
+    const float size = tracks.size.GetValue(0.0f);
+    for (cPlainParticle& p : particles)
+        p.size = size;
+    const float fade = tracks.alpha.GetValue(0.0f);
+    for (cPlainParticle& p : particles)
+    {
+        const float a = std::clamp(float(p.colour >> 24) * 0.003921569f + fade, 0.0f, 1.0f);
+        p.colour = (p.colour & 0x00FFFFFFu) | (Argb(a * 255.0f) << 24);
+    }
+}
+
+void BM_PlainParticleLoop(benchmark::State& state)
+{
+    const cPlainTracks tracks = SteadyTracks();
+    std::vector<cPlainParticle> particles;
+    particles.reserve(4000);
+    for (int tick = 0; tick < kBenchWarmUpTicks; ++tick)
+        PlainTick(particles, tracks);
+    int64_t count = 0;
+    for (auto _ : state)
+    {
+        PlainTick(particles, tracks);
+        count += int64_t(particles.size());
+        benchmark::DoNotOptimize(particles.data());
+    }
+    state.counters["ns per particle"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["live"] = double(particles.size());
+}
+BENCHMARK(BM_PlainParticleLoop);
+
+// The recording device, the bundled particle materials and a camera that
+// sees the steady system; the system is made after the materials are found.
+struct cDrawBench
+{
+    cDrawBench()
+    {
+        cPathResolver::Instance().SetDataRoot(VANTREL_DATA_DIR);
+        SetDirect3DFactory([this] { return new cRecordingDirect3D(adapter, calls); });
+        cGfxApi::Init();
+        if (!cGfxApi::CreateDevice(D3DFMT_UNKNOWN, nullptr, false, 0, 0, 800, 600, D3DFMT_UNKNOWN, 1))
+            std::abort();
+        camera.SetEye({0.0f, -150.0f, 60.0f});
+        camera.SetTarget({0.0f, 0.0f, 40.0f});
+        camera.Invalidate();
+        definition = MakeSteadyDefinition();
+        system = std::make_unique<cParticleSystem>(*definition);
+        for (int tick = 0; tick < kBenchWarmUpTicks; ++tick)
+            UpdateParticleSystem(*system);
+    }
+
+    std::shared_ptr<tCallLog> calls = std::make_shared<tCallLog>();
+    cRecordingAdapterSetup adapter;
+    cCamera camera;
+    cParticleSystemTemplate* definition = nullptr;
+    std::unique_ptr<cParticleSystem> system;
+};
+
+cDrawBench& DrawBench()
+{
+    static cDrawBench* const bench = new cDrawBench;
+    return *bench;
+}
+
+void BM_ParticleSystemDraw(benchmark::State& state)
+{
+    cDrawBench& bench = DrawBench();
+    if (!GetParticleMaterial(0))
+        state.SkipWithError("no particle material in the data tree");
+    int64_t particles = 0;
+    for (auto _ : state)
+    {
+        DrawParticleSystem(bench.camera, *bench.system);
+        bench.calls->clear();
+        particles += bench.system->GetLiveParticles().count;
+    }
+    state.counters["ns per particle"] =
+        benchmark::Counter(double(particles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ParticleSystemDraw);
+
+// One projected sprite: its depth and four corners on the screen.
+struct cPlainSprite
+{
+    float depth;
+    float corners[4][2];
+};
+
+void BM_PlainProjectionLoop(benchmark::State& state)
+{
+    cDrawBench& bench = DrawBench();
+    std::vector<tVec3<float>> positions;
+    std::vector<float> sizes, angles;
+    for (const cParticle* particle : bench.system->GetLiveParticles())
+    {
+        positions.push_back(particle->Position);
+        sizes.push_back(particle->Size);
+        angles.push_back(particle->Rotation);
+    }
+    const Matrix4 viewProjection = bench.camera.GetViewProjection();
+    std::vector<cPlainSprite> sprites;
+    sprites.reserve(positions.size());
+    int64_t count = 0;
+    for (auto _ : state)
+    {
+        sprites.clear();
+        for (size_t i = 0; i < positions.size(); ++i)
+        {
+            const tVec3<float>& p = positions[i];
+            const auto& m = viewProjection.m;
+            const float w = p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3];
+            if (w <= 0.0f)
+                continue;
+            const float x = (p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0]) / w;
+            const float y = (p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1]) / w;
+            const float half = sizes[i] * 0.5f / w;
+            const float c = std::cos(angles[i]) * half;
+            const float s = std::sin(angles[i]) * half;
+            sprites.push_back({w, {{x - c + s, y - s - c}, {x + c + s, y + s - c}, {x + c - s, y + s + c},
+                                   {x - c - s, y - s + c}}});
+        }
+        std::sort(sprites.begin(), sprites.end(),
+                  [](const cPlainSprite& a, const cPlainSprite& b) { return a.depth > b.depth; });
+        benchmark::DoNotOptimize(sprites.data());
+        count += int64_t(positions.size());
+    }
+    state.counters["ns per particle"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainProjectionLoop);
+} // namespace
