@@ -30,7 +30,6 @@ using cCampaignCompleted = tPlainDialog<ScreenNames::kCampaignCompleted>;
 using cSaveScreen = tPlainDialog<ScreenNames::kSaveScreen>;
 // The chat's behaviour is cInGameChat (InGameChat.h), which this screen will drive.
 using cInGameChatScreen = tPlainDialog<ScreenNames::kInGameChat>;
-using cMissionFinished = tPlainDialog<ScreenNames::kMissionFinished>;
 using cInGameOptions = tPlainDialog<ScreenNames::kInGameOptions>;
 using cConversationHistory = tPlainDialog<ScreenNames::kConversationHistory>;
 using cDetailedObjectives = tPlainDialog<ScreenNames::kDetailedObjectives>;

@@ -7,6 +7,7 @@
 #include "Game/Screens/LegalScreen.h"
 #include "Game/Screens/MainMenu.h"
 #include "Game/Screens/MessageBox.h"
+#include "Game/Screens/MissionFinished.h"
 #include "Game/Screens/Options.h"
 #include "Game/Screens/PlayScenario.h"
 #include "Game/Screens/ScreenCover.h"
