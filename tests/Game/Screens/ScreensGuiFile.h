@@ -58,7 +58,17 @@ inline constexpr const char* kScreensGuiFile = R"(
     shortcut = "Escape", 27
     shortcut = "Enter", 13
 }
-[MissionFinished] {}
+[MissionFinished]
+{
+    [BackImageSuccess] { type = "Image" TwoDArea = 0, 0, 800, 600 }
+    [BackImageFailure] { type = "Image" TwoDArea = 0, 0, 800, 600 }
+    [WinLooseText] { type = "Text" TwoDArea = 200, 40, 400, 30 }
+    [ObjectivesList] { type = "ListBox" TwoDArea = 100, 100, 600, 200 }
+    [StatList] { type = "ListBox" TwoDArea = 100, 320, 600, 150 }
+    [NextButton] { type = "Button" TwoDArea = 600, 520, 150, 30 }
+    [RestartButton] { type = "Button" TwoDArea = 420, 520, 150, 30 }
+    [MainMenuButton] { type = "Button" TwoDArea = 50, 520, 150, 30 }
+}
 [InGameOptions] {}
 [ConversationHistory] {}
 [DetailedObjectives] {}
