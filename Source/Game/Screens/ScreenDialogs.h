@@ -22,8 +22,6 @@ public:
 };
 
 using cMainViewport = tPlainDialog<ScreenNames::kGameViewport>;
-using cMultiplayerMenu = tPlainDialog<ScreenNames::kMultiplayerMenu>;
-using cMultiplayerJoin = tPlainDialog<ScreenNames::kMultiplayerJoin>;
 using cMultiplayerOptions = tPlainDialog<ScreenNames::kMultiplayerOptions>;
 using cPlayCampaign = tPlainDialog<ScreenNames::kPlayCampaign>;
 using cCampaignCompleted = tPlainDialog<ScreenNames::kCampaignCompleted>;

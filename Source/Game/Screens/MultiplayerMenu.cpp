@@ -1,0 +1,33 @@
+#include "Game/Screens/MultiplayerMenu.h"
+
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Reflection/Event.h"
+#include "Game/Multiplayer/MPApi.h"
+#include "Game/Screens/MultiplayerService.h"
+#include "Game/Screens/PlayerSettings.h"
+
+cMultiplayerMenu::cMultiplayerMenu() : cDialog(kName)
+{
+    SetScreenEvent(MakeEvent(kGuiActivated, this, &cMultiplayerMenu::ReadPlayerName));
+    SetScreenEvent(MakeEvent(kGuiDeactivated, this, &cMultiplayerMenu::OnDeactivate));
+    AddControlEvent("CreateServer", MakeEvent(kGuiButtonReleased, this, &cMultiplayerMenu::CreateServer));
+    AddControlEvent("Join", MakeEvent(kGuiButtonReleased, this, &cMultiplayerMenu::Join));
+    AddControlEvent("Back", MakeEvent(kGuiButtonReleased, this, &cMultiplayerMenu::BackToMainMenu));
+    BindHotKey("Escape", MakeEvent(kGuiKeyReleased, this, &cMultiplayerMenu::BackToMainMenu));
+}
+
+void cMultiplayerMenu::ReadPlayerName() { m_PlayerName = PlayerSettings::ReadPlayerName(); }
+
+void cMultiplayerMenu::CreateServer()
+{
+    // The lobby's own opening as the host comes with its screen; until then it is shown as it is.
+    SwitchTo(ScreenNames::kMultiplayerOptions);
+}
+
+void cMultiplayerMenu::Join()
+{
+    MultiplayerScreens::Service().StartFinder(true);
+    SwitchTo(ScreenNames::kMultiplayerJoin);
+}
+
+void cMultiplayerMenu::BackToMainMenu() { SwitchTo(ScreenNames::kMainMenu); }
