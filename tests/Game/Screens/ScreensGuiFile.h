@@ -23,8 +23,22 @@ inline constexpr const char* kScreensGuiFile = R"(
     shortcut = "Escape", 27
 }
 [Editor] {}
-[MultiplayerMenu] {}
-[MultiplayerJoin] {}
+[MultiplayerMenu]
+{
+    [CreateServer] { type = "Button" TwoDArea = 300, 100, 200, 30 }
+    [Join] { type = "Button" TwoDArea = 300, 140, 200, 30 }
+    [Back] { type = "Button" TwoDArea = 300, 180, 200, 30 }
+    shortcut = "Escape", 27
+}
+[MultiplayerJoin]
+{
+    [Games] { type = "ListBox" TwoDArea = 100, 100, 600, 200 }
+    [IPAddress] { type = "EditField" TwoDArea = 100, 320, 300, 30 }
+    [Status] { type = "Text" TwoDArea = 420, 320, 300, 30 }
+    [Join] { type = "Button" TwoDArea = 100, 400, 150, 30 }
+    [Back] { type = "Button" TwoDArea = 300, 400, 150, 30 }
+    shortcut = "Escape", 27
+}
 [MultiplayerOptions] {}
 [PlayCampaign] {}
 [CampaignCompleted] {}
