@@ -29,8 +29,6 @@ using cSaveScreen = tPlainDialog<ScreenNames::kSaveScreen>;
 // The chat's behaviour is cInGameChat (InGameChat.h), which this screen will drive.
 using cInGameChatScreen = tPlainDialog<ScreenNames::kInGameChat>;
 using cInGameOptions = tPlainDialog<ScreenNames::kInGameOptions>;
-using cConversationHistory = tPlainDialog<ScreenNames::kConversationHistory>;
-using cDetailedObjectives = tPlainDialog<ScreenNames::kDetailedObjectives>;
 using cDiary = tPlainDialog<ScreenNames::kDiary>;
 using cCreditsScreen = tPlainDialog<ScreenNames::kCredits>;
 

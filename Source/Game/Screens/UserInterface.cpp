@@ -8,6 +8,7 @@
 #include "Game/Screens/MainMenu.h"
 #include "Game/Screens/MessageBox.h"
 #include "Game/Screens/MissionFinished.h"
+#include "Game/Screens/MissionLists.h"
 #include "Game/Screens/MultiplayerJoin.h"
 #include "Game/Screens/MultiplayerMenu.h"
 #include "Game/Screens/Options.h"

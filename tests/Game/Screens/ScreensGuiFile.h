@@ -84,8 +84,18 @@ inline constexpr const char* kScreensGuiFile = R"(
     [MainMenuButton] { type = "Button" TwoDArea = 50, 520, 150, 30 }
 }
 [InGameOptions] {}
-[ConversationHistory] {}
-[DetailedObjectives] {}
+[ConversationHistory]
+{
+    [ListBox] { type = "LongText" TwoDArea = 100, 100, 600, 380 }
+    [BackButton] { type = "Button" TwoDArea = 325, 500, 150, 30 }
+    shortcut = "Back", 27
+}
+[DetailedObjectives]
+{
+    [ListBox] { type = "LongText" TwoDArea = 100, 100, 600, 380 }
+    [BackButton] { type = "Button" TwoDArea = 325, 500, 150, 30 }
+    shortcut = "Back", 27
+}
 [Options]
 {
     [Sound] { type = "Button" TwoDArea = 100, 50, 100, 30 }
