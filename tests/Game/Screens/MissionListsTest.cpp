@@ -26,19 +26,12 @@ protected:
 TEST_F(MissionListsTest, OnlyObjectivesInProgressAreListedInTheirOrder)
 {
     EXPECT_EQ(Str(cDetailedObjectives::ObjectivesText(nullptr)), "#c241,211,38,255#N/A");
-    WriteFile("inf/objectives.txt", "ID\tLevelID\tDescription_ENGLISH\tLongDescription_ENGLISH\n"
+    WriteFile("inf/objectives.txt", "ID\tLEVEL_ID\tEnglishShort\tEnglishLong\n"
                                     "a\tl\tTake\tTake the hill\n"
                                     "b\tl\tHold\tHold the bridge\n"
                                     "c\tl\tSave\tSave the pilot\n");
     cMissionObjectiveList objectives;
-    try
-    {
-        objectives.LoadMissionObjectives("inf/objectives.txt");
-    }
-    catch (...)
-    {
-        GTEST_SKIP() << "the objective table's columns differ from this fixture";
-    }
+    objectives.LoadMissionObjectives("inf/objectives.txt");
     ASSERT_EQ(objectives.GetCount(), 3);
     EXPECT_EQ(Str(cDetailedObjectives::ObjectivesText(&objectives)),
               "#c241,211,38,255#Take: #c183,166,70,255##b##b#Take the hill#b##b##b#"
