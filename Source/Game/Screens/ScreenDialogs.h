@@ -28,7 +28,6 @@ using cCampaignCompleted = tPlainDialog<ScreenNames::kCampaignCompleted>;
 using cSaveScreen = tPlainDialog<ScreenNames::kSaveScreen>;
 // The chat's behaviour is cInGameChat (InGameChat.h), which this screen will drive.
 using cInGameChatScreen = tPlainDialog<ScreenNames::kInGameChat>;
-using cInGameOptions = tPlainDialog<ScreenNames::kInGameOptions>;
 using cDiary = tPlainDialog<ScreenNames::kDiary>;
 using cCreditsScreen = tPlainDialog<ScreenNames::kCredits>;
 
@@ -44,9 +43,21 @@ public:
     void SetMapFade(float fade) { m_MapFade = fade; }
     float GetMapFade() const { return m_MapFade; }
 
+    // The hot key "InGameOptions": the in-game menu opens over the game,
+    // which it pauses in single player; the game's hot keys rest meanwhile.
+    void OpenMenu();
+    // Set when opening the menu paused the game.
+    void SetPausedByMenu(bool paused) { m_PausedByMenu = paused; }
+    bool IsPausedByMenu() const { return m_PausedByMenu; }
+    // Set while the player quits the mission: a lost connection is no news then.
+    void SetLeaving(bool leaving) { m_Leaving = leaving; }
+    bool IsLeaving() const { return m_Leaving; }
+
 private:
     cMainViewport* m_Viewport;
     float m_MapFade = 1.0f;
+    bool m_PausedByMenu = false;
+    bool m_Leaving = false;
 };
 
 // The editor's screen: the game view it edits in, two pairs of values and a
