@@ -6,7 +6,11 @@
 inline constexpr const char* kScreensGuiFile = R"(
 [Continous] {}
 [GameViewport] {}
-[InGameScreen] { [MessagePopupText] { type = "Text" TwoDArea = 100, 100, 600, 20 Visible = 0 } }
+[InGameScreen]
+{
+    [MessagePopupText] { type = "Text" TwoDArea = 100, 100, 600, 20 Visible = 0 }
+    shortcut = "InGameOptions", 27
+}
 [BackgroundScreen] { [Stage] { type = "Scene" Render_Screen_Model = 1 } }
 [MainMenu]
 {
@@ -83,7 +87,16 @@ inline constexpr const char* kScreensGuiFile = R"(
     [RestartButton] { type = "Button" TwoDArea = 420, 520, 150, 30 }
     [MainMenuButton] { type = "Button" TwoDArea = 50, 520, 150, 30 }
 }
-[InGameOptions] {}
+[InGameOptions]
+{
+    [BackToGameButton] { type = "TextButton" TwoDArea = 300, 100, 200, 30 }
+    [OptionsButton] { type = "TextButton" TwoDArea = 300, 140, 200, 30 }
+    [DetailedObjectivesButton] { type = "TextButton" TwoDArea = 300, 180, 200, 30 }
+    [ConversationsButton] { type = "TextButton" TwoDArea = 300, 220, 200, 30 }
+    [RestartMissionButton] { type = "TextButton" TwoDArea = 300, 260, 200, 30 }
+    [QuitToMainMenuButton] { type = "TextButton" TwoDArea = 300, 300, 200, 30 }
+    shortcut = "Back", 27
+}
 [ConversationHistory]
 {
     [ListBox] { type = "LongText" TwoDArea = 100, 100, 600, 380 }
