@@ -23,9 +23,7 @@ public:
 
 using cMainViewport = tPlainDialog<ScreenNames::kGameViewport>;
 using cMultiplayerOptions = tPlainDialog<ScreenNames::kMultiplayerOptions>;
-using cPlayCampaign = tPlainDialog<ScreenNames::kPlayCampaign>;
 using cCampaignCompleted = tPlainDialog<ScreenNames::kCampaignCompleted>;
-using cSaveScreen = tPlainDialog<ScreenNames::kSaveScreen>;
 // The chat's behaviour is cInGameChat (InGameChat.h), which this screen will drive.
 using cInGameChatScreen = tPlainDialog<ScreenNames::kInGameChat>;
 using cDiary = tPlainDialog<ScreenNames::kDiary>;
