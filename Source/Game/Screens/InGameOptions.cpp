@@ -17,6 +17,7 @@
 #include "Game/Multiplayer/MPApi.h"
 #include "Game/Screens/AreYouSure.h"
 #include "Game/Screens/BackgroundScreen.h"
+#include "Game/Screens/CampaignFiles.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/LegalScreen.h"
 #include "Game/Screens/LevelStart.h"
@@ -53,27 +54,6 @@ void SetGuiScreenInputBlocked(const char* name, bool blocked)
 {
     if (cPrismScreen* screen = cDialog::FindGuiScreen(name))
         screen->SetInputBlocked(blocked);
-}
-
-// The campaign state a restarted mission starts from; false (logged) when it cannot be read.
-bool LoadRestartState(const CString& file)
-{
-    CString why;
-    try
-    {
-        cCampaignState::Load(file, false, *cCampaignState::Instance());
-        return true;
-    }
-    catch (const cException& error)
-    {
-        why = error.GetMessage();
-    }
-    catch (const std::exception& error)
-    {
-        why = error.what();
-    }
-    WarningLog.Printf("%s cannot be read: %s", file.GetString(), why.GetString());
-    return false;
 }
 
 void DropWorldAndViews()
@@ -276,7 +256,8 @@ void cInGameOptions::RestartMission(int32_t answer)
     DeactivateGuiScreen(ScreenNames::kGameViewport);
     DropWorldAndViews();
     const bool campaign = game && game->CampaignFlagRef() != 0;
-    LoadRestartState(campaign ? kRestartFile : kDefaultPoolFile);
+    CampaignFiles::ReadState("Restart point", campaign ? CampaignFiles::kRestartFile : CampaignFiles::kDefaultStateFile,
+                             *cCampaignState::Instance());
     if (!StartLevelPlay(level))
     {
         // The message box names the level; the player is back in the menus.

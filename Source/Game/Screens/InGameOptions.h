@@ -24,8 +24,6 @@ public:
     // Ticks of that slot after which the quit stops waiting for the music (5 s).
     static constexpr int kMostQuitTicks = 152;
     static constexpr int kYes = 0;
-    static constexpr const char* kRestartFile = "Save\\restart";
-    static constexpr const char* kDefaultPoolFile = "Inf\\Gamelogic\\DefSoldierPool.inf";
 
     cInGameOptions();
     ~cInGameOptions() override;

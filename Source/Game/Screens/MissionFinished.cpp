@@ -14,6 +14,7 @@
 #include "Game/App/MissionStats.h"
 #include "Game/App/Mouse.h"
 #include "Game/Screens/BackgroundScreen.h"
+#include "Game/Screens/CampaignFiles.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/LegalScreen.h"
 #include "Game/Screens/LevelStart.h"
@@ -50,72 +51,6 @@ const char* ObjectiveStateText(int state)
     }
 }
 
-// The campaign's level file at `index`, or empty after the message box
-// said why (no campaign list, an index outside it).
-CString CampaignLevelAt(int index)
-{
-    CString why;
-    try
-    {
-        const cCampaignList& list = *cCampaignList::Instance();
-        if (index >= 0 && index < list.GetCount())
-            return list.GetAt(index).FileName;
-        why.Format("the saved level %d is not in the campaign", index);
-    }
-    catch (const cException& error)
-    {
-        why = error.GetMessage();
-    }
-    catch (const std::exception& error)
-    {
-        why = error.what();
-    }
-    WarningLog.Printf("The campaign cannot go on: %s", why.GetString());
-    if (auto* box = cDialog::Find<cMessageBox>())
-        box->Show("The campaign cannot go on: " + why);
-    return CString();
-}
-
-// Reads the restart point into the shared campaign state; false (logged) when it cannot be read.
-bool LoadRestartPoint()
-{
-    CString why;
-    try
-    {
-        cCampaignState::Load(cMissionFinished::kRestartFile, false, *cCampaignState::Instance());
-        return true;
-    }
-    catch (const cException& error)
-    {
-        why = error.GetMessage();
-    }
-    catch (const std::exception& error)
-    {
-        why = error.what();
-    }
-    WarningLog.Printf("The restart point cannot be read: %s", why.GetString());
-    if (auto* box = cDialog::Find<cMessageBox>())
-        box->Show("The mission cannot be restarted.");
-    return false;
-}
-
-// The campaign list's count, 0 when it cannot be read (logged).
-int CampaignCount()
-{
-    try
-    {
-        return cCampaignList::Instance()->GetCount();
-    }
-    catch (const cException& error)
-    {
-        WarningLog.Printf("The campaign list cannot be read: %s", error.GetMessage().GetString());
-    }
-    catch (const std::exception& error)
-    {
-        WarningLog.Printf("The campaign list cannot be read: %s", error.what());
-    }
-    return 0;
-}
 } // namespace
 
 cMissionFinished::cMissionFinished() : cDialog(kName)
@@ -279,7 +214,12 @@ void cMissionFinished::BackToMainMenu()
 void cMissionFinished::Restart()
 {
     // A restart point that cannot be played leaves the campaign: the message box says why.
-    const CString level = LoadRestartPoint() ? CampaignLevelAt(cCampaignState::Instance()->GetLoadLevelRef()) : CString();
+    const bool restartable =
+        CampaignFiles::ReadState("Restart point", CampaignFiles::kRestartFile, *cCampaignState::Instance());
+    if (!restartable)
+        if (auto* box = Find<cMessageBox>())
+            box->Show("The mission cannot be restarted.");
+    const CString level = restartable ? CampaignFiles::LevelAt(cCampaignState::Instance()->GetLoadLevelRef()) : CString();
     if (level.IsEmpty() || !StartLevelPlay(level))
     {
         BackToMainMenu();
@@ -293,7 +233,7 @@ void cMissionFinished::Restart()
 void cMissionFinished::Next()
 {
     Deactivate();
-    if (cCampaignState::Instance()->GetLoadLevelRef() >= CampaignCount() - 1)
+    if (cCampaignState::Instance()->GetLoadLevelRef() >= CampaignFiles::MissionCount() - 1)
     {
         if (auto* background = Find<cBackgroundScreen>())
             background->Show(cLegalScreen::kMenuBackground);

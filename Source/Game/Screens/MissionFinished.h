@@ -21,7 +21,6 @@ public:
     static constexpr const char* kCompletedMusic = "MissionCompleted";
     static constexpr const char* kFailedMusic = "MissionFailed";
     static constexpr const char* kTab = "#t400#";
-    static constexpr const char* kRestartFile = "Save\\restart";
     static constexpr const char* kCreditsFile = "Inf\\Credits.inf";
     // The visual timer slot of the fade to the main menu (every 33 ms).
     static constexpr int kFadeSlot = 30;

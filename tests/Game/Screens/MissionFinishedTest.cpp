@@ -2,6 +2,7 @@
 // shows, the lines it writes, the fade to the main menu with the music, and
 // the ways on in a campaign (restart, next mission, credits).
 #include "Game/Screens/MissionFinished.h"
+#include "Game/Screens/CampaignFiles.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/MessageBox.h"
 #include "Game/Screens/ScreenCover.h"
@@ -49,7 +50,7 @@ protected:
     {
         cCampaignState state;
         state.SetLoadLevel(level);
-        cCampaignState::Save(cMissionFinished::kRestartFile, state);
+        cCampaignState::Save(CampaignFiles::kRestartFile, state);
     }
     int Calls(const std::string& call) const { return int(std::count(music->calls.begin(), music->calls.end(), call)); }
 
