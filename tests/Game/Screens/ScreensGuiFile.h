@@ -44,9 +44,23 @@ inline constexpr const char* kScreensGuiFile = R"(
     shortcut = "Escape", 27
 }
 [MultiplayerOptions] {}
-[PlayCampaign] {}
+[PlayCampaign]
+{
+    [AvailableCampaignsList] { type = "ListBox" TwoDArea = 200, 100, 400, 200 }
+    [Start] { type = "Button" TwoDArea = 200, 400, 150, 30 }
+    [Back] { type = "Button" TwoDArea = 450, 400, 150, 30 }
+    shortcut = "Escape", 27
+}
 [CampaignCompleted] {}
-[SaveScreen] {}
+[SaveScreen]
+{
+    [ExistingCampaignsList] { type = "ListBox" TwoDArea = 200, 100, 400, 200 }
+    [SaveField] { type = "EditField" TwoDArea = 200, 320, 400, 30 }
+    [SaveButton] { type = "Button" TwoDArea = 100, 400, 150, 30 }
+    [DeleteButton] { type = "Button" TwoDArea = 325, 400, 150, 30 }
+    [CancelButton] { type = "Button" TwoDArea = 550, 400, 150, 30 }
+    shortcut = "Escape", 27
+}
 [InGameChat] {}
 [LegalScreen]
 {
