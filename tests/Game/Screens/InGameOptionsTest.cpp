@@ -163,7 +163,7 @@ TEST_F(InGameOptionsTest, QuitWhileMusicPlaysDarkensWithItAndGivesUpWaitingAfter
 TEST_F(InGameOptionsTest, RestartReadsTheRestartPointInACampaignAndTheDefaultPoolOtherwise)
 {
     SaveState("Save\\restart", "from restart");
-    std::filesystem::create_directories(m_Tree.Root() / "inf" / "gamelogic");
+    std::filesystem::create_directories(m_Tree.Root() / "inf" / "Gamelogic");
     SaveState("Inf\\Gamelogic\\DefSoldierPool.inf", "from default");
     for (int campaign : {1, 0})
     {

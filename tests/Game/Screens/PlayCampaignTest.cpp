@@ -33,7 +33,7 @@ protected:
         cScreensFixture::SetUp();
         m_Saves = std::make_unique<cSaveFolderGuard>(m_Tree.Root() / "SaveFolder");
         std::filesystem::create_directories(m_Tree.Root() / "SaveFolder");
-        std::filesystem::create_directories(m_Tree.Root() / "inf" / "gamelogic");
+        std::filesystem::create_directories(m_Tree.Root() / "inf" / "Gamelogic");
         WriteFile("inf/Campaigns.inf", kCampaign);
         for (const char* level : {"one", "two", "three"})
             WriteLevel(level);
