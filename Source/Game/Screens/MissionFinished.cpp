@@ -216,9 +216,9 @@ void cMissionFinished::Restart()
     // A restart point that cannot be played leaves the campaign: the message box says why.
     const bool restartable =
         CampaignFiles::ReadState("Restart point", CampaignFiles::kRestartFile, *cCampaignState::Instance());
-    if (!restartable)
-        if (auto* box = Find<cMessageBox>())
-            box->Show("The mission cannot be restarted.");
+    auto* box = Find<cMessageBox>();
+    if (!restartable && box)
+        box->Show("The mission cannot be restarted.");
     const CString level = restartable ? CampaignFiles::LevelAt(cCampaignState::Instance()->GetLoadLevelRef()) : CString();
     if (level.IsEmpty() || !StartLevelPlay(level))
     {

@@ -145,7 +145,13 @@ cMultiplayerJoin::cMultiplayerJoin() : cDialog(kName)
     BindHotKey("Escape", MakeEvent(kGuiKeyReleased, this, &cMultiplayerJoin::Back));
 }
 
-cMultiplayerJoin::~cMultiplayerJoin() { VisualTimerServer.RemoveCallbacks(this); }
+cMultiplayerJoin::~cMultiplayerJoin()
+{
+    VisualTimerServer.RemoveCallbacks(this);
+    // The service outlives the screens: it must not call back into rules that are gone.
+    if (m_Rules)
+        m_Rules->OnDeactivate();
+}
 
 cMultiplayerJoinRules& cMultiplayerJoin::Rules()
 {

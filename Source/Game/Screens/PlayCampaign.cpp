@@ -69,7 +69,7 @@ void cPlayCampaign::Start()
         return;
     const int picked = list->GetItemValue(list->GetSelected());
     const bool isNew = picked == m_Saves.GetCount();
-    const CampaignFiles::cSave* save = m_Saves.Get(picked);
+    const CampaignFiles::cSavedCampaigns::cSave* save = m_Saves.Get(picked);
     cCampaignState& state = *cCampaignState::Instance();
     if (!isNew && (!save || !save->readable || !FileExists(save->path)))
     {
@@ -161,7 +161,7 @@ void cSaveScreen::OnDeleteAnswer(int32_t answer)
     const auto* list = FindControlAs<cPrismListBox>(kListControl);
     if (answer != kYes || !list)
         return;
-    const CampaignFiles::cSave* save = m_Saves.Get(list->GetItemValue(list->GetSelected()));
+    const CampaignFiles::cSavedCampaigns::cSave* save = m_Saves.Get(list->GetItemValue(list->GetSelected()));
     if (!save)
         return;
     try

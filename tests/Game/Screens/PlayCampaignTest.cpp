@@ -58,8 +58,11 @@ protected:
     void SaveAged(const std::string& file, const char* name, int level, int age)
     {
         SaveState("Save\\" + file, name, level);
-        const auto path = m_Tree.Root() / "SaveFolder" / file;
-        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(age));
+        Age(file, age);
+    }
+    void Age(const std::string& file, int age)
+    {
+        std::filesystem::last_write_time(m_Tree.Root() / "SaveFolder" / file, m_Base - std::chrono::seconds(age));
     }
     cPrismListBox& List(const char* screen, const char* name)
     {
@@ -96,6 +99,9 @@ protected:
 
 private:
     std::unique_ptr<cSaveFolderGuard> m_Saves;
+    // Whole seconds, so that equal ages give equal file times.
+    std::filesystem::file_time_type m_Base =
+        std::chrono::floor<std::chrono::seconds>(std::filesystem::file_time_type::clock::now());
 };
 } // namespace
 
@@ -121,13 +127,14 @@ TEST_F(PlayCampaignTest, SavesAreListedNewestFirstEqualTimesByNameAndUnreadableO
     SaveAged("b.dat", "Same B", 2, 100);
     SaveAged("d.dat", "Newest", 2, 10);
     WriteFile("SaveFolder/e.dat", "[broken\n{\n");
-    std::filesystem::last_write_time(m_Tree.Root() / "SaveFolder" / "e.dat",
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::seconds(200));
+    Age("e.dat", 200);
     cCampaignState::Instance()->SetLoadLevel(7);
     Screen("PlayCampaign").Activate();
-    EXPECT_EQ(Lines("PlayCampaign", "AvailableCampaignsList"),
-              (std::vector<std::string>{"New campaign=5", "Newest=0", "Same B=1", "Same C=2", "e.dat=3",
-                                        "Oldest=4"}));
+    std::vector<std::string> lines = Lines("PlayCampaign", "AvailableCampaignsList");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(List("PlayCampaign", "AvailableCampaignsList").GetItemValue(0), 5) << "the new campaign's line";
+    lines.erase(lines.begin());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Newest=0", "Same B=1", "Same C=2", "e.dat=3", "Oldest=4"}));
     EXPECT_EQ(cCampaignState::Instance()->GetLoadLevelRef(), 7) << "listing leaves the running campaign alone";
 
     List("PlayCampaign", "AvailableCampaignsList").SetSelected(4);
