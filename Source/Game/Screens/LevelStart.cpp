@@ -3,6 +3,7 @@
 #include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
 #include "Game/App/Game.h"
+#include "Game/Screens/Diary.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/MessageBox.h"
 #include "Game/Screens/ScreenNames.h"
@@ -43,4 +44,10 @@ bool StartLevelPlay(const CString& level)
     return true;
 }
 
-bool OpenBriefing(const CString&, const CString& level) { return StartLevelPlay(level); }
+bool OpenBriefing(const CString& returnScreen, const CString& level)
+{
+    auto* diary = cDialog::Find<cDiary>();
+    if (!diary)
+        return StartLevelPlay(level);
+    return diary->Open(level, returnScreen);
+}

@@ -26,7 +26,6 @@ using cMultiplayerOptions = tPlainDialog<ScreenNames::kMultiplayerOptions>;
 using cCampaignCompleted = tPlainDialog<ScreenNames::kCampaignCompleted>;
 // The chat's behaviour is cInGameChat (InGameChat.h), which this screen will drive.
 using cInGameChatScreen = tPlainDialog<ScreenNames::kInGameChat>;
-using cDiary = tPlainDialog<ScreenNames::kDiary>;
 using cCreditsScreen = tPlainDialog<ScreenNames::kCredits>;
 
 // The in-game screen works with the game view, which it finds through the

@@ -4,6 +4,7 @@
 #include "Common/Prism/PrismScreen.h"
 #include "Game/Screens/AreYouSure.h"
 #include "Game/Screens/BackgroundScreen.h"
+#include "Game/Screens/Diary.h"
 #include "Game/Screens/InGameOptions.h"
 #include "Game/Screens/LegalScreen.h"
 #include "Game/Screens/MainMenu.h"
