@@ -160,7 +160,17 @@ inline constexpr const char* kScreensGuiFile = R"(
     [Back] { type = "Button" TwoDArea = 350, 500, 100, 30 }
     shortcut = "Back", 27
 }
-[Diary] {}
+[Diary]
+{
+    [DiaryText] { type = "LongText" TwoDArea = 100, 100, 600, 300 }
+    [PageNumber] { type = "Text" TwoDArea = 350, 420, 100, 20 }
+    [PrevPage] { type = "Button" TwoDArea = 100, 420, 100, 30 }
+    [NextPage] { type = "Button" TwoDArea = 600, 420, 100, 30 }
+    [Next] { type = "Button" TwoDArea = 600, 500, 150, 30 }
+    [Back] { type = "Button" TwoDArea = 50, 500, 150, 30 }
+    shortcut = "Escape", 27
+    shortcut = "Return", 13
+}
 [Credits] {}
 [Covers] {}
 )";
