@@ -140,12 +140,34 @@ TEST(GameDiscovery, RecordsFollowTheAnnouncementsOfEachHost)
     EXPECT_EQ(Drain(finder), (std::vector<int>{3, 0, 0}));
 }
 
-TEST(GameDiscovery, NoLanAddressMeansNoBeacon)
+TEST(GameDiscovery, WithoutALanOrOnALoopbackBroadcastTheGameIsAnnouncedAtTheLoopbackAddress)
 {
-    cGameBeacon beacon;
-    beacon.SetInterfaceQuery([](tLocalInterfaces&) { return 0; });
-    beacon.Start("Lonely", htons(9));
-    EXPECT_FALSE(beacon.IsAnnouncing());
+    const uint32_t lanAddress = inet_addr("10.0.0.5");
+    struct
+    {
+        bool lan;
+        const char* broadcast;
+        uint32_t announced;
+    } const cases[] = {
+        {false, "127.255.255.255", inet_addr("127.0.0.1")},
+        {true, "127.255.255.255", inet_addr("127.0.0.1")},
+        {true, "255.255.255.255", lanAddress},
+    };
+    for (const auto& c : cases)
+    {
+        cGameBeacon beacon;
+        beacon.SetInterfaceQuery([&](tLocalInterfaces& out) {
+            if (c.lan)
+                out.lan.push_back(lanAddress);
+            return 0;
+        });
+        beacon.SetBroadcastAddress(inet_addr(c.broadcast));
+        beacon.Start("Lonely", htons(9));
+        ASSERT_TRUE(beacon.IsAnnouncing()) << c.lan << c.broadcast;
+        uint32_t announced = 0;
+        std::memcpy(&announced, beacon.Announcement().data(), sizeof announced);
+        EXPECT_EQ(announced, c.announced) << c.lan << c.broadcast;
+    }
 }
 
 TEST(GameDiscovery, AFinderOnABusyPortFindsNothing)
