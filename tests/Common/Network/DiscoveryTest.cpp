@@ -170,11 +170,12 @@ TEST(GameDiscovery, WithoutALanOrOnALoopbackBroadcastTheGameIsAnnouncedAtTheLoop
     }
 }
 
-TEST(GameDiscovery, AFinderOnABusyPortFindsNothing)
+TEST(GameDiscovery, TwoFindersListenOnOnePort)
 {
     cGameFinder first;
     first.Start(0);
+    ASSERT_TRUE(first.IsListening());
     cGameFinder second;
     second.Start(first.BoundPort());
-    EXPECT_FALSE(second.IsListening());
+    EXPECT_TRUE(second.IsListening()) << "two copies at the join screen on one machine";
 }
