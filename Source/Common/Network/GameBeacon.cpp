@@ -1,6 +1,7 @@
 // Building and broadcasting the game announcement.
 #include "Common/Network/GameBeacon.h"
 #include "Common/Network/NetworkException.h"
+#include "Common/Network/NetworkLog.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -53,6 +54,11 @@ void cGameBeacon::Start(const char* text, uint16_t port)
 
 void cGameBeacon::Tick()
 {
-    m_Interface->Send(m_Announcement.data(), static_cast<int>(m_Announcement.size()));
+    const int length = static_cast<int>(m_Announcement.size());
+    if (m_Interface->Send(m_Announcement.data(), length) == length || m_SendFailureLogged)
+        return;
+    // About 20 sends a second: one line says it, not a flood.
+    m_SendFailureLogged = true;
+    LogLine(kProgLog, "The game announcement could not be sent; the game is found by its address only");
 }
 } // namespace Network

@@ -12,6 +12,7 @@
 #include "Common/Network/GameNetBase.h"
 #include "Common/Network/RawInterfaces.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,5 +44,6 @@ private:
     uint32_t m_BroadcastAddress = kLimitedBroadcast;
     std::vector<uint8_t> m_Announcement;
     std::unique_ptr<cInterface_Broadcast> m_Interface;
+    std::atomic<bool> m_SendFailureLogged{false};
 };
 } // namespace Network
