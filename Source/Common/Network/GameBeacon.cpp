@@ -14,7 +14,7 @@ namespace
 {
 constexpr uint32_t kLoopbackNet = 127;
 
-bool IsLoopback(uint32_t networkOrder) { return (ntohl(networkOrder) >> 24) == kLoopbackNet; }
+bool IsLoopbackBroadcast(uint32_t networkOrder) { return (ntohl(networkOrder) >> 24) == kLoopbackNet; }
 } // namespace
 
 cGameBeacon::cGameBeacon() : m_InterfaceQuery(GetLocalInterfaces)
@@ -32,7 +32,7 @@ void cGameBeacon::Start(const char* text, uint16_t port)
     tLocalInterfaces interfaces;
     const bool lan = m_InterfaceQuery(interfaces) == 0 && !interfaces.lan.empty();
     // Without a LAN, or announcing on loopback, the game is found on this machine.
-    const uint32_t address = lan && !IsLoopback(m_BroadcastAddress) ? interfaces.lan.front() : htonl(INADDR_LOOPBACK);
+    const uint32_t address = lan && !IsLoopbackBroadcast(m_BroadcastAddress) ? interfaces.lan.front() : htonl(INADDR_LOOPBACK);
     const size_t textLength = std::strlen(text);
     m_Announcement.resize(sizeof(address) + textLength + 1);
     std::memcpy(m_Announcement.data(), &address, sizeof(address));

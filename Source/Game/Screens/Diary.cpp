@@ -31,7 +31,7 @@ constexpr int kDiaryFadeToStop = 4;
 constexpr int kDiaryGameStateMenus = 2;
 constexpr uint32_t kDiaryPictureColour = 0xFFFFFFFF;
 
-uint32_t GameClockMs()
+uint32_t DiaryClockMs()
 {
     const cTime* time = cTime::Existing();
     return time ? static_cast<uint32_t>(time->GetMs()) : 0;
@@ -45,7 +45,7 @@ bool DiaryMusicSounds()
 }
 } // namespace
 
-cDiary::cDiary() : cDialog(kName), m_VisualClock(&GameClockMs)
+cDiary::cDiary() : cDialog(kName), m_VisualClock(&DiaryClockMs)
 {
     SetScreenEvent(MakeEvent(kGuiBeforeRender, this, &cDiary::DrawPicture));
     SetScreenEvent(MakeEvent(kGuiActivated, this, &cDiary::OnActivate));
