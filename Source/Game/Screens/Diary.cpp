@@ -203,7 +203,10 @@ void cDiary::Start()
 
 void cDiary::StepVisualTimers()
 {
-    VisualTimerServer.SetSourceTime(static_cast<int32_t>(m_VisualClock()));
+    // The clock never takes the server back: a clock behind it only runs what is due.
+    const int32_t now = static_cast<int32_t>(m_VisualClock());
+    if (now - VisualTimerServer.GetSourceTime() > 0)
+        VisualTimerServer.SetSourceTime(now);
     VisualTimerServer.Update();
 }
 
