@@ -156,7 +156,8 @@ cMultiplayerJoin::~cMultiplayerJoin()
 cMultiplayerJoinRules& cMultiplayerJoin::Rules()
 {
     if (!m_Rules)
-        m_Rules = std::make_unique<cMultiplayerJoinRules>(*this, MultiplayerScreens::Service(), PlayerSettings::kFileName);
+        m_Rules = std::make_unique<cMultiplayerJoinRules>(static_cast<cJoinView&>(*this), MultiplayerScreens::Service(),
+                                                          PlayerSettings::kFileName);
     return *m_Rules;
 }
 

@@ -26,7 +26,7 @@ constexpr int kCampaignWholeSong = -1;
 // the briefing; false (the message box said why) when it cannot be played.
 bool PlayCurrentMission()
 {
-    const cCampaignState& state = *cCampaignState::Instance();
+    cCampaignState& state = *cCampaignState::Instance();
     CampaignFiles::WriteState(CampaignFiles::kRestartFile, state);
     const CString level = CampaignFiles::LevelAt(state.GetLoadLevelRef());
     if (cGame* game = cGame::Existing())

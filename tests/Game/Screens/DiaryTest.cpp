@@ -6,6 +6,7 @@
 #include "ScreensFixture.h"
 
 #include "Common/Prism/PrismEvents.h"
+#include "Common/Reflection/Event.h"
 #include "Common/Prism/PrismText.h"
 
 #include <gtest/gtest.h>

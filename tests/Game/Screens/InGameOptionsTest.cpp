@@ -11,6 +11,7 @@
 #include "ScreensFixture.h"
 
 #include "Common/Prism/PrismEvents.h"
+#include "Common/Reflection/Event.h"
 #include "Common/Prism/PrismHotKeys.h"
 #include "Common/Prism/PrismText.h"
 #include "Common/Prism/PrismTextButton.h"

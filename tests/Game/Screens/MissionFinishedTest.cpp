@@ -9,6 +9,7 @@
 #include "ScreensFixture.h"
 
 #include "Common/Prism/PrismEvents.h"
+#include "Common/Reflection/Event.h"
 #include "Common/Prism/PrismListBox.h"
 #include "Common/Prism/PrismText.h"
 #include "Game/App/Campaign.h"

@@ -5,6 +5,7 @@
 #include "ScreensFixture.h"
 
 #include "Common/Prism/PrismEvents.h"
+#include "Common/Reflection/Event.h"
 #include "Game/App/MissionObjective.h"
 
 #include <gtest/gtest.h>

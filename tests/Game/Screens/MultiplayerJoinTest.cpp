@@ -11,6 +11,7 @@
 #include "Common/Network/ClientInfo.h"
 #include "Common/Prism/PrismEditField.h"
 #include "Common/Prism/PrismEvents.h"
+#include "Common/Reflection/Event.h"
 #include "Common/Prism/PrismText.h"
 #include "Game/Multiplayer/MPApi.h"
 

@@ -9,6 +9,7 @@
 
 #include "Common/Prism/PrismEditField.h"
 #include "Common/Prism/PrismEvents.h"
+#include "Common/Reflection/Event.h"
 #include "Common/Prism/PrismListBox.h"
 #include "Game/App/Campaign.h"
 #include "TestSupport/SaveFolderGuard.h"
