@@ -6,6 +6,7 @@
 #include "Common/System/FileList.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/StringUtils.h"
 #include "Game/App/Campaign.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/MessageBox.h"
@@ -146,7 +147,10 @@ void cSavedCampaigns::Collect()
     };
     std::vector<cListed> listed;
     for (int i = 0; i < files.GetCount(); ++i)
-        listed.push_back({files.GetModified(i), files.GetPath(i, true, false), files.GetPath(i, false, false)});
+        {
+        const CString path = files.GetPath(i, true, false);
+        listed.push_back({files.GetModified(i), path, GetFileNameFromPath(path)});
+    }
     std::sort(listed.begin(), listed.end(), [](const cListed& a, const cListed& b) {
         return a.modified != b.modified ? a.modified > b.modified : a.file.Compare(b.file) < 0;
     });

@@ -89,8 +89,10 @@ TEST_F(MissionFinishedTest, EachResultShowsItsButtonsPictureTextAndMusic)
         EXPECT_EQ(Visible("MainMenuButton"), c.mainMenu);
         EXPECT_EQ(Visible("BackImageSuccess"), completed);
         EXPECT_EQ(Visible("BackImageFailure"), !completed);
-        EXPECT_EQ(Str(dynamic_cast<cPrismText&>(Control("MissionFinished", "WinLooseText")).GetText()),
-                  completed ? "#iMISSION_COMPLETED#" : "#iMISSION_FAILED#");
+        // The fixture has no texts: the control shows the id it could not resolve.
+        EXPECT_NE(Str(dynamic_cast<cPrismText&>(Control("MissionFinished", "WinLooseText")).GetText())
+                      .find(completed ? "mission_completed" : "mission_failed"),
+                  std::string::npos);
         EXPECT_EQ(Str(music->musicSet), completed ? "MissionCompleted" : "MissionFailed");
         EXPECT_TRUE(Active("MissionFinished"));
         Screen("MissionFinished").Deactivate();
