@@ -88,7 +88,10 @@ namespace CampaignFiles
 {
 bool ReadState(const char* what, const CString& path, cCampaignState& state)
 {
-    const CString why = CampaignFileFailure([&] { cCampaignState::Load(path, false, state); });
+    const CString why = CampaignFileFailure([&] {
+        if (!cCampaignState::Load(path, false, state))
+            throw std::runtime_error("it names no campaign");
+    });
     if (why.IsEmpty())
         return true;
     WarningLog.Printf("%s %s cannot be read: %s", what, path.GetString(), why.GetString());
@@ -147,7 +150,7 @@ void cSavedCampaigns::Collect()
     };
     std::vector<cListed> listed;
     for (int i = 0; i < files.GetCount(); ++i)
-        {
+    {
         const CString path = files.GetPath(i, true, false);
         listed.push_back({files.GetModified(i), path, GetFileNameFromPath(path)});
     }

@@ -249,7 +249,7 @@ void cInGameOptions::RestartMission(int32_t answer)
     }
     Deactivate();
     cGame* game = cGame::Existing();
-    const CString level = game ? game->GetLevel() : CString();
+    const CString level = game ? game->GetLoadedLevel() : CString();
     if (cGameSubsystems* subsystems = MenuSubsystems())
         subsystems->FadeOutMusic(kMenuFadeToStop, 0);
     DeactivateGuiScreen(ScreenNames::kInGameScreen);
