@@ -20,7 +20,7 @@ void ReportUnloadable(const CString& level, const CString& why)
 }
 } // namespace
 
-bool StartLevelPlay(const CString& level)
+bool StartLevelPlay(const CString& level, const std::function<void()>& beforePlay)
 {
     cGame* game = cGame::Existing();
     if (!game)
@@ -39,6 +39,8 @@ bool StartLevelPlay(const CString& level)
         ReportUnloadable(level, error.what());
         return false;
     }
+    if (beforePlay)
+        beforePlay();
     game->StartGame();
     cDialog::ActivateGuiScreen(ScreenNames::kGameViewport);
     return true;

@@ -9,9 +9,12 @@
 
 #include "Platform/Framework/String.h"
 
+#include <functional>
+
 // Loads the level and starts play with the game view shown; false (after
-// the message box) when the level could not be loaded.
-bool StartLevelPlay(const CString& level);
+// the message box) when the level could not be loaded. `beforePlay` runs
+// on the loaded world before play starts (a network game places its squads).
+bool StartLevelPlay(const CString& level, const std::function<void()>& beforePlay = {});
 
 // The briefing of the level; its way back activates `returnScreen`.
 bool OpenBriefing(const CString& returnScreen, const CString& level);

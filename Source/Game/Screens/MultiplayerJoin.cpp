@@ -9,6 +9,7 @@
 #include "Common/System/TimerServer.h"
 #include "Game/App/Game.h"
 #include "Game/Multiplayer/MPApi.h"
+#include "Game/Screens/MultiplayerOptions.h"
 #include "Game/Screens/MultiplayerService.h"
 #include "Game/Screens/PlayerSettings.h"
 
@@ -227,8 +228,9 @@ bool cMultiplayerJoin::GetPickedGame(int& value)
 
 void cMultiplayerJoin::OpenLobby()
 {
-    // The lobby's own opening as a client comes with its screen; until then it is shown as it is.
-    SwitchTo(ScreenNames::kMultiplayerOptions);
+    Deactivate();
+    if (auto* lobby = Find<cMultiplayerOptions>())
+        lobby->Open(false);
 }
 
 void cMultiplayerJoin::ShowMenu() { SwitchTo(ScreenNames::kMultiplayerMenu); }

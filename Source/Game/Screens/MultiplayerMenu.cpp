@@ -3,6 +3,7 @@
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Reflection/Event.h"
 #include "Game/Multiplayer/MPApi.h"
+#include "Game/Screens/MultiplayerOptions.h"
 #include "Game/Screens/MultiplayerService.h"
 #include "Game/Screens/PlayerSettings.h"
 
@@ -20,8 +21,9 @@ void cMultiplayerMenu::ReadPlayerName() { m_PlayerName = PlayerSettings::ReadPla
 
 void cMultiplayerMenu::CreateServer()
 {
-    // The lobby's own opening as the host comes with its screen; until then it is shown as it is.
-    SwitchTo(ScreenNames::kMultiplayerOptions);
+    Deactivate();
+    if (auto* lobby = Find<cMultiplayerOptions>())
+        lobby->Open(true);
 }
 
 void cMultiplayerMenu::Join()

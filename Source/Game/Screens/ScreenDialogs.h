@@ -22,7 +22,6 @@ public:
 };
 
 using cMainViewport = tPlainDialog<ScreenNames::kGameViewport>;
-using cMultiplayerOptions = tPlainDialog<ScreenNames::kMultiplayerOptions>;
 using cCampaignCompleted = tPlainDialog<ScreenNames::kCampaignCompleted>;
 // The chat's behaviour is cInGameChat (InGameChat.h), which this screen will drive.
 using cInGameChatScreen = tPlainDialog<ScreenNames::kInGameChat>;

@@ -13,6 +13,7 @@
 #include "Game/Screens/MissionLists.h"
 #include "Game/Screens/MultiplayerJoin.h"
 #include "Game/Screens/MultiplayerMenu.h"
+#include "Game/Screens/MultiplayerOptions.h"
 #include "Game/Screens/Options.h"
 #include "Game/Screens/PlayCampaign.h"
 #include "Game/Screens/PlayScenario.h"

@@ -232,3 +232,16 @@ TEST_F(MultiplayerScreensTest, JoinFromTheMenuShowsTheJoinScreenReadyWithTheReme
     EXPECT_TRUE(Active("MultiplayerMenu"));
     EXPECT_FALSE(Active("MultiplayerJoin"));
 }
+
+TEST_F(MultiplayerScreensTest, CreateServerOpensTheLobbyAsTheHostAndBackEndsTheGame)
+{
+    Screen("MultiplayerMenu").Activate();
+    Press("MultiplayerMenu", "CreateServer");
+    EXPECT_TRUE(Active("MultiplayerOptions"));
+    EXPECT_FALSE(Active("MultiplayerMenu"));
+    EXPECT_TRUE(net.peers[1]->api->IsHosting());
+    Tap(VK_ESCAPE);
+    EXPECT_FALSE(Active("MultiplayerOptions"));
+    EXPECT_TRUE(Active("MultiplayerMenu"));
+    EXPECT_FALSE(net.peers[1]->api->IsHosting());
+}

@@ -43,7 +43,15 @@ inline constexpr const char* kScreensGuiFile = R"(
     [Back] { type = "Button" TwoDArea = 300, 400, 150, 30 }
     shortcut = "Escape", 27
 }
-[MultiplayerOptions] {}
+[MultiplayerOptions]
+{
+    [BackServer] { type = "Button" TwoDArea = 620, 555, 160, 30 ControlGroup = "MULTIPLAYEROPTIONS_ALL" }
+    [BackClient] { type = "Button" TwoDArea = 620, 555, 160, 30 ControlGroup = "MULTIPLAYEROPTIONS_ALL" }
+    [StartGame] { type = "Button" TwoDArea = 450, 555, 160, 30 ControlGroup = "MULTIPLAYEROPTIONS_ALL" }
+    [MoneyText] { type = "Text" TwoDArea = 320, 320, 300, 20 }
+    [Messages] { type = "ListBox" TwoDArea = 320, 350, 460, 160 }
+    shortcut = "Escape", 27
+}
 [PlayCampaign]
 {
     [AvailableCampaignsList] { type = "ListBox" TwoDArea = 200, 100, 400, 200 }
