@@ -24,6 +24,10 @@ std::vector<cGuiImageFile> MakeGuiImages();
 // panel's back.
 std::vector<cGuiImageFile> MakeInGameImages();
 
+// The multiplayer lobby's images (gfx/interface/multiplayer options): the
+// ready and not-ready marks and the two sides' flags.
+std::vector<cGuiImageFile> MakeLobbyImages();
+
 // A whole 32-bit uncompressed TGA whose pixel (x, y), top row first, is
 // shade(x, y) as 0xAARRGGBB.
 std::vector<std::uint8_t> MakeTga32(int width, int height, const std::function<std::uint32_t(int x, int y)>& shade);

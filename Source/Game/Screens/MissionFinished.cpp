@@ -15,6 +15,7 @@
 #include "Game/App/Mouse.h"
 #include "Game/Screens/BackgroundScreen.h"
 #include "Game/Screens/CampaignFiles.h"
+#include "Game/Screens/CreditsScreen.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/LegalScreen.h"
 #include "Game/Screens/LevelStart.h"
@@ -237,8 +238,8 @@ void cMissionFinished::Next()
     {
         if (auto* background = Find<cBackgroundScreen>())
             background->Show(cLegalScreen::kMenuBackground);
-        // The credits screen reads its file once it is built; until then it is shown as it is.
-        ActivateGuiScreen(ScreenNames::kCredits);
+        if (auto* credits = Find<cCreditsScreen>())
+            credits->Start(cCreditsScreen::kCreditsFile);
         return;
     }
     ActivateGuiScreen(ScreenNames::kSaveScreen);

@@ -14,6 +14,7 @@
 #include "Common/System/File.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
+#include "Common/System/Text.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/Drawing/Image3d.h"
 #include "Common/Win32/Drawing/Image3dServer.h"
@@ -41,6 +42,11 @@ constexpr float kReadyImageX = 258.0f;
 constexpr float kOwnReadyY = 379.0f;
 constexpr float kOpponentReadyY = 405.0f;
 constexpr int kLobbyMusicFadeStyle = 4;
+constexpr uint32_t kLobbyTextColour = 0xFFC8B450; // R 200, G 180, B 80
+constexpr int kDescriptionWidth = 260;
+constexpr float kDescriptionGap = 60.0f;
+constexpr float kCountGap = 3.0f;
+constexpr float kLobbyTextHeight = 10000.0f;
 constexpr const char* kReadyImageFile = "Gfx\\Interface\\Multiplayer Options\\ready.tga";
 constexpr const char* kNotReadyImageFile = "Gfx\\Interface\\Multiplayer Options\\notready.tga";
 constexpr const char* kHostOnlyControls[] = {"BackServer", "StartGame", "CreditUp", "CreditDown",
@@ -67,6 +73,19 @@ void DropLobbyImage(cImage3d*& image)
     if (image)
         image->DropReference();
     image = nullptr;
+}
+
+// A text of the lobby in "sima", centred in the width the "#w#" code gives.
+void DrawLobbyText(int width, const CString& text, float x, float y)
+{
+    if (!g_Text)
+        return;
+    g_Text->SetFont("sima");
+    g_Text->alignment = eAlignCenter;
+    g_Text->color = kLobbyTextColour;
+    CString line;
+    line.Format("#w%d#", width);
+    g_Text->Format(line + text, x, y, false, false, 0, kLobbyTextHeight);
 }
 
 void DrawReadyState(int state, cImage3d* ready, cImage3d* notReady, float y)
@@ -187,10 +206,24 @@ void cMultiplayerOptions::Draw()
 {
     if (!m_Rules || !m_Rules->IsActive())
         return;
-    if (m_LevelImage)
-        cGfxApi::DrawImage(m_LevelImage, kLevelImageX, kLevelImageY, kLobbyWhite);
-    // The squad grid's icons come with the squad prototypes; the ready button follows the purchases.
+    if (m_Rules->HasLevel())
+    {
+        const float imageHeight = m_LevelImage ? float(m_LevelImage->GetHeight()) : float(kLobbyImageSize);
+        if (m_LevelImage)
+            cGfxApi::DrawImage(m_LevelImage, kLevelImageX, kLevelImageY, kLobbyWhite);
+        DrawLobbyText(kDescriptionWidth, m_Rules->GetLevel().description, kLevelImageX, imageHeight + kDescriptionGap);
+    }
+    // Each of the player's squads in its cell: the count bought and the price (the icons come with the squad prototypes).
     const cLobbySquads& squads = m_Rules->GetSquads();
+    const std::vector<int>& mine = squads.GetMine();
+    for (size_t i = 0; i < mine.size() && i < size_t(kGridColumns * kGridRows); ++i)
+    {
+        const cLobbySquads::cSquadEntry& entry = squads.GetEntry(mine[i]);
+        CString text;
+        text.Format("%d / %dcr", entry.count, entry.type.price);
+        DrawLobbyText(int(kCellWidth), text, kGridLeft + float(i % kGridColumns) * kCellWidth,
+                      kGridTop + float(i / kGridColumns) * kCellHeight + float(kLobbyImageSize) * 0.5f + kCountGap);
+    }
     if (cPrismControl* ready = FindControl("ReadyButton"))
         squads.GetMineCount() > 0 ? ready->Show() : ready->Hide();
     DrawReadyState(m_Rules->GetOwnReadyState(), m_ReadyImage, m_NotReadyImage, kOwnReadyY);

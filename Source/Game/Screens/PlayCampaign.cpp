@@ -13,6 +13,7 @@
 #include "Game/App/GameSubsystems.h"
 #include "Game/App/Mouse.h"
 #include "Game/Screens/AreYouSure.h"
+#include "Game/Screens/CreditsScreen.h"
 #include "Game/Screens/LevelStart.h"
 #include "Game/Screens/MessageBox.h"
 
@@ -88,7 +89,17 @@ void cPlayCampaign::Start()
         game->SetGameMode(kSinglePlayerGame);
         game->SetMultiplayer(false);
     }
-    // The intro comes with the credits screen; until then a new campaign opens on its first briefing.
+    if (isNew)
+    {
+        // The intro's follow-up opens the first mission's diary.
+        CampaignFiles::WriteState(CampaignFiles::kRestartFile, state);
+        if (cGame* game = cGame::Existing())
+            game->SetCampaignFlag(1);
+        Deactivate();
+        if (auto* credits = Find<cCreditsScreen>())
+            credits->Start(cCreditsScreen::kIntroFile);
+        return;
+    }
     if (!PlayCurrentMission())
         return;
     DeactivateGuiScreen(ScreenNames::kBackgroundScreen);

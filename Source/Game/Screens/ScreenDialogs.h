@@ -22,10 +22,8 @@ public:
 };
 
 using cMainViewport = tPlainDialog<ScreenNames::kGameViewport>;
-using cCampaignCompleted = tPlainDialog<ScreenNames::kCampaignCompleted>;
 // The chat's behaviour is cInGameChat (InGameChat.h), which this screen will drive.
 using cInGameChatScreen = tPlainDialog<ScreenNames::kInGameChat>;
-using cCreditsScreen = tPlainDialog<ScreenNames::kCredits>;
 
 // The in-game screen works with the game view, which it finds through the
 // manager while the manager is still being built.

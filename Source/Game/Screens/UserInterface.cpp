@@ -4,6 +4,8 @@
 #include "Common/Prism/PrismScreen.h"
 #include "Game/Screens/AreYouSure.h"
 #include "Game/Screens/BackgroundScreen.h"
+#include "Game/Screens/CampaignCompleted.h"
+#include "Game/Screens/CreditsScreen.h"
 #include "Game/Screens/Diary.h"
 #include "Game/Screens/InGameOptions.h"
 #include "Game/Screens/LegalScreen.h"

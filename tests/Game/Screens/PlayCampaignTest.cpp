@@ -5,6 +5,7 @@
 #include "Game/Screens/PlayCampaign.h"
 #include "Game/Screens/AreYouSure.h"
 #include "Game/Screens/CampaignFiles.h"
+#include "Game/Screens/CreditsScreen.h"
 #include "ScreensFixture.h"
 
 #include "Common/Prism/PrismEditField.h"
@@ -106,14 +107,19 @@ private:
 };
 } // namespace
 
-TEST_F(PlayCampaignTest, WithoutSavesOnlyTheNewCampaignLineIsOfferedAndStartsTheFirstMission)
+TEST_F(PlayCampaignTest, WithoutSavesOnlyTheNewCampaignLineIsOfferedAndStartsTheIntroThenTheFirstMission)
 {
+    WriteFile("inf/Intro.inf", "[Credits]\n{\n[ScreenInfo]\n{\nScreen = \"Diary\", \"levels/one.level\", "
+                               "\"PlayCampaign\"\nOpen = 1\nScrollSpeed = 50\n}\n}\n");
     Screen("PlayCampaign").Activate();
     EXPECT_EQ(Lines("PlayCampaign", "AvailableCampaignsList").size(), 1u);
     EXPECT_EQ(List("PlayCampaign", "AvailableCampaignsList").GetItemValue(0), 0);
     EXPECT_EQ(List("PlayCampaign", "AvailableCampaignsList").GetSelected(), 0);
     Press("PlayCampaign", "Start");
     EXPECT_FALSE(Active("PlayCampaign"));
+    EXPECT_TRUE(Active("Credits")) << "a new campaign opens on its intro";
+    Dialog<cCreditsScreen>().RequestEnd();
+    Dialog<cCreditsScreen>().Advance(1.0e6f);
     EXPECT_TRUE(Active("GameViewport"));
     EXPECT_EQ(game->CampaignFlagRef(), 1);
     EXPECT_FALSE(game->GetMultiplayer());

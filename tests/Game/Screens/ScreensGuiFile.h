@@ -59,7 +59,10 @@ inline constexpr const char* kScreensGuiFile = R"(
     [Back] { type = "Button" TwoDArea = 450, 400, 150, 30 }
     shortcut = "Escape", 27
 }
-[CampaignCompleted] {}
+[CampaignCompleted]
+{
+    [CancelButton] { type = "Button" TwoDArea = 300, 500, 200, 30 }
+}
 [SaveScreen]
 {
     [ExistingCampaignsList] { type = "ListBox" TwoDArea = 200, 100, 400, 200 }
@@ -179,6 +182,10 @@ inline constexpr const char* kScreensGuiFile = R"(
     shortcut = "Escape", 27
     shortcut = "Return", 13
 }
-[Credits] {}
+[Credits]
+{
+    [Window] { type = "Button" TwoDArea = 0, 0, 800, 600 }
+    shortcut = "Escape", 27
+}
 [Covers] {}
 )";
