@@ -58,10 +58,24 @@ float CreditsItemNumber(const cIASection& section, const char* item, int value =
     return found ? found->GetNumber(value) : 0.0f;
 }
 
+// Names in credits files come from outside: one that leaves the data tree is no file.
+bool CreditsFileExists(const CString& name)
+{
+    try
+    {
+        return !name.IsEmpty() && FileExists(name, ePathOrigin::eOutside);
+    }
+    catch (const std::exception& error)
+    {
+        WarningLog.Printf("Credits: %s", error.what());
+        return false;
+    }
+}
+
 // A picture by name, or null (logged) when it cannot be had.
 cImage3d* CreditsImage(const CString& name)
 {
-    if (name.IsEmpty() || !FileExists(name))
+    if (!CreditsFileExists(name))
     {
         WarningLog.Printf("The credits picture \"%s\" is missing", name.GetString());
         return nullptr;
@@ -200,15 +214,23 @@ void cCreditsScreen::Start(const CString& file)
         Finish();
 }
 
-bool cCreditsScreen::Load(const CString& file)
+bool cCreditsScreen::Load(const CString& file) { return LoadNamed(file, false); }
+
+bool cCreditsScreen::LoadNamed(const CString& file, bool outside)
 {
     m_Phase = ePhase::eRunning;
     m_Fade = 0.0f;
     Clear();
     ++m_ChainedFiles;
     const cInfErrorCatcher errors;
-    const std::unique_ptr<cInfAnalyzer> inf = LoadOptionalInf(file);
-    const cIASection* credits = inf && errors.GetCount() == 0 ? inf->GetRoot()->GetSection("Credits") : nullptr;
+    const std::unique_ptr<cInfAnalyzer> inf =
+        !outside || CreditsFileExists(file) ? LoadOptionalInf(file) : nullptr;
+    if (!inf || errors.GetCount() > 0)
+    {
+        WarningLog.Printf("The credits file %s cannot be read", file.GetString());
+        return false;
+    }
+    const cIASection* credits = inf->GetRoot()->GetSection("Credits");
     if (!credits)
         WarningLog.Printf("The credits file %s holds no Credits section", file.GetString());
     else
@@ -407,7 +429,7 @@ void cCreditsScreen::RunFollowUp()
     {
         if (m_ChainedFiles >= kMostChainedFiles)
             WarningLog.Printf("Credits: %d files in a row showed nothing; the chain stops", m_ChainedFiles);
-        else if (Load(m_NextArg1))
+        else if (LoadNamed(m_NextArg1, true))
         {
             if (!IsGuiScreenActive(kName))
                 Activate();
@@ -418,13 +440,14 @@ void cCreditsScreen::RunFollowUp()
     }
     if (IsGuiScreenActive(kName))
         Deactivate();
-    if (m_NextScreen == "Diary")
+    auto* diary = Find<cDiary>();
+    if (m_NextScreen == "Diary" && diary && CreditsFileExists(m_NextArg1))
     {
-        if (auto* diary = Find<cDiary>())
-            diary->Open(m_NextArg1, m_NextArg2);
+        diary->Open(m_NextArg1, m_NextArg2);
         return;
     }
-    if (m_NextScreen != "CreditsScreen" && !m_NextScreen.IsEmpty() && FindGuiScreen(m_NextScreen))
+    if (m_NextScreen != "CreditsScreen" && m_NextScreen != "Diary" && !m_NextScreen.IsEmpty() &&
+        FindGuiScreen(m_NextScreen))
     {
         ActivateGuiScreen(m_NextScreen);
         return;

@@ -88,6 +88,8 @@ private:
     void OnActivate();
     void OnDeactivate() {}
     static float VisualSeconds();
+    // `outside`: a name read from a credits file, which must stay inside the data tree.
+    bool LoadNamed(const CString& file, bool outside);
     void ReadScreenInfo(const cIASection& info);
     void ReadPictures(const cIASection* images);
     void AddPublisher(const cIASection& publisher);

@@ -152,6 +152,17 @@ TEST_F(CreditsScreenTest, FollowUpsAndFilesThatShowNothing)
     EXPECT_TRUE(Active("MainMenu"));
     Screen("MainMenu").Deactivate();
 
+    // Names from the file that leave the data tree are no files: the chain and the diary give way to the menu.
+    for (const char* followUp : {"\"CreditsScreen\", \"../../outside.inf\"", "\"Diary\", \"../outside.level\", \"Options\""})
+    {
+        WriteFile("inf/Intro.inf",
+                  CreditsFile(std::string("Screen = ") + followUp + "\nOpen = 0\nScrollSpeed = 50\n"));
+        Credits().Start(cCreditsScreen::kIntroFile);
+        EXPECT_TRUE(Active("MainMenu")) << followUp;
+        EXPECT_FALSE(Active("Diary")) << followUp;
+        Screen("MainMenu").Deactivate();
+    }
+
     // The diary of a level with its back screen; a level without an entry starts at once.
     WriteFile("inf/Intro.inf", CreditsFile("Screen = \"Diary\", \"levels/one.level\", \"PlayCampaign\"\nOpen = 0\n"
                                            "ScrollSpeed = 50\n"));

@@ -159,6 +159,7 @@ TEST_F(MissionFinishedTest, TheVeilDarkensWhileTheMusicFadesAndNeverLightens)
 
 TEST_F(MissionFinishedTest, NextLeadsToTheSaveScreenOrAfterTheLastMissionToTheCredits)
 {
+    WriteFile("inf/Credits.inf", "[Credits]\n{\n[ScreenInfo]\n{\nScreen = \"MainMenu\"\nOpen = 1\nScrollSpeed = 30\n}\n}\n");
     game->SetCampaignFlag(1);
     cCampaignState::Instance()->SetLoadLevel(0);
     Finished().Show(1);
