@@ -226,6 +226,23 @@ std::vector<cGuiImageFile> SelectorImages()
             }
     return images;
 }
+
+// The lobby's marks: a green disc for ready, a red one for not ready, on a transparent square.
+constexpr int kMarkSize = 24;
+std::uint32_t Mark(int x, int y, std::uint32_t colour)
+{
+    const int dx = 2 * x - (kMarkSize - 1), dy = 2 * y - (kMarkSize - 1);
+    const int r2 = dx * dx + dy * dy;
+    const int outer = kMarkSize - 2;
+    return r2 <= outer * outer ? (r2 <= (outer - 4) * (outer - 4) ? colour : 0xFF202020u) : 0x00000000u;
+}
+std::uint32_t ReadyMark(int x, int y) { return Mark(x, y, 0xFF30C040u); }
+std::uint32_t NotReadyMark(int x, int y) { return Mark(x, y, 0xFFC03020u); }
+// The sides' flags: two bands, blue over white for the allied side, red over black for the insurgents.
+constexpr int kFlagWidth = 64;
+constexpr int kFlagHeight = 40;
+std::uint32_t AlliedFlag(int, int y) { return y < kFlagHeight / 2 ? 0xFF2040A0u : 0xFFE0E0E0u; }
+std::uint32_t InsurgentFlag(int, int y) { return y < kFlagHeight / 2 ? 0xFFA02020u : 0xFF181818u; }
 } // namespace
 
 std::vector<cGuiImageFile> MakeGuiImages()
@@ -275,6 +292,16 @@ std::vector<std::uint8_t> MakeDds32(int width, int height, const std::function<s
             for (int shift : {0, 8, 16, 24})
                 bytes.push_back(std::uint8_t(shade(x, y) >> shift));
     return bytes;
+}
+
+std::vector<cGuiImageFile> MakeLobbyImages()
+{
+    return {
+        Draw("ready.tga", kMarkSize, kMarkSize, ReadyMark),
+        Draw("notready.tga", kMarkSize, kMarkSize, NotReadyMark),
+        Draw("allied.tga", kFlagWidth, kFlagHeight, AlliedFlag),
+        Draw("insurgent.tga", kFlagWidth, kFlagHeight, InsurgentFlag),
+    };
 }
 
 std::vector<std::uint8_t> MakeTga32(int width, int height, const std::function<std::uint32_t(int x, int y)>& shade)

@@ -28,6 +28,10 @@ std::vector<cGuiImageFile> MakeInGameImages();
 // A whole 32-bit uncompressed (A8R8G8B8) DDS of one level, pixel (x, y) as for MakeTga32.
 std::vector<std::uint8_t> MakeDds32(int width, int height, const std::function<std::uint32_t(int x, int y)>& shade);
 
+// The multiplayer lobby's images (gfx/interface/multiplayer options): the
+// ready and not-ready marks and the two sides' flags.
+std::vector<cGuiImageFile> MakeLobbyImages();
+
 // A whole 32-bit uncompressed TGA whose pixel (x, y), top row first, is
 // shade(x, y) as 0xAARRGGBB.
 std::vector<std::uint8_t> MakeTga32(int width, int height, const std::function<std::uint32_t(int x, int y)>& shade);

@@ -1,7 +1,9 @@
 // Writes the GUI's images into a folder (the data tree's textures/gui), or
-// with "ingame" the in-game screen's (gfx/interface/ingame):
+// with "ingame" the in-game screen's (gfx/interface/ingame), or with
+// "lobby" the multiplayer lobby's:
 //   make_gui_images data/textures/gui
 //   make_gui_images data/Gfx/Interface/Ingame ingame
+//   make_gui_images "data/Gfx/Interface/Multiplayer Options" lobby
 #include "GuiImages/GuiImages.h"
 
 #include <cstdio>
@@ -11,15 +13,17 @@
 
 int main(int argc, char** argv)
 {
-    const bool inGame = argc == 3 && std::string(argv[2]) == "ingame";
-    if (argc != 2 && !inGame)
+    const std::string set = argc == 3 ? argv[2] : "";
+    if (argc != 2 && set != "ingame" && set != "lobby")
     {
-        std::fprintf(stderr, "usage: make_gui_images <folder> [ingame]\n");
+        std::fprintf(stderr, "usage: make_gui_images <folder> [ingame|lobby]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
-    for (const cGuiImageFile& image : inGame ? MakeInGameImages() : MakeGuiImages())
+    const std::vector<cGuiImageFile> images =
+        set == "ingame" ? MakeInGameImages() : set == "lobby" ? MakeLobbyImages() : MakeGuiImages();
+    for (const cGuiImageFile& image : images)
     {
         std::filesystem::create_directories((folder / image.name).parent_path());
         std::ofstream out(folder / image.name, std::ios::binary);

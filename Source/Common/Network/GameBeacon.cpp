@@ -1,11 +1,22 @@
 // Building and broadcasting the game announcement.
 #include "Common/Network/GameBeacon.h"
 #include "Common/Network/NetworkException.h"
+#include "Common/Network/NetworkLog.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 #include <cstring>
 
 namespace Network
 {
+namespace
+{
+constexpr uint32_t kLoopbackNet = 127;
+
+bool IsLoopbackBroadcast(uint32_t networkOrder) { return (ntohl(networkOrder) >> 24) == kLoopbackNet; }
+} // namespace
+
 cGameBeacon::cGameBeacon() : m_InterfaceQuery(GetLocalInterfaces)
 {
 }
@@ -19,9 +30,9 @@ cGameBeacon::~cGameBeacon()
 void cGameBeacon::Start(const char* text, uint16_t port)
 {
     tLocalInterfaces interfaces;
-    if (m_InterfaceQuery(interfaces) != 0 || interfaces.lan.empty())
-        return;
-    const uint32_t address = interfaces.lan.front();
+    const bool lan = m_InterfaceQuery(interfaces) == 0 && !interfaces.lan.empty();
+    // Without a LAN, or announcing on loopback, the game is found on this machine.
+    const uint32_t address = lan && !IsLoopbackBroadcast(m_BroadcastAddress) ? interfaces.lan.front() : htonl(INADDR_LOOPBACK);
     const size_t textLength = std::strlen(text);
     m_Announcement.resize(sizeof(address) + textLength + 1);
     std::memcpy(m_Announcement.data(), &address, sizeof(address));
@@ -43,6 +54,11 @@ void cGameBeacon::Start(const char* text, uint16_t port)
 
 void cGameBeacon::Tick()
 {
-    m_Interface->Send(m_Announcement.data(), static_cast<int>(m_Announcement.size()));
+    const int length = static_cast<int>(m_Announcement.size());
+    if (m_Interface->Send(m_Announcement.data(), length) == length || m_SendFailureLogged)
+        return;
+    // About 20 sends a second: one line says it, not a flood.
+    m_SendFailureLogged = true;
+    LogLine(kProgLog, "The game announcement could not be sent; the game is found by its address only");
 }
 } // namespace Network

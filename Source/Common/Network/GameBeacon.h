@@ -3,14 +3,16 @@
 // The announcement is one raw datagram: the host's first LAN address (4 bytes,
 // network order), then the text with its terminator. It goes to the
 // broadcast address on the finder port on every tick of the broadcast
-// interface, about 20 times a second. A host with no LAN address announces
-// nothing.
+// interface, about 20 times a second. A host with no LAN address, or one
+// announcing to a loopback broadcast address (two copies on one machine),
+// announces 127.0.0.1.
 #pragma once
 
 #include "Common/Network/Addresses.h"
 #include "Common/Network/GameNetBase.h"
 #include "Common/Network/RawInterfaces.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,5 +44,6 @@ private:
     uint32_t m_BroadcastAddress = kLimitedBroadcast;
     std::vector<uint8_t> m_Announcement;
     std::unique_ptr<cInterface_Broadcast> m_Interface;
+    std::atomic<bool> m_SendFailureLogged{false};
 };
 } // namespace Network

@@ -97,12 +97,14 @@ void cInterface::Signal(bool& flag)
     m_Signal.notify_all();
 }
 
-cSocket* cInterface::CreateSocket(const tSocketAddress* bindAddress)
+cSocket* cInterface::CreateSocket(const tSocketAddress* bindAddress, bool shareAddress)
 {
     cSocket* socket = m_SocketFactory();
     try
     {
         socket->Create(GetSocketType());
+        if (shareAddress)
+            socket->ShareAddress();
         socket->Bind(bindAddress ? *bindAddress : MakeSocketAddress(0, 0));
         AddSocket(socket->SelectEvents(), this, socket);
     }

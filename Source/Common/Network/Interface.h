@@ -75,7 +75,8 @@ public:
 
     // A socket of this interface's type, bound (to any address and port 0
     // without `bindAddress`), selected and added to the table.
-    cSocket* CreateSocket(const tSocketAddress* bindAddress);
+    // With `shareAddress` other sockets may bind the same address.
+    cSocket* CreateSocket(const tSocketAddress* bindAddress, bool shareAddress = false);
     int AddSocket(Winsock::WSAEVENT event, cInterface* owner, cSocket* socket);
     void RemoveSocket(cSocket* socket, cInterface* owner);
     // Runs function(context, argument) on the thread and returns its result;

@@ -1,5 +1,6 @@
 // Reading the network settings through the .inf reader.
 #include "Common/Network/MultiplayerSettings.h"
+#include "Common/Network/RawInterfaces.h"
 
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
@@ -16,6 +17,16 @@ namespace
 constexpr int kHighestPort = 65535;
 // Client ids stay below 128, so no more players than that can take part.
 constexpr int kHighestMaxPlayers = 127;
+
+// "BROADCAST" as a dotted IPv4 address (network order); the limited broadcast otherwise.
+uint32_t ReadBroadcastAddress(const cIASection& root)
+{
+    const cIAItem* item = root.GetItem("BROADCAST");
+    in_addr address{};
+    if (!item || item->IsNumber(0) || ::inet_pton(AF_INET, item->GetString(0).GetString(), &address) != 1)
+        return kLimitedBroadcast;
+    return address.s_addr;
+}
 
 // The first value of a root item when it is a number.
 bool ReadNumber(const cIASection& root, const char* key, float& value)
@@ -53,7 +64,7 @@ uint16_t tMultiplayerSettings::DerivedFinderPort(uint16_t serverPort)
 tMultiplayerSettings tMultiplayerSettings::Defaults()
 {
     const uint16_t server = htons(kDefaultServerPort);
-    return {server, DerivedFinderPort(server), kDefaultMaxPlayers, kUdpTransport};
+    return {server, DerivedFinderPort(server), kDefaultMaxPlayers, kUdpTransport, kLimitedBroadcast};
 }
 
 tMultiplayerSettings LoadMultiplayerSettings(CString& error)
@@ -72,6 +83,7 @@ tMultiplayerSettings LoadMultiplayerSettings(CString& error)
     settings.finderPort = finder == server ? tMultiplayerSettings::DerivedFinderPort(settings.serverPort)
                                            : htons(static_cast<uint16_t>(finder));
     settings.maxPlayers = ReadMaxPlayers(root);
+    settings.broadcastAddress = ReadBroadcastAddress(root);
     return settings;
 }
 } // namespace Network

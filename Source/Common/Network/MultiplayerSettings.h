@@ -1,7 +1,9 @@
 // The network settings of game_inf\mplayer.dat: the server port, the finder
 // port and the maximum number of players, as numbers at the file's root
-// («SERVERPORT = 7777»). The file also names a transport kind ("TRANSTYPE"),
-// but the transport is always UDP.
+// («SERVERPORT = 7777»), and the address games are announced to
+// («BROADCAST = "127.255.255.255"», the limited broadcast when missing or
+// not a dotted IPv4 address). The file also names a transport kind
+// ("TRANSTYPE"), but the transport is always UDP.
 //
 // A file that is missing or cannot be read gives the defaults (server port
 // 7777, finder port derived from it, 8 players) and the error text for the
@@ -27,8 +29,9 @@ struct tMultiplayerSettings
     uint16_t finderPort; // network byte order
     int maxPlayers;
     int transportType; // always UDP
+    uint32_t broadcastAddress; // network byte order
 
-    // The defaults: 7777, its derived finder port (8033), 8 players.
+    // The defaults: 7777, its derived finder port (8033), 8 players, the limited broadcast.
     static tMultiplayerSettings Defaults();
     // The finder port when FINDERPORT equals SERVERPORT: the server port
     // taken in network byte order, plus one (7777 gives 8033).

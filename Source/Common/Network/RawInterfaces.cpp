@@ -76,7 +76,8 @@ int cInterface_UDP_Beholder::NextPeerId() const
 void cInterface_UDP_Beholder::OnThreadStart()
 {
     const tSocketAddress address = MakeSocketAddress(0, m_Port);
-    m_Socket = CreateSocket(&address);
+    // Shared, so that two copies of the program on one machine both hear the beacons.
+    m_Socket = CreateSocket(&address, true);
 }
 
 void cInterface_UDP_Beholder::OnRead(Winsock::WSAEVENT, cSocket* socket)

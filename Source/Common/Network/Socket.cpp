@@ -164,4 +164,10 @@ void cRealSocket::EnableBroadcast()
     const int on = 1;
     Winsock::setsockopt(m_Handle, SOL_SOCKET, SO_BROADCAST, &on, sizeof(on));
 }
+
+void cRealSocket::ShareAddress()
+{
+    const int on = 1;
+    Winsock::setsockopt(m_Handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+}
 } // namespace Network

@@ -39,6 +39,9 @@ public:
     virtual int GetPeerName(tSocketAddress& address) = 0;
     virtual int GetSockName(tSocketAddress& address) = 0;
     virtual void EnableBroadcast() = 0;
+    // Lets other sockets bind the same address (before Bind): several
+    // listeners on one machine each hear the datagrams broadcast to it.
+    virtual void ShareAddress() {}
 };
 
 class cRealSocket : public cSocket
@@ -66,6 +69,7 @@ public:
     int GetPeerName(tSocketAddress& address) override;
     int GetSockName(tSocketAddress& address) override;
     void EnableBroadcast() override;
+    void ShareAddress() override;
 
     Winsock::SOCKET Handle() const { return m_Handle; }
     Winsock::WSAEVENT Event() const { return m_Event; }

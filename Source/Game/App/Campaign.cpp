@@ -42,17 +42,19 @@ cSoldierPool& cCampaignState::MakeSoldierPool()
     return *m_SoldierPool;
 }
 
-void cCampaignState::Load(const CString& fileName, bool nameOnly, cCampaignState& state)
+bool cCampaignState::Load(const CString& fileName, bool nameOnly, cCampaignState& state)
 {
     const cInfAnalyzer file(fileName, true);
     const cIASection& root = *file.GetRoot();
     state.m_LoadName = ReadItemText(root, kLoadNameItem);
+    const bool named = root.HasItem(kLoadNameItem);
     if (nameOnly)
-        return;
+        return named;
     state.m_LoadLevel = ReadItemInt(root, kLoadLevelItem);
     state.m_PointsOfHonour = ReadItemInt(root, kPointsOfHonourItem);
     state.m_WalkThroughTime = ReadItemInt(root, kWalkThroughTimeItem);
     state.MakeSoldierPool().ReadFrom(root);
+    return named;
 }
 
 void cCampaignState::Save(const CString& fileName, const cCampaignState& state)

@@ -66,8 +66,9 @@ public:
     // Reads the file into the state: with `nameOnly` just LoadName (listing
     // saved campaigns), otherwise also the three numbers and the soldier
     // pool (made on the first full load). Missing items read as empty or 0.
-    // An unreadable file throws the reader's error.
-    static void Load(const CString& fileName, bool nameOnly, cCampaignState& state);
+    // An unreadable file throws the reader's error. Returns whether the file
+    // names its campaign (every save does): other files are no saves.
+    static bool Load(const CString& fileName, bool nameOnly, cCampaignState& state);
     // Writes the state and its pool (an empty section without one) as one
     // binary file that replaces the old one in one step: a failed write
     // leaves the previous save as it was.

@@ -669,6 +669,9 @@ void cGame::FocusFullScreen()
 
 cGame::~cGame()
 {
+    // The game timers are the program's: a game ended while paused would
+    // leave them stopped for the next one.
+    Resume();
     for (const char* screen : {"InGameScreen", "GameViewport", "MainMenu", "Editor"})
         m_Gui->SetScreenActive(screen, false);
     // Written as the game ends (its destructor writes inf/options.inf).
@@ -985,6 +988,7 @@ void cGame::LoadOrSaveLevel(const CString& path, int mode)
     m_Gui->SetLoadingProgress(1);
     cLoadWorldCreator creator(path);
     SetWorld(creator);
+    m_LoadedLevel = path;
     if (CWinApp* app = AfxGetApp())
         app->AddToRecentFileList(path);
     RebuildLandscapeMesh();

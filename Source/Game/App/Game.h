@@ -236,6 +236,8 @@ public:
     int GetDisplayModeIndex() const { return m_DisplayModeIndex; }
     // The level the editor opens first ("Default"/"Level").
     const CString& GetLevel() const { return m_Level; }
+    // The level file loaded last (a restart loads it again).
+    const CString& GetLoadedLevel() const { return m_LoadedLevel; }
     // Where the network code reads its settings.
     const CString& GetMultiplayerSettingsPath() const { return m_MultiplayerSettingsPath; }
 
@@ -346,6 +348,7 @@ private:
     std::unique_ptr<cGoalsPriorityTable> m_GoalsPriorityTable;
     tArray<cNameValuePair> m_FinishedObjectives;
     CString m_Level;
+    CString m_LoadedLevel;
     CString m_MultiplayerSettingsPath;
     bool m_LoadLastLevel = false;
 

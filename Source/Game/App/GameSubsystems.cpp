@@ -16,6 +16,8 @@
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/SoundSubEffect.h"
 
+#include <algorithm>
+
 cStandInSubsystems::cStandInSubsystems() = default;
 
 cStandInSubsystems::~cStandInSubsystems() = default;
@@ -85,6 +87,14 @@ int cStandInSubsystems::GetMusicState() const
 }
 
 void cStandInSubsystems::FadeOutMusic(int style, int steps) { cMusicServer::Instance()->FadeOut(style, steps); }
+
+float cStandInSubsystems::GetMusicFadeLeft() const
+{
+    const cMusicServer* server = cMusicServer::Existing();
+    if (!server || !(server->GetFadeLength() > 0.0f))
+        return 0.0f;
+    return std::clamp(server->GetFadeCounter() / server->GetFadeLength(), 0.0f, 1.0f);
+}
 
 void cStandInSubsystems::SetMusicMasterVolume(float percent)
 {

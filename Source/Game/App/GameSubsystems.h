@@ -50,6 +50,9 @@ public:
     // Fades the music out in a style (4: to a stop) over `steps` update
     // steps (0: the music settings' own length).
     virtual void FadeOutMusic(int style, int steps) = 0;
+    // The part of the music's fade still to go, 1 at its start to 0 at its
+    // end; 0 when no fade runs or the fade has no length.
+    virtual float GetMusicFadeLeft() const { return 0.0f; }
     // The music settings' master volume (percent, 100 leaves the "Music"
     // group as it is) and the sound wrapper's master volume.
     virtual void SetMusicMasterVolume(float percent) = 0;
@@ -109,6 +112,7 @@ public:
     CString GetMusicSetName() const override;
     int GetMusicState() const override;
     void FadeOutMusic(int style, int steps) override;
+    float GetMusicFadeLeft() const override;
     void SetMusicMasterVolume(float percent) override;
     void SetSoundMasterVolume(int percent) override;
     void LoadConversations(const char* file) override;

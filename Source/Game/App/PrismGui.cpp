@@ -11,6 +11,7 @@
 #include "Game/Audio/InGameMessages.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/MessagePopups.h"
+#include "Game/Screens/MissionLists.h"
 #include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/ScreenDialogs.h"
 #include "Game/Screens/UserInterface.h"
@@ -220,4 +221,24 @@ void cPrismGui::ResetCovers()
                                    : nullptr;
     if (covers)
         covers->ShowInterfaceAtOnce();
+}
+
+cConversationHistory* cPrismGui::FindConversationHistory() const
+{
+    return m_UserInterface ? dynamic_cast<cConversationHistory*>(m_UserInterface->FindDialog(cConversationHistory::kName))
+                           : nullptr;
+}
+
+void cPrismGui::ClearConversationHistory()
+{
+    cStandInGui::ClearConversationHistory();
+    if (cConversationHistory* history = FindConversationHistory())
+        history->Clear();
+}
+
+void cPrismGui::AddConversationLine(const CString& line)
+{
+    cStandInGui::AddConversationLine(line);
+    if (cConversationHistory* history = FindConversationHistory())
+        history->AddLine(line);
 }

@@ -22,6 +22,7 @@
 
 #include <memory>
 
+class cConversationHistory;
 class cInGameMessages;
 class cUserInterface;
 
@@ -59,6 +60,9 @@ public:
     void SetCoverCurrent(float coverage) override;
     void SetCoverMessage(const char* text) override;
     void ResetCovers() override;
+    // The lines reach the "ConversationHistory" screen too.
+    void ClearConversationHistory() override;
+    void AddConversationLine(const CString& line) override;
 
     // Null until CreateScreens.
     cUserInterface* GetUserInterface() const { return m_UserInterface.get(); }
@@ -68,6 +72,7 @@ public:
 
 private:
     void StepPopups();
+    cConversationHistory* FindConversationHistory() const;
     void LiftLevelVeil();
 
     std::unique_ptr<cUserInterface> m_UserInterface;

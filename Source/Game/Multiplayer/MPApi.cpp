@@ -251,6 +251,7 @@ void cMPApi::SetBeaconText(const CString& text)
 void cMPApi::StartBeacon()
 {
     m_Beacon = std::make_unique<Network::cGameBeacon>();
+    m_Beacon->SetBroadcastAddress(m_Services.settings.broadcastAddress);
     try
     {
         m_Beacon->Start(m_BeaconText, m_Services.settings.finderPort);

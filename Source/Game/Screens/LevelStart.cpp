@@ -3,6 +3,7 @@
 #include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
 #include "Game/App/Game.h"
+#include "Game/Screens/Diary.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/MessageBox.h"
 #include "Game/Screens/ScreenNames.h"
@@ -19,7 +20,7 @@ void ReportUnloadable(const CString& level, const CString& why)
 }
 } // namespace
 
-bool StartLevelPlay(const CString& level)
+bool StartLevelPlay(const CString& level, const std::function<void()>& beforePlay)
 {
     cGame* game = cGame::Existing();
     if (!game)
@@ -38,9 +39,17 @@ bool StartLevelPlay(const CString& level)
         ReportUnloadable(level, error.what());
         return false;
     }
+    if (beforePlay)
+        beforePlay();
     game->StartGame();
     cDialog::ActivateGuiScreen(ScreenNames::kGameViewport);
     return true;
 }
 
-bool OpenBriefing(const CString&, const CString& level) { return StartLevelPlay(level); }
+bool OpenBriefing(const CString& returnScreen, const CString& level)
+{
+    auto* diary = cDialog::Find<cDiary>();
+    if (!diary)
+        return StartLevelPlay(level);
+    return diary->Open(level, returnScreen);
+}

@@ -8,6 +8,7 @@
 #include "Game/App/Game.h"
 #include "Game/App/GameSubsystems.h"
 #include "Game/App/Mouse.h"
+#include "Game/Screens/CreditsScreen.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/LevelStart.h"
 #include "Game/Screens/Options.h"
@@ -128,9 +129,9 @@ void cMainMenu::OpenOptions()
 
 void cMainMenu::ShowCredits()
 {
-    // The credits screen reads its file once it is built; until then it is shown as it is.
     Deactivate();
-    ActivateGuiScreen(ScreenNames::kCredits);
+    if (auto* credits = Find<cCreditsScreen>())
+        credits->Start(cCreditsScreen::kCreditsFile);
 }
 
 void cMainMenu::StartTutorial()

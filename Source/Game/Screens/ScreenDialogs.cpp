@@ -1,8 +1,10 @@
 #include "Game/Screens/ScreenDialogs.h"
 
 #include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismHotKeys.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Reflection/Event.h"
+#include "Game/App/Game.h"
 #include "Game/Screens/UserInterface.h"
 
 namespace
@@ -13,7 +15,24 @@ cMainViewport* FindViewport(const cUserInterface& manager)
 }
 } // namespace
 
-cInGameScreen::cInGameScreen(const cUserInterface& manager) : cDialog(kName), m_Viewport(FindViewport(manager)) {}
+cInGameScreen::cInGameScreen(const cUserInterface& manager) : cDialog(kName), m_Viewport(FindViewport(manager))
+{
+    BindHotKey("InGameOptions", MakeEvent(kGuiKeyReleased, this, &cInGameScreen::OpenMenu));
+}
+
+void cInGameScreen::OpenMenu()
+{
+    for (const char* name : {ScreenNames::kGameViewport, ScreenNames::kInGameScreen})
+    {
+        if (cPrismScreen* screen = FindGuiScreen(name))
+            screen->GetHotKeys().SetDisabled(true);
+    }
+    cGame* game = cGame::Existing();
+    m_PausedByMenu = game && !game->GetMultiplayer() && !game->IsPaused();
+    if (m_PausedByMenu)
+        game->Pause();
+    ActivateGuiScreen(ScreenNames::kInGameOptions);
+}
 
 cEditor::cEditor(const cUserInterface& manager) : cDialog(kName), m_Viewport(FindViewport(manager))
 {

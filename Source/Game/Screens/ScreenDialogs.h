@@ -22,20 +22,8 @@ public:
 };
 
 using cMainViewport = tPlainDialog<ScreenNames::kGameViewport>;
-using cMultiplayerMenu = tPlainDialog<ScreenNames::kMultiplayerMenu>;
-using cMultiplayerJoin = tPlainDialog<ScreenNames::kMultiplayerJoin>;
-using cMultiplayerOptions = tPlainDialog<ScreenNames::kMultiplayerOptions>;
-using cPlayCampaign = tPlainDialog<ScreenNames::kPlayCampaign>;
-using cCampaignCompleted = tPlainDialog<ScreenNames::kCampaignCompleted>;
-using cSaveScreen = tPlainDialog<ScreenNames::kSaveScreen>;
 // The chat's behaviour is cInGameChat (InGameChat.h), which this screen will drive.
 using cInGameChatScreen = tPlainDialog<ScreenNames::kInGameChat>;
-using cMissionFinished = tPlainDialog<ScreenNames::kMissionFinished>;
-using cInGameOptions = tPlainDialog<ScreenNames::kInGameOptions>;
-using cConversationHistory = tPlainDialog<ScreenNames::kConversationHistory>;
-using cDetailedObjectives = tPlainDialog<ScreenNames::kDetailedObjectives>;
-using cDiary = tPlainDialog<ScreenNames::kDiary>;
-using cCreditsScreen = tPlainDialog<ScreenNames::kCredits>;
 
 // The in-game screen works with the game view, which it finds through the
 // manager while the manager is still being built.
@@ -49,9 +37,21 @@ public:
     void SetMapFade(float fade) { m_MapFade = fade; }
     float GetMapFade() const { return m_MapFade; }
 
+    // The hot key "InGameOptions": the in-game menu opens over the game,
+    // which it pauses in single player; the game's hot keys rest meanwhile.
+    void OpenMenu();
+    // Set when opening the menu paused the game.
+    void SetPausedByMenu(bool paused) { m_PausedByMenu = paused; }
+    bool IsPausedByMenu() const { return m_PausedByMenu; }
+    // Set while the player quits the mission: a lost connection is no news then.
+    void SetLeaving(bool leaving) { m_Leaving = leaving; }
+    bool IsLeaving() const { return m_Leaving; }
+
 private:
     cMainViewport* m_Viewport;
     float m_MapFade = 1.0f;
+    bool m_PausedByMenu = false;
+    bool m_Leaving = false;
 };
 
 // The editor's screen: the game view it edits in, two pairs of values and a

@@ -16,13 +16,15 @@ using namespace std::chrono_literals;
 
 namespace
 {
-const uint32_t kAnnouncedAddress = inet_addr("10.0.0.5"); // has a zero byte
+const uint32_t kLanAddress = inet_addr("10.0.0.5");
+// A loopback broadcast announces the loopback address (which has zero bytes).
+const uint32_t kAnnouncedAddress = inet_addr("127.0.0.1");
 
 std::unique_ptr<cGameBeacon> StartBeacon(const char* text, uint16_t port)
 {
     auto beacon = std::make_unique<cGameBeacon>();
     beacon->SetInterfaceQuery([](tLocalInterfaces& lists) {
-        lists.lan = {kAnnouncedAddress};
+        lists.lan = {kLanAddress};
         return 0;
     });
     beacon->SetBroadcastAddress(inet_addr("127.255.255.255"));
@@ -84,14 +86,14 @@ TEST(GameDiscovery, AGameAppearsChangesAndExpires)
     ASSERT_TRUE(beacon->IsAnnouncing());
     EXPECT_EQ(beacon->Announcement().size(), 4u + 10u + 1u);
     EXPECT_EQ(WaitEvents(finder, 1), std::vector<int>{0});
-    EXPECT_EQ(Games(finder), std::vector<std::string>{"Ridge game(10.0.0.5)"});
+    EXPECT_EQ(Games(finder), std::vector<std::string>{"Ridge game(127.0.0.1)"});
     ASSERT_TRUE(finder.FirstRecord());
     EXPECT_EQ(finder.CurrentAddress(), kAnnouncedAddress);
     finder.Unlock();
 
     beacon = StartBeacon("Ridge game 2/4", finder.BoundPort());
     EXPECT_EQ(WaitEvents(finder, 2), (std::vector<int>{3, 0}));
-    EXPECT_EQ(Games(finder), std::vector<std::string>{"Ridge game 2/4(10.0.0.5)"});
+    EXPECT_EQ(Games(finder), std::vector<std::string>{"Ridge game 2/4(127.0.0.1)"});
 
     beacon.reset();
     Drain(finder);
@@ -117,8 +119,8 @@ TEST(GameDiscovery, RecordsFollowTheAnnouncementsOfEachHost)
     EXPECT_EQ(finder.ShortDatagrams(), 2);
     EXPECT_TRUE(Drain(finder).empty());
 
-    const auto a = Announcement(kAnnouncedAddress, "A");
-    const auto b = Announcement(kAnnouncedAddress, "B");
+    const auto a = Announcement(kLanAddress, "A");
+    const auto b = Announcement(kLanAddress, "B");
     finder.OnData(1, a.data(), static_cast<int>(a.size()));
     finder.OnData(1, a.data(), static_cast<int>(a.size()));
     EXPECT_EQ(Drain(finder), std::vector<int>{0}) << "a repeat pushes nothing";
@@ -129,30 +131,53 @@ TEST(GameDiscovery, RecordsFollowTheAnnouncementsOfEachHost)
     EXPECT_EQ(Drain(finder), (std::vector<int>{3, 0, 3, 0}));
 
     // A text without its terminator runs to the end of the datagram; an empty text is a game too.
-    std::vector<uint8_t> unterminated = Announcement(kAnnouncedAddress, "Cut");
+    std::vector<uint8_t> unterminated = Announcement(kLanAddress, "Cut");
     unterminated.pop_back();
     finder.OnData(1, unterminated.data(), static_cast<int>(unterminated.size()));
     EXPECT_EQ(Games(finder), std::vector<std::string>{"Cut(10.0.0.5)"});
     finder.OnClientAdded(2, host);
-    const auto empty = Announcement(kAnnouncedAddress, "");
+    const auto empty = Announcement(kLanAddress, "");
     finder.OnData(2, empty.data(), static_cast<int>(empty.size()));
     finder.OnData(2, empty.data(), static_cast<int>(empty.size()));
     EXPECT_EQ(Drain(finder), (std::vector<int>{3, 0, 0}));
 }
 
-TEST(GameDiscovery, NoLanAddressMeansNoBeacon)
+TEST(GameDiscovery, WithoutALanOrOnALoopbackBroadcastTheGameIsAnnouncedAtTheLoopbackAddress)
 {
-    cGameBeacon beacon;
-    beacon.SetInterfaceQuery([](tLocalInterfaces&) { return 0; });
-    beacon.Start("Lonely", htons(9));
-    EXPECT_FALSE(beacon.IsAnnouncing());
+    const uint32_t lanAddress = inet_addr("10.0.0.5");
+    struct
+    {
+        bool lan;
+        const char* broadcast;
+        uint32_t announced;
+    } const cases[] = {
+        {false, "127.255.255.255", inet_addr("127.0.0.1")},
+        {true, "127.255.255.255", inet_addr("127.0.0.1")},
+        {true, "255.255.255.255", lanAddress},
+    };
+    for (const auto& c : cases)
+    {
+        cGameBeacon beacon;
+        beacon.SetInterfaceQuery([&](tLocalInterfaces& out) {
+            if (c.lan)
+                out.lan.push_back(lanAddress);
+            return 0;
+        });
+        beacon.SetBroadcastAddress(inet_addr(c.broadcast));
+        beacon.Start("Lonely", htons(9));
+        ASSERT_TRUE(beacon.IsAnnouncing()) << c.lan << c.broadcast;
+        uint32_t announced = 0;
+        std::memcpy(&announced, beacon.Announcement().data(), sizeof announced);
+        EXPECT_EQ(announced, c.announced) << c.lan << c.broadcast;
+    }
 }
 
-TEST(GameDiscovery, AFinderOnABusyPortFindsNothing)
+TEST(GameDiscovery, TwoFindersListenOnOnePort)
 {
     cGameFinder first;
     first.Start(0);
+    ASSERT_TRUE(first.IsListening());
     cGameFinder second;
     second.Start(first.BoundPort());
-    EXPECT_FALSE(second.IsListening());
+    EXPECT_TRUE(second.IsListening()) << "two copies at the join screen on one machine";
 }

@@ -23,6 +23,7 @@ void ExpectDefaults(const tMultiplayerSettings& settings)
     EXPECT_EQ(ntohs(settings.finderPort), 8033);
     EXPECT_EQ(settings.maxPlayers, 8);
     EXPECT_EQ(settings.transportType, tMultiplayerSettings::kUdpTransport);
+    EXPECT_EQ(settings.broadcastAddress, 0xFFFFFFFFu);
 }
 } // namespace
 
@@ -66,6 +67,29 @@ TEST(MultiplayerSettings, ValuesAreReadAndTheFinderPortDerivedWhenEqual)
         EXPECT_EQ(ntohs(settings.finderPort), c.finder) << c.text;
         EXPECT_EQ(settings.maxPlayers, c.players) << c.text;
         EXPECT_EQ(settings.transportType, tMultiplayerSettings::kUdpTransport) << c.text;
+    }
+}
+
+TEST(MultiplayerSettings, TheBroadcastAddressIsADottedAddressOrTheLimitedBroadcast)
+{
+    const struct
+    {
+        const char* text;
+        const char* address;
+    } cases[] = {
+        {"BROADCAST = \"127.255.255.255\"\r\n", "127.255.255.255"},
+        {"BROADCAST = \"192.168.1.255\"\r\nSERVERPORT = 6000\r\n", "192.168.1.255"},
+        {"SERVERPORT = 6000\r\n", "255.255.255.255"},
+        {"BROADCAST = \"127.1\"\r\n", "255.255.255.255"},
+        {"BROADCAST = \"everyone\"\r\n", "255.255.255.255"},
+        {"BROADCAST = 12\r\n", "255.255.255.255"},
+    };
+    for (const auto& c : cases)
+    {
+        cInfDataTree tree;
+        tree.Write(kSettingsFile, c.text);
+        CString error;
+        EXPECT_EQ(LoadMultiplayerSettings(error).broadcastAddress, inet_addr(c.address)) << c.text;
     }
 }
 

@@ -133,6 +133,7 @@ TEST_F(MainMenuTest, EscapeAndTheWindowButtonEndAtOnceWithoutFade)
 
 TEST_F(MainMenuTest, ButtonsSwitchToTheirScreens)
 {
+    WriteFile("inf/Credits.inf", "[Credits]\n{\n[ScreenInfo]\n{\nScreen = \"MainMenu\"\nOpen = 1\nScrollSpeed = 30\n}\n}\n");
     const struct
     {
         const char* button;

@@ -6,7 +6,11 @@
 inline constexpr const char* kScreensGuiFile = R"(
 [Continous] {}
 [GameViewport] {}
-[InGameScreen] { [MessagePopupText] { type = "Text" TwoDArea = 100, 100, 600, 20 Visible = 0 } }
+[InGameScreen]
+{
+    [MessagePopupText] { type = "Text" TwoDArea = 100, 100, 600, 20 Visible = 0 }
+    shortcut = "InGameOptions", 27
+}
 [BackgroundScreen] { [Stage] { type = "Scene" Render_Screen_Model = 1 } }
 [MainMenu]
 {
@@ -23,12 +27,51 @@ inline constexpr const char* kScreensGuiFile = R"(
     shortcut = "Escape", 27
 }
 [Editor] {}
-[MultiplayerMenu] {}
-[MultiplayerJoin] {}
-[MultiplayerOptions] {}
-[PlayCampaign] {}
-[CampaignCompleted] {}
-[SaveScreen] {}
+[MultiplayerMenu]
+{
+    [CreateServer] { type = "Button" TwoDArea = 300, 100, 200, 30 }
+    [Join] { type = "Button" TwoDArea = 300, 140, 200, 30 }
+    [Back] { type = "Button" TwoDArea = 300, 180, 200, 30 }
+    shortcut = "Escape", 27
+}
+[MultiplayerJoin]
+{
+    [Games] { type = "ListBox" TwoDArea = 100, 100, 600, 200 }
+    [IPAddress] { type = "EditField" TwoDArea = 100, 320, 300, 30 }
+    [Status] { type = "Text" TwoDArea = 420, 320, 300, 30 }
+    [Join] { type = "Button" TwoDArea = 100, 400, 150, 30 }
+    [Back] { type = "Button" TwoDArea = 300, 400, 150, 30 }
+    shortcut = "Escape", 27
+}
+[MultiplayerOptions]
+{
+    [BackServer] { type = "Button" TwoDArea = 620, 555, 160, 30 ControlGroup = "MULTIPLAYEROPTIONS_ALL" }
+    [BackClient] { type = "Button" TwoDArea = 620, 555, 160, 30 ControlGroup = "MULTIPLAYEROPTIONS_ALL" }
+    [StartGame] { type = "Button" TwoDArea = 450, 555, 160, 30 ControlGroup = "MULTIPLAYEROPTIONS_ALL" }
+    [MoneyText] { type = "Text" TwoDArea = 320, 320, 300, 20 }
+    [Messages] { type = "ListBox" TwoDArea = 320, 350, 460, 160 }
+    shortcut = "Escape", 27
+}
+[PlayCampaign]
+{
+    [AvailableCampaignsList] { type = "ListBox" TwoDArea = 200, 100, 400, 200 }
+    [Start] { type = "Button" TwoDArea = 200, 400, 150, 30 }
+    [Back] { type = "Button" TwoDArea = 450, 400, 150, 30 }
+    shortcut = "Escape", 27
+}
+[CampaignCompleted]
+{
+    [CancelButton] { type = "Button" TwoDArea = 300, 500, 200, 30 }
+}
+[SaveScreen]
+{
+    [ExistingCampaignsList] { type = "ListBox" TwoDArea = 200, 100, 400, 200 }
+    [SaveField] { type = "EditField" TwoDArea = 200, 320, 400, 30 }
+    [SaveButton] { type = "Button" TwoDArea = 100, 400, 150, 30 }
+    [DeleteButton] { type = "Button" TwoDArea = 325, 400, 150, 30 }
+    [CancelButton] { type = "Button" TwoDArea = 550, 400, 150, 30 }
+    shortcut = "Escape", 27
+}
 [InGameChat] {}
 [LegalScreen]
 {
@@ -58,10 +101,39 @@ inline constexpr const char* kScreensGuiFile = R"(
     shortcut = "Escape", 27
     shortcut = "Enter", 13
 }
-[MissionFinished] {}
-[InGameOptions] {}
-[ConversationHistory] {}
-[DetailedObjectives] {}
+[MissionFinished]
+{
+    [BackImageSuccess] { type = "Image" TwoDArea = 0, 0, 800, 600 }
+    [BackImageFailure] { type = "Image" TwoDArea = 0, 0, 800, 600 }
+    [WinLooseText] { type = "Text" TwoDArea = 200, 40, 400, 30 }
+    [ObjectivesList] { type = "ListBox" TwoDArea = 100, 100, 600, 200 }
+    [StatList] { type = "ListBox" TwoDArea = 100, 320, 600, 150 }
+    [NextButton] { type = "Button" TwoDArea = 600, 520, 150, 30 }
+    [RestartButton] { type = "Button" TwoDArea = 420, 520, 150, 30 }
+    [MainMenuButton] { type = "Button" TwoDArea = 50, 520, 150, 30 }
+}
+[InGameOptions]
+{
+    [BackToGameButton] { type = "TextButton" TwoDArea = 300, 100, 200, 30 }
+    [OptionsButton] { type = "TextButton" TwoDArea = 300, 140, 200, 30 }
+    [DetailedObjectivesButton] { type = "TextButton" TwoDArea = 300, 180, 200, 30 }
+    [ConversationsButton] { type = "TextButton" TwoDArea = 300, 220, 200, 30 }
+    [RestartMissionButton] { type = "TextButton" TwoDArea = 300, 260, 200, 30 }
+    [QuitToMainMenuButton] { type = "TextButton" TwoDArea = 300, 300, 200, 30 }
+    shortcut = "Back", 27
+}
+[ConversationHistory]
+{
+    [ListBox] { type = "LongText" TwoDArea = 100, 100, 600, 380 }
+    [BackButton] { type = "Button" TwoDArea = 325, 500, 150, 30 }
+    shortcut = "Back", 27
+}
+[DetailedObjectives]
+{
+    [ListBox] { type = "LongText" TwoDArea = 100, 100, 600, 380 }
+    [BackButton] { type = "Button" TwoDArea = 325, 500, 150, 30 }
+    shortcut = "Back", 27
+}
 [Options]
 {
     [Sound] { type = "Button" TwoDArea = 100, 50, 100, 30 }
@@ -99,7 +171,21 @@ inline constexpr const char* kScreensGuiFile = R"(
     [Back] { type = "Button" TwoDArea = 350, 500, 100, 30 }
     shortcut = "Back", 27
 }
-[Diary] {}
-[Credits] {}
+[Diary]
+{
+    [DiaryText] { type = "LongText" TwoDArea = 100, 100, 600, 300 }
+    [PageNumber] { type = "Text" TwoDArea = 350, 420, 100, 20 }
+    [PrevPage] { type = "Button" TwoDArea = 100, 420, 100, 30 }
+    [NextPage] { type = "Button" TwoDArea = 600, 420, 100, 30 }
+    [Next] { type = "Button" TwoDArea = 600, 500, 150, 30 }
+    [Back] { type = "Button" TwoDArea = 50, 500, 150, 30 }
+    shortcut = "Escape", 27
+    shortcut = "Return", 13
+}
+[Credits]
+{
+    [Window] { type = "Button" TwoDArea = 0, 0, 800, 600 }
+    shortcut = "Escape", 27
+}
 [Covers] {}
 )";

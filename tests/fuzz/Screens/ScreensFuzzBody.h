@@ -1,13 +1,15 @@
 // What the front-end screens' fuzz target does with one input, shared by
 // the libFuzzer executable and the replay test of test_Screens.
 //
-// The first byte chooses the file the rest becomes: even, inf/options.inf;
-// odd, inf/scenarios.inf. A game object then starts on the data tree (its
-// option settings read the file and the options screen applies them), the
-// options screen gets every item of every popup and every slider step and
-// writes the settings back; the scenario screen fills its list from the file
-// and starts each entry. Nothing may crash, leak or read out of bounds, and
-// whatever the file holds, the settings written afterwards read back equal.
+// The first byte, modulo 4, chooses the file the rest becomes: 0,
+// inf/options.inf; 1, inf/scenarios.inf; 2, a credits file; 3, the diary
+// file. A game object then starts on the data tree (its option settings
+// read the file and the options screen applies them), the options screen
+// gets every item of every popup and every slider step and writes the
+// settings back; the scenario screen fills its list from the file and starts
+// each entry; the credits play through and are cut short; the diary opens a
+// level and turns its pages. Nothing may crash, leak or read out of bounds,
+// and whatever the file holds, the settings written afterwards read back equal.
 #pragma once
 
 #include "Common/Prism/PrismEvents.h"
@@ -17,7 +19,9 @@
 #include "Common/Prism/PrismSlider.h"
 #include "Common/Reflection/Event.h"
 #include "Game/App/Game.h"
+#include "Game/Screens/CreditsScreen.h"
 #include "Game/Screens/Dialog.h"
+#include "Game/Screens/Diary.h"
 #include "Game/Screens/OptionSettings.h"
 #include "Game/Screens/Options.h"
 #include "Game/Screens/PlayScenario.h"
@@ -35,16 +39,48 @@ inline constexpr const char* kPopups[] = {"ResolutionPopup",   "TextureDetailPop
                                           "InvertMouseXPopup", "InvertMouseYPopup"};
 inline constexpr const char* kSliders[] = {"MusicSlider", "SoundSlider", "SpeechSlider"};
 
-// Writes the input's file under the data root; true for the scenario list.
-inline bool WriteInput(const std::filesystem::path& root, const uint8_t* data, size_t size)
+enum class eFuzzedFile
 {
-    const bool scenarios = size > 0 && (data[0] & 1) != 0;
-    std::filesystem::create_directories(root / "inf");
-    std::ofstream out(root / (scenarios ? cPlayScenario::kScenariosFile : cOptionSettings::kFileName),
-                      std::ios::binary);
+    eOptions,
+    eScenarios,
+    eCredits,
+    eDiary,
+};
+
+// Writes the input's file under the data root and says which it is.
+inline eFuzzedFile WriteInput(const std::filesystem::path& root, const uint8_t* data, size_t size)
+{
+    const auto kind = static_cast<eFuzzedFile>(size > 0 ? data[0] % 4 : 0);
+    const char* const files[] = {cOptionSettings::kFileName, cPlayScenario::kScenariosFile, "inf/Credits.inf",
+                                 "inf/Gamelogic/diaryitems.inf"};
+    std::filesystem::create_directories(root / "inf" / "Gamelogic");
+    std::ofstream out(root / files[static_cast<int>(kind)], std::ios::binary);
     if (size > 1)
         out.write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
-    return scenarios;
+    return kind;
+}
+
+// The credits run for a minute of their own time in 0.1 s steps, then are cut short.
+inline void WorkCredits()
+{
+    auto* credits = cDialog::Find<cCreditsScreen>();
+    if (!credits)
+        return;
+    credits->Start(cCreditsScreen::kCreditsFile);
+    for (int step = 1; step <= 600 && credits->Advance(float(step) * 0.1f); ++step)
+        if (step == 300)
+            credits->RequestEnd();
+}
+
+// The seeds' level opens its diary, whose pages turn both ways.
+inline void WorkDiary()
+{
+    auto* diary = cDialog::Find<cDiary>();
+    if (!diary || diary->FindEntry("levels/tutorial.level") < 0)
+        return;
+    diary->Open("levels/tutorial.level", "MainMenu");
+    for (int turn : {1, 1, -1, -1, -1})
+        diary->Turn(turn);
 }
 
 inline void WorkOptions(cGame& game)
@@ -92,11 +128,22 @@ inline void WorkScenarios()
 inline void Run(const std::filesystem::path& root, const uint8_t* data, size_t size,
                 const std::function<cGame&()>& startGame)
 {
-    const bool scenarios = WriteInput(root, data, size);
+    const eFuzzedFile kind = WriteInput(root, data, size);
     cGame& game = startGame();
-    if (scenarios)
-        WorkScenarios();
-    else
+    switch (kind)
+    {
+    case eFuzzedFile::eOptions:
         WorkOptions(game);
+        break;
+    case eFuzzedFile::eScenarios:
+        WorkScenarios();
+        break;
+    case eFuzzedFile::eCredits:
+        WorkCredits();
+        break;
+    case eFuzzedFile::eDiary:
+        WorkDiary();
+        break;
+    }
 }
 } // namespace screens_fuzz

@@ -14,6 +14,7 @@
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/Drawing/Font.h"
 #include "Game/Screens/BackgroundScreen.h"
+#include "Game/Screens/CreditsScreen.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/LegalScreen.h"
 #include "Game/Screens/MainMenu.h"
@@ -40,7 +41,7 @@ const char* const kBundled[] = {"shaders/materials/font.mat", "shaders/materials
                                 "inf/fonts/sima.inf", "fonts/sima.fnt", "fonts/sima_0.tga", "inf/fonts/nagy.inf",
                                 "fonts/nagy.fnt", "fonts/nagy_0.tga", "shaders/materials/vertexcolour.mat"};
 
-constexpr const char* kGuiFile = "[MainMenu] {}\n[BackgroundScreen] { [Stage] { type = \"Scene\" Render_Screen_Model = 1 "
+constexpr const char* kGuiFile = "[MainMenu] {}\n[Credits] {}\n[BackgroundScreen] { [Stage] { type = \"Scene\" Render_Screen_Model = 1 "
                                  "DeleteBackground = 1 DeleteZBuffer = 1 } }\n";
 
 std::string ReadWhole(const std::filesystem::path& path)
@@ -193,13 +194,13 @@ protected:
     bool m_InFrame = false;
     bool m_Started = false;
 
-private:
     void Write(const std::string& relative, const std::string& content)
     {
         cPathResolver::Instance().NotifyChanged(m_Tree.Write(relative, content));
         cDirFinder::Forget();
     }
 
+private:
     std::vector<std::unique_ptr<cDialog>> m_Dialogs;
     tMessageBoxHandler m_PreviousBoxes;
     cTempTree m_Tree;
@@ -289,6 +290,33 @@ TEST_F(cScreensPictures, TheBackgroundIsSeenFromItsCameraMarker)
         ExpectPixel(m_Width / 2, m_Height / 2, RgbOf(kBoxColour), 4.0);
         EXPECT_FALSE(Near(Pixel(5, 5), kBoxColour));
         background.OnDeactivate();
+        Stop();
+    }
+}
+
+TEST_F(cScreensPictures, AtFullFadeTheCreditsBarsHideTheTopAndBottomEighth)
+{
+    Write("inf/Credits.inf", "[Credits]\n{\n[ScreenInfo]\n{\nScreen = \"MainMenu\"\nOpen = 1\nScrollSpeed = 50\n"
+                             "DropShadow = 0\n}\n[Publisher]\n{\n[P]\n{\n[List]\n{\n[Design]\n{\nName = \"Ann\"\n}"
+                             "\n}\n}\n}\n}\n");
+    for (const cSize& size : kSizes)
+    {
+        SCOPED_TRACE(size.width);
+        Start(size.width, size.height);
+        cCreditsScreen& credits = Make<cCreditsScreen>();
+        ASSERT_TRUE(credits.Load(cCreditsScreen::kCreditsFile));
+        const float start = float(VisualTimerServer.GetClock()) / 1000.0f;
+        credits.Advance(start + 1.0f);
+        credits.Advance(start + 3.0f);
+        ASSERT_EQ(credits.GetFade(), 1.0f);
+        // At its start the list puts the job and the name in the middle of the screen.
+        Frame([&] { credits.DrawFrame(0.0f); });
+        const int bar = m_Height * 75 / 600;
+        EXPECT_GE(RowsOf(0xFF000000, 0, bar), bar - 1);
+        EXPECT_GE(RowsOf(0xFF000000, m_Height - bar, m_Height), bar - 1);
+        EXPECT_EQ(RowsOf(0xFF000000, bar + 2, m_Height - bar - 2), 0);
+        const auto lit = [](D3DCOLOR p) { return ((p >> 8) & 0xFF) > 180; };
+        EXPECT_GT(CountWhere(0, bar, m_Width, m_Height - bar, lit), 20) << "the texts show between the bars";
         Stop();
     }
 }

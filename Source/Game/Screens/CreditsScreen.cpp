@@ -1,0 +1,457 @@
+#include "Game/Screens/CreditsScreen.h"
+
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Reflection/Event.h"
+#include "Common/System/Exception.h"
+#include "Common/System/File.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/LogChannel.h"
+#include "Common/System/OptionalInfFile.h"
+#include "Common/System/Text.h"
+#include "Common/System/TimerServer.h"
+#include "Common/Win32/Drawing/Image3d.h"
+#include "Common/Win32/Drawing/Image3dServer.h"
+#include "Common/Win32/GfxApi.h"
+#include "Game/App/Game.h"
+#include "Game/App/GameSubsystems.h"
+#include "Game/Screens/Diary.h"
+
+#include <cmath>
+
+
+namespace
+{
+constexpr float kFirstGap = 172.0f;
+constexpr float kLogoGap = 10.0f;
+constexpr float kFirstJobGap = 60.0f;
+constexpr float kLaterJobGap = 30.0f;
+constexpr float kFirstNameGap = 10.0f;
+constexpr float kLaterNameGap = 5.0f;
+constexpr float kCreditsWidth = 800.0f;
+constexpr float kCreditsHeight = 600.0f;
+constexpr float kCreditsTextWidth = 10000.0f;
+constexpr float kShadowOffset = 2.0f;
+constexpr int kCreditsImageSize = 128;
+constexpr int kCreditsMusicStyle = 1;
+constexpr int kCreditsMusicWholeSong = -1;
+constexpr uint32_t kAuthorColour = 0x00FFFFFF;
+constexpr uint32_t kJobColour = 0x00C8E1FF;
+constexpr uint32_t kShadowColour = 0x001E1E1E;
+constexpr const char* kJobFont = "sima";
+constexpr const char* kNameFont = "folio";
+
+uint32_t WithOpacity(uint32_t colour, float opacity)
+{
+    return colour | (static_cast<uint32_t>(static_cast<int>(opacity)) & 0xFFu) << 24;
+}
+
+CString CreditsItemText(const cIASection& section, const char* item, int value = 0)
+{
+    const cIAItem* found = section.GetItem(item);
+    return found ? found->GetString(value) : CString();
+}
+
+float CreditsItemNumber(const cIASection& section, const char* item, int value = 0)
+{
+    const cIAItem* found = section.GetItem(item);
+    return found ? found->GetNumber(value) : 0.0f;
+}
+
+// Names in credits files come from outside: one that leaves the data tree is no file.
+bool CreditsFileExists(const CString& name)
+{
+    try
+    {
+        return !name.IsEmpty() && FileExists(name, ePathOrigin::eOutside);
+    }
+    catch (const std::exception& error)
+    {
+        WarningLog.Printf("Credits: %s", error.what());
+        return false;
+    }
+}
+
+// A picture by name, or null (logged) when it cannot be had.
+cImage3d* CreditsImage(const CString& name)
+{
+    if (!CreditsFileExists(name))
+    {
+        WarningLog.Printf("The credits picture \"%s\" is missing", name.GetString());
+        return nullptr;
+    }
+    try
+    {
+        return cImage3dServer::Instance()->GetImage(name, kCreditsImageSize, kCreditsImageSize, D3DFMT_UNKNOWN);
+    }
+    catch (const cException& error)
+    {
+        WarningLog.Printf("The credits picture %s: %s", name.GetString(), error.GetMessage().GetString());
+        return nullptr;
+    }
+}
+} // namespace
+
+// ------------------------------------------------------------------ items
+
+class cCreditsScreen::cSpace : public cList
+{
+public:
+    explicit cSpace(float height) : m_Height(height) {}
+    void GetSize(float& width, float& height) const override
+    {
+        width = 0.0f;
+        height = m_Height;
+    }
+    void Draw(float, float, float, float, bool) const override {}
+
+private:
+    float m_Height;
+};
+
+class cCreditsScreen::cPicture : public cList
+{
+public:
+    explicit cPicture(const CString& name) : m_Image(CreditsImage(name)) {}
+    ~cPicture() override
+    {
+        if (m_Image)
+            m_Image->DropReference();
+    }
+    cPicture(const cPicture&) = delete;
+    cPicture& operator=(const cPicture&) = delete;
+    void GetSize(float& width, float& height) const override
+    {
+        width = m_Image ? static_cast<float>(m_Image->GetWidth()) : 0.0f;
+        height = m_Image ? static_cast<float>(m_Image->GetHeight()) : 0.0f;
+    }
+    void Draw(float x, float y, float fade, float, bool) const override
+    {
+        if (m_Image)
+            cGfxApi::DrawImage(m_Image, x, y, WithOpacity(0x00FFFFFF, fade * 255.0f));
+    }
+
+private:
+    cImage3d* m_Image;
+};
+
+// A line of text in its font and colour, measured once.
+class cCreditsText : public cCreditsScreen::cList
+{
+public:
+    cCreditsText(const CString& font, const CString& text, uint32_t colour)
+        : m_Font(font), m_Text(text), m_Colour(colour)
+    {
+        if (!g_Text)
+            return;
+        g_Text->SetFont(m_Font);
+        g_Text->wrapWidth = kCreditsWidth;
+        g_Text->alignment = eAlignCenter;
+        const cTextSize size = g_Text->Measure(m_Text, false);
+        m_Width = size.width;
+        m_Height = size.height;
+    }
+    void GetSize(float& width, float& height) const override
+    {
+        width = m_Width;
+        height = m_Height;
+    }
+    void Draw(float x, float y, float fade, float, bool dropShadow) const override
+    {
+        if (!g_Text)
+            return;
+        g_Text->SetFont(m_Font);
+        if (dropShadow)
+        {
+            g_Text->color = WithOpacity(kShadowColour, fade * 200.0f);
+            g_Text->Format(m_Text, x + kShadowOffset, y + kShadowOffset, false, false, 0, kCreditsTextWidth);
+        }
+        g_Text->color = WithOpacity(m_Colour, fade * 255.0f);
+        g_Text->Format(m_Text, x, y, false, false, 0, kCreditsTextWidth);
+    }
+
+private:
+    CString m_Font;
+    CString m_Text;
+    uint32_t m_Colour;
+    float m_Width = 0.0f;
+    float m_Height = 0.0f;
+};
+
+class cCreditsScreen::cAuthor : public cCreditsText
+{
+public:
+    cAuthor(const CString& font, const CString& text) : cCreditsText(font, text, kAuthorColour) {}
+};
+
+class cCreditsScreen::cJob : public cCreditsText
+{
+public:
+    cJob(const CString& font, const CString& text) : cCreditsText(font, text, kJobColour) {}
+};
+
+// ------------------------------------------------------------------ screen
+
+cCreditsScreen::cCreditsScreen() : cDialog(kName)
+{
+    SetScreenEvent(MakeEvent(kGuiActivated, this, &cCreditsScreen::OnActivate));
+    SetScreenEvent(MakeEvent(kGuiDeactivated, this, &cCreditsScreen::OnDeactivate));
+    SetScreenEvent(MakeEvent(kGuiBeforeRender, this, &cCreditsScreen::Render));
+    SetControlEvent("Window", MakeEvent(kGuiButtonPressed, this, &cCreditsScreen::RequestEnd));
+    BindHotKey("Escape", MakeEvent(kGuiKeyReleased, this, &cCreditsScreen::RequestEnd));
+}
+
+cCreditsScreen::~cCreditsScreen() { Clear(); }
+
+float cCreditsScreen::VisualSeconds() { return static_cast<float>(VisualTimerServer.GetClock()) / 1000.0f; }
+
+void cCreditsScreen::Start(const CString& file)
+{
+    m_ChainedFiles = 0;
+    if (Load(file))
+        Activate();
+    else
+        Finish();
+}
+
+bool cCreditsScreen::Load(const CString& file) { return LoadNamed(file, false); }
+
+bool cCreditsScreen::LoadNamed(const CString& file, bool outside)
+{
+    m_Phase = ePhase::eRunning;
+    m_Fade = 0.0f;
+    Clear();
+    ++m_ChainedFiles;
+    const cInfErrorCatcher errors;
+    const std::unique_ptr<cInfAnalyzer> inf =
+        !outside || CreditsFileExists(file) ? LoadOptionalInf(file) : nullptr;
+    if (!inf || errors.GetCount() > 0)
+    {
+        WarningLog.Printf("The credits file %s cannot be read", file.GetString());
+        return false;
+    }
+    const cIASection* credits = inf->GetRoot()->GetSection("Credits");
+    if (!credits)
+        WarningLog.Printf("The credits file %s holds no Credits section", file.GetString());
+    else
+    {
+        const cIASection* info = credits->GetSection("ScreenInfo");
+        if (info)
+            ReadScreenInfo(*info);
+        if (!info || static_cast<int>(CreditsItemNumber(*info, "Open")) == 0)
+            return false;
+        ReadPictures(credits->GetSection("Image"));
+        AddSpace(kFirstGap);
+        if (const cIASection* publishers = credits->GetSection("Publisher"))
+            for (int i = 0; i < publishers->GetSectionCount(); ++i)
+                AddPublisher(*publishers->GetSectionAt(i));
+        AddSpace(0.0f);
+    }
+    m_TotalHeight = 0.0f;
+    for (const auto& item : m_Items)
+    {
+        float width = 0.0f;
+        float height = 0.0f;
+        item->GetSize(width, height);
+        m_TotalHeight += height;
+    }
+    cGame* game = cGame::Existing();
+    if (!m_MusicSet.IsEmpty() && game)
+        game->GetSubsystems().ChangeMusicSet(m_MusicSet, kCreditsMusicStyle, kCreditsMusicWholeSong);
+    m_StartTime = VisualSeconds();
+    m_ChainedFiles = 0;
+    return true;
+}
+
+void cCreditsScreen::ReadScreenInfo(const cIASection& info)
+{
+    m_NextScreen = CreditsItemText(info, "Screen", 0);
+    m_NextArg1 = CreditsItemText(info, "Screen", 1);
+    m_NextArg2 = CreditsItemText(info, "Screen", 2);
+    m_MusicSet = CreditsItemText(info, "Music");
+    m_ScrollSpeed = CreditsItemNumber(info, "ScrollSpeed");
+    if (!(m_ScrollSpeed > 0.0f) || !std::isfinite(m_ScrollSpeed))
+    {
+        WarningLog.Printf("Credits: the scroll speed %g is no speed; it scrolls at %g", double(m_ScrollSpeed),
+                          double(kDefaultScrollSpeed));
+        m_ScrollSpeed = kDefaultScrollSpeed;
+    }
+    m_DropShadow = static_cast<int>(CreditsItemNumber(info, "DropShadow")) != 0;
+}
+
+void cCreditsScreen::ReadPictures(const cIASection* images)
+{
+    for (int i = 0; images && i < images->GetItemCount(); ++i)
+    {
+        const cIAItem& item = *images->GetItemAt(i);
+        if (item.GetName() == "Image")
+            m_Pictures.push_back({CreditsImage(item.GetString(0)), item.GetNumber(1)});
+    }
+}
+
+void cCreditsScreen::AddSpace(float height) { m_Items.push_back(std::make_unique<cSpace>(height)); }
+
+void cCreditsScreen::AddPublisher(const cIASection& publisher)
+{
+    if (const cIASection* info = publisher.GetSection("Info"))
+    {
+        const CString logo = CreditsItemText(*info, "CompanyLogo");
+        if (!logo.IsEmpty())
+        {
+            m_Items.push_back(std::make_unique<cPicture>(logo));
+            AddSpace(kLogoGap);
+        }
+        for (const char* link : {"ProductLink", "CompanyLink"})
+        {
+            const CString text = CreditsItemText(*info, link);
+            if (!text.IsEmpty())
+                m_Items.push_back(std::make_unique<cAuthor>(kJobFont, text));
+        }
+    }
+    const cIASection* list = publisher.GetSection("List");
+    for (int j = 0; list && j < list->GetSectionCount(); ++j)
+    {
+        const cIASection& job = *list->GetSectionAt(j);
+        AddSpace(j == 0 ? kFirstJobGap : kLaterJobGap);
+        m_Items.push_back(std::make_unique<cJob>(kJobFont, job.GetName()));
+        bool first = true;
+        for (int k = 0; k < job.GetItemCount(); ++k)
+        {
+            const cIAItem& item = *job.GetItemAt(k);
+            const CString kind = item.GetName();
+            if (kind == "Space")
+                AddSpace(item.GetNumber(0));
+            if (kind != "Name" && kind != "Picture")
+                continue;
+            AddSpace(first ? kFirstNameGap : kLaterNameGap);
+            first = false;
+            if (kind == "Name")
+                m_Items.push_back(std::make_unique<cAuthor>(kNameFont, item.GetString(0)));
+            else
+                m_Items.push_back(std::make_unique<cPicture>(item.GetString(0)));
+        }
+    }
+}
+
+void cCreditsScreen::OnActivate()
+{
+    m_StartTime = m_LastTime = VisualSeconds();
+    m_PictureIndex = 0;
+    m_PictureTime = m_Pictures.empty() ? 0.0f : m_Pictures.front().duration;
+    m_Phase = ePhase::eRunning;
+}
+
+void cCreditsScreen::Render()
+{
+    const float now = VisualSeconds();
+    if (Advance(now))
+        DrawFrame(now - m_StartTime);
+}
+
+bool cCreditsScreen::Advance(float now)
+{
+    const float elapsed = now - m_StartTime;
+    const float dt = now - m_LastTime;
+    m_LastTime = now;
+    if (m_Phase == ePhase::eRunning)
+    {
+        if ((elapsed - kScrolledOutWait) * m_ScrollSpeed > m_TotalHeight)
+            m_Phase = ePhase::eFadingOut;
+        m_Fade = std::min(m_Fade + dt * kFadePerSecond, 1.0f);
+    }
+    if (m_Phase == ePhase::eFadingOut)
+    {
+        m_Fade -= dt * kFadePerSecond;
+        if (m_Fade < 0.0f)
+        {
+            Finish();
+            return false;
+        }
+    }
+    StepPictures(dt);
+    return true;
+}
+
+void cCreditsScreen::StepPictures(float dt)
+{
+    if (m_Pictures.empty())
+        return;
+    m_PictureTime -= dt;
+    if (m_PictureTime < 0.0f)
+    {
+        m_PictureIndex = (m_PictureIndex + 1) % static_cast<int>(m_Pictures.size());
+        m_PictureTime = m_Pictures[static_cast<size_t>(m_PictureIndex)].duration;
+    }
+}
+
+void cCreditsScreen::DrawFrame(float elapsed) const
+{
+    if (!m_Pictures.empty())
+        if (cImage3d* picture = m_Pictures[static_cast<size_t>(m_PictureIndex)].image)
+            cGfxApi::DrawImage(picture, 0.0f, 0.0f, 0xFFFFFFFF);
+    float y = std::max(-(elapsed * m_ScrollSpeed), -m_TotalHeight);
+    for (const auto& item : m_Items)
+    {
+        float width = 0.0f;
+        float height = 0.0f;
+        item->GetSize(width, height);
+        if (y + height > 0.0f)
+        {
+            if (y > kCreditsHeight)
+                break;
+            item->Draw(kCreditsWidth * 0.5f - width * 0.5f, y, m_Fade, elapsed, m_DropShadow);
+        }
+        y += height;
+    }
+    const uint32_t black = WithOpacity(0, m_Fade * 255.0f);
+    cGfxApi::FillScreenRect(0.0f, 0.0f, kCreditsWidth, kBarHeight, black);
+    cGfxApi::FillScreenRect(0.0f, kCreditsHeight - kBarHeight, kCreditsWidth, kBarHeight, black);
+}
+
+void cCreditsScreen::Clear()
+{
+    m_Items.clear();
+    for (cBackground& picture : m_Pictures)
+        if (picture.image)
+            picture.image->DropReference();
+    m_Pictures.clear();
+}
+
+void cCreditsScreen::Finish()
+{
+    Clear();
+    RunFollowUp();
+}
+
+void cCreditsScreen::RunFollowUp()
+{
+    if (m_NextScreen == "CreditsScreen")
+    {
+        if (m_ChainedFiles >= kMostChainedFiles)
+            WarningLog.Printf("Credits: %d files in a row showed nothing; the chain stops", m_ChainedFiles);
+        else if (LoadNamed(m_NextArg1, true))
+        {
+            if (!IsGuiScreenActive(kName))
+                Activate();
+            return;
+        }
+        else
+            return Finish();
+    }
+    if (IsGuiScreenActive(kName))
+        Deactivate();
+    auto* diary = Find<cDiary>();
+    if (m_NextScreen == "Diary" && diary && CreditsFileExists(m_NextArg1))
+    {
+        diary->Open(m_NextArg1, m_NextArg2);
+        return;
+    }
+    if (m_NextScreen != "CreditsScreen" && m_NextScreen != "Diary" && !m_NextScreen.IsEmpty() &&
+        FindGuiScreen(m_NextScreen))
+    {
+        ActivateGuiScreen(m_NextScreen);
+        return;
+    }
+    WarningLog.Printf("Credits: the follow-up screen \"%s\" is unknown; back to the main menu", m_NextScreen.GetString());
+    ActivateGuiScreen(ScreenNames::kMainMenu);
+}

@@ -1,0 +1,118 @@
+// cCreditsScreen: the screen "Credits", a scrolling credits sequence read
+// from a credits file: publishers with their logo, links and jobs with the
+// people who did them, over background pictures that take turns. The list
+// fades in, scrolls up and, five seconds after it has left the screen (or
+// at once when the player clicks or presses Escape), fades out; then the
+// file's follow-up runs: a GUI screen, the diary of a level, or another
+// credits file. The campaign intro and the campaign's end use it too.
+//
+// Credits files are outside data: missing items read as empty or 0, a
+// scroll speed that is not a positive number scrolls at 30, an unknown
+// follow-up screen leads to the main menu, and a chain of credits files
+// that shows nothing stops after eight files.
+#pragma once
+
+#include "Game/Screens/Dialog.h"
+#include "Game/Screens/ScreenNames.h"
+
+#include <memory>
+#include <vector>
+
+class cIASection;
+class cImage3d;
+
+class cCreditsScreen : public cDialog
+{
+public:
+    static constexpr const char* kName = ScreenNames::kCredits;
+    static constexpr const char* kCreditsFile = "Inf\\Credits.inf";
+    static constexpr const char* kIntroFile = "Inf\\Intro.inf";
+    static constexpr float kDefaultScrollSpeed = 30.0f;
+    static constexpr float kFadePerSecond = 0.5f;
+    static constexpr float kScrolledOutWait = 5.0f;
+    static constexpr float kBarHeight = 75.0f;
+    static constexpr int kMostChainedFiles = 8;
+
+    // One line of the list: a gap, a picture or a text.
+    class cList
+    {
+    public:
+        virtual ~cList() = default;
+        virtual void GetSize(float& width, float& height) const = 0;
+        virtual void Draw(float x, float y, float fade, float elapsed, bool dropShadow) const = 0;
+    };
+    class cSpace;
+    class cPicture;
+    class cAuthor;
+    class cJob;
+
+    cCreditsScreen();
+    ~cCreditsScreen() override;
+
+    // Plays the file, or runs its follow-up at once when it is not to be shown.
+    void Start(const CString& file);
+    // True when the sequence is to be shown.
+    bool Load(const CString& file);
+    // Moves the sequence on to `now` (seconds of the visual clock): fade,
+    // phase and background picture; false once it has finished.
+    bool Advance(float now);
+    // Each frame before the screen's controls: Advance, then the drawing.
+    void Render();
+    // Draws the sequence as it stands `elapsed` seconds after its start:
+    // the background picture, the visible part of the list and the black
+    // bars at the top and bottom, all at the current fade.
+    void DrawFrame(float elapsed) const;
+    void RequestEnd() { m_Phase = ePhase::eFadingOut; }
+    void Finish();
+
+    int GetItemCount() const { return static_cast<int>(m_Items.size()); }
+    const cList& GetItem(int index) const { return *m_Items[static_cast<size_t>(index)]; }
+    float GetTotalHeight() const { return m_TotalHeight; }
+    float GetFade() const { return m_Fade; }
+    bool IsFadingOut() const { return m_Phase == ePhase::eFadingOut; }
+    int GetPictureIndex() const { return m_PictureIndex; }
+    float GetScrollSpeed() const { return m_ScrollSpeed; }
+
+private:
+    enum class ePhase
+    {
+        eRunning,
+        eFadingOut,
+    };
+    struct cBackground
+    {
+        cImage3d* image = nullptr;
+        float duration = 0.0f;
+    };
+
+    void OnActivate();
+    void OnDeactivate() {}
+    static float VisualSeconds();
+    // `outside`: a name read from a credits file, which must stay inside the data tree.
+    bool LoadNamed(const CString& file, bool outside);
+    void ReadScreenInfo(const cIASection& info);
+    void ReadPictures(const cIASection* images);
+    void AddPublisher(const cIASection& publisher);
+    void AddSpace(float height);
+    void Clear();
+    void StepPictures(float dt);
+    void RunFollowUp();
+
+    std::vector<std::unique_ptr<cList>> m_Items;
+    std::vector<cBackground> m_Pictures;
+    float m_TotalHeight = 0.0f;
+    float m_StartTime = 0.0f;
+    float m_LastTime = 0.0f;
+    ePhase m_Phase = ePhase::eRunning;
+    float m_Fade = 0.0f;
+    float m_PictureTime = 0.0f;
+    int m_PictureIndex = 0;
+    CString m_NextScreen;
+    CString m_NextArg1;
+    CString m_NextArg2;
+    CString m_MusicSet;
+    bool m_DropShadow = false;
+    float m_ScrollSpeed = kDefaultScrollSpeed;
+    // Credits files loaded in a row without one being shown.
+    int m_ChainedFiles = 0;
+};

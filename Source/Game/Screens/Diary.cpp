@@ -1,0 +1,235 @@
+#include "Game/Screens/Diary.h"
+
+#include "Common/Prism/PrismControl.h"
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismScreen.h"
+#include "Common/Prism/PrismText.h"
+#include "Common/Reflection/Event.h"
+#include "Common/System/Exception.h"
+#include "Common/System/File.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/LogChannel.h"
+#include "Common/System/OptionalInfFile.h"
+#include "Common/System/StringUtils.h"
+#include "Common/System/Time.h"
+#include "Common/System/TimerServer.h"
+#include "Common/Win32/Drawing/Image3d.h"
+#include "Common/Win32/Drawing/Image3dServer.h"
+#include "Common/Win32/GfxApi.h"
+#include "Game/App/Game.h"
+#include "Game/App/GameSubsystems.h"
+#include "Game/Screens/BackgroundScreen.h"
+#include "Game/Screens/LegalScreen.h"
+#include "Game/Screens/LevelStart.h"
+
+#include <memory>
+
+namespace
+{
+constexpr int kDiaryFadeToStop = 4;
+constexpr int kDiaryGameStateMenus = 2;
+constexpr uint32_t kDiaryPictureColour = 0xFFFFFFFF;
+
+uint32_t DiaryClockMs()
+{
+    const cTime* time = cTime::Existing();
+    return time ? static_cast<uint32_t>(time->GetMs()) : 0;
+}
+
+bool DiaryMusicSounds()
+{
+    const cGame* game = cGame::Existing();
+    const int state = game ? game->GetSubsystems().GetMusicState() : cGameSubsystems::eMusicStopped;
+    return state == cGameSubsystems::eMusicPlaying || state == cGameSubsystems::eMusicChanging;
+}
+} // namespace
+
+cDiary::cDiary() : cDialog(kName), m_VisualClock(&DiaryClockMs)
+{
+    SetScreenEvent(MakeEvent(kGuiBeforeRender, this, &cDiary::DrawPicture));
+    SetScreenEvent(MakeEvent(kGuiActivated, this, &cDiary::OnActivate));
+    SetScreenEvent(MakeEvent(kGuiDeactivated, this, &cDiary::OnDeactivate));
+    AddControlEvent("Next", MakeEvent(kGuiButtonReleased, this, &cDiary::Start));
+    AddControlEvent("Back", MakeEvent(kGuiButtonReleased, this, &cDiary::Back));
+    AddControlEvent("NextPage", MakeEvent(kGuiButtonReleased, this, &cDiary::Turn, 1));
+    AddControlEvent("PrevPage", MakeEvent(kGuiButtonReleased, this, &cDiary::Turn, -1));
+    BindHotKey("Escape", MakeEvent(kGuiKeyReleased, this, &cDiary::Back));
+    BindHotKey("Return", MakeEvent(kGuiKeyReleased, this, &cDiary::Start));
+    ReadEntries();
+}
+
+cDiary::~cDiary() { ReleaseImage(); }
+
+void cDiary::ReadEntries()
+{
+    const cInfErrorCatcher errors;
+    const std::unique_ptr<cInfAnalyzer> file = LoadOptionalInf(kDiaryFile);
+    if (!file || errors.GetCount() > 0)
+    {
+        WarningLog.Printf("%s cannot be read; no mission has a diary", kDiaryFile);
+        return;
+    }
+    const cIASection& root = *file->GetRoot();
+    for (int i = 0; i < root.GetSectionCount(); ++i)
+    {
+        const cIASection& section = *root.GetSectionAt(i);
+        const cIAItem* text = section.GetItem("Text");
+        if (!text || text->GetValueCount() == 0)
+        {
+            WarningLog.Printf("%s: the diary of %s has no Text and is left out", kDiaryFile,
+                              section.GetName().GetString());
+            continue;
+        }
+        cEntry entry;
+        entry.name = section.GetName();
+        for (int page = 0; page < text->GetValueCount(); ++page)
+            entry.pages.push_back(text->GetString(page));
+        if (const cIAItem* image = section.GetItem("ImageFileName"))
+            entry.imageFileName = image->GetString(0);
+        m_Entries.push_back(std::move(entry));
+    }
+}
+
+const cDiary::cEntry* cDiary::GetCurrentEntry() const
+{
+    return m_CurrentEntry >= 0 && m_CurrentEntry < GetEntryCount() ? &m_Entries[static_cast<size_t>(m_CurrentEntry)]
+                                                                    : nullptr;
+}
+
+int cDiary::FindEntry(const CString& levelPath) const
+{
+    const CString name = GetFileNameFromPath(levelPath);
+    const CString key = name.Find('.') >= 0 ? RemoveExtension(name) : name;
+    for (int i = 0; i < GetEntryCount(); ++i)
+    {
+        if (m_Entries[static_cast<size_t>(i)].name.CompareNoCase(key) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool cDiary::Open(const CString& levelPath, const CString& backScreen)
+{
+    m_LevelPath = levelPath;
+    m_BackScreen = backScreen;
+    m_CurrentEntry = FindEntry(levelPath);
+    const cEntry* entry = GetCurrentEntry();
+    if (!entry)
+        return PlayLevel();
+    m_CurrentPage = 0;
+    ShowPage();
+    ReleaseImage();
+    if (!entry->imageFileName.IsEmpty() && FileExists(entry->imageFileName))
+    {
+        try
+        {
+            m_PageImage = cImage3dServer::Instance()->GetImage(entry->imageFileName, kImageTile, kImageTile,
+                                                               D3DFMT_UNKNOWN);
+        }
+        catch (const cException& error)
+        {
+            WarningLog.Printf("The diary picture %s: %s", entry->imageFileName.GetString(),
+                              error.GetMessage().GetString());
+        }
+    }
+    const bool turns = entry->pages.size() > 1;
+    for (const char* name : {"NextPage", "PrevPage"})
+    {
+        if (cPrismControl* button = FindControl(name))
+        {
+            if (turns)
+                button->Show();
+            else
+                button->Hide();
+        }
+    }
+    Activate();
+    return true;
+}
+
+void cDiary::ShowPage()
+{
+    const cEntry* entry = GetCurrentEntry();
+    if (!entry)
+        return;
+    if (auto* text = FindControlAs<cPrismText>("DiaryText"))
+        text->SetText(entry->pages[static_cast<size_t>(m_CurrentPage)]);
+    if (auto* number = FindControlAs<cPrismText>("PageNumber"))
+    {
+        CString page;
+        page.Format("%d / %d", m_CurrentPage + 1, static_cast<int>(entry->pages.size()));
+        number->SetText(page);
+    }
+}
+
+void cDiary::Turn(int direction)
+{
+    const cEntry* entry = GetCurrentEntry();
+    if (!entry)
+        return;
+    const int count = static_cast<int>(entry->pages.size());
+    m_CurrentPage = ((m_CurrentPage + direction) % count + count) % count;
+    ShowPage();
+}
+
+void cDiary::DrawPicture()
+{
+    if (m_PageImage)
+        cGfxApi::DrawImage(m_PageImage, 0.0f, 0.0f, kDiaryPictureColour);
+}
+
+void cDiary::ReleaseImage()
+{
+    if (m_PageImage)
+        m_PageImage->DropReference();
+    m_PageImage = nullptr;
+}
+
+void cDiary::OnDeactivate() { ReleaseImage(); }
+
+void cDiary::Start()
+{
+    Deactivate();
+    cPrismScreen* screen = GetScreen();
+    if (screen)
+        screen->SetInputBlocked(true);
+    // The message box names a level that cannot be loaded; the player is back where the diary came from.
+    if (!PlayLevel() && !m_BackScreen.IsEmpty())
+        ActivateGuiScreen(m_BackScreen);
+    if (screen)
+        screen->SetInputBlocked(false);
+}
+
+void cDiary::StepVisualTimers()
+{
+    // The clock never takes the server back: a clock behind it only runs what is due.
+    const int32_t now = static_cast<int32_t>(m_VisualClock());
+    if (now - VisualTimerServer.GetSourceTime() > 0)
+        VisualTimerServer.SetSourceTime(now);
+    VisualTimerServer.Update();
+}
+
+bool cDiary::PlayLevel()
+{
+    if (!StartLevelPlay(m_LevelPath))
+        return false;
+    StepVisualTimers();
+    if (cGame* game = cGame::Existing())
+        game->GetSubsystems().FadeOutMusic(kDiaryFadeToStop, 0);
+    // Music that has not faded after 5 s is left to end while the mission runs.
+    const uint32_t start = m_VisualClock();
+    while (DiaryMusicSounds() && m_VisualClock() - start < kMostMusicWaitMs)
+        StepVisualTimers();
+    return true;
+}
+
+void cDiary::Back()
+{
+    Deactivate();
+    if (auto* background = Find<cBackgroundScreen>())
+        background->Show(cLegalScreen::kMenuBackground);
+    ActivateGuiScreen(m_BackScreen);
+    if (cGame* game = cGame::Existing())
+        game->SetState(kDiaryGameStateMenus);
+}

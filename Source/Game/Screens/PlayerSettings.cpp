@@ -1,0 +1,83 @@
+#include "Game/Screens/PlayerSettings.h"
+
+#include "Common/System/Exception.h"
+#include "Common/System/File.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/LogChannel.h"
+#include "Common/System/OptionalInfFile.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace
+{
+void CopyPlayerSettingsItem(const cIAItem& from, cIAItem& to)
+{
+    for (int i = 0; i < from.GetValueCount(); ++i)
+    {
+        if (from.IsNumber(i))
+            to.AddNumber(from.GetNumber(i));
+        else
+            to.AddString(from.GetString(i));
+    }
+}
+} // namespace
+
+namespace PlayerSettings
+{
+CString ReadItem(const CString& file, const char* item, const CString& fallback)
+{
+    const cInfErrorCatcher errors;
+    const std::unique_ptr<cInfAnalyzer> inf = LoadOptionalInf(file);
+    const cIAItem* found = inf && errors.GetCount() == 0 ? inf->GetRoot()->GetItem(item) : nullptr;
+    if (!found || found->GetValueCount() == 0)
+    {
+        WarningLog.Printf("%s has no %s; \"%s\" is used", file.GetString(), item, fallback.GetString());
+        return fallback;
+    }
+    return found->GetString(0);
+}
+
+CString ReadPlayerName(const CString& file) { return ReadItem(file, kPlayerNameItem, kDefaultPlayerName); }
+
+CString ReadLastJoinAddress(const CString& file) { return ReadItem(file, kLastJoinItem, CString()); }
+
+bool WriteItem(const CString& file, const char* item, const CString& value)
+{
+    const cInfErrorCatcher errors;
+    const std::unique_ptr<cInfAnalyzer> old = LoadOptionalInf(file);
+    cInfAnalyzer written;
+    cIASection& root = *written.GetRoot();
+    bool replaced = false;
+    for (int i = 0; old && errors.GetCount() == 0 && i < old->GetRoot()->GetItemCount(); ++i)
+    {
+        const cIAItem& from = *old->GetRoot()->GetItemAt(i);
+        cIAItem& to = *root.AddItem(from.GetName());
+        if (from.GetName() == item)
+        {
+            to.AddString(value);
+            replaced = true;
+        }
+        else
+            CopyPlayerSettingsItem(from, to);
+    }
+    if (!replaced)
+        root.AddItem(item)->AddString(value);
+    try
+    {
+        const CString text = written.WriteText();
+        ReplaceFileContents(file, text.GetString(), text.GetLength());
+        return true;
+    }
+    catch (const cException& error)
+    {
+        WarningLog.Printf("%s could not be written: %s", file.GetString(), error.GetMessage().GetString());
+    }
+    catch (const std::exception& error)
+    {
+        WarningLog.Printf("%s could not be written: %s", file.GetString(), error.what());
+    }
+    return false;
+}
+} // namespace PlayerSettings

@@ -1,0 +1,192 @@
+// The credits sequence on the game object: the list's layout gaps, the
+// fade and scroll timing, the background pictures taking turns, the
+// follow-ups (screens, the diary, chained files that show nothing), a
+// scroll speed that is no speed, and the campaign-completed screen.
+#include "Game/Screens/CampaignCompleted.h"
+#include "Game/Screens/CreditsScreen.h"
+#include "ScreensFixture.h"
+
+#include "Common/System/TimerServer.h"
+#include "Game/App/Game.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string CreditsFile(const std::string& screenInfo, const std::string& rest = "")
+{
+    return "[Credits]\n{\n[ScreenInfo]\n{\n" + screenInfo + "}\n" + rest + "}\n";
+}
+
+const std::string kShown = "Open = 1\nMusic = \"\"\nSound = \"\"\nDropShadow = 1\n";
+
+class CreditsScreenTest : public cScreensFixture
+{
+protected:
+    void SetUp() override
+    {
+        cScreensFixture::SetUp();
+        WriteLevel("one");
+        StartGame();
+        Screen("LegalScreen").Deactivate();
+    }
+    cCreditsScreen& Credits() { return Dialog<cCreditsScreen>(); }
+    static float Now() { return static_cast<float>(VisualTimerServer.GetClock()) / 1000.0f; }
+    float HeightAt(int index) const
+    {
+        float width = 0.0f;
+        float height = 0.0f;
+        const_cast<CreditsScreenTest*>(this)->Credits().GetItem(index).GetSize(width, height);
+        return height;
+    }
+    // Advances in 0.1 s frames from the start until the sequence finishes; the time it took.
+    float RunToEnd(float from, float most)
+    {
+        for (float t = from; t < most; t += 0.1f)
+            if (!Credits().Advance(Now() + t))
+                return t;
+        return -1.0f;
+    }
+};
+} // namespace
+
+TEST_F(CreditsScreenTest, JobsAndNamesAreSpacedByTheirPlaceAndAPublisherWithoutInfoHasNoLogoOrLinks)
+{
+    WriteFile("inf/Credits.inf",
+              CreditsFile("Screen = \"MainMenu\"\nScrollSpeed = 50\n" + kShown,
+                          "[Publisher]\n{\n[First]\n{\n[List]\n{\n"
+                          "[Design]\n{\nName = \"Ann\"\nSpace = 40\nName = \"Bob\"\nColour = \"ignored\"\n}\n"
+                          "[Code]\n{\nName = \"Cid\"\n}\n}\n}\n}\n"));
+    Credits().Start(cCreditsScreen::kCreditsFile);
+    ASSERT_TRUE(Active("Credits"));
+    // 172 gap, 60 gap, job, 10 gap, Ann, 40 space, 5 gap, Bob, 30 gap, job, 10 gap, Cid, closing 0 gap.
+    ASSERT_EQ(Credits().GetItemCount(), 13);
+    const std::pair<int, float> gaps[] = {{0, 172.0f}, {1, 60.0f}, {3, 10.0f}, {5, 40.0f},
+                                          {6, 5.0f},   {8, 30.0f}, {10, 10.0f}, {12, 0.0f}};
+    for (const auto& [index, height] : gaps)
+        EXPECT_EQ(HeightAt(index), height) << "item " << index;
+}
+
+TEST_F(CreditsScreenTest, TheListFadesOutFiveSecondsAfterItHasScrolledOutAndTheFollowUpRunsTwoSecondsLater)
+{
+    WriteFile("inf/Credits.inf", CreditsFile("Screen = \"MainMenu\"\nScrollSpeed = 50\n" + kShown,
+                                             "[Publisher]\n{\n[P]\n{\n[List]\n{\n[J]\n{\nSpace = 768\n}\n}\n}\n}\n"));
+    Credits().Start(cCreditsScreen::kCreditsFile);
+    const float outAt = Credits().GetTotalHeight() / 50.0f + 5.0f;
+    EXPECT_GT(Credits().GetTotalHeight(), 999.0f);
+    EXPECT_TRUE(Credits().Advance(Now() + outAt - 0.05f));
+    EXPECT_FALSE(Credits().IsFadingOut());
+    EXPECT_EQ(Credits().GetFade(), 1.0f);
+    EXPECT_TRUE(Credits().Advance(Now() + outAt + 0.05f));
+    EXPECT_TRUE(Credits().IsFadingOut());
+    const float end = RunToEnd(outAt + 0.1f, outAt + 5.0f);
+    EXPECT_NEAR(end, outAt + 2.05f, 0.11f);
+    EXPECT_FALSE(Active("Credits"));
+    EXPECT_TRUE(Active("MainMenu"));
+}
+
+TEST_F(CreditsScreenTest, EscapeDuringTheFadeInFadesOutFromWhereTheFadeStood)
+{
+    WriteFile("inf/Credits.inf", CreditsFile("Screen = \"MainMenu\"\nScrollSpeed = 50\n" + kShown));
+    Credits().Start(cCreditsScreen::kCreditsFile);
+    const float start = Now();
+    Credits().Advance(start + 1.0f);
+    EXPECT_NEAR(Credits().GetFade(), 0.5f, 1e-4f);
+    Credits().RequestEnd();
+    EXPECT_TRUE(Credits().IsFadingOut());
+    EXPECT_TRUE(Credits().Advance(start + 1.9f));
+    EXPECT_NEAR(Credits().GetFade(), 0.05f, 1e-4f);
+    EXPECT_FALSE(Credits().Advance(start + 2.1f));
+    EXPECT_TRUE(Active("MainMenu"));
+
+    // The hot key asks for the end too: from no fade at all the next step finishes.
+    Screen("MainMenu").Deactivate();
+    Credits().Start(cCreditsScreen::kCreditsFile);
+    Tap(VK_ESCAPE);
+    EXPECT_TRUE(Credits().IsFadingOut());
+    EXPECT_FALSE(Credits().Advance(Now() + 1.0f));
+    EXPECT_FALSE(Active("Credits"));
+    EXPECT_TRUE(Active("MainMenu"));
+}
+
+TEST_F(CreditsScreenTest, BackgroundPicturesTakeTurnsByTheirOwnTimes)
+{
+    WriteFile("inf/Credits.inf",
+              CreditsFile("Screen = \"MainMenu\"\nScrollSpeed = 50\n" + kShown,
+                          "[Image]\n{\nImage = \"a.tga\", 4\nImage = \"b.tga\", 4\nImage = \"c.tga\", 2\n}\n"));
+    Credits().Start(cCreditsScreen::kCreditsFile);
+    std::vector<int> seen;
+    for (int frame = 1; frame <= 115; ++frame)
+    {
+        Credits().Advance(Now() + 0.1f * float(frame));
+        if (seen.empty() || seen.back() != Credits().GetPictureIndex())
+            seen.push_back(Credits().GetPictureIndex());
+        if (frame == 39)
+            EXPECT_EQ(Credits().GetPictureIndex(), 0);
+        if (frame == 79)
+            EXPECT_EQ(Credits().GetPictureIndex(), 1);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0}));
+}
+
+TEST_F(CreditsScreenTest, FollowUpsAndFilesThatShowNothing)
+{
+    // Not shown: the follow-up runs at once.
+    WriteFile("inf/Intro.inf", CreditsFile("Screen = \"Options\"\nOpen = 0\nScrollSpeed = 50\n"));
+    Credits().Start(cCreditsScreen::kIntroFile);
+    EXPECT_FALSE(Active("Credits"));
+    EXPECT_TRUE(Active("Options"));
+    Screen("Options").Deactivate();
+
+    // An unknown screen leads to the main menu.
+    WriteFile("inf/Intro.inf", CreditsFile("Screen = \"Nowhere\"\nOpen = 0\nScrollSpeed = 50\n"));
+    Credits().Start(cCreditsScreen::kIntroFile);
+    EXPECT_TRUE(Active("MainMenu"));
+    Screen("MainMenu").Deactivate();
+
+    // A chain of files that show nothing, naming themselves, stops.
+    WriteFile("inf/Intro.inf", CreditsFile("Screen = \"CreditsScreen\", \"Inf\\\\Intro.inf\"\nOpen = 0\n"
+                                           "ScrollSpeed = 50\n"));
+    Credits().Start(cCreditsScreen::kIntroFile);
+    EXPECT_FALSE(Active("Credits"));
+    EXPECT_TRUE(Active("MainMenu"));
+    Screen("MainMenu").Deactivate();
+
+    // Names from the file that leave the data tree are no files: the chain and the diary give way to the menu.
+    for (const char* followUp : {"\"CreditsScreen\", \"../../outside.inf\"", "\"Diary\", \"../outside.level\", \"Options\""})
+    {
+        WriteFile("inf/Intro.inf",
+                  CreditsFile(std::string("Screen = ") + followUp + "\nOpen = 0\nScrollSpeed = 50\n"));
+        Credits().Start(cCreditsScreen::kIntroFile);
+        EXPECT_TRUE(Active("MainMenu")) << followUp;
+        EXPECT_FALSE(Active("Diary")) << followUp;
+        Screen("MainMenu").Deactivate();
+    }
+
+    // The diary of a level with its back screen; a level without an entry starts at once.
+    WriteFile("inf/Intro.inf", CreditsFile("Screen = \"Diary\", \"levels/one.level\", \"PlayCampaign\"\nOpen = 0\n"
+                                           "ScrollSpeed = 50\n"));
+    Credits().Start(cCreditsScreen::kIntroFile);
+    EXPECT_TRUE(Active("GameViewport"));
+}
+
+TEST_F(CreditsScreenTest, AScrollSpeedThatIsNoSpeedScrollsAtThirty)
+{
+    for (const char* speed : {"0", "-5", "\"fast\""})
+    {
+        WriteFile("inf/Credits.inf", CreditsFile(std::string("Screen = \"MainMenu\"\nScrollSpeed = ") + speed +
+                                                 "\n" + kShown));
+        Credits().Start(cCreditsScreen::kCreditsFile);
+        EXPECT_EQ(Credits().GetScrollSpeed(), cCreditsScreen::kDefaultScrollSpeed) << speed;
+    }
+}
+
+TEST_F(CreditsScreenTest, ClosingTheCampaignCompletedScreenRollsTheCreditsInTheMenus)
+{
+    WriteFile("inf/Credits.inf", CreditsFile("Screen = \"MainMenu\"\nScrollSpeed = 50\n" + kShown));
+    Screen("CampaignCompleted").Activate();
+    Dialog<cCampaignCompleted>().Close();
+    EXPECT_FALSE(Active("CampaignCompleted"));
+    EXPECT_TRUE(Active("Credits"));
+    EXPECT_EQ(game->GetState(), 2);
+}

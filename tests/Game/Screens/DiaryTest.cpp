@@ -1,0 +1,114 @@
+// The briefing diary on the game object: entries found by the level's file
+// title, pages that wrap at both ends, entries without pages left out, the
+// start that waits at most 5 s for the music, and the way back.
+#include "Game/Screens/Diary.h"
+#include "Game/Screens/LevelStart.h"
+#include "ScreensFixture.h"
+
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Reflection/Event.h"
+#include "Common/Prism/PrismText.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr const char* kDiaries = "[MISSION02]\n{\nText = \"one\", \"two\", \"three\"\nImageFileName = \"none.tga\"\n}\n"
+                                 "[mission02]\n{\nText = \"second of the name\"\n}\n"
+                                 "[single]\n{\nText = \"only\"\n}\n"
+                                 "[empty]\n{\nImageFileName = \"none.tga\"\n}\n";
+
+class DiaryTest : public cScreensFixture
+{
+protected:
+    void SetUp() override
+    {
+        cScreensFixture::SetUp();
+        WriteFile("inf/Gamelogic/diaryitems.inf", kDiaries);
+        for (const char* level : {"Mission02", "single", "empty"})
+            WriteLevel(level);
+        StartGame();
+        Screen("LegalScreen").Deactivate();
+        Diary().SetVisualClock([this] { return visual += 33; });
+    }
+    cDiary& Diary() { return Dialog<cDiary>(); }
+    std::string Text(const char* control) { return Str(dynamic_cast<cPrismText&>(Control("Diary", control)).GetText()); }
+    void Press(const char* control) { Control("Diary", control).GetEvents().Fire(kGuiButtonReleased, -1); }
+
+    uint32_t visual = 0;
+};
+} // namespace
+
+TEST_F(DiaryTest, EntriesAreFoundByTheLevelsFileTitleCaseIgnoredTheFirstOfANameWinning)
+{
+    EXPECT_EQ(Diary().GetEntryCount(), 3) << "the entry without Text is left out";
+    EXPECT_EQ(Diary().FindEntry("levels/sub\\Mission02.level"), 0);
+    EXPECT_EQ(Diary().FindEntry("MISSION02.LEVEL"), 0);
+    EXPECT_EQ(Diary().FindEntry("mission02"), 0);
+    EXPECT_EQ(Diary().FindEntry("levels/single.level"), 2);
+    EXPECT_EQ(Diary().FindEntry("levels/empty.level"), -1);
+    EXPECT_EQ(Diary().FindEntry("levels/mission.02.level"), -1);
+}
+
+TEST_F(DiaryTest, PagesWrapAtBothEndsAndOnePageHidesTheTurnButtons)
+{
+    ASSERT_TRUE(Diary().Open("levels/Mission02.level", "PlayCampaign"));
+    EXPECT_TRUE(Active("Diary"));
+    EXPECT_EQ(Text("DiaryText"), "one");
+    EXPECT_EQ(Text("PageNumber"), "1 / 3");
+    EXPECT_TRUE(Control("Diary", "NextPage").IsVisible());
+    Press("PrevPage");
+    EXPECT_EQ(Text("DiaryText"), "three");
+    EXPECT_EQ(Text("PageNumber"), "3 / 3");
+    Press("NextPage");
+    EXPECT_EQ(Text("DiaryText"), "one");
+    Press("NextPage");
+    Press("NextPage");
+    EXPECT_EQ(Text("PageNumber"), "3 / 3");
+    EXPECT_EQ(Diary().GetPageImage(), nullptr) << "a missing picture is no error";
+
+    Screen("Diary").Deactivate();
+    ASSERT_TRUE(Diary().Open("levels/single.level", "PlayCampaign"));
+    EXPECT_EQ(Text("PageNumber"), "1 / 1");
+    EXPECT_FALSE(Control("Diary", "NextPage").IsVisible());
+    EXPECT_FALSE(Control("Diary", "PrevPage").IsVisible());
+}
+
+TEST_F(DiaryTest, ALevelWithoutAnEntryStartsAtOnce)
+{
+    ASSERT_TRUE(OpenBriefing("PlayScenario", "levels/empty.level"));
+    EXPECT_FALSE(Active("Diary"));
+    EXPECT_TRUE(Active("GameViewport"));
+    EXPECT_FALSE(OpenBriefing("PlayScenario", "levels/missing.level"));
+    EXPECT_TRUE(Active("MessageBox"));
+}
+
+TEST_F(DiaryTest, StartPlaysTheLevelAndWaitsForTheMusicFiveSecondsAtMost)
+{
+    music->musicSet.Empty();
+    ASSERT_TRUE(Diary().Open("levels/single.level", "PlayCampaign"));
+    Press("Next");
+    EXPECT_FALSE(Active("Diary"));
+    EXPECT_TRUE(Active("GameViewport"));
+    EXPECT_LT(visual, 100u) << "no music: no wait";
+    EXPECT_FALSE(Screen("Diary").IsInputBlocked());
+
+    Screen("GameViewport").Deactivate();
+    music->keepPlaying = true;
+    ASSERT_TRUE(Diary().Open("levels/single.level", "PlayCampaign"));
+    const uint32_t before = visual;
+    Press("Next");
+    EXPECT_TRUE(Active("GameViewport"));
+    EXPECT_GE(visual - before, cDiary::kMostMusicWaitMs);
+    EXPECT_LT(visual - before, cDiary::kMostMusicWaitMs + 200);
+    music->keepPlaying = false;
+}
+
+TEST_F(DiaryTest, BackReturnsToTheOpeningScreenInTheMenus)
+{
+    ASSERT_TRUE(Diary().Open("levels/single.level", "PlayCampaign"));
+    Tap(VK_ESCAPE);
+    EXPECT_FALSE(Active("Diary"));
+    EXPECT_TRUE(Active("PlayCampaign"));
+    EXPECT_EQ(game->GetState(), 2);
+}

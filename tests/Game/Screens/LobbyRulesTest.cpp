@@ -1,0 +1,269 @@
+// The lobby's rules on a host and a client over a network of test peers:
+// they meet on the host's level and opposite sides, buy squads that both
+// peers count alike, refuse hostile lines whole, and start one game.
+#include "Game/Screens/LobbyRules.h"
+#include "Game/Screens/PlayerSettings.h"
+#include "ScreensFixture.h"
+
+#include "../Multiplayer/FakeGame.h"
+#include "Common/Network/ClientInfo.h"
+#include "Game/Multiplayer/MPApi.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class cLobbyViewDouble : public cLobbyView
+{
+public:
+    void ShowHostControls(bool host) override { hostControls = host; }
+    void SetMoneyText(const CString& text) override { money = Str(text); }
+    void SetLevelImage(const CString& name) override { image = Str(name); }
+    void SetOpponentName(const CString& name) override { opponent = Str(name); }
+    void ClearMessages() override { messages.clear(); }
+    void AddMessage(const CString& name, const CString& text) override
+    {
+        messages.push_back("<" + Str(name) + "> " + Str(text));
+    }
+    void EnableAll(bool enabled) override { this->enabled = enabled; }
+    void ShowMessage(const CString& text, bool) override { message = Str(text); }
+    void CloseMessage() override { message.clear(); }
+    void Close() override { ++closed; }
+    void ShowMenu() override { ++menus; }
+
+    bool hostControls = false;
+    bool enabled = true;
+    std::string money, image, opponent, message;
+    std::vector<std::string> messages;
+    int closed = 0;
+    int menus = 0;
+};
+
+class cLobbyGameDouble : public cLobbyGame
+{
+public:
+    std::vector<cLevel> GetLevels() override
+    {
+        return {{"Hill", "levels/hill.world", "Up", "hill.tga", "A1|A2|I1|Gone"},
+                {"Vale", "levels/vale.world", "Down", "vale.tga", "I1"}};
+    }
+    bool FindSquadType(const CString& name, cLobbySquads::cSquadType& type) override
+    {
+        const struct
+        {
+            const char* name;
+            int price;
+            int side;
+        } types[] = {{"A1", 15, 2}, {"A2", 40, 2}, {"I1", 30, 1}};
+        for (const auto& known : types)
+            if (name == known.name)
+            {
+                type = {known.name, known.name, "", known.price, known.side};
+                return true;
+            }
+        return false;
+    }
+    int GetMaxSquads() override { return 4; }
+    bool IsDebugMode() override { return debug; }
+    CString GetVersion() override { return version; }
+    bool StartPlay(int seed, int side, const CString& file, const std::vector<CString>& names) override
+    {
+        started = std::to_string(seed) + " " + std::to_string(side) + " " + Str(file);
+        for (const CString& name : names)
+            started += " " + Str(name);
+        return true;
+    }
+
+    bool debug = false;
+    CString version = "1.01";
+    std::string started;
+};
+
+class LobbyRulesTest : public cScreensFixture
+{
+protected:
+    void SetUp() override
+    {
+        cScreensFixture::SetUp();
+        WriteFile("inf/mplayer.inf", "PLAYERNAME = \"Red\"\nLASTJOINIP = \"127.0.0.1\"\n");
+        host = std::make_unique<cLobbyRules>(views[0], games[0], *net.Host().api, PlayerSettings::kFileName);
+        client = std::make_unique<cLobbyRules>(views[1], games[1], *net.peers[1]->api, PlayerSettings::kFileName);
+    }
+    void TearDown() override
+    {
+        client.reset();
+        host.reset();
+        cScreensFixture::TearDown();
+    }
+
+    // The host opens the lobby, the client joins and opens it as well.
+    void Meet()
+    {
+        host->Open(true);
+        host->OnActivate();
+        net.peers[1]->api->Join(cMPApi::kLoopback, 1000, 3);
+        net.RunUntil([&] { return net.peers[1]->api->IsConnected(); });
+        client->Open(false);
+        client->OnActivate();
+        Run([&] { return client->HasLevel() && host->GetOpponentReadyState() != 2; });
+    }
+    template <class Condition>
+    void Run(Condition condition)
+    {
+        net.RunUntil([&] {
+            host->Update();
+            client->Update();
+            return condition();
+        });
+    }
+    // A few rounds for lines that should change nothing.
+    void Settle()
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            net.Step();
+            host->Update();
+            client->Update();
+        }
+    }
+    std::vector<int> Counts(const cLobbyRules& rules) const
+    {
+        std::vector<int> counts;
+        for (int i = 0; i < rules.GetSquads().GetCount(); ++i)
+            counts.push_back(rules.GetSquads().GetEntry(i).count);
+        return counts;
+    }
+    void SendFromClient(const std::string& bytes) { net.peers[1]->api->SendText(CString(bytes.data(), static_cast<int>(bytes.size()))); }
+
+    cFakeGame net{2};
+    cLobbyViewDouble views[2];
+    cLobbyGameDouble games[2];
+    std::unique_ptr<cLobbyRules> host;
+    std::unique_ptr<cLobbyRules> client;
+};
+} // namespace
+
+TEST_F(LobbyRulesTest, HostAndClientMeetOnTheHostsLevelAndOppositeSidesAndCountPurchasesAlike)
+{
+    Meet();
+    EXPECT_TRUE(views[0].hostControls);
+    EXPECT_FALSE(views[1].hostControls);
+    EXPECT_EQ(client->GetLevel().levelName, "Hill");
+    EXPECT_EQ(views[1].image, "hill.tga");
+    EXPECT_EQ(host->GetSide(), 0);
+    EXPECT_EQ(client->GetSide(), 1);
+    EXPECT_EQ(views[1].opponent, "Red");
+    EXPECT_EQ(host->GetSquads().GetCount(), 3) << "an unknown prototype is left out";
+
+    client->BuyOrSell(0, +1);
+    EXPECT_EQ(Counts(*client), (std::vector<int>{0, 0, 0})) << "a click only sends";
+    Run([&] { return Counts(*host)[2] == 1 && Counts(*client)[2] == 1; });
+    EXPECT_EQ(client->GetCredits(), 70);
+    EXPECT_EQ(views[1].money, "#iCredit_points#: 70 / 100");
+    host->BuyOrSell(1, +1);
+    host->BuyOrSell(1, +1);
+    host->BuyOrSell(1, +1);
+    Run([&] { return Counts(*host)[1] == 1 && Counts(*client)[1] == 1; });
+    EXPECT_EQ(Counts(*host), Counts(*client));
+
+    host->SwitchSide();
+    Run([&] { return host->GetSide() == 1 && client->GetSide() == 0; });
+    Settle();
+    EXPECT_EQ(host->GetSide(), 1);
+    EXPECT_EQ(client->GetSide(), 0);
+    EXPECT_EQ(Counts(*host), (std::vector<int>{0, 0, 0})) << "a side switch starts the purchases afresh";
+    EXPECT_EQ(Counts(*client), Counts(*host));
+}
+
+TEST_F(LobbyRulesTest, HostileLinesFromAClientAreRefusedWholeOnEveryPeer)
+{
+    Meet();
+    client->BuyOrSell(0, +1);
+    Run([&] { return Counts(*host)[2] == 1 && Counts(*client)[2] == 1; });
+    const std::vector<int> before = Counts(*host);
+    for (const std::string& line : {std::string("\x01-1|1"), std::string("\x01" "3|1"), std::string("\x01" "2|99"),
+                                    std::string("\x01" "0|1"), std::string("\x01" "2|0|0|1|"), std::string("\x01" "a|b"),
+                                    std::string("\x01" "2|"), std::string("\x03\x01"), std::string("\x02")})
+    {
+        SendFromClient(line);
+        Settle();
+        EXPECT_EQ(Counts(*host), before) << "host, line " << line.substr(1);
+        EXPECT_EQ(Counts(*client), before) << "client, line " << line.substr(1);
+        EXPECT_EQ(host->GetSide(), 0);
+        EXPECT_EQ(client->GetSide(), 1);
+        EXPECT_EQ(views[1].menus, 0) << "a version line from a client is no host's";
+    }
+    SendFromClient("#iREADY# hi\x05");
+    Run([&] { return views[0].messages.size() == 1 && views[1].messages.size() == 1; });
+    EXPECT_EQ(views[0].messages[0], "<Red>  iREADY  hi ");
+    EXPECT_EQ(views[1].messages, views[0].messages);
+}
+
+TEST_F(LobbyRulesTest, AStartWithABuyLineInFlightGivesBothPeersTheSameGame)
+{
+    Meet();
+    EXPECT_EQ(host->GetOwnReadyState(), 1);
+    client->BuyOrSell(0, +1);
+    host->BuyOrSell(0, +1);
+    Run([&] { return client->GetSquads().GetMineCount() == 1 && host->GetSquads().GetMineCount() == 1; });
+    host->ToggleReady();
+    client->ToggleReady();
+    Run([&] { return host->GetOwnReadyState() == 0 && host->GetOpponentReadyState() == 0; });
+    host->StartGame();
+    client->BuyOrSell(0, +1);
+    Run([&] { return !games[0].started.empty() && !games[1].started.empty(); });
+    // The same seed, level and squads; each player on his own side.
+    const std::string& hostStart = games[0].started;
+    const std::string& clientStart = games[1].started;
+    EXPECT_EQ(hostStart.substr(0, 4), "0 2 ");
+    EXPECT_EQ(clientStart.substr(0, 4), "0 1 ");
+    EXPECT_EQ(hostStart.substr(4), clientStart.substr(4));
+    EXPECT_EQ(hostStart.substr(4).rfind("levels/hill.world A1 I1", 0), 0u) << hostStart;
+    EXPECT_EQ(Counts(*host), Counts(*client));
+}
+
+TEST_F(LobbyRulesTest, OnlyDebugModeStartsWithTheHostAlone)
+{
+    host->Open(true);
+    host->OnActivate();
+    net.RunUntil([&] {
+        host->Update();
+        return host->HasLevel();
+    });
+    host->StartGame();
+    Settle();
+    EXPECT_TRUE(games[0].started.empty());
+    games[0].debug = true;
+    host->StartGame();
+    net.RunUntil([&] { return !games[0].started.empty(); });
+    EXPECT_EQ(games[0].started, "0 2 levels/hill.world");
+}
+
+TEST_F(LobbyRulesTest, ACreditCutBelowWhatWasSpentReturnsEveryPurchase)
+{
+    Meet();
+    host->ChangeCreditLimit(+1);
+    host->ChangeCreditLimit(+1);
+    Run([&] { return client->GetCreditLimit() == 150 && host->GetCreditLimit() == 150; });
+    for (int bought = 1; bought <= 2; ++bought)
+    {
+        client->BuyOrSell(0, +1);
+        Run([&] { return Counts(*client)[2] == bought && Counts(*host)[2] == bought; });
+    }
+    EXPECT_EQ(client->GetCredits(), 90);
+    for (int i = 0; i < 5; ++i)
+        host->ChangeCreditLimit(-1);
+    Run([&] { return client->GetCreditLimit() == 25 && Counts(*host)[2] == 0 && Counts(*client)[2] == 0; });
+    EXPECT_EQ(client->GetCredits(), 25);
+}
+
+TEST_F(LobbyRulesTest, AnOlderClientIsToldOfTheVersionAndLeaves)
+{
+    games[1].version = "0.9";
+    Meet();
+    Run([&] { return views[1].menus > 0; });
+    Settle();
+    EXPECT_EQ(views[1].menus, 1);
+    EXPECT_EQ(views[1].message, cLobbyRules::kVersionDiffers);
+    EXPECT_FALSE(net.peers[1]->api->HasClient());
+}
