@@ -227,6 +227,24 @@ void cGameEntities::AddToWorld(cEntity& entity)
         root->AddObject(&entity);
 }
 
+void cGameEntities::GetWorldEntities(tArray<cEntity*>& entities) const
+{
+    const cRootEntityCollection* root = RunningRoot();
+    if (!root)
+        return;
+    cRootEntityCollection::iterator it(*root);
+    while (it.Next())
+        if (cEntity* entity = ToEntity(*it.GetValue()))
+            entities.Add(entity);
+}
+
+float cGameEntities::GetGroundHeight(float x, float y) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    const cWorldHeightServer* heights = world ? world->GetHeightServer() : nullptr;
+    return heights ? heights->GetHeight(x, y) : 0.0f;
+}
+
 void cGameEntities::RemoveFromWorld(cEntity& entity)
 {
     cRootEntityCollection* root = RunningRoot();

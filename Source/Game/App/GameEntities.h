@@ -61,6 +61,8 @@ public:
     // The running world's 3D scene, which entity models join.
     iSceneRegistry* GetScene() const override;
     void RemoveModelKey(cEntity& entity) override;
+    void GetWorldEntities(tArray<cEntity*>& entities) const override;
+    float GetGroundHeight(float x, float y) const override;
     // An entity's own server made from the collection (not live), or a live
     // one for a shot; named transforms kept current in place and named
     // objects published for the effects; effects started and stopped by

@@ -64,6 +64,11 @@ public:
     virtual void RemoveFromWorld(cEntity&) {}
     virtual void AddModelKey(cEntity&) {}
     virtual void RemoveModelKey(cEntity&) {}
+    // The entities of the running world's root collection, in its order
+    // (what a blast walks over); none without a world.
+    virtual void GetWorldEntities(tArray<cEntity*>&) const {}
+    // The running world's ground height at a point; 0 without a world.
+    virtual float GetGroundHeight(float /*x*/, float /*y*/) const { return 0.0f; }
     // The running world's scene, or null.
     virtual iSceneRegistry* GetScene() const { return nullptr; }
 

@@ -246,6 +246,13 @@ public:
 
     void AddToWorld(cEntity& entity) override { world.push_back(&entity); }
     void RemoveFromWorld(cEntity& entity) override { std::erase(world, &entity); }
+    void GetWorldEntities(tArray<cEntity*>& entities) const override
+    {
+        for (cEntity* entity : world)
+            entities.Add(entity);
+    }
+    // Flat ground at groundHeight, rising by groundSlope a unit of X.
+    float GetGroundHeight(float x, float) const override { return groundHeight + groundSlope * x; }
 
     // ------------------------------------------------ cEntityIdentity
     bool IsEntity(const cObject* object) const override { return object && object->IsA<cEntity>(); }
@@ -275,6 +282,8 @@ public:
     int difficulty = 1;
     uint32_t timerTime = 0;
     int worldGameTime = 0;
+    float groundHeight = 0.0f;
+    float groundSlope = 0.0f;
     std::unique_ptr<cGlobalParameters> parameters;
     std::unique_ptr<cUnitXPTable> xpTable;
     std::unique_ptr<cUnitActivityTable> activityTable;
