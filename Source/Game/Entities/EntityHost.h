@@ -23,6 +23,7 @@ class cUnitXPTable;
 class cWeaponTypeCollection;
 class cWorldTerrainMap;
 class iSceneRegistry;
+class iFormation;
 class iSight;
 class iSoundEventQueue;
 class iSquad;
@@ -114,6 +115,10 @@ public:
     virtual iSoundEventQueue* GetSoundEventQueue() const { return nullptr; }
     virtual int GetSquadCount() const { return 0; }
     virtual iSquad* GetSquad(int) const { return nullptr; }
+
+    // The game's formation of that name, the first one when none has the
+    // name; null while the game has no formations.
+    virtual const iFormation* FindFormation(const CString&) const { return nullptr; }
 
     // A unit's body dynamics, made by the locomotion code; null while it has none.
     virtual cEntityController* CreateDynamics(cUnit&) { return nullptr; }

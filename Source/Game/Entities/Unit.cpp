@@ -67,6 +67,8 @@ public:
 cUnitEventNamesDesc g_UnitEventNames;
 } // namespace
 
+cMultiStringDescription* GetScriptEventNamesChoice() { return &g_UnitEventNames; }
+
 // ---------------------------------------------------------------- reflection
 
 void cUnit::DeclareClass(cClass1& c)
@@ -83,7 +85,7 @@ void cUnit::DeclareClass(cClass1& c)
     SetTypeBits(c.AddProperty("SquadName", &cUnit::GetSquadName, &cUnit::SetSquadName), 0, kStoreLevel);
     SetTypeBits(c.AddProperty("EventNames", &cUnit::GetEventNames, &cUnit::SetEventNames), kEditEntityWindow,
                 kStoreLevel)
-        .SetAttribute(kAttrEditor, new cMultiStringAttribute(&g_UnitEventNames, true));
+        .SetAttribute(kAttrEditor, new cMultiStringAttribute(GetScriptEventNamesChoice(), true));
     SetTypeBits(c.AddProperty("VisibleInMapFOW", &cUnit::GetVisibleInMapFOW, &cUnit::SetVisibleInMapFOW), both,
                 everywhere);
     SetTypeBits(c.AddProperty("Activity", &cUnit::GetActivity, &cUnit::SetActivity), 0, saved)
@@ -156,6 +158,9 @@ cUnit::cUnit()
 
 cUnit::~cUnit()
 {
+    // A squad must not keep a unit that is gone.
+    if (m_Squad)
+        m_Squad->ForgetMember(*this);
     SetEntityDynamics(nullptr);
     SetMover(nullptr);
     SetGadgets(nullptr);

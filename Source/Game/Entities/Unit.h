@@ -342,3 +342,8 @@ private:
     std::deque<tVec3<float>> m_Waypoints;
     bool m_FiredFlag = false;
 };
+
+// The global script events the "EventNames" of units and squads choose
+// from, as they are when the editor asks.
+class cMultiStringDescription;
+cMultiStringDescription* GetScriptEventNamesChoice();

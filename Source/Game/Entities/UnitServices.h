@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Common/Math/Vector.h"
+#include "Platform/Framework/String.h"
 
 class cEntity;
 class cOwnedEntity;
@@ -62,6 +63,8 @@ public:
     // The members in join order.
     virtual int GetMemberCount() const = 0;
     virtual cUnit* GetMember(int index) const = 0;
+    // The unit leaves the members without further ado (it is ending).
+    virtual void ForgetMember(const cUnit& unit) = 0;
     // A member's status changed; a member was hidden or shown.
     virtual void RefreshMemberStatus() = 0;
     virtual void RefreshHided() = 0;
@@ -73,6 +76,18 @@ public:
     virtual tVec3<float> GetMemberFormationOffset(int index) const = 0;
     // Members may fire at points they cannot see.
     virtual bool GetCanShootInvisible() const = 0;
+};
+
+// A formation of the game's table as a squad uses it.
+class iFormation
+{
+public:
+    virtual ~iFormation() = default;
+
+    virtual CString GetName() const = 0;
+    // The 2-D offset from the squad's position of the member at that place,
+    // turned by the squad's rotation (radians).
+    virtual tVec2 GetMemberOffset(int index, float rotation) const = 0;
 };
 
 // What a unit asks of its mover beyond the controller operations.

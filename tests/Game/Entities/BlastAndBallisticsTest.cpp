@@ -115,8 +115,8 @@ TEST_F(Blasts, OnlyEnabledShownVulnerableEntitiesAreAffected)
 
 TEST_F(Blasts, ASquadHearsOneImpactATick)
 {
-    cTestSquad squad;
-    squad.Join(*thrower);
+    tEntityOf<cTestSquad> squad(new cTestSquad);
+    squad->Join(*thrower);
     tEntityOf<cUnit> loner = MakeUnit("Loner", {50, 50, 0});
     cBlastDamageCalculator blast;
     blast.Calculate(thrower.get(), Grenade(), {5, 6, 7});
@@ -124,7 +124,7 @@ TEST_F(Blasts, ASquadHearsOneImpactATick)
     blast.Calculate(loner.get(), Grenade(), {1, 1, 0});
     ASSERT_EQ(host.heard->events.size(), 2u);
     const cTestSoundEvents::cEvent& first = host.heard->events[0];
-    EXPECT_EQ(first.source, &squad);
+    EXPECT_EQ(first.source, squad.get());
     EXPECT_EQ(first.type, iSoundEventQueue::eImpact);
     EXPECT_FLOAT_EQ(first.range, 40.0f);
     EXPECT_EQ(first.position, (tVec3<float>{5, 6, 7}));

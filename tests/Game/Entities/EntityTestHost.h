@@ -113,10 +113,17 @@ class cTestSquad : public cOwnedEntity, public iSquad
 {
 public:
     cTestSquad() { OnCreated(); }
+    // As a real squad: the members outlive it and forget it.
+    ~cTestSquad() override
+    {
+        for (cUnit* member : members)
+            member->SetSquad(nullptr);
+    }
 
     cOwnedEntity& GetSquadEntity() override { return *this; }
     int GetMemberCount() const override { return int(members.size()); }
     cUnit* GetMember(int index) const override { return members[size_t(index)]; }
+    void ForgetMember(const cUnit& unit) override { std::erase(members, &unit); }
     void RefreshMemberStatus() override { ++statusRefreshes; }
     void RefreshHided() override { ++hidedRefreshes; }
     int GetMovementStyle() const override { return movementStyle; }
@@ -218,6 +225,7 @@ public:
     int GetWorldGameTime() const override { return worldGameTime; }
     iSight* GetSight() const override { return sight.get(); }
     iSoundEventQueue* GetSoundEventQueue() const override { return heard.get(); }
+    const iFormation* FindFormation(const CString&) const override { return formation; }
     int GetSquadCount() const override { return int(squads.size()); }
     iSquad* GetSquad(int index) const override { return squads[size_t(index)]; }
     void GetEffectNames(const CString& templateName, tArray<CString>& names) const override
@@ -292,6 +300,7 @@ public:
     std::unique_ptr<cTestSight> sight = std::make_unique<cTestSight>();
     std::unique_ptr<cTestSoundEvents> heard = std::make_unique<cTestSoundEvents>();
     std::vector<iSquad*> squads;
+    const iFormation* formation = nullptr;
     std::vector<cEntity*> world;
     std::map<std::string, std::vector<std::string>> effectNames;
     std::set<std::string> shotServers;

@@ -1,0 +1,270 @@
+// Squads: the member summary and centroid, the combat mode's meaning, the
+// ignored movement style 0, prototypes that only store, members ended by
+// RemoveMember but not by the squad's end, places among living members,
+// members standing in formation, and the squad props.
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadMember.h"
+#include "Game/Entities/SquadProps.h"
+
+#include "Common/Math/Quaternion.h"
+#include "Common/Reflection/Class.h"
+#include "Game/Entities/UnitCompanions.h"
+#include "TestSupport/StdString.h"
+
+#include "EntityTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Ends a squad and its members, as the editor does.
+struct cSquadEnder
+{
+    void operator()(cSquad* squad) const
+    {
+        if (!squad)
+            return;
+        squad->DeleteMembers();
+        squad->Destruct();
+    }
+};
+using tSquadOf = std::unique_ptr<cSquad, cSquadEnder>;
+
+// Members side by side along X, 2 apart, turned by the rotation.
+class cLineFormation : public iFormation
+{
+public:
+    CString GetName() const override { return "Line"; }
+    tVec2 GetMemberOffset(int index, float rotation) const override
+    {
+        const float x = 2.0f * float(index);
+        return {x * std::cos(rotation), x * std::sin(rotation)};
+    }
+};
+
+class Squads : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_UnitPrototype.reset(static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject()));
+        m_SquadPrototype.reset(MakeSquadObject());
+        host.formation = &m_Line;
+    }
+
+    static cSquad* MakeSquadObject()
+    {
+        auto* squad = new cSquad;
+        squad->OnCreated();
+        return squad;
+    }
+    // A placed squad linked to the prototype.
+    tSquadOf MakeSquad(const char* name)
+    {
+        tSquadOf squad(MakeSquadObject());
+        squad->SetPrototype(m_SquadPrototype.get());
+        squad->OnLinked();
+        squad->SetName(name);
+        return squad;
+    }
+    // A member placed in the world and joined to the squad.
+    cUnit& Join(cSquad& squad, const tVec3<float>& position)
+    {
+        auto* unit = new cUnit;
+        unit->OnCreated();
+        unit->SetPrototype(m_UnitPrototype.get());
+        unit->OnLinked();
+        unit->SetPos(position);
+        unit->GetStats()->InsertMaxHP(new cInt(40), -1);
+        squad.InsertMember(unit, -1);
+        unit->SetSquad(&squad);
+        return *unit;
+    }
+    static void Kill(cUnit& unit) { unit.ModifyStatus(cUnit::eDead, cUnit::eEnabled); }
+
+    cEntityTestHost host;
+    cLineFormation m_Line;
+    tEntityOf<cUnit> m_UnitPrototype;
+    tEntityOf<cSquad> m_SquadPrototype;
+};
+} // namespace
+
+TEST_F(Squads, ASquadWithoutMembers)
+{
+    tSquadOf squad = MakeSquad("Empty");
+    squad->SetPos({5, 6, 7});
+    EXPECT_EQ(squad->GetMaxHP(), 1);
+    squad->RefreshMemberStatus();
+    EXPECT_TRUE(squad->AreAllMembersDead());
+    EXPECT_FALSE(squad->IsEnabled());
+    squad->RefreshHided();
+    EXPECT_TRUE(squad->GetHided());
+    squad->SetStatus(cSquadStatusEnum::eSomeMemberEnabled);
+    squad->Update(4);
+    EXPECT_EQ(squad->GetPos(), (tVec3<float>{5, 6, 7}));
+}
+
+TEST_F(Squads, TheSquadStandsAtItsLivingMembersCentroid)
+{
+    tSquadOf squad = MakeSquad("Alpha");
+    cUnit& a = Join(*squad, {0, 0, 0});
+    cUnit& b = Join(*squad, {6, 0, 0});
+    cUnit& c = Join(*squad, {0, 9, 3});
+    squad->RefreshMemberStatus();
+    EXPECT_TRUE(squad->IsEnabled());
+    EXPECT_EQ(squad->GetMaxHP(), 120);
+    squad->Update(4);
+    EXPECT_EQ(squad->GetPos(), (tVec3<float>{2, 3, 1}));
+    EXPECT_EQ(b.GetPos(), (tVec3<float>{6, 0, 0})) << "the members stay where they are";
+
+    Kill(c);
+    squad->Update(4);
+    EXPECT_EQ(squad->GetPos(), (tVec3<float>{3, 0, 0}));
+    Kill(a);
+    c.ModifyStatus(cUnit::eDying, 0);
+    squad->RefreshMemberStatus();
+    EXPECT_TRUE(squad->IsAnyMemberDying());
+    EXPECT_TRUE(squad->IsEnabled()) << "b is still enabled";
+    Kill(b);
+    squad->RefreshMemberStatus();
+    EXPECT_FALSE(squad->IsEnabled());
+    EXPECT_TRUE(squad->AreAllMembersDead());
+    squad->SetStatus(cSquadStatusEnum::eSomeMemberEnabled);
+    squad->Update(4);
+    EXPECT_EQ(squad->GetPos(), (tVec3<float>{3, 0, 0})) << "the last centroid is kept";
+}
+
+TEST_F(Squads, TheCombatModeSetsAggressionAndGuard)
+{
+    tSquadOf squad = MakeSquad("Alpha");
+    struct cCase
+    {
+        int mode, aggression;
+        bool guard;
+    };
+    const cCase cases[] = {{1, 0, false}, {2, 1, true}, {3, 1, false}, {4, 2, true}, {5, 2, false}, {9, 2, false}};
+    for (const cCase& c : cases)
+    {
+        squad->SetAIMode(c.mode);
+        EXPECT_EQ(squad->GetAIMode(), c.mode);
+        EXPECT_EQ(squad->GetAggressionLevel(), c.aggression) << c.mode;
+        EXPECT_EQ(squad->GetGuardMode(), c.guard) << c.mode;
+    }
+    squad->SetMovementStyle(3);
+    squad->SetMovementStyle(0);
+    EXPECT_EQ(squad->GetMovementStyle(), 3) << "0 is ignored";
+}
+
+TEST_F(Squads, APrototypeOnlyStoresItsPlaceAndRotation)
+{
+    tEntityOf<cSquad> prototype(MakeSquadObject());
+    prototype->SetActualFormation("Line");
+    EXPECT_EQ(prototype->GetFormation(), nullptr);
+    EXPECT_EQ(Str(prototype->GetActualFormation()), "Line");
+    prototype->SetPos({1, 2, 3});
+    prototype->SetRot({0, 0, 1, 0});
+    EXPECT_EQ(prototype->GetPos(), (tVec3<float>{1, 2, 3}));
+    EXPECT_FLOAT_EQ(prototype->GetRot().z, 1.0f);
+    EXPECT_EQ(prototype->GetMemberCount(), 0);
+}
+
+TEST_F(Squads, MembersStandInFormationAroundTheSquad)
+{
+    tSquadOf squad = MakeSquad("Alpha");
+    cUnit& a = Join(*squad, {0, 0, 0});
+    cUnit& b = Join(*squad, {0, 0, 0});
+    cUnit& c = Join(*squad, {0, 0, 0});
+    squad->SetPos({10, 20, 1});
+    EXPECT_EQ(c.GetPos(), (tVec3<float>{0, 0, 0})) << "no formation yet";
+    squad->SetActualFormation("Wedge");
+    EXPECT_EQ(Str(squad->GetActualFormation()), "Line") << "the game's formation that answered";
+    EXPECT_EQ(a.GetPos(), (tVec3<float>{10, 20, 1}));
+    EXPECT_EQ(c.GetPos(), (tVec3<float>{14, 20, 1}));
+    Kill(a);
+    EXPECT_EQ(squad->GetMemberIndex(a), -1);
+    EXPECT_EQ(squad->GetMemberIndex(c), 1) << "the dead member's place passes on";
+    squad->SetRotation(std::numbers::pi_v<float> / 2);
+    squad->SetPos({0, 0, 0});
+    EXPECT_NEAR(b.GetPos().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(c.GetPos().y, 2.0f, 1e-5f);
+    EXPECT_EQ(a.GetPos(), (tVec3<float>{10, 20, 1})) << "a dead member has no place";
+}
+
+TEST_F(Squads, ATurnedSquadTurnsItsMembers)
+{
+    tSquadOf squad = MakeSquad("Alpha");
+    cUnit& a = Join(*squad, {0, 0, 0});
+    // A quarter turn about Z takes X to Y: heading pi/2, members turned by 0.
+    const float half = std::sqrt(0.5f);
+    squad->SetRot({0, 0, half, half});
+    EXPECT_NEAR(a.GetRot().z, 0.0f, 1e-6f);
+    EXPECT_NEAR(a.GetRot().w, 1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(squad->GetRot().z, half);
+}
+
+TEST_F(Squads, RemoveMemberEndsTheUnitTheSquadsEndDoesNot)
+{
+    tSquadOf squad = MakeSquad("Alpha");
+    Join(*squad, {0, 0, 0});
+    cUnit& kept = Join(*squad, {0, 0, 0});
+    const size_t before = host.world.size();
+    squad->RemoveMember(0);
+    EXPECT_EQ(squad->GetMemberCount(), 1);
+    EXPECT_EQ(host.world.size(), before - 1) << "the removed unit has left the world";
+    EXPECT_EQ(squad->GetMember(0), &kept);
+    squad.release()->Destruct();
+    EXPECT_EQ(kept.GetSquad(), nullptr) << "the member outlives its squad";
+    tEntityOf<cUnit> own(&kept);
+}
+
+TEST_F(Squads, AMemberThatEndsLeavesItsSquad)
+{
+    tSquadOf squad = MakeSquad("Alpha");
+    cUnit& gone = Join(*squad, {0, 0, 0});
+    Join(*squad, {0, 0, 0});
+    gone.Destruct();
+    EXPECT_EQ(squad->GetMemberCount(), 1);
+}
+
+TEST_F(Squads, APlacedSquadShootsInvisibleAsItsPrototypeSays)
+{
+    tSquadOf squad = MakeSquad("Alpha");
+    squad->SetCanShootInvisible(true);
+    EXPECT_FALSE(squad->GetCanShootInvisible());
+    m_SquadPrototype->SetCanShootInvisible(true);
+    EXPECT_TRUE(squad->GetCanShootInvisible());
+}
+
+TEST(SquadProps, RangeOfVisionIsCappedAndTheFormationDefaults)
+{
+    cEntityTestHost host;
+    tEntityOf<cSquad> squad(new cSquad);
+    squad->OnCreated();
+    auto* props = dynamic_cast<cSquadProps*>(squad->GetProps());
+    ASSERT_NE(props, nullptr);
+    EXPECT_EQ(Str(props->GetDefaultFormationName()), "Sparse");
+    for (const auto& [set, read] : std::vector<std::pair<float, float>>{{100.0f, 70.0f}, {70.0f, 70.0f}, {12.5f, 12.5f}})
+    {
+        props->SetRangeOfVision(set);
+        EXPECT_FLOAT_EQ(props->GetRangeOfVision(), read) << set;
+    }
+    props->SetRangeOfVision(std::nanf(""));
+    EXPECT_FLOAT_EQ(props->GetRangeOfVision(), 70.0f);
+}
+
+TEST(SquadProps, EnumerationTexts)
+{
+    EXPECT_EQ(Str(cSquadStatusEnum().GetText()), "#0;0 - Idle|#2;2 - Mounted|#4;4 - Unmounting|#1;1 - Mounting|");
+    EXPECT_EQ(Str(cAggressionLevelEnum().GetText()),
+              "#0;0 - \"AGGRESSIVE\"|#1;1 - \"DEFENSIVE\"|#2;2 - \"CAUTIOUS\"|");
+    EXPECT_EQ(Str(cHelpReasonEnum().GetText()), "#0;0 - \"Fight\"|#1;1 - \"Enemy Detected\"|#2;2 - \"Damage Taken\"|");
+    EXPECT_EQ(Str(cAIModeEnum().GetText()),
+              "#1;1 - \"Assault\"|#2;2 - \"Fire at will, Hold Position\"|#3;3 - \"Fire at will, Chase\"|"
+              "#4;4 - \"Return Fire, Hold Position\"|#5;5 - \"Return Fire, Chase\"|");
+}
