@@ -7,6 +7,7 @@
 #include "Common/System/TimerServer.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/EntityEvents.h"
+#include "Game/App/EventRegistry.h"
 #include "Game/App/Game.h"
 #include "Game/App/LabelRects.h"
 #include "Game/App/PrototypeCollection.h"
@@ -236,6 +237,14 @@ void cGameEntities::GetWorldEntities(tArray<cEntity*>& entities) const
     while (it.Next())
         if (cEntity* entity = ToEntity(*it.GetValue()))
             entities.Add(entity);
+}
+
+cObject* cGameEntities::CreateSquadEventRegistry() { return new cEventRegistry; }
+
+void cGameEntities::SetEventRegistryAging(cObject& registry, bool aging)
+{
+    if (auto* events = ObjectCast<cEventRegistry>(&registry))
+        aging ? events->StartAging() : events->StopAging();
 }
 
 float cGameEntities::GetGroundHeight(float x, float y) const

@@ -62,6 +62,8 @@ public:
     iSceneRegistry* GetScene() const override;
     void RemoveModelKey(cEntity& entity) override;
     void GetWorldEntities(tArray<cEntity*>& entities) const override;
+    cObject* CreateSquadEventRegistry() override;
+    void SetEventRegistryAging(cObject& registry, bool aging) override;
     float GetGroundHeight(float x, float y) const override;
     // An entity's own server made from the collection (not live), or a live
     // one for a shot; named transforms kept current in place and named

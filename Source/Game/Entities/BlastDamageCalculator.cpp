@@ -67,7 +67,7 @@ void cBlastDamageCalculator::ReportImpact() const
     if (!unit || !heard)
         return;
     iSquad* squad = unit->GetSquad();
-    cEntity* source = squad ? &squad->GetSquadEntity() : nullptr;
+    cEntity* source = squad ? &squad->GetOwnedEntity() : nullptr;
     if (!heard->Contains(source, iSoundEventQueue::eImpact))
         heard->Add(m_Centre, float(m_WeaponType->GetSoundDestRadius()), iSoundEventQueue::eImpact, source);
 }

@@ -120,6 +120,15 @@ public:
     // name; null while the game has no formations.
     virtual const iFormation* FindFormation(const CString&) const { return nullptr; }
 
+    // A squad's memory of recent events, and its ageing on the game-logic
+    // timer; null while the game has none.
+    virtual cObject* CreateSquadEventRegistry() { return nullptr; }
+    virtual void SetEventRegistryAging(cObject&, bool /*aging*/) {}
+    // A squad's attack-target manager and damage table, made by the combat
+    // code; null while it has none.
+    virtual cObject* CreateSquadAttackTargetManager(cEntity&) { return nullptr; }
+    virtual cObject* CreateSquadDamageTable() { return nullptr; }
+
     // A unit's body dynamics, made by the locomotion code; null while it has none.
     virtual cEntityController* CreateDynamics(cUnit&) { return nullptr; }
 

@@ -6,7 +6,11 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/StringUtils.h"
+#include "Common/System/TimerServer.h"
 #include "Game/AI/Knowledge.h"
+#include "Game/AI/SquadCommandManager.h"
+#include "Game/AI/SquadGoalManager.h"
 #include "Game/AI/UnitEnums.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/SquadMember.h"
@@ -56,12 +60,40 @@ float SquadMemberHeading(const Quaternion& rot)
 
 cSquad::cSquad() : m_Knowledge(new cKnowledge(this)) { ProgLog.Printf("Created Squad"); }
 
+namespace
+{
+// Ends an owned part, leaving the slot empty.
+template <class tPart>
+void EndSquadPart(tPart*& part)
+{
+    if (part)
+        part->Destruct();
+    part = nullptr;
+}
+
+// Makes the slot hold the part, ending the one it held.
+template <class tPart>
+void ReplaceSquadPart(tPart*& slot, tPart* part)
+{
+    if (part != slot)
+    {
+        EndSquadPart(slot);
+        slot = part;
+    }
+}
+} // namespace
+
 cSquad::~cSquad()
 {
     ProgLog.Printf("Deleting Squad: %s", GetName().GetString());
+    EndSquadPart(m_GoalManager);
+    EndSquadPart(m_CommandManager);
+    EndSquadPart(m_EventRegistry);
+    EndSquadPart(m_AttackTargetManager);
+    EndSquadPart(m_DamageTable);
     delete m_Claymores;
-    if (m_Knowledge)
-        m_Knowledge->Destruct();
+    EndSquadPart(m_Machine);
+    EndSquadPart(m_Knowledge);
     // The members outlive their squad: they must not reach it any more.
     for (cUnit* member : m_Members)
         if (member->GetSquad() == this)
@@ -111,6 +143,16 @@ void cSquad::DeclareClass(cClass1& c)
                 kStoreLevel | kStorePrototype);
     SetTypeBits(c.AddProperty("StopBeforeFireCommand", &T::GetStopBeforeFireCommand, &T::SetStopBeforeFireCommand),
                 entityList, kStoreLevel);
+    // The AI objects come back from a save game into the squad's own objects.
+    const auto part = [](cProperty& property) {
+        SetTypeBits(property, 0, kStoreSaveGame)
+            .SetAttribute(kAttrEmbedded, new cAttribute)
+            .SetAttribute(kAttrCopyByReference, new cTypeAttribute(3));
+    };
+    part(c.AddProperty("EventRegistry", &T::GetEventRegistry, &T::SetEventRegistry));
+    part(c.AddProperty("CommandManager", &T::GetCommandManagerObject, &T::SetCommandManager));
+    part(c.AddProperty("GoalManager", &T::GetGoalManagerObject, &T::SetGoalManager));
+    part(c.AddProperty("AttackTargetManager", &T::GetAttackTargetManager, &T::SetAttackTargetManager));
     SetTypeBits(c.AddProperty("MayHelpTo", &T::GetMayHelpTo, &T::SetMayHelpTo), entityList, kStoreLevel);
     SetTypeBits(c.AddProperty("HelpingTo", &T::GetHelpingTo, &T::SetHelpingTo), 0, 0);
     SetTypeBits(c.AddProperty("HelpReason", &T::GetHelpReason, &T::SetHelpReason), entityList, levelAndSave)
@@ -120,6 +162,95 @@ void cSquad::DeclareClass(cClass1& c)
 }
 
 // ---------------------------------------------------------------- entity
+
+void cSquad::Reinit()
+{
+    if (!IsPrototype())
+    {
+        if (m_Formation)
+            m_ActualFormation = m_Formation->GetName();
+        CString name = m_ActualFormation;
+        if (name.IsEmpty())
+            if (const auto* props = dynamic_cast<const cSquadProps*>(GetProps()))
+                name = props->GetDefaultFormationName();
+        ApplyFormation(GetEntityHost().FindFormation(name));
+        MakeMissingParts();
+    }
+    cOwnedEntity::Reinit();
+}
+
+// A squad is reinitialised after a level or save game is read into it: the
+// parts read then are kept.
+void cSquad::MakeMissingParts()
+{
+    cEntityHost& host = GetEntityHost();
+    if (!m_Claymores)
+        m_Claymores = new cSquadClaymores{{}, this, false};
+    if (!m_EventRegistry)
+        m_EventRegistry = host.CreateSquadEventRegistry();
+    if (!m_Machine)
+        m_Machine = new cSquadVM(this);
+    if (!m_AttackTargetManager)
+        m_AttackTargetManager = host.CreateSquadAttackTargetManager(*this);
+    if (!m_CommandManager)
+        m_CommandManager = new cSquadCommandManager(this);
+    if (!m_GoalManager)
+        m_GoalManager = new cSquadGoalManager(this);
+    if (!m_DamageTable)
+        m_DamageTable = host.CreateSquadDamageTable();
+}
+
+void cSquad::Activate()
+{
+    JoinHelpedSquads();
+    cOwnedEntity::Activate();
+    GameLogicTimerServer.AddTimer(kControllerSlot, this, &cSquad::Update);
+    if (m_Machine)
+        m_Machine->Start();
+    if (m_CommandManager)
+        m_CommandManager->Start();
+    if (m_EventRegistry)
+        GetEntityHost().SetEventRegistryAging(*m_EventRegistry, true);
+    if (m_GoalManager)
+        m_GoalManager->Start();
+}
+
+void cSquad::Deactivate()
+{
+    if (!GetActivatedFlag())
+        return;
+    m_SupportSquads.Clear();
+    if (m_GoalManager)
+        m_GoalManager->Stop();
+    if (m_CommandManager)
+        m_CommandManager->Stop();
+    if (m_EventRegistry)
+        GetEntityHost().SetEventRegistryAging(*m_EventRegistry, false);
+    if (m_Machine)
+    {
+        m_Machine->Stop();
+        m_Machine->DetachEvents();
+    }
+    cOwnedEntity::Deactivate();
+}
+
+// Each squad this one may help counts it among its supporters, once.
+void cSquad::JoinHelpedSquads()
+{
+    const cEntityHost& host = GetEntityHost();
+    for (const CString& name : SplitNames(m_MayHelpTo))
+        for (int i = 0; i < host.GetSquadCount(); ++i)
+        {
+            iSquad* other = host.GetSquad(i);
+            auto* helped = other ? ObjectCast<cSquad>(&other->GetOwnedEntity()) : nullptr;
+            if (!helped || helped->GetName() != name)
+                continue;
+            if (std::find(helped->m_SupportSquads.begin(), helped->m_SupportSquads.end(), this) ==
+                helped->m_SupportSquads.end())
+                helped->m_SupportSquads.Add(this);
+            break;
+        }
+}
 
 void cSquad::CreateProps()
 {
@@ -314,6 +445,49 @@ void cSquad::SetCanShootInvisible(bool canShoot)
 {
     if (!GetPrototype())
         m_CanShootInvisible = canShoot;
+}
+
+void cSquad::SetEventRegistry(cObject* registry) { ReplaceSquadPart(m_EventRegistry, registry); }
+
+cObject* cSquad::GetCommandManagerObject() const { return m_CommandManager; }
+
+void cSquad::SetCommandManager(cObject* manager)
+{
+    ReplaceSquadPart(m_CommandManager, ObjectCast<cSquadCommandManager>(manager));
+}
+
+cObject* cSquad::GetGoalManagerObject() const { return m_GoalManager; }
+
+void cSquad::SetGoalManager(cObject* manager)
+{
+    ReplaceSquadPart(m_GoalManager, ObjectCast<cSquadGoalManager>(manager));
+}
+
+void cSquad::SetAttackTargetManager(cObject* manager) { ReplaceSquadPart(m_AttackTargetManager, manager); }
+
+// ---------------------------------------------------------------- AI and scripts
+
+bool cSquad::IsSeenBySide(int side) const
+{
+    const iSight* sight = GetEntityHost().GetSight();
+    return sight && std::any_of(m_Members.begin(), m_Members.end(), [&](cUnit* member) {
+               return member->IsEnabled() && sight->IsSeenBySide(*member, side);
+           });
+}
+
+cAIUnit* cSquad::GetAIMember(int index) const { return AsAIUnit(GetMember(index)); }
+
+cESVirtualMachine* cSquad::GetScriptMachine() { return m_Machine; }
+
+bool cSquad::HasFlaggedMember() const
+{
+    return std::any_of(m_Members.begin(), m_Members.end(), [](cUnit* member) { return member->IsDying(); });
+}
+
+CString cSquad::GetEntityEventSetName() const
+{
+    const auto* props = dynamic_cast<const cSquadProps*>(GetProps());
+    return props ? props->GetEntityEventName() : CString();
 }
 
 // ---------------------------------------------------------------- status

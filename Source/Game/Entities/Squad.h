@@ -12,12 +12,16 @@
 #pragma once
 
 #include "Common/Reflection/OwnedObjectArray.h"
+#include "Common/Script/SquadVM.h"
 #include "Common/System/Array.h"
+#include "Game/AI/AIActors.h"
 #include "Game/Entities/OwnedEntity.h"
 #include "Game/Entities/SquadEnums.h"
 #include "Game/Entities/UnitServices.h"
 
 class cKnowledge;
+class cSquadCommandManager;
+class cSquadGoalManager;
 class cSquadMember;
 class cUnit;
 class iFormation;
@@ -31,7 +35,7 @@ struct cSquadClaymores
     bool detonated = false;
 };
 
-class cSquad : public cOwnedEntity, public iSquad
+class cSquad : public cOwnedEntity, public iSquad, public cAISquad, public cScriptSquad
 {
     DECLARE_CLASS(cSquad, cOwnedEntity);
 
@@ -42,6 +46,13 @@ public:
     ~cSquad() override;
 
     // ---------------------------------------------------------- entity
+    // A placed squad takes its formation and makes the AI objects and the
+    // script machine it lacks (those a save game read into it are kept).
+    void Reinit() override;
+    // Joins the squads it may help, then registers its own work, its
+    // machine's, its managers' and its event registry's.
+    void Activate() override;
+    void Deactivate() override;
     // The editor ends a squad's members before the squad.
     void ExtraHook() override { DeleteMembers(); }
     void CreateProps() override;
@@ -88,7 +99,7 @@ public:
     void SwapMemberPrototypes(int first, int second) { m_MemberPrototypes.SwapAt(first, second); }
 
     // ---------------------------------------------------------- fields
-    virtual CString GetEventNames() const { return m_EventNames; }
+    CString GetEventNames() const override { return m_EventNames; }
     virtual void SetEventNames(const CString& names) { m_EventNames = names; }
     virtual int GetOrder() const { return m_Order; }
     virtual void SetOrder(int order) { m_Order = order; }
@@ -102,17 +113,17 @@ public:
     // when there is none) and places its members in it.
     virtual void SetActualFormation(const CString& name);
     virtual bool GetPlayerControlEnabled() const { return m_PlayerControlEnabled; }
-    virtual void SetPlayerControlEnabled(bool enabled) { m_PlayerControlEnabled = enabled; }
-    virtual bool GetAutoEnablePlayerControl() const { return m_AutoEnablePlayerControl; }
-    virtual void SetAutoEnablePlayerControl(bool enabled) { m_AutoEnablePlayerControl = enabled; }
+    void SetPlayerControlEnabled(bool enabled) override { m_PlayerControlEnabled = enabled; }
+    bool GetAutoEnablePlayerControl() const override { return m_AutoEnablePlayerControl; }
+    void SetAutoEnablePlayerControl(bool enabled) override { m_AutoEnablePlayerControl = enabled; }
     virtual tVec3<float> GetSpot() const { return m_Spot; }
     virtual void SetSpot(const tVec3<float>& spot) { m_Spot = spot; }
     virtual float GetRotation() const { return m_Rotation; }
-    virtual void SetRotation(float rotation) { m_Rotation = rotation; }
+    void SetRotation(float rotation) override { m_Rotation = rotation; }
     virtual int GetAIMode() const { return m_AIMode; }
     // Also sets the aggression level and guard mode the mode stands for.
     virtual void SetAIMode(int mode);
-    virtual int GetAggressionLevel() const { return m_AggressionLevel; }
+    int GetAggressionLevel() const override { return m_AggressionLevel; }
     virtual void SetAggressionLevel(int level) { m_AggressionLevel = level; }
     virtual bool GetGuardMode() const { return m_GuardMode; }
     virtual void SetGuardMode(bool guard) { m_GuardMode = guard; }
@@ -120,7 +131,7 @@ public:
     virtual void SetSavedIdleTurnEnabled(bool enabled) { m_SavedIdleTurnEnabled = enabled; }
     virtual bool GetIdleTurnEnabled() const { return m_IdleTurnEnabled; }
     virtual void SetIdleTurnEnabled(bool enabled) { m_IdleTurnEnabled = enabled; }
-    virtual bool GetForceTaskExec() const { return m_ForceTaskExec; }
+    bool GetForceTaskExec() const override { return m_ForceTaskExec; }
     virtual void SetForceTaskExec(bool force) { m_ForceTaskExec = force; }
     virtual bool GetStopBeforeFireCommand() const { return m_StopBeforeFireCommand; }
     virtual void SetStopBeforeFireCommand(bool stop) { m_StopBeforeFireCommand = stop; }
@@ -145,6 +156,36 @@ public:
     const iFormation* GetFormation() const { return m_Formation; }
     cSquadClaymores* GetClaymores() const { return m_Claymores; }
 
+    // The squad's AI objects and machine; null on a prototype.
+    cObject* GetEventRegistry() const { return m_EventRegistry; }
+    void SetEventRegistry(cObject* registry);
+    cSquadCommandManager* GetCommandManager() override { return m_CommandManager; }
+    cObject* GetCommandManagerObject() const;
+    void SetCommandManager(cObject* manager);
+    cSquadGoalManager* GetGoalManager() override { return m_GoalManager; }
+    cObject* GetGoalManagerObject() const;
+    void SetGoalManager(cObject* manager);
+    cObject* GetAttackTargetManager() const { return m_AttackTargetManager; }
+    void SetAttackTargetManager(cObject* manager);
+    cObject* GetDamageTable() const { return m_DamageTable; }
+    cSquadVM* GetMachine() const { return m_Machine; }
+
+    // ---------------------------------------------------------- AI and scripts
+    cNamedObject* GetSquadEntity() override { return this; }
+    uint32_t GetSquadId() const override { return GetID(); }
+    // Some member is enabled.
+    bool IsSquadActive() const override { return IsEnabled(); }
+    int GetSquadOwner() const override { return GetOwner(); }
+    // Some enabled member is seen by the side.
+    bool IsSeenBySide(int side) const override;
+    cAIUnit* GetAIMember(int index) const override;
+    cESVirtualMachine* GetScriptMachine() override;
+    cObject* GetScriptObject() override { return this; }
+    bool IsActive() const override { return IsEnabled(); }
+    // Some member is dying.
+    bool HasFlaggedMember() const override;
+    CString GetEntityEventSetName() const override;
+
     // ---------------------------------------------------------- status
     virtual bool AreAllMembersDead() const { return (m_Status & cSquadStatusEnum::eAllMembersDead) != 0; }
     virtual bool IsAnyMemberDying() const { return (m_Status & cSquadStatusEnum::eSomeMemberDying) != 0; }
@@ -155,7 +196,7 @@ public:
     virtual void ClearMemberWaypoints();
 
     // ---------------------------------------------------------- formation
-    cOwnedEntity& GetSquadEntity() override { return *this; }
+    cOwnedEntity& GetOwnedEntity() override { return *this; }
     // The unit's place among the members; -1 for a unit not among them.
     int GetMemberIndex(const cUnit& unit) const override;
     // The formation's offset of that place turned by Rotation, (x, y, 0);
@@ -171,6 +212,8 @@ public:
 
 private:
     void ApplyFormation(const iFormation* formation);
+    void MakeMissingParts();
+    void JoinHelpedSquads();
 
     cSquadClaymores* m_Claymores = nullptr; // owned
     tArray<cUnit*> m_Members;               // not owned: entities of the world
@@ -195,11 +238,17 @@ private:
     bool m_CanShootInvisible = false;
     int m_AptitudeForPanic = 50;
     int m_LimitForPanic = 0;
+    cObject* m_EventRegistry = nullptr;                 // owned
+    cSquadCommandManager* m_CommandManager = nullptr;   // owned
+    cSquadGoalManager* m_GoalManager = nullptr;         // owned
+    cObject* m_AttackTargetManager = nullptr;           // owned
     CString m_MayHelpTo;
     cObject* m_HelpingTo = nullptr; // not owned
     bool m_BattleSongHasAttack = true;
     int m_HelpReason = 0;
     tArray<cSquad*> m_SupportSquads;
     const iFormation* m_Formation = nullptr; // not owned: the game's
+    cObject* m_DamageTable = nullptr;        // owned
+    cSquadVM* m_Machine = nullptr;           // owned
     int m_LastHitTime = kNoLastHitTime;
 };

@@ -485,7 +485,7 @@ bool cUnit::IsCommandTargetReached()
     const float distance = m_Command.GetFloatParam2();
     if (m_Command.GetType() != kMoveCommand || !(distance > 0.0f) || !m_Squad)
         return m_TargetReached;
-    const tVec3<float> squad = m_Squad->GetSquadEntity().GetPos();
+    const tVec3<float> squad = m_Squad->GetOwnedEntity().GetPos();
     const tVec3<float> goal = m_Command.GetTarget().GetPosition();
     const float x = squad.x - goal.x, y = squad.y - goal.y, z = squad.z - goal.z;
     return std::sqrt(x * x + y * y + z * z) < distance || m_TargetReached;

@@ -59,7 +59,7 @@ public:
     virtual ~iSquad() = default;
 
     // The squad as the entity it is (position, side, enabled).
-    virtual cOwnedEntity& GetSquadEntity() = 0;
+    virtual cOwnedEntity& GetOwnedEntity() = 0;
     // The members in join order.
     virtual int GetMemberCount() const = 0;
     virtual cUnit* GetMember(int index) const = 0;

@@ -120,7 +120,7 @@ public:
             member->SetSquad(nullptr);
     }
 
-    cOwnedEntity& GetSquadEntity() override { return *this; }
+    cOwnedEntity& GetOwnedEntity() override { return *this; }
     int GetMemberCount() const override { return int(members.size()); }
     cUnit* GetMember(int index) const override { return members[size_t(index)]; }
     void ForgetMember(const cUnit& unit) override { std::erase(members, &unit); }
