@@ -17,6 +17,7 @@
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/EffectTransform.h"
 #include "Game/Entities/Entity.h"
+#include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 
 #include <cstring>
@@ -25,6 +26,7 @@ namespace
 {
 cEntity* ToEntity(cNamedObject& object) { return ObjectCast<cEntity>(&object); }
 const cEntity* ToEntity(const cNamedObject& object) { return ObjectCast<cEntity>(const_cast<cNamedObject*>(&object)); }
+cSquad* ToSquad(const cNamedObject& object) { return ObjectCast<cSquad>(const_cast<cNamedObject*>(&object)); }
 
 // The running world's root collection, or null.
 cRootEntityCollection* RunningRoot()
@@ -44,6 +46,8 @@ cClass* cGameEntities::GetKindClass(eEntityKind kind) const
         return cUnit::GetStaticClass();
     case eEntityKind::eOwnedEntity:
         return cOwnedEntity::GetStaticClass();
+    case eEntityKind::eSquad:
+        return cSquad::GetStaticClass();
     default:
         return cStandInEntities::GetKindClass(kind);
     }
@@ -110,6 +114,31 @@ int cGameEntities::GetEditorFlags(const cNamedObject& object) const
 {
     const cEntity* entity = ToEntity(object);
     return entity ? entity->GetEditorFlags() : 0;
+}
+
+int cGameEntities::GetMemberCount(const cNamedObject& object) const
+{
+    const cSquad* squad = ToSquad(object);
+    return squad ? squad->GetMemberCount() : 0;
+}
+
+cNamedObject* cGameEntities::GetMember(const cNamedObject& object, int index) const
+{
+    const cSquad* squad = ToSquad(object);
+    cUnit* member = squad ? squad->GetMember(index) : nullptr;
+    return member;
+}
+
+bool cGameEntities::IsActive(const cNamedObject& object) const
+{
+    const cSquad* squad = ToSquad(object);
+    return squad && squad->IsEnabled();
+}
+
+bool cGameEntities::IsAlive(const cNamedObject& object) const
+{
+    const cSquad* squad = ToSquad(object);
+    return squad && !squad->AreAllMembersDead();
 }
 
 int cGameEntities::GetSide(const cNamedObject& object) const

@@ -32,6 +32,12 @@ public:
     int GetEditorFlags(const cNamedObject& entity) const override;
     // The side of an owned entity; 0 for any other.
     int GetSide(const cNamedObject& entity) const override;
+    int GetMemberCount(const cNamedObject& squad) const override;
+    cNamedObject* GetMember(const cNamedObject& squad, int index) const override;
+    // Some member is enabled.
+    bool IsActive(const cNamedObject& squad) const override;
+    // Not every member is dead.
+    bool IsAlive(const cNamedObject& squad) const override;
     void Activate(cNamedObject& entity) override;
     void Deactivate(cNamedObject& entity) override;
 

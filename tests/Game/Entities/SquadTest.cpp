@@ -1,13 +1,16 @@
 // Squads: the member summary and centroid, the combat mode's meaning, the
 // ignored movement style 0, prototypes that only store, members ended by
 // RemoveMember but not by the squad's end, places among living members,
-// members standing in formation, and the squad props.
+// members standing in formation, the parts a placed squad makes once,
+// the squads it supports, and the squad props.
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadMember.h"
 #include "Game/Entities/SquadProps.h"
 
 #include "Common/Math/Quaternion.h"
 #include "Common/Reflection/Class.h"
+#include "Game/AI/SquadCommandManager.h"
+#include "Game/AI/SquadGoalManager.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "TestSupport/StdString.h"
 
@@ -267,4 +270,44 @@ TEST(SquadProps, EnumerationTexts)
     EXPECT_EQ(Str(cAIModeEnum().GetText()),
               "#1;1 - \"Assault\"|#2;2 - \"Fire at will, Hold Position\"|#3;3 - \"Fire at will, Chase\"|"
               "#4;4 - \"Return Fire, Hold Position\"|#5;5 - \"Return Fire, Chase\"|");
+}
+
+TEST_F(Squads, APlacedSquadMakesWhatItLacksAndKeepsWhatItHas)
+{
+    EXPECT_EQ(m_SquadPrototype->GetCommandManager(), nullptr);
+    m_SquadPrototype->Reinit();
+    EXPECT_EQ(m_SquadPrototype->GetCommandManager(), nullptr) << "prototypes have no managers";
+    EXPECT_EQ(m_SquadPrototype->GetMachine(), nullptr);
+
+    tSquadOf squad = MakeSquad("Alpha");
+    squad->Reinit();
+    cSquadCommandManager* commands = squad->GetCommandManager();
+    cSquadGoalManager* goals = squad->GetGoalManager();
+    ASSERT_NE(commands, nullptr);
+    ASSERT_NE(goals, nullptr);
+    ASSERT_NE(squad->GetMachine(), nullptr);
+    ASSERT_NE(squad->GetClaymores(), nullptr);
+    EXPECT_EQ(Str(squad->GetActualFormation()), "Line") << "the props' default formation, as the game names it";
+    squad->Reinit();
+    EXPECT_EQ(squad->GetCommandManager(), commands) << "a second reinitialisation keeps the managers";
+    EXPECT_EQ(squad->GetGoalManager(), goals);
+}
+
+TEST_F(Squads, ASquadSupportsTheSquadsItMayHelpOnce)
+{
+    tSquadOf alpha = MakeSquad("Alpha");
+    tSquadOf bravo = MakeSquad("Bravo");
+    host.squads = {alpha.get(), bravo.get()};
+    alpha->SetMayHelpTo("Bravo|Nobody");
+    for (cSquad* squad : {alpha.get(), bravo.get()})
+        squad->Reinit();
+    alpha->Activate();
+    bravo->Activate();
+    alpha->Deactivate();
+    alpha->Activate();
+    ASSERT_EQ(bravo->GetSupportSquads().count, 1);
+    EXPECT_EQ(bravo->GetSupportSquads()[0], alpha.get());
+    bravo->Deactivate();
+    EXPECT_EQ(bravo->GetSupportSquads().count, 0) << "deactivation forgets the supporters";
+    host.squads.clear();
 }
