@@ -16,6 +16,7 @@
 #include "Game/Entities/BallisticShotCalculator.h"
 #include "Game/Entities/BlastDamageCalculator.h"
 #include "Game/Entities/Entity.h"
+#include "Game/Entities/EntityHost.h"
 #include "Game/Entities/WeaponType.h"
 #include "Game/Entities/WeaponTypeCollection.h"
 #include "Game/Terrain/LandscapeDeformation.h"
@@ -102,12 +103,7 @@ cEntity* cGameEffects::FindWorldEntity(const CString& name) const
     return world ? ObjectCast<cEntity>(world->GetEntities().Find(name)) : nullptr;
 }
 
-cEntity* cGameEffects::FindPrototype(const CString& name) const
-{
-    const cGame* game = cGame::Existing();
-    const cPrototypeCollection* prototypes = game ? game->GetPrototypes() : nullptr;
-    return prototypes ? ObjectCast<cEntity>(prototypes->Find(name)) : nullptr;
-}
+cEntity* cGameEffects::FindPrototype(const CString& name) const { return GetEntityHost().FindPrototype(name); }
 
 CString cGameEffects::NextTrapName()
 {

@@ -268,6 +268,13 @@ void cGameEntities::GetWorldEntities(tArray<cEntity*>& entities) const
             entities.Add(entity);
 }
 
+cEntity* cGameEntities::FindPrototype(const CString& name) const
+{
+    const cGame* game = cGame::Existing();
+    const cPrototypeCollection* prototypes = game ? game->GetPrototypes() : nullptr;
+    return prototypes ? ObjectCast<cEntity>(prototypes->Find(name)) : nullptr;
+}
+
 cObject* cGameEntities::CreateSquadEventRegistry() { return new cEventRegistry; }
 
 void cGameEntities::SetEventRegistryAging(cObject& registry, bool aging)

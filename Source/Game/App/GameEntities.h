@@ -59,6 +59,7 @@ public:
     bool IsMultiplayer() const override;
     bool HidesUnexplored() const override;
     const cWorldTerrainMap* FindTerrainMap(const CString& name) const override;
+    cEntity* FindPrototype(const CString& name) const override;
     void AddPrototype(cEntity& prototype) override;
     bool RemovePrototype(cEntity& prototype) override;
     void AddToWorld(cEntity& entity) override;

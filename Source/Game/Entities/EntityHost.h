@@ -56,6 +56,7 @@ public:
     virtual const cWorldTerrainMap* FindTerrainMap(const CString&) const { return nullptr; }
 
     // The game's prototype collection.
+    virtual cEntity* FindPrototype(const CString&) const { return nullptr; }
     virtual void AddPrototype(cEntity&) {}
     // Takes the prototype filed under its name out; false when no prototype
     // of that name is filed (a renamed or already removed one).

@@ -368,6 +368,44 @@ void cSquad::RemoveMember(int index)
     unit->Destruct();
 }
 
+void cSquad::JoinMember(cUnit& unit)
+{
+    if (std::find(m_Members.begin(), m_Members.end(), &unit) == m_Members.end())
+        InsertMember(&unit, -1);
+    unit.SetSquad(this);
+    unit.SetOwner(GetOwner());
+}
+
+void cSquad::CreateMembers()
+{
+    if (IsPrototype())
+        return;
+    cEntityHost& host = GetEntityHost();
+    const uint32_t copyFlags = 1;
+    for (int i = 0; i < m_MemberPrototypes.GetCount(); ++i)
+    {
+        const CString prototypeName = m_MemberPrototypes.GetAt(i)->GetMemberPrototype();
+        const cUnit* prototype = ObjectCast<cUnit>(host.FindPrototype(prototypeName));
+        if (!prototype)
+        {
+            WarningLog.Printf("Squad %s: member prototype '%s' not found; the member is left out",
+                              GetName().GetString(), prototypeName.GetString());
+            continue;
+        }
+        auto* unit = static_cast<cUnit*>(prototype->Clone(&copyFlags));
+        CString name;
+        name.Format("%s_%d", GetName().GetString(), i);
+        unit->SetName(name);
+        unit->SetSquadName(GetName());
+        unit->SetOwner(GetOwner());
+        unit->OnLinked();
+        unit->Reinit();
+        unit->SetRot(GetRot());
+        unit->SetDirection(m_Rotation);
+    }
+    PlaceMembers();
+}
+
 void cSquad::DeleteMembers()
 {
     if (IsPrototype())

@@ -86,6 +86,11 @@ public:
     virtual void InsertMember(cUnit* unit, int index);
     // Ends the member's life; the later members move down.
     virtual void RemoveMember(int index);
+    void JoinMember(cUnit& unit) override;
+    // Every member prototype becomes a member named "<squad>_<i>", placed in
+    // formation; a prototype the game lacks is skipped with a warning.
+    virtual void CreateMembers();
+    void OnInitialized() override { CreateMembers(); }
     // Ends every member of a placed squad.
     virtual void DeleteMembers();
     // Leaves the members without ending them (a member that ends itself).

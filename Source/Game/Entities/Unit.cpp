@@ -156,6 +156,29 @@ cUnit::cUnit()
 {
 }
 
+void cUnit::Reinit()
+{
+    if (!IsPrototype() && !m_Squad)
+        JoinNamedSquad();
+    cDamagerEntity::Reinit();
+}
+
+void cUnit::JoinNamedSquad()
+{
+    const cEntityHost& host = GetEntityHost();
+    for (int i = 0; i < host.GetSquadCount(); ++i)
+        if (iSquad* squad = host.GetSquad(i); squad && squad->GetOwnedEntity().GetName() == m_SquadName)
+        {
+            squad->JoinMember(*this);
+            return;
+        }
+    // Levels are shared: a squad another version removed leaves its units
+    // out of play, saved back as they were.
+    WarningLog.Printf("Unit %s: squad '%s' not found; the unit stays out of play", GetName().GetString(),
+                      m_SquadName.GetString());
+    ModifyStatus(0, eEnabled);
+}
+
 cUnit::~cUnit()
 {
     // A squad must not keep a unit that is gone.

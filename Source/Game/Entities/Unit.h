@@ -73,6 +73,10 @@ public:
     void Show() override;
     void Hide() override;
     void OnEditorMoved() override { SyncHeading(); }
+    // A placed unit joins the squad its SquadName names (once, however
+    // often it is reinitialised); one whose squad is not in the world stays
+    // disabled, out of play.
+    void Reinit() override;
     // A new point or orientation clears the matching flag first.
     void SetPos(const tVec3<float>& pos) override;
     void SetRot(const Quaternion& rot) override;
@@ -293,6 +297,8 @@ protected:
     bool HasLineOfSight(const cEntity* other, const tVec3<float>& point, int mask, float range) const;
 
 private:
+    void JoinNamedSquad();
+
     CString m_SquadName;
     iSquad* m_Squad = nullptr; // not owned
     CString m_EventNames;

@@ -63,6 +63,9 @@ public:
     // The members in join order.
     virtual int GetMemberCount() const = 0;
     virtual cUnit* GetMember(int index) const = 0;
+    // The unit joins at the end of the members, once, and belongs to the
+    // squad's side.
+    virtual void JoinMember(cUnit& unit) = 0;
     // The unit leaves the members without further ado (it is ending).
     virtual void ForgetMember(const cUnit& unit) = 0;
     // A member's status changed; a member was hidden or shown.

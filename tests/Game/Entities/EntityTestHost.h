@@ -18,6 +18,7 @@
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -124,6 +125,11 @@ public:
     int GetMemberCount() const override { return int(members.size()); }
     cUnit* GetMember(int index) const override { return members[size_t(index)]; }
     void ForgetMember(const cUnit& unit) override { std::erase(members, &unit); }
+    void JoinMember(cUnit& unit) override
+    {
+        if (std::find(members.begin(), members.end(), &unit) == members.end())
+            Join(unit);
+    }
     void RefreshMemberStatus() override { ++statusRefreshes; }
     void RefreshHided() override { ++hidedRefreshes; }
     int GetMovementStyle() const override { return movementStyle; }
