@@ -232,6 +232,11 @@ public:
     iSight* GetSight() const override { return sight.get(); }
     iSoundEventQueue* GetSoundEventQueue() const override { return heard.get(); }
     const iFormation* FindFormation(const CString&) const override { return formation; }
+    cEntity* FindPrototype(const CString& name) const override
+    {
+        const auto found = prototypes.find(name.GetString());
+        return found != prototypes.end() ? found->second : nullptr;
+    }
     int GetSquadCount() const override { return int(squads.size()); }
     iSquad* GetSquad(int index) const override { return squads[size_t(index)]; }
     void GetEffectNames(const CString& templateName, tArray<CString>& names) const override
@@ -307,6 +312,7 @@ public:
     std::unique_ptr<cTestSoundEvents> heard = std::make_unique<cTestSoundEvents>();
     std::vector<iSquad*> squads;
     const iFormation* formation = nullptr;
+    std::map<std::string, cEntity*> prototypes;
     std::vector<cEntity*> world;
     std::map<std::string, std::vector<std::string>> effectNames;
     std::set<std::string> shotServers;

@@ -311,3 +311,54 @@ TEST_F(Squads, ASquadSupportsTheSquadsItMayHelpOnce)
     EXPECT_EQ(bravo->GetSupportSquads().count, 0) << "deactivation forgets the supporters";
     host.squads.clear();
 }
+
+TEST_F(Squads, MembersAreMadeFromTheMemberPrototypesInFormation)
+{
+    host.prototypes["Rifleman"] = m_UnitPrototype.get();
+    tSquadOf squad = MakeSquad("Squad");
+    tSquadOf lost = MakeSquad("Lost");
+    host.squads = {squad.get(), lost.get()};
+    const auto list = [](cSquad& target, std::vector<const char*> names) {
+        for (const char* name : names)
+        {
+            auto* entry = new cSquadMember;
+            entry->SetMemberPrototype(name);
+            target.InsertMemberPrototype(entry, -1);
+        }
+    };
+    list(*squad, {"Rifleman", "Rifleman", "Rifleman"});
+    list(*lost, {"Ghost"});
+    squad->SetOwner(cEntityOwnerEnum::eInsurgent);
+    squad->SetPos({10, 0, 0});
+    for (cSquad* each : {squad.get(), lost.get()})
+    {
+        each->Reinit();
+        each->CreateMembers();
+    }
+    ASSERT_EQ(squad->GetMemberCount(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        cUnit& member = *squad->GetMember(i);
+        EXPECT_EQ(Str(member.GetName()), "Squad_" + std::to_string(i));
+        EXPECT_EQ(member.GetSquad(), squad.get());
+        EXPECT_EQ(member.GetOwner(), cEntityOwnerEnum::eInsurgent);
+        EXPECT_EQ(member.GetPos(), (tVec3<float>{10.0f + 2.0f * float(i), 0, 0}));
+        member.Reinit();
+    }
+    EXPECT_EQ(squad->GetMemberCount(), 3) << "reinitialising a member does not join it twice";
+    EXPECT_EQ(lost->GetMemberCount(), 0) << "a missing prototype is left out";
+    host.squads.clear();
+}
+
+TEST_F(Squads, AUnitWhoseSquadIsMissingStaysOutOfPlay)
+{
+    const uint32_t copyFlags = 1;
+    tEntityOf<cUnit> unit(static_cast<cUnit*>(m_UnitPrototype->Clone(&copyFlags)));
+    unit->SetName("Stray");
+    unit->SetSquadName("Nowhere");
+    unit->OnLinked();
+    unit->Reinit();
+    EXPECT_EQ(unit->GetSquad(), nullptr);
+    EXPECT_FALSE(unit->IsEnabled());
+    EXPECT_EQ(Str(unit->GetSquadName()), "Nowhere") << "saved back unchanged";
+}
