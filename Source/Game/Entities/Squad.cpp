@@ -563,7 +563,46 @@ void cSquad::ClearMemberWaypoints()
         member->ClearWaypoints();
 }
 
+void cSquad::RefreshMountStatus(bool mounting)
+{
+    const auto mounted = int(std::count_if(m_Members.begin(), m_Members.end(), [](cUnit* m) { return m->IsMounted(); }));
+    int state = cSquadStatusEnum::eIdle;
+    if (mounting)
+        state = mounted == m_Members.count ? cSquadStatusEnum::eMounted : cSquadStatusEnum::eMounting;
+    else if (mounted != 0)
+        state = cSquadStatusEnum::eUnmounting;
+    m_Status = (m_Status & ~cSquadStatusEnum::eMountMask) | state;
+}
+
+int cSquad::CountActiveMembers() const
+{
+    return int(std::count_if(m_Members.begin(), m_Members.end(), [](cUnit* member) { return member->IsEnabled(); }));
+}
+
+int cSquad::GetTotalHP() const
+{
+    int64_t sum = 0;
+    for (cUnit* member : m_Members)
+        sum += member->GetHP();
+    return int(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
+}
+
+void cSquad::ResetControllers()
+{
+    if (m_Knowledge)
+        m_Knowledge->ForgetAll();
+}
+
 // ---------------------------------------------------------------- formation
+
+void cSquad::SetRotationTowards(const tVec3<float>& point)
+{
+    const tVec3<float> d = point - GetPos();
+    const float length = Length(d);
+    const tVec3<float> unit = length > 0 ? d * (1.0f / length) : tVec3<float>{0, 0, 0};
+    const float angle = std::acos(std::clamp(unit.y, -1.0f, 1.0f));
+    m_Rotation = unit.x < 0 ? -angle : angle;
+}
 
 // Places go to the living members in join order: a dead member's place
 // passes to the next living one.

@@ -199,6 +199,14 @@ public:
     // Hidden when every member is (also without members).
     void RefreshHided() override;
     virtual void ClearMemberWaypoints();
+    // The mount state from how many members are mounted: mounting, all in
+    // is Mounted, some Mounting; unmounting, some in is Unmounting, none Idle.
+    void RefreshMountStatus(bool mounting);
+    int CountActiveMembers() const;
+    // The members' hit points, summed.
+    int GetTotalHP() const;
+    // Nothing known, no skill text; the blocked flags stay.
+    void ResetControllers() override;
 
     // ---------------------------------------------------------- formation
     cOwnedEntity& GetOwnedEntity() override { return *this; }
@@ -209,6 +217,8 @@ public:
     tVec3<float> GetMemberFormationOffset(int index) const override;
     // Every member with a place stands at its place around the squad.
     void PlaceMembers();
+    // The formation faces the point: Rotation from the unit direction to it.
+    void SetRotationTowards(const tVec3<float>& point);
 
     // Game-logic slot 4: the squad stands at its living members' centroid.
     uint32_t Update(int slot);

@@ -362,3 +362,50 @@ TEST_F(Squads, AUnitWhoseSquadIsMissingStaysOutOfPlay)
     EXPECT_FALSE(unit->IsEnabled());
     EXPECT_EQ(Str(unit->GetSquadName()), "Nowhere") << "saved back unchanged";
 }
+
+TEST_F(Squads, TheMountStateFollowsTheMountedMembers)
+{
+    tSquadOf squad = MakeSquad("Alpha");
+    std::vector<cUnit*> members;
+    for (int i = 0; i < 3; ++i)
+        members.push_back(&Join(*squad, {0, 0, 0}));
+    squad->SetStatus(cSquadStatusEnum::eSomeMemberEnabled);
+    const auto mountedCount = [&](int n) {
+        for (int i = 0; i < 3; ++i)
+            members[size_t(i)]->ModifyStatus(i < n ? cUnit::eMounted : 0, i < n ? 0 : cUnit::eMounted);
+    };
+    struct cCase
+    {
+        int mounted;
+        bool mounting;
+        int state;
+    };
+    const cCase cases[] = {{2, true, cSquadStatusEnum::eMounting},
+                           {3, true, cSquadStatusEnum::eMounted},
+                           {1, false, cSquadStatusEnum::eUnmounting},
+                           {0, false, cSquadStatusEnum::eIdle}};
+    for (const cCase& c : cases)
+    {
+        mountedCount(c.mounted);
+        squad->RefreshMountStatus(c.mounting);
+        EXPECT_EQ(squad->GetStatus(), cSquadStatusEnum::eSomeMemberEnabled | c.state) << c.mounted << c.mounting;
+    }
+}
+
+TEST_F(Squads, TheFormationTurnsTowardsAPoint)
+{
+    tSquadOf squad = MakeSquad("Alpha");
+    squad->SetPos({1, 1, 0});
+    struct cCase
+    {
+        tVec3<float> point;
+        float rotation;
+    };
+    const float pi = std::numbers::pi_v<float>;
+    const cCase cases[] = {{{1, 5, 0}, 0.0f}, {{5, 1, 0}, pi / 2}, {{-3, 1, 0}, -pi / 2}, {{1, 1, 0}, pi / 2}};
+    for (const cCase& c : cases)
+    {
+        squad->SetRotationTowards(c.point);
+        EXPECT_NEAR(squad->GetRotation(), c.rotation, 1e-5f) << c.point.x << "," << c.point.y;
+    }
+}
