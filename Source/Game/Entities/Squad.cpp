@@ -1,5 +1,6 @@
 #include "Game/Entities/Squad.h"
 
+#include "Common/Math/ClampToInt.h"
 #include "Common/Math/Matrix.h"
 #include "Common/Math/Quaternion.h"
 #include "Common/Reflection/Attribute.h"
@@ -16,6 +17,8 @@
 #include "Game/Entities/SquadMember.h"
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Entities/Weapon.h"
+#include "Game/Entities/WeaponType.h"
 
 #include <algorithm>
 #include <climits>
@@ -586,6 +589,99 @@ int cSquad::GetTotalHP() const
         sum += member->GetHP();
     return int(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
 }
+
+namespace
+{
+// The command types that fire or throw a weapon of their own style.
+bool IsWeaponCommand(int commandType)
+{
+    return (commandType >= 7 && commandType <= 9) || (commandType >= 13 && commandType <= 16) ||
+           (commandType >= 18 && commandType <= 20);
+}
+
+bool IsLivingEnabledMember(cUnit* member) { return member->IsEnabled() && !member->HasDeadStatus(); }
+
+// The largest value of the members' Primary weapon types; 0 without any.
+template <class tField>
+int LargestPrimaryValue(const tArray<cUnit*>& members, tField field)
+{
+    int largest = 0;
+    for (cUnit* member : members)
+    {
+        cWeapon* primary = member->GetWeaponByStyle(cWeaponStyleEnum::ePrimary);
+        const cWeaponType* type = primary ? primary->GetWeaponType() : nullptr;
+        largest = std::max(largest, type ? (type->*field)() : 0);
+    }
+    return largest;
+}
+} // namespace
+
+bool cSquad::SeesSquad(const cSquad& other) const
+{
+    const iSight* sight = GetEntityHost().GetSight();
+    if (!sight)
+        return false;
+    for (cUnit* observer : m_Members)
+        if (observer->IsEnabled())
+            for (cUnit* seen : other.m_Members)
+                if (seen->IsEnabled() && sight->Sees(*observer, *seen))
+                    return true;
+    return false;
+}
+
+bool cSquad::HasVehicle() const
+{
+    return std::any_of(m_Members.begin(), m_Members.end(), [](cUnit* member) { return IsVehicleKind(*member); });
+}
+
+bool cSquad::HasPositionTargetWeapon(int style) const
+{
+    return std::any_of(m_Members.begin(), m_Members.end(), [&](cUnit* member) {
+        cWeapon* weapon = member->GetWeaponByStyle(style);
+        const cWeaponType* type = weapon ? weapon->GetWeaponType() : nullptr;
+        return type && type->GetTargetType() == cTargetTypeEnum::ePosition;
+    });
+}
+
+bool cSquad::CanUseCommandWeapon(int commandType) const
+{
+    bool armed = false;
+    for (cUnit* member : m_Members)
+        if (cWeapon* weapon = member->GetWeaponByStyle(commandType))
+        {
+            if (weapon->GetAvailable())
+                return true;
+            armed = true;
+        }
+    return !armed && !IsWeaponCommand(commandType);
+}
+
+int cSquad::GetTotalMaxStamina() const
+{
+    int total = 0;
+    for (cUnit* member : m_Members)
+        if (IsLivingEnabledMember(member))
+            total = SaturateToInt(float(total) + float(member->GetMaxStamina()));
+    return std::max(total, 1);
+}
+
+int cSquad::GetStaminaReserve() const
+{
+    int count = 0;
+    float least = 0.0f;
+    for (cUnit* member : m_Members)
+        if (IsLivingEnabledMember(member))
+        {
+            const float stamina = member->GetStamina();
+            least = count == 0 ? stamina : std::min(least, stamina);
+            ++count;
+        }
+    return count == 0 ? 0 : SaturateToInt(float(SaturateToInt(least)) * float(count));
+}
+
+int cSquad::GetMaxPrimaryMinRange() const { return LargestPrimaryValue(m_Members, &cWeaponType::GetMinRange); }
+
+int cSquad::GetMaxPrimaryMaxRange() const { return LargestPrimaryValue(m_Members, &cWeaponType::GetMaxRange); }
 
 void cSquad::ResetControllers()
 {

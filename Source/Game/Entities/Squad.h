@@ -205,6 +205,21 @@ public:
     int CountActiveMembers() const;
     // The members' hit points, summed.
     int GetTotalHP() const;
+    // Some enabled member sees some enabled member of the other squad.
+    bool SeesSquad(const cSquad& other) const;
+    bool HasVehicle() const;
+    // Some member has a weapon of the style aimed at positions.
+    bool HasPositionTargetWeapon(int style) const;
+    // A weapon command needs an available weapon of its style among the
+    // members; other commands need none.
+    bool CanUseCommandWeapon(int commandType) const;
+    // The enabled living members' maximum stamina, summed (at least 1).
+    int GetTotalMaxStamina() const;
+    // The least stamina among the enabled living members times their number.
+    int GetStaminaReserve() const;
+    // The largest MinRange, MaxRange of the members' Primary weapons.
+    int GetMaxPrimaryMinRange() const;
+    int GetMaxPrimaryMaxRange() const;
     // Nothing known, no skill text; the blocked flags stay.
     void ResetControllers() override;
 

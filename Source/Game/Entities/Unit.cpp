@@ -37,15 +37,6 @@ constexpr float kNoRange = -1.0f;
 constexpr int kMoveCommand = 1;
 // The unit kinds the sight tests tell apart (their classes come with the kinds).
 constexpr const char* kTankClass = "cTank";
-constexpr const char* kVehicleClass = "cVehicle";
-
-// Whether the object's class is the named one or derives from it; false
-// while no class of that name is linked in.
-bool IsKindNamed(const cObject& object, const char* className)
-{
-    cClass* kind = nullptr;
-    return GetClassRegistry()->Lookup(className, kind) && object.IsDerivedFrom(kind);
-}
 
 // The unit's "EventNames" choose among the game's and the level's global
 // script events, as they are when the editor asks.
@@ -68,6 +59,14 @@ cUnitEventNamesDesc g_UnitEventNames;
 } // namespace
 
 cMultiStringDescription* GetScriptEventNamesChoice() { return &g_UnitEventNames; }
+
+bool IsKindNamed(const cObject& object, const char* className)
+{
+    cClass* kind = nullptr;
+    return GetClassRegistry()->Lookup(className, kind) && object.IsDerivedFrom(kind);
+}
+
+bool IsVehicleKind(const cObject& object) { return IsKindNamed(object, "cVehicle"); }
 
 // ---------------------------------------------------------------- reflection
 
@@ -552,7 +551,7 @@ bool cUnit::SeesPoint(float x, float y, float z) { return HasLineOfSight(nullptr
 bool cUnit::SeesEntity(cEntity& entity)
 {
     const auto* owned = ObjectCast<cOwnedEntity>(&entity);
-    const bool plain = IsKindNamed(entity, kVehicleClass) || (owned && owned->GetOwner() == cEntityOwnerEnum::eCivilian);
+    const bool plain = IsVehicleKind(entity) || (owned && owned->GetOwner() == cEntityOwnerEnum::eCivilian);
     return HasLineOfSight(&entity, {}, plain ? kPlainSightMask : GetSightMask(), kNoRange);
 }
 

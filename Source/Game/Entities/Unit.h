@@ -353,3 +353,10 @@ private:
 // from, as they are when the editor asks.
 class cMultiStringDescription;
 cMultiStringDescription* GetScriptEventNamesChoice();
+
+// Whether the object's class is the named one or derives from it; false
+// while no class of that name is linked in (the unit kinds come with their
+// own code).
+bool IsKindNamed(const cObject& object, const char* className);
+// A vehicle of any kind.
+bool IsVehicleKind(const cObject& object);
