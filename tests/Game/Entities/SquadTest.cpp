@@ -12,6 +12,7 @@
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/AI/SquadGoalManager.h"
 #include "Game/Entities/UnitCompanions.h"
+#include "Game/Entities/Weapon.h"
 #include "TestSupport/StdString.h"
 
 #include "EntityTestHost.h"
@@ -408,4 +409,36 @@ TEST_F(Squads, TheFormationTurnsTowardsAPoint)
         squad->SetRotationTowards(c.point);
         EXPECT_NEAR(squad->GetRotation(), c.rotation, 1e-5f) << c.point.x << "," << c.point.y;
     }
+}
+
+TEST_F(Squads, WeaponAggregatesOverTheMembers)
+{
+    host.LoadWeaponTypes(TableRow("Rifle", "cWeaponType", "TargetType = 1\r\nMinRange = 5\r\nMaxRange = 100\r\n") +
+                         TableRow("Carbine", "cWeaponType", "TargetType = 1\r\nMinRange = 10\r\nMaxRange = 60\r\n") +
+                         TableRow("Mortar", "cWeaponType",
+                                  "Style = 8\r\nTargetType = 0\r\nMinRange = 20\r\nMaxRange = 300\r\n"));
+    tSquadOf squad = MakeSquad("Alpha");
+    const auto arm = [](cUnit& unit, const char* type) -> cWeapon& {
+        auto* weapon = new cWeapon;
+        weapon->SetWeaponTypeName(type);
+        unit.InsertWeapon(weapon, -1);
+        return *weapon;
+    };
+    EXPECT_EQ(squad->GetMaxPrimaryMaxRange(), 0) << "no members";
+    cUnit& a = Join(*squad, {0, 0, 0});
+    cUnit& b = Join(*squad, {0, 0, 0});
+    Join(*squad, {0, 0, 0});
+    arm(a, "Rifle");
+    arm(b, "Carbine");
+    cWeapon& mortar = arm(b, "Mortar");
+    EXPECT_EQ(squad->GetMaxPrimaryMinRange(), 10);
+    EXPECT_EQ(squad->GetMaxPrimaryMaxRange(), 100);
+    EXPECT_TRUE(squad->HasPositionTargetWeapon(8));
+    EXPECT_FALSE(squad->HasPositionTargetWeapon(7));
+    EXPECT_FALSE(squad->HasVehicle());
+    EXPECT_TRUE(squad->CanUseCommandWeapon(8));
+    mortar.GetAvailable() = false;
+    EXPECT_FALSE(squad->CanUseCommandWeapon(8)) << "the only mortar is not available";
+    EXPECT_FALSE(squad->CanUseCommandWeapon(18)) << "a weapon command without such a weapon";
+    EXPECT_TRUE(squad->CanUseCommandWeapon(1)) << "MOVE needs no weapon";
 }
