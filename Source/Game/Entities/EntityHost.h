@@ -121,6 +121,9 @@ public:
     // name; null while the game has no formations.
     virtual const iFormation* FindFormation(const CString&) const { return nullptr; }
 
+    // The command type may be ordered to the squad (its knowledge, or the
+    // selection's); nothing without a world.
+    virtual bool IsCommandAvailable(const cEntity& /*squad*/, int /*commandType*/) const { return false; }
     // A squad's memory of recent events, and its ageing on the game-logic
     // timer; null while the game has none.
     virtual cObject* CreateSquadEventRegistry() { return nullptr; }

@@ -616,6 +616,65 @@ int LargestPrimaryValue(const tArray<cUnit*>& members, tField field)
 }
 } // namespace
 
+namespace
+{
+// The command types a click may mean.
+enum eClickCommand : int
+{
+    eClickEmpty = 0,
+    eClickMove = 1,
+    eClickFire = 7,
+    eClickRemoveTrap = 17,
+    eClickHeal = 21,
+    eClickMount = 22,
+    eClickUnmount = 23,
+    eClickFireMultiple = 28,
+};
+} // namespace
+
+int cSquad::ChooseCommandForTarget(cEntity* target)
+{
+    const cEntityHost& host = GetEntityHost();
+    const auto available = [&](int type) { return host.IsCommandAvailable(*this, type); };
+    const auto moveOr = [&](int otherwise) { return available(eClickMove) ? int(eClickMove) : otherwise; };
+    if (auto* unit = ObjectCast<cUnit>(target))
+    {
+        if (unit->HasDeadStatus())
+            return moveOr(eClickEmpty);
+        iSquad* squad = unit->GetSquad();
+        target = squad ? &squad->GetOwnedEntity() : nullptr;
+    }
+    if (cSquad* other = ObjectCast<cSquad>(target))
+    {
+        if (other->AreAllMembersDead())
+            return moveOr(eClickEmpty);
+        if (other->GetOwner() == GetOwner())
+        {
+            // Integer division: only a squad at full strength gives 1.
+            const int health = other->GetTotalHP() / other->GetMaxHP();
+            if (available(eClickHeal) && health != 1 && !other->HasVehicle())
+                return eClickHeal;
+            if (available(eClickMount) && other->m_Knowledge && other->m_Knowledge->CanDo(eClickUnmount))
+                return eClickMount;
+            return eClickMove;
+        }
+        if (other->GetOwner() != cEntityOwnerEnum::eCivilian && available(eClickFire))
+        {
+            cUnit* first = GetMember(0);
+            cWeapon* primary = first ? first->GetWeaponByStyle(cWeaponStyleEnum::ePrimary) : nullptr;
+            const bool unlimited = primary && !primary->HasLimitedAmmo();
+            return available(eClickFireMultiple) && unlimited ? eClickFireMultiple : eClickFire;
+        }
+    }
+    else if (const auto* trap = ObjectCast<cOwnedEntity>(target); trap && IsKindNamed(*trap, "cTrap") &&
+                                                                  trap->GetOwner() != GetOwner() &&
+                                                                  available(eClickRemoveTrap))
+        return eClickRemoveTrap;
+    if (available(eClickMove))
+        return eClickMove;
+    return available(eClickFire) ? eClickFire : eClickEmpty;
+}
+
 bool cSquad::SeesSquad(const cSquad& other) const
 {
     const iSight* sight = GetEntityHost().GetSight();

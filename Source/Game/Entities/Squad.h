@@ -205,6 +205,8 @@ public:
     int CountActiveMembers() const;
     // The members' hit points, summed.
     int GetTotalHP() const;
+    // The command a right click on the target (null: the ground) means.
+    int ChooseCommandForTarget(cEntity* target);
     // Some enabled member sees some enabled member of the other squad.
     bool SeesSquad(const cSquad& other) const;
     bool HasVehicle() const;

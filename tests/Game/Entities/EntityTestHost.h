@@ -232,6 +232,10 @@ public:
     iSight* GetSight() const override { return sight.get(); }
     iSoundEventQueue* GetSoundEventQueue() const override { return heard.get(); }
     const iFormation* FindFormation(const CString&) const override { return formation; }
+    bool IsCommandAvailable(const cEntity&, int commandType) const override
+    {
+        return availableCommands.count(commandType) > 0;
+    }
     cEntity* FindPrototype(const CString& name) const override
     {
         const auto found = prototypes.find(name.GetString());
@@ -313,6 +317,7 @@ public:
     std::vector<iSquad*> squads;
     const iFormation* formation = nullptr;
     std::map<std::string, cEntity*> prototypes;
+    std::set<int> availableCommands;
     std::vector<cEntity*> world;
     std::map<std::string, std::vector<std::string>> effectNames;
     std::set<std::string> shotServers;

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -441,4 +442,59 @@ TEST_F(Squads, WeaponAggregatesOverTheMembers)
     EXPECT_FALSE(squad->CanUseCommandWeapon(8)) << "the only mortar is not available";
     EXPECT_FALSE(squad->CanUseCommandWeapon(18)) << "a weapon command without such a weapon";
     EXPECT_TRUE(squad->CanUseCommandWeapon(1)) << "MOVE needs no weapon";
+}
+
+TEST_F(Squads, ARightClickMeansTheCommandTheTargetCallsFor)
+{
+    host.LoadWeaponTypes(TableRow("Rifle", "cWeaponType", "MaxRange = 100\r\n") +
+                         TableRow("Sniper", "cWeaponType", "MaxRange = 100\r\nAmmo = 5\r\n"));
+    tSquadOf own = MakeSquad("Own");
+    tSquadOf friends = MakeSquad("Friends");
+    tSquadOf enemies = MakeSquad("Enemies");
+    tSquadOf civilians = MakeSquad("Civilians");
+    own->SetOwner(cEntityOwnerEnum::eAllied);
+    friends->SetOwner(cEntityOwnerEnum::eAllied);
+    enemies->SetOwner(cEntityOwnerEnum::eInsurgent);
+    cUnit& shooter = Join(*own, {0, 0, 0});
+    auto* rifle = new cWeapon;
+    rifle->SetWeaponTypeName("Rifle");
+    shooter.InsertWeapon(rifle, -1);
+    cUnit& friend1 = Join(*friends, {0, 0, 0});
+    friend1.SetHP(40);
+    cUnit& enemy = Join(*enemies, {0, 0, 0});
+    cUnit& fallen = Join(*enemies, {0, 0, 0});
+    Kill(fallen);
+    Join(*civilians, {0, 0, 0});
+    friends->GetKnowledge()->SetSkill("UNMOUNT");
+
+    struct cCase
+    {
+        const char* what;
+        cEntity* target;
+        std::set<int> available;
+        int command;
+    };
+    const cCase cases[] = {
+        {"ground", nullptr, {1, 7}, 1},
+        {"ground, only FIRE", nullptr, {7}, 7},
+        {"ground, nothing", nullptr, {}, 0},
+        {"a dead enemy", &fallen, {1, 7}, 1},
+        {"a dead enemy without MOVE", &fallen, {7}, 0},
+        {"a friend at full health", &friend1, {1, 21, 22}, 22},
+        {"friends, neither HEAL nor MOUNT", friends.get(), {}, 1},
+        {"an enemy", &enemy, {1, 7}, 7},
+        {"an enemy, FIRE_MULTIPLE, unlimited rifle", enemies.get(), {1, 7, 28}, 28},
+        {"civilians", civilians.get(), {1, 7}, 1},
+    };
+    for (const cCase& c : cases)
+    {
+        host.availableCommands = c.available;
+        EXPECT_EQ(own->ChooseCommandForTarget(c.target), c.command) << c.what;
+    }
+    friend1.SetHP(20);
+    host.availableCommands = {1, 21, 22};
+    EXPECT_EQ(own->ChooseCommandForTarget(&friend1), 21) << "a wounded friend is healed";
+    rifle->SetWeaponTypeName("Sniper");
+    host.availableCommands = {1, 7, 28};
+    EXPECT_EQ(own->ChooseCommandForTarget(&enemy), 7) << "a limited Primary fires singly";
 }
