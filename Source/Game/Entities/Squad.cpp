@@ -675,6 +675,12 @@ int cSquad::ChooseCommandForTarget(cEntity* target)
     return available(eClickFire) ? eClickFire : eClickEmpty;
 }
 
+void cSquad::RunScriptEvent(const CString& name)
+{
+    if (m_Machine)
+        m_Machine->RunEventByName(name, false);
+}
+
 bool cSquad::SeesSquad(const cSquad& other) const
 {
     const iSight* sight = GetEntityHost().GetSight();
