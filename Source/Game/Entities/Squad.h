@@ -17,12 +17,12 @@
 #include "Game/AI/AIActors.h"
 #include "Game/Entities/OwnedEntity.h"
 #include "Game/Entities/SquadEnums.h"
+#include "Game/Entities/SquadMember.h"
 #include "Game/Entities/UnitServices.h"
 
 class cKnowledge;
 class cSquadCommandManager;
 class cSquadGoalManager;
-class cSquadMember;
 class cUnit;
 class iFormation;
 
