@@ -9,6 +9,7 @@
 
 #include "Common/Math/Quaternion.h"
 #include "Common/Reflection/Class.h"
+#include "Game/AI/Knowledge.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/AI/SquadGoalManager.h"
 #include "Game/Entities/UnitCompanions.h"
@@ -205,12 +206,13 @@ TEST_F(Squads, ATurnedSquadTurnsItsMembers)
 {
     tSquadOf squad = MakeSquad("Alpha");
     cUnit& a = Join(*squad, {0, 0, 0});
-    // A quarter turn about Z takes X to Y: heading pi/2, members turned by 0.
+    // This quarter turn about Z takes X to Y (quaternions turn clockwise
+    // about their axis): heading pi/2, members turned by 0.
     const float half = std::sqrt(0.5f);
-    squad->SetRot({0, 0, half, half});
+    squad->SetRot({0, 0, -half, half});
     EXPECT_NEAR(a.GetRot().z, 0.0f, 1e-6f);
     EXPECT_NEAR(a.GetRot().w, 1.0f, 1e-6f);
-    EXPECT_FLOAT_EQ(squad->GetRot().z, half);
+    EXPECT_FLOAT_EQ(squad->GetRot().z, -half);
 }
 
 TEST_F(Squads, RemoveMemberEndsTheUnitTheSquadsEndDoesNot)
