@@ -8,7 +8,10 @@
 #include "Game/App/EntityCollection.h"
 #include "Game/App/EntityEvents.h"
 #include "Game/App/EventRegistry.h"
+#include "Game/App/GEQEvent.h"
 #include "Game/App/Game.h"
+#include "Game/App/GlobalEventQueue.h"
+#include "Game/App/MissionStats.h"
 #include "Game/App/LabelRects.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/VantrelApp.h"
@@ -210,6 +213,37 @@ bool cGameEntities::IsGameRunning() const
 {
     const cGame* game = cGame::Existing();
     return game && game->GetRunning();
+}
+
+bool cGameEntities::FindPath(cUnit&, bool, const tVec2& goal, tArray<tVec2>& points)
+{
+    points.Add(goal);
+    return true;
+}
+
+void cGameEntities::PostEntityEvent(int type, const cEntity& entity, const cObject* other)
+{
+    const cWorld* world = cWorld::GetCurrent();
+    cGlobalEventQueue* queue = world ? world->GetEventQueue() : nullptr;
+    if (!queue)
+        return;
+    if (other)
+        queue->Add(new cGEQTwoEntitiesEvent(type, &entity, other));
+    else
+        queue->Add(new cGEQEntityEvent(type, &entity));
+}
+
+void cGameEntities::CountMissionStat(int counter)
+{
+    const cGame* game = cGame::Existing();
+    if (cMissionStats* stats = game ? game->GetMissionStats() : nullptr)
+        ++stats->GetStat(counter).GetValueRef();
+}
+
+int cGameEntities::GetLocalSide() const
+{
+    const cGame* game = cGame::Existing();
+    return game ? game->GetLocalSide() : 0;
 }
 
 bool cGameEntities::IsPaused() const

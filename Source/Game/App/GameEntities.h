@@ -99,6 +99,12 @@ public:
     bool GetNoDamage() const override;
     bool GetGodMode() const override;
     int GetWorldGameTime() const override;
+    // A straight line to the goal while the game has no path finder.
+    bool FindPath(cUnit& unit, bool requested, const tVec2& goal, tArray<tVec2>& points) override;
+    // The running world's global event queue and the game's statistics.
+    void PostEntityEvent(int type, const cEntity& entity, const cObject* other) override;
+    void CountMissionStat(int counter) override;
+    int GetLocalSide() const override;
     void PrintToConsole(const CString& text) override;
     // Name labels: the game's switch, the running world's camera, its
     // selection, and the game's drawing of a label.

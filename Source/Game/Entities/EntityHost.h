@@ -16,6 +16,7 @@ class cEffectServer;
 class cEntity;
 class cEntityController;
 class cGlobalParameters;
+class cObject;
 class cTerrainTable;
 class cUnit;
 class cUnitActivityTable;
@@ -138,6 +139,18 @@ public:
 
     // The game-logic timer server's current time.
     virtual uint32_t GetGameTime() const { return 0; }
+
+    // A path for the unit from the world's path finder to the goal, as
+    // ground points in order; false when there is none (or no path finder).
+    // `requested`: a new request rather than a re-plan.
+    virtual bool FindPath(cUnit&, bool /*requested*/, const tVec2& /*goal*/, tArray<tVec2>& /*points*/) { return false; }
+    // The world's global event queue: an event of that type about the
+    // entity (and a second one); nothing without a world.
+    virtual void PostEntityEvent(int /*type*/, const cEntity&, const cObject* /*other*/) {}
+    // A mission statistics counter goes up by one.
+    virtual void CountMissionStat(int /*counter*/) {}
+    // The local player's side.
+    virtual int GetLocalSide() const { return 0; }
     // A line for the editor console.
     virtual void PrintToConsole(const CString&) {}
 

@@ -155,7 +155,7 @@ public:
     virtual void SetBattleSongHasAttack(bool value) { m_BattleSongHasAttack = value; }
     virtual int GetHelpReason() const { return m_HelpReason; }
     virtual void SetHelpReason(int reason) { m_HelpReason = reason; }
-    virtual void SetLastHitTime(int time) { m_LastHitTime = time; }
+    void SetLastHitTime(int time) override { m_LastHitTime = time; }
     virtual int& GetLastHitTimeRef() { return m_LastHitTime; }
     const tArray<cSquad*>& GetSupportSquads() const { return m_SupportSquads; }
     const iFormation* GetFormation() const { return m_Formation; }

@@ -10,7 +10,9 @@
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
 #include "Common/Script/EventDescriptions.h"
+#include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/TimerServer.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/UnitCompanions.h"
@@ -160,6 +162,11 @@ void cUnit::Reinit()
     if (!IsPrototype() && !m_Squad)
         JoinNamedSquad();
     cDamagerEntity::Reinit();
+    if (IsPrototype())
+        return;
+    MakeMachine();
+    if (m_Squad)
+        m_Squad->RefreshMemberStatus();
 }
 
 void cUnit::JoinNamedSquad()
@@ -180,9 +187,12 @@ void cUnit::JoinNamedSquad()
 
 cUnit::~cUnit()
 {
+    GameLogicTimerServer.RemoveCallbacks(this);
+    VisualTimerServer.RemoveCallbacks(this);
     // A squad must not keep a unit that is gone.
     if (m_Squad)
         m_Squad->ForgetMember(*this);
+    delete m_Machine;
     SetEntityDynamics(nullptr);
     SetMover(nullptr);
     SetGadgets(nullptr);
@@ -377,7 +387,9 @@ void cUnit::ModifyStatus(int set, int clear)
         m_Squad->RefreshMemberStatus();
 }
 
-bool cUnit::IsIdle()
+bool cUnit::IsIdle() { return IsCommandDone(); }
+
+bool cUnit::IsCommandDone() const
 {
     return m_Command.GetType() == cAICommand::kEmptyType && m_PendingCommand.GetType() == cAICommand::kEmptyType &&
            m_CommandUpdateDelay == 0;

@@ -10,6 +10,7 @@
 
 class cEntity;
 class cOwnedEntity;
+class cSquadCommandManager;
 class cUnit;
 
 // Sight and line of sight.
@@ -79,6 +80,10 @@ public:
     virtual tVec3<float> GetMemberFormationOffset(int index) const = 0;
     // Members may fire at points they cannot see.
     virtual bool GetCanShootInvisible() const = 0;
+    // The squad's command manager; null while it has none.
+    virtual cSquadCommandManager* GetCommandManager() = 0;
+    // Scripts and the AI read when a member was last hit (world GameTime).
+    virtual void SetLastHitTime(int time) = 0;
 };
 
 // A formation of the game's table as a squad uses it.
@@ -108,4 +113,11 @@ public:
     // Brings a soldier's bones up to date before a weapon reads a node of
     // its model; other movers have nothing to do.
     virtual void ApplyPose() = 0;
+    // A new movement target was given (its stored point).
+    virtual void OnNewTarget(const tVec3<float>& point) = 0;
+    // The point the unit walks to (the end of its path), and how close
+    // counts as arrived.
+    virtual void SetMoveTargetPos(const tVec3<float>& point) = 0;
+    virtual tVec3<float> GetMoveTargetPos() const = 0;
+    virtual float GetTargetPosTolerance() const = 0;
 };

@@ -143,6 +143,8 @@ public:
     }
     tVec3<float> GetMemberFormationOffset(int index) const override { return {float(index) * 2.0f, 0.0f, 0.0f}; }
     bool GetCanShootInvisible() const override { return canShootInvisible; }
+    cSquadCommandManager* GetCommandManager() override { return commandManager; }
+    void SetLastHitTime(int time) override { lastHitTime = time; }
     bool IsEnabled() const override { return enabled; }
 
     // Joins the unit (not owned).
@@ -158,6 +160,8 @@ public:
     int movementStyle = 2;
     bool canShootInvisible = false;
     bool enabled = true;
+    cSquadCommandManager* commandManager = nullptr; // not owned
+    int lastHitTime = -1;
 };
 
 // An effect server the host hands out: only its address matters.
@@ -229,6 +233,20 @@ public:
     bool GetNoDamage() const override { return noDamage; }
     bool GetGodMode() const override { return godMode; }
     int GetWorldGameTime() const override { return worldGameTime; }
+    // A path straight to the goal unless `pathsFound` is off.
+    bool FindPath(cUnit&, bool requested, const tVec2& goal, tArray<tVec2>& points) override
+    {
+        pathRequests.push_back({goal, requested});
+        if (pathsFound)
+            points.Add(goal);
+        return pathsFound;
+    }
+    void PostEntityEvent(int type, const cEntity& entity, const cObject* other) override
+    {
+        entityEvents.push_back({type, &entity, other});
+    }
+    void CountMissionStat(int counter) override { ++missionStats[counter]; }
+    int GetLocalSide() const override { return localSide; }
     iSight* GetSight() const override { return sight.get(); }
     iSoundEventQueue* GetSoundEventQueue() const override { return heard.get(); }
     const iFormation* FindFormation(const CString&) const override { return formation; }
@@ -305,6 +323,22 @@ public:
     int difficulty = 1;
     uint32_t timerTime = 0;
     int worldGameTime = 0;
+    struct cPathRequest
+    {
+        tVec2 goal;
+        bool requested;
+    };
+    std::vector<cPathRequest> pathRequests;
+    bool pathsFound = true;
+    struct cEntityEvent
+    {
+        int type;
+        const cEntity* entity;
+        const cObject* other;
+    };
+    std::vector<cEntityEvent> entityEvents;
+    std::map<int, int> missionStats;
+    int localSide = 2;
     float groundHeight = 0.0f;
     float groundSlope = 0.0f;
     std::unique_ptr<cGlobalParameters> parameters;

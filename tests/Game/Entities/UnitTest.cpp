@@ -65,9 +65,14 @@ public:
     float GetMinTurnAngle() const override { return 0.1f; }
     void SyncDirection() override { static_cast<cUnit*>(GetOwner())->SetDirection(1.25f); }
     void ApplyPose() override {}
+    void OnNewTarget(const tVec3<float>&) override {}
+    void SetMoveTargetPos(const tVec3<float>& point) override { moveTarget = point; }
+    tVec3<float> GetMoveTargetPos() const override { return moveTarget; }
+    float GetTargetPosTolerance() const override { return 0.5f; }
 
     float target = 0.0f;
     int resets = 0;
+    tVec3<float> moveTarget{};
 };
 
 // A kind without terrain or activity defence, as vehicles are.
@@ -141,7 +146,6 @@ TEST_F(Unit, AStyleGoesToTheSquadAndTheUnitFollowsIt)
     EXPECT_EQ(unit->GetMovementStyle(), cMovementStyleEnum::eSquad);
     unit->SetMovementStyle(cMovementStyleEnum::eSquad);
     EXPECT_EQ(squad->movementStyle, cMovementStyleEnum::eFast) << "0 leaves the squad's style";
-    unit->SetSquad(nullptr);
 }
 
 TEST_F(Unit, DeathClearsEnabledAndTheSquadHearsOfChangesOnly)
@@ -161,7 +165,6 @@ TEST_F(Unit, DeathClearsEnabledAndTheSquadHearsOfChangesOnly)
     unit->Revive();
     EXPECT_EQ(unit->GetUnitStatus(), cUnit::eEnabled);
     EXPECT_EQ(unit->GetHP(), unit->GetMaxHP());
-    unit->SetSquad(nullptr);
 }
 
 TEST_F(Unit, ShowingAndHidingTellTheSquadOnlyOnAChange)
@@ -177,7 +180,6 @@ TEST_F(Unit, ShowingAndHidingTellTheSquadOnlyOnAChange)
     unit->SetHided(false);
     EXPECT_FALSE(unit->GetHided());
     EXPECT_EQ(squad->hidedRefreshes, 2);
-    unit->SetSquad(nullptr);
 }
 
 TEST_F(Unit, MaximumStaminaTakesTheLevelsMultiplier)
@@ -325,7 +327,6 @@ TEST_F(Unit, ShotTestsNeedAPrimaryWeapon)
     squad->Join(*unit);
     squad->canShootInvisible = true;
     EXPECT_TRUE(unit->CanShootAt(*unit));
-    unit->SetSquad(nullptr);
 
     EXPECT_TRUE(unit->CanDamage(*unit));
     prototype->GetStats()->SetDamageLevel(1);
@@ -493,8 +494,6 @@ TEST_F(Unit, TheAttackTargetKeepsTheAimingBonusOnlyWithinASquad)
     EXPECT_EQ(unit->GetFPTimeBonus(), 1.5f);
     unit->SetAttackTarget(cCommandTarget());
     EXPECT_FALSE(unit->GetWantFire()) << "an empty target drops the fire request";
-    for (cUnit* member : {first.get(), second.get(), stranger.get()})
-        member->SetSquad(nullptr);
 }
 
 TEST_F(Unit, FormationTargetsAndReachedCommands)
@@ -526,8 +525,6 @@ TEST_F(Unit, FormationTargetsAndReachedCommands)
     unit->GetCommand().Clear();
     unit->SetCommandUpdateDelay(2);
     EXPECT_FALSE(unit->IsIdle());
-    unit->SetSquad(nullptr);
-    mate->SetSquad(nullptr);
 }
 
 TEST_F(Unit, ThePropertiesComeInTheirOrder)
