@@ -37,6 +37,9 @@ struct cAIModeMeaning
     int aggression;
     bool guard;
 };
+// The style commands a squad must be able to carry out to keep that style.
+constexpr int eSquadRunCommand = 3;
+constexpr int eSquadCrawlCommand = 4;
 constexpr cAIModeMeaning kAIModeMeanings[] = {
     {cAIModeEnum::eAssault, cAggressionLevelEnum::eAggressive, false},
     {cAIModeEnum::eFireAtWillHold, cAggressionLevelEnum::eDefensive, true},
@@ -752,6 +755,27 @@ void cSquad::ResetControllers()
 {
     if (m_Knowledge)
         m_Knowledge->ForgetAll();
+}
+
+void cSquad::RefreshKnowledge()
+{
+    if (!m_Knowledge)
+        return;
+    m_Knowledge->ForgetAll();
+    for (int type = 0; type < cKnowledge::kFlagCount; ++type)
+    {
+        const bool all = std::all_of(m_Members.begin(), m_Members.end(), [type](const cUnit* member) {
+            const cKnowledge* knowledge = member->GetKnowledge();
+            return knowledge && knowledge->CanDo(type);
+        });
+        if (all)
+            m_Knowledge->Learn(type);
+    }
+    const auto allowed = [this](int type) { return m_Knowledge->CanDo(type); };
+    if (m_MovementStyle == cMovementStyleEnum::eCrawl && !allowed(eSquadCrawlCommand))
+        m_MovementStyle = cMovementStyleEnum::eNormal;
+    if (m_MovementStyle == cMovementStyleEnum::eFast && !allowed(eSquadRunCommand))
+        m_MovementStyle = cMovementStyleEnum::eNormal;
 }
 
 // ---------------------------------------------------------------- formation

@@ -226,6 +226,10 @@ public:
     int GetMaxPrimaryMaxRange() const;
     // Nothing known, no skill text; the blocked flags stay.
     void ResetControllers() override;
+    // The squad can do what every member can do (everything without
+    // members); a style the squad can no longer keep falls back to Normal.
+    void RefreshKnowledge();
+    void InitControllers() override { RefreshKnowledge(); }
 
     // ---------------------------------------------------------- formation
     cOwnedEntity& GetOwnedEntity() override { return *this; }

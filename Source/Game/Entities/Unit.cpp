@@ -13,6 +13,7 @@
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
+#include "Game/AI/Knowledge.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/UnitCompanions.h"
@@ -152,7 +153,7 @@ void cUnit::DeclareClass(cClass1& c)
 // ---------------------------------------------------------------- life
 
 cUnit::cUnit()
-    : m_SelectedWeapon(cWeaponStyleEnum::ePrimary), m_CommandCountdown(int(GetID() % kStaggerCalls) + 1),
+    : m_SelectedWeapon(cWeaponStyleEnum::ePrimary), m_Knowledge(new cKnowledge(this)), m_CommandCountdown(int(GetID() % kStaggerCalls) + 1),
       m_FireCountdown(int(GetID() % kStaggerCalls) + 1)
 {
 }
@@ -198,7 +199,7 @@ cUnit::~cUnit()
     SetGadgets(nullptr);
     ReplaceCompanion<cEntityCompanion>(m_EntityMoverProps, nullptr, this);
     ReplaceCompanion<cEntityDynamicsProps>(m_EntityDynamicsProps, nullptr, this);
-    ReplaceCompanion<cCountedObject>(m_Knowledge, nullptr, this);
+    ReplaceCompanion<cKnowledge>(m_Knowledge, nullptr, this);
 }
 
 void cUnit::OnCreated()
@@ -255,7 +256,7 @@ void cUnit::SetEntityDynamicsProps(cEntityDynamicsProps* props)
     ReplaceCompanion(m_EntityDynamicsProps, props, this);
 }
 
-void cUnit::SetKnowledge(cCountedObject* knowledge) { ReplaceCompanion(m_Knowledge, knowledge, this); }
+void cUnit::SetKnowledge(cKnowledge* knowledge) { ReplaceCompanion(m_Knowledge, knowledge, this); }
 
 void cUnit::SetMover(cEntityController* mover)
 {

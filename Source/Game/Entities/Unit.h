@@ -21,7 +21,7 @@
 
 #include <deque>
 
-class cCountedObject;
+class cKnowledge;
 class cESVirtualMachine;
 class cEntityCompanion;
 class cEntityDynamicsProps;
@@ -177,8 +177,8 @@ public:
     virtual void SetFreezeCounter(int ticks) { m_FreezeCounter = ticks; }
     // The command types the unit knows and those blocked, shared with the
     // prototype like a companion.
-    virtual cCountedObject* GetKnowledge() const { return m_Knowledge; }
-    virtual void SetKnowledge(cCountedObject* knowledge);
+    virtual cKnowledge* GetKnowledge() const { return m_Knowledge; }
+    virtual void SetKnowledge(cKnowledge* knowledge);
     virtual int GetCommandState() const { return m_CommandState; }
     virtual void SetCommandState(int state) { m_CommandState = state; }
     virtual int GetCommandSubState() const { return m_CommandSubState; }
@@ -401,7 +401,7 @@ private:
     bool m_PanicMode = true;
     bool m_Triggered = false;
     int m_FreezeCounter = -1;
-    cCountedObject* m_Knowledge = nullptr; // one reference
+    cKnowledge* m_Knowledge; // one reference
     int m_CommandState = 0;
     int m_CommandSubState = 0;
     int m_CommandUpdateDelay = 0;

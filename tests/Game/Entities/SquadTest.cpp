@@ -9,6 +9,7 @@
 
 #include "Common/Math/Quaternion.h"
 #include "Common/Reflection/Class.h"
+#include "Game/AI/CommandTypeNames.h"
 #include "Game/AI/Knowledge.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/AI/SquadGoalManager.h"
@@ -365,6 +366,39 @@ TEST_F(Squads, AUnitWhoseSquadIsMissingStaysOutOfPlay)
     EXPECT_EQ(unit->GetSquad(), nullptr);
     EXPECT_FALSE(unit->IsEnabled());
     EXPECT_EQ(Str(unit->GetSquadName()), "Nowhere") << "saved back unchanged";
+}
+
+TEST_F(Squads, ASquadKnowsWhatEveryMemberMayDo)
+{
+    tSquadOf squad = MakeSquad("Alpha");
+    squad->RefreshKnowledge();
+    EXPECT_TRUE(squad->GetKnowledge()->CanDo(29)) << "without members: everything";
+
+    cUnit& first = Join(*squad, {0, 0, 0});
+    cUnit& second = Join(*squad, {0, 0, 0});
+    // Each member its own knowledge (placed units share their prototype's).
+    for (cUnit* member : {&first, &second})
+    {
+        auto* own = new cKnowledge(member);
+        member->SetKnowledge(own);
+        own->DropReference();
+    }
+    first.GetKnowledge()->SetSkill("MOVE|FIRE|HIDE|MOVEMENT_STYLE_RUN|MOVEMENT_STYLE_CRAWL");
+    second.GetKnowledge()->SetSkill("MOVE|HIDE|MOVEMENT_STYLE_RUN");
+    first.GetKnowledge()->Block(ParseCommandType("HIDE"));
+    second.GetKnowledge()->Block(ParseCommandType("HIDE"));
+    squad->SetMovementStyle(cMovementStyleEnum::eCrawl);
+    squad->InitControllers();
+    EXPECT_TRUE(squad->GetKnowledge()->CanDo(1));
+    EXPECT_FALSE(squad->GetKnowledge()->IsKnown(7)) << "one member cannot fire";
+    EXPECT_FALSE(squad->GetKnowledge()->IsKnown(ParseCommandType("HIDE"))) << "every member blocks it";
+    EXPECT_EQ(squad->GetMovementStyle(), cMovementStyleEnum::eNormal) << "a member cannot crawl";
+    squad->SetMovementStyle(cMovementStyleEnum::eFast);
+    squad->RefreshKnowledge();
+    EXPECT_EQ(squad->GetMovementStyle(), cMovementStyleEnum::eFast) << "both may run";
+    second.GetKnowledge()->Block(3);
+    squad->RefreshKnowledge();
+    EXPECT_EQ(squad->GetMovementStyle(), cMovementStyleEnum::eNormal);
 }
 
 TEST_F(Squads, TheMountStateFollowsTheMountedMembers)

@@ -5,7 +5,7 @@
 
 #include "Common/Math/Heading.h"
 #include "Common/Reflection/Class.h"
-#include "Common/Reflection/CountedObject.h"
+#include "Game/AI/Knowledge.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/Weapon.h"
@@ -23,15 +23,6 @@
 #include <vector>
 
 // Knowledge as a unit holds it: shared with the prototype, counted.
-class cTestKnowledge : public cCountedObject
-{
-    DECLARE_CLASS(cTestKnowledge, cCountedObject);
-
-public:
-    int known = 7;
-};
-IMPLEMENT_CLASS(cTestKnowledge);
-
 namespace
 {
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -389,7 +380,8 @@ TEST_F(Unit, MovementAloneGivesAnActivity)
 
 TEST_F(Unit, AClonesSharedPartsOutliveItsPrototype)
 {
-    auto* knowledge = new cTestKnowledge;
+    auto* knowledge = new cKnowledge;
+    knowledge->SetSkill("MOVE|FIRE");
     prototype->SetKnowledge(knowledge);
     knowledge->DropReference();
     unit = Clone(*prototype, "Rifleman2");
@@ -401,7 +393,7 @@ TEST_F(Unit, AClonesSharedPartsOutliveItsPrototype)
     EXPECT_EQ(unit->GetEntityDynamics(), nullptr) << "no body dynamics before the locomotion code";
     prototype.reset();
     EXPECT_FLOAT_EQ(unit->GetEntityDynamicsProps()->GetSuspensionDamping(), 0.7f) << "ASan guards the read";
-    EXPECT_EQ(static_cast<cTestKnowledge*>(unit->GetKnowledge())->known, 7);
+    EXPECT_TRUE(unit->GetKnowledge()->CanDo(7)) << "the shared knowledge outlives its prototype";
     EXPECT_EQ(Str(PropsOf(*unit).GetActor()), "L");
     EXPECT_FLOAT_EQ(PropsOf(*unit).GetSpeechProbability(), 100.0f);
 }
