@@ -21,6 +21,7 @@
 #include "Game/Effects/EffectTransform.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadTable.h"
 #include "Game/Entities/Unit.h"
 
 #include <cstring>
@@ -215,6 +216,20 @@ bool cGameEntities::IsGameRunning() const
     return game && game->GetRunning();
 }
 
+int cGameEntities::GetSquadCount() const
+{
+    const cRootEntityCollection* root = RunningRoot();
+    return root ? root->GetSquads().GetCount() : 0;
+}
+
+iSquad* cGameEntities::GetSquad(int index) const
+{
+    const cRootEntityCollection* root = RunningRoot();
+    if (!root || index < 0 || index >= root->GetSquads().GetCount())
+        return nullptr;
+    return ObjectCast<cSquad>(root->GetSquads().GetAt(index));
+}
+
 bool cGameEntities::FindPath(cUnit&, bool, const tVec2& goal, tArray<tVec2>& points)
 {
     points.Add(goal);
@@ -231,6 +246,12 @@ void cGameEntities::PostEntityEvent(int type, const cEntity& entity, const cObje
         queue->Add(new cGEQTwoEntitiesEvent(type, &entity, other));
     else
         queue->Add(new cGEQEntityEvent(type, &entity));
+}
+
+void cGameEntities::ForgetSquad(const cEntity& squad)
+{
+    if (const cWorld* world = cWorld::GetCurrent())
+        world->GetSquadTable().Forget(squad);
 }
 
 void cGameEntities::CountMissionStat(int counter)

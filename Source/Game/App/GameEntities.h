@@ -99,11 +99,15 @@ public:
     bool GetNoDamage() const override;
     bool GetGodMode() const override;
     int GetWorldGameTime() const override;
+    // The running world's squads, in its squad list's order.
+    int GetSquadCount() const override;
+    iSquad* GetSquad(int index) const override;
     // A straight line to the goal while the game has no path finder.
     bool FindPath(cUnit& unit, bool requested, const tVec2& goal, tArray<tVec2>& points) override;
     // The running world's global event queue and the game's statistics.
     void PostEntityEvent(int type, const cEntity& entity, const cObject* other) override;
     void CountMissionStat(int counter) override;
+    void ForgetSquad(const cEntity& squad) override;
     int GetLocalSide() const override;
     void PrintToConsole(const CString& text) override;
     // Name labels: the game's switch, the running world's camera, its

@@ -147,6 +147,8 @@ public:
     // The world's global event queue: an event of that type about the
     // entity (and a second one); nothing without a world.
     virtual void PostEntityEvent(int /*type*/, const cEntity&, const cObject* /*other*/) {}
+    // A squad ends: the world's squad table lets it go.
+    virtual void ForgetSquad(const cEntity&) {}
     // A mission statistics counter goes up by one.
     virtual void CountMissionStat(int /*counter*/) {}
     // The local player's side.

@@ -92,6 +92,7 @@ void ReplaceSquadPart(tPart*& slot, tPart* part)
 cSquad::~cSquad()
 {
     ProgLog.Printf("Deleting Squad: %s", GetName().GetString());
+    GetEntityHost().ForgetSquad(*this);
     EndSquadPart(m_GoalManager);
     EndSquadPart(m_CommandManager);
     EndSquadPart(m_EventRegistry);

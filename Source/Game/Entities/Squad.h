@@ -229,7 +229,11 @@ public:
     // The squad can do what every member can do (everything without
     // members); a style the squad can no longer keep falls back to Normal.
     void RefreshKnowledge();
-    void InitControllers() override { RefreshKnowledge(); }
+    void InitControllers() override
+    {
+        cOwnedEntity::InitControllers();
+        RefreshKnowledge();
+    }
 
     // ---------------------------------------------------------- formation
     cOwnedEntity& GetOwnedEntity() override { return *this; }
