@@ -40,6 +40,7 @@ struct cAIModeMeaning
 // The style commands a squad must be able to carry out to keep that style.
 constexpr int eSquadRunCommand = 3;
 constexpr int eSquadCrawlCommand = 4;
+constexpr int eSquadHealCommand = 21;
 constexpr cAIModeMeaning kAIModeMeanings[] = {
     {cAIModeEnum::eAssault, cAggressionLevelEnum::eAggressive, false},
     {cAIModeEnum::eFireAtWillHold, cAggressionLevelEnum::eDefensive, true},
@@ -751,6 +752,23 @@ int cSquad::GetStaminaReserve() const
 int cSquad::GetMaxPrimaryMinRange() const { return LargestPrimaryValue(m_Members, &cWeaponType::GetMinRange); }
 
 int cSquad::GetMaxPrimaryMaxRange() const { return LargestPrimaryValue(m_Members, &cWeaponType::GetMaxRange); }
+
+int cSquad::CountCommandSupply(int commandType) const
+{
+    int64_t sum = 0;
+    for (cUnit* member : m_Members)
+    {
+        if (commandType == eSquadHealCommand)
+        {
+            // Only soldiers carry healings; their class comes with the unit kinds.
+            if (const cProperty* healings = member->GetClass()->FindProperty("Healings"))
+                sum += healings->GetInt(member);
+        }
+        else if (cWeapon* weapon = member->GetWeaponByStyle(commandType))
+            sum += weapon->GetAmmo();
+    }
+    return int(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
+}
 
 void cSquad::ResetControllers()
 {

@@ -224,6 +224,10 @@ public:
     // The largest MinRange, MaxRange of the members' Primary weapons.
     int GetMaxPrimaryMinRange() const;
     int GetMaxPrimaryMaxRange() const;
+    // What the members carry for a command: HEAL the soldiers' healings,
+    // any other type the rounds of the weapon of that style (0 for a
+    // member without one; unlimited weapons count 0).
+    int CountCommandSupply(int commandType) const;
     // Nothing known, no skill text; the blocked flags stay.
     void ResetControllers() override;
     // The squad can do what every member can do (everything without

@@ -453,7 +453,7 @@ TEST_F(Squads, WeaponAggregatesOverTheMembers)
     host.LoadWeaponTypes(TableRow("Rifle", "cWeaponType", "TargetType = 1\r\nMinRange = 5\r\nMaxRange = 100\r\n") +
                          TableRow("Carbine", "cWeaponType", "TargetType = 1\r\nMinRange = 10\r\nMaxRange = 60\r\n") +
                          TableRow("Mortar", "cWeaponType",
-                                  "Style = 8\r\nTargetType = 0\r\nMinRange = 20\r\nMaxRange = 300\r\n"));
+                                  "Style = 8\r\nTargetType = 0\r\nMinRange = 20\r\nMaxRange = 300\r\nAmmo = 6\r\n"));
     tSquadOf squad = MakeSquad("Alpha");
     const auto arm = [](cUnit& unit, const char* type) -> cWeapon& {
         auto* weapon = new cWeapon;
@@ -478,6 +478,10 @@ TEST_F(Squads, WeaponAggregatesOverTheMembers)
     EXPECT_FALSE(squad->CanUseCommandWeapon(8)) << "the only mortar is not available";
     EXPECT_FALSE(squad->CanUseCommandWeapon(18)) << "a weapon command without such a weapon";
     EXPECT_TRUE(squad->CanUseCommandWeapon(1)) << "MOVE needs no weapon";
+    mortar.SetAmmo(4);
+    EXPECT_EQ(squad->CountCommandSupply(8), 4) << "the mortar's rounds";
+    EXPECT_EQ(squad->CountCommandSupply(7), 0) << "unlimited rifles count nothing";
+    EXPECT_EQ(squad->CountCommandSupply(21), 0) << "no soldier, no healings";
 }
 
 TEST_F(Squads, ARightClickMeansTheCommandTheTargetCallsFor)
