@@ -16,7 +16,12 @@
 #include "Game/Effects/ParticleSystem.h"
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/ParticleSystemTemplate.h"
+#include "Game/Entities/BallisticShotCalculator.h"
+#include "Game/Entities/BlastDamageCalculator.h"
 #include "Game/Entities/Entity.h"
+#include "Game/Entities/EntityHost.h"
+#include "Game/Entities/WeaponType.h"
+#include "Game/Entities/WeaponTypeCollection.h"
 #include "Game/Terrain/LandscapeDeformation.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/TerrainMapServer.h"
@@ -41,18 +46,67 @@ cPrismControl* FindEffectControl(const CString& screenName, const CString& contr
 }
 } // namespace
 
+namespace
+{
+// The game's weapon type of that name, or null.
+cWeaponType* FindGameWeaponType(const CString& name)
+{
+    const cGame* game = cGame::Existing();
+    const cWeaponTypeCollection* types = game ? game->GetWeaponTypes() : nullptr;
+    return types ? types->Find(name) : nullptr;
+}
+
+// A lobbed shell's arc as the effects follow it; an arc that does not
+// exist reports no flight time, so the shell ends at once.
+class cCalculatedBallisticPath : public cEffectBallisticPath
+{
+public:
+    cCalculatedBallisticPath(bool surfaceCollision, const tVec3<float>& start, const tVec3<float>& target,
+                             float speed, float damping)
+        : m_Calculator(surfaceCollision, start, target, speed, damping)
+    {
+    }
+    float GetFlightTime() const override { return m_Calculator.IsValid() ? m_Calculator.GetFlightTime() : -1.0f; }
+    tVec3<float> GetPosition(float time) override { return m_Calculator.GetPosition(time); }
+
+private:
+    cBallisticShotCalculator m_Calculator;
+};
+} // namespace
+
+bool cGameEffects::FindWeaponType(const CString& name, cEffectWeaponType& values) const
+{
+    const cWeaponType* type = FindGameWeaponType(name);
+    if (!type)
+        return false;
+    values.shotInitSpeed = type->GetShotInitSpeed();
+    values.shotAcceleration = type->GetShotAcceleration();
+    values.shotMaxSpeed = type->GetShotMaxSpeed();
+    values.maxBlastRange = type->GetMaxBlastRange();
+    return true;
+}
+
+void cGameEffects::ApplyBlast(cEntity* owner, const CString& weaponType, const tVec3<float>& position)
+{
+    if (cWeaponType* type = FindGameWeaponType(weaponType))
+        cBlastDamageCalculator().Calculate(owner, *type, position);
+}
+
+std::unique_ptr<cEffectBallisticPath> cGameEffects::CreateBallisticPath(bool surfaceCollision,
+                                                                        const tVec3<float>& start,
+                                                                        const tVec3<float>& target, float speed,
+                                                                        float damping)
+{
+    return std::make_unique<cCalculatedBallisticPath>(surfaceCollision, start, target, speed, damping);
+}
+
 cEntity* cGameEffects::FindWorldEntity(const CString& name) const
 {
     const cWorld* world = cWorld::GetCurrent();
     return world ? ObjectCast<cEntity>(world->GetEntities().Find(name)) : nullptr;
 }
 
-cEntity* cGameEffects::FindPrototype(const CString& name) const
-{
-    const cGame* game = cGame::Existing();
-    const cPrototypeCollection* prototypes = game ? game->GetPrototypes() : nullptr;
-    return prototypes ? ObjectCast<cEntity>(prototypes->Find(name)) : nullptr;
-}
+cEntity* cGameEffects::FindPrototype(const CString& name) const { return GetEntityHost().FindPrototype(name); }
 
 CString cGameEffects::NextTrapName()
 {

@@ -1,10 +1,11 @@
 // cGameEffects: the effects' way to the game and its running world (the
 // effect host). It answers from what exists: the running world's entities,
 // scene, camera, debug mode, mission time and height map, the game's
-// prototypes, the GUI's screens and the sound engine. Weapon types, the
-// blast and ballistic calculators, squads' claymores, soldiers' poses,
-// conversations, selector markers and particle systems come with their
-// subsystems; until then they answer as the base host does (the sound
+// prototypes, the game's weapon types with the weapon layer's blast and
+// ballistic calculators, the GUI's screens and the sound engine. Squads'
+// claymores, soldiers' poses, conversations, selector markers and particle
+// systems come with their subsystems; until then they answer as the base
+// host does (the sound
 // wrapper's plays among them: the effects are silent until it lands). The
 // game's world services install it for as long as they live.
 #pragma once
@@ -24,6 +25,12 @@ public:
     ~cGameEffects() override;
     cGameEffects(const cGameEffects&) = delete;
     cGameEffects& operator=(const cGameEffects&) = delete;
+
+    bool FindWeaponType(const CString& name, cEffectWeaponType& values) const override;
+    void ApplyBlast(cEntity* owner, const CString& weaponType, const tVec3<float>& position) override;
+    std::unique_ptr<cEffectBallisticPath> CreateBallisticPath(bool surfaceCollision, const tVec3<float>& start,
+                                                              const tVec3<float>& target, float speed,
+                                                              float damping) override;
 
     cEntity* FindWorldEntity(const CString& name) const override;
     cEntity* FindPrototype(const CString& name) const override;

@@ -7,7 +7,11 @@
 #include "Common/System/TimerServer.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/EntityEvents.h"
+#include "Game/App/EventRegistry.h"
+#include "Game/App/GEQEvent.h"
 #include "Game/App/Game.h"
+#include "Game/App/GlobalEventQueue.h"
+#include "Game/App/MissionStats.h"
 #include "Game/App/LabelRects.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/VantrelApp.h"
@@ -16,6 +20,8 @@
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/EffectTransform.h"
 #include "Game/Entities/Entity.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadTable.h"
 #include "Game/Entities/Unit.h"
 
 #include <cstring>
@@ -24,6 +30,7 @@ namespace
 {
 cEntity* ToEntity(cNamedObject& object) { return ObjectCast<cEntity>(&object); }
 const cEntity* ToEntity(const cNamedObject& object) { return ObjectCast<cEntity>(const_cast<cNamedObject*>(&object)); }
+cSquad* ToSquad(const cNamedObject& object) { return ObjectCast<cSquad>(const_cast<cNamedObject*>(&object)); }
 
 // The running world's root collection, or null.
 cRootEntityCollection* RunningRoot()
@@ -43,6 +50,8 @@ cClass* cGameEntities::GetKindClass(eEntityKind kind) const
         return cUnit::GetStaticClass();
     case eEntityKind::eOwnedEntity:
         return cOwnedEntity::GetStaticClass();
+    case eEntityKind::eSquad:
+        return cSquad::GetStaticClass();
     default:
         return cStandInEntities::GetKindClass(kind);
     }
@@ -109,6 +118,31 @@ int cGameEntities::GetEditorFlags(const cNamedObject& object) const
 {
     const cEntity* entity = ToEntity(object);
     return entity ? entity->GetEditorFlags() : 0;
+}
+
+int cGameEntities::GetMemberCount(const cNamedObject& object) const
+{
+    const cSquad* squad = ToSquad(object);
+    return squad ? squad->GetMemberCount() : 0;
+}
+
+cNamedObject* cGameEntities::GetMember(const cNamedObject& object, int index) const
+{
+    const cSquad* squad = ToSquad(object);
+    cUnit* member = squad ? squad->GetMember(index) : nullptr;
+    return member;
+}
+
+bool cGameEntities::IsActive(const cNamedObject& object) const
+{
+    const cSquad* squad = ToSquad(object);
+    return squad && squad->IsEnabled();
+}
+
+bool cGameEntities::IsAlive(const cNamedObject& object) const
+{
+    const cSquad* squad = ToSquad(object);
+    return squad && !squad->AreAllMembersDead();
 }
 
 int cGameEntities::GetSide(const cNamedObject& object) const
@@ -182,6 +216,57 @@ bool cGameEntities::IsGameRunning() const
     return game && game->GetRunning();
 }
 
+int cGameEntities::GetSquadCount() const
+{
+    const cRootEntityCollection* root = RunningRoot();
+    return root ? root->GetSquads().GetCount() : 0;
+}
+
+iSquad* cGameEntities::GetSquad(int index) const
+{
+    const cRootEntityCollection* root = RunningRoot();
+    if (!root || index < 0 || index >= root->GetSquads().GetCount())
+        return nullptr;
+    return ObjectCast<cSquad>(root->GetSquads().GetAt(index));
+}
+
+bool cGameEntities::FindPath(cUnit&, bool, const tVec2& goal, tArray<tVec2>& points)
+{
+    points.Add(goal);
+    return true;
+}
+
+void cGameEntities::PostEntityEvent(int type, const cEntity& entity, const cObject* other)
+{
+    const cWorld* world = cWorld::GetCurrent();
+    cGlobalEventQueue* queue = world ? world->GetEventQueue() : nullptr;
+    if (!queue)
+        return;
+    if (other)
+        queue->Add(new cGEQTwoEntitiesEvent(type, &entity, other));
+    else
+        queue->Add(new cGEQEntityEvent(type, &entity));
+}
+
+void cGameEntities::ForgetSquad(const cEntity& squad)
+{
+    if (const cWorld* world = cWorld::GetCurrent())
+        world->GetSquadTable().Forget(squad);
+}
+
+void cGameEntities::CountMissionStat(int counter)
+{
+    const cGame* game = cGame::Existing();
+    if (cMissionStats* stats = game ? game->GetMissionStats() : nullptr)
+        ++stats->GetStat(counter).GetValueRef();
+}
+
+int cGameEntities::GetLocalSide() const
+{
+    const cGame* game = cGame::Existing();
+    return game ? game->GetLocalSide() : 0;
+}
+
 bool cGameEntities::IsPaused() const
 {
     const cGame* game = cGame::Existing();
@@ -225,6 +310,39 @@ void cGameEntities::AddToWorld(cEntity& entity)
 {
     if (cRootEntityCollection* root = RunningRoot())
         root->AddObject(&entity);
+}
+
+void cGameEntities::GetWorldEntities(tArray<cEntity*>& entities) const
+{
+    const cRootEntityCollection* root = RunningRoot();
+    if (!root)
+        return;
+    cRootEntityCollection::iterator it(*root);
+    while (it.Next())
+        if (cEntity* entity = ToEntity(*it.GetValue()))
+            entities.Add(entity);
+}
+
+cEntity* cGameEntities::FindPrototype(const CString& name) const
+{
+    const cGame* game = cGame::Existing();
+    const cPrototypeCollection* prototypes = game ? game->GetPrototypes() : nullptr;
+    return prototypes ? ObjectCast<cEntity>(prototypes->Find(name)) : nullptr;
+}
+
+cObject* cGameEntities::CreateSquadEventRegistry() { return new cEventRegistry; }
+
+void cGameEntities::SetEventRegistryAging(cObject& registry, bool aging)
+{
+    if (auto* events = ObjectCast<cEventRegistry>(&registry))
+        aging ? events->StartAging() : events->StopAging();
+}
+
+float cGameEntities::GetGroundHeight(float x, float y) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    const cWorldHeightServer* heights = world ? world->GetHeightServer() : nullptr;
+    return heights ? heights->GetHeight(x, y) : 0.0f;
 }
 
 void cGameEntities::RemoveFromWorld(cEntity& entity)

@@ -32,6 +32,12 @@ public:
     int GetEditorFlags(const cNamedObject& entity) const override;
     // The side of an owned entity; 0 for any other.
     int GetSide(const cNamedObject& entity) const override;
+    int GetMemberCount(const cNamedObject& squad) const override;
+    cNamedObject* GetMember(const cNamedObject& squad, int index) const override;
+    // Some member is enabled.
+    bool IsActive(const cNamedObject& squad) const override;
+    // Not every member is dead.
+    bool IsAlive(const cNamedObject& squad) const override;
     void Activate(cNamedObject& entity) override;
     void Deactivate(cNamedObject& entity) override;
 
@@ -53,6 +59,7 @@ public:
     bool IsMultiplayer() const override;
     bool HidesUnexplored() const override;
     const cWorldTerrainMap* FindTerrainMap(const CString& name) const override;
+    cEntity* FindPrototype(const CString& name) const override;
     void AddPrototype(cEntity& prototype) override;
     bool RemovePrototype(cEntity& prototype) override;
     void AddToWorld(cEntity& entity) override;
@@ -61,6 +68,10 @@ public:
     // The running world's 3D scene, which entity models join.
     iSceneRegistry* GetScene() const override;
     void RemoveModelKey(cEntity& entity) override;
+    void GetWorldEntities(tArray<cEntity*>& entities) const override;
+    cObject* CreateSquadEventRegistry() override;
+    void SetEventRegistryAging(cObject& registry, bool aging) override;
+    float GetGroundHeight(float x, float y) const override;
     // An entity's own server made from the collection (not live), or a live
     // one for a shot; named transforms kept current in place and named
     // objects published for the effects; effects started and stopped by
@@ -88,6 +99,16 @@ public:
     bool GetNoDamage() const override;
     bool GetGodMode() const override;
     int GetWorldGameTime() const override;
+    // The running world's squads, in its squad list's order.
+    int GetSquadCount() const override;
+    iSquad* GetSquad(int index) const override;
+    // A straight line to the goal while the game has no path finder.
+    bool FindPath(cUnit& unit, bool requested, const tVec2& goal, tArray<tVec2>& points) override;
+    // The running world's global event queue and the game's statistics.
+    void PostEntityEvent(int type, const cEntity& entity, const cObject* other) override;
+    void CountMissionStat(int counter) override;
+    void ForgetSquad(const cEntity& squad) override;
+    int GetLocalSide() const override;
     void PrintToConsole(const CString& text) override;
     // Name labels: the game's switch, the running world's camera, its
     // selection, and the game's drawing of a label.

@@ -22,6 +22,7 @@
 #include "Game/App/MissionStats.h"
 #include "Game/App/ScenarioProps.h"
 #include "Game/App/VantrelApp.h"
+#include "Game/Entities/SquadTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -299,6 +300,7 @@ void cWorld::CreateCollections()
     m_EntityClasses.ResetIdentifiers();
     m_Entities = std::make_unique<cRootEntityCollection>(m_EntityClasses);
     m_EventQueue = std::make_unique<cGlobalEventQueue>(GameLogicTimerServer);
+    m_SquadTable = std::make_unique<cSquadTableManager>();
     m_ScriptEvents = m_Services.CreateScriptEvents();
     m_EventHolder = std::make_unique<cEventHolder>();
     m_ScriptMachine = m_Services.CreateScriptMachine();

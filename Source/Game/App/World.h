@@ -38,6 +38,7 @@ class cActiveMissionObjectives;
 class cFile;
 class cGame;
 class cGlobalEventQueue;
+class cSquadTableManager;
 class cRootEntityCollection;
 class cScenarioProps;
 
@@ -233,6 +234,8 @@ public:
     cWorldPart* GetColorCoder() const { return m_ColorCoder.get(); }
     cWorldPathFinder* GetPathFinder() const { return m_PathFinder.get(); }
     cGlobalEventQueue* GetEventQueue() const { return m_EventQueue.get(); }
+    // Every squad of the world while play runs.
+    cSquadTableManager& GetSquadTable() const { return *m_SquadTable; }
     cEventHolder& GetEventHolder() const { return *m_EventHolder; }
     cESGlobalEvents* GetScriptEvents() const { return m_ScriptEvents.get(); }
     cESVirtualMachine* GetScriptMachine() const { return m_ScriptMachine.get(); }
@@ -315,6 +318,7 @@ private:
     std::unique_ptr<cRootEntityCollection> m_Entities;
     std::unique_ptr<cESGlobalEvents> m_ScriptEvents;
     std::unique_ptr<cGlobalEventQueue> m_EventQueue;
+    std::unique_ptr<cSquadTableManager> m_SquadTable;
     std::unique_ptr<cEventHolder> m_EventHolder;
     std::unique_ptr<cESVirtualMachine> m_ScriptMachine;
     std::unique_ptr<cWorldPart> m_SoundEventQueue;

@@ -3,6 +3,7 @@
 // the operations that keep terrain and entities consistent when the height
 // map changes or the world is resized.
 #include "Game/App/World.h"
+#include "Game/Entities/SquadTable.h"
 
 #include "Common/Reflection/GlobalParameters.h"
 #include "Common/Reflection/PropertyValue.h"
@@ -99,6 +100,8 @@ void cWorld::SetupPlay()
     m_GameInProgress = true;
     for (int i = 0; i < m_Entities->GetCount(); ++i)
         m_EntityClasses.Activate(*m_Entities->GetAt(i));
+    m_SquadTable->Clear();
+    m_SquadTable->Fill();
     m_LogWatcher.Start();
     m_PathFinder->RebuildMap();
     RebuildLowResHeightMap();
@@ -118,6 +121,7 @@ void cWorld::Stop()
         m_Selector->ClearSelection();
     m_ScriptMachine->DetachEvents();
     m_ScriptMachine->RemoveAllVariables();
+    m_SquadTable->Clear();
     m_Running = false;
 }
 

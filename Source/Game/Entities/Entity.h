@@ -189,6 +189,9 @@ public:
     static void DeclareClass(cClass1& c);
 
 protected:
+    // The position alone, without the model, effect transform or anything
+    // that follows the entity.
+    void StorePos(const tVec3<float>& pos) { m_Pos = pos; }
     // The shade of the node's meshes in child order, each mesh after its
     // own children. Reading expects the bytes to be there (ReadShade checks
     // them first).

@@ -16,6 +16,7 @@ class cEffectServer;
 class cEntity;
 class cEntityController;
 class cGlobalParameters;
+class cObject;
 class cTerrainTable;
 class cUnit;
 class cUnitActivityTable;
@@ -23,6 +24,7 @@ class cUnitXPTable;
 class cWeaponTypeCollection;
 class cWorldTerrainMap;
 class iSceneRegistry;
+class iFormation;
 class iSight;
 class iSoundEventQueue;
 class iSquad;
@@ -55,6 +57,7 @@ public:
     virtual const cWorldTerrainMap* FindTerrainMap(const CString&) const { return nullptr; }
 
     // The game's prototype collection.
+    virtual cEntity* FindPrototype(const CString&) const { return nullptr; }
     virtual void AddPrototype(cEntity&) {}
     // Takes the prototype filed under its name out; false when no prototype
     // of that name is filed (a renamed or already removed one).
@@ -64,6 +67,11 @@ public:
     virtual void RemoveFromWorld(cEntity&) {}
     virtual void AddModelKey(cEntity&) {}
     virtual void RemoveModelKey(cEntity&) {}
+    // The entities of the running world's root collection, in its order
+    // (what a blast walks over); none without a world.
+    virtual void GetWorldEntities(tArray<cEntity*>&) const {}
+    // The running world's ground height at a point; 0 without a world.
+    virtual float GetGroundHeight(float /*x*/, float /*y*/) const { return 0.0f; }
     // The running world's scene, or null.
     virtual iSceneRegistry* GetScene() const { return nullptr; }
 
@@ -110,11 +118,41 @@ public:
     virtual int GetSquadCount() const { return 0; }
     virtual iSquad* GetSquad(int) const { return nullptr; }
 
+    // The game's formation of that name, the first one when none has the
+    // name; null while the game has no formations.
+    virtual const iFormation* FindFormation(const CString&) const { return nullptr; }
+
+    // The command type may be ordered to the squad (its knowledge, or the
+    // selection's); nothing without a world.
+    virtual bool IsCommandAvailable(const cEntity& /*squad*/, int /*commandType*/) const { return false; }
+    // A squad's memory of recent events, and its ageing on the game-logic
+    // timer; null while the game has none.
+    virtual cObject* CreateSquadEventRegistry() { return nullptr; }
+    virtual void SetEventRegistryAging(cObject&, bool /*aging*/) {}
+    // A squad's attack-target manager and damage table, made by the combat
+    // code; null while it has none.
+    virtual cObject* CreateSquadAttackTargetManager(cEntity&) { return nullptr; }
+    virtual cObject* CreateSquadDamageTable() { return nullptr; }
+
     // A unit's body dynamics, made by the locomotion code; null while it has none.
     virtual cEntityController* CreateDynamics(cUnit&) { return nullptr; }
 
     // The game-logic timer server's current time.
     virtual uint32_t GetGameTime() const { return 0; }
+
+    // A path for the unit from the world's path finder to the goal, as
+    // ground points in order; false when there is none (or no path finder).
+    // `requested`: a new request rather than a re-plan.
+    virtual bool FindPath(cUnit&, bool /*requested*/, const tVec2& /*goal*/, tArray<tVec2>& /*points*/) { return false; }
+    // The world's global event queue: an event of that type about the
+    // entity (and a second one); nothing without a world.
+    virtual void PostEntityEvent(int /*type*/, const cEntity&, const cObject* /*other*/) {}
+    // A squad ends: the world's squad table lets it go.
+    virtual void ForgetSquad(const cEntity&) {}
+    // A mission statistics counter goes up by one.
+    virtual void CountMissionStat(int /*counter*/) {}
+    // The local player's side.
+    virtual int GetLocalSide() const { return 0; }
     // A line for the editor console.
     virtual void PrintToConsole(const CString&) {}
 

@@ -10,7 +10,10 @@
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
 #include "Common/Script/EventDescriptions.h"
+#include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/TimerServer.h"
+#include "Game/AI/Knowledge.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/UnitCompanions.h"
@@ -37,15 +40,6 @@ constexpr float kNoRange = -1.0f;
 constexpr int kMoveCommand = 1;
 // The unit kinds the sight tests tell apart (their classes come with the kinds).
 constexpr const char* kTankClass = "cTank";
-constexpr const char* kVehicleClass = "cVehicle";
-
-// Whether the object's class is the named one or derives from it; false
-// while no class of that name is linked in.
-bool IsKindNamed(const cObject& object, const char* className)
-{
-    cClass* kind = nullptr;
-    return GetClassRegistry()->Lookup(className, kind) && object.IsDerivedFrom(kind);
-}
 
 // The unit's "EventNames" choose among the game's and the level's global
 // script events, as they are when the editor asks.
@@ -67,6 +61,16 @@ public:
 cUnitEventNamesDesc g_UnitEventNames;
 } // namespace
 
+cMultiStringDescription* GetScriptEventNamesChoice() { return &g_UnitEventNames; }
+
+bool IsKindNamed(const cObject& object, const char* className)
+{
+    cClass* kind = nullptr;
+    return GetClassRegistry()->Lookup(className, kind) && object.IsDerivedFrom(kind);
+}
+
+bool IsVehicleKind(const cObject& object) { return IsKindNamed(object, "cVehicle"); }
+
 // ---------------------------------------------------------------- reflection
 
 void cUnit::DeclareClass(cClass1& c)
@@ -83,7 +87,7 @@ void cUnit::DeclareClass(cClass1& c)
     SetTypeBits(c.AddProperty("SquadName", &cUnit::GetSquadName, &cUnit::SetSquadName), 0, kStoreLevel);
     SetTypeBits(c.AddProperty("EventNames", &cUnit::GetEventNames, &cUnit::SetEventNames), kEditEntityWindow,
                 kStoreLevel)
-        .SetAttribute(kAttrEditor, new cMultiStringAttribute(&g_UnitEventNames, true));
+        .SetAttribute(kAttrEditor, new cMultiStringAttribute(GetScriptEventNamesChoice(), true));
     SetTypeBits(c.AddProperty("VisibleInMapFOW", &cUnit::GetVisibleInMapFOW, &cUnit::SetVisibleInMapFOW), both,
                 everywhere);
     SetTypeBits(c.AddProperty("Activity", &cUnit::GetActivity, &cUnit::SetActivity), 0, saved)
@@ -149,19 +153,53 @@ void cUnit::DeclareClass(cClass1& c)
 // ---------------------------------------------------------------- life
 
 cUnit::cUnit()
-    : m_SelectedWeapon(cWeaponStyleEnum::ePrimary), m_CommandCountdown(int(GetID() % kStaggerCalls) + 1),
+    : m_SelectedWeapon(cWeaponStyleEnum::ePrimary), m_Knowledge(new cKnowledge(this)), m_CommandCountdown(int(GetID() % kStaggerCalls) + 1),
       m_FireCountdown(int(GetID() % kStaggerCalls) + 1)
 {
 }
 
+void cUnit::Reinit()
+{
+    if (!IsPrototype() && !m_Squad)
+        JoinNamedSquad();
+    cDamagerEntity::Reinit();
+    if (IsPrototype())
+        return;
+    MakeMachine();
+    if (m_Squad)
+        m_Squad->RefreshMemberStatus();
+}
+
+void cUnit::JoinNamedSquad()
+{
+    const cEntityHost& host = GetEntityHost();
+    for (int i = 0; i < host.GetSquadCount(); ++i)
+        if (iSquad* squad = host.GetSquad(i); squad && squad->GetOwnedEntity().GetName() == m_SquadName)
+        {
+            squad->JoinMember(*this);
+            return;
+        }
+    // Levels are shared: a squad another version removed leaves its units
+    // out of play, saved back as they were.
+    WarningLog.Printf("Unit %s: squad '%s' not found; the unit stays out of play", GetName().GetString(),
+                      m_SquadName.GetString());
+    ModifyStatus(0, eEnabled);
+}
+
 cUnit::~cUnit()
 {
+    GameLogicTimerServer.RemoveCallbacks(this);
+    VisualTimerServer.RemoveCallbacks(this);
+    // A squad must not keep a unit that is gone.
+    if (m_Squad)
+        m_Squad->ForgetMember(*this);
+    delete m_Machine;
     SetEntityDynamics(nullptr);
     SetMover(nullptr);
     SetGadgets(nullptr);
     ReplaceCompanion<cEntityCompanion>(m_EntityMoverProps, nullptr, this);
     ReplaceCompanion<cEntityDynamicsProps>(m_EntityDynamicsProps, nullptr, this);
-    ReplaceCompanion<cCountedObject>(m_Knowledge, nullptr, this);
+    ReplaceCompanion<cKnowledge>(m_Knowledge, nullptr, this);
 }
 
 void cUnit::OnCreated()
@@ -218,7 +256,7 @@ void cUnit::SetEntityDynamicsProps(cEntityDynamicsProps* props)
     ReplaceCompanion(m_EntityDynamicsProps, props, this);
 }
 
-void cUnit::SetKnowledge(cCountedObject* knowledge) { ReplaceCompanion(m_Knowledge, knowledge, this); }
+void cUnit::SetKnowledge(cKnowledge* knowledge) { ReplaceCompanion(m_Knowledge, knowledge, this); }
 
 void cUnit::SetMover(cEntityController* mover)
 {
@@ -350,7 +388,9 @@ void cUnit::ModifyStatus(int set, int clear)
         m_Squad->RefreshMemberStatus();
 }
 
-bool cUnit::IsIdle()
+bool cUnit::IsIdle() { return IsCommandDone(); }
+
+bool cUnit::IsCommandDone() const
 {
     return m_Command.GetType() == cAICommand::kEmptyType && m_PendingCommand.GetType() == cAICommand::kEmptyType &&
            m_CommandUpdateDelay == 0;
@@ -480,7 +520,7 @@ bool cUnit::IsCommandTargetReached()
     const float distance = m_Command.GetFloatParam2();
     if (m_Command.GetType() != kMoveCommand || !(distance > 0.0f) || !m_Squad)
         return m_TargetReached;
-    const tVec3<float> squad = m_Squad->GetSquadEntity().GetPos();
+    const tVec3<float> squad = m_Squad->GetOwnedEntity().GetPos();
     const tVec3<float> goal = m_Command.GetTarget().GetPosition();
     const float x = squad.x - goal.x, y = squad.y - goal.y, z = squad.z - goal.z;
     return std::sqrt(x * x + y * y + z * z) < distance || m_TargetReached;
@@ -524,7 +564,7 @@ bool cUnit::SeesPoint(float x, float y, float z) { return HasLineOfSight(nullptr
 bool cUnit::SeesEntity(cEntity& entity)
 {
     const auto* owned = ObjectCast<cOwnedEntity>(&entity);
-    const bool plain = IsKindNamed(entity, kVehicleClass) || (owned && owned->GetOwner() == cEntityOwnerEnum::eCivilian);
+    const bool plain = IsVehicleKind(entity) || (owned && owned->GetOwner() == cEntityOwnerEnum::eCivilian);
     return HasLineOfSight(&entity, {}, plain ? kPlainSightMask : GetSightMask(), kNoRange);
 }
 

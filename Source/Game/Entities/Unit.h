@@ -15,12 +15,14 @@
 #include "Common/Reflection/EnumAttribute.h"
 #include "Common/Reflection/OwnedObjectArray.h"
 #include "Game/AI/AICommand.h"
+#include "Game/AI/AIActors.h"
 #include "Game/AI/UnitEnums.h"
 #include "Game/Entities/OwnedEntity.h"
 
 #include <deque>
 
-class cCountedObject;
+class cKnowledge;
+class cESVirtualMachine;
 class cEntityCompanion;
 class cEntityDynamicsProps;
 class cUnitProps;
@@ -31,7 +33,7 @@ class cWeapon;
 class iSquad;
 class iUnitMover;
 
-class cUnit : public cDamagerEntity
+class cUnit : public cDamagerEntity, public cAIUnit
 {
     DECLARE_CLASS(cUnit, cDamagerEntity);
 
@@ -73,11 +75,29 @@ public:
     void Show() override;
     void Hide() override;
     void OnEditorMoved() override { SyncHeading(); }
+    // A placed unit joins the squad its SquadName names (once, however
+    // often it is reinitialised); one whose squad is not in the world stays
+    // disabled, out of play.
+    void Reinit() override;
     // A new point or orientation clears the matching flag first.
     void SetPos(const tVec3<float>& pos) override;
     void SetRot(const Quaternion& rot) override;
     // Rising from 0 resets the mover.
     void SetHPMultiplier(float multiplier) override;
+    // Weapons without ammunition left are unavailable, then the controllers start.
+    void InitControllers() override;
+    // Once: the timed work of the unit on the game-logic timer, in a fixed
+    // order (activity, weapons, command step, freeze, movement style, fire
+    // step, path, dying, waypoints).
+    void Activate() override;
+    void Deactivate() override;
+    // Arrival at the mover's target, then the controllers.
+    uint32_t UpdateControllers(int slot) override;
+    // A death posts UNIT_DESTROYED once; a hit reacts at most every 500 ms
+    // of game-logic time.
+    bool Damage(cEntity* attacker, int kind, int level, int amount, const tVec3<float>& position) override;
+    virtual void OnHit();
+    virtual void OnDeath();
 
     // ---------------------------------------------------------------- properties
     virtual CString GetSquadName() const { return m_SquadName; }
@@ -88,7 +108,7 @@ public:
     virtual void SetEventNames(const CString& names) { m_EventNames = names; }
     virtual bool GetVisibleInMapFOW() const { return m_VisibleInMapFOW; }
     virtual void SetVisibleInMapFOW(bool value) { m_VisibleInMapFOW = value; }
-    virtual int GetActivity() const { return m_Activity; }
+    int GetActivity() const override { return m_Activity; }
     virtual void SetActivity(int activity) { m_Activity = activity; }
     virtual int GetUnitStatus() const { return m_UnitStatus; }
     virtual void SetUnitStatus(int status) { m_UnitStatus = status; }
@@ -157,8 +177,8 @@ public:
     virtual void SetFreezeCounter(int ticks) { m_FreezeCounter = ticks; }
     // The command types the unit knows and those blocked, shared with the
     // prototype like a companion.
-    virtual cCountedObject* GetKnowledge() const { return m_Knowledge; }
-    virtual void SetKnowledge(cCountedObject* knowledge);
+    virtual cKnowledge* GetKnowledge() const { return m_Knowledge; }
+    virtual void SetKnowledge(cKnowledge* knowledge);
     virtual int GetCommandState() const { return m_CommandState; }
     virtual void SetCommandState(int state) { m_CommandState = state; }
     virtual int GetCommandSubState() const { return m_CommandSubState; }
@@ -172,6 +192,7 @@ public:
     virtual cAICommand& GetPendingCommand() { return m_PendingCommand; }
     virtual void SetPendingCommand(const cAICommand& command) { m_PendingCommand = command; }
     virtual cCommandTarget& GetAttackTarget() { return m_AttackTarget; }
+    const cCommandTarget& GetAttackTarget() const override { return m_AttackTarget; }
     // The same target again changes nothing; an empty one drops the fire
     // request; the aiming bonus starts again unless both targets are units
     // of one squad.
@@ -183,6 +204,47 @@ public:
     bool& GetPositionFlag() { return m_PositionFlag; }
     void SetOrientationFlag(bool value) { m_OrientationFlag = value; }
     bool& GetOrientationFlag() { return m_OrientationFlag; }
+
+    // ---------------------------------------------------------------- command cycle
+    // Hands the unit a command, taken after a delay drawn from the shot
+    // stream in [0, CommandDelay] command steps.
+    void SetCommandToExecute(const cAICommand& command) override;
+    // Game-logic slot 15: every tenth call takes the pending command and
+    // runs the unit's scripts.
+    uint32_t CommandStep(int slot);
+    void TakePendingCommand();
+    // A style command sets the squad's style and is done at once.
+    void ApplyCommandMovementStyle();
+    // Game-logic slot 12: the style the unit moves in, read again every 6
+    // to 16 ticks.
+    uint32_t RefreshMovementStyle(int slot);
+    // A new path to the target; false (nothing asked) when the current path
+    // already ends within 0.1 of it.
+    virtual bool MoveTo(const cCommandTarget& target);
+    // A path from the world's path finder to the point, its heights from the ground.
+    virtual void RefreshMovementPath(const tVec3<float>& point);
+    void RefreshPathToMovementTarget();
+    // Game-logic slot 15: the requested shot, then the repeat shots of a burst.
+    uint32_t FireStep(int slot);
+    // The unit's script machine (owned); none for a prototype.
+    cESVirtualMachine* GetMachine() const { return m_Machine; }
+
+    // ---------------------------------------------------------------- timed work
+    uint32_t ActivityRefresh(int slot);
+    uint32_t WeaponCountdown(int slot);
+    uint32_t FreezeTick(int slot);
+    uint32_t DyingTick(int slot);
+    uint32_t PathRefreshTick(int slot);
+    uint32_t WaypointTick(int slot);
+    // The first waypoint reached (and not frozen): on to the next, or stop.
+    virtual void NextWaypoint();
+    // A fresh list starts with (0, 0, 0), the point being left.
+    void AddWaypoint(const cCommandTarget& target);
+    // Stands for that many 100 ms ticks.
+    void Freeze(int ticks) override;
+    void Unfreeze() override;
+    // More movement follows: waypoints, or MOVE commands queued in the squad.
+    bool KeepsMoving();
 
     // ---------------------------------------------------------------- controllers
     virtual void CreateControllers();
@@ -196,7 +258,7 @@ public:
     // DefenceModifier of the terrain under the unit.
     virtual float GetTerrainDefence();
     // The names of the command types the kind offers, joined by "|".
-    virtual CString GetCommandList() { return "EMPTY"; }
+    CString GetCommandList() const override { return "EMPTY"; }
     // A point target at the target's point plus the unit's formation offset
     // in its squad; at (0, 0, 0) for a unit without a place in it.
     virtual cCommandTarget GetFormationTarget(const cCommandTarget& target);
@@ -250,6 +312,11 @@ public:
     virtual bool IsFrozen() { return (m_UnitStatus & eFrozen) != 0; }
     // No command, none pending and none waiting to be taken.
     virtual bool IsIdle();
+
+    // ---------------------------------------------------------------- the AI's view
+    cNamedObject* GetUnitEntity() override { return this; }
+    bool IsUnitActive() const override { return IsEnabled(); }
+    bool IsCommandDone() const override;
     // Enabled and alive again at full hit points, the mover reset.
     virtual void Revive();
 
@@ -293,6 +360,15 @@ protected:
     bool HasLineOfSight(const cEntity* other, const tVec3<float>& point, int mask, float range) const;
 
 private:
+    void JoinNamedSquad();
+    void MakeMachine();
+
+    cESVirtualMachine* m_Machine = nullptr; // owned
+    // Game-logic time of the last hit reaction, once there was one.
+    int64_t m_LastHitTime = 0;
+    bool m_HitReacted = false;
+    bool m_PathRequested = false;
+
     CString m_SquadName;
     iSquad* m_Squad = nullptr; // not owned
     CString m_EventNames;
@@ -325,7 +401,7 @@ private:
     bool m_PanicMode = true;
     bool m_Triggered = false;
     int m_FreezeCounter = -1;
-    cCountedObject* m_Knowledge = nullptr; // one reference
+    cKnowledge* m_Knowledge; // one reference
     int m_CommandState = 0;
     int m_CommandSubState = 0;
     int m_CommandUpdateDelay = 0;
@@ -342,3 +418,15 @@ private:
     std::deque<tVec3<float>> m_Waypoints;
     bool m_FiredFlag = false;
 };
+
+// The global script events the "EventNames" of units and squads choose
+// from, as they are when the editor asks.
+class cMultiStringDescription;
+cMultiStringDescription* GetScriptEventNamesChoice();
+
+// Whether the object's class is the named one or derives from it; false
+// while no class of that name is linked in (the unit kinds come with their
+// own code).
+bool IsKindNamed(const cObject& object, const char* className);
+// A vehicle of any kind.
+bool IsVehicleKind(const cObject& object);

@@ -6,9 +6,11 @@
 #pragma once
 
 #include "Common/Math/Vector.h"
+#include "Platform/Framework/String.h"
 
 class cEntity;
 class cOwnedEntity;
+class cSquadCommandManager;
 class cUnit;
 
 // Sight and line of sight.
@@ -58,10 +60,15 @@ public:
     virtual ~iSquad() = default;
 
     // The squad as the entity it is (position, side, enabled).
-    virtual cOwnedEntity& GetSquadEntity() = 0;
+    virtual cOwnedEntity& GetOwnedEntity() = 0;
     // The members in join order.
     virtual int GetMemberCount() const = 0;
     virtual cUnit* GetMember(int index) const = 0;
+    // The unit joins at the end of the members, once, and belongs to the
+    // squad's side.
+    virtual void JoinMember(cUnit& unit) = 0;
+    // The unit leaves the members without further ado (it is ending).
+    virtual void ForgetMember(const cUnit& unit) = 0;
     // A member's status changed; a member was hidden or shown.
     virtual void RefreshMemberStatus() = 0;
     virtual void RefreshHided() = 0;
@@ -73,6 +80,22 @@ public:
     virtual tVec3<float> GetMemberFormationOffset(int index) const = 0;
     // Members may fire at points they cannot see.
     virtual bool GetCanShootInvisible() const = 0;
+    // The squad's command manager; null while it has none.
+    virtual cSquadCommandManager* GetCommandManager() = 0;
+    // Scripts and the AI read when a member was last hit (world GameTime).
+    virtual void SetLastHitTime(int time) = 0;
+};
+
+// A formation of the game's table as a squad uses it.
+class iFormation
+{
+public:
+    virtual ~iFormation() = default;
+
+    virtual CString GetName() const = 0;
+    // The 2-D offset from the squad's position of the member at that place,
+    // turned by the squad's rotation (radians).
+    virtual tVec2 GetMemberOffset(int index, float rotation) const = 0;
 };
 
 // What a unit asks of its mover beyond the controller operations.
@@ -90,4 +113,11 @@ public:
     // Brings a soldier's bones up to date before a weapon reads a node of
     // its model; other movers have nothing to do.
     virtual void ApplyPose() = 0;
+    // A new movement target was given (its stored point).
+    virtual void OnNewTarget(const tVec3<float>& point) = 0;
+    // The point the unit walks to (the end of its path), and how close
+    // counts as arrived.
+    virtual void SetMoveTargetPos(const tVec3<float>& point) = 0;
+    virtual tVec3<float> GetMoveTargetPos() const = 0;
+    virtual float GetTargetPosTolerance() const = 0;
 };

@@ -41,7 +41,7 @@ cEntity* SquadSource(cDamagerEntity& shooter)
 {
     const cUnit* unit = ObjectCast<cUnit>(&shooter);
     iSquad* squad = unit ? unit->GetSquad() : nullptr;
-    return squad ? &squad->GetSquadEntity() : nullptr;
+    return squad ? &squad->GetOwnedEntity() : nullptr;
 }
 
 // A defence that is no finite positive number is taken as 1, with one
@@ -380,7 +380,7 @@ int cWeapon::ShootAtMass(cDamagerEntity& shooter, cWeaponType& type, const cComm
         iSquad* squad = host.GetSquad(s);
         if (!squad || squad == ownSquad)
             continue;
-        const cOwnedEntity& squadEntity = squad->GetSquadEntity();
+        const cOwnedEntity& squadEntity = squad->GetOwnedEntity();
         if (!squadEntity.IsEnabled() || squadEntity.GetOwner() == shooter.GetOwner())
             continue;
         for (int m = 0; m < squad->GetMemberCount(); ++m)

@@ -18,6 +18,7 @@
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -113,10 +114,22 @@ class cTestSquad : public cOwnedEntity, public iSquad
 {
 public:
     cTestSquad() { OnCreated(); }
+    // As a real squad: the members outlive it and forget it.
+    ~cTestSquad() override
+    {
+        for (cUnit* member : members)
+            member->SetSquad(nullptr);
+    }
 
-    cOwnedEntity& GetSquadEntity() override { return *this; }
+    cOwnedEntity& GetOwnedEntity() override { return *this; }
     int GetMemberCount() const override { return int(members.size()); }
     cUnit* GetMember(int index) const override { return members[size_t(index)]; }
+    void ForgetMember(const cUnit& unit) override { std::erase(members, &unit); }
+    void JoinMember(cUnit& unit) override
+    {
+        if (std::find(members.begin(), members.end(), &unit) == members.end())
+            Join(unit);
+    }
     void RefreshMemberStatus() override { ++statusRefreshes; }
     void RefreshHided() override { ++hidedRefreshes; }
     int GetMovementStyle() const override { return movementStyle; }
@@ -130,6 +143,8 @@ public:
     }
     tVec3<float> GetMemberFormationOffset(int index) const override { return {float(index) * 2.0f, 0.0f, 0.0f}; }
     bool GetCanShootInvisible() const override { return canShootInvisible; }
+    cSquadCommandManager* GetCommandManager() override { return commandManager; }
+    void SetLastHitTime(int time) override { lastHitTime = time; }
     bool IsEnabled() const override { return enabled; }
 
     // Joins the unit (not owned).
@@ -145,6 +160,8 @@ public:
     int movementStyle = 2;
     bool canShootInvisible = false;
     bool enabled = true;
+    cSquadCommandManager* commandManager = nullptr; // not owned
+    int lastHitTime = -1;
 };
 
 // An effect server the host hands out: only its address matters.
@@ -216,8 +233,32 @@ public:
     bool GetNoDamage() const override { return noDamage; }
     bool GetGodMode() const override { return godMode; }
     int GetWorldGameTime() const override { return worldGameTime; }
+    // A path straight to the goal unless `pathsFound` is off.
+    bool FindPath(cUnit&, bool requested, const tVec2& goal, tArray<tVec2>& points) override
+    {
+        pathRequests.push_back({goal, requested});
+        if (pathsFound)
+            points.Add(goal);
+        return pathsFound;
+    }
+    void PostEntityEvent(int type, const cEntity& entity, const cObject* other) override
+    {
+        entityEvents.push_back({type, &entity, other});
+    }
+    void CountMissionStat(int counter) override { ++missionStats[counter]; }
+    int GetLocalSide() const override { return localSide; }
     iSight* GetSight() const override { return sight.get(); }
     iSoundEventQueue* GetSoundEventQueue() const override { return heard.get(); }
+    const iFormation* FindFormation(const CString&) const override { return formation; }
+    bool IsCommandAvailable(const cEntity&, int commandType) const override
+    {
+        return availableCommands.count(commandType) > 0;
+    }
+    cEntity* FindPrototype(const CString& name) const override
+    {
+        const auto found = prototypes.find(name.GetString());
+        return found != prototypes.end() ? found->second : nullptr;
+    }
     int GetSquadCount() const override { return int(squads.size()); }
     iSquad* GetSquad(int index) const override { return squads[size_t(index)]; }
     void GetEffectNames(const CString& templateName, tArray<CString>& names) const override
@@ -246,6 +287,13 @@ public:
 
     void AddToWorld(cEntity& entity) override { world.push_back(&entity); }
     void RemoveFromWorld(cEntity& entity) override { std::erase(world, &entity); }
+    void GetWorldEntities(tArray<cEntity*>& entities) const override
+    {
+        for (cEntity* entity : world)
+            entities.Add(entity);
+    }
+    // Flat ground at groundHeight, rising by groundSlope a unit of X.
+    float GetGroundHeight(float x, float) const override { return groundHeight + groundSlope * x; }
 
     // ------------------------------------------------ cEntityIdentity
     bool IsEntity(const cObject* object) const override { return object && object->IsA<cEntity>(); }
@@ -275,6 +323,24 @@ public:
     int difficulty = 1;
     uint32_t timerTime = 0;
     int worldGameTime = 0;
+    struct cPathRequest
+    {
+        tVec2 goal;
+        bool requested;
+    };
+    std::vector<cPathRequest> pathRequests;
+    bool pathsFound = true;
+    struct cEntityEvent
+    {
+        int type;
+        const cEntity* entity;
+        const cObject* other;
+    };
+    std::vector<cEntityEvent> entityEvents;
+    std::map<int, int> missionStats;
+    int localSide = 2;
+    float groundHeight = 0.0f;
+    float groundSlope = 0.0f;
     std::unique_ptr<cGlobalParameters> parameters;
     std::unique_ptr<cUnitXPTable> xpTable;
     std::unique_ptr<cUnitActivityTable> activityTable;
@@ -283,6 +349,9 @@ public:
     std::unique_ptr<cTestSight> sight = std::make_unique<cTestSight>();
     std::unique_ptr<cTestSoundEvents> heard = std::make_unique<cTestSoundEvents>();
     std::vector<iSquad*> squads;
+    const iFormation* formation = nullptr;
+    std::map<std::string, cEntity*> prototypes;
+    std::set<int> availableCommands;
     std::vector<cEntity*> world;
     std::map<std::string, std::vector<std::string>> effectNames;
     std::set<std::string> shotServers;

@@ -126,14 +126,15 @@ cRun PlayOnce()
     target->Init();
 
     cRangeOfficer officer(*shooter, *target);
+    // Units draw from the shot stream on their own slots too: both runs
+    // start the timer from the same phase.
+    GameLogicTimerServer.Reset();
     for (int second = 0; second < 60 && !target->IsDead(); ++second)
     {
         GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 1000);
         GameLogicTimerServer.Update();
     }
     cRun run{officer.shots, cRandom::Instance()->GetSeed(cRandom::eShot), target->IsDead()};
-    shooter->SetSquad(nullptr);
-    target->SetSquad(nullptr);
     return run;
 }
 } // namespace

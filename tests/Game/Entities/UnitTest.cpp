@@ -5,7 +5,7 @@
 
 #include "Common/Math/Heading.h"
 #include "Common/Reflection/Class.h"
-#include "Common/Reflection/CountedObject.h"
+#include "Game/AI/Knowledge.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/Weapon.h"
@@ -23,15 +23,6 @@
 #include <vector>
 
 // Knowledge as a unit holds it: shared with the prototype, counted.
-class cTestKnowledge : public cCountedObject
-{
-    DECLARE_CLASS(cTestKnowledge, cCountedObject);
-
-public:
-    int known = 7;
-};
-IMPLEMENT_CLASS(cTestKnowledge);
-
 namespace
 {
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -65,9 +56,14 @@ public:
     float GetMinTurnAngle() const override { return 0.1f; }
     void SyncDirection() override { static_cast<cUnit*>(GetOwner())->SetDirection(1.25f); }
     void ApplyPose() override {}
+    void OnNewTarget(const tVec3<float>&) override {}
+    void SetMoveTargetPos(const tVec3<float>& point) override { moveTarget = point; }
+    tVec3<float> GetMoveTargetPos() const override { return moveTarget; }
+    float GetTargetPosTolerance() const override { return 0.5f; }
 
     float target = 0.0f;
     int resets = 0;
+    tVec3<float> moveTarget{};
 };
 
 // A kind without terrain or activity defence, as vehicles are.
@@ -141,7 +137,6 @@ TEST_F(Unit, AStyleGoesToTheSquadAndTheUnitFollowsIt)
     EXPECT_EQ(unit->GetMovementStyle(), cMovementStyleEnum::eSquad);
     unit->SetMovementStyle(cMovementStyleEnum::eSquad);
     EXPECT_EQ(squad->movementStyle, cMovementStyleEnum::eFast) << "0 leaves the squad's style";
-    unit->SetSquad(nullptr);
 }
 
 TEST_F(Unit, DeathClearsEnabledAndTheSquadHearsOfChangesOnly)
@@ -161,7 +156,6 @@ TEST_F(Unit, DeathClearsEnabledAndTheSquadHearsOfChangesOnly)
     unit->Revive();
     EXPECT_EQ(unit->GetUnitStatus(), cUnit::eEnabled);
     EXPECT_EQ(unit->GetHP(), unit->GetMaxHP());
-    unit->SetSquad(nullptr);
 }
 
 TEST_F(Unit, ShowingAndHidingTellTheSquadOnlyOnAChange)
@@ -177,7 +171,6 @@ TEST_F(Unit, ShowingAndHidingTellTheSquadOnlyOnAChange)
     unit->SetHided(false);
     EXPECT_FALSE(unit->GetHided());
     EXPECT_EQ(squad->hidedRefreshes, 2);
-    unit->SetSquad(nullptr);
 }
 
 TEST_F(Unit, MaximumStaminaTakesTheLevelsMultiplier)
@@ -325,7 +318,6 @@ TEST_F(Unit, ShotTestsNeedAPrimaryWeapon)
     squad->Join(*unit);
     squad->canShootInvisible = true;
     EXPECT_TRUE(unit->CanShootAt(*unit));
-    unit->SetSquad(nullptr);
 
     EXPECT_TRUE(unit->CanDamage(*unit));
     prototype->GetStats()->SetDamageLevel(1);
@@ -388,7 +380,8 @@ TEST_F(Unit, MovementAloneGivesAnActivity)
 
 TEST_F(Unit, AClonesSharedPartsOutliveItsPrototype)
 {
-    auto* knowledge = new cTestKnowledge;
+    auto* knowledge = new cKnowledge;
+    knowledge->SetSkill("MOVE|FIRE");
     prototype->SetKnowledge(knowledge);
     knowledge->DropReference();
     unit = Clone(*prototype, "Rifleman2");
@@ -400,7 +393,7 @@ TEST_F(Unit, AClonesSharedPartsOutliveItsPrototype)
     EXPECT_EQ(unit->GetEntityDynamics(), nullptr) << "no body dynamics before the locomotion code";
     prototype.reset();
     EXPECT_FLOAT_EQ(unit->GetEntityDynamicsProps()->GetSuspensionDamping(), 0.7f) << "ASan guards the read";
-    EXPECT_EQ(static_cast<cTestKnowledge*>(unit->GetKnowledge())->known, 7);
+    EXPECT_TRUE(unit->GetKnowledge()->CanDo(7)) << "the shared knowledge outlives its prototype";
     EXPECT_EQ(Str(PropsOf(*unit).GetActor()), "L");
     EXPECT_FLOAT_EQ(PropsOf(*unit).GetSpeechProbability(), 100.0f);
 }
@@ -493,8 +486,6 @@ TEST_F(Unit, TheAttackTargetKeepsTheAimingBonusOnlyWithinASquad)
     EXPECT_EQ(unit->GetFPTimeBonus(), 1.5f);
     unit->SetAttackTarget(cCommandTarget());
     EXPECT_FALSE(unit->GetWantFire()) << "an empty target drops the fire request";
-    for (cUnit* member : {first.get(), second.get(), stranger.get()})
-        member->SetSquad(nullptr);
 }
 
 TEST_F(Unit, FormationTargetsAndReachedCommands)
@@ -526,8 +517,6 @@ TEST_F(Unit, FormationTargetsAndReachedCommands)
     unit->GetCommand().Clear();
     unit->SetCommandUpdateDelay(2);
     EXPECT_FALSE(unit->IsIdle());
-    unit->SetSquad(nullptr);
-    mate->SetSquad(nullptr);
 }
 
 TEST_F(Unit, ThePropertiesComeInTheirOrder)

@@ -274,8 +274,6 @@ TEST_F(Weapons, AMassShotHitsOneEnemyInTheCone)
     EXPECT_EQ(gun.Shoot(*shooter, at), cWeapon::eFired) << "no candidate: the effect still starts";
     EXPECT_EQ(cRandom::Instance()->GetSeed(cRandom::eShot), NextState(drawsBefore)) << "the pause alone is drawn";
     EXPECT_EQ(posted.texts.size(), 4u) << "two effects a shot, both without a server";
-    for (cUnit* unit : {static_cast<cUnit*>(shooter.get()), behind.get(), aside.get(), far.get(), near.get(), friendly.get()})
-        unit->SetSquad(nullptr);
 }
 
 TEST_F(Weapons, OneFiringEventASquadAndNoneForTraps)
@@ -298,8 +296,6 @@ TEST_F(Weapons, OneFiringEventASquadAndNoneForTraps)
     mine.SetWeaponTypeName("Limited");
     mine.Shoot(*trap, cCommandTarget());
     EXPECT_EQ(host.heard->events.size(), 1u) << "a trap makes no firing event";
-    shooter->SetSquad(nullptr);
-    mate->SetSquad(nullptr);
 }
 
 TEST_F(Weapons, AShotPublishesItsParametersAndStartsItsEffect)
@@ -484,7 +480,6 @@ protected:
                 hash.Add(unit->GetWeapon(w)->GetClipChangeCounter());
                 hash.Add(unit->GetWeapon(w)->GetAmmoMultiplier());
             }
-            unit->SetSquad(nullptr);
         }
         for (int stream = 0; stream < cRandom::kStreamCount; ++stream)
             hash.Add(cRandom::Instance()->GetSeed(stream));

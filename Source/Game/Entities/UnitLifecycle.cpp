@@ -1,0 +1,272 @@
+// The unit in play: its timed work on the game-logic timer, waypoints,
+// freezing, arrival, and what a hit and a death do.
+#include "Game/Entities/Unit.h"
+
+#include "Common/Script/ESVirtualMachine.h"
+#include "Common/Script/ScriptServices.h"
+#include "Common/Script/VMVariables.h"
+#include "Common/System/TimerServer.h"
+#include "Game/AI/SquadCommandManager.h"
+#include "Game/Entities/EntityHost.h"
+#include "Game/Entities/UnitCompanions.h"
+#include "Game/Entities/UnitServices.h"
+#include "Game/Entities/Weapon.h"
+#include "Game/Entities/WeaponType.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+// The game-logic timer slots of the unit's timed work.
+constexpr int kSecondSlot = 9;
+constexpr int kTenthSlot = 12;
+constexpr int kStepSlot = 15;
+// The activities the command in hand gives.
+constexpr int kActivityFiring = 4;
+constexpr int kActivityAssaulting = 5;
+constexpr int kActivityFiringLaid = 7;
+// Command types that fire, and the assault.
+constexpr int kFiringCommands[] = {7, 8, 18, 19, 20, 28};
+constexpr int kAssaultCommand = 11;
+constexpr int kMoveOrder = 1;
+// Seconds a dead unit lies dying.
+constexpr int kDyingSeconds = 10;
+// Hit reactions are at least this far apart (game-logic milliseconds).
+constexpr int64_t kHitReactionGap = 500;
+// Global event type of a unit's death, and the statistics it counts in.
+constexpr int kUnitDestroyedEvent = 9;
+constexpr int kStatEnemyLosses = 2;
+constexpr int kStatOwnLosses = 3;
+constexpr int kStatCivilianLosses = 4;
+
+bool IsFiringCommand(int type)
+{
+    return std::find(std::begin(kFiringCommands), std::end(kFiringCommands), type) != std::end(kFiringCommands);
+}
+} // namespace
+
+void cUnit::MakeMachine()
+{
+    if (m_Machine)
+        return;
+    m_Machine = new cESVirtualMachine;
+    m_Machine->SetVariable("ThisUnit", this, kVarKept);
+}
+
+void cUnit::InitControllers()
+{
+    for (cWeapon* weapon : m_Weapons)
+        weapon->SetAvailable(!(weapon->GetAmmo() < 1 && weapon->HasLimitedAmmo()));
+    cDamagerEntity::InitControllers();
+}
+
+void cUnit::Activate()
+{
+    if (GetActivatedFlag())
+        return;
+    if (m_Machine)
+        m_Machine->AttachEvents(GetEntityEventNames(GetUnitProps().GetEntityEventName()) + "|" + m_EventNames);
+    cDamagerEntity::Activate();
+    GameLogicTimerServer.AddTimer(kTenthSlot, this, &cUnit::ActivityRefresh);
+    GameLogicTimerServer.AddTimer(kTenthSlot, this, &cUnit::WeaponCountdown);
+    GameLogicTimerServer.AddTimer(kStepSlot, this, &cUnit::CommandStep);
+    GameLogicTimerServer.AddTimer(kTenthSlot, this, &cUnit::FreezeTick);
+    GameLogicTimerServer.AddTimer(kTenthSlot, this, &cUnit::RefreshMovementStyle);
+    GameLogicTimerServer.AddTimer(kStepSlot, this, &cUnit::FireStep);
+    GameLogicTimerServer.AddTimer(kSecondSlot, this, &cUnit::PathRefreshTick);
+    GameLogicTimerServer.AddTimer(kSecondSlot, this, &cUnit::DyingTick);
+    GameLogicTimerServer.AddTimer(kSecondSlot, this, &cUnit::WaypointTick);
+    m_PositionFlag = false;
+    m_OrientationFlag = false;
+    if (!IsPrototype())
+        RefreshDamageLevel(GetHP());
+    SetActivity(eIdle);
+    SyncHeading();
+}
+
+void cUnit::Deactivate()
+{
+    if (!GetActivatedFlag())
+        return;
+    GameLogicTimerServer.RemoveCallbacks(this);
+    VisualTimerServer.RemoveCallbacks(this);
+    if (m_Machine)
+        m_Machine->DetachEvents();
+    cDamagerEntity::Deactivate();
+}
+
+uint32_t cUnit::ActivityRefresh(int)
+{
+    if (!IsEnabled())
+        return 0;
+    const bool crawling = m_ActualMovementStyle == cMovementStyleEnum::eCrawl;
+    int activity = crawling ? eLaying : eIdle;
+    const int command = m_Command.GetType();
+    if (IsFiringCommand(command))
+        activity = crawling ? kActivityFiringLaid : kActivityFiring;
+    else if (command == kAssaultCommand)
+        activity = m_TargetReached ? kActivityFiring : kActivityAssaulting;
+    else if (!m_TargetReached)
+        activity = crawling ? eCrawling : (m_ActualMovementStyle == cMovementStyleEnum::eFast ? eRunning : eMoving);
+    SetActivity(activity);
+    return 0;
+}
+
+uint32_t cUnit::WeaponCountdown(int)
+{
+    if (!IsEnabled())
+        return 0;
+    for (cWeapon* weapon : m_Weapons)
+        if (weapon->GetDelayCounter() > 0)
+            weapon->SetDelayCounter(weapon->GetDelayCounter() - 1);
+    if (!IsRecentlyFired())
+        m_FPTimeBonus = 1.0f;
+    return 0;
+}
+
+uint32_t cUnit::FreezeTick(int)
+{
+    if (!IsEnabled() || !IsFrozen())
+        return 0;
+    if (m_FreezeCounter > 0 && --m_FreezeCounter == 0)
+        Unfreeze();
+    return 0;
+}
+
+uint32_t cUnit::DyingTick(int)
+{
+    if (!IsDying())
+        return 0;
+    if (--m_DyingDelay <= 0)
+    {
+        ModifyStatus(eDead, eEnabled | eDying);
+        m_PositionFlag = false;
+        m_OrientationFlag = false;
+    }
+    return 0;
+}
+
+uint32_t cUnit::PathRefreshTick(int)
+{
+    m_PathRequested = false;
+    if (!m_Path.empty())
+        RefreshPathToMovementTarget();
+    return 0;
+}
+
+uint32_t cUnit::WaypointTick(int)
+{
+    NextWaypoint();
+    return 0;
+}
+
+void cUnit::NextWaypoint()
+{
+    if (m_Waypoints.empty() || !IsCommandTargetReached() || IsFrozen())
+        return;
+    m_Waypoints.pop_front();
+    if (!m_Waypoints.empty())
+    {
+        MoveTo(cCommandTarget(m_Waypoints.front()));
+        return;
+    }
+    ClearPath();
+    Stop();
+}
+
+void cUnit::AddWaypoint(const cCommandTarget& target)
+{
+    if (m_Waypoints.empty())
+        m_Waypoints.push_back({0, 0, 0});
+    m_Waypoints.push_back(target.GetPosition());
+}
+
+void cUnit::Freeze(int ticks)
+{
+    Stop();
+    ModifyStatus(eFrozen, 0);
+    m_FreezeCounter = ticks;
+}
+
+void cUnit::Unfreeze()
+{
+    if (m_UnitStatus == 0)
+        return;
+    ModifyStatus(0, eFrozen);
+    m_FreezeCounter = -1;
+    if (!m_Waypoints.empty())
+        MoveTo(cCommandTarget(m_Waypoints.front()));
+}
+
+bool cUnit::KeepsMoving()
+{
+    if (!IsEnabled())
+        return false;
+    if (m_Waypoints.size() >= 2 && !IsFrozen())
+        return true;
+    cSquadCommandManager* manager = m_Squad ? m_Squad->GetCommandManager() : nullptr;
+    if (!manager)
+        return false;
+    const auto isMove = [&](int index) { return manager->GetTask(index)->GetType() == kMoveOrder; };
+    if (manager->GetExecutingTask())
+        return manager->GetTaskCount() >= 2 && isMove(0) && isMove(1);
+    return manager->GetTaskCount() >= 1 && isMove(0) &&
+           manager->GetActualCommand().GetType() == kMoveOrder;
+}
+
+uint32_t cUnit::UpdateControllers(int slot)
+{
+    if (!IsEnabled())
+        return 0;
+    if (m_MoverOperations)
+    {
+        const tVec3<float> d = GetPos() - m_MoverOperations->GetMoveTargetPos();
+        const float tolerance = m_MoverOperations->GetTargetPosTolerance();
+        if (d.x * d.x + d.y * d.y + d.z * d.z < tolerance * tolerance)
+            SetTargetReached(true);
+    }
+    if (!m_TargetReached && m_Path.empty() && m_Speed == 0.0f)
+        SetTargetReached(true);
+    return cDamagerEntity::UpdateControllers(slot);
+}
+
+bool cUnit::Damage(cEntity* attacker, int kind, int level, int amount, const tVec3<float>& position)
+{
+    const int before = GetHP();
+    const bool damaged = cDamagerEntity::Damage(attacker, kind, level, amount, position);
+    if (!damaged)
+        return false;
+    if (IsDead() && IsEnabled() && !IsDying())
+    {
+        ModifyStatus(eDead | eDying, 0);
+        m_DyingDelay = kDyingSeconds;
+        OnDeath();
+        return true;
+    }
+    const int64_t now = GetEntityHost().GetGameTime();
+    if (GetHP() != before && (!m_HitReacted || now - m_LastHitTime > kHitReactionGap))
+    {
+        OnHit();
+        m_HitReacted = true;
+        m_LastHitTime = now;
+    }
+    return true;
+}
+
+void cUnit::OnHit()
+{
+    if (m_Squad)
+        m_Squad->SetLastHitTime(GetEntityHost().GetWorldGameTime());
+}
+
+void cUnit::OnDeath()
+{
+    cEntityHost& host = GetEntityHost();
+    const int side = GetOwner();
+    host.CountMissionStat(side == cEntityOwnerEnum::eCivilian ? kStatCivilianLosses
+                          : side == host.GetLocalSide()       ? kStatOwnLosses
+                                                              : kStatEnemyLosses);
+    Stop();
+    host.PostEntityEvent(kUnitDestroyedEvent, *this, nullptr);
+}
