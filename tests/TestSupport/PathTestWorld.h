@@ -3,12 +3,14 @@
 // footprints and of squad members.
 #pragma once
 
+#include "Game/AI/PFPath.h"
 #include "Game/AI/PathFinder.h"
 #include "Game/App/WorldServices.h"
 
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class cPathTestMap : public cWorldTerrainMap
@@ -90,4 +92,14 @@ inline cPFFootprint PathTestBox(float x0, float y0, float x1, float y1)
     cPFFootprint box;
     box.triangles = {{{x0, y0}, {x0, y1}, {x1, y1}}, {{x0, y0}, {x1, y1}, {x1, y0}}};
     return box;
+}
+
+using tPathPoints = std::vector<std::pair<float, float>>;
+
+inline tPathPoints PathPoints(const cPFPath& path)
+{
+    tPathPoints points;
+    for (const tVec2& p : path.GetPoints())
+        points.push_back({p.x, p.y});
+    return points;
 }

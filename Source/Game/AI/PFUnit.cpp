@@ -71,6 +71,8 @@ void cPFUnit::Update(cPFMap& map, const cPFUnitView& unit)
         return;
     m_MarkedAt = at;
     m_Marked = true;
+    // A grid rebuild drops the marks without unmarking: the old list is stale.
+    m_Cells.clear();
     if (unit.soldier)
         BuildSoldierFootprint(at);
     else

@@ -132,7 +132,12 @@ std::unique_ptr<cPFPath> cPathFinder::FindPath(const cPFUnitView& unit, bool for
     const tVec2 t{targetX / m_CellWidth, targetY / m_CellHeight};
     const tVec2 startCell{std::floor(c.x), std::floor(c.y)};
     const tVec2 goalCell{std::floor(t.x), std::floor(t.y)};
-    const tVec2 freeStart = NearestFreeCell(startCell, {0.0f, 0.0f});
+    // With no free cell anywhere near, the corner cell would be walked to
+    // though it is blocked: nothing is reachable.
+    const tVec2 noCell{-1.0f, -1.0f};
+    const tVec2 freeStart = NearestFreeCell(startCell, noCell);
+    if (freeStart.x == noCell.x && freeStart.y == noCell.y)
+        return nullptr;
     const tVec2 freeGoal = NearestFreeCell(goalCell, freeStart);
     // Walking soldiers block the free-cell probes but not the search.
     for (const cPFUnitView& other : units)

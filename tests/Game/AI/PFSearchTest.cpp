@@ -11,16 +11,6 @@
 
 namespace
 {
-using tPoints = std::vector<std::pair<float, float>>;
-
-tPoints Points(const cPFPath& path)
-{
-    tPoints points;
-    for (const tVec2& p : path.GetPoints())
-        points.push_back({p.x, p.y});
-    return points;
-}
-
 class PathSearch : public ::testing::Test
 {
 protected:
@@ -41,7 +31,7 @@ TEST_F(PathSearch, StartAtTheGoalGivesOnePoint)
     Build();
     auto path = map.FindPath(7, 7, 7, 7);
     ASSERT_TRUE(path);
-    EXPECT_EQ(Points(*path), (tPoints{{7, 7}}));
+    EXPECT_EQ(PathPoints(*path), (tPathPoints{{7, 7}}));
     EXPECT_EQ(*path->GetCost(), 0);
 }
 
@@ -50,7 +40,7 @@ TEST_F(PathSearch, TheGreedyRouteAndHeapTiesAreFixed)
     Build();
     auto path = map.FindPath(5, 5, 10, 8);
     ASSERT_TRUE(path);
-    EXPECT_EQ(Points(*path), (tPoints{{5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 8}, {10, 8}}));
+    EXPECT_EQ(PathPoints(*path), (tPathPoints{{5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 8}, {10, 8}}));
     EXPECT_EQ(*path->GetCost(), 62) << "14, 28, 42, 52, 62: each diagonal 14.1 truncated with g";
 
     // Around one blocked cell the two sides tie at f 49; the heap keeps the +x side first.
@@ -58,7 +48,7 @@ TEST_F(PathSearch, TheGreedyRouteAndHeapTiesAreFixed)
     Build();
     path = map.FindPath(5, 5, 5, 7);
     ASSERT_TRUE(path);
-    EXPECT_EQ(Points(*path), (tPoints{{5, 5}, {6, 6}, {5, 7}}));
+    EXPECT_EQ(PathPoints(*path), (tPathPoints{{5, 5}, {6, 6}, {5, 7}}));
     EXPECT_EQ(*path->GetCost(), 28);
 }
 
@@ -81,7 +71,7 @@ TEST_F(PathSearch, AnEnclosedGoalLeadsToTheReachedCellOfSmallestF)
     Build();
     auto path = map.FindPath(5, 20, 20, 20);
     ASSERT_TRUE(path);
-    EXPECT_EQ(Points(*path).back(), (std::pair<float, float>{17, 20}));
+    EXPECT_EQ(PathPoints(*path).back(), (std::pair<float, float>{17, 20}));
     for (const tVec2& p : path->GetPoints())
         EXPECT_NE(map.GetCell(p.x, p.y), 255);
     EXPECT_LE(map.GetExpansionCount(), cPFMap::kMaxExpansions);
@@ -109,7 +99,7 @@ TEST_F(LargePathSearch, AGoalNeverHitStopsAtTheBoundWithTheFallback)
     ASSERT_TRUE(path);
     EXPECT_EQ(map.GetExpansionCount(), cPFMap::kMaxExpansions);
     EXPECT_LT(map.GetOpenNodeCount(), cPFMap::kOpenNodeLimit);
-    EXPECT_EQ(Points(*path).back(), (std::pair<float, float>{250, 250}))
+    EXPECT_EQ(PathPoints(*path).back(), (std::pair<float, float>{250, 250}))
         << "the greedy search reached the cell next to the goal";
 }
 
@@ -125,7 +115,7 @@ TEST_F(LargePathSearch, TheOpenRecordLimitEndsTheSearchLikeTheBound)
     ASSERT_TRUE(path);
     EXPECT_EQ(map.GetOpenNodeCount(), cPFMap::kOpenNodeLimit);
     EXPECT_LT(map.GetExpansionCount(), 80000);
-    EXPECT_EQ(Points(*path).back().first, 199);
+    EXPECT_EQ(PathPoints(*path).back().first, 199);
     for (const tVec2& p : path->GetPoints())
         EXPECT_NE(map.GetCell(p.x, p.y), 255);
 }
@@ -133,7 +123,7 @@ TEST_F(LargePathSearch, TheOpenRecordLimitEndsTheSearchLikeTheBound)
 class PathSmoothing : public PathSearch
 {
 protected:
-    std::unique_ptr<cPFPath> Smooth(const tPoints& points)
+    std::unique_ptr<cPFPath> Smooth(const tPathPoints& points)
     {
         cPFPath path;
         for (const auto& p : points)
@@ -145,18 +135,18 @@ protected:
 TEST_F(PathSmoothing, AStraightRunKeepsItsEnds)
 {
     Build();
-    EXPECT_EQ(Points(*Smooth({{2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}})), (tPoints{{2, 2}, {6, 6}}));
-    EXPECT_EQ(Points(*Smooth({{2, 2}, {3, 3}})), (tPoints{{2, 2}, {3, 3}}));
-    EXPECT_EQ(Points(*Smooth({{2, 2}, {3, 3}, {9, 3}})), (tPoints{{2, 2}, {9, 3}})) << "the open corner is cut";
+    EXPECT_EQ(PathPoints(*Smooth({{2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}})), (tPathPoints{{2, 2}, {6, 6}}));
+    EXPECT_EQ(PathPoints(*Smooth({{2, 2}, {3, 3}})), (tPathPoints{{2, 2}, {3, 3}}));
+    EXPECT_EQ(PathPoints(*Smooth({{2, 2}, {3, 3}, {9, 3}})), (tPathPoints{{2, 2}, {9, 3}})) << "the open corner is cut";
 }
 
 TEST_F(PathSmoothing, ATurnBelowAboutTwoPointSixDegreesIsMerged)
 {
     Block(7, 5); // no straight line over the wall
     Build();
-    EXPECT_EQ(Points(*Smooth({{2, 5}, {12, 5}, {22, 5.4f}})), (tPoints{{2, 5}, {22, 5.4f}}))
+    EXPECT_EQ(PathPoints(*Smooth({{2, 5}, {12, 5}, {22, 5.4f}})), (tPathPoints{{2, 5}, {22, 5.4f}}))
         << "2.3 degrees: merged, and two points need no straightening";
-    EXPECT_EQ(Points(*Smooth({{2, 5}, {12, 5}, {22, 5.6f}})), (tPoints{{2, 5}}))
+    EXPECT_EQ(PathPoints(*Smooth({{2, 5}, {12, 5}, {22, 5.6f}})), (tPathPoints{{2, 5}}))
         << "3.2 degrees: kept, and the anchor sees no later point over the wall";
 }
 
@@ -164,9 +154,9 @@ TEST_F(PathSmoothing, TheStraighteningGoesAroundWalls)
 {
     Block(4, 4);
     Build();
-    EXPECT_EQ(Points(*Smooth({{2, 2}, {2, 6}, {6, 6}})), (tPoints{{2, 2}, {2, 6}, {6, 6}}));
+    EXPECT_EQ(PathPoints(*Smooth({{2, 2}, {2, 6}, {6, 6}})), (tPathPoints{{2, 2}, {2, 6}, {6, 6}}));
     Block(2, 4);
     Build();
-    EXPECT_EQ(Points(*Smooth({{2, 2}, {2, 6}, {6, 6}})), (tPoints{{2, 2}})) << "the anchor is blind to its next point";
+    EXPECT_EQ(PathPoints(*Smooth({{2, 2}, {2, 6}, {6, 6}})), (tPathPoints{{2, 2}})) << "the anchor is blind to its next point";
 }
 } // namespace
