@@ -38,13 +38,13 @@ void cPFUnit::BuildVehicleFootprint(cPFMap& map, const cPFUnitView& unit, const 
     m_Rect[0] = at.x - kVehicleBlockHalf;
     m_Rect[1] = at.y - kVehicleBlockHalf;
     m_Rect[2] = m_Rect[3] = 2.0f * kVehicleBlockHalf;
-    if (!unit.modelFootprint)
+    if (unit.modelFootprint.triangles.empty())
         return;
     const float angle = kHalfPi - unit.direction;
     const float cosine = std::cos(angle), sine = std::sin(angle);
     cPFFootprint placed;
     placed.bothWindings = true;
-    for (const cPFTriangle& t : unit.modelFootprint->triangles)
+    for (const cPFTriangle& t : unit.modelFootprint.triangles)
         placed.triangles.push_back({TurnAndMove(t.a, cosine, sine, at), TurnAndMove(t.b, cosine, sine, at),
                                     TurnAndMove(t.c, cosine, sine, at)});
     cPFPolyFiller& filler = map.GetFiller();

@@ -28,7 +28,7 @@ struct cPFUnitView
     bool mounting = false; // its command is a MOUNT
     bool accurateMoving = false;
     std::vector<tVec2> waypoints; // the points it is walking along
-    const cPFFootprint* modelFootprint = nullptr; // in model space; null: none
+    cPFFootprint modelFootprint; // in model space; no triangles: none
 };
 
 class cPFUnit

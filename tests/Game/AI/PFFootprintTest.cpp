@@ -148,7 +148,7 @@ TEST_F(Footprints, AMovingVehicleMarksItsDestinationAndUnitsNearTheBorderNothing
     tank.position = {20, 20};
     tank.waypoints = {{30, 40}, {45, 45}};
     cPFFootprint hull = PathTestBox(-2, -3, 2, 3);
-    tank.modelFootprint = &hull;
+    tank.modelFootprint = hull;
     cPFUnit record(5);
     record.Update(map, tank);
     EXPECT_EQ(Live(45, 45), 255);
@@ -179,7 +179,7 @@ TEST_F(Footprints, ManyOverlappingMarksThenUnmarksRestoreEveryCell)
         cPFUnitView unit = Soldier(i, 25.0f + float(i % 7) * 0.3f, 25.0f + float(i % 5) * 0.4f);
         unit.soldier = i % 3 != 0;
         unit.vehicle = !unit.soldier;
-        unit.modelFootprint = &hull;
+        unit.modelFootprint = hull;
         records[i].Update(map, unit);
     }
     EXPECT_EQ(Live(25, 25), 255);

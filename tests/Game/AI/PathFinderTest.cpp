@@ -156,7 +156,7 @@ TEST_F(PathFinderService, StandingMatesLetThroughWalkingOnesBlockTheirDestinatio
     const cPFFootprint hull = PathTestBox(-3, -3, 3, 3);
     world.units[1].soldier = false;
     world.units[1].vehicle = true;
-    world.units[1].modelFootprint = &hull;
+    world.units[1].modelFootprint = hull;
     path = finder->FindPath(world.units[0], true, 40.5f, 20.5f);
     EXPECT_GT(path->GetPoints().size(), 1u);
     EXPECT_EQ(finder->GetMap().GetLiveSoldierGrid()[finder->GetMap().CellIndex(30, 20)], 255);
