@@ -83,7 +83,6 @@ public:
     virtual void DeleteLiveMarks() = 0;
 
     // The tables and collections the start-up loads.
-    virtual void LoadFormations(const char* file) = 0;
     virtual void LoadMovements(const char* folder) = 0;
     virtual void LoadMovementSets(const char* file) = 0;
     virtual void LoadParticles(const char* folder) = 0;
@@ -129,7 +128,6 @@ public:
     // The sound groups' retrigger times and the dirt marks' numbering.
     void ClearEffectSources() override;
     void DeleteLiveMarks() override {}
-    void LoadFormations(const char*) override {}
     void LoadMovements(const char*) override {}
     void LoadMovementSets(const char*) override {}
     void LoadParticles(const char*) override {}
