@@ -79,7 +79,7 @@ cWorldTerrainMap* cPFMap::FindLoggedMap(const char* name)
     if (!map && std::find(m_MissingMaps.begin(), m_MissingMaps.end(), name) == m_MissingMaps.end())
     {
         m_MissingMaps.push_back(name);
-        WarningLog.Printf("Path grid: the level has no \"%s\" terrain map", name);
+        ReleaseLog.Printf("Path grid: the level has no \"%s\" terrain map", name);
     }
     return map;
 }
@@ -100,7 +100,7 @@ uint8_t cPFMap::CellCost(int x, int y)
     if (!(modifier > 0.0f) || !std::isfinite(modifier))
     {
         if (!m_WarnedCost)
-            WarningLog.Printf("Path grid: terrain type without a usable MovementSpeedModifier; its cells are blocked");
+            ReleaseLog.Printf("Path grid: terrain type without a usable MovementSpeedModifier; its cells are blocked");
         m_WarnedCost = true;
         return kBlocked;
     }

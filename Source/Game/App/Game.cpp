@@ -438,7 +438,7 @@ void cGame::LoadFormations()
 {
     m_Formations = ::LoadFormations(kFormationsFile);
     if (m_Formations->GetCount() == 0)
-        WarningLog.Printf("No formations in %s: squads stand without one", kFormationsFile);
+        ReleaseLog.Printf("No formations in %s: squads stand without one", kFormationsFile);
     cFormations::Install(m_Formations.get());
     m_MiscObjects->AddObject(m_Formations.get());
     m_Gui->SetLoadingProgress(30);
