@@ -11,6 +11,17 @@ constexpr float kSoldierBlockHalf = 4.0f;
 constexpr float kVehicleBlockHalf = 8.0f;
 constexpr float kHalfPi = 1.57079632679489661923f;
 
+// Calls visit(index) for each grid cell of the rectangle {x, y, width,
+// height}: rows trunc(y) while below y + height, columns likewise.
+template <class tVisit>
+void ForEachRectCell(const cPFMap& map, const float* rect, tVisit visit)
+{
+    for (float y = std::trunc(rect[1]); y < rect[1] + rect[3]; ++y)
+        for (float x = std::trunc(rect[0]); x < rect[0] + rect[2]; ++x)
+            if (map.Contains(int(x), int(y)))
+                visit(map.CellIndex(int(x), int(y)));
+}
+
 tVec2 TurnAndMove(const tVec2& p, float cosine, float sine, const tVec2& at)
 {
     return {p.x * cosine + p.y * sine + at.x, -p.x * sine + p.y * cosine + at.y};
@@ -95,15 +106,10 @@ void cPFUnit::Mark(cPFMap& map)
     }
     cPFMap::tGrid& vehicleGrid = map.GetLiveVehicleGrid();
     cPFMap::tCounts& vehicleCounts = map.GetVehicleCounts();
-    for (float y = std::trunc(m_Rect[1]); y < m_Rect[1] + m_Rect[3]; ++y)
-        for (float x = std::trunc(m_Rect[0]); x < m_Rect[0] + m_Rect[2]; ++x)
-        {
-            if (!map.Contains(int(x), int(y)))
-                continue;
-            const size_t index = map.CellIndex(int(x), int(y));
-            if (vehicleCounts[index]++ == 0)
-                vehicleGrid[index] = cPFMap::kBlocked;
-        }
+    ForEachRectCell(map, m_Rect, [&](size_t index) {
+        if (vehicleCounts[index]++ == 0)
+            vehicleGrid[index] = cPFMap::kBlocked;
+    });
 }
 
 void cPFUnit::Unmark(cPFMap& map)
@@ -127,13 +133,8 @@ void cPFUnit::Unmark(cPFMap& map)
     const cPFMap::tGrid& staticVehicleGrid = map.GetStaticVehicleGrid();
     cPFMap::tGrid& vehicleGrid = map.GetLiveVehicleGrid();
     cPFMap::tCounts& vehicleCounts = map.GetVehicleCounts();
-    for (float y = std::trunc(m_Rect[1]); y < m_Rect[1] + m_Rect[3]; ++y)
-        for (float x = std::trunc(m_Rect[0]); x < m_Rect[0] + m_Rect[2]; ++x)
-        {
-            if (!map.Contains(int(x), int(y)))
-                continue;
-            const size_t index = map.CellIndex(int(x), int(y));
-            if (vehicleCounts[index] > 0 && vehicleCounts[index]-- == 1)
-                vehicleGrid[index] = staticVehicleGrid[index];
-        }
+    ForEachRectCell(map, m_Rect, [&](size_t index) {
+        if (vehicleCounts[index] > 0 && vehicleCounts[index]-- == 1)
+            vehicleGrid[index] = staticVehicleGrid[index];
+    });
 }

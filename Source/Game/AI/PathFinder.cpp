@@ -145,7 +145,9 @@ std::unique_ptr<cPFPath> cPathFinder::FindPath(const cPFUnitView& unit, bool for
             GetRecord(other.id).Unmark(*m_Map);
 
     const bool startMoved = freeStart.x != startCell.x || freeStart.y != startCell.y;
-    if (!force && (startMoved || AreWaypointsClear(unit)))
+    // Broken waypoints (not numbers) are never handed back: the unit gets a new path.
+    const bool usable = std::all_of(unit.waypoints.begin(), unit.waypoints.end(), IsFiniteVec);
+    if (!force && usable && (startMoved || AreWaypointsClear(unit)))
     {
         auto kept = std::make_unique<cPFPath>();
         kept->GetPoints() = unit.waypoints;

@@ -94,6 +94,12 @@ TEST_F(PathFinderService, ClearWaypointsAreKeptWithoutForce)
     ASSERT_TRUE(path);
     EXPECT_EQ(PathPoints(*path), (tPathPoints{{25.5f, 20.5f}, {25.5f, 30.5f}}));
 
+    cPFUnitView broken = unit;
+    broken.waypoints.front().x = std::numeric_limits<float>::quiet_NaN();
+    path = finder->FindPath(broken, false, 50.0f, 50.0f);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(PathPoints(*path).back(), (std::pair<float, float>{50.0f, 50.0f})) << "broken waypoints are never kept";
+
     Block(25, 25); // the kept route is no longer clear
     Rebuild();
     path = finder->FindPath(unit, false, 50.0f, 50.0f);
