@@ -14,13 +14,13 @@
 namespace
 {
 constexpr const char* kFormationsName = "Formations";
-constexpr const char* kNotFormations = "The first section holds no cFormations";
-constexpr const char* kBrokenPlace = "A formation place has a position or direction that is not a number";
-constexpr double kDegreesToRadians = 0.017453292519943295;
+constexpr const char* kNotAFormationsFile = "The first section holds no cFormations";
+constexpr const char* kBrokenFormationPlace = "A formation place has a position or direction that is not a number";
+constexpr double kFormationDegreesToRadians = 0.017453292519943295;
 
 cFormations* g_InstalledFormations = nullptr;
 
-bool IsFinitePlace(const cFormationPosition& place)
+bool IsFiniteFormationPlace(const cFormationPosition& place)
 {
     const tVec3<float> p = place.GetPosition();
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(place.GetDirection());
@@ -61,7 +61,7 @@ tVec2 cFormation::GetMemberOffset(int index, float angle) const
 float cFormation::GetPositionDirection(int index) const
 {
     const cFormationPosition* place = m_Positions.GetAt(index);
-    return place ? float(double(place->GetDirection()) * kDegreesToRadians) : 0.0f;
+    return place ? float(double(place->GetDirection()) * kFormationDegreesToRadians) : 0.0f;
 }
 
 bool cFormation::GetPositionFixedDirection(int index) const
@@ -118,12 +118,12 @@ std::unique_ptr<cFormations> LoadFormations(const CString& fileName)
     cSerializeContext context{&serializer, section, false};
     std::unique_ptr<cObject> object(serializer.ReadSection(&context, nullptr));
     if (!ObjectCast<cFormations>(object.get()))
-        throw cFileException(0, fileName, kNotFormations);
+        throw cFileException(0, fileName, kNotAFormationsFile);
     std::unique_ptr<cFormations> formations(static_cast<cFormations*>(object.release()));
     for (int f = 0; f < formations->GetCount(); ++f)
         for (int p = 0; p < formations->GetAt(f)->GetPositionCount(); ++p)
-            if (!IsFinitePlace(*formations->GetAt(f)->GetPositionAt(p)))
-                throw cFileException(0, fileName, kBrokenPlace);
+            if (!IsFiniteFormationPlace(*formations->GetAt(f)->GetPositionAt(p)))
+                throw cFileException(0, fileName, kBrokenFormationPlace);
     return formations;
 }
 

@@ -11,23 +11,23 @@
 
 namespace
 {
-constexpr const char* kPassabilityMapName = "Passability";
-constexpr const char* kTerrainTypeMapName = "TerrainType";
-constexpr const char* kPathfinderMapName = "PathfinderMap";
-constexpr const char* kVehiclePathfinderMapName = "VehiclePathfinderMap";
-constexpr const char* kVisibilityMapName = "Visibility";
+constexpr const char* kPFPassabilityMap = "Passability";
+constexpr const char* kPFTerrainTypeMap = "TerrainType";
+constexpr const char* kPFPathfinderMap = "PathfinderMap";
+constexpr const char* kPFVehiclePathfinderMap = "VehiclePathfinderMap";
+constexpr const char* kPFVisibilityMap = "Visibility";
 // Passability values: painted open and blocked, and blocked by the build.
-constexpr int kPassForcedOpen = 1;
-constexpr int kPassBlocked = 2;
-constexpr int kPassBuildBlocked = 3;
+constexpr int kPFPassForcedOpen = 1;
+constexpr int kPFPassBlocked = 2;
+constexpr int kPFPassBuildBlocked = 3;
 // Visibility values from this one up are painted and kept.
-constexpr int kVisibilityPainted = 2;
-constexpr int kVehicleGrowth = 3;
-constexpr float kBaseCellCost = 10.0f;
-constexpr uint16_t kNodeUnvisited = 0xFFFF;
-constexpr size_t kSearchReserve = 65535;
+constexpr int kPFVisibilityPainted = 2;
+constexpr int kPFVehicleGrowth = 3;
+constexpr float kPFBaseCellCost = 10.0f;
+constexpr uint16_t kPFNodeUnvisited = 0xFFFF;
+constexpr size_t kPFSearchReserve = 65535;
 
-int MapCell(const cWorldTerrainMap* map, int x, int y)
+int PFMapCell(const cWorldTerrainMap* map, int x, int y)
 {
     return map && x >= 0 && y >= 0 && x < map->GetColumns() && y < map->GetRows() ? map->GetCell(x, y) : 0;
 }
@@ -40,12 +40,12 @@ cPFMap::cPFMap(cPathGridWorld& world, int width, int height)
     const size_t cells = size_t(m_Width) * size_t(m_Height);
     for (tGrid* grid : {&m_StaticVehicleGrid, &m_StaticGrid, &m_LiveSoldierGrid, &m_LiveVehicleGrid})
         grid->assign(cells, 0);
-    m_NodeIndexGrid.assign(cells, kNodeUnvisited);
+    m_NodeIndexGrid.assign(cells, kPFNodeUnvisited);
     m_SoldierCounts.assign(cells, 0);
     m_VehicleCounts.assign(cells, 0);
-    m_OpenNodes.reserve(kSearchReserve);
-    m_ClosedNodes.reserve(kSearchReserve);
-    m_Heap.reserve(kSearchReserve);
+    m_OpenNodes.reserve(kPFSearchReserve);
+    m_ClosedNodes.reserve(kPFSearchReserve);
+    m_Heap.reserve(kPFSearchReserve);
     m_Filler.SetTarget(m_StaticGrid.data(), m_Width, m_Height);
     m_ActiveGrid = &m_LiveSoldierGrid;
 }
@@ -68,8 +68,8 @@ void cPFMap::BeginBuild()
 {
     m_WarnedCost = false;
     m_MissingMaps.clear();
-    m_Passability = FindLoggedMap(kPassabilityMapName);
-    m_TerrainTypes = FindLoggedMap(kTerrainTypeMapName);
+    m_Passability = FindLoggedMap(kPFPassabilityMap);
+    m_TerrainTypes = FindLoggedMap(kPFTerrainTypeMap);
     m_MaxHeightDifference = m_World.GetMaxHeightDifference();
 }
 
@@ -91,7 +91,7 @@ uint8_t cPFMap::CellCost(int x, int y)
     {
         const float rx = m_Passability->GetCellWidth() / m_TerrainTypes->GetCellWidth();
         const float ry = m_Passability->GetCellHeight() / m_TerrainTypes->GetCellHeight();
-        const int type = MapCell(m_TerrainTypes, int(float(x) * rx), int(float(y) * ry));
+        const int type = PFMapCell(m_TerrainTypes, int(float(x) * rx), int(float(y) * ry));
         if (!m_World.GetMovementSpeedModifier(type, modifier))
             modifier = -1.0f;
     }
@@ -104,7 +104,7 @@ uint8_t cPFMap::CellCost(int x, int y)
         m_WarnedCost = true;
         return kBlocked;
     }
-    const float cost = kBaseCellCost / modifier;
+    const float cost = kPFBaseCellCost / modifier;
     if (cost >= 255.0f)
         return kBlocked;
     const float fx = float(x), fy = float(y);
@@ -120,7 +120,7 @@ void cPFMap::RebuildTerrainCosts()
     BeginBuild();
     for (int y = 0; y < m_Height; ++y)
         for (int x = 0; x < m_Width; ++x)
-            m_StaticGrid[CellIndex(x, y)] = MapCell(m_Passability, x, y) != 0 ? kBlocked : CellCost(x, y);
+            m_StaticGrid[CellIndex(x, y)] = PFMapCell(m_Passability, x, y) != 0 ? kBlocked : CellCost(x, y);
 }
 
 void cPFMap::Build(float x0, float y0, float width, float height)
@@ -130,14 +130,14 @@ void cPFMap::Build(float x0, float y0, float width, float height)
     const int right = std::min(int(x0 + width), m_Width), bottom = std::min(int(y0 + height), m_Height);
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x)
-            m_StaticGrid[CellIndex(x, y)] = MapCell(m_Passability, x, y) == kPassBlocked ? kBlocked : CellCost(x, y);
+            m_StaticGrid[CellIndex(x, y)] = PFMapCell(m_Passability, x, y) == kPFPassBlocked ? kBlocked : CellCost(x, y);
     StampFootprintsInRect(x0, y0, width, height);
     UpdatePassability(left, top, right, bottom);
     GrowVehicleGrid();
-    WriteBlockedMap(kVehiclePathfinderMapName, m_StaticVehicleGrid, 0, 0, m_Width, m_Height);
+    WriteBlockedMap(kPFVehiclePathfinderMap, m_StaticVehicleGrid, 0, 0, m_Width, m_Height);
     CloseDiagonalGaps();
     ResetLiveGrids();
-    WriteBlockedMap(kPathfinderMapName, m_StaticGrid, left, top, right, bottom);
+    WriteBlockedMap(kPFPathfinderMap, m_StaticGrid, left, top, right, bottom);
     RebuildVisibility();
 }
 
@@ -150,12 +150,12 @@ void cPFMap::UpdatePassability(int x0, int y0, int x1, int y1)
         for (int x = x0; x < x1; ++x)
         {
             uint8_t& cell = m_StaticGrid[CellIndex(x, y)];
-            const int painted = MapCell(passability, x, y);
-            if (painted == kPassForcedOpen)
+            const int painted = PFMapCell(passability, x, y);
+            if (painted == kPFPassForcedOpen)
                 cell = 0;
             if (cell == kBlocked && painted == 0)
-                passability->SetCell(x, y, kPassBuildBlocked);
-            else if (cell != kBlocked && painted == kPassBuildBlocked)
+                passability->SetCell(x, y, kPFPassBuildBlocked);
+            else if (cell != kBlocked && painted == kPFPassBuildBlocked)
                 passability->SetCell(x, y, 0);
         }
 }
@@ -164,7 +164,7 @@ void cPFMap::GrowVehicleGrid()
 {
     m_StaticVehicleGrid = m_StaticGrid;
     tGrid grown;
-    for (int pass = 0; pass < kVehicleGrowth; ++pass)
+    for (int pass = 0; pass < kPFVehicleGrowth; ++pass)
     {
         grown = m_StaticVehicleGrid;
         for (int y = 1; y + 1 < m_Height; ++y)
@@ -218,7 +218,7 @@ void cPFMap::WriteBlockedMap(const char* name, const tGrid& grid, int x0, int y0
 
 void cPFMap::RebuildVisibility()
 {
-    cWorldTerrainMap* visibility = FindLoggedMap(kVisibilityMapName);
+    cWorldTerrainMap* visibility = FindLoggedMap(kPFVisibilityMap);
     if (!visibility)
         return;
     const int columns = visibility->GetColumns(), rows = visibility->GetRows();
@@ -236,7 +236,7 @@ void cPFMap::RebuildVisibility()
     for (int y = 0; y + 1 < rows; ++y)
         for (int x = 0; x + 1 < columns; ++x)
         {
-            if (visibility->GetCell(x, y) >= kVisibilityPainted)
+            if (visibility->GetCell(x, y) >= kPFVisibilityPainted)
                 continue;
             const bool blocked = Contains(x, y) && m_StaticGrid[CellIndex(x, y)] == kBlocked;
             visibility->SetCell(x, y, blocked && obstacles[size_t(y) * size_t(columns) + size_t(x)] == 1 ? 1 : 0);

@@ -4,7 +4,7 @@
 // terrain, the painted passability and the footprints of impassable
 // objects; the static vehicle grid (blocked cells grown by three); and the
 // two live grids that also carry the units' footprints, with per-cell mark
-// counts. A search (Part of PFSearch.cpp) reads the active live grid.
+// counts. A search (PFSearch.cpp) reads the active live grid.
 //
 // A build writes "PathfinderMap", "VehiclePathfinderMap" and "Visibility"
 // back, and keeps "Passability" 3 on the cells it found blocked.

@@ -12,7 +12,7 @@ namespace
 // Unit vectors whose dot product reaches this (about 2.6 degrees) are one direction.
 constexpr float kPFCollinearDot = 0.999f;
 
-tVec2 UnitVector(const tVec2& from, const tVec2& to)
+tVec2 PFUnitVector(const tVec2& from, const tVec2& to)
 {
     const float dx = to.x - from.x, dy = to.y - from.y;
     const float length = std::sqrt(dx * dx + dy * dy);
@@ -21,19 +21,19 @@ tVec2 UnitVector(const tVec2& from, const tVec2& to)
 
 // A point brought just inside the grid's border ring, so that a line never
 // steps more cells than the grid has; cells outside read the border anyway.
-tVec2 ClampToGrid(const cPassabilityGrid& grid, const tVec2& p)
+tVec2 ClampLineEndToGrid(const cPassabilityGrid& grid, const tVec2& p)
 {
     return {std::clamp(p.x, -1.0f, grid.GetWidth()), std::clamp(p.y, -1.0f, grid.GetHeight())};
 }
 
-std::vector<tVec2> DropCollinear(const std::vector<tVec2>& points)
+std::vector<tVec2> DropCollinearPoints(const std::vector<tVec2>& points)
 {
     std::vector<tVec2> kept{points.front()};
     tVec2 previous = points.front();
     for (size_t i = 1; i + 1 < points.size(); ++i)
     {
         const tVec2& current = points[i];
-        const tVec2 in = UnitVector(previous, current), out = UnitVector(current, points[i + 1]);
+        const tVec2 in = PFUnitVector(previous, current), out = PFUnitVector(current, points[i + 1]);
         if (in.x * out.x + in.y * out.y < kPFCollinearDot)
         {
             kept.push_back(current);
@@ -49,7 +49,7 @@ bool cPFPath::IsLineFree(const cPassabilityGrid& grid, const tVec2& from, const 
 {
     if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y))
         return false;
-    const tVec2 a = ClampToGrid(grid, from), b = ClampToGrid(grid, to);
+    const tVec2 a = ClampLineEndToGrid(grid, from), b = ClampLineEndToGrid(grid, to);
     cGridLine line;
     line.Init(int(a.x), int(a.y), int(b.x), int(b.y), 1, 1);
     const int last = int(std::ceil(line.steps));
@@ -72,7 +72,7 @@ std::unique_ptr<cPFPath> cPFPath::Smooth(const cPassabilityGrid& grid) const
         out = m_Points;
         return smoothed;
     }
-    const std::vector<tVec2> kept = DropCollinear(m_Points);
+    const std::vector<tVec2> kept = DropCollinearPoints(m_Points);
     if (kept.size() < 3)
     {
         out = kept;

@@ -12,13 +12,13 @@ namespace
 constexpr int kPFMaxClipVertices = 16;
 constexpr int64_t kPFFixedOne = 65536;
 
-bool IsFinitePoint(const tVec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool IsFiniteTrianglePoint(const tVec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // ceil(v / 65536) for a 16.16 value of either sign.
 int PFCeilFixed(int64_t v) { return int((v + kPFFixedOne - 1) >> 16); }
 
 // Liang-Barsky: the part of the segment inside the rectangle; false when none is.
-bool ClipSegmentToRect(tVec2& from, tVec2& to, float xmin, float xmax, float ymin, float ymax)
+bool ClipEdgeToRect(tVec2& from, tVec2& to, float xmin, float xmax, float ymin, float ymax)
 {
     const float dx = to.x - from.x, dy = to.y - from.y;
     float t0 = 0.0f, t1 = 1.0f;
@@ -64,13 +64,13 @@ int ClipPolygonSide(const tVec2* in, int count, tVec2* out, tInside inside, tCro
     return written;
 }
 
-tVec2 CrossAtX(const tVec2& a, const tVec2& b, float x)
+tVec2 PFCrossAtX(const tVec2& a, const tVec2& b, float x)
 {
     const float t = (x - a.x) / (b.x - a.x);
     return {x, a.y + t * (b.y - a.y)};
 }
 
-tVec2 CrossAtY(const tVec2& a, const tVec2& b, float y)
+tVec2 PFCrossAtY(const tVec2& a, const tVec2& b, float y)
 {
     const float t = (y - a.y) / (b.y - a.y);
     return {a.x + t * (b.x - a.x), y};
@@ -140,7 +140,7 @@ void cPFPolyFiller::FillEdge(tVec2 from, tVec2 to, uint8_t value)
 {
     // Only the part near the clip rectangle is stepped: a far vertex would
     // otherwise cost one step per cell of its distance.
-    if (!ClipSegmentToRect(from, to, m_XMin - 1.0f, m_XMax + 1.0f, m_YMin - 1.0f, m_YMax + 1.0f))
+    if (!ClipEdgeToRect(from, to, m_XMin - 1.0f, m_XMax + 1.0f, m_YMin - 1.0f, m_YMax + 1.0f))
         return;
     cGridLine line;
     line.Init(int(from.x), int(from.y), int(to.x), int(to.y), 1, 1);
@@ -161,7 +161,7 @@ int cPFPolyFiller::OutCode(const tVec2& p) const
 
 void cPFPolyFiller::FillTriangle(const cPFTriangle& triangle, uint8_t value)
 {
-    if (!IsFinitePoint(triangle.a) || !IsFinitePoint(triangle.b) || !IsFinitePoint(triangle.c))
+    if (!IsFiniteTrianglePoint(triangle.a) || !IsFiniteTrianglePoint(triangle.b) || !IsFiniteTrianglePoint(triangle.c))
         return;
     FillEdge(triangle.a, triangle.b, value);
     FillEdge(triangle.b, triangle.c, value);
@@ -177,13 +177,13 @@ void cPFPolyFiller::FillTriangle(const cPFTriangle& triangle, uint8_t value)
         tVec2 second[kPFMaxClipVertices];
         const float xmin = m_XMin, xmax = m_XMax, ymin = m_YMin, ymax = m_YMax;
         count = ClipPolygonSide(first, count, second, [=](const tVec2& v) { return v.x >= xmin; },
-                                [=](const tVec2& a, const tVec2& b) { return CrossAtX(a, b, xmin); });
+                                [=](const tVec2& a, const tVec2& b) { return PFCrossAtX(a, b, xmin); });
         count = ClipPolygonSide(second, count, first, [=](const tVec2& v) { return v.x <= xmax; },
-                                [=](const tVec2& a, const tVec2& b) { return CrossAtX(a, b, xmax); });
+                                [=](const tVec2& a, const tVec2& b) { return PFCrossAtX(a, b, xmax); });
         count = ClipPolygonSide(first, count, second, [=](const tVec2& v) { return v.y >= ymin; },
-                                [=](const tVec2& a, const tVec2& b) { return CrossAtY(a, b, ymin); });
+                                [=](const tVec2& a, const tVec2& b) { return PFCrossAtY(a, b, ymin); });
         count = ClipPolygonSide(second, count, first, [=](const tVec2& v) { return v.y <= ymax; },
-                                [=](const tVec2& a, const tVec2& b) { return CrossAtY(a, b, ymax); });
+                                [=](const tVec2& a, const tVec2& b) { return PFCrossAtY(a, b, ymax); });
         if (count < 3)
             return;
     }

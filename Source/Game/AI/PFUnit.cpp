@@ -7,9 +7,9 @@
 
 namespace
 {
-constexpr float kSoldierBlockHalf = 4.0f;
-constexpr float kVehicleBlockHalf = 8.0f;
-constexpr float kHalfPi = 1.57079632679489661923f;
+constexpr float kPFSoldierBlockHalf = 4.0f;
+constexpr float kPFVehicleBlockHalf = 8.0f;
+constexpr float kPFHalfPi = 1.57079632679489661923f;
 
 // Calls visit(index) for each grid cell of the rectangle {x, y, width,
 // height}: rows trunc(y) while below y + height, columns likewise.
@@ -22,7 +22,7 @@ void ForEachRectCell(const cPFMap& map, const float* rect, tVisit visit)
                 visit(map.CellIndex(int(x), int(y)));
 }
 
-tVec2 TurnAndMove(const tVec2& p, float cosine, float sine, const tVec2& at)
+tVec2 TurnAndMoveFootprintPoint(const tVec2& p, float cosine, float sine, const tVec2& at)
 {
     return {p.x * cosine + p.y * sine + at.x, -p.x * sine + p.y * cosine + at.y};
 }
@@ -39,25 +39,25 @@ void cPFUnit::BuildSoldierFootprint(const tVec2& at)
         m_Cells.push_back({at.x, at.y + sy});
         m_Cells.push_back({at.x + sx, at.y});
     }
-    m_Rect[0] = at.x - kSoldierBlockHalf;
-    m_Rect[1] = at.y - kSoldierBlockHalf;
-    m_Rect[2] = m_Rect[3] = 2.0f * kSoldierBlockHalf;
+    m_Rect[0] = at.x - kPFSoldierBlockHalf;
+    m_Rect[1] = at.y - kPFSoldierBlockHalf;
+    m_Rect[2] = m_Rect[3] = 2.0f * kPFSoldierBlockHalf;
 }
 
 void cPFUnit::BuildVehicleFootprint(cPFMap& map, const cPFUnitView& unit, const tVec2& at)
 {
-    m_Rect[0] = at.x - kVehicleBlockHalf;
-    m_Rect[1] = at.y - kVehicleBlockHalf;
-    m_Rect[2] = m_Rect[3] = 2.0f * kVehicleBlockHalf;
+    m_Rect[0] = at.x - kPFVehicleBlockHalf;
+    m_Rect[1] = at.y - kPFVehicleBlockHalf;
+    m_Rect[2] = m_Rect[3] = 2.0f * kPFVehicleBlockHalf;
     if (unit.modelFootprint.triangles.empty())
         return;
-    const float angle = kHalfPi - unit.direction;
+    const float angle = kPFHalfPi - unit.direction;
     const float cosine = std::cos(angle), sine = std::sin(angle);
     cPFFootprint placed;
     placed.bothWindings = true;
     for (const cPFTriangle& t : unit.modelFootprint.triangles)
-        placed.triangles.push_back({TurnAndMove(t.a, cosine, sine, at), TurnAndMove(t.b, cosine, sine, at),
-                                    TurnAndMove(t.c, cosine, sine, at)});
+        placed.triangles.push_back({TurnAndMoveFootprintPoint(t.a, cosine, sine, at), TurnAndMoveFootprintPoint(t.b, cosine, sine, at),
+                                    TurnAndMoveFootprintPoint(t.c, cosine, sine, at)});
     cPFPolyFiller& filler = map.GetFiller();
     filler.SetCollector(this);
     filler.FillFootprint(placed, cPFMap::kBlocked);

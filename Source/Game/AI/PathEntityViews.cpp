@@ -16,14 +16,14 @@ namespace
 {
 constexpr const char* kPathFootprintNode = "PF_OBJECT";
 
-tVec2 GroundPoint(const tVec3<float>& p, const Matrix4* matrix)
+tVec2 FootprintGroundPoint(const tVec3<float>& p, const Matrix4* matrix)
 {
     const tVec3<float> placed = matrix ? TransformPoint(p, *matrix) : p;
     return {placed.x, placed.y};
 }
 
 // The faces of the mesh carried by the matrix.
-bool AppendMeshFaces(c3dObject& mesh, const Matrix4* matrix, cPFFootprint& footprint)
+bool AppendMeshFootprint(c3dObject& mesh, const Matrix4* matrix, cPFFootprint& footprint)
 {
     cBase3dObject* definition = mesh.GetMeshDefinition();
     cVertexBuffer* vertices = definition ? definition->GetStream(0) : nullptr;
@@ -34,21 +34,21 @@ bool AppendMeshFaces(c3dObject& mesh, const Matrix4* matrix, cPFFootprint& footp
     for (int first = 0; first + 3 <= locked.source.indexCount; first += 3)
         if (TriangleAt(locked.source, first, face))
             footprint.triangles.push_back(
-                {GroundPoint(face.v0, matrix), GroundPoint(face.v1, matrix), GroundPoint(face.v2, matrix)});
+                {FootprintGroundPoint(face.v0, matrix), FootprintGroundPoint(face.v1, matrix), FootprintGroundPoint(face.v2, matrix)});
     footprint.bothWindings = true;
     return true;
 }
 
 // The model's box at height 0 as two triangles.
-void AppendBox(cModel& model, const Matrix4* matrix, cPFFootprint& footprint)
+void AppendModelBoxFootprint(cModel& model, const Matrix4* matrix, cPFFootprint& footprint)
 {
     if (!model.cBaseBoundingHull::IsValid())
         model.ComputeHull();
     const tVec3<float>& a = model.GetFirstCorner();
     const tVec3<float>& b = model.GetSecondCorner();
     const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-    const tVec2 p00 = GroundPoint({x0, y0, 0}, matrix), p01 = GroundPoint({x0, y1, 0}, matrix);
-    const tVec2 p11 = GroundPoint({x1, y1, 0}, matrix), p10 = GroundPoint({x1, y0, 0}, matrix);
+    const tVec2 p00 = FootprintGroundPoint({x0, y0, 0}, matrix), p01 = FootprintGroundPoint({x0, y1, 0}, matrix);
+    const tVec2 p11 = FootprintGroundPoint({x1, y1, 0}, matrix), p10 = FootprintGroundPoint({x1, y0, 0}, matrix);
     footprint.triangles.push_back({p00, p01, p11});
     footprint.triangles.push_back({p00, p11, p10});
     footprint.bothWindings = false;
@@ -60,13 +60,13 @@ c3dObject* FindFootprintMesh(cModel& model)
     return node && node->IsKindOf(c3dObject::GetTag()) ? static_cast<c3dObject*>(node) : nullptr;
 }
 
-bool IsOfClass(const cUnit& unit, const char* className)
+bool IsUnitOfClass(const cUnit& unit, const char* className)
 {
     const cClass* kind = cClass::FindClass(className);
     return kind && unit.IsDerivedFrom(kind);
 }
 
-int MountCommandType()
+int MountCommandTypeForPaths()
 {
     static const int type = ParseCommandType("MOUNT");
     return type;
@@ -79,8 +79,8 @@ bool MakeEntityFootprint(cEntity& entity, cPFFootprint& footprint)
     if (!model)
         return false;
     if (c3dObject* mesh = FindFootprintMesh(*model))
-        return AppendMeshFaces(*mesh, &mesh->GetWorldMatrix(), footprint);
-    AppendBox(*model, &model->GetWorldMatrix(), footprint);
+        return AppendMeshFootprint(*mesh, &mesh->GetWorldMatrix(), footprint);
+    AppendModelBoxFootprint(*model, &model->GetWorldMatrix(), footprint);
     return true;
 }
 
@@ -93,11 +93,11 @@ cPFUnitView MakePathUnitView(cUnit& unit, int squad)
     view.position = {unit.GetPos().x, unit.GetPos().y};
     view.direction = unit.GetDirection();
     view.hidden = unit.GetHided();
-    view.vehicle = IsOfClass(unit, "cVehicle");
+    view.vehicle = IsUnitOfClass(unit, "cVehicle");
     // Until the unit kinds exist, every unit that is no vehicle walks.
-    view.soldier = !view.vehicle && (IsOfClass(unit, "cSoldier") || !cClass::FindClass("cSoldier"));
+    view.soldier = !view.vehicle && (IsUnitOfClass(unit, "cSoldier") || !cClass::FindClass("cSoldier"));
     view.dead = unit.HasDeadStatus();
-    view.mounting = unit.GetCommand().GetType() == MountCommandType();
+    view.mounting = unit.GetCommand().GetType() == MountCommandTypeForPaths();
     view.accurateMoving = unit.GetAccurateMoving();
     for (const tVec3<float>& point : unit.GetPath())
         view.waypoints.push_back({point.x, point.y});
@@ -109,10 +109,10 @@ cPFUnitView MakePathUnitView(cUnit& unit, int squad)
             {
                 if (!mesh->IsLocalMatrixValid())
                     mesh->UpdateLocalMatrix();
-                AppendMeshFaces(*mesh, &mesh->GetLocalMatrix(), view.modelFootprint);
+                AppendMeshFootprint(*mesh, &mesh->GetLocalMatrix(), view.modelFootprint);
             }
             else
-                AppendBox(*model, nullptr, view.modelFootprint);
+                AppendModelBoxFootprint(*model, nullptr, view.modelFootprint);
         }
     return view;
 }

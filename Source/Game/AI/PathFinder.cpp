@@ -11,7 +11,7 @@ namespace
 {
 constexpr int kOwnerSharingPaths = 2;
 
-bool IsFiniteVec(const tVec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool IsFinitePathPoint(const tVec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 } // namespace
 
 cPathFinder::cPathFinder(cPathFinderWorld& world) : m_World(world)
@@ -114,7 +114,7 @@ bool cPathFinder::AreWaypointsClear(const cPFUnitView& unit) const
 std::unique_ptr<cPFPath> cPathFinder::FindPath(const cPFUnitView& unit, bool force, float targetX, float targetY)
 {
     const tVec2 target{targetX, targetY};
-    if (!IsFiniteVec(target) || !IsFiniteVec(unit.position))
+    if (!IsFinitePathPoint(target) || !IsFinitePathPoint(unit.position))
         return nullptr;
     if (unit.accurateMoving)
     {
@@ -146,7 +146,7 @@ std::unique_ptr<cPFPath> cPathFinder::FindPath(const cPFUnitView& unit, bool for
 
     const bool startMoved = freeStart.x != startCell.x || freeStart.y != startCell.y;
     // Broken waypoints (not numbers) are never handed back: the unit gets a new path.
-    const bool usable = std::all_of(unit.waypoints.begin(), unit.waypoints.end(), IsFiniteVec);
+    const bool usable = std::all_of(unit.waypoints.begin(), unit.waypoints.end(), IsFinitePathPoint);
     if (!force && usable && (startMoved || AreWaypointsClear(unit)))
     {
         auto kept = std::make_unique<cPFPath>();

@@ -4,6 +4,8 @@
 #include "Common/Reflection/GlobalParameters.h"
 #include "Common/Reflection/NamedObjectCollection.h"
 #include "Common/Reflection/TerrainTable.h"
+#include "Common/System/Exception.h"
+#include "Common/System/LogChannel.h"
 #include "Game/AI/PFPath.h"
 #include "Game/AI/PathEntityViews.h"
 #include "Game/App/EntityCollection.h"
@@ -12,30 +14,32 @@
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Unit.h"
 
+#include <limits>
+
 namespace
 {
-constexpr const char* kMaxHeightDifferenceName = "pathmap_max_heightdiff";
-constexpr int kSightObstacleType = 2;
+constexpr const char* kPathMaxHeightDifferenceName = "pathmap_max_heightdiff";
+constexpr int kPathSightObstacleType = 2;
 
-void MapSize(cWorld& world, int& columns, int& rows)
+void PathGridMapSize(cWorld& world, int& columns, int& rows)
 {
     const cWorldTerrainMap* map = world.GetTerrainMaps() ? world.GetTerrainMaps()->FindMap("Passability") : nullptr;
     columns = map ? map->GetColumns() : 0;
     rows = map ? map->GetRows() : 0;
 }
 
-cEntity* AsEntity(cNamedObject* object)
+cEntity* AsPathEntity(cNamedObject* object)
 {
     return object && object->IsDerivedFrom(cEntity::GetStaticClass()) ? static_cast<cEntity*>(object) : nullptr;
 }
 
 // The outlines of the level's entities that the test accepts.
 template <class tTest>
-void CollectFootprints(const cRootEntityCollection* entities, std::vector<cPFFootprint>& footprints, tTest accepts)
+void CollectPathFootprints(const cRootEntityCollection* entities, std::vector<cPFFootprint>& footprints, tTest accepts)
 {
     for (int i = 0; entities && i < entities->GetCount(); ++i)
     {
-        cEntity* entity = AsEntity(entities->GetAt(i));
+        cEntity* entity = AsPathEntity(entities->GetAt(i));
         if (!entity || !entity->GetProps() || !accepts(*entity))
             continue;
         cPFFootprint footprint;
@@ -44,7 +48,7 @@ void CollectFootprints(const cRootEntityCollection* entities, std::vector<cPFFoo
     }
 }
 
-bool OverlapsRect(cEntity& entity, float x0, float y0, float x1, float y1)
+bool OverlapsPathRect(cEntity& entity, float x0, float y0, float x1, float y1)
 {
     const float radius = entity.GetModelRadius();
     const tVec3<float> at = entity.GetPos();
@@ -54,7 +58,7 @@ bool OverlapsRect(cEntity& entity, float x0, float y0, float x1, float y1)
 
 cGamePathFinder::cGamePathFinder(cWorld& world) : m_World(world)
 {
-    MapSize(world, m_Columns, m_Rows);
+    PathGridMapSize(world, m_Columns, m_Rows);
     m_Finder = std::make_unique<cPathFinder>(*this);
     if (cRootEntityCollection* entities = world.FindEntities())
         entities->GetEvents().AddEvent(MakeEvent(kNamedObjectEvent, this, &cGamePathFinder::OnEntityEvent));
@@ -77,7 +81,7 @@ void cGamePathFinder::OnEntityEvent(cObject* argument)
 void cGamePathFinder::FollowMapSize()
 {
     int columns, rows;
-    MapSize(m_World, columns, rows);
+    PathGridMapSize(m_World, columns, rows);
     if (columns == m_Columns && rows == m_Rows)
         return;
     m_Columns = columns;
@@ -147,21 +151,33 @@ bool cGamePathFinder::GetMovementSpeedModifier(int terrainType, float& modifier)
     return true;
 }
 
-float cGamePathFinder::GetMaxHeightDifference() const { return GetGlobalParameter(kMaxHeightDifferenceName); }
+float cGamePathFinder::GetMaxHeightDifference() const
+{
+    // A data tree without the parameter still plays: no step is too high.
+    try
+    {
+        return GetGlobalParameter(kPathMaxHeightDifferenceName);
+    }
+    catch (const cException& missing)
+    {
+        ReleaseLog.Printf("Path grid: %s", missing.GetMessage().GetString());
+        return std::numeric_limits<float>::infinity();
+    }
+}
 
 void cGamePathFinder::CollectBlockingFootprints(float x0, float y0, float x1, float y1,
                                                 std::vector<cPFFootprint>& footprints)
 {
-    CollectFootprints(m_World.FindEntities(), footprints, [&](cEntity& entity) {
+    CollectPathFootprints(m_World.FindEntities(), footprints, [&](cEntity& entity) {
         return !entity.GetProps()->GetPassable() && !entity.IsDerivedFrom(cUnit::GetStaticClass()) &&
-               OverlapsRect(entity, x0, y0, x1, y1);
+               OverlapsPathRect(entity, x0, y0, x1, y1);
     });
 }
 
 void cGamePathFinder::CollectSightObstacleFootprints(std::vector<cPFFootprint>& footprints)
 {
-    CollectFootprints(m_World.FindEntities(), footprints, [](cEntity& entity) {
-        return entity.GetProps()->GetSightObstacleType() == kSightObstacleType;
+    CollectPathFootprints(m_World.FindEntities(), footprints, [](cEntity& entity) {
+        return entity.GetProps()->GetSightObstacleType() == kPathSightObstacleType;
     });
 }
 

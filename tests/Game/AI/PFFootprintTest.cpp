@@ -13,7 +13,7 @@
 
 namespace
 {
-using tCells = std::set<std::pair<int, int>>;
+using tFootprintCells = std::set<std::pair<int, int>>;
 
 class Rasterizer : public ::testing::Test
 {
@@ -23,9 +23,9 @@ protected:
     cPFPolyFiller filler{grid.data(), kSize, kSize};
 
     void SetUp() override { filler.SetClipRect(0.0f, float(kSize - 1), 0.0f, float(kSize - 1)); }
-    tCells Marked() const
+    tFootprintCells Marked() const
     {
-        tCells cells;
+        tFootprintCells cells;
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
                 if (grid[size_t(y * kSize + x)])
@@ -37,7 +37,7 @@ protected:
 TEST_F(Rasterizer, ABoxFillsItsCellsAndTheWrongWindingOnlyItsEdges)
 {
     filler.FillFootprint(PathTestBox(2, 2, 5, 5), 1);
-    tCells box;
+    tFootprintCells box;
     for (int y = 2; y <= 5; ++y)
         for (int x = 2; x <= 5; ++x)
             box.insert({x, y});
@@ -45,7 +45,7 @@ TEST_F(Rasterizer, ABoxFillsItsCellsAndTheWrongWindingOnlyItsEdges)
 
     std::fill(grid.begin(), grid.end(), 0);
     filler.FillTriangle({{2, 2}, {8, 2}, {2, 8}}, 1); // no spans in this winding
-    tCells edges = Marked();
+    tFootprintCells edges = Marked();
     EXPECT_TRUE(edges.count({2, 5}) && edges.count({5, 2}) && edges.count({5, 5}));
     EXPECT_FALSE(edges.count({3, 3})) << "the inside stays empty";
     filler.FillTriangle({{2, 2}, {2, 8}, {8, 2}}, 1);
@@ -72,14 +72,14 @@ TEST_F(Rasterizer, ClippingKeepsEveryMarkInsideAndFarOrBrokenVerticesAreCheap)
         const auto start = std::chrono::steady_clock::now();
         filler.FillTriangle(c.triangle, 1);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-        const tCells marked = Marked();
+        const tFootprintCells marked = Marked();
         EXPECT_EQ(!marked.empty(), c.marksSomething) << c.triangle.a.x;
         for (const auto& cell : marked)
             EXPECT_TRUE(cell.first < kSize - 1 && cell.second < kSize - 1) << cell.first << "," << cell.second;
     }
     std::fill(grid.begin(), grid.end(), 0);
     filler.FillTriangle({{3, 3}, {9, 9}, {6, 6}}, 1);
-    EXPECT_EQ(Marked(), (tCells{{3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}}));
+    EXPECT_EQ(Marked(), (tFootprintCells{{3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}}));
 }
 
 class Footprints : public ::testing::Test
@@ -111,10 +111,10 @@ TEST_F(Footprints, ASoldierMarksItsCellTheThreeNearestAndAnEightByEightBlock)
     cPFUnit record(1);
     record.Update(map, Soldier(1, 20.2f, 30.7f));
     const std::vector<tVec2>& cells = record.GetCells();
-    tCells marked;
+    tFootprintCells marked;
     for (const tVec2& cell : cells)
         marked.insert({int(cell.x), int(cell.y)});
-    EXPECT_EQ(marked, (tCells{{20, 30}, {19, 31}, {20, 31}, {19, 30}}));
+    EXPECT_EQ(marked, (tFootprintCells{{20, 30}, {19, 31}, {20, 31}, {19, 30}}));
     EXPECT_FLOAT_EQ(record.GetRect()[0], 16.2f);
     EXPECT_FLOAT_EQ(record.GetRect()[1], 26.7f);
     EXPECT_EQ(Live(19, 31), 255);

@@ -13,18 +13,18 @@
 
 namespace
 {
-constexpr int kLevel = 33; // a grid of 32 x 32 cells
+constexpr int kPathGridLevel = 33; // a grid of 32 x 32 cells
 
 class PathGrid : public ::testing::Test
 {
 protected:
-    cPathTestWorld world{kLevel};
-    cPFMap map{world, kLevel - 1, kLevel - 1};
+    cPathTestWorld world{kPathGridLevel};
+    cPFMap map{world, kPathGridLevel - 1, kPathGridLevel - 1};
 
     void Build()
     {
         map.ClearStaticGrid();
-        map.Build(0.0f, 0.0f, float(kLevel - 1), float(kLevel - 1));
+        map.Build(0.0f, 0.0f, float(kPathGridLevel - 1), float(kPathGridLevel - 1));
     }
     int Static(int x, int y) { return map.GetStaticGrid()[map.CellIndex(x, y)]; }
     int Vehicle(int x, int y) { return map.GetStaticVehicleGrid()[map.CellIndex(x, y)]; }
