@@ -29,6 +29,7 @@ constexpr int kTilePixels = 128;        // pixels a tile side (64 world units)
 constexpr int kDetailPixels = 64;
 constexpr int32_t kLevelVersion = 7;
 constexpr float kHeightScale = 1.0f / 128.0f; // "HeightMap" Scale
+constexpr unsigned kPaintedBlocked = 2;   // "Passability": blocked whatever the terrain
 
 struct cColour
 {
@@ -203,7 +204,7 @@ void WriteLevel(const std::vector<float>& h, const std::vector<uint8_t>& types)
         {
             heights.SetValue(x, y, unsigned(std::lround(h[size_t(y) * kSide + x] / kHeightScale)));
             terrain.SetValue(x, y, types[size_t(y) * kSide + x]);
-            passability.SetValue(x, y, Slope(h, x, y) > kSteepSlope ? 1 : 0);
+            passability.SetValue(x, y, Slope(h, x, y) > kSteepSlope ? kPaintedBlocked : 0);
         }
     cFile file("levels/demo.level", kFileWrite);
     file.Write("Vantrel level", 13);

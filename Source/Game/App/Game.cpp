@@ -22,6 +22,7 @@
 #include "Common/System/TimerServer.h"
 #include "Common/System/Time.h"
 #include "Common/Win32/Drawing/Font.h"
+#include "Game/AI/Formation.h"
 #include "Game/App/Campaign.h"
 #include "Game/App/Controls.h"
 #include "Game/App/GameAudioHost.h"
@@ -437,7 +438,11 @@ void cGame::LoadEffects()
 
 void cGame::LoadFormations()
 {
-    m_Subsystems->LoadFormations(kFormationsFile);
+    m_Formations = ::LoadFormations(kFormationsFile);
+    if (m_Formations->GetCount() == 0)
+        ReleaseLog.Printf("No formations in %s: squads stand without one", kFormationsFile);
+    cFormations::Install(m_Formations.get());
+    m_MiscObjects->AddObject(m_Formations.get());
     m_Gui->SetLoadingProgress(30);
 }
 
@@ -601,6 +606,9 @@ void cGame::ReleaseStartedParts()
         m_MiscObjects->RemoveAll();
     ReleaseScriptEvents();
     m_EntityEvents.reset();
+    if (cFormations::GetInstalled() == m_Formations.get())
+        cFormations::Install(nullptr);
+    m_Formations.reset();
     DeletePrototypes();
     cSoundEngine::Instance().Shutdown();
     DeleteTextRenderer();
@@ -933,6 +941,8 @@ void cGame::SaveGameData()
     }
     if (m_EntityEvents)
         SaveEntityEvents(*m_EntityEvents, cEntityEventCollection::kFileName);
+    if (m_Formations)
+        SaveFormations(*m_Formations, kFormationsFile);
     m_Subsystems->SaveEffects(kEffectsFile);
     if (m_WeaponTypes && !m_WeaponTypes->GetReadOnly())
         m_WeaponTypes->Save(cWeaponTypeCollection::kFileName);

@@ -38,6 +38,7 @@
 #include <memory>
 
 class cEntityEventCollection;
+class cFormations;
 class cESGlobalEvents;
 class cGameAudioHost;
 class cMessages;
@@ -145,6 +146,8 @@ public:
     cMissionStats* GetMissionStats() const { return m_MissionStats.get(); }
     cMissionObjectiveList* GetMissionObjectives() const { return m_MissionObjectives.get(); }
     cEntityEventCollection* GetEntityEvents() const { return m_EntityEvents.get(); }
+    // The formations of "Inf\Gamelogic\Formations.inf", empty when it has none.
+    cFormations* GetFormations() const { return m_Formations.get(); }
     // The game's script events (kind 0), which every script machine may run.
     cESGlobalEvents* GetScriptEvents() const { return m_ScriptEvents.get(); }
     cScenarioList* GetScenarios() const { return m_Scenarios.get(); }
@@ -338,6 +341,7 @@ private:
     const cScriptServices* m_PreviousScriptServices = nullptr;
     std::unique_ptr<cGameAIWorld> m_AIWorld;
     std::unique_ptr<cEntityEventCollection> m_EntityEvents;
+    std::unique_ptr<cFormations> m_Formations;
     std::unique_ptr<cScenarioList> m_Scenarios;
     std::unique_ptr<cGlobalParameters> m_GlobalParameters;
     std::unique_ptr<cGlobalParameters> m_SoundParameters;

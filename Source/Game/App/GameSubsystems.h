@@ -86,7 +86,6 @@ public:
     virtual void DeleteLiveMarks() = 0;
 
     // The tables and collections the start-up loads.
-    virtual void LoadFormations(const char* file) = 0;
     virtual void LoadMovements(const char* folder) = 0;
     virtual void LoadMovementSets(const char* file) = 0;
     virtual void LoadParticles(const char* folder) = 0;
@@ -134,7 +133,6 @@ public:
     void ClearEffectSources() override;
     // The mark server's marks.
     void DeleteLiveMarks() override;
-    void LoadFormations(const char*) override {}
     void LoadMovements(const char*) override {}
     void LoadMovementSets(const char*) override {}
     // The particle collection's.

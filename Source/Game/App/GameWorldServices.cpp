@@ -1,5 +1,6 @@
 #include "Game/App/GameWorldServices.h"
 
+#include "Game/App/GamePathFinder.h"
 #include "Game/App/World.h"
 
 #include <algorithm>
@@ -35,6 +36,11 @@ std::unique_ptr<cWorldPart> cGameWorldServices::CreateColorCoder(cWorldTerrainMa
 }
 
 std::unique_ptr<cWorldHeightServer> cGameWorldServices::CreateHeightServer() { return std::make_unique<cHeightServer>(); }
+
+std::unique_ptr<cWorldPathFinder> cGameWorldServices::CreatePathFinder(cWorld& world)
+{
+    return std::make_unique<cGamePathFinder>(world);
+}
 
 namespace
 {

@@ -26,6 +26,9 @@ public:
     // exists it lights every "FOWMap" cell first, else the ground would draw black.
     std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float vertexStep) override;
 
+    // The path finder over the world's maps, entities and squads.
+    std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) override;
+
     cWorldEntities& GetEntities() override { return m_Entities; }
 
 private:

@@ -5,6 +5,7 @@
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/File.h"
+#include "Game/AI/PFPath.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
@@ -128,6 +129,8 @@ cWorldTerrainShader* cStandInWorldServices::CreateTerrainShader(const cRootEntit
 }
 
 cWorldPlantBender* cStandInWorldServices::CreatePlantBender() { return new cStandInPlantBender; }
+
+std::unique_ptr<cPFPath> cStandInPathFinder::FindPath(cUnit&, bool, float, float) { return nullptr; }
 
 std::unique_ptr<cWorldPathFinder> cStandInWorldServices::CreatePathFinder(cWorld&)
 {

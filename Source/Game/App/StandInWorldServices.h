@@ -111,6 +111,8 @@ class cStandInPathFinder : public cWorldPathFinder
 {
 public:
     void RebuildMap() override { ++rebuildCount; }
+    // No paths: nothing can be reached.
+    std::unique_ptr<cPFPath> FindPath(cUnit&, bool, float, float) override;
     int rebuildCount = 0;
 };
 

@@ -227,6 +227,8 @@ public:
 
     cWorldServiceFactory& GetServices() const { return m_Services; }
     cRootEntityCollection& GetEntities() const { return *m_Entities; }
+    // Null while the world is being torn down.
+    cRootEntityCollection* FindEntities() const { return m_Entities.get(); }
     cWorldScene* GetScene() const { return m_Scene.get(); }
     cWorldTerrainMaps* GetTerrainMaps() const { return m_TerrainMaps.get(); }
     cWorldHeightServer* GetHeightServer() const { return m_HeightServer.get(); }

@@ -32,8 +32,11 @@ class cESGlobalEvents;
 class cESVirtualMachine;
 class cFile;
 class cNamedObject;
+class cPFMap;
+class cPFPath;
 class cRootEntityCollection;
 class cScene;
+class cUnit;
 class cWorld;
 
 // A part whose only service to the world is to exist (sight server, colour
@@ -234,6 +237,11 @@ public:
     virtual ~cWorldPathFinder() = default;
     // Rebuilds the world's path grids.
     virtual void RebuildMap() = 0;
+    // The path grid with its two live grids (soldiers, vehicles); null while there is none.
+    virtual const cPFMap* GetPathMap() const { return nullptr; }
+    // A path for the unit to a point, in world coordinates (the caller owns
+    // it); null when nothing can be reached.
+    virtual std::unique_ptr<cPFPath> FindPath(cUnit& unit, bool force, float x, float y) = 0;
 };
 
 // The selection, the stored groups and the marks laid on the ground

@@ -62,7 +62,7 @@ TEST(GameStartup, TheFrontEndLoadsInOrderAndEndsAtTheLegalScreen)
                                         "Inf\\SoundSettings.inf",
                                         "audio-services", "conversations:Messages/messagekit.txt", "speech:Messages/speechkit.txt",
                                         "effects:Inf\\Effects\\EffectServer.inf",
-                                        "formations:Inf\\Gamelogic\\Formations.inf", "movements:Inf\\Movements\\",
+                                        "movements:Inf\\Movements\\",
                                         "movementsets:Inf\\Gamelogic\\MovementSets.inf"}));
     EXPECT_EQ(test.game->GetState(), cGame::eFrontEnd);
     EXPECT_TRUE(test.Gui().IsScreenActive("LegalScreen"));
@@ -71,7 +71,7 @@ TEST(GameStartup, TheFrontEndLoadsInOrderAndEndsAtTheLegalScreen)
     EXPECT_EQ(test.game->GetMaxStoredFrameNum(), 400);
     EXPECT_EQ(Str(test.game->GetMultiplayerSettingsPath()), "Inf\\mplayer.inf");
     EXPECT_NE(test.game->GetGlobalParameters(), nullptr);
-    EXPECT_EQ(test.game->GetMiscObjects()->GetCount(), 2) << "the entity events and the mark server";
+    EXPECT_EQ(test.game->GetMiscObjects()->GetCount(), 3) << "the formations, the entity events and the mark server";
     EXPECT_NE(test.game->GetMiscObjects()->Find("Mark Server"), nullptr);
 }
 

@@ -52,7 +52,7 @@ TEST(DemoLevel, TheGeneratedLevelReadsBackWithHillsAValleyAndItsTypes)
     EXPECT_GT(highest, 25.0f) << "the hills";
     EXPECT_GE(types.size(), 3u);
     EXPECT_LT(*types.rbegin(), maps.FindMap("TerrainType")->GetLegend().count) << "every type has a legend entry";
-    EXPECT_EQ(passability, (std::set<unsigned>{0, 1}));
+    EXPECT_EQ(passability, (std::set<unsigned>{0, 2})) << "steep cells are painted blocked";
 
     const std::filesystem::path root = VANTREL_DATA_DIR;
     for (int row = 0; row < 4; ++row)

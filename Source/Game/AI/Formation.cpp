@@ -1,0 +1,140 @@
+// Formations; see Formation.h.
+#include "Game/AI/Formation.h"
+
+#include "Common/Reflection/Attribute.h"
+#include "Common/Reflection/Class.h"
+#include "Common/Reflection/ObjectSerializer.h"
+#include "Common/System/Exception.h"
+#include "Common/System/File.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr const char* kFormationsName = "Formations";
+constexpr const char* kNotAFormationsFile = "The first section holds no cFormations";
+constexpr const char* kBrokenFormationPlace = "A formation place has a position or direction that is not a number";
+constexpr double kFormationDegreesToRadians = 0.017453292519943295;
+
+cFormations* g_InstalledFormations = nullptr;
+
+bool IsFiniteFormationPlace(const cFormationPosition& place)
+{
+    const tVec3<float> p = place.GetPosition();
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(place.GetDirection());
+}
+} // namespace
+
+IMPLEMENT_CLASS(cFormationPosition);
+IMPLEMENT_CLASS(cFormation);
+IMPLEMENT_CLASS(cFormations);
+
+void cFormationPosition::DeclareClass(cClass1& c)
+{
+    c.AddProperty("FixedDirection", &cFormationPosition::GetFixedDirection, &cFormationPosition::SetFixedDirection);
+    c.AddProperty("Position", &cFormationPosition::GetPosition, &cFormationPosition::SetPosition);
+    c.AddProperty("Direction", &cFormationPosition::GetDirection, &cFormationPosition::SetDirection);
+}
+
+void cFormation::DeclareClass(cClass1& c)
+{
+    c.SetAttribute(kAttrLabelProperty, new cPropertyNameAttribute("Name"));
+    c.AddProperty("Positions", &cFormation::GetPositionCount, &cFormation::GetPositionAt, &cFormation::InsertPosition,
+                  &cFormation::RemovePosition, &cFormation::SwapPositions)
+        .SetAttribute(kAttrRequiredClass, new cClassAttribute(cFormationPosition::GetStaticClass()));
+    c.AddProperty("UsableByPlayer", &cFormation::GetUsableByPlayer, &cFormation::SetUsableByPlayer);
+    c.AddProperty("DisplayedName", &cFormation::GetDisplayedName, &cFormation::SetDisplayedName);
+}
+
+tVec2 cFormation::GetMemberOffset(int index, float angle) const
+{
+    const cFormationPosition* place = m_Positions.GetAt(index);
+    if (!place)
+        return {0.0f, 0.0f};
+    const tVec3<float> p = place->GetPosition();
+    const float c = std::cos(angle), s = std::sin(angle);
+    return {p.x * c + p.y * s, -p.x * s + p.y * c};
+}
+
+float cFormation::GetPositionDirection(int index) const
+{
+    const cFormationPosition* place = m_Positions.GetAt(index);
+    return place ? float(double(place->GetDirection()) * kFormationDegreesToRadians) : 0.0f;
+}
+
+bool cFormation::GetPositionFixedDirection(int index) const
+{
+    const cFormationPosition* place = m_Positions.GetAt(index);
+    return place && place->GetFixedDirection();
+}
+
+cFormations::cFormations() { SetName(kFormationsName); }
+
+void cFormations::DeclareClass(cClass1& c)
+{
+    c.SetAttribute(kAttrLabelProperty, new cPropertyNameAttribute("Name"));
+    c.AddProperty("Formations", &cFormations::GetCount, &cFormations::GetAt, &cFormations::InsertAt,
+                  &cFormations::RemoveAt, &cFormations::SwapAt)
+        .SetAttribute(kAttrRequiredClass, new cClassAttribute(cFormation::GetStaticClass()));
+}
+
+cFormation* cFormations::GetFormation(const CString& name) const
+{
+    for (cFormation* formation : m_Formations)
+        if (formation->GetName() == name)
+            return formation;
+    return m_Formations.GetAt(0);
+}
+
+CString cFormations::GetNames() const
+{
+    CString names;
+    for (const cFormation* formation : m_Formations)
+        names += "|" + formation->GetName();
+    return names;
+}
+
+cFormations* cFormations::GetInstalled() { return g_InstalledFormations; }
+
+void cFormations::Install(cFormations* formations) { g_InstalledFormations = formations; }
+
+CString cFormationsEnum::GetText() const
+{
+    const cFormations* formations = cFormations::GetInstalled();
+    return formations ? formations->GetNames() : CString();
+}
+
+std::unique_ptr<cFormations> LoadFormations(const CString& fileName)
+{
+    if (!FileExists(fileName))
+        return std::make_unique<cFormations>();
+    const cInfAnalyzer file(fileName, true);
+    cIASection* section = file.GetRoot()->GetSectionAt(0);
+    if (!section)
+        return std::make_unique<cFormations>();
+    cObjectSerializer serializer;
+    cSerializeContext context{&serializer, section, false};
+    std::unique_ptr<cObject> object(serializer.ReadSection(&context, nullptr));
+    if (!ObjectCast<cFormations>(object.get()))
+        throw cFileException(0, fileName, kNotAFormationsFile);
+    std::unique_ptr<cFormations> formations(static_cast<cFormations*>(object.release()));
+    for (int f = 0; f < formations->GetCount(); ++f)
+        for (int p = 0; p < formations->GetAt(f)->GetPositionCount(); ++p)
+            if (!IsFiniteFormationPlace(*formations->GetAt(f)->GetPositionAt(p)))
+                throw cFileException(0, fileName, kBrokenFormationPlace);
+    return formations;
+}
+
+void SaveFormations(cFormations& formations, const CString& fileName)
+{
+    cInfAnalyzer file;
+    cObjectSerializer serializer;
+    cSerializeContext context{&serializer, file.GetRoot(), true};
+    WriteObjectSection(&context, &formations, CString());
+    // Written only when it changed: the data tree may be read-only.
+    const CString text = file.WriteText();
+    if (!FileHoldsBytes(fileName, text))
+        file.SaveAs(fileName, false);
+}

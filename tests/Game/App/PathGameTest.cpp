@@ -1,0 +1,86 @@
+// The real game object on a copy of the bundled data tree: the demo level's
+// path grids are built from its maps when play starts and again when the
+// editor asks; the winding valley is one route, its steep sides blocked.
+#include "Common/System/TimerServer.h"
+#include "Game/AI/PFMap.h"
+#include "Game/AI/PFPath.h"
+#include "Game/App/Game.h"
+#include "Game/App/GamePathFinder.h"
+#include "Game/App/Recorder.h"
+#include "Game/App/World.h"
+#include "Platform/Framework/MessageBox.h"
+#include "TestSupport/DataRootGuard.h"
+#include "TestSupport/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+// Cells near the valley's line, y = 128 + 40 sin(x / 45), at both ends.
+constexpr float kValleyWestX = 15.0f, kValleyWestY = 141.0f;
+constexpr float kValleyEastX = 240.0f, kValleyEastY = 95.0f;
+constexpr int kPaintedBlocked = 2;
+
+int BlockedCellsNotOnTheGrid(cWorld& world, const cPFMap& grid)
+{
+    const cWorldTerrainMap& passability = *world.GetTerrainMaps()->FindMap("Passability");
+    int open = 0;
+    for (int y = 0; y < grid.GetRows(); ++y)
+        for (int x = 0; x < grid.GetColumns(); ++x)
+            if (passability.GetCell(x, y) == kPaintedBlocked && grid.GetCell(float(x), float(y)) != cPFMap::kBlocked)
+                ++open;
+    return open;
+}
+} // namespace
+
+TEST(PathGame, TheDemoValleyIsOneRouteAndItsSteepSidesAreBlocked)
+{
+    namespace fs = std::filesystem;
+    const cTempTree tree;
+    fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive);
+    const cDataRootGuard root(tree.Root());
+    std::vector<std::string> boxes;
+    const tMessageBoxHandler previous = SetMessageBoxHandler([&](const char* text, const char*, unsigned) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    {
+        cTrace trace;
+        int32_t now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
+        cGame::cServices services = RecordingServices(trace);
+        services.stepTimer = [&now](cTimerServer& server) {
+            server.SetSourceTime(now);
+            server.Update();
+        };
+        cGame game(std::move(services));
+        game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+        cWorld& world = *game.GetWorld();
+        auto* paths = dynamic_cast<cGamePathFinder*>(world.GetPathFinder());
+        ASSERT_NE(paths, nullptr) << "the game makes the real path finder";
+        paths->RebuildMap(); // what the editor's "Generate Pathfinding map" does
+        cPFMap& grid = paths->GetPathFinder().GetMap();
+        ASSERT_EQ(grid.GetColumns(), 256);
+        ASSERT_EQ(grid.GetRows(), 256);
+        EXPECT_EQ(BlockedCellsNotOnTheGrid(world, grid), 0);
+        const cWorldTerrainMap& written = *world.GetTerrainMaps()->FindMap("PathfinderMap");
+        int blocked = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                blocked += written.GetCell(x, y);
+        EXPECT_GT(blocked, 1000) << "the hills' steep sides";
+        EXPECT_LT(blocked, 256 * 256 / 2);
+
+        auto path = grid.FindPath(kValleyWestX, kValleyWestY, kValleyEastX, kValleyEastY);
+        ASSERT_TRUE(path);
+        const tVec2 end = path->GetPoints().back();
+        EXPECT_EQ(end.x, kValleyEastX) << "the route along the valley";
+        EXPECT_EQ(end.y, kValleyEastY);
+
+        game.StartGame();
+        EXPECT_EQ(BlockedCellsNotOnTheGrid(world, paths->GetPathFinder().GetMap()), 0) << "play builds the grid too";
+    }
+    SetMessageBoxHandler(previous);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
