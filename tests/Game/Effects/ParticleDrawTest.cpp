@@ -86,8 +86,8 @@ struct cDrawnSystem
 
 TEST_F(ParticleDraw, EachTextureFrameOfAnEmitterIsOneBatch)
 {
+    cDrawnSystem drawn; // a definition looks the bundled particle materials up
     ASSERT_NE(GetParticleMaterial(0), nullptr) << "the bundled particle materials";
-    cDrawnSystem drawn;
     for (int frame : {0, 2, 0, 2, 0})
         drawn.Place({float(frame), 0.0f, 0.0f}, frame);
     log->clear();
