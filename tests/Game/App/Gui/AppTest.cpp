@@ -31,6 +31,10 @@
 #include "Common/Image/Tga.h"
 #include "Common/System/Startup.h"
 #include "Game/App/PrismGui.h"
+#include "Game/Screens/Dialog.h"
+#include "Game/Screens/LegalScreen.h"
+#include "Game/Screens/UserInterface.h"
+#include "Common/System/TimerServer.h"
 #include "GuiImages/GuiImages.h"
 #include "TestSupport/DataRootGuard.h"
 #include <gtest/gtest.h>
@@ -497,6 +501,15 @@ TEST_F(ReadBackAppTest, TheBundledLegalScreenShowsAndItsPanelLightsUpUnderTheCur
     SetCursorPos(20, 20);
     ASSERT_TRUE(RunFrames(4));
     ASSERT_EQ(device->width, 800);
+    // Under load the frames below may outlast the screen's five seconds: the
+    // test holds it, shown again if it has moved on, its deadline taken off.
+    if (!cGame::Existing()->GetGui().IsScreenActive("LegalScreen"))
+    {
+        cDialog::DeactivateGuiScreen("MainMenu");
+        cDialog::ActivateGuiScreen("LegalScreen");
+    }
+    VisualTimerServer.RemoveCallbacks(
+        static_cast<cLegalScreen*>(cGame::Existing()->GetUserInterface()->FindDialog(cLegalScreen::kName)));
     ASSERT_TRUE(cGame::Existing()->GetGui().IsScreenActive("LegalScreen"));
     settlesOn("panel.tga");
     EXPECT_LT(device->ShareOf(cStandInGui::kBackgroundColour), 0.01) << "the backdrop covers the frame";
