@@ -11,6 +11,7 @@
 #include "Game/App/GameWorldScene.h"
 #include "Game/App/World.h"
 #include "Game/Screens/MessagePopups.h"
+#include "Game/Terrain/PlantBender.h"
 #include "Game/Terrain/TerrainShader.h"
 #include "Game/Terrain/Weather.h"
 
@@ -20,7 +21,12 @@ IMPLEMENT_CLASS(cWorldCameraController);
 IMPLEMENT_CLASS(cWorldFogOfWar);
 IMPLEMENT_CLASS(cWorldPlantBender);
 IMPLEMENT_CLASS(cStandInFogOfWar);
-IMPLEMENT_CLASS(cStandInPlantBender);
+
+bool ArePlantsSwaying()
+{
+    const cGame* game = cGame::Existing();
+    return game && game->GetState() == cGame::ePlay && !game->IsPaused() && !game->GetCoversShown();
+}
 
 void WriteEmptySideFile(const CString& fileName)
 {
@@ -131,7 +137,7 @@ cWorldTerrainShader* cStandInWorldServices::CreateTerrainShader(const cRootEntit
     return new cTerrainShader(entities);
 }
 
-cWorldPlantBender* cStandInWorldServices::CreatePlantBender() { return new cStandInPlantBender; }
+cWorldPlantBender* cStandInWorldServices::CreatePlantBender() { return new cPlantBender(ArePlantsSwaying); }
 
 std::unique_ptr<cWorldPathFinder> cStandInWorldServices::CreatePathFinder(cWorld&)
 {

@@ -48,11 +48,6 @@ public:
     int initCount = 0, playCount = 0;
 };
 
-class cStandInPlantBender : public cWorldPlantBender
-{
-    DECLARE_CLASS(cStandInPlantBender, cWorldPlantBender);
-};
-
 class cStandInTerrainMaps : public cWorldTerrainMaps
 {
 public:
@@ -179,6 +174,10 @@ public:
 private:
     cStandInEntities m_Entities;
 };
+
+// Whether plants sway now: a level in play, neither paused nor under its
+// covers (the plant bender's test).
+bool ArePlantsSwaying();
 
 // The stand-in form of a side file its owner writes: an empty file (an
 // existing one kept as its ".back" copy). Reading one only requires it to

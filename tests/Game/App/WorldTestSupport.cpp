@@ -9,6 +9,7 @@
 #include "Common/System/TimerServer.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/VantrelApp.h"
+#include "Game/Terrain/PlantBender.h"
 #include "Game/Terrain/TerrainShader.h"
 
 #include <algorithm>
@@ -263,7 +264,7 @@ cWorldTerrainShader* cWorldTestServices::CreateTerrainShader(const cRootEntityCo
 
 cWorldPlantBender* cWorldTestServices::CreatePlantBender()
 {
-    return new tNoted<cStandInPlantBender>(m_Parts, "plant bender");
+    return new tNoted<cPlantBender>(m_Parts, "plant bender", ArePlantsSwaying);
 }
 
 std::unique_ptr<cWorldPathFinder> cWorldTestServices::CreatePathFinder(cWorld&)
