@@ -382,7 +382,11 @@ void cEntity::LoadModel(const CString& fileName)
     const bool isStatic = m_Props && m_Props->GetStatic();
     cBMODLoaderStream streamLoader;
     cBMODLoader plainLoader;
-    cBMODLoader& loader = isStatic ? streamLoader : plainLoader;
+    LoadModelWith(isStatic ? static_cast<cBMODLoader&>(streamLoader) : plainLoader, fileName);
+}
+
+void cEntity::LoadModelWith(cBMODLoader& loader, const CString& fileName)
+{
     m_Model = loader.Load(cDynamicModel::GetTag(), fileName, kLoadUnused, kLoadSetting, kLoadBufferUsage);
 }
 

@@ -26,6 +26,7 @@
 #include <cstdint>
 
 class c3dNode;
+class cBMODLoader;
 class cEffectServer;
 class cProperty;
 class cEntityEffects;
@@ -189,6 +190,8 @@ public:
     static void DeclareClass(cClass1& c);
 
 protected:
+    // The entity's model: the file read by `loader` as a dynamic model.
+    void LoadModelWith(cBMODLoader& loader, const CString& fileName);
     // The shade of the node's meshes in child order, each mesh after its
     // own children. Reading expects the bytes to be there (ReadShade checks
     // them first).
