@@ -11,7 +11,6 @@
 #include "Game/App/GameWorldScene.h"
 #include "Game/App/World.h"
 #include "Game/Screens/MessagePopups.h"
-#include "Game/Terrain/PlantBender.h"
 #include "Game/Terrain/TerrainShader.h"
 #include "Game/Terrain/Weather.h"
 
@@ -22,10 +21,17 @@ IMPLEMENT_CLASS(cWorldFogOfWar);
 IMPLEMENT_CLASS(cWorldPlantBender);
 IMPLEMENT_CLASS(cStandInFogOfWar);
 
-bool ArePlantsSwaying()
+cPlantBender::cSources PlantBenderSources(cWorld& world)
 {
-    const cGame* game = cGame::Existing();
-    return game && game->GetState() == cGame::ePlay && !game->IsPaused() && !game->GetCoversShown();
+    cPlantBender::cSources sources;
+    sources.isSwaying = [] {
+        const cGame* game = cGame::Existing();
+        return game && game->GetState() == cGame::ePlay && !game->IsPaused() && !game->GetCoversShown();
+    };
+    sources.scene = world.GetScene();
+    sources.worldArea = [&world] { return cPlantBender::tBendArea{0, 0, world.GetWidth(), world.GetLength()}; };
+    sources.findOwner = [&world](const void* model) { return world.GetEntities().FindByModel(model); };
+    return sources;
 }
 
 void WriteEmptySideFile(const CString& fileName)
@@ -137,7 +143,10 @@ cWorldTerrainShader* cStandInWorldServices::CreateTerrainShader(const cRootEntit
     return new cTerrainShader(entities);
 }
 
-cWorldPlantBender* cStandInWorldServices::CreatePlantBender() { return new cPlantBender(ArePlantsSwaying); }
+cWorldPlantBender* cStandInWorldServices::CreatePlantBender(cWorld& world)
+{
+    return new cPlantBender(PlantBenderSources(world));
+}
 
 std::unique_ptr<cWorldPathFinder> cStandInWorldServices::CreatePathFinder(cWorld&)
 {

@@ -10,6 +10,7 @@
 
 #include "Common/Scene/Camera.h"
 #include "Game/App/WorldServices.h"
+#include "Game/Terrain/PlantBender.h"
 
 #include <vector>
 
@@ -160,7 +161,7 @@ public:
     std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float detail) override;
     cWorldFogOfWar* CreateFogOfWar() override;
     cWorldTerrainShader* CreateTerrainShader(const cRootEntityCollection& entities) override;
-    cWorldPlantBender* CreatePlantBender() override;
+    cWorldPlantBender* CreatePlantBender(cWorld& world) override;
     std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) override;
     std::unique_ptr<cWorldPart> CreateSightServer() override;
     std::unique_ptr<cWorldPart> CreateSoundEventQueue() override;
@@ -175,9 +176,9 @@ private:
     cStandInEntities m_Entities;
 };
 
-// Whether plants sway now: a level in play, neither paused nor under its
-// covers (the plant bender's test).
-bool ArePlantsSwaying();
+// The running world as the plant bender reads it: plants sway while a
+// level is in play, neither paused nor under its covers.
+cPlantBender::cSources PlantBenderSources(cWorld& world);
 
 // The stand-in form of a side file its owner writes: an empty file (an
 // existing one kept as its ".back" copy). Reading one only requires it to

@@ -2,9 +2,12 @@
 
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Camera.h"
+#include "Common/Scene/Models/ModelKinds.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
+#include "Common/System/Time.h"
 #include "Common/System/TimerServer.h"
+#include "Game/Entities/Vegetable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +46,7 @@ void RefuseBenderValue(const char* property, double value)
 }
 } // namespace
 
-cPlantBender::cPlantBender(std::function<bool()> isBending) : m_IsBending(std::move(isBending))
+cPlantBender::cPlantBender(cSources sources) : m_Sources(std::move(sources))
 {
     Rebuild();
     VisualTimerServer.AddTimer(0, this, &cPlantBender::Update);
@@ -179,9 +182,47 @@ cPlantBender::tBendArea cPlantBender::ComputeBendArea(cCamera& camera, const tBe
 
 uint32_t cPlantBender::Update(int)
 {
-    if (!m_IsBending || !m_IsBending())
+    const cSources& in = m_Sources;
+    if (!in.isSwaying || !in.isSwaying() || !in.scene || !in.scene->GetCamera() || !in.worldArea || !in.findOwner)
         return 0;
+    const tBendArea area = ComputeBendArea(*in.scene->GetCamera(), in.worldArea());
+    tArray<const void*> models;
+    in.scene->CollectModels(area.minX, area.minY, area.maxX, area.maxY, models);
+    const cTime* clock = cTime::Instance();
+    const int32_t tickMs = clock ? clock->tickCount : 0;
+    for (const void* model : models)
+    {
+        cNamedObject* owner = in.findOwner(model);
+        auto* plant = owner && owner->IsA<cVegetable>() ? static_cast<cVegetable*>(owner) : nullptr;
+        if (plant && plant->GetModel() == model)
+            BendPlant(*plant, tickMs);
+    }
     return 0;
+}
+
+void cPlantBender::BendPlant(cVegetable& plant, int32_t tickMs) const
+{
+    cDynamicModel* model = plant.GetBendModel();
+    const cVegetableProps* kind = plant.GetVegetableProps();
+    const float strength = kind ? kind->GetBendingStrength() : 0.0f;
+    const float height = plant.GetHeight();
+    if (!model || plant.GetHided() || strength == 0 || height == 0)
+        return;
+    tBendSpring spring{plant.GetBendOffset(), plant.GetBendVelocity()};
+    if (!StepSpring(spring, height, kind->GetBendingDamping(), TableIndex(tickMs, model->GetPosition().x)))
+        return;
+    const tVec3<float> bend = spring.offset * (plant.GetBendFactor() * m_Strength * strength);
+    c3dNode& baseNode = model->GetChildNodes().count > 0 ? *model->GetChildNodes()[0] : *model;
+    const Matrix4& base = baseNode.GetWorldMatrix();
+    const tVec3<float> point = tVec3<float>{base.m[3][0], base.m[3][1], base.m[3][2]} + bend;
+    if (!IsFiniteVec(point))
+        return;
+    plant.SetBendOffset(spring.offset);
+    plant.SetBendVelocity(spring.velocity);
+    Matrix4& transform = model->GetBendTransform();
+    transform.m[3][0] = point.x;
+    transform.m[3][1] = point.y;
+    transform.m[3][2] = point.z;
 }
 
 void cPlantBender::DeclareClass(cClass1& c)

@@ -28,6 +28,7 @@
 #include <functional>
 
 class cCamera;
+class cVegetable;
 
 class cPlantBender : public cWorldPlantBender
 {
@@ -57,10 +58,22 @@ public:
         tVec3<float> velocity;
     };
 
+    // What the bender reads of the running world each frame; a missing
+    // part bends nothing.
+    struct cSources
+    {
+        // Plants move now: a level running, neither paused nor under its covers.
+        std::function<bool()> isSwaying;
+        // The world's scene: its camera and sector grid.
+        cWorldScene* scene = nullptr;
+        // The world's ground rectangle.
+        std::function<tBendArea()> worldArea;
+        // The entity that owns a model of the scene, or null.
+        std::function<cNamedObject*(const void* model)> findOwner;
+    };
+
     // The defaults and their table; Update joins the visual timer server.
-    // `isBending` tells whether plants move now: a level running, neither
-    // paused nor under its covers.
-    explicit cPlantBender(std::function<bool()> isBending);
+    explicit cPlantBender(cSources sources);
     // Leaves the visual timer server.
     ~cPlantBender() override;
     cPlantBender(const cPlantBender&) = delete;
@@ -107,9 +120,16 @@ public:
     // rectangle `world`; the whole world when a ray misses the ground.
     static tBendArea ComputeBendArea(cCamera& camera, const tBendArea& world);
 
-    // The per-frame callback: while a level runs, unpaused and without its
-    // covers, bends the plants in view. Stays registered (answers 0).
+    // The per-frame callback: while plants sway, bends those whose models
+    // the sector grid files in the camera's ground rectangle. Stays
+    // registered (answers 0).
     uint32_t Update(int slot);
+    // One frame of the plant's bend at the 10-ms tick counter's `tickMs`:
+    // its spring steps, and its bend record takes the plant's base moved
+    // by the offset times bend factor, Strength and its kind's
+    // BendingStrength. Plants that are hidden, bend off (strength or
+    // height 0), without a bend record or whose step fails stay as they are.
+    void BendPlant(cVegetable& plant, int32_t tickMs) const;
 
     static void DeclareClass(cClass1& c);
 
@@ -117,7 +137,7 @@ private:
     // The whole table again, from the current parameters.
     void Rebuild() { BuildTable(0, m_TableLength); }
 
-    std::function<bool()> m_IsBending;
+    cSources m_Sources;
     tArray<tVec3<float>> m_Table;
     float m_Strength = kDefaultStrength;
     float m_Speed = kDefaultSpeed;

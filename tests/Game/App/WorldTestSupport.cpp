@@ -9,7 +9,6 @@
 #include "Common/System/TimerServer.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/VantrelApp.h"
-#include "Game/Terrain/PlantBender.h"
 #include "Game/Terrain/TerrainShader.h"
 
 #include <algorithm>
@@ -262,9 +261,9 @@ cWorldTerrainShader* cWorldTestServices::CreateTerrainShader(const cRootEntityCo
     return new tNoted<cTerrainShader>(m_Parts, "terrain shader", entities);
 }
 
-cWorldPlantBender* cWorldTestServices::CreatePlantBender()
+cWorldPlantBender* cWorldTestServices::CreatePlantBender(cWorld& world)
 {
-    return new tNoted<cPlantBender>(m_Parts, "plant bender", ArePlantsSwaying);
+    return new tNoted<cPlantBender>(m_Parts, "plant bender", PlantBenderSources(world));
 }
 
 std::unique_ptr<cWorldPathFinder> cWorldTestServices::CreatePathFinder(cWorld&)

@@ -92,7 +92,7 @@ private:
 
 TEST_F(PlantBenderTest, TheDefaultsBuildThreePassesOfGustsAlongTheWind)
 {
-    cPlantBender bender(nullptr);
+    cPlantBender bender({});
     EXPECT_EQ(bender.GetStrength(), 100.0f);
     EXPECT_EQ(bender.GetSpeed(), 1.0f);
     EXPECT_EQ(bender.GetWindFrequency(), 12.0f);
@@ -132,7 +132,7 @@ TEST_F(PlantBenderTest, GustLengthsAndStrengthsFollowThePasses)
                            tCase{3, 0.8f, 2000}, tCase{16, 12, 2000}})
     {
         SCOPED_TRACE(testing::Message() << c.passes << " passes, frequency " << c.frequency << ", " << c.length);
-        cPlantBender bender(nullptr);
+        cPlantBender bender({});
         bender.SetMinimumAmplitude(1.5f); // every gust 1.5 squared
         bender.SetIterations(c.passes);
         bender.SetWindFrequency(c.frequency);
@@ -143,7 +143,7 @@ TEST_F(PlantBenderTest, GustLengthsAndStrengthsFollowThePasses)
 
 TEST_F(PlantBenderTest, TheWindDirectionIsKeptAtUnitLengthAndZeroStillsTheWind)
 {
-    cPlantBender bender(nullptr);
+    cPlantBender bender({});
     bender.SetMinimumAmplitude(1.5f);
     bender.SetWindDirection({0, 3, 4});
     EXPECT_NEAR(bender.GetWindDirection().y, 0.6f, 1e-6f);
@@ -166,7 +166,7 @@ TEST_F(PlantBenderTest, TheWindDirectionIsKeptAtUnitLengthAndZeroStillsTheWind)
 
 TEST_F(PlantBenderTest, ValuesThatWouldLoopForEverAreRefusedWithOneWarningEach)
 {
-    cPlantBender bender(nullptr);
+    cPlantBender bender({});
     const std::vector<float> before = TableX(bender);
     const int drawsBefore = cRandom::Instance()->GetSeed(cRandom::eNotSynchronized);
     for (float frequency : {0.0f, -1.0f, NAN, INFINITY})
@@ -192,7 +192,7 @@ TEST_F(PlantBenderTest, ValuesThatWouldLoopForEverAreRefusedWithOneWarningEach)
 
 TEST_F(PlantBenderTest, APlantReadsOneEntryPer20MsAndTwoEntriesLaterPerUnitOfX)
 {
-    cPlantBender bender(nullptr);
+    cPlantBender bender({});
     struct tCase
     {
         float speed;
@@ -230,7 +230,7 @@ TEST_F(PlantBenderTest, APlantReadsOneEntryPer20MsAndTwoEntriesLaterPerUnitOfX)
 
 TEST_F(PlantBenderTest, TheSpringIsPulledBackDampedAndFedByTheWind)
 {
-    cPlantBender bender(nullptr);
+    cPlantBender bender({});
     bender.SetMinimumAmplitude(1.5f);
     bender.SetIterations(1);
     const int gustTop = 83; // the middle of the first 166.7-entry gust
@@ -303,10 +303,12 @@ TEST_F(PlantBenderTest, OnlyTheWorldMakesABenderAndItLivesOnTheVisualTimerServer
     VisualTimerServer.Reset();
     int asked = 0;
     {
-        cPlantBender bender([&] {
+        cPlantBender::cSources sources;
+        sources.isSwaying = [&] {
             ++asked;
             return bending;
-        });
+        };
+        cPlantBender bender(sources);
         VisualTimerServer.SetSourceTime(10);
         VisualTimerServer.Update();
         EXPECT_EQ(asked, 1) << "called at slot 0 of the frame";
@@ -318,7 +320,7 @@ TEST_F(PlantBenderTest, OnlyTheWorldMakesABenderAndItLivesOnTheVisualTimerServer
 
 TEST_F(PlantBenderTest, TheWorldsTextReadsIntoTheBender)
 {
-    cPlantBender written(nullptr);
+    cPlantBender written({});
     written.SetStrength(50);
     written.SetWindFrequency(6);
     written.SetTableLength(300);
@@ -329,7 +331,7 @@ TEST_F(PlantBenderTest, TheWorldsTextReadsIntoTheBender)
     WriteObjectSection(&writing, &written, "PlantBender");
     const std::string text = Str(out.WriteText());
 
-    cPlantBender bender(nullptr);
+    cPlantBender bender({});
     cInfAnalyzer in;
     in.ReadImage("bender.inf", text.c_str());
     cSerializeContext reading{&serializer, in.GetRoot()->GetSectionAt(0), false};
