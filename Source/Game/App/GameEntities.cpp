@@ -17,6 +17,7 @@
 #include "Game/Effects/EffectTransform.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Entities/Waypoint.h"
 
 #include <cstring>
 
@@ -43,6 +44,10 @@ cClass* cGameEntities::GetKindClass(eEntityKind kind) const
         return cUnit::GetStaticClass();
     case eEntityKind::eOwnedEntity:
         return cOwnedEntity::GetStaticClass();
+    case eEntityKind::eWaypoint:
+        return cWaypoint::GetStaticClass();
+    case eEntityKind::eHQFlag:
+        return cHQFlag::GetStaticClass();
     default:
         return cStandInEntities::GetKindClass(kind);
     }
@@ -113,7 +118,10 @@ int cGameEntities::GetEditorFlags(const cNamedObject& object) const
 
 int cGameEntities::GetSide(const cNamedObject& object) const
 {
-    const cOwnedEntity* owned = ObjectCast<cOwnedEntity>(const_cast<cNamedObject*>(&object));
+    auto* entity = const_cast<cNamedObject*>(&object);
+    if (const cHQFlag* flag = ObjectCast<cHQFlag>(entity))
+        return flag->GetOwner();
+    const cOwnedEntity* owned = ObjectCast<cOwnedEntity>(entity);
     return owned ? owned->GetOwner() : 0;
 }
 
@@ -348,6 +356,23 @@ bool cGameEntities::ShowsNameLabels() const
 {
     const cGame* game = cGame::Existing();
     return game && game->GetNameLabels();
+}
+
+bool cGameEntities::ShowsWaypoints() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world && world->GetShowWaypoints();
+}
+
+void cGameEntities::GetWaypoints(tArray<cEntity*>& waypoints) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    if (!world)
+        return;
+    const cWaypointCollection& collection = world->GetEntities().GetWaypoints();
+    for (int i = 0; i < collection.GetCount(); ++i)
+        if (cEntity* entity = ObjectCast<cEntity>(collection.GetAt(i)))
+            waypoints.Add(entity);
 }
 
 cCamera* cGameEntities::GetCamera() const

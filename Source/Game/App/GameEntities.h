@@ -93,6 +93,8 @@ public:
     // selection, and the game's drawing of a label.
     bool ShowsNameLabels() const override;
     cCamera* GetCamera() const override;
+    bool ShowsWaypoints() const override;
+    void GetWaypoints(tArray<cEntity*>& waypoints) const override;
     bool IsSelected(const cEntity& entity) const override;
     void DrawLabel(cEntity& entity, const cEntityLabel& label) override;
 

@@ -122,6 +122,10 @@ public:
     // the selection, and the drawing (box, label rectangle, text).
     virtual bool ShowsNameLabels() const { return false; }
     virtual cCamera* GetCamera() const { return nullptr; }
+    // The world's ShowWaypoints switch, and its waypoint collection (markers
+    // of every kind) in the collection's order.
+    virtual bool ShowsWaypoints() const { return false; }
+    virtual void GetWaypoints(tArray<cEntity*>&) const {}
     virtual bool IsSelected(const cEntity&) const { return false; }
     virtual void DrawLabel(cEntity&, const cEntityLabel&) {}
 };
