@@ -190,6 +190,9 @@ public:
     static void DeclareClass(cClass1& c);
 
 protected:
+    // The transform of that name on the effect server (made when missing)
+    // at the entity's position and the model's rotation; nothing without a server.
+    void PublishEffectTransform(const CString& name);
     // The entity's model: the file read by `loader` as a dynamic model.
     void LoadModelWith(cBMODLoader& loader, const CString& fileName);
     // The shade of the node's meshes in child order, each mesh after its
