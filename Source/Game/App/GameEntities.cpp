@@ -16,6 +16,8 @@
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/EffectTransform.h"
 #include "Game/Entities/Entity.h"
+#include "Game/Entities/FOWBeacon.h"
+#include "Game/Entities/MusicArea.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/Waypoint.h"
 
@@ -48,6 +50,10 @@ cClass* cGameEntities::GetKindClass(eEntityKind kind) const
         return cWaypoint::GetStaticClass();
     case eEntityKind::eHQFlag:
         return cHQFlag::GetStaticClass();
+    case eEntityKind::eMusicArea:
+        return cMusicArea::GetStaticClass();
+    case eEntityKind::eFOWBeacon:
+        return cFOWBeacon::GetStaticClass();
     default:
         return cStandInEntities::GetKindClass(kind);
     }
@@ -356,6 +362,24 @@ bool cGameEntities::ShowsNameLabels() const
 {
     const cGame* game = cGame::Existing();
     return game && game->GetNameLabels();
+}
+
+bool cGameEntities::IsMusicSetActive(const CString& set) const
+{
+    const cGame* game = cGame::Existing();
+    return game && game->GetSubsystems().IsMusicSetActive(set);
+}
+
+bool cGameEntities::ChangeMusicSet(const CString& set, int style, int song)
+{
+    const cGame* game = cGame::Existing();
+    return game && game->GetSubsystems().ChangeMusicSet(set, style, song);
+}
+
+void cGameEntities::CheckMusicArea(cNamedObject& area, const tVec3<float>& position)
+{
+    if (cMusicArea* music = ObjectCast<cMusicArea>(&area))
+        music->Check(position.x, position.y, position.z);
 }
 
 bool cGameEntities::ShowsWaypoints() const

@@ -94,6 +94,10 @@ public:
     bool ShowsNameLabels() const override;
     cCamera* GetCamera() const override;
     bool ShowsWaypoints() const override;
+    // A music area's presence test.
+    void CheckMusicArea(cNamedObject& area, const tVec3<float>& position) override;
+    bool IsMusicSetActive(const CString& set) const override;
+    bool ChangeMusicSet(const CString& set, int style, int song) override;
     void GetWaypoints(tArray<cEntity*>& waypoints) const override;
     bool IsSelected(const cEntity& entity) const override;
     void DrawLabel(cEntity& entity, const cEntityLabel& label) override;

@@ -126,6 +126,10 @@ public:
     // of every kind) in the collection's order.
     virtual bool ShowsWaypoints() const { return false; }
     virtual void GetWaypoints(tArray<cEntity*>&) const {}
+    // The music: whether a set plays or is queued, and a switch to a set
+    // (true when the music switched).
+    virtual bool IsMusicSetActive(const CString&) const { return false; }
+    virtual bool ChangeMusicSet(const CString&, int /*style*/, int /*song*/) { return false; }
     virtual bool IsSelected(const cEntity&) const { return false; }
     virtual void DrawLabel(cEntity&, const cEntityLabel&) {}
 };
