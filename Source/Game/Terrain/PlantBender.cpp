@@ -1,5 +1,6 @@
 #include "Game/Terrain/PlantBender.h"
 
+#include "Common/Math/ClampToInt.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Models/ModelKinds.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 IMPLEMENT_CLASS(cPlantBender);
 
@@ -32,13 +34,13 @@ constexpr float kStiffness = 0.1f;
 constexpr float kWindFeed = 0.0001f;
 
 // `value` truncated toward zero into int64, far values clamped.
-int64_t TruncateToInt64(double value)
+int64_t TruncateBenderIndex(double value)
 {
     constexpr double kBound = 9.0e18;
     return int64_t(std::clamp(value, -kBound, kBound));
 }
 
-bool IsFiniteVec(const tVec3<float>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFiniteBend(const tVec3<float>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void RefuseBenderValue(const char* property, double value)
 {
@@ -92,7 +94,7 @@ void cPlantBender::SetTableLength(int value)
 
 void cPlantBender::SetWindDirection(const tVec3<float>& direction)
 {
-    m_WindDirection = IsFiniteVec(direction) ? Normalize(direction) : tVec3<float>{0, 0, 0};
+    m_WindDirection = IsFiniteBend(direction) ? Normalize(direction) : tVec3<float>{0, 0, 0};
     Rebuild();
 }
 
@@ -134,9 +136,9 @@ int cPlantBender::TableIndex(int32_t tickMs, float x) const
 {
     if (!std::isfinite(m_Speed) || !std::isfinite(x) || m_TableLength <= 0)
         return 0;
-    const int64_t lag = TruncateToInt64(kLagPerUnit * (kLagOrigin - double(x)));
+    const int64_t lag = TruncateBenderIndex(kLagPerUnit * (kLagOrigin - double(x)));
     const int64_t step = (int64_t(tickMs) + lag) / kMsPerEntry;
-    const int64_t index = TruncateToInt64(double(step) * double(m_Speed)) % m_TableLength;
+    const int64_t index = TruncateBenderIndex(double(step) * double(m_Speed)) % m_TableLength;
     return int(index < 0 ? index + m_TableLength : index);
 }
 
@@ -147,7 +149,7 @@ bool cPlantBender::StepSpring(tBendSpring& spring, float height, float damping, 
     const tVec3<float> offset = spring.offset + spring.velocity;
     tVec3<float> velocity = (spring.velocity - offset * (kStiffness / height)) * (damping * m_DefaultDamping);
     velocity += m_Table[index] * kWindFeed;
-    if (!IsFiniteVec(offset) || !IsFiniteVec(velocity))
+    if (!IsFiniteBend(offset) || !IsFiniteBend(velocity))
         return false;
     spring = {offset, velocity};
     return true;
@@ -215,7 +217,7 @@ void cPlantBender::BendPlant(cVegetable& plant, int32_t tickMs) const
     c3dNode& baseNode = model->GetChildNodes().count > 0 ? *model->GetChildNodes()[0] : *model;
     const Matrix4& base = baseNode.GetWorldMatrix();
     const tVec3<float> point = tVec3<float>{base.m[3][0], base.m[3][1], base.m[3][2]} + bend;
-    if (!IsFiniteVec(point))
+    if (!IsFiniteBend(point))
         return;
     plant.SetBendOffset(spring.offset);
     plant.SetBendVelocity(spring.velocity);
