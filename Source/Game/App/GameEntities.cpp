@@ -21,6 +21,7 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/Waypoint.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -362,6 +363,35 @@ bool cGameEntities::ShowsNameLabels() const
 {
     const cGame* game = cGame::Existing();
     return game && game->GetNameLabels();
+}
+
+cEntity* cGameEntities::FindWorldEntity(const CString& name) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? ObjectCast<cEntity>(world->FindEntityByName(name)) : nullptr;
+}
+
+cEntity* cGameEntities::FindWorldEntityByID(uint32_t id) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? ObjectCast<cEntity>(world->GetEntities().FindByID(id)) : nullptr;
+}
+
+void cGameEntities::GetWorldEntities(tArray<cEntity*>& entities) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    if (!world)
+        return;
+    const cRootEntityCollection& root = world->GetEntities();
+    for (int i = 0; i < root.GetCount(); ++i)
+        if (cEntity* entity = ObjectCast<cEntity>(root.GetAt(i)))
+            entities.Add(entity);
+}
+
+float cGameEntities::GetWorldDiagonal() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? std::hypot(world->GetWidth(), world->GetLength()) : 0.0f;
 }
 
 bool cGameEntities::IsMusicSetActive(const CString& set) const

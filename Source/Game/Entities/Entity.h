@@ -190,6 +190,8 @@ public:
     static void DeclareClass(cClass1& c);
 
 protected:
+    // In play with the fog of war on, the ground under the entity was never explored.
+    bool IsOnUnexploredGround() const;
     // The transform of that name on the effect server (made when missing)
     // at the entity's position and the model's rotation; nothing without a server.
     void PublishEffectTransform(const CString& name);
@@ -208,7 +210,6 @@ protected:
 private:
     void DeleteModel();
     void ApplyLightingRule();
-    bool IsOnUnexploredGround() const;
     bool HoldsTriggerEvent(const cTriggerEvent* event) const;
 
     tArray<cTriggerEvent*> m_TriggerEvents; // owned
