@@ -28,7 +28,7 @@ cPlantBender::cSources PlantBenderSources(cWorld& world)
         const cGame* game = cGame::Existing();
         return game && game->GetState() == cGame::ePlay && !game->IsPaused() && !game->GetCoversShown();
     };
-    sources.scene = world.GetScene();
+    sources.scene = [&world] { return world.GetScene(); };
     sources.worldArea = [&world] { return cPlantBender::tBendArea{0, 0, world.GetWidth(), world.GetLength()}; };
     sources.findOwner = [&world](const void* model) { return world.GetEntities().FindByModel(model); };
     return sources;

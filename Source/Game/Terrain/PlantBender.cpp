@@ -185,11 +185,15 @@ cPlantBender::tBendArea cPlantBender::ComputeBendArea(cCamera& camera, const tBe
 uint32_t cPlantBender::Update(int)
 {
     const cSources& in = m_Sources;
-    if (!in.isSwaying || !in.isSwaying() || !in.scene || !in.scene->GetCamera() || !in.worldArea || !in.findOwner)
+    if (!in.isSwaying || !in.isSwaying() || !in.scene || !in.worldArea || !in.findOwner)
         return 0;
-    const tBendArea area = ComputeBendArea(*in.scene->GetCamera(), in.worldArea());
+    cWorldScene* scene = in.scene();
+    cCamera* camera = scene ? scene->GetCamera() : nullptr;
+    if (!camera)
+        return 0;
+    const tBendArea area = ComputeBendArea(*camera, in.worldArea());
     tArray<const void*> models;
-    in.scene->CollectModels(area.minX, area.minY, area.maxX, area.maxY, models);
+    scene->CollectModels(area.minX, area.minY, area.maxX, area.maxY, models);
     const cTime* clock = cTime::Instance();
     const int32_t tickMs = clock ? clock->tickCount : 0;
     for (const void* model : models)

@@ -65,7 +65,7 @@ public:
         // Plants move now: a level running, neither paused nor under its covers.
         std::function<bool()> isSwaying;
         // The world's scene: its camera and sector grid.
-        cWorldScene* scene = nullptr;
+        std::function<cWorldScene*()> scene;
         // The world's ground rectangle.
         std::function<tBendArea()> worldArea;
         // The entity that owns a model of the scene, or null.
