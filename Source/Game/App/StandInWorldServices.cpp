@@ -18,7 +18,6 @@
 
 IMPLEMENT_CLASS(cWorldCameraController);
 IMPLEMENT_CLASS(cWorldFogOfWar);
-IMPLEMENT_CLASS(cWorldPlantBender);
 IMPLEMENT_CLASS(cStandInFogOfWar);
 
 cPlantBender::cSources PlantBenderSources(cWorld& world)

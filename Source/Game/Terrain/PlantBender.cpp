@@ -15,6 +15,8 @@
 #include <limits>
 #include <utility>
 
+// The world's reflected part, whose one kind this is.
+IMPLEMENT_CLASS(cWorldPlantBender);
 IMPLEMENT_CLASS(cPlantBender);
 
 namespace
