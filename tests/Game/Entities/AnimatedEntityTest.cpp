@@ -6,6 +6,8 @@
 
 #include "NatureFixture.h"
 
+#include "Game/Entities/EntityCompanions.h"
+
 #include "Common/Prism/PrismModelAnimator.h"
 
 namespace

@@ -7,6 +7,8 @@
 
 #include "NatureFixture.h"
 
+#include "Game/Entities/EntityCompanions.h"
+
 #include "Common/Math/Quaternion.h"
 #include "Common/Scene/Material.h"
 #include "Common/Scene/MaterialPass.h"

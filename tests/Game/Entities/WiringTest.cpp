@@ -7,6 +7,8 @@
 
 #include "NatureFixture.h"
 
+#include "Game/Entities/EntityCompanions.h"
+
 #include "Common/Scene/Camera.h"
 #include "TestSupport/StdString.h"
 
