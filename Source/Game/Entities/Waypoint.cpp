@@ -21,17 +21,6 @@ IMPLEMENT_CLASS(cHQFlag);
 IMPLEMENT_CLASS(cPanicpoint);
 IMPLEMENT_CLASS(cRiverpoint);
 
-CString cWaypointsEnum::GetText() const
-{
-    tArray<cEntity*> waypoints;
-    GetEntityHost().GetWaypoints(waypoints);
-    CString text;
-    for (const cEntity* waypoint : waypoints)
-        if (waypoint->IsA<cWaypoint>())
-            text += "|" + waypoint->GetName();
-    return text;
-}
-
 // ---------------------------------------------------------------- cWaypoint
 
 void cWaypoint::Reinit()

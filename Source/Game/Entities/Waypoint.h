@@ -20,15 +20,6 @@ class cHQOwnerEnum : public cEntityOwnerEnum
 {
 };
 
-// The world's waypoints by name: "|" and the name of each, in the world's
-// order; empty without waypoints, so that the first choice is none.
-class cWaypointsEnum : public cEnumAttribute
-{
-public:
-    using cEnumAttribute::GetText;
-    CString GetText() const override;
-};
-
 class cWaypoint : public cEntity
 {
     DECLARE_CLASS(cWaypoint, cEntity);

@@ -186,10 +186,6 @@ TEST_F(WaypointTest, FindNearestGivesTheThreePointsFurthestUpstreamOfThePosition
 TEST_F(WaypointTest, TheEnumerationsListTheSidesAndTheWorldsWaypoints)
 {
     EXPECT_EQ(Str(cHQOwnerEnum().GetText()), "#1;1 - Insurgent|#2;2 - Allied|#3;3 - Civilian|");
-    EXPECT_EQ(Str(cWaypointsEnum().GetText()), "");
-    PlaceMarker(Kind<cWaypoint>("Mark", 0xFFFFFFFF, false), "Mark1", {1, 1, 0});
-    PlaceMarker(Kind<cHQFlag>("Flag", 0xFFFFFFFF, false), "Flag1", {2, 2, 0});
-    EXPECT_EQ(Str(cWaypointsEnum().GetText()), "|Mark1|Flag1");
     EXPECT_EQ(Prototype<cHQFlag>("Other").GetOwner(), 2);
     for (const char* name : {"cWaypoint", "cRangedWaypoint", "cHQFlag", "cPanicpoint", "cRiverpoint"})
     {
