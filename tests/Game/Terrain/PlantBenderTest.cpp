@@ -222,7 +222,9 @@ TEST_F(PlantBenderTest, APlantReadsOneEntryPer20MsAndTwoEntriesLaterPerUnitOfX)
         bender.SetSpeed(c.speed);
         const int index = bender.TableIndex(c.tickMs, c.x);
         if (c.index >= 0)
+        {
             EXPECT_EQ(index, c.index);
+        }
         EXPECT_GE(index, 0);
         EXPECT_LT(index, 2000);
     }
