@@ -307,7 +307,11 @@ endfunction()
 # earlier run, so the program's number of sources stands in as the entries'
 # cost: CTest starts the big programs' shares first. The entries are made at
 # the end of the folder's CMakeLists.txt, after any vantrel_test_alone.
+# Window tests ("gui") run whole programs for seconds each and only two at a
+# time on the display: a share per source file keeps one slow case from
+# holding up the rest.
 set(VANTREL_SOURCES_PER_SHARE 4)
+set(VANTREL_GUI_SOURCES_PER_SHARE 1)
 function(vantrel_add_gtest target)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL vantrel_register_gtest [[${target}]] ${ARGN})")
 endfunction()
@@ -335,7 +339,11 @@ function(vantrel_register_gtest target)
   endif()
   get_target_property(sources ${target} SOURCES)
   list(LENGTH sources count)
-  math(EXPR shares "(${count} + ${VANTREL_SOURCES_PER_SHARE} - 1) / ${VANTREL_SOURCES_PER_SHARE}")
+  set(per_share ${VANTREL_SOURCES_PER_SHARE})
+  if("gui" IN_LIST ARG_LABELS)
+    set(per_share ${VANTREL_GUI_SOURCES_PER_SHARE})
+  endif()
+  math(EXPR shares "(${count} + ${per_share} - 1) / ${per_share}")
   math(EXPR last "${shares} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")

@@ -73,8 +73,6 @@ std::uint32_t Badge(int x, int y)
     const int r2 = dx * dx + dy * dy;
     return r2 <= 30 * 30 ? (r2 <= 20 * 20 ? 0xFFE0C040u : 0xFF806020u) : 0x00000000u;
 }
-} // namespace
-
 // The radio message panel: a dark, half transparent plate with a lit rim
 // and a darker well on the left where the speaker's head sits.
 std::uint32_t MessageBack(int x, int y)
@@ -85,6 +83,7 @@ std::uint32_t MessageBack(int x, int y)
     const int level = x < kWell ? 0x18 : 0x28 + (y * 0x18) / kHeight;
     return (Blue(level) & 0x00FFFFFFu) | 0xC0000000u;
 }
+} // namespace
 
 std::vector<cGuiImageFile> MakeGuiImages()
 {

@@ -24,6 +24,9 @@ cDirFinder* cDirFinder::Instance()
 {
     static const bool s_CleanupAdded = (AddExitCleanup(&cDirFinder::Forget), true);
     (void)s_CleanupAdded;
+    // An index over an earlier data tree would find that tree's files.
+    if (s_DirFinder && s_DirFinder->m_DataRootVersion != cPathResolver::Instance().GetDataRootVersion())
+        Forget();
     if (!s_DirFinder)
         s_DirFinder = new cDirFinder;
     return s_DirFinder;
@@ -35,7 +38,7 @@ void cDirFinder::Forget()
     s_DirFinder = nullptr;
 }
 
-cDirFinder::cDirFinder()
+cDirFinder::cDirFinder() : m_DataRootVersion(cPathResolver::Instance().GetDataRootVersion())
 {
     const fs::path base = cPathResolver::Instance().Resolve(".");
     m_Base = ForwardSlashes(base.lexically_normal().string().c_str());

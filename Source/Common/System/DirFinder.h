@@ -51,4 +51,5 @@ private:
     bool m_Ready = false;
     tHashMap<cFileStruct*, CString, kIndexBuckets> m_Index;
     CString m_Base;
+    int m_DataRootVersion = 0; // the path resolver's, when the index was made
 };

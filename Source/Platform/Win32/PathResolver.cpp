@@ -99,6 +99,13 @@ void cPathResolver::SetDataRoot(const fs::path& root)
     m_LogFolder = logFolder && *logFolder ? fs::absolute(logFolder) : m_DataRoot.parent_path() / "log";
     m_CurrentFolder.clear();
     m_Listings.clear();
+    ++m_DataRootVersion;
+}
+
+int cPathResolver::GetDataRootVersion() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_DataRootVersion;
 }
 
 fs::path cPathResolver::GetDataRoot() const

@@ -48,6 +48,9 @@ public:
     // The data tree, made absolute; also resets the current folder and the cache.
     void SetDataRoot(const std::filesystem::path& root);
     std::filesystem::path GetDataRoot() const;
+    // Counts the data roots set so far: an index of the tree can tell that
+    // it was made over another one.
+    int GetDataRootVersion() const;
 
     // Where "c:/projects/log/" lands. Setting the data root picks the default
     // (VANTREL_LOG_DIR, else "log" beside the data tree).
@@ -95,6 +98,7 @@ private:
 
     mutable std::recursive_mutex m_Lock;
     std::filesystem::path m_DataRoot;
+    int m_DataRootVersion = 0;
     std::filesystem::path m_LogFolder;
     std::filesystem::path m_SaveFolder;
     cComponents m_CurrentFolder;

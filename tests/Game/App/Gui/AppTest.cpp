@@ -462,30 +462,49 @@ TEST_F(ReadBackAppTest, TheBundledLegalScreenShowsAndItsPanelLightsUpUnderTheCur
             channel /= double((kRight - kLeft) * (kBottom - kTop));
         return sum;
     };
-    const auto expectPanel = [&](const char* name) {
+    const auto expectedOf = [&](const char* name) {
         const auto image = std::find_if(images.begin(), images.end(), [name](const cGuiImageFile& i) { return i.name == name; });
-        ASSERT_NE(image, images.end());
-        const auto expected = meanOf([&](int x, int y) {
+        EXPECT_NE(image, images.end()) << name;
+        if (image == images.end())
+            return std::array<double, 3>{};
+        return meanOf([&](int x, int y) {
             return image->bytes.data() + kTgaHeaderSize + (size_t(image->height - 1 - (y - 260)) * image->width + (x - 320)) * 4;
         });
-        const auto actual = meanOf([&](int x, int y) { return device->rows[size_t(y)].data() + size_t(x) * 4; });
+    };
+    const auto actualPanel = [&] { return meanOf([&](int x, int y) { return device->rows[size_t(y)].data() + size_t(x) * 4; }); };
+    const auto meanDistance = [&](const char* name) {
+        const auto expected = expectedOf(name);
+        const auto actual = actualPanel();
+        double most = 0;
+        for (int c = 0; c < 3; ++c)
+            most = std::max(most, std::abs(actual[c] - expected[c]));
+        return most;
+    };
+    const auto expectPanel = [&](const char* name) {
+        const auto expected = expectedOf(name);
+        const auto actual = actualPanel();
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(actual[c], expected[c], 6.0) << name << " channel " << "BGR"[c];
+    };
+
+    // The screen fades in by the clock, which a slow machine outruns in
+    // frames: each picture is waited for, then compared.
+    const auto settlesOn = [&](const char* name) {
+        EXPECT_TRUE(PumpUntil([&] { return RunFrames(1) && meanDistance(name) <= 6.0; }, 400)) << name;
+        expectPanel(name);
     };
 
     SetCursorPos(20, 20);
     ASSERT_TRUE(RunFrames(4));
     ASSERT_EQ(device->width, 800);
     ASSERT_TRUE(cGame::Existing()->GetGui().IsScreenActive("LegalScreen"));
-    expectPanel("panel.tga");
+    settlesOn("panel.tga");
     EXPECT_LT(device->ShareOf(cStandInGui::kBackgroundColour), 0.01) << "the backdrop covers the frame";
 
     SetCursorPos(400, 300);
-    ASSERT_TRUE(RunFrames(4));
-    expectPanel("panel_lit.tga");
+    settlesOn("panel_lit.tga");
     SetCursorPos(20, 20);
-    ASSERT_TRUE(RunFrames(4));
-    expectPanel("panel.tga");
+    settlesOn("panel.tga");
     Frame()->SendMessage(WM_CLOSE);
 }
 
