@@ -302,6 +302,7 @@ TEST_F(PlantBenderTest, OnlyTheWorldMakesABenderAndItLivesOnTheVisualTimerServer
     ASSERT_NE(metaclass, nullptr);
     EXPECT_EQ(ThrownMessage([&] { delete metaclass->CreateObject(); }), "cPlantBender cannot be created indirectly.");
 
+    VisualTimerServer.SetSourceTime(0); // earlier tests may have left the source time anywhere
     VisualTimerServer.Reset();
     int asked = 0;
     {
