@@ -2,17 +2,90 @@
 
 #include "BmodWriter/BmodPieces.h"
 
+#include <cmath>
+
 namespace demo_models
 {
-cBmodFile Barrel()
+namespace
+{
+cBmodWriter VertexColourWriter()
 {
     cBmodWriter writer(bmod::kVersionVertexExtras);
     cBmodMaterial material;
     material.file = kVertexColourMaterial;
     writer.Material(material);
+    return writer;
+}
+
+// A dummy node holding no geometry at `position`: the place wires hang from.
+void WireNode(cBmodWriter& writer, int node, const tVec3<float>& position)
+{
+    cBmodTransform place;
+    place.position = position;
+    writer.BeginNode(bmod::kTagDummy, node, kWireNode, place);
+    writer.End();
+}
+
+Quaternion TurnAboutZ(float radians) { return {0, 0, std::sin(radians / 2), std::cos(radians / 2)}; }
+} // namespace
+
+cBmodFile Barrel()
+{
+    cBmodWriter writer = VertexColourWriter();
     bmod_pieces::ColouredBox(writer, 0, "Barrel", kBarrelHalfSize, kBarrelIntactColour);
     bmod_pieces::ColouredBox(writer, 1, "Barrel_dam", kBarrelHalfSize, kBarrelDamagedColour);
     bmod_pieces::ColouredBox(writer, 2, "Barrel_dest", kBarrelHalfSize, kBarrelDestroyedColour);
+    return writer.Finish();
+}
+
+cBmodFile Tree()
+{
+    cBmodWriter writer = VertexColourWriter();
+    bmod_pieces::ColouredBlock(writer, 0, "Trunk", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 6}, kTrunkColour);
+    bmod_pieces::ColouredBlock(writer, 1, "Crown", {-3.5f, -3.5f, 5}, {3.5f, 3.5f, kTreeHeight}, kCrownColour);
+    return writer.Finish();
+}
+
+cBmodFile Bush()
+{
+    cBmodWriter writer = VertexColourWriter();
+    bmod_pieces::ColouredBlock(writer, 0, "Bush", {-2, -2, 0}, {2, 2, 3}, kCrownColour);
+    return writer.Finish();
+}
+
+cBmodFile Pole()
+{
+    cBmodWriter writer = VertexColourWriter();
+    bmod_pieces::ColouredBlock(writer, 0, "Pole", {-0.3f, -0.3f, 0}, {0.3f, 0.3f, 10}, kTrunkColour);
+    WireNode(writer, 1, {0, 0, kPoleWireHeight});
+    return writer.Finish();
+}
+
+cBmodFile House()
+{
+    cBmodWriter writer = VertexColourWriter();
+    bmod_pieces::ColouredBlock(writer, 0, "Walls", {-6, -5, 0}, {6, 5, 7}, 0xFFD8C8A0);
+    bmod_pieces::ColouredBlock(writer, 1, "Roof", {-6.5f, -5.5f, 7}, {6.5f, 5.5f, 9}, 0xFF8B2E1E);
+    WireNode(writer, 2, {6, 0, 8});
+
+    // The door turns a quarter about its hinge on the front wall in one second.
+    cBmodTransform hinge;
+    hinge.position = {-1.5f, -5.05f, 0};
+    writer.BeginNode(bmod::kTagDummy, 3, "DoorHinge", hinge);
+    writer.BeginAnimSection(0);
+    writer.RotationTrack({{0, TurnAboutZ(0)}, {1000, TurnAboutZ(-1.5707964f)}});
+    writer.End();
+    bmod_pieces::ColouredBlock(writer, 4, "Door", {0, -0.2f, 0}, {3, 0, 5}, 0xFF4A3020);
+    writer.End();
+    writer.Markers({{0, kDoorSection}});
+    return writer.Finish();
+}
+
+cBmodFile Marker()
+{
+    cBmodWriter writer = VertexColourWriter();
+    bmod_pieces::ColouredBlock(writer, 0, "Staff", {-0.1f, -0.1f, 0}, {0.1f, 0.1f, 4}, 0xFFFFFFFF);
+    bmod_pieces::ColouredBlock(writer, 1, "Pennant", {0.1f, -0.05f, 2.8f}, {2, 0.05f, 4}, 0xFFFFFFFF);
     return writer.Finish();
 }
 } // namespace demo_models

@@ -21,4 +21,32 @@ inline constexpr uint32_t kBarrelDamagedColour = 0xFFE0A020;
 inline constexpr uint32_t kBarrelDestroyedColour = 0xFFB01818;
 inline constexpr float kBarrelHalfSize = 2.0f;
 cBmodFile Barrel();
+
+// A tree and a bush standing on the origin. Their vertices carry no blend
+// weights: the plant loader ramps them from the foot (fixed) to the top
+// (swaying).
+inline constexpr const char* kTreeFile = "models/tree.bmod";
+inline constexpr const char* kBushFile = "models/bush.bmod";
+inline constexpr uint32_t kTrunkColour = 0xFF6B4423;
+inline constexpr uint32_t kCrownColour = 0xFF2F7D32;
+inline constexpr float kTreeHeight = 14.0f;
+cBmodFile Tree();
+cBmodFile Bush();
+
+// A wooden pole with the wire node "Wire" near its top.
+inline constexpr const char* kPoleFile = "models/pole.bmod";
+inline constexpr const char* kWireNode = "Wire";
+inline constexpr float kPoleWireHeight = 9.5f;
+cBmodFile Pole();
+
+// A house with the wire node "Wire" on its roof and a door that swings
+// open in the key-framed section "Open".
+inline constexpr const char* kHouseFile = "models/house.bmod";
+inline constexpr const char* kDoorSection = "Open";
+cBmodFile House();
+
+// A white marker (a staff with a pennant), tinted by the waypoints and
+// flags that show it.
+inline constexpr const char* kMarkerFile = "models/marker.bmod";
+cBmodFile Marker();
 } // namespace demo_models

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 int main(int argc, char** argv)
 {
@@ -17,7 +18,13 @@ int main(int argc, char** argv)
     {
         const std::filesystem::path data = argv[1];
         std::filesystem::create_directories(data / "models");
-        demo_models::Barrel().Save(data / demo_models::kBarrelFile);
+        using namespace demo_models;
+        const std::pair<const char*, cBmodFile (*)()> models[] = {
+            {kBarrelFile, Barrel}, {kTreeFile, Tree}, {kBushFile, Bush},
+            {kPoleFile, Pole},     {kHouseFile, House}, {kMarkerFile, Marker},
+        };
+        for (const auto& [file, make] : models)
+            make().Save(data / file);
     }
     catch (const std::exception& error)
     {
