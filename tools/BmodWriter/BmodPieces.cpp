@@ -198,9 +198,9 @@ void ColouredBox(cBmodWriter& writer, int node, const std::string& name, float h
 }
 
 void ColouredBlock(cBmodWriter& writer, int node, const std::string& name, const tVec3<float>& minimum,
-                   const tVec3<float>& maximum, uint32_t colour, const cBmodTransform& place)
+                   const tVec3<float>& maximum, uint32_t colour, const cBmodTransform& place, uint8_t materialIndex)
 {
-    BoxNode(writer, node, name, BlockVertices(minimum, maximum, colour), 0, place);
+    BoxNode(writer, node, name, BlockVertices(minimum, maximum, colour), materialIndex, place);
 }
 
 void Sheet(cBmodWriter& writer, int node, const std::string& name, float half, int quads, uint8_t materialIndex)

@@ -64,10 +64,11 @@ void ColouredBox(cBmodWriter& writer, int node, const std::string& name, float h
                  uint8_t materialIndex = 0);
 
 // A static object `name` (node `node`) holding the box [minimum, maximum]
-// in one colour (ARGB), drawn with the file's first material, in the rest
-// pose `place`.
+// in one colour (ARGB), drawn with the file's material `materialIndex`, in
+// the rest pose `place`.
 void ColouredBlock(cBmodWriter& writer, int node, const std::string& name, const tVec3<float>& minimum,
-                   const tVec3<float>& maximum, uint32_t colour, const cBmodTransform& place = cBmodTransform());
+                   const tVec3<float>& maximum, uint32_t colour, const cBmodTransform& place = cBmodTransform(),
+                   uint8_t materialIndex = 0);
 
 // A static object over a 5 x 5 grid with three levels of detail at
 // thresholds 0, 100 and 1000: all triangles, then the first half, then the

@@ -26,6 +26,24 @@ void WireNode(cBmodWriter& writer, int node, const tVec3<float>& position)
     writer.End();
 }
 
+// The plant materials: bark (0) and leaves (1), each its texture alone.
+cBmodWriter PlantWriter()
+{
+    cBmodWriter writer(bmod::kVersionVertexExtras);
+    writer.Texture(kBarkTexture);
+    writer.Texture(kLeavesTexture);
+    for (int32_t texture : {0, 1})
+    {
+        cBmodMaterial material;
+        material.file = kPlantMaterial;
+        cBmodBinding binding;
+        binding.texture = texture;
+        material.bindings.push_back(binding);
+        writer.Material(material);
+    }
+    return writer;
+}
+
 Quaternion TurnAboutZ(float radians) { return {0, 0, std::sin(radians / 2), std::cos(radians / 2)}; }
 } // namespace
 
@@ -40,17 +58,33 @@ cBmodFile Barrel()
 
 cBmodFile Tree()
 {
-    cBmodWriter writer = VertexColourWriter();
+    cBmodWriter writer = PlantWriter();
     bmod_pieces::ColouredBlock(writer, 0, "Trunk", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 6}, kTrunkColour);
-    bmod_pieces::ColouredBlock(writer, 1, "Crown", {-3.5f, -3.5f, 5}, {3.5f, 3.5f, kTreeHeight}, kCrownColour);
+    bmod_pieces::ColouredBlock(writer, 1, "Crown", {-3.5f, -3.5f, 5}, {3.5f, 3.5f, kTreeHeight}, kCrownColour, {}, 1);
     return writer.Finish();
 }
 
 cBmodFile Bush()
 {
-    cBmodWriter writer = VertexColourWriter();
-    bmod_pieces::ColouredBlock(writer, 0, "Bush", {-2, -2, 0}, {2, 2, 3}, kCrownColour);
+    cBmodWriter writer = PlantWriter();
+    bmod_pieces::ColouredBlock(writer, 0, "Bush", {-2, -2, 0}, {2, 2, 3}, kCrownColour, {}, 1);
     return writer.Finish();
+}
+
+std::vector<uint8_t> SolidTga(uint32_t argb, int side)
+{
+    std::vector<uint8_t> bytes(18, 0);
+    bytes[2] = 2; // uncompressed true colour
+    bytes[12] = uint8_t(side);
+    bytes[13] = uint8_t(side >> 8);
+    bytes[14] = uint8_t(side);
+    bytes[15] = uint8_t(side >> 8);
+    bytes[16] = 32;
+    bytes[17] = 8; // alpha bits
+    for (int i = 0; i < side * side; ++i)
+        for (int shift : {0, 8, 16, 24}) // blue, green, red, alpha
+            bytes.push_back(uint8_t(argb >> shift));
+    return bytes;
 }
 
 cBmodFile Pole()

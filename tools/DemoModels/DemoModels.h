@@ -6,6 +6,7 @@
 #include "BmodWriter/BmodWriter.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace demo_models
 {
@@ -24,14 +25,21 @@ cBmodFile Barrel();
 
 // A tree and a bush standing on the origin. Their vertices carry no blend
 // weights: the plant loader ramps them from the foot (fixed) to the top
-// (swaying).
+// (swaying). Plants are drawn by the blending shader, which takes their
+// colour from their textures (bark and leaves, one colour each) through
+// the plant material.
 inline constexpr const char* kTreeFile = "models/tree.bmod";
 inline constexpr const char* kBushFile = "models/bush.bmod";
+inline constexpr const char* kBarkTexture = "bark.tga";
+inline constexpr const char* kLeavesTexture = "leaves.tga";
+inline constexpr const char* kPlantMaterial = "grass.mat";
 inline constexpr uint32_t kTrunkColour = 0xFF6B4423;
 inline constexpr uint32_t kCrownColour = 0xFF2F7D32;
 inline constexpr float kTreeHeight = 14.0f;
 cBmodFile Tree();
 cBmodFile Bush();
+// A square 32-bit TGA of side `side` in one colour (ARGB).
+std::vector<uint8_t> SolidTga(uint32_t argb, int side);
 
 // A wooden pole with the wire node "Wire" near its top.
 inline constexpr const char* kPoleFile = "models/pole.bmod";

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 
 int main(int argc, char** argv)
@@ -25,6 +26,13 @@ int main(int argc, char** argv)
         };
         for (const auto& [file, make] : models)
             make().Save(data / file);
+        constexpr int kTextureSide = 8;
+        for (const auto& [file, colour] : {std::pair{kBarkTexture, kTrunkColour}, std::pair{kLeavesTexture, kCrownColour}})
+        {
+            const std::vector<uint8_t> tga = SolidTga(colour, kTextureSide);
+            std::ofstream(data / "models" / file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+        }
     }
     catch (const std::exception& error)
     {
