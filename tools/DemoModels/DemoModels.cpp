@@ -8,11 +8,11 @@ namespace demo_models
 {
 namespace
 {
-cBmodWriter VertexColourWriter()
+cBmodWriter VertexColourWriter(const char* materialFile = kVertexColourMaterial)
 {
     cBmodWriter writer(bmod::kVersionVertexExtras);
     cBmodMaterial material;
-    material.file = kVertexColourMaterial;
+    material.file = materialFile;
     writer.Material(material);
     return writer;
 }
@@ -117,9 +117,10 @@ cBmodFile House()
 
 cBmodFile Marker()
 {
-    cBmodWriter writer = VertexColourWriter();
+    cBmodWriter writer = VertexColourWriter(kMarkerMaterial);
     bmod_pieces::ColouredBlock(writer, 0, "Staff", {-0.1f, -0.1f, 0}, {0.1f, 0.1f, 4}, 0xFFFFFFFF);
-    bmod_pieces::ColouredBlock(writer, 1, "Pennant", {0.1f, -0.05f, 2.8f}, {2, 0.05f, 4}, 0xFFFFFFFF);
+    bmod_pieces::ColouredBlock(writer, 1, "Pennant", {0.1f, -0.6f, kPennantHeight - 0.6f}, {2, 0.6f, kPennantHeight + 0.6f},
+                               0xFFFFFFFF);
     return writer.Finish();
 }
 } // namespace demo_models

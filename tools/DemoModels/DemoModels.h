@@ -53,8 +53,10 @@ inline constexpr const char* kHouseFile = "models/house.bmod";
 inline constexpr const char* kDoorSection = "Open";
 cBmodFile House();
 
-// A white marker (a staff with a pennant), tinted by the waypoints and
-// flags that show it.
+// A white marker (a staff with a pennant), drawn with the marker material:
+// its vertex colour times the tint the waypoints and flags that show it set.
 inline constexpr const char* kMarkerFile = "models/marker.bmod";
+inline constexpr const char* kMarkerMaterial = "marker.mat";
+inline constexpr float kPennantHeight = 3.4f;
 cBmodFile Marker();
 } // namespace demo_models
