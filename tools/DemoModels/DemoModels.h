@@ -34,7 +34,7 @@ inline constexpr const char* kBarkTexture = "bark.tga";
 inline constexpr const char* kLeavesTexture = "leaves.tga";
 inline constexpr const char* kPlantMaterial = "grass.mat";
 inline constexpr uint32_t kTrunkColour = 0xFF6B4423;
-inline constexpr uint32_t kCrownColour = 0xFF2F7D32;
+inline constexpr uint32_t kCrownColour = 0xFF46732D;
 inline constexpr float kTreeHeight = 14.0f;
 cBmodFile Tree();
 cBmodFile Bush();
