@@ -60,10 +60,12 @@ Quaternion AboutZ(float sine, float cosine) { return {0, 0, sine, cosine}; }
 
 namespace
 {
-// The box's vertices, each face's in the colour `colourOf` gives it.
+// The vertices of the box [minimum, maximum], each face's in the colour
+// `colourOf` gives it.
 template <class tColourOf>
-tBmodBytes BoxVerticesColouredBy(float half, tColourOf colourOf)
+tBmodBytes BoxVerticesColouredBy(const tVec3<float>& minimum, const tVec3<float>& maximum, tColourOf colourOf)
 {
+    const float low[3] = {minimum.x, minimum.y, minimum.z}, high[3] = {maximum.x, maximum.y, maximum.z};
     tBmodBytes bytes;
     for (const cFace& face : kFaces)
     {
@@ -71,9 +73,9 @@ tBmodBytes BoxVerticesColouredBy(float half, tColourOf colourOf)
         for (int corner = 0; corner < 4; ++corner)
         {
             float position[3], normal[3] = {0, 0, 0};
-            position[face.axis] = face.sign * half;
-            position[u] = (corner & 1) ? half : -half;
-            position[v] = (corner & 2) ? half : -half;
+            position[face.axis] = face.sign > 0 ? high[face.axis] : low[face.axis];
+            position[u] = (corner & 1) ? high[u] : low[u];
+            position[v] = (corner & 2) ? high[v] : low[v];
             normal[face.axis] = face.sign;
             AppendFloats(bytes, {position[0], position[1], position[2], normal[0], normal[1], normal[2]});
             AppendInt(bytes, colourOf(face));
@@ -86,12 +88,15 @@ tBmodBytes BoxVerticesColouredBy(float half, tColourOf colourOf)
 
 tBmodBytes BoxVertices(float half)
 {
-    return BoxVerticesColouredBy(half, [](const cFace& face) { return face.colour; });
+    return BoxVerticesColouredBy({-half, -half, -half}, {half, half, half},
+                                 [](const cFace& face) { return face.colour; });
 }
 
-tBmodBytes BoxVertices(float half, uint32_t colour)
+tBmodBytes BoxVertices(float half, uint32_t colour) { return BlockVertices({-half, -half, -half}, {half, half, half}, colour); }
+
+tBmodBytes BlockVertices(const tVec3<float>& minimum, const tVec3<float>& maximum, uint32_t colour)
 {
-    return BoxVerticesColouredBy(half, [colour](const cFace&) { return colour; });
+    return BoxVerticesColouredBy(minimum, maximum, [colour](const cFace&) { return colour; });
 }
 
 std::vector<uint16_t> BoxIndices()
@@ -190,6 +195,12 @@ void ColouredBox(cBmodWriter& writer, int node, const std::string& name, float h
                  uint8_t materialIndex)
 {
     BoxNode(writer, node, name, BoxVertices(half, colour), materialIndex, cBmodTransform());
+}
+
+void ColouredBlock(cBmodWriter& writer, int node, const std::string& name, const tVec3<float>& minimum,
+                   const tVec3<float>& maximum, uint32_t colour, const cBmodTransform& place, uint8_t materialIndex)
+{
+    BoxNode(writer, node, name, BlockVertices(minimum, maximum, colour), materialIndex, place);
 }
 
 void Sheet(cBmodWriter& writer, int node, const std::string& name, float half, int quads, uint8_t materialIndex)

@@ -24,6 +24,8 @@ tBmodBytes BoxVertices(float half);
 // The same box with every vertex in one colour (ARGB).
 tBmodBytes BoxVertices(float half, uint32_t colour);
 std::vector<uint16_t> BoxIndices();
+// The box [minimum, maximum] laid out as BoxVertices, every vertex in one colour.
+tBmodBytes BlockVertices(const tVec3<float>& minimum, const tVec3<float>& maximum, uint32_t colour);
 
 // A grid of n x n position vertices over [0, n - 1]^2 at z = 0, and the two
 // triangles of every cell: 6 (n - 1)^2 list indices.
@@ -60,6 +62,13 @@ inline constexpr uint32_t kSheetFormat = 0x112; // XYZ | NORMAL | TEX1
 // in one colour (ARGB), one list section of material `materialIndex`.
 void ColouredBox(cBmodWriter& writer, int node, const std::string& name, float half, uint32_t colour,
                  uint8_t materialIndex = 0);
+
+// A static object `name` (node `node`) holding the box [minimum, maximum]
+// in one colour (ARGB), drawn with the file's material `materialIndex`, in
+// the rest pose `place`.
+void ColouredBlock(cBmodWriter& writer, int node, const std::string& name, const tVec3<float>& minimum,
+                   const tVec3<float>& maximum, uint32_t colour, const cBmodTransform& place = cBmodTransform(),
+                   uint8_t materialIndex = 0);
 
 // A static object over a 5 x 5 grid with three levels of detail at
 // thresholds 0, 100 and 1000: all triangles, then the first half, then the

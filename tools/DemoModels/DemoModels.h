@@ -6,6 +6,7 @@
 #include "BmodWriter/BmodWriter.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace demo_models
 {
@@ -21,4 +22,41 @@ inline constexpr uint32_t kBarrelDamagedColour = 0xFFE0A020;
 inline constexpr uint32_t kBarrelDestroyedColour = 0xFFB01818;
 inline constexpr float kBarrelHalfSize = 2.0f;
 cBmodFile Barrel();
+
+// A tree and a bush standing on the origin. Their vertices carry no blend
+// weights: the plant loader ramps them from the foot (fixed) to the top
+// (swaying). Plants are drawn by the blending shader, which takes their
+// colour from their textures (bark and leaves, one colour each) through
+// the plant material.
+inline constexpr const char* kTreeFile = "models/tree.bmod";
+inline constexpr const char* kBushFile = "models/bush.bmod";
+inline constexpr const char* kBarkTexture = "bark.tga";
+inline constexpr const char* kLeavesTexture = "leaves.tga";
+inline constexpr const char* kPlantMaterial = "grass.mat";
+inline constexpr uint32_t kTrunkColour = 0xFF6B4423;
+inline constexpr uint32_t kCrownColour = 0xFF46732D;
+inline constexpr float kTreeHeight = 14.0f;
+cBmodFile Tree();
+cBmodFile Bush();
+// A square 32-bit TGA of side `side` in one colour (ARGB).
+std::vector<uint8_t> SolidTga(uint32_t argb, int side);
+
+// A wooden pole with the wire node "Wire" near its top.
+inline constexpr const char* kPoleFile = "models/pole.bmod";
+inline constexpr const char* kWireNode = "Wire";
+inline constexpr float kPoleWireHeight = 9.5f;
+cBmodFile Pole();
+
+// A house with the wire node "Wire" on its roof and a door that swings
+// open in the key-framed section "Open".
+inline constexpr const char* kHouseFile = "models/house.bmod";
+inline constexpr const char* kDoorSection = "Open";
+cBmodFile House();
+
+// A white marker (a staff with a pennant), drawn with the marker material:
+// its vertex colour times the tint the waypoints and flags that show it set.
+inline constexpr const char* kMarkerFile = "models/marker.bmod";
+inline constexpr const char* kMarkerMaterial = "marker.mat";
+inline constexpr float kPennantHeight = 3.4f;
+cBmodFile Marker();
 } // namespace demo_models

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <utility>
 
 int main(int argc, char** argv)
 {
@@ -17,7 +19,20 @@ int main(int argc, char** argv)
     {
         const std::filesystem::path data = argv[1];
         std::filesystem::create_directories(data / "models");
-        demo_models::Barrel().Save(data / demo_models::kBarrelFile);
+        using namespace demo_models;
+        const std::pair<const char*, cBmodFile (*)()> models[] = {
+            {kBarrelFile, Barrel}, {kTreeFile, Tree}, {kBushFile, Bush},
+            {kPoleFile, Pole},     {kHouseFile, House}, {kMarkerFile, Marker},
+        };
+        for (const auto& [file, make] : models)
+            make().Save(data / file);
+        constexpr int kTextureSide = 8;
+        for (const auto& [file, colour] : {std::pair{kBarkTexture, kTrunkColour}, std::pair{kLeavesTexture, kCrownColour}})
+        {
+            const std::vector<uint8_t> tga = SolidTga(colour, kTextureSide);
+            std::ofstream(data / "models" / file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
+        }
     }
     catch (const std::exception& error)
     {

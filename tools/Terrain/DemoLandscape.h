@@ -35,13 +35,16 @@ inline constexpr float kMeadowWidth = 40.0f, kMeadowHeight = 24.0f;
 inline constexpr float kPondX = 120.0f, kPondY = 138.0f, kPondZ = 1.0f;
 inline constexpr float kPondHalf = 8.0f;
 
+// Where the valley (and the stream in it) winds: its middle's y at x.
+inline float ValleyLineY(float x) { return 128.0f + 40.0f * std::sin(x / 45.0f); }
+
 // Ground height in world units: rolling hills cut by a valley winding along x.
 inline float Height(float x, float y)
 {
     const NoiseOctaves octaves{5, 0.5f};
     const float hills = 6.0f + 30.0f * (0.5f + 0.5f * ValueNoiseOctavesCosine(x / 48.0f + kSeedOffset,
                                                                               y / 48.0f + kSeedOffset, octaves));
-    const float valleyLine = 128.0f + 40.0f * std::sin(x / 45.0f);
+    const float valleyLine = ValleyLineY(x);
     const float distance = (y - valleyLine) / 22.0f;
     return std::max(0.5f, hills - 24.0f * std::exp(-distance * distance));
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -182,15 +183,68 @@ std::string WorldText()
            "}\n}\n";
 }
 
-// The valley's nature: the meadow on the slope, the pond in the marsh.
+std::string Vector3Text(float x, float y, float z)
+{
+    return std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z);
+}
+
+// An entity `name` of `prototype` standing on the ground at (x, y), with
+// `extra` lines of its own.
+std::string Placed(const std::string& name, const std::string& prototype, float x, float y,
+                   const std::string& extra = "")
+{
+    return "[" + name + " / " + prototype + "]\n{\nPos = \"" + Vector3Text(x, y, Height(x, y)) + "\"\n" + extra +
+           "}\n";
+}
+
+// The wiring section of a structure: one wire from its node to each named
+// structure's node.
+std::string Wiring(const std::vector<std::string>& ends)
+{
+    std::string text = "[Wiring : cWiring]\n{\n[Wires *]\n{\n";
+    for (const std::string& end : ends)
+        text += "[: cWire]\n{\nStartingNode = Wire\nEndingEntity = " + end +
+                "\nEndingNode = Wire\nColor = \"32,32,32,255\"\nWidth = 0.15\n}\n";
+    return text + "}\n}\n";
+}
+
+// The village on the hills south of the valley, where the camera looks first: a wired house, its poles,
+// a shed whose door opens, trees and bushes, the smoke of the chimney and
+// a signal post; the two sides' flags at the valley's ends, waypoints,
+// river points along the stream, a music area and a beacon.
+std::string VillageText()
+{
+    std::string text = Placed("House1", "House", 160, 223, Wiring({"Pole1"})) +
+                       Placed("Pole1", "Pole", 174, 226, Wiring({"Pole2"})) + Placed("Pole2", "Pole", 188, 229) +
+                       Placed("Shed1", "Shed", 146, 219);
+    const float trees[][2] = {{120, 225}, {126, 217}, {134, 211}, {156, 209}, {170, 213}, {182, 217}};
+    for (size_t i = 0; i < std::size(trees); ++i)
+        text += Placed("Tree" + std::to_string(i + 1), "Tree", trees[i][0], trees[i][1]);
+    const float bushes[][2] = {{140, 227}, {152, 229}, {178, 221}};
+    for (size_t i = 0; i < std::size(bushes); ++i)
+        text += Placed("Bush" + std::to_string(i + 1), "Bush", bushes[i][0], bushes[i][1],
+                       "BendingStrengthMultiplier = 1.5\n");
+    text += "[Smoke1 / Smoke]\n{\nPos = \"" + Vector3Text(163, 221, Height(160, 223) + 9) + "\"\n}\n";
+    text += Placed("Signal1", "Signal", 194, 225) + Placed("HQFlag1", "HQFlag1", 24, 60) +
+            Placed("HQFlag2", "HQFlag2", 232, 200) + Placed("Waypoint1", "Waypoint", 110, 233) +
+            Placed("Waypoint2", "Waypoint", 200, 235) + Placed("Panicpoint1", "Panicpoint", 150, 201) +
+            Placed("MusicArea1", "MusicArea", 160, 225, "Activated = 1\nRunOnce = 1\n") + Placed("FOWBeacon1", "FOWBeacon", 170, 221);
+    // The stream runs along the valley's line.
+    for (int i = 0; i < 6; ++i)
+    {
+        const float x = 90.0f + 16.0f * float(i);
+        text += "[Riverpoint" + std::to_string(i + 1) + " / Riverpoint]\n{\nPos = \"" +
+                Vector3Text(x, ValleyLineY(x), 0.5f) + "\"\n}\n";
+    }
+    return text;
+}
+
+// The valley's nature (the meadow on the slope, the pond in the marsh) and the village.
 std::string EntityText()
 {
-    const auto vector = [](float x, float y, float z) {
-        return std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z);
-    };
-    return "[Meadow1 / Meadow]\n{\nPos = \"" + vector(kMeadowX, kMeadowY, Height(kMeadowX, kMeadowY)) +
+    return "[Meadow1 / Meadow]\n{\nPos = \"" + Vector3Text(kMeadowX, kMeadowY, Height(kMeadowX, kMeadowY)) +
            "\"\nWidth = " + std::to_string(kMeadowWidth) + "\nHeight = " + std::to_string(kMeadowHeight) +
-           "\n}\n[Pond1 / Pond]\n{\nPos = \"" + vector(kPondX, kPondY, kPondZ) + "\"\n}\n";
+           "\n}\n[Pond1 / Pond]\n{\nPos = \"" + Vector3Text(kPondX, kPondY, kPondZ) + "\"\n}\n" + VillageText();
 }
 
 void WriteLevel(const std::vector<float>& h, const std::vector<uint8_t>& types)

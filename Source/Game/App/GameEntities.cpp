@@ -22,10 +22,14 @@
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/EffectTransform.h"
 #include "Game/Entities/Entity.h"
+#include "Game/Entities/FOWBeacon.h"
+#include "Game/Entities/MusicArea.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadTable.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Entities/Waypoint.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -54,6 +58,14 @@ cClass* cGameEntities::GetKindClass(eEntityKind kind) const
         return cOwnedEntity::GetStaticClass();
     case eEntityKind::eSquad:
         return cSquad::GetStaticClass();
+    case eEntityKind::eWaypoint:
+        return cWaypoint::GetStaticClass();
+    case eEntityKind::eHQFlag:
+        return cHQFlag::GetStaticClass();
+    case eEntityKind::eMusicArea:
+        return cMusicArea::GetStaticClass();
+    case eEntityKind::eFOWBeacon:
+        return cFOWBeacon::GetStaticClass();
     default:
         return cStandInEntities::GetKindClass(kind);
     }
@@ -149,7 +161,10 @@ bool cGameEntities::IsAlive(const cNamedObject& object) const
 
 int cGameEntities::GetSide(const cNamedObject& object) const
 {
-    const cOwnedEntity* owned = ObjectCast<cOwnedEntity>(const_cast<cNamedObject*>(&object));
+    auto* entity = const_cast<cNamedObject*>(&object);
+    if (const cHQFlag* flag = ObjectCast<cHQFlag>(entity))
+        return flag->GetOwner();
+    const cOwnedEntity* owned = ObjectCast<cOwnedEntity>(entity);
     return owned ? owned->GetOwner() : 0;
 }
 
@@ -474,6 +489,70 @@ bool cGameEntities::ShowsNameLabels() const
 {
     const cGame* game = cGame::Existing();
     return game && game->GetNameLabels();
+}
+
+cEntity* cGameEntities::FindWorldEntity(const CString& name) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? ObjectCast<cEntity>(world->FindEntityByName(name)) : nullptr;
+}
+
+cEntity* cGameEntities::FindWorldEntityByID(uint32_t id) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? ObjectCast<cEntity>(world->GetEntities().FindByID(id)) : nullptr;
+}
+
+void cGameEntities::GetWorldEntities(tArray<cEntity*>& entities) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    if (!world)
+        return;
+    const cRootEntityCollection& root = world->GetEntities();
+    for (int i = 0; i < root.GetCount(); ++i)
+        if (cEntity* entity = ObjectCast<cEntity>(root.GetAt(i)))
+            entities.Add(entity);
+}
+
+float cGameEntities::GetWorldDiagonal() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? std::hypot(world->GetWidth(), world->GetLength()) : 0.0f;
+}
+
+bool cGameEntities::IsMusicSetActive(const CString& set) const
+{
+    const cGame* game = cGame::Existing();
+    return game && game->GetSubsystems().IsMusicSetActive(set);
+}
+
+bool cGameEntities::ChangeMusicSet(const CString& set, int style, int song)
+{
+    const cGame* game = cGame::Existing();
+    return game && game->GetSubsystems().ChangeMusicSet(set, style, song);
+}
+
+void cGameEntities::CheckMusicArea(cNamedObject& area, const tVec3<float>& position)
+{
+    if (cMusicArea* music = ObjectCast<cMusicArea>(&area))
+        music->Check(position.x, position.y, position.z);
+}
+
+bool cGameEntities::ShowsWaypoints() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world && world->GetShowWaypoints();
+}
+
+void cGameEntities::GetWaypoints(tArray<cEntity*>& waypoints) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    if (!world)
+        return;
+    const cWaypointCollection& collection = world->GetEntities().GetWaypoints();
+    for (int i = 0; i < collection.GetCount(); ++i)
+        if (cEntity* entity = ObjectCast<cEntity>(collection.GetAt(i)))
+            waypoints.Add(entity);
 }
 
 cCamera* cGameEntities::GetCamera() const

@@ -114,6 +114,16 @@ public:
     // selection, and the game's drawing of a label.
     bool ShowsNameLabels() const override;
     cCamera* GetCamera() const override;
+    bool ShowsWaypoints() const override;
+    // A music area's presence test.
+    void CheckMusicArea(cNamedObject& area, const tVec3<float>& position) override;
+    bool IsMusicSetActive(const CString& set) const override;
+    cEntity* FindWorldEntity(const CString& name) const override;
+    cEntity* FindWorldEntityByID(uint32_t id) const override;
+    float GetWorldDiagonal() const override;
+    void GetWorldEntities(tArray<cEntity*>& entities) const override;
+    bool ChangeMusicSet(const CString& set, int style, int song) override;
+    void GetWaypoints(tArray<cEntity*>& waypoints) const override;
     bool IsSelected(const cEntity& entity) const override;
     void DrawLabel(cEntity& entity, const cEntityLabel& label) override;
 

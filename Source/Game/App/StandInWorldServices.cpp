@@ -21,9 +21,20 @@
 
 IMPLEMENT_CLASS(cWorldCameraController);
 IMPLEMENT_CLASS(cWorldFogOfWar);
-IMPLEMENT_CLASS(cWorldPlantBender);
 IMPLEMENT_CLASS(cStandInFogOfWar);
-IMPLEMENT_CLASS(cStandInPlantBender);
+
+cPlantBender::cSources PlantBenderSources(cWorld& world)
+{
+    cPlantBender::cSources sources;
+    sources.isSwaying = [] {
+        const cGame* game = cGame::Existing();
+        return game && game->GetState() == cGame::ePlay && !game->IsPaused() && !game->GetCoversShown();
+    };
+    sources.scene = [&world] { return world.GetScene(); };
+    sources.worldArea = [&world] { return cPlantBender::tBendArea{0, 0, world.GetWidth(), world.GetLength()}; };
+    sources.findOwner = [&world](const void* model) { return world.GetEntities().FindByModel(model); };
+    return sources;
+}
 
 void WriteEmptySideFile(const CString& fileName)
 {
@@ -128,7 +139,10 @@ cWorldTerrainShader* cStandInWorldServices::CreateTerrainShader(const cRootEntit
     return new cTerrainShader(entities);
 }
 
-cWorldPlantBender* cStandInWorldServices::CreatePlantBender() { return new cStandInPlantBender; }
+cWorldPlantBender* cStandInWorldServices::CreatePlantBender(cWorld& world)
+{
+    return new cPlantBender(PlantBenderSources(world));
+}
 
 std::unique_ptr<cPFPath> cStandInPathFinder::FindPath(cUnit&, bool, float, float) { return nullptr; }
 

@@ -10,6 +10,7 @@
 
 #include "Common/Scene/Camera.h"
 #include "Game/App/WorldServices.h"
+#include "Game/Terrain/PlantBender.h"
 
 #include <vector>
 
@@ -46,11 +47,6 @@ public:
     void SetupForPlay() override { ++playCount; }
 
     int initCount = 0, playCount = 0;
-};
-
-class cStandInPlantBender : public cWorldPlantBender
-{
-    DECLARE_CLASS(cStandInPlantBender, cWorldPlantBender);
 };
 
 class cStandInTerrainMaps : public cWorldTerrainMaps
@@ -157,7 +153,7 @@ public:
     std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float detail) override;
     cWorldFogOfWar* CreateFogOfWar() override;
     cWorldTerrainShader* CreateTerrainShader(const cRootEntityCollection& entities) override;
-    cWorldPlantBender* CreatePlantBender() override;
+    cWorldPlantBender* CreatePlantBender(cWorld& world) override;
     std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) override;
     std::unique_ptr<cWorldPart> CreateSightServer() override;
     std::unique_ptr<cWorldPart> CreateSoundEventQueue() override;
@@ -172,6 +168,10 @@ public:
 private:
     cStandInEntities m_Entities;
 };
+
+// The running world as the plant bender reads it: plants sway while a
+// level is in play, neither paused nor under its covers.
+cPlantBender::cSources PlantBenderSources(cWorld& world);
 
 // The stand-in form of a side file its owner writes: an empty file (an
 // existing one kept as its ".back" copy). Reading one only requires it to

@@ -334,7 +334,7 @@ void cWorld::CreateMaps()
     PrintToConsole("Create TerrainShader");
     m_TerrainShader.reset(m_Services.CreateTerrainShader(*m_Entities));
     PrintToConsole("Create PlantBlender");
-    m_PlantBender.reset(m_Services.CreatePlantBender());
+    m_PlantBender.reset(m_Services.CreatePlantBender(*this));
 }
 
 void cWorld::CreateUtils()

@@ -373,7 +373,7 @@ public:
     virtual cWorldFogOfWar* CreateFogOfWar() = 0;
     // The terrain shader of the world's entities.
     virtual cWorldTerrainShader* CreateTerrainShader(const cRootEntityCollection& entities) = 0;
-    virtual cWorldPlantBender* CreatePlantBender() = 0;
+    virtual cWorldPlantBender* CreatePlantBender(cWorld& world) = 0;
     virtual std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) = 0;
     virtual std::unique_ptr<cWorldPart> CreateSightServer() = 0;
     virtual std::unique_ptr<cWorldPart> CreateSoundEventQueue() = 0;

@@ -382,7 +382,11 @@ void cEntity::LoadModel(const CString& fileName)
     const bool isStatic = m_Props && m_Props->GetStatic();
     cBMODLoaderStream streamLoader;
     cBMODLoader plainLoader;
-    cBMODLoader& loader = isStatic ? streamLoader : plainLoader;
+    LoadModelWith(isStatic ? static_cast<cBMODLoader&>(streamLoader) : plainLoader, fileName);
+}
+
+void cEntity::LoadModelWith(cBMODLoader& loader, const CString& fileName)
+{
     m_Model = loader.Load(cDynamicModel::GetTag(), fileName, kLoadUnused, kLoadSetting, kLoadBufferUsage);
 }
 
@@ -445,11 +449,16 @@ void cEntity::CreateEffectServer()
 
 void cEntity::UpdateEffectTransform()
 {
+    PublishEffectTransform(kPosTransform);
+}
+
+void cEntity::PublishEffectTransform(const CString& name)
+{
     if (!m_EffectServer)
         return;
     Matrix4 rotation = m_Model ? m_Model->GetWorldMatrix() : IdentityMatrix4;
     rotation.m[3][0] = rotation.m[3][1] = rotation.m[3][2] = 0.0f;
-    GetEntityHost().SetEffectTransform(*m_EffectServer, kPosTransform, m_Pos, &rotation.m[0][0]);
+    GetEntityHost().SetEffectTransform(*m_EffectServer, name, m_Pos, &rotation.m[0][0]);
 }
 
 void cEntity::StartEffect(const CString& name)

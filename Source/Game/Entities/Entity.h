@@ -26,6 +26,7 @@
 #include <cstdint>
 
 class c3dNode;
+class cBMODLoader;
 class cEffectServer;
 class cProperty;
 class cEntityEffects;
@@ -192,6 +193,13 @@ protected:
     // The position alone, without the model, effect transform or anything
     // that follows the entity.
     void StorePos(const tVec3<float>& pos) { m_Pos = pos; }
+    // In play with the fog of war on, the ground under the entity was never explored.
+    bool IsOnUnexploredGround() const;
+    // The transform of that name on the effect server (made when missing)
+    // at the entity's position and the model's rotation; nothing without a server.
+    void PublishEffectTransform(const CString& name);
+    // The entity's model: the file read by `loader` as a dynamic model.
+    void LoadModelWith(cBMODLoader& loader, const CString& fileName);
     // The shade of the node's meshes in child order, each mesh after its
     // own children. Reading expects the bytes to be there (ReadShade checks
     // them first).
@@ -205,7 +213,6 @@ protected:
 private:
     void DeleteModel();
     void ApplyLightingRule();
-    bool IsOnUnexploredGround() const;
     bool HoldsTriggerEvent(const cTriggerEvent* event) const;
 
     tArray<cTriggerEvent*> m_TriggerEvents; // owned

@@ -134,6 +134,15 @@ private:
     bool m_VertexColorShade = true;
 };
 
+// Whether giving `given` as EffectName replaces another named template, so
+// that an effect chosen from the old one no longer applies. A first name
+// replaces nothing: an effect read before EffectName (from a prototype)
+// survives it.
+inline bool ReplacesEffectTemplate(const CString& held, const CString& given)
+{
+    return !held.IsEmpty() && held != given;
+}
+
 class cEntityEffects : public cEntityCompanion
 {
     DECLARE_CLASS(cEntityEffects, cEntityCompanion);

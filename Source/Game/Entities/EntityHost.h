@@ -160,6 +160,21 @@ public:
     // the selection, and the drawing (box, label rectangle, text).
     virtual bool ShowsNameLabels() const { return false; }
     virtual cCamera* GetCamera() const { return nullptr; }
+    // The world's ShowWaypoints switch, and its waypoint collection (markers
+    // of every kind) in the collection's order.
+    virtual bool ShowsWaypoints() const { return false; }
+    virtual void GetWaypoints(tArray<cEntity*>&) const {}
+    // The music: whether a set plays or is queued, and a switch to a set
+    // (true when the music switched).
+    virtual bool IsMusicSetActive(const CString&) const { return false; }
+    // The running world's entity of that name or identifier (null when
+    // there is none), and the diagonal of its ground (0 without a world).
+    virtual cEntity* FindWorldEntity(const CString&) const { return nullptr; }
+    virtual cEntity* FindWorldEntityByID(uint32_t) const { return nullptr; }
+    virtual float GetWorldDiagonal() const { return 0.0f; }
+    // The running world's entities in its root collection's order.
+    virtual void GetWorldEntities(tArray<cEntity*>&) const {}
+    virtual bool ChangeMusicSet(const CString&, int /*style*/, int /*song*/) { return false; }
     virtual bool IsSelected(const cEntity&) const { return false; }
     virtual void DrawLabel(cEntity&, const cEntityLabel&) {}
 };

@@ -375,3 +375,31 @@ TEST_F(WorldFilesTest, LoadingReplacesTheWorldResumesAndRemembersTheLevel)
     }
     unsetenv("XDG_CONFIG_HOME");
 }
+
+TEST_F(WorldFilesTest, ThePlantBenderReadsFromTheWorldFileWhereTheOldEmptySectionStillLoads)
+{
+    FilledWorld().SaveLevel("levels/arena.level");
+    std::string text = test.tree.Read("levels/arena.world");
+    const size_t start = text.find("[PlantBender : cPlantBender]");
+    ASSERT_NE(start, std::string::npos) << text;
+    const size_t end = text.find('}', start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_NE(text.substr(start, end - start).find("WindFrequency"), std::string::npos) << text;
+    // Levels written before the bender existed hold an empty section of another class.
+    text.replace(start, end + 1 - start, "[PlantBender : cStandInPlantBender]\r\n{\r\n}");
+    test.tree.Write("levels/arena.world", text);
+    LoadLevel("levels/arena.level");
+    auto* bender = dynamic_cast<cPlantBender*>(test.World().GetPlantBender());
+    ASSERT_NE(bender, nullptr);
+    EXPECT_EQ(bender->GetWindFrequency(), 12.0f);
+    EXPECT_EQ(bender->GetTable().GetCount(), 2000);
+
+    bender->SetWindFrequency(6);
+    bender->SetTableLength(500);
+    test.World().SaveLevel("levels/arena.level");
+    LoadLevel("levels/arena.level");
+    bender = dynamic_cast<cPlantBender*>(test.World().GetPlantBender());
+    ASSERT_NE(bender, nullptr);
+    EXPECT_EQ(bender->GetWindFrequency(), 6.0f);
+    EXPECT_EQ(bender->GetTable().GetCount(), 500);
+}

@@ -261,9 +261,9 @@ cWorldTerrainShader* cWorldTestServices::CreateTerrainShader(const cRootEntityCo
     return new tNoted<cTerrainShader>(m_Parts, "terrain shader", entities);
 }
 
-cWorldPlantBender* cWorldTestServices::CreatePlantBender()
+cWorldPlantBender* cWorldTestServices::CreatePlantBender(cWorld& world)
 {
-    return new tNoted<cStandInPlantBender>(m_Parts, "plant bender");
+    return new tNoted<cPlantBender>(m_Parts, "plant bender", PlantBenderSources(world));
 }
 
 std::unique_ptr<cWorldPathFinder> cWorldTestServices::CreatePathFinder(cWorld&)

@@ -363,7 +363,7 @@ public:
     std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float detail) override;
     cWorldFogOfWar* CreateFogOfWar() override;
     cWorldTerrainShader* CreateTerrainShader(const cRootEntityCollection& entities) override;
-    cWorldPlantBender* CreatePlantBender() override;
+    cWorldPlantBender* CreatePlantBender(cWorld& world) override;
     std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) override;
     std::unique_ptr<cWorldPart> CreateSightServer() override;
     std::unique_ptr<cWorldPart> CreateSoundEventQueue() override;

@@ -100,6 +100,7 @@ TEST_F(BundledEffects, EveryTemplateTheGameNamesIsThereAndTheChainsRaiseNoWarnin
         {"Rifle", {"Shot"}},      {"MachineGun", {"Shot"}}, {"RocketLauncher", {"Shot", "Hit"}},
         {"Mortar", {"Shot", "Hit"}}, {"Claymore", {"Place"}}, {"Soldier", {"Hit", "Destroyed"}},
         {"Vehicle", {"Hit", "Destroyed"}}, {"Building", {"Hit", "Destroyed"}}, {"Water", {"Flow"}},
+        {"Smoke", {"Smoke"}},     {"Signal", {"Flare"}},
     };
     for (const auto& [server, effects] : expected)
     {

@@ -2,7 +2,10 @@
 // taken as the weapon table (loaded, saved
 // and loaded again) and as a level's entity file whose unit sections are
 // read into units that fire each of their weapons with the table, take a
-// hit and end. A table or a unit may be refused with a cException; nothing
+// hit and end; its sections of structures (with their wires), animated
+// entities, plants, markers (waypoints, flags, river points, music areas,
+// beacons, effect players) and particle entities are read, initialised,
+// activated, stepped and ended. A table or a unit may be refused with a cException; nothing
 // may crash, loop without end or grow without bound.
 #pragma once
 
@@ -13,8 +16,13 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/StringUtils.h"
+#include "Game/Entities/AnimatedEntity.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/ParticleEntity.h"
+#include "Game/Entities/Structure.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Entities/Vegetable.h"
+#include "Game/Entities/Waypoint.h"
 #include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponTypeCollection.h"
 #include "Platform/Framework/MessageBox.h"
@@ -56,14 +64,41 @@ inline bool TableHolds(cFuzzHost& host)
     return again.GetRowCount() == host.table->GetRowCount();
 }
 
-// The class a section names ("Name : cClass"), when it is a unit's.
-inline bool NamesAUnit(const cIASection& section)
+// Whether the class a section names ("Name : cClass") is one read here.
+inline bool NamesAnExercisedClass(const cIASection& section)
 {
     const CString name = section.GetName();
     const int colon = name.Find(':');
     cClass* metaclass = nullptr;
-    return colon >= 0 && GetClassRegistry()->Lookup(Trim(name.Mid(colon + 1)), metaclass) &&
-           cClass::IsDerivedFrom(cUnit::GetStaticClass(), metaclass);
+    if (colon < 0 || !GetClassRegistry()->Lookup(Trim(name.Mid(colon + 1)), metaclass))
+        return false;
+    for (cClass* base : {cUnit::GetStaticClass(), cStructure::GetStaticClass(), cAnimatedEntity::GetStaticClass(),
+                         cVegetable::GetStaticClass(), cWaypoint::GetStaticClass(), cParticleEntity::GetStaticClass()})
+        if (cClass::IsDerivedFrom(base, metaclass))
+            return true;
+    return false;
+}
+
+// Any other entity read from the file is placed, started, stepped and stopped.
+inline void Exercise(cEntity& entity)
+{
+    entity.Reinit();
+    entity.Activate();
+    if (auto* plant = ObjectCast<cVegetable>(&entity))
+    {
+        plant->UpdateBendMetrics();
+        plant->RefreshBendRest();
+    }
+    if (auto* animated = ObjectCast<cAnimatedEntity>(&entity))
+        for (int i = 0; i < 3; ++i)
+            animated->PlayAnimation("Open");
+    if (auto* particles = ObjectCast<cParticleEntity>(&entity))
+        for (int i = 0; i < 30; ++i)
+            particles->OnExpire(0);
+    const tVec3<float> at = entity.GetPos();
+    tArray<cRiverpoint::tNearPoint> near;
+    cRiverpoint::FindNearest(at.x, at.y, at.z, near);
+    entity.Deactivate();
 }
 
 // A unit read from the file fires every weapon at a point and at itself.
@@ -88,7 +123,7 @@ inline void ReadUnits(const cInfAnalyzer& document)
     for (int i = 0; i < root->GetSectionCount(); ++i)
     {
         const cIASection* section = root->GetSectionAt(i);
-        if (!NamesAUnit(*section))
+        if (!NamesAnExercisedClass(*section))
             continue;
         cSerializeContext context{&serializer, root->GetSectionAt(i), false};
         cObject* object = nullptr;
@@ -104,6 +139,11 @@ inline void ReadUnits(const cInfAnalyzer& document)
         {
             Exercise(*unit);
             unit->Destruct();
+        }
+        else if (cEntity* entity = ObjectCast<cEntity>(object))
+        {
+            Exercise(*entity);
+            entity->Destruct();
         }
         else if (object)
             object->Destruct();

@@ -3,6 +3,7 @@
 #include "Common/Scene/Models/BmodFormat.h"
 #include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
 #include "Common/Scene/Models/Meshes/Bounds.h"
+#include "Common/Scene/Models/ModelKinds.h"
 #include "Platform/Direct3D/D3D8Types.h"
 
 #include <algorithm>
@@ -94,6 +95,8 @@ void cBMODLoaderPlant::ReadChunks(int64_t end)
 {
     cBMODLoader::ReadChunks(end);
     Bones().InsertAt(0, cBoneRecord{0, IdentityMatrix4}, true);
+    if (Definition().IsKindOf(cBaseDynamicModel::GetTag()))
+        static_cast<cBaseDynamicModel&>(Definition()).MarkBendBone();
 }
 
 void cBMODLoaderPlant::ReadStaticObject(cBaseManager3dRoot& parent, int64_t end)

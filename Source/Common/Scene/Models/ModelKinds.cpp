@@ -37,10 +37,12 @@ void cDynamicModel::InitFromBase(cBase3dRoot* definition)
     cBase3dRoot* model = GetDefinition();
     if (!model || !model->IsKindOf(cBaseDynamicModel::GetTag()))
         return;
+    const auto& dynamic = static_cast<const cBaseDynamicModel&>(*model);
     tArray<cBoneReference> bones;
-    for (const cBoneRecord& record : static_cast<cBaseDynamicModel*>(model)->GetBones())
+    for (const cBoneRecord& record : dynamic.GetBones())
         bones.Add({nullptr, record.node, record.offset});
     BindBones(bones);
+    m_BendCount = dynamic.GetBendBoneCount() > 0 && m_Bones.count > 0 ? 1 : 0;
 }
 
 void cDynamicModel::BindBones(const tArray<cBoneReference>& bones)

@@ -35,9 +35,14 @@ public:
 
     void AddBone(const cBoneRecord& bone) { m_Bones.Add(bone); }
     const tArray<cBoneRecord>& GetBones() const { return m_Bones; }
+    // A plant's definition: its first bone is the bend bone, which the
+    // bend record of each of its models drives.
+    void MarkBendBone() { m_BendBoneCount = 1; }
+    int GetBendBoneCount() const { return m_BendBoneCount; }
 
 private:
     tArray<cBoneRecord> m_Bones;
+    int m_BendBoneCount = 0;
 };
 
 // What every model kind supplies: its definition kind, its Delete, its

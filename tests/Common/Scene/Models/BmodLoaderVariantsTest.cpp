@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -191,6 +192,14 @@ TEST_F(BmodLoaderVariants, EveryReaderKeepsItsOwnModelOfAFileAndAFailureKeepsNon
     EXPECT_TRUE(cached[0] && cached[1] && cached[2]);
     EXPECT_TRUE(cached[0] != cached[1] && cached[1] != cached[2] && cached[0] != cached[2]);
     EXPECT_EQ(base.FindModel(key + cBMODLoaderPlant::kCacheSuffix), cached[1]);
+    // Only the plant's models carry a bend record, over their first bone.
+    for (const auto& [model, bends] : {std::pair{plain.get(), 0}, std::pair{plant.get(), 1}, std::pair{still.get(), 0}})
+    {
+        ASSERT_TRUE(model->IsKindOf(cDynamicModel::GetTag()));
+        EXPECT_EQ(static_cast<cDynamicModel*>(model)->GetBendCount(), bends);
+    }
+    auto& plantModel = static_cast<cDynamicModel&>(*plant);
+    EXPECT_EQ(&plantModel.GetBendTransform(), &plantModel.GetBoneReferences()[0].offset);
 
     cBmodFile broken = cBmodWriter().Finish();
     broken.Cut(broken.bytes.size() - 2);

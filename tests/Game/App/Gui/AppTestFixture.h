@@ -14,6 +14,9 @@
 #include "Game/App/Recorder.h"
 #include "Game/App/StartupData.h"
 #include "Game/App/VantrelApp.h"
+#include "Game/App/World.h"
+#include "Game/App/WorldServices.h"
+#include "Common/Scene/Scene.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -194,6 +198,45 @@ protected:
     {
         const int until = (device ? device->frames : 0) + count;
         return PumpUntil([&] { return device && device->frames >= until; });
+    }
+
+    // The ground point (on a 2-unit grid, 8 units inside the edges) seen
+    // nearest the middle of the frame; false when the camera sees no ground.
+    bool GroundAtMiddle(cWorld& world, tVec3<float>& spot) const
+    {
+        cScene* scene = world.GetScene()->GetScene();
+        double best = 1e30;
+        for (float y = 8; y < world.GetLength() - 8; y += 2)
+            for (float x = 8; x < world.GetWidth() - 8; x += 2)
+            {
+                const tVec3<float> ground = {x, y, world.GetHeightServer()->GetHeight(x, y)};
+                const Vec4 p = scene->ProjectToViewport(ground);
+                const double dx = p.x - device->width / 2.0, dy = p.y - device->height / 2.0;
+                if (p.w > 0 && p.z >= 0 && p.z <= 1 && dx * dx + dy * dy < best)
+                {
+                    best = dx * dx + dy * dy;
+                    spot = ground;
+                }
+            }
+        return best < 1e30;
+    }
+
+    // How many pixels of the square of `radius` around the screen point
+    // show the colour (red, green and blue each within `steps`: filtering
+    // and 16-bit back buffers move a drawn colour a little).
+    int CountColourAround(int px, int py, uint32_t argb, int radius, int steps = 12) const
+    {
+        const auto near = [&](DWORD pixel) {
+            for (int shift : {0, 8, 16})
+                if (std::abs(int(pixel >> shift & 0xFF) - int(argb >> shift & 0xFF)) > steps)
+                    return false;
+            return true;
+        };
+        int count = 0;
+        for (int y = py - radius; y <= py + radius; ++y)
+            for (int x = px - radius; x <= px + radius; ++x)
+                count += x >= 0 && y >= 0 && x < device->width && y < device->height && near(device->Pixel(x, y));
+        return count;
     }
 
     cReadBackGraphics* device = nullptr;

@@ -14,35 +14,16 @@
 #include "Game/App/Gui/AppTestFixture.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
-// Filtering and 16-bit back buffers move a drawn colour a little.
-constexpr int kBarrelColourSteps = 12;
 // The pixels around the barrel's centre that are looked at.
 constexpr int kSampleRadius = 3;
-
-bool IsColour(DWORD pixel, uint32_t argb)
-{
-    for (int shift : {0, 8, 16})
-        if (std::abs(int(pixel >> shift & 0xFF) - int(argb >> shift & 0xFF)) > kBarrelColourSteps)
-            return false;
-    return true;
-}
 
 class EditorBarrelTest : public ReadBackAppTest
 {
 protected:
-    // How many of the pixels around the screen point show the colour.
-    int CountAround(int px, int py, uint32_t argb) const
-    {
-        int count = 0;
-        for (int y = py - kSampleRadius; y <= py + kSampleRadius; ++y)
-            for (int x = px - kSampleRadius; x <= px + kSampleRadius; ++x)
-                count += x >= 0 && y >= 0 && x < device->width && y < device->height && IsColour(device->Pixel(x, y), argb);
-        return count;
-    }
+    int CountAround(int px, int py, uint32_t argb) const { return CountColourAround(px, py, argb, kSampleRadius); }
 };
 } // namespace
 
@@ -59,22 +40,8 @@ TEST_F(EditorBarrelTest, ThePlacedBarrelShowsTheVersionOfItsHitPoints)
     cScene* scene = world->GetScene()->GetScene();
     ASSERT_NE(scene, nullptr);
 
-    // The ground point seen nearest the middle of the frame.
     tVec3<float> spot = {};
-    double best = 1e30;
-    for (float y = 8; y < world->GetLength() - 8; y += 2)
-        for (float x = 8; x < world->GetWidth() - 8; x += 2)
-        {
-            const tVec3<float> ground = {x, y, world->GetHeightServer()->GetHeight(x, y)};
-            const Vec4 p = scene->ProjectToViewport(ground);
-            const double dx = p.x - device->width / 2.0, dy = p.y - device->height / 2.0;
-            if (p.w > 0 && p.z >= 0 && p.z <= 1 && dx * dx + dy * dy < best)
-            {
-                best = dx * dx + dy * dy;
-                spot = ground;
-            }
-        }
-    ASSERT_LT(best, 1e30) << "the camera sees the ground";
+    ASSERT_TRUE(GroundAtMiddle(*world, spot)) << "the camera sees the ground";
 
     cEntity* prototype = ObjectCast<cEntity>(game->GetPrototypes()->Get("Barrel"));
     ASSERT_NE(prototype, nullptr);

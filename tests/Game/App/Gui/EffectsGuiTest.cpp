@@ -246,7 +246,7 @@ TEST_F(EffectsGuiTest, TheEditorsListOfEffectServersShowsTheBundledTemplates)
     OpenDemoInEditorForm();
     const std::string listed = cEffectServersEnum().GetText().GetString();
     for (const char* name : {"Rifle", "MachineGun", "RocketLauncher", "Mortar", "Claymore", "Soldier", "Vehicle",
-                             "Building", "Water"})
+                             "Building", "Water", "Smoke", "Signal"})
         EXPECT_NE(listed.find(std::string("|") + name + "|"), std::string::npos) << listed;
-    EXPECT_EQ(std::count(listed.begin(), listed.end(), '|'), 10) << listed;
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '|'), 12) << listed;
 }

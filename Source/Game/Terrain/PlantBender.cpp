@@ -1,0 +1,246 @@
+#include "Game/Terrain/PlantBender.h"
+
+#include "Common/Math/ClampToInt.h"
+#include "Common/Reflection/Class.h"
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/Models/ModelKinds.h"
+#include "Common/System/LogChannel.h"
+#include "Common/System/Random.h"
+#include "Common/System/Time.h"
+#include "Common/System/TimerServer.h"
+#include "Game/Entities/Vegetable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+// The world's reflected part, whose one kind this is.
+IMPLEMENT_CLASS(cWorldPlantBender);
+IMPLEMENT_CLASS(cPlantBender);
+
+namespace
+{
+constexpr double kBenderTwoPi = 6.283185307179586;
+// Each pass: gusts 1.7 times as frequent, a third as strong.
+constexpr float kPassFrequencyGrowth = 1.7f;
+constexpr float kPassAmplitudeDivisor = 3.0f;
+constexpr int kPercent = 100;
+constexpr float kPercentToUnit = 0.01f;
+// The table index: x measured from this line, 40 ms of lag per unit, one
+// entry per 20 ms.
+constexpr double kLagOrigin = 10000.0;
+constexpr double kLagPerUnit = 40.0;
+constexpr int64_t kMsPerEntry = 20;
+constexpr float kStiffness = 0.1f;
+constexpr float kWindFeed = 0.0001f;
+
+// `value` truncated toward zero into int64, far values clamped.
+int64_t TruncateBenderIndex(double value)
+{
+    constexpr double kBound = 9.0e18;
+    return int64_t(std::clamp(value, -kBound, kBound));
+}
+
+bool IsFiniteBend(const tVec3<float>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+void RefuseBenderValue(const char* property, double value)
+{
+    WarningLog.Printf("PlantBender: %s %g refused, the previous value kept", property, value);
+}
+} // namespace
+
+cPlantBender::cPlantBender(cSources sources) : m_Sources(std::move(sources))
+{
+    Rebuild();
+    VisualTimerServer.AddTimer(0, this, &cPlantBender::Update);
+}
+
+cPlantBender::~cPlantBender() { VisualTimerServer.RemoveCallbacks(this); }
+
+void cPlantBender::SetWindFrequency(float value)
+{
+    if (!(std::isfinite(value) && value > 0))
+        return RefuseBenderValue("WindFrequency", value);
+    m_WindFrequency = value;
+    Rebuild();
+}
+
+void cPlantBender::SetMinimumAmplitude(float value)
+{
+    m_MinimumAmplitude = value;
+    Rebuild();
+}
+
+void cPlantBender::SetDefaultDamping(float value)
+{
+    m_DefaultDamping = value;
+    Rebuild();
+}
+
+void cPlantBender::SetIterations(int value)
+{
+    if (value < 0 || value > kMaxIterations)
+        return RefuseBenderValue("Iterations", value);
+    m_Iterations = value;
+    Rebuild();
+}
+
+void cPlantBender::SetTableLength(int value)
+{
+    if (value <= 0 || value > kMaxTableLength)
+        return RefuseBenderValue("TableLength", value);
+    m_TableLength = value;
+    Rebuild();
+}
+
+void cPlantBender::SetWindDirection(const tVec3<float>& direction)
+{
+    m_WindDirection = IsFiniteBend(direction) ? Normalize(direction) : tVec3<float>{0, 0, 0};
+    Rebuild();
+}
+
+void cPlantBender::BuildTable(int start, int count)
+{
+    count = std::clamp(count, 0, kMaxTableLength);
+    m_Table.SetCount(count);
+    for (int i = 0; i < count; ++i)
+        m_Table[i] = {0, 0, 0};
+    float divisor = 1.0f;
+    float frequency = m_WindFrequency;
+    const int minimum = SaturateToInt(m_MinimumAmplitude * kPercent);
+    for (int pass = 0; pass < m_Iterations; ++pass, divisor *= kPassAmplitudeDivisor, frequency *= kPassFrequencyGrowth)
+    {
+        const float gust = float(count - start) / frequency;
+        // A gust of no length (a start beyond the table) would never move on.
+        if (!(float(count) > gust) || !(gust > 0))
+            continue;
+        for (int first = 0;;)
+        {
+            // A minimum above 100 is the amplitude itself; the stream moves on all the same.
+            const int u = cRandom::Instance()->Random(cRandom::eNotSynchronized, minimum, kPercent);
+            const float amplitude = (float(u) * kPercentToUnit) * (float(u) * kPercentToUnit);
+            int k = 0;
+            for (; float(k) < gust && first + k < count; ++k)
+            {
+                const float rise = float(1.0 - std::cos(kBenderTwoPi * k / gust)) * 0.5f / divisor;
+                m_Table[first + k] += m_WindDirection * (amplitude * rise);
+            }
+            const int next = first + k;
+            if (!(float(count) > gust + float(next)))
+                break;
+            first = next;
+        }
+    }
+}
+
+int cPlantBender::TableIndex(int32_t tickMs, float x) const
+{
+    if (!std::isfinite(m_Speed) || !std::isfinite(x) || m_TableLength <= 0)
+        return 0;
+    const int64_t lag = TruncateBenderIndex(kLagPerUnit * (kLagOrigin - double(x)));
+    const int64_t step = (int64_t(tickMs) + lag) / kMsPerEntry;
+    const int64_t index = TruncateBenderIndex(double(step) * double(m_Speed)) % m_TableLength;
+    return int(index < 0 ? index + m_TableLength : index);
+}
+
+bool cPlantBender::StepSpring(tBendSpring& spring, float height, float damping, int index) const
+{
+    if (index < 0 || index >= m_Table.GetCount())
+        return false;
+    const tVec3<float> offset = spring.offset + spring.velocity;
+    tVec3<float> velocity = (spring.velocity - offset * (kStiffness / height)) * (damping * m_DefaultDamping);
+    velocity += m_Table[index] * kWindFeed;
+    if (!IsFiniteBend(offset) || !IsFiniteBend(velocity))
+        return false;
+    spring = {offset, velocity};
+    return true;
+}
+
+cPlantBender::tBendArea cPlantBender::ComputeBendArea(cCamera& camera, const tBendArea& world)
+{
+    camera.MakePlanesValid();
+    const tVec3<float> eye = camera.GetEyePosition();
+    // The sides are left, right, top, bottom: adjacent pairs meet at the corners.
+    static constexpr int kCorners[4][2] = {{0, 2}, {2, 1}, {1, 3}, {3, 0}};
+    tVec3<float> forward = {0, 0, 0};
+    for (int i = 0; i < cFustrum::kSidePlaneCount; ++i)
+        forward += camera.GetPlane(i).normal;
+    tBendArea area = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                      std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+    for (const auto& corner : kCorners)
+    {
+        tVec3<float> ray = Cross(camera.GetPlane(corner[0]).normal, camera.GetPlane(corner[1]).normal);
+        if (Dot(ray, forward) < 0)
+            ray = ray * -1.0f;
+        const float t = -eye.z / ray.z;
+        if (!(std::isfinite(t) && t > 0))
+            return world;
+        const tVec3<float> ground = eye + ray * t;
+        area = {std::min(area.minX, ground.x), std::min(area.minY, ground.y), std::max(area.maxX, ground.x),
+                std::max(area.maxY, ground.y)};
+    }
+    return {std::max(area.minX, world.minX), std::max(area.minY, world.minY), std::min(area.maxX, world.maxX),
+            std::min(area.maxY, world.maxY)};
+}
+
+uint32_t cPlantBender::Update(int)
+{
+    const cSources& in = m_Sources;
+    if (!in.isSwaying || !in.isSwaying() || !in.scene || !in.worldArea || !in.findOwner)
+        return 0;
+    cWorldScene* scene = in.scene();
+    cCamera* camera = scene ? scene->GetCamera() : nullptr;
+    if (!camera)
+        return 0;
+    const tBendArea area = ComputeBendArea(*camera, in.worldArea());
+    tArray<const void*> models;
+    scene->CollectModels(area.minX, area.minY, area.maxX, area.maxY, models);
+    const cTime* clock = cTime::Instance();
+    const int32_t tickMs = clock ? clock->tickCount : 0;
+    for (const void* model : models)
+    {
+        cNamedObject* owner = in.findOwner(model);
+        auto* plant = owner && owner->IsA<cVegetable>() ? static_cast<cVegetable*>(owner) : nullptr;
+        if (plant && plant->GetModel() == model)
+            BendPlant(*plant, tickMs);
+    }
+    return 0;
+}
+
+void cPlantBender::BendPlant(cVegetable& plant, int32_t tickMs) const
+{
+    cDynamicModel* model = plant.GetBendModel();
+    const cVegetableProps* kind = plant.GetVegetableProps();
+    const float strength = kind ? kind->GetBendingStrength() : 0.0f;
+    const float height = plant.GetHeight();
+    if (!model || plant.GetHided() || strength == 0 || height == 0)
+        return;
+    tBendSpring spring{plant.GetBendOffset(), plant.GetBendVelocity()};
+    if (!StepSpring(spring, height, kind->GetBendingDamping(), TableIndex(tickMs, model->GetPosition().x)))
+        return;
+    const tVec3<float> bend = spring.offset * (plant.GetBendFactor() * m_Strength * strength);
+    c3dNode& baseNode = model->GetChildNodes().count > 0 ? *model->GetChildNodes()[0] : *model;
+    const Matrix4& base = baseNode.GetWorldMatrix();
+    const tVec3<float> point = tVec3<float>{base.m[3][0], base.m[3][1], base.m[3][2]} + bend;
+    if (!IsFiniteBend(point))
+        return;
+    plant.SetBendOffset(spring.offset);
+    plant.SetBendVelocity(spring.velocity);
+    Matrix4& transform = model->GetBendTransform();
+    transform.m[3][0] = point.x;
+    transform.m[3][1] = point.y;
+    transform.m[3][2] = point.z;
+}
+
+void cPlantBender::DeclareClass(cClass1& c)
+{
+    c.AddProperty("Strength", &cPlantBender::GetStrength, &cPlantBender::SetStrength);
+    c.AddProperty("Speed", &cPlantBender::GetSpeed, &cPlantBender::SetSpeed);
+    c.AddProperty("WindFrequency", &cPlantBender::GetWindFrequency, &cPlantBender::SetWindFrequency);
+    c.AddProperty("MinimumAmplitude", &cPlantBender::GetMinimumAmplitude, &cPlantBender::SetMinimumAmplitude);
+    c.AddProperty("DefaultDamping", &cPlantBender::GetDefaultDamping, &cPlantBender::SetDefaultDamping);
+    c.AddProperty("Iterations", &cPlantBender::GetIterations, &cPlantBender::SetIterations);
+    c.AddProperty("TableLength", &cPlantBender::GetTableLength, &cPlantBender::SetTableLength);
+    c.AddProperty("WindDirection", &cPlantBender::GetWindDirection, &cPlantBender::SetWindDirection);
+}

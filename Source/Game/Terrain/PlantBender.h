@@ -1,0 +1,150 @@
+// cPlantBender: the world's "PlantBender" part, which makes the plants in
+// view sway in the wind.
+//
+// The bender keeps a wind table: whole raised-cosine gusts laid end to end
+// along the wind direction, in Iterations passes, each pass with shorter
+// gusts (the frequency grows by 1.7) and a third of the previous strength.
+// Every frame (visual timer server, slot 0) the plants whose models lie in
+// the camera's ground rectangle step a damped spring (stiffness 0.1 / height)
+// whose velocity is fed by the table entry of the moment; a gust reaches a
+// plant 40 ms later for every unit further along x.
+//
+// The gust amplitudes are drawn from random stream 0 and the bend state is
+// never read by the simulation: what the wind does is local to each peer.
+//
+// Parameters that would make the table build loop for ever or the table
+// index leave the table are refused by their setters with one warning and
+// the old value kept: a WindFrequency or TableLength that is not positive
+// (or not finite), a TableLength above kMaxTableLength, Iterations outside
+// 0 to kMaxIterations.
+//
+// Only the world makes a bender: asking the class registry for one by name
+// throws "cPlantBender cannot be created indirectly.".
+#pragma once
+
+#include "Game/App/WorldServices.h"
+
+#include <cstdint>
+#include <functional>
+
+class cCamera;
+class cVegetable;
+
+class cPlantBender : public cWorldPlantBender
+{
+    DECLARE_CLASS(cPlantBender, cWorldPlantBender);
+
+public:
+    static constexpr float kDefaultStrength = 100.0f;
+    static constexpr float kDefaultSpeed = 1.0f;
+    static constexpr float kDefaultWindFrequency = 12.0f;
+    static constexpr float kDefaultMinimumAmplitude = 0.33f;
+    static constexpr float kDefaultDamping = 0.92f;
+    static constexpr int kDefaultIterations = 3;
+    static constexpr int kDefaultTableLength = 2000;
+    static constexpr int kMaxIterations = 16;
+    static constexpr int kMaxTableLength = 65536;
+
+    // The ground rectangle whose plants are bent this frame.
+    struct tBendArea
+    {
+        float minX, minY, maxX, maxY;
+    };
+
+    // One plant's spring: the displacement of its top and its change per frame.
+    struct tBendSpring
+    {
+        tVec3<float> offset;
+        tVec3<float> velocity;
+    };
+
+    // What the bender reads of the running world each frame; a missing
+    // part bends nothing.
+    struct cSources
+    {
+        // Plants move now: a level running, neither paused nor under its covers.
+        std::function<bool()> isSwaying;
+        // The world's scene: its camera and sector grid.
+        std::function<cWorldScene*()> scene;
+        // The world's ground rectangle.
+        std::function<tBendArea()> worldArea;
+        // The entity that owns a model of the scene, or null.
+        std::function<cNamedObject*(const void* model)> findOwner;
+    };
+
+    // The defaults and their table; Update joins the visual timer server.
+    explicit cPlantBender(cSources sources);
+    // Leaves the visual timer server.
+    ~cPlantBender() override;
+    cPlantBender(const cPlantBender&) = delete;
+    cPlantBender& operator=(const cPlantBender&) = delete;
+
+    virtual float GetStrength() const { return m_Strength; }
+    virtual void SetStrength(float value) { m_Strength = value; }
+    virtual float GetSpeed() const { return m_Speed; }
+    virtual void SetSpeed(float value) { m_Speed = value; }
+    virtual float GetWindFrequency() const { return m_WindFrequency; }
+    virtual void SetWindFrequency(float value);
+    virtual float GetMinimumAmplitude() const { return m_MinimumAmplitude; }
+    virtual void SetMinimumAmplitude(float value);
+    virtual float GetDefaultDamping() const { return m_DefaultDamping; }
+    virtual void SetDefaultDamping(float value);
+    virtual int GetIterations() const { return m_Iterations; }
+    virtual void SetIterations(int value);
+    virtual int GetTableLength() const { return m_TableLength; }
+    virtual void SetTableLength(int value);
+    virtual tVec3<float> GetWindDirection() const { return m_WindDirection; }
+    // Kept at unit length; the zero vector stays zero (a still table).
+    virtual void SetWindDirection(const tVec3<float>& direction);
+
+    // Rebuilds the wind table with `count` entries, the gusts counted from
+    // entry `start`; gusts of a pass longer than the table add nothing.
+    void BuildTable(int start, int count);
+    const tArray<tVec3<float>>& GetTable() const { return m_Table; }
+
+    // The table entry a plant at x reads at the 10-ms tick counter's time
+    // `tickMs`: one entry per 20 ms (times Speed), two entries later per
+    // unit of x. Any tick, x or Speed gives an entry of the table; a Speed
+    // or x that is not a number gives entry 0.
+    int TableIndex(int32_t tickMs, float x) const;
+
+    // One frame of a plant's spring, `damping` being its kind's
+    // BendingDamping: the offset moves by the velocity, is pulled back
+    // with stiffness 0.1 / height, the velocity is damped and fed by the
+    // table entry `index`. A step that would leave a value that is not a
+    // finite number leaves the spring as it was and answers false.
+    bool StepSpring(tBendSpring& spring, float height, float damping, int index) const;
+
+    // The bounding rectangle of the points where the camera's four frustum
+    // corner rays meet the ground plane z = 0, within the world's
+    // rectangle `world`; the whole world when a ray misses the ground.
+    static tBendArea ComputeBendArea(cCamera& camera, const tBendArea& world);
+
+    // The per-frame callback: while plants sway, bends those whose models
+    // the sector grid files in the camera's ground rectangle. Stays
+    // registered (answers 0).
+    uint32_t Update(int slot);
+    // One frame of the plant's bend at the 10-ms tick counter's `tickMs`:
+    // its spring steps, and its bend record takes the plant's base moved
+    // by the offset times bend factor, Strength and its kind's
+    // BendingStrength. Plants that are hidden, bend off (strength or
+    // height 0), without a bend record or whose step fails stay as they are.
+    void BendPlant(cVegetable& plant, int32_t tickMs) const;
+
+    static void DeclareClass(cClass1& c);
+
+private:
+    // The whole table again, from the current parameters.
+    void Rebuild() { BuildTable(0, m_TableLength); }
+
+    cSources m_Sources;
+    tArray<tVec3<float>> m_Table;
+    float m_Strength = kDefaultStrength;
+    float m_Speed = kDefaultSpeed;
+    float m_WindFrequency = kDefaultWindFrequency;
+    float m_MinimumAmplitude = kDefaultMinimumAmplitude;
+    float m_DefaultDamping = kDefaultDamping;
+    int m_Iterations = kDefaultIterations;
+    int m_TableLength = kDefaultTableLength;
+    tVec3<float> m_WindDirection = {1, 0, 0};
+};

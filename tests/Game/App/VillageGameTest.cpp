@@ -1,0 +1,223 @@
+// The real game object, without a window, on a copy of the bundled data
+// tree: the demo level's village loads from the bundled prototypes (wired
+// structures, plants on the plant loader, flags, markers, river points, a
+// music area, a beacon, the smoke and a signal post) without a message box,
+// and plays in lock step: the same level run twice gives the same
+// fingerprint, and so does a run with the wind and the music areas off.
+#include "Common/Reflection/Class.h"
+#include "Common/Reflection/PropertyValue.h"
+#include "Common/System/Random.h"
+#include "Common/Scene/Models/ModelKinds.h"
+#include "Common/System/TimerServer.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/Game.h"
+#include "Game/App/Recorder.h"
+#include "Game/App/World.h"
+#include "Game/App/WorldServices.h"
+#include "Game/Entities/AnimatedEntity.h"
+#include "Game/Entities/EffectPlayerEntity.h"
+#include "Game/Entities/FOWBeacon.h"
+#include "Game/Entities/MusicArea.h"
+#include "Game/Entities/ParticleEntity.h"
+#include "Game/Entities/Structure.h"
+#include "Game/Entities/Vegetable.h"
+#include "Game/Entities/Waypoint.h"
+#include "Game/Multiplayer/GameServices.h"
+#include "Game/Multiplayer/MPApi.h"
+#include "Game/Multiplayer/SyncChecker.h"
+#include "Platform/Framework/MessageBox.h"
+#include "TestSupport/DataRootGuard.h"
+#include "TestSupport/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kVillageFrameMs = 40;
+
+// What a peer fingerprints of the world: the synchronised random streams
+// and, for every simulated entity in the world's order, a checksum of its
+// property text.
+class cVillageSyncState : public cSyncStateSource
+{
+public:
+    explicit cVillageSyncState(cWorld& world) : m_World(world) {}
+
+    int32_t GetRandomState(int stream) override { return cRandom::Instance()->GetSeed(stream); }
+    void ForEachSimulatedEntity(const tVisit& visit) override
+    {
+        const cRootEntityCollection& entities = m_World.GetEntities();
+        for (int i = 0; i < entities.GetCount(); ++i)
+            if (const auto* entity = ObjectCast<cEntity>(entities.GetAt(i)); entity && entity->IsOrdinaryEntity())
+                visit(int32_t(entity->GetID()), uint16_t(std::hash<std::string>{}(Text(*entity))));
+    }
+    bool DescribeEntity(int32_t id, CString& properties, CString& name) override
+    {
+        const cRootEntityCollection& entities = m_World.GetEntities();
+        for (int i = 0; i < entities.GetCount(); ++i)
+            if (const auto* entity = ObjectCast<cEntity>(entities.GetAt(i)); entity && int32_t(entity->GetID()) == id)
+            {
+                properties = GetObjectPropertiesText(entity);
+                name = entity->GetName();
+                return true;
+            }
+        return false;
+    }
+
+private:
+    static std::string Text(const cEntity& entity) { return GetObjectPropertiesText(&entity).GetString(); }
+
+    cWorld& m_World;
+};
+
+class VillageGameTest : public ::testing::Test
+{
+protected:
+    VillageGameTest()
+    {
+        std::filesystem::copy(VANTREL_DATA_DIR, m_Tree.Root(), std::filesystem::copy_options::recursive);
+        m_Previous = SetMessageBoxHandler([this](const char* text, const char*, unsigned) {
+            m_Boxes.emplace_back(text);
+            return IDOK;
+        });
+    }
+    ~VillageGameTest() override { SetMessageBoxHandler(m_Previous); }
+
+    // Loads the demo level into a fresh game, lets `prepare` change it,
+    // starts play and runs `frames` frames of 40 ms; then `inspect` sees the
+    // game before it goes.
+    void Play(int frames, const std::function<void(cWorld&)>& prepare, const std::function<void(cGame&)>& inspect)
+    {
+        cTrace trace;
+        // The timer servers are the program's own: earlier tests may have run their clocks on.
+        int32_t now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
+        cGame::cServices services = RecordingServices(trace);
+        services.stepTimer = [&now](cTimerServer& server) {
+            server.SetSourceTime(now);
+            server.Update();
+        };
+        cGame game(std::move(services));
+        game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+        ASSERT_NE(game.GetWorld(), nullptr);
+        prepare(*game.GetWorld());
+        game.StartGame();
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            now += kVillageFrameMs;
+            game.Update();
+        }
+        inspect(game);
+    }
+
+    template <class T>
+    static T* Placed(cWorld& world, const char* name)
+    {
+        return ObjectCast<T>(world.GetEntities().Find(name));
+    }
+
+    const cTempTree m_Tree;
+    const cDataRootGuard m_Root{m_Tree.Root()};
+    std::vector<std::string> m_Boxes;
+    tMessageBoxHandler m_Previous;
+};
+} // namespace
+
+TEST_F(VillageGameTest, TheVillageLoadsFromTheBundledPrototypesAndTheWindBendsItsPlants)
+{
+    tVec3<float> bendAtStart = {};
+    Play(
+        100,
+        [&](cWorld& world) {
+            cTree* tree = Placed<cTree>(world, "Tree4");
+            ASSERT_NE(tree, nullptr);
+            ASSERT_NE(tree->GetBendModel(), nullptr) << "the tree is on the plant loader";
+            EXPECT_EQ(tree->GetBendModel()->GetBendCount(), 1);
+            EXPECT_GT(tree->GetHeight(), 10.0f);
+            bendAtStart = tree->GetBendOffset();
+            EXPECT_NE(Placed<cPlant>(world, "Bush1"), nullptr);
+
+            for (const char* name : {"House1", "Pole1"})
+            {
+                auto* structure = Placed<cStructure>(world, name);
+                ASSERT_NE(structure, nullptr) << name;
+                EXPECT_EQ(structure->GetWiring()->GetWireCount(), 1) << name;
+            }
+            EXPECT_NE(Placed<cBuilding>(world, "House1"), nullptr);
+            EXPECT_EQ(Placed<cStructure>(world, "Pole1")->GetWiring()->GetWire(0)->GetEndingEntity(), "Pole2");
+
+            auto* shed = Placed<cAnimatedEntity>(world, "Shed1");
+            ASSERT_NE(shed, nullptr);
+            shed->PlayAnimation("Open");
+
+            for (const auto& [name, side] : {std::pair{"HQFlag1", 1}, std::pair{"HQFlag2", 2}})
+            {
+                auto* flag = Placed<cHQFlag>(world, name);
+                ASSERT_NE(flag, nullptr) << name;
+                EXPECT_EQ(flag->GetOwner(), side) << name;
+            }
+            auto* music = Placed<cMusicArea>(world, "MusicArea1");
+            ASSERT_NE(music, nullptr);
+            EXPECT_EQ(music->GetSongSetName(), "level1_attack");
+            EXPECT_NE(Placed<cFOWBeacon>(world, "FOWBeacon1"), nullptr);
+            EXPECT_NE(Placed<cParticleEntity>(world, "Smoke1"), nullptr);
+            EXPECT_NE(Placed<cEffectPlayerEntity>(world, "Signal1"), nullptr);
+
+            // The stream's points: three near a point of the water between two of them.
+            auto* first = Placed<cRiverpoint>(world, "Riverpoint2");
+            ASSERT_NE(first, nullptr);
+            tArray<cRiverpoint::tNearPoint> near;
+            const tVec3<float> at = first->GetPos();
+            cRiverpoint::FindNearest(at.x + 8, at.y, at.z + first->GetWaterHeigth(), near);
+            EXPECT_EQ(near.GetCount(), cRiverpoint::kMaxNearest);
+        },
+        [&](cGame& game) {
+            cTree* tree = Placed<cTree>(*game.GetWorld(), "Tree4");
+            ASSERT_NE(tree, nullptr);
+            const tVec3<float> bend = tree->GetBendOffset();
+            EXPECT_GT(std::hypot(bend.x - bendAtStart.x, bend.y - bendAtStart.y), 0.0f) << "the wind bent the tree";
+        });
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+TEST_F(VillageGameTest, TheVillagePlaysInLockStepWithAndWithoutWindAndMusicAreas)
+{
+    // 3,000 ticks of the game logic at 24 a second.
+    constexpr int kFrames = 3000 * 1000 / 24 / kVillageFrameMs + 1;
+    constexpr int kSeed = 4321;
+    const auto fingerprint = [&](bool windAndMusic) {
+        tSyncSnapshot snapshot;
+        Play(
+            kFrames,
+            [&](cWorld& world) {
+                cRandom::Instance()->SeedAll(kSeed);
+                if (windAndMusic)
+                    return;
+                cObject* bender = world.GetPlantBender();
+                ASSERT_NE(bender, nullptr);
+                bender->GetClass()->FindProperty("Strength")->SetFloat(bender, 0.0f);
+                auto* music = Placed<cMusicArea>(world, "MusicArea1");
+                ASSERT_NE(music, nullptr);
+                music->SetActivated(false);
+            },
+            [&](cGame& game) {
+                cVillageSyncState state(*game.GetWorld());
+                cMPApi::Instance()->SetSyncStateSource(&state);
+                const cSyncChecker checker(*cMPApi::Instance(), m_Tree.Root() / "desync.log");
+                snapshot = checker.TakeSnapshot();
+                cMPApi::Instance()->SetSyncStateSource(nullptr);
+            });
+        return snapshot;
+    };
+    const tSyncSnapshot first = fingerprint(true);
+    EXPECT_GE(first.entities.size(), 5u) << "the house, its poles, the shed and the smoke are simulated";
+    const cSyncChecker checker(*cMPApi::Instance(), m_Tree.Root() / "compare.log");
+    EXPECT_TRUE(checker.Compare(first, fingerprint(true))) << "the same level twice";
+    EXPECT_TRUE(checker.Compare(first, fingerprint(false))) << "wind and music areas touch no simulated state";
+}

@@ -1,0 +1,178 @@
+// Vegetation: trees and plants read through the plant reader, their
+// meshes weighted 1 - t cubed from bottom to top, their bend factor from
+// their height, the bend record resting at the plant's place, and the
+// plant bender moving a plant's top while leaving plants of a kind that
+// does not bend, hidden plants and flat plants alone.
+#include "Game/Entities/Vegetable.h"
+
+#include "NatureFixture.h"
+
+#include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
+#include "Common/Scene/Models/ModelKinds.h"
+#include "Common/Win32/VertexBuffer.h"
+#include "Game/Terrain/PlantBender.h"
+#include "TestSupport/ThrownMessage.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace
+{
+tVec3<float> TranslationOf(const Matrix4& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
+
+class VegetableTest : public cNatureFixture
+{
+protected:
+    void SetUp() override
+    {
+        cNatureFixture::SetUp();
+        // A textured unit box and a box 4 high beside it: the plant stands
+        // from z -2 to 2.
+        cBmodWriter writer(bmod::kVersionVertexExtras);
+        bmod_pieces::TexturedBox(writer, 0, "Leaves", "box.tga", kBoxMaterial);
+        bmod_pieces::ColouredBox(writer, 1, "Trunk", 2, 0xFF806040);
+        oak = &Prototype<cTree>("Oak");
+        oak->GetProps()->SetModelName(WriteModel("oak.bmod", writer.Finish()).c_str());
+    }
+
+    cDynamicModel& BendModel(cVegetable& plant)
+    {
+        cDynamicModel* model = plant.GetBendModel();
+        EXPECT_NE(model, nullptr);
+        return *model;
+    }
+
+    cTree* oak = nullptr;
+};
+
+TEST_F(VegetableTest, TreesAndPlantsAreVegetablesOutsideTheSimulation)
+{
+    for (const char* name : {"cTree", "cPlant", "cVegetable"})
+    {
+        cClass* metaclass = cClass::FindClass(name);
+        ASSERT_NE(metaclass, nullptr) << name;
+        cObject* made = metaclass->CreateObject();
+        ASSERT_TRUE(made->IsA<cVegetable>()) << name;
+        auto* plant = static_cast<cVegetable*>(made);
+        EXPECT_FALSE(plant->IsOrdinaryEntity());
+        EXPECT_TRUE(plant->GetProps()->IsA<cVegetableProps>());
+        EXPECT_EQ(plant->GetVegetableProps()->GetBendingStrength(), 1.0f);
+        EXPECT_EQ(plant->GetVegetableProps()->GetBendingDamping(), 1.0f);
+        plant->Destruct();
+    }
+    EXPECT_EQ(ThrownMessage([] { delete cClass::FindClass("cVegetableProps")->CreateObject(); }),
+              "cVegetableProps cannot be created indirectly.");
+}
+
+TEST_F(VegetableTest, TheBendFactorGrowsWithTheSquareRootOfTheHeight)
+{
+    cTree& tree = Place(*oak, "Oak1", {10, 20, 0});
+    EXPECT_FLOAT_EQ(tree.GetHeight(), 4.0f);
+    EXPECT_FLOAT_EQ(tree.GetBendFactor(), 0.4f);
+    tree.SetBendingStrengthMultiplier(4.0f);
+    EXPECT_FLOAT_EQ(tree.GetBendFactor(), 1.6f) << "sqrt(4) x 4 x 0.2";
+
+    cBmodWriter writer(bmod::kVersionVertexExtras);
+    writer.Texture("box.tga");
+    cBmodMaterial material;
+    material.file = kBoxMaterial;
+    material.bindings.push_back(cBmodBinding());
+    writer.Material(material);
+    bmod_pieces::Sheet(writer, 0, "Moss", 1, 1);
+    cPlant& moss = Prototype<cPlant>("Moss");
+    moss.GetProps()->SetModelName(WriteModel("moss.bmod", writer.Finish()).c_str());
+    cPlant& flat = Place(moss, "Moss1", {1, 1, 0});
+    EXPECT_EQ(flat.GetHeight(), 0.0f);
+    EXPECT_EQ(flat.GetBendFactor(), 0.0f) << "a flat plant never bends";
+}
+
+TEST_F(VegetableTest, MeshesWeighOneAtTheBottomAndNoneAtTheTop)
+{
+    cTree& tree = Place(*oak, "Oak1", {0, 0, 0});
+    auto& trunk = static_cast<cBase3dObject&>(*tree.GetModel()->GetChildNodes()[1]->GetDefinition());
+    cVertexBuffer& stream = *trunk.GetStream(0);
+    ASSERT_GE(stream.blendWeight, 0);
+    const cVertexView view(stream);
+    ASSERT_NE(view.Get(), nullptr);
+    int bottoms = 0, tops = 0;
+    for (uint32_t i = 0; i < stream.GetVertexCount(); ++i)
+    {
+        const uint8_t* vertex = view.Get() + size_t(i) * stream.vertexSize;
+        float z, weight;
+        std::memcpy(&z, vertex + 2 * sizeof(float), sizeof z);
+        std::memcpy(&weight, vertex + stream.blendWeight, sizeof weight);
+        const float t = (z + 2) / 4;
+        EXPECT_NEAR(weight, 1 - t * t * t, 1e-6f) << "vertex " << i;
+        bottoms += z == -2 && weight == 1;
+        tops += z == 2 && weight == 0;
+    }
+    EXPECT_EQ(bottoms, 12);
+    EXPECT_EQ(tops, 12);
+}
+
+TEST_F(VegetableTest, TheBendRecordRestsWhereThePlantStands)
+{
+    cTree& tree = Place(*oak, "Oak1", {10, 20, 3});
+    cDynamicModel& model = BendModel(tree);
+    EXPECT_EQ(TranslationOf(model.GetBendTransform()), (tVec3<float>{10, 20, 3}));
+    tree.SetPos({40, 50, 6});
+    EXPECT_EQ(TranslationOf(model.GetBendTransform()), (tVec3<float>{40, 50, 6}));
+    tree.SetScale({2, 2, 2});
+    EXPECT_FLOAT_EQ(model.GetBendTransform().m[0][0], 2.0f);
+}
+
+TEST_F(VegetableTest, AFailedLoadLeavesAPlantWithoutModel)
+{
+    cPlant& lost = Prototype<cPlant>("Lost");
+    lost.GetProps()->SetModelName("models/nowhere.bmod");
+    cPlant& placed = Place(lost, "Lost1", {1, 1, 0});
+    EXPECT_EQ(placed.GetModel(), nullptr);
+    EXPECT_EQ(placed.GetBendModel(), nullptr);
+    EXPECT_EQ(placed.GetHeight(), 1.0f) << "metrics stay as they were without a model";
+    EXPECT_FALSE(warnings.empty());
+    cPlantBender bender({});
+    bender.BendPlant(placed, 0);
+}
+
+TEST_F(VegetableTest, TheBenderMovesTheTopOfAPlantOfABendingKindInView)
+{
+    cTree& tree = Place(*oak, "Oak1", {10, 20, 0});
+    tree.SetBendingStrengthMultiplier(4.0f); // bend factor 1.6
+    cPlantBender bender({});
+    bender.SetMinimumAmplitude(1.5f);
+    cDynamicModel& model = BendModel(tree);
+
+    tree.SetBendVelocity({0.01f, 0, 0});
+    bender.BendPlant(tree, 0);
+    const tVec3<float> offset = tree.GetBendOffset();
+    EXPECT_FLOAT_EQ(offset.x, 0.01f);
+    EXPECT_NE(tree.GetBendVelocity().x, 0.01f);
+    const tVec3<float> top = TranslationOf(model.GetBendTransform());
+    EXPECT_FLOAT_EQ(top.x, 10 + 0.01f * 1.6f * 100 * 1);
+    EXPECT_FLOAT_EQ(top.y, 20.0f);
+
+    // Plants that do not bend keep their state and record.
+    struct tCase
+    {
+        const char* what;
+        std::function<void()> make, undo;
+    };
+    const tCase cases[] = {
+        {"hidden", [&] { tree.SetHided(true); }, [&] { tree.SetHided(false); }},
+        {"kind off", [&] { tree.GetVegetableProps()->SetBendingStrength(0); },
+         [&] { tree.GetVegetableProps()->SetBendingStrength(1); }},
+        {"no height", [&] { tree.SetHeight(0); }, [&] { tree.SetHeight(4); }},
+        {"height not a number", [&] { tree.SetHeight(NAN); }, [&] { tree.SetHeight(4); }},
+    };
+    for (const tCase& c : cases)
+    {
+        c.make();
+        bender.BendPlant(tree, 20);
+        EXPECT_EQ(tree.GetBendOffset().x, offset.x) << c.what;
+        EXPECT_EQ(TranslationOf(model.GetBendTransform()).x, top.x) << c.what;
+        c.undo();
+    }
+}
+} // namespace
