@@ -503,17 +503,6 @@ cEntity* cGameEntities::FindWorldEntityByID(uint32_t id) const
     return world ? ObjectCast<cEntity>(world->GetEntities().FindByID(id)) : nullptr;
 }
 
-void cGameEntities::GetWorldEntities(tArray<cEntity*>& entities) const
-{
-    const cWorld* world = cWorld::GetCurrent();
-    if (!world)
-        return;
-    const cRootEntityCollection& root = world->GetEntities();
-    for (int i = 0; i < root.GetCount(); ++i)
-        if (cEntity* entity = ObjectCast<cEntity>(root.GetAt(i)))
-            entities.Add(entity);
-}
-
 float cGameEntities::GetWorldDiagonal() const
 {
     const cWorld* world = cWorld::GetCurrent();

@@ -121,7 +121,6 @@ public:
     cEntity* FindWorldEntity(const CString& name) const override;
     cEntity* FindWorldEntityByID(uint32_t id) const override;
     float GetWorldDiagonal() const override;
-    void GetWorldEntities(tArray<cEntity*>& entities) const override;
     bool ChangeMusicSet(const CString& set, int style, int song) override;
     void GetWaypoints(tArray<cEntity*>& waypoints) const override;
     bool IsSelected(const cEntity& entity) const override;

@@ -172,8 +172,6 @@ public:
     virtual cEntity* FindWorldEntity(const CString&) const { return nullptr; }
     virtual cEntity* FindWorldEntityByID(uint32_t) const { return nullptr; }
     virtual float GetWorldDiagonal() const { return 0.0f; }
-    // The running world's entities in its root collection's order.
-    virtual void GetWorldEntities(tArray<cEntity*>&) const {}
     virtual bool ChangeMusicSet(const CString&, int /*style*/, int /*song*/) { return false; }
     virtual bool IsSelected(const cEntity&) const { return false; }
     virtual void DrawLabel(cEntity&, const cEntityLabel&) {}
