@@ -25,10 +25,12 @@ constexpr int kBlendedList = 2;
 // The list of the opaque mesh passes, drawn by geometry.
 constexpr int kOpaqueList = 1;
 
+// Never destroyed: a scene owned by a static (the GUI's) may leave it while
+// the program's statics are being destroyed.
 tArray<cScene*>& Scenes()
 {
-    static tArray<cScene*> s_Scenes;
-    return s_Scenes;
+    static auto* s_Scenes = new tArray<cScene*>;
+    return *s_Scenes;
 }
 } // namespace
 
