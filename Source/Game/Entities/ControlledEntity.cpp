@@ -27,7 +27,9 @@ void cControlledEntity::ResetControllers()
 void cControlledEntity::Activate()
 {
     cEntity::Activate();
-    GameLogicTimerServer.AddTimer(kControllerSlot, this, &cControlledEntity::UpdateControllers);
+    // Activating an active entity again must not step its controllers twice a tick.
+    if (!GameLogicTimerServer.HasCallback(this, &cControlledEntity::UpdateControllers))
+        GameLogicTimerServer.AddTimer(kControllerSlot, this, &cControlledEntity::UpdateControllers);
     ForEachController([](cEntityController& controller) { controller.OnActivate(); });
 }
 

@@ -26,8 +26,8 @@ public:
 
     void InitControllers() override;
     void ResetControllers() override;
-    // Registers UpdateControllers, then activates each controller. Every
-    // call registers once more: callers pair it with Deactivate.
+    // Registers UpdateControllers (once, however often it is called), then
+    // activates each controller.
     void Activate() override;
     // Deactivates each controller, then drops every game-logic callback of
     // this entity (those of subclasses too).

@@ -37,6 +37,24 @@ private:
     std::string m_Name;
 };
 
+// Registers a step of its own on the controllers' slot when activated.
+class cSelfTimedController : public cEntityController
+{
+public:
+    using cEntityController::cEntityController;
+    void OnActivate() override
+    {
+        if (!GameLogicTimerServer.HasCallback(this, &cSelfTimedController::Step))
+            GameLogicTimerServer.AddTimer(cControlledEntity::kControllerSlot, this, &cSelfTimedController::Step);
+    }
+    void OnDeactivate() override { GameLogicTimerServer.RemoveCallbacks(this); }
+    uint32_t Step(int)
+    {
+        g_Calls.push_back("own:Step");
+        return 0;
+    }
+};
+
 class cLabelHost : public cEntityHost
 {
 public:
@@ -80,6 +98,7 @@ protected:
     cControlledEntity* m_Entity = nullptr;
     cRecordingController m_Mover{nullptr, "mover"};
     cRecordingController m_Dynamics{nullptr, "dynamics"};
+    cSelfTimedController m_Own{nullptr};
 };
 } // namespace
 
@@ -111,6 +130,19 @@ TEST_F(ControlledEntity, ActiveControllersStepFortyTimesASecondAndStopOnDeactiva
     g_Calls.clear();
     Run(1000);
     EXPECT_TRUE(std::count(g_Calls.begin(), g_Calls.end(), "mover:Update") == 0) << "no update once deactivated";
+}
+
+TEST_F(ControlledEntity, ASecondActivationDoesNotStepTwiceAndOwnCallbacksRunAfterTheEntitys)
+{
+    m_Entity->AddController("Own", &m_Own);
+    m_Entity->Activate();
+    m_Entity->Activate();
+    Run(0);
+    g_Calls.clear();
+    Run(25);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"mover:Update", "dynamics:Update", "own:Step"}));
+    m_Entity->Deactivate();
+    EXPECT_FALSE(GameLogicTimerServer.HasCallback(&m_Own, &cSelfTimedController::Step));
 }
 
 TEST_F(ControlledEntity, WithoutControllersTheCallbackIsStillRegisteredAndRemoved)
