@@ -10,6 +10,7 @@
 #include "Game/App/World.h"
 #include "Game/Audio/InGameMessages.h"
 #include "Game/Screens/FullScreenCover.h"
+#include "Game/Screens/InGameMap.h"
 #include "Game/Screens/MessagePopups.h"
 #include "Game/Screens/MissionLists.h"
 #include "Game/Screens/ScreenCover.h"
@@ -127,6 +128,14 @@ void cPrismGui::LiftLevelVeil()
         fade->SetFadeSpeed(kLevelVeilSpeed);
     }
     ++m_ViewportFrames;
+}
+
+void cPrismGui::RefreshInGameMap()
+{
+    auto* screen = m_UserInterface ? dynamic_cast<cInGameScreen*>(m_UserInterface->FindDialog(cInGameScreen::kName))
+                                   : nullptr;
+    if (screen && screen->GetMap())
+        screen->GetMap()->Refresh();
 }
 
 void cPrismGui::Update()

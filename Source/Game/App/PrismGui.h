@@ -7,7 +7,7 @@
 // once the root exists. Tool tips sit beside the mouse's current cursor
 // picture (cMouse) and hide with it. The cover setters work the "Covers"
 // screen's full-screen fade, and its reset shows the in-game interface at
-// once. The in-game map, the loading screen, the cursor and the overlay
+// once. The loading screen, the cursor and the overlay
 // text are still the stand-in's, as is the frame's clear, until the game
 // screens that own them exist; so is the radio message panel
 // (cInGameMessages) until the in-game screen owns it.
@@ -48,6 +48,8 @@ public:
     bool IsScreenActive(const char* name) const override;
     void SetScreenActive(const char* name, bool active) override;
 
+    // The in-game screen's map, once it has one.
+    void RefreshInGameMap() override;
     void CreatePrism(const char* file) override;
     // The screen manager's screens and the message panel.
     void CreateScreens() override;

@@ -9,8 +9,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+class cInGameMap;
 class cUserInterface;
+class iInGameMapHost;
 
 // A game screen that is so far nothing but its name.
 template <const char* Name>
@@ -31,11 +34,23 @@ class cInGameScreen : public cDialog
 {
 public:
     static constexpr const char* kName = ScreenNames::kInGameScreen;
+    static constexpr const char* kMapImage = "MapImage";
+    static constexpr const char* kMapButton = "MapButton";
+
     explicit cInGameScreen(const cUserInterface& manager);
+    ~cInGameScreen() override;
     cMainViewport* GetViewport() const { return m_Viewport; }
     // The interface fade the covers hand to the in-game map.
-    void SetMapFade(float fade) { m_MapFade = fade; }
+    void SetMapFade(float fade);
     float GetMapFade() const { return m_MapFade; }
+
+    // The in-game map over the game's host, at home where "MapImage" was
+    // loaded: it draws around that control's picture, takes the releases
+    // of "MapButton" and scrolls before the game view draws. The screen
+    // is deleted after the GUI root, so the bindings never outlive it.
+    void CreateMap(std::unique_ptr<iInGameMapHost> host);
+    // Null until CreateMap.
+    cInGameMap* GetMap() const { return m_Map.get(); }
 
     // The hot key "InGameOptions": the in-game menu opens over the game,
     // which it pauses in single player; the game's hot keys rest meanwhile.
@@ -50,6 +65,7 @@ public:
 private:
     cMainViewport* m_Viewport;
     float m_MapFade = 1.0f;
+    std::unique_ptr<cInGameMap> m_Map;
     bool m_PausedByMenu = false;
     bool m_Leaving = false;
 };

@@ -4,6 +4,10 @@
 
 #include "Common/Prism/PrismToolTip.h"
 #include "Game/App/Mouse.h"
+#include "Game/Screens/InGameMap.h"
+#include "Game/Screens/MapTestHost.h"
+#include "Game/Screens/ScreenDialogs.h"
+#include "Game/Screens/UserInterface.h"
 #include "Platform/Framework/Input.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
@@ -113,4 +117,24 @@ TEST_F(PrismGuiTest, ToolTipsHideWithTheMouseCursorAndScaleWithIt)
     EXPECT_TRUE(cPrismToolTip::GetCursorPicture().hidden) << "a suppressed cursor";
     mouse.SetCursorSuppressed(false);
     EXPECT_FALSE(cPrismToolTip::GetCursorPicture().hidden);
+}
+
+TEST_F(PrismGuiTest, TheMapRefreshReachesTheInGameScreensMapOnceItHasOne)
+{
+    data.Write("inf/prism/gui.inf", "[InGameScreen]\n{\n}\n");
+    auto gui = std::make_unique<cPrismGui>();
+    gui->RefreshInGameMap();
+    gui->CreatePrism("inf/prism/gui.inf");
+    gui->CreateScreens();
+    auto* screen = dynamic_cast<cInGameScreen*>(gui->GetUserInterface()->FindDialog(cInGameScreen::kName));
+    ASSERT_NE(screen, nullptr);
+    gui->RefreshInGameMap();
+
+    auto owned = std::make_unique<cMapTestHost>();
+    cMapTestHost& host = *owned;
+    screen->CreateMap(std::move(owned));
+    screen->GetMap()->Init();
+    gui->RefreshInGameMap();
+    EXPECT_EQ(host.Of("mask").size(), 1u) << "the first refresh copies the fog mask";
+    EXPECT_EQ(host.Of("end").size(), 1u);
 }

@@ -2,7 +2,9 @@
 // controls of registered kinds whose images are all present, and a legal
 // screen whose panel lights up under the cursor.
 #include "Common/Prism/PrismFixture.h"
+#include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismBorderDrawer.h"
+#include "Common/Prism/PrismImage.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/UserInterface.h"
 
@@ -74,4 +76,19 @@ TEST_F(BundledGuiTest, TheLegalScreensPanelLightsUpUnderTheCursor)
     Frame();
     root->Render();
     EXPECT_EQ(panel.GetCurrentImage(), panel.GetBackgroundIndex());
+}
+
+TEST_F(BundledGuiTest, TheInGameScreenHasTheMapWindowAndItsButton)
+{
+    const cPrismControl& button = Control("InGameScreen", "MapButton");
+    ASSERT_EQ(button.GetAreas().GetCount(), 1);
+    const cPrism2dAreas::cRect& area = button.GetAreas().GetArea(0);
+    EXPECT_FLOAT_EQ(area.width, 137);
+    EXPECT_FLOAT_EQ(area.height, 137);
+    const auto* image = dynamic_cast<const cPrismImage*>(&Control("InGameScreen", "MapImage"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->CapturesMouse()) << "clicks reach the button below";
+    EXPECT_FLOAT_EQ(image->GetX(), area.x);
+    EXPECT_FLOAT_EQ(image->GetY(), area.y);
+    EXPECT_EQ(Warnings(), "");
 }

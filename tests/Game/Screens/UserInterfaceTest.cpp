@@ -2,6 +2,12 @@
 // read from .inf text, finds them by exact name, activates only
 // "Continous", and is deleted cleanly after the root.
 #include "Common/Prism/PrismFixture.h"
+#include "Common/Prism/PrismControl.h"
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismScreen.h"
+#include "Common/Reflection/Event.h"
+#include "Game/Screens/InGameMap.h"
+#include "Game/Screens/MapTestHost.h"
 #include "Game/Screens/ScreenDialogs.h"
 #include "Game/Screens/UserInterface.h"
 
@@ -140,4 +146,46 @@ TEST_F(UserInterfaceTest, TheManagerIsDeletedAfterTheGuiRoot)
     root.reset(); // the game deletes the root first; no dialog may touch its screen
     manager.reset();
     SUCCEED() << "the sanitizers watch the deletion";
+}
+
+TEST_F(UserInterfaceTest, TheInGameScreensMapDrawsAroundItsPictureAndTakesTheButtonsReleases)
+{
+    std::string text = GuiFile();
+    const std::string plain = "[InGameScreen] {}";
+    text.replace(text.find(plain), plain.size(),
+                 "[InGameScreen] {\n[MapImage] {\ntype = \"Image\"\nPos = 655, 455\nCapturesMouse = 0\n}\n"
+                 "[MapButton] {\ntype = \"Button\"\nTwoDArea = 655, 455, 137, 137\n}\n}");
+    Build(text);
+    auto& screen = dynamic_cast<cInGameScreen&>(*MakeManager().FindDialog("InGameScreen"));
+    EXPECT_EQ(screen.GetMap(), nullptr);
+    screen.SetMapFade(0.5f);
+    auto owned = std::make_unique<cMapTestHost>();
+    cMapTestHost& host = *owned;
+    screen.CreateMap(std::move(owned));
+    ASSERT_NE(screen.GetMap(), nullptr);
+    EXPECT_FLOAT_EQ(*screen.GetMap()->GetOpacity(), 0.5f) << "the fade handed over before the map existed";
+    screen.SetMapFade(0.25f);
+    EXPECT_FLOAT_EQ(*screen.GetMap()->GetOpacity(), 0.25f);
+    host.mapName = "map.tga";
+    screen.GetMap()->Init();
+    EXPECT_EQ(screen.GetMap()->GetPictureOrigin().x, 655.0f);
+    EXPECT_EQ(screen.GetMap()->GetPictureOrigin().y, 455.0f);
+
+    Control("InGameScreen", "MapImage").FireEvent(kGuiBeforeRender);
+    Control("InGameScreen", "MapImage").FireEvent(kGuiAfterRender);
+    ASSERT_FALSE(host.Of("clip").empty());
+    EXPECT_EQ(host.Of("clip")[0].x, 655.0f);
+    EXPECT_EQ(host.Of("restore").size(), 1u);
+
+    host.cursor = {655.0f + 68.5f, 455.0f + 68.5f};
+    Control("InGameScreen", "MapButton").FireEvent(kGuiLeftReleased);
+    EXPECT_NEAR(host.posTarget.x, 100.0f, 0.01f) << "the window's centre is the world's";
+    EXPECT_NEAR(host.posTarget.y, 50.0f, 0.01f);
+    Control("InGameScreen", "MapButton").FireEvent(kGuiRightReleased);
+    ASSERT_EQ(host.orders.size(), 1u);
+    EXPECT_NEAR(host.orders[0].x, 100.0f, 0.01f);
+
+    host.cameraTarget = {200, 100, 0};
+    Screen("GameViewport").GetEvents().Fire(kGuiBeforeRender, kGuiEventParameter);
+    EXPECT_FLOAT_EQ(host.picture.x, 655.0f - (256.0f - 137.0f)) << "the picture scrolls with the camera";
 }
