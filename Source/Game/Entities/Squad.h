@@ -49,6 +49,8 @@ public:
     // A placed squad takes its formation and makes the AI objects and the
     // script machine it lacks (those a save game read into it are kept).
     void Reinit() override;
+    // A squad's orders, managers and status are kept in save games.
+    bool IsCombatEntity() const override { return true; }
     // Joins the squads it may help, then registers its own work, its
     // machine's, its managers' and its event registry's.
     void Activate() override;
