@@ -30,6 +30,8 @@ public:
     virtual void PlayMovementNow(const CString& name) = 0;
     virtual void PlayIdle() = 0;
     virtual void PlayStop() = 0;
+    // Back to the rest pose, ending any scripted animation.
+    virtual void ResetToRest() = 0;
     virtual void Injure(const tVec3<float>& hitPosition) = 0;
     virtual void BlastHit(const tVec3<float>& hitPosition, int state) = 0;
     virtual void Die() = 0;

@@ -4,7 +4,10 @@
 #include "Common/Reflection/EntityIdentity.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/Entities/EntityHost.h"
+#include "Common/System/TimerServer.h"
 #include "Game/Entities/Soldier.h"
+#include "Game/Entities/SoldierServices.h"
+#include "Game/Entities/Squad.h"
 #include "Game/Entities/UnitServices.h"
 
 #include <algorithm>
@@ -17,6 +20,14 @@ namespace
 constexpr int kUnmountCommand = 23;
 // Passengers follow a vehicle once it has moved this far (squared).
 constexpr float kPassengerFollow2 = 1.0f;
+// The wreck of a network game hides after this many 100 ms ticks.
+constexpr int kWreckSlot = 12;
+constexpr int kWreckTicks = 100;
+// The squad status of a squad destroyed with its vehicle.
+constexpr int kSquadLostStatus = 16;
+// What kills a soldier getting off: a blast above any armour.
+constexpr int kBlastHit = 1;
+constexpr int kUnstoppableLevel = 255;
 
 cPassengersDesc g_PassengersDesc;
 
@@ -222,5 +233,73 @@ void cVehicle::SetPos(const tVec3<float>& pos)
     {
         squad->GetOwnedEntity().SetPos(pos);
         squad->GetOwnedEntity().Hide();
+    }
+}
+
+// ---------------------------------------------------------------- death
+
+void cVehicle::OnDeath()
+{
+    cUnit::OnDeath();
+    if (GetEntityHost().IsMultiplayer() && !m_WreckPending)
+    {
+        m_WreckPending = true;
+        m_WreckCounter = 0;
+        GameLogicTimerServer.AddTimer(kWreckSlot, this, &cVehicle::WreckTick);
+    }
+    KillPassengers();
+    KillUnitsGettingOff();
+}
+
+uint32_t cVehicle::WreckTick(int)
+{
+    if (++m_WreckCounter <= kWreckTicks)
+        return 0;
+    Hide();
+    return kTimerRemove;
+}
+
+void cVehicle::KillPassengers()
+{
+    for (iSquad* squad : ReadPassengers())
+    {
+        if (auto* real = dynamic_cast<cSquad*>(&squad->GetOwnedEntity()))
+            real->SetStatus(real->GetStatus() | kSquadLostStatus);
+        for (int i = 0; i < squad->GetMemberCount(); ++i)
+        {
+            cUnit* member = squad->GetMember(i);
+            if (!member)
+                continue;
+            const bool arrived = !member->IsEnabled() || member->IsCommandTargetReached();
+            member->Stop();
+            if (arrived)
+            {
+                member->SetHPMultiplier(0.0f);
+                member->OnDeath();
+                member->ModifyStatus(eDead, 0);
+                continue;
+            }
+            member->GetCommand().Clear();
+            const auto* soldier = ObjectCast<cSoldier>(member);
+            if (iSoldierMover* mover = soldier ? soldier->GetSoldierMover() : nullptr)
+                mover->ResetToRest();
+        }
+    }
+}
+
+void cVehicle::KillUnitsGettingOff()
+{
+    tArray<cEntity*> entities;
+    GetEntityHost().GetWorldEntities(entities);
+    for (cEntity* entity : entities)
+    {
+        auto* unit = ObjectCast<cUnit>(entity);
+        if (!unit || unit->GetCommand().GetType() != kUnmountCommand)
+            continue;
+        const cCommandTarget& target = unit->GetCommand().GetTarget();
+        if (target.GetType() != cCommandTarget::eEntity || target.GetEntity() != this)
+            continue;
+        unit->GetCommand().Clear();
+        unit->Damage(this, kBlastHit, kUnstoppableLevel, unit->GetHP() + 1, GetPos());
     }
 }

@@ -76,6 +76,12 @@ public:
     CString GetCommandList() const override;
     bool HasTerrainDefence() override { return false; }
     bool HasActivityDefence() override { return false; }
+    // Passengers aboard die with the vehicle, soldiers on their way stop,
+    // soldiers getting off die as by a blast; in a network game the wreck
+    // hides ten seconds later.
+    void OnDeath() override;
+    uint32_t WreckTick(int slot);
+    int GetWreckCounter() const { return m_WreckCounter; }
 
     static void DeclareClass(cClass1& c);
 
@@ -87,6 +93,8 @@ private:
     };
 
     void FindDoorMarker();
+    void KillPassengers();
+    void KillUnitsGettingOff();
 
     CString m_Passengers;
     int m_PassengersNum = 0;
@@ -94,4 +102,6 @@ private:
     std::vector<cMountEntry> m_MountOrder;
     std::vector<uint32_t> m_ContainerSquads;
     int m_ContainerId = 0;
+    int m_WreckCounter = 0;
+    bool m_WreckPending = false;
 };

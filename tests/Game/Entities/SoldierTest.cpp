@@ -44,6 +44,7 @@ public:
     void PlayMovementNow(const CString& name) override { Note("now " + std::string(name.GetString())); }
     void PlayIdle() override { Note("idle"); }
     void PlayStop() override { Note("stop"); }
+    void ResetToRest() override { Note("rest"); }
     void Injure(const tVec3<float>&) override { Note("injure"); }
     void BlastHit(const tVec3<float>&, int state) override { Note("blast " + std::to_string(state)); }
     void Die() override { Note("die"); }

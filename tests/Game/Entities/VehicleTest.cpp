@@ -39,6 +39,7 @@ class Vehicle : public testing::Test
 protected:
     void SetUp() override
     {
+        host.SetParameters({{"soldier_damagesoundrange", "25"}});
         vehiclePrototype = MakeKind<cVehicle>("Carrier");
         vehicle = PlaceKind(*vehiclePrototype, "Carrier1");
         soldierPrototype = MakeKind<cSoldier>("Rifleman");
@@ -172,4 +173,49 @@ TEST_F(Vehicle, UnloadingQueuesTheSoldiersUnderANewContainer)
     }
     EXPECT_EQ(Str(vehicle->GetPassengers()), "");
     EXPECT_EQ(vehicle->GetPassengersNum(), 0);
+}
+
+TEST_F(Vehicle, PassengersAndSoldiersGettingOffDieWithTheVehicle)
+{
+    cTestSquad& aboard = AddSquad("Aboard", 2, 1);
+    vehicle->AddPassenger(aboard);
+    members[1]->SetTargetReached(false);
+    members[1]->GetMovementTarget() = cCommandTarget(tVec3<float>{40, 0, 0});
+    members[1]->GetCommand().SetType(1);
+    AddSquad("Leaving", 2);
+    for (int i = 2; i < 4; ++i)
+        host.AddToWorld(*members[size_t(i)]);
+    members[2]->SetCommand(cAICommand(23, cCommandTarget(vehicle.get())));
+    members[3]->SetCommand(cAICommand(23, cCommandTarget(vehiclePrototype.get())));
+
+    vehicle->OnDeath();
+    EXPECT_TRUE(members[0]->HasDeadStatus()) << "a disabled passenger dies";
+    EXPECT_EQ(members[0]->GetHPMultiplier(), 0.0f);
+    EXPECT_EQ(members[1]->GetCommand().GetType(), 0) << "one on its way stops";
+    EXPECT_TRUE(members[2]->IsDead()) << "one getting off dies as by a blast";
+    EXPECT_EQ(members[2]->GetCommand().GetType(), 0);
+    EXPECT_FALSE(members[3]->IsDead()) << "it gets off another vehicle";
+    EXPECT_EQ(members[3]->GetCommand().GetType(), 23);
+}
+
+TEST_F(Vehicle, ANetworkWreckHidesOnceAfterTenSeconds)
+{
+    GameLogicTimerServer.Reset();
+    const auto tick = [] {
+        GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 100);
+        GameLogicTimerServer.Update();
+    };
+    tick();
+    host.multiplayer = true;
+    vehicle->OnDeath();
+    vehicle->OnDeath();
+    for (int i = 0; i < 100; ++i)
+        tick();
+    EXPECT_FALSE(vehicle->GetHided()) << "one callback, counting once per tick";
+    tick();
+    EXPECT_TRUE(vehicle->GetHided());
+    EXPECT_EQ(vehicle->GetWreckCounter(), 101);
+    tick();
+    EXPECT_EQ(vehicle->GetWreckCounter(), 101) << "the callback removed itself";
+    GameLogicTimerServer.PurgeRemoved();
 }
