@@ -1,6 +1,7 @@
 #include "Game/Entities/Vehicle.h"
 
 #include "Common/Reflection/Class.h"
+#include "Game/Entities/EntityCompanions.h"
 #include "Common/Reflection/EntityIdentity.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/Entities/EntityHost.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 
 IMPLEMENT_CLASS(cVehicleProps);
+IMPLEMENT_CLASS(cVehicleEffects);
 IMPLEMENT_CLASS(cVehicle);
 
 namespace
@@ -20,6 +22,8 @@ namespace
 constexpr int kUnmountCommand = 23;
 // Passengers follow a vehicle once it has moved this far (squared).
 constexpr float kPassengerFollow2 = 1.0f;
+constexpr int kDefaultMotorPitch = 100;
+constexpr float kDefaultSoundRange = 70.0f;
 // The wreck of a network game hides after this many 100 ms ticks.
 constexpr int kWreckSlot = 12;
 constexpr int kWreckTicks = 100;
@@ -60,9 +64,45 @@ uint32_t SquadIdOf(iSquad& squad) { return squad.GetOwnedEntity().GetID(); }
 
 void cVehicleProps::DeclareClass(cClass1& c)
 {
-    SetTypeBits(c.AddProperty("MaxPassengersNum", &cVehicleProps::GetMaxPassengersNum,
-                              &cVehicleProps::SetMaxPassengersNum),
-                kEditPrototypeWindow, kStorePrototype);
+    MarkCompanionProperty(
+        c.AddProperty("MaxPassengersNum", &cVehicleProps::GetMaxPassengersNum, &cVehicleProps::SetMaxPassengersNum));
+}
+
+cVehicleEffects::cVehicleEffects(cEntity* owner) : cUnitEffects(owner) { cVehicleEffects::ClearEffectNames(); }
+
+void cVehicleEffects::ClearEffectNames()
+{
+    cUnitEffects::ClearEffectNames();
+    m_Pitch = kDefaultMotorPitch;
+    m_SoundRange = kDefaultSoundRange;
+    m_StartSoundFileName.Empty();
+    m_StopSoundFileName.Empty();
+    m_MotorSoundFileName.Empty();
+    m_MotorIdleSoundFileName.Empty();
+}
+
+void cVehicleEffects::DeclareClass(cClass1& c)
+{
+    using tFileName = CString (cVehicleEffects::*)() const;
+    using tSetFileName = void (cVehicleEffects::*)(const CString&);
+    const struct
+    {
+        const char* name;
+        tFileName get;
+        tSetFileName set;
+    } files[] = {
+        {"MotorSoundFileName", &cVehicleEffects::GetMotorSoundFileName, &cVehicleEffects::SetMotorSoundFileName},
+        {"MotorIdleSoundFileName", &cVehicleEffects::GetMotorIdleSoundFileName,
+         &cVehicleEffects::SetMotorIdleSoundFileName},
+        {"StartSoundFileName", &cVehicleEffects::GetStartSoundFileName, &cVehicleEffects::SetStartSoundFileName},
+        {"StopSoundFileName", &cVehicleEffects::GetStopSoundFileName, &cVehicleEffects::SetStopSoundFileName},
+    };
+    for (const auto& file : files)
+        MarkCompanionProperty(c.AddProperty(file.name, file.get, file.set))
+            .SetAttribute(kAttrEditor, new cFileSelectorAttribute);
+    MarkCompanionProperty(c.AddProperty("Pitch", &cVehicleEffects::GetPitch, &cVehicleEffects::SetPitch));
+    MarkCompanionProperty(
+        c.AddProperty("SoundRange", &cVehicleEffects::GetSoundRange, &cVehicleEffects::SetSoundRange));
 }
 
 void cPassengersDesc::Refresh(const cObject*)
@@ -89,6 +129,13 @@ void cVehicle::CreateProps()
     auto* props = new cVehicleProps(this);
     SetProps(props);
     props->DropReference();
+}
+
+void cVehicle::CreateEffects()
+{
+    auto* effects = new cVehicleEffects(this);
+    SetEffects(effects);
+    effects->DropReference();
 }
 
 CString cVehicle::GetCommandList() const

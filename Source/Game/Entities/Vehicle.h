@@ -28,6 +28,41 @@ private:
     int m_MaxPassengersNum = 8;
 };
 
+// The vehicles' motor sounds: four files, the pitch at full speed (in
+// hundredths of an octave) and how far they carry. Choosing another effect
+// template resets them with the unit's effect names.
+class cVehicleEffects : public cUnitEffects
+{
+    DECLARE_CLASS(cVehicleEffects, cUnitEffects);
+
+public:
+    explicit cVehicleEffects(cEntity* owner);
+
+    virtual CString GetStartSoundFileName() const { return m_StartSoundFileName; }
+    virtual void SetStartSoundFileName(const CString& name) { m_StartSoundFileName = name; }
+    virtual CString GetStopSoundFileName() const { return m_StopSoundFileName; }
+    virtual void SetStopSoundFileName(const CString& name) { m_StopSoundFileName = name; }
+    virtual CString GetMotorSoundFileName() const { return m_MotorSoundFileName; }
+    virtual void SetMotorSoundFileName(const CString& name) { m_MotorSoundFileName = name; }
+    virtual CString GetMotorIdleSoundFileName() const { return m_MotorIdleSoundFileName; }
+    virtual void SetMotorIdleSoundFileName(const CString& name) { m_MotorIdleSoundFileName = name; }
+    virtual int GetPitch() const { return m_Pitch; }
+    virtual void SetPitch(int pitch) { m_Pitch = pitch; }
+    virtual float GetSoundRange() const { return m_SoundRange; }
+    virtual void SetSoundRange(float range) { m_SoundRange = range; }
+    void ClearEffectNames() override;
+
+    static void DeclareClass(cClass1& c);
+
+private:
+    CString m_StartSoundFileName;
+    CString m_StopSoundFileName;
+    CString m_MotorSoundFileName;
+    CString m_MotorIdleSoundFileName;
+    int m_Pitch = 100;
+    float m_SoundRange = 70.0f;
+};
+
 // The "Passengers" editor's choices: the squads of the world, in its order.
 class cPassengersDesc : public cMultiStringDescription
 {
@@ -71,6 +106,7 @@ public:
 
     // ---------------------------------------------------------------- overrides
     void CreateProps() override;
+    void CreateEffects() override;
     // A move of more than one unit takes the passengers along, hidden.
     void SetPos(const tVec3<float>& pos) override;
     CString GetCommandList() const override;

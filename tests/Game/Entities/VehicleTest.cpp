@@ -219,3 +219,28 @@ TEST_F(Vehicle, ANetworkWreckHidesOnceAfterTenSeconds)
     EXPECT_EQ(vehicle->GetWreckCounter(), 101) << "the callback removed itself";
     GameLogicTimerServer.PurgeRemoved();
 }
+
+TEST_F(Vehicle, AnotherEffectTemplateResetsTheMotorSounds)
+{
+    auto* effects = ObjectCast<cVehicleEffects>(vehiclePrototype->GetEffects());
+    ASSERT_TRUE(effects);
+    EXPECT_EQ(effects->GetPitch(), 100);
+    EXPECT_EQ(effects->GetSoundRange(), 70.0f);
+    // As a prototype file lists them: sounds first, then the template.
+    effects->SetMotorSoundFileName("motor.wav");
+    effects->SetStartSoundFileName("start.wav");
+    effects->SetPitch(150);
+    effects->SetSoundRange(40.0f);
+    effects->SetEffectName("Tracks");
+    effects->SetEffectName("Tracks");
+    EXPECT_EQ(Str(effects->GetMotorSoundFileName()), "motor.wav") << "read before the template, kept";
+    EXPECT_EQ(effects->GetPitch(), 150);
+
+    effects->SetEffectName("Wheels");
+    EXPECT_EQ(Str(effects->GetMotorSoundFileName()), "");
+    EXPECT_EQ(Str(effects->GetStartSoundFileName()), "");
+    EXPECT_EQ(effects->GetPitch(), 100);
+    EXPECT_EQ(effects->GetSoundRange(), 70.0f);
+    EXPECT_EQ(ThrownMessage([] { cClass::FindClass("cVehicleEffects")->CreateObject(); }),
+              "cVehicleEffects cannot be created indirectly.");
+}
