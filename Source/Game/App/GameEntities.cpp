@@ -5,6 +5,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/System/TimerServer.h"
+#include "Game/AI/PFPath.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/EntityEvents.h"
 #include "Game/App/EventRegistry.h"
@@ -16,6 +17,7 @@
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
+#include "Game/App/WorldServices.h"
 #include "Game/Effects/EffectServer.h"
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/EffectTransform.h"
@@ -230,9 +232,15 @@ iSquad* cGameEntities::GetSquad(int index) const
     return ObjectCast<cSquad>(root->GetSquads().GetAt(index));
 }
 
-bool cGameEntities::FindPath(cUnit&, bool, const tVec2& goal, tArray<tVec2>& points)
+bool cGameEntities::FindPath(cUnit& unit, bool requested, const tVec2& goal, tArray<tVec2>& points)
 {
-    points.Add(goal);
+    const cWorld* world = cWorld::GetCurrent();
+    cWorldPathFinder* finder = world ? world->GetPathFinder() : nullptr;
+    const std::unique_ptr<cPFPath> path = finder ? finder->FindPath(unit, requested, goal.x, goal.y) : nullptr;
+    if (!path)
+        return false;
+    for (const tVec2& point : path->GetPoints())
+        points.Add(point);
     return true;
 }
 

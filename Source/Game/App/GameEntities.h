@@ -102,7 +102,7 @@ public:
     // The running world's squads, in its squad list's order.
     int GetSquadCount() const override;
     iSquad* GetSquad(int index) const override;
-    // A straight line to the goal while the game has no path finder.
+    // The world's path finder's points towards the goal; none without a path or a world.
     bool FindPath(cUnit& unit, bool requested, const tVec2& goal, tArray<tVec2>& points) override;
     // The running world's global event queue and the game's statistics.
     void PostEntityEvent(int type, const cEntity& entity, const cObject* other) override;
