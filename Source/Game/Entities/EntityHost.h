@@ -14,6 +14,7 @@
 class cCamera;
 class cEffectServer;
 class cEntity;
+class cEntityCompanion;
 class cEntityController;
 class cGlobalParameters;
 class cObject;
@@ -28,6 +29,7 @@ class iFormation;
 class iSight;
 class iSoundEventQueue;
 class iSquad;
+class iStaminator;
 
 // A name label as the entity lays it out: where, what and in which colours.
 struct cEntityLabel
@@ -136,6 +138,13 @@ public:
 
     // A unit's body dynamics, made by the locomotion code; null while it has none.
     virtual cEntityController* CreateDynamics(cUnit&) { return nullptr; }
+    // The mover of the unit's kind with its settings (the settings at the
+    // kind's defaults), made by the locomotion code; null while it has none.
+    virtual cEntityCompanion* CreateMoverProps(cUnit&) { return nullptr; }
+    virtual cEntityController* CreateMover(cUnit&) { return nullptr; }
+    // A soldier's stamina tracker (the caller owns it); null while the
+    // locomotion code has none.
+    virtual iStaminator* CreateStaminator(cUnit&) { return nullptr; }
 
     // The game-logic timer server's current time.
     virtual uint32_t GetGameTime() const { return 0; }

@@ -120,4 +120,6 @@ public:
     virtual void SetMoveTargetPos(const tVec3<float>& point) = 0;
     virtual tVec3<float> GetMoveTargetPos() const = 0;
     virtual float GetTargetPosTolerance() const = 0;
+    // Finds the model's door ("open") marker; movers without doors have none.
+    virtual void InitOpenMarker() {}
 };
