@@ -22,6 +22,15 @@ void ForEachRectCell(const cPFMap& map, const float* rect, tVisit visit)
                 visit(map.CellIndex(int(x), int(y)));
 }
 
+// The listed cells that lie on the map, by index.
+template <class tVisit>
+void ForEachListedCell(const cPFMap& map, const std::vector<tVec2>& cells, tVisit visit)
+{
+    for (const tVec2& cell : cells)
+        if (map.Contains(int(cell.x), int(cell.y)))
+            visit(map.CellIndex(int(cell.x), int(cell.y)));
+}
+
 tVec2 TurnAndMoveFootprintPoint(const tVec2& p, float cosine, float sine, const tVec2& at)
 {
     return {p.x * cosine + p.y * sine + at.x, -p.x * sine + p.y * cosine + at.y};
@@ -95,15 +104,10 @@ void cPFUnit::Mark(cPFMap& map)
 {
     cPFMap::tGrid& soldierGrid = map.GetLiveSoldierGrid();
     cPFMap::tCounts& soldierCounts = map.GetSoldierCounts();
-    for (const tVec2& cell : m_Cells)
-    {
-        const int x = int(cell.x), y = int(cell.y);
-        if (!map.Contains(x, y))
-            continue;
-        const size_t index = map.CellIndex(x, y);
+    ForEachListedCell(map, m_Cells, [&](size_t index) {
         if (soldierCounts[index]++ == 0)
             soldierGrid[index] = cPFMap::kBlocked;
-    }
+    });
     cPFMap::tGrid& vehicleGrid = map.GetLiveVehicleGrid();
     cPFMap::tCounts& vehicleCounts = map.GetVehicleCounts();
     ForEachRectCell(map, m_Rect, [&](size_t index) {
@@ -120,15 +124,10 @@ void cPFUnit::Unmark(cPFMap& map)
     const cPFMap::tGrid& staticGrid = map.GetStaticGrid();
     cPFMap::tGrid& soldierGrid = map.GetLiveSoldierGrid();
     cPFMap::tCounts& soldierCounts = map.GetSoldierCounts();
-    for (const tVec2& cell : m_Cells)
-    {
-        const int x = int(cell.x), y = int(cell.y);
-        if (!map.Contains(x, y))
-            continue;
-        const size_t index = map.CellIndex(x, y);
+    ForEachListedCell(map, m_Cells, [&](size_t index) {
         if (soldierCounts[index] > 0 && soldierCounts[index]-- == 1)
             soldierGrid[index] = staticGrid[index];
-    }
+    });
     m_Cells.clear();
     const cPFMap::tGrid& staticVehicleGrid = map.GetStaticVehicleGrid();
     cPFMap::tGrid& vehicleGrid = map.GetLiveVehicleGrid();
