@@ -171,10 +171,20 @@ void cSquad::DeclareClass(cClass1& c)
 
 // ---------------------------------------------------------------- entity
 
+// A squad placed from a prototype has its parts before a level or save game
+// is read into it: the saved parts are read into them, not dropped.
+void cSquad::CopyTo(const uint32_t* flags, cObject* target) const
+{
+    cOwnedEntity::CopyTo(flags, target);
+    if (auto* squad = ObjectCast<cSquad>(target); squad && !squad->IsPrototype())
+        squad->MakeMissingParts();
+}
+
 void cSquad::Reinit()
 {
     if (!IsPrototype())
     {
+        SetAIMode(m_AIMode); // what the mode means is stored nowhere
         if (m_Formation)
             m_ActualFormation = m_Formation->GetName();
         CString name = m_ActualFormation;
@@ -187,8 +197,6 @@ void cSquad::Reinit()
     cOwnedEntity::Reinit();
 }
 
-// A squad is reinitialised after a level or save game is read into it: the
-// parts read then are kept.
 void cSquad::MakeMissingParts()
 {
     cEntityHost& host = GetEntityHost();

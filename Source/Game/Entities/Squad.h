@@ -48,6 +48,7 @@ public:
     // ---------------------------------------------------------- entity
     // A placed squad takes its formation and makes the AI objects and the
     // script machine it lacks (those a save game read into it are kept).
+    void CopyTo(const uint32_t* flags, cObject* target) const override;
     void Reinit() override;
     // A squad's orders, managers and status are kept in save games.
     bool IsCombatEntity() const override { return true; }
