@@ -6,6 +6,7 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
+#include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
 #include "Common/System/TimerServer.h"
@@ -838,6 +839,23 @@ tVec3<float> cSquad::GetMemberFormationOffset(int index) const
         return {0, 0, 0};
     const tVec2 offset = m_Formation->GetMemberOffset(index, m_Rotation);
     return {offset.x, offset.y, 0};
+}
+
+float cSquad::GetMemberFormationAngle(const cUnit& unit) const
+{
+    const int index = GetMemberIndex(unit);
+    return m_Formation && index >= 0 ? m_Formation->GetPositionDirection(index) : 0.0f;
+}
+
+void cSquad::SetFormationByIndex(int index)
+{
+    const iFormation* formation = GetEntityHost().GetFormationAt(index);
+    if (!formation || formation == m_Formation)
+        return;
+    ApplyFormation(formation);
+    for (cUnit* member : m_Members)
+        if (cESVirtualMachine* machine = member->GetMachine())
+            machine->RunEventByName("Unit.Event.FormationChanged", false);
 }
 
 void cSquad::PlaceMembers()

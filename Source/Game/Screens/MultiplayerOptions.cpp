@@ -24,6 +24,9 @@
 #include "Game/App/GameSubsystems.h"
 #include "Game/App/ScenarioProps.h"
 #include "Game/App/World.h"
+#include "Game/App/WorldCommandExecutor.h"
+#include "Game/App/WorldSyncState.h"
+#include "Game/Multiplayer/MPApi.h"
 #include "Game/Screens/CampaignFiles.h"
 #include "Game/Screens/LevelStart.h"
 #include "Game/Screens/MessageBox.h"
@@ -335,12 +338,24 @@ bool cMultiplayerOptions::IsDebugMode()
 
 CString cMultiplayerOptions::GetVersion() { return cGame::GetVersion(); }
 
+// The turns the peers agree on act on the running world, and the
+// desynchronisation check fingerprints it.
+void cMultiplayerOptions::InstallWorldIntoService()
+{
+    static cWorldCommandExecutor executor;
+    static cWorldSyncState syncState;
+    cMPApi& service = MultiplayerScreens::Service();
+    service.SetCommandExecutor(&executor);
+    service.SetSyncStateSource(&syncState);
+}
+
 bool cMultiplayerOptions::StartPlay(int seed, int playerSide, const CString& levelFile,
                                     const std::vector<CString>& squadNames)
 {
     cGame* game = cGame::Existing();
     if (!game)
         return false;
+    InstallWorldIntoService();
     cRandom::Instance()->SeedAll(seed);
     GameLogicTimerServer.Reset();
     game->SetLocalSide(playerSide);

@@ -76,6 +76,7 @@ private:
     bool IsDebugMode() override;
     CString GetVersion() override;
     bool StartPlay(int seed, int playerSide, const CString& levelFile, const std::vector<CString>& squadNames) override;
+    static void InstallWorldIntoService();
 
     std::unique_ptr<cLobbyRules> m_Rules;
     cImage3d* m_LevelImage = nullptr;
