@@ -26,6 +26,9 @@
 #include "Game/App/World.h"
 #include "Game/App/WorldCommandExecutor.h"
 #include "Game/App/WorldSyncState.h"
+#include "Game/App/PrototypeCollection.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadProps.h"
 #include "Game/Multiplayer/MPApi.h"
 #include "Game/Screens/CampaignFiles.h"
 #include "Game/Screens/LevelStart.h"
@@ -316,10 +319,24 @@ std::vector<cLobbyGame::cLevel> cMultiplayerOptions::GetLevels()
     return levels;
 }
 
-bool cMultiplayerOptions::FindSquadType(const CString&, cLobbySquads::cSquadType&)
+bool cMultiplayerOptions::FindSquadType(const CString& name, cLobbySquads::cSquadType& type)
 {
-    // The squad prototypes (their side, price and icon) come with the squads; until then nothing is for sale.
-    return false;
+    const cGame* game = cGame::Existing();
+    return game && game->GetPrototypes() && SquadTypeOf(game->GetPrototypes()->Find(name), type);
+}
+
+bool cMultiplayerOptions::SquadTypeOf(const cNamedObject* prototype, cLobbySquads::cSquadType& type)
+{
+    const auto* squad = ObjectCast<cSquad>(prototype);
+    const auto* props = squad ? dynamic_cast<const cSquadProps*>(squad->GetProps()) : nullptr;
+    if (!props)
+        return false;
+    type.squadName = squad->GetName();
+    type.displayName = squad->GetDisplayedName();
+    type.icon = props->GetMultiIcon();
+    type.price = props->GetMultiplayerCost();
+    type.prototypeSide = squad->GetOwner();
+    return true;
 }
 
 int cMultiplayerOptions::GetMaxSquads()
