@@ -59,8 +59,7 @@ public:
     // the last place.
     tVec2 GetMemberOffset(int index, float angle) const override;
     float GetPositionDirection(int index) const override;
-    // False past the last place.
-    bool GetPositionFixedDirection(int index) const;
+    bool GetPositionFixedDirection(int index) const override;
 
     static void DeclareClass(cClass1& c);
 

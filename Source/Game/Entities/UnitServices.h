@@ -98,6 +98,8 @@ public:
     virtual tVec2 GetMemberOffset(int index, float rotation) const = 0;
     // The facing of the member at that place in radians; 0 past the last place.
     virtual float GetPositionDirection(int index) const = 0;
+    // The member at that place keeps the place's facing; false past the last place.
+    virtual bool GetPositionFixedDirection(int index) const = 0;
 };
 
 // What a unit asks of its mover beyond the controller operations.

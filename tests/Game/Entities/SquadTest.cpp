@@ -55,6 +55,8 @@ public:
     }
     // Each place faces a tenth of a radian further round.
     float GetPositionDirection(int index) const override { return 0.1f * float(index); }
+    // Only the second place keeps its facing.
+    bool GetPositionFixedDirection(int index) const override { return index == 1; }
 };
 
 class Squads : public testing::Test
