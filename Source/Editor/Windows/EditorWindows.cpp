@@ -1,6 +1,7 @@
 #include "Editor/Windows/EditorWindows.h"
 
 #include "Common/System/Startup.h"
+#include "Editor/Tools/TerrainMapTool.h"
 #include "Game/App/MainFrame.h"
 
 namespace
@@ -43,6 +44,37 @@ void cEditorWindows::OnFrameClosing()
 {
     m_Properties.SetObject(nullptr);
     m_Properties.ShowWindow(SW_HIDE);
+}
+
+void cEditorWindows::CreateTerrainEditing()
+{
+    m_TerrainEditing = std::make_unique<cTerrainMapEditing>();
+    m_TerrainEditing->CreateHidden();
+    m_Frame.RegisterStateful(m_TerrainEditing.get());
+    m_TerrainEditing->LoadState();
+    m_Frame.SetEditTool(CMainFrame::eTerrainMapEditing, std::make_unique<cTerrainMapTool>(*m_TerrainEditing));
+}
+
+void cEditorWindows::OnWorldAttached(cWorld& world)
+{
+    if (!m_TerrainEditing)
+        CreateTerrainEditing();
+    m_TerrainEditing->RebuildTools(&world);
+    // A tool active through the rebuild shows the new world's choice.
+    if (m_TerrainEditing->IsWindowVisible())
+        m_TerrainEditing->ShowEditing(true);
+}
+
+void cEditorWindows::OnWorldDetached()
+{
+    if (m_TerrainEditing)
+        m_TerrainEditing->RebuildTools(nullptr);
+}
+
+void cEditorWindows::UndoTerrainStroke()
+{
+    if (m_TerrainEditing)
+        m_TerrainEditing->RestoreMap();
 }
 
 std::unique_ptr<cEditorForm> MakeEditorWindows(CMainFrame& frame) { return std::make_unique<cEditorWindows>(frame); }

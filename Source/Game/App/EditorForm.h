@@ -10,6 +10,7 @@
 #include <memory>
 
 class CMainFrame;
+class cWorld;
 
 class cEditorForm
 {
@@ -17,6 +18,12 @@ public:
     virtual ~cEditorForm() = default;
     // The frame is closing: before it saves the editor's state.
     virtual void OnFrameClosing() {}
+    // A world was attached: the editor's windows and tools bind to it.
+    virtual void OnWorldAttached(cWorld&) {}
+    // The world goes away: nothing may keep a part of it.
+    virtual void OnWorldDetached() {}
+    // Undo of the terrain editing mode: the last stroke is taken back.
+    virtual void UndoTerrainStroke() {}
 };
 
 using tEditorFormFactory = std::unique_ptr<cEditorForm> (*)(CMainFrame& frame);

@@ -975,6 +975,9 @@ void cGame::SetWorld(cWorldCreator& creator)
 
 void cGame::DeleteWorld()
 {
+    // The editor's tools let go of the world's maps before they go.
+    if (CMainFrame* frame = m_World ? GetMainFrame() : nullptr)
+        frame->ResetEditorViews();
     if (m_World)
         m_World->Stop();
     m_Subsystems->StopParticleUpdate();

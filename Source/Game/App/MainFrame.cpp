@@ -266,12 +266,15 @@ void CMainFrame::LoadAllStates()
 
 void CMainFrame::ResetEditorViews()
 {
-    // The editor's list and property windows unbind from the world's collections here once they exist.
+    if (m_EditorWindows)
+        m_EditorWindows->OnWorldDetached();
 }
 
 void CMainFrame::UpdateEditorViews()
 {
-    // The editor's list and property windows bind to the new world's collections here once they exist.
+    const cGame* game = cGame::Existing();
+    if (m_EditorWindows && game && game->GetWorld())
+        m_EditorWindows->OnWorldAttached(*game->GetWorld());
 }
 
 void CMainFrame::ShowEditorDress(bool show)

@@ -101,6 +101,7 @@ public:
     void OnFlipWorldProperty(const cCommand& command);
     void OnFlipCompass(const cCommand& command);
     void OnFlipToolBarToggle(const cCommand& command);
+    void OnUndo(const cCommand& command);
     void OnChangeTimerSpeed(const cCommand& command);
     void OnFlipDrawnCursor(const cCommand& command);
     void OnFlipNameLabels(const cCommand& command);

@@ -10,6 +10,7 @@
 #include "Common/System/TimerServer.h"
 #include "Game/App/ActiveMissionObjectives.h"
 #include "Game/App/CameraController.h"
+#include "Game/App/EditorForm.h"
 #include "Game/App/FrameDialogs.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGui.h"
@@ -154,6 +155,7 @@ const CMainFrame::cCommand* CMainFrame::FindCommand(UINT id)
     {32884, D | W, 0, &F::OnEndMission, eNoCheck, nullptr, 1},
     {32885, D | W, 0, &F::OnEndMission, eNoCheck, nullptr, 0},
     {32863, W, 0, &F::OnPleaseWait},
+    {57643, E | W, 0, &F::OnUndo},
     {32878, 0, 0, &F::OnNothing},
     };
     // clang-format on
@@ -457,6 +459,12 @@ void CMainFrame::OnFlipWorldProperty(const cCommand& command)
 void CMainFrame::OnFlipCompass(const cCommand&) { m_CompassEnabled = !m_CompassEnabled; }
 
 void CMainFrame::OnFlipToolBarToggle(const cCommand&) { m_ToolBarToggle = !m_ToolBarToggle; }
+
+void CMainFrame::OnUndo(const cCommand&)
+{
+    if (m_EditMode == eTerrainMapEditing && m_EditorWindows)
+        m_EditorWindows->UndoTerrainStroke();
+}
 
 void CMainFrame::OnChangeTimerSpeed(const cCommand& command)
 {

@@ -1,6 +1,7 @@
 #include "Game/Terrain/LandscapeColorCoder.h"
 
 #include "Common/System/LogChannel.h"
+#include "Game/Terrain/Brush.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/TerrainMapServer.h"
 
@@ -44,7 +45,7 @@ Argb cLandscapeColorCoder::OverlayColor(float x, float y) const
 
 Argb cLandscapeColorCoder::AddBrushWash(Argb colour, float x, float y) const
 {
-    float strength = m_Brush->GetStrength(x, y);
+    float strength = m_Brush->GetWeight(x, y);
     strength = std::isfinite(strength) ? std::clamp(strength, 0.0f, 1.0f) : 0.0f;
     const int t = int(strength * float(kBrushOpacity));
     if (t == 0)
@@ -72,6 +73,6 @@ bool cLandscapeColorCoder::AffectsRect(float minX, float minY, float maxX, float
     if (!m_Brush)
         return false;
     float rect[4];
-    m_Brush->GetBoundingRect(rect);
+    m_Brush->GetBounds(rect);
     return Overlaps({rect[0], rect[1], rect[2], rect[3]}, minX, minY, maxX, maxY);
 }

@@ -8,19 +8,9 @@
 #include "Game/App/WorldServices.h"
 #include "Platform/Framework/String.h"
 
+class cBrush;
 class cTerrainMap;
 class cTerrainMapServer;
-
-// The editor's terrain brush as the coder sees it.
-class cBrush
-{
-public:
-    virtual ~cBrush() = default;
-    // The rectangle the brush touches: min x, min y, max x, max y.
-    virtual void GetBoundingRect(float rect[4]) const = 0;
-    // 0 (untouched) to 1 (full strength).
-    virtual float GetStrength(float x, float y) const = 0;
-};
 
 class cLandscapeColorCoder : public cWorldPart
 {

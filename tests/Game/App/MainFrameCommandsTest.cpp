@@ -293,7 +293,7 @@ TEST_F(MainFrameCommandsTest, CommandsOfSubsystemsStillToComeShowDisabledAndDoNo
     test.NewWorld();
     // Editor windows and tables, the game view and its selection, terrain
     // overlays, lightmaps, particles, music, covers, entities.
-    const UINT waiting[] = {57643, 32777, 32787, 32788, 178,   179,   32829, 32819, 176,   190,   198,
+    const UINT waiting[] = {32777, 32787, 32788, 178,   179,   32829, 32819, 176,   190,   198,
                             228,   32822, 32824, 32825, 32826, 32827, 185,   225,   240,   242,
                             32799, 32848, 32849, 32839, 32841, 32874, 32880, 32892, 208};
     for (UINT id : waiting)

@@ -1,3 +1,4 @@
+#include "Game/Terrain/Brush.h"
 #include "Game/Terrain/LandscapeColorCoder.h"
 #include "Game/Terrain/LandscapeDeformation.h"
 #include "Game/Terrain/TerrainMap.h"
@@ -14,11 +15,12 @@ namespace
 class cFixedBrush : public cBrush
 {
 public:
-    void GetBoundingRect(float rect[4]) const override
+    cFixedBrush()
     {
-        rect[0] = 10, rect[1] = 10, rect[2] = 12, rect[3] = 12;
+        SetPosition(11, 11, 0);
+        SetSize(1, 1, 0);
     }
-    float GetStrength(float, float) const override { return strength; }
+    float GetWeight(float, float) const override { return strength; }
     float strength = 1;
 };
 

@@ -1,0 +1,93 @@
+#include "Editor/Tools/LandscapeModifier.h"
+
+#include "Editor/Tools/LandscapeWorld.h"
+#include "Game/App/WorldServices.h"
+#include "Game/Terrain/Brush.h"
+#include "Game/Terrain/TerrainMap.h"
+#include "Platform/Framework/Wnd.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr const char* kBrushHeightMapName = "HeightMap";
+
+// The cell index of a coordinate in cells, kept within 0..count: cells
+// beyond the map are left out, never folded onto its edge.
+int BrushCellIndex(float cells, int count)
+{
+    const float whole = std::trunc(cells);
+    if (!(whole > 0))
+        return 0;
+    return whole >= float(count) ? count : int(whole);
+}
+
+struct cBrushCells
+{
+    int x0, y0, x1, y1;
+};
+
+template <class Visit>
+void ForEachBrushCell(const cBrushCells& cells, const float cellSize[2], Visit visit)
+{
+    for (int y = cells.y0; y < cells.y1; ++y)
+        for (int x = cells.x0; x < cells.x1; ++x)
+            visit(x, y, float(x) * cellSize[0], float(y) * cellSize[1]);
+}
+} // namespace
+
+void cLandscapeModifier::BackupMap()
+{
+    if (m_Map)
+        m_Map->SaveBackup();
+}
+
+void cLandscapeModifier::GetCellSize(float size[2]) const
+{
+    size[0] = m_Map ? m_Map->GetBlockSize().x : 0;
+    size[1] = m_Map ? m_Map->GetBlockSize().y : 0;
+}
+
+void cLandscapeModifier::RestoreMap()
+{
+    if (!m_Map)
+        return;
+    m_Map->RestoreBackup();
+    if (m_Map->GetName() == kBrushHeightMapName && m_World.mesh)
+        m_World.mesh->Rebuild(0, 0, m_World.width, m_World.length);
+}
+
+void cLandscapeModifier::ShowSettings(bool show)
+{
+    if (m_SettingsWindow)
+        m_SettingsWindow->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void ApplyLandscapeBrush(const cBrush& brush, cLandscapeModifier* modifier, cWorldLandscapeMesh* mesh)
+{
+    cTerrainMap* map = modifier ? modifier->GetMap() : nullptr;
+    if (!map)
+        return;
+    float bounds[4];
+    brush.GetBounds(bounds);
+    float cellSize[2];
+    modifier->GetCellSize(cellSize);
+    if (!(cellSize[0] > 0) || !(cellSize[1] > 0))
+        return;
+    cBrushCells cells{BrushCellIndex(bounds[0] / cellSize[0], map->GetWidth()),
+                      BrushCellIndex(bounds[1] / cellSize[1], map->GetHeight()),
+                      BrushCellIndex(bounds[2] / cellSize[0], map->GetWidth()),
+                      BrushCellIndex(bounds[3] / cellSize[1], map->GetHeight())};
+    const int width = cells.x1 > cells.x0 ? cells.x1 - cells.x0 : 0;
+    const int height = cells.y1 > cells.y0 ? cells.y1 - cells.y0 : 0;
+    map->NotifyChanging(cells.x0, cells.y0, width, height);
+    modifier->BeginApply();
+    ForEachBrushCell(cells, cellSize,
+                     [&](int x, int y, float px, float py) { modifier->Accumulate(x, y, brush.GetWeight(px, py)); });
+    modifier->EndAccumulate();
+    ForEachBrushCell(cells, cellSize,
+                     [&](int x, int y, float px, float py) { modifier->ApplyCell(x, y, brush.GetWeight(px, py)); });
+    if (map->GetName() == kBrushHeightMapName && mesh)
+        mesh->Rebuild(bounds[0], bounds[1], bounds[2] - bounds[0], bounds[3] - bounds[1]);
+    map->NotifyChanged(cells.x0, cells.y0, width, height);
+}

@@ -1,0 +1,164 @@
+// The modifiers' heights worked by hand on a Scale 1 height map, the bundled
+// map's scale at the bottom of its range, the value painter with its
+// overlay, and the undo of a stroke.
+#include "Editor/Tools/LandscapeBrushes.h"
+#include "Editor/Tools/LandscapeModifiers.h"
+
+#include "LandscapeTestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+float WorldHeight(const cTerrainMap& map, int x, int y)
+{
+    return float(map.GetValue(x, y)) * map.GetScale() + map.GetTranslation();
+}
+
+// Puts a brush of one cell over (x, y) .. (x + width - 1, y) at full weight.
+cBrush RowBrush(int x, int y, int width)
+{
+    cBrush brush;
+    brush.SetPosition(float(x) + float(width) * 0.5f, float(y) + 0.5f, 0);
+    brush.SetSize(float(width) * 0.5f, 0.5f, 0);
+    return brush;
+}
+} // namespace
+
+TEST(LandscapeModifiers, SetLevelSmoothAndSinkWorkedByHand)
+{
+    cLandscapeTestWorld world;
+    cTerrainMap& heights = world.Heights();
+
+    cHeightSet set(world.world);
+    set.Activate();
+    ASSERT_EQ(set.GetMap(), &heights);
+    set.SetHeight(20);
+    heights.SetValue(2, 2, 10);
+    heights.SetValue(3, 2, 10);
+    set.ApplyCell(2, 2, 1);
+    set.ApplyCell(3, 2, 0.5f);
+    EXPECT_EQ(WorldHeight(heights, 2, 2), 20);
+    EXPECT_EQ(WorldHeight(heights, 3, 2), 15);
+
+    cHeightLevel level(world.world);
+    level.Activate();
+    heights.SetValue(5, 5, 0);
+    heights.SetValue(6, 5, 10);
+    ApplyLandscapeBrush(RowBrush(5, 5, 2), &level, nullptr);
+    EXPECT_EQ(WorldHeight(heights, 5, 5), 5);
+    EXPECT_EQ(WorldHeight(heights, 6, 5), 5);
+
+    cHeightSmooth smooth(world.world);
+    smooth.Activate();
+    heights.SetValue(10, 10, 7);
+    smooth.ApplyCell(10, 10, 1);
+    EXPECT_EQ(WorldHeight(heights, 10, 10), 1);
+
+    cLandscapeToolAirbrush airbrush(world.world);
+    airbrush.Activate();
+    airbrush.SetStrength(-5); // "Sink terrain"
+    heights.SetValue(12, 12, 100);
+    airbrush.ApplyCell(12, 12, 0.5f);
+    EXPECT_EQ(WorldHeight(heights, 12, 12), 97) << "97.5 kept toward zero";
+    airbrush.ApplyCell(12, 12, 0);
+    EXPECT_EQ(WorldHeight(heights, 12, 12), 97) << "weight 0 leaves the cell";
+}
+
+TEST(LandscapeModifiers, HeightsStayInTheMapsRange)
+{
+    cDataRootGuard data(VANTREL_DATA_DIR);
+    cTerrainMapServer maps(8, 8, [] { return kTerrainMapsCurrentVersion; });
+    cLandscapeWorld world{&maps, nullptr, nullptr, 8, 8};
+    cTerrainMap& heights = *maps.FindMap("HeightMap");
+    ASSERT_EQ(heights.GetScale(), 1.0f / 128);
+
+    cLandscapeToolAirbrush airbrush(world);
+    airbrush.Activate();
+    airbrush.SetStrength(-5);
+    heights.SetValue(1, 1, 64); // 0.5 units up
+    airbrush.ApplyCell(1, 1, 1);
+    EXPECT_EQ(heights.GetValue(1, 1), 0u) << "sinking stops at the bottom instead of wrapping to a spike";
+    airbrush.SetStrength(1000);
+    airbrush.ApplyCell(1, 1, 1);
+    EXPECT_EQ(heights.GetValue(1, 1), 65535u);
+    airbrush.SetStrength(std::nanf(""));
+    airbrush.ApplyCell(1, 1, 1);
+    EXPECT_EQ(heights.GetValue(1, 1), 65535u) << "no number leaves the cell";
+
+    heights.SetScale(0);
+    airbrush.SetStrength(1);
+    airbrush.ApplyCell(1, 1, 1);
+    EXPECT_EQ(heights.GetValue(1, 1), 65535u) << "a map without a scale is not painted";
+}
+
+TEST(LandscapeModifiers, ValuePainterPaintsWhereTheBrushWeighsAndShowsItsMap)
+{
+    cLandscapeTestWorld world;
+    cTerrainMap& types = *world.maps->FindMap("TerrainType");
+    cTerrainMapValueModifier painter(world.world, types);
+    painter.Activate();
+    EXPECT_EQ(world.coder->GetOverlayMap(), &types);
+    painter.SetValue(1);
+    cCircularBrush brush;
+    brush.SetPosition(4, 4, 0);
+    brush.SetSize(2, 2, 0);
+    ApplyLandscapeBrush(brush, &painter, &world.mesh);
+    EXPECT_EQ(types.GetValue(4, 4), 1u);
+    EXPECT_EQ(types.GetValue(3, 3), 1u);
+    EXPECT_EQ(types.GetValue(2, 2), 0u) << "outside the circle";
+    EXPECT_EQ(types.GetValue(6, 4), 0u) << "on the rim the weight is 0";
+    painter.Deactivate();
+    EXPECT_EQ(world.coder->GetOverlayMap(), nullptr);
+}
+
+TEST(LandscapeModifiers, RestoreMapUndoesTheStrokeAndTheWholeGroundFollows)
+{
+    cLandscapeTestWorld world;
+    cTerrainMap& heights = world.Heights();
+    heights.SetValue(3, 3, 4);
+    cHeightSet set(world.world);
+    set.Activate();
+    set.SetHeight(50);
+    set.BackupMap();
+    ApplyLandscapeBrush(RowBrush(2, 3, 3), &set, &world.mesh);
+    EXPECT_EQ(WorldHeight(heights, 3, 3), 50);
+    world.mesh.rebuilds.clear();
+
+    for (int undo = 0; undo < 2; ++undo)
+    {
+        set.RestoreMap();
+        EXPECT_EQ(WorldHeight(heights, 3, 3), 4);
+        EXPECT_EQ(WorldHeight(heights, 2, 3), 0);
+        ASSERT_EQ(world.mesh.rebuilds.size(), size_t(undo + 1));
+        EXPECT_EQ(world.mesh.rebuilds.back().x, 0);
+        EXPECT_EQ(world.mesh.rebuilds.back().width, 16);
+        EXPECT_EQ(world.mesh.rebuilds.back().height, 16);
+    }
+}
+
+TEST(WordTerrainMap, ClampsWrapsStartsAtZeroAndResizesAroundItsCorner)
+{
+    cTempTree tree;
+    cDataRootGuard guard(tree.Root());
+    std::string maps = LandscapeTestMaps("0.5");
+    maps.replace(maps.find("Scale = 0.5"), 11, "Scale = 0.5\nTranslation = -100");
+    tree.Write("Inf/TerrainMaps.inf", maps);
+    cTerrainMapServer server(4, 4, [] { return kTerrainMapsCurrentVersion; });
+    cTerrainMap& heights = *server.FindMap("HeightMap");
+    EXPECT_EQ(heights.GetValue(2, 2), 200u) << "raw 200 is world height 0";
+    heights.SetValue(0, 3, 17);
+    EXPECT_EQ(heights.GetValue(-5, 3), 17u);
+    heights.SetValue(1, 1, 70000);
+    EXPECT_EQ(heights.GetValue(1, 1), 4464u);
+
+    heights.SetValue(0, 0, 9);
+    const int oldWidth = heights.GetWidth();
+    heights.Resize(oldWidth + 2, heights.GetHeight() + 2, 1, 1);
+    EXPECT_EQ(heights.GetValue(1, 1), 9u);
+    EXPECT_EQ(heights.GetValue(2, 2), 4464u);
+    EXPECT_EQ(heights.GetValue(0, 0), 9u);
+    EXPECT_EQ(heights.GetValue(oldWidth + 1, 0), 9u);
+}

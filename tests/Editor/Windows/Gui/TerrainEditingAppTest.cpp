@@ -1,0 +1,105 @@
+// The program in its editor form on the bundled demo level: in terrain map
+// editing mode "Height set" at 50 units above the ground, held down over the
+// ground under the cursor, raises those height map cells and the ground
+// there; the frame's Undo takes the stroke back.
+#include "Editor/Tools/LandscapeTestWorld.h"
+#include "Editor/Tools/LandscapeTool.h"
+#include "Editor/Windows/EditorWindows.h"
+#include "Editor/Windows/TerrainMapEditing.h"
+#include "Game/App/CameraController.h"
+#include "Game/App/World.h"
+#include "Game/Terrain/TerrainMap.h"
+#include "Game/Terrain/TerrainMapServer.h"
+#include "Platform/Framework/WindowMessages.h"
+
+// Last: wx's headers define names of ours as macros.
+#include "Editor/Windows/Gui/EditorGuiSupport.h"
+#include "Game/App/Gui/AppTestFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+class TerrainEditingAppTest : public ReadBackAppTest
+{
+protected:
+    void SetUp() override { previousFactory = SetEditorFormFactory(&MakeEditorWindows); }
+    void TearDown() override
+    {
+        ReadBackAppTest::TearDown();
+        SetEditorFormFactory(previousFactory);
+    }
+
+    tEditorFormFactory previousFactory = nullptr;
+};
+} // namespace
+
+TEST_F(TerrainEditingAppTest, HeightSetStrokeRaisesTheGroundUnderTheCursorAndUndoTakesItBack)
+{
+    MakeReadBackApp("", true);
+    CopyDataTreeInEditorForm();
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    cWorld* world = cGame::Existing()->GetWorld();
+    ASSERT_NE(world, nullptr);
+    CMainFrame& frame = *Frame();
+    auto* editor = dynamic_cast<cEditorWindows*>(frame.GetEditorWindows());
+    ASSERT_NE(editor, nullptr);
+    cTerrainMapEditing* terrain = editor->GetTerrainEditing();
+    ASSERT_NE(terrain, nullptr) << "made when the level's world came";
+    cTerrainMap& heights = *dynamic_cast<cTerrainMapServer*>(world->GetTerrainMaps())->FindMap("HeightMap");
+    // The level's camera glides to the view it stores.
+    const auto* camera = ObjectCast<cCameraController>(world->GetCameraController());
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); }));
+    ASSERT_TRUE(RunFrames(2));
+    tVec3<float> spot;
+    ASSERT_TRUE(GroundAtMiddle(*world, spot));
+    const int cx = int(spot.x), cy = int(spot.y);
+    const unsigned before = heights.GetValue(cx, cy);
+    // A bump of 50 units over the ground there.
+    const int targetHeight = int(float(before) * heights.GetScale()) + 50;
+    const unsigned target = unsigned(float(targetHeight) / heights.GetScale());
+
+    ASSERT_TRUE(frame.RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eTerrainMapEditing));
+    EXPECT_TRUE(terrain->IsWindowVisible());
+    PickEntries(*terrain, cTerrainMapEditing::kModifierList, {2}, false);
+    cLandscapeTool& selection = *terrain->GetSelection();
+    ASSERT_NE(selection.GetModifier(), nullptr);
+    auto& settings = static_cast<CDialog&>(*terrain->GetSettingsWindow(selection.GetModifier()));
+    EXPECT_TRUE(settings.IsWindowVisible());
+    settings.GetDlgItem(1045)->SetWindowText(std::to_string(targetHeight).c_str());
+    settings.SendMessage(WM_COMMAND, MAKEWPARAM(1045, EN_KILLFOCUS), 0);
+    // Full pressure: the circular brush starts at half, which only ever halves the way.
+    auto& brushSettings = static_cast<CDialog&>(*terrain->GetSettingsWindow(selection.GetBrush()));
+    EXPECT_TRUE(brushSettings.IsWindowVisible());
+    brushSettings.GetDlgItem(1017)->SetWindowText("100");
+    brushSettings.SendMessage(WM_COMMAND, MAKEWPARAM(1017, EN_KILLFOCUS), 0);
+    ASSERT_TRUE(RunFrames(2));
+    const cWorldHeightServer& ground = *world->GetHeightServer();
+    const float groundBefore = ground.GetHeight(spot.x, spot.y);
+
+    // The game viewport's pick stands for the cursor over the spot.
+    cHandPick pick;
+    pick.point = spot;
+    CChildView& view = frame.GetView();
+    const LPARAM middle = MAKELPARAM(device->width / 2, device->height / 2);
+    view.SendMessage(WM_MOUSEMOVE, 0, middle);
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    ASSERT_TRUE(PumpUntil([&] { return heights.GetValue(cx, cy) == target; }, 600));
+    view.SendMessage(WM_LBUTTONUP, 0, middle);
+    EXPECT_EQ(heights.GetValue(cx + 2, cy + 1), target) << "the circular brush's inside at full pressure";
+    ASSERT_TRUE(RunFrames(3));
+    EXPECT_NEAR(ground.GetHeight(spot.x, spot.y), float(targetHeight), 0.5f) << "the ground follows";
+
+    ASSERT_TRUE(frame.RunCommand(57643));
+    EXPECT_EQ(heights.GetValue(cx, cy), before);
+    // Leaving the mode takes the brush's wash off the ground.
+    ASSERT_TRUE(frame.RunCommand(CMainFrame::kModeNormalCommand));
+    EXPECT_FALSE(terrain->IsWindowVisible());
+    EXPECT_EQ(terrain->GetSelection()->GetBrush(), nullptr);
+    ASSERT_TRUE(RunFrames(3));
+    EXPECT_NEAR(ground.GetHeight(spot.x, spot.y), groundBefore, 0.01f);
+}
