@@ -207,7 +207,8 @@ void cBipedAnimator::RequestMovement(const CString& word, float speed, bool imme
         return;
     }
     m_Queue.clear();
-    Start(*movement, w, speed);
+    // "RESET" leaves the biped idle.
+    Start(*movement, w == kResetCommand ? CString(kIdleCommand) : w, speed);
 }
 
 void cBipedAnimator::Start(cMovement& movement, const CString& word, float speed)

@@ -181,7 +181,7 @@ TEST_F(Animator, AWordAnsweredOnlyFromAnotherNodeStartsTheWayThere)
 
     m_Biped.RequestMovement("reset", 1.0f, false);
     EXPECT_EQ(m_Biped.GetCurrentNode(), 0);
-    EXPECT_EQ(Str(m_Biped.GetCommand()), "RESET");
+    EXPECT_EQ(Str(m_Biped.GetCommand()), "IDLE");
     EXPECT_EQ(Str(CurrentName()), "Idle");
     m_Biped.SetCurrentNode(lying);
     m_Biped.RequestMovement("RESET", 1.0f, false);
