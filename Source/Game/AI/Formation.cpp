@@ -3,11 +3,8 @@
 
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
-#include "Common/Reflection/ObjectSerializer.h"
+#include "Common/Reflection/ObjectFile.h"
 #include "Common/System/Exception.h"
-#include "Common/System/File.h"
-#include "Common/System/InfAnalyzer/IASection.h"
-#include "Common/System/InfAnalyzer/InfAnalyzer.h"
 
 #include <cmath>
 
@@ -108,15 +105,9 @@ CString cFormationsEnum::GetText() const
 
 std::unique_ptr<cFormations> LoadFormations(const CString& fileName)
 {
-    if (!FileExists(fileName))
+    std::unique_ptr<cObject> object = ReadObjectFile(fileName);
+    if (!object)
         return std::make_unique<cFormations>();
-    const cInfAnalyzer file(fileName, true);
-    cIASection* section = file.GetRoot()->GetSectionAt(0);
-    if (!section)
-        return std::make_unique<cFormations>();
-    cObjectSerializer serializer;
-    cSerializeContext context{&serializer, section, false};
-    std::unique_ptr<cObject> object(serializer.ReadSection(&context, nullptr));
     if (!ObjectCast<cFormations>(object.get()))
         throw cFileException(0, fileName, kNotAFormationsFile);
     std::unique_ptr<cFormations> formations(static_cast<cFormations*>(object.release()));
@@ -127,14 +118,4 @@ std::unique_ptr<cFormations> LoadFormations(const CString& fileName)
     return formations;
 }
 
-void SaveFormations(cFormations& formations, const CString& fileName)
-{
-    cInfAnalyzer file;
-    cObjectSerializer serializer;
-    cSerializeContext context{&serializer, file.GetRoot(), true};
-    WriteObjectSection(&context, &formations, CString());
-    // Written only when it changed: the data tree may be read-only.
-    const CString text = file.WriteText();
-    if (!FileHoldsBytes(fileName, text))
-        file.SaveAs(fileName, false);
-}
+void SaveFormations(cFormations& formations, const CString& fileName) { WriteObjectFile(formations, fileName); }

@@ -2,6 +2,7 @@
 
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/ObjectFile.h"
 #include "Common/Reflection/ObjectSerializer.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
@@ -68,15 +69,7 @@ std::unique_ptr<cEntityEventCollection> LoadEntityEvents(const CString& fileName
 
 void SaveEntityEvents(cEntityEventCollection& collection, const CString& fileName)
 {
-    cInfAnalyzer file;
-    cObjectSerializer serializer;
-    cSerializeContext context{&serializer, file.GetRoot(), true};
-    WriteObjectSection(&context, &collection, CString());
-    // Written only when it changed: the editor writes the collection back on
-    // every close, and the data tree may be read-only.
-    const CString text = file.WriteText();
-    if (!FileHoldsBytes(fileName, text))
-        file.SaveAs(fileName, false);
+    WriteObjectFile(collection, fileName);
 }
 
 void cEntityEventCollectionStrDesc::Refresh(const cObject*)

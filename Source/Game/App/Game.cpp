@@ -23,6 +23,8 @@
 #include "Common/System/Time.h"
 #include "Common/Win32/Drawing/Font.h"
 #include "Game/AI/Formation.h"
+#include "Game/Locomotion/MovementCollection.h"
+#include "Game/Locomotion/MovementSets.h"
 #include "Game/App/Campaign.h"
 #include "Game/App/Controls.h"
 #include "Game/App/GameAudioHost.h"
@@ -95,10 +97,8 @@ constexpr const char* kConversationsFile = "Messages/messagekit.txt";
 constexpr const char* kSpeechFile = "Messages/speechkit.txt";
 constexpr const char* kEffectsFile = "Inf\\Effects\\EffectServer.inf";
 constexpr const char* kFormationsFile = "Inf\\Gamelogic\\Formations.inf";
-constexpr const char* kMovementsFolder = "Inf\\Movements\\";
 constexpr const char* kScriptEventsFolder = "Inf\\Gamelogic\\GameEvents";
 constexpr const char* kScriptEventVariablesFile = "Inf\\Gamelogic\\GameEventsVariables.inf";
-constexpr const char* kMovementSetsFile = "Inf\\Gamelogic\\MovementSets.inf";
 constexpr const char* kParticlesFolder = "Inf\\Effects\\Particles";
 
 cGame* s_Instance = nullptr;
@@ -459,7 +459,9 @@ void cGame::LoadPrototypes()
 void cGame::LoadMovements()
 {
     PrintToConsole("Movements load");
-    m_Subsystems->LoadMovements(kMovementsFolder);
+    m_Movements = std::make_unique<cMovementCollection>();
+    cMovementCollection::SetGlobal(m_Movements.get());
+    m_Movements->LoadAll(cMovementCollection::kFolder);
     m_Gui->SetLoadingProgress(40);
 }
 
@@ -523,7 +525,9 @@ void cGame::LoadEntityEvents()
 
 void cGame::LoadMovementSets()
 {
-    m_Subsystems->LoadMovementSets(kMovementSetsFile);
+    m_MovementSets = ::LoadMovementSets(cMovementSets::kFileName);
+    cMovementSets::Install(m_MovementSets.get());
+    m_MiscObjects->AddObject(m_MovementSets.get());
     m_Gui->SetLoadingProgress(70);
 }
 
@@ -609,6 +613,10 @@ void cGame::ReleaseStartedParts()
     if (cFormations::GetInstalled() == m_Formations.get())
         cFormations::Install(nullptr);
     m_Formations.reset();
+    if (cMovementSets::GetInstalled() == m_MovementSets.get())
+        cMovementSets::Install(nullptr);
+    m_MovementSets.reset();
+    m_Movements.reset();
     DeletePrototypes();
     cSoundEngine::Instance().Shutdown();
     DeleteTextRenderer();
@@ -943,6 +951,8 @@ void cGame::SaveGameData()
         SaveEntityEvents(*m_EntityEvents, cEntityEventCollection::kFileName);
     if (m_Formations)
         SaveFormations(*m_Formations, kFormationsFile);
+    if (m_MovementSets)
+        SaveMovementSets(*m_MovementSets, cMovementSets::kFileName);
     m_Subsystems->SaveEffects(kEffectsFile);
     if (m_WeaponTypes && !m_WeaponTypes->GetReadOnly())
         m_WeaponTypes->Save(cWeaponTypeCollection::kFileName);

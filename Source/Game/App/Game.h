@@ -39,6 +39,8 @@
 
 class cEntityEventCollection;
 class cFormations;
+class cMovementCollection;
+class cMovementSets;
 class cESGlobalEvents;
 class cGameAudioHost;
 class cMessages;
@@ -148,6 +150,10 @@ public:
     cEntityEventCollection* GetEntityEvents() const { return m_EntityEvents.get(); }
     // The formations of "Inf\Gamelogic\Formations.inf", empty when it has none.
     cFormations* GetFormations() const { return m_Formations.get(); }
+    // Every movement of "Inf\Movements\", also installed as the global collection.
+    cMovementCollection* GetMovements() const { return m_Movements.get(); }
+    // The sets of "Inf\Gamelogic\MovementSets.inf", empty when it is missing.
+    cMovementSets* GetMovementSets() const { return m_MovementSets.get(); }
     // The game's script events (kind 0), which every script machine may run.
     cESGlobalEvents* GetScriptEvents() const { return m_ScriptEvents.get(); }
     cScenarioList* GetScenarios() const { return m_Scenarios.get(); }
@@ -342,6 +348,8 @@ private:
     std::unique_ptr<cGameAIWorld> m_AIWorld;
     std::unique_ptr<cEntityEventCollection> m_EntityEvents;
     std::unique_ptr<cFormations> m_Formations;
+    std::unique_ptr<cMovementCollection> m_Movements;
+    std::unique_ptr<cMovementSets> m_MovementSets;
     std::unique_ptr<cScenarioList> m_Scenarios;
     std::unique_ptr<cGlobalParameters> m_GlobalParameters;
     std::unique_ptr<cGlobalParameters> m_SoundParameters;

@@ -30,6 +30,7 @@
 #include "Game/Entities/SquadTable.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/Waypoint.h"
+#include "Game/Locomotion/KindMovers.h"
 
 #include <cmath>
 #include <cstring>
@@ -387,6 +388,10 @@ void cGameEntities::SetEventRegistryAging(cObject& registry, bool aging)
     if (auto* events = ObjectCast<cEventRegistry>(&registry))
         aging ? events->StartAging() : events->StopAging();
 }
+
+cEntityCompanion* cGameEntities::CreateMoverProps(cUnit& unit) { return CreateKindMoverProps(unit); }
+
+cEntityController* cGameEntities::CreateMover(cUnit& unit) { return CreateKindMover(unit); }
 
 float cGameEntities::GetGroundHeight(float x, float y) const
 {

@@ -72,6 +72,9 @@ public:
     cObject* CreateSquadEventRegistry() override;
     void SetEventRegistryAging(cObject& registry, bool aging) override;
     float GetGroundHeight(float x, float y) const override;
+    // The locomotion code's mover of the unit's kind and its settings.
+    cEntityCompanion* CreateMoverProps(cUnit& unit) override;
+    cEntityController* CreateMover(cUnit& unit) override;
     // An entity's own server made from the collection (not live), or a live
     // one for a shot; named transforms kept current in place and named
     // objects published for the effects; effects started and stopped by

@@ -86,8 +86,6 @@ public:
     virtual void DeleteLiveMarks() = 0;
 
     // The tables and collections the start-up loads.
-    virtual void LoadMovements(const char* folder) = 0;
-    virtual void LoadMovementSets(const char* file) = 0;
     virtual void LoadParticles(const char* folder) = 0;
     // The particle systems' update on the visual timer server, while a level is played.
     virtual void StartParticleUpdate() = 0;
@@ -133,8 +131,6 @@ public:
     void ClearEffectSources() override;
     // The mark server's marks.
     void DeleteLiveMarks() override;
-    void LoadMovements(const char*) override {}
-    void LoadMovementSets(const char*) override {}
     // The particle collection's.
     void LoadParticles(const char* folder) override;
     void StartParticleUpdate() override;

@@ -168,9 +168,14 @@ void cEntityMover::SyncDirection()
     float a = std::acos(std::fmax(-1.0f, std::fmin(1.0f, x)));
     if (y < 0)
         a = -a;
-    a += kMoverPi / 2;
-    while (a > kMoverPi)
-        a -= 2 * kMoverPi;
-    m_Unit->SetDirection(a);
+    m_Unit->SetDirection(HeadingOfBodyAngle(a));
     OnDirectionSynced();
+}
+
+float cEntityMover::HeadingOfBodyAngle(float angle) const
+{
+    angle += kMoverPi / 2;
+    while (angle > kMoverPi)
+        angle -= 2 * kMoverPi;
+    return angle;
 }

@@ -67,6 +67,9 @@ public:
     virtual void AlignToGround();
     // The owner's Direction from its orientation's x axis.
     void SyncDirection() override;
+    // The heading of a body whose x axis points at `angle` (arc cosine of
+    // its x part, signed by its y part): a quarter turn on, wrapped.
+    virtual float HeadingOfBodyAngle(float angle) const;
     virtual void OnDirectionSynced() {}
     // A new movement order; the soldier mover drops its pending request.
     virtual void CancelMovement(const tVec3<float>& /*target*/) {}

@@ -1,8 +1,22 @@
 #include "Game/Locomotion/EntityMoverProps.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/System/LogChannel.h"
+#include "Game/Entities/Entity.h"
+
+#include <cmath>
 
 IMPLEMENT_CLASS(cEntityMoverProps);
+
+float CheckedMoverValue(const cEntityCompanion& props, const char* key, float value, float fallback)
+{
+    if (std::isfinite(value))
+        return value;
+    const cEntity* owner = props.GetOwner();
+    WarningLog.Printf("%s: %s is not a number; %g is taken", owner ? owner->GetName().GetString() : "(no prototype)",
+                      key, double(fallback));
+    return fallback;
+}
 
 void cEntityMoverProps::DeclareClass(cClass1& c)
 {

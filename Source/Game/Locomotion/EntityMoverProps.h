@@ -7,6 +7,20 @@
 #include "Common/Reflection/GameTable.h"
 #include "Game/Entities/EntityCompanions.h"
 
+// A tuning value read from a prototype file: a value that is not a finite
+// number gives `fallback`, with one warning naming the prototype and the key,
+// so that no NaN reaches a unit's position.
+float CheckedMoverValue(const cEntityCompanion& props, const char* key, float value, float fallback);
+
+// A float tuning value checked as above when it is set.
+#define VANTREL_MOVER_FIELD(Name, Default)                                                                             \
+public:                                                                                                                \
+    float Get##Name() const { return m_##Name; }                                                                       \
+    void Set##Name(float value) { m_##Name = CheckedMoverValue(*this, #Name, value, Default); }                        \
+                                                                                                                       \
+private:                                                                                                               \
+    float m_##Name = Default
+
 class cEntityMoverProps : public cEntityCompanion
 {
     DECLARE_CLASS(cEntityMoverProps, cEntityCompanion);
@@ -14,18 +28,18 @@ class cEntityMoverProps : public cEntityCompanion
 public:
     explicit cEntityMoverProps(cEntity* owner = nullptr) : cEntityCompanion(owner) {}
 
-    VANTREL_ROW_FIELD(float, Acceleration, 0.01f);
-    VANTREL_ROW_FIELD(float, NegativeAcceleration, 0.01f);
-    VANTREL_ROW_FIELD(float, MaxSpeed, 0.2f);
-    VANTREL_ROW_FIELD(float, SteeringSpeed, 0.1f);
+    VANTREL_MOVER_FIELD(Acceleration, 0.01f);
+    VANTREL_MOVER_FIELD(NegativeAcceleration, 0.01f);
+    VANTREL_MOVER_FIELD(MaxSpeed, 0.2f);
+    VANTREL_MOVER_FIELD(SteeringSpeed, 0.1f);
     // The ground is sampled this far ahead of the body.
-    VANTREL_ROW_FIELD(float, EntityLength, 5.5f);
-    VANTREL_ROW_FIELD(float, WaypointPosTolerance, 0.5f);
+    VANTREL_MOVER_FIELD(EntityLength, 5.5f);
+    VANTREL_MOVER_FIELD(WaypointPosTolerance, 0.5f);
     // Closer than this to the mover's target counts as arrived.
-    VANTREL_ROW_FIELD(float, TargetPosTolerance, 0.2f);
+    VANTREL_MOVER_FIELD(TargetPosTolerance, 0.2f);
     // A heading error (radians) below this counts as facing the target.
-    VANTREL_ROW_FIELD(float, MinTurnAngle, 0.35f);
-    VANTREL_ROW_FIELD(float, MaxTurnAngle, 1.5f);
+    VANTREL_MOVER_FIELD(MinTurnAngle, 0.35f);
+    VANTREL_MOVER_FIELD(MaxTurnAngle, 1.5f);
 
     static void DeclareClass(cClass1& c);
 };

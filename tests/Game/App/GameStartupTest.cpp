@@ -8,6 +8,9 @@
 #include "Common/System/Exception.h"
 #include "Common/System/LanguageServer.h"
 #include "Game/AI/AIActors.h"
+#include "Game/Locomotion/Movement.h"
+#include "Game/Locomotion/MovementCollection.h"
+#include "Game/Locomotion/MovementSets.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/WorldTestSupport.h"
 #include "Game/Multiplayer/SyncChecker.h"
@@ -61,9 +64,7 @@ TEST(GameStartup, TheFrontEndLoadsInOrderAndEndsAtTheLegalScreen)
                                         "music:Inf\\Gamelogic\\MusicServer.inf,Inf\\MusicSettings.inf,"
                                         "Inf\\SoundSettings.inf",
                                         "audio-services", "conversations:Messages/messagekit.txt", "speech:Messages/speechkit.txt",
-                                        "effects:Inf\\Effects\\EffectServer.inf",
-                                        "movements:Inf\\Movements\\",
-                                        "movementsets:Inf\\Gamelogic\\MovementSets.inf"}));
+                                        "effects:Inf\\Effects\\EffectServer.inf"}));
     EXPECT_EQ(test.game->GetState(), cGame::eFrontEnd);
     EXPECT_TRUE(test.Gui().IsScreenActive("LegalScreen"));
     EXPECT_EQ(test.game->GetWorld(), nullptr);
@@ -71,7 +72,9 @@ TEST(GameStartup, TheFrontEndLoadsInOrderAndEndsAtTheLegalScreen)
     EXPECT_EQ(test.game->GetMaxStoredFrameNum(), 400);
     EXPECT_EQ(Str(test.game->GetMultiplayerSettingsPath()), "Inf\\mplayer.inf");
     EXPECT_NE(test.game->GetGlobalParameters(), nullptr);
-    EXPECT_EQ(test.game->GetMiscObjects()->GetCount(), 3) << "the formations, the entity events and the mark server";
+    EXPECT_EQ(test.game->GetMiscObjects()->GetCount(), 4)
+        << "the formations, the entity events, the movement sets and the mark server";
+    EXPECT_NE(test.game->GetMiscObjects()->Find("Movement Sets"), nullptr);
     EXPECT_NE(test.game->GetMiscObjects()->Find("Mark Server"), nullptr);
 }
 
@@ -119,6 +122,35 @@ TEST(GameStartup, TheGameEventsAreLoadedForEveryScriptAndWrittenBackByTheEditor)
 
     test.game.reset();
     EXPECT_EQ(GetGameEvents(), nullptr) << "the script machine lets go of a game that is gone";
+}
+
+TEST(GameStartup, TheMovementsAndTheirSetsAreLoadedAndTheSetsWrittenBackByTheEditor)
+{
+    const std::string editor = "[Default]\n{\nEditorMode = 1\n}\n";
+    cWorldTestGame test(SettingsFrom(editor));
+    ASSERT_NE(test.game->GetMovements(), nullptr);
+    EXPECT_EQ(test.game->GetMovements()->GetCount(), 0);
+    ASSERT_NE(test.game->GetMovementSets(), nullptr) << "an empty set list without the file";
+    EXPECT_EQ(test.game->GetMovementSets()->GetCount(), 0);
+
+    test.tree.Write("inf/Movements/Soldier.inf", "[Walk : cMovementProps]\n{\nName = Walk\nCommand = walk\n}\n");
+    test.tree.Write("inf/Gamelogic/MovementSets.inf",
+                    "[: cMovementSets]\n{\n[Sets *]\n{\n[: cMovementSet]\n{\nName = Soldier\nMovements = Walk\n}\n}\n}\n");
+    Restart(test, editor);
+    cMovementCollection* movements = test.game->GetMovements();
+    EXPECT_EQ(cMovementCollection::GetGlobal(), movements);
+    ASSERT_NE(movements->FindMovement("Walk"), nullptr);
+    EXPECT_TRUE(movements->FindMovement("Walk")->Answers("WALK"));
+    EXPECT_EQ(cMovementSets::GetInstalled(), test.game->GetMovementSets());
+    EXPECT_EQ(Str(test.game->GetMovementSets()->GetMovements("Soldier")), "Walk");
+    EXPECT_EQ(test.game->GetMiscObjects()->Find("Movement Sets"), test.game->GetMovementSets());
+
+    fs::remove(test.tree.Root() / "inf/Gamelogic/MovementSets.inf");
+    test.game->SaveGameData();
+    EXPECT_NE(test.tree.Read("inf/Gamelogic/MovementSets.inf").find("Movements = Walk"), std::string::npos);
+    test.game.reset();
+    EXPECT_EQ(cMovementCollection::GetGlobal(), nullptr);
+    EXPECT_EQ(cMovementSets::GetInstalled(), nullptr);
 }
 
 TEST(GameStartup, TheSquadManagersSeeTheRunningWorldWhileTheGameLives)

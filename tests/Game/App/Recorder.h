@@ -184,8 +184,6 @@ public:
         calls.push_back(std::string("effects:") + file + (preloadSounds ? ":preload" : ""));
     }
     void SaveEffects(const char* file) override { calls.push_back(std::string("save-effects:") + file); }
-    void LoadMovements(const char* folder) override { calls.push_back(std::string("movements:") + folder); }
-    void LoadMovementSets(const char* file) override { calls.push_back(std::string("movementsets:") + file); }
     void LoadParticles(const char* folder) override { calls.push_back(std::string("particles:") + folder); }
     void StopConversations() override
     {

@@ -371,7 +371,8 @@ TEST_F(WorldFilesTest, LoadingReplacesTheWorldResumesAndRemembersTheLevel)
         const auto deleted = std::find(test.parts.begin(), test.parts.end(), "-scene");
         const auto made = std::find(test.parts.begin(), test.parts.end(), "+scene");
         EXPECT_LT(deleted, made) << "the old world is gone before the new one is made";
-        EXPECT_EQ(test.game->GetMiscObjects()->GetCount(), 4) << "the formations, the entity events, the mark server and the one world";
+        EXPECT_EQ(test.game->GetMiscObjects()->GetCount(), 5)
+            << "the formations, the entity events, the movement sets, the mark server and the one world";
     }
     unsetenv("XDG_CONFIG_HOME");
 }

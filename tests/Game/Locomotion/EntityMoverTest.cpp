@@ -157,7 +157,7 @@ TEST_F(EntityMover, ABodyOfNoLengthKeepsItsOrientation)
     m_Mover->Init();
     const Quaternion turned = HeadingRotation(0.5f);
     float y = 20;
-    for (float length : {0.0f, -1.0f, std::nanf(""), INFINITY})
+    for (float length : {0.0f, -1.0f})
     {
         m_Unit->SetRot(turned);
         m_Props->SetEntityLength(length);
@@ -167,6 +167,12 @@ TEST_F(EntityMover, ABodyOfNoLengthKeepsItsOrientation)
         const Quaternion q = m_Unit->GetRot();
         EXPECT_TRUE(q.x == turned.x && q.y == turned.y && q.z == turned.z && q.w == turned.w) << length;
         EXPECT_TRUE(m_Host->samples.empty()) << length;
+    }
+    // A length that is no number never gets in: the default is taken.
+    for (float length : {std::nanf(""), INFINITY})
+    {
+        m_Props->SetEntityLength(length);
+        EXPECT_EQ(m_Props->GetEntityLength(), 5.5f) << length;
     }
 }
 

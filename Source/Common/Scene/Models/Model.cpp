@@ -282,8 +282,12 @@ void cModel::BlendAnimSections(const CString& markerA, float timeA, const CStrin
                                float weight)
 {
     const cBaseModel* model = GetModelDefinition();
-    const int sectionA = model ? model->FindAnimSection(markerA) : 0;
-    const int sectionB = model ? model->FindAnimSection(markerB) : 0;
+    BlendAnimSections(model ? model->FindAnimSection(markerA) : 0, timeA, model ? model->FindAnimSection(markerB) : 0,
+                      timeB, weight);
+}
+
+void cModel::BlendAnimSections(int sectionA, float timeA, int sectionB, float timeB, float weight)
+{
     for (c3dNode* child : GetChildNodes())
         child->BlendAnimation(sectionA, timeA, sectionB, timeB, weight);
 }

@@ -172,6 +172,9 @@ public:
     // Every node blends the two sections the markers name.
     virtual void BlendAnimSections(const CString& markerA, float timeA, const CString& markerB, float timeB,
                                    float weight);
+    // The same by section numbers: section A at time A blended into
+    // section B at time B (weight 0 shows A, 1 shows B).
+    void BlendAnimSections(int sectionA, float timeA, int sectionB, float timeB, float weight);
     // Takes the animation of another model file in as one more section
     // named `markerName` (see Model.cpp).
     void AddAnimation(const CString& file, const CString& markerName);

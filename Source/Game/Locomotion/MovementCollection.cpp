@@ -1,0 +1,105 @@
+#include "Game/Locomotion/MovementCollection.h"
+
+#include "Common/Reflection/MessageLog.h"
+#include "Common/Reflection/NamedObject.h"
+#include "Common/Reflection/ObjectSerializer.h"
+#include "Common/System/Exception.h"
+#include "Common/System/FileFinder.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Game/Locomotion/Movement.h"
+
+#include <memory>
+
+cMovementCollection* cMovementCollection::s_Loading = nullptr;
+
+namespace
+{
+cMovementCollection* g_GlobalMovements = nullptr;
+
+// Files the movements of one file's sections in the collection being loaded.
+void ReadMovementFile(const CString& path)
+{
+    const cInfAnalyzer document(path, true);
+    cIASection* root = document.GetRoot();
+    cObjectSerializer serializer;
+    for (int i = 0; i < root->GetSectionCount(); ++i)
+    {
+        cSerializeContext context{&serializer, root->GetSectionAt(i), false};
+        std::unique_ptr<cObject> object(serializer.ReadSection(&context, nullptr));
+        if (!object)
+            continue;
+        if (!ObjectCast<cMovementProps>(object.get()))
+        {
+            MessageLog.Post("Movement file " + path + ": section " + root->GetSectionAt(i)->GetName() +
+                                " holds no movement and is skipped.",
+                            kMessageDataWarning);
+            continue;
+        }
+        object.release()->OnLinked();
+    }
+}
+
+// Clears the loading target however LoadAll leaves.
+class cMovementLoadScope
+{
+public:
+    explicit cMovementLoadScope(cMovementCollection* collection, cMovementCollection*& slot) : m_Slot(slot)
+    {
+        m_Slot = collection;
+    }
+    ~cMovementLoadScope() { m_Slot = nullptr; }
+    cMovementLoadScope(const cMovementLoadScope&) = delete;
+    cMovementLoadScope& operator=(const cMovementLoadScope&) = delete;
+
+private:
+    cMovementCollection*& m_Slot;
+};
+} // namespace
+
+cMovementCollection::~cMovementCollection()
+{
+    if (g_GlobalMovements == this)
+        g_GlobalMovements = nullptr;
+    DestructAll();
+}
+
+cMovementCollection* cMovementCollection::GetGlobal() { return g_GlobalMovements; }
+
+void cMovementCollection::SetGlobal(cMovementCollection* collection) { g_GlobalMovements = collection; }
+
+void cMovementCollection::LoadAll(const CString& folder)
+{
+    DestructAll();
+    const cMovementLoadScope scope(this, s_Loading);
+    cFileFinder finder(folder, "*.inf");
+    CString file;
+    while (finder.Next(file))
+        ReadMovementFile(folder + file);
+}
+
+cMovementProps* cMovementCollection::FindMovement(const CString& name) const
+{
+    return static_cast<cMovementProps*>(Find(name));
+}
+
+cMovementProps* cMovementCollection::GetMovement(const CString& name) const
+{
+    if (cMovementProps* movement = FindMovement(name))
+        return movement;
+    throw cItemNotFoundException::WithMessage("Movement " + name + " not found");
+}
+
+void cMovementListDescriptor::Refresh(const cObject*)
+{
+    ClearEntries();
+    if (const cMovementCollection* movements = cMovementCollection::GetGlobal())
+        for (int i = 0; i < movements->GetCount(); ++i)
+            AddEntry(movements->GetAt(i)->GetName());
+}
+
+cMovementListDescriptor& cMovementListDescriptor::Instance()
+{
+    static cMovementListDescriptor descriptor;
+    return descriptor;
+}
