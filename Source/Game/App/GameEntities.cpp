@@ -6,6 +6,7 @@
 #include "Common/Reflection/NamedObject.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/PFPath.h"
+#include "Game/AI/SightServer.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/EntityEvents.h"
 #include "Game/App/EventRegistry.h"
@@ -18,6 +19,7 @@
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
+#include "Game/Audio/SpeechManager.h"
 #include "Game/Effects/EffectServer.h"
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/EffectTransform.h"
@@ -288,6 +290,25 @@ int cGameEntities::GetLocalSide() const
 {
     const cGame* game = cGame::Existing();
     return game ? game->GetLocalSide() : 0;
+}
+
+bool cGameEntities::GetSquadPlayerControlEnabled() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world && world->GetSquadPlayerControlEnabled();
+}
+
+iSight* cGameEntities::GetSight() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? world->GetSightServer() : nullptr;
+}
+
+void cGameEntities::PlaySpeech(int type, cEntity& unit)
+{
+    const cGame* game = cGame::Existing();
+    if (cSpeechManager* speech = game ? game->GetSpeechManager() : nullptr)
+        speech->PlaySpeech(type, &unit);
 }
 
 bool cGameEntities::IsPaused() const
