@@ -21,7 +21,6 @@
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
-#include "Game/Audio/SpeechManager.h"
 #include "Game/Effects/EffectServer.h"
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/EffectTransform.h"
@@ -329,13 +328,6 @@ iSight* cGameEntities::GetSight() const
 {
     const cWorld* world = cWorld::GetCurrent();
     return world ? world->GetSightServer() : nullptr;
-}
-
-void cGameEntities::PlaySpeech(int type, cEntity& unit)
-{
-    const cGame* game = cGame::Existing();
-    if (cSpeechManager* speech = game ? game->GetSpeechManager() : nullptr)
-        speech->PlaySpeech(type, &unit);
 }
 
 bool cGameEntities::IsPaused() const

@@ -171,8 +171,6 @@ public:
     virtual bool GetSquadPlayerControlEnabled() const { return false; }
     // The sides share what they see (the neutral side is watched by all).
     virtual bool GetSharedSight() const { return false; }
-    // The speech manager plays a speech of that type for the unit (local only).
-    virtual void PlaySpeech(int /*type*/, cEntity&) {}
     // A line for the editor console.
     virtual void PrintToConsole(const CString&) {}
 
