@@ -3,6 +3,7 @@
 #include "Common/Image/Tga.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -243,6 +244,26 @@ constexpr int kFlagWidth = 64;
 constexpr int kFlagHeight = 40;
 std::uint32_t AlliedFlag(int, int y) { return y < kFlagHeight / 2 ? 0xFF2040A0u : 0xFFE0E0E0u; }
 std::uint32_t InsurgentFlag(int, int y) { return y < kFlagHeight / 2 ? 0xFFA02020u : 0xFF181818u; }
+// The units' status icons: round badges whose rim fades out over one pixel,
+// with a dark symbol on the face.
+constexpr int kGadgetSize = 20;
+std::uint32_t GadgetBadge(int x, int y, std::uint32_t face, bool (*symbol)(float u, float v))
+{
+    const float half = float(kGadgetSize) / 2.0f;
+    const float dx = float(x) + 0.5f - half, dy = float(y) + 0.5f - half;
+    const float rim = half - 1.0f;
+    const int alpha = int((rim + 1.0f - std::sqrt(dx * dx + dy * dy)) * 255.0f);
+    if (alpha <= 0)
+        return 0x00000000u;
+    const std::uint32_t colour = symbol(dx / rim, dy / rim) ? 0x202020u : face;
+    return Channel(alpha) << 24 | colour;
+}
+// A closed eye: one dark bar across an amber face.
+bool TiredSymbol(float u, float v) { return std::fabs(v) < 0.15f && std::fabs(u) < 0.6f; }
+// An open eye: a dark pupil in a pale face.
+bool SightSymbol(float u, float v) { return u * u + v * v < 0.12f; }
+std::uint32_t TiredGadget(int x, int y) { return GadgetBadge(x, y, 0xE0A020u, TiredSymbol); }
+std::uint32_t SightGadget(int x, int y) { return GadgetBadge(x, y, 0xE0F0FFu, SightSymbol); }
 } // namespace
 
 std::vector<cGuiImageFile> MakeGuiImages()
@@ -267,7 +288,9 @@ std::vector<cGuiImageFile> MakeGuiImages()
 
 std::vector<cGuiImageFile> MakeInGameImages()
 {
-    std::vector<cGuiImageFile> images = {Draw("messageback.tga", 400, 128, MessageBack)};
+    std::vector<cGuiImageFile> images = {Draw("messageback.tga", 400, 128, MessageBack),
+                                         Draw("Gadgets/tired.tga", kGadgetSize, kGadgetSize, TiredGadget),
+                                         Draw("Gadgets/sight.tga", kGadgetSize, kGadgetSize, SightGadget)};
     for (cGuiImageFile& image : SelectorImages())
         images.push_back(std::move(image));
     return images;

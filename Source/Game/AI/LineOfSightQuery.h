@@ -15,6 +15,7 @@
 #include "Common/System/Array.h"
 
 class cEntity;
+class cModel;
 
 class cSightSubjects
 {
@@ -33,6 +34,14 @@ public:
     virtual bool IsDead(const cEntity& unit) const = 0;
     virtual bool IsActive(const cEntity& unit) const = 0;
     virtual bool CanSeeUnit(const cEntity& unit, const cEntity& other) const = 0;
+    // How far the unit is seen, and how much distance its own eyes need per
+    // unit of that range (its detecting).
+    virtual float GetVisibilityRange(const cEntity& unit) const = 0;
+    virtual float GetSightFactor(const cEntity& unit) const = 0;
+    // Height of the entity above its position (eyes, a target's middle).
+    virtual float GetHeight(const cEntity& entity) const = 0;
+    // The scene model the body check tests, or null.
+    virtual cModel* GetBody(const cEntity& entity) const = 0;
 };
 
 struct cLineOfSightQuery
@@ -50,8 +59,10 @@ struct cLineOfSightQuery
     bool observerIsUnit = false;
     float maxDistance = kSquadRange;
     float viewAngle = kUnitCone; // degrees, the full opening
-    // The unit whose sixth sense applies, or null.
+    // The observing entity (whose sixth sense applies when it is a unit)
+    // and the entity looked at; either may be null.
     cEntity* observer = nullptr;
+    cEntity* target = nullptr;
     // Never blocking the line: the observer first, the target second (only
     // the first two entries count).
     tArray<cEntity*> ignoredEntities;

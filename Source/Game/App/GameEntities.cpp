@@ -7,6 +7,7 @@
 #include "Common/System/TimerServer.h"
 #include "Game/AI/Formation.h"
 #include "Game/AI/PFPath.h"
+#include "Game/AI/SightServer.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/Audio/SpeechManager.h"
 #include "Game/App/EntityEvents.h"
@@ -316,6 +317,18 @@ int cGameEntities::GetLocalSide() const
 {
     const cGame* game = cGame::Existing();
     return game ? game->GetLocalSide() : 0;
+}
+
+bool cGameEntities::GetSquadPlayerControlEnabled() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world && world->GetSquadPlayerControlEnabled();
+}
+
+iSight* cGameEntities::GetSight() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? world->GetSightServer() : nullptr;
 }
 
 bool cGameEntities::IsPaused() const

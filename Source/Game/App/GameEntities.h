@@ -116,6 +116,9 @@ public:
     void CountMissionStat(int counter) override;
     void ForgetSquad(const cEntity& squad) override;
     int GetLocalSide() const override;
+    bool GetSquadPlayerControlEnabled() const override;
+    // The running world's sight server.
+    iSight* GetSight() const override;
     void PrintToConsole(const CString& text) override;
     // Name labels: the game's switch, the running world's camera, its
     // selection, and the game's drawing of a label.

@@ -1,6 +1,9 @@
 #include "Game/App/GameWorldServices.h"
 
+#include "Game/AI/SightServer.h"
+#include "Game/App/EntityCollection.h"
 #include "Game/App/GamePathFinder.h"
+#include "Game/App/WorldFogView.h"
 #include "Game/App/World.h"
 
 #include <algorithm>
@@ -12,12 +15,14 @@
 
 cGameWorldServices::cGameWorldServices(std::function<int()> fileVersion)
     : m_FileVersion(std::move(fileVersion)), m_PreviousIdentity(SetEntityIdentity(&m_Entities)),
-      m_PreviousHost(SetEntityHost(&m_Entities)), m_PreviousEffectHost(SetEffectHost(&m_Entities.GetEffects()))
+      m_PreviousHost(SetEntityHost(&m_Entities)), m_PreviousEffectHost(SetEffectHost(&m_Entities.GetEffects())),
+      m_PreviousGadgetPainter(SetGadgetPainter(&m_GadgetPainter))
 {
 }
 
 cGameWorldServices::~cGameWorldServices()
 {
+    SetGadgetPainter(m_PreviousGadgetPainter);
     SetEffectHost(m_PreviousEffectHost);
     SetEntityHost(m_PreviousHost);
     SetEntityIdentity(m_PreviousIdentity);
@@ -42,19 +47,21 @@ std::unique_ptr<cWorldPathFinder> cGameWorldServices::CreatePathFinder(cWorld& w
     return std::make_unique<cGamePathFinder>(world);
 }
 
+cWorldFogOfWar* cGameWorldServices::CreateFogOfWar(cWorld& world)
+{
+    return new cFOWManager(std::make_unique<cWorldFogView>(world));
+}
+
+std::unique_ptr<cWorldPart> cGameWorldServices::CreateSightServer(cWorld& world)
+{
+    return std::make_unique<cSightServer>(&world.GetEntities().GetEvents());
+}
+
 namespace
 {
 // The world hands over 2 to the power (this − "LandscapeDetail").
 constexpr float kDetailBase = 2.0f;
-constexpr int kFullLight = 255;
 
-// Until fog of war exists nothing darkens the ground: every cell lit.
-void LightEverything(cWorldTerrainMap& fog)
-{
-    for (int j = 0; j < fog.GetRows(); ++j)
-        for (int i = 0; i < fog.GetColumns(); ++i)
-            fog.SetCell(i, j, kFullLight);
-}
 } // namespace
 
 std::unique_ptr<cWorldLandscapeMesh> cGameWorldServices::CreateLandscapeMesh(cWorldScene& scene, cWorld& world,
@@ -65,8 +72,6 @@ std::unique_ptr<cWorldLandscapeMesh> cGameWorldServices::CreateLandscapeMesh(cWo
     if (!heights)
         return std::make_unique<cStandInLandscapeMesh>(vertexStep, nullptr);
     cWorldTerrainMap* fog = maps->FindMap("FOWMap");
-    if (fog)
-        LightEverything(*fog);
     const auto* coder = dynamic_cast<const cLandscapeColorCoder*>(world.GetColorCoder());
     const int step = cHeightMapMeshServer::VertexStepFor(kDetailBase - std::log2(vertexStep));
     return std::make_unique<cHeightMapMeshServer>(

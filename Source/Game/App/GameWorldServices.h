@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Game/App/GameEntities.h"
+#include "Game/App/GameGadgetPainter.h"
 #include "Game/App/StandInWorldServices.h"
 
 #include <functional>
@@ -22,12 +23,15 @@ public:
     std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) override;
     std::unique_ptr<cWorldPart> CreateColorCoder(cWorldTerrainMaps& maps) override;
     std::unique_ptr<cWorldHeightServer> CreateHeightServer() override;
-    // The landscape mesh over the world's height map; until fog of war
-    // exists it lights every "FOWMap" cell first, else the ground would draw black.
+    // The landscape mesh over the world's height map, its ground coloured by "FOWMap".
     std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float vertexStep) override;
 
     // The path finder over the world's maps, entities and squads.
     std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) override;
+    // The fog of war (cFOWManager) over the running world.
+    cWorldFogOfWar* CreateFogOfWar(cWorld& world) override;
+    // The sight server (cSightServer), which is also the entities' sight.
+    std::unique_ptr<cWorldPart> CreateSightServer(cWorld& world) override;
 
     cWorldEntities& GetEntities() override { return m_Entities; }
 
@@ -37,4 +41,6 @@ private:
     const cEntityIdentity* m_PreviousIdentity;
     cEntityHost* m_PreviousHost;
     cEffectHost* m_PreviousEffectHost;
+    cGameGadgetPainter m_GadgetPainter;
+    iGadgetPainter* m_PreviousGadgetPainter;
 };

@@ -20,7 +20,6 @@
 #include <cstring>
 
 IMPLEMENT_CLASS(cWorldCameraController);
-IMPLEMENT_CLASS(cWorldFogOfWar);
 IMPLEMENT_CLASS(cStandInFogOfWar);
 
 cPlantBender::cSources PlantBenderSources(cWorld& world)
@@ -132,7 +131,7 @@ std::unique_ptr<cWorldLandscapeMesh> cStandInWorldServices::CreateLandscapeMesh(
     return std::make_unique<cStandInLandscapeMesh>(detail);
 }
 
-cWorldFogOfWar* cStandInWorldServices::CreateFogOfWar() { return new cStandInFogOfWar; }
+cWorldFogOfWar* cStandInWorldServices::CreateFogOfWar(cWorld&) { return new cStandInFogOfWar; }
 
 cWorldTerrainShader* cStandInWorldServices::CreateTerrainShader(const cRootEntityCollection& entities)
 {
@@ -151,7 +150,7 @@ std::unique_ptr<cWorldPathFinder> cStandInWorldServices::CreatePathFinder(cWorld
     return std::make_unique<cStandInPathFinder>();
 }
 
-std::unique_ptr<cWorldPart> cStandInWorldServices::CreateSightServer() { return std::make_unique<cWorldPart>(); }
+std::unique_ptr<cWorldPart> cStandInWorldServices::CreateSightServer(cWorld&) { return std::make_unique<cWorldPart>(); }
 
 std::unique_ptr<cWorldPart> cStandInWorldServices::CreateSoundEventQueue() { return std::make_unique<cWorldPart>(); }
 

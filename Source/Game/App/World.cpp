@@ -1,3 +1,5 @@
+#include "Game/AI/FOWManager.h"
+#include "Game/AI/SightServer.h"
 #include "Game/App/World.h"
 
 #include "Common/Reflection/Attribute.h"
@@ -179,8 +181,9 @@ cWorld::~cWorld()
     m_MissionObjectives.reset();
     m_MessagePopups.reset();
     subsystems.ClearLiveEffects();
-    // The selector follows the entities: it goes first.
+    // The selector and the sight server follow the entities: they go first.
     m_Selector.reset();
+    m_SightServer.reset();
     m_Entities.reset();
     m_ScriptEvents.reset();
     m_ScriptMachine.reset();
@@ -195,7 +198,6 @@ cWorld::~cWorld()
     GameLogicTimerServer.RemoveCallbacks(this);
     m_PathFinder.reset();
     m_SoundEventQueue.reset();
-    m_SightServer.reset();
     cESGlobalVariables::DeleteInstance();
     m_TerrainShader.reset();
     m_PlantBender.reset();
@@ -321,7 +323,7 @@ void cWorld::CreateTerrainServers()
     m_HeightServer->AddEntities(*m_Entities);
     m_HeightServer->SetLandscapeMesh(m_LandscapeMesh.get());
     PrintToConsole("Create FOWManager");
-    m_FOWManager.reset(m_Services.CreateFogOfWar());
+    m_FOWManager.reset(m_Services.CreateFogOfWar(*this));
 }
 
 void cWorld::CreateMaps()
@@ -340,7 +342,7 @@ void cWorld::CreateMaps()
 void cWorld::CreateUtils()
 {
     m_PathFinder = m_Services.CreatePathFinder(*this);
-    m_SightServer = m_Services.CreateSightServer();
+    m_SightServer = m_Services.CreateSightServer(*this);
     m_SoundEventQueue = m_Services.CreateSoundEventQueue();
     m_MissionObjectives = std::make_unique<cActiveMissionObjectives>();
     m_MessagePopups = m_Services.CreateMessagePopups(*this);
@@ -387,6 +389,10 @@ void cWorld::SetCameraController(cWorldCameraController* part)
 }
 
 void cWorld::SetFOWManager(cWorldFogOfWar* part) { Replace(m_FOWManager, part); }
+
+cSightServer* cWorld::GetSightServer() const { return dynamic_cast<cSightServer*>(m_SightServer.get()); }
+
+cFOWManager* cWorld::GetFogOfWar() const { return dynamic_cast<cFOWManager*>(m_FOWManager.get()); }
 
 void cWorld::SetTerrainShader(cWorldTerrainShader* part) { Replace(m_TerrainShader, part); }
 

@@ -34,6 +34,8 @@
 #include <cstdint>
 #include <memory>
 
+class cFOWManager;
+class cSightServer;
 class cActiveMissionObjectives;
 class cFile;
 class cGame;
@@ -237,6 +239,9 @@ public:
     cWorldLandscapeMesh* GetLandscapeMesh() const { return m_LandscapeMesh.get(); }
     cWorldPart* GetColorCoder() const { return m_ColorCoder.get(); }
     cWorldPathFinder* GetPathFinder() const { return m_PathFinder.get(); }
+    // The sight server and the fog of war; null while the world has stand-ins.
+    cSightServer* GetSightServer() const;
+    cFOWManager* GetFogOfWar() const;
     cGlobalEventQueue* GetEventQueue() const { return m_EventQueue.get(); }
     // Every squad of the world while play runs.
     cSquadTableManager& GetSquadTable() const { return *m_SquadTable; }

@@ -370,12 +370,14 @@ public:
     virtual std::unique_ptr<cWorldHeightServer> CreateHeightServer() = 0;
     virtual std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world,
                                                                      float detail) = 0;
-    virtual cWorldFogOfWar* CreateFogOfWar() = 0;
+    // The fog of war over the world's fog maps (made after the landscape).
+    virtual cWorldFogOfWar* CreateFogOfWar(cWorld& world) = 0;
     // The terrain shader of the world's entities.
     virtual cWorldTerrainShader* CreateTerrainShader(const cRootEntityCollection& entities) = 0;
     virtual cWorldPlantBender* CreatePlantBender(cWorld& world) = 0;
     virtual std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) = 0;
-    virtual std::unique_ptr<cWorldPart> CreateSightServer() = 0;
+    // The record of who sees whom, hearing of the world's entities leaving.
+    virtual std::unique_ptr<cWorldPart> CreateSightServer(cWorld& world) = 0;
     virtual std::unique_ptr<cWorldPart> CreateSoundEventQueue() = 0;
     // The level's script events (a collection of kind 1) and the world's script machine.
     virtual std::unique_ptr<cESGlobalEvents> CreateScriptEvents() = 0;

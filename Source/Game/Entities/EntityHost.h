@@ -167,6 +167,10 @@ public:
     virtual void CountMissionStat(int /*counter*/) {}
     // The local player's side.
     virtual int GetLocalSide() const { return 0; }
+    // The running world's SquadPlayerControlEnabled.
+    virtual bool GetSquadPlayerControlEnabled() const { return false; }
+    // The sides share what they see (the neutral side is watched by all).
+    virtual bool GetSharedSight() const { return false; }
     // A line for the editor console.
     virtual void PrintToConsole(const CString&) {}
 

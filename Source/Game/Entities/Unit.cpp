@@ -286,6 +286,8 @@ void cUnit::SetGadgets(cObject* gadgets)
     if (m_Gadgets)
         m_Gadgets->Destruct();
     m_Gadgets = gadgets;
+    if (auto* icons = dynamic_cast<iGadgets*>(m_Gadgets))
+        icons->SetOwnerUnit(this);
 }
 
 // ---------------------------------------------------------------- entity overrides
@@ -303,6 +305,7 @@ void cUnit::Show()
     if (!GetHided())
         return;
     cDamagerEntity::Show();
+    m_PositionFlag = false; // who sees it is to be tested again
     if (m_Squad)
         m_Squad->RefreshHided();
 }
@@ -312,6 +315,7 @@ void cUnit::Hide()
     if (GetHided())
         return;
     cDamagerEntity::Hide();
+    m_PositionFlag = false;
     if (m_Squad)
         m_Squad->RefreshHided();
 }
@@ -384,8 +388,29 @@ void cUnit::ModifyStatus(int set, int clear)
     m_UnitStatus = (m_UnitStatus | set) & ~clear;
     if (m_UnitStatus & eDead)
         m_UnitStatus &= ~eEnabled;
-    if (m_UnitStatus != old && m_Squad)
+    if (m_UnitStatus == old)
+        return;
+    // A unit that dies, wakes or falls asleep is seen (and sees) anew.
+    m_PositionFlag = false;
+    m_OrientationFlag = false;
+    if (m_Squad)
         m_Squad->RefreshMemberStatus();
+}
+
+void cUnit::AddGadget(const CString& fileName, float time, int kind)
+{
+    cClass* kindOfList = nullptr;
+    if (!m_Gadgets && GetClassRegistry()->Lookup("cGadgets", kindOfList))
+        SetGadgets(kindOfList->CreateObject());
+    if (auto* gadgets = dynamic_cast<iGadgets*>(m_Gadgets))
+        gadgets->AddGadget(fileName, time, kind);
+}
+
+void cUnit::Draw()
+{
+    cDamagerEntity::Draw();
+    if (auto* gadgets = dynamic_cast<iGadgets*>(m_Gadgets))
+        gadgets->Draw();
 }
 
 bool cUnit::IsIdle() { return IsCommandDone(); }

@@ -151,6 +151,11 @@ public:
     // The status icons (owned).
     virtual cObject* GetGadgets() const { return m_Gadgets; }
     virtual void SetGadgets(cObject* gadgets);
+    // Queues a status icon (milliseconds of game time); the icon list is
+    // made on first need while its class is linked in.
+    void AddGadget(const CString& fileName, float time, int kind);
+    // The entity's drawing, then the status icons.
+    void Draw() override;
     virtual int GetWeaponCount() const { return m_Weapons.GetCount(); }
     virtual cWeapon* GetWeapon(int index) const { return m_Weapons.GetAt(index); }
     // Index -1 appends.

@@ -24,11 +24,26 @@ public:
     virtual bool IsSeenByAnySide(const cUnit& unit) const = 0;
     // The observer's record holds the other unit.
     virtual bool Sees(const cUnit& observer, const cUnit& other) const = 0;
-    // Line-of-sight tests; a range below 0 sets no limit.
+    // Line-of-sight tests (flag word of eLineOfSightCheck); a range of -1
+    // stands for the squad's RangeOfVision; the unit's own view cone.
     virtual bool HasLineOfSightToPoint(const cEntity& entity, float x, float y, float z, int testMask,
                                        float range) const = 0;
     virtual bool HasLineOfSightBetween(const cEntity& entity, const cEntity& other, int testMask,
                                        float range) const = 0;
+};
+
+// A unit's status icons (its Gadgets).
+class iGadgets
+{
+public:
+    virtual ~iGadgets() = default;
+
+    // The unit the icons float over (not owned).
+    virtual void SetOwnerUnit(cUnit* unit) = 0;
+    // Queues an icon shown for `time` milliseconds of game time.
+    virtual void AddGadget(const CString& fileName, float time, int kind) = 0;
+    // From the unit's overlay drawing, once a frame.
+    virtual void Draw() = 0;
 };
 
 // The world's queue of heard events.

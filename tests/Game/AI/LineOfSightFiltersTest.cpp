@@ -10,6 +10,7 @@
 #include "Game/AI/LineOfSightQuery.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityCompanions.h"
+#include "SightTestSubjects.h"
 
 #include <gtest/gtest.h>
 
@@ -21,44 +22,6 @@
 namespace
 {
 constexpr float kPi = 3.14159265358979f;
-
-// Units and squads as plain entities with their sight values in tables.
-class cTableSubjects : public cSightSubjects
-{
-public:
-    struct cUnit
-    {
-        cEntity* squad = nullptr;
-        float direction = 0.0f;
-        float losAngle = 90.0f;
-        bool dead = false;
-        bool active = true;
-    };
-    struct cSquad
-    {
-        float rangeOfVision = 100.0f;
-        float sixthSense = 5.0f;
-    };
-
-    bool IsUnit(const cEntity& entity) const override { return units.count(&entity) > 0; }
-    cEntity* GetSquad(const cEntity& unit) const override { return units.at(&unit).squad; }
-    float GetDirection(const cEntity& unit) const override { return units.at(&unit).direction; }
-    float GetLOSAngle(const cEntity& unit) const override { return units.at(&unit).losAngle; }
-    float GetRangeOfVision(const cEntity& squad) const override { return squads.at(&squad).rangeOfVision; }
-    float GetSixthSenseRange(const cEntity& squad) const override { return squads.at(&squad).sixthSense; }
-    bool IsDead(const cEntity& unit) const override { return units.at(&unit).dead; }
-    bool IsActive(const cEntity& unit) const override { return units.at(&unit).active; }
-    bool CanSeeUnit(const cEntity& unit, const cEntity& other) const override
-    {
-        ++canSeeCalls;
-        return seeing.count(&unit) && seeing.at(&unit) == &other;
-    }
-
-    std::map<const cEntity*, cUnit> units;
-    std::map<const cEntity*, cSquad> squads;
-    std::map<const cEntity*, const cEntity*> seeing;
-    mutable int canSeeCalls = 0;
-};
 
 class LineOfSightFiltersTest : public ::testing::Test
 {

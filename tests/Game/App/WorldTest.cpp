@@ -161,11 +161,11 @@ TEST(World, DeletingAWorldTakesItsPartsDownInOrderAndForgetsIt)
     test.NewWorld(65, 65);
     test.parts.clear();
     test.game->DeleteWorld();
-    EXPECT_EQ(test.parts, (std::vector<std::string>{"-message popups", "-selector", "-script events", "-script machine",
-                                                    "-colour coder", "-fog of war", "-height server",
+    EXPECT_EQ(test.parts, (std::vector<std::string>{"-message popups", "-selector", "-sight server", "-script events",
+                                                    "-script machine", "-colour coder", "-fog of war", "-height server",
                                                     "-landscape mesh", "-terrain maps", "-weather",
                                                     "-camera controller", "-scene", "-path finder",
-                                                    "-sound event queue", "-sight server", "-terrain shader",
+                                                    "-sound event queue", "-terrain shader",
                                                     "-plant bender"}));
     EXPECT_EQ(cWorld::GetCurrent(), nullptr);
     EXPECT_EQ(GetRegistryWorld(), nullptr);

@@ -254,7 +254,7 @@ std::unique_ptr<cWorldLandscapeMesh> cWorldTestServices::CreateLandscapeMesh(cWo
     return Noted<cStandInLandscapeMesh>(m_Parts, "landscape mesh", detail);
 }
 
-cWorldFogOfWar* cWorldTestServices::CreateFogOfWar() { return new tNoted<cStandInFogOfWar>(m_Parts, "fog of war"); }
+cWorldFogOfWar* cWorldTestServices::CreateFogOfWar(cWorld&) { return new tNoted<cStandInFogOfWar>(m_Parts, "fog of war"); }
 
 cWorldTerrainShader* cWorldTestServices::CreateTerrainShader(const cRootEntityCollection& entities)
 {
@@ -271,7 +271,7 @@ std::unique_ptr<cWorldPathFinder> cWorldTestServices::CreatePathFinder(cWorld&)
     return Noted<cStandInPathFinder>(m_Parts, "path finder");
 }
 
-std::unique_ptr<cWorldPart> cWorldTestServices::CreateSightServer() { return Noted<cWorldPart>(m_Parts, "sight server"); }
+std::unique_ptr<cWorldPart> cWorldTestServices::CreateSightServer(cWorld&) { return Noted<cWorldPart>(m_Parts, "sight server"); }
 
 std::unique_ptr<cWorldPart> cWorldTestServices::CreateSoundEventQueue()
 {

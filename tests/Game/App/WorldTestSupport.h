@@ -361,11 +361,11 @@ public:
     std::unique_ptr<cWorldPart> CreateColorCoder(cWorldTerrainMaps& maps) override;
     std::unique_ptr<cWorldHeightServer> CreateHeightServer() override;
     std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float detail) override;
-    cWorldFogOfWar* CreateFogOfWar() override;
+    cWorldFogOfWar* CreateFogOfWar(cWorld& world) override;
     cWorldTerrainShader* CreateTerrainShader(const cRootEntityCollection& entities) override;
     cWorldPlantBender* CreatePlantBender(cWorld& world) override;
     std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) override;
-    std::unique_ptr<cWorldPart> CreateSightServer() override;
+    std::unique_ptr<cWorldPart> CreateSightServer(cWorld& world) override;
     std::unique_ptr<cWorldPart> CreateSoundEventQueue() override;
     std::unique_ptr<cESGlobalEvents> CreateScriptEvents() override;
     std::unique_ptr<cESVirtualMachine> CreateScriptMachine() override;

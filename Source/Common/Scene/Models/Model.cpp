@@ -308,6 +308,21 @@ void cModel::SetColor(float r, float g, float b, float a)
     m_Color[1] = g;
     m_Color[2] = b;
     m_Color[3] = a;
+    ApplyColor();
+}
+
+void cModel::SetBrightness(uint8_t brightness)
+{
+    if (brightness == m_Brightness)
+        return;
+    m_Brightness = brightness;
+    ApplyColor();
+}
+
+void cModel::ApplyColor()
+{
+    const float share = float(m_Brightness) / 255.0f;
+    const float r = m_Color[0] * share, g = m_Color[1] * share, b = m_Color[2] * share, a = m_Color[3];
     const uint32_t factor = FactorByte(a) << 24 | FactorByte(r) << 16 | FactorByte(g) << 8 | FactorByte(b);
     const D3DCOLORVALUE colour = {r, g, b, a};
     for (cMaterial* material : m_Materials)

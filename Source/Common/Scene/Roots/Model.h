@@ -221,6 +221,10 @@ public:
     // times 255.
     void SetColor(float r, float g, float b, float a);
     const float* GetColor() const { return m_Color; }
+    // Scales the red, green and blue of SetColor's colour by brightness /
+    // 255 (the fog of war dims a model this way; the colour itself is kept).
+    void SetBrightness(uint8_t brightness);
+    uint8_t GetBrightness() const { return m_Brightness; }
     // Deletes the model's own materials.
     void DeleteMaterials();
     const tArray<cMaterial*>& GetMaterials() const { return m_Materials; }
@@ -251,11 +255,14 @@ private:
     iSectorGrid* GetSectorGrid() const;
     void QueueSectorUpdate();
     void CopyMaterialsFrom(const tArray<cMaterial*>& materials);
+    // The colour times the brightness into every pass of the own materials.
+    void ApplyColor();
     template <class tValue, class tStore>
     void Move(const tValue& value, const tValue& held, tStore store);
 
     tArray<cMaterial*> m_Materials;
     float m_Color[4] = {255, 255, 255, 255};
+    uint8_t m_Brightness = 255;
     uint8_t m_OcclusionTest = 0;
     uint8_t m_OcclusionVisible = 0;
     tVec3<float> m_OcclusionPoint = {0, 0, 0};

@@ -1,0 +1,255 @@
+#include "Game/AI/SightServer.h"
+
+#include "Common/Reflection/Event.h"
+#include "Common/Reflection/NamedObjectCollection.h"
+#include "Common/System/TimerServer.h"
+#include "Game/Entities/EntityHost.h"
+#include "Game/Entities/FOWBeacon.h"
+#include "Game/Entities/Unit.h"
+
+namespace
+{
+// The unit's side; the side that never observes for anything else.
+int SideOf(const cUnit& unit) { return unit.GetOwner(); }
+
+bool TakesPartInSight(const cUnit& unit)
+{
+    const int status = unit.GetUnitStatus();
+    return !(status & cUnit::eDead) && (status & cUnit::eEnabled) && !unit.GetHided();
+}
+
+template <class tVisit>
+void ForEachMember(const cEntityHost& host, tVisit&& visit)
+{
+    for (int i = 0; i < host.GetSquadCount(); ++i)
+    {
+        iSquad* squad = host.GetSquad(i);
+        for (int j = 0; squad && j < squad->GetMemberCount(); ++j)
+            if (cUnit* member = squad->GetMember(j))
+                visit(*squad, *member);
+    }
+}
+} // namespace
+
+cSightServer::cSightServer(cEventHolder* entityEvents) : cSightServer(entityEvents, GameLogicTimerServer) {}
+
+cSightServer::cSightServer(cEventHolder* entityEvents, cTimerServer& timers)
+    : m_Timers(timers), m_EntityEvents(entityEvents)
+{
+    m_Timers.AddTimer(kUpdateSlot, this, &cSightServer::Update);
+    if (m_EntityEvents)
+        m_EntityEvents->AddEvent(MakeEvent(kNamedObjectEvent, this, &cSightServer::OnEntityEvent));
+}
+
+cSightServer::~cSightServer()
+{
+    m_Timers.RemoveCallbacks(this);
+    if (m_EntityEvents)
+        m_EntityEvents->RemoveEvent(kNamedObjectEvent, this);
+}
+
+uint32_t cSightServer::Update(int)
+{
+    const cEntityHost& host = GetEntityHost();
+    const int now = host.GetWorldGameTime();
+    if (m_HasRun && now - m_LastTime <= 1)
+        return 0;
+    m_HasRun = true;
+    m_LastTime = now;
+    if (!host.IsGameRunning())
+        return 0;
+    for (auto& entry : m_Observers)
+        entry.second->SetActive(false);
+    SeenByPass();
+    SeesPass();
+    return 0;
+}
+
+void cSightServer::SeenByPass()
+{
+    const cEntityHost& host = GetEntityHost();
+    for (int i = 0; i < host.GetSquadCount(); ++i)
+    {
+        iSquad* squad = host.GetSquad(i);
+        if (!squad || squad->GetOwnedEntity().GetOwner() == kNeutralSide)
+            continue;
+        const int side = squad->GetOwnedEntity().GetOwner();
+        for (int j = 0; j < squad->GetMemberCount(); ++j)
+        {
+            cUnit* member = squad->GetMember(j);
+            if (!member || member->GetPositionFlag())
+                continue;
+            cUnitObserver& observer = ObserverOf(*member);
+            ForEachMember(host, [&](iSquad& other, cUnit& unit) {
+                if (other.GetOwnedEntity().GetOwner() != side)
+                    Observe(observer, unit);
+            });
+            observer.SetActive(true);
+        }
+    }
+}
+
+void cSightServer::SeesPass()
+{
+    const cEntityHost& host = GetEntityHost();
+    for (int i = 0; i < host.GetSquadCount(); ++i)
+    {
+        iSquad* squad = host.GetSquad(i);
+        if (!squad || squad->GetOwnedEntity().GetOwner() == kNeutralSide)
+            continue;
+        for (int j = 0; j < squad->GetMemberCount(); ++j)
+        {
+            cUnit* member = squad->GetMember(j);
+            if (!member || (member->GetPositionFlag() && member->GetOrientationFlag()))
+                continue;
+            ForEachMember(host, [&](iSquad&, cUnit& unit) {
+                cUnitObserver& target = ObserverOf(unit);
+                if (SideOf(unit) != SideOf(*member))
+                    Observe(target, *member);
+            });
+            member->SetPositionFlag(true);
+            member->SetOrientationFlag(true);
+        }
+    }
+}
+
+bool cSightServer::CanObserve(const cUnit& unit, const cUnit& target) const
+{
+    if (SideOf(unit) == kNeutralSide)
+        return false;
+    return GetEntityHost().GetSharedSight() || SideOf(unit) != 1 || SideOf(target) != kNeutralSide;
+}
+
+void cSightServer::Observe(cUnitObserver& observer, cUnit& unit)
+{
+    cUnit& target = observer.GetUnit();
+    if (!CanObserve(unit, target))
+        return;
+    const bool sees = TakesPartInSight(unit) && TakesPartInSight(target) && unit.SeesEntity(target);
+    observer.FindOrMakeRecord(unit).Invalidate();
+    const bool listed = observer.IsSeenBy(unit);
+    const int side = SideOf(unit);
+    cEntityHost& host = GetEntityHost();
+    if (sees && !listed)
+    {
+        if (!observer.WasEverSeenBy(side))
+        {
+            host.PostEntityEvent(eFirstSeen, target, nullptr);
+            if (side == host.GetLocalSide() && SideOf(target) != kNeutralSide)
+                host.PlaySpeech(kSpottedSpeech, unit);
+        }
+        if (observer.GetSeenCount(side) == 0)
+        {
+            host.PostEntityEvent(eSeenBySide, target, nullptr);
+            unit.AddGadget(kSightGadget, kSightGadgetTime, 0);
+        }
+        observer.AddSeer(unit, side);
+        host.PostEntityEvent(eStartsSeeing, target, &unit);
+    }
+    else if (!sees && listed)
+    {
+        const int left = observer.RemoveSeer(unit, side);
+        host.PostEntityEvent(eStopsSeeing, target, &unit);
+        if (left == 0)
+            host.PostEntityEvent(eLostBySide, target, nullptr);
+    }
+}
+
+cUnitObserver& cSightServer::ObserverOf(cUnit& unit)
+{
+    std::unique_ptr<cUnitObserver>& observer = m_Observers[unit.GetID()];
+    if (!observer || &observer->GetUnit() != &unit)
+        observer = std::make_unique<cUnitObserver>(unit);
+    return *observer;
+}
+
+const cUnitObserver* cSightServer::FindObserver(const cUnit& unit) const
+{
+    const auto found = m_Observers.find(unit.GetID());
+    return found != m_Observers.end() && &found->second->GetUnit() == &unit ? found->second.get() : nullptr;
+}
+
+void cSightServer::OnEntityEvent(cObject* argument)
+{
+    const auto* event = ObjectCast<cNamedObjectEventArg>(argument);
+    if (!event || event->kind != eNamedObjectRemoved)
+        return;
+    if (const cUnit* unit = ObjectCast<cUnit>(event->object))
+        ForgetUnit(*unit);
+}
+
+void cSightServer::ForgetUnit(const cUnit& unit)
+{
+    if (FindObserver(unit))
+        m_Observers.erase(unit.GetID());
+    cEntityHost& host = GetEntityHost();
+    for (auto& entry : m_Observers)
+    {
+        cUnitObserver& observer = *entry.second;
+        observer.ForgetRecord(unit);
+        if (observer.IsSeenBy(unit) && observer.RemoveSeer(unit, SideOf(unit)) == 0)
+            host.PostEntityEvent(eLostBySide, observer.GetUnit(), nullptr);
+    }
+}
+
+bool cSightServer::IsInBeaconReach(const cUnit& unit) const
+{
+    tArray<cEntity*> markers;
+    GetEntityHost().GetWaypoints(markers);
+    for (cEntity* marker : markers)
+    {
+        const auto* beacon = ObjectCast<cFOWBeacon>(marker);
+        if (beacon && beacon->GetActive() && beacon->GetShowUnits() &&
+            Length(unit.GetPos() - beacon->GetPos()) < beacon->GetRange())
+            return true;
+    }
+    return false;
+}
+
+bool cSightServer::IsSeenBySide(const cUnit& unit, int side) const
+{
+    if (IsInBeaconReach(unit))
+        return true;
+    const cUnitObserver* observer = FindObserver(unit);
+    if (!observer)
+        return false;
+    return SideOf(unit) == side || observer->GetSeenCount(side) >= 1;
+}
+
+bool cSightServer::IsSeenByAnySide(const cUnit& unit) const
+{
+    const cUnitObserver* observer = FindObserver(unit);
+    if (!observer)
+        return false;
+    for (int side = 0; side < cUnitObserver::kSideCount; ++side)
+        if (observer->WasEverSeenBy(side))
+            return true;
+    return false;
+}
+
+bool cSightServer::Sees(const cUnit& observer, const cUnit& other) const
+{
+    const cUnitObserver* record = FindObserver(other);
+    return record && record->IsSeenBy(observer);
+}
+
+bool cSightServer::HasLineOfSightToPoint(const cEntity& entity, float x, float y, float z, int testMask,
+                                         float range) const
+{
+    return ::HasLineOfSightToPoint(m_LineOfSight, const_cast<cEntity&>(entity), {x, y, z}, testMask, range, 0.0f);
+}
+
+bool cSightServer::HasLineOfSightBetween(const cEntity& entity, const cEntity& other, int testMask, float range) const
+{
+    return ::HasLineOfSightBetween(m_LineOfSight, const_cast<cEntity&>(entity), const_cast<cEntity&>(other), testMask,
+                                   range, 0.0f);
+}
+
+bool cSightServer::HasSightRecord(const cUnit& unit, const cUnit& other)
+{
+    const auto found = m_Observers.find(unit.GetID());
+    if (found == m_Observers.end())
+        return false;
+    cCachedSightTest* record = found->second->FindRecord(other);
+    return record && record->Get(m_LineOfSight.GetSubjects());
+}

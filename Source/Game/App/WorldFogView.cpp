@@ -1,0 +1,78 @@
+#include "Game/App/WorldFogView.h"
+
+#include "Game/AI/SightServer.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/Game.h"
+#include "Game/App/World.h"
+#include "Game/Entities/FOWBeacon.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Terrain/HeightMapMesh.h"
+
+cWorldTerrainMap* cWorldFogView::FindMap(const char* name)
+{
+    cWorldTerrainMaps* maps = m_World.GetTerrainMaps();
+    return maps ? maps->FindMap(name) : nullptr;
+}
+
+int cWorldFogView::GetTime() const { return m_World.GetGameTime(); }
+
+bool cWorldFogView::IsFOWDisabled() const
+{
+    const cGame* game = cGame::Existing();
+    return game && game->GetDisableFOW();
+}
+
+bool cWorldFogView::HasFogOfWar() const { return m_World.GetFOWEnabled(); }
+
+int cWorldFogView::GetLocalSide() const
+{
+    const cGame* game = cGame::Existing();
+    return game ? game->GetLocalSide() : 0;
+}
+
+int cWorldFogView::GetSquadCount() const { return m_World.GetEntities().GetSquads().GetCount(); }
+
+cSquad* cWorldFogView::GetSquad(int index) const
+{
+    return ObjectCast<cSquad>(m_World.GetEntities().GetSquads().GetAt(index));
+}
+
+void cWorldFogView::GetBeacons(tArray<cFOWBeacon*>& beacons) const
+{
+    const cFOWBeaconCollection& collection = m_World.GetEntities().GetFOWBeacons();
+    for (int i = 0; i < collection.GetCount(); ++i)
+        if (auto* beacon = ObjectCast<cFOWBeacon>(collection.GetAt(i)))
+            beacons.Add(beacon);
+}
+
+void cWorldFogView::CollectEntities(float x0, float y0, float x1, float y1, tArray<cEntity*>& entities) const
+{
+    cWorldScene* scene = m_World.GetScene();
+    if (!scene)
+        return;
+    tArray<const void*> models;
+    scene->CollectModels(x0, y0, x1, y1, models);
+    for (const void* model : models)
+        if (auto* entity = ObjectCast<cEntity>(m_World.GetEntities().FindByModel(model)))
+            entities.Add(entity);
+}
+
+void cWorldFogView::CollectAllEntities(tArray<cEntity*>& entities) const
+{
+    const cRootEntityCollection& root = m_World.GetEntities();
+    for (int i = 0; i < root.GetCount(); ++i)
+        if (auto* entity = ObjectCast<cEntity>(root.GetAt(i)); entity && entity->GetModel())
+            entities.Add(entity);
+}
+
+void cWorldFogView::RefreshLandscape(float x, float y, float width, float height)
+{
+    if (auto* mesh = dynamic_cast<cHeightMapMeshServer*>(m_World.GetLandscapeMesh()))
+        mesh->MarkFog(x, y, width, height);
+}
+
+bool cWorldFogView::IsSeenBySide(const cUnit& unit, int side) const
+{
+    const cSightServer* server = m_World.GetSightServer();
+    return server && server->IsSeenBySide(unit, side);
+}

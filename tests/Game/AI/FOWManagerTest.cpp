@@ -1,0 +1,199 @@
+// The fog of war over a small world: the reveal stamps, the refresh's
+// throttle, what a standing or moving squad does to the two maps, the
+// editor's and the switched-off fog.
+#include "Common/Reflection/Class.h"
+#include "Common/System/TimerServer.h"
+#include "Game/AI/FOWManager.h"
+#include "Game/Entities/EntityTestHost.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadProps.h"
+#include "TestSupport/PathTestWorld.h"
+#include "TestSupport/ThrownMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class cTestFogWorld : public cFOWWorld
+{
+public:
+    cTestFogWorld() : fog(64, 64), explored(64, 64) {}
+
+    cWorldTerrainMap* FindMap(const char* name) override
+    {
+        return std::string(name) == "FOWMap" ? &fog : std::string(name) == "StaticFOWMap" ? &explored : nullptr;
+    }
+    int GetTime() const override { return time; }
+    bool IsFOWDisabled() const override { return disabled; }
+    bool HasFogOfWar() const override { return true; }
+    bool ShowsAllSides() const override { return false; }
+    int GetLocalSide() const override { return 1; }
+    int GetSquadCount() const override { return int(squads.size()); }
+    cSquad* GetSquad(int index) const override { return squads[size_t(index)]; }
+    void GetBeacons(tArray<cFOWBeacon*>&) const override {}
+    void CollectEntities(float, float, float, float, tArray<cEntity*>&) const override {}
+    void CollectAllEntities(tArray<cEntity*>&) const override {}
+    void RefreshLandscape(float x, float y, float width, float height) override
+    {
+        landscape.push_back({x, y, width, height});
+    }
+    bool IsSeenBySide(const cUnit&, int) const override { return false; }
+
+    cPathTestMap fog, explored;
+    int time = 0;
+    bool disabled = false;
+    std::vector<cSquad*> squads;
+    struct cRect
+    {
+        float x, y, width, height;
+    };
+    std::vector<cRect> landscape;
+};
+
+class FOWManagerTest : public testing::Test
+{
+protected:
+    FOWManagerTest() { manager = std::make_unique<cFOWManager>(world, timers); }
+    ~FOWManagerTest() override
+    {
+        manager.reset();
+        for (cSquad* squad : world.squads)
+            squad->Destruct();
+        units.clear();
+    }
+
+    // A squad of side 1 with one member at the point, seeing 10 units (reveal radius 12).
+    cSquad& Squad(const tVec3<float>& at)
+    {
+        auto* squad = static_cast<cSquad*>(cClass::FindClass("cSquad")->CreateObject());
+        squad->SetOwner(1);
+        ObjectCast<cSquadProps>(squad->GetProps())->SetRangeOfVision(10.0f);
+        auto& unit = units.emplace_back(static_cast<cUnit*>(cClass::FindClass("cUnit")->CreateObject()));
+        unit->SetPos(at);
+        squad->JoinMember(*unit);
+        squad->RefreshMemberStatus();
+        squad->SetPos(at);
+        world.squads.push_back(squad);
+        return *squad;
+    }
+    void Move(cSquad& squad, const tVec3<float>& at)
+    {
+        squad.GetMember(0)->SetPos(at);
+        squad.SetPos(at);
+    }
+    void Refresh(int time)
+    {
+        world.time = time;
+        manager->Update(0);
+    }
+
+    cEntityTestHost host;
+    cTestFogWorld world;
+    cTimerServer timers{kVisualTimerKind};
+    std::unique_ptr<cFOWManager> manager;
+    std::vector<tEntityOf<cUnit>> units;
+};
+} // namespace
+
+TEST(FOWBuffer, ASolidDiscFadingOverItsLastFifth)
+{
+    const cFOWBuffer five(5), ten(10);
+    EXPECT_EQ(five.GetSide(), 10);
+    EXPECT_EQ(ten.GetSide(), 20);
+    const struct
+    {
+        const cFOWBuffer& stamp;
+        int x, y;
+        int value;
+    } cases[] = {
+        {five, 5, 5, 255}, {five, 8, 5, 255}, {five, 9, 5, 255}, // h = 4: (5 - 4) x 255 / 1
+        {five, 8, 8, 193},                                      // h = 4.243
+        {five, 9, 8, 0},                                        // h = 5
+        {five, 0, 0, 0},
+        {ten, 10, 18, 255},                                     // h = 8: (10 - 8) x 255 / 2
+        {ten, 10, 19, 127},                                     // h = 9
+        {ten, 16, 16, 193},                                     // h = 8.485
+        {ten, 0, 10, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.stamp.Get(c.x, c.y), c.value) << c.stamp.GetSide() << ": " << c.x << "," << c.y;
+    EXPECT_EQ(cFOWBuffer(0).GetSide(), 0);
+}
+
+TEST_F(FOWManagerTest, TheMapsStartSeenAndUnexploredAndTheManagerIsMadeOnlyByTheWorld)
+{
+    EXPECT_EQ(world.fog.GetCell(10, 10), 255);
+    EXPECT_EQ(world.explored.GetCell(10, 10), 0);
+    EXPECT_EQ(ThrownMessage([] { cClass::FindClass("cFOWManager")->CreateObject(); }),
+              "cFOWManager cannot be created indirectly.");
+}
+
+TEST_F(FOWManagerTest, RevealsKeepTheLargerValueAndAreClippedToTheMap)
+{
+    manager->SetupForPlay();
+    manager->Reveal(world.fog, 5.0f, 10.0f, 10.0f, 160.0f / 255.0f);
+    EXPECT_EQ(world.fog.GetCell(10, 10), 160);
+    manager->Reveal(world.fog, 5.0f, 12.0f, 10.0f, 100.0f / 255.0f);
+    EXPECT_EQ(world.fog.GetCell(10, 10), 160) << "a reveal never lowers a cell";
+    EXPECT_EQ(world.fog.GetCell(16, 10), 100);
+    manager->Reveal(world.fog, 5.0f, 0.0f, 63.0f, 1.0f);
+    EXPECT_EQ(world.fog.GetCell(0, 63), 255) << "the corner, its stamp cut at the edges";
+    for (float radius : {std::nanf(""), -3.0f})
+    {
+        manager->Reveal(world.fog, radius, 40.0f, 40.0f, 1.0f);
+        EXPECT_EQ(world.fog.GetCell(40, 40), 0) << radius;
+    }
+    manager->Reveal(world.fog, 1e9f, 40.0f, 40.0f, 1.0f);
+    EXPECT_EQ(world.fog.GetCell(40, 40), 255) << "a huge radius is cut to the map";
+}
+
+TEST_F(FOWManagerTest, ASquadRevealsMovesOnAndLeavesExploredLandBehind)
+{
+    cSquad& squad = Squad({20, 20, 0});
+    manager->SetupForPlay();
+    EXPECT_EQ(world.fog.GetCell(20, 20), 0) << "play starts from the explored land";
+    Refresh(100);
+    EXPECT_EQ(manager->GetRefreshCount(), 1);
+    EXPECT_EQ(world.fog.GetCell(20, 20), 255);
+    EXPECT_EQ(world.explored.GetCell(20, 20), 160);
+    EXPECT_EQ(world.fog.GetCell(50, 50), 0);
+    ASSERT_FALSE(world.landscape.empty());
+
+    world.landscape.clear();
+    world.fog.SetCell(20, 21, 7); // a mark only a restore would undo
+    Refresh(121);
+    EXPECT_EQ(manager->GetRefreshCount(), 2);
+    EXPECT_TRUE(world.landscape.empty()) << "a standing squad changes nothing";
+    EXPECT_EQ(world.fog.GetCell(20, 21), 255) << "its reveal still holds its disc";
+
+    Move(squad, {50, 50, 0});
+    Refresh(141);
+    EXPECT_EQ(manager->GetRefreshCount(), 2) << "20 after the last refresh: nothing";
+    Refresh(142);
+    EXPECT_EQ(world.fog.GetCell(20, 20), 160) << "explored, no longer seen";
+    EXPECT_EQ(world.fog.GetCell(50, 50), 255);
+    EXPECT_EQ(world.explored.GetCell(50, 50), 160);
+    EXPECT_FALSE(world.landscape.empty());
+}
+
+TEST_F(FOWManagerTest, TheEditorShowsEverythingAndDisableFOWStopsTheRefresh)
+{
+    Squad({20, 20, 0});
+    manager->SetupForPlay();
+    manager->Init();
+    EXPECT_TRUE(manager->IsEditing());
+    EXPECT_EQ(world.fog.GetCell(50, 50), 255);
+    Refresh(100);
+    EXPECT_EQ(world.explored.GetCell(20, 20), 0) << "nothing is explored while editing";
+
+    world.disabled = true;
+    manager->SetupForPlay();
+    EXPECT_EQ(world.fog.GetCell(50, 50), 255) << "the fog stays open";
+    Refresh(200);
+    EXPECT_EQ(world.explored.GetCell(20, 20), 0);
+    world.disabled = false;
+    Refresh(300);
+    EXPECT_EQ(world.explored.GetCell(20, 20), 160);
+}
