@@ -145,6 +145,10 @@ public:
     // A soldier's stamina tracker (the caller owns it); null while the
     // locomotion code has none.
     virtual iStaminator* CreateStaminator(cUnit&) { return nullptr; }
+    // A tank's turret controller (implementing iTurretController) and its
+    // settings at their defaults; null while the locomotion code has none.
+    virtual cEntityCompanion* CreateTurretControllerProps(cUnit&) { return nullptr; }
+    virtual cEntityController* CreateTurretController(cUnit&) { return nullptr; }
 
     // The game-logic timer server's current time.
     virtual uint32_t GetGameTime() const { return 0; }
@@ -162,6 +166,9 @@ public:
     virtual void CountMissionStat(int /*counter*/) {}
     // The local player's side.
     virtual int GetLocalSide() const { return 0; }
+    // A marker picture at a world point on the player's screen: an animated
+    // one plays once (a ping), another shows for the frame it is added in.
+    virtual void AddMarker(const CString& /*image*/, const tVec3<float>& /*position*/, bool /*animated*/) {}
     // A line for the editor console.
     virtual void PrintToConsole(const CString&) {}
 

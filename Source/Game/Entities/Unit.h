@@ -250,6 +250,9 @@ public:
     virtual void CreateControllers();
     // Nothing here: the unit kinds make their movers.
     virtual void CreateMover() {}
+    // The mover of the unit's kind and its settings, made by the locomotion
+    // code, registered as the controller "EntityMover".
+    void CreateKindMover();
     // Suspension settings at their defaults, and the body dynamics when the
     // locomotion code makes one.
     virtual void CreateDynamics();

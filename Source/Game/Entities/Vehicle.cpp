@@ -1,5 +1,6 @@
 #include "Game/Entities/Vehicle.h"
 
+#include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Common/Reflection/EntityIdentity.h"
@@ -117,6 +118,8 @@ void cPassengersDesc::Refresh(const cObject*)
 
 void cVehicle::DeclareClass(cClass1& c)
 {
+    // Unlike the abstract unit, every kind is placed in levels.
+    c.RemoveAttribute(kAttrNotPlaceable);
     SetTypeBits(c.AddProperty("Passengers", &cVehicle::GetPassengers, &cVehicle::SetPassengers), kEditEntityWindow,
                 kStoreLevel | kStoreSaveGame)
         .SetAttribute(kAttrEditor, new cMultiStringAttribute(&g_PassengersDesc, true));

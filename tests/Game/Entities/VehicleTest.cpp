@@ -17,23 +17,6 @@
 
 namespace
 {
-template <class T>
-tEntityOf<T> MakeKind(const char* name)
-{
-    tEntityOf<T> entity(static_cast<T*>(T::GetStaticClass()->CreateObject()));
-    entity->SetName(name);
-    return entity;
-}
-
-template <class T>
-tEntityOf<T> PlaceKind(const T& prototype, const char* name)
-{
-    tEntityOf<T> placed(static_cast<T*>(prototype.Clone(&cEntity::kShareCompanions)));
-    placed->SetName(name);
-    placed->OnLinked();
-    return placed;
-}
-
 class Vehicle : public testing::Test
 {
 protected:
