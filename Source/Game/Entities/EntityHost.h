@@ -30,6 +30,7 @@ class iSight;
 class iSoundEventQueue;
 class iSquad;
 class iStaminator;
+class iUnitParticleSystem;
 
 // A name label as the entity lays it out: where, what and in which colours.
 struct cEntityLabel
@@ -149,6 +150,9 @@ public:
     // settings at their defaults; null while the locomotion code has none.
     virtual cEntityCompanion* CreateTurretControllerProps(cUnit&) { return nullptr; }
     virtual cEntityController* CreateTurretController(cUnit&) { return nullptr; }
+    // A new particle system of the definition file of that name (the
+    // caller owns it); null when there is none.
+    virtual iUnitParticleSystem* CreateUnitParticleSystem(const CString&) { return nullptr; }
 
     // The game-logic timer server's current time.
     virtual uint32_t GetGameTime() const { return 0; }

@@ -11,6 +11,7 @@
 #include "Common/System/TimerServer.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/ScreenPick.h"
 #include "Game/Entities/MoverHeading.h"
 #include "Game/Entities/SoldierServices.h"
 #include "Game/Entities/UnitServices.h"
@@ -43,6 +44,11 @@ constexpr int kDamageBlast = 1;
 // A unit walks this far from a vehicle's exit.
 constexpr float kExitWalk = 6.0f;
 constexpr float kHealingRate = 0.01f;
+// The screen pick: a share of the model's radius, and how the cursor's
+// distance counts (a few pixels free, then half as much again).
+constexpr float kPickRadiusShare = 0.588235f;
+constexpr float kPickSlack = 10.0f;
+constexpr float kPickScale = 1.5f;
 
 } // namespace
 
@@ -355,4 +361,13 @@ void cSoldier::Unmount(cEntity& vehicle)
         m_Unmounted = true;
     }
     SetStaminaMultiplier(1.0f);
+}
+
+bool cSoldier::RayIntersect(const Ray3& ray, float& distance)
+{
+    cScreenPick pick;
+    if (!PickOnScreen(*this, ray, kPickRadiusShare * GetModelRadius(), pick))
+        return false;
+    distance = (pick.distance - kPickSlack) * kPickScale;
+    return distance <= pick.radius;
 }

@@ -7,6 +7,7 @@
 #include "Game/AI/AICommand.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/ScreenPick.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/Weapon.h"
@@ -22,6 +23,8 @@ constexpr int kTrapSlot = 14;
 constexpr int kTrapCheckEvery = 5;
 constexpr const char* kDetectedMarker = "Marker";
 constexpr const char* kTrapMarker = "TrapMarker";
+// The screen pick reaches this far beyond the model's radius.
+constexpr float kPickMargin = 0.5f;
 // The number the last trap name of the world ended in.
 int g_LastTrapNumber = 0;
 } // namespace
@@ -249,4 +252,13 @@ void cTrap::Explode()
     m_Status = eExploded;
     WarnSquads();
     GetEntityHost().PostEntityEvent(kTrapExplodedEvent, *this, nullptr);
+}
+
+bool cTrap::RayIntersect(const Ray3& ray, float& distance)
+{
+    cScreenPick pick;
+    if (!PickOnScreen(*this, ray, GetModelRadius() + kPickMargin, pick))
+        return false;
+    distance = pick.distance;
+    return distance <= pick.radius;
 }

@@ -107,6 +107,8 @@ public:
     // The local player sees a fading marker on a detected enemy trap.
     void Draw() override;
     bool Damage(cEntity*, int, int, int, const tVec3<float>&) override { return false; }
+    // Picked on the screen, near the projection of the model's bounding sphere.
+    bool RayIntersect(const Ray3& ray, float& distance) override;
 
     static void DeclareClass(cClass1& c);
 

@@ -361,6 +361,8 @@ protected:
     // The sight tests of this unit against a point or another entity.
     int GetSightMask() const;
     bool HasLineOfSight(const cEntity* other, const tVec3<float>& point, int mask, float range) const;
+    // The path points, for the kinds that lay their own paths.
+    std::deque<tVec3<float>>& EditPath() { return m_Path; }
 
 private:
     void JoinNamedSquad();

@@ -49,3 +49,24 @@ public:
     // A push away from the point with that force.
     virtual void ApplyImpulse(const tVec3<float>& from, float force) = 0;
 };
+
+// A particle system a unit owns, ticks and draws itself (the helicopter's
+// rotor dust).
+class iUnitParticleSystem
+{
+public:
+    virtual ~iUnitParticleSystem() = default;
+
+    // Kept when its particles have all ended; the value its modifiers read.
+    virtual void SetAutoRemove(bool remove) = 0;
+    virtual void SetUserValue(float value) = 0;
+    virtual void SetDisableEmitters(bool disable) = 0;
+    virtual void SetPosition(const tVec3<float>& position) = 0;
+    // The spray: the first emitter of the first modifier group, switched on
+    // or off, and its "Angle" base value.
+    virtual void SetSprayEnabled(bool enabled) = 0;
+    virtual void SetSprayAngle(float angle) = 0;
+    // One tick (UpdateParticleSystem); a drawing with the world's camera.
+    virtual void Update() = 0;
+    virtual void Draw() = 0;
+};

@@ -7,6 +7,7 @@
 #include "Game/AI/AICommand.h"
 #include "Game/Entities/Cannon.h"
 #include "Game/Entities/EntityController.h"
+#include "Game/Entities/Helicopter.h"
 #include "Game/Entities/Soldier.h"
 #include "Game/Entities/Tank.h"
 #include "Game/Entities/Trap.h"
@@ -72,6 +73,7 @@ TEST(UnitKinds, EachKindIsPlacedOffersItsCommandsAndKeepsItsCompanions)
         {"cTank", "EMPTY|MOVE|MOVEMENT_STYLE_SIMPLE|GUARD|FIRE|RETURN_FIRE|FIRE_SECONDARY|ASSAULT|UNMOUNT|STOP|"
                   "FIRE_MULTIPLE"},
         {"cTruck", "EMPTY|MOVE|MOVEMENT_STYLE_SIMPLE|UNMOUNT|STOP"},
+        {"cHelicopter", "EMPTY|MOVE|MOVEMENT_STYLE_SIMPLE|FIRE|RETURN_FIRE|UNMOUNT|STOP"},
         {"cCannon", "EMPTY|GUARD|FIRE|FIRE_MULTIPLE|FIRE_ILLUMINATION|STOP"},
         {"cTrap", nullptr},
     };
@@ -85,7 +87,7 @@ TEST(UnitKinds, EachKindIsPlacedOffersItsCommandsAndKeepsItsCompanions)
             EXPECT_EQ(Str(dynamic_cast<cUnit&>(*made).GetCommandList()), kind.commands);
     }
     EXPECT_NE(cUnit::GetStaticClass()->GetAttribute(kAttrNotPlaceable), nullptr) << "the abstract unit stays out";
-    for (const char* companion : {"cTankProps", "cTrapProps"})
+    for (const char* companion : {"cTankProps", "cHelicopterProps", "cTrapProps"})
         EXPECT_EQ(ThrownMessage([&] { delete cClass::FindClass(companion)->CreateObject(); }),
                   std::string(companion) + " cannot be created indirectly.");
     EXPECT_NE(cTrapProps::GetStaticClass()->GetAttribute(kAttrAllProperties), nullptr);
