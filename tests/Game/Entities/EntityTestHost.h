@@ -10,6 +10,7 @@
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
+#include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/OwnedEntity.h"
 #include "Game/Entities/Unit.h"
@@ -55,6 +56,27 @@ tEntityOf<T> PlaceKind(const T& prototype, const char* name)
     placed->OnLinked();
     return placed;
 }
+
+// A mover that answers as one standing still and keeps the heading and the
+// point it is given; tests add what they record.
+class cStandingMover : public cEntityController, public iUnitMover
+{
+public:
+    explicit cStandingMover(cUnit* owner) : cEntityController(owner) {}
+
+    float GetTargetDirection() const override { return targetDirection; }
+    void SetTargetDirection(float heading) override { targetDirection = heading; }
+    float GetMinTurnAngle() const override { return 0.1f; }
+    void SyncDirection() override {}
+    void ApplyPose() override {}
+    void OnNewTarget(const tVec3<float>&) override {}
+    void SetMoveTargetPos(const tVec3<float>& point) override { moveTarget = point; }
+    tVec3<float> GetMoveTargetPos() const override { return moveTarget; }
+    float GetTargetPosTolerance() const override { return 0.5f; }
+
+    float targetDirection = 0.0f;
+    tVec3<float> moveTarget{};
+};
 
 // A table row section as the table writer stores it.
 inline std::string TableRow(const std::string& name, const std::string& className, const std::string& items)

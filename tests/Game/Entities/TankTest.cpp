@@ -19,22 +19,10 @@
 
 namespace
 {
-class cRecordingTankMover : public cEntityController, public iUnitMover
+class cRecordingTankMover : public cStandingMover
 {
 public:
-    explicit cRecordingTankMover(cUnit* owner) : cEntityController(owner) {}
-
-    float GetTargetDirection() const override { return targetDirection; }
-    void SetTargetDirection(float heading) override { targetDirection = heading; }
-    float GetMinTurnAngle() const override { return 0.1f; }
-    void SyncDirection() override {}
-    void ApplyPose() override {}
-    void OnNewTarget(const tVec3<float>&) override {}
-    void SetMoveTargetPos(const tVec3<float>&) override {}
-    tVec3<float> GetMoveTargetPos() const override { return {}; }
-    float GetTargetPosTolerance() const override { return 0.5f; }
-
-    float targetDirection = 99.0f;
+    explicit cRecordingTankMover(cUnit* owner) : cStandingMover(owner) { targetDirection = 99.0f; }
 };
 
 // A turret that reaches points with x >= 0 and writes its orders into a log.

@@ -25,19 +25,10 @@
 namespace
 {
 // A cannon mover that counts its fire cycles.
-class cRecordingCannonMover : public cEntityController, public iUnitMover, public iCannonMover
+class cRecordingCannonMover : public cStandingMover, public iCannonMover
 {
 public:
-    explicit cRecordingCannonMover(cUnit* owner) : cEntityController(owner) {}
-
-    float GetTargetDirection() const override { return 0.0f; }
-    float GetMinTurnAngle() const override { return 0.1f; }
-    void SyncDirection() override {}
-    void ApplyPose() override {}
-    void OnNewTarget(const tVec3<float>&) override {}
-    void SetMoveTargetPos(const tVec3<float>&) override {}
-    tVec3<float> GetMoveTargetPos() const override { return {}; }
-    float GetTargetPosTolerance() const override { return 0.5f; }
+    explicit cRecordingCannonMover(cUnit* owner) : cStandingMover(owner) {}
 
     void Fire() override { ++fired; }
     float GetTargetAngleRange() const override { return targetAngleRange; }
