@@ -602,6 +602,19 @@ void cGameEntities::DrawLabel(cEntity& entity, const cEntityLabel& label)
         DrawNameLabel(entity, label, game->GetLabelRects());
 }
 
+void cGameEntities::AddMarker(const CString& image, const tVec3<float>& position, bool animated)
+{
+    const cWorld* world = cWorld::GetCurrent();
+    if (cWorldSelector* selector = world ? world->GetSelector() : nullptr)
+        selector->AddMarker(position.x, position.y, position.z, animated, image, 0.0f);
+}
+
+bool cGameEntities::IsSyncChecked(const cObject* object, const CString& propertyName) const
+{
+    const cEntity* entity = ObjectCast<cEntity>(const_cast<cObject*>(object));
+    return !entity || entity->AcceptsProperty(propertyName);
+}
+
 bool cGameEntities::IsSelected(const cEntity& entity) const
 {
     const cWorld* world = cWorld::GetCurrent();

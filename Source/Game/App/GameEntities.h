@@ -48,7 +48,9 @@ public:
     cNamedObject* FindEntityById(uint32_t identifier) const override;
     tVec3<float> GetEntityPosition(const cObject* entity) const override;
     // Every property of the root entity takes part in the hash.
-    bool IsSyncChecked(const cObject*, const CString&) const override { return true; }
+    // What an entity declares apart (a trap's hiding differs between sides)
+    // stays out of the compared state.
+    bool IsSyncChecked(const cObject* object, const CString& propertyName) const override;
     bool GetPrototypeName(const cObject* entity, CString& name) const override;
     cNamedObject* MakeBlankEntity() const override;
     void AdoptBlankPrototype(cObject* clone, cNamedObject* blank) const override;
@@ -119,6 +121,8 @@ public:
     bool GetSquadPlayerControlEnabled() const override;
     // The running world's sight server.
     iSight* GetSight() const override;
+    // On the running world's selector.
+    void AddMarker(const CString& image, const tVec3<float>& position, bool animated) override;
     void PrintToConsole(const CString& text) override;
     // Name labels: the game's switch, the running world's camera, its
     // selection, and the game's drawing of a label.

@@ -24,7 +24,9 @@
 #include "Game/App/MissionStats.h"
 #include "Game/App/ScenarioProps.h"
 #include "Game/App/VantrelApp.h"
+#include "Game/Entities/Helicopter.h"
 #include "Game/Entities/SquadTable.h"
+#include "Game/Entities/Trap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -300,6 +302,9 @@ void cWorld::CreateScene()
 void cWorld::CreateCollections()
 {
     m_EntityClasses.ResetIdentifiers();
+    // Counters every peer keeps alike start again with the world's entities.
+    cTrap::ResetNames();
+    cHelicopter::ResetNoiseCounter();
     m_Entities = std::make_unique<cRootEntityCollection>(m_EntityClasses);
     m_EventQueue = std::make_unique<cGlobalEventQueue>(GameLogicTimerServer);
     m_SquadTable = std::make_unique<cSquadTableManager>();

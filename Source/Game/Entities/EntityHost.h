@@ -30,6 +30,7 @@ class iSight;
 class iSoundEventQueue;
 class iSquad;
 class iStaminator;
+class iUnitParticleSystem;
 
 // A name label as the entity lays it out: where, what and in which colours.
 struct cEntityLabel
@@ -148,6 +149,13 @@ public:
     // A soldier's stamina tracker (the caller owns it); null while the
     // locomotion code has none.
     virtual iStaminator* CreateStaminator(cUnit&) { return nullptr; }
+    // A tank's turret controller (implementing iTurretController) and its
+    // settings at their defaults; null while the locomotion code has none.
+    virtual cEntityCompanion* CreateTurretControllerProps(cUnit&) { return nullptr; }
+    virtual cEntityController* CreateTurretController(cUnit&) { return nullptr; }
+    // A new particle system of the definition file of that name (the
+    // caller owns it); null when there is none.
+    virtual iUnitParticleSystem* CreateUnitParticleSystem(const CString&) { return nullptr; }
 
     // The game-logic timer server's current time.
     virtual uint32_t GetGameTime() const { return 0; }
@@ -171,6 +179,9 @@ public:
     virtual bool GetSquadPlayerControlEnabled() const { return false; }
     // The sides share what they see (the neutral side is watched by all).
     virtual bool GetSharedSight() const { return false; }
+    // A marker picture at a world point on the player's screen: an animated
+    // one plays once (a ping), another shows for the frame it is added in.
+    virtual void AddMarker(const CString& /*image*/, const tVec3<float>& /*position*/, bool /*animated*/) {}
     // A line for the editor console.
     virtual void PrintToConsole(const CString&) {}
 

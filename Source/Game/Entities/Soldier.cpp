@@ -3,6 +3,7 @@
 #include "Common/Math/ClampToInt.h"
 #include "Common/Math/Heading.h"
 #include "Common/Math/Matrix.h"
+#include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
@@ -10,6 +11,8 @@
 #include "Common/System/TimerServer.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/ScreenPick.h"
+#include "Game/Entities/MoverHeading.h"
 #include "Game/Entities/SoldierServices.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/Weapon.h"
@@ -41,33 +44,20 @@ constexpr int kDamageBlast = 1;
 // A unit walks this far from a vehicle's exit.
 constexpr float kExitWalk = 6.0f;
 constexpr float kHealingRate = 0.01f;
+// The screen pick: a share of the model's radius, and how the cursor's
+// distance counts (a few pixels free, then half as much again).
+constexpr float kPickRadiusShare = 0.588235f;
+constexpr float kPickSlack = 10.0f;
+constexpr float kPickScale = 1.5f;
 
-// An angle brought into (-pi, pi] by whole turns.
-float WrapHalfOpen(float angle)
-{
-    while (angle > kSoldierPi)
-        angle -= 2.0f * kSoldierPi;
-    while (angle <= -kSoldierPi)
-        angle += 2.0f * kSoldierPi;
-    return angle;
-}
-
-// The heading of a horizontal direction as the soldier's mover counts it:
-// acos of x, negated for y below 0; a zero direction counts as (1, 0).
-float MoverHeadingOf(float x, float y)
-{
-    const float length = std::sqrt(x * x + y * y);
-    if (!(length > 0.0f) || !std::isfinite(length))
-        return 0.0f;
-    const float angle = std::acos(std::clamp(x / length, -1.0f, 1.0f));
-    return y / length < 0.0f ? -angle : angle;
-}
 } // namespace
 
 // ---------------------------------------------------------------- reflection
 
 void cSoldier::DeclareClass(cClass1& c)
 {
+    // Unlike the abstract unit, every kind is placed in levels.
+    c.RemoveAttribute(kAttrNotPlaceable);
     SetTypeBits(c.AddProperty("Healings", &cSoldier::GetHealings, &cSoldier::SetHealings),
                 kEditEntityWindow | kEditPrototypeWindow, kStoreLevel | kStorePrototype | kStoreSaveGame);
 }
@@ -88,20 +78,7 @@ void cSoldier::CreateProps()
     props->DropReference();
 }
 
-void cSoldier::CreateMover()
-{
-    cEntityHost& host = GetEntityHost();
-    if (cEntityCompanion* props = host.CreateMoverProps(*this))
-    {
-        SetEntityMoverProps(props);
-        props->DropReference();
-    }
-    if (cEntityController* mover = host.CreateMover(*this))
-    {
-        SetMover(mover);
-        AddController(kMoverName, mover);
-    }
-}
+void cSoldier::CreateMover() { CreateKindMover(); }
 
 iSoldierMover* cSoldier::GetSoldierMover() const { return dynamic_cast<iSoldierMover*>(GetMover()); }
 
@@ -228,7 +205,7 @@ void cSoldier::AimAt(const cCommandTarget& target)
     float b = std::acos(std::clamp(d.y, -1.0f, 1.0f));
     if (d.x < 0.0f)
         b = -b;
-    mover->SetAimDirection(WrapHalfOpen(kSoldierPi / 2.0f - b));
+    mover->SetAimDirection(MoverHeadingFromWorld(b));
     cWeapon* weapon = GetWeaponByStyle(GetSelectedWeapon());
     const cWeaponType* type = weapon ? weapon->GetWeaponType() : nullptr;
     if (type && type->GetAimRequired() == 1)
@@ -321,7 +298,7 @@ void cSoldier::TurnTo(float angle)
     iSoldierMover* mover = GetSoldierMover();
     if (IsFrozen() || !mover)
         return;
-    const float heading = WrapHalfOpen(kSoldierPi / 2.0f - angle);
+    const float heading = MoverHeadingFromWorld(angle);
     const iUnitMover* unitMover = GetMoverOperations();
     const float previous = unitMover ? unitMover->GetTargetDirection() : heading;
     mover->SetTargetDirection(heading);
@@ -366,7 +343,7 @@ void cSoldier::Unmount(cEntity& vehicle)
     if (node)
     {
         const Matrix4 world = node->GetWorldMatrix();
-        const float heading = WrapHalfOpen(MoverHeadingOf(world.m[0][0], world.m[0][1]) + kSoldierPi);
+        const float heading = WrapMoverHeading(MoverHeadingOf(world.m[0][0], world.m[0][1]) + kSoldierPi);
         const tVec3<float> exit = node->GetWorldPosition();
         SetDirection(heading);
         SetPos(exit);
@@ -384,4 +361,13 @@ void cSoldier::Unmount(cEntity& vehicle)
         m_Unmounted = true;
     }
     SetStaminaMultiplier(1.0f);
+}
+
+bool cSoldier::RayIntersect(const Ray3& ray, float& distance)
+{
+    cScreenPick pick;
+    if (!PickOnScreen(*this, ray, kPickRadiusShare * GetModelRadius(), pick))
+        return false;
+    distance = (pick.distance - kPickSlack) * kPickScale;
+    return distance <= pick.radius;
 }

@@ -55,6 +55,8 @@ public:
     // One heard event per squad per tick, then the mover's hit, blast or
     // death reaction and the stamina loss.
     bool Damage(cEntity* attacker, int kind, int level, int amount, const tVec3<float>& position) override;
+    // Picked on the screen, near the projection of the model's bounding sphere.
+    bool RayIntersect(const Ray3& ray, float& distance) override;
     void CreateMover() override;
     CString GetCommandList() const override;
     void OnShot() override;

@@ -211,7 +211,7 @@ public:
     // The command a right click on the target (null: the ground) means.
     int ChooseCommandForTarget(cEntity* target);
     // Runs the squad machine's event of that name (nothing without a machine).
-    void RunScriptEvent(const CString& name);
+    void RunScriptEvent(const CString& name) override;
     // Some enabled member sees some enabled member of the other squad.
     bool SeesSquad(const cSquad& other) const;
     bool HasVehicle() const;

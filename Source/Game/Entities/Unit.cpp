@@ -235,6 +235,21 @@ void cUnit::CreateControllers()
     CreateDynamics();
 }
 
+void cUnit::CreateKindMover()
+{
+    cEntityHost& host = GetEntityHost();
+    if (cEntityCompanion* props = host.CreateMoverProps(*this))
+    {
+        SetEntityMoverProps(props);
+        props->DropReference();
+    }
+    if (cEntityController* mover = host.CreateMover(*this))
+    {
+        SetMover(mover);
+        AddController(kMoverName, mover);
+    }
+}
+
 void cUnit::CreateDynamics()
 {
     auto* props = new cEntityDynamicsProps(this);

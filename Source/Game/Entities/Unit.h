@@ -258,6 +258,9 @@ public:
     virtual void CreateControllers();
     // Nothing here: the unit kinds make their movers.
     virtual void CreateMover() {}
+    // The mover of the unit's kind and its settings, made by the locomotion
+    // code, registered as the controller "EntityMover".
+    void CreateKindMover();
     // Suspension settings at their defaults, and the body dynamics when the
     // locomotion code makes one.
     virtual void CreateDynamics();
@@ -366,6 +369,8 @@ protected:
     // The sight tests of this unit against a point or another entity.
     int GetSightMask() const;
     bool HasLineOfSight(const cEntity* other, const tVec3<float>& point, int mask, float range) const;
+    // The path points, for the kinds that lay their own paths.
+    std::deque<tVec3<float>>& EditPath() { return m_Path; }
 
 private:
     void JoinNamedSquad();

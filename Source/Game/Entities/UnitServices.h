@@ -99,6 +99,8 @@ public:
     virtual cSquadCommandManager* GetCommandManager() = 0;
     // Scripts and the AI read when a member was last hit (world GameTime).
     virtual void SetLastHitTime(int time) = 0;
+    // Runs the squad's script event of that name; nothing without scripts.
+    virtual void RunScriptEvent(const CString&) {}
 };
 
 // A formation of the game's table as a squad uses it.
@@ -141,4 +143,8 @@ public:
     virtual float GetTargetPosTolerance() const = 0;
     // Finds the model's door ("open") marker; movers without doors have none.
     virtual void InitOpenMarker() {}
+    // Sets the heading the mover turns the unit to.
+    virtual void SetTargetDirection(float) {}
+    // The change of the unit's speed at the mover's last step.
+    virtual float GetSpeedChange() const { return 0.0f; }
 };

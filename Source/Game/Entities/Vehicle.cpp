@@ -1,9 +1,12 @@
 #include "Game/Entities/Vehicle.h"
 
+#include "Common/Math/ClampToInt.h"
+#include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Common/Reflection/EntityIdentity.h"
 #include "Game/AI/SquadCommandManager.h"
+#include "Game/Audio/SoundWrapper.h"
 #include "Game/Entities/EntityHost.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Entities/Soldier.h"
@@ -35,11 +38,13 @@ constexpr int kUnstoppableLevel = 255;
 
 cPassengersDesc g_PassengersDesc;
 
-float Distance2(const tVec3<float>& a, const tVec3<float>& b)
-{
-    const tVec3<float> d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
-}
+// The motor update's visual slot (100 ms), and the sound settings.
+constexpr int kMotorSlot = 12;
+constexpr float kMotorMinDistance = 1.0f;
+constexpr int kFullVolume = 100;
+// Below this many full-speed steps the idle sound is heard.
+constexpr float kIdleFade = 0.3f;
+constexpr float kIdleFadeRate = 3.3333333f;
 
 int CountEnabledMembers(const iSquad& squad)
 {
@@ -117,6 +122,8 @@ void cPassengersDesc::Refresh(const cObject*)
 
 void cVehicle::DeclareClass(cClass1& c)
 {
+    // Unlike the abstract unit, every kind is placed in levels.
+    c.RemoveAttribute(kAttrNotPlaceable);
     SetTypeBits(c.AddProperty("Passengers", &cVehicle::GetPassengers, &cVehicle::SetPassengers), kEditEntityWindow,
                 kStoreLevel | kStoreSaveGame)
         .SetAttribute(kAttrEditor, new cMultiStringAttribute(&g_PassengersDesc, true));
@@ -220,7 +227,7 @@ void cVehicle::ClearPassengerContainer(int id)
 
 void cVehicle::AddToPassengerContainer(cUnit& unit)
 {
-    const float d2 = Distance2(GetPos(), unit.GetPos());
+    const float d2 = LengthSquared(GetPos() - unit.GetPos());
     const auto place = std::find_if(m_MountOrder.begin(), m_MountOrder.end(),
                                     [d2](const cMountEntry& entry) { return entry.distance2 >= d2; });
     m_MountOrder.insert(place, {unit.GetID(), d2});
@@ -273,7 +280,7 @@ void cVehicle::Unmount()
 void cVehicle::SetPos(const tVec3<float>& pos)
 {
     cUnit::SetPos(pos);
-    if (!(Distance2(pos, m_PassengerSyncPos) > kPassengerFollow2))
+    if (!(LengthSquared(pos - m_PassengerSyncPos) > kPassengerFollow2))
         return;
     m_PassengerSyncPos = pos;
     for (iSquad* squad : ReadPassengers())
@@ -349,4 +356,134 @@ void cVehicle::KillUnitsGettingOff()
         unit->GetCommand().Clear();
         unit->Damage(this, kBlastHit, kUnstoppableLevel, unit->GetHP() + 1, GetPos());
     }
+}
+
+// ---------------------------------------------------------------- motor sounds
+
+cVehicle::cMotorVolumes cVehicle::MotorVolumes(float s, bool idleSound)
+{
+    if (!idleSound)
+        return {kFullVolume, 0};
+    const int motor = ClampToInt((s + 1.0f) * 50.0f, 0, kFullVolume);
+    const int idle = s < kIdleFade ? ClampToInt((1.0f - kIdleFadeRate * s) * 100.0f, 0, kFullVolume) : 0;
+    return {motor, idle};
+}
+
+void cVehicle::Activate()
+{
+    if (GetActivatedFlag())
+        return;
+    cUnit::Activate();
+    StartMotorSounds();
+}
+
+void cVehicle::StartMotorSounds()
+{
+    if (IsPrototype())
+        return;
+    m_MotorSoundId = m_IdleSoundId = m_StartSoundId = m_StopSoundId = -1;
+    const auto* effects = ObjectCast<cVehicleEffects>(GetEffects());
+    if (!effects)
+        return;
+    const float range = effects->GetSoundRange();
+    // Both loops start where the vehicle stands, also when only the idle one exists.
+    m_MotorSoundPos = GetPos();
+    const auto loop = [&](const CString& fileName, int volume) {
+        return fileName.IsEmpty() ? -1
+                                  : cSoundWrapper::Instance()->Play(fileName, m_MotorSoundPos, volume, true, true,
+                                                                    kMotorMinDistance, range);
+    };
+    m_MotorSoundId = loop(effects->GetMotorSoundFileName(), 0);
+    m_IdleSoundId = loop(effects->GetMotorIdleSoundFileName(), kFullVolume);
+    if (m_MotorSoundId != -1 || m_IdleSoundId != -1)
+        VisualTimerServer.AddTimer(kMotorSlot, this, &cVehicle::MotorUpdate);
+}
+
+void cVehicle::Deactivate()
+{
+    if (!GetActivatedFlag())
+        return;
+    cUnit::Deactivate();
+    cSoundWrapper* wrapper = cSoundWrapper::Existing();
+    for (int* id : {&m_MotorSoundId, &m_IdleSoundId, &m_StartSoundId, &m_StopSoundId})
+    {
+        if (*id != -1 && wrapper)
+        {
+            wrapper->RequestStop(*id);
+            wrapper->SetEntryFlag(*id, false);
+        }
+        *id = -1;
+    }
+}
+
+void cVehicle::StartOneShot(int& id, const CString& fileName, bool playing) const
+{
+    if (!playing || id != -1 || fileName.IsEmpty())
+        return;
+    const auto* effects = ObjectCast<cVehicleEffects>(GetEffects());
+    id = cSoundWrapper::Instance()->Play(fileName, m_MotorSoundPos, kFullVolume, false, true, kMotorMinDistance,
+                                         effects ? effects->GetSoundRange() : 0.0f);
+}
+
+void cVehicle::FollowOneShot(int& id) const
+{
+    cSoundWrapper* wrapper = cSoundWrapper::Instance();
+    if (id == -1)
+        return;
+    if (wrapper->IsPlaying(id))
+    {
+        wrapper->SetEntryPosition(id, m_MotorSoundPos);
+        return;
+    }
+    wrapper->RequestStop(id);
+    wrapper->SetEntryFlag(id, false);
+    id = -1;
+}
+
+void cVehicle::SilenceMotor()
+{
+    cSoundWrapper* wrapper = cSoundWrapper::Instance();
+    wrapper->SetEntryVolume(m_MotorSoundId, 0);
+    wrapper->SetEntryVolume(m_IdleSoundId, 0);
+    for (int* id : {&m_StartSoundId, &m_StopSoundId})
+    {
+        wrapper->RequestStop(*id);
+        *id = -1;
+    }
+}
+
+uint32_t cVehicle::MotorUpdate(int)
+{
+    const auto* effects = ObjectCast<cVehicleEffects>(GetEffects());
+    if (!effects)
+        return 0;
+    const tVec3<float> pos = GetPos();
+    const float s = m_MotorFullSpeedStep > 0.0f ? Length(pos - m_MotorSoundPos) / m_MotorFullSpeedStep : 0.0f;
+    m_MotorSoundPos = pos;
+    const iUnitMover* mover = GetMoverOperations();
+    const float a = mover ? mover->GetSpeedChange() : 0.0f;
+    StartOneShot(m_StartSoundId, effects->GetStartSoundFileName(), a > 0.0f && m_LastSpeedChange > 0.0f);
+    StartOneShot(m_StopSoundId, effects->GetStopSoundFileName(), a < 0.0f && m_LastSpeedChange < 0.0f);
+    m_LastSpeedChange = a;
+    if (GetHided() || !IsEnabled() || HasDeadStatus())
+    {
+        SilenceMotor();
+        return 0;
+    }
+    cSoundWrapper* wrapper = cSoundWrapper::Instance();
+    if (m_MotorSoundId != -1)
+    {
+        wrapper->SetEntryPosition(m_MotorSoundId, m_MotorSoundPos);
+        wrapper->SetEntryPitch(m_MotorSoundId, float(effects->GetPitch()) * s);
+        const cMotorVolumes volumes = MotorVolumes(s, m_IdleSoundId != -1);
+        if (m_IdleSoundId != -1)
+        {
+            wrapper->SetEntryPosition(m_IdleSoundId, m_MotorSoundPos);
+            wrapper->SetEntryVolume(m_IdleSoundId, volumes.idle);
+        }
+        wrapper->SetEntryVolume(m_MotorSoundId, volumes.motor);
+    }
+    FollowOneShot(m_StartSoundId);
+    FollowOneShot(m_StopSoundId);
+    return 0;
 }

@@ -107,6 +107,10 @@ public:
     // ---------------------------------------------------------------- overrides
     void CreateProps() override;
     void CreateEffects() override;
+    // The unit's, then the motor and idle sounds start (a placed vehicle's).
+    void Activate() override;
+    // The unit's, then the four sounds are stopped and let go.
+    void Deactivate() override;
     // A move of more than one unit takes the passengers along, hidden.
     void SetPos(const tVec3<float>& pos) override;
     CString GetCommandList() const override;
@@ -119,6 +123,26 @@ public:
     uint32_t WreckTick(int slot);
     int GetWreckCounter() const { return m_WreckCounter; }
 
+    // ---------------------------------------------------------------- motor sounds
+    // The volumes at a speed of s full-speed steps: the motor's grows from
+    // 50 with the speed, the idle sound's fades out by s = 0.3; without an
+    // idle sound the motor plays at 100.
+    struct cMotorVolumes
+    {
+        int motor;
+        int idle;
+    };
+    static cMotorVolumes MotorVolumes(float s, bool idleSound);
+    // Visual slot 12: pitch, volumes and positions follow the speed; the
+    // start and stop sounds play while the vehicle speeds up or slows down.
+    uint32_t MotorUpdate(int slot);
+    int GetMotorSoundId() const { return m_MotorSoundId; }
+    int GetIdleSoundId() const { return m_IdleSoundId; }
+    virtual float GetMotorFullSpeedStep() const { return m_MotorFullSpeedStep; }
+    virtual void SetMotorFullSpeedStep(float step) { m_MotorFullSpeedStep = step; }
+    virtual float GetLastSpeedChange() const { return m_LastSpeedChange; }
+    virtual void SetLastSpeedChange(float change) { m_LastSpeedChange = change; }
+
     static void DeclareClass(cClass1& c);
 
 private:
@@ -129,6 +153,12 @@ private:
     };
 
     void FindDoorMarker();
+    void StartMotorSounds();
+    // Plays the one-shot sound while `playing` and nothing plays yet.
+    void StartOneShot(int& id, const CString& fileName, bool playing) const;
+    // A one-shot sound that has ended is let go.
+    void FollowOneShot(int& id) const;
+    void SilenceMotor();
     void KillPassengers();
     void KillUnitsGettingOff();
 
@@ -140,4 +170,11 @@ private:
     int m_ContainerId = 0;
     int m_WreckCounter = 0;
     bool m_WreckPending = false;
+    float m_MotorFullSpeedStep = 0.3f;
+    float m_LastSpeedChange = 0.0f;
+    tVec3<float> m_MotorSoundPos{0.0f, 0.0f, 0.0f};
+    int m_MotorSoundId = -1;
+    int m_IdleSoundId = -1;
+    int m_StartSoundId = -1;
+    int m_StopSoundId = -1;
 };

@@ -10,6 +10,7 @@
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
+#include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/OwnedEntity.h"
 #include "Game/Entities/Unit.h"
@@ -37,6 +38,45 @@ struct cEntityEnder
 };
 template <class T>
 using tEntityOf = std::unique_ptr<T, cEntityEnder>;
+
+// A unit kind's prototype made by class name, and an instance placed from it.
+template <class T>
+tEntityOf<T> MakeKind(const char* name)
+{
+    tEntityOf<T> entity(static_cast<T*>(T::GetStaticClass()->CreateObject()));
+    entity->SetName(name);
+    return entity;
+}
+
+template <class T>
+tEntityOf<T> PlaceKind(const T& prototype, const char* name)
+{
+    tEntityOf<T> placed(static_cast<T*>(prototype.Clone(&cEntity::kShareCompanions)));
+    placed->SetName(name);
+    placed->OnLinked();
+    return placed;
+}
+
+// A mover that answers as one standing still and keeps the heading and the
+// point it is given; tests add what they record.
+class cStandingMover : public cEntityController, public iUnitMover
+{
+public:
+    explicit cStandingMover(cUnit* owner) : cEntityController(owner) {}
+
+    float GetTargetDirection() const override { return targetDirection; }
+    void SetTargetDirection(float heading) override { targetDirection = heading; }
+    float GetMinTurnAngle() const override { return 0.1f; }
+    void SyncDirection() override {}
+    void ApplyPose() override {}
+    void OnNewTarget(const tVec3<float>&) override {}
+    void SetMoveTargetPos(const tVec3<float>& point) override { moveTarget = point; }
+    tVec3<float> GetMoveTargetPos() const override { return moveTarget; }
+    float GetTargetPosTolerance() const override { return 0.5f; }
+
+    float targetDirection = 0.0f;
+    tVec3<float> moveTarget{};
+};
 
 // A table row section as the table writer stores it.
 inline std::string TableRow(const std::string& name, const std::string& className, const std::string& items)
@@ -145,6 +185,7 @@ public:
     bool GetCanShootInvisible() const override { return canShootInvisible; }
     cSquadCommandManager* GetCommandManager() override { return commandManager; }
     void SetLastHitTime(int time) override { lastHitTime = time; }
+    void RunScriptEvent(const CString& name) override { scriptEvents.emplace_back(name.GetString()); }
     bool IsEnabled() const override { return enabled; }
 
     // Joins the unit (not owned).
@@ -162,6 +203,7 @@ public:
     bool enabled = true;
     cSquadCommandManager* commandManager = nullptr; // not owned
     int lastHitTime = -1;
+    std::vector<std::string> scriptEvents;
 };
 
 // An effect server the host hands out: only its address matters.
@@ -247,6 +289,17 @@ public:
     }
     void CountMissionStat(int counter) override { ++missionStats[counter]; }
     int GetLocalSide() const override { return localSide; }
+    void AddMarker(const CString& image, const tVec3<float>& position, bool animated) override
+    {
+        markers.push_back({image.GetString(), position, animated});
+    }
+    cEntity* FindWorldEntity(const CString& name) const override
+    {
+        for (cEntity* entity : world)
+            if (entity->GetName() == name)
+                return entity;
+        return nullptr;
+    }
     iSight* GetSight() const override { return sight.get(); }
     iSoundEventQueue* GetSoundEventQueue() const override { return heard.get(); }
     const iFormation* FindFormation(const CString&) const override { return formation; }
@@ -357,6 +410,13 @@ public:
     std::set<std::string> shotServers;
     std::vector<std::string> effectLog;
     std::map<std::string, tVec3<float>> transforms;
+    struct cMarker
+    {
+        std::string image;
+        tVec3<float> position;
+        bool animated;
+    };
+    std::vector<cMarker> markers;
 
 private:
     // A table's file name with forward slashes, as the temporary tree writes it.

@@ -3,6 +3,7 @@
 #include "Game/Entities/Vehicle.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/System/TimerServer.h"
 #include "Game/Entities/Soldier.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/ThrownMessage.h"
@@ -17,23 +18,6 @@
 
 namespace
 {
-template <class T>
-tEntityOf<T> MakeKind(const char* name)
-{
-    tEntityOf<T> entity(static_cast<T*>(T::GetStaticClass()->CreateObject()));
-    entity->SetName(name);
-    return entity;
-}
-
-template <class T>
-tEntityOf<T> PlaceKind(const T& prototype, const char* name)
-{
-    tEntityOf<T> placed(static_cast<T*>(prototype.Clone(&cEntity::kShareCompanions)));
-    placed->SetName(name);
-    placed->OnLinked();
-    return placed;
-}
-
 class Vehicle : public testing::Test
 {
 protected:
@@ -243,4 +227,32 @@ TEST_F(Vehicle, AnotherEffectTemplateResetsTheMotorSounds)
     EXPECT_EQ(effects->GetSoundRange(), 70.0f);
     EXPECT_EQ(ThrownMessage([] { cClass::FindClass("cVehicleEffects")->CreateObject(); }),
               "cVehicleEffects cannot be created indirectly.");
+}
+
+TEST_F(Vehicle, MotorVolumesFollowTheSpeed)
+{
+    const struct
+    {
+        float s;
+        bool idleSound;
+        int motor, idle;
+    } rows[] = {
+        {0.0f, true, 50, 100}, {0.15f, true, 57, 50}, {0.5f, true, 75, 0}, {2.0f, true, 100, 0},
+        {0.0f, false, 100, 0}, {-1e30f, true, 0, 100},
+    };
+    for (const auto& row : rows)
+    {
+        const cVehicle::cMotorVolumes volumes = cVehicle::MotorVolumes(row.s, row.idleSound);
+        EXPECT_EQ(volumes.motor, row.motor) << row.s;
+        EXPECT_EQ(volumes.idle, row.idle) << row.s;
+    }
+}
+
+TEST_F(Vehicle, WithoutMotorSoundsNoMotorUpdateRuns)
+{
+    vehicle->Activate();
+    EXPECT_EQ(vehicle->GetMotorSoundId(), -1);
+    EXPECT_EQ(vehicle->GetIdleSoundId(), -1);
+    EXPECT_FALSE(VisualTimerServer.HasCallback(vehicle.get(), &cVehicle::MotorUpdate));
+    vehicle->Deactivate();
 }

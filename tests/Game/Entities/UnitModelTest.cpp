@@ -1,0 +1,165 @@
+// What unit kinds read of their models: a soldier leaving a vehicle at its
+// "_MOUNTPOS" node, and soldiers and traps picked on the screen near their
+// bounding sphere rather than on their meshes.
+#include "Common/Math/Matrix.h"
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/Models/ModelFixture.h"
+#include "Game/AI/AICommand.h"
+#include "Game/Entities/EntityCompanions.h"
+#include "Game/Entities/ScreenPick.h"
+#include "Game/Entities/Soldier.h"
+#include "Game/Entities/Tank.h"
+#include "Game/Entities/Trap.h"
+#include "Game/Entities/Vehicle.h"
+
+#include "EntityTestHost.h"
+#include "SoldierDoubles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace
+{
+class UnitModel : public cModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        cModelFixture::SetUp();
+        host = std::make_unique<cSoldierTestHost>(&m_Tree);
+        // A hull and beside it its exit, 2 units along x, its x axis turned to +y.
+        cBmodWriter writer(bmod::kVersionVertexExtras);
+        bmod_pieces::TexturedBox(writer, 0, "Hull", "box.tga", kBoxMaterial);
+        cBmodTransform exit;
+        exit.position = {2.0f, 0.0f, 0.0f};
+        exit.rotation = {0.0f, 0.0f, std::sin(kQuarterTurn / 2), std::cos(kQuarterTurn / 2)};
+        bmod_pieces::BoxObject(writer, 1, "_MOUNTPOS", 0, exit);
+        m_Vehicle = WriteModel("carrier.bmod", writer.Finish());
+        cBmodWriter box(bmod::kVersionVertexExtras);
+        bmod_pieces::TexturedBox(box, 0, "Body", "box.tga", kBoxMaterial);
+        m_Box = WriteModel("body.bmod", box.Finish());
+    }
+    void TearDown() override
+    {
+        placed.clear();
+        prototypes.clear();
+        host.reset();
+        cModelFixture::TearDown();
+    }
+
+    // An entity of the kind placed at the point with the model.
+    template <class T>
+    T& Place(const std::string& model, const tVec3<float>& at)
+    {
+        auto& prototype = prototypes.emplace_back(MakeKind<T>("Kind"));
+        prototype->GetProps()->SetModelName(model.c_str());
+        auto& entity = placed.emplace_back(PlaceKind(static_cast<T&>(*prototype), "Placed"));
+        entity->SetPos(at);
+        entity->Reinit();
+        return static_cast<T&>(*entity);
+    }
+
+    static constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2;
+    std::unique_ptr<cSoldierTestHost> host;
+    std::string m_Vehicle, m_Box;
+    std::vector<tEntityOf<cEntity>> prototypes;
+    std::vector<tEntityOf<cEntity>> placed;
+};
+} // namespace
+
+TEST_F(UnitModel, ASoldierLeavesSixUnitsOppositeTheExitsXAxis)
+{
+    cTestSquad squad;
+    cSoldier& first = Place<cSoldier>(m_Box, {50.0f, 50.0f, 0.0f});
+    cSoldier& second = Place<cSoldier>(m_Box, {50.0f, 50.0f, 0.0f});
+    squad.Join(first);
+    squad.Join(second);
+    const struct
+    {
+        cVehicle* vehicle;
+        cSoldier* soldier;
+        const char* movement;
+    } rows[] = {
+        {&Place<cVehicle>(m_Vehicle, {10.0f, 20.0f, 0.0f}), &first, "now UNMOUNT"},
+        {&Place<cTank>(m_Vehicle, {10.0f, 20.0f, 0.0f}), &second, "now UNMOUNTAPC"},
+    };
+    for (const auto& row : rows)
+    {
+        host->log.clear();
+        row.soldier->SetStaminaMultiplier(0.25f);
+        row.soldier->Unmount(*row.vehicle);
+        // The exit's x axis as the scene turned it; the soldier faces away from it.
+        const Matrix4 exit = row.vehicle->GetModel()->FindNode("_MOUNTPOS")->GetWorldMatrix();
+        ASSERT_NEAR(std::fabs(exit.m[0][1]), 1.0f, 1e-5f);
+        const float away = -exit.m[0][1];
+        const tVec3<float> at = row.soldier->GetPos();
+        EXPECT_NEAR(at.x, 12.0f, 1e-4f);
+        EXPECT_NEAR(at.y, 20.0f, 1e-4f);
+        EXPECT_NEAR(row.soldier->GetDirection(), away * kQuarterTurn, 1e-5f);
+        const tVec3<float> goal = row.soldier->GetMovementTarget().GetPos();
+        const float offset = float(squad.GetMemberIndex(*row.soldier)) * 2.0f; // the squad's formation offset
+        EXPECT_NEAR(goal.x, 12.0f + offset, 1e-4f);
+        EXPECT_NEAR(goal.y, 20.0f + 6.0f * away, 1e-4f) << "six units on";
+        EXPECT_NE(std::find(host->log.begin(), host->log.end(), row.movement), host->log.end());
+        EXPECT_TRUE(row.soldier->GetUnmounted());
+        EXPECT_EQ(row.soldier->GetStaminaMultiplier(), 1.0f);
+    }
+
+    cVehicle& bare = Place<cVehicle>(m_Box, {0.0f, 0.0f, 0.0f});
+    cSoldier& third = Place<cSoldier>(m_Box, {5.0f, 5.0f, 0.0f});
+    third.SetStaminaMultiplier(0.25f);
+    third.Unmount(bare);
+    EXPECT_EQ(third.GetPos().x, 5.0f) << "no exit node: the soldier stays";
+    EXPECT_FALSE(third.GetUnmounted());
+    EXPECT_EQ(third.GetStaminaMultiplier(), 1.0f);
+}
+
+TEST_F(UnitModel, SoldiersAndTrapsArePickedNearTheirSphereOnTheScreen)
+{
+    cCamera camera;
+    camera.Set({0, 0}, {800, 600}, {400, 300});
+    camera.SetEye({0.0f, -20.0f, 10.0f});
+    camera.SetTarget({0.0f, 0.0f, 0.0f});
+    camera.InvalidateTransform();
+    host->camera = &camera;
+    cSoldier& soldier = Place<cSoldier>(m_Box, {0.0f, 0.0f, 0.0f});
+    cTrap& trap = Place<cTrap>(m_Box, {0.0f, 0.0f, 0.0f});
+
+    // Rays through points beside the projected centre of the sphere.
+    tVec2 centre;
+    cBoundingHull& hull = *soldier.GetModel();
+    ASSERT_TRUE(cCamera::ProjectToScreen(hull.GetCentre(), camera, centre, true));
+    const auto beside = [&](float dx) { return camera.GetPickRay(centre.x + dx, centre.y); };
+
+    cScreenPick soldierPick{}, trapPick{};
+    ASSERT_TRUE(PickOnScreen(soldier, beside(0), 0.588235f * soldier.GetModelRadius(), soldierPick));
+    ASSERT_TRUE(PickOnScreen(trap, beside(0), trap.GetModelRadius() + 0.5f, trapPick));
+    EXPECT_NEAR(soldierPick.distance, 0.0f, 0.5f) << "the cursor on the centre";
+    EXPECT_GT(soldierPick.radius, 10.0f);
+    EXPECT_GT(trapPick.radius, soldierPick.radius) << "the trap reaches beyond its radius";
+
+    for (float dx : {5.0f, 20.0f, 40.0f, 150.0f})
+    {
+        SCOPED_TRACE(dx);
+        float distance = 0.0f;
+        const bool soldierHit = soldier.RayIntersect(beside(dx), distance);
+        EXPECT_NEAR(distance, (dx - 10.0f) * 1.5f, 0.75f) << "a few pixels free, then half as much again";
+        EXPECT_EQ(soldierHit, distance <= soldierPick.radius);
+        const bool trapHit = trap.RayIntersect(beside(dx), distance);
+        EXPECT_NEAR(distance, dx, 0.5f);
+        EXPECT_EQ(trapHit, distance <= trapPick.radius);
+    }
+    float distance = 0.0f;
+    EXPECT_TRUE(soldier.RayIntersect(beside(5), distance));
+    EXPECT_FALSE(soldier.RayIntersect(beside(150), distance));
+
+    soldier.SetPos({0.0f, -40.0f, 0.0f});
+    soldier.Reinit();
+    EXPECT_FALSE(soldier.RayIntersect(camera.GetPickRay(400, 300), distance)) << "behind the eye";
+    trap.GetModel()->SetHidden(true);
+    EXPECT_FALSE(trap.RayIntersect(camera.GetPickRay(400, 300), distance)) << "a hidden model is not picked";
+}
