@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Common/Math/Vector.h"
+#include "Common/Reflection/Property.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/Script/SourceWriter.h"
 #include "Common/Script/VMVariables.h"
@@ -118,6 +119,12 @@ inline cSGetByName* SquadNamed(const char* name)
     auto* node = new cSGetByName;
     node->SetSquadName(name);
     return node;
+}
+
+// Hands the node argument to the call's property of that name, as a file read does.
+inline void AddNodeOf(cObject& call, const char* property, cObject* node)
+{
+    call.GetClass()->FindProperty(property)->SetObjectPtr(&call, node);
 }
 
 inline std::string PrintedForm(const cESDebug& node)
