@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Common/Math/Vector.h"
+#include "Common/Reflection/Class.h"
 #include "Common/Reflection/Property.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/Script/SourceWriter.h"
