@@ -30,6 +30,8 @@ class cSquadCallLine : public iFormation
 public:
     CString GetName() const override { return "Line"; }
     tVec2 GetMemberOffset(int index, float) const override { return {2.0f * float(index), 0.0f}; }
+    float GetPositionDirection(int) const override { return 0.0f; }
+    bool GetPositionFixedDirection(int) const override { return false; }
 };
 
 // The squads ends with their members, as the editor ends them.
