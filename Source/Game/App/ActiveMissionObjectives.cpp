@@ -3,7 +3,6 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/MessageLog.h"
-#include "Common/System/Exception.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/Game.h"
 #include "Game/App/RegistryWorld.h"
@@ -32,13 +31,6 @@ constexpr int kEventParameter = -1;
 constexpr uint32_t kTickFlags = 1;
 constexpr float kTickPeriod = 1.0f;
 
-const cMissionObjectiveList& GameObjectiveList(const CString& id)
-{
-    const cMissionObjectiveList* list = GetGameRegistry(&cGame::GetMissionObjectives);
-    if (!list)
-        throw cItemNotFoundException(id);
-    return *list;
-}
 } // namespace
 
 IMPLEMENT_CLASS(cActiveMissionObjectives);
@@ -74,22 +66,29 @@ cMissionObjective* cActiveMissionObjectives::Find(const CString& id) const
 
 void cActiveMissionObjectives::Add(const CString& id)
 {
-    if (Find(id))
-        return;
+    if (!FindOrAddListed(id))
+        MessageLog.Post("Objective " + id + " not found", kMissingObjectiveKind);
+}
+
+cMissionObjective* cActiveMissionObjectives::FindOrAddListed(const CString& id)
+{
+    if (cMissionObjective* active = Find(id))
+        return active;
+    const cMissionObjectiveList* list = GetGameRegistry(&cGame::GetMissionObjectives);
+    const cMissionObjective* listed = list ? list->Find(id) : nullptr;
+    if (!listed)
+        return nullptr;
     m_Changed = true;
-    m_Objectives.InsertAt(cMissionObjective::CopyOf(*GameObjectiveList(id).Get(id)), -1);
+    cMissionObjective* added = cMissionObjective::CopyOf(*listed);
+    m_Objectives.InsertAt(added, -1);
     UpdateText();
+    return added;
 }
 
 cMissionObjective* cActiveMissionObjectives::FindOrAdd(const CString& id)
 {
     m_Changed = true;
-    cMissionObjective* objective = Find(id);
-    if (!objective)
-    {
-        Add(id);
-        objective = Find(id);
-    }
+    cMissionObjective* objective = FindOrAddListed(id);
     if (!objective)
         MessageLog.Post("Objective " + id + " not found", kMissingObjectiveKind);
     return objective;

@@ -59,7 +59,8 @@ public:
     // The first active objective of that identifier (exact bytes), or null.
     cMissionObjective* Find(const CString& id) const;
     // Adds a copy of the listed objective unless it is active already; an
-    // identifier the mission objective list lacks throws cItemNotFoundException.
+    // identifier the mission objective list lacks is reported in the message
+    // log ("Objective <id> not found", kind 8) and changes nothing.
     void Add(const CString& id);
     // Adding the objective first when it is not active, moves an objective
     // in progress to completed (or failed) and notes it as finished; one
@@ -82,6 +83,9 @@ private:
     // The active objective, added first when missing; null (with a
     // message-log line) when even that files none.
     cMissionObjective* FindOrAdd(const CString& id);
+    // The active objective, added from the list when missing; null when the
+    // list lacks it.
+    cMissionObjective* FindOrAddListed(const CString& id);
     void Finish(const CString& id, int state);
     // The colour code of the objective's line; false when it is left out.
     static bool AppendLineColour(const cMissionObjective& objective, CString& text, bool& redraw);

@@ -32,6 +32,7 @@
 #include "Game/App/GameEntityServices.h"
 #include "Game/App/GameGui.h"
 #include "Game/App/GameAIWorld.h"
+#include "Game/App/GameWorldScripts.h"
 #include "Game/App/GameScriptServices.h"
 #include "Game/App/PrismGui.h"
 #include "Game/App/GameSubsystems.h"
@@ -500,12 +501,14 @@ void cGame::LoadScriptEvents()
     m_ScriptServices = std::make_unique<cGameScriptServices>(*this);
     m_PreviousScriptServices = SetScriptServices(m_ScriptServices.get());
     m_AIWorld = std::make_unique<cGameAIWorld>(*this);
+    m_WorldScripts = std::make_unique<cGameWorldScripts>(*this);
     m_ScriptEvents->LoadEventsFromFolder(kScriptEventsFolder);
     m_ScriptEvents->LoadPredefinedVariables(kScriptEventVariablesFile);
 }
 
 void cGame::ReleaseScriptEvents()
 {
+    m_WorldScripts.reset();
     m_AIWorld.reset();
     if (m_ScriptServices)
         SetScriptServices(m_PreviousScriptServices);

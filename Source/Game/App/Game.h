@@ -58,6 +58,7 @@ class cPrototypeCollection;
 class cScenarioList;
 class cScriptServices;
 class cGameAIWorld;
+class cGameWorldScripts;
 class cGameScriptServices;
 class cScreenPickList;
 class cTerrainTable;
@@ -346,6 +347,7 @@ private:
     std::unique_ptr<cGameScriptServices> m_ScriptServices;
     const cScriptServices* m_PreviousScriptServices = nullptr;
     std::unique_ptr<cGameAIWorld> m_AIWorld;
+    std::unique_ptr<cGameWorldScripts> m_WorldScripts;
     std::unique_ptr<cEntityEventCollection> m_EntityEvents;
     std::unique_ptr<cFormations> m_Formations;
     std::unique_ptr<cMovementCollection> m_Movements;

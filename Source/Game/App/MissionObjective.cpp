@@ -14,8 +14,6 @@ constexpr const char* kIdColumn = "ID";
 constexpr const char* kLevelColumn = "LEVEL_ID";
 constexpr const char* kShortSuffix = "Short";
 constexpr const char* kLongSuffix = "Long";
-// The state labels, in state order.
-constexpr const char* kStateNames[] = {"FAILED", "COMPLETED", "INPROGRESS"};
 
 // The language whose columns hold the texts: the chosen one, English before any is chosen.
 CString CurrentLanguage()
@@ -26,15 +24,6 @@ CString CurrentLanguage()
 } // namespace
 
 IMPLEMENT_CLASS(cMissionObjective);
-
-CString cMissionObjectiveState::GetText() const
-{
-    CString text;
-    int value = 0;
-    for (const char* name : kStateNames)
-        text.AppendFormat("#%d;%s|", value++, name);
-    return text;
-}
 
 cMissionObjective* cMissionObjective::CopyOf(const cMissionObjective& source)
 {

@@ -12,6 +12,7 @@
 #include "Common/Reflection/EnumAttribute.h"
 #include "Common/Reflection/Object.h"
 #include "Common/System/ArrayMap.h"
+#include "Game/ScriptFunctions/MissionObjectiveState.h"
 #include "Platform/Framework/String.h"
 
 #include <cstdint>
@@ -23,14 +24,6 @@ enum eMissionObjectiveState : int
     eObjectiveFailed = 0,
     eObjectiveCompleted = 1,
     eObjectiveInProgress = 2,
-};
-
-// "#0;FAILED|#1;COMPLETED|#2;INPROGRESS|".
-class cMissionObjectiveState : public cEnumAttribute
-{
-public:
-    using cEnumAttribute::GetText;
-    CString GetText() const override;
 };
 
 class cMissionObjective : public cObject
@@ -90,6 +83,12 @@ public:
 
     // Throws cItemNotFoundException for an identifier not in the list.
     cMissionObjective* Get(const CString& id) const { return m_Objectives.Get(id); }
+    // The first objective of that identifier, or null.
+    cMissionObjective* Find(const CString& id) const
+    {
+        const int index = m_Objectives.IndexOf(id);
+        return index >= 0 ? m_Objectives.rows[index] : nullptr;
+    }
     int GetCount() const { return m_Objectives.rows.count; }
     cMissionObjective* GetAt(int index) const { return m_Objectives.rows[index]; }
 

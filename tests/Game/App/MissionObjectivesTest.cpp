@@ -86,14 +86,17 @@ TEST_F(MissionObjectivesTest, TheListIsLoadedInTheCurrentLanguage)
     EXPECT_EQ(Str(*descriptor.GetEntries()[1]), "hill");
 }
 
-TEST_F(MissionObjectivesTest, AddingTwiceLeavesOneAndAnUnknownIdentifierThrows)
+TEST_F(MissionObjectivesTest, AddingTwiceLeavesOneAndAnUnknownIdentifierIsReportedOnce)
 {
     objectives.Add("bridge");
     objectives.Add("bridge");
     EXPECT_EQ(objectives.GetCount(), 1);
     EXPECT_EQ(LastText(), kHeading + Line(kWhite, "Take the bridge"));
-    EXPECT_THROW(objectives.Add("tower"), cItemNotFoundException);
-    EXPECT_THROW(objectives.Complete("tower"), cItemNotFoundException);
+    cPostedLines posted;
+    objectives.Add("tower");
+    objectives.Complete("tower");
+    EXPECT_EQ(posted.messages, (std::vector<std::string>{"Objective tower not found", "Objective tower not found"}))
+        << "one line per call";
     EXPECT_EQ(objectives.GetCount(), 1);
 }
 

@@ -1,0 +1,66 @@
+#include "Game/App/GameWorldScripts.h"
+
+#include "Game/App/ActiveMissionObjectives.h"
+#include "Game/App/Game.h"
+#include "Game/App/MissionObjective.h"
+#include "Game/App/World.h"
+
+namespace
+{
+cActiveMissionObjectives* RunningObjectives()
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? world->GetMissionObjectives() : nullptr;
+}
+} // namespace
+
+cGameWorldScripts::cGameWorldScripts(const cGame& game) : m_Game(game), m_Previous(SetWorldScriptHost(this)) {}
+
+cGameWorldScripts::~cGameWorldScripts() { SetWorldScriptHost(m_Previous); }
+
+void cGameWorldScripts::ForceMissionEnd(bool completed)
+{
+    cActiveMissionObjectives* objectives = RunningObjectives();
+    if (!objectives)
+        return;
+    if (completed)
+        objectives->SetForceCompleted(true);
+    else
+        objectives->SetForceFailed(true);
+}
+
+void cGameWorldScripts::SetObjectiveState(const CString& id, int state)
+{
+    cActiveMissionObjectives* objectives = RunningObjectives();
+    if (!objectives)
+        return;
+    if (state == eObjectiveFailed)
+        objectives->Fail(id);
+    else if (state == eObjectiveCompleted)
+        objectives->Complete(id);
+    else
+        objectives->Reactivate(id);
+}
+
+void cGameWorldScripts::AddObjective(const CString& id)
+{
+    if (cActiveMissionObjectives* objectives = RunningObjectives())
+        objectives->Add(id);
+}
+
+void cGameWorldScripts::RemoveObjective(const CString& id)
+{
+    if (cActiveMissionObjectives* objectives = RunningObjectives())
+        objectives->Remove(id);
+}
+
+void cGameWorldScripts::GetLevelObjectiveIds(tArray<CString>& ids) const
+{
+    const cMissionObjectiveList* list = m_Game.GetMissionObjectives();
+    const cWorld* world = cWorld::GetCurrent();
+    if (!list || !world)
+        return;
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (const cMissionObjective* objective = list->GetAt(i); objective->GetLevelID() == world->GetLevelID())
+            ids.Add(objective->GetID());
+}

@@ -1,0 +1,37 @@
+// What the world script calls need of the running game, which lives above
+// them: the running world's mission objectives. The game installs one host
+// while its script events exist; without one (tests, editor scratch
+// contexts) the calls change nothing.
+#pragma once
+
+#include "Common/System/Array.h"
+#include "Platform/Framework/String.h"
+
+class cWorldScriptHost
+{
+public:
+    // The objective states scripts name.
+    enum eObjectiveState : int
+    {
+        eObjectiveFailed = 0,
+        eObjectiveCompleted = 1,
+        eObjectiveInProgress = 2,
+    };
+
+    virtual ~cWorldScriptHost() = default;
+
+    // Raises the running world's mission-completed or mission-failed flag.
+    virtual void ForceMissionEnd(bool completed) = 0;
+    // Fails, completes or reactivates the objective, adding it first when
+    // it is not active; an identifier the game lacks is reported.
+    virtual void SetObjectiveState(const CString& id, int state) = 0;
+    virtual void AddObjective(const CString& id) = 0;
+    virtual void RemoveObjective(const CString& id) = 0;
+    // The identifiers of the running level's objectives, in table order.
+    virtual void GetLevelObjectiveIds(tArray<CString>& ids) const = 0;
+};
+
+// Installs the host (not owned; null removes it) and returns the previous one.
+cWorldScriptHost* SetWorldScriptHost(cWorldScriptHost* host);
+// The installed host; null while none is.
+cWorldScriptHost* GetWorldScriptHost();

@@ -1,0 +1,102 @@
+// The squad script calls in the real game: an event file in the game's
+// events folder, read when the game starts, orders a placed squad about
+// from the squad's own script ("Squad.SetCommand" to a "Math.Vec3" point,
+// "Squad.ProcessNextTask", a style and a goal state), and the members take
+// the order.
+#include "Common/System/Random.h"
+#include "Common/System/TimerServer.h"
+#include "Game/AI/SquadCommandManager.h"
+#include "Game/AI/SquadGoalManager.h"
+#include "Game/App/Game.h"
+#include "Game/App/Recorder.h"
+#include "Game/App/WorldCreator.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Entities/VulnerableEntityCompanions.h"
+#include "TestSupport/DataRootGuard.h"
+#include "TestSupport/StdString.h"
+#include "TestSupport/TempTree.h"
+
+#include "EntityTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace
+{
+// Ten times a second: queue a move to (30, 40, 0) alone, hand the head task
+// out, go fast and note goal state 5; the squad is named by name.
+const char* const kSquadOrders =
+    "[Fixture.Orders : cESEvent]\n{\nName = Fixture.Orders\nEnabled = 1\nType = 8\n[Procedures *]\n{\n"
+    "[: cSSetCommand]\n{\nClearQueue = 1\nCommand = 1\nIntParam = 3\n"
+    "[Squad : cSGetByName]\n{\nSquadName = Scripted\n}\n"
+    "[Target : cMVec3]\n{\nX = 30\nY = 40\nZ = 0\n}\n}\n"
+    "[: cSProcessNextTask]\n{\n}\n"
+    "[: cSSetMovementStyle]\n{\nStyle = 3\n}\n"
+    "[: cSSetGoalState]\n{\n[State : cESFIntConst]\n{\nValue = 5\n}\n}\n"
+    "}\n}\n";
+
+constexpr int kMembers = 3;
+constexpr int kMoveOrder = 1;
+} // namespace
+
+TEST(ScriptedSquadsInTheGame, ASquadsOwnScriptOrdersItAndTheMembersTakeTheOrder)
+{
+    cTempTree copy;
+    std::filesystem::copy(VANTREL_DATA_FOLDER, copy.Root(), std::filesystem::copy_options::recursive);
+    copy.Write("inf/Gamelogic/GameEvents/Fixture.Orders.inf", kSquadOrders);
+    cDataRootGuard root{copy.Root()};
+
+    cTrace trace;
+    cGame game(RecordingServices(trace));
+    cNewWorldCreator creator(65, 65);
+    game.SetWorld(creator);
+    game.StartGame();
+    cRandom::Instance()->SeedStreams(7);
+    GameLogicTimerServer.Reset();
+
+    tEntityOf<cSquad> prototype(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
+    tEntityOf<cUnit> unitPrototype(static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject()));
+    unitPrototype->GetStats()->InsertMaxHP(new cInt(100), -1);
+    tEntityOf<cSquad> squad(static_cast<cSquad*>(prototype->Clone(&cEntity::kShareCompanions)));
+    squad->SetName("Scripted");
+    squad->SetEventNames("Fixture.Orders");
+    squad->SetMovementStyle(1);
+    squad->SetPos({10, 20, 0});
+    squad->Init();
+    std::vector<tEntityOf<cUnit>> units;
+    for (int m = 0; m < kMembers; ++m)
+    {
+        tEntityOf<cUnit> unit(static_cast<cUnit*>(unitPrototype->Clone(&cEntity::kShareCompanions)));
+        unit->SetName(("Scripted_" + std::to_string(m)).c_str());
+        unit->SetSquadName("Scripted");
+        unit->SetPos(squad->GetPos());
+        unit->Init();
+        units.push_back(std::move(unit));
+    }
+    ASSERT_EQ(squad->GetMemberCount(), kMembers);
+    ASSERT_EQ(squad->GetMachine()->GetAttachedEventCount(), 1) << "the game read the fixture's events";
+
+    for (int step = 0; step < 20; ++step)
+    {
+        GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 100);
+        GameLogicTimerServer.Update();
+    }
+
+    const cAICommand& actual = squad->GetCommandManager()->GetActualCommand();
+    EXPECT_EQ(actual.GetType(), kMoveOrder);
+    EXPECT_EQ(actual.GetTarget().GetPosition(), (tVec3<float>{30, 40, 0}));
+    EXPECT_EQ(actual.GetIntParam(), 3);
+    EXPECT_EQ(squad->GetCommandManager()->GetTaskCount(), 1) << "ClearQueue leaves the one task";
+    EXPECT_EQ(squad->GetMovementStyle(), 3);
+    EXPECT_EQ(squad->GetGoalManager()->GetGoalState(), 5);
+    for (const tEntityOf<cUnit>& unit : units)
+    {
+        EXPECT_EQ(unit->GetCommand().GetType(), kMoveOrder) << Str(unit->GetName()) << " took the order";
+        EXPECT_EQ(unit->GetCommand().GetTarget().GetPosition(), (tVec3<float>{30, 40, 0}));
+    }
+    units.clear();
+    squad.reset();
+}
