@@ -10,6 +10,7 @@
 #include "Common/System/TimerServer.h"
 #include "Game/App/ActiveMissionObjectives.h"
 #include "Game/App/CameraController.h"
+#include "Game/App/EditorForm.h"
 #include "Game/App/FrameDialogs.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGui.h"
@@ -278,7 +279,7 @@ bool CMainFrame::RunCommand(UINT id)
     }
     const cCommand* command = FindCommand(id);
     if (!command)
-        return false;
+        return m_EditorWindows && m_EditorWindows->RunCommand(id);
     if (ConditionsHold(*command))
         (this->*command->run)(*command);
     return true;
@@ -294,6 +295,8 @@ void CMainFrame::OnUpdateCommand(UINT id, bool& enabled, bool& checked)
         return;
     }
     const cCommand* command = FindCommand(id);
+    if (!command && m_EditorWindows && m_EditorWindows->UpdateCommand(id, enabled, checked))
+        return;
     if (!command)
     {
         // The framework's own commands are enabled (a recent file that is
