@@ -14,12 +14,17 @@ namespace
 const cDialogItemTemplate kConsoleItems[] = {
     {-1, eDialogItem::eStatic, "Log:", {7, 2, 40, 8}, 0},
     {cConsoleWindow::kLogId, eDialogItem::eLogList, "", {7, 12, 421, 72}, 0},
-    {-1, eDialogItem::eStatic, "Enter command:", {7, 92, 52, 8}, 0},
-    {cConsoleWindow::kCommandLineId, eDialogItem::eHistoryCombo, "", {62, 90, 308, 60}, 0},
+    {cConsoleWindow::kCommandLabelId, eDialogItem::eStatic, "Enter command:", {7, 92, 60, 8}, 0},
+    {cConsoleWindow::kCommandLineId, eDialogItem::eHistoryCombo, "", {70, 90, 300, 60}, 0},
     {cConsoleWindow::kEnterId, eDialogItem::eButton, "&Enter", {378, 89, 50, 14}, BS_DEFPUSHBUTTON},
 };
 const cDialogTemplate kConsoleTemplate(cConsoleWindow::kTemplateId, "Console", {0, 0, 435, 111}, WS_THICKFRAME,
                                        kConsoleItems);
+
+// The command line keeps to the bottom, the log fills the rest.
+constexpr const char* kKeepToBottom = "T=Y+NY,B=Y+YLEN+NY";
+constexpr const char* kStretchAtBottom = "R=X+XLEN+NX,T=Y+NY,B=Y+YLEN+NY";
+constexpr const char* kKeepToCorner = "L=X+NX,R=X+XLEN+NX,T=Y+NY,B=Y+YLEN+NY";
 
 constexpr const char* kHelpKeyword = "HELP";
 constexpr const char* kHelpRule = "---------------------------------";
@@ -71,8 +76,16 @@ cConsoleWindow::~cConsoleWindow()
 BOOL cConsoleWindow::OnInitDialog()
 {
     cToolWindow::OnInitDialog();
+    m_LayoutRules = {};
+    AddLayoutRule(kLogId, m_LayoutRules, kFillRule);
+    AddLayoutRule(kCommandLabelId, m_LayoutRules, kKeepToBottom);
+    AddLayoutRule(kCommandLineId, m_LayoutRules, kStretchAtBottom);
+    AddLayoutRule(kEnterId, m_LayoutRules, kKeepToCorner);
+    ApplyDialogLayout(*this, m_LayoutRules);
     return TRUE;
 }
+
+void cConsoleWindow::OnSize(UINT, int, int) { ApplyDialogLayout(*this, m_LayoutRules); }
 
 void cConsoleWindow::DoDataExchange(CDataExchange* dx)
 {

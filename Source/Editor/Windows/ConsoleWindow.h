@@ -11,6 +11,7 @@
 // (ConsoleCommands.h) or "HELP".
 #pragma once
 
+#include "Editor/Windows/LayoutRules.h"
 #include "Editor/Windows/ToolWindow.h"
 
 #include <cstdint>
@@ -31,6 +32,7 @@ public:
     static constexpr int kLogId = 1056;
     static constexpr int kCommandLineId = 1058;
     static constexpr int kEnterId = 1057;
+    static constexpr int kCommandLabelId = 1055;
     static constexpr const char* kSection = "Console";
 
     // Milliseconds since the program's start.
@@ -65,6 +67,8 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void DoDataExchange(CDataExchange* dx) override;
+    // The log takes the window's growth; the command line stays at its bottom.
+    void OnSize(UINT type, int cx, int cy) override;
     // Keys that reach the window itself go on to the main window, so the
     // editor's keys keep working while the console has the focus.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -86,6 +90,7 @@ private:
 
     CHistoryComboBox* m_CommandLine = nullptr;
     CLogListBox* m_Log = nullptr;
+    cLayoutRules m_LayoutRules;
     cLogObserver m_Observer;
     cConsoleGame* m_Game = nullptr;
     tClock m_Clock;

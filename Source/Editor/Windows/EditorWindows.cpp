@@ -51,6 +51,7 @@ cEditorWindows::cEditorWindows(CMainFrame& frame) : m_Frame(frame), m_PreviousCh
     m_Console.SetGame(&m_ConsoleGame);
     Dock(m_ConsoleBar, m_Console, kConsoleBarId, eDockSide::eBottom);
     Dock(m_RulerBar, m_Ruler, kRulerBarId, eDockSide::eBottom);
+    m_WorldVMLog.Create();
 }
 
 cEditorWindows::~cEditorWindows()
@@ -105,6 +106,11 @@ UINT cEditorWindows::PaneOfCommand(UINT id) const
 
 bool cEditorWindows::RunCommand(UINT id)
 {
+    if (id == kWorldVMLogCommand)
+    {
+        m_WorldVMLog.ShowWindow(SW_SHOW);
+        return true;
+    }
     const UINT pane = PaneOfCommand(id);
     if (pane == 0)
         return false;
@@ -115,10 +121,10 @@ bool cEditorWindows::RunCommand(UINT id)
 bool cEditorWindows::UpdateCommand(UINT id, bool& enabled, bool& checked)
 {
     const UINT pane = PaneOfCommand(id);
-    if (pane == 0)
+    if (pane == 0 && id != kWorldVMLogCommand)
         return false;
     enabled = true;
-    checked = m_Frame.IsDockingPaneShown(pane);
+    checked = pane != 0 && m_Frame.IsDockingPaneShown(pane);
     return true;
 }
 

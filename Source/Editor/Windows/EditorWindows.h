@@ -4,7 +4,7 @@
 //
 // The part is the dialogs behind the properties' editor attributes and the
 // frame's size questions, and the tool windows with their docking panes:
-// "Properties", the console and the ruler. It answers the View menu's
+// "Properties", the console and the ruler, and the script log window. It answers the View menu's
 // commands of its windows, takes the application's console lines and
 // follows the mouse over the view for the ruler.
 #pragma once
@@ -15,6 +15,7 @@
 #include "Editor/Windows/EditorDialogs.h"
 #include "Editor/Windows/PropertyDialog.h"
 #include "Editor/Windows/RulerDialog.h"
+#include "Editor/Windows/WorldVMLogViewDlg.h"
 #include "Game/App/EditorForm.h"
 
 #include <memory>
@@ -34,12 +35,14 @@ public:
     static constexpr UINT kRulerBarId = 10011;
     static constexpr UINT kConsoleCommand = 32819;
     static constexpr UINT kRulerCommand = 176;
+    static constexpr UINT kWorldVMLogCommand = 228;
     static constexpr const char* kPropertiesSection = "Properties";
 
     CMainFrame& GetFrame() const { return m_Frame; }
     CPropertyDialog& GetProperties() { return m_Properties; }
     cConsoleWindow& GetConsole() { return m_Console; }
     cRulerDialog& GetRuler() { return m_Ruler; }
+    WorldVMLogViewDlg& GetWorldVMLog() { return m_WorldVMLog; }
 
     // The frame closes: the property windows let go of their objects and hide.
     void OnFrameClosing() override;
@@ -67,6 +70,7 @@ private:
     cConsoleWindow m_Console;
     CDialogBarFrame m_RulerBar;
     cRulerDialog m_Ruler;
+    WorldVMLogViewDlg m_WorldVMLog;
 };
 
 std::unique_ptr<cEditorForm> MakeEditorWindows(CMainFrame& frame);

@@ -6,8 +6,8 @@
 namespace
 {
 using tRescale = CRescaleLevel;
-constexpr short kAnchorSize = 16;
-constexpr short kAnchorLeft = 60;
+constexpr short kAnchorSize = 20;
+constexpr short kAnchorLeft = 50;
 constexpr short kAnchorTop = 100;
 
 constexpr cDialogItemTemplate Anchor(int index)

@@ -58,8 +58,13 @@ void CHistoryComboBox::SetHistoryLimit(int lines)
 HWND CHistoryComboBox::CreateNative(HWND dialog, const cDialogItemTemplate& item, const RECT& place)
 {
     auto* combo = new cHistoryComboView(this, dialog->Window(), WxIdFromCommand(static_cast<UINT>(item.id)), place);
-    combo->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnNativeText(); });
-    combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnNativeText(); });
+    // Through the view's owner: wx deletes a view later than its control lets it go.
+    const auto changed = [combo](wxCommandEvent&) {
+        if (auto* owner = dynamic_cast<CHistoryComboBox*>(combo->owner))
+            owner->OnNativeText();
+    };
+    combo->Bind(wxEVT_TEXT, changed);
+    combo->Bind(wxEVT_COMBOBOX, changed);
     return combo;
 }
 

@@ -28,6 +28,7 @@ protected:
 
 private:
     void ShowHistory();
+    // The user changed the text or picked a line of the history.
     void OnNativeText();
 
     CString m_Text;

@@ -42,11 +42,18 @@ HWND CRadioButton::CreateNative(HWND dialog, const cDialogItemTemplate& item, co
 {
     auto* button = new cRadioButtonView(this, dialog->Window(), WxIdFromCommand(static_cast<UINT>(item.id)),
                                         item.text, place);
-    button->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) {
-        Check();
-        Notify(BN_CLICKED);
+    // Through the view's owner: wx deletes a view later than its control lets it go.
+    button->Bind(wxEVT_TOGGLEBUTTON, [button](wxCommandEvent&) {
+        if (auto* owner = dynamic_cast<CRadioButton*>(button->owner))
+            owner->OnToggled();
     });
     return button;
+}
+
+void CRadioButton::OnToggled()
+{
+    Check();
+    Notify(BN_CLICKED);
 }
 
 void CRadioButton::ShowContent() { ShowPressed(); }

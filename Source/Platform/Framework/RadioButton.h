@@ -18,5 +18,6 @@ protected:
     void ShowContent() override;
 
 private:
+    void OnToggled();
     void ShowPressed();
 };
