@@ -5,8 +5,10 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/System/TimerServer.h"
+#include "Game/AI/Formation.h"
 #include "Game/AI/PFPath.h"
 #include "Game/App/EntityCollection.h"
+#include "Game/Audio/SpeechManager.h"
 #include "Game/App/EntityEvents.h"
 #include "Game/App/EventRegistry.h"
 #include "Game/App/GEQEvent.h"
@@ -247,6 +249,24 @@ iSquad* cGameEntities::GetSquad(int index) const
     return ObjectCast<cSquad>(root->GetSquads().GetAt(index));
 }
 
+const iFormation* cGameEntities::FindFormation(const CString& name) const
+{
+    const cFormations* formations = cFormations::GetInstalled();
+    return formations ? formations->GetFormation(name) : nullptr;
+}
+
+int cGameEntities::GetFormationCount() const
+{
+    const cFormations* formations = cFormations::GetInstalled();
+    return formations ? formations->GetCount() : 0;
+}
+
+const iFormation* cGameEntities::GetFormationAt(int index) const
+{
+    const cFormations* formations = cFormations::GetInstalled();
+    return formations ? formations->GetAt(index) : nullptr;
+}
+
 bool cGameEntities::FindPath(cUnit& unit, bool requested, const tVec2& goal, tArray<tVec2>& points)
 {
     const cWorld* world = cWorld::GetCurrent();
@@ -257,6 +277,13 @@ bool cGameEntities::FindPath(cUnit& unit, bool requested, const tVec2& goal, tAr
     for (const tVec2& point : path->GetPoints())
         points.Add(point);
     return true;
+}
+
+void cGameEntities::PlaySpeech(int type, cEntity& unit)
+{
+    const cGame* game = cGame::Existing();
+    if (cSpeechManager* speech = game ? game->GetSpeechManager() : nullptr)
+        speech->PlaySpeech(type, &unit);
 }
 
 void cGameEntities::PostEntityEvent(int type, const cEntity& entity, const cObject* other)

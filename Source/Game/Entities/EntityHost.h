@@ -123,6 +123,9 @@ public:
     // The game's formation of that name, the first one when none has the
     // name; null while the game has no formations.
     virtual const iFormation* FindFormation(const CString&) const { return nullptr; }
+    // The game's formations in table order (the network names them by index).
+    virtual int GetFormationCount() const { return 0; }
+    virtual const iFormation* GetFormationAt(int) const { return nullptr; }
 
     // The command type may be ordered to the squad (its knowledge, or the
     // selection's); nothing without a world.
@@ -155,6 +158,8 @@ public:
     virtual bool FindPath(cUnit&, bool /*requested*/, const tVec2& /*goal*/, tArray<tVec2>& /*points*/) { return false; }
     // The world's global event queue: an event of that type about the
     // entity (and a second one); nothing without a world.
+    // The unit says a line of the speech type when it may.
+    virtual void PlaySpeech(int /*type*/, cEntity& /*unit*/) {}
     virtual void PostEntityEvent(int /*type*/, const cEntity&, const cObject* /*other*/) {}
     // A squad ends: the world's squad table lets it go.
     virtual void ForgetSquad(const cEntity&) {}

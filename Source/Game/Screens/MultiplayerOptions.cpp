@@ -7,6 +7,8 @@
 #include "Common/Prism/PrismImage.h"
 #include "Common/Prism/PrismListBox.h"
 #include "Common/Prism/PrismText.h"
+#include "Common/Network/Addresses.h"
+#include "Common/Network/NetworkException.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Reflection/GlobalParameters.h"
 #include "Common/System/Array.h"
@@ -19,11 +21,18 @@
 #include "Common/Win32/Drawing/Image3d.h"
 #include "Common/Win32/Drawing/Image3dServer.h"
 #include "Common/Win32/GfxApi.h"
+#include "Game/App/CameraController.h"
 #include "Game/App/Campaign.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameSubsystems.h"
 #include "Game/App/ScenarioProps.h"
 #include "Game/App/World.h"
+#include "Game/App/WorldCommandExecutor.h"
+#include "Game/App/WorldSyncState.h"
+#include "Game/App/PrototypeCollection.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadProps.h"
+#include "Game/Multiplayer/MPApi.h"
 #include "Game/Screens/CampaignFiles.h"
 #include "Game/Screens/LevelStart.h"
 #include "Game/Screens/MessageBox.h"
@@ -247,6 +256,12 @@ void cMultiplayerOptions::SetMoneyText(const CString& text)
         money->SetText(text);
 }
 
+void cMultiplayerOptions::SetOwnAddress(const CString& text)
+{
+    if (auto* own = FindControlAs<cPrismText>("OwnIP"))
+        own->SetText(text);
+}
+
 void cMultiplayerOptions::SetLevelImage(const CString& imageName)
 {
     DropLobbyImage(m_LevelImage);
@@ -313,10 +328,24 @@ std::vector<cLobbyGame::cLevel> cMultiplayerOptions::GetLevels()
     return levels;
 }
 
-bool cMultiplayerOptions::FindSquadType(const CString&, cLobbySquads::cSquadType&)
+bool cMultiplayerOptions::FindSquadType(const CString& name, cLobbySquads::cSquadType& type)
 {
-    // The squad prototypes (their side, price and icon) come with the squads; until then nothing is for sale.
-    return false;
+    const cGame* game = cGame::Existing();
+    return game && game->GetPrototypes() && SquadTypeOf(game->GetPrototypes()->Find(name), type);
+}
+
+bool cMultiplayerOptions::SquadTypeOf(const cNamedObject* prototype, cLobbySquads::cSquadType& type)
+{
+    const auto* squad = ObjectCast<cSquad>(prototype);
+    const auto* props = squad ? dynamic_cast<const cSquadProps*>(squad->GetProps()) : nullptr;
+    if (!props)
+        return false;
+    type.squadName = squad->GetName();
+    type.displayName = squad->GetDisplayedName();
+    type.icon = props->GetMultiIcon();
+    type.price = props->GetMultiplayerCost();
+    type.prototypeSide = squad->GetOwner();
+    return true;
 }
 
 int cMultiplayerOptions::GetMaxSquads()
@@ -335,12 +364,37 @@ bool cMultiplayerOptions::IsDebugMode()
 
 CString cMultiplayerOptions::GetVersion() { return cGame::GetVersion(); }
 
+CString cMultiplayerOptions::GetOwnAddress()
+{
+    // A machine whose name resolves to nothing announces no address.
+    try
+    {
+        return Network::FormatIPv4(Network::LocalAddress(0));
+    }
+    catch (const Network::cNetworkException&)
+    {
+        return Network::FormatIPv4(0);
+    }
+}
+
+// The turns the peers agree on act on the running world, and the
+// desynchronisation check fingerprints it.
+void cMultiplayerOptions::InstallWorldIntoService()
+{
+    static cWorldCommandExecutor executor;
+    static cWorldSyncState syncState;
+    cMPApi& service = MultiplayerScreens::Service();
+    service.SetCommandExecutor(&executor);
+    service.SetSyncStateSource(&syncState);
+}
+
 bool cMultiplayerOptions::StartPlay(int seed, int playerSide, const CString& levelFile,
                                     const std::vector<CString>& squadNames)
 {
     cGame* game = cGame::Existing();
     if (!game)
         return false;
+    InstallWorldIntoService();
     cRandom::Instance()->SeedAll(seed);
     GameLogicTimerServer.Reset();
     game->SetLocalSide(playerSide);
@@ -356,6 +410,24 @@ bool cMultiplayerOptions::StartPlay(int seed, int playerSide, const CString& lev
             world->PlaceMultiplayerSquads(names);
     });
     if (started)
+    {
         DeactivateGuiScreen(ScreenNames::kBackgroundScreen);
+        LookAtHeadquarters(*game, playerSide);
+    }
     return started;
+}
+
+// The player starts looking at the side's headquarters flag, or here without one.
+const tVec3<float> kNoHeadquartersView{100.0f, 100.0f, 0.0f};
+
+
+void cMultiplayerOptions::LookAtHeadquarters(cGame& game, int side)
+{
+    cWorld* world = game.GetWorld();
+    auto* camera = world ? ObjectCast<cCameraController>(world->GetCameraController()) : nullptr;
+    if (!camera)
+        return;
+    tVec3<float> flag = kNoHeadquartersView;
+    world->FindHQFlag(side, flag);
+    camera->SetLookAt(flag);
 }

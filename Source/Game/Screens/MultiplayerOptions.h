@@ -11,7 +11,9 @@
 
 #include <memory>
 
+class cGame;
 class cImage3d;
+class cNamedObject;
 
 class cMultiplayerOptions : public cDialog, private cLobbyView, private cLobbyGame
 {
@@ -35,6 +37,9 @@ public:
     // The grid cell at a point of the 800 x 600 GUI space, as an index into
     // the player's squads; -1 outside the grid.
     static int CellAt(float x, float y);
+    // What the lobby sells of a squad prototype: its side, cost, icon and
+    // names; false for anything that is no squad with squad props.
+    static bool SquadTypeOf(const cNamedObject* prototype, cLobbySquads::cSquadType& type);
 
 private:
     void OnActivate();
@@ -61,6 +66,7 @@ private:
     void SetMoneyText(const CString& text) override;
     void SetLevelImage(const CString& imageName) override;
     void SetOpponentName(const CString& name) override;
+    void SetOwnAddress(const CString& text) override;
     void ClearMessages() override;
     void AddMessage(const CString& name, const CString& text) override;
     void EnableAll(bool enabled) override;
@@ -75,7 +81,10 @@ private:
     int GetMaxSquads() override;
     bool IsDebugMode() override;
     CString GetVersion() override;
+    CString GetOwnAddress() override;
     bool StartPlay(int seed, int playerSide, const CString& levelFile, const std::vector<CString>& squadNames) override;
+    static void InstallWorldIntoService();
+    static void LookAtHeadquarters(cGame& game, int side);
 
     std::unique_ptr<cLobbyRules> m_Rules;
     cImage3d* m_LevelImage = nullptr;
