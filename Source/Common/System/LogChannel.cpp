@@ -131,11 +131,14 @@ void cLogChannel::CloseFile()
 
 void cLogChannel::Printf(const char* format, ...)
 {
-    if (!m_ReleaseEnabled)
+    if (!m_ReleaseEnabled && !m_LineTap)
         return;
     va_list arguments;
     va_start(arguments, format);
-    Write(format, arguments);
+    if (m_ReleaseEnabled)
+        Write(format, arguments);
+    else
+        m_LineTap(FormatLine(format, arguments));
     va_end(arguments);
 }
 
@@ -149,6 +152,8 @@ void cLogChannel::Write(const char* format, va_list arguments)
     const int savedError = errno;
     // Formatted once: the boxes show the very text the file got.
     const CString text = FormatLine(format, arguments);
+    if (m_LineTap)
+        m_LineTap(text);
     if (!m_File)
         Open("a");
     if (m_File)

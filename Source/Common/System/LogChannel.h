@@ -18,6 +18,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 // The folder of the channels' files, mapped by the path resolver.
 inline constexpr const char* kLogFolder = "c:/projects/log/";
@@ -43,6 +44,11 @@ public:
     // The text as it stands, as one line.
     void Print(const char* text);
     void Write(const char* format, va_list arguments) __attribute__((format(printf, 2, 0)));
+
+    // Who reads the channel's lines as they are printed, whether or not the
+    // channel writes its file (the editor's script log view); null: nobody.
+    using tLineTap = std::function<void(const CString& line)>;
+    void SetLineTap(tLineTap tap) { m_LineTap = std::move(tap); }
 
     void Close();
     // Empties the channel's file (when it is switched on).
@@ -74,6 +80,7 @@ private:
     bool m_AskForException = false;
     FILE* m_File = nullptr;
     uint32_t m_LastClose = 0;
+    tLineTap m_LineTap;
 };
 
 // The channels, in their order of construction (ProgramGlobals.cpp).

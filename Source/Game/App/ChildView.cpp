@@ -2,6 +2,7 @@
 
 #include "Common/System/Exception.h"
 #include "Game/App/Controls.h"
+#include "Game/App/EditorForm.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGraphics.h"
 #include "Game/App/GameGui.h"
@@ -17,6 +18,13 @@ cGameGui* Gui()
 {
     cGame* game = cGame::Existing();
     return game ? &game->GetGui() : nullptr;
+}
+
+// The level editor's windows beside the view; null in the game form.
+cEditorForm* ViewEditorForm()
+{
+    const CMainFrame* frame = GetMainFrame();
+    return frame ? frame->GetEditorWindows() : nullptr;
 }
 } // namespace
 
@@ -155,7 +163,8 @@ void CChildView::OnRButtonUp(UINT flags, POINT point)
     ButtonUp();
     if (cTool* tool = MouseTool())
         tool->OnRButtonUp(flags, point.x, point.y);
-    // The ruler window takes the picked ground point as its anchor here once the editor's windows exist.
+    if (cEditorForm* editor = ViewEditorForm())
+        editor->OnViewRButtonUp(point);
 }
 
 void CChildView::UpdateCursorVisibility()
@@ -175,6 +184,8 @@ void CChildView::OnMouseMove(UINT flags, POINT point)
     UpdateCursorVisibility();
     if (cTool* tool = MouseTool())
         tool->OnMouseMove(flags, point.x, point.y);
+    if (cEditorForm* editor = ViewEditorForm(); editor && cGame::Existing()->GetState() != cGame::eFrontEnd)
+        editor->OnViewMouseMove(point);
 }
 
 void CChildView::OnTimer(UINT id)

@@ -7,9 +7,12 @@
 // factory (the game alone, tests) the form has no editor windows.
 #pragma once
 
+#include "Platform/Framework/WinTypes.h"
+
 #include <memory>
 
 class CMainFrame;
+class CString;
 class cWorld;
 
 class cEditorForm
@@ -24,6 +27,17 @@ public:
     virtual void OnWorldDetached() {}
     // Undo of the terrain editing mode: the last stroke is taken back.
     virtual void UndoTerrainStroke() {}
+    // A menu command the frame does not handle; false when the editor has none of that id.
+    virtual bool RunCommand(UINT /*id*/) { return false; }
+    virtual bool UpdateCommand(UINT /*id*/, bool& /*enabled*/, bool& /*checked*/) { return false; }
+    // Each idle pass of the application, before the game's frame.
+    virtual void OnIdle() {}
+    // A console line; false while the editor has no console to show it.
+    virtual bool PrintToConsole(const CString& /*text*/) { return false; }
+    // The mouse moved over the view (outside the front end), and the right
+    // button came up over it; view pixels.
+    virtual void OnViewMouseMove(POINT /*point*/) {}
+    virtual void OnViewRButtonUp(POINT /*point*/) {}
 };
 
 using tEditorFormFactory = std::unique_ptr<cEditorForm> (*)(CMainFrame& frame);

@@ -1,8 +1,6 @@
 #include "Game/App/FrameDialogs.h"
 
 #include "Platform/Framework/CommonDialogs.h"
-#include "Platform/Framework/MessageBox.h"
-#include "Platform/Framework/NumberPairDialog.h"
 #include "Platform/Win32/PathResolver.h"
 
 #include <algorithm>
@@ -10,13 +8,6 @@
 
 namespace
 {
-constexpr const char* kNewWorldCaption = "Create new world";
-constexpr const char* kRescaleCaption = "Rescale Level";
-constexpr const char* kWidthLabel = "Width:";
-constexpr const char* kLengthLabel = "Length:";
-constexpr const char* kHeightLabel = "Height:";
-constexpr int kCentreAnchor = 4;
-
 // The relative form when the path lies inside the root; empty otherwise.
 std::filesystem::path InsideRoot(const std::filesystem::path& path)
 {
@@ -54,23 +45,6 @@ CString cFrameworkDialogs::ChooseFile(bool open, const char* defaultExtension, c
     return DataRelativePath(dialog.GetPathName());
 }
 
-bool cFrameworkDialogs::AskWorldSize(int& width, int& length)
-{
-    CNumberPairDialog dialog(kNewWorldCaption, kWidthLabel, kLengthLabel, width, length);
-    if (dialog.DoModal() != IDOK)
-        return false;
-    width = dialog.GetFirst();
-    length = dialog.GetSecond();
-    return true;
-}
+bool cFrameworkDialogs::AskWorldSize(int&, int&) { return false; }
 
-bool cFrameworkDialogs::AskRescale(int& width, int& length, int& anchor)
-{
-    CNumberPairDialog dialog(kRescaleCaption, kWidthLabel, kHeightLabel, width, length);
-    if (dialog.DoModal() != IDOK)
-        return false;
-    width = dialog.GetFirst();
-    length = dialog.GetSecond();
-    anchor = kCentreAnchor;
-    return true;
-}
+bool cFrameworkDialogs::AskRescale(int&, int&, int&) { return false; }

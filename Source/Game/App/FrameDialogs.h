@@ -1,7 +1,8 @@
 // cFrameDialogs: the questions the frame's commands ask the user beyond
 // message boxes: a file to open or save, the size of a new level and the
-// new size of a rescaled one. cFrameworkDialogs asks through the platform's
-// dialogs; tests answer with doubles.
+// new size of a rescaled one. cFrameworkDialogs asks for files through the
+// platform's dialogs; the sizes are the level editor's dialogs, which its
+// form installs over these. Tests answer with doubles.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -26,8 +27,8 @@ class cFrameworkDialogs : public cFrameDialogs
 {
 public:
     CString ChooseFile(bool open, const char* defaultExtension, const char* filter) override;
+    // Without the level editor nobody asks: as if cancelled.
     bool AskWorldSize(int& width, int& length) override;
-    // Until the editor's own rescale dialog exists: the two sizes, anchored in the centre.
     bool AskRescale(int& width, int& length, int& anchor) override;
 };
 

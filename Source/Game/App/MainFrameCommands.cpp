@@ -280,7 +280,7 @@ bool CMainFrame::RunCommand(UINT id)
     }
     const cCommand* command = FindCommand(id);
     if (!command)
-        return false;
+        return m_EditorWindows && m_EditorWindows->RunCommand(id);
     if (ConditionsHold(*command))
         (this->*command->run)(*command);
     return true;
@@ -296,6 +296,8 @@ void CMainFrame::OnUpdateCommand(UINT id, bool& enabled, bool& checked)
         return;
     }
     const cCommand* command = FindCommand(id);
+    if (!command && m_EditorWindows && m_EditorWindows->UpdateCommand(id, enabled, checked))
+        return;
     if (!command)
     {
         // The framework's own commands are enabled (a recent file that is

@@ -4,6 +4,7 @@
 #include "Common/System/Exception.h"
 #include "Common/System/ExitCleanup.h"
 #include "Common/System/TimerServer.h"
+#include "Game/App/EditorForm.h"
 #include "Game/App/Game.h"
 #include "Game/App/MainFrame.h"
 #include "Platform/Framework/MessageBox.h"
@@ -120,6 +121,8 @@ int CVantrelApp::Run()
 BOOL CVantrelApp::OnIdle(LONG count)
 {
     CWinApp::OnIdle(count);
+    if (const CMainFrame* frame = GetMainFrame(); frame && frame->GetEditorWindows())
+        frame->GetEditorWindows()->OnIdle();
     // A box shown inside a frame runs its own loop, whose idle passes must not start another frame.
     if (!m_Active || m_InFrame)
         return CWinApp::OnIdle(count + 1);
@@ -195,7 +198,10 @@ void CVantrelApp::PrintToConsole(CString text)
 {
     if (!m_ConsoleOn || !GetMainWnd())
         return;
-    // The editor's console window takes these lines once it exists; until then they go to stdout.
+    // The editor's console takes these lines; the game alone prints them to stdout.
+    const CMainFrame* frame = GetMainFrame();
+    if (cEditorForm* editor = frame ? frame->GetEditorWindows() : nullptr; editor && editor->PrintToConsole(text))
+        return;
     std::printf("%s\n", text.GetString());
     std::fflush(stdout);
 }

@@ -2,6 +2,9 @@
 
 #include "Platform/Framework/Dialog.h"
 #include "Platform/Framework/GridCtrl.h"
+#include "Platform/Framework/HistoryComboBox.h"
+#include "Platform/Framework/LogListBox.h"
+#include "Platform/Framework/RadioButton.h"
 #include "Platform/Framework/WindowMessages.h"
 #include "Platform/Framework/WxConvert.h"
 #include "Platform/Framework/WxNative.h"
@@ -516,6 +519,9 @@ std::unique_ptr<cDialogControl> MakeDialogControl(eDialogItem kind)
     case eDialogItem::eStatic:
     case eDialogItem::eGroupBox: return std::make_unique<CStatic>();
     case eDialogItem::eGrid: return std::make_unique<CGridCtrl>();
+    case eDialogItem::eHistoryCombo: return std::make_unique<CHistoryComboBox>();
+    case eDialogItem::eLogList: return std::make_unique<CLogListBox>();
+    case eDialogItem::eRadioButton: return std::make_unique<CRadioButton>();
     }
     return nullptr;
 }

@@ -30,6 +30,12 @@ enum class eDialogItem
     eGroupBox,
     // The outline grid (GridCtrl.h).
     eGrid,
+    // An editable combo box with a history of entered lines (HistoryComboBox.h).
+    eHistoryCombo,
+    // A list of text lines drawn on demand (LogListBox.h).
+    eLogList,
+    // A push-like radio button (RadioButton.h).
+    eRadioButton,
 };
 
 // Style bits of dialogs and controls, with the values of the original design.

@@ -1,0 +1,47 @@
+#include "Editor/Windows/ConsoleGame.h"
+
+#include "Game/App/Game.h"
+#include "Game/App/World.h"
+#include "Game/App/WorldServices.h"
+#include "Game/Audio/Messages.h"
+
+namespace
+{
+constexpr const char* kConsoleHeightMap = "HeightMap";
+constexpr float kOutsideHeight = -1.0f;
+
+cWorld* ConsoleWorld()
+{
+    cGame* game = cGame::Existing();
+    return game ? game->GetWorld() : nullptr;
+}
+} // namespace
+
+bool cRunningConsoleGame::HasEntity(const CString& name) const
+{
+    const cWorld* world = ConsoleWorld();
+    return world && world->FindEntityByName(name);
+}
+
+float cRunningConsoleGame::GroundHeight(float x, float y) const
+{
+    const cWorld* world = ConsoleWorld();
+    cWorldTerrainMaps* maps = world ? world->GetTerrainMaps() : nullptr;
+    const cWorldTerrainMap* map = maps ? maps->FindMap(kConsoleHeightMap) : nullptr;
+    if (!map || x < 0 || y < 0 || x > world->GetWidth() || y > world->GetLength())
+        return kOutsideHeight;
+    return map->GetInterpolatedValue(x, y);
+}
+
+std::optional<bool> cRunningConsoleGame::HasLineOfSight(const tVec3<float>&, const tVec3<float>&) const
+{
+    // The world has no point-to-point sight test yet.
+    return std::nullopt;
+}
+
+void cRunningConsoleGame::PlayConversation(const CString& name)
+{
+    cGame* game = cGame::Existing();
+    if (cMessages* messages = game ? game->GetMessages() : nullptr)
+        messages->PlayConversation(name, 0);
+}

@@ -1,0 +1,168 @@
+// The editor's diagnostics windows in the running application under Xvfb:
+// the console takes typed commands, the program's console lines and lines
+// posted on other threads; the rescale dialog's anchors
+// are toggle buttons of one group; the script log window shows the script
+// channel's lines.
+#include "Editor/Windows/EditorWindows.h"
+#include "Editor/Windows/RescaleLevel.h"
+
+#include "Common/Reflection/MessageLog.h"
+#include "Common/System/LogChannel.h"
+#include "Game/App/Game.h"
+#include "Game/App/MainFrame.h"
+#include "Game/App/Recorder.h"
+#include "Game/App/StartupData.h"
+#include "Game/App/VantrelApp.h"
+#include "Platform/Framework/HistoryComboBox.h"
+#include "Platform/Framework/LogListBox.h"
+#include "Platform/Framework/MessageBox.h"
+#include "Platform/Framework/WindowMessages.h"
+
+#include "Editor/Windows/Gui/EditorGuiSupport.h"
+#include "TestSupport/DataRootGuard.h"
+#include "TestSupport/TempTree.h"
+
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace
+{
+// Pumps the application (events and idle passes) until the condition holds
+// or the time is up; a loaded machine maps and draws windows late.
+bool WaitFor(const std::function<bool()>& condition, double seconds = 20)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        PumpMessages();
+        wxMilliSleep(2);
+    }
+    return true;
+}
+
+class DiagnosticsWindowsTest : public testing::Test
+{
+protected:
+    DiagnosticsWindowsTest()
+    {
+        WriteStartupData(tree);
+        tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\n}\n");
+        cGame::SetServiceFactory([this] { return RecordingServices(trace, app->GetSettings()); });
+        previousBoxes = SetMessageBoxHandler([](const char*, const char*, unsigned) { return IDYES; });
+        previousFactory = SetEditorFormFactory(&MakeEditorWindows);
+        app = std::make_unique<CVantrelApp>();
+    }
+
+    ~DiagnosticsWindowsTest() override
+    {
+        if (CWnd* frame = app->GetMainWnd())
+            frame->DestroyWindow();
+        if (cGame::Existing())
+            app->ExitInstance();
+        app.reset();
+        cGame::SetServiceFactory(nullptr);
+        SetEditorFormFactory(previousFactory);
+        SetMessageBoxHandler(std::move(previousBoxes));
+    }
+
+    CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(app->GetMainWnd()); }
+    cEditorWindows* Editor() const { return dynamic_cast<cEditorWindows*>(Frame()->GetEditorWindows()); }
+
+    // The console's last line without its stamp.
+    CString LastConsoleLine() const
+    {
+        const std::vector<CString>& lines = Editor()->GetConsole().GetLines();
+        return lines.empty() ? CString() : lines.back().Mid(cConsoleWindow::FormatStamp(0).GetLength());
+    }
+
+    cTempTree tree;
+    cDataRootGuard dataRoot{tree.Root()};
+    cTrace trace;
+    std::unique_ptr<CVantrelApp> app;
+    tMessageBoxHandler previousBoxes;
+    tEditorFormFactory previousFactory;
+};
+} // namespace
+
+TEST_F(DiagnosticsWindowsTest, TheConsoleShowsTypedCommandsProgramLinesAndOtherThreadsPosts)
+{
+    ASSERT_TRUE(app->InitInstance());
+    cConsoleWindow& console = Editor()->GetConsole();
+    bool enabled = false, checked = true;
+    Frame()->OnUpdateCommand(cEditorWindows::kConsoleCommand, enabled, checked);
+    EXPECT_TRUE(enabled);
+    EXPECT_FALSE(checked) << "the console starts hidden";
+    ASSERT_TRUE(Frame()->RunCommand(cEditorWindows::kConsoleCommand));
+    Frame()->OnUpdateCommand(cEditorWindows::kConsoleCommand, enabled, checked);
+    EXPECT_TRUE(checked);
+    wxWindow* list = NativeItem(console, cConsoleWindow::kLogId);
+    ASSERT_TRUE(WaitFor([&] { return list->IsShownOnScreen(); }));
+
+    // The program's console print ends up in the window, not on stdout.
+    PrintToConsole("Level loaded");
+    EXPECT_EQ(LastConsoleLine(), "Level loaded");
+
+    auto* combo = dynamic_cast<wxComboBox*>(NativeItem(console, cConsoleWindow::kCommandLineId));
+    ASSERT_NE(combo, nullptr);
+    combo->SetFocus();
+    combo->SetValue("print a b");
+    PressKey(combo, WXK_RETURN, false);
+    EXPECT_EQ(LastConsoleLine(), "a b ");
+    EXPECT_EQ(console.GetLogList()->GetTopIndex(), console.GetLogList()->GetCount() - 1);
+    EXPECT_EQ(combo->GetValue(), "");
+    EXPECT_EQ(combo->GetCount(), 1u) << "the history";
+
+    std::thread poster([] { MessageLog.Post("from another thread", kMessageInfo); });
+    poster.join();
+    EXPECT_TRUE(WaitFor([&] { return LastConsoleLine() == "from another thread"; }));
+}
+
+TEST_F(DiagnosticsWindowsTest, RescaleAnchorsAreToggleButtonsOfOneGroup)
+{
+    ASSERT_TRUE(app->InitInstance());
+    CRescaleLevel dialog(257, 257);
+    const int result = RunScripted(dialog, [&] {
+        auto* topLeft = dynamic_cast<wxToggleButton*>(NativeItem(dialog, CRescaleLevel::kFirstAnchorId));
+        auto* centre = dynamic_cast<wxToggleButton*>(
+            NativeItem(dialog, CRescaleLevel::kFirstAnchorId + CRescaleLevel::kCentreAnchor));
+        ASSERT_TRUE(topLeft && centre);
+        EXPECT_TRUE(centre->GetValue());
+        EXPECT_FALSE(topLeft->GetValue());
+        topLeft->SetValue(true);
+        wxCommandEvent toggled(wxEVT_TOGGLEBUTTON, topLeft->GetId());
+        toggled.SetEventObject(topLeft);
+        topLeft->ProcessWindowEvent(toggled);
+        EXPECT_FALSE(centre->GetValue()) << "one anchor at a time";
+        static_cast<wxTextCtrl*>(NativeItem(dialog, CRescaleLevel::kNewWidthId))->SetValue("129");
+        static_cast<wxTextCtrl*>(NativeItem(dialog, CRescaleLevel::kNewHeightId))->SetValue("513");
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.m_Anchor, 0);
+    EXPECT_EQ(dialog.m_NewWidth, 129);
+    EXPECT_EQ(dialog.m_NewHeight, 513);
+}
+
+TEST_F(DiagnosticsWindowsTest, TheWorldVMLogShowsTheScriptChannelsLines)
+{
+    ASSERT_TRUE(app->InitInstance());
+    WorldVMLogViewDlg& log = Editor()->GetWorldVMLog();
+    EXPECT_FALSE(log.IsWindowVisible());
+    ASSERT_TRUE(Frame()->RunCommand(cEditorWindows::kWorldVMLogCommand));
+    EXPECT_TRUE(log.IsWindowVisible());
+    ScriptRunLog.Print("Event Start: line 1");
+    log.AppendCollectedLines();
+    ASSERT_EQ(log.GetList()->GetCount(), 1);
+    EXPECT_EQ(log.GetList()->GetText(0), "Event Start: line 1");
+    EXPECT_GT(log.GetList()->GetHorizontalExtent(), log.GetList()->GetTextWidth("Event Start"));
+    log.SendMessage(WM_COMMAND, MAKEWPARAM(WorldVMLogViewDlg::kHideId, BN_CLICKED), 0);
+    EXPECT_FALSE(log.IsWindowVisible());
+}
