@@ -70,6 +70,8 @@ public:
     void RemoveModelKey(cEntity& entity) override;
     void GetWorldEntities(tArray<cEntity*>& entities) const override;
     cObject* CreateSquadEventRegistry() override;
+    cObject* CreateSquadAttackTargetManager(cEntity& squad) override;
+    cObject* CreateSquadDamageTable() override;
     void SetEventRegistryAging(cObject& registry, bool aging) override;
     float GetGroundHeight(float x, float y) const override;
     // An entity's own server made from the collection (not live), or a live
@@ -111,6 +113,7 @@ public:
     void PostEntityEvent(int type, const cEntity& entity, const cObject* other) override;
     void CountMissionStat(int counter) override;
     void ForgetSquad(const cEntity& squad) override;
+    iSoundEventQueue* GetSoundEventQueue() const override;
     int GetLocalSide() const override;
     void PrintToConsole(const CString& text) override;
     // Name labels: the game's switch, the running world's camera, its
@@ -133,5 +136,8 @@ public:
     cGameEffects& GetEffects() { return m_Effects; }
 
 private:
+    // The squads' damage tables and attack targets let an entity that goes
+    // (a squad or a unit) go.
+    void ForgetInSquadRecords(const cEntity& gone) const;
     cGameEffects m_Effects;
 };

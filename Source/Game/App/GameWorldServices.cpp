@@ -1,5 +1,6 @@
 #include "Game/App/GameWorldServices.h"
 
+#include "Game/AI/SoundEventQueue.h"
 #include "Game/App/GamePathFinder.h"
 #include "Game/App/World.h"
 
@@ -40,6 +41,11 @@ std::unique_ptr<cWorldHeightServer> cGameWorldServices::CreateHeightServer() { r
 std::unique_ptr<cWorldPathFinder> cGameWorldServices::CreatePathFinder(cWorld& world)
 {
     return std::make_unique<cGamePathFinder>(world);
+}
+
+std::unique_ptr<cSoundEventQueue> cGameWorldServices::CreateSoundEventQueue()
+{
+    return std::make_unique<cSoundEventQueue>();
 }
 
 namespace

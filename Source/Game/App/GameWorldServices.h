@@ -28,6 +28,8 @@ public:
 
     // The path finder over the world's maps, entities and squads.
     std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) override;
+    // The heard events, cleared every second on the game-logic timer.
+    std::unique_ptr<cSoundEventQueue> CreateSoundEventQueue() override;
 
     cWorldEntities& GetEntities() override { return m_Entities; }
 
