@@ -45,6 +45,9 @@ cAIUnit* FindActingUnit(eActingUnit mode, cCommandTargetReturn* argument, cESCon
 // The value of the running machine's "WeaponType" when it is an integer
 // constant node; kPrimaryWeaponStyle otherwise.
 int GetWeaponStyle(cESContext* context);
+// Leaves the style in the running machine's "WeaponType" (an owned,
+// temporary integer constant) for the calls after it; nothing without a machine.
+void SetWeaponStyle(cESContext* context, int style);
 // Stores the object in the running machine's "Return" with the flags
 // (kVarTemporary, kVarOwned); nothing without a machine.
 void SetReturnVariable(cESContext* context, cObject* object, int flags);
