@@ -11,6 +11,7 @@
 #include "Game/AI/SquadAttackTargetManager.h"
 #include "Game/AI/SquadDamageTable.h"
 #include "Game/App/EntityCollection.h"
+#include "Game/Audio/SpeechManager.h"
 #include "Game/App/EntityEvents.h"
 #include "Game/App/EventRegistry.h"
 #include "Game/App/GEQEvent.h"
@@ -279,6 +280,13 @@ bool cGameEntities::FindPath(cUnit& unit, bool requested, const tVec2& goal, tAr
     for (const tVec2& point : path->GetPoints())
         points.Add(point);
     return true;
+}
+
+void cGameEntities::PlaySpeech(int type, cEntity& unit)
+{
+    const cGame* game = cGame::Existing();
+    if (cSpeechManager* speech = game ? game->GetSpeechManager() : nullptr)
+        speech->PlaySpeech(type, &unit);
 }
 
 void cGameEntities::PostEntityEvent(int type, const cEntity& entity, const cObject* other)
