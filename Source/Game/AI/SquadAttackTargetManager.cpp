@@ -63,7 +63,7 @@ tArray<CString> SplitTargetFields(const CString& text)
     return fields;
 }
 
-float SquaredDistance(const cEntity& a, const cEntity& b)
+float TargetSquaredDistance(const cEntity& a, const cEntity& b)
 {
     const tVec3<float> d = a.GetPos() - b.GetPos();
     return d.x * d.x + d.y * d.y + d.z * d.z;
@@ -155,7 +155,7 @@ void cSquadAttackTargetManager::CollectCandidates(float minRange, const cSquad& 
     {
         cUnit* member = targetSquad.GetMember(i);
         if (member && member->IsUnitActive() && (unseenToo || sight->IsSeenBySide(*member, side)) &&
-            SquaredDistance(*member, unit) > limit)
+            TargetSquaredDistance(*member, unit) > limit)
             out.Add(member);
     }
 }
@@ -177,7 +177,7 @@ cUnit* cSquadAttackTargetManager::ChooseTarget(int weaponStyle, cSquad* targetSq
     tArray<cUnit*> candidates;
     CollectCandidates(minRange, *targetSquad, *unit, candidates);
     std::stable_sort(candidates.begin(), candidates.end(), [unit](const cUnit* a, const cUnit* b) {
-        return SquaredDistance(*a, *unit) < SquaredDistance(*b, *unit);
+        return TargetSquaredDistance(*a, *unit) < TargetSquaredDistance(*b, *unit);
     });
     const auto at = std::find(candidates.begin(), candidates.end(), preferred);
     if (preferred && at != candidates.end())

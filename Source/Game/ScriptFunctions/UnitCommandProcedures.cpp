@@ -56,12 +56,12 @@ cSquad* CommandSquadOf(const cUnit& unit)
     return squad ? ObjectCast<cSquad>(&squad->GetOwnedEntity()) : nullptr;
 }
 
-CString ContextText(cESContext* context) { return context ? context->GetText() : CString(); }
+CString CommandContextText(cESContext* context) { return context ? context->GetText() : CString(); }
 
 // Wrapping subtraction, as the machine's integers wrap.
 int WrappingDifference(int a, int b) { return int(uint32_t(a) - uint32_t(b)); }
 
-bool IsInWorld(const cEntity* entity)
+bool IsClaymoreInWorld(const cEntity* entity)
 {
     tArray<cEntity*> world;
     GetEntityHost().GetWorldEntities(world);
@@ -78,7 +78,7 @@ bool cUSetCommandState::Execute(cESContext* context)
         return false;
     const int state = m_State.Get()->GetInt(context);
     MultiLog.Printf("cUSetCommandState::Execute, new state: %d->%d, %s", unit->GetCommandState(), state,
-                    ContextText(context).GetString());
+                    CommandContextText(context).GetString());
     MultiLog.Printf("cUSetCommandState::Execute, unitname: %s", unit->GetName().GetString());
     unit->SetCommandState(state);
     return true;
@@ -99,7 +99,7 @@ bool cUSetCommandSubState::Execute(cESContext* context)
         return false;
     const int state = m_State.Get()->GetInt(context);
     MultiLog.Printf("cUSetCommandSubState::Execute, new state: %d->%d, %s", unit->GetCommandSubState(), state,
-                    ContextText(context).GetString());
+                    CommandContextText(context).GetString());
     MultiLog.Printf("cUSetCommandSubState::Execute, commandstate: %d", unit->GetCommandState());
     MultiLog.Printf("cUSetCommandSubState::Execute, unitname: %s", unit->GetName().GetString());
     unit->SetCommandSubState(state);
@@ -321,7 +321,7 @@ bool cUDetonateClaymores::Execute(cESContext* context)
     for (int i = 0; i < claymores->traps.GetCount(); ++i)
     {
         cEntity* trap = claymores->traps[i];
-        if (trap && IsInWorld(trap) && host.IsTrapArmed(*trap))
+        if (trap && IsClaymoreInWorld(trap) && host.IsTrapArmed(*trap))
             host.ExplodeTrap(*trap);
     }
     claymores->detonated = true;
