@@ -8,6 +8,9 @@
 #include "Game/AI/Formation.h"
 #include "Game/AI/PFPath.h"
 #include "Game/AI/SightServer.h"
+#include "Game/AI/SoundEventQueue.h"
+#include "Game/AI/SquadAttackTargetManager.h"
+#include "Game/AI/SquadDamageTable.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/Audio/SpeechManager.h"
 #include "Game/App/EntityEvents.h"
@@ -302,8 +305,19 @@ void cGameEntities::PostEntityEvent(int type, const cEntity& entity, const cObje
 
 void cGameEntities::ForgetSquad(const cEntity& squad)
 {
-    if (const cWorld* world = cWorld::GetCurrent())
-        world->GetSquadTable().Forget(squad);
+    const cWorld* world = cWorld::GetCurrent();
+    if (!world)
+        return;
+    world->GetSquadTable().Forget(squad);
+    ForgetInSquadRecords(squad);
+    if (cSoundEventQueue* heard = world->GetSoundEventQueue())
+        heard->Forget(squad);
+}
+
+iSoundEventQueue* cGameEntities::GetSoundEventQueue() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? world->GetSoundEventQueue() : nullptr;
 }
 
 void cGameEntities::CountMissionStat(int counter)
@@ -396,6 +410,30 @@ cEntity* cGameEntities::FindPrototype(const CString& name) const
 
 cObject* cGameEntities::CreateSquadEventRegistry() { return new cEventRegistry; }
 
+cObject* cGameEntities::CreateSquadAttackTargetManager(cEntity& squad)
+{
+    return new cSquadAttackTargetManager(ObjectCast<cSquad>(&squad));
+}
+
+cObject* cGameEntities::CreateSquadDamageTable() { return new cSquadDamageTable; }
+
+void cGameEntities::ForgetInSquadRecords(const cEntity& gone) const
+{
+    const cRootEntityCollection* root = RunningRoot();
+    const int count = root ? root->GetSquads().GetCount() : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto* squad = ObjectCast<cSquad>(root->GetSquads().GetAt(i));
+        if (!squad)
+            continue;
+        if (auto* targets = ObjectCast<cSquadAttackTargetManager>(squad->GetAttackTargetManager()))
+            targets->Forget(gone);
+        auto* table = ObjectCast<cSquadDamageTable>(squad->GetDamageTable());
+        if (const auto* goneSquad = ObjectCast<cSquad>(&gone); table && goneSquad)
+            table->Forget(*goneSquad);
+    }
+}
+
 void cGameEntities::SetEventRegistryAging(cObject& registry, bool aging)
 {
     if (auto* events = ObjectCast<cEventRegistry>(&registry))
@@ -418,6 +456,7 @@ void cGameEntities::RemoveFromWorld(cEntity& entity)
     cRootEntityCollection* root = RunningRoot();
     if (root && root->Find(entity.GetName()) == &entity)
         root->Remove(entity.GetName());
+    ForgetInSquadRecords(entity);
     // A label must not lead a later pick to an entity that is gone.
     if (cGame* game = cGame::Existing())
         game->GetLabelRects().Forget(&entity);

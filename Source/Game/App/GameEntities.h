@@ -72,6 +72,8 @@ public:
     void RemoveModelKey(cEntity& entity) override;
     void GetWorldEntities(tArray<cEntity*>& entities) const override;
     cObject* CreateSquadEventRegistry() override;
+    cObject* CreateSquadAttackTargetManager(cEntity& squad) override;
+    cObject* CreateSquadDamageTable() override;
     void SetEventRegistryAging(cObject& registry, bool aging) override;
     float GetGroundHeight(float x, float y) const override;
     // The locomotion code's mover of the unit's kind and its settings.
@@ -117,6 +119,7 @@ public:
     void PlaySpeech(int type, cEntity& unit) override;
     void CountMissionStat(int counter) override;
     void ForgetSquad(const cEntity& squad) override;
+    iSoundEventQueue* GetSoundEventQueue() const override;
     int GetLocalSide() const override;
     bool GetSquadPlayerControlEnabled() const override;
     // The running world's sight server.
@@ -144,5 +147,8 @@ public:
     cGameEffects& GetEffects() { return m_Effects; }
 
 private:
+    // The squads' damage tables and attack targets let an entity that goes
+    // (a squad or a unit) go.
+    void ForgetInSquadRecords(const cEntity& gone) const;
     cGameEffects m_Effects;
 };

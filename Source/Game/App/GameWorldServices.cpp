@@ -2,6 +2,7 @@
 
 #include "Game/AI/SightServer.h"
 #include "Game/App/EntityCollection.h"
+#include "Game/AI/SoundEventQueue.h"
 #include "Game/App/GamePathFinder.h"
 #include "Game/App/WorldFogView.h"
 #include "Game/App/World.h"
@@ -55,6 +56,11 @@ cWorldFogOfWar* cGameWorldServices::CreateFogOfWar(cWorld& world)
 std::unique_ptr<cWorldPart> cGameWorldServices::CreateSightServer(cWorld& world)
 {
     return std::make_unique<cSightServer>(&world.GetEntities().GetEvents());
+}
+
+std::unique_ptr<cSoundEventQueue> cGameWorldServices::CreateSoundEventQueue()
+{
+    return std::make_unique<cSoundEventQueue>();
 }
 
 namespace

@@ -32,6 +32,8 @@ public:
     cWorldFogOfWar* CreateFogOfWar(cWorld& world) override;
     // The sight server (cSightServer), which is also the entities' sight.
     std::unique_ptr<cWorldPart> CreateSightServer(cWorld& world) override;
+    // The heard events, cleared every second on the game-logic timer.
+    std::unique_ptr<cSoundEventQueue> CreateSoundEventQueue() override;
 
     cWorldEntities& GetEntities() override { return m_Entities; }
 

@@ -6,6 +6,7 @@
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/File.h"
 #include "Game/AI/PFPath.h"
+#include "Game/AI/SoundEventQueue.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
@@ -152,7 +153,7 @@ std::unique_ptr<cWorldPathFinder> cStandInWorldServices::CreatePathFinder(cWorld
 
 std::unique_ptr<cWorldPart> cStandInWorldServices::CreateSightServer(cWorld&) { return std::make_unique<cWorldPart>(); }
 
-std::unique_ptr<cWorldPart> cStandInWorldServices::CreateSoundEventQueue() { return std::make_unique<cWorldPart>(); }
+std::unique_ptr<cSoundEventQueue> cStandInWorldServices::CreateSoundEventQueue() { return nullptr; }
 
 std::unique_ptr<cESGlobalEvents> cStandInWorldServices::CreateScriptEvents()
 {

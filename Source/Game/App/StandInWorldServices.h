@@ -156,7 +156,7 @@ public:
     cWorldPlantBender* CreatePlantBender(cWorld& world) override;
     std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) override;
     std::unique_ptr<cWorldPart> CreateSightServer(cWorld& world) override;
-    std::unique_ptr<cWorldPart> CreateSoundEventQueue() override;
+    std::unique_ptr<cSoundEventQueue> CreateSoundEventQueue() override;
     std::unique_ptr<cESGlobalEvents> CreateScriptEvents() override;
     std::unique_ptr<cESVirtualMachine> CreateScriptMachine() override;
     // The selector (Selector.h) over the world's entities.

@@ -14,6 +14,7 @@
 #include "Common/Script/VMVariables.h"
 #include "Common/System/Exception.h"
 #include "Common/System/TimerServer.h"
+#include "Game/AI/SoundEventQueue.h"
 #include "Game/App/ActiveMissionObjectives.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"

@@ -243,6 +243,8 @@ public:
     cSightServer* GetSightServer() const;
     cFOWManager* GetFogOfWar() const;
     cGlobalEventQueue* GetEventQueue() const { return m_EventQueue.get(); }
+    // The heard events; null in a world whose services make none.
+    cSoundEventQueue* GetSoundEventQueue() const { return m_SoundEventQueue.get(); }
     // Every squad of the world while play runs.
     cSquadTableManager& GetSquadTable() const { return *m_SquadTable; }
     cEventHolder& GetEventHolder() const { return *m_EventHolder; }
@@ -330,7 +332,7 @@ private:
     std::unique_ptr<cSquadTableManager> m_SquadTable;
     std::unique_ptr<cEventHolder> m_EventHolder;
     std::unique_ptr<cESVirtualMachine> m_ScriptMachine;
-    std::unique_ptr<cWorldPart> m_SoundEventQueue;
+    std::unique_ptr<cSoundEventQueue> m_SoundEventQueue;
     std::unique_ptr<cWorldMessagePopups> m_MessagePopups;
     std::unique_ptr<cActiveMissionObjectives> m_MissionObjectives;
     CString m_StartingMissionObjectives;

@@ -36,6 +36,7 @@ class cPFMap;
 class cPFPath;
 class cRootEntityCollection;
 class cScene;
+class cSoundEventQueue;
 class cUnit;
 class cWorld;
 
@@ -378,7 +379,8 @@ public:
     virtual std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) = 0;
     // The record of who sees whom, hearing of the world's entities leaving.
     virtual std::unique_ptr<cWorldPart> CreateSightServer(cWorld& world) = 0;
-    virtual std::unique_ptr<cWorldPart> CreateSoundEventQueue() = 0;
+    // The world's heard events; null where nothing is heard (the editor's stand-ins).
+    virtual std::unique_ptr<cSoundEventQueue> CreateSoundEventQueue() = 0;
     // The level's script events (a collection of kind 1) and the world's script machine.
     virtual std::unique_ptr<cESGlobalEvents> CreateScriptEvents() = 0;
     virtual std::unique_ptr<cESVirtualMachine> CreateScriptMachine() = 0;

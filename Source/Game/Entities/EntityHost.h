@@ -139,6 +139,10 @@ public:
     // code; null while it has none.
     virtual cObject* CreateSquadAttackTargetManager(cEntity&) { return nullptr; }
     virtual cObject* CreateSquadDamageTable() { return nullptr; }
+    // A placed claymore: whether it is armed, and setting it off; the trap
+    // kinds answer (nothing is armed until they exist).
+    virtual bool IsTrapArmed(const cEntity&) const { return false; }
+    virtual void ExplodeTrap(cEntity&) {}
 
     // A unit's body dynamics, made by the locomotion code; null while it has none.
     virtual cEntityController* CreateDynamics(cUnit&) { return nullptr; }

@@ -6,11 +6,13 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
+#include "Common/Script/ESIntFunctions.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/Knowledge.h"
+#include "Game/AI/SoundEvent.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/AI/SquadGoalManager.h"
 #include "Game/AI/UnitEnums.h"
@@ -693,6 +695,20 @@ void cSquad::RunScriptEvent(const CString& name)
 {
     if (m_Machine)
         m_Machine->RunEventByName(name, false);
+}
+
+void cSquad::OnSoundEvent(cSoundEvent& event)
+{
+    auto* source = ObjectCast<cOwnedEntity>(event.GetEntity());
+    if (source && m_Machine)
+    {
+        const bool ours = source == this || std::find(m_Members.begin(), m_Members.end(), source) != m_Members.end();
+        m_Machine->SetVariable("SoundEvent", &event, kVarTemporary);
+        m_Machine->SetVariable("SoundEventEntity", source, kVarTemporary);
+        m_Machine->SetVariable("SoundOwner", new cESFIntConst(source->GetOwner()), kVarOwned | kVarTemporary);
+        m_Machine->SetVariable("SoundMySquad", new cESFIntConst(ours ? 1 : 0), kVarOwned | kVarTemporary);
+    }
+    RunScriptEvent("Squad.Event.SoundEvent");
 }
 
 bool cSquad::SeesSquad(const cSquad& other) const

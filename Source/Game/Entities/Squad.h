@@ -21,6 +21,7 @@
 #include "Game/Entities/UnitServices.h"
 
 class cKnowledge;
+class cSoundEvent;
 class cSquadCommandManager;
 class cSquadGoalManager;
 class cUnit;
@@ -212,6 +213,10 @@ public:
     int ChooseCommandForTarget(cEntity* target);
     // Runs the squad machine's event of that name (nothing without a machine).
     void RunScriptEvent(const CString& name) override;
+    // The squad heard a two-part event: an owned source's event, source,
+    // side and whether it is this squad's own go to the machine's
+    // variables, then "Squad.Event.SoundEvent" runs.
+    void OnSoundEvent(cSoundEvent& event);
     // Some enabled member sees some enabled member of the other squad.
     bool SeesSquad(const cSquad& other) const;
     bool HasVehicle() const;

@@ -97,6 +97,8 @@ public:
     // of game-logic time.
     bool Damage(cEntity* attacker, int kind, int level, int amount, const tVec3<float>& position) override;
     virtual void OnHit();
+    // The squad's damage table records the hit against the attacker's squad.
+    void RecordDamageBy(const cUnit& attacker, int kind, int amount) const;
     virtual void OnDeath();
 
     // ---------------------------------------------------------------- properties

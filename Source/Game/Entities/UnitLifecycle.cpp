@@ -7,7 +7,9 @@
 #include "Common/Script/VMVariables.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SquadCommandManager.h"
+#include "Game/AI/SquadDamageTable.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/Squad.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/Weapon.h"
@@ -237,6 +239,8 @@ bool cUnit::Damage(cEntity* attacker, int kind, int level, int amount, const tVe
     const bool damaged = cDamagerEntity::Damage(attacker, kind, level, amount, position);
     if (!damaged)
         return false;
+    if (const auto* attackingUnit = ObjectCast<cUnit>(attacker))
+        RecordDamageBy(*attackingUnit, kind, amount);
     if (IsDead() && IsEnabled() && !IsDying())
     {
         ModifyStatus(eDead | eDying, 0);
@@ -252,6 +256,14 @@ bool cUnit::Damage(cEntity* attacker, int kind, int level, int amount, const tVe
         m_LastHitTime = now;
     }
     return true;
+}
+
+void cUnit::RecordDamageBy(const cUnit& attacker, int kind, int amount) const
+{
+    cSquad* attackers = attacker.m_Squad ? ObjectCast<cSquad>(&attacker.m_Squad->GetOwnedEntity()) : nullptr;
+    const cSquad* own = m_Squad ? ObjectCast<cSquad>(&m_Squad->GetOwnedEntity()) : nullptr;
+    if (auto* table = own ? ObjectCast<cSquadDamageTable>(own->GetDamageTable()) : nullptr)
+        table->AddDamage(attackers, amount, kind, GetEntityHost().GetWorldGameTime());
 }
 
 void cUnit::OnHit()

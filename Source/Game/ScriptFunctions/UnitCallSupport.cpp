@@ -56,6 +56,12 @@ int GetWeaponStyle(cESContext* context)
     return style ? style->GetValue() : kPrimaryWeaponStyle;
 }
 
+void SetWeaponStyle(cESContext* context, int style)
+{
+    if (cESVirtualMachine* machine = MachineOf(context))
+        machine->SetVariable(kWeaponTypeVariable, new cESFIntConst(style), kVarOwned | kVarTemporary);
+}
+
 void SetReturnVariable(cESContext* context, cObject* object, int flags)
 {
     if (cESVirtualMachine* machine = MachineOf(context))

@@ -49,6 +49,9 @@ cAIUnit* FindActingUnit(eActingUnit mode, cCommandTargetReturn* argument, cESCon
 // The value of the running machine's "WeaponType" when it is an integer
 // constant node; kPrimaryWeaponStyle otherwise.
 int GetWeaponStyle(cESContext* context);
+// Leaves the style in the running machine's "WeaponType" (an owned,
+// temporary integer constant) for the calls after it; nothing without a machine.
+void SetWeaponStyle(cESContext* context, int style);
 // The target's entity name for the editor, evaluated aside: a machine of its
 // own and local draws keep the game's variables and streams untouched.
 // Empty when it names none.

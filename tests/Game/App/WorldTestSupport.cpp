@@ -7,6 +7,7 @@
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/TimerServer.h"
+#include "Game/AI/SoundEventQueue.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/Terrain/TerrainShader.h"
@@ -273,9 +274,9 @@ std::unique_ptr<cWorldPathFinder> cWorldTestServices::CreatePathFinder(cWorld&)
 
 std::unique_ptr<cWorldPart> cWorldTestServices::CreateSightServer(cWorld&) { return Noted<cWorldPart>(m_Parts, "sight server"); }
 
-std::unique_ptr<cWorldPart> cWorldTestServices::CreateSoundEventQueue()
+std::unique_ptr<cSoundEventQueue> cWorldTestServices::CreateSoundEventQueue()
 {
-    return Noted<cWorldPart>(m_Parts, "sound event queue");
+    return Noted<cSoundEventQueue>(m_Parts, "sound event queue");
 }
 
 std::unique_ptr<cESGlobalEvents> cWorldTestServices::CreateScriptEvents()

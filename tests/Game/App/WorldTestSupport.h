@@ -366,7 +366,7 @@ public:
     cWorldPlantBender* CreatePlantBender(cWorld& world) override;
     std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) override;
     std::unique_ptr<cWorldPart> CreateSightServer(cWorld& world) override;
-    std::unique_ptr<cWorldPart> CreateSoundEventQueue() override;
+    std::unique_ptr<cSoundEventQueue> CreateSoundEventQueue() override;
     std::unique_ptr<cESGlobalEvents> CreateScriptEvents() override;
     std::unique_ptr<cESVirtualMachine> CreateScriptMachine() override;
     std::unique_ptr<cWorldSelector> CreateSelector(cWorld& world) override;

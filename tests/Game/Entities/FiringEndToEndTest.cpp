@@ -5,6 +5,8 @@
 #include "Common/Reflection/Class.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
+#include "Game/AI/SoundEvent.h"
+#include "Game/AI/SoundEventQueue.h"
 #include "Game/App/Game.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/Recorder.h"
@@ -63,6 +65,7 @@ public:
             if (shots.empty())
                 m_Start = GameLogicTimerServer.GetCurrentDue();
             shots.push_back({GameLogicTimerServer.GetCurrentDue() - m_Start, m_Target.GetHP()});
+            CountHeardShot();
         }
         return 0;
     }
@@ -74,8 +77,21 @@ public:
         bool operator==(const cShot&) const = default;
     };
     std::vector<cShot> shots;
+    // Shots after which the world's queue held exactly one firing event, the
+    // shooter's squad's, heard at the target.
+    int heardShots = 0;
 
 private:
+    void CountHeardShot()
+    {
+        const cSoundEventQueue* queue = cWorld::GetCurrent()->GetSoundEventQueue();
+        tArray<cSoundEvent*> heard;
+        queue->FindAudible(heard, m_Target, cSoundEvent::eFire);
+        iSquad* squad = m_Shooter.GetSquad();
+        if (queue->GetCount() == 1 && heard.GetCount() == 1 && squad && heard[0]->GetEntity() == &squad->GetOwnedEntity())
+            ++heardShots;
+    }
+
     cUnit& m_Shooter;
     cUnit& m_Target;
     int32_t m_Start = 0;
@@ -86,6 +102,7 @@ struct cRun
     std::vector<cRangeOfficer::cShot> shots;
     int randomState;
     bool targetDead;
+    int heardShots;
 };
 
 cRun PlayOnce()
@@ -134,7 +151,7 @@ cRun PlayOnce()
         GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 1000);
         GameLogicTimerServer.Update();
     }
-    cRun run{officer.shots, cRandom::Instance()->GetSeed(cRandom::eShot), target->IsDead()};
+    cRun run{officer.shots, cRandom::Instance()->GetSeed(cRandom::eShot), target->IsDead(), officer.heardShots};
     return run;
 }
 } // namespace
@@ -155,6 +172,7 @@ TEST(FiringEndToEnd, TheBundledRifleKillsATargetAlikeInTwoRuns)
         hp.push_back(shot.hp);
     EXPECT_EQ(hp, (std::vector<int>{102, 76, 50, 24, 0}));
     EXPECT_TRUE(first.targetDead);
+    EXPECT_EQ(first.heardShots, int(first.shots.size())) << "every shot is heard in the running world";
 
     const cRun second = PlayOnce();
     EXPECT_EQ(second.shots, first.shots) << "the same shots at the same times";
