@@ -32,6 +32,7 @@
 #include "Game/Entities/MusicArea.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadTable.h"
+#include "Game/Entities/Trap.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/Waypoint.h"
 #include "Game/Locomotion/KindMovers.h"
@@ -282,6 +283,18 @@ bool cGameEntities::FindPath(cUnit& unit, bool requested, const tVec2& goal, tAr
     for (const tVec2& point : path->GetPoints())
         points.Add(point);
     return true;
+}
+
+bool cGameEntities::IsTrapArmed(const cEntity& entity) const
+{
+    const auto* trap = ObjectCast<cTrap>(&entity);
+    return trap && trap->GetStatus() == cTrap::eArmed;
+}
+
+void cGameEntities::ExplodeTrap(cEntity& entity)
+{
+    if (auto* trap = ObjectCast<cTrap>(&entity))
+        trap->Explode();
 }
 
 void cGameEntities::PlaySpeech(int type, cEntity& unit)

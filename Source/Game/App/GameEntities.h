@@ -117,6 +117,8 @@ public:
     // The running world's global event queue and the game's statistics.
     void PostEntityEvent(int type, const cEntity& entity, const cObject* other) override;
     void PlaySpeech(int type, cEntity& unit) override;
+    bool IsTrapArmed(const cEntity& trap) const override;
+    void ExplodeTrap(cEntity& trap) override;
     void CountMissionStat(int counter) override;
     void ForgetSquad(const cEntity& squad) override;
     iSoundEventQueue* GetSoundEventQueue() const override;

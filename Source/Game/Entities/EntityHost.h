@@ -139,8 +139,7 @@ public:
     // code; null while it has none.
     virtual cObject* CreateSquadAttackTargetManager(cEntity&) { return nullptr; }
     virtual cObject* CreateSquadDamageTable() { return nullptr; }
-    // A placed claymore: whether it is armed, and setting it off; the trap
-    // kinds answer (nothing is armed until they exist).
+    // A placed claymore: whether it is armed, and setting it off.
     virtual bool IsTrapArmed(const cEntity&) const { return false; }
     virtual void ExplodeTrap(cEntity&) {}
 

@@ -11,6 +11,7 @@
 #include "Game/Entities/EffectPlayerEntity.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/FOWBeacon.h"
+#include "Game/Entities/Trap.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/VulnerableEntity.h"
@@ -51,15 +52,6 @@ cEntity* EntityNamed(const CString& name)
     return world && !name.IsEmpty() ? ObjectCast<cEntity>(world->FindEntityByName(name)) : nullptr;
 }
 
-// Traps are known here by class name only: a world without any has no such class.
-bool IsOfClassNamed(const cObject* object, const char* className)
-{
-    for (const cClass* c = object ? object->GetClass() : nullptr; c; c = c->GetBaseClass())
-        if (c->GetName() == className)
-            return true;
-    return false;
-}
-
 template <class T>
 CString WorldEntityNames()
 {
@@ -88,7 +80,7 @@ bool cTRemoveTrap::Execute(cESContext* context)
         return true;
     cEntity* trap = EntityOf(m_Trap.Get(), context);
     cEntity* unit = EntityOf(m_Unit.Get(), context);
-    if (!IsOfClassNamed(trap, "cTrap") || !ObjectCast<cUnit>(unit))
+    if (!ObjectCast<cTrap>(trap) || !ObjectCast<cUnit>(unit))
         return true;
     trap->SetEnabled(false);
     GetEntityHost().PlaySpeech(kTrapRemovedSpeech, *unit);
