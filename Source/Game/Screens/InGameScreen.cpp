@@ -8,8 +8,10 @@
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/Event.h"
+#include "Common/Reflection/NamedObjectCollection.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/Formation.h"
+#include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/Mouse.h"
 #include "Game/App/World.h"
@@ -143,6 +145,8 @@ void cInGameScreen::StartLevel(cWorld& world)
     cWorldSelector& selector = *world.GetSelector();
     selector.GetEvents().AddEvent(MakeEvent(kInGameSelectionEvent, this, &cInGameScreen::ClearTargetingMode));
     selector.GetEvents().Purge();
+    world.GetEntities().GetEvents().AddEvent(MakeEvent(kNamedObjectEvent, this, &cInGameScreen::OnEntitiesChanged));
+    world.GetEntities().GetEvents().Purge();
     m_BoundWorld = &world;
     UpdateFriendlyIcons();
     if (m_Map)
@@ -165,9 +169,23 @@ void cInGameScreen::OnDeActivateTrack()
 void cInGameScreen::ForgetWorld()
 {
     if (m_BoundWorld)
+    {
         m_BoundWorld->GetSelector()->GetEvents().RemoveEvent(kInGameSelectionEvent, this);
+        if (cRootEntityCollection* entities = m_BoundWorld->FindEntities())
+            entities->GetEvents().RemoveEvent(kNamedObjectEvent, this);
+    }
     m_BoundWorld = nullptr;
     DeleteIcons();
+}
+
+void cInGameScreen::OnEntitiesChanged(cObject* notification)
+{
+    const auto* event = dynamic_cast<const cNamedObjectEventArg*>(notification);
+    if (!event || event->kind != eNamedObjectRemoved)
+        return;
+    // An icon never outlives its squad.
+    std::erase_if(m_FriendlyIcons, [event](const cFriendlySquadIcon* icon) { return &icon->GetSquad() == event->object; });
+    std::erase_if(m_FriendlyIconMap, [event](const auto& icon) { return &icon->GetSquad() == event->object; });
 }
 
 uint32_t cInGameScreen::Update(int)

@@ -28,6 +28,7 @@
 class cInGameMap;
 class cMainViewport;
 class cNamedObject;
+class cObject;
 class cSquad;
 class cUserInterface;
 class cWorld;
@@ -169,6 +170,7 @@ private:
     void BindEach(const char* format, int count, int key, M method);
     void BindCommandButtons();
     void StartLevel(cWorld& world);
+    void OnEntitiesChanged(cObject* notification);
 
     void SelectInBox(bool adding);
     bool IsBoxCandidate(const cSquad& squad) const;

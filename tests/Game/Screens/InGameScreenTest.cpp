@@ -373,6 +373,10 @@ TEST_F(InGameScreenTest, ASquadKeySelectsItsIconsSquadAndASecondPressSoonMovesTh
     Tap('1');
     KeyUp(VK_SHIFT);
     EXPECT_EQ(Selected(), (std::vector<cNamedObject*>{&second, &first})) << "AddSelectSquad adds";
+
+    World().GetEntities().RemoveObject(&first);
+    EXPECT_EQ(InGame().GetFriendlyIcons().size(), 2u) << "an icon never outlives its squad in the world";
+    World().GetEntities().AddObject(&first);
 }
 
 TEST_F(InGameScreenTest, TheRefreshNamesTheSelectionShowsThePauseAndDropsWhatThePlayerNoLongerCommands)
