@@ -15,6 +15,7 @@
 #include "Game/App/Game.h"
 #include "Game/App/Mouse.h"
 #include "Game/App/World.h"
+#include "Game/Multiplayer/MPApi.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Screens/MainViewport.h"
@@ -42,6 +43,7 @@ cInGameScreen::cInGameScreen(const cUserInterface& manager)
     SetScreenEvent(MakeEvent(kGuiDeactivated, this, &cInGameScreen::OnDeActivateTrack));
     SetControlEvent(kBackground, MakeEvent(kGuiLeftReleased, this, &cInGameScreen::OnViewLeftButtonUp));
     SetControlEvent(kBackground, MakeEvent(kGuiLeftPressed, this, &cInGameScreen::OnViewLeftButtonDown));
+    SetControlEvent(kBackground, MakeEvent(kGuiAfterRender, this, &cInGameScreen::OnAfterRender));
     SetControlEvent(kInGameFormationMenu, MakeEvent(kGuiClosed, this, &cInGameScreen::ClearTargetingMode));
     // The in-game menu opens from the screen that is always shown, so that
     // it opens even while the game's own screens rest.
@@ -56,7 +58,11 @@ cInGameScreen::cInGameScreen(const cUserInterface& manager)
     BindEach("AddSelectSquad%d", kIconSlots, kGuiKeyReleased, &cInGameScreen::SelectSquad);
 }
 
-cInGameScreen::~cInGameScreen() = default;
+cInGameScreen::~cInGameScreen()
+{
+    if (m_ChatSinkSet)
+        cMPApi::Instance()->SetChatSink(nullptr);
+}
 
 template <class M>
 void cInGameScreen::BindEach(const char* format, int count, int key, M method)
@@ -137,6 +143,10 @@ void cInGameScreen::OnActivateTrack()
     m_PressedCommandName = "";
     if (cWorld* world = InGameWorld())
         StartLevel(*world);
+    const cGame* game = cGame::Existing();
+    m_ChatSinkSet = game && game->GetMultiplayer();
+    if (m_ChatSinkSet)
+        cMPApi::Instance()->SetChatSink(this);
 }
 
 void cInGameScreen::StartLevel(cWorld& world)
@@ -156,6 +166,9 @@ void cInGameScreen::StartLevel(cWorld& world)
 void cInGameScreen::OnDeActivateTrack()
 {
     VisualTimerServer.RemoveCallbacks(this);
+    if (m_ChatSinkSet)
+        cMPApi::Instance()->SetChatSink(nullptr);
+    m_ChatSinkSet = false;
     // The activation's bindings go with the level, so that the next one
     // leaves exactly one of each.
     ForgetWorld();

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "Common/Math/Vector.h"
+#include "Game/Multiplayer/GameServices.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/ScreenNames.h"
 
@@ -35,7 +36,7 @@ class cWorld;
 class cWorldSelector;
 class iInGameMapHost;
 
-class cInGameScreen : public cDialog
+class cInGameScreen : public cDialog, public cChatSink
 {
 public:
     static constexpr const char* kName = ScreenNames::kInGameScreen;
@@ -48,6 +49,8 @@ public:
     static constexpr int kRefreshSlot = 17;
     // Two presses of one squad's key within this time move the camera to it.
     static constexpr uint32_t kDoubleSelectMs = 500;
+    // Chat lines kept on the screen; the oldest goes first.
+    static constexpr size_t kMaxChatMessages = 32;
     // A left drag no longer than this in either direction is a click.
     static constexpr float kClickSlack = 4.0f;
 
@@ -145,6 +148,19 @@ public:
     // A panel button held down is drawn pressed.
     void PressCommandButton(uint32_t commandType);
 
+    // ---------------------------------------------------------- overlay (InGameOverlay.cpp)
+    // After "Background" draws: the hover mark follows the squad under the
+    // pointer, and the fire ranges show while FIRE waits for its target.
+    void OnAfterRender();
+    // A received chat line rises from the bottom left (network games only).
+    void AddChatLine(const CString& line) override;
+    struct cChatEntry
+    {
+        CString text;
+        float x, y;
+    };
+    const std::vector<cChatEntry>& GetChatMessages() const { return m_ChatMessages; }
+
     // ---------------------------------------------------------- icons (InGameIcons.cpp)
     // The player's controllable squads, at most ten, ordered by Order.
     void UpdateFriendlyIcons();
@@ -170,6 +186,8 @@ private:
     void BindEach(const char* format, int count, int key, M method);
     void BindCommandButtons();
     void StartLevel(cWorld& world);
+    void UpdateHoverMark(cWorldSelector& selector);
+    void DrawFireRanges(cWorld& world);
     void OnEntitiesChanged(cObject* notification);
 
     void SelectInBox(bool adding);
@@ -206,6 +224,9 @@ private:
     int m_TargetingMode = eNoTarget;
     bool m_Leaving = false;
     int m_CurrentMember = 0;
+    std::vector<cChatEntry> m_ChatMessages;
+    // The network service hands received chat lines to this screen.
+    bool m_ChatSinkSet = false;
     // The world whose selector and event holder carry the activation's bindings.
     cWorld* m_BoundWorld = nullptr;
 };

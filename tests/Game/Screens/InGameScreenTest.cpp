@@ -402,4 +402,53 @@ TEST_F(InGameScreenTest, TheRefreshNamesTheSelectionShowsThePauseAndDropsWhatThe
     Advance(100);
     EXPECT_TRUE(Selected().empty()) << "the player has no control at all";
 }
+TEST_F(InGameScreenTest, TheHoverMarkFollowsThePickedSquadWhileThePointerIsOnTheScreen)
+{
+    cSquad& squad = AddSquad("Squad");
+    cUnit& unit = MemberOf(squad);
+    View().SetPickedEntity(&unit);
+    s_Cursor = {400, 300};
+    Frame(); // the pointer's control is found after the frame draws
+    Frame();
+    EXPECT_EQ(Selector().GetFocus(), &squad) << "the view's after-render moved the mark";
+
+    unit.SetUnitStatus(unit.GetUnitStatus() | cUnit::eDead);
+    Frame(); // the pointer's control is found after the frame draws
+    Frame();
+    EXPECT_EQ(Selector().GetFocus(), nullptr) << "a dead unit drops the mark";
+
+    unit.SetUnitStatus(unit.GetUnitStatus() & ~cUnit::eDead);
+    Frame(); // the pointer's control is found after the frame draws
+    Frame();
+    ASSERT_EQ(Selector().GetFocus(), &squad);
+    // Over another screen's control the mark stays as it was.
+    Screen("MainMenu").Activate();
+    const cPrism2dAreas::cRect& area = Control("MainMenu", "Campaign").GetAreas().GetArea(0);
+    s_Cursor = {area.x + 5, area.y + 5};
+    Frame();
+    View().SetPickedEntity(nullptr);
+    Frame();
+    EXPECT_EQ(Selector().GetFocus(), &squad);
+    Screen("MainMenu").Deactivate();
+    Frame(); // the pointer's control is found after the frame draws
+    Frame();
+    EXPECT_EQ(Selector().GetFocus(), nullptr) << "back over the view with nothing picked";
+}
+
+TEST_F(InGameScreenTest, ChatLinesArriveOnlyInNetworkGamesEscapedAndAtMostThirtyTwo)
+{
+    InGame().AddChatLine("single player");
+    EXPECT_TRUE(InGame().GetChatMessages().empty());
+
+    game->SetMultiplayer(true);
+    for (int i = 0; i < 33; ++i)
+        InGame().AddChatLine(("line " + std::to_string(i) + " #iQUIT#").c_str());
+    game->SetMultiplayer(false);
+    const auto& lines = InGame().GetChatMessages();
+    ASSERT_EQ(lines.size(), cInGameScreen::kMaxChatMessages);
+    EXPECT_EQ(Str(lines.front().text), "line 1  iQUIT ") << "the oldest went; codes are no codes";
+    EXPECT_EQ(Str(lines.back().text), "line 32  iQUIT ");
+    EXPECT_FLOAT_EQ(lines.back().x, 20);
+    EXPECT_FLOAT_EQ(lines.back().y, 430);
+}
 } // namespace
