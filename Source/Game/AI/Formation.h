@@ -9,6 +9,7 @@
 #include "Common/Reflection/EnumAttribute.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Reflection/OwnedObjectArray.h"
+#include "Game/Entities/UnitServices.h"
 #include "Platform/Framework/String.h"
 
 #include <memory>
@@ -35,11 +36,12 @@ private:
     float m_Direction = 0.0f;
 };
 
-class cFormation : public cNamedObject
+class cFormation : public cNamedObject, public iFormation
 {
     DECLARE_CLASS(cFormation, cNamedObject);
 
 public:
+    CString GetName() const override { return cNamedObject::GetName(); }
     // The "Positions" array, the member places in member order.
     virtual int GetPositionCount() const { return m_Positions.GetCount(); }
     virtual cFormationPosition* GetPositionAt(int index) const { return m_Positions.GetAt(index); }
@@ -55,11 +57,9 @@ public:
     // The place of member `index` turned by `angle` radians about the
     // vertical axis: (x cos a + y sin a, -x sin a + y cos a); (0, 0) past
     // the last place.
-    tVec2 GetMemberOffset(int index, float angle) const;
-    // The place's facing in radians; 0 past the last place.
-    float GetPositionDirection(int index) const;
-    // False past the last place.
-    bool GetPositionFixedDirection(int index) const;
+    tVec2 GetMemberOffset(int index, float angle) const override;
+    float GetPositionDirection(int index) const override;
+    bool GetPositionFixedDirection(int index) const override;
 
     static void DeclareClass(cClass1& c);
 

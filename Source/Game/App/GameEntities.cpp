@@ -5,6 +5,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/System/TimerServer.h"
+#include "Game/AI/Formation.h"
 #include "Game/AI/PFPath.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/EntityEvents.h"
@@ -245,6 +246,24 @@ iSquad* cGameEntities::GetSquad(int index) const
     if (!root || index < 0 || index >= root->GetSquads().GetCount())
         return nullptr;
     return ObjectCast<cSquad>(root->GetSquads().GetAt(index));
+}
+
+const iFormation* cGameEntities::FindFormation(const CString& name) const
+{
+    const cFormations* formations = cFormations::GetInstalled();
+    return formations ? formations->GetFormation(name) : nullptr;
+}
+
+int cGameEntities::GetFormationCount() const
+{
+    const cFormations* formations = cFormations::GetInstalled();
+    return formations ? formations->GetCount() : 0;
+}
+
+const iFormation* cGameEntities::GetFormationAt(int index) const
+{
+    const cFormations* formations = cFormations::GetInstalled();
+    return formations ? formations->GetAt(index) : nullptr;
 }
 
 bool cGameEntities::FindPath(cUnit& unit, bool requested, const tVec2& goal, tArray<tVec2>& points)

@@ -104,6 +104,9 @@ public:
     iSquad* GetSquad(int index) const override;
     // The world's path finder's points towards the goal; none without a path or a world.
     bool FindPath(cUnit& unit, bool requested, const tVec2& goal, tArray<tVec2>& points) override;
+    const iFormation* FindFormation(const CString& name) const override;
+    int GetFormationCount() const override;
+    const iFormation* GetFormationAt(int index) const override;
     // The running world's global event queue and the game's statistics.
     void PostEntityEvent(int type, const cEntity& entity, const cObject* other) override;
     void CountMissionStat(int counter) override;

@@ -1,5 +1,6 @@
 #include "Game/App/WorldCommandExecutor.h"
 
+#include "Game/AI/Formation.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/World.h"
@@ -31,6 +32,18 @@ void cWorldCommandExecutor::ReplaceOrders(int32_t squadId, const cAICommand& com
     cSquad* squad = Squad(squadId);
     if (cSquadCommandManager* manager = squad ? squad->GetCommandManager() : nullptr)
         manager->ReplaceTasks(command);
+}
+
+int cWorldCommandExecutor::GetFormationCount()
+{
+    const cFormations* formations = cFormations::GetInstalled();
+    return formations ? formations->GetCount() : 0;
+}
+
+void cWorldCommandExecutor::SetFormation(int32_t squadId, int index)
+{
+    if (cSquad* squad = Squad(squadId))
+        squad->SetFormationByIndex(index);
 }
 
 void cWorldCommandExecutor::SetMovementStyle(int32_t squadId, int style)

@@ -12,12 +12,11 @@ class cWorldCommandExecutor : public cCommandExecutor
 {
 public:
     bool FindSquad(int32_t squadId, int& owner) override;
-    // The game has no table of formations yet: no index is valid.
-    int GetFormationCount() override { return 0; }
+    int GetFormationCount() override;
     cNamedObject* FindEntity(int32_t entityId) override;
     // Through the squad's command manager; nothing for a squad without one.
     void ReplaceOrders(int32_t squadId, const cAICommand& command) override;
-    void SetFormation(int32_t, int) override {}
+    void SetFormation(int32_t squadId, int index) override;
     void SetMovementStyle(int32_t squadId, int style) override;
 
 private:

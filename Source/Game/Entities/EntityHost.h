@@ -123,6 +123,9 @@ public:
     // The game's formation of that name, the first one when none has the
     // name; null while the game has no formations.
     virtual const iFormation* FindFormation(const CString&) const { return nullptr; }
+    // The game's formations in table order (the network names them by index).
+    virtual int GetFormationCount() const { return 0; }
+    virtual const iFormation* GetFormationAt(int) const { return nullptr; }
 
     // The command type may be ordered to the squad (its knowledge, or the
     // selection's); nothing without a world.

@@ -6,6 +6,7 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
+#include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
 #include "Common/System/TimerServer.h"
@@ -171,10 +172,20 @@ void cSquad::DeclareClass(cClass1& c)
 
 // ---------------------------------------------------------------- entity
 
+// A squad placed from a prototype has its parts before a level or save game
+// is read into it: the saved parts are read into them, not dropped.
+void cSquad::CopyTo(const uint32_t* flags, cObject* target) const
+{
+    cOwnedEntity::CopyTo(flags, target);
+    if (auto* squad = ObjectCast<cSquad>(target); squad && !squad->IsPrototype())
+        squad->MakeMissingParts();
+}
+
 void cSquad::Reinit()
 {
     if (!IsPrototype())
     {
+        SetAIMode(m_AIMode); // what the mode means is stored nowhere
         if (m_Formation)
             m_ActualFormation = m_Formation->GetName();
         CString name = m_ActualFormation;
@@ -187,8 +198,6 @@ void cSquad::Reinit()
     cOwnedEntity::Reinit();
 }
 
-// A squad is reinitialised after a level or save game is read into it: the
-// parts read then are kept.
 void cSquad::MakeMissingParts()
 {
     cEntityHost& host = GetEntityHost();
@@ -830,6 +839,23 @@ tVec3<float> cSquad::GetMemberFormationOffset(int index) const
         return {0, 0, 0};
     const tVec2 offset = m_Formation->GetMemberOffset(index, m_Rotation);
     return {offset.x, offset.y, 0};
+}
+
+float cSquad::GetMemberFormationAngle(const cUnit& unit) const
+{
+    const int index = GetMemberIndex(unit);
+    return m_Formation && index >= 0 ? m_Formation->GetPositionDirection(index) : 0.0f;
+}
+
+void cSquad::SetFormationByIndex(int index)
+{
+    const iFormation* formation = GetEntityHost().GetFormationAt(index);
+    if (!formation || formation == m_Formation)
+        return;
+    ApplyFormation(formation);
+    for (cUnit* member : m_Members)
+        if (cESVirtualMachine* machine = member->GetMachine())
+            machine->RunEventByName("Unit.Event.FormationChanged", false);
 }
 
 void cSquad::PlaceMembers()

@@ -48,6 +48,7 @@ public:
     // ---------------------------------------------------------- entity
     // A placed squad takes its formation and makes the AI objects and the
     // script machine it lacks (those a save game read into it are kept).
+    void CopyTo(const uint32_t* flags, cObject* target) const override;
     void Reinit() override;
     // A squad's orders, managers and status are kept in save games.
     bool IsCombatEntity() const override { return true; }
@@ -248,6 +249,11 @@ public:
     // The formation's offset of that place turned by Rotation, (x, y, 0);
     // (0, 0, 0) without a formation.
     tVec3<float> GetMemberFormationOffset(int index) const override;
+    // The facing (radians) of the unit's place; 0 without a formation or place.
+    float GetMemberFormationAngle(const cUnit& unit) const;
+    // The game's formation at that index; a new one tells every member
+    // ("Unit.Event.FormationChanged"), an unknown index changes nothing.
+    void SetFormationByIndex(int index);
     // Every member with a place stands at its place around the squad.
     void PlaceMembers();
     // The formation faces the point: Rotation from the unit direction to it.

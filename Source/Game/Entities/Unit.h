@@ -221,6 +221,9 @@ public:
     // A new path to the target; false (nothing asked) when the current path
     // already ends within 0.1 of it.
     virtual bool MoveTo(const cCommandTarget& target);
+    // The target's position moved to the unit's place in its squad's
+    // formation: a fixed point (an entity target's entity is dropped).
+    cCommandTarget TranslateToFormation(const cCommandTarget& target) const;
     // A path from the world's path finder to the point, its heights from the ground.
     virtual void RefreshMovementPath(const tVec3<float>& point);
     void RefreshPathToMovementTarget();

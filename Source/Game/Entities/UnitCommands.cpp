@@ -145,6 +145,19 @@ uint32_t cUnit::RefreshMovementStyle(int)
     return 0;
 }
 
+cCommandTarget cUnit::TranslateToFormation(const cCommandTarget& target) const
+{
+    tVec3<float> point = target.GetPosition();
+    const int place = m_Squad ? m_Squad->GetMemberIndex(*this) : -1;
+    if (place >= 0)
+    {
+        const tVec3<float> offset = m_Squad->GetMemberFormationOffset(place);
+        point.x += offset.x;
+        point.y += offset.y;
+    }
+    return cCommandTarget(point);
+}
+
 bool cUnit::MoveTo(const cCommandTarget& target)
 {
     if (target.GetType() != cCommandTarget::eEmpty && !m_Path.empty())

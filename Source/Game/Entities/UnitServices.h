@@ -96,6 +96,10 @@ public:
     // The 2-D offset from the squad's position of the member at that place,
     // turned by the squad's rotation (radians).
     virtual tVec2 GetMemberOffset(int index, float rotation) const = 0;
+    // The facing of the member at that place in radians; 0 past the last place.
+    virtual float GetPositionDirection(int index) const = 0;
+    // The member at that place keeps the place's facing; false past the last place.
+    virtual bool GetPositionFixedDirection(int index) const = 0;
 };
 
 // What a unit asks of its mover beyond the controller operations.

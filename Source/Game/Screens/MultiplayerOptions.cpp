@@ -24,6 +24,12 @@
 #include "Game/App/GameSubsystems.h"
 #include "Game/App/ScenarioProps.h"
 #include "Game/App/World.h"
+#include "Game/App/WorldCommandExecutor.h"
+#include "Game/App/WorldSyncState.h"
+#include "Game/App/PrototypeCollection.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadProps.h"
+#include "Game/Multiplayer/MPApi.h"
 #include "Game/Screens/CampaignFiles.h"
 #include "Game/Screens/LevelStart.h"
 #include "Game/Screens/MessageBox.h"
@@ -313,10 +319,24 @@ std::vector<cLobbyGame::cLevel> cMultiplayerOptions::GetLevels()
     return levels;
 }
 
-bool cMultiplayerOptions::FindSquadType(const CString&, cLobbySquads::cSquadType&)
+bool cMultiplayerOptions::FindSquadType(const CString& name, cLobbySquads::cSquadType& type)
 {
-    // The squad prototypes (their side, price and icon) come with the squads; until then nothing is for sale.
-    return false;
+    const cGame* game = cGame::Existing();
+    return game && game->GetPrototypes() && SquadTypeOf(game->GetPrototypes()->Find(name), type);
+}
+
+bool cMultiplayerOptions::SquadTypeOf(const cNamedObject* prototype, cLobbySquads::cSquadType& type)
+{
+    const auto* squad = ObjectCast<cSquad>(prototype);
+    const auto* props = squad ? dynamic_cast<const cSquadProps*>(squad->GetProps()) : nullptr;
+    if (!props)
+        return false;
+    type.squadName = squad->GetName();
+    type.displayName = squad->GetDisplayedName();
+    type.icon = props->GetMultiIcon();
+    type.price = props->GetMultiplayerCost();
+    type.prototypeSide = squad->GetOwner();
+    return true;
 }
 
 int cMultiplayerOptions::GetMaxSquads()
@@ -335,12 +355,24 @@ bool cMultiplayerOptions::IsDebugMode()
 
 CString cMultiplayerOptions::GetVersion() { return cGame::GetVersion(); }
 
+// The turns the peers agree on act on the running world, and the
+// desynchronisation check fingerprints it.
+void cMultiplayerOptions::InstallWorldIntoService()
+{
+    static cWorldCommandExecutor executor;
+    static cWorldSyncState syncState;
+    cMPApi& service = MultiplayerScreens::Service();
+    service.SetCommandExecutor(&executor);
+    service.SetSyncStateSource(&syncState);
+}
+
 bool cMultiplayerOptions::StartPlay(int seed, int playerSide, const CString& levelFile,
                                     const std::vector<CString>& squadNames)
 {
     cGame* game = cGame::Existing();
     if (!game)
         return false;
+    InstallWorldIntoService();
     cRandom::Instance()->SeedAll(seed);
     GameLogicTimerServer.Reset();
     game->SetLocalSide(playerSide);

@@ -12,6 +12,7 @@
 #include <memory>
 
 class cImage3d;
+class cNamedObject;
 
 class cMultiplayerOptions : public cDialog, private cLobbyView, private cLobbyGame
 {
@@ -35,6 +36,9 @@ public:
     // The grid cell at a point of the 800 x 600 GUI space, as an index into
     // the player's squads; -1 outside the grid.
     static int CellAt(float x, float y);
+    // What the lobby sells of a squad prototype: its side, cost, icon and
+    // names; false for anything that is no squad with squad props.
+    static bool SquadTypeOf(const cNamedObject* prototype, cLobbySquads::cSquadType& type);
 
 private:
     void OnActivate();
@@ -76,6 +80,7 @@ private:
     bool IsDebugMode() override;
     CString GetVersion() override;
     bool StartPlay(int seed, int playerSide, const CString& levelFile, const std::vector<CString>& squadNames) override;
+    static void InstallWorldIntoService();
 
     std::unique_ptr<cLobbyRules> m_Rules;
     cImage3d* m_LevelImage = nullptr;

@@ -53,6 +53,10 @@ public:
         const float x = 2.0f * float(index);
         return {x * std::cos(rotation), x * std::sin(rotation)};
     }
+    // Each place faces a tenth of a radian further round.
+    float GetPositionDirection(int index) const override { return 0.1f * float(index); }
+    // Only the second place keeps its facing.
+    bool GetPositionFixedDirection(int index) const override { return index == 1; }
 };
 
 class Squads : public testing::Test
@@ -196,6 +200,8 @@ TEST_F(Squads, MembersStandInFormationAroundTheSquad)
     Kill(a);
     EXPECT_EQ(squad->GetMemberIndex(a), -1);
     EXPECT_EQ(squad->GetMemberIndex(c), 1) << "the dead member's place passes on";
+    EXPECT_FLOAT_EQ(squad->GetMemberFormationAngle(c), 0.1f) << "and its facing";
+    EXPECT_EQ(squad->GetMemberFormationAngle(a), 0.0f) << "a dead member has no place to face from";
     squad->SetRotation(std::numbers::pi_v<float> / 2);
     squad->SetPos({0, 0, 0});
     EXPECT_NEAR(b.GetPos().x, 0.0f, 1e-5f);

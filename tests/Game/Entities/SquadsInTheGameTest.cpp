@@ -7,6 +7,7 @@
 #include "Common/Reflection/PropertyValue.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
+#include "Game/AI/Formation.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/App/Game.h"
 #include "Game/App/Recorder.h"
@@ -119,6 +120,19 @@ cSquadRun PlaySquads()
     executor.ReplaceOrders(999999, cAICommand(kMoveOrder));
     executor.SetMovementStyle(int32_t(squads[2]->GetID()), cMovementStyleEnum::eFast);
     EXPECT_EQ(squads[2]->GetMovementStyle(), cMovementStyleEnum::eFast);
+
+    // The squads stand in the game's formations, which the network names by index.
+    const cFormations* formations = cFormations::GetInstalled();
+    EXPECT_TRUE(formations && formations->GetCount() > 1);
+    EXPECT_EQ(executor.GetFormationCount(), formations ? formations->GetCount() : 0);
+    if (formations && formations->GetCount() > 1)
+    {
+        EXPECT_EQ(squads[0]->GetActualFormation(), formations->GetAt(0)->GetName()) << "the first by default";
+        executor.SetFormation(int32_t(squads[0]->GetID()), 1);
+        EXPECT_EQ(squads[0]->GetActualFormation(), formations->GetAt(1)->GetName());
+        executor.SetFormation(int32_t(squads[0]->GetID()), formations->GetCount());
+        EXPECT_EQ(squads[0]->GetActualFormation(), formations->GetAt(1)->GetName()) << "no such formation";
+    }
 
     for (int s = 0; s < kSquadCount; ++s)
     {

@@ -138,8 +138,15 @@ TEST(SquadsSaveGame, SquadsMidCommandComeBackWithTheirUnitsAsSaved)
     const std::map<std::string, std::string> saved = UnitStateByName();
     ASSERT_EQ(saved.size(), size_t(kSavedSquads * kSavedMembers));
     std::vector<tVec3<float>> squadPositions;
+    std::vector<int> queuedTasks;
+    std::vector<bool> guarded;
     for (int s = 0; s < kSavedSquads; ++s)
-        squadPositions.push_back(SquadNamed(game, "Squad" + std::to_string(s))->GetPos());
+    {
+        cSquad* squad = SquadNamed(game, "Squad" + std::to_string(s));
+        squadPositions.push_back(squad->GetPos());
+        queuedTasks.push_back(squad->GetCommandManager()->GetTaskCount());
+        guarded.push_back(squad->GetGuardMode());
+    }
     game.LoadSavegame("saves/one.sgam", 0, "levels/squads.level");
 
     game.LoadSavegame("saves/one.sgam", cGame::kLoadMode, "");
@@ -150,5 +157,9 @@ TEST(SquadsSaveGame, SquadsMidCommandComeBackWithTheirUnitsAsSaved)
         ASSERT_NE(squad, nullptr);
         EXPECT_EQ(squad->GetMemberCount(), kSavedMembers) << "the members joined once";
         EXPECT_EQ(squad->GetPos(), squadPositions[size_t(s)]) << "the squad's own state is saved with it";
+        EXPECT_EQ(squad->GetCommandManager()->GetTaskCount(), queuedTasks[size_t(s)]) << "its queued orders too";
+        EXPECT_EQ(squad->GetGuardMode(), guarded[size_t(s)]) << "and what its AI mode means";
     }
+    game.GetWorld()->SaveGame("saves/two.sgam", "levels/squads.level");
+    EXPECT_EQ(copy.Read("saves/two.entity"), copy.Read("saves/one.entity")) << "a loaded game saves as it was read";
 }
