@@ -61,7 +61,7 @@ constexpr const char* kPanelFormationMenu = "FormationSelectorMenu";
 constexpr const char* kPanelStyleNames[] = {"Crawl", "Walk", "Run"};
 
 // The buttons' binding order (a button may come twice: the later pair wins).
-constexpr const char* kBindingOrder[] = {
+constexpr const char* kPanelBindingOrder[] = {
     "MOVE_Button",           "HIDE_Button",          "FIRE_Button",
     "FIRE_MULTIPLE_Button",  "FIRE_SECONDARY_Button", "GUARD_Button",
     "ASSAULT_Button",        "FORMATION_Button",     "PLACE_CLAYMORE_Button",
@@ -80,7 +80,7 @@ int PanelCommandOf(const char* name)
     return 0;
 }
 
-void ShowControl(cPrismControl* control, bool shown)
+void ShowPanelControl(cPrismControl* control, bool shown)
 {
     if (!control)
         return;
@@ -90,7 +90,7 @@ void ShowControl(cPrismControl* control, bool shown)
         control->Hide();
 }
 
-void MoveControl(cPrismControl& control, float x, float y)
+void MovePanelControl(cPrismControl& control, float x, float y)
 {
     if (control.GetAreas().GetCount() > 0)
         control.GetAreas().SetAreaPosition(0, x, y);
@@ -106,7 +106,7 @@ CString AmmoLabelName(int label)
 
 void cInGameScreen::BindCommandButtons()
 {
-    for (const char* name : kBindingOrder)
+    for (const char* name : kPanelBindingOrder)
     {
         const uint32_t type = uint32_t(PanelCommandOf(name));
         SetControlEvent(name, MakeEvent(kGuiLeftReleased, this, &cInGameScreen::SelectCommand, type));
@@ -149,7 +149,7 @@ void cInGameScreen::UpdateCommandPanel()
         button->Show();
         const float x = cell.x + float(placed % kPanelColumns) * cell.width;
         const float y = cell.y + float(placed / kPanelColumns) * cell.height;
-        MoveControl(*button, x, y);
+        MovePanelControl(*button, x, y);
         const CString typeName = GetCommandTypeName(row.commandType);
         button->on = m_PressedCommandName == typeName || (!waiting.IsEmpty() && waiting == typeName);
         button->UpdateImage();
@@ -164,21 +164,21 @@ void cInGameScreen::UpdateCommandPanel()
                 text.Format("%d", ammo);
                 label->SetText(text);
                 label->Show();
-                MoveControl(*label, x + kAmmoLabelDx, y + kAmmoLabelDy);
+                MovePanelControl(*label, x + kAmmoLabelDx, y + kAmmoLabelDy);
             }
         }
         ++placed;
     }
     UpdateMovementStyle(controllable ? selected : std::vector<cSquad*>());
     for (int label = labels + 1; label <= kAmmoLabels; ++label)
-        ShowControl(FindControl(AmmoLabelName(label)), false);
+        ShowPanelControl(FindControl(AmmoLabelName(label)), false);
 }
 
 void cInGameScreen::UpdateMovementStyle(const std::vector<cSquad*>& selected)
 {
     const bool onFoot = std::any_of(selected.begin(), selected.end(), [](const cSquad* s) { return !s->HasVehicle(); });
-    ShowControl(FindControl(kPanelStyleImage), onFoot);
-    ShowControl(FindControl(kPanelStyleButton), onFoot);
+    ShowPanelControl(FindControl(kPanelStyleImage), onFoot);
+    ShowPanelControl(FindControl(kPanelStyleButton), onFoot);
     if (!onFoot)
         return;
     int style = selected.front()->GetMovementStyle();

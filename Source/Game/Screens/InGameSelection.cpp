@@ -30,13 +30,13 @@ cWorld* SelectionWorld()
     return game ? game->GetWorld() : nullptr;
 }
 
-bool IsEditing()
+bool IsSelectionEditing()
 {
     const cGame* game = cGame::Existing();
     return game && game->GetState() == cGame::eEditing;
 }
 
-int LocalSide()
+int SelectionLocalSide()
 {
     const cGame* game = cGame::Existing();
     return game ? game->GetLocalSide() : 0;
@@ -52,7 +52,7 @@ bool IsCommandable(const cSquad& squad)
 // The squad is the player's, or every squad is while EmperorMode is on.
 bool IsPlayersSquad(const cSquad& squad, const cWorld& world)
 {
-    return squad.GetOwner() == LocalSide() || world.GetEmperorMode();
+    return squad.GetOwner() == SelectionLocalSide() || world.GetEmperorMode();
 }
 } // namespace
 
@@ -125,7 +125,7 @@ void cInGameScreen::SelectPickedSquad()
 {
     cWorld* world = SelectionWorld();
     auto* unit = m_Viewport ? ObjectCast<cUnit>(m_Viewport->PickedEntityRef()) : nullptr;
-    const bool editing = IsEditing();
+    const bool editing = IsSelectionEditing();
     if (!world || !unit || (!world->GetSquadPlayerControlEnabled() && !editing) || unit->HasDeadStatus())
         return;
     auto* squad = dynamic_cast<cSquad*>(unit->GetSquad());
