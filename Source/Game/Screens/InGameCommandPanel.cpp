@@ -80,9 +80,10 @@ int PanelCommandOf(const char* name)
     return 0;
 }
 
+// Showing or hiding plays the control's sounds and tracks: only a change does.
 void ShowPanelControl(cPrismControl* control, bool shown)
 {
-    if (!control)
+    if (!control || control->IsVisible() == shown)
         return;
     if (shown)
         control->Show();
@@ -143,10 +144,10 @@ void cInGameScreen::UpdateCommandPanel()
             continue;
         if (!controllable || !IsCommandAvailable(row.commandType))
         {
-            button->Hide();
+            ShowPanelControl(button, false);
             continue;
         }
-        button->Show();
+        ShowPanelControl(button, true);
         const float x = cell.x + float(placed % kPanelColumns) * cell.width;
         const float y = cell.y + float(placed / kPanelColumns) * cell.height;
         MovePanelControl(*button, x, y);
@@ -163,7 +164,7 @@ void cInGameScreen::UpdateCommandPanel()
                 CString text;
                 text.Format("%d", ammo);
                 label->SetText(text);
-                label->Show();
+                ShowPanelControl(label, true);
                 MovePanelControl(*label, x + kAmmoLabelDx, y + kAmmoLabelDy);
             }
         }

@@ -233,9 +233,11 @@ void cInGameScreen::UpdatePausedText()
 {
     cPrismControl* text = FindControl(kInGamePausedText);
     const cGame* game = cGame::Existing();
-    if (!text)
+    const bool paused = game && game->IsPaused();
+    // Showing and hiding play the control's sounds: only a change does.
+    if (!text || text->IsVisible() == paused)
         return;
-    if (game && game->IsPaused())
+    if (paused)
         text->Show();
     else
         text->Hide();
