@@ -8,6 +8,7 @@
 #include "Game/AI/Formation.h"
 #include "Game/AI/PFPath.h"
 #include "Game/App/EntityCollection.h"
+#include "Game/Audio/SpeechManager.h"
 #include "Game/App/EntityEvents.h"
 #include "Game/App/EventRegistry.h"
 #include "Game/App/GEQEvent.h"
@@ -276,6 +277,13 @@ bool cGameEntities::FindPath(cUnit& unit, bool requested, const tVec2& goal, tAr
     for (const tVec2& point : path->GetPoints())
         points.Add(point);
     return true;
+}
+
+void cGameEntities::PlaySpeech(int type, cEntity& unit)
+{
+    const cGame* game = cGame::Existing();
+    if (cSpeechManager* speech = game ? game->GetSpeechManager() : nullptr)
+        speech->PlaySpeech(type, &unit);
 }
 
 void cGameEntities::PostEntityEvent(int type, const cEntity& entity, const cObject* other)

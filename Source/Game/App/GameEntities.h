@@ -109,6 +109,7 @@ public:
     const iFormation* GetFormationAt(int index) const override;
     // The running world's global event queue and the game's statistics.
     void PostEntityEvent(int type, const cEntity& entity, const cObject* other) override;
+    void PlaySpeech(int type, cEntity& unit) override;
     void CountMissionStat(int counter) override;
     void ForgetSquad(const cEntity& squad) override;
     int GetLocalSide() const override;

@@ -118,6 +118,8 @@ public:
     // Places a squad of each prototype name at its side's base; a name the
     // prototypes lack is skipped with a WarningLog line.
     void PlaceMultiplayerSquads(const tArray<CString>& names);
+    // Where the side's first headquarters flag stands; false without one.
+    bool FindHQFlag(int side, tVec3<float>& position) const;
     bool CanSquadUse(const cNamedObject* squad, const cSquadUseFlags& flags) const;
 
     // cRegistryWorld.

@@ -436,6 +436,21 @@ void cWorld::PlaceMultiplayerSquads(const tArray<CString>& names)
     }
 }
 
+bool cWorld::FindHQFlag(int side, tVec3<float>& position) const
+{
+    const cClass* flag = m_EntityClasses.GetKindClass(eEntityKind::eHQFlag);
+    for (int i = 0; flag && i < m_Entities->GetCount(); ++i)
+    {
+        const cNamedObject& entity = *m_Entities->GetAt(i);
+        if (entity.IsDerivedFrom(flag) && m_EntityClasses.GetSide(entity) == side)
+        {
+            position = m_EntityClasses.GetPosition(entity);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool cWorld::CanSquadUse(const cNamedObject* squad, const cSquadUseFlags& flags) const
 {
     const cNamedObject* asked = squad;

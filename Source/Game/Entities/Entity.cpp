@@ -19,6 +19,7 @@
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/TimerServer.h"
 #include "Common/Win32/VertexBuffer.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Entities/EntityCompanions.h"
@@ -189,6 +190,7 @@ cEntity::~cEntity()
     m_TriggerEvents.DeleteAll();
     GetEntityHost().PrintToConsole(kDestructedText + GetName());
     delete m_AdoptedPrototype;
+    GameLogicTimerServer.RemoveCallbacks(this);
 }
 
 void cEntity::ResetIdentifiers() { g_NextID = 0; }
@@ -218,6 +220,21 @@ void cEntity::DeclareClass(cClass1& c)
 }
 
 // ---------------------------------------------------------------- life
+
+void cEntity::DestructAfterPass()
+{
+    Hide();
+    SetEnabled(false);
+    if (m_Activated)
+        Deactivate();
+    GameLogicTimerServer.AddTimer(kRemovalSlot, this, &cEntity::DestructStep);
+}
+
+uint32_t cEntity::DestructStep(int)
+{
+    Destruct();
+    return kTimerRemove;
+}
 
 void cEntity::Destruct()
 {

@@ -105,6 +105,9 @@ public:
     virtual void SetEnabled(bool) {}
     virtual bool IsEnabled() const { return false; }
     virtual void Freeze(int) {}
+    // Hidden and stopped at once, ended at the next game-logic step: a
+    // script may ask while its own machine (the entity's) is running.
+    void DestructAfterPass();
     virtual void Unfreeze() {}
     virtual void OnEditorMoved() {}
     bool& GetActivatedFlag() { return m_Activated; }
@@ -211,6 +214,9 @@ protected:
     void CheckShadeRecord(cFile& file, int length) const;
 
 private:
+    // The game-logic slot (every 10 ms) that ends an entity removed by a script.
+    static constexpr int kRemovalSlot = 15;
+    uint32_t DestructStep(int id);
     void DeleteModel();
     void ApplyLightingRule();
     bool HoldsTriggerEvent(const cTriggerEvent* event) const;

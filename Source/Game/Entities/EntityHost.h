@@ -158,6 +158,8 @@ public:
     virtual bool FindPath(cUnit&, bool /*requested*/, const tVec2& /*goal*/, tArray<tVec2>& /*points*/) { return false; }
     // The world's global event queue: an event of that type about the
     // entity (and a second one); nothing without a world.
+    // The unit says a line of the speech type when it may.
+    virtual void PlaySpeech(int /*type*/, cEntity& /*unit*/) {}
     virtual void PostEntityEvent(int /*type*/, const cEntity&, const cObject* /*other*/) {}
     // A squad ends: the world's squad table lets it go.
     virtual void ForgetSquad(const cEntity&) {}

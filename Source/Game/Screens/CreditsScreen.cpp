@@ -1,6 +1,8 @@
 #include "Game/Screens/CreditsScreen.h"
 
 #include "Common/Prism/PrismEvents.h"
+#include "Common/Sound/SoundEffect.h"
+#include "Common/Sound/SoundFlags.h"
 #include "Common/Reflection/Event.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
@@ -35,6 +37,9 @@ constexpr float kShadowOffset = 2.0f;
 constexpr int kCreditsImageSize = 128;
 constexpr int kCreditsMusicStyle = 1;
 constexpr int kCreditsMusicWholeSong = -1;
+// The spoken track plays in the speech volume group, at full volume.
+constexpr int kFullSpeechVolume = 100;
+const char* const kSpeechGroup = "Speech";
 constexpr uint32_t kAuthorColour = 0x00FFFFFF;
 constexpr uint32_t kJobColour = 0x00C8E1FF;
 constexpr uint32_t kShadowColour = 0x001E1E1E;
@@ -258,6 +263,7 @@ bool cCreditsScreen::LoadNamed(const CString& file, bool outside)
     cGame* game = cGame::Existing();
     if (!m_MusicSet.IsEmpty() && game)
         game->GetSubsystems().ChangeMusicSet(m_MusicSet, kCreditsMusicStyle, kCreditsMusicWholeSong);
+    StartSpeech();
     m_StartTime = VisualSeconds();
     m_ChainedFiles = 0;
     return true;
@@ -269,6 +275,7 @@ void cCreditsScreen::ReadScreenInfo(const cIASection& info)
     m_NextArg1 = CreditsItemText(info, "Screen", 1);
     m_NextArg2 = CreditsItemText(info, "Screen", 2);
     m_MusicSet = CreditsItemText(info, "Music");
+    m_SpeechFile = CreditsItemText(info, "Sound");
     m_ScrollSpeed = CreditsItemNumber(info, "ScrollSpeed");
     if (!(m_ScrollSpeed > 0.0f) || !std::isfinite(m_ScrollSpeed))
     {
@@ -408,8 +415,31 @@ void cCreditsScreen::DrawFrame(float elapsed) const
     cGfxApi::FillScreenRect(0.0f, kCreditsHeight - kBarHeight, kCreditsWidth, kBarHeight, black);
 }
 
+void cCreditsScreen::StartSpeech()
+{
+    if (m_SpeechFile.IsEmpty())
+        return;
+    if (!CreditsFileExists(m_SpeechFile))
+    {
+        WarningLog.Printf("Credits: the spoken track %s is missing", m_SpeechFile.GetString());
+        return;
+    }
+    m_Speech = new cSoundEffect(m_SpeechFile, kFullSpeechVolume, kSoundFlagStreamed, 0, kSpeechGroup);
+    m_Speech->Play();
+}
+
+void cCreditsScreen::StopSpeech()
+{
+    if (!m_Speech)
+        return;
+    m_Speech->Stop();
+    HandOverEffect(m_Speech);
+    m_Speech = nullptr;
+}
+
 void cCreditsScreen::Clear()
 {
+    StopSpeech();
     m_Items.clear();
     for (cBackground& picture : m_Pictures)
         if (picture.image)

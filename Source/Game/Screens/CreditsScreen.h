@@ -21,6 +21,8 @@
 class cIASection;
 class cImage3d;
 
+class cSoundEffect;
+
 class cCreditsScreen : public cDialog
 {
 public:
@@ -72,6 +74,8 @@ public:
     bool IsFadingOut() const { return m_Phase == ePhase::eFadingOut; }
     int GetPictureIndex() const { return m_PictureIndex; }
     float GetScrollSpeed() const { return m_ScrollSpeed; }
+    // The spoken track while it plays; null without one.
+    const cSoundEffect* GetSpeech() const { return m_Speech; }
 
 private:
     enum class ePhase
@@ -94,6 +98,8 @@ private:
     void ReadPictures(const cIASection* images);
     void AddPublisher(const cIASection& publisher);
     void AddSpace(float height);
+    void StartSpeech();
+    void StopSpeech();
     void Clear();
     void StepPictures(float dt);
     void RunFollowUp();
@@ -111,6 +117,8 @@ private:
     CString m_NextArg1;
     CString m_NextArg2;
     CString m_MusicSet;
+    CString m_SpeechFile;
+    cSoundEffect* m_Speech = nullptr; // handed over to the sound engine when it ends
     bool m_DropShadow = false;
     float m_ScrollSpeed = kDefaultScrollSpeed;
     // Credits files loaded in a row without one being shown.

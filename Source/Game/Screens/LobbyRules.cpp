@@ -71,6 +71,7 @@ void cLobbyRules::OnActivate()
         record.SetLevelName(LevelNameAt(0));
         record.LobbyValue = static_cast<uint32_t>(kCreditSteps[m_CreditStep]);
         record.Side = static_cast<uint32_t>(m_Side);
+        m_View.SetOwnAddress("IP: " + m_Game.GetOwnAddress());
         m_Service.SetBeaconText(record.Name);
         if (!m_Service.Host(true, kMaxPlayers))
         {
@@ -84,6 +85,8 @@ void cLobbyRules::OnActivate()
     }
     record.ClientId = m_Service.GetOwnClientId();
     PublishOwnRecord(record);
+    if (!m_IsServer)
+        m_View.SetOwnAddress(CString());
     if (!m_IsServer)
         for (int i = 0; i < kMaxPlayers; ++i)
         {

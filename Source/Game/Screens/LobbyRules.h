@@ -32,6 +32,8 @@ public:
     virtual void SetMoneyText(const CString& text) = 0;
     virtual void SetLevelImage(const CString& imageName) = 0;
     virtual void SetOpponentName(const CString& name) = 0;
+    // "OwnIP": the address the host announces; empty on a client.
+    virtual void SetOwnAddress(const CString& text) = 0;
     virtual void ClearMessages() = 0;
     virtual void AddMessage(const CString& name, const CString& text) = 0;
     // Enables or disables every control of the lobby.
@@ -63,6 +65,8 @@ public:
     virtual int GetMaxSquads() = 0;
     virtual bool IsDebugMode() = 0;
     virtual CString GetVersion() = 0;
+    // The machine's first IPv4 address, as four dotted numbers ("0.0.0.0" without one).
+    virtual CString GetOwnAddress() = 0;
     // Starts play on the level with the squads bought (prototype side 2 or 1
     // for the player); false when the level cannot be loaded.
     virtual bool StartPlay(int seed, int playerSide, const CString& levelFile,

@@ -7,6 +7,8 @@
 #include "Common/Prism/PrismImage.h"
 #include "Common/Prism/PrismListBox.h"
 #include "Common/Prism/PrismText.h"
+#include "Common/Network/Addresses.h"
+#include "Common/Network/NetworkException.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Reflection/GlobalParameters.h"
 #include "Common/System/Array.h"
@@ -19,6 +21,7 @@
 #include "Common/Win32/Drawing/Image3d.h"
 #include "Common/Win32/Drawing/Image3dServer.h"
 #include "Common/Win32/GfxApi.h"
+#include "Game/App/CameraController.h"
 #include "Game/App/Campaign.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameSubsystems.h"
@@ -253,6 +256,12 @@ void cMultiplayerOptions::SetMoneyText(const CString& text)
         money->SetText(text);
 }
 
+void cMultiplayerOptions::SetOwnAddress(const CString& text)
+{
+    if (auto* own = FindControlAs<cPrismText>("OwnIP"))
+        own->SetText(text);
+}
+
 void cMultiplayerOptions::SetLevelImage(const CString& imageName)
 {
     DropLobbyImage(m_LevelImage);
@@ -355,6 +364,19 @@ bool cMultiplayerOptions::IsDebugMode()
 
 CString cMultiplayerOptions::GetVersion() { return cGame::GetVersion(); }
 
+CString cMultiplayerOptions::GetOwnAddress()
+{
+    // A machine whose name resolves to nothing announces no address.
+    try
+    {
+        return Network::FormatIPv4(Network::LocalAddress(0));
+    }
+    catch (const Network::cNetworkException&)
+    {
+        return Network::FormatIPv4(0);
+    }
+}
+
 // The turns the peers agree on act on the running world, and the
 // desynchronisation check fingerprints it.
 void cMultiplayerOptions::InstallWorldIntoService()
@@ -388,6 +410,24 @@ bool cMultiplayerOptions::StartPlay(int seed, int playerSide, const CString& lev
             world->PlaceMultiplayerSquads(names);
     });
     if (started)
+    {
         DeactivateGuiScreen(ScreenNames::kBackgroundScreen);
+        LookAtHeadquarters(*game, playerSide);
+    }
     return started;
+}
+
+// The player starts looking at the side's headquarters flag, or here without one.
+const tVec3<float> kNoHeadquartersView{100.0f, 100.0f, 0.0f};
+
+
+void cMultiplayerOptions::LookAtHeadquarters(cGame& game, int side)
+{
+    cWorld* world = game.GetWorld();
+    auto* camera = world ? ObjectCast<cCameraController>(world->GetCameraController()) : nullptr;
+    if (!camera)
+        return;
+    tVec3<float> flag = kNoHeadquartersView;
+    world->FindHQFlag(side, flag);
+    camera->SetLookAt(flag);
 }

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class cGame;
 class cImage3d;
 class cNamedObject;
 
@@ -65,6 +66,7 @@ private:
     void SetMoneyText(const CString& text) override;
     void SetLevelImage(const CString& imageName) override;
     void SetOpponentName(const CString& name) override;
+    void SetOwnAddress(const CString& text) override;
     void ClearMessages() override;
     void AddMessage(const CString& name, const CString& text) override;
     void EnableAll(bool enabled) override;
@@ -79,8 +81,10 @@ private:
     int GetMaxSquads() override;
     bool IsDebugMode() override;
     CString GetVersion() override;
+    CString GetOwnAddress() override;
     bool StartPlay(int seed, int playerSide, const CString& levelFile, const std::vector<CString>& squadNames) override;
     static void InstallWorldIntoService();
+    static void LookAtHeadquarters(cGame& game, int side);
 
     std::unique_ptr<cLobbyRules> m_Rules;
     cImage3d* m_LevelImage = nullptr;

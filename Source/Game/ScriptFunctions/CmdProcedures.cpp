@@ -110,19 +110,6 @@ CString cCmdAI::GetTargetName() const
     return squad.IsEmpty() ? CString() : "O: " + squad;
 }
 
-CString cCmdAI::GetEntityNameAside(cCommandTargetReturn* node)
-{
-    if (!node)
-        return CString();
-    // The editor reads the name while a test play runs: a machine of its
-    // own and local draws keep the game's variables and streams untouched.
-    const cRandom::cLocalDrawScope localDraws;
-    cESVirtualMachine scratch;
-    cESContext context(&scratch);
-    const cNamedObject* entity = node->GetCommandTarget(&context).GetEntity();
-    return entity ? entity->GetName() : CString();
-}
-
 cAISquad* cCmdAI::ResolveSquad(cESContext* context)
 {
     const CString className = GetClass()->GetName();

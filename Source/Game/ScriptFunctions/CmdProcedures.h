@@ -71,8 +71,6 @@ protected:
     void Issue(cESContext* context, cAICommand& command);
     // Issues a command of the type, aimed at nothing.
     bool IssuePlain(cESContext* context, int commandType);
-    // The target's entity name, evaluated aside; empty when it names none.
-    static CString GetEntityNameAside(cCommandTargetReturn* node);
 
 private:
     int m_Type = cCommandExecTypeEnum::eTask;

@@ -3,6 +3,7 @@
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Script/ESIntFunctions.h"
 #include "Common/Script/ESVirtualMachine.h"
+#include "Common/System/Random.h"
 #include "Game/AI/AIActors.h"
 #include "Game/ScriptFunctions/TargetReturns.h"
 
@@ -61,4 +62,15 @@ void SetReturnVariable(cESContext* context, cObject* object, int flags)
         machine->SetVariable(kReturnVariable, object, flags);
     else if (flags & kVarOwned)
         delete object;
+}
+
+CString GetEntityNameAside(cCommandTargetReturn* node)
+{
+    if (!node)
+        return CString();
+    const cRandom::cLocalDrawScope localDraws;
+    cESVirtualMachine scratch;
+    cESContext context(&scratch);
+    const cNamedObject* entity = node->GetCommandTarget(&context).GetEntity();
+    return entity ? entity->GetName() : CString();
 }

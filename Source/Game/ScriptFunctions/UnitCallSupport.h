@@ -25,6 +25,10 @@ enum class eActingUnit
     eArgumentOnly,         // the argument's unit, else none
 };
 
+// Flags as the calls' parameter texts write them.
+inline const char* TruthText(bool value) { return value ? "True" : "False"; }
+inline const char* UpperTruthText(bool value) { return value ? "TRUE" : "FALSE"; }
+
 // The weapon style of calls without a "WeaponType" variable ("Primary").
 inline constexpr int kPrimaryWeaponStyle = 7;
 // The variable some value functions also leave their result in.
@@ -45,6 +49,10 @@ cAIUnit* FindActingUnit(eActingUnit mode, cCommandTargetReturn* argument, cESCon
 // The value of the running machine's "WeaponType" when it is an integer
 // constant node; kPrimaryWeaponStyle otherwise.
 int GetWeaponStyle(cESContext* context);
+// The target's entity name for the editor, evaluated aside: a machine of its
+// own and local draws keep the game's variables and streams untouched.
+// Empty when it names none.
+CString GetEntityNameAside(cCommandTargetReturn* node);
 // Stores the object in the running machine's "Return" with the flags
 // (kVarTemporary, kVarOwned); nothing without a machine.
 void SetReturnVariable(cESContext* context, cObject* object, int flags);

@@ -72,8 +72,6 @@ bool ForUnitOrMembers(cObject* entity, tAct act)
     return true;
 }
 
-const char* UpperTruth(bool value) { return value ? "TRUE" : "FALSE"; }
-const char* TitleTruth(bool value) { return value ? "True" : "False"; }
 
 CString EnumEntryText(const cObject& node, const char* property) { return GetEnumPropertyText(&node, property); }
 
@@ -97,7 +95,7 @@ void WriteRouteParameters(cSourceWriter& writer, const cCommandTargetReturn* tar
 {
     writer.Write("Target: ");
     WriteNodeSource(writer, target, "??");
-    writer.Write(CString(", Translate: ") + UpperTruth(translate));
+    writer.Write(CString(", Translate: ") + UpperTruthText(translate));
 }
 } // namespace
 
@@ -197,7 +195,7 @@ bool cUSetAccurateMoving::Execute(cESContext*)
 
 void cUSetAccurateMoving::WriteParameters(cSourceWriter& writer) const
 {
-    writer.Write("Unit:" + m_UnitName + ", Accurate:" + TitleTruth(m_AccurateMoving));
+    writer.Write("Unit:" + m_UnitName + ", Accurate:" + TruthText(m_AccurateMoving));
 }
 
 void cUSetAccurateMoving::DeclareClass(cClass1& c)
@@ -352,7 +350,7 @@ bool cUSetPanicMode::Execute(cESContext* context)
     return true;
 }
 
-void cUSetPanicMode::WriteParameters(cSourceWriter& writer) const { writer.Write(UpperTruth(m_State)); }
+void cUSetPanicMode::WriteParameters(cSourceWriter& writer) const { writer.Write(UpperTruthText(m_State)); }
 
 void cUSetPanicMode::DeclareClass(cClass1& c)
 {
@@ -370,7 +368,7 @@ bool cUSetVisibleInMapFOW::Execute(cESContext* context)
     return true;
 }
 
-void cUSetVisibleInMapFOW::WriteParameters(cSourceWriter& writer) const { writer.Write(TitleTruth(m_Value)); }
+void cUSetVisibleInMapFOW::WriteParameters(cSourceWriter& writer) const { writer.Write(TruthText(m_Value)); }
 
 void cUSetVisibleInMapFOW::DeclareClass(cClass1& c)
 {

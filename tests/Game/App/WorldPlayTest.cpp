@@ -254,7 +254,12 @@ TEST_F(WorldPlayTest, ThePlayersSquadsAreSetOutInAGridAroundTheirBase)
     EXPECT_EQ(placed("Alpha4").position, (tVec3<float>{190, 205, 0}));
     EXPECT_EQ(placed("Alpha4").initialisations, 1);
 
+    tVec3<float> flag;
+    EXPECT_FALSE(world->FindHQFlag(1, flag)) << "no flag yet";
     test.Place<cWorldTestFlag>("Base", 1).position = {50, 60, 0};
+    ASSERT_TRUE(world->FindHQFlag(1, flag));
+    EXPECT_EQ(flag, (tVec3<float>{50, 60, 0})) << "the side's flag is its headquarters";
+    EXPECT_FALSE(world->FindHQFlag(2, flag)) << "the other side has none";
     cPostedLines lines;
     names.FreeToEmpty();
     for (const char* name : {"Bravo", "Charlie"})

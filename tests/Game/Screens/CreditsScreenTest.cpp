@@ -6,6 +6,7 @@
 #include "Game/Screens/CreditsScreen.h"
 #include "ScreensFixture.h"
 
+#include "Common/Sound/SoundEffect.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/Game.h"
 
@@ -189,4 +190,22 @@ TEST_F(CreditsScreenTest, ClosingTheCampaignCompletedScreenRollsTheCreditsInTheM
     EXPECT_FALSE(Active("CampaignCompleted"));
     EXPECT_TRUE(Active("Credits"));
     EXPECT_EQ(game->GetState(), 2);
+}
+
+TEST_F(CreditsScreenTest, TheSpokenTrackPlaysWithTheSequenceAndEndsWithIt)
+{
+    WriteFile("sounds/voice.wav", ReadDataFile("sounds/gui/activate.wav"));
+    WriteFile("inf/Credits.inf", CreditsFile("Screen = \"MainMenu\"\nScrollSpeed = 50\nOpen = 1\n"
+                                             "Sound = \"sounds/voice.wav\"\n"));
+    Credits().Start(cCreditsScreen::kCreditsFile);
+    ASSERT_NE(Credits().GetSpeech(), nullptr);
+    EXPECT_TRUE(Credits().GetSpeech()->IsPlaying());
+    Credits().Finish();
+    EXPECT_EQ(Credits().GetSpeech(), nullptr) << "the track ends with the sequence";
+
+    WriteFile("inf/Credits.inf", CreditsFile("Screen = \"MainMenu\"\nScrollSpeed = 50\nOpen = 1\n"
+                                             "Sound = \"sounds/missing.wav\"\n"));
+    Credits().Start(cCreditsScreen::kCreditsFile);
+    EXPECT_EQ(Credits().GetSpeech(), nullptr) << "a missing track is skipped";
+    EXPECT_TRUE(Active("Credits"));
 }

@@ -20,6 +20,7 @@ public:
     void SetMoneyText(const CString& text) override { money = Str(text); }
     void SetLevelImage(const CString& name) override { image = Str(name); }
     void SetOpponentName(const CString& name) override { opponent = Str(name); }
+    void SetOwnAddress(const CString& text) override { ownAddress = Str(text); }
     void ClearMessages() override { messages.clear(); }
     void AddMessage(const CString& name, const CString& text) override
     {
@@ -33,7 +34,7 @@ public:
 
     bool hostControls = false;
     bool enabled = true;
-    std::string money, image, opponent, message;
+    std::string money, image, opponent, message, ownAddress;
     std::vector<std::string> messages;
     int closed = 0;
     int menus = 0;
@@ -66,6 +67,7 @@ public:
     int GetMaxSquads() override { return 4; }
     bool IsDebugMode() override { return debug; }
     CString GetVersion() override { return version; }
+    CString GetOwnAddress() override { return "10.0.0.7"; }
     bool StartPlay(int seed, int side, const CString& file, const std::vector<CString>& names) override
     {
         started = std::to_string(seed) + " " + std::to_string(side) + " " + Str(file);
@@ -148,6 +150,8 @@ TEST_F(LobbyRulesTest, HostAndClientMeetOnTheHostsLevelAndOppositeSidesAndCountP
     Meet();
     EXPECT_TRUE(views[0].hostControls);
     EXPECT_FALSE(views[1].hostControls);
+    EXPECT_EQ(views[0].ownAddress, "IP: 10.0.0.7") << "the host announces where it is";
+    EXPECT_EQ(views[1].ownAddress, "");
     EXPECT_EQ(client->GetLevel().levelName, "Hill");
     EXPECT_EQ(views[1].image, "hill.tga");
     EXPECT_EQ(host->GetSide(), 0);

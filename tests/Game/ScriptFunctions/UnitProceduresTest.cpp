@@ -16,10 +16,8 @@
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "Game/Locomotion/EntityMover.h"
 #include "Game/ScriptFunctions/CmdProcedures.h"
-#include "ScriptCallTestSupport.h"
+#include "EntityScriptTest.h"
 #include "TestSupport/ThrownMessage.h"
-
-#include "../Entities/EntityTestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -52,32 +50,20 @@ private:
     float m_Value;
 };
 
-struct cEntityEnder
-{
-    void operator()(cEntity* entity) const { entity->Destruct(); }
-};
-template <class T>
-using tOwned = std::unique_ptr<T, cEntityEnder>;
-
-class UnitProcedures : public testing::Test
+class UnitProcedures : public cEntityScriptTest
 {
 protected:
     void SetUp() override
     {
         host.formation = &m_Line;
-        m_UnitPrototype.reset(static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject()));
-        m_SquadPrototype.reset(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
-        m_Squad.reset(static_cast<cSquad*>(m_SquadPrototype->Clone(&cEntity::kShareCompanions)));
-        m_Squad->SetName("Alpha");
+        m_UnitPrototype = MakePrototype<cUnit>();
+        m_SquadPrototype = MakePrototype<cSquad>();
+        m_Squad.reset(&Place(*m_SquadPrototype, "Alpha"));
         m_Squad->SetActualFormation("Line");
         for (int i = 0; i < 3; ++i)
             Join("Alpha_" + std::to_string(i));
-        m_Loner.reset(static_cast<cUnit*>(m_UnitPrototype->Clone(&cEntity::kShareCompanions)));
-        m_Loner->SetName("Loner");
-        m_Loner->SetPos({50, 0, 0});
-        Enter(*m_Loner);
-        Enter(*m_Squad);
-        m_Unit.SetVariable("ThisUnit", Member(1), kVarKept);
+        m_Loner.reset(&Place(*m_UnitPrototype, "Loner", {50, 0, 0}));
+        RunAs(*Member(1));
     }
     void TearDown() override
     {
@@ -88,43 +74,23 @@ protected:
 
     void Join(const std::string& name)
     {
-        auto* unit = static_cast<cUnit*>(m_UnitPrototype->Clone(&cEntity::kShareCompanions));
-        unit->SetName(name.c_str());
+        cUnit* unit = &Place(*m_UnitPrototype, name.c_str());
         unit->GetStats()->InsertMaxHP(new cInt(40), -1);
         unit->SetMover(new cEntityMover(unit));
         m_Squad->InsertMember(unit, -1);
         unit->SetSquad(m_Squad.get());
-        Enter(*unit);
         m_Members.push_back(unit);
-    }
-    // Found by name by the scripts, and by identifier by the targets.
-    void Enter(cEntity& entity)
-    {
-        m_Scene.entities.Enter(entity, entity.GetPos());
-        host.world.push_back(&entity);
     }
     cUnit* Member(int index) { return m_Members[size_t(index)]; }
 
-    bool Run(cESProcedure& call, cESVirtualMachine& machine)
-    {
-        cESContext context(&machine);
-        return call.Execute(&context);
-    }
-    bool RunAsUnit(cESProcedure& call) { return Run(call, m_Unit); }
-    bool RunAsWorld(cESProcedure& call) { return Run(call, m_World); }
-
     static float MoverSpeed(cUnit& unit) { return static_cast<cEntityMover*>(unit.GetMover())->GetMaxSpeedMultiplier(); }
 
-    cAITestScene m_Scene;
-    cEntityTestHost host;
     cFixedLine m_Line;
-    tOwned<cUnit> m_UnitPrototype;
-    tOwned<cSquad> m_SquadPrototype;
-    tOwned<cSquad> m_Squad;
-    tOwned<cUnit> m_Loner;
+    tEntityOf<cUnit> m_UnitPrototype;
+    tEntityOf<cSquad> m_SquadPrototype;
+    tEntityOf<cSquad> m_Squad;
+    tEntityOf<cUnit> m_Loner;
     std::vector<cUnit*> m_Members;
-    cESVirtualMachine m_Unit;
-    cESVirtualMachine m_World;
 };
 
 bool Same(const Quaternion& a, const Quaternion& b)
@@ -135,13 +101,6 @@ bool Same(const Quaternion& a, const Quaternion& b)
 }
 
 cESFIntConst* Int(int value) { return new cESFIntConst(value); }
-
-std::string Parameters(const cESDebug& call)
-{
-    cSourceWriter writer;
-    call.WriteParameters(writer);
-    return Str(writer.GetText());
-}
 
 TEST_F(UnitProcedures, ARouteLeadsToTheUnitsFormationPlaceWhenTranslated)
 {
@@ -256,7 +215,7 @@ TEST_F(UnitProcedures, TurningByPointOrientationAngleAndFormation)
     const Quaternion placed = unit.GetRot();
     unit.TurnTo(1.5f);
     EXPECT_TRUE(Same(placed, unit.GetRot())) << "the squad's heading and the place's own facing";
-    m_Unit.SetVariable("ThisUnit", Member(0), kVarKept);
+    RunAs(*Member(0));
     Member(0)->TurnTo(0.0f);
     const Quaternion free = Member(0)->GetRot();
     EXPECT_TRUE(RunAsUnit(formation));
