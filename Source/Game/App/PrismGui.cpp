@@ -14,6 +14,8 @@
 #include "Game/Screens/MessagePopups.h"
 #include "Game/Screens/MissionLists.h"
 #include "Game/Screens/ScreenCover.h"
+#include "Game/Screens/InGameScreen.h"
+#include "Game/Screens/MainViewport.h"
 #include "Game/Screens/ScreenDialogs.h"
 #include "Game/Screens/UserInterface.h"
 
@@ -136,6 +138,17 @@ void cPrismGui::RefreshInGameMap()
                                    : nullptr;
     if (screen && screen->GetMap())
         screen->GetMap()->Refresh();
+}
+
+void cPrismGui::ForgetWorld()
+{
+    cStandInGui::ForgetWorld();
+    if (!m_UserInterface)
+        return;
+    if (auto* view = dynamic_cast<cMainViewport*>(m_UserInterface->FindDialog(cMainViewport::kName)))
+        view->ForgetWorld();
+    if (auto* screen = dynamic_cast<cInGameScreen*>(m_UserInterface->FindDialog(cInGameScreen::kName)))
+        screen->ForgetWorld();
 }
 
 void cPrismGui::Update()

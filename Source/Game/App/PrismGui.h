@@ -50,6 +50,8 @@ public:
 
     // The in-game screen's map, once it has one.
     void RefreshInGameMap() override;
+    // The game view and the in-game screen let go of the world too.
+    void ForgetWorld() override;
     void CreatePrism(const char* file) override;
     // The screen manager's screens and the message panel.
     void CreateScreens() override;

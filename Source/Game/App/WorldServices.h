@@ -230,6 +230,8 @@ public:
     virtual void SetLandscapeMesh(cWorldLandscapeMesh* mesh) = 0;
     // The ground height at a point.
     virtual float GetHeight(float x, float y) const = 0;
+    // The ground point a line meets; false when it meets none.
+    virtual bool PickLine(const line3&, tVec3<float>&) const { return false; }
 };
 
 class cWorldPathFinder

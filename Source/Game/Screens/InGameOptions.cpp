@@ -24,6 +24,7 @@
 #include "Game/Screens/MultiplayerService.h"
 #include "Game/Screens/Options.h"
 #include "Game/Screens/ScreenCover.h"
+#include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/ScreenDialogs.h"
 #include "Game/Screens/WideScreenCover.h"
 
@@ -122,7 +123,7 @@ void cInGameOptions::BackToGame()
     }
     auto* inGame = Find<cInGameScreen>();
     cGame* game = cGame::Existing();
-    if (inGame && inGame->IsPausedByMenu() && game)
+    if (inGame && inGame->OptionsPausedGameRef() && game)
     {
         if (game->IsPaused())
             game->Resume();

@@ -7,6 +7,7 @@
 #include "Game/App/Game.h"
 #include "Game/Screens/CoverFade.h"
 #include "Game/Screens/FullScreenCover.h"
+#include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/ScreenDialogs.h"
 #include "Game/Screens/WideScreenCover.h"
 

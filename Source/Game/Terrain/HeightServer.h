@@ -96,7 +96,7 @@ public:
     float GetHeight(float x, float y) const override;
     // The ground point a line meets: the floors' nearest point unless the
     // landscape's is nearer the origin. False without a landscape mesh.
-    bool PickLine(const line3& line, tVec3<float>& point) const;
+    bool PickLine(const line3& line, tVec3<float>& point) const override;
     // The ground point under a point of the 800 × 600 reference screen.
     bool PickScreenPoint(cCamera& camera, float x, float y, tVec3<float>& point) const;
     const cHSector* GetRoot() const { return m_Root.get(); }

@@ -4,7 +4,10 @@
 #include "Common/Prism/PrismFixture.h"
 #include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismBorderDrawer.h"
+#include "Common/Prism/PrismButton.h"
+#include "Common/Prism/PrismHotKeys.h"
 #include "Common/Prism/PrismImage.h"
+#include "Common/Prism/PrismPopupMenu.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/UserInterface.h"
 
@@ -90,5 +93,34 @@ TEST_F(BundledGuiTest, TheInGameScreenHasTheMapWindowAndItsButton)
     EXPECT_FALSE(image->CapturesMouse()) << "clicks reach the button below";
     EXPECT_FLOAT_EQ(image->GetX(), area.x);
     EXPECT_FLOAT_EQ(image->GetY(), area.y);
+    EXPECT_EQ(Warnings(), "");
+}
+
+TEST_F(BundledGuiTest, TheInGameScreenHasItsPanelIconsAndKeys)
+{
+    const cPrism2dAreas::cRect& view = Control("InGameScreen", "Background").GetAreas().GetArea(0);
+    EXPECT_FLOAT_EQ(view.width, 800);
+    EXPECT_FLOAT_EQ(view.height, 600);
+    for (const char* name :
+         {"MOVE_Button", "HIDE_Button", "FIRE_Button", "FIRE_MULTIPLE_Button", "STOP_Button", "FIRE_SECONDARY_Button",
+          "GUARD_Button", "ASSAULT_Button", "FORMATION_Button", "PLACE_CLAYMORE_Button", "DETONATE_CLAYMORE_Button",
+          "REQUEST_SMOKE_Button", "FIRE_ILLUMINATION_Button", "REQUEST_AIR_STRIKE_Button", "REQUEST_ARTILLERY_Button",
+          "REMOVE_TRAP_Button", "THROW_SATCHEL_Button", "THROW_GRENADE_Button", "THROW_SMOKE_GRENADE_Button",
+          "HEAL_Button", "MOUNT_Button", "UNMOUNT_Button"})
+        EXPECT_NE(dynamic_cast<const cPrismToggleButton*>(&Control("InGameScreen", name)), nullptr) << name;
+    for (const char* name : {"SquadName", "PausedText", "AirStrikeText", "MOVEMENT_STYLE_Button"})
+        Control("InGameScreen", name);
+    EXPECT_NE(dynamic_cast<const cPrismPopupMenu*>(&Control("InGameScreen", "FormationSelectorMenu")), nullptr);
+    const cPrismHotKeys& keys = Screen("InGameScreen").GetHotKeys();
+    for (int i = 1; i <= 10; ++i)
+    {
+        const std::string n = std::to_string(i);
+        Control("InGameScreen", (std::string(i < 10 ? "SquadIcon0" : "SquadIcon") + n + "Button").c_str());
+        Control("InGameScreen", ("SpecAmmo" + n).c_str());
+        EXPECT_NE(keys.Find(("SelectSquad" + n).c_str()), nullptr) << n;
+        EXPECT_NE(keys.Find(("AddSelectSquad" + n).c_str()), nullptr) << n;
+    }
+    EXPECT_NE(Screen(cUserInterface::kContinuousScreen).GetHotKeys().Find("InGameOptions"), nullptr)
+        << "the in-game menu opens from the always-shown screen";
     EXPECT_EQ(Warnings(), "");
 }

@@ -4,6 +4,7 @@
 #include "Game/Screens/CoverFade.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/ScreenCover.h"
+#include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/ScreenDialogs.h"
 #include "Game/Screens/WideScreenCover.h"
 #include "ScreensFixture.h"

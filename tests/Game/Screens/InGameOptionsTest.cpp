@@ -7,6 +7,7 @@
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/LevelStart.h"
 #include "Game/Screens/ScreenCover.h"
+#include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/ScreenDialogs.h"
 #include "ScreensFixture.h"
 
@@ -88,7 +89,7 @@ TEST_F(InGameOptionsTest, TheMenuKeyPausesAndBackPutsTheGameAndCursorBack)
     Tap(VK_ESCAPE);
     ASSERT_TRUE(Active("InGameOptions"));
     EXPECT_TRUE(game->IsPaused());
-    EXPECT_TRUE(Dialog<cInGameScreen>().IsPausedByMenu());
+    EXPECT_TRUE(Dialog<cInGameScreen>().OptionsPausedGameRef());
     EXPECT_TRUE(Screen("InGameScreen").GetHotKeys().GetDisabledRef());
     EXPECT_TRUE(mouse.GetDrawCursor());
     EXPECT_FALSE(mouse.GetCursorSuppressed());
@@ -101,8 +102,8 @@ TEST_F(InGameOptionsTest, TheMenuKeyPausesAndBackPutsTheGameAndCursorBack)
     EXPECT_TRUE(mouse.GetCursorSuppressed());
 
     game->Pause(); // paused before: the menu leaves it paused
-    Dialog<cInGameScreen>().OpenMenu();
-    EXPECT_FALSE(Dialog<cInGameScreen>().IsPausedByMenu());
+    Dialog<cInGameScreen>().OpenInGameOptions();
+    EXPECT_FALSE(Dialog<cInGameScreen>().OptionsPausedGameRef());
     Press("BackToGameButton");
     EXPECT_TRUE(game->IsPaused());
 }

@@ -17,6 +17,7 @@
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/Drawing/DrawingFixture.h"
 #include "Game/App/Game.h"
+#include "Game/App/GameEntities.h"
 #include "Game/App/PrismGui.h"
 #include "Game/App/StandInWorldServices.h"
 #include "Game/App/Recorder.h"
@@ -54,6 +55,16 @@ public:
     int GetMusicState() const override { return keepPlaying ? eMusicChanging : cRecordingSubsystems::GetMusicState(); }
 
     bool keepPlaying = false;
+};
+
+// Stand-in world parts with the game's entity kinds (squads, units).
+class cScreensWorldServices : public cStandInWorldServices
+{
+public:
+    cWorldEntities& GetEntities() override { return m_GameEntities; }
+
+private:
+    cGameEntities m_GameEntities;
 };
 
 class cScreensFixture : public cDrawingFixture
@@ -103,8 +114,12 @@ protected:
         cGame::cServices services =
             RecordingServices(trace, SettingsFrom(programInf), [this] { return int32_t(now); });
         static_cast<cRecordingGraphics&>(*services.graphics).modes = modes;
-        // The world's parts as stand-ins: the screens need a world, not its ground.
-        services.worldServices = std::make_unique<cStandInWorldServices>();
+        // The world's parts as stand-ins: the screens need a world, not its
+        // ground. Its entity kinds are the game's when a test asks.
+        if (gameEntities)
+            services.worldServices = std::make_unique<cScreensWorldServices>();
+        else
+            services.worldServices = std::make_unique<cStandInWorldServices>();
         services.gui = std::make_unique<cPrismGui>();
         auto subsystems = std::make_unique<cScreensSubsystems>();
         music = subsystems.get();
@@ -204,6 +219,8 @@ protected:
     // The system clock in milliseconds (it may wrap).
     uint32_t now = 0;
     cScreensSubsystems* music = nullptr;
+    // The world's squads and units are the game's classes.
+    bool gameEntities = false;
     // The adapter's display modes the next game sees.
     std::vector<D3DDISPLAYMODE> modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_R5G6B5}};
     std::unique_ptr<cGame> game;

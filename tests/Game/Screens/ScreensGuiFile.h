@@ -4,12 +4,11 @@
 // The screens' controls and hot keys; every control has an area, so that
 // the tests can click it.
 inline constexpr const char* kScreensGuiFile = R"(
-[Continous] {}
+[Continous] { shortcut = "InGameOptions", 27 }
 [GameViewport] {}
 [InGameScreen]
 {
     [MessagePopupText] { type = "Text" TwoDArea = 100, 100, 600, 20 Visible = 0 }
-    shortcut = "InGameOptions", 27
 }
 [BackgroundScreen] { [Stage] { type = "Scene" Render_Screen_Model = 1 } }
 [MainMenu]

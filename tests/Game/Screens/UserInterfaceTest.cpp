@@ -8,6 +8,8 @@
 #include "Common/Reflection/Event.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Screens/MapTestHost.h"
+#include "Game/Screens/InGameScreen.h"
+#include "Game/Screens/MainViewport.h"
 #include "Game/Screens/ScreenDialogs.h"
 #include "Game/Screens/UserInterface.h"
 

@@ -1,0 +1,75 @@
+// What the in-game screen draws over the 3D view before its own controls:
+// the hover mark under the squad the pointer is on and the fire-range
+// circles while a fire command waits for its target; and the chat lines
+// that reach the screen from the other players.
+#include "Game/Screens/InGameScreen.h"
+
+#include "Common/Prism/Prism.h"
+#include "Common/Prism/PrismControl.h"
+#include "Common/Win32/GfxApi.h"
+#include "Game/App/Game.h"
+#include "Game/App/World.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Multiplayer/GameMessageRunner.h"
+#include "Game/Screens/MainViewport.h"
+
+namespace
+{
+// Opaque red: the range is meant to be seen over any ground.
+constexpr uint32_t kFireRangeColour = 0xFFFF0000;
+constexpr float kChatStartX = 20.0f;
+constexpr float kChatStartY = 430.0f;
+
+cWorld* OverlayWorld()
+{
+    const cGame* game = cGame::Existing();
+    return game ? game->GetWorld() : nullptr;
+}
+} // namespace
+
+void cInGameScreen::OnAfterRender()
+{
+    cWorld* world = OverlayWorld();
+    if (!world)
+        return;
+    UpdateHoverMark(*world->GetSelector());
+    if (m_TargetingMode == eFireTarget)
+        DrawFireRanges(*world);
+}
+
+void cInGameScreen::UpdateHoverMark(cWorldSelector& selector)
+{
+    const cPrism* root = cPrism::Instance();
+    const cPrismControl* hovered = root ? root->GetMouseOver() : nullptr;
+    if (!hovered || &hovered->GetScreen() != GetScreen())
+        return;
+    auto* unit = m_Viewport ? ObjectCast<cUnit>(m_Viewport->PickedEntityRef()) : nullptr;
+    if (unit)
+        selector.SetFocus(unit->HasDeadStatus() ? nullptr : dynamic_cast<cSquad*>(unit->GetSquad()));
+    else if (selector.GetFocus())
+        selector.SetFocus(nullptr);
+}
+
+void cInGameScreen::DrawFireRanges(cWorld& world)
+{
+    cWorldScene* scene = world.GetScene();
+    cCamera* camera = scene ? scene->GetCamera() : nullptr;
+    if (!camera)
+        return;
+    for (cSquad* squad : SelectedSquads())
+    {
+        tVec3<float> up = {0, 0, 1};
+        cGfxApi::DrawCircle(up, squad->GetPos(), *camera, float(squad->GetMaxPrimaryMaxRange()), kFireRangeColour, 0);
+    }
+}
+
+void cInGameScreen::AddChatLine(const CString& line)
+{
+    const cGame* game = cGame::Existing();
+    if (!game || !game->GetMultiplayer())
+        return;
+    if (m_ChatMessages.size() >= kMaxChatMessages)
+        m_ChatMessages.erase(m_ChatMessages.begin());
+    m_ChatMessages.push_back({cGameMessageRunner::PlainText(line), kChatStartX, kChatStartY});
+}

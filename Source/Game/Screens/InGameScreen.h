@@ -1,0 +1,232 @@
+// cInGameScreen: the screen over the game view while a level runs. Its
+// full-screen control "Background" takes the mouse over the 3D view; the
+// other controls are the command panel, the squad and enemy icons and the
+// texts. It turns clicks and keys into selection and orders, keeps the
+// panel, the icons and the selection current ten times a second, and owns
+// the small map in the corner.
+//
+// The constructor binds every handler the screen has once, for the whole
+// run; a control or hot key the GUI file lacks is logged and its binding
+// skipped. Every level start activates the GUI screen, and the activation
+// resets what belongs to a level. The handlers live in files of their own:
+// selection input (InGameSelection.cpp), the command panel
+// (InGameCommandPanel.cpp) and the icon lists (InGameIcons.cpp).
+//
+// The screen is local to each peer: it changes the simulation only
+// through the commands it submits.
+#pragma once
+
+#include "Common/Math/Vector.h"
+#include "Game/Multiplayer/GameServices.h"
+#include "Game/Screens/Dialog.h"
+#include "Game/Screens/ScreenNames.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class cInGameMap;
+class cMainViewport;
+class cNamedObject;
+class cObject;
+class cSquad;
+class cUserInterface;
+class cWorld;
+class cWorldSelector;
+class iInGameMapHost;
+
+class cInGameScreen : public cDialog, public cChatSink
+{
+public:
+    static constexpr const char* kName = ScreenNames::kInGameScreen;
+    static constexpr const char* kBackground = "Background";
+    static constexpr const char* kMapImage = "MapImage";
+    static constexpr const char* kMapButton = "MapButton";
+    static constexpr int kIconSlots = 10;
+    static constexpr int kAmmoLabels = 10;
+    // The refresh: slot 17 of the visual timer server, every 100 ms.
+    static constexpr int kRefreshSlot = 17;
+    // Two presses of one squad's key within this time move the camera to it.
+    static constexpr uint32_t kDoubleSelectMs = 500;
+    // Chat lines kept on the screen; the oldest goes first.
+    static constexpr size_t kMaxChatMessages = 32;
+    // A left drag no longer than this in either direction is a click.
+    static constexpr float kClickSlack = 4.0f;
+
+    // What the next right click on the game view waits for.
+    enum eTargetingMode : int
+    {
+        eNoTarget = 0,
+        ePositionTarget = 1,
+        eFireTarget = 2,
+        eFormationChoice = 3,
+        eHealTarget = 4,
+        eMountTarget = 5,
+        eTrapTarget = 6,
+    };
+
+    // A squad's icon: the squad and the slot it shows in (0 to 9; -1
+    // before the first refresh gives it one).
+    class cSquadIcon
+    {
+    public:
+        explicit cSquadIcon(cSquad& squad) : m_Squad(squad) {}
+        virtual ~cSquadIcon() = default;
+        cSquad& GetSquad() const { return m_Squad; }
+        int GetSlot() const { return m_Slot; }
+        void SetSlot(int slot) { m_Slot = slot; }
+
+    private:
+        cSquad& m_Squad;
+        int m_Slot = -1;
+    };
+    class cFriendlySquadIcon : public cSquadIcon
+    {
+    public:
+        using cSquadIcon::cSquadIcon;
+    };
+
+    explicit cInGameScreen(const cUserInterface& manager);
+    ~cInGameScreen() override;
+
+    virtual void SetRunArmed(bool armed) { m_RunArmed = armed; }
+    virtual bool& RunArmedRef() { return m_RunArmed; }
+    virtual void SetOptionsPausedGame(bool paused) { m_OptionsPausedGame = paused; }
+    virtual bool& OptionsPausedGameRef() { return m_OptionsPausedGame; }
+    virtual void SetCurrentCommand(int command) { m_CurrentCommand = command; }
+    virtual int& CurrentCommandRef() { return m_CurrentCommand; }
+
+    cMainViewport* GetViewport() const { return m_Viewport; }
+    // The interface fade the covers hand to the in-game map.
+    void SetMapFade(float fade);
+    float GetMapFade() const { return m_MapFade; }
+    // The in-game map over the game's host, at home where "MapImage" was
+    // loaded: it draws around that control's picture, takes the releases
+    // of "MapButton" and scrolls before the game view draws. The screen
+    // is deleted after the GUI root, so the bindings never outlive it.
+    void CreateMap(std::unique_ptr<iInGameMapHost> host);
+    // Null until CreateMap.
+    cInGameMap* GetMap() const { return m_Map.get(); }
+    // Set while the player quits the mission: a lost connection is no news then.
+    void SetLeaving(bool leaving) { m_Leaving = leaving; }
+    bool IsLeaving() const { return m_Leaving; }
+    // The squad member the information pages show.
+    int GetCurrentMember() const { return m_CurrentMember; }
+
+    int GetTargetingMode() const { return m_TargetingMode; }
+    const CString& GetPressedCommandName() const { return m_PressedCommandName; }
+    const std::vector<cFriendlySquadIcon*>& GetFriendlyIcons() const { return m_FriendlyIcons; }
+    bool IsBoxDragActive() const { return m_BoxDragActive; }
+
+    // ---------------------------------------------------------- activation (InGameScreen.cpp)
+    void OnActivateTrack();
+    void OnDeActivateTrack();
+    // The world goes: the bindings on its selector go with it.
+    void ForgetWorld();
+    // The 10 Hz refresh while the screen is active.
+    uint32_t Update(int slot);
+    // A pending command no longer waits for its target.
+    void ClearTargetingMode() { m_TargetingMode = eNoTarget; }
+    // The hot key "InGameOptions": the in-game menu opens over the game,
+    // which it pauses in single player; the game's hot keys rest meanwhile.
+    void OpenInGameOptions();
+
+    // ---------------------------------------------------------- selection (InGameSelection.cpp)
+    void OnViewLeftButtonDown();
+    void OnViewLeftButtonUp();
+    void SelectPickedSquad();
+    // A squad icon's press or a squad's number key, slot 0 to 9.
+    void SelectSquad(uint32_t index);
+
+    // ---------------------------------------------------------- command panel (InGameCommandPanel.cpp)
+    void UpdateCommandPanel();
+    // Every selected squad knows the command and has its weapon; true for no selection.
+    bool IsCommandAvailable(int commandType) const;
+    // A panel button's release chooses its command and what it waits for.
+    void SelectCommand(uint32_t commandType);
+    // A panel button held down is drawn pressed.
+    void PressCommandButton(uint32_t commandType);
+
+    // ---------------------------------------------------------- overlay (InGameOverlay.cpp)
+    // After "Background" draws: the hover mark follows the squad under the
+    // pointer, and the fire ranges show while FIRE waits for its target.
+    void OnAfterRender();
+    // A received chat line rises from the bottom left (network games only).
+    void AddChatLine(const CString& line) override;
+    struct cChatEntry
+    {
+        CString text;
+        float x, y;
+    };
+    const std::vector<cChatEntry>& GetChatMessages() const { return m_ChatMessages; }
+
+    // ---------------------------------------------------------- icons (InGameIcons.cpp)
+    // The player's controllable squads, at most ten, ordered by Order.
+    void UpdateFriendlyIcons();
+
+private:
+    // A selection sort: for each place from the first, the first of the
+    // smallest keys among the rest is swapped in (equal keys may change
+    // their order, as the icon slots always have).
+    template <class T, class K>
+    static void SelectionSort(std::vector<T>& items, K key)
+    {
+        for (size_t place = 0; place < items.size(); ++place)
+        {
+            size_t smallest = place;
+            for (size_t i = place + 1; i < items.size(); ++i)
+                if (key(items[i]) < key(items[smallest]))
+                    smallest = i;
+            std::swap(items[place], items[smallest]);
+        }
+    }
+
+    template <class M>
+    void BindEach(const char* format, int count, int key, M method);
+    void BindCommandButtons();
+    void StartLevel(cWorld& world);
+    void UpdateHoverMark(cWorldSelector& selector);
+    void DrawFireRanges(cWorld& world);
+    void OnEntitiesChanged(cObject* notification);
+
+    void SelectInBox(bool adding);
+    bool IsBoxCandidate(const cSquad& squad) const;
+    void PruneSelection(cWorldSelector& selector) const;
+    void UpdateSquadName(const cWorldSelector& selector);
+    void UpdatePausedText();
+    void UpdateMovementStyle(const std::vector<cSquad*>& selected);
+    std::vector<cSquad*> SelectedSquads() const;
+    void DeleteIcons();
+
+    cMainViewport* m_Viewport;
+    bool m_BoxDragActive = false;
+    tVec2 m_BoxStart = {0, 0};
+    tVec2 m_BoxEnd = {0, 0};
+    tVec3<float> m_LeftPressPoint = {0, 0, 0};
+    int m_LastLoadSelectionRow = 0;
+    uint32_t m_LastLoadSelectionTime = 0;
+    bool m_ClaymorePlaced = false;
+    // Owned, in first-seen order; an icon stays until the next activation.
+    std::vector<std::unique_ptr<cFriendlySquadIcon>> m_FriendlyIconMap;
+    // Not owned, in slot order.
+    std::vector<cFriendlySquadIcon*> m_FriendlyIcons;
+    int m_ObjectiveNotice = -1;
+    uint32_t m_LastSquadSelectTime = 0;
+    std::unique_ptr<cInGameMap> m_Map;
+    float m_MapFade = 1.0f;
+    bool m_RunArmed = false;
+    CString m_PressedCommandName;
+    bool m_OptionsPausedGame = false;
+    int m_CurrentCommand = 0;
+    bool m_FacingDrag = false;
+    bool m_RightDragMoved = false;
+    int m_TargetingMode = eNoTarget;
+    bool m_Leaving = false;
+    int m_CurrentMember = 0;
+    std::vector<cChatEntry> m_ChatMessages;
+    // The network service hands received chat lines to this screen.
+    bool m_ChatSinkSet = false;
+    // The world whose selector and event holder carry the activation's bindings.
+    cWorld* m_BoundWorld = nullptr;
+};

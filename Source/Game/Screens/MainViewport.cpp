@@ -1,0 +1,143 @@
+#include "Game/Screens/MainViewport.h"
+
+#include "Common/Prism/Prism.h"
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Reflection/Event.h"
+#include "Common/Reflection/NamedObjectCollection.h"
+#include "Common/Scene/Roots/Model.h"
+#include "Common/System/TimerServer.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/Game.h"
+#include "Game/App/World.h"
+#include "Game/Entities/Unit.h"
+
+#include <limits>
+
+namespace
+{
+cWorld* ViewportWorld()
+{
+    const cGame* game = cGame::Existing();
+    return game ? game->GetWorld() : nullptr;
+}
+
+// Outside the editor only living, active, shown units are picked.
+bool IsPickableInPlay(cEntity& entity, int gameState)
+{
+    auto* unit = ObjectCast<cUnit>(&entity);
+    if (!unit || !(unit->GetUnitStatus() & cUnit::eEnabled) || unit->GetHided())
+        return false;
+    return gameState != cGame::ePlay || !unit->HasDeadStatus();
+}
+} // namespace
+
+cMainViewport::cMainViewport() : cDialog(kName)
+{
+    SetScreenEvent(MakeEvent(kGuiActivated, this, &cMainViewport::OnActivateTrack));
+    SetScreenEvent(MakeEvent(kGuiDeactivated, this, &cMainViewport::OnDeActivateTrack));
+}
+
+void cMainViewport::OnActivateTrack()
+{
+    VisualTimerServer.RemoveCallback(kPickSlot, this, &cMainViewport::UpdatePick);
+    VisualTimerServer.AddTimer(kPickSlot, this, &cMainViewport::UpdatePick);
+    m_PickedEntity = nullptr;
+    WatchEntities();
+}
+
+void cMainViewport::OnDeActivateTrack()
+{
+    StopWatching();
+    VisualTimerServer.RemoveCallbacks(this);
+}
+
+uint32_t cMainViewport::UpdatePick(int)
+{
+    if (!ViewportWorld())
+        return 0;
+    PickGround();
+    const cPrismCursor cursor = cPrism::GetCursor();
+    m_PickedEntity = PickEntity(cursor.x, cursor.y);
+    return 0;
+}
+
+void cMainViewport::PickGround()
+{
+    cWorld* world = ViewportWorld();
+    cWorldScene* scene = world ? world->GetScene() : nullptr;
+    const cWorldHeightServer* heights = world ? world->GetHeightServer() : nullptr;
+    if (!scene || !heights)
+        return;
+    const cPrismCursor cursor = cPrism::GetCursor();
+    tVec3<float> point = {0, 0, 0};
+    if (!heights->PickLine(scene->GetPickRay(cursor.x, cursor.y), point))
+        point = {0, 0, 0};
+    m_PickedPoint = point;
+}
+
+cEntity* cMainViewport::PickEntity(float x, float y) const
+{
+    cWorld* world = ViewportWorld();
+    cWorldScene* scene = world ? world->GetScene() : nullptr;
+    if (!scene)
+        return nullptr;
+    const int state = cGame::Existing()->GetState();
+    tArray<const void*> models;
+    scene->CollectModels(m_PickedPoint.x - kPickReach, m_PickedPoint.y - kPickReach, m_PickedPoint.x + kPickReach,
+                         m_PickedPoint.y + kPickReach, models);
+    const line3 ray = scene->GetPickRay(x, y);
+    cRootEntityCollection& entities = world->GetEntities();
+    cEntity* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (int i = 0; i < models.count; ++i)
+    {
+        auto* entity = ObjectCast<cEntity>(entities.FindByModel(models[i]));
+        if (!entity || (entity->GetModel() && entity->GetModel()->IsHidden()))
+            continue;
+        if (state != cGame::eEditing && !IsPickableInPlay(*entity, state))
+            continue;
+        float distance = 0;
+        if (world->GetServices().GetEntities().RayIntersect(*entity, *scene, ray, x, y, distance) &&
+            distance < bestDistance)
+        {
+            best = entity;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void cMainViewport::WatchEntities()
+{
+    m_PickedEntity = nullptr;
+    cWorld* world = ViewportWorld();
+    cRootEntityCollection* entities = world ? world->FindEntities() : nullptr;
+    if (entities == m_Watched)
+        return;
+    StopWatching();
+    if (!entities)
+        return;
+    entities->GetEvents().AddEvent(MakeEvent(kNamedObjectEvent, this, &cMainViewport::OnEntitiesChanged));
+    entities->GetEvents().Purge();
+    m_Watched = entities;
+}
+
+void cMainViewport::StopWatching()
+{
+    if (m_Watched)
+        m_Watched->GetEvents().RemoveEvent(kNamedObjectEvent, this);
+    m_Watched = nullptr;
+}
+
+void cMainViewport::ForgetWorld()
+{
+    StopWatching();
+    m_PickedEntity = nullptr;
+}
+
+void cMainViewport::OnEntitiesChanged(cObject* notification)
+{
+    const auto* event = dynamic_cast<const cNamedObjectEventArg*>(notification);
+    if (event && event->kind == eNamedObjectRemoved)
+        m_PickedEntity = nullptr;
+}

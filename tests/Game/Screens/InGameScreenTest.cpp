@@ -1,0 +1,454 @@
+// The in-game screen in the real game on a GUI file holding its controls:
+// its bindings, what each activation resets, the command panel, the
+// selection by click, box and squad keys, and the 10 Hz refresh.
+#include "Common/Prism/PrismButton.h"
+#include "Common/Prism/PrismPopupMenu.h"
+#include "Common/Prism/PrismText.h"
+#include "Common/Reflection/Class.h"
+#include "Common/Reflection/Event.h"
+#include "Common/Scene/Camera.h"
+#include "Common/System/ManualClock.h"
+#include "Game/AI/Knowledge.h"
+#include "Game/App/CameraController.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/World.h"
+#include "Game/App/WorldCreator.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Screens/InGameScreen.h"
+#include "Game/Screens/MainViewport.h"
+
+#include "ScreensFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kCommandButtons[] = {
+    "MOVE_Button",          "HIDE_Button",        "FIRE_Button",          "FIRE_MULTIPLE_Button",
+    "STOP_Button",          "FIRE_SECONDARY_Button", "GUARD_Button",      "ASSAULT_Button",
+    "FORMATION_Button",     "PLACE_CLAYMORE_Button", "DETONATE_CLAYMORE_Button", "REQUEST_SMOKE_Button",
+    "FIRE_ILLUMINATION_Button", "REQUEST_AIR_STRIKE_Button", "REQUEST_ARTILLERY_Button", "REMOVE_TRAP_Button",
+    "THROW_SATCHEL_Button", "THROW_GRENADE_Button", "THROW_SMOKE_GRENADE_Button", "HEAL_Button",
+    "MOUNT_Button",         "UNMOUNT_Button",
+};
+constexpr float kCellX = 430, kCellY = 420, kCellW = 40, kCellH = 34;
+
+// The in-game section: the panel's grid starts where "MOVE_Button" stands;
+// every other button starts elsewhere, so that a test sees it moved.
+std::string InGameSection()
+{
+    std::string text = "[InGameScreen]\n{\n"
+                       "[Background] { type = \"Button\" TwoDArea = 0, 0, 800, 600 }\n"
+                       "[SquadName] { type = \"Text\" TwoDArea = 10, 400, 200, 20 }\n"
+                       "[PausedText] { type = \"Text\" TwoDArea = 300, 10, 200, 20 Text = \"PAUSED\" }\n"
+                       "[AirStrikeText] { type = \"Text\" TwoDArea = 300, 40, 200, 20 }\n"
+                       "[FormationSelectorMenu] { type = \"PopupMenu\" TwoDArea = 0, 0, 100, 20 }\n"
+                       "[MOVEMENT_STYLE_Button] { type = \"Button\" TwoDArea = 380, 420, 40, 34 }\n";
+    for (const char* name : kCommandButtons)
+    {
+        const bool origin = std::string(name) == "MOVE_Button";
+        text += std::string("[") + name + "] { type = \"ToggleButton\" TwoDArea = " +
+                (origin ? "430, 420" : "0, 0") + ", 40, 34 }\n";
+    }
+    for (int i = 1; i <= 10; ++i)
+    {
+        const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+        text += "[SpecAmmo" + std::to_string(i) + "] { type = \"Text\" TwoDArea = 0, 0, 20, 10 }\n";
+        text += "[SquadIcon" + n + "Button] { type = \"Button\" TwoDArea = " + std::to_string(i * 50) +
+                ", 0, 48, 48 }\n";
+        text += "shortcut = \"SelectSquad" + std::to_string(i) + "\", " + std::to_string(48 + i % 10) + "\n";
+        text += "shortcut = \"AddSelectSquad" + std::to_string(i) + "\", 16, " + std::to_string(48 + i % 10) + "\n";
+    }
+    return text + "}\n";
+}
+
+std::string InGameGuiFile()
+{
+    std::string text = kScreensGuiFile;
+    const size_t start = text.find("[InGameScreen]");
+    const size_t end = text.find("[BackgroundScreen]");
+    return text.replace(start, end - start, InGameSection());
+}
+
+class InGameScreenTest : public cScreensFixture
+{
+protected:
+    void SetUp() override
+    {
+        cScreensFixture::SetUp();
+        WriteFile("inf/prism/prism.inf", InGameGuiFile());
+        gameEntities = true;
+        StartGame();
+        Screen("LegalScreen").Deactivate();
+        game->SetLocalSide(kOwn);
+        cNewWorldCreator creator(65, 65);
+        game->SetWorld(creator);
+        game->StartGame();
+    }
+
+    cInGameScreen& InGame() { return Dialog<cInGameScreen>(); }
+    cMainViewport& View() { return Dialog<cMainViewport>(); }
+    cWorld& World() { return *game->GetWorld(); }
+    cWorldSelector& Selector() { return *World().GetSelector(); }
+
+    // A squad of the side, commandable, with a living enabled member, that
+    // knows exactly the skill's commands.
+    cSquad& AddSquad(const char* name, int owner = kOwn, int order = 0, const char* skill = "MOVE|STOP")
+    {
+        auto* squad = static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject());
+        squad->SetName(name);
+        squad->SetOwner(owner);
+        squad->SetOrder(order);
+        squad->SetPos({float(10 + 5 * squadCount++), 20, 0});
+        World().GetEntities().AddObject(squad);
+        auto* unit = static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject());
+        unit->SetName(squad->GetName() + "_member");
+        World().GetEntities().AddObject(unit);
+        squad->JoinMember(*unit);
+        squad->RefreshHided();
+        squad->SetStatus(cSquadStatusEnum::eSomeMemberEnabled);
+        squad->GetKnowledge()->SetSkill(skill);
+        return *squad;
+    }
+    static cUnit& MemberOf(const cSquad& squad) { return *squad.GetMember(0); }
+
+    std::vector<cNamedObject*> Selected()
+    {
+        const tArray<cNamedObject*>& list = Selector().GetSelected();
+        return {list.data, list.data + list.count};
+    }
+    cPrismControl& Panel(const char* name) { return Control("InGameScreen", name); }
+    tVec2 Place(const char* name)
+    {
+        const cPrism2dAreas::cRect& area = Panel(name).GetAreas().GetArea(0);
+        return {area.x, area.y};
+    }
+    int Bindings(cEventHolder& holder, int key, const void* target)
+    {
+        int count = 0;
+        for (int i = 0; i < holder.GetEvents().count; ++i)
+        {
+            const cEvent* event = holder.GetEvents()[i];
+            count += !event->IsRemoved() && event->GetKey() == key && event->GetCallBack()->GetTarget() == target;
+        }
+        return count;
+    }
+    // The projection of a squad into the GUI space.
+    tVec2 OnScreen(const cSquad& squad)
+    {
+        tVec2 at{};
+        EXPECT_TRUE(cCamera::ProjectToScreen(squad.GetPos(), *World().GetScene()->GetCamera(), at, true));
+        return at;
+    }
+    void Drag(tVec2 from, tVec2 to)
+    {
+        s_Cursor = {from.x, from.y};
+        InGame().OnViewLeftButtonDown();
+        s_Cursor = {to.x, to.y};
+        InGame().Update(cInGameScreen::kRefreshSlot);
+        InGame().OnViewLeftButtonUp();
+    }
+
+    static constexpr int kOwn = 2;
+    static constexpr int kEnemy = 1;
+    int squadCount = 0;
+};
+
+TEST_F(InGameScreenTest, EachButtonKeepsOneBindingAKeyAndActivationsDoNotPileUp)
+{
+    cEventHolder& satchel = Panel("THROW_SATCHEL_Button").GetEvents();
+    EXPECT_EQ(Bindings(satchel, kGuiLeftReleased, &InGame()), 1) << "the second pair replaced the first";
+    EXPECT_EQ(Bindings(satchel, kGuiLeftPressed, &InGame()), 1);
+    EXPECT_FALSE(Panel("AirStrikeText").IsVisible());
+
+    EXPECT_TRUE(Active("InGameScreen"));
+    cEventHolder& selection = Selector().GetEvents();
+    EXPECT_EQ(Bindings(selection, 0, &InGame()), 1);
+    Screen("InGameScreen").Deactivate();
+    Screen("InGameScreen").Activate();
+    EXPECT_EQ(Bindings(selection, 0, &InGame()), 1) << "deactivation took the last level's binding";
+}
+
+TEST_F(InGameScreenTest, TheOptionsKeyWorksWithOnlyTheAlwaysShownScreen)
+{
+    Screen("InGameScreen").Deactivate();
+    Screen("GameViewport").Deactivate();
+    ASSERT_NE(Screen("Continous").GetHotKeys().Find("InGameOptions"), nullptr);
+    EXPECT_EQ(Bindings(Screen("Continous").GetHotKeys().Find("InGameOptions")->GetEvents(), kGuiKeyReleased, &InGame()), 1);
+    EXPECT_TRUE(Active("Continous"));
+    Tap(VK_ESCAPE);
+    EXPECT_TRUE(Active("InGameOptions"));
+    EXPECT_TRUE(InGame().OptionsPausedGameRef());
+}
+
+TEST_F(InGameScreenTest, ThePanelOffersWhatEverySelectedSquadKnowsPackedFiveARow)
+{
+    InGame().UpdateCommandPanel();
+    for (const char* name : kCommandButtons)
+        EXPECT_FALSE(Panel(name).IsVisible()) << name << ": nothing selected";
+    EXPECT_FALSE(Panel("MOVEMENT_STYLE_Button").IsVisible());
+
+    cSquad& first = AddSquad("First", kOwn, 0, "MOVE|STOP|GUARD|ASSAULT|FORMATION|HEAL");
+    cSquad& second = AddSquad("Second", kOwn, 1, "MOVE|STOP|GUARD|ASSAULT|FORMATION");
+    Selector().Select(&first);
+    InGame().UpdateCommandPanel();
+    struct cPlace
+    {
+        const char* name;
+        float x, y;
+    };
+    // HIDE is not offered: STOP takes place 1; the sixth button starts row two.
+    for (const cPlace& place : {cPlace{"MOVE_Button", kCellX, kCellY}, cPlace{"STOP_Button", kCellX + kCellW, kCellY},
+                                cPlace{"GUARD_Button", kCellX + 2 * kCellW, kCellY},
+                                cPlace{"FORMATION_Button", kCellX + 4 * kCellW, kCellY},
+                                cPlace{"HEAL_Button", kCellX, kCellY + kCellH}})
+    {
+        EXPECT_TRUE(Panel(place.name).IsVisible()) << place.name;
+        EXPECT_FLOAT_EQ(Place(place.name).x, place.x) << place.name;
+        EXPECT_FLOAT_EQ(Place(place.name).y, place.y) << place.name;
+    }
+    EXPECT_FALSE(Panel("HIDE_Button").IsVisible());
+    EXPECT_TRUE(Panel("MOVEMENT_STYLE_Button").IsVisible());
+
+    Selector().Select(&second);
+    InGame().UpdateCommandPanel();
+    EXPECT_FALSE(Panel("HEAL_Button").IsVisible()) << "the second squad does not know it";
+
+    first.SetPlayerControlEnabled(false);
+    InGame().UpdateCommandPanel();
+    EXPECT_FALSE(Panel("MOVE_Button").IsVisible()) << "the first squad decides control";
+}
+
+TEST_F(InGameScreenTest, TheWaitingOrHeldCommandIsDrawnPressed)
+{
+    cSquad& squad = AddSquad("Squad", kOwn, 0, "MOVE|STOP|FORMATION");
+    Selector().Select(&squad);
+    auto on = [&](const char* name) { return dynamic_cast<cPrismToggleButton&>(Panel(name)).on; };
+
+    InGame().PressCommandButton(24);
+    InGame().UpdateCommandPanel();
+    EXPECT_TRUE(on("STOP_Button")) << "held down";
+
+    InGame().SelectCommand(1);
+    InGame().UpdateCommandPanel();
+    EXPECT_EQ(InGame().GetTargetingMode(), cInGameScreen::ePositionTarget);
+    EXPECT_FALSE(on("STOP_Button")) << "the release let go of it";
+    EXPECT_TRUE(on("MOVE_Button")) << "waiting for its target";
+
+    InGame().SelectCommand(12);
+    EXPECT_EQ(InGame().GetTargetingMode(), cInGameScreen::eFormationChoice);
+    EXPECT_TRUE(dynamic_cast<cPrismPopupMenu&>(Panel("FormationSelectorMenu")).IsOpen());
+
+    // A click on the game view cancels the waiting command and selects nothing.
+    InGame().OnViewLeftButtonDown();
+    InGame().OnViewLeftButtonUp();
+    EXPECT_EQ(InGame().GetTargetingMode(), cInGameScreen::eNoTarget);
+    EXPECT_EQ(Selected(), std::vector<cNamedObject*>{&squad});
+
+    // A selection that replaces the old one cancels it too.
+    InGame().SelectCommand(1);
+    Selector().SelectOnly(&squad);
+    EXPECT_EQ(InGame().GetTargetingMode(), cInGameScreen::eNoTarget);
+}
+
+TEST_F(InGameScreenTest, ABoxSelectsTheOwnSquadsInsideItByOrder)
+{
+    cSquad& late = AddSquad("Late", kOwn, 5);
+    cSquad& early = AddSquad("Early", kOwn, 1);
+    cSquad& enemy = AddSquad("Enemy", kEnemy, 0);
+    cSquad& outside = AddSquad("Outside", kOwn, 0);
+    outside.SetPos({60, 60, 0});
+    const tVec2 a = OnScreen(late), b = OnScreen(early), e = OnScreen(enemy);
+    const tVec2 low = {std::min({a.x, b.x, e.x}), std::min({a.y, b.y, e.y})};
+    const tVec2 high = {std::max({a.x, b.x, e.x}), std::max({a.y, b.y, e.y})};
+    ASSERT_GT(high.x - low.x, 4.0f);
+    const float height = std::max(high.y - low.y, 5.0f);
+
+    struct cCase
+    {
+        const char* what;
+        tVec2 from, to;
+        std::vector<cNamedObject*> expected;
+    };
+    const std::vector<cCase> cases = {
+        {"borders included", low, {high.x, low.y + height}, {&early, &late}},
+        {"drawn backwards", {high.x, low.y + height}, low, {&early, &late}},
+        {"10 x 4 is a click on nothing", {low.x, low.y}, {low.x + 10, low.y + 4}, {}},
+    };
+    for (const cCase& c : cases)
+    {
+        Selector().ClearSelection();
+        Drag(c.from, c.to);
+        EXPECT_EQ(Selected(), c.expected) << c.what;
+    }
+
+    enemy.SetOwner(kOwn);
+    enemy.SetOrder(3);
+    Selector().ClearSelection();
+    Selector().Select(&late);
+    KeyDown(VK_SHIFT);
+    Drag(low, {high.x, low.y + height});
+    KeyUp(VK_SHIFT);
+    EXPECT_EQ(Selected(), (std::vector<cNamedObject*>{&late, &early, &enemy})) << "Shift appends by Order, once each";
+}
+
+TEST_F(InGameScreenTest, AClickSelectsThePickedUnitsSquad)
+{
+    cSquad& own = AddSquad("Own");
+    cSquad& other = AddSquad("Other", kEnemy);
+    cUnit& ownUnit = MemberOf(own);
+    cUnit& otherUnit = MemberOf(other);
+    struct cCase
+    {
+        const char* what;
+        cUnit* picked;
+        bool emperor;
+        std::vector<cNamedObject*> expected;
+    };
+    const std::vector<cCase> cases = {
+        {"own squad", &ownUnit, false, {&own}},
+        {"another side's", &otherUnit, false, {}},
+        {"another side's with EmperorMode", &otherUnit, true, {&other}},
+        {"nothing under the cursor", nullptr, false, {}},
+    };
+    for (const cCase& c : cases)
+    {
+        Selector().ClearSelection();
+        World().SetEmperorMode(c.emperor);
+        View().SetPickedEntity(c.picked);
+        InGame().OnViewLeftButtonDown();
+        InGame().OnViewLeftButtonUp();
+        EXPECT_EQ(Selected(), c.expected) << c.what;
+    }
+    World().SetEmperorMode(false);
+    Selector().Select(&other);
+    Selector().Select(&own);
+    View().SetPickedEntity(&ownUnit);
+    KeyDown(VK_SHIFT);
+    InGame().SelectPickedSquad();
+    EXPECT_EQ(Selected(), (std::vector<cNamedObject*>{&other})) << "Shift takes a selected squad away";
+    KeyUp(VK_SHIFT);
+
+    World().GetEntities().RemoveObject(&ownUnit);
+    EXPECT_EQ(View().PickedEntityRef(), nullptr) << "a unit leaving the world is no longer picked";
+    own.ForgetMember(ownUnit);
+    ownUnit.Destruct();
+}
+
+TEST_F(InGameScreenTest, ASquadKeySelectsItsIconsSquadAndASecondPressSoonMovesTheCamera)
+{
+    cManualClock clock;
+    cSquad& second = AddSquad("Second", kOwn, 2);
+    cSquad& first = AddSquad("First", kOwn, 1);
+    AddSquad("Theirs", kEnemy, 0);
+    cSquad& mounted = AddSquad("Mounted", kOwn, 3);
+    mounted.SetStatus(cSquadStatusEnum::eSomeMemberEnabled | cSquadStatusEnum::eMounted);
+    InGame().UpdateFriendlyIcons();
+    ASSERT_EQ(InGame().GetFriendlyIcons().size(), 3u);
+    EXPECT_EQ(&InGame().GetFriendlyIcons()[0]->GetSquad(), &first) << "icons go by Order";
+
+    auto& camera = dynamic_cast<cCameraController&>(*World().GetCameraController());
+    camera.SetPosTargetSet(false);
+    Tap('2');
+    EXPECT_EQ(Selected(), std::vector<cNamedObject*>{&second});
+    EXPECT_FALSE(camera.GetPosTargetSet());
+    clock.Advance(499);
+    Tap('2');
+    EXPECT_TRUE(camera.GetPosTargetSet()) << "the second press within 500 ms";
+    EXPECT_EQ(camera.GetPosTarget(), second.GetPos());
+    camera.SetPosTargetSet(false);
+    clock.Advance(600);
+    Tap('2');
+    EXPECT_FALSE(camera.GetPosTargetSet()) << "600 ms later it only selects again";
+
+    InGame().SelectSquad(2);
+    EXPECT_EQ(Selected(), std::vector<cNamedObject*>{&second}) << "a mounted squad is refused";
+    InGame().SelectSquad(7);
+    EXPECT_EQ(Selected(), std::vector<cNamedObject*>{&second}) << "no icon in that slot";
+    KeyDown(VK_SHIFT);
+    Tap('1');
+    KeyUp(VK_SHIFT);
+    EXPECT_EQ(Selected(), (std::vector<cNamedObject*>{&second, &first})) << "AddSelectSquad adds";
+
+    World().GetEntities().RemoveObject(&first);
+    EXPECT_EQ(InGame().GetFriendlyIcons().size(), 2u) << "an icon never outlives its squad in the world";
+    World().GetEntities().AddObject(&first);
+}
+
+TEST_F(InGameScreenTest, TheRefreshNamesTheSelectionShowsThePauseAndDropsWhatThePlayerNoLongerCommands)
+{
+    cSquad& first = AddSquad("First", kOwn, 0);
+    cSquad& second = AddSquad("Second", kOwn, 1);
+    Selector().Select(&first);
+    Selector().Select(&second);
+    game->Pause();
+    Advance(100);
+    const CString name = dynamic_cast<cPrismText&>(Panel("SquadName")).GetText();
+    EXPECT_EQ(Str(name).rfind("2 ", 0), 0u) << Str(name);
+    EXPECT_TRUE(Panel("PausedText").IsVisible());
+    EXPECT_EQ(InGame().GetFriendlyIcons().size(), 2u);
+
+    game->Resume();
+    second.SetPlayerControlEnabled(false);
+    Advance(100);
+    EXPECT_FALSE(Panel("PausedText").IsVisible());
+    EXPECT_EQ(Selected(), std::vector<cNamedObject*>{&first}) << "no longer commandable";
+
+    World().SetSquadPlayerControlEnabled(false);
+    Advance(100);
+    EXPECT_TRUE(Selected().empty()) << "the player has no control at all";
+}
+TEST_F(InGameScreenTest, TheHoverMarkFollowsThePickedSquadWhileThePointerIsOnTheScreen)
+{
+    cSquad& squad = AddSquad("Squad");
+    cUnit& unit = MemberOf(squad);
+    View().SetPickedEntity(&unit);
+    s_Cursor = {400, 300};
+    Frame(); // the pointer's control is found after the frame draws
+    Frame();
+    EXPECT_EQ(Selector().GetFocus(), &squad) << "the view's after-render moved the mark";
+
+    unit.SetUnitStatus(unit.GetUnitStatus() | cUnit::eDead);
+    Frame(); // the pointer's control is found after the frame draws
+    Frame();
+    EXPECT_EQ(Selector().GetFocus(), nullptr) << "a dead unit drops the mark";
+
+    unit.SetUnitStatus(unit.GetUnitStatus() & ~cUnit::eDead);
+    Frame(); // the pointer's control is found after the frame draws
+    Frame();
+    ASSERT_EQ(Selector().GetFocus(), &squad);
+    // Over another screen's control the mark stays as it was.
+    Screen("MainMenu").Activate();
+    const cPrism2dAreas::cRect& area = Control("MainMenu", "Campaign").GetAreas().GetArea(0);
+    s_Cursor = {area.x + 5, area.y + 5};
+    Frame();
+    View().SetPickedEntity(nullptr);
+    Frame();
+    EXPECT_EQ(Selector().GetFocus(), &squad);
+    Screen("MainMenu").Deactivate();
+    Frame(); // the pointer's control is found after the frame draws
+    Frame();
+    EXPECT_EQ(Selector().GetFocus(), nullptr) << "back over the view with nothing picked";
+}
+
+TEST_F(InGameScreenTest, ChatLinesArriveOnlyInNetworkGamesEscapedAndAtMostThirtyTwo)
+{
+    InGame().AddChatLine("single player");
+    EXPECT_TRUE(InGame().GetChatMessages().empty());
+
+    game->SetMultiplayer(true);
+    for (int i = 0; i < 33; ++i)
+        InGame().AddChatLine(("line " + std::to_string(i) + " #iQUIT#").c_str());
+    game->SetMultiplayer(false);
+    const auto& lines = InGame().GetChatMessages();
+    ASSERT_EQ(lines.size(), cInGameScreen::kMaxChatMessages);
+    EXPECT_EQ(Str(lines.front().text), "line 1  iQUIT ") << "the oldest went; codes are no codes";
+    EXPECT_EQ(Str(lines.back().text), "line 32  iQUIT ");
+    EXPECT_FLOAT_EQ(lines.back().x, 20);
+    EXPECT_FLOAT_EQ(lines.back().y, 430);
+}
+} // namespace
