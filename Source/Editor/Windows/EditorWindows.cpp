@@ -124,6 +124,8 @@ void cEditorWindows::UndoTerrainStroke()
 {
     if (m_TerrainEditing)
         m_TerrainEditing->RestoreMap();
+}
+
 UINT cEditorWindows::PaneOfCommand(UINT id) const
 {
     switch (id)

@@ -3,7 +3,7 @@
 
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
-#include "Common/Reflection/ObjectFile.h"
+#include "Common/Reflection/DataObjectFile.h"
 #include "Common/System/Exception.h"
 
 #include <cmath>
@@ -105,7 +105,7 @@ CString cFormationsEnum::GetText() const
 
 std::unique_ptr<cFormations> LoadFormations(const CString& fileName)
 {
-    std::unique_ptr<cObject> object = ReadObjectFile(fileName);
+    std::unique_ptr<cObject> object = ReadDataObjectFile(fileName);
     if (!object)
         return std::make_unique<cFormations>();
     if (!ObjectCast<cFormations>(object.get()))
@@ -118,4 +118,4 @@ std::unique_ptr<cFormations> LoadFormations(const CString& fileName)
     return formations;
 }
 
-void SaveFormations(cFormations& formations, const CString& fileName) { WriteObjectFile(formations, fileName); }
+void SaveFormations(cFormations& formations, const CString& fileName) { WriteDataObjectFile(formations, fileName); }

@@ -2,7 +2,7 @@
 
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
-#include "Common/Reflection/ObjectFile.h"
+#include "Common/Reflection/DataObjectFile.h"
 #include "Common/Reflection/ObjectSerializer.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
@@ -69,7 +69,7 @@ std::unique_ptr<cEntityEventCollection> LoadEntityEvents(const CString& fileName
 
 void SaveEntityEvents(cEntityEventCollection& collection, const CString& fileName)
 {
-    WriteObjectFile(collection, fileName);
+    WriteDataObjectFile(collection, fileName);
 }
 
 void cEntityEventCollectionStrDesc::Refresh(const cObject*)

@@ -48,6 +48,7 @@
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldCreator.h"
+#include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/MarkEffectServer.h"
 #include "Game/Entities/WeaponTypeCollection.h"
 #include "Game/Screens/OptionSettings.h"
@@ -999,6 +1000,8 @@ void cGame::DeleteWorld()
     m_Subsystems->ClearActiveConversations();
     m_LabelRects.Clear();
     m_World.reset();
+    // The camera went with the world: the next world's effects must not look through it.
+    cEffectServerCollection::Instance().SetCamera(nullptr);
 }
 
 void cGame::LoadOrSaveLevel(const CString& path, int mode)

@@ -3,7 +3,7 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
-#include "Common/Reflection/ObjectFile.h"
+#include "Common/Reflection/DataObjectFile.h"
 #include "Common/System/Exception.h"
 #include "Game/Locomotion/MovementCollection.h"
 
@@ -57,7 +57,7 @@ CString cMovementSetEnum::GetText() const
 
 std::unique_ptr<cMovementSets> LoadMovementSets(const CString& fileName)
 {
-    std::unique_ptr<cObject> object = ReadObjectFile(fileName);
+    std::unique_ptr<cObject> object = ReadDataObjectFile(fileName);
     if (!object)
         return std::make_unique<cMovementSets>();
     if (!ObjectCast<cMovementSets>(object.get()))
@@ -65,4 +65,4 @@ std::unique_ptr<cMovementSets> LoadMovementSets(const CString& fileName)
     return std::unique_ptr<cMovementSets>(static_cast<cMovementSets*>(object.release()));
 }
 
-void SaveMovementSets(cMovementSets& sets, const CString& fileName) { WriteObjectFile(sets, fileName); }
+void SaveMovementSets(cMovementSets& sets, const CString& fileName) { WriteDataObjectFile(sets, fileName); }

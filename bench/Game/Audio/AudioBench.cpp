@@ -50,6 +50,10 @@ public:
     bool IsDead(const cEntity&) const override { return false; }
     bool IsActive(const cEntity&) const override { return true; }
     bool CanSeeUnit(const cEntity&, const cEntity&) const override { return true; }
+    float GetVisibilityRange(const cEntity&) const override { return 100; }
+    float GetSightFactor(const cEntity&) const override { return 1; }
+    float GetHeight(const cEntity&) const override { return 1; }
+    cModel* GetBody(const cEntity&) const override { return nullptr; }
 };
 
 // 256 entities with posed box models on a 16 x 16 grid, and rays across it.

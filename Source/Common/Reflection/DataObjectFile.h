@@ -11,7 +11,7 @@ class cObject;
 // The object the file's first section makes; null when the file does not
 // exist, holds no section or the section makes no object. A file that does
 // not parse throws the parser's error.
-std::unique_ptr<cObject> ReadObjectFile(const CString& fileName);
+std::unique_ptr<cObject> ReadDataObjectFile(const CString& fileName);
 // Writes the object as the file's only section, in the text form, unless
 // the file already holds exactly that text: the data tree may be read-only.
-void WriteObjectFile(cObject& object, const CString& fileName);
+void WriteDataObjectFile(cObject& object, const CString& fileName);

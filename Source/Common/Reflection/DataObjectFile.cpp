@@ -1,11 +1,11 @@
-#include "Common/Reflection/ObjectFile.h"
+#include "Common/Reflection/DataObjectFile.h"
 
 #include "Common/Reflection/ObjectSerializer.h"
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 
-std::unique_ptr<cObject> ReadObjectFile(const CString& fileName)
+std::unique_ptr<cObject> ReadDataObjectFile(const CString& fileName)
 {
     if (!FileExists(fileName))
         return nullptr;
@@ -18,7 +18,7 @@ std::unique_ptr<cObject> ReadObjectFile(const CString& fileName)
     return std::unique_ptr<cObject>(serializer.ReadSection(&context, nullptr));
 }
 
-void WriteObjectFile(cObject& object, const CString& fileName)
+void WriteDataObjectFile(cObject& object, const CString& fileName)
 {
     cInfAnalyzer file;
     cObjectSerializer serializer;
