@@ -37,8 +37,24 @@ cMainViewport::cMainViewport() : cDialog(kName)
     SetScreenEvent(MakeEvent(kGuiDeactivated, this, &cMainViewport::OnDeActivateTrack));
 }
 
+cMainViewport::~cMainViewport()
+{
+    if (GetViewportPick() == this)
+        SetViewportPick(nullptr);
+}
+
+bool cMainViewport::GetPickedPoint(tVec3<float>& point) const
+{
+    if (m_PickHit)
+        point = m_PickedPoint;
+    return m_PickHit;
+}
+
+cNamedObject* cMainViewport::GetPickedEntity() const { return m_PickedEntity; }
+
 void cMainViewport::OnActivateTrack()
 {
+    SetViewportPick(this);
     VisualTimerServer.RemoveCallback(kPickSlot, this, &cMainViewport::UpdatePick);
     VisualTimerServer.AddTimer(kPickSlot, this, &cMainViewport::UpdatePick);
     m_PickedEntity = nullptr;
@@ -47,6 +63,8 @@ void cMainViewport::OnActivateTrack()
 
 void cMainViewport::OnDeActivateTrack()
 {
+    if (GetViewportPick() == this)
+        SetViewportPick(nullptr);
     StopWatching();
     VisualTimerServer.RemoveCallbacks(this);
 }
@@ -70,9 +88,8 @@ void cMainViewport::PickGround()
         return;
     const cPrismCursor cursor = cPrism::GetCursor();
     tVec3<float> point = {0, 0, 0};
-    if (!heights->PickLine(scene->GetPickRay(cursor.x, cursor.y), point))
-        point = {0, 0, 0};
-    m_PickedPoint = point;
+    m_PickHit = heights->PickLine(scene->GetPickRay(cursor.x, cursor.y), point);
+    m_PickedPoint = m_PickHit ? point : tVec3<float>{0, 0, 0};
 }
 
 cEntity* cMainViewport::PickEntity(float x, float y) const

@@ -3,9 +3,11 @@
 // ground point and the entity under the cursor, refreshed ten times a
 // second while the screen is shown. The entity pick forgets an entity the
 // moment it leaves the world, so no pick ever points at a removed entity.
+// While shown it is the editor tools' view of the cursor (cViewportPick).
 #pragma once
 
 #include "Common/Math/Vector.h"
+#include "Game/App/ViewportPick.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/ScreenNames.h"
 
@@ -16,7 +18,7 @@ class cObject;
 class cRootEntityCollection;
 class cWorld;
 
-class cMainViewport : public cDialog
+class cMainViewport : public cDialog, public cViewportPick
 {
 public:
     static constexpr const char* kName = ScreenNames::kGameViewport;
@@ -26,8 +28,12 @@ public:
     static constexpr float kPickReach = 2.0f;
 
     cMainViewport();
+    ~cMainViewport() override;
 
-    virtual void SetPickedPoint(const tVec3<float>& point) { m_PickedPoint = point; }
+    // cViewportPick: no point while the pick ray misses the ground.
+    bool GetPickedPoint(tVec3<float>& point) const override;
+    cNamedObject* GetPickedEntity() const override;
+    void SetPickedPoint(const tVec3<float>& point) override { m_PickedPoint = point; }
     virtual tVec3<float>& PickedPointRef() { return m_PickedPoint; }
     virtual void SetPickedEntity(cEntity* entity) { m_PickedEntity = entity; }
     virtual cEntity*& PickedEntityRef() { return m_PickedEntity; }
@@ -50,6 +56,7 @@ private:
     void StopWatching();
 
     tVec3<float> m_PickedPoint = {0, 0, 0};
+    bool m_PickHit = false;
     cEntity* m_PickedEntity = nullptr;
     // The collection the viewport watches; null while it watches none.
     cRootEntityCollection* m_Watched = nullptr;
