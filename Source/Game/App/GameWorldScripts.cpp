@@ -4,6 +4,7 @@
 #include "Game/App/Game.h"
 #include "Game/App/MissionObjective.h"
 #include "Game/App/World.h"
+#include "Game/App/WorldServices.h"
 
 namespace
 {
@@ -17,6 +18,13 @@ cActiveMissionObjectives* RunningObjectives()
 cGameWorldScripts::cGameWorldScripts(const cGame& game) : m_Game(game), m_Previous(SetWorldScriptHost(this)) {}
 
 cGameWorldScripts::~cGameWorldScripts() { SetWorldScriptHost(m_Previous); }
+
+void cGameWorldScripts::Deselect(cNamedObject& entity)
+{
+    cWorld* world = cWorld::GetCurrent();
+    if (cWorldSelector* selector = world ? world->GetSelector() : nullptr)
+        selector->Deselect(&entity);
+}
 
 void cGameWorldScripts::ForceMissionEnd(bool completed)
 {

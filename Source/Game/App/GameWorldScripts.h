@@ -22,6 +22,8 @@ public:
     void AddObjective(const CString& id) override;
     void RemoveObjective(const CString& id) override;
     void GetLevelObjectiveIds(tArray<CString>& ids) const override;
+    // From the running world's selector.
+    void Deselect(cNamedObject& entity) override;
 
 private:
     const cGame& m_Game;

@@ -165,6 +165,8 @@ bool cSEnablePlayerControl::Execute(cESContext* context)
     const bool hadControl = squad->GetPlayerControlEnabled() || squad->GetAutoEnablePlayerControl();
     squad->SetAutoEnablePlayerControl(m_AutoEnable && hadControl);
     squad->SetPlayerControlEnabled(m_Enabled);
+    if (cWorldScriptHost* host = m_ClearSelection ? GetWorldScriptHost() : nullptr)
+        host->Deselect(*squad);
     return true;
 }
 

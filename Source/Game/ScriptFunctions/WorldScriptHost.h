@@ -7,6 +7,8 @@
 #include "Common/System/Array.h"
 #include "Platform/Framework/String.h"
 
+class cNamedObject;
+
 class cWorldScriptHost
 {
 public:
@@ -29,6 +31,8 @@ public:
     virtual void RemoveObjective(const CString& id) = 0;
     // The identifiers of the running level's objectives, in table order.
     virtual void GetLevelObjectiveIds(tArray<CString>& ids) const = 0;
+    // Takes the entity out of the player's selection.
+    virtual void Deselect(cNamedObject& entity) = 0;
 };
 
 // Installs the host (not owned; null removes it) and returns the previous one.

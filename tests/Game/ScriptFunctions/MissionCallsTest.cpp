@@ -4,7 +4,7 @@
 #include "Common/Script/ESIntFunctions.h"
 #include "Game/AI/SquadGoalManager.h"
 #include "Game/ScriptFunctions/MissionCalls.h"
-#include "Game/ScriptFunctions/WorldScriptHost.h"
+#include "RecordingWorldHost.h"
 #include "SquadCallScene.h"
 #include "TestSupport/ThrownMessage.h"
 
@@ -13,32 +13,6 @@
 
 namespace
 {
-class cRecordingWorldHost : public cWorldScriptHost
-{
-public:
-    cRecordingWorldHost() : m_Previous(SetWorldScriptHost(this)) {}
-    ~cRecordingWorldHost() override { SetWorldScriptHost(m_Previous); }
-
-    void ForceMissionEnd(bool completed) override { calls.push_back(completed ? "completed" : "failed"); }
-    void SetObjectiveState(const CString& id, int state) override
-    {
-        calls.push_back(Str(id) + "=" + std::to_string(state));
-    }
-    void AddObjective(const CString& id) override { calls.push_back("add " + Str(id)); }
-    void RemoveObjective(const CString& id) override { calls.push_back("remove " + Str(id)); }
-    void GetLevelObjectiveIds(tArray<CString>& ids) const override
-    {
-        for (const char* id : levelIds)
-            ids.Add(id);
-    }
-
-    std::vector<std::string> calls;
-    std::vector<const char*> levelIds;
-
-private:
-    cWorldScriptHost* m_Previous;
-};
-
 template <class T>
 bool RunMission(const char* id, const char* state)
 {

@@ -6,6 +6,7 @@
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/ScriptFunctions/SquadCommands.h"
 #include "Game/ScriptFunctions/SquadQueries.h"
+#include "RecordingWorldHost.h"
 #include "SquadCallScene.h"
 
 #include <memory>
@@ -122,6 +123,11 @@ TEST_F(SquadCallTest, PlayerControlComesBackOnlyWhenItWasThere)
     EXPECT_TRUE(bravo.GetPlayerControlEnabled()) << "a unit is no squad";
     EXPECT_EQ(scene.TakeErrors(), (std::vector<std::string>{"EnablePlayerControl: Returned commandtarget is not a squad"}));
     EXPECT_EQ(Str(unit.GetTargetName()), "T: Bravo_0, OFF");
+
+    cRecordingWorldHost host;
+    off.SetClearSelection(true);
+    EXPECT_TRUE(off.Execute(&context));
+    EXPECT_EQ(host.calls, std::vector<std::string>{"deselect Alpha"}) << "the squad leaves the player's selection";
     EXPECT_EQ(Str(cSEnablePlayerControl().GetTargetName()), ", ON");
 }
 
