@@ -5,6 +5,9 @@
 
 #include "Common/Math/Quaternion.h"
 
+// Degrees as the data and scripts give angles, to radians.
+inline constexpr double kDegreesToRadians = 0.017453292519943295;
+
 // The angle brought into [-pi, pi] (exactly, by the float remainder; not a
 // number stays one).
 float WrapHeading(float angle);

@@ -1,6 +1,7 @@
 // Text forms of vectors and quaternions; see MathText.h.
 #include "Common/Math/MathText.h"
 
+#include "Common/Math/Heading.h"
 #include "Common/System/DecimalNumber.h"
 #include "Common/System/Exception.h"
 #include "Common/System/StringTokenizer.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr double kDegreesToRadians = 0.017453292519943295;
 // The divisor that turns radians into degrees (pi / 180).
 constexpr double kRadiansPerDegree = 3.14159265358979323846 * 0.005555555555555556;
 constexpr int kDecimals = 7;

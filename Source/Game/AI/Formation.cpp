@@ -1,6 +1,7 @@
 // Formations; see Formation.h.
 #include "Game/AI/Formation.h"
 
+#include "Common/Math/Heading.h"
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/DataObjectFile.h"
@@ -13,7 +14,6 @@ namespace
 constexpr const char* kFormationsName = "Formations";
 constexpr const char* kNotAFormationsFile = "The first section holds no cFormations";
 constexpr const char* kBrokenFormationPlace = "A formation place has a position or direction that is not a number";
-constexpr double kFormationDegreesToRadians = 0.017453292519943295;
 
 cFormations* g_InstalledFormations = nullptr;
 
@@ -58,7 +58,7 @@ tVec2 cFormation::GetMemberOffset(int index, float angle) const
 float cFormation::GetPositionDirection(int index) const
 {
     const cFormationPosition* place = m_Positions.GetAt(index);
-    return place ? float(double(place->GetDirection()) * kFormationDegreesToRadians) : 0.0f;
+    return place ? float(double(place->GetDirection()) * kDegreesToRadians) : 0.0f;
 }
 
 bool cFormation::GetPositionFixedDirection(int index) const

@@ -1,9 +1,9 @@
 #include "Game/App/WorldCommandExecutor.h"
 
-#include "Game/AI/Formation.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/World.h"
+#include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Squad.h"
 
 cNamedObject* cWorldCommandExecutor::FindEntity(int32_t entityId)
@@ -34,11 +34,7 @@ void cWorldCommandExecutor::ReplaceOrders(int32_t squadId, const cAICommand& com
         manager->ReplaceTasks(command);
 }
 
-int cWorldCommandExecutor::GetFormationCount()
-{
-    const cFormations* formations = cFormations::GetInstalled();
-    return formations ? formations->GetCount() : 0;
-}
+int cWorldCommandExecutor::GetFormationCount() { return GetEntityHost().GetFormationCount(); }
 
 void cWorldCommandExecutor::SetFormation(int32_t squadId, int index)
 {

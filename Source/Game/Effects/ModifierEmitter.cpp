@@ -1,5 +1,6 @@
 #include "Game/Effects/ModifierEmitter.h"
 
+#include "Common/Math/Heading.h"
 #include "Common/Math/Quaternion.h"
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
@@ -22,7 +23,6 @@ namespace
 {
 constexpr const char* kParticleMaterialFolder = "shaders\\materials";
 constexpr const char* kParticleMaterialMask = "\\Particle*.mat";
-constexpr double kEmitterDegreesToRadians = 0.017453292519943295;
 constexpr float kEmitterShapeStep = 0.001f;
 constexpr int kEmitterShapeDraws = 1000;
 constexpr int kSpeedFactorDraws = 2000;
@@ -303,7 +303,7 @@ cParticle* cModifierEmitter::EmitParticle(cParticleSystem& system)
     const tVec3<float> degrees =
         anchoredTurn ? system.GetAnchorRotations()[rotationIndex] : definition.GetRotation()->GetValue(progress);
     Matrix4 euler;
-    MatrixFromEuler(euler, degrees * float(kEmitterDegreesToRadians));
+    MatrixFromEuler(euler, degrees * float(kDegreesToRadians));
     MatrixMultiply(m_RotationMatrix, euler, m_AttachMatrix);
     const Matrix4 placement = system.GetEmissionTransform();
     const tVec3<float> velocity = TransformPoint(definition.GetParticleVelocity()->GetValue(progress), m_RotationMatrix);

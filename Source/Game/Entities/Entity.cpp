@@ -190,7 +190,8 @@ cEntity::~cEntity()
     m_TriggerEvents.DeleteAll();
     GetEntityHost().PrintToConsole(kDestructedText + GetName());
     delete m_AdoptedPrototype;
-    GameLogicTimerServer.RemoveCallbacks(this);
+    if (m_DestructPending)
+        GameLogicTimerServer.RemoveCallbacks(this);
 }
 
 void cEntity::ResetIdentifiers() { g_NextID = 0; }
@@ -227,7 +228,9 @@ void cEntity::DestructAfterPass()
     SetEnabled(false);
     if (m_Activated)
         Deactivate();
-    GameLogicTimerServer.AddTimer(kRemovalSlot, this, &cEntity::DestructStep);
+    if (!m_DestructPending)
+        GameLogicTimerServer.AddTimer(kRemovalSlot, this, &cEntity::DestructStep);
+    m_DestructPending = true;
 }
 
 uint32_t cEntity::DestructStep(int)

@@ -234,6 +234,8 @@ private:
     tVec3<float> m_Pos = {0, 0, 0};
     Quaternion m_Rot = {0, 0, 0, 1};
     bool m_Hided = false;
+    // A script removed the entity: it ends at the next removal step.
+    bool m_DestructPending = false;
     CString m_GroupName;
     cEffectServer* m_EffectServer = nullptr; // owned, through the host
 };

@@ -5,6 +5,8 @@
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/Random.h"
 #include "Game/AI/AIActors.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
 #include "Game/ScriptFunctions/TargetReturns.h"
 
 namespace
@@ -32,6 +34,18 @@ cAIUnit* GetThisUnit(cESContext* context)
 {
     cESVirtualMachine* machine = MachineOf(context);
     return machine ? AsAIUnit(machine->GetThisUnit()) : nullptr;
+}
+
+cUnit* GetThisUnitEntity(cESContext* context)
+{
+    cAIUnit* unit = GetThisUnit(context);
+    return unit ? ObjectCast<cUnit>(unit->GetUnitEntity()) : nullptr;
+}
+
+cSquad* GetSquadOfUnit(const cUnit& unit)
+{
+    iSquad* squad = unit.GetSquad();
+    return squad ? ObjectCast<cSquad>(&squad->GetOwnedEntity()) : nullptr;
 }
 
 cAISquad* GetThisSquad(cESContext* context)

@@ -14,6 +14,8 @@ class cCommandTargetReturn;
 class cESContext;
 class cNamedObject;
 class cObject;
+class cSquad;
+class cUnit;
 class cUnitReturn;
 
 // How a call that acts on one unit finds it.
@@ -42,6 +44,10 @@ cNamedObject* GetArgumentUnit(cUnitReturn* argument, cESContext* context);
 // The running machine's ThisUnit when it is a unit; null otherwise, also
 // for a global variable of that name that holds no unit.
 cAIUnit* GetThisUnit(cESContext* context);
+// The same ThisUnit as the game's unit entity; null otherwise.
+cUnit* GetThisUnitEntity(cESContext* context);
+// The squad the unit belongs to; null outside any.
+cSquad* GetSquadOfUnit(const cUnit& unit);
 // The running machine's ThisSquad when it is a squad; null otherwise.
 cAISquad* GetThisSquad(cESContext* context);
 // The unit the call acts on by its mode; null when there is none.

@@ -35,25 +35,13 @@ IMPLEMENT_CLASS(cUDetonateClaymores);
 
 namespace
 {
-cUnit* CommandThisUnit(cESContext* context)
-{
-    cAIUnit* unit = GetThisUnit(context);
-    return unit ? ObjectCast<cUnit>(unit->GetUnitEntity()) : nullptr;
-}
-
 // ThisUnit, or the message posted and null.
 cUnit* CommandThisUnitOrPost(cESContext* context, const char* message)
 {
-    cUnit* unit = CommandThisUnit(context);
+    cUnit* unit = GetThisUnitEntity(context);
     if (!unit)
         PostScriptError(message);
     return unit;
-}
-
-cSquad* CommandSquadOf(const cUnit& unit)
-{
-    iSquad* squad = unit.GetSquad();
-    return squad ? ObjectCast<cSquad>(&squad->GetOwnedEntity()) : nullptr;
 }
 
 CString CommandContextText(cESContext* context) { return context ? context->GetText() : CString(); }
@@ -73,7 +61,7 @@ bool IsClaymoreInWorld(const cEntity* entity)
 
 bool cUSetCommandState::Execute(cESContext* context)
 {
-    cUnit* unit = CommandThisUnit(context);
+    cUnit* unit = GetThisUnitEntity(context);
     if (!unit || !m_State.Get())
         return false;
     const int state = m_State.Get()->GetInt(context);
@@ -94,7 +82,7 @@ void cUSetCommandState::DeclareClass(cClass1& c)
 
 bool cUSetCommandSubState::Execute(cESContext* context)
 {
-    cUnit* unit = CommandThisUnit(context);
+    cUnit* unit = GetThisUnitEntity(context);
     if (!unit || !m_State.Get())
         return false;
     const int state = m_State.Get()->GetInt(context);
@@ -177,7 +165,7 @@ void cUCommandCompleted::DeclareClass(cClass1& c) { SetScriptName(c, "Unit.Comma
 
 bool cUSetAttackTarget::Execute(cESContext* context)
 {
-    cUnit* unit = CommandThisUnit(context);
+    cUnit* unit = GetThisUnitEntity(context);
     if (unit && m_Target.Get())
         unit->SetAttackTarget(m_Target.Get()->GetCommandTarget(context));
     return true;
@@ -196,7 +184,7 @@ void cUSetAttackTarget::DeclareClass(cClass1& c)
 
 bool cUAttackTargetSelection::Execute(cESContext* context)
 {
-    cUnit* unit = CommandThisUnit(context);
+    cUnit* unit = GetThisUnitEntity(context);
     if (!unit || !m_Target.Get())
         return true;
     const cCommandTarget target = m_Target.Get()->GetCommandTarget(context);
@@ -211,13 +199,13 @@ bool cUAttackTargetSelection::Execute(cESContext* context)
     cSquad* targetSquad = ObjectCast<cSquad>(entity);
     cUnit* preferred = ObjectCast<cUnit>(entity);
     if (preferred)
-        targetSquad = CommandSquadOf(*preferred);
+        targetSquad = GetSquadOfUnit(*preferred);
     else if (!targetSquad)
     {
         PostScriptError("[Script] Unit.AttackTargetSelection : Expected Squad target");
         return false;
     }
-    const cSquad* ownSquad = CommandSquadOf(*unit);
+    const cSquad* ownSquad = GetSquadOfUnit(*unit);
     auto* manager = ownSquad ? ObjectCast<cSquadAttackTargetManager>(ownSquad->GetAttackTargetManager()) : nullptr;
     if (!manager)
         return true;
@@ -243,7 +231,7 @@ void cUAttackTargetSelection::DeclareClass(cClass1& c)
 
 bool cUFire::Execute(cESContext* context)
 {
-    if (cUnit* unit = CommandThisUnit(context))
+    if (cUnit* unit = GetThisUnitEntity(context))
     {
         unit->SetSelectedWeapon(GetWeaponStyle(context));
         unit->SetWantFire(true);
@@ -273,7 +261,7 @@ void cUSetShootingWeaponType::DeclareClass(cClass1& c)
 
 bool cUAimAt::Execute(cESContext* context)
 {
-    cUnit* unit = CommandThisUnit(context);
+    cUnit* unit = GetThisUnitEntity(context);
     if (unit && m_Target.Get())
         unit->AimAt(m_Target.Get()->GetCommandTarget(context));
     return true;
@@ -294,7 +282,7 @@ bool cUStopAim::Execute(cESContext* context)
     if (const cSquad* squad = ObjectCast<cSquad>(entity); squad && squad->GetMemberCount() > 0)
         unit = squad->GetMember(0);
     if (!unit)
-        unit = CommandThisUnit(context);
+        unit = GetThisUnitEntity(context);
     if (!unit)
         return false;
     unit->StopAim();
@@ -312,7 +300,7 @@ void cUStopAim::DeclareClass(cClass1& c)
 bool cUDetonateClaymores::Execute(cESContext* context)
 {
     cUnit* unit = CommandThisUnitOrPost(context, "cUDetonateClaymores: ThisUnit not found");
-    const cSquad* squad = unit ? CommandSquadOf(*unit) : nullptr;
+    const cSquad* squad = unit ? GetSquadOfUnit(*unit) : nullptr;
     cSquadClaymores* claymores = squad ? squad->GetClaymores() : nullptr;
     if (!claymores)
         return true;

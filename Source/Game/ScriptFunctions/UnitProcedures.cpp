@@ -1,5 +1,6 @@
 #include "Game/ScriptFunctions/UnitProcedures.h"
 
+#include "Common/Math/Heading.h"
 #include "Common/Reflection/EnumAttribute.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Reflection/UnitActivityTable.h"
@@ -33,25 +34,12 @@ IMPLEMENT_CLASS(cUSetVisibleInMapFOW);
 
 namespace
 {
-constexpr float kUnitProcDegreesToRadians = 0.017453292519943295f;
 
 // "Unit.TurnTo"'s modes: face the target's position, or take its orientation.
 constexpr int kTurnToFacePosition = 1;
 constexpr int kTurnToCopyOrientation = 2;
 
 cUnit* AsUnit(cObject* object) { return ObjectCast<cUnit>(object); }
-
-cUnit* ThisUnitOf(cESContext* context)
-{
-    cAIUnit* unit = GetThisUnit(context);
-    return unit ? AsUnit(unit->GetUnitEntity()) : nullptr;
-}
-
-cSquad* SquadOf(const cUnit& unit)
-{
-    iSquad* squad = unit.GetSquad();
-    return squad ? ObjectCast<cSquad>(&squad->GetOwnedEntity()) : nullptr;
-}
 
 // The unit itself, or every member of the squad, in member order (the
 // count is read again after each one); false for anything else.
@@ -82,7 +70,7 @@ bool ResolveRouteTarget(cESContext* context, cCommandTargetReturn* node, bool tr
 {
     if (!node)
         return false;
-    unit = ThisUnitOf(context);
+    unit = GetThisUnitEntity(context);
     if (!unit)
         return false;
     target = node->GetCommandTarget(context);
@@ -157,12 +145,12 @@ bool cUSetMaxSpeed::Execute(cESContext* context)
 {
     cCommandTargetReturn* targetNode = m_Target.Get();
     const bool namesEntity = targetNode && targetNode->GetCommandTarget(context).GetEntity();
-    if (!namesEntity && !ThisUnitOf(context))
+    if (!namesEntity && !GetThisUnitEntity(context))
         return true;
     if (!m_MaxSpeed.Get())
         return true;
     const float multiplier = m_MaxSpeed.Get()->GetFloat(context);
-    cObject* acting = targetNode ? targetNode->GetCommandTarget(context).GetEntity() : ThisUnitOf(context);
+    cObject* acting = targetNode ? targetNode->GetCommandTarget(context).GetEntity() : GetThisUnitEntity(context);
     ForUnitOrMembers(acting, [multiplier](cUnit& unit) {
         if (auto* mover = dynamic_cast<cEntityMover*>(unit.GetMover()))
             mover->SetMaxSpeedMultiplier(multiplier);
@@ -210,7 +198,7 @@ bool cUSetMovementStyle::Execute(cESContext* context)
 {
     cUnit* unit = AsUnit(GetArgumentEntity(m_Unit.Get(), context));
     if (!unit)
-        unit = ThisUnitOf(context);
+        unit = GetThisUnitEntity(context);
     if (!unit)
     {
         PostScriptError("cUSetMovementStyle: Unit parameter is invalid and ThisUnit also not found.");
@@ -238,7 +226,7 @@ void cUSetMovementStyle::DeclareClass(cClass1& c)
 
 bool cUStop::Execute(cESContext* context)
 {
-    cObject* acting = m_Entity.Get() ? GetArgumentEntity(m_Entity.Get(), context) : ThisUnitOf(context);
+    cObject* acting = m_Entity.Get() ? GetArgumentEntity(m_Entity.Get(), context) : GetThisUnitEntity(context);
     return ForUnitOrMembers(acting, [](cUnit& unit) { unit.Stop(); });
 }
 
@@ -260,7 +248,7 @@ bool cUTurnTo::Execute(cESContext* context)
         return true;
     }
     const cCommandTarget target = m_Target.Get()->GetCommandTarget(context);
-    cUnit* unit = ThisUnitOf(context);
+    cUnit* unit = GetThisUnitEntity(context);
     if (!unit)
         return true;
     const int mode = m_TurnToTarget.Get() ? m_TurnToTarget.Get()->GetInt(context) : 0;
@@ -288,10 +276,10 @@ void cUTurnTo::DeclareClass(cClass1& c)
 
 bool cUTurnToAngle::Execute(cESContext* context)
 {
-    cUnit* unit = ThisUnitOf(context);
+    cUnit* unit = GetThisUnitEntity(context);
     if (!unit || !m_Angle.Get())
         return false;
-    unit->TurnTo(float(m_Angle.Get()->GetInt(context)) * kUnitProcDegreesToRadians);
+    unit->TurnTo(float(m_Angle.Get()->GetInt(context)) * float(kDegreesToRadians));
     return true;
 }
 
@@ -303,10 +291,10 @@ void cUTurnToAngle::DeclareClass(cClass1& c)
 
 bool cUTurnToFormationAngle::Execute(cESContext* context)
 {
-    cUnit* unit = ThisUnitOf(context);
+    cUnit* unit = GetThisUnitEntity(context);
     if (!unit)
         return false;
-    const cSquad* squad = SquadOf(*unit);
+    const cSquad* squad = GetSquadOfUnit(*unit);
     const iFormation* formation = squad ? squad->GetFormation() : nullptr;
     if (!formation)
         return true;
@@ -325,7 +313,7 @@ void cUTurnToFormationAngle::DeclareClass(cClass1& c) { SetScriptName(c, "Unit.T
 
 bool cUSetActivity::Execute(cESContext* context)
 {
-    cUnit* unit = ThisUnitOf(context);
+    cUnit* unit = GetThisUnitEntity(context);
     if (!unit)
         return false;
     unit->SetActivity(m_Activity);
@@ -343,7 +331,7 @@ void cUSetActivity::DeclareClass(cClass1& c)
 
 bool cUSetPanicMode::Execute(cESContext* context)
 {
-    cUnit* unit = ThisUnitOf(context);
+    cUnit* unit = GetThisUnitEntity(context);
     if (!unit)
         return false;
     unit->SetPanicMode(m_State);
@@ -362,7 +350,7 @@ bool cUSetVisibleInMapFOW::Execute(cESContext* context)
 {
     cUnit* unit = AsUnit(GetArgumentEntity(m_Target.Get(), context));
     if (!unit)
-        unit = ThisUnitOf(context);
+        unit = GetThisUnitEntity(context);
     if (unit)
         unit->SetVisibleInMapFOW(m_Value);
     return true;

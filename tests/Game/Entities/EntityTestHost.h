@@ -13,6 +13,7 @@
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/OwnedEntity.h"
+#include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/WeaponTypeCollection.h"
@@ -38,6 +39,19 @@ struct cEntityEnder
 };
 template <class T>
 using tEntityOf = std::unique_ptr<T, cEntityEnder>;
+
+// Ends a squad and its members, as the editor does.
+struct cSquadEnder
+{
+    void operator()(cSquad* squad) const
+    {
+        if (!squad)
+            return;
+        squad->DeleteMembers();
+        squad->Destruct();
+    }
+};
+using tSquadOf = std::unique_ptr<cSquad, cSquadEnder>;
 
 // A unit kind's prototype made by class name, and an instance placed from it.
 template <class T>

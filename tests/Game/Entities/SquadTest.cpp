@@ -30,19 +30,6 @@
 
 namespace
 {
-// Ends a squad and its members, as the editor does.
-struct cSquadEnder
-{
-    void operator()(cSquad* squad) const
-    {
-        if (!squad)
-            return;
-        squad->DeleteMembers();
-        squad->Destruct();
-    }
-};
-using tSquadOf = std::unique_ptr<cSquad, cSquadEnder>;
-
 // Members side by side along X, 2 apart, turned by the rotation.
 class cLineFormation : public iFormation
 {

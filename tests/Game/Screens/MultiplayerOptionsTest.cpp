@@ -7,6 +7,8 @@
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadProps.h"
 
+#include "Game/Entities/EntityTestHost.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -20,16 +22,11 @@ protected:
         StartGame();
     }
 };
-
-struct cPrototypeEnder
-{
-    void operator()(cEntity* entity) const { entity->Destruct(); }
-};
 } // namespace
 
 TEST_F(MultiplayerOptionsTest, ASquadPrototypeIsSoldWithItsSideCostAndIcon)
 {
-    std::unique_ptr<cSquad, cPrototypeEnder> squad(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
+    tEntityOf<cSquad> squad(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
     squad->SetName("Rangers");
     squad->SetDisplayedName("Range Riders");
     squad->SetOwner(cLobbySquads::kAlliedPrototypeSide);
@@ -46,7 +43,7 @@ TEST_F(MultiplayerOptionsTest, ASquadPrototypeIsSoldWithItsSideCostAndIcon)
     EXPECT_EQ(type.price, 35);
     EXPECT_EQ(type.prototypeSide, cLobbySquads::kAlliedPrototypeSide);
 
-    std::unique_ptr<cEntity, cPrototypeEnder> crate(static_cast<cEntity*>(cEntity::GetStaticClass()->CreateObject()));
+    tEntityOf<cEntity> crate(static_cast<cEntity*>(cEntity::GetStaticClass()->CreateObject()));
     EXPECT_FALSE(cMultiplayerOptions::SquadTypeOf(crate.get(), type)) << "no squad";
     EXPECT_FALSE(cMultiplayerOptions::SquadTypeOf(nullptr, type)) << "no prototype";
 }

@@ -150,6 +150,7 @@ TEST_F(EntityProcedures, RemovedEntitiesLeaveAfterTheScriptPass)
     EXPECT_TRUE(other->GetHided());
     EXPECT_FALSE(other->IsEnabled());
     EXPECT_NE(std::find(host.world.begin(), host.world.end(), other), host.world.end()) << "still there in the pass";
+    EXPECT_TRUE(RunAsWorld(remove)) << "removed twice in one pass, ended once";
     GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 100);
     GameLogicTimerServer.Update();
     EXPECT_EQ(std::find(host.world.begin(), host.world.end(), other), host.world.end()) << "gone after it";

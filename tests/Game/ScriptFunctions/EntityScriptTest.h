@@ -10,7 +10,7 @@
 #include "Game/Entities/Entity.h"
 #include "ScriptCallTestSupport.h"
 
-#include "../Entities/EntityTestHost.h"
+#include "Game/Entities/EntityTestHost.h"
 
 #include <gtest/gtest.h>
 

@@ -35,15 +35,6 @@ public:
 };
 
 // The squads ends with their members, as the editor ends them.
-struct cSquadCallSquadEnder
-{
-    void operator()(cSquad* squad) const
-    {
-        squad->DeleteMembers();
-        squad->Destruct();
-    }
-};
-
 class cSquadCallScene : public cAITestScene
 {
 public:
@@ -114,7 +105,7 @@ private:
     cSquadCallLine m_Line;
     tEntityOf<cUnit> m_UnitPrototype;
     tEntityOf<cSquad> m_SquadPrototype;
-    std::vector<std::unique_ptr<cSquad, cSquadCallSquadEnder>> m_Squads;
+    std::vector<tSquadOf> m_Squads;
 };
 
 inline cSGetByName* SquadNamed(const char* name)

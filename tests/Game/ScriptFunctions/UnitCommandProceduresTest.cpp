@@ -42,13 +42,6 @@ void cAimCountingUnit::DeclareClass(cClass1&) {}
 
 namespace
 {
-struct cCommandEntityEnder
-{
-    void operator()(cEntity* entity) const { entity->Destruct(); }
-};
-template <class T>
-using tCommandOwned = std::unique_ptr<T, cCommandEntityEnder>;
-
 // The test host, with claymores that report when they go off.
 class cClaymoreHost : public cEntityTestHost
 {
@@ -99,9 +92,9 @@ protected:
         }
     }
 
-    tCommandOwned<cSquad> MakeSquad(const char* name, int side)
+    tEntityOf<cSquad> MakeSquad(const char* name, int side)
     {
-        tCommandOwned<cSquad> squad(static_cast<cSquad*>(m_SquadPrototype->Clone(&cEntity::kShareCompanions)));
+        tEntityOf<cSquad> squad(static_cast<cSquad*>(m_SquadPrototype->Clone(&cEntity::kShareCompanions)));
         squad->SetName(name);
         squad->SetOwner(side);
         Enter(*squad);
@@ -143,9 +136,9 @@ protected:
 
     cAITestScene m_Scene;
     cClaymoreHost host;
-    tCommandOwned<cUnit> m_UnitPrototype;
-    tCommandOwned<cSquad> m_SquadPrototype;
-    tCommandOwned<cSquad> m_Alpha, m_Bravo, m_Empty;
+    tEntityOf<cUnit> m_UnitPrototype;
+    tEntityOf<cSquad> m_SquadPrototype;
+    tEntityOf<cSquad> m_Alpha, m_Bravo, m_Empty;
     cEntity m_North;
     cESVirtualMachine m_Unit;
     cESVirtualMachine m_World;
