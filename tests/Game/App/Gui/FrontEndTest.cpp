@@ -219,4 +219,8 @@ TEST_F(FrontEndTest, TheCreditsShowTheirBackdropAndNamesInTheirOwnFont)
     EXPECT_TRUE(PumpUntil([&] { return RunFrames(1) && whiteNames(); }, 400)) << "white names";
     // The dusk picture: a dark violet sky over the upper screen, between the letterbox bars.
     EXPECT_GT(Near(0x301C30, 0, 90, 800, 150), 800 * 60 / 3) << "the dusk sky";
+
+    // The menu's music ends with the program, not in the next test's.
+    Dialog<cMainMenu>().Quit();
+    EXPECT_EQ(app->Run(), 0);
 }
