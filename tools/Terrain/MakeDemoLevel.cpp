@@ -28,6 +28,8 @@ namespace
 constexpr int kTiles = 4;               // terrain texture tiles a side
 constexpr int kTilePixels = 128;        // pixels a tile side (64 world units)
 constexpr int kDetailPixels = 64;
+constexpr int kPreviewPixels = 128;
+constexpr const char* kPreviewName = "levels/demo_preview.tga";
 constexpr int32_t kLevelVersion = 7;
 constexpr float kHeightScale = 1.0f / 128.0f; // "HeightMap" Scale
 constexpr unsigned kPaintedBlocked = 2;   // "Passability": blocked whatever the terrain
@@ -119,25 +121,41 @@ void WriteText(const std::filesystem::path& path, const std::string& text)
     WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+// The ground's colours over a square of the level from (x0, y0), `pixels` a
+// side, each pixel `unitsPerPixel` world units.
+std::vector<cColour> PaintGround(const std::vector<float>& h, const std::vector<uint8_t>& types, int x0, int y0,
+                                 int pixels, float unitsPerPixel)
+{
+    std::vector<cColour> colours;
+    for (int py = 0; py < pixels; ++py)
+        for (int px = 0; px < pixels; ++px)
+        {
+            const int x = std::min(kSide - 1, int(float(x0) + float(px) * unitsPerPixel));
+            const int y = std::min(kSide - 1, int(float(y0) + float(py) * unitsPerPixel));
+            const float shade = 0.08f * ValueNoiseLinear(x * 0.7f + kSeedOffset, y * 0.7f);
+            colours.push_back(GroundColour(types[size_t(y) * kSide + x], h[size_t(y) * kSide + x], shade));
+        }
+    return colours;
+}
+
 void WriteTiles(const std::filesystem::path& data, const std::vector<float>& h, const std::vector<uint8_t>& types)
 {
     const float unitsPerPixel = 64.0f / kTilePixels;
     for (int row = 0; row < kTiles; ++row)
         for (int column = 0; column < kTiles; ++column)
         {
-            std::vector<cColour> pixels;
-            for (int py = 0; py < kTilePixels; ++py)
-                for (int px = 0; px < kTilePixels; ++px)
-                {
-                    const int x = std::min(kSide - 1, int(column * 64 + px * unitsPerPixel));
-                    const int y = std::min(kSide - 1, int(row * 64 + py * unitsPerPixel));
-                    const float shade = 0.08f * ValueNoiseLinear(x * 0.7f + kSeedOffset, y * 0.7f);
-                    pixels.push_back(GroundColour(types[size_t(y) * kSide + x], h[size_t(y) * kSide + x], shade));
-                }
             char name[64];
             std::snprintf(name, sizeof name, "Gfx/Terrain/demo/demo_%03d_%03d.tga", column, row);
-            WriteTga(data, name, kTilePixels, kTilePixels, pixels);
+            WriteTga(data, name, kTilePixels, kTilePixels,
+                     PaintGround(h, types, column * 64, row * 64, kTilePixels, unitsPerPixel));
         }
+}
+
+// The multiplayer lobby's picture of the level: the whole ground from above.
+void WritePreview(const std::filesystem::path& data, const std::vector<float>& h, const std::vector<uint8_t>& types)
+{
+    WriteTga(data, kPreviewName, kPreviewPixels, kPreviewPixels,
+             PaintGround(h, types, 0, 0, kPreviewPixels, float(kSide - 1) / float(kPreviewPixels)));
 }
 
 std::vector<cColour> DetailPixels()
@@ -162,6 +180,16 @@ std::vector<cColour> RasterPixels()
     return pixels;
 }
 
+// The level as a network game's field: both sides buy their squads.
+std::string ScenarioText()
+{
+    return std::string("[ScenarioProps : cScenarioProps]\n{\nIsMultiplayer = 1\nTotalMoney = 100\n"
+                       "Description = \"A wooded valley: a stream between the hills, a village on the southern "
+                       "slope, each side's headquarters at one end.\"\n"
+                       "ImageName = \"") +
+           kPreviewName + "\"\nLevelName = \"Demo valley\"\n}\n";
+}
+
 // The world: the camera glides to the middle of the landscape (its own
 // starting point lies outside a level this small), rain and lightning are
 // on, fog and fade off.
@@ -180,7 +208,8 @@ std::string WorldText()
            "SoundName = \"sounds/nature/rain_loop.wav\"\nVolume = 70\n}\n"
            "[Flash : cWeatherFlash]\n{\nEnable = 1\nMinDelay = 3\nMaxDelay = 8\nMaxSoundDelay = 2\n"
            "SoundName = \"sounds/nature/thunder_1.wav\"\n}\n"
-           "}\n}\n";
+           "}\n" +
+           ScenarioText() + "}\n";
 }
 
 std::string Vector3Text(float x, float y, float z)
@@ -291,6 +320,7 @@ int main(int argc, char** argv)
     for (const char* side : {"events", "prevariables", "shade"})
         WriteText(data / (std::string("levels/demo.") + side), "");
     WriteTiles(data, h, types);
+    WritePreview(data, h, types);
     WriteTga(data, "Gfx/Terrain/demo_detail.tga", kDetailPixels, kDetailPixels, DetailPixels());
     WriteDds565(data / "Gfx/Terrain/Editor_raster.dds", kDetailPixels, kDetailPixels, RasterPixels());
     // The textures a new world starts with (names are found whatever their case).

@@ -22,6 +22,16 @@ constexpr const char* kMultiplayerItem = "IsMultiplayer";
 // The "IsMultiplayer" value of a multiplayer level.
 constexpr int kMultiplayer = 1;
 
+// A hand-written file may hold the section at its root; a level the editor
+// saved holds it inside the world's own section, its first.
+cIASection* FindScenarioSection(const cIASection& root)
+{
+    if (cIASection* section = root.GetSection(kSectionName))
+        return section;
+    const cIASection* world = root.GetSectionAt(0);
+    return world ? world->GetSection(kSectionName) : nullptr;
+}
+
 void ReportSkipped(const CString& path, const CString& why)
 {
     WarningLog.Printf("Scenario list: %s left out: %s", path.GetString(), why.GetString());
@@ -68,7 +78,7 @@ cScenarioProps* cScenarioList::ReadScenario(const CString& path)
     const cInfAnalyzer file(path, true);
     if (errors.GetCount() > 0)
         throw cException(errors.GetFirst(), kSimpleExceptionKind);
-    cIASection* section = file.GetRoot()->GetSection(kSectionName);
+    cIASection* section = FindScenarioSection(*file.GetRoot());
     if (!section || ReadItemInt(*section, kMultiplayerItem) != kMultiplayer)
         return nullptr;
     cObjectSerializer serializer;

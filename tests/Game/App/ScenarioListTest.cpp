@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,14 +46,17 @@ TEST_F(ScenarioListTest, MultiplayerLevelsAreListedByDescription)
     tree.Write("levels/Alone.world", World("D", "IsMultiplayer = 0\n"));
     tree.Write("levels/Quiet.world", World("E", ""));
     tree.Write("levels/Plain.world", "[Other : cScenarioProps]\n{\nIsMultiplayer = 1\n}\n");
+    tree.Write("levels/Saved.world", "[World : cWorld]\n{\nLevelID = \"Saved\"\n" +
+                                         World("F", "IsMultiplayer = 1\n") + "}\n");
     tree.Write("levels/Canyon.level", "not a .world file");
     list.ScanScenarios();
     EXPECT_EQ(Listed(), (std::vector<std::string>{"A levels/my.map.level", "B levels/Canyon.level",
-                                                  "C levels/Zeta.level"}));
+                                                  "C levels/Zeta.level", "F levels/Saved.level"}))
+        << "at the file's root or, as the editor saves levels, inside the world's section";
     EXPECT_EQ(list.GetAt(0)->GetTotalMoney(), 250);
 
     list.ScanScenarios();
-    EXPECT_EQ(list.GetCount(), 3) << "a new scan starts empty";
+    EXPECT_EQ(list.GetCount(), 4) << "a new scan starts empty";
 }
 
 TEST_F(ScenarioListTest, EqualDescriptionsGoBeforeTheEarlierOnes)
@@ -84,4 +88,18 @@ TEST(ScenarioPropsTest, MadeByClassNameWithItsDefaults)
     EXPECT_FALSE(props->GetIsMultiplayer());
     EXPECT_EQ(props->GetTotalMoney(), 100);
     EXPECT_EQ(Str(props->GetDescription()), "Ez egy multiplayer palya.");
+}
+
+TEST(BundledScenarios, TheDemoLevelIsANetworkGamesFieldWithItsPicture)
+{
+    const cDataRootGuard data{VANTREL_DATA_DIR};
+    cScenarioList list;
+    list.ScanScenarios();
+    ASSERT_EQ(list.GetCount(), 1);
+    cScenarioProps& demo = *list.GetAt(0);
+    EXPECT_EQ(Str(demo.GetLevelFileRef()), "levels/demo.level");
+    EXPECT_EQ(Str(demo.GetLevelName()), "Demo valley");
+    EXPECT_NE(Str(demo.GetDescription()), cScenarioProps::kDefaultDescription);
+    const std::filesystem::path picture = std::filesystem::path(VANTREL_DATA_DIR) / Str(demo.GetImageName());
+    EXPECT_TRUE(std::filesystem::is_regular_file(picture)) << picture;
 }
