@@ -43,7 +43,9 @@ TEST(EntityDuplicatorPropsTest, ShowsTheToolsValuesAndRefusesOutOfRangeEntries)
         EXPECT_EQ(dialog.UpdateData(TRUE) != FALSE, c.accepted) << c.x << " " << c.y << " " << c.angle;
         EXPECT_EQ(boxes.empty(), c.accepted) << c.x << " " << c.y << " " << c.angle;
         if (c.accepted)
+        {
             EXPECT_EQ(dialog.m_YAddPercent, std::stof(c.y));
+        }
     }
     SetMessageBoxHandler(std::move(previous));
 }

@@ -2,32 +2,22 @@
 // movement mode: a rubber band over a pole selects it, an Alt drag moves it
 // over the ground, Ctrl+D puts a copy beside it and Delete removes the copy.
 #include "Editor/Tools/LandscapeTestWorld.h"
-#include "Editor/Windows/EditorWindows.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
-#include "Game/App/World.h"
 #include "Game/Entities/Entity.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WindowMessages.h"
 
 // Last: wx's headers define names of ours as macros.
-#include "Editor/Windows/Gui/EditorGuiSupport.h"
-#include "Game/App/Gui/AppTestFixture.h"
+#include "Editor/Windows/Gui/EditorAppTest.h"
 
 #include <cmath>
 
 namespace
 {
-class EntityMoverAppTest : public ReadBackAppTest
+class EntityMoverAppTest : public EditorAppTest
 {
 protected:
-    void SetUp() override { previousFactory = SetEditorFormFactory(&MakeEditorWindows); }
-    void TearDown() override
-    {
-        ReadBackAppTest::TearDown();
-        SetEditorFormFactory(previousFactory);
-    }
-
     // The left button from one ground point to another with the keys given held.
     void Drag(CChildView& view, cHandPick& pick, tVec3<float> from, tVec3<float> to)
     {
@@ -39,18 +29,12 @@ protected:
         view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, middle);
         view.SendMessage(WM_LBUTTONUP, 0, middle);
     }
-
-    tEditorFormFactory previousFactory = nullptr;
 };
 } // namespace
 
 TEST_F(EntityMoverAppTest, RubberBandAltDragDuplicateAndDeleteOnTheDemoLevel)
 {
-    MakeReadBackApp("", true);
-    CopyDataTreeInEditorForm();
-    ASSERT_TRUE(app->InitInstance());
-    app->SetActive(true);
-    cWorld* world = cGame::Existing()->GetWorld();
+    cWorld* world = StartOnDemoLevel();
     ASSERT_NE(world, nullptr);
     CMainFrame& frame = *Frame();
     cRootEntityCollection& entities = world->GetEntities();

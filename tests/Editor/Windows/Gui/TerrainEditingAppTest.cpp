@@ -5,17 +5,14 @@
 #include "Editor/Tools/LandscapeTestWorld.h"
 #include "Editor/Tools/LandscapeModifiers.h"
 #include "Editor/Tools/LandscapeTool.h"
-#include "Editor/Windows/EditorWindows.h"
 #include "Editor/Windows/TerrainMapEditing.h"
 #include "Game/App/CameraController.h"
-#include "Game/App/World.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/TerrainMapServer.h"
 #include "Platform/Framework/WindowMessages.h"
 
 // Last: wx's headers define names of ours as macros.
-#include "Editor/Windows/Gui/EditorGuiSupport.h"
-#include "Game/App/Gui/AppTestFixture.h"
+#include "Editor/Windows/Gui/EditorAppTest.h"
 
 #include <wx/slider.h>
 
@@ -25,27 +22,12 @@
 
 namespace
 {
-class TerrainEditingAppTest : public ReadBackAppTest
-{
-protected:
-    void SetUp() override { previousFactory = SetEditorFormFactory(&MakeEditorWindows); }
-    void TearDown() override
-    {
-        ReadBackAppTest::TearDown();
-        SetEditorFormFactory(previousFactory);
-    }
-
-    tEditorFormFactory previousFactory = nullptr;
-};
+using TerrainEditingAppTest = EditorAppTest;
 } // namespace
 
 TEST_F(TerrainEditingAppTest, HeightSetStrokeRaisesTheGroundUnderTheCursorAndUndoTakesItBack)
 {
-    MakeReadBackApp("", true);
-    CopyDataTreeInEditorForm();
-    ASSERT_TRUE(app->InitInstance());
-    app->SetActive(true);
-    cWorld* world = cGame::Existing()->GetWorld();
+    cWorld* world = StartOnDemoLevel();
     ASSERT_NE(world, nullptr);
     CMainFrame& frame = *Frame();
     auto* editor = dynamic_cast<cEditorWindows*>(frame.GetEditorWindows());
