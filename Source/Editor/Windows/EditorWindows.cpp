@@ -16,12 +16,6 @@ namespace
 void InstallEditorWindows() { SetEditorFormFactory(&MakeEditorWindows); }
 void RemoveEditorWindows() { SetEditorFormFactory(nullptr); }
 
-cWorld* EditedWorld()
-{
-    cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
-
 // The ground point under a view pixel; false off the ground or without a world.
 bool PickGroundAt(POINT pixel, tVec3<float>& point)
 {
@@ -34,18 +28,15 @@ bool PickGroundAt(POINT pixel, tVec3<float>& point)
 
 CString EntityNameAt(POINT pixel)
 {
-    cWorld* world = EditedWorld();
-    cWorldScene* scene = world ? world->GetScene() : nullptr;
-    const cNamedObject* entity =
-        scene ? world->GetEntities().PickAtScreenPos(*scene, static_cast<float>(pixel.x), static_cast<float>(pixel.y))
-              : nullptr;
+    const cNamedObject* entity = PickEditedEntity(pixel);
     return entity ? entity->GetName() : CString(cRulerDialog::kNoEntity);
 }
 } // namespace
 
 STARTUP_STEP(kStartupApplication, "editor windows", &InstallEditorWindows, &RemoveEditorWindows);
 
-cEditorWindows::cEditorWindows(CMainFrame& frame) : m_Frame(frame), m_PreviousChoosers(SetEditorChoosers(&m_Dialogs))
+cEditorWindows::cEditorWindows(CMainFrame& frame)
+    : m_Frame(frame), m_PreviousChoosers(SetEditorChoosers(&m_Dialogs)), m_MoverHost(frame)
 {
     m_Frame.SetDialogs(std::make_unique<cEditorFrameDialogs>());
     CreateProperties();
@@ -53,10 +44,13 @@ cEditorWindows::cEditorWindows(CMainFrame& frame) : m_Frame(frame), m_PreviousCh
     Dock(m_ConsoleBar, m_Console, kConsoleBarId, eDockSide::eBottom);
     Dock(m_RulerBar, m_Ruler, kRulerBarId, eDockSide::eBottom);
     m_WorldVMLog.Create();
+    m_Frame.SetEditTool(CMainFrame::eEntityMove, std::make_unique<cEntityMoverTool>(m_MoverHost, m_MoverHost));
 }
 
 cEditorWindows::~cEditorWindows()
 {
+    // The mover works through this form's host: it goes first.
+    m_Frame.SetEditTool(CMainFrame::eEntityMove, nullptr);
     m_Properties.SetObject(nullptr);
     SetEditorChoosers(m_PreviousChoosers);
 }

@@ -5,7 +5,8 @@
 // The part is the dialogs behind the properties' editor attributes and the
 // frame's size questions, and the tool windows with their docking panes:
 // "Properties", the console and the ruler, the script log window, and the
-// terrain map editing window with its tool, made when the first world comes.
+// terrain map editing window with its tool, made when the first world comes,
+// and the entity mover tool.
 // It answers the View menu's commands of its windows, takes the
 // application's console lines and follows the mouse over the view for the
 // ruler.
@@ -15,6 +16,7 @@
 #include "Editor/Windows/ConsoleWindow.h"
 #include "Editor/Windows/DialogBarFrame.h"
 #include "Editor/Windows/EditorDialogs.h"
+#include "Editor/Windows/EditorMoverHost.h"
 #include "Editor/Windows/PropertyDialog.h"
 #include "Editor/Windows/RulerDialog.h"
 #include "Editor/Windows/TerrainMapEditing.h"
@@ -76,6 +78,7 @@ private:
     CDialogBarFrame m_PropertiesBar;
     CPropertyDialog m_Properties;
     std::unique_ptr<cTerrainMapEditing> m_TerrainEditing;
+    cEditorMoverHost m_MoverHost;
     cRunningConsoleGame m_ConsoleGame;
     CDialogBarFrame m_ConsoleBar;
     cConsoleWindow m_Console;

@@ -4,6 +4,7 @@
 #include "Editor/Tools/LandscapeModifiers.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Platform/Framework/GridCtrl.h"
+#include "Platform/Framework/SliderCtrl.h"
 #include "Platform/Framework/WindowMessages.h"
 
 #include <algorithm>
@@ -13,37 +14,46 @@ namespace
 {
 using eSettingsItem = eDialogItem;
 
-// Rows of a caption and its edit, 16 dialog units apart.
+// Rows of a caption, its edit and its slider, 16 dialog units apart.
 constexpr cDialogItemTemplate kCircularItems[] = {
     {-1, eSettingsItem::eStatic, "&Pressure", {4, 6, 40, 8}, 0},   {1017, eSettingsItem::eEdit, "", {48, 4, 36, 12}, 0},
+    {1010, eSettingsItem::eSlider, "", {88, 4, 80, 12}, 0},
     {-1, eSettingsItem::eStatic, "&Diameter:", {4, 22, 40, 8}, 0}, {1018, eSettingsItem::eEdit, "", {48, 20, 36, 12}, 0},
+    {1020, eSettingsItem::eSlider, "", {88, 20, 80, 12}, 0},
     {-1, eSettingsItem::eStatic, "&Hardness:", {4, 38, 40, 8}, 0}, {1019, eSettingsItem::eEdit, "", {48, 36, 36, 12}, 0},
+    {1029, eSettingsItem::eSlider, "", {88, 36, 80, 12}, 0},
 };
 const cDialogTemplate kCircularTemplate(cCircularBrushProperties::kTemplateId, "Circular brush properties",
-                                        {0, 0, 90, 54}, 0, kCircularItems);
+                                        {0, 0, 172, 54}, 0, kCircularItems);
 
 constexpr cDialogItemTemplate kRectangularItems[] = {
     {-1, eSettingsItem::eStatic, "&Pressure", {4, 6, 40, 8}, 0},   {1033, eSettingsItem::eEdit, "", {48, 4, 36, 12}, 0},
+    {1035, eSettingsItem::eSlider, "", {88, 4, 80, 12}, 0},
     {-1, eSettingsItem::eStatic, "&Width:", {4, 22, 40, 8}, 0},    {1031, eSettingsItem::eEdit, "", {48, 20, 36, 12}, 0},
+    {1032, eSettingsItem::eSlider, "", {88, 20, 80, 12}, 0},
     {-1, eSettingsItem::eStatic, "&Height:", {4, 38, 40, 8}, 0},   {1022, eSettingsItem::eEdit, "", {48, 36, 36, 12}, 0},
+    {1024, eSettingsItem::eSlider, "", {88, 36, 80, 12}, 0},
     {-1, eSettingsItem::eStatic, "&Hardness:", {4, 54, 40, 8}, 0}, {1034, eSettingsItem::eEdit, "", {48, 52, 36, 12}, 0},
+    {1036, eSettingsItem::eSlider, "", {88, 52, 80, 12}, 0},
 };
 const cDialogTemplate kRectangularTemplate(cRectangularProperties::kTemplateId, "Rectangular brush properties",
-                                           {0, 0, 90, 70}, 0, kRectangularItems);
+                                           {0, 0, 172, 70}, 0, kRectangularItems);
 
 constexpr cDialogItemTemplate kAirbrushItems[] = {
     {-1, eSettingsItem::eStatic, "&Strength", {4, 6, 40, 8}, 0},
     {1043, eSettingsItem::eEdit, "", {48, 4, 36, 12}, 0},
+    {cAirbrushProperties::kStrengthSlider, eSettingsItem::eSlider, "", {88, 4, 80, 12}, 0},
     {cAirbrushProperties::kSinkCheck, eSettingsItem::eCheckBox, "Sink terrain", {4, 22, 80, 10}, 0},
 };
-const cDialogTemplate kAirbrushTemplate(cAirbrushProperties::kTemplateId, "Airbrush properties", {0, 0, 90, 38}, 0,
+const cDialogTemplate kAirbrushTemplate(cAirbrushProperties::kTemplateId, "Airbrush properties", {0, 0, 172, 38}, 0,
                                         kAirbrushItems);
 
 constexpr cDialogItemTemplate kHeightSetItems[] = {
     {-1, eSettingsItem::eStatic, "&Target:", {4, 6, 40, 8}, 0},
     {1045, eSettingsItem::eEdit, "", {48, 4, 36, 12}, 0},
+    {1046, eSettingsItem::eSlider, "", {88, 4, 80, 12}, 0},
 };
-const cDialogTemplate kHeightSetTemplate(cHeightSetProperties::kTemplateId, "Height set properties", {0, 0, 90, 22}, 0,
+const cDialogTemplate kHeightSetTemplate(cHeightSetProperties::kTemplateId, "Height set properties", {0, 0, 172, 22}, 0,
                                          kHeightSetItems);
 
 constexpr cDialogItemTemplate kValuesItems[] = {
@@ -74,8 +84,32 @@ BOOL cLandscapeSettings::CreateHidden() { return Create(GetTemplateId(), nullptr
 BOOL cLandscapeSettings::OnInitDialog()
 {
     cToolWindow::OnInitDialog();
+    for (const cField& field : m_Fields)
+        if (auto* slider = GetDialogItem<CSliderCtrl>(*this, field.slider))
+            slider->SetRange(int(field.minimum), int(field.maximum));
+    MoveSliders();
+    m_SyncSliders = true;
     LoadPosition();
     return TRUE;
+}
+
+void cLandscapeSettings::MoveSliders()
+{
+    for (const cField& field : m_Fields)
+        if (auto* slider = GetDialogItem<CSliderCtrl>(*this, field.slider))
+            slider->SetPos(int(std::lround(field.value)));
+}
+
+void cLandscapeSettings::OnHScroll(UINT, UINT)
+{
+    for (cField& field : m_Fields)
+        if (const auto* slider = GetDialogItem<CSliderCtrl>(*this, field.slider))
+            field.value = float(slider->GetPos());
+    cToolWindow::UpdateData(FALSE);
+    m_SyncSliders = false;
+    for (size_t i = 0; i < m_Fields.size(); ++i)
+        Send(int(i));
+    m_SyncSliders = true;
 }
 
 BOOL cLandscapeSettings::DestroyWindow()
@@ -107,11 +141,14 @@ BOOL cLandscapeSettings::OnCommand(WPARAM wParam, LPARAM lParam)
     for (size_t i = 0; i < m_Fields.size(); ++i)
         if (m_Fields[i].edit == id)
             Send(int(i));
+    if (m_SyncSliders)
+        MoveSliders();
+    m_SyncSliders = true;
     return TRUE;
 }
 
 cCircularBrushProperties::cCircularBrushProperties(cCircularBrush& target)
-    : cLandscapeSettings(kTemplateId, "LandscapeCircularBrush", {{1017, 0, 100, 100}, {1018, 1, 100, 10}, {1019, 0, 100, 50}}),
+    : cLandscapeSettings(kTemplateId, "LandscapeCircularBrush", {{1017, 1010, 0, 100, 100}, {1018, 1020, 1, 100, 10}, {1019, 1029, 0, 100, 50}}),
       m_Target(target)
 {
 }
@@ -128,7 +165,7 @@ void cCircularBrushProperties::Send(int field)
 
 cRectangularProperties::cRectangularProperties(cRectangularBrush& target)
     : cLandscapeSettings(kTemplateId, "LandscapeRectangular",
-                         {{1033, 0, 100, 100}, {1031, 1, 100, 5}, {1022, 1, 100, 5}, {1034, 0, 100, 50}}),
+                         {{1033, 1035, 0, 100, 100}, {1031, 1032, 1, 100, 5}, {1022, 1024, 1, 100, 5}, {1034, 1036, 0, 100, 50}}),
       m_Target(target)
 {
 }
@@ -144,7 +181,7 @@ void cRectangularProperties::Send(int field)
 }
 
 cAirbrushProperties::cAirbrushProperties(cLandscapeToolAirbrush& target)
-    : cLandscapeSettings(kTemplateId, "LandscapeAirbrush", {{1043, 0, 50, 5}}), m_Target(target)
+    : cLandscapeSettings(kTemplateId, "LandscapeAirbrush", {{1043, kStrengthSlider, 0, 50, 5}}), m_Target(target)
 {
 }
 
@@ -160,13 +197,14 @@ BOOL cAirbrushProperties::OnCommand(WPARAM wParam, LPARAM lParam)
         return cLandscapeSettings::OnCommand(wParam, lParam);
     UpdateData(TRUE);
     Send(0);
+    MoveSliders();
     return TRUE;
 }
 
 void cAirbrushProperties::Send(int) { m_Target.SetStrength(m_Sink ? -GetField(0) : GetField(0)); }
 
 cHeightSetProperties::cHeightSetProperties(cHeightSet& target)
-    : cLandscapeSettings(kTemplateId, "LandscapeHeightSet", {{1045, -200, 200, 0}}), m_Target(target)
+    : cLandscapeSettings(kTemplateId, "LandscapeHeightSet", {{1045, 1046, -200, 200, 0}}), m_Target(target)
 {
 }
 

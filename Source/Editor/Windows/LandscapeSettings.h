@@ -2,8 +2,11 @@
 // that have a setting, and the value window of the value painters.
 //
 // Each settings window shows its target's values in edits (percentages for
-// pressure and hardness). An edit that loses the focus sends its value to
-// the target; the targets keep their own defaults until a value is sent.
+// pressure and hardness), each with a slider over its range. An edit that
+// loses the focus sends its value to the target and moves the sliders to
+// the edits; a slider that moves writes every slider's value into the edits
+// and sends them all. The targets keep their own defaults until a value is
+// sent.
 #pragma once
 
 #include "Editor/Windows/ToolWindow.h"
@@ -21,10 +24,11 @@ class cTerrainMapValueModifier;
 class cLandscapeSettings : public cToolWindow
 {
 public:
-    // One value: its edit, the range an entry is kept within, the value.
+    // One value: its edit and slider, the range an entry is kept within, the value.
     struct cField
     {
         int edit;
+        int slider;
         float minimum;
         float maximum;
         float value;
@@ -41,11 +45,16 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnHScroll(UINT code, UINT position) override;
     // Sends the value of one field to the target.
     virtual void Send(int field) = 0;
+    // Every slider to its field's value.
+    void MoveSliders();
 
 private:
     const char* m_Section;
+    // Off while a slider's move is being sent: the sliders stay where the user put them.
+    bool m_SyncSliders = false;
     std::vector<cField> m_Fields;
 };
 
@@ -80,6 +89,7 @@ class cAirbrushProperties : public cLandscapeSettings
 public:
     static constexpr UINT kTemplateId = 146;
     static constexpr int kSinkCheck = 1049;
+    static constexpr int kStrengthSlider = 1044;
     explicit cAirbrushProperties(cLandscapeToolAirbrush& target);
 
 protected:

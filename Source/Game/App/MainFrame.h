@@ -85,6 +85,10 @@ public:
     // Loads the level at the path and makes it the current level path.
     void OpenLevel(const CString& path);
     bool GetCompassEnabled() const { return m_CompassEnabled; }
+    bool* GetCompassEnabledFlag() { return &m_CompassEnabled; }
+    // The snap flag (command 32843): placed and moved entities land on cell centres.
+    void SetSnapFlag(bool snap) { m_ToolBarToggle = snap; }
+    bool* GetSnapFlag() { return &m_ToolBarToggle; }
     // The code profiler's debug capture while one runs (the main loop samples it every frame).
     cCodeProfilerCapture* GetProfilerCapture() const { return m_ProfilerCapture.get(); }
 

@@ -117,6 +117,7 @@ public:
     // A clone whose prototype was missing keeps the blank prototype made in
     // its place (named after the missing one) and deletes it with itself.
     void AdoptPrototype(cEntity* blank);
+    bool OwnsPrototype() const { return m_AdoptedPrototype != nullptr; }
 
     // ---------------------------------------------------------- model
     virtual void RefreshModel();

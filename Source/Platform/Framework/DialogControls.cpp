@@ -5,6 +5,7 @@
 #include "Platform/Framework/HistoryComboBox.h"
 #include "Platform/Framework/LogListBox.h"
 #include "Platform/Framework/RadioButton.h"
+#include "Platform/Framework/SliderCtrl.h"
 #include "Platform/Framework/WindowMessages.h"
 #include "Platform/Framework/WxConvert.h"
 #include "Platform/Framework/WxNative.h"
@@ -522,6 +523,7 @@ std::unique_ptr<cDialogControl> MakeDialogControl(eDialogItem kind)
     case eDialogItem::eHistoryCombo: return std::make_unique<CHistoryComboBox>();
     case eDialogItem::eLogList: return std::make_unique<CLogListBox>();
     case eDialogItem::eRadioButton: return std::make_unique<CRadioButton>();
+    case eDialogItem::eSlider: return std::make_unique<CSliderCtrl>();
     }
     return nullptr;
 }

@@ -36,6 +36,8 @@ enum class eDialogItem
     eLogList,
     // A push-like radio button (RadioButton.h).
     eRadioButton,
+    // A horizontal slider over a range of integers (SliderCtrl.h).
+    eSlider,
 };
 
 // Style bits of dialogs and controls, with the values of the original design.

@@ -6,7 +6,14 @@
 namespace
 {
 constexpr const char* kIntegerRange = "Please enter an integer between %d and %d.";
+constexpr const char* kNumberRange = "Please enter a number between %g and %g.";
+
+void RefuseValue(CDataExchange* dx, const CString& text)
+{
+    MessageBox(text, "", MB_OK | MB_ICONWARNING);
+    dx->m_Failed = true;
 }
+} // namespace
 
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum)
 {
@@ -15,6 +22,14 @@ void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum)
         return;
     CString text;
     text.Format(kIntegerRange, minimum, maximum);
-    MessageBox(text, "", MB_OK | MB_ICONWARNING);
-    dx->m_Failed = true;
+    RefuseValue(dx, text);
+}
+
+void DDV_MinMaxFloat(CDataExchange* dx, float value, float minimum, float maximum)
+{
+    if (!dx->m_bSaveAndValidate || dx->m_Failed || (value >= minimum && value <= maximum))
+        return;
+    CString text;
+    text.Format(kNumberRange, static_cast<double>(minimum), static_cast<double>(maximum));
+    RefuseValue(dx, text);
 }

@@ -6,3 +6,4 @@
 class CDataExchange;
 
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum);
+void DDV_MinMaxFloat(CDataExchange* dx, float value, float minimum, float maximum);

@@ -10,6 +10,7 @@
 #include "Editor/Tools/LandscapeTool.h"
 #include "Editor/Windows/LandscapeSettings.h"
 #include "Platform/Framework/GridCtrl.h"
+#include "Platform/Framework/SliderCtrl.h"
 #include "Platform/Framework/WinApp.h"
 #include "Platform/Framework/WindowMessages.h"
 
@@ -122,6 +123,39 @@ TEST_F(TerrainMapEditingTest, SettingsReachTheirTargetsOnlyWhenSent)
     EXPECT_EQ(*set.GetHeight(), 20.0f);
     Enter(*window.GetSettingsWindow(&set), 1045, "not a number");
     EXPECT_EQ(*set.GetHeight(), 20.0f);
+}
+
+TEST_F(TerrainMapEditingTest, SlidersFollowTheEditsAndAMovedSliderSendsEveryValue)
+{
+    auto& circular = static_cast<cCircularBrush&>(*window.GetBrushes()[0]);
+    auto& settings = static_cast<CDialog&>(*window.GetSettingsWindow(&circular));
+    auto& pressure = *GetDialogItem<CSliderCtrl>(settings, 1010);
+    auto& diameter = *GetDialogItem<CSliderCtrl>(settings, 1020);
+    EXPECT_EQ(pressure.GetPos(), 100);
+    EXPECT_EQ(diameter.GetRangeMin(), 1);
+    EXPECT_EQ(diameter.GetPos(), 10);
+    EXPECT_EQ(*circular.GetPressure(), 0.5f) << "showing the window sends nothing";
+
+    Enter(settings, 1018, "250");
+    EXPECT_EQ(diameter.GetPos(), 100) << "the edit's value, kept within the range";
+    EXPECT_EQ(*circular.GetPressure(), 0.5f) << "only the edited value is sent";
+
+    pressure.SetPos(30);
+    diameter.SetPos(12);
+    settings.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 12), reinterpret_cast<LPARAM>(&diameter));
+    EXPECT_EQ(GetDialogItem<CWnd>(settings, 1017)->GetWindowText(), "30");
+    EXPECT_EQ(GetDialogItem<CWnd>(settings, 1018)->GetWindowText(), "12");
+    EXPECT_FLOAT_EQ(*circular.GetPressure(), 0.3f) << "a moved slider sends every value";
+    EXPECT_EQ(circular.GetSize().x, 12.0f);
+    EXPECT_FLOAT_EQ(*circular.GetHardness(), 0.5f);
+
+    auto& set = static_cast<cHeightSet&>(*window.GetModifiers()[2]);
+    auto& target = *GetDialogItem<CSliderCtrl>(static_cast<CDialog&>(*window.GetSettingsWindow(&set)), 1046);
+    EXPECT_EQ(target.GetRangeMin(), -200);
+    target.SetPos(-500);
+    EXPECT_EQ(target.GetPos(), -200) << "a position stays within the range";
+    Enter(*window.GetSettingsWindow(&set), 1045, "-20");
+    EXPECT_EQ(target.GetPos(), -20);
 }
 
 TEST_F(TerrainMapEditingTest, ValueWindowListsTheLegendAndPicksAnEntry)

@@ -3,18 +3,18 @@
 // ground under the cursor, raises those height map cells and the ground
 // there; the frame's Undo takes the stroke back.
 #include "Editor/Tools/LandscapeTestWorld.h"
+#include "Editor/Tools/LandscapeModifiers.h"
 #include "Editor/Tools/LandscapeTool.h"
-#include "Editor/Windows/EditorWindows.h"
 #include "Editor/Windows/TerrainMapEditing.h"
 #include "Game/App/CameraController.h"
-#include "Game/App/World.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/TerrainMapServer.h"
 #include "Platform/Framework/WindowMessages.h"
 
 // Last: wx's headers define names of ours as macros.
-#include "Editor/Windows/Gui/EditorGuiSupport.h"
-#include "Game/App/Gui/AppTestFixture.h"
+#include "Editor/Windows/Gui/EditorAppTest.h"
+
+#include <wx/slider.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,27 +22,12 @@
 
 namespace
 {
-class TerrainEditingAppTest : public ReadBackAppTest
-{
-protected:
-    void SetUp() override { previousFactory = SetEditorFormFactory(&MakeEditorWindows); }
-    void TearDown() override
-    {
-        ReadBackAppTest::TearDown();
-        SetEditorFormFactory(previousFactory);
-    }
-
-    tEditorFormFactory previousFactory = nullptr;
-};
+using TerrainEditingAppTest = EditorAppTest;
 } // namespace
 
 TEST_F(TerrainEditingAppTest, HeightSetStrokeRaisesTheGroundUnderTheCursorAndUndoTakesItBack)
 {
-    MakeReadBackApp("", true);
-    CopyDataTreeInEditorForm();
-    ASSERT_TRUE(app->InitInstance());
-    app->SetActive(true);
-    cWorld* world = cGame::Existing()->GetWorld();
+    cWorld* world = StartOnDemoLevel();
     ASSERT_NE(world, nullptr);
     CMainFrame& frame = *Frame();
     auto* editor = dynamic_cast<cEditorWindows*>(frame.GetEditorWindows());
@@ -68,6 +53,7 @@ TEST_F(TerrainEditingAppTest, HeightSetStrokeRaisesTheGroundUnderTheCursorAndUnd
     PickEntries(*terrain, cTerrainMapEditing::kModifierList, {2}, false);
     cLandscapeTool& selection = *terrain->GetSelection();
     ASSERT_NE(selection.GetModifier(), nullptr);
+    auto& heightSet = static_cast<cHeightSet&>(*selection.GetModifier());
     auto& settings = static_cast<CDialog&>(*terrain->GetSettingsWindow(selection.GetModifier()));
     EXPECT_TRUE(settings.IsWindowVisible());
     settings.GetDlgItem(1045)->SetWindowText(std::to_string(targetHeight).c_str());
@@ -102,4 +88,17 @@ TEST_F(TerrainEditingAppTest, HeightSetStrokeRaisesTheGroundUnderTheCursorAndUnd
     EXPECT_EQ(terrain->GetSelection()->GetBrush(), nullptr);
     ASSERT_TRUE(RunFrames(3));
     EXPECT_NEAR(ground.GetHeight(spot.x, spot.y), groundBefore, 0.01f);
+
+    // The target's slider, moved as the platform reports it, writes the edit and sends the height.
+    auto* slider = dynamic_cast<wxSlider*>(NativeItem(settings, 1046));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->GetMin(), -200);
+    EXPECT_EQ(slider->GetValue(), targetHeight) << "the slider followed the typed target";
+    slider->SetValue(75);
+    wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
+    moved.SetInt(75);
+    moved.SetEventObject(slider);
+    slider->ProcessWindowEvent(moved);
+    EXPECT_EQ(settings.GetDlgItem(1045)->GetWindowText(), "75");
+    EXPECT_EQ(*heightSet.GetHeight(), 75.0f);
 }

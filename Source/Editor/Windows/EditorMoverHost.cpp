@@ -1,0 +1,160 @@
+#include "Editor/Windows/EditorMoverHost.h"
+
+#include "Common/Scene/Roots/Model.h"
+#include "Editor/Windows/EntityDuplicatorProps.h"
+#include "Game/App/CameraController.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/Game.h"
+#include "Game/App/MainFrame.h"
+#include "Game/App/World.h"
+#include "Game/App/WorldServices.h"
+#include "Game/Entities/Entity.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Terrain/LandscapeColorCoder.h"
+#include "Platform/Framework/Input.h"
+#include "Platform/Framework/MessageBox.h"
+
+#include <cmath>
+
+cWorld* EditedWorld()
+{
+    cGame* game = cGame::Existing();
+    return game ? game->GetWorld() : nullptr;
+}
+
+cNamedObject* PickEditedEntity(POINT pixel)
+{
+    cWorld* world = EditedWorld();
+    cWorldScene* scene = world ? world->GetScene() : nullptr;
+    return scene ? world->GetEntities().PickAtScreenPos(*scene, static_cast<float>(pixel.x),
+                                                        static_cast<float>(pixel.y))
+                 : nullptr;
+}
+
+void cEditorMoverHost::DeleteSelected()
+{
+    // The entities leave the selection as they end: work on a copy.
+    for (cEntity* entity : GetSelectedEntities())
+    {
+        if (dynamic_cast<cUnit*>(entity))
+            ShowWarning(entity->GetName() + kUnitRefusal, kRefusalCaption);
+        else
+            entity->Destruct();
+    }
+}
+
+std::vector<cEntity*> cEditorMoverHost::GetSelectedEntities()
+{
+    std::vector<cEntity*> entities;
+    if (const cWorldSelector* selector = GetSelector())
+        for (int i = 0; i < selector->GetSelectionCount(); ++i)
+            if (auto* entity = dynamic_cast<cEntity*>(selector->GetSelected(i)))
+                entities.push_back(entity);
+    return entities;
+}
+
+void cEditorMoverHost::ClearSelection()
+{
+    if (cWorldSelector* selector = GetSelector())
+        selector->ClearSelection();
+}
+
+void cEditorMoverHost::SelectEntity(cEntity& entity)
+{
+    if (cWorldSelector* selector = GetSelector())
+        selector->Select(&entity);
+}
+
+void cEditorMoverHost::ToggleEntity(cEntity& entity)
+{
+    if (cWorldSelector* selector = GetSelector())
+        selector->ToggleSelection(&entity);
+}
+
+cWorldSelector* cEditorMoverHost::GetSelector()
+{
+    cWorld* world = EditedWorld();
+    return world ? world->GetSelector() : nullptr;
+}
+
+bool cEditorMoverHost::IsKeyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
+bool cEditorMoverHost::IsSnapOn() { return *m_Frame.GetSnapFlag(); }
+
+float cEditorMoverHost::GetGroundHeight(float x, float y)
+{
+    cWorld* world = EditedWorld();
+    const cWorldHeightServer* heights = world ? world->GetHeightServer() : nullptr;
+    return heights ? heights->GetHeight(x, y) : 0.0f;
+}
+
+cNamedObject* cEditorMoverHost::PickEntityAt(int x, int y) { return PickEditedEntity(POINT{x, y}); }
+
+std::vector<cNamedObject*> cEditorMoverHost::CollectEntities(float x0, float y0, float x1, float y1)
+{
+    std::vector<cNamedObject*> entities;
+    cWorld* world = EditedWorld();
+    const cWorldScene* scene = world ? world->GetScene() : nullptr;
+    if (!scene)
+        return entities;
+    tArray<const void*> models;
+    scene->CollectModels(x0, y0, x1, y1, models);
+    for (int i = 0; i < models.count; ++i)
+        if (cNamedObject* entity = world->GetEntities().FindByModel(models[i]))
+            entities.push_back(entity);
+    return entities;
+}
+
+void cEditorMoverHost::SetStatusText(const CString& text) { m_Frame.SetStatusText(text); }
+
+void cEditorMoverHost::CaptureMouse() { SetCapture(m_Frame.GetView().GetSafeHwnd()); }
+
+void cEditorMoverHost::ReleaseMouse() { ReleaseCapture(); }
+
+void cEditorMoverHost::SetCameraTarget(const tVec3<float>& point)
+{
+    cWorld* world = EditedWorld();
+    if (auto* camera = world ? dynamic_cast<cCameraController*>(world->GetCameraController()) : nullptr)
+        camera->SetPosTarget(point);
+}
+
+void cEditorMoverHost::ShowWarning(const char* text, const char* caption) { MessageBox(text, caption, MB_OK); }
+
+void cEditorMoverHost::ClearBrush()
+{
+    cWorld* world = EditedWorld();
+    if (auto* coder = world ? dynamic_cast<cLandscapeColorCoder*>(world->GetColorCoder()) : nullptr)
+        coder->SetBrush(nullptr);
+}
+
+CString cEditorMoverHost::MakeUniqueName(const cEntity& entity)
+{
+    cWorld* world = EditedWorld();
+    return world ? cEntityCollection::MakeUniqueName(entity, world->GetEntities()) : entity.GetName();
+}
+
+tVec2 cEditorMoverHost::GetModelFootprint(cEntity& entity)
+{
+    cModel* model = entity.GetModel();
+    if (!model)
+        return {1, 1};
+    cBaseBoundingHull& box = *model;
+    if (!box.IsValid())
+        box.ComputeHull();
+    return {std::fabs(box.GetSecondCorner().x - box.GetFirstCorner().x),
+            std::fabs(box.GetSecondCorner().y - box.GetFirstCorner().y)};
+}
+
+bool cEditorMoverHost::EditDuplicateSettings(float& xPercent, float& yPercent, float& angle)
+{
+    CEntityDuplicatorProps dialog(&m_Frame);
+    dialog.m_XAddPercent = xPercent;
+    dialog.m_YAddPercent = yPercent;
+    dialog.m_RotationAngle = angle;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    xPercent = dialog.m_XAddPercent;
+    yPercent = dialog.m_YAddPercent;
+    angle = dialog.m_RotationAngle;
+    return true;
+}

@@ -1,0 +1,64 @@
+// The entity mover's view of the running editor: the edited world's
+// selection, heights, picks and camera, the frame's snap flag, status bar
+// and mouse capture, and the keyboard's state.
+//
+// Until the entity list window exists, its selected rows are the world's
+// selection itself: selecting, toggling and clearing rows select in the
+// world, and Delete deletes the selected entities (refusing units, whose
+// squad must go instead).
+#pragma once
+
+#include "Editor/Tools/EntityMoverTool.h"
+
+#include "Platform/Framework/WinTypes.h"
+
+class CMainFrame;
+class cWorld;
+
+// The running game's world; null without one.
+cWorld* EditedWorld();
+// The entity under a view pixel of the edited world; null when none is.
+cNamedObject* PickEditedEntity(POINT pixel);
+
+class cEditorMoverHost : public cEntityMoverHost, public cEntityRows
+{
+public:
+    static constexpr const char* kUnitRefusal = " cannot be deleted. Delete its squad instead!";
+    static constexpr const char* kRefusalCaption = "Vantrel editor";
+
+    explicit cEditorMoverHost(CMainFrame& frame) : m_Frame(frame) {}
+
+    // ---------------------------------------------------------- cEntityRows
+    void ShowBar(bool) override {}
+    void TakeFocus() override {}
+    void DeleteSelected() override;
+    std::vector<cEntity*> GetSelectedEntities() override;
+    void ClearSelection() override;
+    void SelectEntity(cEntity& entity) override;
+    void ToggleEntity(cEntity& entity) override;
+    void AddEntity(cEntity&) override {}
+    void SuspendRedraw(bool) override {}
+
+    // ---------------------------------------------------------- cEntityMoverHost
+    cWorldSelector* GetSelector() override;
+    bool IsKeyDown(int virtualKey) override;
+    bool IsSnapOn() override;
+    float GetGroundHeight(float x, float y) override;
+    cNamedObject* PickEntityAt(int x, int y) override;
+    std::vector<cNamedObject*> CollectEntities(float x0, float y0, float x1, float y1) override;
+    void SetRubberBandVisible(bool) override {}
+    void SetRubberBandCorners(tVec2, tVec2) override {}
+    void SetStatusText(const CString& text) override;
+    void CaptureMouse() override;
+    void ReleaseMouse() override;
+    void SetCameraTarget(const tVec3<float>& point) override;
+    void ShowWarning(const char* text, const char* caption) override;
+    void RefreshInfo() override {}
+    void ClearBrush() override;
+    CString MakeUniqueName(const cEntity& entity) override;
+    tVec2 GetModelFootprint(cEntity& entity) override;
+    bool EditDuplicateSettings(float& xPercent, float& yPercent, float& angle) override;
+
+private:
+    CMainFrame& m_Frame;
+};

@@ -1,0 +1,80 @@
+// The program in its editor form on the bundled demo level, in entity
+// movement mode: a rubber band over a pole selects it, an Alt drag moves it
+// over the ground, Ctrl+D puts a copy beside it and Delete removes the copy.
+#include "Editor/Tools/LandscapeTestWorld.h"
+#include "Game/App/CameraController.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/Entities/Entity.h"
+#include "Platform/Framework/Input.h"
+#include "Platform/Framework/WindowMessages.h"
+
+// Last: wx's headers define names of ours as macros.
+#include "Editor/Windows/Gui/EditorAppTest.h"
+
+#include <cmath>
+
+namespace
+{
+class EntityMoverAppTest : public EditorAppTest
+{
+protected:
+    // The left button from one ground point to another with the keys given held.
+    void Drag(CChildView& view, cHandPick& pick, tVec3<float> from, tVec3<float> to)
+    {
+        const LPARAM middle = MAKELPARAM(device->width / 2, device->height / 2);
+        pick.point = from;
+        view.SendMessage(WM_MOUSEMOVE, 0, middle);
+        view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        pick.point = to;
+        view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, middle);
+        view.SendMessage(WM_LBUTTONUP, 0, middle);
+    }
+};
+} // namespace
+
+TEST_F(EntityMoverAppTest, RubberBandAltDragDuplicateAndDeleteOnTheDemoLevel)
+{
+    cWorld* world = StartOnDemoLevel();
+    ASSERT_NE(world, nullptr);
+    CMainFrame& frame = *Frame();
+    cRootEntityCollection& entities = world->GetEntities();
+    auto* pole = ObjectCast<cEntity>(entities.Find("Pole2"));
+    ASSERT_NE(pole, nullptr);
+    ASSERT_NE(pole->GetModel(), nullptr);
+    ASSERT_TRUE(RunFrames(2));
+    ASSERT_TRUE(frame.RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
+    cWorldSelector& selector = *world->GetSelector();
+    selector.ClearSelection();
+
+    cHandPick pick;
+    CChildView& view = frame.GetView();
+    const tVec3<float> at = pole->GetPos();
+    Drag(view, pick, at + tVec3<float>{-1.5f, -1.5f, 0}, at + tVec3<float>{1.5f, 1.5f, 0});
+    ASSERT_EQ(selector.GetSelectionCount(), 1);
+    EXPECT_EQ(selector.GetSelected(0), pole);
+
+    SetKeyState(VK_MENU, true);
+    Drag(view, pick, at, at + tVec3<float>{3, -2, 0});
+    SetKeyState(VK_MENU, false);
+    EXPECT_NEAR(pole->GetPos().x, at.x + 3, 1e-3f);
+    EXPECT_NEAR(pole->GetPos().y, at.y - 2, 1e-3f);
+    EXPECT_NEAR(pole->GetPos().z, world->GetHeightServer()->GetHeight(at.x + 3, at.y - 2), 1e-3f);
+
+    const int count = entities.GetCount();
+    const CString copyName = cEntityCollection::MakeUniqueName(*pole, entities);
+    SetKeyState(VK_LCONTROL, true);
+    view.SendMessage(WM_KEYUP, 'D', 0);
+    SetKeyState(VK_LCONTROL, false);
+    ASSERT_EQ(entities.GetCount(), count + 1);
+    auto* copy = ObjectCast<cEntity>(entities.Find(copyName));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetPrototype(), pole->GetPrototype());
+    EXPECT_GT(std::hypot(copy->GetPos().x - pole->GetPos().x, copy->GetPos().y - pole->GetPos().y), 0.01f);
+    ASSERT_TRUE(RunFrames(2));
+
+    selector.SelectOnly(copy);
+    view.SendMessage(WM_KEYUP, VK_DELETE, 0);
+    EXPECT_EQ(entities.GetCount(), count);
+    EXPECT_EQ(entities.Find(copyName), nullptr);
+    ASSERT_TRUE(RunFrames(2));
+}
