@@ -13,6 +13,7 @@
 #include "Game/ScriptFunctions/UnitStateQueries.h"
 #include "ScriptCallTestSupport.h"
 #include "SquadCallScene.h"
+#include "UnitCallNodes.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
@@ -20,16 +21,10 @@
 
 namespace
 {
-// A call of class X holding the arguments given (the first, then the second).
 template <class X, class tFirst = cCommandTargetReturn, class tSecond = cCommandTargetReturn>
 X* UnitCallOf(tFirst* argument = nullptr, tSecond* second = nullptr)
 {
-    auto* call = new X;
-    if constexpr (requires { &X::SetArgument; })
-        call->SetArgument(argument);
-    if constexpr (requires { &X::SetSecond; })
-        call->SetSecond(second);
-    return call;
+    return UnitCall<X>(argument, second).release();
 }
 
 cESProcedure* When(cESCondition* condition)

@@ -7,36 +7,12 @@
 #include "Game/ScriptFunctions/UnitConditions.h"
 #include "ScriptCallTestSupport.h"
 #include "SquadCallScene.h"
+#include "UnitCallNodes.h"
 
 #include <memory>
 
 namespace
 {
-template <class X>
-std::unique_ptr<X> Asking(cCommandTargetReturn* argument)
-{
-    auto call = std::make_unique<X>();
-    call->SetArgument(argument);
-    return call;
-}
-
-template <class X>
-std::unique_ptr<X> Asking(cCommandTargetReturn* argument, cCommandTargetReturn* second)
-{
-    auto call = Asking<X>(argument);
-    call->SetSecond(second);
-    return call;
-}
-
-template <class X>
-std::unique_ptr<X> AskingUnits(cUnitReturn* who, cUnitReturn* at)
-{
-    auto call = std::make_unique<X>();
-    call->SetArgument(who);
-    call->SetSecond(at);
-    return call;
-}
-
 class UnitConditions : public SquadCallTest
 {
 protected:
@@ -49,11 +25,11 @@ protected:
 TEST_F(UnitConditions, IsEqualComparesTheNamedUnitWithThisUnit)
 {
     cESContext unit = UnitContext(), squad = SquadContext(alpha);
-    EXPECT_TRUE(Asking<cUIsEqual>(UnitNamed("Alpha_0"))->Evaluate(&unit));
-    EXPECT_FALSE(Asking<cUIsEqual>(UnitNamed("Alpha_1"))->Evaluate(&unit));
-    EXPECT_TRUE(Asking<cUIsEqual>(SquadNamed("Bravo"))->Evaluate(&squad)) << "no unit and no ThisUnit";
+    EXPECT_TRUE(UnitCall<cUIsEqual>(UnitNamed("Alpha_0"))->Evaluate(&unit));
+    EXPECT_FALSE(UnitCall<cUIsEqual>(UnitNamed("Alpha_1"))->Evaluate(&unit));
+    EXPECT_TRUE(UnitCall<cUIsEqual>(SquadNamed("Bravo"))->Evaluate(&squad)) << "no unit and no ThisUnit";
     EXPECT_FALSE(cUIsEqual().Evaluate(&squad)) << "an empty Target";
-    EXPECT_EQ(PrintedForm(*Asking<cUIsEqual>(UnitNamed("Alpha_0"))), "Unit.IsEqual()");
+    EXPECT_EQ(PrintedForm(*UnitCall<cUIsEqual>(UnitNamed("Alpha_0"))), "Unit.IsEqual()");
 }
 
 TEST_F(UnitConditions, SightConditionsReadTheSightRecords)
@@ -62,25 +38,25 @@ TEST_F(UnitConditions, SightConditionsReadTheSightRecords)
     Sight().records.insert({&Charlie(1), &Alpha(0)});
     cESContext unit = UnitContext(), world = WorldContext();
 
-    EXPECT_TRUE(Asking<cUIsUnitInLOS>(UnitNamed("Charlie_1"))->Evaluate(&unit));
-    EXPECT_FALSE(Asking<cUIsUnitInLOS>(UnitNamed("Charlie_0"))->Evaluate(&unit));
-    EXPECT_FALSE(Asking<cUIsUnitInLOS>(UnitNamed("Charlie_1"))->Evaluate(&world)) << "no ThisUnit";
-    EXPECT_TRUE(Asking<cUIsSquadLOS>(SquadNamed("Charlie"))->Evaluate(&unit)) << "some member is seen";
-    EXPECT_FALSE(Asking<cUIsSquadLOS>(SquadNamed("Bravo"))->Evaluate(&unit));
-    EXPECT_FALSE(Asking<cUIsSquadLOS>(UnitNamed("Charlie_1"))->Evaluate(&unit)) << "a unit is no squad";
+    EXPECT_TRUE(UnitCall<cUIsUnitInLOS>(UnitNamed("Charlie_1"))->Evaluate(&unit));
+    EXPECT_FALSE(UnitCall<cUIsUnitInLOS>(UnitNamed("Charlie_0"))->Evaluate(&unit));
+    EXPECT_FALSE(UnitCall<cUIsUnitInLOS>(UnitNamed("Charlie_1"))->Evaluate(&world)) << "no ThisUnit";
+    EXPECT_TRUE(UnitCall<cUIsSquadLOS>(SquadNamed("Charlie"))->Evaluate(&unit)) << "some member is seen";
+    EXPECT_FALSE(UnitCall<cUIsSquadLOS>(SquadNamed("Bravo"))->Evaluate(&unit));
+    EXPECT_FALSE(UnitCall<cUIsSquadLOS>(UnitNamed("Charlie_1"))->Evaluate(&unit)) << "a unit is no squad";
 
-    const auto sight = AskingUnits<cUHasLineOfSight>(UnitNamed("Alpha_0"), UnitNamed("Charlie_1"));
+    const auto sight = UnitCall<cUHasLineOfSight>(UnitNamed("Alpha_0"), UnitNamed("Charlie_1"));
     EXPECT_TRUE(sight->Evaluate(&world)) << "Who sees At";
-    const auto reverse = AskingUnits<cUHasLineOfSight>(UnitNamed("Charlie_1"), UnitNamed("Alpha_0"));
+    const auto reverse = UnitCall<cUHasLineOfSight>(UnitNamed("Charlie_1"), UnitNamed("Alpha_0"));
     EXPECT_FALSE(reverse->Evaluate(&world));
-    const auto fire = Asking<cUHasLineOfFire>(UnitNamed("Alpha_0"), UnitNamed("Charlie_1"));
+    const auto fire = UnitCall<cUHasLineOfFire>(UnitNamed("Alpha_0"), UnitNamed("Charlie_1"));
     EXPECT_TRUE(fire->Evaluate(&world)) << "At's record of Who";
-    EXPECT_FALSE(Asking<cUHasLineOfFire>(UnitNamed("Alpha_0"), UnitNamed("Charlie_0"))->Evaluate(&world));
+    EXPECT_FALSE(UnitCall<cUHasLineOfFire>(UnitNamed("Alpha_0"), UnitNamed("Charlie_0"))->Evaluate(&world));
 
     Sight().lineOfSight = false;
-    const auto toPoint = Asking<cUHasLineOfFire>(UnitNamed("Alpha_0"), new cTestPoint({5, 0, 0}));
+    const auto toPoint = UnitCall<cUHasLineOfFire>(UnitNamed("Alpha_0"), new cTestPoint({5, 0, 0}));
     EXPECT_FALSE(toPoint->Evaluate(&world)) << "no weapon: no line of fire to a point";
-    EXPECT_FALSE(Asking<cUHasLineOfFire>(nullptr, UnitNamed("Charlie_1"))->Evaluate(&world));
+    EXPECT_FALSE(UnitCall<cUHasLineOfFire>(static_cast<cCommandTargetReturn*>(nullptr), UnitNamed("Charlie_1"))->Evaluate(&world));
 
     EXPECT_EQ(PrintedForm(cUHasLineOfSight()), "Unit.HasLineOfSight(?? At ??)");
     EXPECT_EQ(PrintedForm(*fire), "Unit.HasLineOfFire(Unit.GetByName(Alpha_0) At Unit.GetByName(Charlie_1))");
@@ -91,12 +67,12 @@ TEST_F(UnitConditions, SeenBySideCountsPointsAndActiveUnitsTheSideSees)
     alpha.SetOwner(1);
     Sight().seenBy.insert({&Charlie(0), 1});
     cESContext unit = UnitContext();
-    EXPECT_TRUE(Asking<cUIsUnitInLOSBySide>(new cTestPoint({9, 9, 0}))->Evaluate(&unit));
-    EXPECT_TRUE(Asking<cUIsUnitInLOSBySide>(UnitNamed("Charlie_0"))->Evaluate(&unit));
-    EXPECT_FALSE(Asking<cUIsUnitInLOSBySide>(UnitNamed("Charlie_1"))->Evaluate(&unit));
+    EXPECT_TRUE(UnitCall<cUIsUnitInLOSBySide>(new cTestPoint({9, 9, 0}))->Evaluate(&unit));
+    EXPECT_TRUE(UnitCall<cUIsUnitInLOSBySide>(UnitNamed("Charlie_0"))->Evaluate(&unit));
+    EXPECT_FALSE(UnitCall<cUIsUnitInLOSBySide>(UnitNamed("Charlie_1"))->Evaluate(&unit));
     EXPECT_FALSE(cUIsUnitInLOSBySide().Evaluate(&unit)) << "an empty Unit";
     Charlie(0).SetEnabled(false);
-    EXPECT_FALSE(Asking<cUIsUnitInLOSBySide>(UnitNamed("Charlie_0"))->Evaluate(&unit)) << "inactive";
+    EXPECT_FALSE(UnitCall<cUIsUnitInLOSBySide>(UnitNamed("Charlie_0"))->Evaluate(&unit)) << "inactive";
 }
 
 TEST_F(UnitConditions, IsFrozenTakesASquadsFirstMemberAndElseThisUnit)
@@ -104,11 +80,11 @@ TEST_F(UnitConditions, IsFrozenTakesASquadsFirstMemberAndElseThisUnit)
     cSquad& empty = scene.Add("Empty", 1, {0, 0, 0}, 0);
     Alpha(0).ModifyStatus(cUnit::eFrozen, 0);
     cESContext unit = UnitContext();
-    EXPECT_TRUE(Asking<cUIsFrozen>(SquadNamed("Alpha"))->Evaluate(&unit));
-    EXPECT_FALSE(Asking<cUIsFrozen>(SquadNamed("Bravo"))->Evaluate(&unit));
-    EXPECT_TRUE(Asking<cUIsFrozen>(SquadNamed("Empty"))->Evaluate(&unit)) << "an empty squad: ThisUnit";
-    EXPECT_TRUE(Asking<cUIsFrozen>(new cTestPoint({1, 1, 0}))->Evaluate(&unit)) << "a point: ThisUnit";
-    EXPECT_FALSE(Asking<cUIsFrozen>(UnitNamed("Alpha_1"))->Evaluate(&unit));
+    EXPECT_TRUE(UnitCall<cUIsFrozen>(SquadNamed("Alpha"))->Evaluate(&unit));
+    EXPECT_FALSE(UnitCall<cUIsFrozen>(SquadNamed("Bravo"))->Evaluate(&unit));
+    EXPECT_TRUE(UnitCall<cUIsFrozen>(SquadNamed("Empty"))->Evaluate(&unit)) << "an empty squad: ThisUnit";
+    EXPECT_TRUE(UnitCall<cUIsFrozen>(new cTestPoint({1, 1, 0}))->Evaluate(&unit)) << "a point: ThisUnit";
+    EXPECT_FALSE(UnitCall<cUIsFrozen>(UnitNamed("Alpha_1"))->Evaluate(&unit));
     EXPECT_EQ(empty.GetMemberCount(), 0);
 }
 
@@ -212,7 +188,7 @@ TEST_F(UnitConditions, CanAttackNeedsAnAttackerAndALivingTarget)
 {
     cESContext unit = UnitContext();
     EXPECT_TRUE(cUCanAttack().Evaluate(&unit)) << "ThisUnit attacks, no target";
-    const auto call = Asking<cUCanAttack>(SquadNamed("Bravo"), UnitNamed("Charlie_0"));
+    const auto call = UnitCall<cUCanAttack>(SquadNamed("Bravo"), UnitNamed("Charlie_0"));
     EXPECT_TRUE(call->Evaluate(&unit)) << "a squad source falls back to ThisUnit";
     Charlie(0).ModifyStatus(cUnit::eDead, 0);
     EXPECT_FALSE(call->Evaluate(&unit));
@@ -227,18 +203,18 @@ TEST_F(UnitConditions, ShootRangeAndIdealPositionUseTheChosenWeaponAndSight)
     rifle->SetWeaponTypeName("Rifle");
     Alpha(0).InsertWeapon(rifle, -1);
     cESContext unit = UnitContext();
-    EXPECT_TRUE(Asking<cUIsInShootRange>(new cTestPoint({30, 40, 0}))->Evaluate(&unit)) << "exactly 50";
-    EXPECT_FALSE(Asking<cUIsInShootRange>(new cTestPoint({30, 40.1f, 0}))->Evaluate(&unit));
+    EXPECT_TRUE(UnitCall<cUIsInShootRange>(new cTestPoint({30, 40, 0}))->Evaluate(&unit)) << "exactly 50";
+    EXPECT_FALSE(UnitCall<cUIsInShootRange>(new cTestPoint({30, 40.1f, 0}))->Evaluate(&unit));
     unitMachine.SetVariable("WeaponType", new cESFIntConst(8), kVarOwned);
-    EXPECT_FALSE(Asking<cUIsInShootRange>(new cTestPoint({1, 0, 0}))->Evaluate(&unit)) << "no weapon of the style";
+    EXPECT_FALSE(UnitCall<cUIsInShootRange>(new cTestPoint({1, 0, 0}))->Evaluate(&unit)) << "no weapon of the style";
 
-    EXPECT_TRUE(Asking<cUIsIdealShootPosition>(UnitNamed("Bravo_0"))->Evaluate(&unit)) << "a friend";
-    EXPECT_FALSE(Asking<cUIsIdealShootPosition>(UnitNamed("Charlie_0"))->Evaluate(&unit)) << "an unseen enemy";
+    EXPECT_TRUE(UnitCall<cUIsIdealShootPosition>(UnitNamed("Bravo_0"))->Evaluate(&unit)) << "a friend";
+    EXPECT_FALSE(UnitCall<cUIsIdealShootPosition>(UnitNamed("Charlie_0"))->Evaluate(&unit)) << "an unseen enemy";
     Sight().sees.insert({&Alpha(0), &Charlie(0)});
-    EXPECT_TRUE(Asking<cUIsIdealShootPosition>(UnitNamed("Charlie_0"))->Evaluate(&unit));
+    EXPECT_TRUE(UnitCall<cUIsIdealShootPosition>(UnitNamed("Charlie_0"))->Evaluate(&unit));
     EXPECT_TRUE(Sight().queries.empty()) << "no sight line drawn for units";
     Sight().lineOfSight = false;
-    EXPECT_FALSE(Asking<cUIsIdealShootPosition>(new cTestPoint({5, 5, 0}))->Evaluate(&unit));
+    EXPECT_FALSE(UnitCall<cUIsIdealShootPosition>(new cTestPoint({5, 5, 0}))->Evaluate(&unit));
     ASSERT_EQ(Sight().queries.size(), 1u);
     EXPECT_EQ(Sight().queries[0].mask, 63);
     EXPECT_EQ(Sight().queries[0].range, -1.0f);

@@ -14,21 +14,13 @@
 #include "Game/ScriptFunctions/UnitStateQueries.h"
 #include "ScriptCallTestSupport.h"
 #include "SquadCallScene.h"
+#include "UnitCallNodes.h"
 #include "TestSupport/ThrownMessage.h"
 
 #include <memory>
 
 namespace
 {
-// A new call of class X holding the argument.
-template <class X>
-std::unique_ptr<X> With(cCommandTargetReturn* argument)
-{
-    auto call = std::make_unique<X>();
-    call->SetArgument(argument);
-    return call;
-}
-
 class UnitQueries : public SquadCallTest
 {
 protected:
@@ -91,14 +83,14 @@ TEST_F(UnitQueries, SpeedAndHealthReadTheNamedUnitOrThisUnitAndNothingElse)
     cESContext unit = UnitContext(), world = WorldContext();
     EXPECT_EQ(cUGetSpeed().GetFloat(&unit), 3.5f) << "ThisUnit for an empty Entity";
     EXPECT_EQ(cUGetSpeed().GetFloat(&world), 0.0f);
-    EXPECT_EQ(With<cUGetSpeed>(UnitNamed("Alpha_1"))->GetFloat(&world), 7.0f);
+    EXPECT_EQ(UnitCall<cUGetSpeed>(UnitNamed("Alpha_1"))->GetFloat(&world), 7.0f);
     for (cCommandTargetReturn* other : {static_cast<cCommandTargetReturn*>(SquadNamed("Alpha")),
                                         static_cast<cCommandTargetReturn*>(new cTestPoint({1, 1, 0})),
                                         static_cast<cCommandTargetReturn*>(UnitNamed("Nobody"))})
-        EXPECT_EQ(With<cUGetSpeed>(other)->GetFloat(&unit), 0.0f) << "no fallback to ThisUnit";
+        EXPECT_EQ(UnitCall<cUGetSpeed>(other)->GetFloat(&unit), 0.0f) << "no fallback to ThisUnit";
     EXPECT_FLOAT_EQ(cUGetHPMultiplier().GetFloat(&unit), Alpha(0).GetHPMultiplier());
     EXPECT_EQ(PrintedForm(cUGetSpeed()), "Unit.GetSpeed(???)");
-    EXPECT_EQ(PrintedForm(*With<cUGetHPMultiplier>(UnitNamed("Alpha_1"))), "Unit.GetHPMultiplier(Unit.GetByName(Alpha_1))");
+    EXPECT_EQ(PrintedForm(*UnitCall<cUGetHPMultiplier>(UnitNamed("Alpha_1"))), "Unit.GetHPMultiplier(Unit.GetByName(Alpha_1))");
 }
 
 TEST_F(UnitQueries, UnitTypeTellsTheKindsApartAndWritesNoArgument)
@@ -108,11 +100,11 @@ TEST_F(UnitQueries, UnitTypeTellsTheKindsApartAndWritesNoArgument)
     const auto rifleman = PlaceKind(*soldierKind, "Rifleman");
     const auto tank = PlaceKind(*tankKind, "Tank");
     cESContext unit = UnitContext();
-    EXPECT_EQ(With<cUGetUnitType>(Named("Rifleman"))->GetInt(&unit), 1);
-    EXPECT_EQ(With<cUGetUnitType>(Named("Tank"))->GetInt(&unit), 2);
-    EXPECT_EQ(With<cUGetUnitType>(Named("Alpha_0"))->GetInt(&unit), 0) << "a plain unit";
+    EXPECT_EQ(UnitCall<cUGetUnitType>(Named("Rifleman"))->GetInt(&unit), 1);
+    EXPECT_EQ(UnitCall<cUGetUnitType>(Named("Tank"))->GetInt(&unit), 2);
+    EXPECT_EQ(UnitCall<cUGetUnitType>(Named("Alpha_0"))->GetInt(&unit), 0) << "a plain unit";
     EXPECT_EQ(cUGetUnitType().GetInt(&unit), 0) << "an empty Entity is not ThisUnit";
-    EXPECT_EQ(PrintedForm(*With<cUGetUnitType>(Named("Tank"))), "Unit.GetUnitType()");
+    EXPECT_EQ(PrintedForm(*UnitCall<cUGetUnitType>(Named("Tank"))), "Unit.GetUnitType()");
 }
 
 TEST_F(UnitQueries, ThisUnitsStateCommandAndTargets)
@@ -205,7 +197,7 @@ TEST_F(UnitQueries, PositionFallsBackToThisUnitAndIsAlwaysLeftInReturn)
 
 TEST_F(UnitQueries, TurnAngleIsTheHeadingInWholeDegrees)
 {
-    const auto call = With<cUGetTurnAngle>(UnitNamed("Alpha_1"));
+    const auto call = UnitCall<cUGetTurnAngle>(UnitNamed("Alpha_1"));
     cESContext context = UnitContext();
     const struct
     {
@@ -223,7 +215,7 @@ TEST_F(UnitQueries, TurnAngleIsTheHeadingInWholeDegrees)
 
 TEST_F(UnitQueries, DistanceFromTheMovementTargetIsZeroWithoutOne)
 {
-    const auto call = With<cUGetDistanceFromMoveTarget>(UnitNamed("Alpha_0"));
+    const auto call = UnitCall<cUGetDistanceFromMoveTarget>(UnitNamed("Alpha_0"));
     cESContext context = UnitContext();
     Alpha(0).SetPos({500, 0, 0});
     Alpha(0).SetMovementTarget(cCommandTarget());
@@ -240,7 +232,7 @@ TEST_F(UnitQueries, OrderByDistanceRanksThisUnitInItsSquad)
         cESVirtualMachine machine; // a machine keeps the ThisUnit it found first
         machine.SetVariable("ThisUnit", echo.GetMember(member), kVarKept);
         cESContext context(&machine);
-        return With<cUGetOrderByDistance>(new cTestPoint(target))->GetInt(&context);
+        return UnitCall<cUGetOrderByDistance>(new cTestPoint(target))->GetInt(&context);
     };
     EXPECT_EQ(rank(2, {5, 20, 0}), 0) << "the nearest";
     EXPECT_EQ(rank(0, {2, 20, 0}), 1) << "a tie with the third keeps member order";
@@ -256,8 +248,8 @@ TEST_F(UnitQueries, WeaponValuesFollowTheWeaponTypeVariable)
 {
     Arm();
     cESContext context = UnitContext(), world = WorldContext();
-    const auto assaultMax = With<cUGetAssaultRangeMax>(UnitNamed("Alpha_0"));
-    const auto assaultMin = With<cUGetAssaultRangeMin>(UnitNamed("Alpha_0"));
+    const auto assaultMax = UnitCall<cUGetAssaultRangeMax>(UnitNamed("Alpha_0"));
+    const auto assaultMin = UnitCall<cUGetAssaultRangeMin>(UnitNamed("Alpha_0"));
     EXPECT_EQ(assaultMax->GetInt(&context), 30);
     EXPECT_EQ(assaultMin->GetInt(&context), 3);
     EXPECT_EQ(cUGetWeaponMinFiringAcc().GetInt(&context), 30);
@@ -285,7 +277,7 @@ TEST_F(UnitQueries, AccuracyFollowsTheDistanceCurveAndIsCappedAt100)
     Arm();
     cESContext context = UnitContext();
     const auto accuracyAt = [&](const tVec3<float>& point) {
-        return With<cUCalcAccuracy>(new cTestPoint(point))->GetInt(&context);
+        return UnitCall<cUCalcAccuracy>(new cTestPoint(point))->GetInt(&context);
     };
     EXPECT_EQ(accuracyAt({5, 0, 0}), 80) << "below MinRange: 40 times the experience factor 2";
     EXPECT_EQ(accuracyAt({20, 0, 0}), 100) << "(40 + 50 / 4) x 2 = 105, capped";
