@@ -72,7 +72,7 @@ public:
 
     // The unit's line-of-fire verdict for the other, computed when not kept;
     // false when the two were never tested against each other.
-    bool HasSightRecord(const cUnit& unit, const cUnit& other);
+    bool HasSightRecord(const cUnit& unit, const cUnit& other) override;
     // Null for a unit never refreshed.
     const cUnitObserver* FindObserver(const cUnit& unit) const;
     const cLineOfSightWorld& GetLineOfSightWorld() const { return m_LineOfSight; }

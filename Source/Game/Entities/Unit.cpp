@@ -163,6 +163,7 @@ void cUnit::Reinit()
     if (!IsPrototype() && !m_Squad)
         JoinNamedSquad();
     cDamagerEntity::Reinit();
+    m_FOWManager = std::make_unique<cUnitFOWManager>(*this);
     if (IsPrototype())
         return;
     MakeMachine();

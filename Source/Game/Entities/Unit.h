@@ -17,9 +17,11 @@
 #include "Game/AI/AICommand.h"
 #include "Game/AI/AIActors.h"
 #include "Game/AI/UnitEnums.h"
+#include "Game/AI/UnitFOWManager.h"
 #include "Game/Entities/OwnedEntity.h"
 
 #include <deque>
+#include <memory>
 
 class cKnowledge;
 class cESVirtualMachine;
@@ -152,6 +154,8 @@ public:
     virtual void SetEntityDynamics(cEntityController* dynamics);
     // The status icons (owned).
     virtual cObject* GetGadgets() const { return m_Gadgets; }
+    // The unit's own fog-of-war view, made when the unit is initialised.
+    cUnitFOWManager* GetFOWManager() const { return m_FOWManager.get(); }
     virtual void SetGadgets(cObject* gadgets);
     // Queues a status icon (milliseconds of game time); the icon list is
     // made on first need while its class is linked in.
@@ -406,6 +410,7 @@ private:
     cEntityDynamicsProps* m_EntityDynamicsProps = nullptr; // one reference
     cEntityController* m_EntityDynamics = nullptr;         // owned
     cObject* m_Gadgets = nullptr;                          // owned
+    std::unique_ptr<cUnitFOWManager> m_FOWManager;
     tOwnedObjectArray<cWeapon> m_Weapons;
     bool m_FireCompleted = false;
     bool m_WantFire = false;

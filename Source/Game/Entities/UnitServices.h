@@ -30,6 +30,9 @@ public:
                                        float range) const = 0;
     virtual bool HasLineOfSightBetween(const cEntity& entity, const cEntity& other, int testMask,
                                        float range) const = 0;
+    // The unit's line-of-fire record of the other, as the last refresh left
+    // it (computed when not kept); false when the two were never tested.
+    virtual bool HasSightRecord(const cUnit& unit, const cUnit& other) = 0;
 };
 
 // A unit's status icons (its Gadgets).

@@ -7,6 +7,7 @@
 #include "Game/Entities/EntityTestHost.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadProps.h"
+#include "FogTestWorld.h"
 #include "TestSupport/PathTestWorld.h"
 #include "TestSupport/ThrownMessage.h"
 
@@ -16,42 +17,6 @@
 
 namespace
 {
-class cTestFogWorld : public cFOWWorld
-{
-public:
-    cTestFogWorld() : fog(64, 64), explored(64, 64) {}
-
-    cWorldTerrainMap* FindMap(const char* name) override
-    {
-        return std::string(name) == "FOWMap" ? &fog : std::string(name) == "StaticFOWMap" ? &explored : nullptr;
-    }
-    int GetTime() const override { return time; }
-    bool IsFOWDisabled() const override { return disabled; }
-    bool HasFogOfWar() const override { return true; }
-    bool ShowsAllSides() const override { return false; }
-    int GetLocalSide() const override { return 1; }
-    int GetSquadCount() const override { return int(squads.size()); }
-    cSquad* GetSquad(int index) const override { return squads[size_t(index)]; }
-    void GetBeacons(tArray<cFOWBeacon*>&) const override {}
-    void CollectEntities(float, float, float, float, tArray<cEntity*>&) const override {}
-    void CollectAllEntities(tArray<cEntity*>&) const override {}
-    void RefreshLandscape(float x, float y, float width, float height) override
-    {
-        landscape.push_back({x, y, width, height});
-    }
-    bool IsSeenBySide(const cUnit&, int) const override { return false; }
-
-    cPathTestMap fog, explored;
-    int time = 0;
-    bool disabled = false;
-    std::vector<cSquad*> squads;
-    struct cRect
-    {
-        float x, y, width, height;
-    };
-    std::vector<cRect> landscape;
-};
-
 class FOWManagerTest : public testing::Test
 {
 protected:

@@ -8,6 +8,7 @@
 #include "Game/Entities/FOWBeacon.h"
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/UnitCompanions.h"
+#include "SightTestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,6 @@
 
 namespace
 {
-// The test host whose sight is the server, and which records speeches.
-class cSightTestHost : public cEntityTestHost
-{
-public:
-    iSight* GetSight() const override { return server; }
-    void PlaySpeech(int type, cEntity& unit) override { speeches.push_back({type, &unit}); }
-    void GetWaypoints(tArray<cEntity*>& out) const override
-    {
-        for (cEntity* marker : markers)
-            out.Add(marker);
-    }
-
-    cSightServer* server = nullptr;
-    std::vector<std::pair<int, const cEntity*>> speeches;
-    std::vector<cEntity*> markers;
-};
-
 class SightServerTest : public testing::Test
 {
 protected:

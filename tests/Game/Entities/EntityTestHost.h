@@ -129,9 +129,12 @@ public:
         queries.push_back({&entity, &other, mask, range});
         return lineOfSight;
     }
+    bool HasSightRecord(const cUnit& unit, const cUnit& other) override { return records.count({&unit, &other}) > 0; }
 
     std::set<std::pair<const cUnit*, int>> seenBy;
     std::set<std::pair<const cUnit*, const cUnit*>> sees;
+    // The (unit, other) pairs whose line-of-fire record holds.
+    std::set<std::pair<const cUnit*, const cUnit*>> records;
     bool lineOfSight = true;
     mutable std::vector<cQuery> queries;
 };

@@ -398,6 +398,19 @@ TEST_F(Unit, AClonesSharedPartsOutliveItsPrototype)
     EXPECT_FLOAT_EQ(PropsOf(*unit).GetSpeechProbability(), 100.0f);
 }
 
+TEST_F(Unit, EachUnitKeepsAFogOfWarViewOfItsOwn)
+{
+    unit = Clone(*prototype, "Scout");
+    EXPECT_EQ(unit->GetFOWManager(), nullptr);
+    unit->Reinit();
+    const cUnitFOWManager* view = unit->GetFOWManager();
+    ASSERT_NE(view, nullptr) << "made when the unit is initialised";
+    EXPECT_EQ(&view->GetUnit(), unit.get());
+    EXPECT_FALSE(view->IsEnabled());
+    tEntityOf<cUnit> other = Clone(*unit, "Scout2");
+    EXPECT_EQ(other->GetFOWManager(), nullptr) << "never copied with the unit";
+}
+
 TEST_F(Unit, CompanionsMadeByNameOrRefused)
 {
     for (const char* name : {"cUnitProps", "cUnitEffects"})

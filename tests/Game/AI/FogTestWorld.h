@@ -1,0 +1,59 @@
+// A fog-of-war world of the test's own: two 64 x 64 maps, the squads the
+// test lists (and its beacons and entities), a clock and the "DisableFOW" switch, recording the landscape
+// rectangles refreshed.
+#pragma once
+
+#include "Game/AI/FOWManager.h"
+#include "Game/Entities/UnitServices.h"
+#include "TestSupport/PathTestWorld.h"
+
+#include <string>
+#include <vector>
+
+class cTestFogWorld : public cFOWWorld
+{
+public:
+    cTestFogWorld() : fog(64, 64), explored(64, 64) {}
+
+    cWorldTerrainMap* FindMap(const char* name) override
+    {
+        return std::string(name) == "FOWMap" ? &fog : std::string(name) == "StaticFOWMap" ? &explored : nullptr;
+    }
+    int GetTime() const override { return time; }
+    bool IsFOWDisabled() const override { return disabled; }
+    bool HasFogOfWar() const override { return true; }
+    bool ShowsAllSides() const override { return false; }
+    int GetLocalSide() const override { return 1; }
+    int GetSquadCount() const override { return int(squads.size()); }
+    cSquad* GetSquad(int index) const override { return squads[size_t(index)]; }
+    void GetBeacons(tArray<cFOWBeacon*>& out) const override
+    {
+        for (cFOWBeacon* beacon : beacons)
+            out.Add(beacon);
+    }
+    // Every entity listed stands in every rectangle.
+    void CollectEntities(float, float, float, float, tArray<cEntity*>& out) const override { CollectAllEntities(out); }
+    void CollectAllEntities(tArray<cEntity*>& out) const override
+    {
+        for (cEntity* entity : entities)
+            out.Add(entity);
+    }
+    void RefreshLandscape(float x, float y, float width, float height) override
+    {
+        landscape.push_back({x, y, width, height});
+    }
+    bool IsSeenBySide(const cUnit& unit, int side) const override { return sight && sight->IsSeenBySide(unit, side); }
+
+    cPathTestMap fog, explored;
+    int time = 0;
+    bool disabled = false;
+    std::vector<cSquad*> squads;
+    std::vector<cFOWBeacon*> beacons;
+    std::vector<cEntity*> entities;
+    const iSight* sight = nullptr; // none: nothing is seen
+    struct cRect
+    {
+        float x, y, width, height;
+    };
+    std::vector<cRect> landscape;
+};
