@@ -31,6 +31,7 @@ class cUnitXP;
 class cUnitActivity;
 class cWeapon;
 class iSquad;
+class iTrapDetector;
 class iUnitMover;
 
 class cUnit : public cDamagerEntity, public cAIUnit
@@ -152,6 +153,8 @@ public:
     virtual void SetEntityDynamics(cEntityController* dynamics);
     // The status icons (owned).
     virtual cObject* GetGadgets() const { return m_Gadgets; }
+    // While active, with a TrapDetectionDistance above 0.
+    iTrapDetector* GetTrapDetector() const { return m_TrapDetector; }
     virtual void SetGadgets(cObject* gadgets);
     // Queues a status icon (milliseconds of game time); the icon list is
     // made on first need while its class is linked in.
@@ -361,13 +364,16 @@ public:
 
     static void DeclareClass(cClass1& c);
 
-protected:
-    // The props, stats and table rows the formulas read; defaults where a
-    // companion or a table is missing.
+    // The props and the activity row the unit's companions read; defaults
+    // where a companion or the table is missing.
     const cUnitProps& GetUnitProps() const;
+    const cUnitActivity& GetActivityRow() const;
+
+protected:
+    // The stats and table row the formulas read; defaults where a companion
+    // or a table is missing.
     const cUnitStats* GetUnitStats() const;
     const cUnitXP& GetXPRow() const;
-    const cUnitActivity& GetActivityRow() const;
     // The sight tests of this unit against a point or another entity.
     int GetSightMask() const;
     bool HasLineOfSight(const cEntity* other, const tVec3<float>& point, int mask, float range) const;
@@ -376,6 +382,8 @@ protected:
 
 private:
     void JoinNamedSquad();
+    void StartTrapDetector();
+    void DropTrapDetector();
     void MakeMachine();
 
     cESVirtualMachine* m_Machine = nullptr; // owned
@@ -406,6 +414,7 @@ private:
     cEntityDynamicsProps* m_EntityDynamicsProps = nullptr; // one reference
     cEntityController* m_EntityDynamics = nullptr;         // owned
     cObject* m_Gadgets = nullptr;                          // owned
+    iTrapDetector* m_TrapDetector = nullptr;               // owned, while active
     tOwnedObjectArray<cWeapon> m_Weapons;
     bool m_FireCompleted = false;
     bool m_WantFire = false;

@@ -8,6 +8,8 @@
 #include "Common/Math/Vector.h"
 #include "Platform/Framework/String.h"
 
+#include <cstdint>
+
 class cEntity;
 class cOwnedEntity;
 class cSquadCommandManager;
@@ -30,6 +32,16 @@ public:
                                        float range) const = 0;
     virtual bool HasLineOfSightBetween(const cEntity& entity, const cEntity& other, int testMask,
                                        float range) const = 0;
+};
+
+// A unit's spotter of hidden traps, alive while the unit is active.
+class iTrapDetector
+{
+public:
+    virtual ~iTrapDetector() = default;
+
+    // The game-logic callback (every 100 ms).
+    virtual uint32_t Check(int slot) = 0;
 };
 
 // A unit's status icons (its Gadgets).
