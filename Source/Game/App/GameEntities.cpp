@@ -36,6 +36,8 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/Waypoint.h"
 #include "Game/Locomotion/KindMovers.h"
+#include "Game/Locomotion/Staminator.h"
+#include "Game/Locomotion/TrapDetector.h"
 
 #include <cmath>
 #include <cstring>
@@ -456,6 +458,19 @@ void cGameEntities::SetEventRegistryAging(cObject& registry, bool aging)
 cEntityCompanion* cGameEntities::CreateMoverProps(cUnit& unit) { return CreateKindMoverProps(unit); }
 
 cEntityController* cGameEntities::CreateMover(cUnit& unit) { return CreateKindMover(unit); }
+
+iStaminator* cGameEntities::CreateStaminator(cUnit& soldier)
+{
+    return soldier.IsPrototype() ? nullptr : new cStaminator(soldier);
+}
+
+iTrapDetector* cGameEntities::CreateTrapDetector(cUnit& unit) { return new cTrapDetector(unit); }
+
+bool cGameEntities::IsStaminaDisabled() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world && world->GetStaminaDisabled();
+}
 
 float cGameEntities::GetGroundHeight(float x, float y) const
 {

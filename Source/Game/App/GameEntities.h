@@ -79,6 +79,11 @@ public:
     // The locomotion code's mover of the unit's kind and its settings.
     cEntityCompanion* CreateMoverProps(cUnit& unit) override;
     cEntityController* CreateMover(cUnit& unit) override;
+    // The locomotion code's stamina tracker and trap spotter; the world's
+    // StaminaDisabled switch.
+    iStaminator* CreateStaminator(cUnit& soldier) override;
+    iTrapDetector* CreateTrapDetector(cUnit& unit) override;
+    bool IsStaminaDisabled() const override;
     // An entity's own server made from the collection (not live), or a live
     // one for a shot; named transforms kept current in place and named
     // objects published for the effects; effects started and stopped by

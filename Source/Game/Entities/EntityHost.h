@@ -30,6 +30,7 @@ class iSight;
 class iSoundEventQueue;
 class iSquad;
 class iStaminator;
+class iTrapDetector;
 class iUnitParticleSystem;
 
 // A name label as the entity lays it out: where, what and in which colours.
@@ -152,6 +153,11 @@ public:
     // A soldier's stamina tracker (the caller owns it); null while the
     // locomotion code has none.
     virtual iStaminator* CreateStaminator(cUnit&) { return nullptr; }
+    // A unit's spotter of hidden traps (the caller owns it); null while the
+    // locomotion code has none.
+    virtual iTrapDetector* CreateTrapDetector(cUnit&) { return nullptr; }
+    // The world lets stamina only grow.
+    virtual bool IsStaminaDisabled() const { return false; }
     // A tank's turret controller (implementing iTurretController) and its
     // settings at their defaults; null while the locomotion code has none.
     virtual cEntityCompanion* CreateTurretControllerProps(cUnit&) { return nullptr; }

@@ -308,19 +308,20 @@ void cSoldier::TurnTo(float angle)
 
 // ---------------------------------------------------------------- script calls
 
-void cSoldier::Heal(cUnit& patient)
+void cSoldier::Heal(const cUnit* patient)
 {
-    if (m_Healings != 0)
+    if (m_Healings > 0)
         --m_Healings;
     if (iSoldierMover* mover = GetSoldierMover())
-        mover->PlayMovement(&patient == this ? "IDLEMED2" : "HEALLOOP");
+        mover->PlayMovement(patient == this ? "IDLEMED2" : "HEALLOOP");
 }
 
-void cSoldier::HealingStep(cUnit& patient, cUnit& healer)
+void cSoldier::HealingStep(cUnit& patient, cUnit* healer)
 {
     if (!patient.IsEnabled() || !(patient.GetHPMultiplier() > 0.0f))
     {
-        healer.GetCommand().Clear();
+        if (healer)
+            healer->GetCommand().Clear();
         return;
     }
     patient.SetHPMultiplier(std::min(patient.GetHPMultiplier() + kHealingRate, 1.0f));

@@ -73,11 +73,12 @@ public:
     void TurnTo(float angle) override;
 
     // ---------------------------------------------------------------- script calls
-    // The healer's side: one healing used (while any are left), then its movement.
-    void Heal(cUnit& patient);
+    // The healer's side: one healing used (while any are left), then its
+    // movement; a heal of no one in particular looks like healing another.
+    void Heal(const cUnit* patient);
     // One step of healing the patient, or the end of the healer's command
-    // when the patient cannot be healed.
-    static void HealingStep(cUnit& patient, cUnit& healer);
+    // when the patient cannot be healed (nothing to end without a healer).
+    static void HealingStep(cUnit& patient, cUnit* healer);
     void Disarm();
 
     // What the soldier's mover offers; null without one.

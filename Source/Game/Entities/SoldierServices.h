@@ -56,6 +56,11 @@ public:
     virtual float GetSpineAngle() const = 0;
     virtual void ResetSpineTurn() = 0;
     virtual void SetTargetDirection(float heading) = 0;
+    // A movement a script asks for, played once the soldier has walked to
+    // its first waypoint; a heading below -3 pi keeps the soldier's heading.
+    virtual void SetMovementRequest(const CString& name, float heading) = 0;
+    // Dropping the request clears the soldier's command too.
+    virtual void SetRequestCommandFlag(bool flag) = 0;
     // A scripted animation plays.
     virtual bool IsAnimationInProgress() const = 0;
     virtual void ResetBipedAnimator() = 0;
@@ -75,7 +80,7 @@ public:
 
     virtual ~iStaminator() = default;
 
-    // The game-logic callback; acts on every fifth call of its counter.
+    // The game-logic callback; acts on every fourth call of its counter.
     virtual uint32_t Tick(int slot) = 0;
     virtual void SetStaggerCounter(int counter) = 0;
     virtual void OnDamage(int amount) = 0;

@@ -189,6 +189,7 @@ void cUnit::JoinNamedSquad()
 
 cUnit::~cUnit()
 {
+    DropTrapDetector();
     GameLogicTimerServer.RemoveCallbacks(this);
     VisualTimerServer.RemoveCallbacks(this);
     // A squad must not keep a unit that is gone.

@@ -33,6 +33,7 @@ class cUnitXP;
 class cUnitActivity;
 class cWeapon;
 class iSquad;
+class iTrapDetector;
 class iUnitMover;
 
 class cUnit : public cDamagerEntity, public cAIUnit
@@ -156,6 +157,8 @@ public:
     virtual cObject* GetGadgets() const { return m_Gadgets; }
     // The unit's own fog-of-war view, made when the unit is initialised.
     cUnitFOWManager* GetFOWManager() const { return m_FOWManager.get(); }
+    // While active, with a TrapDetectionDistance above 0.
+    iTrapDetector* GetTrapDetector() const { return m_TrapDetector; }
     virtual void SetGadgets(cObject* gadgets);
     // Queues a status icon (milliseconds of game time); the icon list is
     // made on first need while its class is linked in.
@@ -365,13 +368,16 @@ public:
 
     static void DeclareClass(cClass1& c);
 
-protected:
-    // The props, stats and table rows the formulas read; defaults where a
-    // companion or a table is missing.
+    // The props and the activity row the unit's companions read; defaults
+    // where a companion or the table is missing.
     const cUnitProps& GetUnitProps() const;
+    const cUnitActivity& GetActivityRow() const;
+
+protected:
+    // The stats and table row the formulas read; defaults where a companion
+    // or a table is missing.
     const cUnitStats* GetUnitStats() const;
     const cUnitXP& GetXPRow() const;
-    const cUnitActivity& GetActivityRow() const;
     // The sight tests of this unit against a point or another entity.
     int GetSightMask() const;
     bool HasLineOfSight(const cEntity* other, const tVec3<float>& point, int mask, float range) const;
@@ -380,6 +386,8 @@ protected:
 
 private:
     void JoinNamedSquad();
+    void StartTrapDetector();
+    void DropTrapDetector();
     void MakeMachine();
 
     cESVirtualMachine* m_Machine = nullptr; // owned
@@ -411,6 +419,7 @@ private:
     cEntityController* m_EntityDynamics = nullptr;         // owned
     cObject* m_Gadgets = nullptr;                          // owned
     std::unique_ptr<cUnitFOWManager> m_FOWManager;
+    iTrapDetector* m_TrapDetector = nullptr;               // owned, while active
     tOwnedObjectArray<cWeapon> m_Weapons;
     bool m_FireCompleted = false;
     bool m_WantFire = false;

@@ -79,6 +79,7 @@ void cUnit::Activate()
     GameLogicTimerServer.AddTimer(kSecondSlot, this, &cUnit::PathRefreshTick);
     GameLogicTimerServer.AddTimer(kSecondSlot, this, &cUnit::DyingTick);
     GameLogicTimerServer.AddTimer(kSecondSlot, this, &cUnit::WaypointTick);
+    StartTrapDetector();
     m_PositionFlag = false;
     m_OrientationFlag = false;
     if (!IsPrototype())
@@ -93,9 +94,28 @@ void cUnit::Deactivate()
         return;
     GameLogicTimerServer.RemoveCallbacks(this);
     VisualTimerServer.RemoveCallbacks(this);
+    DropTrapDetector();
     if (m_Machine)
         m_Machine->DetachEvents();
     cDamagerEntity::Deactivate();
+}
+
+void cUnit::StartTrapDetector()
+{
+    if (IsPrototype() || m_TrapDetector || !(GetUnitProps().GetTrapDetectionDistance() > 0.0f))
+        return;
+    m_TrapDetector = GetEntityHost().CreateTrapDetector(*this);
+    if (m_TrapDetector)
+        GameLogicTimerServer.AddTimer(kTenthSlot, m_TrapDetector, &iTrapDetector::Check);
+}
+
+void cUnit::DropTrapDetector()
+{
+    if (!m_TrapDetector)
+        return;
+    GameLogicTimerServer.RemoveCallbacks(m_TrapDetector);
+    delete m_TrapDetector;
+    m_TrapDetector = nullptr;
 }
 
 uint32_t cUnit::ActivityRefresh(int)

@@ -8,6 +8,8 @@
 #include "Common/Math/Vector.h"
 #include "Platform/Framework/String.h"
 
+#include <cstdint>
+
 class cEntity;
 class cOwnedEntity;
 class cSquadCommandManager;
@@ -33,6 +35,16 @@ public:
     // The unit's line-of-fire record of the other, as the last refresh left
     // it (computed when not kept); false when the two were never tested.
     virtual bool HasSightRecord(const cUnit& unit, const cUnit& other) = 0;
+};
+
+// A unit's spotter of hidden traps, alive while the unit is active.
+class iTrapDetector
+{
+public:
+    virtual ~iTrapDetector() = default;
+
+    // The game-logic callback (every 100 ms).
+    virtual uint32_t Check(int slot) = 0;
 };
 
 // A unit's status icons (its Gadgets).

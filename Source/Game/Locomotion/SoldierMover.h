@@ -91,8 +91,8 @@ public:
     void PlayDeath();
     // A movement a script asks for: played once the soldier has walked to
     // its first waypoint, facing `heading` unless it is below kKeepHeading.
-    void SetMovementRequest(const CString& name, float heading);
-    void SetRequestCommandFlag(bool flag) { m_Request.command = flag; }
+    void SetMovementRequest(const CString& name, float heading) override;
+    void SetRequestCommandFlag(bool flag) override { m_Request.command = flag; }
 
     // Visual timer slot 0: poses the model when it can be seen.
     uint32_t UpdatePose(int slot);

@@ -54,6 +54,11 @@ public:
     float GetSpineAngle() const override { return 0.25f; }
     void ResetSpineTurn() override { Note("spine reset"); }
     void SetTargetDirection(float heading) override { targetDirection = heading; }
+    void SetMovementRequest(const CString& name, float heading) override
+    {
+        Note("request " + std::string(name.GetString()) + (heading < -9.42477796f ? "" : " " + std::to_string(heading)));
+    }
+    void SetRequestCommandFlag(bool flag) override { Note(flag ? "request flag" : "request flag off"); }
     bool IsAnimationInProgress() const override { return animating; }
     void ResetBipedAnimator() override { Note("biped reset"); }
     void ApplyColourFade(cModel*) override { Note("fade"); }

@@ -208,8 +208,8 @@ TEST_F(Soldier, HealingUsesUpHealingsAndStopsAtFullHealth)
 {
     tEntityOf<cSoldier> patient = PlaceSoldier(*prototype, "Patient");
     soldier->SetHealings(1);
-    soldier->Heal(*patient);
-    soldier->Heal(*soldier);
+    soldier->Heal(patient.get());
+    soldier->Heal(soldier.get());
     EXPECT_EQ(soldier->GetHealings(), 0) << "none left, the count stays 0";
     EXPECT_EQ(host.log, (std::vector<std::string>{"play HEALLOOP", "play IDLEMED2"}));
 
@@ -217,14 +217,14 @@ TEST_F(Soldier, HealingUsesUpHealingsAndStopsAtFullHealth)
     patient->SetHPMultiplier(0.995f);
     patient->SetStaminaMultiplier(0.5f);
     host.log.clear();
-    cSoldier::HealingStep(*patient, *soldier);
+    cSoldier::HealingStep(*patient, soldier.get());
     EXPECT_EQ(patient->GetHPMultiplier(), 1.0f) << "not above full health";
     EXPECT_EQ(patient->GetStaminaMultiplier(), 1.0f);
     EXPECT_EQ(host.log, std::vector<std::string>{"state 0"});
 
     soldier->GetCommand().SetType(21);
     patient->SetHPMultiplier(0.0f);
-    cSoldier::HealingStep(*patient, *soldier);
+    cSoldier::HealingStep(*patient, soldier.get());
     EXPECT_EQ(soldier->GetCommand().GetType(), 0) << "a patient beyond help ends the healer's command";
 
     soldier->Disarm();

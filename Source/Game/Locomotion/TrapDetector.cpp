@@ -1,0 +1,69 @@
+#include "Game/Locomotion/TrapDetector.h"
+
+#include "Common/System/LogChannel.h"
+#include "Game/Entities/EntityHost.h"
+#include "Game/Entities/Trap.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Entities/UnitCompanions.h"
+
+#include <cmath>
+
+namespace
+{
+// The activities a unit looks for traps in: idle, moving, laying.
+bool IsSearchingActivity(int activity) { return activity == 0 || activity == 2 || activity == 6; }
+} // namespace
+
+int cTrapDetector::GetCheckInterval()
+{
+    float seconds = GetGlobalParameter("trap_detection_interval");
+    if (!(seconds >= kShortestInterval))
+    {
+        static bool warned = false;
+        if (!warned)
+            WarningLog.Printf("trap_detection_interval %g is below %g; %g is taken", double(seconds),
+                              double(kShortestInterval), double(kShortestInterval));
+        warned = true;
+        seconds = kShortestInterval;
+    }
+    // Tenths of a second, fractions dropped; at least one check, and no
+    // more than an int holds.
+    const float tenths = std::fmin(seconds * 10.0f, kLongestInterval);
+    return tenths < 1.0f ? 1 : int(tenths);
+}
+
+uint32_t cTrapDetector::Check(int)
+{
+    if (!m_Unit.IsEnabled())
+        return 0;
+    ++m_Counter;
+    if (m_Counter % GetCheckInterval() == 0 && IsSearchingActivity(m_Unit.GetActivity()))
+        Search();
+    return 0;
+}
+
+void cTrapDetector::Search()
+{
+    cEntityHost& host = GetEntityHost();
+    const iSight* sight = host.GetSight();
+    if (!sight)
+        return;
+    const int side = m_Unit.GetOwner();
+    const float range = m_Unit.GetUnitProps().GetTrapDetectionDistance();
+    tArray<cEntity*> entities;
+    host.GetWorldEntities(entities);
+    for (cEntity* entity : entities)
+    {
+        auto* trap = ObjectCast<cTrap>(entity);
+        if (!trap || !trap->IsEnabled() || trap->IsDetectedBy(side))
+            continue;
+        if (!sight->HasLineOfSightBetween(m_Unit, *trap, kTrapSightMask, -1.0f))
+            continue;
+        ProgLog.Printf("cRandom::eShot - Refresh");
+        if (Length(trap->GetPos() - m_Unit.GetPos()) < range)
+        {
+            trap->MarkDetected(side);
+            host.PlaySpeech(kTrapFoundSpeech, m_Unit);
+        }
+    }
+}
