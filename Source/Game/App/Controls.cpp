@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+// The game object's end removes the cursor callback; at process exit the
+// network timer server may be destroyed before this object, so its
+// destruction touches no other global.
 cControls Controls;
 
 namespace
@@ -20,14 +23,6 @@ constexpr UINT kLeftButtonKey = 1;
 constexpr UINT kRightButtonKey = 2;
 constexpr UINT kMiddleButtonKey = 4;
 } // namespace
-
-cControls::~cControls()
-{
-    // At process exit the timer servers may already be gone; the game object's
-    // end has removed the callback by then.
-    if (callbackRegistered)
-        RemoveCallbacks();
-}
 
 void cControls::Reset()
 {

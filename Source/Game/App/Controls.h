@@ -22,8 +22,6 @@ public:
     // Network timer server slot of the cursor update (every 10 ms).
     static constexpr int kCursorSlot = 20;
 
-    ~cControls() override;
-
     void OnWindowMessage(UINT message, WPARAM wParam);
     uint32_t UpdateCursor(int slot = 0);
     // Either Shift key down at this moment.
