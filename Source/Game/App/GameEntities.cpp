@@ -6,6 +6,7 @@
 #include "Common/Reflection/NamedObject.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/Formation.h"
+#include "Game/AI/Knowledge.h"
 #include "Game/AI/PFPath.h"
 #include "Game/AI/SightServer.h"
 #include "Game/AI/SoundEventQueue.h"
@@ -37,6 +38,7 @@
 #include "Game/Entities/Waypoint.h"
 #include "Game/Locomotion/KindMovers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -265,6 +267,21 @@ int cGameEntities::GetFormationCount() const
 {
     const cFormations* formations = cFormations::GetInstalled();
     return formations ? formations->GetCount() : 0;
+}
+
+bool cGameEntities::IsCommandAvailable(const cEntity& squad, int commandType) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    if (!world)
+        return false;
+    const auto knows = [commandType](const cNamedObject* entity) {
+        const cSquad* known = entity ? ToSquad(*entity) : nullptr;
+        return known && known->GetKnowledge() && known->GetKnowledge()->CanDo(commandType);
+    };
+    if (world->GetOrderClickFlag())
+        return knows(&squad);
+    const tArray<cNamedObject*>& selected = world->GetSelector()->GetSelected();
+    return std::any_of(selected.data, selected.data + selected.count, knows);
 }
 
 const iFormation* cGameEntities::GetFormationAt(int index) const

@@ -56,6 +56,7 @@ cInGameScreen::cInGameScreen(const cUserInterface& manager)
     BindEach("SquadIcon%02dButton", kIconSlots, kGuiLeftPressed, &cInGameScreen::SelectSquad);
     BindEach("SelectSquad%d", kIconSlots, kGuiKeyReleased, &cInGameScreen::SelectSquad);
     BindEach("AddSelectSquad%d", kIconSlots, kGuiKeyReleased, &cInGameScreen::SelectSquad);
+    BindOrders();
 }
 
 cInGameScreen::~cInGameScreen()
@@ -159,6 +160,9 @@ void cInGameScreen::StartLevel(cWorld& world)
     world.GetEntities().GetEvents().Purge();
     m_BoundWorld = &world;
     UpdateFriendlyIcons();
+    UpdateEnemyIcons();
+    UpdateIconSlots();
+    UpdateIconSelectionMarks();
     if (m_Map)
         m_Map->Init();
 }
@@ -197,8 +201,7 @@ void cInGameScreen::OnEntitiesChanged(cObject* notification)
     if (!event || event->kind != eNamedObjectRemoved)
         return;
     // An icon never outlives its squad.
-    std::erase_if(m_FriendlyIcons, [event](const cFriendlySquadIcon* icon) { return &icon->GetSquad() == event->object; });
-    std::erase_if(m_FriendlyIconMap, [event](const auto& icon) { return &icon->GetSquad() == event->object; });
+    ForgetIcons(event->object);
 }
 
 uint32_t cInGameScreen::Update(int)
@@ -209,15 +212,21 @@ uint32_t cInGameScreen::Update(int)
     if (!world)
         return 0;
     cWorldSelector& selector = *world->GetSelector();
-    UpdateSquadName(selector);
+    ShowSelectionCount(selector);
     UpdateFriendlyIcons();
+    UpdateEnemyIcons();
+    UpdateIconSlots();
+    UpdateIconSelectionMarks();
     UpdatePausedText();
     PruneSelection(selector);
+    UpdateSquadPanel();
     UpdateCommandPanel();
+    UpdateIconBars();
+    UpdateCursor();
     return 0;
 }
 
-void cInGameScreen::UpdateSquadName(const cWorldSelector& selector)
+void cInGameScreen::ShowSelectionCount(const cWorldSelector& selector)
 {
     auto* name = FindControlAs<cPrismText>(kInGameSquadName);
     const int count = selector.GetSelectionCount();
@@ -278,11 +287,6 @@ void cInGameScreen::OpenInGameOptions()
     ActivateGuiScreen(ScreenNames::kInGameOptions);
 }
 
-void cInGameScreen::DeleteIcons()
-{
-    m_FriendlyIcons.clear();
-    m_FriendlyIconMap.clear();
-}
 
 std::vector<cSquad*> cInGameScreen::SelectedSquads() const
 {
