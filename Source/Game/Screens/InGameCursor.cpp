@@ -9,12 +9,13 @@
 #include "Common/Reflection/GlobalParameters.h"
 #include "Game/AI/CommandTypeNames.h"
 #include "Game/AI/PFMap.h"
-#include "Game/AI/SightServer.h"
 #include "Game/App/Game.h"
 #include "Game/App/Mouse.h"
 #include "Game/App/World.h"
+#include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Entities/UnitServices.h"
 #include "Game/Entities/Vehicle.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "Game/Entities/Weapon.h"
@@ -132,7 +133,10 @@ bool cInGameScreen::IsPassable(const cWorld& world, const cSquad& squad, const t
 {
     cWorldPathFinder* finder = world.GetPathFinder();
     const cPFMap* map = finder ? finder->GetPathMap() : nullptr;
-    if (!map || !(at.x >= 0.0f) || !(at.y >= 0.0f) || !map->Contains(int(at.x), int(at.y)))
+    // A world without a passability grid blocks nothing; off the grid is no ground.
+    if (!map)
+        return true;
+    if (!(at.x >= 0.0f) || !(at.y >= 0.0f) || !map->Contains(int(at.x), int(at.y)))
         return false;
     const cPFMap::tGrid& grid = squad.HasVehicle() ? map->GetStaticVehicleGrid() : map->GetStaticGrid();
     const size_t cell = map->CellIndex(int(at.x), int(at.y));
@@ -149,7 +153,7 @@ CString cInGameScreen::FireCursor(const cWorld& world, cSquad& squad, cEntity* t
     if (squad.HasPositionTargetWeapon(eOrderFire))
         return IsUnseenGround(world, at) ? "NONE" : "Blast";
     auto* victim = ObjectCast<cUnit>(target);
-    const cSightServer* sight = world.GetSightServer();
+    const iSight* sight = GetEntityHost().GetSight();
     bool seen = false;
     for (int i = 0; victim && sight && !seen && i < squad.GetMemberCount(); ++i)
         seen = squad.GetMember(i) && sight->Sees(*squad.GetMember(i), *victim);

@@ -261,6 +261,8 @@ public:
     void UpdateSquadName();
     // The mouse cursor tells what a right click would do.
     void UpdateCursor();
+    // The name of that cursor now.
+    CString ChooseCursor(cWorld& world, const cMouse& mouse);
 
 private:
     // A selection sort: for each place from the first, the first of the
@@ -307,7 +309,6 @@ private:
     void ApplyMovementStyle(int style);
     void PlaceOrderMarker(const tVec3<float>& at) const;
     // The cursor's rules (InGameCursor.cpp).
-    CString ChooseCursor(cWorld& world, const cMouse& mouse);
     static bool IsUnseenGround(const cWorld& world, const tVec3<float>& at);
     static bool IsPassable(const cWorld& world, const cSquad& squad, const tVec3<float>& at);
     static CString FireCursor(const cWorld& world, cSquad& squad, cEntity* target, const tVec3<float>& at);

@@ -19,10 +19,14 @@
 #include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/MainViewport.h"
 
+#include "Game/Entities/UnitServices.h"
+
 #include "ScreensFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,7 +65,20 @@ inline std::string InGameSection()
                 ", 0, 48, 48 }\n";
         text += "shortcut = \"SelectSquad" + std::to_string(i) + "\", " + std::to_string(48 + i % 10) + "\n";
         text += "shortcut = \"AddSelectSquad" + std::to_string(i) + "\", 16, " + std::to_string(48 + i % 10) + "\n";
+        const std::string x = std::to_string(i * 50), pos = " Pos = " + x + ", 0 ";
+        text += "[SquadIcon" + n + "Image] { type = \"Image\"" + pos + "}\n";
+        text += "[SquadIcon" + n + "Progress] { type = \"ProgressBar\" TwoDArea = " + x + ", 50, 48, 4 }\n";
+        text += "[SquadIconSelection" + n + "] { type = \"Image\"" + pos + "}\n";
+        text += "[EnemyIcon" + n + "Button] { type = \"Button\" TwoDArea = " + x + ", 60, 48, 48 }\n";
+        text += "[EnemyIcon" + n + "Image] { type = \"Image\" Pos = " + x + ", 60 }\n";
+        text += "[EnemyIcon" + n + "Count] { type = \"Text\" TwoDArea = " + x + ", 100, 20, 10 }\n";
+        text += "[Member" + n + "State] { type = \"Image\" Pos = " + x + ", 500 Filename = \"m.tga\" "
+                "Filename = \"d.tga\", \"Damaged\" Filename = \"s.tga\", \"Severe\" Filename = \"x.tga\", \"Dead\" }\n";
     }
+    text += "[SquadIconHighLight] { type = \"Image\" Pos = 0, 0 }\n"
+            "[SquadHPProgressBar] { type = \"ProgressBar\" TwoDArea = 10, 560, 100, 8 }\n"
+            "[SquadStaminaProgressBar] { type = \"ProgressBar\" TwoDArea = 10, 570, 100, 8 }\n"
+            "[HeadButton] { type = \"Button\" TwoDArea = 10, 450, 48, 48 }\n";
     return text + "}\n";
 }
 
@@ -156,4 +173,99 @@ protected:
     static constexpr int kOwn = 2;
     static constexpr int kEnemy = 1;
     int squadCount = 0;
+};
+
+// A map of bytes, one a world unit, all of one value until a test sets one.
+class cInGameByteMap : public cWorldTerrainMap
+{
+public:
+    cInGameByteMap(int columns, int rows, int value) : columns(columns), rows(rows), cells(size_t(columns * rows), value) {}
+    int GetColumns() const override { return columns; }
+    int GetRows() const override { return rows; }
+    float GetCellWidth() const override { return 1; }
+    float GetCellHeight() const override { return 1; }
+    float GetScale() const override { return 1; }
+    float GetOffset() const override { return 0; }
+    int GetCell(int column, int row) const override { return cells[size_t(row * columns + column)]; }
+    void SetCell(int column, int row, int value) override { cells[size_t(row * columns + column)] = value; }
+    float GetInterpolatedValue(float x, float y) const override { return float(GetCell(int(x), int(y))); }
+
+    int columns, rows;
+    std::vector<int> cells;
+};
+
+class cInGameMaps : public cStandInTerrainMaps
+{
+public:
+    cInGameMaps(float width, float length) : cStandInTerrainMaps(width, length)
+    {
+        for (const char* name : {"FOWMap", "StaticFOWMap"})
+            maps[name] = std::make_unique<cInGameByteMap>(int(width), int(length), 255);
+    }
+    cWorldTerrainMap* FindMap(const CString& name) override
+    {
+        const auto found = maps.find(Str(name));
+        return found != maps.end() ? found->second.get() : nullptr;
+    }
+    std::map<std::string, std::unique_ptr<cInGameByteMap>> maps;
+};
+
+// Every unit is seen by the sides a test names.
+class cInGameSight : public iSight
+{
+public:
+    bool IsSeenBySide(const cUnit&, int side) const override { return seenBy.count(side) > 0; }
+    bool IsSeenByAnySide(const cUnit&) const override { return !seenBy.empty(); }
+    bool Sees(const cUnit&, const cUnit&) const override { return !seenBy.empty(); }
+    bool HasLineOfSightToPoint(const cEntity&, float, float, float, int, float) const override { return true; }
+    bool HasLineOfSightBetween(const cEntity&, const cEntity&, int, float) const override { return true; }
+
+    std::set<int> seenBy;
+};
+
+class cInGameEntities : public cGameEntities
+{
+public:
+    iSight* GetSight() const override { return const_cast<cInGameSight*>(&sight); }
+    cInGameSight sight;
+};
+
+// The game's entity kinds as the entities' own host, as in the game, with
+// the fog maps and a sight the test sets.
+class cInGameWorldServices : public cStandInWorldServices
+{
+public:
+    cInGameWorldServices()
+        : previousIdentity(SetEntityIdentity(&entities)), previousHost(SetEntityHost(&entities))
+    {
+    }
+    ~cInGameWorldServices() override
+    {
+        SetEntityHost(previousHost);
+        SetEntityIdentity(previousIdentity);
+    }
+    cWorldEntities& GetEntities() override { return entities; }
+    std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) override
+    {
+        return std::make_unique<cInGameMaps>(width, length);
+    }
+
+    cInGameEntities entities;
+    const cEntityIdentity* previousIdentity;
+    cEntityHost* previousHost;
+};
+
+class cInGameWorldFixture : public cInGameFixture
+{
+protected:
+    std::unique_ptr<cWorldServiceFactory> MakeWorldServices() override
+    {
+        auto made = std::make_unique<cInGameWorldServices>();
+        services = made.get();
+        return made;
+    }
+    cInGameByteMap& Map(const char* name) { return *static_cast<cInGameMaps*>(World().GetTerrainMaps())->maps[name]; }
+    cInGameSight& Sight() { return services->entities.sight; }
+
+    cInGameWorldServices* services = nullptr;
 };

@@ -21,76 +21,13 @@
 
 namespace
 {
-// A map of bytes, one a world unit, all of one value until a test sets one.
-class cOrdersByteMap : public cWorldTerrainMap
-{
-public:
-    cOrdersByteMap(int columns, int rows, int value) : columns(columns), rows(rows), cells(size_t(columns * rows), value) {}
-    int GetColumns() const override { return columns; }
-    int GetRows() const override { return rows; }
-    float GetCellWidth() const override { return 1; }
-    float GetCellHeight() const override { return 1; }
-    float GetScale() const override { return 1; }
-    float GetOffset() const override { return 0; }
-    int GetCell(int column, int row) const override { return cells[size_t(row * columns + column)]; }
-    void SetCell(int column, int row, int value) override { cells[size_t(row * columns + column)] = value; }
-    float GetInterpolatedValue(float x, float y) const override { return float(GetCell(int(x), int(y))); }
-
-    int columns, rows;
-    std::vector<int> cells;
-};
-
-class cOrdersMaps : public cStandInTerrainMaps
-{
-public:
-    cOrdersMaps(float width, float length) : cStandInTerrainMaps(width, length)
-    {
-        maps["FOWMap"] = std::make_unique<cOrdersByteMap>(int(width), int(length), 255);
-    }
-    cWorldTerrainMap* FindMap(const CString& name) override
-    {
-        const auto found = maps.find(Str(name));
-        return found != maps.end() ? found->second.get() : nullptr;
-    }
-    std::map<std::string, std::unique_ptr<cOrdersByteMap>> maps;
-};
-
-// The game's entity kinds as the entities' own host, as in the game.
-class cOrdersWorldServices : public cStandInWorldServices
-{
-public:
-    cOrdersWorldServices()
-        : previousIdentity(SetEntityIdentity(&entities)), previousHost(SetEntityHost(&entities))
-    {
-    }
-    ~cOrdersWorldServices() override
-    {
-        SetEntityHost(previousHost);
-        SetEntityIdentity(previousIdentity);
-    }
-    cWorldEntities& GetEntities() override { return entities; }
-    std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) override
-    {
-        return std::make_unique<cOrdersMaps>(width, length);
-    }
-
-    cGameEntities entities;
-    const cEntityIdentity* previousIdentity;
-    cEntityHost* previousHost;
-};
-
-class InGameOrdersTest : public cInGameFixture
+class InGameOrdersTest : public cInGameWorldFixture
 {
 protected:
-    std::unique_ptr<cWorldServiceFactory> MakeWorldServices() override
-    {
-        return std::make_unique<cOrdersWorldServices>();
-    }
-
     void TearDown() override
     {
         CommandSubmit::SetHook(nullptr);
-        cInGameFixture::TearDown();
+        cInGameWorldFixture::TearDown();
     }
 
     // From now on the commands are written down instead of run.
@@ -152,7 +89,6 @@ protected:
         taken.swap(sent);
         return taken;
     }
-    cOrdersByteMap& Fog() { return *static_cast<cOrdersMaps*>(World().GetTerrainMaps())->maps["FOWMap"]; }
 
     std::vector<std::string> sent;
     // The order clock (timeGetTime) moves only when a test moves it.
