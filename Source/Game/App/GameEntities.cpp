@@ -36,6 +36,9 @@
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/Waypoint.h"
+#include "Game/Screens/InGameScreen.h"
+#include "Game/Screens/OnScreenMarkers.h"
+#include "Game/Screens/UserInterface.h"
 #include "Game/Locomotion/KindMovers.h"
 
 #include <algorithm>
@@ -282,6 +285,17 @@ bool cGameEntities::IsCommandAvailable(const cEntity& squad, int commandType) co
         return knows(&squad);
     const tArray<cNamedObject*>& selected = world->GetSelector()->GetSelected();
     return std::any_of(selected.data, selected.data + selected.count, knows);
+}
+
+void cGameEntities::OnUnitHit(cUnit& victim, const cUnit& attacker)
+{
+    const cGame* game = cGame::Existing();
+    const iSight* sight = GetSight();
+    if (!game || !sight || victim.GetOwner() != game->GetLocalSide() || sight->IsSeenBySide(attacker, game->GetLocalSide()))
+        return;
+    cUserInterface* screens = game->GetUserInterface();
+    if (auto* screen = screens ? dynamic_cast<cInGameScreen*>(screens->FindDialog(cInGameScreen::kName)) : nullptr)
+        screen->GetMarkers().Add(new cEnemyMarker(attacker.GetPos(), victim));
 }
 
 const iFormation* cGameEntities::GetFormationAt(int index) const

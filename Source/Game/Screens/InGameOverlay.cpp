@@ -14,6 +14,7 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Multiplayer/GameMessageRunner.h"
 #include "Game/Screens/MainViewport.h"
+#include "Game/Screens/OnScreenMarkers.h"
 
 namespace
 {
@@ -39,6 +40,7 @@ void cInGameScreen::OnAfterRender()
         DrawFireRanges(*world);
     if (m_FacingDrag)
         PreviewFacing();
+    m_Markers->UpdateAll();
 }
 
 void cInGameScreen::UpdateHoverMark(cWorldSelector& selector)

@@ -19,6 +19,7 @@
 #include "Game/Entities/Squad.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Screens/MainViewport.h"
+#include "Game/Screens/OnScreenMarkers.h"
 #include "Game/Screens/UserInterface.h"
 
 namespace
@@ -57,6 +58,7 @@ cInGameScreen::cInGameScreen(const cUserInterface& manager)
     BindEach("SelectSquad%d", kIconSlots, kGuiKeyReleased, &cInGameScreen::SelectSquad);
     BindEach("AddSelectSquad%d", kIconSlots, kGuiKeyReleased, &cInGameScreen::SelectSquad);
     BindOrders();
+    m_Markers = std::make_unique<cOnScreenMarkers>(MakeGameMarkersHost());
 }
 
 cInGameScreen::~cInGameScreen()
@@ -121,6 +123,7 @@ void cInGameScreen::OnActivateTrack()
             screen->GetHotKeys().SetDisabled(false);
     }
     m_OptionsPausedGame = false;
+    m_Markers->DeleteAll();
     m_BoxDragActive = false;
     DeleteIcons();
     m_RunArmed = false;
@@ -200,8 +203,10 @@ void cInGameScreen::OnEntitiesChanged(cObject* notification)
     const auto* event = dynamic_cast<const cNamedObjectEventArg*>(notification);
     if (!event || event->kind != eNamedObjectRemoved)
         return;
-    // An icon never outlives its squad.
+    // An icon or a marker never outlives its entity.
     ForgetIcons(event->object);
+    if (const auto* entity = ObjectCast<cEntity>(event->object))
+        m_Markers->Forget(*entity);
 }
 
 uint32_t cInGameScreen::Update(int)

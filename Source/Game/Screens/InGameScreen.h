@@ -31,6 +31,7 @@ class cImage3d;
 class cInGameMap;
 class cMainViewport;
 class cMouse;
+class cOnScreenMarkers;
 class cNamedObject;
 class cObject;
 class cSquad;
@@ -228,6 +229,9 @@ public:
     // A panel button held down is drawn pressed.
     void PressCommandButton(uint32_t commandType);
 
+    // The markers of unseen fire over the view.
+    cOnScreenMarkers& GetMarkers() const { return *m_Markers; }
+
     // ---------------------------------------------------------- overlay (InGameOverlay.cpp)
     // After "Background" draws: the hover mark follows the squad under the
     // pointer, and the fire ranges show while FIRE waits for its target.
@@ -349,6 +353,7 @@ private:
     bool m_Leaving = false;
     int m_CurrentMember = 0;
     std::vector<cChatEntry> m_ChatMessages;
+    std::unique_ptr<cOnScreenMarkers> m_Markers;
     // The network service hands received chat lines to this screen.
     bool m_ChatSinkSet = false;
     // The world whose selector and event holder carry the activation's bindings.
