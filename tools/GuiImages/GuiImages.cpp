@@ -264,6 +264,82 @@ bool TiredSymbol(float u, float v) { return std::fabs(v) < 0.15f && std::fabs(u)
 bool SightSymbol(float u, float v) { return u * u + v * v < 0.12f; }
 std::uint32_t TiredGadget(int x, int y) { return GadgetBadge(x, y, 0xE0A020u, TiredSymbol); }
 std::uint32_t SightGadget(int x, int y) { return GadgetBadge(x, y, 0xE0F0FFu, SightSymbol); }
+// The squad icons: a soldier's head and shoulders in dark olive on a pale
+// khaki plate with a dark rim.
+constexpr int kSquadIconSize = 48;
+bool SoldierShape(int x, int y)
+{
+    const int headX = x - 24, headY = y - 17;
+    const bool head = headX * headX + headY * headY <= 8 * 8;
+    const bool helmet = y >= 6 && y <= 12 && std::abs(x - 24) <= 11;
+    const bool shoulders = y >= 27 && y <= 44 && std::abs(x - 24) <= 8 + (y - 27);
+    return head || helmet || shoulders;
+}
+std::uint32_t Rifleman(int x, int y)
+{
+    if (x < 2 || y < 2 || x >= kSquadIconSize - 2 || y >= kSquadIconSize - 2)
+        return 0xFF302818u;
+    return SoldierShape(x, y) ? 0xFF3C4A20u : 0xFFC8B890u;
+}
+// Frames over an icon: the hovered squad's is white, the selected squads' green.
+std::uint32_t IconFrame(int x, int y, std::uint32_t colour)
+{
+    const bool rim = x < 3 || y < 3 || x >= kSquadIconSize - 3 || y >= kSquadIconSize - 3;
+    return rim ? colour : 0x00000000u;
+}
+std::uint32_t IconHighlight(int x, int y) { return IconFrame(x, y, 0xFFFFFFFFu); }
+std::uint32_t IconSelection(int x, int y) { return IconFrame(x, y, 0xFF40FF40u); }
+// A member's state: a small upright figure, green when well, yellow when
+// damaged, orange when badly hurt, grey lying flat when dead.
+constexpr int kMemberWidth = 16;
+constexpr int kMemberHeight = 24;
+std::uint32_t MemberFigure(int x, int y, std::uint32_t colour, bool lying)
+{
+    const int u = lying ? y * kMemberWidth / kMemberHeight : x;
+    const int v = lying ? kMemberHeight - 1 - x * kMemberHeight / kMemberWidth : y;
+    const bool head = (u - 8) * (u - 8) + (v - 4) * (v - 4) <= 9;
+    const bool body = v >= 8 && v <= 16 && std::abs(u - 8) <= 4;
+    const bool legs = v > 16 && (std::abs(u - 6) <= 1 || std::abs(u - 10) <= 1);
+    return head || body || legs ? colour : 0x00000000u;
+}
+std::uint32_t MemberWell(int x, int y) { return MemberFigure(x, y, 0xFF40E040u, false); }
+std::uint32_t MemberDamaged(int x, int y) { return MemberFigure(x, y, 0xFFF0E040u, false); }
+std::uint32_t MemberSevere(int x, int y) { return MemberFigure(x, y, 0xFFF07020u, false); }
+std::uint32_t MemberDead(int x, int y) { return MemberFigure(x, y, 0xFF808080u, true); }
+// The movement styles: one, two or three chevrons pointing right, for crawl, walk, run.
+constexpr int kStyleWidth = 40;
+constexpr int kStyleHeight = 34;
+std::uint32_t Chevrons(int x, int y, int count)
+{
+    const int step = kStyleWidth / (count + 1);
+    for (int i = 0; i < count; ++i)
+    {
+        const int tip = step * (i + 1) + 4;
+        const int dx = tip - x;
+        if (dx >= 0 && dx <= 8 && std::abs(std::abs(y - kStyleHeight / 2) - dx) <= 1)
+            return 0xFFF0F0F0u;
+    }
+    return 0x00000000u;
+}
+std::uint32_t CrawlStyle(int x, int y) { return Chevrons(x, y, 1); }
+std::uint32_t WalkStyle(int x, int y) { return Chevrons(x, y, 2); }
+std::uint32_t RunStyle(int x, int y) { return Chevrons(x, y, 3); }
+
+std::vector<cGuiImageFile> SquadPanelImages()
+{
+    return {
+        Draw("squadicons/rifleman.tga", kSquadIconSize, kSquadIconSize, Rifleman),
+        Draw("squadicons/highlight.tga", kSquadIconSize, kSquadIconSize, IconHighlight),
+        Draw("squadicons/selection.tga", kSquadIconSize, kSquadIconSize, IconSelection),
+        Draw("members/default.tga", kMemberWidth, kMemberHeight, MemberWell),
+        Draw("members/damaged.tga", kMemberWidth, kMemberHeight, MemberDamaged),
+        Draw("members/severe.tga", kMemberWidth, kMemberHeight, MemberSevere),
+        Draw("members/dead.tga", kMemberWidth, kMemberHeight, MemberDead),
+        Draw("movement/crawl.tga", kStyleWidth, kStyleHeight, CrawlStyle),
+        Draw("movement/walk.tga", kStyleWidth, kStyleHeight, WalkStyle),
+        Draw("movement/run.tga", kStyleWidth, kStyleHeight, RunStyle),
+    };
+}
 } // namespace
 
 std::vector<cGuiImageFile> MakeGuiImages()
@@ -292,6 +368,8 @@ std::vector<cGuiImageFile> MakeInGameImages()
                                          Draw("Gadgets/tired.tga", kGadgetSize, kGadgetSize, TiredGadget),
                                          Draw("Gadgets/sight.tga", kGadgetSize, kGadgetSize, SightGadget)};
     for (cGuiImageFile& image : SelectorImages())
+        images.push_back(std::move(image));
+    for (cGuiImageFile& image : SquadPanelImages())
         images.push_back(std::move(image));
     return images;
 }

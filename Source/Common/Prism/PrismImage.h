@@ -26,6 +26,14 @@ public:
     // Throws cItemNotFoundException for a name the section does not list
     // and keeps the picture shown.
     void SetImage(const CString& name);
+    bool HasImage(const CString& name) const { return m_Images.Contains(name); }
+    // Shows a picture the caller holds (null: none) until another is set;
+    // the caller keeps it alive while it is shown.
+    void ShowImage(cImage3d* image)
+    {
+        m_Current = image;
+        m_CurrentName = "";
+    }
     void SetPosition(float x, float y);
 
     cImage3d* GetCurrentImageObject() const { return m_Current; }

@@ -78,6 +78,8 @@ public:
 
     tGrid& GetStaticGrid() { return m_StaticGrid; }
     tGrid& GetStaticVehicleGrid() { return m_StaticVehicleGrid; }
+    const tGrid& GetStaticGrid() const { return m_StaticGrid; }
+    const tGrid& GetStaticVehicleGrid() const { return m_StaticVehicleGrid; }
     tGrid& GetLiveSoldierGrid() { return m_LiveSoldierGrid; }
     tGrid& GetLiveVehicleGrid() { return m_LiveVehicleGrid; }
     tCounts& GetSoldierCounts() { return m_SoldierCounts; }

@@ -6,6 +6,7 @@
 #include "Common/Reflection/NamedObject.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/Formation.h"
+#include "Game/AI/Knowledge.h"
 #include "Game/AI/PFPath.h"
 #include "Game/AI/SightServer.h"
 #include "Game/AI/SoundEventQueue.h"
@@ -35,10 +36,14 @@
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/Waypoint.h"
+#include "Game/Screens/InGameScreen.h"
+#include "Game/Screens/OnScreenMarkers.h"
+#include "Game/Screens/UserInterface.h"
 #include "Game/Locomotion/KindMovers.h"
 #include "Game/Locomotion/Staminator.h"
 #include "Game/Locomotion/TrapDetector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -267,6 +272,32 @@ int cGameEntities::GetFormationCount() const
 {
     const cFormations* formations = cFormations::GetInstalled();
     return formations ? formations->GetCount() : 0;
+}
+
+bool cGameEntities::IsCommandAvailable(const cEntity& squad, int commandType) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    if (!world)
+        return false;
+    const auto knows = [commandType](const cNamedObject* entity) {
+        const cSquad* known = entity ? ToSquad(*entity) : nullptr;
+        return known && known->GetKnowledge() && known->GetKnowledge()->CanDo(commandType);
+    };
+    if (world->GetOrderClickFlag())
+        return knows(&squad);
+    const tArray<cNamedObject*>& selected = world->GetSelector()->GetSelected();
+    return std::any_of(selected.data, selected.data + selected.count, knows);
+}
+
+void cGameEntities::OnUnitHit(cUnit& victim, const cUnit& attacker)
+{
+    const cGame* game = cGame::Existing();
+    const iSight* sight = GetSight();
+    if (!game || !sight || victim.GetOwner() != game->GetLocalSide() || sight->IsSeenBySide(attacker, game->GetLocalSide()))
+        return;
+    cUserInterface* screens = game->GetUserInterface();
+    if (auto* screen = screens ? dynamic_cast<cInGameScreen*>(screens->FindDialog(cInGameScreen::kName)) : nullptr)
+        screen->GetMarkers().Add(new cEnemyMarker(attacker.GetPos(), victim));
 }
 
 const iFormation* cGameEntities::GetFormationAt(int index) const

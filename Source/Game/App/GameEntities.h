@@ -119,6 +119,12 @@ public:
     const iFormation* FindFormation(const CString& name) const override;
     int GetFormationCount() const override;
     const iFormation* GetFormationAt(int index) const override;
+    // While the world's order-click flag is set the squad itself must know
+    // the command; otherwise some squad of the selection must.
+    bool IsCommandAvailable(const cEntity& squad, int commandType) const override;
+    // A unit of the local side hit by an attacker the side does not see
+    // gets a marker on the in-game screen.
+    void OnUnitHit(cUnit& victim, const cUnit& attacker) override;
     // The running world's global event queue and the game's statistics.
     void PostEntityEvent(int type, const cEntity& entity, const cObject* other) override;
     void PlaySpeech(int type, cEntity& unit) override;

@@ -213,6 +213,11 @@ public:
     bool& GetRunningRef() { return m_Running; }
     bool GetRunning() const { return m_Running; }
     void SetSingleSquadTest(bool value) { m_SingleSquadTest = value; }
+    // Set by a right click that orders the selection, cleared by the
+    // cursor's refresh: a squad's choice of a command for a target then asks
+    // what that squad knows rather than what any selected squad knows.
+    void SetOrderClickFlag(bool value) { m_OrderClickFlag = value; }
+    bool GetOrderClickFlag() const { return m_OrderClickFlag; }
 
     // The scene ambient colour of an AmbientColor value.
     static uint32_t AmbientArgb(const tVec3<float>& colour);
@@ -345,6 +350,7 @@ private:
     std::unique_ptr<cWorldSelector> m_Selector;
     int m_MainMusicDelay = 0;
     bool m_SingleSquadTest = false;
+    bool m_OrderClickFlag = false;
     cGEQLogWatcher m_LogWatcher;
     bool m_SuppressLandscapeRebuild = false;
     cRegistryWorld* m_PreviousRegistryWorld = nullptr;

@@ -140,6 +140,9 @@ public:
     // code; null while it has none.
     virtual cObject* CreateSquadAttackTargetManager(cEntity&) { return nullptr; }
     virtual cObject* CreateSquadDamageTable() { return nullptr; }
+    // A unit was hit by another: the player's screen may show where fire
+    // from an unseen attacker came from. It changes nothing simulated.
+    virtual void OnUnitHit(cUnit& /*victim*/, const cUnit& /*attacker*/) {}
     // A placed claymore: whether it is armed, and setting it off.
     virtual bool IsTrapArmed(const cEntity&) const { return false; }
     virtual void ExplodeTrap(cEntity&) {}

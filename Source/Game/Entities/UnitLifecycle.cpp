@@ -260,7 +260,10 @@ bool cUnit::Damage(cEntity* attacker, int kind, int level, int amount, const tVe
     if (!damaged)
         return false;
     if (const auto* attackingUnit = ObjectCast<cUnit>(attacker))
+    {
         RecordDamageBy(*attackingUnit, kind, amount);
+        GetEntityHost().OnUnitHit(*this, *attackingUnit);
+    }
     if (IsDead() && IsEnabled() && !IsDying())
     {
         ModifyStatus(eDead | eDying, 0);

@@ -220,9 +220,11 @@ void cInGameScreen::SelectCommand(uint32_t commandType)
     case 1: case 9: case 11: case 13: case 14: case 16: case 19: case 20:
         m_TargetingMode = ePositionTarget;
         break;
+    case 2: case 3: case 4: case 5: case 6: case 10: case 23: case 24:
+        IssueSimpleCommand(int(commandType));
+        break;
     default:
-        // The immediate commands (2-6, 10, 23, 24) are issued by the order
-        // road; 25-27 and anything outside 1-28 wait for nothing.
+        // 25-27 and anything outside 1-28 wait for nothing.
         break;
     }
 }

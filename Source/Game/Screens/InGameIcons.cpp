@@ -1,12 +1,166 @@
-// The in-game screen's icon lists: which squads have an icon and in which slot.
+// The in-game screen's squad icons and squad panel: which squads have an
+// icon and in which slot, the slots' controls with their health bars and
+// tints, the highlight on the hovered squad, and the panel's bars, member
+// states and name for the selection.
 #include "Game/Screens/InGameScreen.h"
 
+#include "Common/Prism/PrismImage.h"
+#include "Common/Prism/PrismImages.h"
+#include "Common/Prism/PrismSlider.h"
+#include "Common/Prism/PrismText.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/World.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadProps.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Entities/UnitCompanions.h"
+#include "Platform/Win32/SystemClock.h"
 
 #include <algorithm>
+
+namespace
+{
+constexpr const char* kIconImageFormat = "SquadIcon%02dImage";
+constexpr const char* kEnemyImageFormat = "EnemyIcon%02dImage";
+// A name no squad's picture has: the first enemy icon always opens a slot.
+constexpr const char* kNoEnemyImage = "!kutya!";
+// Bar colours by the share of hit points left.
+constexpr Argb kBarGreen = 0xFF40FF40;
+constexpr Argb kBarYellow = 0xFFFFFF40;
+constexpr Argb kBarRed = 0xFFFF4040;
+constexpr float kBarHealthy = 0.66f;
+constexpr float kBarWounded = 0.33f;
+// Picture tints: all dead, out of control, just hit (blinking), normal.
+constexpr Argb kTintDead = 0x80808080;
+constexpr Argb kTintUncontrolled = 0xC04080FF;
+constexpr Argb kTintHit = 0xFFC88080;
+constexpr Argb kTintNormal = 0xFFFFFFFF;
+// Game time (hundredths of a second) a hit keeps the icon blinking, and
+// the blink's half period in milliseconds of the monotonic clock.
+constexpr int kHitBlinkTime = 201;
+constexpr uint32_t kHitBlinkMs = 300;
+constexpr int kMountedStatus = 2;
+constexpr int kMemberSlots = 10;
+
+CString SlotName(const char* format, int slot)
+{
+    CString name;
+    name.Format(format, slot + 1);
+    return name;
+}
+
+CString SlotName(const char* prefix, int slot, const char* suffix)
+{
+    CString name;
+    name.Format("%s%02d%s", prefix, slot + 1, suffix);
+    return name;
+}
+
+const cSquadProps* PropsOf(const cSquad& squad) { return dynamic_cast<const cSquadProps*>(squad.GetProps()); }
+
+CString FriendlyImageName(const cSquad& squad)
+{
+    const cSquadProps* props = PropsOf(squad);
+    return props ? props->GetIcon() : CString();
+}
+
+CString EnemyImageName(const cSquad& squad)
+{
+    const cSquadProps* props = PropsOf(squad);
+    return props ? props->GetEnemyIcon() : CString();
+}
+
+// Shown or hidden only on a change: showing plays the control's sounds.
+void ShowIconControl(cPrismControl* control, bool shown)
+{
+    if (!control || control->IsVisible() == shown)
+        return;
+    if (shown)
+        control->Show();
+    else
+        control->Hide();
+}
+
+void ShowIconDefault(cPrismImage& image)
+{
+    if (image.HasImage(cPrismImage::kDefaultName))
+        image.SetImage(cPrismImage::kDefaultName);
+    else
+        image.ShowImage(nullptr);
+}
+
+cWorld* IconWorld()
+{
+    const cGame* game = cGame::Existing();
+    return game ? game->GetWorld() : nullptr;
+}
+
+int SquadHitPoints(const cSquad& squad)
+{
+    int sum = 0;
+    for (int i = 0; i < squad.GetMemberCount(); ++i)
+        if (cUnit* member = squad.GetMember(i))
+            sum += member->GetHP();
+    return sum;
+}
+
+// The bar's full scale and position; the position never passes the scale.
+void SetIconBar(cPrismProgressBar& bar, float maximum, int position)
+{
+    bar.SetMaxValue(maximum);
+    bar.SetSteps(int(maximum));
+    if (bar.GetPosition() > bar.GetSteps())
+        bar.SetPosition(bar.GetSteps());
+    bar.SetPosition(position);
+}
+
+Argb BarColour(float share)
+{
+    Argb colour = kBarGreen;
+    if (share >= kBarWounded && share <= kBarHealthy)
+        colour = kBarYellow;
+    if (share <= kBarWounded)
+        colour = kBarRed;
+    return colour;
+}
+} // namespace
+
+cInGameScreen::cSquadIcon::cSquadIcon(cSquad& squad, const CString& imageName)
+    : m_Squad(squad), m_Image(GetGuiImage(imageName.IsEmpty() ? CString(kFallbackImage) : imageName))
+{
+}
+
+cInGameScreen::cSquadIcon::~cSquadIcon() { ReleaseGuiImage(m_Image); }
+
+cInGameScreen::cFriendlySquadIcon::cFriendlySquadIcon(cSquad& squad) : cSquadIcon(squad, FriendlyImageName(squad)) {}
+
+cInGameScreen::cEnemySquadIcon::cEnemySquadIcon(cSquad& squad)
+    : cSquadIcon(squad, EnemyImageName(squad)), m_ImageName(EnemyImageName(squad))
+{
+}
+
+void cInGameScreen::ReleaseIconSlot(const cSquadIcon& icon, const char* format)
+{
+    auto* image = icon.GetSlot() >= 0 ? FindControlAs<cPrismImage>(SlotName(format, icon.GetSlot())) : nullptr;
+    if (image && image->GetCurrentImageObject() == icon.GetImage())
+        ShowIconDefault(*image);
+}
+
+void cInGameScreen::ForgetIcons(const cObject* squad)
+{
+    const auto gone = [squad](const cSquadIcon* icon) { return !squad || &icon->GetSquad() == squad; };
+    std::erase_if(m_FriendlyIcons, gone);
+    std::erase_if(m_EnemyIcons, gone);
+    std::erase_if(m_FriendlyIconMap, [&](const auto& icon) {
+        return gone(icon.get()) && (ReleaseIconSlot(*icon, kIconImageFormat), true);
+    });
+    std::erase_if(m_EnemyIconMap, [&](const auto& icon) {
+        return gone(icon.get()) && (ReleaseIconSlot(*icon, kEnemyImageFormat), true);
+    });
+}
+
+void cInGameScreen::DeleteIcons() { ForgetIcons(nullptr); }
 
 void cInGameScreen::UpdateFriendlyIcons()
 {
@@ -30,5 +184,208 @@ void cInGameScreen::UpdateFriendlyIcons()
     }
     SelectionSort(m_FriendlyIcons, [](const cFriendlySquadIcon* icon) { return icon->GetSquad().GetOrder(); });
     for (size_t slot = 0; slot < m_FriendlyIcons.size(); ++slot)
+    {
         m_FriendlyIcons[slot]->SetSlot(int(slot));
+        if (auto* image = FindControlAs<cPrismImage>(SlotName(kIconImageFormat, int(slot))))
+            image->ShowImage(m_FriendlyIcons[slot]->GetImage());
+    }
+}
+
+void cInGameScreen::UpdateEnemyIcons()
+{
+    m_EnemyIcons.clear();
+    const cGame* game = cGame::Existing();
+    cWorld* world = game ? game->GetWorld() : nullptr;
+    if (!world)
+        return;
+    const cSquadCollection& squads = world->GetEntities().GetSquads();
+    for (int i = 0; i < squads.GetCount(); ++i)
+    {
+        auto* squad = ObjectCast<cSquad>(squads.GetAt(i));
+        const cSquadProps* props = squad ? PropsOf(*squad) : nullptr;
+        if (!props || squad->GetOwner() == game->GetLocalSide() || !props->GetEnemyIconVisible() ||
+            !squad->IsSeenBySide(game->GetLocalSide()))
+            continue;
+        auto known = std::find_if(m_EnemyIconMap.begin(), m_EnemyIconMap.end(),
+                                  [squad](const auto& icon) { return &icon->GetSquad() == squad; });
+        if (known == m_EnemyIconMap.end())
+            known = m_EnemyIconMap.insert(known, std::make_unique<cEnemySquadIcon>(*squad));
+        m_EnemyIcons.push_back(known->get());
+    }
+    SelectionSort(m_EnemyIcons, [](const cEnemySquadIcon* icon) { return std::string_view(icon->GetImageName()); });
+    CString previous = kNoEnemyImage;
+    int slot = -1;
+    int group = 0;
+    for (cEnemySquadIcon* icon : m_EnemyIcons)
+    {
+        if (icon->GetImageName() == previous)
+        {
+            icon->SetSlot(slot);
+            ++group;
+            if (auto* count = FindControlAs<cPrismText>(SlotName("EnemyIcon", slot, "Count")))
+            {
+                CString text;
+                text.Format("%d", group);
+                count->SetText(text);
+                ShowIconControl(count, true);
+            }
+            continue;
+        }
+        // Ten slots: the icons after the tenth picture get none.
+        if (slot == kIconSlots - 1)
+            break;
+        icon->SetSlot(++slot);
+        ShowIconControl(FindControl(SlotName("EnemyIcon", slot, "Button")), true);
+        ShowIconControl(FindControl(SlotName("EnemyIcon", slot, "Count")), false);
+        auto* image = FindControlAs<cPrismImage>(SlotName("EnemyIcon", slot, "Image"));
+        ShowIconControl(image, true);
+        if (image)
+            image->ShowImage(icon->GetImage());
+        group = 1;
+        previous = icon->GetImageName();
+    }
+    for (int unused = slot + 1; unused < kIconSlots; ++unused)
+    {
+        for (const char* part : {"Button", "Image", "Count"})
+            ShowIconControl(FindControl(SlotName("EnemyIcon", unused, part)), false);
+    }
+}
+
+void cInGameScreen::UpdateIconSlots()
+{
+    const cWorld* world = IconWorld();
+    const cNamedObject* hovered = world ? world->GetSelector()->GetFocus() : nullptr;
+    int highlighted = -1;
+    for (int slot = 0; slot < kIconSlots; ++slot)
+    {
+        const bool shown = slot < int(m_FriendlyIcons.size());
+        for (const char* part : {"Button", "Image", "Progress"})
+            ShowIconControl(FindControl(SlotName("SquadIcon", slot, part)), shown);
+        if (shown && hovered && &m_FriendlyIcons[size_t(slot)]->GetSquad() == hovered)
+            highlighted = slot;
+    }
+    cPrismControl* highlight = FindControl("SquadIconHighLight");
+    const cPrismControl* button = highlighted >= 0 ? FindControl(SlotName("SquadIcon", highlighted, "Button")) : nullptr;
+    ShowIconControl(highlight, button != nullptr);
+    auto* picture = dynamic_cast<cPrismImage*>(highlight);
+    if (button && highlight && button->GetAreas().GetCount() > 0)
+    {
+        const cPrism2dAreas::cRect& area = button->GetAreas().GetArea(0);
+        if (picture)
+            picture->SetPosition(area.x, area.y);
+        else if (highlight->GetAreas().GetCount() > 0)
+            highlight->GetAreas().SetAreaPosition(0, area.x, area.y);
+    }
+}
+
+void cInGameScreen::UpdateIconSelectionMarks()
+{
+    const cWorld* world = IconWorld();
+    for (int slot = 0; slot < kIconSlots; ++slot)
+    {
+        const bool selected = world && slot < int(m_FriendlyIcons.size()) &&
+                              world->GetSelector()->IsSelected(&m_FriendlyIcons[size_t(slot)]->GetSquad());
+        ShowIconControl(FindControl(SlotName("SquadIconSelection%02d", slot)), selected);
+    }
+}
+
+void cInGameScreen::UpdateIconBars()
+{
+    const cWorld* world = IconWorld();
+    if (!world)
+        return;
+    for (const cFriendlySquadIcon* icon : m_FriendlyIcons)
+    {
+        cSquad& squad = icon->GetSquad();
+        const int maximum = squad.GetMaxHP();
+        const int sum = SquadHitPoints(squad);
+        if (auto* bar = FindControlAs<cPrismProgressBar>(SlotName("SquadIcon", icon->GetSlot(), "Progress")))
+        {
+            SetIconBar(*bar, float(maximum), sum);
+            bar->SetColor(BarColour(maximum > 0 ? float(sum) / float(maximum) : 0.0f));
+        }
+        auto* image = FindControlAs<cPrismImage>(SlotName(kIconImageFormat, icon->GetSlot()));
+        if (!image)
+            continue;
+        Argb tint = kTintNormal;
+        if (squad.AreAllMembersDead())
+            tint = kTintDead;
+        else if ((!squad.GetPlayerControlEnabled() && !squad.GetAutoEnablePlayerControl()) ||
+                 squad.GetStatus() == kMountedStatus)
+            tint = kTintUncontrolled;
+        else if (world->GetGameTime() - squad.GetLastHitTimeRef() < kHitBlinkTime)
+            tint = (timeGetTime() / kHitBlinkMs) % 2 == 0 ? kTintHit : kTintNormal;
+        image->SetColor(tint);
+    }
+}
+
+void cInGameScreen::UpdateSquadPanel()
+{
+    UpdateSelectionBars();
+    UpdateMemberStates();
+    UpdateSquadName();
+}
+
+void cInGameScreen::UpdateSelectionBars()
+{
+    float maxHP = 0, maxStamina = 0;
+    int hp = 0, stamina = 0;
+    const std::vector<cSquad*> selected = SelectedSquads();
+    for (cSquad* squad : selected)
+    {
+        maxHP += float(squad->GetMaxHP());
+        hp += SquadHitPoints(*squad);
+        maxStamina += float(squad->GetTotalMaxStamina());
+        stamina += squad->GetStaminaReserve();
+    }
+    // An empty selection shows empty bars of one step.
+    if (selected.empty())
+        maxHP = maxStamina = 1;
+    if (auto* bar = FindControlAs<cPrismProgressBar>("SquadHPProgressBar"))
+        SetIconBar(*bar, maxHP, hp);
+    if (auto* bar = FindControlAs<cPrismProgressBar>("SquadStaminaProgressBar"))
+        SetIconBar(*bar, maxStamina, stamina);
+}
+
+void cInGameScreen::UpdateMemberStates()
+{
+    const std::vector<cSquad*> selected = SelectedSquads();
+    const cSquad* squad = selected.size() == 1 ? selected.front() : nullptr;
+    for (int i = 0; i < kMemberSlots; ++i)
+    {
+        cUnit* member = squad && i < squad->GetMemberCount() ? squad->GetMember(i) : nullptr;
+        int state = 0;
+        if (member)
+        {
+            const int hp = member->GetHP();
+            const int maximum = member->GetMaxHP();
+            const float share = maximum > 0 ? float(hp) / float(maximum) : 0.0f;
+            state = hp == 0 ? 4 : share <= kBarWounded ? 3 : share <= kBarHealthy ? 2 : 1;
+        }
+        SetMemberState(state, i);
+    }
+}
+
+void cInGameScreen::SetMemberState(int state, int member)
+{
+    static constexpr const char* kStateImages[] = {"Default", "Default", "Damaged", "Severe", "Dead"};
+    auto* image = FindControlAs<cPrismImage>(SlotName("Member", member, "State"));
+    if (!image)
+        return;
+    ShowIconDefault(*image);
+    ShowIconControl(image, state > 0);
+    if (state > 1 && state <= 4 && image->HasImage(kStateImages[state]))
+        image->SetImage(kStateImages[state]);
+}
+
+void cInGameScreen::UpdateSquadName()
+{
+    const std::vector<cSquad*> selected = SelectedSquads();
+    auto* text = FindControlAs<cPrismText>("SquadName");
+    if (selected.size() != 1 || !text)
+        return;
+    const cSquad& squad = *selected.front();
+    cUnit* first = squad.GetMemberCount() > 0 ? squad.GetMember(0) : nullptr;
+    const auto* props = first ? dynamic_cast<const cUnitProps*>(first->GetProps()) : nullptr;
+    text->SetText(props && props->GetFixedName() ? first->GetDisplayedName() : squad.GetDisplayedName());
 }

@@ -1,6 +1,7 @@
 // What the in-game screen draws over the 3D view before its own controls:
-// the hover mark under the squad the pointer is on and the fire-range
-// circles while a fire command waits for its target; and the chat lines
+// the hover mark under the squad the pointer is on, the fire-range
+// circles while a fire command waits for its target and the members'
+// places while the right button sets a facing; and the chat lines
 // that reach the screen from the other players.
 #include "Game/Screens/InGameScreen.h"
 
@@ -13,6 +14,7 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Multiplayer/GameMessageRunner.h"
 #include "Game/Screens/MainViewport.h"
+#include "Game/Screens/OnScreenMarkers.h"
 
 namespace
 {
@@ -36,6 +38,9 @@ void cInGameScreen::OnAfterRender()
     UpdateHoverMark(*world->GetSelector());
     if (m_TargetingMode == eFireTarget)
         DrawFireRanges(*world);
+    if (m_FacingDrag)
+        PreviewFacing();
+    m_Markers->UpdateAll();
 }
 
 void cInGameScreen::UpdateHoverMark(cWorldSelector& selector)

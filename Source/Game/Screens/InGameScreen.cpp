@@ -19,6 +19,7 @@
 #include "Game/Entities/Squad.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Screens/MainViewport.h"
+#include "Game/Screens/OnScreenMarkers.h"
 #include "Game/Screens/UserInterface.h"
 
 namespace
@@ -56,6 +57,8 @@ cInGameScreen::cInGameScreen(const cUserInterface& manager)
     BindEach("SquadIcon%02dButton", kIconSlots, kGuiLeftPressed, &cInGameScreen::SelectSquad);
     BindEach("SelectSquad%d", kIconSlots, kGuiKeyReleased, &cInGameScreen::SelectSquad);
     BindEach("AddSelectSquad%d", kIconSlots, kGuiKeyReleased, &cInGameScreen::SelectSquad);
+    BindOrders();
+    m_Markers = std::make_unique<cOnScreenMarkers>(MakeGameMarkersHost());
 }
 
 cInGameScreen::~cInGameScreen()
@@ -120,6 +123,7 @@ void cInGameScreen::OnActivateTrack()
             screen->GetHotKeys().SetDisabled(false);
     }
     m_OptionsPausedGame = false;
+    m_Markers->DeleteAll();
     m_BoxDragActive = false;
     DeleteIcons();
     m_RunArmed = false;
@@ -159,6 +163,9 @@ void cInGameScreen::StartLevel(cWorld& world)
     world.GetEntities().GetEvents().Purge();
     m_BoundWorld = &world;
     UpdateFriendlyIcons();
+    UpdateEnemyIcons();
+    UpdateIconSlots();
+    UpdateIconSelectionMarks();
     if (m_Map)
         m_Map->Init();
 }
@@ -196,9 +203,10 @@ void cInGameScreen::OnEntitiesChanged(cObject* notification)
     const auto* event = dynamic_cast<const cNamedObjectEventArg*>(notification);
     if (!event || event->kind != eNamedObjectRemoved)
         return;
-    // An icon never outlives its squad.
-    std::erase_if(m_FriendlyIcons, [event](const cFriendlySquadIcon* icon) { return &icon->GetSquad() == event->object; });
-    std::erase_if(m_FriendlyIconMap, [event](const auto& icon) { return &icon->GetSquad() == event->object; });
+    // An icon or a marker never outlives its entity.
+    ForgetIcons(event->object);
+    if (const auto* entity = ObjectCast<cEntity>(event->object))
+        m_Markers->Forget(*entity);
 }
 
 uint32_t cInGameScreen::Update(int)
@@ -209,15 +217,21 @@ uint32_t cInGameScreen::Update(int)
     if (!world)
         return 0;
     cWorldSelector& selector = *world->GetSelector();
-    UpdateSquadName(selector);
+    ShowSelectionCount(selector);
     UpdateFriendlyIcons();
+    UpdateEnemyIcons();
+    UpdateIconSlots();
+    UpdateIconSelectionMarks();
     UpdatePausedText();
     PruneSelection(selector);
+    UpdateSquadPanel();
     UpdateCommandPanel();
+    UpdateIconBars();
+    UpdateCursor();
     return 0;
 }
 
-void cInGameScreen::UpdateSquadName(const cWorldSelector& selector)
+void cInGameScreen::ShowSelectionCount(const cWorldSelector& selector)
 {
     auto* name = FindControlAs<cPrismText>(kInGameSquadName);
     const int count = selector.GetSelectionCount();
@@ -278,11 +292,6 @@ void cInGameScreen::OpenInGameOptions()
     ActivateGuiScreen(ScreenNames::kInGameOptions);
 }
 
-void cInGameScreen::DeleteIcons()
-{
-    m_FriendlyIcons.clear();
-    m_FriendlyIconMap.clear();
-}
 
 std::vector<cSquad*> cInGameScreen::SelectedSquads() const
 {

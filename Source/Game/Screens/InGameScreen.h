@@ -26,8 +26,12 @@
 #include <utility>
 #include <vector>
 
+class cEntity;
+class cImage3d;
 class cInGameMap;
 class cMainViewport;
+class cMouse;
+class cOnScreenMarkers;
 class cNamedObject;
 class cObject;
 class cSquad;
@@ -66,25 +70,42 @@ public:
         eTrapTarget = 6,
     };
 
-    // A squad's icon: the squad and the slot it shows in (0 to 9; -1
-    // before the first refresh gives it one).
+    // A squad's icon: the squad, its picture (one reference) and the slot
+    // it shows in (0 to 9; -1 before the first refresh gives it one).
     class cSquadIcon
     {
     public:
-        explicit cSquadIcon(cSquad& squad) : m_Squad(squad) {}
-        virtual ~cSquadIcon() = default;
+        static constexpr const char* kFallbackImage = "gfx/interface/ingame/squadicons/rifleman.tga";
+        // The picture of the name, the fallback when the name is empty.
+        cSquadIcon(cSquad& squad, const CString& imageName);
+        virtual ~cSquadIcon();
+        cSquadIcon(const cSquadIcon&) = delete;
+        cSquadIcon& operator=(const cSquadIcon&) = delete;
         cSquad& GetSquad() const { return m_Squad; }
+        cImage3d* GetImage() const { return m_Image; }
         int GetSlot() const { return m_Slot; }
         void SetSlot(int slot) { m_Slot = slot; }
 
     private:
         cSquad& m_Squad;
+        cImage3d* m_Image = nullptr;
         int m_Slot = -1;
     };
+    // The player's squads show their props' Icon, the others their EnemyIcon.
     class cFriendlySquadIcon : public cSquadIcon
     {
     public:
-        using cSquadIcon::cSquadIcon;
+        explicit cFriendlySquadIcon(cSquad& squad);
+    };
+    class cEnemySquadIcon : public cSquadIcon
+    {
+    public:
+        explicit cEnemySquadIcon(cSquad& squad);
+        // The props' EnemyIcon: the squads that share it share a slot.
+        const CString& GetImageName() const { return m_ImageName; }
+
+    private:
+        CString m_ImageName;
     };
 
     explicit cInGameScreen(const cUserInterface& manager);
@@ -139,6 +160,66 @@ public:
     // A squad icon's press or a squad's number key, slot 0 to 9.
     void SelectSquad(uint32_t index);
 
+    // ---------------------------------------------------------- orders (InGameOrders.cpp)
+    // The command types the orders name.
+    enum eOrderType : int
+    {
+        eOrderMove = 1,
+        eOrderWalk = 2,
+        eOrderRun = 3,
+        eOrderCrawl = 4,
+        eOrderFire = 7,
+        eOrderPlaceClaymore = 9,
+        eOrderDetonateClaymore = 10,
+        eOrderFormation = 12,
+        eOrderThrowGrenade = 18,
+        eOrderStop = 24,
+        eOrderTurnTo = 26,
+        eOrderFireMultiple = 28,
+    };
+    // Two right clicks closer than this (and further apart than the lower
+    // bound, which one click over several squads stays within) make the
+    // squads run.
+    static constexpr uint32_t kRunClickMs = 500;
+    static constexpr uint32_t kRunClickMinMs = 5;
+    // Fire at ground is refused where the side's fog map holds this or less.
+    static constexpr int kSeenFogLevel = 192;
+    // A Ctrl right drag that moved the pick further than this was a camera drag.
+    static constexpr float kOrderDragSlack = 1.0f;
+
+    void OnViewRightButtonDown();
+    void OnViewRightButtonHeld();
+    void OnViewRightButtonUp();
+    // While the facing drag lasts: a marker for each member at its place.
+    void PreviewFacing();
+    void IssueSimpleCommand(int commandType);
+    void IssueMovementStyleCommand(int style, cSquad& squad);
+    void IssuePositionCommand(cSquad& squad);
+    void IssueFireCommand(cSquad& squad, cEntity* target);
+    void IssueHealCommand(cSquad& squad, cEntity* target);
+    void IssueMountCommand(cSquad& squad, cEntity* target);
+    void IssueRemoveTrapCommand(cSquad& squad, cEntity* target);
+    // The formation menu's choice goes to every selected squad.
+    void OnFormationMenuSelect();
+    // The movement style button: left release one step faster, right one slower.
+    void MovementStyleUp();
+    void MovementStyleDown();
+    // The keys "Walk", "Run", "Crawl": command types 2, 3, 4.
+    void SetMovementStyleByKey(uint32_t commandType);
+    void StopSquads();
+    void OnHeadButton();
+    // The right release on a squad's or an enemy slot's icon: an order at
+    // that squad's first living member, as a right click on it would give.
+    void OrderOnSquadIcon(uint32_t index);
+    void OrderOnEnemyIcon(uint32_t index);
+    // The fire keys: the command waits for no click, the picks are its target.
+    void FireAtCursor();
+    void FireMultipleAtCursor();
+    void ThrowGrenadeAtCursor();
+    bool IsClaymorePlaced() const { return m_ClaymorePlaced; }
+    bool IsFacingDrag() const { return m_FacingDrag; }
+    float GetFacingOffset() const { return m_FacingOffset; }
+
     // ---------------------------------------------------------- command panel (InGameCommandPanel.cpp)
     void UpdateCommandPanel();
     // Every selected squad knows the command and has its weapon; true for no selection.
@@ -147,6 +228,9 @@ public:
     void SelectCommand(uint32_t commandType);
     // A panel button held down is drawn pressed.
     void PressCommandButton(uint32_t commandType);
+
+    // The markers of unseen fire over the view.
+    cOnScreenMarkers& GetMarkers() const { return *m_Markers; }
 
     // ---------------------------------------------------------- overlay (InGameOverlay.cpp)
     // After "Background" draws: the hover mark follows the squad under the
@@ -164,6 +248,25 @@ public:
     // ---------------------------------------------------------- icons (InGameIcons.cpp)
     // The player's controllable squads, at most ten, ordered by Order.
     void UpdateFriendlyIcons();
+    // The enemy squads the side sees, grouped by picture into ten slots.
+    void UpdateEnemyIcons();
+    const std::vector<cEnemySquadIcon*>& GetEnemyIcons() const { return m_EnemyIcons; }
+    // The slots' controls and the highlight on the hovered squad's slot.
+    void UpdateIconSlots();
+    void UpdateIconSelectionMarks();
+    // Health bars and picture tints of the friendly icons.
+    void UpdateIconBars();
+    // The selection's bars, member states, name and badge.
+    void UpdateSquadPanel();
+    void UpdateSelectionBars();
+    void UpdateMemberStates();
+    // State 0 hides member i's image; 1 to 4 show Default, Damaged, Severe, Dead.
+    void SetMemberState(int state, int member);
+    void UpdateSquadName();
+    // The mouse cursor tells what a right click would do.
+    void UpdateCursor();
+    // The name of that cursor now.
+    CString ChooseCursor(cWorld& world, const cMouse& mouse);
 
 private:
     // A selection sort: for each place from the first, the first of the
@@ -193,11 +296,29 @@ private:
     void SelectInBox(bool adding);
     bool IsBoxCandidate(const cSquad& squad) const;
     void PruneSelection(cWorldSelector& selector) const;
-    void UpdateSquadName(const cWorldSelector& selector);
+    void ShowSelectionCount(const cWorldSelector& selector);
+    // An icon going: its slot's picture control no longer shows its picture.
+    void ReleaseIconSlot(const cSquadIcon& icon, const char* format);
     void UpdatePausedText();
     void UpdateMovementStyle(const std::vector<cSquad*>& selected);
     std::vector<cSquad*> SelectedSquads() const;
     void DeleteIcons();
+    // Drops the icons of the squad (every icon for null).
+    void ForgetIcons(const cObject* squad);
+    // The order road (InGameOrders.cpp).
+    void BindOrders();
+    void OrderAt(cSquad* squad);
+    void OrderAtCursor(int commandType);
+    bool RunsInstead(cSquad& squad, bool needsArming);
+    void ApplyMovementStyle(int style);
+    void PlaceOrderMarker(const tVec3<float>& at) const;
+    // The cursor's rules (InGameCursor.cpp).
+    static bool IsUnseenGround(const cWorld& world, const tVec3<float>& at);
+    static bool IsPassable(const cWorld& world, const cSquad& squad, const tVec3<float>& at);
+    static CString FireCursor(const cWorld& world, cSquad& squad, cEntity* target, const tVec3<float>& at);
+    static bool CanMount(const cSquad& squad, cEntity* target);
+    // The byte of the world's named map at the point's cell; false off the map.
+    static bool ReadWorldMap(const char* name, const tVec3<float>& at, int& value);
 
     cMainViewport* m_Viewport;
     bool m_BoxDragActive = false;
@@ -211,6 +332,9 @@ private:
     std::vector<std::unique_ptr<cFriendlySquadIcon>> m_FriendlyIconMap;
     // Not owned, in slot order.
     std::vector<cFriendlySquadIcon*> m_FriendlyIcons;
+    // The same for the enemy squads the side sees; several may share a slot.
+    std::vector<std::unique_ptr<cEnemySquadIcon>> m_EnemyIconMap;
+    std::vector<cEnemySquadIcon*> m_EnemyIcons;
     int m_ObjectiveNotice = -1;
     uint32_t m_LastSquadSelectTime = 0;
     std::unique_ptr<cInGameMap> m_Map;
@@ -220,11 +344,16 @@ private:
     bool m_OptionsPausedGame = false;
     int m_CurrentCommand = 0;
     bool m_FacingDrag = false;
+    tVec3<float> m_CommandTargetPoint = {0, 0, 0};
+    float m_FacingOffset = 0.0f;
+    tVec2 m_RightPressPoint = {0, 0};
+    uint32_t m_LastOrderTime = 0;
     bool m_RightDragMoved = false;
     int m_TargetingMode = eNoTarget;
     bool m_Leaving = false;
     int m_CurrentMember = 0;
     std::vector<cChatEntry> m_ChatMessages;
+    std::unique_ptr<cOnScreenMarkers> m_Markers;
     // The network service hands received chat lines to this screen.
     bool m_ChatSinkSet = false;
     // The world whose selector and event holder carry the activation's bindings.

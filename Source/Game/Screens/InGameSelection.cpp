@@ -168,3 +168,51 @@ void cInGameScreen::SelectSquad(uint32_t index)
     }
     m_LastSquadSelectTime = now;
 }
+
+void cInGameScreen::OrderOnSquadIcon(uint32_t index)
+{
+    if (index < m_FriendlyIcons.size())
+        OrderAt(&m_FriendlyIcons[index]->GetSquad());
+}
+
+void cInGameScreen::OrderOnEnemyIcon(uint32_t index)
+{
+    const auto shown = std::find_if(m_EnemyIcons.begin(), m_EnemyIcons.end(),
+                                    [index](const cEnemySquadIcon* icon) { return icon->GetSlot() == int(index); });
+    if (shown != m_EnemyIcons.end())
+        OrderAt(&(*shown)->GetSquad());
+}
+
+// As if the squad's first living member had been right-clicked in the game view.
+void cInGameScreen::OrderAt(cSquad* squad)
+{
+    if (!squad || !m_Viewport || !HasSquadStatus(*squad, cSquadStatusEnum::eSomeMemberEnabled) ||
+        HasSquadStatus(*squad, cSquadStatusEnum::eAllMembersDead) || squad->GetHided() ||
+        !squad->GetPlayerControlEnabled())
+        return;
+    for (int i = 0; i < squad->GetMemberCount(); ++i)
+    {
+        cUnit* member = squad->GetMember(i);
+        if (member && member->IsEnabled() && !member->HasDeadStatus())
+        {
+            m_Viewport->SetPickedPoint(member->GetPos());
+            m_Viewport->SetPickedEntity(member);
+            OnViewRightButtonDown();
+            OnViewRightButtonUp();
+            return;
+        }
+    }
+}
+
+void cInGameScreen::OrderAtCursor(int commandType)
+{
+    m_TargetingMode = eFireTarget;
+    m_CurrentCommand = commandType;
+    OnViewRightButtonUp();
+}
+
+void cInGameScreen::FireAtCursor() { OrderAtCursor(eOrderFire); }
+
+void cInGameScreen::FireMultipleAtCursor() { OrderAtCursor(eOrderFireMultiple); }
+
+void cInGameScreen::ThrowGrenadeAtCursor() { OrderAtCursor(eOrderThrowGrenade); }

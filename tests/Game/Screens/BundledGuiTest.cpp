@@ -101,6 +101,7 @@ TEST_F(BundledGuiTest, TheInGameScreenHasItsPanelIconsAndKeys)
     const cPrism2dAreas::cRect& view = Control("InGameScreen", "Background").GetAreas().GetArea(0);
     EXPECT_FLOAT_EQ(view.width, 800);
     EXPECT_FLOAT_EQ(view.height, 600);
+    const cPrismHotKeys& keys = Screen("InGameScreen").GetHotKeys();
     for (const char* name :
          {"MOVE_Button", "HIDE_Button", "FIRE_Button", "FIRE_MULTIPLE_Button", "STOP_Button", "FIRE_SECONDARY_Button",
           "GUARD_Button", "ASSAULT_Button", "FORMATION_Button", "PLACE_CLAYMORE_Button", "DETONATE_CLAYMORE_Button",
@@ -108,15 +109,31 @@ TEST_F(BundledGuiTest, TheInGameScreenHasItsPanelIconsAndKeys)
           "REMOVE_TRAP_Button", "THROW_SATCHEL_Button", "THROW_GRENADE_Button", "THROW_SMOKE_GRENADE_Button",
           "HEAL_Button", "MOUNT_Button", "UNMOUNT_Button"})
         EXPECT_NE(dynamic_cast<const cPrismToggleButton*>(&Control("InGameScreen", name)), nullptr) << name;
-    for (const char* name : {"SquadName", "PausedText", "AirStrikeText", "MOVEMENT_STYLE_Button"})
+    for (const char* name : {"SquadName", "PausedText", "AirStrikeText", "MOVEMENT_STYLE_Button", "HeadButton",
+                             "SquadIconHighLight", "SquadHPProgressBar", "SquadStaminaProgressBar"})
         Control("InGameScreen", name);
+    const auto* style = dynamic_cast<const cPrismImage*>(&Control("InGameScreen", "MOVEMENT_STYLE_Image"));
+    ASSERT_NE(style, nullptr);
+    for (const char* picture : {"Crawl", "Walk", "Run"})
+        EXPECT_TRUE(style->HasImage(picture)) << picture;
+    for (const char* key : {"StopSquad", "FireSquad", "FireMultiSquad", "ThrowGrenadeSquad", "Walk", "Run", "Crawl"})
+        EXPECT_NE(keys.Find(key), nullptr) << key;
     EXPECT_NE(dynamic_cast<const cPrismPopupMenu*>(&Control("InGameScreen", "FormationSelectorMenu")), nullptr);
-    const cPrismHotKeys& keys = Screen("InGameScreen").GetHotKeys();
     for (int i = 1; i <= 10; ++i)
     {
         const std::string n = std::to_string(i);
         Control("InGameScreen", (std::string(i < 10 ? "SquadIcon0" : "SquadIcon") + n + "Button").c_str());
         Control("InGameScreen", ("SpecAmmo" + n).c_str());
+        const std::string slot = (i < 10 ? "0" : "") + n;
+        for (const char* part : {"Button", "Image", "Count"})
+            Control("InGameScreen", ("EnemyIcon" + slot + part).c_str());
+        for (const char* part : {"Image", "Progress"})
+            Control("InGameScreen", ("SquadIcon" + slot + part).c_str());
+        Control("InGameScreen", ("SquadIconSelection" + slot).c_str());
+        const auto* state = dynamic_cast<const cPrismImage*>(&Control("InGameScreen", ("Member" + slot + "State").c_str()));
+        ASSERT_NE(state, nullptr);
+        for (const char* picture : {"Default", "Damaged", "Severe", "Dead"})
+            EXPECT_TRUE(state->HasImage(picture)) << slot << picture;
         EXPECT_NE(keys.Find(("SelectSquad" + n).c_str()), nullptr) << n;
         EXPECT_NE(keys.Find(("AddSelectSquad" + n).c_str()), nullptr) << n;
     }

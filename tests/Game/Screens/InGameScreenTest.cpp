@@ -1,24 +1,7 @@
 // The in-game screen in the real game on a GUI file holding its controls:
 // its bindings, what each activation resets, the command panel, the
 // selection by click, box and squad keys, and the 10 Hz refresh.
-#include "Common/Prism/PrismButton.h"
-#include "Common/Prism/PrismPopupMenu.h"
-#include "Common/Prism/PrismText.h"
-#include "Common/Reflection/Class.h"
-#include "Common/Reflection/Event.h"
-#include "Common/Scene/Camera.h"
-#include "Common/System/ManualClock.h"
-#include "Game/AI/Knowledge.h"
-#include "Game/App/CameraController.h"
-#include "Game/App/EntityCollection.h"
-#include "Game/App/World.h"
-#include "Game/App/WorldCreator.h"
-#include "Game/Entities/Squad.h"
-#include "Game/Entities/Unit.h"
-#include "Game/Screens/InGameScreen.h"
-#include "Game/Screens/MainViewport.h"
-
-#include "ScreensFixture.h"
+#include "InGameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,135 +10,8 @@
 
 namespace
 {
-constexpr const char* kCommandButtons[] = {
-    "MOVE_Button",          "HIDE_Button",        "FIRE_Button",          "FIRE_MULTIPLE_Button",
-    "STOP_Button",          "FIRE_SECONDARY_Button", "GUARD_Button",      "ASSAULT_Button",
-    "FORMATION_Button",     "PLACE_CLAYMORE_Button", "DETONATE_CLAYMORE_Button", "REQUEST_SMOKE_Button",
-    "FIRE_ILLUMINATION_Button", "REQUEST_AIR_STRIKE_Button", "REQUEST_ARTILLERY_Button", "REMOVE_TRAP_Button",
-    "THROW_SATCHEL_Button", "THROW_GRENADE_Button", "THROW_SMOKE_GRENADE_Button", "HEAL_Button",
-    "MOUNT_Button",         "UNMOUNT_Button",
-};
-constexpr float kCellX = 430, kCellY = 420, kCellW = 40, kCellH = 34;
-
-// The in-game section: the panel's grid starts where "MOVE_Button" stands;
-// every other button starts elsewhere, so that a test sees it moved.
-std::string InGameSection()
+class InGameScreenTest : public cInGameFixture
 {
-    std::string text = "[InGameScreen]\n{\n"
-                       "[Background] { type = \"Button\" TwoDArea = 0, 0, 800, 600 }\n"
-                       "[SquadName] { type = \"Text\" TwoDArea = 10, 400, 200, 20 }\n"
-                       "[PausedText] { type = \"Text\" TwoDArea = 300, 10, 200, 20 Text = \"PAUSED\" }\n"
-                       "[AirStrikeText] { type = \"Text\" TwoDArea = 300, 40, 200, 20 }\n"
-                       "[FormationSelectorMenu] { type = \"PopupMenu\" TwoDArea = 0, 0, 100, 20 }\n"
-                       "[MOVEMENT_STYLE_Button] { type = \"Button\" TwoDArea = 380, 420, 40, 34 }\n";
-    for (const char* name : kCommandButtons)
-    {
-        const bool origin = std::string(name) == "MOVE_Button";
-        text += std::string("[") + name + "] { type = \"ToggleButton\" TwoDArea = " +
-                (origin ? "430, 420" : "0, 0") + ", 40, 34 }\n";
-    }
-    for (int i = 1; i <= 10; ++i)
-    {
-        const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
-        text += "[SpecAmmo" + std::to_string(i) + "] { type = \"Text\" TwoDArea = 0, 0, 20, 10 }\n";
-        text += "[SquadIcon" + n + "Button] { type = \"Button\" TwoDArea = " + std::to_string(i * 50) +
-                ", 0, 48, 48 }\n";
-        text += "shortcut = \"SelectSquad" + std::to_string(i) + "\", " + std::to_string(48 + i % 10) + "\n";
-        text += "shortcut = \"AddSelectSquad" + std::to_string(i) + "\", 16, " + std::to_string(48 + i % 10) + "\n";
-    }
-    return text + "}\n";
-}
-
-std::string InGameGuiFile()
-{
-    std::string text = kScreensGuiFile;
-    const size_t start = text.find("[InGameScreen]");
-    const size_t end = text.find("[BackgroundScreen]");
-    return text.replace(start, end - start, InGameSection());
-}
-
-class InGameScreenTest : public cScreensFixture
-{
-protected:
-    void SetUp() override
-    {
-        cScreensFixture::SetUp();
-        WriteFile("inf/prism/prism.inf", InGameGuiFile());
-        gameEntities = true;
-        StartGame();
-        Screen("LegalScreen").Deactivate();
-        game->SetLocalSide(kOwn);
-        cNewWorldCreator creator(65, 65);
-        game->SetWorld(creator);
-        game->StartGame();
-    }
-
-    cInGameScreen& InGame() { return Dialog<cInGameScreen>(); }
-    cMainViewport& View() { return Dialog<cMainViewport>(); }
-    cWorld& World() { return *game->GetWorld(); }
-    cWorldSelector& Selector() { return *World().GetSelector(); }
-
-    // A squad of the side, commandable, with a living enabled member, that
-    // knows exactly the skill's commands.
-    cSquad& AddSquad(const char* name, int owner = kOwn, int order = 0, const char* skill = "MOVE|STOP")
-    {
-        auto* squad = static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject());
-        squad->SetName(name);
-        squad->SetOwner(owner);
-        squad->SetOrder(order);
-        squad->SetPos({float(10 + 5 * squadCount++), 20, 0});
-        World().GetEntities().AddObject(squad);
-        auto* unit = static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject());
-        unit->SetName(squad->GetName() + "_member");
-        World().GetEntities().AddObject(unit);
-        squad->JoinMember(*unit);
-        squad->RefreshHided();
-        squad->SetStatus(cSquadStatusEnum::eSomeMemberEnabled);
-        squad->GetKnowledge()->SetSkill(skill);
-        return *squad;
-    }
-    static cUnit& MemberOf(const cSquad& squad) { return *squad.GetMember(0); }
-
-    std::vector<cNamedObject*> Selected()
-    {
-        const tArray<cNamedObject*>& list = Selector().GetSelected();
-        return {list.data, list.data + list.count};
-    }
-    cPrismControl& Panel(const char* name) { return Control("InGameScreen", name); }
-    tVec2 Place(const char* name)
-    {
-        const cPrism2dAreas::cRect& area = Panel(name).GetAreas().GetArea(0);
-        return {area.x, area.y};
-    }
-    int Bindings(cEventHolder& holder, int key, const void* target)
-    {
-        int count = 0;
-        for (int i = 0; i < holder.GetEvents().count; ++i)
-        {
-            const cEvent* event = holder.GetEvents()[i];
-            count += !event->IsRemoved() && event->GetKey() == key && event->GetCallBack()->GetTarget() == target;
-        }
-        return count;
-    }
-    // The projection of a squad into the GUI space.
-    tVec2 OnScreen(const cSquad& squad)
-    {
-        tVec2 at{};
-        EXPECT_TRUE(cCamera::ProjectToScreen(squad.GetPos(), *World().GetScene()->GetCamera(), at, true));
-        return at;
-    }
-    void Drag(tVec2 from, tVec2 to)
-    {
-        s_Cursor = {from.x, from.y};
-        InGame().OnViewLeftButtonDown();
-        s_Cursor = {to.x, to.y};
-        InGame().Update(cInGameScreen::kRefreshSlot);
-        InGame().OnViewLeftButtonUp();
-    }
-
-    static constexpr int kOwn = 2;
-    static constexpr int kEnemy = 1;
-    int squadCount = 0;
 };
 
 TEST_F(InGameScreenTest, EachButtonKeepsOneBindingAKeyAndActivationsDoNotPileUp)

@@ -121,10 +121,7 @@ protected:
         static_cast<cRecordingGraphics&>(*services.graphics).modes = modes;
         // The world's parts as stand-ins: the screens need a world, not its
         // ground. Its entity kinds are the game's when a test asks.
-        if (gameEntities)
-            services.worldServices = std::make_unique<cScreensWorldServices>();
-        else
-            services.worldServices = std::make_unique<cStandInWorldServices>();
+        services.worldServices = MakeWorldServices();
         services.gui = std::make_unique<cPrismGui>();
         auto subsystems = std::make_unique<cScreensSubsystems>();
         music = subsystems.get();
@@ -132,6 +129,13 @@ protected:
         game = std::make_unique<cGame>(std::move(services));
         cPrism::SetCursorReader(&ReadCursor);
         return *game;
+    }
+
+    virtual std::unique_ptr<cWorldServiceFactory> MakeWorldServices()
+    {
+        if (gameEntities)
+            return std::make_unique<cScreensWorldServices>();
+        return std::make_unique<cStandInWorldServices>();
     }
 
     template <class T>

@@ -1,0 +1,187 @@
+// The squad icons and panel and the cursor of the in-game screen on the
+// real game: slots, the highlight, bar colours and member states by the
+// share of hit points, enemy icons grouped by picture, and the cursor's
+// rules for what a right click would do.
+#include "Common/Prism/PrismImage.h"
+#include "Common/Prism/PrismSlider.h"
+#include "Game/App/Mouse.h"
+#include "Game/Entities/SquadProps.h"
+#include "Game/Entities/VulnerableEntityCompanions.h"
+
+#include "InGameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class InGameIconsTest : public cInGameWorldFixture
+{
+protected:
+    // A member of that many hit points of the maximum.
+    static void SetHitPoints(cUnit& unit, int maximum, int hp)
+    {
+        while (unit.GetStats()->GetMaxHPCount() > 0)
+            unit.GetStats()->RemoveMaxHP(0);
+        unit.GetStats()->InsertMaxHP(new cInt(maximum), -1);
+        unit.SetHP(hp);
+        ASSERT_EQ(unit.GetHP(), hp);
+    }
+    bool Shown(const std::string& name) { return Panel(name.c_str()).IsVisible(); }
+    static void SetEnemyIcon(cSquad& squad, const char* image)
+    {
+        auto* props = dynamic_cast<cSquadProps*>(squad.GetProps());
+        ASSERT_NE(props, nullptr);
+        props->SetEnemyIcon(image);
+        props->SetEnemyIconVisible(true);
+    }
+    std::string Cursor() { return Str(InGame().ChooseCursor(World(), cMouse::Instance())); }
+};
+
+TEST_F(InGameIconsTest, SlotsShowTheSquadsIconsAndTheHighlightSitsOnTheHoveredOne)
+{
+    AddSquad("One", kOwn, 1);
+    cSquad& two = AddSquad("Two", kOwn, 2);
+    AddSquad("Three", kOwn, 3);
+    World().GetSelector()->SetFocus(&two);
+    InGame().Update(cInGameScreen::kRefreshSlot);
+    for (int slot = 1; slot <= 10; ++slot)
+    {
+        const std::string n = (slot < 10 ? "0" : "") + std::to_string(slot);
+        for (const char* part : {"Button", "Image", "Progress"})
+            EXPECT_EQ(Shown("SquadIcon" + n + part), slot <= 3) << n << part;
+    }
+    ASSERT_TRUE(Shown("SquadIconHighLight"));
+    auto& highlight = dynamic_cast<cPrismImage&>(Panel("SquadIconHighLight"));
+    EXPECT_FLOAT_EQ(highlight.GetX(), Place("SquadIcon02Button").x);
+
+    Selector().SelectOnly(&two);
+    InGame().UpdateIconSelectionMarks();
+    EXPECT_FALSE(Shown("SquadIconSelection01"));
+    EXPECT_TRUE(Shown("SquadIconSelection02"));
+    World().GetSelector()->SetFocus(nullptr);
+    InGame().UpdateIconSlots();
+    EXPECT_FALSE(Shown("SquadIconHighLight"));
+}
+
+TEST_F(InGameIconsTest, BarsAndMemberStatesFollowTheShareOfHitPointsLeft)
+{
+    cSquad& squad = AddSquad("Squad");
+    Selector().SelectOnly(&squad);
+    struct cCase
+    {
+        int maximum, hp;
+        Argb bar;
+        const char* state;
+    };
+    for (const cCase& c : {cCase{100, 67, 0xFF40FF40, "Default"}, cCase{100, 66, 0xFFFFFF40, "Damaged"},
+                           cCase{3, 1, 0xFFFFFF40, "Damaged"}, cCase{100, 33, 0xFFFF4040, "Severe"},
+                           cCase{100, 0, 0xFFFF4040, "Dead"}})
+    {
+        SetHitPoints(MemberOf(squad), c.maximum, c.hp);
+        InGame().Update(cInGameScreen::kRefreshSlot);
+        auto& bar = dynamic_cast<cPrismProgressBar&>(Panel("SquadIcon01Progress"));
+        EXPECT_EQ(*bar.GetColor(), c.bar) << c.hp << " of " << c.maximum;
+        EXPECT_EQ(bar.GetSteps(), c.maximum);
+        EXPECT_EQ(bar.GetPosition(), c.hp);
+        auto& state = dynamic_cast<cPrismImage&>(Panel("Member01State"));
+        EXPECT_TRUE(state.IsVisible());
+        EXPECT_EQ(Str(state.GetCurrentName()), c.state) << c.hp << " of " << c.maximum;
+        EXPECT_FALSE(Shown("Member02State")) << "no second member";
+        EXPECT_EQ(dynamic_cast<cPrismProgressBar&>(Panel("SquadHPProgressBar")).GetPosition(), c.hp);
+    }
+
+    // Two squads: no member states, and the panel leaves the name to the count.
+    cSquad& other = AddSquad("Other", kOwn, 1);
+    Selector().Select(&other);
+    InGame().Update(cInGameScreen::kRefreshSlot);
+    EXPECT_FALSE(Shown("Member01State"));
+    const std::string name = Str(dynamic_cast<cPrismText&>(Panel("SquadName")).GetText());
+    EXPECT_EQ(name.rfind("2 ", 0), 0u) << name;
+}
+
+TEST_F(InGameIconsTest, EnemySquadsSharingAPictureShareASlotWithTheirCount)
+{
+    cSquad& a = AddSquad("A", kEnemy, 0);
+    cSquad& b = AddSquad("B", kEnemy, 1);
+    cSquad& c = AddSquad("C", kEnemy, 2);
+    SetEnemyIcon(a, "gfx/tank.tga");
+    SetEnemyIcon(b, "gfx/rifle.tga");
+    SetEnemyIcon(c, "gfx/tank.tga");
+    InGame().Update(cInGameScreen::kRefreshSlot);
+    EXPECT_TRUE(InGame().GetEnemyIcons().empty()) << "the side sees none of them";
+
+    Sight().seenBy = {kOwn};
+    InGame().Update(cInGameScreen::kRefreshSlot);
+    ASSERT_EQ(InGame().GetEnemyIcons().size(), 3u);
+    EXPECT_EQ(&InGame().GetEnemyIcons()[0]->GetSquad(), &b) << "sorted by picture";
+    EXPECT_TRUE(Shown("EnemyIcon01Button"));
+    EXPECT_FALSE(Shown("EnemyIcon01Count"));
+    EXPECT_TRUE(Shown("EnemyIcon02Image"));
+    EXPECT_TRUE(Shown("EnemyIcon02Count"));
+    EXPECT_EQ(Str(dynamic_cast<cPrismText&>(Panel("EnemyIcon02Count")).GetText()), "2");
+    EXPECT_FALSE(Shown("EnemyIcon03Button"));
+
+    // A squad leaving the world takes its icon along.
+    World().GetEntities().RemoveObject(&c);
+    EXPECT_EQ(InGame().GetEnemyIcons().size(), 2u);
+    World().GetEntities().AddObject(&c);
+}
+
+TEST_F(InGameIconsTest, TheCursorTellsWhatARightClickWouldDo)
+{
+    cSquad& own = AddSquad("Own", kOwn, 0, "MOVE|FIRE|REQUEST_ARTILLERY");
+    cSquad& enemy = AddSquad("Enemy", kEnemy, 0);
+    cPrism& root = *cPrism::Instance();
+    View().SetPickedPoint({12, 7, 0});
+    View().SetPickedEntity(nullptr);
+    s_Cursor = {400, 300};
+    Frame();
+    ASSERT_EQ(root.GetMouseOver(), &Panel("Background"));
+    // The edges stay out of it (a drag suppresses them).
+    cMouse::Instance().SetCursorSuppressed(true);
+
+    EXPECT_EQ(Cursor(), "NONE") << "nothing selected, nothing picked";
+    View().SetPickedEntity(&enemy);
+    EXPECT_EQ(Cursor(), "SELECTION");
+    View().SetPickedEntity(nullptr);
+
+    Selector().SelectOnly(&own);
+    EXPECT_EQ(Cursor(), "MOVE") << "open ground";
+    KeyDown(VK_CONTROL);
+    EXPECT_EQ(Cursor(), "Rotate");
+    KeyUp(VK_CONTROL);
+    Frame();
+
+    // Unexplored ground shows nothing while the fog is on.
+    Map("StaticFOWMap").SetCell(12, 7, 0);
+    EXPECT_EQ(Cursor(), "NONE");
+    World().SetFOWEnabled(false);
+    EXPECT_EQ(Cursor(), "MOVE");
+    World().SetFOWEnabled(true);
+    Map("StaticFOWMap").SetCell(12, 7, 255);
+
+    // Artillery needs ground the side sees now: 191 is not, 192 is.
+    InGame().SelectCommand(16);
+    Map("FOWMap").SetCell(12, 7, 191);
+    EXPECT_EQ(Cursor(), "NONE");
+    Map("FOWMap").SetCell(12, 7, 192);
+    EXPECT_EQ(Cursor(), "Strike");
+
+    // Fire at a unit no member sees.
+    InGame().SelectCommand(cInGameScreen::eOrderFire);
+    View().SetPickedEntity(&MemberOf(enemy));
+    EXPECT_EQ(Cursor(), "NoLOS");
+    Sight().seenBy = {kOwn};
+    EXPECT_EQ(Cursor(), "CantDamage") << "the member carries no fire weapon";
+
+    // Over the panel the cursor shows nothing, whatever lies under it.
+    s_Cursor = {Place("SquadIcon01Button").x + 5, Place("SquadIcon01Button").y + 5};
+    InGame().Update(cInGameScreen::kRefreshSlot);
+    Frame();
+    EXPECT_EQ(Cursor(), "NONE");
+    cMouse::Instance().SetCursorSuppressed(false);
+}
+} // namespace
