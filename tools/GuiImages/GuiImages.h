@@ -32,6 +32,9 @@ std::vector<std::uint8_t> MakeDds32(int width, int height, const std::function<s
 // ready and not-ready marks and the two sides' flags.
 std::vector<cGuiImageFile> MakeLobbyImages();
 
+// The loading screen's pictures (gfx/interface/loading), 800 x 600 each.
+std::vector<cGuiImageFile> MakeLoadingImages();
+
 // A whole 32-bit uncompressed TGA whose pixel (x, y), top row first, is
 // shade(x, y) as 0xAARRGGBB.
 std::vector<std::uint8_t> MakeTga32(int width, int height, const std::function<std::uint32_t(int x, int y)>& shade);

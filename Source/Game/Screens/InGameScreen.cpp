@@ -56,6 +56,7 @@ cInGameScreen::cInGameScreen(const cUserInterface& manager)
     BindEach("SquadIcon%02dButton", kIconSlots, kGuiLeftPressed, &cInGameScreen::SelectSquad);
     BindEach("SelectSquad%d", kIconSlots, kGuiKeyReleased, &cInGameScreen::SelectSquad);
     BindEach("AddSelectSquad%d", kIconSlots, kGuiKeyReleased, &cInGameScreen::SelectSquad);
+    BindViewKeys();
 }
 
 cInGameScreen::~cInGameScreen()
@@ -158,6 +159,7 @@ void cInGameScreen::StartLevel(cWorld& world)
     world.GetEntities().GetEvents().AddEvent(MakeEvent(kNamedObjectEvent, this, &cInGameScreen::OnEntitiesChanged));
     world.GetEntities().GetEvents().Purge();
     m_BoundWorld = &world;
+    BindMissionEnd(world);
     UpdateFriendlyIcons();
     if (m_Map)
         m_Map->Init();
@@ -175,12 +177,14 @@ void cInGameScreen::OnDeActivateTrack()
     m_BoxDragActive = false;
     if (m_Map)
         m_Map->Release();
+    CloseMissionScreens();
     if (cMouse* mouse = cMouse::Existing())
         mouse->SetCursor("NONE");
 }
 
 void cInGameScreen::ForgetWorld()
 {
+    UnbindMissionEnd();
     if (m_BoundWorld)
     {
         m_BoundWorld->GetSelector()->GetEvents().RemoveEvent(kInGameSelectionEvent, this);
