@@ -100,10 +100,21 @@ cPrismGui::~cPrismGui()
 void cPrismGui::Render()
 {
     cStandInGui::Render();
+    DrawMapEdges();
     StepPopups();
     LiftLevelVeil();
     if (cPrism* root = cPrism::Instance())
         root->Render();
+}
+
+void cPrismGui::DrawMapEdges()
+{
+    auto* view = m_UserInterface ? dynamic_cast<cMainViewport*>(m_UserInterface->FindDialog(cMainViewport::kName))
+                                 : nullptr;
+    if (!view || !IsScreenActive(ScreenNames::kGameViewport))
+        return;
+    view->DrawMapBorder();
+    view->DrawEdgeWalls();
 }
 
 void cPrismGui::StepPopups()

@@ -83,6 +83,8 @@ public:
     static constexpr float kLevelVeilSpeed = 0.03f;
 
 private:
+    // Over the game view's scene: the map's border and edge walls.
+    void DrawMapEdges();
     void StepPopups();
     cConversationHistory* FindConversationHistory() const;
     void LiftLevelVeil();

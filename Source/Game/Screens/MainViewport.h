@@ -88,6 +88,14 @@ public:
     void EndCameraDrag();
     uint32_t EdgeScroll(int slot);
 
+    // ---------------------------------------------------------- over the scene (MainViewportScene.cpp)
+    // With the world's DrawBorder: four strips of BorderWidth along the
+    // map's sides, on the ground.
+    void DrawMapBorder();
+    // Walls of the world's PanelColor along the map's edges, while the eye
+    // is over the map.
+    void DrawEdgeWalls();
+
     // ---------------------------------------------------------- keys (MainViewportKeys.cpp)
     // The next free "ScreenShot%03d.tga" in the working folder; numbers
     // already taken are skipped, a failed write is logged.

@@ -8,6 +8,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Scene/Camera.h"
+#include "Common/Win32/ScreenPrimitives.h"
 #include "Common/System/ManualClock.h"
 #include "Game/AI/Knowledge.h"
 #include "Game/App/ActiveMissionObjectives.h"
@@ -594,4 +595,53 @@ TEST_F(InGameScreenTest, DecidedObjectivesEndTheMissionOnTheNextGameTickOnce)
     EXPECT_FALSE(Active("GameViewport"));
     EXPECT_TRUE(Active("MissionFinished"));
     EXPECT_EQ(game->GetWorld(), nullptr);
+}
+
+TEST_F(InGameScreenTest, TheBorderLiesAlongTheMapsSidesAndTheWallsStandWhileTheEyeIsOverTheMap)
+{
+    const float width = World().GetWidth(), length = World().GetLength();
+    World().SetBorderWidth(5);
+    size_t before = UserDraws().size();
+    View().DrawMapBorder();
+    EXPECT_EQ(UserDraws().size(), before) << "DrawBorder off";
+
+    World().SetDrawBorder(true);
+    before = UserDraws().size();
+    View().DrawMapBorder();
+    ASSERT_EQ(UserDraws().size(), before + 4);
+    struct cStrip
+    {
+        float x0, y0, x1, y1;
+    };
+    const cStrip strips[] = {{0, 0, 5, length}, {width - 5, 0, width, length}, {5, 0, width - 5, 5},
+                             {5, length - 5, width - 5, length}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto first = VertexOf<WorldColorVertex>(UserDraws()[before + i], 0);
+        const auto last = VertexOf<WorldColorVertex>(UserDraws()[before + i], 3);
+        EXPECT_FLOAT_EQ(first.x, strips[i].x0);
+        EXPECT_FLOAT_EQ(first.y, strips[i].y0);
+        EXPECT_FLOAT_EQ(last.x, strips[i].x1);
+        EXPECT_FLOAT_EQ(last.y, strips[i].y1);
+        EXPECT_EQ(first.colour, 0xF0808080u);
+        EXPECT_FLOAT_EQ(first.z, 0);
+    }
+
+    cCamera& camera = *World().GetScene()->GetCamera();
+    World().SetPanelColor(0xFF123456);
+    camera.SetEye({10, 10, 40});
+    before = UserDraws().size();
+    View().DrawEdgeWalls();
+    ASSERT_EQ(UserDraws().size(), before + 4);
+    const auto wallFoot = VertexOf<WorldColorVertex>(UserDraws()[before], 0);
+    const auto wallTop = VertexOf<WorldColorVertex>(UserDraws()[before], 3);
+    EXPECT_FLOAT_EQ(wallFoot.z, -30);
+    EXPECT_FLOAT_EQ(wallTop.z, 1000);
+    EXPECT_FLOAT_EQ(wallTop.y, length - 1);
+    EXPECT_EQ(wallFoot.colour, 0xFF123456u);
+    camera.SetEye({-1, 10, 40});
+    before = UserDraws().size();
+    View().DrawEdgeWalls();
+    EXPECT_EQ(UserDraws().size(), before) << "the eye left the map";
 }
