@@ -1,9 +1,11 @@
 // Writes the GUI's images into a folder (the data tree's textures/gui), or
 // with "ingame" the in-game screen's (gfx/interface/ingame), or with
-// "lobby" the multiplayer lobby's, or with "loading" the loading screen's:
+// "lobby" the multiplayer lobby's, "frontend" the front end's pictures, or
+// "loading" the loading screen's:
 //   make_gui_images data/textures/gui
 //   make_gui_images data/Gfx/Interface/Ingame ingame
 //   make_gui_images "data/Gfx/Interface/Multiplayer Options" lobby
+//   make_gui_images data/Gfx/Interface/FrontEnd frontend
 //   make_gui_images data/Gfx/Interface/Loading loading
 #include "GuiImages/GuiImages.h"
 
@@ -15,18 +17,19 @@
 int main(int argc, char** argv)
 {
     const std::string set = argc == 3 ? argv[2] : "";
-    if (argc != 2 && set != "ingame" && set != "lobby" && set != "loading")
+    if (argc != 2 && set != "ingame" && set != "lobby" && set != "frontend" && set != "loading")
     {
-        std::fprintf(stderr, "usage: make_gui_images <folder> [ingame|lobby|loading]\n");
+        std::fprintf(stderr, "usage: make_gui_images <folder> [ingame|lobby|frontend|loading]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
     const std::vector<cGuiImageFile> images =
-        set == "ingame"    ? MakeInGameImages()
-        : set == "lobby"   ? MakeLobbyImages()
-        : set == "loading" ? MakeLoadingImages()
-                           : MakeGuiImages();
+        set == "ingame"     ? MakeInGameImages()
+        : set == "lobby"    ? MakeLobbyImages()
+        : set == "frontend" ? MakeFrontEndImages()
+        : set == "loading"  ? MakeLoadingImages()
+                            : MakeGuiImages();
     for (const cGuiImageFile& image : images)
     {
         std::filesystem::create_directories((folder / image.name).parent_path());
