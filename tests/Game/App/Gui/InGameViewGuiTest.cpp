@@ -4,6 +4,7 @@
 // played the small map in the corner draws the outline of what the camera
 // sees.
 #include "Game/App/CameraController.h"
+#include "Game/Audio/MusicServer.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/AppTestFixture.h"
@@ -34,8 +35,9 @@ protected:
         return device->Pixel(int(x * float(device->width) / 800.0f), int(y * float(device->height) / 600.0f));
     }
 
-    // The program ends as a player closes it, so that nothing it plays
-    // outlives it into the next test.
+    // The program ends as a player closes it, and its music with it: the
+    // music server outlives the program and would play the menu's songs
+    // from this test's data tree into the next test.
     void CloseLikeAPlayer()
     {
         bool closing = false;
@@ -46,6 +48,7 @@ protected:
         };
         EXPECT_EQ(app->Run(), 0);
         frameWatch = nullptr;
+        cMusicServer::DeleteInstance();
     }
 
     static bool IsGrey(DWORD pixel, int level)
