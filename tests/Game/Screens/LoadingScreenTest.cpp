@@ -66,7 +66,9 @@ TEST_F(LoadingScreenTest, TheBarIsDrawnOnlyWhenItGrowsByMoreThanAPixel)
         EXPECT_EQ(screen.GetFramesDrawn(), frames + (c.draws ? 1 : 0));
         EXPECT_EQ(screen.GetDrawnLength(), c.drawnLength);
         if (c.draws)
+        {
             EXPECT_NEAR(LastFillWidth(), std::min(100.0f, c.percent) * 4.2f, 0.01f);
+        }
     }
 }
 
