@@ -32,6 +32,9 @@ std::vector<std::uint8_t> MakeDds32(int width, int height, const std::function<s
 // ready and not-ready marks and the two sides' flags.
 std::vector<cGuiImageFile> MakeLobbyImages();
 
+// The loading screen's pictures (gfx/interface/loading), 800 x 600 each.
+std::vector<cGuiImageFile> MakeLoadingImages();
+
 // The front end's pictures (gfx/interface/frontend): the mission's success
 // and failure backdrops, the credits' two backdrops and logo, the diary page.
 std::vector<cGuiImageFile> MakeFrontEndImages();

@@ -1,10 +1,12 @@
 // Writes the GUI's images into a folder (the data tree's textures/gui), or
 // with "ingame" the in-game screen's (gfx/interface/ingame), or with
-// "lobby" the multiplayer lobby's, or with "frontend" the front end's pictures:
+// "lobby" the multiplayer lobby's, "frontend" the front end's pictures, or
+// "loading" the loading screen's:
 //   make_gui_images data/textures/gui
 //   make_gui_images data/Gfx/Interface/Ingame ingame
 //   make_gui_images "data/Gfx/Interface/Multiplayer Options" lobby
 //   make_gui_images data/Gfx/Interface/FrontEnd frontend
+//   make_gui_images data/Gfx/Interface/Loading loading
 #include "GuiImages/GuiImages.h"
 
 #include <cstdio>
@@ -15,9 +17,9 @@
 int main(int argc, char** argv)
 {
     const std::string set = argc == 3 ? argv[2] : "";
-    if (argc != 2 && set != "ingame" && set != "lobby" && set != "frontend")
+    if (argc != 2 && set != "ingame" && set != "lobby" && set != "frontend" && set != "loading")
     {
-        std::fprintf(stderr, "usage: make_gui_images <folder> [ingame|lobby|frontend]\n");
+        std::fprintf(stderr, "usage: make_gui_images <folder> [ingame|lobby|frontend|loading]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -26,6 +28,7 @@ int main(int argc, char** argv)
         set == "ingame"     ? MakeInGameImages()
         : set == "lobby"    ? MakeLobbyImages()
         : set == "frontend" ? MakeFrontEndImages()
+        : set == "loading"  ? MakeLoadingImages()
                             : MakeGuiImages();
     for (const cGuiImageFile& image : images)
     {

@@ -82,6 +82,12 @@ void cPrismImage::SetImage(const CString& name)
     m_CurrentName = name;
 }
 
+void cPrismImage::SetPicture(cImage3d* image)
+{
+    m_Current = image;
+    m_CurrentName = CString();
+}
+
 void cPrismImage::SetPosition(float x, float y)
 {
     m_X = x;

@@ -35,6 +35,9 @@ public:
         m_CurrentName = "";
     }
     void SetPosition(float x, float y);
+    // Shows a picture the section does not list, whose reference its caller
+    // holds (null: no picture), until the next SetImage.
+    void SetPicture(cImage3d* image);
 
     cImage3d* GetCurrentImageObject() const { return m_Current; }
     const CString& GetCurrentName() const { return m_CurrentName; }

@@ -23,6 +23,12 @@ void DrawScreenSegment(const ScreenQuadVertex (&vertices)[2])
     cGfxApi::DrawPrimitiveUP(D3DPT_LINELIST, 1, vertices, sizeof(ScreenQuadVertex));
 }
 
+void DrawWorldQuad(const WorldColorVertex (&vertices)[4])
+{
+    cGfxApi::SetVertexShader(kWorldColorFormat);
+    cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof(WorldColorVertex));
+}
+
 void DrawScreenColorLine(const ScreenColorVertex& a, const ScreenColorVertex& b)
 {
     const ScreenColorVertex line[2] = {a, b};

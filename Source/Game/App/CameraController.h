@@ -111,6 +111,7 @@ public:
     // ------------------------------------------------------------ the orbit
 
     virtual void SetScrollVelocity(float x, float y, float z) { m_ScrollVelocity = {x, y, z}; }
+    tVec3<float> GetScrollVelocity() const { return m_ScrollVelocity; }
     virtual void SetDistance(float value) { m_Distance = value; }
     virtual void AddDistance(float value) { m_Distance += value; }
     virtual float* GetDistance() { return &m_Distance; }

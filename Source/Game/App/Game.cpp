@@ -51,6 +51,7 @@
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/MarkEffectServer.h"
 #include "Game/Entities/WeaponTypeCollection.h"
+#include "Game/Screens/LoadingScreen.h"
 #include "Game/Screens/OptionSettings.h"
 #include "Game/Multiplayer/SyncChecker.h"
 #include "Platform/Framework/Input.h"
@@ -696,6 +697,7 @@ cGame::~cGame()
         m_Gui->SetScreenActive(screen, false);
     // Written as the game ends (its destructor writes inf/options.inf).
     m_OptionSettings.reset();
+    cLoadingScreen::DeleteInstance();
     m_GoalsPriorityTable.reset();
     m_Scenarios.reset();
     m_MissionStats.reset();

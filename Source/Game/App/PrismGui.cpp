@@ -6,11 +6,13 @@
 #include "Common/Prism/PrismToolTip.h"
 #include "Game/App/Controls.h"
 #include "Game/App/Game.h"
+#include "Game/App/GameMapHost.h"
 #include "Game/App/Mouse.h"
 #include "Game/App/World.h"
 #include "Game/Audio/InGameMessages.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/InGameMap.h"
+#include "Game/Screens/LoadingScreen.h"
 #include "Game/Screens/MessagePopups.h"
 #include "Game/Screens/MissionLists.h"
 #include "Game/Screens/ScreenCover.h"
@@ -98,10 +100,21 @@ cPrismGui::~cPrismGui()
 void cPrismGui::Render()
 {
     cStandInGui::Render();
+    DrawMapEdges();
     StepPopups();
     LiftLevelVeil();
     if (cPrism* root = cPrism::Instance())
         root->Render();
+}
+
+void cPrismGui::DrawMapEdges()
+{
+    auto* view = m_UserInterface ? dynamic_cast<cMainViewport*>(m_UserInterface->FindDialog(cMainViewport::kName))
+                                 : nullptr;
+    if (!view || !IsScreenActive(ScreenNames::kGameViewport))
+        return;
+    view->DrawMapBorder();
+    view->DrawEdgeWalls();
 }
 
 void cPrismGui::StepPopups()
@@ -198,6 +211,8 @@ void cPrismGui::CreateScreens()
     });
     if (auto* editor = static_cast<cEditor*>(m_UserInterface->FindDialog(cEditor::kName)))
         editor->onShown = onEditorScreen;
+    if (auto* screen = dynamic_cast<cInGameScreen*>(m_UserInterface->FindDialog(cInGameScreen::kName)))
+        screen->CreateMap(std::make_unique<cGameMapHost>(*screen));
     m_MessagePanel = std::make_unique<cInGameMessages>();
 }
 
@@ -206,6 +221,38 @@ void cPrismGui::LoadSpeakerHeads()
     if (m_MessagePanel)
         m_MessagePanel->PreloadMessageHeads();
 }
+
+void cPrismGui::EndMultiplayerGame(bool won)
+{
+    cStandInGui::EndMultiplayerGame(won);
+    auto* screen = m_UserInterface ? dynamic_cast<cInGameScreen*>(m_UserInterface->FindDialog(cInGameScreen::kName))
+                                   : nullptr;
+    if (screen)
+        screen->EndNetworkMission(won);
+}
+
+void cPrismGui::StartLoadingScreen()
+{
+    m_LoadingProgress = 0;
+    cLoadingScreen::Instance().Start();
+}
+
+void cPrismGui::SetLoadingProgress(float percent)
+{
+    m_LoadingProgress = percent;
+    cLoadingScreen::Instance().SetProgress(percent);
+}
+
+void cPrismGui::SetLoadingRange(float range, int steps)
+{
+    cLoadingScreen& screen = cLoadingScreen::Instance();
+    screen.SetBase(m_LoadingProgress);
+    screen.BeginRange(range, steps);
+}
+
+void cPrismGui::StepLoading() { cLoadingScreen::Instance().Step(); }
+
+void cPrismGui::ReleaseLoadingPicture() { cLoadingScreen::Instance().End(); }
 
 void cPrismGui::SetCoverFadeSpeed(float speed)
 {

@@ -7,8 +7,8 @@
 // once the root exists. Tool tips sit beside the mouse's current cursor
 // picture (cMouse) and hide with it. The cover setters work the "Covers"
 // screen's full-screen fade, and its reset shows the in-game interface at
-// once. The loading screen, the cursor and the overlay
-// text are still the stand-in's, as is the frame's clear, until the game
+// once. The loading calls draw the loading screen (cLoadingScreen). The
+// cursor and the overlay text are still the stand-in's, as is the frame's clear, until the game
 // screens that own them exist; so is the radio message panel
 // (cInGameMessages) until the in-game screen owns it.
 //
@@ -48,6 +48,8 @@ public:
     bool IsScreenActive(const char* name) const override;
     void SetScreenActive(const char* name, bool active) override;
 
+    // The in-game screen ends the mission on the next game-logic tick.
+    void EndMultiplayerGame(bool won) override;
     // The in-game screen's map, once it has one.
     void RefreshInGameMap() override;
     // The game view and the in-game screen let go of the world too.
@@ -57,6 +59,12 @@ public:
     void CreateScreens() override;
     // The message panel's heads and back image.
     void LoadSpeakerHeads() override;
+    // The loading screen: a range starts from the progress reached.
+    void StartLoadingScreen() override;
+    void SetLoadingProgress(float percent) override;
+    void SetLoadingRange(float range, int steps) override;
+    void StepLoading() override;
+    void ReleaseLoadingPicture() override;
     cInGameMessages* GetMessagePanel() const override { return m_MessagePanel.get(); }
 
     void SetCoverFadeSpeed(float speed) override;
@@ -75,12 +83,16 @@ public:
     static constexpr float kLevelVeilSpeed = 0.03f;
 
 private:
+    // Over the game view's scene: the map's border and edge walls.
+    void DrawMapEdges();
     void StepPopups();
     cConversationHistory* FindConversationHistory() const;
     void LiftLevelVeil();
 
     std::unique_ptr<cUserInterface> m_UserInterface;
     std::unique_ptr<cInGameMessages> m_MessagePanel;
+    // The last absolute loading progress, where the next range starts.
+    float m_LoadingProgress = 0;
     // Frames drawn since "GameViewport" was shown or play started.
     int m_ViewportFrames = 0;
 };

@@ -59,6 +59,7 @@ cInGameScreen::cInGameScreen(const cUserInterface& manager)
     BindEach("AddSelectSquad%d", kIconSlots, kGuiKeyReleased, &cInGameScreen::SelectSquad);
     BindOrders();
     m_Markers = std::make_unique<cOnScreenMarkers>(MakeGameMarkersHost());
+    BindViewKeys();
 }
 
 cInGameScreen::~cInGameScreen()
@@ -162,6 +163,7 @@ void cInGameScreen::StartLevel(cWorld& world)
     world.GetEntities().GetEvents().AddEvent(MakeEvent(kNamedObjectEvent, this, &cInGameScreen::OnEntitiesChanged));
     world.GetEntities().GetEvents().Purge();
     m_BoundWorld = &world;
+    BindMissionEnd(world);
     UpdateFriendlyIcons();
     UpdateEnemyIcons();
     UpdateIconSlots();
@@ -182,12 +184,14 @@ void cInGameScreen::OnDeActivateTrack()
     m_BoxDragActive = false;
     if (m_Map)
         m_Map->Release();
+    CloseMissionScreens();
     if (cMouse* mouse = cMouse::Existing())
         mouse->SetCursor("NONE");
 }
 
 void cInGameScreen::ForgetWorld()
 {
+    UnbindMissionEnd();
     if (m_BoundWorld)
     {
         m_BoundWorld->GetSelector()->GetEvents().RemoveEvent(kInGameSelectionEvent, this);

@@ -245,6 +245,35 @@ public:
     };
     const std::vector<cChatEntry>& GetChatMessages() const { return m_ChatMessages; }
 
+    // ---------------------------------------------------------- hot keys (InGameHotKeys.cpp)
+    // Scroll flags: 1 left, 2 right, 4 up, 8 down, corners combined.
+    void Scroll(uint32_t flags);
+    // The camera flies to the squad of icon slot i, or to the middle of group row i.
+    void GoToSquad(uint32_t slot);
+    void GoToSelection(uint32_t row);
+    void SaveSelection(uint32_t row);
+    // A second load of one row within 500 ms also flies the camera there.
+    void LoadSelection(uint32_t row);
+    // The player's commandable squads, by Order.
+    void SelectAll();
+    // The controls of the group "BottomPanel" go or come back.
+    void ToggleBottomPanel();
+    // Ctrl and the left button, or the middle button, turn the camera.
+    void OnViewLeftButtonHeld();
+
+    // ---------------------------------------------------------- mission end (InGameEnd.cpp)
+    // The objectives' decision (1 completed, 0 failed): the mission ends
+    // on the next game-logic tick, once.
+    void OnObjectivesDecided(uint32_t completed);
+    // A network game ended with this side winning or losing.
+    void EndNetworkMission(bool won);
+    uint32_t FinishMission(int slot);
+    // The server connection of a network game was lost or came back.
+    void OnConnectionChanged(bool lost);
+    int GetObjectiveNotice() const { return m_ObjectiveNotice; }
+    // Mission ends run in this slot of the game-logic timer server.
+    static constexpr int kFinishSlot = 20;
+
     // ---------------------------------------------------------- icons (InGameIcons.cpp)
     // The player's controllable squads, at most ten, ordered by Order.
     void UpdateFriendlyIcons();
@@ -287,6 +316,11 @@ private:
 
     template <class M>
     void BindEach(const char* format, int count, int key, M method);
+    void BindViewKeys();
+    void BindMissionEnd(cWorld& world);
+    void UnbindMissionEnd();
+    void CloseMissionScreens();
+    void LeaveLostMission();
     void BindCommandButtons();
     void StartLevel(cWorld& world);
     void UpdateHoverMark(cWorldSelector& selector);
@@ -352,6 +386,8 @@ private:
     int m_TargetingMode = eNoTarget;
     bool m_Leaving = false;
     int m_CurrentMember = 0;
+    bool m_FinishPending = false;
+    bool m_ConnectionWatched = false;
     std::vector<cChatEntry> m_ChatMessages;
     std::unique_ptr<cOnScreenMarkers> m_Markers;
     // The network service hands received chat lines to this screen.

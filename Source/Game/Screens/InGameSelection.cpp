@@ -62,8 +62,10 @@ void cInGameScreen::OnViewLeftButtonDown()
     m_BoxStart = m_BoxEnd = {cursor.x, cursor.y};
     if (!IsKeyPressed(kSelectionCtrlKey))
         m_BoxDragActive = true;
-    if (m_Viewport)
-        m_LeftPressPoint = m_Viewport->PickedPointRef();
+    if (!m_Viewport)
+        return;
+    m_LeftPressPoint = m_Viewport->PickedPointRef();
+    m_Viewport->BeginCameraDrag();
 }
 
 void cInGameScreen::OnViewLeftButtonUp()

@@ -35,6 +35,8 @@ cMainViewport::cMainViewport() : cDialog(kName)
 {
     SetScreenEvent(MakeEvent(kGuiActivated, this, &cMainViewport::OnActivateTrack));
     SetScreenEvent(MakeEvent(kGuiDeactivated, this, &cMainViewport::OnDeActivateTrack));
+    BindCameraInput();
+    BindKeys();
 }
 
 cMainViewport::~cMainViewport()
@@ -57,6 +59,8 @@ void cMainViewport::OnActivateTrack()
     SetViewportPick(this);
     VisualTimerServer.RemoveCallback(kPickSlot, this, &cMainViewport::UpdatePick);
     VisualTimerServer.AddTimer(kPickSlot, this, &cMainViewport::UpdatePick);
+    VisualTimerServer.RemoveCallback(kEdgeScrollSlot, this, &cMainViewport::EdgeScroll);
+    VisualTimerServer.AddTimer(kEdgeScrollSlot, this, &cMainViewport::EdgeScroll);
     m_PickedEntity = nullptr;
     WatchEntities();
 }

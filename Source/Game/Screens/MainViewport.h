@@ -4,6 +4,12 @@
 // second while the screen is shown. The entity pick forgets an entity the
 // moment it leaves the world, so no pick ever points at a removed entity.
 // While shown it is the editor tools' view of the cursor (cViewportPick).
+//
+// It also owns the game's camera input: hot keys turn, pitch and zoom the
+// camera, the wheel and mouse drags move it (MainViewportCamera.cpp), the
+// cursor at a screen edge scrolls it, and a few keys work anywhere in
+// play: pause, screenshot, chat, the editor switch and the debug kills
+// (MainViewportKeys.cpp).
 #pragma once
 
 #include "Common/Math/Vector.h"
@@ -14,6 +20,7 @@
 #include <cstdint>
 
 class cEntity;
+class cNamedObject;
 class cObject;
 class cRootEntityCollection;
 class cWorld;
@@ -26,6 +33,17 @@ public:
     static constexpr int kPickSlot = 17;
     // The entity search covers this far around the ground point, in x and y.
     static constexpr float kPickReach = 2.0f;
+    // Edge scrolling: slot 20 of the visual timer server, every 10 ms.
+    static constexpr int kEdgeScrollSlot = 20;
+    static constexpr float kTurnSpeed = 0.8f;
+    static constexpr float kZoomOutFactor = 1.02f;
+    static constexpr float kZoomInFactor = 1.0f / 1.02f;
+    // One step of the wheel or a zoom drag brings the camera this much closer.
+    static constexpr float kCloserStep = 0.99f;
+    // Wheel units to steps: -2/9 a unit, 26 steps a notch of 120.
+    static constexpr double kWheelSteps = -2.0 / 9.0;
+    static constexpr float kZoomDragTurn = 0.3f;
+    static constexpr const char* kScreenshotFormat = "ScreenShot%03d.tga";
 
     cMainViewport();
     ~cMainViewport() override;
@@ -51,13 +69,64 @@ public:
     // The world goes: its collection is no longer watched, nothing is picked.
     void ForgetWorld();
 
+    virtual void SetEdgeScrollSpeed(float speed) { m_EdgeScrollSpeed = speed; }
+    virtual float& EdgeScrollSpeedRef() { return m_EdgeScrollSpeed; }
+
+    // ---------------------------------------------------------- camera (MainViewportCamera.cpp)
+    // The held keys: -1 or +1.
+    void Rotate(uint32_t direction);
+    void Pitch(uint32_t direction);
+    void Zoom(uint32_t direction);
+    // The wheel's turn this frame moves the camera's distance target.
+    void OnWheel();
+    // Drags with the mouse: the left or middle button turns and pitches,
+    // the right button zooms and turns. Each step moves the camera by the
+    // cursor's movement and puts the cursor back where the drag began.
+    void BeginCameraDrag();
+    void RotateDrag();
+    void ZoomDrag();
+    void EndCameraDrag();
+    uint32_t EdgeScroll(int slot);
+
+    // ---------------------------------------------------------- over the scene (MainViewportScene.cpp)
+    // With the world's DrawBorder: four strips of BorderWidth along the
+    // map's sides, on the ground.
+    void DrawMapBorder();
+    // Walls of the world's PanelColor along the map's edges, while the eye
+    // is over the map.
+    void DrawEdgeWalls();
+
+    // ---------------------------------------------------------- keys (MainViewportKeys.cpp)
+    // The next free "ScreenShot%03d.tga" in the working folder; numbers
+    // already taken are skipped, a failed write is logged.
+    void SaveScreenshot();
+    void TogglePause();
+    // Debug kills (DebugMode, single player): the enemy's squads, or the one selected squad.
+    void KillAllSquads();
+    void KillSelectedSquad();
+    // A network game's chat opens or closes; in single player the please-wait veil shows.
+    void OpenChat();
+    // DebugMode, with a world: play goes to the editor, any other state to play.
+    void ToggleEditor();
+
 private:
     void OnEntitiesChanged(cObject* notification);
     void StopWatching();
+    void BindCameraInput();
+    void BindKeys();
+    // The cursor's movement since the last drag step, inverted as the
+    // options say; false when it did not move. The budget pays for it.
+    bool TakeDragStep(float& dx, float& dy);
+    void PutCursorBack();
+    void KillSquadMembers(cNamedObject& squad);
 
     tVec3<float> m_PickedPoint = {0, 0, 0};
     bool m_PickHit = false;
     cEntity* m_PickedEntity = nullptr;
     // The collection the viewport watches; null while it watches none.
     cRootEntityCollection* m_Watched = nullptr;
+    float m_DragLastX = 0, m_DragLastY = 0;
+    float m_DragBudget = 0;
+    float m_EdgeScrollSpeed = 0.01f;
+    int m_NextScreenshot = 0;
 };

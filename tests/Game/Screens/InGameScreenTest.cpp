@@ -2,9 +2,32 @@
 // its bindings, what each activation resets, the command panel, the
 // selection by click, box and squad keys, and the 10 Hz refresh.
 #include "InGameFixture.h"
+#include "Common/Prism/PressedKeys.h"
+#include "Common/Prism/PrismButton.h"
+#include "Common/Prism/PrismPopupMenu.h"
+#include "Common/Prism/PrismText.h"
+#include "Common/Reflection/Class.h"
+#include "Common/Reflection/Event.h"
+#include "Common/Scene/Camera.h"
+#include "Common/Win32/ScreenPrimitives.h"
+#include "Common/System/ManualClock.h"
+#include "Game/AI/Knowledge.h"
+#include "Game/App/ActiveMissionObjectives.h"
+#include "Game/App/CameraController.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/Mouse.h"
+#include "Game/App/World.h"
+#include "Game/App/WorldCreator.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Screens/InGameScreen.h"
+#include "Game/Screens/MainViewport.h"
+
+#include "ScreensFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -308,3 +331,191 @@ TEST_F(InGameScreenTest, ChatLinesArriveOnlyInNetworkGamesEscapedAndAtMostThirty
     EXPECT_FLOAT_EQ(lines.back().y, 430);
 }
 } // namespace
+
+// ---------------------------------------------------------------- camera input, hot keys and the mission's end
+
+namespace
+{
+cCameraController& CameraOf(cWorld& world) { return dynamic_cast<cCameraController&>(*world.GetCameraController()); }
+} // namespace
+
+TEST_F(InGameScreenTest, ScrollKeysDriveTheCameraByTheirFlags)
+{
+    cCameraController& camera = CameraOf(World());
+    camera.SetDistance(200);
+    const float speed = 0.01f * 200;
+    struct cCase
+    {
+        uint32_t flags;
+        float forward, lateral;
+    };
+    for (const cCase& c : {cCase{1, 0, -speed}, cCase{2, 0, speed}, cCase{4, -speed, 0}, cCase{8, speed, 0},
+                           cCase{5, -speed, -speed}, cCase{6, -speed, speed}, cCase{9, speed, -speed},
+                           cCase{10, speed, speed}})
+    {
+        SCOPED_TRACE(c.flags);
+        camera.SetScrollVelocity(7, 7, 7);
+        InGame().Scroll(c.flags);
+        EXPECT_FLOAT_EQ(camera.GetScrollVelocity().x, c.forward);
+        EXPECT_FLOAT_EQ(camera.GetScrollVelocity().y, c.lateral);
+        EXPECT_FLOAT_EQ(camera.GetScrollVelocity().z, 0);
+    }
+}
+
+TEST_F(InGameScreenTest, AWheelNotchOverTheGameIsTwentySixStepsOfTheDistance)
+{
+    cCameraController& camera = CameraOf(World());
+    camera.SetDistanceTarget(100);
+    const float start = camera.GetDistanceTarget();
+    cPrism& prism = *cPrism::Instance();
+    s_Cursor = {400, 300};
+    Frame();
+    prism.AddWheel(120);
+    Frame();
+    EXPECT_NEAR(camera.GetDistanceTarget(), start * std::pow(0.99f, 26), 1e-3) << "forward: closer";
+    prism.AddWheel(-120);
+    Frame();
+    EXPECT_NEAR(camera.GetDistanceTarget(), start, 1e-3) << "backward: as far again";
+    prism.AddWheel(4);
+    Frame();
+    EXPECT_NEAR(camera.GetDistanceTarget(), start, 1e-3) << "less than a step";
+}
+
+TEST_F(InGameScreenTest, AZoomDragStepsPerPixelTurnsAThirdAndRestsWhileTheLeftButtonIsDown)
+{
+    cCameraController& camera = CameraOf(World());
+    cMouse& mouse = cMouse::Instance();
+    camera.SetDistanceTarget(100);
+    camera.SetRotateTarget(10);
+    mouse.SetLastPosition(100, 100);
+    View().BeginCameraDrag();
+    mouse.SetLastPosition(110, 103);
+    PressKey(kLeftButtonKey);
+    View().ZoomDrag();
+    EXPECT_FLOAT_EQ(camera.GetDistanceTarget(), 100) << "the left button holds the zoom";
+    ClearPressedKeys();
+    View().ZoomDrag();
+    EXPECT_NEAR(camera.GetDistanceTarget(), 100 / std::pow(0.99f, 3), 1e-3) << "dragging down moves away";
+    EXPECT_FLOAT_EQ(camera.GetRotateTarget(), 10 - 10 * 0.3f);
+    View().ZoomDrag();
+    EXPECT_NEAR(camera.GetDistanceTarget(), 100 / std::pow(0.99f, 3), 1e-3) << "no movement since: no step";
+}
+
+TEST_F(InGameScreenTest, LoadingAGroupTwiceSoonCentresTheCameraOnIt)
+{
+    cManualClock clock;
+    cSquad& a = AddSquad("A", kOwn, 0);
+    cSquad& b = AddSquad("B", kOwn, 1);
+    cCameraController& camera = CameraOf(World());
+    Selector().SelectOnly(&a);
+    Selector().Select(&b);
+    InGame().SaveSelection(2);
+    Selector().ClearSelection();
+    struct cCase
+    {
+        uint32_t row;
+        int after;
+        bool centres;
+    };
+    // Each case follows a first load of row 2.
+    for (const cCase& c : {cCase{2, 400, true}, cCase{2, 600, false}, cCase{3, 100, false}})
+    {
+        SCOPED_TRACE(c.after);
+        clock.Advance(1000);
+        InGame().LoadSelection(2);
+        camera.SetPosTargetSet(false);
+        clock.Advance(c.after);
+        InGame().LoadSelection(c.row);
+        EXPECT_EQ(camera.GetPosTargetSet(), c.centres);
+    }
+    camera.SetPosTargetSet(false);
+    InGame().GoToSelection(2);
+    const tVec3<float> middle = (a.GetPos() + b.GetPos()) * 0.5f;
+    EXPECT_EQ(camera.GetPosTarget(), middle);
+    InGame().LoadSelection(2);
+    EXPECT_EQ(Selected(), (std::vector<cNamedObject*>{&a, &b}));
+}
+
+TEST_F(InGameScreenTest, SelectAllTakesTheCommandableSquadsByOrder)
+{
+    cSquad& late = AddSquad("Late", kOwn, 4);
+    cSquad& early = AddSquad("Early", kOwn, 1);
+    AddSquad("Theirs", kEnemy, 0);
+    cSquad& hidden = AddSquad("Hidden", kOwn, 2);
+    hidden.SetHided(true);
+    cSquad& uncontrolled = AddSquad("Uncontrolled", kOwn, 2);
+    uncontrolled.SetPlayerControlEnabled(false);
+    cSquad& inactive = AddSquad("Inactive", kOwn, 2);
+    MemberOf(inactive).SetUnitStatus(0);
+    cSquad& dead = AddSquad("Dead", kOwn, 2);
+    dead.SetStatus(cSquadStatusEnum::eSomeMemberEnabled | cSquadStatusEnum::eAllMembersDead);
+    Selector().Select(&hidden);
+    InGame().SelectAll();
+    EXPECT_EQ(Selected(), (std::vector<cNamedObject*>{&early, &late}));
+}
+
+TEST_F(InGameScreenTest, DecidedObjectivesEndTheMissionOnTheNextGameTickOnce)
+{
+    World().SetMissionObjectives(new cActiveMissionObjectives);
+    Screen("InGameScreen").Deactivate();
+    Screen("InGameScreen").Activate();
+    cEventHolder& events = World().GetMissionObjectives()->GetEvents();
+    events.Fire(cActiveMissionObjectives::kMissionFailedEvent, -1);
+    events.Fire(cActiveMissionObjectives::kMissionCompletedEvent, -1);
+    EXPECT_TRUE(Active("InGameScreen")) << "not inside the objectives' notification";
+    EXPECT_EQ(InGame().GetObjectiveNotice(), 0) << "the first decision stands";
+    Wait(100);
+    EXPECT_FALSE(Active("InGameScreen"));
+    EXPECT_FALSE(Active("GameViewport"));
+    EXPECT_TRUE(Active("MissionFinished"));
+    EXPECT_EQ(game->GetWorld(), nullptr);
+}
+
+TEST_F(InGameScreenTest, TheBorderLiesAlongTheMapsSidesAndTheWallsStandWhileTheEyeIsOverTheMap)
+{
+    const float width = World().GetWidth(), length = World().GetLength();
+    World().SetBorderWidth(5);
+    size_t before = UserDraws().size();
+    View().DrawMapBorder();
+    EXPECT_EQ(UserDraws().size(), before) << "DrawBorder off";
+
+    World().SetDrawBorder(true);
+    before = UserDraws().size();
+    View().DrawMapBorder();
+    ASSERT_EQ(UserDraws().size(), before + 4);
+    struct cStrip
+    {
+        float x0, y0, x1, y1;
+    };
+    const cStrip strips[] = {{0, 0, 5, length}, {width - 5, 0, width, length}, {5, 0, width - 5, 5},
+                             {5, length - 5, width - 5, length}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto first = VertexOf<WorldColorVertex>(UserDraws()[before + i], 0);
+        const auto last = VertexOf<WorldColorVertex>(UserDraws()[before + i], 3);
+        EXPECT_FLOAT_EQ(first.x, strips[i].x0);
+        EXPECT_FLOAT_EQ(first.y, strips[i].y0);
+        EXPECT_FLOAT_EQ(last.x, strips[i].x1);
+        EXPECT_FLOAT_EQ(last.y, strips[i].y1);
+        EXPECT_EQ(first.colour, 0xF0808080u);
+        EXPECT_FLOAT_EQ(first.z, 0);
+    }
+
+    cCamera& camera = *World().GetScene()->GetCamera();
+    World().SetPanelColor(0xFF123456);
+    camera.SetEye({10, 10, 40});
+    before = UserDraws().size();
+    View().DrawEdgeWalls();
+    ASSERT_EQ(UserDraws().size(), before + 4);
+    const auto wallFoot = VertexOf<WorldColorVertex>(UserDraws()[before], 0);
+    const auto wallTop = VertexOf<WorldColorVertex>(UserDraws()[before], 3);
+    EXPECT_FLOAT_EQ(wallFoot.z, -30);
+    EXPECT_FLOAT_EQ(wallTop.z, 1000);
+    EXPECT_FLOAT_EQ(wallTop.y, length - 1);
+    EXPECT_EQ(wallFoot.colour, 0xFF123456u);
+    camera.SetEye({-1, 10, 40});
+    before = UserDraws().size();
+    View().DrawEdgeWalls();
+    EXPECT_EQ(UserDraws().size(), before) << "the eye left the map";
+}

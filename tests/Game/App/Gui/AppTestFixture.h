@@ -31,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -128,6 +129,8 @@ public:
         for (int y = 0; y < height; ++y)
             rows.emplace_back(bits + size_t(y) * pitch, bits + size_t(y) * pitch + size_t(width) * 4);
         ++frames;
+        if (afterFrame)
+            afterFrame();
     }
 
     // The share of pixels of the last frame that are of the colour (0xAARRGGBB, alpha not compared).
@@ -152,6 +155,8 @@ public:
     int width = 0;
     int height = 0;
     int frames = 0;
+    // Runs after each frame is kept, before the next replaces it.
+    std::function<void()> afterFrame;
 };
 
 // The program's own services, with the device reading its frames back.
@@ -168,6 +173,10 @@ protected:
                 return Frame() ? Frame()->GetView().GetSafeHwnd() : nullptr;
             });
             device = graphics.get();
+            graphics->afterFrame = [this] {
+                if (frameWatch)
+                    frameWatch();
+            };
             services.graphics = std::move(graphics);
             if (prismGui)
                 services.gui = std::make_unique<cPrismGui>();
@@ -240,4 +249,6 @@ protected:
     }
 
     cReadBackGraphics* device = nullptr;
+    // Sees every frame the device keeps, loading screens included.
+    std::function<void()> frameWatch;
 };

@@ -1,0 +1,128 @@
+// How the in-game screen lets go of a mission: the objectives' decision
+// and the end of a network game lead to the mission-finished screen on the
+// next game-logic tick, a lost server connection is reported, and the
+// deactivation closes what the mission opened.
+#include "Game/Screens/InGameScreen.h"
+
+#include "Common/Reflection/Event.h"
+#include "Common/System/TimerServer.h"
+#include "Game/App/ActiveMissionObjectives.h"
+#include "Game/App/Game.h"
+#include "Game/App/MainFrame.h"
+#include "Game/App/World.h"
+#include "Game/Multiplayer/MPApi.h"
+#include "Game/Screens/InGameOptions.h"
+#include "Game/Screens/MessageBox.h"
+#include "Game/Screens/MissionFinished.h"
+
+namespace
+{
+constexpr const char* kConnectionLostText = "#iCONN_LOST_SRV#";
+// A timer callback's answer that removes it.
+constexpr uint32_t kRemoveCallback = 0x10000;
+
+int ConnectionCallbackKind()
+{
+    return cMPApi::Instance()->IsHosting() ? cMPApi::eClientSilence : cMPApi::eServerConnection;
+}
+} // namespace
+
+void cInGameScreen::BindMissionEnd(cWorld& world)
+{
+    m_Leaving = false;
+    if (cActiveMissionObjectives* objectives = world.GetMissionObjectives())
+    {
+        cEventHolder& events = objectives->GetEvents();
+        events.AddEvent(MakeEvent(cActiveMissionObjectives::kMissionCompletedEvent, this,
+                                  &cInGameScreen::OnObjectivesDecided, uint32_t(1)));
+        events.AddEvent(MakeEvent(cActiveMissionObjectives::kMissionFailedEvent, this,
+                                  &cInGameScreen::OnObjectivesDecided, uint32_t(0)));
+        events.Purge();
+    }
+    const cGame* game = cGame::Existing();
+    m_ConnectionWatched = game && game->GetMultiplayer();
+    if (m_ConnectionWatched)
+        cMPApi::Instance()->SetCallback(ConnectionCallbackKind(), [this](const cMPApi::cCallbackArgument&, int lost) {
+            OnConnectionChanged(lost != 0);
+        });
+}
+
+void cInGameScreen::UnbindMissionEnd()
+{
+    if (m_BoundWorld)
+    {
+        if (cActiveMissionObjectives* objectives = m_BoundWorld->GetMissionObjectives())
+        {
+            objectives->GetEvents().RemoveEvent(cActiveMissionObjectives::kMissionCompletedEvent, this);
+            objectives->GetEvents().RemoveEvent(cActiveMissionObjectives::kMissionFailedEvent, this);
+        }
+    }
+    if (m_ConnectionWatched)
+        cMPApi::Instance()->SetCallback(ConnectionCallbackKind(), nullptr);
+    m_ConnectionWatched = false;
+    // A mission left before its end ran ends no later one.
+    if (m_FinishPending)
+        GameLogicTimerServer.RemoveCallback(kFinishSlot, this, &cInGameScreen::FinishMission);
+    m_FinishPending = false;
+}
+
+void cInGameScreen::CloseMissionScreens()
+{
+    for (const char* name : {ScreenNames::kInGameOptions, ScreenNames::kOptions, ScreenNames::kConversationHistory,
+                             ScreenNames::kInGameChat})
+        DeactivateGuiScreen(name);
+    m_ChatMessages.clear();
+}
+
+void cInGameScreen::OnObjectivesDecided(uint32_t completed)
+{
+    // One end per mission: a later decision before it runs changes nothing.
+    if (m_FinishPending)
+        return;
+    m_ObjectiveNotice = int(completed);
+    m_FinishPending = true;
+    GameLogicTimerServer.AddTimer(kFinishSlot, this, &cInGameScreen::FinishMission);
+}
+
+void cInGameScreen::EndNetworkMission(bool won) { OnObjectivesDecided(won ? 1 : 0); }
+
+uint32_t cInGameScreen::FinishMission(int)
+{
+    // It removes itself by its answer.
+    m_FinishPending = false;
+    for (const char* name : {ScreenNames::kCovers, ScreenNames::kInGameScreen, ScreenNames::kGameViewport})
+        DeactivateGuiScreen(name);
+    cGame* game = cGame::Existing();
+    if (game && game->GetMultiplayer())
+        cMPApi::Instance()->Shutdown();
+    if (auto* finished = Find<cMissionFinished>())
+        finished->Show(m_ObjectiveNotice != 0 ? cMissionFinished::kCompleted : 0);
+    if (game)
+        game->EndMission();
+    DeactivateGuiScreen(kName);
+    if (CMainFrame* frame = GetMainFrame())
+        frame->ResetEditorViews();
+    return kRemoveCallback;
+}
+
+void cInGameScreen::OnConnectionChanged(bool lost)
+{
+    auto* box = Find<cMessageBox>();
+    if (!box || m_Leaving)
+        return;
+    if (!lost)
+    {
+        if (box->HasPendingAction())
+            box->RunPendingAction();
+        DeactivateGuiScreen(ScreenNames::kMessageBox);
+        return;
+    }
+    if (!IsGuiScreenActive(ScreenNames::kMessageBox))
+        box->Show(kConnectionLostText, this, &cInGameScreen::LeaveLostMission);
+}
+
+void cInGameScreen::LeaveLostMission()
+{
+    if (auto* options = Find<cInGameOptions>())
+        options->QuitToMainMenu(cInGameOptions::kYes);
+}

@@ -1,0 +1,71 @@
+// cLoadingScreen: what the player sees while the frame loop waits for a
+// long load (start-up, a level, the terrain mesh): a black screen, one of
+// the pictures of "Gfx\Interface\Loading\" and a progress bar, each drawn
+// as a whole presented frame when the bar has grown by more than a pixel.
+//
+// Callers give absolute percentages, or a range of the bar split into
+// steps (the terrain mesh steps once per quadtree node). Nothing is drawn
+// before Start, after End, or while there is no device. The picture is
+// chosen from the local random stream, never the same twice in a row.
+#pragma once
+
+#include "Platform/Framework/String.h"
+
+#include <vector>
+
+class cImage3d;
+
+class cLoadingScreen
+{
+public:
+    static constexpr const char* kFolder = "Gfx\\Interface\\Loading\\";
+    static constexpr const char* kMask = "*.tga";
+    // The bar's full width in reference pixels.
+    static constexpr float kBarLength = 420.0f;
+    // Draws that may still repeat the last picture.
+    static constexpr int kRedraws = 100;
+
+    // Made on first use; the game deletes it at its end.
+    static cLoadingScreen& Instance();
+    static void DeleteInstance();
+
+    cLoadingScreen();
+    ~cLoadingScreen();
+    cLoadingScreen(const cLoadingScreen&) = delete;
+    cLoadingScreen& operator=(const cLoadingScreen&) = delete;
+
+    // Picks and loads a picture and empties the bar.
+    void Start();
+    // Draws when the bar has grown by more than a pixel, or at 100 exactly.
+    // Outside 0 to 100 the bar stops at the ends; NaN changes nothing.
+    void SetProgress(float percent);
+    // The finished part of the bar; drawn as progress.
+    void SetBase(float percent);
+    // A part of the bar of that width, filled in `steps` steps.
+    void BeginRange(float width, int steps);
+    void Step();
+    void EndRange();
+    // The picture goes; nothing is drawn until the next Start.
+    void End();
+
+    bool IsShowing() const { return m_Picture != nullptr; }
+    int GetDrawnLength() const { return m_DrawnLength; }
+    int GetLastPicture() const { return m_LastPicture; }
+    const std::vector<CString>& GetPictureNames() const { return m_PictureNames; }
+    // Frames drawn since construction.
+    int GetFramesDrawn() const { return m_FramesDrawn; }
+
+private:
+    int ChoosePicture() const;
+    void Draw(float length);
+
+    std::vector<CString> m_PictureNames;
+    cImage3d* m_Picture = nullptr;
+    float m_Base = 0;
+    float m_Range = 0;
+    float m_Steps = 0;
+    float m_StepsDone = 0;
+    int m_DrawnLength = 0;
+    int m_LastPicture = -1;
+    int m_FramesDrawn = 0;
+};

@@ -1,0 +1,91 @@
+// What the game view draws over the world's scene: the border strips of
+// the map and the walls along its edges, in the world's own space.
+#include "Game/Screens/MainViewport.h"
+
+#include "Common/Math/Matrix.h"
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/MaterialPass.h"
+#include "Common/Scene/PredefinedPasses.h"
+#include "Common/Win32/GfxApi.h"
+#include "Common/Win32/ScreenPrimitives.h"
+#include "Game/App/Game.h"
+#include "Game/App/World.h"
+
+#include <bit>
+
+namespace
+{
+constexpr uint32_t kMapBorderColour = 0xF0808080;
+constexpr float kEdgeWallBottom = -30.0f;
+constexpr float kEdgeWallTop = 1000.0f;
+
+cWorld* SceneWorld()
+{
+    const cGame* game = cGame::Existing();
+    return game ? game->GetWorld() : nullptr;
+}
+
+cCamera* SceneCamera(cWorld& world)
+{
+    cWorldScene* scene = world.GetScene();
+    return scene ? scene->GetCamera() : nullptr;
+}
+
+// The world's own space seen through the camera, with the untextured pass.
+void BeginWorldQuads(cCamera& camera)
+{
+    cGfxApi::SetTransform(D3DTS_WORLDMATRIX(0), std::bit_cast<D3DMATRIX>(IdentityMatrix4));
+    cGfxApi::SetTransform(D3DTS_VIEW, std::bit_cast<D3DMATRIX>(camera.GetViewMatrix()));
+    PredefinedPass(ePredefinedBlendedDiffuse).Apply();
+}
+
+void DrawGroundStrip(float x0, float y0, float x1, float y1)
+{
+    const WorldColorVertex strip[4] = {{x0, y0, 0, kMapBorderColour},
+                                       {x1, y0, 0, kMapBorderColour},
+                                       {x0, y1, 0, kMapBorderColour},
+                                       {x1, y1, 0, kMapBorderColour}};
+    DrawWorldQuad(strip);
+}
+
+void DrawWall(float x0, float y0, float x1, float y1, uint32_t colour)
+{
+    const WorldColorVertex strip[4] = {{x0, y0, kEdgeWallBottom, colour},
+                                       {x1, y1, kEdgeWallBottom, colour},
+                                       {x0, y0, kEdgeWallTop, colour},
+                                       {x1, y1, kEdgeWallTop, colour}};
+    DrawWorldQuad(strip);
+}
+} // namespace
+
+void cMainViewport::DrawMapBorder()
+{
+    cWorld* world = SceneWorld();
+    cCamera* camera = world ? SceneCamera(*world) : nullptr;
+    if (!camera || !world->GetDrawBorder())
+        return;
+    BeginWorldQuads(*camera);
+    const float w = world->GetBorderWidth(), width = world->GetWidth(), length = world->GetLength();
+    DrawGroundStrip(0, 0, w, length);
+    DrawGroundStrip(width - w, 0, width, length);
+    DrawGroundStrip(w, 0, width - w, w);
+    DrawGroundStrip(w, length - w, width - w, length);
+}
+
+void cMainViewport::DrawEdgeWalls()
+{
+    cWorld* world = SceneWorld();
+    cCamera* camera = world ? SceneCamera(*world) : nullptr;
+    if (!camera)
+        return;
+    const float right = world->GetWidth() - 1, far = world->GetLength() - 1;
+    const tVec3<float>& eye = camera->GetEye();
+    if (eye.x < 0 || eye.y < 0 || eye.x > right || eye.y > far)
+        return;
+    BeginWorldQuads(*camera);
+    const uint32_t colour = world->GetPanelColor();
+    DrawWall(0, 0, 0, far, colour);
+    DrawWall(right, 0, right, far, colour);
+    DrawWall(0, 0, right, 0, colour);
+    DrawWall(0, far, right, far, colour);
+}

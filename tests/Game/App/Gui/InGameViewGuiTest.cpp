@@ -1,0 +1,106 @@
+// The game view in the real program on a copy of the bundled data tree,
+// opened in the editor form on the demo level: the loading screen shows a
+// picture and a growing bar while the level loads, and once the level is
+// played the small map in the corner draws the outline of what the camera
+// sees.
+#include "Game/App/CameraController.h"
+#include "Game/Audio/MusicServer.h"
+
+// Last: wx's headers define names of ours as macros.
+#include "Game/App/Gui/AppTestFixture.h"
+
+#include <cstdlib>
+
+namespace
+{
+constexpr int kLoadingFrameGrey = 150;
+constexpr int kLoadingEmptyGrey = 100;
+
+class InGameViewGuiTest : public ReadBackAppTest
+{
+protected:
+    void OpenDemoInEditorForm()
+    {
+        namespace fs = std::filesystem;
+        fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\nFmvOn = 0\n}\n");
+        ASSERT_TRUE(app->InitInstance());
+        app->SetActive(true);
+        ASSERT_NE(cGame::Existing()->GetWorld(), nullptr);
+    }
+
+    // The last frame's pixel at a point of the 800 x 600 GUI space.
+    DWORD GuiPixel(float x, float y) const
+    {
+        return device->Pixel(int(x * float(device->width) / 800.0f), int(y * float(device->height) / 600.0f));
+    }
+
+    // The program ends as a player closes it, and its music with it: the
+    // music server outlives the program and would play the menu's songs
+    // from this test's data tree into the next test.
+    void CloseLikeAPlayer()
+    {
+        bool closing = false;
+        frameWatch = [this, &closing] {
+            if (!closing)
+                Frame()->SendMessage(WM_CLOSE);
+            closing = true;
+        };
+        EXPECT_EQ(app->Run(), 0);
+        frameWatch = nullptr;
+        cMusicServer::DeleteInstance();
+    }
+
+    static bool IsGrey(DWORD pixel, int level)
+    {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(pixel >> shift & 0xFF) - level) > 3)
+                return false;
+        return true;
+    }
+};
+} // namespace
+
+TEST_F(InGameViewGuiTest, TheLoadingScreenShowsAPictureAndAGrowingBarWhileTheLevelLoads)
+{
+    MakeReadBackApp("", true);
+    int partBars = 0, pictures = 0;
+    frameWatch = [&] {
+        // The bar's two ends, inside its frame.
+        const bool start = IsGrey(GuiPixel(192, 466), kLoadingFrameGrey);
+        const bool empty = IsGrey(GuiPixel(607, 466), kLoadingEmptyGrey);
+        partBars += start && empty;
+        // The picture's sky above the bar is neither black nor the bar's grey.
+        const DWORD sky = GuiPixel(400, 100);
+        pictures += (start && sky != 0 && !IsGrey(sky, kLoadingFrameGrey)) ? 1 : 0;
+    };
+    OpenDemoInEditorForm();
+    frameWatch = nullptr;
+    EXPECT_GT(partBars, 0) << "a bar partly filled";
+    EXPECT_GT(pictures, 0) << "over the loading picture";
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGameViewGuiTest, ThePlayedLevelsMapDrawsTheCamerasOutlineInItsCorner)
+{
+    MakeReadBackApp("", true);
+    OpenDemoInEditorForm();
+    cGame::Existing()->StartGame();
+    ASSERT_TRUE(RunFrames(30));
+    // The map window: 137 x 137 from (655, 455); the outline's white lines lie in it.
+    int whiteInside = 0, whiteOutside = 0;
+    for (float y = 440; y < 600; y += 1)
+        for (float x = 640; x < 800; x += 1)
+        {
+            const DWORD pixel = GuiPixel(x, y);
+            const bool white = IsGrey(pixel, 255);
+            const bool inside = x >= 655 && x < 792 && y >= 455 && y < 592;
+            // A pixel's rounding at the window's edge is neither.
+            const bool outside = x < 652 || x >= 795 || y < 452 || y >= 595;
+            whiteInside += inside && white;
+            whiteOutside += outside && white;
+        }
+    EXPECT_GT(whiteInside, 20) << "the camera outline";
+    EXPECT_EQ(whiteOutside, 0) << "clipped to the window";
+    CloseLikeAPlayer();
+}
