@@ -2,15 +2,19 @@
 // events folder, read when the game starts, orders a placed squad about
 // from the squad's own script ("Squad.SetCommand" to a "Math.Vec3" point,
 // "Squad.ProcessNextTask", a style and a goal state), and the members take
-// the order.
+// the order; a hunting squad's script picks its prey on the world's squad
+// table and remembers it in its event registry.
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/AI/SquadGoalManager.h"
+#include "Game/App/EventRegistry.h"
 #include "Game/App/Game.h"
 #include "Game/App/Recorder.h"
+#include "Game/App/World.h"
 #include "Game/App/WorldCreator.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadTable.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "TestSupport/DataRootGuard.h"
@@ -36,6 +40,19 @@ const char* const kSquadOrders =
     "[: cSProcessNextTask]\n{\n}\n"
     "[: cSSetMovementStyle]\n{\nStyle = 3\n}\n"
     "[: cSSetGoalState]\n{\n[State : cESFIntConst]\n{\nValue = 5\n}\n}\n"
+    "}\n}\n";
+
+// Ten times a second: select the squads of the other side within 500, go
+// for the nearest of them and remember the first as an attacker.
+const char* const kHunt =
+    "[Fixture.Hunt : cESEvent]\n{\nName = Fixture.Hunt\nEnabled = 1\nType = 8\n[Procedures *]\n{\n"
+    "[: cSquadTableClear]\n{\n}\n"
+    "[: cSquadTableWiden]\n{\n[Widens *]\n{\n[: cSTIIsInRange]\n{\nOwner = 2\n"
+    "[MaxRange : cESFIntConst]\n{\nValue = 500\n}\n}\n}\n}\n"
+    "[: cSSetCommand]\n{\nClearQueue = 1\nCommand = 1\n"
+    "[Target : cSquadTableSelectBestBy]\n{\n[BestBy : cSSEDistance]\n{\n}\n}\n}\n"
+    "[: cSRegisterEvent]\n{\nEventType = 8\n[Entity : cSquadTableSelectFirst]\n{\n}\n"
+    "[LifeTime : cESFIntConst]\n{\nValue = 50\n}\n}\n"
     "}\n}\n";
 
 constexpr int kMembers = 3;
@@ -99,4 +116,70 @@ TEST(ScriptedSquadsInTheGame, ASquadsOwnScriptOrdersItAndTheMembersTakeTheOrder)
     }
     units.clear();
     squad.reset();
+}
+
+TEST(ScriptedSquadsInTheGame, AHuntersScriptPicksItsPreyOnTheSquadTable)
+{
+    cTempTree copy;
+    std::filesystem::copy(VANTREL_DATA_FOLDER, copy.Root(), std::filesystem::copy_options::recursive);
+    copy.Write("inf/Gamelogic/GameEvents/Fixture.Hunt.inf", kHunt);
+    cDataRootGuard root{copy.Root()};
+
+    cTrace trace;
+    cGame game(RecordingServices(trace));
+    cNewWorldCreator creator(65, 65);
+    game.SetWorld(creator);
+    game.StartGame();
+    cRandom::Instance()->SeedStreams(7);
+    GameLogicTimerServer.Reset();
+
+    tEntityOf<cSquad> prototype(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
+    tEntityOf<cUnit> unitPrototype(static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject()));
+    unitPrototype->GetStats()->InsertMaxHP(new cInt(100), -1);
+    std::vector<tEntityOf<cUnit>> units;
+    std::vector<tEntityOf<cSquad>> squads;
+    const auto place = [&](const char* name, int side, float x, const char* events) -> cSquad& {
+        tEntityOf<cSquad> squad(static_cast<cSquad*>(prototype->Clone(&cEntity::kShareCompanions)));
+        squad->SetName(name);
+        squad->SetEventNames(events);
+        squad->SetOwner(side);
+        squad->SetPos({x, 20, 0});
+        squad->Init();
+        tEntityOf<cUnit> unit(static_cast<cUnit*>(unitPrototype->Clone(&cEntity::kShareCompanions)));
+        unit->SetName((std::string(name) + "_0").c_str());
+        unit->SetSquadName(name);
+        unit->SetPos(squad->GetPos());
+        unit->Init();
+        units.push_back(std::move(unit));
+        squads.push_back(std::move(squad));
+        return *squads.back();
+    };
+    cSquad& hunter = place("Hunter", 1, 10, "Fixture.Hunt");
+    cSquad& prey = place("Prey", 2, 110, "");
+    cSquad& rival = place("Rival", 2, 310, "");
+    cSquad& far = place("Far", 2, 2010, "");
+    place("Friend", 1, 60, "");
+    // The table is filled when play starts; these squads came after.
+    cSquadTableManager& table = cWorld::GetCurrent()->GetSquadTable();
+    table.Clear();
+    table.Fill();
+    ASSERT_EQ(table.GetCount(), 5);
+    ASSERT_EQ(hunter.GetMachine()->GetAttachedEventCount(), 1) << "the game read the fixture's events";
+
+    for (int step = 0; step < 20; ++step)
+    {
+        GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 100);
+        GameLogicTimerServer.Update();
+    }
+
+    ASSERT_EQ(hunter.GetCommandManager()->GetTaskCount(), 1);
+    EXPECT_EQ(hunter.GetCommandManager()->GetTask(0)->GetTarget().GetEntity(), &rival)
+        << "the farthest of the enemies within 500";
+    auto* registry = ObjectCast<cEventRegistry>(hunter.GetEventRegistry());
+    ASSERT_NE(registry, nullptr);
+    EXPECT_TRUE(registry->Contains(cEventRegistry::ValueOf(&prey), eRegistryAttacker)) << "the first selected";
+    EXPECT_FALSE(registry->HasValue(cEventRegistry::ValueOf(&far)));
+    EXPECT_FALSE(registry->HasValue(cEventRegistry::ValueOf(&rival)));
+    units.clear();
+    squads.clear();
 }
