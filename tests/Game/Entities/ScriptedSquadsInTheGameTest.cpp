@@ -57,108 +57,107 @@ const char* const kHunt =
 
 constexpr int kMembers = 3;
 constexpr int kMoveOrder = 1;
+
+// The real game on a copy of the bundled data whose events folder holds the
+// fixture events, started on a new world, with a squad and a unit prototype.
+class ScriptedSquadsInTheGame : public testing::Test
+{
+protected:
+    ScriptedSquadsInTheGame() : root(WriteFixtures(copy)), game(RecordingServices(trace))
+    {
+        game.SetWorld(creator);
+        game.StartGame();
+        cRandom::Instance()->SeedStreams(7);
+        GameLogicTimerServer.Reset();
+        unitPrototype->GetStats()->InsertMaxHP(new cInt(100), -1);
+    }
+
+    // Placed squad of the side with `members` units at its position.
+    cSquad& Place(const char* name, int side, const tVec3<float>& position, const char* events, int members)
+    {
+        tEntityOf<cSquad> squad(static_cast<cSquad*>(prototype->Clone(&cEntity::kShareCompanions)));
+        squad->SetName(name);
+        squad->SetEventNames(events);
+        squad->SetOwner(side);
+        squad->SetPos(position);
+        squad->Init();
+        for (int m = 0; m < members; ++m)
+        {
+            tEntityOf<cUnit> unit(static_cast<cUnit*>(unitPrototype->Clone(&cEntity::kShareCompanions)));
+            unit->SetName((std::string(name) + "_" + std::to_string(m)).c_str());
+            unit->SetSquadName(name);
+            unit->SetPos(position);
+            unit->Init();
+            units.push_back(std::move(unit));
+        }
+        squads.push_back(std::move(squad));
+        return *squads.back();
+    }
+    // Two seconds of game logic, ten steps a second.
+    void RunTwoSeconds()
+    {
+        for (int step = 0; step < 20; ++step)
+        {
+            GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 100);
+            GameLogicTimerServer.Update();
+        }
+    }
+    void TearDown() override
+    {
+        units.clear();
+        squads.clear();
+    }
+
+    static const std::filesystem::path& WriteFixtures(const cTempTree& tree)
+    {
+        std::filesystem::copy(VANTREL_DATA_FOLDER, tree.Root(), std::filesystem::copy_options::recursive);
+        tree.Write("inf/Gamelogic/GameEvents/Fixture.Orders.inf", kSquadOrders);
+        tree.Write("inf/Gamelogic/GameEvents/Fixture.Hunt.inf", kHunt);
+        return tree.Root();
+    }
+
+    cTempTree copy;
+    cDataRootGuard root;
+    cTrace trace;
+    cGame game;
+    cNewWorldCreator creator{65, 65};
+    tEntityOf<cSquad> prototype{static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject())};
+    tEntityOf<cUnit> unitPrototype{static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject())};
+    std::vector<tEntityOf<cUnit>> units;
+    std::vector<tEntityOf<cSquad>> squads;
+};
 } // namespace
 
-TEST(ScriptedSquadsInTheGame, ASquadsOwnScriptOrdersItAndTheMembersTakeTheOrder)
+TEST_F(ScriptedSquadsInTheGame, ASquadsOwnScriptOrdersItAndTheMembersTakeTheOrder)
 {
-    cTempTree copy;
-    std::filesystem::copy(VANTREL_DATA_FOLDER, copy.Root(), std::filesystem::copy_options::recursive);
-    copy.Write("inf/Gamelogic/GameEvents/Fixture.Orders.inf", kSquadOrders);
-    cDataRootGuard root{copy.Root()};
+    cSquad& squad = Place("Scripted", 1, {10, 20, 0}, "Fixture.Orders", kMembers);
+    squad.SetMovementStyle(1);
+    ASSERT_EQ(squad.GetMemberCount(), kMembers);
+    ASSERT_EQ(squad.GetMachine()->GetAttachedEventCount(), 1) << "the game read the fixture's events";
 
-    cTrace trace;
-    cGame game(RecordingServices(trace));
-    cNewWorldCreator creator(65, 65);
-    game.SetWorld(creator);
-    game.StartGame();
-    cRandom::Instance()->SeedStreams(7);
-    GameLogicTimerServer.Reset();
+    RunTwoSeconds();
 
-    tEntityOf<cSquad> prototype(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
-    tEntityOf<cUnit> unitPrototype(static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject()));
-    unitPrototype->GetStats()->InsertMaxHP(new cInt(100), -1);
-    tEntityOf<cSquad> squad(static_cast<cSquad*>(prototype->Clone(&cEntity::kShareCompanions)));
-    squad->SetName("Scripted");
-    squad->SetEventNames("Fixture.Orders");
-    squad->SetMovementStyle(1);
-    squad->SetPos({10, 20, 0});
-    squad->Init();
-    std::vector<tEntityOf<cUnit>> units;
-    for (int m = 0; m < kMembers; ++m)
-    {
-        tEntityOf<cUnit> unit(static_cast<cUnit*>(unitPrototype->Clone(&cEntity::kShareCompanions)));
-        unit->SetName(("Scripted_" + std::to_string(m)).c_str());
-        unit->SetSquadName("Scripted");
-        unit->SetPos(squad->GetPos());
-        unit->Init();
-        units.push_back(std::move(unit));
-    }
-    ASSERT_EQ(squad->GetMemberCount(), kMembers);
-    ASSERT_EQ(squad->GetMachine()->GetAttachedEventCount(), 1) << "the game read the fixture's events";
-
-    for (int step = 0; step < 20; ++step)
-    {
-        GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 100);
-        GameLogicTimerServer.Update();
-    }
-
-    const cAICommand& actual = squad->GetCommandManager()->GetActualCommand();
+    const cAICommand& actual = squad.GetCommandManager()->GetActualCommand();
     EXPECT_EQ(actual.GetType(), kMoveOrder);
     EXPECT_EQ(actual.GetTarget().GetPosition(), (tVec3<float>{30, 40, 0}));
     EXPECT_EQ(actual.GetIntParam(), 3);
-    EXPECT_EQ(squad->GetCommandManager()->GetTaskCount(), 1) << "ClearQueue leaves the one task";
-    EXPECT_EQ(squad->GetMovementStyle(), 3);
-    EXPECT_EQ(squad->GetGoalManager()->GetGoalState(), 5);
+    EXPECT_EQ(squad.GetCommandManager()->GetTaskCount(), 1) << "ClearQueue leaves the one task";
+    EXPECT_EQ(squad.GetMovementStyle(), 3);
+    EXPECT_EQ(squad.GetGoalManager()->GetGoalState(), 5);
     for (const tEntityOf<cUnit>& unit : units)
     {
         EXPECT_EQ(unit->GetCommand().GetType(), kMoveOrder) << Str(unit->GetName()) << " took the order";
         EXPECT_EQ(unit->GetCommand().GetTarget().GetPosition(), (tVec3<float>{30, 40, 0}));
     }
-    units.clear();
-    squad.reset();
 }
 
-TEST(ScriptedSquadsInTheGame, AHuntersScriptPicksItsPreyOnTheSquadTable)
+TEST_F(ScriptedSquadsInTheGame, AHuntersScriptPicksItsPreyOnTheSquadTable)
 {
-    cTempTree copy;
-    std::filesystem::copy(VANTREL_DATA_FOLDER, copy.Root(), std::filesystem::copy_options::recursive);
-    copy.Write("inf/Gamelogic/GameEvents/Fixture.Hunt.inf", kHunt);
-    cDataRootGuard root{copy.Root()};
-
-    cTrace trace;
-    cGame game(RecordingServices(trace));
-    cNewWorldCreator creator(65, 65);
-    game.SetWorld(creator);
-    game.StartGame();
-    cRandom::Instance()->SeedStreams(7);
-    GameLogicTimerServer.Reset();
-
-    tEntityOf<cSquad> prototype(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
-    tEntityOf<cUnit> unitPrototype(static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject()));
-    unitPrototype->GetStats()->InsertMaxHP(new cInt(100), -1);
-    std::vector<tEntityOf<cUnit>> units;
-    std::vector<tEntityOf<cSquad>> squads;
-    const auto place = [&](const char* name, int side, float x, const char* events) -> cSquad& {
-        tEntityOf<cSquad> squad(static_cast<cSquad*>(prototype->Clone(&cEntity::kShareCompanions)));
-        squad->SetName(name);
-        squad->SetEventNames(events);
-        squad->SetOwner(side);
-        squad->SetPos({x, 20, 0});
-        squad->Init();
-        tEntityOf<cUnit> unit(static_cast<cUnit*>(unitPrototype->Clone(&cEntity::kShareCompanions)));
-        unit->SetName((std::string(name) + "_0").c_str());
-        unit->SetSquadName(name);
-        unit->SetPos(squad->GetPos());
-        unit->Init();
-        units.push_back(std::move(unit));
-        squads.push_back(std::move(squad));
-        return *squads.back();
-    };
-    cSquad& hunter = place("Hunter", 1, 10, "Fixture.Hunt");
-    cSquad& prey = place("Prey", 2, 110, "");
-    cSquad& rival = place("Rival", 2, 310, "");
-    cSquad& far = place("Far", 2, 2010, "");
-    place("Friend", 1, 60, "");
+    cSquad& hunter = Place("Hunter", 1, {10, 20, 0}, "Fixture.Hunt", 1);
+    cSquad& prey = Place("Prey", 2, {110, 20, 0}, "", 1);
+    cSquad& rival = Place("Rival", 2, {310, 20, 0}, "", 1);
+    cSquad& far = Place("Far", 2, {2010, 20, 0}, "", 1);
+    Place("Friend", 1, {60, 20, 0}, "", 1);
     // The table is filled when play starts; these squads came after.
     cSquadTableManager& table = cWorld::GetCurrent()->GetSquadTable();
     table.Clear();
@@ -166,11 +165,7 @@ TEST(ScriptedSquadsInTheGame, AHuntersScriptPicksItsPreyOnTheSquadTable)
     ASSERT_EQ(table.GetCount(), 5);
     ASSERT_EQ(hunter.GetMachine()->GetAttachedEventCount(), 1) << "the game read the fixture's events";
 
-    for (int step = 0; step < 20; ++step)
-    {
-        GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 100);
-        GameLogicTimerServer.Update();
-    }
+    RunTwoSeconds();
 
     ASSERT_EQ(hunter.GetCommandManager()->GetTaskCount(), 1);
     EXPECT_EQ(hunter.GetCommandManager()->GetTask(0)->GetTarget().GetEntity(), &rival)
@@ -180,6 +175,4 @@ TEST(ScriptedSquadsInTheGame, AHuntersScriptPicksItsPreyOnTheSquadTable)
     EXPECT_TRUE(registry->Contains(cEventRegistry::ValueOf(&prey), eRegistryAttacker)) << "the first selected";
     EXPECT_FALSE(registry->HasValue(cEventRegistry::ValueOf(&far)));
     EXPECT_FALSE(registry->HasValue(cEventRegistry::ValueOf(&rival)));
-    units.clear();
-    squads.clear();
 }
