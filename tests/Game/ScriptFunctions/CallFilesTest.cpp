@@ -13,6 +13,7 @@
 #include "Game/ScriptFunctions/MathCalls.h"
 #include "Game/ScriptFunctions/MessageCalls.h"
 #include "Game/ScriptFunctions/MissionCalls.h"
+#include "Game/ScriptFunctions/RetreatCalls.h"
 #include "Game/ScriptFunctions/ScriptTimers.h"
 #include "Game/ScriptFunctions/SoundEventCalls.h"
 #include "Game/ScriptFunctions/SquadCommands.h"
@@ -128,7 +129,8 @@ cESEvent* EveryWorldCall()
              new cSHasSoundEventType, CallOf<cSIsEventInRegistry>({{"Entity", new cSquadTableSelectFirst}}),
              CallOf<cGIsSquadDetonateClaymore>({{"Squad", SquadNamed("Alpha")}}), new cGIsSquadPlaceClaymore,
              new cGIsSquadTargeted, CallOf<cGSquadLookSquad>({{"TargetSquad", SquadNamed("Delta")}}),
-             new cGSquadHasShootMe, new cESIsPlayerControlEnabled, new cESIsMessageQueueEmpty, new cSDelay})
+             new cGSquadHasShootMe, new cESIsPlayerControlEnabled, new cESIsMessageQueueEmpty, new cSDelay,
+             CallOf<cWIsInRange>({{"Waypoint", new cGetNearestPanicPoint}})})
         list.Insert(IfOf(condition), -1);
     auto* widen = new cSquadTableWiden;
     for (cSquadTableIterator* iterator : std::initializer_list<cSquadTableIterator*>{
@@ -147,7 +149,8 @@ cESEvent* EveryWorldCall()
         list.Insert(statement, -1);
     for (cESFInt* value : std::initializer_list<cESFInt*>{
              new cSquadTableGetNoOfSelected, new cGGetSumAmmo, new cGUGetAmmo, new cGGetSquadVisiblyModifier,
-             new cGGetDeadUnitCount, new cGGetWeaponMinRange, new cGGetWeaponMaxRange, new cGGetClickCounter})
+             new cGGetDeadUnitCount, new cGGetWeaponMinRange, new cGGetWeaponMaxRange, new cGGetClickCounter,
+             new cGetSquadHidingModifier, new cGetHidingModifier})
         list.Insert(IntToVar(value), -1);
     return event;
 }

@@ -41,7 +41,7 @@ public:
 
 // The entity test host with the world's real queue of heard events (empty
 // until the test adds to it), a real event registry and damage table for
-// every squad, and a squad table the test fills.
+// every squad, a squad table the test fills and the waypoints it lists.
 class cSquadCallHost : public cEntityTestHost
 {
 public:
@@ -49,10 +49,16 @@ public:
     cObject* CreateSquadEventRegistry() override { return new cEventRegistry; }
     cObject* CreateSquadDamageTable() override { return new cSquadDamageTable; }
     cSquadTableManager* GetSquadTable() const override { return &squadTable; }
+    void GetWaypoints(tArray<cEntity*>& out) const override
+    {
+        for (cEntity* waypoint : waypoints)
+            out.Add(waypoint);
+    }
 
     cTimerServer soundTimers{kGameLogicTimerKind};
     mutable cSoundEventQueue sounds{soundTimers};
     mutable cSquadTableManager squadTable;
+    std::vector<cEntity*> waypoints;
 };
 
 // The squads ends with their members, as the editor ends them.
