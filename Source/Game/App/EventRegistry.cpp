@@ -5,20 +5,8 @@
 #include "Common/System/TimerServer.h"
 #include "Game/App/RegistryWorld.h"
 
-#include <iterator>
-
 namespace
 {
-// The names of the registered event kinds, in value order.
-constexpr const char* kTypeNames[] = {
-    "UNUSED",        "SOUNDEVENT_FIRE",       "SOUNDEVENT_DAMAGE",     "SOUNDEVENT_IMPACT",
-    "TARGET_SQUAD_SELECTED", "SMS_CRAWL",     "SMS_NORMAL",            "SMS_RUN",
-    "ATTACKER",      "ATTACKER_EXPLOSIVE",    "ATTACKER_NONEXPLOSIVE", "HELP_CALLED",
-    "HELP_REQUEST_RECEIVED", "TURNED_AROUND", "WAIT",                  "WANT_TURN_AROUND",
-    "FIGTH_RECENTLY_STARTED", "HIDING",
-};
-static_assert(std::size(kTypeNames) == kEventRegistryTypeCount);
-
 // The script name of an entry; its quotes are part of the text.
 constexpr const char* kEntryScriptName = "\"EventRegistryEntry\"";
 // The ageing callback's registration flags and period.
@@ -28,11 +16,6 @@ constexpr float kAgingPeriod = 1.0f;
 
 IMPLEMENT_CLASS(cEventRegistry);
 IMPLEMENT_CLASS(cEventRegistry::cEntry);
-
-CString EventRegistryTypeEnum::GetText() const
-{
-    return MakeNumberedEnumText(kTypeNames, kEventRegistryTypeCount, true);
-}
 
 void cEventRegistry::cEntry::DeclareClass(cClass1& c)
 {

@@ -10,46 +10,14 @@
 // save game, and an entity that is gone is simply not found (EntityOf).
 #pragma once
 
-#include "Common/Reflection/EnumAttribute.h"
 #include "Common/Reflection/Object.h"
 #include "Common/Reflection/OwnedObjectArray.h"
+#include "Game/Entities/EventRegistryTypeEnum.h"
+#include "Game/Entities/UnitServices.h"
 
 #include <cstdint>
 
-// The kinds of registered events.
-enum eEventRegistryType : int
-{
-    eRegistryUnused = 0,
-    eRegistrySoundEventFire = 1,
-    eRegistrySoundEventDamage = 2,
-    eRegistrySoundEventImpact = 3,
-    eRegistryTargetSquadSelected = 4,
-    eRegistrySmsCrawl = 5,
-    eRegistrySmsNormal = 6,
-    eRegistrySmsRun = 7,
-    eRegistryAttacker = 8,
-    eRegistryAttackerExplosive = 9,
-    eRegistryAttackerNonExplosive = 10,
-    eRegistryHelpCalled = 11,
-    eRegistryHelpRequestReceived = 12,
-    eRegistryTurnedAround = 13,
-    eRegistryWait = 14,
-    eRegistryWantTurnAround = 15,
-    eRegistryFightRecentlyStarted = 16,
-    eRegistryHiding = 17,
-    kEventRegistryTypeCount = 18,
-};
-
-// The registered event kinds for the "Type" property:
-// "#0;0 - "UNUSED"|...#17;17 - "HIDING"|".
-class EventRegistryTypeEnum : public cEnumAttribute
-{
-public:
-    using cEnumAttribute::GetText;
-    CString GetText() const override;
-};
-
-class cEventRegistry : public cObject
+class cEventRegistry : public cObject, public iEventRegistry
 {
     DECLARE_CLASS(cEventRegistry, cObject);
 
@@ -98,14 +66,14 @@ public:
     void SwapAt(int first, int second) { m_Entries.SwapAt(first, second); }
 
     // Appends an entry; no test for one of the same value and type.
-    void Add(int value, int type, int lifeTime);
+    void Add(int value, int type, int lifeTime) override;
     // The first entry with the value (and, with `matchType`, the type), or null.
     cEntry* Find(bool matchType, int value, int type) const;
-    bool HasType(int type) const;
-    bool HasValue(int value) const;
-    bool Contains(int value, int type) const { return Find(true, value, type) != nullptr; }
+    bool HasType(int type) const override;
+    bool HasValue(int value) const override;
+    bool Contains(int value, int type) const override { return Find(true, value, type) != nullptr; }
     // Gives the first entry of that value and type the new lifetime; false when there is none.
-    bool Refresh(int value, int type, int lifeTime);
+    bool Refresh(int value, int type, int lifeTime) override;
     void Clear() { m_Entries.DeleteAll(); }
 
     // Registers the ageing with the game-logic timer server (the squad's activation).
@@ -119,6 +87,7 @@ public:
     // the world's entity of that value, null once it is gone.
     static int ValueOf(const cObject* entity);
     static cObject* EntityOf(int value);
+    int GetValueOf(const cObject* entity) const override { return ValueOf(entity); }
 
     // "Entries" (object array); all written.
     static void DeclareClass(cClass1& c);

@@ -646,6 +646,12 @@ cEntity* cGameEntities::FindWorldEntityByID(uint32_t id) const
     return world ? ObjectCast<cEntity>(world->GetEntities().FindByID(id)) : nullptr;
 }
 
+cSquadTableManager* cGameEntities::GetSquadTable() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world ? &world->GetSquadTable() : nullptr;
+}
+
 float cGameEntities::GetWorldDiagonal() const
 {
     const cWorld* world = cWorld::GetCurrent();

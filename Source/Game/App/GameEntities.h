@@ -151,6 +151,7 @@ public:
     cEntity* FindWorldEntity(const CString& name) const override;
     cEntity* FindWorldEntityByID(uint32_t id) const override;
     float GetWorldDiagonal() const override;
+    cSquadTableManager* GetSquadTable() const override;
     bool ChangeMusicSet(const CString& set, int style, int song) override;
     void GetWaypoints(tArray<cEntity*>& waypoints) const override;
     bool IsSelected(const cEntity& entity) const override;

@@ -5,6 +5,7 @@
 #include "Game/App/MissionObjective.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
+#include "Game/Audio/Messages.h"
 
 namespace
 {
@@ -24,6 +25,44 @@ void cGameWorldScripts::Deselect(cNamedObject& entity)
     cWorld* world = cWorld::GetCurrent();
     if (cWorldSelector* selector = world ? world->GetSelector() : nullptr)
         selector->Deselect(&entity);
+}
+
+int cGameWorldScripts::GetClickCounter() const { return m_Game.GetClickCounter(); }
+
+bool cGameWorldScripts::IsPlayerControlEnabled() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world && world->GetSquadPlayerControlEnabled();
+}
+
+void cGameWorldScripts::SetWatchedName(const CString& name)
+{
+    if (cWorld* world = cWorld::GetCurrent())
+        world->SetWatchedHeroName(name);
+}
+
+void cGameWorldScripts::AddStartingObjectives()
+{
+    if (cWorld* world = cWorld::GetCurrent())
+        world->ActivateStartingObjectives();
+}
+
+void cGameWorldScripts::SayMessage(const CString& id, int delay)
+{
+    if (cMessages* messages = m_Game.GetMessages())
+        messages->PlayConversation(id, delay);
+}
+
+void cGameWorldScripts::PrepareMessage(const CString& id)
+{
+    if (cMessages* messages = m_Game.GetMessages())
+        messages->PrepareConversation(id);
+}
+
+bool cGameWorldScripts::IsMessageQueueEmpty() const
+{
+    const cMessages* messages = m_Game.GetMessages();
+    return !messages || (!messages->IsPlaying() && messages->GetQueueLength() == 0);
 }
 
 void cGameWorldScripts::ForceMissionEnd(bool completed)

@@ -24,6 +24,15 @@ public:
     void GetLevelObjectiveIds(tArray<CString>& ids) const override;
     // From the running world's selector.
     void Deselect(cNamedObject& entity) override;
+    int GetClickCounter() const override;
+    // False without a running world.
+    bool IsPlayerControlEnabled() const override;
+    void SetWatchedName(const CString& name) override;
+    void AddStartingObjectives() override;
+    // The game's conversation table.
+    void SayMessage(const CString& id, int delay) override;
+    void PrepareMessage(const CString& id) override;
+    bool IsMessageQueueEmpty() const override;
 
 private:
     const cGame& m_Game;

@@ -21,6 +21,7 @@
 #include "Game/App/GlobalEventQueue.h"
 #include "Game/App/MissionStats.h"
 #include "Game/App/PrototypeCollection.h"
+#include "Game/ScriptFunctions/MessageCalls.h"
 #include "Game/Screens/OptionSettings.h"
 
 #include <algorithm>
@@ -102,6 +103,7 @@ void cWorld::SetupPlay()
         m_EntityClasses.Activate(*m_Entities->GetAt(i));
     m_SquadTable->Clear();
     m_SquadTable->Fill();
+    RestartScriptDelays();
     m_LogWatcher.Start();
     m_PathFinder->RebuildMap();
     RebuildLowResHeightMap();

@@ -17,6 +17,7 @@ class cEntity;
 class cEntityCompanion;
 class cEntityController;
 class cGlobalParameters;
+class cSquadTableManager;
 class cObject;
 class cTerrainTable;
 class cUnit;
@@ -213,6 +214,8 @@ public:
     virtual cEntity* FindWorldEntity(const CString&) const { return nullptr; }
     virtual cEntity* FindWorldEntityByID(uint32_t) const { return nullptr; }
     virtual float GetWorldDiagonal() const { return 0.0f; }
+    // The running world's squad table, on which squad scripts select squads; null without a world.
+    virtual cSquadTableManager* GetSquadTable() const { return nullptr; }
     virtual bool ChangeMusicSet(const CString&, int /*style*/, int /*song*/) { return false; }
     virtual bool IsSelected(const cEntity&) const { return false; }
     virtual void DrawLabel(cEntity&, const cEntityLabel&) {}

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class cEntity;
+class cObject;
 class cOwnedEntity;
 class cSquadCommandManager;
 class cUnit;
@@ -59,6 +60,25 @@ public:
     virtual void AddGadget(const CString& fileName, float time, int kind) = 0;
     // From the unit's overlay drawing, once a frame.
     virtual void Draw() = 0;
+};
+
+// A squad's event registry as the squad's script calls use it: entries of
+// a value (an entity's identifier), a type and a lifetime in game-logic
+// ticks of 100 ms, which run out on their own.
+class iEventRegistry
+{
+public:
+    virtual ~iEventRegistry() = default;
+
+    // Appends an entry; no test for one of the same value and type.
+    virtual void Add(int value, int type, int lifeTime) = 0;
+    virtual bool HasType(int type) const = 0;
+    virtual bool HasValue(int value) const = 0;
+    virtual bool Contains(int value, int type) const = 0;
+    // Gives the first entry of that value and type the new lifetime; false when there is none.
+    virtual bool Refresh(int value, int type, int lifeTime) = 0;
+    // The value that names the entity (-1 for none).
+    virtual int GetValueOf(const cObject* entity) const = 0;
 };
 
 // The world's queue of heard events.

@@ -18,6 +18,7 @@
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/ScriptFunctions/UnitCallSupport.h"
+#include "Game/ScriptFunctions/WorldScriptHost.h"
 
 IMPLEMENT_CLASS(cSSquad);
 IMPLEMENT_CLASS(cSSetCommand);

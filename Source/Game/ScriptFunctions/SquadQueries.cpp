@@ -7,14 +7,14 @@
 #include "Common/Script/SourceWriter.h"
 #include "Common/Script/VMVariables.h"
 #include "Game/AI/AIActors.h"
+#include "Game/AI/SoundEvent.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadEnums.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
+#include "Game/ScriptFunctions/SoundEventCalls.h"
 #include "Game/ScriptFunctions/UnitCallSupport.h"
-
-#include <functional>
 
 IMPLEMENT_CLASS(cSGetSquadName);
 IMPLEMENT_CLASS(cSGetCommandTarget);
@@ -25,6 +25,7 @@ IMPLEMENT_CLASS(cSEnumAggressionLevel);
 IMPLEMENT_CLASS(cSGetCommand);
 IMPLEMENT_CLASS(cSGetNearestEnemySquad);
 IMPLEMENT_CLASS(cSGetSingleMember);
+IMPLEMENT_CLASS(cSGetSountEventPos);
 IMPLEMENT_CLASS(cSGetByThisSquad);
 IMPLEMENT_CLASS(cSGetByThisUnit);
 IMPLEMENT_CLASS(cSGetByVariable);
@@ -32,24 +33,6 @@ IMPLEMENT_CLASS(cSGetByName);
 
 namespace
 {
-// The civilian side: it has no enemies and is no one's enemy.
-constexpr int kCivilianSide = 3;
-
-// Visits the world's squads in collection order until the visit answers true.
-cSquad* FindWorldSquad(const std::function<bool(cSquad&)>& visit)
-{
-    const cAIWorld* world = GetAIWorld();
-    const int count = world ? world->GetSquadCount() : 0;
-    for (int i = 0; i < count; ++i)
-    {
-        cAISquad* entry = world->GetSquad(i);
-        cSquad* squad = entry ? AsSquad(entry->GetSquadEntity()) : nullptr;
-        if (squad && visit(*squad))
-            return squad;
-    }
-    return nullptr;
-}
-
 int ActualCommandType(cSquad* squad)
 {
     cSquadCommandManager* manager = squad ? squad->GetCommandManager() : nullptr;
@@ -162,7 +145,7 @@ cCommandTarget cSGetNearestEnemySquad::GetCommandTarget(cESContext* context)
     const tVec3<float> from = source->GetPos();
     float best = kSearchRange;
     cSquad* nearest = nullptr;
-    FindWorldSquad([&](cSquad& candidate) {
+    VisitWorldSquads([&](cSquad& candidate) {
         if (IsEnemyCandidate(*source, candidate, m_RequiresLOS, m_MaxLevel))
         {
             const float distance = Length(candidate.GetPos() - from);
@@ -211,6 +194,16 @@ void cSGetSingleMember::DeclareClass(cClass1& c)
 
 // ---------------------------------------------------------------- squad functions
 
+tVec3<float> cSGetSountEventPos::GetPos(cESContext* context)
+{
+    const cSoundEvent* heard = FindHeardSound(context);
+    const tVec3<float> point = heard ? heard->GetPosition() : tVec3<float>();
+    SetReturnVariable(context, new cVec3o(point), kVarOwned | kVarTemporary);
+    return point;
+}
+
+void cSGetSountEventPos::DeclareClass(cClass1& c) { SetScriptName(c, "Squad.GetSoundEventPos"); }
+
 cNamedObject* cSGetByThisSquad::GetSquad(cESContext* context)
 {
     cESVirtualMachine* machine = context ? context->GetMachine() : nullptr;
@@ -256,7 +249,7 @@ void cSGetByVariable::DeclareClass(cClass1& c)
 
 cNamedObject* cSGetByName::GetSquad(cESContext*)
 {
-    cSquad* squad = FindWorldSquad([this](cSquad& candidate) { return candidate.GetName() == m_SquadName; });
+    cSquad* squad = VisitWorldSquads([this](cSquad& candidate) { return candidate.GetName() == m_SquadName; });
     if (!squad)
         PostScriptError("cSGetByName: " + m_SquadName + " squad not found");
     return squad;
@@ -274,7 +267,7 @@ void cSGetByName::DeclareClass(cClass1& c)
 CString SquadNamesEnum::GetText() const
 {
     CString text;
-    FindWorldSquad([&text](cSquad& squad) {
+    VisitWorldSquads([&text](cSquad& squad) {
         text += squad.GetName() + ";" + squad.GetName() + "|";
         return false;
     });

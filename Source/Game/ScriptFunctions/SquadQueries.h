@@ -158,6 +158,17 @@ private:
     tESOwnedNode<cCommandTargetReturn> m_Squad;
 };
 
+// "Squad.GetSoundEventPos": where the sound the running machine just heard
+// ("SoundEvent") was made, (0, 0, 0) without one; also left in "Return".
+class cSGetSountEventPos : public cPosReturn
+{
+    DECLARE_CLASS(cSGetSountEventPos, cPosReturn);
+
+public:
+    tVec3<float> GetPos(cESContext* context) override;
+    static void DeclareClass(cClass1& c);
+};
+
 // "Squad.GetByThisSquad": the running machine's ThisSquad.
 class cSGetByThisSquad : public cSquadReturn
 {

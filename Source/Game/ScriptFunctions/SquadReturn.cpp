@@ -3,6 +3,7 @@
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/Script/NodeProperties.h"
+#include "Game/AI/AIActors.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/ScriptFunctions/UnitCallSupport.h"
@@ -44,4 +45,18 @@ cSquad* FindSquadOfTarget(cCommandTargetReturn* argument, cESContext* context, b
     if (!squad && fallBack)
         return GetRunningSquad(context);
     return squad;
+}
+
+cSquad* VisitWorldSquads(const std::function<bool(cSquad&)>& visit)
+{
+    const cAIWorld* world = GetAIWorld();
+    const int count = world ? world->GetSquadCount() : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        cAISquad* entry = world->GetSquad(i);
+        cSquad* squad = entry ? AsSquad(entry->GetSquadEntity()) : nullptr;
+        if (squad && visit(*squad))
+            return squad;
+    }
+    return nullptr;
 }

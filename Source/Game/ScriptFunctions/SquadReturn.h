@@ -6,6 +6,8 @@
 
 #include "Game/ScriptFunctions/TargetReturns.h"
 
+#include <functional>
+
 class cSquad;
 
 class cSquadReturn : public cCommandTargetReturn
@@ -33,3 +35,9 @@ cSquad* FindSquadOfArgument(cSquadReturn* argument, cESContext* context, bool fa
 // The target rule: the entity of the argument's target when it is a
 // squad; with fallback, ThisSquad for anything else.
 cSquad* FindSquadOfTarget(cCommandTargetReturn* argument, cESContext* context, bool fallBack);
+
+// The side that has no enemies and is nobody's enemy.
+inline constexpr int kCivilianSide = 3;
+// Visits the running world's squads in collection order until the visit
+// answers true, and gives that squad; null when none does.
+cSquad* VisitWorldSquads(const std::function<bool(cSquad&)>& visit);

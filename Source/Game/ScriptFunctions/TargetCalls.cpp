@@ -1,7 +1,6 @@
 #include "Game/ScriptFunctions/TargetCalls.h"
 
 #include "Common/Reflection/Attribute.h"
-#include "Common/Reflection/GlobalParameters.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Script/ESGlobalVariables.h"
 #include "Common/Script/ESVirtualMachine.h"
@@ -14,6 +13,7 @@
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/OwnedEntity.h"
+#include "Game/ScriptFunctions/UnitCallSupport.h"
 
 #include <cmath>
 
@@ -168,17 +168,7 @@ void cEmptyCommandTarget::DeclareClass(cClass1& c) { SetScriptName(c, "EmptyComm
 
 // ---------------------------------------------------------------- parameters and entities
 
-int cESGetGlobalParameter::GetInt(cESContext*)
-{
-    const cGlobalParameters* table = GetEntityHost().GetGlobalParameters();
-    const cGlobalParameter* parameter = table ? table->Find(m_ParamName) : nullptr;
-    if (!parameter)
-    {
-        PostScriptError("Global parameter " + m_ParamName + " not found");
-        return 0;
-    }
-    return int(std::trunc(parameter->GetValue()));
-}
+int cESGetGlobalParameter::GetInt(cESContext*) { return ReadGlobalParameter(m_ParamName); }
 
 void cESGetGlobalParameter::WriteParameters(cSourceWriter& writer) const { writer.Write(m_ParamName); }
 

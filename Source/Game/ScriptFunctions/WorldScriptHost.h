@@ -1,5 +1,5 @@
 // What the world script calls need of the running game, which lives above
-// them: the running world's mission objectives. The game installs one host
+// them: the running world's mission objectives, the selection, the player's clicks and control, and the conversations. The game installs one host
 // while its script events exist; without one (tests, editor scratch
 // contexts) the calls change nothing.
 #pragma once
@@ -33,6 +33,19 @@ public:
     virtual void GetLevelObjectiveIds(tArray<CString>& ids) const = 0;
     // Takes the entity out of the player's selection.
     virtual void Deselect(cNamedObject& entity) = 0;
+    // The player's right clicks on the game view so far (this peer's own).
+    virtual int GetClickCounter() const = 0;
+    // The player commands the squads (the world's SquadPlayerControlEnabled).
+    virtual bool IsPlayerControlEnabled() const = 0;
+    // The hero whose fate the music follows (the world's WatchedHeroName).
+    virtual void SetWatchedName(const CString& name) = 0;
+    // The world's starting objectives that are not active yet become active.
+    virtual void AddStartingObjectives() = 0;
+    // Conversations: queue one to start `delay` tenths of a second after its
+    // turn comes, prepare its voices, and whether none plays or waits.
+    virtual void SayMessage(const CString& id, int delay) = 0;
+    virtual void PrepareMessage(const CString& id) = 0;
+    virtual bool IsMessageQueueEmpty() const = 0;
 };
 
 // Installs the host (not owned; null removes it) and returns the previous one.

@@ -2,15 +2,19 @@
 // events folder, read when the game starts, orders a placed squad about
 // from the squad's own script ("Squad.SetCommand" to a "Math.Vec3" point,
 // "Squad.ProcessNextTask", a style and a goal state), and the members take
-// the order.
+// the order; a hunting squad's script picks its prey on the world's squad
+// table and remembers it in its event registry.
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/AI/SquadGoalManager.h"
+#include "Game/App/EventRegistry.h"
 #include "Game/App/Game.h"
 #include "Game/App/Recorder.h"
+#include "Game/App/World.h"
 #include "Game/App/WorldCreator.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadTable.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "TestSupport/DataRootGuard.h"
@@ -38,65 +42,137 @@ const char* const kSquadOrders =
     "[: cSSetGoalState]\n{\n[State : cESFIntConst]\n{\nValue = 5\n}\n}\n"
     "}\n}\n";
 
+// Ten times a second: select the squads of the other side within 500, go
+// for the nearest of them and remember the first as an attacker.
+const char* const kHunt =
+    "[Fixture.Hunt : cESEvent]\n{\nName = Fixture.Hunt\nEnabled = 1\nType = 8\n[Procedures *]\n{\n"
+    "[: cSquadTableClear]\n{\n}\n"
+    "[: cSquadTableWiden]\n{\n[Widens *]\n{\n[: cSTIIsInRange]\n{\nOwner = 2\n"
+    "[MaxRange : cESFIntConst]\n{\nValue = 500\n}\n}\n}\n}\n"
+    "[: cSSetCommand]\n{\nClearQueue = 1\nCommand = 1\n"
+    "[Target : cSquadTableSelectBestBy]\n{\n[BestBy : cSSEDistance]\n{\n}\n}\n}\n"
+    "[: cSRegisterEvent]\n{\nEventType = 8\n[Entity : cSquadTableSelectFirst]\n{\n}\n"
+    "[LifeTime : cESFIntConst]\n{\nValue = 50\n}\n}\n"
+    "}\n}\n";
+
 constexpr int kMembers = 3;
 constexpr int kMoveOrder = 1;
+
+// The real game on a copy of the bundled data whose events folder holds the
+// fixture events, started on a new world, with a squad and a unit prototype.
+class ScriptedSquadsInTheGame : public testing::Test
+{
+protected:
+    ScriptedSquadsInTheGame() : root(WriteFixtures(copy)), game(RecordingServices(trace))
+    {
+        game.SetWorld(creator);
+        game.StartGame();
+        cRandom::Instance()->SeedStreams(7);
+        GameLogicTimerServer.Reset();
+        unitPrototype->GetStats()->InsertMaxHP(new cInt(100), -1);
+    }
+
+    // Placed squad of the side with `members` units at its position.
+    cSquad& Place(const char* name, int side, const tVec3<float>& position, const char* events, int members)
+    {
+        tEntityOf<cSquad> squad(static_cast<cSquad*>(prototype->Clone(&cEntity::kShareCompanions)));
+        squad->SetName(name);
+        squad->SetEventNames(events);
+        squad->SetOwner(side);
+        squad->SetPos(position);
+        squad->Init();
+        for (int m = 0; m < members; ++m)
+        {
+            tEntityOf<cUnit> unit(static_cast<cUnit*>(unitPrototype->Clone(&cEntity::kShareCompanions)));
+            unit->SetName((std::string(name) + "_" + std::to_string(m)).c_str());
+            unit->SetSquadName(name);
+            unit->SetPos(position);
+            unit->Init();
+            units.push_back(std::move(unit));
+        }
+        squads.push_back(std::move(squad));
+        return *squads.back();
+    }
+    // Two seconds of game logic, ten steps a second.
+    void RunTwoSeconds()
+    {
+        for (int step = 0; step < 20; ++step)
+        {
+            GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 100);
+            GameLogicTimerServer.Update();
+        }
+    }
+    void TearDown() override
+    {
+        units.clear();
+        squads.clear();
+    }
+
+    static const std::filesystem::path& WriteFixtures(const cTempTree& tree)
+    {
+        std::filesystem::copy(VANTREL_DATA_FOLDER, tree.Root(), std::filesystem::copy_options::recursive);
+        tree.Write("inf/Gamelogic/GameEvents/Fixture.Orders.inf", kSquadOrders);
+        tree.Write("inf/Gamelogic/GameEvents/Fixture.Hunt.inf", kHunt);
+        return tree.Root();
+    }
+
+    cTempTree copy;
+    cDataRootGuard root;
+    cTrace trace;
+    cGame game;
+    cNewWorldCreator creator{65, 65};
+    tEntityOf<cSquad> prototype{static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject())};
+    tEntityOf<cUnit> unitPrototype{static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject())};
+    std::vector<tEntityOf<cUnit>> units;
+    std::vector<tEntityOf<cSquad>> squads;
+};
 } // namespace
 
-TEST(ScriptedSquadsInTheGame, ASquadsOwnScriptOrdersItAndTheMembersTakeTheOrder)
+TEST_F(ScriptedSquadsInTheGame, ASquadsOwnScriptOrdersItAndTheMembersTakeTheOrder)
 {
-    cTempTree copy;
-    std::filesystem::copy(VANTREL_DATA_FOLDER, copy.Root(), std::filesystem::copy_options::recursive);
-    copy.Write("inf/Gamelogic/GameEvents/Fixture.Orders.inf", kSquadOrders);
-    cDataRootGuard root{copy.Root()};
+    cSquad& squad = Place("Scripted", 1, {10, 20, 0}, "Fixture.Orders", kMembers);
+    squad.SetMovementStyle(1);
+    ASSERT_EQ(squad.GetMemberCount(), kMembers);
+    ASSERT_EQ(squad.GetMachine()->GetAttachedEventCount(), 1) << "the game read the fixture's events";
 
-    cTrace trace;
-    cGame game(RecordingServices(trace));
-    cNewWorldCreator creator(65, 65);
-    game.SetWorld(creator);
-    game.StartGame();
-    cRandom::Instance()->SeedStreams(7);
-    GameLogicTimerServer.Reset();
+    RunTwoSeconds();
 
-    tEntityOf<cSquad> prototype(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
-    tEntityOf<cUnit> unitPrototype(static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject()));
-    unitPrototype->GetStats()->InsertMaxHP(new cInt(100), -1);
-    tEntityOf<cSquad> squad(static_cast<cSquad*>(prototype->Clone(&cEntity::kShareCompanions)));
-    squad->SetName("Scripted");
-    squad->SetEventNames("Fixture.Orders");
-    squad->SetMovementStyle(1);
-    squad->SetPos({10, 20, 0});
-    squad->Init();
-    std::vector<tEntityOf<cUnit>> units;
-    for (int m = 0; m < kMembers; ++m)
-    {
-        tEntityOf<cUnit> unit(static_cast<cUnit*>(unitPrototype->Clone(&cEntity::kShareCompanions)));
-        unit->SetName(("Scripted_" + std::to_string(m)).c_str());
-        unit->SetSquadName("Scripted");
-        unit->SetPos(squad->GetPos());
-        unit->Init();
-        units.push_back(std::move(unit));
-    }
-    ASSERT_EQ(squad->GetMemberCount(), kMembers);
-    ASSERT_EQ(squad->GetMachine()->GetAttachedEventCount(), 1) << "the game read the fixture's events";
-
-    for (int step = 0; step < 20; ++step)
-    {
-        GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 100);
-        GameLogicTimerServer.Update();
-    }
-
-    const cAICommand& actual = squad->GetCommandManager()->GetActualCommand();
+    const cAICommand& actual = squad.GetCommandManager()->GetActualCommand();
     EXPECT_EQ(actual.GetType(), kMoveOrder);
     EXPECT_EQ(actual.GetTarget().GetPosition(), (tVec3<float>{30, 40, 0}));
     EXPECT_EQ(actual.GetIntParam(), 3);
-    EXPECT_EQ(squad->GetCommandManager()->GetTaskCount(), 1) << "ClearQueue leaves the one task";
-    EXPECT_EQ(squad->GetMovementStyle(), 3);
-    EXPECT_EQ(squad->GetGoalManager()->GetGoalState(), 5);
+    EXPECT_EQ(squad.GetCommandManager()->GetTaskCount(), 1) << "ClearQueue leaves the one task";
+    EXPECT_EQ(squad.GetMovementStyle(), 3);
+    EXPECT_EQ(squad.GetGoalManager()->GetGoalState(), 5);
     for (const tEntityOf<cUnit>& unit : units)
     {
         EXPECT_EQ(unit->GetCommand().GetType(), kMoveOrder) << Str(unit->GetName()) << " took the order";
         EXPECT_EQ(unit->GetCommand().GetTarget().GetPosition(), (tVec3<float>{30, 40, 0}));
     }
-    units.clear();
-    squad.reset();
+}
+
+TEST_F(ScriptedSquadsInTheGame, AHuntersScriptPicksItsPreyOnTheSquadTable)
+{
+    cSquad& hunter = Place("Hunter", 1, {10, 20, 0}, "Fixture.Hunt", 1);
+    cSquad& prey = Place("Prey", 2, {110, 20, 0}, "", 1);
+    cSquad& rival = Place("Rival", 2, {310, 20, 0}, "", 1);
+    cSquad& far = Place("Far", 2, {2010, 20, 0}, "", 1);
+    Place("Friend", 1, {60, 20, 0}, "", 1);
+    // The table is filled when play starts; these squads came after.
+    cSquadTableManager& table = cWorld::GetCurrent()->GetSquadTable();
+    table.Clear();
+    table.Fill();
+    ASSERT_EQ(table.GetCount(), 5);
+    ASSERT_EQ(hunter.GetMachine()->GetAttachedEventCount(), 1) << "the game read the fixture's events";
+
+    RunTwoSeconds();
+
+    ASSERT_EQ(hunter.GetCommandManager()->GetTaskCount(), 1);
+    EXPECT_EQ(hunter.GetCommandManager()->GetTask(0)->GetTarget().GetEntity(), &rival)
+        << "the farthest of the enemies within 500";
+    auto* registry = ObjectCast<cEventRegistry>(hunter.GetEventRegistry());
+    ASSERT_NE(registry, nullptr);
+    EXPECT_TRUE(registry->Contains(cEventRegistry::ValueOf(&prey), eRegistryAttacker)) << "the first selected";
+    EXPECT_FALSE(registry->HasValue(cEventRegistry::ValueOf(&far)));
+    EXPECT_FALSE(registry->HasValue(cEventRegistry::ValueOf(&rival)));
 }

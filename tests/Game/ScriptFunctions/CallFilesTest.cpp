@@ -9,11 +9,17 @@
 #include "Common/Script/ESIntStatements.h"
 #include "Common/Script/ESTextStatements.h"
 #include "Game/ScriptFunctions/EntityValueCalls.h"
+#include "Game/ScriptFunctions/GlobalCalls.h"
 #include "Game/ScriptFunctions/MathCalls.h"
+#include "Game/ScriptFunctions/MessageCalls.h"
 #include "Game/ScriptFunctions/MissionCalls.h"
+#include "Game/ScriptFunctions/RetreatCalls.h"
 #include "Game/ScriptFunctions/ScriptTimers.h"
+#include "Game/ScriptFunctions/SoundEventCalls.h"
 #include "Game/ScriptFunctions/SquadCommands.h"
+#include "Game/ScriptFunctions/SquadConditions.h"
 #include "Game/ScriptFunctions/SquadQueries.h"
+#include "Game/ScriptFunctions/SquadTableCalls.h"
 #include "SquadCallScene.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
@@ -108,28 +114,89 @@ cESEvent* EveryCall()
     return event;
 }
 
-std::string EventSource(const cESEvent& event) { return Str(event.GetSourceText(false)); }
-} // namespace
+// One node of each class of the conditions, sounds, tables, global and
+// message calls, the value kinds as arguments.
+cESEvent* EveryWorldCall()
+{
+    auto* event = new cESEvent;
+    event->SetName("Every");
+    tESNodeList<cESProcedure>& list = event->GetProcedures();
+    for (cESCondition* condition : std::initializer_list<cESCondition*>{
+             CallOf<cSIsDead>({{"Squad", SquadNamed("Alpha")}}), new cSIsActive, new cSIsIdle, new cSHasTask,
+             CallOf<cSIsAnyMemberMoving>({{"Squad", SquadNamed("Bravo")}}), new cSIsForceTaskExecMode,
+             new cSIsGuardMode, CallOf<cSIsIdealDefendPosition>({{"SourceTerrainTypeEntity", new cSGetSountEventPos}}),
+             new cSCanReact, new cSIsEnemyUnitInLOS, new cSIsSoundEventAndSeek, new cSIsSoundEventNotInRegistry,
+             new cSHasSoundEventType, CallOf<cSIsEventInRegistry>({{"Entity", new cSquadTableSelectFirst}}),
+             CallOf<cGIsSquadDetonateClaymore>({{"Squad", SquadNamed("Alpha")}}), new cGIsSquadPlaceClaymore,
+             new cGIsSquadTargeted, CallOf<cGSquadLookSquad>({{"TargetSquad", SquadNamed("Delta")}}),
+             new cGSquadHasShootMe, new cESIsPlayerControlEnabled, new cESIsMessageQueueEmpty, new cSDelay,
+             CallOf<cWIsInRange>({{"Waypoint", new cGetNearestPanicPoint}})})
+        list.Insert(IfOf(condition), -1);
+    auto* widen = new cSquadTableWiden;
+    for (cSquadTableIterator* iterator : std::initializer_list<cSquadTableIterator*>{
+             new cSTIWeaponLevelAppropriate, new cSTIAttackMy, new cSTIVisible, new cSTILOS, new cSTIHear,
+             new cSTILook, CallOf<cSTIIsInRange>({{"MinRange", new cESFIntConst(10)}})})
+        widen->InsertWiden(iterator, -1);
+    auto* tighten = new cSquadTableTighten;
+    tighten->InsertTighten(new cSTILOS, -1);
+    for (cESProcedure* statement : std::initializer_list<cESProcedure*>{
+             new cSquadTableClear, widen, tighten, CallOf<cSquadTableLogSelected>({{"BestBy", new cSSEAllDamageToMe}}),
+             new cSRotateToNearestSoundSource, CallOf<cSSoundInsertToRegistry>({{"LifeTime", new cSGetSoundEventType}}),
+             CallOf<cSRegisterEvent>({{"Entity", CallOf<cSquadTableSelectBestBy>({{"BestBy", new cSSEDistance}})}}),
+             new cSUpdateEvent, new cGSChangeOwner, new cSSetAIMode, new cGResetSquad, new cGSResetStamina,
+             new cSPlaySound, new cESSetWatchedName, new cESStartSong, new cESStartStyleSong,
+             new cESAddStartingMissionObjectives, new cESSayMessage})
+        list.Insert(statement, -1);
+    for (cESFInt* value : std::initializer_list<cESFInt*>{
+             new cSquadTableGetNoOfSelected, new cGGetSumAmmo, new cGUGetAmmo, new cGGetSquadVisiblyModifier,
+             new cGGetDeadUnitCount, new cGGetWeaponMinRange, new cGGetWeaponMaxRange, new cGGetClickCounter,
+             new cGetSquadHidingModifier, new cGetHidingModifier})
+        list.Insert(IntToVar(value), -1);
+    return event;
+}
 
-TEST_F(SquadCallTest, EveryCallWritesReadsBackAndWritesAlike)
+std::string EventSource(const cESEvent& event) { return Str(event.GetSourceText(false)); }
+
+// Saves the event, reads it back and saves it again: the same text both
+// times and the same printed script; no error; no hidden label written.
+// Gives the printed script.
+std::string ExpectRoundTrip(cESEvent* event, cAITestScene& scene)
 {
     cTempTree tree;
     cDataRootGuard root{tree.Root()};
     cESGlobalEvents events(kLevelEventCollection);
-    events.Add("Every", EveryCall());
+    events.Add("Every", event);
     const std::string printed = EventSource(*events.GetEvent("Every"));
-    ASSERT_TRUE(cESGlobalEvents::SaveEvents(&events, "first.events"));
+    EXPECT_TRUE(cESGlobalEvents::SaveEvents(&events, "first.events"));
     const std::string text = tree.Read("first.events");
     EXPECT_EQ(text.find("TargetName"), std::string::npos) << "the hidden label is not written";
 
     cESGlobalEvents again(kLevelEventCollection);
     again.LoadEvents("first.events");
     EXPECT_TRUE(scene.TakeErrors().empty());
-    ASSERT_NE(again.GetEvent("Every"), nullptr);
+    if (!again.GetEvent("Every"))
+    {
+        ADD_FAILURE() << "not read back";
+        return printed;
+    }
     EXPECT_EQ(EventSource(*again.GetEvent("Every")), printed);
-    ASSERT_TRUE(cESGlobalEvents::SaveEvents(&again, "second.events"));
+    EXPECT_TRUE(cESGlobalEvents::SaveEvents(&again, "second.events"));
     EXPECT_EQ(tree.Read("second.events"), text);
+    return printed;
+}
+} // namespace
+
+TEST_F(SquadCallTest, EveryCallWritesReadsBackAndWritesAlike)
+{
+    const std::string printed = ExpectRoundTrip(EveryCall(), scene);
     EXPECT_NE(printed.find("Squad.SetCommand(place:AppendQueue,  Squad:Squad.GetByVariable(Var:\"Seen\")"),
               std::string::npos)
+        << printed;
+}
+
+TEST_F(SquadCallTest, EveryWorldCallWritesReadsBackAndWritesAlike)
+{
+    const std::string printed = ExpectRoundTrip(EveryWorldCall(), scene);
+    EXPECT_NE(printed.find("Squad.Table.Widen(Squad.Iterator.WeaponLevelAppropriate(0 - \"Both\")"), std::string::npos)
         << printed;
 }

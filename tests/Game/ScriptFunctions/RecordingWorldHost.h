@@ -23,6 +23,16 @@ public:
     void AddObjective(const CString& id) override { calls.push_back("add " + Str(id)); }
     void RemoveObjective(const CString& id) override { calls.push_back("remove " + Str(id)); }
     void Deselect(cNamedObject& entity) override { calls.push_back("deselect " + Str(entity.GetName())); }
+    int GetClickCounter() const override { return clicks; }
+    bool IsPlayerControlEnabled() const override { return playerControl; }
+    void SetWatchedName(const CString& name) override { calls.push_back("watch " + Str(name)); }
+    void AddStartingObjectives() override { calls.push_back("starting objectives"); }
+    void SayMessage(const CString& id, int delay) override
+    {
+        calls.push_back("say " + Str(id) + " " + std::to_string(delay));
+    }
+    void PrepareMessage(const CString& id) override { calls.push_back("prepare " + Str(id)); }
+    bool IsMessageQueueEmpty() const override { return queueEmpty; }
     void GetLevelObjectiveIds(tArray<CString>& ids) const override
     {
         for (const char* id : levelIds)
@@ -31,6 +41,9 @@ public:
 
     std::vector<std::string> calls;
     std::vector<const char*> levelIds;
+    int clicks = 0;
+    bool playerControl = false;
+    bool queueEmpty = true;
 
 private:
     cWorldScriptHost* m_Previous;

@@ -10,8 +10,13 @@
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/Script/SourceWriter.h"
 #include "Common/Script/VMVariables.h"
+#include "Common/System/TimerServer.h"
+#include "Game/AI/SoundEventQueue.h"
+#include "Game/AI/SquadDamageTable.h"
+#include "Game/App/EventRegistry.h"
 #include "Game/Entities/EntityTestHost.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadTable.h"
 #include "Game/Entities/Unit.h"
 #include "Game/ScriptFunctions/SquadQueries.h"
 #include "TestSupport/AITestWorld.h"
@@ -32,6 +37,28 @@ public:
     tVec2 GetMemberOffset(int index, float) const override { return {2.0f * float(index), 0.0f}; }
     float GetPositionDirection(int) const override { return 0.0f; }
     bool GetPositionFixedDirection(int) const override { return false; }
+};
+
+// The entity test host with the world's real queue of heard events (empty
+// until the test adds to it), a real event registry and damage table for
+// every squad, a squad table the test fills and the waypoints it lists.
+class cSquadCallHost : public cEntityTestHost
+{
+public:
+    iSoundEventQueue* GetSoundEventQueue() const override { return &sounds; }
+    cObject* CreateSquadEventRegistry() override { return new cEventRegistry; }
+    cObject* CreateSquadDamageTable() override { return new cSquadDamageTable; }
+    cSquadTableManager* GetSquadTable() const override { return &squadTable; }
+    void GetWaypoints(tArray<cEntity*>& out) const override
+    {
+        for (cEntity* waypoint : waypoints)
+            out.Add(waypoint);
+    }
+
+    cTimerServer soundTimers{kGameLogicTimerKind};
+    mutable cSoundEventQueue sounds{soundTimers};
+    mutable cSquadTableManager squadTable;
+    std::vector<cEntity*> waypoints;
 };
 
 // The squads ends with their members, as the editor ends them.
@@ -99,7 +126,7 @@ public:
         return nullptr;
     }
 
-    cEntityTestHost host;
+    cSquadCallHost host;
 
 private:
     cSquadCallLine m_Line;
