@@ -219,6 +219,7 @@ public:
     bool Sees(const cUnit&, const cUnit&) const override { return !seenBy.empty(); }
     bool HasLineOfSightToPoint(const cEntity&, float, float, float, int, float) const override { return true; }
     bool HasLineOfSightBetween(const cEntity&, const cEntity&, int, float) const override { return true; }
+    bool HasSightRecord(const cUnit&, const cUnit&) override { return !seenBy.empty(); }
 
     std::set<int> seenBy;
 };
