@@ -2,6 +2,7 @@
 // "Unit.IsUnitInLOS" of an intruder and the intruder's asks
 // "Unit.IsUnderAttack"; the branches run only once the world's sight server
 // has seen the intruder come close, and once the lookout aims at it.
+#include "Common/Reflection/Class.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"

@@ -4,6 +4,7 @@
 // the names the claymore effect gives.
 #include "Game/Entities/Trap.h"
 
+#include "Common/Reflection/Class.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/AICommand.h"
 #include "Game/AI/SquadCommandManager.h"
