@@ -457,6 +457,15 @@ cEntityCompanion* cGameEntities::CreateMoverProps(cUnit& unit) { return CreateKi
 
 cEntityController* cGameEntities::CreateMover(cUnit& unit) { return CreateKindMover(unit); }
 
+cEntityController* cGameEntities::CreateDynamics(cUnit& unit) { return CreateKindDynamics(unit); }
+
+cEntityCompanion* cGameEntities::CreateTurretControllerProps(cUnit& unit)
+{
+    return CreateKindTurretControllerProps(unit);
+}
+
+cEntityController* cGameEntities::CreateTurretController(cUnit& unit) { return CreateKindTurretController(unit); }
+
 float cGameEntities::GetGroundHeight(float x, float y) const
 {
     const cWorld* world = cWorld::GetCurrent();

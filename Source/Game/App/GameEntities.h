@@ -79,6 +79,10 @@ public:
     // The locomotion code's mover of the unit's kind and its settings.
     cEntityCompanion* CreateMoverProps(cUnit& unit) override;
     cEntityController* CreateMover(cUnit& unit) override;
+    // The body dynamics, and a tank's turret controller with its settings.
+    cEntityController* CreateDynamics(cUnit& unit) override;
+    cEntityCompanion* CreateTurretControllerProps(cUnit& unit) override;
+    cEntityController* CreateTurretController(cUnit& unit) override;
     // An entity's own server made from the collection (not live), or a live
     // one for a shot; named transforms kept current in place and named
     // objects published for the effects; effects started and stopped by
