@@ -31,12 +31,7 @@ void cCannonMover::DeclareClass(cClass1& c)
     c.AddProperty("DelayCounter", &M::GetDelayCounter, &M::SetDelayCounter);
 }
 
-const cCannonMoverProps& cCannonMover::GetCannonProps() const
-{
-    static const cCannonMoverProps defaults;
-    const auto* props = ObjectCast<cCannonMoverProps>(GetUnit()->GetEntityMoverProps());
-    return props ? *props : defaults;
-}
+const cCannonMoverProps& cCannonMover::GetCannonProps() const { return GetKindProps<cCannonMoverProps>(); }
 
 float cCannonMover::GetTargetAngleRange() const { return GetCannonProps().GetTargetAngleRange(); }
 

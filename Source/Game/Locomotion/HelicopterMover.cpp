@@ -27,9 +27,7 @@ cHelicopterMover::cHelicopterMover(cUnit* owner) : cEntityMover(owner) { AlignTo
 
 const cHelicopterMoverProps& cHelicopterMover::GetHelicopterProps() const
 {
-    static const cHelicopterMoverProps defaults;
-    const auto* props = ObjectCast<cHelicopterMoverProps>(GetUnit()->GetEntityMoverProps());
-    return props ? *props : defaults;
+    return GetKindProps<cHelicopterMoverProps>();
 }
 
 cHelicopter* cHelicopterMover::GetHelicopter() const { return ObjectCast<cHelicopter>(GetUnit()); }

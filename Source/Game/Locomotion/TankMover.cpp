@@ -36,12 +36,7 @@ Matrix4 TrackScrollMatrix(float scroll)
 
 cTankMover::cTankMover(cUnit* owner) : cEntityMover(owner) { AlignToGround(); }
 
-const cTankMoverProps& cTankMover::GetTankProps() const
-{
-    static const cTankMoverProps defaults;
-    const auto* props = ObjectCast<cTankMoverProps>(GetUnit()->GetEntityMoverProps());
-    return props ? *props : defaults;
-}
+const cTankMoverProps& cTankMover::GetTankProps() const { return GetKindProps<cTankMoverProps>(); }
 
 void cTankMover::Init()
 {

@@ -39,12 +39,7 @@ void cTruckMover::DeclareClass(cClass1& c)
                 kEditEntityWindow, kStoreLevel);
 }
 
-const cTruckMoverProps& cTruckMover::GetTruckProps() const
-{
-    static const cTruckMoverProps defaults;
-    const auto* props = ObjectCast<cTruckMoverProps>(GetUnit()->GetEntityMoverProps());
-    return props ? *props : defaults;
-}
+const cTruckMoverProps& cTruckMover::GetTruckProps() const { return GetKindProps<cTruckMoverProps>(); }
 
 void cTruckMover::Init()
 {

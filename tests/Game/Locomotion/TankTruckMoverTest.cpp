@@ -168,7 +168,9 @@ TEST_F(TankMover, EdgesOfThePathAndOfTheTolerance)
         EXPECT_EQ(tank.GetPath().size(), row.pathLeft) << row.what;
         EXPECT_FLOAT_EQ(tank.GetSpeed(), row.speedAfter) << row.what;
         if (row.xAfter >= 0)
+        {
             EXPECT_FLOAT_EQ(tank.GetPos().x, row.xAfter) << row.what;
+        }
     }
 }
 
@@ -272,11 +274,18 @@ TEST_F(TruckMover, EdgesOfSteeringAndReach)
         EXPECT_EQ(truck.GetPath().size(), row.pathLeft) << row.what;
         EXPECT_EQ(truck.GetDirection() != 0.0f, row.turned) << row.what;
         if (row.route.empty())
+        {
             EXPECT_FLOAT_EQ(m_Mover->GetSteeringAngle(), row.steering) << "coasting keeps the steering";
+        }
         if (row.route.size() == 1 && row.route[0].x == 0)
+        {
             EXPECT_EQ(truck.GetPos().x, before.x) << row.what;
+        }
         else
-            EXPECT_GT(GroundDistance(truck.GetPos(), before), 0.0f) << "the tick's movement still happens: " << row.what;
+        {
+            EXPECT_GT(GroundDistance(truck.GetPos(), before), 0.0f)
+                << "the tick's movement still happens: " << row.what;
+        }
     }
     EXPECT_EQ(m_Mover->GetTargetDirection(), 0.0f) << "the truck never sets TargetDirection";
 

@@ -111,7 +111,8 @@ cVehicleRun PlayVehicles(int padding)
     }
     auto& tank = static_cast<cTank&>(*units[0]);
     cVehicleRun run;
-    run.tankHasParts = ObjectCast<cTankMover>(tank.GetMover()) && ObjectCast<cTurretController>(tank.GetTurretController()) &&
+    run.tankHasParts = ObjectCast<cTankMover>(tank.GetMover()) &&
+                       ObjectCast<cTurretController>(tank.GetTurretController()) &&
                        ObjectCast<cEntityDynamics>(tank.GetEntityDynamics());
 
     cWorldCommandExecutor executor;
