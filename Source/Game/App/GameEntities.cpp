@@ -502,6 +502,14 @@ bool cGameEntities::IsStaminaDisabled() const
     const cWorld* world = cWorld::GetCurrent();
     return world && world->GetStaminaDisabled();
 }
+cEntityController* cGameEntities::CreateDynamics(cUnit& unit) { return CreateKindDynamics(unit); }
+
+cEntityCompanion* cGameEntities::CreateTurretControllerProps(cUnit& unit)
+{
+    return CreateKindTurretControllerProps(unit);
+}
+
+cEntityController* cGameEntities::CreateTurretController(cUnit& unit) { return CreateKindTurretController(unit); }
 
 float cGameEntities::GetGroundHeight(float x, float y) const
 {

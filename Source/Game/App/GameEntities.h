@@ -84,6 +84,10 @@ public:
     iStaminator* CreateStaminator(cUnit& soldier) override;
     iTrapDetector* CreateTrapDetector(cUnit& unit) override;
     bool IsStaminaDisabled() const override;
+    // The body dynamics, and a tank's turret controller with its settings.
+    cEntityController* CreateDynamics(cUnit& unit) override;
+    cEntityCompanion* CreateTurretControllerProps(cUnit& unit) override;
+    cEntityController* CreateTurretController(cUnit& unit) override;
     // An entity's own server made from the collection (not live), or a live
     // one for a shot; named transforms kept current in place and named
     // objects published for the effects; effects started and stopped by

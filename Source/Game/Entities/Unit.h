@@ -364,6 +364,12 @@ public:
     int GetCommandCountdown() const { return m_CommandCountdown; }
     int GetFireCountdown() const { return m_FireCountdown; }
     const std::deque<tVec3<float>>& GetPath() const { return m_Path; }
+    // A mover reached the path's front point.
+    void DropPathFront()
+    {
+        if (!m_Path.empty())
+            m_Path.pop_front();
+    }
     std::deque<tVec3<float>>& GetWaypoints() { return m_Waypoints; }
 
     static void DeclareClass(cClass1& c);

@@ -55,6 +55,8 @@ const cEntityMoverProps& cEntityMover::GetMoverProps() const
     return props ? *props : defaults;
 }
 
+cObject* cEntityMover::GetMoverPropsObject() const { return m_Unit->GetEntityMoverProps(); }
+
 float cEntityMover::GetMinTurnAngle() const { return GetMoverProps().GetMinTurnAngle(); }
 
 float cEntityMover::GetTargetPosTolerance() const { return GetMoverProps().GetTargetPosTolerance(); }

@@ -91,10 +91,20 @@ public:
     cUnit* GetUnit() const { return m_Unit; }
     // The owner's mover props; the defaults while it has none.
     const cEntityMoverProps& GetMoverProps() const;
+    // The owner's mover props as the kind's props class; that class's
+    // defaults while the owner has none of it.
+    template <class tProps>
+    const tProps& GetKindProps() const
+    {
+        static const tProps defaults;
+        const tProps* props = ObjectCast<tProps>(GetMoverPropsObject());
+        return props ? *props : defaults;
+    }
 
     static void DeclareClass(cClass1& c);
 
 private:
+    cObject* GetMoverPropsObject() const;
     void PlayDoor();
     // The index of the model's "open" section (its first one when none is
     // named so); -1 without a model.

@@ -1,5 +1,6 @@
-// The mover each unit kind gets, with its settings companion: what the
-// game's entity host answers when a unit makes its mover.
+// The locomotion parts each unit kind gets, with their settings companions:
+// what the game's entity host answers when a unit makes its mover, its body
+// dynamics and (a tank) its turret controller.
 #pragma once
 
 class cEntityCompanion;
@@ -10,3 +11,8 @@ class cUnit;
 cEntityCompanion* CreateKindMoverProps(cUnit& unit);
 // The kind's mover; null for a kind without a mover here.
 cEntityController* CreateKindMover(cUnit& unit);
+// The body dynamics every unit kind may carry.
+cEntityController* CreateKindDynamics(cUnit& unit);
+// A tank's turret controller and its settings; null for other kinds.
+cEntityCompanion* CreateKindTurretControllerProps(cUnit& unit);
+cEntityController* CreateKindTurretController(cUnit& unit);

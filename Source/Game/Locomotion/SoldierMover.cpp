@@ -84,12 +84,7 @@ void cSoldierMover::SetBipedAnimatorObject(cObject* animator)
         throw cException("BipedAnimator cannot be set", kSimpleExceptionKind);
 }
 
-const cSoldierMoverProps& cSoldierMover::GetSoldierProps() const
-{
-    static const cSoldierMoverProps defaults;
-    const auto* props = ObjectCast<cSoldierMoverProps>(GetUnit()->GetEntityMoverProps());
-    return props ? *props : defaults;
-}
+const cSoldierMoverProps& cSoldierMover::GetSoldierProps() const { return GetKindProps<cSoldierMoverProps>(); }
 
 // ---------------------------------------------------------------- controller
 

@@ -1,5 +1,7 @@
 #include "Game/Locomotion/SpringObject.h"
 
+#include "Common/Win32/GfxApi.h"
+
 #include <cmath>
 
 cDynamicSphere::cDynamicSphere(const tVec3<float>& position, int tag, float mass) : position(position), tag(tag)
@@ -79,4 +81,23 @@ float cSpringObject::GetStrain(int index) const
         return 0.0f;
     const tVec3<float> d = m_Points[size_t(spring.second)].position - m_Points[size_t(spring.first)].position;
     return (spring.restLengthSquared - LengthSquared(d)) / spring.restLengthSquared;
+}
+
+uint32_t GizmoColour(float strain)
+{
+    const float fade = 255.0f - 2550.0f * std::fabs(strain);
+    const uint32_t c = fade > 0.0f ? uint32_t(fade) : 0u;
+    if (strain < 0.0f)
+        return 0xFF000000u | c << 16 | 0xFF00u | c;
+    return 0xFFFF0000u | c << 8 | c;
+}
+
+void cSpringObject::DrawGizmo() const
+{
+    for (size_t i = 0; i < m_Springs.size(); ++i)
+    {
+        const cDynamicSpring& spring = m_Springs[i];
+        cGfxApi::DrawLine(m_Points[size_t(spring.second)].position, m_Points[size_t(spring.first)].position,
+                          GizmoColour(GetStrain(int(i))));
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "Common/Math/Vector.h"
 
+#include <cstdint>
 #include <vector>
 
 class cDynamicSphere
@@ -47,6 +48,11 @@ public:
     tVec3<float> force = {0, 0, 0}; // of the last step
 };
 
+// The colour (ARGB) of a spring's gizmo line: white at rest, greener the
+// more it is stretched, redder the more it is compressed, full colour from
+// 10 % strain.
+uint32_t GizmoColour(float strain);
+
 class cSpringObject
 {
 public:
@@ -66,6 +72,9 @@ public:
     // (rest length² − length²) / rest length²: below 0 stretched, above
     // compressed; 0 for a spring of no rest length or no such spring.
     float GetStrain(int spring) const;
+    // Every spring as a line from its second point to its first, coloured
+    // by its strain (GizmoColour).
+    void DrawGizmo() const;
 
 private:
     float m_VelocityFactor = 1.0f;

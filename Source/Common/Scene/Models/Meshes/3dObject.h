@@ -69,6 +69,9 @@ public:
     // The bone matrix array grows with identity matrices up to the index.
     void SetBoneMatrix(int index, const Matrix4& matrix);
     Matrix4* GetBoneMatrixSlot(int index);
+    // A texture transform in the same array: a material layer whose
+    // transform comes from the object reads the matrix of its index.
+    void SetTextureMatrix(int index, const Matrix4& matrix) { SetBoneMatrix(index, matrix); }
 
     cBase3dObject* GetMeshDefinition() const;
 
