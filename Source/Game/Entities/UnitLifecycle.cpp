@@ -79,6 +79,8 @@ void cUnit::Activate()
     GameLogicTimerServer.AddTimer(kSecondSlot, this, &cUnit::PathRefreshTick);
     GameLogicTimerServer.AddTimer(kSecondSlot, this, &cUnit::DyingTick);
     GameLogicTimerServer.AddTimer(kSecondSlot, this, &cUnit::WaypointTick);
+    if (!IsPrototype())
+        RegisterMarkRefreshes();
     m_PositionFlag = false;
     m_OrientationFlag = false;
     if (!IsPrototype())
