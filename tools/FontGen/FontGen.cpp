@@ -216,6 +216,7 @@ std::vector<cFontFile> GenerateFont(const std::string& facePath, const cFontRequ
 std::vector<cFontRequest> GameFonts()
 {
     // "sima": the overlays' and the GUI's default, about ten units a line;
-    // "nagy": twice its size, for the full-screen cover's messages.
-    return {{"sima", 8, 640}, {"nagy", 16, 640}};
+    // "nagy": twice its size, for the full-screen cover's messages;
+    // "folio": between the two, for the names in the credits.
+    return {{"sima", 8, 640}, {"nagy", 16, 640}, {"folio", 12, 640}};
 }

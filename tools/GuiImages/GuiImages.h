@@ -32,6 +32,10 @@ std::vector<std::uint8_t> MakeDds32(int width, int height, const std::function<s
 // ready and not-ready marks and the two sides' flags.
 std::vector<cGuiImageFile> MakeLobbyImages();
 
+// The front end's pictures (gfx/interface/frontend): the mission's success
+// and failure backdrops, the credits' two backdrops and logo, the diary page.
+std::vector<cGuiImageFile> MakeFrontEndImages();
+
 // A whole 32-bit uncompressed TGA whose pixel (x, y), top row first, is
 // shade(x, y) as 0xAARRGGBB.
 std::vector<std::uint8_t> MakeTga32(int width, int height, const std::function<std::uint32_t(int x, int y)>& shade);

@@ -1,9 +1,10 @@
 // Writes the GUI's images into a folder (the data tree's textures/gui), or
 // with "ingame" the in-game screen's (gfx/interface/ingame), or with
-// "lobby" the multiplayer lobby's:
+// "lobby" the multiplayer lobby's, or with "frontend" the front end's pictures:
 //   make_gui_images data/textures/gui
 //   make_gui_images data/Gfx/Interface/Ingame ingame
 //   make_gui_images "data/Gfx/Interface/Multiplayer Options" lobby
+//   make_gui_images data/Gfx/Interface/FrontEnd frontend
 #include "GuiImages/GuiImages.h"
 
 #include <cstdio>
@@ -14,15 +15,18 @@
 int main(int argc, char** argv)
 {
     const std::string set = argc == 3 ? argv[2] : "";
-    if (argc != 2 && set != "ingame" && set != "lobby")
+    if (argc != 2 && set != "ingame" && set != "lobby" && set != "frontend")
     {
-        std::fprintf(stderr, "usage: make_gui_images <folder> [ingame|lobby]\n");
+        std::fprintf(stderr, "usage: make_gui_images <folder> [ingame|lobby|frontend]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
     const std::vector<cGuiImageFile> images =
-        set == "ingame" ? MakeInGameImages() : set == "lobby" ? MakeLobbyImages() : MakeGuiImages();
+        set == "ingame"     ? MakeInGameImages()
+        : set == "lobby"    ? MakeLobbyImages()
+        : set == "frontend" ? MakeFrontEndImages()
+                            : MakeGuiImages();
     for (const cGuiImageFile& image : images)
     {
         std::filesystem::create_directories((folder / image.name).parent_path());

@@ -149,9 +149,7 @@ public:
     {
         if (!g_Text)
             return;
-        g_Text->SetFont(m_Font);
-        g_Text->wrapWidth = kCreditsWidth;
-        g_Text->alignment = eAlignCenter;
+        UseLayout();
         const cTextSize size = g_Text->Measure(m_Text, false);
         m_Width = size.width;
         m_Height = size.height;
@@ -165,7 +163,7 @@ public:
     {
         if (!g_Text)
             return;
-        g_Text->SetFont(m_Font);
+        UseLayout();
         if (dropShadow)
         {
             g_Text->color = WithOpacity(kShadowColour, fade * 200.0f);
@@ -176,6 +174,16 @@ public:
     }
 
 private:
+    // The text layer's settings are shared by every drawer of the frame:
+    // each line sets its own, so that it is measured and drawn alike. A line
+    // is placed by its measured width, so it is laid out from its left end.
+    void UseLayout() const
+    {
+        g_Text->SetFont(m_Font);
+        g_Text->wrapWidth = kCreditsWidth;
+        g_Text->alignment = eAlignNone;
+    }
+
     CString m_Font;
     CString m_Text;
     uint32_t m_Colour;

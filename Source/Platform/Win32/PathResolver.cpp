@@ -21,6 +21,10 @@ const char* const kUserDataVariable = "XDG_DATA_HOME";
 const char* const kHomeVariable = "HOME";
 const char* const kDefaultUserData = ".local/share";
 const char* const kSaveBelowUserData = "Harrowmeade/Vantrel/Save";
+// Data tree files that belong to the player (lower case, by component): they
+// live in the save folder, seeded from the data tree's copy on first use, so
+// the bundled data stays untouched and each player keeps their own.
+const std::vector<std::vector<std::string>> kPlayerFiles = {{"inf", "mplayer.inf"}};
 
 std::string Lower(std::string text)
 {
@@ -246,7 +250,32 @@ fs::path cPathResolver::ResolveRelative(const cComponents& parts, const std::str
         logical.erase(logical.begin());
         return Walk(GetSaveFolder(), logical);
     }
+    if (!climbed && IsPlayerFile(logical))
+        return PlayerCopy(Walk(root, logical));
     return Walk(root, logical);
+}
+
+bool cPathResolver::IsPlayerFile(const cComponents& parts)
+{
+    return std::any_of(kPlayerFiles.begin(), kPlayerFiles.end(), [&parts](const cComponents& file) {
+        return file.size() == parts.size() &&
+               std::equal(file.begin(), file.end(), parts.begin(),
+                          [](const std::string& a, const std::string& b) { return a == Lower(b); });
+    });
+}
+
+fs::path cPathResolver::PlayerCopy(const fs::path& bundled) const
+{
+    const fs::path folder = GetSaveFolder();
+    const fs::path own = folder / bundled.filename();
+    std::error_code error;
+    if (fs::exists(own, error))
+        return own;
+    if (!fs::exists(bundled, error))
+        return own;
+    fs::create_directories(folder, error);
+    // Without a writable save folder the bundled copy is still read.
+    return fs::copy_file(bundled, own, error) ? own : bundled;
 }
 
 fs::path cPathResolver::Walk(fs::path base, const cComponents& parts) const

@@ -16,7 +16,9 @@
 // folder "Save", which holds the player's campaign states, maps to the save
 // folder (VANTREL_SAVE_DIR, else $XDG_DATA_HOME/Harrowmeade/Vantrel/Save):
 // the data tree may be read-only or shared, and rebuilding it must not wipe
-// the player's progress.
+// the player's progress. For the same reason the player's multiplayer settings
+// ("Inf\mplayer.inf") live in the save folder, copied there from the data
+// tree the first time they are named.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -93,6 +95,9 @@ private:
     std::filesystem::path ResolveRelative(const cComponents& parts, const std::string& text,
                                           ePathOrigin origin) const;
     std::filesystem::path Walk(std::filesystem::path base, const cComponents& parts) const;
+    static bool IsPlayerFile(const cComponents& parts);
+    // The player's own copy of a bundled file, made from it when missing.
+    std::filesystem::path PlayerCopy(const std::filesystem::path& bundled) const;
     bool FindInFolder(const std::filesystem::path& folder, const std::string& part, std::string& real) const;
     const cListing& Listing(const std::filesystem::path& folder, bool refresh) const;
 

@@ -87,7 +87,7 @@ protected:
     void SetUp() override
     {
         cScreensFixture::SetUp();
-        WriteFile("inf/mplayer.inf", "PLAYERNAME = \"Red\"\nLASTJOINIP = \"127.0.0.1\"\n");
+        WritePlayerSettings("PLAYERNAME = \"Red\"\nLASTJOINIP = \"127.0.0.1\"\n");
         host = std::make_unique<cLobbyRules>(views[0], games[0], *net.Host().api, PlayerSettings::kFileName);
         client = std::make_unique<cLobbyRules>(views[1], games[1], *net.peers[1]->api, PlayerSettings::kFileName);
     }

@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         cScreensFixture::SetUp();
-        WriteFile("inf/mplayer.inf", "PLAYERNAME = \"Red\"\nLASTJOINIP = \"10.0.0.9\"\nOTHER = 5\n");
+        WritePlayerSettings("PLAYERNAME = \"Red\"\nLASTJOINIP = \"10.0.0.9\"\nOTHER = 5\n");
     }
     cFakeGame net{2};
     cJoinViewDouble view;
@@ -104,7 +104,7 @@ TEST_F(MultiplayerJoinTest, ActivationEmptiesTheListAndShowsTheRememberedAddress
     rules.OnGameListChanged(nullptr, -1);
     EXPECT_TRUE(view.games.empty());
 
-    WriteFile("inf/mplayer.inf", "OTHER = 1\n");
+    WritePlayerSettings("OTHER = 1\n");
     rules.OnActivate();
     EXPECT_EQ(Str(view.address), "") << "a missing item reads as no address";
 }
@@ -142,7 +142,7 @@ TEST_F(MultiplayerJoinTest, ASuccessfulJoinRemembersTheAddressAndOpensTheLobbyWi
     net.RunUntil([&] { return view.lobbies > 0 || view.status == cMultiplayerJoinRules::kFailed; }, 3000);
     EXPECT_EQ(view.lobbies, 1);
     EXPECT_EQ(Str(PlayerSettings::ReadLastJoinAddress()), "127.0.0.1");
-    EXPECT_NE(m_Tree.Read("inf/mplayer.inf").find("OTHER"), std::string::npos) << "the other items stay";
+    EXPECT_NE(ReadPlayerSettings().find("OTHER"), std::string::npos) << "the other items stay";
 
     net.RunUntil([&] {
         cVantrelClientInfo info;
@@ -201,7 +201,7 @@ TEST_F(MultiplayerScreensTest, TheMenuReadsTheNameOnEachVisitAndLeavesTheService
 {
     Screen("MultiplayerMenu").Activate();
     EXPECT_EQ(Str(Dialog<cMultiplayerMenu>().GetPlayerName()), "Red");
-    WriteFile("inf/mplayer.inf", "LASTJOINIP = \"1.2.3.4\"\n");
+    WritePlayerSettings("LASTJOINIP = \"1.2.3.4\"\n");
     Screen("MultiplayerMenu").Deactivate();
     Screen("MultiplayerMenu").Activate();
     EXPECT_EQ(Str(Dialog<cMultiplayerMenu>().GetPlayerName()), "Player") << "a missing name reads as the default";

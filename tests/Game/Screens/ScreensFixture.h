@@ -27,6 +27,7 @@
 #include "ScreensGuiFile.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WinApp.h"
+#include "TestSupport/SaveFolderGuard.h"
 #include "TestSupport/StdString.h"
 
 #include "Common/Prism/KeyMessages.h"
@@ -100,6 +101,10 @@ protected:
         cPrism::SetCursorReader(nullptr);
         cDrawingFixture::TearDown();
     }
+
+    // The player's own multiplayer settings, which live in the save folder.
+    void WritePlayerSettings(const std::string& content) { WriteFile(kPlayerSettings, content); }
+    std::string ReadPlayerSettings() const { return m_Tree.Read(kPlayerSettings); }
 
     void UseDevice(unsigned width, unsigned height)
     {
@@ -223,5 +228,8 @@ protected:
     bool gameEntities = false;
     // The adapter's display modes the next game sees.
     std::vector<D3DDISPLAYMODE> modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_R5G6B5}};
+    static constexpr const char* kPlayerSettings = "PlayerSave/mplayer.inf";
+    // No test reads or writes the real player's save folder.
+    cSaveFolderGuard saveFolder{m_Tree.Root() / "PlayerSave"};
     std::unique_ptr<cGame> game;
 };

@@ -131,6 +131,30 @@ TEST_F(PathResolverTest, TheDataTreesSaveFolderIsThePlayersOwn)
     m_Resolver.SetSaveFolder(previous);
 }
 
+TEST_F(PathResolverTest, MultiplayerSettingsAreThePlayersOwnCopy)
+{
+    const fs::path saves = m_Tree.Root() / "player" / "Save";
+    const fs::path previous = m_Resolver.GetSaveFolder();
+    m_Resolver.SetSaveFolder(saves);
+    EXPECT_EQ(m_Resolver.Resolve("Inf\\mplayer.inf"), saves / "mplayer.inf")
+        << "with no bundled copy the player's file is still the one written";
+    EXPECT_FALSE(fs::exists(saves / "mplayer.inf"));
+
+    m_Tree.Write("data/Inf/mplayer.inf", "PLAYERNAME = \"Player\"\n");
+    EXPECT_EQ(m_Resolver.Resolve("INF/MPLAYER.INF"), saves / "mplayer.inf");
+    EXPECT_EQ(m_Tree.Read("player/Save/mplayer.inf"), "PLAYERNAME = \"Player\"\n") << "seeded from the data tree";
+
+    m_Tree.Write("player/Save/mplayer.inf", "PLAYERNAME = \"Anna\"\n");
+    EXPECT_EQ(m_Resolver.Resolve("inf/mplayer.inf"), saves / "mplayer.inf");
+    EXPECT_EQ(m_Tree.Read("player/Save/mplayer.inf"), "PLAYERNAME = \"Anna\"\n") << "an own copy is never reseeded";
+    EXPECT_EQ(m_Tree.Read("data/Inf/mplayer.inf"), "PLAYERNAME = \"Player\"\n");
+    EXPECT_EQ(m_Resolver.Resolve("../data/Inf/mplayer.inf"), Data("Inf/mplayer.inf")) << "reached by climbing: no mapping";
+
+    m_Resolver.SetSaveFolder(m_Tree.Root() / "data" / "Inf" / "mplayer.inf" / "below-a-file");
+    EXPECT_EQ(m_Resolver.Resolve("inf/mplayer.inf"), Data("Inf/mplayer.inf")) << "no writable save folder: the bundled copy";
+    m_Resolver.SetSaveFolder(previous);
+}
+
 TEST(PathResolverDefaults, TheSaveFolderComesFromTheEnvironment)
 {
     const char* keep[] = {"VANTREL_SAVE_DIR", "XDG_DATA_HOME", "HOME"};

@@ -2,7 +2,8 @@
 // data tree (as scripts/run.sh runs it, without the intro movies), drawing
 // on the real device in a window under Xvfb, its frames read back. The
 // legal screen, the main menu over the moving background, the options, a
-// scenario started into play, a popup, the wait cover, and the quit.
+// scenario started into play, a popup, the wait cover, and the quit; the
+// credits over their own pictures.
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismListBox.h"
@@ -11,8 +12,10 @@
 #include "Common/Prism/PrismSlider.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Sound/SoundEngine.h"
+#include "Common/System/Text.h"
 #include "Game/App/World.h"
 #include "Game/Screens/BackgroundScreen.h"
+#include "Game/Screens/CreditsScreen.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/LegalScreen.h"
 #include "Game/Screens/MainMenu.h"
@@ -191,4 +194,33 @@ TEST_F(FrontEndTest, FromTheLegalScreenThroughTheMenusIntoPlayAndOut)
     EXPECT_EQ(app->Run(), 0);
     EXPECT_EQ(cGame::Existing(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(tree.Root() / "inf/options.inf")) << "written at the end";
+}
+
+TEST_F(FrontEndTest, TheCreditsShowTheirBackdropAndNamesInTheirOwnFont)
+{
+    MakeReadBackApp(kProgramInf, true);
+    CopyTheBundledTree();
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    ASSERT_TRUE(RunFrames(1));
+    ASSERT_NE(g_Text, nullptr);
+    EXPECT_GT(g_Text->GetFontHeight("folio"), g_Text->GetFontHeight("sima")) << "the names' font is bundled";
+
+    cDialog::DeactivateGuiScreen("LegalScreen");
+    cDialog::ActivateGuiScreen("MainMenu");
+    RunFrames(2);
+    Control("MainMenu", "Credits").GetEvents().Fire(kGuiButtonReleased, -1);
+    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && Active(cCreditsScreen::kName); }));
+    // The names in white over the picture, left of where the pointer rests,
+    // once the credits have faded in.
+    const auto whiteNames = [&] {
+        return Count(150, 75, 480, 525, [](DWORD p) { return (p & 0xF0F0F0) == 0xF0F0F0; }) > 40;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return RunFrames(1) && whiteNames(); }, 400)) << "white names";
+    // The dusk picture: a dark violet sky over the upper screen, between the letterbox bars.
+    EXPECT_GT(Near(0x301C30, 0, 90, 800, 150), 800 * 60 / 3) << "the dusk sky";
+
+    // The menu's music ends with the program, not in the next test's.
+    Dialog<cMainMenu>().Quit();
+    EXPECT_EQ(app->Run(), 0);
 }
