@@ -59,4 +59,26 @@ inline constexpr const char* kMarkerFile = "models/marker.bmod";
 inline constexpr const char* kMarkerMaterial = "marker.mat";
 inline constexpr float kPennantHeight = 3.4f;
 cBmodFile Marker();
+// The unit kinds, in vertex colours: boxes with the named nodes the game
+// reads of them. Dust and track marks start at "DUST_00", "DUST_01" ...;
+// a soldier's shadow runs from between its feet towards its head; a tank's
+// turret strip from "turret" to "_MUZZLE"; soldiers get off at "_MOUNTPOS".
+inline constexpr const char* kSoldierFile = "models/soldier.bmod";
+inline constexpr const char* kTankFile = "models/tank.bmod";
+inline constexpr const char* kTruckFile = "models/truck.bmod";
+inline constexpr const char* kHelicopterFile = "models/helicopter.bmod";
+inline constexpr const char* kCannonFile = "models/cannon.bmod";
+inline constexpr const char* kMineFile = "models/mine.bmod";
+inline constexpr float kSoldierHeadHeight = 1.7f;
+cBmodFile Soldier();
+cBmodFile Tank();
+cBmodFile Truck();
+cBmodFile Helicopter();
+cBmodFile Cannon();
+cBmodFile Mine();
+
+// The shades' pictures: a soft dark blot, opaque in the middle and fading
+// to nothing at the edge (32-bit TGA).
+inline constexpr const char* kShadeTexture = "shade.tga";
+std::vector<uint8_t> ShadeTga(int side);
 } // namespace demo_models

@@ -23,6 +23,8 @@ int main(int argc, char** argv)
         const std::pair<const char*, cBmodFile (*)()> models[] = {
             {kBarrelFile, Barrel}, {kTreeFile, Tree}, {kBushFile, Bush},
             {kPoleFile, Pole},     {kHouseFile, House}, {kMarkerFile, Marker},
+            {kSoldierFile, Soldier}, {kTankFile, Tank}, {kTruckFile, Truck},
+            {kHelicopterFile, Helicopter}, {kCannonFile, Cannon}, {kMineFile, Mine},
         };
         for (const auto& [file, make] : models)
             make().Save(data / file);
@@ -33,6 +35,10 @@ int main(int argc, char** argv)
             std::ofstream(data / "models" / file, std::ios::binary)
                 .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
         }
+        constexpr int kShadeSide = 32;
+        const std::vector<uint8_t> shade = ShadeTga(kShadeSide);
+        std::ofstream(data / "models" / kShadeTexture, std::ios::binary)
+            .write(reinterpret_cast<const char*>(shade.data()), std::streamsize(shade.size()));
     }
     catch (const std::exception& error)
     {

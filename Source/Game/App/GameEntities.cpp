@@ -1,6 +1,7 @@
 #include "Game/App/GameEntities.h"
 
 #include "Common/Math/Shapes.h"
+#include "Common/Scene/Light.h"
 #include "Common/Scene/Scene.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/NamedObject.h"
@@ -22,12 +23,15 @@
 #include "Game/App/MissionStats.h"
 #include "Game/App/LabelRects.h"
 #include "Game/App/PrototypeCollection.h"
+#include "Game/App/UnitParticleSystem.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Effects/EffectServer.h"
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/EffectTransform.h"
+#include "Game/Effects/ParticleSystemCollection.h"
+#include "Game/Effects/UnitEffectTransform.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/FOWBeacon.h"
 #include "Game/Entities/MusicArea.h"
@@ -39,6 +43,7 @@
 #include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/OnScreenMarkers.h"
 #include "Game/Screens/UserInterface.h"
+#include "Game/Terrain/TerrainQuads.h"
 #include "Game/Locomotion/KindMovers.h"
 #include "Game/Locomotion/Staminator.h"
 #include "Game/Locomotion/TrapDetector.h"
@@ -502,6 +507,7 @@ bool cGameEntities::IsStaminaDisabled() const
     const cWorld* world = cWorld::GetCurrent();
     return world && world->GetStaminaDisabled();
 }
+
 cEntityController* cGameEntities::CreateDynamics(cUnit& unit) { return CreateKindDynamics(unit); }
 
 cEntityCompanion* cGameEntities::CreateTurretControllerProps(cUnit& unit)
@@ -581,11 +587,34 @@ void cGameEntities::StartEffect(cEffectServer& server, const CString& name) { se
 
 void cGameEntities::StopEffect(cEffectServer& server, const CString& name) { server.StopEffect(name); }
 
+void cGameEntities::StartUnitMark(cUnit& unit, const CString& templateName, const cUnitMark& mark)
+{
+    cEffectServer* server = CreateLiveEffectServer(templateName);
+    if (!server)
+        return;
+    auto* transform = new cUnitEffectTransform;
+    server->SetParameter(mark.transformName, transform);
+    Matrix4 matrix;
+    std::memcpy(matrix.m, mark.matrix16, sizeof matrix.m);
+    transform->SetVec(mark.position);
+    transform->SetMatrix(matrix);
+    transform->SetUnitSpeedFloat(mark.speed);
+    transform->SetMarkFadeTime(mark.fadeTime);
+    transform->SetOwner(&unit);
+    if (!mark.effect.IsEmpty())
+        server->TryStartEffect(mark.effect);
+}
+
 void cGameEntities::GetEffectServerNames(tArray<CString>& names) const
 {
     cEffectServerCollection::Instance().GetTemplateNames(names);
 }
 
+iUnitParticleSystem* cGameEntities::CreateUnitParticleSystem(const CString& name)
+{
+    cParticleSystem* system = cParticleSystemCollection::Instance().GetSystem(name);
+    return system ? new cGameUnitParticleSystem(*system, *this) : nullptr;
+}
 
 bool cGameEntities::IsMultiplayer() const
 {
@@ -699,6 +728,37 @@ void cGameEntities::GetWaypoints(tArray<cEntity*>& waypoints) const
     for (int i = 0; i < collection.GetCount(); ++i)
         if (cEntity* entity = ObjectCast<cEntity>(collection.GetAt(i)))
             waypoints.Add(entity);
+}
+
+bool cGameEntities::IsEditing() const
+{
+    const cGame* game = cGame::Existing();
+    return game && game->GetState() == cGame::eEditing;
+}
+
+bool cGameEntities::GetEmperorMode() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world && world->GetEmperorMode();
+}
+
+bool cGameEntities::GetSunDirection(tVec3<float>& direction) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    cWorldScene* worldScene = world ? world->GetScene() : nullptr;
+    const cScene* scene = worldScene ? worldScene->GetScene() : nullptr;
+    if (!scene || scene->GetFrameLights().count == 0)
+        return false;
+    direction = scene->GetFrameLights()[0]->GetWorldDirection();
+    return true;
+}
+
+void cGameEntities::DrawTerrainQuad(float x, float y, float halfSize, float angle, cTexture* texture, float opacity,
+                                    cMaterial* material, float uScale, float vScale)
+{
+    const cWorld* world = cWorld::GetCurrent();
+    if (const cWorldHeightServer* heights = world ? world->GetHeightServer() : nullptr)
+        ::DrawTerrainQuad(*heights, x, y, halfSize, angle, texture, opacity, material, uScale, vScale);
 }
 
 cCamera* cGameEntities::GetCamera() const

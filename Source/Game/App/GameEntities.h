@@ -62,6 +62,13 @@ public:
     bool HidesUnexplored() const override;
     const cWorldTerrainMap* FindTerrainMap(const CString& name) const override;
     cEntity* FindPrototype(const CString& name) const override;
+    // Shades: the game's editing state, the world's EmperorMode, the sun of
+    // its scene's last frame and the world's ground.
+    bool IsEditing() const override;
+    bool GetEmperorMode() const override;
+    bool GetSunDirection(tVec3<float>& direction) const override;
+    void DrawTerrainQuad(float x, float y, float halfSize, float angle, cTexture* texture, float opacity,
+                         cMaterial* material, float uScale, float vScale) override;
     void AddPrototype(cEntity& prototype) override;
     bool RemovePrototype(cEntity& prototype) override;
     void AddToWorld(cEntity& entity) override;
@@ -101,7 +108,12 @@ public:
     void SetEffectNameParameter(cEffectServer& server, const CString& name, const CString& value) override;
     void StartEffect(cEffectServer& server, const CString& name) override;
     void StopEffect(cEffectServer& server, const CString& name) override;
+    // A live server of the unit's template with the unit's transform.
+    void StartUnitMark(cUnit& unit, const CString& templateName, const cUnitMark& mark) override;
     void GetEffectServerNames(tArray<CString>& names) const override;
+    // A particle system of the collection's definition for a unit to own,
+    // drawn with the running world's camera; null without a definition.
+    iUnitParticleSystem* CreateUnitParticleSystem(const CString& name) override;
     // The game-logic timer server's time.
     uint32_t GetGameTime() const override;
     void GetEntityEventNames(tArray<CString>& names) const override;

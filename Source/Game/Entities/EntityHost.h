@@ -18,8 +18,10 @@ class cEntityCompanion;
 class cEntityController;
 class cGlobalParameters;
 class cSquadTableManager;
+class cMaterial;
 class cObject;
 class cTerrainTable;
+class cTexture;
 class cUnit;
 class cUnitActivityTable;
 class cUnitXPTable;
@@ -33,6 +35,20 @@ class iSquad;
 class iStaminator;
 class iTrapDetector;
 class iUnitParticleSystem;
+
+// A mark a moving unit leaves (dust, a track, a splash): where, turned by
+// which world matrix (16 floats, row by row), the unit's speed value, the
+// track's fade time (0 for the others), the name the effects find it by and
+// the effect started.
+struct cUnitMark
+{
+    const char* transformName;
+    tVec3<float> position;
+    const float* matrix16;
+    float speed;
+    int fadeTime;
+    CString effect;
+};
 
 // A name label as the entity lays it out: where, what and in which colours.
 struct cEntityLabel
@@ -60,6 +76,18 @@ public:
     virtual bool HidesUnexplored() const { return false; }
     // The running world's terrain map of that name, or null.
     virtual const cWorldTerrainMap* FindTerrainMap(const CString&) const { return nullptr; }
+
+    // The game is in the editor's editing state.
+    virtual bool IsEditing() const { return false; }
+    // The running world shows every unit (EmperorMode).
+    virtual bool GetEmperorMode() const { return false; }
+    // The direction of the running world scene's sun; false before its first frame.
+    virtual bool GetSunDirection(tVec3<float>&) const { return false; }
+    // A textured square draped on the running world's ground.
+    virtual void DrawTerrainQuad(float /*x*/, float /*y*/, float /*halfSize*/, float /*angle*/, cTexture*,
+                                 float /*opacity*/, cMaterial*, float /*uScale*/, float /*vScale*/)
+    {
+    }
 
     // The game's prototype collection.
     virtual cEntity* FindPrototype(const CString&) const { return nullptr; }
@@ -97,6 +125,10 @@ public:
     // Publishes a named object that bears a name ("WeaponType", "Owner").
     virtual void SetEffectNameParameter(cEffectServer&, const CString& /*name*/, const CString& /*value*/) {}
     virtual void StartEffect(cEffectServer&, const CString&) {}
+    // A new live server of the template (the unit's EffectName) holding the
+    // unit's mark, then the mark's effect started when it is named; nothing
+    // without the template.
+    virtual void StartUnitMark(cUnit&, const CString& /*templateName*/, const cUnitMark&) {}
     virtual void StopEffect(cEffectServer&, const CString&) {}
     // The names of the effect-server templates, in the collection's order
     // (none until the game has effects), and the effects of one template.

@@ -5,6 +5,7 @@
 #include "Common/System/TimerServer.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/Shade.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/VehicleServices.h"
@@ -13,6 +14,8 @@
 
 IMPLEMENT_CLASS(cHelicopterProps);
 IMPLEMENT_CLASS(cHelicopter);
+
+cHelicopterProps::cHelicopterProps(cEntity* owner) : cVehicleProps(owner) { SetShade(new cHelicopterShade); }
 
 namespace
 {

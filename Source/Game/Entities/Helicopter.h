@@ -17,7 +17,8 @@ class cHelicopterProps : public cVehicleProps
     DECLARE_CLASS(cHelicopterProps, cVehicleProps);
 
 public:
-    explicit cHelicopterProps(cEntity* owner) : cVehicleProps(owner) {}
+    // The props hold the kind's own shade.
+    explicit cHelicopterProps(cEntity* owner);
 };
 
 class cHelicopter : public cVehicle
@@ -53,6 +54,8 @@ public:
     // A new world counts its rotor ticks from 0 again.
     static void ResetNoiseCounter();
     float GetLastGroundDistance() const { return m_LastGroundDistance; }
+    // The dust system raised over the terrain of that index; null while inactive.
+    const iUnitParticleSystem* GetDustSystem(int index) const { return m_DustSystems[size_t(index)]; }
 
     void CreateProps() override;
     void Activate() override;

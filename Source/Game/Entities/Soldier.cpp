@@ -11,6 +11,7 @@
 #include "Common/System/TimerServer.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/Shade.h"
 #include "Game/Entities/ScreenPick.h"
 #include "Game/Entities/MoverHeading.h"
 #include "Game/Entities/SoldierServices.h"
@@ -26,6 +27,8 @@ IMPLEMENT_CLASS(cSoldierProps);
 IMPLEMENT_CLASS(cSoldier);
 IMPLEMENT_CLASS(cSniper);
 IMPLEMENT_CLASS(cHeavySoldier);
+
+cSoldierProps::cSoldierProps(cEntity* owner) : cUnitProps(owner) { SetShade(new cSoldierShade); }
 
 namespace
 {

@@ -18,7 +18,8 @@ class cSoldierProps : public cUnitProps
     DECLARE_CLASS(cSoldierProps, cUnitProps);
 
 public:
-    explicit cSoldierProps(cEntity* owner) : cUnitProps(owner) {}
+    // The props hold the kind's own shade.
+    explicit cSoldierProps(cEntity* owner);
 
 };
 

@@ -6,12 +6,15 @@
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/Shade.h"
 #include "Game/Entities/MoverHeading.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/VehicleServices.h"
 
 IMPLEMENT_CLASS(cTankProps);
 IMPLEMENT_CLASS(cTank);
+
+cTankProps::cTankProps(cEntity* owner) : cVehicleProps(owner) { SetShade(new cTankShade); }
 
 namespace
 {

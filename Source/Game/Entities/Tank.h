@@ -16,7 +16,8 @@ class cTankProps : public cVehicleProps
     DECLARE_CLASS(cTankProps, cVehicleProps);
 
 public:
-    explicit cTankProps(cEntity* owner) : cVehicleProps(owner) {}
+    // The props hold the kind's own shade.
+    explicit cTankProps(cEntity* owner);
 };
 
 class cTank : public cVehicle

@@ -9,6 +9,7 @@
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
+#include "Common/Scene/Roots/Model.h"
 #include "Common/Script/EventDescriptions.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/LogChannel.h"
@@ -16,6 +17,7 @@
 #include "Game/AI/Knowledge.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/Shade.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/Weapon.h"
@@ -426,6 +428,9 @@ void cUnit::AddGadget(const CString& fileName, float time, int kind)
 void cUnit::Draw()
 {
     cDamagerEntity::Draw();
+    auto* shade = ObjectCast<cShade>(GetUnitProps().GetShade());
+    if (shade && GetModel() && !GetModel()->IsHidden())
+        shade->Draw(*this);
     if (auto* gadgets = dynamic_cast<iGadgets*>(m_Gadgets))
         gadgets->Draw();
 }

@@ -253,6 +253,13 @@ public:
     uint32_t DyingTick(int slot);
     uint32_t PathRefreshTick(int slot);
     uint32_t WaypointTick(int slot);
+    // Visual slot 23: track marks and dust at the model's dust nodes while
+    // moving, and a splash or foot mark in marsh water; each pass waits out
+    // its countdown first.
+    static constexpr int kMarkSlot = 23;
+    uint32_t RefreshMark(int slot);
+    uint32_t RefreshDust(int slot);
+    uint32_t RefreshWaterMark(int slot);
     // The first waypoint reached (and not frozen): on to the next, or stop.
     virtual void NextWaypoint();
     // A fresh list starts with (0, 0, 0), the point being left.
@@ -395,6 +402,15 @@ private:
     void StartTrapDetector();
     void DropTrapDetector();
     void MakeMachine();
+    // The mark refreshes the effects name, each with its countdown zeroed.
+    void RegisterMarkRefreshes();
+    // Speed over the mover props' MaxSpeed; 0 without a top speed.
+    float GetSpeedShare() const;
+    // One mark at each "DUST_%.2d" node whose "FOWMap" cell is fully seen;
+    // a fade time is drawn for each when `fading`.
+    void StartMarksAtDustNodes(float speed, const CString& effect, bool fading);
+    // The "FOWMap" cell under the point; -1 off the map or without one.
+    int GetFogCellAt(const tVec3<float>& point) const;
 
     cESVirtualMachine* m_Machine = nullptr; // owned
     // Game-logic time of the last hit reaction, once there was one.
@@ -452,6 +468,8 @@ private:
     std::deque<tVec3<float>> m_Path;
     std::deque<tVec3<float>> m_Waypoints;
     bool m_FiredFlag = false;
+    // Visual countdowns of the track, dust and water marks.
+    int m_MarkState[3] = {0, 0, 0};
 };
 
 // The global script events the "EventNames" of units and squads choose

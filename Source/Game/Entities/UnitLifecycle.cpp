@@ -80,6 +80,8 @@ void cUnit::Activate()
     GameLogicTimerServer.AddTimer(kSecondSlot, this, &cUnit::DyingTick);
     GameLogicTimerServer.AddTimer(kSecondSlot, this, &cUnit::WaypointTick);
     StartTrapDetector();
+    if (!IsPrototype())
+        RegisterMarkRefreshes();
     m_PositionFlag = false;
     m_OrientationFlag = false;
     if (!IsPrototype())

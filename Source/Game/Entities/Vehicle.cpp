@@ -8,6 +8,7 @@
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/Audio/SoundWrapper.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/Shade.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Entities/Soldier.h"
 #include "Game/Entities/SoldierServices.h"
@@ -19,6 +20,8 @@
 IMPLEMENT_CLASS(cVehicleProps);
 IMPLEMENT_CLASS(cVehicleEffects);
 IMPLEMENT_CLASS(cVehicle);
+
+cVehicleProps::cVehicleProps(cEntity* owner) : cUnitProps(owner) { SetShade(new cVehicleShade); }
 
 namespace
 {

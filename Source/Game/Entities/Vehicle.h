@@ -17,7 +17,8 @@ class cVehicleProps : public cUnitProps
     DECLARE_CLASS(cVehicleProps, cUnitProps);
 
 public:
-    explicit cVehicleProps(cEntity* owner) : cUnitProps(owner) {}
+    // The props hold the vehicles' shade.
+    explicit cVehicleProps(cEntity* owner);
 
     virtual int GetMaxPassengersNum() const { return m_MaxPassengersNum; }
     virtual void SetMaxPassengersNum(int count) { m_MaxPassengersNum = count; }

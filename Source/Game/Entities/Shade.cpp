@@ -1,0 +1,255 @@
+#include "Game/Entities/Shade.h"
+
+#include "Common/Math/Matrix.h"
+#include "Common/Reflection/Attribute.h"
+#include "Common/Reflection/Class.h"
+#include "Common/Reflection/EditorAttribute.h"
+#include "Common/Scene/Material.h"
+#include "Common/Scene/Roots/3dNode.h"
+#include "Common/Scene/Roots/Model.h"
+#include "Common/System/LogChannel.h"
+#include "Game/App/WorldServices.h"
+#include "Game/Entities/EntityCompanions.h"
+#include "Game/Entities/EntityHost.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Entities/UnitServices.h"
+#include "Game/Terrain/FetchedTexture.h"
+#include "Game/Terrain/InfoDiscMaterial.h"
+
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_CLASS(cShade);
+IMPLEMENT_CLASS(cVehicleShade);
+IMPLEMENT_CLASS(cTankShade);
+IMPLEMENT_CLASS(cHelicopterShade);
+IMPLEMENT_CLASS(cSoldierShade);
+
+namespace
+{
+constexpr float kShadeOpacity = 255.0f;
+// "FOWMap" cells from this value on are in plain sight.
+constexpr int kShadeSeenCell = 253;
+// How far the soldier's and the turret's strips reach past their ends.
+constexpr float kSoldierOverhang = 1.3f;
+constexpr float kTurretOverhang = 1.1f;
+
+bool IsFiniteQuad(const cShadeQuad& quad)
+{
+    return std::isfinite(quad.x) && std::isfinite(quad.y) && std::isfinite(quad.halfSize) &&
+           std::isfinite(quad.angle) && std::isfinite(quad.uScale) && std::isfinite(quad.vScale);
+}
+
+cProperty& ShadeFileProperty(cProperty& property)
+{
+    return MarkCompanionProperty(property).SetAttribute(kAttrEditor, new cFileSelectorAttribute);
+}
+} // namespace
+
+// ---------------------------------------------------------------- cShade
+
+cShade::cShade() = default;
+cShade::~cShade() = default;
+
+void cShade::DeclareClass(cClass1& c)
+{
+    MarkCompanionProperty(c.AddProperty("Enabled", &cShade::GetEnabled, &cShade::SetEnabled));
+    ShadeFileProperty(c.AddProperty("ImageName", &cShade::GetImageName, &cShade::SetImageName));
+}
+
+void cShade::FetchOnce(const CString& name, tTextureReference& texture, bool& failed)
+{
+    if (texture.Get() || failed || name.IsEmpty())
+        return;
+    if (!TextureExists(name))
+    {
+        WarningLog.Printf("Shade picture not found: %s", name.GetString());
+        failed = true;
+        return;
+    }
+    const cFetchedTexture fetched(name, D3DFMT_A8R8G8B8, false);
+    texture.Reset(fetched.Get());
+    failed = !fetched.Get();
+}
+
+bool cShade::Draw(cEntity& entity)
+{
+    m_Entity = &entity;
+    FetchOnce(m_ImageName, m_Texture, m_TextureFailed);
+    if (!m_Texture.Get())
+        return false;
+    if (!m_Material)
+    {
+        m_Material = std::make_unique<cMaterial>();
+        LoadMaterialOrWarn(*m_Material, kMaterialFile);
+    }
+    return m_Enabled && MayShow(entity);
+}
+
+bool cShade::MayShow(cEntity& entity) const
+{
+    const cEntityHost& host = GetEntityHost();
+    if (host.IsEditing())
+        return true;
+    if (!entity.GetActivatedFlag() || !entity.IsEnabled() || entity.GetHided())
+        return false;
+    if (host.GetEmperorMode())
+        return true;
+    const auto* unit = ObjectCast<cUnit>(&entity);
+    const iSight* sight = host.GetSight();
+    if (!unit || !sight || !sight->IsSeenBySide(*unit, host.GetLocalSide()))
+        return false;
+    const cWorldTerrainMap* fog = host.FindTerrainMap("FOWMap");
+    const tVec3<float> pos = entity.GetPos();
+    if (!fog || !(pos.x >= 0.0f) || !(pos.y >= 0.0f) || pos.x >= float(fog->GetColumns()) ||
+        pos.y >= float(fog->GetRows()))
+        return false;
+    return fog->GetCell(int(pos.x), int(pos.y)) >= kShadeSeenCell;
+}
+
+bool cShade::GetSunDirection(tVec3<float>& light)
+{
+    return GetEntityHost().GetSunDirection(light) && std::isfinite(light.x) && std::isfinite(light.y) &&
+           std::isfinite(light.z);
+}
+
+bool cShade::FindNodePosition(cModel& model, const char* name, tVec3<float>& position)
+{
+    c3dRoot* node = model.FindNode(name);
+    if (!node)
+        return false;
+    position = node->GetWorldPosition();
+    return true;
+}
+
+bool cShade::MeetLevel(const tVec3<float>& from, const tVec3<float>& light, float z, tVec3<float>& meet)
+{
+    if (light.z == 0.0f)
+        return false;
+    const float t = (z - from.z) / light.z;
+    meet = {from.x + t * light.x, from.y + t * light.y, z};
+    return true;
+}
+
+bool cShade::StripQuad(const tVec3<float>& start, const tVec3<float>& end, float overhang, cShadeQuad& quad)
+{
+    const float dx = end.x - start.x, dy = end.y - start.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float ux = length > 0.0f ? dx / length : 0.0f, uy = length > 0.0f ? dy / length : 0.0f;
+    const float sx = start.x - overhang * ux, sy = start.y - overhang * uy;
+    const float ex = end.x + overhang * ux, ey = end.y + overhang * uy;
+    const float cx = (sx + ex) / 2.0f, cy = (sy + ey) / 2.0f;
+    const float half = std::sqrt((sx - cx) * (sx - cx) + (sy - cy) * (sy - cy));
+    float angle = std::acos(std::clamp(uy, -1.0f, 1.0f));
+    if (ux < 0.0f)
+        angle = -angle;
+    quad = {cx, cy, half * 0.5f, angle, 1.0f, 1.0f};
+    return true;
+}
+
+void cShade::DrawQuad(cShadeQuad quad, cTexture* texture) const
+{
+    if (!m_Entity || !IsFiniteQuad(quad))
+        return;
+    quad.halfSize = std::min(quad.halfSize, kMaxHalfSizeInRadii * m_Entity->GetModelRadius());
+    if (!(quad.halfSize > 0.0f))
+        return;
+    GetEntityHost().DrawTerrainQuad(quad.x, quad.y, quad.halfSize, quad.angle, texture, kShadeOpacity,
+                                    m_Material.get(), quad.uScale, quad.vScale);
+}
+
+// ---------------------------------------------------------------- cVehicleShade
+
+void cVehicleShade::DeclareClass(cClass1& c)
+{
+    MarkCompanionProperty(c.AddProperty("Size", &cVehicleShade::GetSize, &cVehicleShade::SetSize));
+    MarkCompanionProperty(c.AddProperty("DeltaPos", &cVehicleShade::GetDeltaPos, &cVehicleShade::SetDeltaPos));
+    MarkCompanionProperty(
+        c.AddProperty("LightEnabled", &cVehicleShade::GetLightEnabled, &cVehicleShade::SetLightEnabled));
+    MarkCompanionProperty(
+        c.AddProperty("ShadowDistance", &cVehicleShade::GetShadowDistance, &cVehicleShade::SetShadowDistance));
+}
+
+float cVehicleShade::GetPush(const tVec3<float>&, const tVec3<float>&) const { return m_ShadowDistance; }
+
+cShadeQuad cVehicleShade::ComputeQuad(const tVec3<float>& origin, float direction, float push, float lx,
+                                      float ly) const
+{
+    float s = std::sqrt(m_Size.x * m_Size.x + m_Size.y * m_Size.y);
+    float ox = lx * push, oy = ly * push;
+    if (m_LightEnabled)
+        s += m_ShadowDistance;
+    else
+        ox = oy = 0.0f;
+    const float turn = -direction;
+    const float c = std::cos(turn), n = std::sin(turn);
+    const float cx = origin.x + c * m_DeltaPos.x - n * m_DeltaPos.y + ox;
+    const float cy = origin.y + n * m_DeltaPos.x + c * m_DeltaPos.y + oy;
+    return {cx, cy, s * 0.25f, turn, s / m_Size.x, s / m_Size.y};
+}
+
+bool cVehicleShade::Draw(cEntity& entity)
+{
+    tVec3<float> light;
+    cModel* model = entity.GetModel();
+    const auto* unit = ObjectCast<cUnit>(&entity);
+    if (!cShade::Draw(entity) || !model || !unit || !GetSunDirection(light))
+        return false;
+    const tVec3<float> origin = model->GetWorldPosition();
+    const float horizontal = std::sqrt(light.x * light.x + light.y * light.y);
+    const float lx = horizontal > 0.0f ? light.x / horizontal : 0.0f;
+    const float ly = horizontal > 0.0f ? light.y / horizontal : 0.0f;
+    DrawQuad(ComputeQuad(origin, unit->GetDirection(), GetPush(origin, light), lx, ly), GetTexture());
+    return true;
+}
+
+// ---------------------------------------------------------------- cHelicopterShade
+
+float cHelicopterShade::GetPush(const tVec3<float>& origin, const tVec3<float>& light) const
+{
+    const float ground = GetEntityHost().GetGroundHeight(origin.x, origin.y);
+    return (origin.z - ground) * light.z + GetShadowDistance();
+}
+
+// ---------------------------------------------------------------- cTankShade
+
+void cTankShade::DeclareClass(cClass1& c)
+{
+    ShadeFileProperty(c.AddProperty("TurretImageName", &cTankShade::GetTurretImageName, &cTankShade::SetTurretImageName));
+}
+
+bool cTankShade::Draw(cEntity& entity)
+{
+    if (!cVehicleShade::Draw(entity))
+        return false;
+    FetchOnce(m_TurretImageName, m_TurretTexture, m_TurretFailed);
+    tVec3<float> light, muzzle, turret, a, b;
+    cModel* model = entity.GetModel();
+    const float z0 = entity.GetPos().z;
+    cShadeQuad quad{};
+    if (!m_TurretTexture.Get() || !GetSunDirection(light) || !FindNodePosition(*model, "_MUZZLE", muzzle) ||
+        !FindNodePosition(*model, "turret", turret) || !MeetLevel(muzzle, light, z0, a) ||
+        !MeetLevel(turret, light, z0, b) || !StripQuad(b, a, kTurretOverhang, quad))
+        return false;
+    DrawQuad(quad, m_TurretTexture.Get());
+    return true;
+}
+
+// ---------------------------------------------------------------- cSoldierShade
+
+bool cSoldierShade::Draw(cEntity& entity)
+{
+    if (!cShade::Draw(entity))
+        return false;
+    tVec3<float> light, left, right, head, a;
+    cModel* model = entity.GetModel();
+    if (!model || !GetSunDirection(light) || !FindNodePosition(*model, "Bip01 L Foot", left) ||
+        !FindNodePosition(*model, "Bip01 R Foot", right) || !FindNodePosition(*model, "Bip01 Head", head))
+        return false;
+    const tVec3<float> feet{(left.x + right.x) / 2.0f, (left.y + right.y) / 2.0f, (left.z + right.z) / 2.0f};
+    cShadeQuad quad{};
+    if (!MeetLevel(head, light, feet.z, a) || !StripQuad(feet, a, kSoldierOverhang, quad))
+        return false;
+    DrawQuad(quad, GetTexture());
+    return true;
+}

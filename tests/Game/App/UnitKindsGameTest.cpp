@@ -1,0 +1,141 @@
+// The unit kinds in the real game on the bundled data: each kind's
+// prototype reads with its shade, model and mark effects, and a helicopter
+// placed over open ground in the demo level raises its rotor dust from the
+// bundled particle definition through the game's particle systems.
+#include "Common/System/TimerServer.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/Game.h"
+#include "Game/App/PrototypeCollection.h"
+#include "Game/App/Recorder.h"
+#include "Game/App/UnitParticleSystem.h"
+#include "Game/App/World.h"
+#include "Game/Effects/ParticleSystem.h"
+#include "Game/Entities/Cannon.h"
+#include "Game/Entities/EntityHost.h"
+#include "Game/Entities/Helicopter.h"
+#include "Game/Entities/Shade.h"
+#include "Game/Entities/Soldier.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Tank.h"
+#include "Game/Entities/Trap.h"
+#include "Game/Entities/Truck.h"
+#include "Game/Entities/UnitCompanions.h"
+#include "Platform/Framework/MessageBox.h"
+#include "TestSupport/DataRootGuard.h"
+#include "TestSupport/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kKindsFrameMs = 40;
+
+class UnitKindsGameTest : public ::testing::Test
+{
+protected:
+    UnitKindsGameTest()
+    {
+        std::filesystem::copy(VANTREL_DATA_DIR, m_Tree.Root(), std::filesystem::copy_options::recursive);
+        m_Previous = SetMessageBoxHandler([this](const char* text, const char*, unsigned) {
+            m_Boxes.emplace_back(text);
+            return IDOK;
+        });
+    }
+    ~UnitKindsGameTest() override { SetMessageBoxHandler(m_Previous); }
+
+    const cTempTree m_Tree;
+    const cDataRootGuard m_Root{m_Tree.Root()};
+    std::vector<std::string> m_Boxes;
+    tMessageBoxHandler m_Previous;
+};
+
+std::string Text(const CString& text) { return text.GetString(); }
+} // namespace
+
+TEST_F(UnitKindsGameTest, TheKindsReadFromTheBundledPrototypesAndAHelicopterRaisesDust)
+{
+    // The squads' prototype outlives the game and the squad made of it.
+    struct cSquadKind
+    {
+        cSquad* squad = ObjectCast<cSquad>(cSquad::GetStaticClass()->CreateObject());
+        ~cSquadKind() { squad->Destruct(); }
+    } squadKind;
+    squadKind.squad->SetName("AirKind");
+    cTrace trace;
+    int32_t now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
+    cGame::cServices services = RecordingServices(trace);
+    services.stepTimer = [&now](cTimerServer& server) {
+        server.SetSourceTime(now);
+        server.Update();
+    };
+    cGame game(std::move(services));
+    const cPrototypeCollection& prototypes = *game.GetPrototypes();
+    const struct
+    {
+        const char* name;
+        const cClass* kind;
+        const cClass* shade; // null: none
+        const char* model;
+    } rows[] = {
+        {"Rifleman", cSoldier::GetStaticClass(), cSoldierShade::GetStaticClass(), "models/soldier.bmod"},
+        {"Medic", cSoldier::GetStaticClass(), cSoldierShade::GetStaticClass(), "models/soldier.bmod"},
+        {"Tank", cTank::GetStaticClass(), cTankShade::GetStaticClass(), "models/tank.bmod"},
+        {"Truck", cTruck::GetStaticClass(), cVehicleShade::GetStaticClass(), "models/truck.bmod"},
+        {"Helicopter", cHelicopter::GetStaticClass(), cHelicopterShade::GetStaticClass(), "models/helicopter.bmod"},
+        {"Cannon", cCannon::GetStaticClass(), nullptr, "models/cannon.bmod"},
+        {"Mine", cTrap::GetStaticClass(), nullptr, "models/mine.bmod"},
+    };
+    for (const auto& row : rows)
+    {
+        const auto* prototype = ObjectCast<cEntity>(prototypes.Find(row.name));
+        ASSERT_NE(prototype, nullptr) << row.name;
+        EXPECT_TRUE(prototype->IsDerivedFrom(row.kind)) << row.name;
+        EXPECT_EQ(Text(prototype->GetProps()->GetModelName()), row.model) << row.name;
+        const auto* props = ObjectCast<cUnitProps>(prototype->GetProps());
+        if (!row.shade)
+            continue;
+        ASSERT_NE(props, nullptr) << row.name;
+        const auto* shade = ObjectCast<cShade>(props->GetShade());
+        ASSERT_NE(shade, nullptr) << row.name;
+        EXPECT_EQ(shade->GetClass(), row.shade) << row.name;
+        EXPECT_TRUE(shade->GetEnabled()) << row.name;
+        EXPECT_EQ(Text(shade->GetImageName()), "models/shade.tga") << row.name;
+    }
+    const auto* tankEffects = ObjectCast<cUnitEffects>(ObjectCast<cEntity>(prototypes.Find("Tank"))->GetEffects());
+    ASSERT_NE(tankEffects, nullptr);
+    EXPECT_EQ(Text(tankEffects->GetDustEffect()), "Dust");
+    EXPECT_EQ(Text(tankEffects->GetMarkEffect()), "Tracks");
+
+    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+    cWorld& world = *game.GetWorld();
+    // Clones file themselves in the world; the helicopter flies for a squad of its own.
+    constexpr uint32_t kShareCompanions = 1;
+    auto* squad = ObjectCast<cSquad>(squadKind.squad->Clone(&kShareCompanions));
+    squad->SetName("Air1");
+    squad->SetOwner(1);
+    squad->Init();
+    auto* helicopter = ObjectCast<cHelicopter>(prototypes.Find("Helicopter")->Clone(&kShareCompanions));
+    ASSERT_NE(helicopter, nullptr);
+    helicopter->SetName("Helicopter1");
+    helicopter->SetSquadName("Air1");
+    // Over the open slope by the village, two units up.
+    const float x = 120.0f, y = 200.0f;
+    helicopter->SetPos({x, y, GetEntityHost().GetGroundHeight(x, y) + 2.0f});
+    helicopter->Init();
+    game.StartGame();
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        now += kKindsFrameMs;
+        game.Update();
+    }
+    const auto* dust = dynamic_cast<const cGameUnitParticleSystem*>(helicopter->GetDustSystem(0));
+    ASSERT_NE(dust, nullptr) << "the game made the rotor dust";
+    ASSERT_NE(dust->GetSystem(), nullptr);
+    EXPECT_GT(dust->GetSystem()->GetLiveParticles().count, 0) << "the rotor raised dust";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}

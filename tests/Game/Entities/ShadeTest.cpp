@@ -1,0 +1,305 @@
+// Shades: the ground squares laid under units from their models and the
+// sun: a vehicle's rectangle (and how the light pushes and grows it), a
+// helicopter's push with its height, a tank's turret strip and a soldier's
+// strip from the nodes of fixture models; when a unit may show one at all;
+// and the frames in which none is drawn rather than a wrong one.
+#include "Common/Reflection/Class.h"
+#include "Common/Scene/Models/ModelFixture.h"
+#include "Game/App/WorldServices.h"
+#include "Game/Entities/Helicopter.h"
+#include "Game/Entities/Shade.h"
+#include "Game/Entities/Soldier.h"
+#include "Game/Entities/Tank.h"
+#include "Game/Entities/UnitCompanions.h"
+
+#include "EntityTestHost.h"
+#include "FogMapDouble.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+class cShadeHost : public cEntityTestHost
+{
+public:
+    using cEntityTestHost::cEntityTestHost;
+    struct cDrawn
+    {
+        cShadeQuad quad;
+        cTexture* texture;
+        float opacity;
+    };
+    bool IsEditing() const override { return editing; }
+    bool GetEmperorMode() const override { return emperor; }
+    bool GetSunDirection(tVec3<float>& direction) const override
+    {
+        if (sun)
+            direction = *sun;
+        return sun.has_value();
+    }
+    const cWorldTerrainMap* FindTerrainMap(const CString& name) const override
+    {
+        return name == "FOWMap" ? &fog : nullptr;
+    }
+    void DrawTerrainQuad(float x, float y, float halfSize, float angle, cTexture* texture, float opacity, cMaterial*,
+                         float uScale, float vScale) override
+    {
+        drawn.push_back({{x, y, halfSize, angle, uScale, vScale}, texture, opacity});
+    }
+
+    bool editing = true;
+    bool emperor = false;
+    std::optional<tVec3<float>> sun = tVec3<float>{0.0f, 0.0f, -1.0f};
+    cTestFogMap fog;
+    std::vector<cDrawn> drawn;
+};
+
+constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
+
+class Shades : public cModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        cModelFixture::SetUp();
+        host = std::make_unique<cShadeHost>(&m_Tree);
+        WriteTexture("models/shade.tga");
+        WriteTexture("models/barrel.tga");
+        WriteMaterial("shadow.mat", "[Technique] { [Pass] { SrcBlend = 5\n[Layer] { TextureSource = 0 } } }");
+        m_Box = Model("box.bmod", {});
+        // A turret on the hull with its muzzle 3 units ahead, both 2 up.
+        m_Tank = Model("tank.bmod", {{"turret", {0.0f, 0.0f, 2.0f}}, {"_MUZZLE", {3.0f, 0.0f, 2.0f}}});
+        // Feet either side of the origin, the head 1.8 above.
+        m_Soldier = Model("soldier.bmod", {{"Bip01 L Foot", {0.0f, -0.2f, 0.0f}},
+                                           {"Bip01 R Foot", {0.0f, 0.2f, 0.0f}},
+                                           {"Bip01 Head", {0.0f, 0.0f, 1.8f}}});
+    }
+    void TearDown() override
+    {
+        placed.clear();
+        prototypes.clear();
+        host.reset();
+        cModelFixture::TearDown();
+    }
+
+    struct cNode
+    {
+        const char* name;
+        tVec3<float> at;
+    };
+    std::string Model(const std::string& file, const std::vector<cNode>& nodes)
+    {
+        cBmodWriter writer(bmod::kVersionVertexExtras);
+        bmod_pieces::TexturedBox(writer, 0, "Body", "box.tga", kBoxMaterial);
+        for (size_t i = 0; i < nodes.size(); ++i)
+        {
+            cBmodTransform place;
+            place.position = nodes[i].at;
+            bmod_pieces::BoxObject(writer, int(i) + 1, nodes[i].name, 0, place);
+        }
+        return WriteModel(file, writer.Finish());
+    }
+
+    // A unit of the kind at the point, its shade enabled with the picture.
+    template <class T, class tShade>
+    T& Place(const std::string& model, const tVec3<float>& at, tShade*& shade)
+    {
+        auto& prototype = prototypes.emplace_back(MakeKind<T>("Kind"));
+        prototype->GetProps()->SetModelName(model.c_str());
+        shade = ObjectCast<tShade>(static_cast<cUnitProps*>(prototype->GetProps())->GetShade());
+        EXPECT_NE(shade, nullptr);
+        shade->SetEnabled(true);
+        shade->SetImageName("models/shade.tga");
+        auto& entity = placed.emplace_back(PlaceKind(static_cast<T&>(*prototype), "Placed"));
+        entity->SetPos(at);
+        entity->Reinit();
+        return static_cast<T&>(*entity);
+    }
+
+    std::unique_ptr<cShadeHost> host;
+    std::string m_Box, m_Tank, m_Soldier;
+    std::vector<tEntityOf<cEntity>> prototypes;
+    std::vector<tEntityOf<cEntity>> placed;
+};
+
+void ExpectQuad(const cShadeQuad& actual, const cShadeQuad& expected, const char* what)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+    EXPECT_NEAR(actual.halfSize, expected.halfSize, 1e-4f) << what;
+    EXPECT_NEAR(actual.angle, expected.angle, 1e-4f) << what;
+    EXPECT_NEAR(actual.uScale, expected.uScale, 1e-4f) << what;
+    EXPECT_NEAR(actual.vScale, expected.vScale, 1e-4f) << what;
+}
+} // namespace
+
+TEST_F(Shades, EachKindTakesItsOwnShadeFromItsProps)
+{
+    cVehicleShade* vehicle = nullptr;
+    cTankShade* tank = nullptr;
+    cHelicopterShade* helicopter = nullptr;
+    cSoldierShade* soldier = nullptr;
+    Place<cVehicle>(m_Box, {}, vehicle);
+    Place<cTank>(m_Box, {}, tank);
+    Place<cHelicopter>(m_Box, {}, helicopter);
+    Place<cSoldier>(m_Box, {}, soldier);
+    EXPECT_EQ(vehicle->GetClass(), cVehicleShade::GetStaticClass());
+    EXPECT_EQ(vehicle->GetSize().x, 2.0f);
+    EXPECT_EQ(vehicle->GetShadowDistance(), 1.0f);
+    for (const char* name : {"cShade", "cVehicleShade", "cTankShade", "cHelicopterShade", "cSoldierShade"})
+    {
+        const cClass* kind = cClass::FindClass(name);
+        ASSERT_NE(kind, nullptr) << name;
+        cObject* made = kind->CreateObject();
+        ASSERT_NE(made, nullptr) << name;
+        made->Destruct();
+    }
+}
+
+TEST_F(Shades, AVehicleRectangleIsPushedAndGrownByTheLight)
+{
+    const float diagonal = std::sqrt(0.5f);
+    const struct
+    {
+        bool light;
+        tVec3<float> sun;
+        cShadeQuad quad;
+    } rows[] = {
+        {false, {1.0f, 1.0f, -1.0f}, {50.0f, 40.0f, 1.25f, 0.0f, 1.25f, 5.0f / 3.0f}},
+        {true, {1.0f, 1.0f, -1.0f}, {50.0f + diagonal, 40.0f + diagonal, 1.5f, 0.0f, 1.5f, 2.0f}},
+        {true, {0.0f, 0.0f, -1.0f}, {50.0f, 40.0f, 1.5f, 0.0f, 1.5f, 2.0f}}, // straight down: grown, not pushed
+    };
+    cVehicleShade* shade = nullptr;
+    cVehicle& vehicle = Place<cVehicle>(m_Box, {50.0f, 40.0f, 0.0f}, shade);
+    shade->SetSize({4.0f, 3.0f, 0.0f});
+    for (const auto& row : rows)
+    {
+        shade->SetLightEnabled(row.light);
+        host->sun = row.sun;
+        host->drawn.clear();
+        vehicle.Draw();
+        ASSERT_EQ(host->drawn.size(), 1u);
+        ExpectQuad(host->drawn[0].quad, row.quad, row.light ? "light" : "no light");
+        EXPECT_EQ(host->drawn[0].opacity, 255.0f);
+        EXPECT_EQ(host->drawn[0].texture, shade->GetTexture());
+    }
+
+    // Turned by the heading, DeltaPos turns with it.
+    shade->SetLightEnabled(false);
+    shade->SetDeltaPos({2.0f, 0.0f, 0.0f});
+    vehicle.SetDirection(kHalfPi);
+    host->drawn.clear();
+    shade->Draw(vehicle);
+    ASSERT_EQ(host->drawn.size(), 1u);
+    ExpectQuad(host->drawn[0].quad, {50.0f, 38.0f, 1.25f, -kHalfPi, 1.25f, 5.0f / 3.0f}, "turned");
+}
+
+TEST_F(Shades, AHelicopterShadowMovesAwayWithItsHeight)
+{
+    cHelicopterShade* shade = nullptr;
+    cHelicopter& helicopter = Place<cHelicopter>(m_Box, {50.0f, 40.0f, 11.0f}, shade);
+    host->groundHeight = 1.0f;
+    shade->SetLightEnabled(true);
+    host->sun = tVec3<float>{1.0f, 0.0f, 0.5f};
+    helicopter.Draw();
+    ASSERT_EQ(host->drawn.size(), 1u);
+    EXPECT_NEAR(host->drawn[0].quad.x, 50.0f + 10.0f * 0.5f + 1.0f, 1e-4f) << "10 x L.z + ShadowDistance";
+    EXPECT_NEAR(host->drawn[0].quad.y, 40.0f, 1e-4f);
+}
+
+TEST_F(Shades, TankTurretAndSoldierStripsRunFromTheirNodesAlongTheLight)
+{
+    cTankShade* tankShade = nullptr;
+    cSoldierShade* soldierShade = nullptr;
+    cTank& tank = Place<cTank>(m_Tank, {10.0f, 10.0f, 0.0f}, tankShade);
+    cSoldier& soldier = Place<cSoldier>(m_Soldier, {30.0f, 10.0f, 0.0f}, soldierShade);
+
+    host->sun = tVec3<float>{0.0f, 0.0f, -1.0f};
+    tank.Draw();
+    ASSERT_EQ(host->drawn.size(), 1u) << "no turret picture: the hull only";
+    tankShade->SetTurretImageName("models/barrel.tga");
+    host->drawn.clear();
+    tank.Draw();
+    ASSERT_EQ(host->drawn.size(), 2u);
+    // Straight down: from the turret (10, 10) to the muzzle (13, 10), 1.1 past each end.
+    ExpectQuad(host->drawn[1].quad, {11.5f, 10.0f, 1.3f, kHalfPi, 1.0f, 1.0f}, "turret");
+    EXPECT_EQ(host->drawn[1].texture, tankShade->GetTurretTexture());
+
+    // A sun low in the west: the head's shadow falls 1.8 east of the feet.
+    host->sun = tVec3<float>{1.0f, 0.0f, -1.0f};
+    host->drawn.clear();
+    soldier.Draw();
+    ASSERT_EQ(host->drawn.size(), 1u);
+    ExpectQuad(host->drawn[0].quad, {30.9f, 10.0f, 1.1f, kHalfPi, 1.0f, 1.0f}, "soldier");
+
+    // A sun in the ground's plane or none yet: no strip.
+    for (const std::optional<tVec3<float>>& sun : {std::optional<tVec3<float>>{tVec3<float>{1.0f, 0.0f, 0.0f}},
+                                                  std::optional<tVec3<float>>{}})
+    {
+        host->sun = sun;
+        host->drawn.clear();
+        soldier.Draw();
+        EXPECT_TRUE(host->drawn.empty());
+    }
+}
+
+TEST_F(Shades, OnlyUnitsTheLocalSideSeesInPlainSightCastShadowsInPlay)
+{
+    cVehicleShade* shade = nullptr;
+    cVehicle& vehicle = Place<cVehicle>(m_Box, {50.0f, 40.0f, 0.0f}, shade);
+    host->editing = false;
+    const auto draws = [&] {
+        host->drawn.clear();
+        vehicle.Draw();
+        return host->drawn.size() == 1;
+    };
+    EXPECT_FALSE(draws()) << "not activated";
+    vehicle.Activate();
+    EXPECT_FALSE(draws()) << "no squad took it: not enabled";
+    vehicle.ModifyStatus(cUnit::eEnabled, 0);
+    EXPECT_FALSE(draws()) << "not seen";
+    host->sight->seenBy.insert({&vehicle, host->localSide});
+    host->fog.value = 252;
+    EXPECT_FALSE(draws()) << "fog";
+    host->fog.value = 253;
+    EXPECT_TRUE(draws());
+    host->fog.value = 0;
+    host->emperor = true;
+    EXPECT_TRUE(draws()) << "EmperorMode shows all";
+    vehicle.Hide();
+    EXPECT_FALSE(draws()) << "hidden";
+    host->editing = true;
+    vehicle.Show();
+    vehicle.Deactivate();
+    EXPECT_TRUE(draws()) << "the editor shows every shade";
+    shade->SetEnabled(false);
+    EXPECT_FALSE(draws());
+    shade->SetEnabled(true);
+    shade->SetImageName("missing.tga");
+    EXPECT_TRUE(draws()) << "the picture is kept once loaded";
+}
+
+TEST_F(Shades, ASquareIsNeverLargerThanEightModelRadii)
+{
+    cVehicleShade* shade = nullptr;
+    cVehicle& vehicle = Place<cVehicle>(m_Box, {50.0f, 40.0f, 0.0f}, shade);
+    shade->SetSize({1000.0f, 1000.0f, 0.0f});
+    vehicle.Draw();
+    ASSERT_EQ(host->drawn.size(), 1u);
+    EXPECT_NEAR(host->drawn[0].quad.halfSize, 8.0f * vehicle.GetModelRadius(), 1e-3f);
+
+    cVehicleShade* blank = nullptr;
+    cVehicle& other = Place<cVehicle>(m_Box, {50.0f, 40.0f, 0.0f}, blank);
+    blank->SetImageName("missing.tga");
+    host->drawn.clear();
+    other.Draw();
+    other.Draw();
+    EXPECT_TRUE(host->drawn.empty()) << "a picture that does not load draws nothing";
+}

@@ -1,0 +1,127 @@
+// The unit kinds' demo models and the shades' picture.
+#include "DemoModels/DemoModels.h"
+
+#include "BmodWriter/BmodPieces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+namespace demo_models
+{
+namespace
+{
+constexpr uint32_t kOlive = 0xFF556B2F;
+constexpr uint32_t kDarkOlive = 0xFF3B4A22;
+constexpr uint32_t kSteel = 0xFF50555A;
+constexpr uint32_t kSkin = 0xFFD2A07A;
+constexpr uint32_t kMineColour = 0xFF404030;
+
+cBmodWriter UnitWriter()
+{
+    cBmodWriter writer(bmod::kVersionVertexExtras);
+    cBmodMaterial material;
+    material.file = kVertexColourMaterial;
+    writer.Material(material);
+    return writer;
+}
+
+// A node without geometry at the point.
+void PointNode(cBmodWriter& writer, int node, const std::string& name, const tVec3<float>& position)
+{
+    cBmodTransform place;
+    place.position = position;
+    writer.BeginNode(bmod::kTagDummy, node, name, place);
+    writer.End();
+}
+
+// "DUST_00" ... at the points, numbered from node `first` on.
+int DustNodes(cBmodWriter& writer, int first, std::initializer_list<tVec3<float>> points)
+{
+    int number = 0;
+    for (const tVec3<float>& point : points)
+    {
+        const std::string name = std::string("DUST_0") + char('0' + number++);
+        PointNode(writer, first++, name, point);
+    }
+    return first;
+}
+} // namespace
+
+cBmodFile Soldier()
+{
+    cBmodWriter writer = UnitWriter();
+    bmod_pieces::ColouredBlock(writer, 0, "Body", {-0.25f, -0.2f, 0}, {0.25f, 0.2f, 1.45f}, kOlive);
+    bmod_pieces::ColouredBlock(writer, 1, "Head", {-0.15f, -0.15f, 1.45f}, {0.15f, 0.15f, 1.8f}, kSkin);
+    PointNode(writer, 2, "Bip01 L Foot", {0, -0.15f, 0.05f});
+    PointNode(writer, 3, "Bip01 R Foot", {0, 0.15f, 0.05f});
+    PointNode(writer, 4, "Bip01 Head", {0, 0, kSoldierHeadHeight});
+    DustNodes(writer, 5, {{0, 0, 0}});
+    return writer.Finish();
+}
+
+cBmodFile Tank()
+{
+    cBmodWriter writer = UnitWriter();
+    bmod_pieces::ColouredBlock(writer, 0, "Hull", {-3.2f, -1.7f, 0.3f}, {3.2f, 1.7f, 1.6f}, kOlive);
+    bmod_pieces::ColouredBlock(writer, 1, "turret", {-1.2f, -1.0f, 1.6f}, {1.2f, 1.0f, 2.4f}, kDarkOlive);
+    bmod_pieces::ColouredBlock(writer, 2, "Barrel", {1.2f, -0.12f, 1.9f}, {4.2f, 0.12f, 2.1f}, kSteel);
+    PointNode(writer, 3, "_MUZZLE", {4.2f, 0, 2.0f});
+    PointNode(writer, 4, "_MOUNTPOS", {-3.8f, 0, 0});
+    DustNodes(writer, 5, {{-3, -1.5f, 0}, {-3, 1.5f, 0}, {3, -1.5f, 0}, {3, 1.5f, 0}});
+    return writer.Finish();
+}
+
+cBmodFile Truck()
+{
+    cBmodWriter writer = UnitWriter();
+    bmod_pieces::ColouredBlock(writer, 0, "Cab", {1.5f, -1.2f, 0.5f}, {3.2f, 1.2f, 2.6f}, kOlive);
+    bmod_pieces::ColouredBlock(writer, 1, "Bed", {-3.2f, -1.3f, 0.5f}, {1.4f, 1.3f, 1.6f}, kDarkOlive);
+    PointNode(writer, 2, "_MOUNTPOS", {-3.8f, 0, 0});
+    DustNodes(writer, 3, {{-2.5f, -1.2f, 0}, {-2.5f, 1.2f, 0}});
+    return writer.Finish();
+}
+
+cBmodFile Helicopter()
+{
+    cBmodWriter writer = UnitWriter();
+    bmod_pieces::ColouredBlock(writer, 0, "Cabin", {-2.0f, -1.0f, 0.5f}, {2.5f, 1.0f, 2.5f}, kOlive);
+    bmod_pieces::ColouredBlock(writer, 1, "Tail", {-7.0f, -0.25f, 1.5f}, {-2.0f, 0.25f, 2.1f}, kDarkOlive);
+    bmod_pieces::ColouredBlock(writer, 2, "Rotor", {-6.0f, -0.2f, 2.8f}, {6.0f, 0.2f, 2.9f}, kSteel);
+    PointNode(writer, 3, "_MOUNTPOS", {0, -1.6f, 0});
+    return writer.Finish();
+}
+
+cBmodFile Cannon()
+{
+    cBmodWriter writer = UnitWriter();
+    bmod_pieces::ColouredBlock(writer, 0, "Carriage", {-1.5f, -0.9f, 0}, {0.5f, 0.9f, 0.9f}, kDarkOlive);
+    bmod_pieces::ColouredBlock(writer, 1, "Barrel", {0, -0.15f, 0.9f}, {3.0f, 0.15f, 1.2f}, kSteel);
+    PointNode(writer, 2, "_MUZZLE", {3.0f, 0, 1.05f});
+    return writer.Finish();
+}
+
+cBmodFile Mine()
+{
+    cBmodWriter writer = UnitWriter();
+    bmod_pieces::ColouredBlock(writer, 0, "Mine", {-0.3f, -0.3f, 0}, {0.3f, 0.3f, 0.12f}, kMineColour);
+    return writer.Finish();
+}
+
+std::vector<uint8_t> ShadeTga(int side)
+{
+    std::vector<uint8_t> bytes = SolidTga(0x00000000, side);
+    const float centre = float(side - 1) / 2.0f;
+    constexpr size_t kHeader = 18;
+    constexpr float kDarkest = 160.0f;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+        {
+            const float r = std::hypot(float(x) - centre, float(y) - centre) / (centre + 0.5f);
+            const float fade = std::clamp(1.0f - r, 0.0f, 1.0f);
+            bytes[kHeader + size_t(y * side + x) * 4 + 3] = uint8_t(kDarkest * std::min(1.0f, 2.0f * fade));
+        }
+    return bytes;
+}
+} // namespace demo_models
