@@ -20,9 +20,7 @@
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/Truck.h"
 #include "Game/Entities/UnitCompanions.h"
-#include "Platform/Framework/MessageBox.h"
-#include "TestSupport/DataRootGuard.h"
-#include "TestSupport/TempTree.h"
+#include "BundledTreeTest.h"
 
 #include <gtest/gtest.h>
 
@@ -35,24 +33,7 @@ namespace
 {
 constexpr int kKindsFrameMs = 40;
 
-class UnitKindsGameTest : public ::testing::Test
-{
-protected:
-    UnitKindsGameTest()
-    {
-        std::filesystem::copy(VANTREL_DATA_DIR, m_Tree.Root(), std::filesystem::copy_options::recursive);
-        m_Previous = SetMessageBoxHandler([this](const char* text, const char*, unsigned) {
-            m_Boxes.emplace_back(text);
-            return IDOK;
-        });
-    }
-    ~UnitKindsGameTest() override { SetMessageBoxHandler(m_Previous); }
-
-    const cTempTree m_Tree;
-    const cDataRootGuard m_Root{m_Tree.Root()};
-    std::vector<std::string> m_Boxes;
-    tMessageBoxHandler m_Previous;
-};
+using UnitKindsGameTest = cBundledTreeTest;
 
 std::string Text(const CString& text) { return text.GetString(); }
 } // namespace

@@ -25,9 +25,7 @@
 #include "Game/Multiplayer/GameServices.h"
 #include "Game/Multiplayer/MPApi.h"
 #include "Game/Multiplayer/SyncChecker.h"
-#include "Platform/Framework/MessageBox.h"
-#include "TestSupport/DataRootGuard.h"
-#include "TestSupport/TempTree.h"
+#include "BundledTreeTest.h"
 
 #include <gtest/gtest.h>
 
@@ -77,19 +75,9 @@ private:
     cWorld& m_World;
 };
 
-class VillageGameTest : public ::testing::Test
+class VillageGameTest : public cBundledTreeTest
 {
 protected:
-    VillageGameTest()
-    {
-        std::filesystem::copy(VANTREL_DATA_DIR, m_Tree.Root(), std::filesystem::copy_options::recursive);
-        m_Previous = SetMessageBoxHandler([this](const char* text, const char*, unsigned) {
-            m_Boxes.emplace_back(text);
-            return IDOK;
-        });
-    }
-    ~VillageGameTest() override { SetMessageBoxHandler(m_Previous); }
-
     // Loads the demo level into a fresh game, lets `prepare` change it,
     // starts play and runs `frames` frames of 40 ms; then `inspect` sees the
     // game before it goes.
@@ -122,10 +110,6 @@ protected:
         return ObjectCast<T>(world.GetEntities().Find(name));
     }
 
-    const cTempTree m_Tree;
-    const cDataRootGuard m_Root{m_Tree.Root()};
-    std::vector<std::string> m_Boxes;
-    tMessageBoxHandler m_Previous;
 };
 } // namespace
 
