@@ -109,21 +109,16 @@ std::uint32_t Logo(int x, int y)
     const float alpha = std::clamp((0.12f - arm) * 40.0f, 0.0f, 1.0f) * (v > 0.08f && v < 0.95f ? 1.0f : 0.0f);
     return Pack(Mix(cRgb{1.0f, 0.85f, 0.35f}, cRgb{0.75f, 0.50f, 0.15f}, v), alpha);
 }
-
-cGuiImageFile Picture(const char* name, int width, int height, std::uint32_t (*shade)(int, int))
-{
-    return {name, width, height, MakeTga32(width, height, shade)};
-}
 } // namespace
 
 std::vector<cGuiImageFile> MakeFrontEndImages()
 {
     return {
-        Picture("success.tga", kPictureWidth, kPictureHeight, MissionSuccess),
-        Picture("failure.tga", kPictureWidth, kPictureHeight, MissionFailure),
-        Picture("credits_dusk.tga", kPictureWidth, kPictureHeight, CreditsDusk),
-        Picture("credits_dawn.tga", kPictureWidth, kPictureHeight, CreditsDawn),
-        Picture("diary.tga", kPictureWidth, kPictureHeight, DiaryPaper),
-        Picture("logo.tga", kLogoWidth, kLogoHeight, Logo),
+        DrawGuiImage("success.tga", kPictureWidth, kPictureHeight, MissionSuccess),
+        DrawGuiImage("failure.tga", kPictureWidth, kPictureHeight, MissionFailure),
+        DrawGuiImage("credits_dusk.tga", kPictureWidth, kPictureHeight, CreditsDusk),
+        DrawGuiImage("credits_dawn.tga", kPictureWidth, kPictureHeight, CreditsDawn),
+        DrawGuiImage("diary.tga", kPictureWidth, kPictureHeight, DiaryPaper),
+        DrawGuiImage("logo.tga", kLogoWidth, kLogoHeight, Logo),
     };
 }

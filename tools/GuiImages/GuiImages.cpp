@@ -16,10 +16,6 @@ using tShader = std::function<std::uint32_t(int x, int y)>;
 constexpr int kBitsPerPixel = 32;
 constexpr int kTile = 16;
 
-cGuiImageFile Draw(const char* name, int width, int height, const tShader& shade)
-{
-    return {name, width, height, MakeTga32(width, height, shade)};
-}
 
 std::uint32_t Channel(int level) { return std::uint32_t(level < 0 ? 0 : level > 255 ? 255 : level); }
 
@@ -132,7 +128,7 @@ cGuiImageFile DiscDds(const char* name, const tShader& shade)
     return {name, kDiscSize, kDiscSize, MakeDds32(kDiscSize, kDiscSize, shade)};
 }
 
-cGuiImageFile DiscTga(const char* name, const tShader& shade) { return Draw(name, kDiscSize, kDiscSize, shade); }
+cGuiImageFile DiscTga(const char* name, const tShader& shade) { return DrawGuiImage(name, kDiscSize, kDiscSize, shade); }
 
 tShader RingOf(bool lying, std::uint32_t rgb)
 {
@@ -328,16 +324,16 @@ std::uint32_t RunStyle(int x, int y) { return Chevrons(x, y, 3); }
 std::vector<cGuiImageFile> SquadPanelImages()
 {
     return {
-        Draw("squadicons/rifleman.tga", kSquadIconSize, kSquadIconSize, Rifleman),
-        Draw("squadicons/highlight.tga", kSquadIconSize, kSquadIconSize, IconHighlight),
-        Draw("squadicons/selection.tga", kSquadIconSize, kSquadIconSize, IconSelection),
-        Draw("members/default.tga", kMemberWidth, kMemberHeight, MemberWell),
-        Draw("members/damaged.tga", kMemberWidth, kMemberHeight, MemberDamaged),
-        Draw("members/severe.tga", kMemberWidth, kMemberHeight, MemberSevere),
-        Draw("members/dead.tga", kMemberWidth, kMemberHeight, MemberDead),
-        Draw("movement/crawl.tga", kStyleWidth, kStyleHeight, CrawlStyle),
-        Draw("movement/walk.tga", kStyleWidth, kStyleHeight, WalkStyle),
-        Draw("movement/run.tga", kStyleWidth, kStyleHeight, RunStyle),
+        DrawGuiImage("squadicons/rifleman.tga", kSquadIconSize, kSquadIconSize, Rifleman),
+        DrawGuiImage("squadicons/highlight.tga", kSquadIconSize, kSquadIconSize, IconHighlight),
+        DrawGuiImage("squadicons/selection.tga", kSquadIconSize, kSquadIconSize, IconSelection),
+        DrawGuiImage("members/default.tga", kMemberWidth, kMemberHeight, MemberWell),
+        DrawGuiImage("members/damaged.tga", kMemberWidth, kMemberHeight, MemberDamaged),
+        DrawGuiImage("members/severe.tga", kMemberWidth, kMemberHeight, MemberSevere),
+        DrawGuiImage("members/dead.tga", kMemberWidth, kMemberHeight, MemberDead),
+        DrawGuiImage("movement/crawl.tga", kStyleWidth, kStyleHeight, CrawlStyle),
+        DrawGuiImage("movement/walk.tga", kStyleWidth, kStyleHeight, WalkStyle),
+        DrawGuiImage("movement/run.tga", kStyleWidth, kStyleHeight, RunStyle),
     };
 }
 } // namespace
@@ -345,28 +341,28 @@ std::vector<cGuiImageFile> SquadPanelImages()
 std::vector<cGuiImageFile> MakeGuiImages()
 {
     return {
-        Draw("corner.tga", kTile, kTile, Corner),
-        Draw("edge_h.tga", kTile, kTile, HorizontalEdge),
-        Draw("edge_v.tga", kTile, kTile, VerticalEdge),
-        Draw("weave.tga", kTile, kTile, Weave),
-        Draw("backdrop.tga", 64, 64, Backdrop),
-        Draw("panel.tga", 160, 80, Panel),
-        Draw("panel_lit.tga", 160, 80, PanelLit),
-        Draw("badge.tga", 32, 32, Badge),
-        Draw("button.tga", kButtonWidth, kButtonHeight, Button),
-        Draw("button_lit.tga", kButtonWidth, kButtonHeight, ButtonLit),
-        Draw("button_down.tga", kButtonWidth, kButtonHeight, ButtonDown),
-        Draw("tab.tga", kTabWidth, kTabHeight, Tab),
-        Draw("tab_lit.tga", kTabWidth, kTabHeight, TabLit),
-        Draw("thumb.tga", 12, 20, Thumb),
+        DrawGuiImage("corner.tga", kTile, kTile, Corner),
+        DrawGuiImage("edge_h.tga", kTile, kTile, HorizontalEdge),
+        DrawGuiImage("edge_v.tga", kTile, kTile, VerticalEdge),
+        DrawGuiImage("weave.tga", kTile, kTile, Weave),
+        DrawGuiImage("backdrop.tga", 64, 64, Backdrop),
+        DrawGuiImage("panel.tga", 160, 80, Panel),
+        DrawGuiImage("panel_lit.tga", 160, 80, PanelLit),
+        DrawGuiImage("badge.tga", 32, 32, Badge),
+        DrawGuiImage("button.tga", kButtonWidth, kButtonHeight, Button),
+        DrawGuiImage("button_lit.tga", kButtonWidth, kButtonHeight, ButtonLit),
+        DrawGuiImage("button_down.tga", kButtonWidth, kButtonHeight, ButtonDown),
+        DrawGuiImage("tab.tga", kTabWidth, kTabHeight, Tab),
+        DrawGuiImage("tab_lit.tga", kTabWidth, kTabHeight, TabLit),
+        DrawGuiImage("thumb.tga", 12, 20, Thumb),
     };
 }
 
 std::vector<cGuiImageFile> MakeInGameImages()
 {
-    std::vector<cGuiImageFile> images = {Draw("messageback.tga", 400, 128, MessageBack),
-                                         Draw("Gadgets/tired.tga", kGadgetSize, kGadgetSize, TiredGadget),
-                                         Draw("Gadgets/sight.tga", kGadgetSize, kGadgetSize, SightGadget)};
+    std::vector<cGuiImageFile> images = {DrawGuiImage("messageback.tga", 400, 128, MessageBack),
+                                         DrawGuiImage("Gadgets/tired.tga", kGadgetSize, kGadgetSize, TiredGadget),
+                                         DrawGuiImage("Gadgets/sight.tga", kGadgetSize, kGadgetSize, SightGadget)};
     for (cGuiImageFile& image : SelectorImages())
         images.push_back(std::move(image));
     for (cGuiImageFile& image : SquadPanelImages())
@@ -398,10 +394,10 @@ std::vector<std::uint8_t> MakeDds32(int width, int height, const std::function<s
 std::vector<cGuiImageFile> MakeLobbyImages()
 {
     return {
-        Draw("ready.tga", kMarkSize, kMarkSize, ReadyMark),
-        Draw("notready.tga", kMarkSize, kMarkSize, NotReadyMark),
-        Draw("allied.tga", kFlagWidth, kFlagHeight, AlliedFlag),
-        Draw("insurgent.tga", kFlagWidth, kFlagHeight, InsurgentFlag),
+        DrawGuiImage("ready.tga", kMarkSize, kMarkSize, ReadyMark),
+        DrawGuiImage("notready.tga", kMarkSize, kMarkSize, NotReadyMark),
+        DrawGuiImage("allied.tga", kFlagWidth, kFlagHeight, AlliedFlag),
+        DrawGuiImage("insurgent.tga", kFlagWidth, kFlagHeight, InsurgentFlag),
     };
 }
 
@@ -420,4 +416,10 @@ std::vector<std::uint8_t> MakeTga32(int width, int height, const std::function<s
         }
     }
     return bytes;
+}
+
+cGuiImageFile DrawGuiImage(const char* name, int width, int height,
+                           const std::function<std::uint32_t(int x, int y)>& shade)
+{
+    return {name, width, height, MakeTga32(width, height, shade)};
 }

@@ -41,4 +41,8 @@ std::vector<cGuiImageFile> MakeFrontEndImages();
 
 // A whole 32-bit uncompressed TGA whose pixel (x, y), top row first, is
 // shade(x, y) as 0xAARRGGBB.
+// An image file of that name whose pixels `shade` gives (as for MakeTga32).
+cGuiImageFile DrawGuiImage(const char* name, int width, int height,
+                           const std::function<std::uint32_t(int x, int y)>& shade);
+
 std::vector<std::uint8_t> MakeTga32(int width, int height, const std::function<std::uint32_t(int x, int y)>& shade);

@@ -50,7 +50,7 @@ cGuiImageFile LoadingPicture(const cLoadingPalette& palette)
             return palette.farHills;
         return LoadingMix(palette.skyTop, palette.horizon, y, 420);
     };
-    return {palette.name, kLoadingWidth, kLoadingHeight, MakeTga32(kLoadingWidth, kLoadingHeight, shade)};
+    return DrawGuiImage(palette.name, kLoadingWidth, kLoadingHeight, shade);
 }
 } // namespace
 
