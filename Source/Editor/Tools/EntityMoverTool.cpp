@@ -138,7 +138,7 @@ void cEntityMoverTool::OnMouseMove(UINT flags, int x, int y)
     else if (right && !left)
     {
         if (alt)
-            TurnEach(x, y);
+            TurnEach(x);
         else
             TurnAround(x);
     }
@@ -184,7 +184,6 @@ void cEntityMoverTool::OnRButtonDown(UINT, int, int)
 {
     m_RotationSnap = IsShiftDown();
     m_TurnX = 0;
-    m_TurnY = 0;
     m_Host.CaptureMouse();
 }
 
@@ -295,11 +294,10 @@ void cEntityMoverTool::TurnAround(int x)
     m_Host.RefreshInfo();
 }
 
-void cEntityMoverTool::TurnEach(int x, int y)
+void cEntityMoverTool::TurnEach(int x)
 {
     const float pixels = static_cast<float>(m_LastX - x);
     m_TurnX += pixels;
-    m_TurnY += static_cast<float>(m_LastY - y);
     float step = pixels;
     if (m_RotationSnap)
     {

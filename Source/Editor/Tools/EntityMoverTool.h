@@ -114,7 +114,7 @@ public:
     void UpdateRubberBand();
     void SyncListFromSelection();
     void TurnAround(int x);
-    void TurnEach(int x, int y);
+    void TurnEach(int x);
     void Duplicate();
     void DuplicateSettings();
     void ShowRubberBand(bool show);
@@ -148,7 +148,6 @@ private:
     tVec3<float> m_SnapRemainder{0, 0, 0};
     bool m_RotationSnap = false;
     float m_TurnX = 0;
-    float m_TurnY = 0;
     tVec3<float> m_RubberStart{0, 0, 0};
     bool m_RubberBandShown = false;
     bool m_RubberBandAdded = false;

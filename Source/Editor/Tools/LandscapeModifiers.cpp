@@ -67,8 +67,8 @@ float cHeightSmooth::NewHeight(int x, int y, float h, float weight)
 {
     const float sides = Height(x, y) + Height(x + 1, y) + Height(x, y + 1) + Height(x - 1, y) + Height(x, y - 1);
     const float corners = Height(x + 1, y + 1) + Height(x + 1, y - 1) + Height(x - 1, y - 1) + Height(x - 1, y + 1);
-    m_Average = (sides + 0.5f * corners) * kSmoothNormaliser;
-    return h - weight * (h - m_Average);
+    const float average = (sides + 0.5f * corners) * kSmoothNormaliser;
+    return h - weight * (h - average);
 }
 
 cTerrainMapValueModifier::cTerrainMapValueModifier(const cLandscapeWorld& world, cTerrainMap& map)

@@ -89,7 +89,6 @@ protected:
     float NewHeight(int x, int y, float h, float weight) override;
 
 private:
-    float m_Average = 0;
 };
 
 // Paints one value (a legend index) into its map wherever the brush weighs

@@ -170,17 +170,14 @@ void cConsoleWindow::ExecuteConsoleCommand()
         return;
     }
     m_CommandLine->AddToHistory(line);
-    CString keyword = tokens[0];
-    keyword.MakeUpper();
-    if (keyword == kHelpKeyword)
+    if (tokens[0].CompareNoCase(kHelpKeyword) == 0)
     {
         PrintHelpBlock();
         return;
     }
     for (const cConsoleCommand* command : ConsoleCommands())
     {
-        CString name = command->GetKeyword();
-        if (name.MakeUpper() == keyword)
+        if (tokens[0].CompareNoCase(command->GetKeyword()) == 0)
         {
             command->Execute(tokens, *this);
             return;

@@ -40,13 +40,8 @@ WorldVMLogViewDlg::~WorldVMLogViewDlg()
     DestroyWindow();
 }
 
-BOOL WorldVMLogViewDlg::Create()
-{
-    if (!CDialog::Create(kTemplateId, nullptr))
-        return FALSE;
-    RegisterRefresher();
-    return TRUE;
-}
+// The refresher starts with the dialog's initialisation.
+BOOL WorldVMLogViewDlg::Create() { return CDialog::Create(kTemplateId, nullptr); }
 
 BOOL WorldVMLogViewDlg::OnInitDialog()
 {

@@ -208,12 +208,11 @@ bool cSightServer::IsInBeaconReach(const cUnit& unit) const
 
 bool cSightServer::IsSeenBySide(const cUnit& unit, int side) const
 {
-    if (IsInBeaconReach(unit))
-        return true;
+    // The observer first: the beacons' reach walks every waypoint of the world.
     const cUnitObserver* observer = FindObserver(unit);
-    if (!observer)
-        return false;
-    return SideOf(unit) == side || observer->GetSeenCount(side) >= 1;
+    if (observer && (SideOf(unit) == side || observer->GetSeenCount(side) >= 1))
+        return true;
+    return IsInBeaconReach(unit);
 }
 
 bool cSightServer::IsSeenByAnySide(const cUnit& unit) const

@@ -107,10 +107,15 @@ void cPrismGui::Render()
         root->Render();
 }
 
+template <class T>
+T* cPrismGui::FindGameScreen() const
+{
+    return m_UserInterface ? dynamic_cast<T*>(m_UserInterface->FindDialog(T::kName)) : nullptr;
+}
+
 void cPrismGui::DrawMapEdges()
 {
-    auto* view = m_UserInterface ? dynamic_cast<cMainViewport*>(m_UserInterface->FindDialog(cMainViewport::kName))
-                                 : nullptr;
+    auto* view = FindGameScreen<cMainViewport>();
     if (!view || !IsScreenActive(ScreenNames::kGameViewport))
         return;
     view->DrawMapBorder();
@@ -147,8 +152,7 @@ void cPrismGui::LiftLevelVeil()
 
 void cPrismGui::RefreshInGameMap()
 {
-    auto* screen = m_UserInterface ? dynamic_cast<cInGameScreen*>(m_UserInterface->FindDialog(cInGameScreen::kName))
-                                   : nullptr;
+    auto* screen = FindGameScreen<cInGameScreen>();
     if (screen && screen->GetMap())
         screen->GetMap()->Refresh();
 }
@@ -158,9 +162,9 @@ void cPrismGui::ForgetWorld()
     cStandInGui::ForgetWorld();
     if (!m_UserInterface)
         return;
-    if (auto* view = dynamic_cast<cMainViewport*>(m_UserInterface->FindDialog(cMainViewport::kName)))
+    if (auto* view = FindGameScreen<cMainViewport>())
         view->ForgetWorld();
-    if (auto* screen = dynamic_cast<cInGameScreen*>(m_UserInterface->FindDialog(cInGameScreen::kName)))
+    if (auto* screen = FindGameScreen<cInGameScreen>())
         screen->ForgetWorld();
 }
 
@@ -211,7 +215,7 @@ void cPrismGui::CreateScreens()
     });
     if (auto* editor = static_cast<cEditor*>(m_UserInterface->FindDialog(cEditor::kName)))
         editor->onShown = onEditorScreen;
-    if (auto* screen = dynamic_cast<cInGameScreen*>(m_UserInterface->FindDialog(cInGameScreen::kName)))
+    if (auto* screen = FindGameScreen<cInGameScreen>())
         screen->CreateMap(std::make_unique<cGameMapHost>(*screen));
     m_MessagePanel = std::make_unique<cInGameMessages>();
 }
@@ -225,8 +229,7 @@ void cPrismGui::LoadSpeakerHeads()
 void cPrismGui::EndMultiplayerGame(bool won)
 {
     cStandInGui::EndMultiplayerGame(won);
-    auto* screen = m_UserInterface ? dynamic_cast<cInGameScreen*>(m_UserInterface->FindDialog(cInGameScreen::kName))
-                                   : nullptr;
+    auto* screen = FindGameScreen<cInGameScreen>();
     if (screen)
         screen->EndNetworkMission(won);
 }
@@ -286,16 +289,14 @@ void cPrismGui::ResetCovers()
 {
     cStandInGui::ResetCovers();
     m_ViewportFrames = 0;
-    auto* covers = m_UserInterface ? dynamic_cast<cScreenCover*>(m_UserInterface->FindDialog(cScreenCover::kName))
-                                   : nullptr;
+    auto* covers = FindGameScreen<cScreenCover>();
     if (covers)
         covers->ShowInterfaceAtOnce();
 }
 
 cConversationHistory* cPrismGui::FindConversationHistory() const
 {
-    return m_UserInterface ? dynamic_cast<cConversationHistory*>(m_UserInterface->FindDialog(cConversationHistory::kName))
-                           : nullptr;
+    return FindGameScreen<cConversationHistory>();
 }
 
 void cPrismGui::ClearConversationHistory()

@@ -83,6 +83,9 @@ public:
     static constexpr float kLevelVeilSpeed = 0.03f;
 
 private:
+    // The game screen of that class, or null before the screens exist.
+    template <class T>
+    T* FindGameScreen() const;
     // Over the game view's scene: the map's border and edge walls.
     void DrawMapEdges();
     void StepPopups();

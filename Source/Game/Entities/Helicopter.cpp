@@ -61,7 +61,6 @@ void cHelicopter::CreateControllers()
 {
     CreateMover();
     CreateDynamics();
-    CreateExtraControllers();
 }
 
 void cHelicopter::CreateDynamics()

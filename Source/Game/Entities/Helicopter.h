@@ -47,7 +47,6 @@ public:
     virtual void SetRotationSpeed(float value) { m_RotationSpeed = value; }
     virtual float GetAcceleration() const { return m_Acceleration; }
     virtual void SetAcceleration(float value) { m_Acceleration = value; }
-    virtual void CreateExtraControllers() {}
 
     // Game-logic slot 24: the heard noise, then the rotor dust.
     uint32_t RotorTick(int slot);

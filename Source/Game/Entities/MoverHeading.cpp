@@ -1,6 +1,7 @@
 #include "Game/Entities/MoverHeading.h"
 
-#include <algorithm>
+#include "Common/Math/Heading.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -21,13 +22,7 @@ float WrapMoverHeading(float angle)
     return angle;
 }
 
-float MoverHeadingOf(float x, float y)
-{
-    const float length = std::sqrt(x * x + y * y);
-    if (!(length > 0.0f) || !std::isfinite(length))
-        return 0.0f;
-    const float angle = std::acos(std::clamp(x / length, -1.0f, 1.0f));
-    return y / length < 0.0f ? -angle : angle;
-}
+// Mover headings count from the x axis, world headings from the y axis.
+float MoverHeadingOf(float x, float y) { return HeadingOf(y, x); }
 
 float MoverHeadingFromWorld(float heading) { return WrapMoverHeading(kMoverHeadingPi / 2.0f - heading); }

@@ -26,8 +26,6 @@ namespace
 constexpr float kDynamicsHalfPi = std::numbers::pi_v<float> / 2;
 
 tVec3<float> MatrixTranslation(const Matrix4& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
-
-float SquaredLength(const tVec3<float>& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 } // namespace
 
 cEntityDynamics::cEntityDynamics(cUnit* owner) : cEntityController(owner) {}
@@ -111,7 +109,7 @@ void cEntityDynamics::Update()
     const tVec3<float> moved = position - m_LastPosition;
     m_LastPosition = position;
     std::vector<cDynamicSphere>& points = m_Springs->GetPoints();
-    const bool jumped = SquaredLength(moved) > kJumpSquared;
+    const bool jumped = LengthSquared(moved) > kJumpSquared;
     if (jumped)
         points[kHangingPoint].position = points[kHangingPoint].position + moved;
     for (int i = 0; i < kAnchorCount; ++i)
@@ -132,7 +130,7 @@ void cEntityDynamics::PlaceBody()
     const tVec3<float> centre = points[kAnchorCount - 1].position;
     const tVec3<float> v = centre - points[kHangingPoint].position;
     // Coincident points give no direction to turn the body to.
-    if (SquaredLength(v) == 0.0f)
+    if (LengthSquared(v) == 0.0f)
         return;
     Quaternion rotation;
     QuaternionFromDirection(rotation, v, {0, 0, 1}, GetUnit().GetDirection() + kDynamicsHalfPi);
@@ -163,7 +161,7 @@ void cEntityDynamics::ApplyImpulse(const tVec3<float>& from, float force)
         return;
     cDynamicSphere& hanging = m_Springs->GetPoints()[kHangingPoint];
     const tVec3<float> d = hanging.position - from;
-    const float length = std::sqrt(SquaredLength(d));
+    const float length = Length(d);
     const tVec3<float> n = length > 0.0f && std::isfinite(length) ? d * (1.0f / length) : tVec3<float>{0, 0, 0};
     hanging.position = hanging.position + n * (4.0f * force);
     hanging.velocity = hanging.velocity + n * force;

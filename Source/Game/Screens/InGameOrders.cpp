@@ -169,7 +169,6 @@ void cInGameScreen::PreviewFacing()
         m_FacingOffset = 0.0f;
         if (FartherThan(picked.x - m_CommandTargetPoint.x, picked.y - m_CommandTargetPoint.y, kOrderDragSlack))
             m_FacingOffset = HeadingBetween(m_CommandTargetPoint, picked) - toTarget;
-        squad->SetRotationTowards(m_CommandTargetPoint);
         squad->SetRotation(toTarget + m_FacingOffset);
         for (int i = 0; i < squad->GetMemberCount(); ++i)
         {

@@ -76,7 +76,6 @@ void cLoadingScreen::Start()
     }
     m_Base = 0;
     m_Range = 0;
-    SetProgress(0);
     m_DrawnLength = 0;
 }
 

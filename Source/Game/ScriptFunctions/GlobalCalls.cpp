@@ -1,6 +1,7 @@
 #include "Game/ScriptFunctions/GlobalCalls.h"
 
 #include "Common/Reflection/TerrainTable.h"
+#include "Common/Script/ESFunctions.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/Script/NodeProperties.h"
 #include "Common/Script/SourceWriter.h"
@@ -49,8 +50,7 @@ constexpr int kFollowSquadStyle = 0;
 // The style a "WeaponType" variable holding an integer function names, else the fallback.
 int GlobalWeaponStyle(cESContext* context, int fallback)
 {
-    cESVirtualMachine* machine = context ? context->GetMachine() : nullptr;
-    auto* style = machine ? ObjectCast<cESFInt>(machine->GetVariable("WeaponType")) : nullptr;
+    auto* style = ObjectCast<cESFInt>(GetContextVariable(context, "WeaponType"));
     return style ? style->GetInt(context) : fallback;
 }
 
@@ -191,7 +191,7 @@ bool cGIsSquadTargeted::Evaluate(cESContext* context)
         return false;
     const int side = squad->GetOwner();
     return VisitWorldSquads([&](cSquad& other) {
-               if (other.AreAllMembersDead() || other.GetOwner() == side || other.GetOwner() == kCivilianSide)
+               if (other.AreAllMembersDead() || other.GetOwner() == side || other.GetOwner() == cEntityOwnerEnum::eCivilian)
                    return false;
                cSquadCommandManager* manager = other.GetCommandManager();
                cNamedObject* target = manager ? manager->GetActualCommand().GetTarget().GetEntity() : nullptr;

@@ -4,6 +4,7 @@
 #include "Common/Script/NodeProperties.h"
 #include "Common/Script/SourceWriter.h"
 #include "Common/Script/VMVariables.h"
+#include "Game/Entities/MoverHeading.h"
 #include "Game/ScriptFunctions/UnitCallSupport.h"
 
 #include <algorithm>
@@ -31,14 +32,6 @@ cCommandTarget PublishMathResult(cESContext* context, const tVec3<float>& result
 {
     SetReturnVariable(context, new cVec3o(result), kVarOwned | kVarTemporary);
     return cCommandTarget(result);
-}
-
-// The heading of the ground direction (x, y) of length `length` > 0: the
-// arc cosine of x over the length, negated below the x axis.
-float MathGroundHeading(float x, float y, float length)
-{
-    const float heading = std::acos(std::clamp(x / length, -1.0f, 1.0f));
-    return y / length < 0.0f ? -heading : heading;
 }
 
 void WriteMathArgument(cSourceWriter& writer, const char* label, const cESDebug* argument)
@@ -111,7 +104,7 @@ cCommandTarget cMRotateVector::GetCommandTarget(cESContext* context)
     {
         const tVec3<float> p = MathPositionOf(m_Arg1.Get(), context);
         const float length = std::sqrt(p.x * p.x + p.y * p.y);
-        const float heading = length == 0.0f ? 0.0f : MathGroundHeading(p.x, p.y, length);
+        const float heading = MoverHeadingOf(p.x, p.y);
         const float turned = heading + m_Arg2.Get()->GetFloat(context);
         result = {length * std::cos(turned), length * std::sin(turned), 0.0f};
     }
@@ -224,10 +217,8 @@ float cMGetDirection::GetFloat(cESContext* context)
 {
     if (!m_Arg1.Get())
         return 0.0f;
-    tVec3<float> p = MathPositionOf(m_Arg1.Get(), context);
-    if (p.x * p.x + p.y * p.y == 0.0f)
-        p = {1.0f, 0.0f, 0.0f};
-    return MathGroundHeading(p.x, p.y, std::sqrt(p.x * p.x + p.y * p.y));
+    const tVec3<float> p = MathPositionOf(m_Arg1.Get(), context);
+    return MoverHeadingOf(p.x, p.y);
 }
 
 void cMGetDirection::WriteParameters(cSourceWriter& writer) const { WriteMathArgument(writer, "", m_Arg1.Get()); }

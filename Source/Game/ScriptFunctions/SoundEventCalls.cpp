@@ -1,7 +1,9 @@
 #include "Game/ScriptFunctions/SoundEventCalls.h"
 
 #include "Common/Math/Heading.h"
+#include "Common/Math/Vector.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Script/ESFunctions.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/Script/NodeProperties.h"
 #include "Common/Script/SourceWriter.h"
@@ -95,12 +97,6 @@ bool FacesPointOnGround(const cUnit& member, const tVec3<float>& point, float ha
     return std::fabs(WrapHeading(member.GetDirection() - HeadingOf(dx, dy))) <= halfAngle;
 }
 
-float SoundDistanceSquared(const tVec3<float>& a, const tVec3<float>& b)
-{
-    const tVec3<float> d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
-}
-
 int SoundLifeTimeOf(cESFInt* lifeTime, cESContext* context) { return lifeTime ? lifeTime->GetInt(context) : 0; }
 
 void WriteSoundNodeOrNull(cSourceWriter& writer, const char* label, const cESDebug* node)
@@ -128,8 +124,7 @@ bool FindRegistryEntity(cCommandTargetReturn* target, cESFInt* lifeTime, cESCont
 
 const cSoundEvent* FindHeardSound(cESContext* context)
 {
-    cESVirtualMachine* machine = context ? context->GetMachine() : nullptr;
-    return machine ? ObjectCast<cSoundEvent>(machine->GetVariable("SoundEvent")) : nullptr;
+    return ObjectCast<cSoundEvent>(GetContextVariable(context, "SoundEvent"));
 }
 
 tArray<cHeardSound> ListHeardSounds(const cSquad& squad, int type)
@@ -219,7 +214,7 @@ bool cSIsSoundEventAndSeek::Evaluate(cESContext* context)
         const tVec3<float> point = sound.event->GetPosition();
         if (m_SeekAngle <= kSeekAllAround && !IsFacedBySquad(*squad, point, halfAngle))
             continue;
-        const float distance = SoundDistanceSquared(point, from);
+        const float distance = LengthSquared(point - from);
         if (!nearest || distance < best)
         {
             nearest = sound.event;
@@ -261,7 +256,7 @@ bool cSRotateToNearestSoundSource::Execute(cESContext* context)
     {
         if (!IsOfListenedSide(sound, *squad, m_SoundOwner))
             continue;
-        const float distance = SoundDistanceSquared(sound.source->GetPos(), sound.event->GetPosition());
+        const float distance = LengthSquared(sound.source->GetPos() - sound.event->GetPosition());
         if (!nearest || distance < best)
         {
             nearest = sound.event;

@@ -7,6 +7,7 @@
 #include "Game/AI/AICommand.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/OwnedEntity.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/ScriptFunctions/UnitCallSupport.h"
@@ -249,11 +250,11 @@ void cSCanReact::DeclareClass(cClass1& c) { SetScriptName(c, "Squad.CanReact"); 
 bool cSIsEnemyUnitInLOS::Evaluate(cESContext* context)
 {
     const cSquad* squad = GetRunningSquad(context);
-    if (!squad || squad->GetOwner() == kCivilianSide)
+    if (!squad || squad->GetOwner() == cEntityOwnerEnum::eCivilian)
         return false;
     return VisitWorldSquads([&](cSquad& other) {
                const int side = other.GetOwner();
-               return side != kCivilianSide && side != squad->GetOwner() && squad->SeesSquad(other);
+               return side != cEntityOwnerEnum::eCivilian && side != squad->GetOwner() && squad->SeesSquad(other);
            }) != nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "Game/AI/AIActors.h"
 #include "Game/AI/SoundEvent.h"
 #include "Game/AI/SquadCommandManager.h"
+#include "Game/Entities/OwnedEntity.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadEnums.h"
 #include "Game/Entities/Unit.h"
@@ -43,7 +44,7 @@ bool IsEnemyCandidate(const cSquad& source, cSquad& candidate, bool requiresSigh
 {
     const int side = source.GetOwner();
     const int other = candidate.GetOwner();
-    if (other == kCivilianSide || other == side || !candidate.IsActive())
+    if (other == cEntityOwnerEnum::eCivilian || other == side || !candidate.IsActive())
         return false;
     if (requiresSight && !source.SeesSquad(candidate))
         return false;
@@ -140,7 +141,7 @@ void cSGetCommand::DeclareClass(cClass1& c)
 cCommandTarget cSGetNearestEnemySquad::GetCommandTarget(cESContext* context)
 {
     cSquad* source = FindSquadOfTarget(m_Squad.Get(), context, true);
-    if (!source || source->GetOwner() == kCivilianSide)
+    if (!source || source->GetOwner() == cEntityOwnerEnum::eCivilian)
         return cCommandTarget();
     const tVec3<float> from = source->GetPos();
     float best = kSearchRange;

@@ -36,8 +36,6 @@ cSquad* FindSquadOfArgument(cSquadReturn* argument, cESContext* context, bool fa
 // squad; with fallback, ThisSquad for anything else.
 cSquad* FindSquadOfTarget(cCommandTargetReturn* argument, cESContext* context, bool fallBack);
 
-// The side that has no enemies and is nobody's enemy.
-inline constexpr int kCivilianSide = 3;
 // Visits the running world's squads in collection order until the visit
 // answers true, and gives that squad; null when none does.
 cSquad* VisitWorldSquads(const std::function<bool(cSquad&)>& visit);

@@ -8,6 +8,7 @@
 #include "Game/AI/AIActors.h"
 #include "Game/AI/UnitEnums.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/OwnedEntity.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/Vehicle.h"
@@ -47,8 +48,6 @@ constexpr int kAttackerUnitFlags = kVarOwned | kVarKept;
 // Every line-of-sight check, the squad's range of vision, the unit's own cone.
 constexpr int kIdealShootMask = 63;
 constexpr float kSquadRangeOfVision = -1.0f;
-// Owners of civilians take no side.
-constexpr int kUnalignedOwner = 3;
 
 // ThisUnit, or the message posted and null.
 cUnit* ConditionUnitOrPost(cESContext* context, const char* message)
@@ -63,7 +62,8 @@ iSight* WorldSight() { return GetEntityHost().GetSight(); }
 
 bool AreEnemies(const cUnit& a, const cUnit& b)
 {
-    return a.GetOwner() != b.GetOwner() && a.GetOwner() != kUnalignedOwner && b.GetOwner() != kUnalignedOwner;
+    // Civilians take no side.
+    return a.GetOwner() != b.GetOwner() && a.GetOwner() != cEntityOwnerEnum::eCivilian && b.GetOwner() != cEntityOwnerEnum::eCivilian;
 }
 
 // Who's unit looks at At's target: a unit through the records (`byRecord`),

@@ -7,6 +7,7 @@
 #include "Common/Script/NodeProperties.h"
 #include "Common/Script/SourceWriter.h"
 #include "Common/Script/VMVariables.h"
+#include "Game/Entities/MoverHeading.h"
 #include "Game/Entities/Soldier.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Vehicle.h"
@@ -53,18 +54,6 @@ c3dRoot* FindDummyNode(cModel& model, const CString& name)
 {
     c3dRoot* node = model.FindNode(name);
     return node && node->IsKindOf(c3dNode::GetTag()) ? node : nullptr;
-}
-
-// The heading of the matrix's x axis over the ground, -pi to pi; an axis
-// straight up or down counts as the world's x axis.
-float HorizontalHeadingOf(const Matrix4& matrix)
-{
-    const float x = matrix.m[0][0], y = matrix.m[0][1];
-    const float length = std::sqrt(x * x + y * y);
-    if (length == 0.0f)
-        return 0.0f;
-    const float angle = std::acos(std::clamp(x / length, -1.0f, 1.0f));
-    return y < 0.0f ? -angle : angle;
 }
 
 // Ascending by the first of each pair; the earliest of equal ones is chosen
@@ -171,7 +160,8 @@ float cUGetDummyDirection::GetFloat(cESContext* context)
     if (!model)
         return 0.0f;
     c3dRoot* node = m_DummyName.IsEmpty() ? static_cast<c3dRoot*>(model) : FindDummyNode(*model, m_DummyName);
-    return node ? HorizontalHeadingOf(node->GetWorldMatrix()) : 0.0f;
+    // The node's x axis over the ground; an axis straight up or down counts as the world's x axis.
+    return node ? MoverHeadingOf(node->GetWorldMatrix().m[0][0], node->GetWorldMatrix().m[0][1]) : 0.0f;
 }
 
 void cUGetDummyDirection::DeclareClass(cClass1& c)

@@ -356,7 +356,11 @@ public:
     }
 
     void AddToWorld(cEntity& entity) override { world.push_back(&entity); }
-    void RemoveFromWorld(cEntity& entity) override { std::erase(world, &entity); }
+    void RemoveFromWorld(cEntity& entity) override
+    {
+        ++removals;
+        std::erase(world, &entity);
+    }
     void GetWorldEntities(tArray<cEntity*>& entities) const override
     {
         for (cEntity* entity : world)
@@ -423,6 +427,8 @@ public:
     std::map<std::string, cEntity*> prototypes;
     std::set<int> availableCommands;
     std::vector<cEntity*> world;
+    // How often an entity left the world.
+    int removals = 0;
     std::map<std::string, std::vector<std::string>> effectNames;
     std::set<std::string> shotServers;
     std::vector<std::string> effectLog;

@@ -150,10 +150,12 @@ TEST_F(EntityProcedures, RemovedEntitiesLeaveAfterTheScriptPass)
     EXPECT_TRUE(other->GetHided());
     EXPECT_FALSE(other->IsEnabled());
     EXPECT_NE(std::find(host.world.begin(), host.world.end(), other), host.world.end()) << "still there in the pass";
-    EXPECT_TRUE(RunAsWorld(remove)) << "removed twice in one pass, ended once";
+    EXPECT_TRUE(RunAsWorld(remove)) << "removed twice in one pass";
+    const int removalsBefore = host.removals;
     GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 100);
     GameLogicTimerServer.Update();
     EXPECT_EQ(std::find(host.world.begin(), host.world.end(), other), host.world.end()) << "gone after it";
+    EXPECT_EQ(host.removals, removalsBefore + 1) << "ended once";
 
     cERemove noTarget;
     EXPECT_FALSE(RunAsWorld(noTarget));
