@@ -78,6 +78,7 @@ int cCodeProfiler::FindBlockIndex(const CString& name) const
 int cCodeProfiler::AddBlock(cCodeProfilerBlock* block)
 {
     const int index = m_Blocks.Add(block);
+    block->index = index;
     m_NameIndex.Add(block->name, index);
     return index;
 }
@@ -171,6 +172,8 @@ void cCodeProfiler::AddReportRows(tArray<cCodeProfilerReportRow>& rows, cCodePro
     const double total = static_cast<double>(block->total) * scale;
     cCodeProfilerReportRow row;
     row.depth = depth;
+    row.index = block->index;
+    row.parentIndex = block->parent ? block->parent->index : -1;
     row.name = block->name;
     row.value = FormatScaled(static_cast<double>(block->interval) * scale / frames);
     row.count.Format("%d", static_cast<int>(*block->GetCount()));

@@ -57,12 +57,15 @@ public:
     CString name;
     bool active = false;   // a scope of the block is open
     int id;                // from a program-wide counter
+    int index = -1;        // in its profiler's block list; -1 until added
 };
 
 // One row of the profiler window: a block, indented by its depth.
 struct cCodeProfilerReportRow
 {
-    int depth = 0; // 0 for "Root"
+    int depth = 0;        // 0 for "Root"
+    int index = 0;        // the block's index in the profiler
+    int parentIndex = -1; // the parent's index; -1 for "Root"
     CString name;
     CString value; // mean ticks per frame since the last refresh
     CString count;

@@ -1,6 +1,7 @@
 #include "Game/App/MainFrame.h"
 
 #include "Common/Reflection/CodeProfiler.h"
+#include "Game/App/CodeProfilerWindow.h"
 #include "Game/App/EditorForm.h"
 #include "Game/App/FrameDialogs.h"
 #include "Game/App/Game.h"
@@ -114,6 +115,7 @@ int CMainFrame::OnCreate()
         return -1;
     SetView(&m_View);
     SetMenu(&m_Menu);
+    m_ProfilerWindow = MakeCodeProfilerWindow();
     if (!m_EditorForm)
         return 0;
     return CreateEditorDress();

@@ -17,6 +17,7 @@
 
 class cCodeProfilerCapture;
 class cEditorForm;
+class iCodeProfilerWindow;
 class cFrameDialogs;
 class cTool;
 
@@ -91,6 +92,8 @@ public:
     bool* GetSnapFlag() { return &m_ToolBarToggle; }
     // The code profiler's debug capture while one runs (the main loop samples it every frame).
     cCodeProfilerCapture* GetProfilerCapture() const { return m_ProfilerCapture.get(); }
+    // The code profiler's window, made hidden with the frame; null without the editor library.
+    iCodeProfilerWindow* GetProfilerWindow() const { return m_ProfilerWindow.get(); }
 
     struct cCommand;
     void OnNew(const cCommand& command);
@@ -163,6 +166,7 @@ private:
     bool m_CompassEnabled = false;
     bool m_ToolBarToggle = false;
     std::unique_ptr<cCodeProfilerCapture> m_ProfilerCapture;
+    std::unique_ptr<iCodeProfilerWindow> m_ProfilerWindow;
     std::array<std::unique_ptr<cTool>, eEditModeCount> m_EditTools;
     std::vector<cStatefulObject*> m_StatefulObjects;
     // The editor's windows, made by the editor library while the editor form is built.

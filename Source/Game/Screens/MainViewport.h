@@ -108,6 +108,8 @@ public:
     void OpenChat();
     // DebugMode, with a world: play goes to the editor, any other state to play.
     void ToggleEditor();
+    // Shows the main frame's profiler window when hidden, hides it when shown.
+    void ToggleProfilerWindow();
 
 private:
     void OnEntitiesChanged(cObject* notification);

@@ -10,8 +10,10 @@
 #include "Common/System/File.h"
 #include "Common/System/LogChannel.h"
 #include "Common/Win32/GfxApi.h"
+#include "Game/App/CodeProfilerWindow.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
+#include "Game/App/MainFrame.h"
 #include "Game/App/World.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
@@ -65,6 +67,7 @@ void cMainViewport::BindKeys()
         void (cMainViewport::*handler)();
     } keys[] = {
         {"EditorMode", kGuiKeyReleased, &cMainViewport::ToggleEditor},
+        {"ProfilerWindow", kGuiKeyReleased, &cMainViewport::ToggleProfilerWindow},
         {"Screenshot", kGuiKeyPressed, &cMainViewport::SaveScreenshot},
         {"OpenChatScreen", kGuiKeyReleased, &cMainViewport::OpenChat},
     };
@@ -162,6 +165,13 @@ void cMainViewport::OpenChat()
     }
     if (game->GetWorld() && IsGuiScreenActive(kName))
         game->ShowPleaseWait();
+}
+
+void cMainViewport::ToggleProfilerWindow()
+{
+    const CMainFrame* frame = GetMainFrame();
+    if (iCodeProfilerWindow* window = frame ? frame->GetProfilerWindow() : nullptr)
+        window->Show(!window->IsShown());
 }
 
 void cMainViewport::ToggleEditor()

@@ -155,6 +155,8 @@ public:
     // The user moved the current cell.
     virtual void OnRowColChange(int /*oldRow*/, int /*oldCol*/, int /*newRow*/, int /*newCol*/) {}
     virtual void OnDblClick() {}
+    // The mouse moved over the grid.
+    virtual void OnMouseMove() {}
     // A key went down in the grid (a VK_ code; shift state: 1 Shift, 2 Ctrl, 4 Alt),
     // before the grid and its dialog handle it.
     virtual void OnKeyDown(UINT /*key*/, int /*shift*/) {}

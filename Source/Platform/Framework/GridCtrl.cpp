@@ -616,6 +616,12 @@ void CGridCtrl::OnCellsChanged(const cGridRange& range)
         view->RefreshCells(range);
 }
 
+void CGridCtrl::OnMouseMove(UINT, POINT)
+{
+    if (m_Events)
+        m_Events->OnMouseMove();
+}
+
 bool CGridCtrl::WantsKey(UINT key) const
 {
     auto* view = GetSafeHwnd() ? dynamic_cast<cGridView*>(GetSafeHwnd()->Window()) : nullptr;

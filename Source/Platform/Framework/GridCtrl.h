@@ -34,6 +34,7 @@ public:
     bool WantsKey(UINT key) const override;
 
 protected:
+    void OnMouseMove(UINT flags, POINT point) override;
     HWND CreateNative(HWND dialog, const cDialogItemTemplate& item, const RECT& place) override;
     void ShowContent() override;
     void OnModelChanged() override;

@@ -129,6 +129,9 @@ TEST_F(CodeProfilerTest, ReportShowsMeansSinceTheLastRefresh)
     EXPECT_STREQ(rows[0].name, "Root");
     EXPECT_EQ(rows[2].depth, 2);
     EXPECT_STREQ(rows[2].name, "Sky");
+    EXPECT_EQ(rows[0].parentIndex, -1);
+    EXPECT_EQ(rows[2].parentIndex, rows[1].index);
+    EXPECT_EQ(profiler.GetBlockAt(rows[2].index), block->children[0]);
     const cCodeProfilerReportRow& row = rows[1];
     EXPECT_STREQ(row.value, "200.0");    // (100 + 300) / 2 frames
     EXPECT_STREQ(row.count, "2");
