@@ -41,6 +41,8 @@ void cInGameScreen::OnAfterRender()
     if (m_FacingDrag)
         PreviewFacing();
     m_Markers->UpdateAll();
+    DrawTerrainOutline(*world);
+    DrawSelectionBox();
 }
 
 void cInGameScreen::UpdateHoverMark(cWorldSelector& selector)

@@ -9,6 +9,7 @@
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Reflection/NamedObjectCollection.h"
+#include "Common/Scene/Material.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/Formation.h"
 #include "Game/App/EntityCollection.h"
@@ -45,6 +46,7 @@ cInGameScreen::cInGameScreen(const cUserInterface& manager)
     SetControlEvent(kBackground, MakeEvent(kGuiLeftReleased, this, &cInGameScreen::OnViewLeftButtonUp));
     SetControlEvent(kBackground, MakeEvent(kGuiLeftPressed, this, &cInGameScreen::OnViewLeftButtonDown));
     SetControlEvent(kBackground, MakeEvent(kGuiAfterRender, this, &cInGameScreen::OnAfterRender));
+    AddScreenEvent(MakeEvent(kGuiBeforeRender, this, &cInGameScreen::BeforeRender));
     SetControlEvent(kInGameFormationMenu, MakeEvent(kGuiClosed, this, &cInGameScreen::ClearTargetingMode));
     // The in-game menu opens from the screen that is always shown, so that
     // it opens even while the game's own screens rest.

@@ -28,6 +28,9 @@
 
 class cEntity;
 class cImage3d;
+class cMaterial;
+class cTerrainTable;
+class cUnit;
 class cInGameMap;
 class cMainViewport;
 class cMouse;
@@ -245,6 +248,38 @@ public:
     };
     const std::vector<cChatEntry>& GetChatMessages() const { return m_ChatMessages; }
 
+    // ---------------------------------------------------------- information (InGameInformation.cpp)
+    // Before the screen draws: the clock, the view's tool tip and the
+    // terrain outline, the chat lines and the network's waiting notice.
+    void BeforeRender();
+    // "TimeText" shows the game time as minutes and seconds.
+    void UpdateTimeText(const cWorld& world);
+    // The view's tool tip on the unit or the ground under the cursor; true
+    // when it shows ground whose outline is wanted now.
+    bool UpdateViewToolTip(const cWorld& world);
+    static CString UnitToolTip(cUnit& unit, int localSide, const cTerrainTable& table);
+    static CString GroundToolTip(const cTerrainTable& table, const tVec3<float>& at);
+    // The outline's vertices: the first cells of another terrain type around
+    // the cursor's patch, within 10 units.
+    void UpdateTerrainOutline(const cWorld& world);
+    struct cTerrainTypeVertex
+    {
+        uint8_t links = 0; // outline segments ending here, 0 to 2
+        tVec2 position;
+    };
+    const std::vector<cTerrainTypeVertex>& GetTerrainOutline() const { return m_TerrainOutline; }
+    // White, fading out from 5 to 10 units away from the cursor.
+    static uint32_t OutlineColour(const tVec2& middle, const tVec2& cursor);
+    // After "Background" draws (OnAfterRender).
+    void DrawTerrainOutline(cWorld& world);
+    void DrawSelectionBox();
+    // The box's size label: the distance between the two ground picks.
+    static CString BoxSizeLabel(const tVec3<float>& from, const tVec3<float>& to);
+    void DrawChatMessages(uint32_t now);
+    // "#iWAITING#" from 2 s after the network stalled until it runs again.
+    void DrawWaitingNotice(uint32_t now);
+    static constexpr int kOutlineRadius = 10;
+
     // ---------------------------------------------------------- hot keys (InGameHotKeys.cpp)
     // Scroll flags: 1 left, 2 right, 4 up, 8 down, corners combined.
     void Scroll(uint32_t flags);
@@ -337,6 +372,10 @@ private:
     void UpdateMovementStyle(const std::vector<cSquad*>& selected);
     std::vector<cSquad*> SelectedSquads() const;
     void DeleteIcons();
+    void ClearTerrainOutline();
+    bool ReadTerrainType(const cWorld& world, int cellX, int cellY, int& type) const;
+    void FillTerrainOutline(const cWorld& world, int x, int y);
+    void RiseChatLines(float elapsedMs, bool draw);
     // Drops the icons of the squad (every icon for null).
     void ForgetIcons(const cObject* squad);
     // The order road (InGameOrders.cpp).
@@ -389,6 +428,18 @@ private:
     bool m_FinishPending = false;
     bool m_ConnectionWatched = false;
     std::vector<cChatEntry> m_ChatMessages;
+    uint32_t m_ChatLastTick = 0;
+    uint32_t m_WaitingSince = 0;
+    std::vector<cTerrainTypeVertex> m_TerrainOutline;
+    // The fill's visited cells carry the generation, so the grid is never cleared.
+    uint8_t m_OutlineGrid[(2 * kOutlineRadius + 1) * (2 * kOutlineRadius + 1)] = {};
+    uint8_t m_OutlineGeneration = 0;
+    int m_OutlineOriginX = 0;
+    int m_OutlineOriginY = 0;
+    int m_OutlineType = -1;
+    // The outline of the tool tip's current showing is made.
+    bool m_OutlineShowing = false;
+    std::unique_ptr<cMaterial> m_OutlineMaterial;
     std::unique_ptr<cOnScreenMarkers> m_Markers;
     // The network service hands received chat lines to this screen.
     bool m_ChatSinkSet = false;

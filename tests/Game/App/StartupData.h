@@ -63,7 +63,10 @@ void WriteStartupData(const tTree& tree)
     tree.Write("inf/Gamelogic/GlobalParameters.inf",
                GlobalParameterRow("NoSoundTimeMinInSecond", "3") + GlobalParameterRow("NoSoundTimeMaxInSecond", "3") +
                    GlobalParameterRow("BigWarMusicUnitNumber", "2") + GlobalParameterRow("VCSightMusicDelay", "5") +
-                   GlobalParameterRow("MinSquadPlacementDistance", "10") + CameraParameterRows());
+                   GlobalParameterRow("MinSquadPlacementDistance", "10") + CameraParameterRows() +
+                   GlobalParameterRow("terraindefence_lose_range", "10") +
+                   GlobalParameterRow("terraindefence_lose_value", "0") +
+                   GlobalParameterRow("activitydefence_lose_range", "10"));
     tree.Write("inf/Gamelogic/SoundParameters.inf", GlobalParameterRow("delay_default", "10"));
     tree.Write("inf/Gamelogic/UnitXPTable.inf", "[Green : cUnitXP]\n{\nName = \"Green\"\nLevel = 1\n}\n");
     tree.Write("inf/Gamelogic/UnitActivityTable.inf", "[Idle : cUnitActivity]\n{\nName = \"Idle\"\nActivity = 0\n}\n");

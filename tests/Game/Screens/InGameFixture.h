@@ -49,6 +49,7 @@ inline std::string InGameSection()
                        "[SquadName] { type = \"Text\" TwoDArea = 10, 400, 200, 20 }\n"
                        "[PausedText] { type = \"Text\" TwoDArea = 300, 10, 200, 20 Text = \"PAUSED\" }\n"
                        "[AirStrikeText] { type = \"Text\" TwoDArea = 300, 40, 200, 20 }\n"
+                       "[TimeText] { type = \"Text\" TwoDArea = 730, 5, 60, 20 }\n"
                        "[FormationSelectorMenu] { type = \"PopupMenu\" TwoDArea = 0, 0, 100, 20 }\n"
                        "[MOVEMENT_STYLE_Button] { type = \"Button\" TwoDArea = 380, 420, 40, 34 }\n";
     for (const char* name : kCommandButtons)

@@ -58,14 +58,18 @@ public:
     bool keepPlaying = false;
 };
 
-// Stand-in world parts with the game's entity kinds (squads, units).
+// Stand-in world parts with the game's entity kinds (squads, units), which
+// are the entities' host as in the game.
 class cScreensWorldServices : public cStandInWorldServices
 {
 public:
+    cScreensWorldServices() : m_PreviousHost(SetEntityHost(&m_GameEntities)) {}
+    ~cScreensWorldServices() override { SetEntityHost(m_PreviousHost); }
     cWorldEntities& GetEntities() override { return m_GameEntities; }
 
 private:
     cGameEntities m_GameEntities;
+    cEntityHost* m_PreviousHost;
 };
 
 class cScreensFixture : public cDrawingFixture
