@@ -8,6 +8,7 @@
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Reflection/Event.h"
+#include "Game/App/ActiveMissionObjectives.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
@@ -16,6 +17,8 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Screens/MainViewport.h"
 #include "Platform/Win32/SystemClock.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -94,6 +97,7 @@ void cInGameScreen::BindViewKeys()
     for (const char* name : {"SelectAll", "SelectAll2"})
         BindHotKey(name, MakeEvent(kGuiKeyReleased, this, &cInGameScreen::SelectAll));
     BindHotKey("HideBottomPanel", MakeEvent(kGuiKeyReleased, this, &cInGameScreen::ToggleBottomPanel));
+    BindHotKey("ShowObjectives", MakeEvent(kGuiKeyReleased, this, &cInGameScreen::ShowObjectives));
     SetControlEvent(kBackground, MakeEvent(kGuiLeftHeld, this, &cInGameScreen::OnViewLeftButtonHeld));
     if (!m_Viewport)
         return;
@@ -119,6 +123,36 @@ void cInGameScreen::GoToSquad(uint32_t slot)
     cCameraController* camera = HotKeysCamera();
     if (camera && slot < m_FriendlyIcons.size())
         camera->SetPosTarget(m_FriendlyIcons[slot]->GetSquad().GetPos());
+}
+
+// Several enemy squads can share a slot: each click moves on to the next of them, round.
+void cInGameScreen::GoToEnemyIcon(uint32_t slot)
+{
+    if (slot >= m_EnemyIcons.size())
+        return;
+    const auto last = std::find_if(m_EnemyIcons.begin(), m_EnemyIcons.end(),
+                                   [&](const cEnemySquadIcon* icon) { return &icon->GetSquad() == m_LastEnemyIconSquad; });
+    const size_t start = m_LastEnemyIconSquad && last != m_EnemyIcons.end() ? size_t(last - m_EnemyIcons.begin()) + 1 : 0;
+    const auto inSlot = [&](size_t from) -> cSquad* {
+        for (size_t i = from; i < m_EnemyIcons.size(); ++i)
+            if (m_EnemyIcons[i]->GetSlot() == int(slot))
+                return &m_EnemyIcons[i]->GetSquad();
+        return nullptr;
+    };
+    cSquad* squad = inSlot(start);
+    if (!squad && start > 0)
+        squad = inSlot(0);
+    m_LastEnemyIconSquad = squad;
+    cCameraController* camera = HotKeysCamera();
+    if (squad && camera)
+        camera->SetPosTarget(squad->GetPos());
+}
+
+void cInGameScreen::ShowObjectives()
+{
+    cWorld* world = HotKeysWorld();
+    if (cActiveMissionObjectives* objectives = world ? world->GetMissionObjectives() : nullptr)
+        objectives->SetChanged(true);
 }
 
 void cInGameScreen::GoToSelection(uint32_t row)

@@ -150,6 +150,8 @@ void cInGameScreen::ReleaseIconSlot(const cSquadIcon& icon, const char* format)
 void cInGameScreen::ForgetIcons(const cObject* squad)
 {
     const auto gone = [squad](const cSquadIcon* icon) { return !squad || &icon->GetSquad() == squad; };
+    if (!squad || m_LastEnemyIconSquad == squad)
+        m_LastEnemyIconSquad = nullptr;
     std::erase_if(m_FriendlyIcons, gone);
     std::erase_if(m_EnemyIcons, gone);
     std::erase_if(m_FriendlyIconMap, [&](const auto& icon) {

@@ -59,6 +59,7 @@ cInGameScreen::cInGameScreen(const cUserInterface& manager)
     BindEach("SquadIcon%02dButton", kIconSlots, kGuiLeftPressed, &cInGameScreen::SelectSquad);
     BindEach("SelectSquad%d", kIconSlots, kGuiKeyReleased, &cInGameScreen::SelectSquad);
     BindEach("AddSelectSquad%d", kIconSlots, kGuiKeyReleased, &cInGameScreen::SelectSquad);
+    BindEach("EnemyIcon%02dButton", kIconSlots, kGuiLeftReleased, &cInGameScreen::GoToEnemyIcon);
     BindOrders();
     m_Markers = std::make_unique<cOnScreenMarkers>(MakeGameMarkersHost());
     BindViewKeys();

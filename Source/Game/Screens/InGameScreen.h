@@ -286,6 +286,10 @@ public:
     // The camera flies to the squad of icon slot i, or to the middle of group row i.
     void GoToSquad(uint32_t slot);
     void GoToSelection(uint32_t row);
+    // The camera flies to the next enemy squad of icon slot i.
+    void GoToEnemyIcon(uint32_t slot);
+    // The mission objectives show again.
+    void ShowObjectives();
     void SaveSelection(uint32_t row);
     // A second load of one row within 500 ms also flies the camera there.
     void LoadSelection(uint32_t row);
@@ -408,6 +412,8 @@ private:
     // The same for the enemy squads the side sees; several may share a slot.
     std::vector<std::unique_ptr<cEnemySquadIcon>> m_EnemyIconMap;
     std::vector<cEnemySquadIcon*> m_EnemyIcons;
+    // The squad the last enemy icon click flew to; only compared, and cleared when its icons go.
+    const cSquad* m_LastEnemyIconSquad = nullptr;
     int m_ObjectiveNotice = -1;
     uint32_t m_LastSquadSelectTime = 0;
     std::unique_ptr<cInGameMap> m_Map;

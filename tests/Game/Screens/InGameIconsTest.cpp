@@ -130,6 +130,35 @@ TEST_F(InGameIconsTest, EnemySquadsSharingAPictureShareASlotWithTheirCount)
     World().GetEntities().AddObject(&c);
 }
 
+TEST_F(InGameIconsTest, ClicksOnASharedEnemyIconCycleTheCameraThroughItsSquads)
+{
+    cSquad& a = AddSquad("A", kEnemy, 0);
+    cSquad& b = AddSquad("B", kEnemy, 1);
+    cSquad& c = AddSquad("C", kEnemy, 2);
+    SetEnemyIcon(a, "gfx/tank.tga");
+    SetEnemyIcon(b, "gfx/rifle.tga");
+    SetEnemyIcon(c, "gfx/tank.tga");
+    Sight().seenBy = {kOwn};
+    InGame().Update(cInGameScreen::kRefreshSlot);
+    auto& camera = dynamic_cast<cCameraController&>(*World().GetCameraController());
+    const tVec3<float> nowhere = {-1, -1, -1};
+    const auto flownTo = [&](uint32_t slot) {
+        camera.SetPosTargetSet(false);
+        InGame().GoToEnemyIcon(slot);
+        return camera.GetPosTargetSet() ? camera.GetPosTarget() : nowhere;
+    };
+    // The tank slot holds A then C: clicks go A, C, and round to A.
+    for (const cSquad* expected : {&a, &c, &a})
+        EXPECT_EQ(flownTo(1), expected->GetPos()) << expected->GetName().GetString();
+    EXPECT_EQ(flownTo(0), b.GetPos());
+    EXPECT_EQ(flownTo(3), nowhere) << "no icon there";
+
+    // A squad that leaves takes the cycle's memory along.
+    World().GetEntities().RemoveObject(&b);
+    EXPECT_EQ(flownTo(1), a.GetPos());
+    World().GetEntities().AddObject(&b);
+}
+
 TEST_F(InGameIconsTest, TheCursorTellsWhatARightClickWouldDo)
 {
     cSquad& own = AddSquad("Own", kOwn, 0, "MOVE|FIRE|REQUEST_ARTILLERY");
