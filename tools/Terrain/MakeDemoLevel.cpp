@@ -192,13 +192,15 @@ std::string ScenarioText()
 
 // The world: the camera glides to the middle of the landscape (its own
 // starting point lies outside a level this small), rain and lightning are
-// on, fog and fade off.
+// on, fog and fade off; the in-game map shows the level's top view, the
+// picture the scenario screen shows too.
 std::string WorldText()
 {
     const std::string middle = std::to_string(kSide / 2);
     return "[World : cWorld]\n{\nLevelID = \"Demo\"\n"
            "TextureName = \"Gfx/Terrain/demo/demo_000_000.tga\"\n"
            "DetailName = \"Gfx/Terrain/demo_detail.tga\"\n"
+           "MapName = \"" + std::string(kPreviewName) + "\"\n"
            "[CameraController : cCameraController]\n{\nPosTarget = \"" +
            middle + ", " + middle + ", 0\"\n}\n"
            "[Weather : cWeather]\n{\n"
