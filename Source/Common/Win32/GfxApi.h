@@ -178,7 +178,8 @@ public:
     static uint32_t GetCaps();
     static double GetScreenAspect();
     static double GetAspectCorrection();
-    // Fired with key 0 and parameter -1 after every device reset.
+    // Fired with kDeviceResetEvent and parameter -1 after every device reset.
+    static constexpr int kDeviceResetEvent = 0;
     static cEventHolder* GetDeviceEvents();
     static void Shutdown();
 

@@ -16,8 +16,7 @@
 
 namespace
 {
-// The event key and parameter fired after every reset.
-constexpr int kDeviceResetEvent = 0;
+// The event parameter fired after every reset.
 constexpr int kDeviceResetParameter = -1;
 // The fog states a reset carries over, in the order they are sent again.
 constexpr D3DRENDERSTATETYPE kFogStates[] = {D3DRS_FOGCOLOR, D3DRS_FOGSTART, D3DRS_FOGEND, D3DRS_FOGVERTEXMODE,

@@ -11,6 +11,7 @@
 #include "Common/Reflection/NamedObjectCollection.h"
 #include "Common/Scene/Material.h"
 #include "Common/System/TimerServer.h"
+#include "Common/Win32/GfxApi.h"
 #include "Game/AI/Formation.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
@@ -67,6 +68,8 @@ cInGameScreen::cInGameScreen(const cUserInterface& manager)
 
 cInGameScreen::~cInGameScreen()
 {
+    if (cEventHolder* device = cGfxApi::GetDeviceEvents())
+        device->RemoveEvent(cGfxApi::kDeviceResetEvent, m_Map.get());
     if (m_ChatSinkSet)
         cMPApi::Instance()->SetChatSink(nullptr);
 }
@@ -104,6 +107,9 @@ void cInGameScreen::CreateMap(std::unique_ptr<iInGameMapHost> host)
     AddControlEvent(kMapImage, MakeEvent(kGuiAfterRender, m_Map.get(), &cInGameMap::OnAfterRender));
     AddControlEvent(kMapButton, MakeEvent(kGuiLeftReleased, m_Map.get(), &cInGameMap::OnLeftClick));
     AddControlEvent(kMapButton, MakeEvent(kGuiRightReleased, m_Map.get(), &cInGameMap::OnRightClick));
+    // A device reset loses the explored picture's texture: the map builds it again.
+    if (cEventHolder* device = cGfxApi::GetDeviceEvents())
+        device->AddEvent(MakeEvent(cGfxApi::kDeviceResetEvent, m_Map.get(), &cInGameMap::BuildFogImage));
     if (cPrismScreen* view = FindGuiScreen(ScreenNames::kGameViewport))
     {
         view->GetEvents().AddEvent(MakeEvent(kGuiBeforeRender, m_Map.get(), &cInGameMap::Scroll));

@@ -4,7 +4,9 @@
 // rules for what a right click would do.
 #include "Common/Prism/PrismImage.h"
 #include "Common/Prism/PrismSlider.h"
+#include "Common/Win32/GfxApi.h"
 #include "Game/App/Mouse.h"
+#include "Game/Screens/InGameMap.h"
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 
@@ -214,3 +216,18 @@ TEST_F(InGameIconsTest, TheCursorTellsWhatARightClickWouldDo)
     cMouse::Instance().SetCursorSuppressed(false);
 }
 } // namespace
+
+TEST_F(InGameIconsTest, ADeviceResetBuildsTheMapsFogMaskAgain)
+{
+    cEventHolder* device = cGfxApi::GetDeviceEvents();
+    ASSERT_NE(device, nullptr);
+    const std::vector<uint32_t>& fog = InGame().GetMap()->GetFogImage();
+    const auto blackCount = [&] { return std::count(fog.begin(), fog.end(), cInGameMap::kBlack); };
+    ASSERT_FALSE(fog.empty()) << "the level's map has its mask";
+    const auto before = blackCount();
+    for (int& cell : Map("StaticFOWMap").cells)
+        cell = 0;
+    device->Fire(cGfxApi::kDeviceResetEvent, -1);
+    EXPECT_GT(blackCount(), before) << "the mask follows the unexplored ground after the reset";
+    EXPECT_EQ(size_t(blackCount()), fog.size());
+}
