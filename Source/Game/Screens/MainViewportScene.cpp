@@ -39,12 +39,9 @@ void BeginWorldQuads(cCamera& camera)
     PredefinedPass(ePredefinedBlendedDiffuse).Apply();
 }
 
-void DrawGroundStrip(float x0, float y0, float x1, float y1)
+void DrawGroundStrip(float x0, float y0, float x1, float y1, uint32_t colour = kMapBorderColour)
 {
-    const WorldColorVertex strip[4] = {{x0, y0, 0, kMapBorderColour},
-                                       {x1, y0, 0, kMapBorderColour},
-                                       {x0, y1, 0, kMapBorderColour},
-                                       {x1, y1, 0, kMapBorderColour}};
+    const WorldColorVertex strip[4] = {{x0, y0, 0, colour}, {x1, y0, 0, colour}, {x0, y1, 0, colour}, {x1, y1, 0, colour}};
     DrawWorldQuad(strip);
 }
 
@@ -57,6 +54,21 @@ void DrawWall(float x0, float y0, float x1, float y1, uint32_t colour)
     DrawWorldQuad(strip);
 }
 } // namespace
+
+cCamera* cMainViewport::WorldCamera()
+{
+    cWorld* world = SceneWorld();
+    return world ? SceneCamera(*world) : nullptr;
+}
+
+void cMainViewport::DrawGroundQuad(const tVec2& a, const tVec2& b, uint32_t colour)
+{
+    cCamera* camera = WorldCamera();
+    if (!camera)
+        return;
+    BeginWorldQuads(*camera);
+    DrawGroundStrip(a.x, a.y, b.x, b.y, colour);
+}
 
 void cMainViewport::DrawMapBorder()
 {
