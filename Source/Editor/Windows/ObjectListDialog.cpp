@@ -73,7 +73,7 @@ void cObjectListDialog::SetCollection(cNamedObjectCollection* collection)
     m_Collection = collection;
     if (m_Collection)
         m_Collection->GetEvents().AddEvent(MakeEvent(kNamedObjectEvent, this, &cObjectListDialog::OnCollectionChanged));
-    m_Fresh = false;
+    RequestRefill();
 }
 
 void cObjectListDialog::OnCollectionChanged(cObject*)

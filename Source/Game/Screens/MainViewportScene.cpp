@@ -31,12 +31,12 @@ cCamera* SceneCamera(cWorld& world)
     return scene ? scene->GetCamera() : nullptr;
 }
 
-// The world's own space seen through the camera, with the untextured pass.
-void BeginWorldQuads(cCamera& camera)
+// The world's own space seen through the camera, with an untextured pass.
+void BeginWorldQuads(cCamera& camera, ePredefinedPass pass = ePredefinedBlendedDiffuse)
 {
     cGfxApi::SetTransform(D3DTS_WORLDMATRIX(0), std::bit_cast<D3DMATRIX>(IdentityMatrix4));
     cGfxApi::SetTransform(D3DTS_VIEW, std::bit_cast<D3DMATRIX>(camera.GetViewMatrix()));
-    PredefinedPass(ePredefinedBlendedDiffuse).Apply();
+    PredefinedPass(pass).Apply();
 }
 
 void DrawGroundStrip(float x0, float y0, float x1, float y1, uint32_t colour = kMapBorderColour)
@@ -66,7 +66,9 @@ void cMainViewport::DrawGroundQuad(const tVec2& a, const tVec2& b, uint32_t colo
     cCamera* camera = WorldCamera();
     if (!camera)
         return;
-    BeginWorldQuads(*camera);
+    // Not depth-tested: the quad lies at height 0, and ground above that
+    // height would hide it.
+    BeginWorldQuads(*camera, ePredefinedScreen);
     DrawGroundStrip(a.x, a.y, b.x, b.y, colour);
 }
 
