@@ -72,6 +72,15 @@ std::uint32_t Badge(int x, int y)
     const int r2 = dx * dx + dy * dy;
     return r2 <= 30 * 30 ? (r2 <= 20 * 20 ? 0xFFE0C040u : 0xFF806020u) : 0x00000000u;
 }
+// The editor's preview backing: a dark, half transparent square plate with
+// a lit rim, under the spinning model of the prototype to be placed.
+std::uint32_t PreviewBack(int x, int y)
+{
+    constexpr int kSide = 128, kRim = 2;
+    if (x < kRim || y < kRim || x >= kSide - kRim || y >= kSide - kRim)
+        return 0xE0000000u | (Blue(0xB0) & 0x00FFFFFFu);
+    return 0xA0000000u | (Blue(0x20 + (y * 0x20) / kSide) & 0x00FFFFFFu);
+}
 // The radio message panel: a dark, half transparent plate with a lit rim
 // and a darker well on the left where the speaker's head sits.
 std::uint32_t MessageBack(int x, int y)
@@ -355,6 +364,7 @@ std::vector<cGuiImageFile> MakeGuiImages()
         DrawGuiImage("tab.tga", kTabWidth, kTabHeight, Tab),
         DrawGuiImage("tab_lit.tga", kTabWidth, kTabHeight, TabLit),
         DrawGuiImage("thumb.tga", 12, 20, Thumb),
+        DrawGuiImage("preview_back.tga", 128, 128, PreviewBack),
     };
 }
 

@@ -30,6 +30,26 @@ const char* AppName()
     const CWinApp* app = AfxGetApp();
     return app ? app->GetAppName() : "";
 }
+// The class's row at that outline level, then its derived classes' rows
+// below it, siblings by display name.
+void AddClassTreeRows(CGridCtrl& grid, int level, cClass* metaclass)
+{
+    grid.AddItem(CClassBrowserDialog::GetDisplayName(metaclass));
+    const int row = grid.GetRows() - 1;
+    grid.SetIsSubtotal(row, true);
+    grid.SetRowOutlineLevel(row, level);
+    grid.SetRowData(row, metaclass);
+    grid.SetCellAlignment({row, 0, row, 0}, kGridAlignLeftCenter);
+    // Each name travels with its class: two siblings may share a display name.
+    const tArray<cClass*>& derived = metaclass->GetDerivedClasses();
+    std::vector<cNamedClass> children;
+    for (int i = 0; i < derived.count; ++i)
+        children.push_back({CClassBrowserDialog::GetDisplayName(derived[i]), derived[i]});
+    SortByName(children.data(), 0, static_cast<int>(children.size()) - 1,
+               [](const cNamedClass& child) -> const CString& { return child.name; });
+    for (const cNamedClass& child : children)
+        AddClassTreeRows(grid, level + 1, child.metaclass);
+}
 } // namespace
 
 CClassBrowserDialog::CClassBrowserDialog(CWnd* parent) : CDialog(kTemplateId, parent) {}
@@ -68,55 +88,39 @@ void CClassBrowserDialog::DoDataExchange(CDataExchange* dx)
 
 void CClassBrowserDialog::OnPaint()
 {
-    if (!m_Filled)
-        Fill();
+    if (m_Filled)
+        return;
+    m_Filled = true;
+    if (m_Grid && m_RootClass)
+        FillClassGrid(*m_Grid, m_RootClass);
 }
 
-void CClassBrowserDialog::Fill()
+void CClassBrowserDialog::FillClassGrid(CGridCtrl& grid, cClass* root)
 {
-    m_Filled = true;
-    if (!m_Grid || !m_RootClass)
-        return;
-    m_Grid->SetRows(0);
-    m_Grid->SetCols(0);
-    m_Grid->SetRows(1);
-    m_Grid->SetFixedRows(1);
-    m_Grid->SetCols(1);
-    m_Grid->SetCellText(0, 0, kHeader);
+    grid.SetRows(0);
+    grid.SetCols(0);
+    grid.SetRows(1);
+    grid.SetFixedRows(1);
+    grid.SetCols(1);
+    grid.SetCellText(0, 0, kHeader);
     // The one column spans the grid.
     RECT client;
-    m_Grid->GetClientRect(&client);
+    grid.GetClientRect(&client);
     if (client.right > 0)
-        m_Grid->SetColWidth(0, client.right * CGridCtrl::kTwipsPerPixel);
-    AddClassTree(1, m_RootClass);
-    m_Grid->SetIsCollapsed(1, kGridExpanded);
+        grid.SetColWidth(0, client.right * CGridCtrl::kTwipsPerPixel);
+    AddClassTreeRows(grid, 1, root);
+    grid.SetIsCollapsed(1, kGridExpanded);
 }
 
-void CClassBrowserDialog::AddClassTree(int level, cClass* metaclass)
+cClass* CClassBrowserDialog::CurrentClass(const CGridCtrl& grid)
 {
-    m_Grid->AddItem(GetDisplayName(metaclass));
-    const int row = m_Grid->GetRows() - 1;
-    m_Grid->SetIsSubtotal(row, true);
-    m_Grid->SetRowOutlineLevel(row, level);
-    m_Grid->SetRowData(row, metaclass);
-    m_Grid->SetCellAlignment({row, 0, row, 0}, kGridAlignLeftCenter);
-    // Each name travels with its class: two siblings may share a display name.
-    const tArray<cClass*>& derived = metaclass->GetDerivedClasses();
-    std::vector<cNamedClass> children;
-    for (int i = 0; i < derived.count; ++i)
-        children.push_back({GetDisplayName(derived[i]), derived[i]});
-    SortByName(children.data(), 0, static_cast<int>(children.size()) - 1,
-               [](const cNamedClass& child) -> const CString& { return child.name; });
-    for (const cNamedClass& child : children)
-        AddClassTree(level + 1, child.metaclass);
+    const int row = grid.GetRow();
+    return row >= grid.GetFixedRows() && row < grid.GetRows() ? static_cast<cClass*>(grid.GetRowData(row)) : nullptr;
 }
 
 void CClassBrowserDialog::OnOK()
 {
-    const int row = m_Grid ? m_Grid->GetRow() : -1;
-    cClass* chosen = m_Grid && row >= m_Grid->GetFixedRows() && row < m_Grid->GetRows()
-                         ? static_cast<cClass*>(m_Grid->GetRowData(row))
-                         : nullptr;
+    cClass* chosen = m_Grid ? CurrentClass(*m_Grid) : nullptr;
     if (!chosen)
     {
         MessageBox(kNoClassSelected, AppName(), MB_OK);
@@ -130,14 +134,18 @@ void CClassBrowserDialog::OnDblClick() { OnOK(); }
 
 void CClassBrowserDialog::SelectClassRow(const cClass* metaclass)
 {
-    if (!m_Grid)
-        return;
-    for (int row = m_Grid->GetFixedRows(); row < m_Grid->GetRows(); ++row)
+    if (m_Grid)
+        SelectClassRow(*m_Grid, metaclass);
+}
+
+void CClassBrowserDialog::SelectClassRow(CGridCtrl& grid, const cClass* metaclass)
+{
+    for (int row = grid.GetFixedRows(); row < grid.GetRows(); ++row)
     {
-        if (m_Grid->GetRowData(row) == metaclass)
+        if (grid.GetRowData(row) == metaclass)
         {
-            m_Grid->SetRow(row);
-            m_Grid->ShowCell(row, 0);
+            grid.SetRow(row);
+            grid.ShowCell(row, 0);
             return;
         }
     }

@@ -30,6 +30,12 @@ public:
 
     // The name a class is listed under.
     static CString GetDisplayName(const cClass* metaclass);
+    // The one-column class tree below `root`, expanded at the root, in a grid.
+    static void FillClassGrid(CGridCtrl& grid, cClass* root);
+    // Makes the row of that class current and scrolls it into view.
+    static void SelectClassRow(CGridCtrl& grid, const cClass* metaclass);
+    // The class of the grid's current row; null off the class rows.
+    static cClass* CurrentClass(const CGridCtrl& grid);
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -37,8 +43,6 @@ protected:
     void OnOK() override;
 
 private:
-    void Fill();
-    void AddClassTree(int level, cClass* metaclass);
     void OnDblClick() override;
 
     cClass* m_RootClass = nullptr;

@@ -10,6 +10,7 @@
 #include "Game/App/WorldServices.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Screens/Editor.h"
 #include "Game/Terrain/LandscapeColorCoder.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/MessageBox.h"
@@ -103,6 +104,21 @@ std::vector<cNamedObject*> cEditorMoverHost::CollectEntities(float x0, float y0,
         if (cNamedObject* entity = world->GetEntities().FindByModel(models[i]))
             entities.push_back(entity);
     return entities;
+}
+
+void cEditorMoverHost::SetRubberBandVisible(bool visible)
+{
+    if (cEditor* screen = cDialog::Find<cEditor>())
+        screen->SetBoxVisible(visible);
+}
+
+void cEditorMoverHost::SetRubberBandCorners(tVec2 a, tVec2 b)
+{
+    if (cEditor* screen = cDialog::Find<cEditor>())
+    {
+        screen->SetBoxCornerA(a.x, a.y);
+        screen->SetBoxCornerB(b.x, b.y);
+    }
 }
 
 void cEditorMoverHost::SetStatusText(const CString& text) { m_Frame.SetStatusText(text); }

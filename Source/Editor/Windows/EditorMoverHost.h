@@ -2,6 +2,8 @@
 // selection, heights, picks and camera, the frame's snap flag, status bar
 // and mouse capture, and the keyboard's state.
 //
+// The rubber band is the editor screen's selection box.
+//
 // Until the entity list window exists, its selected rows are the world's
 // selection itself: selecting, toggling and clearing rows select in the
 // world, and Delete deletes the selected entities (refusing units, whose
@@ -46,8 +48,8 @@ public:
     float GetGroundHeight(float x, float y) override;
     cNamedObject* PickEntityAt(int x, int y) override;
     std::vector<cNamedObject*> CollectEntities(float x0, float y0, float x1, float y1) override;
-    void SetRubberBandVisible(bool) override {}
-    void SetRubberBandCorners(tVec2, tVec2) override {}
+    void SetRubberBandVisible(bool visible) override;
+    void SetRubberBandCorners(tVec2 a, tVec2 b) override;
     void SetStatusText(const CString& text) override;
     void CaptureMouse() override;
     void ReleaseMouse() override;

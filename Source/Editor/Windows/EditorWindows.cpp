@@ -1,15 +1,30 @@
 #include "Editor/Windows/EditorWindows.h"
 
 #include "Common/Math/Line3.h"
+#include "Common/Reflection/GlobalParameters.h"
+#include "Common/Reflection/GoalsPriorityTable.h"
+#include "Common/Reflection/TerrainTable.h"
+#include "Common/Reflection/UnitActivityTable.h"
+#include "Common/Reflection/UnitXPTable.h"
+#include "Common/System/Exception.h"
 #include "Common/System/Startup.h"
 #include "Editor/Tools/TerrainMapTool.h"
 #include "Editor/Windows/EditorFrameDialogs.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/MainFrame.h"
+#include "Game/App/PrototypeCollection.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
+#include "Game/Effects/EffectServerCollection.h"
+#include "Game/Entities/Entity.h"
+#include "Game/Entities/EntityCompanions.h"
+#include "Game/Entities/WeaponType.h"
+#include "Game/Entities/WeaponTypeCollection.h"
+#include "Game/Screens/Editor.h"
 #include "Game/Terrain/HeightServer.h"
+#include "Platform/Framework/MessageBox.h"
+#include "Platform/Framework/WinApp.h"
 
 namespace
 {
@@ -24,6 +39,33 @@ bool PickGroundAt(POINT pixel, tVec3<float>& point)
     const auto* heights = world ? dynamic_cast<const cHeightServer*>(world->GetHeightServer()) : nullptr;
     return scene && heights &&
            heights->PickLine(scene->GetPickRay(static_cast<float>(pixel.x), static_cast<float>(pixel.y)), point);
+}
+
+// A game-logic table of the Tables menu: its title, rows and row class.
+struct cEditedTable
+{
+    const char* name = nullptr;
+    cObjectRowInterface* rows = nullptr;
+    cClass* rowClass = nullptr;
+};
+
+cEditedTable TableOfCommand(UINT id)
+{
+    const cGame* game = cGame::Existing();
+    if (!game)
+        return {};
+    switch (id)
+    {
+    case 32824: return {"Unit XP", game->GetXPTable(), cUnitXP::GetStaticClass()};
+    case 32825: return {"Unit Activity", game->GetActivityTable(), cUnitActivity::GetStaticClass()};
+    case 32826: return {"Terrain", game->GetTerrainTable(), cTerrainTableEntry::GetStaticClass()};
+    case 32827: return {"Weapon", game->GetWeaponTypes(), cWeaponType::GetStaticClass()};
+    case 185: return {"Global Params", const_cast<cGlobalParameters*>(game->GetGlobalParameters()),
+                      cGlobalParameter::GetStaticClass()};
+    case 225: return {"Goals Priority", game->GetGoalsPriorityTable(), cGoalsPriority::GetStaticClass()};
+    case 240: return {"Sound Parameters", game->GetSoundParameters(), cGlobalParameter::GetStaticClass()};
+    default: return {};
+    }
 }
 
 CString EntityNameAt(POINT pixel)
@@ -44,6 +86,10 @@ cEditorWindows::cEditorWindows(CMainFrame& frame)
     Dock(m_ConsoleBar, m_Console, kConsoleBarId, eDockSide::eBottom);
     Dock(m_RulerBar, m_Ruler, kRulerBarId, eDockSide::eBottom);
     m_WorldVMLog.Create();
+    CreateLists();
+    if (m_TableEditor.Create(cTableEditor::kTemplateId, nullptr))
+        m_Frame.RegisterStateful(&m_TableEditor);
+    m_Frame.SetEditTool(CMainFrame::eEntityPlacement, std::make_unique<cEntityPlacementTool>(*this));
     m_Frame.SetEditTool(CMainFrame::eEntityMove, std::make_unique<cEntityMoverTool>(m_MoverHost, m_MoverHost));
 }
 
@@ -51,8 +97,61 @@ cEditorWindows::~cEditorWindows()
 {
     // The mover works through this form's host: it goes first.
     m_Frame.SetEditTool(CMainFrame::eEntityMove, nullptr);
-    m_Properties.SetObject(nullptr);
+    m_Frame.SetEditTool(CMainFrame::eEntityPlacement, nullptr);
+    if (cEditor* screen = cDialog::Find<cEditor>())
+        screen->previewModelName = nullptr;
+    BindLists(nullptr);
+    for (CPropertyDialog* window : {&m_Properties, &m_PrototypeProperties, &m_EntityProperties, &m_EffectProperties})
+        window->SetObject(nullptr);
     SetEditorChoosers(m_PreviousChoosers);
+}
+
+void cEditorWindows::CreateLists()
+{
+    CreateList(m_ObjectListBar, m_ObjectList, kObjectListBarId, &m_Properties, nullptr);
+    CreateList(m_PrototypeListBar, m_PrototypeList, kPrototypeListBarId, &m_PrototypeProperties, "PrototypeProperties");
+    CreateList(m_EntityListBar, m_EntityList, kEntityListBarId, &m_EntityProperties, "EntityProperties");
+    CreateList(m_EffectListBar, m_EffectList, kEffectListBarId, &m_EffectProperties, "EffectProperties");
+    m_PrototypeList.SetEntityList(&m_EntityList);
+    m_EntityList.SetPrototypeList(&m_PrototypeList);
+    m_PrototypeList.onShowList = [this] { m_Frame.ShowDockingPane(kPrototypeListBarId, true); };
+    m_EntityInfo.SetEntityList(&m_EntityList);
+    Dock(m_EntityInfoBar, m_EntityInfo, kEntityInfoBarId, eDockSide::eRight);
+}
+
+void cEditorWindows::CreateList(CDialogBarFrame& bar, cObjectListDialog& list, UINT barId, CPropertyDialog* properties,
+                                const char* propertiesSection)
+{
+    if (propertiesSection)
+    {
+        properties->SetProfileSection(propertiesSection);
+        if (properties->CreateWindow(nullptr))
+            m_Frame.RegisterStateful(properties);
+    }
+    list.SetPropertyWindow(properties);
+    Dock(bar, list, barId, eDockSide::eLeft);
+    m_Frame.RegisterStateful(&list);
+}
+
+void cEditorWindows::BindLists(cWorld* world)
+{
+    const cGame* game = cGame::Existing();
+    cPrototypeCollection* prototypes = world && game ? game->GetPrototypes() : nullptr;
+    m_ObjectList.SetCollection(world && game ? game->GetMiscObjects() : nullptr);
+    m_PrototypeList.SetCollection(prototypes);
+    if (prototypes)
+        m_PrototypeList.SetReadOnly(prototypes->GetReadOnlyRef());
+    m_PrototypeList.SetPlacedEntities(world ? &world->GetEntities() : nullptr);
+    m_EntityList.SetSelector(world ? world->GetSelector() : nullptr);
+    m_EntityList.SetCollection(world ? &world->GetEntities() : nullptr);
+    m_EntityInfo.Attach(world ? world->GetSelector() : nullptr, world ? &world->GetEntities() : nullptr);
+    m_EffectList.SetCollection(world ? &cEffectServerCollection::Instance() : nullptr);
+    // The game's screens exist once a world does.
+    if (cEditor* screen = world ? cDialog::Find<cEditor>() : nullptr)
+        screen->previewModelName = [this] {
+            const auto* prototype = ObjectCast<cEntity>(m_PrototypeList.GetCurrentPrototype());
+            return prototype && prototype->GetProps() ? prototype->GetProps()->GetModelName() : CString();
+        };
 }
 
 void cEditorWindows::CreateProperties()
@@ -85,8 +184,11 @@ void cEditorWindows::Dock(CDialogBarFrame& bar, cToolWindow& window, UINT barId,
 
 void cEditorWindows::OnFrameClosing()
 {
-    m_Properties.SetObject(nullptr);
-    m_Properties.ShowWindow(SW_HIDE);
+    for (CPropertyDialog* window : {&m_Properties, &m_PrototypeProperties, &m_EntityProperties, &m_EffectProperties})
+    {
+        window->SetObject(nullptr);
+        window->ShowWindow(SW_HIDE);
+    }
 }
 
 void cEditorWindows::CreateTerrainEditing()
@@ -103,6 +205,7 @@ void cEditorWindows::OnWorldAttached(cWorld& world)
     if (!m_TerrainEditing)
         CreateTerrainEditing();
     m_TerrainEditing->RebuildTools(&world);
+    BindLists(&world);
     // A tool active through the rebuild shows the new world's choice.
     if (m_TerrainEditing->IsWindowVisible())
         m_TerrainEditing->ShowEditing(true);
@@ -112,6 +215,7 @@ void cEditorWindows::OnWorldDetached()
 {
     if (m_TerrainEditing)
         m_TerrainEditing->RebuildTools(nullptr);
+    BindLists(nullptr);
 }
 
 void cEditorWindows::UndoTerrainStroke()
@@ -126,12 +230,32 @@ UINT cEditorWindows::PaneOfCommand(UINT id) const
     {
     case kConsoleCommand: return kConsoleBarId;
     case kRulerCommand: return kRulerBarId;
+    case kObjectListCommand: return kObjectListBarId;
+    case kPrototypeListCommand: return kPrototypeListBarId;
+    case kEntityListCommand: return kEntityListBarId;
+    case kEffectListCommand: return kEffectListBarId;
+    case kEntityInfoCommand: return kEntityInfoBarId;
     default: return 0;
     }
 }
 
+bool cEditorWindows::ShowTable(UINT id)
+{
+    const cEditedTable table = TableOfCommand(id);
+    if (!table.name || !table.rows)
+        return false;
+    m_Table.SetTable(table.rowClass, table.rows);
+    m_Table.CollectColumns();
+    m_TableEditor.SetSource(&m_Table);
+    m_TableEditor.SetTitle(table.name);
+    m_TableEditor.ShowWindow(SW_SHOW);
+    return true;
+}
+
 bool cEditorWindows::RunCommand(UINT id)
 {
+    if (ShowTable(id))
+        return true;
     if (id == kWorldVMLogCommand)
     {
         m_WorldVMLog.ShowWindow(SW_SHOW);
@@ -146,6 +270,12 @@ bool cEditorWindows::RunCommand(UINT id)
 
 bool cEditorWindows::UpdateCommand(UINT id, bool& enabled, bool& checked)
 {
+    if (const cEditedTable table = TableOfCommand(id); table.name)
+    {
+        enabled = table.rows != nullptr;
+        checked = false;
+        return true;
+    }
     const UINT pane = PaneOfCommand(id);
     if (pane == 0 && id != kWorldVMLogCommand)
         return false;
@@ -178,6 +308,32 @@ void cEditorWindows::OnViewRButtonUp(POINT point)
     tVec3<float> ground{0, 0, 0};
     if (PickGroundAt(point, ground))
         m_Ruler.SetOrigin(ground.x, ground.y, ground.z);
+}
+
+cEntity& cEditorWindows::GetCurrentPrototype()
+{
+    auto* prototype = ObjectCast<cEntity>(m_PrototypeList.GetCurrentObject());
+    if (!prototype)
+        throw MakeUserError(cObjectListDialog::kNoItemSelected);
+    return *prototype;
+}
+
+void cEditorWindows::ShowListBars(bool show)
+{
+    m_Frame.ShowDockingPane(kEntityListBarId, show);
+    m_Frame.ShowDockingPane(kPrototypeListBarId, show);
+}
+
+void cEditorWindows::ShowMessage(const char* text)
+{
+    const CWinApp* app = AfxGetApp();
+    MessageBox(text, app ? app->GetAppName() : "", MB_OK);
+}
+
+void cEditorWindows::OnPlaced(cEntity& entity)
+{
+    m_EntityList.SetCurrentName(entity.GetName());
+    m_EntityList.RequestRefill();
 }
 
 std::unique_ptr<cEditorForm> MakeEditorWindows(CMainFrame& frame) { return std::make_unique<cEditorWindows>(frame); }

@@ -6,19 +6,32 @@
 // frame's size questions, and the tool windows with their docking panes:
 // "Properties", the console and the ruler, the script log window, and the
 // terrain map editing window with its tool, made when the first world comes,
-// and the entity mover tool.
+// the entity mover tool, and the list windows of the level's objects
+// (objects, prototypes, entities, effects) with their property windows,
+// bound to the collections of each world that comes. The editor screen's
+// preview shows the prototype list's current prototype. The Tables menu
+// shows a game-logic table in the table editor. The entity info window
+// follows the world's selection; the placement tool places the current
+// prototype.
 // It answers the View menu's commands of its windows, takes the
 // application's console lines and follows the mouse over the view for the
 // ruler.
 #pragma once
 
+#include "Editor/Tools/EntityPlacementTool.h"
 #include "Editor/Windows/ConsoleGame.h"
 #include "Editor/Windows/ConsoleWindow.h"
 #include "Editor/Windows/DialogBarFrame.h"
 #include "Editor/Windows/EditorDialogs.h"
 #include "Editor/Windows/EditorMoverHost.h"
+#include "Editor/Windows/EffectListDialog.h"
+#include "Editor/Windows/EntityInfoDlg.h"
+#include "Editor/Windows/EntityListDialog.h"
+#include "Editor/Windows/PrototypeListDialog.h"
 #include "Editor/Windows/PropertyDialog.h"
 #include "Editor/Windows/RulerDialog.h"
+#include "Editor/Windows/TableEditor.h"
+#include "Editor/Windows/TableInterface.h"
 #include "Editor/Windows/TerrainMapEditing.h"
 #include "Editor/Windows/WorldVMLogViewDlg.h"
 #include "Game/App/EditorForm.h"
@@ -27,7 +40,7 @@
 
 class CMainFrame;
 
-class cEditorWindows : public cEditorForm
+class cEditorWindows : public cEditorForm, public cEntityPlacementHost
 {
 public:
     // Installs the dialogs as the editor choosers while the form exists.
@@ -38,6 +51,16 @@ public:
     static constexpr UINT kPropertiesBarId = 10009;
     static constexpr UINT kConsoleBarId = 10010;
     static constexpr UINT kRulerBarId = 10011;
+    static constexpr UINT kObjectListBarId = 10012;
+    static constexpr UINT kPrototypeListBarId = 10013;
+    static constexpr UINT kEntityListBarId = 10014;
+    static constexpr UINT kEffectListBarId = 10015;
+    static constexpr UINT kObjectListCommand = 32777;
+    static constexpr UINT kPrototypeListCommand = 32787;
+    static constexpr UINT kEntityListCommand = 32788;
+    static constexpr UINT kEffectListCommand = 32829;
+    static constexpr UINT kEntityInfoBarId = 10016;
+    static constexpr UINT kEntityInfoCommand = 190;
     static constexpr UINT kConsoleCommand = 32819;
     static constexpr UINT kRulerCommand = 176;
     static constexpr UINT kWorldVMLogCommand = 228;
@@ -51,6 +74,14 @@ public:
     cConsoleWindow& GetConsole() { return m_Console; }
     cRulerDialog& GetRuler() { return m_Ruler; }
     WorldVMLogViewDlg& GetWorldVMLog() { return m_WorldVMLog; }
+    cObjectListDialog& GetObjectList() { return m_ObjectList; }
+    CPrototypeListDialog& GetPrototypeList() { return m_PrototypeList; }
+    cEntityListDialog& GetEntityList() { return m_EntityList; }
+    cEffectListDialog& GetEffectList() { return m_EffectList; }
+    cTableEditor& GetTableEditor() { return m_TableEditor; }
+    cEntityInfoDlg& GetEntityInfo() { return m_EntityInfo; }
+    // The Tables menu: shows the command's game-logic table; false for another command.
+    bool ShowTable(UINT id);
 
     // The frame closes: the property windows let go of their objects and hide.
     void OnFrameClosing() override;
@@ -64,9 +95,24 @@ public:
     void OnViewMouseMove(POINT point) override;
     void OnViewRButtonUp(POINT point) override;
 
+    // ---------------------------------------------------------- cEntityPlacementHost
+    cEntity& GetCurrentPrototype() override;
+    void ShowListBars(bool show) override;
+    void ClearBrush() override { m_MoverHost.ClearBrush(); }
+    bool IsSnapOn() override { return m_MoverHost.IsSnapOn(); }
+    float GetGroundHeight(float x, float y) override { return m_MoverHost.GetGroundHeight(x, y); }
+    CString MakeUniqueName(const cEntity& entity) override { return m_MoverHost.MakeUniqueName(entity); }
+    void ShowMessage(const char* text) override;
+    void OnPlaced(cEntity& entity) override;
+
 private:
     void CreateProperties();
     void CreateTerrainEditing();
+    void CreateLists();
+    // A list window in its own pane, with a hidden property window of its own section.
+    void CreateList(CDialogBarFrame& bar, cObjectListDialog& list, UINT barId, CPropertyDialog* properties,
+                    const char* propertiesSection);
+    void BindLists(cWorld* world);
     // Creates the window in its own pane, docked at the side, the layout deciding whether it shows.
     void Dock(CDialogBarFrame& bar, cToolWindow& window, UINT barId, eDockSide side);
     // The pane that a View command shows and hides; 0 for another command.
@@ -85,6 +131,22 @@ private:
     CDialogBarFrame m_RulerBar;
     cRulerDialog m_Ruler;
     WorldVMLogViewDlg m_WorldVMLog;
+    // The property windows outlive the lists, which filter their rows.
+    CPropertyDialog m_PrototypeProperties;
+    CPropertyDialog m_EntityProperties;
+    CPropertyDialog m_EffectProperties;
+    CDialogBarFrame m_ObjectListBar;
+    cObjectListDialog m_ObjectList;
+    CDialogBarFrame m_PrototypeListBar;
+    CPrototypeListDialog m_PrototypeList;
+    CDialogBarFrame m_EntityListBar;
+    cEntityListDialog m_EntityList;
+    CDialogBarFrame m_EffectListBar;
+    cEffectListDialog m_EffectList;
+    cObjectTableInterface m_Table;
+    cTableEditor m_TableEditor;
+    CDialogBarFrame m_EntityInfoBar;
+    cEntityInfoDlg m_EntityInfo;
 };
 
 std::unique_ptr<cEditorForm> MakeEditorWindows(CMainFrame& frame);

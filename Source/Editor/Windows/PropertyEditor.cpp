@@ -8,9 +8,9 @@
 #include "Common/Reflection/EditorAttribute.h"
 #include "Common/Reflection/EnumAttribute.h"
 #include "Common/Reflection/ObjectSerializer.h"
-#include "Common/System/DecimalNumber.h"
 #include "Common/System/Exception.h"
 #include "Common/System/StringUtils.h"
+#include "Editor/Windows/CellText.h"
 #include "Editor/Windows/ObjectKeyframer.h"
 #include "Editor/Windows/ObjectPropertyEditors.h"
 #include "Editor/Windows/PropertyGrid.h"
@@ -18,16 +18,12 @@
 #include "Platform/Framework/GridControl.h"
 #include "Platform/Framework/WinApp.h"
 
-#include <charconv>
 #include <cstring>
 #include <type_traits>
 #include <cmath>
-#include <langinfo.h>
-#include <locale.h>
 
 namespace
 {
-constexpr const char* kEmptyList = "Empty list|";
 constexpr const char* kButtonList = "...";
 constexpr const char* kNoNumber = "Not a number: ";
 // A cell's frame the special cells leave to the grid.
@@ -36,66 +32,12 @@ constexpr COLORREF kSwatchBorder = RGB(0, 0, 0);
 constexpr COLORREF kWindowColour = RGB(255, 255, 255);
 constexpr COLORREF kWindowTextColour = RGB(0, 0, 0);
 
-// The number at the start of the text ("." as the decimal point); false
-// when there is none or it is not finite.
-bool ReadNumber(const CString& text, double& value)
-{
-    const char* start = text.GetString();
-    const char* end = SkipDecimalDouble(start);
-    value = ReadDecimalDouble(start);
-    return end != start && std::isfinite(value);
-}
-
-// The whole text as a number of the user's own locale (LC_NUMERIC from the
-// environment): its grouping marks dropped, its decimal mark a point.
-bool ReadLocaleNumber(const CString& text, double& value)
-{
-    const locale_t user = newlocale(LC_NUMERIC_MASK, "", locale_t(0));
-    CString plain = Trim(text);
-    if (user)
-    {
-        const CString point = nl_langinfo_l(RADIXCHAR, user);
-        const CString grouping = nl_langinfo_l(THOUSEP, user);
-        freelocale(user);
-        if (!grouping.IsEmpty())
-            plain.Replace(grouping, "");
-        if (point != ".")
-            plain.Replace(point, ".");
-    }
-    const char* start = plain.GetString();
-    const char* end = SkipDecimalDouble(start);
-    value = ReadDecimalDouble(start);
-    return end != start && *end == '\0' && std::isfinite(value);
-}
-
-CString FormatFloat(float value)
-{
-    char buffer[64];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return CString(buffer, static_cast<int>(result.ptr - buffer));
-}
-
-CString FormatInt(int value)
-{
-    char buffer[16];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return CString(buffer, static_cast<int>(result.ptr - buffer));
-}
-
-int SaturatedInt(double value)
-{
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int>(std::nearbyint(value));
-}
-
 const cMinMaxAttribute* RangeOf(const cProperty* property)
 {
     return dynamic_cast<const cMinMaxAttribute*>(property->GetAttribute(kAttrRange));
 }
 } // namespace
+
 
 const char* EditorBoxCaption()
 {
@@ -156,7 +98,7 @@ void cPropertyEditor::OnBeforeEdit(bool& cancel)
         return;
     CString list = Trim(enumeration->GetText(m_Object));
     if (list.IsEmpty())
-        list = kEmptyList;
+        list = kEmptyValueList;
     m_Grid->SetComboList(SortPipeList(list));
 }
 

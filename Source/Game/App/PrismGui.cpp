@@ -18,7 +18,7 @@
 #include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/MainViewport.h"
-#include "Game/Screens/ScreenDialogs.h"
+#include "Game/Screens/Editor.h"
 #include "Game/Screens/UserInterface.h"
 
 namespace

@@ -4,6 +4,7 @@
 // states and name for the selection.
 #include "Game/Screens/InGameScreen.h"
 
+#include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismImage.h"
 #include "Common/Prism/PrismImages.h"
 #include "Common/Prism/PrismSlider.h"

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+class cCamera;
 class cEntity;
 class cNamedObject;
 class cObject;
@@ -89,6 +90,11 @@ public:
     uint32_t EdgeScroll(int slot);
 
     // ---------------------------------------------------------- over the scene (MainViewportScene.cpp)
+    // The camera of the world's scene; null without a world.
+    static cCamera* WorldCamera();
+    // A flat quad at height 0 between two corners, seen through that camera
+    // over whatever the scene drew (ground above height 0 does not hide it).
+    static void DrawGroundQuad(const tVec2& a, const tVec2& b, uint32_t colour);
     // With the world's DrawBorder: four strips of BorderWidth along the
     // map's sides, on the ground.
     void DrawMapBorder();

@@ -31,20 +31,17 @@ cCamera* SceneCamera(cWorld& world)
     return scene ? scene->GetCamera() : nullptr;
 }
 
-// The world's own space seen through the camera, with the untextured pass.
-void BeginWorldQuads(cCamera& camera)
+// The world's own space seen through the camera, with an untextured pass.
+void BeginWorldQuads(cCamera& camera, ePredefinedPass pass = ePredefinedBlendedDiffuse)
 {
     cGfxApi::SetTransform(D3DTS_WORLDMATRIX(0), std::bit_cast<D3DMATRIX>(IdentityMatrix4));
     cGfxApi::SetTransform(D3DTS_VIEW, std::bit_cast<D3DMATRIX>(camera.GetViewMatrix()));
-    PredefinedPass(ePredefinedBlendedDiffuse).Apply();
+    PredefinedPass(pass).Apply();
 }
 
-void DrawGroundStrip(float x0, float y0, float x1, float y1)
+void DrawGroundStrip(float x0, float y0, float x1, float y1, uint32_t colour = kMapBorderColour)
 {
-    const WorldColorVertex strip[4] = {{x0, y0, 0, kMapBorderColour},
-                                       {x1, y0, 0, kMapBorderColour},
-                                       {x0, y1, 0, kMapBorderColour},
-                                       {x1, y1, 0, kMapBorderColour}};
+    const WorldColorVertex strip[4] = {{x0, y0, 0, colour}, {x1, y0, 0, colour}, {x0, y1, 0, colour}, {x1, y1, 0, colour}};
     DrawWorldQuad(strip);
 }
 
@@ -57,6 +54,23 @@ void DrawWall(float x0, float y0, float x1, float y1, uint32_t colour)
     DrawWorldQuad(strip);
 }
 } // namespace
+
+cCamera* cMainViewport::WorldCamera()
+{
+    cWorld* world = SceneWorld();
+    return world ? SceneCamera(*world) : nullptr;
+}
+
+void cMainViewport::DrawGroundQuad(const tVec2& a, const tVec2& b, uint32_t colour)
+{
+    cCamera* camera = WorldCamera();
+    if (!camera)
+        return;
+    // Not depth-tested: the quad lies at height 0, and ground above that
+    // height would hide it.
+    BeginWorldQuads(*camera, ePredefinedScreen);
+    DrawGroundStrip(a.x, a.y, b.x, b.y, colour);
+}
 
 void cMainViewport::DrawMapBorder()
 {

@@ -22,6 +22,7 @@
 #include "Game/Screens/PlayCampaign.h"
 #include "Game/Screens/PlayScenario.h"
 #include "Game/Screens/ScreenCover.h"
+#include "Game/Screens/Editor.h"
 #include "Game/Screens/ScreenDialogs.h"
 
 #include <concepts>

@@ -51,9 +51,13 @@ wxMenu* BuildNativeMenu(const CMenu& menu)
         else if (item.id == ID_FILE_MRU_FILE1)
             AppendRecentFiles(result);
         else
-            result->Append(WxIdFromCommand(item.id), FromText(item.text), wxEmptyString,
-                           item.checkable ? wxITEM_CHECK : wxITEM_NORMAL)
-                ->Enable(item.enabled);
+        {
+            wxMenuItem* added = result->Append(WxIdFromCommand(item.id), FromText(item.text), wxEmptyString,
+                                               item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+            added->Enable(item.enabled);
+            if (item.checkable)
+                added->Check(item.checked);
+        }
     }
     return result;
 }

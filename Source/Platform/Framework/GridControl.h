@@ -160,6 +160,10 @@ public:
     // A key went down in the grid (a VK_ code; shift state: 1 Shift, 2 Ctrl, 4 Alt),
     // before the grid and its dialog handle it.
     virtual void OnKeyDown(UINT /*key*/, int /*shift*/) {}
+    // The key came up in the grid.
+    virtual void OnKeyUp(UINT /*key*/, int /*shift*/) {}
+    // The user changed which rows are selected.
+    virtual void OnSelChange() {}
     // The user expanded or collapsed the row's branch.
     virtual void OnAfterCollapse(int /*row*/, int /*state*/) {}
     // The grid has drawn the cell; the owner may draw over it.

@@ -97,6 +97,7 @@ public:
         Bind(wxEVT_GRID_EDITOR_SHOWN, &cGridView::OnEditorShown, this);
         Bind(wxEVT_GRID_CELL_CHANGED, &cGridView::OnCellChanged, this);
         Bind(wxEVT_CHAR_HOOK, &cGridView::OnKey, this);
+        GetGridWindow()->Bind(wxEVT_KEY_UP, &cGridView::OnKeyUp, this);
     }
 
     ~cGridView() override
@@ -179,6 +180,9 @@ private:
     void OnEditorShown(wxGridEvent& event);
     void OnCellChanged(wxGridEvent& event);
     void OnKey(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    // The events of a key the grid's owner hears; null for a key it does not.
+    cGridEvents* KeyEvents(const wxKeyEvent& event, int& key, int& shift);
 
     // Makes the model row current as the user's click would.
     void MakeCurrent(int row, int col);
@@ -410,6 +414,9 @@ void cGridView::OnSelectCell(wxGridEvent& event)
     }
     if (cGridEvents* events = model->GetEvents(); events && (oldRow != newRow || oldCol != event.GetCol()))
         events->OnRowColChange(oldRow, oldCol, newRow, event.GetCol());
+    // A new current row is a new selection.
+    if (cGridEvents* events = model->GetEvents(); events && oldRow != newRow)
+        events->OnSelChange();
     if (oldRow != newRow || m_SetUpRow < 0)
         SetUpCurrentRow();
 }
@@ -420,10 +427,14 @@ void cGridView::OnRangeSelected(wxGridRangeSelectEvent& event)
     CGridCtrl* model = Model();
     if (m_Syncing || !model)
         return;
-    const cReporting reporting(*this);
-    const int header = HeaderRows();
-    for (int row = header; row < model->GetRows(); ++row)
-        model->SetRowSelected(row, IsInSelection(row - header, 0));
+    {
+        const cReporting reporting(*this);
+        const int header = HeaderRows();
+        for (int row = header; row < model->GetRows(); ++row)
+            model->SetRowSelected(row, IsInSelection(row - header, 0));
+    }
+    if (cGridEvents* events = model->GetEvents())
+        events->OnSelChange();
 }
 
 void cGridView::OnLeftClick(wxGridEvent& event)
@@ -474,7 +485,9 @@ void cGridView::OnRightClick(wxGridEvent& event)
     CGridCtrl* model = Model();
     if (!model)
         return;
-    MakeCurrent(event.GetRow() + HeaderRows(), event.GetCol());
+    // A right click on a selected row keeps the selection for the context menu.
+    if (const int row = event.GetRow() + HeaderRows(); !model->IsRowSelected(row))
+        MakeCurrent(row, event.GetCol());
     const wxPoint screen = GetGridWindow()->ClientToScreen(event.GetPosition());
     if (CWnd* dialog = model->GetParent())
         dialog->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(model), MAKELPARAM(screen.x, screen.y));
@@ -497,17 +510,32 @@ void cGridView::OnCellChanged(wxGridEvent& event)
         model->GetEvents()->OnAfterEdit(event.GetRow() + HeaderRows(), event.GetCol());
 }
 
+cGridEvents* cGridView::KeyEvents(const wxKeyEvent& event, int& key, int& shift)
+{
+    CGridCtrl* model = Model();
+    key = VirtualKeyFromWx(event.GetKeyCode());
+    // Keys of an open cell editor are the editor's.
+    if (!model || !model->GetEvents() || key == 0 || IsCellEditControlShown())
+        return nullptr;
+    shift = (event.ShiftDown() ? kShiftBit : 0) | (event.ControlDown() ? kControlBit : 0) |
+            (event.AltDown() ? kAltBit : 0);
+    return model->GetEvents();
+}
+
 void cGridView::OnKey(wxKeyEvent& event)
 {
     event.Skip();
-    CGridCtrl* model = Model();
-    const int key = VirtualKeyFromWx(event.GetKeyCode());
-    // Keys of an open cell editor are the editor's.
-    if (!model || !model->GetEvents() || key == 0 || IsCellEditControlShown())
-        return;
-    const int shift = (event.ShiftDown() ? kShiftBit : 0) | (event.ControlDown() ? kControlBit : 0) |
-                      (event.AltDown() ? kAltBit : 0);
-    model->GetEvents()->OnKeyDown(static_cast<UINT>(key), shift);
+    int key = 0, shift = 0;
+    if (cGridEvents* events = KeyEvents(event, key, shift))
+        events->OnKeyDown(static_cast<UINT>(key), shift);
+}
+
+void cGridView::OnKeyUp(wxKeyEvent& event)
+{
+    event.Skip();
+    int key = 0, shift = 0;
+    if (cGridEvents* events = KeyEvents(event, key, shift))
+        events->OnKeyUp(static_cast<UINT>(key), shift);
 }
 
 void cGridView::cOutlineRenderer::Draw(wxGrid& grid, wxGridCellAttr&, wxDC& dc, const wxRect& rect, int row, int col,

@@ -10,7 +10,8 @@
 // as the owner answers OnBeforeEdit for each: read-only, a text box, a
 // check box, a drop-down list that shows the items' texts and hands over
 // the picked item, or a "..." button drawn in the cell. A right click makes
-// its row current and sends the dialog WM_CONTEXTMENU.
+// its row current unless the row is selected, and sends the dialog
+// WM_CONTEXTMENU. Key releases and selection changes are reported too.
 #pragma once
 
 #include "Platform/Framework/DialogControls.h"

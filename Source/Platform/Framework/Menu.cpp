@@ -26,6 +26,12 @@ void CMenu::EnableItem(UINT id, bool enabled)
         item->enabled = enabled;
 }
 
+void CMenu::CheckItem(UINT id, bool checked)
+{
+    if (cItem* item = const_cast<cItem*>(FindItem(id)))
+        item->checked = checked;
+}
+
 const CMenu::cItem* CMenu::FindItem(UINT id) const
 {
     for (const cItem& item : m_Items)

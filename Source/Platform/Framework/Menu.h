@@ -29,6 +29,7 @@ public:
         CString text;
         bool checkable = false;
         bool enabled = true;
+        bool checked = false; // shown for a checkable item
         std::unique_ptr<CMenu> popup;
     };
 
@@ -39,6 +40,7 @@ public:
 
     // A disabled (grey) item cannot be chosen. Items of pop-ups included.
     void EnableItem(UINT id, bool enabled);
+    void CheckItem(UINT id, bool checked);
     // The item of that id, searched through the pop-ups; null if none.
     const cItem* FindItem(UINT id) const;
 

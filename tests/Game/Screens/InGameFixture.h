@@ -97,7 +97,7 @@ protected:
     void SetUp() override
     {
         cScreensFixture::SetUp();
-        WriteFile("inf/prism/prism.inf", InGameGuiFile());
+        WriteFile("inf/prism/prism.inf", GuiFile());
         gameEntities = true;
         StartGame();
         Screen("LegalScreen").Deactivate();
@@ -106,6 +106,8 @@ protected:
         game->SetWorld(creator);
         game->StartGame();
     }
+
+    virtual std::string GuiFile() const { return InGameGuiFile(); }
 
     cInGameScreen& InGame() { return Dialog<cInGameScreen>(); }
     cMainViewport& View() { return Dialog<cMainViewport>(); }

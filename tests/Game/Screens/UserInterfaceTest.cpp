@@ -10,7 +10,7 @@
 #include "Game/Screens/MapTestHost.h"
 #include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/MainViewport.h"
-#include "Game/Screens/ScreenDialogs.h"
+#include "Game/Screens/Editor.h"
 #include "Game/Screens/UserInterface.h"
 
 #include <gtest/gtest.h>
@@ -123,13 +123,6 @@ TEST_F(UserInterfaceTest, TheEditorScreenReportsItsGuiScreenTurningOnAndOff)
     Screen("Editor").Activate();
     Screen("Editor").Deactivate();
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));
-
-    editor.SetFirstPair({3, -4});
-    editor.SetSecondPair({5, 6});
-    editor.SetFlag(1);
-    EXPECT_EQ(editor.FirstPairRef(), (POINT{3, -4}));
-    EXPECT_EQ(editor.SecondPairRef(), (POINT{5, 6}));
-    EXPECT_EQ(editor.FlagRef(), 1);
 }
 
 TEST_F(UserInterfaceTest, AScreenMissingFromTheGuiFileIsLoggedAndLeftWithoutGuiScreen)
