@@ -9,7 +9,6 @@
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
 #include "Common/Scene/Models/Meshes/3dObject.h"
-#include "Common/Scene/Models/ModelServer.h"
 #include "Common/Script/ESEvent.h"
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Sound/SoundEngine.h"
@@ -626,9 +625,6 @@ void cGame::ReleaseStartedParts()
     DeletePrototypes();
     cSoundEngine::Instance().Shutdown();
     DeleteTextRenderer();
-    // The loaded models hold the device's buffers and shaders: a later game
-    // in this process reads them again on its own device.
-    cModelServer::Instance()->RemoveAllModels();
     m_Graphics->Shutdown();
     DeleteSharedRegistries();
     cGlobalParameters::SetGameParameterSource(nullptr);
