@@ -285,6 +285,9 @@ void cGfxApi::SetVertexShaderConstant(uint32_t first, const void* data, uint32_t
 
 uint32_t cGfxApi::CreateStreamVertexShader(const cGfxStreamDeclaration* streams, int count)
 {
+    // Models read without a device (tools, tests) draw nowhere.
+    if (!GfxState().device)
+        return 0;
     std::vector<uint32_t> declaration;
     for (int i = 0; i < count; ++i)
     {

@@ -16,7 +16,7 @@ void cWorldSyncState::ForEachSimulatedEntity(const tVisit& visit)
         return;
     cRootEntityCollection::iterator it(world->GetEntities());
     while (it.Next())
-        if (const cEntity* entity = ObjectCast<cEntity>(it.GetValue()))
+        if (const cEntity* entity = ObjectCast<cEntity>(it.GetValue()); entity && entity->IsOrdinaryEntity())
             visit(int32_t(entity->GetID()), uint16_t(GetObjectHash(entity) & 0xFFFF));
 }
 

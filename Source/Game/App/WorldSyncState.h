@@ -1,6 +1,7 @@
 // cWorldSyncState: what the desynchronisation check fingerprints of the
-// running world: the synchronised random streams and every entity of the
-// world's table, in table order, by identifier and property checksum.
+// running world: the synchronised random streams and every simulated entity
+// of the world's table (markers and scenery are local to each peer), in
+// table order, by identifier and property checksum.
 #pragma once
 
 #include "Game/Multiplayer/GameServices.h"

@@ -1,8 +1,10 @@
 // What the tests of the real game on the bundled data share: a copy of the
-// bundled tree as the data root, and the message boxes the game shows
-// recorded (each answered OK) instead of opened.
+// bundled tree as the data root, the message boxes the game shows recorded
+// (each answered OK) instead of opened, and the bundled effect servers for
+// the games whose recording subsystems read none.
 #pragma once
 
+#include "Game/Effects/EffectServerCollection.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
@@ -30,4 +32,27 @@ protected:
     const cDataRootGuard m_Root{m_Tree.Root()};
     std::vector<std::string> m_Boxes;
     tMessageBoxHandler m_Previous;
+};
+
+// The bundled effect servers for a scope, when asked for.
+class cBundledEffects
+{
+public:
+    explicit cBundledEffects(bool load) : m_Loaded(load)
+    {
+        if (m_Loaded)
+            cEffectServerCollection::Instance().Load(cEffectServerCollection::kFileName);
+    }
+    ~cBundledEffects()
+    {
+        if (!m_Loaded)
+            return;
+        cEffectServerCollection::Instance().ReleaseAllLive();
+        cEffectServerCollection::Instance().Load("Inf\\Effects\\none.inf");
+    }
+    cBundledEffects(const cBundledEffects&) = delete;
+    cBundledEffects& operator=(const cBundledEffects&) = delete;
+
+private:
+    bool m_Loaded;
 };

@@ -1,7 +1,9 @@
 // The real game object, without a window, on a copy of the bundled data
 // tree: the demo level loads with its meadow and pond, plays ten seconds of
 // game time with the rain sound playing, then saves, loads and saves again
-// with the same weather and ".shade" bytes.
+// with the same weather and ".shade" bytes. The bundled flowing water,
+// placed in it and emitting every tick, plays its effect server's "Flow"
+// for ten minutes of game time with the live effect servers bounded.
 #include "Common/Sound/SoundEffect.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/EntityCollection.h"
@@ -21,6 +23,7 @@
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
+#include "BundledTreeTest.h"
 
 #include <gtest/gtest.h>
 
@@ -111,8 +114,10 @@ TEST(NatureGame, TheDemoLevelRainsForTenSecondsAndSavesItsWeatherAndShadeAgainBy
         const cNamedObjectCollection& reloaded = game.GetWorld()->GetEntities();
         int32_t expectedID = 0;
         for (int i = 0; i < reloaded.GetCount(); ++i)
+        {
             if (auto* entity = ObjectCast<cEntity>(reloaded.GetAt(i)))
                 EXPECT_EQ(int32_t(entity->GetID()), expectedID++) << entity->GetName().GetString();
+        }
         game.LoadOrSaveLevel("levels/again.level", 0);
     }
     SetMessageBoxHandler(previous);
@@ -124,4 +129,58 @@ TEST(NatureGame, TheDemoLevelRainsForTenSecondsAndSavesItsWeatherAndShadeAgainBy
     // weather's, and a reload places the camera anew.
     EXPECT_EQ(WeatherSection(tree.Read("levels/again.world")), WeatherSection(tree.Read("levels/saved.world")));
     EXPECT_NE(WeatherSection(tree.Read("levels/saved.world")).find("[Rain : cWeatherRain]"), std::string::npos);
+}
+
+TEST(NatureGame, TheBundledBrookFlowsEveryTickForTenMinutesWithBoundedLiveServers)
+{
+    namespace fs = std::filesystem;
+    constexpr int kBrookFrameMs = 200;
+    constexpr int kBrookPlayMs = 10 * 60 * 1000;
+    // Each tick's server ends with its splash and sound: a few seconds'
+    // worth is live at most, never the ten minutes' tens of thousands.
+    constexpr int kLiveBound = 1000;
+    const cTempTree tree;
+    fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive);
+    const cDataRootGuard root(tree.Root());
+    std::vector<std::string> boxes;
+    const tMessageBoxHandler previous = SetMessageBoxHandler([&](const char* text, const char*, unsigned) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    {
+        cTrace trace;
+        int32_t now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
+        cGame::cServices services = RecordingServices(trace);
+        services.stepTimer = [&now](cTimerServer& server) {
+            server.SetSourceTime(now);
+            server.Update();
+        };
+        cGame game(std::move(services));
+        const cBundledEffects effects(true);
+        game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+        auto* prototype = ObjectCast<cWaterEntity>(game.GetPrototypes()->Find("Brook"));
+        ASSERT_NE(prototype, nullptr);
+        auto* brook = static_cast<cWaterEntity*>(prototype->Clone(&cEntity::kShareCompanions));
+        brook->SetName("Brook1");
+        brook->SetPos({120, 138, 1});
+        auto* flow = ObjectCast<cWaterEntityEffects>(brook->GetEffects());
+        ASSERT_NE(flow, nullptr);
+        flow->SetWaterEffectSpeed(0);
+        brook->Init();
+        ASSERT_EQ(game.GetWorld()->GetEntities().Find("Brook1"), brook);
+        game.StartGame();
+        const cEffectServerCollection& servers = cEffectServerCollection::Instance();
+        int most = 0;
+        for (int ms = 0; ms < kBrookPlayMs; ms += kBrookFrameMs)
+        {
+            now += kBrookFrameMs;
+            game.Update();
+            most = std::max(most, servers.GetLiveServerCount());
+        }
+        EXPECT_GE(game.GetWorld()->GetGameTime(), 90 * 600) << "ten minutes of game time passed";
+        EXPECT_GT(most, 0) << "the brook's server \"Water\" plays \"Flow\"";
+        EXPECT_LE(most, kLiveBound) << "finished servers are freed";
+    }
+    SetMessageBoxHandler(previous);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }

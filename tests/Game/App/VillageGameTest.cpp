@@ -3,7 +3,9 @@
 // structures, plants on the plant loader, flags, markers, river points, a
 // music area, a beacon, the smoke and a signal post) without a message box,
 // and plays in lock step: the same level run twice gives the same
-// fingerprint, and so does a run with the wind and the music areas off.
+// fingerprint, and so does a run with the wind and the music areas off. A
+// squad of the local side walking into the music area switches its set
+// once, and the smoke given a Delay stops after it.
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/PropertyValue.h"
 #include "Common/System/Random.h"
@@ -14,11 +16,14 @@
 #include "Game/App/Recorder.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
+#include "Game/App/WorldSyncState.h"
+#include "Game/Effects/EffectServer.h"
 #include "Game/Entities/AnimatedEntity.h"
 #include "Game/Entities/EffectPlayerEntity.h"
 #include "Game/Entities/FOWBeacon.h"
 #include "Game/Entities/MusicArea.h"
 #include "Game/Entities/ParticleEntity.h"
+#include "Game/Entities/Squad.h"
 #include "Game/Entities/Structure.h"
 #include "Game/Entities/Vegetable.h"
 #include "Game/Entities/Waypoint.h"
@@ -40,48 +45,16 @@ namespace
 {
 constexpr int kVillageFrameMs = 40;
 
-// What a peer fingerprints of the world: the synchronised random streams
-// and, for every simulated entity in the world's order, a checksum of its
-// property text.
-class cVillageSyncState : public cSyncStateSource
-{
-public:
-    explicit cVillageSyncState(cWorld& world) : m_World(world) {}
-
-    int32_t GetRandomState(int stream) override { return cRandom::Instance()->GetSeed(stream); }
-    void ForEachSimulatedEntity(const tVisit& visit) override
-    {
-        const cRootEntityCollection& entities = m_World.GetEntities();
-        for (int i = 0; i < entities.GetCount(); ++i)
-            if (const auto* entity = ObjectCast<cEntity>(entities.GetAt(i)); entity && entity->IsOrdinaryEntity())
-                visit(int32_t(entity->GetID()), uint16_t(std::hash<std::string>{}(Text(*entity))));
-    }
-    bool DescribeEntity(int32_t id, CString& properties, CString& name) override
-    {
-        const cRootEntityCollection& entities = m_World.GetEntities();
-        for (int i = 0; i < entities.GetCount(); ++i)
-            if (const auto* entity = ObjectCast<cEntity>(entities.GetAt(i)); entity && int32_t(entity->GetID()) == id)
-            {
-                properties = GetObjectPropertiesText(entity);
-                name = entity->GetName();
-                return true;
-            }
-        return false;
-    }
-
-private:
-    static std::string Text(const cEntity& entity) { return GetObjectPropertiesText(&entity).GetString(); }
-
-    cWorld& m_World;
-};
-
 class VillageGameTest : public cBundledTreeTest
 {
 protected:
     // Loads the demo level into a fresh game, lets `prepare` change it,
     // starts play and runs `frames` frames of 40 ms; then `inspect` sees the
     // game before it goes.
-    void Play(int frames, const std::function<void(cWorld&)>& prepare, const std::function<void(cGame&)>& inspect)
+    // With `effects`, the bundled effect servers are read first (the
+    // recording subsystems read none) and emptied again at the end.
+    void Play(int frames, const std::function<void(cWorld&)>& prepare, const std::function<void(cGame&)>& inspect,
+              const std::function<void(cGame&, int frame)>& eachFrame = {}, bool effects = false)
     {
         cTrace trace;
         // The timer servers are the program's own: earlier tests may have run their clocks on.
@@ -92,6 +65,7 @@ protected:
             server.Update();
         };
         cGame game(std::move(services));
+        const cBundledEffects bundledEffects(effects);
         game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
         ASSERT_NE(game.GetWorld(), nullptr);
         prepare(*game.GetWorld());
@@ -100,6 +74,8 @@ protected:
         {
             now += kVillageFrameMs;
             game.Update();
+            if (eachFrame)
+                eachFrame(game, frame);
         }
         inspect(game);
     }
@@ -191,7 +167,8 @@ TEST_F(VillageGameTest, TheVillagePlaysInLockStepWithAndWithoutWindAndMusicAreas
                 music->SetActivated(false);
             },
             [&](cGame& game) {
-                cVillageSyncState state(*game.GetWorld());
+                ASSERT_EQ(cWorld::GetCurrent(), game.GetWorld());
+                cWorldSyncState state;
                 cMPApi::Instance()->SetSyncStateSource(&state);
                 const cSyncChecker checker(*cMPApi::Instance(), m_Tree.Root() / "desync.log");
                 snapshot = checker.TakeSnapshot();
@@ -201,7 +178,79 @@ TEST_F(VillageGameTest, TheVillagePlaysInLockStepWithAndWithoutWindAndMusicAreas
     };
     const tSyncSnapshot first = fingerprint(true);
     EXPECT_GE(first.entities.size(), 5u) << "the house, its poles, the shed and the smoke are simulated";
+    EXPECT_LT(first.entities.size(), 12u) << "markers and plants are not";
     const cSyncChecker checker(*cMPApi::Instance(), m_Tree.Root() / "compare.log");
     EXPECT_TRUE(checker.Compare(first, fingerprint(true))) << "the same level twice";
     EXPECT_TRUE(checker.Compare(first, fingerprint(false))) << "wind and music areas touch no simulated state";
+}
+
+TEST_F(VillageGameTest, ASquadOfTheLocalSideEnteringTheMusicAreaSwitchesItsSetOnce)
+{
+    // Two seconds outside the area, then into it for two seconds.
+    constexpr int kOutsideFrames = 50;
+    cSquad* kind = nullptr;
+    cSquad* squad = nullptr;
+    bool activeOutside = false;
+    Play(
+        2 * kOutsideFrames,
+        [&](cWorld& world) {
+            auto* area = Placed<cMusicArea>(world, "MusicArea1");
+            ASSERT_NE(area, nullptr);
+            ASSERT_TRUE(area->GetActivated() && area->GetRunOnce());
+            kind = static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject());
+            squad = static_cast<cSquad*>(kind->Clone(&cEntity::kShareCompanions));
+            squad->SetName("Walkers");
+            squad->SetOwner(cEntityOwnerEnum::eAllied);
+            squad->SetPos(area->GetPos() + tVec3<float>{area->GetRange() * 3, 0, 0});
+            squad->Init();
+        },
+        [&](cGame& game) {
+            auto* area = Placed<cMusicArea>(*game.GetWorld(), "MusicArea1");
+            ASSERT_NE(area, nullptr);
+            EXPECT_TRUE(activeOutside) << "nothing happens while the squad is away";
+            EXPECT_FALSE(area->GetActivated()) << "the set was switched and the area runs once";
+            EXPECT_TRUE(game.GetSubsystems().IsMusicSetActive(area->GetSongSetName()));
+            squad->Destruct();
+            kind->Destruct();
+        },
+        [&](cGame& game, int frame) {
+            ASSERT_EQ(game.GetLocalSide(), int(cEntityOwnerEnum::eAllied));
+            if (frame != kOutsideFrames)
+                return;
+            auto* area = Placed<cMusicArea>(*game.GetWorld(), "MusicArea1");
+            activeOutside = area->GetActivated();
+            EXPECT_FALSE(game.GetSubsystems().IsMusicSetActive(area->GetSongSetName()));
+            squad->SetPos(area->GetPos() + tVec3<float>{area->GetRange() / 2, 0, 0});
+        });
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+TEST_F(VillageGameTest, PlayStartRunsTheSmokeForItsDelay)
+{
+    // Delay 1: 24 ticks of the game-logic clock's expiry slot.
+    int heldWhileRunning = 0;
+    Play(
+        75,
+        [&](cWorld& world) {
+            auto* smoke = Placed<cParticleEntity>(world, "Smoke1");
+            ASSERT_NE(smoke, nullptr);
+            smoke->SetDelay(1);
+        },
+        [&](cGame& game) {
+            auto* smoke = Placed<cParticleEntity>(*game.GetWorld(), "Smoke1");
+            ASSERT_NE(smoke->GetEffectServer(), nullptr);
+            EXPECT_LT(smoke->GetCountdown(), 0) << "the countdown ran out";
+            EXPECT_LT(smoke->GetEffectServer()->GetRefCount(), heldWhileRunning) << "the smoke stopped";
+        },
+        [&](cGame& game, int frame) {
+            auto* smoke = Placed<cParticleEntity>(*game.GetWorld(), "Smoke1");
+            if (frame != 2)
+                return;
+            ASSERT_TRUE(smoke->IsStarted()) << "play start activated the smoke";
+            EXPECT_GT(smoke->GetCountdown(), 0);
+            ASSERT_NE(smoke->GetEffectServer(), nullptr);
+            heldWhileRunning = smoke->GetEffectServer()->GetRefCount();
+        },
+        true);
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }

@@ -5,8 +5,11 @@
 // hit and end; its sections of structures (with their wires), animated
 // entities, plants, markers (waypoints, flags, river points, music areas,
 // beacons, effect players) and particle entities are read, initialised,
-// activated, stepped and ended. A table or a unit may be refused with a cException; nothing
-// may crash, loop without end or grow without bound.
+// activated, stepped and ended. A "PlantBender" section is read into a
+// plant bender as the world reads its part (refused values kept out), whose
+// table indices are asked at extreme ticks and places and which bends every
+// plant of the input. A table or a unit may be refused with a cException;
+// nothing may crash, loop without end or grow without bound.
 #pragma once
 
 #include "Common/Reflection/Class.h"
@@ -25,9 +28,12 @@
 #include "Game/Entities/Waypoint.h"
 #include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponTypeCollection.h"
+#include "Game/Terrain/PlantBender.h"
 #include "Platform/Framework/MessageBox.h"
 
+#include <climits>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace EntitiesFuzz
@@ -79,8 +85,49 @@ inline bool NamesAnExercisedClass(const cIASection& section)
     return false;
 }
 
+inline constexpr const char* kBenderSection = "PlantBender";
+
+// The input's "PlantBender" sections, read one after another into one bender
+// as the world's file is read into the world's part.
+inline void ReadBender(const cInfAnalyzer& document, cPlantBender& bender)
+{
+    cObjectSerializer serializer;
+    const cIASection* root = document.GetRoot();
+    for (int i = 0; i < root->GetSectionCount(); ++i)
+    {
+        const cIASection* section = root->GetSectionAt(i);
+        const CString name = section->GetName();
+        const int colon = name.Find(':');
+        if (Trim(colon < 0 ? name : name.Left(colon)) != kBenderSection)
+            continue;
+        cSerializeContext context{&serializer, root->GetSectionAt(i), false};
+        try
+        {
+            serializer.ReadObject(&context, &bender, true);
+        }
+        catch (const cException&)
+        {
+        }
+    }
+}
+
+// Table indices at the ends of every range: each must lie in the table.
+inline bool BenderIndicesHold(const cPlantBender& bender)
+{
+    const float places[] = {0.0f, -1.0f, 10001.0f, 1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity()};
+    for (const int32_t tick : {0, 1, -1, INT32_MAX, INT32_MIN})
+        for (const float x : places)
+        {
+            const int index = bender.TableIndex(tick, x);
+            if (index < 0 || (index > 0 && index >= bender.GetTable().GetCount()))
+                return false;
+        }
+    return true;
+}
+
 // Any other entity read from the file is placed, started, stepped and stopped.
-inline void Exercise(cEntity& entity)
+inline void Exercise(cEntity& entity, const cPlantBender& bender)
 {
     entity.Reinit();
     entity.Activate();
@@ -88,6 +135,8 @@ inline void Exercise(cEntity& entity)
     {
         plant->UpdateBendMetrics();
         plant->RefreshBendRest();
+        for (const int32_t tick : {0, 20, INT32_MAX})
+            bender.BendPlant(*plant, tick);
     }
     if (auto* animated = ObjectCast<cAnimatedEntity>(&entity))
         for (int i = 0; i < 3; ++i)
@@ -116,7 +165,7 @@ inline void Exercise(cUnit& unit)
     unit.Trigger();
 }
 
-inline void ReadUnits(const cInfAnalyzer& document)
+inline void ReadUnits(const cInfAnalyzer& document, const cPlantBender& bender)
 {
     cObjectSerializer serializer;
     const cIASection* root = document.GetRoot();
@@ -142,7 +191,7 @@ inline void ReadUnits(const cInfAnalyzer& document)
         }
         else if (cEntity* entity = ObjectCast<cEntity>(object))
         {
-            Exercise(*entity);
+            Exercise(*entity, bender);
             entity->Destruct();
         }
         else if (object)
@@ -172,7 +221,10 @@ inline bool EntityInputHolds(const uint8_t* data, size_t size)
     {
         cInfAnalyzer document;
         document.ReadImage("fuzz.entity", bytes);
-        ReadUnits(document);
+        cPlantBender bender({});
+        ReadBender(document, bender);
+        holds = BenderIndicesHold(bender) && holds;
+        ReadUnits(document, bender);
     }
     catch (const cException&)
     {

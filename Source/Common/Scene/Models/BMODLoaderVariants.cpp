@@ -86,6 +86,9 @@ void cBMODLoaderPlant::ReadVertices(cBase3dObject& node, int target)
     const int stream = std::max(target, 0);
     CreateStream(node, stream, GetBufferUsage(), kPlantFormat, run.count, vertices.data());
     CreateStream(node, stream + 1, GetBufferUsage(), D3DFVF_DIFFUSE, run.count, colours.data());
+    // Without a declaration over both streams the device reads only the
+    // first, and the colours never reach the pixels.
+    node.BuildStreamDeclaration();
     tVec3<float> max;
     const tVec3<float> min = BoundsOf(positions, max);
     FinishVertices(node, run, min, max);
@@ -149,6 +152,8 @@ void cBMODLoaderStream::ReadVertices(cBase3dObject& node, int target)
         if (layout.diffuse < 0)
             CreateStream(node, stream + 1, usage, D3DFVF_DIFFUSE, run.count, white.data());
     }
+    if (node.GetExtraStreamCount() > 0)
+        node.BuildStreamDeclaration();
     tVec3<float> max;
     const tVec3<float> min = BoundsOf(positions, max);
     FinishVertices(node, run, min, max);

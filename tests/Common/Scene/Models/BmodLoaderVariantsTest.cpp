@@ -121,11 +121,13 @@ TEST_F(BmodLoaderVariants, TheStreamReaderSplitsColoursIntoAStreamOfTheirOwn)
         if (c.stream1.empty())
         {
             EXPECT_EQ(mesh.GetExtraStreamCount(), 0) << c.what;
+            EXPECT_EQ(mesh.GetVertexShaderHandle(), 0u) << "the format alone serves: " << c.what;
             continue;
         }
         ASSERT_EQ(mesh.GetExtraStreamCount(), 1) << c.what;
         EXPECT_EQ(mesh.GetStream(1)->fvf, uint32_t(D3DFVF_DIFFUSE)) << c.what;
         EXPECT_EQ(Bytes(*mesh.GetStream(1)), c.stream1) << c.what;
+        EXPECT_NE(mesh.GetVertexShaderHandle(), 0u) << "the colours' stream is declared: " << c.what;
     }
 }
 
@@ -153,6 +155,7 @@ TEST_F(BmodLoaderVariants, PlantsBecomeOneWeightSkinnedMeshes)
     EXPECT_EQ(mesh.GetStream(0)->fvf, uint32_t(D3DFVF_XYZB1 | D3DFVF_TEX1));
     EXPECT_EQ(Bytes(*mesh.GetStream(0)), cBytes().Floats({1, 2, 3, 0, 0.25f, 0.75f, -4, 5, -6, 0, 1, 0.5f}).bytes);
     EXPECT_EQ(Bytes(*mesh.GetStream(1)), (cBytes() << 0xFF112233u << 0x80445566u).bytes);
+    EXPECT_NE(mesh.GetVertexShaderHandle(), 0u) << "without a declaration of both streams the colours never draw";
     EXPECT_EQ(mesh.GetStream(0)->GetUsage(), cModelServer::kBufferUsage) << "never software, whatever the file asks";
     ASSERT_EQ(skinned.GetNormals().count, 2);
     EXPECT_EQ(skinned.GetNormals()[1], (tVec3<float>{1, 0, 0}));

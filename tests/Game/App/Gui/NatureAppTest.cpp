@@ -12,6 +12,7 @@
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/AppTestFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -21,6 +22,11 @@ namespace
 // The meadow and the pond as the demo level places them.
 constexpr float kMeadowX = 128, kMeadowY = 112, kMeadowWidth = 40, kMeadowHeight = 24;
 constexpr float kPondX = 120, kPondY = 138, kPondZ = 1;
+// Pixels around the meadow's projected corners still counted as its own
+// (blades lean and stand above the ground), and the fewest blade pixels
+// the meadow shows from the level's first camera.
+constexpr int kMeadowMargin = 30;
+constexpr int kBladePixels = 1500;
 
 int Channel(DWORD pixel, int shift) { return int(pixel >> shift & 0xFF); }
 
@@ -38,10 +44,7 @@ protected:
 };
 } // namespace
 
-// Disabled: in the editor form's first frames the meadow's samples show no
-// blade colour and the pond's point no water yet; the camera or the sample
-// points need looking into before it can guard the picture.
-TEST_F(NatureAppTest, DISABLED_TheEditorFormShowsRainGrassAndThePond)
+TEST_F(NatureAppTest, TheEditorFormShowsRainGrassAndThePond)
 {
     MakeReadBackApp("", true);
     CopyDataTreeInEditorForm();
@@ -69,22 +72,33 @@ TEST_F(NatureAppTest, DISABLED_TheEditorFormShowsRainGrassAndThePond)
         }
     EXPECT_GT(streaks, 500) << "rain streaks lighten the view";
 
-    // The meadow: points of its rectangle where grass grows show the blades,
-    // not the ground's tile colour; the pond's middle shows water.
-    int sampled = 0, bladed = 0;
-    for (float y = kMeadowY - kMeadowHeight / 2 + 1; y < kMeadowY + kMeadowHeight / 2; y += 2)
-        for (float x = kMeadowX - kMeadowWidth / 2 + 1; x < kMeadowX + kMeadowWidth / 2; x += 2)
+    // The meadow: the blades' lit green (the ground's tiles are darker and
+    // browner, the pond bluer) covers a good part of where the meadow lies on the screen,
+    // and hardly anything beside it. Its slopes and marsh grow thin grass or
+    // none, and the blades are narrow: whole pixels are counted, not points.
+    int left = device->width, top = device->height, right = 0, bottom = 0;
+    for (const float y : {kMeadowY - kMeadowHeight / 2, kMeadowY + kMeadowHeight / 2})
+        for (const float x : {kMeadowX - kMeadowWidth / 2, kMeadowX + kMeadowWidth / 2})
         {
-            int px = 0, py = 0;
-            if (!ScreenPoint(*scene, {x, y, world->GetHeightServer()->GetHeight(x, y) + 0.3f}, px, py))
-                continue;
-            ++sampled;
-            const DWORD pixel = device->Pixel(px, py);
-            // Blades are lit green and yellow; the ground's tiles are darker.
-            bladed += Channel(pixel, 8) > 140 && Channel(pixel, 8) > Channel(pixel, 0) + 40;
+            const Vec4 p = scene->ProjectToViewport({x, y, world->GetHeightServer()->GetHeight(x, y)});
+            ASSERT_GT(p.w, 0) << "the meadow lies before the camera";
+            left = std::min(left, int(p.x) - kMeadowMargin);
+            right = std::max(right, int(p.x) + kMeadowMargin);
+            top = std::min(top, int(p.y) - kMeadowMargin);
+            bottom = std::max(bottom, int(p.y) + kMeadowMargin);
         }
-    ASSERT_GT(sampled, 50) << "the camera sees the meadow";
-    EXPECT_GT(bladed, sampled / 4) << bladed << " of " << sampled;
+    int inside = 0, outside = 0;
+    for (int y = 0; y < device->height; ++y)
+        for (int x = 0; x < device->width; ++x)
+        {
+            const DWORD pixel = device->Pixel(x, y);
+            const int green = Channel(pixel, 8);
+            if (!(green > 140 && green > Channel(pixel, 16) + 40 && green > Channel(pixel, 0) + 40))
+                continue;
+            (x >= left && x <= right && y >= top && y <= bottom ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, kBladePixels) << "the meadow's blades";
+    EXPECT_LT(outside, inside / 20) << "blade colours only where the meadow lies";
 
     int px = 0, py = 0;
     ASSERT_TRUE(ScreenPoint(*scene, {kPondX, kPondY, kPondZ}, px, py)) << "the camera sees the pond";

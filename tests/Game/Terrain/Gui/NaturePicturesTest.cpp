@@ -2,8 +2,9 @@
 // through the OpenGL device in a real window: the fade's colour over the
 // view, the weather's fog at its far distance, rain streaks in their near
 // and far colours, grass in its colours with its tops moved by the bend
-// record (world matrix 1) while its feet stay, and a water layer moved by
-// the v offset the surface gives its mesh.
+// record (world matrix 1) while its feet stay, a plant read through the
+// plant reader in its own vertex colours, and a water layer moved by the v
+// offset the surface gives its mesh.
 #include "Platform/Direct3D/Gui/GLPictures.h"
 
 #include "Common/Reflection/Class.h"
@@ -19,6 +20,7 @@
 #include "Common/Win32/VertexBuffer.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/Vegetable.h"
 #include "Game/Entities/WaterSurface.h"
 #include "Game/Terrain/GrassModel.h"
 #include "Game/Terrain/HeightMapMesh.h"
@@ -283,6 +285,39 @@ TEST_F(cNaturePictures, GrassShowsItsColoursAndItsTopsFollowTheBendRecord)
     Frame();
     EXPECT_GT((At(top + tVec3<float>{shift * share, 0, 0}) >> 8 & 0xFF), 200u) << "the top moved";
     EXPECT_GT((At(foot) >> 16 & 0xFF), 150u) << "the foot stays";
+}
+
+TEST_F(cNaturePictures, APlantIsDrawnInItsVertexColours)
+{
+    // The plant reader puts the colours into a stream of their own beside
+    // the blended positions: both must reach the device.
+    constexpr uint32_t kBushColour = 0xFF20C040;
+    const cPictureHost host(m_Scene);
+    CopyBundled("shaders/materials/solidflat_vertexcolor.mat");
+    cBmodWriter writer(bmod::kVersionLast);
+    cBmodMaterial record;
+    record.file = "solidflat_vertexcolor.mat";
+    record.lighting = 0;
+    record.cull = 1;
+    writer.Material(record);
+    bmod_pieces::ColouredBox(writer, 0, "Bush", 4, kBushColour);
+    writer.Finish().Save(m_Tree.Root() / "models/bush.bmod");
+    cDirFinder::Forget();
+    auto* kind = static_cast<cPlant*>(cClass::FindClass("cPlant")->CreateObject());
+    kind->GetProps()->SetModelName("models/bush.bmod");
+    auto* bush = static_cast<cPlant*>(kind->Clone(&cEntity::kShareCompanions));
+    const tVec3<float> middle = {kMeshSize, kMeshSize / 2, 4};
+    bush->SetPos(middle);
+    bush->Reinit();
+    ASSERT_NE(bush->GetBendModel(), nullptr) << "read through the plant reader";
+    m_Camera.SetEye(middle + tVec3<float>{0, -30, 0});
+    m_Camera.SetTarget(middle);
+    Frame();
+    const D3DCOLOR seen = At(middle + tVec3<float>{0, -4, 0});
+    for (int shift : {0, 8, 16})
+        EXPECT_NEAR(int(seen >> shift & 0xFF), int(kBushColour >> shift & 0xFF), 12) << std::hex << seen;
+    bush->Destruct();
+    kind->Destruct();
 }
 
 TEST_F(cNaturePictures, AWaterLayerMovesByItsVOffset)
