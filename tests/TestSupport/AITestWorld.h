@@ -86,6 +86,11 @@ public:
     {
         return index >= 0 && index < GetMemberCount() ? members[size_t(index)] : nullptr;
     }
+    void HandCommandToMembers(const cAICommand& command) override
+    {
+        for (cAITestUnit* member : members)
+            member->SetCommandToExecute(command);
+    }
     void SetRotation(float value) override { rotation = value; }
     bool GetAutoEnablePlayerControl() const override { return autoEnablePlayerControl; }
     void SetAutoEnablePlayerControl(bool value) override { autoEnablePlayerControl = value; }

@@ -62,6 +62,8 @@ public:
     virtual int GetMemberCount() const = 0;
     // The member at the index; null outside the members.
     virtual cAIUnit* GetAIMember(int index) const = 0;
+    // Hands the command to every member, in member order (SetCommandToExecute).
+    virtual void HandCommandToMembers(const cAICommand& command) = 0;
 
     // "Rotation": the heading of the formation in radians.
     virtual void SetRotation(float rotation) = 0;

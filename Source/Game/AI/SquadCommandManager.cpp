@@ -47,13 +47,7 @@ void cSquadCommandManager::ExecuteCommand(const cAICommand& command, bool execut
     // A heading that is not a number would spread to every member's formation place.
     if (m_ActualCommand.GetType() == kMoveCommandType && std::isfinite(m_ActualCommand.GetFloatParam()))
         m_Squad->SetRotation(m_ActualCommand.GetFloatParam());
-    // Taking a command changes no squad's membership.
-    const int memberCount = m_Squad->GetMemberCount();
-    for (int i = 0; i < memberCount; ++i)
-    {
-        if (cAIUnit* member = m_Squad->GetAIMember(i))
-            member->SetCommandToExecute(m_ActualCommand);
-    }
+    m_Squad->HandCommandToMembers(m_ActualCommand);
     RefreshLastKnownTargetPos();
 }
 

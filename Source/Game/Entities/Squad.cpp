@@ -534,6 +534,14 @@ bool cSquad::IsSeenBySide(int side) const
 
 cAIUnit* cSquad::GetAIMember(int index) const { return AsAIUnit(GetMember(index)); }
 
+void cSquad::HandCommandToMembers(const cAICommand& command)
+{
+    // Taking a command changes no squad's membership.
+    for (cUnit* member : m_Members)
+        if (member)
+            member->SetCommandToExecute(command);
+}
+
 cESVirtualMachine* cSquad::GetScriptMachine() { return m_Machine; }
 
 bool cSquad::HasFlaggedMember() const

@@ -188,6 +188,7 @@ public:
     // Some enabled member is seen by the side.
     bool IsSeenBySide(int side) const override;
     cAIUnit* GetAIMember(int index) const override;
+    void HandCommandToMembers(const cAICommand& command) override;
     cESVirtualMachine* GetScriptMachine() override;
     cObject* GetScriptObject() override { return this; }
     bool IsActive() const override { return IsEnabled(); }

@@ -9,6 +9,10 @@
 #include "Game/App/ScenarioProps.h"
 #include "Game/App/UserProfile.h"
 
+#include "Common/Script/ESGlobalEvents.h"
+#include "Common/System/StringUtils.h"
+#include "Common/Reflection/GoalsPriorityTable.h"
+
 #include "Common/Reflection/EntitySerializer.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/RegistryTestSupport.h"
@@ -115,7 +119,21 @@ TEST(GameRegistries, TheBundledDataLoadsAndClosingTheEditorWritesOnlyTheOptions)
         ASSERT_EQ(cUserProfile::Instance()->GetCount(), 1);
         for (int id : {eStatMissionTime, eStatEnemyDead, eStatOwnDead, eStatNeutralDead})
             EXPECT_FALSE(game.GetMissionStats()->GetStatName(id).IsEmpty()) << id;
-        EXPECT_EQ(game.GetEntityEvents()->GetCount(), 0);
+        // The units' and squads' sets name bundled events, every node of which is a class of the game.
+        const cEntityEventCollection& sets = *game.GetEntityEvents();
+        const cESGlobalEvents& events = *game.GetScriptEvents();
+        EXPECT_FALSE(events.IsReadOnly()) << "a node of the bundled events was dropped";
+        for (const char* set : {"Soldier", "Vehicle", "Squad"})
+        {
+            const tArray<CString> names = SplitNames(sets.GetEvents(set));
+            EXPECT_FALSE(names.IsEmpty()) << set;
+            for (int i = 0; i < names.GetCount(); ++i)
+                EXPECT_NE(events.GetEvent(names[i]), nullptr) << set << " names " << Str(names[i]);
+        }
+        // The task goal the computer's squads choose by its row runs through its two events.
+        ASSERT_NE(game.GetGoalsPriorityTable()->Get("Goal.RunTask_All_A"), nullptr);
+        for (const char* suffix : {".Eval", ".Exec"})
+            EXPECT_NE(events.GetEvent(CString("Goal.RunTask_All_A") + suffix), nullptr) << suffix;
         game.SaveGameData();
     }
     // The player's option settings are written as every game ends; nothing else changes.

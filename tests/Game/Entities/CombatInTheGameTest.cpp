@@ -94,6 +94,8 @@ public:
         m_SquadPrototype.reset(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
         m_UnitPrototype.reset(static_cast<cUnit*>(cClass::FindClass("cCombatRifleman")->CreateObject()));
         m_UnitPrototype->GetStats()->InsertMaxHP(new cInt(128), -1);
+        // A squad reads this flag from its prototype: the attackers fire at members their side does not see.
+        m_SquadPrototype->SetCanShootInvisible(true);
         m_Alpha = AddSquad("Alpha", 2, {100, 100, 0}, true);
         m_Bravo = AddSquad("Bravo", 3, {125, 100, 0}, false);
         m_Charlie = AddSquad("Charlie", 2, {110, 120, 0}, false);
@@ -149,7 +151,6 @@ private:
         squad->SetName(name);
         squad->SetOwner(side);
         squad->SetPos(position);
-        squad->SetCanShootInvisible(true);
         squad->Init();
         for (int m = 0; m < kSquadSize; ++m)
         {
@@ -225,8 +226,8 @@ TEST(CombatInTheGame, AnAttackingSquadHitsTheEnemyWhoRecordItAndOthersHearIt)
 
     const cCombatRun first = PlayCombat(0);
     ASSERT_EQ(first.firstTargets.size(), size_t(kSquadSize));
-    for (const std::string& target : first.firstTargets)
-        EXPECT_EQ(target.rfind("Bravo_", 0), 0u) << "each attacker takes a member of the enemy squad: " << target;
+    EXPECT_EQ(first.firstTargets, (std::vector<std::string>{"Bravo_0", "Bravo_1", "Bravo_2"}))
+        << "each attacker takes the member facing it: the squad's fire is spread evenly";
     EXPECT_EQ(Str(first.targetSquad), "Bravo");
     int lost = 0;
     for (int hp : first.bravoHP)

@@ -277,6 +277,34 @@ TEST_F(UnitCommandProcedures, AttackTargetsComeFromTheSquadsChoice)
     EXPECT_TRUE(m_Scene.TakeErrors().empty());
 }
 
+TEST_F(UnitCommandProcedures, TheSquadsChoicesSpreadOverTheTargetSquad)
+{
+    Join(*m_Alpha, "Alpha_2", {2, 0, 0});
+    cUAttackTargetSelection selection;
+    selection.SetTarget(Named("Bravo"));
+    auto chooseAs = [&](int member) {
+        cAimCountingUnit* unit = Member(*m_Alpha, member);
+        cESVirtualMachine machine;
+        machine.SetVariable("ThisUnit", unit, kVarKept);
+        EXPECT_TRUE(Run(selection, machine));
+        cNamedObject* target = unit->GetAttackTarget().GetEntity();
+        return target ? Str(target->GetName()) : "";
+    };
+    // Bravo_10 is the nearest for all three; the third finds it targeted twice and takes the next.
+    EXPECT_EQ(chooseAs(0), "Bravo_10");
+    EXPECT_EQ(chooseAs(1), "Bravo_10");
+    EXPECT_EQ(chooseAs(2), "Bravo_20");
+    EXPECT_EQ(chooseAs(0), "Bravo_10") << "a member's own choice does not drive it away";
+    auto* manager = static_cast<cSquadAttackTargetManager*>(m_Alpha->GetAttackTargetManager());
+    EXPECT_EQ(manager->GetTargetedUnitCount(), 3) << "one entry per choosing member";
+
+    // Once the nearest is out of the fight, its attackers spread over the ones left.
+    Member(*m_Bravo, 1)->ModifyStatus(0, cUnit::eEnabled);
+    EXPECT_EQ(chooseAs(1), "Bravo_20");
+    EXPECT_EQ(chooseAs(0), "Bravo_30") << "Bravo_20 is already targeted twice";
+    EXPECT_EQ(chooseAs(2), "Bravo_20");
+}
+
 TEST_F(UnitCommandProcedures, FireTakesTheStyleTheScriptLeft)
 {
     cUFire fire;

@@ -1,0 +1,342 @@
+// Orders carried out by the bundled game events in the real game: a squad
+// of three riflemen made from the bundled prototype, whose squad names the
+// bundled task set, takes a player's move order through the command road a
+// click takes, each member after its drawn delay, and turns to the order's
+// heading; a script's tasks queue behind it. An attack order spreads the
+// squad's fire over the enemy's members. A second run with memory laid out
+// differently ends in the same state.
+#include "Common/Reflection/Class.h"
+#include "Common/Script/ESVirtualMachine.h"
+#include "Common/System/Random.h"
+#include "Common/System/TimerServer.h"
+#include "Game/AI/SquadCommandManager.h"
+#include "Game/App/Game.h"
+#include "Game/App/PrototypeCollection.h"
+#include "Game/App/Recorder.h"
+#include "Game/App/World.h"
+#include "Game/App/WorldCreator.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadProps.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Entities/Weapon.h"
+#include "Game/Screens/CommandSubmit.h"
+#include "Common/Network/Commands.h"
+#include "TestSupport/StdString.h"
+#include "BundledTreeTest.h"
+#include "Game/Entities/MultiLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kOrderMove = 1;
+constexpr int kOrderRun = 3;
+constexpr int kOrderTurnTo = 26;
+constexpr int kOrderFire = 7;
+constexpr int kOrderMembers = 3;
+constexpr float kOrderHeading = 0.75f;
+const tVec3<float> kOrderStart{100, 100, 0};
+const tVec3<float> kOrderGoal{112, 116, 0};
+
+// The tasks a script queues: run, a move, then a move and a turn.
+const char* const kTasksScript =
+    "[Fixture.Tasks : cESEvent]\n{\nName = Fixture.Tasks\nEnabled = 1\nType = 4\n[Procedures *]\n{\n"
+    "[: cCRun]\n{\nType = 2\n}\n"
+    "[: cCMoveTo]\n{\nType = 2\nStyle = 2\n[Target : cMVec3]\n{\nX = 100\nY = 120\nZ = 0\n}\n}\n"
+    "[: cCMoveTurnTo]\n{\nType = 2\nStyle = 2\n[Target : cMVec3]\n{\nX = 92\nY = 112\nZ = 0\n}\n"
+    "[RotateTarget : cMVec3]\n{\nX = 80\nY = 112\nZ = 0\n}\n}\n"
+    "}\n}\n";
+
+// FNV-1a over what must agree between runs.
+class cOrdersHash
+{
+public:
+    void Add(uint64_t value)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            m_Value ^= (value >> (8 * i)) & 0xFF;
+            m_Value *= 1099511628211ull;
+        }
+    }
+    void Add(float value) { Add(uint64_t(std::lround(double(value) * 1000.0))); }
+    void Add(const std::string& text)
+    {
+        for (char c : text)
+            Add(uint64_t(uint8_t(c)));
+    }
+    uint64_t Get() const { return m_Value; }
+
+private:
+    uint64_t m_Value = 14695981039346656037ull;
+};
+
+struct cOrdersRun
+{
+    // Ticks of 10 ms from the order until each member held the move as its command.
+    std::vector<int> takenAt;
+    float rotation = 0;
+    // The squad's task list once the script queued its tasks.
+    std::vector<int> queued;
+    std::vector<int> drawnDelays;
+    uint64_t hash = 0;
+};
+
+// Ends an entity the way the program does.
+struct cOrdersEnder
+{
+    void operator()(cEntity* entity) const
+    {
+        if (entity)
+            entity->Destruct();
+    }
+};
+template <class T>
+using tOrdersEntity = std::unique_ptr<T, cOrdersEnder>;
+
+// The delays the members drew, from the MultiLog lines that follow each hand-over.
+std::vector<int> DrawnDelays(const std::string& log)
+{
+    std::vector<int> delays;
+    const std::string handOver = "cUnit::SetCommandToExecute";
+    const std::string draw = "Random: ";
+    for (size_t at = log.find(handOver); at != std::string::npos; at = log.find(handOver, at + 1))
+    {
+        const size_t value = log.find(draw, at);
+        if (value != std::string::npos)
+            delays.push_back(std::atoi(log.c_str() + value + draw.size()));
+    }
+    return delays;
+}
+
+// Squads of riflemen made from the bundled prototype; the squads name the
+// bundled task set.
+class cOrdersScene
+{
+public:
+    cOrdersScene(const cPrototypeCollection& prototypes, bool shootUnseen)
+        : m_Rifleman(ObjectCast<cEntity>(prototypes.Get("Rifleman")))
+    {
+        m_SquadPrototype.reset(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
+        if (auto* props = ObjectCast<cSquadProps>(m_SquadPrototype->GetProps()))
+            props->SetEntityEventName("Squad");
+        m_SquadPrototype->SetCanShootInvisible(shootUnseen);
+    }
+    ~cOrdersScene()
+    {
+        m_Units.clear();
+        m_Squads.clear();
+    }
+
+    cSquad& AddSquad(const char* name, int side, const tVec3<float>& position, bool armed, const char* events = "")
+    {
+        auto& squad = m_Squads.emplace_back(static_cast<cSquad*>(m_SquadPrototype->Clone(&cEntity::kShareCompanions)));
+        squad->SetName(name);
+        squad->SetOwner(side);
+        squad->SetPos(position);
+        squad->SetEventNames(events);
+        squad->Init();
+        for (int m = 0; m_Rifleman && m < kOrderMembers; ++m)
+        {
+            auto& unit = m_Units.emplace_back(static_cast<cUnit*>(m_Rifleman->Clone(&cEntity::kShareCompanions)));
+            unit->SetName((std::string(name) + "_" + std::to_string(m)).c_str());
+            unit->SetSquadName(name);
+            unit->SetPos(position + tVec3<float>{3.0f * float(m), 0, 0});
+            if (armed)
+            {
+                auto* rifle = new cWeapon;
+                rifle->SetWeaponTypeName("Rifle");
+                unit->InsertWeapon(rifle, -1);
+            }
+            unit->Init();
+        }
+        return *squad;
+    }
+
+    static void Step()
+    {
+        GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 10);
+        GameLogicTimerServer.Update();
+    }
+
+    void Hash(cOrdersHash& hash)
+    {
+        for (const tOrdersEntity<cSquad>& squad : m_Squads)
+        {
+            cSquadCommandManager& manager = *squad->GetCommandManager();
+            hash.Add(uint64_t(manager.GetActualCommand().GetType()));
+            hash.Add(uint64_t(manager.GetTaskCount()));
+            hash.Add(squad->GetRotation());
+        }
+        for (const tOrdersEntity<cUnit>& unit : m_Units)
+        {
+            hash.Add(uint64_t(unit->GetCommand().GetType()));
+            hash.Add(uint64_t(unit->GetPendingCommand().GetType()));
+            hash.Add(uint64_t(unit->GetCommandUpdateDelay()));
+            hash.Add(uint64_t(unit->GetHP()));
+            hash.Add(unit->GetPos().x);
+            hash.Add(unit->GetPos().y);
+            hash.Add(unit->GetDirection());
+            const cNamedObject* target = unit->GetAttackTarget().GetEntity();
+            hash.Add(std::string(target ? target->GetName().GetString() : "-"));
+        }
+    }
+
+private:
+    cEntity* m_Rifleman;
+    tOrdersEntity<cSquad> m_SquadPrototype;
+    std::vector<tOrdersEntity<cSquad>> m_Squads;
+    std::vector<tOrdersEntity<cUnit>> m_Units;
+};
+
+// The real game on a new flat world, the streams seeded, the clock at 0.
+class cOrdersGame
+{
+public:
+    explicit cOrdersGame(int padding)
+    {
+        // Blocks of several sizes held across the run move later allocations about.
+        for (int i = 0; i < padding; ++i)
+            m_Padding.emplace_back(new char[size_t(24 + 40 * i)]);
+        cNewWorldCreator creator(257, 257);
+        m_Game.SetWorld(creator);
+        m_Game.StartGame();
+        cRandom::Instance()->SeedStreams(5);
+        GameLogicTimerServer.Reset();
+    }
+    cGame& Game() { return m_Game; }
+    std::string Trace() const { return m_MultiLog.Read(); }
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_Padding;
+    cMultiLogCapture m_MultiLog;
+    cTrace m_Trace;
+    cGame m_Game{RecordingServices(m_Trace)};
+};
+
+cOrdersRun PlayOrders(int padding)
+{
+    cOrdersGame game(padding);
+    cOrdersScene scene(*game.Game().GetPrototypes(), false);
+    cSquad& squad = scene.AddSquad("Alpha", 2, kOrderStart, false, "Fixture.Tasks");
+    cSquadCommandManager& manager = *squad.GetCommandManager();
+    cOrdersRun run;
+    if (squad.GetMemberCount() != kOrderMembers)
+        return run;
+    cOrdersHash hash;
+
+    // The player's order, as a right click on open ground sends it.
+    CommandSubmit::Submit(
+        new cPosRotCommand(int32_t(squad.GetID()), kOrderMove, kOrderGoal.x, kOrderGoal.y, kOrderGoal.z, kOrderHeading));
+    run.takenAt.assign(kOrderMembers, -1);
+    for (int tick = 0; tick < 300; ++tick)
+    {
+        cOrdersScene::Step();
+        for (int m = 0; m < kOrderMembers; ++m)
+            if (run.takenAt[size_t(m)] < 0 && squad.GetMember(m)->GetCommand().GetType() == kOrderMove)
+                run.takenAt[size_t(m)] = tick;
+        if (manager.GetActualCommand().GetType() == kOrderMove)
+            run.rotation = squad.GetRotation();
+        if (tick % 10 == 0)
+            scene.Hash(hash);
+    }
+    run.drawnDelays = DrawnDelays(game.Trace());
+
+    // The computer's side: a script queues its tasks behind the order.
+    game.Game().GetWorld()->SetSquadPlayerControlEnabled(false);
+    squad.GetScriptMachine()->RunEventByName("Fixture.Tasks", false);
+    for (int tick = 0; tick < 100; ++tick)
+    {
+        cOrdersScene::Step();
+        if (tick % 10 == 0)
+            scene.Hash(hash);
+    }
+    for (int i = 0; i < manager.GetTaskCount(); ++i)
+        run.queued.push_back(manager.GetTask(i)->GetType());
+    hash.Add(game.Trace());
+    run.hash = hash.Get();
+    return run;
+}
+
+struct cAttackRun
+{
+    // The most members of the target squad under fire at once.
+    int spread = 0;
+    bool targetsInBravo = true;
+    uint64_t hash = 0;
+};
+
+cAttackRun PlayAttack(int padding)
+{
+    cOrdersGame game(padding);
+    // The bundled soldiers' sight is the perception's business: here they fire at what they do not see.
+    cOrdersScene scene(*game.Game().GetPrototypes(), true);
+    cSquad& alpha = scene.AddSquad("Alpha", 2, {100, 100, 0}, true);
+    cSquad& bravo = scene.AddSquad("Bravo", 1, {100, 125, 0}, false);
+    cAttackRun run;
+    if (alpha.GetMemberCount() != kOrderMembers)
+        return run;
+    cOrdersHash hash;
+    CommandSubmit::Submit(new cEntityTargetCommand(int32_t(alpha.GetID()), kOrderFire, int32_t(bravo.GetID())));
+    for (int tick = 0; tick < 1000; ++tick)
+    {
+        cOrdersScene::Step();
+        std::set<const cNamedObject*> targets;
+        for (int m = 0; m < kOrderMembers; ++m)
+            if (const cNamedObject* target = alpha.GetMember(m)->GetAttackTarget().GetEntity())
+            {
+                targets.insert(target);
+                run.targetsInBravo = run.targetsInBravo && Str(target->GetName()).rfind("Bravo_", 0) == 0;
+            }
+        run.spread = std::max(run.spread, int(targets.size()));
+        if (tick % 10 == 0)
+            scene.Hash(hash);
+    }
+    hash.Add(game.Trace());
+    run.hash = hash.Get();
+    return run;
+}
+
+using BundledOrdersGameTest = cBundledTreeTest;
+} // namespace
+
+TEST_F(BundledOrdersGameTest, APlayersMoveReachesTheMembersAndAScriptsTasksQueueBehindItAlikeTwice)
+{
+    m_Tree.Write("inf/Gamelogic/GameEvents/Fixture.Tasks.inf", kTasksScript);
+
+    const cOrdersRun first = PlayOrders(0);
+    ASSERT_EQ(first.takenAt.size(), size_t(kOrderMembers)) << "the bundled prototype made the members";
+    ASSERT_EQ(first.drawnDelays.size(), size_t(kOrderMembers)) << "one delay drawn per member, in member order";
+    for (int m = 0; m < kOrderMembers; ++m)
+    {
+        EXPECT_GE(first.drawnDelays[size_t(m)], 0);
+        EXPECT_LE(first.drawnDelays[size_t(m)], 1) << "the order's CommandDelay bounds the draw";
+        EXPECT_GE(first.takenAt[size_t(m)], 0) << "member " << m << " took the order";
+    }
+    EXPECT_LE(first.takenAt.back() - first.takenAt.front(), 20) << "the members start within two tenths of a second";
+    EXPECT_FLOAT_EQ(first.rotation, kOrderHeading) << "the squad turns to the order's heading";
+    // The script's tasks wait behind the player's order in the squad's list.
+    EXPECT_EQ(first.queued, (std::vector<int>{kOrderMove, kOrderRun, kOrderMove, kOrderMove, kOrderTurnTo}));
+
+    const cOrdersRun second = PlayOrders(29);
+    EXPECT_EQ(second.hash, first.hash) << "the same state, commands and trace after the same inputs";
+    EXPECT_EQ(second.takenAt, first.takenAt);
+}
+
+TEST_F(BundledOrdersGameTest, AnAttackOrderSpreadsTheSquadsFireOverTheEnemyAlikeTwice)
+{
+    const cAttackRun first = PlayAttack(0);
+    EXPECT_TRUE(first.targetsInBravo) << "the attackers aim at members of the squad they were sent against";
+    EXPECT_GE(first.spread, 2) << "their fire spreads over the enemy squad";
+
+    const cAttackRun second = PlayAttack(41);
+    EXPECT_EQ(second.hash, first.hash) << "the same fight after the same inputs";
+}
