@@ -4,6 +4,8 @@
 // "Squad.ProcessNextTask", a style and a goal state), and the members take
 // the order; a hunting squad's script picks its prey on the world's squad
 // table and remembers it in its event registry.
+#include "Common/Reflection/PropertyValue.h"
+#include "Common/Script/ESContext.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SquadCommandManager.h"
@@ -14,14 +16,15 @@
 #include "Game/App/Game.h"
 #include "Game/App/GlobalEventQueue.h"
 #include "Game/App/Recorder.h"
-#include "Common/Reflection/PropertyValue.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/World.h"
+#include "Game/App/WorldServices.h"
 #include "Game/App/WorldCreator.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadTable.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
+#include "Game/ScriptFunctions/WorldEventCalls.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
@@ -234,14 +237,24 @@ TEST_F(ScriptedSquadsInTheGame, AScriptTakesControlAndDirectsTheWorldsCamera)
     cWorld& world = *cWorld::GetCurrent();
     auto* camera = dynamic_cast<cCameraController*>(world.GetCameraController());
     ASSERT_NE(camera, nullptr);
-    Place("Director", 1, {40, 30, 0}, "Fixture.Stage", 1);
+    cSquad& director = Place("Director", 1, {40, 30, 0}, "Fixture.Stage", 1);
     cSquad& victims = Place("Victims", 2, {20, 50, 0}, "", 1);
     ASSERT_TRUE(world.GetSquadPlayerControlEnabled());
     ASSERT_TRUE(camera->GetBorderLimit());
+    cWorldSelector* selector = world.GetSelector();
+    ASSERT_NE(selector, nullptr);
+    selector->SelectOnly(&director);
 
     RunTwoSeconds();
 
     EXPECT_FALSE(world.GetSquadPlayerControlEnabled());
+    ASSERT_EQ(selector->GetGroup(10).count, 1) << "the selection is kept aside";
+    selector->ClearSelection();
+    cMEnablePlayerControl giveBack;
+    cESContext context(nullptr);
+    EXPECT_TRUE(giveBack.Execute(&context));
+    EXPECT_TRUE(world.GetSquadPlayerControlEnabled());
+    EXPECT_TRUE(selector->IsSelected(&director)) << "and given back";
     EXPECT_FALSE(camera->GetBorderLimit());
     EXPECT_EQ(camera->GetLookAt(), (tVec3<float>{40, 30, 0})) << "the state without time is taken at once";
 
