@@ -308,6 +308,17 @@ void cCameraController::ApplyCommand(cCameraCommand& command)
         m_FollowTarget = nullptr;
 }
 
+void cCameraController::DropVanishedFollowTarget()
+{
+    if (!m_FollowTarget || m_FollowTarget->IsPresent())
+        return;
+    m_FollowTarget.reset();
+    m_PositionCurve.Clear();
+    m_PreviousPositionCurve.Clear();
+    m_PosTarget = m_LookAt;
+    m_PosTargetSet = false;
+}
+
 void cCameraController::FinishCurves()
 {
     if (m_PositionCurve.keys.count > 0)
@@ -350,6 +361,7 @@ uint32_t cCameraController::Update(int)
         m_Camera->SetTargetOffset({0.0f, 0.0f, 0.0f});
     if (!m_Enabled)
         return 0;
+    DropVanishedFollowTarget();
     if (m_FollowTarget)
     {
         m_PosTarget = m_FollowTarget->GetCameraPosition();

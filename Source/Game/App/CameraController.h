@@ -28,7 +28,10 @@
 
 class cCamera;
 
-// What the camera follows and faces: an entity, once entities exist.
+// What the camera follows and faces: an entity. The controller shares
+// ownership of its subjects, so a subject outlives every command and follow
+// that names it; one whose entity has left the world says so, and the
+// controller lets go of it.
 class cCameraSubject
 {
 public:
@@ -36,6 +39,8 @@ public:
     virtual tVec3<float> GetCameraPosition() const = 0;
     // The yaw of the forward axis in degrees, negative when forward y is negative.
     virtual float GetHeading() const = 0;
+    // False once the entity has left the world.
+    virtual bool IsPresent() const { return true; }
 };
 
 class cCameraController : public cWorldCameraController
@@ -60,7 +65,7 @@ public:
     {
         tVec3<float> position{};
         // The entity to follow and face; null for a place.
-        const cCameraSubject* entity = nullptr;
+        std::shared_ptr<const cCameraSubject> entity;
 
         tVec3<float> GetPosition() const { return entity ? entity->GetCameraPosition() : position; }
     };
@@ -148,8 +153,8 @@ public:
     virtual void SetFreeCameraMode(bool value) { m_FreeCameraMode = value; }
     virtual void SetMaxSpeed(float value) { m_MaxSpeed = value; }
     virtual float* GetMaxSpeed() { return &m_MaxSpeed; }
-    virtual void SetFollowTarget(const cCameraSubject* entity) { m_FollowTarget = entity; }
-    virtual const cCameraSubject* GetFollowTarget() const { return m_FollowTarget; }
+    virtual void SetFollowTarget(std::shared_ptr<const cCameraSubject> entity) { m_FollowTarget = std::move(entity); }
+    virtual const cCameraSubject* GetFollowTarget() const { return m_FollowTarget.get(); }
 
     virtual void SetLookAt(const tVec3<float>& value) { m_LookAt = value; }
     virtual void AddLookAt(const tVec3<float>& value) { m_LookAt += value; }
@@ -250,6 +255,8 @@ private:
     float BorderTilt() const;
     void PlaceCamera();
     void ApplyCommand(cCameraCommand& command);
+    // A followed entity that has left the world: the camera stops where it is.
+    void DropVanishedFollowTarget();
     void FinishCurves();
     void SetStatus(const char* text);
     void PauseServers(bool paused);
@@ -276,7 +283,7 @@ private:
     bool m_BorderLimit = true;
     bool m_FreeCameraMode = false;
     float m_MaxSpeed = 10000;
-    const cCameraSubject* m_FollowTarget = nullptr;
+    std::shared_ptr<const cCameraSubject> m_FollowTarget;
     std::deque<std::unique_ptr<cCameraCommand>> m_Commands;
 
     tSpline<cCameraState> m_CameraPath;

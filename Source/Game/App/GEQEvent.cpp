@@ -3,19 +3,6 @@
 #include "Common/Reflection/Class.h"
 #include "Game/App/RegistryWorld.h"
 
-#include <iterator>
-
-namespace
-{
-// The names of the event types, in type order.
-constexpr const char* kEventTypeNames[] = {
-    "SQUAD_COMMAND",    "ENEMY_BECOME_KNOWN", "ENEMY_APPEARED",     "ENEMY_DISAPPEARED",
-    "ENEMY_SEEN_BY",    "ENEMY_UNSEEN_BY",    "UNIT_UNDER_ATTACK",  "SQUAD_UNDER_ATTACK",
-    "UNIT_DAMAGED",     "UNIT_DESTROYED",     "MINE_DETECTED",      "MINE_DESTROYED",
-};
-static_assert(std::size(kEventTypeNames) == kGEQEventTypeCount);
-} // namespace
-
 IMPLEMENT_CLASS(cGEQEvent);
 IMPLEMENT_CLASS(cGEQEntityEvent);
 IMPLEMENT_CLASS(cGEQTwoEntitiesEvent);
@@ -51,9 +38,4 @@ void cGEQTwoEntitiesEvent::DeclareClass(cClass1& c)
 cGEQEntityCommandEvent::cGEQEntityCommandEvent(int type, const cObject* entity, const cAICommand& command)
     : cGEQEntityEvent(type, entity), m_Command(command)
 {
-}
-
-CString cGEQEventTypesEnum::GetText() const
-{
-    return MakeNumberedEnumText(kEventTypeNames, kGEQEventTypeCount, true);
 }

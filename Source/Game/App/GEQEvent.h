@@ -7,29 +7,11 @@
 // outlive the entity it tells about.
 #pragma once
 
-#include "Common/Reflection/EnumAttribute.h"
 #include "Common/Reflection/Object.h"
 #include "Game/AI/AICommand.h"
+#include "Game/AI/GEQEventType.h"
 
 #include <cstdint>
-
-// The event types; each has its own bucket in the queue.
-enum eGEQEventType : int
-{
-    eGEQSquadCommand = 0,
-    eGEQEnemyBecomeKnown = 1,
-    eGEQEnemyAppeared = 2,
-    eGEQEnemyDisappeared = 3,
-    eGEQEnemySeenBy = 4,
-    eGEQEnemyUnseenBy = 5,
-    eGEQUnitUnderAttack = 6,
-    eGEQSquadUnderAttack = 7,
-    eGEQUnitDamaged = 8,
-    eGEQUnitDestroyed = 9,
-    eGEQMineDetected = 10,
-    eGEQMineDestroyed = 11,
-    kGEQEventTypeCount = 12,
-};
 
 class cGEQEvent : public cObject
 {
@@ -108,13 +90,4 @@ public:
 
 private:
     cAICommand m_Command;
-};
-
-// The event types for the script condition that asks for one:
-// "#0;0 - "SQUAD_COMMAND"|...#11;11 - "MINE_DESTROYED"|".
-class cGEQEventTypesEnum : public cEnumAttribute
-{
-public:
-    using cEnumAttribute::GetText;
-    CString GetText() const override;
 };

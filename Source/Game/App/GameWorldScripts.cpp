@@ -1,14 +1,26 @@
 #include "Game/App/GameWorldScripts.h"
 
 #include "Game/App/ActiveMissionObjectives.h"
+#include "Game/App/CameraController.h"
+#include "Game/App/GEQEvent.h"
 #include "Game/App/Game.h"
+#include "Game/App/GameScriptCamera.h"
+#include "Game/App/GameScriptCovers.h"
+#include "Game/App/GlobalEventQueue.h"
 #include "Game/App/MissionObjective.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Audio/Messages.h"
+#include "Game/Audio/SpeechManager.h"
+#include "Game/Multiplayer/GameMessageRunner.h"
+#include "Game/Screens/ScreenCover.h"
+#include "Game/Screens/UserInterface.h"
 
 namespace
 {
+// The selection group that keeps the player's squads while scripts hold them.
+constexpr int kPlayerControlGroup = 10;
+
 cActiveMissionObjectives* RunningObjectives()
 {
     const cWorld* world = cWorld::GetCurrent();
@@ -19,6 +31,72 @@ cActiveMissionObjectives* RunningObjectives()
 cGameWorldScripts::cGameWorldScripts(const cGame& game) : m_Game(game), m_Previous(SetWorldScriptHost(this)) {}
 
 cGameWorldScripts::~cGameWorldScripts() { SetWorldScriptHost(m_Previous); }
+
+bool cGameWorldScripts::FindGlobalEvent(int type, cGlobalEventEntities& entities) const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    const cGlobalEventQueue* queue = world ? world->GetEventQueue() : nullptr;
+    if (!queue)
+        return false;
+    cGEQTypeIterator events(*queue, 0, type);
+    const cGEQEvent* event = events.Next();
+    if (!event)
+        return false;
+    if (const auto* one = ObjectCast<cGEQEntityEvent>(event))
+    {
+        entities.hasEntity = true;
+        entities.entityId = uint32_t(one->GetEntityID());
+    }
+    if (const auto* two = ObjectCast<cGEQTwoEntitiesEvent>(event))
+    {
+        entities.hasOther = true;
+        entities.otherId = uint32_t(two->GetOtherEntityID());
+    }
+    return true;
+}
+
+void cGameWorldScripts::SetPlayerControl(bool enabled)
+{
+    cWorld* world = cWorld::GetCurrent();
+    if (!world)
+        return;
+    world->SetSquadPlayerControlEnabled(enabled);
+    if (cWorldSelector* selector = world->GetSelector())
+        enabled ? selector->RecallGroup(kPlayerControlGroup) : selector->StoreGroup(kPlayerControlGroup);
+    if (cSpeechManager* speech = m_Game.GetSpeechManager())
+        speech->SetEnabled(enabled);
+    if (cActiveMissionObjectives* objectives = world->GetMissionObjectives(); objectives && !enabled)
+        objectives->SetChanged(true);
+}
+
+bool cGameWorldScripts::IsPlayerSide(int side) const
+{
+    if (m_Game.GetMultiplayer())
+        return side == cGameMessageRunner::kInsurgentSide || side == cGameMessageRunner::kAlliedSide;
+    return side == m_Game.GetLocalSide();
+}
+
+cScriptCamera* cGameWorldScripts::GetCamera()
+{
+    const cWorld* world = cWorld::GetCurrent();
+    auto* controller = world ? dynamic_cast<cCameraController*>(world->GetCameraController()) : nullptr;
+    if (!controller)
+        return nullptr;
+    if (!m_Camera || &m_Camera->GetController() != controller)
+        m_Camera = std::make_unique<cGameScriptCamera>(*controller);
+    return m_Camera.get();
+}
+
+cScriptCovers* cGameWorldScripts::GetCovers()
+{
+    const cUserInterface* screens = m_Game.GetUserInterface();
+    auto* covers = screens ? dynamic_cast<cScreenCover*>(screens->FindDialog(cScreenCover::kName)) : nullptr;
+    if (!covers)
+        return nullptr;
+    if (!m_Covers || &m_Covers->GetScreen() != covers)
+        m_Covers = std::make_unique<cGameScriptCovers>(m_Game, *covers);
+    return m_Covers.get();
+}
 
 void cGameWorldScripts::Deselect(cNamedObject& entity)
 {

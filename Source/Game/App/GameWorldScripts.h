@@ -6,7 +6,11 @@
 
 #include "Game/ScriptFunctions/WorldScriptHost.h"
 
+#include <memory>
+
 class cGame;
+class cGameScriptCamera;
+class cGameScriptCovers;
 
 class cGameWorldScripts : public cWorldScriptHost
 {
@@ -33,8 +37,20 @@ public:
     void SayMessage(const CString& id, int delay) override;
     void PrepareMessage(const CString& id) override;
     bool IsMessageQueueEmpty() const override;
+    // The running world's global event queue.
+    bool FindGlobalEvent(int type, cGlobalEventEntities& entities) const override;
+    // The running world, its selector and objectives, the game's speech.
+    void SetPlayerControl(bool enabled) override;
+    // Single player: the local side. A network game: either player side.
+    bool IsPlayerSide(int side) const override;
+    // The running world's controller when it is the game's own kind.
+    cScriptCamera* GetCamera() override;
+    // The game's "Covers" screen.
+    cScriptCovers* GetCovers() override;
 
 private:
     const cGame& m_Game;
     cWorldScriptHost* m_Previous;
+    std::unique_ptr<cGameScriptCamera> m_Camera;
+    std::unique_ptr<cGameScriptCovers> m_Covers;
 };

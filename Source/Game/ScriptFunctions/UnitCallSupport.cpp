@@ -81,12 +81,17 @@ void SetWeaponStyle(cESContext* context, int style)
         machine->SetVariable(kWeaponTypeVariable, new cESFIntConst(style), kVarOwned | kVarTemporary);
 }
 
-void SetReturnVariable(cESContext* context, cObject* object, int flags)
+void SetMachineVariable(cESContext* context, const char* name, cObject* object, int flags)
 {
     if (cESVirtualMachine* machine = MachineOf(context))
-        machine->SetVariable(kReturnVariable, object, flags);
+        machine->SetVariable(name, object, flags);
     else if (flags & kVarOwned)
         delete object;
+}
+
+void SetReturnVariable(cESContext* context, cObject* object, int flags)
+{
+    SetMachineVariable(context, kReturnVariable, object, flags);
 }
 
 CString GetEntityNameAside(cCommandTargetReturn* node)

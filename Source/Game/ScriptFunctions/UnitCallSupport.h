@@ -65,6 +65,9 @@ CString GetEntityNameAside(cCommandTargetReturn* node);
 // The global parameter's value truncated to an int; a missing one posts
 // "Global parameter <name> not found" and counts as 0.
 int ReadGlobalParameter(const CString& name);
-// Stores the object in the running machine's "Return" with the flags
-// (kVarTemporary, kVarOwned); nothing without a machine.
+// Stores the object in the running machine's variable of the name with the
+// flags (kVarTemporary, kVarOwned), replacing its value; without a machine
+// an owned object is deleted.
+void SetMachineVariable(cESContext* context, const char* name, cObject* object, int flags);
+// The same for "Return".
 void SetReturnVariable(cESContext* context, cObject* object, int flags);

@@ -1,5 +1,7 @@
 // What the world script calls need of the running game, which lives above
-// them: the running world's mission objectives, the selection, the player's clicks and control, and the conversations. The game installs one host
+// them: the running world's mission objectives, the selection, the player's
+// clicks and control, the conversations, the global events, the camera and
+// the interface covers. The game installs one host
 // while its script events exist; without one (tests, editor scratch
 // contexts) the calls change nothing.
 #pragma once
@@ -7,7 +9,11 @@
 #include "Common/System/Array.h"
 #include "Platform/Framework/String.h"
 
+#include <cstdint>
+
 class cNamedObject;
+class cScriptCamera;
+class cScriptCovers;
 
 class cWorldScriptHost
 {
@@ -18,6 +24,15 @@ public:
         eObjectiveFailed = 0,
         eObjectiveCompleted = 1,
         eObjectiveInProgress = 2,
+    };
+
+    // The entities a global event is about, by identifier.
+    struct cGlobalEventEntities
+    {
+        bool hasEntity = false;
+        uint32_t entityId = 0;
+        bool hasOther = false;
+        uint32_t otherId = 0;
     };
 
     virtual ~cWorldScriptHost() = default;
@@ -46,6 +61,19 @@ public:
     virtual void SayMessage(const CString& id, int delay) = 0;
     virtual void PrepareMessage(const CString& id) = 0;
     virtual bool IsMessageQueueEmpty() const = 0;
+    // The oldest event of the type with a positive Time in the running
+    // world's global event queue; false when there is none.
+    virtual bool FindGlobalEvent(int type, cGlobalEventEntities& entities) const = 0;
+    // Hands the squads to the player or takes them away: the world's
+    // SquadPlayerControlEnabled, the selection kept in group 10 and given
+    // back, the speech, and (taking them) the objectives' text rebuilt.
+    virtual void SetPlayerControl(bool enabled) = 0;
+    // A player commands the side: the local side in a single-player game,
+    // a side a player held when a network game started.
+    virtual bool IsPlayerSide(int side) const = 0;
+    // The running world's camera and the Covers screen; null without them.
+    virtual cScriptCamera* GetCamera() = 0;
+    virtual cScriptCovers* GetCovers() = 0;
 };
 
 // Installs the host (not owned; null removes it) and returns the previous one.

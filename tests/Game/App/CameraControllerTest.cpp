@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace
@@ -35,9 +36,11 @@ class cSubject : public cCameraSubject
 public:
     tVec3<float> GetCameraPosition() const override { return position; }
     float GetHeading() const override { return heading; }
+    bool IsPresent() const override { return present; }
 
     tVec3<float> position;
     float heading = 0;
+    bool present = true;
 };
 } // namespace
 
@@ -227,12 +230,13 @@ TEST_F(CameraControllerTest, QueuedCommandsRunOneAfterTheOther)
     EXPECT_EQ(updates - 1, 300) << "the wait held the queue for 300 updates";
     EXPECT_FLOAT_EQ(controller.GetPitchTarget(), 70.0f);
 
-    cSubject subject;
+    auto shared = std::make_shared<cSubject>();
+    cSubject& subject = *shared;
     subject.position = {300.0f, 200.0f, 0.0f};
     subject.heading = 45.0f;
     auto follow = std::make_unique<cCameraController::cCameraCommand>();
     follow->target = std::make_unique<cCameraController::cCommandTarget>();
-    follow->target->entity = &subject;
+    follow->target->entity = shared;
     follow->followTarget = true;
     follow->faceTarget = true;
     follow->rotation = 10.0f;
@@ -249,6 +253,24 @@ TEST_F(CameraControllerTest, QueuedCommandsRunOneAfterTheOther)
     subject.position = {320.0f, 200.0f, 0.0f};
     Run(1);
     EXPECT_EQ(controller.GetLookAt(), subject.position) << "a snapped follow target is followed exactly";
+}
+
+TEST_F(CameraControllerTest, AFollowedEntityThatLeavesTheWorldLeavesTheCameraWhereItWas)
+{
+    auto subject = std::make_shared<cSubject>();
+    subject->position = {300.0f, 200.0f, 0.0f};
+    controller.SetLookAt({100.0f, 200.0f, 0.0f});
+    controller.SetFollowTarget(subject);
+    Run(5);
+    const tVec3<float> reached = controller.GetLookAt();
+    ASSERT_GT(reached.x, 100.0f) << "the camera glides toward the entity";
+    subject->present = false;
+    subject->position = {0.0f, 0.0f, 0.0f};
+    subject.reset();
+    Run(20);
+    EXPECT_EQ(controller.GetFollowTarget(), nullptr);
+    EXPECT_EQ(controller.GetLookAt(), reached) << "no glide to the vanished entity's last answer";
+    EXPECT_FALSE(controller.GetPosTargetSet());
 }
 
 TEST_F(CameraControllerTest, ASavedViewIsGlidedBackToAfterReading)

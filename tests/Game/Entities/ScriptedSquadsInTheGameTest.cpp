@@ -4,19 +4,27 @@
 // "Squad.ProcessNextTask", a style and a goal state), and the members take
 // the order; a hunting squad's script picks its prey on the world's squad
 // table and remembers it in its event registry.
+#include "Common/Reflection/PropertyValue.h"
+#include "Common/Script/ESContext.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/AI/SquadGoalManager.h"
+#include "Game/App/CameraController.h"
 #include "Game/App/EventRegistry.h"
+#include "Game/App/GEQEvent.h"
 #include "Game/App/Game.h"
+#include "Game/App/GlobalEventQueue.h"
 #include "Game/App/Recorder.h"
+#include "Game/App/EntityCollection.h"
 #include "Game/App/World.h"
+#include "Game/App/WorldServices.h"
 #include "Game/App/WorldCreator.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadTable.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
+#include "Game/ScriptFunctions/WorldEventCalls.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
@@ -26,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -53,6 +63,40 @@ const char* const kHunt =
     "[Target : cSquadTableSelectBestBy]\n{\n[BestBy : cSSEDistance]\n{\n}\n}\n}\n"
     "[: cSRegisterEvent]\n{\nEventType = 8\n[Entity : cSquadTableSelectFirst]\n{\n}\n"
     "[LifeTime : cESFIntConst]\n{\nValue = 50\n}\n}\n"
+    "}\n}\n";
+
+// Ten times a second: take the squads from the player, put the camera on
+// the director at once and lift its border limit; once a unit has been
+// destroyed, aim the camera at the destroyed unit.
+const char* const kStage =
+    "[Fixture.Stage : cESEvent]\n{\nName = Fixture.Stage\nEnabled = 1\nType = 8\n[Procedures *]\n{\n"
+    "[: cMEnablePlayerControl]\n{\nEnabled = 0\n}\n"
+    "[: cSSetCameraState]\n{\nAddToQueue = 0\nRelativeRotation = 0\n"
+    "[Target : cSGetByName]\n{\nSquadName = Director\n}\n"
+    "[Time : cESFIntConst]\n{\nValue = 0\n}\n}\n"
+    "[: cSSetCameraBorderLimit]\n{\nLimit = 0\n}\n"
+    "[: cESIf]\n{\n[Condition : cGEQIsEvent]\n{\nEvent = 9\n}\n[Then *]\n{\n"
+    "[: cSSetCameraPos]\n{\nImmediate = 1\n[Target : cSRetrieveCmdTarget]\n{\nVarName = GEQEntity\n}\n}\n"
+    "}\n}\n"
+    "}\n}\n";
+
+// Ten times a second on every squad: the world calls that change shared
+// state (stopwatch, delay, math, global events, objectives, goals, player
+// control) and the squad's own hunt.
+const char* const kBusy =
+    "[Fixture.Busy : cESEvent]\n{\nName = Fixture.Busy\nEnabled = 1\nType = 8\n[Procedures *]\n{\n"
+    "[: cTStartTimer]\n{\nTimerName = Clock\n}\n"
+    "[: cESIf]\n{\n[Condition : cSDelay]\n{\nDelayInSec = 3\n}\n[Then *]\n{\n"
+    "[: cSSetGoalState]\n{\n[State : cTGetTimerValue]\n{\nTimerName = Clock\n}\n}\n"
+    "[: cMEnablePlayerControl]\n{\nEnabled = 0\n}\n"
+    "[: cSAddObjective]\n{\nID = NotInTheTable\n}\n"
+    "}\n}\n"
+    "[: cESIf]\n{\n[Condition : cGEQIsEvent]\n{\nEvent = 0\n}\n[Then *]\n{\n"
+    "[: cSSetCommand]\n{\nCommand = 1\nClearQueue = 1\n"
+    "[Target : cMAddVectors]\n{\n[Arg1 : cSRetrieveCmdTarget]\n{\nVarName = GEQEntity\n}\n"
+    "[Arg2 : cMVec3]\n{\nX = 5\nY = -5\nZ = 0\n}\n}\n}\n"
+    "[: cSProcessNextTask]\n{\n}\n"
+    "}\n}\n"
     "}\n}\n";
 
 constexpr int kMembers = 3;
@@ -102,6 +146,15 @@ protected:
             GameLogicTimerServer.Update();
         }
     }
+    // Ten-millisecond game-logic steps.
+    void RunSteps(int steps)
+    {
+        for (int step = 0; step < steps; ++step)
+        {
+            GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 10);
+            GameLogicTimerServer.Update();
+        }
+    }
     void TearDown() override
     {
         units.clear();
@@ -113,6 +166,8 @@ protected:
         std::filesystem::copy(VANTREL_DATA_FOLDER, tree.Root(), std::filesystem::copy_options::recursive);
         tree.Write("inf/Gamelogic/GameEvents/Fixture.Orders.inf", kSquadOrders);
         tree.Write("inf/Gamelogic/GameEvents/Fixture.Hunt.inf", kHunt);
+        tree.Write("inf/Gamelogic/GameEvents/Fixture.Stage.inf", kStage);
+        tree.Write("inf/Gamelogic/GameEvents/Fixture.Busy.inf", kBusy);
         return tree.Root();
     }
 
@@ -175,4 +230,88 @@ TEST_F(ScriptedSquadsInTheGame, AHuntersScriptPicksItsPreyOnTheSquadTable)
     EXPECT_TRUE(registry->Contains(cEventRegistry::ValueOf(&prey), eRegistryAttacker)) << "the first selected";
     EXPECT_FALSE(registry->HasValue(cEventRegistry::ValueOf(&far)));
     EXPECT_FALSE(registry->HasValue(cEventRegistry::ValueOf(&rival)));
+}
+
+TEST_F(ScriptedSquadsInTheGame, AScriptTakesControlAndDirectsTheWorldsCamera)
+{
+    cWorld& world = *cWorld::GetCurrent();
+    auto* camera = dynamic_cast<cCameraController*>(world.GetCameraController());
+    ASSERT_NE(camera, nullptr);
+    cSquad& director = Place("Director", 1, {40, 30, 0}, "Fixture.Stage", 1);
+    cSquad& victims = Place("Victims", 2, {20, 50, 0}, "", 1);
+    ASSERT_TRUE(world.GetSquadPlayerControlEnabled());
+    ASSERT_TRUE(camera->GetBorderLimit());
+    cWorldSelector* selector = world.GetSelector();
+    ASSERT_NE(selector, nullptr);
+    selector->SelectOnly(&director);
+
+    RunTwoSeconds();
+
+    EXPECT_FALSE(world.GetSquadPlayerControlEnabled());
+    ASSERT_EQ(selector->GetGroup(10).count, 1) << "the selection is kept aside";
+    selector->ClearSelection();
+    cMEnablePlayerControl giveBack;
+    cESContext context(nullptr);
+    EXPECT_TRUE(giveBack.Execute(&context));
+    EXPECT_TRUE(world.GetSquadPlayerControlEnabled());
+    EXPECT_TRUE(selector->IsSelected(&director)) << "and given back";
+    EXPECT_FALSE(camera->GetBorderLimit());
+    EXPECT_EQ(camera->GetLookAt(), (tVec3<float>{40, 30, 0})) << "the state without time is taken at once";
+
+    world.GetEventQueue()->Add(new cGEQEntityEvent(eGEQUnitDestroyed, victims.GetMember(0)));
+    RunTwoSeconds();
+    EXPECT_EQ(camera->GetLookAt(), (tVec3<float>{20, 50, 0})) << "on the unit the event is about";
+}
+
+namespace
+{
+// A run of the four-squad scene for the lock-step comparison.
+class cLockStepRun : public ScriptedSquadsInTheGame
+{
+public:
+    void TestBody() override {}
+
+    // 3,000 game-logic steps of the busy scene: the state of every entity of
+    // the world, the streams, and the draws traced on the way.
+    std::string Play(bool scatterAllocations)
+    {
+        static std::string* s_Draws = nullptr;
+        std::string draws;
+        s_Draws = &draws;
+        cRandom::SetTraceSink([](const CString& line) { *s_Draws += std::string(line.GetString()) + "\n"; });
+        std::vector<std::unique_ptr<char[]>> scattered;
+        Place("Alpha", 1, {10, 20, 0}, "Fixture.Hunt|Fixture.Busy", kMembers);
+        if (scatterAllocations)
+            for (int i = 0; i < 64; ++i)
+                scattered.emplace_back(new char[size_t(24 + 40 * i)]);
+        Place("Bravo", 1, {60, 20, 0}, "Fixture.Busy", kMembers);
+        Place("Charlie", 2, {210, 120, 0}, "Fixture.Hunt|Fixture.Busy", kMembers);
+        Place("Delta", 3, {120, 60, 0}, "Fixture.Busy", kMembers);
+        cSquadTableManager& table = cWorld::GetCurrent()->GetSquadTable();
+        table.Clear();
+        table.Fill();
+        cWorld::GetCurrent()->GetEventQueue()->Add(new cGEQEntityEvent(eGEQSquadCommand, squads[2].get()));
+        RunSteps(3000);
+        cRandom::SetTraceSink(nullptr);
+        std::string state;
+        const cRootEntityCollection& entities = cWorld::GetCurrent()->GetEntities();
+        for (int i = 0; i < entities.GetCount(); ++i)
+            if (const auto* entity = ObjectCast<cEntity>(entities.GetAt(i)))
+                state += Str(GetObjectPropertiesText(entity)) + "\n";
+        // Stream 0 is each peer's own variety, outside the lock step.
+        for (int stream = 1; stream < cRandom::kStreamCount; ++stream)
+            state += std::to_string(cRandom::Instance()->GetSeed(stream)) + " ";
+        TearDown();
+        return state + "\n--- draws\n" + draws;
+    }
+};
+} // namespace
+
+TEST(ScriptedSquadsLockStep, TheBusySceneGivesTheSameStateTwice)
+{
+    const std::string first = cLockStepRun().Play(false);
+    const std::string second = cLockStepRun().Play(true);
+    EXPECT_NE(first.find("Block: 2"), std::string::npos) << "the shot stream was drawn from";
+    EXPECT_NE(first.find("IdleTurnEnabled FALSE"), std::string::npos) << "player control was taken";
+    EXPECT_TRUE(first == second) << "the two runs differ";
 }

@@ -8,8 +8,10 @@
 #include "Common/Script/ESIntFunctions.h"
 #include "Common/Script/ESIntStatements.h"
 #include "Common/Script/ESTextStatements.h"
+#include "Game/ScriptFunctions/CameraCalls.h"
 #include "Game/ScriptFunctions/EntityValueCalls.h"
 #include "Game/ScriptFunctions/GlobalCalls.h"
+#include "Game/ScriptFunctions/InterfaceCalls.h"
 #include "Game/ScriptFunctions/MathCalls.h"
 #include "Game/ScriptFunctions/MessageCalls.h"
 #include "Game/ScriptFunctions/MissionCalls.h"
@@ -20,6 +22,7 @@
 #include "Game/ScriptFunctions/SquadConditions.h"
 #include "Game/ScriptFunctions/SquadQueries.h"
 #include "Game/ScriptFunctions/SquadTableCalls.h"
+#include "Game/ScriptFunctions/WorldEventCalls.h"
 #include "SquadCallScene.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
@@ -155,6 +158,41 @@ cESEvent* EveryWorldCall()
     return event;
 }
 
+// One node of each class of the camera, interface, event-queue and
+// player-control calls.
+cESEvent* EveryStageCall()
+{
+    auto* event = new cESEvent;
+    event->SetName("Every");
+    tESNodeList<cESProcedure>& list = event->GetProcedures();
+    auto* state = CallOf<cSSetCameraState>({{"Target", SquadNamed("Alpha")},
+                                            {"Rotation", new cESFFloatConst(90)},
+                                            {"CircleSpeed", new cESFFloatConst(0.5f)},
+                                            {"PitchTime", new cESFIntConst(5)}});
+    state->SetLink(true);
+    state->SetAddToQueue(false);
+    state->SetNote("opening shot");
+    auto* isEvent = new cGEQIsEvent;
+    isEvent->SetEvent(9);
+    auto* text = new cSUserInterfaceTextScreenOn;
+    text->SetMessage("TITLE");
+    auto* control = new cMEnablePlayerControl;
+    control->SetEnabled(false);
+    auto* border = new cSSetCameraBorderLimit;
+    border->SetLimit(true);
+    for (cESProcedure* statement : std::initializer_list<cESProcedure*>{
+             new cSCamera, state, new cSStoreCamerastate, new cSSetCameraPos,
+             CallOf<cSSetCameraRotate>({{"Target", CallOf<cSGetCameraPosition>()}, {"Rotate", new cSGetDistanceFromTarget}}),
+             CallOf<cSLinkCameraToTarget>({{"Target", SquadNamed("Bravo")}}), new cSSetCameraDistance,
+             new cSSetCameraMaxSpeed, border, new cSSetFreeCameraMode, text, new cSUserInterfaceTextScreenOff,
+             new cSUserInterfaceSwitchOn, new cSUserInterfaceSwitchOff, control,
+             CallOf<cSSetCameraPos>({{"Target", CallOf<cSGetCameraPos>()}})})
+        list.Insert(statement, -1);
+    list.Insert(IfOf(new cESIsTargetReached), -1);
+    list.Insert(IfOf(isEvent), -1);
+    return event;
+}
+
 std::string EventSource(const cESEvent& event) { return Str(event.GetSourceText(false)); }
 
 // Saves the event, reads it back and saves it again: the same text both
@@ -199,4 +237,14 @@ TEST_F(SquadCallTest, EveryWorldCallWritesReadsBackAndWritesAlike)
     const std::string printed = ExpectRoundTrip(EveryWorldCall(), scene);
     EXPECT_NE(printed.find("Squad.Table.Widen(Squad.Iterator.WeaponLevelAppropriate(0 - \"Both\")"), std::string::npos)
         << printed;
+}
+
+TEST_F(SquadCallTest, EveryStageCallWritesReadsBackAndWritesAlike)
+{
+    const std::string printed = ExpectRoundTrip(EveryStageCall(), scene);
+    EXPECT_NE(printed.find("Camera.SetCameraState(Target: Alpha Rotation: 90.000 Time: 20 PitchTime: 5 CircleSpeed: 0.500 "
+                           "RelativeRotation  Link )"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("GEQ.IsEvent(9 - \"UNIT_DESTROYED\")"), std::string::npos) << printed;
 }

@@ -7,6 +7,7 @@
 #include "TestSupport/StdString.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class cRecordingWorldHost : public cWorldScriptHost
@@ -38,12 +39,31 @@ public:
         for (const char* id : levelIds)
             ids.Add(id);
     }
+    bool FindGlobalEvent(int type, cGlobalEventEntities& entities) const override
+    {
+        for (const auto& [eventType, eventEntities] : globalEvents)
+            if (eventType == type)
+            {
+                entities = eventEntities;
+                return true;
+            }
+        return false;
+    }
+    void SetPlayerControl(bool enabled) override { calls.push_back(enabled ? "control on" : "control off"); }
+    bool IsPlayerSide(int side) const override { return side == localSide; }
+    cScriptCamera* GetCamera() override { return camera; }
+    cScriptCovers* GetCovers() override { return covers; }
 
     std::vector<std::string> calls;
     std::vector<const char*> levelIds;
     int clicks = 0;
     bool playerControl = false;
     bool queueEmpty = true;
+    // The queue's oldest event of each type, in queue order.
+    std::vector<std::pair<int, cGlobalEventEntities>> globalEvents;
+    int localSide = 1;
+    cScriptCamera* camera = nullptr;
+    cScriptCovers* covers = nullptr;
 
 private:
     cWorldScriptHost* m_Previous;

@@ -10,6 +10,7 @@
 #include "Game/Entities/Truck.h"
 #include "Game/Entities/Weapon.h"
 #include "Game/ScriptFunctions/CmdProcedures.h"
+#include "Game/ScriptFunctions/UnitConditions.h"
 #include "Game/ScriptFunctions/UnitGeometryQueries.h"
 #include "Game/ScriptFunctions/UnitStateQueries.h"
 #include "ScriptCallTestSupport.h"

@@ -1,0 +1,86 @@
+#include "Game/ScriptFunctions/UserInterfaceLanguage.h"
+
+#include "Common/Script/ScriptServices.h"
+#include "Common/System/Exception.h"
+#include "Common/System/ExitCleanup.h"
+#include "Common/System/TabTable.h"
+
+namespace
+{
+cUserInterfaceLanguage* s_UserInterfaceLanguage = nullptr;
+constexpr const char* kUserInterfaceIdColumn = "TEXT";
+} // namespace
+
+cUserInterfaceLanguage::cUserInterfaceLanguage() { SetLanguage("ENGLISH"); }
+
+cUserInterfaceLanguage& cUserInterfaceLanguage::Instance()
+{
+    if (!s_UserInterfaceLanguage)
+    {
+        s_UserInterfaceLanguage = new cUserInterfaceLanguage;
+        AddExitCleanup(&cUserInterfaceLanguage::DeleteInstance);
+    }
+    return *s_UserInterfaceLanguage;
+}
+
+void cUserInterfaceLanguage::DeleteInstance()
+{
+    delete s_UserInterfaceLanguage;
+    s_UserInterfaceLanguage = nullptr;
+}
+
+void cUserInterfaceLanguage::SetLanguage(const CString& language)
+{
+    if (language == m_Language)
+        return;
+    m_Texts.RemoveAll();
+    m_Language = language;
+    try
+    {
+        Read();
+    }
+    catch (const cException& error)
+    {
+        m_Texts.RemoveAll();
+        PostScriptError(CString(kFileName) + ": " + error.GetMessage());
+    }
+}
+
+void cUserInterfaceLanguage::Read()
+{
+    const cTabTable table(kFileName, true);
+    int column = 0;
+    for (const CString& name : {CString(kUserInterfaceIdColumn), m_Language})
+        if (!table.FindColumn(name, column))
+            throw cException(CString("no column ") + name, kSimpleExceptionKind);
+    for (int i = 0; i < table.GetRowCount(); ++i)
+    {
+        const cTabTable::cRow* row = table.GetRow(i);
+        const CString id = row->GetCell(kUserInterfaceIdColumn);
+        CString known;
+        if (!id.IsEmpty() && !m_Texts.Lookup(id, known))
+            m_Texts.Add(id, row->GetCell(m_Language));
+    }
+}
+
+CString cUserInterfaceLanguage::GetText(const CString& id) const
+{
+    CString text;
+    m_Texts.Lookup(id, text);
+    return text;
+}
+
+CString cUserInterfaceLanguage::GetEnumText() const
+{
+    CString text = "None;None|";
+    tHashMap<CString, CString, kDefaultHashBuckets>::iterator it(m_Texts);
+    while (it.Next())
+    {
+        CString entry;
+        entry.Format("#%s;%s|", it.GetKey().GetString(), it.GetKey().GetString());
+        text += entry;
+    }
+    return text;
+}
+
+CString cUserInterfaceLanguageEnum::GetText() const { return cUserInterfaceLanguage::Instance().GetEnumText(); }
