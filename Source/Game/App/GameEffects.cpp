@@ -13,8 +13,6 @@
 #include "Game/App/Game.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/World.h"
-#include "Game/Audio/Messages.h"
-#include "Game/Audio/SoundWrapper.h"
 #include "Game/Effects/ParticleSystem.h"
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/ParticleSystemTemplate.h"
@@ -134,42 +132,6 @@ void cGameEffects::PreloadSound(const CString& file, bool positional)
             new cSoundEffect3D(kPreloadVolume, file, 0, cSoundVector(), cSoundVector(), 0, kEffectSoundGroup));
     else
         m_Preloaded.push_back(new cSoundEffect(file, kPreloadVolume, 0, 0, kEffectSoundGroup));
-}
-
-int cGameEffects::PlaySound(const CString& file, const tVec3<float>& position, int volume, float minDistance,
-                           float maxDistance)
-{
-    return cSoundWrapper::Instance()->Play(file, position, volume, false, false, minDistance, maxDistance);
-}
-
-int cGameEffects::PlaySound2D(const CString& file, int volume)
-{
-    return cSoundWrapper::Instance()->Play2D(file, volume, false, false);
-}
-
-bool cGameEffects::IsSoundPlaying(int id) const
-{
-    const cSoundWrapper* wrapper = cSoundWrapper::Existing();
-    return wrapper && wrapper->IsPlaying(id);
-}
-
-void cGameEffects::SetSoundPosition(int id, const tVec3<float>& position)
-{
-    if (cSoundWrapper* wrapper = cSoundWrapper::Existing())
-        wrapper->SetEntryPosition(id, position);
-}
-
-void cGameEffects::RefreshSound(int id)
-{
-    if (cSoundWrapper* wrapper = cSoundWrapper::Existing())
-        wrapper->UpdateEntry3D(id);
-}
-
-void cGameEffects::PlayConversation(const CString& name, int delay)
-{
-    const cGame* game = cGame::Existing();
-    if (cMessages* messages = game ? game->GetMessages() : nullptr)
-        messages->PlayConversation(name, delay);
 }
 
 void cGameEffects::ShowControl(const CString& screen, const CString& control, bool shown)

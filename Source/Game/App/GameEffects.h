@@ -2,11 +2,12 @@
 // effect host). It answers from what exists: the running world's entities,
 // scene, camera, debug mode, mission time and height map, the game's
 // prototypes, the game's weapon types with the weapon layer's blast and
-// ballistic calculators, the GUI's screens, the sound engine, the sound
-// wrapper and the game's conversations. Squads' claymores, soldiers' poses,
-// selector markers and particle systems come with their subsystems; until
-// then they answer as the base host does. The game's world services install
-// it for as long as they live.
+// ballistic calculators, the GUI's screens and the sound engine. Squads'
+// claymores, soldiers' poses, conversations, selector markers and particle
+// systems come with their subsystems; until then they answer as the base
+// host does (the sound
+// wrapper's plays among them: the effects are silent until it lands). The
+// game's world services install it for as long as they live.
 #pragma once
 
 #include "Game/Effects/EffectHost.h"
@@ -40,16 +41,6 @@ public:
     bool IsSoundLoaded(const CString& file) const override;
     // A sound effect of the file, never played, keeps it loaded in the engine.
     void PreloadSound(const CString& file, bool positional) override;
-    // The effects' sounds are the wrapper's: neither looped nor kept, so
-    // an ended one leaves the wrapper on its next clean-up.
-    int PlaySound(const CString& file, const tVec3<float>& position, int volume, float minDistance,
-                  float maxDistance) override;
-    int PlaySound2D(const CString& file, int volume) override;
-    bool IsSoundPlaying(int id) const override;
-    void SetSoundPosition(int id, const tVec3<float>& position) override;
-    void RefreshSound(int id) override;
-    // The game's conversation player; nothing without one.
-    void PlayConversation(const CString& name, int delay) override;
 
     void ShowControl(const CString& screen, const CString& control, bool shown) override;
     void SetControlText(const CString& screen, const CString& control, const CString& text) override;

@@ -1,11 +1,10 @@
 // The game object with its real audio: the music and sound settings read
 // at start-up and written back at exit, both singletons among the named
 // services, the menu music, the conversation table and speech manager, the
-// save game's message queue, the cover skipping a line, what the audio
-// reads of the game through its host, and the effects' sounds and messages.
+// save game's message queue, the cover skipping a line, and what the audio
+// reads of the game through its host.
 #include "Common/Reflection/NamedObjectCollection.h"
 #include "Common/System/TimerServer.h"
-#include "Game/App/GameEffects.h"
 #include "Game/App/WorldTestSupport.h"
 #include "Game/Audio/AudioHost.h"
 #include "Game/Audio/Conversation.h"
@@ -147,28 +146,4 @@ TEST_F(GameAudioTest, ASaveGameKeepsTheMessageQueueAndTheCoverSkipsTheLine)
     EXPECT_EQ(messages.GetQueueLength(), 1);
     Game().GetSubsystems().ClearActiveConversations();
     EXPECT_EQ(messages.GetQueueLength(), 1) << "silencing leaves the queue";
-}
-
-TEST_F(GameAudioTest, TheEffectsSoundsPlayThroughTheWrapperAndTheirMessagesQueueConversations)
-{
-    cGameEffects effects;
-    const int flat = effects.PlaySound2D("sounds/menu.wav", 50);
-    const int placed = effects.PlaySound("sounds/menu.wav", {10, 0, 0}, 50, 1.0f, 60.0f);
-    ASSERT_GE(flat, 0);
-    ASSERT_GE(placed, 0);
-    const cSoundWrapper& wrapper = *cSoundWrapper::Existing();
-    ASSERT_NE(wrapper.FindEntry(placed), nullptr);
-    EXPECT_FALSE(wrapper.FindEntry(flat)->is3D);
-    EXPECT_TRUE(wrapper.FindEntry(placed)->is3D);
-    EXPECT_FALSE(wrapper.FindEntry(placed)->keep) << "an ended effect sound leaves the wrapper";
-    effects.SetSoundPosition(placed, {20, 5, 0});
-    EXPECT_EQ(wrapper.FindEntry(placed)->position.x, 20.0f);
-    EXPECT_EQ(effects.IsSoundPlaying(flat), wrapper.IsPlaying(flat));
-    EXPECT_FALSE(effects.IsSoundPlaying(-1)) << "no sound";
-    effects.RefreshSound(-1);
-
-    cMessages& messages = *Game().GetMessages();
-    effects.PlayConversation("Hello", 0);
-    ASSERT_EQ(messages.GetQueueLength(), 1);
-    EXPECT_EQ(Str(messages.GetQueued(0)->GetID()), "Hello");
 }
