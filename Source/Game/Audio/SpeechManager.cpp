@@ -23,8 +23,10 @@
 #include "Game/Entities/EntityCompanions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -89,17 +91,73 @@ void GetSquadMembers(cEntity& squad, tArray<cEntity*>& members)
             members.Add(member);
     }
 }
-} // namespace
 
-int ParseSpeechType(const CString& code)
+// The types' keys with their lengths, made once: every kit row names a type.
+struct cSpeechTypeKey
 {
+    CString text;
+    int length = 0;
+};
+
+const std::array<cSpeechTypeKey, kSpeechTypes>& SpeechManagerTypeKeys()
+{
+    static const std::array<cSpeechTypeKey, kSpeechTypes> keys = [] {
+        std::array<cSpeechTypeKey, kSpeechTypes> made;
+        for (int type = 0; type < kSpeechTypes; ++type)
+        {
+            made[size_t(type)].text = GetSpeechTypeKey(type);
+            made[size_t(type)].length = made[size_t(type)].text.GetLength();
+        }
+        return made;
+    }();
+    return keys;
+}
+
+// The column's index in the kit, -1 (an empty cell on every row) when it has none.
+int FindKitColumn(const cTabTable& kit, const char* name)
+{
+    int column = -1;
+    return kit.FindColumn(name, column) ? column : -1;
+}
+
+// The type whose key is exactly the `length` bytes at `code`.
+int SpeechTypeOfBytes(const char* code, int length)
+{
+    const std::array<cSpeechTypeKey, kSpeechTypes>& keys = SpeechManagerTypeKeys();
     for (int type = 0; type < kSpeechTypes; ++type)
     {
-        if (GetSpeechTypeKey(type) == code)
+        const cSpeechTypeKey& key = keys[size_t(type)];
+        if (key.length == length && std::memcmp(key.text.GetString(), code, size_t(length)) == 0)
             return type;
     }
     return kUnknownSpeechType;
 }
+
+// Whether a byte of a kit id is blank (spaces and control bytes).
+bool IsKitBlank(char ch) { return static_cast<unsigned char>(ch) <= ' '; }
+
+// "<folder><actor>/<id>.mp2", the actor and id lower-cased, made in one piece.
+CString SpeechFileName(const CString& folder, const CString& actor, const CString& id)
+{
+    constexpr char kExtension[] = ".mp2";
+    const int length = folder.GetLength() + actor.GetLength() + 1 + id.GetLength() + int(sizeof kExtension) - 1;
+    CString name;
+    char* out = name.GetBufferSetLength(length);
+    const auto put = [&out](const CString& text, bool lower) {
+        const char* from = text.GetString();
+        for (const char* end = from + text.GetLength(); from != end; ++from)
+            *out++ = lower && *from >= 'A' && *from <= 'Z' ? char(*from - 'A' + 'a') : *from;
+    };
+    put(folder, false);
+    put(actor, true);
+    *out++ = '/';
+    put(id, true);
+    std::memcpy(out, kExtension, sizeof kExtension - 1);
+    return name;
+}
+} // namespace
+
+int ParseSpeechType(const CString& code) { return SpeechTypeOfBytes(code.GetString(), code.GetLength()); }
 
 // ------------------------------------------------------------------ cSpeechEntry
 
@@ -158,29 +216,26 @@ bool IsAnySpeechPlaying(cSpeechList& list)
     return false;
 }
 
-void cActor::AddVariant(const CString& code, const CString& fileName, int chance)
+void cActor::AddVariant(int type, const CString& fileName, int chance)
 {
-    const int type = ParseSpeechType(code);
-    cSpeechList* list = FindList(type);
+    if (type < 0 || type >= kSpeechTypes)
+        return;
+    std::unique_ptr<cSpeechList>& list = m_Lists[size_t(type)];
     if (!list)
-    {
-        list = new cSpeechList(type);
-        m_Lists.Add(type, list);
-    }
+        list = std::make_unique<cSpeechList>(type);
     list->Add(new cSpeechEntry(fileName, chance));
 }
 
 cSpeechList* cActor::FindList(int type) const
 {
-    const int index = m_Lists.IndexOf(type);
-    return index < 0 ? nullptr : m_Lists.rows[index];
+    return type >= 0 && type < kSpeechTypes ? m_Lists[size_t(type)].get() : nullptr;
 }
 
 bool cActor::IsAnySpeechPlaying()
 {
-    for (cSpeechList* list : m_Lists.rows)
+    for (const std::unique_ptr<cSpeechList>& list : m_Lists)
     {
-        if (::IsAnySpeechPlaying(*list))
+        if (list && ::IsAnySpeechPlaying(*list))
             return true;
     }
     return false;
@@ -207,21 +262,42 @@ cSpeechManager::~cSpeechManager() { m_Actors.DeleteAll(); }
 
 void cSpeechManager::ReadKit(const CString& kitFileName)
 {
-    ForEachKitRow(kitFileName, "Speech kit", [this](const cTabTable& kit, int index) {
+    // Every variant lies in the language's speech folder: named once for the whole kit.
+    const CString folder = ToLower(MakeLanguageFolder(kSpeechFolder)) + "/";
+    int columns[3] = {-1, -1, -1};
+    ForEachKitRow(kitFileName, "Speech kit", [&](const cTabTable& kit, int index) {
+        if (index == 0)
+        {
+            columns[0] = FindKitColumn(kit, "ID");
+            columns[1] = FindKitColumn(kit, "Actor");
+            columns[2] = FindKitColumn(kit, "Chance");
+        }
         const cTabTable::cRow& row = *kit.GetRow(index);
-        AddRow(row.GetCell("ID"), row.GetCell("Actor"), row.GetCell("Chance"));
+        AddRow(folder, row.GetCellAt(columns[0]), row.GetCellAt(columns[1]), row.GetCellAt(columns[2]));
     });
 }
 
-void cSpeechManager::AddRow(const CString& id, const CString& actorCell, const CString& chanceCell)
+void cSpeechManager::AddRow(const CString& folder, const CString& id, const CString& actorCell,
+                            const CString& chanceCell)
 {
     if (id.GetLength() <= kShortestSpeechId)
         return;
+    // The actor's key is the id before its "_", blanks trimmed.
     const int underscore = id.Find('_');
-    const CString actorKey = underscore < 0 ? CString() : Trim(id.Left(underscore));
-    if (actorKey.IsEmpty() || actorCell.IsEmpty() || !IsSafeDataName(actorCell, "Speech kit actor"))
+    int first = 0;
+    int last = std::max(underscore, 0);
+    while (first < last && IsKitBlank(id[first]))
+        ++first;
+    while (last > first && IsKitBlank(id[last - 1]))
+        --last;
+    if (first == last || actorCell.IsEmpty() || !IsSafeDataName(actorCell, "Speech kit actor"))
         return;
-    const CString code = id.Mid(underscore + 1, std::max(0, id.GetLength() - underscore - 2));
+    // Kits name the actor's folder after its key: the cell then serves as the key, uncopied.
+    const bool keyIsCell = actorCell.GetLength() == last - first &&
+                           std::memcmp(actorCell.GetString(), id.GetString() + first, size_t(last - first)) == 0;
+    const CString actorKey = keyIsCell ? actorCell : id.Mid(first, last - first);
+    // The type's code runs from after the "_" to before the variant's last character.
+    const int type = SpeechTypeOfBytes(id.GetString() + underscore + 1, std::max(0, id.GetLength() - underscore - 2));
     const int chance = std::clamp(atoi(chanceCell.GetString()), 0, kMaxSpeechChance);
     cActor* actor = m_Actors.Find(actorKey);
     if (!actor)
@@ -229,9 +305,7 @@ void cSpeechManager::AddRow(const CString& id, const CString& actorCell, const C
         actor = new cActor(actorKey);
         m_Actors.Add(actorKey, actor);
     }
-    const CString fileName =
-        MakeLanguageFolder(kSpeechFolder) + "/" + actorCell + "/" + id + ".mp2";
-    actor->AddVariant(code, ToLower(fileName), chance == 0 ? kDefaultSpeechChance : chance);
+    actor->AddVariant(type, SpeechFileName(folder, actorCell, id), chance == 0 ? kDefaultSpeechChance : chance);
 }
 
 void cSpeechManager::ResetSpeechTimes() { std::fill(std::begin(m_LastSpoken), std::end(m_LastSpoken), kNotSpoken); }

@@ -14,11 +14,12 @@
 #pragma once
 
 #include "Common/System/Array.h"
-#include "Common/System/ArrayMap.h"
 #include "Common/System/HashMap.h"
 #include "Platform/Framework/String.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 class cEntity;
 class cSoundEffect;
@@ -87,22 +88,22 @@ class cActor
 {
 public:
     explicit cActor(const CString& name) : m_Name(name) {}
-    ~cActor() { m_Lists.rows.DeleteAll(); }
     cActor(const cActor&) = delete;
     cActor& operator=(const cActor&) = delete;
 
-    // Files one kit row's variant: `code` names its type.
-    void AddVariant(const CString& code, const CString& fileName, int chance);
+    // Files one kit row's variant under its speech type.
+    void AddVariant(int type, const CString& fileName, int chance);
     // Plays a variant of the type unless the actor is speaking already.
     void PlaySpeech(int type, bool enabled);
     bool IsAnySpeechPlaying();
-    // The list of the type, or null.
+    // The list of the type, or null (also for a number that is no type).
     cSpeechList* FindList(int type) const;
 
     const CString& GetName() const { return m_Name; }
 
 private:
-    tArrayMap<cSpeechList*, int> m_Lists; // owned
+    // By speech type; null for a type the actor has no line of.
+    std::array<std::unique_ptr<cSpeechList>, kSpeechTypes> m_Lists;
     CString m_Name;
 };
 
@@ -141,7 +142,8 @@ public:
 
 private:
     void ReadKit(const CString& kitFileName);
-    void AddRow(const CString& id, const CString& actorCell, const CString& chanceCell);
+    // One kit row; `folder` is the language's speech folder, lower-cased, with its "/".
+    void AddRow(const CString& folder, const CString& id, const CString& actorCell, const CString& chanceCell);
     // The type's delay has not passed since it was last spoken.
     bool IsWaiting(int type, int now);
     void ReadSpeechDelay(int type);

@@ -61,6 +61,10 @@ public:
     // The names the unit's controllers are added under.
     static constexpr const char* kMoverName = "EntityMover";
     static constexpr const char* kDynamicsName = "EntityDynamics";
+    // The speech types a unit says when hit, when dying and when it killed an enemy.
+    static constexpr int kHitSpeech = 20;
+    static constexpr int kDiedSpeech = 23;
+    static constexpr int kKilledEnemySpeech = 27;
 
     cUnit();
     ~cUnit() override;
@@ -96,8 +100,8 @@ public:
     void Deactivate() override;
     // Arrival at the mover's target, then the controllers.
     uint32_t UpdateControllers(int slot) override;
-    // A death posts UNIT_DESTROYED once; a hit reacts at most every 500 ms
-    // of game-logic time.
+    // A death posts UNIT_DESTROYED once and its killer, a unit of another
+    // owner, says so; a hit reacts at most every 500 ms of game-logic time.
     bool Damage(cEntity* attacker, int kind, int level, int amount, const tVec3<float>& position) override;
     virtual void OnHit();
     // The squad's damage table records the hit against the attacker's squad.

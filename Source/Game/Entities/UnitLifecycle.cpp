@@ -261,7 +261,8 @@ bool cUnit::Damage(cEntity* attacker, int kind, int level, int amount, const tVe
     const bool damaged = cDamagerEntity::Damage(attacker, kind, level, amount, position);
     if (!damaged)
         return false;
-    if (const auto* attackingUnit = ObjectCast<cUnit>(attacker))
+    auto* attackingUnit = ObjectCast<cUnit>(attacker);
+    if (attackingUnit)
     {
         RecordDamageBy(*attackingUnit, kind, amount);
         GetEntityHost().OnUnitHit(*this, *attackingUnit);
@@ -271,6 +272,8 @@ bool cUnit::Damage(cEntity* attacker, int kind, int level, int amount, const tVe
         ModifyStatus(eDead | eDying, 0);
         m_DyingDelay = kDyingSeconds;
         OnDeath();
+        if (attackingUnit && attackingUnit->GetOwner() != GetOwner())
+            GetEntityHost().PlaySpeech(kKilledEnemySpeech, *attackingUnit);
         return true;
     }
     const int64_t now = GetEntityHost().GetGameTime();
@@ -293,6 +296,7 @@ void cUnit::RecordDamageBy(const cUnit& attacker, int kind, int amount) const
 
 void cUnit::OnHit()
 {
+    GetEntityHost().PlaySpeech(kHitSpeech, *this);
     if (m_Squad)
         m_Squad->SetLastHitTime(GetEntityHost().GetWorldGameTime());
 }
@@ -306,4 +310,5 @@ void cUnit::OnDeath()
                                                               : kStatEnemyLosses);
     Stop();
     host.PostEntityEvent(kUnitDestroyedEvent, *this, nullptr);
+    host.PlaySpeech(kDiedSpeech, *this);
 }

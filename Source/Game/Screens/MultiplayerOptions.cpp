@@ -182,6 +182,9 @@ void cMultiplayerOptions::ReleaseImages()
     DropLobbyImage(m_LevelImage);
     DropLobbyImage(m_ReadyImage);
     DropLobbyImage(m_NotReadyImage);
+    for (auto& icon : m_SquadIcons)
+        DropLobbyImage(icon.second);
+    m_SquadIcons.clear();
 }
 
 void cMultiplayerOptions::BuyOrSell(int delta)
@@ -222,16 +225,23 @@ void cMultiplayerOptions::Draw()
             cGfxApi::DrawImage(m_LevelImage, kLevelImageX, kLevelImageY, kLobbyWhite);
         DrawLobbyText(kDescriptionWidth, m_Rules->GetLevel().description, kLevelImageX, imageHeight + kDescriptionGap);
     }
-    // Each of the player's squads in its cell: the count bought and the price (the icons come with the squad prototypes).
+    // Each of the player's squads in its cell: the icon centred at the top, under it the count bought and the price.
     const cLobbySquads& squads = m_Rules->GetSquads();
     const std::vector<int>& mine = squads.GetMine();
     for (size_t i = 0; i < mine.size() && i < size_t(kGridColumns * kGridRows); ++i)
     {
         const cLobbySquads::cSquadEntry& entry = squads.GetEntry(mine[i]);
+        const float left = kGridLeft + float(i % kGridColumns) * kCellWidth;
+        const float top = kGridTop + float(i / kGridColumns) * kCellHeight;
+        float iconHeight = 0.0f;
+        if (cImage3d* icon = SquadIcon(entry.type.icon))
+        {
+            cGfxApi::DrawImage(icon, left + (kCellWidth - float(icon->GetWidth())) * 0.5f, top, kLobbyWhite);
+            iconHeight = float(icon->GetHeight());
+        }
         CString text;
         text.Format("%d / %dcr", entry.count, entry.type.price);
-        DrawLobbyText(int(kCellWidth), text, kGridLeft + float(i % kGridColumns) * kCellWidth,
-                      kGridTop + float(i / kGridColumns) * kCellHeight + float(kLobbyImageSize) * 0.5f + kCountGap);
+        DrawLobbyText(int(kCellWidth), text, left, top + iconHeight + kCountGap);
     }
     if (cPrismControl* ready = FindControl("ReadyButton"))
         squads.GetMineCount() > 0 ? ready->Show() : ready->Hide();
@@ -239,6 +249,15 @@ void cMultiplayerOptions::Draw()
     DrawReadyState(m_Rules->GetOpponentReadyState(), m_ReadyImage, m_NotReadyImage, kOpponentReadyY);
     if (auto* side = FindControlAs<cPrismImage>("SideImage"))
         side->SetImage(m_Rules->GetSide() == 0 ? "Allied" : "Insurgent");
+}
+
+cImage3d* cMultiplayerOptions::SquadIcon(const CString& file)
+{
+    for (const auto& [name, icon] : m_SquadIcons)
+        if (name == file)
+            return icon;
+    m_SquadIcons.emplace_back(file, LoadLobbyImage(file));
+    return m_SquadIcons.back().second;
 }
 
 void cMultiplayerOptions::ShowHostControls(bool host)

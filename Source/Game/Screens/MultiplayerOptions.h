@@ -10,6 +10,8 @@
 #include "Game/Screens/ScreenNames.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class cGame;
 class cImage3d;
@@ -59,6 +61,8 @@ private:
     void ChangeName();
     uint32_t Update(int id);
     void Draw();
+    // The squad icon of that file, loaded on first use; null when it cannot be had.
+    cImage3d* SquadIcon(const CString& file);
     void ReleaseImages();
 
     // cLobbyView
@@ -90,4 +94,6 @@ private:
     cImage3d* m_LevelImage = nullptr;
     cImage3d* m_ReadyImage = nullptr;
     cImage3d* m_NotReadyImage = nullptr;
+    // One reference to each squad icon asked for (null: none to be had), until deactivation.
+    std::vector<std::pair<CString, cImage3d*>> m_SquadIcons;
 };

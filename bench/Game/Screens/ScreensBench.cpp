@@ -4,7 +4,11 @@
 //   directly (the device records nothing; the font lays out without drawing);
 // - the menu background's Show of the bundled start folder against loading
 //   the same files through the model server;
-// - building the options screen on a GUI of its controls (under 1 ms).
+// - building the options screen on a GUI of its controls (under 1 ms);
+// - a frame of a 2,000-item credits list scrolled half-way against laying
+//   out only its visible texts (sizes as measured at load);
+// - the save screen's activation over 1,000 saved campaigns against
+//   listing the folder and reading the files' bytes.
 #include "Common/Prism/Prism.h"
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/Models/ModelServer.h"
@@ -18,25 +22,33 @@
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/ScreenPrimitives.h"
+#include "Game/App/Campaign.h"
 #include "Game/Screens/BackgroundScreen.h"
+#include "Game/Screens/CreditsScreen.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/LegalScreen.h"
 #include "Game/Screens/Options.h"
+#include "Game/Screens/PlayCampaign.h"
 #include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/WideScreenCover.h"
 #include "Platform/Direct3D/D3D8.h"
 #include "Platform/Direct3D/Recording/RecordingDirect3D.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/FixedTextFont.h"
 #include "TestSupport/QuietDirect3D.h"
+#include "TestSupport/SaveFolderGuard.h"
+#include "TestSupport/TempTree.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace
@@ -86,6 +98,12 @@ constexpr const char* kGuiFile = R"(
     shortcut = "Back", 27
 }
 [Covers] {}
+[Credits] {}
+[SaveScreen]
+{
+    [ExistingCampaignsList] { type = "ListBox" TwoDArea = 100, 100, 600, 300 }
+    [SaveField] { type = "EditField" TwoDArea = 100, 420, 600, 20 }
+}
 )";
 
 // The quiet device at 800 x 600, the bundled data tree as the data root,
@@ -217,3 +235,178 @@ static void BM_OptionsConstruction(benchmark::State& state)
         cOptions options;
 }
 BENCHMARK(BM_OptionsConstruction)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+constexpr int kCreditJobs = 250; // a gap, the job and three gaps and names each: 2,000 items
+constexpr int kNamesPerJob = 3;
+constexpr float kCreditsScroll = 40.0f;
+constexpr int kSaves = 1000;
+
+// A credits file of 2,000 items with drop shadows, in a data tree of its own
+// (the fonts were read from the bundled tree before).
+class cCreditsBench
+{
+public:
+    cCreditsBench()
+    {
+        std::string file = "[Credits]\n{\n[ScreenInfo]\n{\nScreen = \"MainMenu\"\nOpen = 1\nScrollSpeed = " +
+                           std::to_string(int(kCreditsScroll)) + "\nDropShadow = 1\n}\n[Publisher]\n{\n[P]\n{\n[List]\n{\n";
+        texts.emplace_back(); // the first gap
+        for (int job = 0; job < kCreditJobs; ++job)
+        {
+            const std::string title = "Job" + std::to_string(job);
+            file += "[" + title + "]\n{\n";
+            texts.emplace_back();
+            texts.emplace_back(title.c_str(), "sima");
+            for (int name = 0; name < kNamesPerJob; ++name)
+            {
+                const std::string who = "Person " + std::to_string(name) + " of the " + title + " team";
+                file += "Name = \"" + who + "\"\n";
+                texts.emplace_back();
+                texts.emplace_back(who.c_str(), "folio");
+            }
+            file += "}\n";
+        }
+        file += "}\n}\n}\n}\n";
+        cPathResolver::Instance().NotifyChanged(m_Tree.Write("inf/benchcredits.inf", file));
+    }
+
+    struct cLine
+    {
+        cLine() = default;
+        cLine(const char* line, const char* fontName) : text(line), font(fontName) {}
+        CString text;
+        CString font;
+        float x = 0.0f, y = 0.0f;
+    };
+
+    cBench bench;
+    std::vector<cLine> texts; // one per item; gaps have no text
+
+private:
+    cTempTree m_Tree;
+    cDataRootGuard m_Root{m_Tree.Root()};
+};
+
+// The credits loaded and their clock put half-way down the list.
+void LoadHalfWay(cCreditsScreen& credits)
+{
+    if (!credits.Load("inf/benchcredits.inf"))
+        return;
+    const int32_t halfWay = int32_t(credits.GetTotalHeight() * 0.5f / kCreditsScroll * 1000.0f);
+    VisualTimerServer.SetSourceTime(VisualTimerServer.GetSourceTime() + halfWay);
+    VisualTimerServer.Update();
+}
+} // namespace
+
+static void BM_CreditsRender(benchmark::State& state)
+{
+    cCreditsBench bench;
+    cCreditsScreen credits;
+    LoadHalfWay(credits);
+    if (credits.GetItemCount() < 2000)
+        state.SkipWithError("the credits file did not load");
+    for (auto _ : state)
+        credits.Render();
+    state.counters["items"] = credits.GetItemCount();
+}
+BENCHMARK(BM_CreditsRender)->Unit(benchmark::kMicrosecond);
+
+// Only the texts the frame shows, placed as the loaded list measured them.
+static void BM_CreditsVisibleTextsDirectly(benchmark::State& state)
+{
+    cCreditsBench bench;
+    cCreditsScreen credits;
+    LoadHalfWay(credits);
+    credits.Render();
+    const float elapsed = credits.GetTotalHeight() * 0.5f / kCreditsScroll;
+    std::vector<cCreditsBench::cLine> visible;
+    float y = -(elapsed * kCreditsScroll);
+    for (int i = 0; i < credits.GetItemCount() && i < int(bench.texts.size()) && y <= 600.0f; ++i)
+    {
+        float width = 0.0f, height = 0.0f;
+        credits.GetItem(i).GetSize(width, height);
+        cCreditsBench::cLine line = bench.texts[size_t(i)];
+        if (y + height > 0.0f && !line.text.IsEmpty())
+        {
+            line.x = 400.0f - width * 0.5f;
+            line.y = y;
+            visible.push_back(line);
+        }
+        y += height;
+    }
+    for (auto _ : state)
+    {
+        for (const cCreditsBench::cLine& line : visible)
+        {
+            g_Text->SetFont(line.font);
+            g_Text->wrapWidth = 800.0f;
+            g_Text->alignment = eAlignNone;
+            g_Text->color = 0xC81E1E1E;
+            g_Text->Format(line.text, line.x + 2.0f, line.y + 2.0f, false, false, 0, 10000.0f);
+            g_Text->color = 0xFFFFFFFF;
+            g_Text->Format(line.text, line.x, line.y, false, false, 0, 10000.0f);
+        }
+    }
+    state.counters["texts"] = double(visible.size());
+}
+BENCHMARK(BM_CreditsVisibleTextsDirectly)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+// 1,000 saved campaigns in a save folder of the benchmark's own.
+class cSavesBench
+{
+public:
+    cSavesBench()
+    {
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < kSaves; ++i)
+        {
+            cCampaignState state;
+            state.SetLoadName(("Campaign " + std::to_string(i)).c_str());
+            state.SetLoadLevel(i % 3);
+            CString file;
+            file.Format("Save\\%08x.dat", 0x60000000 + i);
+            cCampaignState::Save(file, state);
+        }
+    }
+
+    cBench bench;
+    cTempTree tree;
+    std::filesystem::path folder = tree.Root() / "Save";
+
+private:
+    cSaveFolderGuard m_Saves{folder};
+};
+} // namespace
+
+static void BM_SaveScreenActivation(benchmark::State& state)
+{
+    cSavesBench bench;
+    cSaveScreen screen;
+    screen.SetClock([] { return std::time_t(1700000000); });
+    for (auto _ : state)
+    {
+        screen.OnActivate();
+        screen.OnDeactivate();
+    }
+}
+BENCHMARK(BM_SaveScreenActivation)->Unit(benchmark::kMillisecond);
+
+static void BM_SaveFilesReadDirectly(benchmark::State& state)
+{
+    cSavesBench bench;
+    for (auto _ : state)
+    {
+        size_t bytes = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(bench.folder))
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            bytes += std::string(std::istreambuf_iterator<char>(in), {}).size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_SaveFilesReadDirectly)->Unit(benchmark::kMillisecond);

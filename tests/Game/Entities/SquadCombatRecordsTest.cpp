@@ -2,7 +2,8 @@
 // time and kind, the recent-attack test at its edge, attackers that go,
 // a unit's hits recorded against the attacker's squad) and the attack-target
 // manager (nearest first, the preferred unit, spreading fire, MinRange,
-// sight, and its save-game text read back, malformed parts skipped).
+// sight, and its save-game text read back, malformed parts skipped), and
+// what a unit says when hit, when dying and when it killed an enemy.
 #include "Game/AI/SquadAttackTargetManager.h"
 #include "Game/AI/SquadDamageTable.h"
 
@@ -32,6 +33,9 @@ public:
         return new cSquadAttackTargetManager(ObjectCast<cSquad>(&squad));
     }
     cObject* CreateSquadDamageTable() override { return new cSquadDamageTable; }
+    void PlaySpeech(int type, cEntity& unit) override { speeches.emplace_back(type, unit.GetName()); }
+
+    std::vector<std::pair<int, CString>> speeches;
 };
 
 struct cSquadEnd
@@ -167,6 +171,28 @@ TEST_F(SquadCombatRecords, AUnitsHitIsRecordedAgainstTheAttackersSquad)
     EXPECT_EQ(Table(*own).GetAt(0)->GetSquad(), enemy.get());
     EXPECT_GT(Table(*own).GetDP(enemy.get()), 0);
     EXPECT_EQ(Table(*own).GetLastDamageTime(enemy.get()), 420);
+}
+
+TEST_F(SquadCombatRecords, AUnitSaysItsHitItsDeathAndItsKillersVictoryOverAnEnemy)
+{
+    tCombatSquad own = MakeSquad("Own", 1), enemy = MakeSquad("Enemy", 2);
+    cUnit& victim = Join(*own, "Victim", {0, 0, 0});
+    cUnit& mate = Join(*own, "Mate", {5, 0, 0});
+    cUnit& shooter = Join(*enemy, "Shooter", {10, 0, 0});
+    victim.SetOwner(1);
+    mate.SetOwner(1);
+    shooter.SetOwner(2);
+    victim.Damage(&shooter, cSquadDamageTable::eBullet, 1, 12, shooter.GetPos());
+    victim.Damage(&shooter, cSquadDamageTable::eBullet, 1, 500, shooter.GetPos());
+    const std::vector<std::pair<int, CString>> enemyKill = {
+        {cUnit::kHitSpeech, "Victim"}, {cUnit::kDiedSpeech, "Victim"}, {cUnit::kKilledEnemySpeech, "Shooter"}};
+    EXPECT_EQ(host.speeches, enemyKill);
+    host.speeches.clear();
+    cUnit& other = Join(*own, "Other", {0, 5, 0});
+    other.SetOwner(1);
+    mate.Damage(&other, cSquadDamageTable::eBullet, 1, 500, other.GetPos());
+    const std::vector<std::pair<int, CString>> sameSide = {{cUnit::kDiedSpeech, "Mate"}};
+    EXPECT_EQ(host.speeches, sameSide) << "no victory over a unit of one's own side";
 }
 
 TEST_F(SquadCombatRecords, ChoosingATargetTakesTheNearestSpreadsFireAndHonoursThePreferred)

@@ -13,9 +13,13 @@
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Prism/PrismText.h"
+#include "Common/Win32/ScreenQuad.h"
 #include "Game/Multiplayer/MPApi.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
 
 namespace
 {
@@ -244,4 +248,33 @@ TEST_F(MultiplayerScreensTest, CreateServerOpensTheLobbyAsTheHostAndBackEndsTheG
     EXPECT_FALSE(Active("MultiplayerOptions"));
     EXPECT_TRUE(Active("MultiplayerMenu"));
     EXPECT_FALSE(net.peers[1]->api->IsHosting());
+}
+
+TEST_F(MultiplayerScreensTest, TheHostsLobbyDrawsItsLevelPictureAtItsPlace)
+{
+    WriteFile("levels/hill.world", "[ScenarioProps : cScenarioProps]\n{\nIsMultiplayer = 1\nLevelName = \"Hill\"\n"
+                                   "ImageName = \"gfx/hill.tga\"\n}\n");
+    WriteFile("gfx/hill.tga", Picture(128, 128));
+    StartGame();
+    Screen("LegalScreen").Deactivate();
+    Screen("MultiplayerMenu").Activate();
+    Press("MultiplayerMenu", "CreateServer");
+    ASSERT_TRUE(Active("MultiplayerOptions"));
+    for (int i = 0; i < 20; ++i)
+    {
+        net.Step();
+        Wait(25);
+    }
+    Device().ClearUserDraws();
+    Frame();
+    // The top left corners of the pictures drawn, in the 800 x 600 space.
+    std::set<std::pair<int, int>> corners;
+    for (const cRecordedUserDraw& draw : UserDraws())
+        if (draw.stride == sizeof(ScreenQuadVertex) && draw.primitiveCount == 2)
+        {
+            const ScreenQuadVertex corner = VertexOf<ScreenQuadVertex>(draw, 0);
+            corners.emplace(int(corner.x + 0.5f), int(corner.y + 0.5f));
+        }
+    EXPECT_TRUE(corners.count({17, 45})) << "the level's picture";
+    Tap(VK_ESCAPE);
 }

@@ -1,8 +1,10 @@
-// Replays the seeds and the kept inputs of the screens' fuzz target
-// (tests/fuzz/Screens) on the game object, as the target runs them.
+// Replays the seeds and the kept inputs of the screens' fuzz targets
+// (tests/fuzz/Screens): the files on the game object, the lobby's lines on
+// a host and a client, as the targets run them.
 #include "ScreensFixture.h"
 
 #include "TestSupport/FuzzReplay.h"
+#include "fuzz/Screens/LobbyFuzzBody.h"
 #include "fuzz/Screens/ScreensFuzzBody.h"
 
 #include <gtest/gtest.h>
@@ -27,4 +29,19 @@ TEST_F(ScreensFuzzRegressions, SeedsAndKeptInputsRunClean)
         replayed += ReplayFuzzInputs(folder / sub, {{"", body}});
     }
     EXPECT_GE(replayed, 5);
+}
+
+TEST_F(ScreensFuzzRegressions, LobbySeedsAndKeptInputsLeaveBothPeersCountingAlike)
+{
+    const std::filesystem::path folder = VANTREL_SCREENS_FUZZ_FOLDER;
+    const tFuzzBody body = [this](const std::vector<std::uint8_t>& bytes) {
+        lobby_fuzz::Run(m_Tree.Root(), bytes.data(), bytes.size());
+    };
+    int replayed = 0;
+    for (const char* sub : {"lobby-corpus", "lobby-regressions"})
+    {
+        SCOPED_TRACE(sub);
+        replayed += ReplayFuzzInputs(folder / sub, {{"", body}});
+    }
+    EXPECT_GE(replayed, 3);
 }

@@ -1,7 +1,8 @@
 // The front-end screens as a player sees them, read back from a real
 // window at two sizes: the full-screen fade over a known frame with its
 // message in "nagy", the letterbox bars, the main menu's version banner
-// over its shadow, and the menu background seen from its camera marker.
+// over its shadow, the menu background seen from its camera marker, the
+// credits' bars and the diary's picture.
 #include "Platform/Direct3D/Gui/GLPictures.h"
 
 #include "BmodWriter/BmodWriter.h"
@@ -15,6 +16,7 @@
 #include "Common/Win32/Drawing/Font.h"
 #include "Game/Screens/BackgroundScreen.h"
 #include "Game/Screens/CreditsScreen.h"
+#include "Game/Screens/Diary.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/LegalScreen.h"
 #include "Game/Screens/MainMenu.h"
@@ -22,6 +24,7 @@
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Win32/PathResolver.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/ImageFiles.h"
 #include "TestSupport/LogFolderGuard.h"
 #include "TestSupport/TempTree.h"
 
@@ -41,7 +44,7 @@ const char* const kBundled[] = {"shaders/materials/font.mat", "shaders/materials
                                 "inf/fonts/sima.inf", "fonts/sima.fnt", "fonts/sima_0.tga", "inf/fonts/nagy.inf",
                                 "fonts/nagy.fnt", "fonts/nagy_0.tga", "shaders/materials/vertexcolour.mat"};
 
-constexpr const char* kGuiFile = "[MainMenu] {}\n[Credits] {}\n[BackgroundScreen] { [Stage] { type = \"Scene\" Render_Screen_Model = 1 "
+constexpr const char* kGuiFile = "[MainMenu] {}\n[Credits] {}\n[Diary] {}\n[BackgroundScreen] { [Stage] { type = \"Scene\" Render_Screen_Model = 1 "
                                  "DeleteBackground = 1 DeleteZBuffer = 1 } }\n";
 
 std::string ReadWhole(const std::filesystem::path& path)
@@ -317,6 +320,34 @@ TEST_F(cScreensPictures, AtFullFadeTheCreditsBarsHideTheTopAndBottomEighth)
         EXPECT_EQ(RowsOf(0xFF000000, bar + 2, m_Height - bar - 2), 0);
         const auto lit = [](D3DCOLOR p) { return ((p >> 8) & 0xFF) > 180; };
         EXPECT_GT(CountWhere(0, bar, m_Width, m_Height - bar, lit), 20) << "the texts show between the bars";
+        Stop();
+    }
+}
+
+TEST_F(cScreensPictures, TheDiaryDrawsItsPictureUprightFromTheTopLeftCorner)
+{
+    // A 128 x 128 picture: blue above, yellow below (stored bottom row first).
+    constexpr uint32_t kTop = 0xFF3060C0, kBottom = 0xFFE0C020;
+    std::string pixels;
+    for (int row = 0; row < 128; ++row)
+        for (int column = 0; column < 128; ++column)
+        {
+            const uint32_t argb = row < 64 ? kBottom : kTop;
+            pixels += {char(argb & 0xFF), char(argb >> 8 & 0xFF), char(argb >> 16 & 0xFF), char(argb >> 24)};
+        }
+    Write("Gfx/diary.tga", image_files::Tga(128, 128, 32, pixels));
+    Write("Inf/Gamelogic/diaryitems.inf", "[one]\n{\nText = \"The ford at dawn\"\nImageFileName = \"Gfx/diary.tga\"\n}\n");
+    for (const cSize& size : kSizes)
+    {
+        SCOPED_TRACE(size.width);
+        Start(size.width, size.height);
+        cDiary& diary = Make<cDiary>();
+        ASSERT_TRUE(diary.Open("levels/one.level", "MainMenu"));
+        ASSERT_NE(diary.GetPageImage(), nullptr);
+        Frame([&] { diary.DrawPicture(); });
+        ExpectPixel(40, 20, RgbOf(kTop), 4.0);
+        ExpectPixel(40, 100, RgbOf(kBottom), 4.0);
+        ExpectPixel(m_Width / 2, m_Height / 2, RgbOf(kFrameColour), 4.0); // nothing beyond the picture
         Stop();
     }
 }
