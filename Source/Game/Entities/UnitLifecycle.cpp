@@ -41,6 +41,18 @@ constexpr int kUnitDestroyedEvent = 9;
 constexpr int kStatEnemyLosses = 2;
 constexpr int kStatOwnLosses = 3;
 constexpr int kStatCivilianLosses = 4;
+// What a unit says when it is hit, when it dies, and when it kills.
+constexpr int kHitSpeech = 20;
+constexpr int kDeathSpeech = 23;
+constexpr int kKillSpeech = 27;
+
+bool IsEveryMemberDead(const iSquad& squad)
+{
+    for (int i = 0; i < squad.GetMemberCount(); ++i)
+        if (cUnit* member = squad.GetMember(i); member && !member->IsDead())
+            return false;
+    return true;
+}
 
 bool IsFiringCommand(int type)
 {
@@ -271,6 +283,8 @@ bool cUnit::Damage(cEntity* attacker, int kind, int level, int amount, const tVe
         ModifyStatus(eDead | eDying, 0);
         m_DyingDelay = kDyingSeconds;
         OnDeath();
+        if (auto* killer = ObjectCast<cUnit>(attacker); killer && killer->GetOwner() != GetOwner())
+            GetEntityHost().PlaySpeech(kKillSpeech, *killer);
         return true;
     }
     const int64_t now = GetEntityHost().GetGameTime();
@@ -293,8 +307,12 @@ void cUnit::RecordDamageBy(const cUnit& attacker, int kind, int amount) const
 
 void cUnit::OnHit()
 {
+    cEntityHost& host = GetEntityHost();
+    if (IsSeenBySide(host.GetLocalSide()))
+        host.AddDamageFlash(GetPos());
+    host.PlaySpeech(kHitSpeech, *this);
     if (m_Squad)
-        m_Squad->SetLastHitTime(GetEntityHost().GetWorldGameTime());
+        m_Squad->SetLastHitTime(host.GetWorldGameTime());
 }
 
 void cUnit::OnDeath()
@@ -306,4 +324,7 @@ void cUnit::OnDeath()
                                                               : kStatEnemyLosses);
     Stop();
     host.PostEntityEvent(kUnitDestroyedEvent, *this, nullptr);
+    host.PlaySpeech(kDeathSpeech, *this);
+    if (m_Squad && IsEveryMemberDead(*m_Squad) && host.IsSelected(m_Squad->GetOwnedEntity()))
+        host.Deselect(m_Squad->GetOwnedEntity());
 }
