@@ -2,6 +2,8 @@
 
 #include "Common/Reflection/Class.h"
 
+#include <cstdarg>
+
 IMPLEMENT_CLASS(cLogEventArg);
 
 cLogEventArg::~cLogEventArg() = default;
@@ -13,6 +15,21 @@ void cMessageLog::Post(const CString& text, int kind)
         return;
     cLogEventArg argument(text, kind);
     FireWithArg(kMessagePosted, &argument, -1);
+}
+
+void cMessageLog::PostFormat(int kind, const char* format, ...)
+{
+    if (GetEvents().count == 0)
+    {
+        ++m_MessageCount;
+        return;
+    }
+    CString text;
+    va_list arguments;
+    va_start(arguments, format);
+    text.FormatV(format, arguments);
+    va_end(arguments);
+    Post(text, kind);
 }
 
 cMessageLog MessageLog;

@@ -42,6 +42,9 @@ class cMessageLog : public cEventHolder
 {
 public:
     void Post(const CString& text, int kind);
+    // A printf-style line, formatted only when someone observes the log: a
+    // line posted on every shot costs nothing while nobody reads it.
+    void PostFormat(int kind, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // Lines posted since the start.
     int GetMessageCount() const { return m_MessageCount; }
 

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -58,7 +59,8 @@ cTerrainTableEntry* cTerrainTable::GetEntryAtPoint(const tVec2& point) const
     const cTerrainTypeMap* map = g_MapSource ? g_MapSource() : nullptr;
     if (!map)
     {
-        WarningLog.Printf("No %s map: the terrain is taken as the first terrain table row", kTerrainTypeMapName);
+        if (!std::exchange(m_WarnedNoMap, true))
+            WarningLog.Printf("No %s map: the terrain is taken as the first terrain table row", kTerrainTypeMapName);
         return RowAt(0);
     }
     const int cellX = CellIndex(point.x, map->GetCellWidth());
@@ -66,7 +68,8 @@ cTerrainTableEntry* cTerrainTable::GetEntryAtPoint(const tVec2& point) const
     const int type = map->GetValue(cellX, cellY) & kTerrainTypeMask;
     if (type >= GetRowCount())
     {
-        WarningLog.Printf("Terrain type %d has no row in the terrain table; the first row serves", type);
+        if (!std::exchange(m_WarnedMissingType, true))
+            WarningLog.Printf("Terrain type %d has no row in the terrain table; the first row serves", type);
         return RowAt(0);
     }
     return RowAt(type);

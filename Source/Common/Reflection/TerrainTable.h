@@ -52,7 +52,8 @@ public:
 
     // The row of the terrain type under the position (its height is not
     // used). A missing map or a type the table has no row for gives the
-    // first row, with a warning; an empty table gives null.
+    // first row, with a warning the first time (units ask on every shot and
+    // sight check); an empty table gives null.
     cTerrainTableEntry* GetEntryAt(const tVec3<float>& position) const;
     cTerrainTableEntry* GetEntryAtPoint(const tVec2& point) const;
     // Values of that row; an empty table answers the row defaults.
@@ -63,4 +64,7 @@ public:
 
 private:
     const cTerrainTableEntry& EntryOrDefaults(const tVec3<float>& position) const;
+
+    mutable bool m_WarnedNoMap = false;
+    mutable bool m_WarnedMissingType = false;
 };

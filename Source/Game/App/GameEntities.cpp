@@ -774,10 +774,18 @@ void cGameEntities::DrawLabel(cEntity& entity, const cEntityLabel& label)
         DrawNameLabel(entity, label, game->GetLabelRects());
 }
 
-void cGameEntities::AddMarker(const CString& image, const tVec3<float>& position, bool animated)
+namespace
+{
+cWorldSelector* RunningWorldSelector()
 {
     const cWorld* world = cWorld::GetCurrent();
-    if (cWorldSelector* selector = world ? world->GetSelector() : nullptr)
+    return world ? world->GetSelector() : nullptr;
+}
+} // namespace
+
+void cGameEntities::AddMarker(const CString& image, const tVec3<float>& position, bool animated)
+{
+    if (cWorldSelector* selector = RunningWorldSelector())
         selector->AddMarker(position.x, position.y, position.z, animated, image, 0.0f);
 }
 
@@ -787,10 +795,37 @@ bool cGameEntities::IsSyncChecked(const cObject* object, const CString& property
     return !entity || entity->AcceptsProperty(propertyName);
 }
 
+void cGameEntities::AddHealthDisc(cEntity& entity)
+{
+    if (cWorldSelector* selector = RunningWorldSelector())
+    {
+        // An entity initialised again keeps one disc.
+        selector->RemoveHealthDisc(&entity);
+        selector->AddHealthDisc(&entity);
+    }
+}
+
+void cGameEntities::RemoveHealthDisc(cEntity& entity)
+{
+    if (cWorldSelector* selector = RunningWorldSelector())
+        selector->RemoveHealthDisc(&entity);
+}
+
+void cGameEntities::AddDamageFlash(const tVec3<float>& position)
+{
+    if (cWorldSelector* selector = RunningWorldSelector())
+        selector->AddDamageFlash(position.x, position.y, position.z);
+}
+
+void cGameEntities::Deselect(cEntity& entity)
+{
+    if (cWorldSelector* selector = RunningWorldSelector())
+        selector->Deselect(&entity);
+}
+
 bool cGameEntities::IsSelected(const cEntity& entity) const
 {
-    const cWorld* world = cWorld::GetCurrent();
-    const cWorldSelector* selector = world ? world->GetSelector() : nullptr;
+    const cWorldSelector* selector = RunningWorldSelector();
     if (!selector)
         return false;
     for (const cNamedObject* selected : selector->GetSelected())

@@ -171,6 +171,10 @@ public:
     bool ChangeMusicSet(const CString& set, int style, int song) override;
     void GetWaypoints(tArray<cEntity*>& waypoints) const override;
     bool IsSelected(const cEntity& entity) const override;
+    void AddHealthDisc(cEntity& entity) override;
+    void RemoveHealthDisc(cEntity& entity) override;
+    void AddDamageFlash(const tVec3<float>& position) override;
+    void Deselect(cEntity& entity) override;
     void DrawLabel(cEntity& entity, const cEntityLabel& label) override;
 
     // The effects' host, which the game installs beside this one.

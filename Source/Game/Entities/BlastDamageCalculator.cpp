@@ -41,8 +41,9 @@ void cBlastDamageCalculator::Prepare()
 
 bool cBlastDamageCalculator::IsAffected(cEntity* entity) const
 {
-    return entity && entity->IsEnabled() && !entity->GetHided() && ObjectCast<cVulnerableEntity>(entity) &&
-           LengthSquared(entity->GetPos() - m_Centre) < m_RadiusSquared;
+    // The distance first: most of the world is far away.
+    return entity && LengthSquared(entity->GetPos() - m_Centre) < m_RadiusSquared && entity->IsEnabled() &&
+           !entity->GetHided() && ObjectCast<cVulnerableEntity>(entity);
 }
 
 void cBlastDamageCalculator::Apply(cEntity& entity)

@@ -250,6 +250,13 @@ public:
     virtual cSquadTableManager* GetSquadTable() const { return nullptr; }
     virtual bool ChangeMusicSet(const CString&, int /*style*/, int /*song*/) { return false; }
     virtual bool IsSelected(const cEntity&) const { return false; }
+    // The world's selector: the entity's permanent health disc (given again,
+    // it still has one), its leaving, a damage flash at a point, and the
+    // entity taken out of the selection. Nothing simulated reads them.
+    virtual void AddHealthDisc(cEntity&) {}
+    virtual void RemoveHealthDisc(cEntity&) {}
+    virtual void AddDamageFlash(const tVec3<float>&) {}
+    virtual void Deselect(cEntity&) {}
     virtual void DrawLabel(cEntity&, const cEntityLabel&) {}
 };
 

@@ -62,6 +62,7 @@ tVec3<float> cDamagerEntity::GetShootPos()
     c3dRoot* node = model ? model->FindNode(kShootPosNode) : nullptr;
     if (node && node->IsKindOf(c3dNode::GetTag()))
         return node->GetWorldPosition();
-    MessageLog.Post("'shootpos' dummy not found in object: " + GetName() + ". Using Pos instead.", kMessageDataWarning);
+    MessageLog.PostFormat(kMessageDataWarning, "'shootpos' dummy not found in object: %s. Using Pos instead.",
+                          GetName().GetString());
     return GetPos();
 }

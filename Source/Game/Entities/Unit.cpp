@@ -169,6 +169,8 @@ void cUnit::Reinit()
     if (IsPrototype())
         return;
     MakeMachine();
+    if (GetOwner() != cEntityOwnerEnum::eCivilian)
+        GetEntityHost().AddHealthDisc(*this);
     if (m_Squad)
         m_Squad->RefreshMemberStatus();
 }
@@ -194,6 +196,8 @@ cUnit::~cUnit()
     DropTrapDetector();
     GameLogicTimerServer.RemoveCallbacks(this);
     VisualTimerServer.RemoveCallbacks(this);
+    if (!IsPrototype())
+        GetEntityHost().RemoveHealthDisc(*this);
     // A squad must not keep a unit that is gone.
     if (m_Squad)
         m_Squad->ForgetMember(*this);
@@ -512,17 +516,20 @@ float cUnit::GetStamina() { return float(GetMaxStamina()) * m_StaminaMultiplier;
 
 float cUnit::GetFirePowerMultiplier(cUnit& target)
 {
-    const float unseen = target.Sees(*this) ? 0.0f : GetGlobalParameter("fpbonus_invisible_attacker");
+    static const CString unseenBonus("fpbonus_invisible_attacker"); // made once: every shot asks
+    const float unseen = target.Sees(*this) ? 0.0f : GetGlobalParameter(unseenBonus);
     return GetActivityRow().GetFirePowerModifier() + m_FPTimeBonus + unseen;
 }
 
 float cUnit::GetDefence(float distance)
 {
+    // The names are made once: every shot asks.
+    static const CString terrainRange("terraindefence_lose_range"), terrainValue("terraindefence_lose_value"),
+        activityRange("activitydefence_lose_range");
     float terrain = 0.0f, activity = 0.0f;
     if (HasTerrainDefence())
-        terrain = distance > GetGlobalParameter("terraindefence_lose_range") ? GetTerrainDefence()
-                                                                             : GetGlobalParameter("terraindefence_lose_value");
-    if (HasActivityDefence() && distance > GetGlobalParameter("activitydefence_lose_range"))
+        terrain = distance > GetGlobalParameter(terrainRange) ? GetTerrainDefence() : GetGlobalParameter(terrainValue);
+    if (HasActivityDefence() && distance > GetGlobalParameter(activityRange))
         activity = GetActivityRow().GetDefenceModifier();
     return GetXPRow().GetDefenceModifier() + activity + terrain + GetUnitProps().GetDefenceModifier();
 }

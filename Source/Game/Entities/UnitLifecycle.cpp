@@ -42,6 +42,14 @@ constexpr int kStatEnemyLosses = 2;
 constexpr int kStatOwnLosses = 3;
 constexpr int kStatCivilianLosses = 4;
 
+bool IsEveryMemberDead(const iSquad& squad)
+{
+    for (int i = 0; i < squad.GetMemberCount(); ++i)
+        if (cUnit* member = squad.GetMember(i); member && !member->IsDead())
+            return false;
+    return true;
+}
+
 bool IsFiringCommand(int type)
 {
     return std::find(std::begin(kFiringCommands), std::end(kFiringCommands), type) != std::end(kFiringCommands);
@@ -296,9 +304,12 @@ void cUnit::RecordDamageBy(const cUnit& attacker, int kind, int amount) const
 
 void cUnit::OnHit()
 {
-    GetEntityHost().PlaySpeech(kHitSpeech, *this);
+    cEntityHost& host = GetEntityHost();
+    if (IsSeenBySide(host.GetLocalSide()))
+        host.AddDamageFlash(GetPos());
+    host.PlaySpeech(kHitSpeech, *this);
     if (m_Squad)
-        m_Squad->SetLastHitTime(GetEntityHost().GetWorldGameTime());
+        m_Squad->SetLastHitTime(host.GetWorldGameTime());
 }
 
 void cUnit::OnDeath()
@@ -311,4 +322,6 @@ void cUnit::OnDeath()
     Stop();
     host.PostEntityEvent(kUnitDestroyedEvent, *this, nullptr);
     host.PlaySpeech(kDiedSpeech, *this);
+    if (m_Squad && IsEveryMemberDead(*m_Squad) && host.IsSelected(m_Squad->GetOwnedEntity()))
+        host.Deselect(m_Squad->GetOwnedEntity());
 }

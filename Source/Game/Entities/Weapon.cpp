@@ -93,11 +93,10 @@ cWeaponType* cWeaponTypeRef::Get()
 
 // ---------------------------------------------------------------- the starter
 
-cWeaponEffectStarter::cWeaponEffectStarter(const CString& weaponType, cDamagerEntity& shooter,
+cWeaponEffectStarter::cWeaponEffectStarter(const cWeaponTypeRef& weaponType, cDamagerEntity& shooter,
                                            const cCommandTarget& target, int which)
-    : m_Shooter(shooter), m_Target(target), m_Which(which)
+    : m_WeaponType(weaponType), m_Shooter(shooter), m_Target(target), m_Which(which)
 {
-    m_WeaponType.SetName(weaponType);
 }
 
 void cWeaponEffectStarter::Start()
@@ -115,12 +114,8 @@ void cWeaponEffectStarter::Start()
         host.StartEffect(*server, effect);
     }
     else
-    {
-        CString message;
-        message.Format("EffectServer: '%s' not found. Referring weapon: '%s'", serverName.GetString(),
-                       m_WeaponType.GetName().GetString());
-        MessageLog.Post(message, kMessageDataWarning);
-    }
+        MessageLog.PostFormat(kMessageDataWarning, "EffectServer: '%s' not found. Referring weapon: '%s'",
+                              serverName.GetString(), m_WeaponType.GetName().GetString());
     if (cUnit* unit = ObjectCast<cUnit>(&m_Shooter))
         unit->SetFireCompleted(true);
 }
@@ -252,7 +247,7 @@ int cWeapon::Shoot(cDamagerEntity& shooter, const cCommandTarget& target)
     int result = eNoProjectile;
     for (int i = 0; i < type->GetEffectInstances(); ++i)
         result = ShootProjectile(shooter, *type, target);
-    cWeaponEffectStarter(type->GetName(), shooter, target, eClosingEffect).Start();
+    cWeaponEffectStarter(m_WeaponType, shooter, target, eClosingEffect).Start();
     return result;
 }
 
@@ -415,14 +410,10 @@ void cWeapon::StartEffect(cWeaponType& type, cDamagerEntity& shooter, const cCom
 {
     if (cUnit* unit = ObjectCast<cUnit>(&shooter))
         unit->SetFireCompleted(false);
-    auto* starter = new cWeaponEffectStarter(type.GetName(), shooter, target, eProjectileEffect);
     if (type.GetEffectType() == cEffectTypeEnum::eTriggered)
-    {
-        shooter.SetTriggerEvent(starter);
-        return;
-    }
-    starter->Start();
-    delete starter;
+        shooter.SetTriggerEvent(new cWeaponEffectStarter(m_WeaponType, shooter, target, eProjectileEffect));
+    else
+        cWeaponEffectStarter(m_WeaponType, shooter, target, eProjectileEffect).Start();
 }
 
 void cWeapon::SetEffectParameters(cWeaponEffectStarter& starter, cEffectServer& server)
@@ -430,8 +421,11 @@ void cWeapon::SetEffectParameters(cWeaponEffectStarter& starter, cEffectServer& 
     cEntityHost& host = GetEntityHost();
     cDamagerEntity& shooter = starter.GetShooter();
     const cWeaponType* type = starter.GetWeaponType();
-    host.SetEffectNameParameter(server, "WeaponType", type ? type->GetName() : CString());
-    host.SetEffectNameParameter(server, "Owner", shooter.GetName());
+    // The parameter names are made once: every shot publishes them.
+    static const CString weaponTypeName("WeaponType"), ownerName("Owner"), sourceName("SourcePos"),
+        targetName("TargetPos");
+    host.SetEffectNameParameter(server, weaponTypeName, type ? type->GetName() : CString());
+    host.SetEffectNameParameter(server, ownerName, shooter.GetName());
 
     cModel* model = shooter.GetModel();
     const CString nodeName = type ? type->GetEffectStartNodeName() : CString();
@@ -450,6 +444,6 @@ void cWeapon::SetEffectParameters(cWeaponEffectStarter& starter, cEffectServer& 
         source = shooter.GetShootPos();
     MultiLog.Printf("cWeapon::SetEffectParameters SourcePos: %.10f %.10f %.10f", double(source.x), double(source.y),
                     double(source.z));
-    host.SetEffectTransform(server, "SourcePos", source, &orientation.m[0][0]);
-    host.SetEffectTransform(server, "TargetPos", starter.GetTarget().GetPosition(), &orientation.m[0][0]);
+    host.SetEffectTransform(server, sourceName, source, &orientation.m[0][0]);
+    host.SetEffectTransform(server, targetName, starter.GetTarget().GetPosition(), &orientation.m[0][0]);
 }

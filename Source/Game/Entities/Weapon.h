@@ -44,7 +44,9 @@ private:
 class cWeaponEffectStarter : public cTriggerEvent
 {
 public:
-    cWeaponEffectStarter(const CString& weaponType, cDamagerEntity& shooter, const cCommandTarget& target, int which);
+    // The weapon's own reference: a row it has found is not looked up again.
+    cWeaponEffectStarter(const cWeaponTypeRef& weaponType, cDamagerEntity& shooter, const cCommandTarget& target,
+                         int which);
 
     void Run() override { Start(); }
     bool IsDone() override { return true; }

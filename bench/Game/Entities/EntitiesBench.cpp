@@ -3,8 +3,8 @@
 //   controllers each, beside a plain loop making the same two virtual calls
 //   per entity 40 times (each UpdateControllers call within 2 times), and
 //   the same calls made directly, without the timer server;
-// - 1,000 unit shots (TryShoot at a unit, the damage applied, the effect
-//   recorded by a double) beside a plain loop doing the same arithmetic (the
+// - 1,000 unit shots (TryShoot at a unit, the damage applied, the effects
+//   counted by a double) beside a plain loop doing the same arithmetic (the
 //   two distance curves, the table lookups and the draws) on a struct array
 //   (within 4 times). The counters report nanoseconds per call and per shot.
 #include "Common/Reflection/Class.h"
@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -131,6 +132,29 @@ void BM_PlainControllerLoop(benchmark::State& state)
 }
 BENCHMARK(BM_PlainControllerLoop)->Unit(benchmark::kMillisecond);
 
+// The test host whose effect side only counts what a shot asks of it: the
+// effect recording of the tests builds texts, which is not the game's cost.
+class cCountingEffectsHost : public cEntityTestHost
+{
+public:
+    cEffectServer* CreateLiveEffectServer(const CString& name) override
+    {
+        return name == m_ShotServer ? kTestShotServer : nullptr;
+    }
+    void SetEffectNameParameter(cEffectServer&, const CString&, const CString&) override { ++parameters; }
+    void SetEffectTransform(cEffectServer&, const CString&, const tVec3<float>&, const float*) override
+    {
+        ++parameters;
+    }
+    void StartEffect(cEffectServer&, const CString&) override { ++effects; }
+
+    int parameters = 0;
+    int effects = 0;
+
+private:
+    const CString m_ShotServer = "Rifle";
+};
+
 // A running game with the tables a shot reads, a rifle and a marksman.
 struct cRange
 {
@@ -148,7 +172,6 @@ struct cRange
                                       "AccMin = 90\r\nAccMax = 40\r\nFiringDelay = 1\r\nFiringDelay2 = 9\r\n"
                                       "ClipSize = 5\r\nReloadingDelay = 20\r\nReloadingDelay2 = 30\r\n"
                                       "EffectServerName = \"Rifle\"\r\nEffectName = \"Shot\"\r\n"));
-        host.shotServers = {"Rifle"};
         shooter = MakeUnit({0, 0, 0});
         target = MakeUnit({40, 30, 0});
         weapon = new cWeapon;
@@ -160,10 +183,11 @@ struct cRange
         tEntityOf<cUnit> unit(static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject()));
         unit->SetPos(position);
         unit->GetStats()->InsertMaxHP(new cInt(1 << 30), -1);
+        host.AddToWorld(*unit); // a unit target is found by its identifier
         return unit;
     }
 
-    cEntityTestHost host;
+    cCountingEffectsHost host;
     tEntityOf<cUnit> shooter;
     tEntityOf<cUnit> target;
     cWeapon* weapon = nullptr; // the shooter's
@@ -174,16 +198,20 @@ void BM_UnitShots(benchmark::State& state)
     cRange range;
     cRandom::Instance()->SeedStreams(1);
     const cCommandTarget at(range.target.get());
+    int fired = 0;
     for (auto _ : state)
     {
         for (int shot = 0; shot < kShots; ++shot)
         {
             range.weapon->SetDelayCounter(0);
-            benchmark::DoNotOptimize(range.weapon->TryShoot(*range.shooter, at));
+            fired += range.weapon->TryShoot(*range.shooter, at) == cWeapon::eFired;
         }
         range.target->SetHP(range.target->GetMaxHP());
-        range.host.effectLog.clear();
     }
+    if (fired != state.iterations() * kShots || range.host.effects != fired)
+        state.SkipWithError(("every shot fires and starts its effect: " + std::to_string(fired) + " fired, " +
+                             std::to_string(range.host.effects) + " effects")
+                                .c_str());
     state.counters["ns_per_shot"] = benchmark::Counter(double(state.iterations()) * kShots,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -7,6 +7,7 @@
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
 #include "Common/System/Exception.h"
+#include "Common/System/LogChannel.h"
 #include "Platform/Win32/PathResolver.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/StdString.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // A unit as the tables see it: its experience and its activity.
 class cTableTestUnit : public cObject
@@ -211,6 +213,21 @@ TEST_F(GameTablesTest, TerrainByPositionFollowsFileOrderAndClampsToTheEdge)
     g_HasMap = false;
     EXPECT_EQ(Str(table.GetEntryAt({25, 5, 0})->GetName()), "Marsh") << "no map: the first row";
     g_HasMap = true;
+
+    // Units ask on every shot and sight check: a table warns of each fault once.
+    cTerrainTable loaded;
+    loaded.Load(cTerrainTable::kFileName);
+    std::vector<std::string> warnings;
+    WarningLog.SetLineTap([&warnings](const CString& line) { warnings.push_back(Str(line)); });
+    for (bool hasMap : {true, true, false, false})
+    {
+        g_HasMap = hasMap;
+        loaded.GetEntryAt({35, 25, 0});
+    }
+    g_HasMap = true;
+    WarningLog.SetLineTap(nullptr);
+    EXPECT_EQ(warnings, (std::vector<std::string>{"Terrain type 9 has no row in the terrain table; the first row serves",
+                                                  "No TerrainType map: the terrain is taken as the first terrain table row"}));
 }
 
 TEST_F(GameTablesTest, ReadOnlyAttributeOfTheFileIsKept)

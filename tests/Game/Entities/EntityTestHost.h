@@ -310,6 +310,12 @@ public:
     {
         markers.push_back({image.GetString(), position, animated});
     }
+    void PlaySpeech(int type, cEntity& unit) override { speeches.push_back({type, &unit}); }
+    bool IsSelected(const cEntity& entity) const override { return selected.count(&entity) > 0; }
+    void AddHealthDisc(cEntity& entity) override { healthDiscs.insert(&entity); }
+    void RemoveHealthDisc(cEntity& entity) override { healthDiscs.erase(&entity); }
+    void AddDamageFlash(const tVec3<float>& position) override { damageFlashes.push_back(position); }
+    void Deselect(cEntity& entity) override { selected.erase(&entity); }
     cEntity* FindWorldEntity(const CString& name) const override
     {
         for (cEntity* entity : world)
@@ -412,6 +418,11 @@ public:
     };
     std::vector<cEntityEvent> entityEvents;
     std::map<int, int> missionStats;
+    // What the selector and the speech manager were told.
+    std::vector<std::pair<int, const cEntity*>> speeches;
+    std::set<const cEntity*> selected;
+    std::set<const cEntity*> healthDiscs;
+    std::vector<tVec3<float>> damageFlashes;
     int localSide = 2;
     float groundHeight = 0.0f;
     float groundSlope = 0.0f;

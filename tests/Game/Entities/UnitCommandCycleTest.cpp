@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -383,4 +385,48 @@ TEST_F(UnitCommandCycle, ADeathIsPostedOnceAndTheBodyLiesDyingTenSeconds)
         other->Damage(nullptr, 0, 0, 100000, {});
         EXPECT_EQ(host.missionStats, (std::map<int, int>{{c.counter, 1}})) << c.owner;
     }
+}
+
+TEST_F(UnitCommandCycle, TheSelectorAndTheVoicesHearOfDiscsHitsAndDeaths)
+{
+    unit->SetOwner(cEntityOwnerEnum::eAllied);
+    host.localSide = cEntityOwnerEnum::eAllied;
+    unit->Reinit();
+    unit->Reinit();
+    EXPECT_EQ(host.healthDiscs, (std::set<const cEntity*>{unit.get()})) << "one disc, however often initialised";
+    tEntityOf<cRecordingUnit> civilian = MakeUnit("Civilian");
+    tEntityOf<cTestSquad> villagers{new cTestSquad};
+    villagers->Join(*civilian);
+    civilian->SetOwner(cEntityOwnerEnum::eCivilian);
+    civilian->Reinit();
+    EXPECT_EQ(host.healthDiscs.count(civilian.get()), 0u) << "side 3 gets no disc";
+
+    tEntityOf<cRecordingUnit> enemy = MakeUnit("Enemy");
+    enemy->SetOwner(cEntityOwnerEnum::eInsurgent);
+    host.timerTime = 1000;
+    unit->Damage(enemy.get(), 0, 0, 10, {});
+    EXPECT_TRUE(host.damageFlashes.empty()) << "no flash where the player's side does not see the unit";
+    host.sight->seenBy.insert({unit.get(), cEntityOwnerEnum::eAllied});
+    host.timerTime = 2000;
+    unit->Damage(enemy.get(), 0, 0, 10, {});
+    EXPECT_EQ(host.damageFlashes, std::vector<tVec3<float>>{unit->GetPos()});
+
+    host.selected.insert(squad.get());
+    unit->Damage(enemy.get(), 0, 0, 500, {});
+    const std::vector<std::pair<int, const cEntity*>> said = {
+        {20, unit.get()}, {20, unit.get()}, {23, unit.get()}, {27, enemy.get()}};
+    EXPECT_EQ(host.speeches, said) << "hit, hit, death, and the killer's word";
+    EXPECT_TRUE(host.selected.empty()) << "a squad whose members are all dead leaves the selection";
+
+    tEntityOf<cRecordingUnit> ally = MakeUnit("Ally");
+    tEntityOf<cRecordingUnit> friendly = MakeUnit("Friend");
+    ally->SetOwner(cEntityOwnerEnum::eAllied);
+    friendly->SetOwner(cEntityOwnerEnum::eAllied);
+    host.speeches.clear();
+    friendly->Damage(ally.get(), 0, 0, 500, {});
+    EXPECT_EQ(host.speeches, (std::vector<std::pair<int, const cEntity*>>{{23, friendly.get()}}))
+        << "a kill on one's own side is not boasted of";
+
+    unit.reset();
+    EXPECT_TRUE(host.healthDiscs.empty()) << "an ended unit takes its disc along";
 }
