@@ -234,6 +234,25 @@ void Sheet(cBmodWriter& writer, int node, const std::string& name, float half, i
     writer.End();
 }
 
+void PathFootprint(cBmodWriter& writer, int node, const std::vector<tVec2>& outline, uint8_t materialIndex)
+{
+    tBmodBytes vertices;
+    for (const tVec2& corner : outline)
+        AppendFloats(vertices, {corner.x, corner.y, 0.0f});
+    std::vector<uint16_t> indices;
+    for (size_t i = 2; i < outline.size(); ++i)
+        indices.insert(indices.end(), {0, uint16_t(i - 1), uint16_t(i)});
+    cBmodTransform hidden;
+    hidden.visible = false;
+    writer.BeginNode(bmod::kTagStaticObject, node, kPathFootprintName, hidden);
+    writer.BeginMesh();
+    writer.Vertices(kPositionFormat, uint32_t(outline.size()), vertices);
+    writer.Indices(indices);
+    OneLevel(writer, {ListSection(materialIndex, int32_t(outline.size()), int32_t(indices.size()))});
+    writer.End();
+    writer.End();
+}
+
 void LodMesh(cBmodWriter& writer, int node, const std::string& name, uint8_t materialIndex)
 {
     const std::vector<uint16_t> indices = GridIndices(kLodGrid);

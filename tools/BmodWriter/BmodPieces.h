@@ -70,6 +70,13 @@ void ColouredBlock(cBmodWriter& writer, int node, const std::string& name, const
                    const tVec3<float>& maximum, uint32_t colour, const cBmodTransform& place = cBmodTransform(),
                    uint8_t materialIndex = 0);
 
+// The hidden static object "PF_OBJECT" (node `node`) that the path grid
+// blocks instead of the model's box: the convex ground outline `outline`
+// (at least three corners, in order round it) at z 0 as a fan of
+// triangles, positions only, one list section of material `materialIndex`.
+inline constexpr const char* kPathFootprintName = "PF_OBJECT";
+void PathFootprint(cBmodWriter& writer, int node, const std::vector<tVec2>& outline, uint8_t materialIndex = 0);
+
 // A static object over a 5 x 5 grid with three levels of detail at
 // thresholds 0, 100 and 1000: all triangles, then the first half, then the
 // first quarter, each one section of material `materialIndex`.

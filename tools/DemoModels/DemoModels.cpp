@@ -111,6 +111,7 @@ cBmodFile House()
     writer.End();
     bmod_pieces::ColouredBlock(writer, 4, "Door", {0, -0.2f, 0}, {3, 0, 5}, 0xFF4A3020);
     writer.End();
+    bmod_pieces::PathFootprint(writer, 5, {{-6, -5}, {6, -5}, {6, 5}, {-6, 5}});
     writer.Markers({{0, kDoorSection}});
     return writer.Finish();
 }

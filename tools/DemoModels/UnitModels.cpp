@@ -70,6 +70,8 @@ cBmodFile Tank()
     PointNode(writer, 3, "_MUZZLE", {4.2f, 0, 2.0f});
     PointNode(writer, 4, "_MOUNTPOS", {-3.8f, 0, 0});
     DustNodes(writer, 5, {{-3, -1.5f, 0}, {-3, 1.5f, 0}, {3, -1.5f, 0}, {3, 1.5f, 0}});
+    // The hull blocks paths, the barrel over it does not.
+    bmod_pieces::PathFootprint(writer, 9, {{-3.2f, -1.7f}, {3.2f, -1.7f}, {3.2f, 1.7f}, {-3.2f, 1.7f}});
     return writer.Finish();
 }
 
@@ -80,6 +82,7 @@ cBmodFile Truck()
     bmod_pieces::ColouredBlock(writer, 1, "Bed", {-3.2f, -1.3f, 0.5f}, {1.4f, 1.3f, 1.6f}, kDarkOlive);
     PointNode(writer, 2, "_MOUNTPOS", {-3.8f, 0, 0});
     DustNodes(writer, 3, {{-2.5f, -1.2f, 0}, {-2.5f, 1.2f, 0}});
+    bmod_pieces::PathFootprint(writer, 5, {{-3.2f, -1.3f}, {3.2f, -1.3f}, {3.2f, 1.3f}, {-3.2f, 1.3f}});
     return writer.Finish();
 }
 

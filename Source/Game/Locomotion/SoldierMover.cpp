@@ -329,7 +329,7 @@ void cSoldierMover::ClearUnitCommandForPlayer()
 void cSoldierMover::Injure()
 {
     cUnit& unit = *GetUnit();
-    if (!IsAlive() || m_AimMode || unit.GetWaypointCount() > 0)
+    if (!IsAlive() || m_AimMode || !unit.GetPath().empty())
         return;
     MultiLog.Printf("cSoldierMover::Injure: %s, cRandom::eSelvorthWeapon", unit.GetName().GetString());
     const int r = cRandom::Instance()->RandomLogged(cRandom::eSelvorthWeapon, 0, 100);
@@ -408,10 +408,11 @@ void cSoldierMover::PlayDeath()
 void cSoldierMover::SetMovementRequest(const CString& name, float heading)
 {
     cUnit& unit = *GetUnit();
-    if (m_Request.pending && m_Request.name == name && unit.GetWaypointCount() == 0)
+    const std::deque<tVec3<float>>& path = unit.GetPath();
+    if (m_Request.pending && m_Request.name == name && path.empty())
         return;
-    m_Request.hasTarget = unit.GetWaypointCount() > 0;
-    m_Request.target = m_Request.hasTarget ? unit.GetWaypoints().front() : tVec3<float>{0, 0, 0};
+    m_Request.hasTarget = !path.empty();
+    m_Request.target = m_Request.hasTarget ? path.front() : tVec3<float>{0, 0, 0};
     m_Request.name = name;
     m_Request.pending = true;
     m_LocomotionRequested = true;
@@ -463,9 +464,9 @@ uint32_t cSoldierMover::UpdateStance(int)
         m_Aimed = false;
     ChangeStance();
     cUnit& unit = *GetUnit();
-    if (unit.GetWaypointCount() > 0 && !unit.GetHided())
+    if (!unit.GetPath().empty() && !unit.GetHided())
     {
-        FollowWaypoints();
+        FollowPath();
         if (CountAim() && m_AimMode)
             ClearAim();
     }
@@ -515,29 +516,31 @@ void cSoldierMover::MoveAlongDirection(float speed)
     unit.SetPos(pos);
 }
 
-void cSoldierMover::FollowWaypoints()
+void cSoldierMover::FollowPath()
 {
     cUnit& unit = *GetUnit();
     const cSoldierMoverProps& props = GetSoldierProps();
-    std::deque<tVec3<float>>& waypoints = unit.GetWaypoints();
-    const float tolerance = waypoints.size() > 1 ? props.GetWaypointPosTolerance() : props.GetTargetPosTolerance();
-    if (m_Request.pending && m_Request.hasTarget && !(m_Request.target == waypoints.front()))
+    // The points the path finder laid, not the queued orders: those are
+    // reached one at a time through paths of their own.
+    const std::deque<tVec3<float>>& path = unit.GetPath();
+    const float tolerance = path.size() > 1 ? props.GetWaypointPosTolerance() : props.GetTargetPosTolerance();
+    if (m_Request.pending && m_Request.hasTarget && !(m_Request.target == path.front()))
     {
         m_Request.pending = false;
         if (m_Request.command)
             unit.GetCommand().Clear();
     }
     const tVec3<float> pos = unit.GetPos();
-    const float toFirst = HorizontalDistance(pos, waypoints.front());
+    const float toFirst = HorizontalDistance(pos, path.front());
     float toGo = toFirst;
-    for (size_t i = 1; i < waypoints.size(); ++i)
-        toGo += HorizontalDistance(waypoints[i - 1], waypoints[i]);
+    for (size_t i = 1; i < path.size(); ++i)
+        toGo += HorizontalDistance(path[i - 1], path[i]);
     const float animSpeed = m_Biped.GetAnimSpeed();
     if (toFirst != 0.0f)
     {
-        const float dx = (waypoints.front().x - pos.x) / toFirst;
+        const float dx = (path.front().x - pos.x) / toFirst;
         float heading = SyncAcos(std::fmax(-1.0f, std::fmin(1.0f, dx)));
-        if (waypoints.front().y - pos.y < 0.0f)
+        if (path.front().y - pos.y < 0.0f)
             heading = -heading;
         cEntityMover::SetTargetDirection(heading);
         const float error = WrapOneTurn(heading - unit.GetDirection());
@@ -556,18 +559,19 @@ void cSoldierMover::FollowWaypoints()
         // Braking needs a deceleration: without one there is no braking limit.
         const float braking = props.GetNegativeAcceleration();
         if (braking > 0.0f && (speed + braking) * (speed + braking) / braking * 0.5f > toGo)
-            waypoints.clear();
+            while (!path.empty())
+                unit.DropPathFront();
         unit.SetSpeed(speed);
         MoveAlongDirection(speed);
         OrientFromDirection();
     }
-    if (!waypoints.empty())
+    if (!path.empty())
     {
         const tVec3<float> now = unit.GetPos();
-        const float dx = waypoints.front().x - now.x, dy = waypoints.front().y - now.y;
+        const float dx = path.front().x - now.x, dy = path.front().y - now.y;
         if (dx * dx + dy * dy < tolerance * tolerance)
         {
-            waypoints.pop_front();
+            unit.DropPathFront();
             SetTurningInPlace(false);
         }
     }
@@ -576,7 +580,7 @@ void cSoldierMover::FollowWaypoints()
     const int style = unit.GetActualMovementStyle();
     if (GetTurningInPlace())
         Request(style == kCrawlStyle ? "TURNDOWN" : "TURNUP");
-    else if (!waypoints.empty() && toFirst > 0.0f && props.GetTargetPosTolerance() < toGo)
+    else if (!path.empty() && toFirst > 0.0f && props.GetTargetPosTolerance() < toGo)
         Request(style == kFastStyle ? (m_AimMode ? "ASSAULT" : "RUN") : style == kCrawlStyle ? "CRAWL" : "WALK");
     else
         return;

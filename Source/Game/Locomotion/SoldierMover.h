@@ -90,7 +90,7 @@ public:
     void Blast(const tVec3<float>& position, int dyingState);
     void PlayDeath();
     // A movement a script asks for: played once the soldier has walked to
-    // its first waypoint, facing `heading` unless it is below kKeepHeading.
+    // the next point of its path, facing `heading` unless it is below kKeepHeading.
     void SetMovementRequest(const CString& name, float heading) override;
     void SetRequestCommandFlag(bool flag) override { m_Request.command = flag; }
 
@@ -161,7 +161,7 @@ private:
     // One tick off the aim counter; true when it ran out just now.
     bool CountAim();
     void ChangeStance();
-    void FollowWaypoints();
+    void FollowPath();
     void StandAndTurn();
     void HandleWeapon(bool aimRanOut);
     void RunTrigger();

@@ -1,9 +1,13 @@
 // The fog of war over a small world: the reveal stamps, the refresh's
 // throttle, what a standing or moving squad does to the two maps, the
-// editor's and the switched-off fog.
+// editor's and the switched-off fog, and the models it shows and dims.
+#include "BmodWriter/BmodPieces.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Scene/Models/ModelFixture.h"
+#include "Common/Scene/Roots/Model.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/FOWManager.h"
+#include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/EntityTestHost.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadProps.h"
@@ -13,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -161,4 +167,114 @@ TEST_F(FOWManagerTest, TheEditorShowsEverythingAndDisableFOWStopsTheRefresh)
     world.disabled = false;
     Refresh(300);
     EXPECT_EQ(world.explored.GetCell(20, 20), 160);
+}
+
+namespace
+{
+// Models under the fog: units and scenery of a fixture model, shown and
+// dimmed by each refresh from what the local side (1) has seen.
+class FOWModelsTest : public cModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        cModelFixture::SetUp();
+        host = std::make_unique<cEntityTestHost>(&m_Tree);
+        host->running = false;
+        cBmodWriter writer(bmod::kVersionVertexExtras);
+        bmod_pieces::TexturedBox(writer, 0, "Box", "box.tga", kBoxMaterial);
+        model = WriteModel("box.bmod", writer.Finish());
+        world.sight = &sight;
+        manager = std::make_unique<cFOWManager>(world, timers);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        for (cSquad* squad : world.squads)
+            squad->Destruct();
+        entities.clear();
+        prototypes.clear();
+        host.reset();
+        cModelFixture::TearDown();
+    }
+
+    template <class tEntity>
+    tEntity& Place(const char* kind, const tVec3<float>& at)
+    {
+        auto& prototype = prototypes.emplace_back(static_cast<cEntity*>(cClass::FindClass(kind)->CreateObject()));
+        prototype->GetProps()->SetModelName(model.c_str());
+        auto& entity = entities.emplace_back(static_cast<cEntity*>(prototype->Clone(&cEntity::kShareCompanions)));
+        entity->SetPos(at);
+        entity->Reinit();
+        return static_cast<tEntity&>(*entity);
+    }
+    // A squad of the side, seeing 10 units, with one member of a model at the point.
+    cUnit& Member(int side, const tVec3<float>& at)
+    {
+        auto* squad = static_cast<cSquad*>(cClass::FindClass("cSquad")->CreateObject());
+        squad->SetOwner(side);
+        ObjectCast<cSquadProps>(squad->GetProps())->SetRangeOfVision(10.0f);
+        cUnit& unit = Place<cUnit>("cUnit", at);
+        unit.SetOwner(side);
+        unit.SetUnitStatus(cUnit::eEnabled);
+        squad->JoinMember(unit);
+        squad->RefreshMemberStatus();
+        squad->SetPos(at);
+        world.squads.push_back(squad);
+        return unit;
+    }
+    void Refresh(int time)
+    {
+        world.time = time;
+        manager->Update(0);
+    }
+
+    std::unique_ptr<cEntityTestHost> host;
+    std::string model;
+    cTestSight sight;
+    cTestFogWorld world;
+    cTimerServer timers{kVisualTimerKind};
+    std::unique_ptr<cFOWManager> manager;
+    std::vector<std::unique_ptr<cEntity>> prototypes;
+    std::vector<std::unique_ptr<cEntity>> entities;
+};
+} // namespace
+
+TEST_F(FOWModelsTest, EnemiesShowOnlyWhenSeenAndSceneryTakesTheFogsBrightness)
+{
+    cUnit& own = Member(1, {20, 20, 0});
+    cUnit& enemy = Member(2, {24, 20, 0});
+    cUnit& marked = Member(2, {50, 50, 0});
+    marked.SetVisibleInMapFOW(true);
+    cEntity& near = Place<cEntity>("cDamagerEntity", {20, 23, 0});
+    cEntity& far = Place<cEntity>("cDamagerEntity", {50, 40, 0});
+    world.entities = {&near, &far};
+    manager->SetupForPlay();
+    EXPECT_TRUE(near.GetModel()->IsHidden()) << "play starts with the scenery in the dark";
+    EXPECT_EQ(near.GetModel()->GetBrightness(), 0);
+
+    Refresh(100);
+    ASSERT_EQ(world.fog.GetCell(20, 23), 255) << "the own squad sees round itself";
+    EXPECT_FALSE(own.GetModel()->IsHidden()) << "the own side stands in its own sight";
+    EXPECT_TRUE(enemy.GetModel()->IsHidden()) << "in the revealed disc, but not seen";
+    EXPECT_FALSE(marked.GetModel()->IsHidden()) << "VisibleInMapFOW shows it anywhere";
+    EXPECT_EQ(marked.GetModel()->GetBrightness(), 255);
+    EXPECT_FALSE(near.GetModel()->IsHidden());
+    EXPECT_EQ(near.GetModel()->GetBrightness(), 255) << "the five samples all in sight";
+    EXPECT_TRUE(far.GetModel()->IsHidden()) << "unexplored scenery stays dark";
+
+    sight.seenBy.insert({&enemy, 1});
+    Refresh(200);
+    EXPECT_FALSE(enemy.GetModel()->IsHidden()) << "seen by the local side";
+    EXPECT_EQ(enemy.GetModel()->GetBrightness(), 255);
+    sight.seenBy.clear();
+    Refresh(300);
+    EXPECT_TRUE(enemy.GetModel()->IsHidden()) << "out of sight again";
+
+    // The squad walks away: the scenery it leaves is dimmed to explored.
+    world.squads[0]->GetMember(0)->SetPos({40, 20, 0});
+    world.squads[0]->SetPos({40, 20, 0});
+    Refresh(400);
+    EXPECT_FALSE(near.GetModel()->IsHidden());
+    EXPECT_EQ(near.GetModel()->GetBrightness(), 160);
 }

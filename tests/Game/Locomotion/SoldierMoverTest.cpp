@@ -11,6 +11,7 @@
 #include "Game/Locomotion/MovementCollection.h"
 #include "Game/Locomotion/MovementSets.h"
 #include "Game/Locomotion/SoldierMoverProps.h"
+#include "Game/Locomotion/VehicleFixture.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/ThrownMessage.h"
 
@@ -35,10 +36,10 @@ std::string ReadBundledFile(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-class cFlatHost : public cEntityTestHost
+class cFlatHost : public cVehicleTestHost
 {
 public:
-    using cEntityTestHost::cEntityTestHost;
+    using cVehicleTestHost::cVehicleTestHost;
     float GetGroundHeight(float, float) const override { return 2.0f; }
 };
 
@@ -149,8 +150,7 @@ TEST_F(SoldierMover, InitBuildsTheSetsGraphAndResetStandsIdle)
 TEST_F(SoldierMover, AThreeWaypointWalkFollowsThePathTickByTick)
 {
     Tick(10); // Idle0's blend of 150 has run
-    auto& waypoints = m_Unit->GetWaypoints();
-    waypoints.assign({{6, 0, 2}, {6, 6, 2}, {0, 6, 2}});
+    m_Host->LayPath(*m_Unit, {{6, 0}, {6, 6}, {0, 6}});
     Tick();
     EXPECT_EQ(Command(), "WALK");
     EXPECT_EQ(Playing(), "Walk");
@@ -164,7 +164,7 @@ TEST_F(SoldierMover, AThreeWaypointWalkFollowsThePathTickByTick)
 
     std::vector<std::string> words;
     int ticks = 0;
-    while (m_Unit->GetWaypointCount() > 0 && ticks < 4000)
+    while (!m_Unit->GetPath().empty() && ticks < 4000)
     {
         Tick();
         ++ticks;
@@ -180,6 +180,37 @@ TEST_F(SoldierMover, AThreeWaypointWalkFollowsThePathTickByTick)
     Tick(60);
     EXPECT_EQ(m_Unit->GetSpeed(), 0.0f);
     EXPECT_EQ(Command(), "IDLE0") << "a standing soldier idles once the walk is over";
+}
+
+// A soldier goes where the path finder sends it: round the corner of a
+// detour, not straight at the goal; queued orders alone do not move it, and
+// no wound stops it while it walks.
+TEST_F(SoldierMover, WalksTheFoundPathRoundADetour)
+{
+    Tick(10);
+    m_Unit->GetWaypoints().assign({{6, 0, 2}});
+    Tick(100);
+    EXPECT_EQ(m_Unit->GetPos().x, 0.0f) << "a queued order is reached through a path of its own";
+    EXPECT_EQ(m_Unit->GetPos().y, 0.0f);
+
+    m_Host->LayPath(*m_Unit, {{0, 4}, {6, 4}, {6, 0}});
+    m_Props->SetInjureMovementChance(100.0f);
+    float highest = 0.0f;
+    int ticks = 0;
+    for (; !m_Unit->GetPath().empty() && ticks < 4000; ++ticks)
+    {
+        Tick();
+        highest = std::fmax(highest, m_Unit->GetPos().y);
+        if (ticks == 300)
+        {
+            m_Mover->Injure();
+            EXPECT_NE(Command(), "STANDINJURE");
+        }
+    }
+    EXPECT_LT(ticks, 4000);
+    EXPECT_GT(highest, 3.7f) << "the detour's far side was walked";
+    EXPECT_NEAR(m_Unit->GetPos().x, 6.0f, 0.3f);
+    EXPECT_NEAR(m_Unit->GetPos().y, 0.0f, 0.3f);
 }
 
 TEST_F(SoldierMover, APanickedSoldierLiesDownHalfAgainAsFast)
@@ -327,7 +358,7 @@ TEST_F(SoldierMover, AScriptHeadingThatIsNoNumberKeepsTheHeading)
 
 // A scene of 2,000 ticks (running, crawling, turning, wounds, a blast,
 // aiming) on a fresh soldier; the hash of its state after every tick.
-uint64_t HashSoldierScene(cUnit& unit, cSoldierMover& mover, bool drawn)
+uint64_t HashSoldierScene(cVehicleTestHost& host, cUnit& unit, cSoldierMover& mover, bool drawn)
 {
     cRandom::Instance()->SeedStreams(11);
     uint64_t hash = 1469598103934665603ull;
@@ -340,7 +371,7 @@ uint64_t HashSoldierScene(cUnit& unit, cSoldierMover& mover, bool drawn)
         if (tick == 20)
         {
             unit.SetActualMovementStyle(3);
-            unit.GetWaypoints().assign({{8, 3, 2}, {8, 9, 2}, {-4, 9, 2}});
+            host.LayPath(unit, {{8, 3}, {8, 9}, {-4, 9}});
         }
         if (tick == 600 || tick == 650)
             mover.Injure();
@@ -356,7 +387,7 @@ uint64_t HashSoldierScene(cUnit& unit, cSoldierMover& mover, bool drawn)
         if (tick == 1100)
         {
             unit.SetActualMovementStyle(1);
-            unit.GetWaypoints().assign({{0, 0, 2}});
+            host.LayPath(unit, {{0, 0}});
         }
         mover.UpdateStance(4);
         if (drawn)
@@ -375,14 +406,14 @@ uint64_t HashSoldierScene(cUnit& unit, cSoldierMover& mover, bool drawn)
 
 TEST_F(SoldierMover, TheSameSceneGivesTheSameStateWhetherDrawnOrNot)
 {
-    const uint64_t first = HashSoldierScene(*m_Unit, *m_Mover, true);
+    const uint64_t first = HashSoldierScene(*m_Host, *m_Unit, *m_Mover, true);
     std::vector<std::unique_ptr<int[]>> clutter;
     for (int i = 1; i < 200; ++i)
         clutter.emplace_back(new int[size_t(i) * 7]);
     cSoldierMoverProps* props = nullptr;
     cSoldierMover* mover = nullptr;
     std::unique_ptr<cUnit> second = MakeSoldier(props, mover);
-    EXPECT_EQ(HashSoldierScene(*second, *mover, false), first);
+    EXPECT_EQ(HashSoldierScene(*m_Host, *second, *mover, false), first);
     EXPECT_NE(Str(mover->GetBipedAnimator().GetCommand()), "");
 }
 

@@ -1,7 +1,7 @@
 // Vehicles on flat ground for the locomotion tests: a unit of a kind with a
 // model written by BmodWriter, its mover props and mover made by the kind's
 // own factory, and a host whose path finder answers with the points a test
-// gives.
+// gives (the soldier tests walk such paths too).
 #pragma once
 
 #include "Common/Reflection/Class.h"
@@ -28,6 +28,12 @@ public:
         if (route.empty())
             points.Add(goal);
         return true;
+    }
+    // `points` become the unit's path through its own path request.
+    void LayPath(cUnit& unit, const std::vector<tVec2>& points)
+    {
+        route = points;
+        unit.RefreshMovementPath({points.back().x, points.back().y, 0});
     }
     std::vector<tVec2> route;
 };
@@ -79,9 +85,7 @@ protected:
     // The unit's path to `goal` through the host's route.
     void SetRoute(cUnit& unit, const std::vector<tVec2>& route)
     {
-        m_Host->route = route;
-        const tVec2 goal = route.back();
-        unit.RefreshMovementPath({goal.x, goal.y, 0});
+        m_Host->LayPath(unit, route);
         ASSERT_EQ(unit.GetPath().size(), route.size());
     }
 

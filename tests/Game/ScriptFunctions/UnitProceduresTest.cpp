@@ -23,6 +23,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -167,6 +169,56 @@ TEST_F(UnitProcedures, SpeedAndStopReachEveryMemberOfASquad)
         stop.SetEntity(c.entity);
         EXPECT_EQ(c.asUnit ? RunAsUnit(stop) : RunAsWorld(stop), c.result) << c.what;
     }
+}
+
+namespace
+{
+// A speed that draws from stream 14 in 100..199 before it is given, so the
+// trace shows when it was evaluated beside the target's draws in 0..9.
+class cDrawingSpeed : public cESFFloat
+{
+public:
+    float GetFloat(cESContext*) override
+    {
+        cRandom::Instance()->RandomLogged(cRandom::eSelvorthWeapon, 100, 199);
+        return 0.75f;
+    }
+};
+
+// The synchronised draws' "Block" trace lines, in order.
+std::vector<std::string>& SpeedTestDraws()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+} // namespace
+
+// Arguments may draw from the synchronised streams, so the order of their
+// evaluation is part of the lock step: Target, MaxSpeed, then Target again.
+TEST_F(UnitProcedures, SetMaxSpeedEvaluatesTargetSpeedAndTargetAgain)
+{
+    cRandom& random = *cRandom::Instance();
+    const int seed = random.GetSeed(cRandom::eSelvorthWeapon);
+    const int first = random.Random(cRandom::eSelvorthWeapon, 0, 9);
+    const int speed = random.Random(cRandom::eSelvorthWeapon, 100, 199);
+    const int second = random.Random(cRandom::eSelvorthWeapon, 0, 9);
+    random.SetSeed(cRandom::eSelvorthWeapon, seed);
+    const auto line = [](int r) { return "Block: 14  Random: " + std::to_string(r); };
+
+    SpeedTestDraws().clear();
+    cRandom::SetTraceSink([](const CString& traced) {
+        if (Str(traced).rfind("Block:", 0) == 0)
+            SpeedTestDraws().push_back(Str(traced));
+    });
+    cUSetMaxSpeed call;
+    call.SetTarget(new cTestRandomTarget("Alpha"));
+    call.SetMaxSpeed(new cDrawingSpeed);
+    const bool ran = RunAsWorld(call);
+    cRandom::SetTraceSink(nullptr);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(SpeedTestDraws(), (std::vector<std::string>{line(first), line(speed), line(second)}));
+    for (cUnit* member : m_Members)
+        EXPECT_EQ(MoverSpeed(*member), 0.75f) << Str(member->GetName());
 }
 
 TEST_F(UnitProcedures, TurningByPointOrientationAngleAndFormation)

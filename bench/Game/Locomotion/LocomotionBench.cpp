@@ -1,0 +1,232 @@
+// The movers' cost per 40 Hz tick on the demo level's ground (257 x 257
+// heights), no drawing:
+// - 200 soldiers walking and turning round a square path of their own with
+//   the bundled movements (the stance step: locomotion, Advance, the cached
+//   movement search), at most 1.5 us a soldier;
+// - 50 tanks driving round the same kind of path, at most 3 us a tank;
+// - the soldier's movement search (FindMovement) from a cache and on a
+//   graph whose caches are empty.
+// The counters give microseconds per unit and per search. The soldiers
+// carry no model: the pose is drawn per frame, not per tick.
+#include "Common/Reflection/Class.h"
+#include "Common/System/Random.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Locomotion/BipedAnimator.h"
+#include "Game/Locomotion/EntityMover.h"
+#include "Game/Locomotion/KindMovers.h"
+#include "Game/Locomotion/MovementCollection.h"
+#include "Game/Locomotion/MovementSets.h"
+#include "Game/Locomotion/SoldierMover.h"
+#include "Game/Locomotion/SoldierMoverProps.h"
+#include "Terrain/DemoLandscape.h"
+
+#include "EntityTestHost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kBenchSoldiers = 200;
+constexpr int kBenchTanks = 50;
+constexpr int kLocomotionSide = demo_landscape::kSide;
+
+std::string ReadBundled(const char* relative)
+{
+    std::ifstream file(std::filesystem::path(VANTREL_DATA_DIR) / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The demo ground's heights from a table; a path finder answering with the
+// square of side 6 that starts at the unit.
+class cLocomotionBenchHost : public cEntityTestHost
+{
+public:
+    explicit cLocomotionBenchHost(const cTempTree* tree) : cEntityTestHost(tree), m_Heights(demo_landscape::Heights()) {}
+    float GetGroundHeight(float x, float y) const override
+    {
+        const int cx = std::clamp(int(x), 0, kLocomotionSide - 1), cy = std::clamp(int(y), 0, kLocomotionSide - 1);
+        return m_Heights[size_t(cy) * kLocomotionSide + size_t(cx)];
+    }
+    bool FindPath(cUnit& unit, bool, const tVec2&, tArray<tVec2>& points) override
+    {
+        const tVec3<float> at = unit.GetPos();
+        for (const tVec2& corner : {tVec2{6, 0}, tVec2{6, 6}, tVec2{0, 6}, tVec2{0, 0}})
+            points.Add({at.x + corner.x, at.y + corner.y});
+        return true;
+    }
+
+private:
+    std::vector<float> m_Heights;
+};
+
+// The units and what they need: the bundled movements and sets in a data
+// tree of the scene's own, units of the kinds' classes with the kinds' movers.
+class cLocomotionScene
+{
+public:
+    cLocomotionScene() : m_Host(&m_Tree)
+    {
+        m_Tree.Write("inf/Movements/Soldier.inf", ReadBundled("inf/Movements/Soldier.inf"));
+        m_Tree.Write("inf/Gamelogic/MovementSets.inf", ReadBundled("inf/Gamelogic/MovementSets.inf"));
+        m_Movements.LoadAll(cMovementCollection::kFolder);
+        cMovementCollection::SetGlobal(&m_Movements);
+        m_Sets = LoadMovementSets(cMovementSets::kFileName);
+        cMovementSets::Install(m_Sets.get());
+        cRandom::Instance()->SeedStreams(47);
+        for (int i = 0; i < kBenchSoldiers; ++i)
+            m_Soldiers.push_back(Soldier({20.0f + float(i % 20) * 10.0f, 20.0f + float(i / 20) * 20.0f, 0}));
+        for (int i = 0; i < kBenchTanks; ++i)
+            m_Tanks.push_back(Tank({25.0f + float(i % 10) * 20.0f, 30.0f + float(i / 10) * 40.0f, 0}));
+    }
+    ~cLocomotionScene()
+    {
+        m_Units.clear();
+        m_Prototypes.clear();
+        cMovementSets::Install(nullptr);
+        cMovementCollection::SetGlobal(nullptr);
+        m_Movements.DestructAll();
+    }
+    cLocomotionScene(const cLocomotionScene&) = delete;
+    cLocomotionScene& operator=(const cLocomotionScene&) = delete;
+
+    // One tick of every soldier's stance step; a walk that ended starts again.
+    void StepSoldiers()
+    {
+        for (cSoldierMover* mover : m_Soldiers)
+        {
+            KeepWalking(*mover->GetUnit());
+            mover->UpdateStance(4);
+        }
+    }
+    void StepTanks()
+    {
+        for (cEntityMover* mover : m_Tanks)
+        {
+            KeepWalking(*mover->GetUnit());
+            mover->Update();
+        }
+    }
+    cBipedAnimator& FirstAnimator() { return m_Soldiers.front()->GetBipedAnimator(); }
+
+private:
+    static void KeepWalking(cUnit& unit)
+    {
+        if (unit.GetPath().empty())
+            unit.RefreshMovementPath(unit.GetPos());
+    }
+    cUnit& Place(const char* kind, const tVec3<float>& at)
+    {
+        tEntityOf<cUnit>& prototype =
+            m_Prototypes.emplace_back(static_cast<cUnit*>(cClass::FindClass(kind)->CreateObject()));
+        tEntityOf<cUnit>& unit = m_Units.emplace_back(static_cast<cUnit*>(prototype->Clone(&cEntity::kShareCompanions)));
+        unit->SetPos({at.x, at.y, m_Host.GetGroundHeight(at.x, at.y)});
+        unit->Reinit();
+        unit->SetUnitStatus(cUnit::eEnabled);
+        return *unit;
+    }
+    cSoldierMover* Soldier(const tVec3<float>& at)
+    {
+        cUnit& unit = Place("cSoldier", at);
+        auto* props = new cSoldierMoverProps(&unit);
+        props->SetMovementList("Soldier");
+        unit.SetEntityMoverProps(props);
+        props->DropReference();
+        auto* mover = new cSoldierMover(&unit);
+        unit.SetMover(mover);
+        unit.AddController(cUnit::kMoverName, mover);
+        mover->Init();
+        mover->Reset();
+        return mover;
+    }
+    cEntityMover* Tank(const tVec3<float>& at)
+    {
+        cUnit& unit = Place("cTank", at);
+        cEntityCompanion* props = CreateKindMoverProps(unit);
+        unit.SetEntityMoverProps(props);
+        props->DropReference();
+        auto* mover = static_cast<cEntityMover*>(CreateKindMover(unit));
+        unit.SetMover(mover);
+        unit.AddController(cUnit::kMoverName, mover);
+        mover->Init();
+        return mover;
+    }
+
+    cTempTree m_Tree;
+    cDataRootGuard m_Root{m_Tree.Root()};
+    cLocomotionBenchHost m_Host;
+    cMovementCollection m_Movements;
+    std::unique_ptr<cMovementSets> m_Sets;
+    std::vector<tEntityOf<cUnit>> m_Prototypes;
+    std::vector<tEntityOf<cUnit>> m_Units;
+    std::vector<cSoldierMover*> m_Soldiers;
+    std::vector<cEntityMover*> m_Tanks;
+};
+
+cLocomotionScene& Scene()
+{
+    static cLocomotionScene scene;
+    return scene;
+}
+
+void PerUnit(benchmark::State& state, int units, const char* name)
+{
+    state.counters[name] = benchmark::Counter(double(units) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                                                         benchmark::Counter::kInvert);
+}
+
+void BM_SoldierTick(benchmark::State& state)
+{
+    cLocomotionScene& scene = Scene();
+    for (auto _ : state)
+        scene.StepSoldiers();
+    PerUnit(state, kBenchSoldiers, "us/soldier");
+}
+BENCHMARK(BM_SoldierTick)->Unit(benchmark::kMicrosecond);
+
+void BM_TankTick(benchmark::State& state)
+{
+    cLocomotionScene& scene = Scene();
+    for (auto _ : state)
+        scene.StepTanks();
+    PerUnit(state, kBenchTanks, "us/tank");
+}
+BENCHMARK(BM_TankTick)->Unit(benchmark::kMicrosecond);
+
+const char* const kSearchedWords[] = {"WALK", "RUN", "CRAWL", "TURNUP", "STOPUP", "AIMUP", "SHOOTSTAND", "IDLE0"};
+constexpr int kSearchedWordCount = int(std::size(kSearchedWords));
+
+void BM_FindMovementCached(benchmark::State& state)
+{
+    cBipedAnimator& animator = Scene().FirstAnimator();
+    for (auto _ : state)
+        for (const char* word : kSearchedWords)
+            benchmark::DoNotOptimize(animator.FindMovement(word, 0));
+    PerUnit(state, kSearchedWordCount, "us/search");
+}
+BENCHMARK(BM_FindMovementCached)->Unit(benchmark::kMicrosecond);
+
+// A graph made afresh (its caches empty) before each round of searches.
+void BM_FindMovementUncached(benchmark::State& state)
+{
+    Scene();
+    cBipedAnimator animator;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        animator.SetMovementList(cMovementSets::GetInstalled()->GetMovements("Soldier"));
+        state.ResumeTiming();
+        for (const char* word : kSearchedWords)
+            benchmark::DoNotOptimize(animator.FindMovement(word, 0));
+    }
+    PerUnit(state, kSearchedWordCount, "us/search");
+}
+BENCHMARK(BM_FindMovementUncached)->Unit(benchmark::kMicrosecond);
+} // namespace
