@@ -262,16 +262,29 @@ void cTimerServer::RemoveMatching(int id, const void* identity, const cTimerBind
     {
         for (cSchedule* slot : m_Slots)
             if (id < 0 || slot->id == id)
+            {
                 for (cCallback* callback = slot->first; callback; callback = callback->next)
                     if (matches(callback))
                         callback->removed = true;
+                if (!m_InStep)
+                    FreeRemovedCallbacks(slot);
+            }
     }
     if (id >= 0 && id < kTimerSlotCount)
         return;
-    for (cSchedule* schedule = m_First; schedule; schedule = schedule->next)
+    for (cSchedule* schedule = m_First; schedule;)
+    {
+        cSchedule* next = schedule->next;
         if (!schedule->IsSlot() && !schedule->removed && (id < 0 || schedule->id == id) &&
             matches(schedule->first))
             schedule->removed = true;
+        if (schedule->removed && !m_InStep)
+        {
+            Unlink(schedule);
+            DestroyTimer(schedule);
+        }
+        schedule = next;
+    }
 }
 
 bool cTimerServer::HasBinding(const void* identity, const cTimerBinding::tMethodKey& method) const

@@ -14,8 +14,10 @@
 //
 // A callback returns result flags: 0 keeps it; kTimerRemove drops it;
 // kTimerDeleteTarget deletes its object after the step's re-arm;
-// kTimerRemoveTarget drops every callback of its object. Removal only marks,
-// so objects may remove (and delete) themselves from inside a callback.
+// kTimerRemoveTarget drops every callback of its object. Removal during a
+// step only marks, so objects may remove (and delete) themselves from inside
+// a callback; outside a step the records go at once, so that registering and
+// removing again and again between steps keeps the lists short.
 //
 //     class cUnit : public cEntity { uint32_t Think(int slot); ... };
 //     GameLogicTimerServer.AddTimer(12, unit, &cUnit::Think);

@@ -9,6 +9,8 @@
 #include "Common/Sound/SoundEffect3D.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/Win32/GfxApi.h"
+#include "Game/Audio/Messages.h"
+#include "Game/Audio/SoundWrapper.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/PrototypeCollection.h"
@@ -20,6 +22,9 @@
 #include "Game/Entities/BlastDamageCalculator.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/Soldier.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Trap.h"
 #include "Game/Entities/WeaponType.h"
 #include "Game/Entities/WeaponTypeCollection.h"
 #include "Game/Terrain/LandscapeDeformation.h"
@@ -108,13 +113,25 @@ cEntity* cGameEffects::FindWorldEntity(const CString& name) const
 
 cEntity* cGameEffects::FindPrototype(const CString& name) const { return GetEntityHost().FindPrototype(name); }
 
-CString cGameEffects::NextTrapName()
+void cGameEffects::ApplySoldierPose(cEntity& unit)
 {
-    CString name;
-    do
-        name.Format("Trap_%d", ++m_LastTrap);
-    while (FindWorldEntity(name));
-    return name;
+    const auto* soldier = ObjectCast<cSoldier>(&unit);
+    if (iUnitMover* mover = soldier ? soldier->GetMoverOperations() : nullptr)
+        mover->ApplyPose();
+}
+
+CString cGameEffects::NextTrapName() { return cTrap::NextName(); }
+
+void cGameEffects::AddClaymore(cEntity& unit, cEntity& claymore)
+{
+    const auto* member = ObjectCast<cUnit>(&unit);
+    iSquad* squad = member ? member->GetSquad() : nullptr;
+    const auto* owner = squad ? ObjectCast<cSquad>(&squad->GetOwnedEntity()) : nullptr;
+    if (cSquadClaymores* claymores = owner ? owner->GetClaymores() : nullptr)
+    {
+        claymores->traps.Add(&claymore);
+        claymores->detonated = false;
+    }
 }
 
 cGameEffects::~cGameEffects()
@@ -132,6 +149,47 @@ void cGameEffects::PreloadSound(const CString& file, bool positional)
             new cSoundEffect3D(kPreloadVolume, file, 0, cSoundVector(), cSoundVector(), 0, kEffectSoundGroup));
     else
         m_Preloaded.push_back(new cSoundEffect(file, kPreloadVolume, 0, 0, kEffectSoundGroup));
+}
+
+int cGameEffects::PlaySound(const CString& file, const tVec3<float>& position, int volume, float minDistance,
+                           float maxDistance)
+{
+    return cSoundWrapper::Instance()->Play(file, position, volume, false, false, minDistance, maxDistance);
+}
+
+int cGameEffects::PlaySound2D(const CString& file, int volume)
+{
+    return cSoundWrapper::Instance()->Play2D(file, volume, false, false);
+}
+
+bool cGameEffects::IsSoundPlaying(int id) const
+{
+    const cSoundWrapper* wrapper = cSoundWrapper::Existing();
+    return wrapper && wrapper->IsPlaying(id);
+}
+
+void cGameEffects::SetSoundPosition(int id, const tVec3<float>& position)
+{
+    if (cSoundWrapper* wrapper = cSoundWrapper::Existing())
+        wrapper->SetEntryPosition(id, position);
+}
+
+void cGameEffects::RefreshSound(int id)
+{
+    if (cSoundWrapper* wrapper = cSoundWrapper::Existing())
+        wrapper->UpdateEntry3D(id);
+}
+
+void cGameEffects::PlayConversation(const CString& name, int delay)
+{
+    const cGame* game = cGame::Existing();
+    if (cMessages* messages = game ? game->GetMessages() : nullptr)
+        messages->PlayConversation(name, delay);
+}
+
+void cGameEffects::AddMarker(const CString& image, const tVec3<float>& position, bool keep, bool)
+{
+    GetEntityHost().AddMarker(image, position, keep);
 }
 
 void cGameEffects::ShowControl(const CString& screen, const CString& control, bool shown)

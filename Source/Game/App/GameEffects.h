@@ -1,13 +1,11 @@
 // cGameEffects: the effects' way to the game and its running world (the
 // effect host). It answers from what exists: the running world's entities,
-// scene, camera, debug mode, mission time and height map, the game's
-// prototypes, the game's weapon types with the weapon layer's blast and
-// ballistic calculators, the GUI's screens and the sound engine. Squads'
-// claymores, soldiers' poses, conversations, selector markers and particle
-// systems come with their subsystems; until then they answer as the base
-// host does (the sound
-// wrapper's plays among them: the effects are silent until it lands). The
-// game's world services install it for as long as they live.
+// scene, camera, debug mode, mission time, height map and selector, the
+// game's prototypes and trap names, the game's weapon types with the weapon
+// layer's blast and ballistic calculators, soldiers' poses, squads' lists of
+// claymores, the GUI's screens, the sound engine, the sound wrapper and the
+// game's conversations. The game's world services install it for as long as
+// they live.
 #pragma once
 
 #include "Game/Effects/EffectHost.h"
@@ -34,16 +32,29 @@ public:
 
     cEntity* FindWorldEntity(const CString& name) const override;
     cEntity* FindPrototype(const CString& name) const override;
-    // "Trap_%d" with a counter raised before use, skipping the names the
-    // world already has.
+    void ApplySoldierPose(cEntity& unit) override;
+    // The traps' own numbering.
     CString NextTrapName() override;
+    // Appended to the list of the unit's squad, whose set-off flag clears.
+    void AddClaymore(cEntity& unit, cEntity& claymore) override;
 
     bool IsSoundLoaded(const CString& file) const override;
     // A sound effect of the file, never played, keeps it loaded in the engine.
     void PreloadSound(const CString& file, bool positional) override;
+    // Through the sound wrapper, neither looped nor kept: the wrapper drops
+    // the entry once the sound has ended.
+    int PlaySound(const CString& file, const tVec3<float>& position, int volume, float minDistance,
+                  float maxDistance) override;
+    int PlaySound2D(const CString& file, int volume) override;
+    bool IsSoundPlaying(int id) const override;
+    void SetSoundPosition(int id, const tVec3<float>& position) override;
+    void RefreshSound(int id) override;
+    void PlayConversation(const CString& name, int delay) override;
 
     void ShowControl(const CString& screen, const CString& control, bool shown) override;
     void SetControlText(const CString& screen, const CString& control, const CString& text) override;
+    // On the running world's selector; a marker not kept fades.
+    void AddMarker(const CString& image, const tVec3<float>& position, bool keep, bool value) override;
 
     cScene* GetScene() const override;
     cCamera* GetCamera() const override;
@@ -59,10 +70,6 @@ public:
     void DrawLine(const cEffectLineVertex& from, const cEffectLineVertex& to) override;
     void DrawCircle(const tVec3<float>& normal, const tVec3<float>& centre, float radius, uint32_t colour) override;
 
-    // A new world numbers its traps from 1 again.
-    void ResetTrapNames() { m_LastTrap = 0; }
-
 private:
-    int m_LastTrap = 0;
     std::vector<cSoundEffect*> m_Preloaded; // discarded, not deleted: the engine deletes them
 };

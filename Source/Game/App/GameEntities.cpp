@@ -94,7 +94,6 @@ cClass* cGameEntities::GetKindClass(eEntityKind kind) const
 void cGameEntities::ResetIdentifiers()
 {
     cEntity::ResetIdentifiers();
-    m_Effects.ResetTrapNames();
 }
 
 void cGameEntities::GetModelKeys(const cNamedObject& object, tArray<const void*>& keys) const

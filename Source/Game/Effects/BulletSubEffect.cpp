@@ -19,6 +19,23 @@ constexpr float kShooterSizeShare = 3.0f;
 // The vertical scatter never exceeds this share of the shot's length.
 constexpr float kVerticalScatterShare = 0.25f;
 
+// The published names a tracer reads, made once: machine guns start
+// tracers many times a second.
+enum eTracerParameter
+{
+    eTracerSource,
+    eTracerTarget,
+    eTracerWeaponType,
+    eTracerOwner,
+    eTracerParameterCount,
+};
+
+const CString& TracerParameterName(int which)
+{
+    static const CString names[eTracerParameterCount] = {"SourcePos", "TargetPos", "WeaponType", "Owner"};
+    return names[which];
+}
+
 uint32_t TracerChannel(float value) { return uint32_t(TruncateToInt32(value)) & 0xFFu; }
 
 uint32_t TracerColour(float alpha, const tVec3<float>& rgb)
@@ -67,15 +84,14 @@ void cBulletSubEffect::Arm() { VisualTimerServer.AddTimer(kTickSlot, this, &cBul
 bool cBulletSubEffect::Prepare()
 {
     cEffectServer& server = GetServer();
-    const cVec3o* source = ObjectCast<cVec3o>(server.GetParameter("SourcePos"));
-    const cVec3o* target = ObjectCast<cVec3o>(server.GetParameter("TargetPos"));
-    const cNamedObject* weaponType = ObjectCast<cNamedObject>(server.GetParameter("WeaponType"));
-    const cNamedObject* owner = ObjectCast<cNamedObject>(server.GetParameter("Owner"));
-    const char* names[] = {"SourcePos", "TargetPos", "WeaponType", "Owner"};
+    const cVec3o* source = ObjectCast<cVec3o>(server.GetParameter(TracerParameterName(eTracerSource)));
+    const cVec3o* target = ObjectCast<cVec3o>(server.GetParameter(TracerParameterName(eTracerTarget)));
+    const auto* weaponType = ObjectCast<cNamedObject>(server.GetParameter(TracerParameterName(eTracerWeaponType)));
+    const auto* owner = ObjectCast<cNamedObject>(server.GetParameter(TracerParameterName(eTracerOwner)));
     const bool found[] = {source != nullptr, target != nullptr, weaponType != nullptr, owner != nullptr};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < eTracerParameterCount; ++i)
         if (!found[i])
-            PostMissingParameter(names[i]);
+            PostMissingParameter(TracerParameterName(i));
     if (!source || !target || !weaponType || !owner)
         return false;
     m_Start = source->GetVec();

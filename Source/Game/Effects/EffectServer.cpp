@@ -24,10 +24,10 @@ cEffectServer::cEffectServer(cEffectServerTemplate& serverTemplate)
 
 cEffectServer::~cEffectServer()
 {
-    tHashMap<cEffect*, CString>::iterator effect(m_Effects);
+    tEffectMap::iterator effect(m_Effects);
     while (effect.Next())
         delete effect.GetValue();
-    tHashMap<cObject*, CString>::iterator parameter(m_Parameters);
+    tParameterMap::iterator parameter(m_Parameters);
     while (parameter.Next())
         parameter.GetValue()->Destruct();
     m_Template->RemoveServer();
@@ -73,7 +73,7 @@ cEffect* cEffectServer::FindEffect(const CString& name) const { return m_Effects
 
 void cEffectServer::Draw(cCamera* camera)
 {
-    tHashMap<cEffect*, CString>::iterator effect(m_Effects);
+    tEffectMap::iterator effect(m_Effects);
     while (effect.Next())
         effect.GetValue()->Draw(camera);
 }
@@ -105,7 +105,7 @@ void cEffectServer::StopEveryEffect()
     // Stopping ends effects, whose chains may make new effects: the walk
     // goes over the effects there were when it began.
     tArray<cEffect*> effects;
-    tHashMap<cEffect*, CString>::iterator effect(m_Effects);
+    tEffectMap::iterator effect(m_Effects);
     while (effect.Next())
         effects.Add(effect.GetValue());
     for (cEffect* stopped : effects)

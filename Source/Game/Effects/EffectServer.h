@@ -73,8 +73,14 @@ private:
     cEffect& GetOrCreateEffect(const CString& name);
     void StopEveryEffect();
 
-    tHashMap<cEffect*, CString> m_Effects;     // owned
-    tHashMap<cObject*, CString> m_Parameters;  // owned
+    // A server holds a few effects and a few published objects, and weapons
+    // make one server per shot: small maps are quick to make, walk and end.
+    static constexpr int kServerMapBuckets = 13;
+    using tEffectMap = tHashMap<cEffect*, CString, kServerMapBuckets>;
+    using tParameterMap = tHashMap<cObject*, CString, kServerMapBuckets>;
+
+    tEffectMap m_Effects;       // owned
+    tParameterMap m_Parameters; // owned
     int m_RefCount = 0;
     int m_Id;
     cEffectServerTemplate* m_Template; // not owned

@@ -115,6 +115,7 @@ void BM_RifleShot(benchmark::State& state)
 {
     Setup();
     cEffectServerCollection& servers = cEffectServerCollection::Instance();
+    const int64_t before = GetAllocationCount();
     for (auto _ : state)
     {
         cEffectServer* server = servers.CreateLiveServer("Rifle");
@@ -123,6 +124,8 @@ void BM_RifleShot(benchmark::State& state)
         server->Draw(nullptr);
         EndParts(*server->FindEffect("Shot"));
     }
+    state.counters["allocations per shot"] =
+        state.iterations() ? double(GetAllocationCount() - before) / double(state.iterations()) : 0.0;
     // The parts' removed timer records go back to their servers' spare lists.
     VisualTimerServer.PurgeRemoved();
     if (servers.GetLiveServerCount() != 0)
@@ -133,6 +136,7 @@ BENCHMARK(BM_RifleShot);
 // The same objects made and deleted plainly, the parameters in a string map.
 void BM_PlainShotObjects(benchmark::State& state)
 {
+    const int64_t before = GetAllocationCount();
     for (auto _ : state)
     {
         auto* server = ::operator new(sizeof(cEffectServer));
@@ -150,6 +154,8 @@ void BM_PlainShotObjects(benchmark::State& state)
         for (void* block : {server, effect, tracer, sound})
             ::operator delete(block);
     }
+    state.counters["allocations per shot"] =
+        state.iterations() ? double(GetAllocationCount() - before) / double(state.iterations()) : 0.0;
 }
 BENCHMARK(BM_PlainShotObjects);
 

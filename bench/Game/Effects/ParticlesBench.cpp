@@ -8,13 +8,16 @@
 // on the recording device (sprites queued, sorted and flushed through the
 // bundled blend material) is set beside a plain loop that projects the same
 // positions with the same matrix into four screen vertices each and sorts
-// them by depth: at most 1.5 times that.
+// them by depth: at most 1.5 times that. And 500 track marks drawn in one
+// frame, for the figure per mark.
 #include "AllocationCounter.h"
+#include "SteadyParticles.h"
 
 #include "Common/Math/Vector.h"
 #include "Common/Scene/Camera.h"
-#include "Common/System/Startup.h"
 #include "Common/Win32/GfxApi.h"
+#include "Game/App/WorldServices.h"
+#include "Game/Effects/MarkEffectServer.h"
 #include "Game/Effects/ModifierAppearance.h"
 #include "Game/Effects/ModifierEmitter.h"
 #include "Game/Effects/ModifierForces.h"
@@ -34,37 +37,9 @@
 
 namespace
 {
-constexpr float kBenchAmount = 20.0f;
-constexpr float kBenchDuration = 100.0f;
-constexpr int kBenchWarmUpTicks = 150;
-
-// The steady system's definition, with every modifier endless.
-cParticleSystemTemplate* MakeSteadyDefinition()
-{
-    RunStartupRegistration();
-    auto* definition = new cParticleSystemTemplate;
-    definition->SetMaxParticles(4000);
-    auto* emitter = new cModifierEmitterTemplate;
-    emitter->GetAmount()->keys[0].value = kBenchAmount;
-    emitter->GetDuration()->keys[0].value = kBenchDuration;
-    emitter->GetParticleVelocity()->keys[0].value = {0.0f, 0.0f, 1.0f};
-    auto* wind = new cModifierWindTemplate;
-    wind->SetDirection({1.0f, 0.0f, 0.0f});
-    auto* alpha = new cModifierModifyalphaTemplate;
-    alpha->GetTrack()->keys[0].value = -0.005f;
-    cModifierTemplate* const kinds[] = {emitter, new cModifierGravityTemplate, new cModifierFrictionTemplate, wind,
-                                        new cModifierSetsizeTemplate, alpha};
-    for (cModifierTemplate* kind : kinds)
-    {
-        kind->SetLifeTime(0);
-        definition->InsertModifier(kind, -1);
-    }
-    return definition;
-}
-
 cParticleSystemTemplate& SteadyDefinition()
 {
-    static cParticleSystemTemplate* const definition = MakeSteadyDefinition();
+    static cParticleSystemTemplate* const definition = MakeSteadyParticleDefinition();
     return *definition;
 }
 
@@ -212,7 +187,7 @@ struct cDrawBench
         camera.SetEye({0.0f, -150.0f, 60.0f});
         camera.SetTarget({0.0f, 0.0f, 40.0f});
         camera.Invalidate();
-        definition = MakeSteadyDefinition();
+        definition = MakeSteadyParticleDefinition();
         system = std::make_unique<cParticleSystem>(*definition);
         for (int tick = 0; tick < kBenchWarmUpTicks; ++tick)
             UpdateParticleSystem(*system);
@@ -297,4 +272,36 @@ void BM_PlainProjectionLoop(benchmark::State& state)
         benchmark::Counter(double(count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainProjectionLoop);
+
+// Gently rolling ground under the marks.
+class cRollingGround : public cWorldHeightServer
+{
+public:
+    void SetScene(cWorldScene*) override {}
+    void RebuildSectorTree() override {}
+    void AddEntities(cRootEntityCollection&) override {}
+    void SetLandscapeMesh(cWorldLandscapeMesh*) override {}
+    float GetHeight(float x, float y) const override { return std::sin(x * 0.1f) + std::cos(y * 0.1f); }
+};
+
+// 500 track marks drawn in one frame on the recording device, each a square
+// of 3 units at resolution 1 draped over the ground, as tanks leave them.
+void BM_FiveHundredMarksDraw(benchmark::State& state)
+{
+    constexpr int kMarks = 500;
+    DrawBench();
+    cMarkEffectServer marks;
+    for (int i = 0; i < kMarks; ++i)
+        marks.AddMark(100, {float(i % 25) * 4.0f, float(i / 25) * 4.0f, 0.0f}, float(i) * 0.1f, 3.0f,
+                      "textures\\particles\\track.tga", 1.0f, 0.01f);
+    const cRollingGround ground;
+    for (auto _ : state)
+    {
+        marks.Draw(ground);
+        DrawBench().calls->clear();
+    }
+    state.counters["ns per mark"] = benchmark::Counter(double(state.iterations()) * kMarks,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FiveHundredMarksDraw);
 } // namespace

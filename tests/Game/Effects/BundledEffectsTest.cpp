@@ -28,9 +28,6 @@
 
 namespace
 {
-// Prototypes of kinds that come with the trap kinds.
-const std::set<std::string> kAwaitedPrototypes = {"Claymore"};
-
 // Every part of every effect of the collection, groups opened.
 void ForEachPart(const std::function<void(const cSubEffectTemplate&)>& visit)
 {
@@ -138,8 +135,9 @@ TEST_F(BundledEffects, EveryFileAndPrototypeItNamesIsInTheDataTree)
         EXPECT_TRUE(FileExists(file.c_str())) << file;
     for (const std::string& file : particleNames)
         EXPECT_TRUE(FileExists(file.c_str())) << file;
+    EXPECT_EQ(prototypeNames, (std::set<std::string>{"Claymore", "Scorch"}));
     for (const std::string& name : prototypeNames)
-        EXPECT_TRUE(filing.names.count(name) || kAwaitedPrototypes.count(name)) << name;
+        EXPECT_TRUE(filing.names.count(name)) << name;
     const auto* scorch = ObjectCast<cDirtMark>(prototypes.Find("Scorch"));
     ASSERT_NE(scorch, nullptr) << "a dirt-mark prototype";
     EXPECT_TRUE(FileExists(scorch->GetTexture())) << Str(scorch->GetTexture());

@@ -10,14 +10,15 @@
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/ScreenQuad.h"
 #include "Platform/Direct3D/D3D8.h"
-#include "Platform/Direct3D/DeviceWindow.h"
 #include "Platform/Direct3D/Recording/RecordingDirect3D.h"
 
 #include <benchmark/benchmark.h>
 
+// Last: X11's headers define names such as None and Status as macros.
+#include "BenchSupport/XGLWindow.h"
+
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <GL/glx.h>
 
 #include <algorithm>
 #include <memory>
@@ -27,82 +28,9 @@
 namespace
 {
 constexpr int kGLQuads = 10000;
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kWidth = cXGLWindow::kWidth;
+constexpr int kHeight = cXGLWindow::kHeight;
 constexpr int kQuadsPerDraw = 65536 / 4;
-
-// One window of the display for the whole run, opened on first use and
-// kept to the end: a display closed and opened again is not always given back.
-class cXDisplay
-{
-public:
-    static cXDisplay& Instance()
-    {
-        static cXDisplay s_Display;
-        return s_Display;
-    }
-
-    Display* display = nullptr;
-    Window window = 0;
-    XVisualInfo* visual = nullptr;
-
-private:
-    cXDisplay()
-    {
-        display = XOpenDisplay(nullptr);
-        if (!display)
-            return;
-        int attributes[] = {GLX_RGBA,       GLX_DOUBLEBUFFER, GLX_RED_SIZE,   8,  GLX_GREEN_SIZE,   8,
-                            GLX_BLUE_SIZE,  8,                GLX_ALPHA_SIZE, 8,  GLX_DEPTH_SIZE,   24,
-                            GLX_STENCIL_SIZE, 8,              None};
-        visual = glXChooseVisual(display, DefaultScreen(display), attributes);
-        if (!visual)
-            return;
-        const Window root = RootWindow(display, visual->screen);
-        XSetWindowAttributes set = {};
-        set.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
-        // A visual with alpha is deeper than the root window's: it needs a border pixel of its own.
-        set.border_pixel = 0;
-        window = XCreateWindow(display, root, 0, 0, kWidth, kHeight, 0, visual->depth, InputOutput, visual->visual,
-                               CWColormap | CWBorderPixel, &set);
-        XMapWindow(display, window);
-        XSync(display, False);
-    }
-};
-
-// The device window: the display's window with a GL context of its own, so
-// that each side starts from OpenGL's default states.
-class cXWindow : public cDeviceWindow
-{
-public:
-    cXWindow() : m_Display(cXDisplay::Instance())
-    {
-        if (m_Display.visual)
-            m_Context = glXCreateContext(m_Display.display, m_Display.visual, nullptr, True);
-    }
-    ~cXWindow() override
-    {
-        if (!m_Context)
-            return;
-        glXMakeCurrent(m_Display.display, None, nullptr);
-        glXDestroyContext(m_Display.display, m_Context);
-    }
-    cXWindow(const cXWindow&) = delete;
-    cXWindow& operator=(const cXWindow&) = delete;
-
-    bool IsOk() { return m_Context && MakeCurrent(); }
-    bool MakeCurrent() override { return m_Context && glXMakeCurrent(m_Display.display, m_Display.window, m_Context); }
-    void SwapBuffers() override { glXSwapBuffers(m_Display.display, m_Display.window); }
-    void GetClientSize(int& width, int& height) const override
-    {
-        width = kWidth;
-        height = kHeight;
-    }
-
-private:
-    cXDisplay& m_Display;
-    GLXContext m_Context = nullptr;
-};
 
 // The same 10,000 quads for both sides: points spread over the view at random depths.
 struct cQuadSet
@@ -222,7 +150,7 @@ void Start()
 static void BM_ScreenQuadsThroughTheLayerOnOpenGL(benchmark::State& state)
 {
     Start();
-    cXWindow window;
+    cXGLWindow window;
     if (!window.IsOk())
     {
         state.SkipWithError("no display with OpenGL: run under xvfb-run");
@@ -253,7 +181,7 @@ BENCHMARK(BM_ScreenQuadsThroughTheLayerOnOpenGL)->Unit(benchmark::kMicrosecond)-
 static void BM_ScreenQuadsBareOpenGL(benchmark::State& state)
 {
     Start();
-    cXWindow window;
+    cXGLWindow window;
     if (!window.IsOk())
     {
         state.SkipWithError("no display with OpenGL: run under xvfb-run");
