@@ -12,6 +12,7 @@
 #include "Editor/Windows/PrototypeListDialog.h"
 #include "Game/App/WorldTestSupport.h"
 #include "Game/Entities/Entity.h"
+#include "Platform/Framework/WindowMessages.h"
 #include "Game/Entities/EntityHost.h"
 #include "Platform/Framework/GridCtrl.h"
 #include "Platform/Framework/MessageBox.h"

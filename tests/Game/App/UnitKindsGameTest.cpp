@@ -2,6 +2,7 @@
 // prototype reads with its shade, model and mark effects, and a helicopter
 // placed over open ground in the demo level raises its rotor dust from the
 // bundled particle definition through the game's particle systems.
+#include "Common/Reflection/Class.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
