@@ -353,9 +353,6 @@ void cTimerServer::Update()
 
 void cTimerServer::RunSlot(cSchedule* slot)
 {
-    // Every callback of the slot sees the same delta.
-    const float delta = (slot->flags & kTimerFromClock) ? Sub32(slot->due, slot->previousDue) * 0.001f
-                                                        : 1.0f / TimerSlotRates[slot->id];
     // The next link is read after each call, so a callback appended to this
     // slot during the walk runs in the same walk.
     for (cCallback* callback = slot->first; callback;)
@@ -368,7 +365,8 @@ void cTimerServer::RunSlot(cSchedule* slot)
             callback = next;
             continue;
         }
-        m_Delta = delta;
+        m_Delta = (slot->flags & kTimerFromClock) ? Sub32(slot->due, slot->previousDue) * 0.001f
+                                                  : 1.0f / TimerSlotRates[slot->id];
         const cTimerBinding& binding = callback->binding;
         const uint32_t result = binding.invoke(binding.object, binding.method, slot->id);
         if (result & kTimerRemovalBits)
