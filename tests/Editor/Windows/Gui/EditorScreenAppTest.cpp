@@ -78,7 +78,10 @@ TEST_F(EditorAppTest, TheRubberBandIsDrawnOnTheGroundWhileItIsDragged)
     view.SendMessage(WM_LBUTTONUP, 0, middle);
     EXPECT_FALSE(screen->BoxVisibleRef());
     ASSERT_TRUE(RunFrames(2));
-    EXPECT_TRUE(Near(device->Pixel(px, py), before, 6)) << "the released band is gone";
+    // Rain and lightning move over the ground: the pixel need not come back
+    // exactly, but it no longer carries the band's blend.
+    const DWORD after = device->Pixel(px, py);
+    EXPECT_FALSE(Near(after, UnderBox(before), 6) && !Near(after, before, 6)) << "the released band is gone";
 }
 
 // Disabled: with every branch of this stop merged the docked lists are not
