@@ -88,7 +88,7 @@ void cInGameScreen::BeforeRender()
         return;
     UpdateTimeText(*world);
     if (UpdateViewToolTip(*world))
-        UpdateTerrainOutline(*world);
+        UpdateTerrainOutline();
     const uint32_t now = GetTickCount();
     DrawChatMessages(now);
     DrawWaitingNotice(now);
@@ -169,7 +169,7 @@ void cInGameScreen::ClearTerrainOutline()
 
 // Once per showing of the tool tip, or every frame while Ctrl is held; the
 // outline stays while the tool tip shows the same ground.
-void cInGameScreen::UpdateTerrainOutline(const cWorld& world)
+void cInGameScreen::UpdateTerrainOutline()
 {
     const cPrism* root = cPrism::Instance();
     const bool toolTipUp = root && root->GetMouseOver() && root->GetTickCount() > root->GetToolTipDelay();
@@ -187,12 +187,12 @@ void cInGameScreen::UpdateTerrainOutline(const cWorld& world)
     const tVec3<float> at = m_Viewport->PickedPointRef();
     m_OutlineOriginX = int(at.x) - kOutlineRadius;
     m_OutlineOriginY = int(at.y) - kOutlineRadius;
-    if (!ReadTerrainType(world, kOutlineRadius, kOutlineRadius, m_OutlineType))
+    if (!ReadTerrainType(kOutlineRadius, kOutlineRadius, m_OutlineType))
         return;
-    FillTerrainOutline(world, kOutlineRadius, kOutlineRadius);
+    FillTerrainOutline(kOutlineRadius, kOutlineRadius);
 }
 
-bool cInGameScreen::ReadTerrainType(const cWorld&, int cellX, int cellY, int& type) const
+bool cInGameScreen::ReadTerrainType(int cellX, int cellY, int& type) const
 {
     const tVec3<float> at = {float(cellX + m_OutlineOriginX), float(cellY + m_OutlineOriginY), 0.0f};
     type = -1;
@@ -201,7 +201,7 @@ bool cInGameScreen::ReadTerrainType(const cWorld&, int cellX, int cellY, int& ty
 
 // A flood fill of the cursor's terrain type within the disc of radius 10;
 // the first cells of another type met become the outline's vertices.
-void cInGameScreen::FillTerrainOutline(const cWorld& world, int x, int y)
+void cInGameScreen::FillTerrainOutline(int x, int y)
 {
     constexpr int kSide = 2 * kOutlineRadius + 1;
     const auto visited = [&](int cx, int cy) {
@@ -216,15 +216,15 @@ void cInGameScreen::FillTerrainOutline(const cWorld& world, int x, int y)
         if (dx * dx + dy * dy >= kOutlineRadius * kOutlineRadius)
             return;
         int type = -1;
-        ReadTerrainType(world, x, y, type);
+        ReadTerrainType(x, y, type);
         if (type != m_OutlineType)
         {
             m_TerrainOutline.push_back({0, {float(x + m_OutlineOriginX), float(y + m_OutlineOriginY)}});
             return;
         }
-        FillTerrainOutline(world, x - 1, y);
-        FillTerrainOutline(world, x + 1, y);
-        FillTerrainOutline(world, x, y - 1);
+        FillTerrainOutline(x - 1, y);
+        FillTerrainOutline(x + 1, y);
+        FillTerrainOutline(x, y - 1);
         ++y;
         if (visited(x, y))
             return;

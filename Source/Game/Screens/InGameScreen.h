@@ -261,7 +261,7 @@ public:
     static CString GroundToolTip(const cTerrainTable& table, const tVec3<float>& at);
     // The outline's vertices: the first cells of another terrain type around
     // the cursor's patch, within 10 units.
-    void UpdateTerrainOutline(const cWorld& world);
+    void UpdateTerrainOutline();
     struct cTerrainTypeVertex
     {
         uint8_t links = 0; // outline segments ending here, 0 to 2
@@ -377,8 +377,8 @@ private:
     std::vector<cSquad*> SelectedSquads() const;
     void DeleteIcons();
     void ClearTerrainOutline();
-    bool ReadTerrainType(const cWorld& world, int cellX, int cellY, int& type) const;
-    void FillTerrainOutline(const cWorld& world, int x, int y);
+    bool ReadTerrainType(int cellX, int cellY, int& type) const;
+    void FillTerrainOutline(int x, int y);
     void RiseChatLines(float elapsedMs, bool draw);
     // Drops the icons of the squad (every icon for null).
     void ForgetIcons(const cObject* squad);

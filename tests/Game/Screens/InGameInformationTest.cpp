@@ -114,7 +114,7 @@ TEST_F(InGameInformationTest, OutlineRingsTheCursorsTerrainPatch)
     PointAt({30.5f, 30.5f, 0});
     SetKeyState(VK_CONTROL, true);
     ASSERT_TRUE(InGame().UpdateViewToolTip(World()));
-    InGame().UpdateTerrainOutline(World());
+    InGame().UpdateTerrainOutline();
     std::set<std::pair<int, int>> ring;
     for (const cInGameScreen::cTerrainTypeVertex& vertex : InGame().GetTerrainOutline())
         ring.insert({int(vertex.position.x), int(vertex.position.y)});
@@ -130,7 +130,7 @@ TEST_F(InGameInformationTest, OutlineRingsTheCursorsTerrainPatch)
     game->GetOptionSettings().SetTerrainInfo(false);
     EXPECT_TRUE(InGame().UpdateViewToolTip(World()));
     // Without Ctrl and without a shown tool tip there is no outline.
-    InGame().UpdateTerrainOutline(World());
+    InGame().UpdateTerrainOutline();
     EXPECT_TRUE(InGame().GetTerrainOutline().empty());
 }
 
