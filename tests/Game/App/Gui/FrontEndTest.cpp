@@ -13,13 +13,19 @@
 #include "Common/Reflection/Event.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/System/Text.h"
+#include "Game/App/Campaign.h"
 #include "Game/App/World.h"
 #include "Game/Screens/BackgroundScreen.h"
 #include "Game/Screens/CreditsScreen.h"
+#include "Game/Screens/Diary.h"
 #include "Game/Screens/FullScreenCover.h"
+#include "Game/Screens/InGameOptions.h"
+#include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/LegalScreen.h"
 #include "Game/Screens/MainMenu.h"
+#include "Game/Screens/MissionFinished.h"
 #include "Game/Screens/Options.h"
+#include "Game/Screens/PlayCampaign.h"
 #include "Game/Screens/PlayScenario.h"
 #include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/UserInterface.h"
@@ -31,6 +37,7 @@
 // Last: the window tests' support brings wx, whose macros would clash with the reflection's.
 #include "Game/App/Gui/AppTestFixture.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace
@@ -76,6 +83,20 @@ protected:
         RunFrames(1);
         Frame()->GetView().SendMessage(WM_KEYUP, key, 1);
         RunFrames(2);
+    }
+    // A button's release, as a click on it ends.
+    void Press(const char* screen, const char* button)
+    {
+        Control(screen, button).GetEvents().Fire(kGuiButtonReleased, -1);
+        RunFrames(2);
+    }
+    // Frames until the screen is active, for at most two minutes of real time.
+    bool Reaches(const char* screen)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!Active(screen) && std::chrono::steady_clock::now() < end)
+            RunFrames(1);
+        return Active(screen);
     }
     // Pixels of the last frame in the rectangle of the 800 x 600 space that `accept` takes.
     template <class tAccept>
@@ -221,6 +242,62 @@ TEST_F(FrontEndTest, TheCreditsShowTheirBackdropAndNamesInTheirOwnFont)
     EXPECT_GT(Near(0x301C30, 0, 90, 800, 150), 800 * 60 / 3) << "the dusk sky";
 
     // The menu's music ends with the program, not in the next test's.
+    Dialog<cMainMenu>().Quit();
+    EXPECT_EQ(app->Run(), 0);
+}
+
+TEST_F(FrontEndTest, ACampaignRunsFromTheMainMenuThroughItsFirstMissionToTheSecondsDiary)
+{
+    MakeReadBackApp(kProgramInf, true);
+    CopyTheBundledTree();
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    ASSERT_TRUE(RunFrames(1));
+    cDialog::DeactivateGuiScreen("LegalScreen");
+    Dialog<cBackgroundScreen>().Show(cLegalScreen::kMenuBackground);
+    cDialog::ActivateGuiScreen("MainMenu");
+    RunFrames(2);
+
+    // A new campaign: the intro first, then the first mission's diary.
+    Press("MainMenu", "Campaign");
+    ASSERT_TRUE(Active(cPlayCampaign::kName));
+    Press(cPlayCampaign::kName, "Start");
+    ASSERT_TRUE(Reaches(cCreditsScreen::kName)) << "the campaign opens on its intro";
+    Dialog<cCreditsScreen>().RequestEnd();
+    ASSERT_TRUE(Reaches(cDiary::kName)) << "the intro hands over to the briefing";
+    EXPECT_EQ(cCampaignState::Instance()->GetLoadLevelRef(), 0);
+
+    // The mission is played and won; the finished screen offers the next one.
+    Press(cDiary::kName, "Next");
+    ASSERT_TRUE(Reaches(cInGameScreen::kName)) << "the briefing starts the mission";
+    ASSERT_NE(Game().GetWorld(), nullptr);
+    EXPECT_EQ(Game().CampaignFlagRef(), 1);
+    RunFrames(5);
+    Dialog<cInGameScreen>().EndNetworkMission(true);
+    ASSERT_TRUE(Reaches(cMissionFinished::kName)) << "a won mission ends on the finished screen";
+    EXPECT_FALSE(Active(cInGameScreen::kName));
+    EXPECT_TRUE(Control(cMissionFinished::kName, "NextButton").IsVisible()) << "a campaign goes on";
+
+    // Saved under its proposed name, the campaign moves on to the second mission's diary.
+    Press(cMissionFinished::kName, "NextButton");
+    ASSERT_TRUE(Active(cSaveScreen::kName));
+    Press(cSaveScreen::kName, "SaveButton");
+    ASSERT_TRUE(Reaches(cDiary::kName)) << "saving goes on to the next briefing";
+    EXPECT_EQ(cCampaignState::Instance()->GetLoadLevelRef(), 1);
+    EXPECT_FALSE(std::filesystem::is_empty(tree.Root() / "Save")) << "the progress is on disk";
+
+    // The second mission, left through the in-game menu after a confirmation.
+    Press(cDiary::kName, "Next");
+    ASSERT_TRUE(Reaches(cInGameScreen::kName));
+    RunFrames(5);
+    cDialog::ActivateGuiScreen(cInGameOptions::kName);
+    RunFrames(1);
+    Dialog<cInGameOptions>().AskQuit();
+    RunFrames(1);
+    Press("AreYouSure", "Yes");
+    ASSERT_TRUE(Reaches("MainMenu")) << "the in-game menu's quit reaches the main menu";
+    EXPECT_EQ(Game().GetWorld(), nullptr);
+
     Dialog<cMainMenu>().Quit();
     EXPECT_EQ(app->Run(), 0);
 }
