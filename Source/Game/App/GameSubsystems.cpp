@@ -176,7 +176,12 @@ void cStandInSubsystems::SaveEffects(const char* file)
         effects.Save(file);
 }
 
-void cStandInSubsystems::ClearLiveEffects() { cEffectServerCollection::Instance().ReleaseAllLive(); }
+void cStandInSubsystems::ClearLiveEffects()
+{
+    cEffectServerCollection::Instance().ReleaseAllLive();
+    // What the ended effects left to play out would go on over the next world.
+    cParticleSystemCollection::Instance().DestroyPlayingOut();
+}
 
 void cStandInSubsystems::ClearEffectSources()
 {

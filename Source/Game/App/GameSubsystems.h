@@ -126,6 +126,7 @@ public:
     // The effect-server collection's.
     void LoadEffects(const char* file, bool preloadSounds) override;
     void SaveEffects(const char* file) override;
+    // The live effect servers, and the particles they left to play out.
     void ClearLiveEffects() override;
     // The sound groups' retrigger times and the dirt marks' numbering.
     void ClearEffectSources() override;

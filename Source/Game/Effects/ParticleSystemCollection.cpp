@@ -54,6 +54,7 @@ void cParticleSystemCollection::DeleteInstance()
 cParticleSystemCollection::~cParticleSystemCollection()
 {
     StopUpdates();
+    DestroyPlayingOut();
     // Systems still running keep their definitions; they are their owners' now.
     tHashMap<cParticleSystem*, int, 251>::iterator system(m_LiveSystems);
     while (system.Next())
@@ -162,14 +163,31 @@ cParticleSystem* cParticleSystemCollection::CreateSystem(const CString& name)
 
 void cParticleSystemCollection::RemoveSystem(int id) { m_LiveSystems.RemoveIfPresent(id); }
 
-uint32_t cParticleSystemCollection::Update(int)
+void cParticleSystemCollection::SnapshotIds()
 {
-    // A system's end may end effects whose servers delete other systems:
-    // the walk goes over the ids present at its start and skips those gone.
     m_UpdateOrder.clear();
     tHashMap<cParticleSystem*, int, 251>::iterator system(m_LiveSystems);
     while (system.Next())
         m_UpdateOrder.push_back(system.GetKey());
+}
+
+void cParticleSystemCollection::DestroyPlayingOut()
+{
+    // An end event may end effects whose servers delete other systems.
+    SnapshotIds();
+    for (int id : m_UpdateOrder)
+    {
+        cParticleSystem* live = nullptr;
+        if (m_LiveSystems.Lookup(id, live) && live->GetDestroyAtEnd())
+            live->Destroy();
+    }
+}
+
+uint32_t cParticleSystemCollection::Update(int)
+{
+    // A system's end may end effects whose servers delete other systems:
+    // the walk goes over the ids present at its start and skips those gone.
+    SnapshotIds();
     for (int id : m_UpdateOrder)
     {
         cParticleSystem* live = nullptr;

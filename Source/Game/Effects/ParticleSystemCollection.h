@@ -30,7 +30,8 @@ public:
     static void DeleteInstance();
 
     cParticleSystemCollection() = default;
-    // The cached definitions go; registered systems are left to their owners.
+    // The cached definitions go; systems that end themselves are ended
+    // (DestroyPlayingOut), the other registered systems are left to their owners.
     ~cParticleSystemCollection();
     cParticleSystemCollection(const cParticleSystemCollection&) = delete;
     cParticleSystemCollection& operator=(const cParticleSystemCollection&) = delete;
@@ -47,6 +48,10 @@ public:
     // A new system the collection ticks and draws until it ends; null without a definition.
     cParticleSystem* CreateSystem(const CString& name);
     void RemoveSystem(int id);
+    // Ends every registered system that would end itself (DestroyAtEnd) now,
+    // firing its end event: those an effect left to play out have no other
+    // owner, and must not outlive their world or the program.
+    void DestroyPlayingOut();
     int GetSystemCount() const { return m_LiveSystems.GetCount(); }
 
     // Ticks every registered system once.
@@ -59,6 +64,9 @@ public:
 private:
     // Looks the lower-cased key up; false when it was never read.
     bool FindCached(const CString& key, cParticleSystemTemplate*& definition) const;
+    // The ids registered now, in bucket order, into m_UpdateOrder: a walk
+    // over them skips those an earlier system's end has deleted.
+    void SnapshotIds();
     // Reads the file as the key's definition; throws the reader's errors.
     static cParticleSystemTemplate* ReadDefinition(const CString& key, const CString& path);
     // Reads and caches the key; null (remembered) when it does not read.
@@ -67,5 +75,5 @@ private:
     tHashMap<cParticleSystemTemplate*, CString, 251> m_Templates; // null: does not read
     tHashMap<cParticleSystem*, int, 251> m_LiveSystems;
     int m_NextId = 0;
-    std::vector<int> m_UpdateOrder; // reused by Update
+    std::vector<int> m_UpdateOrder; // reused by every walk over the systems
 };

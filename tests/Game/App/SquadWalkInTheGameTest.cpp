@@ -7,6 +7,7 @@
 // the "Sparse" places turned by the squad's rotation, and the soldiers get
 // there on their movers within a minute; a second run gives the same
 // paths, positions and live grids.
+#include "Common/Reflection/Class.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/Formation.h"

@@ -1,15 +1,18 @@
 // The unit kinds in the real game on the bundled data: each kind's
 // prototype reads with its shade, model and mark effects, and a helicopter
 // placed over open ground in the demo level raises its rotor dust from the
-// bundled particle definition through the game's particle systems.
+// bundled particle definition through the game's particle systems. A tank
+// driving over the slope leaves tracks where the ground is in plain sight.
 #include "Common/Reflection/Class.h"
 #include "Common/System/TimerServer.h"
+#include "Game/AI/AICommand.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/UnitParticleSystem.h"
 #include "Game/App/World.h"
+#include "Game/Effects/MarkEffectServer.h"
 #include "Game/Effects/ParticleSystem.h"
 #include "Game/Entities/Cannon.h"
 #include "Game/Entities/EntityHost.h"
@@ -26,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -119,5 +123,80 @@ TEST_F(UnitKindsGameTest, TheKindsReadFromTheBundledPrototypesAndAHelicopterRais
     ASSERT_NE(dust, nullptr) << "the game made the rotor dust";
     ASSERT_NE(dust->GetSystem(), nullptr);
     EXPECT_GT(dust->GetSystem()->GetLiveParticles().count, 0) << "the rotor raised dust";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// A moving tank's tracks start only on ground in plain sight ("FOWMap" cell
+// 255): in the fog it leaves none; once a beacon shows the ground, tracks
+// lie along its way under the tank and fade away after it stops.
+TEST_F(UnitKindsGameTest, ATankLeavesFadingTracksOnlyOnGroundInPlainSight)
+{
+    struct cSquadKind
+    {
+        cSquad* squad = ObjectCast<cSquad>(cSquad::GetStaticClass()->CreateObject());
+        ~cSquadKind() { squad->Destruct(); }
+    } squadKind;
+    squadKind.squad->SetName("TankKind");
+    cTrace trace;
+    int32_t now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
+    cGame::cServices services = RecordingServices(trace);
+    services.stepTimer = [&now](cTimerServer& server) {
+        server.SetSourceTime(now);
+        server.Update();
+    };
+    cGame game(std::move(services));
+    const cBundledEffects effects(true);
+    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+    constexpr uint32_t kShareCompanions = 1;
+    auto* squad = ObjectCast<cSquad>(squadKind.squad->Clone(&kShareCompanions));
+    squad->SetName("Armour1");
+    squad->SetOwner(1);
+    squad->Init();
+    auto* tank = ObjectCast<cTank>(game.GetPrototypes()->Find("Tank")->Clone(&kShareCompanions));
+    ASSERT_NE(tank, nullptr);
+    tank->SetName("Tank1");
+    tank->SetSquadName("Armour1");
+    // Over the open slope by the village.
+    const float x = 120.0f, y = 200.0f;
+    tank->SetPos({x, y, GetEntityHost().GetGroundHeight(x, y)});
+    tank->Init();
+    game.StartGame();
+    const cMarkEffectServer& marks = cMarkEffectServer::Instance();
+    const auto drive = [&](float toX, int frames) {
+        tank->MoveTo(cCommandTarget(tVec3<float>{toX, y, 0}));
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            now += kKindsFrameMs;
+            game.Update();
+        }
+    };
+    // Out along the slope in the fog, then back in sight.
+    drive(x + 7, 40);
+    EXPECT_GT(tank->GetPos().x, x + 3) << "the tank moved";
+    EXPECT_EQ(marks.GetMarkCount(), 0) << "no tracks in the fog";
+
+    const tVec3<float> from = tank->GetPos();
+    auto* beacon = ObjectCast<cEntity>(game.GetPrototypes()->Find("FOWBeacon")->Clone(&kShareCompanions));
+    ASSERT_NE(beacon, nullptr);
+    beacon->SetName("TrackRange");
+    beacon->SetPos({x, y, GetEntityHost().GetGroundHeight(x, y)});
+    beacon->Init();
+    drive(x, 60);
+    const tVec3<float> to = tank->GetPos();
+    EXPECT_LT(to.x, from.x - 3) << "the tank came back";
+    const int laid = marks.GetMarkCount();
+    EXPECT_GT(laid, 4) << "tracks behind the tank";
+    for (int i = 0; i < laid; ++i)
+    {
+        const tVec3<float> at = marks.GetMark(i)->GetPos();
+        EXPECT_TRUE(at.x > to.x - 4 && at.x < from.x + 4 && std::abs(at.y - y) < 8)
+            << "a track at " << at.x << "," << at.y << " off the way from " << from.x << " to " << to.x;
+    }
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        now += kKindsFrameMs;
+        game.Update();
+    }
+    EXPECT_LT(marks.GetMarkCount(), laid) << "the tracks fade away";
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }

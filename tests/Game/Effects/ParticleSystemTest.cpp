@@ -299,6 +299,36 @@ TEST_F(ParticleCollection, AnEndThatDeletesAnotherSystemDoesNotTripTheWalk)
     StepTimer(VisualTimerServer, 20);
 }
 
+// Systems left to play out (they end themselves) have no owner but the
+// collection: a world's end or the program's ends them with their end event;
+// a system its owner holds stays.
+TEST_F(ParticleCollection, SystemsLeftToPlayOutEndWithTheirWorldOrTheCollection)
+{
+    Definition("endless", "LifeTime = 0\n");
+    struct cEndCounter : cObject
+    {
+        int ends = 0;
+        void OnEnd(cObject*) { ++ends; }
+    } counter;
+    const auto playingOut = [&](cParticleSystemCollection& collection) {
+        cParticleSystem* system = collection.CreateSystem("Inf\\Effects\\Particles\\endless");
+        system->SetDestroyAtEnd(true);
+        system->GetEvents().AddEvent(MakeEvent(cEffectParticleSystem::kEndEvent, &counter, &cEndCounter::OnEnd));
+    };
+    playingOut(m_Collection);
+    playingOut(m_Collection);
+    cParticleSystem* held = m_Collection.CreateSystem("Inf\\Effects\\Particles\\endless");
+    m_Collection.DestroyPlayingOut();
+    EXPECT_EQ(counter.ends, 2);
+    ASSERT_EQ(m_Collection.GetSystemCount(), 1);
+    delete held;
+    {
+        cParticleSystemCollection ending;
+        playingOut(ending);
+    }
+    EXPECT_EQ(counter.ends, 3) << "the collection's end ends it (the leak checker sees no system left)";
+}
+
 TEST_F(ParticleCollection, LoadAllReadsAFolderAndKeepsTheFirstOfOneName)
 {
     Definition("Dust", "LifeTime = 1\n");

@@ -32,14 +32,15 @@
 
 namespace
 {
-// The game's effect host with a slow rocket launcher (the weapon types
-// come with the entities).
+// The game's effect host with a slow rocket launcher, one unit a second
+// (the weapon types come with the entities): a loaded machine's frames may
+// step the game two seconds at a time, and the rocket is still in flight.
 class cSlowLauncher : public cGameEffects
 {
 public:
     bool FindWeaponType(const CString& name, cEffectWeaponType& type) const override
     {
-        type = {3, 0, 3, 5};
+        type = {1, 0, 1, 5};
         return name == "RocketLauncher";
     }
 };
@@ -127,10 +128,7 @@ protected:
 };
 } // namespace
 
-// Off until the game's end deletes the particle systems the rocket's effects
-// made: its checks pass, but the leak checker finds one of those systems
-// still allocated when the program exits, which fails the run.
-TEST_F(EffectsGuiTest, DISABLED_ARocketFliesOnScreenAndItsScorchMarkIsPlacedAtTheTargetUntilItFades)
+TEST_F(EffectsGuiTest, ARocketFliesOnScreenAndItsScorchMarkIsPlacedAtTheTargetUntilItFades)
 {
     MakeReadBackApp("", true);
     OpenDemoInEditorForm();
@@ -184,6 +182,7 @@ TEST_F(EffectsGuiTest, DISABLED_ARocketFliesOnScreenAndItsScorchMarkIsPlacedAtTh
     ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && rocket->GetPosition().x > source.x + 3; }));
     cGame::Existing()->Pause();
     ASSERT_TRUE(RunFrames(2));
+    ASSERT_NE(rocket->GetModel(), nullptr) << "still in flight";
     int rx = 0, ry = 0;
     ASSERT_TRUE(Project(rocket->GetPosition(), rx, ry));
     constexpr int kAside = 40;
