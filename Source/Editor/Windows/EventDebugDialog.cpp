@@ -6,6 +6,8 @@
 #include "Common/Script/ESGlobalVariables.h"
 #include "Common/Script/ScriptServices.h"
 #include "Common/System/LogChannel.h"
+#include "Editor/Windows/PropertyDialog.h"
+#include "Game/App/Game.h"
 #include "Platform/Framework/ListCtrl.h"
 #include "Platform/Framework/TreeCtrl.h"
 #include "Platform/Framework/WinApp.h"
@@ -115,7 +117,11 @@ int ResumeCommandOfKey(UINT key)
 
 cEventDebugDialog::cEventDebugDialog() : cToolWindow(kTemplateId, nullptr) {}
 
-cEventDebugDialog::~cEventDebugDialog() { DestroyWindow(); }
+cEventDebugDialog::~cEventDebugDialog()
+{
+    m_PropertyWindow.reset();
+    DestroyWindow();
+}
 
 BOOL cEventDebugDialog::CreateWindow(CWnd* parent) { return Create(kTemplateId, parent); }
 
@@ -136,6 +142,12 @@ BOOL cEventDebugDialog::OnInitDialog()
         for (int id = rule.first; id <= rule.last; ++id)
             AddLayoutRule(id, m_LayoutRules, rule.text);
     SetUpLists();
+    if (IsDebugMode())
+    {
+        m_PropertyWindow = std::make_unique<CPropertyDialog>();
+        if (!m_PropertyWindow->CreateWindow(nullptr))
+            m_PropertyWindow.reset();
+    }
     ApplyDialogLayout(*this, m_LayoutRules);
     ResizeColumns();
     RefreshAll();
@@ -436,6 +448,7 @@ int cEventDebugDialog::ShowBreak(const CString& message, int32_t statement, cESC
     ShowWindow(SW_SHOW);
     RunBreakLoop();
     ShowWindow(SW_HIDE);
+    HideProperties();
     m_BreakFrame = nullptr;
     if (m_BreakVisualC && m_BreakVisualC->GetCheck() == BST_CHECKED)
         m_ResumeCommand = eNativeBreak;
@@ -477,6 +490,30 @@ void cEventDebugDialog::RunBreakLoop()
         main->EnableWindow(TRUE);
     if (!m_EndOfBreak)
         SetResumeCommand(eContinue);
+}
+
+bool cEventDebugDialog::IsDebugMode() const
+{
+    const cGame* game = cGame::Existing();
+    return game && game->IsDebugMode();
+}
+
+void cEventDebugDialog::HideProperties()
+{
+    if (!m_PropertyWindow)
+        return;
+    m_PropertyWindow->SetObject(nullptr);
+    m_PropertyWindow->ShowWindow(SW_HIDE);
+}
+
+void cEventDebugDialog::ShowGlobalInProperties(int row)
+{
+    if (!m_PropertyWindow || !m_GlobalsList)
+        return;
+    cESGlobalVariables* globals = cESGlobalVariables::Instance();
+    cObject* object = globals ? globals->Find(m_GlobalsList->GetItemText(row, 0)) : nullptr;
+    m_PropertyWindow->SetObject(object);
+    m_PropertyWindow->ShowWindow(object ? SW_SHOW : SW_HIDE);
 }
 
 bool cEventDebugDialog::IsNativeDebuggerAttached() const
@@ -538,6 +575,16 @@ BOOL cEventDebugDialog::OnCommand(WPARAM wParam, LPARAM lParam)
         ToggleBreakpoint();
         return TRUE;
     }
+    if (id == kBreakVisualCId && code == BN_CLICKED && m_State != eBreaking)
+    {
+        HideProperties();
+        return TRUE;
+    }
+    if (id == kGlobalsListId && code == LVN_ITEMCHANGED)
+    {
+        ShowGlobalInProperties(m_GlobalsList->GetSelectedItem());
+        return TRUE;
+    }
     if (id == kTreeId && code == NM_DBLCLK)
     {
         OpenTreeSelection();
@@ -556,6 +603,7 @@ void cEventDebugDialog::OnSize(UINT, int, int)
 
 void cEventDebugDialog::OnClose()
 {
+    HideProperties();
     if (m_State != eBreaking || m_EndOfBreak)
         ShowWindow(SW_HIDE);
 }

@@ -4,15 +4,19 @@
 // a variable, property and value each) in the debug manager; and when a
 // statement stops, shows it with the global variables and waits in a nested
 // loop (the game's frames wait too) for Step Into, Step Over, Continue or a
-// break into an attached native debugger.
+// break into an attached native debugger. With the "DebugMode" setting on,
+// a property window shows the object of the variable chosen in a list.
 #pragma once
 
 #include "Common/Script/ESDebugManager.h"
 #include "Editor/Windows/LayoutRules.h"
 #include "Editor/Windows/ToolWindow.h"
 
+#include <memory>
+
 class CButton;
 class CEdit;
+class CPropertyDialog;
 class CListCtrl;
 class CStatic;
 class CTreeCtrl;
@@ -109,6 +113,10 @@ public:
     CListCtrl* GetGlobalsList() const { return m_GlobalsList; }
     CTreeCtrl* GetTree() const { return m_Tree; }
     CButton* GetBreakVisualC() const { return m_BreakVisualC; }
+    // Null unless the "DebugMode" setting was on when the window was made.
+    CPropertyDialog* GetPropertyWindow() const { return m_PropertyWindow.get(); }
+    // The variable of the row chosen in the globals list, in the property window.
+    void ShowGlobalInProperties(int row);
 
     BOOL PreTranslateMessage(MSG* message) override;
 
@@ -117,6 +125,8 @@ protected:
     virtual void RunBreakLoop();
     // True when a native debugger traces this process.
     virtual bool IsNativeDebuggerAttached() const;
+    // The program's "DebugMode" setting.
+    virtual bool IsDebugMode() const;
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -130,6 +140,7 @@ private:
     // The listed event's breakpoint on that statement, or null.
     cESBreakpoint* FindBreakpoint(const CString& eventName, int statement) const;
     void SetState(int state);
+    void HideProperties();
 
     CListCtrl* m_CodeList = nullptr;
     CListCtrl* m_LocalsList = nullptr;
@@ -149,4 +160,5 @@ private:
     CString m_BreakpointEventName;
     int m_SelectedStatement = -1;
     cLayoutRules m_LayoutRules;
+    std::unique_ptr<CPropertyDialog> m_PropertyWindow;
 };

@@ -178,10 +178,7 @@ std::unique_ptr<CMenu> cEventListDialog::MakeContextMenu(UINT menuId) const
         return nullptr;
     auto menu = std::make_unique<CMenu>();
     CMenu& object = menu->AppendPopup("Object");
-    object.AppendItem(kNewCommand, "&New");
-    object.AppendItem(kEditCommand, "&Edit");
-    object.AppendItem(kRenameCommand, "&Rename");
-    object.AppendItem(kDeleteCommand, "&Delete");
+    AppendObjectCommands(object);
     object.AppendSeparator();
     object.AppendItem(kPreviewCommand, "Preview");
     object.AppendItem(kDebuggerCommand, "Debugger");

@@ -7,14 +7,18 @@
 #include "Common/Script/ESContext.h"
 #include "Common/Script/ESEvent.h"
 #include "Common/Script/ESGlobalEvents.h"
+#include "Common/Script/ESGlobalVariables.h"
 #include "Common/Script/ESTextStatements.h"
 #include "Common/Script/ScriptServices.h"
+#include "Editor/Windows/PropertyDialog.h"
 #include "Platform/Framework/ListCtrl.h"
 #include "Platform/Framework/TreeCtrl.h"
 #include "Platform/Framework/WindowMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +45,7 @@ class cTestDebugDialog : public cEventDebugDialog
 public:
     std::function<void(cTestDebugDialog&)> duringBreak;
     bool tracer = false;
+    bool debugMode = false;
     int loops = 0;
 
     void Press(UINT key)
@@ -58,6 +63,7 @@ protected:
             duringBreak(*this);
     }
     bool IsNativeDebuggerAttached() const override { return tracer; }
+    bool IsDebugMode() const override { return debugMode; }
 };
 
 class EventDebugDialogTest : public testing::Test
@@ -292,4 +298,37 @@ TEST_F(EventDebugDialogTest, TheManagersBreakHookRunsTheWindow)
     EXPECT_EQ(window->GetStoppedStatement(), 2);
     EXPECT_TRUE(frame.step);
     EXPECT_TRUE(frame.stepInto);
+}
+
+TEST_F(EventDebugDialogTest, GlobalsListTheirObjectsAndDebugModeShowsThemInProperties)
+{
+    EXPECT_EQ(dialog.GetPropertyWindow(), nullptr) << "only with DebugMode";
+    auto* target = new cESEvent;
+    target->SetName("Scout");
+    cESGlobalVariables::Instance()->Add("Target", target, true);
+    cTestDebugDialog debugging;
+    debugging.debugMode = true;
+    ASSERT_TRUE(debugging.CreateWindow(nullptr));
+    ASSERT_NE(debugging.GetPropertyWindow(), nullptr);
+    debugging.ShowEventSource(patrol);
+    CListCtrl& globals = *debugging.GetGlobalsList();
+    int row = -1;
+    for (int i = 0; i < globals.GetItemCount(); ++i)
+        if (globals.GetItemText(i, 0) == "Target")
+            row = i;
+    ASSERT_GE(row, 0);
+    char address[32];
+    std::snprintf(address, sizeof address, "%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(target)));
+    EXPECT_EQ(std::string(globals.GetItemText(row, 1).GetString()),
+              "cESEvent - (0x" + std::string(address) + ") - Scout");
+
+    globals.SetItemSelected(row, true);
+    debugging.SendMessage(WM_COMMAND, MAKEWPARAM(cEventDebugDialog::kGlobalsListId, LVN_ITEMCHANGED), 0);
+    EXPECT_EQ(debugging.GetPropertyWindow()->GetObject(), target);
+    EXPECT_TRUE(debugging.GetPropertyWindow()->IsWindowVisible());
+    debugging.duringBreak = [](cTestDebugDialog& d) { d.Press(VK_F5); };
+    debugging.ShowBreak("", 0, nullptr);
+    EXPECT_EQ(debugging.GetPropertyWindow()->GetObject(), nullptr);
+    EXPECT_FALSE(debugging.GetPropertyWindow()->IsWindowVisible());
+    cESGlobalVariables::Instance()->Remove("Target");
 }
