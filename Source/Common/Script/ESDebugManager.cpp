@@ -85,6 +85,15 @@ void cESDebugManager::RefreshAnySet()
     }
 }
 
+std::vector<CString> cESDebugManager::GetEventNames() const
+{
+    std::vector<CString> names;
+    tHashMap<ESBreakpoints*, CString, kDefaultHashBuckets>::iterator it(m_Breakpoints);
+    while (it.Next())
+        names.push_back(it.GetKey());
+    return names;
+}
+
 void cESDebugManager::SetDebugWindow(cEventDebugWindow* window)
 {
     if (window == m_Window)
@@ -101,7 +110,7 @@ void cESDebugManager::OnBreak(const cESDebug* statement, cESCallFrame* frame)
     cSourceWriter writer;
     if (statement)
         statement->WriteSource(writer);
-    int choice = m_Window->ShowBreak(writer.GetText(), statement ? statement->GetDebuggerMark() : -1);
+    int choice = m_Window->ShowBreak(writer.GetText(), statement ? statement->GetDebuggerMark() : -1, frame);
     if (choice < 0 || choice > 3)
         choice = kGoOn;
     const cStepChoice& step = kStepChoices[choice];

@@ -11,6 +11,7 @@
 #include "Platform/Framework/String.h"
 
 #include <cstdint>
+#include <vector>
 
 class cESDebug;
 class cESEvent;
@@ -22,18 +23,19 @@ class cEventDebugWindow
 public:
     virtual ~cEventDebugWindow() = default;
     virtual void ShowEventSource(cESEvent* event) = 0;
-    // Shows the stopped statement's text and mark; answers the user's
-    // choice: 0 step, 1 step over the event, 2 go on, 3 step into.
-    virtual int ShowBreak(const CString& sourceText, int32_t mark) = 0;
+    // Shows the stopped statement's text and mark with the frame's locals;
+    // answers the user's choice: 0 step, 1 step over the event, 2 go on,
+    // 3 step into.
+    virtual int ShowBreak(const CString& sourceText, int32_t mark, cESCallFrame* frame) = 0;
 };
 
-// One breakpoint; the first three fields are the debugger's.
+// One breakpoint; the three texts are the debugger's condition fields.
 struct cESBreakpoint
 {
-    int32_t variable = 0;
-    int32_t property = 0;
-    int32_t value = 0;
-    int32_t statement = 0; // the position the debugger matches its current statement against
+    CString variable;
+    CString property;
+    CString value;
+    int32_t statement = -1; // the position the debugger matches its current statement against
 };
 using ESBreakpoints = tArray<cESBreakpoint>;
 
@@ -56,6 +58,8 @@ public:
     // Recomputes whether some event has a breakpoint; the editor calls it
     // after every change.
     void RefreshAnySet();
+    // The names of the events that have a breakpoint array, in the map's order.
+    std::vector<CString> GetEventNames() const;
     bool IsAnySet() const { return m_AnySet; }
 
     // Owned from now on (null deletes the one held).

@@ -6,6 +6,7 @@
 namespace
 {
 const cScriptServices* s_Services = nullptr;
+int s_EditorEventScope = 0;
 } // namespace
 
 const cScriptServices* SetScriptServices(const cScriptServices* services)
@@ -29,6 +30,10 @@ CString GetEntityEventNames(const CString& setName)
 {
     return s_Services ? s_Services->GetEntityEvents(setName) : CString();
 }
+
+void SetEditorEventScope(int scope) { s_EditorEventScope = scope; }
+
+int GetEditorEventScope() { return s_EditorEventScope; }
 
 cESGlobalEvents* GetSelectedEvents()
 {

@@ -47,6 +47,11 @@ cESGlobalEvents* GetGameEvents();
 cESGlobalEvents* GetLevelEvents();
 cNamedObjectCollection* GetScriptNamedObjects();
 CString GetEntityEventNames(const CString& setName);
+// The editor's current event scope: the event list last edited from (0 the
+// game's events, 1 the level's). The game's services answer it as the
+// event list selection.
+void SetEditorEventScope(int scope);
+int GetEditorEventScope();
 // The collection whose predefined variables the editor offers now.
 cESGlobalEvents* GetSelectedEvents();
 

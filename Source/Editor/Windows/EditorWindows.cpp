@@ -6,10 +6,14 @@
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
+#include "Common/Script/ESDebugManager.h"
+#include "Common/Script/ESEvent.h"
+#include "Common/Script/ESGlobalEvents.h"
 #include "Common/System/Exception.h"
 #include "Common/System/Startup.h"
 #include "Editor/Tools/TerrainMapTool.h"
 #include "Editor/Windows/EditorFrameDialogs.h"
+#include "Editor/Windows/EventDebugDialog.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/MainFrame.h"
@@ -25,6 +29,8 @@
 #include "Game/Terrain/HeightServer.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WinApp.h"
+
+#include <utility>
 
 namespace
 {
@@ -91,6 +97,10 @@ cEditorWindows::cEditorWindows(CMainFrame& frame)
         m_Frame.RegisterStateful(&m_TableEditor);
     m_Frame.SetEditTool(CMainFrame::eEntityPlacement, std::make_unique<cEntityPlacementTool>(*this));
     m_Frame.SetEditTool(CMainFrame::eEntityMove, std::make_unique<cEntityMoverTool>(m_MoverHost, m_MoverHost));
+    // The script debugger's window, shown when a statement stops.
+    auto debugger = std::make_unique<cEventDebugDialog>();
+    if (debugger->CreateWindow(nullptr))
+        cESDebugManager::Instance()->SetDebugWindow(debugger.release());
 }
 
 cEditorWindows::~cEditorWindows()
@@ -104,6 +114,7 @@ cEditorWindows::~cEditorWindows()
     for (CPropertyDialog* window : {&m_Properties, &m_PrototypeProperties, &m_EntityProperties, &m_EffectProperties})
         window->SetObject(nullptr);
     SetEditorChoosers(m_PreviousChoosers);
+    cESDebugManager::Instance()->SetDebugWindow(nullptr);
 }
 
 void cEditorWindows::CreateLists()
@@ -112,6 +123,8 @@ void cEditorWindows::CreateLists()
     CreateList(m_PrototypeListBar, m_PrototypeList, kPrototypeListBarId, &m_PrototypeProperties, "PrototypeProperties");
     CreateList(m_EntityListBar, m_EntityList, kEntityListBarId, &m_EntityProperties, "EntityProperties");
     CreateList(m_EffectListBar, m_EffectList, kEffectListBarId, &m_EffectProperties, "EffectProperties");
+    CreateEventList(m_GameEventListBar, m_GameEventList, kGameEventListBarId, kGameEventCollection);
+    CreateEventList(m_WorldEventListBar, m_WorldEventList, kWorldEventListBarId, kLevelEventCollection);
     m_PrototypeList.SetEntityList(&m_EntityList);
     m_EntityList.SetPrototypeList(&m_PrototypeList);
     m_PrototypeList.onShowList = [this] { m_Frame.ShowDockingPane(kPrototypeListBarId, true); };
@@ -133,6 +146,17 @@ void cEditorWindows::CreateList(CDialogBarFrame& bar, cObjectListDialog& list, U
     m_Frame.RegisterStateful(&list);
 }
 
+void cEditorWindows::CreateEventList(CDialogBarFrame& bar, cEventListDialog& list, UINT barId, int scope)
+{
+    const bool game = scope == kGameEventCollection;
+    list.SetName(game ? "Game Events" : "World Events");
+    // Each list keeps its own place: the two must not share a profile section.
+    list.SetProfileSection(game ? "Game Event List" : "World Event List");
+    list.SetScope(scope);
+    list.SetShowClassColumn(false);
+    CreateList(bar, list, barId, &m_Properties, nullptr);
+}
+
 void cEditorWindows::BindLists(cWorld* world)
 {
     const cGame* game = cGame::Existing();
@@ -146,6 +170,14 @@ void cEditorWindows::BindLists(cWorld* world)
     m_EntityList.SetCollection(world ? &world->GetEntities() : nullptr);
     m_EntityInfo.Attach(world ? world->GetSelector() : nullptr, world ? &world->GetEntities() : nullptr);
     m_EffectList.SetCollection(world ? &cEffectServerCollection::Instance() : nullptr);
+    cESGlobalEvents* gameEvents = world && game ? game->GetScriptEvents() : nullptr;
+    cESGlobalEvents* worldEvents = world ? world->GetScriptEvents() : nullptr;
+    for (auto [list, events] : {std::pair{&m_GameEventList, gameEvents}, std::pair{&m_WorldEventList, worldEvents}})
+    {
+        list->SetSelector(world ? world->GetSelector() : nullptr);
+        list->SetCollection(events);
+        list->SetReadOnly(events && events->IsReadOnly());
+    }
     // The game's screens exist once a world does.
     if (cEditor* screen = world ? cDialog::Find<cEditor>() : nullptr)
         screen->previewModelName = [this] {
@@ -235,6 +267,8 @@ UINT cEditorWindows::PaneOfCommand(UINT id) const
     case kEntityListCommand: return kEntityListBarId;
     case kEffectListCommand: return kEffectListBarId;
     case kEntityInfoCommand: return kEntityInfoBarId;
+    case kGameEventListCommand: return kGameEventListBarId;
+    case kWorldEventListCommand: return kWorldEventListBarId;
     default: return 0;
     }
 }

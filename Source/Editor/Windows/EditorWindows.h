@@ -27,6 +27,7 @@
 #include "Editor/Windows/EffectListDialog.h"
 #include "Editor/Windows/EntityInfoDlg.h"
 #include "Editor/Windows/EntityListDialog.h"
+#include "Editor/Windows/EventListDialog.h"
 #include "Editor/Windows/PrototypeListDialog.h"
 #include "Editor/Windows/PropertyDialog.h"
 #include "Editor/Windows/RulerDialog.h"
@@ -61,6 +62,10 @@ public:
     static constexpr UINT kEffectListCommand = 32829;
     static constexpr UINT kEntityInfoBarId = 10016;
     static constexpr UINT kEntityInfoCommand = 190;
+    static constexpr UINT kGameEventListBarId = 10006;
+    static constexpr UINT kWorldEventListBarId = 10007;
+    static constexpr UINT kGameEventListCommand = 178;
+    static constexpr UINT kWorldEventListCommand = 179;
     static constexpr UINT kConsoleCommand = 32819;
     static constexpr UINT kRulerCommand = 176;
     static constexpr UINT kWorldVMLogCommand = 228;
@@ -78,6 +83,8 @@ public:
     CPrototypeListDialog& GetPrototypeList() { return m_PrototypeList; }
     cEntityListDialog& GetEntityList() { return m_EntityList; }
     cEffectListDialog& GetEffectList() { return m_EffectList; }
+    cEventListDialog& GetGameEventList() { return m_GameEventList; }
+    cEventListDialog& GetWorldEventList() { return m_WorldEventList; }
     cTableEditor& GetTableEditor() { return m_TableEditor; }
     cEntityInfoDlg& GetEntityInfo() { return m_EntityInfo; }
     // The Tables menu: shows the command's game-logic table; false for another command.
@@ -109,6 +116,8 @@ private:
     void CreateProperties();
     void CreateTerrainEditing();
     void CreateLists();
+    // "Game Events" (scope 0) or "World Events" (scope 1), in the shared property window.
+    void CreateEventList(CDialogBarFrame& bar, cEventListDialog& list, UINT barId, int scope);
     // A list window in its own pane, with a hidden property window of its own section.
     void CreateList(CDialogBarFrame& bar, cObjectListDialog& list, UINT barId, CPropertyDialog* properties,
                     const char* propertiesSection);
@@ -143,6 +152,10 @@ private:
     cEntityListDialog m_EntityList;
     CDialogBarFrame m_EffectListBar;
     cEffectListDialog m_EffectList;
+    CDialogBarFrame m_GameEventListBar;
+    cEventListDialog m_GameEventList;
+    CDialogBarFrame m_WorldEventListBar;
+    cEventListDialog m_WorldEventList;
     cObjectTableInterface m_Table;
     cTableEditor m_TableEditor;
     CDialogBarFrame m_EntityInfoBar;

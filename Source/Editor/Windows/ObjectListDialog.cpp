@@ -424,14 +424,18 @@ std::unique_ptr<CMenu> cObjectListDialog::MakeContextMenu(UINT menuId) const
     if (menuId != kMenuId)
         return nullptr;
     auto menu = std::make_unique<CMenu>();
-    CMenu& object = menu->AppendPopup("Object");
-    object.AppendItem(kNewCommand, "&New");
-    object.AppendItem(kEditCommand, "&Edit");
-    object.AppendSeparator();
-    object.AppendItem(kRenameCommand, "&Rename");
-    object.AppendSeparator();
-    object.AppendItem(kDeleteCommand, "&Delete");
+    AppendObjectCommands(menu->AppendPopup("Object"));
     return menu;
+}
+
+void cObjectListDialog::AppendObjectCommands(CMenu& menu)
+{
+    menu.AppendItem(kNewCommand, "&New");
+    menu.AppendItem(kEditCommand, "&Edit");
+    menu.AppendSeparator();
+    menu.AppendItem(kRenameCommand, "&Rename");
+    menu.AppendSeparator();
+    menu.AppendItem(kDeleteCommand, "&Delete");
 }
 
 void cObjectListDialog::OnContextMenu(CWnd*, POINT screen)

@@ -133,6 +133,8 @@ protected:
     void SetContextMenu(UINT menuId) { m_ContextMenu = menuId; }
     // The context menu of a list: resource id to menu.
     virtual std::unique_ptr<CMenu> MakeContextMenu(UINT menuId) const;
+    // New, Edit, Rename and Delete, as menu 150 has them.
+    static void AppendObjectCommands(CMenu& menu);
 
     void DoDataExchange(CDataExchange* dx) override;
     void OnPaint() override;

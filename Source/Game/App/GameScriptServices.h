@@ -2,8 +2,8 @@
 // answered from the game object and its running world: whether scripts run
 // and log, the game's event collection and the level's, the named-object
 // collection the global variables enter and the entity event sets. The game
-// installs it while it exists; the editor's event list is not built yet, so
-// the game's events are the ones the editor offers.
+// installs it while it exists; the editor's event lists set which
+// collection's variables the editor offers.
 #pragma once
 
 #include "Common/Script/ScriptServices.h"
@@ -21,7 +21,7 @@ public:
     cESGlobalEvents* GetLevelEvents() const override;
     cNamedObjectCollection* GetNamedObjects() const override;
     CString GetEntityEvents(const CString& setName) const override;
-    int GetEventListSelection() const override { return 0; }
+    int GetEventListSelection() const override { return GetEditorEventScope(); }
 
 private:
     const cGame& m_Game;

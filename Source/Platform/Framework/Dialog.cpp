@@ -245,13 +245,18 @@ BOOL CDialog::Build(const cDialogTemplate& dialogTemplate, CWnd* parent, bool mo
     return TRUE;
 }
 
+std::unique_ptr<cDialogControl> CDialog::MakeControl(const cDialogItemTemplate& item)
+{
+    return MakeDialogControl(item.kind);
+}
+
 BOOL CDialog::CreateControls(const cDialogTemplate& dialogTemplate)
 {
     m_DefaultId = IDOK;
     for (int i = 0; i < dialogTemplate.GetItemCount(); ++i)
     {
         const cDialogItemTemplate& item = dialogTemplate.GetItems()[i];
-        std::unique_ptr<cDialogControl> control = MakeDialogControl(item.kind);
+        std::unique_ptr<cDialogControl> control = MakeControl(item);
         if (!control || !control->CreateItem(this, item, ToPixels(*this, item.place)))
             return FALSE;
         if (item.kind == eDialogItem::eButton && (item.style & BS_DEFPUSHBUTTON))

@@ -71,6 +71,8 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
     virtual void DoDataExchange(CDataExchange* dx);
+    // The control object a template entry makes; a dialog may give an entry a derived class.
+    virtual std::unique_ptr<cDialogControl> MakeControl(const cDialogItemTemplate& item);
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 

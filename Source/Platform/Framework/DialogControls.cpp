@@ -3,9 +3,11 @@
 #include "Platform/Framework/Dialog.h"
 #include "Platform/Framework/GridCtrl.h"
 #include "Platform/Framework/HistoryComboBox.h"
+#include "Platform/Framework/ListCtrl.h"
 #include "Platform/Framework/LogListBox.h"
 #include "Platform/Framework/RadioButton.h"
 #include "Platform/Framework/SliderCtrl.h"
+#include "Platform/Framework/TreeCtrl.h"
 #include "Platform/Framework/WindowMessages.h"
 #include "Platform/Framework/WxConvert.h"
 #include "Platform/Framework/WxNative.h"
@@ -13,6 +15,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/font.h>
 #include <wx/listbox.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -142,6 +145,7 @@ BOOL cDialogControl::CreateItem(CDialog* dialog, const cDialogItemTemplate& item
         if (!native)
             return FALSE;
         Attach(native);
+        ShowFont();
     }
     else
     {
@@ -151,6 +155,30 @@ BOOL cDialogControl::CreateItem(CDialog* dialog, const cDialogItemTemplate& item
     SetWindowText(item.text);
     ShowContent();
     return TRUE;
+}
+
+void cDialogControl::SetFontHeight(int pixels)
+{
+    m_FontHeight = pixels < 0 ? 0 : pixels;
+    ShowFont();
+}
+
+void cDialogControl::ShowFont()
+{
+    HWND native = GetSafeHwnd();
+    if (!native || m_FontHeight == 0)
+        return;
+    wxFont font(wxFontInfo(wxSize(0, m_FontHeight)).Family(wxFONTFAMILY_SWISS));
+    native->Window()->SetFont(font);
+}
+
+int cDialogControl::GetTextWidth(const CString& text) const
+{
+    if (HWND native = GetSafeHwnd())
+        return native->Window()->GetTextExtent(FromText(text)).GetWidth();
+    // Half the height per character: the sans-serif face's average width.
+    const int height = m_FontHeight > 0 ? m_FontHeight : 16;
+    return text.GetLength() * height / 2;
 }
 
 void cDialogControl::Notify(UINT code)
@@ -499,6 +527,10 @@ HWND CComboBox::CreateNative(HWND dialog, const cDialogItemTemplate& item, const
     auto* choice = new tNativeControl<wxChoice>(this, dialog->Window(), WxIdFromCommand(static_cast<UINT>(item.id)),
                                                 Corner(place), wxSize(place.right - place.left, wxDefaultCoord));
     choice->Bind(wxEVT_CHOICE, [choice](wxCommandEvent&) { cNativeControlAccess::OnChoice(choice); });
+    choice->Bind(wxEVT_KILL_FOCUS, [choice](wxFocusEvent& event) {
+        event.Skip();
+        cNativeControlAccess::Notify(choice, CBN_KILLFOCUS);
+    });
     return choice;
 }
 
@@ -524,6 +556,8 @@ std::unique_ptr<cDialogControl> MakeDialogControl(eDialogItem kind)
     case eDialogItem::eLogList: return std::make_unique<CLogListBox>();
     case eDialogItem::eRadioButton: return std::make_unique<CRadioButton>();
     case eDialogItem::eSlider: return std::make_unique<CSliderCtrl>();
+    case eDialogItem::eListView: return std::make_unique<CListCtrl>();
+    case eDialogItem::eTreeView: return std::make_unique<CTreeCtrl>();
     }
     return nullptr;
 }

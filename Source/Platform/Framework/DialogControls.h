@@ -43,6 +43,13 @@ public:
     BOOL CreateItem(CDialog* dialog, const cDialogItemTemplate& item, const RECT& place);
 
     DWORD GetStyle() const { return m_Style; }
+    // The control's text in the default sans-serif face, that many pixels
+    // high (0: the dialog's font).
+    void SetFontHeight(int pixels);
+    int GetFontHeight() const { return m_FontHeight; }
+    // The text's width in the control's font (estimated from the height
+    // without a platform control).
+    int GetTextWidth(const CString& text) const;
     // The dialog leaves the key (VK_RETURN, VK_ESCAPE) to this control
     // instead of pressing the default or the Cancel button.
     virtual bool WantsKey(UINT /*key*/) const { return false; }
@@ -58,7 +65,10 @@ protected:
 private:
     friend struct cNativeControlAccess;
 
+    void ShowFont();
+
     DWORD m_Style = 0;
+    int m_FontHeight = 0;
 };
 
 class CButton : public cDialogControl

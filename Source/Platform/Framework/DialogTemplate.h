@@ -38,6 +38,10 @@ enum class eDialogItem
     eRadioButton,
     // A horizontal slider over a range of integers (SliderCtrl.h).
     eSlider,
+    // A report list view (ListCtrl.h).
+    eListView,
+    // A tree view (TreeCtrl.h).
+    eTreeView,
 };
 
 // Style bits of dialogs and controls, with the values of the original design.

@@ -25,6 +25,7 @@ struct cLoopState
     int exitCode = 0;
     bool quit = false;
     LONG idleCount = 0;
+    int modalDepth = 0;
 };
 
 cLoopState& Loop()
@@ -56,7 +57,7 @@ private:
     void OnIdleEvent(wxIdleEvent& event)
     {
         event.Skip();
-        if (Loop().quit)
+        if (Loop().quit || Loop().modalDepth > 0)
             return;
         DeliverIdleTimers();
         CWinApp* app = AfxGetApp();
@@ -293,6 +294,28 @@ void PumpWaitingMessages(const tMessageFilter& filter)
     ActiveLoop()->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
     wxTheApp->ProcessPendingEvents();
 }
+
+void RunModalLoop(const std::function<bool()>& continueModal)
+{
+    if (!wxTheApp)
+        return;
+    constexpr int kWaitMilliseconds = 10;
+    wxGUIEventLoop loop;
+    const wxEventLoopActivator activator(&loop);
+    ++Loop().modalDepth;
+    while (continueModal() && !Loop().quit)
+    {
+        while (loop.Pending() && continueModal())
+            loop.Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        if (continueModal())
+            loop.DispatchTimeout(kWaitMilliseconds);
+    }
+    --Loop().modalDepth;
+}
+
+bool IsModalLoopRunning() { return Loop().modalDepth > 0; }
 
 bool IsQuitPosted() { return Loop().quit; }
 

@@ -91,6 +91,14 @@ void PumpWaitingMessages(const tMessageFilter& filter);
 // last window closing), so that a loop of the program's own can stop.
 bool IsQuitPosted();
 
+// A nested loop: runs the platform's events until `continueModal` answers
+// false or a quit is posted. The application's idle passes (the game's
+// frames) and idle timers wait meanwhile; the windows keep working. Without
+// a display it returns at once.
+void RunModalLoop(const std::function<bool()>& continueModal);
+// True while a RunModalLoop runs.
+bool IsModalLoopRunning();
+
 // Ends the message loop; Run returns this code.
 void PostQuitMessage(int exitCode);
 // Forgets a posted quit: a loop starting now runs until the next one.

@@ -14,7 +14,7 @@ class cTestWindow : public cEventDebugWindow
 public:
     explicit cTestWindow(int answer) : answer(answer) {}
     void ShowEventSource(cESEvent* event) override { shown = event; }
-    int ShowBreak(const CString& sourceText, int32_t mark) override
+    int ShowBreak(const CString& sourceText, int32_t mark, cESCallFrame*) override
     {
         text = Str(sourceText);
         shownMark = mark;
@@ -43,7 +43,7 @@ TEST_F(DebugManager, AnySetFollowsTheBreakpoints)
     m_Manager->GetBreakpoints("Guard");
     m_Manager->RefreshAnySet();
     EXPECT_FALSE(m_Manager->IsAnySet()) << "events without breakpoints";
-    patrol->Add(cESBreakpoint{0, 0, 0, 3});
+    patrol->Add(cESBreakpoint{"", "", "", 3});
     EXPECT_EQ(m_Manager->GetBreakpoints("Patrol"), patrol);
     m_Manager->RefreshAnySet();
     EXPECT_TRUE(m_Manager->IsAnySet());
@@ -86,7 +86,7 @@ TEST_F(DebugManager, TheWindowsAnswerSetsTheStepFields)
 TEST_F(DebugManager, ARunNeverStopsAtABreakpoint)
 {
     m_Manager->SetDebugWindow(new cTestWindow(0));
-    m_Manager->GetBreakpoints("Patrol")->Add(cESBreakpoint{0, 0, 0, 0});
+    m_Manager->GetBreakpoints("Patrol")->Add(cESBreakpoint{"", "", "", 0});
     m_Manager->RefreshAnySet();
     AddEvent(m_Level, "Patrol", kEventProcedure, {new cESTestMark("ran")});
     cESVirtualMachine machine;
