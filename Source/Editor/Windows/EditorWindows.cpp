@@ -261,6 +261,12 @@ bool cEditorWindows::RunCommand(UINT id)
         m_WorldVMLog.ShowWindow(SW_SHOW);
         return true;
     }
+    if (id == cLightmapCommand::kCommandId)
+    {
+        if (cWorld* world = EditedWorld(); world && m_Frame.IsEditorDressShown())
+            m_Lightmap.OnGenerateLightmap(*world);
+        return true;
+    }
     const UINT pane = PaneOfCommand(id);
     if (pane == 0)
         return false;
@@ -273,6 +279,12 @@ bool cEditorWindows::UpdateCommand(UINT id, bool& enabled, bool& checked)
     if (const cEditedTable table = TableOfCommand(id); table.name)
     {
         enabled = table.rows != nullptr;
+        checked = false;
+        return true;
+    }
+    if (id == cLightmapCommand::kCommandId)
+    {
+        enabled = EditedWorld() && m_Frame.IsEditorDressShown();
         checked = false;
         return true;
     }
