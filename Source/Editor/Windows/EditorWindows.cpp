@@ -87,6 +87,7 @@ cEditorWindows::cEditorWindows(CMainFrame& frame)
     Dock(m_RulerBar, m_Ruler, kRulerBarId, eDockSide::eBottom);
     m_WorldVMLog.Create();
     CreateLists();
+    m_MoverHost.SetEntityList(&m_EntityList, [this](bool show) { m_Frame.ShowDockingPane(kEntityListBarId, show); });
     if (m_TableEditor.Create(cTableEditor::kTemplateId, nullptr))
         m_Frame.RegisterStateful(&m_TableEditor);
     m_Frame.SetEditTool(CMainFrame::eEntityPlacement, std::make_unique<cEntityPlacementTool>(*this));

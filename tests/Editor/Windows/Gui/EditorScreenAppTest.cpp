@@ -15,7 +15,6 @@
 // Last: wx's headers define names of ours as macros.
 #include "Editor/Windows/Gui/EditorAppTest.h"
 
-#include <chrono>
 #include <cstdlib>
 
 namespace
@@ -31,26 +30,6 @@ DWORD UnderBox(DWORD pixel)
         blended |= DWORD((old * 191 + box[c] * 64) / 255) << (8 * c);
     }
     return blended;
-}
-
-// A list refills when it is painted. A loaded X server exposes a newly
-// docked pane late, and may drop the first paint: pump for up to a minute
-// of the clock, asking for the paint again now and then.
-bool WaitForRefill(cObjectListDialog& list)
-{
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    auto nextNudge = std::chrono::steady_clock::now();
-    while (!list.IsFresh() && std::chrono::steady_clock::now() < limit)
-    {
-        if (std::chrono::steady_clock::now() >= nextNudge)
-        {
-            list.Invalidate();
-            nextNudge += std::chrono::milliseconds(500);
-        }
-        PumpMessages();
-        wxMilliSleep(2);
-    }
-    return list.IsFresh();
 }
 
 bool Near(DWORD a, DWORD b, int steps)
