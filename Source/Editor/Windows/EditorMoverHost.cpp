@@ -2,6 +2,7 @@
 
 #include "Common/Scene/Roots/Model.h"
 #include "Editor/Windows/EntityDuplicatorProps.h"
+#include "Editor/Windows/EntityListDialog.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
@@ -54,22 +55,69 @@ std::vector<cEntity*> cEditorMoverHost::GetSelectedEntities()
     return entities;
 }
 
+void cEditorMoverHost::SetEntityList(cEntityListDialog* list, std::function<void(bool)> showBar)
+{
+    m_EntityList = list;
+    m_ShowBar = std::move(showBar);
+}
+
+void cEditorMoverHost::ShowBar(bool show)
+{
+    if (m_ShowBar)
+        m_ShowBar(show);
+}
+
+void cEditorMoverHost::TakeFocus()
+{
+    if (m_EntityList && m_EntityList->GetSafeHwnd())
+        m_EntityList->SetFocus();
+}
+
 void cEditorMoverHost::ClearSelection()
 {
+    if (m_EntityList)
+        m_EntityList->DeselectAll();
     if (cWorldSelector* selector = GetSelector())
         selector->ClearSelection();
 }
 
 void cEditorMoverHost::SelectEntity(cEntity& entity)
 {
-    if (cWorldSelector* selector = GetSelector())
+    if (m_EntityList)
+        m_EntityList->Select(entity.GetName());
+    if (cWorldSelector* selector = GetSelector(); selector && !selector->IsSelected(&entity))
         selector->Select(&entity);
 }
 
 void cEditorMoverHost::ToggleEntity(cEntity& entity)
 {
-    if (cWorldSelector* selector = GetSelector())
+    cWorldSelector* selector = GetSelector();
+    if (!selector)
+        return;
+    const bool select = !selector->IsSelected(&entity);
+    if (m_EntityList)
+        select ? m_EntityList->Select(entity.GetName()) : m_EntityList->Deselect(entity.GetName());
+    if (selector->IsSelected(&entity) != select)
         selector->ToggleSelection(&entity);
+}
+
+void cEditorMoverHost::AddEntity(cEntity&)
+{
+    if (m_EntityList)
+        m_EntityList->RequestRefill();
+}
+
+void cEditorMoverHost::SuspendRedraw(bool suspend)
+{
+    if (!m_EntityList)
+        return;
+    if (suspend)
+        m_EntityList->DisableRefresh();
+    else
+    {
+        m_EntityList->EnableRefresh();
+        m_EntityList->RequestRefill();
+    }
 }
 
 cWorldSelector* cEditorMoverHost::GetSelector()

@@ -14,7 +14,10 @@
 
 #include "Platform/Framework/WinTypes.h"
 
+#include <functional>
+
 class CMainFrame;
+class cEntityListDialog;
 class cWorld;
 
 // The running game's world; null without one.
@@ -30,16 +33,22 @@ public:
 
     explicit cEditorMoverHost(CMainFrame& frame) : m_Frame(frame) {}
 
+    // The entity list whose rows the mover selects (null: the world's
+    // selection alone) and how its docking bar is shown.
+    void SetEntityList(cEntityListDialog* list, std::function<void(bool)> showBar);
+
     // ---------------------------------------------------------- cEntityRows
-    void ShowBar(bool) override {}
-    void TakeFocus() override {}
+    // The list's rows follow the world's selection; the selection itself is
+    // the world's, so the mover sees it also before the list was painted.
+    void ShowBar(bool show) override;
+    void TakeFocus() override;
     void DeleteSelected() override;
     std::vector<cEntity*> GetSelectedEntities() override;
     void ClearSelection() override;
     void SelectEntity(cEntity& entity) override;
     void ToggleEntity(cEntity& entity) override;
-    void AddEntity(cEntity&) override {}
-    void SuspendRedraw(bool) override {}
+    void AddEntity(cEntity& entity) override;
+    void SuspendRedraw(bool suspend) override;
 
     // ---------------------------------------------------------- cEntityMoverHost
     cWorldSelector* GetSelector() override;
@@ -63,4 +72,6 @@ public:
 
 private:
     CMainFrame& m_Frame;
+    cEntityListDialog* m_EntityList = nullptr;
+    std::function<void(bool)> m_ShowBar;
 };

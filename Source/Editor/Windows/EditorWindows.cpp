@@ -93,6 +93,7 @@ cEditorWindows::cEditorWindows(CMainFrame& frame)
     Dock(m_RulerBar, m_Ruler, kRulerBarId, eDockSide::eBottom);
     m_WorldVMLog.Create();
     CreateLists();
+    m_MoverHost.SetEntityList(&m_EntityList, [this](bool show) { m_Frame.ShowDockingPane(kEntityListBarId, show); });
     if (m_TableEditor.Create(cTableEditor::kTemplateId, nullptr))
         m_Frame.RegisterStateful(&m_TableEditor);
     m_Frame.SetEditTool(CMainFrame::eEntityPlacement, std::make_unique<cEntityPlacementTool>(*this));
@@ -295,6 +296,12 @@ bool cEditorWindows::RunCommand(UINT id)
         m_WorldVMLog.ShowWindow(SW_SHOW);
         return true;
     }
+    if (id == cLightmapCommand::kCommandId)
+    {
+        if (cWorld* world = EditedWorld(); world && m_Frame.IsEditorDressShown())
+            m_Lightmap.OnGenerateLightmap(*world);
+        return true;
+    }
     const UINT pane = PaneOfCommand(id);
     if (pane == 0)
         return false;
@@ -307,6 +314,12 @@ bool cEditorWindows::UpdateCommand(UINT id, bool& enabled, bool& checked)
     if (const cEditedTable table = TableOfCommand(id); table.name)
     {
         enabled = table.rows != nullptr;
+        checked = false;
+        return true;
+    }
+    if (id == cLightmapCommand::kCommandId)
+    {
+        enabled = EditedWorld() && m_Frame.IsEditorDressShown();
         checked = false;
         return true;
     }

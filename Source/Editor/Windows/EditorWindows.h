@@ -28,6 +28,7 @@
 #include "Editor/Windows/EntityInfoDlg.h"
 #include "Editor/Windows/EntityListDialog.h"
 #include "Editor/Windows/EventListDialog.h"
+#include "Editor/Windows/LightmapCommand.h"
 #include "Editor/Windows/PrototypeListDialog.h"
 #include "Editor/Windows/PropertyDialog.h"
 #include "Editor/Windows/RulerDialog.h"
@@ -87,6 +88,7 @@ public:
     cEventListDialog& GetWorldEventList() { return m_WorldEventList; }
     cTableEditor& GetTableEditor() { return m_TableEditor; }
     cEntityInfoDlg& GetEntityInfo() { return m_EntityInfo; }
+    cLightmapCommand& GetLightmapCommand() { return m_Lightmap; }
     // The Tables menu: shows the command's game-logic table; false for another command.
     bool ShowTable(UINT id);
 
@@ -160,6 +162,7 @@ private:
     cTableEditor m_TableEditor;
     CDialogBarFrame m_EntityInfoBar;
     cEntityInfoDlg m_EntityInfo;
+    cLightmapCommand m_Lightmap;
 };
 
 std::unique_ptr<cEditorForm> MakeEditorWindows(CMainFrame& frame);

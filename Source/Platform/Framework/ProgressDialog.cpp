@@ -44,4 +44,10 @@ void CProgressDialog::SetPos(int percent)
         m_Window->dialog.Update(std::clamp(percent, 0, kRange - 1));
 }
 
+void CProgressDialog::SetCaption(const CString& caption)
+{
+    if (m_Window)
+        m_Window->dialog.SetTitle(wxString::FromUTF8(caption.GetString()));
+}
+
 bool CProgressDialog::IsCancelled() const { return m_Window && m_Window->dialog.WasCancelled(); }

@@ -17,6 +17,8 @@ public:
     CProgressDialog& operator=(const CProgressDialog&) = delete;
 
     void SetPos(int percent);
+    // The window's title, for the phase the work is in.
+    void SetCaption(const CString& caption);
     // The user pressed Cancel (or closed the window).
     bool IsCancelled() const;
 

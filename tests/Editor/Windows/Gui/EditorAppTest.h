@@ -9,6 +9,28 @@
 #include "Editor/Windows/Gui/EditorGuiSupport.h"
 #include "Game/App/Gui/AppTestFixture.h"
 
+#include <chrono>
+
+// A list refills when it is painted. A loaded X server exposes a newly
+// docked pane late, and may drop the first paint: pump for up to a minute
+// of the clock, asking for the paint again now and then.
+inline bool WaitForRefill(cObjectListDialog& list)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto nextNudge = std::chrono::steady_clock::now();
+    while (!list.IsFresh() && std::chrono::steady_clock::now() < limit)
+    {
+        if (std::chrono::steady_clock::now() >= nextNudge)
+        {
+            list.Invalidate();
+            nextNudge += std::chrono::milliseconds(500);
+        }
+        PumpMessages();
+        wxMilliSleep(2);
+    }
+    return list.IsFresh();
+}
+
 class EditorAppTest : public ReadBackAppTest
 {
 protected:

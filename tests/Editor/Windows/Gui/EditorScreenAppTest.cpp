@@ -41,9 +41,7 @@ bool Near(DWORD a, DWORD b, int steps)
 }
 } // namespace
 
-// Disabled: the demo level's rain and lightning change the sampled pixel
-// between frames about one run in two; it needs a sample over an area.
-TEST_F(EditorAppTest, DISABLED_TheRubberBandIsDrawnOnTheGroundWhileItIsDragged)
+TEST_F(EditorAppTest, TheRubberBandIsDrawnOnTheGroundWhileItIsDragged)
 {
     cWorld* world = StartOnDemoLevel();
     ASSERT_NE(world, nullptr);
@@ -59,6 +57,9 @@ TEST_F(EditorAppTest, DISABLED_TheRubberBandIsDrawnOnTheGroundWhileItIsDragged)
     ASSERT_GT(seen.w, 0);
     const int px = int(seen.x), py = int(seen.y);
     ASSERT_TRUE(px >= 0 && py >= 0 && px < device->width && py < device->height);
+    // Paused, the demo level's rain and lightning stand still: the frames
+    // differ only by the band.
+    cGame::Existing()->SetPaused(true);
     ASSERT_TRUE(RunFrames(2));
     const DWORD before = device->Pixel(px, py);
 
@@ -80,16 +81,12 @@ TEST_F(EditorAppTest, DISABLED_TheRubberBandIsDrawnOnTheGroundWhileItIsDragged)
     view.SendMessage(WM_LBUTTONUP, 0, middle);
     EXPECT_FALSE(screen->BoxVisibleRef());
     ASSERT_TRUE(RunFrames(2));
-    // Rain and lightning move over the ground: the pixel need not come back
-    // exactly, but it no longer carries the band's blend.
     const DWORD after = device->Pixel(px, py);
-    EXPECT_FALSE(Near(after, UnderBox(before), 6) && !Near(after, before, 6)) << "the released band is gone";
+    EXPECT_TRUE(Near(after, before, 6)) << std::hex << before << " -> " << after << ": the released band is gone";
+    cGame::Existing()->SetPaused(false);
 }
 
-// Disabled: with every branch of this stop merged the docked lists are not
-// painted within the wait under Xvfb (they are on their own branch); the
-// lists' filling and the placement are covered without a window.
-TEST_F(EditorAppTest, DISABLED_TheListsShowTheDemoLevelAndAClickPlacesTheChosenPrototypeAtThePickedPoint)
+TEST_F(EditorAppTest, TheListsShowTheDemoLevelAndAClickPlacesTheChosenPrototypeAtThePickedPoint)
 {
     cWorld* world = StartOnDemoLevel();
     ASSERT_NE(world, nullptr);
@@ -100,7 +97,7 @@ TEST_F(EditorAppTest, DISABLED_TheListsShowTheDemoLevelAndAClickPlacesTheChosenP
     ASSERT_TRUE(frame.RunCommand(cEditorWindows::kPrototypeListCommand));
     cEntityListDialog& entities = editor->GetEntityList();
     CPrototypeListDialog& prototypes = editor->GetPrototypeList();
-    ASSERT_TRUE(PumpUntil([&] { return entities.IsFresh() && prototypes.IsFresh(); }));
+    ASSERT_TRUE(WaitForRefill(entities) && WaitForRefill(prototypes));
     EXPECT_GE(entities.FindRow("Pole2"), 1) << "the world's entities are listed";
     ASSERT_GT(prototypes.GetGrid()->GetRows(), 1);
 
@@ -126,7 +123,7 @@ TEST_F(EditorAppTest, DISABLED_TheListsShowTheDemoLevelAndAClickPlacesTheChosenP
     EXPECT_NEAR(placed->GetPos().x, spot.x, 1e-3f);
     EXPECT_NEAR(placed->GetPos().y, spot.y, 1e-3f);
     EXPECT_NEAR(placed->GetPos().z, world->GetHeightServer()->GetHeight(spot.x, spot.y), 1e-3f);
-    ASSERT_TRUE(PumpUntil([&] { return entities.IsFresh(); }));
+    ASSERT_TRUE(WaitForRefill(entities));
     EXPECT_TRUE(entities.IsSelected(placedName)) << "the new entity is current in the list";
     ASSERT_TRUE(RunFrames(2));
 }

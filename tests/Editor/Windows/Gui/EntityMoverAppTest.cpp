@@ -1,6 +1,7 @@
 // The program in its editor form on the bundled demo level, in entity
-// movement mode: a rubber band over a pole selects it, an Alt drag moves it
-// over the ground, Ctrl+D puts a copy beside it and Delete removes the copy.
+// movement mode: a rubber band over a pole selects it (and its row in the
+// entity list), an Alt drag moves it over the ground, Ctrl+D puts a copy
+// beside it and Delete removes the copy.
 #include "Editor/Tools/LandscapeTestWorld.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
@@ -43,6 +44,9 @@ TEST_F(EntityMoverAppTest, RubberBandAltDragDuplicateAndDeleteOnTheDemoLevel)
     ASSERT_NE(pole->GetModel(), nullptr);
     ASSERT_TRUE(RunFrames(2));
     ASSERT_TRUE(frame.RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
+    EXPECT_TRUE(frame.IsDockingPaneShown(cEditorWindows::kEntityListBarId)) << "the mover shows the entity list";
+    cEntityListDialog& list = static_cast<cEditorWindows*>(frame.GetEditorWindows())->GetEntityList();
+    ASSERT_TRUE(WaitForRefill(list));
     cWorldSelector& selector = *world->GetSelector();
     selector.ClearSelection();
 
@@ -52,6 +56,8 @@ TEST_F(EntityMoverAppTest, RubberBandAltDragDuplicateAndDeleteOnTheDemoLevel)
     Drag(view, pick, at + tVec3<float>{-1.5f, -1.5f, 0}, at + tVec3<float>{1.5f, 1.5f, 0});
     ASSERT_EQ(selector.GetSelectionCount(), 1);
     EXPECT_EQ(selector.GetSelected(0), pole);
+    EXPECT_TRUE(list.IsSelected("Pole2")) << "the list's row follows the band";
+    EXPECT_EQ(list.GetSelectedRowList().size(), 1u);
 
     SetKeyState(VK_MENU, true);
     Drag(view, pick, at, at + tVec3<float>{3, -2, 0});
