@@ -87,6 +87,7 @@ cEditorWindows::cEditorWindows(CMainFrame& frame)
     Dock(m_RulerBar, m_Ruler, kRulerBarId, eDockSide::eBottom);
     m_WorldVMLog.Create();
     CreateLists();
+    CreateInfo();
     if (m_TableEditor.Create(cTableEditor::kTemplateId, nullptr))
         m_Frame.RegisterStateful(&m_TableEditor);
     m_Frame.SetEditTool(CMainFrame::eEntityPlacement, std::make_unique<cEntityPlacementTool>(*this));
@@ -154,6 +155,16 @@ void cEditorWindows::BindLists(cWorld* world)
         };
 }
 
+void cEditorWindows::CreateInfo()
+{
+    m_Info.SetProfileSection(cInfoDlg::kSection);
+    if (!m_Info.CreateWindow(&m_Frame))
+        return;
+    m_Info.SetSortNames(false);
+    m_Info.SetExpandAll(true);
+    m_Frame.RegisterStateful(&m_Info);
+}
+
 void cEditorWindows::CreateProperties()
 {
     if (!m_PropertiesBar.Create(kPropertiesSection, &m_Frame, kPropertiesBarId))
@@ -184,6 +195,7 @@ void cEditorWindows::Dock(CDialogBarFrame& bar, cToolWindow& window, UINT barId,
 
 void cEditorWindows::OnFrameClosing()
 {
+    m_Info.Show(false);
     for (CPropertyDialog* window : {&m_Properties, &m_PrototypeProperties, &m_EntityProperties, &m_EffectProperties})
     {
         window->SetObject(nullptr);
@@ -261,6 +273,11 @@ bool cEditorWindows::RunCommand(UINT id)
         m_WorldVMLog.ShowWindow(SW_SHOW);
         return true;
     }
+    if (id == kInfoCommand)
+    {
+        m_Info.Show(!m_Info.IsWindowVisible());
+        return true;
+    }
     const UINT pane = PaneOfCommand(id);
     if (pane == 0)
         return false;
@@ -277,10 +294,10 @@ bool cEditorWindows::UpdateCommand(UINT id, bool& enabled, bool& checked)
         return true;
     }
     const UINT pane = PaneOfCommand(id);
-    if (pane == 0 && id != kWorldVMLogCommand)
+    if (pane == 0 && id != kWorldVMLogCommand && id != kInfoCommand)
         return false;
     enabled = true;
-    checked = pane != 0 && m_Frame.IsDockingPaneShown(pane);
+    checked = id == kInfoCommand ? m_Info.IsWindowVisible() != FALSE : pane != 0 && m_Frame.IsDockingPaneShown(pane);
     return true;
 }
 

@@ -12,7 +12,7 @@
 // preview shows the prototype list's current prototype. The Tables menu
 // shows a game-logic table in the table editor. The entity info window
 // follows the world's selection; the placement tool places the current
-// prototype.
+// prototype. The Info window (Alt+I) shows live pages of the running game.
 // It answers the View menu's commands of its windows, takes the
 // application's console lines and follows the mouse over the view for the
 // ruler.
@@ -27,6 +27,7 @@
 #include "Editor/Windows/EffectListDialog.h"
 #include "Editor/Windows/EntityInfoDlg.h"
 #include "Editor/Windows/EntityListDialog.h"
+#include "Editor/Windows/InfoDlg.h"
 #include "Editor/Windows/PrototypeListDialog.h"
 #include "Editor/Windows/PropertyDialog.h"
 #include "Editor/Windows/RulerDialog.h"
@@ -64,6 +65,7 @@ public:
     static constexpr UINT kConsoleCommand = 32819;
     static constexpr UINT kRulerCommand = 176;
     static constexpr UINT kWorldVMLogCommand = 228;
+    static constexpr UINT kInfoCommand = 198;
     static constexpr const char* kPropertiesSection = "Properties";
 
     CMainFrame& GetFrame() const { return m_Frame; }
@@ -80,6 +82,7 @@ public:
     cEffectListDialog& GetEffectList() { return m_EffectList; }
     cTableEditor& GetTableEditor() { return m_TableEditor; }
     cEntityInfoDlg& GetEntityInfo() { return m_EntityInfo; }
+    cInfoDlg& GetInfo() { return m_Info; }
     // The Tables menu: shows the command's game-logic table; false for another command.
     bool ShowTable(UINT id);
 
@@ -109,6 +112,7 @@ private:
     void CreateProperties();
     void CreateTerrainEditing();
     void CreateLists();
+    void CreateInfo();
     // A list window in its own pane, with a hidden property window of its own section.
     void CreateList(CDialogBarFrame& bar, cObjectListDialog& list, UINT barId, CPropertyDialog* properties,
                     const char* propertiesSection);
@@ -147,6 +151,7 @@ private:
     cTableEditor m_TableEditor;
     CDialogBarFrame m_EntityInfoBar;
     cEntityInfoDlg m_EntityInfo;
+    cInfoDlg m_Info;
 };
 
 std::unique_ptr<cEditorForm> MakeEditorWindows(CMainFrame& frame);
