@@ -94,6 +94,7 @@ cEditorWindows::cEditorWindows(CMainFrame& frame)
     m_WorldVMLog.Create();
     CreateLists();
     m_MoverHost.SetEntityList(&m_EntityList, [this](bool show) { m_Frame.ShowDockingPane(kEntityListBarId, show); });
+    CreateInfo();
     if (m_TableEditor.Create(cTableEditor::kTemplateId, nullptr))
         m_Frame.RegisterStateful(&m_TableEditor);
     m_Frame.SetEditTool(CMainFrame::eEntityPlacement, std::make_unique<cEntityPlacementTool>(*this));
@@ -187,6 +188,16 @@ void cEditorWindows::BindLists(cWorld* world)
         };
 }
 
+void cEditorWindows::CreateInfo()
+{
+    m_Info.SetProfileSection(cInfoDlg::kSection);
+    if (!m_Info.CreateWindow(&m_Frame))
+        return;
+    m_Info.SetSortNames(false);
+    m_Info.SetExpandAll(true);
+    m_Frame.RegisterStateful(&m_Info);
+}
+
 void cEditorWindows::CreateProperties()
 {
     if (!m_PropertiesBar.Create(kPropertiesSection, &m_Frame, kPropertiesBarId))
@@ -217,6 +228,7 @@ void cEditorWindows::Dock(CDialogBarFrame& bar, cToolWindow& window, UINT barId,
 
 void cEditorWindows::OnFrameClosing()
 {
+    m_Info.Show(false);
     for (CPropertyDialog* window : {&m_Properties, &m_PrototypeProperties, &m_EntityProperties, &m_EffectProperties})
     {
         window->SetObject(nullptr);
@@ -302,6 +314,11 @@ bool cEditorWindows::RunCommand(UINT id)
             m_Lightmap.OnGenerateLightmap(*world);
         return true;
     }
+    if (id == kInfoCommand)
+    {
+        m_Info.Show(!m_Info.IsWindowVisible());
+        return true;
+    }
     const UINT pane = PaneOfCommand(id);
     if (pane == 0)
         return false;
@@ -324,10 +341,10 @@ bool cEditorWindows::UpdateCommand(UINT id, bool& enabled, bool& checked)
         return true;
     }
     const UINT pane = PaneOfCommand(id);
-    if (pane == 0 && id != kWorldVMLogCommand)
+    if (pane == 0 && id != kWorldVMLogCommand && id != kInfoCommand)
         return false;
     enabled = true;
-    checked = pane != 0 && m_Frame.IsDockingPaneShown(pane);
+    checked = id == kInfoCommand ? m_Info.IsWindowVisible() != FALSE : pane != 0 && m_Frame.IsDockingPaneShown(pane);
     return true;
 }
 

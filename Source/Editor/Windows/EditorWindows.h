@@ -12,7 +12,7 @@
 // preview shows the prototype list's current prototype. The Tables menu
 // shows a game-logic table in the table editor. The entity info window
 // follows the world's selection; the placement tool places the current
-// prototype.
+// prototype. The Info window (Alt+I) shows live pages of the running game.
 // It answers the View menu's commands of its windows, takes the
 // application's console lines and follows the mouse over the view for the
 // ruler.
@@ -29,6 +29,7 @@
 #include "Editor/Windows/EntityListDialog.h"
 #include "Editor/Windows/EventListDialog.h"
 #include "Editor/Windows/LightmapCommand.h"
+#include "Editor/Windows/InfoDlg.h"
 #include "Editor/Windows/PrototypeListDialog.h"
 #include "Editor/Windows/PropertyDialog.h"
 #include "Editor/Windows/RulerDialog.h"
@@ -70,6 +71,7 @@ public:
     static constexpr UINT kConsoleCommand = 32819;
     static constexpr UINT kRulerCommand = 176;
     static constexpr UINT kWorldVMLogCommand = 228;
+    static constexpr UINT kInfoCommand = 198;
     static constexpr const char* kPropertiesSection = "Properties";
 
     CMainFrame& GetFrame() const { return m_Frame; }
@@ -89,6 +91,7 @@ public:
     cTableEditor& GetTableEditor() { return m_TableEditor; }
     cEntityInfoDlg& GetEntityInfo() { return m_EntityInfo; }
     cLightmapCommand& GetLightmapCommand() { return m_Lightmap; }
+    cInfoDlg& GetInfo() { return m_Info; }
     // The Tables menu: shows the command's game-logic table; false for another command.
     bool ShowTable(UINT id);
 
@@ -120,6 +123,7 @@ private:
     void CreateLists();
     // "Game Events" (scope 0) or "World Events" (scope 1), in the shared property window.
     void CreateEventList(CDialogBarFrame& bar, cEventListDialog& list, UINT barId, int scope);
+    void CreateInfo();
     // A list window in its own pane, with a hidden property window of its own section.
     void CreateList(CDialogBarFrame& bar, cObjectListDialog& list, UINT barId, CPropertyDialog* properties,
                     const char* propertiesSection);
@@ -163,6 +167,7 @@ private:
     CDialogBarFrame m_EntityInfoBar;
     cEntityInfoDlg m_EntityInfo;
     cLightmapCommand m_Lightmap;
+    cInfoDlg m_Info;
 };
 
 std::unique_ptr<cEditorForm> MakeEditorWindows(CMainFrame& frame);

@@ -477,7 +477,10 @@ void CListBox::SelectItem(int index, bool select)
 
 HWND CListBox::CreateNative(HWND dialog, const cDialogItemTemplate& item, const RECT& place)
 {
-    const long style = wxLB_NEEDED_SB | ((item.style & LBS_EXTENDEDSEL) ? wxLB_EXTENDED : wxLB_SINGLE);
+    // WS_VSCROLL keeps the scroll bars shown; WS_HSCROLL adds the horizontal one.
+    const long bars = ((item.style & WS_VSCROLL) ? wxLB_ALWAYS_SB : wxLB_NEEDED_SB) |
+                      ((item.style & WS_HSCROLL) ? wxLB_HSCROLL : 0);
+    const long style = bars | ((item.style & LBS_EXTENDEDSEL) ? wxLB_EXTENDED : wxLB_SINGLE);
     auto* box = new tNativeControl<wxListBox>(this, dialog->Window(), WxIdFromCommand(static_cast<UINT>(item.id)),
                                               Corner(place), Extent(place), 0, nullptr, style);
     box->Bind(wxEVT_LISTBOX, [box](wxCommandEvent& event) {
