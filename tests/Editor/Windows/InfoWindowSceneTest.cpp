@@ -4,6 +4,7 @@
 // hidden, leaves the same world state after every tick.
 #include "Editor/Windows/InfoDlg.h"
 
+#include "Common/Reflection/Class.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SquadCommandManager.h"
