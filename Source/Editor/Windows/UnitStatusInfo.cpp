@@ -13,6 +13,8 @@
 #include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponType.h"
 
+#include <initializer_list>
+
 IMPLEMENT_CLASS(cUnitStatusInfo);
 IMPLEMENT_CLASS(cUnitStatusInfo::cAttackInfo);
 IMPLEMENT_CLASS(cUnitStatusInfo::cDefenceInfo);
@@ -25,6 +27,22 @@ CString StatusFigure(float value)
 {
     CString text;
     text.Format("%.2f", value);
+    return text;
+}
+
+struct cStatusFlagText
+{
+    int bit;
+    const char* text;
+};
+
+// The texts of the flags set, in the order given.
+CString FlagsText(int value, std::initializer_list<cStatusFlagText> flags)
+{
+    CString text;
+    for (const cStatusFlagText& flag : flags)
+        if (value & flag.bit)
+            text += flag.text;
     return text;
 }
 
@@ -117,26 +135,14 @@ bool cUnitStatusInfo::Update()
 
 CString cUnitStatusInfo::StatusText(int unitStatus)
 {
-    CString text;
-    if (unitStatus & cUnit::eEnabled)
-        text += "Active | ";
-    if (unitStatus & cUnit::eDead)
-        text += "Dead | ";
-    if (unitStatus & cUnit::eMounted)
-        text += "Mounted | ";
-    return text;
+    return FlagsText(unitStatus, {{cUnit::eEnabled, "Active | "}, {cUnit::eDead, "Dead | "}, {cUnit::eMounted, "Mounted | "}});
 }
 
 CString cUnitStatusInfo::SquadStatusText(int squadStatus)
 {
-    CString text;
-    if (squadStatus & cSquadStatusEnum::eMounted)
-        text += "Mounted | ";
-    if (squadStatus & cSquadStatusEnum::eUnmounting)
-        text += "Unmounting | ";
-    if (squadStatus & cSquadStatusEnum::eMounting)
-        text += "Mounting | ";
-    return text;
+    return FlagsText(squadStatus, {{cSquadStatusEnum::eMounted, "Mounted | "},
+                                   {cSquadStatusEnum::eUnmounting, "Unmounting | "},
+                                   {cSquadStatusEnum::eMounting, "Mounting | "}});
 }
 
 CString cUnitStatusInfo::SeenEnemies(cUnit& unit)
