@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace demo_models
 {
@@ -47,6 +48,23 @@ int DustNodes(cBmodWriter& writer, int first, std::initializer_list<tVec3<float>
     }
     return first;
 }
+// One section per movement of the soldiers' movement list, named as the
+// list names them and ending at its length on the movement clock (2,000 a
+// second at the soldiers' walking speed). Each is longer than its movement's
+// trigger frame, so aiming, shots, throws and mounting reach their triggers;
+// the body is a rigid block, so the sections carry no keys.
+std::vector<cBmodMarker> SoldierMovementSections()
+{
+    return {{2000, "idle0"},      {2000, "idlemed2"},    {400, "stopup"},       {400, "stopdown"},
+            {600, "crawldown"},   {600, "crawlup"},      {1000, "walk"},        {700, "run"},
+            {700, "assault"},     {1200, "crawl"},       {500, "turnup"},       {500, "turndown"},
+            {400, "aimup"},       {400, "aimdown"},      {1500, "reloadstand"}, {1500, "reloadcrawl"},
+            {300, "shootstand"},  {300, "shootcrawl"},   {900, "throw"},        {1000, "place"},
+            {800, "standinjure"}, {800, "crawlinjure"},  {600, "blast1loop"},   {800, "blast1up"},
+            {1200, "blast1death"}, {600, "blast2loop"},  {800, "blast2up"},     {1200, "blast2death"},
+            {1200, "blastdeath"}, {1200, "death"},       {400, "mount"},        {400, "mountapc"},
+            {400, "unmount"},     {400, "unmountapc"},   {2000, "disarm"},      {1000, "healloop"}};
+}
 } // namespace
 
 cBmodFile Soldier()
@@ -58,6 +76,7 @@ cBmodFile Soldier()
     PointNode(writer, 3, "Bip01 R Foot", {0, 0.15f, 0.05f});
     PointNode(writer, 4, "Bip01 Head", {0, 0, kSoldierHeadHeight});
     DustNodes(writer, 5, {{0, 0, 0}});
+    writer.Markers(SoldierMovementSections());
     return writer.Finish();
 }
 

@@ -206,7 +206,7 @@ public:
     virtual void ClearMemberWaypoints();
     // The mount state from how many members are mounted: mounting, all in
     // is Mounted, some Mounting; unmounting, some in is Unmounting, none Idle.
-    void RefreshMountStatus(bool mounting);
+    void RefreshMountStatus(bool mounting) override;
     int CountActiveMembers() const;
     // The members' hit points, summed.
     int GetTotalHP() const;

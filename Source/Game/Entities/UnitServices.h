@@ -122,6 +122,8 @@ public:
     // A member's status changed; a member was hidden or shown.
     virtual void RefreshMemberStatus() = 0;
     virtual void RefreshHided() = 0;
+    // A member got into a vehicle (mounting) or out of one.
+    virtual void RefreshMountStatus(bool /*mounting*/) {}
     virtual int GetMovementStyle() const = 0;
     virtual void SetMovementStyle(int style) = 0;
     // The unit's place among the living members; -1 when it has none.

@@ -208,6 +208,15 @@ bool cSoldierMover::IsWithinAimArc(float heading, int movementStyle) const
     return std::fabs(WrapOneTurn(heading - GetTargetDirection())) < reach;
 }
 
+void cSoldierMover::SetMountedStatus(bool mounted)
+{
+    cUnit& unit = *GetUnit();
+    const int status = unit.GetUnitStatus();
+    unit.SetUnitStatus(mounted ? status | kMountedStatus : status & ~kMountedStatus);
+    if (iSquad* squad = unit.GetSquad())
+        squad->RefreshMountStatus(mounted);
+}
+
 void cSoldierMover::ClearAim()
 {
     m_AimMode = false;
@@ -555,7 +564,7 @@ void cSoldierMover::FollowPath()
 
         const float speed = m_Biped.GetAnimator().GetSpeed() * animSpeed * props.GetStepLength() * kDiagramScale;
         if (speed == 0.0f && (unit.GetUnitStatus() & kMountedStatus))
-            unit.SetUnitStatus(unit.GetUnitStatus() & ~kMountedStatus);
+            SetMountedStatus(false);
         // Braking needs a deceleration: without one there is no braking limit.
         const float braking = props.GetNegativeAcceleration();
         if (braking > 0.0f && (speed + braking) * (speed + braking) / braking * 0.5f > toGo)
@@ -689,9 +698,11 @@ void cSoldierMover::StepFade()
     if (m_Fade.step < 0.0f && m_Fade.remaining <= 0.0f)
     {
         m_Fade.step = 0.0f;
+        // Aboard, the soldier is disabled but stays on its timers: unloading
+        // enables it again and its next command step takes it out.
         unit.Hide();
-        unit.Deactivate();
-        unit.SetUnitStatus(unit.GetUnitStatus() & ~kMountedStatus);
+        unit.SetEnabled(false);
+        SetMountedStatus(true);
         unit.GetCommand().Clear();
         DropNamedRequest();
         return;

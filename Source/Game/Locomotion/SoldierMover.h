@@ -154,6 +154,8 @@ private:
     void Request(const char* word, float speed = 1.0f, bool immediate = false);
     void ResetAndRequest(const char* word, float speed = 1.0f, bool immediate = false);
     void ClearAim();
+    // Sets or clears the unit's mounted status and tells its squad.
+    void SetMountedStatus(bool mounted);
     void DropNamedRequest();
     void ClearUnitCommandForPlayer();
     void OrientFromDirection();

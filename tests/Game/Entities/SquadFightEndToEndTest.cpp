@@ -1,90 +1,94 @@
-// Two hostile squads in the real game on a copy of the bundled data tree: a
-// level the test writes holds the player's squad of three riflemen and one
-// enemy rifleman along the demo valley. The player's orders go in as player
-// commands (a move, then fire at the enemy); the riflemen are the bundled
-// soldiers with the bundled rifle, walking the path finder's paths on their
-// own movers. An enemy grenade wounds one of the player's riflemen on the
-// way; the squads close in, fire, the enemy dies and the side check sees
-// the enemy side defeated. A second run ends in the same state every second.
+// The unit kinds in the real game on a copy of the bundled data tree: the
+// demo level is loaded and play starts, then squads of the bundled kinds are
+// made on the demo valley and ordered as the player orders them.
+//
+// Two hostile squads fight: the player's squad of three riflemen and an
+// enemy squad of two, with the bundled rifle, seeing with the bundled
+// soldiers' sight and running the bundled squad events. The player's orders
+// go in as player commands (a move, then fire at the enemy squad) and the
+// enemy is ordered to fire back. An enemy grenade wounds one of the player's
+// riflemen; enemies die, each death posts one UNIT_DESTROYED and is counted,
+// and the side check sees the enemy side defeated. A second run with memory
+// laid out otherwise is in the same state after every frame.
+//
+// A squad boards the bundled truck, is carried and gets off at the truck's
+// "_MOUNTPOS"; a running squad tires and is stopped once exhausted; a
+// soldier walking over a bundled mine sets it off; and a scene of every kind
+// (soldiers, a tank, the truck, a helicopter, a cannon and a mine) plays
+// 3,000 ticks twice, at two frame rates, to the same fingerprints.
 #include "Common/Network/Commands.h"
 #include "Common/Reflection/Class.h"
 #include "Common/System/Random.h"
 #include "Common/System/Startup.h"
 #include "Common/System/TimerServer.h"
-#include "Game/App/EntityCollection.h"
+#include "Game/AI/GEQEventType.h"
+#include "Game/App/GEQEvent.h"
 #include "Game/App/Game.h"
+#include "Game/App/GlobalEventQueue.h"
+#include "Game/App/MissionStats.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World.h"
+#include "Game/App/WorldSyncState.h"
 #include "Game/Entities/BlastDamageCalculator.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/Soldier.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadEnums.h"
+#include "Game/Entities/SquadProps.h"
+#include "Game/Entities/Trap.h"
+#include "Game/Entities/Vehicle.h"
+#include "Game/AI/SquadCommandManager.h"
 #include "Game/Entities/Unit.h"
-#include "Game/Entities/VulnerableEntityCompanions.h"
 #include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponTypeCollection.h"
 #include "Game/Screens/CommandSubmit.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace
 {
-// Each command step: a MOVE walks to the member's place in the formation
-// around the target, a FIRE aims at the target and fires.
-const char* const kFightDutyEvent =
-    "[Fixture.Duty : cESEvent]\n{\nName = Fixture.Duty\nEnabled = 1\nType = 8\n[Procedures *]\n{\n"
-    "[: cESIf]\n{\n[Condition : cESCNumEquals]\n{\n[Value1 : cUGetCommandType]\n{\n}\n"
-    "[Value2 : cESFIntConst]\n{\nValue = 1\n}\n}\n"
-    "[Then *]\n{\n[: cUSetMoveTarget]\n{\nTranslate = 1\n[Target : cUGetCommandTarget]\n{\n}\n}\n}\n}\n"
-    "[: cESIf]\n{\n[Condition : cESCNumEquals]\n{\n[Value1 : cUGetCommandType]\n{\n}\n"
-    "[Value2 : cESFIntConst]\n{\nValue = 7\n}\n}\n"
-    "[Then *]\n{\n[: cUSetAttackTarget]\n{\n[Target : cUGetCommandTarget]\n{\n}\n}\n[: cUFire]\n{\n}\n}\n}\n"
-    "}\n}\n";
-// The enemy fires at the player's squad whenever it can.
-const char* const kFightDefendEvent =
-    "[Fixture.Defend : cESEvent]\n{\nName = Fixture.Defend\nEnabled = 1\nType = 8\n[Procedures *]\n{\n"
-    "[: cUAttackTargetSelection]\n{\n[Target : cCWaypointByName]\n{\nName = Alpha\n}\n}\n"
-    "[: cUFire]\n{\n}\n"
-    "}\n}\n";
-// The squads hand out the head of their task list (the squad's own orders
-// script, which the game's AI scripts stand for here).
-const char* const kFightLeadEvent =
-    "[Fixture.Lead : cESEvent]\n{\nName = Fixture.Lead\nEnabled = 1\nType = 8\n[Procedures *]\n{\n"
-    "[: cSProcessNextTask]\n{\n}\n"
-    "}\n}\n";
-constexpr const char* kFightSquadPrototype = "[FightSquad : cSquad]\n{\nName = \"FightSquad\"\n}\n";
-
 constexpr int kFightMoveOrder = 1;
 constexpr int kFightFireOrder = 7;
 constexpr int kFightAlphaMembers = 3;
-constexpr int kFightMaxHP = 60;
+constexpr int kFightBravoMembers = 2;
 constexpr int kFightFrameMs = 50;
 constexpr int kFightSeconds = 120;
-constexpr int kFightFireAtSecond = 40;
-// An enemy grenade lands by the last of the player's riflemen on the way.
-constexpr int kFightBlastAtSecond = 5;
+constexpr int kFightFireAtSecond = 32;
+// An enemy grenade lands by the last of the player's riflemen once they stand.
+constexpr int kFightBlastAtSecond = 31;
+constexpr float kFightSightRange = 60.0f;
+constexpr float kFightPi = 3.14159265f;
 
 // On the demo valley's line, y = 128 + 40 sin(x / 45): the player's squad
 // starts in the west, out of rifle range of the enemy, and is sent to a
-// place well inside it.
+// place inside it.
 float ValleyY(float x) { return 128.0f + 40.0f * std::sin(x / 45.0f); }
-constexpr float kAlphaX = 40.0f, kBravoX = 110.0f, kAlphaGoalX = 80.0f;
+constexpr float kAlphaX = 40.0f, kBravoX = 110.0f, kAlphaGoalX = 75.0f;
 
-float FightDistance(const tVec3<float>& a, const tVec3<float>& b)
+tVec3<float> OnValley(float x, float dy = 0.0f)
 {
-    return std::hypot(a.x - b.x, a.y - b.y);
+    const float y = ValleyY(x) + dy;
+    return {x, y, GetEntityHost().GetGroundHeight(x, y)};
 }
+
+float FightDistance(const tVec3<float>& a, const tVec3<float>& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // FNV-1a over the values every peer must agree on.
 class cFightHash
@@ -110,54 +114,113 @@ private:
     uint64_t m_Value = 14695981039346656037ull;
 };
 
-struct cFightRun
+// Ends an entity the way the program does.
+struct cFightEnder
 {
-    int enemyMaxHP = 0;
-    float startGap = 0;      // Alpha_0 to the enemy at the start
-    float gapWhenFiring = 0; // the same when the fire order goes in
-    std::vector<int> enemyHP; // every second
-    int enemyDiedAt = -1;     // the second it was first dead
-    int alphaHPLostToFire = 0; // after the grenade
-    int blastHP = -1; // the rifleman by the grenade, after it
-    std::vector<bool> endingsBefore, endingsAfter;
-    std::vector<uint64_t> hashes; // every second
+    void operator()(cEntity* entity) const
+    {
+        if (entity)
+            entity->Destruct();
+    }
+};
+template <class T>
+using tFightEntity = std::unique_ptr<T, cFightEnder>;
+
+// Squads of bundled kinds, made once play runs, and a mine; the scene ends
+// them. Soldiers carry the bundled rifle.
+class cBundledScene
+{
+public:
+    explicit cBundledScene(const cPrototypeCollection& prototypes) : m_Prototypes(prototypes)
+    {
+        m_SquadPrototype.reset(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
+        if (auto* props = ObjectCast<cSquadProps>(m_SquadPrototype->GetProps()))
+        {
+            props->SetEntityEventName("Squad");
+            props->SetRangeOfVision(kFightSightRange);
+        }
+    }
+    ~cBundledScene()
+    {
+        m_Units.clear();
+        m_Mines.clear();
+        m_Squads.clear();
+    }
+
+    // The members stand 3 apart across the valley, facing `heading`.
+    cSquad& AddSquad(const char* name, int side, float x, float heading, const std::vector<const char*>& kinds)
+    {
+        auto& squad = m_Squads.emplace_back(static_cast<cSquad*>(m_SquadPrototype->Clone(&cEntity::kShareCompanions)));
+        squad->SetName(name);
+        squad->SetOwner(side);
+        squad->SetPos(OnValley(x));
+        squad->Init();
+        int m = 0;
+        for (const char* kind : kinds)
+        {
+            const auto* prototype = ObjectCast<cEntity>(m_Prototypes.Get(kind));
+            if (!prototype)
+                continue;
+            auto& unit = m_Units.emplace_back(static_cast<cUnit*>(prototype->Clone(&cEntity::kShareCompanions)));
+            unit->SetName((std::string(name) + "_" + std::to_string(m)).c_str());
+            unit->SetOwner(side);
+            unit->SetSquadName(name);
+            unit->SetPos(OnValley(x, 3.0f * float(m++)));
+            unit->SetDirection(heading);
+            if (ObjectCast<cSoldier>(unit.get()))
+            {
+                auto* rifle = new cWeapon;
+                rifle->SetWeaponTypeName("Rifle");
+                unit->InsertWeapon(rifle, -1);
+            }
+            unit->Init();
+        }
+        return *squad;
+    }
+    cSquad& AddRiflemen(const char* name, int side, float x, float heading, int members)
+    {
+        return AddSquad(name, side, x, heading, std::vector<const char*>(size_t(members), "Rifleman"));
+    }
+    // The bundled mine, with the bundled claymore's charge.
+    cTrap& AddMine(const char* name, int side, const tVec3<float>& at)
+    {
+        const auto* prototype = ObjectCast<cEntity>(m_Prototypes.Get("Mine"));
+        auto& mine = m_Mines.emplace_back(static_cast<cTrap*>(prototype->Clone(&cEntity::kShareCompanions)));
+        mine->SetName(name);
+        mine->SetOwner(side);
+        mine->SetPos(at);
+        if (cWeapon* charge = mine->GetWeapon())
+            charge->SetWeaponTypeName("Claymore");
+        mine->Init();
+        return *mine;
+    }
+    const std::vector<tFightEntity<cUnit>>& Units() const { return m_Units; }
+
+private:
+    const cPrototypeCollection& m_Prototypes;
+    tFightEntity<cSquad> m_SquadPrototype;
+    std::vector<tFightEntity<cSquad>> m_Squads;
+    std::vector<tFightEntity<cUnit>> m_Units;
+    std::vector<tFightEntity<cTrap>> m_Mines;
 };
 
-cEntity* FightEntity(cWorld& world, const char* name)
+struct cFightRun
 {
-    return ObjectCast<cEntity>(world.GetEntities().Find(name));
-}
-
-template <class T>
-T* FightPlace(cGame& game, const char* prototype, const char* name, const tVec3<float>& position, int side)
-{
-    constexpr uint32_t kShareCompanions = 1;
-    auto* entity = static_cast<T*>(ObjectCast<cEntity>(game.GetPrototypes()->Get(prototype))->Clone(&kShareCompanions));
-    entity->SetName(name);
-    entity->SetOwner(side);
-    entity->SetPos(position);
-    return entity;
-}
-
-void PlaceFightSquad(cGame& game, const char* name, int side, float x, int members, const char* events)
-{
-    const tVec3<float> at{x, ValleyY(x), GetEntityHost().GetGroundHeight(x, ValleyY(x))};
-    auto* squad = FightPlace<cSquad>(game, "FightSquad", name, at, side);
-    squad->SetEventNames("Fixture.Lead");
-    squad->Init();
-    for (int m = 0; m < members; ++m)
-    {
-        const float y = at.y + 3.0f * float(m);
-        auto* unit = FightPlace<cUnit>(game, "Rifleman", (std::string(name) + "_" + std::to_string(m)).c_str(),
-                                       {x, y, GetEntityHost().GetGroundHeight(x, y)}, side);
-        unit->SetSquadName(name);
-        unit->SetEventNames(events);
-        auto* rifle = new cWeapon;
-        rifle->SetWeaponTypeName("Rifle");
-        unit->InsertWeapon(rifle, -1);
-        unit->Init();
-    }
-}
+    float startGap = 0;       // Alpha_0 to Bravo_0 at the start
+    float gapWhenFiring = 0;  // the same when the fire orders go in
+    int hpBeforeFire[2] = {}; // each squad's hit points then (player's, enemy's)
+    int hpAfterFire[2] = {};  // and at the end
+    int blastHP = -1;         // the rifleman by the grenade, after it
+    int blastMaxHP = 0;
+    int shots = 0;            // rounds fired, both sides
+    int hits = 0;             // falls of a unit's hit points
+    std::map<int, int> destroyedEvents; // UNIT_DESTROYED events per unit identifier
+    std::set<int> dead;                 // identifiers of the units dead at the end
+    int enemyDeadCount = 0, ownDeadCount = 0;
+    bool enemySideDefeated = false;
+    bool endingsBeforeEmpty = false;
+    std::vector<uint64_t> hashes; // every frame
+};
 
 class SquadFightEndToEnd : public ::testing::Test
 {
@@ -166,10 +229,6 @@ protected:
     {
         RunStartupRegistration(); // the demo level's weather reads the scene's material passes
         std::filesystem::copy(VANTREL_DATA_FOLDER, m_Tree.Root(), std::filesystem::copy_options::recursive);
-        m_Tree.Write("inf/Gamelogic/GameEvents/Fixture.Duty.inf", kFightDutyEvent);
-        m_Tree.Write("inf/Gamelogic/GameEvents/Fixture.Defend.inf", kFightDefendEvent);
-        m_Tree.Write("inf/Gamelogic/GameEvents/Fixture.Lead.inf", kFightLeadEvent);
-        m_Tree.Write("inf/Prototypes/FightSquad.inf", kFightSquadPrototype);
         m_Previous = SetMessageBoxHandler([this](const char* text, const char*, unsigned) {
             m_Boxes.emplace_back(text);
             return IDOK;
@@ -187,101 +246,143 @@ protected:
         };
         return services;
     }
-    // Riflemen of the bundled kind, with hit points the test can count.
-    static void ArmPrototypes(cGame& game)
-    {
-        ObjectCast<cUnit>(game.GetPrototypes()->Get("Rifleman"))->GetStats()->InsertMaxHP(new cInt(kFightMaxHP), -1);
-    }
 
-    // The demo level with the two squads, saved as the level both runs load.
-    void WriteFightLevel()
+public:
+    // The demo level in play, the streams seeded, the game-logic clock at 0;
+    // blocks of several sizes held across the run move later allocations about.
+    class cDemoPlay
     {
-        cTrace trace;
-        cGame game(Services(trace));
-        ArmPrototypes(game);
-        game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
-        PlaceFightSquad(game, "Alpha", 2, kAlphaX, kFightAlphaMembers, "Fixture.Duty");
-        PlaceFightSquad(game, "Bravo", 1, kBravoX, 1, "Fixture.Defend");
-        game.GetWorld()->SaveLevel("levels/fight.level");
-    }
-
-    void RunFrames(cGame& game, int frames)
-    {
-        for (int frame = 0; frame < frames; ++frame)
+    public:
+        cDemoPlay(SquadFightEndToEnd& test, int padding) : m_Test(test), m_Padding(Pad(padding))
         {
-            m_Now += kFightFrameMs;
-            game.Update();
+            m_Game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+            m_Game.StartGame();
+            cRandom::Instance()->SeedStreams(17);
+            GameLogicTimerServer.Reset();
         }
-    }
+        cGame& Game() { return m_Game; }
+        cWorld& World() { return *m_Game.GetWorld(); }
+        void RunFrames(int frames, int frameMs = kFightFrameMs)
+        {
+            for (int frame = 0; frame < frames; ++frame)
+            {
+                m_Test.m_Now += frameMs;
+                m_Game.Update();
+            }
+        }
+
+    private:
+        static std::vector<std::unique_ptr<char[]>> Pad(int padding)
+        {
+            std::vector<std::unique_ptr<char[]>> blocks;
+            for (int i = 0; i < padding; ++i)
+                blocks.emplace_back(new char[size_t(24 + 40 * i)]);
+            return blocks;
+        }
+
+        SquadFightEndToEnd& m_Test;
+        std::vector<std::unique_ptr<char[]>> m_Padding;
+        cTrace m_Trace;
+        cGame m_Game{m_Test.Services(m_Trace)};
+    };
+
+protected:
 
     cFightRun Fight(int padding)
     {
-        // Blocks of several sizes held across the run move later allocations about.
-        std::vector<std::unique_ptr<char[]>> paddingBlocks;
-        for (int i = 0; i < padding; ++i)
-            paddingBlocks.emplace_back(new char[size_t(24 + 40 * i)]);
-        cTrace trace;
-        cGame game(Services(trace));
-        ArmPrototypes(game);
-        game.LoadOrSaveLevel("levels/fight.level", cGame::kLoadMode);
-        game.StartGame();
-        cRandom::Instance()->SeedStreams(17);
-        GameLogicTimerServer.Reset();
-        cWorld& world = *game.GetWorld();
-        auto* alpha = ObjectCast<cSquad>(FightEntity(world, "Alpha"));
-        auto* bravo = ObjectCast<cSquad>(FightEntity(world, "Bravo"));
-        auto* enemy = ObjectCast<cUnit>(FightEntity(world, "Bravo_0"));
-        auto* lead = ObjectCast<cUnit>(FightEntity(world, "Alpha_0"));
-        EXPECT_TRUE(alpha && bravo && enemy && lead);
-        if (!alpha || !bravo || !enemy || !lead)
-            return {};
-        EXPECT_EQ(alpha->GetMemberCount(), kFightAlphaMembers) << "the members joined their squad from the level";
-        auto& gui = static_cast<cRecordingGui&>(game.GetGui());
-
+        cDemoPlay play(*this, padding);
+        cGame& game = play.Game();
+        cWorld& world = play.World();
+        cBundledScene scene(*game.GetPrototypes());
+        cSquad& alpha = scene.AddRiflemen("Alpha", 2, kAlphaX, 0.0f, kFightAlphaMembers);
+        cSquad& bravo = scene.AddRiflemen("Bravo", 1, kBravoX, kFightPi, kFightBravoMembers);
         cFightRun run;
-        run.enemyMaxHP = enemy->GetMaxHP(); // the enemy's hit points follow the difficulty
-        run.startGap = FightDistance(lead->GetPos(), enemy->GetPos());
+        EXPECT_EQ(alpha.GetMemberCount(), kFightAlphaMembers) << "the members joined their squad";
+        EXPECT_EQ(bravo.GetMemberCount(), kFightBravoMembers);
+        if (alpha.GetMemberCount() != kFightAlphaMembers || bravo.GetMemberCount() != kFightBravoMembers)
+            return run;
+        auto& gui = static_cast<cRecordingGui&>(game.GetGui());
+        cUnit& lead = *alpha.GetMember(0);
+        cUnit& enemy = *bravo.GetMember(0);
+        run.startGap = FightDistance(lead.GetPos(), enemy.GetPos());
         world.CheckSideDefeat(0);
-        run.endingsBefore = gui.endings;
-        const float goalX = kAlphaGoalX, goalY = ValleyY(kAlphaGoalX);
-        CommandSubmit::Submit(new cPosTargetCommand(int32_t(alpha->GetID()), kFightMoveOrder, goalX, goalY,
-                                                    GetEntityHost().GetGroundHeight(goalX, goalY)));
-        for (int second = 1; second <= kFightSeconds; ++second)
+        run.endingsBeforeEmpty = gui.endings.empty();
+
+        const tVec3<float> goal = OnValley(kAlphaGoalX);
+        CommandSubmit::Submit(new cPosTargetCommand(int32_t(alpha.GetID()), kFightMoveOrder, goal.x, goal.y, goal.z));
+        std::vector<int> hp, clips;
+        for (const auto& unit : scene.Units())
         {
-            if (second == kFightFireAtSecond)
+            hp.push_back(unit->GetHP());
+            clips.push_back(unit->GetWeapon(0)->GetClipChangeCounter());
+        }
+        std::set<const cGEQEvent*> seen;
+        for (int frame = 0; frame < kFightSeconds * 1000 / kFightFrameMs; ++frame)
+        {
+            if (frame == kFightBlastAtSecond * 1000 / kFightFrameMs)
             {
-                run.gapWhenFiring = FightDistance(lead->GetPos(), enemy->GetPos());
+                cUnit& target = *alpha.GetMember(kFightAlphaMembers - 1);
+                run.blastMaxHP = target.GetMaxHP();
+                run.blastHP = Grenade(target, enemy);
+            }
+            if (frame == kFightFireAtSecond * 1000 / kFightFrameMs)
+            {
+                run.gapWhenFiring = FightDistance(lead.GetPos(), enemy.GetPos());
+                run.hpBeforeFire[0] = SquadHP(alpha);
+                run.hpBeforeFire[1] = SquadHP(bravo);
                 CommandSubmit::Submit(
-                    new cEntityTargetCommand(int32_t(alpha->GetID()), kFightFireOrder, int32_t(enemy->GetID())));
+                    new cEntityTargetCommand(int32_t(alpha.GetID()), kFightFireOrder, int32_t(bravo.GetID())));
+                CommandSubmit::Submit(
+                    new cEntityTargetCommand(int32_t(bravo.GetID()), kFightFireOrder, int32_t(alpha.GetID())));
             }
-            if (second == kFightBlastAtSecond)
-            {
-                run.blastHP = Grenade(world, *enemy);
-                run.alphaHPLostToFire = SquadHP(*alpha);
-            }
-            RunFrames(game, 1000 / kFightFrameMs);
-            run.enemyHP.push_back(enemy->GetHP());
-            if (run.enemyDiedAt < 0 && enemy->IsDead())
-                run.enemyDiedAt = second;
+            play.RunFrames(1);
             cFightHash hash;
-            for (int m = 0; m < alpha->GetMemberCount(); ++m)
-                if (cUnit* member = alpha->GetMember(m))
-                {
-                    hash.Add(uint64_t(member->GetHP()));
-                    hash.Add(member->GetPos().x);
-                    hash.Add(member->GetPos().y);
-                }
-            hash.Add(uint64_t(enemy->GetHP()));
-            hash.Add(enemy->GetPos().x);
-            hash.Add(enemy->GetPos().y);
+            for (size_t u = 0; u < scene.Units().size(); ++u)
+            {
+                cUnit& unit = *scene.Units()[u];
+                const int clip = unit.GetWeapon(0)->GetClipChangeCounter();
+                run.shots += clip != clips[u] ? 1 : 0;
+                run.hits += unit.GetHP() < hp[u] ? 1 : 0;
+                clips[u] = clip;
+                hp[u] = unit.GetHP();
+                hash.Add(uint64_t(unit.GetHP()));
+                hash.Add(unit.GetPos().x);
+                hash.Add(unit.GetPos().y);
+                hash.Add(unit.GetDirection());
+                hash.Add(uint64_t(unit.GetCommand().GetType()));
+                hash.Add(uint64_t(uint32_t(clip)));
+            }
             for (int stream : {int(cRandom::eShot), int(cRandom::eSelvorthWeapon)})
                 hash.Add(uint64_t(uint32_t(cRandom::Instance()->GetSeed(stream))));
             run.hashes.push_back(hash.Get());
+            CountDestroyedEvents(world, seen, run);
         }
-        run.alphaHPLostToFire -= SquadHP(*alpha);
+        run.hpAfterFire[0] = SquadHP(alpha);
+        run.hpAfterFire[1] = SquadHP(bravo);
+        for (const auto& unit : scene.Units())
+            if (unit->IsDead())
+                run.dead.insert(int(unit->GetID()));
+        cMissionStats& stats = *game.GetMissionStats();
+        run.enemyDeadCount = stats.GetStat(eStatEnemyDead).GetValueRef();
+        run.ownDeadCount = stats.GetStat(eStatOwnDead).GetValueRef();
         world.CheckSideDefeat(0);
-        run.endingsAfter = gui.endings;
+        run.enemySideDefeated = gui.endings == std::vector<bool>{true};
         return run;
+    }
+
+    // The UNIT_DESTROYED events queued since the last look, per unit.
+    static void CountDestroyedEvents(cWorld& world, std::set<const cGEQEvent*>& seen, cFightRun& run)
+    {
+        const tArray<cGEQEvent*>* bucket = world.GetEventQueue()->GetBucket(eGEQUnitDestroyed);
+        std::set<const cGEQEvent*> now;
+        for (int i = 0; bucket && i < bucket->count; ++i)
+        {
+            const cGEQEvent* event = (*bucket)[i];
+            now.insert(event);
+            if (!seen.count(event))
+                ++run.destroyedEvents[static_cast<const cGEQEntityEvent*>(event)->GetEntityID()];
+        }
+        seen = std::move(now);
     }
 
     static int SquadHP(cSquad& squad)
@@ -292,17 +393,16 @@ protected:
                 hp += member->GetHP();
         return hp;
     }
-    // The bundled grenade's blast four units east of Alpha_2, thrown by the
-    // enemy; Alpha_2's hit points after it.
-    static int Grenade(cWorld& world, cUnit& thrower)
+    // The bundled grenade's blast four units east of the target, thrown by
+    // the enemy; the target's hit points after it.
+    static int Grenade(cUnit& target, cUnit& thrower)
     {
-        auto* target = ObjectCast<cUnit>(FightEntity(world, "Alpha_2"));
         const cWeaponTypeCollection* types = GetEntityHost().GetWeaponTypes();
         cWeaponType* grenade = types ? types->Lookup("Grenade") : nullptr;
-        if (!target || !grenade)
+        if (!grenade)
             return -1;
-        cBlastDamageCalculator().Calculate(&thrower, *grenade, target->GetPos() + tVec3<float>{4, 0, 0});
-        return target->GetHP();
+        cBlastDamageCalculator().Calculate(&thrower, *grenade, target.GetPos() + tVec3<float>{4, 0, 0});
+        return target.GetHP();
     }
 
     const cTempTree m_Tree;
@@ -313,32 +413,226 @@ protected:
 };
 } // namespace
 
-// Waits for the squads' order scripts: the player's order reaches the squad's
-// task list behind the ending of its current command, and nothing in the
-// bundled data ends a task and hands out the next yet (the test's own
-// "Fixture.Lead" hands out the head task only, which is that ending).
-TEST_F(SquadFightEndToEnd, DISABLED_TheSquadsCloseInFireAndTheEnemySideIsDefeatedAlikeTwice)
+TEST_F(SquadFightEndToEnd, TheSquadsCloseInFireAndTheEnemySideIsDefeatedAlikeTwice)
 {
-    WriteFightLevel();
     const cFightRun first = Fight(0);
-    ASSERT_EQ(first.enemyHP.size(), size_t(kFightSeconds));
-    EXPECT_GT(first.startGap, 60.0f) << "the squads start out of rifle range";
+    ASSERT_EQ(first.hashes.size(), size_t(kFightSeconds * 1000 / kFightFrameMs));
+    EXPECT_GT(first.startGap, 60.0f) << "the squads start out of sight and rifle range";
     EXPECT_LT(first.gapWhenFiring, first.startGap - 20.0f) << "the player's squad walked towards the enemy";
-    EXPECT_EQ(first.enemyHP[kFightFireAtSecond - 2], first.enemyMaxHP) << "no shot before the fire order";
-    ASSERT_GE(first.enemyDiedAt, kFightFireAtSecond)
-        << "the enemy dies under fire; hit points each second " << ::testing::PrintToString(first.enemyHP)
-        << ", gaps " << first.startGap << " and " << first.gapWhenFiring;
-    for (size_t i = 1; i < first.enemyHP.size(); ++i)
-        EXPECT_LE(first.enemyHP[i], first.enemyHP[i - 1]) << "hit points only fall, second " << i + 1;
+    EXPECT_TRUE(first.endingsBeforeEmpty) << "both sides stand at the start";
     EXPECT_GT(first.blastHP, 0) << "the grenade wounds";
-    EXPECT_LT(first.blastHP, kFightMaxHP) << "the rifleman by the grenade";
-    EXPECT_GT(first.alphaHPLostToFire, 0) << "the enemy fired back";
-    EXPECT_TRUE(first.endingsBefore.empty()) << "both sides stand at the start";
-    EXPECT_EQ(first.endingsAfter, std::vector<bool>{true}) << "the side check sees the enemy side defeated";
+    EXPECT_LT(first.blastHP, first.blastMaxHP) << "the rifleman by the grenade";
+    EXPECT_GT(first.shots, 4) << "both squads fired";
+    EXPECT_GT(first.hits, 2) << "and hit";
+    EXPECT_LT(first.hpAfterFire[0], first.hpBeforeFire[0]) << "the enemy fired back";
+    EXPECT_LT(first.hpAfterFire[1], first.hpBeforeFire[1]);
+    ASSERT_FALSE(first.dead.empty()) << "the fight kills; shots " << first.shots << ", hits " << first.hits;
+    // Each death posts one UNIT_DESTROYED and is counted for its side; no
+    // lethal hit on a dead unit posts another.
+    std::map<int, int> onePerDeath;
+    for (int id : first.dead)
+        onePerDeath[id] = 1;
+    EXPECT_EQ(first.destroyedEvents, onePerDeath);
+    EXPECT_EQ(first.enemyDeadCount + first.ownDeadCount, int(first.dead.size()));
+    EXPECT_EQ(first.enemyDeadCount, kFightBravoMembers) << "the enemy squad is wiped out";
+    EXPECT_TRUE(first.enemySideDefeated) << "the side check sees the enemy side defeated";
 
     const cFightRun second = Fight(41);
-    EXPECT_EQ(second.enemyHP, first.enemyHP);
-    EXPECT_EQ(second.enemyDiedAt, first.enemyDiedAt);
-    EXPECT_EQ(second.hashes, first.hashes) << "the same state every second after the same orders";
+    ASSERT_EQ(second.hashes.size(), first.hashes.size());
+    const auto split = std::mismatch(first.hashes.begin(), first.hashes.end(), second.hashes.begin());
+    EXPECT_EQ(split.first, first.hashes.end())
+        << "the runs part at frame " << (split.first - first.hashes.begin());
+    EXPECT_EQ(second.dead, first.dead);
+    EXPECT_EQ(second.shots, first.shots);
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+namespace
+{
+using UnitKindsEndToEnd = SquadFightEndToEnd;
+constexpr int kKindsMount = 22, kKindsUnmount = 23, kKindsStop = 24, kKindsRunStyle = 3;
+constexpr int kKindsFramesPerSecond = 1000 / kFightFrameMs;
+
+// The bundled truck's "_MOUNTPOS" lies 3.8 from its middle.
+constexpr float kKindsMountPointReach = 3.8f;
+
+bool AllMembers(cSquad& squad, const std::function<bool(cUnit&)>& test)
+{
+    for (int m = 0; m < squad.GetMemberCount(); ++m)
+        if (!test(*squad.GetMember(m)))
+            return false;
+    return true;
+}
+
+// Runs frames until the condition holds, at most `seconds`; the frames run.
+int RunUntil(SquadFightEndToEnd::cDemoPlay& play, int seconds, const std::function<bool()>& done)
+{
+    int frame = 0;
+    for (; frame < seconds * kKindsFramesPerSecond && !done(); ++frame)
+        play.RunFrames(1);
+    return frame;
+}
+} // namespace
+
+TEST_F(UnitKindsEndToEnd, ASquadBoardsTheTruckIsCarriedAndGetsOffAtItsMountPoint)
+{
+    cDemoPlay play(*this, 0);
+    cBundledScene scene(*play.Game().GetPrototypes());
+    cSquad& crew = scene.AddSquad("Crew", 2, 60, 0.0f, {"Truck"});
+    cSquad& alpha = scene.AddRiflemen("Alpha", 2, 54, 0.0f, 3);
+    auto* truck = ObjectCast<cVehicle>(crew.GetMember(0));
+    ASSERT_NE(truck, nullptr);
+    ASSERT_EQ(alpha.GetMemberCount(), 3);
+
+    // Boarding: the members walk up to the truck and fade out of sight.
+    CommandSubmit::Submit(new cEntityTargetCommand(int32_t(alpha.GetID()), kKindsMount, int32_t(truck->GetID())));
+    const auto aboard = [](cUnit& unit) { return unit.GetHided() && !unit.IsEnabled(); };
+    RunUntil(play, 20, [&] { return AllMembers(alpha, aboard); });
+    ASSERT_TRUE(AllMembers(alpha, aboard)) << "every member got in";
+    EXPECT_EQ(Str(truck->GetPassengers()), "Alpha");
+    EXPECT_EQ(truck->GetPassengersNum(), 3);
+    EXPECT_EQ(alpha.GetStatus() & 7, int(cSquadStatusEnum::eMounted));
+
+    // The truck drives off with the squad.
+    const tVec3<float> boardedAt = truck->GetPos();
+    const tVec3<float> goal = OnValley(100);
+    CommandSubmit::Submit(new cPosTargetCommand(int32_t(crew.GetID()), kFightMoveOrder, goal.x, goal.y, goal.z));
+    play.RunFrames(20 * kKindsFramesPerSecond);
+    EXPECT_GT(FightDistance(truck->GetPos(), boardedAt), 30.0f) << "the truck drove";
+    EXPECT_LT(FightDistance(alpha.GetPos(), truck->GetPos()), 2.0f) << "the squad rides along";
+    EXPECT_TRUE(AllMembers(alpha, aboard));
+
+    // Unloading: each member appears at the truck's mount point and walks away from it.
+    CommandSubmit::Submit(new cEntityTargetCommand(int32_t(crew.GetID()), kKindsUnmount, int32_t(truck->GetID())));
+    const auto out = [](cUnit& unit) { return !unit.GetHided() && unit.IsEnabled(); };
+    RunUntil(play, 5, [&] { return AllMembers(alpha, out); });
+    ASSERT_TRUE(AllMembers(alpha, out)) << "every member got out";
+    const tVec3<float> exit = alpha.GetMember(0)->GetPos();
+    EXPECT_NEAR(FightDistance(exit, truck->GetPos()), kKindsMountPointReach, 0.5f) << "at the mount point";
+    EXPECT_EQ(truck->GetPassengers(), "");
+    play.RunFrames(8 * kKindsFramesPerSecond);
+    for (int m = 0; m < alpha.GetMemberCount(); ++m)
+    {
+        const float away = FightDistance(alpha.GetMember(m)->GetPos(), exit);
+        EXPECT_GT(away, 3.0f) << "member " << m << " walked off";
+        EXPECT_LT(away, 8.0f) << "member " << m;
+    }
+    EXPECT_EQ(alpha.GetStatus() & 7, int(cSquadStatusEnum::eIdle)) << "nobody is aboard any more";
+}
+
+TEST_F(UnitKindsEndToEnd, ARunningSquadTiresThenAHitExhaustsItAndItIsStopped)
+{
+    cDemoPlay play(*this, 0);
+    cBundledScene scene(*play.Game().GetPrototypes());
+    cSquad& alpha = scene.AddRiflemen("Alpha", 2, 30, 0.0f, 3);
+    ASSERT_EQ(alpha.GetMemberCount(), 3);
+    // A squad that has run far already: fresh, a little above the tired line.
+    for (int m = 0; m < alpha.GetMemberCount(); ++m)
+        alpha.GetMember(m)->SetStaminaMultiplier(0.35f);
+    CommandSubmit::Submit(new cMovementStyleCommand(int32_t(alpha.GetID()), kKindsRunStyle));
+    const tVec3<float> goal = OnValley(200);
+    CommandSubmit::Submit(new cPosTargetCommand(int32_t(alpha.GetID()), kFightMoveOrder, goal.x, goal.y, goal.z));
+
+    cUnit& lead = *alpha.GetMember(0);
+    const float tired = float(lead.GetMaxStamina()) * 0.30f, exhausted = float(lead.GetMaxStamina()) * 0.10f;
+    RunUntil(play, 3, [&] { return lead.GetActivity() == cUnit::eRunning; });
+    EXPECT_EQ(lead.GetActivity(), cUnit::eRunning) << "the squad runs";
+    RunUntil(play, 20, [&] { return lead.GetStamina() < tired; });
+    EXPECT_LT(lead.GetStamina(), tired) << "running wears it down";
+    play.RunFrames(2 * kKindsFramesPerSecond);
+    EXPECT_EQ(lead.GetActivity(), cUnit::eMoving) << "tired, it may no longer run: it walks on";
+    EXPECT_EQ(alpha.GetCommandManager()->GetActualCommand().GetType(), kFightMoveOrder);
+
+    // A hit takes what stamina is left: exhausted, the squad is stopped.
+    cWeaponType* grenade = GetEntityHost().GetWeaponTypes()->Lookup("Grenade");
+    ASSERT_NE(grenade, nullptr);
+    cBlastDamageCalculator().Calculate(nullptr, *grenade, lead.GetPos() + tVec3<float>{0, -4, 0});
+    RunUntil(play, 3, [&] { return alpha.GetCommandManager()->GetActualCommand().GetType() == kKindsStop; });
+    EXPECT_EQ(alpha.GetCommandManager()->GetActualCommand().GetType(), kKindsStop);
+    EXPECT_LT(lead.GetStamina(), exhausted);
+    play.RunFrames(kKindsFramesPerSecond);
+    const tVec3<float> halted = lead.GetPos();
+    play.RunFrames(3 * kKindsFramesPerSecond);
+    EXPECT_LT(FightDistance(lead.GetPos(), halted), 0.1f) << "the squad stands";
+}
+
+TEST_F(UnitKindsEndToEnd, ASoldierWalkingOverAMineSetsItOff)
+{
+    cDemoPlay play(*this, 0);
+    cBundledScene scene(*play.Game().GetPrototypes());
+    cSquad& alpha = scene.AddRiflemen("Alpha", 2, 40, 0.0f, 1);
+    ASSERT_EQ(alpha.GetMemberCount(), 1);
+    cTrap& mine = scene.AddMine("Mine_1", 1, OnValley(55));
+    const tVec3<float> goal = OnValley(70);
+    CommandSubmit::Submit(new cPosTargetCommand(int32_t(alpha.GetID()), kFightMoveOrder, goal.x, goal.y, goal.z));
+    const tArray<cGEQEvent*>* exploded = play.World().GetEventQueue()->GetBucket(eGEQMineDestroyed);
+    ASSERT_NE(exploded, nullptr);
+    RunUntil(play, 30, [&] { return mine.GetStatus() == cTrap::eExploded; });
+    EXPECT_EQ(mine.GetStatus(), cTrap::eExploded) << "the soldier walked over it";
+    EXPECT_LT(FightDistance(alpha.GetMember(0)->GetPos(), mine.GetPos()), 5.0f) << "it went off as he came close";
+    ASSERT_EQ(exploded->count, 1) << "one explosion event";
+    EXPECT_EQ(static_cast<const cGEQEntityEvent*>((*exploded)[0])->GetEntityID(), int(mine.GetID()));
+}
+
+namespace
+{
+// Streams 1 to 19 are the synchronised ones.
+constexpr int kKindsSyncStreams = 19;
+constexpr int kKindsCheckMs = 100;
+constexpr int kKindsChecks = 300; // 3,000 game-logic ticks of 10 ms
+} // namespace
+
+TEST_F(UnitKindsEndToEnd, EveryKindPlaysThreeThousandTicksToTheSameFingerprintsTwice)
+{
+    struct cKindsRun
+    {
+        std::vector<uint64_t> prints; // the desync check's fingerprint, every 100 ms
+        float tankMoved = 0, helicopterMoved = 0;
+    };
+    const auto run = [this](int padding, int frameMs) {
+        cDemoPlay play(*this, padding);
+        cBundledScene scene(*play.Game().GetPrototypes());
+        cSquad& riflemen = scene.AddRiflemen("Alpha", 2, 30, 0.0f, 2);
+        cSquad& armour = scene.AddSquad("Armour", 2, 60, 0.0f, {"Tank"});
+        cSquad& lorry = scene.AddSquad("Lorry", 2, 80, kFightPi, {"Truck"});
+        cSquad& air = scene.AddSquad("Air", 2, 100, 0.0f, {"Helicopter"});
+        cSquad& guns = scene.AddSquad("Guns", 1, 140, kFightPi, {"Cannon"});
+        scene.AddMine("Mine_1", 1, OnValley(45));
+        const auto move = [](cSquad& squad, float x) {
+            const tVec3<float> to = OnValley(x);
+            CommandSubmit::Submit(new cPosTargetCommand(int32_t(squad.GetID()), kFightMoveOrder, to.x, to.y, to.z));
+        };
+        move(riflemen, 60); // over the mine
+        move(armour, 120);
+        move(lorry, 40);
+        move(air, 160);
+        CommandSubmit::Submit(new cEntityTargetCommand(int32_t(guns.GetID()), kFightFireOrder, int32_t(armour.GetID())));
+        const tVec3<float> tankFrom = armour.GetMember(0)->GetPos(), helicopterFrom = air.GetMember(0)->GetPos();
+        cKindsRun result;
+        cWorldSyncState state;
+        for (int check = 0; check < kKindsChecks; ++check)
+        {
+            play.RunFrames(kKindsCheckMs / frameMs, frameMs);
+            cFightHash hash;
+            for (int stream = 1; stream <= kKindsSyncStreams; ++stream)
+                hash.Add(uint64_t(uint32_t(state.GetRandomState(stream))));
+            state.ForEachSimulatedEntity([&hash](int32_t id, uint16_t checksum) {
+                hash.Add(uint64_t(uint32_t(id)));
+                hash.Add(uint64_t(checksum));
+            });
+            result.prints.push_back(hash.Get());
+        }
+        result.tankMoved = FightDistance(armour.GetMember(0)->GetPos(), tankFrom);
+        result.helicopterMoved = FightDistance(air.GetMember(0)->GetPos(), helicopterFrom);
+        return result;
+    };
+    const cKindsRun first = run(0, kFightFrameMs);
+    EXPECT_GT(first.tankMoved, 10.0f) << "the scene plays";
+    EXPECT_GT(first.helicopterMoved, 10.0f);
+    // Another memory layout and another frame rate: the same world every 100 ms.
+    const cKindsRun second = run(37, 20);
+    ASSERT_EQ(second.prints.size(), first.prints.size());
+    const auto split = std::mismatch(first.prints.begin(), first.prints.end(), second.prints.begin());
+    EXPECT_EQ(split.first, first.prints.end())
+        << "the runs part after " << (split.first - first.prints.begin() + 1) * kKindsCheckMs << " ms";
 }

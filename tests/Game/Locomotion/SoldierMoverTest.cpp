@@ -297,10 +297,11 @@ TEST_F(SoldierMover, AimModeLastsAimSustainTimeTicks)
     EXPECT_EQ(Command(), "STOPUP");
 }
 
-TEST_F(SoldierMover, MountingFadesOutHidesAndDeactivatesUnmountingFadesIn)
+TEST_F(SoldierMover, MountingFadesOutHidesAndDisablesUnmountingFadesIn)
 {
     auto* soldier = static_cast<cSoldier*>(m_Unit.get());
     Tick(10);
+    m_Unit->SetEnabled(true);
     m_Mover->PlayMovement("MOUNT");
     EXPECT_TRUE(soldier->GetMounted());
     int ticks = 0;
@@ -310,7 +311,8 @@ TEST_F(SoldierMover, MountingFadesOutHidesAndDeactivatesUnmountingFadesIn)
         ++ticks;
     }
     EXPECT_TRUE(m_Unit->GetHided());
-    EXPECT_FALSE(m_Unit->GetActivatedFlag());
+    EXPECT_FALSE(m_Unit->IsEnabled()) << "aboard, the soldier is disabled";
+    EXPECT_NE(m_Unit->GetUnitStatus() & cUnit::eMounted, 0) << "and counts as mounted";
     // The trigger (20) is passed in the second tick, which starts the fade
     // of 20 and takes its first step.
     EXPECT_EQ(ticks, 21);
