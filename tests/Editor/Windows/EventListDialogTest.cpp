@@ -9,6 +9,7 @@
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Script/ESTextStatements.h"
 #include "Common/Script/ScriptServices.h"
+#include "Common/System/TimerServer.h"
 #include "Editor/Windows/ObjectNameDialog.h"
 #include "Game/App/WorldTestSupport.h"
 #include "Game/Entities/EntityHost.h"
@@ -252,9 +253,14 @@ TEST_F(EventListDialogTest, TheSlotPollReappliesAUnitFilterForANewSelection)
     Rows();
     list.PollSelection(); // the same entity: nothing
     EXPECT_TRUE(list.IsFresh());
+    // The game-logic timer's slot 17 (ten runs a second) polls.
     selector.SelectOnly(squad);
     EXPECT_TRUE(list.IsFresh());
-    list.PollSelection();
+    for (int ms = 0; ms < 250 && list.IsFresh(); ms += 50)
+    {
+        GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 50);
+        GameLogicTimerServer.Update();
+    }
     EXPECT_FALSE(list.IsFresh());
     EXPECT_EQ(Rows(), (std::vector<std::string>{"FireAll", "Helper"}));
     // An empty selection changes nothing, nor does the poll under a type filter.
