@@ -124,4 +124,25 @@ cBmodFile Marker()
                                0xFFFFFFFF);
     return writer.Finish();
 }
+cBmodFile UnitPatch()
+{
+    cBmodWriter writer = VertexColourWriter();
+    cBmodTransform centre;
+    writer.BeginNode(bmod::kTagDummy, 0, "Badge", centre);
+    writer.BeginAnimSection(0);
+    std::vector<cBmodRotationKey> turn;
+    constexpr int kQuarters = 4;
+    for (int i = 0; i <= kQuarters; ++i)
+        turn.push_back({kUnitPatchTurnTime * float(i) / kQuarters, TurnAboutZ(6.2831855f * float(i) / kQuarters)});
+    writer.RotationTrack(turn);
+    writer.End();
+    // The shield stands upright in the x-z plane, its face towards -y.
+    bmod_pieces::ColouredBlock(writer, 1, "Shield", {-1.6f, -0.15f, -1.4f}, {1.6f, 0.15f, 2.0f}, 0xFF2A4A7A);
+    bmod_pieces::ColouredBlock(writer, 2, "Point", {-0.8f, -0.15f, -2.2f}, {0.8f, 0.15f, -1.4f}, 0xFF2A4A7A);
+    bmod_pieces::ColouredBlock(writer, 3, "Bar", {-1.2f, -0.3f, 0.0f}, {1.2f, 0.3f, 0.5f}, 0xFFE8C040);
+    bmod_pieces::ColouredBlock(writer, 4, "Upright", {-0.25f, -0.3f, -1.0f}, {0.25f, 0.3f, 1.4f}, 0xFFE8C040);
+    writer.End();
+    writer.Markers({{kUnitPatchTurnTime, kUnitPatchAnimation}});
+    return writer.Finish();
+}
 } // namespace demo_models

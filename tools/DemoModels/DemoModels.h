@@ -77,6 +77,14 @@ cBmodFile Helicopter();
 cBmodFile Cannon();
 cBmodFile Mine();
 
+// The default squad badge of the in-game panel: a shield with a star,
+// turning about its upright axis once in four seconds in its looped
+// animation "IDLE".
+inline constexpr const char* kUnitPatchFile = "Gfx/Objects/Additional/unit_patch.bmod";
+inline constexpr const char* kUnitPatchAnimation = "IDLE";
+inline constexpr float kUnitPatchTurnTime = 16000.0f;
+cBmodFile UnitPatch();
+
 // The shades' pictures: a soft dark blot, opaque in the middle and fading
 // to nothing at the edge (32-bit TGA).
 inline constexpr const char* kShadeTexture = "shade.tga";

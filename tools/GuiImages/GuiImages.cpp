@@ -330,6 +330,28 @@ std::uint32_t CrawlStyle(int x, int y) { return Chevrons(x, y, 1); }
 std::uint32_t WalkStyle(int x, int y) { return Chevrons(x, y, 2); }
 std::uint32_t RunStyle(int x, int y) { return Chevrons(x, y, 3); }
 
+// The badge's place in the panel: the game's logo (a V in a ring) with no
+// squad selected, a dark plate under the turning badge model otherwise.
+constexpr int kBadgeSide = 128;
+std::uint32_t BadgeRing(int x, int y)
+{
+    const int dx = x - kBadgeSide / 2, dy = y - kBadgeSide / 2;
+    const int d2 = dx * dx + dy * dy;
+    return d2 <= 60 * 60 && d2 >= 54 * 54 ? 0xFFC8A848u : 0x00000000u;
+}
+std::uint32_t PanelLogo(int x, int y)
+{
+    // Two strokes from the top corners meeting at the bottom of the ring.
+    const int dx = std::abs(x - kBadgeSide / 2);
+    const bool stroke = y >= 34 && y <= 96 && std::abs(dx - (96 - y) * 26 / 62) <= 6;
+    return stroke ? 0xFFF0E0B0u : BadgeRing(x, y);
+}
+std::uint32_t BadgePlate(int x, int y)
+{
+    const int dx = x - kBadgeSide / 2, dy = y - kBadgeSide / 2;
+    return dx * dx + dy * dy < 54 * 54 ? 0xC0202820u : BadgeRing(x, y);
+}
+
 std::vector<cGuiImageFile> SquadPanelImages()
 {
     return {
@@ -343,6 +365,8 @@ std::vector<cGuiImageFile> SquadPanelImages()
         DrawGuiImage("movement/crawl.tga", kStyleWidth, kStyleHeight, CrawlStyle),
         DrawGuiImage("movement/walk.tga", kStyleWidth, kStyleHeight, WalkStyle),
         DrawGuiImage("movement/run.tga", kStyleWidth, kStyleHeight, RunStyle),
+        DrawGuiImage("logo.tga", kBadgeSide, kBadgeSide, PanelLogo),
+        DrawGuiImage("ikon.tga", kBadgeSide, kBadgeSide, BadgePlate),
     };
 }
 } // namespace

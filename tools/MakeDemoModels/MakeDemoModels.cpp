@@ -25,9 +25,13 @@ int main(int argc, char** argv)
             {kPoleFile, Pole},     {kHouseFile, House}, {kMarkerFile, Marker},
             {kSoldierFile, Soldier}, {kTankFile, Tank}, {kTruckFile, Truck},
             {kHelicopterFile, Helicopter}, {kCannonFile, Cannon}, {kMineFile, Mine},
+            {kUnitPatchFile, UnitPatch},
         };
         for (const auto& [file, make] : models)
+        {
+            std::filesystem::create_directories((data / file).parent_path());
             make().Save(data / file);
+        }
         constexpr int kTextureSide = 8;
         for (const auto& [file, colour] : {std::pair{kBarkTexture, kTrunkColour}, std::pair{kLeavesTexture, kCrownColour}})
         {

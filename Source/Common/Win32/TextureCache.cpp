@@ -60,7 +60,11 @@ void cTextureCache::ForEach(const std::function<void(cGfxApiBuffer&)>& visit)
         visit(*it.GetValue());
 }
 
-void cTextureCache::RemoveIfPresent(const CString& name) { m_Textures.RemoveIfPresent(name); }
+void cTextureCache::RemoveIfPresent(const CString& name)
+{
+    m_Textures.RemoveIfPresent(name);
+    m_Named.RemoveIfPresent(name);
+}
 
 cTexture* cTextureCache::Find(const CString& path) const
 {
@@ -69,6 +73,32 @@ cTexture* cTextureCache::Find(const CString& path) const
 }
 
 void cTextureCache::Add(const CString& path, cTexture* texture) { m_Textures.Add(path, texture); }
+
+void cTextureCache::AddNamed(const CString& name, cTexture& texture)
+{
+    if (!cGfxApi::GetTextureCache())
+        cGfxApi::SetTextureCache(this);
+    const CString key = Normalised(name);
+    if (cTexture* previous = FindNamed(key))
+        RemoveNamed(*previous);
+    texture.SetName(key);
+    m_Named.Add(key, &texture);
+}
+
+void cTextureCache::RemoveNamed(cTexture& texture)
+{
+    if (FindNamed(texture.GetName()) != &texture)
+        return;
+    m_Named.RemoveIfPresent(texture.GetName());
+    // Its destruction, later, no longer reaches the table.
+    texture.SetName(CString());
+}
+
+cTexture* cTextureCache::FindNamed(const CString& name) const
+{
+    cGfxApiBuffer* texture = nullptr;
+    return m_Named.Lookup(Normalised(name), texture) ? static_cast<cTexture*>(texture) : nullptr;
+}
 
 CString cTextureCache::Resolve(const CString& name, CString& stem)
 {
@@ -114,6 +144,11 @@ cTexture* cGfxApi::GetTexture(const CString& name)
     cTextureCache& cache = TextureCache();
     if (!GetTextureCache())
         SetTextureCache(&cache);
+    if (cTexture* named = cache.FindNamed(name))
+    {
+        named->AddRef();
+        return named;
+    }
     CString stem;
     const CString path = cTextureCache::Resolve(name, stem);
     if (path.IsEmpty())

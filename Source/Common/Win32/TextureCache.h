@@ -31,6 +31,14 @@ public:
     void Add(const CString& path, cTexture* texture);
     int GetCount() const { return m_Textures.GetCount(); }
 
+    // A texture made in memory (a render target), found by GetTexture and
+    // the materials under a name that no file gives (any case), until it is
+    // removed, destroyed or replaced by another texture of that name. The
+    // table holds no reference.
+    void AddNamed(const CString& name, cTexture& texture);
+    void RemoveNamed(cTexture& texture);
+    cTexture* FindNamed(const CString& name) const;
+
     // The existing file a texture name stands for: lower case, forward
     // slashes, with its extension; empty when none exists. `stem` receives
     // the name up to and including its last '.'.
@@ -38,6 +46,9 @@ public:
 
 private:
     tHashMap<cGfxApiBuffer*, CString, kBuckets> m_Textures;
+    // Kept apart from the files: a name never hides a file, and a device
+    // reset leaves these to their makers.
+    tHashMap<cGfxApiBuffer*, CString, 7> m_Named;
 };
 
 // The program's cache, registered with the graphics layer on first use.

@@ -1,21 +1,14 @@
 #include "Game/App/GameGui.h"
 
-#include "Common/Scene/Camera.h"
 #include "Common/Scene/Scene.h"
 #include "Common/System/Text.h"
 #include "Common/Win32/DebugOverlay.h"
 #include "Common/Win32/GfxApi.h"
-#include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGraphics.h"
 #include "Game/App/Mouse.h"
-#include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
-#include "Game/Effects/EffectServerCollection.h"
-#include "Game/Effects/MarkEffectServer.h"
-#include "Game/Effects/ParticleSystemCollection.h"
-#include "Game/Entities/Entity.h"
-#include "Game/Terrain/LandscapeOverlay.h"
+#include "Game/Screens/MainViewport.h"
 #include "Platform/Framework/Input.h"
 
 #include <algorithm>
@@ -30,42 +23,9 @@ constexpr float kOverlayMaxHeight = 10000.0f;
 // The scene's models submit their render passes.
 constexpr int kSubmitPasses = 0;
 
-// The running world's landscape mesh, once it is the drawn one.
-cHeightMapMeshServer* RunningLandscape()
-{
-    cWorld* world = cWorld::GetCurrent();
-    return world ? dynamic_cast<cHeightMapMeshServer*>(world->GetLandscapeMesh()) : nullptr;
-}
-
 void ClearFrame(DWORD colour)
 {
     cGfxApi::Clear(0, nullptr, uint32_t(cGfxApi::GetClearFlags()), colour, kFarDepth, kClearStencil);
-}
-
-// The view's rectangle is the whole back buffer, which a device reset may
-// have resized since the camera took it.
-void FitToBackBuffer(cCamera& camera)
-{
-    const cScreen whole;
-    if (whole.GetRight() == camera.GetRight() && whole.GetBottom() == camera.GetBottom())
-        return;
-    static_cast<cScreen&>(camera) = whole;
-    camera.SetAspectMode(cScreen::kRectangleAspect);
-}
-
-bool IsGameInPlayState()
-{
-    const cGame* game = cGame::Existing();
-    return game && game->GetState() == cGame::ePlay;
-}
-
-// Each placed entity's own drawing over the scene (its name label).
-void DrawEntities(cWorld& world)
-{
-    const cRootEntityCollection& entities = world.GetEntities();
-    for (int i = 0; i < entities.GetCount(); ++i)
-        if (cEntity* entity = ObjectCast<cEntity>(entities.GetAt(i)))
-            entity->Draw();
 }
 } // namespace
 
@@ -77,42 +37,13 @@ void cStandInGui::Render()
         ClearFrame(kBackgroundColour);
         return;
     }
-    // As the viewport's scene control draws: prepared, its rectangle
-    // cleared, then rendered without clears of its own.
-    cCamera* camera = scene->GetCamera();
-    if (camera)
-        FitToBackBuffer(*camera);
-    // The ground changed since the last frame is rebuilt before the scene
-    // draws; the colour coder's overlay goes over it afterwards.
-    cHeightMapMeshServer* landscape = RunningLandscape();
-    if (landscape)
-        landscape->RefreshMarked();
+    // As the game view's scene control draws: its hooks around the scene
+    // prepared, its rectangle cleared, then rendered without clears of its own.
+    cMainViewport::PrepareWorldScene();
     scene->Prepare(kSubmitPasses);
     ClearFrame(kSceneBackgroundColour);
     scene->Render(false, false, false, 0, kFarDepth, kClearStencil);
-    if (landscape && camera)
-    {
-        cGfxLandscapeOverlayDrawer overlay;
-        landscape->DrawOverlay(FrustumSides(*camera), overlay);
-    }
-    cWorld* world = cWorld::GetCurrent();
-    // The marks lie on the ground, under the entities; only play shows them.
-    if (world && IsGameInPlayState())
-        if (const cWorldHeightServer* heights = world->GetHeightServer())
-            cMarkEffectServer::Instance().Draw(*heights);
-    if (world)
-        DrawEntities(*world);
-    // The particles over the entities, only while a level is played.
-    if (camera && IsGameInPlayState())
-        cParticleSystemCollection::Instance().DrawAll(*camera);
-    // The shots, tracers and debug rings of the live effects, over the scene.
-    cEffectServerCollection::Instance().DrawAll(camera);
-    // Rain and fade over everything the scene, the entities and the effects drew.
-    if (cWorldWeather* weather = world ? world->GetWeather() : nullptr)
-        weather->Update();
-    // The selection's discs and the markers, laid on the ground last.
-    if (cWorldSelector* selector = world ? world->GetSelector() : nullptr)
-        selector->Render();
+    cMainViewport::DrawWorldOverScene();
 }
 
 void cStandInGui::CreateTextRenderer(const char* fontFile)

@@ -14,6 +14,7 @@
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/ScreenPrimitives.h"
 #include "Common/Win32/Texture.h"
+#include "Common/Win32/TextureCache.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
@@ -38,6 +39,8 @@ constexpr float kMapQuadRhw = 0.5f;
 // Segments of an explored circle.
 constexpr int kMapCircleSegments = 32;
 constexpr uint32_t kMapRenderTargetUsage = D3DUSAGE_RENDERTARGET;
+// The explored texture's name in the texture table.
+constexpr const char* kExploredTextureName = "History";
 constexpr uint32_t kMapManagedPool = 1;
 constexpr uint32_t kMapCopiesOnly = 1;
 
@@ -107,6 +110,7 @@ cGameMapHost::~cGameMapHost()
 {
     ReleasePicture();
     ReleaseGuiImage(m_Waypoint);
+    ReleaseExplored();
 }
 
 // ------------------------------------------------------------------ world
@@ -297,21 +301,30 @@ void cGameMapHost::CreateExplored()
 {
     auto texture = std::make_unique<cTexture>();
     const int size = cInGameMap::kTextureSize;
-    if (SUCCEEDED(texture->Create(size, size, 1, kMapRenderTargetUsage, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                  cGfxApiBuffer::kHasDeviceObject)) &&
-        texture->GetDeviceTexture())
-        m_Explored = std::move(texture);
+    if (FAILED(texture->Create(size, size, 1, kMapRenderTargetUsage, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                               cGfxApiBuffer::kHasDeviceObject)) ||
+        !texture->GetDeviceTexture())
+        return;
+    // The new texture's own reference passes to the holder.
+    m_Explored.Reset(texture.get());
+    cGfxApiResource::GiveBack(texture.release());
+    TextureCache().AddNamed(kExploredTextureName, *m_Explored.Get());
 }
 
-bool cGameMapHost::HasExplored() const { return m_Explored != nullptr; }
+bool cGameMapHost::HasExplored() const { return m_Explored.Get() != nullptr; }
 
-void cGameMapHost::ReleaseExplored() { m_Explored.reset(); }
+void cGameMapHost::ReleaseExplored()
+{
+    if (m_Explored.Get())
+        TextureCache().RemoveNamed(*m_Explored.Get());
+    m_Explored.Reset(nullptr);
+}
 
 bool cGameMapHost::BeginExplored()
 {
-    if (!m_Explored)
+    if (!m_Explored.Get())
         return false;
-    cGfxApi::SetRenderTargetTextures(m_Explored.get(), nullptr);
+    cGfxApi::SetRenderTargetTextures(m_Explored.Get(), nullptr);
     return true;
 }
 
@@ -368,11 +381,11 @@ void cGameMapHost::RestoreViewport() { cGfxApi::RestoreViewport(); }
 
 void cGameMapHost::DrawExploredOverlay(float x, float y, float width, float height, int alpha)
 {
-    if (!m_Explored)
+    if (!m_Explored.Get())
         return;
     const tVec2 from = MapScaled(x, y);
     const tVec2 to = MapScaled(x + width, y + height);
-    DrawMapTexture(*m_Explored, from.x, from.y, to.x, to.y, uint32_t(alpha) << 24 | 0xFFFFFF, true);
+    DrawMapTexture(*m_Explored.Get(), from.x, from.y, to.x, to.y, uint32_t(alpha) << 24 | 0xFFFFFF, true);
 }
 
 void cGameMapHost::DrawWaypointMark(float x, float y)

@@ -7,6 +7,7 @@
 // the game runs now; without one it answers "no world".
 #pragma once
 
+#include "Common/Scene/CountedReference.h"
 #include "Game/Screens/InGameMapHost.h"
 
 #include <memory>
@@ -14,7 +15,6 @@
 class cImage3d;
 class cInGameScreen;
 class cPrismImage;
-class cTexture;
 class cWorld;
 
 class cGameMapHost : public iInGameMapHost
@@ -79,5 +79,7 @@ private:
     // Loaded when the first beacon mark shows.
     cImage3d* m_Waypoint = nullptr;
     bool m_WaypointLoaded = false;
-    std::unique_ptr<cTexture> m_Explored;
+    // Also in the texture table as "History" while it exists: materials
+    // holding it keep it alive past the map's release.
+    tTextureReference m_Explored;
 };

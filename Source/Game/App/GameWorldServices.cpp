@@ -2,6 +2,8 @@
 
 #include "Game/AI/SightServer.h"
 #include "Game/App/EntityCollection.h"
+#include "Game/App/Game.h"
+#include "Game/App/GameGui.h"
 #include "Game/AI/SoundEventQueue.h"
 #include "Game/App/GamePathFinder.h"
 #include "Game/App/WorldFogView.h"
@@ -80,7 +82,13 @@ std::unique_ptr<cWorldLandscapeMesh> cGameWorldServices::CreateLandscapeMesh(cWo
     cWorldTerrainMap* fog = maps->FindMap("FOWMap");
     const auto* coder = dynamic_cast<const cLandscapeColorCoder*>(world.GetColorCoder());
     const int step = cHeightMapMeshServer::VertexStepFor(kDetailBase - std::log2(vertexStep));
-    return std::make_unique<cHeightMapMeshServer>(
+    auto mesh = std::make_unique<cHeightMapMeshServer>(
         *heights, fog, coder, step, cTerrainTextureNames(world.GetTextureName(), world.GetDetailName(), world.GetGrid()),
         scene.GetScene());
+    // Building the ground is a long load: each node built steps the loading screen.
+    mesh->SetLoadingStep([] {
+        if (cGame* game = cGame::Existing())
+            game->GetGui().StepLoading();
+    });
+    return mesh;
 }

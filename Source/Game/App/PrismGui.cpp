@@ -2,13 +2,16 @@
 
 #include "Common/Prism/PressedKeys.h"
 #include "Common/Prism/Prism.h"
+#include "Common/Prism/PrismScene.h"
 #include "Common/Prism/PrismScreen.h"
+#include "Common/Win32/GfxApi.h"
 #include "Common/Prism/PrismToolTip.h"
 #include "Game/App/Controls.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameMapHost.h"
 #include "Game/App/Mouse.h"
 #include "Game/App/World.h"
+#include "Game/App/WorldServices.h"
 #include "Game/Audio/InGameMessages.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/InGameMap.h"
@@ -62,15 +65,6 @@ cFullScreenCover* FindFade(const cUserInterface* manager)
     auto* covers = manager ? dynamic_cast<cScreenCover*>(manager->FindDialog(cScreenCover::kName)) : nullptr;
     return covers ? &covers->GetFade() : nullptr;
 }
-
-bool GameHoldsCovers()
-{
-    const cGame* game = cGame::Existing();
-    return game && (game->GetCoversShown() || game->GetPleaseWait());
-}
-
-// The frame of "GameViewport" on which a level's veil starts to lift (the third).
-constexpr int kVeilFrame = 2;
 } // namespace
 
 // The cursor readers are in place before any screen is made.
@@ -99,10 +93,11 @@ cPrismGui::~cPrismGui()
 
 void cPrismGui::Render()
 {
-    cStandInGui::Render();
-    DrawMapEdges();
+    ShowMainScene();
+    // Under the screens: what no screen covers (the game view's scene control
+    // clears its own rectangle).
+    cGfxApi::Clear(0, nullptr, uint32_t(cGfxApi::GetClearFlags()), kBackgroundColour, 1.0f, 0);
     StepPopups();
-    LiftLevelVeil();
     if (cPrism* root = cPrism::Instance())
         root->Render();
 }
@@ -113,13 +108,12 @@ T* cPrismGui::FindGameScreen() const
     return m_UserInterface ? dynamic_cast<T*>(m_UserInterface->FindDialog(T::kName)) : nullptr;
 }
 
-void cPrismGui::DrawMapEdges()
+void cPrismGui::ShowMainScene() const
 {
-    auto* view = FindGameScreen<cMainViewport>();
-    if (!view || !IsScreenActive(ScreenNames::kGameViewport))
-        return;
-    view->DrawMapBorder();
-    view->DrawEdgeWalls();
+    cPrismScreen* view = FindScreen(ScreenNames::kGameViewport);
+    auto* control = view ? dynamic_cast<cPrismScene*>(view->FindControl(cMainViewport::kMainScene)) : nullptr;
+    if (control)
+        control->SetScene(GetMainScene() ? GetMainScene()->GetScene() : nullptr);
 }
 
 void cPrismGui::StepPopups()
@@ -128,26 +122,6 @@ void cPrismGui::StepPopups()
     auto* popups = world ? dynamic_cast<cMessagePopups*>(world->GetMessagePopups()) : nullptr;
     if (popups && IsScreenActive(ScreenNames::kInGameScreen))
         popups->Step();
-}
-
-void cPrismGui::LiftLevelVeil()
-{
-    if (!IsScreenActive(ScreenNames::kGameViewport))
-    {
-        m_ViewportFrames = 0;
-        return;
-    }
-    cFullScreenCover* fade = FindFade(m_UserInterface.get());
-    if (fade && m_ViewportFrames == kVeilFrame)
-    {
-        fade->SetFadeState(1.0f);
-        fade->SetMessage("");
-        fade->SetTarget(1.0f);
-        if (!GameHoldsCovers())
-            fade->SetTarget(0.0f);
-        fade->SetFadeSpeed(kLevelVeilSpeed);
-    }
-    ++m_ViewportFrames;
 }
 
 void cPrismGui::RefreshInGameMap()
@@ -160,6 +134,7 @@ void cPrismGui::RefreshInGameMap()
 void cPrismGui::ForgetWorld()
 {
     cStandInGui::ForgetWorld();
+    ShowMainScene();
     if (!m_UserInterface)
         return;
     if (auto* view = FindGameScreen<cMainViewport>())
@@ -288,7 +263,8 @@ void cPrismGui::SetCoverMessage(const char* text)
 void cPrismGui::ResetCovers()
 {
     cStandInGui::ResetCovers();
-    m_ViewportFrames = 0;
+    if (auto* view = FindGameScreen<cMainViewport>())
+        view->RestartFrameCount();
     auto* covers = FindGameScreen<cScreenCover>();
     if (covers)
         covers->ShowInterfaceAtOnce();

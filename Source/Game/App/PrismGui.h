@@ -12,10 +12,9 @@
 // screens that own them exist; so is the radio message panel
 // (cInGameMessages) until the in-game screen owns it.
 //
-// Until the in-game screen and the game view draw themselves, two of their
-// per-frame steps run here: the world's message popups step while
-// "InGameScreen" is shown, and the black veil of a level start lifts from
-// the third frame of "GameViewport" after play started.
+// The world's scene is drawn by the game view's scene control, which this
+// GUI hands the world's scene. Until the in-game screen steps them itself,
+// the world's message popups step here while "InGameScreen" is shown.
 #pragma once
 
 #include "Game/App/GameGui.h"
@@ -79,23 +78,17 @@ public:
     // Null until CreateScreens.
     cUserInterface* GetUserInterface() const { return m_UserInterface.get(); }
 
-    // The rate at which the veil of a level start lifts.
-    static constexpr float kLevelVeilSpeed = 0.03f;
-
 private:
     // The game screen of that class, or null before the screens exist.
     template <class T>
     T* FindGameScreen() const;
-    // Over the game view's scene: the map's border and edge walls.
-    void DrawMapEdges();
+    // The world's scene is the one the game view's "MainScene" control draws.
+    void ShowMainScene() const;
     void StepPopups();
     cConversationHistory* FindConversationHistory() const;
-    void LiftLevelVeil();
 
     std::unique_ptr<cUserInterface> m_UserInterface;
     std::unique_ptr<cInGameMessages> m_MessagePanel;
     // The last absolute loading progress, where the next range starts.
     float m_LoadingProgress = 0;
-    // Frames drawn since "GameViewport" was shown or play started.
-    int m_ViewportFrames = 0;
 };

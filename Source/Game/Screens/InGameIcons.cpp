@@ -4,11 +4,24 @@
 // states and name for the selection.
 #include "Game/Screens/InGameScreen.h"
 
+#include "Common/Math/Quaternion.h"
+#include "Common/Prism/ModelPose.h"
 #include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismImage.h"
 #include "Common/Prism/PrismImages.h"
+#include "Common/Prism/PrismModel.h"
+#include "Common/Prism/PrismModelAnimator.h"
+#include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismSlider.h"
 #include "Common/Prism/PrismText.h"
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/Models/BMODLoader.h"
+#include "Common/Scene/Models/ModelKinds.h"
+#include "Common/Scene/Roots/Model.h"
+#include "Common/Scene/Scene.h"
+#include "Common/System/Exception.h"
+#include "Common/System/File.h"
+#include "Common/System/LogChannel.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/World.h"
@@ -19,6 +32,7 @@
 #include "Platform/Win32/SystemClock.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -70,6 +84,32 @@ CString EnemyImageName(const cSquad& squad)
 {
     const cSquadProps* props = PropsOf(squad);
     return props ? props->GetEnemyIcon() : CString();
+}
+
+// The badge: the model and where it turns in the screen's scene, its
+// radius scaled to this, the look-at's up vector and the looped animation.
+constexpr const char* kInfoModelDefault = "gfx/objects/additional/unit_patch.bmod";
+constexpr const char* kInfoModelControl = "SquadInfoModel";
+constexpr const char* kInfoLogo = "VantrelLogo";
+constexpr const char* kInfoIkon = "Ikon";
+constexpr const char* kInfoAnimation = "IDLE";
+constexpr tVec3<float> kInfoModelPosition = {-14.17f, -370.0f, -9.29f};
+constexpr float kInfoModelSize = 3.0f;
+constexpr tVec3<float> kInfoModelUp = {0.0f, -1.0f, 0.0f};
+constexpr int kInfoLoadUnused = 0;
+constexpr int kInfoLoadSetting = 0x2A;
+constexpr uint32_t kInfoLoadBufferUsage = 8;
+
+// The model's bounding radius, its hull computed first when stale.
+float InfoModelRadius(cModel& model)
+{
+    cBaseBoundingHull& hull = model;
+    if (!hull.IsValid())
+    {
+        hull.ComputeHull();
+        hull.SetValid(true);
+    }
+    return hull.GetRadius();
 }
 
 // Shown or hidden only on a change: showing plays the control's sounds.
@@ -327,6 +367,7 @@ void cInGameScreen::UpdateSquadPanel()
     UpdateSelectionBars();
     UpdateMemberStates();
     UpdateSquadName();
+    UpdateInfoModel();
 }
 
 void cInGameScreen::UpdateSelectionBars()
@@ -391,4 +432,103 @@ void cInGameScreen::UpdateSquadName()
     cUnit* first = squad.GetMemberCount() > 0 ? squad.GetMember(0) : nullptr;
     const auto* props = first ? dynamic_cast<const cUnitProps*>(first->GetProps()) : nullptr;
     text->SetText(props && props->GetFixedName() ? first->GetDisplayedName() : squad.GetDisplayedName());
+}
+
+void cInGameScreen::UpdateInfoModel()
+{
+    const std::vector<cSquad*> selected = SelectedSquads();
+    ShowIconControl(FindControl(kInfoLogo), selected.empty());
+    ShowIconControl(FindControl(kInfoIkon), !selected.empty());
+    CString name = kInfoModelDefault;
+    if (selected.size() == 1)
+    {
+        const cSquadProps* props = PropsOf(*selected.front());
+        name = props ? props->GetHeadModel() : CString();
+    }
+    if (name != m_InfoModelName)
+    {
+        ReleaseInfoModel();
+        m_InfoModelName = name;
+        if (!name.IsEmpty())
+            LoadInfoModel();
+    }
+    if (m_InfoModel)
+        PlaceInfoModel();
+}
+
+void cInGameScreen::LoadInfoModel()
+{
+    cPrismScreen* screen = GetScreen();
+    if (!screen)
+        return;
+    // Reported once per name: the refresh asks again whenever the selection changes.
+    auto warnOnce = [this](const CString& why) {
+        if (m_InfoModelWarned.insert(m_InfoModelName.GetString()).second)
+            WarningLog.Printf("Squad badge %s: %s", m_InfoModelName.GetString(), why.GetString());
+    };
+    if (!FileExists(m_InfoModelName, ePathOrigin::eOutside))
+    {
+        warnOnce("no such file");
+        return;
+    }
+    try
+    {
+        cBMODLoader loader;
+        m_InfoModel = loader.Load(cDynamicModel::GetTag(), m_InfoModelName, kInfoLoadUnused, kInfoLoadSetting,
+                                  kInfoLoadBufferUsage);
+    }
+    catch (const cException& error)
+    {
+        warnOnce(error.GetMessage());
+        return;
+    }
+    if (!m_InfoModel)
+        return;
+    m_InfoModel->SetScene(&screen->GetScene());
+    if (auto* control = FindControlAs<cPrismModel>(kInfoModelControl))
+        control->SetModel(m_InfoModel);
+    const float radius = InfoModelRadius(*m_InfoModel);
+    const float scale = radius > 0.0f && std::isfinite(radius) ? kInfoModelSize / radius : 1.0f;
+    m_InfoModel->SetScale({scale, scale, scale});
+    m_InfoPose = std::make_unique<cModelPose>(*m_InfoModel);
+    for (int i = 0; i < m_InfoPose->GetAnimationCount(); ++i)
+    {
+        if (m_InfoPose->GetAnimationMarker(i).name != kInfoAnimation)
+            continue;
+        m_InfoAnimator = std::make_unique<cPrismModelAnimator>(0, false);
+        m_InfoAnimator->AddAnimation(m_InfoPose.get(), kInfoAnimation, CString(), cPrismModelAnimator::eLoop, false);
+        m_InfoAnimator->PlayTrack(kInfoAnimation);
+        break;
+    }
+}
+
+void cInGameScreen::PlaceInfoModel()
+{
+    cModel& model = *m_InfoModel;
+    model.SetPosition(kInfoModelPosition);
+    if (const cPrismScreen* screen = GetScreen())
+    {
+        tVec3<float> toEye = screen->GetCamera().GetEyePosition() - kInfoModelPosition;
+        const float length = std::sqrt(toEye.x * toEye.x + toEye.y * toEye.y + toEye.z * toEye.z);
+        toEye = length > 0.0f ? toEye * (1.0f / length) : tVec3<float>{0, 0, 0};
+        Quaternion facing;
+        QuaternionFromDirection(facing, toEye, kInfoModelUp, 0.0f);
+        model.SetRotation(facing);
+    }
+    const cPrismScreen* messages = FindGuiScreen(ScreenNames::kMessagesScreen);
+    model.SetHidden(messages && messages->IsActive());
+}
+
+void cInGameScreen::ReleaseInfoModel()
+{
+    m_InfoAnimator.reset();
+    m_InfoPose.reset();
+    if (m_InfoModel)
+    {
+        if (auto* control = FindControlAs<cPrismModel>(kInfoModelControl))
+            control->SetModel(nullptr);
+        m_InfoModel->Destruct();
+        m_InfoModel = nullptr;
+    }
+    m_InfoModelName.Empty();
 }

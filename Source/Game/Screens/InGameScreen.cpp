@@ -3,7 +3,9 @@
 #include "Common/Prism/PrismControl.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismHotKeys.h"
+#include "Common/Prism/ModelPose.h"
 #include "Common/Prism/PrismImage.h"
+#include "Common/Prism/PrismModelAnimator.h"
 #include "Common/Prism/PrismPopupMenu.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismText.h"
@@ -72,6 +74,7 @@ cInGameScreen::~cInGameScreen()
         device->RemoveEvent(cGfxApi::kDeviceResetEvent, m_Map.get());
     if (m_ChatSinkSet)
         cMPApi::Instance()->SetChatSink(nullptr);
+    ReleaseInfoModel();
 }
 
 template <class M>
@@ -191,6 +194,7 @@ void cInGameScreen::OnDeActivateTrack()
     // leaves exactly one of each.
     ForgetWorld();
     m_BoxDragActive = false;
+    ReleaseInfoModel();
     if (m_Map)
         m_Map->Release();
     CloseMissionScreens();

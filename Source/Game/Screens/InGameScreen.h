@@ -23,12 +23,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 class cEntity;
 class cImage3d;
 class cMaterial;
+class cModel;
+class cModelPose;
+class cPrismModelAnimator;
 class cTerrainTable;
 class cUnit;
 class cInGameMap;
@@ -331,6 +336,12 @@ public:
     // State 0 hides member i's image; 1 to 4 show Default, Damaged, Severe, Dead.
     void SetMemberState(int state, int member);
     void UpdateSquadName();
+    // The logo without a selection, else the squad's badge model turning in
+    // the screen's own scene (the default badge for several squads).
+    void UpdateInfoModel();
+    cModel* GetInfoModel() const { return m_InfoModel; }
+    const CString& GetInfoModelName() const { return m_InfoModelName; }
+    const cPrismModelAnimator* GetInfoAnimator() const { return m_InfoAnimator.get(); }
     // The mouse cursor tells what a right click would do.
     void UpdateCursor();
     // The name of that cursor now.
@@ -374,6 +385,10 @@ private:
     void ReleaseIconSlot(const cSquadIcon& icon, const char* format);
     void UpdatePausedText();
     void UpdateMovementStyle(const std::vector<cSquad*>& selected);
+    // A missing or unreadable badge shows nothing and is reported once.
+    void LoadInfoModel();
+    void PlaceInfoModel();
+    void ReleaseInfoModel();
     std::vector<cSquad*> SelectedSquads() const;
     void DeleteIcons();
     void ClearTerrainOutline();
@@ -447,6 +462,12 @@ private:
     bool m_OutlineShowing = false;
     std::unique_ptr<cMaterial> m_OutlineMaterial;
     std::unique_ptr<cOnScreenMarkers> m_Markers;
+    // The badge: ended through its Destruct; its pose and player go with it.
+    cModel* m_InfoModel = nullptr;
+    CString m_InfoModelName;
+    std::unique_ptr<cModelPose> m_InfoPose;
+    std::unique_ptr<cPrismModelAnimator> m_InfoAnimator;
+    std::set<std::string> m_InfoModelWarned;
     // The network service hands received chat lines to this screen.
     bool m_ChatSinkSet = false;
     // The world whose selector and event holder carry the activation's bindings.

@@ -35,6 +35,8 @@ cMainViewport::cMainViewport() : cDialog(kName)
 {
     SetScreenEvent(MakeEvent(kGuiActivated, this, &cMainViewport::OnActivateTrack));
     SetScreenEvent(MakeEvent(kGuiDeactivated, this, &cMainViewport::OnDeActivateTrack));
+    SetControlEvent(kMainScene, MakeEvent(kGuiBeforeRender, this, &cMainViewport::BeforeSceneRender));
+    SetControlEvent(kMainScene, MakeEvent(kGuiAfterRender, this, &cMainViewport::AfterSceneRender));
     BindCameraInput();
     BindKeys();
 }
@@ -62,6 +64,7 @@ void cMainViewport::OnActivateTrack()
     VisualTimerServer.RemoveCallback(kEdgeScrollSlot, this, &cMainViewport::EdgeScroll);
     VisualTimerServer.AddTimer(kEdgeScrollSlot, this, &cMainViewport::EdgeScroll);
     m_PickedEntity = nullptr;
+    m_FrameCount = 0;
     WatchEntities();
 }
 

@@ -89,7 +89,27 @@ public:
     void EndCameraDrag();
     uint32_t EdgeScroll(int slot);
 
-    // ---------------------------------------------------------- over the scene (MainViewportScene.cpp)
+    // ---------------------------------------------------------- the scene (MainViewportScene.cpp)
+    // The screen's scene control draws the world's scene between two hooks:
+    // before it the ground changed since the last frame is rebuilt; after it
+    // come the world's drawings that are no part of the scene, the map's
+    // edges and, on the third frame since the screen was shown or play
+    // started, the lifting of the level's black veil.
+    static constexpr const char* kMainScene = "MainScene";
+    static constexpr int kVeilFrame = 2;
+    static constexpr float kVeilSpeed = 0.03f;
+    void BeforeSceneRender();
+    void AfterSceneRender();
+    // Play starts: the veil lifts again from the third frame.
+    void RestartFrameCount() { m_FrameCount = 0; }
+    int GetFrameCount() const { return m_FrameCount; }
+    // The world's part of the two hooks, in their order: the camera fitted
+    // to the back buffer and the ground rebuilt; then the ground's overlay,
+    // the particles (in play), the marks (in play), the weather, the
+    // selection's discs and markers, each entity's own drawing (its label)
+    // and the live effects.
+    static void PrepareWorldScene();
+    static void DrawWorldOverScene();
     // The camera of the world's scene; null without a world.
     static cCamera* WorldCamera();
     // A flat quad at height 0 between two corners, seen through that camera
@@ -122,6 +142,7 @@ private:
     void StopWatching();
     void BindCameraInput();
     void BindKeys();
+    void LiftLevelVeil();
     // The cursor's movement since the last drag step, inverted as the
     // options say; false when it did not move. The budget pays for it.
     bool TakeDragStep(float& dx, float& dy);
@@ -137,4 +158,6 @@ private:
     float m_DragBudget = 0;
     float m_EdgeScrollSpeed = 0.01f;
     int m_NextScreenshot = 0;
+    // Scene frames since the screen was shown or play started.
+    int m_FrameCount = 0;
 };

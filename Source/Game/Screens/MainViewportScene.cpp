@@ -1,5 +1,7 @@
-// What the game view draws over the world's scene: the border strips of
-// the map and the walls along its edges, in the world's own space.
+// The game view's scene hooks: what is done before the world's scene draws
+// and what is drawn over it (the world's own drawings, the border strips of
+// the map and the walls along its edges, in the world's own space), and the
+// level's fade-in.
 #include "Game/Screens/MainViewport.h"
 
 #include "Common/Math/Matrix.h"
@@ -8,8 +10,19 @@
 #include "Common/Scene/PredefinedPasses.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/ScreenPrimitives.h"
+#include "Common/Scene/Screen.h"
+#include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/World.h"
+#include "Game/App/WorldServices.h"
+#include "Game/Effects/EffectServerCollection.h"
+#include "Game/Effects/MarkEffectServer.h"
+#include "Game/Effects/ParticleSystemCollection.h"
+#include "Game/Entities/Entity.h"
+#include "Game/Screens/FullScreenCover.h"
+#include "Game/Screens/ScreenCover.h"
+#include "Game/Terrain/HeightMapMesh.h"
+#include "Game/Terrain/LandscapeOverlay.h"
 
 #include <bit>
 
@@ -53,7 +66,102 @@ void DrawWall(float x0, float y0, float x1, float y1, uint32_t colour)
                                        {x1, y1, kEdgeWallTop, colour}};
     DrawWorldQuad(strip);
 }
+// The world's landscape mesh, once it is the drawn one.
+cHeightMapMeshServer* SceneLandscape(cWorld& world)
+{
+    return dynamic_cast<cHeightMapMeshServer*>(world.GetLandscapeMesh());
+}
+
+bool ScenePlaying()
+{
+    const cGame* game = cGame::Existing();
+    return game && game->GetState() == cGame::ePlay;
+}
+
+// The view's rectangle is the whole back buffer, which a device reset may
+// have resized since the camera took it.
+void FitSceneCamera(cCamera& camera)
+{
+    const cScreen whole;
+    if (whole.GetRight() == camera.GetRight() && whole.GetBottom() == camera.GetBottom())
+        return;
+    static_cast<cScreen&>(camera) = whole;
+    camera.SetAspectMode(cScreen::kRectangleAspect);
+}
+
+// Each placed entity's own drawing over the scene (its name label).
+void DrawSceneEntities(cWorld& world)
+{
+    const cRootEntityCollection& entities = world.GetEntities();
+    for (int i = 0; i < entities.GetCount(); ++i)
+        if (cEntity* entity = ObjectCast<cEntity>(entities.GetAt(i)))
+            entity->Draw();
+}
+
 } // namespace
+
+void cMainViewport::BeforeSceneRender() { PrepareWorldScene(); }
+
+void cMainViewport::AfterSceneRender()
+{
+    DrawWorldOverScene();
+    DrawMapBorder();
+    DrawEdgeWalls();
+    LiftLevelVeil();
+}
+
+void cMainViewport::PrepareWorldScene()
+{
+    cWorld* world = SceneWorld();
+    if (!world)
+        return;
+    if (cCamera* camera = SceneCamera(*world))
+        FitSceneCamera(*camera);
+    if (cHeightMapMeshServer* landscape = SceneLandscape(*world))
+        landscape->RefreshMarked();
+}
+
+void cMainViewport::DrawWorldOverScene()
+{
+    cWorld* world = SceneWorld();
+    if (!world)
+        return;
+    cCamera* camera = SceneCamera(*world);
+    cHeightMapMeshServer* landscape = SceneLandscape(*world);
+    if (landscape && camera)
+    {
+        cGfxLandscapeOverlayDrawer overlay;
+        landscape->DrawOverlay(FrustumSides(*camera), overlay);
+    }
+    const bool playing = ScenePlaying();
+    if (camera && playing)
+        cParticleSystemCollection::Instance().DrawAll(*camera);
+    // The marks lie on the ground; only play shows them.
+    if (const cWorldHeightServer* heights = world->GetHeightServer(); heights && playing)
+        cMarkEffectServer::Instance().Draw(*heights);
+    if (cWorldWeather* weather = world->GetWeather())
+        weather->Update();
+    if (cWorldSelector* selector = world->GetSelector())
+        selector->Render();
+    DrawSceneEntities(*world);
+    cEffectServerCollection::Instance().DrawAll(camera);
+}
+
+void cMainViewport::LiftLevelVeil()
+{
+    auto* covers = Find<cScreenCover>();
+    if (covers && m_FrameCount == kVeilFrame)
+    {
+        // Black at once, then clear at the veil's rate unless the game holds the covers.
+        cFullScreenCover& fade = covers->GetFade();
+        fade.SetFadeState(1.0f);
+        fade.SetMessage("");
+        fade.SetTarget(1.0f);
+        fade.HideMessage();
+        fade.SetFadeSpeed(kVeilSpeed);
+    }
+    ++m_FrameCount;
+}
 
 cCamera* cMainViewport::WorldCamera()
 {

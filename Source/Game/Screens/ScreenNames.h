@@ -28,4 +28,5 @@ inline constexpr char kDetailedObjectives[] = "DetailedObjectives";
 inline constexpr char kOptions[] = "Options";
 inline constexpr char kDiary[] = "Diary";
 inline constexpr char kCredits[] = "Credits";
+inline constexpr char kMessagesScreen[] = "MessagesScreen";
 } // namespace ScreenNames

@@ -184,4 +184,32 @@ TEST_F(TextureCacheTest, AResetRecreatesCachedDefaultPoolTexturesWithTheirCount)
     after->Release();
     cGfxApiResource::GiveBack(texture);
 }
+
+TEST_F(TextureCacheTest, ANamedTextureIsFoundByItsNameUntilRemovedReplacedOrDestroyed)
+{
+    Write("textures/history.dds", SmallDds());
+    Index();
+    auto* made = new cTexture;
+    TextureCache().AddNamed("History", *made);
+    cTexture* found = cGfxApi::GetTexture("HISTORY");
+    EXPECT_EQ(found, made) << "any case, before the files";
+    EXPECT_EQ(made->GetRefCount(), 2);
+    EXPECT_EQ(TextureCache().GetCount(), 0) << "no file entry";
+    cTexture* file = cGfxApi::GetTexture("textures/history.tga");
+    EXPECT_NE(file, made) << "a file's name still finds the file";
+    cGfxApiResource::GiveBack(file);
+
+    auto* successor = new cTexture;
+    TextureCache().AddNamed("history", *successor);
+    EXPECT_EQ(TextureCache().FindNamed("History"), successor);
+    cGfxApiResource::GiveBack(found);
+    cGfxApiResource::GiveBack(made);
+    EXPECT_EQ(TextureCache().FindNamed("History"), successor) << "the replaced one's end leaves its successor";
+
+    TextureCache().RemoveNamed(*successor);
+    EXPECT_EQ(TextureCache().FindNamed("History"), nullptr);
+    TextureCache().AddNamed("History", *successor);
+    cGfxApiResource::GiveBack(successor);
+    EXPECT_EQ(TextureCache().FindNamed("History"), nullptr) << "destroyed, it leaves the table";
+}
 } // namespace

@@ -184,3 +184,31 @@ TEST(NatureGame, TheBundledBrookFlowsEveryTickForTenMinutesWithBoundedLiveServer
     SetMessageBoxHandler(previous);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
+
+TEST(NatureGame, BuildingTheDemoLevelsGroundStepsTheLoadingScreenOncePerNode)
+{
+    namespace fs = std::filesystem;
+    const cTempTree tree;
+    fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive);
+    const cDataRootGuard root(tree.Root());
+    const tMessageBoxHandler previous = SetMessageBoxHandler([](const char*, const char*, unsigned) { return IDOK; });
+    {
+        cTrace trace;
+        cGame game(RecordingServices(trace));
+        auto& gui = static_cast<cRecordingGui&>(game.GetGui());
+        game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+        const int loaded = gui.loadingSteps;
+        EXPECT_GT(loaded, 1) << "the entities' steps and the ground's";
+        gui.loadingSteps = 0;
+        cWorld& world = *game.GetWorld();
+        world.GetLandscapeMesh()->Rebuild(0, 0, world.GetWidth(), world.GetLength());
+        EXPECT_GT(gui.loadingSteps, 1) << "one step per node of the ground's tree";
+        EXPECT_LT(gui.loadingSteps, loaded);
+        const int whole = gui.loadingSteps;
+        gui.loadingSteps = 0;
+        world.GetLandscapeMesh()->Rebuild(0, 0, 1, 1);
+        EXPECT_GT(gui.loadingSteps, 0);
+        EXPECT_LT(gui.loadingSteps, whole) << "a corner rebuilds fewer nodes";
+    }
+    SetMessageBoxHandler(previous);
+}

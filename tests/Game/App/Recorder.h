@@ -123,6 +123,12 @@ public:
         cStandInGui::SetLoadingProgress(percent);
     }
 
+    void StepLoading() override
+    {
+        ++loadingSteps;
+        cStandInGui::StepLoading();
+    }
+
     void EndMultiplayerGame(bool won) override
     {
         endings.push_back(won);
@@ -132,6 +138,7 @@ public:
     std::vector<std::string> overlayLines;
     std::vector<float> progress;
     std::vector<bool> endings;
+    int loadingSteps = 0;
 
 private:
     cTrace& m_Trace;

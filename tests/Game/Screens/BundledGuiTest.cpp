@@ -7,7 +7,9 @@
 #include "Common/Prism/PrismButton.h"
 #include "Common/Prism/PrismHotKeys.h"
 #include "Common/Prism/PrismImage.h"
+#include "Common/Prism/PrismModel.h"
 #include "Common/Prism/PrismPopupMenu.h"
+#include "Common/Prism/PrismScene.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/UserInterface.h"
 
@@ -110,8 +112,13 @@ TEST_F(BundledGuiTest, TheInGameScreenHasItsPanelIconsAndKeys)
           "HEAL_Button", "MOUNT_Button", "UNMOUNT_Button"})
         EXPECT_NE(dynamic_cast<const cPrismToggleButton*>(&Control("InGameScreen", name)), nullptr) << name;
     for (const char* name : {"SquadName", "PausedText", "AirStrikeText", "MOVEMENT_STYLE_Button", "HeadButton",
-                             "SquadIconHighLight", "SquadHPProgressBar", "SquadStaminaProgressBar"})
+                             "SquadIconHighLight", "SquadHPProgressBar", "SquadStaminaProgressBar", "VantrelLogo",
+                             "Ikon"})
         Control("InGameScreen", name);
+    EXPECT_NE(dynamic_cast<const cPrismModel*>(&Control("InGameScreen", "SquadInfoModel")), nullptr);
+    const auto* badgeScene = dynamic_cast<const cPrismScene*>(&Control("InGameScreen", "SquadInfoScene"));
+    ASSERT_NE(badgeScene, nullptr);
+    EXPECT_EQ(badgeScene->GetScene(), &Screen("InGameScreen").GetScene()) << "the badge turns in the screen's own scene";
     const auto* style = dynamic_cast<const cPrismImage*>(&Control("InGameScreen", "MOVEMENT_STYLE_Image"));
     ASSERT_NE(style, nullptr);
     for (const char* picture : {"Crawl", "Walk", "Run"})

@@ -79,7 +79,10 @@ inline std::string InGameSection()
     text += "[SquadIconHighLight] { type = \"Image\" Pos = 0, 0 }\n"
             "[SquadHPProgressBar] { type = \"ProgressBar\" TwoDArea = 10, 560, 100, 8 }\n"
             "[SquadStaminaProgressBar] { type = \"ProgressBar\" TwoDArea = 10, 570, 100, 8 }\n"
-            "[HeadButton] { type = \"Button\" TwoDArea = 10, 450, 48, 48 }\n";
+            "[HeadButton] { type = \"Button\" TwoDArea = 10, 450, 48, 48 }\n"
+            "[VantrelLogo] { type = \"Image\" Pos = 6, 460 }\n"
+            "[Ikon] { type = \"Image\" Pos = 6, 460 Visible = 0 }\n"
+            "[SquadInfoModel] { type = \"Model\" }\n";
     return text + "}\n";
 }
 
@@ -88,7 +91,8 @@ inline std::string InGameGuiFile()
     std::string text = kScreensGuiFile;
     const size_t start = text.find("[InGameScreen]");
     const size_t end = text.find("[BackgroundScreen]");
-    return text.replace(start, end - start, InGameSection());
+    // The radio message panel's screen, which hides the squad badge while shown.
+    return text.replace(start, end - start, InGameSection()) + "[MessagesScreen]\n{\n}\n";
 }
 
 class cInGameFixture : public cScreensFixture

@@ -2,7 +2,12 @@
 // real game: slots, the highlight, bar colours and member states by the
 // share of hit points, enemy icons grouped by picture, and the cursor's
 // rules for what a right click would do.
+#include "BmodWriter/BmodPieces.h"
+#include "BmodWriter/BmodWriter.h"
 #include "Common/Prism/PrismImage.h"
+#include "Common/Prism/PrismModel.h"
+#include "Common/Prism/PrismModelAnimator.h"
+#include "Common/Scene/Roots/Model.h"
 #include "Common/Prism/PrismSlider.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/App/Mouse.h"
@@ -40,6 +45,25 @@ protected:
         props->SetEnemyIconVisible(true);
     }
     std::string Cursor() { return Str(InGame().ChooseCursor(World(), cMouse::Instance())); }
+    // A badge of that half size, turning in its "IDLE" when asked.
+    static std::string BadgeFile(float half, bool idle)
+    {
+        cBmodWriter writer(bmod::kVersionVertexExtras);
+        cBmodMaterial material;
+        material.file = "badge.mat";
+        writer.Material(material);
+        bmod_pieces::ColouredBlock(writer, 0, "Shield", {-half, -0.1f, -half}, {half, 0.1f, half}, 0xFF2A4A7A);
+        if (idle)
+            writer.Markers({{4000.0f, "IDLE"}});
+        const tBmodBytes bytes = writer.Finish().bytes;
+        return std::string(bytes.begin(), bytes.end());
+    }
+    static void SetHeadModel(cSquad& squad, const char* file)
+    {
+        auto* props = dynamic_cast<cSquadProps*>(squad.GetProps());
+        ASSERT_NE(props, nullptr);
+        props->SetHeadModel(file);
+    }
 };
 
 TEST_F(InGameIconsTest, SlotsShowTheSquadsIconsAndTheHighlightSitsOnTheHoveredOne)
@@ -215,7 +239,6 @@ TEST_F(InGameIconsTest, TheCursorTellsWhatARightClickWouldDo)
     EXPECT_EQ(Cursor(), "NONE");
     cMouse::Instance().SetCursorSuppressed(false);
 }
-} // namespace
 
 TEST_F(InGameIconsTest, ADeviceResetBuildsTheMapsFogMaskAgain)
 {
@@ -231,3 +254,79 @@ TEST_F(InGameIconsTest, ADeviceResetBuildsTheMapsFogMaskAgain)
     EXPECT_GT(blackCount(), before) << "the mask follows the unexplored ground after the reset";
     EXPECT_EQ(size_t(blackCount()), fog.size());
 }
+
+TEST_F(InGameIconsTest, TheBadgeOfTheSelectionTurnsInThePanelAndTheLogoShowsWithoutOne)
+{
+    WriteFile("shaders/materials/badge.mat", "[Technique]\n{\n[Pass]\n{\n[Layer]\n{\nColorOp = 2\nColorArg1 = 0\n}\n}\n}\n");
+    WriteFile("Gfx/Objects/Additional/unit_patch.bmod", BadgeFile(1, true));
+    WriteFile("badges/eagle.bmod", BadgeFile(4, false));
+    WriteFile("badges/broken.bmod", "OMOD and nothing else");
+    cSquad& eagle = AddSquad("Eagle", kOwn, 1);
+    cSquad& lost = AddSquad("Lost", kOwn, 2);
+    cSquad& broken = AddSquad("Broken", kOwn, 3);
+    SetHeadModel(eagle, "badges/eagle.bmod");
+    SetHeadModel(lost, "badges/missing.bmod");
+    SetHeadModel(broken, "badges/broken.bmod");
+    const auto& control = dynamic_cast<cPrismModel&>(Panel("SquadInfoModel"));
+    struct cCase
+    {
+        std::vector<cSquad*> selection;
+        const char* model; // null: none shown
+        bool turns;
+    };
+    const cCase cases[] = {
+        {{}, "gfx/objects/additional/unit_patch.bmod", true},
+        {{&eagle}, "badges/eagle.bmod", false},
+        {{&lost}, nullptr, false},
+        {{&eagle, &lost}, "gfx/objects/additional/unit_patch.bmod", true},
+        {{&broken}, nullptr, false},
+        {{&lost}, nullptr, false},
+    };
+    for (const cCase& c : cases)
+    {
+        Selector().ClearSelection();
+        for (cSquad* squad : c.selection)
+            Selector().Select(squad);
+        InGame().Update(cInGameScreen::kRefreshSlot);
+        const std::string what = std::to_string(c.selection.size()) + " selected, " + (c.model ? c.model : "none");
+        EXPECT_EQ(Shown("VantrelLogo"), c.selection.empty()) << what;
+        EXPECT_EQ(Shown("Ikon"), !c.selection.empty()) << what;
+        cModel* model = InGame().GetInfoModel();
+        EXPECT_EQ(control.GetModel(), model) << what;
+        ASSERT_EQ(model != nullptr, c.model != nullptr) << what;
+        if (!model)
+            continue;
+        EXPECT_EQ(Str(InGame().GetInfoModelName()), c.model);
+        cBaseBoundingHull& hull = *model;
+        EXPECT_NEAR(hull.GetRadius() * model->GetScale().x, 3.0f, 1e-3f) << what << ": every badge the same size";
+        const tVec3<float> at = model->GetPosition();
+        EXPECT_FLOAT_EQ(at.y, -370.0f);
+        EXPECT_FALSE(model->IsHidden());
+        const cPrismModelAnimator* player = InGame().GetInfoAnimator();
+        EXPECT_EQ(player && player->IsPlaying(), c.turns) << what;
+        if (player && c.turns)
+            EXPECT_EQ(player->GetRunning(0).playMode, cPrismModelAnimator::eLoop);
+    }
+    const std::string warnings = Warnings();
+    for (const char* name : {"badges/missing.bmod", "badges/broken.bmod"})
+    {
+        const size_t first = warnings.find(name);
+        EXPECT_NE(first, std::string::npos) << name;
+        EXPECT_EQ(warnings.find(name, first + 1), std::string::npos) << name << " is reported once";
+    }
+
+    Selector().ClearSelection();
+    InGame().Update(cInGameScreen::kRefreshSlot);
+    Screen("MessagesScreen").Activate();
+    InGame().Update(cInGameScreen::kRefreshSlot);
+    ASSERT_NE(InGame().GetInfoModel(), nullptr);
+    EXPECT_TRUE(InGame().GetInfoModel()->IsHidden()) << "the radio message's head takes its place";
+    Screen("MessagesScreen").Deactivate();
+    InGame().Update(cInGameScreen::kRefreshSlot);
+    EXPECT_FALSE(InGame().GetInfoModel()->IsHidden());
+
+    Screen("InGameScreen").Deactivate();
+    EXPECT_EQ(InGame().GetInfoModel(), nullptr) << "the badge goes with the screen";
+    EXPECT_EQ(control.GetModel(), nullptr);
+}
+} // namespace

@@ -5,6 +5,7 @@
 #include "Common/Prism/PressedKeys.h"
 #include "Common/Prism/PrismButton.h"
 #include "Common/Prism/PrismPopupMenu.h"
+#include "Common/Prism/PrismScene.h"
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/Event.h"
@@ -518,4 +519,39 @@ TEST_F(InGameScreenTest, TheBorderLiesAlongTheMapsSidesAndTheWallsStandWhileTheE
     before = UserDraws().size();
     View().DrawEdgeWalls();
     EXPECT_EQ(UserDraws().size(), before) << "the eye left the map";
+}
+
+TEST_F(InGameScreenTest, TheGameViewsSceneControlDrawsTheWorldsSceneAndItsHooksDrawTheEdgesOverIt)
+{
+    auto& control = dynamic_cast<cPrismScene&>(Control("GameViewport", cMainViewport::kMainScene));
+    EXPECT_EQ(Bindings(control.GetEvents(), kGuiBeforeRender, &View()), 1);
+    EXPECT_EQ(Bindings(control.GetEvents(), kGuiAfterRender, &View()), 1);
+    Frame();
+    EXPECT_EQ(control.GetScene(), World().GetScene()->GetScene()) << "the GUI hands the control the world's scene";
+
+    World().SetDrawBorder(true);
+    World().SetBorderWidth(5);
+    World().SetPanelColor(0xFF123456);
+    World().GetScene()->GetCamera()->SetEye({10, 10, 40});
+    const auto edgeColours = [this](size_t from) {
+        std::vector<uint32_t> colours;
+        for (size_t i = from; i < UserDraws().size(); ++i)
+            if (UserDraws()[i].stride == sizeof(WorldColorVertex) && UserDraws()[i].type == D3DPT_TRIANGLESTRIP)
+                colours.push_back(VertexOf<WorldColorVertex>(UserDraws()[i], 0).colour);
+        return colours;
+    };
+    const int frames = View().GetFrameCount();
+    size_t before = UserDraws().size();
+    Frame();
+    const uint32_t border = 0xF0808080u, wall = 0xFF123456u;
+    EXPECT_EQ(edgeColours(before), (std::vector<uint32_t>{border, border, border, border, wall, wall, wall, wall}))
+        << "four border strips, then four walls, in one frame";
+    EXPECT_EQ(View().GetFrameCount(), frames + 1);
+
+    Screen("GameViewport").Deactivate();
+    before = UserDraws().size();
+    Frame();
+    EXPECT_TRUE(edgeColours(before).empty()) << "a hidden game view draws nothing";
+    Screen("GameViewport").Activate();
+    EXPECT_EQ(View().GetFrameCount(), 0) << "the veil lifts again on the third frame after showing";
 }

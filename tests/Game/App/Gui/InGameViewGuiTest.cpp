@@ -2,13 +2,15 @@
 // opened in the editor form on the demo level: the loading screen shows a
 // picture and a growing bar while the level loads, and once the level is
 // played the small map in the corner draws the outline of what the camera
-// sees.
+// sees, and the panel's corner shows the squad badge turning.
 #include "Game/App/CameraController.h"
 #include "Game/Audio/MusicServer.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/AppTestFixture.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace
@@ -102,5 +104,40 @@ TEST_F(InGameViewGuiTest, ThePlayedLevelsMapDrawsTheCamerasOutlineInItsCorner)
         }
     EXPECT_GT(whiteInside, 20) << "the camera outline";
     EXPECT_EQ(whiteOutside, 0) << "clipped to the window";
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGameViewGuiTest, ThePanelsCornerShowsTheSquadBadgeTurning)
+{
+    MakeReadBackApp("", true);
+    OpenDemoInEditorForm();
+    cGame::Existing()->StartGame();
+    // The badge's blue shield, unlit, in the corner under the panel.
+    const auto shieldPixels = [this] {
+        int count = 0;
+        for (float y = 440; y < 600; y += 1)
+            for (float x = 0; x < 150; x += 1)
+            {
+                const DWORD pixel = GuiPixel(x, y);
+                count += std::abs(int(pixel >> 16 & 0xFF) - 0x2A) <= 8 && std::abs(int(pixel >> 8 & 0xFF) - 0x4A) <= 8 &&
+                         std::abs(int(pixel & 0xFF) - 0x7A) <= 8;
+            }
+        return count;
+    };
+    // The veil lifts, and a radio message at the level's start takes the
+    // badge's corner while it shows.
+    constexpr int kShieldShown = 400;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (shieldPixels() < kShieldShown && std::chrono::steady_clock::now() < limit)
+        ASSERT_TRUE(RunFrames(5));
+    int least = shieldPixels(), most = least;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        ASSERT_TRUE(RunFrames(3));
+        least = std::min(least, shieldPixels());
+        most = std::max(most, shieldPixels());
+    }
+    EXPECT_GT(most, kShieldShown) << "the shield faces the player";
+    EXPECT_LT(least, most / 2) << "and turns edge-on";
     CloseLikeAPlayer();
 }
