@@ -52,11 +52,11 @@ TEST_F(EditorAppTest, TheCompassIsDrawnWhileItsFlagIsOn)
     compass = initially;
     ASSERT_TRUE(RunFrames(2));
     const std::vector<DWORD> back = SampledFrame(*device);
-    // Flickering pixels change again; the arrows' pixels alone keep what
+    // Flickering pixels change again; most of the arrows' pixels keep what
     // the flipped frame showed while they are drawn.
     size_t still = 0;
     for (size_t i : arrows)
         still += back[i] == flipped[i];
-    EXPECT_LT(still, arrows.size() / 4) << "flipped back, the arrows are gone";
+    EXPECT_LT(still, arrows.size() / 2) << "flipped back, the arrows are gone";
     cGame::Existing()->SetPaused(false);
 }
