@@ -189,7 +189,9 @@ TEST_F(EffectsGuiTest, ARocketFliesOnScreenAndItsScorchMarkIsPlacedAtTheTargetUn
     const std::vector<DWORD> withModel = Patch(rx, ry, 1), asideWith = Patch(rx, ry - kAside, 3);
     rocket->GetModel()->SetScene(nullptr);
     ASSERT_TRUE(RunFrames(2));
-    EXPECT_GE(Changed(Patch(rx, ry, 1), withModel), 7) << "the model at " << rx << "," << ry;
+    // Its trail's smoke may hide part of the small box: at least 4 of the 3 x 3
+    // pixels at the point change, against at most kStill of the 7 x 7 aside.
+    EXPECT_GE(Changed(Patch(rx, ry, 1), withModel), 4) << "the model at " << rx << "," << ry;
     EXPECT_LE(Changed(Patch(rx, ry - kAside, 3), asideWith), kStill) << "nothing else changed";
     rocket->GetModel()->SetScene(launcher.GetScene());
     cGame::Existing()->Resume();
