@@ -150,6 +150,7 @@ void cGrassModel::Generate(const CString& textureName, const tVec2& min, const t
     QuaternionToMatrix(ground.inverseRotation, GetRotation());
     MatrixInverse(ground.inverseRotation);
     const int lastPixel = map.width * map.height - 1;
+    ReserveQuads(count);
 
     int placed = 0, skipped = 0, rounds = 0;
     // A rectangle without area grows nothing.
@@ -213,6 +214,19 @@ void cGrassModel::Generate(const CString& textureName, const tVec2& min, const t
         }
     }
     BuildMesh(textureName, min, max, placed);
+}
+
+// Room for every quad the candidates can grow, taken at once: growing the
+// arrays blade by blade copied them over and over.
+void cGrassModel::ReserveQuads(int candidates)
+{
+    const std::vector<GrassKind>& kinds = GetKinds();
+    const bool triplets = std::any_of(kinds.begin(), kinds.end(), [](const GrassKind& kind) { return kind.Triplets; });
+    const int quads = std::min(candidates * (triplets ? 3 : 1), kMaxQuads);
+    if (GetVertices().capacity < quads * kVerticesPerQuad)
+        GetVertices().SetCapacity(quads * kVerticesPerQuad);
+    if (GetIndices().capacity < quads * kIndicesPerQuad)
+        GetIndices().SetCapacity(quads * kIndicesPerQuad);
 }
 
 void cGrassModel::ClearMesh()

@@ -101,6 +101,8 @@ private:
     };
 
     void ClearMesh();
+    // Room in the arrays for every quad `candidates` can grow.
+    void ReserveQuads(int candidates);
     // The foot on the ground under (x, y) and the tilt onto the ground's slope.
     static void StandOnGround(cBlade& blade, float x, float y, const cGround& ground);
     void EmitQuad(const cBlade& blade);
