@@ -107,14 +107,8 @@ protected:
     void Play(int frames, const std::function<bool(cGame&, int frame)>& eachFrame)
     {
         cTrace trace;
-        // The timer servers are the program's own: earlier tests may have run their clocks on.
-        int32_t now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
-        cGame::cServices services = RecordingServices(trace);
-        services.stepTimer = [&now](cTimerServer& server) {
-            server.SetSourceTime(now);
-            server.Update();
-        };
-        cGame game(std::move(services));
+        int32_t now = 0;
+        cGame game(ClockedRecordingServices(trace, now));
         const cBundledEffects effects(true);
         // As a network game starts: the streams seeded and the game-logic
         // clock back to 0 before the level loads.

@@ -59,14 +59,8 @@ protected:
               const std::function<void(cGame&, int frame)>& eachFrame = {}, bool effects = false)
     {
         cTrace trace;
-        // The timer servers are the program's own: earlier tests may have run their clocks on.
-        int32_t now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
-        cGame::cServices services = RecordingServices(trace);
-        services.stepTimer = [&now](cTimerServer& server) {
-            server.SetSourceTime(now);
-            server.Update();
-        };
-        cGame game(std::move(services));
+        int32_t now = 0;
+        cGame game(ClockedRecordingServices(trace, now));
         const cBundledEffects bundledEffects(effects);
         // As a network game starts: the game-logic clock back to 0 before the
         // level loads, so every run's units keep their schedules alike.
