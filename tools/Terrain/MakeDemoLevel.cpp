@@ -2,7 +2,8 @@
 // fixed seed: a 257 x 257 level of hills and a winding valley, its terrain
 // types and passability following the slope, the 4 x 4 tiles painted from
 // the same heights, a detail texture, the editor's grid raster and the
-// textures a new world starts with.
+// textures a new world starts with; on it the village, both sides' squads,
+// a minefield and the mission's script.
 #include "Common/Image/Tga.h"
 #include "Common/Math/Noise.h"
 #include "Common/System/File.h"
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace demo_landscape;
@@ -180,14 +182,44 @@ std::vector<cColour> RasterPixels()
     return pixels;
 }
 
+// The squad kinds each side fields: the name of their prototypes after the
+// side's prefix, and their members' unit prototypes (as the squad prototypes
+// list them: a level keeps a squad's members as units of their own).
+struct cSquadKind
+{
+    const char* name;
+    std::vector<const char*> members;
+};
+const cSquadKind kSquadKinds[] = {
+    {"Riflemen", {"Rifleman", "Rifleman", "Rifleman", "Medic"}},
+    {"Snipers", {"Sniper", "Sniper"}},
+    {"HeavyWeapons", {"HeavySoldier", "HeavySoldier"}},
+    {"TankCrew", {"Tank"}},
+    {"TruckCrew", {"Truck"}},
+    {"HelicopterCrew", {"Helicopter"}},
+    {"CannonCrew", {"Cannon"}},
+};
+const char* const kSideNames[] = {"Insurgent", "Allied"}; // sides 1 and 2
+constexpr float kMemberSpacing = 3.0f; // between a squad's members in their row
+
+// Every squad prototype of both sides, "|" between them.
+std::string AvailableSquads()
+{
+    std::string names;
+    for (const char* side : kSideNames)
+        for (const cSquadKind& kind : kSquadKinds)
+            names += (names.empty() ? "" : "|") + std::string(side) + kind.name;
+    return names;
+}
+
 // The level as a network game's field: both sides buy their squads.
 std::string ScenarioText()
 {
-    return std::string("[ScenarioProps : cScenarioProps]\n{\nIsMultiplayer = 1\nTotalMoney = 100\n"
-                       "Description = \"A wooded valley: a stream between the hills, a village on the southern "
-                       "slope, each side's headquarters at one end.\"\n"
-                       "ImageName = \"") +
-           kPreviewName + "\"\nLevelName = \"Demo valley\"\n}\n";
+    return "[ScenarioProps : cScenarioProps]\n{\nIsMultiplayer = 1\nTotalMoney = 100\n"
+           "Description = \"A wooded valley: a stream between the hills, a village on the southern "
+           "slope, each side's headquarters at one end.\"\n"
+           "ImageName = \"" + std::string(kPreviewName) + "\"\nAvailableSquads = \"" + AvailableSquads() +
+           "\"\nLevelName = \"Demo valley\"\n}\n";
 }
 
 // The world: the camera glides to the middle of the landscape (its own
@@ -198,6 +230,7 @@ std::string WorldText()
 {
     const std::string middle = std::to_string(kSide / 2);
     return "[World : cWorld]\n{\nLevelID = \"Demo\"\n"
+           "StartingMissionObjectives = \"DEMO_DESTROY|DEMO_ARMOUR|DEMO_KEEP\"\n"
            "TextureName = \"Gfx/Terrain/demo/demo_000_000.tga\"\n"
            "DetailName = \"Gfx/Terrain/demo_detail.tga\"\n"
            "MapName = \"" + std::string(kPreviewName) + "\"\n"
@@ -270,12 +303,128 @@ std::string VillageText()
     return text;
 }
 
-// The valley's nature (the meadow on the slope, the pond in the marsh) and the village.
+// Ground a squad is set down on: out of the marsh and gentle.
+constexpr float kFirmSlope = 0.45f;
+constexpr float kFirmHeight = 4.5f;
+constexpr int kFirmSearch = 24; // cells searched each way
+
+bool IsFirmGround(float x, float y)
+{
+    const float slope = std::hypot(Height(x + 1, y) - Height(x - 1, y), Height(x, y + 1) - Height(x, y - 1)) / 2.0f;
+    return slope <= kFirmSlope && Height(x, y) >= kFirmHeight;
+}
+
+// The first firm cell met walking out from (x, y) ring by ring; (x, y)
+// itself when none lies near.
+std::pair<float, float> FirmGroundNear(float x, float y)
+{
+    for (int ring = 0; ring <= kFirmSearch; ++ring)
+        for (int dy = -ring; dy <= ring; ++dy)
+            for (int dx = -ring; dx <= ring; ++dx)
+                if ((std::abs(dx) == ring || std::abs(dy) == ring) && IsFirmGround(x + float(dx), y + float(dy)))
+                    return {x + float(dx), y + float(dy)};
+    return {x, y};
+}
+
+// The placed squad of a side's kind: the side's prefix, the kind, "1".
+std::string SquadName(const char* side, const char* kind) { return std::string(side) + kind + "1"; }
+
+// Each side's squads in a row along the valley, alternately north and
+// south of the stream: the insurgents (side 1) at the western end, the
+// allies (side 2, the player's) at the eastern end, some 150 units apart.
+// Each squad's members follow it in a row of their own, named as a squad
+// names the members it makes.
+std::string SquadsText()
+{
+    std::string text;
+    const float firstX[] = {82.0f, 186.0f}, stepX[] = {-7.0f, 7.0f};
+    for (int side = 0; side < 2; ++side)
+        for (size_t k = 0; k < std::size(kSquadKinds); ++k)
+        {
+            const cSquadKind& kind = kSquadKinds[k];
+            const float x = firstX[side] + stepX[side] * float(k);
+            const auto [px, py] = FirmGroundNear(x, ValleyLineY(x) + (k % 2 ? 14.0f : -14.0f));
+            const std::string squad = SquadName(kSideNames[side], kind.name);
+            text += Placed(squad, std::string(kSideNames[side]) + kind.name, px, py);
+            for (size_t m = 0; m < kind.members.size(); ++m)
+                text += Placed(squad + "_" + std::to_string(m), kind.members[m], px + kMemberSpacing * float(m), py,
+                               "SquadName = " + squad + "\nOwner = " + std::to_string(side + 1) + "\n");
+        }
+    return text;
+}
+
+// The insurgents' minefield across the valley half way between the sides.
+std::string MinefieldText()
+{
+    std::string text;
+    int number = 0;
+    for (float x : {134.0f, 139.0f, 144.0f})
+        for (float dy : {-3.0f, 3.0f})
+            text += Placed("Mine" + std::to_string(++number), "Mine", x, ValleyLineY(x) + dy, "Owner = 1\n");
+    return text;
+}
+
+// A section of the game's object files: its header, then its values and parts.
+std::string Section(const std::string& header, const std::string& body)
+{
+    return "[" + header + "]\n{\n" + body + "}\n";
+}
+
+std::string RunOnce(const std::string& id, const std::string& procedures)
+{
+    return Section(": cESCRunOnce", "RunID = " + id + "\nDelay = 0\n" + Section("Procedures *", procedures));
+}
+
+std::string SetObjectiveState(const std::string& id, const std::string& state)
+{
+    return Section(": cSSetObjectiveState", "ID = " + id + "\nState = " + state + "\n");
+}
+
+std::string SquadIsDead(const std::string& header, const std::string& squad)
+{
+    return Section((header.empty() ? "" : header + " ") + ": cSIsDead",
+                   Section("Squad : cSGetByName", "SquadName = " + squad + "\n"));
+}
+
+// True when every placed squad of the side is dead.
+std::string SideIsDead(const char* side)
+{
+    std::string dead;
+    for (const cSquadKind& kind : kSquadKinds)
+        dead += SquadIsDead("", SquadName(side, kind.name));
+    return Section("Condition : cESCAnd", Section("AndConditions *", dead));
+}
+
+std::string If(const std::string& condition, const std::string& then)
+{
+    return Section(": cESIf", condition + Section("Then *", then));
+}
+
+// The mission, run by the world ten times a second: the starting objectives
+// once; the enemy's tank knocked out completes its objective; every enemy
+// squad destroyed wins, every squad of the player's lost loses.
+std::string EventsText()
+{
+    const std::string procedures =
+        RunOnce("Demo.Start", Section(": cESAddStartingMissionObjectives", "")) +
+        If(SquadIsDead("Condition", SquadName("Insurgent", "TankCrew")),
+           RunOnce("Demo.Armour", SetObjectiveState("DEMO_ARMOUR", "COMPLETED"))) +
+        If(SideIsDead("Insurgent"),
+           SetObjectiveState("DEMO_DESTROY", "COMPLETED") + Section(": cSSetGlobalState", "State = COMPLETED\n")) +
+        If(SideIsDead("Allied"),
+           SetObjectiveState("DEMO_KEEP", "FAILED") + Section(": cSSetGlobalState", "State = FAILED\n"));
+    return Section("Demo.Mission : cESEvent",
+                   "Name = Demo.Mission\nEnabled = 1\nType = 8\n" + Section("Procedures *", procedures));
+}
+
+// The valley's nature (the meadow on the slope, the pond in the marsh), the
+// village, both sides' squads and the minefield.
 std::string EntityText()
 {
     return "[Meadow1 / Meadow]\n{\nPos = \"" + Vector3Text(kMeadowX, kMeadowY, Height(kMeadowX, kMeadowY)) +
            "\"\nWidth = " + std::to_string(kMeadowWidth) + "\nHeight = " + std::to_string(kMeadowHeight) +
-           "\n}\n[Pond1 / Pond]\n{\nPos = \"" + Vector3Text(kPondX, kPondY, kPondZ) + "\"\n}\n" + VillageText();
+           "\n}\n[Pond1 / Pond]\n{\nPos = \"" + Vector3Text(kPondX, kPondY, kPondZ) + "\"\n}\n" + VillageText() +
+           SquadsText() + MinefieldText();
 }
 
 void WriteLevel(const std::vector<float>& h, const std::vector<uint8_t>& types)
@@ -319,7 +468,8 @@ int main(int argc, char** argv)
     WriteLevel(h, types);
     WriteText(data / "levels/demo.world", WorldText());
     WriteText(data / "levels/demo.entity", EntityText());
-    for (const char* side : {"events", "prevariables", "shade"})
+    WriteText(data / "levels/demo.events", EventsText());
+    for (const char* side : {"prevariables", "shade"})
         WriteText(data / (std::string("levels/demo.") + side), "");
     WriteTiles(data, h, types);
     WritePreview(data, h, types);

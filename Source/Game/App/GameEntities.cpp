@@ -187,6 +187,12 @@ int cGameEntities::GetSide(const cNamedObject& object) const
     return owned ? owned->GetOwner() : 0;
 }
 
+void cGameEntities::StartPlay(cNamedObject& object)
+{
+    if (cEntity* entity = ToEntity(object))
+        entity->InitControllers();
+}
+
 void cGameEntities::Activate(cNamedObject& object)
 {
     if (cEntity* entity = ToEntity(object))

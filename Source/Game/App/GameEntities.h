@@ -38,6 +38,9 @@ public:
     bool IsActive(const cNamedObject& squad) const override;
     // Not every member is dead.
     bool IsAlive(const cNamedObject& squad) const override;
+    // An entity placed before play gets the controller set-up that one
+    // made during play gets from its initialisation.
+    void StartPlay(cNamedObject& entity) override;
     void Activate(cNamedObject& entity) override;
     void Deactivate(cNamedObject& entity) override;
 

@@ -11,6 +11,7 @@
 #include "Game/App/GameGui.h"
 #include "Game/App/GameSubsystems.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -236,6 +237,20 @@ inline cGame::cServices RecordingServices(cTrace& trace, cProgramSettings settin
     services.systemTime = clock ? std::move(clock) : [] { return 0; };
     services.stepTimer = [&trace](cTimerServer& server) {
         trace.Add(ServerName(server));
+        server.Update();
+    };
+    return services;
+}
+
+// Recording services whose timer servers run on the caller's clock `now`
+// (milliseconds), which starts where the program's servers stand: earlier
+// games of the process may have run them on.
+inline cGame::cServices ClockedRecordingServices(cTrace& trace, int32_t& now)
+{
+    now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
+    cGame::cServices services = RecordingServices(trace);
+    services.stepTimer = [&now](cTimerServer& server) {
+        server.SetSourceTime(now);
         server.Update();
     };
     return services;

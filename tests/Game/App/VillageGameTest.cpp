@@ -25,6 +25,8 @@
 #include "Game/Entities/ParticleEntity.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Structure.h"
+#include "Game/Entities/Trap.h"
+#include "Game/Entities/Unit.h"
 #include "Game/Entities/Vegetable.h"
 #include "Game/Entities/Waypoint.h"
 #include "Game/Multiplayer/GameServices.h"
@@ -57,15 +59,12 @@ protected:
               const std::function<void(cGame&, int frame)>& eachFrame = {}, bool effects = false)
     {
         cTrace trace;
-        // The timer servers are the program's own: earlier tests may have run their clocks on.
-        int32_t now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
-        cGame::cServices services = RecordingServices(trace);
-        services.stepTimer = [&now](cTimerServer& server) {
-            server.SetSourceTime(now);
-            server.Update();
-        };
-        cGame game(std::move(services));
+        int32_t now = 0;
+        cGame game(ClockedRecordingServices(trace, now));
         const cBundledEffects bundledEffects(effects);
+        // As a network game starts: the game-logic clock back to 0 before the
+        // level loads, so every run's units keep their schedules alike.
+        GameLogicTimerServer.Reset();
         game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
         ASSERT_NE(game.GetWorld(), nullptr);
         prepare(*game.GetWorld());
@@ -78,6 +77,19 @@ protected:
                 eachFrame(game, frame);
         }
         inspect(game);
+    }
+
+    // The squads, their members and the traps the level fields.
+    static size_t FieldedCount(cWorld& world)
+    {
+        size_t count = 0;
+        const cRootEntityCollection& entities = world.GetEntities();
+        for (int i = 0; i < entities.GetCount(); ++i)
+        {
+            cNamedObject* entity = entities.GetAt(i);
+            count += ObjectCast<cSquad>(entity) || ObjectCast<cUnit>(entity) || ObjectCast<cTrap>(entity);
+        }
+        return count;
     }
 
     template <class T>
@@ -151,6 +163,7 @@ TEST_F(VillageGameTest, TheVillagePlaysInLockStepWithAndWithoutWindAndMusicAreas
     // 3,000 ticks of the game logic at 24 a second.
     constexpr int kFrames = 3000 * 1000 / 24 / kVillageFrameMs + 1;
     constexpr int kSeed = 4321;
+    size_t fielded = 0; // the squads, their members and the mines of the level
     const auto fingerprint = [&](bool windAndMusic) {
         tSyncSnapshot snapshot;
         Play(
@@ -173,12 +186,14 @@ TEST_F(VillageGameTest, TheVillagePlaysInLockStepWithAndWithoutWindAndMusicAreas
                 const cSyncChecker checker(*cMPApi::Instance(), m_Tree.Root() / "desync.log");
                 snapshot = checker.TakeSnapshot();
                 cMPApi::Instance()->SetSyncStateSource(nullptr);
+                fielded = FieldedCount(*game.GetWorld());
             });
         return snapshot;
     };
     const tSyncSnapshot first = fingerprint(true);
-    EXPECT_GE(first.entities.size(), 5u) << "the house, its poles, the shed and the smoke are simulated";
-    EXPECT_LT(first.entities.size(), 12u) << "markers and plants are not";
+    ASSERT_GE(first.entities.size(), fielded);
+    EXPECT_GE(first.entities.size() - fielded, 5u) << "the house, its poles, the shed and the smoke are simulated";
+    EXPECT_LT(first.entities.size() - fielded, 12u) << "markers and plants are not";
     const cSyncChecker checker(*cMPApi::Instance(), m_Tree.Root() / "compare.log");
     EXPECT_TRUE(checker.Compare(first, fingerprint(true))) << "the same level twice";
     EXPECT_TRUE(checker.Compare(first, fingerprint(false))) << "wind and music areas touch no simulated state";

@@ -59,6 +59,9 @@ protected:
             if (entry.is_regular_file() && top != "Fmv" && relative.string().rfind("sounds/music", 0) != 0)
                 tree.Write(relative.string(), ReadWholeFile(entry.path()));
         }
+        // Without the demo mission's script: its objectives would take the
+        // message panel these cases watch.
+        tree.Write("levels/demo.events", "");
     }
 
     // Two songs of 2 s (440 and 660 Hz) as the set "mainmenu", a one-line

@@ -1,0 +1,318 @@
+// The demo mission in the real game on the bundled data: the generated
+// level fields both sides' squads made from the bundled squad prototypes,
+// the lobby's squad kinds and the insurgents' minefield; its script hands
+// out the objectives, notes the enemy tank's end, and ends the mission in
+// victory when every insurgent squad is destroyed and in defeat when every
+// allied one is; both sides sent against each other and left to their own
+// devices for five minutes play alike twice.
+#include "Common/Network/Commands.h"
+#include "Common/Reflection/Class.h"
+#include "Common/Reflection/Event.h"
+#include "Common/System/File.h"
+#include "Common/System/Random.h"
+#include "Common/System/StringUtils.h"
+#include "Common/System/TimerServer.h"
+#include "Game/App/ActiveMissionObjectives.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/Game.h"
+#include "Game/App/MissionObjective.h"
+#include "Game/App/PrototypeCollection.h"
+#include "Game/App/Recorder.h"
+#include "Game/App/ScenarioProps.h"
+#include "Game/App/World.h"
+#include "Game/App/WorldSyncState.h"
+#include "Game/Effects/EffectServerCollection.h"
+#include "Game/Effects/EffectServerTemplate.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Tank.h"
+#include "Game/Entities/Trap.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Entities/VulnerableEntity.h"
+#include "Game/Entities/Weapon.h"
+#include "Game/Entities/WeaponType.h"
+#include "Game/Multiplayer/MPApi.h"
+#include "Game/Multiplayer/SyncChecker.h"
+#include "Game/Screens/CommandSubmit.h"
+#include "Game/Screens/MultiplayerOptions.h"
+#include "TestSupport/StdString.h"
+#include "BundledTreeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kMissionFrameMs = 40;
+constexpr int kMissionSquadsASide = 7;
+constexpr int kInsurgents = 1;
+constexpr int kAllies = 2;
+constexpr int kLethalHit = 1000000;
+constexpr int kHitLevel = 3;
+constexpr int kMoveOrder = 1;
+constexpr int kMissionSeed = 2718;
+
+// Every member of every squad of the side takes a lethal hit from the
+// other side's first unit, the road a shot's damage takes.
+void DestroySide(cWorld& world, int side)
+{
+    const cSquadCollection& squads = world.GetEntities().GetSquads();
+    cUnit* attacker = nullptr;
+    for (int i = 0; i < squads.GetCount() && !attacker; ++i)
+        if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)); squad && squad->GetOwner() != side)
+            attacker = squad->GetMember(0);
+    for (int i = 0; i < squads.GetCount(); ++i)
+    {
+        auto* squad = ObjectCast<cSquad>(squads.GetAt(i));
+        for (int m = 0; squad && squad->GetOwner() == side && m < squad->GetMemberCount(); ++m)
+            squad->GetMember(m)->Damage(attacker, DamageTypeEnum::eBullet, kHitLevel, kLethalHit,
+                                        squad->GetMember(m)->GetPos());
+    }
+}
+
+int ObjectiveState(cWorld& world, const char* id)
+{
+    const cMissionObjective* objective = world.GetMissionObjectives()->Find(id);
+    return objective ? objective->GetState() : -1;
+}
+
+// The mission-end events the in-game screen listens to.
+struct cMissionEnd
+{
+    int completed = 0;
+    int failed = 0;
+    void OnCompleted() { ++completed; }
+    void OnFailed() { ++failed; }
+    void Listen(cWorld& world)
+    {
+        cEventHolder& events = world.GetMissionObjectives()->GetEvents();
+        events.AddEvent(MakeEvent(cActiveMissionObjectives::kMissionCompletedEvent, this, &cMissionEnd::OnCompleted));
+        events.AddEvent(MakeEvent(cActiveMissionObjectives::kMissionFailedEvent, this, &cMissionEnd::OnFailed));
+        events.Purge();
+    }
+};
+
+class DemoMissionGameTest : public cBundledTreeTest
+{
+protected:
+    // Loads the demo level into a fresh game, starts play and runs frames
+    // of 40 ms, each followed by `eachFrame`, until it answers false or
+    // `frames` have run.
+    void Play(int frames, const std::function<bool(cGame&, int frame)>& eachFrame)
+    {
+        cTrace trace;
+        int32_t now = 0;
+        cGame game(ClockedRecordingServices(trace, now));
+        const cBundledEffects effects(true);
+        // As a network game starts: the streams seeded and the game-logic
+        // clock back to 0 before the level loads.
+        cRandom::Instance()->SeedAll(kMissionSeed);
+        GameLogicTimerServer.Reset();
+        game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+        ASSERT_NE(game.GetWorld(), nullptr);
+        game.StartGame();
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            now += kMissionFrameMs;
+            game.Update();
+            if (!eachFrame(game, frame))
+                break;
+        }
+    }
+};
+} // namespace
+
+TEST_F(DemoMissionGameTest, TheLevelFieldsBothSidesSquadsTheLobbysSquadKindsAndAMinefield)
+{
+    cTrace trace;
+    cGame game(RecordingServices(trace));
+    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+    cWorld& world = *game.GetWorld();
+    const cPrototypeCollection& prototypes = *game.GetPrototypes();
+
+    // Each placed squad is its side's kind with every member its prototype names.
+    const cSquadCollection& squads = world.GetEntities().GetSquads();
+    int perSide[3] = {};
+    std::set<std::string> memberKinds;
+    for (int i = 0; i < squads.GetCount(); ++i)
+    {
+        auto* squad = ObjectCast<cSquad>(squads.GetAt(i));
+        ASSERT_NE(squad, nullptr);
+        const auto* kind = ObjectCast<cSquad>(squad->GetPrototype());
+        ASSERT_NE(kind, nullptr) << Str(squad->GetName());
+        ASSERT_TRUE(squad->GetOwner() == kInsurgents || squad->GetOwner() == kAllies) << Str(squad->GetName());
+        ++perSide[squad->GetOwner()];
+        EXPECT_EQ(squad->GetOwner(), kind->GetOwner()) << Str(squad->GetName());
+        ASSERT_GT(squad->GetMemberCount(), 0) << Str(squad->GetName());
+        EXPECT_EQ(squad->GetMemberCount(), kind->GetMemberPrototypeCount()) << Str(squad->GetName());
+        for (int m = 0; m < squad->GetMemberCount(); ++m)
+        {
+            const cUnit& member = *squad->GetMember(m);
+            EXPECT_EQ(member.GetOwner(), squad->GetOwner());
+            memberKinds.insert(Str(member.GetPrototype()->GetName()));
+        }
+    }
+    EXPECT_EQ(perSide[kInsurgents], kMissionSquadsASide);
+    EXPECT_EQ(perSide[kAllies], kMissionSquadsASide);
+    EXPECT_EQ(memberKinds, (std::set<std::string>{"Cannon", "HeavySoldier", "Helicopter", "Medic", "Rifleman",
+                                                  "Sniper", "Tank", "Truck"}));
+
+    // The lobby offers every squad kind of both sides with its price and picture.
+    const CString available = world.GetScenarioProps()->GetAvailableSquads();
+    std::set<int> lobbySides;
+    int kinds = 0;
+    for (const CString& name : SplitNames(available))
+    {
+        cLobbySquads::cSquadType type;
+        ASSERT_TRUE(cMultiplayerOptions::SquadTypeOf(prototypes.Find(name), type)) << Str(name);
+        EXPECT_GT(type.price, 0) << Str(name);
+        EXPECT_TRUE(FileExists(type.icon)) << Str(name) << ": " << Str(type.icon);
+        lobbySides.insert(type.prototypeSide);
+        ++kinds;
+    }
+    EXPECT_EQ(kinds, 2 * kMissionSquadsASide);
+    EXPECT_EQ(lobbySides, (std::set<int>{kInsurgents, kAllies}));
+
+    int mines = 0;
+    for (int i = 0; i < world.GetEntities().GetCount(); ++i)
+        if (auto* trap = ObjectCast<cTrap>(world.GetEntities().GetAt(i)))
+        {
+            ++mines;
+            EXPECT_EQ(trap->GetOwner(), kInsurgents);
+        }
+    EXPECT_EQ(mines, 6);
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+TEST_F(DemoMissionGameTest, EveryArmedUnitsShotAndItsClosingEffectAreBundled)
+{
+    cTrace trace;
+    cGame game(RecordingServices(trace));
+    const cBundledEffects effects(true);
+    const cPrototypeCollection& prototypes = *game.GetPrototypes();
+    int weapons = 0;
+    for (const char* name : {"Rifleman", "Medic", "Sniper", "HeavySoldier", "Tank", "Helicopter", "Cannon"})
+    {
+        const auto* unit = ObjectCast<cUnit>(prototypes.Find(name));
+        ASSERT_NE(unit, nullptr) << name;
+        EXPECT_GT(unit->GetWeaponCount(), 0) << name << " is armed";
+        for (int w = 0; w < unit->GetWeaponCount(); ++w)
+        {
+            const cWeaponType* type = unit->GetWeapon(w)->GetWeaponType();
+            ASSERT_NE(type, nullptr) << name << " weapon " << w;
+            const cEffectServerTemplate* server =
+                cEffectServerCollection::Instance().FindServerTemplate(type->GetEffectServerName());
+            ASSERT_NE(server, nullptr) << Str(type->GetName());
+            for (const CString& effect : {type->GetEffectName(), type->GetEffectName2()})
+                EXPECT_NE(server->FindTemplateOrNull(effect), nullptr) << Str(type->GetName()) << " " << Str(effect);
+            ++weapons;
+        }
+    }
+    EXPECT_GE(weapons, 10);
+}
+
+TEST_F(DemoMissionGameTest, DestroyingTheEnemyWinsTheMissionAndLosingEveryOwnSquadLosesIt)
+{
+    struct cCase
+    {
+        int destroyed;
+        bool won;
+        const char* decidingObjective;
+        int decidingState;
+    };
+    for (const cCase& c : {cCase{kInsurgents, true, "DEMO_DESTROY", eObjectiveCompleted},
+                           cCase{kAllies, false, "DEMO_KEEP", eObjectiveFailed}})
+    {
+        cMissionEnd end;
+        int armourState = -1, decidingState = -1, objectives = 0;
+        Play(
+            100,
+            [&](cGame& game, int frame) {
+                cWorld& world = *game.GetWorld();
+                if (frame == 10)
+                {
+                    objectives = world.GetMissionObjectives()->GetCount();
+                    end.Listen(world);
+                    DestroySide(world, c.destroyed);
+                }
+                armourState = ObjectiveState(world, "DEMO_ARMOUR");
+                decidingState = ObjectiveState(world, c.decidingObjective);
+                return end.completed + end.failed == 0;
+            });
+        EXPECT_EQ(objectives, 3) << "the script handed out the starting objectives";
+        EXPECT_EQ(end.completed, c.won ? 1 : 0);
+        EXPECT_EQ(end.failed, c.won ? 0 : 1);
+        EXPECT_EQ(decidingState, c.decidingState);
+        EXPECT_EQ(armourState, c.won ? eObjectiveCompleted : eObjectiveInProgress)
+            << "the enemy tank's objective follows its squad";
+    }
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+TEST_F(DemoMissionGameTest, BothSidesSentAgainstEachOtherPlayFiveMinutesAlikeTwice)
+{
+    constexpr int kFiveMinutes = 5 * 60 * 1000 / kMissionFrameMs;
+    const auto run = [&](float& walked) {
+        tSyncSnapshot snapshot;
+        std::map<std::string, tVec3<float>> start; // by unit name
+        Play(
+            kFiveMinutes,
+            [&](cGame& game, int frame) {
+                std::vector<cUnit*> units;
+                std::vector<cSquad*> sides[3];
+                const cSquadCollection& squads = game.GetWorld()->GetEntities().GetSquads();
+                for (int i = 0; i < squads.GetCount(); ++i)
+                    if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+                    {
+                        sides[squad->GetOwner() == kAllies ? kAllies : kInsurgents].push_back(squad);
+                        for (int m = 0; m < squad->GetMemberCount(); ++m)
+                            units.push_back(squad->GetMember(m));
+                    }
+                if (frame == 0)
+                {
+                    for (cUnit* unit : units)
+                        start[Str(unit->GetName())] = unit->GetPos();
+                    // The opening: every squad sets off for its counterpart on the other side.
+                    for (size_t i = 0; i < sides[kAllies].size() && i < sides[kInsurgents].size(); ++i)
+                        for (cSquad* squad : {sides[kAllies][i], sides[kInsurgents][i]})
+                        {
+                            const cSquad* other = squad == sides[kAllies][i] ? sides[kInsurgents][i] : sides[kAllies][i];
+                            const tVec3<float> goal = other->GetPos();
+                            CommandSubmit::Submit(new cPosRotCommand(int32_t(squad->GetID()), kMoveOrder, goal.x, goal.y,
+                                                                     goal.z, 0.0f));
+                        }
+                }
+                if (frame + 1 < kFiveMinutes)
+                    return true;
+                walked = 0;
+                for (cUnit* unit : units)
+                {
+                    const tVec3<float> from = start[Str(unit->GetName())];
+                    walked = std::max(walked, std::hypot(unit->GetPos().x - from.x, unit->GetPos().y - from.y));
+                }
+                cWorldSyncState state;
+                cMPApi::Instance()->SetSyncStateSource(&state);
+                const cSyncChecker checker(*cMPApi::Instance(), m_Tree.Root() / "desync.log");
+                snapshot = checker.TakeSnapshot();
+                cMPApi::Instance()->SetSyncStateSource(nullptr);
+                return false;
+            });
+        return snapshot;
+    };
+    float walked = 0;
+    const tSyncSnapshot first = run(walked);
+    EXPECT_GT(first.entities.size(), 40u) << "the squads, their units and the mines are simulated";
+    const float firstWalked = walked;
+    EXPECT_GT(firstWalked, 10.0f) << "the squads set off";
+    const tSyncSnapshot second = run(walked);
+    const cSyncChecker checker(*cMPApi::Instance(), m_Tree.Root() / "compare.log");
+    EXPECT_TRUE(checker.Compare(first, second)) << "the same five minutes twice";
+    EXPECT_EQ(walked, firstWalked);
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
