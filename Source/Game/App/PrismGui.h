@@ -8,9 +8,9 @@
 // picture (cMouse) and hide with it. The cover setters work the "Covers"
 // screen's full-screen fade, and its reset shows the in-game interface at
 // once. The loading calls draw the loading screen (cLoadingScreen). The
-// cursor and the overlay text are still the stand-in's, as is the frame's clear, until the game
-// screens that own them exist; so is the radio message panel
-// (cInGameMessages) until the in-game screen owns it.
+// cursor and the overlay text are still cBasicGui's, as is the frame's
+// clear, until the game screens that own them exist; so is the radio
+// message panel (cInGameMessages) until the in-game screen owns it.
 //
 // Until the in-game screen and the game view draw themselves, two of their
 // per-frame steps run here: the world's message popups step while
@@ -18,7 +18,7 @@
 // the third frame of "GameViewport" after play started.
 #pragma once
 
-#include "Game/App/GameGui.h"
+#include "Game/App/BasicGui.h"
 
 #include <memory>
 
@@ -26,7 +26,7 @@ class cConversationHistory;
 class cInGameMessages;
 class cUserInterface;
 
-class cPrismGui : public cStandInGui
+class cPrismGui : public cBasicGui
 {
 public:
     cPrismGui();
