@@ -17,8 +17,6 @@
 class CMainFrame;
 class cWorld;
 
-// The running game's world; null without one.
-cWorld* EditedWorld();
 // The entity under a view pixel of the edited world; null when none is.
 cNamedObject* PickEditedEntity(POINT pixel);
 

@@ -143,6 +143,8 @@ cGame* cGame::Instance()
 
 cGame* cGame::Existing() { return s_Instance; }
 
+cWorld* cGame::ExistingWorld() { return s_Instance ? s_Instance->GetWorld() : nullptr; }
+
 void cGame::DeleteInstance() { delete s_Instance; }
 
 cGame::cGame(cServices services)

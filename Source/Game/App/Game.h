@@ -137,6 +137,8 @@ public:
     // Stops and deletes the current world, if any.
     void DeleteWorld();
     cWorld* GetWorld() const { return m_World.get(); }
+    // The world of the game object, when there are both; null otherwise.
+    static cWorld* ExistingWorld();
     // Mode kLoadMode loads the level file (resuming a paused game and
     // adding it to the recent files); any other mode saves the world as it.
     void LoadOrSaveLevel(const CString& path, int mode);

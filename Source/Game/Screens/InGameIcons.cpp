@@ -91,12 +91,6 @@ void ShowIconDefault(cPrismImage& image)
         image.ShowImage(nullptr);
 }
 
-cWorld* IconWorld()
-{
-    const cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
-
 int SquadHitPoints(const cSquad& squad)
 {
     int sum = 0;
@@ -256,7 +250,7 @@ void cInGameScreen::UpdateEnemyIcons()
 
 void cInGameScreen::UpdateIconSlots()
 {
-    const cWorld* world = IconWorld();
+    const cWorld* world = cGame::ExistingWorld();
     const cNamedObject* hovered = world ? world->GetSelector()->GetFocus() : nullptr;
     int highlighted = -1;
     for (int slot = 0; slot < kIconSlots; ++slot)
@@ -283,7 +277,7 @@ void cInGameScreen::UpdateIconSlots()
 
 void cInGameScreen::UpdateIconSelectionMarks()
 {
-    const cWorld* world = IconWorld();
+    const cWorld* world = cGame::ExistingWorld();
     for (int slot = 0; slot < kIconSlots; ++slot)
     {
         const bool selected = world && slot < int(m_FriendlyIcons.size()) &&
@@ -294,7 +288,7 @@ void cInGameScreen::UpdateIconSelectionMarks()
 
 void cInGameScreen::UpdateIconBars()
 {
-    const cWorld* world = IconWorld();
+    const cWorld* world = cGame::ExistingWorld();
     if (!world)
         return;
     for (const cFriendlySquadIcon* icon : m_FriendlyIcons)

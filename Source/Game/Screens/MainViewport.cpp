@@ -15,12 +15,6 @@
 
 namespace
 {
-cWorld* ViewportWorld()
-{
-    const cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
-
 // Outside the editor only living, active, shown units are picked.
 bool IsPickableInPlay(cEntity& entity, int gameState)
 {
@@ -75,7 +69,7 @@ void cMainViewport::OnDeActivateTrack()
 
 uint32_t cMainViewport::UpdatePick(int)
 {
-    if (!ViewportWorld())
+    if (!cGame::ExistingWorld())
         return 0;
     PickGround();
     const cPrismCursor cursor = cPrism::GetCursor();
@@ -85,7 +79,7 @@ uint32_t cMainViewport::UpdatePick(int)
 
 void cMainViewport::PickGround()
 {
-    cWorld* world = ViewportWorld();
+    cWorld* world = cGame::ExistingWorld();
     cWorldScene* scene = world ? world->GetScene() : nullptr;
     const cWorldHeightServer* heights = world ? world->GetHeightServer() : nullptr;
     if (!scene || !heights)
@@ -98,7 +92,7 @@ void cMainViewport::PickGround()
 
 cEntity* cMainViewport::PickEntity(float x, float y) const
 {
-    cWorld* world = ViewportWorld();
+    cWorld* world = cGame::ExistingWorld();
     cWorldScene* scene = world ? world->GetScene() : nullptr;
     if (!scene)
         return nullptr;
@@ -131,7 +125,7 @@ cEntity* cMainViewport::PickEntity(float x, float y) const
 void cMainViewport::WatchEntities()
 {
     m_PickedEntity = nullptr;
-    cWorld* world = ViewportWorld();
+    cWorld* world = cGame::ExistingWorld();
     cRootEntityCollection* entities = world ? world->FindEntities() : nullptr;
     if (entities == m_Watched)
         return;

@@ -19,12 +19,6 @@ constexpr uint32_t kMapBorderColour = 0xF0808080;
 constexpr float kEdgeWallBottom = -30.0f;
 constexpr float kEdgeWallTop = 1000.0f;
 
-cWorld* SceneWorld()
-{
-    const cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
-
 cCamera* SceneCamera(cWorld& world)
 {
     cWorldScene* scene = world.GetScene();
@@ -57,7 +51,7 @@ void DrawWall(float x0, float y0, float x1, float y1, uint32_t colour)
 
 cCamera* cMainViewport::WorldCamera()
 {
-    cWorld* world = SceneWorld();
+    cWorld* world = cGame::ExistingWorld();
     return world ? SceneCamera(*world) : nullptr;
 }
 
@@ -74,7 +68,7 @@ void cMainViewport::DrawGroundQuad(const tVec2& a, const tVec2& b, uint32_t colo
 
 void cMainViewport::DrawMapBorder()
 {
-    cWorld* world = SceneWorld();
+    cWorld* world = cGame::ExistingWorld();
     cCamera* camera = world ? SceneCamera(*world) : nullptr;
     if (!camera || !world->GetDrawBorder())
         return;
@@ -88,7 +82,7 @@ void cMainViewport::DrawMapBorder()
 
 void cMainViewport::DrawEdgeWalls()
 {
-    cWorld* world = SceneWorld();
+    cWorld* world = cGame::ExistingWorld();
     cCamera* camera = world ? SceneCamera(*world) : nullptr;
     if (!camera)
         return;
