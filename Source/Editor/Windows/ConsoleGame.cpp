@@ -9,23 +9,17 @@ namespace
 {
 constexpr const char* kConsoleHeightMap = "HeightMap";
 constexpr float kOutsideHeight = -1.0f;
-
-cWorld* ConsoleWorld()
-{
-    cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
 } // namespace
 
 bool cRunningConsoleGame::HasEntity(const CString& name) const
 {
-    const cWorld* world = ConsoleWorld();
+    const cWorld* world = cGame::ExistingWorld();
     return world && world->FindEntityByName(name);
 }
 
 float cRunningConsoleGame::GroundHeight(float x, float y) const
 {
-    const cWorld* world = ConsoleWorld();
+    const cWorld* world = cGame::ExistingWorld();
     cWorldTerrainMaps* maps = world ? world->GetTerrainMaps() : nullptr;
     const cWorldTerrainMap* map = maps ? maps->FindMap(kConsoleHeightMap) : nullptr;
     if (!map || x < 0 || y < 0 || x > world->GetWidth() || y > world->GetLength())

@@ -18,15 +18,9 @@
 
 #include <cmath>
 
-cWorld* EditedWorld()
-{
-    cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
-
 cNamedObject* PickEditedEntity(POINT pixel)
 {
-    cWorld* world = EditedWorld();
+    cWorld* world = cGame::ExistingWorld();
     cWorldScene* scene = world ? world->GetScene() : nullptr;
     return scene ? world->GetEntities().PickAtScreenPos(*scene, static_cast<float>(pixel.x),
                                                         static_cast<float>(pixel.y))
@@ -122,7 +116,7 @@ void cEditorMoverHost::SuspendRedraw(bool suspend)
 
 cWorldSelector* cEditorMoverHost::GetSelector()
 {
-    cWorld* world = EditedWorld();
+    cWorld* world = cGame::ExistingWorld();
     return world ? world->GetSelector() : nullptr;
 }
 
@@ -132,7 +126,7 @@ bool cEditorMoverHost::IsSnapOn() { return *m_Frame.GetSnapFlag(); }
 
 float cEditorMoverHost::GetGroundHeight(float x, float y)
 {
-    cWorld* world = EditedWorld();
+    cWorld* world = cGame::ExistingWorld();
     const cWorldHeightServer* heights = world ? world->GetHeightServer() : nullptr;
     return heights ? heights->GetHeight(x, y) : 0.0f;
 }
@@ -142,7 +136,7 @@ cNamedObject* cEditorMoverHost::PickEntityAt(int x, int y) { return PickEditedEn
 std::vector<cNamedObject*> cEditorMoverHost::CollectEntities(float x0, float y0, float x1, float y1)
 {
     std::vector<cNamedObject*> entities;
-    cWorld* world = EditedWorld();
+    cWorld* world = cGame::ExistingWorld();
     const cWorldScene* scene = world ? world->GetScene() : nullptr;
     if (!scene)
         return entities;
@@ -177,7 +171,7 @@ void cEditorMoverHost::ReleaseMouse() { ReleaseCapture(); }
 
 void cEditorMoverHost::SetCameraTarget(const tVec3<float>& point)
 {
-    cWorld* world = EditedWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (auto* camera = world ? dynamic_cast<cCameraController*>(world->GetCameraController()) : nullptr)
         camera->SetPosTarget(point);
 }
@@ -186,14 +180,14 @@ void cEditorMoverHost::ShowWarning(const char* text, const char* caption) { Mess
 
 void cEditorMoverHost::ClearBrush()
 {
-    cWorld* world = EditedWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (auto* coder = world ? dynamic_cast<cLandscapeColorCoder*>(world->GetColorCoder()) : nullptr)
         coder->SetBrush(nullptr);
 }
 
 CString cEditorMoverHost::MakeUniqueName(const cEntity& entity)
 {
-    cWorld* world = EditedWorld();
+    cWorld* world = cGame::ExistingWorld();
     return world ? cEntityCollection::MakeUniqueName(entity, world->GetEntities()) : entity.GetName();
 }
 

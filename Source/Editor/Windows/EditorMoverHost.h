@@ -20,8 +20,6 @@ class CMainFrame;
 class cEntityListDialog;
 class cWorld;
 
-// The running game's world; null without one.
-cWorld* EditedWorld();
 // The entity under a view pixel of the edited world; null when none is.
 cNamedObject* PickEditedEntity(POINT pixel);
 

@@ -40,7 +40,7 @@ void RemoveEditorWindows() { SetEditorFormFactory(nullptr); }
 // The ground point under a view pixel; false off the ground or without a world.
 bool PickGroundAt(POINT pixel, tVec3<float>& point)
 {
-    cWorld* world = EditedWorld();
+    cWorld* world = cGame::ExistingWorld();
     cWorldScene* scene = world ? world->GetScene() : nullptr;
     const auto* heights = world ? dynamic_cast<const cHeightServer*>(world->GetHeightServer()) : nullptr;
     return scene && heights &&

@@ -154,7 +154,7 @@ void cEntityListDialog::GoToCurrent()
 
 void cEntityListDialog::MoveCameraTo(const tVec3<float>& point)
 {
-    cWorld* world = EditedWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (auto* camera = world ? dynamic_cast<cCameraController*>(world->GetCameraController()) : nullptr)
         camera->SetPosTarget(point);
 }

@@ -37,12 +37,6 @@ public:
 private:
     CProgressDialog m_Dialog;
 };
-
-cWorld* World()
-{
-    cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
 } // namespace
 
 bool cGameCameraHost::GetCoversShown() const { return cGame::Existing() && cGame::Existing()->GetCoversShown(); }
@@ -66,13 +60,22 @@ float cGameCameraHost::GetParameter(const char* name) const
     return table ? cGlobalParameters::GetValue(*table, name) : 0.0f;
 }
 
-float cGameCameraHost::GetWorldWidth() const { return World() ? World()->GetWidth() : 0.0f; }
+float cGameCameraHost::GetWorldWidth() const
+{
+    const cWorld* world = cGame::ExistingWorld();
+    return world ? world->GetWidth() : 0.0f;
+}
 
-float cGameCameraHost::GetWorldHeight() const { return World() ? World()->GetLength() : 0.0f; }
+float cGameCameraHost::GetWorldHeight() const
+{
+    const cWorld* world = cGame::ExistingWorld();
+    return world ? world->GetLength() : 0.0f;
+}
 
 float cGameCameraHost::GetGroundHeight(float x, float y) const
 {
-    cWorldTerrainMaps* maps = World() ? World()->GetTerrainMaps() : nullptr;
+    cWorld* world = cGame::ExistingWorld();
+    cWorldTerrainMaps* maps = world ? world->GetTerrainMaps() : nullptr;
     const cWorldTerrainMap* map = maps ? maps->FindMap(kGroundMap) : nullptr;
     return map ? map->GetInterpolatedValue(x, y) : 0.0f;
 }

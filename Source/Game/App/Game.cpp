@@ -35,7 +35,7 @@
 #include "Game/App/GameWorldScripts.h"
 #include "Game/App/GameScriptServices.h"
 #include "Game/App/PrismGui.h"
-#include "Game/App/GameSubsystems.h"
+#include "Game/App/Subsystems.h"
 #include "Game/App/GfxApiGraphics.h"
 #include "Game/App/MainFrame.h"
 #include "Game/App/MissionObjective.h"
@@ -115,7 +115,7 @@ HWND DeviceWindow()
     return frame ? frame->GetView().GetSafeHwnd() : nullptr;
 }
 
-cGame::cServices StandInServices()
+cGame::cServices DefaultServices()
 {
     cGame::cServices services;
     services.graphics = std::make_unique<cGfxApiGraphics>(DeviceWindow);
@@ -137,11 +137,13 @@ void cGame::SetServiceFactory(tServiceFactory factory) { s_Factory = std::move(f
 cGame* cGame::Instance()
 {
     if (!s_Instance)
-        new cGame(s_Factory ? s_Factory() : StandInServices());
+        new cGame(s_Factory ? s_Factory() : DefaultServices());
     return s_Instance;
 }
 
 cGame* cGame::Existing() { return s_Instance; }
+
+cWorld* cGame::ExistingWorld() { return s_Instance ? s_Instance->GetWorld() : nullptr; }
 
 void cGame::DeleteInstance() { delete s_Instance; }
 
@@ -152,7 +154,7 @@ cGame::cGame(cServices services)
       m_FontMaker(services.fontMaker), m_Settings(std::move(services.settings))
 {
     if (!m_Subsystems)
-        m_Subsystems = std::make_unique<cStandInSubsystems>();
+        m_Subsystems = std::make_unique<cSubsystems>();
     if (!m_WorldServices)
         m_WorldServices = std::make_unique<cGameWorldServices>([this] { return GetFileVersion(); });
     if (!m_SystemTime)

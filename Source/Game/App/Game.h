@@ -90,7 +90,7 @@ public:
     {
         std::unique_ptr<cGameGraphics> graphics;
         std::unique_ptr<cGameGui> gui;
-        // Null: the stand-ins of the subsystems and of the world's parts.
+        // Null: the game's own subsystems (cSubsystems) and world parts (cGameWorldServices).
         std::unique_ptr<cGameSubsystems> subsystems;
         std::unique_ptr<cWorldServiceFactory> worldServices;
         cProgramSettings settings;
@@ -103,7 +103,7 @@ public:
     };
     using tServiceFactory = std::function<cServices()>;
 
-    // Who makes the services of the next game object; null restores the stand-ins.
+    // Who makes the services of the next game object; null restores the game's own.
     static void SetServiceFactory(tServiceFactory factory);
     // The game object, created on first use.
     static cGame* Instance();
@@ -137,6 +137,8 @@ public:
     // Stops and deletes the current world, if any.
     void DeleteWorld();
     cWorld* GetWorld() const { return m_World.get(); }
+    // The world of the game object, when there are both; null otherwise.
+    static cWorld* ExistingWorld();
     // Mode kLoadMode loads the level file (resuming a paused game and
     // adding it to the recent files); any other mode saves the world as it.
     void LoadOrSaveLevel(const CString& path, int mode);

@@ -6,15 +6,6 @@
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
 
-namespace
-{
-cWorld* RunningWorld()
-{
-    const cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
-} // namespace
-
 int cGameAudioHost::GetGameState() const
 {
     const cGame* game = cGame::Existing();
@@ -35,13 +26,13 @@ bool cGameAudioHost::IsCoverShown() const
 
 int cGameAudioHost::GetGameTime() const
 {
-    const cWorld* world = RunningWorld();
+    const cWorld* world = cGame::ExistingWorld();
     return world ? world->GetGameTime() : 0;
 }
 
 cCamera* cGameAudioHost::GetWorldCamera() const
 {
-    cWorld* world = RunningWorld();
+    cWorld* world = cGame::ExistingWorld();
     cWorldScene* scene = world ? world->GetScene() : nullptr;
     return scene ? scene->GetCamera() : nullptr;
 }

@@ -87,7 +87,7 @@ cClass* cGameEntities::GetKindClass(eEntityKind kind) const
     case eEntityKind::eFOWBeacon:
         return cFOWBeacon::GetStaticClass();
     default:
-        return cStandInEntities::GetKindClass(kind);
+        return nullptr;
     }
 }
 

@@ -8,12 +8,12 @@
 
 #include "Common/Reflection/EntityIdentity.h"
 #include "Game/App/GameEffects.h"
-#include "Game/App/StandInWorldServices.h"
+#include "Game/App/WorldServices.h"
 #include "Game/Entities/EntityHost.h"
 
-// Units and owned entities answer for themselves; the kinds not built yet
-// (squads, waypoints, music areas) keep the stand-in's neutral answers.
-class cGameEntities : public cStandInEntities, public cEntityIdentity, public cEntityHost
+// Units and owned entities answer for themselves; what no kind answers yet
+// (a start of play, a squad's type index, a unit's last fight) is neutral.
+class cGameEntities : public cWorldEntities, public cEntityIdentity, public cEntityHost
 {
 public:
     // ------------------------------------------------ cWorldEntities
@@ -43,6 +43,8 @@ public:
     void StartPlay(cNamedObject& entity) override;
     void Activate(cNamedObject& entity) override;
     void Deactivate(cNamedObject& entity) override;
+    int GetTypeIndex(const cNamedObject&) const override { return -1; }
+    int GetCombatTime(const cNamedObject&) const override { return 0; }
 
     // ------------------------------------------------ cEntityIdentity
     bool IsEntity(const cObject* object) const override;

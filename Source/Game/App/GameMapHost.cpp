@@ -44,21 +44,15 @@ constexpr const char* kExploredTextureName = "History";
 constexpr uint32_t kMapManagedPool = 1;
 constexpr uint32_t kMapCopiesOnly = 1;
 
-cWorld* MapWorld()
-{
-    const cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
-
 cWorldScene* MapScene()
 {
-    cWorld* world = MapWorld();
+    cWorld* world = cGame::ExistingWorld();
     return world ? world->GetScene() : nullptr;
 }
 
 const cWorldTerrainMap* MapStaticFog()
 {
-    cWorld* world = MapWorld();
+    cWorld* world = cGame::ExistingWorld();
     cWorldTerrainMaps* maps = world ? world->GetTerrainMaps() : nullptr;
     return maps ? maps->FindMap(kMapStaticFogName) : nullptr;
 }
@@ -115,22 +109,22 @@ cGameMapHost::~cGameMapHost()
 
 // ------------------------------------------------------------------ world
 
-bool cGameMapHost::HasWorld() const { return MapWorld() != nullptr; }
+bool cGameMapHost::HasWorld() const { return cGame::ExistingWorld() != nullptr; }
 
-float cGameMapHost::GetWorldWidth() const { return HasWorld() ? MapWorld()->GetWidth() : 0.0f; }
+float cGameMapHost::GetWorldWidth() const { return HasWorld() ? cGame::ExistingWorld()->GetWidth() : 0.0f; }
 
-float cGameMapHost::GetWorldLength() const { return HasWorld() ? MapWorld()->GetLength() : 0.0f; }
+float cGameMapHost::GetWorldLength() const { return HasWorld() ? cGame::ExistingWorld()->GetLength() : 0.0f; }
 
-CString cGameMapHost::GetMapName() const { return HasWorld() ? MapWorld()->GetMapName() : CString(); }
+CString cGameMapHost::GetMapName() const { return HasWorld() ? cGame::ExistingWorld()->GetMapName() : CString(); }
 
 tVec3<float> cGameMapHost::GetNorthDirection() const
 {
-    return HasWorld() ? MapWorld()->GetNorthDirection() : tVec3<float>{0, 0, 0};
+    return HasWorld() ? cGame::ExistingWorld()->GetNorthDirection() : tVec3<float>{0, 0, 0};
 }
 
-bool cGameMapHost::IsFOWEnabled() const { return HasWorld() && MapWorld()->GetFOWEnabled(); }
+bool cGameMapHost::IsFOWEnabled() const { return HasWorld() && cGame::ExistingWorld()->GetFOWEnabled(); }
 
-bool cGameMapHost::IsEmperorMode() const { return HasWorld() && MapWorld()->GetEmperorMode(); }
+bool cGameMapHost::IsEmperorMode() const { return HasWorld() && cGame::ExistingWorld()->GetEmperorMode(); }
 
 int cGameMapHost::GetLocalSide() const
 {
@@ -151,7 +145,7 @@ int cGameMapHost::GetStaticFog(int x, int y) const
 std::vector<cMapSquad> cGameMapHost::GetSquads() const
 {
     std::vector<cMapSquad> result;
-    cWorld* world = MapWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (!world)
         return result;
     const cWorldEntities& entities = world->GetServices().GetEntities();
@@ -179,7 +173,7 @@ std::vector<cMapSquad> cGameMapHost::GetSquads() const
 std::vector<cMapBeacon> cGameMapHost::GetBeacons() const
 {
     std::vector<cMapBeacon> result;
-    cWorld* world = MapWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (!world)
         return result;
     const cFOWBeaconCollection& beacons = world->GetEntities().GetFOWBeacons();
@@ -224,14 +218,14 @@ void cGameMapHost::GetFrustumEdges(tVec3<float> edges[4]) const
 
 float cGameMapHost::GetGroundHeight(float x, float y) const
 {
-    cWorld* world = MapWorld();
+    cWorld* world = cGame::ExistingWorld();
     const cWorldHeightServer* heights = world ? world->GetHeightServer() : nullptr;
     return heights ? heights->GetHeight(x, y) : 0.0f;
 }
 
 void cGameMapHost::SetCameraPosTarget(const tVec3<float>& point)
 {
-    cWorld* world = MapWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (auto* camera = world ? dynamic_cast<cCameraController*>(world->GetCameraController()) : nullptr)
         camera->SetPosTarget(point);
 }

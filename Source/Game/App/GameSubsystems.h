@@ -3,16 +3,10 @@
 // sound wrapper, conversations and speech, effects and marks, formations,
 // movements, movement sets and particles.
 //
-// Each will stand behind this interface when it lands; until then
-// cStandInSubsystems plays the intro movies and loads nothing else but the
-// audio and the effects: the music server, the sound wrapper, the conversation
-// table, the speech manager and the effect servers are the real ones. Tests put
-// recorders here.
+// The game's own are cSubsystems (Subsystems.h); tests put recorders here.
 #pragma once
 
 #include "Platform/Framework/String.h"
-
-#include <memory>
 
 class cMessages;
 class cNamedObjectCollection;
@@ -91,53 +85,4 @@ public:
     virtual void StartParticleUpdate() = 0;
     virtual void StopParticleUpdate() = 0;
 
-};
-
-class cStandInSubsystems : public cGameSubsystems
-{
-public:
-    cStandInSubsystems();
-    ~cStandInSubsystems() override;
-
-    void PlayMovie(const char* file, int flags) override;
-    void LoadMusic(const char* serverFile, const char* settingsFile, const char* soundSettingsFile) override;
-    void ListAudioServices(cNamedObjectCollection& services) override;
-    void SaveAudioSettings(const char* musicSettingsFile, const char* soundSettingsFile) override;
-    bool IsMusicSetActive(const CString& set) const override;
-    bool ChangeMusicSet(const CString& set, int style, int duration) override;
-    CString GetMusicName() const override;
-    CString GetMusicSetName() const override;
-    int GetMusicState() const override;
-    void FadeOutMusic(int style, int steps) override;
-    float GetMusicFadeLeft() const override;
-    void SetMusicMasterVolume(float percent) override;
-    void SetSoundMasterVolume(int percent) override;
-    void LoadConversations(const char* file) override;
-    void LoadSpeech(const char* file, bool preload) override;
-    void StopConversations() override;
-    void ClearActiveConversations() override;
-    void NotifyCovered() override;
-    void LoadConversationState(const CString& file) override;
-    void SaveConversationState(const CString& file) override;
-    void ResetSpeech() override;
-    void ResetSpeechTimes() override;
-    cMessages* GetMessages() const override { return m_Messages.get(); }
-    cSpeechManager* GetSpeechManager() const override { return m_SpeechManager.get(); }
-    // The effect-server collection's.
-    void LoadEffects(const char* file, bool preloadSounds) override;
-    void SaveEffects(const char* file) override;
-    // The live effect servers, and the particles they left to play out.
-    void ClearLiveEffects() override;
-    // The sound groups' retrigger times and the dirt marks' numbering.
-    void ClearEffectSources() override;
-    // The mark server's marks.
-    void DeleteLiveMarks() override;
-    // The particle collection's.
-    void LoadParticles(const char* folder) override;
-    void StartParticleUpdate() override;
-    void StopParticleUpdate() override;
-
-private:
-    std::unique_ptr<cMessages> m_Messages;
-    std::unique_ptr<cSpeechManager> m_SpeechManager;
 };

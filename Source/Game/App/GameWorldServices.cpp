@@ -40,7 +40,7 @@ std::unique_ptr<cWorldPart> cGameWorldServices::CreateColorCoder(cWorldTerrainMa
 {
     if (auto* server = dynamic_cast<cTerrainMapServer*>(&maps))
         return std::make_unique<cLandscapeColorCoder>(*server);
-    return cStandInWorldServices::CreateColorCoder(maps);
+    return std::make_unique<cWorldPart>();
 }
 
 std::unique_ptr<cWorldHeightServer> cGameWorldServices::CreateHeightServer() { return std::make_unique<cHeightServer>(); }
@@ -78,7 +78,7 @@ std::unique_ptr<cWorldLandscapeMesh> cGameWorldServices::CreateLandscapeMesh(cWo
     cWorldTerrainMaps* maps = world.GetTerrainMaps();
     const cWorldTerrainMap* heights = maps ? maps->FindMap("HeightMap") : nullptr;
     if (!heights)
-        return std::make_unique<cStandInLandscapeMesh>(vertexStep, nullptr);
+        return std::make_unique<cWorldLandscapeMesh>();
     cWorldTerrainMap* fog = maps->FindMap("FOWMap");
     const auto* coder = dynamic_cast<const cLandscapeColorCoder*>(world.GetColorCoder());
     const int step = cHeightMapMeshServer::VertexStepFor(kDetailBase - std::log2(vertexStep));

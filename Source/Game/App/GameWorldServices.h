@@ -1,17 +1,18 @@
-// The world's parts as the game makes them: the real subsystems that exist
-// (terrain maps, colour coder, height server, the entity classes), the
-// stand-ins for the rest. While it lives its entity classes are the ones
+// The world's parts as the game makes them: on top of the parts every game
+// makes alike (cBasicWorldServices), the terrain maps, colour coder, height
+// server, landscape mesh, fog of war, path finder, sight server, heard events
+// and the entity classes. While it lives its entity classes are the ones
 // the object model and the entities know, and its effects' host the one
 // the effects know.
 #pragma once
 
 #include "Game/App/GameEntities.h"
 #include "Game/App/GameGadgetPainter.h"
-#include "Game/App/StandInWorldServices.h"
+#include "Game/App/BasicWorldServices.h"
 
 #include <functional>
 
-class cGameWorldServices : public cStandInWorldServices
+class cGameWorldServices : public cBasicWorldServices
 {
 public:
     // The version source gives the file version of the level being read.
@@ -21,9 +22,11 @@ public:
     cGameWorldServices& operator=(const cGameWorldServices&) = delete;
 
     std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) override;
+    // Over the terrain map server; a part that does nothing over other maps.
     std::unique_ptr<cWorldPart> CreateColorCoder(cWorldTerrainMaps& maps) override;
     std::unique_ptr<cWorldHeightServer> CreateHeightServer() override;
-    // The landscape mesh over the world's height map, its ground coloured by "FOWMap".
+    // The landscape mesh over the world's height map, its ground coloured by
+    // "FOWMap"; without a height map, a landscape that draws nothing.
     std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float vertexStep) override;
 
     // The path finder over the world's maps, entities and squads.

@@ -200,21 +200,15 @@ const CFrameWnd::cAccelerator kAccelerators[] = {
 };
 // clang-format on
 
-cWorld* ActiveWorld()
-{
-    cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
-
 cCameraController* Camera()
 {
-    cWorld* world = ActiveWorld();
+    cWorld* world = cGame::ExistingWorld();
     return world ? ObjectCast<cCameraController>(world->GetCameraController()) : nullptr;
 }
 
 cWorldTerrainMap* WorldMap(const char* name)
 {
-    cWorld* world = ActiveWorld();
+    cWorld* world = cGame::ExistingWorld();
     cWorldTerrainMaps* maps = world ? world->GetTerrainMaps() : nullptr;
     return maps ? maps->FindMap(name) : nullptr;
 }
@@ -267,7 +261,7 @@ bool CMainFrame::ConditionsHold(unsigned conditions) const
         return false;
     if ((conditions & D) && !(app && app->GetDebugMode()))
         return false;
-    return !(conditions & W) || ActiveWorld();
+    return !(conditions & W) || cGame::ExistingWorld();
 }
 
 bool CMainFrame::RunCommand(UINT id)
@@ -315,7 +309,7 @@ void CMainFrame::OnUpdateCommand(UINT id, bool& enabled, bool& checked)
 
 bool CMainFrame::IsChecked(const cCommand& command) const
 {
-    cWorld* world = ActiveWorld();
+    cWorld* world = cGame::ExistingWorld();
     switch (command.check)
     {
     case eWorldProperty: return world && WorldProperty(*world, command.name)->GetBool(world);
@@ -378,12 +372,12 @@ void CMainFrame::SaveLevelTo(const CString& path)
     if (!ConfirmOverwrite(path))
         return;
     const CWaitCursor wait;
-    ActiveWorld()->SaveLevel(path);
+    cGame::ExistingWorld()->SaveLevel(path);
 }
 
 void CMainFrame::OnSave(const cCommand& command)
 {
-    cWorld* world = ActiveWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (world && !world->GetGameInProgress() && !m_LastFilePath.IsEmpty())
         return SaveLevelTo(m_LastFilePath);
     OnSaveAs(command);
@@ -392,7 +386,7 @@ void CMainFrame::OnSave(const cCommand& command)
 void CMainFrame::OnSaveAs(const cCommand&)
 {
     const cGame* game = cGame::Existing();
-    cWorld* world = ActiveWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (!game || !world || game->GetState() != cGame::eEditing)
         return;
     if (world->GetGameInProgress() && !Ask(kAlreadyStarted, MB_ICONWARNING))
@@ -408,7 +402,7 @@ void CMainFrame::OnSaveGameData(const cCommand&) { cGame::Instance()->SaveGameDa
 
 void CMainFrame::OnSavegameSave(const cCommand&)
 {
-    cWorld* world = ActiveWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (!world || !world->GetGameInProgress())
     {
         MessageBox(kNotStarted, kCommandCaption, MB_OK | MB_ICONERROR);
@@ -453,7 +447,7 @@ void CMainFrame::OnSwitchToGame(const cCommand&)
 
 void CMainFrame::OnFlipWorldProperty(const cCommand& command)
 {
-    cWorld* world = ActiveWorld();
+    cWorld* world = cGame::ExistingWorld();
     const cProperty* property = WorldProperty(*world, command.name);
     property->SetBool(world, !property->GetBool(world));
 }
@@ -489,7 +483,7 @@ void CMainFrame::OnFlipNameLabels(const cCommand&)
 
 void CMainFrame::OnFlipLandscapeShading(const cCommand&)
 {
-    if (cWorldLandscapeMesh* landscape = ActiveWorld()->GetLandscapeMesh())
+    if (cWorldLandscapeMesh* landscape = cGame::ExistingWorld()->GetLandscapeMesh())
         landscape->SetLighting(!landscape->GetLighting());
 }
 
@@ -518,7 +512,7 @@ void CMainFrame::OnProfilerCapture(const cCommand& command)
 
 void CMainFrame::OnEndMission(const cCommand& command)
 {
-    cActiveMissionObjectives* objectives = ActiveWorld()->GetMissionObjectives();
+    cActiveMissionObjectives* objectives = cGame::ExistingWorld()->GetMissionObjectives();
     if (!objectives)
         return;
     if (command.value)
@@ -540,7 +534,7 @@ void CMainFrame::OnNothing(const cCommand&) {}
 
 void CMainFrame::OnExportMap(const cCommand& command)
 {
-    cWorld* world = ActiveWorld();
+    cWorld* world = cGame::ExistingWorld();
     const cWorldTerrainMap* map = WorldMap(command.name);
     const CString path = m_Dialogs->ChooseFile(false, "tga", kImageFilter);
     if (path.IsEmpty())
@@ -554,7 +548,7 @@ void CMainFrame::OnExportMap(const cCommand& command)
 
 void CMainFrame::OnRescale(const cCommand&)
 {
-    cWorld* world = ActiveWorld();
+    cWorld* world = cGame::ExistingWorld();
     int width = static_cast<int>(world->GetWidth());
     int length = static_cast<int>(world->GetLength());
     int anchor = 4;
@@ -573,7 +567,7 @@ void CMainFrame::OnClearFogMap(const cCommand& command)
 
 void CMainFrame::OnRebuildPaths(const cCommand&)
 {
-    if (cWorldPathFinder* paths = ActiveWorld()->GetPathFinder())
+    if (cWorldPathFinder* paths = cGame::ExistingWorld()->GetPathFinder())
         paths->RebuildMap();
 }
 

@@ -133,7 +133,7 @@ void cPrismGui::RefreshInGameMap()
 
 void cPrismGui::ForgetWorld()
 {
-    cStandInGui::ForgetWorld();
+    cBasicGui::ForgetWorld();
     ShowMainScene();
     if (!m_UserInterface)
         return;
@@ -203,7 +203,7 @@ void cPrismGui::LoadSpeakerHeads()
 
 void cPrismGui::EndMultiplayerGame(bool won)
 {
-    cStandInGui::EndMultiplayerGame(won);
+    cBasicGui::EndMultiplayerGame(won);
     auto* screen = FindGameScreen<cInGameScreen>();
     if (screen)
         screen->EndNetworkMission(won);
@@ -234,35 +234,35 @@ void cPrismGui::ReleaseLoadingPicture() { cLoadingScreen::Instance().End(); }
 
 void cPrismGui::SetCoverFadeSpeed(float speed)
 {
-    cStandInGui::SetCoverFadeSpeed(speed);
+    cBasicGui::SetCoverFadeSpeed(speed);
     if (cFullScreenCover* fade = FindFade(m_UserInterface.get()))
         fade->SetFadeSpeed(speed);
 }
 
 void cPrismGui::SetCoverTarget(float coverage)
 {
-    cStandInGui::SetCoverTarget(coverage);
+    cBasicGui::SetCoverTarget(coverage);
     if (cFullScreenCover* fade = FindFade(m_UserInterface.get()))
         fade->SetTarget(coverage);
 }
 
 void cPrismGui::SetCoverCurrent(float coverage)
 {
-    cStandInGui::SetCoverCurrent(coverage);
+    cBasicGui::SetCoverCurrent(coverage);
     if (cFullScreenCover* fade = FindFade(m_UserInterface.get()))
         fade->SetFadeState(coverage);
 }
 
 void cPrismGui::SetCoverMessage(const char* text)
 {
-    cStandInGui::SetCoverMessage(text);
+    cBasicGui::SetCoverMessage(text);
     if (cFullScreenCover* fade = FindFade(m_UserInterface.get()))
         fade->SetMessage(text);
 }
 
 void cPrismGui::ResetCovers()
 {
-    cStandInGui::ResetCovers();
+    cBasicGui::ResetCovers();
     if (auto* view = FindGameScreen<cMainViewport>())
         view->RestartFrameCount();
     auto* covers = FindGameScreen<cScreenCover>();
@@ -277,14 +277,14 @@ cConversationHistory* cPrismGui::FindConversationHistory() const
 
 void cPrismGui::ClearConversationHistory()
 {
-    cStandInGui::ClearConversationHistory();
+    cBasicGui::ClearConversationHistory();
     if (cConversationHistory* history = FindConversationHistory())
         history->Clear();
 }
 
 void cPrismGui::AddConversationLine(const CString& line)
 {
-    cStandInGui::AddConversationLine(line);
+    cBasicGui::AddConversationLine(line);
     if (cConversationHistory* history = FindConversationHistory())
         history->AddLine(line);
 }

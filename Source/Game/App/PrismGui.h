@@ -8,16 +8,16 @@
 // picture (cMouse) and hide with it. The cover setters work the "Covers"
 // screen's full-screen fade, and its reset shows the in-game interface at
 // once. The loading calls draw the loading screen (cLoadingScreen). The
-// cursor and the overlay text are still the stand-in's, as is the frame's clear, until the game
-// screens that own them exist; so is the radio message panel
-// (cInGameMessages) until the in-game screen owns it.
+// cursor and the overlay text are still cBasicGui's, as is the frame's
+// clear, until the game screens that own them exist; so is the radio
+// message panel (cInGameMessages) until the in-game screen owns it.
 //
 // The world's scene is drawn by the game view's scene control, which this
 // GUI hands the world's scene. Until the in-game screen steps them itself,
 // the world's message popups step here while "InGameScreen" is shown.
 #pragma once
 
-#include "Game/App/GameGui.h"
+#include "Game/App/BasicGui.h"
 
 #include <memory>
 
@@ -25,7 +25,7 @@ class cConversationHistory;
 class cInGameMessages;
 class cUserInterface;
 
-class cPrismGui : public cStandInGui
+class cPrismGui : public cBasicGui
 {
 public:
     cPrismGui();

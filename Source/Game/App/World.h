@@ -244,7 +244,7 @@ public:
     cWorldLandscapeMesh* GetLandscapeMesh() const { return m_LandscapeMesh.get(); }
     cWorldPart* GetColorCoder() const { return m_ColorCoder.get(); }
     cWorldPathFinder* GetPathFinder() const { return m_PathFinder.get(); }
-    // The sight server and the fog of war; null while the world has stand-ins.
+    // The sight server and the fog of war; null where the world's services made others.
     cSightServer* GetSightServer() const;
     cFOWManager* GetFogOfWar() const;
     cGlobalEventQueue* GetEventQueue() const { return m_EventQueue.get(); }

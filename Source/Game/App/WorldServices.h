@@ -4,11 +4,8 @@
 // world's scripts, the selection and the message popups, and the entity
 // classes.
 //
-// The world asks for each part through one factory, cWorldServiceFactory,
-// whose defaults are stand-ins (StandInWorldServices.h) that keep what they
-// are given and write and read valid empty side files, so that levels and
-// save games round-trip before the parts exist. Each subsystem replaces its
-// stand-in in the factory when it lands; tests put recorders there.
+// The world asks for each part through one factory, cWorldServiceFactory:
+// the game's is cGameWorldServices; tests put recorders and doubles there.
 //
 // The parts the level's ".world" file stores as the world's object
 // properties (camera controller, fog of war, terrain shader, plant bender,
@@ -204,14 +201,16 @@ public:
     virtual void SetHeightMapHandler(std::function<void(const cMapRect&)> handler) = 0;
 };
 
+// The ground's mesh. This base is a landscape without a height map: it
+// draws nothing and has nothing to rebuild.
 class cWorldLandscapeMesh
 {
 public:
     virtual ~cWorldLandscapeMesh() = default;
     // Rebuilds the landscape mesh of a rectangle: corner and size.
-    virtual void Rebuild(float x, float y, float width, float height) = 0;
+    virtual void Rebuild(float, float, float, float) {}
     // The "HeightMap" map it is built from, or null.
-    virtual const cWorldTerrainMap* GetHeightMap() const = 0;
+    virtual const cWorldTerrainMap* GetHeightMap() const { return nullptr; }
     // The editor's landscape shading: whether the ground is drawn lit. A
     // landscape that draws nothing has no shading to switch.
     virtual void SetLighting(bool) {}
@@ -381,7 +380,7 @@ public:
     virtual std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) = 0;
     // The record of who sees whom, hearing of the world's entities leaving.
     virtual std::unique_ptr<cWorldPart> CreateSightServer(cWorld& world) = 0;
-    // The world's heard events; null where nothing is heard (the editor's stand-ins).
+    // The world's heard events; null where nothing is heard.
     virtual std::unique_ptr<cSoundEventQueue> CreateSoundEventQueue() = 0;
     // The level's script events (a collection of kind 1) and the world's script machine.
     virtual std::unique_ptr<cESGlobalEvents> CreateScriptEvents() = 0;

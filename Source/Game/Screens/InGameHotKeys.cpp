@@ -29,15 +29,9 @@ constexpr uint32_t kScrollRightFlag = 2;
 constexpr uint32_t kScrollUpFlag = 4;
 constexpr uint32_t kScrollDownFlag = 8;
 
-cWorld* HotKeysWorld()
-{
-    const cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
-
 cCameraController* HotKeysCamera()
 {
-    cWorld* world = HotKeysWorld();
+    cWorld* world = cGame::ExistingWorld();
     return world ? dynamic_cast<cCameraController*>(world->GetCameraController()) : nullptr;
 }
 
@@ -150,14 +144,14 @@ void cInGameScreen::GoToEnemyIcon(uint32_t slot)
 
 void cInGameScreen::ShowObjectives()
 {
-    cWorld* world = HotKeysWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (cActiveMissionObjectives* objectives = world ? world->GetMissionObjectives() : nullptr)
         objectives->SetChanged(true);
 }
 
 void cInGameScreen::GoToSelection(uint32_t row)
 {
-    cWorld* world = HotKeysWorld();
+    cWorld* world = cGame::ExistingWorld();
     cCameraController* camera = HotKeysCamera();
     if (!world || !camera)
         return;
@@ -173,13 +167,13 @@ void cInGameScreen::GoToSelection(uint32_t row)
 
 void cInGameScreen::SaveSelection(uint32_t row)
 {
-    if (cWorld* world = HotKeysWorld())
+    if (cWorld* world = cGame::ExistingWorld())
         world->GetSelector()->StoreGroup(int(row));
 }
 
 void cInGameScreen::LoadSelection(uint32_t row)
 {
-    cWorld* world = HotKeysWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (!world)
         return;
     world->GetSelector()->RecallGroup(int(row));
@@ -192,7 +186,7 @@ void cInGameScreen::LoadSelection(uint32_t row)
 
 void cInGameScreen::SelectAll()
 {
-    cWorld* world = HotKeysWorld();
+    cWorld* world = cGame::ExistingWorld();
     const cGame* game = cGame::Existing();
     if (!world || !game)
         return;

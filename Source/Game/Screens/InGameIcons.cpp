@@ -131,12 +131,6 @@ void ShowIconDefault(cPrismImage& image)
         image.ShowImage(nullptr);
 }
 
-cWorld* IconWorld()
-{
-    const cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
-
 int SquadHitPoints(const cSquad& squad)
 {
     int sum = 0;
@@ -296,7 +290,7 @@ void cInGameScreen::UpdateEnemyIcons()
 
 void cInGameScreen::UpdateIconSlots()
 {
-    const cWorld* world = IconWorld();
+    const cWorld* world = cGame::ExistingWorld();
     const cNamedObject* hovered = world ? world->GetSelector()->GetFocus() : nullptr;
     int highlighted = -1;
     for (int slot = 0; slot < kIconSlots; ++slot)
@@ -323,7 +317,7 @@ void cInGameScreen::UpdateIconSlots()
 
 void cInGameScreen::UpdateIconSelectionMarks()
 {
-    const cWorld* world = IconWorld();
+    const cWorld* world = cGame::ExistingWorld();
     for (int slot = 0; slot < kIconSlots; ++slot)
     {
         const bool selected = world && slot < int(m_FriendlyIcons.size()) &&
@@ -334,7 +328,7 @@ void cInGameScreen::UpdateIconSelectionMarks()
 
 void cInGameScreen::UpdateIconBars()
 {
-    const cWorld* world = IconWorld();
+    const cWorld* world = cGame::ExistingWorld();
     if (!world)
         return;
     for (const cFriendlySquadIcon* icon : m_FriendlyIcons)

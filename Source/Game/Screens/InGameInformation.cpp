@@ -52,12 +52,6 @@ constexpr float kChatTop = 5.0f;
 constexpr uint32_t kWaitingColour = 0xFF00FF00;
 constexpr uint32_t kWaitingDelayMs = 2000;
 
-cWorld* InformationWorld()
-{
-    const cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
-
 bool IsCtrlHeld() { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }
 
 // The defence bonus in percent of a damage divisor: 1 is none, 2 halves the damage.
@@ -83,7 +77,7 @@ void PrepareInfoText(uint32_t colour)
 
 void cInGameScreen::BeforeRender()
 {
-    cWorld* world = InformationWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (!world)
         return;
     UpdateTimeText(*world);

@@ -39,12 +39,6 @@ constexpr int kStyleCrawl = 1;
 constexpr int kStyleWalk = 2;
 constexpr int kStyleRun = 3;
 
-cWorld* OrderWorld()
-{
-    const cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
-
 bool Knows(const cSquad& squad, int commandType)
 {
     return squad.GetKnowledge() && squad.GetKnowledge()->CanDo(commandType);
@@ -110,7 +104,7 @@ void cInGameScreen::BindOrders()
 
 bool cInGameScreen::ReadWorldMap(const char* name, const tVec3<float>& at, int& value)
 {
-    const cWorld* world = OrderWorld();
+    const cWorld* world = cGame::ExistingWorld();
     cWorldTerrainMaps* maps = world ? world->GetTerrainMaps() : nullptr;
     const cWorldTerrainMap* map = maps ? maps->FindMap(name) : nullptr;
     if (!map || !(at.x >= 0.0f) || !(at.y >= 0.0f))
@@ -125,7 +119,7 @@ bool cInGameScreen::ReadWorldMap(const char* name, const tVec3<float>& at, int& 
 
 void cInGameScreen::PlaceOrderMarker(const tVec3<float>& at) const
 {
-    if (cWorld* world = OrderWorld())
+    if (cWorld* world = cGame::ExistingWorld())
         world->GetSelector()->AddMarker(at.x, at.y, at.z, true, kOrderMarkerImage, 0.0f);
 }
 
@@ -136,7 +130,7 @@ void cInGameScreen::OnViewRightButtonDown()
     const tVec3<float> picked = m_Viewport->PickedPointRef();
     m_CommandTargetPoint = picked;
     m_RightPressPoint = {picked.x, picked.y};
-    const cWorld* world = OrderWorld();
+    const cWorld* world = cGame::ExistingWorld();
     if (IsKeyPressed(kOrderCtrlKey) || !world || !world->GetSquadPlayerControlEnabled())
         return;
     const bool free = !m_Viewport->PickedEntityRef() &&
@@ -177,7 +171,7 @@ void cInGameScreen::PreviewFacing()
             if (!member || !member->IsEnabled() || member->HasDeadStatus() || member->GetHided() || place < 0)
                 continue;
             const tVec3<float> at = m_CommandTargetPoint + squad->GetMemberFormationOffset(place);
-            if (cWorld* world = OrderWorld())
+            if (cWorld* world = cGame::ExistingWorld())
                 world->GetSelector()->AddMarker(at.x, at.y, at.z, false, kOrderMarkerImage, 0.0f);
         }
         squad->SetRotation(remembered);
@@ -186,7 +180,7 @@ void cInGameScreen::PreviewFacing()
 
 void cInGameScreen::OnViewRightButtonUp()
 {
-    cWorld* world = OrderWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (!world || !m_Viewport)
         return;
     world->SetOrderClickFlag(true);
@@ -328,7 +322,7 @@ void cInGameScreen::IssueFireCommand(cSquad& squad, cEntity* target)
     if (ObjectCast<cUnit>(target) || ObjectCast<cSquad>(target))
         return CommandSubmit::Submit(new cEntityTargetCommand(id, uint8_t(m_CurrentCommand), int32_t(target->GetID())));
     const tVec3<float> at = m_Viewport ? m_Viewport->PickedPointRef() : tVec3<float>{0, 0, 0};
-    const cWorld* world = OrderWorld();
+    const cWorld* world = cGame::ExistingWorld();
     int seen = 0;
     // Ground off the map counts as never seen.
     if (world && world->GetFOWEnabled() && (!ReadWorldMap("FOWMap", at, seen) || seen <= kSeenFogLevel))

@@ -22,17 +22,11 @@ namespace
 constexpr uint32_t kFireRangeColour = 0xFFFF0000;
 constexpr float kChatStartX = 20.0f;
 constexpr float kChatStartY = 430.0f;
-
-cWorld* OverlayWorld()
-{
-    const cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
 } // namespace
 
 void cInGameScreen::OnAfterRender()
 {
-    cWorld* world = OverlayWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (!world)
         return;
     UpdateHoverMark(*world->GetSelector());

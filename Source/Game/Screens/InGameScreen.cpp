@@ -33,12 +33,6 @@ constexpr const char* kInGameAirStrikeText = "AirStrikeText";
 constexpr const char* kInGamePausedText = "PausedText";
 constexpr const char* kInGameSquadName = "SquadName";
 constexpr int kInGameSelectionEvent = 0;
-
-cWorld* InGameWorld()
-{
-    const cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
 } // namespace
 
 cInGameScreen::cInGameScreen(const cUserInterface& manager)
@@ -158,7 +152,7 @@ void cInGameScreen::OnActivateTrack()
     m_CurrentCommand = 0;
     m_TargetingMode = eNoTarget;
     m_PressedCommandName = "";
-    if (cWorld* world = InGameWorld())
+    if (cWorld* world = cGame::ExistingWorld())
         StartLevel(*world);
     const cGame* game = cGame::Existing();
     m_ChatSinkSet = game && game->GetMultiplayer();
@@ -230,7 +224,7 @@ uint32_t cInGameScreen::Update(int)
 {
     const cPrismCursor cursor = cPrism::GetCursor();
     m_BoxEnd = {cursor.x, cursor.y};
-    cWorld* world = InGameWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (!world)
         return 0;
     cWorldSelector& selector = *world->GetSelector();
@@ -277,7 +271,7 @@ void cInGameScreen::UpdatePausedText()
 void cInGameScreen::PruneSelection(cWorldSelector& selector) const
 {
     const cGame* game = cGame::Existing();
-    cWorld* world = InGameWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (!game || !world || game->GetState() == cGame::eEditing)
         return;
     if (!world->GetSquadPlayerControlEnabled())
@@ -313,7 +307,7 @@ void cInGameScreen::OpenInGameOptions()
 std::vector<cSquad*> cInGameScreen::SelectedSquads() const
 {
     std::vector<cSquad*> squads;
-    cWorld* world = InGameWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (!world)
         return squads;
     const tArray<cNamedObject*>& selected = world->GetSelector()->GetSelected();

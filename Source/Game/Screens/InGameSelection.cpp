@@ -24,12 +24,6 @@ namespace
 constexpr int kSelectionShiftKey = 16;
 constexpr int kSelectionCtrlKey = 17;
 
-cWorld* SelectionWorld()
-{
-    const cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
-
 bool IsSelectionEditing()
 {
     const cGame* game = cGame::Existing();
@@ -86,7 +80,7 @@ void cInGameScreen::OnViewLeftButtonUp()
 
 bool cInGameScreen::IsBoxCandidate(const cSquad& squad) const
 {
-    const cWorld* world = SelectionWorld();
+    const cWorld* world = cGame::ExistingWorld();
     return world && world->GetSquadPlayerControlEnabled() && IsPlayersSquad(squad, *world) && IsCommandable(squad) &&
            !HasSquadStatus(squad, cSquadStatusEnum::eAllMembersDead) && !squad.GetHided() &&
            HasSquadStatus(squad, cSquadStatusEnum::eSomeMemberEnabled);
@@ -94,7 +88,7 @@ bool cInGameScreen::IsBoxCandidate(const cSquad& squad) const
 
 void cInGameScreen::SelectInBox(bool adding)
 {
-    cWorld* world = SelectionWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (!world)
         return;
     cWorldSelector& selector = *world->GetSelector();
@@ -125,7 +119,7 @@ void cInGameScreen::SelectInBox(bool adding)
 
 void cInGameScreen::SelectPickedSquad()
 {
-    cWorld* world = SelectionWorld();
+    cWorld* world = cGame::ExistingWorld();
     auto* unit = m_Viewport ? ObjectCast<cUnit>(m_Viewport->PickedEntityRef()) : nullptr;
     const bool editing = IsSelectionEditing();
     if (!world || !unit || (!world->GetSquadPlayerControlEnabled() && !editing) || unit->HasDeadStatus())
@@ -148,7 +142,7 @@ void cInGameScreen::SelectPickedSquad()
 
 void cInGameScreen::SelectSquad(uint32_t index)
 {
-    cWorld* world = SelectionWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (!world || index >= m_FriendlyIcons.size())
         return;
     cSquad& squad = m_FriendlyIcons[index]->GetSquad();

@@ -15,12 +15,6 @@
 
 namespace
 {
-cWorld* ViewportWorld()
-{
-    const cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
-
 // Outside the editor only living, active, shown units are picked.
 bool IsPickableInPlay(cEntity& entity, int gameState)
 {
@@ -78,7 +72,7 @@ void cMainViewport::OnDeActivateTrack()
 
 uint32_t cMainViewport::UpdatePick(int)
 {
-    if (!ViewportWorld())
+    if (!cGame::ExistingWorld())
         return 0;
     PickGround();
     const cPrismCursor cursor = cPrism::GetCursor();
@@ -88,7 +82,7 @@ uint32_t cMainViewport::UpdatePick(int)
 
 void cMainViewport::PickGround()
 {
-    cWorld* world = ViewportWorld();
+    cWorld* world = cGame::ExistingWorld();
     cWorldScene* scene = world ? world->GetScene() : nullptr;
     const cWorldHeightServer* heights = world ? world->GetHeightServer() : nullptr;
     if (!scene || !heights)
@@ -101,7 +95,7 @@ void cMainViewport::PickGround()
 
 cEntity* cMainViewport::PickEntity(float x, float y) const
 {
-    cWorld* world = ViewportWorld();
+    cWorld* world = cGame::ExistingWorld();
     cWorldScene* scene = world ? world->GetScene() : nullptr;
     if (!scene)
         return nullptr;
@@ -134,7 +128,7 @@ cEntity* cMainViewport::PickEntity(float x, float y) const
 void cMainViewport::WatchEntities()
 {
     m_PickedEntity = nullptr;
-    cWorld* world = ViewportWorld();
+    cWorld* world = cGame::ExistingWorld();
     cRootEntityCollection* entities = world ? world->FindEntities() : nullptr;
     if (entities == m_Watched)
         return;

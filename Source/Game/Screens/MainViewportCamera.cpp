@@ -20,8 +20,7 @@ constexpr uint32_t kViewNegative = uint32_t(-1);
 
 cCameraController* ViewCamera()
 {
-    const cGame* game = cGame::Existing();
-    cWorld* world = game ? game->GetWorld() : nullptr;
+    cWorld* world = cGame::ExistingWorld();
     return world ? dynamic_cast<cCameraController*>(world->GetCameraController()) : nullptr;
 }
 
@@ -177,8 +176,7 @@ void cMainViewport::EndCameraDrag()
 
 uint32_t cMainViewport::EdgeScroll(int)
 {
-    const cGame* game = cGame::Existing();
-    cWorld* world = game ? game->GetWorld() : nullptr;
+    cWorld* world = cGame::ExistingWorld();
     cCameraController* camera = ViewCamera();
     cMouse* mouse = cMouse::Existing();
     if (!world || !camera || !mouse || !world->GetSquadPlayerControlEnabled() || IsKeyPressed(kLeftButtonKey) ||

@@ -32,12 +32,6 @@ constexpr uint32_t kMapBorderColour = 0xF0808080;
 constexpr float kEdgeWallBottom = -30.0f;
 constexpr float kEdgeWallTop = 1000.0f;
 
-cWorld* SceneWorld()
-{
-    const cGame* game = cGame::Existing();
-    return game ? game->GetWorld() : nullptr;
-}
-
 cCamera* SceneCamera(cWorld& world)
 {
     cWorldScene* scene = world.GetScene();
@@ -165,7 +159,7 @@ void cMainViewport::LiftLevelVeil()
 
 cCamera* cMainViewport::WorldCamera()
 {
-    cWorld* world = SceneWorld();
+    cWorld* world = cGame::ExistingWorld();
     return world ? SceneCamera(*world) : nullptr;
 }
 
@@ -182,7 +176,7 @@ void cMainViewport::DrawGroundQuad(const tVec2& a, const tVec2& b, uint32_t colo
 
 void cMainViewport::DrawMapBorder()
 {
-    cWorld* world = SceneWorld();
+    cWorld* world = cGame::ExistingWorld();
     cCamera* camera = world ? SceneCamera(*world) : nullptr;
     if (!camera || !world->GetDrawBorder())
         return;
@@ -196,7 +190,7 @@ void cMainViewport::DrawMapBorder()
 
 void cMainViewport::DrawEdgeWalls()
 {
-    cWorld* world = SceneWorld();
+    cWorld* world = cGame::ExistingWorld();
     cCamera* camera = world ? SceneCamera(*world) : nullptr;
     if (!camera)
         return;

@@ -40,14 +40,14 @@ class cGameMarkersHost : public iOnScreenMarkersHost
 public:
     int GetGameTimeMs() const override
     {
-        const cWorld* world = World();
+        const cWorld* world = cGame::ExistingWorld();
         return world ? world->GetGameTime() * 10 : 0;
     }
     int GetVisibleMs() const override { return Parameter("enemy_marker_visibility"); }
     int GetFadeMs() const override { return Parameter("enemy_marker_visibility_fade"); }
     void DrawBar(const tVec3<float>& nearEnd, const tVec3<float>& farEnd, uint32_t colour) override
     {
-        cWorld* world = World();
+        cWorld* world = cGame::ExistingWorld();
         cWorldScene* scene = world ? world->GetScene() : nullptr;
         if (cCamera* camera = scene ? scene->GetCamera() : nullptr)
             DrawLineSegment3d(nearEnd, *camera, farEnd, nullptr, kMarkerHeadWidth, kMarkerHeadLength,
@@ -55,11 +55,6 @@ public:
     }
 
 private:
-    static cWorld* World()
-    {
-        const cGame* game = cGame::Existing();
-        return game ? game->GetWorld() : nullptr;
-    }
     static int Parameter(const char* name)
     {
         const cGame* game = cGame::Existing();

@@ -120,8 +120,7 @@ void SetTextureDetail(int32_t detail)
 
 void RebuildLandscape()
 {
-    const cGame* game = cGame::Existing();
-    if (cWorld* world = game ? game->GetWorld() : nullptr)
+    if (cWorld* world = cGame::ExistingWorld())
         world->RebuildLandscape();
 }
 

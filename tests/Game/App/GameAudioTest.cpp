@@ -63,7 +63,7 @@ protected:
     {
         cGame::cServices services = WorldTestServices(test.trace, test.entities, test.parts,
                                                       SettingsFrom("[Default]\n{\nEditorMode = 0\nFmvOn = 0\n}\n"));
-        services.subsystems = std::make_unique<cStandInSubsystems>();
+        services.subsystems = std::make_unique<cSubsystems>();
         test.game = std::make_unique<cGame>(std::move(services));
     }
 

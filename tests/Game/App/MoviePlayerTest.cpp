@@ -425,7 +425,7 @@ TEST_F(MoviePlayerTest, TheStartupPlaysTheLogosThenTheTitleBeforeTheDevice)
         };
         {
             cGame::cServices services = RecordingServices(trace, SettingsFrom(c.programInf));
-            services.subsystems = std::make_unique<cStandInSubsystems>();
+            services.subsystems = std::make_unique<cSubsystems>();
             cGame game(std::move(services));
             EXPECT_EQ(trace.words.front(), "init") << c.name;
         }

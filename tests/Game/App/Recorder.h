@@ -8,8 +8,8 @@
 #include "Common/Win32/DebugOverlay.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGraphics.h"
-#include "Game/App/GameGui.h"
-#include "Game/App/GameSubsystems.h"
+#include "Game/App/BasicGui.h"
+#include "Game/App/Subsystems.h"
 
 #include <algorithm>
 #include <functional>
@@ -86,7 +86,7 @@ private:
     cTrace& m_Trace;
 };
 
-class cRecordingGui : public cStandInGui
+class cRecordingGui : public cBasicGui
 {
 public:
     explicit cRecordingGui(cTrace& trace) : m_Trace(trace) {}
@@ -108,20 +108,20 @@ public:
     void UpdatePressedKeys() override
     {
         m_Trace.Add("pressed-keys");
-        cStandInGui::UpdatePressedKeys();
+        cBasicGui::UpdatePressedKeys();
     }
     void RefreshInGameMap() override { m_Trace.Add("map"); }
     void SetScreenActive(const char* name, bool active) override
     {
         if (!active && IsScreenActive(name))
             m_Trace.Add(std::string("hide:") + name);
-        cStandInGui::SetScreenActive(name, active);
+        cBasicGui::SetScreenActive(name, active);
     }
     // Every progress the loading screen shows, in order.
     void SetLoadingProgress(float percent) override
     {
         progress.push_back(percent);
-        cStandInGui::SetLoadingProgress(percent);
+        cBasicGui::SetLoadingProgress(percent);
     }
 
     void StepLoading() override
@@ -133,7 +133,7 @@ public:
     void EndMultiplayerGame(bool won) override
     {
         endings.push_back(won);
-        cStandInGui::EndMultiplayerGame(won);
+        cBasicGui::EndMultiplayerGame(won);
     }
 
     std::vector<std::string> overlayLines;
@@ -146,7 +146,7 @@ private:
 };
 
 // The stand-in subsystems, each call noted as one word.
-class cRecordingSubsystems : public cStandInSubsystems
+class cRecordingSubsystems : public cSubsystems
 {
 public:
     void PlayMovie(const char* file, int flags) override
@@ -180,12 +180,12 @@ public:
     void LoadConversations(const char* file) override
     {
         calls.push_back(std::string("conversations:") + file);
-        cStandInSubsystems::LoadConversations(file);
+        cSubsystems::LoadConversations(file);
     }
     void LoadSpeech(const char* file, bool preload) override
     {
         calls.push_back(std::string("speech:") + file + (preload ? ":preload" : ""));
-        cStandInSubsystems::LoadSpeech(file, preload);
+        cSubsystems::LoadSpeech(file, preload);
     }
     void LoadEffects(const char* file, bool preloadSounds) override
     {
@@ -196,7 +196,7 @@ public:
     void StopConversations() override
     {
         calls.push_back("stop-conversations");
-        cStandInSubsystems::StopConversations();
+        cSubsystems::StopConversations();
     }
 
     std::vector<std::string> calls;

@@ -264,7 +264,7 @@ cWorldTerrainShader* cWorldTestServices::CreateTerrainShader(const cRootEntityCo
 
 cWorldPlantBender* cWorldTestServices::CreatePlantBender(cWorld& world)
 {
-    return new tNoted<cPlantBender>(m_Parts, "plant bender", PlantBenderSources(world));
+    return new tNoted<cPlantBender>(m_Parts, "plant bender", cBasicWorldServices::PlantBenderSources(world));
 }
 
 std::unique_ptr<cWorldPathFinder> cWorldTestServices::CreatePathFinder(cWorld&)

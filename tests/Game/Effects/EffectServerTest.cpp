@@ -6,7 +6,7 @@
 #include "EffectTestSupport.h"
 
 #include "Common/Reflection/Class.h"
-#include "Game/App/GameSubsystems.h"
+#include "Game/App/Subsystems.h"
 #include "Game/Effects/EffectEnum.h"
 #include "Game/Effects/EffectServerTemplate.h"
 #include "Game/Effects/EffectTemplate.h"
@@ -284,7 +284,7 @@ TEST_F(EffectServers, TheGameLoadsPreloadsAndSavesThemButLeavesAWriteProtectedFi
 {
     const std::string text = ServerText("Gun", {{"Fire", "", "[: cSoundSubEffectTemplate]\n{\nSoundFileName = \"bang.wav\"\n}\n"}});
     m_Tree.Write("Inf/Effects/EffectServer.inf", text);
-    cStandInSubsystems subsystems;
+    cSubsystems subsystems;
     subsystems.LoadEffects(cEffectServerCollection::kFileName, true);
     EXPECT_EQ(m_Host.preloads, std::vector<std::string>{"bang.wav:flat"});
     cEffectServerCollection& servers = cEffectServerCollection::Instance();

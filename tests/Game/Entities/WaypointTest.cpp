@@ -9,6 +9,7 @@
 
 #include "Game/Entities/EntityCompanions.h"
 
+#include "Common/Scene/Camera.h"
 #include "Common/Math/Quaternion.h"
 #include "Common/Scene/Material.h"
 #include "Common/Scene/MaterialPass.h"

@@ -111,7 +111,7 @@ TEST_F(AppTest, EditorFormBuildsTheGameInsideTheFrameAndKeepsTheEditModeInThePro
 
     CChildView& view = Frame()->GetView();
     Frame()->SendMessage(WM_KEYDOWN, 'K', 1);
-    const auto& keys = static_cast<cStandInGui&>(game->GetGui()).GetPressedKeys();
+    const auto& keys = static_cast<cBasicGui&>(game->GetGui()).GetPressedKeys();
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(keys.back().key, UINT('K')) << "keys reaching the frame go on to the viewport";
 
@@ -364,7 +364,7 @@ TEST_F(ReadBackAppTest, TheGameClearsEachFrameOnTheDeviceAndFollowsTheViewsSize)
     EXPECT_EQ(device->width, client.right) << "windowed, the back buffer is the view's size";
     EXPECT_EQ(device->height, client.bottom);
     EXPECT_FALSE(cGfxApi::IsFullScreen());
-    EXPECT_EQ(device->ShareOf(cStandInGui::kBackgroundColour), 1.0);
+    EXPECT_EQ(device->ShareOf(cBasicGui::kBackgroundColour), 1.0);
 
     RECT frame;
     Frame()->GetWindowRect(&frame);
@@ -376,7 +376,7 @@ TEST_F(ReadBackAppTest, TheGameClearsEachFrameOnTheDeviceAndFollowsTheViewsSize)
     })) << "the device is reset to the view's new size";
     ASSERT_TRUE(RunFrames(2));
     EXPECT_EQ(int(cGfxApi::GetPresentParameters().BackBufferWidth), client.right);
-    EXPECT_EQ(device->ShareOf(cStandInGui::kBackgroundColour), 1.0) << "the whole new back buffer is cleared";
+    EXPECT_EQ(device->ShareOf(cBasicGui::kBackgroundColour), 1.0) << "the whole new back buffer is cleared";
 
     Frame()->SendMessage(WM_CLOSE);
     ASSERT_EQ(Frame(), nullptr);
@@ -395,7 +395,7 @@ TEST_F(ReadBackAppTest, TheDeviceMadeInsideTheEditorFramesCreationFollowsTheLaid
     Frame()->GetView().GetClientRect(&client);
     EXPECT_EQ(device->width, client.right);
     EXPECT_EQ(device->height, client.bottom);
-    EXPECT_EQ(device->ShareOf(cStandInGui::kSceneBackgroundColour), 1.0) << "the new level's empty scene";
+    EXPECT_EQ(device->ShareOf(cBasicGui::kSceneBackgroundColour), 1.0) << "the new level's empty scene";
     Frame()->DestroyWindow();
 }
 
@@ -415,12 +415,12 @@ TEST_F(ReadBackAppTest, EachFrameDrawsTheModelsOfTheWorldsScene)
     EXPECT_GE(model->submitted, 3) << "prepared through the sector grid every frame";
     const double square = cScreenSquareModel::kSide * cScreenSquareModel::kSide;
     EXPECT_NEAR(device->ShareOf(cScreenSquareModel::kColour), square / (device->width * device->height), 1e-3);
-    EXPECT_NEAR(device->ShareOf(cStandInGui::kSceneBackgroundColour), 1 - square / (device->width * device->height),
+    EXPECT_NEAR(device->ShareOf(cBasicGui::kSceneBackgroundColour), 1 - square / (device->width * device->height),
                 1e-3);
 
     model->Destruct();
     ASSERT_TRUE(RunFrames(2));
-    EXPECT_EQ(device->ShareOf(cStandInGui::kSceneBackgroundColour), 1.0) << "a model leaving the scene is not drawn";
+    EXPECT_EQ(device->ShareOf(cBasicGui::kSceneBackgroundColour), 1.0) << "a model leaving the scene is not drawn";
 
     const cCamera& camera = *scene->GetCamera();
     EXPECT_EQ(camera.GetRight(), float(device->width));
@@ -512,7 +512,7 @@ TEST_F(ReadBackAppTest, TheBundledLegalScreenShowsAndItsPanelLightsUpUnderTheCur
         static_cast<cLegalScreen*>(cGame::Existing()->GetUserInterface()->FindDialog(cLegalScreen::kName)));
     ASSERT_TRUE(cGame::Existing()->GetGui().IsScreenActive("LegalScreen"));
     settlesOn("panel.tga");
-    EXPECT_LT(device->ShareOf(cStandInGui::kBackgroundColour), 0.01) << "the backdrop covers the frame";
+    EXPECT_LT(device->ShareOf(cBasicGui::kBackgroundColour), 0.01) << "the backdrop covers the frame";
 
     SetCursorPos(400, 300);
     settlesOn("panel_lit.tga");
@@ -543,7 +543,7 @@ TEST_F(ReadBackAppTest, ScreenshotOfTheRunningFullScreenWindow)
     // What the running loop drew into the window's back buffer.
     EXPECT_EQ(device->width, 800);
     EXPECT_EQ(device->height, 600);
-    EXPECT_EQ(device->ShareOf(cStandInGui::kBackgroundColour), 1.0);
+    EXPECT_EQ(device->ShareOf(cBasicGui::kBackgroundColour), 1.0);
 
     EXPECT_FALSE(Frame()->HasMenu());
     Frame()->SendMessage(WM_CLOSE);

@@ -7,7 +7,7 @@
 #include "Common/Win32/Drawing/Font.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/App/Game.h"
-#include "Game/App/GameGui.h"
+#include "Game/App/BasicGui.h"
 #include "Game/App/PrismGui.h"
 #include "Game/App/GfxApiGraphics.h"
 #include "Game/App/MainFrame.h"
@@ -181,7 +181,7 @@ protected:
             if (prismGui)
                 services.gui = std::make_unique<cPrismGui>();
             else
-                services.gui = std::make_unique<cStandInGui>();
+                services.gui = std::make_unique<cBasicGui>();
             services.settings = app->GetSettings();
             services.fontMaker = &MakeTextFont;
             return services;

@@ -130,7 +130,7 @@ protected:
     // The conversation history's lines (the GUI keeps them until the history screen does).
     const std::vector<std::string>& Lines() const
     {
-        return static_cast<cStandInGui&>(Game().GetGui()).GetConversationLines();
+        return static_cast<cBasicGui&>(Game().GetGui()).GetConversationLines();
     }
 };
 } // namespace

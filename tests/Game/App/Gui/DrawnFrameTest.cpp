@@ -149,7 +149,7 @@ TEST_F(DrawnFrameTest, TheCursorIsDrawnAtTheGuiPositionLessItsHotSpotScaledAsMou
 
     cMouse::Instance().SetDrawCursor(false);
     ASSERT_TRUE(RunFrames(2));
-    EXPECT_EQ(device->ShareOf(cStandInGui::kBackgroundColour), 1.0) << "a switched-off cursor is not drawn";
+    EXPECT_EQ(device->ShareOf(cBasicGui::kBackgroundColour), 1.0) << "a switched-off cursor is not drawn";
 }
 
 TEST_F(DrawnFrameTest, TheSystemCursorShowsOverTheViewOnlyWithTheEditorDress)
@@ -241,7 +241,7 @@ TEST_F(DrawnFrameTest, NameLabelsAreDrawnOverTheSceneWhereTheirEntitiesStand)
     DWORD blended = 0;
     for (int shift : {0, 8, 16})
     {
-        const int over = int(0x104020 >> shift & 0xFF), under = int(cStandInGui::kSceneBackgroundColour >> shift & 0xFF);
+        const int over = int(0x104020 >> shift & 0xFF), under = int(cBasicGui::kSceneBackgroundColour >> shift & 0xFF);
         blended |= DWORD((over * 192 + under * (255 - 192)) / 255) << shift;
     }
     const RECT drawn = BoundsOf(*device, blended);
@@ -259,7 +259,7 @@ TEST_F(DrawnFrameTest, NameLabelsAreDrawnOverTheSceneWhereTheirEntitiesStand)
     cGame::Existing()->SetNameLabels(false);
     ASSERT_TRUE(RunFrames(2));
     EXPECT_EQ(labels.GetCount(), 0);
-    EXPECT_EQ(device->ShareOf(cStandInGui::kSceneBackgroundColour), 1.0);
+    EXPECT_EQ(device->ShareOf(cBasicGui::kSceneBackgroundColour), 1.0);
     prototype->Destruct();
 }
 

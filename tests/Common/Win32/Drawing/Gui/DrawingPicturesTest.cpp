@@ -26,7 +26,7 @@
 #include "Common/Win32/Drawing/Font.h"
 #include "Common/Win32/Drawing/Image3d.h"
 #include "Common/Win32/Drawing/Image3dServer.h"
-#include "Game/App/GameGui.h"
+#include "Game/App/BasicGui.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/ImageFiles.h"
 #include "TestSupport/LogFolderGuard.h"
@@ -300,7 +300,7 @@ TEST_F(cDrawingPictures, TheGameFramesOverlaysAreWrittenInSima)
     cText::SetFontMaker(&MakeTextFont);
     cText::SetScreenSize(800, 600);
     g_Text = new cText("inf/fonts.inf");
-    cStandInGui gui;
+    cBasicGui gui;
     tArray<cDebugOverlayLine> lines;
     lines.Add({30, 0, "#aNONE#Polygons: 12 #to125#Tchg: 3"});
     lines.Add({330, 30, "#aNONE#| GOD Mode |"});

@@ -1,4 +1,4 @@
-#include "Game/App/GameGui.h"
+#include "Game/App/BasicGui.h"
 
 #include "Common/Scene/Scene.h"
 #include "Common/System/Text.h"
@@ -29,7 +29,7 @@ void ClearFrame(DWORD colour)
 }
 } // namespace
 
-void cStandInGui::Render()
+void cBasicGui::Render()
 {
     cScene* scene = m_MainScene ? m_MainScene->GetScene() : nullptr;
     if (!scene)
@@ -46,13 +46,13 @@ void cStandInGui::Render()
     cMainViewport::DrawWorldOverScene();
 }
 
-void cStandInGui::CreateTextRenderer(const char* fontFile)
+void cBasicGui::CreateTextRenderer(const char* fontFile)
 {
     delete g_Text;
     g_Text = new cText(fontFile);
 }
 
-void cStandInGui::DrawDebugOverlay(const tArray<cDebugOverlayLine>& lines)
+void cBasicGui::DrawDebugOverlay(const tArray<cDebugOverlayLine>& lines)
 {
     if (!g_Text)
         return;
@@ -63,7 +63,7 @@ void cStandInGui::DrawDebugOverlay(const tArray<cDebugOverlayLine>& lines)
         g_Text->Format(line.text, line.x, line.y, false, false, 0, kOverlayMaxHeight);
 }
 
-cStandInGui::cPressedKey* cStandInGui::FindKey(UINT virtualKey)
+cBasicGui::cPressedKey* cBasicGui::FindKey(UINT virtualKey)
 {
     for (cPressedKey& entry : m_PressedKeys)
         if (entry.key == virtualKey)
@@ -71,7 +71,7 @@ cStandInGui::cPressedKey* cStandInGui::FindKey(UINT virtualKey)
     return nullptr;
 }
 
-void cStandInGui::PressKey(UINT virtualKey)
+void cBasicGui::PressKey(UINT virtualKey)
 {
     if (cPressedKey* entry = FindKey(virtualKey))
         entry->held = true;
@@ -79,7 +79,7 @@ void cStandInGui::PressKey(UINT virtualKey)
         m_PressedKeys.push_back({virtualKey, true});
 }
 
-void cStandInGui::PressKeyOnce(UINT virtualKey)
+void cBasicGui::PressKeyOnce(UINT virtualKey)
 {
     // A released key stays in the list for one frame so that a quick tap is seen.
     if (cPressedKey* entry = FindKey(virtualKey))
@@ -88,7 +88,7 @@ void cStandInGui::PressKeyOnce(UINT virtualKey)
         m_PressedKeys.push_back({virtualKey, false});
 }
 
-void cStandInGui::UpdatePressedKeys()
+void cBasicGui::UpdatePressedKeys()
 {
     m_PressedKeys.erase(std::remove_if(m_PressedKeys.begin(), m_PressedKeys.end(),
                                        [](const cPressedKey& entry) { return !entry.held; }),
@@ -96,14 +96,14 @@ void cStandInGui::UpdatePressedKeys()
     m_TypedChar = 0;
 }
 
-void cStandInGui::SetScreenActive(const char* name, bool active)
+void cBasicGui::SetScreenActive(const char* name, bool active)
 {
     const bool changed = active ? m_ActiveScreens.insert(name).second : m_ActiveScreens.erase(name) > 0;
     if (changed && onEditorScreen && std::string(name) == "Editor")
         onEditorScreen(active);
 }
 
-void cStandInGui::ResetCovers()
+void cBasicGui::ResetCovers()
 {
     m_CoverFadeSpeed = 0.0f;
     m_CoverTarget = 0.0f;
@@ -111,29 +111,29 @@ void cStandInGui::ResetCovers()
     m_CoverMessage.Empty();
 }
 
-void cStandInGui::DrawCursor()
+void cBasicGui::DrawCursor()
 {
     if (cMouse* mouse = cMouse::Existing())
         mouse->DrawCursor();
 }
 
-void cStandInGui::SetMouseLastPosition(int x, int y)
+void cBasicGui::SetMouseLastPosition(int x, int y)
 {
     m_MouseLast = {x, y};
     if (cMouse* mouse = cMouse::Existing())
         mouse->SetLastPosition(x, y);
 }
 
-void cStandInGui::SetMouseFullScreen(int width, int height) { cMouse::Instance().SetFullScreen(width, height); }
+void cBasicGui::SetMouseFullScreen(int width, int height) { cMouse::Instance().SetFullScreen(width, height); }
 
-void cStandInGui::SetCursorSuppressed(bool suppressed)
+void cBasicGui::SetCursorSuppressed(bool suppressed)
 {
     m_CursorSuppressed = suppressed;
     if (cMouse* mouse = cMouse::Existing())
         mouse->SetCursorSuppressed(suppressed);
 }
 
-void cStandInGui::CreateMouse(bool fullScreen)
+void cBasicGui::CreateMouse(bool fullScreen)
 {
     cMouse& mouse = cMouse::Instance();
     mouse.LoadCursors();
@@ -145,14 +145,14 @@ void cStandInGui::CreateMouse(bool fullScreen)
     }
 }
 
-void cStandInGui::StartLoadingScreen()
+void cBasicGui::StartLoadingScreen()
 {
     m_Range = 0.0f;
     m_Steps = 0;
     m_StepsDone = 0;
 }
 
-void cStandInGui::SetLoadingRange(float range, int steps)
+void cBasicGui::SetLoadingRange(float range, int steps)
 {
     m_RangeBase = m_Progress;
     m_Range = range;
@@ -160,7 +160,7 @@ void cStandInGui::SetLoadingRange(float range, int steps)
     m_StepsDone = 0;
 }
 
-void cStandInGui::StepLoading()
+void cBasicGui::StepLoading()
 {
     if (m_Range == 0.0f || m_Steps <= 0)
         return;

@@ -1,16 +1,12 @@
-// The world's parts until their subsystems land (WorldServices.h): each
-// keeps what the world gives it, so that the world's own behaviour can be
-// seen, and does nothing else. The terrain maps write and read the
-// "TerrainMaps" tag alone. The weather, the terrain shader, the script
-// events and machine and the selector are the real ones, and the scene is the real one
-// (cGameWorldScene) with a real camera for the (real) camera controller to
-// drive; cStandInScene stays for tests that watch what the world gives its
-// scene. No entity classes are known yet.
+// Test doubles of the world's parts: each keeps what the world gives it, so
+// that a test sees the world's own behaviour, and does nothing else. The
+// terrain maps write and read the "TerrainMaps" tag alone; no entity class
+// is known. The parts every game makes alike are the real ones
+// (cBasicWorldServices).
 #pragma once
 
 #include "Common/Scene/Camera.h"
-#include "Game/App/WorldServices.h"
-#include "Game/Terrain/PlantBender.h"
+#include "Game/App/BasicWorldServices.h"
 
 #include <vector>
 
@@ -112,7 +108,7 @@ public:
     int rebuildCount = 0;
 };
 
-// No entity classes exist yet: no kind is known and every answer is neutral.
+// No kind is known and every answer is neutral.
 class cStandInEntities : public cWorldEntities
 {
 public:
@@ -140,41 +136,20 @@ public:
     void CheckMusicArea(cNamedObject&, const tVec3<float>&) override {}
 };
 
-class cStandInWorldServices : public cWorldServiceFactory
+class cStandInWorldServices : public cBasicWorldServices
 {
 public:
-    std::unique_ptr<cWorldScene> CreateScene() override;
-    cWorldCameraController* CreateCameraController(cWorldScene& scene) override;
-    // The weather and the terrain shader are the real ones.
-    cWorldWeather* CreateWeather(cWorldScene& scene) override;
     std::unique_ptr<cWorldTerrainMaps> CreateTerrainMaps(float width, float length) override;
     std::unique_ptr<cWorldPart> CreateColorCoder(cWorldTerrainMaps& maps) override;
     std::unique_ptr<cWorldHeightServer> CreateHeightServer() override;
     std::unique_ptr<cWorldLandscapeMesh> CreateLandscapeMesh(cWorldScene& scene, cWorld& world, float detail) override;
     cWorldFogOfWar* CreateFogOfWar(cWorld& world) override;
-    cWorldTerrainShader* CreateTerrainShader(const cRootEntityCollection& entities) override;
-    cWorldPlantBender* CreatePlantBender(cWorld& world) override;
     std::unique_ptr<cWorldPathFinder> CreatePathFinder(cWorld& world) override;
     std::unique_ptr<cWorldPart> CreateSightServer(cWorld& world) override;
+    // Nothing is heard.
     std::unique_ptr<cSoundEventQueue> CreateSoundEventQueue() override;
-    std::unique_ptr<cESGlobalEvents> CreateScriptEvents() override;
-    std::unique_ptr<cESVirtualMachine> CreateScriptMachine() override;
-    // The selector (Selector.h) over the world's entities.
-    std::unique_ptr<cWorldSelector> CreateSelector(cWorld& world) override;
-    // The popups of the game screens (MessagePopups.h).
-    std::unique_ptr<cWorldMessagePopups> CreateMessagePopups(cWorld& world) override;
     cWorldEntities& GetEntities() override { return m_Entities; }
 
 private:
     cStandInEntities m_Entities;
 };
-
-// The running world as the plant bender reads it: plants sway while a
-// level is in play, neither paused nor under its covers.
-cPlantBender::cSources PlantBenderSources(cWorld& world);
-
-// The stand-in form of a side file its owner writes: an empty file (an
-// existing one kept as its ".back" copy). Reading one only requires it to
-// exist; a missing file throws the file layer's error.
-void WriteEmptySideFile(const CString& fileName);
-void ReadEmptySideFile(const CString& fileName);

@@ -1,4 +1,4 @@
-#include "Game/App/GameSubsystems.h"
+#include "Game/App/Subsystems.h"
 
 #include "Common/Reflection/NamedObjectCollection.h"
 #include "Common/System/Exception.h"
@@ -18,31 +18,31 @@
 
 #include <algorithm>
 
-cStandInSubsystems::cStandInSubsystems() = default;
+cSubsystems::cSubsystems() = default;
 
-cStandInSubsystems::~cStandInSubsystems() = default;
+cSubsystems::~cSubsystems() = default;
 
-void cStandInSubsystems::PlayMovie(const char* file, int flags)
+void cSubsystems::PlayMovie(const char* file, int flags)
 {
     MoviePlayer.Play(file, GetMainFrame(), static_cast<DWORD>(flags));
 }
 
 // ------------------------------------------------------------------ music and sound wrapper
 
-void cStandInSubsystems::LoadMusic(const char* serverFile, const char* settingsFile, const char* soundSettingsFile)
+void cSubsystems::LoadMusic(const char* serverFile, const char* settingsFile, const char* soundSettingsFile)
 {
     cMusicServer::Load(serverFile);
     cMusicServer::Instance()->LoadSettings(settingsFile);
     cSoundWrapper::Instance()->LoadSettings(soundSettingsFile);
 }
 
-void cStandInSubsystems::ListAudioServices(cNamedObjectCollection& services)
+void cSubsystems::ListAudioServices(cNamedObjectCollection& services)
 {
     services.AddObject(cMusicServer::Instance());
     services.AddObject(cSoundWrapper::Instance());
 }
 
-void cStandInSubsystems::SaveAudioSettings(const char* musicSettingsFile, const char* soundSettingsFile)
+void cSubsystems::SaveAudioSettings(const char* musicSettingsFile, const char* soundSettingsFile)
 {
     try
     {
@@ -57,38 +57,38 @@ void cStandInSubsystems::SaveAudioSettings(const char* musicSettingsFile, const 
     }
 }
 
-bool cStandInSubsystems::IsMusicSetActive(const CString& set) const
+bool cSubsystems::IsMusicSetActive(const CString& set) const
 {
     const cMusicServer* server = cMusicServer::Existing();
     return server && server->IsSetActive(set);
 }
 
-bool cStandInSubsystems::ChangeMusicSet(const CString& set, int style, int)
+bool cSubsystems::ChangeMusicSet(const CString& set, int style, int)
 {
     return cMusicServer::Instance()->ChangeSet(set, style);
 }
 
-CString cStandInSubsystems::GetMusicName() const
+CString cSubsystems::GetMusicName() const
 {
     const cMusicServer* server = cMusicServer::Existing();
     return server ? server->GetCurrentSongName() : CString();
 }
 
-CString cStandInSubsystems::GetMusicSetName() const
+CString cSubsystems::GetMusicSetName() const
 {
     const cMusicServer* server = cMusicServer::Existing();
     return server ? server->GetCurrentSetName() : CString();
 }
 
-int cStandInSubsystems::GetMusicState() const
+int cSubsystems::GetMusicState() const
 {
     const cMusicServer* server = cMusicServer::Existing();
     return server ? server->GetServerState() : eMusicStopped;
 }
 
-void cStandInSubsystems::FadeOutMusic(int style, int steps) { cMusicServer::Instance()->FadeOut(style, steps); }
+void cSubsystems::FadeOutMusic(int style, int steps) { cMusicServer::Instance()->FadeOut(style, steps); }
 
-float cStandInSubsystems::GetMusicFadeLeft() const
+float cSubsystems::GetMusicFadeLeft() const
 {
     const cMusicServer* server = cMusicServer::Existing();
     if (!server || !(server->GetFadeLength() > 0.0f))
@@ -96,13 +96,13 @@ float cStandInSubsystems::GetMusicFadeLeft() const
     return std::clamp(server->GetFadeCounter() / server->GetFadeLength(), 0.0f, 1.0f);
 }
 
-void cStandInSubsystems::SetMusicMasterVolume(float percent)
+void cSubsystems::SetMusicMasterVolume(float percent)
 {
     if (cMusicServerSettings* settings = cMusicServer::Instance()->GetSettings())
         settings->SetMasterMusicVolume(percent);
 }
 
-void cStandInSubsystems::SetSoundMasterVolume(int percent)
+void cSubsystems::SetSoundMasterVolume(int percent)
 {
     if (cSoundWrapperSettings* settings = cSoundWrapper::Instance()->GetSettings())
         settings->SetMasterVolume(percent);
@@ -110,58 +110,58 @@ void cStandInSubsystems::SetSoundMasterVolume(int percent)
 
 // ------------------------------------------------------------------ conversations and speech
 
-void cStandInSubsystems::LoadConversations(const char* file) { m_Messages = std::make_unique<cMessages>(file); }
+void cSubsystems::LoadConversations(const char* file) { m_Messages = std::make_unique<cMessages>(file); }
 
-void cStandInSubsystems::LoadSpeech(const char* file, bool preload)
+void cSubsystems::LoadSpeech(const char* file, bool preload)
 {
     m_SpeechManager = std::make_unique<cSpeechManager>(file);
     if (preload)
         m_SpeechManager->PreloadSpeeches();
 }
 
-void cStandInSubsystems::StopConversations()
+void cSubsystems::StopConversations()
 {
     if (m_Messages)
         m_Messages->StopConversations();
 }
 
-void cStandInSubsystems::ClearActiveConversations()
+void cSubsystems::ClearActiveConversations()
 {
     if (m_Messages)
         m_Messages->SilenceAll();
 }
 
-void cStandInSubsystems::NotifyCovered()
+void cSubsystems::NotifyCovered()
 {
     if (m_Messages && m_Messages->GetQueueLength() > 0)
         m_Messages->GetQueued(0)->SkipEntry();
 }
 
-void cStandInSubsystems::LoadConversationState(const CString& file)
+void cSubsystems::LoadConversationState(const CString& file)
 {
     if (m_Messages)
         m_Messages->LoadQueue(file);
 }
 
-void cStandInSubsystems::SaveConversationState(const CString& file)
+void cSubsystems::SaveConversationState(const CString& file)
 {
     if (m_Messages)
         m_Messages->SaveQueue(file);
 }
 
-void cStandInSubsystems::ResetSpeech()
+void cSubsystems::ResetSpeech()
 {
     if (m_SpeechManager)
         m_SpeechManager->Reset();
 }
 
-void cStandInSubsystems::ResetSpeechTimes()
+void cSubsystems::ResetSpeechTimes()
 {
     if (m_SpeechManager)
         m_SpeechManager->ResetSpeechTimes();
 }
 
-void cStandInSubsystems::LoadEffects(const char* file, bool preloadSounds)
+void cSubsystems::LoadEffects(const char* file, bool preloadSounds)
 {
     cEffectServerCollection& effects = cEffectServerCollection::Instance();
     effects.Load(file);
@@ -169,30 +169,30 @@ void cStandInSubsystems::LoadEffects(const char* file, bool preloadSounds)
         effects.PreloadAll();
 }
 
-void cStandInSubsystems::SaveEffects(const char* file)
+void cSubsystems::SaveEffects(const char* file)
 {
     cEffectServerCollection& effects = cEffectServerCollection::Instance();
     if (!effects.GetReadOnly())
         effects.Save(file);
 }
 
-void cStandInSubsystems::ClearLiveEffects()
+void cSubsystems::ClearLiveEffects()
 {
     cEffectServerCollection::Instance().ReleaseAllLive();
     // What the ended effects left to play out would go on over the next world.
     cParticleSystemCollection::Instance().DestroyPlayingOut();
 }
 
-void cStandInSubsystems::ClearEffectSources()
+void cSubsystems::ClearEffectSources()
 {
     cSoundSubEffect::ClearRetriggerTable();
     cDirtMarkSubEffect::ResetNames();
 }
 
-void cStandInSubsystems::DeleteLiveMarks() { cMarkEffectServer::Instance().DeleteAll(); }
+void cSubsystems::DeleteLiveMarks() { cMarkEffectServer::Instance().DeleteAll(); }
 
-void cStandInSubsystems::LoadParticles(const char* folder) { cParticleSystemCollection::Instance().LoadAll(folder); }
+void cSubsystems::LoadParticles(const char* folder) { cParticleSystemCollection::Instance().LoadAll(folder); }
 
-void cStandInSubsystems::StartParticleUpdate() { cParticleSystemCollection::Instance().StartUpdates(); }
+void cSubsystems::StartParticleUpdate() { cParticleSystemCollection::Instance().StartUpdates(); }
 
-void cStandInSubsystems::StopParticleUpdate() { cParticleSystemCollection::Instance().StopUpdates(); }
+void cSubsystems::StopParticleUpdate() { cParticleSystemCollection::Instance().StopUpdates(); }
