@@ -310,7 +310,7 @@ bool cEditorWindows::RunCommand(UINT id)
     }
     if (id == cLightmapCommand::kCommandId)
     {
-        if (cWorld* world = EditedWorld(); world && m_Frame.IsEditorDressShown())
+        if (cWorld* world = cGame::ExistingWorld(); world && m_Frame.IsEditorDressShown())
             m_Lightmap.OnGenerateLightmap(*world);
         return true;
     }
@@ -336,7 +336,7 @@ bool cEditorWindows::UpdateCommand(UINT id, bool& enabled, bool& checked)
     }
     if (id == cLightmapCommand::kCommandId)
     {
-        enabled = EditedWorld() && m_Frame.IsEditorDressShown();
+        enabled = cGame::ExistingWorld() && m_Frame.IsEditorDressShown();
         checked = false;
         return true;
     }

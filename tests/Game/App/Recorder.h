@@ -127,7 +127,7 @@ public:
     void StepLoading() override
     {
         ++loadingSteps;
-        cStandInGui::StepLoading();
+        cBasicGui::StepLoading();
     }
 
     void EndMultiplayerGame(bool won) override
