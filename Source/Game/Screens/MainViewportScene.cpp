@@ -106,7 +106,7 @@ void cMainViewport::AfterSceneRender()
 
 void cMainViewport::PrepareWorldScene()
 {
-    cWorld* world = SceneWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (!world)
         return;
     if (cCamera* camera = SceneCamera(*world))
@@ -117,7 +117,7 @@ void cMainViewport::PrepareWorldScene()
 
 void cMainViewport::DrawWorldOverScene()
 {
-    cWorld* world = SceneWorld();
+    cWorld* world = cGame::ExistingWorld();
     if (!world)
         return;
     cCamera* camera = SceneCamera(*world);

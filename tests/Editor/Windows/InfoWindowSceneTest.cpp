@@ -3,6 +3,7 @@
 // window shown over the selected squad and cycling its pages and once
 // hidden, leaves the same world state after every tick.
 #include "Editor/Windows/InfoDlg.h"
+#include "Platform/Framework/WindowMessages.h"
 
 #include "Common/Reflection/Class.h"
 #include "Common/System/Random.h"
