@@ -8,7 +8,7 @@
 // go in as player commands (a move, then fire at the enemy squad) and the
 // enemy is ordered to fire back. An enemy grenade wounds one of the player's
 // riflemen; enemies die, each death posts one UNIT_DESTROYED and is counted,
-// and the side check sees the enemy side defeated. A second run with memory
+// and the side check still counts the level's own enemy squads. A second run with memory
 // laid out otherwise is in the same state after every frame.
 //
 // A squad boards the bundled truck, is carried and gets off at the truck's
@@ -413,7 +413,7 @@ protected:
 };
 } // namespace
 
-TEST_F(SquadFightEndToEnd, TheSquadsCloseInFireAndTheEnemySideIsDefeatedAlikeTwice)
+TEST_F(SquadFightEndToEnd, TheSquadsCloseInFireAndTheEnemySquadIsWipedOutAlikeTwice)
 {
     const cFightRun first = Fight(0);
     ASSERT_EQ(first.hashes.size(), size_t(kFightSeconds * 1000 / kFightFrameMs));
@@ -435,7 +435,9 @@ TEST_F(SquadFightEndToEnd, TheSquadsCloseInFireAndTheEnemySideIsDefeatedAlikeTwi
     EXPECT_EQ(first.destroyedEvents, onePerDeath);
     EXPECT_EQ(first.enemyDeadCount + first.ownDeadCount, int(first.dead.size()));
     EXPECT_EQ(first.enemyDeadCount, kFightBravoMembers) << "the enemy squad is wiped out";
-    EXPECT_TRUE(first.enemySideDefeated) << "the side check sees the enemy side defeated";
+    // The demo level's own enemy squads still hold the side: one squad's loss
+    // does not end the mission (a whole side's defeat is the mission tests').
+    EXPECT_FALSE(first.enemySideDefeated) << "the side check counts every squad of the side";
 
     const cFightRun second = Fight(41);
     ASSERT_EQ(second.hashes.size(), first.hashes.size());
