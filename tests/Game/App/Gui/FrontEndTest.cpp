@@ -2,7 +2,7 @@
 // data tree (as scripts/run.sh runs it, without the intro movies), drawing
 // on the real device in a window under Xvfb, its frames read back. The
 // legal screen, the main menu over the moving background, the options, a
-// scenario started into play, a popup, the wait cover, and the quit; the
+// scenario started into play through its briefing, a popup, the wait cover, and the quit; the
 // credits over their own pictures.
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/PrismEvents.h"
@@ -182,6 +182,8 @@ TEST_F(FrontEndTest, FromTheLegalScreenThroughTheMenusIntoPlayAndOut)
     ASSERT_GE(list.GetItemCount(), 1);
     EXPECT_EQ(Str(list.GetItemData(0)), "levels/demo.level");
     Dialog<cPlayScenario>().StartScenario();
+    ASSERT_TRUE(Active(cDiary::kName)) << "the demo level's briefing comes first";
+    Press(cDiary::kName, "Next");
     ASSERT_NE(Game().GetWorld(), nullptr);
     EXPECT_EQ(Game().GetState(), cGame::ePlay);
     EXPECT_TRUE(Active("InGameScreen"));
