@@ -15,7 +15,7 @@
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGraphics.h"
-#include "Game/App/GameGui.h"
+#include "Game/App/BasicGui.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/StandInWorldServices.h"
 #include "Game/App/StartupData.h"
@@ -147,7 +147,7 @@ struct cBenchGame
         previousIdentity = SetEntityIdentity(&identity);
         cGame::cServices services;
         services.graphics = std::make_unique<cQuietGraphics>();
-        services.gui = std::make_unique<cStandInGui>();
+        services.gui = std::make_unique<cBasicGui>();
         services.worldServices = std::make_unique<cBenchServices>();
         game = std::make_unique<cGame>(std::move(services));
         cNewWorldCreator creator(kWorldSize, kWorldSize);
