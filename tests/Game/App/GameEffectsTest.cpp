@@ -36,13 +36,7 @@ class GameEffectsTest : public cBundledTreeTest
 protected:
     GameEffectsTest()
     {
-        m_Now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
-        cGame::cServices services = RecordingServices(m_Trace);
-        services.stepTimer = [this](cTimerServer& server) {
-            server.SetSourceTime(m_Now);
-            server.Update();
-        };
-        m_Game = std::make_unique<cGame>(std::move(services));
+        m_Game = std::make_unique<cGame>(ClockedRecordingServices(m_Trace, m_Now));
         // The recording subsystems load no effects: the bundled file is read here.
         cEffectServerCollection::Instance().Load(cEffectServerCollection::kFileName);
         m_Game->LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);

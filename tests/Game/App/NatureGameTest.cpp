@@ -65,14 +65,8 @@ TEST(NatureGame, TheDemoLevelRainsForTenSecondsAndSavesItsWeatherAndShadeAgainBy
     });
     {
         cTrace trace;
-        // The timer servers are the program's own: earlier tests may have run their clocks on.
-        int32_t now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
-        cGame::cServices services = RecordingServices(trace);
-        services.stepTimer = [&now](cTimerServer& server) {
-            server.SetSourceTime(now);
-            server.Update();
-        };
-        cGame game(std::move(services));
+        int32_t now = 0;
+        cGame game(ClockedRecordingServices(trace, now));
         auto* brook = ObjectCast<cWaterEntity>(game.GetPrototypes()->Find("Brook"));
         ASSERT_NE(brook, nullptr) << "the bundled flowing water";
         const auto* flow = ObjectCast<cWaterEntityEffects>(brook->GetEffects());
@@ -149,13 +143,8 @@ TEST(NatureGame, TheBundledBrookFlowsEveryTickForTenMinutesWithBoundedLiveServer
     });
     {
         cTrace trace;
-        int32_t now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
-        cGame::cServices services = RecordingServices(trace);
-        services.stepTimer = [&now](cTimerServer& server) {
-            server.SetSourceTime(now);
-            server.Update();
-        };
-        cGame game(std::move(services));
+        int32_t now = 0;
+        cGame game(ClockedRecordingServices(trace, now));
         const cBundledEffects effects(true);
         game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
         auto* prototype = ObjectCast<cWaterEntity>(game.GetPrototypes()->Find("Brook"));

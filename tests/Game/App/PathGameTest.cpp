@@ -48,13 +48,8 @@ TEST(PathGame, TheDemoValleyIsOneRouteAndItsSteepSidesAreBlocked)
     });
     {
         cTrace trace;
-        int32_t now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
-        cGame::cServices services = RecordingServices(trace);
-        services.stepTimer = [&now](cTimerServer& server) {
-            server.SetSourceTime(now);
-            server.Update();
-        };
-        cGame game(std::move(services));
+        int32_t now = 0;
+        cGame game(ClockedRecordingServices(trace, now));
         game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
         cWorld& world = *game.GetWorld();
         auto* paths = dynamic_cast<cGamePathFinder*>(world.GetPathFinder());

@@ -53,13 +53,8 @@ TEST_F(UnitKindsGameTest, TheKindsReadFromTheBundledPrototypesAndAHelicopterRais
     } squadKind;
     squadKind.squad->SetName("AirKind");
     cTrace trace;
-    int32_t now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
-    cGame::cServices services = RecordingServices(trace);
-    services.stepTimer = [&now](cTimerServer& server) {
-        server.SetSourceTime(now);
-        server.Update();
-    };
-    cGame game(std::move(services));
+    int32_t now = 0;
+    cGame game(ClockedRecordingServices(trace, now));
     const cPrototypeCollection& prototypes = *game.GetPrototypes();
     const struct
     {
@@ -138,13 +133,8 @@ TEST_F(UnitKindsGameTest, ATankLeavesFadingTracksOnlyOnGroundInPlainSight)
     } squadKind;
     squadKind.squad->SetName("TankKind");
     cTrace trace;
-    int32_t now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
-    cGame::cServices services = RecordingServices(trace);
-    services.stepTimer = [&now](cTimerServer& server) {
-        server.SetSourceTime(now);
-        server.Update();
-    };
-    cGame game(std::move(services));
+    int32_t now = 0;
+    cGame game(ClockedRecordingServices(trace, now));
     const cBundledEffects effects(true);
     game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
     constexpr uint32_t kShareCompanions = 1;

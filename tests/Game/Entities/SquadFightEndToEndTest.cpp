@@ -236,16 +236,7 @@ protected:
     }
     ~SquadFightEndToEnd() override { SetMessageBoxHandler(m_Previous); }
 
-    cGame::cServices Services(cTrace& trace)
-    {
-        cGame::cServices services = RecordingServices(trace);
-        m_Now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
-        services.stepTimer = [this](cTimerServer& server) {
-            server.SetSourceTime(m_Now);
-            server.Update();
-        };
-        return services;
-    }
+    cGame::cServices Services(cTrace& trace) { return ClockedRecordingServices(trace, m_Now); }
 
 public:
     // The demo level in play, the streams seeded, the game-logic clock at 0;
