@@ -42,6 +42,16 @@ void tAppearanceTemplate<tTrack>::ApplyInWindow(cParticleSystem& system, float p
         return;
     const float first = m_Track.keys[0].time;
     const float last = m_Track.keys[m_Track.keys.count - 1].time;
+    // On the modifier's clock a track without deviations gives every particle
+    // one value (no random draw is skipped): it is read once.
+    if (!particleTime && m_Track.deviations.count == 0)
+    {
+        if (!(first <= progress && progress <= last))
+            return;
+        const auto value = m_Track.GetValue(progress);
+        ForEachSelectedParticle(system, *this, [&](cParticle& particle) { set(particle, value); });
+        return;
+    }
     ForEachSelectedParticle(system, *this, [&](cParticle& particle) {
         const float time = ParticleEvaluationTime(particle, particleTime, progress);
         if (first <= time && time <= last)

@@ -11,13 +11,26 @@ inline int ParticleGroupOf(const cParticle& particle)
     return particle.Emitter ? particle.Emitter->GetDefinition().GetGroup() : 0;
 }
 
+// Particles of one emitter come in runs: an emitter's group is looked up
+// once per run, not once per particle.
 template <class tWork>
 void ForEachSelectedParticle(cParticleSystem& system, const cModifierTemplate& modifier, tWork work)
 {
     const int group = modifier.GetGroup();
+    const cModifierEmitter* emitter = nullptr;
+    bool selected = group == 0;
     for (cParticle* particle : system.GetLiveParticles())
-        if (particle->IsAlive() && ParticleGroupOf(*particle) == group)
+    {
+        if (!particle->IsAlive())
+            continue;
+        if (particle->Emitter != emitter)
+        {
+            emitter = particle->Emitter;
+            selected = ParticleGroupOf(*particle) == group;
+        }
+        if (selected)
             work(*particle);
+    }
 }
 
 // The time a keyed property is read at for the particle: its own age

@@ -38,6 +38,12 @@ bool cParticle::Update()
 
 void cParticle::SetColor(Argb colour)
 {
+    // Without offsets every channel comes back as it went in.
+    if (ColorOffset[0] == 0.0f && ColorOffset[1] == 0.0f && ColorOffset[2] == 0.0f && ColorOffset[3] == 0.0f)
+    {
+        Color = colour;
+        return;
+    }
     constexpr int kRed = 16, kGreen = 8, kBlue = 0, kAlpha = 24;
     Color = OffsetChannel(colour, kRed, ColorOffset[0]) | OffsetChannel(colour, kGreen, ColorOffset[1]) |
             OffsetChannel(colour, kBlue, ColorOffset[2]) | OffsetChannel(colour, kAlpha, ColorOffset[3]);
@@ -130,13 +136,13 @@ void cParticleSystem::DeleteModifier(int index)
 
 void cParticleSystem::MoveParticles()
 {
-    for (cParticle* particle : m_LiveParticles)
-        if (particle->IsAlive())
-            particle->Update();
+    // One pass: each particle moves just before it is looked at, so the list
+    // ends in the order a move of all followed by a sweep of the dead gives
+    // (a particle's move touches nothing of the others').
     for (int i = 0; i < m_LiveParticles.count;)
     {
         cParticle* particle = m_LiveParticles[i];
-        if (particle->IsAlive())
+        if (particle->IsAlive() && particle->Update())
         {
             ++i;
             continue;

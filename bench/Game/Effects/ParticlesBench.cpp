@@ -5,10 +5,11 @@
 // age, the five modifiers, swap-remove of the dead, re-emission from the
 // same keyed values): the system must stay within twice the plain loop's
 // time per particle. Steady emission must allocate nothing. Drawing it once
-// on the recording device (sprites queued, sorted and flushed through the
-// bundled blend material) is set beside a plain loop that projects the same
-// positions with the same matrix into four screen vertices each and sorts
-// them by depth: at most 1.5 times that. And 500 track marks drawn in one
+// on the quiet recording device (sprites queued, sorted and flushed through
+// the bundled blend material) is set beside a plain loop that projects the
+// same positions with the same matrix into the same four screen vertices
+// each (position, depth, colour, texture corner) and puts them in order of
+// depth: at most 1.5 times that. And 500 track marks drawn in one
 // frame, for the figure per mark.
 #include "AllocationCounter.h"
 #include "SteadyParticles.h"
@@ -16,6 +17,7 @@
 #include "Common/Math/Vector.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Win32/GfxApi.h"
+#include "Common/Win32/ScreenQuad.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Effects/MarkEffectServer.h"
 #include "Game/Effects/ModifierAppearance.h"
@@ -173,7 +175,7 @@ void BM_PlainParticleLoop(benchmark::State& state)
 }
 BENCHMARK(BM_PlainParticleLoop);
 
-// The recording device, the bundled particle materials and a camera that
+// The quiet recording device, the bundled particle materials and a camera that
 // sees the steady system; the system is made after the materials are found.
 struct cDrawBench
 {
@@ -184,6 +186,9 @@ struct cDrawBench
         cGfxApi::Init();
         if (!cGfxApi::CreateDevice(D3DFMT_UNKNOWN, nullptr, false, 0, 0, 800, 600, D3DFMT_UNKNOWN, 1))
             std::abort();
+        // The device counts its calls without writing them out: the plain
+        // loop pays for no call log either.
+        SetRecordingQuiet(true);
         camera.SetEye({0.0f, -150.0f, 60.0f});
         camera.SetTarget({0.0f, 0.0f, 40.0f});
         camera.Invalidate();
@@ -223,11 +228,11 @@ void BM_ParticleSystemDraw(benchmark::State& state)
 }
 BENCHMARK(BM_ParticleSystemDraw);
 
-// One projected sprite: its depth and four corners on the screen.
-struct cPlainSprite
+// One projected sprite: its depth and where its four screen vertices start.
+struct cPlainSpriteKey
 {
     float depth;
-    float corners[4][2];
+    int first;
 };
 
 void BM_PlainProjectionLoop(benchmark::State& state)
@@ -235,19 +240,24 @@ void BM_PlainProjectionLoop(benchmark::State& state)
     cDrawBench& bench = DrawBench();
     std::vector<tVec3<float>> positions;
     std::vector<float> sizes, angles;
+    std::vector<Argb> colours;
     for (const cParticle* particle : bench.system->GetLiveParticles())
     {
         positions.push_back(particle->Position);
         sizes.push_back(particle->Size);
         angles.push_back(particle->Rotation);
+        colours.push_back(particle->Color);
     }
     const Matrix4 viewProjection = bench.camera.GetViewProjection();
-    std::vector<cPlainSprite> sprites;
-    sprites.reserve(positions.size());
+    const float halfWidth = bench.camera.GetHalfWidth(), halfHeight = bench.camera.GetHalfHeight();
+    const float centreX = bench.camera.GetCentreX(), centreY = bench.camera.GetCentreY();
+    std::vector<ScreenQuadVertex> vertices, sorted;
+    std::vector<cPlainSpriteKey> keys;
     int64_t count = 0;
     for (auto _ : state)
     {
-        sprites.clear();
+        vertices.clear();
+        keys.clear();
         for (size_t i = 0; i < positions.size(); ++i)
         {
             const tVec3<float>& p = positions[i];
@@ -255,17 +265,30 @@ void BM_PlainProjectionLoop(benchmark::State& state)
             const float w = p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3];
             if (w <= 0.0f)
                 continue;
-            const float x = (p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0]) / w;
-            const float y = (p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1]) / w;
-            const float half = sizes[i] * 0.5f / w;
+            const float rhw = 1.0f / w;
+            const float x = p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0];
+            const float y = p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1];
+            const float z = (p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]) * rhw;
+            const float half = sizes[i] * 0.5f;
             const float c = std::cos(angles[i]) * half;
             const float s = std::sin(angles[i]) * half;
-            sprites.push_back({w, {{x - c + s, y - s - c}, {x + c + s, y + s - c}, {x + c - s, y + s + c},
-                                   {x - c - s, y - s + c}}});
+            const auto corner = [&](float dx, float dy, float u, float v) {
+                return ScreenQuadVertex{(x + dx) * rhw * halfWidth + centreX, (y + dy) * rhw * -halfHeight + centreY,
+                                        z, rhw, colours[i], u, v};
+            };
+            keys.push_back({z, int(vertices.size())});
+            vertices.push_back(corner(-c + s, -s - c, 0, 0));
+            vertices.push_back(corner(c + s, s - c, 1, 0));
+            vertices.push_back(corner(-c - s, -s + c, 0, 1));
+            vertices.push_back(corner(c - s, s + c, 1, 1));
         }
-        std::sort(sprites.begin(), sprites.end(),
-                  [](const cPlainSprite& a, const cPlainSprite& b) { return a.depth > b.depth; });
-        benchmark::DoNotOptimize(sprites.data());
+        std::sort(keys.begin(), keys.end(),
+                  [](const cPlainSpriteKey& a, const cPlainSpriteKey& b) { return a.depth > b.depth; });
+        sorted.resize(vertices.size());
+        auto out = sorted.begin();
+        for (const cPlainSpriteKey& key : keys)
+            out = std::copy_n(vertices.begin() + key.first, 4, out);
+        benchmark::DoNotOptimize(sorted.data());
         count += int64_t(positions.size());
     }
     state.counters["ns per particle"] =

@@ -18,12 +18,20 @@ constexpr float kRectRhw = 0.5f;
 // Indices are 16 bits: one draw takes at most this many quads.
 constexpr int kMaxQuadsPerDraw = 65536 / 4;
 
-// The quads queued since the last flush, the index of each one's first
-// vertex, and the scratch a flush draws from (only grown).
+// A queued quad's depth beside the index of its first vertex: the sort
+// reads its keys in place.
+struct cScreenQuadKey
+{
+    float depth;
+    int32_t start;
+};
+
+// The quads queued since the last flush, their keys, and the scratch a
+// flush draws from (only grown).
 struct cScreenQuadBatch
 {
     tArray<ScreenQuadVertex> vertices;
-    tArray<int32_t> quadStarts;
+    tArray<cScreenQuadKey> quadKeys;
     tArray<ScreenQuadVertex> sorted;
     tArray<uint16_t> indices;
 };
@@ -39,6 +47,16 @@ const uint16_t* QuadIndices(int quads)
 {
     static constexpr uint16_t kQuad[] = {0, 1, 2, 2, 1, 3};
     return GrowPatternIndices(Batch().indices, quads, kQuad, 4);
+}
+
+// TransformHomogeneous, written here so that the per-sprite projection of a
+// batch of thousands inlines.
+Vec4 ProjectSpriteCentre(const tVec3<float>& p, const Matrix4& m)
+{
+    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2],
+            p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3]};
 }
 
 // Draws `count` quads of the sorted list from `first` on.
@@ -68,7 +86,7 @@ void cGfxApi::AddScreenQuad(const tVec3<float>& point, const Matrix4& viewProjec
                             float size, uint32_t colour, float angle, float widthFactor, float heightFactor,
                             float nearDistance)
 {
-    const Vec4 clip = TransformHomogeneous(point, viewProjection);
+    const Vec4 clip = ProjectSpriteCentre(point, viewProjection);
     if (clip.w <= nearDistance)
         return;
     const float rhw = 1.0f / (clip.w - nearDistance);
@@ -83,11 +101,13 @@ void cGfxApi::AddScreenQuad(const tVec3<float>& point, const Matrix4& viewProjec
     };
     const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     cScreenQuadBatch& batch = Batch();
-    batch.quadStarts.Add(batch.vertices.count);
+    batch.quadKeys.Add({depth, batch.vertices.count});
+    const float halfWidth = camera.GetHalfWidth(), scaleY = -(rhw * camera.GetHalfHeight());
+    const float centreX = camera.GetCentreX(), centreY = camera.GetCentreY();
     for (int i = 0; i < 4; ++i)
     {
-        const float sx = (clip.x + corners[i][0]) * rhw * camera.GetHalfWidth() + camera.GetCentreX();
-        const float sy = (clip.y + corners[i][1]) * -(rhw * camera.GetHalfHeight()) + camera.GetCentreY();
+        const float sx = (clip.x + corners[i][0]) * rhw * halfWidth + centreX;
+        const float sy = (clip.y + corners[i][1]) * scaleY + centreY;
         batch.vertices.Add({sx, sy, depth, rhw, colour, uv[i][0], uv[i][1]});
     }
 }
@@ -102,17 +122,17 @@ void cGfxApi::FlushScreenQuads()
     SetIndices(nullptr, 0, 0);
 
     // Back to front: the quad of the greater depth first.
-    const ScreenQuadVertex* vertices = batch.vertices.data;
-    std::sort(batch.quadStarts.begin(), batch.quadStarts.end(),
-              [vertices](int32_t a, int32_t b) { return vertices[a].z > vertices[b].z; });
+    std::sort(batch.quadKeys.begin(), batch.quadKeys.end(),
+              [](const cScreenQuadKey& a, const cScreenQuadKey& b) { return a.depth > b.depth; });
     batch.sorted.SetCount(batch.vertices.count);
+    const ScreenQuadVertex* vertices = batch.vertices.data;
     ScreenQuadVertex* out = batch.sorted.data;
-    for (int32_t start : batch.quadStarts)
-        out = std::copy_n(&vertices[start], 4, out);
+    for (const cScreenQuadKey& key : batch.quadKeys)
+        out = std::copy_n(&vertices[key.start], 4, out);
 
-    const int quads = batch.quadStarts.count;
+    const int quads = batch.quadKeys.count;
     for (int first = 0; first < quads; first += kMaxQuadsPerDraw)
         DrawSortedQuads(first, std::min(kMaxQuadsPerDraw, quads - first));
     batch.vertices.SetCount(0);
-    batch.quadStarts.SetCount(0);
+    batch.quadKeys.SetCount(0);
 }
