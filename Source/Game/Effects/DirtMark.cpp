@@ -127,8 +127,10 @@ bool cDirtMark::MakeMesh(const cTerrainMap& heights, const tVec3<float>& positio
     const double px = position.x, py = position.y, r = radius;
     if (!(cw > 0) || !(ch > 0) || !(r > 0) || !std::isfinite(px + py + r))
         return false;
-    const double i0 = std::trunc((px - r) / cw), j0 = std::trunc((py - r) / ch);
-    const double columns = std::trunc((px + r) / cw + 1) - i0, rows = std::trunc((py + r) / ch + 1) - j0;
+    // The grid lines from the one at or before the square's low edge to the
+    // one at or after its high edge: the mesh covers the whole square.
+    const double i0 = std::floor((px - r) / cw), j0 = std::floor((py - r) / ch);
+    const double columns = std::ceil((px + r) / cw) - i0 + 1, rows = std::ceil((py + r) / ch) - j0 + 1;
     if (columns * rows > kMaxVertices)
     {
         WarningLog.Printf("Dirt mark of radius %g at (%g, %g): %g vertices are too many, nothing drawn", r, px, py,
@@ -145,23 +147,27 @@ bool cDirtMark::MakeMesh(const cTerrainMap& heights, const tVec3<float>& positio
     for (int row = 0; row < mesh.rows; ++row)
         for (int column = 0; column < mesh.columns; ++column)
         {
-            // Vertex (gx, gy) lies on the corner of cell (gx + 1, gy + 1) and takes its height.
-            const double gx = i0 + column + 1, gy = j0 + row + 1;
+            // Vertex (gx, gy) lies on the corner of cell (gx, gy) and takes its height.
+            const double gx = i0 + column, gy = j0 + row;
             const float height = float(heights.GetValue(cell(gx, heights.GetWidth()), cell(gy, heights.GetHeight()))) *
                                      heights.GetScale() +
                                  kDirtMarkGroundLift + heights.GetTranslation() + kDirtMarkMeshLift;
-            const float su = float(column * cw / (2 * r) - 0.5), sv = float(row * ch / (2 * r) - 0.5);
+            // The texture spans the square 2R wide centred on the mark, so
+            // its middle lies at the mark's position whatever the cell size.
+            const double x = gx * cw - px, y = gy * ch - py;
+            const float su = float(x / (2 * r)), sv = float(y / (2 * r));
             mesh.vertices[size_t(row) * size_t(mesh.columns) + size_t(column)] = {
-                {float(gx * cw - px), float(gy * ch - py), height},
-                su * cr - sv * sr + 0.5f,
-                su * sr + sv * cr + 0.5f};
+                {float(x), float(y), height}, su * cr - sv * sr + 0.5f, su * sr + sv * cr + 0.5f};
         }
     mesh.indices.clear();
     for (int row = 0; row + 1 < mesh.rows; ++row)
         for (int column = 0; column + 1 < mesh.columns; ++column)
         {
+            // Each cell split along the same diagonal as the landscape's own
+            // cells, so that the decal lies parallel over the ground and no
+            // ridge of a cell pokes through it.
             const int a = row * mesh.columns + column, b = (row + 1) * mesh.columns + column;
-            for (int index : {a, a + 1, b, a + 1, b + 1, b})
+            for (int index : {a, b + 1, b, a, a + 1, b + 1})
                 mesh.indices.push_back(uint16_t(index));
         }
     return true;

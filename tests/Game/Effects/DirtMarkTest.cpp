@@ -81,23 +81,24 @@ protected:
 };
 } // namespace
 
-TEST_F(DirtMark, TheMeshLiesOnTheHeightsOfTheCellsAfterEachVertex)
+TEST_F(DirtMark, TheMeshCoversItsSquareOnTheGridWithTheTexturesMiddleOnTheMark)
 {
     cDirtMarkMesh mesh;
     ASSERT_TRUE(cDirtMark::MakeMesh(*m_Heights, {10.5f, 12.5f, 3}, 2, 0, mesh));
-    // i0 = trunc(8.5) = 8, i1 = trunc(12.5 + 1) = 13; j0 = 10, j1 = 15.
-    EXPECT_EQ(mesh.columns, 5);
-    EXPECT_EQ(mesh.rows, 5);
+    // The square [8.5, 12.5] x [10.5, 14.5] lies within grid lines 8..13 and 10..15.
+    EXPECT_EQ(mesh.columns, 6);
+    EXPECT_EQ(mesh.rows, 6);
     const float lift = 0.01f + 0.05f;
     struct cCase
     {
         int column, row;
         float x, y, z, u, v;
     };
+    // The texture's middle (0.5, 0.5) lies on the mark: u = 0.5 + x / 4.
     const cCase cases[] = {
-        {0, 0, 9 - 10.5f, 11 - 12.5f, (9 + 11) + lift, 0, 0},     // cell (9, 11)
-        {4, 0, 13 - 10.5f, 11 - 12.5f, (13 + 11) + lift, 1, 0},
-        {2, 3, 11 - 10.5f, 14 - 12.5f, (11 + 14) + lift, 0.5f, 0.75f},
+        {0, 0, 8 - 10.5f, 10 - 12.5f, (8 + 10) + lift, -0.125f, -0.125f}, // cell (8, 10)
+        {5, 0, 13 - 10.5f, 10 - 12.5f, (13 + 10) + lift, 1.125f, -0.125f},
+        {2, 3, 10 - 10.5f, 13 - 12.5f, (10 + 13) + lift, 0.375f, 0.625f},
     };
     for (const cCase& c : cases)
     {
@@ -108,20 +109,21 @@ TEST_F(DirtMark, TheMeshLiesOnTheHeightsOfTheCellsAfterEachVertex)
         EXPECT_NEAR(vertex.u, c.u, 1e-6f) << c.column << "," << c.row;
         EXPECT_NEAR(vertex.v, c.v, 1e-6f);
     }
-    ASSERT_EQ(mesh.indices.size(), 4u * 4u * 6u);
+    ASSERT_EQ(mesh.indices.size(), 5u * 5u * 6u);
     EXPECT_EQ(std::vector<uint16_t>(mesh.indices.begin(), mesh.indices.begin() + 6),
-              (std::vector<uint16_t>{0, 1, 5, 1, 6, 5}));
+              (std::vector<uint16_t>{0, 7, 6, 0, 1, 7}))
+        << "split along the landscape's diagonal";
 
     ASSERT_TRUE(cDirtMark::MakeMesh(*m_Heights, {10.5f, 12.5f, 3}, 2, float(M_PI / 2), mesh));
-    EXPECT_NEAR(mesh.vertices[0].u, 1, 1e-6f) << "turned a quarter";
-    EXPECT_NEAR(mesh.vertices[0].v, 0, 1e-6f);
+    EXPECT_NEAR(mesh.vertices[0].u, 1.125f, 1e-6f) << "turned a quarter about the mark";
+    EXPECT_NEAR(mesh.vertices[0].v, -0.125f, 1e-6f);
 }
 
 TEST_F(DirtMark, SamplesOutsideTheMapTakeTheEdgeAndTooBigOrEmptySquaresBuildNothing)
 {
     cDirtMarkMesh mesh;
     ASSERT_TRUE(cDirtMark::MakeMesh(*m_Heights, {0.5f, 0.5f, 0}, 3, 0, mesh));
-    // Vertex (0, 0) is cell (-2, -2) + 1: clamped to (0, 0).
+    // Vertex (0, 0) is cell (-3, -3): clamped to (0, 0).
     EXPECT_NEAR(mesh.vertices[0].position.z, 0.06f, 1e-5f);
     EXPECT_FALSE(cDirtMark::MakeMesh(*m_Heights, {20, 20, 0}, 200, 0, mesh)) << "401 x 401 vertices";
     EXPECT_FALSE(cDirtMark::MakeMesh(*m_Heights, {20, 20, 0}, 0, 0, mesh));

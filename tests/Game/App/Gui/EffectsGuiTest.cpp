@@ -1,7 +1,8 @@
 // The effects in the real game on a copy of the bundled data tree, played
 // from the editor form on the demo level: a rocket's model flies where the
 // camera projects it, its impact places the scorch decal at the target, and
-// the decal is gone once it has faded. A smoke system and a track mark show
+// the decal is gone once it has faded; a scorch darkens the ground centred
+// on its place. A smoke system and a track mark show
 // while the level is played, stand still while it is paused and are not drawn
 // in the editor. The editor's list of effect-server templates shows the
 // bundled ones.
@@ -22,10 +23,12 @@
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/RocketShotSubEffect.h"
 #include "Game/Entities/EntityCompanions.h"
+#include "TestSupport/ImageFiles.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/AppTestFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -209,6 +212,138 @@ TEST_F(EffectsGuiTest, ARocketFliesOnScreenAndItsScorchMarkIsPlacedAtTheTargetUn
     ASSERT_TRUE(PumpUntil(
         [&] { return RunFrames(1) && cEffectServerCollection::Instance().GetLiveServerCount() == 0; }));
     SetEffectHost(previous);
+}
+
+namespace
+{
+// A round black spot, opaque in the middle and clear at the rim, without
+// grain: a decal of it darkens the ground symmetrically about its middle.
+std::string SpotTga()
+{
+    constexpr int kSide = 64;
+    std::string pixels;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+        {
+            const double dx = (x + 0.5 - kSide / 2.0) / (kSide / 2.0), dy = (y + 0.5 - kSide / 2.0) / (kSide / 2.0);
+            const double alpha = std::clamp(1.0 - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
+            pixels += std::string(3, '\0') + char(int(alpha * 255));
+        }
+    return image_files::Tga(kSide, kSide, 32, pixels);
+}
+} // namespace
+
+// Dirt marks laid on open ground in plain sight, the game paused: the
+// bundled scorch darkens the ground at its place; a spot of a grainless
+// texture darkens it centred on its place, and the ground beyond the mark's
+// square stays as it was.
+TEST_F(EffectsGuiTest, AScorchMarkDarkensTheGroundCentredOnItsPlace)
+{
+    MakeReadBackApp("", true);
+    tree.Write("textures/effects/testspot.tga", SpotTga());
+    OpenDemoInEditorForm();
+    cGame::Existing()->StartGame();
+    const auto* camera = ObjectCast<cCameraController>(world->GetCameraController());
+    const tVec3<float> lookAt = camera->GetPosTarget();
+    const tVec3<float> place = Ground(lookAt.x + 0.3f, lookAt.y - 0.4f); // off the grid lines
+    cPrototypeCollection& prototypes = *cGame::Existing()->GetPrototypes();
+    auto* beacon = ObjectCast<cEntity>(ObjectCast<cEntity>(prototypes.Find("FOWBeacon"))->Clone(&cEntity::kShareCompanions));
+    beacon->SetName("ScorchRange");
+    beacon->SetPos(place);
+    beacon->Init();
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(RunFrames(2));
+    ASSERT_TRUE(Project(place, cx, cy)) << "the place is in view";
+    double settled = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        const double previousGrey = settled;
+        if (!RunFrames(5))
+            return false;
+        settled = GreyAround(cx, cy);
+        return settled > 40 && std::abs(settled - previousGrey) < 1;
+    })) << "the ground came out of the fog: " << settled;
+    cGame::Existing()->Pause();
+    ASSERT_TRUE(RunFrames(2));
+
+    // The grey of the ground at points of a grid about the place, in steps
+    // of half a unit over a square of 14 units.
+    constexpr int kSteps = 14;
+    constexpr float kStep = 0.5f;
+    const auto greys = [&] {
+        std::vector<double> grid;
+        for (int j = -kSteps; j <= kSteps; ++j)
+            for (int i = -kSteps; i <= kSteps; ++i)
+            {
+                int x = 0, y = 0;
+                const bool seen = Project(Ground(place.x + float(i) * kStep, place.y + float(j) * kStep), x, y);
+                grid.push_back(seen ? GreyAround(x, y) : -1.0);
+            }
+        return grid;
+    };
+    const size_t centre = size_t(kSteps * (2 * kSteps + 1) + kSteps);
+    const std::vector<double> before = greys();
+    // A mark of the prototype "Scorch" with the given texture (empty: its own), unturned.
+    const auto lay = [&](const char* texture) {
+        auto* mark = ObjectCast<cDirtMark>(ObjectCast<cDirtMark>(prototypes.Find("Scorch"))->Clone(&cEntity::kShareCompanions));
+        mark->SetName("MarkUnderTest");
+        mark->SetRandomRot(false);
+        mark->SetRotation(0.0f);
+        if (*texture)
+            mark->SetTexture(texture);
+        mark->SetPos(place);
+        mark->Init();
+        return mark;
+    };
+
+    cDirtMark* scorch = lay("");
+    ASSERT_NE(scorch->GetDecal(), nullptr);
+    ASSERT_TRUE(RunFrames(2));
+    const double scorched = GreyAround(cx, cy);
+    EXPECT_LT(scorched, before[centre] * 0.7) << "the scorch darkens its place: " << before[centre] << " -> "
+                                              << scorched;
+    scorch->Destruct();
+
+    cDirtMark* spot = lay("textures\\effects\\testspot.tga");
+    ASSERT_NE(spot->GetDecal(), nullptr);
+    ASSERT_TRUE(RunFrames(2));
+    const std::vector<double> after = greys();
+    spot->Destruct();
+    // The darkening's centre, weighted by the share of light taken at each
+    // point, and the change beyond the mark's square (radius 4; 6 units and
+    // more off).
+    double weight = 0, sumX = 0, sumY = 0, beyond = 0;
+    int beyondCount = 0;
+    for (int j = -kSteps; j <= kSteps; ++j)
+        for (int i = -kSteps; i <= kSteps; ++i)
+        {
+            const size_t k = size_t((j + kSteps) * (2 * kSteps + 1) + (i + kSteps));
+            if (before[k] < 0 || after[k] < 0)
+                continue;
+            const double darker = before[k] - after[k];
+            if (std::max(std::abs(i), std::abs(j)) * kStep >= 6)
+            {
+                beyond += std::abs(darker);
+                ++beyondCount;
+                continue;
+            }
+            // The share of the ground's light the spot takes: its opacity
+            // there, whatever the ground's own brightness.
+            const double cover = before[k] > 0 ? darker / before[k] : 0;
+            if (cover > 0)
+            {
+                weight += cover;
+                sumX += cover * i * kStep;
+                sumY += cover * j * kStep;
+            }
+        }
+    EXPECT_LT(after[centre], before[centre] * 0.7) << "the spot is dark at its middle: " << before[centre] << " -> "
+                                                   << after[centre];
+    ASSERT_GT(weight, 0);
+    EXPECT_NEAR(sumX / weight, 0.0, 0.3) << "centred on the mark across";
+    EXPECT_NEAR(sumY / weight, 0.0, 0.3) << "and along";
+    ASSERT_GT(beyondCount, 0);
+    EXPECT_LT(beyond / beyondCount, 2.0) << "the ground beyond the square as it was";
+    cGame::Existing()->Resume();
 }
 
 TEST_F(EffectsGuiTest, SmokeAndATrackShowWhilePlayedStandStillWhilePausedAndHideInTheEditor)
