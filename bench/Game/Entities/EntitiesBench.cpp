@@ -1,7 +1,8 @@
 // The entities' per-tick costs against baselines in the same run:
 // - one second of game-logic time for 2,000 controlled entities with two
 //   controllers each, beside a plain loop making the same two virtual calls
-//   per entity 40 times (each UpdateControllers call within 2 times), and
+//   on the same controllers 40 times (each UpdateControllers call within 2
+//   times), and
 //   the same calls made directly, without the timer server;
 // - 1,000 unit shots (TryShoot at a unit, the damage applied, the effects
 //   counted by a double) beside a plain loop doing the same arithmetic (the
@@ -37,14 +38,6 @@ class cCountingController : public cEntityController
 public:
     cCountingController() : cEntityController(nullptr) {}
     void Update() override { ++steps; }
-    int steps = 0;
-};
-
-// The baseline's own controllers: the same virtual step outside the class tree.
-struct cPlainStep
-{
-    virtual ~cPlainStep() = default;
-    virtual void Update() { ++steps; }
     int steps = 0;
 };
 
@@ -107,18 +100,26 @@ BENCHMARK(BM_UpdateControllersDirect)->Unit(benchmark::kMillisecond);
 
 void BM_PlainControllerLoop(benchmark::State& state)
 {
+    // The baseline calls the very controllers a set of entities would hold,
+    // allocated as they are, so both sides reach the same objects in memory
+    // and only the way to them differs.
     struct cPlainEntity
     {
-        cPlainStep* steps[2];
+        cEntityController* steps[2];
     };
-    std::vector<std::unique_ptr<cPlainStep>> steps;
+    std::vector<std::unique_ptr<cCountingController>> controllers;
+    std::vector<cControlledEntity*> owners;
     std::vector<cPlainEntity> entities(kEntities);
     for (cPlainEntity& entity : entities)
-        for (cPlainStep*& step : entity.steps)
+    {
+        owners.push_back(static_cast<cControlledEntity*>(cControlledEntity::GetStaticClass()->CreateObject()));
+        for (cEntityController*& step : entity.steps)
         {
-            steps.push_back(std::make_unique<cPlainStep>());
-            step = steps.back().get();
+            controllers.push_back(std::make_unique<cCountingController>());
+            step = controllers.back().get();
+            owners.back()->AddController("Controller", step);
         }
+    }
     for (auto _ : state)
         for (int tick = 0; tick < kTicksASecond; ++tick)
             for (cPlainEntity& entity : entities)
@@ -129,6 +130,8 @@ void BM_PlainControllerLoop(benchmark::State& state)
                 }
     state.counters["ns_per_call"] = benchmark::Counter(double(state.iterations()) * kEntities * kTicksASecond,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (cControlledEntity* owner : owners)
+        owner->Destruct();
 }
 BENCHMARK(BM_PlainControllerLoop)->Unit(benchmark::kMillisecond);
 
