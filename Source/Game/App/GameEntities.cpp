@@ -442,7 +442,10 @@ bool cGameEntities::RemovePrototype(cEntity& prototype)
 
 void cGameEntities::AddToWorld(cEntity& entity)
 {
-    if (cRootEntityCollection* root = RunningRoot())
+    // An entity the world holds already (filed by code before its
+    // initialisation) is not filed twice: the world would end its life twice.
+    cRootEntityCollection* root = RunningRoot();
+    if (root && root->Find(entity.GetName()) != &entity)
         root->AddObject(&entity);
 }
 

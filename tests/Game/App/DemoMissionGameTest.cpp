@@ -255,6 +255,28 @@ TEST_F(DemoMissionGameTest, DestroyingTheEnemyWinsTheMissionAndLosingEveryOwnSqu
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
+// The lobby's squads join the loaded level as entities placed by code; their
+// initialisation files them in the world, which must hold each once, or it
+// ends a squad's life twice when it goes.
+TEST_F(DemoMissionGameTest, SquadsBoughtInTheLobbyAreFiledInTheWorldOnce)
+{
+    Play(1, [&](cGame& game, int) {
+        cWorld& world = *game.GetWorld();
+        const cSquadCollection& squads = world.GetEntities().GetSquads();
+        const int before = squads.GetCount();
+        tArray<CString> names;
+        for (const char* name : {"AlliedRiflemen", "InsurgentRiflemen"})
+            names.Add(name);
+        world.PlaceMultiplayerSquads(names);
+        EXPECT_EQ(squads.GetCount(), before + 2);
+        std::set<const cNamedObject*> distinct;
+        for (int i = 0; i < squads.GetCount(); ++i)
+            distinct.insert(squads.GetAt(i));
+        EXPECT_EQ(int(distinct.size()), squads.GetCount()) << "no squad is filed twice";
+        return false;
+    });
+}
+
 TEST_F(DemoMissionGameTest, BothSidesSentAgainstEachOtherPlayFiveMinutesAlikeTwice)
 {
     constexpr int kFiveMinutes = 5 * 60 * 1000 / kMissionFrameMs;

@@ -35,9 +35,8 @@
 #include "TestSupport/StdString.h"
 
 // Last: the window tests' support brings wx, whose macros would clash with the reflection's.
-#include "Game/App/Gui/AppTestFixture.h"
+#include "Game/App/Gui/BundledAppTest.h"
 
-#include <chrono>
 #include <filesystem>
 
 namespace
@@ -46,58 +45,9 @@ constexpr const char* kProgramInf = "[Default]\n{\nEditorMode = 0\nLevel = \"lev
                                     "FmvOn = 0\n}\n[Screen]\n{\nFullScreen = 0\nXResolution = 800\nYResolution = 600\n}\n";
 constexpr DWORD kGold = 0xF1D326;
 
-class FrontEndTest : public ReadBackAppTest
+class FrontEndTest : public BundledAppTest
 {
 protected:
-    // The bundled tree over the test's own; settings, saves and logs stay in the test's.
-    void CopyTheBundledTree()
-    {
-        const std::filesystem::path bundled = VANTREL_DATA_DIR;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(bundled))
-        {
-            const std::filesystem::path relative = std::filesystem::relative(entry.path(), bundled);
-            if (!entry.is_regular_file() || relative == "inf/options.inf" || *relative.begin() == "log")
-                continue;
-            std::filesystem::create_directories((tree.Root() / relative).parent_path());
-            std::filesystem::copy_file(entry.path(), tree.Root() / relative,
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-        tree.Write("inf/program.inf", kProgramInf);
-    }
-
-    cGame& Game() const { return *cGame::Existing(); }
-    template <class T>
-    T& Dialog() const
-    {
-        return *dynamic_cast<T*>(Game().GetUserInterface()->FindDialog(T::kName));
-    }
-    bool Active(const char* screen) const { return Game().GetGui().IsScreenActive(screen); }
-    cPrismControl& Control(const char* screen, const char* name) const
-    {
-        return *cPrism::Instance()->FindScreen(screen)->FindControl(name);
-    }
-    // A key pressed for one frame, then the two frames its release takes to be seen.
-    void Key(UINT key)
-    {
-        Frame()->GetView().SendMessage(WM_KEYDOWN, key, 1);
-        RunFrames(1);
-        Frame()->GetView().SendMessage(WM_KEYUP, key, 1);
-        RunFrames(2);
-    }
-    // A button's release, as a click on it ends.
-    void Press(const char* screen, const char* button)
-    {
-        Control(screen, button).GetEvents().Fire(kGuiButtonReleased, -1);
-        RunFrames(2);
-    }
-    // Frames until the screen is active, for at most two minutes of real time.
-    bool Reaches(const char* screen)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (!Active(screen) && std::chrono::steady_clock::now() < end)
-            RunFrames(1);
-        return Active(screen);
-    }
     // Pixels of the last frame in the rectangle of the 800 x 600 space that `accept` takes.
     template <class tAccept>
     int Count(int x0, int y0, int x1, int y1, tAccept accept) const
@@ -136,7 +86,7 @@ protected:
 TEST_F(FrontEndTest, FromTheLegalScreenThroughTheMenusIntoPlayAndOut)
 {
     MakeReadBackApp(kProgramInf, true);
-    CopyTheBundledTree();
+    CopyTheBundledTree(kProgramInf);
     ASSERT_TRUE(app->InitInstance());
     app->SetActive(true);
     ASSERT_TRUE(RunFrames(1));
@@ -222,7 +172,7 @@ TEST_F(FrontEndTest, FromTheLegalScreenThroughTheMenusIntoPlayAndOut)
 TEST_F(FrontEndTest, TheCreditsShowTheirBackdropAndNamesInTheirOwnFont)
 {
     MakeReadBackApp(kProgramInf, true);
-    CopyTheBundledTree();
+    CopyTheBundledTree(kProgramInf);
     ASSERT_TRUE(app->InitInstance());
     app->SetActive(true);
     ASSERT_TRUE(RunFrames(1));
@@ -251,7 +201,7 @@ TEST_F(FrontEndTest, TheCreditsShowTheirBackdropAndNamesInTheirOwnFont)
 TEST_F(FrontEndTest, ACampaignRunsFromTheMainMenuThroughItsFirstMissionToTheSecondsDiary)
 {
     MakeReadBackApp(kProgramInf, true);
-    CopyTheBundledTree();
+    CopyTheBundledTree(kProgramInf);
     ASSERT_TRUE(app->InitInstance());
     app->SetActive(true);
     ASSERT_TRUE(RunFrames(1));

@@ -1,0 +1,114 @@
+// The program object on a copy of the bundled data tree (as scripts/run.sh
+// runs it, without the intro movies), drawing on the real device in a window
+// under Xvfb, its frames read back; settings, saves and logs stay out of the
+// copy. Screens are reached as a player reaches them: keys and mouse clicks
+// are window messages to the view.
+#pragma once
+
+#include "Common/Prism/Prism.h"
+#include "Common/Prism/Prism2dAreas.h"
+#include "Common/Prism/PrismControl.h"
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismScreen.h"
+#include "Common/Reflection/Event.h"
+#include "Game/App/Game.h"
+#include "Game/Screens/UserInterface.h"
+#include "Platform/Framework/Input.h"
+#include "Platform/Framework/WindowMessages.h"
+
+// Last: the window tests' support brings wx, whose macros would clash with the reflection's.
+#include "Game/App/Gui/AppTestFixture.h"
+
+#include <chrono>
+#include <filesystem>
+
+class BundledAppTest : public ReadBackAppTest
+{
+protected:
+    // The bundled tree over the test's own, with the program settings given.
+    void CopyTheBundledTree(const char* programInf)
+    {
+        const std::filesystem::path bundled = VANTREL_DATA_DIR;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(bundled))
+        {
+            const std::filesystem::path relative = std::filesystem::relative(entry.path(), bundled);
+            if (!entry.is_regular_file() || relative == "inf/options.inf" || *relative.begin() == "log")
+                continue;
+            std::filesystem::create_directories((tree.Root() / relative).parent_path());
+            std::filesystem::copy_file(entry.path(), tree.Root() / relative,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        tree.Write("inf/program.inf", programInf);
+    }
+
+    cGame& Game() const { return *cGame::Existing(); }
+    template <class T>
+    T& Dialog() const
+    {
+        return *dynamic_cast<T*>(Game().GetUserInterface()->FindDialog(T::kName));
+    }
+    bool Active(const char* screen) const { return Game().GetGui().IsScreenActive(screen); }
+    cPrismControl& Control(const char* screen, const char* name) const
+    {
+        return *cPrism::Instance()->FindScreen(screen)->FindControl(name);
+    }
+    // A key pressed for one frame, then the two frames its release takes to be seen.
+    void Key(UINT key)
+    {
+        Frame()->GetView().SendMessage(WM_KEYDOWN, key, 1);
+        RunFrames(1);
+        Frame()->GetView().SendMessage(WM_KEYUP, key, 1);
+        RunFrames(2);
+    }
+    // A button's release, as a click on it ends.
+    void Press(const char* screen, const char* button)
+    {
+        Control(screen, button).GetEvents().Fire(kGuiButtonReleased, -1);
+        RunFrames(2);
+    }
+    // The pointer moved over the point of the 800 x 600 space, pressed and released there.
+    void ClickAt(float x, float y)
+    {
+        CChildView& view = Frame()->GetView();
+        RECT window;
+        RECT client;
+        view.GetWindowRect(&window);
+        view.GetClientRect(&client);
+        const int px = int(x * float(client.right) / 800.0f), py = int(y * float(client.bottom) / 600.0f);
+        SetCursorPos(window.left + px, window.top + py);
+        PumpFor(1);
+        view.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(px, py));
+        FramesPass(1);
+        view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(px, py));
+        FramesPass(2);
+        view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(px, py));
+        FramesPass(2);
+    }
+    // Frames drawn, however long a loaded machine takes to draw them (one
+    // minute at most): the GUI sees a button only in a frame.
+    bool FramesPass(int count)
+    {
+        const int until = device->frames + count;
+        return FramesUntil([&] { return device->frames >= until; }, std::chrono::minutes(1));
+    }
+    // A click in the middle of the control's first area.
+    void Click(const char* screen, const char* control)
+    {
+        const cPrism2dAreas::cRect& area = Control(screen, control).GetAreas().GetArea(0);
+        ClickAt(area.x + area.width / 2, area.y + area.height / 2);
+    }
+    // Frames until the condition holds, for at most `limit` of real time.
+    template <class tCondition>
+    bool FramesUntil(tCondition condition, std::chrono::seconds limit = std::chrono::minutes(2))
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition() && std::chrono::steady_clock::now() < end)
+            RunFrames(1);
+        return condition();
+    }
+    // Frames until the screen is active, for at most two minutes of real time.
+    bool Reaches(const char* screen)
+    {
+        return FramesUntil([&] { return Active(screen); });
+    }
+};

@@ -1,0 +1,683 @@
+// Two copies of the program play one network game over loopback, as two
+// players on one machine do (scripts/run.sh and scripts/run.sh --peer B).
+//
+// The test starts this test program twice more, each child running one peer:
+// the real program object on its own copy of the bundled data tree, with its
+// own settings, runtime, save and log folders and its own X server, on a free
+// server port with games announced to 127.255.255.255, driven by window
+// messages to its view. The host creates a game; the guest's join screen
+// lists it and joins; each buys a squad and declares itself ready; the host
+// starts; both play 300 turns with the desynchronisation check on. Each
+// child writes what it saw to its folder; the test compares the two peers'
+// reports and those of a second pair making the same choices.
+#include "Common/Image/Tga.h"
+#include "Common/Prism/PrismEditField.h"
+#include "Common/Prism/PrismListBox.h"
+#include "Common/System/File.h"
+#include "Common/System/TimerServer.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/World.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Multiplayer/MPApi.h"
+#include "Game/Multiplayer/SyncChecker.h"
+#include "Common/Network/Commands.h"
+#include "Game/Screens/BackgroundScreen.h"
+#include "Game/Screens/CommandSubmit.h"
+#include "Game/Screens/InGameOptions.h"
+#include "Game/Screens/InGameScreen.h"
+#include "Game/Screens/LegalScreen.h"
+#include "Game/Screens/MainMenu.h"
+#include "Game/Screens/MultiplayerOptions.h"
+#include "Game/Screens/MultiplayerService.h"
+#include "TestSupport/StdString.h"
+
+// Last: the window tests' support brings wx, whose macros would clash with the reflection's.
+#include "Game/App/Gui/BundledAppTest.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+// What a child learns from the test that started it.
+constexpr const char* kPeerRoleVariable = "VANTREL_TEST_PEER_ROLE";     // "host" or "guest"
+constexpr const char* kPeerFolderVariable = "VANTREL_TEST_PEER_FOLDER"; // its report goes here
+constexpr const char* kPeerSharedVariable = "VANTREL_TEST_PEER_SHARED"; // both say there when they are done
+constexpr const char* kPeerPortsVariable = "VANTREL_TEST_PEER_PORTS";   // "server finder"
+// "lobby": 300 turns looked at in the lobby; "battle": both sides sent against each other.
+constexpr const char* kPeerPlanVariable = "VANTREL_TEST_PEER_PLAN";
+constexpr const char* kLobbyPlan = "lobby";
+constexpr const char* kBattlePlan = "battle";
+constexpr const char* kPeerCase = "NetworkPeerTest.DISABLED_PlaysOneSideOfTheGame";
+constexpr const char* kHostRole = "host";
+constexpr const char* kGuestRole = "guest";
+constexpr const char* kPeerReportFile = "report.txt";
+constexpr const char* kLoopbackBroadcast = "127.255.255.255";
+constexpr int kPeerPlayedTurns = 300;
+// The game time of the fingerprint: what 300 turns take at the starting rate,
+// and the battle's simulated minutes (as many as two sanitized games on two
+// cores play in a few minutes).
+constexpr int32_t kLobbyPlayMs = kPeerPlayedTurns * 1000 / cMPApi::kStartingRate;
+constexpr int32_t kBattlePlayMs = 2 * 60 * 1000;
+constexpr int kPeerMoveOrder = 1;
+constexpr int kPeerAlliedSide = 2;
+constexpr int kPeerInsurgentSide = 1;
+
+constexpr const char* kPeerProgramInf = "[Default]\n{\nEditorMode = 0\nDebugMode = 1\nFmvOn = 0\n}\n"
+                                        "[Screen]\n{\nFullScreen = 0\nXResolution = 800\nYResolution = 600\n}\n";
+
+// ------------------------------------------------------------------ a peer
+
+// A picture of the data tree as the program reads TGA files: rows from the top, B, G, R (, A).
+struct cPeerPicture
+{
+    explicit cPeerPicture(const CString& name)
+    {
+        cFile file(name, kFileMemoryImageMode);
+        const cTgaHeader header = ReadTga(file);
+        width = header.GetWidth();
+        height = header.GetHeight();
+        bytesPerPixel = header.GetBytesPerPixel();
+        pixels.resize(size_t(header.GetImageBytes()));
+        TgaReadRows(header, file, pixels.data());
+    }
+    const uint8_t* At(int x, int y) const { return &pixels[(size_t(y) * size_t(width) + size_t(x)) * size_t(bytesPerPixel)]; }
+
+    int width = 0;
+    int height = 0;
+    int bytesPerPixel = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// Counts the turns the game executes, handing each on to the game's
+// desynchronisation check, and fingerprints the world at a game time. The
+// server adapts the turn rate to how fast the machine runs, so turns fall at
+// other game times in another run: the fingerprint is taken by a game-logic
+// timer set at the first turn, which comes at the same game time in every
+// run. `onFirstTurn` runs at that turn too.
+class cTurnWatch
+{
+public:
+    cTurnWatch(int32_t fingerprintMs, std::function<void()> onFirstTurn)
+        : m_Checker(cSyncChecker::GetGameChecker()), m_FingerprintMs(fingerprintMs), m_OnFirstTurn(std::move(onFirstTurn))
+    {
+        MultiplayerScreens::Service().SetCallback(cMPApi::eTurnExecuted,
+                                                  [this](const cMPApi::cCallbackArgument&, int frame) { OnTurn(frame); });
+    }
+    ~cTurnWatch()
+    {
+        MultiplayerScreens::Service().ClearCallback(cMPApi::eTurnExecuted);
+        GameLogicTimerServer.RemoveCallbacks(this);
+    }
+    cTurnWatch(const cTurnWatch&) = delete;
+    cTurnWatch& operator=(const cTurnWatch&) = delete;
+
+    bool HasChecker() const { return m_Checker != nullptr; }
+    int GetTurns() const { return m_Turns; }
+    int32_t GetFirstTurnTime() const { return m_FirstTurnTime; }
+    const std::vector<uint8_t>& GetFingerprint() const { return m_Fingerprint; }
+
+private:
+    void OnTurn(int frame)
+    {
+        m_Checker->OnTurn(frame);
+        if (m_Turns++ > 0)
+            return;
+        m_FirstTurnTime = GameLogicTimerServer.GetCurrentDue();
+        GameLogicTimerServer.AddTimer(kTimerAutoId, this, &cTurnWatch::TakeFingerprint, kGameLogicTimerKind,
+                                      float(m_FingerprintMs - m_FirstTurnTime) / 1000.0f);
+        if (m_OnFirstTurn)
+            m_OnFirstTurn();
+    }
+    uint32_t TakeFingerprint(int)
+    {
+        m_Fingerprint = m_Checker->TakeSnapshot().Bytes();
+        return kTimerRemove;
+    }
+
+    cSyncChecker* m_Checker;
+    int32_t m_FingerprintMs;
+    std::function<void()> m_OnFirstTurn;
+    int m_Turns = 0;
+    int32_t m_FirstTurnTime = -1;
+    std::vector<uint8_t> m_Fingerprint;
+};
+
+std::string HexOfFingerprint(const std::vector<uint8_t>& bytes)
+{
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (uint8_t byte : bytes)
+        hash = (hash ^ byte) * 1099511628211ull;
+    std::ostringstream text;
+    text << std::hex << hash << " of " << std::dec << bytes.size() << " bytes";
+    return text.str();
+}
+
+class NetworkPeerTest : public BundledAppTest
+{
+protected:
+    static std::filesystem::path FolderOf(const char* variable) { return std::getenv(variable); }
+
+    // game_inf\mplayer.dat with the ports the test chose, announcing on loopback.
+    static std::string MultiplayerSettings()
+    {
+        std::istringstream ports(std::getenv(kPeerPortsVariable));
+        int server = 0, finder = 0;
+        ports >> server >> finder;
+        return "SERVERPORT = " + std::to_string(server) + "\nFINDERPORT = " + std::to_string(finder) +
+               "\nMAXPLAYERNUM = 8\nTRANSTYPE = 1\nBROADCAST = \"" + kLoopbackBroadcast + "\"\n";
+    }
+
+    cLobbyRules& Lobby() { return Dialog<cMultiplayerOptions>().Rules(); }
+
+    // The frame sized so that the view, and the back buffer following it,
+    // is 800 x 600: the GUI space drawn pixel for pixel (and no more pixels
+    // drawn than the GUI needs).
+    bool SizeTheViewToTheGuiSpace()
+    {
+        RECT frame;
+        RECT client;
+        Frame()->GetWindowRect(&frame);
+        Frame()->GetView().GetClientRect(&client);
+        Frame()->MoveWindow(frame.left, frame.top, frame.right - frame.left + 800 - client.right,
+                            frame.bottom - frame.top + 600 - client.bottom);
+        return FramesUntil([&] { return device->width == 800 && device->height == 600; }, std::chrono::seconds(30));
+    }
+
+    // The player's first squad kind in the lobby's grid, bought with a click on its cell.
+    std::string BuyFirstSquad()
+    {
+        EXPECT_TRUE(FramesUntil([&] { return Lobby().HasLevel() && !Lobby().GetSquads().GetMine().empty(); }))
+            << "the lobby offers the level's squads";
+        if (Lobby().GetSquads().GetMine().empty())
+            return {};
+        const int first = Lobby().GetSquads().GetMine().front();
+        ClickAt(cMultiplayerOptions::kGridLeft + cMultiplayerOptions::kCellWidth / 2,
+                cMultiplayerOptions::kGridTop + cMultiplayerOptions::kCellHeight / 2);
+        EXPECT_TRUE(FramesUntil([&] { return Lobby().GetSquads().GetEntry(first).count == 1; }))
+            << "the count changes when the buy line comes back";
+        return Str(Lobby().GetSquads().GetEntry(first).type.squadName);
+    }
+
+    // How far the frame's pixels at (x, y) of the 800 x 600 space differ
+    // from the picture's opaque ones: the mean of the channels' differences.
+    double DifferenceFrom(const CString& pictureName, float x, float y) const
+    {
+        if (!FileExists(pictureName))
+        {
+            ADD_FAILURE() << Str(pictureName) << " is not in the data tree";
+            return 255;
+        }
+        const cPeerPicture picture(pictureName);
+        double sum = 0;
+        long counted = 0;
+        for (int py = 0; py < picture.height; ++py)
+            for (int px = 0; px < picture.width; ++px)
+            {
+                const uint8_t* p = picture.At(px, py);
+                if (picture.bytesPerPixel == 4 && p[3] < 255)
+                    continue;
+                const DWORD drawn = device->Pixel(int(x) + px, int(y) + py);
+                for (int channel = 0; channel < 3; ++channel)
+                    sum += std::abs(int(drawn >> (8 * channel) & 0xFF) - int(p[channel]));
+                ++counted;
+            }
+        return counted ? sum / double(counted * 3) : 255.0;
+    }
+
+    // The lobby as both players see it once ready: the level's picture, the
+    // second squad kind's icon centred at the top of its cell, and the two
+    // ready marks.
+    void ExpectTheLobbysPictures()
+    {
+        constexpr double kTolerance = 24; // filtering and a 16-bit back buffer move colours a little
+        constexpr float kReadyX = 258, kOwnReadyY = 379, kOpponentReadyY = 405;
+        constexpr const char* kReady = "Gfx\\Interface\\Multiplayer Options\\ready.tga";
+        RunFrames(2);
+        EXPECT_LT(DifferenceFrom(Lobby().GetLevel().imageName, 17, 45), kTolerance) << "the level's picture";
+        ASSERT_GE(Lobby().GetSquads().GetMine().size(), 2u);
+        const CString icon = Lobby().GetSquads().GetEntry(Lobby().GetSquads().GetMine()[1]).type.icon;
+        const float iconX = cMultiplayerOptions::kGridLeft + cMultiplayerOptions::kCellWidth +
+                            (cMultiplayerOptions::kCellWidth - float(cPeerPicture(icon).width)) / 2;
+        EXPECT_LT(DifferenceFrom(icon, iconX, cMultiplayerOptions::kGridTop), kTolerance) << "the icon in cell (1, 0)";
+        EXPECT_LT(DifferenceFrom(kReady, kReadyX, kOwnReadyY), kTolerance) << "the player's ready mark";
+        EXPECT_LT(DifferenceFrom(kReady, kReadyX, kOpponentReadyY), kTolerance) << "the opponent's ready mark";
+        EXPECT_GT(DifferenceFrom("Gfx\\Interface\\Multiplayer Options\\notready.tga", kReadyX, kOwnReadyY), kTolerance)
+            << "the marks tell ready from not ready";
+    }
+
+    // Every squad of the loaded world, by identifier, as "id name" lines joined by ";".
+    std::string WorldSquads() const
+    {
+        std::ostringstream text;
+        const cSquadCollection& squads = Game().GetWorld()->GetEntities().GetSquads();
+        for (int i = 0; i < squads.GetCount(); ++i)
+            if (const auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+                text << squad->GetID() << ' ' << Str(squad->GetName()) << ';';
+        return text.str();
+    }
+
+    // The opening of the battle: each of the player's squads sets off for
+    // its counterpart on the other side (in the world's order), through the
+    // game's command path, which carries it to both peers.
+    void SendOwnSquadsAgainstTheirs(int ownSide) const
+    {
+        std::vector<const cSquad*> sides[3];
+        const cSquadCollection& squads = Game().GetWorld()->GetEntities().GetSquads();
+        for (int i = 0; i < squads.GetCount(); ++i)
+            if (const auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+                sides[squad->GetOwner() == kPeerAlliedSide ? kPeerAlliedSide : kPeerInsurgentSide].push_back(squad);
+        const int otherSide = ownSide == kPeerAlliedSide ? kPeerInsurgentSide : kPeerAlliedSide;
+        for (size_t i = 0; i < sides[kPeerAlliedSide].size() && i < sides[kPeerInsurgentSide].size(); ++i)
+        {
+            const tVec3<float> goal = sides[otherSide][i]->GetPos();
+            CommandSubmit::Submit(
+                new cPosRotCommand(int32_t(sides[ownSide][i]->GetID()), kPeerMoveOrder, goal.x, goal.y, goal.z, 0.0f));
+        }
+    }
+
+    // Where each squad of the world stands, by identifier.
+    std::map<uint32_t, tVec3<float>> SquadPositions() const
+    {
+        std::map<uint32_t, tVec3<float>> positions;
+        const cSquadCollection& squads = Game().GetWorld()->GetEntities().GetSquads();
+        for (int i = 0; i < squads.GetCount(); ++i)
+            if (const auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+                positions[squad->GetID()] = squad->GetPos();
+        return positions;
+    }
+
+    // The farthest a squad still in the world has gone from where it stood.
+    float FarthestWalkFrom(const std::map<uint32_t, tVec3<float>>& before) const
+    {
+        float farthest = 0;
+        for (const auto& [id, now] : SquadPositions())
+            if (const auto then = before.find(id); then != before.end())
+                farthest = std::max(farthest, std::hypot(now.x - then->second.x, now.y - then->second.y));
+        return farthest;
+    }
+
+    // Says it is done, then keeps playing (the other may still need this
+    // peer's turns) until the other is done too.
+    bool WaitForTheOther(const std::string& role)
+    {
+        const std::filesystem::path shared = FolderOf(kPeerSharedVariable);
+        std::ofstream(shared / (role + ".done")) << "done\n";
+        const std::string other = role == kHostRole ? kGuestRole : kHostRole;
+        return FramesUntil([&] { return std::filesystem::exists(shared / (other + ".done")); }, std::chrono::minutes(5));
+    }
+};
+} // namespace
+
+// Started by the two-peer test only (GoogleTest runs it when asked for disabled cases).
+TEST_F(NetworkPeerTest, DISABLED_PlaysOneSideOfTheGame)
+{
+    const char* roleText = std::getenv(kPeerRoleVariable);
+    if (!roleText)
+        GTEST_SKIP() << "a child of NetworkGameTest";
+    const std::string role = roleText;
+    const bool host = role == kHostRole;
+    const bool battle = std::string(std::getenv(kPeerPlanVariable)) == kBattlePlan;
+    std::ofstream report(FolderOf(kPeerFolderVariable) / kPeerReportFile);
+
+    MakeReadBackApp(kPeerProgramInf, true);
+    CopyTheBundledTree(kPeerProgramInf);
+    tree.Write("game_inf/mplayer.dat", MultiplayerSettings());
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    ASSERT_TRUE(RunFrames(1));
+    ASSERT_TRUE(SizeTheViewToTheGuiSpace()) << device->width << " x " << device->height;
+    std::map<uint32_t, tVec3<float>> opening;
+    const cTurnWatch turns(battle ? kBattlePlayMs : kLobbyPlayMs, [&] {
+        opening = SquadPositions();
+        if (battle)
+            SendOwnSquadsAgainstTheirs(host ? kPeerAlliedSide : kPeerInsurgentSide);
+    });
+    ASSERT_TRUE(turns.HasChecker()) << "\"DebugMode\" runs the desynchronisation check";
+    cDialog::DeactivateGuiScreen("LegalScreen");
+    Dialog<cBackgroundScreen>().Show(cLegalScreen::kMenuBackground);
+    cDialog::ActivateGuiScreen("MainMenu");
+    RunFrames(2);
+
+    Click("MainMenu", "Multiplayer");
+    ASSERT_TRUE(Reaches("MultiplayerMenu"));
+    if (host)
+    {
+        Click("MultiplayerMenu", "CreateServer");
+        ASSERT_TRUE(Reaches(cMultiplayerOptions::kName)) << "the game is created";
+    }
+    else
+    {
+        Click("MultiplayerMenu", "Join");
+        ASSERT_TRUE(Reaches("MultiplayerJoin"));
+        auto& games = dynamic_cast<cPrismListBox&>(Control("MultiplayerJoin", "Games"));
+        ASSERT_TRUE(FramesUntil([&] { return games.GetItemCount() > 0; })) << "the host's game is listed";
+        const cPrism2dAreas::cRect& list = games.GetAreas().GetArea(0);
+        ClickAt(list.x + list.width / 2, list.y + 4);
+        EXPECT_EQ(Str(dynamic_cast<cPrismEditField&>(Control("MultiplayerJoin", "IPAddress")).GetText()), "127.0.0.1");
+        Click("MultiplayerJoin", "Join");
+        ASSERT_TRUE(Reaches(cMultiplayerOptions::kName)) << "the guest joins";
+    }
+    const std::string bought = BuyFirstSquad();
+    ASSERT_FALSE(bought.empty());
+    Click(cMultiplayerOptions::kName, "ReadyButton");
+    ASSERT_TRUE(FramesUntil([&] { return Lobby().GetOwnReadyState() == 0; })) << "ready";
+    ASSERT_TRUE(FramesUntil([&] { return Lobby().GetOpponentReadyState() == 0; }, std::chrono::minutes(4)))
+        << "the other player is ready";
+    if (host)
+    {
+        if (!battle)
+            ExpectTheLobbysPictures();
+        Click(cMultiplayerOptions::kName, "StartGame");
+    }
+    ASSERT_TRUE(Reaches(cInGameScreen::kName)) << "the game starts on both";
+    ASSERT_NE(Game().GetWorld(), nullptr);
+    report << "bought " << bought << "\nsquads " << WorldSquads() << '\n';
+
+    // Past the 300th turn by the turns its comparison takes to arrive.
+    ASSERT_TRUE(FramesUntil(
+        [&] { return turns.GetTurns() >= kPeerPlayedTurns + cSyncChecker::kCheckInterval && !turns.GetFingerprint().empty(); },
+        std::chrono::minutes(8)))
+        << turns.GetTurns() << " turns";
+    report << "first-turn-time " << turns.GetFirstTurnTime() << "\nfingerprint "
+           << HexOfFingerprint(turns.GetFingerprint()) << "\nwalked " << FarthestWalkFrom(opening) << '\n';
+    report.flush();
+    EXPECT_FALSE(cSyncChecker::IsGameDesynchronised());
+    ASSERT_TRUE(WaitForTheOther(role));
+
+    // Out through the in-game menu, the main menu and its Quit.
+    cDialog::ActivateGuiScreen(cInGameOptions::kName);
+    RunFrames(1);
+    Dialog<cInGameOptions>().AskQuit();
+    RunFrames(1);
+    Click("AreYouSure", "Yes");
+    ASSERT_TRUE(Reaches("MainMenu")) << "the in-game menu's quit reaches the main menu";
+    Dialog<cMainMenu>().Quit();
+    EXPECT_EQ(app->Run(), 0);
+}
+
+// ------------------------------------------------------------------ the test
+
+namespace
+{
+// An X server of its own for a peer, so that neither sees the other's pointer or activation.
+class cPeerXServer
+{
+public:
+    cPeerXServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&m_Pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0)
+            m_Pid = -1;
+        close(fds[1]);
+        pollfd wait{fds[0], POLLIN, 0};
+        char number[16] = {};
+        if (m_Pid > 0 && poll(&wait, 1, 30000) == 1 && read(fds[0], number, sizeof number - 1) > 0)
+            m_Display = ":" + std::to_string(std::atoi(number));
+        close(fds[0]);
+    }
+    ~cPeerXServer()
+    {
+        if (m_Pid <= 0)
+            return;
+        kill(m_Pid, SIGTERM);
+        waitpid(m_Pid, nullptr, 0);
+    }
+    cPeerXServer(const cPeerXServer&) = delete;
+    cPeerXServer& operator=(const cPeerXServer&) = delete;
+
+    // ":N"; empty when the server did not start.
+    const std::string& GetDisplay() const { return m_Display; }
+
+private:
+    pid_t m_Pid = -1;
+    std::string m_Display;
+};
+
+// One peer: this program again, running the peer case on its X server;
+// what it prints goes to output.txt in its folder.
+class cPeerProcess
+{
+public:
+    cPeerProcess(const std::string& role, const char* plan, const std::filesystem::path& folder,
+                 const std::filesystem::path& shared, const std::string& ports, const std::string& display)
+        : m_Folder(folder)
+    {
+        std::map<std::string, std::string> variables;
+        for (char** entry = environ; *entry; ++entry)
+        {
+            const std::string text = *entry;
+            const size_t equals = text.find('=');
+            if (equals != std::string::npos)
+                variables[text.substr(0, equals)] = text.substr(equals + 1);
+        }
+        variables.erase("GTEST_TOTAL_SHARDS");
+        variables.erase("GTEST_SHARD_INDEX");
+        variables["DISPLAY"] = display;
+        variables[kPeerRoleVariable] = role;
+        variables[kPeerFolderVariable] = folder.string();
+        variables[kPeerSharedVariable] = shared.string();
+        variables[kPeerPortsVariable] = ports;
+        variables[kPeerPlanVariable] = plan;
+        variables["VANTREL_SAVE_DIR"] = (folder / "save").string();
+        variables["VANTREL_LOG_DIR"] = (folder / "log").string();
+        for (const char* sub : {"save", "log"})
+            std::filesystem::create_directories(folder / sub);
+        std::vector<std::string> environment;
+        for (const auto& [name, value] : variables)
+            environment.push_back(name + "=" + value);
+        std::vector<std::string> args = {std::filesystem::read_symlink("/proc/self/exe").string(),
+                                         std::string("--gtest_filter=") + kPeerCase, "--gtest_also_run_disabled_tests"};
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        const std::string output = (folder / "output.txt").string();
+        posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        if (posix_spawn(&m_Pid, args[0].c_str(), &files, nullptr, Pointers(args).data(), Pointers(environment).data()) != 0)
+            m_Pid = -1;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~cPeerProcess()
+    {
+        if (m_Pid <= 0)
+            return;
+        kill(m_Pid, SIGKILL);
+        waitpid(m_Pid, nullptr, 0);
+    }
+    cPeerProcess(const cPeerProcess&) = delete;
+    cPeerProcess& operator=(const cPeerProcess&) = delete;
+
+    // True once the process has ended (its exit code kept), or when it never started.
+    bool HasEnded()
+    {
+        int status = 0;
+        if (m_Pid > 0 && waitpid(m_Pid, &status, WNOHANG) == m_Pid)
+        {
+            m_Pid = -1;
+            m_ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return m_Pid <= 0;
+    }
+    int GetExitCode() const { return m_ExitCode; }
+    std::string Output() const { return ReadWholeFile(m_Folder / "output.txt"); }
+
+private:
+    static std::vector<char*> Pointers(std::vector<std::string>& texts)
+    {
+        std::vector<char*> pointers;
+        for (std::string& text : texts)
+            pointers.push_back(text.data());
+        pointers.push_back(nullptr);
+        return pointers;
+    }
+
+    std::filesystem::path m_Folder;
+    pid_t m_Pid = -1;
+    int m_ExitCode = -1;
+};
+
+// Two free UDP ports of this machine, as "server finder".
+std::string FreePeerPorts()
+{
+    int sockets[2];
+    std::string ports;
+    for (int& s : sockets)
+    {
+        s = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        socklen_t length = sizeof address;
+        bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+        ports += (ports.empty() ? "" : " ") + std::to_string(ntohs(address.sin_port));
+    }
+    for (int s : sockets)
+        close(s);
+    return ports;
+}
+
+// What a peer reported, its desync.log and how it ended.
+struct cPeerReport
+{
+    std::map<std::string, std::string> items;
+    std::string desyncLog;
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs a host and a guest of the plan to the end, for at most `limit` of real time.
+std::vector<cPeerReport> RunNetworkPeers(const char* plan, const std::filesystem::path& folder,
+                                         std::chrono::minutes limit)
+{
+    const std::string ports = FreePeerPorts();
+    const char* roles[] = {kHostRole, kGuestRole};
+    std::vector<std::unique_ptr<cPeerXServer>> servers;
+    std::vector<std::unique_ptr<cPeerProcess>> peers;
+    for (const char* role : roles)
+    {
+        servers.push_back(std::make_unique<cPeerXServer>());
+        peers.push_back(std::make_unique<cPeerProcess>(role, plan, folder / role, folder, ports, servers.back()->GetDisplay()));
+    }
+    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto allEnded = [&] {
+        bool ended = true;
+        for (const auto& peer : peers)
+            ended = peer->HasEnded() && ended;
+        return ended;
+    };
+    while (!allEnded() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<cPeerReport> reports;
+    for (size_t i = 0; i < peers.size(); ++i)
+    {
+        cPeerReport report;
+        report.exitCode = peers[i]->HasEnded() ? peers[i]->GetExitCode() : -1;
+        report.output = peers[i]->Output();
+        std::ifstream in(folder / roles[i] / kPeerReportFile);
+        for (std::string line; std::getline(in, line);)
+        {
+            const size_t space = line.find(' ');
+            report.items[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+        }
+        report.desyncLog = ReadWholeFile(folder / roles[i] / "log" / "desync.log");
+        reports.push_back(report);
+    }
+    return reports;
+}
+
+// The lines of a desync.log that are not a bare row of asterisks; how many lines there are.
+std::vector<std::string> ReportedDifferences(const std::string& log, int& lines)
+{
+    std::vector<std::string> differences;
+    std::istringstream in(log);
+    lines = 0;
+    for (std::string line; std::getline(in, line); ++lines)
+        if (line != std::string(cSyncChecker::kAsteriskCount, '*'))
+            differences.push_back(line);
+    return differences;
+}
+
+// Both peers ended well and agree; the fingerprint they agree on.
+std::string ExpectTheyAgree(const std::vector<cPeerReport>& peers)
+{
+    for (const cPeerReport& peer : peers)
+    {
+        EXPECT_EQ(peer.exitCode, 0) << peer.output;
+        int lines = 0;
+        EXPECT_EQ(ReportedDifferences(peer.desyncLog, lines), std::vector<std::string>()) << "desync.log";
+        EXPECT_GE(lines, kPeerPlayedTurns / cSyncChecker::kCheckInterval) << "a comparison every sixth turn";
+    }
+    const cPeerReport& host = peers[0];
+    const cPeerReport& guest = peers[1];
+    EXPECT_FALSE(host.items.count("fingerprint") == 0 || host.items.at("fingerprint").empty());
+    for (const char* item : {"squads", "first-turn-time", "fingerprint"})
+        EXPECT_EQ(host.items.count(item) ? host.items.at(item) : "", guest.items.count(item) ? guest.items.at(item) : "")
+            << item;
+    // Each player's squad is in both worlds.
+    for (const cPeerReport& buyer : peers)
+        for (const cPeerReport& peer : peers)
+            if (buyer.items.count("bought") && peer.items.count("squads"))
+                EXPECT_NE(peer.items.at("squads").find(" " + buyer.items.at("bought")), std::string::npos)
+                    << buyer.items.at("bought") << " in " << peer.items.at("squads");
+    return host.items.count("fingerprint") ? host.items.at("fingerprint") : "";
+}
+} // namespace
+
+TEST(NetworkGameTest, TwoCopiesJoinBuyStartAndPlay300TurnsAlikeAndASecondPairPlaysThemAlikeAgain)
+{
+    const cTempTree folders;
+    const std::vector<cPeerReport> first = RunNetworkPeers(kLobbyPlan, folders.Root() / "first", std::chrono::minutes(12));
+    const std::string fingerprint = ExpectTheyAgree(first);
+    if (HasFailure())
+        return;
+    const std::vector<cPeerReport> second =
+        RunNetworkPeers(kLobbyPlan, folders.Root() / "second", std::chrono::minutes(12));
+    EXPECT_EQ(ExpectTheyAgree(second), fingerprint) << "the same choices give the same game";
+}
+
+// Both sides under AI: each player sends its squads against the other's at
+// the first turn and the squads fight it out on their own for two simulated
+// minutes. The two peers must agree. (A second run need not: the orders run
+// at the turn that carries them, and turns come at the rate the server
+// adapts to the machine; two runs of the same battle in one process are
+// compared by the demo mission's own test.)
+TEST(NetworkGameTest, BothSidesSentAgainstEachOtherPlayTwoSimulatedMinutesAlikeOnTwoPeers)
+{
+    const cTempTree folders;
+    const std::vector<cPeerReport> peers = RunNetworkPeers(kBattlePlan, folders.Root(), std::chrono::minutes(15));
+    ExpectTheyAgree(peers);
+    for (const cPeerReport& peer : peers)
+        EXPECT_GT(std::atof(peer.items.count("walked") ? peer.items.at("walked").c_str() : "0"), 10.0)
+            << "the squads set off";
+}
