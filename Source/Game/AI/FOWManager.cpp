@@ -10,7 +10,9 @@
 #include "Game/Entities/Unit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 // The fog of war's base is filed with its one real kind.
 IMPLEMENT_CLASS(cWorldFogOfWar);
@@ -267,9 +269,17 @@ void cFOWManager::Restore(cWorldTerrainMap& fog, const cWorldTerrainMap& explore
     const int x0 = std::max(0, int(std::floor(rect.x0 / cw))), y0 = std::max(0, int(std::floor(rect.y0 / ch)));
     const int x1 = std::min({fog.GetColumns(), explored.GetColumns(), int(std::ceil(rect.x1 / cw)) + 1});
     const int y1 = std::min({fog.GetRows(), explored.GetRows(), int(std::ceil(rect.y1 / ch)) + 1});
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            fog.SetCell(x, y, explored.GetCell(x, y));
+    uint8_t* to = fog.GetByteCells();
+    const uint8_t* from = explored.GetByteCells();
+    for (int y = y0; y < y1 && x0 < x1; ++y)
+    {
+        if (to && from)
+            std::memcpy(to + size_t(y) * size_t(fog.GetColumns()) + size_t(x0),
+                        from + size_t(y) * size_t(explored.GetColumns()) + size_t(x0), size_t(x1 - x0));
+        else
+            for (int x = x0; x < x1; ++x)
+                fog.SetCell(x, y, explored.GetCell(x, y));
+    }
     MarkDirty(rect);
 }
 
@@ -287,27 +297,61 @@ const cFOWBuffer& cFOWManager::Stamp(int radius)
     return *stamp;
 }
 
+const std::vector<uint8_t>* cFOWManager::ScaledStamp(int radius, float fraction)
+{
+    if (m_ScaledStamps.size() >= kScaledStampLimit)
+        m_ScaledStamps.clear();
+    auto [entry, made] = m_ScaledStamps.try_emplace({radius, fraction});
+    std::vector<uint8_t>& bytes = entry->second;
+    if (made)
+    {
+        std::array<int, 256> shares;
+        for (int v = 0; v < 256; ++v)
+            shares[size_t(v)] = int(std::trunc(fraction * float(v)));
+        const cFOWBuffer& stamp = Stamp(radius);
+        const int side = stamp.GetSide();
+        // Left empty when a share does not fit a byte.
+        if (fraction >= 0.0f && shares[255] <= 255)
+            for (int j = 0; j < side; ++j)
+                for (int i = 0; i < side; ++i)
+                    bytes.push_back(uint8_t(shares[stamp.Get(i, j)]));
+    }
+    return bytes.empty() ? nullptr : &bytes;
+}
+
 void cFOWManager::Reveal(cWorldTerrainMap& map, float radius, float x, float y, float fraction)
 {
     if (!std::isfinite(radius) || radius < 0.0f || !std::isfinite(x) || !std::isfinite(y))
         return;
     const float largest = float(std::max(map.GetColumns(), map.GetRows()));
-    const cFOWBuffer& stamp = Stamp(int(std::min(radius, largest)));
+    const int whole = int(std::min(radius, largest));
+    const cFOWBuffer& stamp = Stamp(whole);
     const int side = stamp.GetSide();
     const float cw = map.GetCellWidth() > 0.0f ? map.GetCellWidth() : 1.0f;
     const float ch = map.GetCellHeight() > 0.0f ? map.GetCellHeight() : 1.0f;
     const int left = int(x / cw) - side / 2, top = int(y / ch) - side / 2;
     const int i0 = std::max(0, -left), j0 = std::max(0, -top);
     const int i1 = std::min(side, map.GetColumns() - left), j1 = std::min(side, map.GetRows() - top);
-    for (int j = j0; j < j1; ++j)
+    uint8_t* cells = map.GetByteCells();
+    if (const std::vector<uint8_t>* scaled = cells && std::isfinite(fraction) ? ScaledStamp(whole, fraction) : nullptr)
     {
+        const size_t columns = size_t(map.GetColumns());
+        for (int j = j0; j < j1; ++j)
+        {
+            uint8_t* row = cells + size_t(top + j) * columns + size_t(left);
+            const uint8_t* from = scaled->data() + size_t(j) * size_t(side);
+            for (int i = i0; i < i1; ++i)
+                row[i] = std::max(row[i], from[i]);
+        }
+        return;
+    }
+    for (int j = j0; j < j1; ++j)
         for (int i = i0; i < i1; ++i)
         {
             const int value = int(std::trunc(fraction * float(stamp.Get(i, j))));
             if (value > map.GetCell(left + i, top + j))
                 map.SetCell(left + i, top + j, value);
         }
-    }
 }
 
 void cFOWManager::RefreshModels(const cWorldTerrainMap& fog)

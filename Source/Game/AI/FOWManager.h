@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class cEntity;
 class cFOWBeacon;
@@ -131,6 +133,10 @@ private:
     bool SquadSees(const cSquad& squad) const;
     float RevealRadius(float range);
     const cFOWBuffer& Stamp(int radius);
+    // The stamp of that radius at the fraction in bytes, kept for the next
+    // reveal; null when a share would not fit a byte (negative, or a level
+    // above 255), which the cells then take one by one.
+    const std::vector<uint8_t>* ScaledStamp(int radius, float fraction);
     void FillAll(cWorldTerrainMap& map, int value);
     void RefreshWholeLandscape(const cWorldTerrainMap& fog);
 
@@ -148,6 +154,9 @@ private:
     // Keyed by squad identifier; walked only through the world's squads.
     std::map<uint32_t, cSquadFOWManager> m_Squads;
     std::map<int, std::unique_ptr<cFOWBuffer>> m_Stamps;
+    // A few radii at the two levels' fractions; emptied when full.
+    static constexpr size_t kScaledStampLimit = 64;
+    std::map<std::pair<int, float>, std::vector<uint8_t>> m_ScaledStamps;
     tArray<cRect> m_PendingLandscape;
     tArray<cRect> m_Dirty;
     bool m_WarnedRadius = false;

@@ -18,6 +18,12 @@ constexpr float kHalfDegreeToRadian = 0.008726646259971648f;
 // The body box a line must pass: the model's box shrunk about its centre.
 constexpr float kBodyBoxShare = 0.9f;
 
+// How far past its bounding sphere a body still takes the exact test: the
+// exact test works in model space, whose rounding may place a hit a hair
+// outside the box.
+constexpr float kBodySphereSlack = 1.01f;
+constexpr float kBodySphereMargin = 0.01f;
+
 // The first or second entry of a list, when it has one.
 bool IsAmongFirstTwo(const tArray<cEntity*>& list, const cEntity* entity)
 {
@@ -119,6 +125,29 @@ bool IsSightObstacle(const cLineOfSightQuery& query, const cEntity& entity)
     return !squad || !IsAmongFirstTwo(query.ignoredSquads, squad);
 }
 
+namespace
+{
+// The segment from s to s + d passes wholly outside the sphere that holds
+// the box (centre, half size) once placed by the matrix: its radius is the
+// half diagonal stretched by at most the root of the summed squares of the
+// matrix's 3 x 3 part. Most bodies lie far off a line of sight, and this
+// spares them the matrix inversion; anything not finite answers false.
+bool IsBoxOffSegment(const Matrix4& world, const tVec3<float>& centre, const tVec3<float>& half,
+                     const tVec3<float>& s, const tVec3<float>& d)
+{
+    float stretch = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            stretch += world.m[i][j] * world.m[i][j];
+    const float reach = std::sqrt(stretch * Dot(half, half)) * kBodySphereSlack + kBodySphereMargin;
+    const tVec3<float> c = TransformPoint(centre, world);
+    const float length = Dot(d, d);
+    const float t = length > 0.0f ? std::clamp(Dot(c - s, d) / length, 0.0f, 1.0f) : 0.0f;
+    const tVec3<float> off = c - (s + d * t);
+    return Dot(off, off) > reach * reach;
+}
+} // namespace
+
 bool RayHitsEntityBox(cModel& model, const tVec3<float>& s, const tVec3<float>& d)
 {
     Box3 box;
@@ -128,7 +157,10 @@ bool RayHitsEntityBox(cModel& model, const tVec3<float>& s, const tVec3<float>& 
     const tVec3<float> half = (box.max - box.min) * (0.5f * kBodyBoxShare);
     box = {centre - half, centre + half};
 
-    Matrix4 inverse = model.GetWorldMatrix();
+    const Matrix4& world = model.GetWorldMatrix();
+    if (IsBoxOffSegment(world, centre, half, s, d))
+        return false;
+    Matrix4 inverse = world;
     MatrixInverse(inverse);
     if (!IsFiniteInverse(inverse))
         return false;

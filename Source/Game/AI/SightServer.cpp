@@ -7,6 +7,9 @@
 #include "Game/Entities/FOWBeacon.h"
 #include "Game/Entities/Unit.h"
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 // The unit's side; the side that never observes for anything else.
@@ -92,6 +95,9 @@ void cSightServer::SeenByPass()
 void cSightServer::SeesPass()
 {
     const cEntityHost& host = GetEntityHost();
+    // Every unit's observer in member order, looked up at the first member
+    // that looks around rather than once for each.
+    std::vector<std::pair<cUnit*, cUnitObserver*>> targets;
     for (int i = 0; i < host.GetSquadCount(); ++i)
     {
         iSquad* squad = host.GetSquad(i);
@@ -102,8 +108,13 @@ void cSightServer::SeesPass()
             cUnit* member = squad->GetMember(j);
             if (!member || (member->GetPositionFlag() && member->GetOrientationFlag()))
                 continue;
+            if (targets.empty())
+                ForEachMember(host, [&](iSquad&, cUnit& unit) { targets.emplace_back(&unit, &ObserverOf(unit)); });
+            size_t next = 0;
             ForEachMember(host, [&](iSquad&, cUnit& unit) {
-                cUnitObserver& target = ObserverOf(unit);
+                const bool listed = next < targets.size() && targets[next].first == &unit;
+                cUnitObserver& target = listed ? *targets[next].second : ObserverOf(unit);
+                ++next;
                 if (SideOf(unit) != SideOf(*member))
                     Observe(target, *member);
             });

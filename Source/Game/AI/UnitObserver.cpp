@@ -39,12 +39,25 @@ cCachedSightTest& cUnitObserver::FindOrMakeRecord(cUnit& other)
     return m_Records.emplace_back(static_cast<cEntity*>(m_Unit), static_cast<cEntity*>(&other));
 }
 
+// Each refresh asks for the others in member order, the order the records
+// were made in: the search starts after the record found last, and most
+// questions end at their first look. Each other unit has one record, so
+// where the search starts never changes the answer.
 cCachedSightTest* cUnitObserver::FindRecord(const cUnit& other)
 {
-    for (cCachedSightTest& record : m_Records)
-        if (record.second == static_cast<const cEntity*>(&other))
-            return &record;
-    return nullptr;
+    const size_t count = m_Records.size();
+    const size_t start = m_NextRecord < count ? m_NextRecord : 0;
+    const auto search = [&](size_t from, size_t to) -> cCachedSightTest* {
+        for (size_t i = from; i < to; ++i)
+            if (m_Records[i].second == static_cast<const cEntity*>(&other))
+            {
+                m_NextRecord = i + 1;
+                return &m_Records[i];
+            }
+        return nullptr;
+    };
+    cCachedSightTest* found = search(start, count);
+    return found ? found : search(0, start);
 }
 
 void cUnitObserver::ForgetRecord(const cUnit& other)

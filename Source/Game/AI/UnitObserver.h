@@ -46,6 +46,7 @@ private:
     std::array<bool, kSideCount> m_SeenEver{};
     std::vector<cUnit*> m_Seers;
     std::vector<cCachedSightTest> m_Records;
+    size_t m_NextRecord = 0; // where the next record search starts
     cUnit* m_Unit; // not owned
     bool m_Active = false;
 };

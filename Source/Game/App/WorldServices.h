@@ -175,6 +175,10 @@ public:
     virtual void SetCell(int column, int row, int value) = 0;
     // The bilinear value at a world position.
     virtual float GetInterpolatedValue(float x, float y) const = 0;
+    // The cells as bytes, row-major, GetColumns() to a row, for a map that
+    // keeps them so; null for any other (read and write it cell by cell).
+    virtual uint8_t* GetByteCells() { return nullptr; }
+    virtual const uint8_t* GetByteCells() const { return nullptr; }
 };
 
 // A rectangle of changed cells: origin and size.

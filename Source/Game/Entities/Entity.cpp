@@ -469,7 +469,9 @@ void cEntity::CreateEffectServer()
 
 void cEntity::UpdateEffectTransform()
 {
-    PublishEffectTransform(kPosTransform);
+    // Most entities have no effect server: no name is made for them.
+    if (m_EffectServer)
+        PublishEffectTransform(kPosTransform);
 }
 
 void cEntity::PublishEffectTransform(const CString& name)

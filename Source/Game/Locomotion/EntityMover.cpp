@@ -84,9 +84,12 @@ int cEntityMover::FindDoorSection() const
 
 void cEntityMover::PlayDoor()
 {
+    // A door at rest, the usual case, looks at no model.
+    if (m_DoorSection < 0 || m_DoorTargetTime == m_DoorTime)
+        return;
     cModel* model = m_Unit->GetModel();
     const cBaseModel* definition = model ? model->GetModelDefinition() : nullptr;
-    if (!definition || m_DoorSection < 0 || definition->GetMarkers().count == 0 || m_DoorTargetTime == m_DoorTime)
+    if (!definition || definition->GetMarkers().count == 0)
         return;
     if (m_DoorTargetTime < m_DoorTime)
         m_DoorTime = std::fmax(m_DoorTime - kDoorStep, 0.0f);

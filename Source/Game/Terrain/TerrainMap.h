@@ -189,6 +189,8 @@ class cByteTerrainMap : public tCellTerrainMap<uint8_t>
 public:
     cByteTerrainMap(const cIASection& section, float worldWidth, float worldLength, const CString& fileName);
     void Serialize(cFile& file, bool reading, int version) override;
+    uint8_t* GetByteCells() override { return m_Cells.data(); }
+    const uint8_t* GetByteCells() const override { return m_Cells.data(); }
 
 private:
     // Values the legend has no entry for become 0.

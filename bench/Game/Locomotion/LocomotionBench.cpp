@@ -6,8 +6,13 @@
 // - 50 tanks driving round the same kind of path, at most 3 us a tank;
 // - the soldier's movement search (FindMovement) from a cache and on a
 //   graph whose caches are empty.
+// - 500 moving units' base-mover step (speed change, door, ground
+//   alignment) beside 1000 ground heights and 500 QuaternionFromDirection,
+//   the work that step cannot do without (at most 1.5x).
 // The counters give microseconds per unit and per search. The soldiers
 // carry no model: the pose is drawn per frame, not per tick.
+#include "BmodWriter/BmodPieces.h"
+#include "Common/Math/Quaternion.h"
 #include "Common/Reflection/Class.h"
 #include "Common/System/Random.h"
 #include "Game/Entities/Unit.h"
@@ -21,10 +26,12 @@
 #include "Terrain/DemoLandscape.h"
 
 #include "EntityTestHost.h"
+#include "ModelWorld.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,6 +43,7 @@ namespace
 {
 constexpr int kBenchSoldiers = 200;
 constexpr int kBenchTanks = 50;
+constexpr int kBenchBaseMovers = 500;
 constexpr int kLocomotionSide = demo_landscape::kSide;
 
 std::string ReadBundled(const char* relative)
@@ -49,7 +57,10 @@ std::string ReadBundled(const char* relative)
 class cLocomotionBenchHost : public cEntityTestHost
 {
 public:
-    explicit cLocomotionBenchHost(const cTempTree* tree) : cEntityTestHost(tree), m_Heights(demo_landscape::Heights()) {}
+    explicit cLocomotionBenchHost(const cTempTree* tree = nullptr)
+        : cEntityTestHost(tree), m_Heights(demo_landscape::Heights())
+    {
+    }
     float GetGroundHeight(float x, float y) const override
     {
         const int cx = std::clamp(int(x), 0, kLocomotionSide - 1), cy = std::clamp(int(y), 0, kLocomotionSide - 1);
@@ -229,4 +240,106 @@ void BM_FindMovementUncached(benchmark::State& state)
     PerUnit(state, kSearchedWordCount, "us/search");
 }
 BENCHMARK(BM_FindMovementUncached)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------- base mover
+
+// Units of the plain unit class with a small box model and the base mover,
+// spread over the demo ground, each turning a little every tick.
+class cBaseMoverScene
+{
+public:
+    cBaseMoverScene()
+    {
+        m_World.WriteFile("shaders/materials/hull.mat", "[Technique] { [Pass] { LightingEnable = 0 } }");
+        cBmodWriter writer(bmod::kVersionVertexExtras);
+        cBmodMaterial material;
+        material.file = "hull.mat";
+        writer.Material(material);
+        bmod_pieces::ColouredBox(writer, 0, "Hull", 1.0f, 0xFF808080);
+        const std::string model = m_World.Write("hull.bmod", writer.Finish());
+        m_Prototype.reset(static_cast<cUnit*>(cClass::FindClass("cUnit")->CreateObject()));
+        m_Prototype->GetProps()->SetModelName(model.c_str());
+        for (int i = 0; i < kBenchBaseMovers; ++i)
+        {
+            tEntityOf<cUnit>& unit =
+                m_Units.emplace_back(static_cast<cUnit*>(m_Prototype->Clone(&cEntity::kShareCompanions)));
+            const float x = 10.0f + float(i % 25) * 9.5f, y = 10.0f + float(i / 25) * 11.5f;
+            unit->SetPos({x, y, m_Host.GetGroundHeight(x, y)});
+            unit->Reinit();
+            auto* mover = new cEntityMover(unit.get());
+            unit->SetMover(mover);
+            unit->AddController(cUnit::kMoverName, mover);
+            mover->Init();
+            m_Movers.push_back(mover);
+        }
+    }
+    ~cBaseMoverScene()
+    {
+        m_Units.clear();
+        m_Prototype.reset();
+    }
+    cBaseMoverScene(const cBaseMoverScene&) = delete;
+    cBaseMoverScene& operator=(const cBaseMoverScene&) = delete;
+
+    bool HasModels() const { return m_Units.front()->GetModel() != nullptr; }
+
+    // A turn of 0.01 a tick makes every unit's ground change as a moving
+    // unit's does.
+    void Step()
+    {
+        for (cEntityMover* mover : m_Movers)
+        {
+            cUnit& unit = *mover->GetUnit();
+            unit.SetDirection(std::remainder(unit.GetDirection() + 0.01f, 6.2831853f));
+            mover->Update();
+            mover->AlignToGround();
+        }
+    }
+
+    // The same turns, two ground heights and one orientation a unit.
+    void PlainStep(std::vector<float>& directions, Quaternion& last) const
+    {
+        const cEntityHost& host = m_Host;
+        for (size_t i = 0; i < m_Movers.size(); ++i)
+        {
+            const tVec3<float> p = m_Movers[i]->GetUnit()->GetPos();
+            const float d = directions[i] = std::remainder(directions[i] + 0.01f, 6.2831853f);
+            const float front = host.GetGroundHeight(p.x + 5.5f * std::cos(d), p.y + 5.5f * std::sin(d));
+            const float side = host.GetGroundHeight(p.x + 1.8f * std::sin(d), p.y - 1.8f * std::cos(d));
+            QuaternionFromDirection(last, {front - p.z, side - p.z, 1}, {0, 0, 1}, d);
+        }
+    }
+
+private:
+    cLocomotionBenchHost m_Host;
+    cModelWorld m_World;
+    tEntityOf<cUnit> m_Prototype;
+    std::vector<tEntityOf<cUnit>> m_Units;
+    std::vector<cEntityMover*> m_Movers;
+};
+
+void BM_BaseMoverStep(benchmark::State& state)
+{
+    cBaseMoverScene scene;
+    if (!scene.HasModels())
+        state.SkipWithError("the unit model was not read");
+    for (auto _ : state)
+        scene.Step();
+    PerUnit(state, kBenchBaseMovers, "us/unit");
+}
+BENCHMARK(BM_BaseMoverStep)->Unit(benchmark::kMicrosecond);
+
+void BM_Baseline_HeightsAndOrientations(benchmark::State& state)
+{
+    cBaseMoverScene scene;
+    std::vector<float> directions(kBenchBaseMovers, 0.0f);
+    Quaternion last;
+    for (auto _ : state)
+    {
+        scene.PlainStep(directions, last);
+        benchmark::DoNotOptimize(last);
+    }
+    PerUnit(state, kBenchBaseMovers, "us/unit");
+}
+BENCHMARK(BM_Baseline_HeightsAndOrientations)->Unit(benchmark::kMicrosecond);
 } // namespace

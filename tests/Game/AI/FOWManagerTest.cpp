@@ -149,6 +149,44 @@ TEST_F(FOWManagerTest, ASquadRevealsMovesOnAndLeavesExploredLandBehind)
     EXPECT_FALSE(world.landscape.empty());
 }
 
+// Byte maps are read and written row by row: the cells must come out as
+// those of maps read and written cell by cell, at the edges too.
+TEST_F(FOWManagerTest, ByteMapsGetTheSameCellsAsMapsWrittenCellByCell)
+{
+    cByteFogWorld bytes;
+    cFOWManager byteManager(bytes, timers);
+    cSquad& squad = Squad({20, 20, 0});
+    bytes.squads = world.squads;
+    const auto same = [&](const char* when) {
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                ASSERT_EQ(bytes.byteFog.GetCell(x, y), world.fog.GetCell(x, y)) << when << " " << x << "," << y;
+                ASSERT_EQ(bytes.byteExplored.GetCell(x, y), world.explored.GetCell(x, y)) << when << " " << x << "," << y;
+            }
+    };
+    manager->SetupForPlay();
+    byteManager.SetupForPlay();
+    const tVec3<float> places[] = {{20, 20, 0}, {3, 60, 0}, {40, 30, 0}, {63, 1, 0}};
+    int time = 100;
+    for (const tVec3<float>& place : places)
+    {
+        Move(squad, place);
+        world.time = bytes.time = time += 21;
+        manager->Update(0);
+        byteManager.Update(0);
+        same("after a move");
+    }
+    for (cFOWManager* fog : {manager.get(), &byteManager})
+    {
+        cTestFogWorld& on = fog == manager.get() ? world : bytes;
+        cWorldTerrainMap& map = *on.FindMap("FOWMap");
+        fog->Reveal(map, 7.5f, 62.0f, 2.0f, 160.0f / 255.0f);
+        fog->Reveal(map, 5.0f, 30.0f, 50.0f, 1.0f);
+    }
+    same("after the reveals");
+}
+
 TEST_F(FOWManagerTest, TheEditorShowsEverythingAndDisableFOWStopsTheRefresh)
 {
     Squad({20, 20, 0});

@@ -7,6 +7,7 @@
 #include "Game/Entities/UnitServices.h"
 #include "TestSupport/PathTestWorld.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,3 +58,29 @@ public:
     };
     std::vector<cRect> landscape;
 };
+
+// A 64 x 64 map keeping its cells as bytes, as the level's byte maps do.
+class cByteFogMap : public cPathTestMap
+{
+public:
+    cByteFogMap() : cPathTestMap(64, 64) {}
+    int GetCell(int column, int row) const override { return bytes.at(size_t(row) * 64 + size_t(column)); }
+    void SetCell(int column, int row, int value) override { bytes.at(size_t(row) * 64 + size_t(column)) = uint8_t(value); }
+    uint8_t* GetByteCells() override { return bytes.data(); }
+    const uint8_t* GetByteCells() const override { return bytes.data(); }
+
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(64 * 64, 0);
+};
+
+// The same fog world on byte maps.
+class cByteFogWorld : public cTestFogWorld
+{
+public:
+    cWorldTerrainMap* FindMap(const char* name) override
+    {
+        return std::string(name) == "FOWMap" ? &byteFog : std::string(name) == "StaticFOWMap" ? &byteExplored : nullptr;
+    }
+
+    cByteFogMap byteFog, byteExplored;
+};
+

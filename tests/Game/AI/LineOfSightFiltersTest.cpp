@@ -194,6 +194,9 @@ TEST_F(LineOfSightFiltersTest, TheLineAgainstATransformedBodyBox)
         {{0, 0, 0}, {5, 0, 0}, false},        // the body lies beyond the end
         {{20, 0, 0}, {5, 0, 0}, false},       // and behind the start
         {{10, 0, 0}, {0, 0, 0}, true},        // starting inside
+        {{5.85f, 6.75f, 0}, {10, -10, 0}, true}, // across the corner (10.85, 1.75)
+        {{5.95f, 6.85f, 0}, {10, -10, 0}, false}, // just past it
+        {{0, 40, 0}, {20, 0, 0}, false},      // far off the body
     };
     for (const auto& c : cases)
         EXPECT_EQ(RayHitsEntityBox(body, c.s, c.d), c.hit)

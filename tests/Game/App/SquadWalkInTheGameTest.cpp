@@ -5,7 +5,7 @@
 // MOVE order, and their own unit event sends each to its place in the
 // squad's formation. Their paths keep clear of every blocked cell, end at
 // the "Sparse" places turned by the squad's rotation, and the soldiers get
-// there on their movers within a minute; a second run gives the same
+// there on their movers within 30 s of game time; a second run gives the same
 // paths, positions and live grids.
 #include "Common/Reflection/Class.h"
 #include "Common/System/Random.h"
@@ -38,9 +38,7 @@ namespace
 constexpr int kMoveOrder = 1;
 constexpr int kRunStyle = 3;
 constexpr int kWalkTicksPerSecond = 40; // game-logic ticks of 25 ms
-// The bundled soldier model has no animation sections, so the movements'
-// speed diagrams are read at their ends: the riflemen jog rather than run.
-constexpr int kWalkSeconds = 60;
+constexpr int kWalkSeconds = 30;
 constexpr uint32_t kWalkShareCompanions = 1;
 
 // Each member, while its command is a MOVE, is sent to its own place in
@@ -220,7 +218,7 @@ TEST_F(SquadWalkInTheGame, ThreeRiflemenWalkRoundAHouseToTheirFormationPlaces)
     for (size_t i = 0; i < 3; ++i)
     {
         EXPECT_LT(first.placeErrors[i], 0.75f) << "member " << i << " is sent to its Sparse place";
-        EXPECT_LT(first.endDistances[i], 1.5f) << "member " << i << " arrived within 60 s";
+        EXPECT_LT(first.endDistances[i], 1.5f) << "member " << i << " arrived within 30 s";
     }
     const cRun second = Walk();
     EXPECT_EQ(second.record.hash, first.record.hash) << "the same paths, positions and live grids";
