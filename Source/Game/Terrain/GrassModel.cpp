@@ -65,6 +65,21 @@ float GroundAt(const cWorldTerrainMap* heights, float x, float y, float base)
     return heights ? heights->GetInterpolatedValue(x, y) - base : -base;
 }
 
+// `first` then `second`, two pure rotations: only their 3 x 3 parts are
+// multiplied (a full 4 x 4 product was an eighth of a blade's cost).
+void ChainGrassRotations(Matrix4& result, const Matrix4& first, const Matrix4& second)
+{
+    result = IdentityMatrix4;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+        {
+            float sum = 0;
+            for (int k = 0; k < 3; ++k)
+                sum += first.m[r][k] * second.m[k][c];
+            result.m[r][c] = sum;
+        }
+}
+
 uint32_t PackGrassColour(const float (&rgb)[3])
 {
     uint32_t colour = kOpaque;
@@ -114,7 +129,7 @@ void cGrassModel::StandOnGround(cBlade& blade, float x, float y, const cGround& 
     QuaternionFromDirection(turn, Normalize(normal), {0.0f, 0.0f, 1.0f}, 0.0f);
     Matrix4 slope;
     QuaternionToMatrix(slope, turn);
-    MatrixMultiply(blade.tilt, ground.inverseRotation, slope);
+    ChainGrassRotations(blade.tilt, slope, ground.inverseRotation);
 }
 
 void cGrassModel::EmitQuad(const cBlade& blade)
