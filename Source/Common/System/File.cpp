@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <climits>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +101,22 @@ bool ReadWhole(int descriptor, char* buffer, int count)
             return false;
         done += static_cast<int>(got);
     }
+    return true;
+}
+
+// Writes all `count` bytes (at least one call, as a write of none fails);
+// false, with errno set, when the system refuses.
+bool WriteWhole(int descriptor, const char* bytes, int count)
+{
+    int done = 0;
+    do
+    {
+        errno = 0;
+        const ssize_t written = ::write(descriptor, bytes + done, static_cast<size_t>(count - done));
+        if (written <= 0)
+            return false;
+        done += static_cast<int>(written);
+    } while (done < count);
     return true;
 }
 
@@ -299,8 +316,12 @@ cFile::cFile(const CString& name, int mode, bool backup, ePathOrigin origin)
 
 cFile::~cFile()
 {
-    if (m_Descriptor != -1)
-        ::close(m_Descriptor);
+    if (m_Descriptor == -1)
+        return;
+    // Nothing can be reported here: the collected bytes go as far as they can.
+    if (m_Collecting && !m_Collected.empty())
+        WriteWhole(m_Descriptor, m_Collected.data(), static_cast<int>(m_Collected.size()));
+    ::close(m_Descriptor);
 }
 
 void cFile::Open(const CString& name, int mode, bool quiet, bool backup, ePathOrigin origin)
@@ -364,6 +385,9 @@ void cFile::OpenDescriptor(int mode, ePathOrigin origin)
         cPathResolver::Instance().NotifyChanged(path);
     m_Descriptor = descriptor;
     m_Mode = mode;
+    constexpr int kCollectingBits = kFileCollectWrites | kFileWrite | kFileRead | kFileAppend | kFileKeepContents;
+    m_Collecting = (mode & kCollectingBits) == (kFileCollectWrites | kFileWrite);
+    m_Position = 0;
 }
 
 void cFile::Close()
@@ -371,13 +395,18 @@ void cFile::Close()
     m_Mode = 0;
     if (m_Descriptor != -1)
     {
+        const bool flushed = !m_Collecting || m_Collected.empty() ||
+                             WriteWhole(m_Descriptor, m_Collected.data(), static_cast<int>(m_Collected.size()));
+        const int flushError = errno;
+        m_Collecting = false;
+        m_Collected = {};
         errno = 0;
-        if (::close(m_Descriptor) != 0)
-        {
-            m_Descriptor = -1;
-            ThrowError();
-        }
+        const bool closed = ::close(m_Descriptor) == 0;
         m_Descriptor = -1;
+        if (!flushed)
+            errno = flushError;
+        if (!flushed || !closed)
+            ThrowError();
     }
     m_Image.reset();
     m_Size = 0;
@@ -433,16 +462,28 @@ void cFile::ReadExactly(void* buffer, int count, const char* detail)
 
 void cFile::WriteAll(const void* buffer, int count)
 {
-    const char* bytes = static_cast<const char*>(buffer);
-    int done = 0;
-    do
+    if (!m_Collecting)
     {
-        errno = 0;
-        const ssize_t written = ::write(m_Descriptor, bytes + done, static_cast<size_t>(count - done));
-        if (written <= 0)
+        if (!WriteWhole(m_Descriptor, static_cast<const char*>(buffer), count))
             ThrowError();
-        done += static_cast<int>(written);
-    } while (done < count);
+        return;
+    }
+    Collect(m_Position, buffer, count);
+    m_Position += count;
+}
+
+void cFile::Collect(int position, const void* buffer, int count)
+{
+    if (count < 0 || position > std::numeric_limits<int>::max() - count)
+    {
+        errno = EINVAL;
+        ThrowError();
+    }
+    // Bytes past the end are a hole of zeros, as in a file.
+    const size_t end = static_cast<size_t>(position) + static_cast<size_t>(count);
+    if (end > m_Collected.size())
+        m_Collected.resize(end);
+    std::memcpy(m_Collected.data() + position, buffer, static_cast<size_t>(count));
 }
 
 void cFile::Write(const void* buffer, int count)
@@ -467,6 +508,19 @@ void cFile::Seek(int offset, int origin)
         m_Position = static_cast<int>(std::clamp<long>(target, 0, m_Size - 1));
         return;
     }
+    if (m_Collecting)
+    {
+        const long size = static_cast<long>(m_Collected.size());
+        const long base = origin == kSeekFromCurrent ? m_Position : (origin == kSeekFromEnd ? size : 0);
+        const long target = base + offset;
+        if (target < 0 || target > std::numeric_limits<int>::max())
+        {
+            errno = EINVAL;
+            ThrowError();
+        }
+        m_Position = static_cast<int>(target);
+        return;
+    }
     errno = 0;
     if (::lseek(m_Descriptor, offset, origin) == -1)
         ThrowError();
@@ -479,13 +533,15 @@ void cFile::SeekFromStart(int position)
 
 int cFile::Tell() const
 {
-    return m_Image ? m_Position : static_cast<int>(::lseek(m_Descriptor, 0, SEEK_CUR));
+    return m_Image || m_Collecting ? m_Position : static_cast<int>(::lseek(m_Descriptor, 0, SEEK_CUR));
 }
 
 bool cFile::IsAtEnd() const
 {
     if (m_Image)
         return m_Position >= m_Size;
+    if (m_Collecting)
+        return m_Position >= static_cast<int>(m_Collected.size());
     struct stat status;
     return ::fstat(m_Descriptor, &status) != 0 || ::lseek(m_Descriptor, 0, SEEK_CUR) >= status.st_size;
 }
@@ -494,6 +550,8 @@ int cFile::GetLength() const
 {
     if (m_Image)
         return m_Size;
+    if (m_Collecting)
+        return static_cast<int>(m_Collected.size());
     struct stat status;
     errno = 0;
     if (::fstat(m_Descriptor, &status) != 0)

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // Mode bits of cFile::Open; any other bit has no effect.
 enum : int
@@ -29,6 +30,10 @@ enum : int
     kFileCreateOnly = 0x40,   // an existing file is an error
     kFileMemoryImage = 0x100, // read the whole file at open; reads come from memory
     kFileKeepContents = 0x200, // opening for writing does not truncate
+    // With kFileWrite alone: writes, seeks and WriteAt work on a copy in
+    // memory that reaches the file in one write at Close (or, errors
+    // unreported, at destruction); for writers of many small records.
+    kFileCollectWrites = 0x400,
 };
 
 // The mode a cFile reports while it holds a memory image.
@@ -107,6 +112,7 @@ private:
     void SeekFromStart(int position);
     CString ReadUntil(char terminator, int skip);
     void WriteAll(const void* buffer, int count);
+    void Collect(int position, const void* buffer, int count);
 
     int m_Descriptor = -1;
     int m_Mode = 0;
@@ -114,6 +120,8 @@ private:
     std::unique_ptr<char[]> m_Image;
     int m_Position = 0;
     int m_Size = 0;
+    bool m_Collecting = false;
+    std::vector<char> m_Collected;
 };
 
 // A read-only memory image of a whole file (mode 0, the only one in use).

@@ -37,6 +37,21 @@ constexpr int kMaterialTextures = 2;
 constexpr const char* kMeshNameFormat = "Fu %d";
 int g_GrassMeshNumber = 0;
 
+// The lists the blades are written to before they go into the mesh's
+// buffers. One pair serves every generation: a model does not carry them
+// for its whole life, and their memory stays in use instead of being given
+// back to the system and faulted in afresh by the next model.
+struct cGrassBuildLists
+{
+    tArray<uint16_t> indices;
+    tArray<cGrassVertex> vertices;
+};
+cGrassBuildLists& GrassBuildLists()
+{
+    static thread_local cGrassBuildLists lists;
+    return lists;
+}
+
 // A random number in [0, 1) from the C runtime's generator.
 float GrassRandom() { return float(CrtRand()) / float(kCrtRandMax + 1); }
 
@@ -48,6 +63,21 @@ const GrassKind& DrawKind(const std::vector<GrassKind>& kinds)
 float GroundAt(const cWorldTerrainMap* heights, float x, float y, float base)
 {
     return heights ? heights->GetInterpolatedValue(x, y) - base : -base;
+}
+
+// `first` then `second`, two pure rotations: only their 3 x 3 parts are
+// multiplied (a full 4 x 4 product was an eighth of a blade's cost).
+void ChainGrassRotations(Matrix4& result, const Matrix4& first, const Matrix4& second)
+{
+    result = IdentityMatrix4;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+        {
+            float sum = 0;
+            for (int k = 0; k < 3; ++k)
+                sum += first.m[r][k] * second.m[k][c];
+            result.m[r][c] = sum;
+        }
 }
 
 uint32_t PackGrassColour(const float (&rgb)[3])
@@ -99,7 +129,7 @@ void cGrassModel::StandOnGround(cBlade& blade, float x, float y, const cGround& 
     QuaternionFromDirection(turn, Normalize(normal), {0.0f, 0.0f, 1.0f}, 0.0f);
     Matrix4 slope;
     QuaternionToMatrix(slope, turn);
-    MatrixMultiply(blade.tilt, ground.inverseRotation, slope);
+    ChainGrassRotations(blade.tilt, slope, ground.inverseRotation);
 }
 
 void cGrassModel::EmitQuad(const cBlade& blade)
@@ -112,9 +142,10 @@ void cGrassModel::EmitQuad(const cBlade& blade)
                                      {along * c + w * s + d.x, w * c - along * s + d.y, up + d.z},
                                      {-w * s + d.x, -w * c + d.y, d.z},
                                      {w * s + d.x, w * c + d.y, d.z}};
-    const uint16_t first = uint16_t(GetVertices().count);
+    cGrassBuildLists& lists = GrassBuildLists();
+    const uint16_t first = uint16_t(lists.vertices.count);
     for (int index : {0, 3, 2, 0, 1, 3})
-        GetIndices().Add(uint16_t(first + index));
+        lists.indices.Add(uint16_t(first + index));
     const float t = blade.height != 0.0f ? up / blade.height : 0.0f;
     const float topWeight = 1.0f - GrassRandom() * t;
     const uint32_t top = PackGrassColour(blade.top), bottom = PackGrassColour(blade.bottom);
@@ -128,7 +159,7 @@ void cGrassModel::EmitQuad(const cBlade& blade)
         const tVec3<float> p = TransformPoint(corners[i], blade.tilt) + blade.foot;
         m_MinZ = std::min(m_MinZ, p.z);
         m_MaxZ = std::max(m_MaxZ, p.z);
-        GetVertices().Add({p.x, p.y, p.z, weights[i], colours[i], us[i], vs[i]});
+        lists.vertices.Add({p.x, p.y, p.z, weights[i], colours[i], us[i], vs[i]});
     }
 }
 
@@ -223,10 +254,13 @@ void cGrassModel::ReserveQuads(int candidates)
     const std::vector<GrassKind>& kinds = GetKinds();
     const bool triplets = std::any_of(kinds.begin(), kinds.end(), [](const GrassKind& kind) { return kind.Triplets; });
     const int quads = std::min(candidates * (triplets ? 3 : 1), kMaxQuads);
-    if (GetVertices().capacity < quads * kVerticesPerQuad)
-        GetVertices().SetCapacity(quads * kVerticesPerQuad);
-    if (GetIndices().capacity < quads * kIndicesPerQuad)
-        GetIndices().SetCapacity(quads * kIndicesPerQuad);
+    cGrassBuildLists& lists = GrassBuildLists();
+    lists.indices.Clear();
+    lists.vertices.Clear();
+    if (lists.vertices.capacity < quads * kVerticesPerQuad)
+        lists.vertices.SetCapacity(quads * kVerticesPerQuad);
+    if (lists.indices.capacity < quads * kIndicesPerQuad)
+        lists.indices.SetCapacity(quads * kIndicesPerQuad);
 }
 
 void cGrassModel::ClearMesh()
@@ -262,22 +296,21 @@ void cGrassModel::BuildMesh(const CString& textureName, const tVec2& min, const 
     mesh->AddFaceSection({0, kTriangleList, 0, quads * kVerticesPerQuad, 0, quads * kTrianglesPerQuad});
     if (quads > 0)
     {
+        const cGrassBuildLists& lists = GrassBuildLists();
         cIndexBuffer& indices = mesh->GetIndexBuffer();
         CreateMeshBuffer(indices, D3DUSAGE_WRITEONLY, uint32_t(quads * kIndicesPerQuad));
-        FillBuffer(indices, uint32_t(GetIndices().count), reinterpret_cast<const uint8_t*>(GetIndices().data),
-                   size_t(GetIndices().count) * sizeof(uint16_t));
+        FillBuffer(indices, uint32_t(lists.indices.count), reinterpret_cast<const uint8_t*>(lists.indices.data),
+                   size_t(lists.indices.count) * sizeof(uint16_t));
         cVertexBuffer& vertices = *mesh->GetStream(0);
         CreateMeshBuffer(vertices, D3DUSAGE_WRITEONLY, kVertexFormat, uint32_t(quads * kVerticesPerQuad));
-        FillBuffer(vertices, uint32_t(GetVertices().count), reinterpret_cast<const uint8_t*>(GetVertices().data),
-                   size_t(GetVertices().count) * sizeof(cGrassVertex));
+        FillBuffer(vertices, uint32_t(lists.vertices.count), reinterpret_cast<const uint8_t*>(lists.vertices.data),
+                   size_t(lists.vertices.count) * sizeof(cGrassVertex));
         const cFetchedTexture texture(textureName, D3DFMT_A8R8G8B8, true);
         tArray<cTexture*> textures;
         for (int i = 0; i < kMaterialTextures; ++i)
             textures.Add(texture.Get());
         definition.AddMaterial(new cMaterial(kMaterialFile, &textures, nullptr, false));
     }
-    GetIndices().Clear();
-    GetVertices().Clear();
     const tVec3<float> low = {min.x, min.y, m_MinZ}, high = {max.x, max.y, m_MaxZ};
     mesh->SetBox(low, high);
     definition.SetBox(low, high);

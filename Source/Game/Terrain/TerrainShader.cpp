@@ -36,7 +36,9 @@ cTerrainShader::cTerrainShader(const cNamedObjectCollection& entities) : m_Entit
 
 void cTerrainShader::Save(const CString& fileName)
 {
-    cFile file(fileName, kFileWrite, true);
+    // Every record is framed after its payload is written: the file is made
+    // in memory and written once.
+    cFile file(fileName, kFileWrite | kFileCollectWrites, true);
     int32_t idOnLoad = 0;
     for (int i = 0; i < m_Entities.GetCount(); ++i)
     {
@@ -46,20 +48,20 @@ void cTerrainShader::Save(const CString& fileName)
         const int32_t id = idOnLoad++;
         if (!IsStatic(*entity))
             continue;
-        file.Write(&id, sizeof id);
-        const int lengthAt = file.Tell();
-        int32_t length = 0;
-        file.Write(&length, sizeof length);
+        const int headerAt = file.Tell();
+        const int32_t header[2] = {id, 0};
+        file.Write(header, sizeof header);
         entity->WriteShade(file);
-        length = file.Tell() - lengthAt - int(sizeof length);
-        file.WriteAt(lengthAt, &length, sizeof length);
+        const int32_t length = file.Tell() - headerAt - kRecordHeaderBytes;
+        file.WriteAt(headerAt + int(sizeof id), &length, sizeof length);
     }
     file.Close();
 }
 
 void cTerrainShader::Load(const CString& fileName)
 {
-    if (!FileExists(fileName))
+    // An empty file has no records (and no memory image).
+    if (!FileExists(fileName) || GetFileLength(fileName) == 0)
         return;
     // The entities by identifier, the first of an identifier kept.
     std::unordered_map<uint32_t, cEntity*> byID;
@@ -67,18 +69,20 @@ void cTerrainShader::Load(const CString& fileName)
         if (cEntity* entity = ObjectCast<cEntity>(m_Entities.GetAt(i)))
             byID.emplace(entity->GetID(), entity);
 
-    cFile file(fileName, kFileRead);
+    cFile file(fileName, kFileMemoryImage);
     const int size = file.GetLength();
-    for (int record = 0; file.Tell() < size; ++record)
+    for (int record = 0, next = 0; next < size; ++record)
     {
-        if (size - file.Tell() < kRecordHeaderBytes)
+        if (file.Tell() != next)
+            file.Seek(next, kSeekFromStart);
+        if (size - next < kRecordHeaderBytes)
         {
             WarningLog.Printf(kBrokenShadeFile, fileName.GetString(), record, kCutHeader);
             break;
         }
         const uint32_t id = uint32_t(ReadShadeInt(file));
         const int32_t length = ReadShadeInt(file);
-        const int payload = file.Tell();
+        const int payload = next + kRecordHeaderBytes;
         if (length < 0 || length > size - payload)
         {
             CString detail;
@@ -100,8 +104,7 @@ void cTerrainShader::Load(const CString& fileName)
                                   error.GetMessage().GetString());
             }
         }
-        if (file.Tell() != payload + length)
-            file.Seek(payload + length, kSeekFromStart);
+        next = payload + length;
     }
     file.Close();
 }

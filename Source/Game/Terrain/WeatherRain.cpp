@@ -43,20 +43,21 @@ tVec3<float> RotateRainVector(const tVec3<float>& v, const Matrix4& m)
             v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]};
 }
 
-// A camera-space point on the reference screen.
-tVec2 OnReferenceScreen(const tVec3<float>& p, const Matrix4& projection)
+// A camera-space point on the reference screen. Written out here, as the
+// projection's x, y and w columns only: it runs twice for every drop.
+inline tVec2 OnReferenceScreen(const tVec3<float>& p, const Matrix4& projection)
 {
-    const Vec4 clip = TransformHomogeneous(p, projection);
-    return {(clip.x / clip.w + 1.0f) * kReferenceHalfWidth, (1.0f - clip.y / clip.w) * kReferenceHalfHeight};
+    const auto& m = projection.m;
+    const float x = p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0];
+    const float y = p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1];
+    const float w = p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3];
+    return {(x / w + 1.0f) * kReferenceHalfWidth, (1.0f - y / w) * kReferenceHalfHeight};
 }
 
-// One channel (at `shift`) of the colour between near and far, as a byte.
-uint32_t BlendedChannel(Argb near, Argb far, int shift, float t)
-{
-    const float a = float(near >> shift & 0xFF) / 255.0f, b = float(far >> shift & 0xFF) / 255.0f;
-    const float value = (a + (b - a) * t) * 255.0f;
-    return uint32_t(std::clamp(value, 0.0f, 255.0f)) << shift;
-}
+// The colour channels' shifts, alpha first.
+constexpr int kRainChannelShifts[4] = {24, 16, 8, 0};
+
+float RainChannel(Argb colour, int shift) { return float(colour >> shift & 0xFF) / 255.0f; }
 
 cMaterialPass DefaultRainPass() { return PredefinedPass(ePredefinedAlphaTestedDiffuse); }
 } // namespace
@@ -163,18 +164,38 @@ void cWeatherRain::Step(float, float delta)
 
 // ---------------------------------------------------------------- drawing
 
-Argb cWeatherRain::ColourAt(float z) const
+cWeatherRain::cStreakFrame cWeatherRain::MakeStreakFrame(cCamera& camera) const
+{
+    cStreakFrame frame;
+    const tVec3<float> gravity = RotateRainVector(m_Gravity, camera.GetViewMatrix());
+    const float gravityLength = Length(gravity);
+    frame.fall = gravityLength > 0 ? gravity * (1.0f / gravityLength) : tVec3<float>{0, 0, 0};
+    frame.projection = camera.GetProjectionMatrix();
+    frame.nearPlane = camera.GetNear();
+    for (int c = 0; c < 4; ++c)
+    {
+        frame.nearChannels[c] = RainChannel(m_NearColor, kRainChannelShifts[c]);
+        frame.channelSpans[c] = RainChannel(m_FarColor, kRainChannelShifts[c]) - frame.nearChannels[c];
+    }
+    return frame;
+}
+
+inline Argb cWeatherRain::ColourAt(float z, const cStreakFrame& frame) const
 {
     const float t = (z - m_AreaOffset.z) / m_Area.z;
     Argb colour = 0;
-    for (int shift : {24, 16, 8, 0})
-        colour |= BlendedChannel(m_NearColor, m_FarColor, shift, t);
+    for (int c = 0; c < 4; ++c)
+    {
+        const float value = (frame.nearChannels[c] + frame.channelSpans[c] * t) * 255.0f;
+        colour |= uint32_t(std::clamp(value, 0.0f, 255.0f)) << kRainChannelShifts[c];
+    }
     return colour;
 }
 
-bool cWeatherRain::BuildStreak(const cDrop& drop, const tVec3<float>& fall, const Matrix4& projection,
-                               float nearPlane, cVertex* out) const
+inline bool cWeatherRain::BuildStreak(const cDrop& drop, const cStreakFrame& frame, cVertex* out) const
 {
+    const tVec3<float>& fall = frame.fall;
+    const float nearPlane = frame.nearPlane;
     const float length = (m_MaxSize.y - m_MinSize.y) * drop.w + m_MinSize.y;
     const float halfWidth = ((m_MaxSize.x - m_MinSize.x) * drop.w + m_MinSize.x) / 2.0f;
     const tVec3<float> centre = {drop.x, drop.y, drop.z};
@@ -194,21 +215,25 @@ bool cWeatherRain::BuildStreak(const cDrop& drop, const tVec3<float>& fall, cons
         bottom = top + (bottom - top) * s;
         bottomU = s;
     }
-    const tVec2 a = OnReferenceScreen(top, projection), b = OnReferenceScreen(bottom, projection);
+    const tVec2 a = OnReferenceScreen(top, frame.projection), b = OnReferenceScreen(bottom, frame.projection);
     const float dx = a.x - b.x, dy = a.y - b.y;
     const float squared = dx * dx + dy * dy;
     if (!(squared > kShortestStreakSquared))
         return false;
     const float scale = halfWidth / std::sqrt(squared);
     const tVec3<float> across = {dy * scale, -dx * scale, 0.0f};
-    const Argb colour = ColourAt(drop.z);
-    const cVertex corners[4] = {{top.x + across.x, top.y + across.y, top.z, colour, topU, 0.0f},
-                                {top.x - across.x, top.y - across.y, top.z, colour, topU, 1.0f},
-                                {bottom.x + across.x, bottom.y + across.y, bottom.z, colour, bottomU, 0.0f},
-                                {bottom.x - across.x, bottom.y - across.y, bottom.z, colour, bottomU, 1.0f}};
+    const Argb colour = ColourAt(drop.z, frame);
+    const cVertex a0 = {top.x + across.x, top.y + across.y, top.z, colour, topU, 0.0f};
+    const cVertex b0 = {top.x - across.x, top.y - across.y, top.z, colour, topU, 1.0f};
+    const cVertex c0 = {bottom.x + across.x, bottom.y + across.y, bottom.z, colour, bottomU, 0.0f};
+    const cVertex d0 = {bottom.x - across.x, bottom.y - across.y, bottom.z, colour, bottomU, 1.0f};
     // Triangles (A, B, C) and (B, D, C).
-    for (int corner : {0, 1, 2, 1, 3, 2})
-        *out++ = corners[corner];
+    out[0] = a0;
+    out[1] = b0;
+    out[2] = c0;
+    out[3] = b0;
+    out[4] = d0;
+    out[5] = c0;
     return true;
 }
 
@@ -217,20 +242,17 @@ void cWeatherRain::Draw()
     cCamera* camera = m_Weather.GetCamera();
     if (!m_Enable || !camera)
         return;
-    const Matrix4& projection = camera->GetProjectionMatrix();
-    const tVec3<float> gravity = RotateRainVector(m_Gravity, camera->GetViewMatrix());
-    const float gravityLength = Length(gravity);
-    const tVec3<float> fall = gravityLength > 0 ? gravity * (1.0f / gravityLength) : tVec3<float>{0, 0, 0};
-    m_Vertices.SetCount(0);
+    const cStreakFrame frame = MakeStreakFrame(*camera);
+    // Room for every drop's streak (made with the drops), filled in place.
+    m_Vertices.SetCount(int(m_Drops.size()) * kVerticesPerDrop);
+    int count = 0;
     for (const cDrop& drop : m_Drops)
-    {
-        const int first = m_Vertices.count;
-        m_Vertices.SetCount(first + kVerticesPerDrop);
-        if (!BuildStreak(drop, fall, projection, camera->GetNear(), &m_Vertices[first]))
-            m_Vertices.SetCount(first);
-    }
-    if (m_Vertices.count == 0)
+        if (BuildStreak(drop, frame, &m_Vertices[count]))
+            count += kVerticesPerDrop;
+    m_Vertices.SetCount(count);
+    if (count == 0)
         return;
+    const Matrix4& projection = frame.projection;
     // The drops are in camera space.
     const D3DMATRIX identity = std::bit_cast<D3DMATRIX>(IdentityMatrix4);
     cGfxApi::SetTransform(D3DTS_WORLD, identity);

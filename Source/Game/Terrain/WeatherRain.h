@@ -111,10 +111,22 @@ public:
     static void DeclareClass(cClass1& c);
 
 private:
+    // What every streak of one draw shares: the fall's direction on screen
+    // and in depth, the projection, the near plane and the colours' channels
+    // (alpha, red, green, blue) at the near end and their change to the far end.
+    struct cStreakFrame
+    {
+        tVec3<float> fall;
+        Matrix4 projection;
+        float nearPlane;
+        float nearChannels[4];
+        float channelSpans[4];
+    };
+
+    cStreakFrame MakeStreakFrame(cCamera& camera) const;
     // The drop's streak as six vertices; false when it is not drawn.
-    bool BuildStreak(const cDrop& drop, const tVec3<float>& fall, const Matrix4& projection, float nearPlane,
-                     cVertex* out) const;
-    Argb ColourAt(float z) const;
+    bool BuildStreak(const cDrop& drop, const cStreakFrame& frame, cVertex* out) const;
+    Argb ColourAt(float z, const cStreakFrame& frame) const;
     // The pass the rain draws with, the default one made on first use.
     cMaterialPass& Pass();
     void MakeDrops();

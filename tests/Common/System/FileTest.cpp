@@ -280,6 +280,38 @@ TEST_F(FileTest, WriteAtReturnsToThePosition)
     EXPECT_EQ(m_Tree.Read("image"), "xyz");
 }
 
+// Writes collected in memory give the file, positions and lengths a direct
+// write gives; they reach the file at Close, or when the file object goes.
+TEST_F(FileTest, CollectedWritesMatchDirectWritesAndLandAtClose)
+{
+    for (const int mode : {int(kFileWrite), kFileWrite | kFileCollectWrites})
+    {
+        const std::string name = "c" + std::to_string(mode);
+        cFile file(name.c_str(), mode);
+        file.Write("0123456789", 10);
+        file.WriteAt(2, "ab", 2);
+        EXPECT_EQ(file.Tell(), 10) << mode;
+        file.Seek(-4, kSeekFromEnd);
+        file.Write("XY", 2);
+        EXPECT_EQ(file.Tell(), 8) << mode;
+        file.Seek(2, kSeekFromCurrent);
+        EXPECT_TRUE(file.IsAtEnd()) << mode;
+        file.Seek(12, kSeekFromStart);
+        file.Write("!", 1);
+        EXPECT_EQ(file.GetLength(), 13) << mode;
+        EXPECT_NE(FileErrorOf([&] { file.Seek(-1, kSeekFromStart); }), "") << mode;
+        file.Close();
+        EXPECT_EQ(m_Tree.Read(name), std::string("01ab45XY89\0\0!", 13)) << mode;
+    }
+
+    {
+        cFile file("late", kFileWrite | kFileCollectWrites);
+        file.Write("kept", 4);
+        EXPECT_EQ(m_Tree.Read("late"), "");
+    }
+    EXPECT_EQ(m_Tree.Read("late"), "kept");
+}
+
 TEST_F(FileTest, NamesFromOutsideStayInTheDataTree)
 {
     m_Tree.Write("inside", "x");

@@ -1,7 +1,7 @@
 // Grass: a dynamic model that the terrain generates over the height map and
 // draws. The scene engine fixes only its place among the model kinds and
-// the storage it carries for the grass generator: the kinds of blade, the
-// texture's name and the index and vertex lists being built. Generating the
+// the storage it carries for the grass generator: the kinds of blade and the
+// texture's name. Generating the
 // blades and their buffers belongs to the terrain (Game/Terrain/GrassModel.h),
 // which supplies Destruct for both classes in the classes it derives from
 // these; the grass draws as every model does.
@@ -69,13 +69,7 @@ public:
     void ClearKinds() { m_Kinds.clear(); }
     const std::vector<GrassKind>& GetKinds() const { return m_Kinds; }
 
-    // The generator's lists while it builds the mesh.
-    tArray<uint16_t>& GetIndices() { return m_Indices; }
-    tArray<cGrassVertex>& GetVertices() { return m_Vertices; }
-
 private:
     std::vector<GrassKind> m_Kinds;
     CString m_TextureName;
-    tArray<uint16_t> m_Indices;
-    tArray<cGrassVertex> m_Vertices;
 };
