@@ -269,24 +269,8 @@ bool TiredSymbol(float u, float v) { return std::fabs(v) < 0.15f && std::fabs(u)
 bool SightSymbol(float u, float v) { return u * u + v * v < 0.12f; }
 std::uint32_t TiredGadget(int x, int y) { return GadgetBadge(x, y, 0xE0A020u, TiredSymbol); }
 std::uint32_t SightGadget(int x, int y) { return GadgetBadge(x, y, 0xE0F0FFu, SightSymbol); }
-// The squad icons: a soldier's head and shoulders in dark olive on a pale
-// khaki plate with a dark rim.
+// The squad icons' frames: the hovered squad's is white, the selected squads' green.
 constexpr int kSquadIconSize = 48;
-bool SoldierShape(int x, int y)
-{
-    const int headX = x - 24, headY = y - 17;
-    const bool head = headX * headX + headY * headY <= 8 * 8;
-    const bool helmet = y >= 6 && y <= 12 && std::abs(x - 24) <= 11;
-    const bool shoulders = y >= 27 && y <= 44 && std::abs(x - 24) <= 8 + (y - 27);
-    return head || helmet || shoulders;
-}
-std::uint32_t Rifleman(int x, int y)
-{
-    if (x < 2 || y < 2 || x >= kSquadIconSize - 2 || y >= kSquadIconSize - 2)
-        return 0xFF302818u;
-    return SoldierShape(x, y) ? 0xFF3C4A20u : 0xFFC8B890u;
-}
-// Frames over an icon: the hovered squad's is white, the selected squads' green.
 std::uint32_t IconFrame(int x, int y, std::uint32_t colour)
 {
     const bool rim = x < 3 || y < 3 || x >= kSquadIconSize - 3 || y >= kSquadIconSize - 3;
@@ -354,8 +338,7 @@ std::uint32_t BadgePlate(int x, int y)
 
 std::vector<cGuiImageFile> SquadPanelImages()
 {
-    return {
-        DrawGuiImage("squadicons/rifleman.tga", kSquadIconSize, kSquadIconSize, Rifleman),
+    std::vector<cGuiImageFile> images = {
         DrawGuiImage("squadicons/highlight.tga", kSquadIconSize, kSquadIconSize, IconHighlight),
         DrawGuiImage("squadicons/selection.tga", kSquadIconSize, kSquadIconSize, IconSelection),
         DrawGuiImage("members/default.tga", kMemberWidth, kMemberHeight, MemberWell),
@@ -368,6 +351,9 @@ std::vector<cGuiImageFile> SquadPanelImages()
         DrawGuiImage("logo.tga", kBadgeSide, kBadgeSide, PanelLogo),
         DrawGuiImage("ikon.tga", kBadgeSide, kBadgeSide, BadgePlate),
     };
+    for (cGuiImageFile& icon : MakeSquadIcons())
+        images.push_back(std::move(icon));
+    return images;
 }
 } // namespace
 

@@ -25,6 +25,11 @@ std::vector<cGuiImageFile> MakeGuiImages();
 // corners and marks (infodisc/: 32-bit uncompressed DDS and three TGAs).
 std::vector<cGuiImageFile> MakeInGameImages();
 
+// The squad icons (squadicons/): one per squad kind ("rifleman", "sniper",
+// "machinegun", "tank", "truck", "helicopter", "cannon"), each also as
+// "<kind>_enemy.tga" on the enemy's plate.
+std::vector<cGuiImageFile> MakeSquadIcons();
+
 // A whole 32-bit uncompressed (A8R8G8B8) DDS of one level, pixel (x, y) as for MakeTga32.
 std::vector<std::uint8_t> MakeDds32(int width, int height, const std::function<std::uint32_t(int x, int y)>& shade);
 

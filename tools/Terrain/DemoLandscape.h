@@ -1,4 +1,4 @@
-// The demo landscape's ground, shared by its generators: the height of the
+// The demo landscapes' ground, shared by their generators: the height of the
 // hills and the winding valley, the slope and terrain type of each cell,
 // and where the nature of the valley's marsh is placed (the meadow on the
 // slope above it, the pond in it). The level generator writes the maps and
@@ -35,27 +35,42 @@ inline constexpr float kMeadowWidth = 40.0f, kMeadowHeight = 24.0f;
 inline constexpr float kPondX = 120.0f, kPondY = 138.0f, kPondZ = 1.0f;
 inline constexpr float kPondHalf = 8.0f;
 
-// Where the valley (and the stream in it) winds: its middle's y at x.
-inline float ValleyLineY(float x) { return 128.0f + 40.0f * std::sin(x / 45.0f); }
+// A landscape of hills cut by a valley winding along x: where the noise is
+// read (its seed), the valley's middle line y = middle + amplitude
+// sin(x / period), and the column of the road that crosses it.
+struct cLandscapeShape
+{
+    float seedOffset;
+    float valleyMiddle, valleyAmplitude, valleyPeriod;
+    int roadX;
+};
+// The demo valley.
+inline constexpr cLandscapeShape kDemoShape{kSeedOffset, 128.0f, 40.0f, 45.0f, 40};
 
-// Ground height in world units: rolling hills cut by a valley winding along x.
-inline float Height(float x, float y)
+// Where the valley (and the stream in it) winds: its middle's y at x.
+inline float ValleyLineY(float x, const cLandscapeShape& shape = kDemoShape)
+{
+    return shape.valleyMiddle + shape.valleyAmplitude * std::sin(x / shape.valleyPeriod);
+}
+
+// Ground height in world units: rolling hills cut by the valley.
+inline float Height(float x, float y, const cLandscapeShape& shape = kDemoShape)
 {
     const NoiseOctaves octaves{5, 0.5f};
-    const float hills = 6.0f + 30.0f * (0.5f + 0.5f * ValueNoiseOctavesCosine(x / 48.0f + kSeedOffset,
-                                                                              y / 48.0f + kSeedOffset, octaves));
-    const float valleyLine = ValleyLineY(x);
+    const float hills = 6.0f + 30.0f * (0.5f + 0.5f * ValueNoiseOctavesCosine(x / 48.0f + shape.seedOffset,
+                                                                              y / 48.0f + shape.seedOffset, octaves));
+    const float valleyLine = ValleyLineY(x, shape);
     const float distance = (y - valleyLine) / 22.0f;
     return std::max(0.5f, hills - 24.0f * std::exp(-distance * distance));
 }
 
 // Every cell's height, row by row.
-inline std::vector<float> Heights()
+inline std::vector<float> Heights(const cLandscapeShape& shape = kDemoShape)
 {
     std::vector<float> h(size_t(kSide) * kSide);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
-            h[size_t(y) * kSide + x] = Height(float(x), float(y));
+            h[size_t(y) * kSide + x] = Height(float(x), float(y), shape);
     return h;
 }
 
@@ -67,10 +82,10 @@ inline float Slope(const std::vector<float>& h, int x, int y)
     return std::hypot(at(x + 1, y) - at(x - 1, y), at(x, y + 1) - at(x, y - 1)) / 2.0f;
 }
 
-inline uint8_t TerrainTypeAt(const std::vector<float>& h, int x, int y)
+inline uint8_t TerrainTypeAt(const std::vector<float>& h, int x, int y, int roadX = kDemoShape.roadX)
 {
     const float height = h[size_t(y) * kSide + size_t(x)];
-    if (std::abs(x - 40) <= 1)
+    if (std::abs(x - roadX) <= 1)
         return eRoad;
     if (height < 4.0f)
         return eMarsh;
@@ -80,12 +95,12 @@ inline uint8_t TerrainTypeAt(const std::vector<float>& h, int x, int y)
 }
 
 // Every cell's terrain type, row by row.
-inline std::vector<uint8_t> Types(const std::vector<float>& h)
+inline std::vector<uint8_t> Types(const std::vector<float>& h, int roadX = kDemoShape.roadX)
 {
     std::vector<uint8_t> types(h.size());
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
-            types[size_t(y) * kSide + x] = TerrainTypeAt(h, x, y);
+            types[size_t(y) * kSide + x] = TerrainTypeAt(h, x, y, roadX);
     return types;
 }
 } // namespace demo_landscape

@@ -1,9 +1,10 @@
-// Generates the demo landscape of the data tree from value noise with a
-// fixed seed: a 257 x 257 level of hills and a winding valley, its terrain
+// Generates the demo landscapes of the data tree from value noise with fixed
+// seeds: 257 x 257 levels of hills and a winding valley, their terrain
 // types and passability following the slope, the 4 x 4 tiles painted from
 // the same heights, a detail texture, the editor's grid raster and the
-// textures a new world starts with; on it the village, both sides' squads,
-// a minefield and the mission's script.
+// textures a new world starts with. The demo valley holds the village, both
+// sides' squads, a minefield and the first mission's script; the crossing,
+// a second valley with a ford, the campaign's second mission.
 #include "Common/Image/Tga.h"
 #include "Common/Math/Noise.h"
 #include "Common/System/File.h"
@@ -17,8 +18,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +33,6 @@ constexpr int kTiles = 4;               // terrain texture tiles a side
 constexpr int kTilePixels = 128;        // pixels a tile side (64 world units)
 constexpr int kDetailPixels = 64;
 constexpr int kPreviewPixels = 128;
-constexpr const char* kPreviewName = "levels/demo_preview.tga";
 constexpr int32_t kLevelVersion = 7;
 constexpr float kHeightScale = 1.0f / 128.0f; // "HeightMap" Scale
 constexpr unsigned kPaintedBlocked = 2;   // "Passability": blocked whatever the terrain
@@ -140,24 +141,45 @@ std::vector<cColour> PaintGround(const std::vector<float>& h, const std::vector<
     return colours;
 }
 
-void WriteTiles(const std::filesystem::path& data, const std::vector<float>& h, const std::vector<uint8_t>& types)
+// The level's name (its files' stem: levels/<name>.level and its side
+// files, its tiles under Gfx/Terrain/<name>/) and the ground it stands on.
+struct cLevelGround
+{
+    std::string name;
+    const cLandscapeShape& shape;
+    std::vector<float> heights;
+    std::vector<uint8_t> types;
+
+    cLevelGround(std::string levelName, const cLandscapeShape& landscape)
+        : name(std::move(levelName)), shape(landscape), heights(Heights(landscape)),
+          types(Types(heights, landscape.roadX))
+    {
+    }
+    std::string PreviewName() const { return "levels/" + name + "_preview.tga"; }
+    std::string TileName(int column, int row) const
+    {
+        char tile[32];
+        std::snprintf(tile, sizeof tile, "_%03d_%03d.tga", column, row);
+        return "Gfx/Terrain/" + name + "/" + name + tile;
+    }
+    float HeightAt(float x, float y) const { return Height(x, y, shape); }
+    float ValleyAt(float x) const { return ValleyLineY(x, shape); }
+};
+
+void WriteTiles(const std::filesystem::path& data, const cLevelGround& ground)
 {
     const float unitsPerPixel = 64.0f / kTilePixels;
     for (int row = 0; row < kTiles; ++row)
         for (int column = 0; column < kTiles; ++column)
-        {
-            char name[64];
-            std::snprintf(name, sizeof name, "Gfx/Terrain/demo/demo_%03d_%03d.tga", column, row);
-            WriteTga(data, name, kTilePixels, kTilePixels,
-                     PaintGround(h, types, column * 64, row * 64, kTilePixels, unitsPerPixel));
-        }
+            WriteTga(data, ground.TileName(column, row), kTilePixels, kTilePixels,
+                     PaintGround(ground.heights, ground.types, column * 64, row * 64, kTilePixels, unitsPerPixel));
 }
 
 // The multiplayer lobby's picture of the level: the whole ground from above.
-void WritePreview(const std::filesystem::path& data, const std::vector<float>& h, const std::vector<uint8_t>& types)
+void WritePreview(const std::filesystem::path& data, const cLevelGround& ground)
 {
-    WriteTga(data, kPreviewName, kPreviewPixels, kPreviewPixels,
-             PaintGround(h, types, 0, 0, kPreviewPixels, float(kSide - 1) / float(kPreviewPixels)));
+    WriteTga(data, ground.PreviewName(), kPreviewPixels, kPreviewPixels,
+             PaintGround(ground.heights, ground.types, 0, 0, kPreviewPixels, float(kSide - 1) / float(kPreviewPixels)));
 }
 
 std::vector<cColour> DetailPixels()
@@ -202,6 +224,35 @@ const cSquadKind kSquadKinds[] = {
 const char* const kSideNames[] = {"Insurgent", "Allied"}; // sides 1 and 2
 constexpr float kMemberSpacing = 3.0f; // between a squad's members in their row
 
+const cSquadKind& KindNamed(const char* name)
+{
+    for (const cSquadKind& kind : kSquadKinds)
+        if (std::string(kind.name) == name)
+            return kind;
+    throw std::invalid_argument(std::string("no squad kind ") + name);
+}
+
+// One side's squads in a row along the valley, alternately north and south
+// of the stream, from `firstX` on, `stepX` apart.
+struct cSquadRow
+{
+    int side; // 0 the insurgents (owner 1), 1 the allies (owner 2, the player's)
+    std::vector<const char*> kinds;
+    float firstX, stepX;
+};
+
+// The mission a level's script runs: its objectives' prefix ("<prefix>_DESTROY",
+// "_KEEP" and the one the named enemy squad kind's end completes), and the
+// statements its opening adds and those it runs every time after.
+struct cMissionPlan
+{
+    std::string prefix;       // of the objectives; the script's names use it in title case
+    std::string eventPrefix;  // "Demo": the event "Demo.Mission", its run-once "Demo.Start"...
+    const char* targetKind;   // the enemy squad kind whose end completes...
+    std::string targetObjective; // ...this objective
+    std::string targetRunId;
+};
+
 // Every squad prototype of both sides, "|" between them.
 std::string AvailableSquads()
 {
@@ -213,38 +264,26 @@ std::string AvailableSquads()
 }
 
 // The level as a network game's field: both sides buy their squads.
-std::string ScenarioText()
+std::string ScenarioText(const cLevelGround& ground)
 {
     return "[ScenarioProps : cScenarioProps]\n{\nIsMultiplayer = 1\nTotalMoney = 100\n"
            "Description = \"A wooded valley: a stream between the hills, a village on the southern "
            "slope, each side's headquarters at one end.\"\n"
-           "ImageName = \"" + std::string(kPreviewName) + "\"\nAvailableSquads = \"" + AvailableSquads() +
+           "ImageName = \"" + ground.PreviewName() + "\"\nAvailableSquads = \"" + AvailableSquads() +
            "\"\nLevelName = \"Demo valley\"\n}\n";
 }
 
-// The world: the camera glides to the middle of the landscape (its own
-// starting point lies outside a level this small), rain and lightning are
-// on, fog and fade off; the in-game map shows the level's top view, the
-// picture the scenario screen shows too.
-std::string WorldText()
+// The rain and lightning of the demo valley.
+std::string StormText()
 {
-    const std::string middle = std::to_string(kSide / 2);
-    return "[World : cWorld]\n{\nLevelID = \"Demo\"\n"
-           "StartingMissionObjectives = \"DEMO_DESTROY|DEMO_ARMOUR|DEMO_KEEP\"\n"
-           "TextureName = \"Gfx/Terrain/demo/demo_000_000.tga\"\n"
-           "DetailName = \"Gfx/Terrain/demo_detail.tga\"\n"
-           "MapName = \"" + std::string(kPreviewName) + "\"\n"
-           "[CameraController : cCameraController]\n{\nPosTarget = \"" +
-           middle + ", " + middle + ", 0\"\n}\n"
-           "[Weather : cWeather]\n{\n"
+    return "[Weather : cWeather]\n{\n"
            "[Rain : cWeatherRain]\n{\nEnable = 1\nNumber = 1500\n"
            "TextureName = \"textures/nature/rain_streak.tga\"\n"
            "MaterialName = \"shaders/materials/rain.mat\"\n"
            "SoundName = \"sounds/nature/rain_loop.wav\"\nVolume = 70\n}\n"
            "[Flash : cWeatherFlash]\n{\nEnable = 1\nMinDelay = 3\nMaxDelay = 8\nMaxSoundDelay = 2\n"
            "SoundName = \"sounds/nature/thunder_1.wav\"\n}\n"
-           "}\n" +
-           ScenarioText() + "}\n";
+           "}\n";
 }
 
 std::string Vector3Text(float x, float y, float z)
@@ -252,13 +291,29 @@ std::string Vector3Text(float x, float y, float z)
     return std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z);
 }
 
+// The world: the level's identifier and starting objectives, the camera
+// gliding to `look` (its own starting point lies outside a level this
+// small), the weather and the scenario given; fog and fade off; the in-game
+// map shows the level's top view, the picture the scenario screen shows too.
+std::string WorldText(const cLevelGround& ground, const std::string& levelId, const std::string& objectives,
+                      float lookX, float lookY, const std::string& extra)
+{
+    return "[World : cWorld]\n{\nLevelID = \"" + levelId + "\"\n"
+           "StartingMissionObjectives = \"" + objectives + "\"\n"
+           "TextureName = \"" + ground.TileName(0, 0) + "\"\n"
+           "DetailName = \"Gfx/Terrain/demo_detail.tga\"\n"
+           "MapName = \"" + ground.PreviewName() + "\"\n"
+           "[CameraController : cCameraController]\n{\nPosTarget = \"" +
+           std::to_string(int(lookX)) + ", " + std::to_string(int(lookY)) + ", 0\"\n}\n" + extra + "}\n";
+}
+
 // An entity `name` of `prototype` standing on the ground at (x, y), with
 // `extra` lines of its own.
-std::string Placed(const std::string& name, const std::string& prototype, float x, float y,
-                   const std::string& extra = "")
+std::string Placed(const cLevelGround& ground, const std::string& name, const std::string& prototype, float x,
+                   float y, const std::string& extra = "")
 {
-    return "[" + name + " / " + prototype + "]\n{\nPos = \"" + Vector3Text(x, y, Height(x, y)) + "\"\n" + extra +
-           "}\n";
+    return "[" + name + " / " + prototype + "]\n{\nPos = \"" + Vector3Text(x, y, ground.HeightAt(x, y)) + "\"\n" +
+           extra + "}\n";
 }
 
 // The wiring section of a structure: one wire from its node to each named
@@ -272,35 +327,47 @@ std::string Wiring(const std::vector<std::string>& ends)
     return text + "}\n}\n";
 }
 
+// Entities of a prototype at the points, numbered from 1 after its name.
+std::string PlacedRow(const cLevelGround& ground, const std::string& prototype,
+                      const std::vector<std::pair<float, float>>& points, const std::string& extra = "")
+{
+    std::string text;
+    for (size_t i = 0; i < points.size(); ++i)
+        text += Placed(ground, prototype + std::to_string(i + 1), prototype, points[i].first, points[i].second, extra);
+    return text;
+}
+
+// River points along the stream, which runs along the valley's line.
+std::string StreamText(const cLevelGround& ground, float fromX)
+{
+    std::string text;
+    for (int i = 0; i < 6; ++i)
+    {
+        const float x = fromX + 16.0f * float(i);
+        text += "[Riverpoint" + std::to_string(i + 1) + " / Riverpoint]\n{\nPos = \"" +
+                Vector3Text(x, ground.ValleyAt(x), 0.5f) + "\"\n}\n";
+    }
+    return text;
+}
+
 // The village on the hills south of the valley, where the camera looks first: a wired house, its poles,
 // a shed whose door opens, trees and bushes, the smoke of the chimney and
 // a signal post; the two sides' flags at the valley's ends, waypoints,
 // river points along the stream, a music area and a beacon.
-std::string VillageText()
+std::string VillageText(const cLevelGround& ground)
 {
-    std::string text = Placed("House1", "House", 160, 223, Wiring({"Pole1"})) +
-                       Placed("Pole1", "Pole", 174, 226, Wiring({"Pole2"})) + Placed("Pole2", "Pole", 188, 229) +
-                       Placed("Shed1", "Shed", 146, 219);
-    const float trees[][2] = {{120, 225}, {126, 217}, {134, 211}, {156, 209}, {170, 213}, {182, 217}};
-    for (size_t i = 0; i < std::size(trees); ++i)
-        text += Placed("Tree" + std::to_string(i + 1), "Tree", trees[i][0], trees[i][1]);
-    const float bushes[][2] = {{140, 227}, {152, 229}, {178, 221}};
-    for (size_t i = 0; i < std::size(bushes); ++i)
-        text += Placed("Bush" + std::to_string(i + 1), "Bush", bushes[i][0], bushes[i][1],
-                       "BendingStrengthMultiplier = 1.5\n");
-    text += "[Smoke1 / Smoke]\n{\nPos = \"" + Vector3Text(163, 221, Height(160, 223) + 9) + "\"\n}\n";
-    text += Placed("Signal1", "Signal", 194, 225) + Placed("HQFlag1", "HQFlag1", 24, 60) +
-            Placed("HQFlag2", "HQFlag2", 232, 200) + Placed("Waypoint1", "Waypoint", 110, 233) +
-            Placed("Waypoint2", "Waypoint", 200, 235) + Placed("Panicpoint1", "Panicpoint", 150, 201) +
-            Placed("MusicArea1", "MusicArea", 160, 225, "Activated = 1\nRunOnce = 1\n") + Placed("FOWBeacon1", "FOWBeacon", 170, 221);
-    // The stream runs along the valley's line.
-    for (int i = 0; i < 6; ++i)
-    {
-        const float x = 90.0f + 16.0f * float(i);
-        text += "[Riverpoint" + std::to_string(i + 1) + " / Riverpoint]\n{\nPos = \"" +
-                Vector3Text(x, ValleyLineY(x), 0.5f) + "\"\n}\n";
-    }
-    return text;
+    std::string text = Placed(ground, "House1", "House", 160, 223, Wiring({"Pole1"})) +
+                       Placed(ground, "Pole1", "Pole", 174, 226, Wiring({"Pole2"})) +
+                       Placed(ground, "Pole2", "Pole", 188, 229) + Placed(ground, "Shed1", "Shed", 146, 219);
+    text += PlacedRow(ground, "Tree", {{120, 225}, {126, 217}, {134, 211}, {156, 209}, {170, 213}, {182, 217}});
+    text += PlacedRow(ground, "Bush", {{140, 227}, {152, 229}, {178, 221}}, "BendingStrengthMultiplier = 1.5\n");
+    text += "[Smoke1 / Smoke]\n{\nPos = \"" + Vector3Text(163, 221, ground.HeightAt(160, 223) + 9) + "\"\n}\n";
+    text += Placed(ground, "Signal1", "Signal", 194, 225) + Placed(ground, "HQFlag1", "HQFlag1", 24, 60) +
+            Placed(ground, "HQFlag2", "HQFlag2", 232, 200) + Placed(ground, "Waypoint1", "Waypoint", 110, 233) +
+            Placed(ground, "Waypoint2", "Waypoint", 200, 235) + Placed(ground, "Panicpoint1", "Panicpoint", 150, 201) +
+            Placed(ground, "MusicArea1", "MusicArea", 160, 225, "Activated = 1\nRunOnce = 1\n") +
+            Placed(ground, "FOWBeacon1", "FOWBeacon", 170, 221);
+    return text + StreamText(ground, 90.0f);
 }
 
 // Ground a squad is set down on: out of the marsh and gentle.
@@ -308,20 +375,23 @@ constexpr float kFirmSlope = 0.45f;
 constexpr float kFirmHeight = 4.5f;
 constexpr int kFirmSearch = 24; // cells searched each way
 
-bool IsFirmGround(float x, float y)
+bool IsFirmGround(const cLevelGround& ground, float x, float y)
 {
-    const float slope = std::hypot(Height(x + 1, y) - Height(x - 1, y), Height(x, y + 1) - Height(x, y - 1)) / 2.0f;
-    return slope <= kFirmSlope && Height(x, y) >= kFirmHeight;
+    const float slope = std::hypot(ground.HeightAt(x + 1, y) - ground.HeightAt(x - 1, y),
+                                   ground.HeightAt(x, y + 1) - ground.HeightAt(x, y - 1)) /
+                        2.0f;
+    return slope <= kFirmSlope && ground.HeightAt(x, y) >= kFirmHeight;
 }
 
 // The first firm cell met walking out from (x, y) ring by ring; (x, y)
 // itself when none lies near.
-std::pair<float, float> FirmGroundNear(float x, float y)
+std::pair<float, float> FirmGroundNear(const cLevelGround& ground, float x, float y)
 {
     for (int ring = 0; ring <= kFirmSearch; ++ring)
         for (int dy = -ring; dy <= ring; ++dy)
             for (int dx = -ring; dx <= ring; ++dx)
-                if ((std::abs(dx) == ring || std::abs(dy) == ring) && IsFirmGround(x + float(dx), y + float(dy)))
+                if ((std::abs(dx) == ring || std::abs(dy) == ring) &&
+                    IsFirmGround(ground, x + float(dx), y + float(dy)))
                     return {x + float(dx), y + float(dy)};
     return {x, y};
 }
@@ -329,38 +399,36 @@ std::pair<float, float> FirmGroundNear(float x, float y)
 // The placed squad of a side's kind: the side's prefix, the kind, "1".
 std::string SquadName(const char* side, const char* kind) { return std::string(side) + kind + "1"; }
 
-// Each side's squads in a row along the valley, alternately north and
-// south of the stream: the insurgents (side 1) at the western end, the
-// allies (side 2, the player's) at the eastern end, some 150 units apart.
-// Each squad's members follow it in a row of their own, named as a squad
-// names the members it makes.
-std::string SquadsText()
+// Each squad of the rows on firm ground near its place; its members follow
+// it in a row of their own, named as a squad names the members it makes.
+std::string SquadsText(const cLevelGround& ground, const std::vector<cSquadRow>& rows)
 {
     std::string text;
-    const float firstX[] = {82.0f, 186.0f}, stepX[] = {-7.0f, 7.0f};
-    for (int side = 0; side < 2; ++side)
-        for (size_t k = 0; k < std::size(kSquadKinds); ++k)
+    for (const cSquadRow& row : rows)
+        for (size_t k = 0; k < row.kinds.size(); ++k)
         {
-            const cSquadKind& kind = kSquadKinds[k];
-            const float x = firstX[side] + stepX[side] * float(k);
-            const auto [px, py] = FirmGroundNear(x, ValleyLineY(x) + (k % 2 ? 14.0f : -14.0f));
-            const std::string squad = SquadName(kSideNames[side], kind.name);
-            text += Placed(squad, std::string(kSideNames[side]) + kind.name, px, py);
+            const cSquadKind& kind = KindNamed(row.kinds[k]);
+            const float x = row.firstX + row.stepX * float(k);
+            const auto [px, py] = FirmGroundNear(ground, x, ground.ValleyAt(x) + (k % 2 ? 14.0f : -14.0f));
+            const std::string squad = SquadName(kSideNames[row.side], kind.name);
+            text += Placed(ground, squad, std::string(kSideNames[row.side]) + kind.name, px, py);
             for (size_t m = 0; m < kind.members.size(); ++m)
-                text += Placed(squad + "_" + std::to_string(m), kind.members[m], px + kMemberSpacing * float(m), py,
-                               "SquadName = " + squad + "\nOwner = " + std::to_string(side + 1) + "\n");
+                text += Placed(ground, squad + "_" + std::to_string(m), kind.members[m],
+                               px + kMemberSpacing * float(m), py,
+                               "SquadName = " + squad + "\nOwner = " + std::to_string(row.side + 1) + "\n");
         }
     return text;
 }
 
-// The insurgents' minefield across the valley half way between the sides.
-std::string MinefieldText()
+// The insurgents' mines, across the valley at each x, `dy` off its line.
+std::string MinefieldText(const cLevelGround& ground, const std::vector<float>& xs, const std::vector<float>& dys)
 {
     std::string text;
     int number = 0;
-    for (float x : {134.0f, 139.0f, 144.0f})
-        for (float dy : {-3.0f, 3.0f})
-            text += Placed("Mine" + std::to_string(++number), "Mine", x, ValleyLineY(x) + dy, "Owner = 1\n");
+    for (float x : xs)
+        for (float dy : dys)
+            text += Placed(ground, "Mine" + std::to_string(++number), "Mine", x, ground.ValleyAt(x) + dy,
+                           "Owner = 1\n");
     return text;
 }
 
@@ -386,12 +454,12 @@ std::string SquadIsDead(const std::string& header, const std::string& squad)
                    Section("Squad : cSGetByName", "SquadName = " + squad + "\n"));
 }
 
-// True when every placed squad of the side is dead.
-std::string SideIsDead(const char* side)
+// True when every placed squad of the side's row is dead.
+std::string SideIsDead(const cSquadRow& row)
 {
     std::string dead;
-    for (const cSquadKind& kind : kSquadKinds)
-        dead += SquadIsDead("", SquadName(side, kind.name));
+    for (const char* kind : row.kinds)
+        dead += SquadIsDead("", SquadName(kSideNames[row.side], kind));
     return Section("Condition : cESCAnd", Section("AndConditions *", dead));
 }
 
@@ -400,34 +468,72 @@ std::string If(const std::string& condition, const std::string& then)
     return Section(": cESIf", condition + Section("Then *", then));
 }
 
+// A camera state queued behind the others: the camera glides to the squad
+// in `time` tenths of a second and looks at it from `distance`.
+std::string CameraState(const std::string& squad, int distance, int time)
+{
+    return Section(": cSSetCameraState",
+                   "AddToQueue = 1\n" + Section("Target : cSGetByName", "SquadName = " + squad + "\n") +
+                       Section("Distance : cESFFloatConst", "Value = " + std::to_string(distance) + "\n") +
+                       Section("Time : cESFIntConst", "Value = " + std::to_string(time) + "\n"));
+}
+
+// A conversation of the message kit, queued to start `delay` tenths of a
+// second after the one before it ends.
+std::string Say(const std::string& id, int delay)
+{
+    return Section(": cESSayMessage", "MessageID = " + id + "\nDelayTime = " + std::to_string(delay) + "\n");
+}
+
+// The demo's opening cut scene: the interface gives way to letterbox bars,
+// the camera crosses the valley to the enemy tank at its western end, then
+// comes back to the player's riflemen at the eastern end, where play
+// starts, while command briefs the squads over the radio.
+std::string DemoOpening()
+{
+    return Section(": cSUserInterfaceSwitchOff", "WideScreenMode = 1\n") +
+           CameraState(SquadName("Insurgent", "TankCrew"), 55, 50) +
+           CameraState(SquadName("Allied", "Riflemen"), 40, 50) +
+           Say("DemoBrief1", 0) + Say("DemoBrief2", 5) + Say("DemoBrief3", 5);
+}
+
+// The cut scene ends, once its first two seconds are over and the camera
+// has arrived, with the interface coming back.
+std::string DemoOpeningEnd()
+{
+    const std::string over = Section("Condition : cESCAnd",
+                                     Section("AndConditions *", Section(": cSDelay", "DelayInSec = 20\n") +
+                                                                    Section(": cESIsTargetReached", "")));
+    return If(over, RunOnce("Demo.CutEnd", Section(": cSUserInterfaceSwitchOn", "")));
+}
+
 // The mission, run by the world ten times a second: the starting objectives
-// once; the enemy's tank knocked out completes its objective; every enemy
-// squad destroyed wins, every squad of the player's lost loses.
-std::string EventsText()
+// (and the opening's statements) once; the target enemy squad's end
+// completes its objective; every enemy squad destroyed wins, every squad of
+// the player's lost loses. `insurgents` and `allies` are the placed rows.
+std::string EventsText(const cMissionPlan& mission, const cSquadRow& insurgents, const cSquadRow& allies,
+                       const std::string& opening = "", const std::string& afterOpening = "")
 {
     const std::string procedures =
-        RunOnce("Demo.Start", Section(": cESAddStartingMissionObjectives", "")) +
-        If(SquadIsDead("Condition", SquadName("Insurgent", "TankCrew")),
-           RunOnce("Demo.Armour", SetObjectiveState("DEMO_ARMOUR", "COMPLETED"))) +
-        If(SideIsDead("Insurgent"),
-           SetObjectiveState("DEMO_DESTROY", "COMPLETED") + Section(": cSSetGlobalState", "State = COMPLETED\n")) +
-        If(SideIsDead("Allied"),
-           SetObjectiveState("DEMO_KEEP", "FAILED") + Section(": cSSetGlobalState", "State = FAILED\n"));
-    return Section("Demo.Mission : cESEvent",
-                   "Name = Demo.Mission\nEnabled = 1\nType = 8\n" + Section("Procedures *", procedures));
+        RunOnce(mission.eventPrefix + ".Start", Section(": cESAddStartingMissionObjectives", "") + opening) +
+        afterOpening +
+        If(SquadIsDead("Condition", SquadName("Insurgent", mission.targetKind)),
+           RunOnce(mission.targetRunId, SetObjectiveState(mission.targetObjective, "COMPLETED"))) +
+        If(SideIsDead(insurgents), SetObjectiveState(mission.prefix + "_DESTROY", "COMPLETED") +
+                                       Section(": cSSetGlobalState", "State = COMPLETED\n")) +
+        If(SideIsDead(allies),
+           SetObjectiveState(mission.prefix + "_KEEP", "FAILED") + Section(": cSSetGlobalState", "State = FAILED\n"));
+    const std::string event = mission.eventPrefix + ".Mission";
+    return Section(event + " : cESEvent",
+                   "Name = " + event + "\nEnabled = 1\nType = 8\n" + Section("Procedures *", procedures));
 }
 
-// The valley's nature (the meadow on the slope, the pond in the marsh), the
-// village, both sides' squads and the minefield.
-std::string EntityText()
+std::string ObjectivesOf(const cMissionPlan& mission)
 {
-    return "[Meadow1 / Meadow]\n{\nPos = \"" + Vector3Text(kMeadowX, kMeadowY, Height(kMeadowX, kMeadowY)) +
-           "\"\nWidth = " + std::to_string(kMeadowWidth) + "\nHeight = " + std::to_string(kMeadowHeight) +
-           "\n}\n[Pond1 / Pond]\n{\nPos = \"" + Vector3Text(kPondX, kPondY, kPondZ) + "\"\n}\n" + VillageText() +
-           SquadsText() + MinefieldText();
+    return mission.prefix + "_DESTROY|" + mission.targetObjective + "|" + mission.prefix + "_KEEP";
 }
 
-void WriteLevel(const std::vector<float>& h, const std::vector<uint8_t>& types)
+void WriteLevelFile(const cLevelGround& ground)
 {
     cTerrainMapServer maps{float(kSide), float(kSide), [] { return kLevelVersion; }};
     cTerrainMap& heights = *maps.FindMap("HeightMap");
@@ -436,11 +542,12 @@ void WriteLevel(const std::vector<float>& h, const std::vector<uint8_t>& types)
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
         {
-            heights.SetValue(x, y, unsigned(std::lround(h[size_t(y) * kSide + x] / kHeightScale)));
-            terrain.SetValue(x, y, types[size_t(y) * kSide + x]);
-            passability.SetValue(x, y, Slope(h, x, y) > kSteepSlope ? kPaintedBlocked : 0);
+            const size_t cell = size_t(y) * kSide + x;
+            heights.SetValue(x, y, unsigned(std::lround(ground.heights[cell] / kHeightScale)));
+            terrain.SetValue(x, y, ground.types[cell]);
+            passability.SetValue(x, y, Slope(ground.heights, x, y) > kSteepSlope ? kPaintedBlocked : 0);
         }
-    cFile file("levels/demo.level", kFileWrite);
+    cFile file(("levels/" + ground.name + ".level").c_str(), kFileWrite);
     file.Write("Vantrel level", 13);
     file.Write(&kLevelVersion, sizeof kLevelVersion);
     const float extent[2] = {float(kSide), float(kSide)};
@@ -448,6 +555,73 @@ void WriteLevel(const std::vector<float>& h, const std::vector<uint8_t>& types)
     file.Write("World", 5);
     maps.Serialize(file, false);
     file.Close();
+}
+
+// A level with its side files, tiles and preview.
+void WriteLevel(const std::filesystem::path& data, const cLevelGround& ground, const std::string& world,
+                const std::string& entities, const std::string& events)
+{
+    WriteLevelFile(ground);
+    const std::filesystem::path stem = data / "levels" / ground.name;
+    WriteText(stem.string() + ".world", world);
+    WriteText(stem.string() + ".entity", entities);
+    WriteText(stem.string() + ".events", events);
+    for (const char* side : {".prevariables", ".shade"})
+        WriteText(stem.string() + side, "");
+    WriteTiles(data, ground);
+    WritePreview(data, ground);
+}
+
+// The demo valley: its nature (the meadow on the slope, the pond in the
+// marsh), the village, all seven squad kinds a side some 150 units apart
+// (the insurgents at the western end, the allies at the eastern end) and
+// the insurgents' minefield half way between them; the mission opens on a
+// cut scene and a radio briefing.
+void WriteDemoValley(const std::filesystem::path& data)
+{
+    const cLevelGround ground("demo", kDemoShape);
+    std::vector<const char*> every;
+    for (const cSquadKind& kind : kSquadKinds)
+        every.push_back(kind.name);
+    const cSquadRow insurgents{0, every, 82.0f, -7.0f}, allies{1, every, 186.0f, 7.0f};
+    const cMissionPlan mission{"DEMO", "Demo", "TankCrew", "DEMO_ARMOUR", "Demo.Armour"};
+    const std::string entities =
+        "[Meadow1 / Meadow]\n{\nPos = \"" + Vector3Text(kMeadowX, kMeadowY, ground.HeightAt(kMeadowX, kMeadowY)) +
+        "\"\nWidth = " + std::to_string(kMeadowWidth) + "\nHeight = " + std::to_string(kMeadowHeight) +
+        "\n}\n[Pond1 / Pond]\n{\nPos = \"" + Vector3Text(kPondX, kPondY, kPondZ) + "\"\n}\n" + VillageText(ground) +
+        SquadsText(ground, {insurgents, allies}) + MinefieldText(ground, {134.0f, 139.0f, 144.0f}, {-3.0f, 3.0f});
+    const float middle = float(kSide / 2);
+    WriteLevel(data, ground,
+               WorldText(ground, "Demo", ObjectivesOf(mission), middle, middle, StormText() + ScenarioText(ground)),
+               entities, EventsText(mission, insurgents, allies, DemoOpening(), DemoOpeningEnd()));
+}
+
+// The crossing: a second valley whose road fords the stream half way; the
+// insurgents hold the eastern bank behind mines on the western approach,
+// with their field gun, and the player's squads come from the west.
+constexpr cLandscapeShape kCrossingShape{4321.25f, 120.0f, 30.0f, 60.0f, 128};
+
+void WriteCrossing(const std::filesystem::path& data)
+{
+    const cLevelGround ground("crossing", kCrossingShape);
+    const cSquadRow insurgents{0, {"Riflemen", "HeavyWeapons", "CannonCrew", "Snipers"}, 150.0f, 12.0f};
+    const cSquadRow allies{1, {"Riflemen", "HeavyWeapons", "Snipers", "TankCrew"}, 30.0f, 9.0f};
+    const cMissionPlan mission{"CROSSING", "Crossing", "CannonCrew", "CROSSING_GUNS", "Crossing.Guns"};
+    std::vector<std::pair<float, float>> trees, bushes;
+    for (int i = 0; i < 10; ++i)
+    {
+        const float x = 14.0f + 25.0f * float(i);
+        trees.push_back(FirmGroundNear(ground, x, ground.ValleyAt(x) + (i % 2 ? 34.0f : -34.0f)));
+    }
+    for (float dx : {-14.0f, -8.0f, 8.0f, 14.0f})
+        bushes.push_back(FirmGroundNear(ground, 128.0f + dx, ground.ValleyAt(128.0f + dx) + 9.0f));
+    const std::string entities =
+        PlacedRow(ground, "Tree", trees) + PlacedRow(ground, "Bush", bushes, "BendingStrengthMultiplier = 1.5\n") +
+        Placed(ground, "HQFlag1", "HQFlag1", 236, ground.ValleyAt(236) - 30) +
+        Placed(ground, "HQFlag2", "HQFlag2", 16, ground.ValleyAt(16) + 30) + StreamText(ground, 88.0f) +
+        SquadsText(ground, {insurgents, allies}) + MinefieldText(ground, {118.0f}, {-4.0f, 0.0f, 4.0f});
+    WriteLevel(data, ground, WorldText(ground, "Crossing", ObjectivesOf(mission), 40.0f, ground.ValleyAt(40.0f), ""),
+               entities, EventsText(mission, insurgents, allies));
 }
 } // namespace
 
@@ -462,17 +636,8 @@ int main(int argc, char** argv)
     cPathResolver::Instance().SetDataRoot(data);
     std::filesystem::create_directories(data / "levels");
 
-    const std::vector<float> h = Heights();
-    const std::vector<uint8_t> types = Types(h);
-
-    WriteLevel(h, types);
-    WriteText(data / "levels/demo.world", WorldText());
-    WriteText(data / "levels/demo.entity", EntityText());
-    WriteText(data / "levels/demo.events", EventsText());
-    for (const char* side : {"prevariables", "shade"})
-        WriteText(data / (std::string("levels/demo.") + side), "");
-    WriteTiles(data, h, types);
-    WritePreview(data, h, types);
+    WriteDemoValley(data);
+    WriteCrossing(data);
     WriteTga(data, "Gfx/Terrain/demo_detail.tga", kDetailPixels, kDetailPixels, DetailPixels());
     WriteDds565(data / "Gfx/Terrain/Editor_raster.dds", kDetailPixels, kDetailPixels, RasterPixels());
     // The textures a new world starts with (names are found whatever their case).

@@ -1,10 +1,13 @@
-// The demo mission in the real game on the bundled data: the generated
-// level fields both sides' squads made from the bundled squad prototypes,
-// the lobby's squad kinds and the insurgents' minefield; its script hands
-// out the objectives, notes the enemy tank's end, and ends the mission in
-// victory when every insurgent squad is destroyed and in defeat when every
-// allied one is; both sides sent against each other and left to their own
-// devices for five minutes play alike twice.
+// The campaign's missions in the real game on the bundled data: the
+// generated demo level fields both sides' squads made from the bundled
+// squad prototypes, the lobby's squad kinds, each with an icon of its own,
+// and the insurgents' minefield; it opens on a cut scene and a radio
+// briefing. Its script and the crossing's hand out the objectives, note the
+// enemy target's end, and end the mission in victory when every insurgent
+// squad is destroyed and in defeat when every allied one is; the campaign
+// plays the crossing second. Both sides of the demo sent against each other
+// and left to their own devices for five minutes play alike twice.
+#include "Common/Image/Tga.h"
 #include "Common/Network/Commands.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/Event.h"
@@ -12,7 +15,14 @@
 #include "Common/System/Random.h"
 #include "Common/System/StringUtils.h"
 #include "Common/System/TimerServer.h"
+#include "Common/Script/ESGlobalVariables.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/LanguageServer.h"
 #include "Game/App/ActiveMissionObjectives.h"
+#include "Game/App/BasicGui.h"
+#include "Game/App/Campaign.h"
+#include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/MissionObjective.h"
@@ -24,6 +34,7 @@
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/EffectServerTemplate.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadProps.h"
 #include "Game/Entities/Tank.h"
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/Unit.h"
@@ -33,6 +44,7 @@
 #include "Game/Multiplayer/MPApi.h"
 #include "Game/Multiplayer/SyncChecker.h"
 #include "Game/Screens/CommandSubmit.h"
+#include "Game/Screens/Diary.h"
 #include "Game/Screens/MultiplayerOptions.h"
 #include "TestSupport/StdString.h"
 #include "BundledTreeTest.h"
@@ -41,6 +53,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <set>
@@ -57,6 +72,9 @@ constexpr int kLethalHit = 1000000;
 constexpr int kHitLevel = 3;
 constexpr int kMoveOrder = 1;
 constexpr int kMissionSeed = 2718;
+constexpr int kSquadIconSide = 48;
+constexpr const char* kDemoLevel = "levels/demo.level";
+constexpr const char* kCrossingLevel = "levels/crossing.level";
 
 // Every member of every squad of the side takes a lethal hit from the
 // other side's first unit, the road a shot's damage takes.
@@ -101,10 +119,10 @@ struct cMissionEnd
 class DemoMissionGameTest : public cBundledTreeTest
 {
 protected:
-    // Loads the demo level into a fresh game, starts play and runs frames
-    // of 40 ms, each followed by `eachFrame`, until it answers false or
+    // Loads the level into a fresh game, starts play and runs frames of
+    // 40 ms, each followed by `eachFrame`, until it answers false or
     // `frames` have run.
-    void Play(int frames, const std::function<bool(cGame&, int frame)>& eachFrame)
+    void Play(int frames, const std::function<bool(cGame&, int frame)>& eachFrame, const char* level = kDemoLevel)
     {
         cTrace trace;
         int32_t now = 0;
@@ -114,7 +132,7 @@ protected:
         // clock back to 0 before the level loads.
         cRandom::Instance()->SeedAll(kMissionSeed);
         GameLogicTimerServer.Reset();
-        game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+        game.LoadOrSaveLevel(level, cGame::kLoadMode);
         ASSERT_NE(game.GetWorld(), nullptr);
         game.StartGame();
         for (int frame = 0; frame < frames; ++frame)
@@ -128,7 +146,7 @@ protected:
 };
 } // namespace
 
-TEST_F(DemoMissionGameTest, TheLevelFieldsBothSidesSquadsTheLobbysSquadKindsAndAMinefield)
+TEST_F(DemoMissionGameTest, TheLevelFieldsBothSidesSquadsTheLobbysSquadKindsWithTheirIconsAndAMinefield)
 {
     cTrace trace;
     cGame game(RecordingServices(trace));
@@ -163,21 +181,39 @@ TEST_F(DemoMissionGameTest, TheLevelFieldsBothSidesSquadsTheLobbysSquadKindsAndA
     EXPECT_EQ(memberKinds, (std::set<std::string>{"Cannon", "HeavySoldier", "Helicopter", "Medic", "Rifleman",
                                                   "Sniper", "Tank", "Truck"}));
 
-    // The lobby offers every squad kind of both sides with its price and picture.
+    // The lobby offers every squad kind of both sides with its price and a
+    // picture of its own; the squad panel's own and enemy pictures likewise
+    // tell the kinds apart. Each reads back through the game's reader.
     const CString available = world.GetScenarioProps()->GetAvailableSquads();
     std::set<int> lobbySides;
+    std::set<std::string> pictures[3], ownIcons, enemyIcons;
     int kinds = 0;
     for (const CString& name : SplitNames(available))
     {
         cLobbySquads::cSquadType type;
         ASSERT_TRUE(cMultiplayerOptions::SquadTypeOf(prototypes.Find(name), type)) << Str(name);
         EXPECT_GT(type.price, 0) << Str(name);
-        EXPECT_TRUE(FileExists(type.icon)) << Str(name) << ": " << Str(type.icon);
+        pictures[type.prototypeSide].insert(Str(type.icon));
+        const auto& props = *ObjectCast<cSquadProps>(ObjectCast<cSquad>(prototypes.Find(name))->GetProps());
+        for (const CString& icon : {type.icon, props.GetIcon(), props.GetEnemyIcon()})
+        {
+            cFile file(icon.GetString(), kFileMemoryImageMode);
+            EXPECT_EQ(ReadTga(file).GetWidth(), kSquadIconSide) << Str(name) << ": " << Str(icon);
+        }
+        ownIcons.insert(Str(props.GetIcon()));
+        enemyIcons.insert(Str(props.GetEnemyIcon()));
         lobbySides.insert(type.prototypeSide);
         ++kinds;
     }
     EXPECT_EQ(kinds, 2 * kMissionSquadsASide);
     EXPECT_EQ(lobbySides, (std::set<int>{kInsurgents, kAllies}));
+    for (int side : {kInsurgents, kAllies})
+        EXPECT_EQ(pictures[side].size(), size_t(kMissionSquadsASide)) << "one picture a kind, side " << side;
+    EXPECT_EQ(ownIcons.size(), size_t(kMissionSquadsASide));
+    EXPECT_EQ(enemyIcons.size(), size_t(kMissionSquadsASide));
+    EXPECT_TRUE(std::none_of(ownIcons.begin(), ownIcons.end(), [&](const std::string& icon) {
+        return enemyIcons.contains(icon);
+    })) << "an enemy squad's icon is not an own squad's";
 
     int mines = 0;
     for (int i = 0; i < world.GetEntities().GetCount(); ++i)
@@ -217,20 +253,27 @@ TEST_F(DemoMissionGameTest, EveryArmedUnitsShotAndItsClosingEffectAreBundled)
     EXPECT_GE(weapons, 10);
 }
 
+// Both missions of the campaign: the demo valley and the crossing.
 TEST_F(DemoMissionGameTest, DestroyingTheEnemyWinsTheMissionAndLosingEveryOwnSquadLosesIt)
 {
     struct cCase
     {
+        const char* level;
         int destroyed;
         bool won;
         const char* decidingObjective;
         int decidingState;
+        const char* targetObjective; // the enemy squad whose end completes it goes with its side
     };
-    for (const cCase& c : {cCase{kInsurgents, true, "DEMO_DESTROY", eObjectiveCompleted},
-                           cCase{kAllies, false, "DEMO_KEEP", eObjectiveFailed}})
+    for (const cCase& c : {cCase{kDemoLevel, kInsurgents, true, "DEMO_DESTROY", eObjectiveCompleted, "DEMO_ARMOUR"},
+                           cCase{kDemoLevel, kAllies, false, "DEMO_KEEP", eObjectiveFailed, "DEMO_ARMOUR"},
+                           cCase{kCrossingLevel, kInsurgents, true, "CROSSING_DESTROY", eObjectiveCompleted,
+                                 "CROSSING_GUNS"},
+                           cCase{kCrossingLevel, kAllies, false, "CROSSING_KEEP", eObjectiveFailed, "CROSSING_GUNS"}})
     {
+        SCOPED_TRACE(std::string(c.level) + (c.won ? " won" : " lost"));
         cMissionEnd end;
-        int armourState = -1, decidingState = -1, objectives = 0;
+        int targetState = -1, decidingState = -1, objectives = 0;
         Play(
             100,
             [&](cGame& game, int frame) {
@@ -241,16 +284,17 @@ TEST_F(DemoMissionGameTest, DestroyingTheEnemyWinsTheMissionAndLosingEveryOwnSqu
                     end.Listen(world);
                     DestroySide(world, c.destroyed);
                 }
-                armourState = ObjectiveState(world, "DEMO_ARMOUR");
+                targetState = ObjectiveState(world, c.targetObjective);
                 decidingState = ObjectiveState(world, c.decidingObjective);
                 return end.completed + end.failed == 0;
-            });
+            },
+            c.level);
         EXPECT_EQ(objectives, 3) << "the script handed out the starting objectives";
         EXPECT_EQ(end.completed, c.won ? 1 : 0);
         EXPECT_EQ(end.failed, c.won ? 0 : 1);
         EXPECT_EQ(decidingState, c.decidingState);
-        EXPECT_EQ(armourState, c.won ? eObjectiveCompleted : eObjectiveInProgress)
-            << "the enemy tank's objective follows its squad";
+        EXPECT_EQ(targetState, c.won ? eObjectiveCompleted : eObjectiveInProgress)
+            << "the enemy target's objective follows its squad";
     }
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
@@ -275,6 +319,103 @@ TEST_F(DemoMissionGameTest, SquadsBoughtInTheLobbyAreFiledInTheWorldOnce)
         EXPECT_EQ(int(distinct.size()), squads.GetCount()) << "no squad is filed twice";
         return false;
     });
+// The campaign plays the demo valley, then the crossing: each mission's
+// level reads through the game's readers with both sides' squads, a
+// briefing of its own and its objectives' texts.
+TEST_F(DemoMissionGameTest, TheCampaignListsTheCrossingAfterTheDemoValleyEachWithBothSidesAndABriefing)
+{
+    // Read from this test's tree; a game's end deletes the list.
+    cCampaignList::DeleteInstance();
+    std::vector<CString> missions;
+    for (int i = 0; i < cCampaignList::Instance()->GetCount(); ++i)
+        missions.push_back(cCampaignList::Instance()->GetAt(i).FileName);
+    cCampaignList::DeleteInstance();
+    ASSERT_EQ(missions.size(), 2u);
+    EXPECT_EQ(Str(missions[0]), kDemoLevel);
+    EXPECT_EQ(Str(missions[1]), kCrossingLevel);
+    const cInfAnalyzer diaries(cDiary::kDiaryFile, true);
+    cLanguageServer::tTextMap english;
+    {
+        std::ifstream in(m_Tree.Root() / "Text/English.txt", std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        cLanguageServer::ParseTextFile(text.data(), int(text.size()), english);
+    }
+    std::set<std::string> levelIds;
+    for (const CString& level : missions)
+    {
+        SCOPED_TRACE(Str(level));
+        cTrace trace;
+        cGame game(RecordingServices(trace));
+        game.LoadOrSaveLevel(level, cGame::kLoadMode);
+        ASSERT_NE(game.GetWorld(), nullptr);
+        cWorld& world = *game.GetWorld();
+        levelIds.insert(Str(world.GetLevelID()));
+        int squads[3] = {};
+        const cSquadCollection& placed = world.GetEntities().GetSquads();
+        for (int i = 0; i < placed.GetCount(); ++i)
+            if (auto* squad = ObjectCast<cSquad>(placed.GetAt(i)); squad && squad->GetMemberCount() > 0)
+                ++squads[squad->GetOwner() == kAllies ? kAllies : kInsurgents];
+        EXPECT_GE(squads[kInsurgents], 4);
+        EXPECT_GE(squads[kAllies], 4);
+        // The diary's section is named after the level file's stem; each
+        // page names a text of the English texts.
+        const std::string stem = std::filesystem::path(Str(level)).stem().string();
+        const cIASection* diary = diaries.GetRoot()->GetSection(stem.c_str());
+        ASSERT_NE(diary, nullptr) << stem;
+        const cIAItem* pages = diary->GetItem("Text");
+        ASSERT_NE(pages, nullptr);
+        EXPECT_EQ(pages->GetValueCount(), 2);
+        for (int page = 0; page < pages->GetValueCount(); ++page)
+        {
+            std::string id = Str(pages->GetString(page));
+            ASSERT_TRUE(id.starts_with("#i") && id.ends_with("#")) << id;
+            id = id.substr(2, id.size() - 3);
+            cLanguageServer::cLanguageEntry entry;
+            EXPECT_TRUE(english.Lookup(ToLower(id.c_str()), entry)) << id;
+        }
+    }
+    EXPECT_EQ(levelIds, (std::set<std::string>{"Demo", "Crossing"}));
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// The demo mission opens on a cut scene: the camera crosses the valley to
+// the enemy tank and comes back to the player's riflemen while command's
+// briefing is posted line by line, then the cut scene ends.
+TEST_F(DemoMissionGameTest, TheMissionOpensOnACutSceneAndARadioBriefing)
+{
+    constexpr float kNear = 10.0f; // a squad's members stand in a row beside it
+    tVec3<float> riflemen{}, tank{};
+    int visitedTankAt = -1, backAt = -1, endedAt = -1;
+    std::vector<std::string> lines;
+    Play(60 * 1000 / kMissionFrameMs, [&](cGame& game, int frame) {
+        cWorld& world = *game.GetWorld();
+        auto* camera = dynamic_cast<cCameraController*>(world.GetCameraController());
+        if (!camera)
+            return false;
+        if (frame == 0)
+        {
+            riflemen = ObjectCast<cSquad>(world.GetEntities().Find("AlliedRiflemen1"))->GetPos();
+            tank = ObjectCast<cSquad>(world.GetEntities().Find("InsurgentTankCrew1"))->GetPos();
+        }
+        const tVec3<float> look = camera->GetLookAt();
+        const auto isNear = [&look](const tVec3<float>& p) { return std::hypot(look.x - p.x, look.y - p.y) < kNear; };
+        if (visitedTankAt < 0 && isNear(tank))
+            visitedTankAt = frame;
+        if (visitedTankAt >= 0 && backAt < 0 && isNear(riflemen))
+            backAt = frame;
+        if (endedAt < 0 && cESGlobalVariables::Instance()->Find("Demo.CutEnd"))
+            endedAt = frame;
+        lines = dynamic_cast<cBasicGui&>(game.GetGui()).GetConversationLines();
+        return endedAt < 0 || lines.size() < 3;
+    });
+    EXPECT_GE(visitedTankAt, 0) << "the camera visits the enemy tank";
+    EXPECT_GT(backAt, visitedTankAt) << "then comes back to the player's riflemen";
+    EXPECT_GE(endedAt, backAt) << "the cut scene ends once the camera has arrived";
+    ASSERT_EQ(lines.size(), 3u) << "the briefing's three lines are posted";
+    const char* said[] = {"The insurgents hold the western end", "Their tank guards the far end", "Mind the mines"};
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_NE(lines[i].find(said[i]), std::string::npos) << lines[i];
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
 TEST_F(DemoMissionGameTest, BothSidesSentAgainstEachOtherPlayFiveMinutesAlikeTwice)

@@ -95,7 +95,7 @@ TEST_F(BundledEffects, EveryTemplateTheGameNamesIsThereAndTheChainsRaiseNoWarnin
     EXPECT_TRUE(m_Messages.lines.empty()) << m_Messages.lines[0];
     const std::map<std::string, std::vector<std::string>> expected = {
         {"Rifle", {"Shot"}},      {"MachineGun", {"Shot"}}, {"RocketLauncher", {"Shot", "Hit"}},
-        {"Mortar", {"Shot", "Hit"}}, {"Claymore", {"Place"}}, {"Soldier", {"Hit", "Destroyed"}},
+        {"Mortar", {"Shot", "Hit"}}, {"Claymore", {"Place", "Explode"}}, {"Soldier", {"Hit", "Destroyed"}},
         {"Vehicle", {"Hit", "Destroyed"}}, {"Building", {"Hit", "Destroyed"}}, {"Water", {"Flow"}},
         {"Smoke", {"Smoke"}},     {"Signal", {"Flare"}},
     };

@@ -13,7 +13,8 @@
 //
 // A squad boards the bundled truck, is carried and gets off at the truck's
 // "_MOUNTPOS"; a running squad tires and is stopped once exhausted; a
-// soldier walking over a bundled mine sets it off; and a scene of every kind
+// soldier walking over a bundled mine sets it off and is hurt by its blast;
+// and a scene of every kind
 // (soldiers, a tank, the truck, a helicopter, a cannon and a mine) plays
 // 3,000 ticks twice, at two frame rates, to the same fingerprints.
 #include "Common/Network/Commands.h"
@@ -22,6 +23,7 @@
 #include "Common/System/Startup.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/GEQEventType.h"
+#include "Game/App/BundledTreeTest.h"
 #include "Game/App/GEQEvent.h"
 #include "Game/App/Game.h"
 #include "Game/App/GlobalEventQueue.h"
@@ -181,7 +183,7 @@ public:
     {
         return AddSquad(name, side, x, heading, std::vector<const char*>(size_t(members), "Rifleman"));
     }
-    // The bundled mine, with the bundled claymore's charge.
+    // The bundled mine with its own charge.
     cTrap& AddMine(const char* name, int side, const tVec3<float>& at)
     {
         const auto* prototype = ObjectCast<cEntity>(m_Prototypes.Get("Mine"));
@@ -189,8 +191,6 @@ public:
         mine->SetName(name);
         mine->SetOwner(side);
         mine->SetPos(at);
-        if (cWeapon* charge = mine->GetWeapon())
-            charge->SetWeaponTypeName("Claymore");
         mine->Init();
         return *mine;
     }
@@ -549,8 +549,9 @@ TEST_F(UnitKindsEndToEnd, ARunningSquadTiresThenAHitExhaustsItAndItIsStopped)
     EXPECT_LT(FightDistance(lead.GetPos(), halted), 0.1f) << "the squad stands";
 }
 
-TEST_F(UnitKindsEndToEnd, ASoldierWalkingOverAMineSetsItOff)
+TEST_F(UnitKindsEndToEnd, ASoldierWalkingOverAMineSetsItOffAndIsHurtByItsBlast)
 {
+    const cBundledEffects effects(true); // the mine's blast is one of its effects
     cDemoPlay play(*this, 0);
     cBundledScene scene(*play.Game().GetPrototypes());
     cSquad& alpha = scene.AddRiflemen("Alpha", 2, 40, 0.0f, 1);
@@ -565,6 +566,9 @@ TEST_F(UnitKindsEndToEnd, ASoldierWalkingOverAMineSetsItOff)
     EXPECT_LT(FightDistance(alpha.GetMember(0)->GetPos(), mine.GetPos()), 5.0f) << "it went off as he came close";
     ASSERT_EQ(exploded->count, 1) << "one explosion event";
     EXPECT_EQ(static_cast<const cGEQEntityEvent*>((*exploded)[0])->GetEntityID(), int(mine.GetID()));
+    cUnit& walker = *alpha.GetMember(0);
+    EXPECT_TRUE(walker.IsDead() || walker.GetHP() < walker.GetMaxHP())
+        << "the blast hurt him: " << walker.GetHP() << " of " << walker.GetMaxHP();
 }
 
 namespace

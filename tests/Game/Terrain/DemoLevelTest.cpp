@@ -1,4 +1,4 @@
-// The generated demo landscape: its level's map block reads back through
+// The generated demo landscapes: each level's map block reads back through
 // the game's own reader, with hills, a valley, terrain types and
 // passability from the slope, and its tiles and textures are in place.
 #include "Game/Terrain/TerrainMap.h"
@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -24,48 +26,63 @@ constexpr int kHeaderBytes = 13 + 4 + 8 + 5;
 constexpr int kSide = 257;
 } // namespace
 
-TEST(DemoLevel, TheGeneratedLevelReadsBackWithHillsAValleyAndItsTypes)
+// Each generated level: its map block, hills and valley, terrain types,
+// passability and tiles; the two landscapes are not one.
+TEST(DemoLevel, TheGeneratedLevelsReadBackWithHillsAValleyAndTheirTypes)
 {
     const cDataRootGuard data{VANTREL_DATA_DIR};
-    cFile file("levels/demo.level", kFileRead);
-    char header[kHeaderBytes];
-    file.Read(header, kHeaderBytes);
-    float size[2];
-    std::memcpy(size, header + 17, sizeof size);
-    ASSERT_EQ(size[0], float(kSide));
-    cTerrainMapServer maps(size[0], size[1], [] { return 7; });
-    maps.Serialize(file, true);
-
-    const cTerrainMap& heights = *maps.FindMap("HeightMap");
-    float lowest = 1e9f, highest = -1e9f;
-    std::set<unsigned> types, passability;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
-        {
-            const float h = heights.GetValue(x, y) * heights.GetScale() + heights.GetTranslation();
-            lowest = std::min(lowest, h);
-            highest = std::max(highest, h);
-            types.insert(maps.FindMap("TerrainType")->GetValue(x, y));
-            passability.insert(maps.FindMap("Passability")->GetValue(x, y));
-        }
-    EXPECT_LT(lowest, 4.0f) << "the valley floor";
-    EXPECT_GT(highest, 25.0f) << "the hills";
-    EXPECT_GE(types.size(), 3u);
-    EXPECT_LT(*types.rbegin(), maps.FindMap("TerrainType")->GetLegend().count) << "every type has a legend entry";
-    EXPECT_EQ(passability, (std::set<unsigned>{0, 2})) << "steep cells are painted blocked";
-
     const std::filesystem::path root = VANTREL_DATA_DIR;
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-        {
-            char name[64];
-            std::snprintf(name, sizeof name, "Gfx/Terrain/demo/demo_%03d_%03d.tga", column, row);
-            EXPECT_TRUE(std::filesystem::exists(root / name)) << name;
-        }
+    std::vector<std::vector<unsigned>> landscapes;
+    for (const char* level : {"demo", "crossing"})
+    {
+        SCOPED_TRACE(level);
+        cFile file(("levels/" + std::string(level) + ".level").c_str(), kFileRead);
+        char header[kHeaderBytes];
+        file.Read(header, kHeaderBytes);
+        float size[2];
+        std::memcpy(size, header + 17, sizeof size);
+        ASSERT_EQ(size[0], float(kSide));
+        cTerrainMapServer maps(size[0], size[1], [] { return 7; });
+        maps.Serialize(file, true);
+
+        const cTerrainMap& heights = *maps.FindMap("HeightMap");
+        float lowest = 1e9f, highest = -1e9f;
+        std::set<unsigned> types, passability;
+        std::vector<unsigned>& raw = landscapes.emplace_back();
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+            {
+                raw.push_back(heights.GetValue(x, y));
+                const float h = heights.GetValue(x, y) * heights.GetScale() + heights.GetTranslation();
+                lowest = std::min(lowest, h);
+                highest = std::max(highest, h);
+                types.insert(maps.FindMap("TerrainType")->GetValue(x, y));
+                passability.insert(maps.FindMap("Passability")->GetValue(x, y));
+            }
+        EXPECT_LT(lowest, 4.0f) << "the valley floor";
+        EXPECT_GT(highest, 25.0f) << "the hills";
+        EXPECT_GE(types.size(), 3u);
+        EXPECT_LT(*types.rbegin(), maps.FindMap("TerrainType")->GetLegend().count) << "every type has a legend entry";
+        EXPECT_EQ(passability, (std::set<unsigned>{0, 2})) << "steep cells are painted blocked";
+
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+            {
+                char name[64];
+                std::snprintf(name, sizeof name, "Gfx/Terrain/%s/%s_%03d_%03d.tga", level, level, column, row);
+                EXPECT_TRUE(std::filesystem::exists(root / name)) << name;
+            }
+        cFile tile(("Gfx/Terrain/" + std::string(level) + "/" + level + "_003_003.tga").c_str(), kFileRead);
+        EXPECT_EQ(ReadTga(tile).GetWidth(), 128);
+    }
+    ASSERT_EQ(landscapes.size(), 2u);
+    size_t apart = 0;
+    for (size_t i = 0; i < landscapes[0].size(); ++i)
+        apart += landscapes[0][i] != landscapes[1][i];
+    EXPECT_GT(apart, landscapes[0].size() / 2) << "the crossing is a landscape of its own";
+
     cFile raster("Gfx/Terrain/Editor_raster.dds", kFileRead);
     EXPECT_EQ(DdsFormat(ReadDds(raster)), D3DFMT_R5G6B5);
-    cFile tile("Gfx/Terrain/demo/demo_003_003.tga", kFileRead);
-    EXPECT_EQ(ReadTga(tile).GetWidth(), 128);
     for (const char* name : {"gfx/terrain/level_01/m1_000_000.dds", "gfx/terrain/vegyesdetail.tga"})
         EXPECT_TRUE(FileExists(name)) << "a new world's default " << name;
 }

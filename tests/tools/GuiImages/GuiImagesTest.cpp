@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -80,4 +84,43 @@ TEST(GuiImages, TheInGameImagesReadBackAtTheirSize)
         EXPECT_EQ(header.GetBitsPerPixel(), 32) << image.name;
     }
     EXPECT_EQ(dds, 24) << "the selector's discs, corners and flash";
+}
+
+// Every squad kind's icon is its own: any two kinds' glyphs part over a good
+// share of the plate, and a kind's enemy icon is its own icon on another
+// plate, so the glyph is the same but no pixel of the plate is.
+TEST(GuiImages, EachSquadKindHasAnIconOfItsOwnOnEachSidesPlate)
+{
+    const std::vector<cGuiImageFile> icons = MakeSquadIcons();
+    std::map<std::string, const cGuiImageFile*> own, enemy;
+    for (const cGuiImageFile& icon : icons)
+    {
+        ASSERT_EQ(icon.width, 48);
+        ASSERT_EQ(icon.height, 48);
+        std::string stem = icon.name.substr(0, icon.name.size() - 4);
+        const bool isEnemy = stem.ends_with("_enemy");
+        if (isEnemy)
+            stem.resize(stem.size() - 6);
+        (isEnemy ? enemy : own)[stem] = &icon;
+    }
+    EXPECT_EQ(own.size(), 7u);
+    ASSERT_EQ(enemy.size(), own.size());
+    EXPECT_TRUE(own.contains("squadicons/rifleman")) << "the icon a squad without one falls back on";
+    const auto differing = [](const cGuiImageFile& a, const cGuiImageFile& b) {
+        int pixels = 0;
+        for (size_t i = kTgaHeaderSize; i + 3 < a.bytes.size(); i += 4)
+            pixels += !std::equal(a.bytes.begin() + std::ptrdiff_t(i), a.bytes.begin() + std::ptrdiff_t(i + 4),
+                                  b.bytes.begin() + std::ptrdiff_t(i));
+        return pixels;
+    };
+    constexpr int kClearlyApart = 48 * 48 / 10;
+    for (auto a = own.begin(); a != own.end(); ++a)
+    {
+        for (auto b = std::next(a); b != own.end(); ++b)
+            EXPECT_GT(differing(*a->second, *b->second), kClearlyApart) << a->first << " and " << b->first;
+        // The enemy's plate and glyph colours differ everywhere but on the rim.
+        const int onPlate = differing(*a->second, *enemy[a->first]);
+        EXPECT_GT(onPlate, kClearlyApart) << a->first;
+        EXPECT_LT(onPlate, 48 * 48) << a->first;
+    }
 }

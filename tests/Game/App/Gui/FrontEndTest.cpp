@@ -2,9 +2,11 @@
 // data tree (as scripts/run.sh runs it, without the intro movies), drawing
 // on the real device in a window under Xvfb, its frames read back. The
 // legal screen, the main menu over the moving background, the options, a
-// scenario started into play through its briefing, a popup, the wait cover, and the quit; the
-// credits over their own pictures.
+// scenario started into play through its briefing and opening cut scene, a
+// popup, the wait cover, and the quit; the credits over their own pictures;
+// a campaign from its first mission into its second.
 #include "Common/Prism/Prism.h"
+#include "Common/Script/ESGlobalVariables.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismListBox.h"
 #include "Common/Prism/PrismPopupMenu.h"
@@ -14,6 +16,7 @@
 #include "Common/Sound/SoundEngine.h"
 #include "Common/System/Text.h"
 #include "Game/App/Campaign.h"
+#include "Game/Audio/Messages.h"
 #include "Game/App/World.h"
 #include "Game/Screens/BackgroundScreen.h"
 #include "Game/Screens/CreditsScreen.h"
@@ -133,11 +136,22 @@ TEST_F(FrontEndTest, FromTheLegalScreenThroughTheMenusIntoPlayAndOut)
     EXPECT_EQ(Str(list.GetItemData(0)), "levels/demo.level");
     Dialog<cPlayScenario>().StartScenario();
     ASSERT_TRUE(Active(cDiary::kName)) << "the demo level's briefing comes first";
+    // The mission opens on its cut scene, which hides the interface behind
+    // the letterbox; once it has ended the interface is back. (Under the
+    // sanitizers the load is long and the game clocks' catching up may play
+    // the whole scene within the first frames.)
     Press(cDiary::kName, "Next");
     ASSERT_NE(Game().GetWorld(), nullptr);
     EXPECT_EQ(Game().GetState(), cGame::ePlay);
-    EXPECT_TRUE(Active("InGameScreen"));
-    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && Dialog<cScreenCover>().GetFade().GetFadeState() == 0.0f; }));
+    auto& covers = Dialog<cScreenCover>();
+    ASSERT_TRUE(FramesUntil([&] {
+        return cESGlobalVariables::Instance()->Find("Demo.CutEnd") && covers.GetFadeTarget() == 1.0f &&
+               Active("InGameScreen") && covers.GetFade().GetFadeState() == 0.0f;
+    })) << "the cut scene ends and gives the interface back";
+    EXPECT_TRUE(covers.GetLetterboxAfterHide()) << "the cut scene hid the interface behind the letterbox";
+    // The radio briefing over the cut scene is said out, its panel gone.
+    ASSERT_TRUE(FramesUntil([&] { return Game().GetMessages()->GetQueueLength() == 0; })) << "the briefing ends";
+    RunFrames(3);
 
     // An objective's popup shows green, then fades away.
     Game().GetWorld()->ShowPopupText("Objective: hold the ford");
@@ -238,9 +252,11 @@ TEST_F(FrontEndTest, ACampaignRunsFromTheMainMenuThroughItsFirstMissionToTheSeco
     EXPECT_EQ(cCampaignState::Instance()->GetLoadLevelRef(), 1);
     EXPECT_FALSE(std::filesystem::is_empty(tree.Root() / "Save")) << "the progress is on disk";
 
-    // The second mission, left through the in-game menu after a confirmation.
+    // The second mission is the crossing, left through the in-game menu after a confirmation.
     Press(cDiary::kName, "Next");
     ASSERT_TRUE(Reaches(cInGameScreen::kName));
+    ASSERT_NE(Game().GetWorld(), nullptr);
+    EXPECT_EQ(Str(Game().GetWorld()->GetLevelID()), "Crossing");
     RunFrames(5);
     cDialog::ActivateGuiScreen(cInGameOptions::kName);
     RunFrames(1);

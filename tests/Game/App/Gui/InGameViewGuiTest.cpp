@@ -21,11 +21,15 @@ constexpr int kLoadingEmptyGrey = 100;
 class InGameViewGuiTest : public ReadBackAppTest
 {
 protected:
-    void OpenDemoInEditorForm()
+    // `withOpening` false plays the level without its mission script, whose
+    // opening cut scene hides the interface for its first seconds.
+    void OpenDemoInEditorForm(bool withOpening = true)
     {
         namespace fs = std::filesystem;
         fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\nFmvOn = 0\n}\n");
+        if (!withOpening)
+            tree.Write("levels/demo.events", "");
         ASSERT_TRUE(app->InitInstance());
         app->SetActive(true);
         ASSERT_NE(cGame::Existing()->GetWorld(), nullptr);
@@ -86,7 +90,7 @@ TEST_F(InGameViewGuiTest, TheLoadingScreenShowsAPictureAndAGrowingBarWhileTheLev
 TEST_F(InGameViewGuiTest, ThePlayedLevelsMapDrawsTheCamerasOutlineInItsCorner)
 {
     MakeReadBackApp("", true);
-    OpenDemoInEditorForm();
+    OpenDemoInEditorForm(false);
     cGame::Existing()->StartGame();
     ASSERT_TRUE(RunFrames(30));
     // The map window: 137 x 137 from (655, 455); the outline's white lines lie in it.
