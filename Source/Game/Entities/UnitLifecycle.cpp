@@ -96,6 +96,14 @@ void cUnit::Activate()
         RefreshDamageLevel(GetHP());
     SetActivity(eIdle);
     SyncHeading();
+    // A unit read from a save game on its way somewhere has its movement
+    // target but not the path it was following: without a new one it would
+    // count its target reached and stop where it stands.
+    if (!m_TargetReached && m_Path.empty() && m_MovementTarget.GetType() != cCommandTarget::eEmpty && !IsPrototype())
+    {
+        m_PathRequested = true;
+        RefreshPathToMovementTarget();
+    }
 }
 
 void cUnit::Deactivate()

@@ -11,6 +11,7 @@
 #include "Common/Network/Commands.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/Event.h"
+#include "Common/Reflection/PropertyValue.h"
 #include "Common/System/File.h"
 #include "Common/System/Random.h"
 #include "Common/System/StringUtils.h"
@@ -33,6 +34,7 @@
 #include "Game/App/WorldSyncState.h"
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/EffectServerTemplate.h"
+#include "Game/Entities/Entity.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/Tank.h"
@@ -48,6 +50,7 @@
 #include "Game/Screens/MultiplayerOptions.h"
 #include "TestSupport/StdString.h"
 #include "BundledTreeTest.h"
+#include "DemoMissionOrders.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,7 +75,6 @@ constexpr int kInsurgents = 1;
 constexpr int kAllies = 2;
 constexpr int kLethalHit = 1000000;
 constexpr int kHitLevel = 3;
-constexpr int kMoveOrder = 1;
 constexpr int kMissionSeed = 2718;
 constexpr int kSquadIconSide = 48;
 constexpr const char* kDemoLevel = "levels/demo.level";
@@ -92,6 +96,53 @@ void DestroySide(cWorld& world, int side)
             squad->GetMember(m)->Damage(attacker, DamageTypeEnum::eBullet, kHitLevel, kLethalHit,
                                         squad->GetMember(m)->GetPos());
     }
+}
+
+// What a save game carries of the running mission: each simulated entity's
+// checksum (as the desynchronisation check takes it) and its properties as
+// text, by name.
+using tEntityStates = std::map<std::string, std::pair<uint32_t, std::string>>;
+
+tEntityStates EntityStateByName(cWorld& world)
+{
+    tEntityStates state;
+    cRootEntityCollection::iterator it(world.GetEntities());
+    while (it.Next())
+        if (const auto* entity = ObjectCast<cEntity>(it.GetValue()); entity && entity->IsOrdinaryEntity())
+            state[Str(entity->GetName())] = {GetObjectHash(entity), Str(GetObjectPropertiesText(entity))};
+    return state;
+}
+
+// The entities whose checksums differ between two takes, and the first one's differing lines.
+std::string StateDifferences(const tEntityStates& a, const tEntityStates& b)
+{
+    std::string names, lines;
+    for (const auto& [name, state] : b)
+    {
+        const auto other = a.find(name);
+        if (other != a.end() && other->second.first == state.first)
+            continue;
+        names += name + " ";
+        if (!lines.empty() || other == a.end())
+            continue;
+        std::istringstream first(other->second.second), second(state.second);
+        for (std::string x, y; std::getline(first, x) && std::getline(second, y);)
+            if (x != y)
+                lines += "  " + x + "  |  " + y + "\n";
+    }
+    return names.empty() && a.size() == b.size() ? std::string() : names + "\n" + lines;
+}
+
+// Where each squad member stands, by name.
+std::map<std::string, tVec3<float>> UnitPositions(cWorld& world)
+{
+    std::map<std::string, tVec3<float>> positions;
+    const cSquadCollection& squads = world.GetEntities().GetSquads();
+    for (int i = 0; i < squads.GetCount(); ++i)
+        if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+            for (int m = 0; m < squad->GetMemberCount(); ++m)
+                positions[Str(squad->GetMember(m)->GetName())] = squad->GetMember(m)->GetPos();
+    return positions;
 }
 
 int ObjectiveState(cWorld& world, const char* id)
@@ -428,28 +479,16 @@ TEST_F(DemoMissionGameTest, BothSidesSentAgainstEachOtherPlayFiveMinutesAlikeTwi
             kFiveMinutes,
             [&](cGame& game, int frame) {
                 std::vector<cUnit*> units;
-                std::vector<cSquad*> sides[3];
                 const cSquadCollection& squads = game.GetWorld()->GetEntities().GetSquads();
                 for (int i = 0; i < squads.GetCount(); ++i)
                     if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
-                    {
-                        sides[squad->GetOwner() == kAllies ? kAllies : kInsurgents].push_back(squad);
                         for (int m = 0; m < squad->GetMemberCount(); ++m)
                             units.push_back(squad->GetMember(m));
-                    }
                 if (frame == 0)
                 {
                     for (cUnit* unit : units)
                         start[Str(unit->GetName())] = unit->GetPos();
-                    // The opening: every squad sets off for its counterpart on the other side.
-                    for (size_t i = 0; i < sides[kAllies].size() && i < sides[kInsurgents].size(); ++i)
-                        for (cSquad* squad : {sides[kAllies][i], sides[kInsurgents][i]})
-                        {
-                            const cSquad* other = squad == sides[kAllies][i] ? sides[kInsurgents][i] : sides[kAllies][i];
-                            const tVec3<float> goal = other->GetPos();
-                            CommandSubmit::Submit(new cPosRotCommand(int32_t(squad->GetID()), kMoveOrder, goal.x, goal.y,
-                                                                     goal.z, 0.0f));
-                        }
+                    SendSidesAgainstEachOther(*game.GetWorld());
                 }
                 if (frame + 1 < kFiveMinutes)
                     return true;
@@ -477,5 +516,59 @@ TEST_F(DemoMissionGameTest, BothSidesSentAgainstEachOtherPlayFiveMinutesAlikeTwi
     const cSyncChecker checker(*cMPApi::Instance(), m_Tree.Root() / "compare.log");
     EXPECT_TRUE(checker.Compare(first, second)) << "the same five minutes twice";
     EXPECT_EQ(walked, firstWalked);
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+TEST_F(DemoMissionGameTest, SavedMidMissionAndLoadedTheStateIsAsSavedAndTheUnitsWalkOn)
+{
+    constexpr int kSaveAt = 30 * 1000 / kMissionFrameMs;
+    constexpr int kGoOn = 30 * 1000 / kMissionFrameMs;
+    constexpr float kWalking = 5.0f;
+    // How far each unit walks in the thirty seconds after the save.
+    const auto run = [&](bool saving) {
+        std::map<std::string, tVec3<float>> atSave;
+        std::map<std::string, float> walked;
+        Play(kSaveAt + kGoOn, [&](cGame& game, int frame) {
+            if (frame == 0)
+                SendSidesAgainstEachOther(*game.GetWorld());
+            if (frame + 1 == kSaveAt)
+            {
+                atSave = UnitPositions(*game.GetWorld());
+                if (saving)
+                {
+                    const tEntityStates saved = EntityStateByName(*game.GetWorld());
+                    game.LoadSavegame("mid.sgam", 0, "levels/demo.level");
+                    game.LoadSavegame("mid.sgam", cGame::kLoadMode, "");
+                    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+                    EXPECT_EQ(StateDifferences(saved, EntityStateByName(*game.GetWorld())), "") << "as saved";
+                    game.StartGame();
+                }
+            }
+            if (frame + 1 == kSaveAt + kGoOn)
+                for (const auto& [name, pos] : UnitPositions(*game.GetWorld()))
+                    walked[name] = std::hypot(pos.x - atSave[name].x, pos.y - atSave[name].y);
+            return true;
+        });
+        return walked;
+    };
+    const std::map<std::string, float> unsaved = run(false);
+    const std::map<std::string, float> loaded = run(true);
+    ASSERT_EQ(loaded.size(), unsaved.size());
+    // A save keeps where the units go, not the paths they follow nor the
+    // phases of their timers: the loaded game plans their ways again and
+    // does not replay the unsaved one exactly, so one unit may end apart.
+    int walking = 0, walkingOn = 0;
+    std::string stopped;
+    for (const auto& [name, distance] : unsaved)
+        if (distance > kWalking)
+        {
+            ++walking;
+            if (loaded.at(name) > kWalking)
+                ++walkingOn;
+            else
+                stopped += name + " ";
+        }
+    EXPECT_GT(walking, 5) << "units were on their way when the game was saved";
+    EXPECT_GE(walkingOn, walking - 1) << "stopped after the load: " << stopped;
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }

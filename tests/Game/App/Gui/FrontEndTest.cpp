@@ -15,9 +15,15 @@
 #include "Common/Reflection/Event.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/System/Text.h"
+#include "Common/Scene/Camera.h"
 #include "Game/App/Campaign.h"
 #include "Game/Audio/Messages.h"
+#include "Game/App/CameraController.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/MoviePlayer.h"
 #include "Game/App/World.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
 #include "Game/Screens/BackgroundScreen.h"
 #include "Game/Screens/CreditsScreen.h"
 #include "Game/Screens/Diary.h"
@@ -25,6 +31,7 @@
 #include "Game/Screens/InGameOptions.h"
 #include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/LegalScreen.h"
+#include "Game/Screens/LoadingScreen.h"
 #include "Game/Screens/MainMenu.h"
 #include "Game/Screens/MissionFinished.h"
 #include "Game/Screens/Options.h"
@@ -32,6 +39,10 @@
 #include "Game/Screens/PlayScenario.h"
 #include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/UserInterface.h"
+#include "Game/Terrain/Weather.h"
+#include "Game/Terrain/WeatherRain.h"
+#include "Platform/Framework/Input.h"
+#include "Platform/Framework/WinApp.h"
 #include "Platform/Framework/WindowMessages.h"
 #include "TestSupport/LogFolderGuard.h"
 #include "TestSupport/SaveFolderGuard.h"
@@ -40,6 +51,10 @@
 // Last: the window tests' support brings wx, whose macros would clash with the reflection's.
 #include "Game/App/Gui/BundledAppTest.h"
 
+#include <wx/image.h>
+
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 
 namespace
@@ -264,6 +279,216 @@ TEST_F(FrontEndTest, ACampaignRunsFromTheMainMenuThroughItsFirstMissionToTheSeco
     RunFrames(1);
     Press("AreYouSure", "Yes");
     ASSERT_TRUE(Reaches("MainMenu")) << "the in-game menu's quit reaches the main menu";
+    EXPECT_EQ(Game().GetWorld(), nullptr);
+
+    Dialog<cMainMenu>().Quit();
+    EXPECT_EQ(app->Run(), 0);
+}
+
+namespace
+{
+constexpr const char* kIntroProgramInf = "[Default]\n{\nEditorMode = 0\nLevel = \"levels/demo.level\"\nDebugMode = 0\n"
+                                         "FmvOn = 1\n}\n[Screen]\n{\nFullScreen = 0\nXResolution = 800\n"
+                                         "YResolution = 600\n}\n";
+// The intro's two movies last seven seconds together.
+constexpr auto kIntroPlayedOut = std::chrono::seconds(6);
+// The player's riflemen at the valley's eastern end.
+constexpr const char* kPlayersRiflemen = "AlliedRiflemen1";
+constexpr float kBodyHeight = 0.9f;
+
+// Steps of the movie player's loop while a movie plays, counted through
+// the player's message pump (the framework's own, handed on).
+struct cIntroWatch
+{
+    int steps = 0;
+    cIntroWatch()
+    {
+        MoviePlayer.SetMessagePump([this](const tMessageFilter& filter) {
+            steps += MoviePlayer.IsPlaying() ? 1 : 0;
+            PumpWaitingMessages(filter);
+        });
+    }
+    ~cIntroWatch() { MoviePlayer.SetMessagePump(nullptr); }
+};
+
+// The frame as a PNG file, for the README's picture.
+void SaveFramePng(const cReadBackGraphics& frame, const std::string& path)
+{
+    wxImage image(frame.width, frame.height);
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const DWORD pixel = frame.Pixel(x, y);
+            image.SetRGB(x, y, pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
+        }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+}
+
+class DemoPlayTest : public FrontEndTest
+{
+protected:
+    // Frames until the camera has glided to look at the point.
+    bool LookAt(cWorld& world, tVec3<float> point)
+    {
+        point.z = world.GetHeightServer()->GetHeight(point.x, point.y);
+        auto* camera = ObjectCast<cCameraController>(world.GetCameraController());
+        camera->SetPosTarget(point);
+        return PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); });
+    }
+
+    // The world point projected through the game's camera to the 800 x 600
+    // screen, as the system cursor's place over the view; false when it is
+    // off the view.
+    bool PointTheMouseAt(cWorld& world, const tVec3<float>& point)
+    {
+        tVec2 at;
+        if (!cCamera::ProjectToScreen(point, *world.GetScene()->GetCamera(), at, true) || at.x < 0 || at.y < 0 ||
+            at.x >= 800 || at.y >= 600)
+            return false;
+        CChildView& view = Frame()->GetView();
+        RECT window, client;
+        view.GetWindowRect(&window);
+        view.GetClientRect(&client);
+        SetCursorPos(window.left + int(at.x * float(client.right) / 800.0f),
+                     window.top + int(at.y * float(client.bottom) / 600.0f));
+        PumpFor(1);
+        view.SendMessage(WM_MOUSEMOVE, 0, 0);
+        // The view picks what lies under the cursor once a frame.
+        return RunFrames(3);
+    }
+
+    // A press and release of a mouse button where the cursor is.
+    void Click(UINT down, UINT up, WPARAM held)
+    {
+        CChildView& view = Frame()->GetView();
+        view.SendMessage(down, held, 0);
+        RunFrames(2);
+        view.SendMessage(up, 0, 0);
+        RunFrames(2);
+    }
+
+    // Pixels of the last frame, as rows.
+    using tFrame = std::vector<std::vector<uint8_t>>;
+
+    // How many pixels of the square of `radius` around the screen point differ between two frames.
+    int ChangedAround(const tFrame& a, const tFrame& b, int px, int py, int radius) const
+    {
+        int changed = 0;
+        for (int y = std::max(0, py - radius); y <= std::min(device->height - 1, py + radius); ++y)
+            for (int x = std::max(0, px - radius); x <= std::min(device->width - 1, px + radius); ++x)
+            {
+                int difference = 0;
+                for (int c = 0; c < 3; ++c)
+                    difference += std::abs(int(a[size_t(y)][size_t(x) * 4 + c]) - int(b[size_t(y)][size_t(x) * 4 + c]));
+                changed += difference > 30;
+            }
+        return changed;
+    }
+
+    // From the main menu through the scenario list's demo level and its briefing into play.
+    void StartTheDemoScenario()
+    {
+        Press("MainMenu", "PlayScenario");
+        ASSERT_TRUE(Active(cPlayScenario::kName));
+        Press(cPlayScenario::kName, "Start");
+        ASSERT_TRUE(Active(cDiary::kName)) << "the briefing";
+        Press(cDiary::kName, "Next");
+        ASSERT_TRUE(Reaches(cInGameScreen::kName));
+        ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && Dialog<cScreenCover>().GetFade().GetFadeState() == 0.0f; }));
+    }
+
+    // The device pixel of a world point, or false when it is off the frame.
+    bool DevicePoint(cWorld& world, const tVec3<float>& point, int& x, int& y) const
+    {
+        const Vec4 p = world.GetScene()->GetScene()->ProjectToViewport(point);
+        x = int(std::lround(p.x));
+        y = int(std::lround(p.y));
+        return p.w > 0 && p.z >= 0 && p.z <= 1 && x >= 0 && y >= 0 && x < device->width && y < device->height;
+    }
+};
+} // namespace
+
+TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBackToTheMenu)
+{
+    MakeReadBackApp(kIntroProgramInf, true);
+    CopyTheBundledTree(kIntroProgramInf);
+    {
+        // The game starts with the first frame, and plays the intro before it.
+        const cIntroWatch intro;
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(app->InitInstance());
+        app->SetActive(true);
+        ASSERT_TRUE(RunFrames(1));
+        EXPECT_GT(intro.steps, 0) << "the intro movies played";
+        EXPECT_GE(std::chrono::steady_clock::now() - started, kIntroPlayedOut) << "to their end";
+    }
+    EXPECT_TRUE(Active("LegalScreen") || Active("MainMenu")) << "the legal screen follows the intro";
+    // Shown again, so that Escape reaches it (see the first case).
+    cDialog::DeactivateGuiScreen("MainMenu");
+    cDialog::DeactivateGuiScreen("LegalScreen");
+    cDialog::ActivateGuiScreen("LegalScreen");
+    Key(VK_ESCAPE);
+    ASSERT_TRUE(Active("MainMenu"));
+
+    // The scenario list's demo level, its briefing, then its loading screen while it loads.
+    int loadingFrames = 0;
+    frameWatch = [&] { loadingFrames += cLoadingScreen::Instance().IsShowing() ? 1 : 0; };
+    StartTheDemoScenario();
+    frameWatch = nullptr;
+    EXPECT_GT(loadingFrames, 0) << "the loading screen showed";
+    cWorld& world = *Game().GetWorld();
+    // The mission's opening may hold the player's orders back for a while.
+    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && world.GetSquadPlayerControlEnabled(); }, 3000));
+    auto* squad = ObjectCast<cSquad>(world.GetEntities().Find(kPlayersRiflemen));
+    ASSERT_NE(squad, nullptr);
+    ASSERT_GT(squad->GetMemberCount(), 1);
+
+    // A left click on one of the riflemen selects his squad.
+    ASSERT_TRUE(LookAt(world, squad->GetPos()));
+    const cUnit& clicked = *squad->GetMember(1);
+    ASSERT_TRUE(PointTheMouseAt(world, clicked.GetPos() + tVec3<float>{0, 0, kBodyHeight})) << "the rifleman is in view";
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+    ASSERT_TRUE(world.GetSelector()->IsSelected(squad)) << "selected by the click";
+    EXPECT_EQ(world.GetSelector()->GetSelectionCount(), 1);
+
+    // The picture: the squad's members drawn where they stand (without the
+    // rain's streaks and with the pointer and its tool tip away over the
+    // panel, hiding them changes the frame around each of them).
+    ObjectCast<cWeather>(world.GetWeather())->GetRain()->SetEnable(false);
+    RECT window, client;
+    Frame()->GetView().GetWindowRect(&window);
+    Frame()->GetView().GetClientRect(&client);
+    SetCursorPos(window.left + client.right / 2, window.top + client.bottom * 3 / 4);
+    PumpFor(1);
+    Frame()->GetView().SendMessage(WM_MOUSEMOVE, 0, 0);
+    RunFrames(3);
+    if (const char* path = std::getenv("VANTREL_DEMO_SCREENSHOT"))
+        SaveFramePng(*device, path);
+    const tFrame shown = device->rows;
+    for (int m = 0; m < squad->GetMemberCount(); ++m)
+        squad->GetMember(m)->SetHided(true);
+    RunFrames(3);
+    int unitsSeen = 0;
+    for (int m = 0; m < squad->GetMemberCount(); ++m)
+    {
+        int px = 0, py = 0;
+        const cUnit& member = *squad->GetMember(m);
+        if (DevicePoint(world, member.GetPos() + tVec3<float>{0, 0, kBodyHeight}, px, py))
+            unitsSeen += ChangedAround(shown, device->rows, px, py, 6) > 6 ? 1 : 0;
+    }
+    EXPECT_EQ(unitsSeen, squad->GetMemberCount()) << "every member drawn";
+    for (int m = 0; m < squad->GetMemberCount(); ++m)
+        squad->GetMember(m)->SetHided(false);
+
+    // The in-game menu's quit, confirmed, returns to the main menu.
+    cDialog::ActivateGuiScreen(cInGameOptions::kName);
+    RunFrames(1);
+    Dialog<cInGameOptions>().AskQuit();
+    RunFrames(1);
+    Press("AreYouSure", "Yes");
+    ASSERT_TRUE(Reaches("MainMenu"));
     EXPECT_EQ(Game().GetWorld(), nullptr);
 
     Dialog<cMainMenu>().Quit();
