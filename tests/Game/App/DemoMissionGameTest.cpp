@@ -370,6 +370,8 @@ TEST_F(DemoMissionGameTest, SquadsBoughtInTheLobbyAreFiledInTheWorldOnce)
         EXPECT_EQ(int(distinct.size()), squads.GetCount()) << "no squad is filed twice";
         return false;
     });
+}
+
 // The campaign plays the demo valley, then the crossing: each mission's
 // level reads through the game's readers with both sides' squads, a
 // briefing of its own and its objectives' texts.

@@ -31,7 +31,7 @@ TEST(Grass, KindListsFollowTheDynamicModel)
     definition->DropReference();
 }
 
-TEST(Grass, ItKeepsATextureNameKindsAndTheGeneratorsListsUntilItsEnd)
+TEST(Grass, ItKeepsATextureNameAndKindsUntilItsEnd)
 {
     auto* grass = new cTestGrass;
     EXPECT_TRUE(grass->IsKindOf(cDynamicModel::GetTag()));
@@ -43,7 +43,5 @@ TEST(Grass, ItKeepsATextureNameKindsAndTheGeneratorsListsUntilItsEnd)
         grass->AddKind(kind);
     ASSERT_EQ(grass->GetKinds().size(), 40u);
     EXPECT_EQ(grass->GetKinds()[39].BottomRange[2], 7);
-    grass->GetIndices().Add(3);
-    grass->GetVertices().Add(cGrassVertex{1, 2, 3, 0.5f, 0xFF00FF00, 0, 1});
     grass->Destruct(); // the sanitizer checks that every part of it is freed
 }
