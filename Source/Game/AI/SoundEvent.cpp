@@ -61,7 +61,7 @@ uint32_t cSoundEvent::GetDebugColour(int type)
 
 void cSoundEvent::DebugDraw(iDebugCircleSink& sink) const
 {
-    const tVec3<float> centre(m_Position.x, m_Position.y, m_Position.z + kSoundEventDrawLift);
+    const tVec3<float> centre{m_Position.x, m_Position.y, m_Position.z + kSoundEventDrawLift};
     for (int axis = 0; axis < 3; ++axis)
         sink.DrawCircle(centre, m_Range, axis, GetDebugColour(m_Type));
 }

@@ -2,9 +2,11 @@
 // of three riflemen made from the bundled prototype, whose squad names the
 // bundled task set, takes a player's move order through the command road a
 // click takes, each member after its drawn delay, and turns to the order's
-// heading; a script's tasks queue behind it. An attack order spreads the
-// squad's fire over the enemy's members. A second run with memory laid out
-// differently ends in the same state.
+// heading; a script's tasks queue behind it and run one after the other once
+// the members arrive; a script clearing the queue ends the running command
+// and gives the player control back. An attack order spreads the squad's fire
+// over the enemy's members. A second run with memory laid out differently
+// ends in the same state.
 #include "Common/Reflection/Class.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/Random.h"
@@ -40,19 +42,35 @@ namespace
 constexpr int kOrderMove = 1;
 constexpr int kOrderRun = 3;
 constexpr int kOrderTurnTo = 26;
+constexpr int kOrderStop = 24;
+constexpr int kOrderDelay = 27;
 constexpr int kOrderFire = 7;
 constexpr int kOrderMembers = 3;
 constexpr float kOrderHeading = 0.75f;
 const tVec3<float> kOrderStart{100, 100, 0};
 const tVec3<float> kOrderGoal{112, 116, 0};
 
-// The tasks a script queues: run, a move, then a move and a turn.
+// The tasks a script queues: run, a move, then a move and a turn; the moves
+// keep the squad's movement style.
 const char* const kTasksScript =
     "[Fixture.Tasks : cESEvent]\n{\nName = Fixture.Tasks\nEnabled = 1\nType = 4\n[Procedures *]\n{\n"
     "[: cCRun]\n{\nType = 2\n}\n"
-    "[: cCMoveTo]\n{\nType = 2\nStyle = 2\n[Target : cMVec3]\n{\nX = 100\nY = 120\nZ = 0\n}\n}\n"
-    "[: cCMoveTurnTo]\n{\nType = 2\nStyle = 2\n[Target : cMVec3]\n{\nX = 92\nY = 112\nZ = 0\n}\n"
+    "[: cCMoveTo]\n{\nType = 2\nStyle = 0\n[Target : cMVec3]\n{\nX = 100\nY = 120\nZ = 0\n}\n}\n"
+    "[: cCMoveTurnTo]\n{\nType = 2\nStyle = 0\n[Target : cMVec3]\n{\nX = 92\nY = 112\nZ = 0\n}\n"
     "[RotateTarget : cMVec3]\n{\nX = 80\nY = 112\nZ = 0\n}\n}\n"
+    "}\n}\n";
+
+// A long wait that hands control to the script until the squad's command ends.
+const char* const kHoldScript =
+    "[Fixture.Hold : cESEvent]\n{\nName = Fixture.Hold\nEnabled = 1\nType = 4\n[Procedures *]\n{\n"
+    "[: cSEnablePlayerControl]\n{\nEnabled = 0\nAutoEnable = 1\nClearSelection = 0\n}\n"
+    "[: cCDelay]\n{\nType = 2\nTime = 600\n}\n"
+    "}\n}\n";
+
+// Replaces the squad's orders with a stop.
+const char* const kClearScript =
+    "[Fixture.Clear : cESEvent]\n{\nName = Fixture.Clear\nEnabled = 1\nType = 4\n[Procedures *]\n{\n"
+    "[: cSSetCommand]\n{\nClearQueue = 1\nCommand = 24\n}\n"
     "}\n}\n";
 
 // FNV-1a over what must agree between runs.
@@ -81,11 +99,27 @@ private:
 
 struct cOrdersRun
 {
+    // The order became the squad's first task, marked as the player's.
+    bool headByUser = false;
     // Ticks of 10 ms from the order until each member held the move as its command.
     std::vector<int> takenAt;
     float rotation = 0;
     // The squad's task list once the script queued its tasks.
     std::vector<int> queued;
+    // The squad's actual commands in the order they ran, and the squad's
+    // movement style once the list ran out.
+    std::vector<int> ran;
+    int styleAfterTasks = 0;
+    // While the script's wait ran: the actual command and player control;
+    // after the queue was cleared: the actual command, player control, the
+    // control handed back and the tasks; the tasks once the stop ran.
+    int heldCommand = 0;
+    bool heldControl = true;
+    int clearedCommand = -1;
+    bool clearedControl = false;
+    bool clearedAutoEnable = true;
+    std::vector<int> clearedTasks;
+    int tasksAfterStop = -1;
     std::vector<int> drawnDelays;
     uint64_t hash = 0;
 };
@@ -115,6 +149,14 @@ std::vector<int> DrawnDelays(const std::string& log)
             delays.push_back(std::atoi(log.c_str() + value + draw.size()));
     }
     return delays;
+}
+
+std::vector<int> TaskTypes(const cSquadCommandManager& manager)
+{
+    std::vector<int> types;
+    for (int i = 0; i < manager.GetTaskCount(); ++i)
+        types.push_back(manager.GetTask(i)->GetType());
+    return types;
 }
 
 // Squads of riflemen made from the bundled prototype; the squads name the
@@ -226,7 +268,7 @@ cOrdersRun PlayOrders(int padding)
 {
     cOrdersGame game(padding);
     cOrdersScene scene(*game.Game().GetPrototypes(), false);
-    cSquad& squad = scene.AddSquad("Alpha", 2, kOrderStart, false, "Fixture.Tasks");
+    cSquad& squad = scene.AddSquad("Alpha", 2, kOrderStart, false, "Fixture.Tasks|Fixture.Hold|Fixture.Clear");
     cSquadCommandManager& manager = *squad.GetCommandManager();
     cOrdersRun run;
     if (squad.GetMemberCount() != kOrderMembers)
@@ -240,6 +282,8 @@ cOrdersRun PlayOrders(int padding)
     for (int tick = 0; tick < 300; ++tick)
     {
         cOrdersScene::Step();
+        if (tick == 0)
+            run.headByUser = manager.GetTaskCount() > 0 && manager.GetTask(0)->GetIssuedByUser();
         for (int m = 0; m < kOrderMembers; ++m)
             if (run.takenAt[size_t(m)] < 0 && squad.GetMember(m)->GetCommand().GetType() == kOrderMove)
                 run.takenAt[size_t(m)] = tick;
@@ -259,8 +303,41 @@ cOrdersRun PlayOrders(int padding)
         if (tick % 10 == 0)
             scene.Hash(hash);
     }
-    for (int i = 0; i < manager.GetTaskCount(); ++i)
-        run.queued.push_back(manager.GetTask(i)->GetType());
+    run.queued = TaskTypes(manager);
+
+    // The members arrive and the tasks follow one another until none is left.
+    // A task starting is its type becoming the actual command with the list one shorter.
+    int lastCount = -1;
+    for (int tick = 0; tick < 9000 && (manager.GetTaskCount() > 0 || manager.GetActualCommand().GetType() != 0);
+         ++tick)
+    {
+        const int type = manager.GetActualCommand().GetType();
+        if (type != 0 && manager.GetTaskCount() != lastCount)
+        {
+            run.ran.push_back(type);
+            lastCount = manager.GetTaskCount();
+        }
+        cOrdersScene::Step();
+        if (tick % 10 == 0)
+            scene.Hash(hash);
+    }
+    run.styleAfterTasks = squad.GetMovementStyle();
+
+    // A script takes control for a long wait; clearing the queue ends it and gives control back.
+    squad.GetScriptMachine()->RunEventByName("Fixture.Hold", false);
+    for (int tick = 0; tick < 50; ++tick)
+        cOrdersScene::Step();
+    run.heldCommand = manager.GetActualCommand().GetType();
+    run.heldControl = squad.GetPlayerControlEnabled();
+    squad.GetScriptMachine()->RunEventByName("Fixture.Clear", false);
+    run.clearedCommand = manager.GetActualCommand().GetType();
+    run.clearedControl = squad.GetPlayerControlEnabled();
+    run.clearedAutoEnable = squad.GetAutoEnablePlayerControl();
+    run.clearedTasks = TaskTypes(manager);
+    for (int tick = 0; tick < 100; ++tick)
+        cOrdersScene::Step();
+    run.tasksAfterStop = manager.GetTaskCount();
+    scene.Hash(hash);
     hash.Add(game.Trace());
     run.hash = hash.Get();
     return run;
@@ -308,12 +385,15 @@ cAttackRun PlayAttack(int padding)
 using BundledOrdersGameTest = cBundledTreeTest;
 } // namespace
 
-TEST_F(BundledOrdersGameTest, APlayersMoveReachesTheMembersAndAScriptsTasksQueueBehindItAlikeTwice)
+TEST_F(BundledOrdersGameTest, APlayersMoveReachesTheMembersAndAScriptsTasksRunInOrderAfterItAlikeTwice)
 {
     m_Tree.Write("inf/Gamelogic/GameEvents/Fixture.Tasks.inf", kTasksScript);
+    m_Tree.Write("inf/Gamelogic/GameEvents/Fixture.Hold.inf", kHoldScript);
+    m_Tree.Write("inf/Gamelogic/GameEvents/Fixture.Clear.inf", kClearScript);
 
     const cOrdersRun first = PlayOrders(0);
     ASSERT_EQ(first.takenAt.size(), size_t(kOrderMembers)) << "the bundled prototype made the members";
+    EXPECT_TRUE(first.headByUser) << "the order is the squad's first task, the player's";
     ASSERT_EQ(first.drawnDelays.size(), size_t(kOrderMembers)) << "one delay drawn per member, in member order";
     for (int m = 0; m < kOrderMembers; ++m)
     {
@@ -325,6 +405,17 @@ TEST_F(BundledOrdersGameTest, APlayersMoveReachesTheMembersAndAScriptsTasksQueue
     EXPECT_FLOAT_EQ(first.rotation, kOrderHeading) << "the squad turns to the order's heading";
     // The script's tasks wait behind the player's order in the squad's list.
     EXPECT_EQ(first.queued, (std::vector<int>{kOrderMove, kOrderRun, kOrderMove, kOrderMove, kOrderTurnTo}));
+    // Once the members arrive, each task runs after the one before it ends.
+    EXPECT_EQ(first.ran, first.queued) << "the player's move, then the script's tasks in their order";
+    EXPECT_EQ(first.styleAfterTasks, 3) << "the members carried out the run task: the squad runs";
+    // A script's wait holds player control until clearing the queue ends it.
+    EXPECT_EQ(first.heldCommand, kOrderDelay);
+    EXPECT_FALSE(first.heldControl);
+    EXPECT_EQ(first.clearedCommand, 0) << "clearing the queue completes the actual command";
+    EXPECT_TRUE(first.clearedControl) << "the player has the squad back";
+    EXPECT_FALSE(first.clearedAutoEnable) << "the hand-back happens once";
+    EXPECT_EQ(first.clearedTasks, std::vector<int>{kOrderStop});
+    EXPECT_EQ(first.tasksAfterStop, 0) << "the stop runs and ends";
 
     const cOrdersRun second = PlayOrders(29);
     EXPECT_EQ(second.hash, first.hash) << "the same state, commands and trace after the same inputs";

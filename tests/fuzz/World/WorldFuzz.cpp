@@ -2,6 +2,7 @@
 #include "WorldFuzzSupport.h"
 
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/Startup.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/StartupData.h"
 #include "Platform/Framework/MessageBox.h"
@@ -17,6 +18,7 @@ cGame& FuzzGame()
     static cTrace trace;
     static std::unique_ptr<cGame> game = [] {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        RunStartupRegistration();
         cInfAnalyzer::SetErrorSink([](const CString&) {});
         SetMessageBoxHandler([](const char*, const char*, unsigned) { return IDOK; });
         std::string folder = (std::filesystem::temp_directory_path() / "vantrel-fuzz-XXXXXX").string();
