@@ -3,12 +3,15 @@
 #include "Game/App/Game.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
+#include "Game/AI/LineOfSight.h"
+#include "Game/AI/SightServer.h"
 #include "Game/Audio/Messages.h"
 
 namespace
 {
 constexpr const char* kConsoleHeightMap = "HeightMap";
 constexpr float kOutsideHeight = -1.0f;
+constexpr float kConsoleSightRange = -1.0f;
 } // namespace
 
 bool cRunningConsoleGame::HasEntity(const CString& name) const
@@ -27,10 +30,14 @@ float cRunningConsoleGame::GroundHeight(float x, float y) const
     return map->GetInterpolatedValue(x, y);
 }
 
-std::optional<bool> cRunningConsoleGame::HasLineOfSight(const tVec3<float>&, const tVec3<float>&) const
+std::optional<bool> cRunningConsoleGame::HasLineOfSight(const tVec3<float>& from, const tVec3<float>& to) const
 {
-    // The world has no point-to-point sight test yet.
-    return std::nullopt;
+    const cWorld* world = cGame::ExistingWorld();
+    const cSightServer* sight = world ? world->GetSightServer() : nullptr;
+    if (!sight)
+        return std::nullopt;
+    // Every check, no observing unit: the range and view cone of none.
+    return LineOfSightBetweenPoints(sight->GetLineOfSightWorld(), eLOSAll, from, to, kConsoleSightRange, 0.0f);
 }
 
 void cRunningConsoleGame::PlayConversation(const CString& name)

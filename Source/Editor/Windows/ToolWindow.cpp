@@ -1,13 +1,20 @@
 #include "Editor/Windows/ToolWindow.h"
 
+#include "Editor/Windows/DialogBarFrame.h"
 #include "Platform/Framework/Input.h"
 
 cToolWindow::cToolWindow(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
 
 int cToolWindow::PresentVisibility() const { return IsWindowVisible() ? kWasVisible : kWasHidden; }
 
+bool cToolWindow::IsDocked() const { return dynamic_cast<const CDialogBarFrame*>(GetParent()) != nullptr; }
+
 void cToolWindow::ShowWithEditor(bool show)
 {
+    // Judged by its own visibility, a docked window would count as hidden
+    // whenever its pane was, and stay hidden in a pane shown later.
+    if (IsDocked())
+        return;
     if (m_RememberedVisibility == kVisibilityUnknown)
         m_RememberedVisibility = PresentVisibility();
     if (show)

@@ -20,7 +20,8 @@ public:
     cToolWindow(UINT templateId, CWnd* parent);
 
     // Hiding remembers whether the window was visible; showing brings back
-    // only a window that was.
+    // only a window that was. A window docked in a pane always fills it:
+    // the frame's docking layout hides and shows the pane instead.
     void ShowWithEditor(bool show) override;
     // Position, then visibility.
     void LoadState() override;
@@ -40,4 +41,5 @@ protected:
 
 private:
     int PresentVisibility() const;
+    bool IsDocked() const;
 };

@@ -554,7 +554,11 @@ void CMainFrame::OnRescale(const cCommand&)
     int anchor = 4;
     if (!m_Dialogs->AskRescale(width, length, anchor) || !CheckLevelSizes(width, length))
         return;
+    // Resizing makes the ground's parts anew: the editor's tools let go of
+    // the old ones first, as when a level is opened.
+    ResetEditorViews();
     world->Resize(anchor, static_cast<float>(width), static_cast<float>(length));
+    UpdateEditorViews();
 }
 
 void CMainFrame::OnClearFogMap(const cCommand& command)

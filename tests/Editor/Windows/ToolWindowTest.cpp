@@ -3,6 +3,8 @@
 // saver and the cursor over them.
 #include "Editor/Windows/ToolWindow.h"
 
+#include "Editor/Windows/DialogBarFrame.h"
+
 #include "Common/System/InfAnalyzer/InfLogSwitches.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/LogSwitches.h"
@@ -29,7 +31,7 @@ constexpr const char* kSection = "Fixture";
 class cFixtureWindow : public cToolWindow
 {
 public:
-    cFixtureWindow() : cToolWindow(kTemplateId, nullptr) { Create(kTemplateId); }
+    explicit cFixtureWindow(CWnd* parent = nullptr) : cToolWindow(kTemplateId, parent) { Create(kTemplateId, parent); }
     CString GetProfileSection() const override { return kSection; }
 };
 
@@ -91,6 +93,23 @@ TEST_F(ToolWindowTest, ShowWithEditorBringsBackExactlyTheWindowsThatWereVisible)
         EXPECT_EQ(window.IsWindowVisible() != FALSE, c.visibleAtEnd)
             << "visible at first " << c.visibleAtFirst << ", " << c.calls.size() << " calls";
     }
+}
+
+// Play hides the editor while a pane is closed; the pane opened afterwards
+// must show its window, not an empty frame.
+TEST_F(ToolWindowTest, AWindowDockedInAHiddenPaneIsShownWithItsPaneAfterPlay)
+{
+    CFrameWnd frame;
+    frame.ShowWindow(SW_SHOW);
+    CDialogBarFrame pane;
+    ASSERT_TRUE(pane.Create(kSection, &frame, 59500));
+    cFixtureWindow window(&pane);
+    window.ShowWindow(SW_SHOW);
+    pane.ShowWindow(SW_HIDE);
+    for (bool show : {true, false, true})
+        window.ShowWithEditor(show);
+    pane.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(window.IsWindowVisible());
 }
 
 TEST_F(ToolWindowTest, AFreshProfileMovesAndHidesNothing)

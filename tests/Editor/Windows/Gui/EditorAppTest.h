@@ -10,6 +10,10 @@
 #include "Game/App/Gui/AppTestFixture.h"
 
 #include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 // A list refills when it is painted. A loaded X server exposes a newly
 // docked pane late, and may drop the first paint: pump for up to a minute
@@ -41,15 +45,29 @@ protected:
         SetEditorFormFactory(previousFactory);
     }
 
-    // Starts the program on the demo level; the world it loaded.
-    cWorld* StartOnDemoLevel()
+    // Starts the program on the demo level; the world it loaded. With
+    // `debugMode` the program's debug switches and keys are on.
+    cWorld* StartOnDemoLevel(bool debugMode = false)
     {
         MakeReadBackApp("", true);
         CopyDataTreeInEditorForm();
+        if (debugMode)
+            SwitchOnDebugMode();
         if (!app->InitInstance())
             return nullptr;
         app->SetActive(true);
         return cGame::Existing()->GetWorld();
+    }
+
+    void SwitchOnDebugMode()
+    {
+        constexpr const char* kOff = "DebugMode = 0";
+        std::ifstream in(tree.Root() / "inf/program.inf");
+        std::string program(std::istreambuf_iterator<char>(in), {});
+        const size_t at = program.find(kOff);
+        ASSERT_NE(at, std::string::npos);
+        program.replace(at, std::strlen(kOff), "DebugMode = 1");
+        tree.Write("inf/program.inf", program);
     }
 
     tEditorFormFactory previousFactory = nullptr;

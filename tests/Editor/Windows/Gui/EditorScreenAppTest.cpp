@@ -86,10 +86,7 @@ TEST_F(EditorAppTest, TheRubberBandIsDrawnOnTheGroundWhileItIsDragged)
     cGame::Existing()->SetPaused(false);
 }
 
-// Disabled: run with the other tests of its share on a loaded X server, the
-// docked lists are still not painted within a minute (alone it passes); the
-// lists' filling and the placement are covered without a window.
-TEST_F(EditorAppTest, DISABLED_TheListsShowTheDemoLevelAndAClickPlacesTheChosenPrototypeAtThePickedPoint)
+TEST_F(EditorAppTest, TheListsShowTheDemoLevelAndAClickPlacesTheChosenPrototypeAtThePickedPoint)
 {
     cWorld* world = StartOnDemoLevel();
     ASSERT_NE(world, nullptr);

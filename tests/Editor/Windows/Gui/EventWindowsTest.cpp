@@ -188,11 +188,7 @@ TEST_F(EventWindowsTest, TheVariablesDialogsComboCoversTheTypeCell)
     EXPECT_EQ(events.GetPredefinedVariables()[0].type, ePredefTimer);
 }
 
-// Waits disabled: merged with the info window and the lightmap command, the
-// docked event list's pane is not shown on screen under Xvfb within the wait,
-// as the object lists' panes before it. The binding and the View commands
-// checked here are also tested without a window.
-TEST_F(EditorAppTest, DISABLED_TheEventListsShowTheGamesAndTheLevelsEvents)
+TEST_F(EditorAppTest, TheEventListsShowTheGamesAndTheLevelsEvents)
 {
     cWorld* world = StartOnDemoLevel();
     ASSERT_NE(world, nullptr);
