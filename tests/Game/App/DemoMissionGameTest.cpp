@@ -17,6 +17,7 @@
 #include "Common/System/StringUtils.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Script/ESGlobalVariables.h"
+#include "Common/Sound/SoundEngine.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LanguageServer.h"
@@ -440,6 +441,10 @@ TEST_F(DemoMissionGameTest, TheMissionOpensOnACutSceneAndARadioBriefing)
     tVec3<float> riflemen{}, tank{};
     int visitedTankAt = -1, backAt = -1, endedAt = -1;
     std::vector<std::string> lines;
+    // With the sound off each line ends at once: a voice would play on in
+    // real time while this game's clock runs far ahead of it.
+    const bool soundWasOff = *cSoundEngine::Instance().GetSoundOff();
+    cSoundEngine::Instance().SetSoundOff(true);
     Play(60 * 1000 / kMissionFrameMs, [&](cGame& game, int frame) {
         cWorld& world = *game.GetWorld();
         auto* camera = dynamic_cast<cCameraController*>(world.GetCameraController());
@@ -461,6 +466,7 @@ TEST_F(DemoMissionGameTest, TheMissionOpensOnACutSceneAndARadioBriefing)
         lines = dynamic_cast<cBasicGui&>(game.GetGui()).GetConversationLines();
         return endedAt < 0 || lines.size() < 3;
     });
+    cSoundEngine::Instance().SetSoundOff(soundWasOff);
     EXPECT_GE(visitedTankAt, 0) << "the camera visits the enemy tank";
     EXPECT_GT(backAt, visitedTankAt) << "then comes back to the player's riflemen";
     EXPECT_GE(endedAt, backAt) << "the cut scene ends once the camera has arrived";
