@@ -17,6 +17,8 @@
 #include "Common/System/StringUtils.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Script/ESGlobalVariables.h"
+#include "Game/AI/CommandTypeNames.h"
+#include "Game/AI/Knowledge.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
@@ -349,6 +351,34 @@ TEST_F(DemoMissionGameTest, DestroyingTheEnemyWinsTheMissionAndLosingEveryOwnSqu
             << "the enemy target's objective follows its squad";
     }
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// The player orders a squad only with what every member knows: each squad of
+// the mission can move, and each but the truck's can fire.
+TEST_F(DemoMissionGameTest, EverySquadKnowsTheOrdersAPlayerGivesIt)
+{
+    const int move = ParseCommandType("MOVE"), fire = ParseCommandType("FIRE"), stop = ParseCommandType("STOP");
+    int squadsSeen = 0;
+    Play(1, [&](cGame& game, int) -> bool {
+        const cSquadCollection& squads = game.GetWorld()->GetEntities().GetSquads();
+        for (int i = 0; i < squads.GetCount(); ++i)
+        {
+            const auto* squad = ObjectCast<cSquad>(squads.GetAt(i));
+            const cKnowledge* knowledge = squad ? squad->GetKnowledge() : nullptr;
+            EXPECT_NE(knowledge, nullptr);
+            if (!knowledge)
+                continue;
+            const std::string name = Str(squad->GetName());
+            EXPECT_TRUE(knowledge->CanDo(stop)) << name;
+            if (name.find("Cannon") == std::string::npos)
+                EXPECT_TRUE(knowledge->CanDo(move)) << name;
+            if (name.find("Truck") == std::string::npos)
+                EXPECT_TRUE(knowledge->CanDo(fire)) << name;
+            ++squadsSeen;
+        }
+        return false;
+    });
+    EXPECT_EQ(squadsSeen, 2 * kMissionSquadsASide);
 }
 
 // The lobby's squads join the loaded level as entities placed by code; their

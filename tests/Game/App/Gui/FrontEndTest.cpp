@@ -396,7 +396,13 @@ protected:
         ASSERT_TRUE(Active(cDiary::kName)) << "the briefing";
         Press(cDiary::kName, "Next");
         ASSERT_TRUE(Reaches(cInGameScreen::kName));
-        ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && Dialog<cScreenCover>().GetFade().GetFadeState() == 0.0f; }));
+        // The mission's opening cut scene and its radio briefing run out first.
+        auto& covers = Dialog<cScreenCover>();
+        ASSERT_TRUE(FramesUntil([&] {
+            return cESGlobalVariables::Instance()->Find("Demo.CutEnd") && covers.GetFadeTarget() == 1.0f &&
+                   Active(cInGameScreen::kName) && covers.GetFade().GetFadeState() == 0.0f &&
+                   Game().GetMessages()->GetQueueLength() == 0;
+        }));
     }
 
     // The device pixel of a world point, or false when it is off the frame.
@@ -481,6 +487,25 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
     EXPECT_EQ(unitsSeen, squad->GetMemberCount()) << "every member drawn";
     for (int m = 0; m < squad->GetMemberCount(); ++m)
         squad->GetMember(m)->SetHided(false);
+
+    // A right click on the ground beside them orders the squad there, and its members walk.
+    std::vector<tVec3<float>> before;
+    for (int m = 0; m < squad->GetMemberCount(); ++m)
+        before.push_back(squad->GetMember(m)->GetPos());
+    tVec3<float> goal = squad->GetPos() + tVec3<float>{8, 8, 0};
+    goal.z = world.GetHeightServer()->GetHeight(goal.x, goal.y);
+    ASSERT_TRUE(PointTheMouseAt(world, goal)) << "the ground beside them is in view";
+    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+    const auto walked = [&] {
+        for (int m = 0; m < squad->GetMemberCount(); ++m)
+        {
+            const tVec3<float> d = squad->GetMember(m)->GetPos() - before[size_t(m)];
+            if (std::hypot(d.x, d.y) > 3.0f)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(FramesUntil(walked)) << "the ordered squad walks";
 
     // The in-game menu's quit, confirmed, returns to the main menu.
     cDialog::ActivateGuiScreen(cInGameOptions::kName);
