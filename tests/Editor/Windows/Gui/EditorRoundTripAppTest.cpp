@@ -58,7 +58,8 @@ cLevelSnapshot TakeSnapshot(cWorld& world)
 }
 
 // The same entities of the same prototypes within `tolerance` units of their
-// places, and the same heights.
+// places, and the same heights. A helicopter's height is left out: in play
+// it climbs or sinks to its flying height, which the level does not keep.
 void ExpectSameLevel(const cLevelSnapshot& now, const cLevelSnapshot& before, float tolerance)
 {
     EXPECT_TRUE(now.heights == before.heights) << "the height cells";
@@ -68,7 +69,8 @@ void ExpectSameLevel(const cLevelSnapshot& now, const cLevelSnapshot& before, fl
         const auto found = now.entities.find(name);
         ASSERT_NE(found, now.entities.end()) << name;
         EXPECT_EQ(found->second.first, was.first) << name;
-        for (int axis = 0; axis < 3; ++axis)
+        const int axes = was.first == "Helicopter" ? 2 : 3;
+        for (int axis = 0; axis < axes; ++axis)
             EXPECT_NEAR(Component(found->second.second, axis), Component(was.second, axis), tolerance)
                 << name << " axis " << axis;
     }

@@ -7,6 +7,7 @@
 #include "Common/Win32/Drawing/Font.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/App/Game.h"
+#include "Game/Audio/MusicServer.h"
 #include "Game/App/BasicGui.h"
 #include "Game/App/PrismGui.h"
 #include "Game/App/GfxApiGraphics.h"
@@ -18,6 +19,7 @@
 #include "Game/App/WorldServices.h"
 #include "Common/Scene/Scene.h"
 #include "Platform/Framework/MessageBox.h"
+#include "Platform/Framework/WindowMessages.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
@@ -207,6 +209,38 @@ protected:
     {
         const int until = (device ? device->frames : 0) + count;
         return PumpUntil([&] { return device && device->frames >= until; });
+    }
+
+    // The program ends as a player closes it, and its music with it: the
+    // music server outlives the program and would play the menu's songs
+    // from this test's data tree into the next test.
+    void CloseLikeAPlayer()
+    {
+        bool closing = false;
+        frameWatch = [this, &closing] {
+            if (!closing)
+                Frame()->SendMessage(WM_CLOSE);
+            closing = true;
+        };
+        EXPECT_EQ(app->Run(), 0);
+        frameWatch = nullptr;
+        cMusicServer::DeleteInstance();
+    }
+
+    // The mean grey of the 5 x 5 pixels around a point of the last frame
+    // (those inside the frame; -1 when none is).
+    double GreyAround(int x, int y) const
+    {
+        double sum = 0;
+        int count = 0;
+        for (int py = std::max(0, y - 2); py <= std::min(device->height - 1, y + 2); ++py)
+            for (int px = std::max(0, x - 2); px <= std::min(device->width - 1, x + 2); ++px)
+            {
+                const DWORD pixel = device->Pixel(px, py);
+                sum += double((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3;
+                ++count;
+            }
+        return count > 0 ? sum / count : -1.0;
     }
 
     // The ground point (on a 2-unit grid, 8 units inside the edges) seen

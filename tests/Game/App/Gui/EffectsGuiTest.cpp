@@ -56,11 +56,14 @@ struct cGrey
 class EffectsGuiTest : public ReadBackAppTest
 {
 protected:
+    // The level without its mission script: its opening cut scene and radio
+    // briefing would move the camera and animate over the frames compared.
     void OpenDemoInEditorForm()
     {
         namespace fs = std::filesystem;
         fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\nFmvOn = 0\n}\n");
+        tree.Write("levels/demo.events", "");
         ASSERT_TRUE(app->InitInstance());
         app->SetActive(true);
         world = cGame::Existing()->GetWorld();
@@ -79,18 +82,6 @@ protected:
         return p.w > 0 && p.z >= 0 && p.z <= 1 && x >= 2 && y >= 2 && x < device->width - 2 && y < device->height - 2;
     }
 
-    // The mean grey of the 5 x 5 pixels around a point of the last frame.
-    double GreyAround(int x, int y) const
-    {
-        double sum = 0;
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-            {
-                const DWORD pixel = device->Pixel(x + dx, y + dy);
-                sum += double((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3;
-            }
-        return sum / 25;
-    }
 
     tVec3<float> Ground(float x, float y) const { return {x, y, world->GetHeightServer()->GetHeight(x, y)}; }
 

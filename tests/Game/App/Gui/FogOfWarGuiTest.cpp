@@ -32,15 +32,7 @@ protected:
     double GreyAt(const tVec3<float>& spot) const
     {
         const Vec4 p = world->GetScene()->GetScene()->ProjectToViewport(spot);
-        const int x = int(std::lround(p.x)), y = int(std::lround(p.y));
-        double sum = 0;
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-            {
-                const DWORD pixel = device->Pixel(x + dx, y + dy);
-                sum += double((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3;
-            }
-        return sum / 25;
+        return GreyAround(int(std::lround(p.x)), int(std::lround(p.y)));
     }
 
     // Frames until the grey at the spot stops changing; its last value.
@@ -94,6 +86,8 @@ TEST_F(FogOfWarGuiTest, UnexploredGroundIsBlackSeenGroundBrightAndExploredGround
 {
     MakeReadBackApp("", true);
     CopyDataTreeInEditorForm();
+    // Without the mission script, whose opening cut scene would take the camera away.
+    tree.Write("levels/demo.events", "");
     ASSERT_TRUE(app->InitInstance());
     app->SetActive(true);
     world = cGame::Existing()->GetWorld();

@@ -41,22 +41,6 @@ protected:
         return device->Pixel(int(x * float(device->width) / 800.0f), int(y * float(device->height) / 600.0f));
     }
 
-    // The program ends as a player closes it, and its music with it: the
-    // music server outlives the program and would play the menu's songs
-    // from this test's data tree into the next test.
-    void CloseLikeAPlayer()
-    {
-        bool closing = false;
-        frameWatch = [this, &closing] {
-            if (!closing)
-                Frame()->SendMessage(WM_CLOSE);
-            closing = true;
-        };
-        EXPECT_EQ(app->Run(), 0);
-        frameWatch = nullptr;
-        cMusicServer::DeleteInstance();
-    }
-
     static bool IsGrey(DWORD pixel, int level)
     {
         for (int shift : {0, 8, 16})

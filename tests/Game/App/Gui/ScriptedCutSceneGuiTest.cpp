@@ -109,19 +109,6 @@ protected:
                 bright += (device->Pixel(x, y) & 0xFF) > 150;
         return bright;
     }
-
-    void CloseLikeAPlayer()
-    {
-        bool closing = false;
-        frameWatch = [this, &closing] {
-            if (!closing)
-                Frame()->SendMessage(WM_CLOSE);
-            closing = true;
-        };
-        EXPECT_EQ(app->Run(), 0);
-        frameWatch = nullptr;
-        cMusicServer::DeleteInstance();
-    }
 };
 } // namespace
 
