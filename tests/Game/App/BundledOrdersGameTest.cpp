@@ -5,13 +5,15 @@
 // heading; a script's tasks queue behind it and run one after the other once
 // the members arrive; a script clearing the queue ends the running command
 // and gives the player control back. An attack order spreads the squad's fire
-// over the enemy's members. A second run with memory laid out differently
-// ends in the same state.
+// over the enemy's members. An enemy squad's attack goal picks a squad of the
+// other side in range and sends the squad against it. A second run with
+// memory laid out differently ends in the same state.
 #include "Common/Reflection/Class.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SquadCommandManager.h"
+#include "Game/AI/SquadGoalManager.h"
 #include "Game/App/Game.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/Recorder.h"
@@ -19,6 +21,7 @@
 #include "Game/App/WorldCreator.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadProps.h"
+#include "Game/Entities/SquadTable.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/Weapon.h"
 #include "Game/Screens/CommandSubmit.h"
@@ -382,6 +385,88 @@ cAttackRun PlayAttack(int padding)
     return run;
 }
 
+// The enemy's attack goal: when squads of the other side come within 100 of
+// its squad it is chosen, and its step sends the squad once against the one
+// it rates best.
+const char* const kAttackEval =
+    "[Goal.Attack.Eval : cESEvent]\n{\nName = Goal.Attack.Eval\nEnabled = 1\nType = 4\n[Procedures *]\n{\n"
+    "[: cSquadTableClear]\n{\n}\n"
+    "[: cSquadTableWiden]\n{\n[Widens *]\n{\n[: cSTIIsInRange]\n{\nOwner = 2\n[MaxRange : cESFIntConst]\n{\nValue = 100\n}\n}\n}\n}\n"
+    "[: cESIf]\n{\n[Condition : cESCNumGreater]\n{\n[Value1 : cSquadTableGetNoOfSelected]\n{\n}\n"
+    "[Value2 : cESFIntConst]\n{\nValue = 0\n}\n}\n"
+    "[Then *]\n{\n[: cESSetReturnValue]\n{\n[Value : cESFIntConst]\n{\nValue = 1\n}\n}\n}\n"
+    "[Else *]\n{\n[: cESSetReturnValue]\n{\n[Value : cESFIntConst]\n{\nValue = 0\n}\n}\n}\n}\n"
+    "}\n}\n";
+const char* const kAttackExec =
+    "[Goal.Attack.Exec : cESEvent]\n{\nName = Goal.Attack.Exec\nEnabled = 1\nType = 4\n[Procedures *]\n{\n"
+    "[: cESIf]\n{\n[Condition : cESCNumEquals]\n{\n[Value1 : cSGetGoalState]\n{\n}\n"
+    "[Value2 : cESFIntConst]\n{\nValue = 0\n}\n}\n"
+    "[Then *]\n{\n"
+    "[: cSSetCommand]\n{\nClearQueue = 1\nCommand = 7\n"
+    "[Target : cSquadTableSelectBestBy]\n{\n[BestBy : cSSEDistance]\n{\n}\n}\n}\n"
+    "[: cSProcessNextTask]\n{\n}\n"
+    "[: cSSetGoalState]\n{\n[State : cESFIntConst]\n{\nValue = 1\n}\n}\n"
+    "}\n[Else *]\n{\n}\n}\n"
+    "}\n}\n";
+
+struct cGoalRun
+{
+    // Ticks of 10 ms until the goal was chosen and until the squad attacked.
+    int chosenAt = -1;
+    int attackAt = -1;
+    std::string target;
+    // Members of the attacking squad that aimed, and whether every aim was at the target squad.
+    int aiming = 0;
+    bool aimsAtTarget = true;
+    uint64_t hash = 0;
+};
+
+cGoalRun PlayAttackGoal(int padding)
+{
+    cOrdersGame game(padding);
+    // As in the attack order: sight is the perception's business, here the members fire unseen.
+    cOrdersScene scene(*game.Game().GetPrototypes(), true);
+    cSquad& bravo = scene.AddSquad("Bravo", 1, {100, 100, 0}, true, "Goal.Attack.Eval|Goal.Attack.Exec");
+    scene.AddSquad("Charlie", 1, {100, 160, 0}, false);
+    scene.AddSquad("Alpha", 2, {100, 125, 0}, false);
+    scene.AddSquad("Delta", 2, {100, 2100, 0}, false);
+    // The table is filled when play starts; these squads came after.
+    cSquadTableManager& table = game.Game().GetWorld()->GetSquadTable();
+    table.Clear();
+    table.Fill();
+    cGoalRun run;
+    if (bravo.GetMemberCount() != kOrderMembers)
+        return run;
+    cOrdersHash hash;
+    cSquadCommandManager& manager = *bravo.GetCommandManager();
+    std::set<std::string> aiming;
+    for (int tick = 0; tick < 1000; ++tick)
+    {
+        cOrdersScene::Step();
+        if (run.chosenAt < 0 && Str(bravo.GetGoalManager()->GetCurrentGoal()) == "Goal.Attack")
+            run.chosenAt = tick;
+        const cAICommand& command = manager.GetActualCommand();
+        if (run.attackAt < 0 && command.GetType() == kOrderFire)
+        {
+            run.attackAt = tick;
+            const cNamedObject* target = command.GetTarget().GetEntity();
+            run.target = target ? Str(target->GetName()) : "-";
+        }
+        for (int m = 0; m < kOrderMembers; ++m)
+            if (const cNamedObject* target = bravo.GetMember(m)->GetAttackTarget().GetEntity())
+            {
+                aiming.insert(Str(bravo.GetMember(m)->GetName()));
+                run.aimsAtTarget = run.aimsAtTarget && Str(target->GetName()).rfind("Alpha_", 0) == 0;
+            }
+        if (tick % 10 == 0)
+            scene.Hash(hash);
+    }
+    run.aiming = int(aiming.size());
+    hash.Add(game.Trace());
+    run.hash = hash.Get();
+    return run;
+}
+
 using BundledOrdersGameTest = cBundledTreeTest;
 } // namespace
 
@@ -430,4 +515,23 @@ TEST_F(BundledOrdersGameTest, AnAttackOrderSpreadsTheSquadsFireOverTheEnemyAlike
 
     const cAttackRun second = PlayAttack(41);
     EXPECT_EQ(second.hash, first.hash) << "the same fight after the same inputs";
+}
+
+TEST_F(BundledOrdersGameTest, AnEnemysAttackGoalPicksTheSquadInRangeOfTheOtherSideAndAttacksItAlikeTwice)
+{
+    m_Tree.Write("inf/Gamelogic/GameEvents/Goal.Attack.Eval.inf", kAttackEval);
+    m_Tree.Write("inf/Gamelogic/GameEvents/Goal.Attack.Exec.inf", kAttackExec);
+
+    const cGoalRun first = PlayAttackGoal(0);
+    // A squad chooses a goal once a second, its first choice within that second.
+    ASSERT_GE(first.chosenAt, 0) << "the goal was chosen";
+    EXPECT_LE(first.chosenAt, 100);
+    ASSERT_GE(first.attackAt, first.chosenAt) << "the goal's step sent the squad";
+    EXPECT_LE(first.attackAt - first.chosenAt, 20) << "within one goal step of the choice";
+    EXPECT_EQ(first.target, "Alpha") << "the squad of the other side in range: not Delta, far off, nor its own side's Charlie";
+    EXPECT_GE(first.aiming, 2) << "the members took the attack";
+    EXPECT_TRUE(first.aimsAtTarget);
+
+    const cGoalRun second = PlayAttackGoal(17);
+    EXPECT_EQ(second.hash, first.hash) << "the same choice and fight after the same inputs";
 }
