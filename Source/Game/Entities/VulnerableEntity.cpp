@@ -100,8 +100,10 @@ cVulnerableEntity::~cVulnerableEntity() { ReplaceCompanion<cVulnerableEntityStat
 void cVulnerableEntity::DeclareClass(cClass1& c)
 {
     const int both = kEditEntityWindow | kEditPrototypeWindow;
+    // Saved games keep it too: without it a game loaded from a save would
+    // bring every wounded or fallen unit back whole.
     SetTypeBits(c.AddProperty("HPMultiplier", &cVulnerableEntity::GetHPMultiplier, &cVulnerableEntity::SetHPMultiplier),
-                both, kStoreLevel | kStorePrototype);
+                both, kStoreLevel | kStorePrototype | kStoreSaveGame);
     SetTypeBits(c.AddProperty("Stats", &cVulnerableEntity::GetStats, &cVulnerableEntity::SetStats),
                 kEditPrototypeWindow, kStorePrototype)
         .SetAttribute(kAttrCopyByReference, new cTypeAttribute(int(kShareCompanions)))

@@ -131,6 +131,8 @@ TEST(SquadsSaveGame, SquadsMidCommandComeBackWithTheirUnitsAsSaved)
         manager->AddTask(cAICommand(kSavedMoveOrder, cCommandTarget(tVec3<float>{50, 10, 0})));
         manager->ExecuteNextTask();
         ASSERT_GT(manager->GetTaskCount(), 0) << "a task still queued";
+        // Each squad's first member is wounded, more in each squad.
+        ObjectCast<cUnit>(squad->GetMember(0))->SetHP(80 - 30 * s);
     }
     // Long enough for some members to take the order, short enough for
     // others to be still waiting out their drawn delays.
@@ -150,7 +152,7 @@ TEST(SquadsSaveGame, SquadsMidCommandComeBackWithTheirUnitsAsSaved)
     game.LoadSavegame("saves/one.sgam", 0, "levels/squads.level");
 
     game.LoadSavegame("saves/one.sgam", cGame::kLoadMode, "");
-    EXPECT_EQ(UnitStateByName(), saved) << "every unit as it was saved, mid-command";
+    EXPECT_EQ(UnitStateByName(), saved) << "every unit as it was saved, mid-command and wounded";
     for (int s = 0; s < kSavedSquads; ++s)
     {
         cSquad* squad = SquadNamed(game, "Squad" + std::to_string(s));
