@@ -5,8 +5,9 @@
 // briefing. Its script and the crossing's hand out the objectives, note the
 // enemy target's end, and end the mission in victory when every insurgent
 // squad is destroyed and in defeat when every allied one is; the campaign
-// plays the crossing second. Both sides of the demo sent against each other
-// and left to their own devices for five minutes play alike twice.
+// plays the crossing second. The player's attack orders win the demo, its
+// statistics counting the fallen. Both sides of the demo sent against each
+// other and left to their own devices for five minutes play alike twice.
 #include "Common/Image/Tga.h"
 #include "Common/Network/Commands.h"
 #include "Common/Reflection/Class.h"
