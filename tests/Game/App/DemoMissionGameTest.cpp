@@ -5,8 +5,9 @@
 // briefing. Its script and the crossing's hand out the objectives, note the
 // enemy target's end, and end the mission in victory when every insurgent
 // squad is destroyed and in defeat when every allied one is; the campaign
-// plays the crossing second. Both sides of the demo sent against each other
-// and left to their own devices for five minutes play alike twice.
+// plays the crossing second. The player's attack orders win the demo, its
+// statistics counting the fallen. Both sides of the demo sent against each
+// other and left to their own devices for five minutes play alike twice.
 #include "Common/Image/Tga.h"
 #include "Common/Network/Commands.h"
 #include "Common/Reflection/Class.h"
@@ -30,6 +31,7 @@
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/MissionObjective.h"
+#include "Game/App/MissionStats.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/ScenarioProps.h"
@@ -350,6 +352,60 @@ TEST_F(DemoMissionGameTest, DestroyingTheEnemyWinsTheMissionAndLosingEveryOwnSqu
         EXPECT_EQ(targetState, c.won ? eObjectiveCompleted : eObjectiveInProgress)
             << "the enemy target's objective follows its squad";
     }
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// The player's attack, sent through the command path a click takes, wins
+// the demo mission within five game minutes: every insurgent falls, the
+// tank's objective and the destruction's are completed, and the results
+// screen's statistics count each side's dead as the world holds them and
+// the mission's time as the world's.
+TEST_F(DemoMissionGameTest, ThePlayersAttackOrdersWinTheMissionAndTheStatisticsCountEveryDeath)
+{
+    constexpr int kFiveMinutes = 5 * 60 * 1000 / kMissionFrameMs;
+    constexpr int kRoundFrames = 2000 / kMissionFrameMs; // a round of clicks every two seconds
+    cAttackOrders attack(kAllies);
+    cMissionEnd end;
+    int dead[3] = {}, units[3] = {}, enemyLosses = -1, ownLosses = -1, missionTime = -1, gameTime = 0;
+    int destroyState = -1, armourState = -1, keepState = -1;
+    Play(kFiveMinutes, [&](cGame& game, int frame) {
+        cWorld& world = *game.GetWorld();
+        if (frame == 0)
+            end.Listen(world);
+        if (frame % kRoundFrames == 0 && world.GetSquadPlayerControlEnabled())
+            attack.Give(world);
+        if (end.completed + end.failed == 0 && frame + 1 < kFiveMinutes)
+            return true;
+        const cSquadCollection& squads = world.GetEntities().GetSquads();
+        for (int i = 0; i < squads.GetCount(); ++i)
+            if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+                for (int m = 0; m < squad->GetMemberCount(); ++m)
+                {
+                    ++units[squad->GetOwner()];
+                    dead[squad->GetOwner()] += squad->GetMember(m)->HasDeadStatus() ? 1 : 0;
+                }
+        cMissionStats& stats = *game.GetMissionStats();
+        enemyLosses = stats.GetStat(eStatEnemyDead).GetValueRef();
+        ownLosses = stats.GetStat(eStatOwnDead).GetValueRef();
+        missionTime = stats.GetStat(eStatMissionTime).GetValueRef();
+        gameTime = world.GetGameTime();
+        destroyState = ObjectiveState(world, "DEMO_DESTROY");
+        armourState = ObjectiveState(world, "DEMO_ARMOUR");
+        keepState = ObjectiveState(world, "DEMO_KEEP");
+        return false;
+    });
+    EXPECT_EQ(end.completed, 1) << "won";
+    EXPECT_EQ(end.failed, 0);
+    EXPECT_EQ(destroyState, eObjectiveCompleted);
+    EXPECT_EQ(armourState, eObjectiveCompleted);
+    EXPECT_EQ(keepState, eObjectiveInProgress);
+    EXPECT_GT(units[kInsurgents], 0);
+    EXPECT_EQ(dead[kInsurgents], units[kInsurgents]) << "every insurgent fell";
+    EXPECT_LT(dead[kAllies], units[kAllies]);
+    EXPECT_EQ(enemyLosses, dead[kInsurgents]);
+    EXPECT_EQ(ownLosses, dead[kAllies]);
+    EXPECT_GT(gameTime, 0);
+    EXPECT_EQ(missionTime, gameTime);
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
