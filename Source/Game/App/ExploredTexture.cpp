@@ -17,8 +17,10 @@ namespace
 {
 constexpr float kExploredQuadZ = 0.5f;
 constexpr float kExploredQuadRhw = 0.5f;
-// Segments of a circle.
-constexpr int kExploredCircleSegments = 32;
+// Segments of a circle. A 16-sided polygon departs from its circle by under
+// 2 % of the radius (under a texel up to a radius of 50 texels), and a
+// software rasteriser pays for every extra triangle.
+constexpr int kExploredCircleSegments = 16;
 // The name materials know the texture by.
 constexpr const char* kExploredTextureName = "History";
 constexpr uint32_t kExploredManagedPool = 1;
