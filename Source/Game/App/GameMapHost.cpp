@@ -7,14 +7,10 @@
 #include "Common/Prism/PrismImages.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Scene/Camera.h"
-#include "Common/Scene/MaterialPass.h"
-#include "Common/Scene/PredefinedPasses.h"
 #include "Common/Win32/Drawing/Image3d.h"
 #include "Common/Win32/Drawing/ImmediateDrawing.h"
 #include "Common/Win32/GfxApi.h"
-#include "Common/Win32/ScreenPrimitives.h"
-#include "Common/Win32/Texture.h"
-#include "Common/Win32/TextureCache.h"
+#include "Common/Win32/ScreenQuad.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
@@ -28,21 +24,11 @@
 #include "Platform/Win32/SystemClock.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
 constexpr const char* kMapStaticFogName = "StaticFOWMap";
 constexpr const char* kMapWaypointImage = "gfx/interface/ingame/waypoint.tga";
-constexpr float kMapQuadZ = 0.5f;
-constexpr float kMapQuadRhw = 0.5f;
-// Segments of an explored circle.
-constexpr int kMapCircleSegments = 32;
-constexpr uint32_t kMapRenderTargetUsage = D3DUSAGE_RENDERTARGET;
-// The explored texture's name in the texture table.
-constexpr const char* kExploredTextureName = "History";
-constexpr uint32_t kMapManagedPool = 1;
-constexpr uint32_t kMapCopiesOnly = 1;
 
 cWorldScene* MapScene()
 {
@@ -55,40 +41,6 @@ const cWorldTerrainMap* MapStaticFog()
     cWorld* world = cGame::ExistingWorld();
     cWorldTerrainMaps* maps = world ? world->GetTerrainMaps() : nullptr;
     return maps ? maps->FindMap(kMapStaticFogName) : nullptr;
-}
-
-// A textured pass of its own: the explored mask copied as it is into the
-// explored texture, or laid over the map picture darkening what is unexplored.
-cMaterialPass& MapTexturePass(bool multiply)
-{
-    static cMaterialPass* const copy = [] {
-        auto* pass = new cMaterialPass(PredefinedPass(ePredefinedAdditiveTexture));
-        pass->AlphaBlendEnable = 0;
-        pass->Changed = true;
-        return pass;
-    }();
-    static cMaterialPass* const darken = [] {
-        auto* pass = new cMaterialPass(PredefinedPass(ePredefinedAdditiveTexture));
-        pass->SrcBlend = D3DBLEND_ZERO;
-        pass->DestBlend = D3DBLEND_SRCCOLOR;
-        pass->Changed = true;
-        return pass;
-    }();
-    return multiply ? *darken : *copy;
-}
-
-// The texture over [x0, x1) x [y0, y1) in target pixels.
-void DrawMapTexture(cGfxApiBuffer& texture, float x0, float y0, float x1, float y1, uint32_t colour, bool multiply)
-{
-    MapTexturePass(multiply).Apply();
-    cGfxApi::SetVertexShader(kScreenQuadFormat);
-    cGfxApi::SetTexture(0, &texture);
-    const ScreenQuadVertex strip[4] = {{x0, y0, kMapQuadZ, kMapQuadRhw, colour, 0, 0},
-                                       {x1, y0, kMapQuadZ, kMapQuadRhw, colour, 1, 0},
-                                       {x0, y1, kMapQuadZ, kMapQuadRhw, colour, 0, 1},
-                                       {x1, y1, kMapQuadZ, kMapQuadRhw, colour, 1, 1}};
-    cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof strip[0]);
-    cGfxApi::SetTexture(0, nullptr);
 }
 
 tVec2 MapScaled(float x, float y)
@@ -104,7 +56,6 @@ cGameMapHost::~cGameMapHost()
 {
     ReleasePicture();
     ReleaseGuiImage(m_Waypoint);
-    ReleaseExplored();
 }
 
 // ------------------------------------------------------------------ world
@@ -291,74 +242,22 @@ void cGameMapHost::MovePicture(float x, float y)
 
 // ------------------------------------------------------------------ the explored texture
 
-void cGameMapHost::CreateExplored()
-{
-    auto texture = std::make_unique<cTexture>();
-    const int size = cInGameMap::kTextureSize;
-    if (FAILED(texture->Create(size, size, 1, kMapRenderTargetUsage, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                               cGfxApiBuffer::kHasDeviceObject)) ||
-        !texture->GetDeviceTexture())
-        return;
-    // The new texture's own reference passes to the holder.
-    m_Explored.Reset(texture.get());
-    cGfxApiResource::GiveBack(texture.release());
-    TextureCache().AddNamed(kExploredTextureName, *m_Explored.Get());
-}
+void cGameMapHost::CreateExplored() { m_Explored.Create(); }
 
-bool cGameMapHost::HasExplored() const { return m_Explored.Get() != nullptr; }
+bool cGameMapHost::HasExplored() const { return m_Explored.Exists(); }
 
-void cGameMapHost::ReleaseExplored()
-{
-    if (m_Explored.Get())
-        TextureCache().RemoveNamed(*m_Explored.Get());
-    m_Explored.Reset(nullptr);
-}
+void cGameMapHost::ReleaseExplored() { m_Explored.Release(); }
 
-bool cGameMapHost::BeginExplored()
-{
-    if (!m_Explored.Get())
-        return false;
-    cGfxApi::SetRenderTargetTextures(m_Explored.Get(), nullptr);
-    return true;
-}
+bool cGameMapHost::BeginExplored() { return m_Explored.Begin(); }
 
-void cGameMapHost::DrawFogMask(const std::vector<uint32_t>& pixels)
-{
-    const int size = cInGameMap::kTextureSize;
-    if (pixels.size() != size_t(size) * size)
-        return;
-    cTexture mask;
-    mask.Create(size, size, 1, 0, D3DFMT_A8R8G8B8, kMapManagedPool, kMapCopiesOnly);
-    mask.EnsureLevelCopy(0);
-    std::memcpy(mask.GetLevelCopy(0), pixels.data(), pixels.size() * sizeof pixels[0]);
-    cTexture::Upload(mask, cGfxApiBuffer::kHasDeviceObject);
-    DrawMapTexture(mask, 0, 0, float(size), float(size), cInGameMap::kWhite, false);
-}
+void cGameMapHost::DrawFogMask(const std::vector<uint32_t>& pixels) { m_Explored.DrawFogMask(pixels); }
 
 void cGameMapHost::DrawExploredCircle(float x, float y, float radius, int alpha)
 {
-    if (!(radius > 0.0f) || !std::isfinite(radius))
-        return;
-    const uint32_t colour = uint32_t(alpha) << 24 | 0xFFFFFF;
-    ScreenColorVertex triangles[kMapCircleSegments * 3];
-    const float step = 2.0f * 3.14159265f / kMapCircleSegments;
-    for (int i = 0; i < kMapCircleSegments; ++i)
-    {
-        const float a = step * float(i), b = step * float(i + 1);
-        triangles[i * 3] = {x, y, kMapQuadZ, kMapQuadRhw, colour};
-        triangles[i * 3 + 1] = {x + radius * std::cos(a), y + radius * std::sin(a), kMapQuadZ, kMapQuadRhw, colour};
-        triangles[i * 3 + 2] = {x + radius * std::cos(b), y + radius * std::sin(b), kMapQuadZ, kMapQuadRhw, colour};
-    }
-    PredefinedPass(ePredefinedScreen).Apply();
-    cGfxApi::SetVertexShader(kScreenColorFormat);
-    DrawScreenColorTriangles(triangles, kMapCircleSegments);
+    m_Explored.DrawCircle(x, y, radius, alpha);
 }
 
-void cGameMapHost::EndExplored()
-{
-    cGfxApi::RestoreRenderTarget();
-    cGfxApi::RestoreViewport();
-}
+void cGameMapHost::EndExplored() { m_Explored.End(); }
 
 // ------------------------------------------------------------------ the map window
 
@@ -375,11 +274,9 @@ void cGameMapHost::RestoreViewport() { cGfxApi::RestoreViewport(); }
 
 void cGameMapHost::DrawExploredOverlay(float x, float y, float width, float height, int alpha)
 {
-    if (!m_Explored.Get())
-        return;
     const tVec2 from = MapScaled(x, y);
     const tVec2 to = MapScaled(x + width, y + height);
-    DrawMapTexture(*m_Explored.Get(), from.x, from.y, to.x, to.y, uint32_t(alpha) << 24 | 0xFFFFFF, true);
+    m_Explored.DrawOver(from.x, from.y, to.x, to.y, alpha);
 }
 
 void cGameMapHost::DrawWaypointMark(float x, float y)

@@ -7,7 +7,7 @@
 // the game runs now; without one it answers "no world".
 #pragma once
 
-#include "Common/Scene/CountedReference.h"
+#include "Game/App/ExploredTexture.h"
 #include "Game/Screens/InGameMapHost.h"
 
 #include <memory>
@@ -79,7 +79,5 @@ private:
     // Loaded when the first beacon mark shows.
     cImage3d* m_Waypoint = nullptr;
     bool m_WaypointLoaded = false;
-    // Also in the texture table as "History" while it exists: materials
-    // holding it keep it alive past the map's release.
-    tTextureReference m_Explored;
+    cExploredTexture m_Explored;
 };

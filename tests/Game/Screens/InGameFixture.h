@@ -102,6 +102,7 @@ protected:
     {
         cScreensFixture::SetUp();
         WriteFile("inf/prism/prism.inf", GuiFile());
+        WriteGameData();
         gameEntities = true;
         StartGame();
         Screen("LegalScreen").Deactivate();
@@ -112,6 +113,8 @@ protected:
     }
 
     virtual std::string GuiFile() const { return InGameGuiFile(); }
+    // Files written over the start-up data before the game reads them.
+    virtual void WriteGameData() {}
 
     cInGameScreen& InGame() { return Dialog<cInGameScreen>(); }
     cMainViewport& View() { return Dialog<cMainViewport>(); }

@@ -14,11 +14,15 @@
 #include "Game/Screens/InGameMap.h"
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
+#include "Game/Entities/Weapon.h"
+#include "Game/Entities/WeaponType.h"
+#include "Game/Entities/WeaponTypeCollection.h"
 
 #include "InGameFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -329,4 +333,67 @@ TEST_F(InGameIconsTest, TheBadgeOfTheSelectionTurnsInThePanelAndTheLogoShowsWith
     EXPECT_EQ(InGame().GetInfoModel(), nullptr) << "the badge goes with the screen";
     EXPECT_EQ(control.GetModel(), nullptr);
 }
+// The game's fire levels over a rifle that any test may change.
+class InGameFireCursorTest : public InGameIconsTest
+{
+protected:
+    void WriteGameData() override
+    {
+        WriteFile("inf/Gamelogic/WeaponTypes.inf", "[Rifle : cWeaponType]\n{\nName = \"Rifle\"\n}\n");
+        WriteFile("inf/Gamelogic/GlobalParameters.inf",
+                  m_Tree.Read("inf/Gamelogic/GlobalParameters.inf") + GlobalParameterRow("FirePowerLevel1", "10") +
+                      GlobalParameterRow("FirePowerLevel2", "20") + GlobalParameterRow("FirePowerLevel3", "40") +
+                      GlobalParameterRow("FirePowerLevel4", "80"));
+    }
+    cWeaponType& Rifle() { return *game->GetWeaponTypes()->Find("Rifle"); }
+};
+
+TEST_F(InGameFireCursorTest, FireAtASeenEnemyNamesTheLevelOfTheHitAgainstTheWeaponsLeastPower)
+{
+    cSquad& own = AddSquad("Own", kOwn, 0, "MOVE|FIRE");
+    cSquad& enemy = AddSquad("Enemy", kEnemy, 0);
+    auto* rifle = static_cast<cWeapon*>(cWeapon::GetStaticClass()->CreateObject());
+    rifle->SetWeaponTypeName("Rifle");
+    MemberOf(own).InsertWeapon(rifle, -1);
+    cUnit& victim = MemberOf(enemy);
+    View().SetPickedPoint(victim.GetPos());
+    View().SetPickedEntity(&victim);
+    s_Cursor = {400, 300};
+    Frame();
+    cMouse::Instance().SetCursorSuppressed(true);
+    Sight().seenBy = {kOwn};
+    Selector().SelectOnly(&own);
+    InGame().SelectCommand(cInGameScreen::eOrderFire);
+    // A rifle hits the unit it aims at. At no range every shot has the
+    // weapon's most power; one point of it does this much harm to the victim.
+    Rifle().SetTargetType(cTargetTypeEnum::eUnit);
+    Rifle().SetMaxRange(0);
+    Rifle().SetFirePowerMin(1);
+    Rifle().SetFirePowerMax(1);
+    const float harmOfOne = rifle->ComputeDamage(victim, MemberOf(own));
+    ASSERT_GT(harmOfOne, 0.0f);
+
+    // The hit over the least power, against the bounds 10, 20, 40 and 80.
+    struct cCase
+    {
+        float times;
+        const char* cursor;
+    };
+    const cCase cases[] = {{5, "FIRE0"}, {15, "FIRE1"}, {30, "FIRE2"}, {60, "FIRE3"}, {200, "FIRE4"}};
+    for (const cCase& c : cases)
+    {
+        Rifle().SetFirePowerMax(int(std::lround(c.times / harmOfOne)));
+        EXPECT_EQ(Cursor(), c.cursor) << c.times << " times the least power";
+    }
+    // No least power weighs nothing: the lowest level, never a division by zero.
+    Rifle().SetFirePowerMin(0);
+    EXPECT_EQ(Cursor(), "FIRE0");
+    // A light weapon cannot harm an armoured target.
+    Rifle().SetFirePowerMin(1);
+    Rifle().SetLevel(1);
+    victim.GetStats()->SetDamageLevel(2);
+    EXPECT_EQ(Cursor(), "CantDamage");
+    cMouse::Instance().SetCursorSuppressed(false);
+}
+
 } // namespace

@@ -1,0 +1,144 @@
+#include "Game/App/ExploredTexture.h"
+
+#include "Common/Scene/MaterialPass.h"
+#include "Common/Scene/PredefinedPasses.h"
+#include "Common/Win32/GfxApi.h"
+#include "Common/Win32/ScreenPrimitives.h"
+#include "Common/Win32/ScreenQuad.h"
+#include "Common/Win32/Texture.h"
+#include "Common/Win32/TextureCache.h"
+#include "Game/Screens/InGameMap.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+constexpr float kExploredQuadZ = 0.5f;
+constexpr float kExploredQuadRhw = 0.5f;
+// Segments of a circle. A 16-sided polygon departs from its circle by under
+// 2 % of the radius (under a texel up to a radius of 50 texels), and a
+// software rasteriser pays for every extra triangle.
+constexpr int kExploredCircleSegments = 16;
+// The name materials know the texture by.
+constexpr const char* kExploredTextureName = "History";
+constexpr uint32_t kExploredManagedPool = 1;
+constexpr uint32_t kExploredCopiesOnly = 1;
+
+// A textured pass of its own: the mask copied as it is into the texture,
+// or the texture laid over the map picture darkening what is unexplored.
+cMaterialPass& ExploredTexturePass(bool multiply)
+{
+    static cMaterialPass* const copy = [] {
+        auto* pass = new cMaterialPass(PredefinedPass(ePredefinedAdditiveTexture));
+        pass->AlphaBlendEnable = 0;
+        pass->Changed = true;
+        return pass;
+    }();
+    static cMaterialPass* const darken = [] {
+        auto* pass = new cMaterialPass(PredefinedPass(ePredefinedAdditiveTexture));
+        pass->SrcBlend = D3DBLEND_ZERO;
+        pass->DestBlend = D3DBLEND_SRCCOLOR;
+        pass->Changed = true;
+        return pass;
+    }();
+    return multiply ? *darken : *copy;
+}
+
+// The texture over [x0, x1) x [y0, y1) in target pixels.
+void DrawExploredQuad(cGfxApiBuffer& texture, float x0, float y0, float x1, float y1, uint32_t colour, bool multiply)
+{
+    ExploredTexturePass(multiply).Apply();
+    cGfxApi::SetVertexShader(kScreenQuadFormat);
+    cGfxApi::SetTexture(0, &texture);
+    const ScreenQuadVertex strip[4] = {{x0, y0, kExploredQuadZ, kExploredQuadRhw, colour, 0, 0},
+                                       {x1, y0, kExploredQuadZ, kExploredQuadRhw, colour, 1, 0},
+                                       {x0, y1, kExploredQuadZ, kExploredQuadRhw, colour, 0, 1},
+                                       {x1, y1, kExploredQuadZ, kExploredQuadRhw, colour, 1, 1}};
+    cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof strip[0]);
+    cGfxApi::SetTexture(0, nullptr);
+}
+
+uint32_t WhiteOf(int alpha) { return uint32_t(alpha) << 24 | 0xFFFFFF; }
+} // namespace
+
+cExploredTexture::~cExploredTexture() { Release(); }
+
+void cExploredTexture::Create()
+{
+    if (Exists())
+        return;
+    auto texture = std::make_unique<cTexture>();
+    const int size = cInGameMap::kTextureSize;
+    if (FAILED(texture->Create(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                               cGfxApiBuffer::kHasDeviceObject)) ||
+        !texture->GetDeviceTexture())
+        return;
+    // The new texture's own reference passes to the holder.
+    m_Texture.Reset(texture.get());
+    cGfxApiResource::GiveBack(texture.release());
+    TextureCache().AddNamed(kExploredTextureName, *m_Texture.Get());
+}
+
+void cExploredTexture::Release()
+{
+    // Materials holding the texture keep it alive past this.
+    if (m_Texture.Get())
+        TextureCache().RemoveNamed(*m_Texture.Get());
+    m_Texture.Reset(nullptr);
+}
+
+bool cExploredTexture::Begin()
+{
+    if (!m_Texture.Get())
+        return false;
+    cGfxApi::SetRenderTargetTextures(m_Texture.Get(), nullptr);
+    return true;
+}
+
+void cExploredTexture::DrawFogMask(const std::vector<uint32_t>& pixels)
+{
+    const int size = cInGameMap::kTextureSize;
+    if (pixels.size() != size_t(size) * size)
+        return;
+    cTexture mask;
+    mask.Create(size, size, 1, 0, D3DFMT_A8R8G8B8, kExploredManagedPool, kExploredCopiesOnly);
+    mask.EnsureLevelCopy(0);
+    std::memcpy(mask.GetLevelCopy(0), pixels.data(), pixels.size() * sizeof pixels[0]);
+    cTexture::Upload(mask, cGfxApiBuffer::kHasDeviceObject);
+    DrawExploredQuad(mask, 0, 0, float(size), float(size), cInGameMap::kWhite, false);
+}
+
+void cExploredTexture::DrawCircle(float x, float y, float radius, int alpha)
+{
+    if (!(radius > 0.0f) || !std::isfinite(radius))
+        return;
+    const uint32_t colour = WhiteOf(alpha);
+    ScreenColorVertex triangles[kExploredCircleSegments * 3];
+    const float step = 2.0f * 3.14159265f / kExploredCircleSegments;
+    for (int i = 0; i < kExploredCircleSegments; ++i)
+    {
+        const float a = step * float(i), b = step * float(i + 1);
+        triangles[i * 3] = {x, y, kExploredQuadZ, kExploredQuadRhw, colour};
+        triangles[i * 3 + 1] = {x + radius * std::cos(a), y + radius * std::sin(a), kExploredQuadZ, kExploredQuadRhw,
+                                colour};
+        triangles[i * 3 + 2] = {x + radius * std::cos(b), y + radius * std::sin(b), kExploredQuadZ, kExploredQuadRhw,
+                                colour};
+    }
+    PredefinedPass(ePredefinedScreen).Apply();
+    cGfxApi::SetVertexShader(kScreenColorFormat);
+    DrawScreenColorTriangles(triangles, kExploredCircleSegments);
+}
+
+void cExploredTexture::End()
+{
+    cGfxApi::RestoreRenderTarget();
+    cGfxApi::RestoreViewport();
+}
+
+void cExploredTexture::DrawOver(float x0, float y0, float x1, float y1, int alpha)
+{
+    if (m_Texture.Get())
+        DrawExploredQuad(*m_Texture.Get(), x0, y0, x1, y1, WhiteOf(alpha), true);
+}
