@@ -104,14 +104,17 @@ void cLightmapCommand::OnGenerateLightmap(cWorld& world)
     cLightmapImage image;
     image.width = width;
     image.height = height;
-    std::vector<cLightmapObject> objects = CollectLightmapObjects(world.GetEntities());
+    cLightmapSceneCollector scene(world.GetEntities());
     try
     {
         CLightMapProgress progress;
-        GenerateLightmap(field, image, objects, settings, progress);
+        GenerateLightmap(field, image, scene.GetObjects(), settings, progress);
     }
     catch (const cException& error)
     {
         MessageBox(error.GetMessage(), kCaption, MB_OK);
     }
+    // Colours a stopped or failed run changed stay changed.
+    if (settings.flags & (eLightmapObjectsShade | eLightmapObjectsReceiveShadow))
+        scene.StoreColours();
 }

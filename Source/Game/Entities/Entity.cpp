@@ -25,6 +25,7 @@
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/EntityProperties.h"
+#include "Game/Entities/ShadeChannel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,23 +82,6 @@ void ForEachPass(const cModel& model, tVisit visit)
     for (cMaterial* material : model.GetMaterials())
         for (int i = 0; i < material->GetPassCount(); ++i)
             visit(material->GetPass(i));
-}
-
-// The buffer holding a visible mesh's vertex colours: its own colour
-// stream, else its definition's main buffer when that carries the colours
-// (shared then by every placement of the model). Null for other nodes,
-// hidden meshes and meshes without coloured vertices.
-cVertexBuffer* FindShadeChannel(c3dNode& node)
-{
-    if (!node.IsKindOf(c3dObject::GetTag()) || node.IsHidden())
-        return nullptr;
-    auto& object = static_cast<c3dObject&>(node);
-    for (cVertexBuffer* copy : object.GetStreamCopies())
-        if (copy->diffuse >= 0)
-            return copy->GetVertexCount() > 0 ? copy : nullptr;
-    cBase3dObject* definition = object.GetMeshDefinition();
-    cVertexBuffer* main = definition ? definition->GetStream(0) : nullptr;
-    return main && main->diffuse >= 0 && main->GetVertexCount() > 0 ? main : nullptr;
 }
 
 // Calls visit(mesh, channel) for every shade channel below the node, in
@@ -599,6 +583,19 @@ void cEntity::UpdateTriggerEvents()
 }
 
 // ---------------------------------------------------------------- shade
+
+cVertexBuffer* FindShadeChannel(c3dNode& node)
+{
+    if (!node.IsKindOf(c3dObject::GetTag()) || node.IsHidden())
+        return nullptr;
+    auto& object = static_cast<c3dObject&>(node);
+    for (cVertexBuffer* copy : object.GetStreamCopies())
+        if (copy->diffuse >= 0)
+            return copy->GetVertexCount() > 0 ? copy : nullptr;
+    cBase3dObject* definition = object.GetMeshDefinition();
+    cVertexBuffer* main = definition ? definition->GetStream(0) : nullptr;
+    return main && main->diffuse >= 0 && main->GetVertexCount() > 0 ? main : nullptr;
+}
 
 int cEntity::ShadeSizeOf(c3dNode& node)
 {

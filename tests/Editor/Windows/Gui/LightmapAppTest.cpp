@@ -97,9 +97,9 @@ TEST_F(LightmapAppTest, TheCommandBakesTheDemoLevelLikeADirectRun)
     cLightmapImage image;
     image.width = answers.m_Width;
     image.height = answers.m_Height;
-    std::vector<cLightmapObject> objects = CollectLightmapObjects(world->GetEntities());
+    cLightmapSceneCollector scene(world->GetEntities());
     cQuietProgress progress;
-    ASSERT_TRUE(GenerateLightmap(field, image, objects, settings, progress));
+    ASSERT_TRUE(GenerateLightmap(field, image, scene.GetObjects(), settings, progress));
     EXPECT_EQ(written, FileBytes(dir / "Direct.tga"));
 
     // What a person opening the file sees: the ground's shade varies, and
