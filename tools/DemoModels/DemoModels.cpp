@@ -59,15 +59,16 @@ cBmodFile Barrel()
 cBmodFile Tree()
 {
     cBmodWriter writer = PlantWriter();
-    bmod_pieces::ColouredBlock(writer, 0, "Trunk", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 6}, kTrunkColour);
-    bmod_pieces::ColouredBlock(writer, 1, "Crown", {-3.5f, -3.5f, 5}, {3.5f, 3.5f, kTreeHeight}, kCrownColour, {}, 1);
+    bmod_pieces::ColouredBlock(writer, 0, "Trunk", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 6}, kPlantVertexColour);
+    bmod_pieces::ColouredBlock(writer, 1, "Crown", {-3.5f, -3.5f, 5}, {3.5f, 3.5f, kTreeHeight}, kPlantVertexColour, {},
+                               1);
     return writer.Finish();
 }
 
 cBmodFile Bush()
 {
     cBmodWriter writer = PlantWriter();
-    bmod_pieces::ColouredBlock(writer, 0, "Bush", {-2, -2, 0}, {2, 2, 3}, kCrownColour, {}, 1);
+    bmod_pieces::ColouredBlock(writer, 0, "Bush", {-2, -2, 0}, {2, 2, 3}, kPlantVertexColour, {}, 1);
     return writer.Finish();
 }
 

@@ -27,7 +27,8 @@ cBmodFile Barrel();
 // weights: the plant loader ramps them from the foot (fixed) to the top
 // (swaying). Plants are drawn by the blending shader, which takes their
 // colour from their textures (bark and leaves, one colour each) through
-// the plant material.
+// the plant material. That material multiplies the texture by the vertex
+// colour, so the plants' vertices are white.
 inline constexpr const char* kTreeFile = "models/tree.bmod";
 inline constexpr const char* kBushFile = "models/bush.bmod";
 inline constexpr const char* kBarkTexture = "bark.tga";
@@ -35,6 +36,7 @@ inline constexpr const char* kLeavesTexture = "leaves.tga";
 inline constexpr const char* kPlantMaterial = "grass.mat";
 inline constexpr uint32_t kTrunkColour = 0xFF6B4423;
 inline constexpr uint32_t kCrownColour = 0xFF46732D;
+inline constexpr uint32_t kPlantVertexColour = 0xFFFFFFFF;
 inline constexpr float kTreeHeight = 14.0f;
 cBmodFile Tree();
 cBmodFile Bush();

@@ -41,6 +41,12 @@ void cVegetableProps::DeclareClass(cClass1& c)
         kEditPrototypeWindow, kStorePrototype);
 }
 
+cVegetable::~cVegetable()
+{
+    if (m_BendKeeper)
+        m_BendKeeper->Release(m_BendSlot);
+}
+
 void cVegetable::CreateProps()
 {
     auto* props = new cVegetableProps(this);
@@ -106,6 +112,14 @@ void cVegetable::RefreshBendRest()
     cDynamicModel* model = GetBendModel();
     if (model && model->GetChildNodes().count > 0)
         model->GetBendTransform() = model->GetChildNodes()[0]->GetWorldMatrix();
+    if (m_BendKeeper)
+        m_BendKeeper->RestChanged(m_BendSlot);
+}
+
+void cVegetable::SetBendKeeper(iPlantBendKeeper* keeper, int slot)
+{
+    m_BendKeeper = keeper;
+    m_BendSlot = keeper ? slot : -1;
 }
 
 cDynamicModel* cVegetable::GetBendModel() const

@@ -10,6 +10,11 @@
 // bend into the record; RefreshBendRest puts the record back at the rest
 // pose whenever the plant is moved, turned or scaled.
 //
+// While a bender keeps a plant, the plant's spring lives in the bender's
+// own array (so that a frame's pass reads no plant, model or node), and
+// the plant reads and writes it there through its keeper; a plant leaving
+// its keeper, or the keeper ending first, takes the spring back.
+//
 // The bend is decoration: vegetation is outside the simulation's hash and
 // its bend state is in no file.
 #pragma once
@@ -18,6 +23,30 @@
 #include "Game/Entities/EntityCompanions.h"
 
 class cDynamicModel;
+
+// One plant's spring: the displacement of its top and its change per frame.
+struct tPlantBendSpring
+{
+    tVec3<float> offset;
+    tVec3<float> velocity;
+};
+
+// What keeps the springs of the plants it bends, each in a slot of its own.
+class iPlantBendKeeper
+{
+public:
+    // The spring of the plant in `slot`.
+    virtual tPlantBendSpring& KeptSpring(int slot) = 0;
+    // The plant in `slot` was moved, turned, scaled or given another
+    // model: its rest is read again before its next bend.
+    virtual void RestChanged(int slot) = 0;
+    // The plant in `slot` leaves, taking its spring back; another plant
+    // may be given the slot.
+    virtual void Release(int slot) = 0;
+
+protected:
+    ~iPlantBendKeeper() = default;
+};
 
 // The kind's bending: how far its plants visibly bend (0: not at all) and
 // how their swing is damped each frame (times the bender's DefaultDamping).
@@ -49,6 +78,12 @@ public:
     // the plant's multiplier.
     static constexpr float kBendFactorScale = 0.2f;
 
+    cVegetable() = default;
+    // Leaves its keeper.
+    ~cVegetable() override;
+    cVegetable(const cVegetable&) = delete;
+    cVegetable& operator=(const cVegetable&) = delete;
+
     bool IsOrdinaryEntity() const override { return false; }
     void CreateProps() override;
     // The model through the plant reader, its meshes weighted by height.
@@ -60,8 +95,8 @@ public:
     void SetPos(const tVec3<float>& pos) override;
     void SetRot(const Quaternion& rot) override;
 
-    virtual tVec3<float> GetBendOffset() const { return m_BendOffset; }
-    virtual void SetBendOffset(const tVec3<float>& offset) { m_BendOffset = offset; }
+    virtual tVec3<float> GetBendOffset() const { return Spring().offset; }
+    virtual void SetBendOffset(const tVec3<float>& offset) { Spring().offset = offset; }
     virtual float GetBendingStrengthMultiplier() const { return m_BendingStrengthMultiplier; }
     // Stores, then the bend metrics.
     virtual void SetBendingStrengthMultiplier(float value);
@@ -69,8 +104,8 @@ public:
     virtual void SetBendFactor(float value) { m_BendFactor = value; }
     virtual float GetHeight() const { return m_Height; }
     virtual void SetHeight(float value) { m_Height = value; }
-    virtual tVec3<float> GetBendVelocity() const { return m_BendVelocity; }
-    virtual void SetBendVelocity(const tVec3<float>& velocity) { m_BendVelocity = velocity; }
+    virtual tVec3<float> GetBendVelocity() const { return Spring().velocity; }
+    virtual void SetBendVelocity(const tVec3<float>& velocity) { Spring().velocity = velocity; }
     virtual tVec3<float> GetBendBias() const { return m_BendBias; }
     virtual void SetBendBias(const tVec3<float>& bias) { m_BendBias = bias; }
 
@@ -85,14 +120,29 @@ public:
     cDynamicModel* GetBendModel() const;
     cVegetableProps* GetVegetableProps() const;
 
+    // The keeper of the plant's spring and its slot there; null and -1
+    // while the plant keeps it itself. Only keepers set them, and a keeper
+    // given up hands the spring back first.
+    iPlantBendKeeper* GetBendKeeper() const { return m_BendKeeper; }
+    int GetBendSlot() const { return m_BendSlot; }
+    void SetBendKeeper(iPlantBendKeeper* keeper, int slot);
+
     static void DeclareClass(cClass1& c);
 
 private:
-    tVec3<float> m_BendOffset = {0, 0, 0};
+    const tPlantBendSpring& Spring() const
+    {
+        return m_BendKeeper ? m_BendKeeper->KeptSpring(m_BendSlot) : m_OwnSpring;
+    }
+    tPlantBendSpring& Spring() { return m_BendKeeper ? m_BendKeeper->KeptSpring(m_BendSlot) : m_OwnSpring; }
+
+    // The spring while no keeper holds it.
+    tPlantBendSpring m_OwnSpring = {{0, 0, 0}, {0, 0, 0}};
+    iPlantBendKeeper* m_BendKeeper = nullptr;
+    int m_BendSlot = -1;
     float m_BendingStrengthMultiplier = 1.0f;
     float m_BendFactor = 1.0f;
     float m_Height = 1.0f;
-    tVec3<float> m_BendVelocity = {0, 0, 0};
     tVec3<float> m_BendBias = {0, 0, 0};
 };
 

@@ -56,7 +56,12 @@ cPlantBender::cPlantBender(cSources sources) : m_Sources(std::move(sources))
     VisualTimerServer.AddTimer(0, this, &cPlantBender::Update);
 }
 
-cPlantBender::~cPlantBender() { VisualTimerServer.RemoveCallbacks(this); }
+cPlantBender::~cPlantBender()
+{
+    VisualTimerServer.RemoveCallbacks(this);
+    while (!m_Plants.empty())
+        Release(int(m_Plants.size()) - 1);
+}
 
 void cPlantBender::SetWindFrequency(float value)
 {
@@ -196,41 +201,89 @@ uint32_t cPlantBender::Update(int)
     const tBendArea area = ComputeBendArea(*camera, in.worldArea());
     tArray<const void*> models;
     scene->CollectModels(area.minX, area.minY, area.maxX, area.maxY, models);
-    const cTime* clock = cTime::Instance();
-    const int32_t tickMs = clock ? clock->tickCount : 0;
+    ++m_Pass;
     for (const void* model : models)
     {
         cNamedObject* owner = in.findOwner(model);
         auto* plant = owner && owner->IsA<cVegetable>() ? static_cast<cVegetable*>(owner) : nullptr;
         if (plant && plant->GetModel() == model)
-            BendPlant(*plant, tickMs);
+            m_Plants[size_t(Keep(*plant))].seen = m_Pass;
     }
+    const cTime* clock = cTime::Instance();
+    const int32_t tickMs = clock ? clock->tickCount : 0;
+    for (tKeptPlant& kept : m_Plants)
+        if (kept.seen == m_Pass)
+            Bend(kept, tickMs);
     return 0;
 }
 
-void cPlantBender::BendPlant(cVegetable& plant, int32_t tickMs) const
+void cPlantBender::BendPlant(cVegetable& plant, int32_t tickMs) { Bend(m_Plants[size_t(Keep(plant))], tickMs); }
+
+int cPlantBender::Keep(cVegetable& plant)
 {
-    cDynamicModel* model = plant.GetBendModel();
-    const cVegetableProps* kind = plant.GetVegetableProps();
-    const float strength = kind ? kind->GetBendingStrength() : 0.0f;
-    const float height = plant.GetHeight();
-    if (!model || plant.GetHided() || strength == 0 || height == 0)
+    if (plant.GetBendKeeper() != this)
+    {
+        // The spring is read before the plant leaves another keeper, which hands it back.
+        const tPlantBendSpring spring{plant.GetBendOffset(), plant.GetBendVelocity()};
+        if (iPlantBendKeeper* other = plant.GetBendKeeper())
+            other->Release(plant.GetBendSlot());
+        m_Plants.push_back({&plant, spring, nullptr, nullptr, {0, 0, 0}, 0, nullptr, 0, 0, false, 0});
+        plant.SetBendKeeper(this, int(m_Plants.size()) - 1);
+    }
+    tKeptPlant& kept = m_Plants[size_t(plant.GetBendSlot())];
+    if (kept.model == nullptr || kept.model != plant.GetModel())
+        ReadRest(kept);
+    kept.kind = plant.GetVegetableProps();
+    kept.height = plant.GetHeight();
+    kept.factor = plant.GetBendFactor();
+    kept.hidden = plant.GetHided();
+    return plant.GetBendSlot();
+}
+
+void cPlantBender::ReadRest(tKeptPlant& kept)
+{
+    cDynamicModel* model = kept.plant->GetBendModel();
+    kept.model = kept.plant->GetModel();
+    kept.transform = model ? &model->GetBendTransform() : nullptr;
+    if (!model)
         return;
-    tBendSpring spring{plant.GetBendOffset(), plant.GetBendVelocity()};
-    if (!StepSpring(spring, height, kind->GetBendingDamping(), TableIndex(tickMs, model->GetPosition().x)))
-        return;
-    const tVec3<float> bend = spring.offset * (plant.GetBendFactor() * m_Strength * strength);
     c3dNode& baseNode = model->GetChildNodes().count > 0 ? *model->GetChildNodes()[0] : *model;
     const Matrix4& base = baseNode.GetWorldMatrix();
-    const tVec3<float> point = tVec3<float>{base.m[3][0], base.m[3][1], base.m[3][2]} + bend;
+    kept.base = {base.m[3][0], base.m[3][1], base.m[3][2]};
+    kept.x = model->GetPosition().x;
+}
+
+void cPlantBender::Release(int slot)
+{
+    if (slot < 0 || size_t(slot) >= m_Plants.size())
+        return;
+    tKeptPlant& leaving = m_Plants[size_t(slot)];
+    leaving.plant->SetBendKeeper(nullptr, -1);
+    leaving.plant->SetBendOffset(leaving.spring.offset);
+    leaving.plant->SetBendVelocity(leaving.spring.velocity);
+    if (size_t(slot) + 1 != m_Plants.size())
+    {
+        leaving = m_Plants.back();
+        leaving.plant->SetBendKeeper(this, slot);
+    }
+    m_Plants.pop_back();
+}
+
+void cPlantBender::Bend(tKeptPlant& kept, int32_t tickMs) const
+{
+    const float strength = kept.kind ? kept.kind->GetBendingStrength() : 0.0f;
+    if (!kept.transform || kept.hidden || strength == 0 || kept.height == 0)
+        return;
+    tBendSpring spring = kept.spring;
+    if (!StepSpring(spring, kept.height, kept.kind->GetBendingDamping(), TableIndex(tickMs, kept.x)))
+        return;
+    const tVec3<float> point = kept.base + spring.offset * (kept.factor * m_Strength * strength);
     if (!IsFiniteBend(point))
         return;
-    plant.SetBendOffset(spring.offset);
-    plant.SetBendVelocity(spring.velocity);
-    Matrix4& transform = model->GetBendTransform();
-    transform.m[3][0] = point.x;
-    transform.m[3][1] = point.y;
-    transform.m[3][2] = point.z;
+    kept.spring = spring;
+    kept.transform->m[3][0] = point.x;
+    kept.transform->m[3][1] = point.y;
+    kept.transform->m[3][2] = point.z;
 }
 
 void cPlantBender::DeclareClass(cClass1& c)

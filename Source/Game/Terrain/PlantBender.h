@@ -9,6 +9,13 @@
 // whose velocity is fed by the table entry of the moment; a gust reaches a
 // plant 40 ms later for every unit further along x.
 //
+// The bender keeps every plant it has bent in one array of its own: the
+// plant's spring and what the spring needs of the plant (its rest, its
+// place along x, its bend record), so a frame's pass walks that array
+// instead of three objects a plant. The plant tells it when its rest
+// changes and when it goes; plants are independent of each other, so the
+// order of the array is never seen.
+//
 // The gust amplitudes are drawn from random stream 0 and the bend state is
 // never read by the simulation: what the wind does is local to each peer.
 //
@@ -23,14 +30,16 @@
 #pragma once
 
 #include "Game/App/WorldServices.h"
+#include "Game/Entities/Vegetable.h"
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class cCamera;
-class cVegetable;
+class cModel;
 
-class cPlantBender : public cWorldPlantBender
+class cPlantBender : public cWorldPlantBender, public iPlantBendKeeper
 {
     DECLARE_CLASS(cPlantBender, cWorldPlantBender);
 
@@ -51,12 +60,7 @@ public:
         float minX, minY, maxX, maxY;
     };
 
-    // One plant's spring: the displacement of its top and its change per frame.
-    struct tBendSpring
-    {
-        tVec3<float> offset;
-        tVec3<float> velocity;
-    };
+    using tBendSpring = tPlantBendSpring;
 
     // What the bender reads of the running world each frame; a missing
     // part bends nothing.
@@ -74,7 +78,7 @@ public:
 
     // The defaults and their table; Update joins the visual timer server.
     explicit cPlantBender(cSources sources);
-    // Leaves the visual timer server.
+    // Leaves the visual timer server; the plants kept take their springs back.
     ~cPlantBender() override;
     cPlantBender(const cPlantBender&) = delete;
     cPlantBender& operator=(const cPlantBender&) = delete;
@@ -129,15 +133,53 @@ public:
     // by the offset times bend factor, Strength and its kind's
     // BendingStrength. Plants that are hidden, bend off (strength or
     // height 0), without a bend record or whose step fails stay as they are.
-    void BendPlant(cVegetable& plant, int32_t tickMs) const;
+    // The plant is kept from then on.
+    void BendPlant(cVegetable& plant, int32_t tickMs);
+
+    // How many plants the bender keeps.
+    int GetKeptCount() const { return int(m_Plants.size()); }
+
+    tPlantBendSpring& KeptSpring(int slot) override { return m_Plants[size_t(slot)].spring; }
+    void RestChanged(int slot) override { m_Plants[size_t(slot)].model = nullptr; }
+    void Release(int slot) override;
 
     static void DeclareClass(cClass1& c);
 
 private:
+    // A kept plant: its spring and what a frame's step reads of it.
+    struct tKeptPlant
+    {
+        cVegetable* plant;
+        tPlantBendSpring spring;
+        // The model its rest was read from; null: read it again.
+        const cModel* model;
+        // The bend record's matrix; null: the plant has none.
+        Matrix4* transform;
+        // The base the bend moves (the first child node's place).
+        tVec3<float> base;
+        // The model's x, where the wind's lag is measured.
+        float x;
+        // Read from the plant each time it is bent.
+        const cVegetableProps* kind;
+        float height, factor;
+        bool hidden;
+        // The Update pass that last found it in view.
+        uint32_t seen;
+    };
+
     // The whole table again, from the current parameters.
     void Rebuild() { BuildTable(0, m_TableLength); }
+    // The plant's slot, kept from now on (taken from another keeper), its
+    // record brought up to date.
+    int Keep(cVegetable& plant);
+    // The rest of the plant's model: base, x and bend record.
+    static void ReadRest(tKeptPlant& kept);
+    // One frame of a kept plant's bend (as BendPlant).
+    void Bend(tKeptPlant& kept, int32_t tickMs) const;
 
     cSources m_Sources;
+    std::vector<tKeptPlant> m_Plants;
+    uint32_t m_Pass = 0;
     tArray<tVec3<float>> m_Table;
     float m_Strength = kDefaultStrength;
     float m_Speed = kDefaultSpeed;

@@ -17,6 +17,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -174,5 +177,72 @@ TEST_F(VegetableTest, TheBenderMovesTheTopOfAPlantOfABendingKindInView)
         EXPECT_EQ(TranslationOf(model.GetBendTransform()).x, top.x) << c.what;
         c.undo();
     }
+}
+
+// The bender keeps its plants' springs in an array of its own, whose order
+// changes as plants come and go; each plant must bend exactly as its own
+// spring alone would, through removals, moves, a change of keeper and the
+// keeper's end.
+TEST_F(VegetableTest, EveryKeptPlantBendsAsItsOwnSpringAloneWhateverTheKeepersOrder)
+{
+    constexpr int kPlants = 6;
+    constexpr int kFrames = 120;
+    struct tAlone
+    {
+        cTree* tree;
+        cPlantBender::tBendSpring spring;
+    };
+    std::vector<tAlone> plants;
+    for (int i = 0; i < kPlants; ++i)
+    {
+        const std::string name = "Oak" + std::to_string(i);
+        cTree& tree = Place(*oak, name.c_str(), {10.0f + 37.0f * float(i), 20.0f + float(i), 0});
+        tree.SetBendingStrengthMultiplier(1.0f + float(i));
+        tree.SetBendVelocity({0.01f * float(i), -0.005f, 0});
+        plants.push_back({&tree, {tree.GetBendOffset(), tree.GetBendVelocity()}});
+    }
+    auto bender = std::make_unique<cPlantBender>(cPlantBender::cSources{});
+    bender->SetMinimumAmplitude(1.5f);
+    cPlantBender other({});
+    other.SetMinimumAmplitude(1.5f);
+    ASSERT_EQ(other.GetTable().GetCount(), bender->GetTable().GetCount());
+    for (int k = 0; k < bender->GetTable().GetCount(); ++k)
+        ASSERT_EQ(other.GetTable()[k], bender->GetTable()[k]) << "both tables from one seed";
+
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        const int32_t now = frame * 40;
+        if (frame == 30)
+        {
+            End(*plants[1].tree); // the last plant takes its slot
+            plants.erase(plants.begin() + 1);
+        }
+        if (frame == 50)
+            plants[2].tree->SetPos({300, 40, 5}); // the rest and the wind's lag move
+        const bool reversed = frame >= 40;
+        for (int n = 0; n < int(plants.size()); ++n)
+        {
+            tAlone& p = plants[size_t(reversed ? int(plants.size()) - 1 - n : n)];
+            cPlantBender& keeper = frame >= 80 && &p == &plants[0] ? other : *bender;
+            const tVec3<float> at = p.tree->GetPos();
+            ASSERT_TRUE(bender->StepSpring(p.spring, p.tree->GetHeight(), 1.0f, bender->TableIndex(now, at.x)));
+            keeper.BendPlant(*p.tree, now);
+            ASSERT_EQ(p.tree->GetBendOffset(), p.spring.offset) << "frame " << frame << " " << p.tree->GetName().GetString();
+            ASSERT_EQ(p.tree->GetBendVelocity(), p.spring.velocity);
+            const tVec3<float> top = at + p.spring.offset * (p.tree->GetBendFactor() * bender->GetStrength());
+            ASSERT_EQ(TranslationOf(BendModel(*p.tree).GetBendTransform()), top) << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(bender->GetKeptCount(), kPlants - 2) << "one plant ended, one went to the other bender";
+    EXPECT_EQ(other.GetKeptCount(), 1);
+
+    bender.reset();
+    for (const tAlone& p : plants)
+    {
+        EXPECT_EQ(p.tree->GetBendOffset(), p.spring.offset) << "the spring comes back to the plant";
+        EXPECT_EQ(p.tree->GetBendVelocity(), p.spring.velocity);
+    }
+    EXPECT_EQ(plants[0].tree->GetBendKeeper(), &other);
+    EXPECT_EQ(plants[1].tree->GetBendKeeper(), nullptr);
 }
 } // namespace

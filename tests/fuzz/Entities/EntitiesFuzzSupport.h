@@ -127,7 +127,7 @@ inline bool BenderIndicesHold(const cPlantBender& bender)
 }
 
 // Any other entity read from the file is placed, started, stepped and stopped.
-inline void Exercise(cEntity& entity, const cPlantBender& bender)
+inline void Exercise(cEntity& entity, cPlantBender& bender)
 {
     entity.Reinit();
     entity.Activate();
@@ -165,7 +165,7 @@ inline void Exercise(cUnit& unit)
     unit.Trigger();
 }
 
-inline void ReadUnits(const cInfAnalyzer& document, const cPlantBender& bender)
+inline void ReadUnits(const cInfAnalyzer& document, cPlantBender& bender)
 {
     cObjectSerializer serializer;
     const cIASection* root = document.GetRoot();

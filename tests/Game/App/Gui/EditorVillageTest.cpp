@@ -143,11 +143,7 @@ protected:
 };
 } // namespace
 
-// Disabled: about one run in three (alone in its process too) finds none of
-// the crown's colour around its projected place, at rest as well as bent;
-// the cause is not found yet. In a process where an earlier program ran, a
-// textured plant is not drawn at all.
-TEST_F(EditorVillageTest, DISABLED_ATreesCrownIsDrawnFromItsTexturesAndFollowsItsBend)
+TEST_F(EditorVillageTest, ATreesCrownIsDrawnFromItsTexturesAndFollowsItsBend)
 {
     cWorld* world = OpenStillVillage();
     ASSERT_NE(world, nullptr);
