@@ -9,19 +9,21 @@
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/World.h"
+#include "Game/Entities/Trap.h"
 #include "Game/Entities/Unit.h"
 
 #include <limits>
 
 namespace
 {
-// Outside the editor only living, active, shown units are picked.
+// Outside the editor only active, shown units and armed traps are picked;
+// in play a dead unit is not.
 bool IsPickableInPlay(cEntity& entity, int gameState)
 {
     auto* unit = ObjectCast<cUnit>(&entity);
-    if (!unit || !(unit->GetUnitStatus() & cUnit::eEnabled) || unit->GetHided())
+    if ((!unit && !ObjectCast<cTrap>(&entity)) || !entity.IsEnabled() || entity.GetHided())
         return false;
-    return gameState != cGame::ePlay || !unit->HasDeadStatus();
+    return gameState != cGame::ePlay || !unit || !unit->HasDeadStatus();
 }
 } // namespace
 

@@ -6,7 +6,7 @@
 // - loading the mission from the front end into a started game, against
 //   reading every file that load opens (found by watching the data tree
 //   with inotify while the game loads it once).
-#include "Common/Reflection/Class.h"
+#include "DemoLevelCopies.h"
 #include "Common/System/File.h"
 #include "Common/System/Random.h"
 #include "Common/System/Startup.h"
@@ -39,31 +39,11 @@
 
 namespace
 {
-constexpr const char* kDemoLevel = "levels/demo.level";
 constexpr int kDemoFrameMs = 40;
 constexpr int kDemoWarmUpFrames = 250; // ten seconds: every squad under way
 constexpr int kDemoSeed = 2718;
 // The extra copies of each squad stand this far apart across the valley.
 constexpr float kCopyOffset = 6.0f;
-
-// A copy of the bundled data tree in a temporary folder, the data root while it lives.
-struct cDemoDataTree
-{
-    cDemoDataTree()
-    {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        RunStartupRegistration();
-        std::string folder = (std::filesystem::temp_directory_path() / "vantrel-demo-bench-XXXXXX").string();
-        if (!mkdtemp(folder.data()))
-            std::abort();
-        root = folder;
-        std::filesystem::copy(VANTREL_DATA_DIR, root, std::filesystem::copy_options::recursive);
-        cPathResolver::Instance().SetDataRoot(root);
-    }
-    ~cDemoDataTree() { std::filesystem::remove_all(root); }
-
-    std::filesystem::path root;
-};
 
 // The demo level loaded into a game that draws nothing, its clock stepped by hand.
 struct cDemoGame
@@ -88,44 +68,11 @@ struct cDemoGame
     cGame game;
 };
 
-// Each placed squad `copies` times more beside the first: a squad made from
-// its prototype makes the members its prototype names.
-void AddSquadCopies(cGame& game, int copies)
-{
-    cWorld& world = *game.GetWorld();
-    std::vector<cSquad*> placed;
-    const cSquadCollection& squads = world.GetEntities().GetSquads();
-    for (int i = 0; i < squads.GetCount(); ++i)
-        if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
-            placed.push_back(squad);
-    for (int copy = 1; copy <= copies; ++copy)
-        for (cSquad* original : placed)
-        {
-            const float dy = kCopyOffset * float(copy % 2 ? copy : -copy);
-            auto* squad = static_cast<cSquad*>(original->GetPrototype()->Clone(&cEntity::kShareCompanions));
-            squad->SetName(original->GetName() + CString(("_" + std::to_string(copy)).c_str()));
-            squad->SetOwner(original->GetOwner());
-            const float x = original->GetPos().x, y = original->GetPos().y + dy;
-            squad->SetPos({x, y, GetEntityHost().GetGroundHeight(x, y)});
-            squad->Init();
-        }
-}
-
-int UnitCount(cWorld& world)
-{
-    int units = 0;
-    const cSquadCollection& squads = world.GetEntities().GetSquads();
-    for (int i = 0; i < squads.GetCount(); ++i)
-        if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
-            units += squad->GetMemberCount();
-    return units;
-}
-
 void DemoTick(benchmark::State& state, int copies)
 {
     const cDemoDataTree tree;
     cDemoGame demo;
-    AddSquadCopies(demo.game, copies);
+    AddSquadCopies(demo.game, copies, kCopyOffset);
     demo.game.StartGame();
     SendSidesAgainstEachOther(*demo.game.GetWorld());
     for (int frame = 0; frame < kDemoWarmUpFrames; ++frame)
