@@ -67,7 +67,14 @@ cBmodFile Marker();
 // turret strip from "turret" to "_MUZZLE"; soldiers get off at "_MOUNTPOS".
 inline constexpr const char* kSoldierFile = "models/soldier.bmod";
 inline constexpr const char* kTankFile = "models/tank.bmod";
+// The tank's swaying body, the point it hangs from and its turning turret.
+inline constexpr const char* kTankBodyNode = "BODY_";
+inline constexpr const char* kTankSuspensionNode = "DUMMY01";
+inline constexpr const char* kTankTurretNode = "turret";
 inline constexpr const char* kTruckFile = "models/truck.bmod";
+// The truck's tailgate opens in the section "open", fully at its marker's time.
+inline constexpr const char* kVehicleDoorSection = "open";
+inline constexpr float kTruckDoorOpenTime = 1000.0f;
 inline constexpr const char* kHelicopterFile = "models/helicopter.bmod";
 inline constexpr const char* kCannonFile = "models/cannon.bmod";
 inline constexpr const char* kMineFile = "models/mine.bmod";

@@ -19,6 +19,8 @@ constexpr uint32_t kSteel = 0xFF50555A;
 constexpr uint32_t kSkin = 0xFFD2A07A;
 constexpr uint32_t kMineColour = 0xFF404030;
 
+Quaternion TurnAboutY(float radians) { return {0, std::sin(radians / 2), 0, std::cos(radians / 2)}; }
+
 cBmodWriter UnitWriter()
 {
     cBmodWriter writer(bmod::kVersionVertexExtras);
@@ -83,14 +85,25 @@ cBmodFile Soldier()
 cBmodFile Tank()
 {
     cBmodWriter writer = UnitWriter();
-    bmod_pieces::ColouredBlock(writer, 0, "Hull", {-3.2f, -1.7f, 0.3f}, {3.2f, 1.7f, 1.6f}, kOlive);
-    bmod_pieces::ColouredBlock(writer, 1, "turret", {-1.2f, -1.0f, 1.6f}, {1.2f, 1.0f, 2.4f}, kDarkOlive);
-    bmod_pieces::ColouredBlock(writer, 2, "Barrel", {1.2f, -0.12f, 1.9f}, {4.2f, 0.12f, 2.1f}, kSteel);
-    PointNode(writer, 3, "_MUZZLE", {4.2f, 0, 2.0f});
-    PointNode(writer, 4, "_MOUNTPOS", {-3.8f, 0, 0});
-    DustNodes(writer, 5, {{-3, -1.5f, 0}, {-3, 1.5f, 0}, {3, -1.5f, 0}, {3, 1.5f, 0}});
+    // The body sways on its springs from "DUMMY01" and carries the hull and
+    // the turret; the turret turns about its pivot with the barrel and the
+    // muzzle.
+    cBmodTransform origin;
+    writer.BeginNode(bmod::kTagDummy, 0, kTankBodyNode, origin);
+    bmod_pieces::ColouredBlock(writer, 1, "Hull", {-3.2f, -1.7f, 0.3f}, {3.2f, 1.7f, 1.6f}, kOlive);
+    cBmodTransform pivot;
+    pivot.position = {0, 0, 1.6f};
+    writer.BeginNode(bmod::kTagDummy, 2, kTankTurretNode, pivot);
+    bmod_pieces::ColouredBlock(writer, 3, "TurretBlock", {-1.2f, -1.0f, 0}, {1.2f, 1.0f, 0.8f}, kDarkOlive);
+    bmod_pieces::ColouredBlock(writer, 4, "Barrel", {1.2f, -0.12f, 0.3f}, {4.2f, 0.12f, 0.5f}, kSteel);
+    PointNode(writer, 5, "_MUZZLE", {4.2f, 0, 0.4f});
+    writer.End();
+    writer.End();
+    PointNode(writer, 6, kTankSuspensionNode, {0, 0, 0.8f});
+    PointNode(writer, 7, "_MOUNTPOS", {-3.8f, 0, 0});
+    DustNodes(writer, 8, {{-3, -1.5f, 0}, {-3, 1.5f, 0}, {3, -1.5f, 0}, {3, 1.5f, 0}});
     // The hull blocks paths, the barrel over it does not.
-    bmod_pieces::PathFootprint(writer, 9, {{-3.2f, -1.7f}, {3.2f, -1.7f}, {3.2f, 1.7f}, {-3.2f, 1.7f}});
+    bmod_pieces::PathFootprint(writer, 12, {{-3.2f, -1.7f}, {3.2f, -1.7f}, {3.2f, 1.7f}, {-3.2f, 1.7f}});
     return writer.Finish();
 }
 
@@ -102,6 +115,17 @@ cBmodFile Truck()
     PointNode(writer, 2, "_MOUNTPOS", {-3.8f, 0, 0});
     DustNodes(writer, 3, {{-2.5f, -1.2f, 0}, {-2.5f, 1.2f, 0}});
     bmod_pieces::PathFootprint(writer, 5, {{-3.2f, -1.3f}, {3.2f, -1.3f}, {3.2f, 1.3f}, {-3.2f, 1.3f}});
+    // The tailgate drops outwards about its lower edge while soldiers get in
+    // or out: the door section "open", run to its marker's time.
+    cBmodTransform hinge;
+    hinge.position = {-3.2f, 0, 0.5f};
+    writer.BeginNode(bmod::kTagDummy, 6, "TailgateHinge", hinge);
+    writer.BeginAnimSection(0);
+    writer.RotationTrack({{0, TurnAboutY(0)}, {kTruckDoorOpenTime, TurnAboutY(-1.5707964f)}});
+    writer.End();
+    bmod_pieces::ColouredBlock(writer, 7, "Tailgate", {-0.15f, -1.3f, 0}, {0, 1.3f, 1.1f}, kOlive);
+    writer.End();
+    writer.Markers({{kTruckDoorOpenTime, kVehicleDoorSection}});
     return writer.Finish();
 }
 

@@ -178,8 +178,9 @@ public:
     virtual void SetMoveTargetPos(const tVec3<float>& point) = 0;
     virtual tVec3<float> GetMoveTargetPos() const = 0;
     virtual float GetTargetPosTolerance() const = 0;
-    // Finds the model's door ("open") marker; movers without doors have none.
-    virtual void InitOpenMarker() {}
+    // Runs a vehicle's door open while soldiers get in or out; movers
+    // without doors do nothing.
+    virtual void OpenDoor() {}
     // Sets the heading the mover turns the unit to.
     virtual void SetTargetDirection(float) {}
     // The change of the unit's speed at the mover's last step.

@@ -180,10 +180,10 @@ std::vector<iSquad*> cVehicle::ReadPassengers() const
     return squads;
 }
 
-void cVehicle::FindDoorMarker()
+void cVehicle::OpenDoor()
 {
     if (iUnitMover* mover = GetMoverOperations())
-        mover->InitOpenMarker();
+        mover->OpenDoor();
 }
 
 void cVehicle::AddPassenger(iSquad& squad)
@@ -196,7 +196,7 @@ void cVehicle::AddPassenger(iSquad& squad)
         m_Passengers += squad.GetOwnedEntity().GetName();
         m_PassengersNum += CountEnabledMembers(squad);
     }
-    FindDoorMarker();
+    OpenDoor();
 }
 
 void cVehicle::ClearPassengers()
@@ -277,7 +277,7 @@ void cVehicle::Unmount()
         }
     }
     ClearPassengers();
-    FindDoorMarker();
+    OpenDoor();
 }
 
 void cVehicle::SetPos(const tVec3<float>& pos)

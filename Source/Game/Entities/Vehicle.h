@@ -153,7 +153,7 @@ private:
         float distance2;
     };
 
-    void FindDoorMarker();
+    void OpenDoor();
     void StartMotorSounds();
     // Plays the one-shot sound while `playing` and nothing plays yet.
     void StartOneShot(int& id, const CString& fileName, bool playing) const;

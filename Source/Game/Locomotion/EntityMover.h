@@ -77,7 +77,7 @@ public:
 
     // Runs the door animation (the model's section named "open") open or
     // shut, kDoorStep a tick.
-    void OpenDoor();
+    void OpenDoor() override;
     void CloseDoor();
     float GetDoorTime() const { return m_DoorTime; }
     float GetDoorTargetTime() const { return m_DoorTargetTime; }

@@ -4,6 +4,7 @@
 //   the bundled movements (the stance step: locomotion, Advance, the cached
 //   movement search), at most 1.5 us a soldier;
 // - 50 tanks driving round the same kind of path, at most 3 us a tank;
+// - 20 trucks and 10 helicopters driving and flying such paths;
 // - the soldier's movement search (FindMovement) from a cache and on a
 //   graph whose caches are empty.
 // - 500 moving units' base-mover step (speed change, door, ground
@@ -43,6 +44,8 @@ namespace
 {
 constexpr int kBenchSoldiers = 200;
 constexpr int kBenchTanks = 50;
+constexpr int kBenchTrucks = 20;
+constexpr int kBenchHelicopters = 10;
 constexpr int kBenchBaseMovers = 500;
 constexpr int kLocomotionSide = demo_landscape::kSide;
 
@@ -95,7 +98,11 @@ public:
         for (int i = 0; i < kBenchSoldiers; ++i)
             m_Soldiers.push_back(Soldier({20.0f + float(i % 20) * 10.0f, 20.0f + float(i / 20) * 20.0f, 0}));
         for (int i = 0; i < kBenchTanks; ++i)
-            m_Tanks.push_back(Tank({25.0f + float(i % 10) * 20.0f, 30.0f + float(i / 10) * 40.0f, 0}));
+            m_Tanks.push_back(Vehicle("cTank", {25.0f + float(i % 10) * 20.0f, 30.0f + float(i / 10) * 40.0f, 0}));
+        for (int i = 0; i < kBenchTrucks; ++i)
+            m_Trucks.push_back(Vehicle("cTruck", {35.0f + float(i % 10) * 20.0f, 50.0f + float(i / 10) * 40.0f, 0}));
+        for (int i = 0; i < kBenchHelicopters; ++i)
+            m_Helicopters.push_back(Vehicle("cHelicopter", {30.0f + float(i) * 20.0f, 220.0f, 0}));
     }
     ~cLocomotionScene()
     {
@@ -117,9 +124,18 @@ public:
             mover->UpdateStance(4);
         }
     }
-    void StepTanks()
+    enum eVehicles
     {
-        for (cEntityMover* mover : m_Tanks)
+        eTanks,
+        eTrucks,
+        eHelicopters,
+    };
+    // One tick of every vehicle of the kind; a drive that ended starts again.
+    void StepVehicles(eVehicles kind)
+    {
+        const std::vector<cEntityMover*>& movers =
+            kind == eTanks ? m_Tanks : (kind == eTrucks ? m_Trucks : m_Helicopters);
+        for (cEntityMover* mover : movers)
         {
             KeepWalking(*mover->GetUnit());
             mover->Update();
@@ -157,9 +173,9 @@ private:
         mover->Reset();
         return mover;
     }
-    cEntityMover* Tank(const tVec3<float>& at)
+    cEntityMover* Vehicle(const char* kind, const tVec3<float>& at)
     {
-        cUnit& unit = Place("cTank", at);
+        cUnit& unit = Place(kind, at);
         cEntityCompanion* props = CreateKindMoverProps(unit);
         unit.SetEntityMoverProps(props);
         props->DropReference();
@@ -179,6 +195,8 @@ private:
     std::vector<tEntityOf<cUnit>> m_Units;
     std::vector<cSoldierMover*> m_Soldiers;
     std::vector<cEntityMover*> m_Tanks;
+    std::vector<cEntityMover*> m_Trucks;
+    std::vector<cEntityMover*> m_Helicopters;
 };
 
 cLocomotionScene& Scene()
@@ -206,10 +224,28 @@ void BM_TankTick(benchmark::State& state)
 {
     cLocomotionScene& scene = Scene();
     for (auto _ : state)
-        scene.StepTanks();
+        scene.StepVehicles(cLocomotionScene::eTanks);
     PerUnit(state, kBenchTanks, "us/tank");
 }
 BENCHMARK(BM_TankTick)->Unit(benchmark::kMicrosecond);
+
+void BM_TruckTick(benchmark::State& state)
+{
+    cLocomotionScene& scene = Scene();
+    for (auto _ : state)
+        scene.StepVehicles(cLocomotionScene::eTrucks);
+    PerUnit(state, kBenchTrucks, "us/truck");
+}
+BENCHMARK(BM_TruckTick)->Unit(benchmark::kMicrosecond);
+
+void BM_HelicopterTick(benchmark::State& state)
+{
+    cLocomotionScene& scene = Scene();
+    for (auto _ : state)
+        scene.StepVehicles(cLocomotionScene::eHelicopters);
+    PerUnit(state, kBenchHelicopters, "us/helicopter");
+}
+BENCHMARK(BM_HelicopterTick)->Unit(benchmark::kMicrosecond);
 
 const char* const kSearchedWords[] = {"WALK", "RUN", "CRAWL", "TURNUP", "STOPUP", "AIMUP", "SHOOTSTAND", "IDLE0"};
 constexpr int kSearchedWordCount = int(std::size(kSearchedWords));

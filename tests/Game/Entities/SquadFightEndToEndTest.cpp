@@ -11,19 +11,24 @@
 // and the side check still counts the level's own enemy squads. A second run with memory
 // laid out otherwise is in the same state after every frame.
 //
-// A squad boards the bundled truck, is carried and gets off at the truck's
-// "_MOUNTPOS"; a running squad tires and is stopped once exhausted; a
-// soldier walking over a bundled mine sets it off and is hurt by its blast;
-// and a scene of every kind
-// (soldiers, a tank, the truck, a helicopter, a cannon and a mine) plays
-// 3,000 ticks twice, at two frame rates, to the same fingerprints.
+// A squad boards the bundled truck through its opening tailgate, is carried
+// with the door shut and gets off at the truck's "_MOUNTPOS"; riflemen
+// ordered to crawl lie down and crawl to their places; a running squad tires
+// and is stopped once exhausted; a soldier walking over a bundled mine sets
+// it off and is hurt by its blast; and a scene of every kind (soldiers, a
+// tank, the truck, a helicopter, a cannon and a mine) plays 3,000 ticks
+// twice, at two frame rates, to the same fingerprints, and with injuries and
+// a blast to the same mover state bit for bit, wherever the camera looks.
 #include "Common/Network/Commands.h"
 #include "Common/Reflection/Class.h"
 #include "Common/System/Random.h"
 #include "Common/System/Startup.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/GEQEventType.h"
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/Scene.h"
 #include "Game/App/BundledTreeTest.h"
+#include "Game/App/CameraController.h"
 #include "Game/App/GEQEvent.h"
 #include "Game/App/Game.h"
 #include "Game/App/GlobalEventQueue.h"
@@ -36,14 +41,25 @@
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Soldier.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/Tank.h"
 #include "Game/Entities/SquadEnums.h"
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/Vehicle.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Entities/MultiLogCapture.h"
 #include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponTypeCollection.h"
+#include "Game/Locomotion/CannonMover.h"
+#include "Game/Locomotion/EntityDynamics.h"
+#include "Game/Locomotion/HelicopterMover.h"
+#include "Game/Locomotion/Movement.h"
+#include "Game/Locomotion/SoldierMover.h"
+#include "Game/Locomotion/SpringObject.h"
+#include "Game/Locomotion/TankMover.h"
+#include "Game/Locomotion/TruckMover.h"
+#include "Game/Locomotion/TurretController.h"
 #include "Game/Screens/CommandSubmit.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
@@ -53,6 +69,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -448,7 +465,7 @@ TEST_F(SquadFightEndToEnd, TheSquadsCloseInFireAndTheEnemySquadIsWipedOutAlikeTw
 namespace
 {
 using UnitKindsEndToEnd = SquadFightEndToEnd;
-constexpr int kKindsMount = 22, kKindsUnmount = 23, kKindsStop = 24, kKindsRunStyle = 3;
+constexpr int kKindsMount = 22, kKindsUnmount = 23, kKindsStop = 24, kKindsCrawlStyle = 1, kKindsRunStyle = 3;
 constexpr int kKindsFramesPerSecond = 1000 / kFightFrameMs;
 
 // The bundled truck's "_MOUNTPOS" lies 3.8 from its middle.
@@ -490,6 +507,12 @@ TEST_F(UnitKindsEndToEnd, ASquadBoardsTheTruckIsCarriedAndGetsOffAtItsMountPoint
     EXPECT_EQ(Str(truck->GetPassengers()), "Alpha");
     EXPECT_EQ(truck->GetPassengersNum(), 3);
     EXPECT_EQ(alpha.GetStatus() & 7, int(cSquadStatusEnum::eMounted));
+    // The tailgate opened to let them in and stands open while the truck waits.
+    const auto* door = ObjectCast<cEntityMover>(truck->GetMover());
+    ASSERT_NE(door, nullptr);
+    play.RunFrames(kKindsFramesPerSecond / 2);
+    EXPECT_GT(door->GetDoorTargetTime(), 0.0f) << "the door opened";
+    EXPECT_EQ(door->GetDoorTime(), door->GetDoorTargetTime()) << "all the way";
 
     // The truck drives off with the squad.
     const tVec3<float> boardedAt = truck->GetPos();
@@ -499,6 +522,8 @@ TEST_F(UnitKindsEndToEnd, ASquadBoardsTheTruckIsCarriedAndGetsOffAtItsMountPoint
     EXPECT_GT(FightDistance(truck->GetPos(), boardedAt), 30.0f) << "the truck drove";
     EXPECT_LT(FightDistance(alpha.GetPos(), truck->GetPos()), 2.0f) << "the squad rides along";
     EXPECT_TRUE(AllMembers(alpha, aboard));
+    EXPECT_EQ(door->GetDoorTargetTime(), 0.0f) << "the truck shut its door as it drove off";
+    EXPECT_EQ(door->GetDoorTime(), 0.0f);
 
     // Unloading: each member appears at the truck's mount point and walks away from it.
     CommandSubmit::Submit(new cEntityTargetCommand(int32_t(crew.GetID()), kKindsUnmount, int32_t(truck->GetID())));
@@ -507,6 +532,7 @@ TEST_F(UnitKindsEndToEnd, ASquadBoardsTheTruckIsCarriedAndGetsOffAtItsMountPoint
     ASSERT_TRUE(AllMembers(alpha, out)) << "every member got out";
     const tVec3<float> exit = alpha.GetMember(0)->GetPos();
     EXPECT_NEAR(FightDistance(exit, truck->GetPos()), kKindsMountPointReach, 0.5f) << "at the mount point";
+    EXPECT_GT(door->GetDoorTargetTime(), 0.0f) << "the door opened to let them out";
     EXPECT_EQ(truck->GetPassengers(), "");
     play.RunFrames(8 * kKindsFramesPerSecond);
     for (int m = 0; m < alpha.GetMemberCount(); ++m)
@@ -516,6 +542,73 @@ TEST_F(UnitKindsEndToEnd, ASquadBoardsTheTruckIsCarriedAndGetsOffAtItsMountPoint
         EXPECT_LT(away, 8.0f) << "member " << m;
     }
     EXPECT_EQ(alpha.GetStatus() & 7, int(cSquadStatusEnum::eIdle)) << "nobody is aboard any more";
+}
+
+// Crawling on the player's order through the bundled movements: each
+// rifleman lies down (the transition movement from standing), crawls to its
+// place round the point and stays lying there.
+TEST_F(UnitKindsEndToEnd, RiflemenOrderedToCrawlLieDownCrawlToTheirPlacesAndStayDown)
+{
+    const cMultiLogCapture multiLog;
+    cDemoPlay play(*this, 0);
+    cBundledScene scene(*play.Game().GetPrototypes());
+    cSquad& alpha = scene.AddRiflemen("Alpha", 2, 30, 0.0f, 2);
+    ASSERT_EQ(alpha.GetMemberCount(), 2);
+    CommandSubmit::Submit(new cMovementStyleCommand(int32_t(alpha.GetID()), kKindsCrawlStyle));
+    const tVec3<float> goal = OnValley(42);
+    CommandSubmit::Submit(new cPosTargetCommand(int32_t(alpha.GetID()), kFightMoveOrder, goal.x, goal.y, goal.z));
+
+    struct cCrawler
+    {
+        std::vector<std::string> played; // the movements, each once in a row
+        bool crawling = false;            // the unit's activity said so
+    };
+    std::vector<cCrawler> crawlers(size_t(alpha.GetMemberCount()));
+    const auto arrived = [](cUnit& unit) {
+        const auto* mover = ObjectCast<cEntityMover>(unit.GetMover());
+        return unit.GetPath().empty() && unit.GetSpeed() == 0.0f &&
+               FightDistance(unit.GetPos(), mover->GetMoveTargetPos()) < mover->GetTargetPosTolerance();
+    };
+    RunUntil(play, 90, [&] {
+        for (int m = 0; m < alpha.GetMemberCount(); ++m)
+        {
+            cUnit& unit = *alpha.GetMember(m);
+            cCrawler& crawler = crawlers[size_t(m)];
+            crawler.crawling = crawler.crawling || unit.GetActivity() == cUnit::eCrawling;
+            auto* mover = ObjectCast<cSoldierMover>(unit.GetMover());
+            const cMovementProps* movement = mover ? mover->GetBipedAnimator().GetCurrentMovement() : nullptr;
+            const std::string name = movement ? movement->GetName().GetString() : "";
+            if (crawler.played.empty() || crawler.played.back() != name)
+                crawler.played.push_back(name);
+        }
+        return crawlers[0].crawling && AllMembers(alpha, arrived);
+    });
+    play.RunFrames(kKindsFramesPerSecond);
+    for (int m = 0; m < alpha.GetMemberCount(); ++m)
+    {
+        cUnit& unit = *alpha.GetMember(m);
+        const cCrawler& crawler = crawlers[size_t(m)];
+        const auto* mover = ObjectCast<cSoldierMover>(unit.GetMover());
+        ASSERT_NE(mover, nullptr);
+        EXPECT_TRUE(crawler.crawling) << "member " << m << " crawled";
+        const auto down = std::find(crawler.played.begin(), crawler.played.end(), "CrawlDown");
+        EXPECT_NE(down, crawler.played.end()) << "member " << m << " lay down first";
+        EXPECT_NE(std::find(down, crawler.played.end(), "Crawl"), crawler.played.end())
+            << "member " << m << " crawled after lying down";
+        EXPECT_EQ(std::find(crawler.played.begin(), crawler.played.end(), "Walk"), crawler.played.end())
+            << "member " << m << " never walked";
+        EXPECT_LT(FightDistance(mover->GetMoveTargetPos(), goal), 15.0f) << "member " << m << ": a place round the point";
+        EXPECT_TRUE(arrived(unit)) << "member " << m << " arrived: "
+                                   << FightDistance(unit.GetPos(), mover->GetMoveTargetPos()) << " off";
+        EXPECT_EQ(unit.GetActivity(), cUnit::eLaying) << "member " << m << " stays down";
+    }
+    // The word searched for, whole: not CRAWLDOWN or CRAWLUP.
+    const std::string trace = multiLog.Read(), searched = "BipedAnimator::FindMovement called :CRAWL";
+    bool searchedCrawl = false;
+    for (size_t at = trace.find(searched); at != std::string::npos; at = trace.find(searched, at + 1))
+        searchedCrawl = searchedCrawl || !std::isalpha(static_cast<unsigned char>(trace[at + searched.size()]));
+    EXPECT_TRUE(searchedCrawl) << "the animator searched the crawl";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
 TEST_F(UnitKindsEndToEnd, ARunningSquadTiresThenAHitExhaustsItAndItIsStopped)
@@ -582,6 +675,40 @@ namespace
 constexpr int kKindsSyncStreams = 19;
 constexpr int kKindsCheckMs = 100;
 constexpr int kKindsChecks = 300; // 3,000 game-logic ticks of 10 ms
+
+// A scene of every kind on the demo valley: riflemen, a tank, the truck and
+// a helicopter of the player's side, each sent along the valley (the
+// riflemen over a mine), and an enemy cannon firing at the tank.
+struct cEveryKind
+{
+    cSquad* riflemen = nullptr;
+    cSquad* armour = nullptr;
+    cSquad* lorry = nullptr;
+    cSquad* air = nullptr;
+    cSquad* guns = nullptr;
+};
+
+cEveryKind SendEveryKind(cBundledScene& scene, int riflemen)
+{
+    cEveryKind kinds;
+    kinds.riflemen = &scene.AddRiflemen("Alpha", 2, 30, 0.0f, riflemen);
+    kinds.armour = &scene.AddSquad("Armour", 2, 60, 0.0f, {"Tank"});
+    kinds.lorry = &scene.AddSquad("Lorry", 2, 80, kFightPi, {"Truck"});
+    kinds.air = &scene.AddSquad("Air", 2, 100, 0.0f, {"Helicopter"});
+    kinds.guns = &scene.AddSquad("Guns", 1, 140, kFightPi, {"Cannon"});
+    scene.AddMine("Mine_1", 1, OnValley(45));
+    const auto move = [](cSquad& squad, float x) {
+        const tVec3<float> to = OnValley(x);
+        CommandSubmit::Submit(new cPosTargetCommand(int32_t(squad.GetID()), kFightMoveOrder, to.x, to.y, to.z));
+    };
+    move(*kinds.riflemen, 60);
+    move(*kinds.armour, 120);
+    move(*kinds.lorry, 40);
+    move(*kinds.air, 160);
+    CommandSubmit::Submit(
+        new cEntityTargetCommand(int32_t(kinds.guns->GetID()), kFightFireOrder, int32_t(kinds.armour->GetID())));
+    return kinds;
+}
 } // namespace
 
 TEST_F(UnitKindsEndToEnd, EveryKindPlaysThreeThousandTicksToTheSameFingerprintsTwice)
@@ -594,22 +721,9 @@ TEST_F(UnitKindsEndToEnd, EveryKindPlaysThreeThousandTicksToTheSameFingerprintsT
     const auto run = [this](int padding, int frameMs) {
         cDemoPlay play(*this, padding);
         cBundledScene scene(*play.Game().GetPrototypes());
-        cSquad& riflemen = scene.AddRiflemen("Alpha", 2, 30, 0.0f, 2);
-        cSquad& armour = scene.AddSquad("Armour", 2, 60, 0.0f, {"Tank"});
-        cSquad& lorry = scene.AddSquad("Lorry", 2, 80, kFightPi, {"Truck"});
-        cSquad& air = scene.AddSquad("Air", 2, 100, 0.0f, {"Helicopter"});
-        cSquad& guns = scene.AddSquad("Guns", 1, 140, kFightPi, {"Cannon"});
-        scene.AddMine("Mine_1", 1, OnValley(45));
-        const auto move = [](cSquad& squad, float x) {
-            const tVec3<float> to = OnValley(x);
-            CommandSubmit::Submit(new cPosTargetCommand(int32_t(squad.GetID()), kFightMoveOrder, to.x, to.y, to.z));
-        };
-        move(riflemen, 60); // over the mine
-        move(armour, 120);
-        move(lorry, 40);
-        move(air, 160);
-        CommandSubmit::Submit(new cEntityTargetCommand(int32_t(guns.GetID()), kFightFireOrder, int32_t(armour.GetID())));
-        const tVec3<float> tankFrom = armour.GetMember(0)->GetPos(), helicopterFrom = air.GetMember(0)->GetPos();
+        const cEveryKind kinds = SendEveryKind(scene, 2);
+        const tVec3<float> tankFrom = kinds.armour->GetMember(0)->GetPos();
+        const tVec3<float> helicopterFrom = kinds.air->GetMember(0)->GetPos();
         cKindsRun result;
         cWorldSyncState state;
         for (int check = 0; check < kKindsChecks; ++check)
@@ -624,8 +738,8 @@ TEST_F(UnitKindsEndToEnd, EveryKindPlaysThreeThousandTicksToTheSameFingerprintsT
             });
             result.prints.push_back(hash.Get());
         }
-        result.tankMoved = FightDistance(armour.GetMember(0)->GetPos(), tankFrom);
-        result.helicopterMoved = FightDistance(air.GetMember(0)->GetPos(), helicopterFrom);
+        result.tankMoved = FightDistance(kinds.armour->GetMember(0)->GetPos(), tankFrom);
+        result.helicopterMoved = FightDistance(kinds.air->GetMember(0)->GetPos(), helicopterFrom);
         return result;
     };
     const cKindsRun first = run(0, kFightFrameMs);
@@ -637,4 +751,242 @@ TEST_F(UnitKindsEndToEnd, EveryKindPlaysThreeThousandTicksToTheSameFingerprintsT
     const auto split = std::mismatch(first.prints.begin(), first.prints.end(), second.prints.begin());
     EXPECT_EQ(split.first, first.prints.end())
         << "the runs part after " << (split.first - first.prints.begin() + 1) * kKindsCheckMs << " ms";
+}
+
+namespace
+{
+// 2,000 steps of the 40 Hz movers in frames of 50 ms; the enemy riflemen
+// open fire after 10 s, the tank after 12 s, and a grenade lands by the
+// riflemen after 15 s.
+constexpr int kHashedFrames = 2000 * 25 / kFightFrameMs;
+constexpr int kHashedEnemyFireFrame = 200;
+constexpr int kHashedTankFireFrame = 240;
+constexpr int kHashedBlastFrame = 300;
+// The screen space points are projected into.
+constexpr float kScreenWidth = 800.0f, kScreenHeight = 600.0f;
+
+// The state the movers keep between their steps, bit for bit: what any
+// peer must hold alike after every step.
+class cMoverHash
+{
+public:
+    void Add(float value) { m_Hash.Add(value); }
+    void Add(int value) { m_Hash.Add(uint64_t(uint32_t(value))); }
+    void Add(bool value) { m_Hash.Add(uint64_t(value ? 1 : 0)); }
+    void Add(const tVec3<float>& v)
+    {
+        Add(v.x);
+        Add(v.y);
+        Add(v.z);
+    }
+    void Add(const CString& text)
+    {
+        for (int i = 0; i < text.GetLength(); ++i)
+            m_Hash.Add(uint64_t(uint8_t(text.GetString()[i])));
+        m_Hash.Add(uint64_t(0));
+    }
+
+    void AddUnit(cUnit& unit)
+    {
+        Add(unit.GetPos());
+        Add(unit.GetDirection());
+        Add(unit.GetSpeed());
+        Add(unit.GetHP());
+        if (auto* mover = ObjectCast<cEntityMover>(unit.GetMover()))
+            AddMover(*mover);
+        if (auto* tank = ObjectCast<cTank>(&unit))
+            if (auto* turret = ObjectCast<cTurretController>(tank->GetTurretController()))
+                AddTurret(*turret);
+        if (auto* dynamics = ObjectCast<cEntityDynamics>(unit.GetEntityDynamics()))
+            if (const cSpringObject* springs = dynamics->GetSpringObject())
+                for (const cDynamicSphere& point : springs->GetPoints())
+                {
+                    Add(point.position);
+                    Add(point.velocity);
+                }
+    }
+    uint64_t Get() const { return m_Hash.Get(); }
+
+private:
+    void AddMover(cEntityMover& mover)
+    {
+        Add(mover.GetMoveTargetPos());
+        Add(mover.GetTargetDirection());
+        Add(mover.GetLastPosition());
+        Add(mover.GetLastDirection());
+        Add(mover.GetSpeedChange());
+        Add(mover.GetLastSpeed());
+        Add(mover.GetTurningInPlace());
+        Add(mover.GetDoorTime());
+        Add(mover.GetDoorTargetTime());
+        Add(mover.GetFrontHeight());
+        Add(mover.GetSideHeight());
+        if (auto* soldier = ObjectCast<cSoldierMover>(&mover))
+            AddSoldier(*soldier);
+        else if (auto* tank = ObjectCast<cTankMover>(&mover))
+        {
+            Add(tank->GetLeftScroll());
+            Add(tank->GetRightScroll());
+        }
+        else if (auto* truck = ObjectCast<cTruckMover>(&mover))
+        {
+            Add(truck->GetSteeringAngle());
+            Add(truck->GetWheelRoll());
+        }
+        else if (auto* helicopter = ObjectCast<cHelicopterMover>(&mover))
+        {
+            Add(helicopter->GetDrawnHeight());
+            Add(helicopter->GetAccelerationRate());
+        }
+        else if (auto* cannon = ObjectCast<cCannonMover>(&mover))
+        {
+            Add(cannon->GetAnimFrame());
+            Add(cannon->GetFireState());
+            Add(cannon->GetDelayCounter());
+        }
+    }
+    void AddSoldier(cSoldierMover& soldier)
+    {
+        Add(soldier.GetDyingState());
+        Add(soldier.GetAimCounter());
+        Add(soldier.GetAimModeFlag());
+        Add(soldier.GetAimedFlag());
+        Add(soldier.GetReload());
+        Add(soldier.GetShotCounter());
+        Add(soldier.GetSpineOffset());
+        Add(soldier.GetTargetSpineOffset());
+        const cBipedAnimator& biped = soldier.GetBipedAnimator();
+        Add(biped.GetCurrentNode());
+        Add(biped.GetCommand());
+        Add(biped.GetTriggerTime());
+        const cMovementAnimator& animator = biped.GetAnimator();
+        Add(animator.GetSection());
+        Add(animator.GetTime());
+        Add(animator.GetLastSection());
+        Add(animator.GetLastTime());
+        Add(animator.GetElapsed());
+    }
+    void AddTurret(cTurretController& turret)
+    {
+        Add(turret.GetTurretAngle());
+        Add(turret.GetTargetDirection());
+        Add(turret.GetAimingError());
+        Add(turret.GetTargetPos());
+        Add(turret.GetFollow());
+        Add(turret.GetAnimTime());
+        Add(turret.GetPlayingIndex());
+    }
+
+    cFightHash m_Hash;
+};
+
+// Is the point inside the picture of the world's camera?
+bool InCameraView(cWorld& world, const tVec3<float>& point)
+{
+    cCamera* camera = world.GetScene()->GetScene()->GetCamera();
+    tVec2 screen;
+    return camera && cCamera::ProjectToScreen(point, *camera, screen, true) && screen.x >= 0 &&
+           screen.x <= kScreenWidth && screen.y >= 0 && screen.y <= kScreenHeight;
+}
+
+// The camera settles on the look-at point, facing along the heading (degrees).
+void AimCamera(cWorld& world, const tVec3<float>& lookAt, float rotation)
+{
+    auto* camera = ObjectCast<cCameraController>(world.GetCameraController());
+    ASSERT_NE(camera, nullptr);
+    camera->SetLookAt(lookAt);
+    camera->SetPosTarget(lookAt);
+    camera->SetPosTargetSet(false);
+    camera->SetRotation(rotation);
+    camera->SetRotateTargetSet(false);
+}
+} // namespace
+
+// The scene of every kind, the riflemen fired at by enemy riflemen and
+// blown about by a grenade, and the tank firing back with its turret: two
+// runs with memory laid out otherwise hold the same mover, turret and body
+// state after every frame, bit for bit, and so does a third whose camera
+// looks away from every unit (nothing of the scene drawn or posed in view).
+TEST_F(UnitKindsEndToEnd, EveryKindHurtAndBlownAboutStepsAlikeBitForBitWhereverTheCameraLooks)
+{
+    // Without the mission's opening cut scene, which takes the camera.
+    m_Tree.Write("levels/demo.events", "");
+    struct cHashedRun
+    {
+        std::vector<uint64_t> hashes; // every frame
+        int framesInView = 0;         // frames with a unit of the scene in the camera's picture
+        bool injured = false;         // a rifleman lost hit points
+        bool blownAbout = false;      // a rifleman played a blast movement
+        float tankMoved = 0, helicopterMoved = 0;
+        bool tankSways = false;   // the tank's body hangs on its springs
+        bool turretTurns = false; // its turret found its node and turned from straight ahead
+    };
+    const auto run = [this](int padding, bool lookAway) {
+        cDemoPlay play(*this, padding);
+        cBundledScene scene(*play.Game().GetPrototypes());
+        const cEveryKind kinds = SendEveryKind(scene, 3);
+        cSquad& bravo = scene.AddRiflemen("Bravo", 1, 95, kFightPi, 2);
+        const tVec3<float> middle = OnValley(80);
+        // Away: from above the scene's east end towards the map's corner beyond it.
+        AimCamera(play.World(), lookAway ? OnValley(230) : middle, lookAway ? 180.0f : 270.0f);
+        cHashedRun result;
+        const tVec3<float> tankFrom = kinds.armour->GetMember(0)->GetPos();
+        const tVec3<float> helicopterFrom = kinds.air->GetMember(0)->GetPos();
+        for (int frame = 0; frame < kHashedFrames; ++frame)
+        {
+            if (frame == kHashedEnemyFireFrame)
+                CommandSubmit::Submit(new cEntityTargetCommand(int32_t(bravo.GetID()), kFightFireOrder,
+                                                               int32_t(kinds.riflemen->GetID())));
+            if (frame == kHashedTankFireFrame)
+                CommandSubmit::Submit(new cEntityTargetCommand(int32_t(kinds.armour->GetID()), kFightFireOrder,
+                                                               int32_t(kinds.guns->GetID())));
+            if (frame == kHashedBlastFrame)
+                Grenade(*kinds.riflemen->GetMember(0), *bravo.GetMember(0));
+            play.RunFrames(1);
+            cMoverHash hash;
+            bool inView = false;
+            for (const auto& unit : scene.Units())
+            {
+                hash.AddUnit(*unit);
+                inView = inView || InCameraView(play.World(), unit->GetPos());
+                if (auto* soldier = ObjectCast<cSoldierMover>(unit->GetMover()); soldier && unit->GetOwner() == 2)
+                {
+                    result.injured = result.injured || unit->GetHP() < unit->GetMaxHP();
+                    result.blownAbout = result.blownAbout || soldier->GetBipedAnimator().GetCommand().Find("BLAST") == 0;
+                }
+            }
+            for (int stream = 1; stream <= kKindsSyncStreams; ++stream)
+                hash.Add(int(cRandom::Instance()->GetSeed(stream)));
+            result.hashes.push_back(hash.Get());
+            result.framesInView += inView ? 1 : 0;
+            cUnit& tank = *kinds.armour->GetMember(0);
+            if (auto* dynamics = ObjectCast<cEntityDynamics>(tank.GetEntityDynamics()))
+                result.tankSways = result.tankSways || dynamics->GetSpringObject() != nullptr;
+            if (auto* turret = ObjectCast<cTurretController>(static_cast<cTank&>(tank).GetTurretController()))
+                result.turretTurns = result.turretTurns || (turret->GetCurrentTurretNode() &&
+                                                            std::fabs(turret->GetTurretAngle() - kFightPi / 2) > 0.1f);
+        }
+        result.tankMoved = FightDistance(kinds.armour->GetMember(0)->GetPos(), tankFrom);
+        result.helicopterMoved = FightDistance(kinds.air->GetMember(0)->GetPos(), helicopterFrom);
+        return result;
+    };
+    const cHashedRun first = run(0, false);
+    EXPECT_TRUE(first.tankSways) << "the bundled tank's body dynamics";
+    EXPECT_TRUE(first.turretTurns) << "the bundled tank's turret";
+    EXPECT_GT(first.tankMoved, 10.0f) << "the scene plays";
+    EXPECT_GT(first.helicopterMoved, 10.0f);
+    EXPECT_TRUE(first.injured) << "the riflemen were hurt";
+    EXPECT_TRUE(first.blownAbout) << "the grenade blew a rifleman about";
+    EXPECT_GT(first.framesInView, kHashedFrames / 2) << "the camera watched the scene";
+    const auto compare = [&first](const cHashedRun& other, const char* what) {
+        ASSERT_EQ(other.hashes.size(), first.hashes.size());
+        const auto split = std::mismatch(first.hashes.begin(), first.hashes.end(), other.hashes.begin());
+        EXPECT_EQ(split.first, first.hashes.end())
+            << what << ": the runs part at frame " << (split.first - first.hashes.begin());
+    };
+    compare(run(29, false), "memory laid out otherwise");
+    const cHashedRun away = run(0, true);
+    EXPECT_EQ(away.framesInView, 0) << "the camera saw none of the scene";
+    compare(away, "the camera looking away");
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
