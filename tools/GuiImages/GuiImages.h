@@ -44,6 +44,11 @@ std::vector<cGuiImageFile> MakeLoadingImages();
 // and failure backdrops, the credits' two backdrops and logo, the diary page.
 std::vector<cGuiImageFile> MakeFrontEndImages();
 
+// The open popup menu's four corner pieces (gfx/prism/popup): "szelbal.tga"
+// top left, "szeljobb.tga" top right, "szelalsojobb.tga" bottom right and
+// "szelalsobal.tga" bottom left, each 39 x 24.
+std::vector<cGuiImageFile> MakePopupImages();
+
 // A whole 32-bit uncompressed TGA whose pixel (x, y), top row first, is
 // shade(x, y) as 0xAARRGGBB.
 // An image file of that name whose pixels `shade` gives (as for MakeTga32).

@@ -1,12 +1,13 @@
 // Writes the GUI's images into a folder (the data tree's textures/gui), or
 // with "ingame" the in-game screen's (gfx/interface/ingame), or with
 // "lobby" the multiplayer lobby's, "frontend" the front end's pictures, or
-// "loading" the loading screen's:
+// "loading" the loading screen's, or "popup" the popup menus' corners:
 //   make_gui_images data/textures/gui
 //   make_gui_images data/Gfx/Interface/Ingame ingame
 //   make_gui_images "data/Gfx/Interface/Multiplayer Options" lobby
 //   make_gui_images data/Gfx/Interface/FrontEnd frontend
 //   make_gui_images data/Gfx/Interface/Loading loading
+//   make_gui_images data/Gfx/Prism/Popup popup
 #include "GuiImages/GuiImages.h"
 
 #include <cstdio>
@@ -17,9 +18,9 @@
 int main(int argc, char** argv)
 {
     const std::string set = argc == 3 ? argv[2] : "";
-    if (argc != 2 && set != "ingame" && set != "lobby" && set != "frontend" && set != "loading")
+    if (argc != 2 && set != "ingame" && set != "lobby" && set != "frontend" && set != "loading" && set != "popup")
     {
-        std::fprintf(stderr, "usage: make_gui_images <folder> [ingame|lobby|frontend|loading]\n");
+        std::fprintf(stderr, "usage: make_gui_images <folder> [ingame|lobby|frontend|loading|popup]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
         : set == "lobby"    ? MakeLobbyImages()
         : set == "frontend" ? MakeFrontEndImages()
         : set == "loading"  ? MakeLoadingImages()
+        : set == "popup"    ? MakePopupImages()
                             : MakeGuiImages();
     for (const cGuiImageFile& image : images)
     {

@@ -5,9 +5,11 @@
 #include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Entities/FOWBeacon.h"
+#include "Game/Entities/GrassEntity.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Terrain/GrassModel.h"
 
 #include <algorithm>
 #include <array>
@@ -38,14 +40,33 @@ int FOWCellAt(const cWorldTerrainMap& map, float x, float y)
     return map.GetColumns() > 0 && map.GetRows() > 0 ? map.GetCell(column, row) : 0;
 }
 
+void ShowModel(cModel& model, bool shown, int brightness)
+{
+    model.SetHidden(!shown);
+    if (brightness >= 0)
+        model.SetBrightness(FOWLevelByte(brightness));
+}
+
 void ShowModel(cEntity& entity, bool shown, int brightness)
 {
     if (cModel* model = entity.GetModel())
-    {
-        model->SetHidden(!shown);
-        if (brightness >= 0)
-            model->SetBrightness(FOWLevelByte(brightness));
-    }
+        ShowModel(*model, shown, brightness);
+}
+
+// The mean of "FOWMap" under the model: at the middle of its box in the
+// world and at the four points the sample reach of the way to its corners.
+int FOWModelAverage(const cWorldTerrainMap& fog, cModel& model)
+{
+    cBoundingHull& hull = model;
+    if (!hull.IsValid())
+        model.UpdateHull();
+    const Box3& box = hull.GetBox();
+    const float x = (box.min.x + box.max.x) * 0.5f, y = (box.min.y + box.max.y) * 0.5f;
+    const float dx = (box.max.x - box.min.x) * 0.5f * kFOWSampleReach;
+    const float dy = (box.max.y - box.min.y) * 0.5f * kFOWSampleReach;
+    const int sum = FOWCellAt(fog, x, y) + FOWCellAt(fog, x - dx, y - dy) + FOWCellAt(fog, x + dx, y - dy) +
+                    FOWCellAt(fog, x - dx, y + dy) + FOWCellAt(fog, x + dx, y + dy);
+    return int(float(sum) * kFOWSampleShare);
 }
 
 float SquadRange(const cSquad& squad)
@@ -100,11 +121,11 @@ void cFOWManager::Init()
         return;
     FillAll(*fog, m_Level2);
     RefreshWholeLandscape(*fog);
-    tArray<cEntity*> entities;
-    m_World.CollectAllEntities(entities);
-    for (cEntity* entity : entities)
-        if (!entity->GetHided())
-            ShowModel(*entity, true, m_Level2);
+    tArray<cFOWModel> models;
+    m_World.CollectAllModels(models);
+    for (const cFOWModel& shown : models)
+        if (!shown.entity->GetHided())
+            ShowModel(*shown.model, true, m_Level2);
 }
 
 void cFOWManager::SetupForPlay()
@@ -119,11 +140,20 @@ void cFOWManager::SetupForPlay()
             fog->SetCell(x, y, explored->GetCell(x, y));
     RefreshWholeLandscape(*fog);
     m_Squads.clear();
-    tArray<cEntity*> entities;
-    m_World.CollectAllEntities(entities);
-    for (cEntity* entity : entities)
-        if (!entity->GetHided())
-            ShowModel(*entity, false, m_Level0);
+    tArray<cFOWModel> models;
+    m_World.CollectAllModels(models);
+    for (const cFOWModel& hidden : models)
+        if (!hidden.entity->GetHided())
+            ShowModel(*hidden.model, false, m_Level0);
+}
+
+void AddFOWModels(cEntity& entity, tArray<cFOWModel>& models)
+{
+    if (cModel* model = entity.GetModel())
+        models.Add({&entity, model});
+    if (const auto* grass = ObjectCast<cGrassEntity>(&entity))
+        for (cGrassModel* piece : grass->GetParts())
+            models.Add({&entity, piece});
 }
 
 uint32_t cFOWManager::Update(int)
@@ -356,25 +386,18 @@ void cFOWManager::Reveal(cWorldTerrainMap& map, float radius, float x, float y, 
 
 void cFOWManager::RefreshModels(const cWorldTerrainMap& fog)
 {
-    tArray<cEntity*> entities;
+    tArray<cFOWModel> models;
     for (const cRect& rect : m_Dirty)
-        m_World.CollectEntities(rect.x0, rect.y0, rect.x1, rect.y1, entities);
+        m_World.CollectModels(rect.x0, rect.y0, rect.x1, rect.y1, models);
     m_Dirty.Clear();
-    for (cEntity* entity : entities)
+    for (const cFOWModel& found : models)
     {
-        if (!entity || entity->GetHided() || !entity->GetModel())
+        if (found.entity->GetHided())
             continue;
-        const tVec3<float> centre = entity->GetPos();
-        const float reach = entity->GetModelRadius() * kFOWSampleReach;
-        const int sum = FOWCellAt(fog, centre.x, centre.y) + FOWCellAt(fog, centre.x - reach, centre.y - reach) +
-                        FOWCellAt(fog, centre.x + reach, centre.y - reach) +
-                        FOWCellAt(fog, centre.x - reach, centre.y + reach) +
-                        FOWCellAt(fog, centre.x + reach, centre.y + reach);
-        const int average = int(float(sum) * kFOWSampleShare);
-        const bool unit = ObjectCast<cUnit>(entity) != nullptr;
-        if (average > m_Level0 && !unit)
-            entity->GetModel()->SetHidden(false);
-        entity->GetModel()->SetBrightness(FOWLevelByte(average));
+        const int average = FOWModelAverage(fog, *found.model);
+        if (average > m_Level0 && !ObjectCast<cUnit>(found.entity))
+            found.model->SetHidden(false);
+        found.model->SetBrightness(FOWLevelByte(average));
     }
 }
 

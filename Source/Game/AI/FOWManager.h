@@ -24,9 +24,22 @@
 
 class cEntity;
 class cFOWBeacon;
+class cModel;
 class cSquad;
 class cTimerServer;
 class cUnit;
+
+// A model the fog shows, hides or dims, and the entity that draws it (an
+// entity may draw several, as a grass patch draws its pieces).
+struct cFOWModel
+{
+    cEntity* entity;
+    cModel* model;
+};
+
+// Adds every scene model the entity draws, with the entity: its model, and
+// the pieces of a grass patch.
+void AddFOWModels(cEntity& entity, tArray<cFOWModel>& models);
 
 // What the fog of war reads and changes of the world around it.
 class cFOWWorld
@@ -48,10 +61,10 @@ public:
     virtual int GetSquadCount() const = 0;
     virtual cSquad* GetSquad(int index) const = 0;
     virtual void GetBeacons(tArray<cFOWBeacon*>& beacons) const = 0;
-    // The entities whose models the scene files in the rectangle (world
-    // units), and those of every model of the scene but the landscape.
-    virtual void CollectEntities(float x0, float y0, float x1, float y1, tArray<cEntity*>& entities) const = 0;
-    virtual void CollectAllEntities(tArray<cEntity*>& entities) const = 0;
+    // The models the scene files in the rectangle (world units), each with
+    // its entity, and every model of every entity (the landscape is none).
+    virtual void CollectModels(float x0, float y0, float x1, float y1, tArray<cFOWModel>& models) const = 0;
+    virtual void CollectAllModels(tArray<cFOWModel>& models) const = 0;
     // The ground's fog colouring is read again over the rectangle.
     virtual void RefreshLandscape(float x, float y, float width, float height) = 0;
     // The local side sees the unit (the sight server).

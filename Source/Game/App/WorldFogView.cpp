@@ -8,6 +8,8 @@
 #include "Game/Entities/Squad.h"
 #include "Game/Terrain/HeightMapMesh.h"
 
+#include <unordered_set>
+
 cWorldTerrainMap* cWorldFogView::FindMap(const char* name)
 {
     cWorldTerrainMaps* maps = m_World.GetTerrainMaps();
@@ -45,24 +47,35 @@ void cWorldFogView::GetBeacons(tArray<cFOWBeacon*>& beacons) const
             beacons.Add(beacon);
 }
 
-void cWorldFogView::CollectEntities(float x0, float y0, float x1, float y1, tArray<cEntity*>& entities) const
+void cWorldFogView::CollectModels(float x0, float y0, float x1, float y1, tArray<cFOWModel>& models) const
 {
     cWorldScene* scene = m_World.GetScene();
     if (!scene)
         return;
-    tArray<const void*> models;
-    scene->CollectModels(x0, y0, x1, y1, models);
-    for (const void* model : models)
-        if (auto* entity = ObjectCast<cEntity>(m_World.GetEntities().FindByModel(model)))
-            entities.Add(entity);
+    tArray<const void*> keys;
+    scene->CollectModels(x0, y0, x1, y1, keys);
+    // Each entity once, then those of its models the rectangle holds.
+    const std::unordered_set<const void*> inRectangle(keys.begin(), keys.end());
+    std::unordered_set<const cEntity*> owners;
+    for (const void* key : keys)
+    {
+        auto* entity = ObjectCast<cEntity>(m_World.GetEntities().FindByModel(key));
+        if (!entity || !owners.insert(entity).second)
+            continue;
+        tArray<cFOWModel> own;
+        AddFOWModels(*entity, own);
+        for (const cFOWModel& model : own)
+            if (inRectangle.contains(model.model))
+                models.Add(model);
+    }
 }
 
-void cWorldFogView::CollectAllEntities(tArray<cEntity*>& entities) const
+void cWorldFogView::CollectAllModels(tArray<cFOWModel>& models) const
 {
     const cRootEntityCollection& root = m_World.GetEntities();
     for (int i = 0; i < root.GetCount(); ++i)
-        if (auto* entity = ObjectCast<cEntity>(root.GetAt(i)); entity && entity->GetModel())
-            entities.Add(entity);
+        if (auto* entity = ObjectCast<cEntity>(root.GetAt(i)))
+            AddFOWModels(*entity, models);
 }
 
 void cWorldFogView::RefreshLandscape(float x, float y, float width, float height)

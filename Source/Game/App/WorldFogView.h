@@ -22,8 +22,8 @@ public:
     int GetSquadCount() const override;
     cSquad* GetSquad(int index) const override;
     void GetBeacons(tArray<cFOWBeacon*>& beacons) const override;
-    void CollectEntities(float x0, float y0, float x1, float y1, tArray<cEntity*>& entities) const override;
-    void CollectAllEntities(tArray<cEntity*>& entities) const override;
+    void CollectModels(float x0, float y0, float x1, float y1, tArray<cFOWModel>& models) const override;
+    void CollectAllModels(tArray<cFOWModel>& models) const override;
     // The landscape mesh marks its fog colouring for the next rebuild.
     void RefreshLandscape(float x, float y, float width, float height) override;
     bool IsSeenBySide(const cUnit& unit, int side) const override;

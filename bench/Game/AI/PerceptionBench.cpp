@@ -201,8 +201,8 @@ public:
     int GetSquadCount() const override { return int(squads.size()); }
     cSquad* GetSquad(int index) const override { return squads[size_t(index)]; }
     void GetBeacons(tArray<cFOWBeacon*>&) const override {}
-    void CollectEntities(float, float, float, float, tArray<cEntity*>&) const override {}
-    void CollectAllEntities(tArray<cEntity*>&) const override {}
+    void CollectModels(float, float, float, float, tArray<cFOWModel>&) const override {}
+    void CollectAllModels(tArray<cFOWModel>&) const override {}
     void RefreshLandscape(float, float, float, float) override {}
     bool IsSeenBySide(const cUnit&, int) const override { return true; }
 

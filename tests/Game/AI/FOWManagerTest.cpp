@@ -7,8 +7,10 @@
 #include "Common/Scene/Roots/Model.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/FOWManager.h"
+#include "Game/Terrain/GrassModel.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/EntityTestHost.h"
+#include "Game/Entities/GrassEntity.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadProps.h"
 #include "FogTestWorld.h"
@@ -315,4 +317,45 @@ TEST_F(FOWModelsTest, EnemiesShowOnlyWhenSeenAndSceneryTakesTheFogsBrightness)
     Refresh(400);
     EXPECT_FALSE(near.GetModel()->IsHidden());
     EXPECT_EQ(near.GetModel()->GetBrightness(), 160);
+}
+
+// A grass patch draws its pieces as models of their own: each follows the
+// fog under it, hidden over unexplored ground and shown where the own side
+// sees, whatever the patch's other pieces do.
+TEST_F(FOWModelsTest, EachPieceOfAGrassPatchFollowsTheFogUnderIt)
+{
+    WriteTexture("textures/grass.tga");
+    WriteMaterial("grass.mat", "[Technique] { [Pass] { AlphaTestEnable = 1\n[Layer] { TextureSource = 0 } } }");
+    auto& prototype = prototypes.emplace_back(static_cast<cEntity*>(cClass::FindClass("cGrassEntity")->CreateObject()));
+    auto& kind = static_cast<cGrassEntity&>(*prototype);
+    auto& props = static_cast<cGrassProps&>(*kind.GetProps());
+    props.SetTextureName("textures/grass.tga");
+    auto* blade = new cGrassPart;
+    blade->SetValue<cGrassPart::eMaxHeight>(1);
+    props.InsertPart(blade, -1);
+    // Four pieces of 10 x 10 along x, from x = 10 to x = 50.
+    kind.SetWidth(40);
+    kind.SetHeight(10);
+    kind.SetPartSize(10);
+    auto& grass = static_cast<cGrassEntity&>(
+        *entities.emplace_back(static_cast<cEntity*>(kind.Clone(&cEntity::kShareCompanions))));
+    grass.SetPos({30, 20, 0});
+    grass.Reinit();
+    ASSERT_EQ(grass.GetParts().count, 4);
+    Member(1, {20, 20, 0});
+    world.entities = {&grass};
+
+    manager->SetupForPlay();
+    for (const cGrassModel* piece : grass.GetParts())
+        EXPECT_TRUE(piece->IsHidden()) << "play starts with every piece in the dark";
+    Refresh(100);
+    const cGrassModel& seen = *grass.GetParts()[0];
+    const cGrassModel& unexplored = *grass.GetParts()[3];
+    EXPECT_FALSE(seen.IsHidden()) << "the piece by the squad";
+    EXPECT_EQ(seen.GetBrightness(), 255);
+    EXPECT_TRUE(unexplored.IsHidden()) << "the piece 25 units off, beyond its sight";
+    EXPECT_EQ(unexplored.GetBrightness(), 0);
+
+    manager->Init();
+    EXPECT_FALSE(unexplored.IsHidden()) << "the editor shows every piece";
 }

@@ -32,12 +32,12 @@ public:
         for (cFOWBeacon* beacon : beacons)
             out.Add(beacon);
     }
-    // Every entity listed stands in every rectangle.
-    void CollectEntities(float, float, float, float, tArray<cEntity*>& out) const override { CollectAllEntities(out); }
-    void CollectAllEntities(tArray<cEntity*>& out) const override
+    // Every model of every entity listed stands in every rectangle.
+    void CollectModels(float, float, float, float, tArray<cFOWModel>& out) const override { CollectAllModels(out); }
+    void CollectAllModels(tArray<cFOWModel>& out) const override
     {
         for (cEntity* entity : entities)
-            out.Add(entity);
+            AddFOWModels(*entity, out);
     }
     void RefreshLandscape(float x, float y, float width, float height) override
     {

@@ -162,7 +162,7 @@ public:
     ~cBundledScene()
     {
         m_Units.clear();
-        m_Mines.clear();
+        m_Traps.clear();
         m_Squads.clear();
     }
 
@@ -200,17 +200,18 @@ public:
     {
         return AddSquad(name, side, x, heading, std::vector<const char*>(size_t(members), "Rifleman"));
     }
-    // The bundled mine with its own charge.
-    cTrap& AddMine(const char* name, int side, const tVec3<float>& at)
+    // A bundled trap ("Mine" or "Claymore") with its own charge.
+    cTrap& AddTrap(const char* kind, const char* name, int side, const tVec3<float>& at)
     {
-        const auto* prototype = ObjectCast<cEntity>(m_Prototypes.Get("Mine"));
-        auto& mine = m_Mines.emplace_back(static_cast<cTrap*>(prototype->Clone(&cEntity::kShareCompanions)));
-        mine->SetName(name);
-        mine->SetOwner(side);
-        mine->SetPos(at);
-        mine->Init();
-        return *mine;
+        const auto* prototype = ObjectCast<cEntity>(m_Prototypes.Get(kind));
+        auto& trap = m_Traps.emplace_back(static_cast<cTrap*>(prototype->Clone(&cEntity::kShareCompanions)));
+        trap->SetName(name);
+        trap->SetOwner(side);
+        trap->SetPos(at);
+        trap->Init();
+        return *trap;
     }
+    cTrap& AddMine(const char* name, int side, const tVec3<float>& at) { return AddTrap("Mine", name, side, at); }
     const std::vector<tFightEntity<cUnit>>& Units() const { return m_Units; }
 
 private:
@@ -218,7 +219,7 @@ private:
     tFightEntity<cSquad> m_SquadPrototype;
     std::vector<tFightEntity<cSquad>> m_Squads;
     std::vector<tFightEntity<cUnit>> m_Units;
-    std::vector<tFightEntity<cTrap>> m_Mines;
+    std::vector<tFightEntity<cTrap>> m_Traps;
 };
 
 struct cFightRun
@@ -667,6 +668,34 @@ TEST_F(UnitKindsEndToEnd, ASoldierWalkingOverAMineSetsItOffAndIsHurtByItsBlast)
     cUnit& walker = *alpha.GetMember(0);
     EXPECT_TRUE(walker.IsDead() || walker.GetHP() < walker.GetMaxHP())
         << "the blast hurt him: " << walker.GetHP() << " of " << walker.GetMaxHP();
+}
+
+// The claymore goes off only when its squad sets it off; its blast hurts the
+// soldier standing before it and leaves one well beyond its reach unharmed.
+TEST_F(UnitKindsEndToEnd, ASetOffClaymoreHurtsTheSoldierBeforeItAndNoOneBeyondItsBlast)
+{
+    const cBundledEffects effects(true); // the claymore's blast is one of its effects
+    cDemoPlay play(*this, 0);
+    cBundledScene scene(*play.Game().GetPrototypes());
+    // Between the two sides' squads of the level, west of its minefield.
+    cSquad& before = scene.AddRiflemen("Before", 2, 104, kFightPi, 1);
+    cSquad& beyond = scene.AddRiflemen("Beyond", 2, 125, kFightPi, 1);
+    ASSERT_EQ(before.GetMemberCount(), 1);
+    ASSERT_EQ(beyond.GetMemberCount(), 1);
+    cTrap& claymore = scene.AddTrap("Claymore", "Claymore_1", 1, OnValley(100));
+    play.RunFrames(2 * kKindsFramesPerSecond);
+    cUnit& near = *before.GetMember(0);
+    cUnit& far = *beyond.GetMember(0);
+    ASSERT_EQ(near.GetHP(), near.GetMaxHP()) << "it lies still until it is set off";
+    ASSERT_EQ(far.GetHP(), far.GetMaxHP());
+    ASSERT_EQ(claymore.GetStatus(), cTrap::eArmed);
+
+    claymore.Explode();
+    play.RunFrames(kKindsFramesPerSecond);
+    EXPECT_EQ(claymore.GetStatus(), cTrap::eExploded);
+    EXPECT_TRUE(near.IsDead() || near.GetHP() < near.GetMaxHP())
+        << "the blast hurt him: " << near.GetHP() << " of " << near.GetMaxHP();
+    EXPECT_EQ(far.GetHP(), far.GetMaxHP()) << "25 units off, out of its reach";
 }
 
 namespace

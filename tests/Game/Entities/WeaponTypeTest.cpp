@@ -174,7 +174,7 @@ TEST(BundledWeaponTable, EveryRowFitsTheEnumerationsAndSavesBackUnchanged)
     cEntityTestHost host;
     host.LoadWeaponTypes(ReadBytes(bundled));
     cWeaponTypeCollection& table = *host.weaponTypes;
-    ASSERT_EQ(table.GetRowCount(), 16);
+    ASSERT_EQ(table.GetRowCount(), 17);
 
     std::set<int> targetTypes, styles;
     const std::set<int> validStyles = {7, 8, 9, 13, 14, 15, 16, 18, 19, 20};

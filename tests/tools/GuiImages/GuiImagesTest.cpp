@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -58,32 +59,81 @@ TEST(GuiImages, EachReadsBackAtItsSize)
     }
 }
 
-// The in-game images are made by the build, not committed: each reads back
-// through the game's readers, the selector's DDS files as one 32-bit level.
-TEST(GuiImages, TheInGameImagesReadBackAtTheirSize)
+// The sets the build makes, not committed: each image reads back through the
+// game's readers at its size, the selector's DDS files as one 32-bit level.
+TEST(GuiImages, TheBuiltImagesReadBackAtTheirSize)
 {
-    const cTempTree tree;
-    cDataRootGuard root(tree.Root());
+    const std::pair<const char*, std::vector<cGuiImageFile>> sets[] = {
+        {"ingame", MakeInGameImages()},     {"lobby", MakeLobbyImages()}, {"loading", MakeLoadingImages()},
+        {"frontend", MakeFrontEndImages()}, {"popup", MakePopupImages()},
+    };
     int dds = 0;
-    for (const cGuiImageFile& image : MakeInGameImages())
+    for (const auto& [set, images] : sets)
     {
-        tree.Write(image.name, std::string(image.bytes.begin(), image.bytes.end()));
-        cFile file(image.name.c_str(), kFileMemoryImageMode);
-        if (image.name.ends_with(".dds"))
+        SCOPED_TRACE(set);
+        EXPECT_FALSE(images.empty());
+        const cTempTree tree;
+        cDataRootGuard root(tree.Root());
+        for (const cGuiImageFile& image : images)
         {
-            const cDdsHeader header = ReadDds(file);
-            EXPECT_EQ(int(header.width), image.width) << image.name;
-            EXPECT_EQ(int(header.height), image.height) << image.name;
-            EXPECT_EQ(DdsFormat(header), D3DFMT_A8R8G8B8) << image.name;
-            EXPECT_EQ(int64_t(image.bytes.size()), kDdsHeaderSize + DdsLevelSize(header, 0)) << image.name;
-            ++dds;
-            continue;
+            tree.Write(image.name, std::string(image.bytes.begin(), image.bytes.end()));
+            cFile file(image.name.c_str(), kFileMemoryImageMode);
+            if (image.name.ends_with(".dds"))
+            {
+                const cDdsHeader header = ReadDds(file);
+                EXPECT_EQ(int(header.width), image.width) << image.name;
+                EXPECT_EQ(int(header.height), image.height) << image.name;
+                EXPECT_EQ(DdsFormat(header), D3DFMT_A8R8G8B8) << image.name;
+                EXPECT_EQ(int64_t(image.bytes.size()), kDdsHeaderSize + DdsLevelSize(header, 0)) << image.name;
+                ++dds;
+                continue;
+            }
+            const cTgaHeader header = ReadTga(file);
+            EXPECT_EQ(header.GetWidth(), image.width) << image.name;
+            EXPECT_EQ(header.GetHeight(), image.height) << image.name;
+            EXPECT_EQ(header.GetBitsPerPixel(), 32) << image.name;
+            EXPECT_EQ(int64_t(image.bytes.size()), kTgaHeaderSize + header.GetImageBytes()) << image.name;
         }
-        const cTgaHeader header = ReadTga(file);
-        EXPECT_EQ(header.GetWidth(), image.width) << image.name;
-        EXPECT_EQ(header.GetBitsPerPixel(), 32) << image.name;
     }
     EXPECT_EQ(dds, 24) << "the selector's discs, corners and flash";
+}
+
+// Each popup corner piece hooks round its own corner of the menu: opaque
+// along the two edges that meet there, clear at the opposite corner and
+// along the other two edges' middles, where the menu shows through.
+TEST(GuiImages, EachPopupCornerPieceHooksRoundItsOwnCorner)
+{
+    struct cPiece
+    {
+        const char* name;
+        bool right, bottom;
+    };
+    const cPiece pieces[] = {{"szelbal.tga", false, false},
+                             {"szeljobb.tga", true, false},
+                             {"szelalsojobb.tga", true, true},
+                             {"szelalsobal.tga", false, true}};
+    const std::vector<cGuiImageFile> images = MakePopupImages();
+    ASSERT_EQ(images.size(), std::size(pieces));
+    for (size_t i = 0; i < images.size(); ++i)
+    {
+        const cGuiImageFile& image = images[i];
+        const cPiece& piece = pieces[i];
+        SCOPED_TRACE(piece.name);
+        ASSERT_EQ(image.name, piece.name);
+        // The alpha of pixel (x, y), top row first; the file keeps its rows bottom first.
+        const auto alpha = [&](int x, int y) {
+            const size_t row = size_t(image.height - 1 - y);
+            return image.bytes[size_t(kTgaHeaderSize) + (row * size_t(image.width) + size_t(x)) * 4 + 3];
+        };
+        const int outerX = piece.right ? image.width - 1 : 0, innerX = image.width - 1 - outerX;
+        const int outerY = piece.bottom ? image.height - 1 : 0, innerY = image.height - 1 - outerY;
+        EXPECT_EQ(alpha(outerX, outerY), 0xFF) << "the corner itself";
+        EXPECT_EQ(alpha(image.width / 2, outerY), 0xFF) << "along its horizontal edge";
+        EXPECT_EQ(alpha(outerX, image.height / 2), 0xFF) << "along its vertical edge";
+        EXPECT_EQ(alpha(innerX, innerY), 0) << "the opposite corner";
+        EXPECT_EQ(alpha(image.width / 2, innerY), 0);
+        EXPECT_EQ(alpha(innerX, image.height / 2), 0);
+    }
 }
 
 // Every squad kind's icon is its own: any two kinds' glyphs part over a good

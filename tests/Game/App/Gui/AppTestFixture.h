@@ -37,6 +37,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline std::string ReadWholeFile(const std::filesystem::path& path)
@@ -280,6 +281,55 @@ protected:
             for (int x = px - radius; x <= px + radius; ++x)
                 count += x >= 0 && y >= 0 && x < device->width && y < device->height && near(device->Pixel(x, y));
         return count;
+    }
+
+    // A rectangle of the frame's pixels, edges included.
+    struct cPixelRect
+    {
+        int left, top, right, bottom;
+    };
+
+    // The pixels round where the ground rectangle (world x and y, its
+    // corners stood on the height map) lies in the last frame, `margin`
+    // beyond its corners; false when a corner lies behind the camera.
+    bool GroundOnScreen(cWorld& world, float x0, float y0, float x1, float y1, int margin, cPixelRect& rect) const
+    {
+        rect = {device->width, device->height, 0, 0};
+        for (const float y : {y0, y1})
+            for (const float x : {x0, x1})
+            {
+                const Vec4 p = world.GetScene()->GetScene()->ProjectToViewport(
+                    {x, y, world.GetHeightServer()->GetHeight(x, y)});
+                if (p.w <= 0)
+                    return false;
+                rect.left = std::min(rect.left, int(p.x) - margin);
+                rect.right = std::max(rect.right, int(p.x) + margin);
+                rect.top = std::min(rect.top, int(p.y) - margin);
+                rect.bottom = std::max(rect.bottom, int(p.y) + margin);
+            }
+        return true;
+    }
+
+    // The meadow's blades in their lit green: brighter and greener than any
+    // tile of the ground, which is darker and browner (and the water bluer).
+    static bool IsBladeGreen(DWORD pixel)
+    {
+        const int red = int(pixel >> 16 & 0xFF), green = int(pixel >> 8 & 0xFF), blue = int(pixel & 0xFF);
+        return green > 140 && green > red + 40 && green > blue + 40;
+    }
+    // Water: clearly more blue than red.
+    static bool IsWaterBlue(DWORD pixel) { return int(pixel & 0xFF) > int(pixel >> 16 & 0xFF) + 30; }
+
+    // How many pixels of the last frame inside and outside the rectangle
+    // pass the test.
+    std::pair<int, int> CountInsideAndOutside(const cPixelRect& rect, bool (*test)(DWORD)) const
+    {
+        int inside = 0, outside = 0;
+        for (int y = 0; y < device->height; ++y)
+            for (int x = 0; x < device->width; ++x)
+                if (test(device->Pixel(x, y)))
+                    (x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom ? inside : outside) += 1;
+        return {inside, outside};
     }
 
     cReadBackGraphics* device = nullptr;

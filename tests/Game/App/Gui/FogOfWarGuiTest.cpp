@@ -2,7 +2,8 @@
 // played from the editor form on the demo level: ground the player's side
 // never explored is drawn black; a beacon placed there shows it in full;
 // switched off, the ground keeps the explored level (160 of 255) and stays
-// drawn, never brighter than while seen.
+// drawn, never brighter than while seen. The meadow's grass follows the
+// ground under it: black while unexplored, its blades drawn once seen.
 #include "Common/Scene/Scene.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/PrototypeCollection.h"
@@ -11,6 +12,10 @@
 #include "Game/Entities/FOWBeacon.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/TerrainMapServer.h"
+#include "Game/Terrain/Weather.h"
+#include "Game/Terrain/WeatherFlash.h"
+#include "Game/Terrain/WeatherRain.h"
+#include "Terrain/DemoLandscape.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/AppTestFixture.h"
@@ -28,6 +33,44 @@ constexpr int kFogClearance = kFogBeaconReveal + 4;
 class FogOfWarGuiTest : public ReadBackAppTest
 {
 protected:
+    // The demo level played from the editor form with the camera come to
+    // rest, and its "FOWMap".
+    void PlayTheDemoLevel()
+    {
+        MakeReadBackApp("", true);
+        CopyDataTreeInEditorForm();
+        // Without the mission script, whose opening cut scene would take the camera away.
+        tree.Write("levels/demo.events", "");
+        ASSERT_TRUE(app->InitInstance());
+        app->SetActive(true);
+        world = cGame::Existing()->GetWorld();
+        ASSERT_NE(world, nullptr);
+        camera = ObjectCast<cCameraController>(world->GetCameraController());
+        ASSERT_NE(camera, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); }));
+
+        cGame::Existing()->StartGame();
+        ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); }));
+        ASSERT_TRUE(RunFrames(5));
+        auto* maps = dynamic_cast<cTerrainMapServer*>(world->GetTerrainMaps());
+        ASSERT_NE(maps, nullptr);
+        fog = maps->FindMap("FOWMap");
+        ASSERT_NE(fog, nullptr);
+    }
+
+    // The bundled beacon, placed at the spot and shining.
+    cFOWBeacon* PlaceBeacon(const tVec3<float>& spot)
+    {
+        const auto* beaconKind = ObjectCast<cEntity>(cGame::Existing()->GetPrototypes()->Find("FOWBeacon"));
+        auto* beacon = beaconKind ? ObjectCast<cFOWBeacon>(beaconKind->Clone(&cEntity::kShareCompanions)) : nullptr;
+        if (!beacon)
+            return nullptr;
+        beacon->SetName("FogWatch");
+        beacon->SetPos(spot);
+        beacon->Init();
+        return beacon;
+    }
+
     // The mean grey of the 5 x 5 pixels around the spot in the last frame.
     double GreyAt(const tVec3<float>& spot) const
     {
@@ -79,42 +122,21 @@ protected:
     }
 
     cWorld* world = nullptr;
+    cCameraController* camera = nullptr;
+    const cTerrainMap* fog = nullptr;
 };
 } // namespace
 
 TEST_F(FogOfWarGuiTest, UnexploredGroundIsBlackSeenGroundBrightAndExploredGroundStaysDrawn)
 {
-    MakeReadBackApp("", true);
-    CopyDataTreeInEditorForm();
-    // Without the mission script, whose opening cut scene would take the camera away.
-    tree.Write("levels/demo.events", "");
-    ASSERT_TRUE(app->InitInstance());
-    app->SetActive(true);
-    world = cGame::Existing()->GetWorld();
-    ASSERT_NE(world, nullptr);
-    const auto* camera = ObjectCast<cCameraController>(world->GetCameraController());
-    ASSERT_NE(camera, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); }));
-
-    cGame::Existing()->StartGame();
-    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); }));
-    ASSERT_TRUE(RunFrames(5));
-    auto* maps = dynamic_cast<cTerrainMapServer*>(world->GetTerrainMaps());
-    ASSERT_NE(maps, nullptr);
-    const cTerrainMap* fog = maps->FindMap("FOWMap");
-    ASSERT_NE(fog, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PlayTheDemoLevel());
     tVec3<float> spot;
     ASSERT_TRUE(UnexploredSpot(*fog, spot)) << "ground far from the player's squads in view";
     double unexplored = 0;
     ASSERT_TRUE(SettledGrey(spot, unexplored));
 
-    const auto* beaconKind = ObjectCast<cEntity>(cGame::Existing()->GetPrototypes()->Find("FOWBeacon"));
-    ASSERT_NE(beaconKind, nullptr);
-    auto* beacon = ObjectCast<cFOWBeacon>(beaconKind->Clone(&cEntity::kShareCompanions));
+    cFOWBeacon* beacon = PlaceBeacon(spot);
     ASSERT_NE(beacon, nullptr);
-    beacon->SetName("FogWatch");
-    beacon->SetPos(spot);
-    beacon->Init();
     ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && fog->GetValue(int(spot.x), int(spot.y)) == 255; }));
     double seen = 0;
     ASSERT_TRUE(SettledGrey(spot, seen));
@@ -129,4 +151,37 @@ TEST_F(FogOfWarGuiTest, UnexploredGroundIsBlackSeenGroundBrightAndExploredGround
     // full: the ground is shown, not dark.
     EXPECT_GT(explored, 0.5 * seen) << explored << " against " << seen;
     EXPECT_LE(explored, seen + 2) << explored << " against " << seen;
+}
+
+TEST_F(FogOfWarGuiTest, GrassOverUnexploredGroundIsBlackAndOverSeenGroundIsDrawn)
+{
+    using namespace demo_landscape;
+    ASSERT_NO_FATAL_FAILURE(PlayTheDemoLevel());
+    // The storm's streaks and flashes would change the colours counted.
+    auto* weather = ObjectCast<cWeather>(world->GetWeather());
+    ASSERT_NE(weather, nullptr);
+    weather->GetRain()->SetEnable(false);
+    weather->GetFlash()->SetEnable(false);
+    const float x0 = kMeadowX - kMeadowWidth / 2, x1 = kMeadowX + kMeadowWidth / 2;
+    const float y0 = kMeadowY - kMeadowHeight / 2, y1 = kMeadowY + kMeadowHeight / 2;
+    for (const float y : {y0, kMeadowY, y1})
+        for (const float x : {x0, kMeadowX, x1})
+            ASSERT_EQ(fog->GetValue(int(x), int(y)), 0u) << "the meadow starts unexplored at " << x << ", " << y;
+    const tVec3<float> middle = {kMeadowX, kMeadowY, world->GetHeightServer()->GetHeight(kMeadowX, kMeadowY)};
+    camera->SetPosTarget(middle);
+    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); }));
+    double black = 0;
+    ASSERT_TRUE(SettledGrey(middle, black));
+    cPixelRect meadow{};
+    ASSERT_TRUE(GroundOnScreen(*world, x0, y0, x1, y1, 0, meadow)) << "the meadow before the camera";
+    const int bladesUnexplored = CountInsideAndOutside(meadow, IsBladeGreen).first;
+
+    ASSERT_NE(PlaceBeacon(middle), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && fog->GetValue(int(x0), int(y0)) == 255; }));
+    double seen = 0;
+    ASSERT_TRUE(SettledGrey(middle, seen));
+    const int bladesSeen = CountInsideAndOutside(meadow, IsBladeGreen).first;
+    EXPECT_GT(bladesSeen, 500) << "the meadow's blades in the beacon's light";
+    EXPECT_LT(bladesUnexplored, bladesSeen / 50) << "no blades over unexplored ground";
+    EXPECT_LT(black, 0.2 * seen) << "the unexplored meadow is black: " << black << " against " << seen;
 }

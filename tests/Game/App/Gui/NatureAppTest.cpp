@@ -8,6 +8,7 @@
 #include "Game/App/WorldServices.h"
 #include "Game/Terrain/Weather.h"
 #include "Game/Terrain/WeatherRain.h"
+#include "Terrain/DemoLandscape.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/AppTestFixture.h"
@@ -20,15 +21,13 @@
 namespace
 {
 // The meadow and the pond as the demo level places them.
-constexpr float kMeadowX = 128, kMeadowY = 112, kMeadowWidth = 40, kMeadowHeight = 24;
-constexpr float kPondX = 120, kPondY = 138, kPondZ = 1;
+using demo_landscape::kMeadowHeight, demo_landscape::kMeadowWidth, demo_landscape::kMeadowX,
+    demo_landscape::kMeadowY, demo_landscape::kPondX, demo_landscape::kPondY, demo_landscape::kPondZ;
 // Pixels around the meadow's projected corners still counted as its own
 // (blades lean and stand above the ground), and the fewest blade pixels
 // the meadow shows from the level's first camera.
 constexpr int kMeadowMargin = 30;
 constexpr int kBladePixels = 1500;
-
-int Channel(DWORD pixel, int shift) { return int(pixel >> shift & 0xFF); }
 
 class NatureAppTest : public ReadBackAppTest
 {
@@ -72,36 +71,20 @@ TEST_F(NatureAppTest, TheEditorFormShowsRainGrassAndThePond)
         }
     EXPECT_GT(streaks, 500) << "rain streaks lighten the view";
 
-    // The meadow: the blades' lit green (the ground's tiles are darker and
-    // browner, the pond bluer) covers a good part of where the meadow lies on the screen,
-    // and hardly anything beside it. Its slopes and marsh grow thin grass or
-    // none, and the blades are narrow: whole pixels are counted, not points.
-    int left = device->width, top = device->height, right = 0, bottom = 0;
-    for (const float y : {kMeadowY - kMeadowHeight / 2, kMeadowY + kMeadowHeight / 2})
-        for (const float x : {kMeadowX - kMeadowWidth / 2, kMeadowX + kMeadowWidth / 2})
-        {
-            const Vec4 p = scene->ProjectToViewport({x, y, world->GetHeightServer()->GetHeight(x, y)});
-            ASSERT_GT(p.w, 0) << "the meadow lies before the camera";
-            left = std::min(left, int(p.x) - kMeadowMargin);
-            right = std::max(right, int(p.x) + kMeadowMargin);
-            top = std::min(top, int(p.y) - kMeadowMargin);
-            bottom = std::max(bottom, int(p.y) + kMeadowMargin);
-        }
-    int inside = 0, outside = 0;
-    for (int y = 0; y < device->height; ++y)
-        for (int x = 0; x < device->width; ++x)
-        {
-            const DWORD pixel = device->Pixel(x, y);
-            const int green = Channel(pixel, 8);
-            if (!(green > 140 && green > Channel(pixel, 16) + 40 && green > Channel(pixel, 0) + 40))
-                continue;
-            (x >= left && x <= right && y >= top && y <= bottom ? inside : outside) += 1;
-        }
+    // The meadow: the blades' lit green covers a good part of where the
+    // meadow lies on the screen, and hardly anything beside it. Its slopes
+    // and marsh grow thin grass or none, and the blades are narrow: whole
+    // pixels are counted, not points.
+    cPixelRect meadow{};
+    ASSERT_TRUE(GroundOnScreen(*world, kMeadowX - kMeadowWidth / 2, kMeadowY - kMeadowHeight / 2,
+                               kMeadowX + kMeadowWidth / 2, kMeadowY + kMeadowHeight / 2, kMeadowMargin, meadow))
+        << "the meadow lies before the camera";
+    const auto [inside, outside] = CountInsideAndOutside(meadow, IsBladeGreen);
     EXPECT_GT(inside, kBladePixels) << "the meadow's blades";
     EXPECT_LT(outside, inside / 20) << "blade colours only where the meadow lies";
 
     int px = 0, py = 0;
     ASSERT_TRUE(ScreenPoint(*scene, {kPondX, kPondY, kPondZ}, px, py)) << "the camera sees the pond";
     const DWORD water = device->Pixel(px, py);
-    EXPECT_GT(Channel(water, 0), Channel(water, 16) + 30) << std::hex << water << ": blue water";
+    EXPECT_TRUE(IsWaterBlue(water)) << std::hex << water << ": blue water";
 }
