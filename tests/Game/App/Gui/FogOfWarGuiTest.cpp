@@ -4,7 +4,6 @@
 // switched off, the ground keeps the explored level (160 of 255) and stays
 // drawn, never brighter than while seen.
 #include "Common/Scene/Scene.h"
-#include "Game/App/CameraController.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
@@ -85,19 +84,10 @@ protected:
 TEST_F(FogOfWarGuiTest, UnexploredGroundIsBlackSeenGroundBrightAndExploredGroundStaysDrawn)
 {
     MakeReadBackApp("", true);
-    CopyDataTreeInEditorForm();
-    // Without the mission script, whose opening cut scene would take the camera away.
-    tree.Write("levels/demo.events", "");
-    ASSERT_TRUE(app->InitInstance());
-    app->SetActive(true);
+    OpenTheDemoInEditorForm();
     world = cGame::Existing()->GetWorld();
-    ASSERT_NE(world, nullptr);
-    const auto* camera = ObjectCast<cCameraController>(world->GetCameraController());
-    ASSERT_NE(camera, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); }));
-
     cGame::Existing()->StartGame();
-    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); }));
+    ASSERT_TRUE(CameraComesToRest());
     ASSERT_TRUE(RunFrames(5));
     auto* maps = dynamic_cast<cTerrainMapServer*>(world->GetTerrainMaps());
     ASSERT_NE(maps, nullptr);
