@@ -434,11 +434,3 @@ tVec3<float> TransformPoint(const tVec3<float>& p, const Matrix4& m)
             p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
 }
 
-Vec4 TransformHomogeneous(const tVec3<float>& p, const Matrix4& m)
-{
-    Vec4 result;
-    float* out[4] = {&result.x, &result.y, &result.z, &result.w};
-    for (int column = 0; column < 4; ++column)
-        *out[column] = p.x * m.m[0][column] + p.y * m.m[1][column] + p.z * m.m[2][column] + m.m[3][column];
-    return result;
-}

@@ -107,5 +107,12 @@ struct Vec4
     float x, y, z, w;
 };
 
-// The row vector (p, 1) times m, w kept.
-Vec4 TransformHomogeneous(const tVec3<float>& p, const Matrix4& m);
+// The row vector (p, 1) times m, w kept. Inline: batches of thousands of
+// sprites project their centres through it each frame.
+inline Vec4 TransformHomogeneous(const tVec3<float>& p, const Matrix4& m)
+{
+    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2],
+            p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3]};
+}

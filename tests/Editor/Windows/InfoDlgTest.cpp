@@ -6,6 +6,10 @@
 
 #include "Common/System/TimerServer.h"
 #include "Editor/Windows/InfoPageRegistry.h"
+#include "Editor/Windows/SquadCommandInfo.h"
+#include "Editor/Windows/TerrainInfo.h"
+#include "Editor/Windows/UnitCommandInfo.h"
+#include "Editor/Windows/UnitStatusInfo.h"
 #include "Editor/Windows/VMLogInfo.h"
 #include "Platform/Framework/GridCtrl.h"
 #include "Platform/Framework/WindowMessages.h"
@@ -14,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,7 @@ class InfoDlgTest : public testing::Test
 protected:
     void SetUp() override
     {
+        NameThePagesAsMade();
         info.SetProfileSection(cInfoDlg::kSection);
         ASSERT_TRUE(info.CreateWindow(nullptr));
         info.SetSortNames(false);
@@ -35,6 +41,19 @@ protected:
         VisualTimerServer.Reset();
     }
     void TearDown() override { info.Show(false); }
+
+    // The registry's pages are the process's one set and keep the names
+    // their last update gave them (a terrain's, a unit's, a squad's): each
+    // case starts from the names they are made with, whatever ran before.
+    static void NameThePagesAsMade()
+    {
+        const CString made[] = {cTerrainInfo().GetName(), cUnitStatusInfo().GetName(), cUnitCommandInfo().GetName(),
+                                cSquadCommandInfo().GetName(), cVMLogInfo().GetName()};
+        cInfoPageRegistry& registry = *cInfoPageRegistry::Instance();
+        ASSERT_EQ(registry.GetCount(), int(std::size(made)));
+        for (int i = 0; i < registry.GetCount(); ++i)
+            registry.GetAt(i)->SetName(made[i]);
+    }
 
     // One 100 ms step of the visual timer server.
     void Tick()

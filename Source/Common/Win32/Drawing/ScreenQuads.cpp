@@ -1,5 +1,6 @@
 // cGfxApi: filled rectangles of the reference screen and the depth-sorted
 // batch of rotated screen quads the particle systems fill.
+#include "Common/Math/Matrix.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/PredefinedPasses.h"
@@ -49,16 +50,6 @@ const uint16_t* QuadIndices(int quads)
     return GrowPatternIndices(Batch().indices, quads, kQuad, 4);
 }
 
-// TransformHomogeneous, written here so that the per-sprite projection of a
-// batch of thousands inlines.
-Vec4 ProjectSpriteCentre(const tVec3<float>& p, const Matrix4& m)
-{
-    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2],
-            p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3]};
-}
-
 // Draws `count` quads of the sorted list from `first` on.
 void DrawSortedQuads(int first, int count)
 {
@@ -86,7 +77,7 @@ void cGfxApi::AddScreenQuad(const tVec3<float>& point, const Matrix4& viewProjec
                             float size, uint32_t colour, float angle, float widthFactor, float heightFactor,
                             float nearDistance)
 {
-    const Vec4 clip = ProjectSpriteCentre(point, viewProjection);
+    const Vec4 clip = TransformHomogeneous(point, viewProjection);
     if (clip.w <= nearDistance)
         return;
     const float rhw = 1.0f / (clip.w - nearDistance);

@@ -1,5 +1,6 @@
 // The editor's diagnostics in the running program on the bundled demo
-// level: the console holds the start-up lines and answers HasLOS; the ruler follows the mouse over the view; Tools → Rescale Level
+// level: the console holds the start-up lines, draws them on the screen and
+// answers HasLOS; the ruler follows the mouse over the view; Tools → Rescale Level
 // resizes the level; Ctrl+L makes the level's script lines reach the World
 // VM Log window.
 #include "Editor/Windows/ConsoleWindow.h"
@@ -22,11 +23,13 @@
 
 #include <wx/combobox.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/tglbtn.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,25 @@ protected:
         return condition();
     }
 
+    // View → Console: the docked console's log list once it shows on the screen; null when it does not.
+    wxWindow* OpenTheConsole()
+    {
+        if (!Frame()->RunCommand(cEditorWindows::kConsoleCommand))
+            return nullptr;
+        wxWindow* log = NativeItem(Editor().GetConsole(), cConsoleWindow::kLogId);
+        return log && WaitUntil([log] { return log->IsShownOnScreen(); }) ? log : nullptr;
+    }
+
+    // Types a line into the console's command line and presses Return.
+    void TypeIntoTheConsole(const char* line)
+    {
+        auto* command = dynamic_cast<wxComboBox*>(NativeItem(Editor().GetConsole(), cConsoleWindow::kCommandLineId));
+        ASSERT_NE(command, nullptr);
+        command->SetFocus();
+        command->SetValue(line);
+        PressKey(command, WXK_RETURN, false);
+    }
+
     // The view's platform window reports a key pressed with Ctrl held.
     void PressWithControl(int key)
     {
@@ -90,24 +112,71 @@ TEST_F(DiagnosticsAppTest, TheConsoleHoldsTheStartUpLinesAndAnswersHasLOS)
     EXPECT_TRUE(HasLineWith(console.GetLines(), "World construction."));
     EXPECT_TRUE(HasLineWith(console.GetLines(), "World init"));
 
-    ASSERT_TRUE(Frame()->RunCommand(cEditorWindows::kConsoleCommand));
-    wxWindow* log = NativeItem(console, cConsoleWindow::kLogId);
-    ASSERT_NE(log, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return log->IsShownOnScreen(); }));
-    auto* command = dynamic_cast<wxComboBox*>(NativeItem(console, cConsoleWindow::kCommandLineId));
-    ASSERT_NE(command, nullptr);
-    const auto type = [command](const char* line) {
-        command->SetFocus();
-        command->SetValue(line);
-        PressKey(command, WXK_RETURN, false);
-    };
-    type("HasLOS 100, 100, 110, 110");
+    ASSERT_NE(OpenTheConsole(), nullptr);
+    TypeIntoTheConsole("HasLOS 100, 100, 110, 110");
     ASSERT_FALSE(console.GetLines().empty());
     const std::vector<CString>& lines = console.GetLines();
     std::string last;
     for (size_t i = lines.size() > 4 ? lines.size() - 4 : 0; i < lines.size(); ++i)
         last += std::string(lines[i].GetString()) + "\n";
     EXPECT_TRUE(HasLineWith({lines.back()}, "line of sight!")) << last;
+}
+
+// What the docked console shows on the screen: its start-up lines as
+// pixels of the list's text colour on several rows of the log's area, which
+// clearing the log takes away.
+TEST_F(DiagnosticsAppTest, TheDockedConsoleDrawsItsStartUpLinesOnTheScreen)
+{
+    ASSERT_NE(StartOnDemoLevel(), nullptr);
+    wxWindow* log = OpenTheConsole();
+    ASSERT_NE(log, nullptr);
+    ASSERT_GE(Editor().GetConsole().GetLines().size(), 2u);
+    const wxColour ink = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT);
+    const wxColour paper = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX);
+    ASSERT_NE(ink, paper);
+    // How many pixels of each row of the log's area, inside its frame, are
+    // nearer the text colour than the background's.
+    const auto inkRows = [&] {
+        constexpr int kFrame = 4;
+        const wxRect area = log->GetScreenRect().Deflate(kFrame);
+        const wxImage shot = ScreenshotOfWindow(
+            wxGetTopLevelParent(log), {area.x, area.y, area.GetRight() + 1, area.GetBottom() + 1},
+            [log] {
+                log->Refresh();
+                log->Update();
+            },
+            [](const wxImage&) { return true; });
+        const auto distance = [&shot](int x, int y, const wxColour& colour) {
+            return std::abs(shot.GetRed(x, y) - colour.Red()) + std::abs(shot.GetGreen(x, y) - colour.Green()) +
+                   std::abs(shot.GetBlue(x, y) - colour.Blue());
+        };
+        std::vector<int> rows(size_t(shot.GetHeight()), 0);
+        for (int y = 0; y < shot.GetHeight(); ++y)
+            for (int x = 0; x < shot.GetWidth(); ++x)
+                rows[size_t(y)] += distance(x, y, ink) * 3 < distance(x, y, paper);
+        return rows;
+    };
+    const auto total = [](const std::vector<int>& rows) { return std::accumulate(rows.begin(), rows.end(), 0); };
+    // Rows of text are separated by rows without any: count the bands.
+    const auto bands = [](const std::vector<int>& rows) {
+        int count = 0;
+        for (size_t y = 0; y < rows.size(); ++y)
+            count += rows[y] > 0 && (y == 0 || rows[y - 1] == 0);
+        return count;
+    };
+
+    const std::vector<int> written = inkRows();
+    TypeIntoTheConsole("Clear");
+    ASSERT_TRUE(Editor().GetConsole().GetLines().empty());
+    const std::vector<int> cleared = inkRows();
+    ASSERT_TRUE(Editor().GetConsole().GetLines().empty()) << "nothing logged while the picture was taken";
+    // What the lines drew: the ink that clearing the log took away, row by row.
+    std::vector<int> text(written.size(), 0);
+    for (size_t y = 0; y < text.size() && y < cleared.size(); ++y)
+        text[y] = std::max(0, written[y] - cleared[y]);
+    EXPECT_GT(total(text), 100) << "the lines' text: " << total(written) << " ink pixels, " << total(cleared)
+                                << " once cleared";
+    EXPECT_GE(bands(text), 2) << "on rows of their own";
 }
 
 TEST_F(DiagnosticsAppTest, TheRulerFollowsTheMouseOverTheView)

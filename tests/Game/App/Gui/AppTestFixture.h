@@ -6,6 +6,7 @@
 #include "Common/System/Startup.h"
 #include "Common/Win32/Drawing/Font.h"
 #include "Common/Win32/GfxApi.h"
+#include "Game/App/CameraController.h"
 #include "Game/App/Game.h"
 #include "Game/Audio/MusicServer.h"
 #include "Game/App/BasicGui.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -206,10 +208,49 @@ protected:
         tree.Write("inf/program.inf", editor);
     }
 
+    // The program on a copy of the bundled tree, in the editor form on the
+    // demo level. Without its mission script, whose opening cut scene moves
+    // the camera and hides the interface for its first seconds, the camera
+    // comes to rest before the test looks.
+    void OpenTheDemoInEditorForm(bool withMissionScript = false)
+    {
+        namespace fs = std::filesystem;
+        fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\nFmvOn = 0\n}\n");
+        if (!withMissionScript)
+            tree.Write("levels/demo.events", "");
+        ASSERT_TRUE(app->InitInstance());
+        app->SetActive(true);
+        ASSERT_NE(cGame::Existing()->GetWorld(), nullptr);
+        if (!withMissionScript)
+        {
+            ASSERT_TRUE(CameraComesToRest());
+        }
+    }
+
+    // Frames until the world's camera has reached the place it was sent to.
+    bool CameraComesToRest()
+    {
+        const auto* camera = ObjectCast<cCameraController>(cGame::Existing()->GetWorld()->GetCameraController());
+        return camera && PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); });
+    }
+
     bool RunFrames(int count)
     {
         const int until = (device ? device->frames : 0) + count;
         return PumpUntil([&] { return device && device->frames >= until; });
+    }
+
+    // Frames until the condition holds, for at most `limit` of real time: a
+    // loaded machine draws frames at any pace, so no count of them stands
+    // for a time.
+    template <class tCondition>
+    bool FramesUntil(tCondition condition, std::chrono::seconds limit = std::chrono::minutes(2))
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition() && std::chrono::steady_clock::now() < end)
+            RunFrames(1);
+        return condition();
     }
 
     // The program ends as a player closes it, and its music with it: the

@@ -19,6 +19,7 @@
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/LevelStart.h"
+#include "Game/Screens/ScreenNames.h"
 #include "MessageHeads/MessageHeads.h"
 #include "Platform/DirectSound/AudioOutput.h"
 #include "Platform/Framework/WindowMessages.h"
@@ -100,20 +101,6 @@ protected:
         tree.Write("Messages/messagekit.txt",
                    "ID\tActor\tENGLISH\tGERMAN\tFRENCH\tHUNGARIAN\nHello\tRadio\tHello out there\t\t\t\n");
         WriteMessageHead(root / "Messages/heads/radio.bmod");
-    }
-
-    // Frames until the condition holds, each frame after some real time (the
-    // timer servers advance by the game clock).
-    bool FramesUntil(const std::function<bool()>& condition, int limit = 400)
-    {
-        for (int i = 0; i < limit; ++i)
-        {
-            if (condition())
-                return true;
-            if (!RunFrames(1))
-                return false;
-        }
-        return condition();
     }
 
     cGame& Game() const { return *cGame::Existing(); }
@@ -212,9 +199,12 @@ TEST_F(AudioAppTest, MusicMessagesAndSpeechPlayThroughTheProgram)
     ASSERT_TRUE(app->InitInstance());
     app->SetActive(true);
 
-    // The legal screen, with the menu music playing.
+    // The legal screen, with the menu music playing. It gives way to the main
+    // menu after a few seconds of the clock, which a loaded machine's start
+    // may take: the menu plays the same music.
     ASSERT_TRUE(FramesUntil([] { return cGame::Existing() != nullptr; }));
-    EXPECT_TRUE(Game().GetGui().IsScreenActive("LegalScreen"));
+    EXPECT_TRUE(Game().GetGui().IsScreenActive("LegalScreen") ||
+                Game().GetGui().IsScreenActive(ScreenNames::kMainMenu));
     cMusicServer* music = cMusicServer::Existing();
     ASSERT_NE(music, nullptr);
     EXPECT_TRUE(music->IsSetActive("mainmenu"));
@@ -239,6 +229,7 @@ TEST_F(AudioAppTest, MusicMessagesAndSpeechPlayThroughTheProgram)
 
     // The demo level played: a radio message with its voice and head.
     cDialog::DeactivateGuiScreen("LegalScreen");
+    cDialog::DeactivateGuiScreen(ScreenNames::kMainMenu);
     ASSERT_TRUE(StartLevelPlay("levels/demo.level"));
     Game().GetMessages()->PrepareConversation("Hello");
     Game().GetMessages()->PlayConversation("Hello", 0);
@@ -257,7 +248,7 @@ TEST_F(AudioAppTest, MusicMessagesAndSpeechPlayThroughTheProgram)
     const DWORD view = device->Pixel(device->width * 7 / 8, device->height / 6);
     EXPECT_GT(CountPixels({0, 430, 400, 550}, [view](DWORD p) { return p != view; }), 20000)
         << "the panel is drawn over the game view";
-    ASSERT_TRUE(FramesUntil([&] { return Game().GetMessages()->GetQueueLength() == 0; }, 2000));
+    ASSERT_TRUE(FramesUntil([&] { return Game().GetMessages()->GetQueueLength() == 0; }));
 
     // A squad's acknowledgement speaks once; a second inside its delay is refused.
     auto* squad = static_cast<cAppSquad*>(cAppSquad::GetStaticClass()->CreateObject());

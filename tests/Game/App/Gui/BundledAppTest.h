@@ -97,15 +97,6 @@ protected:
         const cPrism2dAreas::cRect& area = Control(screen, control).GetAreas().GetArea(0);
         ClickAt(area.x + area.width / 2, area.y + area.height / 2);
     }
-    // Frames until the condition holds, for at most `limit` of real time.
-    template <class tCondition>
-    bool FramesUntil(tCondition condition, std::chrono::seconds limit = std::chrono::minutes(2))
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition() && std::chrono::steady_clock::now() < end)
-            RunFrames(1);
-        return condition();
-    }
     // Frames until the screen is active, for at most two minutes of real time.
     bool Reaches(const char* screen)
     {

@@ -80,9 +80,36 @@ std::string MouseInf(bool scales)
            "\n[NONE]\n{\ntype = \"NONE\"\nwildcard = \"Gfx\\Cursors\\Probe\"\ncenter = 4, 6\n}\n";
 }
 
+// The desktop the program runs on, with a pointer of the test's own: window
+// tests running at once on one display share its pointer, and another
+// test's moves would reach this one's frames between its move and its read.
+class cPrivatePointer : public cDesktop
+{
+public:
+    cPrivatePointer() : m_Real(SetDesktop(this)) {}
+    ~cPrivatePointer() override { SetDesktop(m_Real); }
+    cPrivatePointer(const cPrivatePointer&) = delete;
+    cPrivatePointer& operator=(const cPrivatePointer&) = delete;
+
+    bool OverTheRealDesktop() const { return m_Real != nullptr; }
+    POINT GetCursorPos() override { return m_Cursor; }
+    void WarpCursor(POINT point) override { m_Cursor = point; }
+    void ShowSystemCursor(bool visible) override { m_Real->ShowSystemCursor(visible); }
+    RECT GetScreenRect() override { return m_Real->GetScreenRect(); }
+    void CaptureMouse(HWND window) override { m_Real->CaptureMouse(window); }
+    void ReleaseMouse(HWND window) override { m_Real->ReleaseMouse(window); }
+    void ShowBusyCursor(bool busy) override { m_Real->ShowBusyCursor(busy); }
+
+private:
+    cDesktop* m_Real;
+    POINT m_Cursor = {};
+};
+
 class DrawnFrameTest : public ReadBackAppTest
 {
 protected:
+    void SetUp() override { ASSERT_TRUE(pointer.OverTheRealDesktop()) << "the window tests' display"; }
+
     // Moves the system cursor over the middle of the view and lets the view see it.
     void MoveMouseOverTheView()
     {
@@ -103,6 +130,7 @@ protected:
             return RunFrames(1) && device->width == client.right && device->height == client.bottom;
         });
     }
+    cPrivatePointer pointer;
 };
 } // namespace
 

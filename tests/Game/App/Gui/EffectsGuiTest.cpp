@@ -56,21 +56,12 @@ struct cGrey
 class EffectsGuiTest : public ReadBackAppTest
 {
 protected:
-    // The level without its mission script: its opening cut scene and radio
-    // briefing would move the camera and animate over the frames compared.
-    void OpenDemoInEditorForm()
+    // The demo level without its mission script, whose radio briefing would
+    // also animate over the frames compared.
+    void OpenDemoWithoutItsScript()
     {
-        namespace fs = std::filesystem;
-        fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\nFmvOn = 0\n}\n");
-        tree.Write("levels/demo.events", "");
-        ASSERT_TRUE(app->InitInstance());
-        app->SetActive(true);
+        OpenTheDemoInEditorForm();
         world = cGame::Existing()->GetWorld();
-        ASSERT_NE(world, nullptr);
-        const auto* camera = ObjectCast<cCameraController>(world->GetCameraController());
-        ASSERT_NE(camera, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); }));
     }
 
     // Where a world point falls in the last frame; false off screen.
@@ -125,7 +116,7 @@ protected:
 TEST_F(EffectsGuiTest, ARocketFliesOnScreenAndItsScorchMarkIsPlacedAtTheTargetUntilItFades)
 {
     MakeReadBackApp("", true);
-    OpenDemoInEditorForm();
+    OpenDemoWithoutItsScript();
     cGame::Existing()->StartGame();
     cSlowLauncher launcher;
     cEffectHost* previous = SetEffectHost(&launcher);
@@ -232,7 +223,7 @@ TEST_F(EffectsGuiTest, AScorchMarkDarkensTheGroundCentredOnItsPlace)
 {
     MakeReadBackApp("", true);
     tree.Write("textures/effects/testspot.tga", SpotTga());
-    OpenDemoInEditorForm();
+    OpenDemoWithoutItsScript();
     cGame::Existing()->StartGame();
     const auto* camera = ObjectCast<cCameraController>(world->GetCameraController());
     const tVec3<float> lookAt = camera->GetPosTarget();
@@ -340,7 +331,7 @@ TEST_F(EffectsGuiTest, AScorchMarkDarkensTheGroundCentredOnItsPlace)
 TEST_F(EffectsGuiTest, SmokeAndATrackShowWhilePlayedStandStillWhilePausedAndHideInTheEditor)
 {
     MakeReadBackApp("", true);
-    OpenDemoInEditorForm();
+    OpenDemoWithoutItsScript();
     cGame::Existing()->StartGame();
     const auto* camera = ObjectCast<cCameraController>(world->GetCameraController());
     const tVec3<float> lookAt = camera->GetPosTarget();
@@ -392,7 +383,7 @@ TEST_F(EffectsGuiTest, SmokeAndATrackShowWhilePlayedStandStillWhilePausedAndHide
 TEST_F(EffectsGuiTest, TheEditorsListOfEffectServersShowsTheBundledTemplates)
 {
     MakeReadBackApp("", true);
-    OpenDemoInEditorForm();
+    OpenDemoWithoutItsScript();
     const std::string listed = cEffectServersEnum().GetText().GetString();
     for (const char* name : {"Rifle", "MachineGun", "RocketLauncher", "Mortar", "Claymore", "Soldier", "Vehicle",
                              "Building", "Water", "Smoke", "Signal"})

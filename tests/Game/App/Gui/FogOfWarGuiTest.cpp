@@ -38,19 +38,12 @@ protected:
     void PlayTheDemoLevel()
     {
         MakeReadBackApp("", true);
-        CopyDataTreeInEditorForm();
-        // Without the mission script, whose opening cut scene would take the camera away.
-        tree.Write("levels/demo.events", "");
-        ASSERT_TRUE(app->InitInstance());
-        app->SetActive(true);
+        OpenTheDemoInEditorForm();
         world = cGame::Existing()->GetWorld();
-        ASSERT_NE(world, nullptr);
         camera = ObjectCast<cCameraController>(world->GetCameraController());
         ASSERT_NE(camera, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); }));
-
         cGame::Existing()->StartGame();
-        ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); }));
+        ASSERT_TRUE(CameraComesToRest());
         ASSERT_TRUE(RunFrames(5));
         auto* maps = dynamic_cast<cTerrainMapServer*>(world->GetTerrainMaps());
         ASSERT_NE(maps, nullptr);
@@ -169,7 +162,7 @@ TEST_F(FogOfWarGuiTest, GrassOverUnexploredGroundIsBlackAndOverSeenGroundIsDrawn
             ASSERT_EQ(fog->GetValue(int(x), int(y)), 0u) << "the meadow starts unexplored at " << x << ", " << y;
     const tVec3<float> middle = {kMeadowX, kMeadowY, world->GetHeightServer()->GetHeight(kMeadowX, kMeadowY)};
     camera->SetPosTarget(middle);
-    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); }));
+    ASSERT_TRUE(CameraComesToRest());
     double black = 0;
     ASSERT_TRUE(SettledGrey(middle, black));
     cPixelRect meadow{};

@@ -3,7 +3,6 @@
 // picture and a growing bar while the level loads, and once the level is
 // played the small map in the corner draws the outline of what the camera
 // sees, and the panel's corner shows the squad badge turning.
-#include "Game/App/CameraController.h"
 #include "Game/Audio/MusicServer.h"
 
 // Last: wx's headers define names of ours as macros.
@@ -21,20 +20,6 @@ constexpr int kLoadingEmptyGrey = 100;
 class InGameViewGuiTest : public ReadBackAppTest
 {
 protected:
-    // `withOpening` false plays the level without its mission script, whose
-    // opening cut scene hides the interface for its first seconds.
-    void OpenDemoInEditorForm(bool withOpening = true)
-    {
-        namespace fs = std::filesystem;
-        fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\nFmvOn = 0\n}\n");
-        if (!withOpening)
-            tree.Write("levels/demo.events", "");
-        ASSERT_TRUE(app->InitInstance());
-        app->SetActive(true);
-        ASSERT_NE(cGame::Existing()->GetWorld(), nullptr);
-    }
-
     // The last frame's pixel at a point of the 800 x 600 GUI space.
     DWORD GuiPixel(float x, float y) const
     {
@@ -64,7 +49,7 @@ TEST_F(InGameViewGuiTest, TheLoadingScreenShowsAPictureAndAGrowingBarWhileTheLev
         const DWORD sky = GuiPixel(400, 100);
         pictures += (start && sky != 0 && !IsGrey(sky, kLoadingFrameGrey)) ? 1 : 0;
     };
-    OpenDemoInEditorForm();
+    OpenTheDemoInEditorForm(true);
     frameWatch = nullptr;
     EXPECT_GT(partBars, 0) << "a bar partly filled";
     EXPECT_GT(pictures, 0) << "over the loading picture";
@@ -74,7 +59,7 @@ TEST_F(InGameViewGuiTest, TheLoadingScreenShowsAPictureAndAGrowingBarWhileTheLev
 TEST_F(InGameViewGuiTest, ThePlayedLevelsMapDrawsTheCamerasOutlineInItsCorner)
 {
     MakeReadBackApp("", true);
-    OpenDemoInEditorForm(false);
+    OpenTheDemoInEditorForm();
     cGame::Existing()->StartGame();
     ASSERT_TRUE(RunFrames(30));
     // The map window: 137 x 137 from (655, 455); the outline's white lines lie in it.
@@ -98,7 +83,7 @@ TEST_F(InGameViewGuiTest, ThePlayedLevelsMapDrawsTheCamerasOutlineInItsCorner)
 TEST_F(InGameViewGuiTest, ThePanelsCornerShowsTheSquadBadgeTurning)
 {
     MakeReadBackApp("", true);
-    OpenDemoInEditorForm();
+    OpenTheDemoInEditorForm(true);
     cGame::Existing()->StartGame();
     // The badge's blue shield, unlit, in the corner under the panel.
     const auto shieldPixels = [this] {
