@@ -424,11 +424,6 @@ protected:
 
 TEST_F(SquadFightEndToEnd, TheSquadsCloseInFireAndTheEnemySquadIsWipedOutAlikeTwice)
 {
-    // Both squads act on orders alone, and the level's own squads, which would
-    // attack whatever they see, hold still: the fight is these two squads'.
-    m_Tree.Write("inf/Gamelogic/GameEvents/Goal.Attack.Eval.inf",
-                 "[Goal.Attack.Eval : cESEvent]\n{\nName = Goal.Attack.Eval\nEnabled = 1\nType = 4\n"
-                 "[Procedures *]\n{\n[: cESSetReturnValue]\n{\n[Value : cESFIntConst]\n{\nValue = 0\n}\n}\n}\n}\n");
     const cFightRun first = Fight(0);
     ASSERT_EQ(first.hashes.size(), size_t(kFightSeconds * 1000 / kFightFrameMs));
     EXPECT_GT(first.startGap, 60.0f) << "the squads start out of sight and rifle range";
