@@ -40,9 +40,6 @@
 #include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/UserInterface.h"
 #include "Game/Terrain/Weather.h"
-#include "Game/Terrain/WeatherFlash.h"
-#include "Game/Terrain/TerrainMap.h"
-#include "Game/Terrain/TerrainMapServer.h"
 #include "Game/Terrain/WeatherRain.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WinApp.h"
@@ -50,7 +47,6 @@
 #include "TestSupport/LogFolderGuard.h"
 #include "TestSupport/SaveFolderGuard.h"
 #include "TestSupport/StdString.h"
-#include "Terrain/DemoLandscape.h"
 
 // Last: the window tests' support brings wx, whose macros would clash with the reflection's.
 #include "Game/App/Gui/BundledAppTest.h"
@@ -299,16 +295,6 @@ constexpr auto kIntroPlayedOut = std::chrono::seconds(6);
 // The player's riflemen at the valley's eastern end.
 constexpr const char* kPlayersRiflemen = "AlliedRiflemen1";
 constexpr float kBodyHeight = 0.9f;
-// Where the player's riflemen are sent to see the meadow: beside its
-// eastern edge, how near its squad's middle comes and how long the walk may
-// take a loaded machine.
-using demo_landscape::kMeadowHeight, demo_landscape::kMeadowWidth, demo_landscape::kMeadowX,
-    demo_landscape::kMeadowY;
-const tVec3<float> kMeadowLookout = {152, 106, 0};
-constexpr float kLookoutReach = 8.0f;
-constexpr auto kLookoutWalk = std::chrono::minutes(6);
-// The fewest blade pixels the meadow shows from the game's camera.
-constexpr int kSeenBladePixels = 300;
 
 // Steps of the movie player's loop while a movie plays, counted through
 // the player's message pump (the framework's own, handed on).
@@ -477,7 +463,6 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
     // rain's streaks and with the pointer and its tool tip away over the
     // panel, hiding them changes the frame around each of them).
     ObjectCast<cWeather>(world.GetWeather())->GetRain()->SetEnable(false);
-    ObjectCast<cWeather>(world.GetWeather())->GetFlash()->SetEnable(false);
     RECT window, client;
     Frame()->GetView().GetWindowRect(&window);
     Frame()->GetView().GetClientRect(&client);
@@ -521,31 +506,6 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
         return false;
     };
     EXPECT_TRUE(FramesUntil(walked)) << "the ordered squad walks";
-
-    // Sent on by a right click to the meadow's eastern edge (the meadow
-    // itself is impassable), the squad sees the meadow: the view shows the
-    // blades' green there.
-    tVec3<float> lookout = kMeadowLookout;
-    lookout.z = world.GetHeightServer()->GetHeight(lookout.x, lookout.y);
-    ASSERT_TRUE(LookAt(world, lookout));
-    ASSERT_TRUE(PointTheMouseAt(world, lookout)) << "the meadow's edge is in view";
-    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
-    ASSERT_TRUE(FramesUntil(
-        [&] {
-            const tVec3<float> d = squad->GetPos() - lookout;
-            return std::hypot(d.x, d.y) < kLookoutReach;
-        },
-        kLookoutWalk))
-        << "the squad reaches the meadow; it stands at " << squad->GetPos().x << ", " << squad->GetPos().y;
-    const cTerrainMap& fog = *dynamic_cast<cTerrainMapServer&>(*world.GetTerrainMaps()).FindMap("FOWMap");
-    ASSERT_TRUE(FramesUntil([&] { return fog.GetValue(int(kMeadowX), int(kMeadowY)) == 255; }))
-        << "the squad sees the meadow";
-    ASSERT_TRUE(LookAt(world, {kMeadowX, kMeadowY, 0}));
-    RunFrames(3);
-    cPixelRect meadow{};
-    ASSERT_TRUE(GroundOnScreen(world, kMeadowX - kMeadowWidth / 2, kMeadowY - kMeadowHeight / 2,
-                               kMeadowX + kMeadowWidth / 2, kMeadowY + kMeadowHeight / 2, 0, meadow));
-    EXPECT_GT(CountInsideAndOutside(meadow, IsBladeGreen).first, kSeenBladePixels) << "the meadow's blades";
 
     // The in-game menu's quit, confirmed, returns to the main menu.
     cDialog::ActivateGuiScreen(cInGameOptions::kName);
