@@ -31,16 +31,6 @@ constexpr int32_t kCullNone = 1;
 // Textures larger than this are not read into a mask.
 constexpr uint64_t kMaxMaskTexels = uint64_t(1) << 24;
 
-template <class T>
-T FieldOf(const uint8_t* vertex, int32_t offset, T fallback)
-{
-    if (offset < 0)
-        return fallback;
-    T value;
-    std::memcpy(&value, vertex + offset, sizeof value);
-    return value;
-}
-
 // The matrix's rotation with each axis made a unit vector.
 struct cRotation
 {
@@ -212,10 +202,10 @@ void cLightmapSceneCollector::AddMesh(c3dObject& mesh, const cModel& model, cons
     for (int v = 0; v < source.vertexCount; ++v)
     {
         const uint8_t* vertex = source.vertices + size_t(v) * size_t(source.vertexStride);
-        object.vertices.push_back(TransformPoint(FieldOf(vertex, buffer->position, tVec3<float>{0, 0, 0}), world));
-        object.normals.push_back(rotate(FieldOf(vertex, buffer->normal, tVec3<float>{0, 0, 1})));
+        object.vertices.push_back(TransformPoint(VertexField(vertex, buffer->position, tVec3<float>{0, 0, 0}), world));
+        object.normals.push_back(rotate(VertexField(vertex, buffer->normal, tVec3<float>{0, 0, 1})));
         const int32_t uv = buffer->texCoord[0];
-        texture[size_t(v)] = {FieldOf(vertex, uv, 0.0f), FieldOf(vertex, uv < 0 ? -1 : uv + 4, 0.0f), 0};
+        texture[size_t(v)] = {VertexField(vertex, uv, 0.0f), VertexField(vertex, uv < 0 ? -1 : uv + 4, 0.0f), 0};
     }
 
     // The colours start from those the model file gave, so a second run

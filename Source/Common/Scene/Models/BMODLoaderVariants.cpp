@@ -2,6 +2,7 @@
 
 #include "Common/Scene/Models/BmodFormat.h"
 #include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/Scene/Models/Meshes/Bounds.h"
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Platform/Direct3D/D3D8Types.h"
@@ -36,17 +37,6 @@ struct cLitVertex
 };
 static_assert(sizeof(cLitVertex) == 32);
 
-// The field at `offset` of a vertex, or `fallback` when the format lacks it.
-template <class T>
-T Field(const uint8_t* vertex, int32_t offset, T fallback)
-{
-    if (offset < 0)
-        return fallback;
-    T value;
-    std::memcpy(&value, vertex + offset, sizeof value);
-    return value;
-}
-
 tVec3<float> BoundsOf(const std::vector<tVec3<float>>& positions, tVec3<float>& max)
 {
     tVec3<float> min;
@@ -74,13 +64,13 @@ void cBMODLoaderPlant::ReadVertices(cBase3dObject& node, int target)
     {
         const uint8_t* vertex = run.Vertex(i);
         cPlantVertex& out = vertices[i];
-        out.position = positions[i] = Field(vertex, layout.position, tVec3<float>{0, 0, 0});
-        out.weight = Field(vertex, layout.blendWeight, 0.0f);
-        out.u = Field(vertex, layout.texCoord[0], 0.0f);
-        out.v = layout.texCoord[0] < 0 ? 0.0f : Field(vertex, layout.texCoord[0] + int32_t(sizeof(float)), 0.0f);
-        colours[i] = Field(vertex, layout.diffuse, kWhite);
+        out.position = positions[i] = VertexField(vertex, layout.position, tVec3<float>{0, 0, 0});
+        out.weight = VertexField(vertex, layout.blendWeight, 0.0f);
+        out.u = VertexField(vertex, layout.texCoord[0], 0.0f);
+        out.v = layout.texCoord[0] < 0 ? 0.0f : VertexField(vertex, layout.texCoord[0] + int32_t(sizeof(float)), 0.0f);
+        colours[i] = VertexField(vertex, layout.diffuse, kWhite);
         if (skinned && layout.normal >= 0)
-            skinned->GetNormals().Add(Field(vertex, layout.normal, tVec3<float>{0, 0, 0}));
+            skinned->GetNormals().Add(VertexField(vertex, layout.normal, tVec3<float>{0, 0, 0}));
     }
     // Plants are always blended on the device: no software processing.
     const int stream = std::max(target, 0);
@@ -129,7 +119,7 @@ void cBMODLoaderStream::ReadVertices(cBase3dObject& node, int target)
 
     std::vector<tVec3<float>> positions(run.count);
     for (uint32_t i = 0; i < run.count; ++i)
-        positions[i] = Field(run.Vertex(i), layout.position, tVec3<float>{0, 0, 0});
+        positions[i] = VertexField(run.Vertex(i), layout.position, tVec3<float>{0, 0, 0});
     const std::vector<uint32_t> white(run.count, kWhite);
     if (run.format == kLitColouredFormat)
     {
@@ -138,10 +128,10 @@ void cBMODLoaderStream::ReadVertices(cBase3dObject& node, int target)
         for (uint32_t i = 0; i < run.count; ++i)
         {
             const uint8_t* vertex = run.Vertex(i);
-            vertices[i] = {positions[i], Field(vertex, layout.normal, tVec3<float>{0, 0, 0}),
-                           Field(vertex, layout.texCoord[0], 0.0f),
-                           Field(vertex, layout.texCoord[0] + int32_t(sizeof(float)), 0.0f)};
-            colours[i] = Field(vertex, layout.diffuse, kWhite);
+            vertices[i] = {positions[i], VertexField(vertex, layout.normal, tVec3<float>{0, 0, 0}),
+                           VertexField(vertex, layout.texCoord[0], 0.0f),
+                           VertexField(vertex, layout.texCoord[0] + int32_t(sizeof(float)), 0.0f)};
+            colours[i] = VertexField(vertex, layout.diffuse, kWhite);
         }
         CreateStream(node, stream, usage, kLitFormat, run.count, vertices.data());
         CreateStream(node, stream + 1, usage, D3DFVF_DIFFUSE, run.count, colours.data());

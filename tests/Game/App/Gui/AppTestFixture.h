@@ -64,6 +64,10 @@ protected:
                 app->ExitInstance();
             app.reset();
         }
+        // The music server outlives the program: a test that did not close
+        // like a player would leave its songs streaming from a data tree
+        // about to be removed into the next test.
+        cMusicServer::DeleteInstance();
         cGame::SetServiceFactory(nullptr);
         SetMessageBoxHandler(std::move(previousHandler));
     }

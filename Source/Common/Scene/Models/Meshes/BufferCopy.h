@@ -10,10 +10,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 class cIndexBuffer;
 class cVertexBuffer;
+
+// The field at `offset` of a vertex, or `fallback` when the vertex format
+// lacks it (a negative offset).
+template <class T>
+T VertexField(const uint8_t* vertex, int32_t offset, T fallback)
+{
+    if (offset < 0)
+        return fallback;
+    T value;
+    std::memcpy(&value, vertex + offset, sizeof value);
+    return value;
+}
 
 // Makes the buffer hold `count` elements, held once (see above).
 void CreateMeshBuffer(cVertexBuffer& buffer, uint32_t usage, uint32_t fvf, uint32_t count);
