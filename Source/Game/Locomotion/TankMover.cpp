@@ -25,11 +25,13 @@ c3dObject* FindTrackMesh(cModel* model, const char* name)
     return node && node->IsKindOf(c3dObject::GetTag()) ? static_cast<c3dObject*>(node) : nullptr;
 }
 
-// Identity with the texture's v translation at -fmod(scroll, 1).
+// Identity with the texture's v translation at -fmod(scroll, 1). A track's
+// coordinates have two components, so the graphics layer takes their
+// translation from the third row: element [2][1] moves v.
 Matrix4 TrackScrollMatrix(float scroll)
 {
     Matrix4 m = IdentityMatrix4;
-    m.m[3][2] = -SyncFmod(scroll, 1.0f);
+    m.m[2][1] = -SyncFmod(scroll, 1.0f);
     return m;
 }
 } // namespace

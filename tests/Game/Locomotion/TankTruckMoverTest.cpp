@@ -209,8 +209,8 @@ TEST_F(TankMover, TracksScrollByTheDistanceEachTrackTravelledFromTheOrigin)
     const float leftScroll = std::sqrt(9.0f + 5.2f * 5.2f), rightScroll = std::sqrt(9.0f + 2.8f * 2.8f);
     EXPECT_FLOAT_EQ(m_Mover->GetLeftScroll(), leftScroll) << "the first call measures from the origin";
     EXPECT_FLOAT_EQ(m_Mover->GetRightScroll(), rightScroll);
-    EXPECT_FLOAT_EQ(left->GetBoneMatrix(cTankMover::kLeftTrackMatrix).m[3][2], -std::fmod(leftScroll, 1.0f));
-    EXPECT_FLOAT_EQ(right->GetBoneMatrix(cTankMover::kRightTrackMatrix).m[3][2], -std::fmod(rightScroll, 1.0f));
+    EXPECT_FLOAT_EQ(left->GetBoneMatrix(cTankMover::kLeftTrackMatrix).m[2][1], -std::fmod(leftScroll, 1.0f));
+    EXPECT_FLOAT_EQ(right->GetBoneMatrix(cTankMover::kRightTrackMatrix).m[2][1], -std::fmod(rightScroll, 1.0f));
     EXPECT_FLOAT_EQ(left->GetBoneMatrix(cTankMover::kLeftTrackMatrix).m[0][0], 1.0f) << "otherwise the identity";
 
     tank.SetDirection(kTankTestPi / 2);
