@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -16,33 +17,50 @@ constexpr int kHeldLines = 100000;
 constexpr int kPosts = 10000;
 constexpr const char* kPost = "EffectServer: 'smoke' not found.\nwhile loading the level";
 
+// Each pass starts from a console of 100,000 lines, made untimed: a log
+// that kept growing from pass to pass would time its vector's growth at
+// whatever sizes the pass count happens to reach.
 void AppendConsoleLog(benchmark::State& state)
 {
-    cConsoleWindow console;
-    console.Create(cConsoleWindow::kTemplateId);
     uint32_t now = 0;
-    console.SetClock([&now] { return ++now; });
-    for (int i = 0; i < kHeldLines; ++i)
-        console.AppendConsoleLog("held");
     for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto console = std::make_unique<cConsoleWindow>();
+        console->Create(cConsoleWindow::kTemplateId);
+        console->SetClock([&now] { return ++now; });
+        for (int i = 0; i < kHeldLines; ++i)
+            console->AppendConsoleLog("held");
+        state.ResumeTiming();
         for (int i = 0; i < kPosts; ++i)
-            console.AppendConsoleLog(kPost);
-    benchmark::DoNotOptimize(console.GetLines().size());
+            console->AppendConsoleLog(kPost);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(console->GetLines().size());
+        console.reset();
+        state.ResumeTiming();
+    }
     state.SetItemsProcessed(state.iterations() * kPosts * 2);
 }
 BENCHMARK(AppendConsoleLog)->Unit(benchmark::kMillisecond);
 
 void FormatIntoVector(benchmark::State& state)
 {
-    std::vector<CString> lines(kHeldLines, CString("held"));
     uint32_t now = 0;
     for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto lines = std::make_unique<std::vector<CString>>(kHeldLines, CString("held"));
+        state.ResumeTiming();
         for (int i = 0; i < kPosts; ++i)
         {
-            lines.push_back(cConsoleWindow::FormatStamp(++now) + "EffectServer: 'smoke' not found.");
-            lines.push_back(cConsoleWindow::FormatStamp(++now) + "while loading the level");
+            lines->push_back(cConsoleWindow::FormatStamp(++now) + "EffectServer: 'smoke' not found.");
+            lines->push_back(cConsoleWindow::FormatStamp(++now) + "while loading the level");
         }
-    benchmark::DoNotOptimize(lines.size());
+        state.PauseTiming();
+        benchmark::DoNotOptimize(lines->size());
+        lines.reset();
+        state.ResumeTiming();
+    }
     state.SetItemsProcessed(state.iterations() * kPosts * 2);
 }
 BENCHMARK(FormatIntoVector)->Unit(benchmark::kMillisecond);

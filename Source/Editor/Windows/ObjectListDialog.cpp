@@ -30,6 +30,22 @@ const cDialogItemTemplate kObjectListItems[] = {
 const cDialogTemplate kObjectListTemplate(cObjectListDialog::kTemplateId, "Object List", {0, 0, 160, 220},
                                           WS_THICKFRAME, kObjectListItems);
 
+// A row's cells as the grid adds them: the check value, the name and the
+// class name, tab-separated; built in one buffer, as a list of thousands of
+// objects refills on every change.
+CString RowText(bool checked, const CString& name, const CString& className)
+{
+    const int length = 2 + name.GetLength() + 1 + className.GetLength();
+    CString row;
+    char* out = row.GetBufferSetLength(length);
+    *out++ = checked ? '1' : '0';
+    *out++ = '\t';
+    out = std::copy_n(name.GetString(), name.GetLength(), out);
+    *out++ = '\t';
+    std::copy_n(className.GetString(), className.GetLength(), out);
+    return row;
+}
+
 void ForwardToMainWindow(UINT message, UINT key)
 {
     const CWinApp* app = AfxGetApp();
@@ -103,8 +119,11 @@ void cObjectListDialog::Refill()
     if (!m_Grid)
         return;
     SetUpColumns();
+    // One repaint for the whole rebuild instead of one a cell.
+    m_Grid->SetRedraw(false);
     Fill();
     SortRows();
+    m_Grid->SetRedraw(true);
     FitGrid();
     SetWindowText(GetCaption());
     DeselectAll();
@@ -147,12 +166,10 @@ void cObjectListDialog::Fill()
         cNamedObject* object = it.GetValue();
         if (!object || IsHidden(object))
             continue;
-        CString row;
-        row.Format("%d\t%s\t%s", IsChecked(object) ? 1 : 0, object->GetName().GetString(),
-                   object->GetClass()->GetName().GetString());
-        m_Grid->AddItem(row);
+        const bool checked = IsChecked(object);
+        m_Grid->AddItem(RowText(checked, object->GetName(), object->GetClass()->GetName()));
         const int last = m_Grid->GetRows() - 1;
-        m_Grid->SetCellChecked({last, kCheckColumn, last, kCheckColumn}, IsChecked(object) ? kGridChecked : kGridUnchecked);
+        m_Grid->SetCellChecked({last, kCheckColumn, last, kCheckColumn}, checked ? kGridChecked : kGridUnchecked);
         m_Grid->SetCellBackColor({last, kNameColumn, last, kClassColumn}, GetRowColour(object));
     }
 }

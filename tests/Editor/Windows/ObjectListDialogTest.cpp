@@ -143,6 +143,49 @@ TEST_F(ObjectListDialogTest, ChangesRebuildTheSortedRowsOnceAtTheNextPaint)
     EXPECT_TRUE(list.IsFresh()) << "refresh off: changes are not followed";
 }
 
+TEST(ObjectListRows, EachRowCarriesItsCheckNameAndClassAndTheGridRedrawsAgain)
+{
+    // A list that checks the objects whose names start with "on".
+    class cCheckingList : public cObjectListDialog
+    {
+    public:
+        using cObjectListDialog::OnPaint;
+        bool IsChecked(cObject* object) const override
+        {
+            return static_cast<cNamedObject*>(object)->GetName().Left(2) == "on";
+        }
+    };
+    cNamedObjectCollection collection;
+    for (const char* name : {"onA", "offB", "onC"})
+    {
+        auto* object = static_cast<cNamedObject*>(cTestNamed::GetStaticClass()->CreateObject());
+        object->SetName(name);
+        collection.AddObject(object);
+    }
+    cCheckingList list;
+    ASSERT_TRUE(list.CreateWindow(nullptr));
+    list.SetCollection(&collection);
+    list.OnPaint();
+    const cGridControl& grid = *list.GetGrid();
+    const struct
+    {
+        const char* check;
+        const char* name;
+        int state;
+    } rows[] = {{"0", "offB", kGridUnchecked}, {"1", "onA", kGridChecked}, {"1", "onC", kGridChecked}};
+    ASSERT_EQ(grid.GetRows(), 4);
+    for (int row = 1; row <= 3; ++row)
+    {
+        EXPECT_EQ(grid.GetCellText(row, 0), rows[row - 1].check) << row;
+        EXPECT_EQ(grid.GetCellText(row, 1), rows[row - 1].name) << row;
+        EXPECT_EQ(grid.GetCellText(row, 2), "cTestNamed") << row;
+        EXPECT_EQ(grid.GetCellChecked(row, 0), rows[row - 1].state) << row;
+    }
+    EXPECT_TRUE(grid.GetRedraw()) << "the grid draws again after the refill";
+    list.SetCollection(nullptr);
+    collection.DestructAll();
+}
+
 TEST_F(ObjectListDialogTest, SelectionBookKeepingFollowsTheRows)
 {
     for (const char* name : {"a", "b", "c", "d"})

@@ -1,10 +1,15 @@
 // The program in its editor form on the bundled demo level: the editor
 // screen draws the entity mover's rubber band as a translucent box on the
 // ground while the band is dragged, and no longer once it is released; the
-// lists show the level, and the placement mode places the chosen prototype.
+// lists show the level, and the placement mode places the chosen prototype
+// and spins its preview; a left drag with Ctrl held turns the camera.
 #include "Common/Math/Matrix.h"
+#include "Common/Prism/Prism2dAreas.h"
+#include "Common/Prism/PrismScene.h"
+#include "Common/Prism/PrismScreen.h"
 #include "Common/Scene/Scene.h"
 #include "Editor/Tools/LandscapeTestWorld.h"
+#include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Entities/Entity.h"
@@ -15,7 +20,12 @@
 // Last: wx's headers define names of ours as macros.
 #include "Editor/Windows/Gui/EditorAppTest.h"
 
+#include <wx/uiaction.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 namespace
 {
@@ -38,6 +48,25 @@ bool Near(DWORD a, DWORD b, int steps)
         if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > steps)
             return false;
     return true;
+}
+
+// The camera's heading and pitch, targets included: a drag sets the targets,
+// which the camera then turns towards.
+std::pair<float, float> CameraAim(cCameraController& camera)
+{
+    return {camera.GetRotateTargetSet() ? camera.GetRotateTarget() : *camera.GetRotation(),
+            camera.GetPitchTargetSet() ? camera.GetPitchTarget() : *camera.GetPitch()};
+}
+
+// How many pixels of the rectangle differ between two frames read back.
+int ChangedPixels(const std::vector<std::vector<uint8_t>>& a, const std::vector<std::vector<uint8_t>>& b,
+                  const D3DRECT& rect)
+{
+    int count = 0;
+    for (long y = std::max(0L, long(rect.y1)); y < rect.y2 && y < long(a.size()) && y < long(b.size()); ++y)
+        for (long x = std::max(0L, long(rect.x1)); x < rect.x2 && 4 * x + 3 < long(a[y].size()); ++x)
+            count += std::memcmp(&a[y][4 * x], &b[y][4 * x], 3) != 0;
+    return count;
 }
 } // namespace
 
@@ -126,4 +155,83 @@ TEST_F(EditorAppTest, TheListsShowTheDemoLevelAndAClickPlacesTheChosenPrototypeA
     ASSERT_TRUE(WaitForRefill(entities));
     EXPECT_TRUE(entities.IsSelected(placedName)) << "the new entity is current in the list";
     ASSERT_TRUE(RunFrames(2));
+}
+
+TEST_F(EditorAppTest, ACtrlLeftDragOverTheViewTurnsTheCamera)
+{
+    MakeReadBackApp("", true);
+    OpenTheDemoInEditorForm();
+    auto& camera = *ObjectCast<cCameraController>(cGame::Existing()->GetWorld()->GetCameraController());
+    CChildView& view = Frame()->GetView();
+    wxWindow* canvas = NativeOf(&view);
+    ASSERT_NE(canvas, nullptr);
+    const wxPoint middle = canvas->ClientToScreen(wxPoint(canvas->GetClientSize().x / 2, canvas->GetClientSize().y / 2));
+    wxUIActionSimulator user;
+    const auto drag = [&](bool withCtrl) {
+        user.MouseMove(middle);
+        ASSERT_TRUE(RunFrames(2));
+        if (withCtrl)
+            user.KeyDown(WXK_CONTROL);
+        user.MouseDown();
+        ASSERT_TRUE(RunFrames(2));
+        for (int step = 1; step <= 5; ++step)
+        {
+            user.MouseMove(middle + wxPoint(8, 4));
+            ASSERT_TRUE(RunFrames(2));
+        }
+        user.MouseUp();
+        if (withCtrl)
+            user.KeyUp(WXK_CONTROL);
+        ASSERT_TRUE(RunFrames(2));
+    };
+
+    const auto before = CameraAim(camera);
+    drag(false);
+    const auto plain = CameraAim(camera);
+    EXPECT_FLOAT_EQ(plain.first, before.first) << "without Ctrl the left button belongs to the tools";
+    EXPECT_FLOAT_EQ(plain.second, before.second);
+
+    drag(true);
+    const auto turned = CameraAim(camera);
+    EXPECT_LT(turned.first, plain.first - 1) << "dragging right turns the camera";
+    EXPECT_GT(turned.second, plain.second + 1) << "dragging down pitches it";
+    EXPECT_FALSE(view.IsCtrlLatched()) << "Ctrl and the button are up again";
+}
+
+TEST_F(EditorAppTest, ThePreviewSpinsOnlyInThePlacementMode)
+{
+    MakeReadBackApp("", true);
+    OpenTheDemoInEditorForm();
+    CMainFrame& frame = *Frame();
+    CPrototypeListDialog& prototypes = static_cast<cEditorWindows*>(frame.GetEditorWindows())->GetPrototypeList();
+    ASSERT_TRUE(frame.RunCommand(cEditorWindows::kPrototypeListCommand));
+    ASSERT_TRUE(WaitForRefill(prototypes));
+    ASSERT_GE(prototypes.FindRow("House"), 1);
+    prototypes.SelectAndShow("House");
+    cEditor* screen = cDialog::Find<cEditor>();
+    ASSERT_NE(screen, nullptr);
+    // Paused, the world stands still; the preview turns with the process clock.
+    cGame::Existing()->SetPaused(true);
+    const auto changedOverTime = [&](int mode) {
+        EXPECT_TRUE(frame.RunCommand(CMainFrame::kModeNormalCommand + mode));
+        EXPECT_TRUE(RunFrames(3));
+        const auto before = device->rows;
+        wxMilliSleep(300);
+        EXPECT_TRUE(RunFrames(2));
+        // The preview is drawn where the screen's scene control shows it.
+        const cPrismControl* scene = screen->GetScreen()->FindControl("PreviewScene");
+        EXPECT_NE(scene, nullptr);
+        if (!scene)
+            return 0;
+        const cPrism2dAreas::cRect& area = scene->GetAreas().GetArea(0);
+        return ChangedPixels(before, device->rows, cPrismScene::DeviceRect(area.x, area.y, area.width, area.height));
+    };
+    const int placing = changedOverTime(CMainFrame::eEntityPlacement);
+    ASSERT_NE(screen->GetPreviewModel(), nullptr) << "the chosen prototype's model";
+    const int moving = changedOverTime(CMainFrame::eEntityMove);
+    // Over 300 ms the house turns by about 0.6 radians: some 600 pixels of
+    // its backing change; out of the placement mode none should.
+    EXPECT_GT(placing, 200) << "the preview spins";
+    EXPECT_LT(moving, 20) << "no preview out of the placement mode";
+    cGame::Existing()->SetPaused(false);
 }
