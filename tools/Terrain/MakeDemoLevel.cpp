@@ -205,12 +205,15 @@ std::vector<cColour> RasterPixels()
 }
 
 // The squad kinds each side fields: the name of their prototypes after the
-// side's prefix, and their members' unit prototypes (as the squad prototypes
-// list them: a level keeps a squad's members as units of their own).
+// side's prefix, their members' unit prototypes (as the squad prototypes
+// list them: a level keeps a squad's members as units of their own), and
+// whether they can move: a gun that cannot be brought into the fight does
+// not hold the field on its own.
 struct cSquadKind
 {
     const char* name;
     std::vector<const char*> members;
+    bool moves = true;
 };
 const cSquadKind kSquadKinds[] = {
     {"Riflemen", {"Rifleman", "Rifleman", "Rifleman", "Medic"}},
@@ -219,7 +222,7 @@ const cSquadKind kSquadKinds[] = {
     {"TankCrew", {"Tank"}},
     {"TruckCrew", {"Truck"}},
     {"HelicopterCrew", {"Helicopter"}},
-    {"CannonCrew", {"Cannon"}},
+    {"CannonCrew", {"Cannon"}, false},
 };
 const char* const kSideNames[] = {"Insurgent", "Allied"}; // sides 1 and 2
 constexpr float kMemberSpacing = 3.0f; // between a squad's members in their row
@@ -454,12 +457,14 @@ std::string SquadIsDead(const std::string& header, const std::string& squad)
                    Section("Squad : cSGetByName", "SquadName = " + squad + "\n"));
 }
 
-// True when every placed squad of the side's row is dead.
-std::string SideIsDead(const cSquadRow& row)
+// True when every placed squad of the side's row is dead; with `movingOnly`,
+// every one that can move.
+std::string SideIsDead(const cSquadRow& row, bool movingOnly = false)
 {
     std::string dead;
     for (const char* kind : row.kinds)
-        dead += SquadIsDead("", SquadName(kSideNames[row.side], kind));
+        if (!movingOnly || KindNamed(kind).moves)
+            dead += SquadIsDead("", SquadName(kSideNames[row.side], kind));
     return Section("Condition : cESCAnd", Section("AndConditions *", dead));
 }
 
@@ -510,7 +515,8 @@ std::string DemoOpeningEnd()
 // The mission, run by the world ten times a second: the starting objectives
 // (and the opening's statements) once; the target enemy squad's end
 // completes its objective; every enemy squad destroyed wins, every squad of
-// the player's lost loses. `insurgents` and `allies` are the placed rows.
+// the player's that can move lost loses. `insurgents` and `allies` are the
+// placed rows.
 std::string EventsText(const cMissionPlan& mission, const cSquadRow& insurgents, const cSquadRow& allies,
                        const std::string& opening = "", const std::string& afterOpening = "")
 {
@@ -521,7 +527,7 @@ std::string EventsText(const cMissionPlan& mission, const cSquadRow& insurgents,
            RunOnce(mission.targetRunId, SetObjectiveState(mission.targetObjective, "COMPLETED"))) +
         If(SideIsDead(insurgents), SetObjectiveState(mission.prefix + "_DESTROY", "COMPLETED") +
                                        Section(": cSSetGlobalState", "State = COMPLETED\n")) +
-        If(SideIsDead(allies),
+        If(SideIsDead(allies, true),
            SetObjectiveState(mission.prefix + "_KEEP", "FAILED") + Section(": cSSetGlobalState", "State = FAILED\n"));
     const std::string event = mission.eventPrefix + ".Mission";
     return Section(event + " : cESEvent",

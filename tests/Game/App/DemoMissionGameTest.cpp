@@ -4,9 +4,9 @@
 // and the insurgents' minefield; it opens on a cut scene and a radio
 // briefing. Its script and the crossing's hand out the objectives, note the
 // enemy target's end, and end the mission in victory when every insurgent
-// squad is destroyed and in defeat when every allied one is; the campaign
-// plays the crossing second. The player's attack orders win the demo, its
-// statistics counting the fallen. Both sides of the demo sent against each
+// squad is destroyed and in defeat when every allied one that can move is;
+// the campaign plays the crossing second. The player's attack orders win the
+// demo, its statistics counting the fallen. Both sides of the demo sent against each
 // other and left to their own devices for five minutes play alike twice.
 #include "Common/Image/Tga.h"
 #include "Common/Network/Commands.h"
@@ -85,9 +85,10 @@ constexpr int kSquadIconSide = 48;
 constexpr const char* kDemoLevel = "levels/demo.level";
 constexpr const char* kCrossingLevel = "levels/crossing.level";
 
-// Every member of every squad of the side takes a lethal hit from the
-// other side's first unit, the road a shot's damage takes.
-void DestroySide(cWorld& world, int side)
+// Every member of every squad of the side but the one `spared` (when named)
+// takes a lethal hit from the other side's first unit, the road a shot's
+// damage takes.
+void DestroySide(cWorld& world, int side, const char* spared = nullptr)
 {
     const cSquadCollection& squads = world.GetEntities().GetSquads();
     cUnit* attacker = nullptr;
@@ -97,6 +98,8 @@ void DestroySide(cWorld& world, int side)
     for (int i = 0; i < squads.GetCount(); ++i)
     {
         auto* squad = ObjectCast<cSquad>(squads.GetAt(i));
+        if (squad && spared && Str(squad->GetName()) == spared)
+            continue;
         for (int m = 0; squad && squad->GetOwner() == side && m < squad->GetMemberCount(); ++m)
             squad->GetMember(m)->Damage(attacker, DamageTypeEnum::eBullet, kHitLevel, kLethalHit,
                                         squad->GetMember(m)->GetPos());
@@ -309,25 +312,39 @@ TEST_F(DemoMissionGameTest, EveryArmedUnitsShotAndItsClosingEffectAreBundled)
     EXPECT_GE(weapons, 10);
 }
 
-// Both missions of the campaign: the demo valley and the crossing.
-TEST_F(DemoMissionGameTest, DestroyingTheEnemyWinsTheMissionAndLosingEveryOwnSquadLosesIt)
+// Both missions of the campaign: the demo valley and the crossing. The
+// player's cannon, which cannot move, does not hold the valley on its own;
+// any squad that can move does.
+TEST_F(DemoMissionGameTest, DestroyingTheEnemyWinsTheMissionAndLosingEveryOwnSquadThatCanMoveLosesIt)
 {
+    enum eEnd
+    {
+        eWon,
+        eLost,
+        eUndecided
+    };
     struct cCase
     {
         const char* level;
         int destroyed;
-        bool won;
+        const char* spared;
+        eEnd end;
         const char* decidingObjective;
         int decidingState;
         const char* targetObjective; // the enemy squad whose end completes it goes with its side
     };
-    for (const cCase& c : {cCase{kDemoLevel, kInsurgents, true, "DEMO_DESTROY", eObjectiveCompleted, "DEMO_ARMOUR"},
-                           cCase{kDemoLevel, kAllies, false, "DEMO_KEEP", eObjectiveFailed, "DEMO_ARMOUR"},
-                           cCase{kCrossingLevel, kInsurgents, true, "CROSSING_DESTROY", eObjectiveCompleted,
-                                 "CROSSING_GUNS"},
-                           cCase{kCrossingLevel, kAllies, false, "CROSSING_KEEP", eObjectiveFailed, "CROSSING_GUNS"}})
+    for (const cCase& c :
+         {cCase{kDemoLevel, kInsurgents, nullptr, eWon, "DEMO_DESTROY", eObjectiveCompleted, "DEMO_ARMOUR"},
+          cCase{kDemoLevel, kAllies, nullptr, eLost, "DEMO_KEEP", eObjectiveFailed, "DEMO_ARMOUR"},
+          cCase{kDemoLevel, kAllies, "AlliedCannonCrew1", eLost, "DEMO_KEEP", eObjectiveFailed, "DEMO_ARMOUR"},
+          cCase{kDemoLevel, kAllies, "AlliedTruckCrew1", eUndecided, "DEMO_KEEP", eObjectiveInProgress, "DEMO_ARMOUR"},
+          cCase{kDemoLevel, kInsurgents, "InsurgentCannonCrew1", eUndecided, "DEMO_DESTROY", eObjectiveInProgress,
+                "DEMO_ARMOUR"},
+          cCase{kCrossingLevel, kInsurgents, nullptr, eWon, "CROSSING_DESTROY", eObjectiveCompleted, "CROSSING_GUNS"},
+          cCase{kCrossingLevel, kAllies, nullptr, eLost, "CROSSING_KEEP", eObjectiveFailed, "CROSSING_GUNS"}})
     {
-        SCOPED_TRACE(std::string(c.level) + (c.won ? " won" : " lost"));
+        SCOPED_TRACE(std::string(c.level) + " " + (c.destroyed == kAllies ? "allies" : "insurgents") +
+                     " destroyed but " + (c.spared ? c.spared : "none"));
         cMissionEnd end;
         int targetState = -1, decidingState = -1, objectives = 0;
         Play(
@@ -338,7 +355,7 @@ TEST_F(DemoMissionGameTest, DestroyingTheEnemyWinsTheMissionAndLosingEveryOwnSqu
                 {
                     objectives = world.GetMissionObjectives()->GetCount();
                     end.Listen(world);
-                    DestroySide(world, c.destroyed);
+                    DestroySide(world, c.destroyed, c.spared);
                 }
                 targetState = ObjectiveState(world, c.targetObjective);
                 decidingState = ObjectiveState(world, c.decidingObjective);
@@ -346,10 +363,10 @@ TEST_F(DemoMissionGameTest, DestroyingTheEnemyWinsTheMissionAndLosingEveryOwnSqu
             },
             c.level);
         EXPECT_EQ(objectives, 3) << "the script handed out the starting objectives";
-        EXPECT_EQ(end.completed, c.won ? 1 : 0);
-        EXPECT_EQ(end.failed, c.won ? 0 : 1);
+        EXPECT_EQ(end.completed, c.end == eWon ? 1 : 0);
+        EXPECT_EQ(end.failed, c.end == eLost ? 1 : 0);
         EXPECT_EQ(decidingState, c.decidingState);
-        EXPECT_EQ(targetState, c.won ? eObjectiveCompleted : eObjectiveInProgress)
+        EXPECT_EQ(targetState, c.destroyed == kInsurgents ? eObjectiveCompleted : eObjectiveInProgress)
             << "the enemy target's objective follows its squad";
     }
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
