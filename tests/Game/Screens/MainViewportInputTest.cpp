@@ -22,14 +22,11 @@ constexpr const char* kDebugProgram = "[Default]\n{\nEditorMode = 0\nDebugMode =
 class MainViewportInputTest : public cInGameFixture
 {
 protected:
-    // What the death of a unit reads.
+    // The enemy's hit points at the easiest difficulty, which a kill reads.
     void WriteGameData() override
     {
-        std::string rows = m_Tree.Read("inf/Gamelogic/GlobalParameters.inf");
-        for (const char* name : {"enemy_hp_mul_0", "enemy_hp_mul_1", "enemy_hp_mul_2", "enemy_hp_mul_3",
-                                 "damage_higherlevel_multiplier", "damage_higherlevel_multiplier2"})
-            rows += GlobalParameterRow(name, "1");
-        WriteFile("inf/Gamelogic/GlobalParameters.inf", rows);
+        WriteFile("inf/Gamelogic/GlobalParameters.inf",
+                  m_Tree.Read("inf/Gamelogic/GlobalParameters.inf") + GlobalParameterRow("enemy_hp_mul_0", "1"));
     }
     cCameraController& Camera() { return dynamic_cast<cCameraController&>(*World().GetCameraController()); }
 
