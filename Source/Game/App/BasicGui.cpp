@@ -10,6 +10,7 @@
 #include "Game/App/WorldServices.h"
 #include "Game/Screens/MainViewport.h"
 #include "Platform/Framework/Input.h"
+#include "Platform/Framework/WindowMessages.h"
 
 #include <algorithm>
 
@@ -94,6 +95,26 @@ void cBasicGui::UpdatePressedKeys()
                                        [](const cPressedKey& entry) { return !entry.held; }),
                         m_PressedKeys.end());
     m_TypedChar = 0;
+}
+
+void cBasicGui::ReleaseHeldButtons()
+{
+    bool released = false;
+    for (const int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
+    {
+        if (!GetAsyncKeyState(button))
+            continue;
+        SetKeyState(button, false);
+        PressKeyOnce(UINT(button));
+        released = true;
+    }
+    if (!released)
+        return;
+    // The screens hear of the release now, with the cursor where it was let
+    // go: left to the next frame it would come with wherever the cursor is
+    // when the player returns, and a drag would jump there first.
+    Update();
+    UpdatePressedKeys();
 }
 
 void cBasicGui::SetScreenActive(const char* name, bool active)

@@ -28,6 +28,7 @@ public:
     void PressKey(UINT virtualKey) override;
     void PressKeyOnce(UINT virtualKey) override;
     void UpdatePressedKeys() override;
+    void ReleaseHeldButtons() override;
     void SetTypedChar(char ch) override { m_TypedChar = ch; }
     void AddWheel(int delta) override { m_Wheel += delta; }
     bool IsScreenActive(const char* name) const override { return m_ActiveScreens.count(name) > 0; }

@@ -26,6 +26,9 @@ public:
     virtual void PressKey(UINT virtualKey) = 0;
     virtual void PressKeyOnce(UINT virtualKey) = 0;
     virtual void UpdatePressedKeys() = 0;
+    // The mouse buttons still held count as let go (the window lost the
+    // activation and will never hear of their release).
+    virtual void ReleaseHeldButtons() = 0;
     virtual void SetTypedChar(char ch) = 0;
     virtual void AddWheel(int delta) = 0;
     virtual bool IsScreenActive(const char* name) const = 0;

@@ -178,6 +178,8 @@ void CMainFrame::OnActivateApp(BOOL active, DWORD)
         app->SetActive(m_Active);
     if (!m_Active)
     {
+        // A drag held across the switch would jump on the player's return.
+        game->GetGui().ReleaseHeldButtons();
         if (!game->IsPaused())
         {
             game->Pause();

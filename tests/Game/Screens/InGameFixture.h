@@ -104,7 +104,17 @@ protected:
         WriteFile("inf/prism/prism.inf", GuiFile());
         WriteGameData();
         gameEntities = true;
-        StartGame();
+        PlayNewWorld();
+    }
+
+    // A new game object playing an empty world of 65 x 65 (with the
+    // program's default settings unless others are given).
+    void PlayNewWorld(const char* programInf = nullptr)
+    {
+        if (programInf)
+            StartGame(programInf);
+        else
+            StartGame();
         Screen("LegalScreen").Deactivate();
         game->SetLocalSide(kOwn);
         cNewWorldCreator creator(65, 65);

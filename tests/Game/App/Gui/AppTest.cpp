@@ -192,7 +192,7 @@ TEST_F(AppTest, TheEditorOpensTheLevelProgramInfNames)
     EXPECT_EQ(cGame::Existing()->GetState(), cGame::eEditing);
 }
 
-TEST_F(AppTest, LosingTheActivationPausesTheGameAndStopsStepping)
+TEST_F(AppTest, LosingTheActivationPausesTheGameLetsGoOfTheButtonsAndStopsStepping)
 {
     MakeApp(kGameForm);
     ASSERT_TRUE(app->InitInstance());
@@ -201,9 +201,12 @@ TEST_F(AppTest, LosingTheActivationPausesTheGameAndStopsStepping)
     cGame* game = cGame::Existing();
     ASSERT_NE(game, nullptr);
 
+    // A button held as the activation goes is let go: its release would never come.
+    SetKeyState(VK_MBUTTON, true);
     Frame()->SendMessage(WM_ACTIVATEAPP, FALSE);
     EXPECT_TRUE(game->IsPaused());
     EXPECT_FALSE(app->GetActive());
+    EXPECT_EQ(GetAsyncKeyState(VK_MBUTTON), 0);
     trace.Clear();
     PumpFor(5);
     EXPECT_EQ(Count("begin"), 0) << "inactive: the game is not stepped";

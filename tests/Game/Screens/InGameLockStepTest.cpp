@@ -1,0 +1,354 @@
+// The in-game screens in a network game: the player's clicks and keys on
+// the real screens of one peer reach the simulation only as commands on the
+// wire. The peer hosts a game on the in-memory network; the other player is
+// a test peer whose world double records every order it runs, stamped with
+// its game-logic time.
+//
+// The same scripted input played twice gives the same commands, run at the
+// same turns on the other peer, and the same fingerprint of this peer's
+// world (synchronised streams 1-19 and every simulated entity). The same
+// commands submitted at the same moments with the screens down give that
+// fingerprint too: selecting, hovering, picking, markers, tool tips and the
+// box draw nothing from the synchronised streams and change no entity.
+#include "Common/Network/ByteCursor.h"
+#include "Common/Network/Commands.h"
+#include "Common/System/Random.h"
+#include "Game/AI/SquadCommandManager.h"
+#include "Game/App/WorldCommandExecutor.h"
+#include "Game/App/WorldSyncState.h"
+#include "Game/Multiplayer/MPApi.h"
+#include "Game/Multiplayer/SyncChecker.h"
+#include "Game/Screens/CommandSubmit.h"
+#include "Game/Screens/MultiplayerService.h"
+
+#include "../Multiplayer/TestPeer.h"
+#include "InGameFixture.h"
+#include "TestSupport/FakeSessionNetwork.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kTicks = 600;
+constexpr int32_t kTickMs = 25;
+constexpr uint32_t kTransportTickMs = 50;
+constexpr uint32_t kSeed = 7;
+
+// A copy of a command with a reference of its own.
+cCommand* CopyOf(const cCommand& command)
+{
+    auto* copy = static_cast<cCommand*>(Network::CreateMessageOfType(command.GetType()));
+    copy->CopyFrom(command);
+    return copy;
+}
+
+std::string WireBytes(const cCommand& command)
+{
+    std::vector<uint8_t> bytes;
+    Network::cWriteCursor cursor(bytes);
+    command.WriteType(cursor);
+    command.Write(cursor);
+    std::string text;
+    for (uint8_t byte : bytes)
+        text += "0123456789abcdef"[byte >> 4], text += "0123456789abcdef"[byte & 15];
+    return text;
+}
+
+// What a run leaves to compare.
+struct cRunResult
+{
+    std::vector<std::string> given;     // "tick: bytes" of each command the player gave
+    std::vector<std::string> ranThere;  // the other peer's orders with their game-logic times
+    std::vector<uint8_t> fingerprint;   // this peer's world at the last tick
+    uint64_t otherHash = 0;
+    size_t ordersHere = 0;              // tasks of this peer's squads at the end
+};
+
+// Flat ground at height 0 under every pick ray that comes down.
+class cFlatGround : public cStandInHeightServer
+{
+public:
+    bool PickLine(const line3& ray, tVec3<float>& point) const override
+    {
+        if (ray.direction.z >= 0)
+            return false;
+        point = ray.PointAtZ(0);
+        return true;
+    }
+};
+
+class cFlatGroundServices : public cInGameWorldServices
+{
+public:
+    std::unique_ptr<cWorldHeightServer> CreateHeightServer() override { return std::make_unique<cFlatGround>(); }
+};
+
+class InGameLockStepTest : public cInGameWorldFixture
+{
+protected:
+    std::unique_ptr<cWorldServiceFactory> MakeWorldServices() override
+    {
+        auto made = std::make_unique<cFlatGroundServices>();
+        services = made.get();
+        return made;
+    }
+    void TearDown() override
+    {
+        EndSession();
+        cInGameWorldFixture::TearDown();
+    }
+
+    // A fresh game with two own squads and an enemy one; this peer hosts,
+    // the test peer joins, and play starts on both.
+    void StartSession()
+    {
+        for (cTimerServer* server : {&GameLogicTimerServer, &VisualTimerServer, &NetworkTimerServer})
+        {
+            server->Reset();
+            server->Update();
+        }
+        ClearPressedKeys();
+        ResetInputState();
+        s_Cursor = {0, 0};
+        squadCount = 0;
+        cEntity::ResetIdentifiers();
+        PlayNewWorld();
+        own = {&AddSquad("Alpha", kOwn, 0, kSkill), &AddSquad("Bravo", kOwn, 1, kSkill)};
+        AddSquad("Enemy", kEnemy, 0, kSkill).SetPos({55, 75, 0});
+        // In sight of the camera, apart enough for a box around one.
+        own[0]->SetPos({45, 55, 0});
+        own[1]->SetPos({65, 55, 0});
+        for (cSquad* squad : own)
+            squad->SetCommandManager(new cSquadCommandManager(squad));
+
+        network = std::make_unique<cFakeSessionNetwork>();
+        const cTestPeer::tTransports transports{network->ServerFactory(), network->ClientFactory()};
+        other = std::make_unique<cTestPeer>(m_Tree.Root() / "desync-other.log", transports);
+        // The other peer's world holds this world's squads under their identifiers.
+        other->world.entities.clear();
+        const cSquadCollection& squads = World().GetEntities().GetSquads();
+        for (int i = 0; i < squads.GetCount(); ++i)
+            if (const auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+                other->world.entities.push_back({int32_t(squad->GetID()), squad->GetOwner(), 0, true});
+
+        cMPApi::cServices services;
+        services.gameLogicTimers = &GameLogicTimerServer;
+        services.networkTimers = &NetworkTimerServer;
+        services.clock = [this] { return now; };
+        services.settings.serverPort = 0;
+        services.settings.finderPort = 0;
+        services.executor = &executor;
+        services.syncState = &syncState;
+        services.desyncLog = m_Tree.Root() / "desync-own.log";
+        services.serverTransport = transports.server;
+        services.clientTransport = transports.client;
+        service = std::make_unique<cMPApi>(std::move(services));
+        MultiplayerScreens::InstallService(service.get());
+        // As the lobby starts play: one seed everywhere, the game-logic clock from 0.
+        service->SetCallback(cMPApi::eSessionStarted, [this](const cMPApi::cCallbackArgument&, int) {
+            cRandom::Instance()->SeedAll(int(kSeed));
+            GameLogicTimerServer.Reset();
+            game->SetMultiplayer(true);
+        });
+
+        ASSERT_TRUE(service->Host(false, 2));
+        Describe(*service, "Host", true);
+        other->api->Join(cMPApi::kLoopback, 1000, 3);
+        RunUntil([&] { return other->api->IsConnected(); });
+        other->Describe("Guest", false);
+        RunUntil([&] {
+            cVantrelClientInfo info;
+            return service->GetClientInfoById(0, info) && service->GetClientInfoById(1, info);
+        });
+        service->StartSession();
+        RunUntil([&] { return service->IsInGame() && other->api->IsInGame(); });
+        ticks = 0;
+    }
+
+    void EndSession()
+    {
+        CommandSubmit::SetHook(nullptr);
+        MultiplayerScreens::InstallService(nullptr);
+        if (game)
+            game->SetMultiplayer(false);
+        service.reset();
+        other.reset();
+        network.reset();
+    }
+
+    static void Describe(cMPApi& api, const char* name, bool host)
+    {
+        cVantrelClientInfo info;
+        info.SetName(name);
+        info.HasSetup = host ? 1 : 0;
+        info.Side = 0;
+        api.SetLocalClientInfo(info);
+    }
+
+    // One frame of both peers: every clock moves on a tick, the network
+    // carries what was sent, and the GUI renders and updates.
+    void Tick()
+    {
+        Wait(kTickMs, kTickMs);
+        clock.Advance(uint32_t(kTickMs));
+        other->Step(kTickMs);
+        for (sinceTransport += kTickMs; sinceTransport >= kTransportTickMs; sinceTransport -= kTransportTickMs)
+            network->TickAll();
+        network->DeliverAll();
+        Frame();
+        ++ticks;
+    }
+    template <class Condition>
+    void RunUntil(Condition condition)
+    {
+        for (int i = 0; i < 2000 && !condition(); ++i)
+            Tick();
+        ASSERT_TRUE(condition());
+    }
+
+    // The player's input, tick by tick: squad keys, a box, right clicks on
+    // the ground (a quick second one makes the squad run), with the cursor
+    // wandering over the view between them.
+    void PlayerInput(int tick)
+    {
+        const tVec2 bravo = OnScreen(*own[1]);
+        struct cStep
+        {
+            int tick;
+            std::function<void()> act;
+        };
+        const std::vector<cStep> script = {
+            {10, [] { s_Cursor = {400, 300}; }},
+            {40, [] { KeyDown('1'); }},
+            {41, [] { KeyUp('1'); }},
+            {80, [] { KeyDown(VK_RBUTTON); }},
+            {81, [] { KeyUp(VK_RBUTTON); }},
+            {120, [=] { s_Cursor = {bravo.x - 30, bravo.y - 20}; }},
+            {125, [] { KeyDown(VK_LBUTTON); }},
+            {126, [=] { s_Cursor = {bravo.x + 30, bravo.y + 20}; }},
+            {140, [] { KeyUp(VK_LBUTTON); }},
+            {160, [] { s_Cursor = {250, 350}; }},
+            {200, [] { KeyDown(VK_RBUTTON); }},
+            {201, [] { KeyUp(VK_RBUTTON); }},
+            {210, [] { KeyDown(VK_RBUTTON); }},
+            {211, [] { KeyUp(VK_RBUTTON); }},
+            {300, [] { KeyDown(VK_SHIFT); }},
+            {301, [] { KeyDown('1'); }},
+            {302, [] { KeyUp('1'); }},
+            {303, [] { KeyUp(VK_SHIFT); }},
+            {330, [] { s_Cursor = {600, 200}; }},
+            {380, [] { KeyDown(VK_RBUTTON); }},
+            {381, [] { KeyUp(VK_RBUTTON); }},
+            {450, [] { s_Cursor = {100, 500}; }},
+            {520, [] { s_Cursor = {700, 550}; }},
+        };
+        for (const cStep& step : script)
+            if (step.tick == tick)
+                step.act();
+    }
+
+    // 600 ticks of the script through the screens, the commands passing to
+    // the network as the game's own submission does.
+    cRunResult PlayThroughTheScreens()
+    {
+        StartSession();
+        CommandSubmit::SetHook([this](const cCommand& command) {
+            given.push_back({ticks, cMessageKeeper(CopyOf(command))});
+            service->SubmitCommand(CopyOf(command));
+        });
+        while (ticks < kTicks)
+        {
+            PlayerInput(ticks);
+            Tick();
+        }
+        return Finish();
+    }
+
+    // The commands of an earlier run, each submitted at its tick, with no
+    // screen shown and no input.
+    cRunResult SubmitDirectly(const std::vector<std::pair<int, const cCommand*>>& commands)
+    {
+        StartSession();
+        Screen("InGameScreen").Deactivate();
+        Screen("GameViewport").Deactivate();
+        while (ticks < kTicks)
+        {
+            for (const auto& [tick, command] : commands)
+                if (tick == ticks)
+                    CommandSubmit::Submit(CopyOf(*command));
+            Tick();
+        }
+        return Finish();
+    }
+
+    cRunResult Finish()
+    {
+        cRunResult result;
+        for (const auto& [tick, command] : given)
+            result.given.push_back(std::to_string(tick) + ": " + WireBytes(command.Get()));
+        result.ranThere = other->world.trace;
+        result.fingerprint = cSyncChecker(*service, m_Tree.Root() / "desync-check.log").TakeSnapshot().Bytes();
+        result.otherHash = other->world.StateHash();
+        for (cSquad* squad : own)
+            result.ordersHere += size_t(squad->GetCommandManager()->GetTaskCount());
+        EndSession();
+        return result;
+    }
+
+    // Keeps a command's reference for a later run.
+    class cMessageKeeper
+    {
+    public:
+        explicit cMessageKeeper(cCommand* command) : m_Ref(command) {}
+        const cCommand& Get() const { return static_cast<const cCommand&>(*m_Ref.Get()); }
+
+    private:
+        Network::cMessageRef m_Ref;
+    };
+
+    static constexpr const char* kSkill = "MOVE|STOP|MOVEMENT_STYLE_RUN";
+
+    std::unique_ptr<cFakeSessionNetwork> network;
+    std::unique_ptr<cTestPeer> other;
+    std::unique_ptr<cMPApi> service;
+    cWorldCommandExecutor executor;
+    cWorldSyncState syncState;
+    cManualClock clock;
+    std::vector<cSquad*> own;
+    std::vector<std::pair<int, cMessageKeeper>> given;
+    int ticks = 0;
+    uint32_t sinceTransport = 0;
+};
+} // namespace
+
+TEST_F(InGameLockStepTest, ScriptedInputGivesTheSameCommandsTurnsAndWorldAsTheCommandsAlone)
+{
+    const cRunResult first = PlayThroughTheScreens();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_GE(first.given.size(), 4u) << "moves of both squads, a run and a move of both";
+    EXPECT_EQ(first.ranThere.size(), first.given.size()) << "every command ran on the other peer";
+    EXPECT_GT(first.ordersHere, 0u) << "the commands ran here too";
+
+    std::vector<std::pair<int, cMessageKeeper>> kept;
+    kept.swap(given);
+    const cRunResult second = PlayThroughTheScreens();
+    EXPECT_EQ(second.given, first.given) << "the same commands at the same ticks";
+    EXPECT_EQ(second.ranThere, first.ranThere) << "run at the same game-logic times";
+    EXPECT_EQ(second.fingerprint, first.fingerprint);
+    EXPECT_EQ(second.otherHash, first.otherHash);
+
+    std::vector<std::pair<int, const cCommand*>> commands;
+    for (const auto& [tick, command] : kept)
+        commands.push_back({tick, &command.Get()});
+    given.clear();
+    const cRunResult direct = SubmitDirectly(commands);
+    EXPECT_EQ(direct.ranThere, first.ranThere);
+    EXPECT_EQ(direct.fingerprint, first.fingerprint) << "the screens changed nothing but through commands";
+    EXPECT_EQ(direct.otherHash, first.otherHash);
+    EXPECT_EQ(direct.ordersHere, first.ordersHere);
+}
