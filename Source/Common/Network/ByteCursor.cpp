@@ -91,9 +91,11 @@ void cWriteCursor::WriteF32(float value)
     WriteU32(bits);
 }
 
+// A text ends at its terminator: bytes after a NUL inside it would be read
+// as the fields that follow, so they are not sent.
 void cWriteCursor::WriteText(const CString& text)
 {
-    WriteBytes(text.GetString(), text.GetLength());
+    WriteBytes(text.GetString(), strnlen(text.GetString(), size_t(text.GetLength())));
     WriteU8(0);
 }
 

@@ -18,31 +18,38 @@ bool IsFiniteTrianglePoint(const tVec2& p) { return std::isfinite(p.x) && std::i
 int PFCeilFixed(int64_t v) { return int((v + kPFFixedOne - 1) >> 16); }
 
 // Liang-Barsky: the part of the segment inside the rectangle; false when none is.
+// Worked in double, where the difference of any two float corners is finite;
+// a far corner still rounds the cut ends, which lie inside by construction,
+// so they are clamped back into the rectangle.
 bool ClipEdgeToRect(tVec2& from, tVec2& to, float xmin, float xmax, float ymin, float ymax)
 {
-    const float dx = to.x - from.x, dy = to.y - from.y;
-    float t0 = 0.0f, t1 = 1.0f;
-    const float p[4] = {-dx, dx, -dy, dy};
-    const float q[4] = {from.x - xmin, xmax - from.x, from.y - ymin, ymax - from.y};
+    const double dx = double(to.x) - from.x, dy = double(to.y) - from.y;
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {from.x - double(xmin), xmax - double(from.x), from.y - double(ymin), ymax - double(from.y)};
     for (int i = 0; i < 4; ++i)
     {
-        if (p[i] == 0.0f)
+        if (p[i] == 0.0)
         {
-            if (q[i] < 0.0f)
+            if (q[i] < 0.0)
                 return false;
             continue;
         }
-        const float r = q[i] / p[i];
-        if (p[i] < 0.0f)
+        const double r = q[i] / p[i];
+        if (p[i] < 0.0)
             t0 = std::max(t0, r);
         else
             t1 = std::min(t1, r);
         if (t0 > t1)
             return false;
     }
-    const tVec2 start = from;
-    from = {start.x + t0 * dx, start.y + t0 * dy};
-    to = {start.x + t1 * dx, start.y + t1 * dy};
+    const auto at = [&](double t) -> tVec2 {
+        return {float(std::clamp(from.x + t * dx, double(xmin), double(xmax))),
+                float(std::clamp(from.y + t * dy, double(ymin), double(ymax)))};
+    };
+    const tVec2 start = at(t0);
+    to = at(t1);
+    from = start;
     return true;
 }
 

@@ -402,10 +402,10 @@ void cModifierEmitter::FollowParticle(cParticle& particle)
 
 void cModifierEmitter::Draw(cCamera& camera, const Matrix4& viewProjection, cParticleSystem& system)
 {
+    const std::vector<const cParticle*>& own = system.GetDrawnParticlesOf(this);
     m_Frames.clear();
-    for (const cParticle* particle : system.GetLiveParticles())
-        if (particle->Emitter == this && particle->IsAlive() &&
-            std::find(m_Frames.begin(), m_Frames.end(), particle->TextureFrame) == m_Frames.end())
+    for (const cParticle* particle : own)
+        if (std::find(m_Frames.begin(), m_Frames.end(), particle->TextureFrame) == m_Frames.end())
             m_Frames.push_back(particle->TextureFrame);
     cModifierEmitterTemplate& definition = GetDefinition();
     cMaterial* material = m_Frames.empty() ? nullptr : definition.GetDrawMaterial();
@@ -418,8 +418,8 @@ void cModifierEmitter::Draw(cCamera& camera, const Matrix4& viewProjection, cPar
         for (int pass = 0; pass < material->GetPassCount(); ++pass)
             for (int layer = 0; layer < material->GetPass(pass).GetLayerCount(); ++layer)
                 material->GetPass(pass).GetLayer(layer).SetTexture(texture);
-        for (const cParticle* particle : system.GetLiveParticles())
-            if (particle->Emitter == this && particle->IsAlive() && particle->TextureFrame == frame)
+        for (const cParticle* particle : own)
+            if (particle->TextureFrame == frame)
                 cGfxApi::AddScreenQuad(particle->Position, viewProjection, camera, particle->Size, particle->Color,
                                        float(particle->Rotation * kSpriteAngle * kEmitterPi), 1.0f, 1.0f,
                                        system.GetZBias());

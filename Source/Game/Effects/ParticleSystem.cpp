@@ -191,6 +191,13 @@ bool UpdateParticleSystem(cParticleSystem& system)
     return true;
 }
 
+const std::vector<const cParticle*>& cParticleSystem::GetDrawnParticlesOf(const cModifierEmitter* emitter) const
+{
+    static const std::vector<const cParticle*> kNone;
+    const auto found = m_DrawnByEmitter.find(emitter);
+    return found == m_DrawnByEmitter.end() ? kNone : found->second;
+}
+
 void DrawParticleSystem(cCamera& camera, cParticleSystem& system)
 {
     if (system.m_LiveParticles.count == 0)
@@ -208,6 +215,14 @@ void DrawParticleSystem(cCamera& camera, cParticleSystem& system)
         if (alive == 0 || float(distance) < Length(camera.GetEyePosition() - sum * (1.0f / float(alive))))
             return;
     }
+    // The lists keep their room from frame to frame; emitters left without
+    // particles (gone ones among them) lose theirs.
+    for (auto& [emitter, particles] : system.m_DrawnByEmitter)
+        particles.clear();
+    for (const cParticle* particle : system.m_LiveParticles)
+        if (particle->Emitter && particle->IsAlive())
+            system.m_DrawnByEmitter[particle->Emitter].push_back(particle);
+    std::erase_if(system.m_DrawnByEmitter, [](const auto& entry) { return entry.second.empty(); });
     const Matrix4 viewProjection = camera.GetViewProjection();
     for (cModifier* modifier : system.m_Modifiers)
         modifier->Draw(camera, viewProjection, system);

@@ -19,6 +19,9 @@
 #include "Common/System/Array.h"
 #include "Game/Effects/EffectHost.h"
 
+#include <unordered_map>
+#include <vector>
+
 class cCamera;
 class cModifier;
 class cModifierEmitter;
@@ -99,6 +102,9 @@ public:
     const tArray<tVec3<float>>& GetAnchorPositions() const { return m_AnchorPositions; }
     const tArray<tVec3<float>>& GetAnchorRotations() const { return m_AnchorRotations; }
     float GetAge() const { return m_Age; }
+    // While the system draws: the living particles the emitter made, in
+    // the live list's order (empty for an emitter with none).
+    const std::vector<const cParticle*>& GetDrawnParticlesOf(const cModifierEmitter* emitter) const;
 
     // ------------------------------------------------ for the collection
     void Register(cParticleSystemCollection* collection, int id);
@@ -129,6 +135,9 @@ private:
     tArray<cParticle*> m_FreeParticles;
     tArray<cParticle*> m_LiveParticles;
     tArray<cModifier*> m_Modifiers;
+    // Filled at each draw: an emitter's own particles, so that a system
+    // whose particles carry emitters of their own draws in linear time.
+    std::unordered_map<const cModifierEmitter*, std::vector<const cParticle*>> m_DrawnByEmitter;
     cParticleSystemCollection* m_Collection = nullptr;
     int m_Id = 0;
 };
