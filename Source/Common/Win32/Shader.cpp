@@ -52,7 +52,9 @@ cVertexShader::~cVertexShader() = default;
 
 uint32_t cVertexShader::GetHandle()
 {
-    if (!m_Handle.IsCurrent())
+    // A file refused unread stays without a handle on every device.
+    const bool unread = !m_FileName.IsEmpty() && m_Tokens.empty();
+    if (!m_Handle.IsCurrent() && !unread)
         CreateHandle();
     return m_Handle.Get();
 }
