@@ -256,6 +256,7 @@ bool cGfxApi::CreateDevice(D3DFORMAT format, cDeviceWindow* window, bool fullScr
             Fail(kNoAcceleration);
         return false;
     }
+    ++s.deviceGeneration;
     GfxComputeReferenceScale();
     if (slot >= 0 && slot < s.slots.count && s.slots[slot])
     {
@@ -363,7 +364,9 @@ void cGfxApi::Shutdown()
     void (*flush)() = s.flushDeferredShapes;
     tArray<cBaseVertexBuffer*> vertexBuffers = s.vertexBuffers;
     tArray<cBaseIndexBuffer*> indexBuffers = s.indexBuffers;
+    const uint32_t generation = s.deviceGeneration;
     s = cGfxApiState();
+    s.deviceGeneration = generation;
     s.textureCache = cache;
     s.flushDeferredShapes = flush;
     s.vertexBuffers = vertexBuffers;
@@ -372,6 +375,7 @@ void cGfxApi::Shutdown()
 
 // ---------------------------------------------------------------- accessors
 
+uint32_t cGfxApi::GetDeviceGeneration() { return GfxState().deviceGeneration; }
 IDirect3D8* cGfxApi::GetDirect3D() { return GfxState().direct3D; }
 IDirect3DDevice8* cGfxApi::GetDevice() { return GfxState().device; }
 const D3DPRESENT_PARAMETERS& cGfxApi::GetPresentParameters() { return GfxState().presentParameters; }

@@ -182,6 +182,9 @@ public:
     static constexpr int kDeviceResetEvent = 0;
     static cEventHolder* GetDeviceEvents();
     static void Shutdown();
+    // Counts the devices made in this process: what a device made (shader
+    // handles above all) means nothing to a later one.
+    static uint32_t GetDeviceGeneration();
 
     static IDirect3D8* GetDirect3D();
     static IDirect3DDevice8* GetDevice();

@@ -27,6 +27,8 @@ struct cGfxApiState
     cGfxReferenceScale referenceScale;
     tArray<cGfxDeviceSlot*> slots;
     cEventHolder* deviceEvents = nullptr;
+    // Kept across a shutdown: raised by every device made.
+    uint32_t deviceGeneration = 0;
     float circleTable[cGfxApi::kCirclePoints][3] = {};
 
     // Caches.

@@ -6,6 +6,7 @@
 #include "Platform/Direct3D/D3D8.h"
 #include "Platform/Win32/PathResolver.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -31,42 +32,45 @@ void cShader::DropReference()
 
 cVertexShader::cVertexShader(const uint32_t* declaration, const CString& fileName) : cShader(fileName, declaration)
 {
-    if (fileName.IsEmpty())
+    if (!fileName.IsEmpty())
     {
-        CreateHandle(nullptr, 0);
-        return;
+        cFile file(fileName, kFileRead, false, ePathOrigin::eOutside);
+        const int size = file.GetLength();
+        if (size > kMaxVertexShaderFileSize)
+        {
+            m_Refusal = kTooLarge;
+            return;
+        }
+        m_Tokens.assign(std::max<size_t>(1, size_t(size + 3) / 4), 0);
+        file.ReadExactly(m_Tokens.data(), size);
+        m_TokenBytes = uint32_t(size);
     }
-    cFile file(fileName, kFileRead, false, ePathOrigin::eOutside);
-    const int size = file.GetLength();
-    if (size > kMaxVertexShaderFileSize)
-    {
-        m_Refusal = kTooLarge;
-        return;
-    }
-    // Whole tokens only; a trailing partial token is left to the validation.
-    const int tokenCount = (size + 3) / 4;
-    auto tokens = std::make_unique<uint32_t[]>(size_t(tokenCount > 0 ? tokenCount : 1));
-    file.ReadExactly(tokens.get(), size);
-    CreateHandle(tokens.get(), uint32_t(size));
+    CreateHandle();
 }
 
-cVertexShader::~cVertexShader() { cGfxApi::DeleteVertexShader(m_Handle); }
+cVertexShader::~cVertexShader() = default;
 
-void cVertexShader::CreateHandle(const uint32_t* tokens, uint32_t bytes)
+uint32_t cVertexShader::GetHandle()
+{
+    // A file refused unread stays without a handle on every device.
+    const bool unread = !m_FileName.IsEmpty() && m_Tokens.empty();
+    if (!m_Handle.IsCurrent() && !unread)
+        CreateHandle();
+    return m_Handle.Get();
+}
+
+void cVertexShader::CreateHandle()
 {
     IDirect3DDevice8* device = cGfxApi::GetDevice();
+    const uint32_t* tokens = m_FileName.IsEmpty() ? nullptr : m_Tokens.data();
     uint32_t handle = 0;
     if (!device)
-    {
         m_Refusal = kNoDevice;
-        return;
-    }
-    if (FAILED(device->CreateVertexShader(m_Declaration, tokens, &handle, D3DUSAGE_SOFTWAREPROCESSING, bytes)))
-    {
+    else if (FAILED(device->CreateVertexShader(m_Declaration, tokens, &handle, D3DUSAGE_SOFTWAREPROCESSING, m_TokenBytes)))
         m_Refusal = kRefusedByDevice;
-        return;
-    }
-    m_Handle = handle;
+    else
+        m_Refusal = nullptr;
+    m_Handle.Reset(handle);
 }
 
 cVertexShader* cVertexShader::Load(const uint32_t* declaration, const CString& name)

@@ -10,9 +10,11 @@
 // gives none.
 #pragma once
 
+#include "Common/Win32/VertexShaderHandle.h"
 #include "Platform/Framework/String.h"
 
 #include <cstdint>
+#include <vector>
 
 // The folder of the vertex shader files material files name.
 inline constexpr const char* kVertexShaderFolder = "SHADERS/VERTEXSHADERS/";
@@ -33,12 +35,10 @@ public:
     void DropReference();
 
     const CString& GetFileName() const { return m_FileName; }
-    uint32_t GetHandle() const { return m_Handle; }
     uint32_t GetRefCount() const { return m_RefCount; }
 
 protected:
     CString m_FileName;
-    uint32_t m_Handle = 0;
     const uint32_t* m_Declaration; // not owned
     uint32_t m_RefCount = 0;
 };
@@ -54,7 +54,8 @@ public:
     using tConstantSetup = void (*)(cVertexShader& shader, const cVertexShaderSetupArguments& drawing);
 
     // Reads the file (an empty name makes a declaration-only handle that
-    // feeds the fixed-function pipeline) and creates the device shader.
+    // feeds the fixed-function pipeline) and creates the device shader;
+    // the tokens are kept for the devices of later games.
     // Throws the file layer's error for a missing or refused file name.
     // A file that is too large or tokens the device refuses leave the
     // shader without a handle (GetHandle 0, GetRefusal says why).
@@ -67,13 +68,21 @@ public:
     // device refuses). A missing file throws the file layer's error.
     static cVertexShader* Load(const uint32_t* declaration, const CString& name);
 
+    // The device handle; a shader kept from an earlier device makes it again
+    // on the present one (0 when that device refuses it).
+    uint32_t GetHandle();
     const char* GetRefusal() const { return m_Refusal; }
     tConstantSetup GetConstantSetup() const { return m_ConstantSetup; }
     void SetConstantSetup(tConstantSetup setup) { m_ConstantSetup = setup; }
 
 private:
-    void CreateHandle(const uint32_t* tokens, uint32_t bytes);
+    void CreateHandle();
 
+    // The file's bytes in whole tokens (a trailing partial token zero-padded,
+    // left to the device's validation); unused by a declaration-only shader.
+    std::vector<uint32_t> m_Tokens;
+    uint32_t m_TokenBytes = 0;
+    cVertexShaderHandle m_Handle;
     tConstantSetup m_ConstantSetup = nullptr;
     const char* m_Refusal = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "TestSupport/LogFolderGuard.h"
 #include "TestSupport/TempTree.h"
 
+#include <memory>
 #include <string>
 
 namespace
@@ -91,6 +92,30 @@ TEST_F(ShaderTest, ShadersThatCannotBeMadeAreReportedAndNotGiven)
     cVertexShader* atLimit = cVertexShader::Load(kDeclaration, "limit.vso");
     EXPECT_NE(atLimit, nullptr) << "a file of exactly 64 KB is read";
     delete atLimit;
+}
+
+// Materials keep their shaders from one game to the next, each game with a
+// device of its own that numbers its shaders from the start again.
+TEST_F(ShaderTest, AShaderKeptFromAnEndedDeviceIsMadeAgainOnTheNextAndDeletesNoneOfItsShaders)
+{
+    WriteShader("skin.vso", Bytes(kValidTokens, 2));
+    std::unique_ptr<cVertexShader> kept(cVertexShader::Load(kDeclaration, "skin.vso"));
+    ASSERT_NE(kept, nullptr);
+    const uint32_t first = kept->GetHandle();
+
+    cGfxApi::Shutdown();
+    StartDevice();
+    const auto own = std::make_unique<cVertexShader>(kDeclaration, "");
+    ASSERT_EQ(own->GetHandle(), first) << "the new device hands out the old device's number again";
+    const uint32_t again = kept->GetHandle();
+    EXPECT_NE(again, 0u);
+    EXPECT_NE(again, first) << "the kept shader is not the new device's other shader";
+    EXPECT_EQ(Calls("CreateVertexShader").size(), 2u);
+    EXPECT_EQ(kept->GetHandle(), again) << "made once per device";
+
+    kept.reset();
+    EXPECT_EQ(Calls("DeleteVertexShader"), tCallLog{"DeleteVertexShader " + std::to_string(again)});
+    EXPECT_EQ(own->GetHandle(), first);
 }
 
 TEST_F(ShaderTest, AMissingFileIsTheFileLayersError)

@@ -97,7 +97,11 @@ cGLDevice::~cGLDevice()
             glDeleteFramebuffers(1, &names[1]);
     }
     else
+    {
         m_Programs.Abandon();
+        for (cGLObject* object : m_Link->objects)
+            object->ForgetName();
+    }
     m_Link->window = nullptr;
 }
 
@@ -384,8 +388,12 @@ void cGLDevice::BindTarget(cGLTexture* texture, cGLTexture* depth)
     if (texture)
     {
         texture->AddRef();
+        texture->Adopt(m_Link);
         if (depth)
+        {
             depth->AddRef();
+            depth->Adopt(m_Link);
+        }
         if (m_Framebuffer == 0)
         {
             GLuint framebuffer = 0;
@@ -515,6 +523,8 @@ HRESULT cGLDevice::SetTexture(uint32_t stage, IDirect3DBaseTexture8* texture)
         return D3DERR_INVALIDCALL;
     if (texture)
         texture->AddRef();
+    if (auto* object = dynamic_cast<cGLTexture*>(texture))
+        object->Adopt(m_Link);
     if (m_Textures[stage])
         m_Textures[stage]->Release();
     m_Textures[stage] = texture;
@@ -590,6 +600,8 @@ HRESULT cGLDevice::SetStreamSource(uint32_t stream, IDirect3DVertexBuffer8* buff
     if (m_Streams[stream].buffer)
         m_Streams[stream].buffer->Release();
     m_Streams[stream] = {memory, dynamic_cast<cGLVertexBuffer*>(memory), stride};
+    if (m_Streams[stream].object)
+        m_Streams[stream].object->Adopt(m_Link);
     return D3D_OK;
 }
 
@@ -602,6 +614,8 @@ HRESULT cGLDevice::SetIndices(IDirect3DIndexBuffer8* buffer, uint32_t baseVertex
         m_Indices->Release();
     m_Indices = memory;
     m_IndexObject = dynamic_cast<cGLIndexBuffer*>(memory);
+    if (m_IndexObject)
+        m_IndexObject->Adopt(m_Link);
     m_BaseVertexIndex = baseVertexIndex;
     return D3D_OK;
 }

@@ -22,11 +22,16 @@ cGLObject::cGLObject(std::shared_ptr<cGLContextLink> link, eKind kind) : m_Link(
 
 cGLObject::~cGLObject()
 {
+    Unlink();
+    if (m_Name != 0 && m_Link->window && m_Link->window->MakeCurrent())
+        DeleteName();
+}
+
+void cGLObject::Unlink()
+{
     std::vector<cGLObject*>& objects = m_Link->objects;
     *std::find(objects.begin(), objects.end(), this) = objects.back();
     objects.pop_back();
-    if (m_Name != 0 && m_Link->window && m_Link->window->MakeCurrent())
-        DeleteName();
 }
 
 void cGLObject::DeleteName()
@@ -36,8 +41,22 @@ void cGLObject::DeleteName()
         glDeleteTextures(1, &name);
     else
         glDeleteBuffers(1, &name);
+    ForgetName();
+}
+
+void cGLObject::ForgetName()
+{
     m_Name = 0;
     m_Uploaded = false;
+}
+
+void cGLObject::Adopt(const std::shared_ptr<cGLContextLink>& link)
+{
+    if (m_Link == link || m_Link->window)
+        return;
+    Unlink();
+    m_Link = link;
+    m_Link->objects.push_back(this);
 }
 
 bool cGLObject::NeedsUpload(uint32_t version)

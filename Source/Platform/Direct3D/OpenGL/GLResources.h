@@ -4,10 +4,12 @@
 // the window when it is locked.
 //
 // GL objects belong to the window's context. A texture or a buffer may
-// outlive its device (its owners give it back at their own pace), so it
-// reaches the context through a link the device cuts when it goes; the
-// device deletes the names of the objects still alive then, while the
-// context is there, and an object released later makes no OpenGL call.
+// outlive its device (its owners give it back at their own pace, and models
+// are kept from one game to the next), so it reaches the context through a
+// link the device cuts when it goes; the device deletes the names of the
+// objects still alive then, while the context is there, and an object
+// released later makes no OpenGL call. Such an object keeps its memory: the
+// next device that takes it adopts it and uploads it into its own context.
 #pragma once
 
 #include "Platform/Direct3D/MemoryResources.h"
@@ -52,6 +54,12 @@ public:
     // Deletes the GL name (the context is current); the next bind makes a
     // new one.
     void DeleteName();
+    // Drops the GL name without a call, its context being gone.
+    void ForgetName();
+    // An object whose device is gone joins the device of `link`, whose
+    // context gets its name at the next bind and deletes it with the rest;
+    // an object of a live device stays with it.
+    void Adopt(const std::shared_ptr<cGLContextLink>& link);
 
 protected:
     // Makes the name when there is none yet; true when the memory of
@@ -62,6 +70,9 @@ protected:
     std::shared_ptr<cGLContextLink> m_Link;
 
 private:
+    // Out of its link's list of objects.
+    void Unlink();
+
     eKind m_Kind;
     unsigned m_Name = 0;
     uint32_t m_UploadedVersion = 0;

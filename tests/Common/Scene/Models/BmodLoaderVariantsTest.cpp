@@ -144,6 +144,24 @@ TEST_F(BmodLoaderVariants, TheStreamReaderProcessesInSoftwareWhenAskedOrForTheFo
     EXPECT_EQ(Mesh(fourSet).GetStream(0)->GetUsage(), cModelServer::kBufferUsage | kSoftware);
 }
 
+// A loaded model is kept for the next game, whose device knows nothing of
+// the shaders the last one made.
+TEST_F(BmodLoaderVariants, AMeshKeptFromAnEndedDeviceDeclaresItsStreamsAgainOnTheNext)
+{
+    const tModelPtr plant = LoadWith<cBMODLoaderPlant>(WriteRun("kept.bmod", 0x152, 2, LitColoured().bytes, 1));
+    cBase3dObject& mesh = Mesh(plant);
+    ASSERT_NE(mesh.GetVertexShaderHandle(), 0u);
+    const tCallLog declared = Calls("CreateVertexShader");
+    ASSERT_EQ(declared.size(), 1u);
+
+    cGfxApi::Shutdown();
+    StartDevice();
+    const uint32_t again = mesh.GetVertexShaderHandle();
+    EXPECT_NE(again, 0u);
+    EXPECT_EQ(Calls("CreateVertexShader"), declared) << "both streams declared on the new device";
+    EXPECT_EQ(mesh.GetVertexShaderHandle(), again) << "once per device";
+}
+
 TEST_F(BmodLoaderVariants, PlantsBecomeOneWeightSkinnedMeshes)
 {
     const tModelPtr plant = LoadWith<cBMODLoaderPlant>(WriteRun("plant.bmod", 0x152, 2, LitColoured().bytes, 1));

@@ -56,6 +56,15 @@ class AppTest : public testing::Test
 protected:
     void TearDown() override
     {
+        EndTheProgram();
+        cGame::SetServiceFactory(nullptr);
+        SetMessageBoxHandler(std::move(previousHandler));
+    }
+
+    // The program's windows and game gone, as at a test's end; a test may
+    // make another program in the same process after it.
+    void EndTheProgram()
+    {
         if (app)
         {
             if (CWnd* frame = app->GetMainWnd())
@@ -68,8 +77,6 @@ protected:
         // like a player would leave its songs streaming from a data tree
         // about to be removed into the next test.
         cMusicServer::DeleteInstance();
-        cGame::SetServiceFactory(nullptr);
-        SetMessageBoxHandler(std::move(previousHandler));
     }
 
     // Writes the settings, makes the application object and answers its boxes.
@@ -84,10 +91,14 @@ protected:
         CopyBundled({"Gfx/Terrain/vegyesdetail.tga", "Gfx/Terrain/level_01/m1_000_000.dds"});
         if (recording)
             cGame::SetServiceFactory([this] { return RecordingServices(trace, app->GetSettings()); });
-        previousHandler = SetMessageBoxHandler([this](const char* text, const char* caption, unsigned) {
+        tMessageBoxHandler previous = SetMessageBoxHandler([this](const char* text, const char* caption, unsigned) {
             boxes.push_back(std::string(caption) + ": " + text);
             return answer;
         });
+        // A test's later program keeps the handler the test found to put back.
+        if (!answering)
+            previousHandler = std::move(previous);
+        answering = true;
         app = std::make_unique<CVantrelApp>();
     }
 
@@ -116,6 +127,7 @@ protected:
     std::vector<std::string> boxes;
     int answer = IDYES;
     tMessageBoxHandler previousHandler;
+    bool answering = false;
 };
 
 // The game's own device, keeping a copy of what each frame drew when the

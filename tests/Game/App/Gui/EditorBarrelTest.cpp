@@ -1,7 +1,9 @@
 // The program in its editor form on a copy of the bundled data tree: a
 // barrel placed from the bundled prototype shows its intact, damaged and
 // destroyed model as its HPMultiplier is set through its property to 1,
-// 0.5 and 0, each version in its own colour where the barrel stands.
+// 0.5 and 0, each version in its own colour where the barrel stands. A
+// second program in the same process shows it alike: the models loaded by
+// the first are kept, while each program draws on a device of its own.
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Scene.h"
 #include "Game/App/PrototypeCollection.h"
@@ -24,55 +26,67 @@ class EditorBarrelTest : public ReadBackAppTest
 {
 protected:
     int CountAround(int px, int py, uint32_t argb) const { return CountColourAround(px, py, argb, kSampleRadius); }
+
+    // The barrel placed in the middle of a new program's view, each version
+    // looked at in turn.
+    void PlaceTheBarrelAndSeeEachVersion()
+    {
+        MakeReadBackApp("", true);
+        CopyDataTreeInEditorForm();
+        ASSERT_TRUE(app->InitInstance());
+        app->SetActive(true);
+        ASSERT_TRUE(RunFrames(2));
+        cGame* game = cGame::Existing();
+        cWorld* world = game->GetWorld();
+        ASSERT_NE(world, nullptr);
+        cScene* scene = world->GetScene()->GetScene();
+        ASSERT_NE(scene, nullptr);
+
+        tVec3<float> spot = {};
+        ASSERT_TRUE(GroundAtMiddle(*world, spot)) << "the camera sees the ground";
+
+        cEntity* prototype = ObjectCast<cEntity>(game->GetPrototypes()->Get("Barrel"));
+        ASSERT_NE(prototype, nullptr);
+        auto* barrel = static_cast<cVulnerableEntity*>(prototype->Clone(&cEntity::kShareCompanions));
+        barrel->SetName("Barrel1");
+        barrel->SetPos(spot);
+        barrel->Init();
+        const Vec4 centre = scene->ProjectToViewport({spot.x, spot.y, spot.z + demo_models::kBarrelHalfSize});
+        const int spotX = int(std::lround(centre.x)), spotY = int(std::lround(centre.y));
+
+        const cProperty* hp = cVulnerableEntity::GetStaticClass()->FindProperty("HPMultiplier");
+        ASSERT_NE(hp, nullptr);
+        struct cCase
+        {
+            float multiplier;
+            uint32_t shown;
+        };
+        const cCase cases[] = {{1.0f, demo_models::kBarrelIntactColour},
+                               {0.5f, demo_models::kBarrelDamagedColour},
+                               {0.0f, demo_models::kBarrelDestroyedColour}};
+        for (const cCase& c : cases)
+        {
+            hp->SetFloat(barrel, c.multiplier);
+            ASSERT_TRUE(RunFrames(2));
+            const int samples = (2 * kSampleRadius + 1) * (2 * kSampleRadius + 1);
+            EXPECT_GT(CountAround(spotX, spotY, c.shown), samples / 2) << "multiplier " << c.multiplier;
+            for (const cCase& other : cases)
+            {
+                if (other.shown != c.shown)
+                    EXPECT_EQ(CountAround(spotX, spotY, other.shown), 0) << "multiplier " << c.multiplier;
+            }
+        }
+        barrel->Destruct();
+    }
 };
 } // namespace
 
-TEST_F(EditorBarrelTest, ThePlacedBarrelShowsTheVersionOfItsHitPoints)
+TEST_F(EditorBarrelTest, ThePlacedBarrelShowsTheVersionOfItsHitPointsInEachProgramOfTheProcess)
 {
-    MakeReadBackApp("", true);
-    CopyDataTreeInEditorForm();
-    ASSERT_TRUE(app->InitInstance());
-    app->SetActive(true);
-    ASSERT_TRUE(RunFrames(2));
-    cGame* game = cGame::Existing();
-    cWorld* world = game->GetWorld();
-    ASSERT_NE(world, nullptr);
-    cScene* scene = world->GetScene()->GetScene();
-    ASSERT_NE(scene, nullptr);
-
-    tVec3<float> spot = {};
-    ASSERT_TRUE(GroundAtMiddle(*world, spot)) << "the camera sees the ground";
-
-    cEntity* prototype = ObjectCast<cEntity>(game->GetPrototypes()->Get("Barrel"));
-    ASSERT_NE(prototype, nullptr);
-    auto* barrel = static_cast<cVulnerableEntity*>(prototype->Clone(&cEntity::kShareCompanions));
-    barrel->SetName("Barrel1");
-    barrel->SetPos(spot);
-    barrel->Init();
-    const Vec4 centre = scene->ProjectToViewport({spot.x, spot.y, spot.z + demo_models::kBarrelHalfSize});
-    const int spotX = int(std::lround(centre.x)), spotY = int(std::lround(centre.y));
-
-    const cProperty* hp = cVulnerableEntity::GetStaticClass()->FindProperty("HPMultiplier");
-    ASSERT_NE(hp, nullptr);
-    struct cCase
+    for (int program = 1; program <= 2; ++program)
     {
-        float multiplier;
-        uint32_t shown;
-    };
-    const cCase cases[] = {{1.0f, demo_models::kBarrelIntactColour},
-                           {0.5f, demo_models::kBarrelDamagedColour},
-                           {0.0f, demo_models::kBarrelDestroyedColour}};
-    for (const cCase& c : cases)
-    {
-        hp->SetFloat(barrel, c.multiplier);
-        ASSERT_TRUE(RunFrames(2));
-        const int samples = (2 * kSampleRadius + 1) * (2 * kSampleRadius + 1);
-        EXPECT_GT(CountAround(spotX, spotY, c.shown), samples / 2) << "multiplier " << c.multiplier;
-        for (const cCase& other : cases)
-        {
-            if (other.shown != c.shown)
-                EXPECT_EQ(CountAround(spotX, spotY, other.shown), 0) << "multiplier " << c.multiplier;
-        }
+        SCOPED_TRACE(program);
+        ASSERT_NO_FATAL_FAILURE(PlaceTheBarrelAndSeeEachVersion());
+        EndTheProgram();
     }
-    barrel->Destruct();
 }

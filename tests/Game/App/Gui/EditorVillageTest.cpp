@@ -229,7 +229,6 @@ TEST_F(EditorVillageTest, AWireBetweenTwoPolesSagsBelowTheLineBetweenItsEnds)
     EXPECT_GT(CountInFrame(device->rows, along.x, along.y, kWireColour, 3), 0) << "and on between its ends";
 }
 
-// Runs in a process of its own (see the CMakeLists.txt).
 TEST_F(EditorVillageTest, TheTwoSidesFlagsShareAModelAndKeepTheirOwnTints)
 {
     cWorld* world = OpenStillVillage();

@@ -116,6 +116,56 @@ TEST_F(cClosing, TheDeviceTakesTheOpenGLNamesOfTexturesAndBuffersThatOutliveIt)
     SetUp();
 }
 
+// Loaded models and their textures are kept from one game to the next, each
+// game drawing on a device of its own: what outlives a device is drawn by
+// each later one, and the device that drew it last deletes its names.
+TEST_F(cClosing, TexturesAndBuffersOutlivingTheirDeviceAreDrawnByEachLaterOne)
+{
+    cTestTexture* texture = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BindRedGreenTexture(texture));
+    IDirect3DVertexBuffer8* quad = nullptr;
+    ASSERT_EQ(cGfxApi::GetDevice()->CreateVertexBuffer(4 * sizeof(cTexturedScreenVertex), 0, kTexturedScreenFvf,
+                                                       D3DPOOL_MANAGED, &quad),
+              D3D_OK);
+    const float w = float(W), h = float(H);
+    const cTexturedScreenVertex corners[4] = {{0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                              {w, 0, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                                              {0, h, 0.5f, 1, 0xFFFFFFFF, 0, 1},
+                                              {w, h, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
+    Fill(quad, corners, sizeof corners);
+    const auto& texels = dynamic_cast<cGLTexture&>(*texture->GetDeviceObject());
+    const auto& vertices = dynamic_cast<cGLBufferObject&>(*quad);
+
+    for (int device = 1; device <= 3; ++device)
+    {
+        SCOPED_TRACE(device);
+        IDirect3DDevice8* drawing = cGfxApi::GetDevice();
+        drawing->SetTexture(0, texture->GetDeviceObject());
+        drawing->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        drawing->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        drawing->SetStreamSource(0, quad, sizeof(cTexturedScreenVertex));
+        drawing->SetVertexShader(kTexturedScreenFvf);
+        ASSERT_EQ(drawing->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+        drawing->SetTexture(0, nullptr);
+        drawing->SetStreamSource(0, nullptr, 0);
+        EXPECT_TRUE(Near(Pixel(W / 4, H / 2), 0xFFFF0000));
+        EXPECT_TRUE(Near(Pixel(3 * W / 4, H / 2), 0xFF00FF00));
+        const unsigned names[2] = {texels.GetName(), vertices.GetName()};
+        ASSERT_NE(names[0], 0u);
+        ASSERT_NE(names[1], 0u);
+
+        cGfxApi::EndFrame(false);
+        cGfxApi::Shutdown();
+        ASSERT_TRUE(cTestWindow::Instance()->MakeCurrent());
+        EXPECT_FALSE(glIsTexture(names[0])) << "the device's end deletes the names it made";
+        EXPECT_FALSE(glIsBuffer(names[1]));
+        EXPECT_EQ(texels.GetName(), 0u);
+        SetUp();
+    }
+    delete texture;
+    quad->Release();
+}
+
 TEST_F(cClosing, NothingTouchesOpenGLOnceTheWindowIsGone)
 {
     cGfxApi::EndFrame(false);

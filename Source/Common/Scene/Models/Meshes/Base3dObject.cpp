@@ -104,9 +104,7 @@ void cBase3dObject::ReleaseSystemCopies()
 
 void cBase3dObject::ReleaseBuffers()
 {
-    if (m_VertexShader)
-        cGfxApi::DeleteVertexShader(m_VertexShader);
-    m_VertexShader = 0;
+    m_VertexShader.Reset();
     cGfxApiResource::GiveBack(m_MainBuffer);
     m_MainBuffer = nullptr;
     for (cVertexBuffer* stream : m_Streams)
@@ -162,9 +160,14 @@ void cBase3dObject::BuildStreamDeclaration()
         const tArray<uint32_t>& tokens = buffer.GetDeclarationTokens();
         streams.Add({tokens.data, tokens.count, buffer.GetUsage()});
     }
-    if (m_VertexShader)
-        cGfxApi::DeleteVertexShader(m_VertexShader);
-    m_VertexShader = cGfxApi::CreateStreamVertexShader(streams.data, streams.count);
+    m_VertexShader.Reset(cGfxApi::CreateStreamVertexShader(streams.data, streams.count));
+}
+
+uint32_t cBase3dObject::GetVertexShaderHandle()
+{
+    if (m_Streams.count > 0 && !m_VertexShader.IsCurrent())
+        BuildStreamDeclaration();
+    return m_VertexShader.Get();
 }
 
 void cBase3dObject::BuildTriangleGrid()

@@ -15,6 +15,7 @@
 #include "Common/Scene/Roots/BoundingHull.h"
 #include "Common/System/Array.h"
 #include "Common/Win32/IndexBuffer.h"
+#include "Common/Win32/VertexShaderHandle.h"
 
 #include <cstdint>
 
@@ -84,7 +85,9 @@ public:
     // The device's vertex shader over the main buffer and the extra
     // streams, for loaders that add streams; 0 until built.
     void BuildStreamDeclaration();
-    uint32_t GetVertexShaderHandle() const { return m_VertexShader; }
+    // The shader of the streams; a mesh kept from an earlier device builds
+    // it again on the present one.
+    uint32_t GetVertexShaderHandle();
 
     // About eight triangles a cell over the definition's box, from the face
     // sections of level 0; built once (an empty grid only).
@@ -104,5 +107,5 @@ private:
     tArray<uint32_t> m_FileColours;
     tArray<cFaceSection> m_Sections;
     cTriangleGrid m_Grid;
-    uint32_t m_VertexShader = 0;
+    cVertexShaderHandle m_VertexShader;
 };
