@@ -62,6 +62,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -718,11 +719,13 @@ struct cProcessPlayState
 
 // Saved in the fight and loaded into a fresh game whose clock and streams
 // went their own way, the game draws its next numbers and runs its periodic
-// work where the saved one stood.
-TEST_F(DemoMissionGameTest, LoadedIntoAFreshGameTheStreamsAndTimerPhasesAreAsSaved)
+// work where the saved one stood, and its units, the flying helicopter
+// among them, stand where they stood.
+TEST_F(DemoMissionGameTest, LoadedIntoAFreshGameTheStreamsTimerPhasesAndUnitsAreAsSaved)
 {
     constexpr int kSaveAt = 300;
     constexpr int kRoundFrames = 2000 / kMissionFrameMs;
+    std::map<std::string, std::array<float, 3>> positions[2];
     const auto run = [&](int reloadAt) {
         cProcessPlayState atSave;
         cAttackOrders attack(kAllies);
@@ -733,7 +736,11 @@ TEST_F(DemoMissionGameTest, LoadedIntoAFreshGameTheStreamsAndTimerPhasesAreAsSav
                 if (frame % kRoundFrames == 0 && world.GetSquadPlayerControlEnabled())
                     attack.Give(world);
                 if (frame == kSaveAt)
+                {
                     atSave = cProcessPlayState::Take();
+                    for (const auto& [name, pos] : UnitPositions(world))
+                        positions[reloadAt < 0 ? 0 : 1][name] = {pos.x, pos.y, pos.z};
+                }
                 return frame < kSaveAt;
             },
             kDemoLevel, reloadAt);
@@ -746,6 +753,10 @@ TEST_F(DemoMissionGameTest, LoadedIntoAFreshGameTheStreamsAndTimerPhasesAreAsSav
     EXPECT_EQ(loaded.phases.clock, played.phases.clock);
     EXPECT_EQ(loaded.phases.due, played.phases.due);
     EXPECT_EQ(loaded.phases.rank, played.phases.rank);
+    EXPECT_EQ(positions[1], positions[0]);
+    constexpr const char* kHelicopter = "AlliedHelicopterCrew1_0";
+    ASSERT_EQ(positions[0].count(kHelicopter), 1u);
+    EXPECT_GT(positions[0].at(kHelicopter)[2], 2.0f) << "the helicopter flew when the game was saved";
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
