@@ -720,12 +720,13 @@ struct cProcessPlayState
 // Saved in the fight and loaded into a fresh game whose clock and streams
 // went their own way, the game draws its next numbers and runs its periodic
 // work where the saved one stood, and its units, the flying helicopter
-// among them, stand where they stood.
+// among them, stand where they stood and go on doing what they did.
 TEST_F(DemoMissionGameTest, LoadedIntoAFreshGameTheStreamsTimerPhasesAndUnitsAreAsSaved)
 {
     constexpr int kSaveAt = 300;
     constexpr int kRoundFrames = 2000 / kMissionFrameMs;
     std::map<std::string, std::array<float, 3>> positions[2];
+    std::map<std::string, int> activities[2];
     const auto run = [&](int reloadAt) {
         cProcessPlayState atSave;
         cAttackOrders attack(kAllies);
@@ -738,8 +739,15 @@ TEST_F(DemoMissionGameTest, LoadedIntoAFreshGameTheStreamsTimerPhasesAndUnitsAre
                 if (frame == kSaveAt)
                 {
                     atSave = cProcessPlayState::Take();
+                    const int take = reloadAt < 0 ? 0 : 1;
                     for (const auto& [name, pos] : UnitPositions(world))
-                        positions[reloadAt < 0 ? 0 : 1][name] = {pos.x, pos.y, pos.z};
+                        positions[take][name] = {pos.x, pos.y, pos.z};
+                    const cSquadCollection& squads = world.GetEntities().GetSquads();
+                    for (int i = 0; i < squads.GetCount(); ++i)
+                        if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+                            for (int m = 0; m < squad->GetMemberCount(); ++m)
+                                activities[take][Str(squad->GetMember(m)->GetName())] =
+                                    squad->GetMember(m)->GetActivity();
                 }
                 return frame < kSaveAt;
             },
@@ -754,6 +762,9 @@ TEST_F(DemoMissionGameTest, LoadedIntoAFreshGameTheStreamsTimerPhasesAndUnitsAre
     EXPECT_EQ(loaded.phases.due, played.phases.due);
     EXPECT_EQ(loaded.phases.rank, played.phases.rank);
     EXPECT_EQ(positions[1], positions[0]);
+    EXPECT_EQ(activities[1], activities[0]) << "units on their way go on moving";
+    EXPECT_TRUE(std::any_of(activities[0].begin(), activities[0].end(),
+                            [](const auto& unit) { return unit.second == cUnit::eMoving; }));
     constexpr const char* kHelicopter = "AlliedHelicopterCrew1_0";
     ASSERT_EQ(positions[0].count(kHelicopter), 1u);
     EXPECT_GT(positions[0].at(kHelicopter)[2], 2.0f) << "the helicopter flew when the game was saved";
