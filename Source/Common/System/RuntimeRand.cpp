@@ -21,3 +21,5 @@ int CrtRand()
     s_State = s_State * kRandMultiplier + kRandIncrement;
     return static_cast<int>((s_State >> 16) & kCrtRandMax);
 }
+
+uint32_t CrtRandState() { return s_State; }

@@ -18,3 +18,6 @@ void CrtSrand(uint32_t seed);
 
 // rand: the next value, 0 to kCrtRandMax.
 int CrtRand();
+
+// The generator's state: CrtSrand with it continues the sequence from here.
+uint32_t CrtRandState();

@@ -427,6 +427,56 @@ void cTimerServer::Rearm(cSchedule* schedule)
     Link(schedule);
 }
 
+cTimerPhases cTimerServer::GetPhases() const
+{
+    cTimerPhases phases;
+    phases.clock = m_Clock;
+    int rank = 0;
+    for (const cSchedule* schedule = m_First; schedule; schedule = schedule->next)
+        if (schedule->IsSlot())
+        {
+            const auto id = static_cast<size_t>(schedule->id);
+            phases.due[id] = schedule->due;
+            phases.previousDue[id] = schedule->previousDue;
+            phases.rank[id] = rank++;
+        }
+    return phases;
+}
+
+void cTimerServer::SetPhases(const cTimerPhases& phases)
+{
+    if (m_InStep)
+        return;
+    const int32_t shift = Sub32(phases.clock, m_Clock);
+    std::vector<cSchedule*> slots(m_Slots.begin(), m_Slots.end());
+    std::vector<cSchedule*> timed;
+    for (cSchedule* schedule = m_First; schedule; schedule = schedule->next)
+        if (!schedule->IsSlot())
+            timed.push_back(schedule);
+    std::sort(slots.begin(), slots.end(), [&phases](const cSchedule* a, const cSchedule* b) {
+        return phases.rank[static_cast<size_t>(a->id)] < phases.rank[static_cast<size_t>(b->id)];
+    });
+    m_First = m_Last = nullptr;
+    // Linked in rank order, equal due times keep that order (Link puts a
+    // schedule after those due no later).
+    for (cSchedule* slot : slots)
+    {
+        slot->due = phases.due[static_cast<size_t>(slot->id)];
+        slot->previousDue = phases.previousDue[static_cast<size_t>(slot->id)];
+        Link(slot);
+    }
+    for (cSchedule* schedule : timed)
+    {
+        schedule->due = Add32(schedule->due, shift);
+        schedule->previousDue = Add32(schedule->previousDue, shift);
+        Link(schedule);
+    }
+    m_Clock = m_CurrentDue = phases.clock;
+    m_ScaledAtLastStep = m_ScaledTime;
+}
+
+int32_t cTimerServer::GetSlotPeriod(int slot) { return kSlots[slot].period; }
+
 void cTimerServer::Reset()
 {
     m_Speed = 1;

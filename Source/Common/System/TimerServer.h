@@ -133,6 +133,18 @@ struct cTimerBinding
     }
 };
 
+// Where a server's clock and its fixed slots stand: each slot's due and
+// previous due time and its place among the slots in the run order, which
+// decides the order of slots due at the same time. A game saved and loaded
+// again resumes its periodic work in the same phases and order.
+struct cTimerPhases
+{
+    int32_t clock = 0;
+    std::array<int32_t, kTimerSlotCount> due{};
+    std::array<int32_t, kTimerSlotCount> previousDue{};
+    std::array<int32_t, kTimerSlotCount> rank{}; // 0 for the slot that runs first
+};
+
 class cTimerServer
 {
 public:
@@ -187,6 +199,13 @@ public:
     // Back to time 0 with every schedule due at once, in id order; callbacks,
     // pause sources and categories stay.
     void Reset();
+    cTimerPhases GetPhases() const;
+    // Sets the clock and the slots' phases and order (not during a step);
+    // timed schedules keep their distance to the clock. The time stamped but
+    // not yet stepped is dropped.
+    void SetPhases(const cTimerPhases& phases);
+    // The period of a fixed slot, in ms.
+    static int32_t GetSlotPeriod(int slot);
 
     void SetPauseSource(int index);
     void ClearPauseSource(int index);

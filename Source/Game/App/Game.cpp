@@ -47,6 +47,7 @@
 #include "Game/App/UserProfile.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
+#include "Game/App/SavedPlayState.h"
 #include "Game/App/WorldCreator.h"
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/MarkEffectServer.h"
@@ -1037,8 +1038,13 @@ void cGame::LoadSavegame(const CString& path, int mode, const CString& levelPath
         m_World->SaveGame(path, levelPath);
         return;
     }
+    // Checked before the running world goes: a save whose play state is
+    // damaged leaves the game as it was.
+    const std::optional<cSavedPlayState> playState = cWorld::ReadSavedPlayState(path);
     cLoadSavegameWorldCreator creator(path);
     SetWorld(creator);
+    if (playState)
+        playState->Restore();
     RebuildLandscapeMesh();
 }
 

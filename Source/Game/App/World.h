@@ -33,7 +33,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
+class cSavedPlayState;
 class cFOWManager;
 class cSightServer;
 class cActiveMissionObjectives;
@@ -100,6 +102,9 @@ public:
     static void ReadLevelHeader(cFile& file, cWorld& world);
     void SaveGame(const CString& path, const CString& levelPath);
     void LoadGame(const CString& path);
+    // The play state kept beside the world in the save game at `path`; none
+    // for a save without one. A damaged one raises cFileException.
+    static std::optional<cSavedPlayState> ReadSavedPlayState(const CString& path);
 
     // Play (WorldPlay.cpp).
     void Start();

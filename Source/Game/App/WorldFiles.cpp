@@ -4,7 +4,8 @@
 // and length, the 5 bytes "World", then the terrain maps' block; all
 // little-endian, no padding. ".sgam": "VGAM", int32 7, float width and
 // length, the level's path and one zero byte. The side files are text .inf
-// files beside them, named by the path up to the last '.' of its file name.
+// files beside them, named by the path up to the last '.' of its file name;
+// a save game's ".world" ends with the play state of SavedPlayState.h.
 #include "Game/App/World.h"
 
 #include "Common/Reflection/MessageLog.h"
@@ -21,6 +22,7 @@
 #include "Game/App/GameGui.h"
 #include "Game/App/GameSubsystems.h"
 #include "Game/App/MainFrame.h"
+#include "Game/App/SavedPlayState.h"
 #include "Platform/Win32/PathResolver.h"
 
 #include <cmath>
@@ -117,14 +119,17 @@ CString ReadLevelPath(cFile& save)
     throw cFileException(0, save.GetName(), "The level path is too long");
 }
 
-// The world's properties as the section "World" of a text .inf file; an
-// existing file is kept as its ".back" copy.
-void WriteWorldFile(const CString& fileName, cWorld& world)
+// The world's properties as the section "World" of a text .inf file, then
+// the play state a save game keeps; an existing file is kept as its ".back"
+// copy.
+void WriteWorldFile(const CString& fileName, cWorld& world, const cSavedPlayState* playState = nullptr)
 {
     cInfAnalyzer document;
     cObjectSerializer serializer;
     cSerializeContext context{&serializer, document.GetRoot(), true};
     WriteObjectSection(&context, &world, cWorld::kName);
+    if (playState)
+        playState->Write(*document.GetRoot());
     document.SaveAs(fileName, true);
 }
 } // namespace
@@ -250,7 +255,8 @@ void cWorld::SaveGame(const CString& path, const CString& levelPath)
     file.Close();
 
     const CString base = BaseName(path);
-    WriteWorldFile(base + ".world", *this);
+    const cSavedPlayState playState = cSavedPlayState::Take();
+    WriteWorldFile(base + ".world", *this, &playState);
     m_Entities->SaveToFile(base + ".entity", cRootEntityCollection::eSaveGame);
     cGameSubsystems& subsystems = m_Game.GetSubsystems();
     cESGlobalVariables::Instance()->Save(base + ".variables");
@@ -290,4 +296,16 @@ void cWorld::LoadGame(const CString& path)
     m_Weather->Resume();
     Log("Savegame:" + path + " loaded.");
     Log(kDashes);
+}
+
+std::optional<cSavedPlayState> cWorld::ReadSavedPlayState(const CString& path)
+{
+    const CString fileName = BaseName(path) + ".world";
+    if (!FileExists(fileName))
+        return std::nullopt;
+    const cInfErrorCatcher errors;
+    const cInfAnalyzer document(fileName, true);
+    if (errors.GetCount() > 0)
+        throw cFileException(0, fileName, errors.GetFirst());
+    return cSavedPlayState::Read(*document.GetRoot(), fileName);
 }

@@ -94,12 +94,17 @@ void cUnit::Activate()
     m_OrientationFlag = false;
     if (!IsPrototype())
         RefreshDamageLevel(GetHP());
-    SetActivity(eIdle);
-    SyncHeading();
     // A unit read from a save game on its way somewhere has its movement
     // target but not the path it was following: without a new one it would
-    // count its target reached and stop where it stands.
-    if (!m_TargetReached && m_Path.empty() && m_MovementTarget.GetType() != cCommandTarget::eEmpty && !IsPrototype())
+    // count its target reached and stop where it stands. It keeps the
+    // activity it was saved in: starting it idle would have its animator
+    // choose its movement again, a draw the saved game never made.
+    const bool resumingItsWay =
+        !m_TargetReached && m_Path.empty() && m_MovementTarget.GetType() != cCommandTarget::eEmpty && !IsPrototype();
+    if (!resumingItsWay)
+        SetActivity(eIdle);
+    SyncHeading();
+    if (resumingItsWay)
     {
         m_PathRequested = true;
         RefreshPathToMovementTarget();

@@ -2,6 +2,7 @@
 
 #include "Common/Math/Quaternion.h"
 #include "Common/Math/SyncMath.h"
+#include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/System/TimerServer.h"
@@ -24,6 +25,17 @@ constexpr float kTiltPerAcceleration = 200.0f;
 } // namespace
 
 cHelicopterMover::cHelicopterMover(cUnit* owner) : cEntityMover(owner) { AlignToGround(); }
+
+void cHelicopterMover::DeclareClass(cClass1& c)
+{
+    // The drawn height only eases toward the altitude: a game loaded from a
+    // save without it would see a flying helicopter climb again from the
+    // ground.
+    SetTypeBits(c.AddProperty("DrawnHeight", &cHelicopterMover::GetDrawnHeight, &cHelicopterMover::SetDrawnHeight), 0,
+                kStoreSaveGame);
+}
+
+void cHelicopterMover::SetDrawnHeight(float height) { m_DrawnHeight = std::isfinite(height) ? height : 0.0f; }
 
 const cHelicopterMoverProps& cHelicopterMover::GetHelicopterProps() const
 {

@@ -42,11 +42,13 @@ public:
     void UpdateAltitude(float distance);
 
     float GetDrawnHeight() const { return m_DrawnHeight; }
+    // A height that is not a number is taken as the ground's.
+    void SetDrawnHeight(float height);
     float GetRotorTime() const { return m_RotorTime; }
     float GetRotorLoop() const { return m_RotorLoop; }
     float GetAccelerationRate() const { return m_AccelerationRate; }
 
-    static void DeclareClass(cClass1&) {}
+    static void DeclareClass(cClass1& c);
 
 private:
     const cHelicopterMoverProps& GetHelicopterProps() const;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -434,4 +436,42 @@ TEST_F(TimerServerTest, ARemovedTargetMayBeDestroyedAtOnce)
     probe.reset(); // its destructor removes its callbacks
     StepTo(100);
     EXPECT_TRUE(log.empty());
+}
+
+// A server handed another's phases, at any clock of its own, runs the same
+// slots at the same due times and in the same order from there on; timed
+// schedules keep their distance to its clock.
+TEST_F(TimerServerTest, PhasesTakenFromOneServerRunTheSameCallsOnAnother)
+{
+    cTimerServer other{kGameLogicTimerKind};
+    std::vector<cCall> otherLog;
+    std::vector<std::unique_ptr<cProbe>> probes;
+    for (cTimerServer* s : {&server, &other})
+        for (int slot : {9, 10, 12, 13, 15})
+        {
+            probes.push_back(std::make_unique<cProbe>(*s, s == &server ? log : otherLog, std::to_string(slot)));
+            s->AddTimer(slot, probes.back().get(), &cProbe::Hit);
+        }
+    StepTo(1337);
+    other.SetSourceTime(250);
+    other.Update();
+    cProbe timed(other, otherLog, "timed");
+    other.AddTimer(kTimerAutoId, &timed, &cProbe::Hit, 0x2, 0.3f); // due 300 ms after the clock
+
+    other.SetPhases(server.GetPhases());
+    EXPECT_EQ(other.GetClock(), 1337);
+    log.clear();
+    otherLog.clear();
+    StepTo(1337 + 2000);
+    other.SetSourceTime(250 + 2000);
+    other.Update();
+    std::vector<cCall> slotsOnly;
+    for (const cCall& call : otherLog)
+        if (call.who != "timed")
+            slotsOnly.push_back(call);
+    EXPECT_EQ(slotsOnly, log);
+    const auto firstTimed =
+        std::find_if(otherLog.begin(), otherLog.end(), [](const cCall& call) { return call.who == "timed"; });
+    ASSERT_NE(firstTimed, otherLog.end());
+    EXPECT_EQ(firstTimed->due, 1337 + 300);
 }

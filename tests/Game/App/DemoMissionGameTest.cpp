@@ -17,6 +17,8 @@
 #include "Common/System/Random.h"
 #include "Common/System/StringUtils.h"
 #include "Common/System/TimerServer.h"
+#include "Common/System/RuntimeRand.h"
+#include "Common/System/Exception.h"
 #include "Common/Script/ESGlobalVariables.h"
 #include "Game/AI/CommandTypeNames.h"
 #include "Game/AI/Knowledge.h"
@@ -60,12 +62,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <sstream>
@@ -181,27 +185,54 @@ protected:
     // Loads the level into a fresh game, starts play and runs frames of
     // 40 ms, each followed by `eachFrame`, until it answers false or
     // `frames` have run.
-    void Play(int frames, const std::function<bool(cGame&, int frame)>& eachFrame, const char* level = kDemoLevel)
+    // With `reloadAt`, after that frame's update the game is saved, ended,
+    // and the save loaded into a fresh game on clocks and streams of its own
+    // before the frame's `eachFrame`.
+    void Play(int frames, const std::function<bool(cGame&, int frame)>& eachFrame, const char* level = kDemoLevel,
+              int reloadAt = -1)
     {
         cTrace trace;
         int32_t now = 0;
-        cGame game(ClockedRecordingServices(trace, now));
+        auto game = std::make_unique<cGame>(ClockedRecordingServices(trace, now));
         const cBundledEffects effects(true);
         // As a network game starts: the streams seeded and the game-logic
         // clock back to 0 before the level loads.
         cRandom::Instance()->SeedAll(kMissionSeed);
         GameLogicTimerServer.Reset();
-        game.LoadOrSaveLevel(level, cGame::kLoadMode);
-        ASSERT_NE(game.GetWorld(), nullptr);
-        game.StartGame();
+        game->LoadOrSaveLevel(level, cGame::kLoadMode);
+        ASSERT_NE(game->GetWorld(), nullptr);
+        game->StartGame();
         for (int frame = 0; frame < frames; ++frame)
         {
             now += kMissionFrameMs;
-            game.Update();
-            if (!eachFrame(game, frame))
+            game->Update();
+            if (frame == reloadAt)
+                game = SavedAndLoadedAfresh(std::move(game), trace, now, level);
+            if (!eachFrame(*game, frame))
                 break;
         }
     }
+
+    // Saves the game, ends it and loads the save into a new game, as a
+    // player who quits and comes back later: the game-logic clock has gone
+    // on from 0 in the meantime and the streams were seeded otherwise.
+    static std::unique_ptr<cGame> SavedAndLoadedAfresh(std::unique_ptr<cGame> game, cTrace& trace, int32_t& now,
+                                                       const char* level)
+    {
+        constexpr int kElsewhereSeed = 4711;
+        constexpr int32_t kMenuTimeMs = 1234;
+        game->LoadSavegame(kSaveName, 0, level);
+        game.reset();
+        cRandom::Instance()->SeedAll(kElsewhereSeed);
+        GameLogicTimerServer.Reset();
+        game = std::make_unique<cGame>(ClockedRecordingServices(trace, now));
+        now += kMenuTimeMs;
+        game->Update();
+        game->LoadSavegame(kSaveName, cGame::kLoadMode, "");
+        game->StartGame();
+        return game;
+    }
+    static constexpr const char* kSaveName = "mid.sgam";
 };
 } // namespace
 
@@ -682,4 +713,115 @@ TEST_F(DemoMissionGameTest, SavedMidMissionAndLoadedTheStateIsAsSavedAndTheUnits
     EXPECT_GT(walking, 5) << "units were on their way when the game was saved";
     EXPECT_GE(walkingOn, walking - 1) << "stopped after the load: " << stopped;
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// What the process holds for a running mission beside the world: the
+// synchronised streams, the runtime generator and the game-logic timer.
+struct cProcessPlayState
+{
+    std::vector<int32_t> streams; // 1 to 19
+    uint32_t runtime = 0;
+    cTimerPhases phases;
+
+    static cProcessPlayState Take()
+    {
+        cProcessPlayState state;
+        for (int stream = 1; stream < cRandom::kStreamCount; ++stream)
+            state.streams.push_back(cRandom::Instance()->GetSeed(stream));
+        state.runtime = CrtRandState();
+        state.phases = GameLogicTimerServer.GetPhases();
+        return state;
+    }
+};
+
+// Saved in the fight and loaded into a fresh game whose clock and streams
+// went their own way, the game draws its next numbers and runs its periodic
+// work where the saved one stood, and its units, the flying helicopter
+// among them, stand where they stood and go on doing what they did.
+TEST_F(DemoMissionGameTest, LoadedIntoAFreshGameTheStreamsTimerPhasesAndUnitsAreAsSaved)
+{
+    constexpr int kSaveAt = 300;
+    constexpr int kRoundFrames = 2000 / kMissionFrameMs;
+    std::map<std::string, std::array<float, 3>> positions[2];
+    std::map<std::string, int> activities[2];
+    const auto run = [&](int reloadAt) {
+        cProcessPlayState atSave;
+        cAttackOrders attack(kAllies);
+        Play(
+            kSaveAt + 1,
+            [&](cGame& game, int frame) {
+                cWorld& world = *game.GetWorld();
+                if (frame % kRoundFrames == 0 && world.GetSquadPlayerControlEnabled())
+                    attack.Give(world);
+                if (frame == kSaveAt)
+                {
+                    atSave = cProcessPlayState::Take();
+                    const int take = reloadAt < 0 ? 0 : 1;
+                    for (const auto& [name, pos] : UnitPositions(world))
+                        positions[take][name] = {pos.x, pos.y, pos.z};
+                    const cSquadCollection& squads = world.GetEntities().GetSquads();
+                    for (int i = 0; i < squads.GetCount(); ++i)
+                        if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+                            for (int m = 0; m < squad->GetMemberCount(); ++m)
+                                activities[take][Str(squad->GetMember(m)->GetName())] =
+                                    squad->GetMember(m)->GetActivity();
+                }
+                return frame < kSaveAt;
+            },
+            kDemoLevel, reloadAt);
+        return atSave;
+    };
+    const cProcessPlayState played = run(-1);
+    const cProcessPlayState loaded = run(kSaveAt);
+    EXPECT_EQ(loaded.streams, played.streams);
+    EXPECT_EQ(loaded.runtime, played.runtime);
+    EXPECT_EQ(loaded.phases.clock, played.phases.clock);
+    EXPECT_EQ(loaded.phases.due, played.phases.due);
+    EXPECT_EQ(loaded.phases.rank, played.phases.rank);
+    EXPECT_EQ(positions[1], positions[0]);
+    EXPECT_EQ(activities[1], activities[0]) << "units on their way go on moving";
+    EXPECT_TRUE(std::any_of(activities[0].begin(), activities[0].end(),
+                            [](const auto& unit) { return unit.second == cUnit::eMoving; }));
+    constexpr const char* kHelicopter = "AlliedHelicopterCrew1_0";
+    ASSERT_EQ(positions[0].count(kHelicopter), 1u);
+    EXPECT_GT(positions[0].at(kHelicopter)[2], 2.0f) << "the helicopter flew when the game was saved";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// A save whose play state was cut short is refused before the running game
+// is touched: its world, streams and clock go on as they were.
+TEST_F(DemoMissionGameTest, ASaveWithADamagedPlayStateLeavesTheRunningGameAsItWas)
+{
+    Play(20, [&](cGame& game, int frame) {
+        if (frame < 10)
+            return true;
+        game.LoadSavegame(kSaveName, 0, kDemoLevel);
+        const std::filesystem::path worldFile = m_Tree.Root() / "mid.world";
+        std::ifstream in(worldFile);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const size_t slots = text.find("Slots");
+        EXPECT_NE(slots, std::string::npos);
+        text = text.substr(0, slots + 40) + "\"\n}\n";
+        std::ofstream(worldFile) << text;
+
+        const cWorld* world = game.GetWorld();
+        const cProcessPlayState before = cProcessPlayState::Take();
+        std::string error;
+        try
+        {
+            game.LoadSavegame(kSaveName, cGame::kLoadMode, "");
+        }
+        catch (const cFileException& failure)
+        {
+            error = Str(failure.GetMessage());
+        }
+        EXPECT_NE(error.find("PlayState Slots: too few values"), std::string::npos) << error;
+        EXPECT_EQ(game.GetWorld(), world) << "the running world stays";
+        const cProcessPlayState after = cProcessPlayState::Take();
+        EXPECT_EQ(after.streams, before.streams);
+        EXPECT_EQ(after.runtime, before.runtime);
+        EXPECT_EQ(after.phases.clock, before.phases.clock);
+        return false;
+    });
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <string>
 #include <vector>
 
 // Every squad sets off for its counterpart on the other side (the n-th
@@ -85,14 +86,16 @@ private:
             m_Goals.erase(id);
             CommandSubmit::Submit(new cEntityTargetCommand(id, kFireOrder, int32_t(nearest->GetID())));
         }
-        else if (canMove && m_Goals[id] != nearest)
+        else if (canMove && m_Goals[id] != nearest->GetName().GetString())
         {
-            m_Goals[id] = nearest;
+            m_Goals[id] = nearest->GetName().GetString();
             const tVec3<float> goal = nearest->GetPos();
             CommandSubmit::Submit(new cPosRotCommand(id, kMoveOrder, goal.x, goal.y, goal.z, 0.0f));
         }
     }
 
     int m_Side;
-    std::map<int32_t, const cUnit*> m_Goals; // by squad identifier: the enemy it walks to
+    // By squad identifier: the name of the enemy it walks to, which holds
+    // across a game saved and loaded again.
+    std::map<int32_t, std::string> m_Goals;
 };

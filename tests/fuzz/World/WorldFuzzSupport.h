@@ -13,6 +13,7 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Game/App/StartupData.h"
 #include "Game/App/Game.h"
+#include "Game/App/SavedPlayState.h"
 #include "Game/App/World.h"
 #include "Platform/Win32/PathResolver.h"
 #include "TestSupport/InfStoredValues.h"
@@ -65,7 +66,7 @@ inline std::string SavedBytes(const char* base, const char* ending)
 }
 
 // Saves the loaded level as a game, loads that and saves it again: the
-// world's file reads back as the values written, and both saves hold the
+// world's file reads back as the values and play state written, and both saves hold the
 // same bytes in every file.
 inline bool SaveGameRoundTrips(cGame& game)
 {
@@ -73,6 +74,7 @@ inline bool SaveGameRoundTrips(cGame& game)
     cObjectSerializer serializer;
     cSerializeContext context{&serializer, written.GetRoot(), true};
     WriteObjectSection(&context, game.GetWorld(), cWorld::kName);
+    cSavedPlayState::Take().Write(*written.GetRoot());
     constexpr int kSaveMode = cGame::kLoadMode + 1;
     game.LoadSavegame(kFirstSave, kSaveMode, kLevelInput);
     if (!ReadsBackAs(SavedBytes("fuzz/first", ".world"), written))
