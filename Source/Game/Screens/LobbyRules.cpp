@@ -91,7 +91,7 @@ void cLobbyRules::OnActivate()
         for (int i = 0; i < kMaxPlayers; ++i)
         {
             cVantrelClientInfo other;
-            if (m_Service.GetClientInfoByIndex(i, other) && other.HasSetup)
+            if (m_Service.GetClientInfoByIndex(i, other) && IsHostsSetup(other))
                 OnClientInfo(other.ClientId);
         }
 }
@@ -301,7 +301,7 @@ void cLobbyRules::Update()
         {
             m_View.SetOpponentName(LobbyPlainText(record.Name, kMostNameBytes));
             m_OpponentReady = record.Ready ? 0 : 1;
-            if (record.HasSetup)
+            if (IsHostsSetup(record))
                 SetCreditLimit(static_cast<int>(record.LobbyValue));
         }
         else
@@ -357,6 +357,14 @@ bool cLobbyRules::IsFromHost(int senderId)
         return senderId == ownId;
     cVantrelClientInfo sender;
     return senderId != ownId && m_Service.GetClientInfoById(senderId, sender) && sender.HasSetup;
+}
+
+bool cLobbyRules::IsHostsSetup(const cVantrelClientInfo& record)
+{
+    if (!record.HasSetup)
+        return false;
+    const bool own = record.ClientId == m_Service.GetOwnClientId();
+    return m_IsServer ? own : !own;
 }
 
 int cLobbyRules::SenderSide(int senderId)
@@ -421,7 +429,7 @@ void cLobbyRules::OnClientInfo(int clientId)
     cVantrelClientInfo record;
     if (m_Started || !m_Service.GetClientInfoById(clientId, record))
         return;
-    if (record.HasSetup)
+    if (IsHostsSetup(record))
     {
         if (!HasLevel() || GetLevel().levelName != record.LevelName)
         {
@@ -456,7 +464,7 @@ void cLobbyRules::OnGameStart()
     uint32_t seed = 0;
     cVantrelClientInfo record;
     for (int i = 0; m_Service.GetClientInfoByIndex(i, record); ++i)
-        if (record.HasSetup)
+        if (IsHostsSetup(record))
         {
             seed = record.SetupValue == kClockSeed ? 0 : record.SetupValue;
             break;

@@ -136,6 +136,8 @@ private:
     void SetCreditLimit(int limit);
     void ShowMoney();
     bool IsFromHost(int senderId);
+    // Only the host's own record sets the game up; a client claiming to is ignored.
+    bool IsHostsSetup(const cVantrelClientInfo& record);
     // The lobby side of the sender of a "1" line; -1 for the host, who may set any entry.
     int SenderSide(int senderId);
     void ApplySquadLine(int senderId, const CString& line);

@@ -204,3 +204,21 @@ TEST_F(LobbyRulesTest, AnOlderClientIsToldOfTheVersionAndLeaves)
     EXPECT_EQ(views[1].message, cLobbyRules::kVersionDiffers);
     EXPECT_FALSE(net.peers[1]->api->HasClient());
 }
+
+TEST_F(LobbyRulesTest, AClientsRecordClaimingTheSetupChangesNothingOnTheHost)
+{
+    Meet();
+    const int creditLimit = host->GetCreditLimit();
+    cVantrelClientInfo forged;
+    net.peers[1]->api->GetLocalClientInfo(forged);
+    forged.HasSetup = 1;
+    forged.LevelName = "Vale";
+    forged.Side = 1;
+    forged.LobbyValue = creditLimit + 500;
+    net.peers[1]->api->SetLocalClientInfo(forged);
+    Settle();
+    EXPECT_EQ(host->GetLevel().levelName, "Hill");
+    EXPECT_EQ(host->GetSide(), 0);
+    EXPECT_EQ(host->GetCreditLimit(), creditLimit);
+    EXPECT_EQ(client->GetLevel().levelName, "Hill") << "the client keeps the host's setup too";
+}
