@@ -60,25 +60,26 @@ bool PassesVisibility(const cLineOfSightQuery& query, const tVec3<float>& p, con
     return !(units.GetVisibilityRange(*query.target) < units.GetSightFactor(*query.observer) * Length(q - p));
 }
 
+// The ground is sampled once per cell step, on the line itself. The
+// stepper's whole-cell points may lie most of a cell to the line's side,
+// where on a slope across the line the ground stands higher than under it;
+// a soldier's eye is less than a cell above his feet, so a sample there
+// would hide a man ten units off across any hillside.
 bool PassesTerrain(const cWorldTerrainMap& heights, const tVec3<float>& p, const tVec3<float>& q,
                    const cLOSHeights& offsets)
 {
     const cGridLine line = MapLine(heights, p, q);
-    const float totalX = float(line.endX - line.startX), totalY = float(line.endY - line.startY);
-    const float total = std::trunc(std::sqrt(totalX * totalX + totalY * totalY));
     // Two points in one cell: nothing lies between them.
-    if (total == 0.0f)
+    if (line.steps == 0.0f)
         return true;
     const float eye = p.z + offsets.eye;
     const float rise = q.z + offsets.target * kLOSTargetShare - eye;
     const int count = line.GetPointCount();
     for (int i = 0; i < count; ++i)
     {
-        int x, y;
-        line.GetPoint(i, x, y);
-        const float dx = float(x - line.startX), dy = float(y - line.startY);
-        const float along = std::trunc(std::sqrt(dx * dx + dy * dy)) / total;
-        if (heights.GetInterpolatedValue(float(x), float(y)) > eye + along * rise)
+        const float along = std::min(float(i) / line.steps, 1.0f);
+        const float x = p.x + along * (q.x - p.x), y = p.y + along * (q.y - p.y);
+        if (heights.GetInterpolatedValue(x, y) > eye + along * rise)
             return false;
     }
     return true;

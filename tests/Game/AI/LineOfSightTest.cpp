@@ -174,6 +174,25 @@ TEST_F(LineOfSightTest, GroundAboveTheSightLineBlocks)
     EXPECT_FALSE(LineOfSightBetweenPoints(*this, eLOSTerrain, {10.2f, 10.2f, 0}, {11.9f, 10.8f, 0}, -1.0f, 0.0f));
 }
 
+TEST_F(LineOfSightTest, TheGroundIsMeasuredOnTheLineNotBesideItOnAHillside)
+{
+    // A hillside falling 2 per unit across the line y = 10.75; on the line
+    // the ground lies at 0.5, under the eye at 2.0 and the aim at 1.0. A
+    // sample on whole cells (y = 10) would read 2.0 there and block.
+    observer->SetPos({10, 10.75f, 0.5f});
+    target->SetPos({30, 10.75f, 0.5f});
+    const struct
+    {
+        float knoll; // added on the line at x = 20, where the sight line is at 1.5
+        bool clear;
+    } cases[] = {{0.0f, true}, {0.9f, true}, {1.1f, false}};
+    for (const auto& c : cases)
+    {
+        heights.height = [&](float x, float y) { return 2.0f * (11.0f - y) + (x == 20.0f ? c.knoll : 0.0f); };
+        EXPECT_EQ(Between(eLOSTerrain), c.clear) << c.knoll;
+    }
+}
+
 TEST_F(LineOfSightTest, OnlyABodyBetweenTheEndsBlocks)
 {
     cEntity* between = Unit(Entity(cEntitySOTEnum::eInvisible), {20, 10, 0});

@@ -19,12 +19,16 @@
 // tank, the truck, a helicopter, a cannon and a mine) plays 3,000 ticks
 // twice, at two frame rates, to the same fingerprints, and with injuries and
 // a blast to the same mover state bit for bit, wherever the camera looks.
+//
+// A rifleman on a hillside sees an enemy that comes ten units before him
+// within a second, and shows the sight icon.
 #include "Common/Network/Commands.h"
 #include "Common/Reflection/Class.h"
 #include "Common/System/Random.h"
 #include "Common/System/Startup.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/GEQEventType.h"
+#include "Game/AI/SightServer.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Scene.h"
 #include "Game/App/BundledTreeTest.h"
@@ -53,6 +57,7 @@
 #include "Game/Entities/WeaponTypeCollection.h"
 #include "Game/Locomotion/CannonMover.h"
 #include "Game/Locomotion/EntityDynamics.h"
+#include "Game/Locomotion/Gadgets.h"
 #include "Game/Locomotion/HelicopterMover.h"
 #include "Game/Locomotion/Movement.h"
 #include "Game/Locomotion/SoldierMover.h"
@@ -101,11 +106,9 @@ constexpr float kFightPi = 3.14159265f;
 float ValleyY(float x) { return 128.0f + 40.0f * std::sin(x / 45.0f); }
 constexpr float kAlphaX = 40.0f, kBravoX = 110.0f, kAlphaGoalX = 75.0f;
 
-tVec3<float> OnValley(float x, float dy = 0.0f)
-{
-    const float y = ValleyY(x) + dy;
-    return {x, y, GetEntityHost().GetGroundHeight(x, y)};
-}
+tVec3<float> OnGround(float x, float y) { return {x, y, GetEntityHost().GetGroundHeight(x, y)}; }
+
+tVec3<float> OnValley(float x, float dy = 0.0f) { return OnGround(x, ValleyY(x) + dy); }
 
 float FightDistance(const tVec3<float>& a, const tVec3<float>& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -169,10 +172,16 @@ public:
     // The members stand 3 apart across the valley, facing `heading`.
     cSquad& AddSquad(const char* name, int side, float x, float heading, const std::vector<const char*>& kinds)
     {
+        return AddSquadAt(name, side, OnValley(x), heading, kinds);
+    }
+    // The same with the first member at `at`, the others 3 apart northwards.
+    cSquad& AddSquadAt(const char* name, int side, const tVec3<float>& at, float heading,
+                       const std::vector<const char*>& kinds)
+    {
         auto& squad = m_Squads.emplace_back(static_cast<cSquad*>(m_SquadPrototype->Clone(&cEntity::kShareCompanions)));
         squad->SetName(name);
         squad->SetOwner(side);
-        squad->SetPos(OnValley(x));
+        squad->SetPos(at);
         squad->Init();
         int m = 0;
         for (const char* kind : kinds)
@@ -184,7 +193,7 @@ public:
             unit->SetName((std::string(name) + "_" + std::to_string(m)).c_str());
             unit->SetOwner(side);
             unit->SetSquadName(name);
-            unit->SetPos(OnValley(x, 3.0f * float(m++)));
+            unit->SetPos(OnGround(at.x, at.y + 3.0f * float(m++)));
             unit->SetDirection(heading);
             if (ObjectCast<cSoldier>(unit.get()))
             {
@@ -1013,4 +1022,40 @@ TEST_F(UnitKindsEndToEnd, EveryKindHurtAndBlownAboutStepsAlikeBitForBitWhereverT
     EXPECT_EQ(away.framesInView, 0) << "the camera saw none of the scene";
     compare(away, "the camera looking away");
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+namespace
+{
+// A hillside of the demo level where the ground falls steeply across the
+// east-west line between two riflemen ten units apart, level along it.
+constexpr float kHillsideX = 90.0f, kHillsideY = 90.77f, kHillsideGap = 10.0f;
+} // namespace
+
+TEST_F(SquadFightEndToEnd, ARiflemanSeesAnEnemyTenUnitsAheadAcrossAHillsideWithinASecond)
+{
+    cDemoPlay play(*this, 0);
+    cWorld& world = play.World();
+    const int local = play.Game().GetLocalSide();
+    const int enemySide = local == 1 ? 2 : 1;
+    cBundledScene scene(*play.Game().GetPrototypes());
+    const tVec3<float> watch = OnGround(kHillsideX, kHillsideY);
+    const tVec3<float> ahead = OnGround(kHillsideX + kHillsideGap, kHillsideY);
+    cUnit& watcher = *scene.AddSquadAt("Watch", local, watch, 0.0f, {"Rifleman"}).GetMember(0);
+    cUnit& intruder = *scene.AddSquadAt("Intruders", enemySide, OnGround(kHillsideX + 100.0f, kHillsideY), kFightPi,
+                                        {"Rifleman"})
+                           .GetMember(0);
+    cSightServer& sight = *world.GetSightServer();
+    play.RunFrames(20);
+    ASSERT_FALSE(sight.IsSeenBySide(intruder, local)) << "100 units off, beyond the squad's sight";
+
+    intruder.SetPos(ahead);
+    play.RunFrames(20);
+    EXPECT_LT(Length(intruder.GetPos() - ahead), 0.5f) << "the intruder stands where it was put";
+    EXPECT_TRUE(sight.IsSeenBySide(intruder, local)) << "a second of refreshes every 200 ms";
+    EXPECT_TRUE(sight.Sees(watcher, intruder));
+    EXPECT_TRUE(sight.Sees(intruder, watcher)) << "each faces the other";
+    const auto* gadgets = dynamic_cast<const cGadgets*>(watcher.GetGadgets());
+    ASSERT_NE(gadgets, nullptr) << "the watcher shows the sight icon";
+    ASSERT_GE(gadgets->GetTemporaryCount(), 1);
+    EXPECT_EQ(std::string(gadgets->GetTemporary(0)->GetFilename().GetString()), cSightServer::kSightGadget);
 }
