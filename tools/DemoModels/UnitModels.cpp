@@ -24,7 +24,7 @@ constexpr uint32_t kBurnt = 0xFF262421;
 constexpr uint32_t kTrackColour = 0xFFFFFFFF;
 constexpr float kTankTrackHalfWidth = 0.45f;
 
-Quaternion TurnAboutX(float radians) { return {std::sin(radians / 2), 0, 0, std::cos(radians / 2)}; }
+Quaternion TurnAboutY(float radians) { return {0, std::sin(radians / 2), 0, std::cos(radians / 2)}; }
 
 cBmodWriter UnitWriter()
 {
@@ -164,25 +164,23 @@ std::vector<uint8_t> TrackTga()
     return bytes;
 }
 
-// The vehicles face their model's +y, as the tank does: the movers turn a
-// unit's model so.
 cBmodFile Truck()
 {
     cBmodWriter writer = UnitWriter();
-    bmod_pieces::ColouredBlock(writer, 0, "Cab", {-1.2f, 1.5f, 0.5f}, {1.2f, 3.2f, 2.6f}, kOlive);
-    bmod_pieces::ColouredBlock(writer, 1, "Bed", {-1.3f, -3.2f, 0.5f}, {1.3f, 1.4f, 1.6f}, kDarkOlive);
-    PointNode(writer, 2, "_MOUNTPOS", {0, -3.8f, 0});
-    DustNodes(writer, 3, {{1.2f, -2.5f, 0}, {-1.2f, -2.5f, 0}});
-    bmod_pieces::PathFootprint(writer, 5, {{1.3f, -3.2f}, {1.3f, 3.2f}, {-1.3f, 3.2f}, {-1.3f, -3.2f}});
-    // The tailgate drops backwards about its lower edge while soldiers get
-    // in or out: the door section "open", run to its marker's time.
+    bmod_pieces::ColouredBlock(writer, 0, "Cab", {1.5f, -1.2f, 0.5f}, {3.2f, 1.2f, 2.6f}, kOlive);
+    bmod_pieces::ColouredBlock(writer, 1, "Bed", {-3.2f, -1.3f, 0.5f}, {1.4f, 1.3f, 1.6f}, kDarkOlive);
+    PointNode(writer, 2, "_MOUNTPOS", {-3.8f, 0, 0});
+    DustNodes(writer, 3, {{-2.5f, -1.2f, 0}, {-2.5f, 1.2f, 0}});
+    bmod_pieces::PathFootprint(writer, 5, {{-3.2f, -1.3f}, {3.2f, -1.3f}, {3.2f, 1.3f}, {-3.2f, 1.3f}});
+    // The tailgate drops outwards about its lower edge while soldiers get in
+    // or out: the door section "open", run to its marker's time.
     cBmodTransform hinge;
-    hinge.position = {0, -3.2f, 0.5f};
+    hinge.position = {-3.2f, 0, 0.5f};
     writer.BeginNode(bmod::kTagDummy, 6, "TailgateHinge", hinge);
     writer.BeginAnimSection(0);
-    writer.RotationTrack({{0, TurnAboutX(0)}, {kTruckDoorOpenTime, TurnAboutX(1.5707964f)}});
+    writer.RotationTrack({{0, TurnAboutY(0)}, {kTruckDoorOpenTime, TurnAboutY(-1.5707964f)}});
     writer.End();
-    bmod_pieces::ColouredBlock(writer, 7, "Tailgate", {-1.3f, -0.15f, 0}, {1.3f, 0, 1.1f}, kOlive);
+    bmod_pieces::ColouredBlock(writer, 7, "Tailgate", {-0.15f, -1.3f, 0}, {0, 1.3f, 1.1f}, kOlive);
     writer.End();
     writer.Markers({{kTruckDoorOpenTime, kVehicleDoorSection}});
     return writer.Finish();
@@ -191,19 +189,19 @@ cBmodFile Truck()
 cBmodFile Helicopter()
 {
     cBmodWriter writer = UnitWriter();
-    bmod_pieces::ColouredBlock(writer, 0, "Cabin", {-1.0f, -2.0f, 0.5f}, {1.0f, 2.5f, 2.5f}, kOlive);
-    bmod_pieces::ColouredBlock(writer, 1, "Tail", {-0.25f, -7.0f, 1.5f}, {0.25f, -2.0f, 2.1f}, kDarkOlive);
-    bmod_pieces::ColouredBlock(writer, 2, "Rotor", {-0.2f, -6.0f, 2.8f}, {0.2f, 6.0f, 2.9f}, kSteel);
-    PointNode(writer, 3, "_MOUNTPOS", {1.6f, 0, 0});
+    bmod_pieces::ColouredBlock(writer, 0, "Cabin", {-2.0f, -1.0f, 0.5f}, {2.5f, 1.0f, 2.5f}, kOlive);
+    bmod_pieces::ColouredBlock(writer, 1, "Tail", {-7.0f, -0.25f, 1.5f}, {-2.0f, 0.25f, 2.1f}, kDarkOlive);
+    bmod_pieces::ColouredBlock(writer, 2, "Rotor", {-6.0f, -0.2f, 2.8f}, {6.0f, 0.2f, 2.9f}, kSteel);
+    PointNode(writer, 3, "_MOUNTPOS", {0, -1.6f, 0});
     return writer.Finish();
 }
 
 cBmodFile Cannon()
 {
     cBmodWriter writer = UnitWriter();
-    bmod_pieces::ColouredBlock(writer, 0, "Carriage", {-0.9f, -1.5f, 0}, {0.9f, 0.5f, 0.9f}, kDarkOlive);
-    bmod_pieces::ColouredBlock(writer, 1, "Barrel", {-0.15f, 0, 0.9f}, {0.15f, 3.0f, 1.2f}, kSteel);
-    PointNode(writer, 2, "_MUZZLE", {0, 3.0f, 1.05f});
+    bmod_pieces::ColouredBlock(writer, 0, "Carriage", {-1.5f, -0.9f, 0}, {0.5f, 0.9f, 0.9f}, kDarkOlive);
+    bmod_pieces::ColouredBlock(writer, 1, "Barrel", {0, -0.15f, 0.9f}, {3.0f, 0.15f, 1.2f}, kSteel);
+    PointNode(writer, 2, "_MUZZLE", {3.0f, 0, 1.05f});
     return writer.Finish();
 }
 
