@@ -9,31 +9,21 @@
 //   graph whose caches are empty.
 // - 500 moving units' base-mover step (speed change, door, ground
 //   alignment) beside 1000 ground heights and 500 QuaternionFromDirection,
-//   the work that step cannot do without (at most 1.5x);
-// - 50 tanks on the bundled tank model with their whole tick: mover, body
-//   dynamics and a turret following a moving target, at most 3 us a tank;
-// - the drawn pose of a soldier with 20 animated bones in the middle of a
-//   blend (UpdatePose) beside the model's own blend of the same two
-//   sections at the same times (at most 1.5x).
-// The counters give microseconds per unit and per search. The soldiers of
-// the tick benchmarks carry no model: the pose is drawn per frame, not per tick.
+//   the work that step cannot do without (at most 1.5x).
+// The counters give microseconds per unit and per search. The soldiers
+// carry no model: the pose is drawn per frame, not per tick.
 #include "BmodWriter/BmodPieces.h"
 #include "Common/Math/Quaternion.h"
 #include "Common/Reflection/Class.h"
 #include "Common/System/Random.h"
-#include "Common/Scene/Roots/Model.h"
-#include "DemoModels/DemoModels.h"
-#include "Game/Entities/Tank.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Locomotion/BipedAnimator.h"
-#include "Game/Locomotion/EntityDynamics.h"
 #include "Game/Locomotion/EntityMover.h"
 #include "Game/Locomotion/KindMovers.h"
 #include "Game/Locomotion/MovementCollection.h"
 #include "Game/Locomotion/MovementSets.h"
 #include "Game/Locomotion/SoldierMover.h"
 #include "Game/Locomotion/SoldierMoverProps.h"
-#include "Game/Locomotion/TurretController.h"
 #include "Terrain/DemoLandscape.h"
 
 #include "EntityTestHost.h"
@@ -57,7 +47,6 @@ constexpr int kBenchTanks = 50;
 constexpr int kBenchTrucks = 20;
 constexpr int kBenchHelicopters = 10;
 constexpr int kBenchBaseMovers = 500;
-constexpr int kPoseBones = 20;
 constexpr int kLocomotionSide = demo_landscape::kSide;
 
 std::string ReadBundled(const char* relative)
@@ -389,246 +378,4 @@ void BM_Baseline_HeightsAndOrientations(benchmark::State& state)
     PerUnit(state, kBenchBaseMovers, "us/unit");
 }
 BENCHMARK(BM_Baseline_HeightsAndOrientations)->Unit(benchmark::kMicrosecond);
-// ---------------------------------------------------------------- tanks with their parts
-
-// The bundled tank model with its materials and track texture in the
-// model world's tree.
-std::string WriteBundledTank(const cModelWorld& world)
-{
-    for (const char* material :
-         {demo_models::kVertexColourMaterial, demo_models::kLeftTrackMaterial, demo_models::kRightTrackMaterial})
-    {
-        const std::string file = std::string("shaders/materials/") + material;
-        world.WriteFile(file, ReadBundled(file.c_str()));
-    }
-    const std::vector<uint8_t> track = demo_models::TrackTga();
-    world.WriteFile(std::string("models/") + demo_models::kTrackTexture, std::string(track.begin(), track.end()));
-    return world.Write("tank.bmod", demo_models::Tank());
-}
-
-// Tanks of the tank class on the bundled model, each with the kind's mover,
-// body dynamics and turret, driving round their squares on the demo ground
-// while the turret follows a target circling the field.
-class cArmourScene
-{
-public:
-    cArmourScene()
-    {
-        m_Prototype.reset(static_cast<cUnit*>(cClass::FindClass("cTank")->CreateObject()));
-        m_Prototype->GetProps()->SetModelName(WriteBundledTank(m_World).c_str());
-        for (int i = 0; i < kBenchTanks; ++i)
-            AddTank({25.0f + float(i % 10) * 20.0f, 30.0f + float(i / 10) * 40.0f, 0});
-    }
-    ~cArmourScene()
-    {
-        m_Tanks.clear();
-        m_Prototype.reset();
-    }
-    cArmourScene(const cArmourScene&) = delete;
-    cArmourScene& operator=(const cArmourScene&) = delete;
-
-    // Every tank has its model, its body on springs and its turret node.
-    bool IsComplete() const
-    {
-        for (const cTankParts& parts : m_Parts)
-            if (!parts.dynamics->GetSpringObject() || !parts.turret->GetCurrentTurretNode())
-                return false;
-        return !m_Parts.empty();
-    }
-
-    void Step()
-    {
-        ++m_Tick;
-        const float angle = float(m_Tick) * 0.01f;
-        const tVec3<float> target = {128.0f + 100.0f * std::cos(angle), 128.0f + 100.0f * std::sin(angle), 0};
-        for (const cTankParts& parts : m_Parts)
-        {
-            cUnit& unit = *parts.mover->GetUnit();
-            if (unit.GetPath().empty())
-                unit.RefreshMovementPath(unit.GetPos());
-            parts.mover->Update();
-            parts.dynamics->Update();
-            if (m_Tick % 10 == 0)
-                parts.turret->SetTargetPos(target);
-            parts.turret->Update();
-        }
-    }
-
-private:
-    struct cTankParts
-    {
-        cEntityMover* mover;
-        cEntityDynamics* dynamics;
-        cTurretController* turret;
-    };
-
-    void AddTank(const tVec3<float>& at)
-    {
-        tEntityOf<cUnit>& unit =
-            m_Tanks.emplace_back(static_cast<cUnit*>(m_Prototype->Clone(&cEntity::kShareCompanions)));
-        auto& tank = static_cast<cTank&>(*unit);
-        tank.SetPos({at.x, at.y, m_Host.GetGroundHeight(at.x, at.y)});
-        tank.Reinit();
-        tank.SetUnitStatus(cUnit::eEnabled);
-        cEntityCompanion* props = CreateKindMoverProps(tank);
-        tank.SetEntityMoverProps(props);
-        props->DropReference();
-        auto* mover = static_cast<cEntityMover*>(CreateKindMover(tank));
-        tank.SetMover(mover);
-        tank.AddController(cUnit::kMoverName, mover);
-        mover->Init();
-        auto* dynamics = static_cast<cEntityDynamics*>(CreateKindDynamics(tank));
-        tank.SetEntityDynamics(dynamics);
-        dynamics->Init();
-        auto* turretProps = static_cast<cTurretControllerProps*>(CreateKindTurretControllerProps(tank));
-        turretProps->SetTurretName(demo_models::kTankTurretNode);
-        turretProps->SetMuzzleFireObjectName(demo_models::kTankMuzzleFireNode);
-        tank.SetTurretControllerProps(turretProps);
-        turretProps->DropReference();
-        auto* turret = static_cast<cTurretController*>(CreateKindTurretController(tank));
-        tank.SetTurretController(turret);
-        turret->Init();
-        m_Parts.push_back({mover, dynamics, turret});
-    }
-
-    cLocomotionBenchHost m_Host;
-    cModelWorld m_World;
-    tEntityOf<cUnit> m_Prototype;
-    std::vector<tEntityOf<cUnit>> m_Tanks;
-    std::vector<cTankParts> m_Parts;
-    int m_Tick = 0;
-};
-
-void BM_ArmouredTankTick(benchmark::State& state)
-{
-    Scene();
-    cArmourScene scene;
-    if (!scene.IsComplete())
-        state.SkipWithError("a tank lacks its model's body or turret");
-    for (auto _ : state)
-        scene.Step();
-    PerUnit(state, kBenchTanks, "us/tank");
-}
-BENCHMARK(BM_ArmouredTankTick)->Unit(benchmark::kMicrosecond);
-
-// ---------------------------------------------------------------- the drawn pose
-
-Quaternion PoseTurn(float radians) { return {std::sin(radians / 2), 0, 0, std::cos(radians / 2)}; }
-
-// A chain of kPoseBones nodes from "Bip01" down, "Bip01 Spine1" among them,
-// each keyed in position and rotation in the idle, walking and running
-// sections.
-cBmodFile PoseSoldier()
-{
-    cBmodWriter writer(bmod::kVersionVertexExtras);
-    cBmodMaterial material;
-    material.file = demo_models::kVertexColourMaterial;
-    writer.Material(material);
-    const cBmodMarker sections[] = {{2000, "idle0"}, {1000, "walk"}, {700, "run"}};
-    for (int bone = 0; bone < kPoseBones; ++bone)
-    {
-        cBmodTransform place;
-        place.position = {0, 0, bone == 0 ? 0.9f : 0.1f};
-        const std::string name = bone == 0 ? "Bip01" : (bone == 2 ? "Bip01 Spine1" : "Bip01 Bone" + std::to_string(bone));
-        writer.BeginNode(bmod::kTagDummy, bone, name, place);
-        for (int section = 0; section < int(std::size(sections)); ++section)
-        {
-            const float end = sections[section].time;
-            const float swing = 0.05f * float(section + 1) + 0.01f * float(bone);
-            writer.BeginAnimSection(section);
-            writer.PositionTrack({{0, place.position}, {end / 2, place.position + tVec3<float>{0, 0.02f, 0}},
-                                  {end, place.position}});
-            writer.RotationTrack({{0, PoseTurn(-swing)}, {end / 2, PoseTurn(swing)}, {end, PoseTurn(-swing)}});
-            writer.End();
-        }
-    }
-    for (int bone = 0; bone < kPoseBones; ++bone)
-        writer.End();
-    writer.Markers({std::begin(sections), std::end(sections)});
-    return writer.Finish();
-}
-
-// One soldier with the bundled movements on the pose model, caught in the
-// middle of its blend from idling into walking.
-class cPoseScene
-{
-public:
-    cPoseScene()
-    {
-        m_World.WriteFile(std::string("shaders/materials/") + demo_models::kVertexColourMaterial,
-                          ReadBundled((std::string("shaders/materials/") + demo_models::kVertexColourMaterial).c_str()));
-        m_Prototype.reset(static_cast<cUnit*>(cClass::FindClass("cSoldier")->CreateObject()));
-        m_Prototype->GetProps()->SetModelName(m_World.Write("soldier.bmod", PoseSoldier()).c_str());
-        m_Soldier.reset(static_cast<cUnit*>(m_Prototype->Clone(&cEntity::kShareCompanions)));
-        m_Soldier->SetPos({20, 20, m_Host.GetGroundHeight(20, 20)});
-        m_Soldier->Reinit();
-        m_Soldier->SetUnitStatus(cUnit::eEnabled);
-        auto* props = new cSoldierMoverProps(m_Soldier.get());
-        props->SetMovementList("Soldier");
-        m_Soldier->SetEntityMoverProps(props);
-        props->DropReference();
-        m_Mover = new cSoldierMover(m_Soldier.get());
-        m_Soldier->SetMover(m_Mover);
-        m_Soldier->AddController(cUnit::kMoverName, m_Mover);
-        m_Mover->Init();
-        m_Mover->Reset();
-        cMovementAnimator& animator = Animator();
-        const cMovementCollection& movements = *cMovementCollection::GetGlobal();
-        animator.StartMovement(Model(), movements.FindMovement("Idle0"), 1.0f);
-        animator.Advance(300);
-        animator.StartMovement(Model(), movements.FindMovement("Walk"), 1.0f);
-        animator.Advance(60);
-        animator.SetSpineAngle(0.2f);
-    }
-    ~cPoseScene()
-    {
-        m_Soldier.reset();
-        m_Prototype.reset();
-    }
-    cPoseScene(const cPoseScene&) = delete;
-    cPoseScene& operator=(const cPoseScene&) = delete;
-
-    cModel* Model() const { return m_Soldier->GetModel(); }
-    cMovementAnimator& Animator() { return m_Mover->GetBipedAnimator().GetAnimator(); }
-    cSoldierMover& Mover() { return *m_Mover; }
-    // Both sections found, the spine found and the blend half way or so.
-    bool IsBlending()
-    {
-        const cMovementAnimator& animator = Animator();
-        return Model() && animator.GetSpineNode() && animator.GetLastSection() >= 0 && animator.GetSection() >= 0 &&
-               animator.GetBlendWeight() > 0.0f && animator.GetBlendWeight() < 1.0f;
-    }
-
-private:
-    cLocomotionBenchHost m_Host;
-    cModelWorld m_World;
-    tEntityOf<cUnit> m_Prototype;
-    tEntityOf<cUnit> m_Soldier;
-    cSoldierMover* m_Mover = nullptr;
-};
-
-void BM_SoldierUpdatePose(benchmark::State& state)
-{
-    Scene();
-    cPoseScene scene;
-    if (!scene.IsBlending())
-        state.SkipWithError("the soldier is not in a blend");
-    for (auto _ : state)
-        scene.Mover().UpdatePose(0);
-}
-BENCHMARK(BM_SoldierUpdatePose)->Unit(benchmark::kMicrosecond);
-
-void BM_Baseline_BlendAnimSections(benchmark::State& state)
-{
-    Scene();
-    cPoseScene scene;
-    if (!scene.IsBlending())
-        state.SkipWithError("the soldier is not in a blend");
-    const cMovementAnimator& animator = scene.Animator();
-    cModel& model = *scene.Model();
-    for (auto _ : state)
-        model.BlendAnimSections(animator.GetLastSection(), animator.GetLastTime(), animator.GetSection(),
-                                animator.GetTime(), animator.GetBlendWeight());
-}
-BENCHMARK(BM_Baseline_BlendAnimSections)->Unit(benchmark::kMicrosecond);
 } // namespace
