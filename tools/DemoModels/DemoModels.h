@@ -71,37 +71,6 @@ inline constexpr const char* kTankFile = "models/tank.bmod";
 inline constexpr const char* kTankBodyNode = "BODY_";
 inline constexpr const char* kTankSuspensionNode = "DUMMY01";
 inline constexpr const char* kTankTurretNode = "turret";
-// The muzzle fire at the barrel's end, hidden but in the frame of a shot.
-inline constexpr const char* kTankMuzzleFireNode = "muzzle_fire";
-inline constexpr uint32_t kMuzzleFireColour = 0xFFFFD040;
-// The tracks, each drawn with its own material reading the texture matrix
-// the tank's mover scrolls (0 on the left, 1 on the right): a striped
-// texture, kTrackStripes links and gaps of two texels each along v and two
-// texels across, so that it is drawn magnified at the game's distances.
-inline constexpr const char* kTankLeftTrackNode = "track_left";
-inline constexpr const char* kTankRightTrackNode = "track_right";
-inline constexpr const char* kLeftTrackMaterial = "track_left.mat";
-inline constexpr const char* kRightTrackMaterial = "track_right.mat";
-inline constexpr const char* kTrackTexture = "track.tga";
-inline constexpr int kTrackStripes = 4;
-inline constexpr int kTrackTexelsPerStripe = 2;
-inline constexpr int kTrackTextureWidth = 2;
-inline constexpr int kTrackTextureHeight = 2 * kTrackStripes * kTrackTexelsPerStripe;
-inline constexpr uint32_t kTrackLinkColour = 0xFF808078;
-inline constexpr uint32_t kTrackGapColour = 0xFF181818;
-// Each track's texture runs once along its length; the tank prototype's
-// TrackLength is the same, so the stripes keep pace with the ground.
-inline constexpr float kTankTrackLength = 6.8f;
-// Each track's middle lies this far to the side of the hull's centre line
-// (left at -x, right at +x); the track is 0.9 wide and stands
-// kTankTrackHeight high.
-inline constexpr float kTankTrackOffset = 1.45f;
-inline constexpr float kTankTrackHeight = 0.9f;
-std::vector<uint8_t> TrackTga();
-// The wreck shown once the tank is destroyed (the damage models' "_dest"
-// part) and in it the turret's destroyed twin, the turret's name + "_DEST".
-inline constexpr const char* kTankWreckNode = "Wreck_dest";
-inline constexpr const char* kTankDestroyedTurretNode = "turret_DEST";
 inline constexpr const char* kTruckFile = "models/truck.bmod";
 // The truck's tailgate opens in the section "open", fully at its marker's time.
 inline constexpr const char* kVehicleDoorSection = "open";

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace demo_models
@@ -19,10 +18,6 @@ constexpr uint32_t kDarkOlive = 0xFF3B4A22;
 constexpr uint32_t kSteel = 0xFF50555A;
 constexpr uint32_t kSkin = 0xFFD2A07A;
 constexpr uint32_t kMineColour = 0xFF404030;
-constexpr uint32_t kBurnt = 0xFF262421;
-// The track meshes' vertices leave their texture's colours as they are.
-constexpr uint32_t kTrackColour = 0xFFFFFFFF;
-constexpr float kTankTrackHalfWidth = 0.45f;
 
 Quaternion TurnAboutY(float radians) { return {0, std::sin(radians / 2), 0, std::cos(radians / 2)}; }
 
@@ -89,79 +84,27 @@ cBmodFile Soldier()
 
 cBmodFile Tank()
 {
-    cBmodWriter writer(bmod::kVersionVertexExtras);
-    writer.Texture(kTrackTexture);
-    cBmodMaterial solid;
-    solid.file = kVertexColourMaterial;
-    writer.Material(solid);
-    for (const char* file : {kLeftTrackMaterial, kRightTrackMaterial})
-    {
-        cBmodMaterial track;
-        track.file = file;
-        track.bindings.push_back(cBmodBinding());
-        writer.Material(track);
-    }
-    // The front is the model's +y, its left side -x: the movers turn a
-    // unit's model so, and the turret aims along its own +y. The body sways
-    // on its springs from "DUMMY01" and carries the hull and the turret; the
-    // turret turns about its pivot with the barrel, the muzzle and the
-    // muzzle fire, which shows only in the frame of a shot.
+    cBmodWriter writer = UnitWriter();
+    // The body sways on its springs from "DUMMY01" and carries the hull and
+    // the turret; the turret turns about its pivot with the barrel and the
+    // muzzle.
     cBmodTransform origin;
     writer.BeginNode(bmod::kTagDummy, 0, kTankBodyNode, origin);
-    bmod_pieces::ColouredBlock(writer, 1, "Hull", {-1.0f, -3.2f, 0.3f}, {1.0f, 3.2f, 1.6f}, kOlive);
+    bmod_pieces::ColouredBlock(writer, 1, "Hull", {-3.2f, -1.7f, 0.3f}, {3.2f, 1.7f, 1.6f}, kOlive);
     cBmodTransform pivot;
     pivot.position = {0, 0, 1.6f};
     writer.BeginNode(bmod::kTagDummy, 2, kTankTurretNode, pivot);
-    bmod_pieces::ColouredBlock(writer, 3, "TurretBlock", {-1.0f, -1.2f, 0}, {1.0f, 1.2f, 0.8f}, kDarkOlive);
-    bmod_pieces::ColouredBlock(writer, 4, "Barrel", {-0.12f, 1.2f, 0.3f}, {0.12f, 4.2f, 0.5f}, kSteel);
-    PointNode(writer, 5, "_MUZZLE", {0, 4.2f, 0.4f});
-    cBmodTransform hidden;
-    hidden.visible = false;
-    bmod_pieces::ColouredBlock(writer, 6, kTankMuzzleFireNode, {-0.3f, 4.2f, 0.1f}, {0.3f, 4.8f, 0.7f},
-                               kMuzzleFireColour, hidden);
+    bmod_pieces::ColouredBlock(writer, 3, "TurretBlock", {-1.2f, -1.0f, 0}, {1.2f, 1.0f, 0.8f}, kDarkOlive);
+    bmod_pieces::ColouredBlock(writer, 4, "Barrel", {1.2f, -0.12f, 0.3f}, {4.2f, 0.12f, 0.5f}, kSteel);
+    PointNode(writer, 5, "_MUZZLE", {4.2f, 0, 0.4f});
     writer.End();
     writer.End();
-    PointNode(writer, 7, kTankSuspensionNode, {0, 0, 0.8f});
-    PointNode(writer, 8, "_MOUNTPOS", {0, -3.8f, 0});
-    DustNodes(writer, 9, {{1.5f, -3, 0}, {-1.5f, -3, 0}, {1.5f, 3, 0}, {-1.5f, 3, 0}});
-    // The hull and the tracks block paths, the barrel over them does not.
-    bmod_pieces::PathFootprint(writer, 13, {{1.9f, -3.4f}, {1.9f, 3.4f}, {-1.9f, 3.4f}, {-1.9f, -3.4f}});
-    // The tracks run along the hull's sides, each scrolled by its own
-    // texture matrix; on their tops v runs from the back to the front.
-    const float trackEnd = kTankTrackLength / 2;
-    const std::pair<const char*, float> tracks[] = {{kTankLeftTrackNode, -kTankTrackOffset},
-                                                    {kTankRightTrackNode, kTankTrackOffset}};
-    for (int i = 0; i < 2; ++i)
-        bmod_pieces::ColouredBlock(writer, 14 + i, tracks[i].first,
-                                   {tracks[i].second - kTankTrackHalfWidth, -trackEnd, 0},
-                                   {tracks[i].second + kTankTrackHalfWidth, trackEnd, kTankTrackHeight}, kTrackColour,
-                                   origin, uint8_t(1 + i));
-    // The wreck the tank shows once destroyed, hidden until then: a burnt
-    // hull and the turret's twin, which keeps the turret's last turn.
-    writer.BeginNode(bmod::kTagDummy, 16, kTankWreckNode, hidden);
-    bmod_pieces::ColouredBlock(writer, 17, "WreckHull", {-1.0f, -3.2f, 0.3f}, {1.0f, 3.2f, 1.6f}, kBurnt);
-    writer.BeginNode(bmod::kTagDummy, 18, kTankDestroyedTurretNode, pivot);
-    bmod_pieces::ColouredBlock(writer, 19, "WreckTurretBlock", {-1.0f, -1.2f, 0}, {1.0f, 1.2f, 0.8f}, kBurnt);
-    bmod_pieces::ColouredBlock(writer, 20, "WreckBarrel", {-0.12f, 1.2f, 0.3f}, {0.12f, 4.2f, 0.5f}, kBurnt);
-    writer.End();
-    writer.End();
+    PointNode(writer, 6, kTankSuspensionNode, {0, 0, 0.8f});
+    PointNode(writer, 7, "_MOUNTPOS", {-3.8f, 0, 0});
+    DustNodes(writer, 8, {{-3, -1.5f, 0}, {-3, 1.5f, 0}, {3, -1.5f, 0}, {3, 1.5f, 0}});
+    // The hull blocks paths, the barrel over it does not.
+    bmod_pieces::PathFootprint(writer, 12, {{-3.2f, -1.7f}, {3.2f, -1.7f}, {3.2f, 1.7f}, {-3.2f, 1.7f}});
     return writer.Finish();
-}
-
-std::vector<uint8_t> TrackTga()
-{
-    std::vector<uint8_t> bytes = SolidTga(kTrackLinkColour, 1);
-    bytes.resize(18);
-    bytes[12] = uint8_t(kTrackTextureWidth);
-    bytes[14] = uint8_t(kTrackTextureHeight);
-    for (int y = 0; y < kTrackTextureHeight; ++y)
-        for (int x = 0; x < kTrackTextureWidth; ++x)
-        {
-            const uint32_t colour = (y / kTrackTexelsPerStripe) % 2 == 0 ? kTrackLinkColour : kTrackGapColour;
-            for (int shift : {0, 8, 16, 24})
-                bytes.push_back(uint8_t(colour >> shift));
-        }
-    return bytes;
 }
 
 cBmodFile Truck()

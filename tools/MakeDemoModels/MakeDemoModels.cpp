@@ -39,9 +39,6 @@ int main(int argc, char** argv)
             std::ofstream(data / "models" / file, std::ios::binary)
                 .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
         }
-        const std::vector<uint8_t> track = TrackTga();
-        std::ofstream(data / "models" / kTrackTexture, std::ios::binary)
-            .write(reinterpret_cast<const char*>(track.data()), std::streamsize(track.size()));
         constexpr int kShadeSide = 32;
         const std::vector<uint8_t> shade = ShadeTga(kShadeSide);
         std::ofstream(data / "models" / kShadeTexture, std::ios::binary)

@@ -6,7 +6,6 @@
 // while the level is played, stand still while it is paused and are not drawn
 // in the editor. The editor's list of effect-server templates shows the
 // bundled ones.
-#include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Scene.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
