@@ -13,12 +13,14 @@
 #include "Game/App/PrismGui.h"
 #include "Game/App/GfxApiGraphics.h"
 #include "Game/App/MainFrame.h"
+#include "Game/App/PrototypeCollection.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/StartupData.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
 #include "Common/Scene/Scene.h"
+#include "Game/Entities/Entity.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WindowMessages.h"
 #include "TestSupport/DataRootGuard.h"
@@ -299,6 +301,27 @@ protected:
                 ++count;
             }
         return count > 0 ? sum / count : -1.0;
+    }
+
+    // A new program in the editor form on a copy of the bundled tree, with a
+    // copy of the bundled prototype, named `name`, on the ground seen in the
+    // middle of its view.
+    void PlaceInANewEditorForm(const char* prototypeName, const char* name, cEntity*& placed, tVec3<float>& spot)
+    {
+        MakeReadBackApp("", true);
+        CopyDataTreeInEditorForm();
+        ASSERT_TRUE(app->InitInstance());
+        app->SetActive(true);
+        ASSERT_TRUE(RunFrames(2));
+        cGame* game = cGame::Existing();
+        ASSERT_NE(game->GetWorld(), nullptr);
+        ASSERT_TRUE(GroundAtMiddle(*game->GetWorld(), spot)) << "the camera sees the ground";
+        auto* prototype = ObjectCast<cEntity>(game->GetPrototypes()->Get(prototypeName));
+        ASSERT_NE(prototype, nullptr);
+        placed = static_cast<cEntity*>(prototype->Clone(&cEntity::kShareCompanions));
+        placed->SetName(name);
+        placed->SetPos(spot);
+        placed->Init();
     }
 
     // The ground point (on a 2-unit grid, 8 units inside the edges) seen

@@ -31,26 +31,11 @@ protected:
     // looked at in turn.
     void PlaceTheBarrelAndSeeEachVersion()
     {
-        MakeReadBackApp("", true);
-        CopyDataTreeInEditorForm();
-        ASSERT_TRUE(app->InitInstance());
-        app->SetActive(true);
-        ASSERT_TRUE(RunFrames(2));
-        cGame* game = cGame::Existing();
-        cWorld* world = game->GetWorld();
-        ASSERT_NE(world, nullptr);
-        cScene* scene = world->GetScene()->GetScene();
-        ASSERT_NE(scene, nullptr);
-
+        cEntity* placed = nullptr;
         tVec3<float> spot = {};
-        ASSERT_TRUE(GroundAtMiddle(*world, spot)) << "the camera sees the ground";
-
-        cEntity* prototype = ObjectCast<cEntity>(game->GetPrototypes()->Get("Barrel"));
-        ASSERT_NE(prototype, nullptr);
-        auto* barrel = static_cast<cVulnerableEntity*>(prototype->Clone(&cEntity::kShareCompanions));
-        barrel->SetName("Barrel1");
-        barrel->SetPos(spot);
-        barrel->Init();
+        ASSERT_NO_FATAL_FAILURE(PlaceInANewEditorForm("Barrel", "Barrel1", placed, spot));
+        auto* barrel = static_cast<cVulnerableEntity*>(placed);
+        cScene* scene = cGame::Existing()->GetWorld()->GetScene()->GetScene();
         const Vec4 centre = scene->ProjectToViewport({spot.x, spot.y, spot.z + demo_models::kBarrelHalfSize});
         const int spotX = int(std::lround(centre.x)), spotY = int(std::lround(centre.y));
 
