@@ -315,6 +315,7 @@ protected:
         ASSERT_TRUE(RunFrames(2));
         cGame* game = cGame::Existing();
         ASSERT_NE(game->GetWorld(), nullptr);
+        ASSERT_TRUE(CameraComesToRest());
         ASSERT_TRUE(GroundAtMiddle(*game->GetWorld(), spot)) << "the camera sees the ground";
         auto* prototype = ObjectCast<cEntity>(game->GetPrototypes()->Get(prototypeName));
         ASSERT_NE(prototype, nullptr);

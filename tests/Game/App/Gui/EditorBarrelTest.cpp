@@ -52,9 +52,10 @@ protected:
         for (const cCase& c : cases)
         {
             hp->SetFloat(barrel, c.multiplier);
-            ASSERT_TRUE(RunFrames(2));
             const int samples = (2 * kSampleRadius + 1) * (2 * kSampleRadius + 1);
-            EXPECT_GT(CountAround(spotX, spotY, c.shown), samples / 2) << "multiplier " << c.multiplier;
+            EXPECT_TRUE(FramesUntil([&] { return CountAround(spotX, spotY, c.shown) > samples / 2; },
+                                    std::chrono::seconds(10)))
+                << "multiplier " << c.multiplier;
             for (const cCase& other : cases)
             {
                 if (other.shown != c.shown)
