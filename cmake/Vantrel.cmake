@@ -25,6 +25,22 @@ if(VANTREL_SANITIZE)
   set(VANTREL_TEST_COMPILE_OPTIONS -O0)
 endif()
 
+# Shared libraries (VANTREL_SHARED_LIBS, which scripts/test.sh turns on):
+# every program links the whole of each library it needs
+# (vantrel_finish_links). Linked statically, each of the test tree's seventy-
+# odd programs carries its own copy of nearly the whole game, sanitizer data
+# and debug information included: about 300 MB a program and 13 GB a tree,
+# more than a CI machine's disk sometimes has to spare. As shared libraries
+# each library is on disk once (about 3 GB a tree) and a program's link takes
+# seconds. Libraries and programs alike are compiled position-independent, so
+# that they still share the precompiled headers.
+if(VANTREL_SHARED_LIBS)
+  set(VANTREL_LIBRARY_TYPE SHARED)
+  list(APPEND VANTREL_COMPILE_OPTIONS -fPIC)
+else()
+  set(VANTREL_LIBRARY_TYPE STATIC)
+endif()
+
 # ---- Build time --------------------------------------------------------------
 # A clean build of the sanitized test tree is what CI pays for on every change,
 # on as few as two cores. Three things keep it short:
@@ -65,13 +81,24 @@ endif()
 # many are only ever created by name, so nothing refers to their files. Every
 # program therefore links the whole of each of our libraries it depends on,
 # directly or not. vantrel_link records the dependencies; vantrel_finish_links,
-# called once all folders are added, turns each program's closure into one
-# --whole-archive group (each archive once, so cyclic dependencies are fine).
-# Every test, benchmark and the program itself is such a program.
+# called once all folders are added, gives each program its closure: as one
+# --whole-archive group of static libraries (each archive once, so cyclic
+# dependencies are fine), or as shared libraries all kept as needed, even
+# those the program never refers to, so that the loader runs their
+# registrations. Every test, benchmark and the program itself is such a
+# program.
+#
+# Shared libraries may not depend on each other in a cycle, and ours do
+# (Math and System, for one), so with them a library links none of ours: it
+# takes only their headers' settings, from its closure, and the program that
+# loads it supplies the code.
 function(vantrel_link target scope)
-  foreach(dep IN LISTS ARGN)
-    target_link_libraries(${target} ${scope} vantrel_${dep})
-  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(NOT (VANTREL_SHARED_LIBS AND type MATCHES "LIBRARY$"))
+    foreach(dep IN LISTS ARGN)
+      target_link_libraries(${target} ${scope} vantrel_${dep})
+    endforeach()
+  endif()
   set_property(TARGET ${target} APPEND PROPERTY VANTREL_DEPS ${ARGN})
 endfunction()
 
@@ -79,21 +106,33 @@ function(vantrel_program target)
   set_property(GLOBAL APPEND PROPERTY VANTREL_PROGRAMS ${target})
 endfunction()
 
+# The names of every library target depends on, directly or not.
+function(vantrel_closure target out)
+  get_target_property(pending ${target} VANTREL_DEPS)
+  set(closure "")
+  while(pending)
+    list(POP_FRONT pending dep)
+    if(NOT dep IN_LIST closure)
+      list(APPEND closure ${dep})
+      get_target_property(more vantrel_${dep} VANTREL_DEPS)
+      if(more)
+        list(APPEND pending ${more})
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${closure} PARENT_SCOPE)
+endfunction()
+
 function(vantrel_finish_links)
   get_property(programs GLOBAL PROPERTY VANTREL_PROGRAMS)
   foreach(program IN LISTS programs)
-    get_target_property(pending ${program} VANTREL_DEPS)
-    set(closure "")
-    while(pending)
-      list(POP_FRONT pending dep)
-      if(NOT dep IN_LIST closure)
-        list(APPEND closure ${dep})
-        get_target_property(more vantrel_${dep} VANTREL_DEPS)
-        if(more)
-          list(APPEND pending ${more})
-        endif()
-      endif()
-    endwhile()
+    vantrel_closure(${program} closure)
+    if(VANTREL_SHARED_LIBS)
+      target_link_options(${program} PRIVATE -Wl,--no-as-needed)
+      list(TRANSFORM closure PREPEND vantrel_)
+      target_link_libraries(${program} PRIVATE ${closure})
+      continue()
+    endif()
     set(archives "")
     foreach(dep IN LISTS closure)
       get_target_property(type vantrel_${dep} TYPE)
@@ -109,6 +148,18 @@ function(vantrel_finish_links)
       target_link_options(${program} PRIVATE "SHELL:-Wl,--whole-archive ${archives} -Wl,--no-whole-archive")
     endif()
   endforeach()
+  if(VANTREL_SHARED_LIBS)
+    get_property(libraries GLOBAL PROPERTY VANTREL_SHARED_LIBRARIES)
+    foreach(library IN LISTS libraries)
+      vantrel_closure(${library} closure)
+      foreach(dep IN LISTS closure)
+        foreach(usage INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+          set_property(TARGET ${library} APPEND PROPERTY ${usage}
+                       $<TARGET_PROPERTY:vantrel_${dep},INTERFACE_${usage}>)
+        endforeach()
+      endforeach()
+    endforeach()
+  endif()
 endfunction()
 
 # Precompiled headers, one per kind of target: cmake/pch/<kind>.h, made once
@@ -218,7 +269,10 @@ function(vantrel_library name)
     target_include_directories(vantrel_${name} INTERFACE ${PROJECT_SOURCE_DIR}/Source)
     set(scope INTERFACE)
   else()
-    add_library(vantrel_${name} STATIC ${sources})
+    add_library(vantrel_${name} ${VANTREL_LIBRARY_TYPE} ${sources})
+    if(VANTREL_SHARED_LIBS)
+      set_property(GLOBAL APPEND PROPERTY VANTREL_SHARED_LIBRARIES vantrel_${name})
+    endif()
     vantrel_apply_options(vantrel_${name})
     set(scope PUBLIC)
   endif()

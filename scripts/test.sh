@@ -13,7 +13,7 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vantrel-ccache}
 jobs=$(nproc)
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-  -DVANTREL_SANITIZE=ON -DVANTREL_TESTS=ON >/dev/null
+  -DVANTREL_SANITIZE=ON -DVANTREL_TESTS=ON -DVANTREL_SHARED_LIBS=ON >/dev/null
 cmake --build build/test -j "$jobs"
 # Benchmarks are measured in a tree without sanitizers (README.md); here they
 # are only compiled and linked, quickly, so that a broken one fails the run.
