@@ -74,6 +74,12 @@ void cMaterialLayer::Apply(int stage, iPassObject* object) const
     SetStage(stage, D3DTSS_ADDRESSW, TextureAddressW);
 }
 
+void cMaterialLayer::ApplyObjectTransform(int stage, iPassObject* object) const
+{
+    if (TextureTransformMode == kTransformFromObject)
+        ApplyTransform(stage, object);
+}
+
 void cMaterialLayer::ApplyTransform(int stage, iPassObject* object) const
 {
     if (TextureTransformMode == kTransformProjected)

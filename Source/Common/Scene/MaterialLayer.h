@@ -59,6 +59,9 @@ public:
     // Sets texture stage `stage` from the layer through the graphics
     // layer's caches. Without an object a matrix from the object is skipped.
     void Apply(int stage, iPassObject* object) const;
+    // Only the part of Apply that depends on the drawn object: the stage's
+    // matrix, when the layer takes it from the object.
+    void ApplyObjectTransform(int stage, iPassObject* object) const;
 
     int32_t TexCoordIndex = kKeepTexCoordIndex;
     int32_t TextureTransformFlags = 0;

@@ -154,6 +154,24 @@ void cMaterialPass::Apply(iPassObject* object, cCamera* camera, const tArray<cLi
     ApplyVertexShader(object, camera, lights, skinOwner);
 }
 
+void cMaterialPass::ApplyObject(iPassObject* object, cCamera* camera, const tArray<cLight*>* lights,
+                                const void* skinOwner) const
+{
+    for (int stage = 0; stage < m_Layers.count; ++stage)
+        m_Layers[stage]->ApplyObjectTransform(stage, object);
+    SetUpShaderConstants(object, camera, lights, skinOwner);
+}
+
+void cMaterialPass::SetUpShaderConstants(iPassObject* object, cCamera* camera, const tArray<cLight*>* lights,
+                                         const void* skinOwner) const
+{
+    cVertexShader* shader = m_VertexShader.Get();
+    if (!shader)
+        return;
+    if (cVertexShader::tConstantSetup setup = shader->GetConstantSetup())
+        setup(*shader, {object, camera, lights, skinOwner});
+}
+
 void cMaterialPass::ApplyFog(const cCamera* camera) const
 {
     const cFog* fog = camera;
@@ -196,8 +214,7 @@ void cMaterialPass::ApplyVertexShader(iPassObject* object, cCamera* camera, cons
     cVertexShader* shader = m_VertexShader.Get();
     if (!shader)
         return;
-    if (cVertexShader::tConstantSetup setup = shader->GetConstantSetup())
-        setup(*shader, {object, camera, lights, skinOwner});
+    SetUpShaderConstants(object, camera, lights, skinOwner);
     // A shader reads the coordinate set of each stage's own number, untransformed.
     for (int stage = 0; stage < kMaxLayers; ++stage)
     {

@@ -107,6 +107,12 @@ public:
     void Apply(iPassObject* object = nullptr, cCamera* camera = nullptr, const tArray<cLight*>* lights = nullptr,
                const void* skinOwner = nullptr) const;
 
+    // Only the part of Apply that depends on the drawn object: the layers'
+    // matrices taken from it and the shader's constants. A draw that shares
+    // the pass of the draw before it, but not its object, needs this much.
+    void ApplyObject(iPassObject* object, cCamera* camera, const tArray<cLight*>* lights,
+                     const void* skinOwner) const;
+
     int GetLayerCount() const { return m_Layers.count; }
     cMaterialLayer& GetLayer(int index) const { return *m_Layers[index]; }
     // Takes the layer; a pass already holding kMaxLayers refuses it (and
@@ -127,6 +133,8 @@ private:
     void ApplyStencil() const;
     void ApplyVertexShader(iPassObject* object, cCamera* camera, const tArray<cLight*>* lights,
                            const void* skinOwner) const;
+    void SetUpShaderConstants(iPassObject* object, cCamera* camera, const tArray<cLight*>* lights,
+                              const void* skinOwner) const;
 
     tArray<cMaterialLayer*> m_Layers; // owned
     std::shared_ptr<const tArray<uint32_t>> m_Declaration;

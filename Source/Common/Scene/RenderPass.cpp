@@ -151,12 +151,18 @@ int cRenderPassObj::Draw(cScene& scene)
         return 0;
     if (cGfxApi::GetLastPassGeometry() != definition)
         BindGeometry(*definition);
+    // The set-ups take the skinning model by its c3dRoot part.
+    const c3dRoot* skinOwner = model;
     if (materialPass != s_Cache.materialPass)
     {
-        // The set-ups take the skinning model by its c3dRoot part.
-        const c3dRoot* skinOwner = model;
         materialPass->Apply(instance, scene.GetCamera(), &instance->GetLights(), skinOwner);
         s_Cache.materialPass = materialPass;
+    }
+    else if (instance != s_Cache.instance)
+    {
+        // Two tanks on one track material scroll their tracks apart; two
+        // soldiers on one skinning shader stand in poses of their own.
+        materialPass->ApplyObject(instance, scene.GetCamera(), &instance->GetLights(), skinOwner);
     }
     if (model != s_Cache.model)
     {

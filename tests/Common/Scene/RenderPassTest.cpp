@@ -222,6 +222,37 @@ TEST_F(RenderPass, AMeshPassBindsItsGeometryOnceAndPreparesEachInstanceOnce)
     EXPECT_EQ(m_Scene.GetRenderList(1)->count, 0);
 }
 
+TEST_F(RenderPass, InstancesSharingAPassEachDrawWithTheTextureMatrixTheyCarry)
+{
+    auto* layer = new cMaterialLayer;
+    layer->TextureTransformMode = cMaterialLayer::kTransformFromObject;
+    layer->TextureTransformMatrix = 1;
+    m_Pass.ClearLayers();
+    m_Pass.AddLayer(layer);
+    tMeshPtr meshes[] = {Mesh(), Mesh()};
+    for (int i = 0; i < 2; ++i)
+    {
+        Matrix4 scroll = IdentityMatrix4;
+        scroll.m[0][0] = float(2 + i);
+        meshes[i]->SetTextureMatrix(1, scroll);
+        m_Scene.SubmitRenderPass(MeshPass(*meshes[i]));
+    }
+    log->clear();
+    m_Scene.DrawRenderLists();
+    tCallLog sequence;
+    for (const std::string& call : *log)
+    {
+        if (call.starts_with("SetTransform 16 "))
+            sequence.push_back(call);
+        else if (call.starts_with("DrawIndexedPrimitive"))
+            sequence.push_back("draw");
+    }
+    ASSERT_EQ(sequence.size(), 4u) << ::testing::PrintToString(sequence);
+    EXPECT_EQ(sequence[1], "draw");
+    EXPECT_EQ(sequence[3], "draw");
+    EXPECT_NE(sequence[0], sequence[2]) << "the second instance drew with the first one's matrix";
+}
+
 TEST_F(RenderPass, AReusedIndexedPassDropsTheCopyOfItsLastUse)
 {
     cRenderPassIndexedPrimitive* pass = IndexedPass(Matrix(1));
