@@ -7,6 +7,8 @@
 #include "Common/Scene/Roots/Flare.h"
 #include "Common/System/Exception.h"
 
+#include <utility>
+
 namespace
 {
 tNewBaseMaker s_NewBaseMakers[kNewBaseKindCount] = {};
@@ -75,10 +77,11 @@ void InitNodeFromBase(c3dNode& node, cBase3dNode& definition)
 
 void AddInstanceMaker(tInstanceMaker maker) { InstanceMakers().Add(maker); }
 
-void SetNewBaseMaker(int code, tNewBaseMaker maker)
+tNewBaseMaker SetNewBaseMaker(int code, tNewBaseMaker maker)
 {
-    if (code >= 0 && code < kNewBaseKindCount)
-        s_NewBaseMakers[code] = maker;
+    if (code < 0 || code >= kNewBaseKindCount)
+        return nullptr;
+    return std::exchange(s_NewBaseMakers[code], maker);
 }
 
 void CreateWithNewBase(c3dNode& node, int code, const CString& name)

@@ -26,10 +26,11 @@ void AddInstanceMaker(tInstanceMaker maker);
 // Definition kinds by code, for CreateWithNewBase: 0 static, 1 dynamic, 2
 // skinned and 3 morphed mesh objects, 4 bones, 5 dummies, 6 static, 7
 // mobile and 8 dynamic models. Each kind registers the maker of its
-// definitions.
+// definitions, and gets back the maker it replaced (null for none or for
+// a code out of range).
 inline constexpr int kNewBaseKindCount = 9;
 using tNewBaseMaker = cBase3dNode* (*)(const CString& name);
-void SetNewBaseMaker(int code, tNewBaseMaker maker);
+tNewBaseMaker SetNewBaseMaker(int code, tNewBaseMaker maker);
 
 // Gives the node a new definition of the code's kind named `name` (the node
 // holding the only reference) and runs the node's InitFromBase with it. A

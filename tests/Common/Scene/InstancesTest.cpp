@@ -107,6 +107,9 @@ cBase3dNode* MakeDummy(const CString& name) { return new cBase3dNode(name); }
 TEST(SceneInstances, ANodeWithANewDefinitionHoldsItsOnlyReference)
 {
     cTestNode node;
+    // The model tree's own dummy maker, when an earlier case registered the
+    // kinds, is back in place after the case.
+    const tNewBaseMaker dummies = SetNewBaseMaker(5, nullptr);
     EXPECT_EQ(ThrownMessage([&] { CreateWithNewBase(node, 9, "X"); }), kBadObjectId);
     EXPECT_EQ(ThrownMessage([&] { CreateWithNewBase(node, -1, "X"); }), kBadObjectId);
     EXPECT_EQ(ThrownMessage([&] { CreateWithNewBase(node, 5, "X"); }), kBadObjectId)
@@ -116,7 +119,7 @@ TEST(SceneInstances, ANodeWithANewDefinitionHoldsItsOnlyReference)
 
     SetNewBaseMaker(5, &MakeDummy);
     CreateWithNewBase(node, 5, "HOOK");
-    SetNewBaseMaker(5, nullptr);
+    EXPECT_EQ(SetNewBaseMaker(5, dummies), &MakeDummy);
     ASSERT_NE(node.GetDefinition(), nullptr);
     EXPECT_EQ(std::string(node.GetDefinition()->GetName()), "HOOK");
     EXPECT_EQ(node.GetDefinition()->GetRefCount(), 1);
