@@ -1,6 +1,7 @@
 #include "Game/App/Mouse.h"
 
 #include "Common/System/Exception.h"
+#include "Game/AI/CommandTypeNames.h"
 #include "Platform/Framework/Input.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
@@ -197,7 +198,22 @@ TEST_F(MouseTest, TheClipIsTakenAndGivenBackAndTheSystemCursorHiddenOnce)
     EXPECT_EQ(cMouse::Existing(), nullptr);
 }
 
-TEST(BundledMouseCursors, NoneFirstThenTheScrollRotateAndSelectionCursorsWithTheirPictures)
+// Every name the game view asks for: the edges, turning, selection, the
+// order cursors it picks over ground and units, and any command type's name.
+std::vector<std::string> CursorNamesTheGameSets()
+{
+    std::vector<std::string> names = {"ScrollUp", "ScrollRightUp", "ScrollRight", "ScrollRightDown", "ScrollDown",
+                                      "ScrollLeftDown", "ScrollLeft", "ScrollLeftUp", "Rotate", "SELECTION",
+                                      "MOVE", "NO_MOVEMENT", "Blast", "NoLOS", "CantDamage", "Strike",
+                                      "ThrowGrenade", "PlaceClaymore", "MOUNT", "UNABLE_TO_MOUNT"};
+    for (int level = 0; level <= 4; ++level)
+        names.push_back("FIRE" + std::to_string(level));
+    for (int type = 0; type < kNoCommandType; ++type)
+        names.push_back(GetCommandTypeName(type).GetString());
+    return names;
+}
+
+TEST(BundledMouseCursors, NoneFirstThenEveryCursorTheGameSetsWithItsPicture)
 {
     const std::filesystem::path data = VANTREL_DATA_DIR;
     const cDataRootGuard root(data);
@@ -212,12 +228,11 @@ TEST(BundledMouseCursors, NoneFirstThenTheScrollRotateAndSelectionCursorsWithThe
     cMouse& mouse = cMouse::Instance();
     mouse.LoadCursors();
     EXPECT_EQ(mouse.GetCurrentCursor()->name, "NONE");
-    EXPECT_EQ(mouse.GetCursorCount(), 11);
-    for (const char* name : {"ScrollUp", "ScrollUpRight", "ScrollRight", "ScrollDownRight", "ScrollDown",
-                             "ScrollDownLeft", "ScrollLeft", "ScrollUpLeft", "Rotate", "SELECTION"})
+    for (const std::string& name : CursorNamesTheGameSets())
     {
-        mouse.SetCursor(name);
-        EXPECT_EQ(mouse.GetCurrentCursor()->name, name);
+        mouse.SetCursor("NONE");
+        mouse.SetCursor(name.c_str());
+        EXPECT_EQ(mouse.GetCurrentCursor()->name, name.c_str()) << "no cursor named " << name;
     }
     EXPECT_TRUE(missing.empty()) << missing.front();
     cMouse::DeleteInstance();
