@@ -269,6 +269,14 @@ bool TiredSymbol(float u, float v) { return std::fabs(v) < 0.15f && std::fabs(u)
 bool SightSymbol(float u, float v) { return u * u + v * v < 0.12f; }
 std::uint32_t TiredGadget(int x, int y) { return GadgetBadge(x, y, 0xE0A020u, TiredSymbol); }
 std::uint32_t SightGadget(int x, int y) { return GadgetBadge(x, y, 0xE0F0FFu, SightSymbol); }
+// A fog-of-war beacon's mark on the map: a small yellow diamond with a dark
+// rim, its centre on the beacon (the map draws it four pixels up and left).
+constexpr int kMapMarkSize = 9;
+std::uint32_t BeaconMark(int x, int y)
+{
+    const int distance = std::abs(x - 4) + std::abs(y - 4);
+    return distance <= 2 ? 0xFFFFD020u : distance <= 4 ? 0xFF202020u : 0u;
+}
 // The squad icons' frames: the hovered squad's is white, the selected squads' green.
 constexpr int kSquadIconSize = 48;
 std::uint32_t IconFrame(int x, int y, std::uint32_t colour)
@@ -382,7 +390,8 @@ std::vector<cGuiImageFile> MakeInGameImages()
 {
     std::vector<cGuiImageFile> images = {DrawGuiImage("messageback.tga", 400, 128, MessageBack),
                                          DrawGuiImage("Gadgets/tired.tga", kGadgetSize, kGadgetSize, TiredGadget),
-                                         DrawGuiImage("Gadgets/sight.tga", kGadgetSize, kGadgetSize, SightGadget)};
+                                         DrawGuiImage("Gadgets/sight.tga", kGadgetSize, kGadgetSize, SightGadget),
+                                         DrawGuiImage("waypoint.tga", kMapMarkSize, kMapMarkSize, BeaconMark)};
     for (cGuiImageFile& image : SelectorImages())
         images.push_back(std::move(image));
     for (cGuiImageFile& image : SquadPanelImages())
