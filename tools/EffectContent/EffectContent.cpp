@@ -92,6 +92,7 @@ std::vector<cEffectContentFile> MakeEffectContent()
     files.push_back({"textures/effects/scorch.tga", MakeTga32(kScorchPixels, kScorchPixels, &ScorchPixel)});
     for (const cSoundRecipe& recipe : kEffectSounds)
         files.push_back({std::string("sounds/effects/") + recipe.name + ".wav", MakeEffectSound(recipe)});
+    AppendVehicleSounds(files);
     AppendParticleTextures(files);
     return files;
 }

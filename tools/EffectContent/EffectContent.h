@@ -1,7 +1,8 @@
 // The effects' bundled media, made procedurally: the rocket and the mortar
 // shell (stretched boxes through the BMOD writer), the scorch decal's
 // texture (value noise in a soft disc) and the shot, launch, explosion,
-// impact and splash sounds (decaying noise and tones).
+// impact and splash sounds (decaying noise and tones); and the vehicles'
+// engine sounds (harmonics and noise).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,9 @@ struct cEffectContentFile
 };
 
 std::vector<cEffectContentFile> MakeEffectContent();
+// The vehicles' engine and rotor loops and the engines' rev up and rev
+// down, under sounds/vehicles.
+void AppendVehicleSounds(std::vector<cEffectContentFile>& files);
 // The particle sprites (smoke, dust, spark, drop, eight fire frames) and the
 // track and foot-mark textures, under textures/particles.
 void AppendParticleTextures(std::vector<cEffectContentFile>& files);

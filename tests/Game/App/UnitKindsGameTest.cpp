@@ -24,13 +24,17 @@
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/Truck.h"
 #include "Game/Entities/UnitCompanions.h"
+#include "Game/Entities/Vehicle.h"
 #include "BundledTreeTest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -119,6 +123,69 @@ TEST_F(UnitKindsGameTest, TheKindsReadFromTheBundledPrototypesAndAHelicopterRais
     ASSERT_NE(dust->GetSystem(), nullptr);
     EXPECT_GT(dust->GetSystem()->GetLiveParticles().count, 0) << "the rotor raised dust";
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+namespace
+{
+// The 16-bit samples of a canonical mono PCM WAV file; empty when it is not one.
+std::vector<int16_t> WaveSamples(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    constexpr size_t kHeader = 44;
+    if (bytes.size() <= kHeader || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(36, 4, "data") != 0 ||
+        bytes[22] != 1 || bytes[34] != 16)
+        return {};
+    std::vector<int16_t> samples((bytes.size() - kHeader) / 2);
+    std::memcpy(samples.data(), bytes.data() + kHeader, samples.size() * 2);
+    return samples;
+}
+
+double Loudness(const std::vector<int16_t>& samples)
+{
+    double sum = 0;
+    for (int16_t sample : samples)
+        sum += double(sample) * sample;
+    return std::sqrt(sum / double(samples.size()));
+}
+} // namespace
+
+// The moving vehicles name their engine sounds, each a real sound of the data
+// tree that is heard; the two loops of each join end to start without a click
+// (the step across the seam is no larger than the steps inside the sound).
+TEST_F(UnitKindsGameTest, TheMovingVehiclesNameEngineSoundsThatAreHeardAndLoopWithoutAClick)
+{
+    cTrace trace;
+    int32_t now = 0;
+    cGame game(ClockedRecordingServices(trace, now));
+    for (const char* kind : {"Tank", "Truck", "Helicopter"})
+    {
+        SCOPED_TRACE(kind);
+        const auto* effects =
+            ObjectCast<cVehicleEffects>(ObjectCast<cEntity>(game.GetPrototypes()->Find(kind))->GetEffects());
+        ASSERT_NE(effects, nullptr);
+        const CString loops[] = {effects->GetMotorSoundFileName(), effects->GetMotorIdleSoundFileName()};
+        const CString once[] = {effects->GetStartSoundFileName(), effects->GetStopSoundFileName()};
+        for (const CString& name : loops)
+        {
+            ASSERT_FALSE(name.IsEmpty());
+            const std::vector<int16_t> samples = WaveSamples(std::filesystem::path(VANTREL_DATA_DIR) / Text(name));
+            ASSERT_GT(samples.size(), 1000u) << Text(name);
+            EXPECT_GT(Loudness(samples), 1000.0) << Text(name);
+            int largestStep = 0;
+            for (size_t i = 1; i < samples.size(); ++i)
+                largestStep = std::max(largestStep, std::abs(samples[i] - samples[i - 1]));
+            EXPECT_LE(std::abs(samples.front() - samples.back()), largestStep) << Text(name);
+        }
+        for (const CString& name : once)
+        {
+            if (name.IsEmpty())
+                continue;
+            const std::vector<int16_t> samples = WaveSamples(std::filesystem::path(VANTREL_DATA_DIR) / Text(name));
+            ASSERT_FALSE(samples.empty()) << Text(name);
+            EXPECT_GT(Loudness(samples), 1000.0) << Text(name);
+        }
+    }
 }
 
 // A moving tank's tracks start only on ground in plain sight ("FOWMap" cell

@@ -1,0 +1,132 @@
+#include "EffectContent/EffectContent.h"
+
+#include "GuiSounds/WaveWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr double kVehicleTwoPi = 6.283185307179586;
+constexpr cWaveFormat kVehicleSoundFormat{22050, 1, 16};
+// The loops last two seconds: every tone in them is a multiple of half a
+// hertz and their noise is made round, so the end runs on into the start.
+constexpr double kLoopSeconds = 2.0;
+
+std::vector<std::uint8_t> WaveOf(const std::vector<double>& values)
+{
+    std::vector<std::int16_t> samples(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        samples[i] = std::int16_t(std::clamp(values[i] * 30000.0, -32767.0, 32767.0));
+    return MakeWaveFile(kVehicleSoundFormat, Pcm16(samples));
+}
+
+// Low-passed noise that repeats after `frames`: the filter runs round the
+// ring twice, so its state at the seam is the one it had there before.
+std::vector<double> RoundNoise(int frames, double smoothing, std::uint32_t seed)
+{
+    std::vector<double> white(static_cast<size_t>(frames));
+    for (double& value : white)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        value = double(seed >> 8) / double(1u << 23) - 1.0;
+    }
+    std::vector<double> smoothed(white.size());
+    double state = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < white.size(); ++i)
+            smoothed[i] = state += (white[i] - state) * smoothing;
+    return smoothed;
+}
+
+// A combustion engine at `firing` Hz: its harmonics, each weaker than the
+// last, pulsing with the cylinders, over a rumble of noise.
+struct cEngineRecipe
+{
+    double firing;
+    double level;
+    double rumble;
+};
+
+double EngineAt(double cycle)
+{
+    double tone = 0;
+    for (int harmonic = 1; harmonic <= 6; ++harmonic)
+        tone += std::sin(kVehicleTwoPi * harmonic * cycle) / harmonic;
+    const double pulse = 0.6 + 0.4 * std::sin(kVehicleTwoPi * cycle * 0.5);
+    return tone * pulse;
+}
+
+std::vector<std::uint8_t> EngineLoop(const cEngineRecipe& engine, std::uint32_t seed)
+{
+    const int frames = int(kLoopSeconds * kVehicleSoundFormat.rate);
+    const std::vector<double> noise = RoundNoise(frames, 0.08, seed);
+    std::vector<double> values(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+    {
+        const double t = double(i) / kVehicleSoundFormat.rate;
+        values[size_t(i)] = engine.level * ((1 - engine.rumble) * 0.45 * EngineAt(engine.firing * t) +
+                                            engine.rumble * 2.5 * noise[size_t(i)]);
+    }
+    return WaveOf(values);
+}
+
+// The engine's note sliding from `from` to `to` times its firing rate, and
+// fading at the end: revving up as the vehicle sets off, down as it stops.
+std::vector<std::uint8_t> EngineSweep(const cEngineRecipe& engine, double seconds, double from, double to)
+{
+    const int frames = int(seconds * kVehicleSoundFormat.rate);
+    const std::vector<double> noise = RoundNoise(frames, 0.08, 0xD1E5E1u);
+    std::vector<double> values(static_cast<size_t>(frames));
+    double cycle = 0;
+    for (int i = 0; i < frames; ++i)
+    {
+        const double share = double(i) / frames;
+        cycle += engine.firing * (from + (to - from) * share) / kVehicleSoundFormat.rate;
+        const double envelope = std::min(1.0, double(i) / 400.0) * std::min(1.0, (1.0 - share) * 4.0);
+        values[size_t(i)] = envelope * engine.level *
+                            ((1 - engine.rumble) * 0.45 * EngineAt(cycle) + engine.rumble * 2.5 * noise[size_t(i)]);
+    }
+    return WaveOf(values);
+}
+
+// Blades slapping the air `slaps` times a second, over a turbine's whine.
+std::vector<std::uint8_t> RotorLoop(double slaps, double level)
+{
+    const int frames = int(kLoopSeconds * kVehicleSoundFormat.rate);
+    const std::vector<double> noise = RoundNoise(frames, 0.3, 0x407012u);
+    std::vector<double> values(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+    {
+        const double t = double(i) / kVehicleSoundFormat.rate;
+        const double sinceSlap = std::fmod(t * slaps, 1.0) / slaps;
+        const double slap = std::exp(-sinceSlap * 40.0);
+        const double whine = 0.08 * std::sin(kVehicleTwoPi * 880.0 * t);
+        values[size_t(i)] = level * (slap * 2.2 * noise[size_t(i)] + 0.25 * slap * std::sin(kVehicleTwoPi * 60.0 * t) + whine);
+    }
+    return WaveOf(values);
+}
+
+constexpr cEngineRecipe kTankEngine{40.0, 0.8, 0.45};
+constexpr cEngineRecipe kTankIdle{26.0, 0.6, 0.35};
+constexpr cEngineRecipe kTruckEngine{62.0, 0.7, 0.3};
+constexpr cEngineRecipe kTruckIdle{38.0, 0.55, 0.25};
+} // namespace
+
+void AppendVehicleSounds(std::vector<cEffectContentFile>& files)
+{
+    const std::string folder = "sounds/vehicles/";
+    files.push_back({folder + "tank_engine.wav", EngineLoop(kTankEngine, 0x7A4Bu)});
+    files.push_back({folder + "tank_idle.wav", EngineLoop(kTankIdle, 0x7A4Cu)});
+    files.push_back({folder + "truck_engine.wav", EngineLoop(kTruckEngine, 0x7C0Bu)});
+    files.push_back({folder + "truck_idle.wav", EngineLoop(kTruckIdle, 0x7C0Cu)});
+    files.push_back({folder + "rev_up.wav", EngineSweep(kTruckEngine, 1.2, 0.6, 1.4)});
+    files.push_back({folder + "rev_down.wav", EngineSweep(kTruckEngine, 1.0, 1.2, 0.5)});
+    // Ten slaps a second in flight, six while it idles: whole numbers of
+    // slaps in the two-second loop.
+    files.push_back({folder + "rotor.wav", RotorLoop(10.0, 0.8)});
+    files.push_back({folder + "rotor_idle.wav", RotorLoop(6.0, 0.6)});
+}
