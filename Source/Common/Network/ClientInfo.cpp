@@ -13,6 +13,14 @@ cVantrelClientInfo* cVantrelClientInfo::CopyConstruct(const cVantrelClientInfo& 
     return copy;
 }
 
+bool cVantrelClientInfo::IsHostsSetup(int clientId, int ownClientId, bool ownIsServer) const
+{
+    if (!HasSetup)
+        return false;
+    const bool own = clientId == ownClientId;
+    return ownIsServer ? own : !own;
+}
+
 void cVantrelClientInfo::CopyFields(const cVantrelClientInfo& other)
 {
     Name = other.Name;

@@ -20,6 +20,12 @@ public:
 
     // The setup fields are copied only when present.
     void CopyFields(const cVantrelClientInfo& other);
+    // Whether this record sets the game up as one peer sees it: only the
+    // host's does, the host being the server's own client (on the server's
+    // peer its own record, on a client's the other player's); a client's
+    // record claiming the setup is ignored. `clientId` is the connection
+    // the record belongs to.
+    bool IsHostsSetup(int clientId, int ownClientId, bool ownIsServer) const;
     void Read(Network::cReadCursor& cursor) override;
     void Write(Network::cWriteCursor& cursor) const override;
 

@@ -29,24 +29,26 @@ cGameMessageRunner::cGameMessageRunner(tLog progLog, tClock clock)
 {
 }
 
-void cGameMessageRunner::FreezePlayers(const std::vector<Network::cGameClient::tPlayer>& players)
+void cGameMessageRunner::FreezePlayers(const std::vector<Network::cGameClient::tPlayer>& players, int ownClientId,
+                                       bool ownIsServer)
 {
     m_Players.clear();
-    // The host's description carries its side; every other player has the other one.
-    const cVantrelClientInfo* host = nullptr;
+    const Network::cGameClient::tPlayer* host = nullptr;
     for (const auto& player : players)
-        if (!host && player.description && player.description->HasSetup)
-            host = player.description.get();
+        if (!host && player.description && player.description->IsHostsSetup(player.clientId, ownClientId, ownIsServer))
+            host = &player;
     for (const auto& player : players)
     {
         if (!player.description)
             continue;
         int side = 0;
         if (host)
-            side = player.description->HasSetup ? SideOfLobbySide(host->Side)
-                                                : SideOfLobbySide(host->Side == kLobbySideAllied
-                                                                      ? kLobbySideInsurgent
-                                                                      : kLobbySideAllied);
+        {
+            const uint32_t hostSide = host->description->Side;
+            side = &player == host ? SideOfLobbySide(hostSide)
+                                   : SideOfLobbySide(hostSide == kLobbySideAllied ? kLobbySideInsurgent
+                                                                                  : kLobbySideAllied);
+        }
         m_Players[player.clientId] = {player.description->Name, side};
     }
 }

@@ -44,8 +44,10 @@ public:
     void SetChecker(cSyncChecker* checker) { m_Checker = checker; }
 
     // Takes the players' names and sides from their descriptions as they
-    // stand when the game starts.
-    void FreezePlayers(const std::vector<Network::cGameClient::tPlayer>& players);
+    // stand when the game starts. The host's record gives its side and
+    // every other player has the other one; this peer's own id and whether
+    // it is the server tell which record is the host's.
+    void FreezePlayers(const std::vector<Network::cGameClient::tPlayer>& players, int ownClientId, bool ownIsServer);
     // The side a player commands (1 or 2), or 0 when it has none.
     int SideOf(int clientId) const;
 

@@ -419,7 +419,7 @@ void cMPApi::OnNewRate(int rate)
 void cMPApi::OnGameStarted()
 {
     if (m_Client)
-        m_Runner.FreezePlayers(m_Client->GetPlayers());
+        m_Runner.FreezePlayers(m_Client->GetPlayers(), m_Client->GetOwnId(), IsHosting());
     Notify(eSessionStarted, {}, -1);
     m_PausedForFrame = m_PauseRequested = false;
     m_PausedSince = 0;

@@ -7,6 +7,7 @@
 #include "Common/Win32/GfxApi.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGraphics.h"
+#include "Platform/Win32/SystemClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,29 +73,46 @@ void cLoadingScreen::Start()
     if (index >= 0)
     {
         m_LastPicture = index;
-        m_Picture = GetGuiImage(m_PictureNames[size_t(index)]);
+        m_Showing = true;
     }
     m_Base = 0;
     m_Range = 0;
     m_DrawnLength = 0;
+    m_LastFrameAt = timeGetTime();
+    m_FrameShown = false;
 }
 
 void cLoadingScreen::SetProgress(float percent)
 {
-    if (!m_Picture || std::isnan(percent))
+    if (!m_Showing || std::isnan(percent))
         return;
     percent = std::clamp(percent, 0.0f, 100.0f);
     const float length = percent * 0.01f * kBarLength;
-    if (!(float(m_DrawnLength) + 1.0f < length || percent == 100.0f))
+    if (!(float(m_DrawnLength) + 1.0f < length || percent == 100.0f) || !IsFrameDue(percent))
         return;
     Draw(length);
     m_DrawnLength = int(length);
+}
+
+bool cLoadingScreen::IsFrameDue(float percent) const
+{
+    if (percent == 100.0f && m_FrameShown)
+        return true;
+    const uint32_t wait = m_FrameShown ? std::max(kFrameInterval, kCostShare * m_FrameCost) : kFirstFrameDelay;
+    // Unsigned, so that the clock's wrap does not stop the frames.
+    return timeGetTime() - m_LastFrameAt >= wait;
 }
 
 void cLoadingScreen::Draw(float length)
 {
     if (!cGfxApi::GetDevice())
         return;
+    if (!m_PictureRead)
+    {
+        m_Picture = GetGuiImage(m_PictureNames[size_t(m_LastPicture)]);
+        m_PictureRead = true;
+    }
+    const uint32_t begun = timeGetTime();
     // The game's frames when a game runs, so that they are presented as its own are.
     cGame* game = cGame::Existing();
     cGameGraphics* graphics = game ? &game->GetGraphics() : nullptr;
@@ -106,16 +124,13 @@ void cLoadingScreen::Draw(float length)
     FillScreenRectBlended({kBarLength, kLoadingBarHeight}, kLoadingBarAt, kLoadingEmptyBar);
     FillScreenRectBlended({length, kLoadingBarHeight}, kLoadingBarAt, kLoadingFrame);
     cGfxApi::SetRenderState(D3DRS_ZENABLE, D3DZB_USEW);
-    if (graphics)
-    {
-        graphics->LockBackBuffer();
-        graphics->UnlockBackBuffer();
-        graphics->EndFrame(false);
-    }
-    else
-    {
-        cGfxApi::EndFrame(false);
-    }
+    // Nothing reads this frame back, so it is presented without the back-buffer lock of the game's frames.
+    graphics ? graphics->EndFrame(false) : cGfxApi::EndFrame(false);
+    m_LastFrameAt = timeGetTime();
+    // A load's first frame also sends the picture to the device: not a frame's usual cost.
+    if (m_FrameShown)
+        m_FrameCost = m_LastFrameAt - begun;
+    m_FrameShown = true;
     ++m_FramesDrawn;
 }
 
@@ -134,7 +149,7 @@ void cLoadingScreen::BeginRange(float width, int steps)
 
 void cLoadingScreen::Step()
 {
-    if (!m_Picture || m_Range == 0)
+    if (!m_Showing || m_Range == 0)
         return;
     m_StepsDone += 1;
     const float done = m_Steps > 0 ? std::min(1.0f, m_StepsDone / m_Steps) : 1.0f;
@@ -152,4 +167,6 @@ void cLoadingScreen::End()
 {
     ReleaseGuiImage(m_Picture);
     m_Picture = nullptr;
+    m_PictureRead = false;
+    m_Showing = false;
 }

@@ -361,10 +361,7 @@ bool cLobbyRules::IsFromHost(int senderId)
 
 bool cLobbyRules::IsHostsSetup(const cVantrelClientInfo& record)
 {
-    if (!record.HasSetup)
-        return false;
-    const bool own = record.ClientId == m_Service.GetOwnClientId();
-    return m_IsServer ? own : !own;
+    return record.IsHostsSetup(record.ClientId, m_Service.GetOwnClientId(), m_IsServer);
 }
 
 int cLobbyRules::SenderSide(int senderId)

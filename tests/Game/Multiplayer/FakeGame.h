@@ -23,7 +23,10 @@ public:
     explicit cFakeGame(int players)
     {
         for (int i = 0; i < players; ++i)
+        {
             names.push_back(i == 0 ? "Host" : "Player" + std::to_string(i));
+            claimsSetup.push_back(i == 0);
+        }
         for (int i = 0; i < players; ++i)
             peers.push_back(std::make_unique<cTestPeer>(folder.Root() / ("desync" + std::to_string(i) + ".log"),
                                                         cTestPeer::tTransports{network.ServerFactory(),
@@ -37,12 +40,12 @@ public:
     void Start()
     {
         EXPECT_TRUE(Host().api->Host(false, static_cast<int>(peers.size())));
-        Host().Describe(names[0].c_str(), true);
+        Host().Describe(names[0].c_str(), true, lobbySides[0]);
         for (size_t i = 1; i < peers.size(); ++i)
         {
             peers[i]->api->Join("127.0.0.1", 1000, 3);
             RunUntil([&] { return peers[i]->api->IsConnected(); });
-            peers[i]->Describe(names[i].c_str(), false);
+            peers[i]->Describe(names[i].c_str(), claimsSetup[i], lobbySides[i]);
         }
         RunUntil([&] {
             cVantrelClientInfo info;
@@ -95,6 +98,8 @@ public:
     cFakeSessionNetwork network;
     std::vector<std::unique_ptr<cTestPeer>> peers;
     std::vector<std::string> names; // the players' names in their descriptions
+    std::vector<bool> claimsSetup;  // the host's description, and a forger's
+    std::vector<uint32_t> lobbySides = std::vector<uint32_t>(16, 0);
     std::vector<int32_t> steps;
     std::vector<bool> paused = std::vector<bool>(16, false);
     bool deliver = true;

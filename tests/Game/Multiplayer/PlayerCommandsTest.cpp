@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -37,7 +38,7 @@ public:
         std::vector<cGameClient::tPlayer> players;
         players.push_back({0, std::unique_ptr<cVantrelClientInfo>(Info("Red", true))});
         players.push_back({1, std::unique_ptr<cVantrelClientInfo>(Info("Blue", false))});
-        runner.FreezePlayers(players);
+        runner.FreezePlayers(players, 0, true);
     }
     void Run(cGameMessage* message, int sender)
     {
@@ -151,6 +152,44 @@ TEST(PlayerCommands, InAGameACommandRunsOnEveryPeerAtTheTurnThatCarriesIt)
     game.RunUntil([&] { return !game.peers[0]->world.trace.empty() && !game.peers[2]->world.trace.empty(); });
     for (auto& peer : game.peers)
         EXPECT_EQ(peer->world.trace, game.peers[0]->world.trace);
+}
+
+TEST(PlayerCommands, AClientsRecordClaimingTheSetupDoesNotChangeTheSidesOnAnyPeer)
+{
+    // The host plays Insurgent; the client's record claims the setup with
+    // Insurgent too, which would give it the host's squads.
+    cFakeGame game(2);
+    game.lobbySides = {1, 1};
+    game.claimsSetup[1] = true;
+    game.Start();
+    game.CountFrames();
+    game.RunUntil([&] { return game.frames[1].size() >= 2; });
+    cMPApi& client = *game.peers[1]->api;
+    client.SubmitCommand(new cSimpleCommand(201, 24));
+    client.SubmitCommand(new cSimpleCommand(101, 24));
+    game.peers[0]->api->SubmitCommand(new cSimpleCommand(202, 24));
+    game.RunUntil([&] {
+        for (auto& peer : game.peers)
+            if (peer->world.trace.size() < 2)
+                return false;
+        return true;
+    });
+    game.Step();
+    for (size_t i = 0; i < game.peers.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const cTestPeer& peer = *game.peers[i];
+        const auto ordered = [&](const char* squad) {
+            return std::count_if(peer.world.trace.begin(), peer.world.trace.end(),
+                                 [&](const std::string& line) { return line.find(squad) != std::string::npos; });
+        };
+        EXPECT_EQ(ordered(" orders 101 "), 1) << "the client has the Allied squads";
+        EXPECT_EQ(ordered(" orders 202 "), 1) << "the host the Insurgent ones";
+        EXPECT_EQ(ordered(" orders 201 "), 0);
+        ASSERT_EQ(peer.progLog.size(), 1u);
+        EXPECT_NE(peer.progLog[0].find("squad of another side"), std::string::npos) << peer.progLog[0];
+        EXPECT_EQ(peer.world.trace, game.peers[0]->world.trace);
+    }
 }
 
 TEST(PlayerCommands, WhatAPeerMayNotCommandIsRefusedWithOneLine)

@@ -245,13 +245,14 @@ public:
         network.Update();
     }
 
-    // Describes this player to the others; the host's description carries the setup.
-    void Describe(const char* name, bool host)
+    // Describes this player to the others; the host's description carries
+    // the setup (a forger's may claim it too), with the host's lobby side.
+    void Describe(const char* name, bool claimsSetup, uint32_t lobbySide = 0)
     {
         cVantrelClientInfo info;
         info.SetName(name);
-        info.HasSetup = host ? 1 : 0;
-        info.Side = 0;
+        info.HasSetup = claimsSetup ? 1 : 0;
+        info.Side = lobbySide;
         api->SetLocalClientInfo(info);
     }
 

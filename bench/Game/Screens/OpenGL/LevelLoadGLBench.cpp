@@ -3,8 +3,14 @@
 // load with the loading screen never started (the silent load), in the
 // same run: at most 1.15 times that. The game runs on a copy of the
 // bundled data tree with its own GUI and the device of a window of the X
-// display; "frames" counts the loading screen's frames in a load. Without
-// a display it skips.
+// display; "frames" counts the loading screen's frames in a load. Frames
+// are kept apart by the screen's interval, the first one too, so a load
+// that ends sooner (the demo level's, once its files are in the caches)
+// draws few or none.
+// Also a long load, of 400 steps of fixed work taking about a second, with
+// the screen stepping its bar against the same work silent: what the
+// frames a load does draw cost.
+// Without a display it skips.
 #include "Common/System/Startup.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/App/Game.h"
@@ -64,7 +70,9 @@ private:
     bool m_Drawing;
 };
 
-void LevelLoad(benchmark::State& state, bool drawing)
+// Runs `load` in the benchmark's loop on the game's window device, after one
+// load of the demo level that reads the files the others find in the caches.
+template <class Load> void MeasureLoads(benchmark::State& state, bool drawing, Load load)
 {
     cXGLWindow window;
     if (!window.IsOk())
@@ -89,19 +97,57 @@ void LevelLoad(benchmark::State& state, bool drawing)
         services.graphics = std::make_unique<cWindowGraphics>();
         services.gui = std::make_unique<cLoadGui>(drawing);
         cGame game(std::move(services));
-        // The first load reads the files the others find in the caches.
         game.LoadOrSaveLevel(kLoadLevel, cGame::kLoadMode);
         const int framesBefore = cLoadingScreen::Instance().GetFramesDrawn();
         for (auto _ : state)
-            game.LoadOrSaveLevel(kLoadLevel, cGame::kLoadMode);
+            load(game);
         state.counters["frames"] =
             double(cLoadingScreen::Instance().GetFramesDrawn() - framesBefore) / double(state.iterations());
     }
     cGfxApi::Shutdown();
 }
 
+void LevelLoad(benchmark::State& state, bool drawing)
+{
+    MeasureLoads(state, drawing, [](cGame& game) { game.LoadOrSaveLevel(kLoadLevel, cGame::kLoadMode); });
+}
+
+// A step's fixed work: a few milliseconds of arithmetic.
+constexpr int kLongLoadSteps = 400;
+constexpr uint32_t kStepRounds = 1500000;
+
+uint32_t StepWork(uint32_t seed)
+{
+    for (uint32_t i = 0; i < kStepRounds; ++i)
+        seed = seed * 1664525u + 1013904223u;
+    return seed;
+}
+
+void LongLoad(benchmark::State& state, bool drawing)
+{
+    MeasureLoads(state, drawing, [](cGame& game) {
+        cGameGui& gui = game.GetGui();
+        gui.StartLoadingScreen();
+        gui.SetLoadingProgress(0);
+        gui.SetLoadingRange(100, kLongLoadSteps);
+        uint32_t seed = 1;
+        for (int i = 0; i < kLongLoadSteps; ++i)
+        {
+            seed = StepWork(seed);
+            gui.StepLoading();
+        }
+        benchmark::DoNotOptimize(seed);
+        gui.SetLoadingProgress(100);
+        gui.ReleaseLoadingPicture();
+    });
+}
+
 void BM_LevelLoadWithLoadingScreenOnOpenGL(benchmark::State& state) { LevelLoad(state, true); }
 void BM_LevelLoadSilentOnOpenGL(benchmark::State& state) { LevelLoad(state, false); }
+void BM_LongLoadWithLoadingScreenOnOpenGL(benchmark::State& state) { LongLoad(state, true); }
+void BM_LongLoadSilentOnOpenGL(benchmark::State& state) { LongLoad(state, false); }
 BENCHMARK(BM_LevelLoadWithLoadingScreenOnOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LevelLoadSilentOnOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LongLoadWithLoadingScreenOnOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LongLoadSilentOnOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

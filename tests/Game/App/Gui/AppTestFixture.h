@@ -132,28 +132,17 @@ protected:
     bool answering = false;
 };
 
-// The game's own device, keeping a copy of what each frame drew when the
-// frame takes its back-buffer lock, just before it is presented.
+// The game's own device, keeping a copy of what each frame drew just before
+// it is presented: the game's frames and the loading screen's alike.
 class cReadBackGraphics : public cGfxApiGraphics
 {
 public:
     using cGfxApiGraphics::cGfxApiGraphics;
 
-    void LockBackBuffer() override
+    void EndFrame(bool withStatistics) override
     {
-        cGfxApiGraphics::LockBackBuffer();
-        uint8_t* bits = nullptr;
-        int pitch = 0;
-        if (!cGfxApi::GetLockedBackBuffer(bits, pitch))
-            return;
-        width = GetBackBufferWidth();
-        height = GetBackBufferHeight();
-        rows.clear();
-        for (int y = 0; y < height; ++y)
-            rows.emplace_back(bits + size_t(y) * pitch, bits + size_t(y) * pitch + size_t(width) * 4);
-        ++frames;
-        if (afterFrame)
-            afterFrame();
+        Keep();
+        cGfxApiGraphics::EndFrame(withStatistics);
     }
 
     // The share of pixels of the last frame that are of the colour (0xAARRGGBB, alpha not compared).
@@ -180,6 +169,26 @@ public:
     int frames = 0;
     // Runs after each frame is kept, before the next replaces it.
     std::function<void()> afterFrame;
+
+private:
+    void Keep()
+    {
+        cGfxApiGraphics::LockBackBuffer();
+        uint8_t* bits = nullptr;
+        int pitch = 0;
+        if (cGfxApi::GetLockedBackBuffer(bits, pitch))
+        {
+            width = GetBackBufferWidth();
+            height = GetBackBufferHeight();
+            rows.clear();
+            for (int y = 0; y < height; ++y)
+                rows.emplace_back(bits + size_t(y) * pitch, bits + size_t(y) * pitch + size_t(width) * 4);
+            ++frames;
+        }
+        cGfxApiGraphics::UnlockBackBuffer();
+        if (afterFrame)
+            afterFrame();
+    }
 };
 
 // The program's own services, with the device reading its frames back.
