@@ -35,7 +35,7 @@ void AppendConsoleLog(benchmark::State& state)
         for (int i = 0; i < kPosts; ++i)
             console->AppendConsoleLog(kPost);
         state.PauseTiming();
-        benchmark::DoNotOptimize(console->GetLines().size());
+        benchmark::DoNotOptimize(console->GetLogList()->GetCount());
         console.reset();
         state.ResumeTiming();
     }

@@ -9,6 +9,8 @@
 #include "Platform/Framework/WindowMessages.h"
 #include "Platform/Win32/SystemClock.h"
 
+#include <algorithm>
+
 namespace
 {
 const cDialogItemTemplate kConsoleItems[] = {
@@ -31,6 +33,11 @@ constexpr const char* kHelpRule = "---------------------------------";
 constexpr const char* kHelpTitle = "Vantrel console commands help.";
 constexpr const char* kInvalidCommand = "Invalid command!";
 constexpr const char* kTabBlanks = "    ";
+constexpr int kTabWidth = 4;
+constexpr const char* kStampEnd = " - ";
+constexpr int kStampEndLength = 3;
+// The longest stamp: a 32-bit count of milliseconds is 1193 hours.
+constexpr int kStampCapacity = 20;
 
 constexpr uint32_t kMsPerHour = 3600000;
 constexpr uint32_t kMsPerMinute = 60000;
@@ -42,7 +49,37 @@ uint32_t MillisecondsSinceStart()
     return timeGetTime() - static_cast<uint32_t>(clock ? clock->start : 0);
 }
 
-const std::vector<CString> kNoLines;
+// `value` in decimal with at least `width` digits; returns the end.
+char* WriteDigits(char* out, uint32_t value, int width)
+{
+    char reversed[10];
+    int count = 0;
+    do
+    {
+        reversed[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (count < width)
+        reversed[count++] = '0';
+    while (count > 0)
+        *out++ = reversed[--count];
+    return out;
+}
+
+// The stamp written by hand rather than through printf: the console stamps
+// every line of hours of logging, and the format parser cost more than the
+// rest of an append.
+char* WriteStamp(char* out, uint32_t t)
+{
+    out = WriteDigits(out, t / kMsPerHour, 2);
+    *out++ = ':';
+    out = WriteDigits(out, t / kMsPerMinute % 60, 2);
+    *out++ = ':';
+    out = WriteDigits(out, t / kMsPerSecond % 60, 2);
+    *out++ = '.';
+    out = WriteDigits(out, t % kMsPerSecond, 3);
+    return std::copy_n(kStampEnd, kStampEndLength, out);
+}
 } // namespace
 
 void cConsoleWindow::cLogObserver::OnMessage(cObject* argument)
@@ -95,37 +132,43 @@ void cConsoleWindow::DoDataExchange(CDataExchange* dx)
 
 CString cConsoleWindow::FormatStamp(uint32_t t)
 {
-    CString stamp;
-    stamp.Format("%02u:%02u:%02u.%03u - ", t / kMsPerHour, t / kMsPerMinute % 60, t / kMsPerSecond % 60,
-                 t % kMsPerSecond);
-    return stamp;
+    char stamp[kStampCapacity];
+    return CString(stamp, static_cast<int>(WriteStamp(stamp, t) - stamp));
 }
 
-void cConsoleWindow::AddStampedLine(const CString& line)
+// The stamped line is built in a buffer the window keeps, so appending
+// allocates nothing once the buffer is as long as the longest line.
+void cConsoleWindow::AddStampedLine(const char* piece, int length)
 {
-    m_Log->AddString(FormatStamp(m_Clock()) + line);
-    m_Log->SetTopIndex(m_Log->GetCount() - 1);
+    char stamp[kStampCapacity];
+    m_Line.assign(stamp, WriteStamp(stamp, m_Clock()));
+    for (const char* const end = piece + length;;)
+    {
+        const char* const tab = std::find(piece, end, '\t');
+        m_Line.append(piece, tab);
+        if (tab == end)
+            break;
+        m_Line.append(kTabBlanks, kTabWidth);
+        piece = tab + 1;
+    }
+    m_Log->AddString(m_Line.data(), static_cast<int>(m_Line.size()));
 }
 
 void cConsoleWindow::AppendConsoleLog(const CString& text)
 {
     if (!IsCreated() || !m_Log)
         return;
-    CString line;
-    for (int i = 0; i < text.GetLength(); ++i)
+    const char* const end = text.GetString() + text.GetLength();
+    for (const char* piece = text.GetString();;)
     {
-        const char ch = text[i];
-        if (ch == '\n')
-        {
-            AddStampedLine(line);
-            line.Empty();
-        }
-        else if (ch == '\t')
-            line += kTabBlanks;
-        else
-            line += ch;
+        const char* const feed = std::find(piece, end, '\n');
+        AddStampedLine(piece, static_cast<int>(feed - piece));
+        if (feed == end)
+            break;
+        piece = feed + 1;
     }
-    AddStampedLine(line);
+    // Only the last line's scroll is ever seen: no paint runs in between.
+    m_Log->SetTopIndex(m_Log->GetCount() - 1);
 }
 
 void cConsoleWindow::AppendPostedLines()
@@ -145,7 +188,7 @@ void cConsoleWindow::ClearLog()
         m_Log->ResetContent();
 }
 
-const std::vector<CString>& cConsoleWindow::GetLines() const { return m_Log ? m_Log->GetLines() : kNoLines; }
+std::vector<CString> cConsoleWindow::GetLines() const { return m_Log ? m_Log->GetLines() : std::vector<CString>(); }
 
 void cConsoleWindow::PrintHelpBlock()
 {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -53,7 +54,8 @@ public:
     void AppendPostedLines();
     void ClearLog();
 
-    const std::vector<CString>& GetLines() const;
+    // Copies of the log's lines, first to last.
+    std::vector<CString> GetLines() const;
     CLogListBox* GetLogList() const { return m_Log; }
     CHistoryComboBox* GetCommandLine() const { return m_CommandLine; }
     cConsoleGame* GetGame() const { return m_Game; }
@@ -85,7 +87,8 @@ private:
         cConsoleWindow& m_Window;
     };
 
-    void AddStampedLine(const CString& line);
+    // The piece of text as a line, stamped with the clock and its tabs widened.
+    void AddStampedLine(const char* piece, int length);
     void PrintHelpBlock();
 
     CHistoryComboBox* m_CommandLine = nullptr;
@@ -97,4 +100,5 @@ private:
     std::thread::id m_MainThread;
     std::mutex m_PostedMutex;
     std::vector<CString> m_Posted;
+    std::string m_Line;
 };

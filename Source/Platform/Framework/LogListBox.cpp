@@ -12,6 +12,9 @@ namespace
 // Without a platform control: the original platform's default font width.
 constexpr int kHeadlessCharWidth = 6;
 constexpr int kNarrowestColumn = 100;
+// Small enough to come from the heap rather than a mapping of its own, so a
+// log made again reuses the pages the last one gave back.
+constexpr int kBlockSize = 64 * 1024;
 
 // The rows of a log view: the platform asks for the texts of those it shows.
 class cLogRows : public wxDataViewVirtualListModel
@@ -60,9 +63,25 @@ private:
 cLogListView* ViewOf(HWND window) { return window ? dynamic_cast<cLogListView*>(window->Window()) : nullptr; }
 } // namespace
 
-int CLogListBox::AddString(const CString& line)
+void CLogListBox::MakeRoom(int length)
 {
-    m_Lines.push_back(line);
+    if (length <= m_FreeLength)
+        return;
+    // A line longer than a block gets a block of its own length.
+    const int size = std::max(length, kBlockSize);
+    m_Blocks.emplace_back(new char[static_cast<size_t>(size)]);
+    m_Free = m_Blocks.back().get();
+    m_FreeLength = size;
+}
+
+int CLogListBox::AddString(const char* text, int length)
+{
+    length = std::max(length, 0);
+    MakeRoom(length);
+    std::copy_n(text, length, m_Free);
+    m_Lines.push_back({m_Free, length});
+    m_Free += length;
+    m_FreeLength -= length;
     if (cLogListView* view = ViewOf(GetSafeHwnd()))
         view->Rows().RowAppended();
     return GetCount() - 1;
@@ -70,7 +89,11 @@ int CLogListBox::AddString(const CString& line)
 
 void CLogListBox::ResetContent()
 {
-    m_Lines.clear();
+    // A cleared log gives its memory back.
+    std::vector<cLine>().swap(m_Lines);
+    std::vector<std::unique_ptr<char[]>>().swap(m_Blocks);
+    m_Free = nullptr;
+    m_FreeLength = 0;
     m_TopIndex = 0;
     if (cLogListView* view = ViewOf(GetSafeHwnd()))
         view->Rows().Reset(0);
@@ -78,7 +101,19 @@ void CLogListBox::ResetContent()
 
 CString CLogListBox::GetText(int index) const
 {
-    return index >= 0 && index < GetCount() ? m_Lines[static_cast<size_t>(index)] : CString();
+    if (index < 0 || index >= GetCount())
+        return CString();
+    const cLine& line = m_Lines[static_cast<size_t>(index)];
+    return CString(line.text, line.length);
+}
+
+std::vector<CString> CLogListBox::GetLines() const
+{
+    std::vector<CString> lines;
+    lines.reserve(m_Lines.size());
+    for (const cLine& line : m_Lines)
+        lines.emplace_back(line.text, line.length);
+    return lines;
 }
 
 void CLogListBox::SetTopIndex(int index)

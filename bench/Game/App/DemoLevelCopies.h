@@ -1,12 +1,17 @@
 // What the benchmarks on the demo level share: a copy of the bundled data
-// tree to play it on, and more units made by placing copies of its squads.
+// tree to play it on, the level loaded into a game that draws nothing, and
+// more units made by placing copies of its squads.
 #pragma once
 
 #include "Common/Reflection/Class.h"
+#include "Common/System/Random.h"
 #include "Common/System/Startup.h"
+#include "Common/System/TimerServer.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
+#include "Game/App/Recorder.h"
 #include "Game/App/World.h"
+#include "Game/Effects/EffectServerCollection.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Squad.h"
 #include "Platform/Win32/PathResolver.h"
@@ -17,6 +22,8 @@
 #include <vector>
 
 inline constexpr const char* kDemoLevel = "levels/demo.level";
+inline constexpr int kDemoFrameMs = 40;
+inline constexpr int kDemoSeed = 2718;
 
 // A copy of the bundled data tree in a temporary folder, the data root while it lives.
 struct cDemoDataTree
@@ -35,6 +42,29 @@ struct cDemoDataTree
     ~cDemoDataTree() { std::filesystem::remove_all(root); }
 
     std::filesystem::path root;
+};
+
+// The demo level loaded into a game that draws nothing, its clock stepped by hand.
+struct cDemoGame
+{
+    cDemoGame() : game(ClockedRecordingServices(trace, now))
+    {
+        cEffectServerCollection::Instance().Load(cEffectServerCollection::kFileName);
+        cRandom::Instance()->SeedAll(kDemoSeed);
+        GameLogicTimerServer.Reset();
+        game.LoadOrSaveLevel(kDemoLevel, cGame::kLoadMode);
+    }
+    ~cDemoGame() { cEffectServerCollection::Instance().ReleaseAllLive(); }
+
+    void Frame()
+    {
+        now += kDemoFrameMs;
+        game.Update();
+    }
+
+    cTrace trace;
+    int32_t now = 0;
+    cGame game;
 };
 
 // The world's squads.

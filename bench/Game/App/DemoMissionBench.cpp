@@ -8,15 +8,12 @@
 //   with inotify while the game loads it once).
 #include "DemoLevelCopies.h"
 #include "Common/System/File.h"
-#include "Common/System/Random.h"
 #include "Common/System/Startup.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
-#include "Game/App/Recorder.h"
 #include "Game/App/World.h"
 #include "Game/App/DemoMissionOrders.h"
-#include "Game/Effects/EffectServerCollection.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Squad.h"
 #include "Platform/Win32/PathResolver.h"
@@ -39,34 +36,9 @@
 
 namespace
 {
-constexpr int kDemoFrameMs = 40;
 constexpr int kDemoWarmUpFrames = 250; // ten seconds: every squad under way
-constexpr int kDemoSeed = 2718;
 // The extra copies of each squad stand this far apart across the valley.
 constexpr float kCopyOffset = 6.0f;
-
-// The demo level loaded into a game that draws nothing, its clock stepped by hand.
-struct cDemoGame
-{
-    cDemoGame() : game(ClockedRecordingServices(trace, now))
-    {
-        cEffectServerCollection::Instance().Load(cEffectServerCollection::kFileName);
-        cRandom::Instance()->SeedAll(kDemoSeed);
-        GameLogicTimerServer.Reset();
-        game.LoadOrSaveLevel(kDemoLevel, cGame::kLoadMode);
-    }
-    ~cDemoGame() { cEffectServerCollection::Instance().ReleaseAllLive(); }
-
-    void Frame()
-    {
-        now += kDemoFrameMs;
-        game.Update();
-    }
-
-    cTrace trace;
-    int32_t now = 0;
-    cGame game;
-};
 
 void DemoTick(benchmark::State& state, int copies)
 {

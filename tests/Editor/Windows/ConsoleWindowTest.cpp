@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -102,12 +103,25 @@ TEST(ConsoleTokens, BlanksSeparateAndQuotesHoldBlanks)
 
 TEST_F(ConsoleWindowTest, StampsCountHoursPastADay)
 {
-    EXPECT_EQ(cConsoleWindow::FormatStamp(3723004), "01:02:03.004 - ");
-    EXPECT_EQ(cConsoleWindow::FormatStamp(90000000), "25:00:00.000 - ");
-    now = 3723004;
-    console.AppendConsoleLog("hello");
-    ASSERT_EQ(console.GetLines().size(), 1u);
-    EXPECT_EQ(console.GetLines()[0], "01:02:03.004 - hello");
+    const struct
+    {
+        uint32_t milliseconds;
+        const char* stamp;
+    } cases[] = {
+        {0, "00:00:00.000 - "},
+        {3723004, "01:02:03.004 - "},
+        {59999, "00:00:59.999 - "},
+        {90000000, "25:00:00.000 - "},
+        {360000000, "100:00:00.000 - "},
+        {UINT32_MAX, "1193:02:47.295 - "},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(cConsoleWindow::FormatStamp(c.milliseconds), c.stamp) << c.milliseconds;
+        now = c.milliseconds;
+        console.AppendConsoleLog("x");
+        EXPECT_EQ(console.GetLines().back(), CString(c.stamp) + "x");
+    }
 }
 
 TEST_F(ConsoleWindowTest, TextsAreCutAtLineFeedsAndTabsWiden)
@@ -117,6 +131,14 @@ TEST_F(ConsoleWindowTest, TextsAreCutAtLineFeedsAndTabsWiden)
     EXPECT_EQ(TextsFrom(0), (tLines{"first", "second", "", "a    b"}));
     // The last line is the top one shown.
     EXPECT_EQ(console.GetLogList()->GetTopIndex(), 3);
+    console.ClearLog();
+    console.AppendConsoleLog(CString("\n\t\tz\0y\t", 7));
+    EXPECT_EQ(TextsFrom(0), (tLines{"", "        z"}));
+    EXPECT_EQ(console.GetLines()[1].Mid(15), CString("        z\0y    ", 15));
+    const CLogListBox& log = *console.GetLogList();
+    EXPECT_EQ(log.GetText(1), console.GetLines()[1]);
+    EXPECT_TRUE(log.GetText(2).IsEmpty());
+    EXPECT_TRUE(log.GetText(-1).IsEmpty());
 }
 
 TEST_F(ConsoleWindowTest, MessageLogLinesEnterWhileTheWindowLives)
