@@ -19,7 +19,9 @@ constexpr uint32_t kSteel = 0xFF50555A;
 constexpr uint32_t kSkin = 0xFFD2A07A;
 constexpr uint32_t kMineColour = 0xFF404030;
 
-Quaternion TurnAboutY(float radians) { return {0, std::sin(radians / 2), 0, std::cos(radians / 2)}; }
+// The turn of the key (the quaternion's rule turns by minus its angle): a
+// negative angle tips +z over towards -y.
+Quaternion TurnAboutX(float radians) { return {std::sin(radians / 2), 0, 0, std::cos(radians / 2)}; }
 
 cBmodWriter UnitWriter()
 {
@@ -36,6 +38,19 @@ void PointNode(cBmodWriter& writer, int node, const std::string& name, const tVe
     cBmodTransform place;
     place.position = position;
     writer.BeginNode(bmod::kTagDummy, node, name, place);
+    writer.End();
+}
+
+// "_MOUNTPOS" at the point, its x axis turned onto the ground direction
+// `inward` (a unit vector). A quaternion turns points clockwise by its angle
+// about its axis, so the turn about z is by minus the direction's angle.
+void ExitNode(cBmodWriter& writer, int node, const tVec3<float>& position, const tVec2& inward)
+{
+    const float angle = std::atan2(inward.y, inward.x);
+    cBmodTransform place;
+    place.position = position;
+    place.rotation = {0, 0, -std::sin(angle / 2), std::cos(angle / 2)};
+    writer.BeginNode(bmod::kTagDummy, node, "_MOUNTPOS", place);
     writer.End();
 }
 
@@ -107,44 +122,50 @@ cBmodFile Tank()
     return writer.Finish();
 }
 
+// The truck and the helicopter face their model's +y: their movers turn a
+// unit so that +y is its heading. Soldiers get off at "_MOUNTPOS" and walk
+// on against its x axis, so that axis points into the vehicle.
 cBmodFile Truck()
 {
     cBmodWriter writer = UnitWriter();
-    bmod_pieces::ColouredBlock(writer, 0, "Cab", {1.5f, -1.2f, 0.5f}, {3.2f, 1.2f, 2.6f}, kOlive);
-    bmod_pieces::ColouredBlock(writer, 1, "Bed", {-3.2f, -1.3f, 0.5f}, {1.4f, 1.3f, 1.6f}, kDarkOlive);
-    PointNode(writer, 2, "_MOUNTPOS", {-3.8f, 0, 0});
-    DustNodes(writer, 3, {{-2.5f, -1.2f, 0}, {-2.5f, 1.2f, 0}});
-    bmod_pieces::PathFootprint(writer, 5, {{-3.2f, -1.3f}, {3.2f, -1.3f}, {3.2f, 1.3f}, {-3.2f, 1.3f}});
-    // The tailgate drops outwards about its lower edge while soldiers get in
-    // or out: the door section "open", run to its marker's time.
+    bmod_pieces::ColouredBlock(writer, 0, "Cab", {-1.2f, 1.5f, 0.5f}, {1.2f, 3.2f, 2.6f}, kOlive);
+    bmod_pieces::ColouredBlock(writer, 1, "Bed", {-1.3f, -3.2f, 0.5f}, {1.3f, 1.4f, 1.6f}, kDarkOlive);
+    ExitNode(writer, 2, {0, -3.8f, 0}, {0, 1});
+    DustNodes(writer, 3, {{1.2f, -2.5f, 0}, {-1.2f, -2.5f, 0}});
+    bmod_pieces::PathFootprint(writer, 5, {{1.3f, -3.2f}, {1.3f, 3.2f}, {-1.3f, 3.2f}, {-1.3f, -3.2f}});
+    // The tailgate drops backwards about its lower edge while soldiers get
+    // in or out: the door section "open", run to its marker's time.
     cBmodTransform hinge;
-    hinge.position = {-3.2f, 0, 0.5f};
+    hinge.position = {0, -3.2f, 0.5f};
     writer.BeginNode(bmod::kTagDummy, 6, "TailgateHinge", hinge);
     writer.BeginAnimSection(0);
-    writer.RotationTrack({{0, TurnAboutY(0)}, {kTruckDoorOpenTime, TurnAboutY(-1.5707964f)}});
+    writer.RotationTrack({{0, TurnAboutX(0)}, {kTruckDoorOpenTime, TurnAboutX(-1.5707964f)}});
     writer.End();
-    bmod_pieces::ColouredBlock(writer, 7, "Tailgate", {-0.15f, -1.3f, 0}, {0, 1.3f, 1.1f}, kOlive);
+    bmod_pieces::ColouredBlock(writer, 7, "Tailgate", {-1.3f, -0.15f, 0}, {1.3f, 0, 1.1f}, kOlive);
     writer.End();
     writer.Markers({{kTruckDoorOpenTime, kVehicleDoorSection}});
     return writer.Finish();
 }
 
+// The door is on the right: soldiers walk out sideways, clear of the rotor.
 cBmodFile Helicopter()
 {
     cBmodWriter writer = UnitWriter();
-    bmod_pieces::ColouredBlock(writer, 0, "Cabin", {-2.0f, -1.0f, 0.5f}, {2.5f, 1.0f, 2.5f}, kOlive);
-    bmod_pieces::ColouredBlock(writer, 1, "Tail", {-7.0f, -0.25f, 1.5f}, {-2.0f, 0.25f, 2.1f}, kDarkOlive);
-    bmod_pieces::ColouredBlock(writer, 2, "Rotor", {-6.0f, -0.2f, 2.8f}, {6.0f, 0.2f, 2.9f}, kSteel);
-    PointNode(writer, 3, "_MOUNTPOS", {0, -1.6f, 0});
+    bmod_pieces::ColouredBlock(writer, 0, "Cabin", {-1.0f, -2.0f, 0.5f}, {1.0f, 2.5f, 2.5f}, kOlive);
+    bmod_pieces::ColouredBlock(writer, 1, "Tail", {-0.25f, -7.0f, 1.5f}, {0.25f, -2.0f, 2.1f}, kDarkOlive);
+    bmod_pieces::ColouredBlock(writer, 2, "Rotor", {-0.2f, -6.0f, 2.8f}, {0.2f, 6.0f, 2.9f}, kSteel);
+    ExitNode(writer, 3, {1.6f, 0, 0}, {-1, 0});
     return writer.Finish();
 }
 
+// The cannon's mover stands it upright with its model's -y on its heading,
+// so the barrel points along -y.
 cBmodFile Cannon()
 {
     cBmodWriter writer = UnitWriter();
-    bmod_pieces::ColouredBlock(writer, 0, "Carriage", {-1.5f, -0.9f, 0}, {0.5f, 0.9f, 0.9f}, kDarkOlive);
-    bmod_pieces::ColouredBlock(writer, 1, "Barrel", {0, -0.15f, 0.9f}, {3.0f, 0.15f, 1.2f}, kSteel);
-    PointNode(writer, 2, "_MUZZLE", {3.0f, 0, 1.05f});
+    bmod_pieces::ColouredBlock(writer, 0, "Carriage", {-0.9f, -0.5f, 0}, {0.9f, 1.5f, 0.9f}, kDarkOlive);
+    bmod_pieces::ColouredBlock(writer, 1, "Barrel", {-0.15f, -3.0f, 0.9f}, {0.15f, 0, 1.2f}, kSteel);
+    PointNode(writer, 2, "_MUZZLE", {0, -3.0f, 1.05f});
     return writer.Finish();
 }
 

@@ -3,7 +3,12 @@
 // placed over open ground in the demo level raises its rotor dust from the
 // bundled particle definition through the game's particle systems. A tank
 // driving over the slope leaves tracks where the ground is in plain sight.
+// The truck, the helicopter and the cannon face their heading: their doors
+// and muzzle lie where the heading puts them.
+#include "Common/Math/Matrix.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Scene/Roots/3dRoot.h"
+#include "Common/Scene/Roots/Model.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/AICommand.h"
 #include "Game/App/EntityCollection.h"
@@ -25,6 +30,7 @@
 #include "Game/Entities/Truck.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/Vehicle.h"
+#include "Game/Locomotion/EntityMover.h"
 #include "BundledTreeTest.h"
 
 #include <gtest/gtest.h>
@@ -255,5 +261,95 @@ TEST_F(UnitKindsGameTest, ATankLeavesFadingTracksOnlyOnGroundInPlainSight)
         game.Update();
     }
     EXPECT_LT(marks.GetMarkCount(), laid) << "the tracks fade away";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// Each vehicle turned to a heading by its own mover: the truck's tailgate
+// exit behind it, the helicopter's door on its right, the cannon's muzzle
+// ahead of it.
+TEST_F(UnitKindsGameTest, TheVehiclesFaceTheirHeading)
+{
+    struct cSquadKind
+    {
+        cSquad* squad = ObjectCast<cSquad>(cSquad::GetStaticClass()->CreateObject());
+        ~cSquadKind() { squad->Destruct(); }
+    } squadKind;
+    squadKind.squad->SetName("CrewKind");
+    cTrace trace;
+    int32_t now = 0;
+    cGame game(ClockedRecordingServices(trace, now));
+    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+    constexpr uint32_t kShareCompanions = 1;
+    auto* squad = ObjectCast<cSquad>(squadKind.squad->Clone(&kShareCompanions));
+    squad->SetName("Crews");
+    squad->SetOwner(1);
+    squad->Init();
+    const struct
+    {
+        const char* prototype;
+        const char* node;
+        float ahead, right; // the node's ground offset from the unit along its heading and to its right
+    } rows[] = {
+        {"Truck", "_MOUNTPOS", -3.8f, 0.0f},
+        {"Helicopter", "_MOUNTPOS", 0.0f, 1.6f},
+        {"Cannon", "_MUZZLE", 3.0f, 0.0f},
+    };
+    std::vector<std::pair<cUnit*, float>> placed;
+    float x = 100.0f;
+    for (const auto& row : rows)
+    {
+        auto* unit = ObjectCast<cUnit>(game.GetPrototypes()->Find(row.prototype)->Clone(&kShareCompanions));
+        ASSERT_NE(unit, nullptr) << row.prototype;
+        unit->SetName((std::string(row.prototype) + "1").c_str());
+        unit->SetSquadName("Crews");
+        const float y = 200.0f, heading = 2.0f;
+        unit->SetPos({x, y, GetEntityHost().GetGroundHeight(x, y)});
+        unit->SetDirection(heading);
+        unit->Init();
+        auto* mover = ObjectCast<cEntityMover>(unit->GetMover());
+        ASSERT_NE(mover, nullptr) << row.prototype;
+        mover->SetTargetDirection(heading);
+        placed.emplace_back(unit, heading);
+        x += 20.0f;
+    }
+    game.StartGame();
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        now += kKindsFrameMs;
+        game.Update();
+    }
+    for (size_t i = 0; i < placed.size(); ++i)
+    {
+        const auto& row = rows[i];
+        cUnit& unit = *placed[i].first;
+        SCOPED_TRACE(row.prototype);
+        const float heading = unit.GetDirection();
+        EXPECT_NEAR(heading, placed[i].second, 0.05f) << "kept its heading";
+        // On sloping ground the body tilts: the ground offset keeps its
+        // direction within a few degrees and its length within half a unit.
+        const tVec3<float> centre = unit.GetPos();
+        const tVec3<float> node = unit.GetModel()->FindNode(row.node)->GetWorldPosition();
+        const float c = std::cos(heading), s = std::sin(heading);
+        const float wantX = row.ahead * c + row.right * s, wantY = row.ahead * s - row.right * c;
+        const float dx = node.x - centre.x, dy = node.y - centre.y;
+        EXPECT_NEAR(std::hypot(dx, dy), std::hypot(wantX, wantY), 0.5f);
+        const float off = std::atan2(wantX * dy - wantY * dx, wantX * dx + wantY * dy);
+        EXPECT_NEAR(off, 0.0f, 0.2f) << "the node at " << dx << "," << dy << " instead of " << wantX << "," << wantY;
+    }
+    // The truck's tailgate, once open, lies flat behind it: its upright axis
+    // points backwards.
+    cUnit& truck = *placed[0].first;
+    auto* door = ObjectCast<cEntityMover>(truck.GetMover());
+    door->OpenDoor();
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        now += kKindsFrameMs;
+        game.Update();
+    }
+    ASSERT_EQ(door->GetDoorTime(), door->GetDoorTargetTime());
+    const Matrix4 tailgate = truck.GetModel()->FindNode("Tailgate")->GetWorldMatrix();
+    const float heading = truck.GetDirection();
+    const float back = -(tailgate.m[2][0] * std::cos(heading) + tailgate.m[2][1] * std::sin(heading));
+    EXPECT_GT(back, 0.8f) << "tipped over backwards, not into the bed";
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }

@@ -473,7 +473,7 @@ using UnitKindsEndToEnd = SquadFightEndToEnd;
 constexpr int kKindsMount = 22, kKindsUnmount = 23, kKindsStop = 24, kKindsCrawlStyle = 1, kKindsRunStyle = 3;
 constexpr int kKindsFramesPerSecond = 1000 / kFightFrameMs;
 
-// The bundled truck's "_MOUNTPOS" lies 3.8 from its middle.
+// The bundled truck's "_MOUNTPOS" lies 3.8 behind its middle.
 constexpr float kKindsMountPointReach = 3.8f;
 
 bool AllMembers(cSquad& squad, const std::function<bool(cUnit&)>& test)
@@ -540,11 +540,16 @@ TEST_F(UnitKindsEndToEnd, ASquadBoardsTheTruckIsCarriedAndGetsOffAtItsMountPoint
     EXPECT_GT(door->GetDoorTargetTime(), 0.0f) << "the door opened to let them out";
     EXPECT_EQ(truck->GetPassengers(), "");
     play.RunFrames(8 * kKindsFramesPerSecond);
+    // Out of the tailgate and on to their places in the squad's formation,
+    // each behind the truck and clear of it.
+    const float forwardX = std::cos(truck->GetDirection()), forwardY = std::sin(truck->GetDirection());
     for (int m = 0; m < alpha.GetMemberCount(); ++m)
     {
-        const float away = FightDistance(alpha.GetMember(m)->GetPos(), exit);
-        EXPECT_GT(away, 3.0f) << "member " << m << " walked off";
-        EXPECT_LT(away, 8.0f) << "member " << m;
+        cUnit& member = *alpha.GetMember(m);
+        const tVec3<float> at = member.GetPos(), from = truck->GetPos();
+        const float ahead = (at.x - from.x) * forwardX + (at.y - from.y) * forwardY;
+        EXPECT_LT(ahead, -kKindsMountPointReach - 1.0f) << "member " << m << " walked off behind the truck";
+        EXPECT_LT(FightDistance(at, member.GetMovementTarget().GetPos()), 1.0f) << "member " << m << " at its place";
     }
     EXPECT_EQ(alpha.GetStatus() & 7, int(cSquadStatusEnum::eIdle)) << "nobody is aboard any more";
 }

@@ -1,11 +1,13 @@
 // What unit kinds read of their models: a soldier leaving a vehicle at its
 // "_MOUNTPOS" node, and soldiers and traps picked on the screen near their
 // bounding sphere rather than on their meshes.
+#include "Common/Math/Heading.h"
 #include "Common/Math/Matrix.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Models/ModelFixture.h"
 #include "Game/AI/AICommand.h"
 #include "Game/Entities/EntityCompanions.h"
+#include "Game/Entities/MoverHeading.h"
 #include "Game/Entities/ScreenPick.h"
 #include "Game/Entities/Soldier.h"
 #include "Game/Entities/Tank.h"
@@ -31,7 +33,8 @@ protected:
     {
         cModelFixture::SetUp();
         host = std::make_unique<cSoldierTestHost>(&m_Tree);
-        // A hull and beside it its exit, 2 units along x, its x axis turned to +y.
+        // A hull and beside it its exit, 2 units along x, its x axis turned
+        // a quarter clockwise (onto -y).
         cBmodWriter writer(bmod::kVersionVertexExtras);
         bmod_pieces::TexturedBox(writer, 0, "Hull", "box.tga", kBoxMaterial);
         cBmodTransform exit;
@@ -39,6 +42,15 @@ protected:
         exit.rotation = {0.0f, 0.0f, std::sin(kQuarterTurn / 2), std::cos(kQuarterTurn / 2)};
         bmod_pieces::BoxObject(writer, 1, "_MOUNTPOS", 0, exit);
         m_Vehicle = WriteModel("carrier.bmod", writer.Finish());
+        // A vehicle facing its +y with the door behind: the exit 2 units
+        // back, its x axis turned a quarter anticlockwise, into the vehicle.
+        cBmodWriter rear(bmod::kVersionVertexExtras);
+        bmod_pieces::TexturedBox(rear, 0, "Hull", "box.tga", kBoxMaterial);
+        cBmodTransform door;
+        door.position = {0.0f, -2.0f, 0.0f};
+        door.rotation = {0.0f, 0.0f, -std::sin(kQuarterTurn / 2), std::cos(kQuarterTurn / 2)};
+        bmod_pieces::BoxObject(rear, 1, "_MOUNTPOS", 0, door);
+        m_RearDoor = WriteModel("reardoor.bmod", rear.Finish());
         cBmodWriter box(bmod::kVersionVertexExtras);
         bmod_pieces::TexturedBox(box, 0, "Body", "box.tga", kBoxMaterial);
         m_Box = WriteModel("body.bmod", box.Finish());
@@ -65,7 +77,7 @@ protected:
 
     static constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2;
     std::unique_ptr<cSoldierTestHost> host;
-    std::string m_Vehicle, m_Box;
+    std::string m_Vehicle, m_RearDoor, m_Box;
     std::vector<tEntityOf<cEntity>> prototypes;
     std::vector<tEntityOf<cEntity>> placed;
 };
@@ -116,6 +128,33 @@ TEST_F(UnitModel, ASoldierLeavesSixUnitsOppositeTheExitsXAxis)
     EXPECT_EQ(third.GetPos().x, 5.0f) << "no exit node: the soldier stays";
     EXPECT_FALSE(third.GetUnmounted());
     EXPECT_EQ(third.GetStaminaMultiplier(), 1.0f);
+}
+
+// The vehicle turned as the movers turn it, its +y onto the heading: at
+// every heading the soldier appears behind it and walks on away from it.
+TEST_F(UnitModel, ASoldierLeavesByTheDoorWhicheverWayTheVehicleFaces)
+{
+    constexpr float kPi = std::numbers::pi_v<float>;
+    cTestSquad squad;
+    cSoldier& soldier = Place<cSoldier>(m_Box, {50.0f, 50.0f, 0.0f});
+    squad.Join(soldier);
+    const tVec3<float> centre{10.0f, 20.0f, 0.0f};
+    cVehicle& vehicle = Place<cVehicle>(m_RearDoor, centre);
+    for (float heading : {0.0f, kPi / 2, kPi, -kPi / 2, 0.7f, -2.3f, 2.9f})
+    {
+        SCOPED_TRACE(heading);
+        vehicle.SetDirection(heading);
+        vehicle.SetRot(HeadingRotation(MoverHeadingFromWorld(heading)));
+        soldier.Unmount(vehicle);
+        const float backX = -std::cos(heading), backY = -std::sin(heading);
+        const tVec3<float> at = soldier.GetPos();
+        EXPECT_NEAR(at.x, centre.x + 2.0f * backX, 1e-4f) << "behind the vehicle";
+        EXPECT_NEAR(at.y, centre.y + 2.0f * backY, 1e-4f);
+        EXPECT_NEAR(WrapHeading(soldier.GetDirection() - (heading + kPi)), 0.0f, 1e-5f) << "facing away";
+        const tVec3<float> goal = soldier.GetMovementTarget().GetPos();
+        EXPECT_NEAR(goal.x, at.x + 6.0f * backX, 1e-4f) << "six units further back";
+        EXPECT_NEAR(goal.y, at.y + 6.0f * backY, 1e-4f);
+    }
 }
 
 TEST_F(UnitModel, SoldiersAndTrapsArePickedNearTheirSphereOnTheScreen)
