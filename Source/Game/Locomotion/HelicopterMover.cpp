@@ -46,7 +46,11 @@ cHelicopter* cHelicopterMover::GetHelicopter() const { return ObjectCast<cHelico
 
 void cHelicopterMover::Init()
 {
-    AlignToGround();
+    // Posed where it is drawn, not a step further: a helicopter read from a
+    // save would otherwise stand one step of its drawn height away from
+    // where the saved game had it.
+    if (cHelicopter* helicopter = GetHelicopter(); helicopter && helicopter->GetModel())
+        Pose(*helicopter);
     m_RotorLoop = 0;
     const cModel* model = GetUnit()->GetModel();
     const cBaseModel* definition = model ? model->GetModelDefinition() : nullptr;
@@ -213,19 +217,25 @@ void cHelicopterMover::AlignToGround()
     cHelicopter* helicopter = GetHelicopter();
     if (!helicopter || !helicopter->GetModel())
         return;
-    const cHelicopterMoverProps& props = GetHelicopterProps();
-    tVec3<float> pos = helicopter->GetPos();
+    const tVec3<float> pos = helicopter->GetPos();
     const float wanted = helicopter->GetAltitude() + GetEntityHost().GetGroundHeight(pos.x, pos.y);
-    m_DrawnHeight += ClampMagnitude(wanted - m_DrawnHeight, props.GetMaxVerticalSpeed());
-    const float h = helicopter->GetDirection();
+    m_DrawnHeight += ClampMagnitude(wanted - m_DrawnHeight, GetHelicopterProps().GetMaxVerticalSpeed());
+    Pose(*helicopter);
+}
+
+void cHelicopterMover::Pose(cHelicopter& helicopter)
+{
+    const cHelicopterMoverProps& props = GetHelicopterProps();
+    const float h = helicopter.GetDirection();
     const tVec3<float> forward = {SyncCos(h), SyncSin(h), 0};
-    const float lean = helicopter->GetSpeed() + kTiltPerAcceleration * helicopter->GetAcceleration();
+    const float lean = helicopter.GetSpeed() + kTiltPerAcceleration * helicopter.GetAcceleration();
     m_Tilt = {lean * forward.x, lean * forward.y, 0};
     const float pitch = props.GetPitch();
     const tVec3<float> down = {-pitch * m_Tilt.x, -pitch * m_Tilt.y, -1.0f - pitch * m_Tilt.z};
     Quaternion orientation;
     QuaternionFromDirection(orientation, down, {0, 0, 1}, h + kHelicopterHalfPi);
-    helicopter->SetRot(orientation);
+    helicopter.SetRot(orientation);
+    tVec3<float> pos = helicopter.GetPos();
     pos.z = m_DrawnHeight;
-    helicopter->SetPos(pos);
+    helicopter.SetPos(pos);
 }

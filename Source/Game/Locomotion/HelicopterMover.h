@@ -58,6 +58,8 @@ private:
     bool FollowPath(cHelicopter& helicopter);
     void Hover(cHelicopter& helicopter);
     void FilterAcceleration(cHelicopter& helicopter, float startSpeed);
+    // The body at the drawn height, tilted with its velocity and acceleration.
+    void Pose(cHelicopter& helicopter);
 
     float m_DrawnHeight = 0;
     tVec3<float> m_Tilt = {0, 0, 0};

@@ -140,6 +140,21 @@ TEST_F(HelicopterMover, APathWithNoLengthLeftOnlyRunsTheAltitudeControl)
     EXPECT_EQ(m_Mover->GetRotorTime(), 0.0f) << "no rotor step";
 }
 
+// A helicopter read from a save comes with the height it was drawn at:
+// setting it up poses the body there, as the saved game drew it; only the
+// next tick eases it on toward its altitude.
+TEST_F(HelicopterMover, SettingUpKeepsTheDrawnHeightTheHelicopterWasReadWith)
+{
+    cHelicopter& helicopter = MakeHelicopter(RotorModel(25));
+    helicopter.SetAltitude(3);
+    m_Mover->SetDrawnHeight(1.5f);
+    m_Mover->Init();
+    EXPECT_FLOAT_EQ(m_Mover->GetDrawnHeight(), 1.5f);
+    EXPECT_FLOAT_EQ(helicopter.GetPos().z, 1.5f);
+    m_Mover->AlignToGround();
+    EXPECT_FLOAT_EQ(m_Mover->GetDrawnHeight(), 1.6f) << "the drawn height follows by MaxVerticalSpeed";
+}
+
 TEST_F(HelicopterMover, TheRotorLoopsOverMarkerZeroAndStandsStillWithoutALoop)
 {
     cHelicopter& helicopter = MakeHelicopter(RotorModel(25));
