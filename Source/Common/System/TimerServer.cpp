@@ -43,14 +43,6 @@ int32_t ReadGameClock()
     return time ? time->GetMs() : 0;
 }
 
-// A server built before the game clock exists reads 0, which is also what a
-// clock not yet calibrated answers; the clock is created by its first real
-// reader, before the visual server's first step.
-int32_t PeekGameClock()
-{
-    const cTime* time = cTime::Existing();
-    return time ? time->GetMs() : 0;
-}
 } // namespace
 
 // Slots 13 and 30 run every 33 ms but hand a delta of 1/30 s.
@@ -148,7 +140,9 @@ cTimerServer::cTimerServer(int kind) : m_Kind(kind)
         m_First = slot;
         m_Slots[static_cast<size_t>(id)] = slot;
     }
-    m_LastSourceTime = PeekGameClock();
+    // The first step counts from source time 0, what a clock not yet
+    // calibrated answers: a server built while the game clock runs steps by
+    // the source times it is given, not by how long the process has run.
 }
 
 cTimerServer::~cTimerServer()

@@ -1,10 +1,13 @@
 #include "Common/System/TimerServer.h"
 
 #include "Common/System/RuntimeRand.h"
+#include "Common/System/Time.h"
+#include "ManualClock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -474,4 +477,42 @@ TEST_F(TimerServerTest, PhasesTakenFromOneServerRunTheSameCallsOnAnother)
         std::find_if(otherLog.begin(), otherLog.end(), [](const cCall& call) { return call.who == "timed"; });
     ASSERT_NE(firstTimed, otherLog.end());
     EXPECT_EQ(firstTimed->due, 1337 + 300);
+}
+
+// The game clock of the process, calibrated and minutes on while the test
+// runs, and put back as it was afterwards.
+class TimerServerOnARunningGameClock : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(clock, nullptr);
+        m_Saved = {clock->stampStart, clock->counterStart, clock->stampRate};
+        clock->stampStart = static_cast<int64_t>(manual.stamps);
+        clock->counterStart = manual.counter;
+        manual.Advance(300000);
+        clock->Calibrate(0);
+    }
+    void TearDown() override
+    {
+        clock->stampStart = m_Saved[0];
+        clock->counterStart = m_Saved[1];
+        clock->stampRate = m_Saved[2];
+    }
+
+    cManualClock manual;
+    cTime* clock = cTime::Instance();
+
+private:
+    std::array<int64_t, 3> m_Saved{};
+};
+
+TEST_F(TimerServerOnARunningGameClock, AServerBuiltNowStepsByTheSourceTimesItIsGiven)
+{
+    ASSERT_EQ(clock->GetMs(), 300000);
+    cTimerServer server(kGameLogicTimerKind);
+    EXPECT_EQ(server.GetSourceTime(), 0);
+    server.SetSourceTime(400);
+    server.Update();
+    EXPECT_EQ(server.GetClock(), 400) << "not back by the minutes the clock ran";
 }

@@ -353,7 +353,8 @@ TEST_F(LoopbackGame, ThreeThousandTurnsPlayAlikeOnEveryPeerThroughALossyLink)
             chatSent = true;
         }
         return players[0]->executed >= kTurns && players[1]->executed >= kTurns && players[2]->executed >= kTurns;
-    })) << "frames " << players[0]->executed << " " << players[1]->executed << " " << players[2]->executed;
+    })) << "frames " << players[0]->executed << " " << players[1]->executed << " " << players[2]->executed
+        << "; clients the host dropped: " << testing::PrintToString(Host().leftClients);
     const double seconds = std::chrono::duration<double>(tRealClock::now() - started).count();
     RecordProperty("LoopbackSeconds", std::to_string(seconds));
 

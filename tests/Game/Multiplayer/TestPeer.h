@@ -10,7 +10,6 @@
 #pragma once
 
 #include "Common/Network/ClientInfo.h"
-#include "Common/System/Time.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/AICommand.h"
 #include "Game/Multiplayer/GameServices.h"
@@ -202,12 +201,6 @@ public:
     // `adjust` may change the services before the service is made.
     cTestPeer(const std::filesystem::path& desyncLog, const tTransports& transports, const tAdjust& adjust = {})
     {
-        // A new server takes the program's game clock as its last reading
-        // (other tests in the process may have run it far): the peer's
-        // source time starts there, or the first step would run the
-        // servers' clocks backwards.
-        if (const cTime* time = cTime::Existing())
-            sourceTime = time->GetMs();
         cMPApi::cServices services;
         services.gameLogicTimers = &gameLogic;
         services.networkTimers = &network;

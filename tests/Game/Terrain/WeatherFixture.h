@@ -35,7 +35,7 @@ protected:
             boxes.push_back(std::string(caption) + ": " + text);
             return IDOK;
         });
-        VisualTimerServer.Reset();
+        RestartVisualClock();
         camera.SetEye({0, 0, 0});
         camera.SetTarget({0, 1, 0});
         camera.Invalidate();
@@ -50,6 +50,7 @@ protected:
             cSoundEngine::Instance().Shutdown();
             ResetAudioOutputDevices();
         }
+        RestartVisualClock();
         cModelFixture::TearDown();
     }
 
@@ -102,5 +103,13 @@ protected:
     std::unique_ptr<cWeather> weather;
 
 private:
+    // The cases set the visual clock's source time outright, from 0: a reset
+    // alone would count on from the last time an earlier case stamped.
+    static void RestartVisualClock()
+    {
+        VisualTimerServer.SetSourceTime(0);
+        VisualTimerServer.Reset();
+    }
+
     bool m_SoundStarted = false;
 };
