@@ -16,8 +16,7 @@ struct cEffectContentFile
 };
 
 std::vector<cEffectContentFile> MakeEffectContent();
-// The vehicles' engine and rotor loops and the engines' rev up and rev
-// down, under sounds/vehicles.
+// The vehicles' engine and rotor loops, under sounds/vehicles.
 void AppendVehicleSounds(std::vector<cEffectContentFile>& files);
 // The particle sprites (smoke, dust, spark, drop, eight fire frames) and the
 // track and foot-mark textures, under textures/particles.

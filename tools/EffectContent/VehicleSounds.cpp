@@ -74,25 +74,6 @@ std::vector<std::uint8_t> EngineLoop(const cEngineRecipe& engine, std::uint32_t 
     return WaveOf(values);
 }
 
-// The engine's note sliding from `from` to `to` times its firing rate, and
-// fading at the end: revving up as the vehicle sets off, down as it stops.
-std::vector<std::uint8_t> EngineSweep(const cEngineRecipe& engine, double seconds, double from, double to)
-{
-    const int frames = int(seconds * kVehicleSoundFormat.rate);
-    const std::vector<double> noise = RoundNoise(frames, 0.08, 0xD1E5E1u);
-    std::vector<double> values(static_cast<size_t>(frames));
-    double cycle = 0;
-    for (int i = 0; i < frames; ++i)
-    {
-        const double share = double(i) / frames;
-        cycle += engine.firing * (from + (to - from) * share) / kVehicleSoundFormat.rate;
-        const double envelope = std::min(1.0, double(i) / 400.0) * std::min(1.0, (1.0 - share) * 4.0);
-        values[size_t(i)] = envelope * engine.level *
-                            ((1 - engine.rumble) * 0.45 * EngineAt(cycle) + engine.rumble * 2.5 * noise[size_t(i)]);
-    }
-    return WaveOf(values);
-}
-
 // Blades slapping the air `slaps` times a second, over a turbine's whine.
 std::vector<std::uint8_t> RotorLoop(double slaps, double level)
 {
@@ -111,22 +92,14 @@ std::vector<std::uint8_t> RotorLoop(double slaps, double level)
 }
 
 constexpr cEngineRecipe kTankEngine{40.0, 0.8, 0.45};
-constexpr cEngineRecipe kTankIdle{26.0, 0.6, 0.35};
 constexpr cEngineRecipe kTruckEngine{62.0, 0.7, 0.3};
-constexpr cEngineRecipe kTruckIdle{38.0, 0.55, 0.25};
 } // namespace
 
 void AppendVehicleSounds(std::vector<cEffectContentFile>& files)
 {
     const std::string folder = "sounds/vehicles/";
     files.push_back({folder + "tank_engine.wav", EngineLoop(kTankEngine, 0x7A4Bu)});
-    files.push_back({folder + "tank_idle.wav", EngineLoop(kTankIdle, 0x7A4Cu)});
     files.push_back({folder + "truck_engine.wav", EngineLoop(kTruckEngine, 0x7C0Bu)});
-    files.push_back({folder + "truck_idle.wav", EngineLoop(kTruckIdle, 0x7C0Cu)});
-    files.push_back({folder + "rev_up.wav", EngineSweep(kTruckEngine, 1.2, 0.6, 1.4)});
-    files.push_back({folder + "rev_down.wav", EngineSweep(kTruckEngine, 1.0, 1.2, 0.5)});
-    // Ten slaps a second in flight, six while it idles: whole numbers of
-    // slaps in the two-second loop.
+    // Ten slaps a second: a whole number of slaps in the two-second loop.
     files.push_back({folder + "rotor.wav", RotorLoop(10.0, 0.8)});
-    files.push_back({folder + "rotor_idle.wav", RotorLoop(6.0, 0.6)});
 }

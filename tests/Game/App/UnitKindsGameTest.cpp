@@ -156,10 +156,12 @@ double Loudness(const std::vector<int16_t>& samples)
 }
 } // namespace
 
-// The moving vehicles name their engine sounds, each a real sound of the data
-// tree that is heard; the two loops of each join end to start without a click
-// (the step across the seam is no larger than the steps inside the sound).
-TEST_F(UnitKindsGameTest, TheMovingVehiclesNameEngineSoundsThatAreHeardAndLoopWithoutAClick)
+// The moving vehicles name their engine loops, each a real sound of the data
+// tree that is heard and joins end to start without a click (the step across
+// the seam is no larger than the steps inside the sound). Only the loop that
+// follows the speed: the wrapper plays twenty sounds at most, and the demo's
+// six vehicles must leave room for the shots (GameEffectsTest).
+TEST_F(UnitKindsGameTest, TheMovingVehiclesNameEngineLoopsThatAreHeardAndLoopWithoutAClick)
 {
     cTrace trace;
     int32_t now = 0;
@@ -170,27 +172,15 @@ TEST_F(UnitKindsGameTest, TheMovingVehiclesNameEngineSoundsThatAreHeardAndLoopWi
         const auto* effects =
             ObjectCast<cVehicleEffects>(ObjectCast<cEntity>(game.GetPrototypes()->Find(kind))->GetEffects());
         ASSERT_NE(effects, nullptr);
-        const CString loops[] = {effects->GetMotorSoundFileName(), effects->GetMotorIdleSoundFileName()};
-        const CString once[] = {effects->GetStartSoundFileName(), effects->GetStopSoundFileName()};
-        for (const CString& name : loops)
-        {
-            ASSERT_FALSE(name.IsEmpty());
-            const std::vector<int16_t> samples = WaveSamples(std::filesystem::path(VANTREL_DATA_DIR) / Text(name));
-            ASSERT_GT(samples.size(), 1000u) << Text(name);
-            EXPECT_GT(Loudness(samples), 1000.0) << Text(name);
-            int largestStep = 0;
-            for (size_t i = 1; i < samples.size(); ++i)
-                largestStep = std::max(largestStep, std::abs(samples[i] - samples[i - 1]));
-            EXPECT_LE(std::abs(samples.front() - samples.back()), largestStep) << Text(name);
-        }
-        for (const CString& name : once)
-        {
-            if (name.IsEmpty())
-                continue;
-            const std::vector<int16_t> samples = WaveSamples(std::filesystem::path(VANTREL_DATA_DIR) / Text(name));
-            ASSERT_FALSE(samples.empty()) << Text(name);
-            EXPECT_GT(Loudness(samples), 1000.0) << Text(name);
-        }
+        const std::string name = Text(effects->GetMotorSoundFileName());
+        ASSERT_FALSE(name.empty());
+        const std::vector<int16_t> samples = WaveSamples(std::filesystem::path(VANTREL_DATA_DIR) / name);
+        ASSERT_GT(samples.size(), 1000u) << name;
+        EXPECT_GT(Loudness(samples), 1000.0) << name;
+        int largestStep = 0;
+        for (size_t i = 1; i < samples.size(); ++i)
+            largestStep = std::max(largestStep, std::abs(samples[i] - samples[i - 1]));
+        EXPECT_LE(std::abs(samples.front() - samples.back()), largestStep) << name;
     }
 }
 
