@@ -111,6 +111,7 @@ public:
     virtual void Unfreeze() {}
     virtual void OnEditorMoved() {}
     bool& GetActivatedFlag() { return m_Activated; }
+    bool IsActivated() const { return m_Activated; }
     void SetPrototype(cEntity* prototype) { m_Prototype = prototype; }
     cEntity* GetPrototype() const { return m_Prototype; }
     bool IsPrototype() const { return m_Prototype == nullptr; }

@@ -6,6 +6,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
 #include "Common/Reflection/EmbeddedProperty.h"
+#include "Common/Reflection/MessageLog.h"
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
@@ -17,6 +18,7 @@
 #include "Game/AI/Knowledge.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/SavedPoints.h"
 #include "Game/Entities/Shade.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/UnitServices.h"
@@ -150,6 +152,15 @@ void cUnit::DeclareClass(cClass1& c)
     record(AddEmbeddedProperty(c, "PendingCommand", &cUnit::GetPendingCommand, &cUnit::SetPendingCommand));
     record(AddEmbeddedProperty(c, "AttackTarget", &cUnit::GetAttackTarget, &cUnit::SetAttackTarget));
     record(AddEmbeddedProperty(c, "MovementTarget", &cUnit::GetMovementTarget, &cUnit::SetMovementTarget));
+    SetTypeBits(c.AddProperty("InPlay", &cUnit::GetInPlay, &cUnit::SetInPlay), 0, saved);
+    SetTypeBits(
+        c.AddProperty("CommandCountdown", &cUnit::GetSavedCommandCountdown, &cUnit::SetSavedCommandCountdown), 0,
+        saved);
+    SetTypeBits(c.AddProperty("FireCountdown", &cUnit::GetSavedFireCountdown, &cUnit::SetSavedFireCountdown), 0,
+                saved);
+    SetTypeBits(c.AddProperty("HitReactionTime", &cUnit::GetHitReactionTime, &cUnit::SetHitReactionTime), 0, saved);
+    SetTypeBits(c.AddProperty("Path", &cUnit::GetSavedPath, &cUnit::SetSavedPath), 0, saved);
+    SetTypeBits(c.AddProperty("Waypoints", &cUnit::GetSavedWaypoints, &cUnit::SetSavedWaypoints), 0, saved);
 }
 
 // ---------------------------------------------------------------- life
@@ -701,6 +712,27 @@ void cUnit::ClearPath()
 {
     m_Path.clear();
     SetTargetReached(true);
+}
+
+CString cUnit::GetSavedPath() const { return FormatSavedPoints(m_Path); }
+
+void cUnit::SetSavedPath(const CString& text) { ReadSavedPoints("Path", text, m_Path); }
+
+CString cUnit::GetSavedWaypoints() const { return FormatSavedPoints(m_Waypoints); }
+
+void cUnit::SetSavedWaypoints(const CString& text) { ReadSavedPoints("Waypoints", text, m_Waypoints); }
+
+void cUnit::ReadSavedPoints(const char* what, const CString& text, std::deque<tVec3<float>>& points)
+{
+    CString fault;
+    std::optional<std::deque<tVec3<float>>> read = ParseSavedPoints(text, fault);
+    if (!read)
+    {
+        MessageLog.PostFormat(kMessageDataWarning, "Unit %s: saved %s not read: %s", GetName().GetString(), what,
+                              fault.GetString());
+        read.emplace();
+    }
+    points = std::move(*read);
 }
 
 void cUnit::ClearWaypoints()

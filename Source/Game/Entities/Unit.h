@@ -374,6 +374,17 @@ public:
 
     int GetCommandCountdown() const { return m_CommandCountdown; }
     int GetFireCountdown() const { return m_FireCountdown; }
+    // A save game keeps the stagger of the steps of a unit in play (a loaded
+    // unit may have another identifier); 0 for one out of play, whose copies
+    // keep the stagger their own identifiers give. A count outside 1 to 10
+    // is taken as the nearest of them.
+    virtual int GetSavedCommandCountdown() const { return GetInPlay() ? m_CommandCountdown : 0; }
+    virtual void SetSavedCommandCountdown(int calls);
+    virtual int GetSavedFireCountdown() const { return GetInPlay() ? m_FireCountdown : 0; }
+    virtual void SetSavedFireCountdown(int calls);
+    // The game-logic time of the last hit reaction; -1 before the first.
+    virtual int GetHitReactionTime() const { return m_HitReacted ? int(m_LastHitTime) : -1; }
+    virtual void SetHitReactionTime(int time);
     const std::deque<tVec3<float>>& GetPath() const { return m_Path; }
     // A mover reached the path's front point.
     void DropPathFront()
@@ -382,6 +393,17 @@ public:
             m_Path.pop_front();
     }
     std::deque<tVec3<float>>& GetWaypoints() { return m_Waypoints; }
+    // Whether the unit is in play, or was in the save game it was read from:
+    // its next activation then resumes it as it was saved.
+    virtual bool GetInPlay() const { return IsActivated() || m_ResumingPlay; }
+    virtual void SetInPlay(bool inPlay) { m_ResumingPlay = inPlay; }
+    // The path and the waypoints as a save game keeps them (SavedPoints.h).
+    // A damaged list is reported and read as none, as in a save from before
+    // they were kept: the unit plans its way to its target again.
+    virtual CString GetSavedPath() const;
+    virtual void SetSavedPath(const CString& text);
+    virtual CString GetSavedWaypoints() const;
+    virtual void SetSavedWaypoints(const CString& text);
 
     static void DeclareClass(cClass1& c);
 
@@ -403,6 +425,7 @@ protected:
 
 private:
     void JoinNamedSquad();
+    void ReadSavedPoints(const char* what, const CString& text, std::deque<tVec3<float>>& points);
     void StartTrapDetector();
     void DropTrapDetector();
     void MakeMachine();
@@ -421,6 +444,7 @@ private:
     int64_t m_LastHitTime = 0;
     bool m_HitReacted = false;
     bool m_PathRequested = false;
+    bool m_ResumingPlay = false;
 
     CString m_SquadName;
     iSquad* m_Squad = nullptr; // not owned

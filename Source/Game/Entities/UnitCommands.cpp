@@ -214,6 +214,18 @@ void cUnit::RefreshMovementPath(const tVec3<float>& point)
         m_MoverOperations->SetMoveTargetPos(m_Path.back());
 }
 
+void cUnit::SetSavedCommandCountdown(int calls)
+{
+    if (calls != 0)
+        m_CommandCountdown = std::clamp(calls, 1, kStepCalls);
+}
+
+void cUnit::SetSavedFireCountdown(int calls)
+{
+    if (calls != 0)
+        m_FireCountdown = std::clamp(calls, 1, kStepCalls);
+}
+
 uint32_t cUnit::FireStep(int)
 {
     if (--m_FireCountdown > 0)

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -94,17 +95,23 @@ void cUnit::Activate()
     m_OrientationFlag = false;
     if (!IsPrototype())
         RefreshDamageLevel(GetHP());
-    // A unit read from a save game on its way somewhere has its movement
-    // target but not the path it was following: without a new one it would
-    // count its target reached and stop where it stands. It keeps the
-    // activity it was saved in: starting it idle would have its animator
-    // choose its movement again, a draw the saved game never made.
-    const bool resumingItsWay =
-        !m_TargetReached && m_Path.empty() && m_MovementTarget.GetType() != cCommandTarget::eEmpty && !IsPrototype();
-    if (!resumingItsWay)
+    // A unit read from a save game of a game in play resumes as it was
+    // saved: the heading its mover steered and the activity it had, not one
+    // taken from its body's orientation and idle. One on its way somewhere
+    // keeps its activity even from an older save: starting it idle would
+    // have its animator choose its movement again, a draw the saved game
+    // never made.
+    const bool resuming = std::exchange(m_ResumingPlay, false);
+    const bool onItsWay =
+        !m_TargetReached && m_MovementTarget.GetType() != cCommandTarget::eEmpty && !IsPrototype();
+    if (!resuming && !onItsWay)
         SetActivity(eIdle);
-    SyncHeading();
-    if (resumingItsWay)
+    if (!resuming)
+        SyncHeading();
+    // A save from before paths were kept (or with a damaged one) has the
+    // target but not the path: without a new one the unit would count its
+    // target reached and stop where it stands.
+    if (onItsWay && m_Path.empty())
     {
         m_PathRequested = true;
         RefreshPathToMovementTarget();
@@ -121,6 +128,12 @@ void cUnit::Deactivate()
     if (m_Machine)
         m_Machine->DetachEvents();
     cDamagerEntity::Deactivate();
+}
+
+void cUnit::SetHitReactionTime(int time)
+{
+    m_HitReacted = time >= 0;
+    m_LastHitTime = m_HitReacted ? time : 0;
 }
 
 void cUnit::StartTrapDetector()

@@ -696,9 +696,9 @@ TEST_F(DemoMissionGameTest, SavedMidMissionAndLoadedTheStateIsAsSavedAndTheUnits
     const std::map<std::string, float> unsaved = run(false);
     const std::map<std::string, float> loaded = run(true);
     ASSERT_EQ(loaded.size(), unsaved.size());
-    // A save keeps where the units go, not the paths they follow nor the
-    // phases of their timers: the loaded game plans their ways again and
-    // does not replay the unsaved one exactly, so one unit may end apart.
+    // A save keeps the units' paths and the phases of their timers but not
+    // the soldiers' animations, which set their pace: the loaded game does
+    // not replay the unsaved one exactly, so one unit may end apart.
     int walking = 0, walkingOn = 0;
     std::string stopped;
     for (const auto& [name, distance] : unsaved)
@@ -785,6 +785,51 @@ TEST_F(DemoMissionGameTest, LoadedIntoAFreshGameTheStreamsTimerPhasesAndUnitsAre
     constexpr const char* kHelicopter = "AlliedHelicopterCrew1_0";
     ASSERT_EQ(positions[0].count(kHelicopter), 1u);
     EXPECT_GT(positions[0].at(kHelicopter)[2], 2.0f) << "the helicopter flew when the game was saved";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// Saved in the fight and loaded into a fresh game, every simulated entity is
+// as saved, the paths its units follow and the stagger of their steps among
+// them, and the units walk on as in the unsaved game, frame for frame, for
+// the first frames after the load.
+TEST_F(DemoMissionGameTest, SavedMidMissionAndLoadedTheUnitsGoOnAsIfItHadNeverBeenSaved)
+{
+    constexpr int kSaveAt = 30 * 1000 / kMissionFrameMs;
+    constexpr int kAlikeFrames = 3;
+    constexpr size_t kOnTheirWay = 5;
+    std::map<int, tEntityStates> unsaved; // by frame
+    size_t onTheirWay = 0;
+    std::string differences;
+    const auto run = [&](bool reload) {
+        Play(
+            kSaveAt + kAlikeFrames,
+            [&](cGame& game, int frame) {
+                cWorld& world = *game.GetWorld();
+                if (frame == 0)
+                    SendSidesAgainstEachOther(world);
+                if (frame < kSaveAt)
+                    return true;
+                tEntityStates now = EntityStateByName(world);
+                const std::map<std::string, tVec3<float>> units = UnitPositions(world);
+                const cSquadCollection& squads = world.GetEntities().GetSquads();
+                for (int i = 0; frame == kSaveAt && !reload && i < squads.GetCount(); ++i)
+                    if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+                        for (int m = 0; m < squad->GetMemberCount(); ++m)
+                            onTheirWay += squad->GetMember(m)->GetPath().empty() ? 0 : 1;
+                if (frame > kSaveAt)
+                    std::erase_if(now, [&](const auto& entity) { return units.count(entity.first) == 0; });
+                if (!reload)
+                    unsaved[frame] = std::move(now);
+                else if (const std::string differ = StateDifferences(unsaved[frame], now); !differ.empty())
+                    differences += std::to_string((frame - kSaveAt) * kMissionFrameMs) + " ms after the load: " + differ;
+                return true;
+            },
+            kDemoLevel, reload ? kSaveAt : -1);
+    };
+    run(false);
+    EXPECT_GT(onTheirWay, kOnTheirWay) << "units followed paths when the game was saved";
+    run(true);
+    EXPECT_EQ(differences, "");
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 

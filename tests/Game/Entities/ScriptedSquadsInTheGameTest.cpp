@@ -4,6 +4,7 @@
 // "Squad.ProcessNextTask", a style and a goal state), and the members take
 // the order; a hunting squad's script picks its prey on the world's squad
 // table and remembers it in its event registry.
+#include "Common/Reflection/Class.h"
 #include "Common/Reflection/PropertyValue.h"
 #include "Common/Script/ESContext.h"
 #include "Common/System/Random.h"

@@ -33,6 +33,7 @@ namespace
 class cRecordingUnit : public cUnit
 {
 public:
+    using cUnit::EditPath;
     bool IsInShootAngle() override { return inAngle; }
     void StartAction(int, const cCommandTarget&) override { ++actions; }
     void OnHit() override
@@ -251,6 +252,51 @@ TEST_F(UnitCommandCycle, APathIsAskedOncePerDestination)
     const size_t asked = host.pathRequests.size();
     unit->MoveTo(cCommandTarget(tVec3<float>{70, 70, 0}));
     EXPECT_EQ(host.pathRequests.size(), asked) << "a frozen unit asks for no path";
+}
+
+// A unit read from a save game on its way follows the path and waypoints it
+// was saved with; without them, or with a damaged one, it plans its way
+// again (a save from before they were kept).
+TEST_F(UnitCommandCycle, ASavedPathIsFollowedOnWithoutASearchAndADamagedOneIsPlannedAgain)
+{
+    unit->AddWaypoint(cCommandTarget(tVec3<float>{5, 5, 0}));
+    unit->MoveTo(cCommandTarget(tVec3<float>{10.25f, 20.125f, 0.1f}));
+    unit->EditPath().push_front({1.0f / 3.0f, 2, 0});
+    const cClass* metaclass = cUnit::GetStaticClass();
+    const auto text = [&](const char* property) { return metaclass->FindProperty(property)->GetString(unit.get()); };
+    const auto loaded = [&](const char* name, const CString& path) {
+        tEntityOf<cRecordingUnit> made = MakeUnit(name);
+        metaclass->FindProperty("Path")->SetString(made.get(), path);
+        metaclass->FindProperty("Waypoints")->SetString(made.get(), text("Waypoints"));
+        made->SetMovementTarget(unit->GetMovementTarget());
+        made->SetTargetReached(false);
+        return made;
+    };
+    cCommandCycleMessages posted;
+    const size_t asked = host.pathRequests.size();
+    tEntityOf<cRecordingUnit> resumed = loaded("Resumed", text("Path"));
+    resumed->Activate();
+    EXPECT_EQ(host.pathRequests.size(), asked) << "no new search";
+    EXPECT_EQ(resumed->GetPath(), unit->GetPath());
+    EXPECT_EQ(resumed->GetWaypoints(), unit->GetWaypoints());
+    EXPECT_FALSE(resumed->GetTargetReached());
+
+    for (const char* path : {"", "1 2 3;4 5"})
+    {
+        posted.texts.clear();
+        tEntityOf<cRecordingUnit> replanned = loaded("Replanned", path);
+        EXPECT_EQ(posted.texts, std::vector<std::string>(*path ? 1 : 0, "Unit Replanned: saved Path not read: point 2 "
+                                                                        "is not three finite numbers"));
+        EXPECT_TRUE(replanned->GetPath().empty()) << "nothing half read";
+        replanned->Activate();
+        ASSERT_EQ(host.pathRequests.size(), asked + 1) << "planned again";
+        EXPECT_EQ(host.pathRequests.back().goal, (tVec2{10.25f, 20.125f}));
+        EXPECT_EQ(replanned->GetPath().size(), 1u);
+        replanned->Deactivate();
+        host.pathRequests.pop_back();
+    }
+    resumed->Deactivate();
+    GameLogicTimerServer.PurgeRemoved();
 }
 
 TEST_F(UnitCommandCycle, TheFireStepAimsFirstAndRepeatsBursts)

@@ -542,11 +542,12 @@ TEST_F(Unit, ThePropertiesComeInTheirOrder)
         "FireCompleted",  "WantFire",            "LastShootTime",       "SelectedWeapon", "FPTimeBonus",
         "TargetReached",  "PanicMode",           "Triggered",           "FreezeCounter",  "Knowledge",
         "CommandState",   "CommandSubState",     "CommandUpdateDelay",  "Command",        "PendingCommand",
-        "AttackTarget",   "MovementTarget"};
+        "AttackTarget",   "MovementTarget",      "InPlay",              "CommandCountdown",
+        "FireCountdown",  "HitReactionTime",     "Path",                "Waypoints"};
     const tArray<CString>& all = cUnit::GetStaticClass()->GetPropertyNames();
     const int inherited = cDamagerEntity::GetStaticClass()->GetPropertyNames().count;
-    ASSERT_EQ(all.count - inherited, 37);
-    for (int i = 0; i < 37; ++i)
+    ASSERT_EQ(all.count - inherited, 43);
+    for (int i = 0; i < 43; ++i)
         EXPECT_EQ(Str(all[inherited + i]), names[i]);
 
     // A clone copies the commands into its own records.
