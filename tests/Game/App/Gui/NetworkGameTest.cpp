@@ -422,6 +422,11 @@ TEST_F(NetworkPeerTest, DISABLED_PlaysOneSideOfTheGame)
 
 namespace
 {
+// How long a peer's X server may take to report its display: on a loaded
+// machine, with other window programs starting servers of their own, it has
+// taken longer than 30 s.
+constexpr int kPeerXServerStartMs = 120000;
+
 // An X server of its own for a peer, so that neither sees the other's pointer or activation.
 class cPeerXServer
 {
@@ -443,7 +448,7 @@ public:
         close(fds[1]);
         pollfd wait{fds[0], POLLIN, 0};
         char number[16] = {};
-        if (m_Pid > 0 && poll(&wait, 1, 30000) == 1 && read(fds[0], number, sizeof number - 1) > 0)
+        if (m_Pid > 0 && poll(&wait, 1, kPeerXServerStartMs) == 1 && read(fds[0], number, sizeof number - 1) > 0)
             m_Display = ":" + std::to_string(std::atoi(number));
         close(fds[0]);
     }
