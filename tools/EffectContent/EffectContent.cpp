@@ -4,15 +4,12 @@
 #include "BmodWriter/BmodWriter.h"
 #include "Common/Math/Noise.h"
 #include "GuiImages/GuiImages.h"
-#include "GuiSounds/WaveWriter.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
-constexpr cWaveFormat kEffectSoundFormat{22050, 1, 16};
 constexpr int kScorchPixels = 128;
 
 // A box stretched by `scale`, coloured per face, in the default material.
@@ -54,25 +51,24 @@ struct cSoundRecipe
 std::vector<std::uint8_t> MakeEffectSound(const cSoundRecipe& recipe)
 {
     const int frames = int(recipe.seconds * kEffectSoundFormat.rate);
-    std::vector<std::int16_t> samples(static_cast<size_t>(frames));
+    std::vector<double> values(static_cast<size_t>(frames));
     std::uint32_t state = 0xC0FFEE;
     double phase = 0;
     double smoothed = 0;
     for (int i = 0; i < frames; ++i)
     {
         const double t = double(i) / kEffectSoundFormat.rate;
-        state = state * 1664525u + 1013904223u;
-        const double white = double(state >> 8) / double(1u << 23) - 1.0;
+        const double white = NextWhiteNoise(state);
         // Low-passed noise rumbles; the share of it sets the body.
         smoothed += (white - smoothed) * 0.25;
         const double frequency = recipe.tone * std::max(0.1, 1.0 - recipe.toneFall * t);
-        phase += kTwoPi * frequency / kEffectSoundFormat.rate;
+        phase += kEffectTwoPi * frequency / kEffectSoundFormat.rate;
         const double value = recipe.noise * smoothed * std::exp(-recipe.noiseDecay * t) +
                              (1 - recipe.noise) * std::sin(phase) * std::exp(-recipe.toneDecay * t);
         const double attack = std::min(1.0, double(i) / 40.0);
-        samples[size_t(i)] = std::int16_t(std::clamp(value * attack * 30000.0, -32767.0, 32767.0));
+        values[size_t(i)] = value * attack;
     }
-    return MakeWaveFile(kEffectSoundFormat, Pcm16(samples));
+    return EffectWaveFile(values);
 }
 
 constexpr cSoundRecipe kEffectSounds[] = {
@@ -83,6 +79,20 @@ constexpr cSoundRecipe kEffectSounds[] = {
     {"splash", 0.8, 0.95, 4, 1200, 0.8, 6},
 };
 } // namespace
+
+double NextWhiteNoise(std::uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return double(state >> 8) / double(1u << 23) - 1.0;
+}
+
+std::vector<std::uint8_t> EffectWaveFile(const std::vector<double>& values)
+{
+    std::vector<std::int16_t> samples(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        samples[i] = std::int16_t(std::clamp(values[i] * 30000.0, -32767.0, 32767.0));
+    return MakeWaveFile(kEffectSoundFormat, Pcm16(samples));
+}
 
 std::vector<cEffectContentFile> MakeEffectContent()
 {

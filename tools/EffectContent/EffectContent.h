@@ -5,6 +5,8 @@
 // engine sounds (harmonics and noise).
 #pragma once
 
+#include "GuiSounds/WaveWriter.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +18,16 @@ struct cEffectContentFile
 };
 
 std::vector<cEffectContentFile> MakeEffectContent();
+
+// Every generated effect and vehicle sound is 22 kHz mono 16-bit.
+constexpr cWaveFormat kEffectSoundFormat{22050, 1, 16};
+constexpr double kEffectTwoPi = 6.283185307179586;
+// The next white-noise value in [-1, 1) from a linear congruential `state`,
+// so that each sound's noise is the same on every build.
+double NextWhiteNoise(std::uint32_t& state);
+// A wave file of `values` (about -1 to 1, clipped beyond 1.09).
+std::vector<std::uint8_t> EffectWaveFile(const std::vector<double>& values);
+
 // The vehicles' engine and rotor loops, under sounds/vehicles.
 void AppendVehicleSounds(std::vector<cEffectContentFile>& files);
 // The particle sprites (smoke, dust, spark, drop, eight fire frames) and the

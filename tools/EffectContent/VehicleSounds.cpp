@@ -1,7 +1,5 @@
 #include "EffectContent/EffectContent.h"
 
-#include "GuiSounds/WaveWriter.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,19 +8,9 @@
 
 namespace
 {
-constexpr double kVehicleTwoPi = 6.283185307179586;
-constexpr cWaveFormat kVehicleSoundFormat{22050, 1, 16};
 // The loops last two seconds: every tone in them is a multiple of half a
 // hertz and their noise is made round, so the end runs on into the start.
 constexpr double kLoopSeconds = 2.0;
-
-std::vector<std::uint8_t> WaveOf(const std::vector<double>& values)
-{
-    std::vector<std::int16_t> samples(values.size());
-    for (size_t i = 0; i < values.size(); ++i)
-        samples[i] = std::int16_t(std::clamp(values[i] * 30000.0, -32767.0, 32767.0));
-    return MakeWaveFile(kVehicleSoundFormat, Pcm16(samples));
-}
 
 // Low-passed noise that repeats after `frames`: the filter runs round the
 // ring twice, so its state at the seam is the one it had there before.
@@ -30,10 +18,7 @@ std::vector<double> RoundNoise(int frames, double smoothing, std::uint32_t seed)
 {
     std::vector<double> white(static_cast<size_t>(frames));
     for (double& value : white)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        value = double(seed >> 8) / double(1u << 23) - 1.0;
-    }
+        value = NextWhiteNoise(seed);
     std::vector<double> smoothed(white.size());
     double state = 0;
     for (int pass = 0; pass < 2; ++pass)
@@ -55,40 +40,40 @@ double EngineAt(double cycle)
 {
     double tone = 0;
     for (int harmonic = 1; harmonic <= 6; ++harmonic)
-        tone += std::sin(kVehicleTwoPi * harmonic * cycle) / harmonic;
-    const double pulse = 0.6 + 0.4 * std::sin(kVehicleTwoPi * cycle * 0.5);
+        tone += std::sin(kEffectTwoPi * harmonic * cycle) / harmonic;
+    const double pulse = 0.6 + 0.4 * std::sin(kEffectTwoPi * cycle * 0.5);
     return tone * pulse;
 }
 
 std::vector<std::uint8_t> EngineLoop(const cEngineRecipe& engine, std::uint32_t seed)
 {
-    const int frames = int(kLoopSeconds * kVehicleSoundFormat.rate);
+    const int frames = int(kLoopSeconds * kEffectSoundFormat.rate);
     const std::vector<double> noise = RoundNoise(frames, 0.08, seed);
     std::vector<double> values(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i)
     {
-        const double t = double(i) / kVehicleSoundFormat.rate;
+        const double t = double(i) / kEffectSoundFormat.rate;
         values[size_t(i)] = engine.level * ((1 - engine.rumble) * 0.45 * EngineAt(engine.firing * t) +
                                             engine.rumble * 2.5 * noise[size_t(i)]);
     }
-    return WaveOf(values);
+    return EffectWaveFile(values);
 }
 
 // Blades slapping the air `slaps` times a second, over a turbine's whine.
 std::vector<std::uint8_t> RotorLoop(double slaps, double level)
 {
-    const int frames = int(kLoopSeconds * kVehicleSoundFormat.rate);
+    const int frames = int(kLoopSeconds * kEffectSoundFormat.rate);
     const std::vector<double> noise = RoundNoise(frames, 0.3, 0x407012u);
     std::vector<double> values(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i)
     {
-        const double t = double(i) / kVehicleSoundFormat.rate;
+        const double t = double(i) / kEffectSoundFormat.rate;
         const double sinceSlap = std::fmod(t * slaps, 1.0) / slaps;
         const double slap = std::exp(-sinceSlap * 40.0);
-        const double whine = 0.08 * std::sin(kVehicleTwoPi * 880.0 * t);
-        values[size_t(i)] = level * (slap * 2.2 * noise[size_t(i)] + 0.25 * slap * std::sin(kVehicleTwoPi * 60.0 * t) + whine);
+        const double whine = 0.08 * std::sin(kEffectTwoPi * 880.0 * t);
+        values[size_t(i)] = level * (slap * 2.2 * noise[size_t(i)] + 0.25 * slap * std::sin(kEffectTwoPi * 60.0 * t) + whine);
     }
-    return WaveOf(values);
+    return EffectWaveFile(values);
 }
 
 constexpr cEngineRecipe kTankEngine{40.0, 0.8, 0.45};
