@@ -16,6 +16,7 @@ class cEffectServer;
 class cEntity;
 class cEntityCompanion;
 class cEntityController;
+class cGlobalParameter;
 class cGlobalParameters;
 class cSquadTableManager;
 class cMaterial;
@@ -264,6 +265,23 @@ public:
 // cItemNotFoundException ("Global parameter <name> not found") when the
 // table lacks it or there is none.
 float GetGlobalParameter(const CString& name);
+
+// A global parameter read on a hot path (every shot): its row is found by
+// name once and read directly while the host's table stays the same one, so
+// a value edited in the table editor still counts at once. Answers and
+// throws as GetGlobalParameter.
+class cCachedGlobalParameter
+{
+public:
+    explicit cCachedGlobalParameter(const char* name) : m_Name(name) {}
+    float Get();
+
+private:
+    CString m_Name;
+    const cGlobalParameters* m_Table = nullptr;
+    uint64_t m_Generation = 0;
+    const cGlobalParameter* m_Row = nullptr; // the table's; null when it has none of the name
+};
 
 // The installed host (never null: the base host until one is installed).
 cEntityHost& GetEntityHost();

@@ -527,20 +527,20 @@ float cUnit::GetStamina() { return float(GetMaxStamina()) * m_StaminaMultiplier;
 
 float cUnit::GetFirePowerMultiplier(cUnit& target)
 {
-    static const CString unseenBonus("fpbonus_invisible_attacker"); // made once: every shot asks
-    const float unseen = target.Sees(*this) ? 0.0f : GetGlobalParameter(unseenBonus);
+    static cCachedGlobalParameter unseenBonus("fpbonus_invisible_attacker"); // every shot asks
+    const float unseen = target.Sees(*this) ? 0.0f : unseenBonus.Get();
     return GetActivityRow().GetFirePowerModifier() + m_FPTimeBonus + unseen;
 }
 
 float cUnit::GetDefence(float distance)
 {
-    // The names are made once: every shot asks.
-    static const CString terrainRange("terraindefence_lose_range"), terrainValue("terraindefence_lose_value"),
+    // Every shot asks.
+    static cCachedGlobalParameter terrainRange("terraindefence_lose_range"), terrainValue("terraindefence_lose_value"),
         activityRange("activitydefence_lose_range");
     float terrain = 0.0f, activity = 0.0f;
     if (HasTerrainDefence())
-        terrain = distance > GetGlobalParameter(terrainRange) ? GetTerrainDefence() : GetGlobalParameter(terrainValue);
-    if (HasActivityDefence() && distance > GetGlobalParameter(activityRange))
+        terrain = distance > terrainRange.Get() ? GetTerrainDefence() : terrainValue.Get();
+    if (HasActivityDefence() && distance > activityRange.Get())
         activity = GetActivityRow().GetDefenceModifier();
     return GetXPRow().GetDefenceModifier() + activity + terrain + GetUnitProps().GetDefenceModifier();
 }
@@ -702,7 +702,8 @@ bool cUnit::IsRecentlyFired()
 {
     if (m_LastShootTime == 0)
         return false;
-    const int interval = SaturateToInt(GetGlobalParameter("firing_time_interval") * 0.1f);
+    static cCachedGlobalParameter firingInterval("firing_time_interval"); // every unit asks every tick
+    const int interval = SaturateToInt(firingInterval.Get() * 0.1f);
     return GetEntityHost().GetWorldGameTime() - m_LastShootTime < interval;
 }
 
