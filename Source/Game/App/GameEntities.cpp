@@ -791,10 +791,10 @@ cWorldSelector* RunningWorldSelector()
 }
 } // namespace
 
-void cGameEntities::AddMarker(const CString& image, const tVec3<float>& position, bool animated)
+void cGameEntities::AddMarker(const CString& image, const tVec3<float>& position, bool animated, float angle)
 {
     if (cWorldSelector* selector = RunningWorldSelector())
-        selector->AddMarker(position.x, position.y, position.z, animated, image, 0.0f);
+        selector->AddMarker(position.x, position.y, position.z, animated, image, angle);
 }
 
 bool cGameEntities::IsSyncChecked(const cObject* object, const CString& propertyName) const

@@ -159,7 +159,7 @@ public:
     // The running world's sight server.
     iSight* GetSight() const override;
     // On the running world's selector.
-    void AddMarker(const CString& image, const tVec3<float>& position, bool animated) override;
+    void AddMarker(const CString& image, const tVec3<float>& position, bool animated, float angle) override;
     void PrintToConsole(const CString& text) override;
     // Name labels: the game's switch, the running world's camera, its
     // selection, and the game's drawing of a label.

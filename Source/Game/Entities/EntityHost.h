@@ -225,9 +225,13 @@ public:
     virtual bool GetSquadPlayerControlEnabled() const { return false; }
     // The sides share what they see (the neutral side is watched by all).
     virtual bool GetSharedSight() const { return false; }
-    // A marker picture at a world point on the player's screen: an animated
-    // one plays once (a ping), another shows for the frame it is added in.
-    virtual void AddMarker(const CString& /*image*/, const tVec3<float>& /*position*/, bool /*animated*/) {}
+    // A marker picture at a world point on the player's screen, turned by
+    // `angle` radians: an animated one plays once (a ping), another shows
+    // for the frame it is added in.
+    virtual void AddMarker(const CString& /*image*/, const tVec3<float>& /*position*/, bool /*animated*/,
+                           float /*angle*/)
+    {
+    }
     // A line for the editor console.
     virtual void PrintToConsole(const CString&) {}
 

@@ -25,7 +25,9 @@
 #include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponType.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 IMPLEMENT_CLASS(cUnit);
 
@@ -446,8 +448,27 @@ void cUnit::Draw()
     auto* shade = ObjectCast<cShade>(GetUnitProps().GetShade());
     if (shade && GetModel() && !GetModel()->IsHidden())
         shade->Draw(*this);
+    DrawFootPrint();
     if (auto* gadgets = dynamic_cast<iGadgets*>(m_Gadgets))
         gadgets->Draw();
+}
+
+// The player sees where each member of a selected squad is going: a
+// footprint at its path's end, its toes pointing the way it walks there.
+void cUnit::DrawFootPrint()
+{
+    if (GetHided() || HasDeadStatus() || !IsEnabled() || m_Path.empty() || !m_Squad)
+        return;
+    cEntityHost& host = GetEntityHost();
+    if (!host.IsSelected(m_Squad->GetOwnedEntity()))
+        return;
+    const tVec3<float> last = m_Path.back();
+    const float x = last.x - GetPos().x, y = last.y - GetPos().y;
+    const float length = std::sqrt(x * x + y * y);
+    if (!(length > 0.0f))
+        return;
+    const float heading = std::acos(std::clamp(y / length, -1.0f, 1.0f));
+    host.AddMarker(kFootPrintMarker, last, false, (x < 0.0f ? -heading : heading) + std::numbers::pi_v<float>);
 }
 
 bool cUnit::IsIdle() { return IsCommandDone(); }

@@ -65,6 +65,8 @@ public:
     static constexpr int kHitSpeech = 20;
     static constexpr int kDiedSpeech = 23;
     static constexpr int kKilledEnemySpeech = 27;
+    // The marker at the end of a selected squad member's path.
+    static constexpr const char* kFootPrintMarker = "FootPrint";
 
     cUnit();
     ~cUnit() override;
@@ -424,6 +426,7 @@ protected:
     std::deque<tVec3<float>>& EditPath() { return m_Path; }
 
 private:
+    void DrawFootPrint();
     void JoinNamedSquad();
     void ReadSavedPoints(const char* what, const CString& text, std::deque<tVec3<float>>& points);
     void StartTrapDetector();
