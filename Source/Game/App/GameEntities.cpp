@@ -769,6 +769,12 @@ void cGameEntities::DrawTerrainQuad(float x, float y, float halfSize, float angl
         ::DrawTerrainQuad(*heights, x, y, halfSize, angle, texture, opacity, material, uScale, vScale);
 }
 
+bool cGameEntities::GetWorldDebugMode() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world && world->GetDebugMode();
+}
+
 cCamera* cGameEntities::GetCamera() const
 {
     cWorld* world = cWorld::GetCurrent();

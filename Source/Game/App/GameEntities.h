@@ -166,6 +166,7 @@ public:
     bool ShowsNameLabels() const override;
     cCamera* GetCamera() const override;
     bool ShowsWaypoints() const override;
+    bool GetWorldDebugMode() const override;
     // A music area's presence test.
     void CheckMusicArea(cNamedObject& area, const tVec3<float>& position) override;
     bool IsMusicSetActive(const CString& set) const override;

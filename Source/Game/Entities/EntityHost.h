@@ -243,6 +243,8 @@ public:
     // of every kind) in the collection's order.
     virtual bool ShowsWaypoints() const { return false; }
     virtual void GetWaypoints(tArray<cEntity*>&) const {}
+    // The world's DebugMode: units show their paths and headings.
+    virtual bool GetWorldDebugMode() const { return false; }
     // The music: whether a set plays or is queued, and a switch to a set
     // (true when the music switched).
     virtual bool IsMusicSetActive(const CString&) const { return false; }

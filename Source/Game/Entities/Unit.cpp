@@ -15,6 +15,7 @@
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
+#include "Common/Win32/GfxApi.h"
 #include "Game/AI/Knowledge.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
@@ -448,9 +449,31 @@ void cUnit::Draw()
     auto* shade = ObjectCast<cShade>(GetUnitProps().GetShade());
     if (shade && GetModel() && !GetModel()->IsHidden())
         shade->Draw(*this);
+    DrawDebugLines();
     DrawFootPrint();
     if (auto* gadgets = dynamic_cast<iGadgets*>(m_Gadgets))
         gadgets->Draw();
+}
+
+// In the world's debug mode a unit shows the path it follows (white, from
+// where it stands, lifted off the ground) and where it faces (green).
+void cUnit::DrawDebugLines()
+{
+    cEntityHost& host = GetEntityHost();
+    cCamera* camera = host.GetCamera();
+    if (!camera || !host.GetWorldDebugMode())
+        return;
+    const tVec3<float> lift = {0, 0, kDebugLineLift};
+    tVec3<float> from = GetPos() + lift;
+    for (const tVec3<float>& point : m_Path)
+    {
+        const tVec3<float> to = point + lift;
+        cGfxApi::DrawCameraLine(*camera, from, to, kDebugPathColour);
+        from = to;
+    }
+    const float direction = GetDirection();
+    const tVec3<float> ahead = {std::sin(direction), std::cos(direction), 0};
+    cGfxApi::DrawCameraLine(*camera, GetPos(), GetPos() + ahead * kDebugHeadingLength, kDebugHeadingColour);
 }
 
 // The player sees where each member of a selected squad is going: a
