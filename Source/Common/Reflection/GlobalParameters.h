@@ -10,6 +10,8 @@
 #include "Common/Reflection/GameTable.h"
 #include "Common/Reflection/NamedObject.h"
 
+#include <cstdint>
+
 class cGlobalParameter : public cNamedObject
 {
     DECLARE_CLASS(cGlobalParameter, cNamedObject);
@@ -40,7 +42,14 @@ public:
     static constexpr const char* kGlobalFileName = "Inf\\Gamelogic\\GlobalParameters.inf";
     static constexpr const char* kSoundFileName = "Inf\\Gamelogic\\SoundParameters.inf";
 
-    cGlobalParameters() : tGameTable(true) {}
+    cGlobalParameters() : tGameTable(true), m_Generation(NextGeneration()) {}
+
+    // Replaces the rows with those of the file.
+    void Load(const CString& fileName);
+    // Differs between any two tables and between a table before and after a
+    // Load, so that a holder of a row found in it can tell whether the row
+    // still exists.
+    uint64_t GetGeneration() const { return m_Generation; }
 
     // The value of the parameter of that exact name; throws
     // cItemNotFoundException made from "Global parameter <name> not found".
@@ -55,4 +64,9 @@ public:
     static float GetEnemyHpMul();
     // Makes the next use of each multiplier read its parameter again.
     static void ResetEnemyMuls();
+
+private:
+    static uint64_t NextGeneration();
+
+    uint64_t m_Generation;
 };

@@ -189,7 +189,7 @@ void cGameEffects::PlayConversation(const CString& name, int delay)
 
 void cGameEffects::AddMarker(const CString& image, const tVec3<float>& position, bool keep, bool)
 {
-    GetEntityHost().AddMarker(image, position, keep);
+    GetEntityHost().AddMarker(image, position, keep, 0.0f);
 }
 
 void cGameEffects::ShowControl(const CString& screen, const CString& control, bool shown)

@@ -769,6 +769,12 @@ void cGameEntities::DrawTerrainQuad(float x, float y, float halfSize, float angl
         ::DrawTerrainQuad(*heights, x, y, halfSize, angle, texture, opacity, material, uScale, vScale);
 }
 
+bool cGameEntities::GetWorldDebugMode() const
+{
+    const cWorld* world = cWorld::GetCurrent();
+    return world && world->GetDebugMode();
+}
+
 cCamera* cGameEntities::GetCamera() const
 {
     cWorld* world = cWorld::GetCurrent();
@@ -791,10 +797,10 @@ cWorldSelector* RunningWorldSelector()
 }
 } // namespace
 
-void cGameEntities::AddMarker(const CString& image, const tVec3<float>& position, bool animated)
+void cGameEntities::AddMarker(const CString& image, const tVec3<float>& position, bool animated, float angle)
 {
     if (cWorldSelector* selector = RunningWorldSelector())
-        selector->AddMarker(position.x, position.y, position.z, animated, image, 0.0f);
+        selector->AddMarker(position.x, position.y, position.z, animated, image, angle);
 }
 
 bool cGameEntities::IsSyncChecked(const cObject* object, const CString& propertyName) const

@@ -159,13 +159,14 @@ public:
     // The running world's sight server.
     iSight* GetSight() const override;
     // On the running world's selector.
-    void AddMarker(const CString& image, const tVec3<float>& position, bool animated) override;
+    void AddMarker(const CString& image, const tVec3<float>& position, bool animated, float angle) override;
     void PrintToConsole(const CString& text) override;
     // Name labels: the game's switch, the running world's camera, its
     // selection, and the game's drawing of a label.
     bool ShowsNameLabels() const override;
     cCamera* GetCamera() const override;
     bool ShowsWaypoints() const override;
+    bool GetWorldDebugMode() const override;
     // A music area's presence test.
     void CheckMusicArea(cNamedObject& area, const tVec3<float>& position) override;
     bool IsMusicSetActive(const CString& set) const override;

@@ -7,6 +7,11 @@ namespace
 {
 cEntityHost g_BaseHost;
 cEntityHost* g_Host = &g_BaseHost;
+
+[[noreturn]] void ThrowMissingGlobalParameter(const CString& name)
+{
+    throw cItemNotFoundException("Global parameter " + name + " not found");
+}
 } // namespace
 
 cEntityHost& GetEntityHost() { return *g_Host; }
@@ -22,6 +27,22 @@ float GetGlobalParameter(const CString& name)
 {
     const cGlobalParameters* table = g_Host->GetGlobalParameters();
     if (!table)
-        throw cItemNotFoundException("Global parameter " + name + " not found");
+        ThrowMissingGlobalParameter(name);
     return cGlobalParameters::GetValue(*table, name);
+}
+
+float cCachedGlobalParameter::Get()
+{
+    const cGlobalParameters* table = g_Host->GetGlobalParameters();
+    if (!table)
+        ThrowMissingGlobalParameter(m_Name);
+    if (table != m_Table || table->GetGeneration() != m_Generation)
+    {
+        m_Row = table->Find(m_Name);
+        m_Table = table;
+        m_Generation = table->GetGeneration();
+    }
+    if (!m_Row)
+        ThrowMissingGlobalParameter(m_Name);
+    return m_Row->GetValue();
 }

@@ -16,6 +16,7 @@ class cEffectServer;
 class cEntity;
 class cEntityCompanion;
 class cEntityController;
+class cGlobalParameter;
 class cGlobalParameters;
 class cSquadTableManager;
 class cMaterial;
@@ -224,9 +225,13 @@ public:
     virtual bool GetSquadPlayerControlEnabled() const { return false; }
     // The sides share what they see (the neutral side is watched by all).
     virtual bool GetSharedSight() const { return false; }
-    // A marker picture at a world point on the player's screen: an animated
-    // one plays once (a ping), another shows for the frame it is added in.
-    virtual void AddMarker(const CString& /*image*/, const tVec3<float>& /*position*/, bool /*animated*/) {}
+    // A marker picture at a world point on the player's screen, turned by
+    // `angle` radians: an animated one plays once (a ping), another shows
+    // for the frame it is added in.
+    virtual void AddMarker(const CString& /*image*/, const tVec3<float>& /*position*/, bool /*animated*/,
+                           float /*angle*/)
+    {
+    }
     // A line for the editor console.
     virtual void PrintToConsole(const CString&) {}
 
@@ -238,6 +243,8 @@ public:
     // of every kind) in the collection's order.
     virtual bool ShowsWaypoints() const { return false; }
     virtual void GetWaypoints(tArray<cEntity*>&) const {}
+    // The world's DebugMode: units show their paths and headings.
+    virtual bool GetWorldDebugMode() const { return false; }
     // The music: whether a set plays or is queued, and a switch to a set
     // (true when the music switched).
     virtual bool IsMusicSetActive(const CString&) const { return false; }
@@ -264,6 +271,23 @@ public:
 // cItemNotFoundException ("Global parameter <name> not found") when the
 // table lacks it or there is none.
 float GetGlobalParameter(const CString& name);
+
+// A global parameter read on a hot path (every shot): its row is found by
+// name once and read directly while the host's table stays the same one, so
+// a value edited in the table editor still counts at once. Answers and
+// throws as GetGlobalParameter.
+class cCachedGlobalParameter
+{
+public:
+    explicit cCachedGlobalParameter(const char* name) : m_Name(name) {}
+    float Get();
+
+private:
+    CString m_Name;
+    const cGlobalParameters* m_Table = nullptr;
+    uint64_t m_Generation = 0;
+    const cGlobalParameter* m_Row = nullptr; // the table's; null when it has none of the name
+};
 
 // The installed host (never null: the base host until one is installed).
 cEntityHost& GetEntityHost();

@@ -117,7 +117,7 @@ void cTrap::Draw()
     cDamagerEntity::Draw();
     const int side = GetEntityHost().GetLocalSide();
     if (IsDetectedBy(side) && m_Status == eArmed && GetOwner() != side)
-        GetEntityHost().AddMarker(kTrapMarker, GetPos(), false);
+        GetEntityHost().AddMarker(kTrapMarker, GetPos(), false, 0.0f);
 }
 
 // ---------------------------------------------------------------- detection
@@ -130,7 +130,7 @@ void cTrap::MarkDetected(int side)
     if (side >= 0 && side < kSides)
         m_DetectedBy[side] = true;
     if (GetTrapProps().GetMarkOnDetect() && side == host.GetLocalSide() && GetOwner() != side)
-        host.AddMarker(kDetectedMarker, GetPos(), true);
+        host.AddMarker(kDetectedMarker, GetPos(), true, 0.0f);
     WarnSquads();
 }
 

@@ -15,6 +15,7 @@
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
+#include "Common/Win32/GfxApi.h"
 #include "Game/AI/Knowledge.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
@@ -25,7 +26,9 @@
 #include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponType.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 IMPLEMENT_CLASS(cUnit);
 
@@ -446,8 +449,49 @@ void cUnit::Draw()
     auto* shade = ObjectCast<cShade>(GetUnitProps().GetShade());
     if (shade && GetModel() && !GetModel()->IsHidden())
         shade->Draw(*this);
+    DrawDebugLines();
+    DrawFootPrint();
     if (auto* gadgets = dynamic_cast<iGadgets*>(m_Gadgets))
         gadgets->Draw();
+}
+
+// In the world's debug mode a unit shows the path it follows (white, from
+// where it stands, lifted off the ground) and where it faces (green).
+void cUnit::DrawDebugLines()
+{
+    cEntityHost& host = GetEntityHost();
+    cCamera* camera = host.GetCamera();
+    if (!camera || !host.GetWorldDebugMode())
+        return;
+    const tVec3<float> lift = {0, 0, kDebugLineLift};
+    tVec3<float> from = GetPos() + lift;
+    for (const tVec3<float>& point : m_Path)
+    {
+        const tVec3<float> to = point + lift;
+        cGfxApi::DrawCameraLine(*camera, from, to, kDebugPathColour);
+        from = to;
+    }
+    const float direction = GetDirection();
+    const tVec3<float> ahead = {std::sin(direction), std::cos(direction), 0};
+    cGfxApi::DrawCameraLine(*camera, GetPos(), GetPos() + ahead * kDebugHeadingLength, kDebugHeadingColour);
+}
+
+// The player sees where each member of a selected squad is going: a
+// footprint at its path's end, its toes pointing the way it walks there.
+void cUnit::DrawFootPrint()
+{
+    if (GetHided() || HasDeadStatus() || !IsEnabled() || m_Path.empty() || !m_Squad)
+        return;
+    cEntityHost& host = GetEntityHost();
+    if (!host.IsSelected(m_Squad->GetOwnedEntity()))
+        return;
+    const tVec3<float> last = m_Path.back();
+    const float x = last.x - GetPos().x, y = last.y - GetPos().y;
+    const float length = std::sqrt(x * x + y * y);
+    if (!(length > 0.0f))
+        return;
+    const float heading = std::acos(std::clamp(y / length, -1.0f, 1.0f));
+    host.AddMarker(kFootPrintMarker, last, false, (x < 0.0f ? -heading : heading) + std::numbers::pi_v<float>);
 }
 
 bool cUnit::IsIdle() { return IsCommandDone(); }
@@ -527,20 +571,20 @@ float cUnit::GetStamina() { return float(GetMaxStamina()) * m_StaminaMultiplier;
 
 float cUnit::GetFirePowerMultiplier(cUnit& target)
 {
-    static const CString unseenBonus("fpbonus_invisible_attacker"); // made once: every shot asks
-    const float unseen = target.Sees(*this) ? 0.0f : GetGlobalParameter(unseenBonus);
+    static cCachedGlobalParameter unseenBonus("fpbonus_invisible_attacker"); // every shot asks
+    const float unseen = target.Sees(*this) ? 0.0f : unseenBonus.Get();
     return GetActivityRow().GetFirePowerModifier() + m_FPTimeBonus + unseen;
 }
 
 float cUnit::GetDefence(float distance)
 {
-    // The names are made once: every shot asks.
-    static const CString terrainRange("terraindefence_lose_range"), terrainValue("terraindefence_lose_value"),
+    // Every shot asks.
+    static cCachedGlobalParameter terrainRange("terraindefence_lose_range"), terrainValue("terraindefence_lose_value"),
         activityRange("activitydefence_lose_range");
     float terrain = 0.0f, activity = 0.0f;
     if (HasTerrainDefence())
-        terrain = distance > GetGlobalParameter(terrainRange) ? GetTerrainDefence() : GetGlobalParameter(terrainValue);
-    if (HasActivityDefence() && distance > GetGlobalParameter(activityRange))
+        terrain = distance > terrainRange.Get() ? GetTerrainDefence() : terrainValue.Get();
+    if (HasActivityDefence() && distance > activityRange.Get())
         activity = GetActivityRow().GetDefenceModifier();
     return GetXPRow().GetDefenceModifier() + activity + terrain + GetUnitProps().GetDefenceModifier();
 }
@@ -702,7 +746,8 @@ bool cUnit::IsRecentlyFired()
 {
     if (m_LastShootTime == 0)
         return false;
-    const int interval = SaturateToInt(GetGlobalParameter("firing_time_interval") * 0.1f);
+    static cCachedGlobalParameter firingInterval("firing_time_interval"); // every unit asks every tick
+    const int interval = SaturateToInt(firingInterval.Get() * 0.1f);
     return GetEntityHost().GetWorldGameTime() - m_LastShootTime < interval;
 }
 

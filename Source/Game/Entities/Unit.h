@@ -65,6 +65,14 @@ public:
     static constexpr int kHitSpeech = 20;
     static constexpr int kDiedSpeech = 23;
     static constexpr int kKilledEnemySpeech = 27;
+    // The marker at the end of a selected squad member's path.
+    static constexpr const char* kFootPrintMarker = "FootPrint";
+    // The debug mode's lines: the path opaque white, lifted by 0.1; the
+    // heading half-transparent green, 5 long.
+    static constexpr uint32_t kDebugPathColour = 0xFFFFFFFF;
+    static constexpr uint32_t kDebugHeadingColour = 0x8000FF00;
+    static constexpr float kDebugLineLift = 0.1f;
+    static constexpr float kDebugHeadingLength = 5.0f;
 
     cUnit();
     ~cUnit() override;
@@ -424,6 +432,8 @@ protected:
     std::deque<tVec3<float>>& EditPath() { return m_Path; }
 
 private:
+    void DrawDebugLines();
+    void DrawFootPrint();
     void JoinNamedSquad();
     void ReadSavedPoints(const char* what, const CString& text, std::deque<tVec3<float>>& points);
     void StartTrapDetector();

@@ -260,8 +260,8 @@ uint32_t cUnit::FireStep(int)
             if (m_AttackTarget.GetType() == cCommandTarget::eEntity)
                 if (cNamedObject* target = m_AttackTarget.GetEntity())
                     GetEntityHost().PostEntityEvent(kUnitUnderAttackEvent, *this, target);
-            static const CString aimBonus("fpbonus_aim_mul"), aimBonusMax("fpbonus_aim_max"); // made once
-            m_FPTimeBonus = std::min(m_FPTimeBonus + GetGlobalParameter(aimBonus), GetGlobalParameter(aimBonusMax));
+            static cCachedGlobalParameter aimBonus("fpbonus_aim_mul"), aimBonusMax("fpbonus_aim_max");
+            m_FPTimeBonus = std::min(m_FPTimeBonus + aimBonus.Get(), aimBonusMax.Get());
             SetDamagerValue3(GetDamagerValue2());
         }
         m_WantFire = false;

@@ -348,6 +348,8 @@ void cUnit::OnDeath()
     Stop();
     host.PostEntityEvent(kUnitDestroyedEvent, *this, nullptr);
     host.PlaySpeech(kDiedSpeech, *this);
+    if (auto* gadgets = dynamic_cast<iGadgets*>(m_Gadgets))
+        gadgets->Clear();
     if (m_Squad && IsEveryMemberDead(*m_Squad) && host.IsSelected(m_Squad->GetOwnedEntity()))
         host.Deselect(m_Squad->GetOwnedEntity());
 }

@@ -60,6 +60,8 @@ public:
     virtual void AddGadget(const CString& fileName, float time, int kind) = 0;
     // From the unit's overlay drawing, once a frame.
     virtual void Draw() = 0;
+    // The permanent icon deleted and the queued ones dropped: a dead unit shows none.
+    virtual void Clear() = 0;
 };
 
 // A squad's event registry as the squad's script calls use it: entries of

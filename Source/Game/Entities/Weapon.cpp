@@ -99,24 +99,25 @@ cWeaponEffectStarter::cWeaponEffectStarter(const cWeaponTypeRef& weaponType, cDa
 {
 }
 
-void cWeaponEffectStarter::Start()
+void cWeaponEffectStarter::StartNow(cWeaponTypeRef& weaponType, cDamagerEntity& shooter,
+                                    const cCommandTarget& target, int which)
 {
     cEntityHost& host = GetEntityHost();
-    cWeaponType* type = m_WeaponType.Get();
+    const cWeaponType* type = weaponType.Get();
     const CString serverName = type ? type->GetEffectServerName() : CString();
     const CString effect = !type ? CString()
-                           : m_Which == cWeapon::eProjectileEffect ? type->GetEffectName()
-                                                                   : type->GetEffectName2();
+                           : which == cWeapon::eProjectileEffect ? type->GetEffectName()
+                                                                 : type->GetEffectName2();
     cEffectServer* server = serverName.IsEmpty() || effect.IsEmpty() ? nullptr : host.CreateLiveEffectServer(serverName);
     if (server)
     {
-        cWeapon::SetEffectParameters(*this, *server);
+        cWeapon::SetEffectParameters(type, shooter, target, *server);
         host.StartEffect(*server, effect);
     }
     else
         MessageLog.PostFormat(kMessageDataWarning, "EffectServer: '%s' not found. Referring weapon: '%s'",
-                              serverName.GetString(), m_WeaponType.GetName().GetString());
-    if (cUnit* unit = ObjectCast<cUnit>(&m_Shooter))
+                              serverName.GetString(), weaponType.GetName().GetString());
+    if (cUnit* unit = ObjectCast<cUnit>(&shooter))
         unit->SetFireCompleted(true);
 }
 
@@ -247,7 +248,7 @@ int cWeapon::Shoot(cDamagerEntity& shooter, const cCommandTarget& target)
     int result = eNoProjectile;
     for (int i = 0; i < type->GetEffectInstances(); ++i)
         result = ShootProjectile(shooter, *type, target);
-    cWeaponEffectStarter(m_WeaponType, shooter, target, eClosingEffect).Start();
+    cWeaponEffectStarter::StartNow(m_WeaponType, shooter, target, eClosingEffect);
     return result;
 }
 
@@ -413,14 +414,13 @@ void cWeapon::StartEffect(cWeaponType& type, cDamagerEntity& shooter, const cCom
     if (type.GetEffectType() == cEffectTypeEnum::eTriggered)
         shooter.SetTriggerEvent(new cWeaponEffectStarter(m_WeaponType, shooter, target, eProjectileEffect));
     else
-        cWeaponEffectStarter(m_WeaponType, shooter, target, eProjectileEffect).Start();
+        cWeaponEffectStarter::StartNow(m_WeaponType, shooter, target, eProjectileEffect);
 }
 
-void cWeapon::SetEffectParameters(cWeaponEffectStarter& starter, cEffectServer& server)
+void cWeapon::SetEffectParameters(const cWeaponType* type, cDamagerEntity& shooter, const cCommandTarget& target,
+                                  cEffectServer& server)
 {
     cEntityHost& host = GetEntityHost();
-    cDamagerEntity& shooter = starter.GetShooter();
-    const cWeaponType* type = starter.GetWeaponType();
     // The parameter names are made once: every shot publishes them.
     static const CString weaponTypeName("WeaponType"), ownerName("Owner"), sourceName("SourcePos"),
         targetName("TargetPos");
@@ -445,5 +445,5 @@ void cWeapon::SetEffectParameters(cWeaponEffectStarter& starter, cEffectServer& 
     MultiLog.Printf("cWeapon::SetEffectParameters SourcePos: %.10f %.10f %.10f", double(source.x), double(source.y),
                     double(source.z));
     host.SetEffectTransform(server, sourceName, source, &orientation.m[0][0]);
-    host.SetEffectTransform(server, targetName, starter.GetTarget().GetPosition(), &orientation.m[0][0]);
+    host.SetEffectTransform(server, targetName, target.GetPosition(), &orientation.m[0][0]);
 }

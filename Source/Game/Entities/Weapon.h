@@ -40,7 +40,9 @@ private:
 };
 
 // Starts a shot's effect with its named parameters: which 0 the type's
-// EffectName (once per projectile), 1 its EffectName2 (once per shot).
+// EffectName (once per projectile), 1 its EffectName2 (once per shot). A
+// triggered effect keeps a starter on its shooter until the animation
+// reaches it; an instant one starts through StartNow without a copy.
 class cWeaponEffectStarter : public cTriggerEvent
 {
 public:
@@ -50,11 +52,9 @@ public:
 
     void Run() override { Start(); }
     bool IsDone() override { return true; }
-    virtual void Start();
-
-    cWeaponType* GetWeaponType() { return m_WeaponType.Get(); }
-    cDamagerEntity& GetShooter() const { return m_Shooter; }
-    const cCommandTarget& GetTarget() const { return m_Target; }
+    void Start() { StartNow(m_WeaponType, m_Shooter, m_Target, m_Which); }
+    static void StartNow(cWeaponTypeRef& weaponType, cDamagerEntity& shooter, const cCommandTarget& target,
+                         int which);
 
 private:
     cWeaponTypeRef m_WeaponType;
@@ -131,8 +131,9 @@ public:
     // The type's accuracy at the distance times the shooter's experience
     // factor, at most 100.
     float GetAccuracy(const cUnit& shooter, float distance);
-    // Publishes "WeaponType", "Owner", "SourcePos" and "TargetPos" for the starter's effect.
-    static void SetEffectParameters(cWeaponEffectStarter& starter, cEffectServer& server);
+    // Publishes "WeaponType", "Owner", "SourcePos" and "TargetPos" for an effect of the shot.
+    static void SetEffectParameters(const cWeaponType* type, cDamagerEntity& shooter, const cCommandTarget& target,
+                                    cEffectServer& server);
 
     static void DeclareClass(cClass1& c);
 

@@ -77,6 +77,12 @@ void cGadgets::SetPermanent(cObject* gadget)
     m_Permanent = gadget;
 }
 
+void cGadgets::Clear()
+{
+    SetPermanent(nullptr);
+    m_Temporary.DeleteAll();
+}
+
 void cGadgets::InsertTemporary(cGadget* gadget, int index)
 {
     if (!gadget)

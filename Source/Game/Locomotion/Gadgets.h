@@ -92,6 +92,7 @@ public:
     // the first queued icon counts down the game time since the last draw
     // and is drawn; the permanent one when the queue is empty.
     void Draw() override;
+    void Clear() override;
     void DrawWith(iGadgetPainter& painter);
 
     static void DeclareClass(cClass1& c);

@@ -16,7 +16,8 @@ bool IsSearchingActivity(int activity) { return activity == 0 || activity == 2 |
 
 int cTrapDetector::GetCheckInterval()
 {
-    float seconds = GetGlobalParameter("trap_detection_interval");
+    static cCachedGlobalParameter interval("trap_detection_interval"); // every unit asks every tick
+    float seconds = interval.Get();
     if (!(seconds >= kShortestInterval))
     {
         static bool warned = false;

@@ -306,9 +306,9 @@ public:
     }
     void CountMissionStat(int counter) override { ++missionStats[counter]; }
     int GetLocalSide() const override { return localSide; }
-    void AddMarker(const CString& image, const tVec3<float>& position, bool animated) override
+    void AddMarker(const CString& image, const tVec3<float>& position, bool animated, float angle) override
     {
-        markers.push_back({image.GetString(), position, animated});
+        markers.push_back({image.GetString(), position, animated, angle});
     }
     void PlaySpeech(int type, cEntity& unit) override { speeches.push_back({type, &unit}); }
     bool IsSelected(const cEntity& entity) const override { return selected.count(&entity) > 0; }
@@ -449,6 +449,7 @@ public:
         std::string image;
         tVec3<float> position;
         bool animated;
+        float angle;
     };
     std::vector<cMarker> markers;
 

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <numbers>
 #include <set>
 #include <string>
 #include <utility>
@@ -475,4 +477,50 @@ TEST_F(UnitCommandCycle, TheSelectorAndTheVoicesHearOfDiscsHitsAndDeaths)
 
     unit.reset();
     EXPECT_TRUE(host.healthDiscs.empty()) << "an ended unit takes its disc along";
+}
+
+// A member of a selected squad shows where its path ends, the footprint's
+// toes turned along the way there (0 is north, +y); no one else does.
+TEST_F(UnitCommandCycle, ASelectedSquadsMemberMarksTheEndOfItsPathWithAFootprint)
+{
+    unit->SetPos({10, 10, 0});
+    struct cCase
+    {
+        tVec3<float> end;
+        float angle;
+    };
+    const float pi = std::numbers::pi_v<float>;
+    const cCase cases[] = {{{10, 15, 0}, pi}, {{15, 10, 2}, 1.5f * pi}, {{5, 10, 0}, 0.5f * pi}, {{10, 5, 0}, 2.0f * pi}};
+    host.selected.insert(squad.get());
+    for (const cCase& c : cases)
+    {
+        host.markers.clear();
+        unit->EditPath() = {{12, 12, 0}, c.end};
+        unit->Draw();
+        ASSERT_EQ(host.markers.size(), 1u) << c.end.x << "," << c.end.y;
+        EXPECT_EQ(host.markers[0].image, "FootPrint");
+        EXPECT_EQ(host.markers[0].position, c.end);
+        EXPECT_FALSE(host.markers[0].animated) << "drawn again each frame";
+        EXPECT_NEAR(host.markers[0].angle, c.angle, 1e-5f) << c.end.x << "," << c.end.y;
+    }
+
+    const std::pair<const char*, std::function<void()>> silent[] = {
+        {"at the end already", [&] { unit->EditPath() = {{10, 10, 5}}; }},
+        {"no path", [&] { unit->EditPath().clear(); }},
+        {"squad not selected", [&] { host.selected.clear(); }},
+        {"hidden", [&] { unit->Hide(); }},
+        {"dead", [&] { unit->ModifyStatus(cUnit::eDead, 0); }},
+    };
+    unit->EditPath() = {{10, 15, 0}};
+    for (const auto& [why, change] : silent)
+    {
+        host.selected.insert(squad.get());
+        unit->Show();
+        unit->Revive();
+        change();
+        host.markers.clear();
+        unit->Draw();
+        EXPECT_TRUE(host.markers.empty()) << why;
+        unit->EditPath() = {{10, 15, 0}};
+    }
 }

@@ -212,6 +212,27 @@ TEST_F(Unit, DefenceLosesItsTermsUpClose)
     EXPECT_FLOAT_EQ(armoured.GetDefence(25), 1.125f) << "experience and props only";
 }
 
+// The defence's parameters are kept found between shots: an edit in the
+// table editor, a table loaded again and a table without the row all count
+// at the next shot.
+TEST_F(Unit, DefenceFollowsItsParametersWhereverTheyChange)
+{
+    unit->SetPos({15, 5, 0}); // marsh
+    ASSERT_FLOAT_EQ(unit->GetDefence(5), 1.375f);
+    host.parameters->Find("terraindefence_lose_value")->SetValue(0.5f);
+    EXPECT_FLOAT_EQ(unit->GetDefence(5), 1.625f) << "edited in place";
+
+    host.SetParameters({{"terraindefence_lose_range", "1"}, {"terraindefence_lose_value", "0.25"},
+                        {"activitydefence_lose_range", "20"}});
+    EXPECT_FLOAT_EQ(unit->GetDefence(5), 4.125f) << "a new table, terrain counts beyond 1";
+    host.parameters->Load(cGlobalParameters::kGlobalFileName);
+    EXPECT_FLOAT_EQ(unit->GetDefence(5), 4.125f) << "the same table loaded again";
+
+    host.SetParameters({{"terraindefence_lose_value", "0.25"}, {"activitydefence_lose_range", "20"}});
+    EXPECT_NE(ThrownMessage([&] { unit->GetDefence(5); }).find("Global parameter terraindefence_lose_range not found"),
+              std::string::npos);
+}
+
 TEST_F(Unit, FirePowerDetectionVisibilityAndSightAngle)
 {
     tEntityOf<cUnit> target = Clone(*prototype, "Target");

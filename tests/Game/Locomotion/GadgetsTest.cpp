@@ -4,6 +4,7 @@
 // and draws nothing for units of other sides.
 #include "Common/Reflection/Class.h"
 #include "Game/Entities/EntityTestHost.h"
+#include "Game/Entities/UnitCompanions.h"
 #include "Game/Locomotion/Gadgets.h"
 
 #include <gtest/gtest.h>
@@ -151,4 +152,23 @@ TEST_F(GadgetsTest, AFullQueueDropsTheNinthAndBusyUnitsDropIdleIcons)
     icons->DrawWith(painter);
     ASSERT_EQ(painter.painted.size(), 1u);
     EXPECT_EQ(painter.painted[0].file, kTired) << "the permanent icon shows while the queue is empty";
+}
+
+TEST_F(GadgetsTest, ADeadUnitsIconsAreDeletedAndItsQueueEmptied)
+{
+    tEntityOf<cUnit> soldier(new cUnit); // made from the fixture's unit as a placed unit is
+    soldier->OnCreated();
+    soldier->SetPrototype(unit.get());
+    soldier->OnLinked();
+    soldier->GetStats()->InsertMaxHP(new cInt(100), -1);
+    soldier->SetHP(100);
+    soldier->AddGadget(kSight, 2000.0f, 0);
+    auto* icons = ObjectCast<cGadgets>(soldier->GetGadgets());
+    ASSERT_NE(icons, nullptr);
+    icons->SetPermanent(new cGadget);
+    host.running = true;
+    soldier->Damage(nullptr, 0, 100, 1 << 20, soldier->GetPos());
+    ASSERT_TRUE(soldier->HasDeadStatus());
+    EXPECT_EQ(icons->GetPermanent(), nullptr);
+    EXPECT_EQ(icons->GetTemporaryCount(), 0);
 }
