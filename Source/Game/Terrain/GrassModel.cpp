@@ -65,6 +65,26 @@ float GroundAt(const cWorldTerrainMap* heights, float x, float y, float base)
     return heights ? heights->GetInterpolatedValue(x, y) - base : -base;
 }
 
+// The turn that stands the z axis on the unit ground normal `n` (n.z > 0),
+// about the level axis (n.y, -n.x, 0) by acos(n.z), as the rows of its
+// matrix: the quaternion of that turn, (n.y, -n.x, 0) / (2w) with
+// w = sqrt((1 + n.z) / 2), multiplied out, which leaves no trigonometry and
+// no square root (the general turn onto a direction took an arc cosine,
+// four sines and cosines and four square roots a blade). A slope within a
+// thousandth of a radian of level does not turn the blade.
+Matrix4 GrassSlopeTurn(const tVec3<float>& n)
+{
+    constexpr float kLevelSineSquared = 1e-6f;
+    const float level = n.x * n.x + n.y * n.y;
+    if (!(level > kLevelSineSquared))
+        return IdentityMatrix4;
+    const float f = 1.0f / (1.0f + n.z);
+    return {1.0f - n.x * n.x * f, -n.x * n.y * f,     -n.x,             0.0f, //
+            -n.x * n.y * f,       1.0f - n.y * n.y * f, -n.y,             0.0f, //
+            n.x,                  n.y,                  1.0f - level * f, 0.0f, //
+            0.0f,                 0.0f,                 0.0f,             1.0f};
+}
+
 // `first` then `second`, two pure rotations: only their 3 x 3 parts are
 // multiplied (a full 4 x 4 product was an eighth of a blade's cost).
 void ChainGrassRotations(Matrix4& result, const Matrix4& first, const Matrix4& second)
@@ -125,19 +145,14 @@ void cGrassModel::StandOnGround(cBlade& blade, float x, float y, const cGround& 
     const float hy = GroundAt(heights, point.x, point.y + kSlopeStep, base);
     blade.foot = {x, y, h0};
     const tVec3<float> normal = {-kSlopeStep * (hx - h0), -kSlopeStep * (hy - h0), kNormalUp};
-    Quaternion turn;
-    QuaternionFromDirection(turn, Normalize(normal), {0.0f, 0.0f, 1.0f}, 0.0f);
-    Matrix4 slope;
-    QuaternionToMatrix(slope, turn);
-    ChainGrassRotations(blade.tilt, slope, ground.inverseRotation);
+    ChainGrassRotations(blade.tilt, GrassSlopeTurn(Normalize(normal)), ground.inverseRotation);
 }
 
 void cGrassModel::EmitQuad(const cBlade& blade)
 {
-    const float theta = blade.rotation, w = blade.width;
-    const float along = blade.height * std::sin(blade.lean), up = blade.height * std::cos(blade.lean);
+    const float w = blade.width, along = blade.along, up = blade.up;
     const tVec3<float> d = blade.leanPoint - blade.foot;
-    const float c = std::cos(theta), s = std::sin(theta);
+    const float c = blade.faceCos, s = blade.faceSin;
     const tVec3<float> corners[4] = {{along * c - w * s + d.x, -w * c - along * s + d.y, up + d.z},
                                      {along * c + w * s + d.x, w * c - along * s + d.y, up + d.z},
                                      {-w * s + d.x, -w * c + d.y, d.z},
@@ -226,6 +241,8 @@ void cGrassModel::Generate(const CString& textureName, const tVec2& min, const t
             blade.height *= float(alpha) / kMapByte;
             blade.width *= float(alpha) / kMapByte;
         }
+        blade.along = blade.height * std::sin(blade.lean);
+        blade.up = blade.height * std::cos(blade.lean);
         const bool triplets = blade.kind->Triplets;
         for (int quad = 0; quad < (triplets ? 3 : 1) && placed < kMaxQuads; ++quad)
         {
@@ -235,12 +252,12 @@ void cGrassModel::Generate(const CString& textureName, const tVec2& min, const t
                 // Only the new kind's texture rectangle takes effect.
                 blade.kind = &DrawKind(kinds);
             }
-            const float sideways = blade.height * std::sin(blade.lean);
-            blade.leanPoint = blade.foot + tVec3<float>{sideways * std::sin(blade.rotation),
-                                                       sideways * std::cos(blade.rotation), 0.0f};
-            blade.rotation += kPi / 2.0f;
+            const float sine = std::sin(blade.rotation), cosine = std::cos(blade.rotation);
+            blade.leanPoint = blade.foot + tVec3<float>{blade.along * sine, blade.along * cosine, 0.0f};
+            // A quarter turn on: cos(r + pi/2) = -sin r, sin(r + pi/2) = cos r.
+            blade.faceCos = -sine;
+            blade.faceSin = cosine;
             EmitQuad(blade);
-            blade.rotation -= kPi / 2.0f;
             ++placed;
         }
     }
