@@ -65,23 +65,31 @@ float GroundAt(const cWorldTerrainMap* heights, float x, float y, float base)
     return heights ? heights->GetInterpolatedValue(x, y) - base : -base;
 }
 
-// The turn that stands the z axis on the unit ground normal `n` (n.z > 0),
-// about the level axis (n.y, -n.x, 0) by acos(n.z), as the rows of its
-// matrix: the quaternion of that turn, (n.y, -n.x, 0) / (2w) with
-// w = sqrt((1 + n.z) / 2), multiplied out, which leaves no trigonometry and
-// no square root (the general turn onto a direction took an arc cosine,
-// four sines and cosines and four square roots a blade). A slope within a
-// thousandth of a radian of level does not turn the blade.
-Matrix4 GrassSlopeTurn(const tVec3<float>& n)
+// The turn that stands the z axis on the ground's normal `m` (m.z > 0, not
+// unit), about the level axis (m.y, -m.x, 0) by the angle between them, as
+// the rows of its matrix. With n = m / L the unit normal, it is the
+// quaternion (n.y, -n.x, 0) / (2w), w = sqrt((1 + n.z) / 2), multiplied out:
+// rows (1 - n.x^2 f, -n.x n.y f, -n.x), (-n.x n.y f, 1 - n.y^2 f, -n.y) and
+// (n.x, n.y, 1 - (n.x^2 + n.y^2) f) with f = 1 / (1 + n.z). Written in m,
+// g = f / L^2 = 1 / (L (L + m.z)) and 1 / L = (L + m.z) g take one square
+// root and one division (the general turn onto a direction took an arc
+// cosine, four sines and cosines, four square roots and a dozen divisions a
+// blade). A slope within a thousandth of a radian of level does not turn
+// the blade.
+Matrix4 GrassSlopeTurn(const tVec3<float>& m)
 {
     constexpr float kLevelSineSquared = 1e-6f;
-    const float level = n.x * n.x + n.y * n.y;
-    if (!(level > kLevelSineSquared))
+    const float level = m.x * m.x + m.y * m.y;
+    const float squared = level + m.z * m.z;
+    if (!(level > kLevelSineSquared * squared))
         return IdentityMatrix4;
-    const float f = 1.0f / (1.0f + n.z);
-    return {1.0f - n.x * n.x * f, -n.x * n.y * f,     -n.x,             0.0f, //
-            -n.x * n.y * f,       1.0f - n.y * n.y * f, -n.y,             0.0f, //
-            n.x,                  n.y,                  1.0f - level * f, 0.0f, //
+    const float length = std::sqrt(squared);
+    const float g = 1.0f / (length * (length + m.z));
+    const float inverseLength = (length + m.z) * g;
+    const float nx = m.x * inverseLength, ny = m.y * inverseLength;
+    return {1.0f - m.x * m.x * g, -m.x * m.y * g,       -nx,              0.0f, //
+            -m.x * m.y * g,       1.0f - m.y * m.y * g, -ny,              0.0f, //
+            nx,                   ny,                   1.0f - level * g, 0.0f, //
             0.0f,                 0.0f,                 0.0f,             1.0f};
 }
 
@@ -145,7 +153,7 @@ void cGrassModel::StandOnGround(cBlade& blade, float x, float y, const cGround& 
     const float hy = GroundAt(heights, point.x, point.y + kSlopeStep, base);
     blade.foot = {x, y, h0};
     const tVec3<float> normal = {-kSlopeStep * (hx - h0), -kSlopeStep * (hy - h0), kNormalUp};
-    ChainGrassRotations(blade.tilt, GrassSlopeTurn(Normalize(normal)), ground.inverseRotation);
+    ChainGrassRotations(blade.tilt, GrassSlopeTurn(normal), ground.inverseRotation);
 }
 
 void cGrassModel::EmitQuad(const cBlade& blade)
