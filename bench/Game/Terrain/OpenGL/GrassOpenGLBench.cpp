@@ -195,7 +195,8 @@ public:
             glBindBuffer(GL_ARRAY_BUFFER, piece.names[0]);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, piece.names[1]);
             glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(cGrassVertex, x)));
-            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, reinterpret_cast<const void*>(offsetof(cGrassVertex, colour)));
+            glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride,
+                           reinterpret_cast<const void*>(offsetof(cGrassVertex, colour)));
             glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(cGrassVertex, u)));
             glDrawElements(GL_TRIANGLES, piece.indexCount, GL_UNSIGNED_SHORT, nullptr);
         }
