@@ -65,6 +65,34 @@ float GroundAt(const cWorldTerrainMap* heights, float x, float y, float base)
     return heights ? heights->GetInterpolatedValue(x, y) - base : -base;
 }
 
+// The turn that stands the z axis on the ground's normal `m` (m.z > 0, not
+// unit), about the level axis (m.y, -m.x, 0) by the angle between them, as
+// the rows of its matrix. With n = m / L the unit normal, it is the
+// quaternion (n.y, -n.x, 0) / (2w), w = sqrt((1 + n.z) / 2), multiplied out:
+// rows (1 - n.x^2 f, -n.x n.y f, -n.x), (-n.x n.y f, 1 - n.y^2 f, -n.y) and
+// (n.x, n.y, 1 - (n.x^2 + n.y^2) f) with f = 1 / (1 + n.z). Written in m,
+// g = f / L^2 = 1 / (L (L + m.z)) and 1 / L = (L + m.z) g take one square
+// root and one division (the general turn onto a direction took an arc
+// cosine, four sines and cosines, four square roots and a dozen divisions a
+// blade). A slope within a thousandth of a radian of level does not turn
+// the blade.
+Matrix4 GrassSlopeTurn(const tVec3<float>& m)
+{
+    constexpr float kLevelSineSquared = 1e-6f;
+    const float level = m.x * m.x + m.y * m.y;
+    const float squared = level + m.z * m.z;
+    if (!(level > kLevelSineSquared * squared))
+        return IdentityMatrix4;
+    const float length = std::sqrt(squared);
+    const float g = 1.0f / (length * (length + m.z));
+    const float inverseLength = (length + m.z) * g;
+    const float nx = m.x * inverseLength, ny = m.y * inverseLength;
+    return {1.0f - m.x * m.x * g, -m.x * m.y * g,       -nx,              0.0f, //
+            -m.x * m.y * g,       1.0f - m.y * m.y * g, -ny,              0.0f, //
+            nx,                   ny,                   1.0f - level * g, 0.0f, //
+            0.0f,                 0.0f,                 0.0f,             1.0f};
+}
+
 // `first` then `second`, two pure rotations: only their 3 x 3 parts are
 // multiplied (a full 4 x 4 product was an eighth of a blade's cost).
 void ChainGrassRotations(Matrix4& result, const Matrix4& first, const Matrix4& second)
@@ -125,19 +153,14 @@ void cGrassModel::StandOnGround(cBlade& blade, float x, float y, const cGround& 
     const float hy = GroundAt(heights, point.x, point.y + kSlopeStep, base);
     blade.foot = {x, y, h0};
     const tVec3<float> normal = {-kSlopeStep * (hx - h0), -kSlopeStep * (hy - h0), kNormalUp};
-    Quaternion turn;
-    QuaternionFromDirection(turn, Normalize(normal), {0.0f, 0.0f, 1.0f}, 0.0f);
-    Matrix4 slope;
-    QuaternionToMatrix(slope, turn);
-    ChainGrassRotations(blade.tilt, slope, ground.inverseRotation);
+    ChainGrassRotations(blade.tilt, GrassSlopeTurn(normal), ground.inverseRotation);
 }
 
 void cGrassModel::EmitQuad(const cBlade& blade)
 {
-    const float theta = blade.rotation, w = blade.width;
-    const float along = blade.height * std::sin(blade.lean), up = blade.height * std::cos(blade.lean);
+    const float w = blade.width, along = blade.along, up = blade.up;
     const tVec3<float> d = blade.leanPoint - blade.foot;
-    const float c = std::cos(theta), s = std::sin(theta);
+    const float c = blade.faceCos, s = blade.faceSin;
     const tVec3<float> corners[4] = {{along * c - w * s + d.x, -w * c - along * s + d.y, up + d.z},
                                      {along * c + w * s + d.x, w * c - along * s + d.y, up + d.z},
                                      {-w * s + d.x, -w * c + d.y, d.z},
@@ -226,6 +249,8 @@ void cGrassModel::Generate(const CString& textureName, const tVec2& min, const t
             blade.height *= float(alpha) / kMapByte;
             blade.width *= float(alpha) / kMapByte;
         }
+        blade.along = blade.height * std::sin(blade.lean);
+        blade.up = blade.height * std::cos(blade.lean);
         const bool triplets = blade.kind->Triplets;
         for (int quad = 0; quad < (triplets ? 3 : 1) && placed < kMaxQuads; ++quad)
         {
@@ -235,12 +260,12 @@ void cGrassModel::Generate(const CString& textureName, const tVec2& min, const t
                 // Only the new kind's texture rectangle takes effect.
                 blade.kind = &DrawKind(kinds);
             }
-            const float sideways = blade.height * std::sin(blade.lean);
-            blade.leanPoint = blade.foot + tVec3<float>{sideways * std::sin(blade.rotation),
-                                                       sideways * std::cos(blade.rotation), 0.0f};
-            blade.rotation += kPi / 2.0f;
+            const float sine = std::sin(blade.rotation), cosine = std::cos(blade.rotation);
+            blade.leanPoint = blade.foot + tVec3<float>{blade.along * sine, blade.along * cosine, 0.0f};
+            // A quarter turn on: cos(r + pi/2) = -sin r, sin(r + pi/2) = cos r.
+            blade.faceCos = -sine;
+            blade.faceSin = cosine;
             EmitQuad(blade);
-            blade.rotation -= kPi / 2.0f;
             ++placed;
         }
     }

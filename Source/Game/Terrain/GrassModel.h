@@ -86,6 +86,10 @@ private:
     {
         const GrassKind* kind;
         float rotation, lean, height, width;
+        // The lean's reach along the ground and up: height x sin and cos of the lean.
+        float along, up;
+        // The quad's facing, a quarter turn past its rotation: its cosine and sine.
+        float faceCos, faceSin;
         tVec3<float> foot, leanPoint;
         float top[3], bottom[3];
         Matrix4 tilt;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -117,8 +118,12 @@ void DrawTerrainGrid(const cTerrainGrid& grid, cTexture* texture, float opacity,
     const int rowsPerBand = grid.IsEmpty() ? 0 : grid.RowsPerBand();
     if (rowsPerBand <= 0)
         return;
-    const cInfoDiscMaterial::cHold infoDisc;
-    cMaterial& drawn = material ? *material : infoDisc.Get();
+    // The shared material is held only for a draw that brings none: held
+    // per draw with no other holder, it was read from its file every time.
+    std::optional<cInfoDiscMaterial::cHold> infoDisc;
+    if (!material)
+        infoDisc.emplace();
+    cMaterial& drawn = material ? *material : infoDisc->Get();
     cGfxApi::SetTransform(D3DTS_WORLD, std::bit_cast<D3DMATRIX>(IdentityMatrix4));
     cGfxApi::SetVertexShader(cTerrainGrid::kVertexFormat);
     if (drawn.GetPassCount() > 0)

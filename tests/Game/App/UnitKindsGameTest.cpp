@@ -185,8 +185,9 @@ TEST_F(UnitKindsGameTest, TheMovingVehiclesNameEngineLoopsThatAreHeardAndLoopWit
 }
 
 // A moving tank's tracks start only on ground in plain sight ("FOWMap" cell
-// 255): in the fog it leaves none; once a beacon shows the ground, tracks
-// lie along its way under the tank and fade away after it stops.
+// 255): an enemy tank in the fog leaves none; once a beacon shows the
+// ground, tracks lie along its way under the tank and fade away after it
+// stops; a tank of the local side shows its own way and leaves tracks there.
 TEST_F(UnitKindsGameTest, ATankLeavesFadingTracksOnlyOnGroundInPlainSight)
 {
     struct cSquadKind
@@ -251,6 +252,24 @@ TEST_F(UnitKindsGameTest, ATankLeavesFadingTracksOnlyOnGroundInPlainSight)
         game.Update();
     }
     EXPECT_LT(marks.GetMarkCount(), laid) << "the tracks fade away";
+
+    for (int frame = 0; frame < 2000 && marks.GetMarkCount() > 0; ++frame)
+    {
+        now += kKindsFrameMs;
+        game.Update();
+    }
+    ASSERT_EQ(marks.GetMarkCount(), 0) << "every track faded";
+
+    // The beacon switched off gives its ground back to the fog: the tank
+    // leaves no tracks there again, until its squad is on the local side
+    // and sees its own way.
+    beacon->SetEnabled(false);
+    drive(x + 7, 60);
+    EXPECT_EQ(marks.GetMarkCount(), 0) << "no tracks once the beacon is off";
+    ASSERT_NE(game.GetLocalSide(), squad->GetOwner());
+    squad->SetOwner(game.GetLocalSide());
+    drive(x, 60);
+    EXPECT_GT(marks.GetMarkCount(), 4) << "tracks where the tank's own squad sees";
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 

@@ -6,8 +6,11 @@
 #include "Game/App/WorldServices.h"
 #include "Game/Terrain/InfoDiscMaterial.h"
 #include "Game/Terrain/LandscapeOverlay.h"
+#include "Common/Scene/Material.h"
+#include "Common/System/LogChannel.h"
 #include "Common/System/Startup.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/TempTree.h"
 
 #include "TerrainTestSupport.h"
 
@@ -127,6 +130,28 @@ TEST_F(TerrainQuadDraw, OneDrawWithTheInfoDiscMaterialAtTheOpacity)
     ASSERT_FALSE(factors.empty());
     EXPECT_EQ(factors.back(), "SetRenderState 60 " + std::to_string(int32_t(0x80FFFFFF))) << "after the pass's own";
     EXPECT_FALSE(cInfoDiscMaterial::IsLoaded()) << "let go with the draw";
+}
+
+// A decal that brings its own material (a mark's) leaves the shared one
+// unread: in a tree without that file only the draw without a material
+// warns that it is missing.
+TEST_F(TerrainQuadDraw, OnlyADrawWithoutAMaterialOfItsOwnReadsTheSharedOne)
+{
+    const cTempTree tree;
+    const cDataRootGuard data{tree.Root()};
+    StartDevice();
+    std::vector<std::string> warnings;
+    WarningLog.SetLineTap([&](const CString& line) { warnings.emplace_back(line.GetString()); });
+    cMaterial own;
+    DrawTerrainDecal(kHeights, 10.5f, 10.5f, 2, 0, nullptr, 128, 1, &own, 0.01f);
+    DrawTerrainDecal(kHeights, 10.5f, 10.5f, 2, 0, nullptr, 128, 1, &own, 0.01f);
+    const size_t withOwn = warnings.size();
+    DrawTerrainDecal(kHeights, 10.5f, 10.5f, 2, 0, nullptr, 128, 1, nullptr, 0.01f);
+    WarningLog.SetLineTap(nullptr);
+    EXPECT_EQ(Calls("DrawIndexedPrimitiveUP").size(), 3u);
+    EXPECT_EQ(withOwn, 0u) << "two draws with their own material";
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("infodisc.mat"), std::string::npos) << warnings[0];
 }
 
 // The landscape overlay on the device: one flat-shaded draw per coloured mesh.

@@ -101,8 +101,10 @@ TEST_F(InGameViewGuiTest, ThePanelsCornerShowsTheSquadBadgeTurning)
     // badge's corner while it shows.
     constexpr int kShieldShown = 400;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (shieldPixels() < kShieldShown && std::chrono::steady_clock::now() < limit)
+    // A short load may show no loading frame: the game's own frames come first.
+    do
         ASSERT_TRUE(RunFrames(5));
+    while (shieldPixels() < kShieldShown && std::chrono::steady_clock::now() < limit);
     int least = shieldPixels(), most = least;
     for (int frame = 0; frame < 40; ++frame)
     {
