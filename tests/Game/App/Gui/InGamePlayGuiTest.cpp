@@ -1,0 +1,354 @@
+// The game view and the in-game screen as a player meets them: the real
+// program on a copy of the bundled tree, in the editor form on the demo
+// level and played, its frames read back. The veil lifts from black, a
+// clicked squad shows its rings on the ground under its members, a right
+// click sends it with a marker at the goal, the camera keys and the wheel move
+// the camera, the screenshot key writes numbered pictures and the pause key
+// stops the game.
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
+#include "Game/AI/PFMap.h"
+#include "Game/App/Mouse.h"
+#include "Game/Terrain/Weather.h"
+#include "Game/Screens/FullScreenCover.h"
+#include "Game/Screens/InGameScreen.h"
+#include "Game/Screens/ScreenCover.h"
+
+// Last: wx's headers define names of ours as macros.
+#include "Game/App/Gui/BundledAppTest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+namespace
+{
+// Hot keys of the bundled GUI: Print, Pause, Delete (turn left), page down (turn right).
+constexpr UINT kScreenshotKey = 44;
+constexpr UINT kPauseKey = 19;
+constexpr UINT kRotateLeftKey = 46;
+constexpr UINT kRotateRightKey = 34;
+// Pixels round a member's feet where his ring lies once it has shrunk.
+constexpr int kRingRadius = 14;
+constexpr float kFlatRise = 0.5f;
+// The goal of the move order, in units from the squad, and the marker's
+// largest reach from it (4 units as it appears).
+constexpr float kGoalDistance = 16.0f;
+constexpr float kMarkerReach = 8.0f;
+
+// Green above red and blue: the rings' and the marker's green (0x40FF40),
+// drawn small or half faded into the ground.
+bool IsGreenish(DWORD pixel)
+{
+    const int red = int(pixel >> 16 & 0xFF), green = int(pixel >> 8 & 0xFF), blue = int(pixel & 0xFF);
+    return green > red + 30 && green > blue + 30;
+}
+
+// The mean of red, green and blue over every eighth pixel each way.
+double MeanGrey(const cReadBackGraphics& frame)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < frame.height; y += 8)
+        for (int x = 0; x < frame.width; x += 8)
+        {
+            const DWORD pixel = frame.Pixel(x, y);
+            sum += double((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3;
+            ++count;
+        }
+    return count ? sum / count : 0;
+}
+
+class InGamePlayGuiTest : public BundledAppTest
+{
+protected:
+    // Pixels of a frame, as rows.
+    using tFrame = std::vector<std::vector<uint8_t>>;
+
+    // The demo level played in the editor form, the rain stopped so that
+    // its streaks change no pixel a case compares.
+    cWorld& PlayTheDemo()
+    {
+        MakeReadBackApp("", true);
+        OpenTheDemoInEditorForm();
+        cGame::Existing()->StartGame();
+        cWorld& world = *cGame::Existing()->GetWorld();
+        if (auto* weather = ObjectCast<cWeather>(world.GetWeather()))
+            weather->GetRain()->SetEnable(false);
+        EXPECT_TRUE(FramesUntil([&] { return Active(cInGameScreen::kName); })) << "the in-game screen shows";
+        const cFullScreenCover& veil = Dialog<cScreenCover>().GetFade();
+        EXPECT_TRUE(FramesUntil([&] { return veil.GetFadeState() == 0.0f; })) << "the veil lifts";
+        return world;
+    }
+
+    cSquad* Riflemen(cWorld& world) const { return ObjectCast<cSquad>(world.GetEntities().Find(kPlayersRiflemen)); }
+
+    // Calls `greened(dx, dy)` for each pixel within `radius` of the ground
+    // under a world point that is greenish in the last frame and was
+    // clearly less green in `before`; false when the point is off the frame.
+    template <class tVisit>
+    bool VisitGreened(const tFrame& before, cWorld& world, tVec3<float> point, int radius, tVisit greened) const
+    {
+        point.z = world.GetHeightServer()->GetHeight(point.x, point.y);
+        int px = 0, py = 0;
+        if (!DevicePoint(world, point, px, py))
+            return false;
+        for (int y = std::max(0, py - radius); y <= std::min(device->height - 1, py + radius); ++y)
+            for (int x = std::max(0, px - radius); x <= std::min(device->width - 1, px + radius); ++x)
+            {
+                const DWORD now = device->Pixel(x, y);
+                if (IsGreenish(now) && int(now >> 8 & 0xFF) > before[size_t(y)][size_t(x) * 4 + 1] + 40)
+                    greened(x - px, y - py);
+            }
+        return true;
+    }
+
+    int GreenedAround(const tFrame& before, cWorld& world, const tVec3<float>& point, int radius) const
+    {
+        int count = 0;
+        return VisitGreened(before, world, point, radius, [&](int, int) { ++count; }) ? count : -1;
+    }
+
+    // The farthest greened pixel from the point, 0 when there is none.
+    int GreenedReach(const tFrame& before, cWorld& world, const tVec3<float>& point, int radius) const
+    {
+        int reach = 0;
+        VisitGreened(before, world, point, radius,
+                     [&](int dx, int dy) { reach = std::max(reach, int(std::lround(std::hypot(dx, dy)))); });
+        return reach;
+    }
+
+    // The system cursor over a point of the 800 x 600 GUI space.
+    void MouseOver(float x, float y)
+    {
+        RECT window, client;
+        Frame()->GetView().GetWindowRect(&window);
+        Frame()->GetView().GetClientRect(&client);
+        SetCursorPos(window.left + int(x * float(client.right) / 800.0f), window.top + int(y * float(client.bottom) / 600.0f));
+        PumpFor(1);
+        Frame()->GetView().SendMessage(WM_MOUSEMOVE, 0, 0);
+        RunFrames(3);
+    }
+
+    // The system cursor over the middle of the in-game map in the panel's corner.
+    void MouseOverTheMap()
+    {
+        const cPrism2dAreas::cRect& area = Control(cInGameScreen::kName, "MapButton").GetAreas().GetArea(0);
+        MouseOver(area.x + area.width / 2, area.y + area.height / 2);
+    }
+
+    // The ground within a unit of the point rises or falls less than kFlatRise.
+    static bool IsFlatAround(cWorld& world, const tVec3<float>& point)
+    {
+        const float here = world.GetHeightServer()->GetHeight(point.x, point.y);
+        for (float dy : {-1.0f, 0.0f, 1.0f})
+            for (float dx : {-1.0f, 0.0f, 1.0f})
+                if (std::abs(world.GetHeightServer()->GetHeight(point.x + dx, point.y + dy) - here) > kFlatRise)
+                    return false;
+        return true;
+    }
+
+    // Device pixels a unit of ground spans across the view at a point.
+    float PixelsPerUnitAt(cWorld& world, const tVec3<float>& point) const
+    {
+        const Vec4 a = world.GetScene()->GetScene()->ProjectToViewport(point);
+        const Vec4 b = world.GetScene()->GetScene()->ProjectToViewport(point + tVec3<float>{1, 0, 0});
+        const Vec4 c = world.GetScene()->GetScene()->ProjectToViewport(point + tVec3<float>{0, 1, 0});
+        return std::max(std::hypot(b.x - a.x, b.y - a.y), std::hypot(c.x - a.x, c.y - a.y));
+    }
+
+    // Ground kGoalDistance from `from`, in view, whose passability cells
+    // round it are all open to soldiers.
+    bool OpenGroundInView(cWorld& world, const tVec3<float>& from, tVec3<float>& goal) const
+    {
+        const cPFMap* map = world.GetPathFinder() ? world.GetPathFinder()->GetPathMap() : nullptr;
+        if (!map)
+            return false;
+        const auto open = [&](int cx, int cy) {
+            for (int y = cy - 2; y <= cy + 2; ++y)
+                for (int x = cx - 2; x <= cx + 2; ++x)
+                    if (!map->Contains(x, y) || map->GetStaticGrid()[map->CellIndex(x, y)] == 255)
+                        return false;
+            return true;
+        };
+        constexpr int kDirections = 16;
+        for (int i = 0; i < kDirections; ++i)
+        {
+            const float angle = float(i) * 2.0f * float(M_PI) / kDirections;
+            goal = from + tVec3<float>{kGoalDistance * std::cos(angle), kGoalDistance * std::sin(angle), 0};
+            goal.z = world.GetHeightServer()->GetHeight(goal.x, goal.y);
+            int px = 0, py = 0;
+            if (open(int(goal.x), int(goal.y)) && DevicePoint(world, goal, px, py) && py < device->height * 2 / 3)
+                return true;
+        }
+        return false;
+    }
+
+    // A key held down for that many frames.
+    void HoldKey(UINT key, int frames)
+    {
+        Frame()->GetView().SendMessage(WM_KEYDOWN, key, 1);
+        RunFrames(frames);
+        Frame()->GetView().SendMessage(WM_KEYUP, key, 1);
+        RunFrames(2);
+    }
+
+    cCameraController& Camera(cWorld& world) const
+    {
+        return *ObjectCast<cCameraController>(world.GetCameraController());
+    }
+};
+} // namespace
+
+TEST_F(InGamePlayGuiTest, PlayStartsBlackAndTheVeilLiftsOntoTheScene)
+{
+    MakeReadBackApp("", true);
+    OpenTheDemoInEditorForm();
+    std::vector<double> greys;
+    frameWatch = [&] { greys.push_back(MeanGrey(*device)); };
+    cGame::Existing()->StartGame();
+    ASSERT_TRUE(RunFrames(60));
+    frameWatch = nullptr;
+    ASSERT_GE(greys.size(), 60u);
+    // The veil falls on the frame the view counts as its third and lifts by
+    // a step a frame: black frames first, then brighter frame by frame
+    // until the scene shows (a dark, stormy one whose lightning flickers).
+    const auto lifting = std::find_if(greys.begin(), greys.end(), [](double grey) { return grey >= 1.0; });
+    EXPECT_GE(lifting - greys.begin(), 2) << "two black frames or more";
+    ASSERT_LE(lifting - greys.begin(), 6) << "then the veil lifts";
+    std::vector<double> last(greys.end() - 20, greys.end());
+    std::nth_element(last.begin(), last.begin() + 10, last.end());
+    const double scene = last[10];
+    EXPECT_GT(scene, 8.0) << "the scene shows at the end";
+    constexpr int kLiftFrames = 12;
+    for (auto frame = lifting + 1; frame != lifting + kLiftFrames; ++frame)
+        EXPECT_GT(*frame, *(frame - 1) - 1.5) << "no darker while the veil lifts, frame " << frame - greys.begin();
+    EXPECT_LT(*lifting, scene / 2) << "from near black";
+    EXPECT_GT(*(lifting + kLiftFrames), *lifting + 3) << "brightening";
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, AClickedSquadShowsRingsUnderItsMembersAndARightClickSendsItWithAMarker)
+{
+    cWorld& world = PlayTheDemo();
+    cSquad* squad = Riflemen(world);
+    ASSERT_NE(squad, nullptr);
+    ASSERT_GT(squad->GetMemberCount(), 1);
+    ASSERT_TRUE(LookAt(world, squad->GetPos()));
+    // Paused, the soldiers and the weather stand still while the rings come.
+    cGame& game = *cGame::Existing();
+    game.Pause();
+    MouseOverTheMap();
+    const tFrame unselected = device->rows;
+
+    ASSERT_TRUE(PointTheMouseAt(world, squad->GetMember(1)->GetPos() + tVec3<float>{0, 0, kBodyHeight}));
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+    ASSERT_TRUE(world.GetSelector()->IsSelected(squad)) << "selected by the click";
+    MouseOverTheMap();
+    EXPECT_STREQ(cMouse::Instance().GetCurrentCursor()->name.GetString(), "NONE") << "over the panel's map";
+    // The rings shrink onto their members within a second.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    ASSERT_TRUE(FramesUntil([&] { return std::chrono::steady_clock::now() > settled; }));
+    // A ring is a flat quad at the feet: on a steep slope the ground hides it.
+    int flatMembers = 0;
+    for (int m = 0; m < squad->GetMemberCount(); ++m)
+    {
+        const tVec3<float> feet = squad->GetMember(m)->GetPos();
+        if (!IsFlatAround(world, feet))
+            continue;
+        ++flatMembers;
+        EXPECT_GT(GreenedAround(unselected, world, feet, kRingRadius), 8) << "a green ring under " << m;
+    }
+    EXPECT_GT(flatMembers, 0) << "a member on level ground";
+    game.Resume();
+
+    // Open ground away from them: the cursor offers a move, a right click sends them.
+    tVec3<float> goal;
+    ASSERT_TRUE(OpenGroundInView(world, squad->GetPos(), goal));
+    const int markerRadius = int(kMarkerReach * PixelsPerUnitAt(world, goal));
+    ASSERT_TRUE(PointTheMouseAt(world, goal));
+    EXPECT_STREQ(cMouse::Instance().GetCurrentCursor()->name.GetString(), "MOVE") << "over open ground";
+    std::vector<tVec3<float>> before;
+    for (int m = 0; m < squad->GetMemberCount(); ++m)
+        before.push_back(squad->GetMember(m)->GetPos());
+    // Let go, the order is given and its marker shows, paused or not.
+    const tFrame beforeOrder = device->rows;
+    CChildView& view = Frame()->GetView();
+    view.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, 0);
+    ASSERT_TRUE(RunFrames(2));
+    view.SendMessage(WM_RBUTTONUP, 0, 0);
+    game.Pause();
+    std::vector<int> reach;
+    frameWatch = [&] { reach.push_back(GreenedReach(beforeOrder, world, goal, markerRadius)); };
+    ASSERT_TRUE(FramesUntil([&] { return reach.size() > 3 && reach.back() == 0; }, std::chrono::seconds(30)))
+        << "the marker goes";
+    frameWatch = nullptr;
+    game.Resume();
+    EXPECT_GT(std::count_if(reach.begin(), reach.end(), [](int r) { return r > 0; }), 0) << "a marker at the goal";
+    const auto walked = [&] {
+        for (int m = 0; m < squad->GetMemberCount(); ++m)
+        {
+            const tVec3<float> d = squad->GetMember(m)->GetPos() - before[size_t(m)];
+            if (std::hypot(d.x, d.y) > 3.0f)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(FramesUntil(walked)) << "the ordered squad walks";
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, TheTurnKeysAndTheWheelMoveTheCamera)
+{
+    cWorld& world = PlayTheDemo();
+    cCameraController& camera = Camera(world);
+    const float start = *camera.GetRotation();
+    // A held key sets the turn's speed; let go, the turn dies away.
+    HoldKey(kRotateLeftKey, 6);
+    ASSERT_TRUE(RunFrames(30));
+    const float left = *camera.GetRotation();
+    EXPECT_LT(left, start - 0.01f) << "turned one way";
+    HoldKey(kRotateRightKey, 6);
+    ASSERT_TRUE(RunFrames(30));
+    EXPECT_GT(*camera.GetRotation(), left + 0.01f) << "and back the other";
+
+    const float distance = camera.GetDistanceTargetSet() ? camera.GetDistanceTarget() : *camera.GetDistance();
+    MouseOver(400, 300);
+    Frame()->GetView().SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+    ASSERT_TRUE(RunFrames(3));
+    ASSERT_TRUE(camera.GetDistanceTargetSet());
+    EXPECT_NEAR(camera.GetDistanceTarget(), distance / std::pow(0.99f, 26.0f), distance * 1e-3f)
+        << "a notch towards the player draws back by 26 steps of 0.99";
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, TheScreenshotKeyWritesNumberedPicturesAndThePauseKeyStopsTheGame)
+{
+    cWorld& world = PlayTheDemo();
+    ASSERT_TRUE(RunFrames(5));
+    Key(kScreenshotKey);
+    const std::filesystem::path first = tree.Root() / "ScreenShot000.tga";
+    ASSERT_TRUE(std::filesystem::exists(first));
+    const std::string picture = ReadWholeFile(first);
+    ASSERT_GE(picture.size(), 18u);
+    EXPECT_EQ(picture[2], 2) << "an uncompressed true-colour picture";
+    EXPECT_EQ(uint8_t(picture[12]) | uint8_t(picture[13]) << 8, device->width);
+    EXPECT_EQ(uint8_t(picture[14]) | uint8_t(picture[15]) << 8, device->height);
+    EXPECT_EQ(picture.size(), 18u + size_t(device->width) * size_t(device->height) * 4u);
+    Key(kScreenshotKey);
+    EXPECT_TRUE(std::filesystem::exists(tree.Root() / "ScreenShot001.tga")) << "the next number";
+
+    cGame& game = *cGame::Existing();
+    ASSERT_FALSE(game.IsPaused());
+    Key(kPauseKey);
+    EXPECT_TRUE(game.IsPaused());
+    const int pausedAt = world.GetGameTime();
+    ASSERT_TRUE(RunFrames(10));
+    EXPECT_EQ(world.GetGameTime(), pausedAt) << "the game's clock stands";
+    Key(kPauseKey);
+    EXPECT_FALSE(game.IsPaused());
+    EXPECT_TRUE(FramesUntil([&] { return world.GetGameTime() != pausedAt; }, std::chrono::seconds(30)))
+        << "and goes on";
+    CloseLikeAPlayer();
+}
