@@ -4,13 +4,15 @@
 // clicked squad shows its rings on the ground under its members, a right
 // click sends it with a marker at the goal, the camera keys and the wheel move
 // the camera, the screenshot key writes numbered pictures and the pause key
-// stops the game.
+// stops the game. A number key selects a squad, pressed twice it takes the
+// camera there, and the map's clicks move the camera and order the squad.
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/AI/PFMap.h"
 #include "Game/App/Mouse.h"
 #include "Game/Terrain/Weather.h"
 #include "Game/Screens/FullScreenCover.h"
+#include "Game/Screens/InGameMap.h"
 #include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/ScreenCover.h"
 
@@ -29,6 +31,7 @@ constexpr UINT kScreenshotKey = 44;
 constexpr UINT kPauseKey = 19;
 constexpr UINT kRotateLeftKey = 46;
 constexpr UINT kRotateRightKey = 34;
+constexpr UINT kFirstSquadKey = '1';
 // Pixels round a member's feet where his ring lies once it has shrunk.
 constexpr int kRingRadius = 14;
 constexpr float kFlatRise = 0.5f;
@@ -350,5 +353,64 @@ TEST_F(InGamePlayGuiTest, TheScreenshotKeyWritesNumberedPicturesAndThePauseKeySt
     EXPECT_FALSE(game.IsPaused());
     EXPECT_TRUE(FramesUntil([&] { return world.GetGameTime() != pausedAt; }, std::chrono::seconds(30)))
         << "and goes on";
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, ANumberKeySelectsASquadAndTheMapsClicksMoveTheCameraAndOrderIt)
+{
+    cWorld& world = PlayTheDemo();
+    cWorldSelector& selector = *world.GetSelector();
+    cCameraController& camera = Camera(world);
+    MouseOverTheMap();
+    Key(kFirstSquadKey);
+    ASSERT_EQ(selector.GetSelectionCount(), 1) << "the first squad's key selects it alone";
+    auto* squad = ObjectCast<cSquad>(selector.GetSelected(0));
+    ASSERT_NE(squad, nullptr);
+
+    // The map's left click sends the camera to the ground under the cursor.
+    cInGameMap& map = *Dialog<cInGameScreen>().GetMap();
+    ASSERT_TRUE(map.IsMapped());
+    const tVec2 origin = map.GetPictureOrigin();
+    const auto onMap = [&](const tVec3<float>& point) {
+        const tVec2 window = map.WorldToWindow(point.x, point.y);
+        return tVec2{origin.x + window.x, origin.y + window.y};
+    };
+    const tVec3<float> middle{world.GetWidth() / 2, world.GetLength() / 2, 0};
+    const tVec2 middleOnMap = onMap(middle);
+    ClickAt(middleOnMap.x, middleOnMap.y);
+    ASSERT_TRUE(camera.GetPosTargetSet() || CameraComesToRest());
+    // A map pixel spans 1 / scale units; the click lands within two of them.
+    const float slack = 2.0f / map.GetWindowScale();
+    EXPECT_NEAR(camera.GetPosTarget().x, middle.x, slack);
+    EXPECT_NEAR(camera.GetPosTarget().y, middle.y, slack);
+    ASSERT_TRUE(CameraComesToRest());
+
+    // Two quick presses of the squad's key take the camera back to the squad.
+    CChildView& view = Frame()->GetView();
+    for (int press = 0; press < 2; ++press)
+    {
+        view.SendMessage(WM_KEYDOWN, kFirstSquadKey, 1);
+        RunFrames(1);
+        view.SendMessage(WM_KEYUP, kFirstSquadKey, 1);
+        RunFrames(1);
+    }
+    ASSERT_TRUE(camera.GetPosTargetSet() || CameraComesToRest());
+    EXPECT_NEAR(camera.GetPosTarget().x, squad->GetPos().x, 1.0f) << "to the squad";
+    EXPECT_NEAR(camera.GetPosTarget().y, squad->GetPos().y, 1.0f);
+    EXPECT_EQ(selector.GetSelectionCount(), 1) << "still selected";
+    ASSERT_TRUE(CameraComesToRest());
+
+    // The map's right click orders the selected squad to the ground under the cursor.
+    tVec3<float> goal;
+    ASSERT_TRUE(OpenGroundInView(world, squad->GetPos(), goal));
+    const tVec3<float> start = squad->GetPos();
+    const tVec2 goalOnMap = onMap(goal);
+    MouseOver(goalOnMap.x, goalOnMap.y);
+    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+    const auto nearer = [&] {
+        const tVec3<float> now = squad->GetPos();
+        return std::hypot(goal.x - now.x, goal.y - now.y) < std::hypot(goal.x - start.x, goal.y - start.y) - 3.0f;
+    };
+    EXPECT_TRUE(FramesUntil(nearer)) << "the squad walks towards the goal";
     CloseLikeAPlayer();
 }
