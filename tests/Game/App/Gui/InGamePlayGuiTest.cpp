@@ -5,7 +5,8 @@
 // click sends it with a marker at the goal, the camera keys and the wheel move
 // the camera, the screenshot key writes numbered pictures and the pause key
 // stops the game. A number key selects a squad, pressed twice it takes the
-// camera there, and the map's clicks move the camera and order the squad.
+// camera there, and the map's clicks move the camera and order the squad. A
+// box dragged over a squad is drawn filled and selects it.
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/AI/PFMap.h"
@@ -18,6 +19,8 @@
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/BundledAppTest.h"
+
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +35,10 @@ constexpr UINT kPauseKey = 19;
 constexpr UINT kRotateLeftKey = 46;
 constexpr UINT kRotateRightKey = 34;
 constexpr UINT kFirstSquadKey = '1';
+// Device pixels the dragged box reaches beyond the members' feet.
+constexpr int kBoxMargin = 30;
+// Device pixels round the pointer's hot spot its picture may cover.
+constexpr int kPointerReach = 48;
 // Pixels round a member's feet where his ring lies once it has shrunk.
 constexpr int kRingRadius = 14;
 constexpr float kFlatRise = 0.5f;
@@ -128,9 +135,10 @@ protected:
         RECT window, client;
         Frame()->GetView().GetWindowRect(&window);
         Frame()->GetView().GetClientRect(&client);
-        SetCursorPos(window.left + int(x * float(client.right) / 800.0f), window.top + int(y * float(client.bottom) / 600.0f));
+        const int px = int(x * float(client.right) / 800.0f), py = int(y * float(client.bottom) / 600.0f);
+        SetCursorPos(window.left + px, window.top + py);
         PumpFor(1);
-        Frame()->GetView().SendMessage(WM_MOUSEMOVE, 0, 0);
+        Frame()->GetView().SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(px, py));
         RunFrames(3);
     }
 
@@ -412,5 +420,67 @@ TEST_F(InGamePlayGuiTest, ANumberKeySelectsASquadAndTheMapsClicksMoveTheCameraAn
         return std::hypot(goal.x - now.x, goal.y - now.y) < std::hypot(goal.x - start.x, goal.y - start.y) - 3.0f;
     };
     EXPECT_TRUE(FramesUntil(nearer)) << "the squad walks towards the goal";
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, ABoxDraggedOverASquadIsFilledWhileDraggedAndSelectsTheSquad)
+{
+    cWorld& world = PlayTheDemo();
+    cSquad* squad = Riflemen(world);
+    ASSERT_NE(squad, nullptr);
+    ASSERT_TRUE(LookAt(world, squad->GetPos()));
+    // The game runs: the screen's refresh, on the game's clock, follows the
+    // pointer with the box's corner. The soldiers stand still unordered.
+    // The box round the members' feet, kBoxMargin device pixels wider each way.
+    cPixelRect box{device->width, device->height, 0, 0};
+    for (int m = 0; m < squad->GetMemberCount(); ++m)
+    {
+        int px = 0, py = 0;
+        ASSERT_TRUE(DevicePoint(world, squad->GetMember(m)->GetPos(), px, py)) << "member " << m << " in view";
+        box = {std::min(box.left, px - kBoxMargin), std::min(box.top, py - kBoxMargin),
+               std::max(box.right, px + kBoxMargin), std::max(box.bottom, py + kBoxMargin)};
+    }
+    // A real drag: the GUI reads the held button from the pointer's state.
+    RECT window, client;
+    CChildView& view = Frame()->GetView();
+    view.GetWindowRect(&window);
+    view.GetClientRect(&client);
+    const auto onScreen = [&](int x, int y) {
+        return wxPoint(window.left + x * client.right / device->width, window.top + y * client.bottom / device->height);
+    };
+    wxUIActionSimulator user;
+    user.MouseMove(onScreen(box.left, box.top));
+    ASSERT_TRUE(RunFrames(3));
+    const tFrame before = device->rows;
+    user.MouseDown();
+    ASSERT_TRUE(RunFrames(2));
+    for (int step = 1; step <= 4; ++step)
+    {
+        user.MouseMove(onScreen(box.left + (box.right - box.left) * step / 4, box.top + (box.bottom - box.top) * step / 4));
+        ASSERT_TRUE(RunFrames(2));
+    }
+    ASSERT_TRUE(RunFrames(3));
+    // The fill tints the frame a little towards its green; the edge is stronger.
+    int tinted = 0, inside = 0, tintedOutside = 0;
+    for (int y = 0; y < device->height; y += 2)
+        for (int x = 0; x < device->width; x += 2)
+        {
+            const DWORD now = device->Pixel(x, y);
+            const int red = int(now >> 16 & 0xFF) - before[size_t(y)][size_t(x) * 4 + 2];
+            const int green = int(now >> 8 & 0xFF) - before[size_t(y)][size_t(x) * 4 + 1];
+            const bool in = x > box.left + 2 && x < box.right - 2 && y > box.top + 2 && y < box.bottom - 2;
+            const bool out = x < box.left - 2 || x > box.right + 2 || y < box.top - 2 || y > box.bottom + 2;
+            inside += in;
+            tinted += in && green >= 4 && green > red;
+            // Away from the pointer's two places, where it was drawn, and the panel.
+            const bool nearPointer = (std::abs(x - box.left) < kPointerReach && std::abs(y - box.top) < kPointerReach) ||
+                                     (std::abs(x - box.right) < kPointerReach && std::abs(y - box.bottom) < kPointerReach);
+            tintedOutside += out && !nearPointer && y < device->height * 2 / 3 && green >= 4 && green > red;
+        }
+    EXPECT_GT(tinted, inside / 2) << "most of the box is tinted green";
+    EXPECT_LT(tintedOutside, inside / 10) << "and nothing beyond it";
+    user.MouseUp();
+    ASSERT_TRUE(RunFrames(3));
+    EXPECT_TRUE(world.GetSelector()->IsSelected(squad)) << "the squad inside the box is selected";
     CloseLikeAPlayer();
 }
