@@ -6,7 +6,8 @@
 // the camera, the screenshot key writes numbered pictures and the pause key
 // stops the game. A number key selects a squad, pressed twice it takes the
 // camera there, and the map's clicks move the camera and order the squad. A
-// box dragged over a squad is drawn filled and selects it.
+// box dragged over a squad is drawn filled and selects it. A squad's icon
+// bar turns yellow, then red, as its members are hurt.
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/AI/PFMap.h"
@@ -37,6 +38,10 @@ constexpr UINT kRotateRightKey = 34;
 constexpr UINT kFirstSquadKey = '1';
 // Device pixels the dragged box reaches beyond the members' feet.
 constexpr int kBoxMargin = 30;
+// The squad icons' bar colours.
+constexpr uint32_t kBarGreen = 0x40FF40;
+constexpr uint32_t kBarYellow = 0xFFFF40;
+constexpr uint32_t kBarRed = 0xFF4040;
 // Device pixels round the pointer's hot spot its picture may cover.
 constexpr int kPointerReach = 48;
 // Pixels round a member's feet where his ring lies once it has shrunk.
@@ -482,5 +487,48 @@ TEST_F(InGamePlayGuiTest, ABoxDraggedOverASquadIsFilledWhileDraggedAndSelectsThe
     user.MouseUp();
     ASSERT_TRUE(RunFrames(3));
     EXPECT_TRUE(world.GetSelector()->IsSelected(squad)) << "the squad inside the box is selected";
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, ASquadIconsBarTurnsYellowThenRedAsItsMembersAreHurt)
+{
+    cWorld& world = PlayTheDemo();
+    MouseOverTheMap();
+    Key(kFirstSquadKey);
+    ASSERT_EQ(world.GetSelector()->GetSelectionCount(), 1);
+    auto* squad = ObjectCast<cSquad>(world.GetSelector()->GetSelected(0));
+    ASSERT_NE(squad, nullptr);
+    // The first icon's bar, in device pixels.
+    const cPrism2dAreas::cRect& area = Control(cInGameScreen::kName, "SquadIcon01Progress").GetAreas().GetArea(0);
+    const int left = int(area.x * float(device->width) / 800.0f), right = int((area.x + area.width) * float(device->width) / 800.0f);
+    const int top = int(area.y * float(device->height) / 600.0f), bottom = int((area.y + area.height) * float(device->height) / 600.0f);
+    const auto barPixels = [&](uint32_t colour) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                count += CountColourAround(x, y, colour, 0);
+        return count;
+    };
+    const int whole = (right - left) * (bottom - top);
+    ASSERT_TRUE(FramesUntil([&] { return barPixels(kBarGreen) > whole / 2; }, std::chrono::seconds(30)))
+        << "a healthy squad's bar is green and full";
+    // The bar's colour steps at two thirds and one third of the squad's hit points.
+    const struct
+    {
+        float share;
+        uint32_t colour;
+        const char* name;
+    } steps[] = {{0.5f, kBarYellow, "yellow"}, {0.2f, kBarRed, "red"}};
+    for (const auto& step : steps)
+    {
+        for (int m = 0; m < squad->GetMemberCount(); ++m)
+        {
+            cUnit& member = *squad->GetMember(m);
+            member.SetHP(std::max(1, int(float(member.GetMaxHP()) * step.share)));
+        }
+        EXPECT_TRUE(FramesUntil([&] { return barPixels(step.colour) > 0; }, std::chrono::seconds(30))) << step.name;
+        EXPECT_LT(barPixels(step.colour), whole * 2 / 3) << step.name << ": the bar no longer full";
+        EXPECT_EQ(barPixels(kBarGreen), 0) << step.name << ": no green left";
+    }
     CloseLikeAPlayer();
 }
