@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <vector>
 
 namespace
@@ -48,7 +47,7 @@ constexpr int kPointerReach = 48;
 constexpr int kRingRadius = 14;
 constexpr float kFlatRise = 0.5f;
 // The goal of the move order, in units from the squad, and the marker's
-// largest reach from it (4 units as it appears).
+// reach from it that is looked at (it shows up to 4 units wide).
 constexpr float kGoalDistance = 16.0f;
 constexpr float kMarkerReach = 8.0f;
 
@@ -99,39 +98,23 @@ protected:
 
     cSquad* Riflemen(cWorld& world) const { return ObjectCast<cSquad>(world.GetEntities().Find(kPlayersRiflemen)); }
 
-    // Calls `greened(dx, dy)` for each pixel within `radius` of the ground
-    // under a world point that is greenish in the last frame and was
-    // clearly less green in `before`; false when the point is off the frame.
-    template <class tVisit>
-    bool VisitGreened(const tFrame& before, cWorld& world, tVec3<float> point, int radius, tVisit greened) const
+    // Pixels within `radius` of the ground under a world point that are
+    // greenish in the last frame and were clearly less green in `before`
+    // (-1 when the point is off the frame).
+    int GreenedAround(const tFrame& before, cWorld& world, tVec3<float> point, int radius) const
     {
         point.z = world.GetHeightServer()->GetHeight(point.x, point.y);
         int px = 0, py = 0;
         if (!DevicePoint(world, point, px, py))
-            return false;
+            return -1;
+        int count = 0;
         for (int y = std::max(0, py - radius); y <= std::min(device->height - 1, py + radius); ++y)
             for (int x = std::max(0, px - radius); x <= std::min(device->width - 1, px + radius); ++x)
             {
                 const DWORD now = device->Pixel(x, y);
-                if (IsGreenish(now) && int(now >> 8 & 0xFF) > before[size_t(y)][size_t(x) * 4 + 1] + 40)
-                    greened(x - px, y - py);
+                count += IsGreenish(now) && int(now >> 8 & 0xFF) > before[size_t(y)][size_t(x) * 4 + 1] + 40;
             }
-        return true;
-    }
-
-    int GreenedAround(const tFrame& before, cWorld& world, const tVec3<float>& point, int radius) const
-    {
-        int count = 0;
-        return VisitGreened(before, world, point, radius, [&](int, int) { ++count; }) ? count : -1;
-    }
-
-    // The farthest greened pixel from the point, 0 when there is none.
-    int GreenedReach(const tFrame& before, cWorld& world, const tVec3<float>& point, int radius) const
-    {
-        int reach = 0;
-        VisitGreened(before, world, point, radius,
-                     [&](int dx, int dy) { reach = std::max(reach, int(std::lround(std::hypot(dx, dy)))); });
-        return reach;
+        return count;
     }
 
     // The system cursor over a point of the 800 x 600 GUI space.
@@ -295,13 +278,13 @@ TEST_F(InGamePlayGuiTest, AClickedSquadShowsRingsUnderItsMembersAndARightClickSe
     ASSERT_TRUE(RunFrames(2));
     view.SendMessage(WM_RBUTTONUP, 0, 0);
     game.Pause();
-    std::vector<int> reach;
-    frameWatch = [&] { reach.push_back(GreenedReach(beforeOrder, world, goal, markerRadius)); };
-    ASSERT_TRUE(FramesUntil([&] { return reach.size() > 3 && reach.back() == 0; }, std::chrono::seconds(30)))
+    std::vector<int> greened;
+    frameWatch = [&] { greened.push_back(GreenedAround(beforeOrder, world, goal, markerRadius)); };
+    ASSERT_TRUE(FramesUntil([&] { return greened.size() > 3 && greened.back() == 0; }, std::chrono::seconds(30)))
         << "the marker goes";
     frameWatch = nullptr;
     game.Resume();
-    EXPECT_GT(std::count_if(reach.begin(), reach.end(), [](int r) { return r > 0; }), 0) << "a marker at the goal";
+    EXPECT_GT(*std::max_element(greened.begin(), greened.end()), 20) << "a marker at the goal";
     const auto walked = [&] {
         for (int m = 0; m < squad->GetMemberCount(); ++m)
         {
