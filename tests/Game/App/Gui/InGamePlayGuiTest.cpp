@@ -7,7 +7,8 @@
 // stops the game. A number key selects a squad, pressed twice it takes the
 // camera there, and the map's clicks move the camera and order the squad. A
 // box dragged over a squad is drawn filled and selects it. A squad's icon
-// bar turns yellow, then red, as its members are hurt.
+// bar turns yellow, then red, as its members are hurt, and its command
+// buttons fill the panel five a row.
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/AI/PFMap.h"
@@ -35,6 +36,8 @@ constexpr UINT kPauseKey = 19;
 constexpr UINT kRotateLeftKey = 46;
 constexpr UINT kRotateRightKey = 34;
 constexpr UINT kFirstSquadKey = '1';
+// The command panel's columns.
+constexpr int kPanelColumns = 5;
 // Device pixels the dragged box reaches beyond the members' feet.
 constexpr int kBoxMargin = 30;
 // The squad icons' bar colours.
@@ -513,5 +516,49 @@ TEST_F(InGamePlayGuiTest, ASquadIconsBarTurnsYellowThenRedAsItsMembersAreHurt)
         EXPECT_LT(barPixels(step.colour), whole * 2 / 3) << step.name << ": the bar no longer full";
         EXPECT_EQ(barPixels(kBarGreen), 0) << step.name << ": no green left";
     }
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, ASelectedSquadsCommandButtonsFillThePanelFiveARow)
+{
+    cWorld& world = PlayTheDemo();
+    MouseOverTheMap();
+    // The panel's grid starts where "MOVE_Button" stands in the GUI file.
+    const cPrism2dAreas::cRect cell = Control(cInGameScreen::kName, "MOVE_Button").GetAreas().GetArea(0);
+    world.GetSelector()->ClearSelection();
+    ASSERT_TRUE(RunFrames(5));
+    const tFrame empty = device->rows;
+    Key(kFirstSquadKey);
+    ASSERT_EQ(world.GetSelector()->GetSelectionCount(), 1);
+    ASSERT_TRUE(RunFrames(5));
+    // A grid cell counts as drawn when a third of its pixels changed (left
+    // of `right`, in GUI units).
+    const auto drawnAt = [&](int column, int row, float right) {
+        const float x0 = cell.x + float(column) * cell.width, y0 = cell.y + float(row) * cell.height;
+        const float x1 = std::min(x0 + cell.width, right), y1 = y0 + cell.height;
+        int changed = 0, all = 0;
+        for (int y = int(y0 * float(device->height) / 600.0f) + 2; y < int(y1 * float(device->height) / 600.0f) - 2; ++y)
+            for (int x = int(x0 * float(device->width) / 800.0f) + 2; x < int(x1 * float(device->width) / 800.0f) - 2; ++x)
+            {
+                const DWORD now = device->Pixel(x, y);
+                int difference = 0;
+                for (int c = 0; c < 3; ++c)
+                    difference += std::abs(int(now >> (8 * c) & 0xFF) - int(empty[size_t(y)][size_t(x) * 4 + size_t(c)]));
+                changed += difference > 30;
+                ++all;
+            }
+        return changed * 3 > all;
+    };
+    const auto drawn = [&](int place) { return drawnAt(place % kPanelColumns, place / kPanelColumns, 800.0f); };
+    int buttons = 0;
+    while (buttons < 4 * kPanelColumns && drawn(buttons))
+        ++buttons;
+    EXPECT_GT(buttons, kPanelColumns) << "the riflemen's commands need a second row";
+    for (int place = buttons; place < 4 * kPanelColumns; ++place)
+        EXPECT_FALSE(drawn(place)) << "the buttons fill the grid in order, place " << place;
+    // Nothing beside the fifth place of the first row (up to the map): the
+    // sixth button went to the second row.
+    const float mapLeft = Control(cInGameScreen::kName, "MapButton").GetAreas().GetArea(0).x;
+    EXPECT_FALSE(drawnAt(kPanelColumns, 0, mapLeft));
     CloseLikeAPlayer();
 }
