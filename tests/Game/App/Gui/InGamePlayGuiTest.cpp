@@ -8,7 +8,8 @@
 // camera there, and the map's clicks move the camera and order the squad. A
 // box dragged over a squad is drawn filled and selects it. A squad's icon
 // bar turns yellow, then red, as its members are hurt, and its command
-// buttons fill the panel five a row.
+// buttons fill the panel five a row. While a fire order waits for its
+// target, the squad's range shows as a red circle.
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/AI/PFMap.h"
@@ -149,6 +150,20 @@ protected:
                 if (std::abs(world.GetHeightServer()->GetHeight(point.x + dx, point.y + dy) - here) > kFlatRise)
                     return false;
         return true;
+    }
+
+    // A point of the circle of `range` round `centre` that lies on the map
+    // (the first of eight directions).
+    static tVec3<float> RimPoint(cWorld& world, const tVec3<float>& centre, float range)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            const float angle = float(i) * float(M_PI) / 4.0f;
+            const tVec3<float> rim = centre + tVec3<float>{range * std::cos(angle), range * std::sin(angle), 0};
+            if (rim.x > 10 && rim.y > 10 && rim.x < world.GetWidth() - 10 && rim.y < world.GetLength() - 10)
+                return rim;
+        }
+        return centre;
     }
 
     // Device pixels a unit of ground spans across the view at a point.
@@ -560,5 +575,50 @@ TEST_F(InGamePlayGuiTest, ASelectedSquadsCommandButtonsFillThePanelFiveARow)
     // sixth button went to the second row.
     const float mapLeft = Control(cInGameScreen::kName, "MapButton").GetAreas().GetArea(0).x;
     EXPECT_FALSE(drawnAt(kPanelColumns, 0, mapLeft));
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, WhileAFireOrderWaitsForItsTargetTheSquadsRangeIsARedCircle)
+{
+    cWorld& world = PlayTheDemo();
+    MouseOverTheMap();
+    Key(kFirstSquadKey);
+    ASSERT_EQ(world.GetSelector()->GetSelectionCount(), 1);
+    auto* squad = ObjectCast<cSquad>(world.GetSelector()->GetSelected(0));
+    ASSERT_NE(squad, nullptr);
+    ASSERT_GT(squad->GetMaxPrimaryMaxRange(), 0);
+    // The camera on a point of the rim of the squad's reach (whole, it is
+    // wider than the view).
+    const tVec3<float> centre = squad->GetPos();
+    const float range = float(squad->GetMaxPrimaryMaxRange());
+    ASSERT_TRUE(LookAt(world, RimPoint(world, centre, range)));
+    MouseOverTheMap();
+    const auto redPixels = [&] {
+        int count = 0;
+        for (int y = 0; y < device->height; ++y)
+            for (int x = 0; x < device->width; ++x)
+            {
+                const DWORD pixel = device->Pixel(x, y);
+                count += int(pixel >> 16 & 0xFF) > 200 && int(pixel >> 8 & 0xFF) < 60 && int(pixel & 0xFF) < 60;
+            }
+        return count;
+    };
+    const int before = redPixels();
+    // The panel's FIRE button: the squad waits for a target.
+    Click(cInGameScreen::kName, "FIRE_Button");
+    ASSERT_NE(Dialog<cInGameScreen>().GetTargetingMode(), 0) << "a fire order waits";
+    MouseOverTheMap();
+    // The circle round the squad at its weapons' reach, opaque red.
+    int onCircle = 0;
+    for (int step = 0; step < 64; ++step)
+    {
+        const float angle = float(step) * 2.0f * float(M_PI) / 64.0f;
+        const tVec3<float> rim = centre + tVec3<float>{range * std::cos(angle), range * std::sin(angle), 0};
+        int px = 0, py = 0;
+        if (DevicePoint(world, rim, px, py) && py < device->height * 2 / 3)
+            onCircle += CountColourAround(px, py, 0xFF0000, 3, 60) > 0;
+    }
+    EXPECT_GT(redPixels(), before + 100) << "a red circle appears";
+    EXPECT_GT(onCircle, 2) << "on the rim of the squad's range";
     CloseLikeAPlayer();
 }
