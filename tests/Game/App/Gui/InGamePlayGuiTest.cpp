@@ -5,7 +5,8 @@
 // click sends it with a marker at the goal, the camera keys and the wheel move
 // the camera, the screenshot key writes numbered pictures and the pause key
 // stops the game. A number key selects a squad, pressed twice it takes the
-// camera there, and the map's clicks move the camera and order the squad. A
+// camera there; the map shows the squad as a green dot, and its clicks move
+// the camera and order the squad. A
 // box dragged over a squad is drawn filled and selects it. A squad's icon
 // bar turns yellow, then red, as its members are hurt, and its command
 // buttons fill the panel five a row. While a fire order waits for its
@@ -41,6 +42,8 @@ constexpr UINT kFirstSquadKey = '1';
 constexpr int kPanelColumns = 5;
 // Device pixels the dragged box reaches beyond the members' feet.
 constexpr int kBoxMargin = 30;
+// The map's dot of an allied squad.
+constexpr uint32_t kAlliedDotGreen = 0x40FF40;
 // The squad icons' bar colours.
 constexpr uint32_t kBarGreen = 0x40FF40;
 constexpr uint32_t kBarYellow = 0xFFFF40;
@@ -389,6 +392,12 @@ TEST_F(InGamePlayGuiTest, ANumberKeySelectsASquadAndTheMapsClicksMoveTheCameraAn
         const tVec2 window = map.WorldToWindow(point.x, point.y);
         return tVec2{origin.x + window.x, origin.y + window.y};
     };
+    // The squad is a green dot on the map where it stands.
+    const tVec2 squadOnMap = onMap(squad->GetPos());
+    EXPECT_GT(CountColourAround(int(squadOnMap.x * float(device->width) / 800.0f),
+                                int(squadOnMap.y * float(device->height) / 600.0f), kAlliedDotGreen, 3, 24),
+              0)
+        << "a green dot at the squad";
     const tVec3<float> middle{world.GetWidth() / 2, world.GetLength() / 2, 0};
     const tVec2 middleOnMap = onMap(middle);
     ClickAt(middleOnMap.x, middleOnMap.y);
