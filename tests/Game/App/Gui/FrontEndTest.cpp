@@ -386,12 +386,13 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
     Key(VK_ESCAPE);
     ASSERT_TRUE(Active("MainMenu"));
 
-    // The scenario list's demo level, its briefing, then its loading screen while it loads.
-    int loadingFrames = 0;
-    frameWatch = [&] { loadingFrames += cLoadingScreen::Instance().IsShowing() ? 1 : 0; };
+    // The scenario list's demo level, its briefing, then its loading screen
+    // while it loads: each showing takes a picture other than the last. A
+    // load faster than the first frame's delay draws no frame of it, so no
+    // frame is required here (InGameViewGuiTest draws them).
+    const int pictureBefore = cLoadingScreen::Instance().GetLastPicture();
     StartTheDemoScenario();
-    frameWatch = nullptr;
-    EXPECT_GT(loadingFrames, 0) << "the loading screen showed";
+    EXPECT_NE(cLoadingScreen::Instance().GetLastPicture(), pictureBefore) << "the loading screen showed";
     cWorld& world = *Game().GetWorld();
     // The mission's opening may hold the player's orders back for a while.
     ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && world.GetSquadPlayerControlEnabled(); }, 3000));
