@@ -62,6 +62,13 @@ std::uint32_t Button(int x, int y) { return Bevelled(x, y, kButtonWidth, kButton
 std::uint32_t ButtonLit(int x, int y) { return Bevelled(x, y, kButtonWidth, kButtonHeight, 0xD0, false); }
 std::uint32_t ButtonDown(int x, int y) { return Bevelled(x, y, kButtonWidth, kButtonHeight, 0x70, true); }
 std::uint32_t Tab(int x, int y) { return Bevelled(x, y, kTabWidth, kTabHeight, 0x80, false); }
+// The in-game command panel's buttons: one grid cell each, as the panel
+// lays them out five a row.
+constexpr int kCommandWidth = 40;
+constexpr int kCommandHeight = 34;
+std::uint32_t Command(int x, int y) { return Bevelled(x, y, kCommandWidth, kCommandHeight, 0x90, false); }
+std::uint32_t CommandLit(int x, int y) { return Bevelled(x, y, kCommandWidth, kCommandHeight, 0xD0, false); }
+std::uint32_t CommandDown(int x, int y) { return Bevelled(x, y, kCommandWidth, kCommandHeight, 0x70, true); }
 std::uint32_t TabLit(int x, int y) { return Bevelled(x, y, kTabWidth, kTabHeight, 0xC0, false); }
 // A slider's thumb: a light upright bar with a dark groove down its middle.
 std::uint32_t Thumb(int x, int) { return Grey(x == 5 || x == 6 ? 0x50 : 0xE0); }
@@ -391,7 +398,10 @@ std::vector<cGuiImageFile> MakeInGameImages()
     std::vector<cGuiImageFile> images = {DrawGuiImage("messageback.tga", 400, 128, MessageBack),
                                          DrawGuiImage("Gadgets/tired.tga", kGadgetSize, kGadgetSize, TiredGadget),
                                          DrawGuiImage("Gadgets/sight.tga", kGadgetSize, kGadgetSize, SightGadget),
-                                         DrawGuiImage("waypoint.tga", kMapMarkSize, kMapMarkSize, BeaconMark)};
+                                         DrawGuiImage("waypoint.tga", kMapMarkSize, kMapMarkSize, BeaconMark),
+                                         DrawGuiImage("command.tga", kCommandWidth, kCommandHeight, Command),
+                                         DrawGuiImage("command_lit.tga", kCommandWidth, kCommandHeight, CommandLit),
+                                         DrawGuiImage("command_down.tga", kCommandWidth, kCommandHeight, CommandDown)};
     for (cGuiImageFile& image : SelectorImages())
         images.push_back(std::move(image));
     for (cGuiImageFile& image : SquadPanelImages())

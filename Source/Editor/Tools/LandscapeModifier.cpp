@@ -7,6 +7,7 @@
 #include "Platform/Framework/Wnd.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -82,11 +83,17 @@ void ApplyLandscapeBrush(const cBrush& brush, cLandscapeModifier* modifier, cWor
     const int height = cells.y1 > cells.y0 ? cells.y1 - cells.y0 : 0;
     map->NotifyChanging(cells.x0, cells.y0, width, height);
     modifier->BeginApply();
-    ForEachBrushCell(cells, cellSize,
-                     [&](int x, int y, float px, float py) { modifier->Accumulate(x, y, brush.GetWeight(px, py)); });
+    // A brush's weight depends only on the point: the second pass reuses the
+    // first pass's weights instead of measuring every cell's distance again.
+    std::vector<float> weights(size_t(width) * size_t(height));
+    size_t next = 0;
+    ForEachBrushCell(cells, cellSize, [&](int x, int y, float px, float py) {
+        weights[next] = brush.GetWeight(px, py);
+        modifier->Accumulate(x, y, weights[next++]);
+    });
     modifier->EndAccumulate();
-    ForEachBrushCell(cells, cellSize,
-                     [&](int x, int y, float px, float py) { modifier->ApplyCell(x, y, brush.GetWeight(px, py)); });
+    next = 0;
+    ForEachBrushCell(cells, cellSize, [&](int x, int y, float, float) { modifier->ApplyCell(x, y, weights[next++]); });
     if (map->GetName() == kBrushHeightMapName && mesh)
         mesh->Rebuild(bounds[0], bounds[1], bounds[2] - bounds[0], bounds[3] - bounds[1]);
     map->NotifyChanged(cells.x0, cells.y0, width, height);

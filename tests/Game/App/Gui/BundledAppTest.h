@@ -11,6 +11,10 @@
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Reflection/Event.h"
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/Scene.h"
+#include "Game/App/CameraController.h"
+#include "Game/App/World.h"
 #include "Game/App/Game.h"
 #include "Game/Screens/UserInterface.h"
 #include "Platform/Framework/Input.h"
@@ -25,6 +29,11 @@
 class BundledAppTest : public ReadBackAppTest
 {
 protected:
+    // The demo level's riflemen of the player, at the valley's eastern end.
+    static constexpr const char* kPlayersRiflemen = "AlliedRiflemen1";
+    // A soldier's chest above his feet.
+    static constexpr float kBodyHeight = 0.9f;
+
     // The bundled tree over the test's own, with the program settings given.
     void CopyTheBundledTree(const char* programInf)
     {
@@ -97,6 +106,55 @@ protected:
         const cPrism2dAreas::cRect& area = Control(screen, control).GetAreas().GetArea(0);
         ClickAt(area.x + area.width / 2, area.y + area.height / 2);
     }
+    // Frames until the camera has glided to look at the point.
+    bool LookAt(cWorld& world, tVec3<float> point)
+    {
+        point.z = world.GetHeightServer()->GetHeight(point.x, point.y);
+        auto* camera = ObjectCast<cCameraController>(world.GetCameraController());
+        camera->SetPosTarget(point);
+        return PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); });
+    }
+
+    // The world point projected through the game's camera to the 800 x 600
+    // screen, as the system cursor's place over the view; false when it is
+    // off the view.
+    bool PointTheMouseAt(cWorld& world, const tVec3<float>& point)
+    {
+        tVec2 at;
+        if (!cCamera::ProjectToScreen(point, *world.GetScene()->GetCamera(), at, true) || at.x < 0 || at.y < 0 ||
+            at.x >= 800 || at.y >= 600)
+            return false;
+        CChildView& view = Frame()->GetView();
+        RECT window, client;
+        view.GetWindowRect(&window);
+        view.GetClientRect(&client);
+        SetCursorPos(window.left + int(at.x * float(client.right) / 800.0f),
+                     window.top + int(at.y * float(client.bottom) / 600.0f));
+        PumpFor(1);
+        view.SendMessage(WM_MOUSEMOVE, 0, 0);
+        // The view picks what lies under the cursor once a frame.
+        return RunFrames(3);
+    }
+
+    // A press and release of a mouse button where the cursor is.
+    void Click(UINT down, UINT up, WPARAM held)
+    {
+        CChildView& view = Frame()->GetView();
+        view.SendMessage(down, held, 0);
+        RunFrames(2);
+        view.SendMessage(up, 0, 0);
+        RunFrames(2);
+    }
+
+    // The device pixel of a world point, or false when it is off the frame.
+    bool DevicePoint(cWorld& world, const tVec3<float>& point, int& x, int& y) const
+    {
+        const Vec4 p = world.GetScene()->GetScene()->ProjectToViewport(point);
+        x = int(std::lround(p.x));
+        y = int(std::lround(p.y));
+        return p.w > 0 && p.z >= 0 && p.z <= 1 && x >= 0 && y >= 0 && x < device->width && y < device->height;
+    }
+
     // Frames until the screen is active, for at most two minutes of real time.
     bool Reaches(const char* screen)
     {

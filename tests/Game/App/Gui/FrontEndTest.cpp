@@ -292,9 +292,6 @@ constexpr const char* kIntroProgramInf = "[Default]\n{\nEditorMode = 0\nLevel = 
                                          "YResolution = 600\n}\n";
 // The intro's two movies last seven seconds together.
 constexpr auto kIntroPlayedOut = std::chrono::seconds(6);
-// The player's riflemen at the valley's eastern end.
-constexpr const char* kPlayersRiflemen = "AlliedRiflemen1";
-constexpr float kBodyHeight = 0.9f;
 
 // Steps of the movie player's loop while a movie plays, counted through
 // the player's message pump (the framework's own, handed on).
@@ -329,46 +326,6 @@ void SaveFramePng(const cReadBackGraphics& frame, const std::string& path)
 class DemoPlayTest : public FrontEndTest
 {
 protected:
-    // Frames until the camera has glided to look at the point.
-    bool LookAt(cWorld& world, tVec3<float> point)
-    {
-        point.z = world.GetHeightServer()->GetHeight(point.x, point.y);
-        auto* camera = ObjectCast<cCameraController>(world.GetCameraController());
-        camera->SetPosTarget(point);
-        return PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); });
-    }
-
-    // The world point projected through the game's camera to the 800 x 600
-    // screen, as the system cursor's place over the view; false when it is
-    // off the view.
-    bool PointTheMouseAt(cWorld& world, const tVec3<float>& point)
-    {
-        tVec2 at;
-        if (!cCamera::ProjectToScreen(point, *world.GetScene()->GetCamera(), at, true) || at.x < 0 || at.y < 0 ||
-            at.x >= 800 || at.y >= 600)
-            return false;
-        CChildView& view = Frame()->GetView();
-        RECT window, client;
-        view.GetWindowRect(&window);
-        view.GetClientRect(&client);
-        SetCursorPos(window.left + int(at.x * float(client.right) / 800.0f),
-                     window.top + int(at.y * float(client.bottom) / 600.0f));
-        PumpFor(1);
-        view.SendMessage(WM_MOUSEMOVE, 0, 0);
-        // The view picks what lies under the cursor once a frame.
-        return RunFrames(3);
-    }
-
-    // A press and release of a mouse button where the cursor is.
-    void Click(UINT down, UINT up, WPARAM held)
-    {
-        CChildView& view = Frame()->GetView();
-        view.SendMessage(down, held, 0);
-        RunFrames(2);
-        view.SendMessage(up, 0, 0);
-        RunFrames(2);
-    }
-
     // Pixels of the last frame, as rows.
     using tFrame = std::vector<std::vector<uint8_t>>;
 
@@ -404,15 +361,6 @@ protected:
                    Game().GetMessages()->GetQueueLength() == 0;
         }));
     }
-
-    // The device pixel of a world point, or false when it is off the frame.
-    bool DevicePoint(cWorld& world, const tVec3<float>& point, int& x, int& y) const
-    {
-        const Vec4 p = world.GetScene()->GetScene()->ProjectToViewport(point);
-        x = int(std::lround(p.x));
-        y = int(std::lround(p.y));
-        return p.w > 0 && p.z >= 0 && p.z <= 1 && x >= 0 && y >= 0 && x < device->width && y < device->height;
-    }
 };
 } // namespace
 
@@ -438,12 +386,13 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
     Key(VK_ESCAPE);
     ASSERT_TRUE(Active("MainMenu"));
 
-    // The scenario list's demo level, its briefing, then its loading screen while it loads.
-    int loadingFrames = 0;
-    frameWatch = [&] { loadingFrames += cLoadingScreen::Instance().IsShowing() ? 1 : 0; };
+    // The scenario list's demo level, its briefing, then its loading screen
+    // while it loads: each showing takes a picture other than the last. A
+    // load faster than the first frame's delay draws no frame of it, so no
+    // frame is required here (InGameViewGuiTest draws them).
+    const int pictureBefore = cLoadingScreen::Instance().GetLastPicture();
     StartTheDemoScenario();
-    frameWatch = nullptr;
-    EXPECT_GT(loadingFrames, 0) << "the loading screen showed";
+    EXPECT_NE(cLoadingScreen::Instance().GetLastPicture(), pictureBefore) << "the loading screen showed";
     cWorld& world = *Game().GetWorld();
     // The mission's opening may hold the player's orders back for a while.
     ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && world.GetSquadPlayerControlEnabled(); }, 3000));

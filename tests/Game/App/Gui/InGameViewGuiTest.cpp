@@ -1,9 +1,10 @@
 // The game view in the real program on a copy of the bundled data tree,
 // opened in the editor form on the demo level: the loading screen shows a
-// picture and a growing bar while the level loads, and once the level is
+// picture and its bar filled to the progress, and once the level is
 // played the small map in the corner draws the outline of what the camera
 // sees, and the panel's corner shows the squad badge turning.
 #include "Game/Audio/MusicServer.h"
+#include "Game/Screens/LoadingScreen.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/AppTestFixture.h"
@@ -36,23 +37,34 @@ protected:
 };
 } // namespace
 
-TEST_F(InGameViewGuiTest, TheLoadingScreenShowsAPictureAndAGrowingBarWhileTheLevelLoads)
+// The loading screen on the game's device, driven as a load drives it, with
+// real waits: a level that loads faster than the first frame's delay shows
+// no frame at all, so the level's own load cannot be relied on to show one.
+TEST_F(InGameViewGuiTest, TheLoadingScreenShowsAPictureAndTheBarFilledToTheProgress)
 {
     MakeReadBackApp("", true);
-    int partBars = 0, pictures = 0;
-    frameWatch = [&] {
-        // The bar's two ends, inside its frame.
-        const bool start = IsGrey(GuiPixel(192, 466), kLoadingFrameGrey);
-        const bool empty = IsGrey(GuiPixel(607, 466), kLoadingEmptyGrey);
-        partBars += start && empty;
-        // The picture's sky above the bar is neither black nor the bar's grey.
-        const DWORD sky = GuiPixel(400, 100);
-        pictures += (start && sky != 0 && !IsGrey(sky, kLoadingFrameGrey)) ? 1 : 0;
-    };
-    OpenTheDemoInEditorForm(true);
+    OpenTheDemoInEditorForm();
+    cLoadingScreen& loading = cLoadingScreen::Instance();
+    int frames = 0;
+    frameWatch = [&] { ++frames; };
+    loading.Start();
+    loading.SetProgress(10);
+    EXPECT_EQ(frames, 0) << "no frame before the first frame's delay";
+    wxMilliSleep(cLoadingScreen::kFirstFrameDelay + 20);
+    loading.SetProgress(50);
     frameWatch = nullptr;
-    EXPECT_GT(partBars, 0) << "a bar partly filled";
-    EXPECT_GT(pictures, 0) << "over the loading picture";
+    ASSERT_EQ(frames, 1) << "one frame once the delay is over";
+    // The bar from x = 190, 420 wide: filled in the frame's grey to its
+    // middle, the empty grey beyond.
+    EXPECT_TRUE(IsGrey(GuiPixel(192, 466), kLoadingFrameGrey));
+    EXPECT_TRUE(IsGrey(GuiPixel(395, 466), kLoadingFrameGrey));
+    EXPECT_TRUE(IsGrey(GuiPixel(405, 466), kLoadingEmptyGrey));
+    EXPECT_TRUE(IsGrey(GuiPixel(607, 466), kLoadingEmptyGrey));
+    // The picture's sky above the bar is neither black nor the bar's grey.
+    const DWORD sky = GuiPixel(400, 100);
+    EXPECT_NE(sky, 0u);
+    EXPECT_FALSE(IsGrey(sky, kLoadingFrameGrey));
+    loading.End();
     CloseLikeAPlayer();
 }
 

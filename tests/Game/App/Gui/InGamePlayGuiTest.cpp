@@ -1,0 +1,633 @@
+// The game view and the in-game screen as a player meets them: the real
+// program on a copy of the bundled tree, in the editor form on the demo
+// level and played, its frames read back. The veil lifts from black, a
+// clicked squad shows its rings on the ground under its members, a right
+// click sends it with a marker at the goal, the camera keys and the wheel move
+// the camera, the screenshot key writes numbered pictures and the pause key
+// stops the game. A number key selects a squad, pressed twice it takes the
+// camera there; the map shows the squad as a green dot, and its clicks move
+// the camera and order the squad. A
+// box dragged over a squad is drawn filled and selects it. A squad's icon
+// bar turns yellow, then red, as its members are hurt, and its command
+// buttons fill the panel five a row. While a fire order waits for its
+// target, the squad's range shows as a red circle.
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
+#include "Game/AI/PFMap.h"
+#include "Game/App/Mouse.h"
+#include "Game/Terrain/Weather.h"
+#include "Game/Screens/FullScreenCover.h"
+#include "Game/Screens/InGameMap.h"
+#include "Game/Screens/InGameScreen.h"
+#include "Game/Screens/ScreenCover.h"
+
+// Last: wx's headers define names of ours as macros.
+#include "Game/App/Gui/BundledAppTest.h"
+
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// Hot keys of the bundled GUI: Print, Pause, Delete (turn left), page down (turn right).
+constexpr UINT kScreenshotKey = 44;
+constexpr UINT kPauseKey = 19;
+constexpr UINT kRotateLeftKey = 46;
+constexpr UINT kRotateRightKey = 34;
+constexpr UINT kFirstSquadKey = '1';
+// The command panel's columns.
+constexpr int kPanelColumns = 5;
+// Device pixels the dragged box reaches beyond the members' feet.
+constexpr int kBoxMargin = 30;
+// The map's dot of an allied squad.
+constexpr uint32_t kAlliedDotGreen = 0x40FF40;
+// The squad icons' bar colours.
+constexpr uint32_t kBarGreen = 0x40FF40;
+constexpr uint32_t kBarYellow = 0xFFFF40;
+constexpr uint32_t kBarRed = 0xFF4040;
+// Device pixels round the pointer's hot spot its picture may cover.
+constexpr int kPointerReach = 48;
+// Pixels round a member's feet where his ring lies once it has shrunk.
+constexpr int kRingRadius = 14;
+constexpr float kFlatRise = 0.5f;
+// The goal of the move order, in units from the squad, and the marker's
+// reach from it that is looked at (it shows up to 4 units wide).
+constexpr float kGoalDistance = 16.0f;
+constexpr float kMarkerReach = 8.0f;
+
+// Green above red and blue: the rings' and the marker's green (0x40FF40),
+// drawn small or half faded into the ground.
+bool IsGreenish(DWORD pixel)
+{
+    const int red = int(pixel >> 16 & 0xFF), green = int(pixel >> 8 & 0xFF), blue = int(pixel & 0xFF);
+    return green > red + 30 && green > blue + 30;
+}
+
+// The mean of red, green and blue over every eighth pixel each way.
+double MeanGrey(const cReadBackGraphics& frame)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < frame.height; y += 8)
+        for (int x = 0; x < frame.width; x += 8)
+        {
+            const DWORD pixel = frame.Pixel(x, y);
+            sum += double((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3;
+            ++count;
+        }
+    return count ? sum / count : 0;
+}
+
+class InGamePlayGuiTest : public BundledAppTest
+{
+protected:
+    // Pixels of a frame, as rows.
+    using tFrame = std::vector<std::vector<uint8_t>>;
+
+    // The demo level played in the editor form, the rain stopped so that
+    // its streaks change no pixel a case compares.
+    cWorld& PlayTheDemo()
+    {
+        MakeReadBackApp("", true);
+        OpenTheDemoInEditorForm();
+        cGame::Existing()->StartGame();
+        cWorld& world = *cGame::Existing()->GetWorld();
+        if (auto* weather = ObjectCast<cWeather>(world.GetWeather()))
+            weather->GetRain()->SetEnable(false);
+        EXPECT_TRUE(FramesUntil([&] { return Active(cInGameScreen::kName); })) << "the in-game screen shows";
+        const cFullScreenCover& veil = Dialog<cScreenCover>().GetFade();
+        EXPECT_TRUE(FramesUntil([&] { return veil.GetFadeState() == 0.0f; })) << "the veil lifts";
+        return world;
+    }
+
+    cSquad* Riflemen(cWorld& world) const { return ObjectCast<cSquad>(world.GetEntities().Find(kPlayersRiflemen)); }
+
+    // Pixels within `radius` of the ground under a world point that are
+    // greenish in the last frame and were clearly less green in `before`
+    // (-1 when the point is off the frame).
+    int GreenedAround(const tFrame& before, cWorld& world, tVec3<float> point, int radius) const
+    {
+        point.z = world.GetHeightServer()->GetHeight(point.x, point.y);
+        int px = 0, py = 0;
+        if (!DevicePoint(world, point, px, py))
+            return -1;
+        int count = 0;
+        for (int y = std::max(0, py - radius); y <= std::min(device->height - 1, py + radius); ++y)
+            for (int x = std::max(0, px - radius); x <= std::min(device->width - 1, px + radius); ++x)
+            {
+                const DWORD now = device->Pixel(x, y);
+                count += IsGreenish(now) && int(now >> 8 & 0xFF) > before[size_t(y)][size_t(x) * 4 + 1] + 40;
+            }
+        return count;
+    }
+
+    // The system cursor over a point of the 800 x 600 GUI space.
+    void MouseOver(float x, float y)
+    {
+        RECT window, client;
+        Frame()->GetView().GetWindowRect(&window);
+        Frame()->GetView().GetClientRect(&client);
+        const int px = int(x * float(client.right) / 800.0f), py = int(y * float(client.bottom) / 600.0f);
+        SetCursorPos(window.left + px, window.top + py);
+        PumpFor(1);
+        Frame()->GetView().SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(px, py));
+        RunFrames(3);
+    }
+
+    // The system cursor over the middle of the in-game map in the panel's corner.
+    void MouseOverTheMap()
+    {
+        const cPrism2dAreas::cRect& area = Control(cInGameScreen::kName, "MapButton").GetAreas().GetArea(0);
+        MouseOver(area.x + area.width / 2, area.y + area.height / 2);
+    }
+
+    // The ground within a unit of the point rises or falls less than kFlatRise.
+    static bool IsFlatAround(cWorld& world, const tVec3<float>& point)
+    {
+        const float here = world.GetHeightServer()->GetHeight(point.x, point.y);
+        for (float dy : {-1.0f, 0.0f, 1.0f})
+            for (float dx : {-1.0f, 0.0f, 1.0f})
+                if (std::abs(world.GetHeightServer()->GetHeight(point.x + dx, point.y + dy) - here) > kFlatRise)
+                    return false;
+        return true;
+    }
+
+    // A point of the circle of `range` round `centre` that lies on the map
+    // (the first of eight directions).
+    static tVec3<float> RimPoint(cWorld& world, const tVec3<float>& centre, float range)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            const float angle = float(i) * float(M_PI) / 4.0f;
+            const tVec3<float> rim = centre + tVec3<float>{range * std::cos(angle), range * std::sin(angle), 0};
+            if (rim.x > 10 && rim.y > 10 && rim.x < world.GetWidth() - 10 && rim.y < world.GetLength() - 10)
+                return rim;
+        }
+        return centre;
+    }
+
+    // Device pixels a unit of ground spans across the view at a point.
+    float PixelsPerUnitAt(cWorld& world, const tVec3<float>& point) const
+    {
+        const Vec4 a = world.GetScene()->GetScene()->ProjectToViewport(point);
+        const Vec4 b = world.GetScene()->GetScene()->ProjectToViewport(point + tVec3<float>{1, 0, 0});
+        const Vec4 c = world.GetScene()->GetScene()->ProjectToViewport(point + tVec3<float>{0, 1, 0});
+        return std::max(std::hypot(b.x - a.x, b.y - a.y), std::hypot(c.x - a.x, c.y - a.y));
+    }
+
+    // Ground kGoalDistance from `from`, in view, whose passability cells
+    // round it are all open to soldiers.
+    bool OpenGroundInView(cWorld& world, const tVec3<float>& from, tVec3<float>& goal) const
+    {
+        const cPFMap* map = world.GetPathFinder() ? world.GetPathFinder()->GetPathMap() : nullptr;
+        if (!map)
+            return false;
+        const auto open = [&](int cx, int cy) {
+            for (int y = cy - 2; y <= cy + 2; ++y)
+                for (int x = cx - 2; x <= cx + 2; ++x)
+                    if (!map->Contains(x, y) || map->GetStaticGrid()[map->CellIndex(x, y)] == 255)
+                        return false;
+            return true;
+        };
+        constexpr int kDirections = 16;
+        for (int i = 0; i < kDirections; ++i)
+        {
+            const float angle = float(i) * 2.0f * float(M_PI) / kDirections;
+            goal = from + tVec3<float>{kGoalDistance * std::cos(angle), kGoalDistance * std::sin(angle), 0};
+            goal.z = world.GetHeightServer()->GetHeight(goal.x, goal.y);
+            int px = 0, py = 0;
+            if (open(int(goal.x), int(goal.y)) && DevicePoint(world, goal, px, py) && py < device->height * 2 / 3)
+                return true;
+        }
+        return false;
+    }
+
+    // A key held down for that many frames.
+    void HoldKey(UINT key, int frames)
+    {
+        Frame()->GetView().SendMessage(WM_KEYDOWN, key, 1);
+        RunFrames(frames);
+        Frame()->GetView().SendMessage(WM_KEYUP, key, 1);
+        RunFrames(2);
+    }
+
+    cCameraController& Camera(cWorld& world) const
+    {
+        return *ObjectCast<cCameraController>(world.GetCameraController());
+    }
+};
+} // namespace
+
+TEST_F(InGamePlayGuiTest, PlayStartsBlackAndTheVeilLiftsOntoTheScene)
+{
+    MakeReadBackApp("", true);
+    OpenTheDemoInEditorForm();
+    std::vector<double> greys;
+    frameWatch = [&] { greys.push_back(MeanGrey(*device)); };
+    cGame::Existing()->StartGame();
+    ASSERT_TRUE(RunFrames(60));
+    frameWatch = nullptr;
+    ASSERT_GE(greys.size(), 60u);
+    // The veil falls on the frame the view counts as its third and lifts by
+    // a step a frame: black frames first, then brighter frame by frame
+    // until the scene shows (a dark, stormy one whose lightning flickers).
+    const auto lifting = std::find_if(greys.begin(), greys.end(), [](double grey) { return grey >= 1.0; });
+    EXPECT_GE(lifting - greys.begin(), 2) << "two black frames or more";
+    ASSERT_LE(lifting - greys.begin(), 6) << "then the veil lifts";
+    std::vector<double> last(greys.end() - 20, greys.end());
+    std::nth_element(last.begin(), last.begin() + 10, last.end());
+    const double scene = last[10];
+    EXPECT_GT(scene, 8.0) << "the scene shows at the end";
+    constexpr int kLiftFrames = 12;
+    for (auto frame = lifting + 1; frame != lifting + kLiftFrames; ++frame)
+        EXPECT_GT(*frame, *(frame - 1) - 1.5) << "no darker while the veil lifts, frame " << frame - greys.begin();
+    EXPECT_LT(*lifting, scene / 2) << "from near black";
+    EXPECT_GT(*(lifting + kLiftFrames), *lifting + 3) << "brightening";
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, AClickedSquadShowsRingsUnderItsMembersAndARightClickSendsItWithAMarker)
+{
+    cWorld& world = PlayTheDemo();
+    cSquad* squad = Riflemen(world);
+    ASSERT_NE(squad, nullptr);
+    ASSERT_GT(squad->GetMemberCount(), 1);
+    ASSERT_TRUE(LookAt(world, squad->GetPos()));
+    // Paused, the soldiers and the weather stand still while the rings come.
+    cGame& game = *cGame::Existing();
+    game.Pause();
+    MouseOverTheMap();
+    const tFrame unselected = device->rows;
+
+    ASSERT_TRUE(PointTheMouseAt(world, squad->GetMember(1)->GetPos() + tVec3<float>{0, 0, kBodyHeight}));
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+    ASSERT_TRUE(world.GetSelector()->IsSelected(squad)) << "selected by the click";
+    MouseOverTheMap();
+    EXPECT_STREQ(cMouse::Instance().GetCurrentCursor()->name.GetString(), "NONE") << "over the panel's map";
+    // The rings shrink onto their members within a second.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    ASSERT_TRUE(FramesUntil([&] { return std::chrono::steady_clock::now() > settled; }));
+    // A ring is a flat quad at the feet: on a steep slope the ground hides it.
+    int flatMembers = 0;
+    for (int m = 0; m < squad->GetMemberCount(); ++m)
+    {
+        const tVec3<float> feet = squad->GetMember(m)->GetPos();
+        if (!IsFlatAround(world, feet))
+            continue;
+        ++flatMembers;
+        EXPECT_GT(GreenedAround(unselected, world, feet, kRingRadius), 8) << "a green ring under " << m;
+    }
+    EXPECT_GT(flatMembers, 0) << "a member on level ground";
+    game.Resume();
+
+    // Open ground away from them: the cursor offers a move, a right click sends them.
+    tVec3<float> goal;
+    ASSERT_TRUE(OpenGroundInView(world, squad->GetPos(), goal));
+    const int markerRadius = int(kMarkerReach * PixelsPerUnitAt(world, goal));
+    ASSERT_TRUE(PointTheMouseAt(world, goal));
+    EXPECT_STREQ(cMouse::Instance().GetCurrentCursor()->name.GetString(), "MOVE") << "over open ground";
+    std::vector<tVec3<float>> before;
+    for (int m = 0; m < squad->GetMemberCount(); ++m)
+        before.push_back(squad->GetMember(m)->GetPos());
+    // Let go, the order is given and its marker shows, paused or not.
+    const tFrame beforeOrder = device->rows;
+    CChildView& view = Frame()->GetView();
+    view.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, 0);
+    ASSERT_TRUE(RunFrames(2));
+    view.SendMessage(WM_RBUTTONUP, 0, 0);
+    game.Pause();
+    std::vector<int> greened;
+    frameWatch = [&] { greened.push_back(GreenedAround(beforeOrder, world, goal, markerRadius)); };
+    ASSERT_TRUE(FramesUntil([&] { return greened.size() > 3 && greened.back() == 0; }, std::chrono::seconds(30)))
+        << "the marker goes";
+    frameWatch = nullptr;
+    game.Resume();
+    EXPECT_GT(*std::max_element(greened.begin(), greened.end()), 20) << "a marker at the goal";
+    const auto walked = [&] {
+        for (int m = 0; m < squad->GetMemberCount(); ++m)
+        {
+            const tVec3<float> d = squad->GetMember(m)->GetPos() - before[size_t(m)];
+            if (std::hypot(d.x, d.y) > 3.0f)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(FramesUntil(walked)) << "the ordered squad walks";
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, TheTurnKeysAndTheWheelMoveTheCamera)
+{
+    cWorld& world = PlayTheDemo();
+    cCameraController& camera = Camera(world);
+    const float start = *camera.GetRotation();
+    // A held key sets the turn's speed; let go, the turn dies away.
+    HoldKey(kRotateLeftKey, 6);
+    ASSERT_TRUE(RunFrames(30));
+    const float left = *camera.GetRotation();
+    EXPECT_LT(left, start - 0.01f) << "turned one way";
+    HoldKey(kRotateRightKey, 6);
+    ASSERT_TRUE(RunFrames(30));
+    EXPECT_GT(*camera.GetRotation(), left + 0.01f) << "and back the other";
+
+    const float distance = camera.GetDistanceTargetSet() ? camera.GetDistanceTarget() : *camera.GetDistance();
+    MouseOver(400, 300);
+    Frame()->GetView().SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+    ASSERT_TRUE(RunFrames(3));
+    ASSERT_TRUE(camera.GetDistanceTargetSet());
+    EXPECT_NEAR(camera.GetDistanceTarget(), distance / std::pow(0.99f, 26.0f), distance * 1e-3f)
+        << "a notch towards the player draws back by 26 steps of 0.99";
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, TheScreenshotKeyWritesNumberedPicturesAndThePauseKeyStopsTheGame)
+{
+    cWorld& world = PlayTheDemo();
+    ASSERT_TRUE(RunFrames(5));
+    Key(kScreenshotKey);
+    const std::filesystem::path first = tree.Root() / "ScreenShot000.tga";
+    ASSERT_TRUE(std::filesystem::exists(first));
+    const std::string picture = ReadWholeFile(first);
+    ASSERT_GE(picture.size(), 18u);
+    EXPECT_EQ(picture[2], 2) << "an uncompressed true-colour picture";
+    EXPECT_EQ(uint8_t(picture[12]) | uint8_t(picture[13]) << 8, device->width);
+    EXPECT_EQ(uint8_t(picture[14]) | uint8_t(picture[15]) << 8, device->height);
+    EXPECT_EQ(picture.size(), 18u + size_t(device->width) * size_t(device->height) * 4u);
+    Key(kScreenshotKey);
+    EXPECT_TRUE(std::filesystem::exists(tree.Root() / "ScreenShot001.tga")) << "the next number";
+
+    cGame& game = *cGame::Existing();
+    ASSERT_FALSE(game.IsPaused());
+    Key(kPauseKey);
+    EXPECT_TRUE(game.IsPaused());
+    const int pausedAt = world.GetGameTime();
+    ASSERT_TRUE(RunFrames(10));
+    EXPECT_EQ(world.GetGameTime(), pausedAt) << "the game's clock stands";
+    Key(kPauseKey);
+    EXPECT_FALSE(game.IsPaused());
+    EXPECT_TRUE(FramesUntil([&] { return world.GetGameTime() != pausedAt; }, std::chrono::seconds(30)))
+        << "and goes on";
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, ANumberKeySelectsASquadAndTheMapsClicksMoveTheCameraAndOrderIt)
+{
+    cWorld& world = PlayTheDemo();
+    cWorldSelector& selector = *world.GetSelector();
+    cCameraController& camera = Camera(world);
+    MouseOverTheMap();
+    Key(kFirstSquadKey);
+    ASSERT_EQ(selector.GetSelectionCount(), 1) << "the first squad's key selects it alone";
+    auto* squad = ObjectCast<cSquad>(selector.GetSelected(0));
+    ASSERT_NE(squad, nullptr);
+
+    // The map's left click sends the camera to the ground under the cursor.
+    cInGameMap& map = *Dialog<cInGameScreen>().GetMap();
+    ASSERT_TRUE(map.IsMapped());
+    const tVec2 origin = map.GetPictureOrigin();
+    const auto onMap = [&](const tVec3<float>& point) {
+        const tVec2 window = map.WorldToWindow(point.x, point.y);
+        return tVec2{origin.x + window.x, origin.y + window.y};
+    };
+    // The squad is a green dot on the map where it stands.
+    const tVec2 squadOnMap = onMap(squad->GetPos());
+    EXPECT_GT(CountColourAround(int(squadOnMap.x * float(device->width) / 800.0f),
+                                int(squadOnMap.y * float(device->height) / 600.0f), kAlliedDotGreen, 3, 24),
+              0)
+        << "a green dot at the squad";
+    const tVec3<float> middle{world.GetWidth() / 2, world.GetLength() / 2, 0};
+    const tVec2 middleOnMap = onMap(middle);
+    ClickAt(middleOnMap.x, middleOnMap.y);
+    ASSERT_TRUE(camera.GetPosTargetSet() || CameraComesToRest());
+    // A map pixel spans 1 / scale units; the click lands within two of them.
+    const float slack = 2.0f / map.GetWindowScale();
+    EXPECT_NEAR(camera.GetPosTarget().x, middle.x, slack);
+    EXPECT_NEAR(camera.GetPosTarget().y, middle.y, slack);
+    ASSERT_TRUE(CameraComesToRest());
+
+    // Two quick presses of the squad's key take the camera back to the squad.
+    CChildView& view = Frame()->GetView();
+    for (int press = 0; press < 2; ++press)
+    {
+        view.SendMessage(WM_KEYDOWN, kFirstSquadKey, 1);
+        RunFrames(1);
+        view.SendMessage(WM_KEYUP, kFirstSquadKey, 1);
+        RunFrames(1);
+    }
+    ASSERT_TRUE(camera.GetPosTargetSet() || CameraComesToRest());
+    EXPECT_NEAR(camera.GetPosTarget().x, squad->GetPos().x, 1.0f) << "to the squad";
+    EXPECT_NEAR(camera.GetPosTarget().y, squad->GetPos().y, 1.0f);
+    EXPECT_EQ(selector.GetSelectionCount(), 1) << "still selected";
+    ASSERT_TRUE(CameraComesToRest());
+
+    // The map's right click orders the selected squad to the ground under the cursor.
+    tVec3<float> goal;
+    ASSERT_TRUE(OpenGroundInView(world, squad->GetPos(), goal));
+    const tVec3<float> start = squad->GetPos();
+    const tVec2 goalOnMap = onMap(goal);
+    MouseOver(goalOnMap.x, goalOnMap.y);
+    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+    const auto nearer = [&] {
+        const tVec3<float> now = squad->GetPos();
+        return std::hypot(goal.x - now.x, goal.y - now.y) < std::hypot(goal.x - start.x, goal.y - start.y) - 3.0f;
+    };
+    EXPECT_TRUE(FramesUntil(nearer)) << "the squad walks towards the goal";
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, ABoxDraggedOverASquadIsFilledWhileDraggedAndSelectsTheSquad)
+{
+    cWorld& world = PlayTheDemo();
+    cSquad* squad = Riflemen(world);
+    ASSERT_NE(squad, nullptr);
+    ASSERT_TRUE(LookAt(world, squad->GetPos()));
+    // The game runs: the screen's refresh, on the game's clock, follows the
+    // pointer with the box's corner. The soldiers stand still unordered.
+    // The box round the members' feet, kBoxMargin device pixels wider each way.
+    cPixelRect box{device->width, device->height, 0, 0};
+    for (int m = 0; m < squad->GetMemberCount(); ++m)
+    {
+        int px = 0, py = 0;
+        ASSERT_TRUE(DevicePoint(world, squad->GetMember(m)->GetPos(), px, py)) << "member " << m << " in view";
+        box = {std::min(box.left, px - kBoxMargin), std::min(box.top, py - kBoxMargin),
+               std::max(box.right, px + kBoxMargin), std::max(box.bottom, py + kBoxMargin)};
+    }
+    // A real drag: the GUI reads the held button from the pointer's state.
+    RECT window, client;
+    CChildView& view = Frame()->GetView();
+    view.GetWindowRect(&window);
+    view.GetClientRect(&client);
+    const auto onScreen = [&](int x, int y) {
+        return wxPoint(window.left + x * client.right / device->width, window.top + y * client.bottom / device->height);
+    };
+    wxUIActionSimulator user;
+    user.MouseMove(onScreen(box.left, box.top));
+    ASSERT_TRUE(RunFrames(3));
+    const tFrame before = device->rows;
+    user.MouseDown();
+    ASSERT_TRUE(RunFrames(2));
+    for (int step = 1; step <= 4; ++step)
+    {
+        user.MouseMove(onScreen(box.left + (box.right - box.left) * step / 4, box.top + (box.bottom - box.top) * step / 4));
+        ASSERT_TRUE(RunFrames(2));
+    }
+    ASSERT_TRUE(RunFrames(3));
+    // The fill tints the frame a little towards its green; the edge is stronger.
+    int tinted = 0, inside = 0, tintedOutside = 0;
+    for (int y = 0; y < device->height; y += 2)
+        for (int x = 0; x < device->width; x += 2)
+        {
+            const DWORD now = device->Pixel(x, y);
+            const int red = int(now >> 16 & 0xFF) - before[size_t(y)][size_t(x) * 4 + 2];
+            const int green = int(now >> 8 & 0xFF) - before[size_t(y)][size_t(x) * 4 + 1];
+            const bool in = x > box.left + 2 && x < box.right - 2 && y > box.top + 2 && y < box.bottom - 2;
+            const bool out = x < box.left - 2 || x > box.right + 2 || y < box.top - 2 || y > box.bottom + 2;
+            inside += in;
+            tinted += in && green >= 4 && green > red;
+            // Away from the pointer's two places, where it was drawn, and the panel.
+            const bool nearPointer = (std::abs(x - box.left) < kPointerReach && std::abs(y - box.top) < kPointerReach) ||
+                                     (std::abs(x - box.right) < kPointerReach && std::abs(y - box.bottom) < kPointerReach);
+            tintedOutside += out && !nearPointer && y < device->height * 2 / 3 && green >= 4 && green > red;
+        }
+    EXPECT_GT(tinted, inside / 2) << "most of the box is tinted green";
+    EXPECT_LT(tintedOutside, inside / 10) << "and nothing beyond it";
+    user.MouseUp();
+    ASSERT_TRUE(RunFrames(3));
+    EXPECT_TRUE(world.GetSelector()->IsSelected(squad)) << "the squad inside the box is selected";
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, ASquadIconsBarTurnsYellowThenRedAsItsMembersAreHurt)
+{
+    cWorld& world = PlayTheDemo();
+    MouseOverTheMap();
+    Key(kFirstSquadKey);
+    ASSERT_EQ(world.GetSelector()->GetSelectionCount(), 1);
+    auto* squad = ObjectCast<cSquad>(world.GetSelector()->GetSelected(0));
+    ASSERT_NE(squad, nullptr);
+    // The first icon's bar, in device pixels.
+    const cPrism2dAreas::cRect& area = Control(cInGameScreen::kName, "SquadIcon01Progress").GetAreas().GetArea(0);
+    const int left = int(area.x * float(device->width) / 800.0f), right = int((area.x + area.width) * float(device->width) / 800.0f);
+    const int top = int(area.y * float(device->height) / 600.0f), bottom = int((area.y + area.height) * float(device->height) / 600.0f);
+    const auto barPixels = [&](uint32_t colour) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                count += CountColourAround(x, y, colour, 0);
+        return count;
+    };
+    const int whole = (right - left) * (bottom - top);
+    ASSERT_TRUE(FramesUntil([&] { return barPixels(kBarGreen) > whole / 2; }, std::chrono::seconds(30)))
+        << "a healthy squad's bar is green and full";
+    // The bar's colour steps at two thirds and one third of the squad's hit points.
+    const struct
+    {
+        float share;
+        uint32_t colour;
+        const char* name;
+    } steps[] = {{0.5f, kBarYellow, "yellow"}, {0.2f, kBarRed, "red"}};
+    for (const auto& step : steps)
+    {
+        for (int m = 0; m < squad->GetMemberCount(); ++m)
+        {
+            cUnit& member = *squad->GetMember(m);
+            member.SetHP(std::max(1, int(float(member.GetMaxHP()) * step.share)));
+        }
+        EXPECT_TRUE(FramesUntil([&] { return barPixels(step.colour) > 0; }, std::chrono::seconds(30))) << step.name;
+        EXPECT_LT(barPixels(step.colour), whole * 2 / 3) << step.name << ": the bar no longer full";
+        EXPECT_EQ(barPixels(kBarGreen), 0) << step.name << ": no green left";
+    }
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, ASelectedSquadsCommandButtonsFillThePanelFiveARow)
+{
+    cWorld& world = PlayTheDemo();
+    MouseOverTheMap();
+    // The panel's grid starts where "MOVE_Button" stands in the GUI file.
+    const cPrism2dAreas::cRect cell = Control(cInGameScreen::kName, "MOVE_Button").GetAreas().GetArea(0);
+    world.GetSelector()->ClearSelection();
+    ASSERT_TRUE(RunFrames(5));
+    const tFrame empty = device->rows;
+    Key(kFirstSquadKey);
+    ASSERT_EQ(world.GetSelector()->GetSelectionCount(), 1);
+    ASSERT_TRUE(RunFrames(5));
+    // A grid cell counts as drawn when a third of its pixels changed (left
+    // of `right`, in GUI units).
+    const auto drawnAt = [&](int column, int row, float right) {
+        const float x0 = cell.x + float(column) * cell.width, y0 = cell.y + float(row) * cell.height;
+        const float x1 = std::min(x0 + cell.width, right), y1 = y0 + cell.height;
+        int changed = 0, all = 0;
+        for (int y = int(y0 * float(device->height) / 600.0f) + 2; y < int(y1 * float(device->height) / 600.0f) - 2; ++y)
+            for (int x = int(x0 * float(device->width) / 800.0f) + 2; x < int(x1 * float(device->width) / 800.0f) - 2; ++x)
+            {
+                const DWORD now = device->Pixel(x, y);
+                int difference = 0;
+                for (int c = 0; c < 3; ++c)
+                    difference += std::abs(int(now >> (8 * c) & 0xFF) - int(empty[size_t(y)][size_t(x) * 4 + size_t(c)]));
+                changed += difference > 30;
+                ++all;
+            }
+        return changed * 3 > all;
+    };
+    const auto drawn = [&](int place) { return drawnAt(place % kPanelColumns, place / kPanelColumns, 800.0f); };
+    int buttons = 0;
+    while (buttons < 4 * kPanelColumns && drawn(buttons))
+        ++buttons;
+    EXPECT_GT(buttons, kPanelColumns) << "the riflemen's commands need a second row";
+    for (int place = buttons; place < 4 * kPanelColumns; ++place)
+        EXPECT_FALSE(drawn(place)) << "the buttons fill the grid in order, place " << place;
+    // Nothing beside the fifth place of the first row (up to the map): the
+    // sixth button went to the second row.
+    const float mapLeft = Control(cInGameScreen::kName, "MapButton").GetAreas().GetArea(0).x;
+    EXPECT_FALSE(drawnAt(kPanelColumns, 0, mapLeft));
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, WhileAFireOrderWaitsForItsTargetTheSquadsRangeIsARedCircle)
+{
+    cWorld& world = PlayTheDemo();
+    MouseOverTheMap();
+    Key(kFirstSquadKey);
+    ASSERT_EQ(world.GetSelector()->GetSelectionCount(), 1);
+    auto* squad = ObjectCast<cSquad>(world.GetSelector()->GetSelected(0));
+    ASSERT_NE(squad, nullptr);
+    ASSERT_GT(squad->GetMaxPrimaryMaxRange(), 0);
+    // The camera on a point of the rim of the squad's reach (whole, it is
+    // wider than the view).
+    const tVec3<float> centre = squad->GetPos();
+    const float range = float(squad->GetMaxPrimaryMaxRange());
+    ASSERT_TRUE(LookAt(world, RimPoint(world, centre, range)));
+    MouseOverTheMap();
+    const auto redPixels = [&] {
+        int count = 0;
+        for (int y = 0; y < device->height; ++y)
+            for (int x = 0; x < device->width; ++x)
+            {
+                const DWORD pixel = device->Pixel(x, y);
+                count += int(pixel >> 16 & 0xFF) > 200 && int(pixel >> 8 & 0xFF) < 60 && int(pixel & 0xFF) < 60;
+            }
+        return count;
+    };
+    const int before = redPixels();
+    // The panel's FIRE button: the squad waits for a target.
+    Click(cInGameScreen::kName, "FIRE_Button");
+    ASSERT_NE(Dialog<cInGameScreen>().GetTargetingMode(), 0) << "a fire order waits";
+    MouseOverTheMap();
+    // The circle round the squad at its weapons' reach, opaque red.
+    int onCircle = 0;
+    for (int step = 0; step < 64; ++step)
+    {
+        const float angle = float(step) * 2.0f * float(M_PI) / 64.0f;
+        const tVec3<float> rim = centre + tVec3<float>{range * std::cos(angle), range * std::sin(angle), 0};
+        int px = 0, py = 0;
+        if (DevicePoint(world, rim, px, py) && py < device->height * 2 / 3)
+            onCircle += CountColourAround(px, py, 0xFF0000, 3, 60) > 0;
+    }
+    EXPECT_GT(redPixels(), before + 100) << "a red circle appears";
+    EXPECT_GT(onCircle, 2) << "on the rim of the squad's range";
+    CloseLikeAPlayer();
+}
