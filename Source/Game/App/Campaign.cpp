@@ -45,7 +45,11 @@ cSoldierPool& cCampaignState::MakeSoldierPool()
 bool cCampaignState::Load(const CString& fileName, bool nameOnly, cCampaignState& state)
 {
     const cInfAnalyzer file(fileName, true);
-    const cIASection& root = *file.GetRoot();
+    return Read(*file.GetRoot(), nameOnly, state);
+}
+
+bool cCampaignState::Read(const cIASection& root, bool nameOnly, cCampaignState& state)
+{
     state.m_LoadName = ReadItemText(root, kLoadNameItem);
     const bool named = root.HasItem(kLoadNameItem);
     if (nameOnly)

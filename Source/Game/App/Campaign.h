@@ -23,6 +23,7 @@
 
 #include <memory>
 
+class cIASection;
 class cSoldierPool;
 
 class cCampaignList
@@ -69,6 +70,8 @@ public:
     // An unreadable file throws the reader's error. Returns whether the file
     // names its campaign (every save does): other files are no saves.
     static bool Load(const CString& fileName, bool nameOnly, cCampaignState& state);
+    // The same from the file's root section, already read.
+    static bool Read(const cIASection& root, bool nameOnly, cCampaignState& state);
     // Writes the state and its pool (an empty section without one) as one
     // binary file that replaces the old one in one step: a failed write
     // leaves the previous save as it was.

@@ -3,19 +3,24 @@
 #include "Common/Prism/PrismListBox.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
-#include "Common/System/FileList.h"
+#include "Common/System/FileFinder.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
 #include "Game/App/Campaign.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/MessageBox.h"
+#include "Platform/Win32/PathResolver.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <langinfo.h>
 #include <locale.h>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -37,6 +42,32 @@ CString CampaignFileFailure(Read read)
         return error.what();
     }
     return errors.GetCount() > 0 ? errors.GetFirst() : CString();
+}
+
+// The campaign name a listed save holds, read from its real path (one open
+// and read, where the file layer would resolve the name again for each
+// step); false, logged, for a file that cannot be read or names no campaign.
+bool ReadListedName(const std::filesystem::path& real, const CString& path, CString& name)
+{
+    const CString why = CampaignFileFailure([&] {
+        std::ifstream in(real, std::ios::binary);
+        if (!in)
+            throw std::runtime_error("it cannot be opened");
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        if (in.bad())
+            throw std::runtime_error("it cannot be read");
+        cInfAnalyzer file;
+        file.ReadImage(path, CString(bytes.data(), static_cast<int>(bytes.size())), real.string().c_str());
+        // A state of its own: listing leaves the running campaign as it is.
+        cCampaignState state;
+        if (!cCampaignState::Read(*file.GetRoot(), true, state))
+            throw std::runtime_error("it names no campaign");
+        name = state.GetLoadNameRef();
+    });
+    if (why.IsEmpty())
+        return true;
+    WarningLog.Printf("Saved campaign %s cannot be read: %s", path.GetString(), why.GetString());
+    return false;
 }
 
 const cCampaignList* CampaignListOrNull(CString& why)
@@ -140,19 +171,32 @@ int MissionCount()
 
 void cSavedCampaigns::Collect()
 {
-    cFileList files;
-    files.Collect(kSaveFolder, kSaveMask);
     struct cListed
     {
         uint32_t modified;
-        CString path;
+        std::filesystem::path real;
         CString file;
     };
     std::vector<cListed> listed;
-    for (int i = 0; i < files.GetCount(); ++i)
+    // The folder is resolved once; its entries are read by the names it holds.
+    std::filesystem::path folder;
+    try
     {
-        const CString path = files.GetPath(i, true, false);
-        listed.push_back({files.GetModified(i), path, GetFileNameFromPath(path)});
+        folder = cPathResolver::Instance().Resolve(kSaveFolder);
+    }
+    catch (const cPathError& error)
+    {
+        WarningLog.Printf("The saved campaigns cannot be listed: %s", error.what());
+    }
+    const CString prefix = CString(kSaveFolder) + "\\";
+    cFileFinder finder(prefix, kSaveMask);
+    CString file;
+    while (!folder.empty() && finder.Next(file))
+    {
+        std::filesystem::path real = folder / file.GetString();
+        struct stat status;
+        const uint32_t modified = ::stat(real.c_str(), &status) == 0 ? static_cast<uint32_t>(status.st_mtime) : 0;
+        listed.push_back({modified, std::move(real), file});
     }
     std::sort(listed.begin(), listed.end(), [](const cListed& a, const cListed& b) {
         return a.modified != b.modified ? a.modified > b.modified : a.file.Compare(b.file) < 0;
@@ -160,10 +204,10 @@ void cSavedCampaigns::Collect()
     m_Saves.clear();
     for (const cListed& entry : listed)
     {
-        // A state of its own: listing leaves the running campaign as it is.
-        cCampaignState state;
-        const bool readable = ReadState("Saved campaign", entry.path, state);
-        m_Saves.push_back({entry.path, readable ? state.GetLoadNameRef() : entry.file, readable});
+        const CString path = prefix + entry.file;
+        CString name;
+        const bool readable = ReadListedName(entry.real, path, name);
+        m_Saves.push_back({path, readable ? name : entry.file, readable});
     }
 }
 

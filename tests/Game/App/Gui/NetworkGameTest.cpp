@@ -45,6 +45,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -422,9 +423,8 @@ TEST_F(NetworkPeerTest, DISABLED_PlaysOneSideOfTheGame)
 
 namespace
 {
-// How long a peer's X server may take to report its display: on a loaded
-// machine, with other window programs starting servers of their own, it has
-// taken longer than 30 s.
+// How long a peer's X server may take to report its display on a loaded
+// machine, with other window programs starting servers of their own.
 constexpr int kPeerXServerStartMs = 120000;
 
 // An X server of its own for a peer, so that neither sees the other's pointer or activation.
@@ -446,10 +446,9 @@ public:
         if (posix_spawnp(&m_Pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0)
             m_Pid = -1;
         close(fds[1]);
-        pollfd wait{fds[0], POLLIN, 0};
-        char number[16] = {};
-        if (m_Pid > 0 && poll(&wait, 1, kPeerXServerStartMs) == 1 && read(fds[0], number, sizeof number - 1) > 0)
-            m_Display = ":" + std::to_string(std::atoi(number));
+        const std::string number = m_Pid > 0 ? ReadDisplayNumber(fds[0]) : std::string();
+        if (!number.empty())
+            m_Display = ":" + std::to_string(std::atoi(number.c_str()));
         close(fds[0]);
     }
     ~cPeerXServer()
@@ -466,6 +465,31 @@ public:
     const std::string& GetDisplay() const { return m_Display; }
 
 private:
+    // The display number the server reports, read up to its newline, or
+    // empty when it does not report in time. The server writes the number
+    // and the newline apart, and ends when the pipe closes between the two:
+    // a peer would then have no display. A signal (a child of the program
+    // ending) interrupts the wait, which goes on for the time left.
+    static std::string ReadDisplayNumber(int pipe)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeerXServerStartMs);
+        std::string number;
+        while (number.find('\n') == std::string::npos)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd wait{pipe, POLLIN, 0};
+            const int ready = poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+            if (ready == -1 && errno == EINTR)
+                continue;
+            char bytes[16];
+            const ssize_t got = ready == 1 ? read(pipe, bytes, sizeof bytes) : 0;
+            if (got <= 0)
+                return {};
+            number.append(bytes, static_cast<size_t>(got));
+        }
+        return number;
+    }
+
     pid_t m_Pid = -1;
     std::string m_Display;
 };
