@@ -4,7 +4,9 @@
 // legal screen, the main menu over the moving background, the options, a
 // scenario started into play through its briefing and opening cut scene, a
 // popup, the wait cover, and the quit; the credits over their own pictures;
-// a campaign from its first mission into its second.
+// a campaign from its first mission into its second; in the demo scenario,
+// the fog of war keeping an enemy squad dark and undrawn until the player's
+// squad, sent towards it, spots it.
 #include "Common/Prism/Prism.h"
 #include "Common/Script/ESGlobalVariables.h"
 #include "Common/Prism/PrismEvents.h"
