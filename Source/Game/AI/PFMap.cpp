@@ -46,6 +46,7 @@ cPFMap::cPFMap(cPathGridWorld& world, int width, int height)
     m_OpenNodes.reserve(kPFSearchReserve);
     m_ClosedNodes.reserve(kPFSearchReserve);
     m_Heap.reserve(kPFSearchReserve);
+    m_HeapPlaces.reserve(kPFSearchReserve);
     m_Filler.SetTarget(m_StaticGrid.data(), m_Width, m_Height);
     m_ActiveGrid = &m_LiveSoldierGrid;
 }

@@ -93,7 +93,13 @@ private:
         float x, y;
         uint16_t parent;
         int32_t f, g;
-        uint16_t heapPlace;
+    };
+    // A heap place holds its record's f beside the record's index, so that
+    // sifting compares neighbouring memory.
+    struct cHeapEntry
+    {
+        int32_t f;
+        uint16_t node;
     };
 
     uint8_t CellCost(int x, int y);
@@ -112,7 +118,7 @@ private:
     void HeapPush(uint16_t node);
     uint16_t HeapPop();
     void HeapMoveUp(int place);
-    void HeapSwap(int a, int b);
+    void HeapPlace(int place, cHeapEntry entry);
     void AppendOpenNode(float x, float y, uint16_t parent, int32_t g, int32_t h);
     std::unique_ptr<cPFPath> BuildPath(int closedIndex) const;
     std::unique_ptr<cPFPath> Fallback() const;
@@ -122,7 +128,9 @@ private:
     cPFPolyFiller m_Filler;
     std::vector<cNode> m_OpenNodes;
     std::vector<cNode> m_ClosedNodes;
-    std::vector<uint16_t> m_Heap;
+    std::vector<cHeapEntry> m_Heap;
+    // Each open record's place in the heap, by record index.
+    std::vector<uint16_t> m_HeapPlaces;
     cPathGridWorld& m_World;
     int m_Width;
     int m_Height;

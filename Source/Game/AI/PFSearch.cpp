@@ -29,72 +29,82 @@ constexpr cPFNeighbour kPFNeighbours[8] = {{1, 0, false},  {1, 1, true},   {0, 1
 
 int32_t cPFMap::StepCost(uint8_t cellCost, bool diagonal, int32_t g)
 {
-    // Float would round differently once g is large.
-    return int32_t(std::trunc(double(cellCost) * (diagonal ? kPFDiagonalFactor : 1.0) + double(g)));
+    // Float would round differently once g is large. The conversion
+    // truncates towards zero.
+    return int32_t(double(cellCost) * (diagonal ? kPFDiagonalFactor : 1.0) + double(g));
 }
 
 int32_t cPFMap::Heuristic(float x, float y, float goalX, float goalY) const
 {
     const double dx = std::fabs(double(goalX) - double(x)), dy = std::fabs(double(goalY) - double(y));
-    return int32_t(std::trunc(25.0 * std::max(dx, dy))) + int32_t(std::trunc(10.25 * std::min(dx, dy)));
+    return int32_t(25.0 * std::max(dx, dy)) + int32_t(10.25 * std::min(dx, dy));
 }
 
-void cPFMap::HeapSwap(int a, int b)
+void cPFMap::HeapPlace(int place, cHeapEntry entry)
 {
-    std::swap(m_Heap[size_t(a)], m_Heap[size_t(b)]);
-    m_OpenNodes[m_Heap[size_t(a)]].heapPlace = uint16_t(a);
-    m_OpenNodes[m_Heap[size_t(b)]].heapPlace = uint16_t(b);
+    m_Heap[size_t(place)] = entry;
+    m_HeapPlaces[entry.node] = uint16_t(place);
 }
 
+// The record at `place` rises past every parent of larger f; the parents it
+// passes move down one place each, as a swap at every step would leave them.
 void cPFMap::HeapMoveUp(int place)
 {
+    const cHeapEntry moving = m_Heap[size_t(place)];
     while (place > 0)
     {
         const int parent = (place - 1) / 2;
-        if (!(m_OpenNodes[m_Heap[size_t(place)]].f < m_OpenNodes[m_Heap[size_t(parent)]].f))
-            return;
-        HeapSwap(place, parent);
+        if (!(moving.f < m_Heap[size_t(parent)].f))
+            break;
+        HeapPlace(place, m_Heap[size_t(parent)]);
         place = parent;
     }
+    HeapPlace(place, moving);
 }
 
 void cPFMap::HeapPush(uint16_t node)
 {
-    m_Heap.push_back(node);
-    const int place = int(m_Heap.size()) - 1;
-    m_OpenNodes[node].heapPlace = uint16_t(place);
-    HeapMoveUp(place);
+    m_Heap.push_back({m_OpenNodes[node].f, node});
+    HeapMoveUp(int(m_Heap.size()) - 1);
 }
 
+// The last record sinks from the root below every child of smaller f, the
+// smaller child first and the left one on a tie, as swapping would move it.
 uint16_t cPFMap::HeapPop()
 {
-    const uint16_t root = m_Heap.front();
-    m_Heap.front() = m_Heap.back();
+    const uint16_t root = m_Heap.front().node;
+    const cHeapEntry last = m_Heap.back();
     m_Heap.pop_back();
-    if (m_Heap.empty())
-        return root;
-    m_OpenNodes[m_Heap.front()].heapPlace = 0;
     const int size = int(m_Heap.size());
+    if (size == 0)
+        return root;
     int place = 0;
     for (;;)
     {
         const int left = 2 * place + 1, right = left + 1;
         int best = place;
-        if (left < size && m_OpenNodes[m_Heap[size_t(left)]].f < m_OpenNodes[m_Heap[size_t(best)]].f)
+        int32_t bestF = last.f;
+        if (left < size && m_Heap[size_t(left)].f < bestF)
+        {
             best = left;
-        if (right < size && m_OpenNodes[m_Heap[size_t(right)]].f < m_OpenNodes[m_Heap[size_t(best)]].f)
+            bestF = m_Heap[size_t(left)].f;
+        }
+        if (right < size && m_Heap[size_t(right)].f < bestF)
             best = right;
         if (best == place)
-            return root;
-        HeapSwap(place, best);
+            break;
+        HeapPlace(place, m_Heap[size_t(best)]);
         place = best;
     }
+    HeapPlace(place, last);
+    return root;
 }
 
 void cPFMap::AppendOpenNode(float x, float y, uint16_t parent, int32_t g, int32_t h)
 {
     const uint16_t index = uint16_t(m_OpenNodes.size());
-    m_OpenNodes.push_back({x, y, parent, g + h, g, 0});
+    m_OpenNodes.push_back({x, y, parent, g + h, g});
+    m_HeapPlaces.push_back(0);
     if (Contains(int(x), int(y)))
         m_NodeIndexGrid[CellIndex(int(x), int(y))] = index;
     HeapPush(index);
@@ -129,12 +139,15 @@ std::unique_ptr<cPFPath> cPFMap::FindPath(float startX, float startY, float goal
 {
     m_Heap.clear();
     m_OpenNodes.clear();
+    m_HeapPlaces.clear();
     m_ClosedNodes.clear();
     std::fill(m_NodeIndexGrid.begin(), m_NodeIndexGrid.end(), kPFNoNode);
-    m_OpenNodes.push_back({startX, startY, kPFNoNode, Heuristic(startX, startY, goalX, goalY), 0, 0});
+    m_OpenNodes.push_back({startX, startY, kPFNoNode, Heuristic(startX, startY, goalX, goalY), 0});
+    m_HeapPlaces.push_back(0);
     HeapPush(0);
     // Closed index 0x7FFF would read as an unvisited cell in the index grid.
     const int expansions = std::min(m_ExpansionBound, kOpenNodeLimit - 1);
+    const tGrid& grid = *m_ActiveGrid;
     while (!m_Heap.empty() && int(m_ClosedNodes.size()) < expansions)
     {
         const cNode node = m_OpenNodes[HeapPop()];
@@ -149,11 +162,12 @@ std::unique_ptr<cPFPath> cPFMap::FindPath(float startX, float startY, float goal
             const float x = node.x + step.dx, y = node.y + step.dy;
             if (x < 0.0f || y < 0.0f || !(x < m_WidthF) || !(y < m_HeightF))
                 continue;
-            const uint8_t cost = GetCell(x, y);
+            const size_t cell = CellIndex(int(x), int(y));
+            const uint8_t cost = grid[cell];
             if (cost == kBlocked)
                 continue;
             const int32_t g = StepCost(cost, step.diagonal, node.g);
-            uint16_t& entry = m_NodeIndexGrid[CellIndex(int(x), int(y))];
+            uint16_t& entry = m_NodeIndexGrid[cell];
             if (entry < kPFClosedFlag)
             {
                 cNode& open = m_OpenNodes[entry];
@@ -162,7 +176,9 @@ std::unique_ptr<cPFPath> cPFMap::FindPath(float startX, float startY, float goal
                     open.f = g + (open.f - open.g);
                     open.g = g;
                     open.parent = closed;
-                    HeapMoveUp(open.heapPlace);
+                    const int place = m_HeapPlaces[entry];
+                    m_Heap[size_t(place)].f = open.f;
+                    HeapMoveUp(place);
                 }
                 continue;
             }

@@ -332,17 +332,24 @@ public:
         }
     }
 
-    // The same turns, two ground heights and one orientation a unit.
+    // The same turns, two ground heights and one orientation a unit. The
+    // orientation is asked for the ground normal the mover finds (the front
+    // and side vectors' cross product, pointing down), so that it takes the
+    // same branch and costs the same.
     void PlainStep(std::vector<float>& directions, Quaternion& last) const
     {
         const cEntityHost& host = m_Host;
+        constexpr float kFront = 5.5f, kSide = kFront / 3;
         for (size_t i = 0; i < m_Movers.size(); ++i)
         {
             const tVec3<float> p = m_Movers[i]->GetUnit()->GetPos();
             const float d = directions[i] = std::remainder(directions[i] + 0.01f, 6.2831853f);
-            const float front = host.GetGroundHeight(p.x + 5.5f * std::cos(d), p.y + 5.5f * std::sin(d));
-            const float side = host.GetGroundHeight(p.x + 1.8f * std::sin(d), p.y - 1.8f * std::cos(d));
-            QuaternionFromDirection(last, {front - p.z, side - p.z, 1}, {0, 0, 1}, d);
+            tVec3<float> f = {kFront * std::cos(d), kFront * std::sin(d), 0};
+            tVec3<float> b = {kSide * std::sin(d), -kSide * std::cos(d), 0};
+            f.z = host.GetGroundHeight(p.x + f.x, p.y + f.y) - p.z;
+            b.z = host.GetGroundHeight(p.x + b.x, p.y + b.y) - p.z;
+            const tVec3<float> n = {f.y * b.z - f.z * b.y, f.z * b.x - f.x * b.z, f.x * b.y - f.y * b.x};
+            QuaternionFromDirection(last, n, {0, 0, 1}, d + 1.5707964f);
         }
     }
 

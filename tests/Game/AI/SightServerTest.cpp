@@ -160,6 +160,24 @@ TEST_F(SightServerTest, TheNeutralSideNeitherObservesNorIsRefreshed)
     EXPECT_TRUE(a.GetPositionFlag() && a.GetOrientationFlag());
 }
 
+TEST_F(SightServerTest, ASideAlwaysSeesItsOwnAndSharedSightWatchesTheNeutralSide)
+{
+    cUnit& a = Unit(Squad(1), {0, 0, 0});
+    cUnit& far = Unit(Squad(1), {500, 0, 0});
+    cUnit& civilian = Unit(Squad(3), {10, 0, 0});
+    Refresh();
+    EXPECT_TRUE(server->IsSeenBySide(far, 1)) << "beyond every seer of its side";
+    EXPECT_FALSE(server->IsSeenBySide(far, 2));
+    EXPECT_FALSE(server->IsSeenBySide(civilian, 1));
+
+    host.sharedSight = true;
+    a.SetPositionFlag(false);
+    Refresh();
+    EXPECT_TRUE(server->Sees(a, civilian));
+    EXPECT_TRUE(server->IsSeenBySide(civilian, 1));
+    EXPECT_FALSE(server->Sees(civilian, a)) << "the neutral side still observes nothing";
+}
+
 TEST_F(SightServerTest, ABeaconThatShowsUnitsShowsThemToEverySide)
 {
     cUnit& enemy = Unit(Squad(2), {200, 0, 0});

@@ -12,6 +12,7 @@ class cSightTestHost : public cEntityTestHost
 {
 public:
     iSight* GetSight() const override { return server; }
+    bool GetSharedSight() const override { return sharedSight; }
     void GetWaypoints(tArray<cEntity*>& out) const override
     {
         for (cEntity* marker : markers)
@@ -19,5 +20,6 @@ public:
     }
 
     cSightServer* server = nullptr;
+    bool sharedSight = false;
     std::vector<cEntity*> markers;
 };

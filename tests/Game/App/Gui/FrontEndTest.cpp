@@ -4,7 +4,9 @@
 // legal screen, the main menu over the moving background, the options, a
 // scenario started into play through its briefing and opening cut scene, a
 // popup, the wait cover, and the quit; the credits over their own pictures;
-// a campaign from its first mission into its second.
+// a campaign from its first mission into its second; in the demo scenario,
+// the fog of war keeping an enemy squad dark and undrawn until the player's
+// squad, sent towards it, spots it.
 #include "Common/Prism/Prism.h"
 #include "Common/Script/ESGlobalVariables.h"
 #include "Common/Prism/PrismEvents.h"
@@ -22,6 +24,7 @@
 #include "Game/App/EntityCollection.h"
 #include "Game/App/MoviePlayer.h"
 #include "Game/App/World.h"
+#include "Game/AI/SightServer.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Screens/BackgroundScreen.h"
@@ -39,7 +42,10 @@
 #include "Game/Screens/PlayScenario.h"
 #include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/UserInterface.h"
+#include "Game/Terrain/TerrainMap.h"
+#include "Game/Terrain/TerrainMapServer.h"
 #include "Game/Terrain/Weather.h"
+#include "Game/Terrain/WeatherFlash.h"
 #include "Game/Terrain/WeatherRain.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WinApp.h"
@@ -292,6 +298,17 @@ constexpr const char* kIntroProgramInf = "[Default]\n{\nEditorMode = 0\nLevel = 
                                          "YResolution = 600\n}\n";
 // The intro's two movies last seven seconds together.
 constexpr auto kIntroPlayedOut = std::chrono::seconds(6);
+// The player's riflemen at the valley's eastern end.
+constexpr const char* kPlayersRiflemen = "AlliedRiflemen1";
+// The enemy's riflemen, brought this far from the player's before they are
+// ordered towards them: beyond the fog's reveal (range of vision 30, 1.2
+// times as far) and the members' sight, until the player's squad has walked
+// half the way.
+constexpr const char* kEnemyRiflemen = "InsurgentRiflemen1";
+constexpr float kEnemyGap = 44.0f;
+constexpr float kBodyHeight = 0.9f;
+// The sight icon's pale face.
+constexpr uint32_t kSightIconFace = 0xE0F0FF;
 
 // Steps of the movie player's loop while a movie plays, counted through
 // the player's message pump (the framework's own, handed on).
@@ -467,4 +484,128 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
 
     Dialog<cMainMenu>().Quit();
     EXPECT_EQ(app->Run(), 0);
+}
+
+TEST_F(DemoPlayTest, TheFogHidesTheEnemyUntilThePlayersSquadClosesInAndSpotsHim)
+{
+    MakeReadBackApp(kProgramInf, true);
+    CopyTheBundledTree(kProgramInf);
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    ASSERT_TRUE(RunFrames(1));
+    cDialog::DeactivateGuiScreen("MainMenu");
+    cDialog::DeactivateGuiScreen("LegalScreen");
+    cDialog::ActivateGuiScreen("LegalScreen");
+    Key(VK_ESCAPE);
+    ASSERT_TRUE(Active("MainMenu"));
+    ASSERT_NO_FATAL_FAILURE(StartTheDemoScenario());
+    cWorld& world = *Game().GetWorld();
+    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && world.GetSquadPlayerControlEnabled(); }, 3000));
+    auto* weather = ObjectCast<cWeather>(world.GetWeather());
+    weather->GetRain()->SetEnable(false);
+    weather->GetFlash()->SetEnable(false);
+    const int local = Game().GetLocalSide();
+    auto* squad = ObjectCast<cSquad>(world.GetEntities().Find(kPlayersRiflemen));
+    auto* enemy = ObjectCast<cSquad>(world.GetEntities().Find(kEnemyRiflemen));
+    ASSERT_TRUE(squad && enemy);
+    ASSERT_EQ(squad->GetOwner(), local);
+    ASSERT_NE(enemy->GetOwner(), local);
+
+    // The enemy squad brought to the player's, on the way to where it stood.
+    const tVec3<float> from = squad->GetPos();
+    const tVec3<float> away = enemy->GetPos() - from;
+    const float length = std::hypot(away.x, away.y);
+    const tVec3<float> towards = {away.x / length, away.y / length, 0};
+    const auto ground = [&](float along) {
+        tVec3<float> p = from + towards * along;
+        p.z = world.GetHeightServer()->GetHeight(p.x, p.y);
+        return p;
+    };
+    const tVec3<float> enemyGround = ground(kEnemyGap);
+    enemy->SetPos(enemyGround);
+    const auto* fog = dynamic_cast<cTerrainMapServer*>(world.GetTerrainMaps())->FindMap("FOWMap");
+    ASSERT_NE(fog, nullptr);
+    ASSERT_EQ(fog->GetValue(int(enemyGround.x), int(enemyGround.y)), 0) << "the enemy stands on unexplored ground";
+
+    // The screen: the ground round the player's squad lit, dark where the
+    // enemy stands, and none of the enemy drawn.
+    const auto greyAt = [&](const tVec3<float>& spot) {
+        int x = 0, y = 0;
+        EXPECT_TRUE(DevicePoint(world, spot, x, y)) << "in view: " << x << ", " << y;
+        return GreyAround(x, y);
+    };
+    ASSERT_TRUE(LookAt(world, from));
+    RunFrames(5);
+    const double lit = greyAt(from);
+    ASSERT_TRUE(LookAt(world, enemyGround));
+    RunFrames(5);
+    const double dark = greyAt(enemyGround);
+    EXPECT_LT(dark, 0.25 * lit) << "unexplored ground " << dark << " against the squad's " << lit;
+    const auto drawnMembers = [&](cSquad& of) {
+        const tFrame shown = device->rows;
+        for (int m = 0; m < of.GetMemberCount(); ++m)
+            of.GetMember(m)->SetHided(true);
+        RunFrames(3);
+        int drawn = 0;
+        for (int m = 0; m < of.GetMemberCount(); ++m)
+        {
+            int px = 0, py = 0;
+            if (DevicePoint(world, of.GetMember(m)->GetPos() + tVec3<float>{0, 0, kBodyHeight}, px, py))
+                drawn += ChangedAround(shown, device->rows, px, py, 6) > 6 ? 1 : 0;
+        }
+        for (int m = 0; m < of.GetMemberCount(); ++m)
+            of.GetMember(m)->SetHided(false);
+        return drawn;
+    };
+    EXPECT_EQ(drawnMembers(*enemy), 0) << "the unseen enemy is not drawn";
+
+    // The player's squad selected and sent towards the enemy in two legs, as
+    // far as the view reaches each time: the first of its members to see an
+    // enemy shows the sight icon over his head.
+    ASSERT_TRUE(LookAt(world, from));
+    ASSERT_TRUE(PointTheMouseAt(world, squad->GetMember(0)->GetPos() + tVec3<float>{0, 0, kBodyHeight}));
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+    ASSERT_TRUE(world.GetSelector()->IsSelected(squad));
+    int iconFrames = 0;
+    frameWatch = [&] {
+        for (int m = 0; m < squad->GetMemberCount(); ++m)
+        {
+            cUnit& member = *squad->GetMember(m);
+            int px = 0, py = 0;
+            if (DevicePoint(world, member.GetPos() + tVec3<float>{0, 0, member.GetModelHeight() + 1.0f}, px, py))
+                iconFrames += CountColourAround(px, py, kSightIconFace, std::max(4, 8 * device->width / 800)) > 10;
+        }
+    };
+    cSightServer& sight = *world.GetSightServer();
+    const auto enemySeen = [&] {
+        for (int m = 0; m < enemy->GetMemberCount(); ++m)
+            if (sight.IsSeenBySide(*enemy->GetMember(m), local))
+                return true;
+        return false;
+    };
+    // The members take their formation's places round the goal.
+    const auto arrived = [&](const tVec3<float>& goal) {
+        float nearest = 1e30f;
+        for (int m = 0; m < squad->GetMemberCount(); ++m)
+        {
+            const tVec3<float> p = squad->GetMember(m)->GetPos();
+            nearest = std::min(nearest, std::hypot(p.x - goal.x, p.y - goal.y));
+        }
+        return nearest < 4.0f;
+    };
+    for (const float leg : {kEnemyGap / 4, kEnemyGap / 2})
+    {
+        ASSERT_TRUE(LookAt(world, ground(leg)));
+        ASSERT_TRUE(PointTheMouseAt(world, ground(leg))) << leg << " units on is in view";
+        Click(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+        ASSERT_TRUE(FramesUntil([&] { return enemySeen() || arrived(ground(leg)); })) << "the squad walks " << leg;
+    }
+    ASSERT_TRUE(FramesUntil(enemySeen)) << "the squad spots the enemy once it has closed in";
+    const int seenAt = world.GetGameTime();
+    ASSERT_TRUE(FramesUntil([&] { return world.GetGameTime() > seenAt + 50; }));
+    frameWatch = nullptr;
+    EXPECT_GT(iconFrames, 0) << "the sight icon showed over the spotter";
+    ASSERT_TRUE(LookAt(world, enemyGround));
+    ASSERT_TRUE(enemySeen());
+    EXPECT_GT(drawnMembers(*enemy), 0) << "the spotted enemy is drawn";
 }
