@@ -50,7 +50,7 @@ protected:
         cTankMover* mover = nullptr;
         cTankMoverProps* props = nullptr;
         auto& tank = static_cast<cTank&>(MakeVehicle("cTank", model, {0, 0, 0}, mover, props));
-        // The model's axes are the world's: the turret's straight ahead is world -y.
+        // The model's axes are the world's: the turret's straight ahead is world +y.
         tank.SetRot(IdentityQuaternion);
         tank.SetUnitStatus(cUnit::eEnabled);
         tank.SetTurretControllerProps(CreateKindTurretControllerProps(tank));
@@ -85,7 +85,7 @@ TEST_F(TankParts, TheTurretTurnsByTurretSpeedUntilAimedThenStopsFollowing)
     ASSERT_NE(m_Turret->GetCurrentTurretNode(), nullptr);
     EXPECT_FLOAT_EQ(m_Turret->GetTurretAngle(), kTurretTestPi / 2) << "straight ahead";
 
-    m_Turret->SetTargetPos({0, -10, 0});
+    m_Turret->SetTargetPos({0, 10, 0});
     EXPECT_FLOAT_EQ(m_Turret->GetTurretAngle(), kTurretTestPi / 2);
     EXPECT_FALSE(m_Turret->GetFollow()) << "already aimed";
     EXPECT_TRUE(m_Turret->IsAimed());
