@@ -29,7 +29,6 @@ constexpr float kTankDoorOpenTime = 600.0f;
 // The turn of the key (the quaternion's rule turns by minus its angle): a
 // negative angle tips +z over towards -y.
 Quaternion TurnAboutX(float radians) { return {std::sin(radians / 2), 0, 0, std::cos(radians / 2)}; }
-Quaternion TurnAboutY(float radians) { return {0, std::sin(radians / 2), 0, std::cos(radians / 2)}; }
 
 cBmodWriter UnitWriter()
 {
@@ -74,20 +73,20 @@ int DustNodes(cBmodWriter& writer, int first, std::initializer_list<tVec3<float>
     return first;
 }
 // A track: the block in the file's material `material`, its texture running
-// once per kTankTrackLength along x on every face. The tank mover scrolls v
+// once per kTankTrackLength along y (the tank's length) on every face. The tank mover scrolls v
 // by the distance the track travelled over that length, so the links keep
 // their place on the ground while the tank drives.
 void TrackNode(cBmodWriter& writer, int node, const char* name, const tVec3<float>& minimum,
                const tVec3<float>& maximum, uint8_t material)
 {
     tBmodBytes vertices = bmod_pieces::BlockVertices(minimum, maximum, kTrackColour);
-    // Position, normal, colour, u, v: 36 bytes a vertex, x first and v last.
-    constexpr size_t kStride = 36, kVOffset = 32;
+    // Position, normal, colour, u, v: 36 bytes a vertex, v last.
+    constexpr size_t kStride = 36, kYOffset = 4, kVOffset = 32;
     for (size_t at = 0; at + kStride <= vertices.size(); at += kStride)
     {
-        float x = 0;
-        std::memcpy(&x, &vertices[at], sizeof x);
-        const float v = x / kTankTrackLength;
+        float y = 0;
+        std::memcpy(&y, &vertices[at + kYOffset], sizeof y);
+        const float v = y / kTankTrackLength;
         std::memcpy(&vertices[at + kVOffset], &v, sizeof v);
     }
     const std::vector<uint16_t> indices = bmod_pieces::BoxIndices();
@@ -140,6 +139,9 @@ cBmodFile Soldier()
     return writer.Finish();
 }
 
+// The tank faces its model's +y, as the truck does: its mover turns a unit
+// so that +y is its heading, and its turret controller turns the turret
+// from straight ahead along +y. The left track lies on -x.
 cBmodFile Tank()
 {
     cBmodWriter writer = UnitWriter();
@@ -157,45 +159,45 @@ cBmodFile Tank()
     // first part is the intact tank the damage levels show.
     cBmodTransform origin;
     writer.BeginNode(bmod::kTagDummy, 0, kTankBodyNode, origin);
-    bmod_pieces::ColouredBlock(writer, 1, "Hull", {-3.2f, -1.0f, 0.5f}, {3.2f, 1.0f, 1.6f}, kOlive);
-    TrackNode(writer, 2, kTankLeftTrackNode, {-3.2f, 1.0f, 0}, {3.2f, 1.7f, 1.0f}, kTankLeftTrackMaterialIndex);
-    TrackNode(writer, 3, kTankRightTrackNode, {-3.2f, -1.7f, 0}, {3.2f, -1.0f, 1.0f}, kTankRightTrackMaterialIndex);
+    bmod_pieces::ColouredBlock(writer, 1, "Hull", {-1.0f, -3.2f, 0.5f}, {1.0f, 3.2f, 1.6f}, kOlive);
+    TrackNode(writer, 2, kTankLeftTrackNode, {-1.7f, -3.2f, 0}, {-1.0f, 3.2f, 1.0f}, kTankLeftTrackMaterialIndex);
+    TrackNode(writer, 3, kTankRightTrackNode, {1.0f, -3.2f, 0}, {1.7f, 3.2f, 1.0f}, kTankRightTrackMaterialIndex);
     // The hatch on the hull's back tips up about its rear edge while
     // soldiers get in or out: the door section "open", run to its marker's time.
     cBmodTransform hinge;
-    hinge.position = {-3.2f, 0, 1.6f};
+    hinge.position = {0, -3.2f, 1.6f};
     writer.BeginNode(bmod::kTagDummy, 4, "HatchHinge", hinge);
     writer.BeginAnimSection(0);
-    writer.RotationTrack({{0, TurnAboutY(0)}, {kTankDoorOpenTime, TurnAboutY(1.5707964f)}});
+    writer.RotationTrack({{0, TurnAboutX(0)}, {kTankDoorOpenTime, TurnAboutX(-1.5707964f)}});
     writer.End();
-    bmod_pieces::ColouredBlock(writer, 5, "Hatch", {0, -0.6f, 0}, {1.0f, 0.6f, 0.1f}, kDarkOlive);
+    bmod_pieces::ColouredBlock(writer, 5, "Hatch", {-0.6f, 0, 0}, {0.6f, 1.0f, 0.1f}, kDarkOlive);
     writer.End();
     cBmodTransform pivot;
     pivot.position = {0, 0, 1.6f};
     writer.BeginNode(bmod::kTagDummy, 6, kTankTurretNode, pivot);
-    bmod_pieces::ColouredBlock(writer, 7, "TurretBlock", {-1.2f, -1.0f, 0}, {1.2f, 1.0f, 0.8f}, kDarkOlive);
-    bmod_pieces::ColouredBlock(writer, 8, "Barrel", {1.2f, -0.12f, 0.3f}, {4.2f, 0.12f, 0.5f}, kSteel);
-    PointNode(writer, 9, "_MUZZLE", {4.2f, 0, 0.4f});
-    bmod_pieces::ColouredBlock(writer, 10, kTankMuzzleFireNode, {4.2f, -0.35f, 0.15f}, {4.9f, 0.35f, 0.65f},
+    bmod_pieces::ColouredBlock(writer, 7, "TurretBlock", {-1.0f, -1.2f, 0}, {1.0f, 1.2f, 0.8f}, kDarkOlive);
+    bmod_pieces::ColouredBlock(writer, 8, "Barrel", {-0.12f, 1.2f, 0.3f}, {0.12f, 4.2f, 0.5f}, kSteel);
+    PointNode(writer, 9, "_MUZZLE", {0, 4.2f, 0.4f});
+    bmod_pieces::ColouredBlock(writer, 10, kTankMuzzleFireNode, {-0.35f, 4.2f, 0.15f}, {0.35f, 4.9f, 0.65f},
                                kMuzzleFireColour);
     writer.End();
     writer.End();
     // The wreck, hidden until the tank is destroyed: a burnt hull and the
     // turret's "_DEST" twin, which the turret controller turns as the turret was.
     writer.BeginNode(bmod::kTagDummy, 11, "Wreck_dest", origin);
-    bmod_pieces::ColouredBlock(writer, 12, "BurntHull", {-3.2f, -1.7f, 0}, {3.2f, 1.7f, 1.5f}, kBurnt);
+    bmod_pieces::ColouredBlock(writer, 12, "BurntHull", {-1.7f, -3.2f, 0}, {1.7f, 3.2f, 1.5f}, kBurnt);
     cBmodTransform lowPivot;
     lowPivot.position = {0, 0, 1.5f};
     writer.BeginNode(bmod::kTagDummy, 13, std::string(kTankTurretNode) + "_DEST", lowPivot);
-    bmod_pieces::ColouredBlock(writer, 14, "BurntTurret", {-1.2f, -1.0f, 0}, {1.2f, 1.0f, 0.7f}, kBurnt);
-    bmod_pieces::ColouredBlock(writer, 15, "BurntBarrel", {1.2f, -0.12f, 0.2f}, {4.2f, 0.12f, 0.4f}, kBurnt);
+    bmod_pieces::ColouredBlock(writer, 14, "BurntTurret", {-1.0f, -1.2f, 0}, {1.0f, 1.2f, 0.7f}, kBurnt);
+    bmod_pieces::ColouredBlock(writer, 15, "BurntBarrel", {-0.12f, 1.2f, 0.2f}, {0.12f, 4.2f, 0.4f}, kBurnt);
     writer.End();
     writer.End();
     PointNode(writer, 16, kTankSuspensionNode, {0, 0, 0.8f});
-    PointNode(writer, 17, "_MOUNTPOS", {-3.8f, 0, 0});
-    DustNodes(writer, 18, {{-3, -1.5f, 0}, {-3, 1.5f, 0}, {3, -1.5f, 0}, {3, 1.5f, 0}});
+    ExitNode(writer, 17, {0, -3.8f, 0}, {0, 1});
+    DustNodes(writer, 18, {{-1.5f, -3, 0}, {1.5f, -3, 0}, {-1.5f, 3, 0}, {1.5f, 3, 0}});
     // The hull blocks paths, the barrel over it does not.
-    bmod_pieces::PathFootprint(writer, 22, {{-3.2f, -1.7f}, {3.2f, -1.7f}, {3.2f, 1.7f}, {-3.2f, 1.7f}});
+    bmod_pieces::PathFootprint(writer, 22, {{1.7f, -3.2f}, {1.7f, 3.2f}, {-1.7f, 3.2f}, {-1.7f, -3.2f}});
     writer.Markers({{kTankDoorOpenTime, kVehicleDoorSection}});
     return writer.Finish();
 }
