@@ -76,6 +76,11 @@ protected:
         m_Turret = static_cast<cTurretController*>(CreateKindTurretController(tank));
         tank.SetTurretController(m_Turret);
         m_Turret->Init();
+        auto* dynamics = static_cast<cEntityDynamics*>(CreateKindDynamics(tank));
+        tank.SetEntityDynamics(dynamics);
+        dynamics->Init();
+        for (int tick = 0; tick < 5; ++tick)
+            dynamics->Update();
         m_Mover = mover;
         return tank;
     }
