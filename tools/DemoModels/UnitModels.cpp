@@ -20,7 +20,6 @@ constexpr uint32_t kSteel = 0xFF50555A;
 constexpr uint32_t kSkin = 0xFFD2A07A;
 constexpr uint32_t kMineColour = 0xFF404030;
 constexpr uint32_t kBurnt = 0xFF2A2622;
-constexpr uint32_t kMuzzleFireColour = 0xFFFFD040;
 constexpr uint32_t kTrackColour = 0xFFFFFFFF; // the texture's own colours
 constexpr uint8_t kTankLeftTrackMaterialIndex = 1;
 constexpr uint8_t kTankRightTrackMaterialIndex = 2;
@@ -157,8 +156,10 @@ cBmodFile Tank()
     // The body sways on its springs above "DUMMY01" (the body dynamics turns
     // it upright when its node lies above that point) and carries the hull,
     // the tracks, the rear hatch and the turret; the turret turns about its
-    // pivot with the barrel, the muzzle and the muzzle fire. The model's
-    // first part is the intact tank the damage levels show.
+    // pivot with the barrel and the muzzle. The model's first part is the
+    // intact tank the damage levels show. No muzzle fire: a part shown for
+    // a drawn frame would change the model's bounds, which the simulation
+    // reads (the path grid, the bullets' scatter).
     cBmodTransform lifted;
     lifted.position = {0, 0, kTankBodyLift};
     writer.BeginNode(bmod::kTagDummy, 0, kTankBodyNode, lifted);
@@ -181,8 +182,6 @@ cBmodFile Tank()
     bmod_pieces::ColouredBlock(writer, 7, "TurretBlock", {-1.0f, -1.2f, 0}, {1.0f, 1.2f, 0.8f}, kDarkOlive);
     bmod_pieces::ColouredBlock(writer, 8, "Barrel", {-0.12f, 1.2f, 0.3f}, {0.12f, 4.2f, 0.5f}, kSteel);
     PointNode(writer, 9, "_MUZZLE", {0, 4.2f, 0.4f});
-    bmod_pieces::ColouredBlock(writer, 10, kTankMuzzleFireNode, {-0.35f, 4.2f, 0.15f}, {0.35f, 4.9f, 0.65f},
-                               kMuzzleFireColour);
     writer.End();
     writer.End();
     // The wreck, hidden until the tank is destroyed: a burnt hull and the

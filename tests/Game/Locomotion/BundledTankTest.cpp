@@ -1,8 +1,8 @@
 // The bundled tank's model (tools/DemoModels) as its mover, turret and body
 // dynamics use it: the hull lies along the heading with the left track on
 // its left, both tracks scroll, the turret's barrel points straight ahead at
-// rest and at its target once aimed, the muzzle fire and the hatch's door
-// section are found, and the wreck's turret is the turret's "_DEST" twin.
+// rest and at its target once aimed, the hatch's door section is found, and
+// the wreck's turret is the turret's "_DEST" twin.
 #include "Common/Scene/Models/Meshes/3dObject.h"
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
@@ -53,7 +53,6 @@ protected:
         tank.GetTurretControllerProps()->DropReference();
         auto* turretProps = static_cast<cTurretControllerProps*>(tank.GetTurretControllerProps());
         turretProps->SetTurretName(demo_models::kTankTurretNode);
-        turretProps->SetMuzzleFireObjectName(demo_models::kTankMuzzleFireNode);
         m_Turret = static_cast<cTurretController*>(CreateKindTurretController(tank));
         tank.SetTurretController(m_Turret);
         m_Turret->Init();
@@ -106,7 +105,7 @@ TEST_F(BundledTank, TheHullLiesAlongTheHeadingAndTheBarrelAimsAtItsTarget)
     }
 }
 
-TEST_F(BundledTank, TracksScrollMuzzleFireHatchAndWreckAreFound)
+TEST_F(BundledTank, TracksScrollAndTheHatchAndTheWreckAreFound)
 {
     cTank& tank = MakeBundledTank(0.0f);
     auto* left = static_cast<c3dObject*>(tank.GetModel()->FindNode(cTankMover::kLeftTrackNode));
@@ -123,7 +122,6 @@ TEST_F(BundledTank, TracksScrollMuzzleFireHatchAndWreckAreFound)
     EXPECT_FLOAT_EQ(right->GetBoneMatrix(cTankMover::kRightTrackMatrix).m[2][1],
                     -std::fmod(m_Mover->GetRightScroll(), 1.0f));
 
-    EXPECT_NE(m_Turret->GetMuzzleFireNode(), nullptr);
     EXPECT_GE(tank.GetModel()->GetModelDefinition()->FindAnimSection(demo_models::kVehicleDoorSection), 0);
     c3dNode* intact = m_Turret->GetCurrentTurretNode();
     m_Turret->SelectTurretNode(1);
