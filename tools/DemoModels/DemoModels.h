@@ -71,6 +71,15 @@ inline constexpr const char* kTankFile = "models/tank.bmod";
 inline constexpr const char* kTankBodyNode = "BODY_";
 inline constexpr const char* kTankSuspensionNode = "DUMMY01";
 inline constexpr const char* kTankTurretNode = "turret";
+// The tracks, their link texture and the materials that scroll it through
+// texture matrix 0 (left) and 1 (right); the links repeat once per
+// kTankTrackLength, the prototype's TrackLength.
+inline constexpr const char* kTankLeftTrackNode = "track_left";
+inline constexpr const char* kTankRightTrackNode = "track_right";
+inline constexpr const char* kTankTrackTexture = "tank_track.tga";
+inline constexpr const char* kTankLeftTrackMaterial = "tanktrack_left.mat";
+inline constexpr const char* kTankRightTrackMaterial = "tanktrack_right.mat";
+inline constexpr float kTankTrackLength = 1.0f;
 inline constexpr const char* kTruckFile = "models/truck.bmod";
 // The truck's tailgate opens in the section "open", fully at its marker's time.
 inline constexpr const char* kVehicleDoorSection = "open";
@@ -93,6 +102,10 @@ inline constexpr const char* kUnitPatchFile = "Gfx/Objects/Additional/unit_patch
 inline constexpr const char* kUnitPatchAnimation = "IDLE";
 inline constexpr float kUnitPatchTurnTime = 16000.0f;
 cBmodFile UnitPatch();
+
+// The track links: a light bar across a dark band, the bar along the first
+// quarter of v (32-bit TGA, `side` square).
+std::vector<uint8_t> TrackTga(int side);
 
 // The shades' pictures: a soft dark blot, opaque in the middle and fading
 // to nothing at the edge (32-bit TGA).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -18,6 +19,12 @@ constexpr uint32_t kDarkOlive = 0xFF3B4A22;
 constexpr uint32_t kSteel = 0xFF50555A;
 constexpr uint32_t kSkin = 0xFFD2A07A;
 constexpr uint32_t kMineColour = 0xFF404030;
+constexpr uint32_t kBurnt = 0xFF2A2622;
+constexpr uint32_t kTrackColour = 0xFFFFFFFF; // the texture's own colours
+constexpr uint8_t kTankLeftTrackMaterialIndex = 1;
+constexpr uint8_t kTankRightTrackMaterialIndex = 2;
+constexpr float kTankDoorOpenTime = 600.0f;
+constexpr float kTankBodyLift = 0.8f; // the body's node above the suspension point
 
 // The turn of the key (the quaternion's rule turns by minus its angle): a
 // negative angle tips +z over towards -y.
@@ -65,6 +72,41 @@ int DustNodes(cBmodWriter& writer, int first, std::initializer_list<tVec3<float>
     }
     return first;
 }
+// A track: the block in the file's material `material`, its texture running
+// once per kTankTrackLength along y (the tank's length) on every face. The tank mover scrolls v
+// by the distance the track travelled over that length, so the links keep
+// their place on the ground while the tank drives.
+void TrackNode(cBmodWriter& writer, int node, const char* name, const tVec3<float>& minimum,
+               const tVec3<float>& maximum, uint8_t material)
+{
+    tBmodBytes vertices = bmod_pieces::BlockVertices(minimum, maximum, kTrackColour);
+    // Position, normal, colour, u, v: 36 bytes a vertex, v last.
+    constexpr size_t kStride = 36, kYOffset = 4, kVOffset = 32;
+    for (size_t at = 0; at + kStride <= vertices.size(); at += kStride)
+    {
+        float y = 0;
+        std::memcpy(&y, &vertices[at + kYOffset], sizeof y);
+        const float v = y / kTankTrackLength;
+        std::memcpy(&vertices[at + kVOffset], &v, sizeof v);
+    }
+    const std::vector<uint16_t> indices = bmod_pieces::BoxIndices();
+    writer.BeginNode(bmod::kTagStaticObject, node, name, cBmodTransform());
+    writer.BeginMesh();
+    writer.Vertices(bmod_pieces::kColouredFormat, 24, vertices);
+    writer.Indices(indices);
+    writer.BeginFaces();
+    writer.BeginLevel(0, 1);
+    cBmodSection section;
+    section.material = material;
+    section.vertexEnd = 24;
+    section.indexCount = int32_t(indices.size());
+    writer.Section(section);
+    writer.End();
+    writer.End();
+    writer.End();
+    writer.End();
+}
+
 // One section per movement of the soldiers' movement list, named as the
 // list names them and ending at its length on the movement clock (2,000 a
 // second at the soldiers' walking speed). Each is longer than its movement's
@@ -97,28 +139,68 @@ cBmodFile Soldier()
     return writer.Finish();
 }
 
+// The tank faces its model's +y, as the truck does: its mover turns a unit
+// so that +y is its heading, and its turret controller turns the turret
+// from straight ahead along +y. The left track lies on -x.
 cBmodFile Tank()
 {
     cBmodWriter writer = UnitWriter();
-    // The body sways on its springs from "DUMMY01" and carries the hull and
-    // the turret; the turret turns about its pivot with the barrel and the
-    // muzzle.
-    cBmodTransform origin;
-    writer.BeginNode(bmod::kTagDummy, 0, kTankBodyNode, origin);
-    bmod_pieces::ColouredBlock(writer, 1, "Hull", {-3.2f, -1.7f, 0.3f}, {3.2f, 1.7f, 1.6f}, kOlive);
+    writer.Texture(kTankTrackTexture);
+    for (const char* file : {kTankLeftTrackMaterial, kTankRightTrackMaterial})
+    {
+        cBmodMaterial material;
+        material.file = file;
+        material.bindings.push_back(cBmodBinding());
+        writer.Material(material);
+    }
+    // The body sways on its springs above "DUMMY01" (the body dynamics turns
+    // it upright when its node lies above that point) and carries the hull,
+    // the tracks, the rear hatch and the turret; the turret turns about its
+    // pivot with the barrel and the muzzle. The model's first part is the
+    // intact tank the damage levels show. No muzzle fire: a part shown for
+    // a drawn frame would change the model's bounds, which the simulation
+    // reads (the path grid, the bullets' scatter).
+    cBmodTransform lifted;
+    lifted.position = {0, 0, kTankBodyLift};
+    writer.BeginNode(bmod::kTagDummy, 0, kTankBodyNode, lifted);
+    bmod_pieces::ColouredBlock(writer, 1, "Hull", {-1.0f, -3.2f, -0.3f}, {1.0f, 3.2f, 0.8f}, kOlive);
+    TrackNode(writer, 2, kTankLeftTrackNode, {-1.7f, -3.2f, -0.8f}, {-1.0f, 3.2f, 0.2f}, kTankLeftTrackMaterialIndex);
+    TrackNode(writer, 3, kTankRightTrackNode, {1.0f, -3.2f, -0.8f}, {1.7f, 3.2f, 0.2f}, kTankRightTrackMaterialIndex);
+    // The hatch on the hull's back tips up about its rear edge while
+    // soldiers get in or out: the door section "open", run to its marker's time.
+    cBmodTransform hinge;
+    hinge.position = {0, -3.2f, 0.8f};
+    writer.BeginNode(bmod::kTagDummy, 4, "HatchHinge", hinge);
+    writer.BeginAnimSection(0);
+    writer.RotationTrack({{0, TurnAboutX(0)}, {kTankDoorOpenTime, TurnAboutX(-1.5707964f)}});
+    writer.End();
+    bmod_pieces::ColouredBlock(writer, 5, "Hatch", {-0.6f, 0, 0}, {0.6f, 1.0f, 0.1f}, kDarkOlive);
+    writer.End();
     cBmodTransform pivot;
-    pivot.position = {0, 0, 1.6f};
-    writer.BeginNode(bmod::kTagDummy, 2, kTankTurretNode, pivot);
-    bmod_pieces::ColouredBlock(writer, 3, "TurretBlock", {-1.2f, -1.0f, 0}, {1.2f, 1.0f, 0.8f}, kDarkOlive);
-    bmod_pieces::ColouredBlock(writer, 4, "Barrel", {1.2f, -0.12f, 0.3f}, {4.2f, 0.12f, 0.5f}, kSteel);
-    PointNode(writer, 5, "_MUZZLE", {4.2f, 0, 0.4f});
+    pivot.position = {0, 0, 0.8f};
+    writer.BeginNode(bmod::kTagDummy, 6, kTankTurretNode, pivot);
+    bmod_pieces::ColouredBlock(writer, 7, "TurretBlock", {-1.0f, -1.2f, 0}, {1.0f, 1.2f, 0.8f}, kDarkOlive);
+    bmod_pieces::ColouredBlock(writer, 8, "Barrel", {-0.12f, 1.2f, 0.3f}, {0.12f, 4.2f, 0.5f}, kSteel);
+    PointNode(writer, 9, "_MUZZLE", {0, 4.2f, 0.4f});
     writer.End();
     writer.End();
-    PointNode(writer, 6, kTankSuspensionNode, {0, 0, 0.8f});
-    PointNode(writer, 7, "_MOUNTPOS", {-3.8f, 0, 0});
-    DustNodes(writer, 8, {{-3, -1.5f, 0}, {-3, 1.5f, 0}, {3, -1.5f, 0}, {3, 1.5f, 0}});
+    // The wreck, hidden until the tank is destroyed: a burnt hull and the
+    // turret's "_DEST" twin, which the turret controller turns as the turret was.
+    writer.BeginNode(bmod::kTagDummy, 11, "Wreck_dest", cBmodTransform());
+    bmod_pieces::ColouredBlock(writer, 12, "BurntHull", {-1.7f, -3.2f, 0}, {1.7f, 3.2f, 1.5f}, kBurnt);
+    cBmodTransform lowPivot;
+    lowPivot.position = {0, 0, 1.5f};
+    writer.BeginNode(bmod::kTagDummy, 13, std::string(kTankTurretNode) + "_DEST", lowPivot);
+    bmod_pieces::ColouredBlock(writer, 14, "BurntTurret", {-1.0f, -1.2f, 0}, {1.0f, 1.2f, 0.7f}, kBurnt);
+    bmod_pieces::ColouredBlock(writer, 15, "BurntBarrel", {-0.12f, 1.2f, 0.2f}, {0.12f, 4.2f, 0.4f}, kBurnt);
+    writer.End();
+    writer.End();
+    PointNode(writer, 16, kTankSuspensionNode, {0, 0, 0});
+    ExitNode(writer, 17, {0, -3.8f, 0}, {0, 1});
+    DustNodes(writer, 18, {{-1.5f, -3, 0}, {1.5f, -3, 0}, {-1.5f, 3, 0}, {1.5f, 3, 0}});
     // The hull blocks paths, the barrel over it does not.
-    bmod_pieces::PathFootprint(writer, 12, {{-3.2f, -1.7f}, {3.2f, -1.7f}, {3.2f, 1.7f}, {-3.2f, 1.7f}});
+    bmod_pieces::PathFootprint(writer, 22, {{1.7f, -3.2f}, {1.7f, 3.2f}, {-1.7f, 3.2f}, {-1.7f, -3.2f}});
+    writer.Markers({{kTankDoorOpenTime, kVehicleDoorSection}});
     return writer.Finish();
 }
 
@@ -174,6 +256,18 @@ cBmodFile Mine()
     cBmodWriter writer = UnitWriter();
     bmod_pieces::ColouredBlock(writer, 0, "Mine", {-0.3f, -0.3f, 0}, {0.3f, 0.3f, 0.12f}, kMineColour);
     return writer.Finish();
+}
+
+std::vector<uint8_t> TrackTga(int side)
+{
+    constexpr uint32_t kLink = 0xFF3A3A36, kBar = 0xFF8A8A80;
+    std::vector<uint8_t> bytes = SolidTga(kLink, side);
+    constexpr size_t kHeader = 18;
+    for (int row = 0; row < side / 4; ++row)
+        for (int x = 0; x < side; ++x)
+            for (int channel = 0; channel < 4; ++channel)
+                bytes[kHeader + size_t(row * side + x) * 4 + size_t(channel)] = uint8_t(kBar >> (8 * channel));
+    return bytes;
 }
 
 std::vector<uint8_t> ShadeTga(int side)

@@ -33,16 +33,15 @@ int main(int argc, char** argv)
             make().Save(data / file);
         }
         constexpr int kTextureSide = 8;
-        for (const auto& [file, colour] : {std::pair{kBarkTexture, kTrunkColour}, std::pair{kLeavesTexture, kCrownColour}})
-        {
-            const std::vector<uint8_t> tga = SolidTga(colour, kTextureSide);
+        const auto writeTexture = [&data](const char* file, const std::vector<uint8_t>& tga) {
             std::ofstream(data / "models" / file, std::ios::binary)
                 .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
-        }
+        };
+        for (const auto& [file, colour] : {std::pair{kBarkTexture, kTrunkColour}, std::pair{kLeavesTexture, kCrownColour}})
+            writeTexture(file, SolidTga(colour, kTextureSide));
         constexpr int kShadeSide = 32;
-        const std::vector<uint8_t> shade = ShadeTga(kShadeSide);
-        std::ofstream(data / "models" / kShadeTexture, std::ios::binary)
-            .write(reinterpret_cast<const char*>(shade.data()), std::streamsize(shade.size()));
+        writeTexture(kShadeTexture, ShadeTga(kShadeSide));
+        writeTexture(kTankTrackTexture, TrackTga(kTextureSide));
     }
     catch (const std::exception& error)
     {

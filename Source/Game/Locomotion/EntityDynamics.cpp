@@ -132,8 +132,14 @@ void cEntityDynamics::PlaceBody()
     // Coincident points give no direction to turn the body to.
     if (LengthSquared(v) == 0.0f)
         return;
+    // The body's down axis: towards the anchor for a body standing above
+    // it, away from it for one hanging below. Taken as the line to the
+    // anchor either way, an upward line would turn the body by twice the
+    // heading off the unit (the turn keeps the unit's sense only for a
+    // downward direction).
+    const tVec3<float> down = v.z <= 0.0f ? v : -v;
     Quaternion rotation;
-    QuaternionFromDirection(rotation, v, {0, 0, 1}, GetUnit().GetDirection() + kDynamicsHalfPi);
+    QuaternionFromDirection(rotation, down, {0, 0, 1}, GetUnit().GetDirection() + kDynamicsHalfPi);
     Matrix4 wanted;
     QuaternionToMatrix(wanted, rotation);
     // A height multiplier of 0 (no hanging distance) puts the body on the centre anchor.

@@ -129,8 +129,13 @@ void cTurretController::Aim()
         d = {1, 0, 0};
     m_TargetDirection = MoverHeadingOf(d.x, d.y);
     const tVec3<float> u = HorizontalUnit(d, {0, 0, 0});
+    // The angle from the parent's x axis counter-clockwise, the sense of the
+    // units' headings and of the turret rotation's turn: π/2 then lies along
+    // the parent's y axis, the hull's heading, and the rotation brings the
+    // barrel onto the target. Counted the other way, the barrel would turn
+    // away from a target as far as the target lay off straight ahead.
     float relative = SyncAcos(kTurretAcosScale * (f.x * u.x + f.y * u.y));
-    if (f.y * u.x - f.x * u.y < 0.0f)
+    if (f.x * u.y - f.y * u.x < 0.0f)
         relative = -relative;
     if (m_EmptyTarget)
         relative = kTurretPi / 2;

@@ -10,20 +10,30 @@
 // - 500 moving units' base-mover step (speed change, door, ground
 //   alignment) beside 1000 ground heights and 500 QuaternionFromDirection,
 //   the work that step cannot do without (at most 1.5x).
-// The counters give microseconds per unit and per search. The soldiers
-// carry no model: the pose is drawn per frame, not per tick.
+// - 50 tanks of the bundled model with their mover, body dynamics and a
+//   turret following a moving point, at most 3 us a tank;
+// - the soldier's pose (UpdatePose) on a 20-bone skeleton mid-blend with
+//   its spine turned, beside the model's BlendAnimSections of the same two
+//   sections at the same times, at most 1.5x.
+// The counters give microseconds per unit and per search. The soldiers of
+// the tick benchmark carry no model: the pose is drawn per frame, not per tick.
 #include "BmodWriter/BmodPieces.h"
 #include "Common/Math/Quaternion.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Scene/Roots/Model.h"
 #include "Common/System/Random.h"
+#include "DemoModels/DemoModels.h"
+#include "Game/Entities/Tank.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Locomotion/BipedAnimator.h"
+#include "Game/Locomotion/EntityDynamics.h"
 #include "Game/Locomotion/EntityMover.h"
 #include "Game/Locomotion/KindMovers.h"
 #include "Game/Locomotion/MovementCollection.h"
 #include "Game/Locomotion/MovementSets.h"
 #include "Game/Locomotion/SoldierMover.h"
 #include "Game/Locomotion/SoldierMoverProps.h"
+#include "Game/Locomotion/TurretController.h"
 #include "Terrain/DemoLandscape.h"
 
 #include "EntityTestHost.h"
@@ -385,4 +395,268 @@ void BM_Baseline_HeightsAndOrientations(benchmark::State& state)
     PerUnit(state, kBenchBaseMovers, "us/unit");
 }
 BENCHMARK(BM_Baseline_HeightsAndOrientations)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------- armed tanks
+
+// Tanks of the bundled model with the kind's mover, body dynamics and
+// turret, each driving round its square while its turret follows a point
+// circling the ground.
+class cArmedTankScene
+{
+public:
+    cArmedTankScene()
+    {
+        for (const char* material : {demo_models::kVertexColourMaterial, demo_models::kTankLeftTrackMaterial,
+                                     demo_models::kTankRightTrackMaterial})
+            m_World.WriteFile(std::string("shaders/materials/") + material,
+                              "[Technique] { [Pass] { LightingEnable = 0 } }");
+        const std::vector<uint8_t> links = demo_models::TrackTga(8);
+        m_World.WriteFile(std::string("models/") + demo_models::kTankTrackTexture,
+                          std::string(links.begin(), links.end()));
+        const std::string model = m_World.Write("tank.bmod", demo_models::Tank());
+        m_Prototype.reset(static_cast<cUnit*>(cClass::FindClass("cTank")->CreateObject()));
+        m_Prototype->GetProps()->SetModelName(model.c_str());
+        for (int i = 0; i < kBenchTanks; ++i)
+            Arm(25.0f + float(i % 10) * 20.0f, 30.0f + float(i / 10) * 40.0f);
+    }
+    ~cArmedTankScene()
+    {
+        m_Units.clear();
+        m_Prototype.reset();
+    }
+    cArmedTankScene(const cArmedTankScene&) = delete;
+    cArmedTankScene& operator=(const cArmedTankScene&) = delete;
+
+    // Every tank's turret and body found their nodes.
+    bool IsArmed() const
+    {
+        for (const cArmedTank& tank : m_Tanks)
+            if (!tank.turret->GetCurrentTurretNode() || !tank.dynamics->GetSpringObject())
+                return false;
+        return true;
+    }
+
+    // One tick of every tank: mover, body and turret, in that order.
+    void Step()
+    {
+        m_TargetAngle = std::remainder(m_TargetAngle + 0.02f, 6.2831853f);
+        const tVec3<float> target = {128.0f + 90.0f * std::cos(m_TargetAngle), 128.0f + 90.0f * std::sin(m_TargetAngle),
+                                     0};
+        for (const cArmedTank& tank : m_Tanks)
+        {
+            cUnit& unit = *tank.mover->GetUnit();
+            if (unit.GetPath().empty())
+                unit.RefreshMovementPath(unit.GetPos());
+            tank.mover->Update();
+            tank.dynamics->Update();
+            tank.turret->SetTargetPosValue(target);
+            tank.turret->Update();
+        }
+    }
+
+private:
+    struct cArmedTank
+    {
+        cEntityMover* mover;
+        cEntityDynamics* dynamics;
+        cTurretController* turret;
+    };
+
+    void Arm(float x, float y)
+    {
+        tEntityOf<cUnit>& unit = m_Units.emplace_back(static_cast<cUnit*>(m_Prototype->Clone(&cEntity::kShareCompanions)));
+        auto& tank = static_cast<cTank&>(*unit);
+        tank.SetPos({x, y, m_Host.GetGroundHeight(x, y)});
+        tank.Reinit();
+        tank.SetUnitStatus(cUnit::eEnabled);
+        cEntityCompanion* moverProps = CreateKindMoverProps(tank);
+        tank.SetEntityMoverProps(moverProps);
+        moverProps->DropReference();
+        auto* mover = static_cast<cEntityMover*>(CreateKindMover(tank));
+        tank.SetMover(mover);
+        tank.AddController(cUnit::kMoverName, mover);
+        mover->Init();
+        cEntityCompanion* turretProps = CreateKindTurretControllerProps(tank);
+        tank.SetTurretControllerProps(turretProps);
+        turretProps->DropReference();
+        static_cast<cTurretControllerProps*>(turretProps)->SetTurretName(demo_models::kTankTurretNode);
+        auto* turret = static_cast<cTurretController*>(CreateKindTurretController(tank));
+        tank.SetTurretController(turret);
+        turret->Init();
+        turret->SetTargetPos({128, 128, 0});
+        auto* dynamics = static_cast<cEntityDynamics*>(CreateKindDynamics(tank));
+        tank.SetEntityDynamics(dynamics);
+        dynamics->Init();
+        m_Tanks.push_back({mover, dynamics, turret});
+    }
+
+    cLocomotionBenchHost m_Host;
+    cModelWorld m_World;
+    tEntityOf<cUnit> m_Prototype;
+    std::vector<tEntityOf<cUnit>> m_Units;
+    std::vector<cArmedTank> m_Tanks;
+    float m_TargetAngle = 0;
+};
+
+void BM_ArmedTankTick(benchmark::State& state)
+{
+    Scene();
+    cArmedTankScene scene;
+    if (!scene.IsArmed())
+        state.SkipWithError("a tank's turret or body was not found in the model");
+    for (auto _ : state)
+        scene.Step();
+    PerUnit(state, kBenchTanks, "us/tank");
+}
+BENCHMARK(BM_ArmedTankTick)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------- pose
+
+constexpr int kPoseBones = 20;
+constexpr int kPoseChainLength = 5;
+constexpr float kPoseSectionLength = 1000.0f;
+// The two bundled movements whose sections the pose blends.
+constexpr const char* kPoseFrom = "Idle0";
+constexpr const char* kPoseTo = "Walk";
+
+// A turn by the angle |(x, 0, z)| about that axis.
+Quaternion PoseTurn(float x, float z)
+{
+    const float angle = std::hypot(x, z);
+    if (angle == 0.0f)
+        return IdentityQuaternion;
+    const float scale = std::sin(angle / 2) / angle;
+    return {x * scale, 0, z * scale, std::cos(angle / 2)};
+}
+
+// A skeleton of 20 bones in four chains of five, "Bip01 Spine1" the second
+// bone of the first; every bone turns through three keys in each of the
+// two movements' sections.
+cBmodFile PoseSkeleton(const CString& firstSection, const CString& secondSection)
+{
+    cBmodWriter writer(bmod::kVersionVertexExtras);
+    cBmodMaterial material;
+    material.file = demo_models::kVertexColourMaterial;
+    writer.Material(material);
+    int bone = 0;
+    for (int chain = 0; chain < kPoseBones / kPoseChainLength; ++chain)
+    {
+        for (int link = 0; link < kPoseChainLength; ++link, ++bone)
+        {
+            cBmodTransform place;
+            place.position = {link == 0 ? 0.2f * float(chain) : 0.0f, 0, link == 0 ? 0.8f : 0.3f};
+            const std::string name =
+                bone == 1 ? std::string(cMovementAnimator::kSpineNodeName) : "Bip01 Bone" + std::to_string(bone);
+            writer.BeginNode(bmod::kTagBone, bone, name, place);
+            const float swing = 0.05f * float(bone % 7 + 1);
+            writer.BeginAnimSection(0);
+            writer.RotationTrack({{0, PoseTurn(0, 0)},
+                                  {kPoseSectionLength / 2, PoseTurn(0, swing)},
+                                  {kPoseSectionLength, PoseTurn(0, 0)}});
+            writer.End();
+            writer.BeginAnimSection(1);
+            writer.RotationTrack({{0, PoseTurn(swing, 0)},
+                                  {kPoseSectionLength / 2, PoseTurn(-swing, 0)},
+                                  {kPoseSectionLength, PoseTurn(swing, 0)}});
+            writer.End();
+        }
+        for (int link = 0; link < kPoseChainLength; ++link)
+            writer.End();
+    }
+    writer.Markers({{kPoseSectionLength, firstSection.GetString()}, {kPoseSectionLength, secondSection.GetString()}});
+    return writer.Finish();
+}
+
+// A soldier of the skeleton with the bundled movements, walking off from
+// standing: halfway through the blend of the idle into the walk, the spine
+// turned for aiming.
+class cPoseScene
+{
+public:
+    cPoseScene()
+    {
+        cMovementCollection& movements = *cMovementCollection::GetGlobal();
+        cMovementProps& from = *movements.GetMovement(kPoseFrom);
+        cMovementProps& to = *movements.GetMovement(kPoseTo);
+        m_From = from.GetMovementName();
+        m_To = to.GetMovementName();
+        m_World.WriteFile(std::string("shaders/materials/") + demo_models::kVertexColourMaterial,
+                          "[Technique] { [Pass] { LightingEnable = 0 } }");
+        const std::string model = m_World.Write("skeleton.bmod", PoseSkeleton(m_From, m_To));
+        m_Prototype.reset(static_cast<cUnit*>(cClass::FindClass("cSoldier")->CreateObject()));
+        m_Prototype->GetProps()->SetModelName(model.c_str());
+        m_Unit.reset(static_cast<cUnit*>(m_Prototype->Clone(&cEntity::kShareCompanions)));
+        m_Unit->SetPos({20, 20, m_Host.GetGroundHeight(20, 20)});
+        m_Unit->Reinit();
+        m_Unit->SetUnitStatus(cUnit::eEnabled);
+        auto* props = new cSoldierMoverProps(m_Unit.get());
+        props->SetMovementList("Soldier");
+        m_Unit->SetEntityMoverProps(props);
+        props->DropReference();
+        m_Mover = new cSoldierMover(m_Unit.get());
+        m_Unit->SetMover(m_Mover);
+        m_Unit->AddController(cUnit::kMoverName, m_Mover);
+        m_Mover->Init();
+        m_Mover->Reset();
+        cMovementAnimator& animator = m_Mover->GetBipedAnimator().GetAnimator();
+        animator.StartMovement(m_Unit->GetModel(), &from, 1.0f);
+        animator.Advance(kPoseSectionLength * 0.3f);
+        animator.StartMovement(m_Unit->GetModel(), &to, 1.0f);
+        animator.Advance(to.GetTransitionTime() / 2);
+        m_Mover->SetSpineOffset(0.3f);
+    }
+    ~cPoseScene()
+    {
+        m_Unit.reset();
+        m_Prototype.reset();
+    }
+    cPoseScene(const cPoseScene&) = delete;
+    cPoseScene& operator=(const cPoseScene&) = delete;
+
+    // The pose blends two sections of the skeleton.
+    bool IsBlending() const
+    {
+        const cMovementAnimator& animator = m_Mover->GetBipedAnimator().GetAnimator();
+        return m_Unit->GetModel() && animator.GetSection() >= 0 && animator.GetLastSection() >= 0 &&
+               animator.GetBlendWeight() < 1.0f;
+    }
+    void Pose() { m_Mover->UpdatePose(0); }
+    // The same two sections at the same times and weight, by their names.
+    void Blend()
+    {
+        const cMovementAnimator& animator = m_Mover->GetBipedAnimator().GetAnimator();
+        m_Unit->GetModel()->BlendAnimSections(m_From, animator.GetLastTime(), m_To, animator.GetTime(),
+                                              animator.GetBlendWeight());
+    }
+
+private:
+    cLocomotionBenchHost m_Host;
+    cModelWorld m_World;
+    CString m_From, m_To;
+    tEntityOf<cUnit> m_Prototype;
+    tEntityOf<cUnit> m_Unit;
+    cSoldierMover* m_Mover = nullptr;
+};
+
+void BM_UpdatePose(benchmark::State& state)
+{
+    Scene();
+    cPoseScene scene;
+    if (!scene.IsBlending())
+        state.SkipWithError("the soldier is not between two sections");
+    for (auto _ : state)
+        scene.Pose();
+}
+BENCHMARK(BM_UpdatePose)->Unit(benchmark::kMicrosecond);
+
+void BM_Baseline_BlendAnimSections(benchmark::State& state)
+{
+    Scene();
+    cPoseScene scene;
+    if (!scene.IsBlending())
+        state.SkipWithError("the soldier is not between two sections");
+    for (auto _ : state)
+        scene.Blend();
+}
+BENCHMARK(BM_Baseline_BlendAnimSections)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -716,7 +716,10 @@ constexpr int kKindsChecks = 300; // 3,000 game-logic ticks of 10 ms
 
 // A scene of every kind on the demo valley: riflemen, a tank, the truck and
 // a helicopter of the player's side, each sent along the valley (the
-// riflemen over a mine), and an enemy cannon firing at the tank.
+// riflemen over a mine), and an enemy cannon firing at the tank. The
+// helicopter waits west of everyone: a standing vehicle closes the valley
+// floor to the others' paths, and the tank's goal lies beyond where it
+// would stand otherwise.
 struct cEveryKind
 {
     cSquad* riflemen = nullptr;
@@ -726,13 +729,15 @@ struct cEveryKind
     cSquad* guns = nullptr;
 };
 
+constexpr float kEveryKindTankGoalX = 120.0f;
+
 cEveryKind SendEveryKind(cBundledScene& scene, int riflemen)
 {
     cEveryKind kinds;
     kinds.riflemen = &scene.AddRiflemen("Alpha", 2, 30, 0.0f, riflemen);
     kinds.armour = &scene.AddSquad("Armour", 2, 60, 0.0f, {"Tank"});
     kinds.lorry = &scene.AddSquad("Lorry", 2, 80, kFightPi, {"Truck"});
-    kinds.air = &scene.AddSquad("Air", 2, 100, 0.0f, {"Helicopter"});
+    kinds.air = &scene.AddSquad("Air", 2, 10, 0.0f, {"Helicopter"});
     kinds.guns = &scene.AddSquad("Guns", 1, 140, kFightPi, {"Cannon"});
     scene.AddMine("Mine_1", 1, OnValley(45));
     const auto move = [](cSquad& squad, float x) {
@@ -740,7 +745,7 @@ cEveryKind SendEveryKind(cBundledScene& scene, int riflemen)
         CommandSubmit::Submit(new cPosTargetCommand(int32_t(squad.GetID()), kFightMoveOrder, to.x, to.y, to.z));
     };
     move(*kinds.riflemen, 60);
-    move(*kinds.armour, 120);
+    move(*kinds.armour, kEveryKindTankGoalX);
     move(*kinds.lorry, 40);
     move(*kinds.air, 160);
     CommandSubmit::Submit(
@@ -956,6 +961,8 @@ TEST_F(UnitKindsEndToEnd, EveryKindHurtAndBlownAboutStepsAlikeBitForBitWhereverT
         bool injured = false;         // a rifleman lost hit points
         bool blownAbout = false;      // a rifleman played a blast movement
         float tankMoved = 0, helicopterMoved = 0;
+        float tankFromGoal = 0;   // where the tank ended, from its move goal
+        bool tankFired = false;   // a weapon of the tank reloaded after a shot
         bool tankSways = false;   // the tank's body hangs on its springs
         bool turretTurns = false; // its turret found its node and turned from straight ahead
     };
@@ -1000,15 +1007,20 @@ TEST_F(UnitKindsEndToEnd, EveryKindHurtAndBlownAboutStepsAlikeBitForBitWhereverT
             cUnit& tank = *kinds.armour->GetMember(0);
             if (auto* dynamics = ObjectCast<cEntityDynamics>(tank.GetEntityDynamics()))
                 result.tankSways = result.tankSways || dynamics->GetSpringObject() != nullptr;
+            for (int w = 0; w < tank.GetWeaponCount(); ++w)
+                result.tankFired = result.tankFired || tank.GetWeapon(w)->GetDelayCounter() > 0;
             if (auto* turret = ObjectCast<cTurretController>(static_cast<cTank&>(tank).GetTurretController()))
                 result.turretTurns = result.turretTurns || (turret->GetCurrentTurretNode() &&
                                                             std::fabs(turret->GetTurretAngle() - kFightPi / 2) > 0.1f);
         }
         result.tankMoved = FightDistance(kinds.armour->GetMember(0)->GetPos(), tankFrom);
         result.helicopterMoved = FightDistance(kinds.air->GetMember(0)->GetPos(), helicopterFrom);
+        result.tankFromGoal = FightDistance(kinds.armour->GetMember(0)->GetPos(), OnValley(kEveryKindTankGoalX));
         return result;
     };
     const cHashedRun first = run(0, false);
+    EXPECT_LT(first.tankFromGoal, 8.0f) << "the tank reached its goal";
+    EXPECT_TRUE(first.tankFired) << "and from there fired at the cannon";
     EXPECT_TRUE(first.tankSways) << "the bundled tank's body dynamics";
     EXPECT_TRUE(first.turretTurns) << "the bundled tank's turret";
     EXPECT_GT(first.tankMoved, 10.0f) << "the scene plays";

@@ -50,7 +50,7 @@ protected:
         cTankMover* mover = nullptr;
         cTankMoverProps* props = nullptr;
         auto& tank = static_cast<cTank&>(MakeVehicle("cTank", model, {0, 0, 0}, mover, props));
-        // The model's axes are the world's: the turret's straight ahead is world -y.
+        // The model's axes are the world's: the turret's straight ahead is world +y.
         tank.SetRot(IdentityQuaternion);
         tank.SetUnitStatus(cUnit::eEnabled);
         tank.SetTurretControllerProps(CreateKindTurretControllerProps(tank));
@@ -85,7 +85,7 @@ TEST_F(TankParts, TheTurretTurnsByTurretSpeedUntilAimedThenStopsFollowing)
     ASSERT_NE(m_Turret->GetCurrentTurretNode(), nullptr);
     EXPECT_FLOAT_EQ(m_Turret->GetTurretAngle(), kTurretTestPi / 2) << "straight ahead";
 
-    m_Turret->SetTargetPos({0, -10, 0});
+    m_Turret->SetTargetPos({0, 10, 0});
     EXPECT_FLOAT_EQ(m_Turret->GetTurretAngle(), kTurretTestPi / 2);
     EXPECT_FALSE(m_Turret->GetFollow()) << "already aimed";
     EXPECT_TRUE(m_Turret->IsAimed());
@@ -250,6 +250,38 @@ TEST_F(TankParts, WithoutABodyTheDynamicsIsInertAndADummyCentresTheAnchors)
         << "a mass that is not a number gives the default";
     m_Dynamics->Reset();
     EXPECT_EQ(m_Dynamics->GetSpringObject(), nullptr);
+}
+
+TEST_F(TankParts, TheBodyTurnsWithTheTankWhetherItStandsAboveOrHangsBelowItsSuspension)
+{
+    for (const float bodyHeight : {1.6f, 0.0f})
+    {
+        SCOPED_TRACE(bodyHeight);
+        cBmodWriter writer(bmod::kVersionVertexExtras);
+        bmod_pieces::TexturedBox(writer, 0, "Hull", "box.tga", kBoxMaterial);
+        cBmodTransform body, suspension;
+        body.position = {0, 0, bodyHeight};
+        suspension.position = {0, 0, 0.8f};
+        bmod_pieces::BoxObject(writer, 1, "BODY_", 0, body);
+        bmod_pieces::BoxObject(writer, 2, "DUMMY01", 0, suspension);
+        cTankMover* mover = nullptr;
+        cTankMoverProps* props = nullptr;
+        cUnit& tank = MakeVehicle("cTank", WriteModel("hanging" + std::to_string(m_Units.size()) + ".bmod",
+                                                     writer.Finish()),
+                                  {5, 5, 0}, mover, props);
+        tank.SetDirection(0.7f);
+        mover->Init();
+        m_Dynamics = static_cast<cEntityDynamics*>(CreateKindDynamics(tank));
+        tank.SetEntityDynamics(m_Dynamics);
+        m_Dynamics->Init();
+        for (int tick = 0; tick < 5; ++tick)
+            m_Dynamics->Update();
+        const Matrix4 unit = tank.GetModel()->GetWorldMatrix();
+        const Matrix4 placed = m_Dynamics->GetBodyNode()->GetWorldMatrix();
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                EXPECT_NEAR(placed.m[row][column], unit.m[row][column], 1e-3f) << row << "," << column;
+    }
 }
 
 TEST(SpringGizmo, WhiteAtRestGreenStretchedRedCompressedFullFromATenth)
