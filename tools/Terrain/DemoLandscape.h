@@ -34,7 +34,7 @@ enum eTerrainType : uint8_t
 // it would close the only way vehicles have from one end to the other.
 inline constexpr float kMeadowX = 128.0f, kMeadowY = 112.0f;
 inline constexpr float kMeadowWidth = 40.0f, kMeadowHeight = 24.0f;
-inline constexpr float kPondX = 246.0f, kPondY = 110.0f, kPondZ = 1.0f;
+inline constexpr float kPondX = 245.0f, kPondY = 105.0f, kPondZ = 1.0f;
 inline constexpr float kPondHalf = 8.0f;
 
 // A landscape of hills cut by a valley winding along x: where the noise is
