@@ -1046,12 +1046,14 @@ TEST_F(SquadFightEndToEnd, ARiflemanSeesAnEnemyTenUnitsAheadAcrossAHillsideWithi
     const tVec3<float> watch = OnGround(kHillsideX, kHillsideY);
     const tVec3<float> ahead = OnGround(kHillsideX + kHillsideGap, kHillsideY);
     cUnit& watcher = *scene.AddSquadAt("Watch", local, watch, 0.0f, {"Rifleman"}).GetMember(0);
-    cUnit& intruder = *scene.AddSquadAt("Intruders", enemySide, OnGround(kHillsideX + 100.0f, kHillsideY), kFightPi,
+    // 50 units off: beyond the watcher's sight, and short of the level's own
+    // squads, whose nearest stands 43 units further east.
+    cUnit& intruder = *scene.AddSquadAt("Intruders", enemySide, OnGround(kHillsideX + 50.0f, kHillsideY), kFightPi,
                                         {"Rifleman"})
                            .GetMember(0);
     cSightServer& sight = *world.GetSightServer();
     play.RunFrames(20);
-    ASSERT_FALSE(sight.IsSeenBySide(intruder, local)) << "100 units off, beyond the squad's sight";
+    ASSERT_FALSE(sight.IsSeenBySide(intruder, local)) << "50 units off, beyond the squads' sight";
 
     intruder.SetPos(ahead);
     play.RunFrames(20);
