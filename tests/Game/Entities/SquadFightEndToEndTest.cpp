@@ -740,7 +740,8 @@ cEveryKind SendEveryKind(cBundledScene& scene, int riflemen)
         CommandSubmit::Submit(new cPosTargetCommand(int32_t(squad.GetID()), kFightMoveOrder, to.x, to.y, to.z));
     };
     move(*kinds.riflemen, 60);
-    move(*kinds.armour, 120);
+    // Short of the cannon, which then lies off the tank's heading when it fires back.
+    move(*kinds.armour, 100);
     move(*kinds.lorry, 40);
     move(*kinds.air, 160);
     CommandSubmit::Submit(
@@ -945,6 +946,25 @@ void AimCamera(cWorld& world, const tVec3<float>& lookAt, float rotation)
 // runs with memory laid out otherwise hold the same mover, turret and body
 // state after every frame, bit for bit, and so does a third whose camera
 // looks away from every unit (nothing of the scene drawn or posed in view).
+namespace
+{
+// The level's own insurgents stand in the valley's western floor, where the
+// scene plays: their members step back onto the northern hills, 60 units
+// up, out of the scene's way.
+void StandBackFromTheScene(cWorld& world)
+{
+    constexpr float kBack = 60.0f;
+    const cSquadCollection& squads = world.GetEntities().GetSquads();
+    for (int i = 0; i < squads.GetCount(); ++i)
+        if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)); squad && squad->GetOwner() == 1)
+            for (int m = 0; m < squad->GetMemberCount(); ++m)
+            {
+                const tVec3<float> at = squad->GetMember(m)->GetPos();
+                squad->GetMember(m)->SetPos(OnGround(at.x, std::min(at.y + kBack, 250.0f)));
+            }
+}
+} // namespace
+
 TEST_F(UnitKindsEndToEnd, EveryKindHurtAndBlownAboutStepsAlikeBitForBitWhereverTheCameraLooks)
 {
     // Without the mission's opening cut scene, which takes the camera.
@@ -961,6 +981,7 @@ TEST_F(UnitKindsEndToEnd, EveryKindHurtAndBlownAboutStepsAlikeBitForBitWhereverT
     };
     const auto run = [this](int padding, bool lookAway) {
         cDemoPlay play(*this, padding);
+        StandBackFromTheScene(play.World());
         cBundledScene scene(*play.Game().GetPrototypes());
         const cEveryKind kinds = SendEveryKind(scene, 3);
         cSquad& bravo = scene.AddRiflemen("Bravo", 1, 95, kFightPi, 2);
