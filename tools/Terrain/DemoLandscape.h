@@ -29,10 +29,12 @@ enum eTerrainType : uint8_t
 };
 
 // The meadow: a rectangle on the valley's slope (centre, width along x,
-// height along y), and the pond's sheet in the marsh below it.
+// height along y), and the pond's sheet in the marsh of a bay at the
+// valley's eastern end, beside the player's squads: on the valley's floor
+// it would close the only way vehicles have from one end to the other.
 inline constexpr float kMeadowX = 128.0f, kMeadowY = 112.0f;
 inline constexpr float kMeadowWidth = 40.0f, kMeadowHeight = 24.0f;
-inline constexpr float kPondX = 120.0f, kPondY = 138.0f, kPondZ = 1.0f;
+inline constexpr float kPondX = 245.0f, kPondY = 105.0f, kPondZ = 1.0f;
 inline constexpr float kPondHalf = 8.0f;
 
 // A landscape of hills cut by a valley winding along x: where the noise is

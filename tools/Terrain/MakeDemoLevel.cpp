@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -213,16 +214,17 @@ struct cSquadKind
 {
     const char* name;
     std::vector<const char*> members;
+    bool vehicle = false; // its member finds its way on the vehicles' grid
     bool moves = true;
 };
 const cSquadKind kSquadKinds[] = {
     {"Riflemen", {"Rifleman", "Rifleman", "Rifleman", "Medic"}},
     {"Snipers", {"Sniper", "Sniper"}},
     {"HeavyWeapons", {"HeavySoldier", "HeavySoldier"}},
-    {"TankCrew", {"Tank"}},
-    {"TruckCrew", {"Truck"}},
-    {"HelicopterCrew", {"Helicopter"}},
-    {"CannonCrew", {"Cannon"}, false},
+    {"TankCrew", {"Tank"}, true},
+    {"TruckCrew", {"Truck"}, true},
+    {"HelicopterCrew", {"Helicopter"}, true},
+    {"CannonCrew", {"Cannon"}, true, false},
 };
 const char* const kSideNames[] = {"Insurgent", "Allied"}; // sides 1 and 2
 constexpr float kMemberSpacing = 3.0f; // between a squad's members in their row
@@ -386,33 +388,176 @@ bool IsFirmGround(const cLevelGround& ground, float x, float y)
     return slope <= kFirmSlope && ground.HeightAt(x, y) >= kFirmHeight;
 }
 
-// The first firm cell met walking out from (x, y) ring by ring; (x, y)
-// itself when none lies near.
-std::pair<float, float> FirmGroundNear(const cLevelGround& ground, float x, float y)
+// The ground units can leave, as the path finder sees it: it closes a cell
+// painted impassable (steep) or one whose step to a side neighbour is
+// higher than "pathmap_max_heightdiff" (1.5), and the vehicles' grid grows
+// every closed cell by three. Only the largest open region joins the
+// valley's ends; a squad set down on an island of open cells never leaves it.
+class cOpenGround
+{
+public:
+    static constexpr float kClimb = 1.5f;
+    static constexpr int kVehicleGrowth = 3;
+
+    cOpenGround(const cLevelGround& ground, int growth) : m_Region(ClosedCells(ground, growth))
+    {
+        KeepLargestRegion();
+    }
+    // The cell and those within kMargin of it lie in the largest region: the
+    // game's grids round where this reckoning does not.
+    bool IsOpen(float x, float y) const
+    {
+        for (int dy = -kMargin; dy <= kMargin; ++dy)
+            for (int dx = -kMargin; dx <= kMargin; ++dx)
+            {
+                const int cx = int(x) + dx, cy = int(y) + dy;
+                if (cx < 0 || cy < 0 || cx >= kSide || cy >= kSide || m_Region[Cell(cx, cy)] != kLargest)
+                    return false;
+            }
+        return true;
+    }
+
+private:
+    static constexpr int kClosed = -1, kUnvisited = 0, kLargest = 1;
+    static constexpr int kMargin = 2;
+    static size_t Cell(int x, int y) { return size_t(y) * kSide + size_t(x); }
+
+    static bool IsSteep(const cLevelGround& ground, int x, int y)
+    {
+        const float here = ground.heights[Cell(x, y)];
+        if (Slope(ground.heights, x, y) > kSteepSlope)
+            return true;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+        {
+            const int nx = std::clamp(x + dx, 0, kSide - 1), ny = std::clamp(y + dy, 0, kSide - 1);
+            if (std::abs(here - ground.heights[Cell(nx, ny)]) > kClimb)
+                return true;
+        }
+        return false;
+    }
+
+    // The demo valley's pond, which does not let units through.
+    static bool IsPond(const cLevelGround& ground, int x, int y)
+    {
+        return ground.name == "demo" && std::abs(float(x) - kPondX) <= kPondHalf &&
+               std::abs(float(y) - kPondY) <= kPondHalf;
+    }
+
+    // kClosed for a closed cell (grown by `growth`), kUnvisited for an open one.
+    static std::vector<int> ClosedCells(const cLevelGround& ground, int growth)
+    {
+        std::vector<int> cells(size_t(kSide) * kSide, kUnvisited);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                if (IsSteep(ground, x, y) || IsPond(ground, x, y))
+                    for (int gy = std::max(0, y - growth); gy <= std::min(kSide - 1, y + growth); ++gy)
+                        for (int gx = std::max(0, x - growth); gx <= std::min(kSide - 1, x + growth); ++gx)
+                            cells[Cell(gx, gy)] = kClosed;
+        return cells;
+    }
+
+    // Numbers the open regions from 2 by flood fill, then marks the largest kLargest.
+    void KeepLargestRegion()
+    {
+        int next = kLargest + 1, largest = kClosed;
+        size_t largestSize = 0;
+        std::vector<size_t> open;
+        for (size_t start = 0; start < m_Region.size(); ++start)
+        {
+            if (m_Region[start] != kUnvisited)
+                continue;
+            const int region = next++;
+            size_t size = 0;
+            m_Region[start] = region;
+            open.assign(1, start);
+            while (!open.empty())
+            {
+                const size_t cell = open.back();
+                open.pop_back();
+                ++size;
+                const int x = int(cell % kSide), y = int(cell / kSide);
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                    if (x + dx >= 0 && y + dy >= 0 && x + dx < kSide && y + dy < kSide &&
+                        m_Region[Cell(x + dx, y + dy)] == kUnvisited)
+                    {
+                        m_Region[Cell(x + dx, y + dy)] = region;
+                        open.push_back(Cell(x + dx, y + dy));
+                    }
+            }
+            if (size > largestSize)
+            {
+                largestSize = size;
+                largest = region;
+            }
+        }
+        for (int& region : m_Region)
+            region = region == largest ? kLargest : kClosed;
+    }
+
+    std::vector<int> m_Region;
+};
+
+// The nearest cell to (x, y), ring by ring, that passes `fits`; none when
+// none lies near.
+template <class tFits>
+std::optional<std::pair<float, float>> NearestFitting(float x, float y, tFits fits)
 {
     for (int ring = 0; ring <= kFirmSearch; ++ring)
         for (int dy = -ring; dy <= ring; ++dy)
             for (int dx = -ring; dx <= ring; ++dx)
-                if ((std::abs(dx) == ring || std::abs(dy) == ring) &&
-                    IsFirmGround(ground, x + float(dx), y + float(dy)))
-                    return {x + float(dx), y + float(dy)};
-    return {x, y};
+                if ((std::abs(dx) == ring || std::abs(dy) == ring) && fits(x + float(dx), y + float(dy)))
+                    return std::pair{x + float(dx), y + float(dy)};
+    return std::nullopt;
+}
+
+// Where a squad is set down near (x, y): on open ground, firm ground first
+// (the valley's floor, where vehicles find their way, is marsh), and
+// kSquadRoom from every squad set down before it; (x, y) itself when no
+// such ground lies near.
+constexpr float kSquadRoom = 10.0f; // a standing vehicle closes 16 x 16 units to other vehicles
+
+std::pair<float, float> SquadGroundNear(const cLevelGround& ground, const cOpenGround& open, float x, float y,
+                                        const std::vector<std::pair<float, float>>& taken)
+{
+    const auto free = [&](float px, float py) {
+        return open.IsOpen(px, py) && std::none_of(taken.begin(), taken.end(), [&](const auto& other) {
+                   return std::hypot(other.first - px, other.second - py) < kSquadRoom;
+               });
+    };
+    if (const auto firm = NearestFitting(x, y, [&](float px, float py) {
+            return free(px, py) && IsFirmGround(ground, px, py);
+        }))
+        return *firm;
+    return NearestFitting(x, y, free).value_or(std::pair{x, y});
+}
+
+// The first firm cell met walking out from (x, y) ring by ring; (x, y)
+// itself when none lies near.
+std::pair<float, float> FirmGroundNear(const cLevelGround& ground, float x, float y)
+{
+    return NearestFitting(x, y, [&](float px, float py) { return IsFirmGround(ground, px, py); })
+        .value_or(std::pair{x, y});
 }
 
 // The placed squad of a side's kind: the side's prefix, the kind, "1".
 std::string SquadName(const char* side, const char* kind) { return std::string(side) + kind + "1"; }
 
-// Each squad of the rows on firm ground near its place; its members follow
-// it in a row of their own, named as a squad names the members it makes.
+// Each squad of the rows on firm ground near its place, where its members
+// can leave; they follow it in a row of their own, named as a squad names
+// the members it makes.
 std::string SquadsText(const cLevelGround& ground, const std::vector<cSquadRow>& rows)
 {
+    const cOpenGround soldiers(ground, 0), vehicles(ground, cOpenGround::kVehicleGrowth);
+    std::vector<std::pair<float, float>> taken;
     std::string text;
     for (const cSquadRow& row : rows)
         for (size_t k = 0; k < row.kinds.size(); ++k)
         {
             const cSquadKind& kind = KindNamed(row.kinds[k]);
             const float x = row.firstX + row.stepX * float(k);
-            const auto [px, py] = FirmGroundNear(ground, x, ground.ValleyAt(x) + (k % 2 ? 14.0f : -14.0f));
+            const auto [px, py] = SquadGroundNear(ground, kind.vehicle ? vehicles : soldiers, x,
+                                                  ground.ValleyAt(x) + (k % 2 ? 14.0f : -14.0f), taken);
+            taken.emplace_back(px, py);
             const std::string squad = SquadName(kSideNames[row.side], kind.name);
             text += Placed(ground, squad, std::string(kSideNames[row.side]) + kind.name, px, py);
             for (size_t m = 0; m < kind.members.size(); ++m)

@@ -76,6 +76,7 @@
 #include <string>
 #include <vector>
 
+
 namespace
 {
 constexpr int kMissionFrameMs = 40;
@@ -403,27 +404,19 @@ TEST_F(DemoMissionGameTest, DestroyingTheEnemyWinsTheMissionAndLosingEveryOwnSqu
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
-// The player's attack, sent through the command path a click takes, wins
-// the demo mission within five game minutes: every insurgent falls, the
-// tank's objective and the destruction's are completed, and the results
-// screen's statistics count each side's dead as the world holds them and
-// the mission's time as the world's.
-TEST_F(DemoMissionGameTest, ThePlayersAttackOrdersWinTheMissionAndTheStatisticsCountEveryDeath)
+// What a mission played to its end by orders came to: the mission-end
+// events, the objectives' states, each side's units and dead as the world
+// holds them, and the results screen's statistics.
+struct cOrdersOutcome
 {
-    constexpr int kFiveMinutes = 5 * 60 * 1000 / kMissionFrameMs;
-    constexpr int kRoundFrames = 2000 / kMissionFrameMs; // a round of clicks every two seconds
-    cAttackOrders attack(kAllies);
-    cMissionEnd end;
-    int dead[3] = {}, units[3] = {}, enemyLosses = -1, ownLosses = -1, missionTime = -1, gameTime = 0;
+    int completed = 0, failed = 0;
     int destroyState = -1, armourState = -1, keepState = -1;
-    Play(kFiveMinutes, [&](cGame& game, int frame) {
+    int units[3] = {}, dead[3] = {};
+    int enemyLosses = -1, ownLosses = -1, missionTime = -1, gameTime = 0;
+
+    void Take(cGame& game)
+    {
         cWorld& world = *game.GetWorld();
-        if (frame == 0)
-            end.Listen(world);
-        if (frame % kRoundFrames == 0 && world.GetSquadPlayerControlEnabled())
-            attack.Give(world);
-        if (end.completed + end.failed == 0 && frame + 1 < kFiveMinutes)
-            return true;
         const cSquadCollection& squads = world.GetEntities().GetSquads();
         for (int i = 0; i < squads.GetCount(); ++i)
             if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
@@ -440,20 +433,70 @@ TEST_F(DemoMissionGameTest, ThePlayersAttackOrdersWinTheMissionAndTheStatisticsC
         destroyState = ObjectiveState(world, "DEMO_DESTROY");
         armourState = ObjectiveState(world, "DEMO_ARMOUR");
         keepState = ObjectiveState(world, "DEMO_KEEP");
-        return false;
-    });
-    EXPECT_EQ(end.completed, 1) << "won";
-    EXPECT_EQ(end.failed, 0);
-    EXPECT_EQ(destroyState, eObjectiveCompleted);
-    EXPECT_EQ(armourState, eObjectiveCompleted);
-    EXPECT_EQ(keepState, eObjectiveInProgress);
-    EXPECT_GT(units[kInsurgents], 0);
-    EXPECT_EQ(dead[kInsurgents], units[kInsurgents]) << "every insurgent fell";
-    EXPECT_LT(dead[kAllies], units[kAllies]);
-    EXPECT_EQ(enemyLosses, dead[kInsurgents]);
-    EXPECT_EQ(ownLosses, dead[kAllies]);
-    EXPECT_GT(gameTime, 0);
-    EXPECT_EQ(missionTime, gameTime);
+    }
+};
+
+// The player's orders, sent through the command path a click takes, decide
+// the demo mission within five game minutes, a round of clicks every two
+// seconds; the enemy fires back at the squads that hurt it and at those
+// that come close. An attack that sends each armed squad at the nearest
+// enemy and lets it fire wins: every insurgent falls, the tank's objective
+// and the destruction's are completed. Squads kept running in among the
+// enemy without a fire order lose: every allied squad that can move falls.
+// Either way the results screen's statistics count each side's dead as the
+// world holds them and the mission's time as the world's.
+TEST_F(DemoMissionGameTest, ThePlayersOrdersWinOrLoseTheMissionAndTheStatisticsCountEveryDeath)
+{
+    constexpr int kFiveMinutes = 5 * 60 * 1000 / kMissionFrameMs;
+    constexpr int kRoundFrames = 2000 / kMissionFrameMs;
+    struct cCase
+    {
+        const char* name;
+        std::function<void(cWorld&)> orders;
+        bool won;
+    };
+    cAttackOrders attack(kAllies);
+    cRecklessOrders reckless(kAllies);
+    for (const cCase& c : {cCase{"attack", [&](cWorld& world) { attack.Give(world); }, true},
+                           cCase{"reckless", [&](cWorld& world) { reckless.Give(world); }, false}})
+    {
+        SCOPED_TRACE(c.name);
+        cMissionEnd end;
+        cOrdersOutcome outcome;
+        Play(kFiveMinutes, [&](cGame& game, int frame) {
+            cWorld& world = *game.GetWorld();
+            if (frame == 0)
+                end.Listen(world);
+            if (frame % kRoundFrames == 0 && world.GetSquadPlayerControlEnabled())
+                c.orders(world);
+            if (end.completed + end.failed == 0 && frame + 1 < kFiveMinutes)
+                return true;
+            outcome.Take(game);
+            outcome.completed = end.completed;
+            outcome.failed = end.failed;
+            return false;
+        });
+        EXPECT_EQ(outcome.completed, c.won ? 1 : 0);
+        EXPECT_EQ(outcome.failed, c.won ? 0 : 1);
+        EXPECT_EQ(outcome.destroyState, c.won ? eObjectiveCompleted : eObjectiveInProgress);
+        EXPECT_EQ(outcome.keepState, c.won ? eObjectiveInProgress : eObjectiveFailed);
+        if (c.won)
+            EXPECT_EQ(outcome.armourState, eObjectiveCompleted);
+        EXPECT_GT(outcome.units[kInsurgents], 0);
+        EXPECT_GT(outcome.units[kAllies], 0);
+        if (c.won)
+            EXPECT_EQ(outcome.dead[kInsurgents], outcome.units[kInsurgents]) << "every insurgent fell";
+        else
+            EXPECT_LT(outcome.dead[kInsurgents], outcome.units[kInsurgents]);
+        if (c.won)
+            EXPECT_LT(outcome.dead[kAllies], outcome.units[kAllies]);
+        else
+            EXPECT_GE(outcome.dead[kAllies], outcome.units[kAllies] - 1) << "all but the cannon fell";
+        EXPECT_EQ(outcome.enemyLosses, outcome.dead[kInsurgents]);
+        EXPECT_EQ(outcome.ownLosses, outcome.dead[kAllies]);
+        EXPECT_GT(outcome.gameTime, 0);
+        EXPECT_EQ(outcome.missionTime, outcome.gameTime);
+    }
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
@@ -871,3 +914,4 @@ TEST_F(DemoMissionGameTest, ASaveWithADamagedPlayStateLeavesTheRunningGameAsItWa
         return false;
     });
 }
+

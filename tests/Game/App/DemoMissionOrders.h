@@ -5,17 +5,20 @@
 #include "Common/Network/Commands.h"
 #include "Common/Reflection/Class.h"
 #include "Game/AI/Knowledge.h"
+#include "Game/AI/SquadCommandManager.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/World.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Screens/CommandSubmit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Every squad sets off for its counterpart on the other side (the n-th
@@ -38,11 +41,13 @@ inline void SendSidesAgainstEachOther(cWorld& world)
 }
 
 // A player's attack, a round of clicks at a time: each armed squad of the
-// side goes for the living enemy soldier or vehicle nearest to it. Beyond
-// four fifths of its weapons' reach a squad that can move is sent to where
-// that enemy stands (once for each enemy it goes for); within it, it is
-// ordered to fire at him. A fire order is spent with the burst it looses, so
-// each round gives it again, as a player clicks again.
+// side goes for the living enemy soldier or vehicle nearest to it, the
+// nearest its side sees when it sees any. Within four fifths of its
+// weapons' reach of an enemy it sees, it is ordered to fire at him (a squad
+// fires only at what its side sees); otherwise a squad that can move is sent
+// to where that enemy stands, once for each enemy it goes for and again
+// whenever it stands idle. A fire order is spent with the burst it looses,
+// so each round gives it again, as a player clicks again.
 class cAttackOrders
 {
 public:
@@ -75,18 +80,21 @@ private:
     {
         cUnit* nearest = nullptr;
         for (cUnit* enemy : enemies)
-            if (!nearest || Distance(enemy->GetPos(), squad.GetPos()) < Distance(nearest->GetPos(), squad.GetPos()))
+            if (!nearest || std::pair(!enemy->IsSeenBySide(m_Side), Distance(enemy->GetPos(), squad.GetPos())) <
+                                std::pair(!nearest->IsSeenBySide(m_Side), Distance(nearest->GetPos(), squad.GetPos())))
                 nearest = enemy;
         if (!nearest)
             return;
         const int32_t id = int32_t(squad.GetID());
         const bool canMove = squad.GetKnowledge() && squad.GetKnowledge()->CanDo(kMoveOrder);
-        if (Distance(nearest->GetPos(), squad.GetPos()) <= kReachShare * float(squad.GetMaxPrimaryMaxRange()))
+        const bool idle = squad.GetCommandManager() && squad.GetCommandManager()->GetActualCommand().GetType() == 0;
+        if (nearest->IsSeenBySide(m_Side) &&
+            Distance(nearest->GetPos(), squad.GetPos()) <= kReachShare * float(squad.GetMaxPrimaryMaxRange()))
         {
             m_Goals.erase(id);
             CommandSubmit::Submit(new cEntityTargetCommand(id, kFireOrder, int32_t(nearest->GetID())));
         }
-        else if (canMove && m_Goals[id] != nearest->GetName().GetString())
+        else if (canMove && (idle || m_Goals[id] != nearest->GetName().GetString()))
         {
             m_Goals[id] = nearest->GetName().GetString();
             const tVec3<float> goal = nearest->GetPos();
@@ -98,4 +106,53 @@ private:
     // By squad identifier: the name of the enemy it walks to, which holds
     // across a game saved and loaded again.
     std::map<int32_t, std::string> m_Goals;
+};
+
+// A reckless player, a round of clicks at a time: every squad of the side
+// that can move is sent in among the enemy, to a point beside the living
+// enemy soldier or vehicle nearest to it (alternately either side of him,
+// so that it never arrives), and never told to fire. With an order always
+// in hand a squad does not stop to fire back.
+class cRecklessOrders
+{
+public:
+    static constexpr int kMoveOrder = 1;
+    static constexpr float kBeside = 6.0f;
+
+    explicit cRecklessOrders(int side) : m_Side(side) {}
+
+    void Give(cWorld& world)
+    {
+        const cSquadCollection& squads = world.GetEntities().GetSquads();
+        std::vector<cUnit*> enemies;
+        for (int i = 0; i < squads.GetCount(); ++i)
+            if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)); squad && squad->GetOwner() != m_Side)
+                for (int m = 0; m < squad->GetMemberCount(); ++m)
+                    if (!squad->GetMember(m)->HasDeadStatus())
+                        enemies.push_back(squad->GetMember(m));
+        m_Beside = -m_Beside;
+        for (int i = 0; i < squads.GetCount(); ++i)
+            if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)); squad && squad->GetOwner() == m_Side &&
+                                                                  !squad->AreAllMembersDead() && squad->GetKnowledge() &&
+                                                                  squad->GetKnowledge()->CanDo(kMoveOrder))
+                SendIn(*squad, enemies);
+    }
+
+private:
+    void SendIn(cSquad& squad, const std::vector<cUnit*>& enemies) const
+    {
+        const auto distance = [&squad](const cUnit* enemy) {
+            return std::hypot(enemy->GetPos().x - squad.GetPos().x, enemy->GetPos().y - squad.GetPos().y);
+        };
+        const auto nearest = std::min_element(enemies.begin(), enemies.end(),
+                                              [&](cUnit* a, cUnit* b) { return distance(a) < distance(b); });
+        if (nearest == enemies.end())
+            return;
+        const tVec3<float> goal = (*nearest)->GetPos();
+        CommandSubmit::Submit(new cPosRotCommand(int32_t(squad.GetID()), kMoveOrder, goal.x + m_Beside,
+                                                 goal.y + m_Beside, goal.z, 0.0f));
+    }
+
+    int m_Side;
+    float m_Beside = kBeside;
 };

@@ -123,7 +123,7 @@ TEST(GameRegistries, TheBundledDataLoadsAndClosingTheEditorWritesOnlyTheOptions)
         const cEntityEventCollection& sets = *game.GetEntityEvents();
         const cESGlobalEvents& events = *game.GetScriptEvents();
         EXPECT_FALSE(events.IsReadOnly()) << "a node of the bundled events was dropped";
-        for (const char* set : {"Soldier", "Vehicle", "Squad"})
+        for (const char* set : {"Soldier", "Vehicle", "Squad", "GuardSquad"})
         {
             const tArray<CString> names = SplitNames(sets.GetEvents(set));
             EXPECT_FALSE(names.IsEmpty()) << set;

@@ -950,6 +950,25 @@ void AimCamera(cWorld& world, const tVec3<float>& lookAt, float rotation)
 // runs with memory laid out otherwise hold the same mover, turret and body
 // state after every frame, bit for bit, and so does a third whose camera
 // looks away from every unit (nothing of the scene drawn or posed in view).
+namespace
+{
+// The level's own insurgents stand in the valley's western floor, where the
+// scene plays: their members step back onto the northern hills, 60 units
+// up, out of the scene's way.
+void StandBackFromTheScene(cWorld& world)
+{
+    constexpr float kBack = 60.0f;
+    const cSquadCollection& squads = world.GetEntities().GetSquads();
+    for (int i = 0; i < squads.GetCount(); ++i)
+        if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)); squad && squad->GetOwner() == 1)
+            for (int m = 0; m < squad->GetMemberCount(); ++m)
+            {
+                const tVec3<float> at = squad->GetMember(m)->GetPos();
+                squad->GetMember(m)->SetPos(OnGround(at.x, std::min(at.y + kBack, 250.0f)));
+            }
+}
+} // namespace
+
 TEST_F(UnitKindsEndToEnd, EveryKindHurtAndBlownAboutStepsAlikeBitForBitWhereverTheCameraLooks)
 {
     // Without the mission's opening cut scene, which takes the camera.
@@ -968,6 +987,7 @@ TEST_F(UnitKindsEndToEnd, EveryKindHurtAndBlownAboutStepsAlikeBitForBitWhereverT
     };
     const auto run = [this](int padding, bool lookAway) {
         cDemoPlay play(*this, padding);
+        StandBackFromTheScene(play.World());
         cBundledScene scene(*play.Game().GetPrototypes());
         const cEveryKind kinds = SendEveryKind(scene, 3);
         cSquad& bravo = scene.AddRiflemen("Bravo", 1, 95, kFightPi, 2);
@@ -1058,12 +1078,14 @@ TEST_F(SquadFightEndToEnd, ARiflemanSeesAnEnemyTenUnitsAheadAcrossAHillsideWithi
     const tVec3<float> watch = OnGround(kHillsideX, kHillsideY);
     const tVec3<float> ahead = OnGround(kHillsideX + kHillsideGap, kHillsideY);
     cUnit& watcher = *scene.AddSquadAt("Watch", local, watch, 0.0f, {"Rifleman"}).GetMember(0);
-    cUnit& intruder = *scene.AddSquadAt("Intruders", enemySide, OnGround(kHillsideX + 100.0f, kHillsideY), kFightPi,
+    // 50 units off: beyond the watcher's sight, and short of the level's own
+    // squads, whose nearest stands 43 units further east.
+    cUnit& intruder = *scene.AddSquadAt("Intruders", enemySide, OnGround(kHillsideX + 50.0f, kHillsideY), kFightPi,
                                         {"Rifleman"})
                            .GetMember(0);
     cSightServer& sight = *world.GetSightServer();
     play.RunFrames(20);
-    ASSERT_FALSE(sight.IsSeenBySide(intruder, local)) << "100 units off, beyond the squad's sight";
+    ASSERT_FALSE(sight.IsSeenBySide(intruder, local)) << "50 units off, beyond the squads' sight";
 
     intruder.SetPos(ahead);
     play.RunFrames(20);

@@ -53,6 +53,7 @@
 #include "TestSupport/LogFolderGuard.h"
 #include "TestSupport/SaveFolderGuard.h"
 #include "TestSupport/StdString.h"
+#include "Terrain/DemoLandscape.h"
 
 // Last: the window tests' support brings wx, whose macros would clash with the reflection's.
 #include "Game/App/Gui/BundledAppTest.h"
@@ -472,6 +473,15 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
         return false;
     };
     EXPECT_TRUE(FramesUntil(walked)) << "the ordered squad walks";
+
+    // The pond in the bay beside the player's squads, explored from the
+    // start: the camera glides there and finds its water drawn blue.
+    using demo_landscape::kPondX, demo_landscape::kPondY, demo_landscape::kPondZ;
+    ASSERT_TRUE(LookAt(world, {kPondX, kPondY, kPondZ}));
+    int pondX = 0, pondY = 0;
+    ASSERT_TRUE(DevicePoint(world, {kPondX, kPondY, kPondZ}, pondX, pondY)) << "the pond is in view";
+    const DWORD water = device->Pixel(pondX, pondY);
+    EXPECT_TRUE(IsWaterBlue(water)) << std::hex << water << ": blue water";
 
     // The in-game menu's quit, confirmed, returns to the main menu.
     cDialog::ActivateGuiScreen(cInGameOptions::kName);

@@ -83,6 +83,11 @@ TEST_F(NatureAppTest, TheEditorFormShowsRainGrassAndThePond)
     EXPECT_GT(inside, kBladePixels) << "the meadow's blades";
     EXPECT_LT(outside, inside / 20) << "blade colours only where the meadow lies";
 
+    // The pond lies in a bay at the valley's eastern end: the camera glides there.
+    auto* glide = ObjectCast<cCameraController>(world->GetCameraController());
+    glide->SetPosTarget({kPondX, kPondY, world->GetHeightServer()->GetHeight(kPondX, kPondY)});
+    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && !glide->GetPosTargetSet(); }));
+    ASSERT_TRUE(RunFrames(2));
     int px = 0, py = 0;
     ASSERT_TRUE(ScreenPoint(*scene, {kPondX, kPondY, kPondZ}, px, py)) << "the camera sees the pond";
     const DWORD water = device->Pixel(px, py);
