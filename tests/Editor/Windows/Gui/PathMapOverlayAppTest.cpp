@@ -6,6 +6,8 @@
 #include "Common/Scene/Scene.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/WorldServices.h"
+#include "Game/Screens/OptionSettings.h"
+#include "Game/Terrain/HeightMapMesh.h"
 #include "Game/Terrain/LandscapeColorCoder.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/TerrainMapServer.h"
@@ -35,18 +37,17 @@ struct cOverlaySample
 
 using PathMapOverlayAppTest = EditorAppTest;
 
-// The cell and its eight neighbours hold one value (the colours between
-// vertices blend with their neighbours' otherwise).
-bool IsInsideUniformPatch(const cTerrainMap& grid, int x, int y)
+// The overlay colours the landscape's vertices, one every "step" cells
+// (the "LandscapeDetail" option), and blends the colours between them: a
+// quad of the mesh shows one value's colour throughout only where its four
+// corner cells hold that value.
+bool QuadCornersAgree(const cTerrainMap& grid, int x, int y, int step)
 {
-    if (x < 1 || y < 1 || x + 1 >= grid.GetWidth() || y + 1 >= grid.GetHeight())
+    if (x + step >= grid.GetWidth() || y + step >= grid.GetHeight())
         return false;
     const unsigned value = grid.GetValue(x, y);
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (grid.GetValue(x + dx, y + dy) != value)
-                return false;
-    return true;
+    return grid.GetValue(x + step, y) == value && grid.GetValue(x, y + step) == value &&
+           grid.GetValue(x + step, y + step) == value;
 }
 
 int Channel(DWORD pixel, int shift) { return int(pixel >> shift & 0xFF); }
@@ -64,6 +65,12 @@ TEST_F(PathMapOverlayAppTest, RebuiltSoldierGridShowsSteepSidesBlockedAndTheVall
 {
     cWorld* world = StartOnDemoLevel();
     ASSERT_NE(world, nullptr);
+    // The ground at full detail, a vertex on every cell: at the default
+    // detail the mesh has a vertex every four cells, so the overlay can show
+    // only every fourth cell of the grid, and too few of the first view's
+    // steep bands are wide enough to colour a whole quad.
+    cGame::Existing()->GetOptionSettings().SetLandscapeDetail(2);
+    world->RebuildLandscape();
     CMainFrame& frame = *Frame();
     cTerrainMap* grid = dynamic_cast<cTerrainMapServer*>(world->GetTerrainMaps())->FindMap("PathfinderMap");
     ASSERT_NE(grid, nullptr);
@@ -83,16 +90,20 @@ TEST_F(PathMapOverlayAppTest, RebuiltSoldierGridShowsSteepSidesBlockedAndTheVall
     ASSERT_GT(blockedCells, 100) << "the steep valley sides";
     ASSERT_TRUE(RunFrames(2));
 
+    // Each quad is sampled at its centre, on the ground as the mesh draws it:
+    // split along the diagonal from its first corner to its opposite one.
     cScene& scene = *world->GetScene()->GetScene();
-    const cWorldHeightServer& ground = *world->GetHeightServer();
+    const auto* landscape = dynamic_cast<const cHeightMapMeshServer*>(world->GetLandscapeMesh());
+    ASSERT_NE(landscape, nullptr);
+    const int step = landscape->GetVertexStep();
     std::vector<cOverlaySample> samples;
-    for (int y = 1; y < grid->GetHeight() - 1; y += 2)
-        for (int x = 1; x < grid->GetWidth() - 1; x += 2)
+    for (int y = 0; y < grid->GetHeight(); y += step)
+        for (int x = 0; x < grid->GetWidth(); x += step)
         {
-            if (!IsInsideUniformPatch(*grid, x, y))
+            if (!QuadCornersAgree(*grid, x, y, step))
                 continue;
-            const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
-            const Vec4 p = scene.ProjectToViewport({cx, cy, ground.GetHeight(cx, cy)});
+            const float z = (landscape->CellHeight(x, y) + landscape->CellHeight(x + step, y + step)) / 2;
+            const Vec4 p = scene.ProjectToViewport({float(x) + step / 2.0f, float(y) + step / 2.0f, z});
             const int px = int(std::lround(p.x)), py = int(std::lround(p.y));
             if (p.w <= 0 || p.z < 0 || p.z > 1 || px < 4 || py < 4 || px >= device->width - 4 ||
                 py >= device->height - 4)
