@@ -7,7 +7,9 @@
 // and gives the player control back. An attack order spreads the squad's fire
 // over the enemy's members. An enemy squad's attack goal picks a squad of the
 // other side in range and sends the squad against it. A second run with
-// memory laid out differently ends in the same state.
+// memory laid out differently ends in the same state. A medic ordered to
+// heal a wounded rifleman raises its health a hundredth a run until whole,
+// and without heals left drops the order.
 #include "Common/Reflection/Class.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/Random.h"
@@ -19,6 +21,7 @@
 #include "Game/App/Recorder.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldCreator.h"
+#include "Game/Entities/Soldier.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/SquadTable.h"
@@ -47,6 +50,7 @@ constexpr int kOrderRun = 3;
 constexpr int kOrderTurnTo = 26;
 constexpr int kOrderStop = 24;
 constexpr int kOrderDelay = 27;
+constexpr int kOrderHeal = 21;
 constexpr int kOrderFire = 7;
 constexpr int kOrderMembers = 3;
 constexpr float kOrderHeading = 0.75f;
@@ -168,7 +172,7 @@ class cOrdersScene
 {
 public:
     cOrdersScene(const cPrototypeCollection& prototypes, bool shootUnseen)
-        : m_Rifleman(ObjectCast<cEntity>(prototypes.Get("Rifleman")))
+        : m_Prototypes(prototypes), m_Rifleman(ObjectCast<cEntity>(prototypes.Get("Rifleman")))
     {
         m_SquadPrototype.reset(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
         if (auto* props = ObjectCast<cSquadProps>(m_SquadPrototype->GetProps()))
@@ -183,27 +187,28 @@ public:
 
     cSquad& AddSquad(const char* name, int side, const tVec3<float>& position, bool armed, const char* events = "")
     {
-        auto& squad = m_Squads.emplace_back(static_cast<cSquad*>(m_SquadPrototype->Clone(&cEntity::kShareCompanions)));
-        squad->SetName(name);
-        squad->SetOwner(side);
-        squad->SetPos(position);
-        squad->SetEventNames(events);
-        squad->Init();
+        cSquad& squad = NewSquad(name, side, position, events);
         for (int m = 0; m_Rifleman && m < kOrderMembers; ++m)
         {
-            auto& unit = m_Units.emplace_back(static_cast<cUnit*>(m_Rifleman->Clone(&cEntity::kShareCompanions)));
-            unit->SetName((std::string(name) + "_" + std::to_string(m)).c_str());
-            unit->SetSquadName(name);
-            unit->SetPos(position + tVec3<float>{3.0f * float(m), 0, 0});
+            cUnit& unit = NewMember(*m_Rifleman, name, m, position);
             if (armed)
             {
                 auto* rifle = new cWeapon;
                 rifle->SetWeaponTypeName("Rifle");
-                unit->InsertWeapon(rifle, -1);
+                unit.InsertWeapon(rifle, -1);
             }
-            unit->Init();
+            unit.Init();
         }
-        return *squad;
+        return squad;
+    }
+
+    // A squad of one unit made from the named bundled prototype.
+    cSquad& AddLoneSquad(const char* prototype, const char* name, int side, const tVec3<float>& position)
+    {
+        cSquad& squad = NewSquad(name, side, position, "");
+        if (const auto* made = ObjectCast<cEntity>(m_Prototypes.Get(prototype)))
+            NewMember(*made, name, 0, position).Init();
+        return squad;
     }
 
     static void Step()
@@ -236,6 +241,28 @@ public:
     }
 
 private:
+    cSquad& NewSquad(const char* name, int side, const tVec3<float>& position, const char* events)
+    {
+        auto& squad = m_Squads.emplace_back(static_cast<cSquad*>(m_SquadPrototype->Clone(&cEntity::kShareCompanions)));
+        squad->SetName(name);
+        squad->SetOwner(side);
+        squad->SetPos(position);
+        squad->SetEventNames(events);
+        squad->Init();
+        return *squad;
+    }
+
+    // The squad's member m, three apart along x; the caller initialises it.
+    cUnit& NewMember(const cEntity& prototype, const char* squad, int m, const tVec3<float>& position)
+    {
+        auto& unit = m_Units.emplace_back(static_cast<cUnit*>(prototype.Clone(&cEntity::kShareCompanions)));
+        unit->SetName((std::string(squad) + "_" + std::to_string(m)).c_str());
+        unit->SetSquadName(squad);
+        unit->SetPos(position + tVec3<float>{3.0f * float(m), 0, 0});
+        return *unit;
+    }
+
+    const cPrototypeCollection& m_Prototypes;
     cEntity* m_Rifleman;
     tOrdersEntity<cSquad> m_SquadPrototype;
     std::vector<tOrdersEntity<cSquad>> m_Squads;
@@ -467,6 +494,49 @@ cGoalRun PlayAttackGoal(int padding)
     return run;
 }
 
+struct cCareRun
+{
+    // The patient's hit-point multiplier at the order and after each change.
+    std::vector<float> health;
+    int healingsLeft = -1;
+    int medicCommandAfter = -1;
+    uint64_t hash = 0;
+};
+
+// A lone medic's squad ordered to heal a wounded rifleman of a friendly
+// squad, as a click on the rifleman sends it; the bundled care events carry
+// the order out.
+cCareRun PlayCare(int padding, int healings)
+{
+    cOrdersGame game(padding);
+    cOrdersScene scene(*game.Game().GetPrototypes(), false);
+    cSquad& alpha = scene.AddSquad("Alpha", 2, {100, 100, 0}, false);
+    cSquad& medics = scene.AddLoneSquad("Medic", "Medics", 2, {104, 96, 0});
+    cCareRun run;
+    auto* medic = ObjectCast<cSoldier>(medics.GetMember(0));
+    if (alpha.GetMemberCount() != kOrderMembers || !medic)
+        return run;
+    cUnit& patient = *alpha.GetMember(1);
+    patient.SetHPMultiplier(0.5f);
+    medic->SetHealings(healings);
+    cOrdersHash hash;
+    CommandSubmit::Submit(new cEntityTargetCommand(int32_t(medics.GetID()), kOrderHeal, int32_t(patient.GetID())));
+    run.health.push_back(patient.GetHPMultiplier());
+    for (int tick = 0; tick < 1000; ++tick)
+    {
+        cOrdersScene::Step();
+        if (patient.GetHPMultiplier() != run.health.back())
+            run.health.push_back(patient.GetHPMultiplier());
+        if (tick % 10 == 0)
+            scene.Hash(hash);
+    }
+    run.healingsLeft = medic->GetHealings();
+    run.medicCommandAfter = medic->GetCommand().GetType();
+    hash.Add(game.Trace());
+    run.hash = hash.Get();
+    return run;
+}
+
 using BundledOrdersGameTest = cBundledTreeTest;
 } // namespace
 
@@ -534,4 +604,29 @@ TEST_F(BundledOrdersGameTest, AnEnemysAttackGoalPicksTheSquadInRangeOfTheOtherSi
 
     const cGoalRun second = PlayAttackGoal(17);
     EXPECT_EQ(second.hash, first.hash) << "the same choice and fight after the same inputs";
+}
+
+TEST_F(BundledOrdersGameTest, AMedicOrderedToHealRaisesTheWoundedAHundredthPerRunUntilWholeAlikeTwice)
+{
+    const cCareRun first = PlayCare(0, 2);
+    ASSERT_GE(first.health.size(), size_t(2)) << "the wounded rifleman was healed";
+    for (size_t i = 1; i < first.health.size(); ++i)
+        EXPECT_NEAR(first.health[i] - first.health[i - 1], 0.01f, 1e-4f) << "run " << i;
+    EXPECT_GT(first.health.back(), 0.99f) << "healed until whole";
+    EXPECT_LE(first.health.back(), 1.0f);
+    EXPECT_EQ(first.healingsLeft, 1) << "the order used one heal";
+    EXPECT_EQ(first.medicCommandAfter, 0) << "the order completed once the patient was whole";
+
+    const cCareRun second = PlayCare(23, 2);
+    EXPECT_EQ(second.hash, first.hash) << "the same healing after the same inputs";
+    EXPECT_EQ(second.health, first.health);
+}
+
+TEST_F(BundledOrdersGameTest, AMedicWithoutHealsLeavesTheWoundedAsTheyAreAndDropsTheOrder)
+{
+    const cCareRun run = PlayCare(0, 0);
+    ASSERT_FALSE(run.health.empty());
+    EXPECT_EQ(run.health, std::vector<float>{0.5f}) << "no heal left: nothing healed";
+    EXPECT_EQ(run.healingsLeft, 0);
+    EXPECT_EQ(run.medicCommandAfter, 0) << "the medic's order was cleared";
 }
