@@ -5,7 +5,8 @@
 // heading; a script's tasks queue behind it and run one after the other once
 // the members arrive; a script clearing the queue ends the running command
 // and gives the player control back. An attack order spreads the squad's fire
-// over the enemy's members. An enemy squad's attack goal picks a squad of the
+// over the enemy's members, whose damage table names the attackers, and a
+// squad nearby hears the shots. An enemy squad's attack goal picks a squad of the
 // other side in range and sends the squad against it. A second run with
 // memory laid out differently ends in the same state. A medic ordered to
 // heal a wounded rifleman raises its health a hundredth a run until whole,
@@ -14,7 +15,10 @@
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
+#include "Game/AI/SoundEvent.h"
+#include "Game/AI/SoundEventQueue.h"
 #include "Game/AI/SquadCommandManager.h"
+#include "Game/AI/SquadDamageTable.h"
 #include "Game/AI/SquadGoalManager.h"
 #include "Game/App/Game.h"
 #include "Game/App/PrototypeCollection.h"
@@ -225,6 +229,15 @@ public:
             hash.Add(uint64_t(manager.GetActualCommand().GetType()));
             hash.Add(uint64_t(manager.GetTaskCount()));
             hash.Add(squad->GetRotation());
+            const auto* table = ObjectCast<cSquadDamageTable>(squad->GetDamageTable());
+            for (int i = 0; table && i < table->GetCount(); ++i)
+            {
+                const cSquadDamageTable::cSquadDamageEntry* entry = table->GetAt(i);
+                hash.Add(std::string(entry->GetSquad() ? entry->GetSquad()->GetName().GetString() : "-"));
+                hash.Add(uint64_t(entry->GetDP()));
+                hash.Add(uint64_t(entry->GetLastDamageTime()));
+                hash.Add(uint64_t(entry->GetDamageType()));
+            }
         }
         for (const tOrdersEntity<cUnit>& unit : m_Units)
         {
@@ -232,6 +245,7 @@ public:
             hash.Add(uint64_t(unit->GetPendingCommand().GetType()));
             hash.Add(uint64_t(unit->GetCommandUpdateDelay()));
             hash.Add(uint64_t(unit->GetHP()));
+            hash.Add(unit->GetStamina());
             hash.Add(unit->GetPos().x);
             hash.Add(unit->GetPos().y);
             hash.Add(unit->GetDirection());
@@ -378,8 +392,23 @@ struct cAttackRun
     // The most members of the target squad under fire at once.
     int spread = 0;
     bool targetsInBravo = true;
+    // The damage points the target squad's table holds against the attackers.
+    int bravoRecordsAlpha = 0;
+    // A squad of the attackers' side nearby heard their shots.
+    bool charlieHeard = false;
     uint64_t hash = 0;
 };
+
+// A FIRE event of the squad is queued within the listener's hearing.
+bool Hears(const cUnit& listener, const cSquad& squad)
+{
+    tArray<cSoundEvent*> heard;
+    cWorld::GetCurrent()->GetSoundEventQueue()->FindAudible(heard, listener, cSoundEvent::eFire);
+    for (const cSoundEvent* event : heard)
+        if (event->GetEntity() == &squad)
+            return true;
+    return false;
+}
 
 cAttackRun PlayAttack(int padding)
 {
@@ -388,8 +417,9 @@ cAttackRun PlayAttack(int padding)
     cOrdersScene scene(*game.Game().GetPrototypes(), true);
     cSquad& alpha = scene.AddSquad("Alpha", 2, {100, 100, 0}, true);
     cSquad& bravo = scene.AddSquad("Bravo", 1, {100, 125, 0}, false);
+    cSquad& charlie = scene.AddSquad("Charlie", 2, {130, 95, 0}, false);
     cAttackRun run;
-    if (alpha.GetMemberCount() != kOrderMembers)
+    if (alpha.GetMemberCount() != kOrderMembers || charlie.GetMemberCount() != kOrderMembers)
         return run;
     cOrdersHash hash;
     CommandSubmit::Submit(new cEntityTargetCommand(int32_t(alpha.GetID()), kOrderFire, int32_t(bravo.GetID())));
@@ -404,9 +434,11 @@ cAttackRun PlayAttack(int padding)
                 run.targetsInBravo = run.targetsInBravo && Str(target->GetName()).rfind("Bravo_", 0) == 0;
             }
         run.spread = std::max(run.spread, int(targets.size()));
+        run.charlieHeard = run.charlieHeard || Hears(*charlie.GetMember(0), alpha);
         if (tick % 10 == 0)
             scene.Hash(hash);
     }
+    run.bravoRecordsAlpha = ObjectCast<cSquadDamageTable>(bravo.GetDamageTable())->GetDP(&alpha);
     hash.Add(game.Trace());
     run.hash = hash.Get();
     return run;
@@ -582,6 +614,8 @@ TEST_F(BundledOrdersGameTest, AnAttackOrderSpreadsTheSquadsFireOverTheEnemyAlike
     const cAttackRun first = PlayAttack(0);
     EXPECT_TRUE(first.targetsInBravo) << "the attackers aim at members of the squad they were sent against";
     EXPECT_GE(first.spread, 2) << "their fire spreads over the enemy squad";
+    EXPECT_GT(first.bravoRecordsAlpha, 0) << "the enemy's damage table names the attackers";
+    EXPECT_TRUE(first.charlieHeard) << "a squad nearby hears the shots";
 
     const cAttackRun second = PlayAttack(41);
     EXPECT_EQ(second.hash, first.hash) << "the same fight after the same inputs";
