@@ -2,6 +2,7 @@
 
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Win32/GfxApi.h"
 #include "Game/Entities/Entity.h"
 
 #include <iterator>
@@ -22,6 +23,16 @@ constexpr float kSoundEventDrawLift = 1.0f;
 
 cAttribute* SoundEventReadOnly() { return new cAttribute; }
 } // namespace
+
+void cCameraDebugCircles::DrawCircle(const tVec3<float>& centre, float radius, int axis, uint32_t colour)
+{
+    // A normal along x would leave the device's circle no width (it spans
+    // the circle from x crossed with the normal), so the x-ward circle leans
+    // a little towards y, as the waypoints' and blasts' debug circles do.
+    tVec3<float> normal = axis == 0 ? tVec3<float>{0.9f, 0.1f, 0.0f}
+                                    : tVec3<float>{0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f};
+    cGfxApi::DrawCircle(normal, centre, m_Camera, radius, colour, 0);
+}
 
 CString SoundEventTypeEnum::GetText() const
 {

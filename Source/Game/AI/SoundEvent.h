@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class cCamera;
 class cEntity;
 
 // Draws a debug circle around a centre, in the plane across one axis
@@ -18,6 +19,18 @@ class iDebugCircleSink
 public:
     virtual ~iDebugCircleSink() = default;
     virtual void DrawCircle(const tVec3<float>& centre, float radius, int axis, uint32_t colour) = 0;
+};
+
+// The debug circles drawn on the device through a camera, blended over what
+// is already there by their alpha.
+class cCameraDebugCircles : public iDebugCircleSink
+{
+public:
+    explicit cCameraDebugCircles(cCamera& camera) : m_Camera(camera) {}
+    void DrawCircle(const tVec3<float>& centre, float radius, int axis, uint32_t colour) override;
+
+private:
+    cCamera& m_Camera;
 };
 
 // The kinds of heard event: "#0;0 - "FIRE"|…|#5;5 - "ALL"|".

@@ -5,20 +5,27 @@
 // heading; a script's tasks queue behind it and run one after the other once
 // the members arrive; a script clearing the queue ends the running command
 // and gives the player control back. An attack order spreads the squad's fire
-// over the enemy's members. An enemy squad's attack goal picks a squad of the
+// over the enemy's members, whose damage table names the attackers, and a
+// squad nearby hears the shots. An enemy squad's attack goal picks a squad of the
 // other side in range and sends the squad against it. A second run with
-// memory laid out differently ends in the same state.
+// memory laid out differently ends in the same state. A medic ordered to
+// heal a wounded rifleman raises its health a hundredth a run until whole,
+// and without heals left drops the order.
 #include "Common/Reflection/Class.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
+#include "Game/AI/SoundEvent.h"
+#include "Game/AI/SoundEventQueue.h"
 #include "Game/AI/SquadCommandManager.h"
+#include "Game/AI/SquadDamageTable.h"
 #include "Game/AI/SquadGoalManager.h"
 #include "Game/App/Game.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldCreator.h"
+#include "Game/Entities/Soldier.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/SquadTable.h"
@@ -47,6 +54,7 @@ constexpr int kOrderRun = 3;
 constexpr int kOrderTurnTo = 26;
 constexpr int kOrderStop = 24;
 constexpr int kOrderDelay = 27;
+constexpr int kOrderHeal = 21;
 constexpr int kOrderFire = 7;
 constexpr int kOrderMembers = 3;
 constexpr float kOrderHeading = 0.75f;
@@ -168,7 +176,7 @@ class cOrdersScene
 {
 public:
     cOrdersScene(const cPrototypeCollection& prototypes, bool shootUnseen)
-        : m_Rifleman(ObjectCast<cEntity>(prototypes.Get("Rifleman")))
+        : m_Prototypes(prototypes), m_Rifleman(ObjectCast<cEntity>(prototypes.Get("Rifleman")))
     {
         m_SquadPrototype.reset(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
         if (auto* props = ObjectCast<cSquadProps>(m_SquadPrototype->GetProps()))
@@ -183,27 +191,28 @@ public:
 
     cSquad& AddSquad(const char* name, int side, const tVec3<float>& position, bool armed, const char* events = "")
     {
-        auto& squad = m_Squads.emplace_back(static_cast<cSquad*>(m_SquadPrototype->Clone(&cEntity::kShareCompanions)));
-        squad->SetName(name);
-        squad->SetOwner(side);
-        squad->SetPos(position);
-        squad->SetEventNames(events);
-        squad->Init();
+        cSquad& squad = NewSquad(name, side, position, events);
         for (int m = 0; m_Rifleman && m < kOrderMembers; ++m)
         {
-            auto& unit = m_Units.emplace_back(static_cast<cUnit*>(m_Rifleman->Clone(&cEntity::kShareCompanions)));
-            unit->SetName((std::string(name) + "_" + std::to_string(m)).c_str());
-            unit->SetSquadName(name);
-            unit->SetPos(position + tVec3<float>{3.0f * float(m), 0, 0});
+            cUnit& unit = NewMember(*m_Rifleman, name, m, position);
             if (armed)
             {
                 auto* rifle = new cWeapon;
                 rifle->SetWeaponTypeName("Rifle");
-                unit->InsertWeapon(rifle, -1);
+                unit.InsertWeapon(rifle, -1);
             }
-            unit->Init();
+            unit.Init();
         }
-        return *squad;
+        return squad;
+    }
+
+    // A squad of one unit made from the named bundled prototype.
+    cSquad& AddLoneSquad(const char* prototype, const char* name, int side, const tVec3<float>& position)
+    {
+        cSquad& squad = NewSquad(name, side, position, "");
+        if (const auto* made = ObjectCast<cEntity>(m_Prototypes.Get(prototype)))
+            NewMember(*made, name, 0, position).Init();
+        return squad;
     }
 
     static void Step()
@@ -220,6 +229,15 @@ public:
             hash.Add(uint64_t(manager.GetActualCommand().GetType()));
             hash.Add(uint64_t(manager.GetTaskCount()));
             hash.Add(squad->GetRotation());
+            const auto* table = ObjectCast<cSquadDamageTable>(squad->GetDamageTable());
+            for (int i = 0; table && i < table->GetCount(); ++i)
+            {
+                const cSquadDamageTable::cSquadDamageEntry* entry = table->GetAt(i);
+                hash.Add(std::string(entry->GetSquad() ? entry->GetSquad()->GetName().GetString() : "-"));
+                hash.Add(uint64_t(entry->GetDP()));
+                hash.Add(uint64_t(entry->GetLastDamageTime()));
+                hash.Add(uint64_t(entry->GetDamageType()));
+            }
         }
         for (const tOrdersEntity<cUnit>& unit : m_Units)
         {
@@ -227,6 +245,7 @@ public:
             hash.Add(uint64_t(unit->GetPendingCommand().GetType()));
             hash.Add(uint64_t(unit->GetCommandUpdateDelay()));
             hash.Add(uint64_t(unit->GetHP()));
+            hash.Add(unit->GetStamina());
             hash.Add(unit->GetPos().x);
             hash.Add(unit->GetPos().y);
             hash.Add(unit->GetDirection());
@@ -236,6 +255,28 @@ public:
     }
 
 private:
+    cSquad& NewSquad(const char* name, int side, const tVec3<float>& position, const char* events)
+    {
+        auto& squad = m_Squads.emplace_back(static_cast<cSquad*>(m_SquadPrototype->Clone(&cEntity::kShareCompanions)));
+        squad->SetName(name);
+        squad->SetOwner(side);
+        squad->SetPos(position);
+        squad->SetEventNames(events);
+        squad->Init();
+        return *squad;
+    }
+
+    // The squad's member m, three apart along x; the caller initialises it.
+    cUnit& NewMember(const cEntity& prototype, const char* squad, int m, const tVec3<float>& position)
+    {
+        auto& unit = m_Units.emplace_back(static_cast<cUnit*>(prototype.Clone(&cEntity::kShareCompanions)));
+        unit->SetName((std::string(squad) + "_" + std::to_string(m)).c_str());
+        unit->SetSquadName(squad);
+        unit->SetPos(position + tVec3<float>{3.0f * float(m), 0, 0});
+        return *unit;
+    }
+
+    const cPrototypeCollection& m_Prototypes;
     cEntity* m_Rifleman;
     tOrdersEntity<cSquad> m_SquadPrototype;
     std::vector<tOrdersEntity<cSquad>> m_Squads;
@@ -351,8 +392,23 @@ struct cAttackRun
     // The most members of the target squad under fire at once.
     int spread = 0;
     bool targetsInBravo = true;
+    // The damage points the target squad's table holds against the attackers.
+    int bravoRecordsAlpha = 0;
+    // A squad of the attackers' side nearby heard their shots.
+    bool charlieHeard = false;
     uint64_t hash = 0;
 };
+
+// A FIRE event of the squad is queued within the listener's hearing.
+bool Hears(const cUnit& listener, const cSquad& squad)
+{
+    tArray<cSoundEvent*> heard;
+    cWorld::GetCurrent()->GetSoundEventQueue()->FindAudible(heard, listener, cSoundEvent::eFire);
+    for (const cSoundEvent* event : heard)
+        if (event->GetEntity() == &squad)
+            return true;
+    return false;
+}
 
 cAttackRun PlayAttack(int padding)
 {
@@ -361,8 +417,9 @@ cAttackRun PlayAttack(int padding)
     cOrdersScene scene(*game.Game().GetPrototypes(), true);
     cSquad& alpha = scene.AddSquad("Alpha", 2, {100, 100, 0}, true);
     cSquad& bravo = scene.AddSquad("Bravo", 1, {100, 125, 0}, false);
+    cSquad& charlie = scene.AddSquad("Charlie", 2, {130, 95, 0}, false);
     cAttackRun run;
-    if (alpha.GetMemberCount() != kOrderMembers)
+    if (alpha.GetMemberCount() != kOrderMembers || charlie.GetMemberCount() != kOrderMembers)
         return run;
     cOrdersHash hash;
     CommandSubmit::Submit(new cEntityTargetCommand(int32_t(alpha.GetID()), kOrderFire, int32_t(bravo.GetID())));
@@ -377,9 +434,11 @@ cAttackRun PlayAttack(int padding)
                 run.targetsInBravo = run.targetsInBravo && Str(target->GetName()).rfind("Bravo_", 0) == 0;
             }
         run.spread = std::max(run.spread, int(targets.size()));
+        run.charlieHeard = run.charlieHeard || Hears(*charlie.GetMember(0), alpha);
         if (tick % 10 == 0)
             scene.Hash(hash);
     }
+    run.bravoRecordsAlpha = ObjectCast<cSquadDamageTable>(bravo.GetDamageTable())->GetDP(&alpha);
     hash.Add(game.Trace());
     run.hash = hash.Get();
     return run;
@@ -467,6 +526,49 @@ cGoalRun PlayAttackGoal(int padding)
     return run;
 }
 
+struct cCareRun
+{
+    // The patient's hit-point multiplier at the order and after each change.
+    std::vector<float> health;
+    int healingsLeft = -1;
+    int medicCommandAfter = -1;
+    uint64_t hash = 0;
+};
+
+// A lone medic's squad ordered to heal a wounded rifleman of a friendly
+// squad, as a click on the rifleman sends it; the bundled care events carry
+// the order out.
+cCareRun PlayCare(int padding, int healings)
+{
+    cOrdersGame game(padding);
+    cOrdersScene scene(*game.Game().GetPrototypes(), false);
+    cSquad& alpha = scene.AddSquad("Alpha", 2, {100, 100, 0}, false);
+    cSquad& medics = scene.AddLoneSquad("Medic", "Medics", 2, {104, 96, 0});
+    cCareRun run;
+    auto* medic = ObjectCast<cSoldier>(medics.GetMember(0));
+    if (alpha.GetMemberCount() != kOrderMembers || !medic)
+        return run;
+    cUnit& patient = *alpha.GetMember(1);
+    patient.SetHPMultiplier(0.5f);
+    medic->SetHealings(healings);
+    cOrdersHash hash;
+    CommandSubmit::Submit(new cEntityTargetCommand(int32_t(medics.GetID()), kOrderHeal, int32_t(patient.GetID())));
+    run.health.push_back(patient.GetHPMultiplier());
+    for (int tick = 0; tick < 1000; ++tick)
+    {
+        cOrdersScene::Step();
+        if (patient.GetHPMultiplier() != run.health.back())
+            run.health.push_back(patient.GetHPMultiplier());
+        if (tick % 10 == 0)
+            scene.Hash(hash);
+    }
+    run.healingsLeft = medic->GetHealings();
+    run.medicCommandAfter = medic->GetCommand().GetType();
+    hash.Add(game.Trace());
+    run.hash = hash.Get();
+    return run;
+}
+
 using BundledOrdersGameTest = cBundledTreeTest;
 } // namespace
 
@@ -512,6 +614,8 @@ TEST_F(BundledOrdersGameTest, AnAttackOrderSpreadsTheSquadsFireOverTheEnemyAlike
     const cAttackRun first = PlayAttack(0);
     EXPECT_TRUE(first.targetsInBravo) << "the attackers aim at members of the squad they were sent against";
     EXPECT_GE(first.spread, 2) << "their fire spreads over the enemy squad";
+    EXPECT_GT(first.bravoRecordsAlpha, 0) << "the enemy's damage table names the attackers";
+    EXPECT_TRUE(first.charlieHeard) << "a squad nearby hears the shots";
 
     const cAttackRun second = PlayAttack(41);
     EXPECT_EQ(second.hash, first.hash) << "the same fight after the same inputs";
@@ -534,4 +638,29 @@ TEST_F(BundledOrdersGameTest, AnEnemysAttackGoalPicksTheSquadInRangeOfTheOtherSi
 
     const cGoalRun second = PlayAttackGoal(17);
     EXPECT_EQ(second.hash, first.hash) << "the same choice and fight after the same inputs";
+}
+
+TEST_F(BundledOrdersGameTest, AMedicOrderedToHealRaisesTheWoundedAHundredthPerRunUntilWholeAlikeTwice)
+{
+    const cCareRun first = PlayCare(0, 2);
+    ASSERT_GE(first.health.size(), size_t(2)) << "the wounded rifleman was healed";
+    for (size_t i = 1; i < first.health.size(); ++i)
+        EXPECT_NEAR(first.health[i] - first.health[i - 1], 0.01f, 1e-4f) << "run " << i;
+    EXPECT_GT(first.health.back(), 0.99f) << "healed until whole";
+    EXPECT_LE(first.health.back(), 1.0f);
+    EXPECT_EQ(first.healingsLeft, 1) << "the order used one heal";
+    EXPECT_EQ(first.medicCommandAfter, 0) << "the order completed once the patient was whole";
+
+    const cCareRun second = PlayCare(23, 2);
+    EXPECT_EQ(second.hash, first.hash) << "the same healing after the same inputs";
+    EXPECT_EQ(second.health, first.health);
+}
+
+TEST_F(BundledOrdersGameTest, AMedicWithoutHealsLeavesTheWoundedAsTheyAreAndDropsTheOrder)
+{
+    const cCareRun run = PlayCare(0, 0);
+    ASSERT_FALSE(run.health.empty());
+    EXPECT_EQ(run.health, std::vector<float>{0.5f}) << "no heal left: nothing healed";
+    EXPECT_EQ(run.healingsLeft, 0);
+    EXPECT_EQ(run.medicCommandAfter, 0) << "the medic's order was cleared";
 }
