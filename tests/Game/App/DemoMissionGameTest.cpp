@@ -739,9 +739,9 @@ TEST_F(DemoMissionGameTest, SavedMidMissionAndLoadedTheStateIsAsSavedAndTheUnits
     const std::map<std::string, float> unsaved = run(false);
     const std::map<std::string, float> loaded = run(true);
     ASSERT_EQ(loaded.size(), unsaved.size());
-    // A save keeps the units' paths and the phases of their timers but not
-    // the soldiers' animations, which set their pace: the loaded game does
-    // not replay the unsaved one exactly, so one unit may end apart.
+    // A save keeps the units' paths, the phases of their timers and the
+    // soldiers' animations, but not yet all the combat state: the loaded game
+    // parts from the unsaved one within seconds, so one unit may end apart.
     int walking = 0, walkingOn = 0;
     std::string stopped;
     for (const auto& [name, distance] : unsaved)
@@ -835,8 +835,8 @@ TEST_F(DemoMissionGameTest, LoadedIntoAFreshGameTheStreamsTimerPhasesAndUnitsAre
 // as saved, the paths its units follow and the stagger of their steps among
 // them, and the soldiers' walk with them: the loaded game replays the unsaved
 // one frame for frame, the units' positions for ten seconds. The whole state
-// parts four frames after the load: the insurgent truck, which may not fire at
-// what its side does not see, drops its fire order in the loaded game only.
+// parts four frames after the load, where the insurgent truck drops its fire
+// order in the loaded game only, from state a save does not keep yet.
 TEST_F(DemoMissionGameTest, SavedMidMissionAndLoadedEveryEntityIsAsSavedWithThePathsItsUnitsFollow)
 {
     constexpr int kSaveAt = 30 * 1000 / kMissionFrameMs;
