@@ -260,3 +260,80 @@ bool cBipedAnimator::NextMovement()
     Start(*movement, next.word, next.speed);
     return true;
 }
+
+// ---------------------------------------------------------------- saved state
+
+int cBipedAnimator::IndexOfMovement(const cMovementProps* props) const
+{
+    for (int i = 0; props && i < m_Movements.GetCount(); ++i)
+        if (m_Movements.GetAt(i)->GetProps() == props)
+            return i;
+    return -1;
+}
+
+void cBipedAnimator::WriteClock(cSavedFieldWriter& out, const cMovementAnimator::cSavedClock& clock) const
+{
+    out.Add(IndexOfMovement(clock.movement));
+    out.Add(clock.time);
+    out.Add(clock.rate);
+}
+
+bool cBipedAnimator::ReadClock(cSavedFieldReader& in, cMovementAnimator::cSavedClock& clock) const
+{
+    int index = -1;
+    if (!in.Read(index, -1, m_Movements.GetCount() - 1) || !in.Read(clock.time) || !in.Read(clock.rate))
+        return false;
+    clock.movement = index < 0 ? nullptr : m_Movements.GetAt(index)->GetProps();
+    return true;
+}
+
+void cBipedAnimator::WriteState(cSavedFieldWriter& out) const
+{
+    out.AddWord(m_Command);
+    out.Add(m_CommandSpeed);
+    out.Add(m_CurrentNode);
+    out.Add(m_PreviousNode);
+    out.Add(int(m_Queue.size()));
+    for (const cRequest& request : m_Queue)
+    {
+        out.AddWord(request.word);
+        out.Add(request.speed);
+    }
+    out.AddWord(m_Pending.word);
+    out.Add(m_Pending.speed);
+    const cMovementAnimator::cSavedState animator = m_Animator.GetSavedState();
+    WriteClock(out, animator.current);
+    WriteClock(out, animator.last);
+    out.Add(animator.elapsed);
+    out.Add(animator.endAtTransition);
+    out.Add(animator.trigger);
+    out.Add(animator.triggerRaised);
+}
+
+bool cBipedAnimator::ReadState(cSavedFieldReader& in, cSavedState& state) const
+{
+    const int lastNode = GetNodeCount() - 1;
+    int queued = 0;
+    if (!in.ReadWord(state.command) || !in.Read(state.commandSpeed) || !in.Read(state.currentNode, 0, lastNode) ||
+        !in.Read(state.previousNode, 0, lastNode) || !in.Read(queued, 0, kMaxSavedQueue))
+        return false;
+    state.queue.resize(size_t(queued));
+    for (cRequest& request : state.queue)
+        if (!in.ReadWord(request.word) || !in.Read(request.speed))
+            return false;
+    cMovementAnimator::cSavedState& animator = state.animator;
+    return in.ReadWord(state.pending.word) && in.Read(state.pending.speed) && ReadClock(in, animator.current) &&
+           ReadClock(in, animator.last) && in.Read(animator.elapsed) && in.Read(animator.endAtTransition) &&
+           in.Read(animator.trigger) && in.Read(animator.triggerRaised);
+}
+
+void cBipedAnimator::RestoreState(const cSavedState& state)
+{
+    m_Command = state.command;
+    m_CommandSpeed = state.commandSpeed;
+    m_CurrentNode = state.currentNode;
+    m_PreviousNode = state.previousNode;
+    m_Queue = state.queue;
+    m_Pending = state.pending;
+    m_Animator.RestoreState(m_Model, state.animator);
+}

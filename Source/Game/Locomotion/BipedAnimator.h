@@ -17,6 +17,7 @@
 #include "Common/System/Array.h"
 #include "Game/Locomotion/Movement.h"
 #include "Game/Locomotion/MovementAnimator.h"
+#include "Game/Locomotion/SavedFields.h"
 #include "Platform/Framework/String.h"
 
 #include <map>
@@ -119,9 +120,34 @@ public:
     const std::vector<cRequest>& GetQueue() const { return m_Queue; }
     int GetSearchCount() const { return m_SearchCounter; }
 
+    // What a save game keeps of the biped: the command, the nodes, the
+    // requests that wait and the animator's clocks. Movements are kept by
+    // their place in the movement list, nodes by their place in the graph;
+    // both are checked against the graph the loaded biped built.
+    struct cSavedState
+    {
+        CString command;
+        float commandSpeed = 1.0f;
+        int currentNode = 0;
+        int previousNode = 0;
+        cRequest pending;
+        std::vector<cRequest> queue;
+        cMovementAnimator::cSavedState animator;
+    };
+    // More requests than ever wait at once.
+    static constexpr int kMaxSavedQueue = 16;
+    void WriteState(cSavedFieldWriter& out) const;
+    // False, with the reader's fault, when a field is missing or out of range.
+    bool ReadState(cSavedFieldReader& in, cSavedState& state) const;
+    void RestoreState(const cSavedState& state);
+
     static void DeclareClass(cClass1& c);
 
 private:
+    int IndexOfMovement(const cMovementProps* props) const;
+    void WriteClock(cSavedFieldWriter& out, const cMovementAnimator::cSavedClock& clock) const;
+    bool ReadClock(cSavedFieldReader& in, cMovementAnimator::cSavedClock& clock) const;
+
     int NodeFor(const CString& name);
     void ClearGraph();
     void AddToGraph(cMovement& movement);

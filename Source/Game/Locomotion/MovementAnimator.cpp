@@ -66,22 +66,57 @@ void cMovementAnimator::SetLastMovementPropsObject(cObject* movement)
 void cMovementAnimator::StartMovement(cModel* model, cMovementProps* movement, float speed)
 {
     m_Last = m_Current;
-    m_LoopLast = m_Last.movement && (m_Last.movement->GetLooped() || m_Last.movement->GetLoopTransition());
     m_Model = model;
-    const cBaseModel* definition = model ? model->GetModelDefinition() : nullptr;
-    m_Current.movement = movement;
-    m_Current.section = definition && movement ? definition->FindAnimSection(movement->GetMovementName()) : -1;
-    m_Current.time = 0.0f;
-    m_Current.end = MovementSectionEnd(model, m_Current.section);
-    m_Current.rate = speed;
-    m_AverageSpeed = movement ? (movement->GetSpeedAt(0.0f) + movement->GetSpeedAt(1.0f)) * 0.5f : 0.0f;
+    SetClock(m_Current, movement, 0.0f, speed);
+    DeriveFromMovements();
     if (!m_SpineLookedUp)
         FindSpineNode();
     m_Elapsed = 0.0f;
-    m_TwoSections = movement && !movement->GetMovementName2().IsEmpty();
     m_EndAtTransition = false;
     m_Trigger = false;
     m_TriggerRaised = false;
+}
+
+void cMovementAnimator::SetClock(cClock& clock, cMovementProps* movement, float time, float rate) const
+{
+    const cBaseModel* definition = m_Model ? m_Model->GetModelDefinition() : nullptr;
+    clock.movement = movement;
+    clock.section = definition && movement ? definition->FindAnimSection(movement->GetMovementName()) : -1;
+    clock.time = time;
+    clock.end = MovementSectionEnd(m_Model, clock.section);
+    clock.rate = rate;
+}
+
+void cMovementAnimator::DeriveFromMovements()
+{
+    const cMovementProps* movement = m_Current.movement;
+    m_LoopLast = m_Last.movement && (m_Last.movement->GetLooped() || m_Last.movement->GetLoopTransition());
+    m_AverageSpeed = movement ? (movement->GetSpeedAt(0.0f) + movement->GetSpeedAt(1.0f)) * 0.5f : 0.0f;
+    m_TwoSections = movement && !movement->GetMovementName2().IsEmpty();
+}
+
+cMovementAnimator::cSavedState cMovementAnimator::GetSavedState() const
+{
+    return {{m_Current.movement, m_Current.time, m_Current.rate},
+            {m_Last.movement, m_Last.time, m_Last.rate},
+            m_Elapsed,
+            m_EndAtTransition,
+            m_Trigger,
+            m_TriggerRaised};
+}
+
+void cMovementAnimator::RestoreState(cModel* model, const cSavedState& state)
+{
+    m_Model = model;
+    SetClock(m_Current, state.current.movement, state.current.time, state.current.rate);
+    SetClock(m_Last, state.last.movement, state.last.time, state.last.rate);
+    DeriveFromMovements();
+    if (!m_SpineLookedUp)
+        FindSpineNode();
+    m_Elapsed = state.elapsed;
+    m_EndAtTransition = state.endAtTransition;
+    m_Trigger = state.trigger;
+    m_TriggerRaised = state.triggerRaised;
 }
 
 void cMovementAnimator::FindSpineNode()

@@ -71,6 +71,27 @@ public:
     // Null when the model has no spine node.
     c3dRoot* GetSpineNode() const { return m_SpineNode; }
 
+    // What a save game keeps of the animator: the movements, the clocks'
+    // times and rates, and where the current movement stands. The sections,
+    // their ends and what follows from the movements are found anew.
+    struct cSavedClock
+    {
+        cMovementProps* movement = nullptr;
+        float time = 0.0f;
+        float rate = 1.0f;
+    };
+    struct cSavedState
+    {
+        cSavedClock current;
+        cSavedClock last;
+        float elapsed = 0.0f;
+        bool endAtTransition = false;
+        bool trigger = false;
+        bool triggerRaised = false;
+    };
+    cSavedState GetSavedState() const;
+    void RestoreState(cModel* model, const cSavedState& state);
+
     static void DeclareClass(cClass1& c);
 
 private:
@@ -85,6 +106,10 @@ private:
     };
 
     void FindSpineNode();
+    // The clock at `time` of `movement`'s section on the model.
+    void SetClock(cClock& clock, cMovementProps* movement, float time, float rate) const;
+    // What follows from the current and the previous movement.
+    void DeriveFromMovements();
     // The diagram speed of one clock, times its rate.
     static float ClockSpeed(const cClock& clock);
     // Moves the previous clock on: stops at its end or wraps when it loops.

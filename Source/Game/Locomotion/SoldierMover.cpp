@@ -4,6 +4,7 @@
 #include "Common/Math/SyncMath.h"
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/MessageLog.h"
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/System/Exception.h"
@@ -16,9 +17,11 @@
 #include "Game/Entities/Soldier.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Locomotion/MovementSets.h"
+#include "Game/Locomotion/SavedFields.h"
 #include "Game/Locomotion/SoldierMoverProps.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 IMPLEMENT_CLASS(cSoldierMover);
@@ -76,6 +79,7 @@ void cSoldierMover::DeclareClass(cClass1& c)
     c.AddProperty("Aimed", &M::GetAimedFlag, &M::SetAimedFlag);
     c.AddProperty("SpineOffset", &M::GetSpineOffset, &M::SetSpineOffset);
     c.AddProperty("TargetSpineOffset", &M::GetTargetSpineOffset, &M::SetTargetSpineOffset);
+    SetTypeBits(c.AddProperty("Locomotion", &M::GetSavedLocomotion, &M::SetSavedLocomotion), 0, kStoreSaveGame);
 }
 
 void cSoldierMover::SetBipedAnimatorObject(cObject* animator)
@@ -118,6 +122,7 @@ void cSoldierMover::OnActivate()
     VisualTimerServer.AddTimer(kPoseSlot, this, &cSoldierMover::UpdatePose);
     GameLogicTimerServer.AddTimer(kStanceSlot, this, &cSoldierMover::UpdateStance);
     m_Biped.Reset();
+    RestoreSavedLocomotion();
 }
 
 void cSoldierMover::OnDeactivate()
@@ -718,4 +723,102 @@ void cSoldierMover::TurnSpine()
         ApproachValue(m_SpineOffset, m_TargetSpineOffset, GetSoldierProps().GetSpineRotationSpeed());
     else if (!m_AimMode)
         m_TargetSpineOffset = 0.0f;
+}
+
+// ---------------------------------------------------------------- saved state
+
+struct cSoldierMover::cSavedStance
+{
+    cBipedAnimator::cSavedState biped;
+    int lastStyle = 0;
+    int aimCounter = 0;
+    int dyingState = eAlive;
+    int shotCounter = 0;
+    bool flags[7] = {};
+    float spineOffset = 0.0f;
+    float targetSpineOffset = 0.0f;
+    cFade fade;
+    cNamedRequest request;
+};
+
+CString cSoldierMover::GetSavedLocomotion() const
+{
+    if (m_Biped.GetNodeCount() == 0)
+        return CString();
+    cSavedFieldWriter out;
+    m_Biped.WriteState(out);
+    WriteStance(out);
+    return out.GetText();
+}
+
+void cSoldierMover::WriteStance(cSavedFieldWriter& out) const
+{
+    out.Add(m_LastStyle);
+    out.Add(m_AimCounter);
+    out.Add(m_DyingState);
+    out.Add(m_ShotCounter);
+    for (const bool flag : {m_LocomotionRequested, m_StanceDeferred, m_PendingFire, m_FireStarted, m_AimMode, m_Aimed,
+                            m_Reload})
+        out.Add(flag);
+    out.Add(m_SpineOffset);
+    out.Add(m_TargetSpineOffset);
+    out.Add(m_Fade.remaining);
+    out.Add(m_Fade.total);
+    out.Add(m_Fade.step);
+    out.Add(m_Request.command);
+    out.AddWord(m_Request.name);
+    out.Add(m_Request.heading);
+    out.Add(m_Request.keepHeading);
+    out.Add(m_Request.hasTarget);
+    out.Add(m_Request.target.x);
+    out.Add(m_Request.target.y);
+    out.Add(m_Request.target.z);
+    out.Add(m_Request.pending);
+}
+
+bool cSoldierMover::ReadStance(cSavedFieldReader& in, cSavedStance& stance) const
+{
+    constexpr int kLowest = std::numeric_limits<int>::min(), kHighest = std::numeric_limits<int>::max();
+    if (!in.Read(stance.lastStyle, kLowest, kHighest) || !in.Read(stance.aimCounter, 0, kHighest) ||
+        !in.Read(stance.dyingState, eAlive, eDead) || !in.Read(stance.shotCounter, kLowest, kHighest))
+        return false;
+    for (bool& flag : stance.flags)
+        if (!in.Read(flag))
+            return false;
+    cFade& fade = stance.fade;
+    cNamedRequest& request = stance.request;
+    return in.Read(stance.spineOffset) && in.Read(stance.targetSpineOffset) && in.Read(fade.remaining) &&
+           in.Read(fade.total) && in.Read(fade.step) && in.Read(request.command) && in.ReadWord(request.name) &&
+           in.Read(request.heading) && in.Read(request.keepHeading) && in.Read(request.hasTarget) &&
+           in.Read(request.target.x) && in.Read(request.target.y) && in.Read(request.target.z) &&
+           in.Read(request.pending) && in.AtEnd();
+}
+
+void cSoldierMover::RestoreSavedLocomotion()
+{
+    const CString text = m_SavedLocomotion;
+    m_SavedLocomotion.Empty();
+    if (text.IsEmpty())
+        return;
+    cSavedFieldReader in(text);
+    cSavedStance stance;
+    if (!m_Biped.ReadState(in, stance.biped) || !ReadStance(in, stance))
+    {
+        MessageLog.PostFormat(kMessageDataWarning, "Unit %s: saved locomotion not read: %s",
+                              GetUnit()->GetName().GetString(), in.GetFault().GetString());
+        return;
+    }
+    m_Biped.RestoreState(stance.biped);
+    m_LastStyle = stance.lastStyle;
+    m_AimCounter = stance.aimCounter;
+    m_DyingState = stance.dyingState;
+    m_ShotCounter = stance.shotCounter;
+    bool* const flags[] = {&m_LocomotionRequested, &m_StanceDeferred, &m_PendingFire, &m_FireStarted,
+                           &m_AimMode, &m_Aimed, &m_Reload};
+    for (size_t i = 0; i < std::size(flags); ++i)
+        *flags[i] = stance.flags[i];
+    m_SpineOffset = stance.spineOffset;
+    m_TargetSpineOffset = stance.targetSpineOffset;
+    m_Fade = stance.fade;
+    m_Request = stance.request;
 }

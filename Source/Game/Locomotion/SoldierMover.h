@@ -69,6 +69,12 @@ public:
     virtual void SetSpineOffset(float offset) { m_SpineOffset = offset; }
     virtual float GetTargetSpineOffset() const { return m_TargetSpineOffset; }
     virtual void SetTargetSpineOffset(float offset) { m_TargetSpineOffset = offset; }
+    // What a save game keeps of the stance machine, the biped and its
+    // animator (SavedFields.h); empty for a soldier without movements. A
+    // text that does not fit the soldier's movement set is reported and the
+    // soldier starts afresh. Applied once the soldier is active again.
+    virtual CString GetSavedLocomotion() const;
+    virtual void SetSavedLocomotion(const CString& text) { m_SavedLocomotion = text; }
     int GetDyingState() const { return m_DyingState; }
     int GetAimCounter() const { return m_AimCounter; }
     bool HasNamedRequest() const { return m_Request.pending; }
@@ -146,7 +152,12 @@ private:
         float step = 0.0f;
     };
 
+    struct cSavedStance;
+
     const cSoldierMoverProps& GetSoldierProps() const;
+    void WriteStance(cSavedFieldWriter& out) const;
+    bool ReadStance(cSavedFieldReader& in, cSavedStance& stance) const;
+    void RestoreSavedLocomotion();
     bool IsAlive() const { return m_DyingState == eAlive; }
     bool IsCrawling() const;
     // "STOPDOWN" lying, else "STOPUP" (and the like).
@@ -191,4 +202,5 @@ private:
     bool m_NewMovementStarted = false;
     bool m_PendingFire = false;
     bool m_FireStarted = false;
+    CString m_SavedLocomotion; // read from a save, until the soldier is active
 };

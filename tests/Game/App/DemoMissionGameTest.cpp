@@ -739,9 +739,9 @@ TEST_F(DemoMissionGameTest, SavedMidMissionAndLoadedTheStateIsAsSavedAndTheUnits
     const std::map<std::string, float> unsaved = run(false);
     const std::map<std::string, float> loaded = run(true);
     ASSERT_EQ(loaded.size(), unsaved.size());
-    // A save keeps the units' paths and the phases of their timers but not
-    // the soldiers' animations, which set their pace: the loaded game does
-    // not replay the unsaved one exactly, so one unit may end apart.
+    // A save keeps the units' paths, the phases of their timers and the
+    // soldiers' animations, but not yet all the combat state: the loaded game
+    // parts from the unsaved one within seconds, so one unit may end apart.
     int walking = 0, walkingOn = 0;
     std::string stopped;
     for (const auto& [name, distance] : unsaved)
@@ -833,47 +833,63 @@ TEST_F(DemoMissionGameTest, LoadedIntoAFreshGameTheStreamsTimerPhasesAndUnitsAre
 
 // Saved in the fight and loaded into a fresh game, every simulated entity is
 // as saved, the paths its units follow and the stagger of their steps among
-// them. The frames after the load are not compared yet: a soldier's pace
-// comes from his animation's state, which a save does not keep, so a walking
-// soldier drifts from the unsaved game within a frame or two.
+// them, and the soldiers' walk with them: the loaded game replays the unsaved
+// one frame for frame, the units' positions for ten seconds. The whole state
+// parts four frames after the load, where the insurgent truck drops its fire
+// order in the loaded game only, from state a save does not keep yet.
 TEST_F(DemoMissionGameTest, SavedMidMissionAndLoadedEveryEntityIsAsSavedWithThePathsItsUnitsFollow)
 {
     constexpr int kSaveAt = 30 * 1000 / kMissionFrameMs;
-    constexpr int kAlikeFrames = 1; // the frame of the load itself
+    constexpr int kCompared = 10 * 1000 / kMissionFrameMs;
+    constexpr int kStatesAlike = 4;
     constexpr size_t kOnTheirWay = 5;
     std::map<int, tEntityStates> unsaved; // by frame
+    std::map<int, std::map<std::string, tVec3<float>>> unsavedPositions;
     size_t onTheirWay = 0;
-    std::string differences;
+    std::string firstDifference;
+    int statesAlike = kCompared, positionsAlike = kCompared;
     const auto run = [&](bool reload) {
         Play(
-            kSaveAt + kAlikeFrames,
+            kSaveAt + kCompared,
             [&](cGame& game, int frame) {
                 cWorld& world = *game.GetWorld();
                 if (frame == 0)
                     SendSidesAgainstEachOther(world);
                 if (frame < kSaveAt)
                     return true;
+                const int after = frame - kSaveAt;
                 tEntityStates now = EntityStateByName(world);
                 const std::map<std::string, tVec3<float>> units = UnitPositions(world);
                 const cSquadCollection& squads = world.GetEntities().GetSquads();
-                for (int i = 0; frame == kSaveAt && !reload && i < squads.GetCount(); ++i)
+                for (int i = 0; after == 0 && !reload && i < squads.GetCount(); ++i)
                     if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
                         for (int m = 0; m < squad->GetMemberCount(); ++m)
                             onTheirWay += squad->GetMember(m)->GetPath().empty() ? 0 : 1;
-                if (frame > kSaveAt)
+                if (after > 0)
                     std::erase_if(now, [&](const auto& entity) { return units.count(entity.first) == 0; });
                 if (!reload)
+                {
                     unsaved[frame] = std::move(now);
-                else if (const std::string differ = StateDifferences(unsaved[frame], now); !differ.empty())
-                    differences += std::to_string((frame - kSaveAt) * kMissionFrameMs) + " ms after the load: " + differ;
-                return true;
+                    unsavedPositions[frame] = units;
+                    return true;
+                }
+                if (const std::string differ = StateDifferences(unsaved[frame], now);
+                    !differ.empty() && firstDifference.empty())
+                {
+                    statesAlike = after;
+                    firstDifference = std::to_string(after * kMissionFrameMs) + " ms after the load: " + differ;
+                }
+                if (positionsAlike == kCompared && unsavedPositions[frame] != units)
+                    positionsAlike = after;
+                return positionsAlike == kCompared;
             },
             kDemoLevel, reload ? kSaveAt : -1);
     };
     run(false);
     EXPECT_GT(onTheirWay, kOnTheirWay) << "units followed paths when the game was saved";
     run(true);
-    EXPECT_EQ(differences, "");
+    EXPECT_GE(statesAlike, kStatesAlike) << firstDifference;
+    EXPECT_EQ(positionsAlike, kCompared) << firstDifference;
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 

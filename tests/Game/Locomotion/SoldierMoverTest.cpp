@@ -4,6 +4,7 @@
 #include "Game/Locomotion/SoldierMover.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/MessageLog.h"
 #include "Common/Scene/Models/ModelFixture.h"
 #include "Common/System/Random.h"
 #include "Game/Entities/EntityTestHost.h"
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,36 @@ public:
     using cVehicleTestHost::cVehicleTestHost;
     float GetGroundHeight(float, float) const override { return 2.0f; }
 };
+
+// Lines posted to the message log.
+class cLocomotionMessages : public cObject
+{
+public:
+    cLocomotionMessages() { MessageLog.AddEvent(MakeEvent(kMessagePosted, this, &cLocomotionMessages::OnPosted)); }
+    ~cLocomotionMessages() override { MessageLog.RemoveEvent(kMessagePosted, this); }
+    void OnPosted(cObject* argument) { texts.push_back(Str(static_cast<cLogEventArg*>(argument)->text)); }
+    std::vector<std::string> texts;
+};
+
+// The saved fields with field `number` (from 1) replaced by `value`.
+std::string WithSavedField(const std::string& text, size_t number, const std::string& value)
+{
+    std::istringstream in(text);
+    std::string out, field;
+    for (size_t i = 1; in >> field; ++i)
+        out += (out.empty() ? "" : " ") + (i == number ? value : field);
+    return out;
+}
+
+// The first `count` of the saved fields.
+std::string FirstSavedFields(const std::string& text, size_t count)
+{
+    std::istringstream in(text);
+    std::string out, field;
+    for (size_t i = 0; i < count && in >> field; ++i)
+        out += (out.empty() ? "" : " ") + field;
+    return out;
+}
 
 class SoldierMover : public cModelFixture
 {
@@ -427,3 +459,81 @@ TEST_F(SoldierMover, NonFiniteTuningFallsBackToTheDefault)
     EXPECT_FLOAT_EQ(m_Props->GetMaxSpeed(), 0.2f);
 }
 } // namespace
+
+// A soldier resumed from the locomotion a save kept walks on exactly as the
+// soldier saved; a damaged record is reported by the soldier's name and he
+// starts afresh, as from a save without it.
+TEST_F(SoldierMover, ASavedWalkResumesExactlyAndADamagedRecordStartsAfresh)
+{
+    constexpr int kTicks = 120;
+    Tick(10);
+    m_Host->LayPath(*m_Unit, {{6, 0}, {6, 6}, {0, 6}});
+    Tick(30);
+    ASSERT_EQ(Command(), "WALK");
+    const std::string saved = Str(m_Mover->GetSavedLocomotion());
+    cRandom& random = *cRandom::Instance();
+    const int seed = random.GetSeed(cRandom::eSelvorthWeapon);
+    const auto walk = [&](cUnit& unit, cSoldierMover& mover) {
+        random.SetSeed(cRandom::eSelvorthWeapon, seed);
+        std::vector<tVec3<float>> positions;
+        for (int i = 0; i < kTicks; ++i, mover.UpdateStance(4))
+            positions.push_back(unit.GetPos());
+        return positions;
+    };
+    const CString path = m_Unit->GetSavedPath();
+    const tVec3<float> position = m_Unit->GetPos();
+    const float direction = m_Unit->GetDirection(), heading = m_Mover->GetTargetDirection();
+    const std::vector<tVec3<float>> walked = walk(*m_Unit, *m_Mover);
+    // A soldier of the same kind, placed as the saved one and given `text`.
+    const auto resume = [&](const std::string& text, cSoldierMover*& mover) {
+        cSoldierMoverProps* props = nullptr;
+        std::unique_ptr<cUnit> unit = MakeSoldier(props, mover);
+        unit->SetPos(position);
+        unit->SetDirection(direction);
+        mover->SetTargetDirection(heading);
+        unit->SetSavedPath(path);
+        unit->SetTargetReached(false);
+        mover->SetSavedLocomotion(text.c_str());
+        mover->OnActivate();
+        mover->OnDeactivate();
+        return unit;
+    };
+    cSoldierMover* mover = nullptr;
+    cLocomotionMessages posted;
+    std::unique_ptr<cUnit> resumed = resume(saved, mover);
+    EXPECT_EQ(Str(mover->GetSavedLocomotion()), saved);
+    EXPECT_EQ(walk(*resumed, *mover), walked) << "step for step";
+
+    cSoldierMover* fresh = nullptr;
+    const std::unique_ptr<cUnit> afresh = resume("", fresh);
+    EXPECT_TRUE(posted.texts.empty()) << posted.texts.front();
+    struct cDamage
+    {
+        const char* what;
+        std::string text;
+        int field;
+    };
+    const std::vector<cDamage> damages = {
+        {"cut short", FirstSavedFields(saved, 7), 8},
+        {"a speed that is no number", WithSavedField(saved, 2, "fast"), 2},
+        {"a node the graph lacks", WithSavedField(saved, 3, "999"), 3},
+        {"a negative request count", WithSavedField(saved, 5, "-1"), 5},
+        {"a movement beyond the list", WithSavedField(saved, 8, "999"), 8},
+        {"a dying state unknown", WithSavedField(saved, 22, "7"), 22},
+        {"one field too many", saved + " 0", 43},
+    };
+    for (const cDamage& damage : damages)
+    {
+        SCOPED_TRACE(damage.what);
+        posted.texts.clear();
+        cSoldierMover* damaged = nullptr;
+        const std::unique_ptr<cUnit> unit = resume(damage.text, damaged);
+        ASSERT_EQ(posted.texts.size(), 1u);
+        EXPECT_EQ(posted.texts[0].rfind("Unit Rifleman1: saved locomotion not read: field " +
+                                            std::to_string(damage.field) + " ",
+                                        0),
+                  0u)
+            << posted.texts[0];
+        EXPECT_EQ(Str(damaged->GetSavedLocomotion()), Str(fresh->GetSavedLocomotion())) << "started afresh";
+    }
+}

@@ -1,0 +1,52 @@
+// The text a save game keeps a soldier's locomotion in: numbers and command
+// words separated by blanks, numbers in the shortest form that reads back
+// to the very same value, an empty word written as "-". The reader refuses
+// a field that is missing, is not a number, or lies outside the range the
+// caller allows, and says which field it was.
+#pragma once
+
+#include "Platform/Framework/String.h"
+
+#include <string>
+#include <string_view>
+
+class cSavedFieldWriter
+{
+public:
+    void Add(float value);
+    void Add(int value);
+    void Add(bool value) { Add(value ? 1 : 0); }
+    // A word without blanks; the empty word is written as "-".
+    void AddWord(const CString& word);
+    CString GetText() const { return CString(m_Text.c_str()); }
+
+private:
+    void Separate();
+
+    std::string m_Text;
+};
+
+class cSavedFieldReader
+{
+public:
+    explicit cSavedFieldReader(const CString& text);
+
+    // Each returns false, and records the fault, when the next field is not
+    // what is asked for; once one fails, all the later ones fail too.
+    bool Read(float& value);
+    bool Read(int& value, int lowest, int highest);
+    bool Read(bool& value);
+    bool ReadWord(CString& word);
+    // False, with a fault, when fields are left over.
+    bool AtEnd();
+    const CString& GetFault() const { return m_Fault; }
+
+private:
+    std::string_view NextField();
+    bool Fail(const char* what);
+
+    std::string m_Text;
+    size_t m_At = 0;
+    int m_Field = 0;
+    CString m_Fault;
+};
