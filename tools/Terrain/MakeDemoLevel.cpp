@@ -586,6 +586,41 @@ std::string Section(const std::string& header, const std::string& body)
     return "[" + header + "]\n{\n" + body + "}\n";
 }
 
+// The valley's ambient sound sources, each playing one loop of
+// sounds/ambient/ to a listener within its range: water lapping at the
+// pond, birds over the meadow and in the village's trees, wind on the hill
+// west of the village. The water and the wind play on while the listener
+// stays near, starting within a second of its coming; the birds sing now
+// and then, after the prototype's pauses.
+struct cAmbientSource
+{
+    const char* loop;
+    float x, y, range;
+    bool looping;
+};
+const cAmbientSource kAmbientSources[] = {
+    {"water", kPondX, kPondY, 30.0f, true},
+    {"birds", kMeadowX, kMeadowY, 50.0f, false},
+    {"birds", 150.0f, 215.0f, 50.0f, false},
+    {"wind", 84.0f, 214.0f, 60.0f, true},
+};
+
+std::string AmbientSoundsText(const cLevelGround& ground)
+{
+    std::string text;
+    int number = 0;
+    for (const cAmbientSource& source : kAmbientSources)
+    {
+        std::string extra = "Range = " + std::to_string(source.range) + "\n";
+        if (source.looping)
+            extra += "Looping = 1\nMinDelay = 0\nMaxDelay = 10\n";
+        extra += Section("Sounds *", Section(": cSound", "Filename = \"sounds/ambient/" + std::string(source.loop) +
+                                                             ".wav\"\n"));
+        text += Placed(ground, "SoundSource" + std::to_string(++number), "SoundSource", source.x, source.y, extra);
+    }
+    return text;
+}
+
 std::string RunOnce(const std::string& id, const std::string& procedures)
 {
     return Section(": cESCRunOnce", "RunID = " + id + "\nDelay = 0\n" + Section("Procedures *", procedures));
@@ -726,8 +761,9 @@ void WriteLevel(const std::filesystem::path& data, const cLevelGround& ground, c
 // The demo valley: its nature (the meadow on the slope, the pond in the
 // marsh), the village, all seven squad kinds a side some 150 units apart
 // (the insurgents at the western end, the allies at the eastern end) and
-// the insurgents' minefield half way between them; the mission opens on a
-// cut scene and a radio briefing.
+// the insurgents' minefield half way between them, and the ambient sounds
+// of water, birds and wind; the mission opens on a cut scene and a radio
+// briefing.
 void WriteDemoValley(const std::filesystem::path& data)
 {
     const cLevelGround ground("demo", kDemoShape);
@@ -740,7 +776,8 @@ void WriteDemoValley(const std::filesystem::path& data)
         "[Meadow1 / Meadow]\n{\nPos = \"" + Vector3Text(kMeadowX, kMeadowY, ground.HeightAt(kMeadowX, kMeadowY)) +
         "\"\nWidth = " + std::to_string(kMeadowWidth) + "\nHeight = " + std::to_string(kMeadowHeight) +
         "\n}\n[Pond1 / Pond]\n{\nPos = \"" + Vector3Text(kPondX, kPondY, kPondZ) + "\"\n}\n" + VillageText(ground) +
-        SquadsText(ground, {insurgents, allies}) + MinefieldText(ground, {134.0f, 139.0f, 144.0f}, {-3.0f, 3.0f});
+        SquadsText(ground, {insurgents, allies}) + MinefieldText(ground, {134.0f, 139.0f, 144.0f}, {-3.0f, 3.0f}) +
+        AmbientSoundsText(ground);
     const float middle = float(kSide / 2);
     WriteLevel(data, ground,
                WorldText(ground, "Demo", ObjectivesOf(mission), middle, middle, StormText() + ScenarioText(ground)),

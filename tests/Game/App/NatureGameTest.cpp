@@ -3,14 +3,21 @@
 // game time with the rain sound playing, then saves, loads and saves again
 // with the same weather and ".shade" bytes. The bundled flowing water,
 // placed in it and emitting every tick, plays its effect server's "Flow"
-// for ten minutes of game time with the live effect servers bounded.
+// for ten minutes of game time with the live effect servers bounded. The
+// level's ambient sound sources play their loops: the pond's water is heard
+// by a listener beside it, not by one at the valley's far end.
+#include "Common/Scene/Camera.h"
 #include "Common/Sound/SoundEffect.h"
+#include "Common/Sound/SoundEffect3D.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
+#include "Game/App/CameraController.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World.h"
 #include "Game/App/PrototypeCollection.h"
+#include "Game/App/WorldServices.h"
+#include "Game/Audio/SoundSource.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/GrassEntity.h"
 #include "Game/Entities/WaterEntity.h"
@@ -22,6 +29,7 @@
 #include "Platform/DirectSound/SteppedAudioOutput.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 #include "BundledTreeTest.h"
 
@@ -29,6 +37,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace
 {
@@ -49,6 +59,8 @@ struct cSteppedSound
     cSteppedSound() { SetAudioOutputDevices({cSteppedAudioOutput::Device("Stepped", 9)}); }
     ~cSteppedSound() { ResetAudioOutputDevices(); }
 };
+
+using AmbientSoundGameTest = cBundledTreeTest;
 } // namespace
 
 TEST(NatureGame, TheDemoLevelRainsForTenSecondsAndSavesItsWeatherAndShadeAgainByteForByte)
@@ -200,4 +212,72 @@ TEST(NatureGame, BuildingTheDemoLevelsGroundStepsTheLoadingScreenOncePerNode)
         EXPECT_LT(gui.loadingSteps, whole) << "a corner rebuilds fewer nodes";
     }
     SetMessageBoxHandler(previous);
+}
+
+TEST_F(AmbientSoundGameTest, ThePondsWaterIsHeardBesideItAndNotFromTheValleysFarEnd)
+{
+    constexpr float kPondX = 245.0f, kPondY = 105.0f; // where the demo level's pond lies
+    const cSteppedSound sound;
+    cTrace trace;
+    int32_t now = 0;
+    cGame game(ClockedRecordingServices(trace, now));
+    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+    cWorld& world = *game.GetWorld();
+    std::map<std::string, std::vector<cSoundSource*>> byLoop;
+    const cNamedObjectCollection& entities = world.GetEntities();
+    for (int i = 0; i < entities.GetCount(); ++i)
+        if (auto* source = ObjectCast<cSoundSource>(entities.GetAt(i)))
+        {
+            ASSERT_EQ(source->GetSoundCount(), 1) << Str(source->GetName());
+            const std::string loop = Str(source->GetSound(0)->GetFilename());
+            EXPECT_TRUE(std::filesystem::is_regular_file(m_Tree.Root() / loop)) << loop;
+            byLoop[loop].push_back(source);
+        }
+    std::set<std::string> loops;
+    for (const auto& [loop, sources] : byLoop)
+        loops.insert(loop);
+    EXPECT_EQ(loops, (std::set<std::string>{"sounds/ambient/water.wav", "sounds/ambient/birds.wav",
+                                            "sounds/ambient/wind.wav"}));
+    ASSERT_EQ(byLoop["sounds/ambient/water.wav"].size(), 1u);
+    cSoundSource& pond = *byLoop["sounds/ambient/water.wav"].front();
+    EXPECT_LT(std::hypot(pond.GetPos().x - kPondX, pond.GetPos().y - kPondY), 1.0f);
+    EXPECT_TRUE(pond.GetLooping());
+
+    game.StartGame();
+    // The listener is placed by hand: the cut scene's camera stays still.
+    auto* controller = dynamic_cast<cCameraController*>(world.GetCameraController());
+    ASSERT_NE(controller, nullptr);
+    controller->SetEnabled(false);
+    cCamera& camera = *world.GetScene()->GetCamera();
+    const auto listenAt = [&](const tVec3<float>& target) {
+        camera.SetTarget(target);
+        camera.SetEye(target + tVec3<float>{0.0f, -30.0f, 30.0f});
+        camera.Invalidate();
+    };
+    const auto play = [&](int ms) {
+        for (int played = 0; played < ms; played += kFrameMs)
+        {
+            now += kFrameMs;
+            game.Update();
+        }
+    };
+    const tVec3<float> farEnd{24.0f, 60.0f, 0.0f}; // the insurgents' headquarters
+    listenAt(farEnd);
+    play(3000);
+    EXPECT_GT(pond.GetSteps(), 20) << "the source runs while the game plays";
+    EXPECT_EQ(pond.GetCurrentSound(), nullptr) << "not heard from the valley's far end";
+
+    listenAt(pond.GetPos());
+    play(2000);
+    ASSERT_NE(pond.GetCurrentSound(), nullptr) << "heard beside the pond";
+    auto* water = dynamic_cast<cSoundEffect3D*>(pond.GetCurrentSound()->GetEffect());
+    ASSERT_NE(water, nullptr);
+    EXPECT_TRUE(water->IsPlaying());
+    EXPECT_GT(water->GetAppliedVolume(), 0.0f) << "loud enough to hear";
+
+    listenAt(farEnd);
+    play(1000);
+    EXPECT_EQ(pond.GetCurrentSound(), nullptr) << "leaving the pond stops its water";
+    EXPECT_FALSE(water->IsPlaying());
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
