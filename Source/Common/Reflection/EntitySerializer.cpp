@@ -37,12 +37,17 @@ cObject* CloneNamed(const cObject* source, const CString& name, cSerializeContex
     return copy;
 }
 
-// Reports the missing name and makes an unsaved blank entity in its place.
-cObject* MakeBlankInstead(const CString& missing, const CString& entityName)
+void ReportMissing(const CString& missing, const CString& entityName)
 {
     MessageLog.Post(missing + " not found. Referring Entity: " + entityName +
                         ". Blank entity will be created. Memory leaks may arise.",
                     kMissingEntityKind);
+}
+
+// Reports the missing name and makes an unsaved blank entity in its place.
+cObject* MakeBlankInstead(const CString& missing, const CString& entityName)
+{
+    ReportMissing(missing, entityName);
     cNamedObject* blank = g_Services ? g_Services->MakeBlankEntity() : nullptr;
     if (!blank)
         return nullptr;
@@ -96,7 +101,13 @@ cObject* cEntitySerializer::cEntityReader::ReadExisting(cSerializeContext* conte
 {
     cNamedObject* entity = g_Services ? g_Services->FindEntity(entityName) : nullptr;
     if (!entity)
-        return MakeBlankInstead(entityName, entityName);
+    {
+        // A stand-in would belong to nobody: reading into the world's
+        // entities files nothing, and a section nested in another object's
+        // is held by no property.
+        ReportMissing(entityName, entityName);
+        return nullptr;
+    }
     entity->Serialize(context);
     return entity;
 }

@@ -8,6 +8,19 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 
+namespace
+{
+// The object read is the one the collection holds under its name. Reading
+// without linking files nothing, so any other object read (a save game's
+// stand-in for an entity the world lacks, an object of a class section) has
+// no owner.
+bool HoldsObject(const cNamedObjectCollection& collection, const cObject* object)
+{
+    const auto* named = ObjectCast<cNamedObject>(object);
+    return named && collection.Find(named->GetName()) == named;
+}
+} // namespace
+
 IMPLEMENT_CLASS(cNamedObjectEventArg);
 
 cNamedObjectEventArg::~cNamedObjectEventArg() = default;
@@ -100,8 +113,12 @@ void cNamedObjectCollection::LoadFromInf(const CString& fileName, cObjectSeriali
         cSerializeContext context{serializer, root->GetSectionAt(i), false};
         cObject* object = serializer->ReadSection(&context, nullptr);
         // A section that makes no object (a NULL class, an unknown one) is skipped.
-        if (object && link)
+        if (!object)
+            continue;
+        if (link)
             object->OnLinked();
+        else if (!HoldsObject(*this, object))
+            object->Release();
     }
 }
 

@@ -166,7 +166,7 @@ TEST_F(EntitySerializerTest, ReadsACopyOfThePrototypeOrTheExistingEntity)
     EXPECT_TRUE(m_Log.lines.empty());
 }
 
-TEST_F(EntitySerializerTest, MissingPrototypeOrEntityGivesABlankEntity)
+TEST_F(EntitySerializerTest, AMissingPrototypeGivesABlankEntityAndAMissingEntityNothingEachWithItsLine)
 {
     cInfAnalyzer document;
     cIASection* section = document.GetRoot()->AddSection("Tank7 / NoSuchTank");
@@ -180,8 +180,9 @@ TEST_F(EntitySerializerTest, MissingPrototypeOrEntityGivesABlankEntity)
     EXPECT_EQ(entity->GetHealth(), 100) << "the blank entity does not read the section";
     EXPECT_EQ(cSerializerTestEntity::s_Alive, aliveBefore + 1) << "the re-initialised original is freed";
 
-    std::unique_ptr<cObject> missing(Read(section, true));
-    EXPECT_EQ(Str(ObjectCast<cNamedObject>(missing.get())->GetName()), "Tank7");
+    const int aliveBeforeMissing = cSerializerTestEntity::s_Alive;
+    EXPECT_EQ(Read(section, true), nullptr) << "no stand-in for an entity the world lacks: nobody would hold it";
+    EXPECT_EQ(cSerializerTestEntity::s_Alive, aliveBeforeMissing);
     EXPECT_EQ(m_Log.lines,
               (std::vector<std::string>{
                   "8 NoSuchTank not found. Referring Entity: Tank7. Blank entity will be created. Memory leaks may arise.",
