@@ -86,9 +86,13 @@ CString cEntitySerializer::MakeSectionName(const CString& name, const cObject* o
     return cObjectSerializer::MakeSectionName(name, object, isArray);
 }
 
-cObject* cEntitySerializer::cEntityReader::Read(cSerializeContext* context, cObject*, const CString& name,
+cObject* cEntitySerializer::cEntityReader::Read(cSerializeContext* context, cObject* owner, const CString& name,
                                                 int position)
 {
+    // Inside another object's section an entity can only be an element of
+    // the array being read; anywhere else nothing would hold what is read.
+    if (owner && !IsElementOwner(owner))
+        return nullptr;
     // The name before the slash, blanks dropped; a name written without the
     // blank before the slash keeps its last character.
     const CString entityName = Trim(name.Left(position));
