@@ -89,9 +89,10 @@ CString cEntitySerializer::MakeSectionName(const CString& name, const cObject* o
 cObject* cEntitySerializer::cEntityReader::Read(cSerializeContext* context, cObject* owner, const CString& name,
                                                 int position)
 {
-    // Inside another object's section an entity can only be an element of
-    // the array being read; anywhere else nothing would hold what is read.
-    if (owner && !IsElementOwner(owner))
+    // Inside another object's section an entity can only be a new element
+    // of the array being read; anywhere else nothing would hold what is read,
+    // and the world's own entity handed to an array would be freed with it.
+    if (owner && (m_MatchExisting || !IsElementOwner(owner)))
         return nullptr;
     // The name before the slash, blanks dropped; a name written without the
     // blank before the slash keeps its last character.
