@@ -329,46 +329,6 @@ void SaveFramePng(const cReadBackGraphics& frame, const std::string& path)
 class DemoPlayTest : public FrontEndTest
 {
 protected:
-    // Frames until the camera has glided to look at the point.
-    bool LookAt(cWorld& world, tVec3<float> point)
-    {
-        point.z = world.GetHeightServer()->GetHeight(point.x, point.y);
-        auto* camera = ObjectCast<cCameraController>(world.GetCameraController());
-        camera->SetPosTarget(point);
-        return PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); });
-    }
-
-    // The world point projected through the game's camera to the 800 x 600
-    // screen, as the system cursor's place over the view; false when it is
-    // off the view.
-    bool PointTheMouseAt(cWorld& world, const tVec3<float>& point)
-    {
-        tVec2 at;
-        if (!cCamera::ProjectToScreen(point, *world.GetScene()->GetCamera(), at, true) || at.x < 0 || at.y < 0 ||
-            at.x >= 800 || at.y >= 600)
-            return false;
-        CChildView& view = Frame()->GetView();
-        RECT window, client;
-        view.GetWindowRect(&window);
-        view.GetClientRect(&client);
-        SetCursorPos(window.left + int(at.x * float(client.right) / 800.0f),
-                     window.top + int(at.y * float(client.bottom) / 600.0f));
-        PumpFor(1);
-        view.SendMessage(WM_MOUSEMOVE, 0, 0);
-        // The view picks what lies under the cursor once a frame.
-        return RunFrames(3);
-    }
-
-    // A press and release of a mouse button where the cursor is.
-    void Click(UINT down, UINT up, WPARAM held)
-    {
-        CChildView& view = Frame()->GetView();
-        view.SendMessage(down, held, 0);
-        RunFrames(2);
-        view.SendMessage(up, 0, 0);
-        RunFrames(2);
-    }
-
     // Pixels of the last frame, as rows.
     using tFrame = std::vector<std::vector<uint8_t>>;
 
@@ -455,7 +415,7 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
     ASSERT_TRUE(LookAt(world, squad->GetPos()));
     const cUnit& clicked = *squad->GetMember(1);
     ASSERT_TRUE(PointTheMouseAt(world, clicked.GetPos() + tVec3<float>{0, 0, kBodyHeight})) << "the rifleman is in view";
-    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+    ClickMouse(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
     ASSERT_TRUE(world.GetSelector()->IsSelected(squad)) << "selected by the click";
     EXPECT_EQ(world.GetSelector()->GetSelectionCount(), 1);
 
@@ -495,7 +455,7 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
     tVec3<float> goal = squad->GetPos() + tVec3<float>{8, 8, 0};
     goal.z = world.GetHeightServer()->GetHeight(goal.x, goal.y);
     ASSERT_TRUE(PointTheMouseAt(world, goal)) << "the ground beside them is in view";
-    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+    ClickMouse(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
     const auto walked = [&] {
         for (int m = 0; m < squad->GetMemberCount(); ++m)
         {
