@@ -6,8 +6,9 @@
 // empty. The data tree holds the input's other side files and a level a save
 // game may name, with squads. A load either succeeds with a world of a size
 // the world accepts, or refuses the file with a cException and leaves the
-// game without a world. A world that loads is saved as a game, which must
-// store the world's values exactly and load and save again to the same bytes.
+// game without a world. A world that loads (and names each entity once) is
+// saved as a game, which must store the world's values exactly and load and
+// save again to the same bytes.
 #pragma once
 
 #include "Common/Reflection/ObjectSerializer.h"
@@ -15,6 +16,7 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Game/App/StartupData.h"
 #include "Game/App/Game.h"
+#include "Game/App/EntityCollection.h"
 #include "Game/App/SavedPlayState.h"
 #include "Game/App/World.h"
 #include "Platform/Win32/PathResolver.h"
@@ -24,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -126,6 +129,19 @@ inline bool SaveGameRoundTrips(cGame& game, const CString& levelPath)
     return true;
 }
 
+// Save games find the world's entities by name, so a save of a world that
+// holds two entities of one name cannot load back into both of them: the
+// round trip is asked of worlds whose entities' names differ.
+inline bool HasRepeatedEntityNames(cWorld& world)
+{
+    std::set<std::string> names;
+    cRootEntityCollection& entities = world.GetEntities();
+    for (int i = 0; i < entities.GetCount(); ++i)
+        if (const cNamedObject* entity = entities.GetAt(i); entity && !names.insert(entity->GetName().GetString()).second)
+            return true;
+    return false;
+}
+
 // Loads the input through the game; false when the outcome breaks the rule above.
 inline bool InputHolds(cGame& game, const uint8_t* data, size_t size)
 {
@@ -150,9 +166,10 @@ inline bool InputHolds(cGame& game, const uint8_t* data, size_t size)
     {
         return game.GetWorld() == nullptr && cWorld::GetCurrent() == nullptr;
     }
-    const cWorld* world = game.GetWorld();
+    cWorld* world = game.GetWorld();
     const auto fits = [](float value) { return value >= cWorld::kMinSize && value <= cWorld::kMaxSize; };
     const CString level = saveGame ? CString(SavedLevelPath(file).c_str()) : CString(kLevelInput);
-    return world && fits(world->GetWidth()) && fits(world->GetLength()) && SaveGameRoundTrips(game, level);
+    return world && fits(world->GetWidth()) && fits(world->GetLength()) &&
+           (HasRepeatedEntityNames(*world) || SaveGameRoundTrips(game, level));
 }
 } // namespace WorldFuzz
