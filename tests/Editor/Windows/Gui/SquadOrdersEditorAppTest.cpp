@@ -11,7 +11,6 @@
 
 #include "Common/Script/ESEvent.h"
 #include "Common/Script/ESGlobalEvents.h"
-#include "Common/System/TimerServer.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/Entities/Squad.h"
@@ -39,7 +38,7 @@ class SquadOrdersEditorAppTest : public EditorAppTest
 protected:
     cEditorWindows& Editor() { return *dynamic_cast<cEditorWindows*>(Frame()->GetEditorWindows()); }
 
-    // The property window's text in the row named `name` at or after `from`; -1 when none is.
+    // The first row of the grid from `from` on named `name`; -1 when none is.
     static int RowOf(const cGridModel& grid, const char* name, int from = cPropertyGrid::kRootRow)
     {
         for (int row = std::max(from, 0); row < grid.GetRows(); ++row)
