@@ -37,6 +37,7 @@ cObject* CloneNamed(const cObject* source, const CString& name, cSerializeContex
     return copy;
 }
 
+// Posts the line of a missing prototype or entity.
 void ReportMissing(const CString& missing, const CString& entityName)
 {
     MessageLog.Post(missing + " not found. Referring Entity: " + entityName +
@@ -108,8 +109,7 @@ cObject* cEntitySerializer::cEntityReader::ReadExisting(cSerializeContext* conte
     if (!entity)
     {
         // A stand-in would belong to nobody: reading into the world's
-        // entities files nothing, and a section nested in another object's
-        // is held by no property.
+        // entities files nothing.
         ReportMissing(entityName, entityName);
         return nullptr;
     }
