@@ -10,14 +10,22 @@
 
 namespace
 {
-// The object read is the one the collection holds under its name. Reading
-// without linking files nothing, so any other object read (a save game's
-// stand-in for an entity the world lacks, an object of a class section) has
-// no owner.
+// The collection holds the object (under its name, or beside another of
+// that name). An object read that it does not hold once linked (a save
+// game's stand-in for an entity the world lacks, an object of a plain class
+// section) has no owner.
 bool HoldsObject(const cNamedObjectCollection& collection, const cObject* object)
 {
     const auto* named = ObjectCast<cNamedObject>(object);
-    return named && collection.Find(named->GetName()) == named;
+    if (!named)
+        return false;
+    if (collection.Find(named->GetName()) == named)
+        return true;
+    cNamedObjectCollection::iterator it(collection);
+    while (it.Next())
+        if (it.GetValue() == named)
+            return true;
+    return false;
 }
 } // namespace
 
@@ -117,7 +125,7 @@ void cNamedObjectCollection::LoadFromInf(const CString& fileName, cObjectSeriali
             continue;
         if (link)
             object->OnLinked();
-        else if (!HoldsObject(*this, object))
+        if (!HoldsObject(*this, object))
             object->Release();
     }
 }

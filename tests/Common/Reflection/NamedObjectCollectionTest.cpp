@@ -185,6 +185,15 @@ TEST_F(NamedObjectCollectionTest, LoadingWithoutLinkLeavesTheCollectionAloneAndR
     EXPECT_EQ(m_Collection.GetCount(), 1) << "the NULL section makes nothing and is skipped";
 }
 
+TEST_F(NamedObjectCollectionTest, AnObjectItsLinkingDoesNotFileIsReleased)
+{
+    m_Tree.Write("items.inf", "[X : cCollectionItem]\r\n{\r\nValue = 1\r\n}\r\n");
+    cObjectSerializer serializer;
+    m_Collection.LoadFromInf("items.inf", &serializer, true);
+    EXPECT_EQ(m_Collection.GetCount(), 0) << "linking filed it nowhere";
+    EXPECT_TRUE(cCollectionItem::Alive().empty()) << "so nothing holds it";
+}
+
 TEST_F(NamedObjectCollectionTest, SaveFilterMatchingEverythingWritesNoSection)
 {
     m_Collection.AddObject(Make("Alpha"));
