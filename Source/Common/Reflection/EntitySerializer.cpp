@@ -37,12 +37,18 @@ cObject* CloneNamed(const cObject* source, const CString& name, cSerializeContex
     return copy;
 }
 
-// Reports the missing name and makes an unsaved blank entity in its place.
-cObject* MakeBlankInstead(const CString& missing, const CString& entityName)
+// Posts the line of a missing prototype or entity.
+void ReportMissing(const CString& missing, const CString& entityName)
 {
     MessageLog.Post(missing + " not found. Referring Entity: " + entityName +
                         ". Blank entity will be created. Memory leaks may arise.",
                     kMissingEntityKind);
+}
+
+// Reports the missing name and makes an unsaved blank entity in its place.
+cObject* MakeBlankInstead(const CString& missing, const CString& entityName)
+{
+    ReportMissing(missing, entityName);
     cNamedObject* blank = g_Services ? g_Services->MakeBlankEntity() : nullptr;
     if (!blank)
         return nullptr;
@@ -81,9 +87,14 @@ CString cEntitySerializer::MakeSectionName(const CString& name, const cObject* o
     return cObjectSerializer::MakeSectionName(name, object, isArray);
 }
 
-cObject* cEntitySerializer::cEntityReader::Read(cSerializeContext* context, cObject*, const CString& name,
+cObject* cEntitySerializer::cEntityReader::Read(cSerializeContext* context, cObject* owner, const CString& name,
                                                 int position)
 {
+    // Inside another object's section an entity can only be a new element
+    // of the array being read; anywhere else nothing would hold what is read,
+    // and the world's own entity handed to an array would be freed with it.
+    if (owner && (m_MatchExisting || !IsElementOwner(owner)))
+        return nullptr;
     // The name before the slash, blanks dropped; a name written without the
     // blank before the slash keeps its last character.
     const CString entityName = Trim(name.Left(position));
@@ -96,7 +107,12 @@ cObject* cEntitySerializer::cEntityReader::ReadExisting(cSerializeContext* conte
 {
     cNamedObject* entity = g_Services ? g_Services->FindEntity(entityName) : nullptr;
     if (!entity)
-        return MakeBlankInstead(entityName, entityName);
+    {
+        // A stand-in would belong to nobody: reading into the world's
+        // entities files nothing.
+        ReportMissing(entityName, entityName);
+        return nullptr;
+    }
     entity->Serialize(context);
     return entity;
 }

@@ -8,6 +8,27 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 
+namespace
+{
+// The collection holds the object (under its name, or beside another of
+// that name). An object read that it does not hold once linked (a save
+// game's stand-in for an entity the world lacks, an object of a plain class
+// section) has no owner.
+bool HoldsObject(const cNamedObjectCollection& collection, const cObject* object)
+{
+    const auto* named = ObjectCast<cNamedObject>(object);
+    if (!named)
+        return false;
+    if (collection.Find(named->GetName()) == named)
+        return true;
+    cNamedObjectCollection::iterator it(collection);
+    while (it.Next())
+        if (it.GetValue() == named)
+            return true;
+    return false;
+}
+} // namespace
+
 IMPLEMENT_CLASS(cNamedObjectEventArg);
 
 cNamedObjectEventArg::~cNamedObjectEventArg() = default;
@@ -100,8 +121,12 @@ void cNamedObjectCollection::LoadFromInf(const CString& fileName, cObjectSeriali
         cSerializeContext context{serializer, root->GetSectionAt(i), false};
         cObject* object = serializer->ReadSection(&context, nullptr);
         // A section that makes no object (a NULL class, an unknown one) is skipped.
-        if (object && link)
+        if (!object)
+            continue;
+        if (link)
             object->OnLinked();
+        if (!HoldsObject(*this, object))
+            object->Release();
     }
 }
 

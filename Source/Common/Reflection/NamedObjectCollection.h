@@ -87,8 +87,9 @@ public:
     // ".back" copy.
     void SaveToInf(cObjectSerializer* serializer, const CString& fileName);
     // Reads the objects of the file's sections; with `link` set calls each
-    // one's OnLinked. Throws cFileNotFoundException (the file's name) for a
-    // missing file.
+    // one's OnLinked. Then releases each one the collection does not hold
+    // (nothing else would). Throws cFileNotFoundException (the file's name)
+    // for a missing file.
     void LoadFromInf(const CString& fileName, cObjectSerializer* serializer, bool link);
 
     cEventHolder& GetEvents() { return m_Events; }

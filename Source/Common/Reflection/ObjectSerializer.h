@@ -43,6 +43,9 @@ public:
         virtual char GetKeyChar() const = 0;
 
     protected:
+        // The owner is the one whose array elements are being read.
+        bool IsElementOwner(const cObject* owner) const { return owner && owner == m_Serializer->m_ElementOwner; }
+
         cObjectSerializer* m_Serializer; // back-pointer
     };
 

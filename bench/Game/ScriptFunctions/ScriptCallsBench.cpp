@@ -5,7 +5,8 @@
 //   LevelAppropriate], GetNoOfSelected, SelectBestBy Distance into
 //   "Squad.SetCommand", "Squad.GetNearestEnemy", "Squad.IsEnemyUnitInLOS"),
 //   beside a loop making the same choices with the same sight, distance and
-//   weapon tests (target 1.5 times); time and allocations per pass;
+//   weapon tests (target 1.5 times), and beside a loop making those tests
+//   as often as the calls make them; time and allocations per pass;
 // - 2,000 running stopwatches over 60 s of game-logic time beside as many
 //   empty slot-12 callbacks (target 1.2 times);
 // - an event of 20 nested Math calls beside the same arithmetic on
@@ -199,6 +200,85 @@ void PlainSquadPass(benchmark::State& state)
     state.counters["allocations_per_pass"] = double(allocations) / double(state.iterations());
 }
 
+// The first member of the squad has a weapon (the plain loops' weapon test).
+bool BenchSquadIsArmed(const cSquad& squad)
+{
+    const cUnit* shooter = squad.GetMember(0);
+    for (int w = 0; w < shooter->GetWeaponCount(); ++w)
+        if (shooter->GetWeapon(w))
+            return true;
+    return false;
+}
+
+// The same choices in plain C++ making the tests each script call makes on
+// its own walk: the table's three walks over the rows of the other sides
+// (sight, range, weapon), the count and the best by distance, then the
+// walks of "Squad.IsEnemyUnitInLOS" and "Squad.GetNearestEnemy", each asking
+// the sight again. Against this loop the calls' own cost shows apart from
+// the sight tests the script asks for more often than the shared loop above.
+void PlainSquadPassPerCall(benchmark::State& state)
+{
+    cBenchSquads world;
+    std::vector<char> selected(world.squads.size());
+    for (auto _ : state)
+    {
+        for (cSquad* squad : world.squads)
+        {
+            const auto other = [&](size_t row) { return world.squads[row]->GetOwner() != squad->GetOwner(); };
+            std::fill(selected.begin(), selected.end(), 0);
+            for (size_t row = 0; row < selected.size(); ++row)
+                if (other(row) && squad->SeesSquad(*world.squads[row]))
+                    selected[row] = 1;
+            for (size_t row = 0; row < selected.size(); ++row)
+                if (other(row) && Length(world.squads[row]->GetPos() - squad->GetPos()) <= float(kBenchMaxRange))
+                    selected[row] = 1;
+            for (size_t row = 0; row < selected.size(); ++row)
+                if (other(row) && !BenchSquadIsArmed(*squad))
+                    selected[row] = 0;
+            int count = 0;
+            cSquad* best = nullptr;
+            float bestDistance = 0.0f;
+            for (size_t row = 0; row < selected.size(); ++row)
+            {
+                if (!selected[row])
+                    continue;
+                ++count;
+                const float distance = Length(world.squads[row]->GetPos() - squad->GetPos());
+                if (!best || distance < bestDistance)
+                {
+                    best = world.squads[row];
+                    bestDistance = distance;
+                }
+            }
+            benchmark::DoNotOptimize(count);
+            cSquadCommandManager* manager = squad->GetCommandManager();
+            manager->ClearTasks();
+            manager->AddTask(cAICommand(kBenchMoveCommand, cCommandTarget(best)));
+            const auto isEnemy = [&](const cSquad& candidate) {
+                return squad->GetOwner() != 3 && candidate.GetOwner() != 3 && candidate.GetOwner() != squad->GetOwner();
+            };
+            const bool seesAnEnemy = std::any_of(world.squads.begin(), world.squads.end(), [&](cSquad* candidate) {
+                return isEnemy(*candidate) && squad->SeesSquad(*candidate);
+            });
+            if (!seesAnEnemy)
+                continue;
+            cSquad* nearest = nullptr;
+            float nearestDistance = cSGetNearestEnemySquad::kSearchRange;
+            for (cSquad* candidate : world.squads)
+            {
+                const float distance = Length(candidate->GetPos() - squad->GetPos());
+                if (isEnemy(*candidate) && squad->SeesSquad(*candidate) && distance < nearestDistance)
+                {
+                    nearest = candidate;
+                    nearestDistance = distance;
+                }
+            }
+            manager->ClearTasks();
+            manager->AddTask(cAICommand(kBenchMoveCommand, cCommandTarget(nearest)));
+        }
+    }
+}
+
 void RunBenchGameSeconds()
 {
     for (int step = 0; step < kBenchGameSeconds * 10; ++step)
@@ -291,6 +371,7 @@ void PlainVectorArithmetic(benchmark::State& state)
 
 BENCHMARK(ScriptedSquadPass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainSquadPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainSquadPassPerCall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RunningStopwatches)->Unit(benchmark::kMillisecond);
 BENCHMARK(EmptySlotCallbacks)->Unit(benchmark::kMillisecond);
 BENCHMARK(NestedMathCalls);

@@ -166,7 +166,7 @@ TEST_F(EntitySerializerTest, ReadsACopyOfThePrototypeOrTheExistingEntity)
     EXPECT_TRUE(m_Log.lines.empty());
 }
 
-TEST_F(EntitySerializerTest, MissingPrototypeOrEntityGivesABlankEntity)
+TEST_F(EntitySerializerTest, AMissingPrototypeGivesABlankEntityAndAMissingEntityNothingEachWithItsLine)
 {
     cInfAnalyzer document;
     cIASection* section = document.GetRoot()->AddSection("Tank7 / NoSuchTank");
@@ -180,12 +180,36 @@ TEST_F(EntitySerializerTest, MissingPrototypeOrEntityGivesABlankEntity)
     EXPECT_EQ(entity->GetHealth(), 100) << "the blank entity does not read the section";
     EXPECT_EQ(cSerializerTestEntity::s_Alive, aliveBefore + 1) << "the re-initialised original is freed";
 
-    std::unique_ptr<cObject> missing(Read(section, true));
-    EXPECT_EQ(Str(ObjectCast<cNamedObject>(missing.get())->GetName()), "Tank7");
+    const int aliveBeforeMissing = cSerializerTestEntity::s_Alive;
+    EXPECT_EQ(Read(section, true), nullptr) << "no stand-in for an entity the world lacks: nobody would hold it";
+    EXPECT_EQ(cSerializerTestEntity::s_Alive, aliveBeforeMissing);
     EXPECT_EQ(m_Log.lines,
               (std::vector<std::string>{
                   "8 NoSuchTank not found. Referring Entity: Tank7. Blank entity will be created. Memory leaks may arise.",
                   "8 Tank7 not found. Referring Entity: Tank7. Blank entity will be created. Memory leaks may arise."}));
+}
+
+TEST_F(EntitySerializerTest, AnEntitySectionInsideAnotherEntitysSectionReadsNothing)
+{
+    cSerializerTestEntity existing, holder;
+    existing.SetName("E1");
+    existing.SetHealth(7);
+    holder.SetName("Holder");
+    m_Services.world.Add("E1", &existing);
+    m_Services.world.Add("Holder", &holder);
+    cInfAnalyzer document;
+    cIASection* outer = document.GetRoot()->AddSection("Holder / P1");
+    for (const char* inner : {"Made / P1", "Blank / NoSuchTank", "E1 / P1"})
+        outer->AddSection(inner)->AddItem("Health")->AddNumber(5);
+    const int aliveBefore = cSerializerTestEntity::s_Alive;
+
+    std::unique_ptr<cObject> copy(Read(outer, false));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(cSerializerTestEntity::s_Alive, aliveBefore + 1) << "the level's copy alone: nothing would hold the others";
+    EXPECT_EQ(Read(outer, true), &holder);
+    EXPECT_EQ(cSerializerTestEntity::s_Alive, aliveBefore + 1);
+    EXPECT_EQ(existing.GetHealth(), 7) << "the world's entity is not read from inside another one";
+    EXPECT_TRUE(m_Log.lines.empty());
 }
 
 TEST_F(EntitySerializerTest, TheFirstKeyCharacterPicksTheReader)

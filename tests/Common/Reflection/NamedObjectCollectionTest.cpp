@@ -169,16 +169,29 @@ TEST_F(NamedObjectCollectionTest, SavesWithABackupAndLoadsThroughOnLinked)
     EXPECT_EQ(static_cast<cCollectionItem*>(loaded.Get("Beta"))->GetValue(), -3);
 }
 
-TEST_F(NamedObjectCollectionTest, LoadingWithoutLinkLeavesTheCollectionAlone)
+TEST_F(NamedObjectCollectionTest, LoadingWithoutLinkLeavesTheCollectionAloneAndReleasesWhatItDoesNotHold)
 {
     m_Tree.Write("items.inf", "[X : cCollectionItem]\r\n{\r\nValue = 1\r\n}\r\n[Nothing : NULL]\r\n{\r\n}\r\n");
     cObjectSerializer serializer;
     cCollectionItem::s_LinkInto = &m_Collection;
+    m_Collection.AddObject(Make("X", 5));
     m_Collection.LoadFromInf("items.inf", &serializer, false);
-    EXPECT_EQ(m_Collection.GetCount(), 0);
-    EXPECT_EQ(cCollectionItem::Alive().size(), 1u) << "the object is made all the same";
+    ASSERT_EQ(m_Collection.GetCount(), 1);
+    EXPECT_EQ(static_cast<cCollectionItem*>(m_Collection.Get("X"))->GetValue(), 5) << "a new object was read";
+    EXPECT_EQ(cCollectionItem::Alive().size(), 1u) << "the object read, which nobody holds, is released";
+    m_Collection.RemoveObject(m_Collection.Get("X"));
+    delete cCollectionItem::Alive().back();
     m_Collection.LoadFromInf("items.inf", &serializer, true);
     EXPECT_EQ(m_Collection.GetCount(), 1) << "the NULL section makes nothing and is skipped";
+}
+
+TEST_F(NamedObjectCollectionTest, AnObjectItsLinkingDoesNotFileIsReleased)
+{
+    m_Tree.Write("items.inf", "[X : cCollectionItem]\r\n{\r\nValue = 1\r\n}\r\n");
+    cObjectSerializer serializer;
+    m_Collection.LoadFromInf("items.inf", &serializer, true);
+    EXPECT_EQ(m_Collection.GetCount(), 0) << "linking filed it nowhere";
+    EXPECT_TRUE(cCollectionItem::Alive().empty()) << "so nothing holds it";
 }
 
 TEST_F(NamedObjectCollectionTest, SaveFilterMatchingEverythingWritesNoSection)

@@ -1,9 +1,11 @@
 // Replays the inputs kept from fuzzing the world's file readers (and the
-// seeds of the corpus) through the fuzz target's own checks.
+// seeds of the corpus) through the fuzz target's own checks, on a game made
+// as the target makes it: on a data tree holding the start-up files and the
+// target's level, prototypes and parameters.
 #include "fuzz/World/WorldFuzzSupport.h"
 
+#include "Game/App/Recorder.h"
 #include "Game/App/RegistryTestSupport.h"
-#include "Game/App/WorldTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +18,10 @@ namespace fs = std::filesystem;
 
 TEST(WorldFuzzRegression, KeptInputsPassTheTargetsChecks)
 {
-    cWorldTestGame test;
-    WorldFuzz::WriteTree(test.tree.Root());
+    cStartupDataTree data;
+    WorldFuzz::WriteTree(data.tree.Root());
+    cTrace trace;
+    cGame game(RecordingServices(trace));
     cPostedLines quiet;
     int replayed = 0;
     for (const char* folder : {"corpus", "regressions"})
@@ -26,7 +30,7 @@ TEST(WorldFuzzRegression, KeptInputsPassTheTargetsChecks)
         {
             std::ifstream in(entry.path(), std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-            EXPECT_TRUE(WorldFuzz::InputHolds(*test.game, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+            EXPECT_TRUE(WorldFuzz::InputHolds(game, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
                 << entry.path();
             ++replayed;
         }

@@ -19,8 +19,10 @@
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Scene/Scene.h"
 #include "Game/Entities/Entity.h"
+#include "Platform/Framework/Input.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WindowMessages.h"
 #include "TestSupport/DataRootGuard.h"
@@ -278,6 +280,46 @@ protected:
         while (!condition() && std::chrono::steady_clock::now() < end)
             RunFrames(1);
         return condition();
+    }
+
+    // Frames until the camera has glided to look at the point.
+    bool LookAt(cWorld& world, tVec3<float> point)
+    {
+        point.z = world.GetHeightServer()->GetHeight(point.x, point.y);
+        auto* camera = ObjectCast<cCameraController>(world.GetCameraController());
+        camera->SetPosTarget(point);
+        return PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); });
+    }
+
+    // The world point projected through the game's camera to the 800 x 600
+    // screen, as the system cursor's place over the view; false when it is
+    // off the view.
+    bool PointTheMouseAt(cWorld& world, const tVec3<float>& point)
+    {
+        tVec2 at;
+        if (!cCamera::ProjectToScreen(point, *world.GetScene()->GetCamera(), at, true) || at.x < 0 || at.y < 0 ||
+            at.x >= 800 || at.y >= 600)
+            return false;
+        CChildView& view = Frame()->GetView();
+        RECT window, client;
+        view.GetWindowRect(&window);
+        view.GetClientRect(&client);
+        SetCursorPos(window.left + int(at.x * float(client.right) / 800.0f),
+                     window.top + int(at.y * float(client.bottom) / 600.0f));
+        PumpFor(1);
+        view.SendMessage(WM_MOUSEMOVE, 0, 0);
+        // The view picks what lies under the cursor once a frame.
+        return RunFrames(3);
+    }
+
+    // A press and release of a mouse button where the cursor is.
+    void ClickMouse(UINT down, UINT up, WPARAM held)
+    {
+        CChildView& view = Frame()->GetView();
+        view.SendMessage(down, held, 0);
+        RunFrames(2);
+        view.SendMessage(up, 0, 0);
+        RunFrames(2);
     }
 
     // The program ends as a player closes it, and its music with it: the

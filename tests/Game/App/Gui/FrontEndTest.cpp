@@ -422,7 +422,7 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
     ASSERT_TRUE(LookAt(world, squad->GetPos()));
     const cUnit& clicked = *squad->GetMember(1);
     ASSERT_TRUE(PointTheMouseAt(world, clicked.GetPos() + tVec3<float>{0, 0, kBodyHeight})) << "the rifleman is in view";
-    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+    ClickMouse(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
     ASSERT_TRUE(world.GetSelector()->IsSelected(squad)) << "selected by the click";
     EXPECT_EQ(world.GetSelector()->GetSelectionCount(), 1);
 
@@ -462,7 +462,7 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
     tVec3<float> goal = squad->GetPos() + tVec3<float>{8, 8, 0};
     goal.z = world.GetHeightServer()->GetHeight(goal.x, goal.y);
     ASSERT_TRUE(PointTheMouseAt(world, goal)) << "the ground beside them is in view";
-    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+    ClickMouse(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
     const auto walked = [&] {
         for (int m = 0; m < squad->GetMemberCount(); ++m)
         {
