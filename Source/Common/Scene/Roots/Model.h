@@ -136,6 +136,12 @@ public:
     void ComputeHull() override;
     // The world hull: the model's box carried by its world matrix.
     void UpdateHull() override;
+    // The radius of the model at rest: its definition's box (every part in
+    // its rest place, parts hidden in the definition left out) carried by
+    // the world matrix. Unlike the world hull it does not follow the parts
+    // drawing moves, shows or hides, nor when the hull was last renewed, so
+    // the game's rules may read it. Without a definition, the world hull's.
+    float GetRestRadius();
 
     // Gathers the moves of the model's nodes until the batch ends: they
     // only mark the model changed, and ending the batch of a changed model
