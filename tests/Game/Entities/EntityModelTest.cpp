@@ -18,12 +18,14 @@
 #include "Game/App/EntityCollection.h"
 #include "Game/App/GameEntities.h"
 #include "Game/App/WorldServices.h"
+#include "Game/AI/PathEntityViews.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Terrain/HeightServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -286,18 +288,32 @@ protected:
         EntityModel::TearDown();
     }
     c3dNode* Part(int index) { return m_Entity->GetModel()->GetChildNodes()[0]->GetChildNodes()[index]; }
+    // The corners of the path grid's outline of the entity, in order.
+    std::vector<float> FootprintPoints()
+    {
+        cPFFootprint footprint;
+        EXPECT_TRUE(MakeEntityFootprint(*m_Entity, footprint));
+        std::vector<float> points;
+        for (const cPFTriangle& t : footprint.triangles)
+            points.insert(points.end(), {t.a.x, t.a.y, t.b.x, t.b.y, t.c.x, t.c.y});
+        return points;
+    }
 
     cManualClock m_Clock;
     cGridDouble m_Grid;
     cSceneDouble m_Scene{&m_Grid};
 };
 
-TEST_F(EntityMovingParts, TheRadiusIsTheRestShapesWhateverThePartsDoAndTheClockReads)
+TEST_F(EntityMovingParts, TheRadiusAndOutlineAreTheRestShapesWhateverThePartsDoAndTheClockReads)
 {
     // The hull and the rotor at rest span (-1, -1, -1) to (1, 1, 4); the
     // hidden flash adds nothing.
     const float rest = std::sqrt(2.0f * 2 + 2 * 2 + 5 * 5) / 2;
     ASSERT_NEAR(m_Entity->GetModelRadius(), rest, 1e-5f);
+    const std::vector<float> outline = FootprintPoints();
+    ASSERT_EQ(outline.size(), 12u);
+    EXPECT_EQ(*std::min_element(outline.begin(), outline.end()), 4.0f) << "the box from (4, 4) to (6, 6)";
+    EXPECT_EQ(*std::max_element(outline.begin(), outline.end()), 6.0f);
 
     struct cCase
     {
@@ -321,6 +337,7 @@ TEST_F(EntityMovingParts, TheRadiusIsTheRestShapesWhateverThePartsDoAndTheClockR
             // The frame renews the world hull it culls with.
             m_Entity->GetModel()->UpdateHull();
             EXPECT_NEAR(m_Entity->GetModelRadius(), rest, 1e-5f);
+            EXPECT_EQ(FootprintPoints(), outline);
         }
     }
 }

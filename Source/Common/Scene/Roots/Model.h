@@ -136,11 +136,14 @@ public:
     void ComputeHull() override;
     // The world hull: the model's box carried by its world matrix.
     void UpdateHull() override;
-    // The radius of the model at rest: its definition's box (every part in
-    // its rest place, parts hidden in the definition left out) carried by
-    // the world matrix. Unlike the world hull it does not follow the parts
-    // drawing moves, shows or hides, nor when the hull was last renewed, so
-    // the game's rules may read it. Without a definition, the world hull's.
+    // The model at rest: its definition's box in model space (every part in
+    // its rest place, parts hidden in the definition left out), computed
+    // first when stale. Unlike the model's own box it does not follow the
+    // parts drawing moves, shows or hides, nor when that box was last
+    // renewed, so the game's rules may read it. Without a definition, the
+    // model's own box.
+    cBaseBoundingHull& GetRestHull();
+    // The rest hull's radius once carried by the world matrix.
     float GetRestRadius();
 
     // Gathers the moves of the model's nodes until the batch ends: they
