@@ -71,6 +71,8 @@ inline constexpr const char* kTankFile = "models/tank.bmod";
 inline constexpr const char* kTankBodyNode = "BODY_";
 inline constexpr const char* kTankSuspensionNode = "DUMMY01";
 inline constexpr const char* kTankTurretNode = "turret";
+// The turret's muzzle fire, shown for one frame a shot.
+inline constexpr const char* kTankMuzzleFireNode = "muzzle_fire";
 // The tracks, their link texture and the materials that scroll it through
 // texture matrix 0 (left) and 1 (right); the links repeat once per
 // kTankTrackLength, the prototype's TrackLength.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace demo_models
@@ -20,15 +21,35 @@ constexpr uint32_t kSteel = 0xFF50555A;
 constexpr uint32_t kSkin = 0xFFD2A07A;
 constexpr uint32_t kMineColour = 0xFF404030;
 constexpr uint32_t kBurnt = 0xFF2A2622;
+constexpr uint32_t kMuzzleFireColour = 0xFFFFD040;
 constexpr uint32_t kTrackColour = 0xFFFFFFFF; // the texture's own colours
 constexpr uint8_t kTankLeftTrackMaterialIndex = 1;
 constexpr uint8_t kTankRightTrackMaterialIndex = 2;
 constexpr float kTankDoorOpenTime = 600.0f;
 constexpr float kTankBodyLift = 0.8f; // the body's node above the suspension point
+constexpr uint32_t kTyreColour = 0xFF202020;
+// The truck's wheels: their radius (the prototype's WheelRadius), the front
+// axle and the wheels' distance from the middle.
+constexpr float kTruckWheelRadius = 0.5f;
+constexpr float kTruckFrontAxle = 2.3f;
+constexpr float kTruckTrack = 1.15f;
+// The soldier's spine above his feet.
+constexpr float kSoldierSpineHeight = 0.9f;
+constexpr const char* kSoldierSpineNode = "Bip01 Spine1";
+constexpr const char* kSoldierMuzzleFlashNode = "muzzle_fire_object";
+// The helicopter's rotor turns half round (the blade looks the same) in its
+// looped section, marker 0; the rotor clock runs RotorSpeed a tick.
+constexpr float kRotorHalfTurnTime = 120.0f;
+// The cannon's sections: standing still, and the barrel's recoil on a shot.
+constexpr float kCannonIdleTime = 100.0f;
+constexpr float kCannonFireTime = 450.0f;
+constexpr float kCannonKick = 0.15f; // radians, the muzzle up
 
 // The turn of the key (the quaternion's rule turns by minus its angle): a
 // negative angle tips +z over towards -y.
 Quaternion TurnAboutX(float radians) { return {std::sin(radians / 2), 0, 0, std::cos(radians / 2)}; }
+Quaternion TurnAboutY(float radians) { return {0, std::sin(radians / 2), 0, std::cos(radians / 2)}; }
+Quaternion SpinAboutZ(float radians) { return {0, 0, std::sin(radians / 2), std::cos(radians / 2)}; }
 
 cBmodWriter UnitWriter()
 {
@@ -107,6 +128,30 @@ void TrackNode(cBmodWriter& writer, int node, const char* name, const tVec3<floa
     writer.End();
 }
 
+// The wheel node `name` at `place`, turning about its x axis, with a wheel
+// at each x offset of `sides`: two crossed tyre blocks of the truck's wheel
+// radius. Returns the next free node number.
+int WheelNode(cBmodWriter& writer, int node, const std::string& name, const tVec3<float>& place,
+              std::initializer_list<float> sides)
+{
+    cBmodTransform at;
+    at.position = place;
+    writer.BeginNode(bmod::kTagDummy, node++, name, at);
+    constexpr float kHalfWidth = 0.15f, r = kTruckWheelRadius * 0.9f;
+    int tyre = 0;
+    for (const float side : sides)
+        for (const float turn : {0.0f, 0.7853982f})
+        {
+            cBmodTransform block;
+            block.position = {side, 0, 0};
+            block.rotation = TurnAboutX(turn);
+            bmod_pieces::ColouredBlock(writer, node++, name + " Tyre" + std::to_string(tyre++), {-kHalfWidth, -r, -r},
+                                       {kHalfWidth, r, r}, kTyreColour, block);
+        }
+    writer.End();
+    return node;
+}
+
 // One section per movement of the soldiers' movement list, named as the
 // list names them and ending at its length on the movement clock (2,000 a
 // second at the soldiers' walking speed). Each is longer than its movement's
@@ -129,12 +174,27 @@ std::vector<cBmodMarker> SoldierMovementSections()
 cBmodFile Soldier()
 {
     cBmodWriter writer = UnitWriter();
+    // The body comes first: the game takes a unit's eye height from its
+    // model's first part.
     bmod_pieces::ColouredBlock(writer, 0, "Body", {-0.25f, -0.2f, 0}, {0.25f, 0.2f, 1.45f}, kOlive);
-    bmod_pieces::ColouredBlock(writer, 1, "Head", {-0.15f, -0.15f, 1.45f}, {0.15f, 0.15f, 1.8f}, kSkin);
-    PointNode(writer, 2, "Bip01 L Foot", {0, -0.15f, 0.05f});
-    PointNode(writer, 3, "Bip01 R Foot", {0, 0.15f, 0.05f});
-    PointNode(writer, 4, "Bip01 Head", {0, 0, kSoldierHeadHeight});
-    DustNodes(writer, 5, {{0, 0, 0}});
+    // The head and the rifle turn on the spine for aiming: the spine's x
+    // axis is upright, as a biped's is, and the soldier faces his model's
+    // -y, the way his mover turns him. The muzzle flash at the rifle's end
+    // shows for one frame a shot.
+    cBmodTransform spine;
+    spine.position = {0, 0, kSoldierSpineHeight};
+    spine.rotation = TurnAboutY(1.5707964f);
+    writer.BeginNode(bmod::kTagDummy, 1, kSoldierSpineNode, spine);
+    const float neck = 1.45f - kSoldierSpineHeight;
+    bmod_pieces::ColouredBlock(writer, 2, "Head", {neck, -0.15f, -0.15f}, {neck + 0.35f, 0.15f, 0.15f}, kSkin);
+    bmod_pieces::ColouredBlock(writer, 3, "Rifle", {0.3f, -0.9f, -0.3f}, {0.4f, -0.1f, -0.2f}, kSteel);
+    bmod_pieces::ColouredBlock(writer, 4, kSoldierMuzzleFlashNode, {0.25f, -1.15f, -0.35f}, {0.45f, -0.9f, -0.15f},
+                               kMuzzleFireColour);
+    writer.End();
+    PointNode(writer, 5, "Bip01 L Foot", {0, -0.15f, 0.05f});
+    PointNode(writer, 6, "Bip01 R Foot", {0, 0.15f, 0.05f});
+    PointNode(writer, 7, "Bip01 Head", {0, 0, kSoldierHeadHeight});
+    DustNodes(writer, 8, {{0, 0, 0}});
     writer.Markers(SoldierMovementSections());
     return writer.Finish();
 }
@@ -156,10 +216,8 @@ cBmodFile Tank()
     // The body sways on its springs above "DUMMY01" (the body dynamics turns
     // it upright when its node lies above that point) and carries the hull,
     // the tracks, the rear hatch and the turret; the turret turns about its
-    // pivot with the barrel and the muzzle. The model's first part is the
-    // intact tank the damage levels show. No muzzle fire: a part shown for
-    // a drawn frame would change the model's bounds, which the simulation
-    // reads (the path grid, the bullets' scatter).
+    // pivot with the barrel, the muzzle and the muzzle fire. The model's
+    // first part is the intact tank the damage levels show.
     cBmodTransform lifted;
     lifted.position = {0, 0, kTankBodyLift};
     writer.BeginNode(bmod::kTagDummy, 0, kTankBodyNode, lifted);
@@ -182,6 +240,8 @@ cBmodFile Tank()
     bmod_pieces::ColouredBlock(writer, 7, "TurretBlock", {-1.0f, -1.2f, 0}, {1.0f, 1.2f, 0.8f}, kDarkOlive);
     bmod_pieces::ColouredBlock(writer, 8, "Barrel", {-0.12f, 1.2f, 0.3f}, {0.12f, 4.2f, 0.5f}, kSteel);
     PointNode(writer, 9, "_MUZZLE", {0, 4.2f, 0.4f});
+    bmod_pieces::ColouredBlock(writer, 10, kTankMuzzleFireNode, {-0.35f, 4.2f, 0.15f}, {0.35f, 4.9f, 0.65f},
+                               kMuzzleFireColour);
     writer.End();
     writer.End();
     // The wreck, hidden until the tank is destroyed: a burnt hull and the
@@ -225,6 +285,20 @@ cBmodFile Truck()
     writer.End();
     bmod_pieces::ColouredBlock(writer, 7, "Tailgate", {-1.3f, -0.15f, 0}, {1.3f, 0, 1.1f}, kOlive);
     writer.End();
+    // The front wheels steer on their hubs (the right one on +x) and roll;
+    // the two rear axles roll with a wheel at each end.
+    int node = 8;
+    for (const auto& [hub, wheel, side] : {std::tuple{"Wheel Center R", "Wheel FR", kTruckTrack},
+                                           std::tuple{"Wheel Center L", "Wheel FL", -kTruckTrack}})
+    {
+        cBmodTransform place;
+        place.position = {side, kTruckFrontAxle, kTruckWheelRadius};
+        writer.BeginNode(bmod::kTagDummy, node++, hub, place);
+        node = WheelNode(writer, node, wheel, {0, 0, 0}, {0.0f});
+        writer.End();
+    }
+    for (const auto& [axle, y] : {std::pair{"Wheel R1", -1.0f}, std::pair{"Wheel R2", -2.3f}})
+        node = WheelNode(writer, node, axle, {0, y, kTruckWheelRadius}, {-kTruckTrack, kTruckTrack});
     writer.Markers({{kTruckDoorOpenTime, kVehicleDoorSection}});
     return writer.Finish();
 }
@@ -235,8 +309,17 @@ cBmodFile Helicopter()
     cBmodWriter writer = UnitWriter();
     bmod_pieces::ColouredBlock(writer, 0, "Cabin", {-1.0f, -2.0f, 0.5f}, {1.0f, 2.5f, 2.5f}, kOlive);
     bmod_pieces::ColouredBlock(writer, 1, "Tail", {-0.25f, -7.0f, 1.5f}, {0.25f, -2.0f, 2.1f}, kDarkOlive);
-    bmod_pieces::ColouredBlock(writer, 2, "Rotor", {-0.2f, -6.0f, 2.8f}, {0.2f, 6.0f, 2.9f}, kSteel);
-    ExitNode(writer, 3, {1.6f, 0, 0}, {-1, 0});
+    // The rotor mast turns the blade in the looped section of marker 0.
+    cBmodTransform mast;
+    mast.position = {0, 0, 2.85f};
+    writer.BeginNode(bmod::kTagDummy, 2, "RotorMast", mast);
+    writer.BeginAnimSection(0);
+    writer.RotationTrack({{0, SpinAboutZ(0)}, {kRotorHalfTurnTime, SpinAboutZ(3.1415927f)}});
+    writer.End();
+    bmod_pieces::ColouredBlock(writer, 3, "Rotor", {-0.2f, -6.0f, -0.05f}, {0.2f, 6.0f, 0.05f}, kSteel);
+    writer.End();
+    ExitNode(writer, 4, {1.6f, 0, 0}, {-1, 0});
+    writer.Markers({{kRotorHalfTurnTime, "rotor"}});
     return writer.Finish();
 }
 
@@ -246,8 +329,22 @@ cBmodFile Cannon()
 {
     cBmodWriter writer = UnitWriter();
     bmod_pieces::ColouredBlock(writer, 0, "Carriage", {-0.9f, -0.5f, 0}, {0.9f, 1.5f, 0.9f}, kDarkOlive);
-    bmod_pieces::ColouredBlock(writer, 1, "Barrel", {-0.15f, -3.0f, 0.9f}, {0.15f, 0, 1.2f}, kSteel);
-    PointNode(writer, 2, "_MUZZLE", {0, -3.0f, 1.05f});
+    // The barrel and its muzzle rest in "Idle" and kick up about the
+    // barrel's breech on a shot in "Fire", settling back as it plays out.
+    // Two keys a section: the reader drops inner keys closer than 300.
+    cBmodTransform breech;
+    breech.position = {0, 0, 1.05f};
+    writer.BeginNode(bmod::kTagDummy, 1, "Recoil", breech);
+    writer.BeginAnimSection(0);
+    writer.RotationTrack({{0, TurnAboutX(0)}, {kCannonIdleTime, TurnAboutX(0)}});
+    writer.End();
+    writer.BeginAnimSection(1);
+    writer.RotationTrack({{0, TurnAboutX(kCannonKick)}, {kCannonFireTime, TurnAboutX(0)}});
+    writer.End();
+    bmod_pieces::ColouredBlock(writer, 2, "Barrel", {-0.15f, -3.0f, -0.15f}, {0.15f, 0, 0.15f}, kSteel);
+    PointNode(writer, 3, "_MUZZLE", {0, -3.0f, 0});
+    writer.End();
+    writer.Markers({{kCannonIdleTime, "Idle"}, {kCannonFireTime, "Fire"}});
     return writer.Finish();
 }
 

@@ -49,19 +49,14 @@ bool IsFiniteInverse(const Matrix4& m)
     return true;
 }
 
-// The model's box in model space, computed first when stale; false without one.
+// The model's box at rest in model space; false without a definition.
 bool GetBodyBox(cModel& model, Box3& box)
 {
-    cBaseModel* definition = model.GetModelDefinition();
-    if (!definition)
+    if (!model.GetModelDefinition())
         return false;
-    if (!definition->IsValid())
-    {
-        definition->ComputeHull();
-        definition->SetValid(true);
-    }
-    const tVec3<float>& a = definition->GetFirstCorner();
-    const tVec3<float>& b = definition->GetSecondCorner();
+    const cBaseBoundingHull& rest = model.GetRestHull();
+    const tVec3<float>& a = rest.GetFirstCorner();
+    const tVec3<float>& b = rest.GetSecondCorner();
     box.min = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
     box.max = {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
     return true;

@@ -39,13 +39,12 @@ bool AppendMeshFootprint(c3dObject& mesh, const Matrix4* matrix, cPFFootprint& f
     return true;
 }
 
-// The model's box at height 0 as two triangles.
+// The model's box at rest, at height 0, as two triangles.
 void AppendModelBoxFootprint(cModel& model, const Matrix4* matrix, cPFFootprint& footprint)
 {
-    if (!model.cBaseBoundingHull::IsValid())
-        model.ComputeHull();
-    const tVec3<float>& a = model.GetFirstCorner();
-    const tVec3<float>& b = model.GetSecondCorner();
+    const cBaseBoundingHull& rest = model.GetRestHull();
+    const tVec3<float>& a = rest.GetFirstCorner();
+    const tVec3<float>& b = rest.GetSecondCorner();
     const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
     const tVec2 p00 = FootprintGroundPoint({x0, y0, 0}, matrix), p01 = FootprintGroundPoint({x0, y1, 0}, matrix);
     const tVec2 p11 = FootprintGroundPoint({x1, y1, 0}, matrix), p10 = FootprintGroundPoint({x1, y0, 0}, matrix);

@@ -418,12 +418,7 @@ bool cEntity::RayIntersect(const Ray3& ray, float& distance)
 
 float cEntity::GetModelRadius()
 {
-    if (!m_Model)
-        return 1.0f;
-    cBoundingHull& hull = *m_Model;
-    if (!hull.IsValid())
-        m_Model->UpdateHull();
-    return hull.GetRadius();
+    return m_Model ? m_Model->GetRestRadius() : 1.0f;
 }
 
 float cEntity::GetModelHeight()

@@ -130,6 +130,8 @@ public:
     // The keys the world's model map files the entity under: its model.
     virtual void GetModelKeys(tArray<const void*>& keys) const;
     virtual bool RayIntersect(const Ray3& ray, float& distance);
+    // The radius of the model at rest (1 without a model): the size the
+    // game's rules read, the same on every peer however the model is drawn.
     virtual float GetModelRadius();
     virtual float GetModelHeight();
 

@@ -480,6 +480,7 @@ private:
         tank.SetTurretControllerProps(turretProps);
         turretProps->DropReference();
         static_cast<cTurretControllerProps*>(turretProps)->SetTurretName(demo_models::kTankTurretNode);
+        static_cast<cTurretControllerProps*>(turretProps)->SetMuzzleFireObjectName(demo_models::kTankMuzzleFireNode);
         auto* turret = static_cast<cTurretController*>(CreateKindTurretController(tank));
         tank.SetTurretController(turret);
         turret->Init();

@@ -10,18 +10,25 @@
 #include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/Scene/Roots/Universe.h"
 #include "Common/Scene/Models/ModelFixture.h"
+#include "Common/Math/Quaternion.h"
+#include "Common/Scene/Models/SectorDoubles.h"
 #include "Common/System/File.h"
+#include "Common/System/ManualClock.h"
 #include "Common/Win32/VertexBuffer.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/GameEntities.h"
 #include "Game/App/WorldServices.h"
+#include "Game/AI/PathEntityViews.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Terrain/HeightServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -250,6 +257,91 @@ TEST_F(EntityModel, AnEntityWithoutModelNameHasNone)
 
 // Static models whose passes read the specular colour are lit by their
 // vertex colours: emissive from the vertices, no diffuse or ambient light.
+// An entity whose model is a hull box with a rotor box 3 above it and a
+// muzzle flash box 3 ahead, hidden until shown; the model stands in a scene
+// with a sector grid, as in the game.
+class EntityMovingParts : public EntityModel
+{
+protected:
+    void SetUp() override
+    {
+        EntityModel::SetUp();
+        cBmodWriter writer(bmod::kVersionVertexExtras);
+        WriteBoxMaterial(writer);
+        BeginBox(writer, 0, "Hull");
+        BeginBox(writer, 1, "Rotor", {{0, 0, 3}});
+        writer.End();
+        cBmodTransform hidden;
+        hidden.position = {0, 3, 0};
+        hidden.visible = false;
+        BeginBox(writer, 2, "Flash", hidden);
+        writer.End();
+        writer.End();
+        m_ModelName = WriteModel("rotor.bmod", writer.Finish());
+        Place(false, {5, 5, 0});
+        m_Entity->GetModel()->SetScene(&m_Scene);
+    }
+    void TearDown() override
+    {
+        if (m_Entity && m_Entity->GetModel())
+            m_Entity->GetModel()->SetScene(nullptr);
+        EntityModel::TearDown();
+    }
+    c3dNode* Part(int index) { return m_Entity->GetModel()->GetChildNodes()[0]->GetChildNodes()[index]; }
+    // The corners of the path grid's outline of the entity, in order.
+    std::vector<float> FootprintPoints()
+    {
+        cPFFootprint footprint;
+        EXPECT_TRUE(MakeEntityFootprint(*m_Entity, footprint));
+        std::vector<float> points;
+        for (const cPFTriangle& t : footprint.triangles)
+            points.insert(points.end(), {t.a.x, t.a.y, t.b.x, t.b.y, t.c.x, t.c.y});
+        return points;
+    }
+
+    cManualClock m_Clock;
+    cGridDouble m_Grid;
+    cSceneDouble m_Scene{&m_Grid};
+};
+
+TEST_F(EntityMovingParts, TheRadiusAndOutlineAreTheRestShapesWhateverThePartsDoAndTheClockReads)
+{
+    // The hull and the rotor at rest span (-1, -1, -1) to (1, 1, 4); the
+    // hidden flash adds nothing.
+    const float rest = std::sqrt(2.0f * 2 + 2 * 2 + 5 * 5) / 2;
+    ASSERT_NEAR(m_Entity->GetModelRadius(), rest, 1e-5f);
+    const std::vector<float> outline = FootprintPoints();
+    ASSERT_EQ(outline.size(), 12u);
+    EXPECT_EQ(*std::min_element(outline.begin(), outline.end()), 4.0f) << "the box from (4, 4) to (6, 6)";
+    EXPECT_EQ(*std::max_element(outline.begin(), outline.end()), 6.0f);
+
+    struct cCase
+    {
+        const char* change;
+        void (*apply)(c3dNode& rotor, c3dNode& flash);
+    };
+    const cCase changes[] = {
+        {"the rotor turned an eighth of a turn",
+         [](c3dNode& rotor, c3dNode&) { rotor.SetRotation({0, 0, 0.382683f, 0.923880f}); }},
+        {"the rotor slid aside like an opening hatch",
+         [](c3dNode& rotor, c3dNode&) { rotor.SetPosition({4, 0, 3}); }},
+        {"the muzzle flash shown", [](c3dNode&, c3dNode& flash) { flash.SetHidden(false); }},
+    };
+    for (const cCase& change : changes)
+    {
+        for (const uint32_t elapsed : {0u, 1000u})
+        {
+            SCOPED_TRACE(std::string(change.change) + " after " + std::to_string(elapsed) + " ms");
+            m_Clock.Advance(elapsed);
+            change.apply(*Part(0), *Part(1));
+            // The frame renews the world hull it culls with.
+            m_Entity->GetModel()->UpdateHull();
+            EXPECT_NEAR(m_Entity->GetModelRadius(), rest, 1e-5f);
+            EXPECT_EQ(FootprintPoints(), outline);
+        }
+    }
+}
+
 TEST_F(EntityModel, TheLightingRuleFollowsStaticAndTheSpecularArgument)
 {
     struct cCase

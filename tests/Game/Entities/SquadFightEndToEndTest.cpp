@@ -946,7 +946,8 @@ void AimCamera(cWorld& world, const tVec3<float>& lookAt, float rotation)
 } // namespace
 
 // The scene of every kind, the riflemen fired at by enemy riflemen and
-// blown about by a grenade, and the tank firing back with its turret: two
+// blown about by a grenade, and the tank firing back with its turret, its
+// shells bursting by the cannon (the bundled effects loaded): two
 // runs with memory laid out otherwise hold the same mover, turret and body
 // state after every frame, bit for bit, and so does a third whose camera
 // looks away from every unit (nothing of the scene drawn or posed in view).
@@ -984,8 +985,10 @@ TEST_F(UnitKindsEndToEnd, EveryKindHurtAndBlownAboutStepsAlikeBitForBitWhereverT
         bool tankFired = false;   // a weapon of the tank reloaded after a shot
         bool tankSways = false;   // the tank's body hangs on its springs
         bool turretTurns = false; // its turret found its node and turned from straight ahead
+        bool cannonHit = false;   // the cannon lost hit points to a shell's blast
     };
     const auto run = [this](int padding, bool lookAway) {
+        const cBundledEffects effects(true); // the shells fly and burst as effects
         cDemoPlay play(*this, padding);
         StandBackFromTheScene(play.World());
         cBundledScene scene(*play.Game().GetPrototypes());
@@ -1029,6 +1032,8 @@ TEST_F(UnitKindsEndToEnd, EveryKindHurtAndBlownAboutStepsAlikeBitForBitWhereverT
                 result.tankSways = result.tankSways || dynamics->GetSpringObject() != nullptr;
             for (int w = 0; w < tank.GetWeaponCount(); ++w)
                 result.tankFired = result.tankFired || tank.GetWeapon(w)->GetDelayCounter() > 0;
+            cUnit& cannon = *kinds.guns->GetMember(0);
+            result.cannonHit = result.cannonHit || cannon.GetHP() < cannon.GetMaxHP();
             if (auto* turret = ObjectCast<cTurretController>(static_cast<cTank&>(tank).GetTurretController()))
                 result.turretTurns = result.turretTurns || (turret->GetCurrentTurretNode() &&
                                                             std::fabs(turret->GetTurretAngle() - kFightPi / 2) > 0.1f);
@@ -1041,6 +1046,7 @@ TEST_F(UnitKindsEndToEnd, EveryKindHurtAndBlownAboutStepsAlikeBitForBitWhereverT
     const cHashedRun first = run(0, false);
     EXPECT_LT(first.tankFromGoal, 8.0f) << "the tank reached its goal";
     EXPECT_TRUE(first.tankFired) << "and from there fired at the cannon";
+    EXPECT_TRUE(first.cannonHit) << "and its shells burst by the cannon";
     EXPECT_TRUE(first.tankSways) << "the bundled tank's body dynamics";
     EXPECT_TRUE(first.turretTurns) << "the bundled tank's turret";
     EXPECT_GT(first.tankMoved, 10.0f) << "the scene plays";

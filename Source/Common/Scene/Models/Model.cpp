@@ -154,6 +154,26 @@ void cModel::ComputeHull()
 
 void cModel::UpdateHull() { SetFromLocal(*this, GetWorldMatrix()); }
 
+cBaseBoundingHull& cModel::GetRestHull()
+{
+    cBaseBoundingHull* hull = GetModelDefinition();
+    if (!hull)
+        hull = this;
+    if (!hull->IsValid())
+        hull->ComputeHull();
+    return *hull;
+}
+
+float cModel::GetRestRadius()
+{
+    const cBaseBoundingHull& rest = GetRestHull();
+    const tVec3<float> d = rest.GetSecondCorner() - rest.GetFirstCorner();
+    const Matrix4& world = GetWorldMatrix();
+    const auto axis = [&world](int row) { return tVec3<float>{world.m[row][0], world.m[row][1], world.m[row][2]}; };
+    // Half the diagonal of the box once carried, as the world hull measures it.
+    return Length(axis(0) * d.x + axis(1) * d.y + axis(2) * d.z) * 0.5f;
+}
+
 iSectorGrid* cModel::GetSectorGrid() const
 {
     iSceneRegistry* scene = GetScene();

@@ -136,6 +136,15 @@ public:
     void ComputeHull() override;
     // The world hull: the model's box carried by its world matrix.
     void UpdateHull() override;
+    // The model at rest: its definition's box in model space (every part in
+    // its rest place, parts hidden in the definition left out), computed
+    // first when stale. Unlike the model's own box it does not follow the
+    // parts drawing moves, shows or hides, nor when that box was last
+    // renewed, so the game's rules may read it. Without a definition, the
+    // model's own box.
+    cBaseBoundingHull& GetRestHull();
+    // The rest hull's radius once carried by the world matrix.
+    float GetRestRadius();
 
     // Gathers the moves of the model's nodes until the batch ends: they
     // only mark the model changed, and ending the batch of a changed model
