@@ -6,8 +6,8 @@
 // the camera, the screenshot key writes numbered pictures and the pause key
 // stops the game. A number key selects a squad, pressed twice it takes the
 // camera there; the map shows the squad as a green dot, and its clicks move
-// the camera and order the squad. A
-// box dragged over a squad is drawn filled and selects it. A squad's icon
+// the camera and order the squad; the map's explored area grows as the squad
+// walks. A box dragged over a squad is drawn filled and selects it. A squad's icon
 // bar turns yellow, then red, as its members are hurt, and its command
 // buttons fill the panel five a row. While a fire order waits for its
 // target, the squad's range shows as a red circle.
@@ -435,6 +435,73 @@ TEST_F(InGamePlayGuiTest, ANumberKeySelectsASquadAndTheMapsClicksMoveTheCameraAn
         return std::hypot(goal.x - now.x, goal.y - now.y) < std::hypot(goal.x - start.x, goal.y - start.y) - 3.0f;
     };
     EXPECT_TRUE(FramesUntil(nearer)) << "the squad walks towards the goal";
+    CloseLikeAPlayer();
+}
+
+// The map darkens ground never seen; the explored area ("History") grows
+// round the squad as it walks, and what was explored stays so.
+TEST_F(InGamePlayGuiTest, TheMapsExploredAreaGrowsAsTheSquadWalks)
+{
+    cWorld& world = PlayTheDemo();
+    ASSERT_TRUE(world.GetFOWEnabled()) << "the map shows the explored area only under the fog of war";
+    cSquad* squad = Riflemen(world);
+    ASSERT_NE(squad, nullptr);
+    ASSERT_TRUE(LookAt(world, squad->GetPos()));
+    cInGameMap& map = *Dialog<cInGameScreen>().GetMap();
+    ASSERT_TRUE(map.IsMapped());
+    // The map window in device pixels, and the squad's dot on it.
+    const cPrism2dAreas::cRect& area = Control(cInGameScreen::kName, "MapButton").GetAreas().GetArea(0);
+    const float sx = float(device->width) / 800.0f, sy = float(device->height) / 600.0f;
+    const auto dotAt = [&](const tVec3<float>& point) {
+        const tVec2 window = map.WorldToWindow(point.x, point.y);
+        const tVec2 origin = map.GetPictureOrigin();
+        return tVec2{(origin.x + window.x) * sx, (origin.y + window.y) * sy};
+    };
+
+    tVec3<float> goal;
+    ASSERT_TRUE(OpenGroundInView(world, squad->GetPos(), goal));
+    const tVec3<float> start = squad->GetPos();
+    ASSERT_TRUE(PointTheMouseAt(world, squad->GetMember(0)->GetPos() + tVec3<float>{0, 0, kBodyHeight}));
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+    ASSERT_TRUE(world.GetSelector()->IsSelected(squad));
+    // A few refreshes (every 500 ms) round the squad where it stands.
+    const auto waitMs = [&](int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        return FramesUntil([&] { return std::chrono::steady_clock::now() > until; });
+    };
+    ASSERT_TRUE(PointTheMouseAt(world, goal));
+    ASSERT_TRUE(waitMs(1500));
+    const tFrame before = device->rows;
+    const tVec2 startDot = dotAt(start);
+    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+    // Its formation halts short of the goal: half way is a walk.
+    const auto walked = [&] {
+        const tVec3<float> now = squad->GetPos();
+        return std::hypot(now.x - start.x, now.y - start.y) > kGoalDistance / 2;
+    };
+    ASSERT_TRUE(FramesUntil(walked)) << "the squad walks towards the goal";
+    ASSERT_TRUE(waitMs(1500));
+    const tVec2 endDot = dotAt(squad->GetPos());
+
+    // Away from the squad's dots, pixels of the window that brightened and darkened.
+    constexpr int kDotReach = 8;
+    const auto brightness = [](const uint8_t* bgra) { return (int(bgra[0]) + bgra[1] + bgra[2]) / 3; };
+    int brightened = 0, darkened = 0;
+    for (int y = int(area.y * sy); y < int((area.y + area.height) * sy); ++y)
+        for (int x = int(area.x * sx); x < int((area.x + area.width) * sx); ++x)
+        {
+            if (std::hypot(float(x) - startDot.x, float(y) - startDot.y) < kDotReach * sx ||
+                std::hypot(float(x) - endDot.x, float(y) - endDot.y) < kDotReach * sx)
+                continue;
+            const int change = brightness(&device->rows[size_t(y)][size_t(x) * 4]) -
+                               brightness(&before[size_t(y)][size_t(x) * 4]);
+            brightened += change > 30;
+            darkened += change < -30;
+        }
+    // The squad walked half of kGoalDistance: a band at least that long and
+    // four window pixels wide is newly explored.
+    EXPECT_GT(brightened, int(kGoalDistance / 2 * map.GetWindowScale() * sx * sy * 4)) << "newly explored ground";
+    EXPECT_LT(darkened, brightened / 10) << "nothing explored goes dark again";
     CloseLikeAPlayer();
 }
 
