@@ -10,7 +10,8 @@
 // walks. A box dragged over a squad is drawn filled and selects it. A squad's icon
 // bar turns yellow, then red, as its members are hurt, and its command
 // buttons fill the panel five a row. While a fire order waits for its
-// target, the squad's range shows as a red circle.
+// target, the squad's range shows as a red circle. A member hit by an enemy
+// the side does not see shows a red bar beside him, towards the shot.
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/AI/PFMap.h"
@@ -19,6 +20,8 @@
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Screens/InGameScreen.h"
+#include "Game/Screens/OnScreenMarkers.h"
+#include "Game/Entities/EntityHost.h"
 #include "Game/Screens/ScreenCover.h"
 
 // Last: wx's headers define names of ours as macros.
@@ -57,6 +60,9 @@ constexpr float kFlatRise = 0.5f;
 // reach from it that is looked at (it shows up to 4 units wide).
 constexpr float kGoalDistance = 16.0f;
 constexpr float kMarkerReach = 8.0f;
+// Units round a hit member within which his enemy marker lies (its far end,
+// a model's radius and the bob beyond).
+constexpr float kMarkerLookReach = cEnemyMarker::kFarGap + 3.0f;
 
 // Green above red and blue: the rings' and the marker's green (0x40FF40),
 // drawn small or half faded into the ground.
@@ -502,6 +508,66 @@ TEST_F(InGamePlayGuiTest, TheMapsExploredAreaGrowsAsTheSquadWalks)
     // four window pixels wide is newly explored.
     EXPECT_GT(brightened, int(kGoalDistance / 2 * map.GetWindowScale() * sx * sy * 4)) << "newly explored ground";
     EXPECT_LT(darkened, brightened / 10) << "nothing explored goes dark again";
+    CloseLikeAPlayer();
+}
+
+// A member of the player's squad hit by an enemy the side does not see: a
+// red bar lies beside him, on his side towards the shot.
+TEST_F(InGamePlayGuiTest, AMemberHitByAnUnseenEnemyShowsARedMarkerBesideHimTowardsTheShot)
+{
+    cWorld& world = PlayTheDemo();
+    cSquad* squad = Riflemen(world);
+    ASSERT_NE(squad, nullptr);
+    auto* victim = ObjectCast<cUnit>(squad->GetMember(0));
+    ASSERT_NE(victim, nullptr);
+    ASSERT_TRUE(LookAt(world, victim->GetPos()));
+    cGame& game = *cGame::Existing();
+    // Paused, the marker's game time stands still and it stays in view.
+    game.Pause();
+    MouseOverTheMap();
+    const tFrame before = device->rows;
+
+    // The damage path's report of the hit, from the first enemy that makes a marker.
+    const cOnScreenMarkers& markers = Dialog<cInGameScreen>().GetMarkers();
+    const cUnit* attacker = nullptr;
+    const cSquadCollection& squads = world.GetEntities().GetSquads();
+    for (int i = 0; i < squads.GetCount() && !attacker; ++i)
+    {
+        const auto* enemy = ObjectCast<cSquad>(squads.GetAt(i));
+        const auto* unit = enemy && enemy->GetOwner() != game.GetLocalSide() && enemy->GetMemberCount() > 0
+                               ? ObjectCast<cUnit>(enemy->GetMember(0))
+                               : nullptr;
+        if (!unit)
+            continue;
+        GetEntityHost().OnUnitHit(*victim, *unit);
+        if (markers.GetCount() > 0)
+            attacker = unit;
+    }
+    ASSERT_NE(attacker, nullptr) << "an unseen enemy's hit makes a marker";
+    RunFrames(3);
+
+    // Pixels round the victim that turned red, and where they lie.
+    int vx = 0, vy = 0, ax = 0, ay = 0;
+    ASSERT_TRUE(DevicePoint(world, victim->GetPos(), vx, vy));
+    const tVec3<float> towards = victim->GetPos() + (attacker->GetPos() - victim->GetPos()) * 0.05f;
+    ASSERT_TRUE(DevicePoint(world, towards, ax, ay));
+    const int reach = int(kMarkerLookReach * PixelsPerUnitAt(world, victim->GetPos()));
+    int reddened = 0;
+    double along = 0;
+    for (int y = std::max(0, vy - reach); y <= std::min(device->height - 1, vy + reach); ++y)
+        for (int x = std::max(0, vx - reach); x <= std::min(device->width - 1, vx + reach); ++x)
+        {
+            const DWORD now = device->Pixel(x, y);
+            const int red = int(now >> 16 & 0xFF), green = int(now >> 8 & 0xFF), blue = int(now & 0xFF);
+            if (red > green + 80 && red > blue + 80 && red > before[size_t(y)][size_t(x) * 4 + 2] + 40)
+            {
+                ++reddened;
+                along += double(x - vx) * (ax - vx) + double(y - vy) * (ay - vy);
+            }
+        }
+    EXPECT_GT(reddened, 10) << "a red bar beside the hit member";
+    EXPECT_GT(along, 0) << "on his side towards the shot";
+    game.Resume();
     CloseLikeAPlayer();
 }
 
