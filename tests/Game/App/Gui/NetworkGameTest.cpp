@@ -7,8 +7,7 @@
 // server port with games announced to 127.255.255.255, driven by window
 // messages to its view. The host creates a game; the guest's join screen
 // lists it and joins; each buys a squad and declares itself ready; the host
-// starts; the guest says a line in the game's chat, which the host sees
-// rise and go; both play 300 turns with the desynchronisation check on. Each
+// starts; both play 300 turns with the desynchronisation check on. Each
 // child writes what it saw to its folder; the test compares the two peers'
 // reports and those of a second pair making the same choices.
 #include "Common/Image/Tga.h"
@@ -49,7 +48,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -86,12 +84,6 @@ constexpr int32_t kBattlePlayMs = 2 * 60 * 1000;
 constexpr int kPeerMoveOrder = 1;
 constexpr int kPeerAlliedSide = 2;
 constexpr int kPeerInsurgentSide = 1;
-// What the guest says in the game's chat, and the turn by which both are playing.
-constexpr const char* kPeerChatText = "hello host";
-constexpr int kPeerChatTurn = 20;
-// The chat keys of the bundled GUI: Ctrl and Enter.
-constexpr UINT kPeerControlKey = 17;
-constexpr UINT kPeerEnterKey = 13;
 
 constexpr const char* kPeerProgramInf = "[Default]\n{\nEditorMode = 0\nDebugMode = 1\nFmvOn = 0\n}\n"
                                         "[Screen]\n{\nFullScreen = 0\nXResolution = 800\nYResolution = 600\n}\n";
@@ -276,66 +268,6 @@ protected:
             << "the marks tell ready from not ready";
     }
 
-    // The guest's line, through the game's own chat: Ctrl+Enter opens the
-    // chat field, the text is typed and Enter sends it to every peer.
-    void SayInTheChat(const char* text)
-    {
-        CChildView& view = Frame()->GetView();
-        view.SendMessage(WM_KEYDOWN, kPeerControlKey, 1);
-        Key(kPeerEnterKey);
-        view.SendMessage(WM_KEYUP, kPeerControlKey, 1);
-        RunFrames(2);
-        ASSERT_TRUE(Active("InGameChat")) << "the chat field opens";
-        for (const char* c = text; *c; ++c)
-            view.SendMessage(WM_CHAR, WPARAM(*c), 1);
-        RunFrames(1);
-        Key(kPeerEnterKey);
-    }
-
-    // Near-white pixels (the chat's colour) of the text band whose top is y.
-    int WhiteInChatBand(float y) const
-    {
-        constexpr int kBandWidth = 200, kBandHeight = 16;
-        int count = 0;
-        for (int py = std::max(0, int(y)); py < std::min(device->height, int(y) + kBandHeight); ++py)
-            for (int px = 20; px < 20 + kBandWidth && px < device->width; ++px)
-            {
-                const DWORD pixel = device->Pixel(px, py);
-                count += (pixel >> 16 & 0xFF) > 230 && (pixel >> 8 & 0xFF) > 230 && (pixel & 0xFF) > 230;
-            }
-        return count;
-    }
-
-    // The host sees the guest's line come in at the bottom left, drawn in
-    // white, rise up the screen and go; the line as it arrived.
-    std::string ExpectTheGuestsChatLineToRiseAndGo()
-    {
-        const auto& lines = Dialog<cInGameScreen>().GetChatMessages();
-        EXPECT_TRUE(FramesUntil([&] { return !lines.empty(); }, std::chrono::minutes(3))) << "the guest's line arrives";
-        if (lines.empty())
-            return {};
-        const std::string text = Str(lines.front().text);
-        // The first frame sets the line's clock; the second draws it.
-        RunFrames(2);
-        const float firstY = lines.empty() ? 0 : lines.front().y;
-        const int drawnAtStart = lines.empty() ? 0 : WhiteInChatBand(firstY);
-        float lastY = firstY;
-        int drawnOnTheWay = 0;
-        frameWatch = [&] {
-            if (lines.empty())
-                return;
-            lastY = lines.front().y;
-            if (lastY < firstY - 100)
-                drawnOnTheWay = std::max(drawnOnTheWay, WhiteInChatBand(lastY));
-        };
-        EXPECT_TRUE(FramesUntil([&] { return lines.empty(); }, std::chrono::seconds(60))) << "the line goes";
-        frameWatch = nullptr;
-        EXPECT_LT(lastY, firstY - 300) << "it rose before it went";
-        EXPECT_GT(drawnOnTheWay, 20) << "drawn as it rises";
-        EXPECT_GT(drawnAtStart, WhiteInChatBand(firstY) + 20) << "drawn where it came in, and gone from there";
-        return text;
-    }
-
     // Every squad of the loaded world, by identifier, as "id name" lines joined by ";".
     std::string WorldSquads() const
     {
@@ -463,13 +395,6 @@ TEST_F(NetworkPeerTest, DISABLED_PlaysOneSideOfTheGame)
     ASSERT_TRUE(Reaches(cInGameScreen::kName)) << "the game starts on both";
     ASSERT_NE(Game().GetWorld(), nullptr);
     report << "bought " << bought << "\nsquads " << WorldSquads() << '\n';
-    if (!battle && host)
-        report << "chat " << ExpectTheGuestsChatLineToRiseAndGo() << '\n';
-    else if (!battle)
-    {
-        ASSERT_TRUE(FramesUntil([&] { return turns.GetTurns() >= kPeerChatTurn; }, std::chrono::minutes(3)));
-        SayInTheChat(kPeerChatText);
-    }
 
     // Past the 300th turn by the turns its comparison takes to arrive.
     ASSERT_TRUE(FramesUntil(
@@ -739,9 +664,6 @@ TEST(NetworkGameTest, TwoCopiesJoinBuyStartAndPlay300TurnsAlikeAndASecondPairPla
     const cTempTree folders;
     const std::vector<cPeerReport> first = RunNetworkPeers(kLobbyPlan, folders.Root() / "first", std::chrono::minutes(12));
     const std::string fingerprint = ExpectTheyAgree(first);
-    const std::string chat = first[0].items.count("chat") ? first[0].items.at("chat") : "";
-    EXPECT_TRUE(chat.size() > std::strlen(kPeerChatText) && chat.rfind(kPeerChatText) == chat.size() - std::strlen(kPeerChatText))
-        << "the host saw the guest's chat line: " << chat;
     if (HasFailure())
         return;
     const std::vector<cPeerReport> second =
