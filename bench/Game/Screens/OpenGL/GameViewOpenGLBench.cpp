@@ -6,12 +6,13 @@
 // through the game's own camera (argument 0) and from high over the whole
 // level (argument 1).
 // The baseline is bare OpenGL in the same window drawing the mesh passes
-// the scene drew (those of mesh definitions with a vertex format), each
-// mesh from one vertex and one index buffer on the GPU side with the same
-// texture and matrices, unlit, and one textured, blended quad for every two
-// other triangles the frame drew, presented and finished the same way.
-// "meshTriangles" and "quads" tell how much of the frame the baseline took
-// as meshes; "drawnPixels" counts the pixels of one more frame that differ
+// the scene drew (those of mesh definitions with a vertex format) and the
+// landscape's colour overlay the game view lays over them (most of the
+// frame's triangles at the game camera), each mesh from one vertex and one
+// index buffer on the GPU side with the same texture and matrices, unlit,
+// and one textured, blended quad for every two other triangles the frame
+// drew, presented and finished the same way. "meshTriangles" and "quads"
+// tell how much of the frame the baseline took as meshes; "drawnPixels" counts the pixels of one more frame that differ
 // from the scene's clear colour, to compare the two pictures.
 //
 // Also the game view's pick among 2,000 and more entities against testing
@@ -47,6 +48,8 @@
 #include "Game/Screens/MainViewport.h"
 #include "Game/Screens/ScreenNames.h"
 #include "Game/Screens/UserInterface.h"
+#include "Game/Terrain/HeightMapMesh.h"
+#include "Game/Terrain/LandscapeOverlay.h"
 #include "OpenGL/OpenGLFrames.h"
 #include "Platform/Direct3D/FvfLayout.h"
 #include "Platform/Direct3D/MemoryResources.h"
@@ -257,12 +260,13 @@ Matrix4 OpenGLDepth(const D3DMATRIX& projection)
     return result;
 }
 
-// The meshes of one frame of the scene, uploaded once, and the frame's other
-// triangles as blended quads over the screen.
-class cBareGameView
+// The meshes of one frame of the scene and of the landscape's overlay,
+// uploaded once, and the frame's other triangles as blended quads over the
+// screen.
+class cBareGameView : private cLandscapeOverlayDrawer
 {
 public:
-    cBareGameView(cScene& scene, int otherTriangles)
+    cBareGameView(cScene& scene, cHeightMapMeshServer* landscape, cCamera& camera, int otherTriangles)
     {
         scene.Prepare(0);
         for (int list = 0; list < cScene::kRenderListCount; ++list)
@@ -273,6 +277,12 @@ public:
                     Capture(*pass);
         }
         scene.Render(false, false, false, 0, 1.0f, 0);
+        if (landscape)
+        {
+            m_OverlayView = std::bit_cast<Matrix4>(camera.GetViewMatrix());
+            m_OverlayProjection = OpenGLDepth(std::bit_cast<D3DMATRIX>(camera.GetProjectionMatrix()));
+            landscape->DrawOverlay(FrustumSides(camera), *this);
+        }
         MakeQuads(std::max(0, otherTriangles - triangles) / 2);
     }
 
@@ -328,6 +338,37 @@ private:
     }
 
     static constexpr size_t kNoMesh = std::numeric_limits<size_t>::max();
+
+    // One mesh of the overlay, as the game view draws it: blended vertex
+    // colours, untextured, placed at the mesh's origin.
+    void DrawOverlay(const tVec2& origin, const std::vector<cLandscapeColorVertex>& vertices,
+                     const std::vector<uint16_t>& indices, int triangleCount) override
+    {
+        if (vertices.empty() || triangleCount <= 0 || indices.size() < size_t(3 * triangleCount))
+            return;
+        cBareMesh mesh;
+        mesh.layout = cFvfLayout(cGfxLandscapeOverlayDrawer::kVertexFormat);
+        mesh.stride = GLsizei(sizeof(cLandscapeColorVertex));
+        glGenBuffers(2, mesh.buffers);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(cLandscapeColorVertex)), vertices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(3 * size_t(triangleCount) * sizeof(uint16_t)), indices.data(),
+                     GL_STATIC_DRAW);
+        m_Meshes.push_back(mesh);
+        cBareDraw draw;
+        draw.mesh = m_Meshes.size() - 1;
+        draw.view = m_OverlayView;
+        draw.world = IdentityMatrix4;
+        draw.world.m[3][0] = origin.x;
+        draw.world.m[3][1] = origin.y;
+        draw.projection = m_OverlayProjection;
+        draw.count = GLsizei(3 * triangleCount);
+        draw.blended = true;
+        triangles += triangleCount;
+        m_Draws.push_back(draw);
+    }
 
     size_t Upload(cBase3dObject& definition)
     {
@@ -490,6 +531,7 @@ private:
 
     std::vector<cBareMesh> m_Meshes;
     std::map<const cBase3dObject*, size_t> m_MeshOf;
+    Matrix4 m_OverlayView = IdentityMatrix4, m_OverlayProjection = IdentityMatrix4;
     std::vector<cBareDraw> m_Draws;
     std::vector<float> m_QuadVertices;
     GLuint m_QuadTexture = 0;
@@ -559,7 +601,8 @@ void BM_GameViewFrameBareOpenGL(benchmark::State& state)
     const int frameTriangles = cGfxApi::GetFrameCounters().primitives;
     demo.Present();
     demo.Draw();
-    cBareGameView frame(demo.Scene(), frameTriangles);
+    cBareGameView frame(demo.Scene(), dynamic_cast<cHeightMapMeshServer*>(demo.World().GetLandscapeMesh()),
+                        demo.Camera(), frameTriangles);
     demo.Present();
     frame.Draw(*setting.window);
     for (auto _ : state)

@@ -6,11 +6,12 @@
 // the camera, the screenshot key writes numbered pictures and the pause key
 // stops the game. A number key selects a squad, pressed twice it takes the
 // camera there; the map shows the squad as a green dot, and its clicks move
-// the camera and order the squad. A
-// box dragged over a squad is drawn filled and selects it. A squad's icon
+// the camera and order the squad; the map's explored area grows as the squad
+// walks. A box dragged over a squad is drawn filled and selects it. A squad's icon
 // bar turns yellow, then red, as its members are hurt, and its command
 // buttons fill the panel five a row. While a fire order waits for its
-// target, the squad's range shows as a red circle.
+// target, the squad's range shows as a red circle. A member hit by an enemy
+// the side does not see shows a red bar beside him, towards the shot.
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/AI/PFMap.h"
@@ -19,6 +20,8 @@
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Screens/InGameScreen.h"
+#include "Game/Screens/OnScreenMarkers.h"
+#include "Game/Entities/EntityHost.h"
 #include "Game/Screens/ScreenCover.h"
 
 // Last: wx's headers define names of ours as macros.
@@ -57,6 +60,9 @@ constexpr float kFlatRise = 0.5f;
 // reach from it that is looked at (it shows up to 4 units wide).
 constexpr float kGoalDistance = 16.0f;
 constexpr float kMarkerReach = 8.0f;
+// Units round a hit member within which his enemy marker lies (its far end,
+// a model's radius and the bob beyond).
+constexpr float kMarkerLookReach = cEnemyMarker::kFarGap + 3.0f;
 
 // Green above red and blue: the rings' and the marker's green (0x40FF40),
 // drawn small or half faded into the ground.
@@ -435,6 +441,133 @@ TEST_F(InGamePlayGuiTest, ANumberKeySelectsASquadAndTheMapsClicksMoveTheCameraAn
         return std::hypot(goal.x - now.x, goal.y - now.y) < std::hypot(goal.x - start.x, goal.y - start.y) - 3.0f;
     };
     EXPECT_TRUE(FramesUntil(nearer)) << "the squad walks towards the goal";
+    CloseLikeAPlayer();
+}
+
+// The map darkens ground never seen; the explored area ("History") grows
+// round the squad as it walks, and what was explored stays so.
+TEST_F(InGamePlayGuiTest, TheMapsExploredAreaGrowsAsTheSquadWalks)
+{
+    cWorld& world = PlayTheDemo();
+    ASSERT_TRUE(world.GetFOWEnabled()) << "the map shows the explored area only under the fog of war";
+    cSquad* squad = Riflemen(world);
+    ASSERT_NE(squad, nullptr);
+    ASSERT_TRUE(LookAt(world, squad->GetPos()));
+    cInGameMap& map = *Dialog<cInGameScreen>().GetMap();
+    ASSERT_TRUE(map.IsMapped());
+    // The map window in device pixels, and the squad's dot on it.
+    const cPrism2dAreas::cRect& area = Control(cInGameScreen::kName, "MapButton").GetAreas().GetArea(0);
+    const float sx = float(device->width) / 800.0f, sy = float(device->height) / 600.0f;
+    const auto dotAt = [&](const tVec3<float>& point) {
+        const tVec2 window = map.WorldToWindow(point.x, point.y);
+        const tVec2 origin = map.GetPictureOrigin();
+        return tVec2{(origin.x + window.x) * sx, (origin.y + window.y) * sy};
+    };
+
+    tVec3<float> goal;
+    ASSERT_TRUE(OpenGroundInView(world, squad->GetPos(), goal));
+    const tVec3<float> start = squad->GetPos();
+    ASSERT_TRUE(PointTheMouseAt(world, squad->GetMember(0)->GetPos() + tVec3<float>{0, 0, kBodyHeight}));
+    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+    ASSERT_TRUE(world.GetSelector()->IsSelected(squad));
+    // A few refreshes (every 500 ms) round the squad where it stands.
+    const auto waitMs = [&](int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        return FramesUntil([&] { return std::chrono::steady_clock::now() > until; });
+    };
+    ASSERT_TRUE(PointTheMouseAt(world, goal));
+    ASSERT_TRUE(waitMs(1500));
+    const tFrame before = device->rows;
+    const tVec2 startDot = dotAt(start);
+    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+    // Its formation halts short of the goal: half way is a walk.
+    const auto walked = [&] {
+        const tVec3<float> now = squad->GetPos();
+        return std::hypot(now.x - start.x, now.y - start.y) > kGoalDistance / 2;
+    };
+    ASSERT_TRUE(FramesUntil(walked)) << "the squad walks towards the goal";
+    ASSERT_TRUE(waitMs(1500));
+    const tVec2 endDot = dotAt(squad->GetPos());
+
+    // Away from the squad's dots, pixels of the window that brightened and darkened.
+    constexpr int kDotReach = 8;
+    const auto brightness = [](const uint8_t* bgra) { return (int(bgra[0]) + bgra[1] + bgra[2]) / 3; };
+    int brightened = 0, darkened = 0;
+    for (int y = int(area.y * sy); y < int((area.y + area.height) * sy); ++y)
+        for (int x = int(area.x * sx); x < int((area.x + area.width) * sx); ++x)
+        {
+            if (std::hypot(float(x) - startDot.x, float(y) - startDot.y) < kDotReach * sx ||
+                std::hypot(float(x) - endDot.x, float(y) - endDot.y) < kDotReach * sx)
+                continue;
+            const int change = brightness(&device->rows[size_t(y)][size_t(x) * 4]) -
+                               brightness(&before[size_t(y)][size_t(x) * 4]);
+            brightened += change > 30;
+            darkened += change < -30;
+        }
+    // The squad walked half of kGoalDistance: a band at least that long and
+    // four window pixels wide is newly explored.
+    EXPECT_GT(brightened, int(kGoalDistance / 2 * map.GetWindowScale() * sx * sy * 4)) << "newly explored ground";
+    EXPECT_LT(darkened, brightened / 10) << "nothing explored goes dark again";
+    CloseLikeAPlayer();
+}
+
+// A member of the player's squad hit by an enemy the side does not see: a
+// red bar lies beside him, on his side towards the shot.
+TEST_F(InGamePlayGuiTest, AMemberHitByAnUnseenEnemyShowsARedMarkerBesideHimTowardsTheShot)
+{
+    cWorld& world = PlayTheDemo();
+    cSquad* squad = Riflemen(world);
+    ASSERT_NE(squad, nullptr);
+    auto* victim = ObjectCast<cUnit>(squad->GetMember(0));
+    ASSERT_NE(victim, nullptr);
+    ASSERT_TRUE(LookAt(world, victim->GetPos()));
+    cGame& game = *cGame::Existing();
+    // Paused, the marker's game time stands still and it stays in view.
+    game.Pause();
+    MouseOverTheMap();
+    const tFrame before = device->rows;
+
+    // The damage path's report of the hit, from the first enemy that makes a marker.
+    const cOnScreenMarkers& markers = Dialog<cInGameScreen>().GetMarkers();
+    const cUnit* attacker = nullptr;
+    const cSquadCollection& squads = world.GetEntities().GetSquads();
+    for (int i = 0; i < squads.GetCount() && !attacker; ++i)
+    {
+        const auto* enemy = ObjectCast<cSquad>(squads.GetAt(i));
+        const auto* unit = enemy && enemy->GetOwner() != game.GetLocalSide() && enemy->GetMemberCount() > 0
+                               ? ObjectCast<cUnit>(enemy->GetMember(0))
+                               : nullptr;
+        if (!unit)
+            continue;
+        GetEntityHost().OnUnitHit(*victim, *unit);
+        if (markers.GetCount() > 0)
+            attacker = unit;
+    }
+    ASSERT_NE(attacker, nullptr) << "an unseen enemy's hit makes a marker";
+    RunFrames(3);
+
+    // Pixels round the victim that turned red, and where they lie.
+    int vx = 0, vy = 0, ax = 0, ay = 0;
+    ASSERT_TRUE(DevicePoint(world, victim->GetPos(), vx, vy));
+    const tVec3<float> towards = victim->GetPos() + (attacker->GetPos() - victim->GetPos()) * 0.05f;
+    ASSERT_TRUE(DevicePoint(world, towards, ax, ay));
+    const int reach = int(kMarkerLookReach * PixelsPerUnitAt(world, victim->GetPos()));
+    int reddened = 0;
+    double along = 0;
+    for (int y = std::max(0, vy - reach); y <= std::min(device->height - 1, vy + reach); ++y)
+        for (int x = std::max(0, vx - reach); x <= std::min(device->width - 1, vx + reach); ++x)
+        {
+            const DWORD now = device->Pixel(x, y);
+            const int red = int(now >> 16 & 0xFF), green = int(now >> 8 & 0xFF), blue = int(now & 0xFF);
+            if (red > green + 80 && red > blue + 80 && red > before[size_t(y)][size_t(x) * 4 + 2] + 40)
+            {
+                ++reddened;
+                along += double(x - vx) * (ax - vx) + double(y - vy) * (ay - vy);
+            }
+        }
+    EXPECT_GT(reddened, 10) << "a red bar beside the hit member";
+    EXPECT_GT(along, 0) << "on his side towards the shot";
+    game.Resume();
     CloseLikeAPlayer();
 }
 
