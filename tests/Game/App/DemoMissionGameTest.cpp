@@ -441,8 +441,8 @@ struct cOrdersOutcome
 // seconds; the enemy fires back at the squads that hurt it and at those
 // that come close. An attack that sends each armed squad at the nearest
 // enemy and lets it fire wins: every insurgent falls, the tank's objective
-// and the destruction's are completed. Squads kept running in among the
-// enemy without a fire order lose: every allied squad that can move falls.
+// and the destruction's are completed. Squads kept running through the
+// enemy at his tank without a fire order lose: every allied squad that can move falls.
 // Either way the results screen's statistics count each side's dead as the
 // world holds them and the mission's time as the world's.
 TEST_F(DemoMissionGameTest, ThePlayersOrdersWinOrLoseTheMissionAndTheStatisticsCountEveryDeath)

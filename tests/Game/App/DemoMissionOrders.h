@@ -9,6 +9,7 @@
 #include "Game/App/EntityCollection.h"
 #include "Game/App/World.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/Tank.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Screens/CommandSubmit.h"
 
@@ -109,10 +110,13 @@ private:
 };
 
 // A reckless player, a round of clicks at a time: every squad of the side
-// that can move is sent in among the enemy, to a point beside the living
-// enemy soldier or vehicle nearest to it (alternately either side of him,
-// so that it never arrives), and never told to fire. With an order always
-// in hand a squad does not stop to fire back.
+// that can move is sent through the enemy at his armour, to a point beside
+// the living enemy tank nearest to it (the nearest enemy soldier or vehicle
+// once no tank is left), alternately either side of it so that it never
+// arrives, and never told to fire. With an order always in hand a squad
+// does not stop to fire back. Sent only at the nearest enemy, the squads
+// could end up milling on a hill's brow above him, where neither side sees
+// the other.
 class cRecklessOrders
 {
 public:
@@ -144,8 +148,9 @@ private:
         const auto distance = [&squad](const cUnit* enemy) {
             return std::hypot(enemy->GetPos().x - squad.GetPos().x, enemy->GetPos().y - squad.GetPos().y);
         };
-        const auto nearest = std::min_element(enemies.begin(), enemies.end(),
-                                              [&](cUnit* a, cUnit* b) { return distance(a) < distance(b); });
+        const auto nearest = std::min_element(enemies.begin(), enemies.end(), [&](cUnit* a, cUnit* b) {
+            return std::pair(!ObjectCast<cTank>(a), distance(a)) < std::pair(!ObjectCast<cTank>(b), distance(b));
+        });
         if (nearest == enemies.end())
             return;
         const tVec3<float> goal = (*nearest)->GetPos();
