@@ -719,6 +719,10 @@ CString cUnit::GetSavedPath() const { return FormatSavedPoints(m_Path); }
 
 CString cUnit::GetSavedSight() const
 {
+    // Read from a save and not yet taken by the sight server: still the
+    // unit's record.
+    if (!m_SavedSight.IsEmpty())
+        return m_SavedSight;
     const iSight* sight = GetEntityHost().GetSight();
     return sight ? sight->GetSavedSight(*this) : CString();
 }

@@ -407,7 +407,8 @@ public:
     virtual void SetSavedWaypoints(const CString& text);
     // Who sees the unit and whether it moved since the last sight update,
     // as the sight server writes it; a loaded game's sight server takes the
-    // kept text once every unit is in play.
+    // kept text once every unit is in play, and until then it is the
+    // unit's record.
     CString GetSavedSight() const;
     void SetSavedSight(const CString& text) { m_SavedSight = text; }
     CString TakeLoadedSight() { return std::exchange(m_SavedSight, CString()); }
