@@ -1,12 +1,16 @@
 #include "Game/AI/SightServer.h"
 
 #include "Common/Reflection/Event.h"
+#include "Common/Reflection/MessageLog.h"
 #include "Common/Reflection/NamedObjectCollection.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/FOWBeacon.h"
 #include "Game/Entities/Unit.h"
 
+#include <algorithm>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +35,100 @@ void ForEachMember(const cEntityHost& host, tVisit&& visit)
             if (cUnit* member = squad->GetMember(j))
                 visit(*squad, *member);
     }
+}
+std::vector<cUnit*> MembersInOrder(const cEntityHost& host)
+{
+    std::vector<cUnit*> members;
+    ForEachMember(host, [&](iSquad&, cUnit& unit) { members.push_back(&unit); });
+    return members;
+}
+
+// One unit's kept sight as read back, applied only when every unit's is good.
+struct cLoadedSight
+{
+    cUnit* unit = nullptr;
+    cUnitObserver::cSavedState state;
+    bool positionFlag = false;
+    bool orientationFlag = false;
+};
+
+// Reads the fields in the order GetSavedSight writes them and names the
+// first one that is missing, not a whole number, or out of its range.
+class cSightFieldReader
+{
+public:
+    explicit cSightFieldReader(const CString& text) : m_In(std::string(text.GetString())) {}
+
+    bool Read(int& value, int lowest, int highest)
+    {
+        ++m_Field;
+        std::string word;
+        if (!(m_In >> word))
+            return Fail("missing");
+        size_t used = 0;
+        try
+        {
+            value = std::stoi(word, &used);
+        }
+        catch (const std::exception&)
+        {
+            return Fail("not a whole number");
+        }
+        if (used != word.size())
+            return Fail("not a whole number");
+        return value >= lowest && value <= highest ? true : Fail("out of range");
+    }
+    bool Read(bool& value)
+    {
+        int number = 0;
+        const bool good = Read(number, 0, 1);
+        value = number == 1;
+        return good;
+    }
+    bool AtEnd()
+    {
+        std::string word;
+        return m_In >> word ? (++m_Field, Fail("one too many")) : true;
+    }
+    const CString& GetFault() const { return m_Fault; }
+
+private:
+    bool Fail(const char* what)
+    {
+        if (m_Fault.IsEmpty())
+            m_Fault.Format("field %d is %s", m_Field, what);
+        return false;
+    }
+
+    std::istringstream m_In;
+    int m_Field = 0;
+    CString m_Fault;
+};
+
+bool ReadLoadedSight(cSightFieldReader& in, const std::vector<cUnit*>& members, cLoadedSight& loaded)
+{
+    const int memberCount = int(members.size());
+    cUnitObserver::cSavedState& state = loaded.state;
+    bool good = in.Read(state.active);
+    for (int& count : state.seenCounts)
+        good = good && in.Read(count, 0, memberCount);
+    for (size_t side = 0; side < state.seenEver.size(); ++side)
+    {
+        bool ever = false;
+        good = good && in.Read(ever);
+        state.seenEver[side] = ever;
+    }
+    int seerCount = 0;
+    good = good && in.Read(loaded.positionFlag) && in.Read(loaded.orientationFlag) &&
+           in.Read(seerCount, 0, memberCount);
+    for (int i = 0; good && i < seerCount; ++i)
+    {
+        int place = 0;
+        good = in.Read(place, 0, memberCount - 1);
+        if (good)
+            state.seers.push_back(members[size_t(place)]);
+    }
+    return good && in.AtEnd();
 }
 } // namespace
 
@@ -262,4 +360,52 @@ bool cSightServer::HasSightRecord(const cUnit& unit, const cUnit& other)
         return false;
     cCachedSightTest* record = found->second->FindRecord(other);
     return record && record->Get(m_LineOfSight.GetSubjects());
+}
+
+CString cSightServer::GetSavedSight(const cUnit& unit) const
+{
+    const cUnitObserver* observer = FindObserver(unit);
+    if (!observer)
+        return {};
+    const cUnitObserver::cSavedState state = observer->GetSavedState();
+    const std::vector<cUnit*> members = MembersInOrder(GetEntityHost());
+    std::ostringstream out;
+    out << int(state.active);
+    for (const int count : state.seenCounts)
+        out << ' ' << count;
+    for (const bool ever : state.seenEver)
+        out << ' ' << int(ever);
+    auto& self = const_cast<cUnit&>(unit);
+    out << ' ' << int(self.GetPositionFlag()) << ' ' << int(self.GetOrientationFlag()) << ' ' << state.seers.size();
+    for (const cUnit* seer : state.seers)
+        out << ' ' << std::find(members.begin(), members.end(), seer) - members.begin();
+    return CString(out.str().c_str());
+}
+
+void cSightServer::RestoreSavedSight()
+{
+    const std::vector<cUnit*> members = MembersInOrder(GetEntityHost());
+    std::vector<std::pair<cUnit*, CString>> texts;
+    for (cUnit* unit : members)
+        if (CString text = unit->TakeLoadedSight(); !text.IsEmpty())
+            texts.emplace_back(unit, text);
+    std::vector<cLoadedSight> loaded;
+    for (const auto& [unit, text] : texts)
+    {
+        cSightFieldReader in(text);
+        cLoadedSight& entry = loaded.emplace_back();
+        entry.unit = unit;
+        if (!ReadLoadedSight(in, members, entry))
+        {
+            MessageLog.PostFormat(kMessageDataWarning, "Unit %s: saved sight not read: %s",
+                                  unit->GetName().GetString(), in.GetFault().GetString());
+            return;
+        }
+    }
+    for (const cLoadedSight& entry : loaded)
+    {
+        ObserverOf(*entry.unit).RestoreSavedState(entry.state);
+        entry.unit->SetPositionFlag(entry.positionFlag);
+        entry.unit->SetOrientationFlag(entry.orientationFlag);
+    }
 }

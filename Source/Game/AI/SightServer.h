@@ -73,6 +73,17 @@ public:
     // The unit's line-of-fire verdict for the other, computed when not kept;
     // false when the two were never tested against each other.
     bool HasSightRecord(const cUnit& unit, const cUnit& other) override;
+    // Blank-separated: the observer's active flag, its four side counts,
+    // its four seen-ever flags, the unit's position and orientation flags,
+    // then the count of seers and each one's place in the world's member
+    // order. Empty for a unit never refreshed.
+    CString GetSavedSight(const cUnit& unit) const override;
+    // Once a loaded game's units are in play: gives every unit the observer
+    // and the sight flags the save kept, so that the loaded game sees what
+    // the saved one did from its first tick. A damaged record is reported
+    // and nothing is taken; every unit then counts as moved, as activation
+    // left it, and the next update tests all.
+    void RestoreSavedSight();
     // Null for a unit never refreshed.
     const cUnitObserver* FindObserver(const cUnit& unit) const;
     const cLineOfSightWorld& GetLineOfSightWorld() const { return m_LineOfSight; }

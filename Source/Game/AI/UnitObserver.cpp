@@ -32,6 +32,14 @@ int cUnitObserver::RemoveSeer(const cUnit& unit, int side)
     return count;
 }
 
+void cUnitObserver::RestoreSavedState(const cSavedState& state)
+{
+    m_SeenCounts = state.seenCounts;
+    m_SeenEver = state.seenEver;
+    m_Seers = state.seers;
+    SetActive(state.active);
+}
+
 cCachedSightTest& cUnitObserver::FindOrMakeRecord(cUnit& other)
 {
     if (cCachedSightTest* record = FindRecord(other))

@@ -34,6 +34,18 @@ public:
     int AddSeer(cUnit& unit, int side);
     int RemoveSeer(const cUnit& unit, int side);
 
+    // A saved game's record: the counts and the sides that ever saw it, and
+    // its seers in the order they started to.
+    struct cSavedState
+    {
+        std::array<int, kSideCount> seenCounts{};
+        std::array<bool, kSideCount> seenEver{};
+        std::vector<cUnit*> seers;
+        bool active = false;
+    };
+    cSavedState GetSavedState() const { return {m_SeenCounts, m_SeenEver, m_Seers, m_Active}; }
+    void RestoreSavedState(const cSavedState& state);
+
     cCachedSightTest& FindOrMakeRecord(cUnit& other);
     cCachedSightTest* FindRecord(const cUnit& other);
     // The unit leaves the world: its sight record goes.

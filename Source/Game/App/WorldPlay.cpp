@@ -13,6 +13,7 @@
 #include "Common/System/Random.h"
 #include "Common/System/StringUtils.h"
 #include "Common/System/TimerServer.h"
+#include "Game/AI/SightServer.h"
 #include "Game/App/ActiveMissionObjectives.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
@@ -101,6 +102,10 @@ void cWorld::SetupPlay()
     m_GameInProgress = true;
     for (int i = 0; i < m_Entities->GetCount(); ++i)
         m_EntityClasses.Activate(*m_Entities->GetAt(i));
+    // After the activation, which counts every unit as moved: a loaded game
+    // takes the saved sight record, moved flags included.
+    if (cSightServer* sight = GetSightServer())
+        sight->RestoreSavedSight();
     m_SquadTable->Clear();
     m_SquadTable->Fill();
     RestartScriptDelays();

@@ -164,6 +164,7 @@ void cUnit::DeclareClass(cClass1& c)
     SetTypeBits(c.AddProperty("HitReactionTime", &cUnit::GetHitReactionTime, &cUnit::SetHitReactionTime), 0, saved);
     SetTypeBits(c.AddProperty("Path", &cUnit::GetSavedPath, &cUnit::SetSavedPath), 0, saved);
     SetTypeBits(c.AddProperty("Waypoints", &cUnit::GetSavedWaypoints, &cUnit::SetSavedWaypoints), 0, saved);
+    SetTypeBits(c.AddProperty("Sight", &cUnit::GetSavedSight, &cUnit::SetSavedSight), 0, saved);
 }
 
 // ---------------------------------------------------------------- life
@@ -760,6 +761,16 @@ void cUnit::ClearPath()
 }
 
 CString cUnit::GetSavedPath() const { return FormatSavedPoints(m_Path); }
+
+CString cUnit::GetSavedSight() const
+{
+    // Read from a save and not yet taken by the sight server: still the
+    // unit's record.
+    if (!m_SavedSight.IsEmpty())
+        return m_SavedSight;
+    const iSight* sight = GetEntityHost().GetSight();
+    return sight ? sight->GetSavedSight(*this) : CString();
+}
 
 void cUnit::SetSavedPath(const CString& text) { ReadSavedPoints("Path", text, m_Path); }
 

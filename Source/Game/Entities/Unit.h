@@ -22,6 +22,7 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
 
 class cKnowledge;
 class cESVirtualMachine;
@@ -412,6 +413,13 @@ public:
     virtual void SetSavedPath(const CString& text);
     virtual CString GetSavedWaypoints() const;
     virtual void SetSavedWaypoints(const CString& text);
+    // Who sees the unit and whether it moved since the last sight update,
+    // as the sight server writes it; a loaded game's sight server takes the
+    // kept text once every unit is in play, and until then it is the
+    // unit's record.
+    CString GetSavedSight() const;
+    void SetSavedSight(const CString& text) { m_SavedSight = text; }
+    CString TakeLoadedSight() { return std::exchange(m_SavedSight, CString()); }
 
     static void DeclareClass(cClass1& c);
 
@@ -457,6 +465,7 @@ private:
     bool m_ResumingPlay = false;
 
     CString m_SquadName;
+    CString m_SavedSight; // as read from a save game
     iSquad* m_Squad = nullptr; // not owned
     CString m_EventNames;
     bool m_VisibleInMapFOW = false;

@@ -36,6 +36,8 @@ public:
     // The unit's line-of-fire record of the other, as the last refresh left
     // it (computed when not kept); false when the two were never tested.
     virtual bool HasSightRecord(const cUnit& unit, const cUnit& other) = 0;
+    // Who sees the unit, as a save game keeps it; empty when nothing is kept.
+    virtual CString GetSavedSight(const cUnit&) const { return {}; }
 };
 
 // A unit's spotter of hidden traps, alive while the unit is active.

@@ -1,7 +1,8 @@
 // The sight server over real units in test squads: the events a refresh
 // raises and in which order, what each side sees, hiding, the neutral side,
-// beacons, and a unit leaving the world.
+// beacons, a unit leaving the world, and the record a save game keeps.
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/MessageLog.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SightServer.h"
 #include "Game/Entities/EntityTestHost.h"
@@ -9,6 +10,7 @@
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "SightTestHost.h"
+#include "TestSupport/StdString.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,16 @@ protected:
 };
 
 using tEvents = std::vector<std::string>;
+
+// Lines posted to the message log.
+class cSightMessages : public cObject
+{
+public:
+    cSightMessages() { MessageLog.AddEvent(MakeEvent(kMessagePosted, this, &cSightMessages::OnPosted)); }
+    ~cSightMessages() override { MessageLog.RemoveEvent(kMessagePosted, this); }
+    void OnPosted(cObject* argument) { texts.push_back(Str(static_cast<cLogEventArg*>(argument)->text)); }
+    std::vector<std::string> texts;
+};
 } // namespace
 
 TEST_F(SightServerTest, TwoSeersRaiseFirstSightOnceAndLosingBothRaisesLossOnce)
@@ -217,4 +229,69 @@ TEST_F(SightServerTest, AUnitLeavingTheWorldLeavesEveryRecord)
     server->ForgetUnit(b);
     EXPECT_EQ(EventsAbout(enemy), (tEvents{"3"})) << "no event names the removed unit";
     EXPECT_FALSE(server->IsSeenBySide(enemy, 1));
+}
+
+// A loaded game's server takes every unit's kept record: the same units see
+// the same units, the flags say who moved since, and the next refresh raises
+// only what the saved game's would have. A damaged record is reported by the
+// unit's name and field, and nothing is taken.
+TEST_F(SightServerTest, ASavedRecordIsTakenWholeByALoadedServerAndADamagedOneIsNot)
+{
+    cTestSquad& ours = Squad(1);
+    cUnit& a = Unit(ours, {0, 0, 0});
+    cUnit& b = Unit(ours, {2, 0, 0});
+    cUnit& enemy = Unit(Squad(2), {30, 0, 0});
+    cUnit& far = Unit(Squad(2), {200, 0, 0});
+    Refresh();
+    far.SetPos({210, 0, 0});
+    std::vector<std::string> saved;
+    for (const auto& unit : units)
+        saved.push_back(Str(unit->GetSavedSight()));
+    EXPECT_EQ(saved[2], "1 0 2 0 0 0 1 0 0 1 1 2 0 1") << "seen by both of side 1, in that order";
+    EXPECT_EQ(saved[3].substr(0, 22), "1 0 0 0 0 0 0 0 0 0 1 ") << "it moved since";
+
+    const auto load = [&](const std::vector<std::string>& texts) {
+        host.server = nullptr;
+        server = std::make_unique<cSightServer>(nullptr, timers);
+        host.server = server.get();
+        for (size_t i = 0; i < units.size(); ++i)
+        {
+            units[i]->SetPositionFlag(false);
+            units[i]->SetOrientationFlag(false);
+            units[i]->SetSavedSight(texts[i].c_str());
+        }
+        server->RestoreSavedSight();
+    };
+    load(saved);
+    for (size_t i = 0; i < units.size(); ++i)
+        EXPECT_EQ(Str(units[i]->GetSavedSight()), saved[i]) << i;
+    EXPECT_TRUE(server->Sees(a, enemy) && server->Sees(b, enemy) && server->IsSeenBySide(enemy, 1));
+    EXPECT_TRUE(a.GetPositionFlag() && !far.GetPositionFlag());
+    host.entityEvents.clear();
+    Refresh();
+    EXPECT_TRUE(host.entityEvents.empty()) << "nothing is seen afresh";
+
+    const struct
+    {
+        const char* fault;
+        std::string text;
+    } damaged[] = {
+        {"field 12 is missing", "1 0 2 0 0 0 1 0 0 1 1"},
+        {"field 2 is not a whole number", "1 x 2 0 0 0 1 0 0 1 1 2 0 1"},
+        {"field 6 is out of range", "1 0 2 0 0 2 1 0 0 1 1 2 0 1"},
+        {"field 12 is out of range", "1 0 2 0 0 0 1 0 0 1 1 -1"},
+        {"field 14 is out of range", "1 0 2 0 0 0 1 0 0 1 1 2 0 4"},
+        {"field 15 is one too many", "1 0 2 0 0 0 1 0 0 1 1 2 0 1 0"},
+    };
+    for (const auto& c : damaged)
+    {
+        cSightMessages posted;
+        std::vector<std::string> texts = saved;
+        texts[2] = c.text;
+        load(texts);
+        EXPECT_EQ(posted.texts, (tEvents{"Unit U3: saved sight not read: " + std::string(c.fault)})) << c.text;
+        for (const auto& unit : units)
+            EXPECT_EQ(server->FindObserver(*unit), nullptr) << c.text;
+        EXPECT_FALSE(a.GetPositionFlag()) << "every unit is tested again";
+    }
 }

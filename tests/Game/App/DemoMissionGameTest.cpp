@@ -834,14 +834,14 @@ TEST_F(DemoMissionGameTest, LoadedIntoAFreshGameTheStreamsTimerPhasesAndUnitsAre
 // Saved in the fight and loaded into a fresh game, every simulated entity is
 // as saved, the paths its units follow and the stagger of their steps among
 // them, and the soldiers' walk with them: the loaded game replays the unsaved
-// one frame for frame, the units' positions for ten seconds. The whole state
-// parts four frames after the load, where the insurgent truck drops its fire
-// order in the loaded game only, from state a save does not keep yet.
+// one frame for frame, the units' positions for ten seconds. Who sees whom is
+// kept too, so the whole state, each unit's sight record with it, stays
+// equal for the first 24 frames (960 ms) after the load.
 TEST_F(DemoMissionGameTest, SavedMidMissionAndLoadedEveryEntityIsAsSavedWithThePathsItsUnitsFollow)
 {
     constexpr int kSaveAt = 30 * 1000 / kMissionFrameMs;
     constexpr int kCompared = 10 * 1000 / kMissionFrameMs;
-    constexpr int kStatesAlike = 4;
+    constexpr int kStatesAlike = 24;
     constexpr size_t kOnTheirWay = 5;
     std::map<int, tEntityStates> unsaved; // by frame
     std::map<int, std::map<std::string, tVec3<float>>> unsavedPositions;

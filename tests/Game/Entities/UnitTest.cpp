@@ -564,11 +564,12 @@ TEST_F(Unit, ThePropertiesComeInTheirOrder)
         "TargetReached",  "PanicMode",           "Triggered",           "FreezeCounter",  "Knowledge",
         "CommandState",   "CommandSubState",     "CommandUpdateDelay",  "Command",        "PendingCommand",
         "AttackTarget",   "MovementTarget",      "InPlay",              "CommandCountdown",
-        "FireCountdown",  "HitReactionTime",     "Path",                "Waypoints"};
+        "FireCountdown",  "HitReactionTime",     "Path",                "Waypoints",
+        "Sight"};
     const tArray<CString>& all = cUnit::GetStaticClass()->GetPropertyNames();
     const int inherited = cDamagerEntity::GetStaticClass()->GetPropertyNames().count;
-    ASSERT_EQ(all.count - inherited, 43);
-    for (int i = 0; i < 43; ++i)
+    ASSERT_EQ(all.count - inherited, 44);
+    for (int i = 0; i < 44; ++i)
         EXPECT_EQ(Str(all[inherited + i]), names[i]);
 
     // A clone copies the commands into its own records.
