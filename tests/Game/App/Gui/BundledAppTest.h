@@ -106,46 +106,6 @@ protected:
         const cPrism2dAreas::cRect& area = Control(screen, control).GetAreas().GetArea(0);
         ClickAt(area.x + area.width / 2, area.y + area.height / 2);
     }
-    // Frames until the camera has glided to look at the point.
-    bool LookAt(cWorld& world, tVec3<float> point)
-    {
-        point.z = world.GetHeightServer()->GetHeight(point.x, point.y);
-        auto* camera = ObjectCast<cCameraController>(world.GetCameraController());
-        camera->SetPosTarget(point);
-        return PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); });
-    }
-
-    // The world point projected through the game's camera to the 800 x 600
-    // screen, as the system cursor's place over the view; false when it is
-    // off the view.
-    bool PointTheMouseAt(cWorld& world, const tVec3<float>& point)
-    {
-        tVec2 at;
-        if (!cCamera::ProjectToScreen(point, *world.GetScene()->GetCamera(), at, true) || at.x < 0 || at.y < 0 ||
-            at.x >= 800 || at.y >= 600)
-            return false;
-        CChildView& view = Frame()->GetView();
-        RECT window, client;
-        view.GetWindowRect(&window);
-        view.GetClientRect(&client);
-        SetCursorPos(window.left + int(at.x * float(client.right) / 800.0f),
-                     window.top + int(at.y * float(client.bottom) / 600.0f));
-        PumpFor(1);
-        view.SendMessage(WM_MOUSEMOVE, 0, 0);
-        // The view picks what lies under the cursor once a frame.
-        return RunFrames(3);
-    }
-
-    // A press and release of a mouse button where the cursor is.
-    void Click(UINT down, UINT up, WPARAM held)
-    {
-        CChildView& view = Frame()->GetView();
-        view.SendMessage(down, held, 0);
-        RunFrames(2);
-        view.SendMessage(up, 0, 0);
-        RunFrames(2);
-    }
-
     // The device pixel of a world point, or false when it is off the frame.
     bool DevicePoint(cWorld& world, const tVec3<float>& point, int& x, int& y) const
     {

@@ -269,7 +269,7 @@ TEST_F(InGamePlayGuiTest, AClickedSquadShowsRingsUnderItsMembersAndARightClickSe
     const tFrame unselected = device->rows;
 
     ASSERT_TRUE(PointTheMouseAt(world, squad->GetMember(1)->GetPos() + tVec3<float>{0, 0, kBodyHeight}));
-    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+    ClickMouse(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
     ASSERT_TRUE(world.GetSelector()->IsSelected(squad)) << "selected by the click";
     MouseOverTheMap();
     EXPECT_STREQ(cMouse::Instance().GetCurrentCursor()->name.GetString(), "NONE") << "over the panel's map";
@@ -435,7 +435,7 @@ TEST_F(InGamePlayGuiTest, ANumberKeySelectsASquadAndTheMapsClicksMoveTheCameraAn
     const tVec3<float> start = squad->GetPos();
     const tVec2 goalOnMap = onMap(goal);
     MouseOver(goalOnMap.x, goalOnMap.y);
-    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+    ClickMouse(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
     const auto nearer = [&] {
         const tVec3<float> now = squad->GetPos();
         return std::hypot(goal.x - now.x, goal.y - now.y) < std::hypot(goal.x - start.x, goal.y - start.y) - 3.0f;
@@ -468,7 +468,7 @@ TEST_F(InGamePlayGuiTest, TheMapsExploredAreaGrowsAsTheSquadWalks)
     ASSERT_TRUE(OpenGroundInView(world, squad->GetPos(), goal));
     const tVec3<float> start = squad->GetPos();
     ASSERT_TRUE(PointTheMouseAt(world, squad->GetMember(0)->GetPos() + tVec3<float>{0, 0, kBodyHeight}));
-    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+    ClickMouse(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
     ASSERT_TRUE(world.GetSelector()->IsSelected(squad));
     // A few refreshes (every 500 ms) round the squad where it stands.
     const auto waitMs = [&](int ms) {
@@ -479,7 +479,7 @@ TEST_F(InGamePlayGuiTest, TheMapsExploredAreaGrowsAsTheSquadWalks)
     ASSERT_TRUE(waitMs(1500));
     const tFrame before = device->rows;
     const tVec2 startDot = dotAt(start);
-    Click(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+    ClickMouse(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
     // Its formation halts short of the goal: half way is a walk.
     const auto walked = [&] {
         const tVec3<float> now = squad->GetPos();
