@@ -41,6 +41,20 @@ inline void SendSidesAgainstEachOther(cWorld& world)
         }
 }
 
+// The living soldiers and vehicles of every side but `side`, in the
+// world's squad order.
+inline std::vector<cUnit*> LivingEnemiesOf(cWorld& world, int side)
+{
+    std::vector<cUnit*> enemies;
+    const cSquadCollection& squads = world.GetEntities().GetSquads();
+    for (int i = 0; i < squads.GetCount(); ++i)
+        if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)); squad && squad->GetOwner() != side)
+            for (int m = 0; m < squad->GetMemberCount(); ++m)
+                if (!squad->GetMember(m)->HasDeadStatus())
+                    enemies.push_back(squad->GetMember(m));
+    return enemies;
+}
+
 // A player's attack, a round of clicks at a time: each armed squad of the
 // side goes for the living enemy soldier or vehicle nearest to it, the
 // nearest its side sees when it sees any. Within four fifths of its
@@ -61,12 +75,7 @@ public:
     void Give(cWorld& world)
     {
         const cSquadCollection& squads = world.GetEntities().GetSquads();
-        std::vector<cUnit*> enemies;
-        for (int i = 0; i < squads.GetCount(); ++i)
-            if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)); squad && squad->GetOwner() != m_Side)
-                for (int m = 0; m < squad->GetMemberCount(); ++m)
-                    if (!squad->GetMember(m)->HasDeadStatus())
-                        enemies.push_back(squad->GetMember(m));
+        const std::vector<cUnit*> enemies = LivingEnemiesOf(world, m_Side);
         for (int i = 0; i < squads.GetCount(); ++i)
             if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)); squad && squad->GetOwner() == m_Side &&
                                                                   !squad->AreAllMembersDead() &&
@@ -128,12 +137,7 @@ public:
     void Give(cWorld& world)
     {
         const cSquadCollection& squads = world.GetEntities().GetSquads();
-        std::vector<cUnit*> enemies;
-        for (int i = 0; i < squads.GetCount(); ++i)
-            if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)); squad && squad->GetOwner() != m_Side)
-                for (int m = 0; m < squad->GetMemberCount(); ++m)
-                    if (!squad->GetMember(m)->HasDeadStatus())
-                        enemies.push_back(squad->GetMember(m));
+        const std::vector<cUnit*> enemies = LivingEnemiesOf(world, m_Side);
         m_Beside = -m_Beside;
         for (int i = 0; i < squads.GetCount(); ++i)
             if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)); squad && squad->GetOwner() == m_Side &&
