@@ -16,6 +16,8 @@
 #include "Game/App/CameraController.h"
 #include "Game/App/World.h"
 #include "Game/App/Game.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
 #include "Game/Screens/UserInterface.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WindowMessages.h"
@@ -24,7 +26,9 @@
 #include "Game/App/Gui/AppTestFixture.h"
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <vector>
 
 class BundledAppTest : public ReadBackAppTest
 {
@@ -105,6 +109,26 @@ protected:
     {
         const cPrism2dAreas::cRect& area = Control(screen, control).GetAreas().GetArea(0);
         ClickAt(area.x + area.width / 2, area.y + area.height / 2);
+    }
+    // Where the squad's members stand now.
+    static std::vector<tVec3<float>> MemberPlaces(const cSquad& squad)
+    {
+        std::vector<tVec3<float>> places;
+        for (int m = 0; m < squad.GetMemberCount(); ++m)
+            places.push_back(squad.GetMember(m)->GetPos());
+        return places;
+    }
+    // Whether a member has walked more than a few steps from `before`.
+    static bool AMemberWalkedFrom(const cSquad& squad, const std::vector<tVec3<float>>& before)
+    {
+        constexpr float kSteps = 3.0f;
+        for (int m = 0; m < squad.GetMemberCount() && size_t(m) < before.size(); ++m)
+        {
+            const tVec3<float> d = squad.GetMember(m)->GetPos() - before[size_t(m)];
+            if (std::hypot(d.x, d.y) > kSteps)
+                return true;
+        }
+        return false;
     }
     // The device pixel of a world point, or false when it is off the frame.
     bool DevicePoint(cWorld& world, const tVec3<float>& point, int& x, int& y) const

@@ -456,22 +456,12 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
         squad->GetMember(m)->SetHided(false);
 
     // A right click on the ground beside them orders the squad there, and its members walk.
-    std::vector<tVec3<float>> before;
-    for (int m = 0; m < squad->GetMemberCount(); ++m)
-        before.push_back(squad->GetMember(m)->GetPos());
+    const std::vector<tVec3<float>> before = MemberPlaces(*squad);
     tVec3<float> goal = squad->GetPos() + tVec3<float>{8, 8, 0};
     goal.z = world.GetHeightServer()->GetHeight(goal.x, goal.y);
     ASSERT_TRUE(PointTheMouseAt(world, goal)) << "the ground beside them is in view";
     ClickMouse(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
-    const auto walked = [&] {
-        for (int m = 0; m < squad->GetMemberCount(); ++m)
-        {
-            const tVec3<float> d = squad->GetMember(m)->GetPos() - before[size_t(m)];
-            if (std::hypot(d.x, d.y) > 3.0f)
-                return true;
-        }
-        return false;
-    };
+    const auto walked = [&] { return AMemberWalkedFrom(*squad, before); };
     EXPECT_TRUE(FramesUntil(walked)) << "the ordered squad walks";
 
     // The pond in the bay beside the player's squads, explored from the
@@ -574,7 +564,7 @@ TEST_F(DemoPlayTest, TheFogHidesTheEnemyUntilThePlayersSquadClosesInAndSpotsHim)
     // enemy shows the sight icon over his head.
     ASSERT_TRUE(LookAt(world, from));
     ASSERT_TRUE(PointTheMouseAt(world, squad->GetMember(0)->GetPos() + tVec3<float>{0, 0, kBodyHeight}));
-    Click(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+    ClickMouse(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
     ASSERT_TRUE(world.GetSelector()->IsSelected(squad));
     int iconFrames = 0;
     frameWatch = [&] {
@@ -607,7 +597,7 @@ TEST_F(DemoPlayTest, TheFogHidesTheEnemyUntilThePlayersSquadClosesInAndSpotsHim)
     {
         ASSERT_TRUE(LookAt(world, ground(leg)));
         ASSERT_TRUE(PointTheMouseAt(world, ground(leg))) << leg << " units on is in view";
-        Click(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+        ClickMouse(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
         ASSERT_TRUE(FramesUntil([&] { return enemySeen() || arrived(ground(leg)); })) << "the squad walks " << leg;
     }
     ASSERT_TRUE(FramesUntil(enemySeen)) << "the squad spots the enemy once it has closed in";

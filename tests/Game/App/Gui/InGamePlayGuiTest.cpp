@@ -109,6 +109,15 @@ protected:
         return world;
     }
 
+    // The first squad, selected alone by its number key; null if the key
+    // selected anything else.
+    cSquad* SelectTheFirstSquad(cWorld& world)
+    {
+        Key(kFirstSquadKey);
+        auto* selector = world.GetSelector();
+        return selector->GetSelectionCount() == 1 ? ObjectCast<cSquad>(selector->GetSelected(0)) : nullptr;
+    }
+
     cSquad* Riflemen(cWorld& world) const { return ObjectCast<cSquad>(world.GetEntities().Find(kPlayersRiflemen)); }
 
     // Pixels within `radius` of the ground under a world point that are
@@ -295,9 +304,7 @@ TEST_F(InGamePlayGuiTest, AClickedSquadShowsRingsUnderItsMembersAndARightClickSe
     const int markerRadius = int(kMarkerReach * PixelsPerUnitAt(world, goal));
     ASSERT_TRUE(PointTheMouseAt(world, goal));
     EXPECT_STREQ(cMouse::Instance().GetCurrentCursor()->name.GetString(), "MOVE") << "over open ground";
-    std::vector<tVec3<float>> before;
-    for (int m = 0; m < squad->GetMemberCount(); ++m)
-        before.push_back(squad->GetMember(m)->GetPos());
+    const std::vector<tVec3<float>> before = MemberPlaces(*squad);
     // Let go, the order is given and its marker shows, paused or not.
     const tFrame beforeOrder = device->rows;
     CChildView& view = Frame()->GetView();
@@ -312,15 +319,7 @@ TEST_F(InGamePlayGuiTest, AClickedSquadShowsRingsUnderItsMembersAndARightClickSe
     frameWatch = nullptr;
     game.Resume();
     EXPECT_GT(*std::max_element(greened.begin(), greened.end()), 20) << "a marker at the goal";
-    const auto walked = [&] {
-        for (int m = 0; m < squad->GetMemberCount(); ++m)
-        {
-            const tVec3<float> d = squad->GetMember(m)->GetPos() - before[size_t(m)];
-            if (std::hypot(d.x, d.y) > 3.0f)
-                return true;
-        }
-        return false;
-    };
+    const auto walked = [&] { return AMemberWalkedFrom(*squad, before); };
     EXPECT_TRUE(FramesUntil(walked)) << "the ordered squad walks";
     CloseLikeAPlayer();
 }
@@ -637,10 +636,8 @@ TEST_F(InGamePlayGuiTest, ASquadIconsBarTurnsYellowThenRedAsItsMembersAreHurt)
 {
     cWorld& world = PlayTheDemo();
     MouseOverTheMap();
-    Key(kFirstSquadKey);
-    ASSERT_EQ(world.GetSelector()->GetSelectionCount(), 1);
-    auto* squad = ObjectCast<cSquad>(world.GetSelector()->GetSelected(0));
-    ASSERT_NE(squad, nullptr);
+    cSquad* squad = SelectTheFirstSquad(world);
+    ASSERT_NE(squad, nullptr) << "the first squad's key selects it alone";
     // The first icon's bar, in device pixels.
     const cPrism2dAreas::cRect& area = Control(cInGameScreen::kName, "SquadIcon01Progress").GetAreas().GetArea(0);
     const int left = int(area.x * float(device->width) / 800.0f), right = int((area.x + area.width) * float(device->width) / 800.0f);
@@ -724,10 +721,8 @@ TEST_F(InGamePlayGuiTest, WhileAFireOrderWaitsForItsTargetTheSquadsRangeIsARedCi
 {
     cWorld& world = PlayTheDemo();
     MouseOverTheMap();
-    Key(kFirstSquadKey);
-    ASSERT_EQ(world.GetSelector()->GetSelectionCount(), 1);
-    auto* squad = ObjectCast<cSquad>(world.GetSelector()->GetSelected(0));
-    ASSERT_NE(squad, nullptr);
+    cSquad* squad = SelectTheFirstSquad(world);
+    ASSERT_NE(squad, nullptr) << "the first squad's key selects it alone";
     ASSERT_GT(squad->GetMaxPrimaryMaxRange(), 0);
     // The camera on a point of the rim of the squad's reach (whole, it is
     // wider than the view).
