@@ -4,7 +4,12 @@
 #include "Common/Network/ClientInfo.h"
 #include "Common/Network/GameMessages.h"
 #include "Common/Network/SessionPacket.h"
+#include "Common/Prism/Prism.h"
+#include "Common/Prism/PrismEditField.h"
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Reflection/Event.h"
 #include "Game/Multiplayer/MPApi.h"
+#include "Game/Screens/MultiplayerService.h"
 
 void cInGameChat::OnActivate()
 {
@@ -24,4 +29,41 @@ void cInGameChat::OnEnter()
         m_Field.SetText("");
     }
     m_Field.DropFocus();
+}
+
+cInGameChatScreen::cInGameChatScreen() : cDialog(kName)
+{
+    SetScreenEvent(MakeEvent(kGuiActivated, this, &cInGameChatScreen::OnActivate));
+    AddControlEvent(cInGameChat::kFieldName, MakeEvent(kGuiValueChanged, this, &cInGameChatScreen::OnEnter));
+}
+
+// The service is looked up at each event: tests install another after the screens are built.
+void cInGameChatScreen::OnActivate() { cInGameChat(*this, MultiplayerScreens::Service()).OnActivate(); }
+
+void cInGameChatScreen::OnEnter() { cInGameChat(*this, MultiplayerScreens::Service()).OnEnter(); }
+
+CString cInGameChatScreen::GetText()
+{
+    const auto* field = FindControlAs<cPrismEditField>(cInGameChat::kFieldName);
+    return field ? field->GetText() : CString();
+}
+
+void cInGameChatScreen::SetText(const CString& text)
+{
+    if (auto* field = FindControlAs<cPrismEditField>(cInGameChat::kFieldName))
+        field->SetText(text);
+}
+
+void cInGameChatScreen::Focus()
+{
+    auto* field = FindControlAs<cPrismEditField>(cInGameChat::kFieldName);
+    cPrism* root = cPrism::Instance();
+    if (field && root)
+        root->SetFocus(field);
+}
+
+void cInGameChatScreen::DropFocus()
+{
+    if (cPrism* root = cPrism::Instance())
+        root->SetFocus(nullptr);
 }

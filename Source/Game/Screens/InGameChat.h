@@ -3,12 +3,14 @@
 //
 // The line sent is "<" + this player's name + "> " + the typed text, as a
 // cInGameChatMessage for everyone; without a game client it is shown here
-// only. The screen reaches its GUI through cChatField, so that it works
-// before the GUI toolkit binds it: activating the GUI screen (event 25) runs
+// only. The rules reach the GUI through cChatField; cInGameChatScreen is
+// the game screen that binds them: activating the GUI screen (event 25) runs
 // OnActivate, Enter in "ChatField" (event 32) runs OnEnter. Escape in the
 // field is the field's own business.
 #pragma once
 
+#include "Game/Screens/Dialog.h"
+#include "Game/Screens/ScreenNames.h"
 #include "Platform/Framework/String.h"
 
 class cMPApi;
@@ -28,7 +30,7 @@ public:
 class cInGameChat
 {
 public:
-    static constexpr const char* kScreenName = "InGameChat";
+    static constexpr const char* kScreenName = ScreenNames::kInGameChat;
     static constexpr const char* kFieldName = "ChatField";
     // The most typed bytes a line carries; a longer entry is cut.
     static constexpr int kMaxTypedText = 1000;
@@ -44,4 +46,24 @@ public:
 private:
     cChatField& m_Field;
     cMPApi& m_Service;
+};
+
+// The game screen "InGameChat": its field is the GUI's edit field
+// "ChatField", and its lines go through the front end's multiplayer service.
+class cInGameChatScreen : public cDialog, private cChatField
+{
+public:
+    static constexpr const char* kName = cInGameChat::kScreenName;
+
+    cInGameChatScreen();
+
+private:
+    void OnActivate();
+    void OnEnter();
+
+    // cChatField; without the field the screen reads an empty line and keeps nothing.
+    CString GetText() override;
+    void SetText(const CString& text) override;
+    void Focus() override;
+    void DropFocus() override;
 };

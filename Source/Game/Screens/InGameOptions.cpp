@@ -25,7 +25,7 @@
 #include "Game/Screens/Options.h"
 #include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/InGameScreen.h"
-#include "Game/Screens/ScreenDialogs.h"
+#include "Game/Screens/ScreenNames.h"
 #include "Game/Screens/WideScreenCover.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "Game/Screens/CoverFade.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/InGameScreen.h"
-#include "Game/Screens/ScreenDialogs.h"
+#include "Game/Screens/ScreenNames.h"
 #include "Game/Screens/WideScreenCover.h"
 
 namespace

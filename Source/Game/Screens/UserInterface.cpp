@@ -23,7 +23,7 @@
 #include "Game/Screens/PlayScenario.h"
 #include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/Editor.h"
-#include "Game/Screens/ScreenDialogs.h"
+#include "Game/Screens/InGameChat.h"
 
 #include <concepts>
 

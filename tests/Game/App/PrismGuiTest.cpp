@@ -7,7 +7,6 @@
 #include "Game/Screens/InGameMap.h"
 #include "Game/Screens/MapTestHost.h"
 #include "Game/Screens/InGameScreen.h"
-#include "Game/Screens/ScreenDialogs.h"
 #include "Game/Screens/UserInterface.h"
 #include "Platform/Framework/Input.h"
 #include "TestSupport/DataRootGuard.h"

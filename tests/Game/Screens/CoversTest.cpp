@@ -5,7 +5,6 @@
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/InGameScreen.h"
-#include "Game/Screens/ScreenDialogs.h"
 #include "Game/Screens/WideScreenCover.h"
 #include "ScreensFixture.h"
 

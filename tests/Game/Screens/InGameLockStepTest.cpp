@@ -10,8 +10,14 @@
 // commands submitted at the same moments with the screens down give that
 // fingerprint too: selecting, hovering, picking, markers, tool tips and the
 // box draw nothing from the synchronised streams and change no entity.
+//
+// The chat screen of the bundled GUI file, opened in that game, sends the
+// line typed into it to the other peer.
 #include "Common/Network/ByteCursor.h"
 #include "Common/Network/Commands.h"
+#include "Common/Prism/Prism.h"
+#include "Common/Prism/PrismEditField.h"
+#include "Common/Prism/PressedKeys.h"
 #include "Common/System/Random.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/App/WorldCommandExecutor.h"
@@ -27,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -324,7 +332,70 @@ protected:
     int ticks = 0;
     uint32_t sinceTransport = 0;
 };
+// The section of a screen in the bundled GUI file, through its closing brace.
+std::string BundledScreenSection(const std::string& screen)
+{
+    std::ifstream in(VANTREL_DATA_FOLDER "/inf/prism/prism.inf", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const size_t start = text.find("[" + screen + "]");
+    if (start == std::string::npos)
+        return {};
+    int depth = 0;
+    for (size_t i = text.find('{', start); i < text.size(); ++i)
+    {
+        depth += text[i] == '{' ? 1 : text[i] == '}' ? -1 : 0;
+        if (depth == 0)
+            return text.substr(start, i + 1 - start);
+    }
+    return {};
+}
+
+// The same game with the bundled chat screen in place of the test file's empty one.
+class InGameChatSessionTest : public InGameLockStepTest
+{
+protected:
+    std::string GuiFile() const override
+    {
+        std::string text = InGameLockStepTest::GuiFile();
+        const std::string empty = "[InGameChat] {}";
+        return text.replace(text.find(empty), empty.size(), BundledScreenSection("InGameChat"));
+    }
+
+    // Each character's key goes down and up with its character message, one frame each.
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+        {
+            const int key = c == ' ' ? VK_SPACE : std::toupper(static_cast<unsigned char>(c));
+            KeyDown(key);
+            SetTypedCharacter(c);
+            KeyUp(key);
+            Frame();
+        }
+    }
+};
 } // namespace
+
+TEST_F(InGameChatSessionTest, ALineTypedIntoTheOpenedChatShowsOnTheOtherPeer)
+{
+    StartSession();
+    // The start reaches the game from the service's events a frame after the session.
+    RunUntil([&] { return game->GetMultiplayer(); });
+    View().OpenChat();
+    ASSERT_TRUE(Active("InGameChat"));
+    auto* field = dynamic_cast<cPrismEditField*>(Screen("InGameChat").FindControl("ChatField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(cPrism::Instance()->GetFocus(), field) << "the opened chat takes the keys";
+
+    Type("go left");
+    EXPECT_EQ(std::string(field->GetText().GetString()), "go left");
+    Tap(VK_RETURN);
+    RunUntil([&] { return !other->world.chat.empty(); });
+    EXPECT_EQ(other->world.chat, std::vector<std::string>{"<Host> go left"});
+    EXPECT_EQ(field->GetText(), "");
+    EXPECT_EQ(cPrism::Instance()->GetFocus(), nullptr);
+    EXPECT_TRUE(Active("InGameChat")) << "the hot key closes it, not the line";
+}
 
 TEST_F(InGameLockStepTest, ScriptedInputGivesTheSameCommandsTurnsAndWorldAsTheCommandsAlone)
 {

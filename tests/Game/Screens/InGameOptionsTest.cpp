@@ -8,7 +8,6 @@
 #include "Game/Screens/LevelStart.h"
 #include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/InGameScreen.h"
-#include "Game/Screens/ScreenDialogs.h"
 #include "ScreensFixture.h"
 
 #include "Common/Prism/PrismEvents.h"
