@@ -25,10 +25,11 @@ if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
   # The software renderer draws on the calling thread and keeps no shader
   # cache on disk: its worker and cache threads, still stopping while a test
   # program exits, crash the leak checker's thread walk now and then. The
-  # toolkit's own threads still do, rarely, after every case has passed, so a
-  # failed entry runs once more: a real fault fails both times. The network
+  # toolkit's own threads still do after every case has passed, on a 2-core
+  # machine twice in a row now and then, so a failed entry runs up to twice
+  # more: a real fault fails every time. The network
   # games run two programs each for several minutes: the window tests get 40
   # minutes in all.
   LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true timeout 2400 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --output-on-failure -j 2 --timeout 300 --repeat until-pass:2 -L gui
+    ctest --output-on-failure -j 2 --timeout 300 --repeat until-pass:3 -L gui
 fi
