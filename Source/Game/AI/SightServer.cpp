@@ -6,10 +6,10 @@
 #include "Common/System/TimerServer.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/FOWBeacon.h"
+#include "Game/Entities/SavedFields.h"
 #include "Game/Entities/Unit.h"
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,60 +52,8 @@ struct cLoadedSight
     bool orientationFlag = false;
 };
 
-// Reads the fields in the order GetSavedSight writes them and names the
-// first one that is missing, not a whole number, or out of its range.
-class cSightFieldReader
-{
-public:
-    explicit cSightFieldReader(const CString& text) : m_In(std::string(text.GetString())) {}
-
-    bool Read(int& value, int lowest, int highest)
-    {
-        ++m_Field;
-        std::string word;
-        if (!(m_In >> word))
-            return Fail("missing");
-        size_t used = 0;
-        try
-        {
-            value = std::stoi(word, &used);
-        }
-        catch (const std::exception&)
-        {
-            return Fail("not a whole number");
-        }
-        if (used != word.size())
-            return Fail("not a whole number");
-        return value >= lowest && value <= highest ? true : Fail("out of range");
-    }
-    bool Read(bool& value)
-    {
-        int number = 0;
-        const bool good = Read(number, 0, 1);
-        value = number == 1;
-        return good;
-    }
-    bool AtEnd()
-    {
-        std::string word;
-        return m_In >> word ? (++m_Field, Fail("one too many")) : true;
-    }
-    const CString& GetFault() const { return m_Fault; }
-
-private:
-    bool Fail(const char* what)
-    {
-        if (m_Fault.IsEmpty())
-            m_Fault.Format("field %d is %s", m_Field, what);
-        return false;
-    }
-
-    std::istringstream m_In;
-    int m_Field = 0;
-    CString m_Fault;
-};
-
-bool ReadLoadedSight(cSightFieldReader& in, const std::vector<cUnit*>& members, cLoadedSight& loaded)
+// Reads the fields in the order GetSavedSight writes them.
+bool ReadLoadedSight(cSavedFieldReader& in, const std::vector<cUnit*>& members, cLoadedSight& loaded)
 {
     const int memberCount = int(members.size());
     cUnitObserver::cSavedState& state = loaded.state;
@@ -369,17 +317,19 @@ CString cSightServer::GetSavedSight(const cUnit& unit) const
         return {};
     const cUnitObserver::cSavedState state = observer->GetSavedState();
     const std::vector<cUnit*> members = MembersInOrder(GetEntityHost());
-    std::ostringstream out;
-    out << int(state.active);
+    cSavedFieldWriter out;
+    out.Add(state.active);
     for (const int count : state.seenCounts)
-        out << ' ' << count;
+        out.Add(count);
     for (const bool ever : state.seenEver)
-        out << ' ' << int(ever);
+        out.Add(ever);
     auto& self = const_cast<cUnit&>(unit);
-    out << ' ' << int(self.GetPositionFlag()) << ' ' << int(self.GetOrientationFlag()) << ' ' << state.seers.size();
+    out.Add(bool(self.GetPositionFlag()));
+    out.Add(bool(self.GetOrientationFlag()));
+    out.Add(int(state.seers.size()));
     for (const cUnit* seer : state.seers)
-        out << ' ' << std::find(members.begin(), members.end(), seer) - members.begin();
-    return CString(out.str().c_str());
+        out.Add(int(std::find(members.begin(), members.end(), seer) - members.begin()));
+    return out.GetText();
 }
 
 void cSightServer::RestoreSavedSight()
@@ -392,7 +342,7 @@ void cSightServer::RestoreSavedSight()
     std::vector<cLoadedSight> loaded;
     for (const auto& [unit, text] : texts)
     {
-        cSightFieldReader in(text);
+        cSavedFieldReader in(text);
         cLoadedSight& entry = loaded.emplace_back();
         entry.unit = unit;
         if (!ReadLoadedSight(in, members, entry))

@@ -17,7 +17,7 @@
 #include "Common/System/Array.h"
 #include "Game/Locomotion/Movement.h"
 #include "Game/Locomotion/MovementAnimator.h"
-#include "Game/Locomotion/SavedFields.h"
+#include "Game/Entities/SavedFields.h"
 #include "Platform/Framework/String.h"
 
 #include <map>

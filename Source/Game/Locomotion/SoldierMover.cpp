@@ -17,7 +17,7 @@
 #include "Game/Entities/Soldier.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Locomotion/MovementSets.h"
-#include "Game/Locomotion/SavedFields.h"
+#include "Game/Entities/SavedFields.h"
 #include "Game/Locomotion/SoldierMoverProps.h"
 
 #include <cmath>

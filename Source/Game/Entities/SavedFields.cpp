@@ -1,4 +1,4 @@
-#include "Game/Locomotion/SavedFields.h"
+#include "Game/Entities/SavedFields.h"
 
 #include <algorithm>
 #include <charconv>
@@ -56,7 +56,7 @@ std::string_view cSavedFieldReader::NextField()
 bool cSavedFieldReader::Fail(const char* what)
 {
     if (m_Fault.IsEmpty())
-        m_Fault.Format("field %d is not %s", m_Field, what);
+        m_Fault.Format("field %d is %s", m_Field, what);
     return false;
 }
 
@@ -65,9 +65,11 @@ bool cSavedFieldReader::Read(float& value)
     if (!m_Fault.IsEmpty())
         return false;
     const std::string_view field = NextField();
+    if (field.empty())
+        return Fail("missing");
     const std::from_chars_result result = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (field.empty() || result.ec != std::errc() || result.ptr != field.data() + field.size() || !std::isfinite(value))
-        return Fail("a finite number");
+    if (result.ec != std::errc() || result.ptr != field.data() + field.size() || !std::isfinite(value))
+        return Fail("not a finite number");
     return true;
 }
 
@@ -76,15 +78,12 @@ bool cSavedFieldReader::Read(int& value, int lowest, int highest)
     if (!m_Fault.IsEmpty())
         return false;
     const std::string_view field = NextField();
+    if (field.empty())
+        return Fail("missing");
     const std::from_chars_result result = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (field.empty() || result.ec != std::errc() || result.ptr != field.data() + field.size() || value < lowest ||
-        value > highest)
-    {
-        CString what;
-        what.Format("a whole number from %d to %d", lowest, highest);
-        return Fail(what.GetString());
-    }
-    return true;
+    if (result.ec != std::errc() || result.ptr != field.data() + field.size())
+        return Fail("not a whole number");
+    return value >= lowest && value <= highest ? true : Fail("out of range");
 }
 
 bool cSavedFieldReader::Read(bool& value)
@@ -102,7 +101,7 @@ bool cSavedFieldReader::ReadWord(CString& word)
         return false;
     const std::string_view field = NextField();
     if (field.empty())
-        return Fail("a word");
+        return Fail("missing");
     word = field == kEmptyWord ? CString() : CString(std::string(field).c_str());
     return true;
 }

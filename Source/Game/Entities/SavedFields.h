@@ -1,8 +1,9 @@
-// The text a save game keeps a soldier's locomotion in: numbers and command
-// words separated by blanks, numbers in the shortest form that reads back
-// to the very same value, an empty word written as "-". The reader refuses
-// a field that is missing, is not a number, or lies outside the range the
-// caller allows, and says which field it was.
+// The text a save game keeps a record of fields in (a soldier's locomotion,
+// a unit's sight): numbers and words separated by blanks, numbers in the
+// shortest form that reads back to the very same value, an empty word
+// written as "-". The reader refuses a field that is missing, is not a
+// number, or lies outside the range the caller allows, and says which field
+// it was: "field 3 is out of range".
 #pragma once
 
 #include "Platform/Framework/String.h"
