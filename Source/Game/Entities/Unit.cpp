@@ -488,11 +488,9 @@ void cUnit::DrawFootPrint()
         return;
     const tVec3<float> last = m_Path.back();
     const float x = last.x - GetPos().x, y = last.y - GetPos().y;
-    const float length = std::sqrt(x * x + y * y);
-    if (!(length > 0.0f))
+    if (x == 0.0f && y == 0.0f)
         return;
-    const float heading = std::acos(std::clamp(y / length, -1.0f, 1.0f));
-    host.AddMarker(kFootPrintMarker, last, false, (x < 0.0f ? -heading : heading) + std::numbers::pi_v<float>);
+    host.AddMarker(kFootPrintMarker, last, false, std::atan2(x, y) + std::numbers::pi_v<float>);
 }
 
 bool cUnit::IsIdle() { return IsCommandDone(); }
