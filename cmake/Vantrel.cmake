@@ -280,15 +280,16 @@ function(vantrel_library name)
   target_link_libraries(vantrel_${name} ${scope} ${ARG_PACKAGES})
 endfunction()
 
-# vantrel_test_program(target [LABELS label...] [RUN_SERIAL] [WX]
+# vantrel_test_program(target [LABELS label...] [WX]
 #                      [DEPENDS lib...] SOURCES file...)
 # A GoogleTest program linked like the game against the libraries, and
 # registered with CTest in shares (vantrel_add_gtest). Tests labelled "gui"
-# need a display and run under Xvfb; RUN_SERIAL keeps the suites that read
-# pixels off the screen alone on the display; WX gives the program the
-# wxWidgets and OpenGL settings.
+# need a display: each entry runs on an X display of its own
+# (scripts/own-display.sh), and the program's main() checks for leaks before
+# its windows' threads wind down (tests/TestSupport/WindowTestMain.cpp). WX
+# gives the program the wxWidgets and OpenGL settings.
 function(vantrel_test_program target)
-  cmake_parse_arguments(ARG "RUN_SERIAL;WX" "" "LABELS;DEPENDS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "WX" "" "LABELS;DEPENDS;SOURCES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES VANTREL_PCH_KIND Test)
   vantrel_apply_options(${target})
@@ -300,11 +301,10 @@ function(vantrel_test_program target)
   if(ARG_WX)
     vantrel_use_wx(${target})
   endif()
-  set(serial "")
-  if(ARG_RUN_SERIAL)
-    set(serial RUN_SERIAL)
+  if("gui" IN_LIST ARG_LABELS)
+    target_link_libraries(${target} PRIVATE vantrel_WindowTestMain)
   endif()
-  vantrel_add_gtest(${target} LABELS ${ARG_LABELS} ${serial})
+  vantrel_add_gtest(${target} LABELS ${ARG_LABELS})
 endfunction()
 
 # vantrel_test(Name [LABELS label...] [DEPENDS lib...])
@@ -317,38 +317,26 @@ function(vantrel_test name)
   endif()
 endfunction()
 
-# vantrel_picture_test(Name [SERIAL] DEPENDS lib...): pixel tests drawn
-# through the OpenGL device in a real window (label "gui", run under Xvfb),
-# from every .cpp of the current folder plus the Direct3D layer's test
-# window and picture fixture. SERIAL keeps them alone on the display, where
-# another test's larger window over theirs would spoil the pixels read back.
+# vantrel_picture_test(Name DEPENDS lib...): pixel tests drawn through the
+# OpenGL device in a real window (label "gui", run under Xvfb), from every
+# .cpp of the current folder plus the Direct3D layer's test window and
+# picture fixture.
 function(vantrel_picture_test name)
-  cmake_parse_arguments(ARG "SERIAL" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(pictures ${PROJECT_SOURCE_DIR}/tests/Platform/Direct3D/Gui)
-  set(serial "")
-  if(ARG_SERIAL)
-    set(serial RUN_SERIAL)
-  endif()
-  vantrel_test_program(test_${name} LABELS gui WX ${serial} DEPENDS ${ARG_DEPENDS}
+  vantrel_test_program(test_${name} LABELS gui WX DEPENDS ${ARG_DEPENDS}
     SOURCES ${sources} ${pictures}/TestWindow.cpp ${pictures}/GLPictures.cpp)
 endfunction()
 
-# vantrel_wx_suite(target library labels [RUN_SERIAL] sources...): a test
-# suite over a library that opens wx windows; "gui" labels the suites that need
-# Xvfb; RUN_SERIAL keeps the suites that read pixels off the screen alone on
-# the display.
+# vantrel_wx_suite(target library labels sources...): a test suite over a
+# library that opens wx windows; "gui" labels the suites that need Xvfb.
 function(vantrel_wx_suite target library labels)
-  cmake_parse_arguments(ARG "RUN_SERIAL" "" "" ${ARGN})
-  set(serial "")
-  if(ARG_RUN_SERIAL)
-    set(serial RUN_SERIAL)
-  endif()
-  vantrel_test_program(${target} WX LABELS ${labels} ${serial} DEPENDS ${library}
-    SOURCES ${ARG_UNPARSED_ARGUMENTS})
+  vantrel_test_program(${target} WX LABELS ${labels} DEPENDS ${library}
+    SOURCES ${ARGN})
 endfunction()
 
-# vantrel_add_gtest(target [LABELS label...] [RUN_SERIAL])
+# vantrel_add_gtest(target [LABELS label...])
 # Registers a GoogleTest program with CTest as a few entries, each running a
 # share of its cases in one process (GoogleTest's own sharding): starting a
 # sanitized program costs more than most of its cases, so one process per
@@ -361,9 +349,9 @@ endfunction()
 # earlier run, so the program's number of sources stands in as the entries'
 # cost: CTest starts the big programs' shares first. The entries are made at
 # the end of the folder's CMakeLists.txt, after any vantrel_test_alone.
-# Window tests ("gui") run whole programs for seconds each and only two at a
-# time on the display: a share per source file keeps one slow case from
-# holding up the rest.
+# Window tests ("gui") run whole programs for seconds each, every entry on an
+# X display of its own (scripts/own-display.sh), so that they run side by
+# side: a share per source file keeps one slow case from holding up the rest.
 set(VANTREL_SOURCES_PER_SHARE 4)
 set(VANTREL_GUI_SOURCES_PER_SHARE 1)
 function(vantrel_add_gtest target)
@@ -379,31 +367,34 @@ function(vantrel_test_alone target)
 endfunction()
 
 function(vantrel_register_gtest target)
-  cmake_parse_arguments(ARG "RUN_SERIAL" "" "LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
+  set(launcher "")
+  set(per_share ${VANTREL_SOURCES_PER_SHARE})
+  if("gui" IN_LIST ARG_LABELS)
+    set(launcher ${PROJECT_SOURCE_DIR}/scripts/own-display.sh)
+    set(per_share ${VANTREL_GUI_SOURCES_PER_SHARE})
+  endif()
   get_target_property(alone ${target} VANTREL_TESTS_ALONE)
   set(filter "")
   if(alone)
     list(JOIN alone ":" excluded)
     set(filter --gtest_filter=-${excluded})
     foreach(case IN LISTS alone)
-      add_test(NAME ${target}/${case} COMMAND ${target} --gtest_filter=${case}
+      add_test(NAME ${target}/${case} COMMAND ${launcher} $<TARGET_FILE:${target}> --gtest_filter=${case}
                WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-      set_tests_properties(${target}/${case} PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL ${ARG_RUN_SERIAL})
+      set_tests_properties(${target}/${case} PROPERTIES LABELS "${ARG_LABELS}")
     endforeach()
   endif()
   get_target_property(sources ${target} SOURCES)
   list(LENGTH sources count)
-  set(per_share ${VANTREL_SOURCES_PER_SHARE})
-  if("gui" IN_LIST ARG_LABELS)
-    set(per_share ${VANTREL_GUI_SOURCES_PER_SHARE})
-  endif()
   math(EXPR shares "(${count} + ${per_share} - 1) / ${per_share}")
   math(EXPR last "${shares} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
     set(name ${target}/${number})
-    add_test(NAME ${name} COMMAND ${target} ${filter} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL ${ARG_RUN_SERIAL}
+    add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${target}> ${filter}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shares};GTEST_SHARD_INDEX=${index}" COST ${count})
   endforeach()
 endfunction()

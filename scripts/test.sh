@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test tree (sanitizers on) and runs every
-# test: the headless ones first, then those labelled "gui" under Xvfb.
+# test: the headless ones first, then those labelled "gui", each on an Xvfb
+# display of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,14 +23,14 @@ cmake --build build/test -j "$jobs" --target benchmarks
 cd build/test
 timeout 1800 ctest --output-on-failure -j "$jobs" --timeout 300 -LE gui
 if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
-  # The software renderer draws on the calling thread and keeps no shader
-  # cache on disk: its worker and cache threads, still stopping while a test
-  # program exits, crash the leak checker's thread walk now and then. The
-  # toolkit's own threads still do after every case has passed, on a 2-core
-  # machine twice in a row now and then, so a failed entry runs up to twice
-  # more: a real fault fails every time. The network
-  # games run two programs each for several minutes: the window tests get 40
-  # minutes in all.
-  LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true timeout 2400 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --output-on-failure -j 2 --timeout 300 --repeat until-pass:3 -L gui
+  # Every window-test entry runs on an X display of its own
+  # (scripts/own-display.sh), so they run side by side like the rest. The
+  # software renderer draws on the calling thread and keeps no shader cache
+  # on disk: fewer threads of its own to wind down at exit. The window tests
+  # act as a person would and wait for the program with deadlines, which a
+  # heavily loaded machine can miss: a failed entry runs up to twice more,
+  # and a real fault fails every time. The network games run two programs
+  # each for several minutes: the window tests get 40 minutes in all.
+  LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true timeout 2400 \
+    ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:3 -L gui
 fi
