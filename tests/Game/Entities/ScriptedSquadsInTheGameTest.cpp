@@ -66,6 +66,18 @@ const char* const kHunt =
     "[LifeTime : cESFIntConst]\n{\nValue = 50\n}\n}\n"
     "}\n}\n";
 
+// Ten times a second: select the squads of other sides in sight and, once
+// an enemy is in sight, go for the nearest enemy seen; the squad sight each
+// call asks is kept for the rest of the tick.
+const char* const kWatch =
+    "[Fixture.Watch : cESEvent]\n{\nName = Fixture.Watch\nEnabled = 1\nType = 8\n[Procedures *]\n{\n"
+    "[: cSquadTableClear]\n{\n}\n"
+    "[: cSquadTableWiden]\n{\n[Widens *]\n{\n[: cSTILOS]\n{\nOwner = 2\n}\n}\n}\n"
+    "[: cESIf]\n{\n[Condition : cSIsEnemyUnitInLOS]\n{\n}\n[Then *]\n{\n"
+    "[: cSSetCommand]\n{\nClearQueue = 1\nCommand = 1\n[Target : cSGetNearestEnemySquad]\n{\n}\n}\n"
+    "}\n}\n"
+    "}\n}\n";
+
 // Ten times a second: take the squads from the player, put the camera on
 // the director at once and lift its border limit; once a unit has been
 // destroyed, aim the camera at the destroyed unit.
@@ -169,6 +181,7 @@ protected:
         tree.Write("inf/Gamelogic/GameEvents/Fixture.Hunt.inf", kHunt);
         tree.Write("inf/Gamelogic/GameEvents/Fixture.Stage.inf", kStage);
         tree.Write("inf/Gamelogic/GameEvents/Fixture.Busy.inf", kBusy);
+        tree.Write("inf/Gamelogic/GameEvents/Fixture.Watch.inf", kWatch);
         return tree.Root();
     }
 
@@ -281,12 +294,12 @@ public:
         s_Draws = &draws;
         cRandom::SetTraceSink([](const CString& line) { *s_Draws += std::string(line.GetString()) + "\n"; });
         std::vector<std::unique_ptr<char[]>> scattered;
-        Place("Alpha", 1, {10, 20, 0}, "Fixture.Hunt|Fixture.Busy", kMembers);
+        Place("Alpha", 1, {10, 20, 0}, "Fixture.Hunt|Fixture.Busy|Fixture.Watch", kMembers);
         if (scatterAllocations)
             for (int i = 0; i < 64; ++i)
                 scattered.emplace_back(new char[size_t(24 + 40 * i)]);
         Place("Bravo", 1, {60, 20, 0}, "Fixture.Busy", kMembers);
-        Place("Charlie", 2, {210, 120, 0}, "Fixture.Hunt|Fixture.Busy", kMembers);
+        Place("Charlie", 2, {210, 120, 0}, "Fixture.Hunt|Fixture.Busy|Fixture.Watch", kMembers);
         Place("Delta", 3, {120, 60, 0}, "Fixture.Busy", kMembers);
         cSquadTableManager& table = cWorld::GetCurrent()->GetSquadTable();
         table.Clear();
