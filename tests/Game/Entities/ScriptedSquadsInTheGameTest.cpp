@@ -22,8 +22,10 @@
 #include "Game/App/WorldServices.h"
 #include "Game/App/WorldCreator.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadProps.h"
 #include "Game/Entities/SquadTable.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "Game/ScriptFunctions/WorldEventCalls.h"
 #include "TestSupport/DataRootGuard.h"
@@ -294,13 +296,18 @@ public:
         s_Draws = &draws;
         cRandom::SetTraceSink([](const CString& line) { *s_Draws += std::string(line.GetString()) + "\n"; });
         std::vector<std::unique_ptr<char[]>> scattered;
-        Place("Alpha", 1, {10, 20, 0}, "Fixture.Hunt|Fixture.Busy|Fixture.Watch", kMembers);
+        // Eyes that reach all round: the two watching squads, 32 apart, see each other.
+        ObjectCast<cSquadProps>(prototype->GetProps())->SetRangeOfVision(60.0f);
+        ObjectCast<cUnitProps>(unitPrototype->GetProps())->SetLOSAngle(400.0f);
+        Place("Alpha", 1, {10, 20, 0}, "Fixture.Hunt|Fixture.Busy", kMembers);
         if (scatterAllocations)
             for (int i = 0; i < 64; ++i)
                 scattered.emplace_back(new char[size_t(24 + 40 * i)]);
         Place("Bravo", 1, {60, 20, 0}, "Fixture.Busy", kMembers);
-        Place("Charlie", 2, {210, 120, 0}, "Fixture.Hunt|Fixture.Busy|Fixture.Watch", kMembers);
+        Place("Charlie", 2, {210, 120, 0}, "Fixture.Hunt|Fixture.Busy", kMembers);
         Place("Delta", 3, {120, 60, 0}, "Fixture.Busy", kMembers);
+        Place("Echo", 1, {100, 100, 0}, "Fixture.Watch", kMembers);
+        Place("Foxtrot", 2, {130, 110, 0}, "Fixture.Watch", kMembers);
         cSquadTableManager& table = cWorld::GetCurrent()->GetSquadTable();
         table.Clear();
         table.Fill();
