@@ -57,6 +57,7 @@ protected:
     }
     void TearDown() override
     {
+        GameLogicTimerServer.RemoveCallbacks(this);
         units.clear();
         squads.clear();
     }
@@ -137,8 +138,7 @@ TEST_F(SquadSightMemoInTheGame, KeptAnswersMatchTheDirectTestOnEverySlotWhileSig
 
     for (int step = 0; step < 10; ++step) // Red walks up to Blue
     {
-        for (int m = 0; m < kMemoMembers; ++m)
-            Member(1, m).SetPos({50.0f - 4.0f * float(step) + 2.0f * float(m), 50.0f - 4.0f * float(step), 0});
+        MoveSquad(1, 50.0f - 4.0f * float(step), 50.0f - 4.0f * float(step));
         RunTenths(2);
     }
     ASSERT_TRUE(SquadAt(0).SeesSquad(SquadAt(1))) << "Blue sees Red";
@@ -150,10 +150,8 @@ TEST_F(SquadSightMemoInTheGame, KeptAnswersMatchTheDirectTestOnEverySlotWhileSig
     SquadAt(1).ForgetMember(Member(1, 1));
     Compare();
     RunTenths(5);
-    for (int m = 0; m < kMemoMembers; ++m) // and back out of sight
-        Member(1, m).SetPos({55.0f + 2.0f * float(m), 55.0f, 0});
+    MoveSquad(1, 55, 55); // and back out of sight
     RunTenths(5);
-    GameLogicTimerServer.RemoveCallbacks(this);
     EXPECT_FALSE(SquadAt(0).SeesSquad(SquadAt(1)));
     EXPECT_EQ(differences, 0);
 }
