@@ -216,8 +216,9 @@ cObject* cESVirtualMachine::GetVariableObject(int index) const
 // Only an object the machine neither owns nor drops is kept: an owned or
 // temporary one may be deleted while the cache still points at it, and a
 // global variable can be removed by any script.
-cObject* cESVirtualMachine::GetOwnerVariable(const CString& name, cObject*& cache)
+cObject* cESVirtualMachine::GetOwnerVariable(const char* name, cObject*& cache)
 {
+    // Asked for on every row of a squad table: once cached, no name is built.
     if (cache)
         return cache;
     const cVMVar* variable = m_Variables.Find(name);

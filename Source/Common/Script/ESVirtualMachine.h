@@ -93,7 +93,7 @@ private:
 
     // Looks the attached names up again when events changed since the last time.
     void RefreshEvents();
-    cObject* GetOwnerVariable(const CString& name, cObject*& cache);
+    cObject* GetOwnerVariable(const char* name, cObject*& cache);
     void ForgetTemporary(const CString& name);
     // The script error of a statement that failed with `message`.
     static void ReportFailure(const cESContext* context, const CString& message);

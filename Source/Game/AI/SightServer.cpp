@@ -7,6 +7,7 @@
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/FOWBeacon.h"
 #include "Game/Entities/SavedFields.h"
+#include "Game/Entities/SquadSightMemo.h"
 #include "Game/Entities/Unit.h"
 
 #include <algorithm>
@@ -92,6 +93,7 @@ cSightServer::cSightServer(cEventHolder* entityEvents, cTimerServer& timers)
 
 cSightServer::~cSightServer()
 {
+    NoteSquadSightChanged();
     m_Timers.RemoveCallbacks(this);
     if (m_EntityEvents)
         m_EntityEvents->RemoveEvent(kNamedObjectEvent, this);
@@ -111,6 +113,7 @@ uint32_t cSightServer::Update(int)
         entry.second->SetActive(false);
     SeenByPass();
     SeesPass();
+    NoteSquadSightChanged();
     return 0;
 }
 
@@ -237,6 +240,7 @@ void cSightServer::OnEntityEvent(cObject* argument)
 
 void cSightServer::ForgetUnit(const cUnit& unit)
 {
+    NoteSquadSightChanged();
     if (FindObserver(unit))
         m_Observers.erase(unit.GetID());
     cEntityHost& host = GetEntityHost();
@@ -358,4 +362,5 @@ void cSightServer::RestoreSavedSight()
         entry.unit->SetPositionFlag(entry.positionFlag);
         entry.unit->SetOrientationFlag(entry.orientationFlag);
     }
+    NoteSquadSightChanged();
 }

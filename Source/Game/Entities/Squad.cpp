@@ -19,6 +19,7 @@
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/SquadMember.h"
 #include "Game/Entities/SquadProps.h"
+#include "Game/Entities/SquadSightMemo.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponType.h"
@@ -68,7 +69,11 @@ float SquadMemberHeading(const Quaternion& rot)
 }
 } // namespace
 
-cSquad::cSquad() : m_Knowledge(new cKnowledge(this)) { ProgLog.Printf("Created Squad"); }
+cSquad::cSquad() : m_Knowledge(new cKnowledge(this))
+{
+    ProgLog.Printf("Created Squad");
+    NoteSquadSightChanged(); // it may stand where an ended squad stood
+}
 
 namespace
 {
@@ -96,6 +101,7 @@ void ReplaceSquadPart(tPart*& slot, tPart* part)
 cSquad::~cSquad()
 {
     ProgLog.Printf("Deleting Squad: %s", GetName().GetString());
+    NoteSquadSightChanged();
     GetEntityHost().ForgetSquad(*this);
     EndSquadPart(m_GoalManager);
     EndSquadPart(m_CommandManager);
@@ -370,6 +376,7 @@ cUnit* cSquad::GetMember(int index) const
 
 void cSquad::InsertMember(cUnit* unit, int index)
 {
+    NoteSquadSightChanged();
     if (index < 0 || index >= m_Members.count)
         m_Members.Add(unit);
     else
@@ -383,6 +390,7 @@ void cSquad::RemoveMember(int index)
         return;
     // Out of the list first: the unit's end must not find itself among the members.
     m_Members.RemoveAt(index, true);
+    NoteSquadSightChanged();
     unit->SetSquad(nullptr);
     unit->Destruct();
 }
@@ -432,6 +440,7 @@ void cSquad::DeleteMembers()
     // Emptied first: a member's end must not find itself among the members.
     const tArray<cUnit*> members = m_Members;
     m_Members.Clear();
+    NoteSquadSightChanged();
     for (cUnit* member : members)
     {
         member->SetSquad(nullptr);
@@ -445,6 +454,7 @@ void cSquad::ForgetMember(const cUnit& unit)
         if (m_Members[i] == &unit)
         {
             m_Members.RemoveAt(i, true);
+            NoteSquadSightChanged();
             return;
         }
 }

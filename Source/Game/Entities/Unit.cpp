@@ -21,6 +21,7 @@
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/SavedPoints.h"
 #include "Game/Entities/Shade.h"
+#include "Game/Entities/SquadSightMemo.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/Weapon.h"
@@ -420,6 +421,14 @@ void cUnit::SetStaminaMultiplier(float multiplier)
 
 // ---------------------------------------------------------------- status
 
+void cUnit::SetUnitStatus(int status)
+{
+    // Squads see through their enabled members only.
+    if ((m_UnitStatus ^ status) & eEnabled)
+        NoteSquadSightChanged();
+    m_UnitStatus = status;
+}
+
 void cUnit::ModifyStatus(int set, int clear)
 {
     const int old = m_UnitStatus;
@@ -428,6 +437,8 @@ void cUnit::ModifyStatus(int set, int clear)
         m_UnitStatus &= ~eEnabled;
     if (m_UnitStatus == old)
         return;
+    if ((m_UnitStatus ^ old) & eEnabled)
+        NoteSquadSightChanged();
     // A unit that dies, wakes or falls asleep is seen (and sees) anew.
     m_PositionFlag = false;
     m_OrientationFlag = false;

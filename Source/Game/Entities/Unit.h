@@ -129,7 +129,7 @@ public:
     int GetActivity() const override { return m_Activity; }
     virtual void SetActivity(int activity) { m_Activity = activity; }
     virtual int GetUnitStatus() const { return m_UnitStatus; }
-    virtual void SetUnitStatus(int status) { m_UnitStatus = status; }
+    virtual void SetUnitStatus(int status);
     virtual int GetMovementStyle() const { return m_MovementStyle; }
     // With a squad a style other than 0 goes to the squad and the unit's own
     // becomes 0; without one it is stored.

@@ -12,6 +12,7 @@
 #include "Game/Entities/OwnedEntity.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadEnums.h"
+#include "Game/Entities/SquadSightMemo.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponType.h"
@@ -215,7 +216,7 @@ bool cGSquadLookSquad::Evaluate(cESContext* context)
 {
     const cSquad* target = FindSquadOfTarget(m_TargetSquad.Get(), context, false);
     const cSquad* looking = target ? FindSquad(context) : nullptr;
-    return looking && looking->SeesSquad(*target);
+    return looking && SquadSeesSquadThisTick(*looking, *target);
 }
 
 void cGSquadLookSquad::WriteParameters(cSourceWriter& writer) const

@@ -8,6 +8,8 @@
 #include "Common/System/TimerServer.h"
 #include "Game/Entities/EntityHost.h"
 
+#include <vector>
+
 IMPLEMENT_CLASS(cSTimer);
 IMPLEMENT_CLASS(cTTimer);
 IMPLEMENT_CLASS(cTStartTimer);
@@ -43,16 +45,77 @@ CString cTimerStatusEnum::GetText() const { return MakeValuedEnumText(kTimerStat
 
 // ---------------------------------------------------------------- cSTimer
 
-cSTimer::cSTimer() { GameLogicTimerServer.AddTimer(kTickSlot, this, &cSTimer::Tick); }
-
-cSTimer::~cSTimer() { GameLogicTimerServer.RemoveCallbacks(this); }
-
-uint32_t cSTimer::Tick(int)
+// Every stopwatch's status and count, side by side, and the one slot-12
+// callback that counts them while any stopwatch exists. A stopwatch that
+// goes leaves its place to the last one, so the counts stay packed. Only
+// scripts read the counts, and the world's scripts run on slot 12 from a
+// callback made before any stopwatch, so they see every stopwatch counted
+// at the same point of the tick as when each had a callback of its own.
+class cStopwatchTicker
 {
-    if (m_Status == cTimerStatusEnum::eRunning && GetEntityHost().IsGameRunning())
-        ++m_Time;
-    return 0;
-}
+public:
+    struct cCount
+    {
+        int status;
+        int time;
+    };
+
+    static cStopwatchTicker& Instance()
+    {
+        // Never destroyed: the script globals delete their stopwatches at exit.
+        static cStopwatchTicker& s_Ticker = *new cStopwatchTicker;
+        return s_Ticker;
+    }
+
+    void Join(cSTimer& timer)
+    {
+        if (m_Counts.empty())
+            GameLogicTimerServer.AddTimer(cSTimer::kTickSlot, this, &cStopwatchTicker::Tick);
+        timer.m_Place = int(m_Counts.size());
+        m_Counts.push_back({cTimerStatusEnum::eRunning, 0});
+        m_Timers.push_back(&timer);
+    }
+
+    void Leave(const cSTimer& timer)
+    {
+        const auto place = size_t(timer.m_Place);
+        m_Counts[place] = m_Counts.back();
+        m_Timers[place] = m_Timers.back();
+        m_Timers[place]->m_Place = timer.m_Place;
+        m_Counts.pop_back();
+        m_Timers.pop_back();
+        if (m_Counts.empty())
+            GameLogicTimerServer.RemoveCallbacks(this);
+    }
+
+    cCount& CountOf(const cSTimer& timer) { return m_Counts[size_t(timer.m_Place)]; }
+
+    // One tenth more for each running stopwatch while a level is played.
+    uint32_t Tick(int)
+    {
+        if (!GetEntityHost().IsGameRunning())
+            return 0;
+        for (cCount& count : m_Counts)
+            count.time += count.status == cTimerStatusEnum::eRunning ? 1 : 0;
+        return 0;
+    }
+
+private:
+    std::vector<cCount> m_Counts;
+    std::vector<cSTimer*> m_Timers; // the stopwatch at each place of m_Counts
+};
+
+cSTimer::cSTimer() { cStopwatchTicker::Instance().Join(*this); }
+
+cSTimer::~cSTimer() { cStopwatchTicker::Instance().Leave(*this); }
+
+int cSTimer::GetStatus() const { return cStopwatchTicker::Instance().CountOf(*this).status; }
+
+void cSTimer::SetStatus(int status) { cStopwatchTicker::Instance().CountOf(*this).status = status; }
+
+int cSTimer::GetTime() const { return cStopwatchTicker::Instance().CountOf(*this).time; }
+
+void cSTimer::SetTime(int time) { cStopwatchTicker::Instance().CountOf(*this).time = time; }
 
 void cSTimer::DeclareClass(cClass1& c)
 {

@@ -32,7 +32,10 @@ public:
 };
 
 // "Script.Timer": made running at 0; ticks on game-logic slot 12 for its
-// whole life.
+// whole life. Every stopwatch ticks from one slot-12 callback, which asks
+// once a tick whether a level is played and then counts the running ones;
+// a level may hold thousands, and their counts sit side by side there
+// rather than in each object.
 class cSTimer : public cNamedObject
 {
     DECLARE_CLASS(cSTimer, cNamedObject);
@@ -45,19 +48,16 @@ public:
     cSTimer(const cSTimer&) = delete;
     cSTimer& operator=(const cSTimer&) = delete;
 
-    virtual int GetStatus() const { return m_Status; }
-    virtual void SetStatus(int status) { m_Status = status; }
-    virtual int GetTime() const { return m_Time; }
-    virtual void SetTime(int time) { m_Time = time; }
-
-    // One tenth more while a level is played and the stopwatch runs.
-    uint32_t Tick(int slot);
+    virtual int GetStatus() const;
+    virtual void SetStatus(int status);
+    virtual int GetTime() const;
+    virtual void SetTime(int time);
 
     static void DeclareClass(cClass1& c);
 
 private:
-    int m_Status = cTimerStatusEnum::eRunning;
-    int m_Time = 0;
+    int m_Place = 0; // where the ticker keeps this stopwatch's count
+    friend class cStopwatchTicker;
 };
 
 // The stopwatch of that global variable; null when there is none or it

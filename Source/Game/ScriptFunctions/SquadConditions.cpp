@@ -9,6 +9,7 @@
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/OwnedEntity.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadSightMemo.h"
 #include "Game/Entities/Unit.h"
 #include "Game/ScriptFunctions/UnitCallSupport.h"
 
@@ -254,7 +255,7 @@ bool cSIsEnemyUnitInLOS::Evaluate(cESContext* context)
         return false;
     return VisitWorldSquads([&](cSquad& other) {
                const int side = other.GetOwner();
-               return side != cEntityOwnerEnum::eCivilian && side != squad->GetOwner() && squad->SeesSquad(other);
+               return side != cEntityOwnerEnum::eCivilian && side != squad->GetOwner() && SquadSeesSquadThisTick(*squad, other);
            }) != nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "Game/Entities/OwnedEntity.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadEnums.h"
+#include "Game/Entities/SquadSightMemo.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "Game/ScriptFunctions/SoundEventCalls.h"
@@ -46,7 +47,7 @@ bool IsEnemyCandidate(const cSquad& source, cSquad& candidate, bool requiresSigh
     const int other = candidate.GetOwner();
     if (other == cEntityOwnerEnum::eCivilian || other == side || !candidate.IsActive())
         return false;
-    if (requiresSight && !source.SeesSquad(candidate))
+    if (requiresSight && !SquadSeesSquadThisTick(source, candidate))
         return false;
     const cVulnerableEntityStats* stats = candidate.GetStats();
     return !stats || stats->GetDamageLevel() <= maxLevel;

@@ -9,6 +9,7 @@
 #include "Game/AI/SquadDamageTable.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadSightMemo.h"
 #include "Game/Entities/SquadTable.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/VulnerableEntity.h"
@@ -245,7 +246,7 @@ void cSTIVisible::DeclareClass(cClass1& c) { SetScriptName(c, "Squad.Iterator.Ha
 bool cSTILOS::Test(cSquadTableEntry& entry, cESContext* context)
 {
     const cSquad* running = GetRunningSquad(context);
-    return running && entry.GetSquad() && running->SeesSquad(*entry.GetSquad());
+    return running && entry.GetSquad() && SquadSeesSquadThisTick(*running, *entry.GetSquad());
 }
 
 void cSTILOS::DeclareClass(cClass1& c) { SetScriptName(c, "Squad.Iterator.HasLOS"); }

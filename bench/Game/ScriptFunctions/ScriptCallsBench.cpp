@@ -5,8 +5,9 @@
 //   LevelAppropriate], GetNoOfSelected, SelectBestBy Distance into
 //   "Squad.SetCommand", "Squad.GetNearestEnemy", "Squad.IsEnemyUnitInLOS"),
 //   beside a loop making the same choices with the same sight, distance and
-//   weapon tests (target 1.5 times), and beside a loop making those tests
-//   as often as the calls make them; time and allocations per pass;
+//   weapon tests, each pair of squads tested once (target 1.5 times), and
+//   beside a loop making those tests as often as each call would on its own
+//   walk without the sight kept for the tick; time and allocations per pass;
 // - 2,000 running stopwatches over 60 s of game-logic time beside as many
 //   empty slot-12 callbacks (target 1.2 times);
 // - an event of 20 nested Math calls beside the same arithmetic on
@@ -18,6 +19,7 @@
 #include "Common/Script/ESIntStatements.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SquadCommandManager.h"
+#include "Game/Entities/SquadSightMemo.h"
 #include "Game/ScriptFunctions/MathCalls.h"
 #include "Game/ScriptFunctions/ScriptTimers.h"
 #include "Game/ScriptFunctions/SquadCommands.h"
@@ -124,6 +126,18 @@ std::unique_ptr<cESEvent> SquadTableScript()
     return event;
 }
 
+void RunSquadScripts(cBenchSquads& world, cESEvent& script)
+{
+    // Each pass is a tick of its own: the sight refresh between two ticks
+    // drops the squad sight the calls kept.
+    NoteSquadSightChanged();
+    for (cSquad* squad : world.squads)
+    {
+        cESContext context(squad->GetMachine());
+        script.Run(&context, nullptr);
+    }
+}
+
 void ScriptedSquadPass(benchmark::State& state)
 {
     cBenchSquads world;
@@ -132,69 +146,90 @@ void ScriptedSquadPass(benchmark::State& state)
     for (auto _ : state)
     {
         const int64_t before = CountedAllocations();
-        for (cSquad* squad : world.squads)
-        {
-            cESContext context(squad->GetMachine());
-            script->Run(&context, nullptr);
-        }
+        RunSquadScripts(world, *script);
         allocations += CountedAllocations() - before;
     }
     state.counters["allocations_per_pass"] = double(allocations) / double(state.iterations());
 }
 
-// The same choices in plain C++: the enemies seen or within range whose
-// first member a weapon of the first member suits, the nearest of them;
-// the nearest enemy the squad sees, if any of its members sees one.
+// The same choices in plain C++, each pair of squads tested once: the rows
+// of any other side (civilians too, as the table's "enemy" rows are) seen
+// or within range whose first member a weapon of the first member suits,
+// the nearest of them; then the nearest squad of an enemy side the squad
+// sees, if any, where neither side is civilian.
+void PlainSquadChoices(cBenchSquads& world)
+{
+    for (cSquad* squad : world.squads)
+    {
+        cSquad* best = nullptr;
+        float bestDistance = 0.0f;
+        cSquad* nearest = nullptr;
+        float nearestDistance = cSGetNearestEnemySquad::kSearchRange;
+        int selected = 0;
+        const cUnit* shooter = squad->GetMember(0);
+        for (cSquad* other : world.squads)
+        {
+            if (other->GetOwner() == squad->GetOwner())
+                continue;
+            const float distance = Length(other->GetPos() - squad->GetPos());
+            const bool sees = squad->SeesSquad(*other);
+            const bool enemy = other->GetOwner() != 3 && squad->GetOwner() != 3;
+            if (enemy && sees && distance < nearestDistance)
+            {
+                nearest = other;
+                nearestDistance = distance;
+            }
+            if (!sees && distance > float(kBenchMaxRange))
+                continue;
+            bool suits = false;
+            for (int w = 0; w < shooter->GetWeaponCount() && !suits; ++w)
+                suits = shooter->GetWeapon(w) != nullptr;
+            if (!suits)
+                continue;
+            ++selected;
+            if (!best || distance < bestDistance)
+            {
+                best = other;
+                bestDistance = distance;
+            }
+        }
+        cSquadCommandManager* manager = squad->GetCommandManager();
+        manager->ClearTasks();
+        manager->AddTask(cAICommand(kBenchMoveCommand, cCommandTarget(best)));
+        if (nearest)
+        {
+            manager->ClearTasks();
+            manager->AddTask(cAICommand(kBenchMoveCommand, cCommandTarget(nearest)));
+        }
+        benchmark::DoNotOptimize(selected);
+    }
+}
+
+// Each squad's head task's target after a pass.
+std::vector<const cNamedObject*> HeadTargets(const cBenchSquads& world)
+{
+    std::vector<const cNamedObject*> targets;
+    for (cSquad* squad : world.squads)
+    {
+        const cAICommand* head = squad->GetCommandManager()->GetTask(0);
+        targets.push_back(head ? head->GetTarget().GetEntity() : nullptr);
+    }
+    return targets;
+}
+
 void PlainSquadPass(benchmark::State& state)
 {
     cBenchSquads world;
+    RunSquadScripts(world, *SquadTableScript());
+    const std::vector<const cNamedObject*> scripted = HeadTargets(world);
+    PlainSquadChoices(world);
+    if (HeadTargets(world) != scripted)
+        state.SkipWithError("the plain loop chose other targets than the script");
     int64_t allocations = 0;
     for (auto _ : state)
     {
         const int64_t before = CountedAllocations();
-        for (cSquad* squad : world.squads)
-        {
-            cSquad* best = nullptr;
-            float bestDistance = 0.0f;
-            cSquad* nearest = nullptr;
-            float nearestDistance = cSGetNearestEnemySquad::kSearchRange;
-            int selected = 0;
-            const cUnit* shooter = squad->GetMember(0);
-            for (cSquad* other : world.squads)
-            {
-                if (other->GetOwner() == squad->GetOwner() || other->GetOwner() == 3 || squad->GetOwner() == 3)
-                    continue;
-                const float distance = Length(other->GetPos() - squad->GetPos());
-                const bool sees = squad->SeesSquad(*other);
-                if (sees && distance < nearestDistance)
-                {
-                    nearest = other;
-                    nearestDistance = distance;
-                }
-                if (!sees && distance > float(kBenchMaxRange))
-                    continue;
-                bool suits = false;
-                for (int w = 0; w < shooter->GetWeaponCount() && !suits; ++w)
-                    suits = shooter->GetWeapon(w) != nullptr;
-                if (!suits)
-                    continue;
-                ++selected;
-                if (!best || distance < bestDistance)
-                {
-                    best = other;
-                    bestDistance = distance;
-                }
-            }
-            cSquadCommandManager* manager = squad->GetCommandManager();
-            manager->ClearTasks();
-            manager->AddTask(cAICommand(kBenchMoveCommand, cCommandTarget(best)));
-            if (nearest)
-            {
-                manager->ClearTasks();
-                manager->AddTask(cAICommand(kBenchMoveCommand, cCommandTarget(nearest)));
-            }
-            benchmark::DoNotOptimize(selected);
-        }
+        PlainSquadChoices(world);
         allocations += CountedAllocations() - before;
     }
     state.counters["allocations_per_pass"] = double(allocations) / double(state.iterations());
@@ -214,8 +249,8 @@ bool BenchSquadIsArmed(const cSquad& squad)
 // its own walk: the table's three walks over the rows of the other sides
 // (sight, range, weapon), the count and the best by distance, then the
 // walks of "Squad.IsEnemyUnitInLOS" and "Squad.GetNearestEnemy", each asking
-// the sight again. Against this loop the calls' own cost shows apart from
-// the sight tests the script asks for more often than the shared loop above.
+// the sight again, as they would without the squad sight kept for the tick.
+// It shows what keeping that sight saves the script.
 void PlainSquadPassPerCall(benchmark::State& state)
 {
     cBenchSquads world;

@@ -14,6 +14,7 @@
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/OwnedEntity.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadSightMemo.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/WeaponTypeCollection.h"
@@ -98,6 +99,29 @@ inline std::string TableRow(const std::string& name, const std::string& classNam
     return "[" + name + " : " + className + "]\r\n{\r\nName = \"" + name + "\"\r\n" + items + "}\r\n";
 }
 
+// The (observer, seen) pairs a test sets; a change drops the squad sight
+// kept for the tick, as the sight server's refresh does.
+class cSeenPairs
+{
+public:
+    using tPair = std::pair<const cUnit*, const cUnit*>;
+
+    void insert(const tPair& pair)
+    {
+        m_Pairs.insert(pair);
+        NoteSquadSightChanged();
+    }
+    void clear()
+    {
+        m_Pairs.clear();
+        NoteSquadSightChanged();
+    }
+    size_t count(const tPair& pair) const { return m_Pairs.count(pair); }
+
+private:
+    std::set<tPair> m_Pairs;
+};
+
 // Sight that answers from sets the test fills and records the line-of-sight tests asked.
 class cTestSight : public iSight
 {
@@ -132,7 +156,7 @@ public:
     bool HasSightRecord(const cUnit& unit, const cUnit& other) override { return records.count({&unit, &other}) > 0; }
 
     std::set<std::pair<const cUnit*, int>> seenBy;
-    std::set<std::pair<const cUnit*, const cUnit*>> sees;
+    cSeenPairs sees;
     // The (unit, other) pairs whose line-of-fire record holds.
     std::set<std::pair<const cUnit*, const cUnit*>> records;
     bool lineOfSight = true;

@@ -22,8 +22,10 @@
 #include "Game/App/WorldServices.h"
 #include "Game/App/WorldCreator.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadProps.h"
 #include "Game/Entities/SquadTable.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "Game/ScriptFunctions/WorldEventCalls.h"
 #include "TestSupport/DataRootGuard.h"
@@ -64,6 +66,18 @@ const char* const kHunt =
     "[Target : cSquadTableSelectBestBy]\n{\n[BestBy : cSSEDistance]\n{\n}\n}\n}\n"
     "[: cSRegisterEvent]\n{\nEventType = 8\n[Entity : cSquadTableSelectFirst]\n{\n}\n"
     "[LifeTime : cESFIntConst]\n{\nValue = 50\n}\n}\n"
+    "}\n}\n";
+
+// Ten times a second: select the squads of other sides in sight and, once
+// an enemy is in sight, go for the nearest enemy seen; the squad sight each
+// call asks is kept for the rest of the tick.
+const char* const kWatch =
+    "[Fixture.Watch : cESEvent]\n{\nName = Fixture.Watch\nEnabled = 1\nType = 8\n[Procedures *]\n{\n"
+    "[: cSquadTableClear]\n{\n}\n"
+    "[: cSquadTableWiden]\n{\n[Widens *]\n{\n[: cSTILOS]\n{\nOwner = 2\n}\n}\n}\n"
+    "[: cESIf]\n{\n[Condition : cSIsEnemyUnitInLOS]\n{\n}\n[Then *]\n{\n"
+    "[: cSSetCommand]\n{\nClearQueue = 1\nCommand = 1\n[Target : cSGetNearestEnemySquad]\n{\n}\n}\n"
+    "}\n}\n"
     "}\n}\n";
 
 // Ten times a second: take the squads from the player, put the camera on
@@ -169,6 +183,7 @@ protected:
         tree.Write("inf/Gamelogic/GameEvents/Fixture.Hunt.inf", kHunt);
         tree.Write("inf/Gamelogic/GameEvents/Fixture.Stage.inf", kStage);
         tree.Write("inf/Gamelogic/GameEvents/Fixture.Busy.inf", kBusy);
+        tree.Write("inf/Gamelogic/GameEvents/Fixture.Watch.inf", kWatch);
         return tree.Root();
     }
 
@@ -281,6 +296,9 @@ public:
         s_Draws = &draws;
         cRandom::SetTraceSink([](const CString& line) { *s_Draws += std::string(line.GetString()) + "\n"; });
         std::vector<std::unique_ptr<char[]>> scattered;
+        // Eyes that reach all round: the two watching squads, 32 apart, see each other.
+        ObjectCast<cSquadProps>(prototype->GetProps())->SetRangeOfVision(60.0f);
+        ObjectCast<cUnitProps>(unitPrototype->GetProps())->SetLOSAngle(400.0f);
         Place("Alpha", 1, {10, 20, 0}, "Fixture.Hunt|Fixture.Busy", kMembers);
         if (scatterAllocations)
             for (int i = 0; i < 64; ++i)
@@ -288,6 +306,8 @@ public:
         Place("Bravo", 1, {60, 20, 0}, "Fixture.Busy", kMembers);
         Place("Charlie", 2, {210, 120, 0}, "Fixture.Hunt|Fixture.Busy", kMembers);
         Place("Delta", 3, {120, 60, 0}, "Fixture.Busy", kMembers);
+        Place("Echo", 1, {100, 100, 0}, "Fixture.Watch", kMembers);
+        Place("Foxtrot", 2, {130, 110, 0}, "Fixture.Watch", kMembers);
         cSquadTableManager& table = cWorld::GetCurrent()->GetSquadTable();
         table.Clear();
         table.Fill();

@@ -115,3 +115,60 @@ TEST(ScriptTimerTexts, PrintedFormsAndTheStatusEnumeration)
     EXPECT_EQ(PrintedForm(value), "Timer.GetValue(Intro)");
     EXPECT_EQ(Str(cTimerStatusEnum().GetText()), "#0;0 - \"Stopped\"|#1;1 - \"Running\"|");
 }
+
+// The stopwatches share one callback and keep their counts packed together:
+// one that goes hands its place to another, which must keep its own count
+// and status.
+TEST_F(ScriptTimers, EachStopwatchKeepsItsOwnCountWhileOthersComeAndGo)
+{
+    const char* names[] = {"A", "B", "C", "D", "E"};
+    for (int i = 0; i < 5; ++i)
+    {
+        Run<cTStartTimer>(names[i]);
+        Play(100 * (i + 1));
+    }
+    Run<cTPauseTimer>("D");
+    cESGlobalVariables::Instance()->Add("A", new cInt(0), true); // the first place goes
+    cESGlobalVariables::Instance()->Add("C", new cInt(0), true); // and one in the middle
+    Play(1000);
+    EXPECT_EQ(Value("B"), 14 + 10);
+    EXPECT_EQ(Value("D"), 9) << "still paused after moving";
+    EXPECT_EQ(Value("E"), 5 + 10);
+    EXPECT_EQ(FindScriptTimer("D")->GetStatus(), cTimerStatusEnum::eStopped);
+}
+
+// A world's scripts run on the stopwatches' slot from a callback made with
+// the world, before any stopwatch: each tick they read the counts before
+// the tick's tenth, and a stopwatch they start is counted in that tick.
+TEST_F(ScriptTimers, AScriptOnTheSameSlotReadsTheCountsBeforeTheTick)
+{
+    struct cWorldScript
+    {
+        uint32_t Run(int)
+        {
+            ++ticks;
+            if (ticks == 1)
+                Start("First");
+            if (ticks == 3)
+            {
+                firstSeen = Value("First");
+                Start("Late");
+            }
+            return 0;
+        }
+        static void Start(const char* name)
+        {
+            cTStartTimer start;
+            start.SetTimerName(name);
+            start.Execute(nullptr);
+        }
+        int ticks = 0;
+        int firstSeen = -1;
+    } script;
+    GameLogicTimerServer.AddTimer(cSTimer::kTickSlot, &script, &cWorldScript::Run);
+    Play(400); // five ticks, the first at once
+    GameLogicTimerServer.RemoveCallbacks(&script);
+    EXPECT_EQ(script.firstSeen, 2);
+    EXPECT_EQ(Value("First"), 5);
+    EXPECT_EQ(Value("Late"), 3) << "counted in the third tick and the two after";
+}
