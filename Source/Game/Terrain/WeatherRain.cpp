@@ -230,18 +230,28 @@ cWeatherRain::cStreakFrame cWeatherRain::MakeStreakFrame(cCamera& camera) const
 namespace
 {
 // The colour from NearColor at the box's near face to FarColor at its far one.
+// The depth is kept within the box's two faces, so each channel lies
+// between its near and far value and needs no clamp of its own.
 tRainBits RainColourAt(tRainLanes z, const cWeatherRain::cStreakFrame& frame)
 {
-    const tRainLanes t = (z - frame.depthOffset) / frame.depth;
+    tRainLanes t = (z - frame.depthOffset) / frame.depth;
+    t = t < 0.0f ? 0.0f : t;
+    t = 1.0f < t ? 1.0f : t;
     tRainBits colour = {0, 0, 0, 0};
     for (int c = 0; c < 4; ++c)
     {
-        tRainLanes value = (frame.nearChannels[c] + frame.channelSpans[c] * t) * 255.0f;
-        value = value < 0.0f ? 0.0f : value;
-        value = 255.0f < value ? 255.0f : value;
+        const tRainLanes value = (frame.nearChannels[c] + frame.channelSpans[c] * t) * 255.0f;
         colour |= tRainBits(__builtin_convertvector(value, tRainMask)) << kRainChannelShifts[c];
     }
     return colour;
+}
+
+// Whether any lane of the mask is set.
+bool AnyRainLane(tRainMask mask)
+{
+    uint64_t halves[2];
+    std::memcpy(halves, &mask, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
 }
 
 // The streaks of drops first .. first + 3 (the last drop standing in past the end).
@@ -271,13 +281,21 @@ cStreakLanes StreakLanes(const std::vector<cWeatherRain::cDrop>& drops, size_t f
     // A top behind the near plane moves to it along the streak; else a bottom behind it does.
     const tRainMask topClipped = top.z <= nearPlane;
     const tRainMask bottomClipped = ~topClipped & (bottom.z < nearPlane);
-    const tRainLanes topS = (bottom.z - nearPlane) / (bottom.z - top.z);
-    const tRainLanes bottomS = (top.z - nearPlane) / (top.z - bottom.z);
     cStreakLanes lanes;
-    lanes.top = MoveRainEnd(top, bottom, topS, topClipped);
-    lanes.bottom = MoveRainEnd(bottom, top, bottomS, bottomClipped);
-    lanes.topU = topClipped ? 1.0f - topS : 0.0f;
-    lanes.bottomU = bottomClipped ? bottomS : 1.0f;
+    lanes.top = top;
+    lanes.bottom = bottom;
+    lanes.topU = tRainLanes{0.0f, 0.0f, 0.0f, 0.0f};
+    lanes.bottomU = tRainLanes{1.0f, 1.0f, 1.0f, 1.0f};
+    // Only drops at the camera reach the near plane.
+    if (AnyRainLane(topClipped | bottomClipped))
+    {
+        const tRainLanes topS = (bottom.z - nearPlane) / (bottom.z - top.z);
+        const tRainLanes bottomS = (top.z - nearPlane) / (top.z - bottom.z);
+        lanes.top = MoveRainEnd(top, bottom, topS, topClipped);
+        lanes.bottom = MoveRainEnd(bottom, top, bottomS, bottomClipped);
+        lanes.topU = topClipped ? 1.0f - topS : 0.0f;
+        lanes.bottomU = bottomClipped ? bottomS : 1.0f;
+    }
     tRainLanes ax, ay, bx, by;
     OnReferenceScreen(lanes.top, frame.projection, ax, ay);
     OnReferenceScreen(lanes.bottom, frame.projection, bx, by);
