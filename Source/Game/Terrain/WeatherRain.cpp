@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 IMPLEMENT_CLASS(cWeatherRain);
@@ -312,40 +313,82 @@ cStreakLanes StreakLanes(const std::vector<cWeatherRain::cDrop>& drops, size_t f
     return lanes;
 }
 
-// Lane k's streak as triangles (A, B, C) and (B, D, C).
-void WriteStreak(const cStreakLanes& lanes, int k, cWeatherRain::cVertex* out)
+// Vertices are written as a 16-byte head (x, y, z, colour) and an 8-byte
+// tail (u, v).
+static_assert(sizeof(cWeatherRain::cVertex) == 24 && offsetof(cWeatherRain::cVertex, u) == 16,
+              "a rain vertex is a head of four and a tail of two 4-byte fields");
+
+// One corner's heads for the four lanes: the lanes' fields turned into one
+// vector per lane (moved, not computed, so the colour's bits are kept).
+void RainHeads(tRainLanes x, tRainLanes y, tRainLanes z, tRainLanes colour, tRainLanes heads[kRainLanes])
 {
-    const float ax = lanes.acrossX[k], ay = lanes.acrossY[k];
-    const Argb colour = lanes.colour[k];
-    const cWeatherRain::cVertex a = {lanes.top.x[k] + ax, lanes.top.y[k] + ay, lanes.top.z[k], colour, lanes.topU[k], 0.0f};
-    const cWeatherRain::cVertex b = {lanes.top.x[k] - ax, lanes.top.y[k] - ay, lanes.top.z[k], colour, lanes.topU[k], 1.0f};
-    const cWeatherRain::cVertex c = {lanes.bottom.x[k] + ax, lanes.bottom.y[k] + ay, lanes.bottom.z[k], colour,
-                                     lanes.bottomU[k], 0.0f};
-    const cWeatherRain::cVertex d = {lanes.bottom.x[k] - ax, lanes.bottom.y[k] - ay, lanes.bottom.z[k], colour,
-                                     lanes.bottomU[k], 1.0f};
-    out[0] = a;
-    out[1] = b;
-    out[2] = c;
-    out[3] = b;
-    out[4] = d;
-    out[5] = c;
+    const tRainLanes xy01 = __builtin_shufflevector(x, y, 0, 4, 1, 5);
+    const tRainLanes zc01 = __builtin_shufflevector(z, colour, 0, 4, 1, 5);
+    const tRainLanes xy23 = __builtin_shufflevector(x, y, 2, 6, 3, 7);
+    const tRainLanes zc23 = __builtin_shufflevector(z, colour, 2, 6, 3, 7);
+    heads[0] = __builtin_shufflevector(xy01, zc01, 0, 1, 4, 5);
+    heads[1] = __builtin_shufflevector(xy01, zc01, 2, 3, 6, 7);
+    heads[2] = __builtin_shufflevector(xy23, zc23, 0, 1, 4, 5);
+    heads[3] = __builtin_shufflevector(xy23, zc23, 2, 3, 6, 7);
+}
+
+// One corner's tails (u, v) for the four lanes: lanes 0 and 1 in the first
+// vector, 2 and 3 in the second.
+struct cRainTails
+{
+    tRainLanes pairs[2];
+
+    cRainTails(tRainLanes u, float v)
+    {
+        const tRainLanes vs = {v, v, v, v};
+        pairs[0] = __builtin_shufflevector(u, vs, 0, 4, 1, 5);
+        pairs[1] = __builtin_shufflevector(u, vs, 2, 6, 3, 7);
+    }
+    const void* Lane(int k) const { return reinterpret_cast<const char*>(&pairs[k >> 1]) + (k & 1) * 8; }
+};
+
+void PutRainVertex(cWeatherRain::cVertex* out, const tRainLanes& head, const void* tail)
+{
+    std::memcpy(out, &head, 16);
+    std::memcpy(reinterpret_cast<char*>(out) + 16, tail, 8);
+}
+
+// The first `count` lanes' streaks, each drawn one as triangles (A, B, C)
+// and (B, D, C); answers the end of what was written.
+cWeatherRain::cVertex* WriteStreaks(const cStreakLanes& lanes, int count, cWeatherRain::cVertex* out)
+{
+    const tRainLanes colour = std::bit_cast<tRainLanes>(lanes.colour);
+    tRainLanes a[kRainLanes], b[kRainLanes], c[kRainLanes], d[kRainLanes];
+    RainHeads(lanes.top.x + lanes.acrossX, lanes.top.y + lanes.acrossY, lanes.top.z, colour, a);
+    RainHeads(lanes.top.x - lanes.acrossX, lanes.top.y - lanes.acrossY, lanes.top.z, colour, b);
+    RainHeads(lanes.bottom.x + lanes.acrossX, lanes.bottom.y + lanes.acrossY, lanes.bottom.z, colour, c);
+    RainHeads(lanes.bottom.x - lanes.acrossX, lanes.bottom.y - lanes.acrossY, lanes.bottom.z, colour, d);
+    const cRainTails aTails(lanes.topU, 0.0f), bTails(lanes.topU, 1.0f);
+    const cRainTails cTails(lanes.bottomU, 0.0f), dTails(lanes.bottomU, 1.0f);
+    for (int k = 0; k < count; ++k)
+    {
+        if (!lanes.drawn[k])
+            continue;
+        PutRainVertex(out++, a[k], aTails.Lane(k));
+        PutRainVertex(out++, b[k], bTails.Lane(k));
+        PutRainVertex(out++, c[k], cTails.Lane(k));
+        PutRainVertex(out++, b[k], bTails.Lane(k));
+        PutRainVertex(out++, d[k], dTails.Lane(k));
+        PutRainVertex(out++, c[k], cTails.Lane(k));
+    }
+    return out;
 }
 } // namespace
 
 int cWeatherRain::BuildStreaks(const cStreakFrame& frame, cVertex* out) const
 {
-    int written = 0;
+    cVertex* end = out;
     for (size_t first = 0; first < m_Drops.size(); first += kRainLanes)
     {
-        const cStreakLanes lanes = StreakLanes(m_Drops, first, frame);
-        for (int k = 0; k < kRainLanes && first + size_t(k) < m_Drops.size(); ++k)
-            if (lanes.drawn[k])
-            {
-                WriteStreak(lanes, k, out + written);
-                written += kVerticesPerDrop;
-            }
+        const int count = int(std::min<size_t>(kRainLanes, m_Drops.size() - first));
+        end = WriteStreaks(StreakLanes(m_Drops, first, frame), count, end);
     }
-    return written;
+    return int(end - out);
 }
 
 void cWeatherRain::Draw()
