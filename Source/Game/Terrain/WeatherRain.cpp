@@ -73,16 +73,19 @@ struct cStreakLanes
 // Row `i` of the matrix in one vector.
 tRainLanes RainRow(const Matrix4& m, int i) { return tRainLanes{m.m[i][0], m.m[i][1], m.m[i][2], m.m[i][3]}; }
 
-// Camera-space points on the reference screen. Written out here, as the
-// projection's x, y and w columns only: it runs twice for every drop.
-inline void OnReferenceScreen(const cRainPointLanes& p, const Matrix4& projection, tRainLanes& screenX, tRainLanes& screenY)
+// Camera-space points through the projection's x, y and w columns, not yet
+// divided by w.
+struct cRainClipLanes
+{
+    tRainLanes x, y, w;
+};
+
+inline cRainClipLanes ProjectRainPoints(const cRainPointLanes& p, const Matrix4& projection)
 {
     const auto& m = projection.m;
-    const tRainLanes x = p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0];
-    const tRainLanes y = p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1];
-    const tRainLanes w = p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3];
-    screenX = (x / w + 1.0f) * kReferenceHalfWidth;
-    screenY = (1.0f - y / w) * kReferenceHalfHeight;
+    return {p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
+            p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
+            p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3]};
 }
 
 // `to` moved towards `from` by the fraction `s`, in the lanes of `moved` only.
@@ -297,16 +300,20 @@ cStreakLanes StreakLanes(const std::vector<cWeatherRain::cDrop>& drops, size_t f
         lanes.topU = topClipped ? 1.0f - topS : 0.0f;
         lanes.bottomU = bottomClipped ? bottomS : 1.0f;
     }
-    tRainLanes ax, ay, bx, by;
-    OnReferenceScreen(lanes.top, frame.projection, ax, ay);
-    OnReferenceScreen(lanes.bottom, frame.projection, bx, by);
-    const tRainLanes dx = ax - bx, dy = ay - by;
+    // The streak from bottom to top on the 800 x 600 reference screen, times
+    // q, the product of the ends' w (a / wa - b / wb = (a wb - b wa) / q):
+    // the across vector needs only its direction, so no end is divided by w.
+    const cRainClipLanes a = ProjectRainPoints(lanes.top, frame.projection);
+    const cRainClipLanes b = ProjectRainPoints(lanes.bottom, frame.projection);
+    const tRainLanes q = a.w * b.w;
+    const tRainLanes dx = (a.x * b.w - b.x * a.w) * kReferenceHalfWidth;
+    const tRainLanes dy = (b.y * a.w - a.y * b.w) * kReferenceHalfHeight;
     const tRainLanes squared = dx * dx + dy * dy;
     // Both ends behind the near plane, or a streak pointing at the camera: not drawn.
-    lanes.drawn = (~topClipped | (bottom.z > nearPlane)) & (squared > kShortestStreakSquared);
+    lanes.drawn = (~topClipped | (bottom.z > nearPlane)) & (squared > kShortestStreakSquared * q * q);
     const tRainLanes length = {std::sqrt(squared[0]), std::sqrt(squared[1]), std::sqrt(squared[2]),
                                std::sqrt(squared[3])};
-    const tRainLanes scale = halfWidth / length;
+    const tRainLanes scale = (q < 0.0f ? -halfWidth : halfWidth) / length;
     lanes.acrossX = dy * scale;
     lanes.acrossY = -dx * scale;
     lanes.colour = RainColourAt(centre.z, frame);
