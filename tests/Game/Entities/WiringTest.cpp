@@ -2,7 +2,8 @@
 // middle, none of them bent at the ends), its colour taken at the rebuild
 // only, its ends looked up again when the ending entity moves or its name
 // changes, no wire without an end nor on unexplored ground in play, the
-// wiring's unordered removal and the structures' enumeration.
+// shared material released with a wiring and read again, the wiring's
+// unordered removal and the structures' enumeration.
 #include "Game/Entities/Structure.h"
 
 #include "NatureFixture.h"
@@ -10,6 +11,8 @@
 #include "Game/Entities/EntityCompanions.h"
 
 #include "Common/Scene/Camera.h"
+#include "Common/Scene/Material.h"
+#include "Common/System/InfAnalyzer/InfFileCache.h"
 #include "TestSupport/StdString.h"
 
 #include <cmath>
@@ -161,6 +164,27 @@ TEST_F(WiringTest, InPlayNoWireIsDrawnFromAStructureOnUnexploredGround)
     wiring.playing = false;
     first.Draw();
     EXPECT_EQ(wire.GetPoints().size(), 6u) << "the editor shows it on the same ground";
+}
+
+TEST_F(WiringTest, TheSharedMaterialGoesWithAWiringAndIsReadAgainForTheNextDraw)
+{
+    WriteMaterial("solidflat_vertexcolor.mat", "[Technique] { [Pass] { LightingEnable = 0 } }");
+    cBuilding& first = PlacePole("Pole1", {0, 0, 0});
+    PlacePole("Pole2", {9.9f, 0, 0});
+    Wire(first, "Pole2");
+    first.Draw();
+    ASSERT_EQ(cWiring::GetSharedMaterial()->GetPassCount(), 1);
+
+    // A second pass in the file shows whether the material is read again.
+    WriteMaterial("solidflat_vertexcolor.mat",
+                  "[Technique] { [Pass] { LightingEnable = 0 }\n[Pass] { LightingEnable = 0 } }");
+    cInfFileCache::Instance()->Remove(cMaterial::kFileGroup, cWiring::kMaterialFile);
+    first.Draw();
+    EXPECT_EQ(cWiring::GetSharedMaterial()->GetPassCount(), 1) << "kept while its wiring lives";
+    first.SetWiring(new cWiring(first));
+    Wire(first, "Pole2");
+    first.Draw();
+    EXPECT_EQ(cWiring::GetSharedMaterial()->GetPassCount(), 2) << "released with the wiring, read again";
 }
 
 TEST_F(WiringTest, RemovingAWireMovesTheLastIntoItsPlace)
