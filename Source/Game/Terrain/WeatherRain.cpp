@@ -218,6 +218,10 @@ cWeatherRain::cStreakFrame cWeatherRain::MakeStreakFrame(cCamera& camera) const
     const float gravityLength = Length(gravity);
     frame.fall = gravityLength > 0 ? gravity * (1.0f / gravityLength) : tVec3<float>{0, 0, 0};
     frame.projection = camera.GetProjectionMatrix();
+    const auto& m = frame.projection.m;
+    const tVec3<float>& f = frame.fall;
+    frame.projectedFall = {f.x * m[0][0] + f.y * m[1][0] + f.z * m[2][0], f.x * m[0][1] + f.y * m[1][1] + f.z * m[2][1],
+                           f.x * m[0][3] + f.y * m[1][3] + f.z * m[2][3]};
     frame.nearPlane = camera.GetNear();
     frame.minSize = m_MinSize;
     frame.sizeSpan = {m_MaxSize.x - m_MinSize.x, m_MaxSize.y - m_MinSize.y};
@@ -290,6 +294,8 @@ cStreakLanes StreakLanes(const std::vector<cWeatherRain::cDrop>& drops, size_t f
     lanes.bottom = bottom;
     lanes.topU = tRainLanes{0.0f, 0.0f, 0.0f, 0.0f};
     lanes.bottomU = tRainLanes{1.0f, 1.0f, 1.0f, 1.0f};
+    // The ends' places along the fall from the drop: -half and half until clipped.
+    tRainLanes topAlong = -half, bottomAlong = half;
     // Only drops at the camera reach the near plane.
     if (AnyRainLane(topClipped | bottomClipped))
     {
@@ -299,15 +305,21 @@ cStreakLanes StreakLanes(const std::vector<cWeatherRain::cDrop>& drops, size_t f
         lanes.bottom = MoveRainEnd(bottom, top, bottomS, bottomClipped);
         lanes.topU = topClipped ? 1.0f - topS : 0.0f;
         lanes.bottomU = bottomClipped ? bottomS : 1.0f;
+        topAlong = topClipped ? half - 2.0f * half * topS : topAlong;
+        bottomAlong = bottomClipped ? 2.0f * half * bottomS - half : bottomAlong;
     }
     // The streak from bottom to top on the 800 x 600 reference screen, times
-    // q, the product of the ends' w (a / wa - b / wb = (a wb - b wa) / q):
-    // the across vector needs only its direction, so no end is divided by w.
-    const cRainClipLanes a = ProjectRainPoints(lanes.top, frame.projection);
-    const cRainClipLanes b = ProjectRainPoints(lanes.bottom, frame.projection);
-    const tRainLanes q = a.w * b.w;
-    const tRainLanes dx = (a.x * b.w - b.x * a.w) * kReferenceHalfWidth;
-    const tRainLanes dy = (b.y * a.w - a.y * b.w) * kReferenceHalfHeight;
+    // q, the product of the ends' w (a / wa - b / wb = (a wb - b wa) / q): the
+    // across vector needs only its direction, so no end is divided by w. The
+    // ends are the drop's projection C plus their place along the fall times
+    // the projected fall F, so a wb - b wa = (bottomAlong - topAlong)(C F.w - F C.w)
+    // and only the drop is projected.
+    const cRainClipLanes c = ProjectRainPoints(centre, frame.projection);
+    const tVec3<float>& f = frame.projectedFall;
+    const tRainLanes along = bottomAlong - topAlong;
+    const tRainLanes q = (c.w + topAlong * f.z) * (c.w + bottomAlong * f.z);
+    const tRainLanes dx = along * (c.x * f.z - f.x * c.w) * kReferenceHalfWidth;
+    const tRainLanes dy = along * (f.y * c.w - c.y * f.z) * kReferenceHalfHeight;
     const tRainLanes squared = dx * dx + dy * dy;
     // Both ends behind the near plane, or a streak pointing at the camera: not drawn.
     lanes.drawn = (~topClipped | (bottom.z > nearPlane)) & (squared > kShortestStreakSquared * q * q);

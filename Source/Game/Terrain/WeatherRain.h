@@ -103,13 +103,15 @@ public:
     virtual void SetVolume(int volume);
 
     // What every streak of one draw shares: the fall's direction on screen
-    // and in depth, the projection, the near plane, the streaks' sizes, the
-    // box's depth and the colours' channels (alpha, red, green, blue) at
+    // and in depth, the projection, the fall through the projection's x, y
+    // and w columns (no translation), the near plane, the streaks' sizes,
+    // the box's depth and the colours' channels (alpha, red, green, blue) at
     // the near end and their change to the far end.
     struct cStreakFrame
     {
         tVec3<float> fall;
         Matrix4 projection;
+        tVec3<float> projectedFall;
         float nearPlane;
         tVec2 minSize, sizeSpan;
         float depthOffset, depth;
