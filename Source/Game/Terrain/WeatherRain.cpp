@@ -58,10 +58,10 @@ struct cRainPointLanes
     tRainLanes x, y, z;
 };
 
-// Four drops' streaks: which are drawn, their clipped ends with texture u,
-// the half width across them on the screen and their colour.
 static_assert(sizeof(cWeatherRain::cDrop) == sizeof(tRainLanes), "a drop fills one vector");
 
+// Four drops' streaks: which are drawn, their clipped ends with texture u,
+// the half width across them on the screen and their colour.
 struct cStreakLanes
 {
     tRainMask drawn;
@@ -88,7 +88,8 @@ inline cRainClipLanes ProjectRainPoints(const cRainPointLanes& p, const Matrix4&
             p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3]};
 }
 
-// `to` moved towards `from` by the fraction `s`, in the lanes of `moved` only.
+// In the lanes of `moved`, the point a fraction `s` of the way from `from`
+// to `to`; `to` in the others.
 cRainPointLanes MoveRainEnd(const cRainPointLanes& to, const cRainPointLanes& from, tRainLanes s, tRainMask moved)
 {
     return {moved ? from.x + (to.x - from.x) * s : to.x, moved ? from.y + (to.y - from.y) * s : to.y,
