@@ -146,7 +146,8 @@ void cGrassModel::StandOnGround(cBlade& blade, float x, float y, const cGround& 
 {
     const Matrix4& world = ground.world;
     const cWorldTerrainMap* heights = ground.heights;
-    const tVec3<float> point = TransformPoint({x, y, 0.0f}, world);
+    // The inline transform (its w unused): a point transform for every blade.
+    const Vec4 point = TransformHomogeneous({x, y, 0.0f}, world);
     const float base = world.m[3][2];
     const float h0 = GroundAt(heights, point.x, point.y, base);
     const float hx = GroundAt(heights, point.x + kSlopeStep, point.y, base);
@@ -179,7 +180,8 @@ void cGrassModel::EmitQuad(const cBlade& blade)
     const float vs[4] = {kind.MinV, kind.MinV, kind.MaxV, kind.MaxV};
     for (int i = 0; i < 4; ++i)
     {
-        const tVec3<float> p = TransformPoint(corners[i], blade.tilt) + blade.foot;
+        const Vec4 turned = TransformHomogeneous(corners[i], blade.tilt);
+        const tVec3<float> p = tVec3<float>{turned.x, turned.y, turned.z} + blade.foot;
         m_MinZ = std::min(m_MinZ, p.z);
         m_MaxZ = std::max(m_MaxZ, p.z);
         lists.vertices.Add({p.x, p.y, p.z, weights[i], colours[i], us[i], vs[i]});

@@ -139,7 +139,9 @@ void cPlantBender::BuildTable(int start, int count)
     }
 }
 
-int cPlantBender::TableIndex(int32_t tickMs, float x) const
+// Written inline here for the public calls and the frame's pass alike: the
+// pass runs them for every plant in view.
+inline int cPlantBender::IndexAt(int32_t tickMs, float x) const
 {
     if (!std::isfinite(m_Speed) || !std::isfinite(x) || m_TableLength <= 0)
         return 0;
@@ -149,7 +151,7 @@ int cPlantBender::TableIndex(int32_t tickMs, float x) const
     return int(index < 0 ? index + m_TableLength : index);
 }
 
-bool cPlantBender::StepSpring(tBendSpring& spring, float height, float damping, int index) const
+inline bool cPlantBender::Step(tBendSpring& spring, float height, float damping, int index) const
 {
     if (index < 0 || index >= m_Table.GetCount())
         return false;
@@ -160,6 +162,13 @@ bool cPlantBender::StepSpring(tBendSpring& spring, float height, float damping, 
         return false;
     spring = {offset, velocity};
     return true;
+}
+
+int cPlantBender::TableIndex(int32_t tickMs, float x) const { return IndexAt(tickMs, x); }
+
+bool cPlantBender::StepSpring(tBendSpring& spring, float height, float damping, int index) const
+{
+    return Step(spring, height, damping, index);
 }
 
 cPlantBender::tBendArea cPlantBender::ComputeBendArea(cCamera& camera, const tBendArea& world)
@@ -201,23 +210,46 @@ uint32_t cPlantBender::Update(int)
     const tBendArea area = ComputeBendArea(*camera, in.worldArea());
     tArray<const void*> models;
     scene->CollectModels(area.minX, area.minY, area.maxX, area.maxY, models);
-    ++m_Pass;
+    BeginView();
     for (const void* model : models)
     {
         cNamedObject* owner = in.findOwner(model);
         auto* plant = owner && owner->IsA<cVegetable>() ? static_cast<cVegetable*>(owner) : nullptr;
         if (plant && plant->GetModel() == model)
-            m_Plants[size_t(Keep(*plant))].seen = m_Pass;
+            KeepInView(*plant);
     }
     const cTime* clock = cTime::Instance();
-    const int32_t tickMs = clock ? clock->tickCount : 0;
-    for (tKeptPlant& kept : m_Plants)
-        if (kept.seen == m_Pass)
-            Bend(kept, tickMs);
+    BendInView(clock ? clock->tickCount : 0);
     return 0;
 }
 
-void cPlantBender::BendPlant(cVegetable& plant, int32_t tickMs) { Bend(m_Plants[size_t(Keep(plant))], tickMs); }
+void cPlantBender::BeginView() { ++m_Pass; }
+
+void cPlantBender::KeepInView(cVegetable& plant) { m_Plants[size_t(Keep(plant))].seen = m_Pass; }
+
+void cPlantBender::BendInView(int32_t tickMs)
+{
+    // Plants of one kind mostly follow each other: its bending is read once a run.
+    const cVegetableProps* kind = nullptr;
+    tKindBending bending = KindBending(nullptr);
+    for (tKeptPlant& kept : m_Plants)
+    {
+        if (kept.seen != m_Pass)
+            continue;
+        if (kept.kind != kind)
+        {
+            kind = kept.kind;
+            bending = KindBending(kind);
+        }
+        Bend(kept, bending, tickMs);
+    }
+}
+
+void cPlantBender::BendPlant(cVegetable& plant, int32_t tickMs)
+{
+    tKeptPlant& kept = m_Plants[size_t(Keep(plant))];
+    Bend(kept, KindBending(kept.kind), tickMs);
+}
 
 int cPlantBender::Keep(cVegetable& plant)
 {
@@ -269,15 +301,19 @@ void cPlantBender::Release(int slot)
     m_Plants.pop_back();
 }
 
-void cPlantBender::Bend(tKeptPlant& kept, int32_t tickMs) const
+cPlantBender::tKindBending cPlantBender::KindBending(const cVegetableProps* kind)
 {
-    const float strength = kept.kind ? kept.kind->GetBendingStrength() : 0.0f;
-    if (!kept.transform || kept.hidden || strength == 0 || kept.height == 0)
+    return kind ? tKindBending{kind->GetBendingStrength(), kind->GetBendingDamping()} : tKindBending{0, 0};
+}
+
+inline void cPlantBender::Bend(tKeptPlant& kept, const tKindBending& bending, int32_t tickMs) const
+{
+    if (!kept.transform || kept.hidden || bending.strength == 0 || kept.height == 0)
         return;
     tBendSpring spring = kept.spring;
-    if (!StepSpring(spring, kept.height, kept.kind->GetBendingDamping(), TableIndex(tickMs, kept.x)))
+    if (!Step(spring, kept.height, bending.damping, IndexAt(tickMs, kept.x)))
         return;
-    const tVec3<float> point = kept.base + spring.offset * (kept.factor * m_Strength * strength);
+    const tVec3<float> point = kept.base + spring.offset * (kept.factor * m_Strength * bending.strength);
     if (!IsFiniteBend(point))
         return;
     kept.spring = spring;

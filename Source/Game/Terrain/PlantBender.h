@@ -125,9 +125,16 @@ public:
     static tBendArea ComputeBendArea(cCamera& camera, const tBendArea& world);
 
     // The per-frame callback: while plants sway, bends those whose models
-    // the sector grid files in the camera's ground rectangle. Stays
-    // registered (answers 0).
+    // the sector grid files in the camera's ground rectangle (BeginView,
+    // KeepInView of each, BendInView). Stays registered (answers 0).
     uint32_t Update(int slot);
+    // A new frame's view: no plant is in it yet.
+    void BeginView();
+    // The plant is in this frame's view: kept, its record brought up to date.
+    void KeepInView(cVegetable& plant);
+    // One frame of the bend of every plant in this frame's view, in one
+    // pass over the kept array (as BendPlant).
+    void BendInView(int32_t tickMs);
     // One frame of the plant's bend at the 10-ms tick counter's `tickMs`:
     // its spring steps, and its bend record takes the plant's base moved
     // by the offset times bend factor, Strength and its kind's
@@ -174,8 +181,17 @@ private:
     int Keep(cVegetable& plant);
     // The rest of the plant's model: base, x and bend record.
     static void ReadRest(tKeptPlant& kept);
-    // One frame of a kept plant's bend (as BendPlant).
-    void Bend(tKeptPlant& kept, int32_t tickMs) const;
+    // TableIndex and StepSpring, for the frame's pass to inline.
+    int IndexAt(int32_t tickMs, float x) const;
+    bool Step(tBendSpring& spring, float height, float damping, int index) const;
+    // What a frame's bend reads of a plant's kind.
+    struct tKindBending
+    {
+        float strength, damping;
+    };
+    static tKindBending KindBending(const cVegetableProps* kind);
+    // One frame of a kept plant's bend (as BendPlant), its kind's bending given.
+    void Bend(tKeptPlant& kept, const tKindBending& bending, int32_t tickMs) const;
 
     cSources m_Sources;
     std::vector<tKeptPlant> m_Plants;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 IMPLEMENT_CLASS(cWeatherRain);
@@ -43,15 +44,56 @@ tVec3<float> RotateRainVector(const tVec3<float>& v, const Matrix4& m)
             v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]};
 }
 
-// A camera-space point on the reference screen. Written out here, as the
-// projection's x, y and w columns only: it runs twice for every drop.
-inline tVec2 OnReferenceScreen(const tVec3<float>& p, const Matrix4& projection)
+// Streaks are built four drops at a time in vector lanes (GCC and Clang's
+// vector types), so the divisions and square roots of neighbouring drops
+// overlap; each lane makes the same operations in the same order as one
+// drop alone would, so the vertices do not depend on the grouping.
+constexpr int kRainLanes = 4;
+typedef float tRainLanes __attribute__((vector_size(16)));
+typedef int32_t tRainMask __attribute__((vector_size(16)));
+typedef uint32_t tRainBits __attribute__((vector_size(16)));
+
+struct cRainPointLanes
+{
+    tRainLanes x, y, z;
+};
+
+static_assert(sizeof(cWeatherRain::cDrop) == sizeof(tRainLanes), "a drop fills one vector");
+
+// Four drops' streaks: which are drawn, their clipped ends with texture u,
+// the half width across them on the screen and their colour.
+struct cStreakLanes
+{
+    tRainMask drawn;
+    cRainPointLanes top, bottom;
+    tRainLanes topU, bottomU, acrossX, acrossY;
+    tRainBits colour;
+};
+
+// Row `i` of the matrix in one vector.
+tRainLanes RainRow(const Matrix4& m, int i) { return tRainLanes{m.m[i][0], m.m[i][1], m.m[i][2], m.m[i][3]}; }
+
+// Camera-space points through the projection's x, y and w columns, not yet
+// divided by w.
+struct cRainClipLanes
+{
+    tRainLanes x, y, w;
+};
+
+inline cRainClipLanes ProjectRainPoints(const cRainPointLanes& p, const Matrix4& projection)
 {
     const auto& m = projection.m;
-    const float x = p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0];
-    const float y = p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1];
-    const float w = p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3];
-    return {(x / w + 1.0f) * kReferenceHalfWidth, (1.0f - y / w) * kReferenceHalfHeight};
+    return {p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
+            p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
+            p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3]};
+}
+
+// In the lanes of `moved`, the point a fraction `s` of the way from `from`
+// to `to`; `to` in the others.
+cRainPointLanes MoveRainEnd(const cRainPointLanes& to, const cRainPointLanes& from, tRainLanes s, tRainMask moved)
+{
+    return {moved ? from.x + (to.x - from.x) * s : to.x, moved ? from.y + (to.y - from.y) * s : to.y,
+            moved ? from.z + (to.z - from.z) * s : to.z};
 }
 
 // The colour channels' shifts, alpha first.
@@ -141,21 +183,27 @@ void cWeatherRain::Step(float, float delta)
     carry.m[3][2] += fall.z;
     const float sizes[] = {m_Area.x, m_Area.y, m_Area.z};
     const float mins[] = {m_AreaOffset.x, m_AreaOffset.y, m_AreaOffset.z};
+    // A drop is carried in one vector: its x, y, z and w lanes by the
+    // matrix's rows, each lane computed as a point transform would.
+    const tRainLanes rows[4] = {RainRow(carry, 0), RainRow(carry, 1), RainRow(carry, 2), RainRow(carry, 3)};
+    const tRainLanes low = {mins[0], mins[1], mins[2], 0.0f};
+    const tRainLanes high = {mins[0] + sizes[0], mins[1] + sizes[1], mins[2] + sizes[2], 0.0f};
     for (cDrop& drop : m_Drops)
     {
-        const tVec3<float> moved = TransformPoint({drop.x, drop.y, drop.z}, carry);
-        const float p[] = {moved.x, moved.y, moved.z};
-        int outside = 0;
+        tRainLanes p;
+        std::memcpy(&p, &drop, sizeof p);
+        const tRainLanes moved = p[0] * rows[0] + p[1] * rows[1] + p[2] * rows[2] + rows[3];
         // A coordinate that is not a number counts as outside.
-        while (outside < 3 && p[outside] >= mins[outside] && p[outside] <= mins[outside] + sizes[outside])
+        const tRainMask inside = (moved >= low) & (moved <= high);
+        int outside = 0;
+        while (outside < 3 && inside[outside])
             ++outside;
         if (outside < 3)
-            Redraw(drop, outside, Wrap(p[outside], mins[outside], sizes[outside]));
+            Redraw(drop, outside, Wrap(moved[outside], mins[outside], sizes[outside]));
         else
         {
-            drop.x = moved.x;
-            drop.y = moved.y;
-            drop.z = moved.z;
+            const tRainLanes kept = __builtin_shufflevector(moved, p, 0, 1, 2, 7);
+            std::memcpy(&drop, &kept, sizeof drop);
         }
     }
     m_PreviousInverseView = view;
@@ -171,7 +219,15 @@ cWeatherRain::cStreakFrame cWeatherRain::MakeStreakFrame(cCamera& camera) const
     const float gravityLength = Length(gravity);
     frame.fall = gravityLength > 0 ? gravity * (1.0f / gravityLength) : tVec3<float>{0, 0, 0};
     frame.projection = camera.GetProjectionMatrix();
+    const auto& m = frame.projection.m;
+    const tVec3<float>& f = frame.fall;
+    frame.projectedFall = {f.x * m[0][0] + f.y * m[1][0] + f.z * m[2][0], f.x * m[0][1] + f.y * m[1][1] + f.z * m[2][1],
+                           f.x * m[0][3] + f.y * m[1][3] + f.z * m[2][3]};
     frame.nearPlane = camera.GetNear();
+    frame.minSize = m_MinSize;
+    frame.sizeSpan = {m_MaxSize.x - m_MinSize.x, m_MaxSize.y - m_MinSize.y};
+    frame.depthOffset = m_AreaOffset.z;
+    frame.depth = m_Area.z;
     for (int c = 0; c < 4; ++c)
     {
         frame.nearChannels[c] = RainChannel(m_NearColor, kRainChannelShifts[c]);
@@ -180,61 +236,179 @@ cWeatherRain::cStreakFrame cWeatherRain::MakeStreakFrame(cCamera& camera) const
     return frame;
 }
 
-inline Argb cWeatherRain::ColourAt(float z, const cStreakFrame& frame) const
+namespace
 {
-    const float t = (z - m_AreaOffset.z) / m_Area.z;
-    Argb colour = 0;
+// The colour from NearColor at the box's near face to FarColor at its far one.
+// The depth is kept within the box's two faces, so each channel lies
+// between its near and far value and needs no clamp of its own.
+tRainBits RainColourAt(tRainLanes z, const cWeatherRain::cStreakFrame& frame)
+{
+    tRainLanes t = (z - frame.depthOffset) / frame.depth;
+    t = t < 0.0f ? 0.0f : t;
+    t = 1.0f < t ? 1.0f : t;
+    tRainBits colour = {0, 0, 0, 0};
     for (int c = 0; c < 4; ++c)
     {
-        const float value = (frame.nearChannels[c] + frame.channelSpans[c] * t) * 255.0f;
-        colour |= uint32_t(std::clamp(value, 0.0f, 255.0f)) << kRainChannelShifts[c];
+        const tRainLanes value = (frame.nearChannels[c] + frame.channelSpans[c] * t) * 255.0f;
+        colour |= tRainBits(__builtin_convertvector(value, tRainMask)) << kRainChannelShifts[c];
     }
     return colour;
 }
 
-inline bool cWeatherRain::BuildStreak(const cDrop& drop, const cStreakFrame& frame, cVertex* out) const
+// Whether any lane of the mask is set.
+bool AnyRainLane(tRainMask mask)
 {
+    uint64_t halves[2];
+    std::memcpy(halves, &mask, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// The streaks of drops first .. first + 3 (the last drop standing in past the end).
+cStreakLanes StreakLanes(const std::vector<cWeatherRain::cDrop>& drops, size_t first,
+                         const cWeatherRain::cStreakFrame& frame)
+{
+    // Each drop's x, y, z, w fill one vector; four of them turned into one
+    // vector per field.
+    tRainLanes d[kRainLanes];
+    for (size_t k = 0; k < kRainLanes; ++k)
+        std::memcpy(&d[k], &drops[std::min(first + k, drops.size() - 1)], sizeof d[k]);
+    const tRainLanes xy01 = __builtin_shufflevector(d[0], d[1], 0, 4, 1, 5);
+    const tRainLanes xy23 = __builtin_shufflevector(d[2], d[3], 0, 4, 1, 5);
+    const tRainLanes zw01 = __builtin_shufflevector(d[0], d[1], 2, 6, 3, 7);
+    const tRainLanes zw23 = __builtin_shufflevector(d[2], d[3], 2, 6, 3, 7);
+    const cRainPointLanes centre = {__builtin_shufflevector(xy01, xy23, 0, 1, 4, 5),
+                                    __builtin_shufflevector(xy01, xy23, 2, 3, 6, 7),
+                                    __builtin_shufflevector(zw01, zw23, 0, 1, 4, 5)};
+    const tRainLanes size = __builtin_shufflevector(zw01, zw23, 2, 3, 6, 7);
     const tVec3<float>& fall = frame.fall;
     const float nearPlane = frame.nearPlane;
-    const float length = (m_MaxSize.y - m_MinSize.y) * drop.w + m_MinSize.y;
-    const float halfWidth = ((m_MaxSize.x - m_MinSize.x) * drop.w + m_MinSize.x) / 2.0f;
-    const tVec3<float> centre = {drop.x, drop.y, drop.z};
-    tVec3<float> top = centre - fall * (length / 2.0f), bottom = centre + fall * (length / 2.0f);
-    float topU = 0.0f, bottomU = 1.0f;
-    if (top.z <= nearPlane)
+    // Halved by a multiplication, exact as the division by 2.
+    const tRainLanes half = (frame.sizeSpan.y * size + frame.minSize.y) * 0.5f;
+    const tRainLanes halfWidth = (frame.sizeSpan.x * size + frame.minSize.x) * 0.5f;
+    const cRainPointLanes top = {centre.x - fall.x * half, centre.y - fall.y * half, centre.z - fall.z * half};
+    const cRainPointLanes bottom = {centre.x + fall.x * half, centre.y + fall.y * half, centre.z + fall.z * half};
+    // A top behind the near plane moves to it along the streak; else a bottom behind it does.
+    const tRainMask topClipped = top.z <= nearPlane;
+    const tRainMask bottomClipped = ~topClipped & (bottom.z < nearPlane);
+    cStreakLanes lanes;
+    lanes.top = top;
+    lanes.bottom = bottom;
+    lanes.topU = tRainLanes{0.0f, 0.0f, 0.0f, 0.0f};
+    lanes.bottomU = tRainLanes{1.0f, 1.0f, 1.0f, 1.0f};
+    // The ends' places along the fall from the drop: -half and half until clipped.
+    tRainLanes topAlong = -half, bottomAlong = half;
+    // Only drops at the camera reach the near plane.
+    if (AnyRainLane(topClipped | bottomClipped))
     {
-        if (!(bottom.z > nearPlane))
-            return false;
-        const float s = (bottom.z - nearPlane) / (bottom.z - top.z);
-        top = bottom + (top - bottom) * s;
-        topU = 1.0f - s;
+        const tRainLanes topS = (bottom.z - nearPlane) / (bottom.z - top.z);
+        const tRainLanes bottomS = (top.z - nearPlane) / (top.z - bottom.z);
+        lanes.top = MoveRainEnd(top, bottom, topS, topClipped);
+        lanes.bottom = MoveRainEnd(bottom, top, bottomS, bottomClipped);
+        lanes.topU = topClipped ? 1.0f - topS : 0.0f;
+        lanes.bottomU = bottomClipped ? bottomS : 1.0f;
+        topAlong = topClipped ? half - 2.0f * half * topS : topAlong;
+        bottomAlong = bottomClipped ? 2.0f * half * bottomS - half : bottomAlong;
     }
-    else if (bottom.z < nearPlane)
+    // The streak from bottom to top on the 800 x 600 reference screen, times
+    // q, the product of the ends' w (a / wa - b / wb = (a wb - b wa) / q): the
+    // across vector needs only its direction, so no end is divided by w. The
+    // ends are the drop's projection C plus their place along the fall times
+    // the projected fall F, so a wb - b wa = (bottomAlong - topAlong)(C F.w - F C.w)
+    // and only the drop is projected.
+    const cRainClipLanes c = ProjectRainPoints(centre, frame.projection);
+    const tVec3<float>& f = frame.projectedFall;
+    const tRainLanes along = bottomAlong - topAlong;
+    const tRainLanes q = (c.w + topAlong * f.z) * (c.w + bottomAlong * f.z);
+    const tRainLanes dx = along * (c.x * f.z - f.x * c.w) * kReferenceHalfWidth;
+    const tRainLanes dy = along * (f.y * c.w - c.y * f.z) * kReferenceHalfHeight;
+    const tRainLanes squared = dx * dx + dy * dy;
+    // Both ends behind the near plane, or a streak pointing at the camera: not drawn.
+    lanes.drawn = (~topClipped | (bottom.z > nearPlane)) & (squared > kShortestStreakSquared * q * q);
+    const tRainLanes length = {std::sqrt(squared[0]), std::sqrt(squared[1]), std::sqrt(squared[2]),
+                               std::sqrt(squared[3])};
+    const tRainLanes scale = (q < 0.0f ? -halfWidth : halfWidth) / length;
+    lanes.acrossX = dy * scale;
+    lanes.acrossY = -dx * scale;
+    lanes.colour = RainColourAt(centre.z, frame);
+    return lanes;
+}
+
+// Vertices are written as a 16-byte head (x, y, z, colour) and an 8-byte
+// tail (u, v).
+static_assert(sizeof(cWeatherRain::cVertex) == 24 && offsetof(cWeatherRain::cVertex, u) == 16,
+              "a rain vertex is a head of four and a tail of two 4-byte fields");
+
+// One corner's heads for the four lanes: the lanes' fields turned into one
+// vector per lane (moved, not computed, so the colour's bits are kept).
+void RainHeads(tRainLanes x, tRainLanes y, tRainLanes z, tRainLanes colour, tRainLanes heads[kRainLanes])
+{
+    const tRainLanes xy01 = __builtin_shufflevector(x, y, 0, 4, 1, 5);
+    const tRainLanes zc01 = __builtin_shufflevector(z, colour, 0, 4, 1, 5);
+    const tRainLanes xy23 = __builtin_shufflevector(x, y, 2, 6, 3, 7);
+    const tRainLanes zc23 = __builtin_shufflevector(z, colour, 2, 6, 3, 7);
+    heads[0] = __builtin_shufflevector(xy01, zc01, 0, 1, 4, 5);
+    heads[1] = __builtin_shufflevector(xy01, zc01, 2, 3, 6, 7);
+    heads[2] = __builtin_shufflevector(xy23, zc23, 0, 1, 4, 5);
+    heads[3] = __builtin_shufflevector(xy23, zc23, 2, 3, 6, 7);
+}
+
+// One corner's tails (u, v) for the four lanes: lanes 0 and 1 in the first
+// vector, 2 and 3 in the second.
+struct cRainTails
+{
+    tRainLanes pairs[2];
+
+    cRainTails(tRainLanes u, float v)
     {
-        const float s = (top.z - nearPlane) / (top.z - bottom.z);
-        bottom = top + (bottom - top) * s;
-        bottomU = s;
+        const tRainLanes vs = {v, v, v, v};
+        pairs[0] = __builtin_shufflevector(u, vs, 0, 4, 1, 5);
+        pairs[1] = __builtin_shufflevector(u, vs, 2, 6, 3, 7);
     }
-    const tVec2 a = OnReferenceScreen(top, frame.projection), b = OnReferenceScreen(bottom, frame.projection);
-    const float dx = a.x - b.x, dy = a.y - b.y;
-    const float squared = dx * dx + dy * dy;
-    if (!(squared > kShortestStreakSquared))
-        return false;
-    const float scale = halfWidth / std::sqrt(squared);
-    const tVec3<float> across = {dy * scale, -dx * scale, 0.0f};
-    const Argb colour = ColourAt(drop.z, frame);
-    const cVertex a0 = {top.x + across.x, top.y + across.y, top.z, colour, topU, 0.0f};
-    const cVertex b0 = {top.x - across.x, top.y - across.y, top.z, colour, topU, 1.0f};
-    const cVertex c0 = {bottom.x + across.x, bottom.y + across.y, bottom.z, colour, bottomU, 0.0f};
-    const cVertex d0 = {bottom.x - across.x, bottom.y - across.y, bottom.z, colour, bottomU, 1.0f};
-    // Triangles (A, B, C) and (B, D, C).
-    out[0] = a0;
-    out[1] = b0;
-    out[2] = c0;
-    out[3] = b0;
-    out[4] = d0;
-    out[5] = c0;
-    return true;
+    const void* Lane(int k) const { return reinterpret_cast<const char*>(&pairs[k >> 1]) + (k & 1) * 8; }
+};
+
+void PutRainVertex(cWeatherRain::cVertex* out, const tRainLanes& head, const void* tail)
+{
+    std::memcpy(out, &head, 16);
+    std::memcpy(reinterpret_cast<char*>(out) + 16, tail, 8);
+}
+
+// The first `count` lanes' streaks, each drawn one as triangles (A, B, C)
+// and (B, D, C); answers the end of what was written.
+cWeatherRain::cVertex* WriteStreaks(const cStreakLanes& lanes, int count, cWeatherRain::cVertex* out)
+{
+    const tRainLanes colour = std::bit_cast<tRainLanes>(lanes.colour);
+    tRainLanes a[kRainLanes], b[kRainLanes], c[kRainLanes], d[kRainLanes];
+    RainHeads(lanes.top.x + lanes.acrossX, lanes.top.y + lanes.acrossY, lanes.top.z, colour, a);
+    RainHeads(lanes.top.x - lanes.acrossX, lanes.top.y - lanes.acrossY, lanes.top.z, colour, b);
+    RainHeads(lanes.bottom.x + lanes.acrossX, lanes.bottom.y + lanes.acrossY, lanes.bottom.z, colour, c);
+    RainHeads(lanes.bottom.x - lanes.acrossX, lanes.bottom.y - lanes.acrossY, lanes.bottom.z, colour, d);
+    const cRainTails aTails(lanes.topU, 0.0f), bTails(lanes.topU, 1.0f);
+    const cRainTails cTails(lanes.bottomU, 0.0f), dTails(lanes.bottomU, 1.0f);
+    for (int k = 0; k < count; ++k)
+    {
+        if (!lanes.drawn[k])
+            continue;
+        PutRainVertex(out++, a[k], aTails.Lane(k));
+        PutRainVertex(out++, b[k], bTails.Lane(k));
+        PutRainVertex(out++, c[k], cTails.Lane(k));
+        PutRainVertex(out++, b[k], bTails.Lane(k));
+        PutRainVertex(out++, d[k], dTails.Lane(k));
+        PutRainVertex(out++, c[k], cTails.Lane(k));
+    }
+    return out;
+}
+} // namespace
+
+int cWeatherRain::BuildStreaks(const cStreakFrame& frame, cVertex* out) const
+{
+    cVertex* end = out;
+    for (size_t first = 0; first < m_Drops.size(); first += kRainLanes)
+    {
+        const int count = int(std::min<size_t>(kRainLanes, m_Drops.size() - first));
+        end = WriteStreaks(StreakLanes(m_Drops, first, frame), count, end);
+    }
+    return int(end - out);
 }
 
 void cWeatherRain::Draw()
@@ -245,10 +419,7 @@ void cWeatherRain::Draw()
     const cStreakFrame frame = MakeStreakFrame(*camera);
     // Room for every drop's streak (made with the drops), filled in place.
     m_Vertices.SetCount(int(m_Drops.size()) * kVerticesPerDrop);
-    int count = 0;
-    for (const cDrop& drop : m_Drops)
-        if (BuildStreak(drop, frame, &m_Vertices[count]))
-            count += kVerticesPerDrop;
+    const int count = BuildStreaks(frame, m_Vertices.data);
     m_Vertices.SetCount(count);
     if (count == 0)
         return;

@@ -102,6 +102,23 @@ public:
     virtual int GetVolume() const { return m_Volume; }
     virtual void SetVolume(int volume);
 
+    // What every streak of one draw shares: the fall's direction on screen
+    // and in depth, the projection, the fall through the projection's x, y
+    // and w columns (no translation), the near plane, the streaks' sizes,
+    // the box's depth and the colours' channels (alpha, red, green, blue) at
+    // the near end and their change to the far end.
+    struct cStreakFrame
+    {
+        tVec3<float> fall;
+        Matrix4 projection;
+        tVec3<float> projectedFall;
+        float nearPlane;
+        tVec2 minSize, sizeSpan;
+        float depthOffset, depth;
+        float nearChannels[4];
+        float channelSpans[4];
+    };
+
     const std::vector<cDrop>& GetDrops() const { return m_Drops; }
     // The rain's own pass, or the default one while it has none.
     const cMaterialPass& GetPass() const;
@@ -111,22 +128,10 @@ public:
     static void DeclareClass(cClass1& c);
 
 private:
-    // What every streak of one draw shares: the fall's direction on screen
-    // and in depth, the projection, the near plane and the colours' channels
-    // (alpha, red, green, blue) at the near end and their change to the far end.
-    struct cStreakFrame
-    {
-        tVec3<float> fall;
-        Matrix4 projection;
-        float nearPlane;
-        float nearChannels[4];
-        float channelSpans[4];
-    };
-
     cStreakFrame MakeStreakFrame(cCamera& camera) const;
-    // The drop's streak as six vertices; false when it is not drawn.
-    bool BuildStreak(const cDrop& drop, const cStreakFrame& frame, cVertex* out) const;
-    Argb ColourAt(float z, const cStreakFrame& frame) const;
+    // Every drop's streak as six vertices into `out`, drops not drawn left
+    // out; answers the vertices written.
+    int BuildStreaks(const cStreakFrame& frame, cVertex* out) const;
     // The pass the rain draws with, the default one made on first use.
     cMaterialPass& Pass();
     void MakeDrops();

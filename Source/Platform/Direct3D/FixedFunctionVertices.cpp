@@ -28,14 +28,14 @@ cVec3 Normalized(cVec3 a)
 }
 
 // A point (w = 1) through a row-vector matrix.
-cVec3 TransformPoint(cVec3 p, const D3DMATRIX& m)
+inline cVec3 TransformPoint(cVec3 p, const D3DMATRIX& m)
 {
     return {p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41, p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42,
             p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43};
 }
 
 // A direction through the matrix's upper 3 x 3.
-cVec3 TransformDirection(cVec3 d, const D3DMATRIX& m)
+inline cVec3 TransformDirection(cVec3 d, const D3DMATRIX& m)
 {
     return {d.x * m._11 + d.y * m._21 + d.z * m._31, d.x * m._12 + d.y * m._22 + d.z * m._32,
             d.x * m._13 + d.y * m._23 + d.z * m._33};
@@ -155,7 +155,10 @@ void cFixedFunctionVertices::Blend(const cFixedFunctionState& state, const cVert
                                    uint32_t count)
 {
     const int weights = state.vertexBlend == D3DVBF_0WEIGHTS ? 0 : int(state.vertexBlend);
-    const int matrixCount = state.indexedBlend ? kD3DWorldMatrixCount : kMaxBlendMatrices;
+    // Vertices without normals (grass, streaks) blend to zero normals, as
+    // a zero normal through any matrix is: their matrices and sums are skipped.
+    const bool normals = input.IsFed(D3DVSDE_NORMAL);
+    const int matrixCount = !normals ? 0 : state.indexedBlend ? kD3DWorldMatrixCount : kMaxBlendMatrices;
     std::vector<D3DMATRIX> normalMatrices(static_cast<size_t>(matrixCount));
     for (int m = 0; m < matrixCount; ++m)
         normalMatrices[size_t(m)] = NormalMatrix(state.worldMatrices[m]);
@@ -165,20 +168,22 @@ void cFixedFunctionVertices::Blend(const cFixedFunctionState& state, const cVert
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint32_t vertex = first + i;
-        float w[4], indices[4];
+        float w[4], indices[4] = {0, 1, 2, 3};
         input.Read(D3DVSDE_BLENDWEIGHT, vertex, w);
-        input.Read(D3DVSDE_BLENDINDICES, vertex, indices);
+        if (state.indexedBlend)
+            input.Read(D3DVSDE_BLENDINDICES, vertex, indices);
         const cVec3 position = ReadVec3(input, D3DVSDE_POSITION, vertex);
-        const cVec3 normal = ReadVec3(input, D3DVSDE_NORMAL, vertex);
+        const cVec3 normal = normals ? ReadVec3(input, D3DVSDE_NORMAL, vertex) : cVec3{0, 0, 0};
         float last = 1.0f;
         cVec3 blendedPosition = {0, 0, 0}, blendedNormal = {0, 0, 0};
         for (int k = 0; k <= weights; ++k)
         {
             const float weight = k < weights ? w[k] : last;
             last -= weight;
-            const int m = state.indexedBlend ? int(indices[k]) : k;
+            const int m = int(indices[k]);
             blendedPosition = blendedPosition + TransformPoint(position, state.worldMatrices[m]) * weight;
-            blendedNormal = blendedNormal + TransformDirection(normal, normalMatrices[size_t(m)]) * weight;
+            if (normals)
+                blendedNormal = blendedNormal + TransformDirection(normal, normalMatrices[size_t(m)]) * weight;
         }
         float* p = &m_Positions[size_t(i) * 4];
         p[0] = blendedPosition.x, p[1] = blendedPosition.y, p[2] = blendedPosition.z;

@@ -1,7 +1,8 @@
 // The scenery's per-frame costs against baselines in the same run:
-// - the plant bender bending 5,000 plants (their springs, table entries and
-//   bend records), beside the same spring and table arithmetic over a plain
-//   array (within 2.5 times);
+// - the plant bender's pass bending 5,000 plants in view (their springs,
+//   table entries and bend records), beside the same spring and table
+//   arithmetic over a plain array (within 2.5 times); with finding each
+//   plant in view again every frame for comparison;
 // - 1,000 wires animated for a frame (drawing apart), beside computing the
 //   same swinging points into one array (within 1.5 times);
 // - a river point search over 500 points, beside a plain loop over a struct
@@ -44,45 +45,98 @@ struct cPlainPlant
     float bend[3];
 };
 
+// 5,000 trees of one kind on a 100 x 50 grid 2.5 units apart, read
+// through the plant reader.
+class cBentPlants
+{
+public:
+    cBentPlants()
+    {
+        m_World.WriteFile("shaders/materials/plant.mat", "[Technique] { [Pass] { LightingEnable = 0 } }");
+        cBmodWriter writer(bmod::kVersionVertexExtras);
+        cBmodMaterial material;
+        material.file = "plant.mat";
+        writer.Material(material);
+        bmod_pieces::ColouredBox(writer, 0, "Crown", 2, 0xFF30A030);
+        const std::string file = m_World.Write("bent.bmod", writer.Finish());
+        m_Prototype = static_cast<cTree*>(cTree::GetStaticClass()->CreateObject());
+        m_Prototype->SetName("Bent");
+        m_Prototype->GetProps()->SetModelName(file.c_str());
+        for (int i = 0; i < kBentPlants; ++i)
+        {
+            auto* plant = static_cast<cTree*>(m_Prototype->Clone(&cEntity::kShareCompanions));
+            plant->SetPos({float(i % 100) * 2.5f, float(i / 100) * 2.5f, 0});
+            plant->Reinit();
+            plants.push_back(plant);
+        }
+    }
+    ~cBentPlants()
+    {
+        for (cTree* plant : plants)
+            plant->Destruct();
+        m_Prototype->Destruct();
+    }
+    cBentPlants(const cBentPlants&) = delete;
+    cBentPlants& operator=(const cBentPlants&) = delete;
+
+    bool Loaded() const { return plants.front()->GetBendModel() != nullptr; }
+
+    std::vector<cTree*> plants;
+
+private:
+    cModelWorld m_World;
+    cTree* m_Prototype;
+};
+
+void CountPerPlant(benchmark::State& state)
+{
+    state.counters["ns_per_plant"] = benchmark::Counter(double(state.iterations()) * kBentPlants,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Update's bending pass: every plant found in view, a frame of springs,
+// table entries and bend records over the bender's own array.
 void BM_BenderBendsPlants(benchmark::State& state)
 {
-    cModelWorld world;
-    world.WriteFile("shaders/materials/plant.mat", "[Technique] { [Pass] { LightingEnable = 0 } }");
-    cBmodWriter writer(bmod::kVersionVertexExtras);
-    cBmodMaterial material;
-    material.file = "plant.mat";
-    writer.Material(material);
-    bmod_pieces::ColouredBox(writer, 0, "Crown", 2, 0xFF30A030);
-    const std::string file = world.Write("bent.bmod", writer.Finish());
-    auto* prototype = static_cast<cTree*>(cTree::GetStaticClass()->CreateObject());
-    prototype->SetName("Bent");
-    prototype->GetProps()->SetModelName(file.c_str());
-    std::vector<cTree*> plants;
-    for (int i = 0; i < kBentPlants; ++i)
+    cBentPlants scene;
+    if (!scene.Loaded())
+        state.SkipWithError("the plant model was not read");
+    cPlantBender bender({});
+    bender.BeginView();
+    for (cTree* plant : scene.plants)
+        bender.KeepInView(*plant);
+    int32_t now = 0;
+    for (auto _ : state)
     {
-        auto* plant = static_cast<cTree*>(prototype->Clone(&cEntity::kShareCompanions));
-        plant->SetPos({float(i % 100) * 2.5f, float(i / 100) * 2.5f, 0});
-        plant->Reinit();
-        plants.push_back(plant);
+        now += kSceneryFrameMs;
+        bender.BendInView(now);
     }
-    if (!plants.front()->GetBendModel())
+    CountPerPlant(state);
+    benchmark::DoNotOptimize(scene.plants.front()->GetBendOffset());
+}
+BENCHMARK(BM_BenderBendsPlants)->Unit(benchmark::kMillisecond);
+
+// Update's whole frame short of the sector grid's lookup: each plant found
+// in view again (its record refreshed from the plant), then the pass.
+void BM_BenderFindsAndBendsPlants(benchmark::State& state)
+{
+    cBentPlants scene;
+    if (!scene.Loaded())
         state.SkipWithError("the plant model was not read");
     cPlantBender bender({});
     int32_t now = 0;
     for (auto _ : state)
     {
         now += kSceneryFrameMs;
-        for (cTree* plant : plants)
-            bender.BendPlant(*plant, now);
+        bender.BeginView();
+        for (cTree* plant : scene.plants)
+            bender.KeepInView(*plant);
+        bender.BendInView(now);
     }
-    state.counters["ns_per_plant"] = benchmark::Counter(double(state.iterations()) * kBentPlants,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    benchmark::DoNotOptimize(plants.front()->GetBendOffset());
-    for (cTree* plant : plants)
-        plant->Destruct();
-    prototype->Destruct();
+    CountPerPlant(state);
+    benchmark::DoNotOptimize(scene.plants.front()->GetBendOffset());
 }
-BENCHMARK(BM_BenderBendsPlants)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BenderFindsAndBendsPlants)->Unit(benchmark::kMillisecond);
 
 void BM_PlainBendArithmetic(benchmark::State& state)
 {
@@ -113,8 +167,7 @@ void BM_PlainBendArithmetic(benchmark::State& state)
             }
         }
     }
-    state.counters["ns_per_plant"] = benchmark::Counter(double(state.iterations()) * kBentPlants,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountPerPlant(state);
     benchmark::DoNotOptimize(plants.front().bend);
 }
 BENCHMARK(BM_PlainBendArithmetic)->Unit(benchmark::kMillisecond);

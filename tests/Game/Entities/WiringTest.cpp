@@ -1,8 +1,9 @@
 // Wiring: a wire's points (2 + L/2 of them, sagging by 0.05 L in the
 // middle, none of them bent at the ends), its colour taken at the rebuild
 // only, its ends looked up again when the ending entity moves or its name
-// changes, no wire without an end, the wiring's unordered removal and the
-// structures' enumeration.
+// changes, no wire without an end nor on unexplored ground in play, the
+// shared material released with a wiring and read again, the wiring's
+// unordered removal and the structures' enumeration.
 #include "Game/Entities/Structure.h"
 
 #include "NatureFixture.h"
@@ -10,6 +11,8 @@
 #include "Game/Entities/EntityCompanions.h"
 
 #include "Common/Scene/Camera.h"
+#include "Common/Scene/Material.h"
+#include "Common/System/InfAnalyzer/InfFileCache.h"
 #include "TestSupport/StdString.h"
 
 #include <cmath>
@@ -42,9 +45,17 @@ public:
             out.Add(entity);
     }
     cCamera* GetCamera() const override { return camera; }
+    // In play the fog map reads unexplored everywhere (the ground map's cells are 0).
+    bool IsGameRunning() const override { return playing; }
+    bool HidesUnexplored() const override { return playing; }
+    const cWorldTerrainMap* FindTerrainMap(const CString& name) const override
+    {
+        return name == "StaticFOWMap" ? &ground : cNatureHost::FindTerrainMap(name);
+    }
 
     std::vector<cEntity*> entities;
     cCamera* camera = nullptr;
+    bool playing = false;
 };
 
 class WiringTest : public cNatureFixture
@@ -140,6 +151,40 @@ TEST_F(WiringTest, AWireBetweenTwoPolesIsDrawnAndRebuiltWhenAnEndMoves)
     first.Draw();
     EXPECT_EQ(wire.GetPoints().size(), 12u) << "not drawn: the points stay as they were";
     EXPECT_EQ(cGfxApi::GetBillboardSettings().minHalfWidthFactor, 2.0f) << "the strip settings are put back";
+}
+
+TEST_F(WiringTest, InPlayNoWireIsDrawnFromAStructureOnUnexploredGround)
+{
+    cBuilding& first = PlacePole("Pole1", {0, 0, 0});
+    PlacePole("Pole2", {9.9f, 0, 0});
+    cWire& wire = Wire(first, "Pole2");
+    wiring.playing = true;
+    first.Draw();
+    EXPECT_TRUE(wire.GetPoints().empty()) << "hidden by the fog in play";
+    wiring.playing = false;
+    first.Draw();
+    EXPECT_EQ(wire.GetPoints().size(), 6u) << "the editor shows it on the same ground";
+}
+
+TEST_F(WiringTest, TheSharedMaterialGoesWithAWiringAndIsReadAgainForTheNextDraw)
+{
+    WriteMaterial("solidflat_vertexcolor.mat", "[Technique] { [Pass] { LightingEnable = 0 } }");
+    cBuilding& first = PlacePole("Pole1", {0, 0, 0});
+    PlacePole("Pole2", {9.9f, 0, 0});
+    Wire(first, "Pole2");
+    first.Draw();
+    ASSERT_EQ(cWiring::GetSharedMaterial()->GetPassCount(), 1);
+
+    // A second pass in the file shows whether the material is read again.
+    WriteMaterial("solidflat_vertexcolor.mat",
+                  "[Technique] { [Pass] { LightingEnable = 0 }\n[Pass] { LightingEnable = 0 } }");
+    cInfFileCache::Instance()->Remove(cMaterial::kFileGroup, cWiring::kMaterialFile);
+    first.Draw();
+    EXPECT_EQ(cWiring::GetSharedMaterial()->GetPassCount(), 1) << "kept while its wiring lives";
+    first.SetWiring(new cWiring(first));
+    Wire(first, "Pole2");
+    first.Draw();
+    EXPECT_EQ(cWiring::GetSharedMaterial()->GetPassCount(), 2) << "released with the wiring, read again";
 }
 
 TEST_F(WiringTest, RemovingAWireMovesTheLastIntoItsPlace)

@@ -229,6 +229,55 @@ TEST_F(RainTest, StreaksAreClippedAtTheNearPlaneAndThoseAtTheCameraLeftOut)
     EXPECT_EQ(clipped[2].u, 1.0f);
 }
 
+TEST_F(RainTest, EachDrawnDropGetsItsOwnStreakInDropOrderAndTheOthersAreLeftOut)
+{
+    // Eleven drops falling straight into the picture in a box cut by the
+    // near plane: some lie wholly behind it, some across it, some beyond.
+    camera.SetNear(5.0f);
+    camera.Invalidate();
+    rain->SetMinSize({0.1f, 1.0f});
+    rain->SetMaxSize({0.1f, 1.0f});
+    rain->SetNearColor(0xFF000000);
+    rain->SetFarColor(0x00FF0000);
+    OneDrop({0, 50, 0});
+    rain->SetNumber(11);
+    rain->Step(1, 0);
+    rain->Draw();
+    ASSERT_EQ(Draws().size(), 1u);
+    const std::vector<cRainVertex> vertices = VerticesOf(Draws()[0]);
+    size_t streak = 0;
+    bool leftOutBeforeADrawnOne = false, leftOut = false;
+    for (const cWeatherRain::cDrop& drop : rain->GetDrops())
+    {
+        // The far end (the streak's bottom) is never clipped here.
+        const float farZ = drop.z + 0.5f;
+        if (farZ <= 5.0f)
+        {
+            leftOut = true;
+            continue;
+        }
+        leftOutBeforeADrawnOne |= leftOut;
+        ASSERT_LE((streak + 1) * 6, vertices.size()) << "a streak for every drop beyond the near plane";
+        const cRainVertex* v = &vertices[streak * 6];
+        const float topU = drop.z - 0.5f <= 5.0f ? 1.0f - (farZ - 5.0f) : 0.0f;
+        const float u[6] = {topU, topU, 1, topU, 1, 1}, vs[6] = {0, 1, 0, 1, 1, 0};
+        for (int k = 0; k < 6; ++k)
+        {
+            EXPECT_NEAR(v[k].u, u[k], 1e-4) << "streak " << streak << " vertex " << k;
+            EXPECT_EQ(v[k].v, vs[k]) << "streak " << streak << " vertex " << k;
+            EXPECT_EQ(v[k].colour, v[0].colour);
+        }
+        EXPECT_EQ(v[2].z, farZ) << "streak " << streak;
+        EXPECT_NEAR((v[2].x + v[4].x) / 2, drop.x, 1e-4) << "C and D straddle the drop's far end";
+        EXPECT_NEAR((v[2].y + v[4].y) / 2, drop.y, 1e-4);
+        const uint32_t red = v[0].colour >> 16 & 0xFF;
+        EXPECT_NEAR(float(red), drop.z / 10.0f * 255.0f, 1.0f) << "coloured by its own depth";
+        ++streak;
+    }
+    EXPECT_EQ(streak * 6, vertices.size()) << "no streak for a drop behind the near plane";
+    ASSERT_TRUE(leftOutBeforeADrawnOne) << "the drops should mix drawn and left-out ones";
+}
+
 TEST_F(RainTest, TheLoopedSoundFollowsTheSwitchPauseAndResume)
 {
     StartSound();

@@ -159,6 +159,34 @@ TEST_F(cFixedFunction, BlendingWeighsTheWorldMatrices)
     EXPECT_FLOAT_EQ(vertices.Normals()[1], 0.25f);
 }
 
+TEST_F(cFixedFunction, OneWeightWithoutIndicesBlendsMatricesZeroAndOneAndLeavesAbsentNormalsZero)
+{
+    // A grass vertex: position, one weight, colour; no normal.
+    struct cGrassLike
+    {
+        float x, y, z, w0;
+        D3DCOLOR diffuse;
+    };
+    const cGrassLike vertices[] = {{0, 0, 2, 1.0f, 0xFFFFFFFF}, {0, 0, 2, 0.25f, 0xFFFFFFFF}};
+    world[0]._41 = 4; // the mesh's own transform: along x
+    world[1]._42 = 8; // the bend record: along y
+    world[2]._43 = 100; // never used without indices and with one weight
+    const cFvfLayout layout(D3DFVF_XYZB1 | D3DFVF_DIFFUSE);
+    const cVertexInput input =
+        cVertexInput::FromFvf(layout, {reinterpret_cast<const uint8_t*>(vertices), sizeof vertices[0], sizeof vertices});
+    state.vertexBlend = D3DVBF_1WEIGHTS;
+    cFixedFunctionVertices blended;
+    blended.Process(state, input, 0, 2);
+    const std::vector<float>& p = blended.Positions();
+    const float expected[2][3] = {{4, 0, 2}, {1, 6, 2}};
+    for (int v = 0; v < 2; ++v)
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_FLOAT_EQ(p[size_t(v) * 4 + size_t(c)], expected[v][c]) << "vertex " << v << " axis " << c;
+            EXPECT_EQ(blended.Normals()[size_t(v) * 3 + size_t(c)], 0.0f);
+        }
+}
+
 TEST(cVertexInput, DeclaredTypesReadAsFloats)
 {
     struct cPacked

@@ -200,7 +200,12 @@ void cGLDevice::BindFixedArrays(const cDrawInput& in, bool lit)
     if (blended)
     {
         GLBindFloats(eGLArray::ePosition, m_Processed.Positions().data(), 4);
-        GLBindFloats(eGLArray::eNormal, m_Processed.Normals().data(), 3);
+        // Vertices without normals blend to zero normals: one constant
+        // normal rather than an array of zeros copied with every draw.
+        if (in.input.IsFed(D3DVSDE_NORMAL))
+            GLBindFloats(eGLArray::eNormal, m_Processed.Normals().data(), 3);
+        else
+            glNormal3f(0.0f, 0.0f, 0.0f);
     }
     else
     {
