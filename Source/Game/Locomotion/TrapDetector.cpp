@@ -51,20 +51,30 @@ void cTrapDetector::Search()
         return;
     const int side = m_Unit.GetOwner();
     const float range = m_Unit.GetUnitProps().GetTrapDetectionDistance();
-    tArray<cEntity*> entities;
-    host.GetWorldEntities(entities);
-    for (cEntity* entity : entities)
+    const tVec3<float> from = m_Unit.GetPos();
+    // Sight is the dearest test by far, and a trap in sight but out of reach
+    // leaves nothing behind but its ProgLog line: while nobody reads that
+    // channel, reach is tested first and sight only within it. Both tests
+    // are pure, so what is found, and in which order, is the same.
+    const bool reachFirst = !ProgLog.HasReader();
+    m_Entities.Clear();
+    host.GetWorldEntities(m_Entities);
+    for (cEntity* entity : m_Entities)
     {
+        if (reachFirst && !(Length(entity->GetPos() - from) < range))
+            continue;
         auto* trap = ObjectCast<cTrap>(entity);
         if (!trap || !trap->IsEnabled() || trap->IsDetectedBy(side))
             continue;
         if (!sight->HasLineOfSightBetween(m_Unit, *trap, kTrapSightMask, -1.0f))
             continue;
-        ProgLog.Printf("cRandom::eShot - Refresh");
-        if (Length(trap->GetPos() - m_Unit.GetPos()) < range)
+        if (!reachFirst)
         {
-            trap->MarkDetected(side);
-            host.PlaySpeech(kTrapFoundSpeech, m_Unit);
+            ProgLog.Printf("cRandom::eShot - Refresh");
+            if (!(Length(trap->GetPos() - from) < range))
+                continue;
         }
+        trap->MarkDetected(side);
+        host.PlaySpeech(kTrapFoundSpeech, m_Unit);
     }
 }
