@@ -10,6 +10,31 @@
 namespace
 {
 constexpr float kSmoothNormaliser = 0.14285715f;
+
+// A height map's raw values and world heights.
+struct cHeightScale
+{
+    explicit cHeightScale(const cTerrainMap& map)
+        : scale(map.GetScale()), translation(map.GetTranslation()), highest(float(map.GetMaxValue())),
+          maxValue(map.GetMaxValue())
+    {
+    }
+    float ToHeight(unsigned raw) const { return float(raw) * scale + translation; }
+    // The raw value toward zero within the map's range; false for no number.
+    bool ToRaw(float height, unsigned& raw) const
+    {
+        const float whole = std::trunc((height - translation) / scale);
+        if (std::isnan(whole))
+            return false;
+        raw = whole <= 0 ? 0u : (whole >= highest ? maxValue : unsigned(whole));
+        return true;
+    }
+
+    float scale, translation, highest;
+    unsigned maxValue;
+};
+
+int ClampCell(int at, int count) { return at < 0 ? 0 : (at >= count ? count - 1 : at); }
 } // namespace
 
 void cHeightModifier::Activate()
@@ -20,55 +45,109 @@ void cHeightModifier::Activate()
 
 void cHeightModifier::Deactivate() { ShowSettings(false); }
 
-float cHeightModifier::Height(int x, int y) const
+const unsigned* cHeightModifier::ReadRow(int x0, int y, int count)
 {
-    const cTerrainMap& map = *GetMap();
-    return float(map.GetValue(x, y)) * map.GetScale() + map.GetTranslation();
+    m_Row.resize(size_t(count));
+    GetMap()->GetRow(x0, y, count, m_Row.data());
+    return m_Row.data();
 }
 
-void cHeightModifier::ApplyCell(int x, int y, float weight)
+template <class NewHeight, class Stored>
+void cHeightModifier::ChangeRow(int x0, int y, const float* weights, int count, NewHeight newHeight, Stored stored)
 {
-    if (weight == 0 || !GetMap())
+    cTerrainMap* map = GetMap();
+    if (!map || map->GetScale() == 0)
         return;
-    StoreHeight(x, y, NewHeight(x, y, Height(x, y), weight));
+    const cHeightScale scale(*map);
+    const unsigned* raw = ReadRow(x0, y, count);
+    for (int i = 0; i < count; ++i)
+    {
+        unsigned value;
+        if (weights[i] == 0 || !scale.ToRaw(newHeight(i, scale.ToHeight(raw[i]), weights[i]), value))
+            continue;
+        map->SetValue(x0 + i, y, value);
+        stored(i, value);
+    }
 }
 
-void cHeightModifier::StoreHeight(int x, int y, float height)
+void cLandscapeToolAirbrush::ApplyRow(int x0, int y, const float* weights, int count)
 {
-    cTerrainMap& map = *GetMap();
-    if (map.GetScale() == 0)
-        return;
-    const float raw = std::trunc((height - map.GetTranslation()) / map.GetScale());
-    if (std::isnan(raw))
-        return;
-    const float highest = float(map.GetMaxValue());
-    map.SetValue(x, y, raw <= 0 ? 0u : (raw >= highest ? map.GetMaxValue() : unsigned(raw)));
+    ChangeRow(x0, y, weights, count, [this](int, float h, float weight) { return h + weight * m_Strength; });
 }
-
-float cLandscapeToolAirbrush::NewHeight(int, int, float h, float weight) { return h + weight * m_Strength; }
 
 void cHeightLevel::BeginApply() { m_WeightedSum = m_WeightSum = 0; }
 
-void cHeightLevel::Accumulate(int x, int y, float weight)
+void cHeightLevel::AccumulateRow(int x0, int y, const float* weights, int count)
 {
-    if (weight == 0 || !GetMap())
+    if (!GetMap())
         return;
-    m_WeightedSum += weight * Height(x, y);
-    m_WeightSum += weight;
+    const cHeightScale scale(*GetMap());
+    const unsigned* raw = ReadRow(x0, y, count);
+    for (int i = 0; i < count; ++i)
+    {
+        if (weights[i] == 0)
+            continue;
+        m_WeightedSum += weights[i] * scale.ToHeight(raw[i]);
+        m_WeightSum += weights[i];
+    }
 }
 
 void cHeightLevel::EndAccumulate() { m_Level = m_WeightedSum == 0 ? 0 : m_WeightedSum / m_WeightSum; }
 
-float cHeightLevel::NewHeight(int, int, float h, float weight) { return h - weight * (h - m_Level); }
-
-float cHeightSet::NewHeight(int, int, float h, float weight) { return h - weight * (h - m_Target); }
-
-float cHeightSmooth::NewHeight(int x, int y, float h, float weight)
+void cHeightLevel::ApplyRow(int x0, int y, const float* weights, int count)
 {
-    const float sides = Height(x, y) + Height(x + 1, y) + Height(x, y + 1) + Height(x - 1, y) + Height(x, y - 1);
-    const float corners = Height(x + 1, y + 1) + Height(x + 1, y - 1) + Height(x - 1, y - 1) + Height(x - 1, y + 1);
-    const float average = (sides + 0.5f * corners) * kSmoothNormaliser;
-    return h - weight * (h - average);
+    ChangeRow(x0, y, weights, count, [this](int, float h, float weight) { return h - weight * (h - m_Level); });
+}
+
+void cHeightSet::ApplyRow(int x0, int y, const float* weights, int count)
+{
+    ChangeRow(x0, y, weights, count, [this](int, float h, float weight) { return h - weight * (h - m_Target); });
+}
+
+void cHeightSmooth::ReadHeights(int x0, int y, int count, std::vector<float>& heights)
+{
+    const cHeightScale scale(*GetMap());
+    const unsigned* raw = ReadRow(x0, y, count);
+    heights.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        heights[size_t(i)] = scale.ToHeight(raw[i]);
+}
+
+void cHeightSmooth::ReadNeighbourhood(int x0, int y, int count)
+{
+    const cTerrainMap& map = *GetMap();
+    m_Rows.firstColumn = ClampCell(x0 - 1, map.GetWidth());
+    const int columns = ClampCell(x0 + count, map.GetWidth()) - m_Rows.firstColumn + 1;
+    ReadHeights(m_Rows.firstColumn, ClampCell(y - 1, map.GetHeight()), columns, m_Rows.above);
+    ReadHeights(m_Rows.firstColumn, ClampCell(y, map.GetHeight()), columns, m_Rows.row);
+    ReadHeights(m_Rows.firstColumn, ClampCell(y + 1, map.GetHeight()), columns, m_Rows.below);
+}
+
+void cHeightSmooth::ApplyRow(int x0, int y, const float* weights, int count)
+{
+    if (!GetMap() || count <= 0)
+        return;
+    ReadNeighbourhood(x0, y, count);
+    const int width = GetMap()->GetWidth();
+    const int height = GetMap()->GetHeight();
+    // On the map's top or bottom row the row beyond is the row itself, and
+    // must see its changes as they are made.
+    float* row = m_Rows.row.data();
+    const float* above = ClampCell(y - 1, height) == ClampCell(y, height) ? row : m_Rows.above.data();
+    const float* below = ClampCell(y + 1, height) == ClampCell(y, height) ? row : m_Rows.below.data();
+    const auto column = [&](int x) { return ClampCell(x, width) - m_Rows.firstColumn; };
+    const cHeightScale scale(*GetMap());
+    ChangeRow(
+        x0, y, weights, count,
+        [&](int i, float, float weight) {
+            const int l = column(x0 + i - 1), c = column(x0 + i), r = column(x0 + i + 1);
+            const float h = row[c];
+            const float sides = row[c] + row[r] + below[c] + row[l] + above[c];
+            const float corners = below[r] + above[r] + above[l] + below[l];
+            const float average = (sides + 0.5f * corners) * kSmoothNormaliser;
+            return h - weight * (h - average);
+        },
+        [&](int i, unsigned raw) { row[column(x0 + i)] = scale.ToHeight(raw); });
 }
 
 cTerrainMapValueModifier::cTerrainMapValueModifier(const cLandscapeWorld& world, cTerrainMap& map)

@@ -127,6 +127,12 @@ void cTerrainMap::SetSize(int width, int height)
     m_Height = height;
 }
 
+void cTerrainMap::GetRow(int x, int y, int count, unsigned* values) const
+{
+    for (int i = 0; i < count; ++i)
+        values[i] = GetValue(x + i, y);
+}
+
 float cTerrainMap::GetInterpolatedValue(float x, float y) const
 {
     float fx = x / m_BlockSize.x;

@@ -81,6 +81,9 @@ public:
     // Coordinates outside the map are clamped to the nearest edge cell.
     virtual void SetValue(int x, int y, unsigned value) = 0;
     virtual unsigned GetValue(int x, int y) const = 0;
+    // The raw values of `count` cells along a row from (x, y), each as
+    // GetValue gives it: one call for an editing stroke's row.
+    virtual void GetRow(int x, int y, int count, unsigned* values) const;
     // The largest raw value a cell holds.
     virtual unsigned GetMaxValue() const = 0;
     virtual void* GetData() = 0;
@@ -159,6 +162,12 @@ public:
     unsigned GetValue(int x, int y) const override
     {
         return m_Cells[size_t(ClampY(y)) * size_t(GetWidth()) + size_t(ClampX(x))];
+    }
+    void GetRow(int x, int y, int count, unsigned* values) const override
+    {
+        const T* row = &m_Cells[size_t(ClampY(y)) * size_t(GetWidth())];
+        for (int i = 0; i < count; ++i)
+            values[i] = row[ClampX(x + i)];
     }
     unsigned GetMaxValue() const override { return std::numeric_limits<T>::max(); }
     void* GetData() override { return m_Cells.data(); }
