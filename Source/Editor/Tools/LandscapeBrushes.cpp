@@ -16,7 +16,9 @@ public:
         : m_CentreX(centre.x), m_Across((long double)centre.z * centre.z + Square((long double)centre.y - y))
     {
     }
-    float At(float x) const { return float(std::sqrt(m_Across + Square((long double)m_CentreX - x))); }
+    long double SquaredAt(float x) const { return m_Across + Square((long double)m_CentreX - x); }
+    static float Rounded(long double squared) { return float(std::sqrt(squared)); }
+    float At(float x) const { return Rounded(SquaredAt(x)); }
 
 private:
     static long double Square(long double d) { return d * d; }
@@ -69,9 +71,26 @@ float cCircularBrush::GetWeight(float x, float y) const
 
 void cCircularBrush::GetRowWeights(int x0, int count, float step, float y, float* weights) const
 {
+    // Points well beyond the rim weigh 0 and points well inside the hard
+    // core (and the rim) weigh the pressure, whatever the rounding of their
+    // distance: the squared distance settles them without a square root.
+    const float radius = m_Size.x;
+    const float core = radius * m_Hardness;
+    constexpr long double kMargin = 1e-5L;
+    const long double beyond = radius > 0 ? (long double)radius * radius * (1 + kMargin) : HUGE_VALL;
+    const long double sure = std::min(core, radius);
+    const long double within = core > 0 && radius > 0 ? sure * sure * (1 - kMargin) : -1.0L;
     const cBrushRowDistance row(m_Position, y);
     for (int i = 0; i < count; ++i)
-        weights[i] = WeightAtDistance(row.At(float(x0 + i) * step));
+    {
+        const long double squared = row.SquaredAt(float(x0 + i) * step);
+        if (squared > beyond)
+            weights[i] = 0;
+        else if (squared < within)
+            weights[i] = m_Pressure;
+        else
+            weights[i] = WeightAtDistance(cBrushRowDistance::Rounded(squared));
+    }
 }
 
 float cCircularBrush::WeightAtDistance(float distance) const

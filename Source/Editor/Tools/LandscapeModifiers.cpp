@@ -6,6 +6,7 @@
 #include "Game/Terrain/TerrainMapServer.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -19,7 +20,9 @@ struct cHeightScale
           maxValue(map.GetMaxValue())
     {
     }
-    float ToHeight(unsigned raw) const { return float(raw) * scale + translation; }
+    // Cells hold at most 16 bits, so the value converts as a signed one
+    // (the same float, in a form whole rows of convert at once).
+    float ToHeight(unsigned raw) const { return float(int32_t(raw)) * scale + translation; }
     // The raw value toward zero within the map's range; false for no number.
     bool ToRaw(float height, unsigned& raw) const
     {
@@ -45,7 +48,7 @@ void cHeightModifier::Activate()
 
 void cHeightModifier::Deactivate() { ShowSettings(false); }
 
-const unsigned* cHeightModifier::ReadRow(int x0, int y, int count)
+unsigned* cHeightModifier::ReadRow(int x0, int y, int count)
 {
     m_Row.resize(size_t(count));
     GetMap()->GetRow(x0, y, count, m_Row.data());
@@ -59,15 +62,17 @@ void cHeightModifier::ChangeRow(int x0, int y, const float* weights, int count, 
     if (!map || map->GetScale() == 0)
         return;
     const cHeightScale scale(*map);
-    const unsigned* raw = ReadRow(x0, y, count);
+    // The row goes back whole: cells left alone keep the values read.
+    unsigned* raw = ReadRow(x0, y, count);
     for (int i = 0; i < count; ++i)
     {
         unsigned value;
         if (weights[i] == 0 || !scale.ToRaw(newHeight(i, scale.ToHeight(raw[i]), weights[i]), value))
             continue;
-        map->SetValue(x0 + i, y, value);
+        raw[i] = value;
         stored(i, value);
     }
+    map->SetRow(x0, y, count, raw);
 }
 
 void cLandscapeToolAirbrush::ApplyRow(int x0, int y, const float* weights, int count)

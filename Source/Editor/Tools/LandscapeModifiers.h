@@ -20,8 +20,11 @@ public:
     // Takes the world's "HeightMap" and shows the settings.
     void Activate() override;
     void Deactivate() override;
-    // A cell is a row of one.
+    // A cell is a row of one; each kind works its rows.
     void ApplyCell(int x, int y, float weight) final { ApplyRow(x, y, &weight, 1); }
+    void ApplyRow(int x0, int y, const float* weights, int count) override = 0;
+    // Only levelling gathers in the first pass; the other kinds pass over it.
+    void AccumulateRow(int, int, const float*, int) override {}
 
 protected:
     // Each cell of the row under a weight other than 0 takes the world
@@ -35,7 +38,7 @@ protected:
         ChangeRow(x0, y, weights, count, newHeight, [](int, unsigned) {});
     }
     // The raw values of a row of the map, in a buffer kept for the next row.
-    const unsigned* ReadRow(int x0, int y, int count);
+    unsigned* ReadRow(int x0, int y, int count);
 
 private:
     std::vector<unsigned> m_Row;

@@ -133,6 +133,12 @@ void cTerrainMap::GetRow(int x, int y, int count, unsigned* values) const
         values[i] = GetValue(x + i, y);
 }
 
+void cTerrainMap::SetRow(int x, int y, int count, const unsigned* values)
+{
+    for (int i = 0; i < count; ++i)
+        SetValue(x + i, y, values[i]);
+}
+
 float cTerrainMap::GetInterpolatedValue(float x, float y) const
 {
     float fx = x / m_BlockSize.x;
