@@ -196,7 +196,11 @@ TEST(LandscapeModifiers, RowsLeaveTheCellsACellByCellStrokeLeaves)
     cHeightSet set(world.world);
     set.SetHeight(21.7f);
     cHeightSmooth smooth(world.world);
-    cLandscapeModifier* const modifiers[] = {&airbrush, &level, &set, &smooth};
+    const struct
+    {
+        const char* name;
+        cLandscapeModifier* modifier;
+    } modifiers[] = {{"airbrush", &airbrush}, {"level", &level}, {"set", &set}, {"smooth", &smooth}};
     const struct
     {
         float x, y, z, radius, hardness;
@@ -207,7 +211,7 @@ TEST(LandscapeModifiers, RowsLeaveTheCellsACellByCellStrokeLeaves)
         {8.0f, 0.2f, 1.5f, 6, 0.0f}, // over the bottom edge, above the ground
         {8.0f, 8.0f, 0, 20, 0.9f},   // the whole map
     };
-    for (cLandscapeModifier* modifier : modifiers)
+    for (const auto& [name, modifier] : modifiers)
     {
         modifier->Activate();
         for (const auto& stroke : strokes)
@@ -221,28 +225,38 @@ TEST(LandscapeModifiers, RowsLeaveTheCellsACellByCellStrokeLeaves)
             const std::vector<unsigned> byRows = Cells(heights);
             heights.RestoreBackup();
             CellByCellStroke(brush, *modifier);
-            EXPECT_EQ(byRows, Cells(heights)) << "modifier " << (modifier - modifiers[0]) << ", stroke at ("
-                                              << stroke.x << ", " << stroke.y << ")";
+            EXPECT_EQ(byRows, Cells(heights)) << name << ", stroke at (" << stroke.x << ", " << stroke.y << ")";
             EXPECT_NE(byRows, before) << "the stroke changed cells";
         }
         modifier->Deactivate();
     }
 }
 
+// A row settles the cells far beyond the rim or deep in the hard core from
+// their squared distance; points exactly on the rim and on the core's edge
+// (the second brush, on whole units) must still weigh what GetWeight says.
 TEST(LandscapeBrushes, ARowsWeightsAreEachPointsWeight)
 {
-    cCircularBrush brush;
-    brush.SetPosition(3.3f, -1.7f, 0.25f);
-    brush.SetSize(6, 6, 0);
-    brush.SetHardness(0.3f);
-    for (const float step : {1.0f, 0.37f, 2.5f})
-        for (const float y : {-1.7f, 0.0f, 2.9f, 4.3f})
-        {
-            float row[16];
-            brush.GetRowWeights(-3, 16, step, y, row);
-            for (int i = 0; i < 16; ++i)
-                EXPECT_EQ(row[i], brush.GetWeight(float(-3 + i) * step, y)) << "step " << step << ", y " << y << ", " << i;
-        }
+    const struct
+    {
+        float x, y, z, radius, hardness;
+    } brushes[] = {{3.3f, -1.7f, 0.25f, 6, 0.3f}, {0, 0, 0, 4, 0.5f}, {1, 1, 0, 3, 1.0f}, {0, 0, 0, 0, 0.5f}};
+    for (const auto& shape : brushes)
+    {
+        cCircularBrush brush;
+        brush.SetPosition(shape.x, shape.y, shape.z);
+        brush.SetSize(shape.radius, shape.radius, 0);
+        brush.SetHardness(shape.hardness);
+        for (const float step : {1.0f, 0.37f, 2.5f})
+            for (const float y : {-1.7f, 0.0f, 1.0f, 2.9f, 4.3f})
+            {
+                float row[16];
+                brush.GetRowWeights(-6, 16, step, y, row);
+                for (int i = 0; i < 16; ++i)
+                    EXPECT_EQ(row[i], brush.GetWeight(float(-6 + i) * step, y))
+                        << "radius " << shape.radius << ", step " << step << ", y " << y << ", " << i;
+            }
+    }
 }
 
 TEST(WordTerrainMap, ClampsWrapsStartsAtZeroAndResizesAroundItsCorner)
