@@ -41,6 +41,12 @@ void cLandscapeModifier::ApplyRow(int x0, int y, const float* weights, int count
         ApplyCell(x0 + i, y, weights[i]);
 }
 
+void cLandscapeModifier::ApplyRows(int x0, int y0, int width, int height, const float* weights)
+{
+    for (int row = 0; row < height; ++row)
+        ApplyRow(x0, y0 + row, weights + size_t(row) * size_t(width), width);
+}
+
 void cLandscapeModifier::BackupMap()
 {
     if (m_Map)
@@ -97,8 +103,7 @@ void ApplyLandscapeBrush(const cBrush& brush, cLandscapeModifier* modifier, cWor
         modifier->AccumulateRow(cells.x0, y, rowWeights(y), width);
     }
     modifier->EndAccumulate();
-    for (int y = cells.y0; y < cells.y1; ++y)
-        modifier->ApplyRow(cells.x0, y, rowWeights(y), width);
+    modifier->ApplyRows(cells.x0, cells.y0, width, height, weights.data());
     if (map->GetName() == kBrushHeightMapName && mesh)
         mesh->Rebuild(bounds[0], bounds[1], bounds[2] - bounds[0], bounds[3] - bounds[1]);
     map->NotifyChanged(cells.x0, cells.y0, width, height);

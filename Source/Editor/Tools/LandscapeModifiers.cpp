@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace
 {
@@ -122,10 +123,19 @@ void cHeightSmooth::ReadNeighbourhood(int x0, int y, int count)
 {
     const cTerrainMap& map = *GetMap();
     m_Rows.firstColumn = ClampCell(x0 - 1, map.GetWidth());
-    const int columns = ClampCell(x0 + count, map.GetWidth()) - m_Rows.firstColumn + 1;
-    ReadHeights(m_Rows.firstColumn, ClampCell(y - 1, map.GetHeight()), columns, m_Rows.above);
-    ReadHeights(m_Rows.firstColumn, ClampCell(y, map.GetHeight()), columns, m_Rows.row);
-    ReadHeights(m_Rows.firstColumn, ClampCell(y + 1, map.GetHeight()), columns, m_Rows.below);
+    m_Rows.columns = ClampCell(x0 + count, map.GetWidth()) - m_Rows.firstColumn + 1;
+    ReadHeights(m_Rows.firstColumn, ClampCell(y - 1, map.GetHeight()), m_Rows.columns, m_Rows.above);
+    ReadHeights(m_Rows.firstColumn, ClampCell(y, map.GetHeight()), m_Rows.columns, m_Rows.row);
+    ReadHeights(m_Rows.firstColumn, ClampCell(y + 1, map.GetHeight()), m_Rows.columns, m_Rows.below);
+}
+
+void cHeightSmooth::CarryNeighbourhood(int y)
+{
+    // Row y - 1 holds what was stored in it, row y is as yet unchanged; only
+    // the row below is read.
+    std::swap(m_Rows.above, m_Rows.row);
+    std::swap(m_Rows.row, m_Rows.below);
+    ReadHeights(m_Rows.firstColumn, ClampCell(y + 1, GetMap()->GetHeight()), m_Rows.columns, m_Rows.below);
 }
 
 void cHeightSmooth::ApplyRow(int x0, int y, const float* weights, int count)
@@ -133,6 +143,25 @@ void cHeightSmooth::ApplyRow(int x0, int y, const float* weights, int count)
     if (!GetMap() || count <= 0)
         return;
     ReadNeighbourhood(x0, y, count);
+    SmoothRow(x0, y, weights, count);
+}
+
+void cHeightSmooth::ApplyRows(int x0, int y0, int width, int height, const float* weights)
+{
+    if (!GetMap() || width <= 0)
+        return;
+    for (int row = 0; row < height; ++row)
+    {
+        if (row == 0)
+            ReadNeighbourhood(x0, y0, width);
+        else
+            CarryNeighbourhood(y0 + row);
+        SmoothRow(x0, y0 + row, weights + size_t(row) * size_t(width), width);
+    }
+}
+
+void cHeightSmooth::SmoothRow(int x0, int y, const float* weights, int count)
+{
     const int width = GetMap()->GetWidth();
     const int height = GetMap()->GetHeight();
     // On the map's top or bottom row the row beyond is the row itself, and

@@ -97,6 +97,9 @@ class cHeightSmooth : public cHeightModifier
 public:
     using cHeightModifier::cHeightModifier;
     void ApplyRow(int x0, int y, const float* weights, int count) override;
+    // Row after row, each row's neighbourhood carried on from the last: the
+    // row changed becomes the row above, the row below the row changed.
+    void ApplyRows(int x0, int y0, int width, int height, const float* weights) override;
 
 private:
     // The world heights of the rows above, of and below the row being
@@ -104,10 +107,13 @@ private:
     struct cNeighbourhood
     {
         int firstColumn = 0;
+        int columns = 0;
         std::vector<float> above, row, below;
     };
     void ReadNeighbourhood(int x0, int y, int count);
+    void CarryNeighbourhood(int y);
     void ReadHeights(int x0, int y, int count, std::vector<float>& heights);
+    void SmoothRow(int x0, int y, const float* weights, int count);
 
     cNeighbourhood m_Rows;
 };
