@@ -57,14 +57,14 @@ unsigned* cHeightModifier::ReadRow(int x0, int y, int count)
 }
 
 template <class NewHeight, class Stored>
-void cHeightModifier::ChangeRow(int x0, int y, const float* weights, int count, NewHeight newHeight, Stored stored)
+void cHeightModifier::ChangeCells(int x0, int y, const float* weights, int count, unsigned* raw, NewHeight newHeight,
+                                  Stored stored)
 {
     cTerrainMap* map = GetMap();
     if (!map || map->GetScale() == 0)
         return;
     const cHeightScale scale(*map);
     // The row goes back whole: cells left alone keep the values read.
-    unsigned* raw = ReadRow(x0, y, count);
     for (int i = 0; i < count; ++i)
     {
         unsigned value;
@@ -110,13 +110,15 @@ void cHeightSet::ApplyRow(int x0, int y, const float* weights, int count)
     ChangeRow(x0, y, weights, count, [this](int, float h, float weight) { return h - weight * (h - m_Target); });
 }
 
-void cHeightSmooth::ReadHeights(int x0, int y, int count, std::vector<float>& heights)
+void cHeightSmooth::ReadHeights(int y, cNeighbourhood::cRow& row)
 {
     const cHeightScale scale(*GetMap());
-    const unsigned* raw = ReadRow(x0, y, count);
-    heights.resize(size_t(count));
-    for (int i = 0; i < count; ++i)
-        heights[size_t(i)] = scale.ToHeight(raw[i]);
+    const size_t columns = size_t(m_Rows.columns);
+    row.raw.resize(columns);
+    row.heights.resize(columns);
+    GetMap()->GetRow(m_Rows.firstColumn, y, m_Rows.columns, row.raw.data());
+    for (size_t i = 0; i < columns; ++i)
+        row.heights[i] = scale.ToHeight(row.raw[i]);
 }
 
 void cHeightSmooth::ReadNeighbourhood(int x0, int y, int count)
@@ -124,9 +126,9 @@ void cHeightSmooth::ReadNeighbourhood(int x0, int y, int count)
     const cTerrainMap& map = *GetMap();
     m_Rows.firstColumn = ClampCell(x0 - 1, map.GetWidth());
     m_Rows.columns = ClampCell(x0 + count, map.GetWidth()) - m_Rows.firstColumn + 1;
-    ReadHeights(m_Rows.firstColumn, ClampCell(y - 1, map.GetHeight()), m_Rows.columns, m_Rows.above);
-    ReadHeights(m_Rows.firstColumn, ClampCell(y, map.GetHeight()), m_Rows.columns, m_Rows.row);
-    ReadHeights(m_Rows.firstColumn, ClampCell(y + 1, map.GetHeight()), m_Rows.columns, m_Rows.below);
+    ReadHeights(ClampCell(y - 1, map.GetHeight()), m_Rows.above);
+    ReadHeights(ClampCell(y, map.GetHeight()), m_Rows.row);
+    ReadHeights(ClampCell(y + 1, map.GetHeight()), m_Rows.below);
 }
 
 void cHeightSmooth::CarryNeighbourhood(int y)
@@ -135,7 +137,7 @@ void cHeightSmooth::CarryNeighbourhood(int y)
     // the row below is read.
     std::swap(m_Rows.above, m_Rows.row);
     std::swap(m_Rows.row, m_Rows.below);
-    ReadHeights(m_Rows.firstColumn, ClampCell(y + 1, GetMap()->GetHeight()), m_Rows.columns, m_Rows.below);
+    ReadHeights(ClampCell(y + 1, GetMap()->GetHeight()), m_Rows.below);
 }
 
 void cHeightSmooth::ApplyRow(int x0, int y, const float* weights, int count)
@@ -166,13 +168,17 @@ void cHeightSmooth::SmoothRow(int x0, int y, const float* weights, int count)
     const int height = GetMap()->GetHeight();
     // On the map's top or bottom row the row beyond is the row itself, and
     // must see its changes as they are made.
-    float* row = m_Rows.row.data();
-    const float* above = ClampCell(y - 1, height) == ClampCell(y, height) ? row : m_Rows.above.data();
-    const float* below = ClampCell(y + 1, height) == ClampCell(y, height) ? row : m_Rows.below.data();
+    float* row = m_Rows.row.heights.data();
+    const float* above = ClampCell(y - 1, height) == ClampCell(y, height) ? row : m_Rows.above.heights.data();
+    const float* below = ClampCell(y + 1, height) == ClampCell(y, height) ? row : m_Rows.below.heights.data();
     const auto column = [&](int x) { return ClampCell(x, width) - m_Rows.firstColumn; };
     const cHeightScale scale(*GetMap());
-    ChangeRow(
-        x0, y, weights, count,
+    // A row inside the map has its raw values among the neighbourhood's; a
+    // cell beyond an edge (a single cell handed over) reads its own.
+    const bool inside = x0 >= 0 && count <= width - x0;
+    unsigned* raw = inside ? m_Rows.row.raw.data() + (x0 - m_Rows.firstColumn) : ReadRow(x0, y, count);
+    ChangeCells(
+        x0, y, weights, count, raw,
         [&](int i, float, float weight) {
             const int l = column(x0 + i - 1), c = column(x0 + i), r = column(x0 + i + 1);
             const float h = row[c];
@@ -181,7 +187,7 @@ void cHeightSmooth::SmoothRow(int x0, int y, const float* weights, int count)
             const float average = (sides + 0.5f * corners) * kSmoothNormaliser;
             return h - weight * (h - average);
         },
-        [&](int i, unsigned raw) { row[column(x0 + i)] = scale.ToHeight(raw); });
+        [&](int i, unsigned value) { row[column(x0 + i)] = scale.ToHeight(value); });
 }
 
 cTerrainMapValueModifier::cTerrainMapValueModifier(const cLandscapeWorld& world, cTerrainMap& map)

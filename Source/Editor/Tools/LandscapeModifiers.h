@@ -31,7 +31,15 @@ protected:
     // height newHeight(i, h, weight) gives for cell i at height h, left to
     // right; stored(i, raw) hears of each raw value stored.
     template <class NewHeight, class Stored>
-    void ChangeRow(int x0, int y, const float* weights, int count, NewHeight newHeight, Stored stored);
+    void ChangeRow(int x0, int y, const float* weights, int count, NewHeight newHeight, Stored stored)
+    {
+        if (GetMap())
+            ChangeCells(x0, y, weights, count, ReadRow(x0, y, count), newHeight, stored);
+    }
+    // The same over the row's raw values already read, which it keeps up to date.
+    template <class NewHeight, class Stored>
+    void ChangeCells(int x0, int y, const float* weights, int count, unsigned* raw, NewHeight newHeight,
+                     Stored stored);
     template <class NewHeight>
     void ChangeRow(int x0, int y, const float* weights, int count, NewHeight newHeight)
     {
@@ -104,15 +112,22 @@ public:
 private:
     // The world heights of the rows above, of and below the row being
     // changed, over its columns and one more on each side within the map.
+    // The raw values of each row come along, so the changed row need not be
+    // read again to be written back.
     struct cNeighbourhood
     {
+        struct cRow
+        {
+            std::vector<float> heights;
+            std::vector<unsigned> raw;
+        };
         int firstColumn = 0;
         int columns = 0;
-        std::vector<float> above, row, below;
+        cRow above, row, below;
     };
     void ReadNeighbourhood(int x0, int y, int count);
     void CarryNeighbourhood(int y);
-    void ReadHeights(int x0, int y, int count, std::vector<float>& heights);
+    void ReadHeights(int y, cNeighbourhood::cRow& row);
     void SmoothRow(int x0, int y, const float* weights, int count);
 
     cNeighbourhood m_Rows;
