@@ -1302,11 +1302,6 @@ class CombatSceneEndToEnd : public SquadFightEndToEnd
 protected:
     cCombatSceneRun Play(int padding, eSceneRole role)
     {
-        // The test peer's world double files the entities orders name in one
-        // table that takes over the process's entity interface when it is
-        // first made: made now, before the game, the game's table stands above it.
-        cTimerServer doubleTimers{kGameLogicTimerKind};
-        cWorldDouble(doubleTimers).FindEntity(cWorldDouble(doubleTimers).entities.front().id);
         cDemoPlay play(*this, padding);
         // The session starts before the scene is made: the frames the peers
         // take to meet differ between host and client.
