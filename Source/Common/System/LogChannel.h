@@ -49,6 +49,9 @@ public:
     // channel writes its file (the editor's script log view); null: nobody.
     using tLineTap = std::function<void(const CString& line)>;
     void SetLineTap(tLineTap tap) { m_LineTap = std::move(tap); }
+    // Whether a line printed now goes anywhere (the file or a tap): work
+    // done only for the sake of a line can be left out when it does not.
+    bool HasReader() const { return m_ReleaseEnabled || m_LineTap; }
 
     void Close();
     // Empties the channel's file (when it is switched on).

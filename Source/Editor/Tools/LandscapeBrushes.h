@@ -58,6 +58,10 @@ class cCircularBrush : public cPressureBrush
 public:
     cCircularBrush() : cPressureBrush(0.5f) {}
     float GetWeight(float x, float y) const override;
+    void GetRowWeights(int x0, int count, float step, float y, float* weights) const override;
+
+private:
+    float WeightAtDistance(float distance) const;
 };
 
 class cRectangularBrush : public cPressureBrush

@@ -27,15 +27,25 @@ struct cBrushCells
 {
     int x0, y0, x1, y1;
 };
-
-template <class Visit>
-void ForEachBrushCell(const cBrushCells& cells, const float cellSize[2], Visit visit)
-{
-    for (int y = cells.y0; y < cells.y1; ++y)
-        for (int x = cells.x0; x < cells.x1; ++x)
-            visit(x, y, float(x) * cellSize[0], float(y) * cellSize[1]);
-}
 } // namespace
+
+void cLandscapeModifier::AccumulateRow(int x0, int y, const float* weights, int count)
+{
+    for (int i = 0; i < count; ++i)
+        Accumulate(x0 + i, y, weights[i]);
+}
+
+void cLandscapeModifier::ApplyRow(int x0, int y, const float* weights, int count)
+{
+    for (int i = 0; i < count; ++i)
+        ApplyCell(x0 + i, y, weights[i]);
+}
+
+void cLandscapeModifier::ApplyRows(int x0, int y0, int width, int height, const float* weights)
+{
+    for (int row = 0; row < height; ++row)
+        ApplyRow(x0, y0 + row, weights + size_t(row) * size_t(width), width);
+}
 
 void cLandscapeModifier::BackupMap()
 {
@@ -86,14 +96,14 @@ void ApplyLandscapeBrush(const cBrush& brush, cLandscapeModifier* modifier, cWor
     // A brush's weight depends only on the point: the second pass reuses the
     // first pass's weights instead of measuring every cell's distance again.
     std::vector<float> weights(size_t(width) * size_t(height));
-    size_t next = 0;
-    ForEachBrushCell(cells, cellSize, [&](int x, int y, float px, float py) {
-        weights[next] = brush.GetWeight(px, py);
-        modifier->Accumulate(x, y, weights[next++]);
-    });
+    const auto rowWeights = [&](int y) { return weights.data() + size_t(y - cells.y0) * size_t(width); };
+    for (int y = cells.y0; y < cells.y1; ++y)
+    {
+        brush.GetRowWeights(cells.x0, width, cellSize[0], float(y) * cellSize[1], rowWeights(y));
+        modifier->AccumulateRow(cells.x0, y, rowWeights(y), width);
+    }
     modifier->EndAccumulate();
-    next = 0;
-    ForEachBrushCell(cells, cellSize, [&](int x, int y, float, float) { modifier->ApplyCell(x, y, weights[next++]); });
+    modifier->ApplyRows(cells.x0, cells.y0, width, height, weights.data());
     if (map->GetName() == kBrushHeightMapName && mesh)
         mesh->Rebuild(bounds[0], bounds[1], bounds[2] - bounds[0], bounds[3] - bounds[1]);
     map->NotifyChanged(cells.x0, cells.y0, width, height);

@@ -26,6 +26,14 @@ public:
     virtual void EndAccumulate() {}
     // The second pass: one cell at the brush's weight there.
     virtual void ApplyCell(int x, int y, float weight) = 0;
+    // Both passes a row at a time: the `count` cells from (x0, y) along the
+    // row, inside the map, at their weights. By default each cell in turn;
+    // a modifier that works a row in one loop gives the same cells.
+    virtual void AccumulateRow(int x0, int y, const float* weights, int count);
+    virtual void ApplyRow(int x0, int y, const float* weights, int count);
+    // The second pass over `height` rows of `width` cells from (x0, y0), inside
+    // the map, their weights row after row: by default each row in turn.
+    virtual void ApplyRows(int x0, int y0, int width, int height, const float* weights);
 
     // The undo point: the map remembers its cells.
     void BackupMap();

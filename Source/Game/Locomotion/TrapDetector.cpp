@@ -12,6 +12,18 @@ namespace
 {
 // The activities a unit looks for traps in: idle, moving, laying.
 bool IsSearchingActivity(int activity) { return activity == 0 || activity == 2 || activity == 6; }
+
+// Whether a point lies strictly nearer than `range`, by the rounded length.
+// Most entities lie far beyond it: their squared distance, well over the
+// squared range, settles it without the square root (the margin dwarfs the
+// roundings, so the answer is the length's).
+bool IsWithinReach(const tVec3<float>& offset, float range, float farSquared)
+{
+    const float squared = LengthSquared(offset);
+    if (squared > farSquared)
+        return false;
+    return std::sqrt(squared) < range;
+}
 } // namespace
 
 int cTrapDetector::GetCheckInterval()
@@ -51,20 +63,32 @@ void cTrapDetector::Search()
         return;
     const int side = m_Unit.GetOwner();
     const float range = m_Unit.GetUnitProps().GetTrapDetectionDistance();
-    tArray<cEntity*> entities;
-    host.GetWorldEntities(entities);
-    for (cEntity* entity : entities)
+    const tVec3<float> from = m_Unit.GetPos();
+    // (A range too small to square in a float settles nothing that way.)
+    const float farSquared = range >= 1e-6f ? range * range * 1.001f : INFINITY;
+    // Sight is the dearest test by far, and a trap in sight but out of reach
+    // leaves nothing behind but its ProgLog line: while nobody reads that
+    // channel, reach is tested first and sight only within it. Both tests
+    // are pure, so what is found, and in which order, is the same.
+    const bool reachFirst = !ProgLog.HasReader();
+    m_Entities.Clear();
+    host.GetWorldEntities(m_Entities);
+    for (cEntity* entity : m_Entities)
     {
+        if (reachFirst && !IsWithinReach(entity->GetPos() - from, range, farSquared))
+            continue;
         auto* trap = ObjectCast<cTrap>(entity);
         if (!trap || !trap->IsEnabled() || trap->IsDetectedBy(side))
             continue;
         if (!sight->HasLineOfSightBetween(m_Unit, *trap, kTrapSightMask, -1.0f))
             continue;
-        ProgLog.Printf("cRandom::eShot - Refresh");
-        if (Length(trap->GetPos() - m_Unit.GetPos()) < range)
+        if (!reachFirst)
         {
-            trap->MarkDetected(side);
-            host.PlaySpeech(kTrapFoundSpeech, m_Unit);
+            ProgLog.Printf("cRandom::eShot - Refresh");
+            if (!IsWithinReach(trap->GetPos() - from, range, farSquared))
+                continue;
         }
+        trap->MarkDetected(side);
+        host.PlaySpeech(kTrapFoundSpeech, m_Unit);
     }
 }

@@ -7,8 +7,10 @@
 #pragma once
 
 #include "Common/Reflection/Root.h"
+#include "Common/System/Array.h"
 #include "Game/Entities/UnitServices.h"
 
+class cEntity;
 class cUnit;
 
 class cTrapDetector : public cRoot, public iTrapDetector
@@ -34,4 +36,7 @@ private:
 
     cUnit& m_Unit;
     int m_Counter = 0;
+    // The world's entities of the last search, kept so that a search does
+    // not allocate.
+    tArray<cEntity*> m_Entities;
 };

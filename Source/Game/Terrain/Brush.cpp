@@ -16,6 +16,12 @@ void cBrush::GetBounds(float rect[4]) const
 
 float cBrush::GetWeight(float, float) const { return 1.0f; }
 
+void cBrush::GetRowWeights(int x0, int count, float step, float y, float* weights) const
+{
+    for (int i = 0; i < count; ++i)
+        weights[i] = GetWeight(float(x0 + i) * step, y);
+}
+
 void cBrush::UpdateFromCursor()
 {
     const cViewportPick* pick = GetViewportPick();

@@ -18,6 +18,10 @@ public:
     virtual void GetBounds(float rect[4]) const;
     // The brush's weight at a ground point.
     virtual float GetWeight(float x, float y) const;
+    // The weights at `count` ground points along a row: point i at
+    // x = float(x0 + i) × step and y. The same weights GetWeight gives,
+    // for a stroke that weighs a whole row of cells at once.
+    virtual void GetRowWeights(int x0, int count, float step, float y, float* weights) const;
     // Moves to the ground point the viewport picked under the cursor;
     // stays where it is while the cursor is off the ground.
     virtual void UpdateFromCursor();

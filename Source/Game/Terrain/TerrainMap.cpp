@@ -127,6 +127,18 @@ void cTerrainMap::SetSize(int width, int height)
     m_Height = height;
 }
 
+void cTerrainMap::GetRow(int x, int y, int count, unsigned* values) const
+{
+    for (int i = 0; i < count; ++i)
+        values[i] = GetValue(x + i, y);
+}
+
+void cTerrainMap::SetRow(int x, int y, int count, const unsigned* values)
+{
+    for (int i = 0; i < count; ++i)
+        SetValue(x + i, y, values[i]);
+}
+
 float cTerrainMap::GetInterpolatedValue(float x, float y) const
 {
     float fx = x / m_BlockSize.x;

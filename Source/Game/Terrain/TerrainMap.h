@@ -16,6 +16,7 @@
 #include "Game/App/WorldServices.h"
 #include "Platform/Framework/String.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -81,6 +82,11 @@ public:
     // Coordinates outside the map are clamped to the nearest edge cell.
     virtual void SetValue(int x, int y, unsigned value) = 0;
     virtual unsigned GetValue(int x, int y) const = 0;
+    // The raw values of `count` cells along a row from (x, y), each as
+    // GetValue gives it: one call for an editing stroke's row.
+    virtual void GetRow(int x, int y, int count, unsigned* values) const;
+    // Sets `count` cells along a row from (x, y), each as SetValue would.
+    virtual void SetRow(int x, int y, int count, const unsigned* values);
     // The largest raw value a cell holds.
     virtual unsigned GetMaxValue() const = 0;
     virtual void* GetData() = 0;
@@ -113,6 +119,8 @@ public:
 
 protected:
     int ClampX(int x) const { return x < 0 ? 0 : (x >= m_Width ? m_Width - 1 : x); }
+    // Whether `count` cells from column x all lie inside a row: no clamping needed.
+    bool IsInsideRow(int x, int count) const { return x >= 0 && count >= 0 && count <= m_Width - x; }
     int ClampY(int y) const { return y < 0 ? 0 : (y >= m_Height ? m_Height - 1 : y); }
     void SetSize(int width, int height);
     // The raw values of the cells (x0, y0), (x1, y0), (x0, y1) and (x1, y1),
@@ -159,6 +167,24 @@ public:
     unsigned GetValue(int x, int y) const override
     {
         return m_Cells[size_t(ClampY(y)) * size_t(GetWidth()) + size_t(ClampX(x))];
+    }
+    void GetRow(int x, int y, int count, unsigned* values) const override
+    {
+        const T* row = &m_Cells[size_t(ClampY(y)) * size_t(GetWidth())];
+        if (IsInsideRow(x, count))
+            std::copy(row + x, row + x + count, values);
+        else
+            for (int i = 0; i < count; ++i)
+                values[i] = row[ClampX(x + i)];
+    }
+    void SetRow(int x, int y, int count, const unsigned* values) override
+    {
+        T* row = &m_Cells[size_t(ClampY(y)) * size_t(GetWidth())];
+        if (IsInsideRow(x, count))
+            std::transform(values, values + count, row + x, [](unsigned value) { return T(value); });
+        else
+            for (int i = 0; i < count; ++i)
+                row[ClampX(x + i)] = T(values[i]);
     }
     unsigned GetMaxValue() const override { return std::numeric_limits<T>::max(); }
     void* GetData() override { return m_Cells.data(); }

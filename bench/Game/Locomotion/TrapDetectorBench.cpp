@@ -1,11 +1,16 @@
 // The trap spotters' detection tick: 100 searching units and 200 traps in
 // the world, each unit's spotter on the call that searches, beside a plain
-// loop making the same line-of-sight tests on the same pairs (within 1.3
+// loop making the line-of-sight test on every unit and trap pair (within 1.3
 // times). No trap is near enough to be found, so every tick does the same
 // work. The counter gives microseconds per detection tick.
+//
+// While nobody reads ProgLog a spotter tests reach first and sight only for
+// the traps within it; /1 runs the tick with a tap on ProgLog, where every
+// trap in sight is tested and logged, for the cost of that path.
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
+#include "Common/System/LogChannel.h"
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Locomotion/TrapDetector.h"
@@ -84,6 +89,9 @@ struct cMinefield
 void BM_TrapDetectionTick(benchmark::State& state)
 {
     cMinefield field;
+    int64_t lines = 0;
+    if (state.range(0))
+        ProgLog.SetLineTap([&lines](const CString&) { ++lines; });
     const int interval = cTrapDetector::GetCheckInterval();
     for (auto& detector : field.detectors) // one call before the searching one
         for (int call = 1; call < interval; ++call)
@@ -98,11 +106,13 @@ void BM_TrapDetectionTick(benchmark::State& state)
                 detector->Check(kDetectionSlot);
         state.ResumeTiming();
     }
+    ProgLog.SetLineTap(nullptr);
+    state.counters["lines"] = double(lines);
     for (auto& trap : field.traps)
         if (trap->IsDetectedBy(2))
             state.SkipWithError("a trap was found: the ticks would differ");
 }
-BENCHMARK(BM_TrapDetectionTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrapDetectionTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainTrapSightLoop(benchmark::State& state)
 {

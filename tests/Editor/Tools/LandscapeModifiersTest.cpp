@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -136,6 +138,124 @@ TEST(LandscapeModifiers, RestoreMapUndoesTheStrokeAndTheWholeGroundFollows)
         EXPECT_EQ(world.mesh.rebuilds.back().x, 0);
         EXPECT_EQ(world.mesh.rebuilds.back().width, 16);
         EXPECT_EQ(world.mesh.rebuilds.back().height, 16);
+    }
+}
+
+namespace
+{
+// A stroke worked out a cell at a time, as the row pass must match: the same
+// clipped cells, each weighed by GetWeight and handed over on its own.
+void CellByCellStroke(const cBrush& brush, cLandscapeModifier& modifier)
+{
+    const cTerrainMap& map = *modifier.GetMap();
+    float bounds[4], cell[2];
+    brush.GetBounds(bounds);
+    modifier.GetCellSize(cell);
+    const auto clip = [](float at, int count) { return at <= 0 ? 0 : std::min(int(std::trunc(at)), count); };
+    const int x0 = clip(bounds[0] / cell[0], map.GetWidth()), x1 = clip(bounds[2] / cell[0], map.GetWidth());
+    const int y0 = clip(bounds[1] / cell[1], map.GetHeight()), y1 = clip(bounds[3] / cell[1], map.GetHeight());
+    const auto weight = [&](int x, int y) { return brush.GetWeight(float(x) * cell[0], float(y) * cell[1]); };
+    modifier.BeginApply();
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            modifier.Accumulate(x, y, weight(x, y));
+    modifier.EndAccumulate();
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            modifier.ApplyCell(x, y, weight(x, y));
+}
+
+std::vector<unsigned> Cells(const cTerrainMap& map)
+{
+    std::vector<unsigned> cells;
+    for (int y = 0; y < map.GetHeight(); ++y)
+        for (int x = 0; x < map.GetWidth(); ++x)
+            cells.push_back(map.GetValue(x, y));
+    return cells;
+}
+} // namespace
+
+// The row pass works a row in one loop, reads a smoothed cell's neighbours
+// from buffers it keeps up to date, and weighs a row with the part across it
+// summed once: every stroke must leave the very cells the cell-by-cell pass
+// leaves, also where a brush hangs over the map's edges and corners (the
+// neighbour beyond the edge is the edge cell itself, changed as it goes).
+TEST(LandscapeModifiers, RowsLeaveTheCellsACellByCellStrokeLeaves)
+{
+    cLandscapeTestWorld world("0.37");
+    cTerrainMap& heights = world.Heights();
+    for (int y = 0; y < heights.GetHeight(); ++y)
+        for (int x = 0; x < heights.GetWidth(); ++x)
+            heights.SetValue(x, y, unsigned((x * 37 + y * 91 + x * y * 13) % 200));
+    heights.SaveBackup();
+    const std::vector<unsigned> before = Cells(heights);
+
+    cLandscapeToolAirbrush airbrush(world.world);
+    airbrush.SetStrength(-3.3f);
+    cHeightLevel level(world.world);
+    cHeightSet set(world.world);
+    set.SetHeight(21.7f);
+    cHeightSmooth smooth(world.world);
+    const struct
+    {
+        const char* name;
+        cLandscapeModifier* modifier;
+    } modifiers[] = {{"airbrush", &airbrush}, {"level", &level}, {"set", &set}, {"smooth", &smooth}};
+    const struct
+    {
+        float x, y, z, radius, hardness;
+    } strokes[] = {
+        {8.3f, 7.6f, 0, 5, 0.5f},    // inside
+        {0.4f, 15.7f, 0, 4, 0.5f},   // over the top left corner
+        {15.9f, 8.0f, 0, 3, 0.2f},   // over the right edge
+        {8.0f, 0.2f, 1.5f, 6, 0.0f}, // over the bottom edge, above the ground
+        {8.0f, 8.0f, 0, 20, 0.9f},   // the whole map
+    };
+    for (const auto& [name, modifier] : modifiers)
+    {
+        modifier->Activate();
+        for (const auto& stroke : strokes)
+        {
+            cCircularBrush brush;
+            brush.SetPosition(stroke.x, stroke.y, stroke.z);
+            brush.SetSize(stroke.radius, stroke.radius, 0);
+            brush.SetHardness(stroke.hardness);
+            heights.RestoreBackup();
+            ApplyLandscapeBrush(brush, modifier, nullptr);
+            const std::vector<unsigned> byRows = Cells(heights);
+            heights.RestoreBackup();
+            CellByCellStroke(brush, *modifier);
+            EXPECT_EQ(byRows, Cells(heights)) << name << ", stroke at (" << stroke.x << ", " << stroke.y << ")";
+            EXPECT_NE(byRows, before) << "the stroke changed cells";
+        }
+        modifier->Deactivate();
+    }
+}
+
+// A row settles the cells far beyond the rim or deep in the hard core from
+// their squared distance; points exactly on the rim and on the core's edge
+// (the second brush, on whole units) must still weigh what GetWeight says.
+TEST(LandscapeBrushes, ARowsWeightsAreEachPointsWeight)
+{
+    const struct
+    {
+        float x, y, z, radius, hardness;
+    } brushes[] = {{3.3f, -1.7f, 0.25f, 6, 0.3f}, {0, 0, 0, 4, 0.5f}, {1, 1, 0, 3, 1.0f}, {0, 0, 0, 0, 0.5f}};
+    for (const auto& shape : brushes)
+    {
+        cCircularBrush brush;
+        brush.SetPosition(shape.x, shape.y, shape.z);
+        brush.SetSize(shape.radius, shape.radius, 0);
+        brush.SetHardness(shape.hardness);
+        for (const float step : {1.0f, 0.37f, 2.5f})
+            for (const float y : {-1.7f, 0.0f, 1.0f, 2.9f, 4.3f})
+            {
+                float row[16];
+                brush.GetRowWeights(-6, 16, step, y, row);
+                for (int i = 0; i < 16; ++i)
+                    EXPECT_EQ(row[i], brush.GetWeight(float(-6 + i) * step, y))
+                        << "radius " << shape.radius << ", step " << step << ", y " << y << ", " << i;
+            }
     }
 }
 

@@ -37,9 +37,11 @@
 #include "Game/App/Game.h"
 #include "Game/App/GlobalEventQueue.h"
 #include "Game/App/MissionStats.h"
+#include "Game/App/EntityCollection.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World.h"
+#include "Game/App/WorldCommandExecutor.h"
 #include "Game/App/WorldSyncState.h"
 #include "Game/Entities/BlastDamageCalculator.h"
 #include "Game/Entities/EntityHost.h"
@@ -50,7 +52,9 @@
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/Vehicle.h"
+#include "Game/AI/Knowledge.h"
 #include "Game/AI/SquadCommandManager.h"
+#include "Game/AI/SquadDamageTable.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/MultiLogCapture.h"
 #include "Game/Entities/Weapon.h"
@@ -65,7 +69,12 @@
 #include "Game/Locomotion/TankMover.h"
 #include "Game/Locomotion/TruckMover.h"
 #include "Game/Locomotion/TurretController.h"
+#include "Game/Multiplayer/MPApi.h"
+#include "Game/Multiplayer/PlayerCommands.h"
 #include "Game/Screens/CommandSubmit.h"
+#include "Game/Screens/MultiplayerService.h"
+#include "../Multiplayer/TestPeer.h"
+#include "TestSupport/FakeSessionNetwork.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/StdString.h"
@@ -1103,4 +1112,355 @@ TEST_F(SquadFightEndToEnd, ARiflemanSeesAnEnemyTenUnitsAheadAcrossAHillsideWithi
     ASSERT_NE(gadgets, nullptr) << "the watcher shows the sight icon";
     ASSERT_GE(gadgets->GetTemporaryCount(), 1);
     EXPECT_EQ(std::string(gadgets->GetTemporary(0)->GetFilename().GetString()), cSightServer::kSightGadget);
+}
+
+// One combat scene with every per-tick part of the fighting at work on the
+// demo valley: two squads fire at each other and a grenade lands among the
+// player's; a soldier walks towards a mine of the enemy's; a squad runs until
+// it tires, a blast exhausts it and it is stopped, and a medic heals its
+// wounded lead; a squad boards the bundled truck and gets off again. Played
+// twice with memory laid out otherwise, it must leave the same damage
+// tables, stamina, blocked commands, passengers and MultiLog trace; and the
+// same when this game is the host of an in-process network game as when it
+// joins one, its orders then going over the wire and running a turn later.
+// What happens is keyed to game-logic time, which a network game holds back
+// until each turn arrives.
+namespace
+{
+constexpr int32_t kSceneMs = 60000;
+constexpr int32_t kSceneFireAtMs = 1000;
+constexpr int32_t kSceneGrenadeAtMs = 4000;
+constexpr int32_t kSceneSampleMs = 500;
+constexpr int kSceneHealOrder = 21;
+constexpr uint32_t kSceneSeed = 7;
+
+enum class eSceneRole
+{
+    eAlone,
+    eHost,
+    eClient,
+};
+
+struct cCombatSceneRun
+{
+    int alphaInBravosTable = 0; // the attackers' damage points in the enemy's table
+    bool mineFound = false;     // the walker's side spotted the mine, or it went off
+    bool runnerTired = false;
+    bool runnersStopped = false;
+    bool healed = false;        // the medic raised the blasted runner's health
+    bool boarded = false;       // the truck named its passengers
+    bool gotOff = false;        // and carried nobody afterwards, the members out
+    std::vector<uint64_t> hashes; // one every kSceneSampleMs of game-logic time, the trace's last
+};
+
+void HashText(cFightHash& hash, const std::string& text)
+{
+    for (char c : text)
+        hash.Add(uint64_t(uint8_t(c)));
+}
+
+void HashSquad(cFightHash& hash, cSquad& squad)
+{
+    hash.Add(uint64_t(squad.GetStatus()));
+    hash.Add(uint64_t(squad.GetCommandManager()->GetActualCommand().GetType()));
+    const auto* table = ObjectCast<cSquadDamageTable>(squad.GetDamageTable());
+    for (int i = 0; table && i < table->GetCount(); ++i)
+    {
+        const cSquadDamageTable::cSquadDamageEntry* entry = table->GetAt(i);
+        HashText(hash, entry->GetSquad() ? Str(entry->GetSquad()->GetName()) : "-");
+        hash.Add(uint64_t(entry->GetDP()));
+        hash.Add(uint64_t(entry->GetLastDamageTime()));
+        hash.Add(uint64_t(entry->GetDamageType()));
+    }
+}
+
+void HashUnit(cFightHash& hash, cUnit& unit)
+{
+    hash.Add(uint64_t(unit.GetHP()));
+    hash.Add(unit.GetStaminaMultiplier());
+    hash.Add(unit.GetHPMultiplier());
+    hash.Add(unit.GetPos().x);
+    hash.Add(unit.GetPos().y);
+    hash.Add(uint64_t(unit.GetCommand().GetType()));
+    hash.Add(uint64_t(unit.GetHided()) << 1 | uint64_t(unit.IsEnabled()));
+    const cNamedObject* target = unit.GetAttackTarget().GetEntity();
+    HashText(hash, target ? Str(target->GetName()) : "-");
+    uint64_t blocked = 0;
+    for (int type = 0; unit.GetKnowledge() && type < cKnowledge::kFlagCount; ++type)
+        blocked |= uint64_t(unit.GetKnowledge()->IsBlocked(type)) << type;
+    hash.Add(blocked);
+}
+
+// This game as one peer of a network game on an in-memory network, the
+// other peer a test peer; this game's player is the Allied side (2) whether
+// it hosts or joins. Play starts on both, with one seed and the game-logic
+// clock from 0, before the constructor returns; Step moves both peers and
+// the network a frame on.
+class cSceneSession
+{
+public:
+    cSceneSession(eSceneRole role, cGame& game, int32_t& now, const std::filesystem::path& folder,
+                  const std::function<void()>& frame)
+        : m_Frame(frame)
+    {
+        const cTestPeer::tTransports transports{m_Network.ServerFactory(), m_Network.ClientFactory()};
+        m_Other = std::make_unique<cTestPeer>(folder / "desync-other.log", transports);
+
+        cMPApi::cServices services;
+        services.gameLogicTimers = &GameLogicTimerServer;
+        services.networkTimers = &NetworkTimerServer;
+        services.clock = [&now] { return uint32_t(now); };
+        services.settings.serverPort = 0;
+        services.settings.finderPort = 0;
+        services.executor = &m_Executor;
+        services.syncState = &m_SyncState;
+        services.desyncLog = folder / "desync-own.log";
+        services.serverTransport = transports.server;
+        services.clientTransport = transports.client;
+        m_Service = std::make_unique<cMPApi>(std::move(services));
+        MultiplayerScreens::InstallService(m_Service.get());
+        m_Service->SetCallback(cMPApi::eSessionStarted, [&game](const cMPApi::cCallbackArgument&, int) {
+            cRandom::Instance()->SeedAll(int(kSceneSeed));
+            GameLogicTimerServer.Reset();
+            game.SetMultiplayer(true);
+        });
+
+        cMPApi& host = role == eSceneRole::eHost ? *m_Service : *m_Other->api;
+        cMPApi& guest = role == eSceneRole::eHost ? *m_Other->api : *m_Service;
+        EXPECT_TRUE(host.Host(false, 2));
+        // The guest plays the side the host does not.
+        Describe(host, "Host", true, role == eSceneRole::eHost ? kLobbyAllied : kLobbyInsurgent);
+        guest.Join(cMPApi::kLoopback, cMPApi::kHostJoinIntervalMs, 3);
+        RunUntil([&] { return guest.IsConnected(); });
+        Describe(guest, "Guest", false, 0);
+        RunUntil([&] {
+            cVantrelClientInfo info;
+            return host.GetClientInfoById(0, info) && host.GetClientInfoById(1, info);
+        });
+        host.StartSession();
+        RunUntil([&] { return game.GetMultiplayer() && m_Service->IsInGame() && m_Other->api->IsInGame(); });
+    }
+    ~cSceneSession()
+    {
+        MultiplayerScreens::InstallService(nullptr);
+        if (cGame* game = cGame::Existing())
+            game->SetMultiplayer(false);
+        m_Service.reset();
+        m_Other.reset();
+    }
+
+    // The other peer's world double takes this world's squads under their identifiers.
+    void ShareSquads(const cWorld& world)
+    {
+        m_Other->world.entities.clear();
+        const cSquadCollection& squads = world.GetEntities().GetSquads();
+        for (int i = 0; i < squads.GetCount(); ++i)
+            if (const auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+                m_Other->world.entities.push_back({int32_t(squad->GetID()), squad->GetOwner(), 0, true});
+    }
+
+    void Step(int32_t frameMs)
+    {
+        m_Frame();
+        m_Other->Step(frameMs);
+        for (m_SinceTransport += frameMs; m_SinceTransport >= kTransportMs; m_SinceTransport -= kTransportMs)
+            m_Network.TickAll();
+        m_Network.DeliverAll();
+    }
+
+private:
+    static constexpr int32_t kTransportMs = 50;
+    static constexpr uint32_t kLobbyAllied = 0, kLobbyInsurgent = 1;
+
+    static void Describe(cMPApi& api, const char* name, bool host, uint32_t lobbySide)
+    {
+        cVantrelClientInfo info;
+        info.SetName(name);
+        info.HasSetup = host ? 1 : 0;
+        info.Side = lobbySide;
+        api.SetLocalClientInfo(info);
+    }
+    template <class Condition>
+    void RunUntil(Condition condition)
+    {
+        for (int i = 0; i < 2000 && !condition(); ++i)
+            Step(kFightFrameMs);
+        EXPECT_TRUE(condition());
+    }
+
+    std::function<void()> m_Frame;
+    cFakeSessionNetwork m_Network;
+    std::unique_ptr<cTestPeer> m_Other;
+    std::unique_ptr<cMPApi> m_Service;
+    cWorldCommandExecutor m_Executor;
+    cWorldSyncState m_SyncState;
+    int32_t m_SinceTransport = 0;
+};
+
+class CombatSceneEndToEnd : public SquadFightEndToEnd
+{
+protected:
+    cCombatSceneRun Play(int padding, eSceneRole role)
+    {
+        cDemoPlay play(*this, padding);
+        // The session starts before the scene is made: the frames the peers
+        // take to meet differ between host and client.
+        std::unique_ptr<cSceneSession> session;
+        if (role != eSceneRole::eAlone)
+            session = std::make_unique<cSceneSession>(role, play.Game(), m_Now, m_Tree.Root(),
+                                                      [&play] { play.RunFrames(1); });
+        const cMultiLogCapture multiLog;
+        cBundledScene scene(*play.Game().GetPrototypes());
+        cSquad& alpha = scene.AddRiflemen("Alpha", 2, 45, 0.0f, 3);
+        cSquad& bravo = scene.AddRiflemen("Bravo", 1, 80, kFightPi, 2);
+        cSquad& walker = scene.AddRiflemen("Walker", 2, 10, 0.0f, 1);
+        cTrap& mine = scene.AddMine("Mine_1", 1, OnValley(22));
+        cSquad& runners = scene.AddSquadAt("Runners", 2, OnValley(20, -14), 0.0f, {"Rifleman", "Rifleman"});
+        cSquad& medics = scene.AddSquadAt("Medics", 2, OnValley(16, -18), 0.0f, {"Medic"});
+        cSquad& crew = scene.AddSquad("Crew", 2, 60, 0.0f, {"Truck"});
+        cSquad& echo = scene.AddRiflemen("Echo", 2, 54, 0.0f, 3);
+        auto* truck = ObjectCast<cVehicle>(crew.GetMember(0));
+        cWeaponType* grenade = GetEntityHost().GetWeaponTypes()->Lookup("Grenade");
+        cCombatSceneRun run;
+        EXPECT_NE(truck, nullptr);
+        EXPECT_NE(grenade, nullptr);
+        EXPECT_EQ(medics.GetMemberCount(), 1);
+        if (!truck || !grenade || medics.GetMemberCount() != 1 || alpha.GetMemberCount() != 3 ||
+            runners.GetMemberCount() != 2)
+            return run;
+        cSquad* const squads[] = {&alpha, &bravo, &walker, &runners, &medics, &crew, &echo};
+        cUnit& runner = *runners.GetMember(0);
+        for (int m = 0; m < runners.GetMemberCount(); ++m)
+            runners.GetMember(m)->SetStaminaMultiplier(0.35f);
+        const float tired = float(runner.GetMaxStamina()) * 0.30f;
+
+        if (session)
+            session->ShareSquads(play.World());
+        const auto frame = [&] { session ? session->Step(kFightFrameMs) : play.RunFrames(1); };
+        const auto submit = [](cCommand* command) { CommandSubmit::Submit(command); };
+        const auto at = [](float x, float dy = 0) { return OnValley(x, dy); };
+        submit(new cMovementStyleCommand(int32_t(runners.GetID()), kKindsRunStyle));
+        const tVec3<float> runGoal = at(70, -14), walkGoal = at(32);
+        submit(new cPosTargetCommand(int32_t(runners.GetID()), kFightMoveOrder, runGoal.x, runGoal.y, runGoal.z));
+        submit(new cPosTargetCommand(int32_t(walker.GetID()), kFightMoveOrder, walkGoal.x, walkGoal.y, walkGoal.z));
+        submit(new cEntityTargetCommand(int32_t(echo.GetID()), kKindsMount, int32_t(truck->GetID())));
+
+        // Each happening once, at the first frame whose game-logic time is due for it.
+        int32_t tiredAt = -1, stoppedAt = -1, boardedAt = -1, sampledAt = -kSceneSampleMs;
+        bool fired = false, thrown = false, blasted = false, unloading = false;
+        float patientHealth = 0;
+        for (int frames = 0; frames < 4 * kSceneMs / kFightFrameMs; ++frames)
+        {
+            const int32_t now = GameLogicTimerServer.GetClock();
+            if (now >= kSceneMs)
+                break;
+            if (!fired && now >= kSceneFireAtMs)
+            {
+                fired = true;
+                submit(new cEntityTargetCommand(int32_t(alpha.GetID()), kFightFireOrder, int32_t(bravo.GetID())));
+                // The enemy is the computer's: its order is the same simulation step on every peer.
+                const Network::cMessageRef order(
+                    new cEntityTargetCommand(int32_t(bravo.GetID()), kFightFireOrder, int32_t(alpha.GetID())));
+                cWorldCommandExecutor executor;
+                PlayerCommands::Execute(static_cast<const cCommand&>(*order.Get()), executor);
+            }
+            if (!thrown && now >= kSceneGrenadeAtMs)
+            {
+                thrown = true;
+                Grenade(*alpha.GetMember(2), *bravo.GetMember(0));
+            }
+            if (tiredAt < 0 && runner.GetStamina() < tired)
+                tiredAt = now;
+            // Two seconds after tiring, a blast takes the rest of the runners' stamina.
+            if (!blasted && tiredAt >= 0 && now >= tiredAt + 2000)
+            {
+                blasted = true;
+                cBlastDamageCalculator().Calculate(nullptr, *grenade, runner.GetPos() + tVec3<float>{0, -4, 0});
+            }
+            if (stoppedAt < 0 && blasted && runners.GetCommandManager()->GetActualCommand().GetType() == kKindsStop)
+            {
+                stoppedAt = now;
+                patientHealth = runner.GetHPMultiplier();
+                submit(new cEntityTargetCommand(int32_t(medics.GetID()), kSceneHealOrder, int32_t(runner.GetID())));
+            }
+            if (boardedAt < 0 && truck->GetPassengersNum() == 3)
+            {
+                boardedAt = now;
+                run.boarded = Str(truck->GetPassengers()) == "Echo";
+            }
+            if (!unloading && boardedAt >= 0 && now >= boardedAt + 3000)
+            {
+                unloading = true;
+                submit(new cEntityTargetCommand(int32_t(crew.GetID()), kKindsUnmount, int32_t(truck->GetID())));
+            }
+            frame();
+            if (GameLogicTimerServer.GetClock() < sampledAt + kSceneSampleMs)
+                continue;
+            sampledAt = GameLogicTimerServer.GetClock();
+            cFightHash hash;
+            hash.Add(uint64_t(sampledAt));
+            for (cSquad* squad : squads)
+                HashSquad(hash, *squad);
+            for (const auto& unit : scene.Units())
+                HashUnit(hash, *unit);
+            hash.Add(uint64_t(truck->GetPassengersNum()));
+            HashText(hash, Str(truck->GetPassengers()));
+            hash.Add(uint64_t(mine.GetStatus()) << 1 | uint64_t(mine.IsDetectedBy(2)));
+            run.hashes.push_back(hash.Get());
+        }
+        cFightHash trace;
+        HashText(trace, multiLog.Read());
+        run.hashes.push_back(trace.Get());
+
+        run.alphaInBravosTable = ObjectCast<cSquadDamageTable>(bravo.GetDamageTable())->GetDP(&alpha);
+        run.mineFound = mine.IsDetectedBy(2) || mine.GetStatus() == cTrap::eExploded;
+        run.runnerTired = tiredAt >= 0;
+        run.runnersStopped = stoppedAt >= 0;
+        run.healed = stoppedAt >= 0 && runner.GetHPMultiplier() > patientHealth;
+        run.gotOff = boardedAt >= 0 && truck->GetPassengersNum() == 0 &&
+                     AllMembers(echo, [](cUnit& unit) { return !unit.GetHided() && unit.IsEnabled(); });
+        return run;
+    }
+
+    static void ExpectEveryPart(const cCombatSceneRun& run)
+    {
+        EXPECT_GT(run.alphaInBravosTable, 0) << "the enemy's damage table names the attackers";
+        EXPECT_TRUE(run.mineFound) << "the walker's side spotted the mine or set it off";
+        EXPECT_TRUE(run.runnerTired);
+        EXPECT_TRUE(run.runnersStopped) << "exhausted, the runners were stopped";
+        EXPECT_TRUE(run.healed) << "the medic healed the runners' lead";
+        EXPECT_TRUE(run.boarded) << "the squad boarded the truck";
+        EXPECT_TRUE(run.gotOff) << "and got off again";
+    }
+    static void ExpectAlike(const cCombatSceneRun& first, const cCombatSceneRun& second)
+    {
+        ASSERT_GE(first.hashes.size(), size_t(3));
+        EXPECT_NE(first.hashes.front(), first.hashes[first.hashes.size() - 2]) << "the samples follow the scene";
+        ASSERT_EQ(second.hashes.size(), first.hashes.size());
+        const auto split = std::mismatch(first.hashes.begin(), first.hashes.end(), second.hashes.begin());
+        EXPECT_EQ(split.first, first.hashes.end()) << "the runs part at sample " << (split.first - first.hashes.begin())
+                                                   << " of " << first.hashes.size() << " (the last is the trace)";
+    }
+};
+} // namespace
+
+TEST_F(CombatSceneEndToEnd, FireABlastATrapTiringHealingAndATruckRideHashAlikeTwice)
+{
+    const cBundledEffects effects(true); // the mine's blast is one of its effects
+    const cCombatSceneRun first = Play(0, eSceneRole::eAlone);
+    ASSERT_GT(first.hashes.size(), size_t(kSceneMs / kSceneSampleMs / 2));
+    ExpectEveryPart(first);
+    ExpectAlike(first, Play(53, eSceneRole::eAlone));
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+TEST_F(CombatSceneEndToEnd, TheSceneHashesAlikeOnTheHostAndOnTheClientOfANetworkGame)
+{
+    const cBundledEffects effects(true);
+    const cCombatSceneRun host = Play(0, eSceneRole::eHost);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_GT(host.hashes.size(), size_t(kSceneMs / kSceneSampleMs / 2));
+    ExpectEveryPart(host);
+    ExpectAlike(host, Play(53, eSceneRole::eClient));
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }

@@ -6,6 +6,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
+#include "Common/System/LogChannel.h"
 #include "Game/AI/AICommand.h"
 #include "Game/AI/Knowledge.h"
 #include "Game/AI/SquadCommandManager.h"
@@ -278,7 +279,7 @@ TEST_F(TrapSpotting, EveryFifteenthCheckFindsTheTrapsInSightAndStrictlyInRange)
     EXPECT_FALSE(edge.IsDetectedBy(2)) << "exactly at the distance";
     EXPECT_FALSE(off.IsDetectedBy(2));
     EXPECT_EQ(TakeSpeeches(), std::vector<int>{cTrapDetector::kTrapFoundSpeech});
-    ASSERT_EQ(host.sight->queries.size(), 2u) << "found and disarmed traps are passed over";
+    ASSERT_EQ(host.sight->queries.size(), 1u) << "found, disarmed and out-of-reach traps are not looked at";
     EXPECT_EQ(host.sight->queries[0].to, &near);
     EXPECT_EQ(host.sight->queries[0].mask, 61);
     EXPECT_EQ(host.sight->queries[0].range, -1.0f);
@@ -288,6 +289,29 @@ TEST_F(TrapSpotting, EveryFifteenthCheckFindsTheTrapsInSightAndStrictlyInRange)
     Checks(detector, 15);
     EXPECT_FALSE(hidden.IsDetectedBy(2)) << "out of sight";
     EXPECT_TRUE(TakeSpeeches().empty());
+}
+
+TEST_F(TrapSpotting, WhileProgLogIsReadEveryTrapInSightIsLoggedBeforeItsReachIsTested)
+{
+    std::vector<std::string> logged;
+    ProgLog.SetLineTap([&](const CString& line) { logged.emplace_back(line.GetString()); });
+    cTrap& far = PlaceTrap("Far", 30.0f);
+    cTrap& edge = PlaceTrap("Edge", 10.0f);
+    cTrap& near = PlaceTrap("Near", 9.5f);
+    cTrap& found = PlaceTrap("Found", 3.0f);
+    found.MarkDetected(2);
+    cTrapDetector detector(*m_Unit);
+    Checks(detector, 15);
+    ProgLog.SetLineTap(nullptr);
+
+    EXPECT_FALSE(far.IsDetectedBy(2));
+    EXPECT_FALSE(edge.IsDetectedBy(2));
+    EXPECT_TRUE(near.IsDetectedBy(2));
+    EXPECT_EQ(TakeSpeeches(), std::vector<int>{cTrapDetector::kTrapFoundSpeech});
+    ASSERT_EQ(host.sight->queries.size(), 3u);
+    EXPECT_EQ(host.sight->queries[0].to, &far);
+    EXPECT_EQ(host.sight->queries[2].to, &near);
+    EXPECT_EQ(logged, std::vector<std::string>(3, "cRandom::eShot - Refresh"));
 }
 
 TEST_F(TrapSpotting, OnlyAStandingWalkingOrLyingUnitSearches)

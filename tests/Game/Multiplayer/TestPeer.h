@@ -40,6 +40,7 @@ public:
 
     explicit cWorldDouble(cTimerServer& gameLogic) : m_GameLogic(gameLogic)
     {
+        JoinSharedEntities();
         // Squads 100.. are Allied (2), 200.. Insurgent (1); 300.. are other entities.
         for (int32_t i = 0; i < 4; ++i)
         {
@@ -48,7 +49,13 @@ public:
             entities.push_back({300 + i, 0, 0, i % 2 == 0});
         }
     }
-    ~cWorldDouble() override { m_GameLogic.RemoveCallbacks(this); }
+    ~cWorldDouble() override
+    {
+        m_GameLogic.RemoveCallbacks(this);
+        LeaveSharedEntities();
+    }
+    cWorldDouble(const cWorldDouble&) = delete;
+    cWorldDouble& operator=(const cWorldDouble&) = delete;
 
     // The lobby's start of play: the same seed on every peer, the game-logic
     // timer reset, the world ticking.
@@ -77,16 +84,16 @@ public:
         return true;
     }
     int GetFormationCount() override { return kFormations; }
-    // The entity as the object a command aims at, named after its id. Every
-    // peer's world holds the same entities, so they share one table.
+    // The entity as the object a command aims at, named after its id. Beside
+    // a running game (see JoinSharedEntities) the world names none.
     cNamedObject* FindEntity(int32_t entityId) override
     {
-        if (!Find(entityId))
+        cEntityTableDouble* table = Shared().table.get();
+        if (!table || !Find(entityId))
             return nullptr;
-        cEntityTableDouble& table = SharedEntities();
-        if (cNamedObject* entity = table.FindEntityById(uint32_t(entityId)))
+        if (cNamedObject* entity = table->FindEntityById(uint32_t(entityId)))
             return entity;
-        return &table.Place(CString("Entity") + std::to_string(entityId).c_str(), {}, uint32_t(entityId));
+        return &table->Place(CString("Entity") + std::to_string(entityId).c_str(), {}, uint32_t(entityId));
     }
     void ReplaceOrders(int32_t squadId, const cAICommand& command) override
     {
@@ -175,11 +182,32 @@ private:
         return line;
     }
 
-    // The entity table of every peer's world, installed for the whole run.
-    static cEntityTableDouble& SharedEntities()
+    // Every peer's world holds the same entities, so the world doubles alive
+    // at one time share one table of them. That table is the process's entity
+    // interface while they live, but only if none was installed when the
+    // first of them was made: a game running beside a test peer keeps its
+    // own entity lookups, which its attack targets, mines and vehicles need.
+    struct tSharedEntities
     {
-        static cEntityTableDouble s_Entities;
-        return s_Entities;
+        int worlds = 0;
+        std::unique_ptr<cEntityTableDouble> table;
+    };
+    static tSharedEntities& Shared()
+    {
+        static tSharedEntities s_Shared;
+        return s_Shared;
+    }
+    static void JoinSharedEntities()
+    {
+        tSharedEntities& shared = Shared();
+        if (shared.worlds++ == 0 && !GetEntityIdentity())
+            shared.table = std::make_unique<cEntityTableDouble>();
+    }
+    static void LeaveSharedEntities()
+    {
+        tSharedEntities& shared = Shared();
+        if (--shared.worlds == 0)
+            shared.table.reset();
     }
 
     cTimerServer& m_GameLogic;
