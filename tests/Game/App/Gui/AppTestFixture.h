@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Common/System/Startup.h"
+#include "Common/System/TimerServer.h"
 #include "Common/Win32/Drawing/Font.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/App/CameraController.h"
@@ -218,6 +219,7 @@ protected:
                 services.gui = std::make_unique<cBasicGui>();
             services.settings = app->GetSettings();
             services.fontMaker = &MakeTextFont;
+            services.stepTimer = stepTimer;
             return services;
         });
     }
@@ -465,6 +467,9 @@ protected:
     }
 
     cReadBackGraphics* device = nullptr;
+    // Steps the game's timer servers each frame when set before the program
+    // is made (a test may run the game's clocks itself); null: the game's own.
+    std::function<void(cTimerServer&)> stepTimer;
     // Sees every frame the device keeps, loading screens included.
     std::function<void()> frameWatch;
 };

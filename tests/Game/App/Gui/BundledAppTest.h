@@ -35,6 +35,8 @@ class BundledAppTest : public ReadBackAppTest
 protected:
     // The demo level's riflemen of the player, at the valley's eastern end.
     static constexpr const char* kPlayersRiflemen = "AlliedRiflemen1";
+    // The enemy's riflemen.
+    static constexpr const char* kEnemyRiflemen = "InsurgentRiflemen1";
     // A soldier's chest above his feet.
     static constexpr float kBodyHeight = 0.9f;
 
@@ -79,6 +81,19 @@ protected:
         Control(screen, button).GetEvents().Fire(kGuiButtonReleased, -1);
         RunFrames(2);
     }
+    // The system cursor over a point of the 800 x 600 GUI space.
+    void MouseOver(float x, float y)
+    {
+        RECT window, client;
+        Frame()->GetView().GetWindowRect(&window);
+        Frame()->GetView().GetClientRect(&client);
+        const int px = int(x * float(client.right) / 800.0f), py = int(y * float(client.bottom) / 600.0f);
+        SetCursorPos(window.left + px, window.top + py);
+        PumpFor(1);
+        Frame()->GetView().SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(px, py));
+        RunFrames(3);
+    }
+
     // The pointer moved over the point of the 800 x 600 space, pressed and released there.
     void ClickAt(float x, float y)
     {
