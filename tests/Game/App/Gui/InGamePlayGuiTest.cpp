@@ -23,6 +23,9 @@
 #include "Game/Screens/OnScreenMarkers.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Screens/ScreenCover.h"
+#include "Game/Screens/CommandSubmit.h"
+#include "Game/AI/SightServer.h"
+#include "Common/Network/Commands.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/BundledAppTest.h"
@@ -138,19 +141,6 @@ protected:
                 count += IsGreenish(now) && int(now >> 8 & 0xFF) > before[size_t(y)][size_t(x) * 4 + 1] + 40;
             }
         return count;
-    }
-
-    // The system cursor over a point of the 800 x 600 GUI space.
-    void MouseOver(float x, float y)
-    {
-        RECT window, client;
-        Frame()->GetView().GetWindowRect(&window);
-        Frame()->GetView().GetClientRect(&client);
-        const int px = int(x * float(client.right) / 800.0f), py = int(y * float(client.bottom) / 600.0f);
-        SetCursorPos(window.left + px, window.top + py);
-        PumpFor(1);
-        Frame()->GetView().SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(px, py));
-        RunFrames(3);
     }
 
     // The system cursor over the middle of the in-game map in the panel's corner.
@@ -746,5 +736,77 @@ TEST_F(InGamePlayGuiTest, WhileAFireOrderWaitsForItsTargetTheSquadsRangeIsARedCi
     }
     EXPECT_GT(redPixels(), before + 100) << "a red circle appears";
     EXPECT_GT(onCircle, 2) << "on the rim of the squad's range";
+    CloseLikeAPlayer();
+}
+
+// An enemy the selected squad sees: over him the cursor offers fire at one
+// of the weapon's five power levels; the panel's FIRE and then a right click
+// on him send the squad's fire command aimed at him through the command path.
+TEST_F(InGamePlayGuiTest, OverASeenEnemyTheCursorOffersFireAndFireThenARightClickOnHimOrdersTheSquadToFireAtHim)
+{
+    cWorld& world = PlayTheDemo();
+    MouseOverTheMap();
+    cSquad* squad = SelectTheFirstSquad(world);
+    ASSERT_NE(squad, nullptr) << "the first squad's key selects it alone";
+    auto* enemy = ObjectCast<cSquad>(world.GetEntities().Find(kEnemyRiflemen));
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_TRUE(LookAt(world, squad->GetPos()));
+    tVec3<float> spot;
+    ASSERT_TRUE(OpenGroundInView(world, squad->GetPos(), spot));
+    enemy->SetPos(spot);
+    const int local = cGame::Existing()->GetLocalSide();
+    const auto seen = [&] {
+        for (int m = 0; m < enemy->GetMemberCount(); ++m)
+            if (world.GetSightServer()->IsSeenBySide(*enemy->GetMember(m), local))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(FramesUntil(seen, std::chrono::seconds(30))) << "the squad sees the enemy in front of it";
+    // Paused, nobody moves under the pointer.
+    cGame& game = *cGame::Existing();
+    game.Pause();
+    const cUnit* target = nullptr;
+    for (int m = 0; m < enemy->GetMemberCount() && !target; ++m)
+        if (world.GetSightServer()->IsSeenBySide(*enemy->GetMember(m), local))
+            target = enemy->GetMember(m);
+    const tVec3<float> aim = target->GetPos() + tVec3<float>{0, 0, kBodyHeight};
+    ASSERT_TRUE(PointTheMouseAt(world, aim));
+    const std::string cursor = cMouse::Instance().GetCurrentCursor()->name.GetString();
+    EXPECT_TRUE(cursor.size() == 5 && cursor.rfind("FIRE", 0) == 0 && cursor[4] >= '0' && cursor[4] <= '4')
+        << cursor << " over the enemy";
+
+    // What the command path is handed: squad, command type and target of each aimed command.
+    struct cAimed
+    {
+        int32_t squadId;
+        int commandType;
+        int32_t entityId;
+    };
+    std::vector<cAimed> sent;
+    int others = 0;
+    struct cHookGuard
+    {
+        ~cHookGuard() { CommandSubmit::SetHook(nullptr); }
+    } const hookGuard;
+    CommandSubmit::SetHook([&](const cCommand& command) {
+        if (const auto* aimed = dynamic_cast<const cEntityTargetCommand*>(&command))
+            sent.push_back({aimed->GetSquadId(), aimed->GetCommandType(), aimed->entityId});
+        else
+            ++others;
+    });
+    Click(cInGameScreen::kName, "FIRE_Button");
+    EXPECT_NE(Dialog<cInGameScreen>().GetTargetingMode(), 0) << "a fire order waits for its target";
+    ASSERT_TRUE(PointTheMouseAt(world, aim));
+    ClickMouse(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+    ASSERT_EQ(sent.size(), 1u) << "one aimed command";
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(sent[0].squadId, int32_t(squad->GetID()));
+    EXPECT_EQ(sent[0].commandType, cInGameScreen::eOrderFire);
+    bool atAnEnemy = false;
+    for (int m = 0; m < enemy->GetMemberCount(); ++m)
+        atAnEnemy = atAnEnemy || sent[0].entityId == int32_t(enemy->GetMember(m)->GetID());
+    EXPECT_TRUE(atAnEnemy) << "aimed at the enemy under the pointer";
+    EXPECT_EQ(Dialog<cInGameScreen>().GetTargetingMode(), 0) << "the order is given";
+    game.Resume();
     CloseLikeAPlayer();
 }
