@@ -18,6 +18,7 @@
 #include "Game/App/Game.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
+#include "Common/System/TimerServer.h"
 #include "Game/Screens/UserInterface.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WindowMessages.h"
@@ -26,9 +27,65 @@
 #include "Game/App/Gui/AppTestFixture.h"
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <cmath>
 #include <filesystem>
 #include <vector>
+
+// The game's clocks run by a test once started: each frame plays
+// `stepsPerFrame` steps of `stepMs` of game logic one at a time, as a
+// headless game plays them, and then the visual and network work up to the
+// same time. The game then goes at a pace of its own, the same on any
+// machine however fast it draws. Handed to the program as its `stepTimer`.
+class cTestGameClock
+{
+public:
+    cTestGameClock(int32_t stepMs, int stepsPerFrame) : m_StepMs(stepMs), m_StepsPerFrame(stepsPerFrame) {}
+
+    // From the game-logic server's last stamp, so that no server sees its clock go back.
+    void Start()
+    {
+        m_Now = GameLogicTimerServer.GetSourceTime();
+        m_Start = m_Now;
+        m_Running = true;
+    }
+    int32_t Played() const { return m_Running ? m_Now - m_Start : 0; }
+
+    // The game's step of one timer server.
+    void Step(cTimerServer& server)
+    {
+        if (!m_Running)
+        {
+            server.Update();
+            return;
+        }
+        if (&server != &GameLogicTimerServer)
+        {
+            server.SetSourceTime(m_Now);
+            server.Update();
+            return;
+        }
+        for (int step = 0; step < m_StepsPerFrame; ++step)
+        {
+            m_Now += m_StepMs;
+            server.SetSourceTime(m_Now);
+            server.Update();
+            if (afterStep)
+                afterStep(Played());
+        }
+    }
+
+    // Runs after each step of game logic with the game time played since the start.
+    std::function<void(int32_t)> afterStep;
+
+private:
+    int32_t m_StepMs;
+    int m_StepsPerFrame;
+    bool m_Running = false;
+    int32_t m_Now = 0;
+    int32_t m_Start = 0;
+};
 
 class BundledAppTest : public ReadBackAppTest
 {

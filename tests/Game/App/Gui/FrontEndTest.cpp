@@ -344,59 +344,6 @@ void SaveFramePng(const cReadBackGraphics& frame, const std::string& path)
     EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
 }
 
-// The game's clocks run by the test once started: each frame plays
-// kStepsPerFrame steps of kStepMs of game logic one at a time, as a headless
-// game plays them, and then the visual and network work up to the same time.
-// The game then goes at a pace of its own, many times real time, and gives
-// the same game-logic steps on any machine.
-class cFastGameClock
-{
-public:
-    static constexpr int32_t kStepMs = 40;
-    static constexpr int kStepsPerFrame = 10;
-
-    // From the game-logic server's last stamp, so that no server sees its clock go back.
-    void Start()
-    {
-        m_Now = GameLogicTimerServer.GetSourceTime();
-        m_Start = m_Now;
-        m_Running = true;
-    }
-    int32_t Played() const { return m_Running ? m_Now - m_Start : 0; }
-
-    // The game's step of one timer server.
-    void Step(cTimerServer& server)
-    {
-        if (!m_Running)
-        {
-            server.Update();
-            return;
-        }
-        if (&server != &GameLogicTimerServer)
-        {
-            server.SetSourceTime(m_Now);
-            server.Update();
-            return;
-        }
-        for (int step = 0; step < kStepsPerFrame; ++step)
-        {
-            m_Now += kStepMs;
-            server.SetSourceTime(m_Now);
-            server.Update();
-            if (afterStep)
-                afterStep(Played());
-        }
-    }
-
-    // Runs after each step of game logic with the game time played since the start.
-    std::function<void(int32_t)> afterStep;
-
-private:
-    bool m_Running = false;
-    int32_t m_Now = 0;
-    int32_t m_Start = 0;
-};
-
 // The running world's game time and each side's units and dead, taken
 // after every count of the game time (the world's own callback of that
 // slot runs first): what the world held when its mission ended.
@@ -738,7 +685,8 @@ TEST_F(DemoPlayTest, ThePlayersAttackOrdersWinTheMissionAndTheFinishedScreenRead
     constexpr int32_t kRoundMs = 2000;
     constexpr int32_t kLongestMissionMs = 6 * 60 * 1000;
     constexpr int kMissionSeed = 2718;
-    cFastGameClock clock;
+    // Ten steps of 40 ms of game logic a frame.
+    cTestGameClock clock(40, 10);
     stepTimer = [&clock](cTimerServer& server) { clock.Step(server); };
     ASSERT_NO_FATAL_FAILURE(ToTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(OpenTheDemoBriefing());
