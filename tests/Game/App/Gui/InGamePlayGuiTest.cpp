@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <cmath>
 #include <vector>
 
@@ -256,6 +257,16 @@ protected:
         RunFrames(3);
     }
 
+    // The game's clocks stepped by `stepMs` a frame once started, made
+    // before the program: they live as long as the test's program.
+    cTestGameClock& ClocksByFrame(int32_t stepMs)
+    {
+        frameClock = std::make_unique<cTestGameClock>(stepMs, 1);
+        stepTimer = [clock = frameClock.get()](cTimerServer& server) { clock->Step(server); };
+        return *frameClock;
+    }
+    std::unique_ptr<cTestGameClock> frameClock;
+
     cCameraController& Camera(cWorld& world) const
     {
         return *ObjectCast<cCameraController>(world.GetCameraController());
@@ -354,8 +365,7 @@ TEST_F(InGamePlayGuiTest, AShiftRightClickTurnsTheSquadAndItsMarkerShrinksOntoTh
     // From the order on, one 25 ms step of the clocks a frame: the marker's
     // third of a second spans frames enough to watch however slowly the
     // machine draws.
-    cTestGameClock clock(25, 1);
-    stepTimer = [&clock](cTimerServer& server) { clock.Step(server); };
+    cTestGameClock& clock = ClocksByFrame(25);
     cWorld& world = PlayTheDemo();
     MouseOverTheMap();
     cSquad* squad = SelectTheFirstSquad(world);
@@ -672,8 +682,7 @@ TEST_F(InGamePlayGuiTest, ABoxDraggedOverASquadIsFilledWhileDraggedAndSelectsThe
     // A step of 50 ms of the clocks a frame: the screen's refresh, which
     // follows the pointer with the box's corner, runs in the frames the drag
     // waits for however fast the machine draws them.
-    cTestGameClock clock(50, 1);
-    stepTimer = [&clock](cTimerServer& server) { clock.Step(server); };
+    cTestGameClock& clock = ClocksByFrame(50);
     cWorld& world = PlayTheDemo();
     clock.Start();
     cSquad* squad = Riflemen(world);
@@ -726,8 +735,7 @@ TEST_F(InGamePlayGuiTest, ABoxDraggedOverTwoSquadsSelectsBoth)
     // A step of 50 ms of the clocks a frame: the screen's refresh, which
     // follows the pointer with the box's corner, runs in the frames the drag
     // waits for however fast the machine draws them.
-    cTestGameClock clock(50, 1);
-    stepTimer = [&clock](cTimerServer& server) { clock.Step(server); };
+    cTestGameClock& clock = ClocksByFrame(50);
     cWorld& world = PlayTheDemo();
     clock.Start();
     const int local = cGame::Existing()->GetLocalSide();
