@@ -1,7 +1,8 @@
 // The game view and the in-game screen as a player meets them: the real
 // program on a copy of the bundled tree, in the editor form on the demo
 // level and played, its frames read back. The veil lifts from black, a
-// clicked squad shows its rings on the ground under its members, a right
+// clicked squad shows its rings on the ground under its members and a green
+// frame round its icon, a right
 // click sends it with a marker at the goal, the camera keys and the wheel move
 // the camera, the screenshot key writes numbered pictures and the pause key
 // stops the game. A number key selects a squad, pressed twice it takes the
@@ -40,6 +41,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <cmath>
 #include <vector>
 
@@ -157,6 +159,29 @@ protected:
                     *farthest = std::max(*farthest, std::hypot(float(x - px), float(y - py)));
             }
         return count;
+    }
+
+    // Pixels of the rectangle of the 800 x 600 space that are greenish in
+    // the last frame and were clearly less green in `before`.
+    int GreenedIn(const tFrame& before, int x0, int y0, int x1, int y1) const
+    {
+        const float sx = float(device->width) / 800.0f, sy = float(device->height) / 600.0f;
+        int count = 0;
+        for (int y = int(float(y0) * sy); y < int(float(y1) * sy); ++y)
+            for (int x = int(float(x0) * sx); x < int(float(x1) * sx); ++x)
+            {
+                const DWORD now = device->Pixel(x, y);
+                count += IsGreenish(now) && int(now >> 8 & 0xFF) > before[size_t(y)][size_t(x) * 4 + 1] + 40;
+            }
+        return count;
+    }
+
+    // A control's name for an icon slot, from its pattern ("SquadIcon%02dButton", 1 → "SquadIcon01Button").
+    static std::string SlotControl(const char* pattern, int slot)
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, pattern, slot);
+        return name;
     }
 
     // The system cursor over the middle of the in-game map in the panel's corner.
@@ -329,6 +354,19 @@ TEST_F(InGamePlayGuiTest, AClickedSquadShowsRingsUnderItsMembersAndARightClickSe
     for (int m = 0; m < squad->GetMemberCount(); ++m)
         ringed += GreenedAround(unselected, world, squad->GetMember(m)->GetPos(), kRingRadius) > 8 ? 1 : 0;
     EXPECT_GE(2 * ringed, squad->GetMemberCount()) << "green rings under most members";
+    // Its icon, and no other, wears the green selection frame.
+    const std::vector<cInGameScreen::cFriendlySquadIcon*>& icons = Dialog<cInGameScreen>().GetFriendlyIcons();
+    for (size_t slot = 0; slot < icons.size(); ++slot)
+    {
+        const cPrism2dAreas::cRect& icon =
+            Control(cInGameScreen::kName, SlotControl("SquadIcon%02dButton", int(slot) + 1).c_str()).GetAreas().GetArea(0);
+        const int framed = GreenedIn(unselected, int(icon.x), int(icon.y), int(icon.x + icon.width),
+                                     int(icon.y + icon.height));
+        if (&icons[slot]->GetSquad() == squad)
+            EXPECT_GT(framed, int(icon.width) * 2) << "a frame round the squad's icon";
+        else
+            EXPECT_EQ(framed, 0) << "none round icon " << slot + 1;
+    }
     game.Resume();
 
     // Open ground away from them: the cursor offers a move, a right click sends them.
