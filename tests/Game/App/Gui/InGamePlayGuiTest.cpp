@@ -24,6 +24,7 @@
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Screens/InGameScreen.h"
+#include "Game/Screens/MainViewport.h"
 #include "Game/Screens/OnScreenMarkers.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Screens/ScreenCover.h"
@@ -945,7 +946,11 @@ TEST_F(InGamePlayGuiTest, WhileAFireOrderWaitsForItsTargetTheSquadsRangeIsARedCi
 // on him send the squad's fire command aimed at him through the command path.
 TEST_F(InGamePlayGuiTest, OverASeenEnemyTheCursorOffersFireAndFireThenARightClickOnHimOrdersTheSquadToFireAtHim)
 {
+    // A step of 50 ms of the clocks a frame: the view picks what lies under
+    // the pointer every 100 ms, within the frames a move of it waits for.
+    cTestGameClock& clock = ClocksByFrame(50);
     cWorld& world = PlayTheDemo();
+    clock.Start();
     MouseOverTheMap();
     cSquad* squad = SelectTheFirstSquad(world);
     ASSERT_NE(squad, nullptr) << "the first squad's key selects it alone";
@@ -963,15 +968,23 @@ TEST_F(InGamePlayGuiTest, OverASeenEnemyTheCursorOffersFireAndFireThenARightClic
         return false;
     };
     ASSERT_TRUE(FramesUntil(seen, std::chrono::seconds(30))) << "the squad sees the enemy in front of it";
-    // Paused, nobody moves under the pointer.
-    cGame& game = *cGame::Existing();
-    game.Pause();
-    const cUnit* target = nullptr;
+    cUnit* target = nullptr;
     for (int m = 0; m < enemy->GetMemberCount() && !target; ++m)
         if (world.GetSightServer()->IsSeenBySide(*enemy->GetMember(m), local))
             target = enemy->GetMember(m);
-    const tVec3<float> aim = target->GetPos() + tVec3<float>{0, 0, kBodyHeight};
-    ASSERT_TRUE(PointTheMouseAt(world, aim));
+    // As a player nudges the pointer onto him: points up his drawn height
+    // until the view's ray meets his model (thin in some postures).
+    cMainViewport& view = *Dialog<cInGameScreen>().GetViewport();
+    tVec3<float> aim;
+    bool onHim = false;
+    for (const float share : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f})
+    {
+        aim = target->GetPos() + tVec3<float>{0, 0, target->GetModelHeight() * share};
+        onHim = PointTheMouseAt(world, aim) && view.PickedEntityRef() == target;
+        if (onHim)
+            break;
+    }
+    ASSERT_TRUE(onHim) << "the pointer on him";
     const std::string cursor = cMouse::Instance().GetCurrentCursor()->name.GetString();
     EXPECT_TRUE(cursor.size() == 5 && cursor.rfind("FIRE", 0) == 0 && cursor[4] >= '0' && cursor[4] <= '4')
         << cursor << " over the enemy";
@@ -998,6 +1011,7 @@ TEST_F(InGamePlayGuiTest, OverASeenEnemyTheCursorOffersFireAndFireThenARightClic
     Click(cInGameScreen::kName, "FIRE_Button");
     EXPECT_NE(Dialog<cInGameScreen>().GetTargetingMode(), 0) << "a fire order waits for its target";
     ASSERT_TRUE(PointTheMouseAt(world, aim));
+    ASSERT_EQ(view.PickedEntityRef(), target) << "the pointer back on him";
     ClickMouse(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
     ASSERT_EQ(sent.size(), 1u) << "one aimed command";
     EXPECT_EQ(others, 0);
@@ -1008,6 +1022,5 @@ TEST_F(InGamePlayGuiTest, OverASeenEnemyTheCursorOffersFireAndFireThenARightClic
         atAnEnemy = atAnEnemy || sent[0].entityId == int32_t(enemy->GetMember(m)->GetID());
     EXPECT_TRUE(atAnEnemy) << "aimed at the enemy under the pointer";
     EXPECT_EQ(Dialog<cInGameScreen>().GetTargetingMode(), 0) << "the order is given";
-    game.Resume();
     CloseLikeAPlayer();
 }
