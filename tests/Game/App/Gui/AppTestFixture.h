@@ -310,8 +310,12 @@ protected:
                      window.top + int(at.y * float(client.bottom) / 600.0f));
         PumpFor(1);
         view.SendMessage(WM_MOUSEMOVE, 0, 0);
-        // The view picks what lies under the cursor once a frame.
-        return RunFrames(3);
+        // The view picks what lies under the cursor every 100 ms of the
+        // visual clock: three frames at least, and two of its periods.
+        constexpr int32_t kPickWaitMs = 200;
+        const int32_t from = VisualTimerServer.GetClock();
+        return RunFrames(3) && FramesUntil([&] { return VisualTimerServer.GetClock() - from >= kPickWaitMs; },
+                                           std::chrono::seconds(30));
     }
 
     // A press and release of a mouse button where the cursor is.
