@@ -139,7 +139,12 @@ uint32_t cWorld::CountFrame(int)
         return 0;
     ++m_GameTime;
     if (cMissionStats* stats = m_Game.GetMissionStats())
-        stats->GetStat(eStatMissionTime).SetValue(m_GameTime);
+    {
+        // A new statistic is a plain number: the results screen shows this one as minutes and seconds.
+        cMissionStat& time = stats->GetStat(eStatMissionTime);
+        time.SetKind(cMissionStat::eTime);
+        time.SetValue(m_GameTime);
+    }
     return 0;
 }
 

@@ -352,7 +352,9 @@ TEST_F(WorldPlayTest, PlayStartsAndStopsTheWorldAndItsEntities)
     const int started = world->GetGameTime();
     test.Advance(100);
     EXPECT_EQ(world->GetGameTime(), started + 10) << "ten 10 ms ticks";
-    EXPECT_EQ(test.game->GetMissionStats()->GetStat(eStatMissionTime).GetValueRef(), started + 10);
+    cMissionStat& missionTime = test.game->GetMissionStats()->GetStat(eStatMissionTime);
+    EXPECT_EQ(missionTime.GetValueRef(), started + 10);
+    EXPECT_EQ(missionTime.GetKindRef(), cMissionStat::eTime) << "shown as minutes and seconds";
     auto* ticks = dynamic_cast<cESFIntConst*>(machine.GetVariable("Ticks"));
     ASSERT_NE(ticks, nullptr) << "the world's ten-a-second events ran";
     EXPECT_EQ(ticks->GetInt(nullptr), 7);

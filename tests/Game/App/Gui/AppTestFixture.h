@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Common/System/Startup.h"
+#include "Common/System/TimerServer.h"
 #include "Common/Win32/Drawing/Font.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/App/CameraController.h"
@@ -218,6 +219,7 @@ protected:
                 services.gui = std::make_unique<cBasicGui>();
             services.settings = app->GetSettings();
             services.fontMaker = &MakeTextFont;
+            services.stepTimer = stepTimer;
             return services;
         });
     }
@@ -308,8 +310,12 @@ protected:
                      window.top + int(at.y * float(client.bottom) / 600.0f));
         PumpFor(1);
         view.SendMessage(WM_MOUSEMOVE, 0, 0);
-        // The view picks what lies under the cursor once a frame.
-        return RunFrames(3);
+        // The view picks what lies under the cursor every 100 ms of the
+        // visual clock: three frames at least, and two of its periods.
+        constexpr int32_t kPickWaitMs = 200;
+        const int32_t from = VisualTimerServer.GetClock();
+        return RunFrames(3) && FramesUntil([&] { return VisualTimerServer.GetClock() - from >= kPickWaitMs; },
+                                           std::chrono::seconds(30));
     }
 
     // A press and release of a mouse button where the cursor is.
@@ -465,6 +471,9 @@ protected:
     }
 
     cReadBackGraphics* device = nullptr;
+    // Steps the game's timer servers each frame when set before the program
+    // is made (a test may run the game's clocks itself); null: the game's own.
+    std::function<void(cTimerServer&)> stepTimer;
     // Sees every frame the device keeps, loading screens included.
     std::function<void()> frameWatch;
 };

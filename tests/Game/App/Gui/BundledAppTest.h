@@ -18,6 +18,7 @@
 #include "Game/App/Game.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
+#include "Common/System/TimerServer.h"
 #include "Game/Screens/UserInterface.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WindowMessages.h"
@@ -26,15 +27,73 @@
 #include "Game/App/Gui/AppTestFixture.h"
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <cmath>
 #include <filesystem>
 #include <vector>
+
+// The game's clocks run by a test once started: each frame plays
+// `stepsPerFrame` steps of `stepMs` of game logic one at a time, as a
+// headless game plays them, and then the visual and network work up to the
+// same time. The game then goes at a pace of its own, the same on any
+// machine however fast it draws. Handed to the program as its `stepTimer`.
+class cTestGameClock
+{
+public:
+    cTestGameClock(int32_t stepMs, int stepsPerFrame) : m_StepMs(stepMs), m_StepsPerFrame(stepsPerFrame) {}
+
+    // From the game-logic server's last stamp, so that no server sees its clock go back.
+    void Start()
+    {
+        m_Now = GameLogicTimerServer.GetSourceTime();
+        m_Start = m_Now;
+        m_Running = true;
+    }
+    int32_t Played() const { return m_Running ? m_Now - m_Start : 0; }
+
+    // The game's step of one timer server.
+    void Step(cTimerServer& server)
+    {
+        if (!m_Running)
+        {
+            server.Update();
+            return;
+        }
+        if (&server != &GameLogicTimerServer)
+        {
+            server.SetSourceTime(m_Now);
+            server.Update();
+            return;
+        }
+        for (int step = 0; step < m_StepsPerFrame; ++step)
+        {
+            m_Now += m_StepMs;
+            server.SetSourceTime(m_Now);
+            server.Update();
+            if (afterStep)
+                afterStep(Played());
+        }
+    }
+
+    // Runs after each step of game logic with the game time played since the start.
+    std::function<void(int32_t)> afterStep;
+
+private:
+    int32_t m_StepMs;
+    int m_StepsPerFrame;
+    bool m_Running = false;
+    int32_t m_Now = 0;
+    int32_t m_Start = 0;
+};
 
 class BundledAppTest : public ReadBackAppTest
 {
 protected:
     // The demo level's riflemen of the player, at the valley's eastern end.
     static constexpr const char* kPlayersRiflemen = "AlliedRiflemen1";
+    // The enemy's riflemen.
+    static constexpr const char* kEnemyRiflemen = "InsurgentRiflemen1";
     // A soldier's chest above his feet.
     static constexpr float kBodyHeight = 0.9f;
 
@@ -79,6 +138,19 @@ protected:
         Control(screen, button).GetEvents().Fire(kGuiButtonReleased, -1);
         RunFrames(2);
     }
+    // The system cursor over a point of the 800 x 600 GUI space.
+    void MouseOver(float x, float y)
+    {
+        RECT window, client;
+        Frame()->GetView().GetWindowRect(&window);
+        Frame()->GetView().GetClientRect(&client);
+        const int px = int(x * float(client.right) / 800.0f), py = int(y * float(client.bottom) / 600.0f);
+        SetCursorPos(window.left + px, window.top + py);
+        PumpFor(1);
+        Frame()->GetView().SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(px, py));
+        RunFrames(3);
+    }
+
     // The pointer moved over the point of the 800 x 600 space, pressed and released there.
     void ClickAt(float x, float y)
     {

@@ -6,7 +6,9 @@
 // popup, the wait cover, and the quit; the credits over their own pictures;
 // a campaign from its first mission into its second; in the demo scenario,
 // the fog of war keeping an enemy squad dark and undrawn until the player's
-// squad, sent towards it, spots it.
+// squad, sent towards it, spots it; the demo scenario played to its end by
+// the player's orders, won and lost, on clocks the test runs, ending on the
+// finished screen that reads the world's losses and the mission's time.
 #include "Common/Prism/Prism.h"
 #include "Common/Script/ESGlobalVariables.h"
 #include "Common/Prism/PrismEvents.h"
@@ -16,7 +18,9 @@
 #include "Common/Prism/PrismSlider.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Sound/SoundEngine.h"
+#include "Common/System/Random.h"
 #include "Common/System/Text.h"
+#include "Common/System/TimerServer.h"
 #include "Common/Scene/Camera.h"
 #include "Game/App/Campaign.h"
 #include "Game/Audio/Messages.h"
@@ -54,6 +58,7 @@
 #include "TestSupport/SaveFolderGuard.h"
 #include "TestSupport/StdString.h"
 #include "Terrain/DemoLandscape.h"
+#include "Game/App/DemoMissionOrders.h"
 
 // Last: the window tests' support brings wx, whose macros would clash with the reflection's.
 #include "Game/App/Gui/BundledAppTest.h"
@@ -63,6 +68,10 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -299,15 +308,14 @@ constexpr const char* kIntroProgramInf = "[Default]\n{\nEditorMode = 0\nLevel = 
                                          "YResolution = 600\n}\n";
 // The intro's two movies last seven seconds together.
 constexpr auto kIntroPlayedOut = std::chrono::seconds(6);
-// The player's riflemen at the valley's eastern end.
-constexpr const char* kPlayersRiflemen = "AlliedRiflemen1";
-// The enemy's riflemen, brought this far from the player's before they are
-// ordered towards them: beyond the fog's reveal (range of vision 30, 1.2
+// The enemy's riflemen are brought this far from the player's before they
+// are ordered towards them: beyond the fog's reveal (range of vision 30, 1.2
 // times as far) and the members' sight, until the player's squad has walked
 // half the way.
-constexpr const char* kEnemyRiflemen = "InsurgentRiflemen1";
 constexpr float kEnemyGap = 44.0f;
-constexpr float kBodyHeight = 0.9f;
+// The demo's sides: the insurgents and the allies, the player's.
+constexpr int kInsurgentSide = 1;
+constexpr int kAlliedSide = 2;
 // The sight icon's pale face.
 constexpr uint32_t kSightIconFace = 0xE0F0FF;
 
@@ -341,6 +349,44 @@ void SaveFramePng(const cReadBackGraphics& frame, const std::string& path)
     EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
 }
 
+// The running world's game time and each side's units and dead, taken
+// after every count of the game time (the world's own callback of that
+// slot runs first): what the world held when its mission ended.
+class cWorldTally
+{
+public:
+    cWorldTally() = default;
+    ~cWorldTally() { GameLogicTimerServer.RemoveCallbacks(this); }
+    // From the running world's start on.
+    void Watch() { GameLogicTimerServer.AddTimer(cWorld::kCountSlot, this, &cWorldTally::Take); }
+    cWorldTally(const cWorldTally&) = delete;
+    cWorldTally& operator=(const cWorldTally&) = delete;
+
+    int gameTime = -1;
+    std::map<int, int> units, dead;
+
+private:
+    uint32_t Take(int)
+    {
+        const cGame* game = cGame::Existing();
+        cWorld* world = game ? game->GetWorld() : nullptr;
+        if (!world)
+            return 0;
+        gameTime = world->GetGameTime();
+        units.clear();
+        dead.clear();
+        const cSquadCollection& squads = world->GetEntities().GetSquads();
+        for (int i = 0; i < squads.GetCount(); ++i)
+            if (const auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+                for (int m = 0; m < squad->GetMemberCount(); ++m)
+                {
+                    ++units[squad->GetOwner()];
+                    dead[squad->GetOwner()] += squad->GetMember(m)->HasDeadStatus() ? 1 : 0;
+                }
+        return 0;
+    }
+};
+
 class DemoPlayTest : public FrontEndTest
 {
 protected:
@@ -362,16 +408,141 @@ protected:
         return changed;
     }
 
+    // The demo scenario from the main menu to its end, on clocks the test
+    // runs (ten steps of 40 ms of game logic a frame), the player's orders
+    // given every two game seconds: false when no end comes within six game
+    // minutes. From the level's load on, the game's own streams and clock as
+    // a network game starts them, seeded and back to 0 (a player's game
+    // seeds them from the time of day); so the battle goes alike every time.
+    bool PlayTheDemoToItsEnd(const std::function<void(cWorld&)>& orders, cWorldTally& tally)
+    {
+        constexpr int32_t kRoundMs = 2000;
+        constexpr int32_t kLongestMissionMs = 6 * 60 * 1000;
+        constexpr int kMissionSeed = 2718;
+        cTestGameClock& clock = m_MissionClock;
+        stepTimer = [&clock](cTimerServer& server) { clock.Step(server); };
+        ToTheMainMenu();
+        OpenTheDemoBriefing();
+        if (HasFatalFailure())
+            return false;
+        cRandom::Instance()->SeedAll(kMissionSeed);
+        GameLogicTimerServer.Reset();
+        clock.Start();
+        Press(cDiary::kName, "Next");
+        if (!Reaches(cInGameScreen::kName))
+            return false;
+        tally.Watch();
+        clock.afterStep = [&](int32_t played) {
+            cWorld* world = Game().GetWorld();
+            if (played % kRoundMs == 0 && world && world->GetSquadPlayerControlEnabled())
+                orders(*world);
+        };
+        FramesUntil([&] { return Active(cMissionFinished::kName) || clock.Played() > kLongestMissionMs; },
+                    std::chrono::minutes(20));
+        clock.afterStep = nullptr;
+        return Active(cMissionFinished::kName);
+    }
+
+    // The finished screen's statistics rows read the mission's time and each
+    // side's losses as the world held them at its end, as a person sees
+    // them: the rows look exactly like those lines drawn in their place, and
+    // a line one death off looks otherwise.
+    void ExpectTheStatisticsOf(const cWorldTally& tally, int local, int enemy)
+    {
+        // The world counts its game time in hundredths of a second.
+        const int seconds = tally.gameTime / 100;
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:%02d", seconds / 60, seconds % 60);
+        const std::map<std::string, std::string> values = {{"Mission time", time},
+                                                           {"Enemy losses", std::to_string(tally.dead.at(enemy))},
+                                                           {"Own losses", std::to_string(tally.dead.at(local))}};
+        const auto line = [](const std::string& name, const std::string& value) { return name + "#t400#" + value; };
+        auto& list = dynamic_cast<cPrismListBox&>(Control(cMissionFinished::kName, "StatList"));
+        std::vector<std::string> shown;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            shown.push_back(Str(list.GetItemText(i)));
+        // Each row as the expected line, the one-off row with one more enemy loss.
+        std::vector<std::string> expected = shown, oneOff = shown;
+        for (const auto& [name, value] : values)
+        {
+            const auto row = std::find_if(shown.begin(), shown.end(),
+                                          [&](const std::string& text) { return text.rfind(name + "#", 0) == 0; });
+            ASSERT_NE(row, shown.end()) << name << " is listed";
+            EXPECT_EQ(*row, line(name, value));
+            expected[size_t(row - shown.begin())] = line(name, value);
+            if (name == "Enemy losses")
+                oneOff[size_t(row - shown.begin())] = line(name, std::to_string(tally.dead.at(enemy) + 1));
+        }
+
+        // The rows as a person sees them, with the pointer away from them.
+        MouseOver(10, 10);
+        const cPrism2dAreas::cRect& area = list.GetAreas().GetArea(0);
+        const float sx = float(device->width) / 800.0f, sy = float(device->height) / 600.0f;
+        const auto rows = [&] {
+            std::vector<DWORD> pixels;
+            for (int y = int(area.y * sy); y < int((area.y + area.height) * sy); ++y)
+                for (int x = int(area.x * sx); x < int((area.x + area.width) * sx); ++x)
+                    pixels.push_back(device->Pixel(x, y));
+            return pixels;
+        };
+        const auto drawnWith = [&](const std::vector<std::string>& items) {
+            list.Clear();
+            for (const std::string& item : items)
+                list.AddItem(item.c_str(), 0);
+            RunFrames(2);
+            return rows();
+        };
+        const std::vector<DWORD> onScreen = rows();
+        EXPECT_NE(drawnWith({}), onScreen) << "the rows are drawn";
+        EXPECT_EQ(drawnWith(expected), onScreen) << "the screen shows the world's losses and time";
+        EXPECT_NE(drawnWith(oneOff), onScreen) << "one death more shows";
+        drawnWith(shown);
+    }
+
+    // The program on the bundled tree, past the legal screen to the main
+    // menu. Shown again, the legal screen's wait starts again, so that Escape
+    // reaches it and not the menu after it (see the first case).
+    void ToTheMainMenu()
+    {
+        MakeReadBackApp(kProgramInf, true);
+        CopyTheBundledTree(kProgramInf);
+        ASSERT_TRUE(app->InitInstance());
+        app->SetActive(true);
+        ASSERT_TRUE(RunFrames(1));
+        cDialog::DeactivateGuiScreen("MainMenu");
+        cDialog::DeactivateGuiScreen("LegalScreen");
+        cDialog::ActivateGuiScreen("LegalScreen");
+        Key(VK_ESCAPE);
+        ASSERT_TRUE(Active("MainMenu"));
+    }
+
     // From the main menu through the scenario list's demo level and its briefing into play.
     void StartTheDemoScenario()
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterTheDemoScenario());
+        ASSERT_NO_FATAL_FAILURE(WaitForTheOpeningToEnd());
+    }
+
+    // From the main menu through the scenario list's demo level and its briefing to the in-game screen.
+    void EnterTheDemoScenario()
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenTheDemoBriefing());
+        Press(cDiary::kName, "Next");
+        ASSERT_TRUE(Reaches(cInGameScreen::kName));
+    }
+
+    // From the main menu through the scenario list's demo level to its briefing.
+    void OpenTheDemoBriefing()
     {
         Press("MainMenu", "PlayScenario");
         ASSERT_TRUE(Active(cPlayScenario::kName));
         Press(cPlayScenario::kName, "Start");
         ASSERT_TRUE(Active(cDiary::kName)) << "the briefing";
-        Press(cDiary::kName, "Next");
-        ASSERT_TRUE(Reaches(cInGameScreen::kName));
-        // The mission's opening cut scene and its radio briefing run out first.
+    }
+
+    // The mission's opening cut scene and its radio briefing run out.
+    void WaitForTheOpeningToEnd()
+    {
         auto& covers = Dialog<cScreenCover>();
         ASSERT_TRUE(FramesUntil([&] {
             return cESGlobalVariables::Instance()->Find("Demo.CutEnd") && covers.GetFadeTarget() == 1.0f &&
@@ -379,6 +550,9 @@ protected:
                    Game().GetMessages()->GetQueueLength() == 0;
         }));
     }
+
+    // The game's clocks of PlayTheDemoToItsEnd, which the program steps until it ends.
+    cTestGameClock m_MissionClock{40, 10};
 };
 } // namespace
 
@@ -488,16 +662,7 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
 
 TEST_F(DemoPlayTest, TheFogHidesTheEnemyUntilThePlayersSquadClosesInAndSpotsHim)
 {
-    MakeReadBackApp(kProgramInf, true);
-    CopyTheBundledTree(kProgramInf);
-    ASSERT_TRUE(app->InitInstance());
-    app->SetActive(true);
-    ASSERT_TRUE(RunFrames(1));
-    cDialog::DeactivateGuiScreen("MainMenu");
-    cDialog::DeactivateGuiScreen("LegalScreen");
-    cDialog::ActivateGuiScreen("LegalScreen");
-    Key(VK_ESCAPE);
-    ASSERT_TRUE(Active("MainMenu"));
+    ASSERT_NO_FATAL_FAILURE(ToTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartTheDemoScenario());
     cWorld& world = *Game().GetWorld();
     ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && world.GetSquadPlayerControlEnabled(); }, 3000));
@@ -608,4 +773,38 @@ TEST_F(DemoPlayTest, TheFogHidesTheEnemyUntilThePlayersSquadClosesInAndSpotsHim)
     ASSERT_TRUE(LookAt(world, enemyGround));
     ASSERT_TRUE(enemySeen());
     EXPECT_GT(drawnMembers(*enemy), 0) << "the spotted enemy is drawn";
+}
+
+// The demo scenario played to its end through the menus: the player's
+// attack orders, a round of clicks every two game seconds through the
+// game's command path, win it; the finished screen says so and reads the
+// world's losses and time.
+TEST_F(DemoPlayTest, ThePlayersAttackOrdersWinTheMissionAndTheFinishedScreenReadsTheWorldsLossesAndTime)
+{
+    cWorldTally tally;
+    cAttackOrders attack(kAlliedSide);
+    ASSERT_TRUE(PlayTheDemoToItsEnd([&](cWorld& world) { attack.Give(world); }, tally)) << "the mission ends";
+    EXPECT_FALSE(Active(cInGameScreen::kName));
+    EXPECT_EQ(Dialog<cMissionFinished>().GetResult(), cMissionFinished::kCompleted) << "won";
+    EXPECT_EQ(tally.dead.at(kInsurgentSide), tally.units.at(kInsurgentSide))
+        << "every insurgent fell";
+    EXPECT_LT(tally.dead.at(kAlliedSide), tally.units.at(kAlliedSide));
+    ExpectTheStatisticsOf(tally, kAlliedSide, kInsurgentSide);
+    CloseLikeAPlayer();
+}
+
+// Squads kept running through the enemy at his tank without a fire order
+// lose the demo: every allied squad that can move falls, and the finished
+// screen says the mission failed and reads the world's losses and time.
+TEST_F(DemoPlayTest, RecklessOrdersLoseTheMissionAndTheFinishedScreenReadsTheWorldsLossesAndTime)
+{
+    cWorldTally tally;
+    cRecklessOrders reckless(kAlliedSide);
+    ASSERT_TRUE(PlayTheDemoToItsEnd([&](cWorld& world) { reckless.Give(world); }, tally)) << "the mission ends";
+    EXPECT_NE(Dialog<cMissionFinished>().GetResult(), cMissionFinished::kCompleted) << "lost";
+    EXPECT_LT(tally.dead.at(kInsurgentSide), tally.units.at(kInsurgentSide));
+    EXPECT_GE(tally.dead.at(kAlliedSide), tally.units.at(kAlliedSide) - 1)
+        << "all but the cannon fell";
+    ExpectTheStatisticsOf(tally, kAlliedSide, kInsurgentSide);
+    CloseLikeAPlayer();
 }

@@ -1,13 +1,17 @@
 // The game view and the in-game screen as a player meets them: the real
 // program on a copy of the bundled tree, in the editor form on the demo
 // level and played, its frames read back. The veil lifts from black, a
-// clicked squad shows its rings on the ground under its members, a right
+// clicked squad shows its rings on the ground under its members and a green
+// frame round its icon, a right
 // click sends it with a marker at the goal, the camera keys and the wheel move
 // the camera, the screenshot key writes numbered pictures and the pause key
 // stops the game. A number key selects a squad, pressed twice it takes the
 // camera there; the map shows the squad as a green dot, and its clicks move
 // the camera and order the squad; the map's explored area grows as the squad
-// walks. A box dragged over a squad is drawn filled and selects it. A squad's icon
+// walks. A box dragged over a squad is drawn filled and selects it, over two
+// squads it selects both. A Shift right click turns the squad and its marker
+// shrinks onto the point. Over a seen enemy the cursor offers fire, and FIRE
+// then a right click on him gives the aimed fire order. A squad's icon
 // bar turns yellow, then red, as its members are hurt, and its command
 // buttons fill the panel five a row. While a fire order waits for its
 // target, the squad's range shows as a red circle. A member hit by an enemy
@@ -20,9 +24,15 @@
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Screens/InGameScreen.h"
+#include "Game/Screens/MainViewport.h"
 #include "Game/Screens/OnScreenMarkers.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Screens/ScreenCover.h"
+#include "Game/Screens/CommandSubmit.h"
+#include "Game/App/EntityCollection.h"
+#include "TestSupport/StdString.h"
+#include "Game/AI/SightServer.h"
+#include "Common/Network/Commands.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/BundledAppTest.h"
@@ -30,6 +40,9 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
 #include <cmath>
 #include <vector>
 
@@ -61,6 +74,9 @@ constexpr int kRingRadius = 14;
 // reach from it that is looked at (it shows up to 4 units wide).
 constexpr float kGoalDistance = 16.0f;
 constexpr float kMarkerReach = 8.0f;
+// Units round its point within which the order's marker lies: it shows 4
+// units wide, then shrinks.
+constexpr float kPingReach = 3.0f;
 // Units round a hit member within which his enemy marker lies (its far end,
 // a model's radius and the bob beyond).
 constexpr float kMarkerLookReach = cEnemyMarker::kFarGap + 3.0f;
@@ -123,8 +139,10 @@ protected:
 
     // Pixels within `radius` of the ground under a world point that are
     // greenish in the last frame and were clearly less green in `before`
-    // (-1 when the point is off the frame).
-    int GreenedAround(const tFrame& before, cWorld& world, tVec3<float> point, int radius) const
+    // (-1 when the point is off the frame); `farthest`, when given, is set to
+    // the greatest distance of such a pixel from the point's.
+    int GreenedAround(const tFrame& before, cWorld& world, tVec3<float> point, int radius,
+                      float* farthest = nullptr) const
     {
         point.z = world.GetHeightServer()->GetHeight(point.x, point.y);
         int px = 0, py = 0;
@@ -135,22 +153,36 @@ protected:
             for (int x = std::max(0, px - radius); x <= std::min(device->width - 1, px + radius); ++x)
             {
                 const DWORD now = device->Pixel(x, y);
+                const bool greened =
+                    IsGreenish(now) && int(now >> 8 & 0xFF) > before[size_t(y)][size_t(x) * 4 + 1] + 40;
+                count += greened;
+                if (greened && farthest)
+                    *farthest = std::max(*farthest, std::hypot(float(x - px), float(y - py)));
+            }
+        return count;
+    }
+
+    // Pixels of the rectangle of the 800 x 600 space that are greenish in
+    // the last frame and were clearly less green in `before`.
+    int GreenedIn(const tFrame& before, int x0, int y0, int x1, int y1) const
+    {
+        const float sx = float(device->width) / 800.0f, sy = float(device->height) / 600.0f;
+        int count = 0;
+        for (int y = int(float(y0) * sy); y < int(float(y1) * sy); ++y)
+            for (int x = int(float(x0) * sx); x < int(float(x1) * sx); ++x)
+            {
+                const DWORD now = device->Pixel(x, y);
                 count += IsGreenish(now) && int(now >> 8 & 0xFF) > before[size_t(y)][size_t(x) * 4 + 1] + 40;
             }
         return count;
     }
 
-    // The system cursor over a point of the 800 x 600 GUI space.
-    void MouseOver(float x, float y)
+    // A control's name for an icon slot, from its pattern ("SquadIcon%02dButton", 1 → "SquadIcon01Button").
+    static std::string SlotControl(const char* pattern, int slot)
     {
-        RECT window, client;
-        Frame()->GetView().GetWindowRect(&window);
-        Frame()->GetView().GetClientRect(&client);
-        const int px = int(x * float(client.right) / 800.0f), py = int(y * float(client.bottom) / 600.0f);
-        SetCursorPos(window.left + px, window.top + py);
-        PumpFor(1);
-        Frame()->GetView().SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(px, py));
-        RunFrames(3);
+        char name[64];
+        std::snprintf(name, sizeof name, pattern, slot);
+        return name;
     }
 
     // The system cursor over the middle of the in-game map in the panel's corner.
@@ -219,6 +251,48 @@ protected:
         RunFrames(2);
     }
 
+    // A real drag with the left button (the GUI reads the held button from
+    // the pointer's state) from the box's top left corner to its bottom
+    // right in four moves, in device pixels. `beforePress` runs once the
+    // pointer rests on the first corner, `whileHeld` once it rests on the
+    // second, before the button is let go.
+    void DragBox(const cPixelRect& box, const std::function<void()>& beforePress,
+                 const std::function<void()>& whileHeld)
+    {
+        RECT window, client;
+        CChildView& view = Frame()->GetView();
+        view.GetWindowRect(&window);
+        view.GetClientRect(&client);
+        const auto onScreen = [&](int x, int y) {
+            return wxPoint(window.left + x * client.right / device->width, window.top + y * client.bottom / device->height);
+        };
+        wxUIActionSimulator user;
+        user.MouseMove(onScreen(box.left, box.top));
+        RunFrames(3);
+        beforePress();
+        user.MouseDown();
+        RunFrames(2);
+        for (int step = 1; step <= 4; ++step)
+        {
+            user.MouseMove(onScreen(box.left + (box.right - box.left) * step / 4, box.top + (box.bottom - box.top) * step / 4));
+            RunFrames(2);
+        }
+        RunFrames(3);
+        whileHeld();
+        user.MouseUp();
+        RunFrames(3);
+    }
+
+    // The game's clocks stepped by `stepMs` a frame once started, made
+    // before the program: they live as long as the test's program.
+    cTestGameClock& ClocksByFrame(int32_t stepMs)
+    {
+        frameClock = std::make_unique<cTestGameClock>(stepMs, 1);
+        stepTimer = [clock = frameClock.get()](cTimerServer& server) { clock->Step(server); };
+        return *frameClock;
+    }
+    std::unique_ptr<cTestGameClock> frameClock;
+
     cCameraController& Camera(cWorld& world) const
     {
         return *ObjectCast<cCameraController>(world.GetCameraController());
@@ -281,6 +355,19 @@ TEST_F(InGamePlayGuiTest, AClickedSquadShowsRingsUnderItsMembersAndARightClickSe
     for (int m = 0; m < squad->GetMemberCount(); ++m)
         ringed += GreenedAround(unselected, world, squad->GetMember(m)->GetPos(), kRingRadius) > 8 ? 1 : 0;
     EXPECT_GE(2 * ringed, squad->GetMemberCount()) << "green rings under most members";
+    // Its icon, and no other, wears the green selection frame.
+    const std::vector<cInGameScreen::cFriendlySquadIcon*>& icons = Dialog<cInGameScreen>().GetFriendlyIcons();
+    for (size_t slot = 0; slot < icons.size(); ++slot)
+    {
+        const cPrism2dAreas::cRect& icon =
+            Control(cInGameScreen::kName, SlotControl("SquadIcon%02dButton", int(slot) + 1).c_str()).GetAreas().GetArea(0);
+        const int framed = GreenedIn(unselected, int(icon.x), int(icon.y), int(icon.x + icon.width),
+                                     int(icon.y + icon.height));
+        if (&icons[slot]->GetSquad() == squad)
+            EXPECT_GT(framed, int(icon.width) * 2) << "a frame round the squad's icon";
+        else
+            EXPECT_EQ(framed, 0) << "none round icon " << slot + 1;
+    }
     game.Resume();
 
     // Open ground away from them: the cursor offers a move, a right click sends them.
@@ -306,6 +393,80 @@ TEST_F(InGamePlayGuiTest, AClickedSquadShowsRingsUnderItsMembersAndARightClickSe
     EXPECT_GT(*std::max_element(greened.begin(), greened.end()), 20) << "a marker at the goal";
     const auto walked = [&] { return AMemberWalkedFrom(*squad, before); };
     EXPECT_TRUE(FramesUntil(walked)) << "the ordered squad walks";
+    CloseLikeAPlayer();
+}
+
+// Shift and a right click on the ground turn the selected squad that way
+// and leave the order's marker there: faint and wide at first, it shrinks
+// onto the point as it grows solid, then goes.
+TEST_F(InGamePlayGuiTest, AShiftRightClickTurnsTheSquadAndItsMarkerShrinksOntoThePoint)
+{
+    // From the order on, one 25 ms step of the clocks a frame: the marker's
+    // third of a second spans frames enough to watch however slowly the
+    // machine draws.
+    cTestGameClock& clock = ClocksByFrame(25);
+    cWorld& world = PlayTheDemo();
+    MouseOverTheMap();
+    cSquad* squad = SelectTheFirstSquad(world);
+    ASSERT_NE(squad, nullptr) << "the first squad's key selects it alone";
+    ASSERT_TRUE(LookAt(world, squad->GetPos()));
+    tVec3<float> point;
+    ASSERT_TRUE(OpenGroundInView(world, squad->GetPos(), point));
+    ASSERT_TRUE(PointTheMouseAt(world, point));
+    const int lookRadius = int(kPingReach * PixelsPerUnitAt(world, point));
+    clock.Start();
+    const tFrame before = device->rows;
+    std::vector<int> turnOrders;
+    struct cHookGuard
+    {
+        ~cHookGuard() { CommandSubmit::SetHook(nullptr); }
+    } const hookGuard;
+    CommandSubmit::SetHook([&](const cCommand& command) { turnOrders.push_back(command.GetCommandType()); });
+    // Shift held as the keyboard holds it: down for the whole click. While
+    // the button is held, the formation's places show at the point.
+    CChildView& view = Frame()->GetView();
+    SetKeyState(VK_SHIFT, true);
+    view.SendMessage(WM_KEYDOWN, VK_SHIFT, 1);
+    RunFrames(1);
+    view.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, 0);
+    RunFrames(2);
+    // Let go: each frame's green pixels round the point and how far from it
+    // they reach, once the formation's places have gone (the frames the
+    // release takes to be seen).
+    std::vector<int> greened;
+    std::vector<float> reach;
+    bool watching = false;
+    frameWatch = [&] {
+        if (!watching)
+            return;
+        reach.push_back(0.0f);
+        greened.push_back(GreenedAround(before, world, point, lookRadius, &reach.back()));
+    };
+    view.SendMessage(WM_RBUTTONUP, 0, 0);
+    RunFrames(2);
+    SetKeyState(VK_SHIFT, false);
+    view.SendMessage(WM_KEYUP, VK_SHIFT, 1);
+    watching = true;
+    // It lasts 13 steps of the clocks, a frame each.
+    ASSERT_TRUE(RunFrames(30));
+    frameWatch = nullptr;
+    EXPECT_EQ(greened.back(), 0) << "the marker has gone";
+    EXPECT_EQ(turnOrders, std::vector<int>{cInGameScreen::eOrderTurnTo}) << "one turn order";
+
+    // The frames that show it, in order. Its wide first rings are too faint
+    // to count until it has grown a little solid (and the formation's places
+    // may still show in the first frame); from a quarter of its frames on it
+    // only shrinks, to well under half that reach.
+    constexpr int kShown = 8;
+    std::vector<float> shownReach;
+    for (size_t frame = 0; frame < greened.size(); ++frame)
+        if (greened[frame] >= kShown)
+            shownReach.push_back(reach[frame]);
+    ASSERT_GE(shownReach.size(), 8u) << "the marker shows for most of its frames";
+    const size_t quarter = shownReach.size() / 4;
+    EXPECT_GT(shownReach[quarter], 2.0f * shownReach.back()) << "the marker shrinks";
+    for (size_t frame = quarter + 1; frame < shownReach.size(); ++frame)
+        EXPECT_LE(shownReach[frame], shownReach[frame - 1] + 1.5f) << "no wider again, frame " << frame;
     CloseLikeAPlayer();
 }
 
@@ -557,12 +718,16 @@ TEST_F(InGamePlayGuiTest, AMemberHitByAnUnseenEnemyShowsARedMarkerBesideHimTowar
 
 TEST_F(InGamePlayGuiTest, ABoxDraggedOverASquadIsFilledWhileDraggedAndSelectsTheSquad)
 {
+    // A step of 50 ms of the clocks a frame: the screen's refresh, which
+    // follows the pointer with the box's corner, runs in the frames the drag
+    // waits for however fast the machine draws them.
+    cTestGameClock& clock = ClocksByFrame(50);
     cWorld& world = PlayTheDemo();
+    clock.Start();
     cSquad* squad = Riflemen(world);
     ASSERT_NE(squad, nullptr);
     ASSERT_TRUE(LookAt(world, squad->GetPos()));
-    // The game runs: the screen's refresh, on the game's clock, follows the
-    // pointer with the box's corner. The soldiers stand still unordered.
+    // The soldiers stand still unordered.
     // The box round the members' feet, kBoxMargin device pixels wider each way.
     cPixelRect box{device->width, device->height, 0, 0};
     for (int m = 0; m < squad->GetMemberCount(); ++m)
@@ -572,52 +737,79 @@ TEST_F(InGamePlayGuiTest, ABoxDraggedOverASquadIsFilledWhileDraggedAndSelectsThe
         box = {std::min(box.left, px - kBoxMargin), std::min(box.top, py - kBoxMargin),
                std::max(box.right, px + kBoxMargin), std::max(box.bottom, py + kBoxMargin)};
     }
-    // A real drag: the GUI reads the held button from the pointer's state.
-    RECT window, client;
-    CChildView& view = Frame()->GetView();
-    view.GetWindowRect(&window);
-    view.GetClientRect(&client);
-    const auto onScreen = [&](int x, int y) {
-        return wxPoint(window.left + x * client.right / device->width, window.top + y * client.bottom / device->height);
-    };
-    wxUIActionSimulator user;
-    user.MouseMove(onScreen(box.left, box.top));
-    ASSERT_TRUE(RunFrames(3));
-    const tFrame before = device->rows;
-    user.MouseDown();
-    ASSERT_TRUE(RunFrames(2));
-    for (int step = 1; step <= 4; ++step)
-    {
-        user.MouseMove(onScreen(box.left + (box.right - box.left) * step / 4, box.top + (box.bottom - box.top) * step / 4));
-        ASSERT_TRUE(RunFrames(2));
-    }
-    ASSERT_TRUE(RunFrames(3));
-    // The fill tints the frame a little towards its green; the edge is stronger.
-    int tinted = 0, inside = 0, tintedOutside = 0;
-    for (int y = 0; y < device->height; y += 2)
-        for (int x = 0; x < device->width; x += 2)
-        {
-            const DWORD now = device->Pixel(x, y);
-            const int red = int(now >> 16 & 0xFF) - before[size_t(y)][size_t(x) * 4 + 2];
-            const int green = int(now >> 8 & 0xFF) - before[size_t(y)][size_t(x) * 4 + 1];
-            const bool in = x > box.left + 2 && x < box.right - 2 && y > box.top + 2 && y < box.bottom - 2;
-            // Beside the box, not farther: vehicles and their rotors move
-            // elsewhere in view while the game runs.
-            const bool beside = x > box.left - kBoxSpill && x < box.right + kBoxSpill && y > box.top - kBoxSpill &&
-                                y < box.bottom + kBoxSpill;
-            const bool out = beside && (x < box.left - 2 || x > box.right + 2 || y < box.top - 2 || y > box.bottom + 2);
-            inside += in;
-            tinted += in && green >= 4 && green > red;
-            // Away from the pointer's two places, where it was drawn, and the panel.
-            const bool nearPointer = (std::abs(x - box.left) < kPointerReach && std::abs(y - box.top) < kPointerReach) ||
-                                     (std::abs(x - box.right) < kPointerReach && std::abs(y - box.bottom) < kPointerReach);
-            tintedOutside += out && !nearPointer && y < device->height * 2 / 3 && green >= 4 && green > red;
-        }
-    EXPECT_GT(tinted, inside / 2) << "most of the box is tinted green";
-    EXPECT_LT(tintedOutside, inside / 10) << "and nothing beyond it";
-    user.MouseUp();
-    ASSERT_TRUE(RunFrames(3));
+    tFrame before;
+    DragBox(box, [&] { before = device->rows; }, [&] {
+        // The fill tints the frame a little towards its green; the edge is stronger.
+        int tinted = 0, inside = 0, tintedOutside = 0;
+        for (int y = 0; y < device->height; y += 2)
+            for (int x = 0; x < device->width; x += 2)
+            {
+                const DWORD now = device->Pixel(x, y);
+                const int red = int(now >> 16 & 0xFF) - before[size_t(y)][size_t(x) * 4 + 2];
+                const int green = int(now >> 8 & 0xFF) - before[size_t(y)][size_t(x) * 4 + 1];
+                const bool in = x > box.left + 2 && x < box.right - 2 && y > box.top + 2 && y < box.bottom - 2;
+                // Beside the box, not farther: vehicles and their rotors move
+                // elsewhere in view while the game runs.
+                const bool beside = x > box.left - kBoxSpill && x < box.right + kBoxSpill && y > box.top - kBoxSpill &&
+                                    y < box.bottom + kBoxSpill;
+                const bool out = beside && (x < box.left - 2 || x > box.right + 2 || y < box.top - 2 || y > box.bottom + 2);
+                inside += in;
+                tinted += in && green >= 4 && green > red;
+                // Away from the pointer's two places, where it was drawn, and the panel.
+                const bool nearPointer = (std::abs(x - box.left) < kPointerReach && std::abs(y - box.top) < kPointerReach) ||
+                                         (std::abs(x - box.right) < kPointerReach && std::abs(y - box.bottom) < kPointerReach);
+                tintedOutside += out && !nearPointer && y < device->height * 2 / 3 && green >= 4 && green > red;
+            }
+        EXPECT_GT(tinted, inside / 2) << "most of the box is tinted green";
+        EXPECT_LT(tintedOutside, inside / 10) << "and nothing beyond it";
+    });
     EXPECT_TRUE(world.GetSelector()->IsSelected(squad)) << "the squad inside the box is selected";
+    CloseLikeAPlayer();
+}
+
+// Of the player's squads, the two standing nearest each other: a box
+// dragged round both selects both and no other squad.
+TEST_F(InGamePlayGuiTest, ABoxDraggedOverTwoSquadsSelectsBoth)
+{
+    // A step of 50 ms of the clocks a frame: the screen's refresh, which
+    // follows the pointer with the box's corner, runs in the frames the drag
+    // waits for however fast the machine draws them.
+    cTestGameClock& clock = ClocksByFrame(50);
+    cWorld& world = PlayTheDemo();
+    clock.Start();
+    const int local = cGame::Existing()->GetLocalSide();
+    std::vector<cSquad*> own;
+    const cSquadCollection& squads = world.GetEntities().GetSquads();
+    for (int i = 0; i < squads.GetCount(); ++i)
+        if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)); squad && squad->GetOwner() == local)
+            own.push_back(squad);
+    ASSERT_GE(own.size(), 3u);
+    const auto apart = [](const cSquad* a, const cSquad* b) {
+        return std::hypot(a->GetPos().x - b->GetPos().x, a->GetPos().y - b->GetPos().y);
+    };
+    std::pair<cSquad*, cSquad*> pair{own[0], own[1]};
+    for (size_t i = 0; i < own.size(); ++i)
+        for (size_t j = i + 1; j < own.size(); ++j)
+            if (apart(own[i], own[j]) < apart(pair.first, pair.second))
+                pair = {own[i], own[j]};
+    const tVec3<float> middle = (pair.first->GetPos() + pair.second->GetPos()) * 0.5f;
+    ASSERT_TRUE(LookAt(world, middle));
+    // The box round both squads' places, kBoxMargin device pixels wider each way.
+    cPixelRect box{device->width, device->height, 0, 0};
+    for (const cSquad* squad : {pair.first, pair.second})
+    {
+        int px = 0, py = 0;
+        ASSERT_TRUE(DevicePoint(world, squad->GetPos(), px, py)) << Str(squad->GetName()) << " in view";
+        box = {std::min(box.left, px - kBoxMargin), std::min(box.top, py - kBoxMargin),
+               std::max(box.right, px + kBoxMargin), std::max(box.bottom, py + kBoxMargin)};
+    }
+    ASSERT_LT(box.bottom, device->height * 2 / 3) << "the box lies above the panel";
+    world.GetSelector()->ClearSelection();
+    DragBox(box, [] {}, [] {});
+    cWorldSelector& selector = *world.GetSelector();
+    EXPECT_EQ(selector.GetSelectionCount(), 2) << "two squads selected";
+    EXPECT_TRUE(selector.IsSelected(pair.first)) << Str(pair.first->GetName());
+    EXPECT_TRUE(selector.IsSelected(pair.second)) << Str(pair.second->GetName());
     CloseLikeAPlayer();
 }
 
@@ -746,5 +938,89 @@ TEST_F(InGamePlayGuiTest, WhileAFireOrderWaitsForItsTargetTheSquadsRangeIsARedCi
     }
     EXPECT_GT(redPixels(), before + 100) << "a red circle appears";
     EXPECT_GT(onCircle, 2) << "on the rim of the squad's range";
+    CloseLikeAPlayer();
+}
+
+// An enemy the selected squad sees: over him the cursor offers fire at one
+// of the weapon's five power levels; the panel's FIRE and then a right click
+// on him send the squad's fire command aimed at him through the command path.
+TEST_F(InGamePlayGuiTest, OverASeenEnemyTheCursorOffersFireAndFireThenARightClickOnHimOrdersTheSquadToFireAtHim)
+{
+    // A step of 50 ms of the clocks a frame: the view picks what lies under
+    // the pointer every 100 ms, within the frames a move of it waits for.
+    cTestGameClock& clock = ClocksByFrame(50);
+    cWorld& world = PlayTheDemo();
+    clock.Start();
+    MouseOverTheMap();
+    cSquad* squad = SelectTheFirstSquad(world);
+    ASSERT_NE(squad, nullptr) << "the first squad's key selects it alone";
+    auto* enemy = ObjectCast<cSquad>(world.GetEntities().Find(kEnemyRiflemen));
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_TRUE(LookAt(world, squad->GetPos()));
+    tVec3<float> spot;
+    ASSERT_TRUE(OpenGroundInView(world, squad->GetPos(), spot));
+    enemy->SetPos(spot);
+    const int local = cGame::Existing()->GetLocalSide();
+    const auto seen = [&] {
+        for (int m = 0; m < enemy->GetMemberCount(); ++m)
+            if (world.GetSightServer()->IsSeenBySide(*enemy->GetMember(m), local))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(FramesUntil(seen, std::chrono::seconds(30))) << "the squad sees the enemy in front of it";
+    cUnit* target = nullptr;
+    for (int m = 0; m < enemy->GetMemberCount() && !target; ++m)
+        if (world.GetSightServer()->IsSeenBySide(*enemy->GetMember(m), local))
+            target = enemy->GetMember(m);
+    // As a player nudges the pointer onto him: points up his drawn height
+    // until the view's ray meets his model (thin in some postures).
+    cMainViewport& view = *Dialog<cInGameScreen>().GetViewport();
+    tVec3<float> aim;
+    bool onHim = false;
+    for (const float share : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f})
+    {
+        aim = target->GetPos() + tVec3<float>{0, 0, target->GetModelHeight() * share};
+        onHim = PointTheMouseAt(world, aim) && view.PickedEntityRef() == target;
+        if (onHim)
+            break;
+    }
+    ASSERT_TRUE(onHim) << "the pointer on him";
+    const std::string cursor = cMouse::Instance().GetCurrentCursor()->name.GetString();
+    EXPECT_TRUE(cursor.size() == 5 && cursor.rfind("FIRE", 0) == 0 && cursor[4] >= '0' && cursor[4] <= '4')
+        << cursor << " over the enemy";
+
+    // What the command path is handed: squad, command type and target of each aimed command.
+    struct cAimed
+    {
+        int32_t squadId;
+        int commandType;
+        int32_t entityId;
+    };
+    std::vector<cAimed> sent;
+    int others = 0;
+    struct cHookGuard
+    {
+        ~cHookGuard() { CommandSubmit::SetHook(nullptr); }
+    } const hookGuard;
+    CommandSubmit::SetHook([&](const cCommand& command) {
+        if (const auto* aimed = dynamic_cast<const cEntityTargetCommand*>(&command))
+            sent.push_back({aimed->GetSquadId(), aimed->GetCommandType(), aimed->entityId});
+        else
+            ++others;
+    });
+    Click(cInGameScreen::kName, "FIRE_Button");
+    EXPECT_NE(Dialog<cInGameScreen>().GetTargetingMode(), 0) << "a fire order waits for its target";
+    ASSERT_TRUE(PointTheMouseAt(world, aim));
+    ASSERT_EQ(view.PickedEntityRef(), target) << "the pointer back on him";
+    ClickMouse(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+    ASSERT_EQ(sent.size(), 1u) << "one aimed command";
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(sent[0].squadId, int32_t(squad->GetID()));
+    EXPECT_EQ(sent[0].commandType, cInGameScreen::eOrderFire);
+    bool atAnEnemy = false;
+    for (int m = 0; m < enemy->GetMemberCount(); ++m)
+        atAnEnemy = atAnEnemy || sent[0].entityId == int32_t(enemy->GetMember(m)->GetID());
+    EXPECT_TRUE(atAnEnemy) << "aimed at the enemy under the pointer";
+    EXPECT_EQ(Dialog<cInGameScreen>().GetTargetingMode(), 0) << "the order is given";
     CloseLikeAPlayer();
 }

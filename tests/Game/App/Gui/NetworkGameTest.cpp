@@ -29,6 +29,7 @@
 #include "Game/Screens/MainMenu.h"
 #include "Game/Screens/MultiplayerOptions.h"
 #include "Game/Screens/MultiplayerService.h"
+#include "Game/Screens/ScreenNames.h"
 #include "TestSupport/StdString.h"
 
 // Last: the window tests' support brings wx, whose macros would clash with the reflection's.
@@ -45,6 +46,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -83,6 +85,21 @@ constexpr int kPeerPlayedTurns = 300;
 constexpr int32_t kLobbyPlayMs = kPeerPlayedTurns * 1000 / cMPApi::kStartingRate;
 constexpr int32_t kBattlePlayMs = 2 * 60 * 1000;
 constexpr int kPeerMoveOrder = 1;
+// What the guest says in the battle's chat, once the host listens for it.
+constexpr const char* kPeerChatLine = "go left";
+constexpr const char* kHostListensFile = "host.listening";
+// Where a received chat line starts, in the view's pixels, and the band of
+// its small white letters: from 8 pixels above its height to 8 below, 120
+// wide. Where it counts as drawn: more bright pixels there than a few stray
+// ones, while it is below the row of squad icons along the top, which the
+// screen draws over it (from 60 down).
+constexpr int kChatLineX = 20;
+constexpr int kChatLineStartY = 430;
+constexpr int kChatLineWidth = 120;
+constexpr int kChatAbove = 8;
+constexpr int kChatBelow = 8;
+constexpr int kChatDrawnPixels = 4;
+constexpr float kChatCheckedFromY = 60.0f;
 constexpr int kPeerAlliedSide = 2;
 constexpr int kPeerInsurgentSide = 1;
 
@@ -320,6 +337,78 @@ protected:
         return farthest;
     }
 
+    // Bright pixels of the band of a chat line at height `y`, in the last frame.
+    int ChatTextPixelsAt(float y) const
+    {
+        int count = 0;
+        for (int py = std::max(0, int(y) - kChatAbove); py < std::min(device->height, int(y) + kChatBelow); ++py)
+            for (int px = kChatLineX; px < kChatLineX + kChatLineWidth; ++px)
+            {
+                const DWORD pixel = device->Pixel(px, py);
+                count += (pixel & 0xFF) >= 200 && (pixel >> 8 & 0xFF) >= 200 && (pixel >> 16 & 0xFF) >= 200;
+            }
+        return count;
+    }
+
+    // The chat opened with its hot key (Ctrl and Enter), the line typed key
+    // by key and sent with Enter, as a player does.
+    void SayInChat(const std::string& line)
+    {
+        CChildView& view = Frame()->GetView();
+        SetKeyState(VK_CONTROL, true);
+        view.SendMessage(WM_KEYDOWN, VK_CONTROL, 1);
+        RunFrames(1);
+        Key(VK_RETURN);
+        SetKeyState(VK_CONTROL, false);
+        view.SendMessage(WM_KEYUP, VK_CONTROL, 1);
+        RunFrames(2);
+        ASSERT_TRUE(Active(ScreenNames::kInGameChat)) << "the chat key opens the chat";
+        for (const char c : line)
+        {
+            const UINT key = c == ' ' ? VK_SPACE : UINT(std::toupper(static_cast<unsigned char>(c)));
+            view.SendMessage(WM_KEYDOWN, key, 1);
+            view.SendMessage(WM_CHAR, WPARAM(c), 1);
+            RunFrames(1);
+            view.SendMessage(WM_KEYUP, key, 1);
+            RunFrames(1);
+        }
+        Key(VK_RETURN);
+    }
+
+    // The guest's chat line, watched from its arrival: it rises from the
+    // bottom left, drawn in white where it stands, and goes at the top.
+    void WatchTheGuestsChatLineRiseAndGo()
+    {
+        const std::vector<cInGameScreen::cChatEntry>& lines = Dialog<cInGameScreen>().GetChatMessages();
+        ASSERT_TRUE(lines.empty());
+        std::ofstream(FolderOf(kPeerSharedVariable) / kHostListensFile) << "listening\n";
+        ASSERT_TRUE(FramesUntil([&] { return !lines.empty(); }, std::chrono::minutes(3))) << "the guest's line arrives";
+        EXPECT_NE(Str(lines.front().text).find(kPeerChatLine), std::string::npos) << Str(lines.front().text);
+        std::vector<float> heights;
+        int low = 0, drawn = 0;
+        frameWatch = [&] {
+            if (lines.empty())
+                return;
+            const float y = lines.front().y;
+            heights.push_back(y);
+            if (y >= kChatCheckedFromY)
+            {
+                ++low;
+                drawn += ChatTextPixelsAt(y) > kChatDrawnPixels;
+            }
+        };
+        ASSERT_TRUE(FramesUntil([&] { return lines.empty(); }, std::chrono::minutes(2))) << "the line goes";
+        frameWatch = nullptr;
+        RunFrames(2);
+        ASSERT_GE(heights.size(), 4u);
+        EXPECT_LE(heights.front(), float(kChatLineStartY));
+        EXPECT_GT(heights.front(), float(kChatLineStartY) - 100.0f) << "from the bottom left";
+        EXPECT_LT(heights.back(), 20.0f) << "to the top";
+        EXPECT_TRUE(std::is_sorted(heights.rbegin(), heights.rend())) << "rising all the way";
+        EXPECT_GT(drawn, low * 3 / 4) << "drawn where it stands, " << drawn << " of " << low;
+        EXPECT_LE(ChatTextPixelsAt(float(kChatLineStartY)), kChatDrawnPixels) << "gone from where it started";
+    }
+
     // Says it is done, then keeps playing (the other may still need this
     // peer's turns) until the other is done too.
     bool WaitForTheOther(const std::string& role)
@@ -406,6 +495,16 @@ TEST_F(NetworkPeerTest, DISABLED_PlaysOneSideOfTheGame)
            << HexOfFingerprint(turns.GetFingerprint()) << "\nwalked " << FarthestWalkFrom(opening) << '\n';
     report.flush();
     EXPECT_FALSE(cSyncChecker::IsGameDesynchronised());
+    // Long past the opening cut scene, which switches the interface and
+    // with it the chat key off: the guest says a line, the host sees it.
+    if (battle && host)
+        ASSERT_NO_FATAL_FAILURE(WatchTheGuestsChatLineRiseAndGo());
+    if (battle && !host)
+    {
+        const std::filesystem::path listening = FolderOf(kPeerSharedVariable) / kHostListensFile;
+        ASSERT_TRUE(FramesUntil([&] { return std::filesystem::exists(listening); }, std::chrono::minutes(5)));
+        ASSERT_NO_FATAL_FAILURE(SayInChat(kPeerChatLine));
+    }
     ASSERT_TRUE(WaitForTheOther(role));
 
     // Out through the in-game menu, the main menu and its Quit.
@@ -697,10 +796,12 @@ TEST(NetworkGameTest, TwoCopiesJoinBuyStartAndPlay300TurnsAlikeAndASecondPairPla
 
 // Both sides under AI: each player sends its squads against the other's at
 // the first turn and the squads fight it out on their own for two simulated
-// minutes. The two peers must agree. (A second run need not: the orders run
-// at the turn that carries them, and turns come at the rate the server
-// adapts to the machine; two runs of the same battle in one process are
-// compared by the demo mission's own test.)
+// minutes. The two peers must agree. Then the guest opens the chat with its
+// key and types a line, which the host sees rise from the bottom left and go.
+// (A second run need not agree: the orders run at the turn that carries
+// them, and turns come at the rate the server adapts to the machine; two
+// runs of the same battle in one process are compared by the demo mission's
+// own test.)
 TEST(NetworkGameTest, BothSidesSentAgainstEachOtherPlayTwoSimulatedMinutesAlikeOnTwoPeers)
 {
     const cTempTree folders;
