@@ -199,7 +199,7 @@ public:
 protected:
     // The position alone, without the model, effect transform or anything
     // that follows the entity.
-    void StorePos(const tVec3<float>& pos) { m_Pos = pos; }
+    void StorePos(const tVec3<float>& pos);
     // In play with the fog of war on, the ground under the entity was never explored.
     bool IsOnUnexploredGround() const;
     // The transform of that name on the effect server (made when missing)
@@ -242,4 +242,9 @@ private:
     bool m_DestructPending = false;
     CString m_GroupName;
     cEffectServer* m_EffectServer = nullptr; // owned, through the host
+    // Where the grid of positions files the entity (EntityGrid.h).
+    friend class cEntityGrid;
+    uint64_t m_GridCell = 0;
+    uint32_t m_GridSlot = 0;
+    bool m_InGrid = false;
 };
