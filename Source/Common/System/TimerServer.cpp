@@ -86,6 +86,8 @@ namespace
 // What a step needs of a slot callback, half a cache line: the step reads
 // these side by side and the rest of the binding only when one goes. A
 // removed callback has no invoke.
+constexpr size_t kPrefetchAhead = 4;
+
 struct cSlotCall
 {
     void* object;
@@ -330,6 +332,10 @@ void cTimerServer::RunSlot(cSchedule* slot)
     // array, so the record is found again by its index after it.
     for (size_t i = 0; i < calls.size(); ++i)
     {
+        // The targets lie scattered on the heap: ask for one a few calls
+        // ahead while this one runs.
+        if (i + kPrefetchAhead < calls.size())
+            __builtin_prefetch(calls[i + kPrefetchAhead].object);
         const cSlotCall& call = calls[i];
         if (!call.invoke)
         {
