@@ -22,6 +22,7 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/System/Array.h"
+#include "Game/Entities/EntityGrid.h"
 
 #include <cstdint>
 
@@ -242,9 +243,6 @@ private:
     bool m_DestructPending = false;
     CString m_GroupName;
     cEffectServer* m_EffectServer = nullptr; // owned, through the host
-    // Where the grid of positions files the entity (EntityGrid.h).
     friend class cEntityGrid;
-    uint64_t m_GridCell = 0;
-    uint32_t m_GridSlot = 0;
-    bool m_InGrid = false;
+    cEntityGridPlace m_GridPlace;
 };

@@ -37,30 +37,34 @@ uint64_t cEntityGrid::CellOf(const tVec3<float>& position)
     return GridKey(GridColumn(position.x), GridColumn(position.y));
 }
 
+cEntityGridPlace& cEntityGrid::PlaceOf(cEntity& entity) { return entity.m_GridPlace; }
+
 void cEntityGrid::Place(cEntity& entity, const tVec3<float>& position)
 {
     const uint64_t cell = CellOf(position);
-    if (entity.m_InGrid && entity.m_GridCell == cell)
+    cEntityGridPlace& place = PlaceOf(entity);
+    if (place.m_Filed && place.m_Cell == cell)
         return;
     Remove(entity);
     std::vector<cEntity*>& entities = m_Cells[cell];
-    entity.m_InGrid = true;
-    entity.m_GridCell = cell;
-    entity.m_GridSlot = uint32_t(entities.size());
+    place.m_Filed = true;
+    place.m_Cell = cell;
+    place.m_Slot = uint32_t(entities.size());
     entities.push_back(&entity);
 }
 
 void cEntityGrid::Remove(cEntity& entity)
 {
-    if (!entity.m_InGrid)
+    cEntityGridPlace& place = PlaceOf(entity);
+    if (!place.m_Filed)
         return;
-    entity.m_InGrid = false;
-    const auto found = m_Cells.find(entity.m_GridCell);
+    place.m_Filed = false;
+    const auto found = m_Cells.find(place.m_Cell);
     std::vector<cEntity*>& entities = found->second;
     // The last of the cell takes the place: order inside a cell means nothing.
     cEntity* last = entities.back();
-    entities[entity.m_GridSlot] = last;
-    last->m_GridSlot = entity.m_GridSlot;
+    entities[place.m_Slot] = last;
+    PlaceOf(*last).m_Slot = place.m_Slot;
     entities.pop_back();
     if (entities.empty())
         m_Cells.erase(found); // a wandering entity leaves no trail of empty cells

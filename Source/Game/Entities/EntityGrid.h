@@ -24,6 +24,22 @@
 
 class cEntity;
 
+// Where the grid files one entity, kept inside the entity. A copy of an
+// entity is not where the original is filed, so copying leaves it unfiled.
+class cEntityGridPlace
+{
+public:
+    cEntityGridPlace() = default;
+    cEntityGridPlace(const cEntityGridPlace&) {}
+    cEntityGridPlace& operator=(const cEntityGridPlace&) { return *this; }
+
+private:
+    friend class cEntityGrid;
+    uint64_t m_Cell = 0;
+    uint32_t m_Slot = 0; // in the cell's list
+    bool m_Filed = false;
+};
+
 class cEntityGrid
 {
 public:
@@ -49,6 +65,7 @@ public:
 
 private:
     static uint64_t CellOf(const tVec3<float>& position);
+    static cEntityGridPlace& PlaceOf(cEntity& entity);
 
     std::unordered_map<uint64_t, std::vector<cEntity*>> m_Cells;
 };
