@@ -83,11 +83,12 @@ struct cTimerServer::cCallback
 
 namespace
 {
+// How many callbacks ahead a slot's walk asks for the target's memory.
+constexpr size_t kPrefetchAhead = 4;
+
 // What a step needs of a slot callback, half a cache line: the step reads
 // these side by side and the rest of the binding only when one goes. A
 // removed callback has no invoke.
-constexpr size_t kPrefetchAhead = 4;
-
 struct cSlotCall
 {
     void* object;
