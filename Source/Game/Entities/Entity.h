@@ -198,8 +198,8 @@ public:
     static void DeclareClass(cClass1& c);
 
 protected:
-    // The position alone, without the model, effect transform or anything
-    // that follows the entity.
+    // The position alone (and the entity's cell in the grid of positions),
+    // without the model, effect transform or anything that follows the entity.
     void StorePos(const tVec3<float>& pos);
     // In play with the fog of war on, the ground under the entity was never explored.
     bool IsOnUnexploredGround() const;
