@@ -79,9 +79,23 @@ struct cTimerServer::cCallback
 {
     cTimerBinding binding;
     bool removed = false;
-    cCallback* next = nullptr;
-    cCallback* prev = nullptr;
 };
+
+namespace
+{
+// How many callbacks ahead a slot's walk asks for the target's memory.
+constexpr size_t kPrefetchAhead = 4;
+
+// What a step needs of a slot callback, half a cache line: the step reads
+// these side by side and the rest of the binding only when one goes. A
+// removed callback has no invoke.
+struct cSlotCall
+{
+    void* object;
+    cTimerBinding::tMethodKey method;
+    uint32_t (*invoke)(void* object, const cTimerBinding::tMethodKey& method, int id);
+};
+} // namespace
 
 struct cTimerServer::cSchedule
 {
@@ -91,27 +105,18 @@ struct cTimerServer::cSchedule
     uint32_t flags = 0;
     int32_t period = 0;
     bool removed = false;
-    // A slot's callback list, or the one record of a timed schedule.
-    cCallback* first = nullptr;
-    cCallback* last = nullptr;
+    // A slot's callbacks side by side in registration order: a step walks
+    // thousands of them, and the array keeps its room when records go, so
+    // effects registering and removing a callback on every shot do not
+    // allocate each time.
+    std::vector<cCallback> callbacks;
+    std::vector<cSlotCall> calls; // the same records' hot halves, index for index
+    // The one record of a timed schedule.
+    cCallback timed;
     cSchedule* next = nullptr;
     cSchedule* prev = nullptr;
 
     bool IsSlot() const { return id < kTimerSlotCount; }
-
-    void Append(cCallback* callback)
-    {
-        callback->prev = last;
-        (last ? last->next : first) = callback;
-        last = callback;
-    }
-
-    // Unlinks the record; the server keeps it for the next registration.
-    void Detach(cCallback* callback)
-    {
-        (callback->prev ? callback->prev->next : first) = callback->next;
-        (callback->next ? callback->next->prev : last) = callback->prev;
-    }
 };
 
 // Runs while a step walks the schedules; a nested step of the same server
@@ -153,52 +158,23 @@ cTimerServer::~cTimerServer()
         Unlink(schedule);
         DestroyTimer(schedule);
     }
-    while (m_SpareCallbacks)
-    {
-        cCallback* spare = m_SpareCallbacks;
-        m_SpareCallbacks = spare->next;
-        delete spare;
-    }
 }
 
 void cTimerServer::DestroyTimer(cSchedule* schedule)
 {
-    while (cCallback* callback = schedule->first)
-    {
-        schedule->Detach(callback);
-        Recycle(callback);
-    }
     delete schedule;
 }
 
-void cTimerServer::Recycle(cCallback* callback)
+void cTimerServer::MarkRemoved(cSchedule* slot, size_t index)
 {
-    callback->next = m_SpareCallbacks;
-    m_SpareCallbacks = callback;
-}
-
-cTimerServer::cCallback* cTimerServer::TakeCallback()
-{
-    cCallback* callback = m_SpareCallbacks;
-    if (!callback)
-        return new cCallback;
-    m_SpareCallbacks = callback->next;
-    *callback = cCallback();
-    return callback;
+    slot->callbacks[index].removed = true;
+    slot->calls[index].invoke = nullptr;
 }
 
 void cTimerServer::FreeRemovedCallbacks(cSchedule* slot)
 {
-    for (cCallback* callback = slot->first; callback;)
-    {
-        cCallback* next = callback->next;
-        if (callback->removed)
-        {
-            slot->Detach(callback);
-            Recycle(callback);
-        }
-        callback = next;
-    }
+    std::erase_if(slot->callbacks, [](const cCallback& callback) { return callback.removed; });
+    std::erase_if(slot->calls, [](const cSlotCall& call) { return !call.invoke; });
 }
 
 void cTimerServer::Link(cSchedule* schedule)
@@ -223,11 +199,11 @@ int cTimerServer::AddBinding(int id, const cTimerBinding& binding, uint32_t flag
 {
     if (id < 0)
         return -1;
-    cCallback* callback = TakeCallback();
-    callback->binding = binding;
     if (id < kTimerSlotCount)
     {
-        m_Slots[static_cast<size_t>(id)]->Append(callback);
+        cSchedule& slot = *m_Slots[static_cast<size_t>(id)];
+        slot.callbacks.push_back({binding});
+        slot.calls.push_back({binding.object, binding.method, binding.invoke});
         return id;
     }
     if (id == kTimerAutoId)
@@ -237,7 +213,7 @@ int cTimerServer::AddBinding(int id, const cTimerBinding& binding, uint32_t flag
     schedule->flags = flags;
     // A period under a millisecond would re-arm at the same time for ever.
     schedule->period = std::max(static_cast<int32_t>(period * 1000.0f), int32_t{1});
-    schedule->Append(callback);
+    schedule->timed.binding = binding;
     // The same generator the random streams seed, so peers seeded alike agree
     // on the delay.
     const int32_t firstDelay = (flags & kTimerRandomStart) ? CrtRand() % schedule->period : schedule->period;
@@ -248,18 +224,18 @@ int cTimerServer::AddBinding(int id, const cTimerBinding& binding, uint32_t flag
 
 void cTimerServer::RemoveMatching(int id, const void* identity, const cTimerBinding::tMethodKey* method)
 {
-    auto matches = [&](const cCallback* callback) {
-        return !callback->removed && callback->binding.identity == identity &&
-               (!method || callback->binding.method == *method);
+    auto matches = [&](const cCallback& callback) {
+        return !callback.removed && callback.binding.identity == identity &&
+               (!method || callback.binding.method == *method);
     };
     if (id < kTimerSlotCount)
     {
         for (cSchedule* slot : m_Slots)
             if (id < 0 || slot->id == id)
             {
-                for (cCallback* callback = slot->first; callback; callback = callback->next)
-                    if (matches(callback))
-                        callback->removed = true;
+                for (size_t i = 0; i < slot->callbacks.size(); ++i)
+                    if (matches(slot->callbacks[i]))
+                        MarkRemoved(slot, i);
                 if (!m_InStep)
                     FreeRemovedCallbacks(slot);
             }
@@ -270,7 +246,7 @@ void cTimerServer::RemoveMatching(int id, const void* identity, const cTimerBind
     {
         cSchedule* next = schedule->next;
         if (!schedule->IsSlot() && !schedule->removed && (id < 0 || schedule->id == id) &&
-            matches(schedule->first))
+            matches(schedule->timed))
             schedule->removed = true;
         if (schedule->removed && !m_InStep)
         {
@@ -283,15 +259,15 @@ void cTimerServer::RemoveMatching(int id, const void* identity, const cTimerBind
 
 bool cTimerServer::HasBinding(const void* identity, const cTimerBinding::tMethodKey& method) const
 {
-    auto matches = [&](const cCallback* callback) {
-        return !callback->removed && callback->binding.identity == identity && callback->binding.method == method;
+    auto matches = [&](const cCallback& callback) {
+        return !callback.removed && callback.binding.identity == identity && callback.binding.method == method;
     };
     for (const cSchedule* slot : m_Slots)
-        for (const cCallback* callback = slot->first; callback; callback = callback->next)
+        for (const cCallback& callback : slot->callbacks)
             if (matches(callback))
                 return true;
     for (const cSchedule* schedule = m_First; schedule; schedule = schedule->next)
-        if (!schedule->IsSlot() && !schedule->removed && matches(schedule->first))
+        if (!schedule->IsSlot() && !schedule->removed && matches(schedule->timed))
             return true;
     return false;
 }
@@ -347,34 +323,41 @@ void cTimerServer::Update()
 
 void cTimerServer::RunSlot(cSchedule* slot)
 {
-    // The next link is read after each call, so a callback appended to this
-    // slot during the walk runs in the same walk.
-    for (cCallback* callback = slot->first; callback;)
+    const float delta = (slot->flags & kTimerFromClock) ? Sub32(slot->due, slot->previousDue) * 0.001f
+                                                        : 1.0f / TimerSlotRates[slot->id];
+    m_Delta = delta;
+    std::vector<cSlotCall>& calls = slot->calls;
+    bool anyRemoved = false;
+    // The count is read again after each call, so a callback appended to
+    // this slot during the walk runs in the same walk; a call may move the
+    // array, so the record is found again by its index after it.
+    for (size_t i = 0; i < calls.size(); ++i)
     {
-        if (callback->removed)
+        // The targets lie scattered on the heap: ask for one a few calls
+        // ahead while this one runs.
+        if (i + kPrefetchAhead < calls.size())
+            __builtin_prefetch(calls[i + kPrefetchAhead].object);
+        const cSlotCall& call = calls[i];
+        if (!call.invoke)
         {
-            cCallback* next = callback->next;
-            slot->Detach(callback);
-            Recycle(callback);
-            callback = next;
+            anyRemoved = true;
             continue;
         }
-        m_Delta = (slot->flags & kTimerFromClock) ? Sub32(slot->due, slot->previousDue) * 0.001f
-                                                  : 1.0f / TimerSlotRates[slot->id];
-        const cTimerBinding& binding = callback->binding;
-        const uint32_t result = binding.invoke(binding.object, binding.method, slot->id);
+        const uint32_t result = call.invoke(call.object, call.method, slot->id);
         if (result & kTimerRemovalBits)
         {
-            HandleResult(binding, result);
-            callback->removed = true;
+            MarkRemoved(slot, i);
+            anyRemoved = true;
+            HandleResult(cTimerBinding(slot->callbacks[i].binding), result);
         }
-        callback = callback->next;
     }
+    if (anyRemoved)
+        FreeRemovedCallbacks(slot);
 }
 
 bool cTimerServer::RunTimed(cSchedule* schedule)
 {
-    const cTimerBinding& binding = schedule->first->binding;
+    const cTimerBinding& binding = schedule->timed.binding;
     m_Delta = schedule->period * 0.001f;
     uint32_t result = binding.invoke(binding.object, binding.method, schedule->id);
     if (result == 0)

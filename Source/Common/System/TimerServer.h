@@ -27,6 +27,7 @@
 #include "Common/System/Array.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -239,10 +240,7 @@ private:
     void Link(cSchedule* schedule);
     void Unlink(cSchedule* schedule);
     void DestroyTimer(cSchedule* schedule);
-    // Callback records are reused: effects register and remove callbacks on
-    // every shot, and a registration should not allocate each time.
-    void Recycle(cCallback* callback);
-    cCallback* TakeCallback();
+    void MarkRemoved(cSchedule* slot, size_t index);
     void FreeRemovedCallbacks(cSchedule* slot);
     void RunSlot(cSchedule* schedule);
     bool RunTimed(cSchedule* schedule);
@@ -268,7 +266,6 @@ private:
     bool m_InStep = false;
     cSchedule* m_First = nullptr;
     cSchedule* m_Last = nullptr;
-    cCallback* m_SpareCallbacks = nullptr; // freed records, linked through next
     std::array<cSchedule*, kTimerSlotCount> m_Slots{};
     // Targets to delete after the running schedule's re-arm, in order.
     struct cDeletion

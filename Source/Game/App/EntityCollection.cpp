@@ -118,6 +118,7 @@ int cRootEntityCollection::Add(const CString& name, cNamedObject* const& entity)
         screen->StepLoading();
     ProgLog.Print(kAddLine);
     const int count = cEntityCollection::Add(name, entity);
+    NewContentGeneration();
     if (entity)
     {
         m_ByID.Add(IdentifierOf(*entity), entity);
@@ -140,6 +141,7 @@ cNamedObject* cRootEntityCollection::RemoveKeys(const CString& name)
 int cRootEntityCollection::Remove(const CString& name)
 {
     RemoveKeys(name);
+    NewContentGeneration();
     return cEntityCollection::Remove(name);
 }
 
@@ -154,6 +156,15 @@ void cRootEntityCollection::RemoveAll()
     cEntityCollection::RemoveAll();
     m_ByID.RemoveAll();
     m_ModelMap.RemoveAll();
+    NewContentGeneration();
+}
+
+void cRootEntityCollection::NewContentGeneration()
+{
+    // One count for every root of the process: a new root never repeats a
+    // number an old one had at the same address.
+    static uint64_t generations = 0;
+    m_ContentGeneration = ++generations;
 }
 
 void cRootEntityCollection::OnBeginLoad(cIASection* root)

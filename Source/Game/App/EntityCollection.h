@@ -128,6 +128,10 @@ public:
     cMusicAreaCollection& GetMusicAreas() const { return *m_MusicAreas; }
     cFOWBeaconCollection& GetFOWBeacons() const { return *m_FOWBeacons; }
     const cObjectClassFilter& GetUnitFilter() const { return m_UnitFilter; }
+    // Changes with every entity filed or unfiled (renaming does both), and
+    // differs between roots: whoever keeps something of the root's order
+    // sees from it that the order changed.
+    uint64_t GetContentGeneration() const { return m_ContentGeneration; }
 
 private:
     // Unfiles the first entity of that name from the identifier and model maps.
@@ -141,6 +145,8 @@ private:
     tHashMap<cNamedObject*, uintptr_t, 1999> m_ModelMap;
     tHashMap<cNamedObject*, uint32_t> m_ByID;
     cObjectClassFilter m_UnitFilter;
+    uint64_t m_ContentGeneration = 0;
+    void NewContentGeneration();
 };
 
 // A view of the root that holds one kind of entity. It follows the root's

@@ -460,6 +460,22 @@ void cGameEntities::GetWorldEntities(tArray<cEntity*>& entities) const
             entities.Add(entity);
 }
 
+void cGameEntities::GetWorldEntitiesNear(const tVec3<float>& centre, float radius, tArray<cEntity*>& entities) const
+{
+    const cRootEntityCollection* root = RunningRoot();
+    if (!root)
+        return;
+    if (m_WorldOrderGeneration != root->GetContentGeneration())
+    {
+        tArray<cEntity*> all;
+        GetWorldEntities(all);
+        m_WorldOrder.Rebuild(all);
+        m_WorldOrderGeneration = root->GetContentGeneration();
+    }
+    if (!m_WorldOrder.CollectNear(centre, radius, entities))
+        GetWorldEntities(entities);
+}
+
 cEntity* cGameEntities::FindPrototype(const CString& name) const
 {
     const cGame* game = cGame::Existing();

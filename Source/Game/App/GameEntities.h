@@ -9,6 +9,7 @@
 #include "Common/Reflection/EntityIdentity.h"
 #include "Game/App/GameEffects.h"
 #include "Game/App/WorldServices.h"
+#include "Game/Entities/EntityGrid.h"
 #include "Game/Entities/EntityHost.h"
 
 // Units and owned entities answer for themselves; what no kind answers yet
@@ -83,6 +84,9 @@ public:
     iSceneRegistry* GetScene() const override;
     void RemoveModelKey(cEntity& entity) override;
     void GetWorldEntities(tArray<cEntity*>& entities) const override;
+    // Through the grid of positions, in the root's order, which is taken
+    // again only after the root's content changed.
+    void GetWorldEntitiesNear(const tVec3<float>& centre, float radius, tArray<cEntity*>& entities) const override;
     cObject* CreateSquadEventRegistry() override;
     cObject* CreateSquadAttackTargetManager(cEntity& squad) override;
     cObject* CreateSquadDamageTable() override;
@@ -191,4 +195,6 @@ private:
     // (a squad or a unit) go.
     void ForgetInSquadRecords(const cEntity& gone) const;
     cGameEffects m_Effects;
+    mutable cEntityOrder m_WorldOrder;
+    mutable uint64_t m_WorldOrderGeneration = 0; // none: no root has generation 0 once filled
 };

@@ -8,6 +8,7 @@
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/WeaponType.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace
@@ -24,8 +25,10 @@ void cBlastDamageCalculator::Calculate(cEntity* owner, cWeaponType& weaponType, 
     m_Owner = owner;
     Prepare();
     // A snapshot: a victim's death may take entities out of the collection.
+    // Only those near the centre, found by the grid of positions, in the
+    // world's order.
     tArray<cEntity*> entities;
-    GetEntityHost().GetWorldEntities(entities);
+    GetEntityHost().GetWorldEntitiesNear(m_Centre, std::sqrt(m_RadiusSquared), entities);
     for (cEntity* entity : entities)
         if (IsAffected(entity))
             Apply(*entity);

@@ -23,6 +23,7 @@
 #include "Common/Win32/VertexBuffer.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Entities/EntityCompanions.h"
+#include "Game/Entities/EntityGrid.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/EntityProperties.h"
 #include "Game/Entities/ShadeChannel.h"
@@ -176,6 +177,7 @@ cEntity::~cEntity()
     delete m_AdoptedPrototype;
     if (m_DestructPending)
         GameLogicTimerServer.RemoveCallbacks(this);
+    cEntityGrid::Instance().Remove(*this);
 }
 
 void cEntity::ResetIdentifiers() { g_NextID = 0; }
@@ -650,9 +652,15 @@ void cEntity::SetScale(const tVec3<float>& scale)
         m_Model->SetScale(scale);
 }
 
-void cEntity::SetPos(const tVec3<float>& pos)
+void cEntity::StorePos(const tVec3<float>& pos)
 {
     m_Pos = pos;
+    cEntityGrid::Instance().Place(*this, pos);
+}
+
+void cEntity::SetPos(const tVec3<float>& pos)
+{
+    StorePos(pos);
     if (IsPrototype())
         return;
     if (m_Model)

@@ -22,6 +22,7 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/System/Array.h"
+#include "Game/Entities/EntityGrid.h"
 
 #include <cstdint>
 
@@ -197,9 +198,9 @@ public:
     static void DeclareClass(cClass1& c);
 
 protected:
-    // The position alone, without the model, effect transform or anything
-    // that follows the entity.
-    void StorePos(const tVec3<float>& pos) { m_Pos = pos; }
+    // The position alone (and the entity's cell in the grid of positions),
+    // without the model, effect transform or anything that follows the entity.
+    void StorePos(const tVec3<float>& pos);
     // In play with the fog of war on, the ground under the entity was never explored.
     bool IsOnUnexploredGround() const;
     // The transform of that name on the effect server (made when missing)
@@ -242,4 +243,6 @@ private:
     bool m_DestructPending = false;
     CString m_GroupName;
     cEffectServer* m_EffectServer = nullptr; // owned, through the host
+    friend class cEntityGrid;
+    cEntityGridPlace m_GridPlace;
 };

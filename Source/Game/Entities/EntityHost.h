@@ -104,6 +104,15 @@ public:
     // The entities of the running world's root collection, in its order
     // (what a blast walks over); none without a world.
     virtual void GetWorldEntities(tArray<cEntity*>&) const {}
+    // The same narrowed to those within `radius` of the centre across the
+    // ground, possibly with a few more, still in the world's order: what a
+    // blast reads. A host that keeps no order for the grid of positions
+    // (EntityGrid.h) answers the whole world.
+    virtual void GetWorldEntitiesNear(const tVec3<float>& /*centre*/, float /*radius*/,
+                                      tArray<cEntity*>& entities) const
+    {
+        GetWorldEntities(entities);
+    }
     // The running world's ground height at a point; 0 without a world.
     virtual float GetGroundHeight(float /*x*/, float /*y*/) const { return 0.0f; }
     // The running world's scene, or null.

@@ -10,6 +10,7 @@
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Entities/BlastDamageCalculator.h"
+#include "Game/Entities/EntityGrid.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/WeaponType.h"
 
@@ -131,15 +132,37 @@ tVec3<float> BlastTargetPosition(int index)
     return {100.0f + float(index % 100) * 3.0f, 100.0f + float(index / 100) * 3.0f, 0};
 }
 
+// The world's order kept from blast to blast, as the game keeps it until
+// the world's content changes (the test host takes it again each time).
+class cBlastHost : public cEntityTestHost
+{
+public:
+    void KeepWorldOrder()
+    {
+        tArray<cEntity*> all;
+        GetWorldEntities(all);
+        m_Order.Rebuild(all);
+    }
+    void GetWorldEntitiesNear(const tVec3<float>& centre, float radius, tArray<cEntity*>& entities) const override
+    {
+        if (!m_Order.CollectNear(centre, radius, entities))
+            GetWorldEntities(entities);
+    }
+
+private:
+    cEntityOrder m_Order;
+};
+
 void BM_BlastAmongUnits(benchmark::State& state)
 {
-    cEntityTestHost host;
+    cBlastHost host;
     host.LoadWeaponTypes(TableRow("Grenade", "cWeaponType",
                                   "FirePowerMin = 100\r\nFirePowerMax = 0\r\nMinBlastRange = 2\r\nMaxBlastRange = 10\r\n"));
     tEntityOf<cUnit> prototype(static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject()));
     std::vector<tEntityOf<cUnit>> units;
     for (int i = 0; i < kBlastTargets; ++i)
         units.push_back(MakeBenchUnit(*prototype, BlastTargetPosition(i)));
+    host.KeepWorldOrder();
     cWeaponType& grenade = *host.weaponTypes->Find("Grenade");
     for (auto _ : state)
     {

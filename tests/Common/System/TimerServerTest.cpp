@@ -266,6 +266,43 @@ TEST_F(TimerServerTest, ACallbackAddedToItsOwnSlotRunsInTheSameWalk)
     EXPECT_EQ(log, expected);
 }
 
+// The slot's records lie side by side: many registrations from inside the
+// walk move them, and the walk must still run each new one once and skip
+// those removed before their turn, with nothing read from the old place.
+TEST_F(TimerServerTest, ASlotGrowingAndShrinkingDuringItsWalkRunsEachLiveCallbackOnce)
+{
+    constexpr int kAdded = 100;
+    cProbe early(server, log, "early");
+    cProbe grower(server, log, "grower");
+    cProbe late(server, log, "late");
+    std::vector<std::unique_ptr<cProbe>> added;
+    grower.onHit = [&](int slot) {
+        if (!added.empty())
+            return;
+        for (int i = 0; i < kAdded; ++i)
+        {
+            added.push_back(std::make_unique<cProbe>(server, log, "added"));
+            server.AddTimer(slot, added.back().get(), &cProbe::Hit);
+        }
+        server.RemoveCallbacks(&early); // walked already
+        server.RemoveCallbacks(&late);  // not yet walked
+        server.RemoveCallbacks(added[1].get());
+    };
+    server.AddTimer(15, &early, &cProbe::Hit);
+    server.AddTimer(15, &grower, &cProbe::Hit);
+    server.AddTimer(15, &late, &cProbe::Hit);
+    StepTo(0);
+    EXPECT_EQ(early.Count(15), 1);
+    EXPECT_EQ(late.Count(15), 0);
+    EXPECT_EQ(added[0]->Count(15), kAdded - 1); // every probe logs under one name
+    StepTo(10);
+    EXPECT_EQ(early.Count(15), 1);
+    EXPECT_EQ(grower.Count(15), 2);
+    EXPECT_EQ(added[0]->Count(15), 2 * (kAdded - 1));
+    EXPECT_FALSE(server.HasCallback(added[1].get(), &cProbe::Hit));
+    EXPECT_TRUE(server.HasCallback(added[2].get(), &cProbe::Hit));
+}
+
 TEST_F(TimerServerTest, PausingFromACallbackEndsTheStepAfterItsReArm)
 {
     cProbe pauser(server, log, "pauser");

@@ -3,6 +3,7 @@
 // ground, the unreachable and degenerate targets, and the ground bounce.
 #include "Game/Entities/BallisticShotCalculator.h"
 #include "Game/Entities/BlastDamageCalculator.h"
+#include "Game/Entities/EntityGrid.h"
 
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/MessageLog.h"
@@ -14,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -150,6 +153,65 @@ TEST_F(Blasts, AHugeBlastRangeDoesNotWrap)
     cBlastDamageCalculator blast;
     blast.Calculate(nullptr, Grenade(), {0, 0, 0});
     EXPECT_FLOAT_EQ(blast.GetRadiusSquared(), 4e18f);
+}
+
+// A blast reads only the entities the grid of positions finds near it. They
+// must be exactly those a walk over the whole world finds within the radius,
+// in the world's order, wherever they stand (cell borders, negative and far
+// coordinates, no position at all) and after they moved, left or ended.
+TEST_F(Blasts, TheGridFindsWhatAWalkOverTheWorldFindsInTheWorldsOrder)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-40.0f, 40.0f);
+    std::vector<tEntityOf<cOwnedEntity>> entities;
+    const auto add = [&](const tVec3<float>& position) {
+        entities.emplace_back(new cOwnedEntity);
+        entities.back()->OnCreated();
+        entities.back()->SetPos(position);
+        host.world.push_back(entities.back().get());
+    };
+    for (int i = 0; i < 300; ++i)
+        add({coordinate(random), coordinate(random), coordinate(random) * 0.1f});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const tVec3<float> special[] = {{8, 0, 0},    {-8, -8, 0},   {-0.001f, 0, 0}, {0, 7.999f, 0},
+                                    {3e6f, 0, 0}, {nan, 0, 0},   {0, 0, 0},       {-37, 12, 2}};
+    for (const tVec3<float>& position : special)
+        add(position);
+    for (size_t i = 0; i < 100; ++i)
+        entities[i]->SetPos(entities[i]->GetPos() + tVec3<float>{coordinate(random) * 0.2f, 5.0f, 0});
+    std::erase(host.world, entities[150].get()); // left the world, still standing
+    cEntity* const ended = entities[151].get();
+    const tVec3<float> endedAt = ended->GetPos();
+    std::erase(host.world, ended);
+    entities[151].reset();
+    std::shuffle(host.world.begin(), host.world.end(), random); // the world's order is not the filing order
+
+    tArray<cEntity*> filed;
+    ASSERT_TRUE(cEntityGrid::Instance().Collect(endedAt, 1.0f, filed));
+    EXPECT_EQ(std::find(filed.begin(), filed.end(), ended), filed.end()) << "an ended entity leaves the grid";
+
+    const auto within = [](const tArray<cEntity*>& from, const tVec3<float>& centre, float radius) {
+        std::vector<cEntity*> inside;
+        for (cEntity* entity : from)
+            if (LengthSquared(entity->GetPos() - centre) < radius * radius)
+                inside.push_back(entity);
+        return inside;
+    };
+    const tVec3<float> centres[] = {{0, 0, 0}, {8, 0, 0}, {-8, -8, 0}, {-37, 12, 0}, {13.5f, -21, 1}, {3e6f, 0, 0}};
+    const float radii[] = {0.5f, 4.0f, 8.0f, 10.0f, 25.0f, 1e5f};
+    size_t found = 0;
+    for (const tVec3<float>& centre : centres)
+        for (float radius : radii)
+        {
+            tArray<cEntity*> all, near;
+            host.GetWorldEntities(all);
+            host.GetWorldEntitiesNear(centre, radius, near);
+            const std::vector<cEntity*> expected = within(all, centre, radius);
+            EXPECT_EQ(within(near, centre, radius), expected)
+                << "at (" << centre.x << ", " << centre.y << ") within " << radius;
+            found += expected.size();
+        }
+    EXPECT_GT(found, 500u) << "the scene puts entities inside most blasts";
 }
 
 namespace

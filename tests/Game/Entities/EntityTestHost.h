@@ -11,6 +11,7 @@
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
 #include "Game/Entities/EntityController.h"
+#include "Game/Entities/EntityGrid.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/OwnedEntity.h"
 #include "Game/Entities/Squad.h"
@@ -395,6 +396,17 @@ public:
     {
         for (cEntity* entity : world)
             entities.Add(entity);
+    }
+    // Through the grid of positions as the game does; the order is taken
+    // again each time, since tests change `world` directly.
+    void GetWorldEntitiesNear(const tVec3<float>& centre, float radius, tArray<cEntity*>& entities) const override
+    {
+        tArray<cEntity*> all;
+        GetWorldEntities(all);
+        cEntityOrder order;
+        order.Rebuild(all);
+        if (!order.CollectNear(centre, radius, entities))
+            GetWorldEntities(entities);
     }
     // Flat ground at groundHeight, rising by groundSlope a unit of X.
     float GetGroundHeight(float x, float) const override { return groundHeight + groundSlope * x; }
