@@ -368,7 +368,8 @@ void ReadSnapshot(cRecordedGLFrame::cSnapshot& s, int units)
     d.stencilOps[0] = Integer(GL_STENCIL_FAIL), d.stencilOps[1] = Integer(GL_STENCIL_PASS_DEPTH_FAIL);
     d.stencilOps[2] = Integer(GL_STENCIL_PASS_DEPTH_PASS);
     cRasterising& r = s.rasterising;
-    r.cullFace = Integer(GL_CULL_FACE_MODE), r.frontFace = Integer(GL_FRONT_FACE), r.shadeModel = Integer(GL_SHADE_MODEL);
+    r.cullFace = Integer(GL_CULL_FACE_MODE), r.frontFace = Integer(GL_FRONT_FACE);
+    r.shadeModel = Integer(GL_SHADE_MODEL);
     glGetIntegerv(GL_POLYGON_MODE, r.polygonMode);
     glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &r.offset[0]);
     glGetFloatv(GL_POLYGON_OFFSET_UNITS, &r.offset[1]);
@@ -537,9 +538,12 @@ void PointArray(const cArray& a, GLenum on, void (*point)(const cArray&))
 
 void Apply(const cArrays& a, int units)
 {
-    PointArray(a.vertex, GL_VERTEX_ARRAY, [](const cArray& v) { glVertexPointer(v.size, GLenum(v.type), v.stride, v.pointer); });
-    PointArray(a.normal, GL_NORMAL_ARRAY, [](const cArray& v) { glNormalPointer(GLenum(v.type), v.stride, v.pointer); });
-    PointArray(a.colour, GL_COLOR_ARRAY, [](const cArray& v) { glColorPointer(v.size, GLenum(v.type), v.stride, v.pointer); });
+    PointArray(a.vertex, GL_VERTEX_ARRAY,
+               [](const cArray& v) { glVertexPointer(v.size, GLenum(v.type), v.stride, v.pointer); });
+    PointArray(a.normal, GL_NORMAL_ARRAY,
+               [](const cArray& v) { glNormalPointer(GLenum(v.type), v.stride, v.pointer); });
+    PointArray(a.colour, GL_COLOR_ARRAY,
+               [](const cArray& v) { glColorPointer(v.size, GLenum(v.type), v.stride, v.pointer); });
     PointArray(a.secondary, GL_SECONDARY_COLOR_ARRAY,
                [](const cArray& v) { glSecondaryColorPointer(v.size, GLenum(v.type), v.stride, v.pointer); });
     glColor4fv(a.currentColour);
@@ -735,10 +739,13 @@ void cRecordedGLFrame::Replay() const
             Apply(s.fog);
         if (changed & Bit(eTransforms))
             Apply(s.transforms);
-        for (int u = 0; u < m_Units; ++u)
-            if (changed & Bit(eFirstUnit + u))
-                Apply(s.units[u], u);
-        glActiveTexture(GL_TEXTURE0);
+        if (changed >> eFirstUnit)
+        {
+            for (int u = 0; u < m_Units; ++u)
+                if (changed & Bit(eFirstUnit + u))
+                    Apply(s.units[u], u);
+            glActiveTexture(GL_TEXTURE0);
+        }
         if (changed & Bit(eProgram))
             glUseProgram(GLuint(s.program));
         if (changed & Bit(eUniforms))
