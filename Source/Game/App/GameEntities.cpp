@@ -748,9 +748,10 @@ void cGameEntities::GetWaypoints(tArray<cEntity*>& waypoints) const
     const cWorld* world = cWorld::GetCurrent();
     if (!world)
         return;
-    const cWaypointCollection& collection = world->GetEntities().GetWaypoints();
-    for (int i = 0; i < collection.GetCount(); ++i)
-        if (cEntity* entity = ObjectCast<cEntity>(collection.GetAt(i)))
+    // One walk of the collection: a lookup by position walks it from its start.
+    cWaypointCollection::iterator it(world->GetEntities().GetWaypoints());
+    while (it.Next())
+        if (cEntity* entity = ObjectCast<cEntity>(it.GetValue()))
             waypoints.Add(entity);
 }
 

@@ -101,10 +101,11 @@ std::vector<cMapSquad> cGameMapHost::GetSquads() const
         return result;
     const cWorldEntities& entities = world->GetServices().GetEntities();
     const int side = GetLocalSide();
-    const cSquadCollection& squads = world->GetEntities().GetSquads();
-    for (int i = 0; i < squads.GetCount(); ++i)
+    // One walk of the collection: a lookup by position walks it from its start.
+    cSquadCollection::iterator it(world->GetEntities().GetSquads());
+    while (it.Next())
     {
-        const auto* squad = ObjectCast<cSquad>(squads.GetAt(i));
+        const auto* squad = ObjectCast<cSquad>(it.GetValue());
         if (!squad)
             continue;
         cMapSquad shown;

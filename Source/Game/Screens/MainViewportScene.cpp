@@ -25,6 +25,7 @@
 #include "Game/Terrain/LandscapeOverlay.h"
 
 #include <bit>
+#include <vector>
 
 namespace
 {
@@ -84,12 +85,18 @@ void FitSceneCamera(cCamera& camera)
 }
 
 // Each placed entity's own drawing over the scene (its name label).
+// They are taken in one walk of the collection first: a lookup by position
+// walks it from its start.
 void DrawSceneEntities(cWorld& world)
 {
-    const cRootEntityCollection& entities = world.GetEntities();
-    for (int i = 0; i < entities.GetCount(); ++i)
-        if (cEntity* entity = ObjectCast<cEntity>(entities.GetAt(i)))
-            entity->Draw();
+    std::vector<cEntity*> drawn;
+    drawn.reserve(size_t(world.GetEntities().GetCount()));
+    cRootEntityCollection::iterator it(world.GetEntities());
+    while (it.Next())
+        if (cEntity* entity = ObjectCast<cEntity>(it.GetValue()))
+            drawn.push_back(entity);
+    for (cEntity* entity : drawn)
+        entity->Draw();
 }
 
 } // namespace

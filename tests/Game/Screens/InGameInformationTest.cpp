@@ -9,6 +9,7 @@
 
 #include "InGameFixture.h"
 
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -107,21 +108,31 @@ TEST_F(InGameInformationTest, UnitToolTipNamesOwnUnitsAndOnlyTheSquadOfTheDead)
 
 TEST_F(InGameInformationTest, OutlineRingsTheCursorsTerrainPatch)
 {
-    // A 3 x 3 patch of marsh in open ground, the cursor in its middle.
-    for (int y = 29; y <= 31; ++y)
-        for (int x = 29; x <= 31; ++x)
-            Map("TerrainType").SetCell(x, y, 1);
-    PointAt({30.5f, 30.5f, 0});
+    // Patches of marsh, the cursor in each: 3 x 3 in open ground, and 2 x 2
+    // in the map's corner, where the cells off the map count as another type.
+    const struct
+    {
+        int first, last;
+    } patches[] = {{29, 31}, {0, 1}};
     SetKeyState(VK_CONTROL, true);
-    ASSERT_TRUE(InGame().UpdateViewToolTip(World()));
-    InGame().UpdateTerrainOutline();
-    std::set<std::pair<int, int>> ring;
-    for (const cInGameScreen::cTerrainTypeVertex& vertex : InGame().GetTerrainOutline())
-        ring.insert({int(vertex.position.x), int(vertex.position.y)});
-    std::set<std::pair<int, int>> expected;
-    for (int i = 29; i <= 31; ++i)
-        expected.insert({{28, i}, {32, i}, {i, 28}, {i, 32}});
-    EXPECT_EQ(ring, expected);
+    for (const auto& patch : patches)
+    {
+        SCOPED_TRACE(patch.first);
+        for (int y = patch.first; y <= patch.last; ++y)
+            for (int x = patch.first; x <= patch.last; ++x)
+                Map("TerrainType").SetCell(x, y, 1);
+        const float middle = float(patch.first + patch.last + 1) / 2;
+        PointAt({middle, middle, 0});
+        ASSERT_TRUE(InGame().UpdateViewToolTip(World()));
+        InGame().UpdateTerrainOutline();
+        std::set<std::pair<int, int>> ring;
+        for (const cInGameScreen::cTerrainTypeVertex& vertex : InGame().GetTerrainOutline())
+            ring.insert({int(std::floor(vertex.position.x)), int(std::floor(vertex.position.y))});
+        std::set<std::pair<int, int>> expected;
+        for (int i = patch.first; i <= patch.last; ++i)
+            expected.insert({{patch.first - 1, i}, {patch.last + 1, i}, {i, patch.first - 1}, {i, patch.last + 1}});
+        EXPECT_EQ(ring, expected);
+    }
 
     // With the terrain info on, only Ctrl asks for the outline.
     SetKeyState(VK_CONTROL, false);

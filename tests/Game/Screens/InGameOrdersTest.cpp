@@ -9,6 +9,9 @@
 #include "Game/AI/Formation.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/Entities/Trap.h"
+#include "Game/Entities/Weapon.h"
+#include "Game/Entities/WeaponType.h"
+#include "Game/Entities/WeaponTypeCollection.h"
 #include "Game/Screens/CommandSubmit.h"
 
 #include "InGameFixture.h"
@@ -233,6 +236,50 @@ TEST_F(InGameOrdersTest, FireAtUnitsTakesEnemiesAndRefusesFriends)
     EXPECT_EQ(Take(), tSent{"PRCM Own MOVE (150,200)"}) << "to the friend's member";
     InGame().OrderOnSquadIcon(7);
     EXPECT_TRUE(Take().empty()) << "no such icon";
+}
+
+// A squad whose mortar fires at places.
+class InGameGroundFireTest : public InGameOrdersTest
+{
+protected:
+    void WriteGameData() override
+    {
+        WriteFile("inf/Gamelogic/WeaponTypes.inf", "[Mortar : cWeaponType]\n{\nName = \"Mortar\"\n}\n");
+    }
+};
+
+TEST_F(InGameGroundFireTest, GroundUnderTheFogOrOffTheMapIsNoFireTarget)
+{
+    Capture();
+    cSquad& squad = AddSquad("Gunners", kOwn, 0, "MOVE|FIRE");
+    game->GetWeaponTypes()->Find("Mortar")->SetTargetType(cTargetTypeEnum::ePosition);
+    auto* mortar = static_cast<cWeapon*>(cWeapon::GetStaticClass()->CreateObject());
+    mortar->SetWeaponTypeName("Mortar");
+    MemberOf(squad).InsertWeapon(mortar, -1);
+    Selector().SelectOnly(&squad);
+    ASSERT_TRUE(squad.HasPositionTargetWeapon(cInGameScreen::eOrderFire));
+    // What the side sees of the cell now: above 192 only is a target.
+    struct cCase
+    {
+        bool fog;
+        int seen;
+        tVec3<float> at;
+        bool fired;
+    };
+    const float beyond = World().GetWidth() + 3;
+    const cCase cases[] = {{true, 192, {12, 7, 0}, false}, {true, 193, {12, 7, 0}, true},
+                           {false, 0, {12, 7, 0}, true},   {true, 255, {beyond, 7, 0}, false},
+                           {true, 255, {-1, 7, 0}, false}};
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "fog " << c.fog << ", seen " << c.seen << ", x " << c.at.x);
+        World().SetFOWEnabled(c.fog);
+        Map("FOWMap").SetCell(12, 7, c.seen);
+        clock.Advance(5000);
+        InGame().SelectCommand(cInGameScreen::eOrderFire);
+        RightClick(c.at);
+        EXPECT_EQ(Take(), c.fired ? tSent{"PCMD Gunners FIRE (120,70)"} : tSent{});
+    }
 }
 
 TEST_F(InGameOrdersTest, AfterAClaymoreOtherPositionOrdersWaitAndATrapIsNoPosition)

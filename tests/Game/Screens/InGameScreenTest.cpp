@@ -509,16 +509,42 @@ TEST_F(InGameScreenTest, TheBorderLiesAlongTheMapsSidesAndTheWallsStandWhileTheE
     before = UserDraws().size();
     View().DrawEdgeWalls();
     ASSERT_EQ(UserDraws().size(), before + 4);
-    const auto wallFoot = VertexOf<WorldColorVertex>(UserDraws()[before], 0);
-    const auto wallTop = VertexOf<WorldColorVertex>(UserDraws()[before], 3);
-    EXPECT_FLOAT_EQ(wallFoot.z, -30);
-    EXPECT_FLOAT_EQ(wallTop.z, 1000);
-    EXPECT_FLOAT_EQ(wallTop.y, length - 1);
-    EXPECT_EQ(wallFoot.colour, 0xFF123456u);
-    camera.SetEye({-1, 10, 40});
-    before = UserDraws().size();
-    View().DrawEdgeWalls();
-    EXPECT_EQ(UserDraws().size(), before) << "the eye left the map";
+    // Upright from 30 below to 1000 above, on the last row and column of cells.
+    const float right = width - 1, far = length - 1;
+    const cStrip walls[] = {{0, 0, 0, far}, {right, 0, right, far}, {0, 0, right, 0}, {0, far, right, far}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto foot = VertexOf<WorldColorVertex>(UserDraws()[before + i], 0);
+        const auto top = VertexOf<WorldColorVertex>(UserDraws()[before + i], 3);
+        EXPECT_FLOAT_EQ(foot.x, walls[i].x0);
+        EXPECT_FLOAT_EQ(foot.y, walls[i].y0);
+        EXPECT_FLOAT_EQ(top.x, walls[i].x1);
+        EXPECT_FLOAT_EQ(top.y, walls[i].y1);
+        EXPECT_FLOAT_EQ(foot.z, -30);
+        EXPECT_FLOAT_EQ(top.z, 1000);
+        EXPECT_EQ(foot.colour, 0xFF123456u);
+    }
+    // The eye on any edge of the map still sees them; half a unit past it, none.
+    const struct
+    {
+        tVec3<float> on, off;
+    } edges[] = {{{0, 10, 40}, {-0.5f, 10, 40}},
+                 {{right, 10, 40}, {right + 0.5f, 10, 40}},
+                 {{10, 0, 40}, {10, -0.5f, 40}},
+                 {{10, far, 40}, {10, far + 0.5f, 40}}};
+    for (const auto& edge : edges)
+    {
+        SCOPED_TRACE(testing::Message() << edge.on.x << ", " << edge.on.y);
+        camera.SetEye(edge.on);
+        before = UserDraws().size();
+        View().DrawEdgeWalls();
+        EXPECT_EQ(UserDraws().size(), before + 4);
+        camera.SetEye(edge.off);
+        before = UserDraws().size();
+        View().DrawEdgeWalls();
+        EXPECT_EQ(UserDraws().size(), before) << "the eye left the map";
+    }
 }
 
 TEST_F(InGameScreenTest, TheGameViewsSceneControlDrawsTheWorldsSceneAndItsHooksDrawTheEdgesOverIt)

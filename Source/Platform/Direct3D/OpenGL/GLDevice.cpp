@@ -43,6 +43,12 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
     return GL_TRIANGLES;
 }
 
+cGLCallListener*& CallListener()
+{
+    static cGLCallListener* listener = nullptr;
+    return listener;
+}
+
 bool& OpenGLDxtDecodingAllowed()
 {
     static bool allowed = true;
@@ -132,6 +138,8 @@ void cGLDevice::ReleaseBindings()
 }
 
 void cGLDevice::AllowOpenGLDxtDecoding(bool allow) { OpenGLDxtDecodingAllowed() = allow; }
+
+void cGLDevice::SetCallListener(cGLCallListener* listener) { CallListener() = listener; }
 
 void cGLDevice::MakeCurrent()
 {
@@ -294,6 +302,8 @@ HRESULT cGLDevice::Clear(uint32_t rectCount, const D3DRECT* rects, uint32_t flag
         if (x2 <= x1 || y2 <= y1)
             return;
         glScissor(x1, GLRow(y1, y2 - y1), x2 - x1, y2 - y1);
+        if (CallListener())
+            CallListener()->Clearing(mask);
         glClear(mask);
     };
     glEnable(GL_SCISSOR_TEST);
@@ -867,11 +877,15 @@ void cGLDevice::DrawRange(const cDraw& draw, const void* indices, GLenum mode, u
         // The indices may be an offset into a buffer object rather than an address.
         const size_t indexSize = draw.indices32 ? sizeof(uint32_t) : sizeof(uint16_t);
         const auto at = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(indices) + start * indexSize);
-        glDrawElementsBaseVertex(mode, GLsizei(count), draw.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, at,
-                                 -GLint(first));
+        const GLenum type = draw.indices32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        if (CallListener())
+            CallListener()->Drawing({mode, int(count), type, at, -GLint(first), 0});
+        glDrawElementsBaseVertex(mode, GLsizei(count), type, at, -GLint(first));
     }
     else
     {
+        if (CallListener())
+            CallListener()->Drawing({mode, int(count), 0, nullptr, 0, int(start)});
         glDrawArrays(mode, GLint(start), GLsizei(count));
     }
 }

@@ -45,6 +45,7 @@
 
 #include "Platform/Direct3D/D3D8.h"
 #include "Platform/Direct3D/FixedFunctionVertices.h"
+#include "Platform/Direct3D/OpenGL/GLCallListener.h"
 #include "Platform/Direct3D/OpenGL/GLFragmentProgram.h"
 #include "Platform/Direct3D/OpenGL/GLPrograms.h"
 #include "Platform/Direct3D/OpenGL/GLResources.h"
@@ -74,6 +75,9 @@ public:
     // Tests draw stages OpenGL's combiners can do through a fragment program
     // too, to compare the two.
     void UseFragmentProgramsAlways(bool always) { m_ProgramsAlways = always; }
+    // The one listener every device tells of its OpenGL draws and clears;
+    // null for none.
+    static void SetCallListener(cGLCallListener* listener);
 
     HRESULT TestCooperativeLevel() override { return D3D_OK; }
     HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;

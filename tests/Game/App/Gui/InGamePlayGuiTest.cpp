@@ -15,7 +15,9 @@
 // bar turns yellow, then red, as its members are hurt, and its command
 // buttons fill the panel five a row. While a fire order waits for its
 // target, the squad's range shows as a red circle. A member hit by an enemy
-// the side does not see shows a red bar beside him, towards the shot.
+// the side does not see shows a red bar beside him, towards the shot. The
+// map's edge walls show in the level's panel colour while the eye is over
+// the map, and not from off it.
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/AI/PFMap.h"
@@ -1022,5 +1024,37 @@ TEST_F(InGamePlayGuiTest, OverASeenEnemyTheCursorOffersFireAndFireThenARightClic
         atAnEnemy = atAnEnemy || sent[0].entityId == int32_t(enemy->GetMember(m)->GetID());
     EXPECT_TRUE(atAnEnemy) << "aimed at the enemy under the pointer";
     EXPECT_EQ(Dialog<cInGameScreen>().GetTargetingMode(), 0) << "the order is given";
+    CloseLikeAPlayer();
+}
+
+TEST_F(InGamePlayGuiTest, TheMapsEdgeWallsShowInThePanelColourOnlyWhileTheEyeIsOverTheMap)
+{
+    cWorld& world = PlayTheDemo();
+    constexpr Argb kWallColour = 0xFFFF00FF; // nothing else of the demo is this magenta
+    world.SetPanelColor(kWallColour);
+    const auto isWall = [](DWORD pixel) {
+        const int red = int(pixel >> 16 & 0xFF), green = int(pixel >> 8 & 0xFF), blue = int(pixel & 0xFF);
+        return red > 150 && blue > 150 && green < 90;
+    };
+    // The camera held where the case puts it, a little above the ground
+    // half-way along the west edge, looking along x.
+    Camera(world).SetEnabled(false);
+    cCamera& camera = *world.GetScene()->GetCamera();
+    const float y = world.GetLength() / 2, ground = world.GetHeightServer()->GetHeight(2, y);
+    const auto wallPixels = [&](float eyeX, float lookX) {
+        camera.SetEye({eyeX, y, ground + 6});
+        camera.SetTarget({lookX, y, ground + 4});
+        camera.Invalidate();
+        EXPECT_TRUE(RunFrames(3));
+        int count = 0;
+        for (int py = 0; py < device->height; py += 4)
+            for (int px = 0; px < device->width; px += 4)
+                count += isWall(device->Pixel(px, py));
+        return count;
+    };
+    const int samples = (device->width / 4) * (device->height / 4);
+    EXPECT_GT(wallPixels(10, -30), samples / 3) << "from over the map, the west wall fills the view";
+    EXPECT_EQ(wallPixels(-1, 30), 0) << "from a step off the map, looking in, no wall";
+    Camera(world).SetEnabled(true);
     CloseLikeAPlayer();
 }
