@@ -143,6 +143,9 @@ inline constexpr const char* kShadePicture = "models/shade.tga";
 inline void WriteNodeModel(const std::filesystem::path& file, const std::vector<std::pair<const char*, tVec3<float>>>& nodes)
 {
     cBmodWriter writer(bmod::kVersionVertexExtras);
+    cBmodMaterial material; // material 0 of every mesh
+    material.file = "plain.mat";
+    writer.Material(material);
     bmod_pieces::BoxObject(writer, 0, "Body");
     for (size_t i = 0; i < nodes.size(); ++i)
     {
@@ -187,6 +190,8 @@ inline void PrepareDrawing(const std::filesystem::path& folder)
     std::filesystem::create_directories(folder / "shaders/materials");
     std::ofstream(folder / "shaders/materials/shadow.mat", std::ios::binary)
         << "[Technique] { [Pass] { AlphaBlendEnable = 1\n[Layer] { TextureSource = 0 } } }";
+    std::ofstream(folder / "shaders/materials/plain.mat", std::ios::binary)
+        << "[Technique] { [Pass] { LightingEnable = 0 } }";
     cDirFinder::Forget();
 }
 
