@@ -133,8 +133,20 @@ void cCommandTarget::Serialize(cSerializeContext* context)
     if (context->writing)
         return;
     const cIAItem* type = context->section->GetItem(kTypeKey);
-    if (type && type->GetValueCount() > 0 && TruncateToInt32(type->GetNumber(0)) == eEmpty)
+    if (!type || type->GetValueCount() == 0)
+        return;
+    if (TruncateToInt32(type->GetNumber(0)) == eEmpty)
+    {
         SetType(eEmpty);
+        return;
+    }
+    // A file never holds an entity, only its name: any other kind the "Type"
+    // key gives (an entity, an unknown one) is a point target once read, also
+    // when the "Pos" key that makes it one is missing. Otherwise a damaged
+    // section would leave an entity kind without an entity, which a save game
+    // then reads back as a point target.
+    m_Type = ePosition;
+    m_EntityId = kNoEntityId;
 }
 
 void cCommandTarget::DeclareClass(cClass1& c)

@@ -102,7 +102,8 @@ public:
     // target into a point target on the way).
     void CopyTo(const uint32_t* flags, cObject* target) const override;
     // Reads the keys in their order, then gives an empty target back its
-    // kind, which the "Pos" key took from it. An entity target stays a point
+    // kind, which the "Pos" key took from it; any other kind read is a point
+    // target, with or without a "Pos" key. An entity target stays a point
     // target carrying its entity's name until it is relinked.
     void Serialize(cSerializeContext* context) override;
 

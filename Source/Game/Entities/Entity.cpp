@@ -319,6 +319,17 @@ void cEntity::AdoptPrototype(cEntity* blank)
 
 // ---------------------------------------------------------------- model
 
+namespace
+{
+// Process-wide, so that no entity's model ever takes a generation another
+// model of any entity had.
+uint32_t NextModelGeneration()
+{
+    static uint32_t last = 0;
+    return ++last;
+}
+} // namespace
+
 void cEntity::DeleteModel()
 {
     if (!m_Model)
@@ -326,6 +337,7 @@ void cEntity::DeleteModel()
     GetEntityHost().RemoveModelKey(*this);
     m_Model->Destruct();
     m_Model = nullptr;
+    m_ModelGeneration = NextModelGeneration();
 }
 
 void cEntity::RefreshModel()
@@ -394,6 +406,7 @@ void cEntity::LoadModel(const CString& fileName)
 void cEntity::LoadModelWith(cBMODLoader& loader, const CString& fileName)
 {
     m_Model = loader.Load(cDynamicModel::GetTag(), fileName, kLoadUnused, kLoadSetting, kLoadBufferUsage);
+    m_ModelGeneration = NextModelGeneration();
 }
 
 void cEntity::GetModelKeys(tArray<const void*>& keys) const

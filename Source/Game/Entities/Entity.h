@@ -128,6 +128,10 @@ public:
     // A grey of the level on every byte of the node's model colour.
     virtual void SetModelLight(float level, cModel* model);
     cModel* GetModel() const { return m_Model; }
+    // Changes whenever the model is loaded or deleted, never back to an
+    // earlier value (0: no model loaded yet): what was found in one model
+    // is known to be stale once it differs.
+    uint32_t GetModelGeneration() const { return m_ModelGeneration; }
     // The keys the world's model map files the entity under: its model.
     virtual void GetModelKeys(tArray<const void*>& keys) const;
     virtual bool RayIntersect(const Ray3& ray, float& distance);
@@ -232,6 +236,7 @@ private:
     bool m_Activated = false;
     uint32_t m_ID;
     cModel* m_Model = nullptr; // owned, ended by its Destruct
+    uint32_t m_ModelGeneration = 0;
     cEntityProps* m_Props = nullptr;     // one reference
     cEntityEffects* m_Effects = nullptr; // one reference
     int m_EditorFlags = 0;

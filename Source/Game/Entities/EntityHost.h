@@ -40,7 +40,8 @@ class iUnitParticleSystem;
 // A mark a moving unit leaves (dust, a track, a splash): where, turned by
 // which world matrix (16 floats, row by row), the unit's speed value, the
 // track's fade time (0 for the others), the name the effects find it by and
-// the effect started.
+// the effect started. It only lives for the call that starts the mark, so
+// it refers to the unit's matrix and effect name rather than copy them.
 struct cUnitMark
 {
     const char* transformName;
@@ -48,7 +49,7 @@ struct cUnitMark
     const float* matrix16;
     float speed;
     int fadeTime;
-    CString effect;
+    const CString& effect;
 };
 
 // A name label as the entity lays it out: where, what and in which colours.

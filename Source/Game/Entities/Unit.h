@@ -23,7 +23,9 @@
 #include <deque>
 #include <memory>
 #include <utility>
+#include <vector>
 
+class c3dRoot;
 class cKnowledge;
 class cESVirtualMachine;
 class cEntityCompanion;
@@ -33,6 +35,7 @@ class cUnitStats;
 class cUnitXP;
 class cUnitActivity;
 class cWeapon;
+class cWorldTerrainMap;
 class iSquad;
 class iTrapDetector;
 class iUnitMover;
@@ -454,8 +457,12 @@ private:
     // One mark at each "DUST_%.2d" node whose "FOWMap" cell is fully seen;
     // a fade time is drawn for each when `fading`.
     void StartMarksAtDustNodes(float speed, const CString& effect, bool fading);
+    // The model's "DUST_%.2d" nodes in number order up to the first missing
+    // number, found again only when another model has been loaded.
+    const std::vector<c3dRoot*>& GetDustNodes();
     // The "FOWMap" cell under the point; -1 off the map or without one.
     int GetFogCellAt(const tVec3<float>& point) const;
+    static int GetFogCellAt(const cWorldTerrainMap* fog, const tVec3<float>& point);
 
     cESVirtualMachine* m_Machine = nullptr; // owned
     // Game-logic time of the last hit reaction, once there was one.
@@ -517,6 +524,8 @@ private:
     bool m_FiredFlag = false;
     // Visual countdowns of the track, dust and water marks.
     int m_MarkState[3] = {0, 0, 0};
+    std::vector<c3dRoot*> m_DustNodes;     // of the model of m_DustNodesGeneration
+    uint32_t m_DustNodesGeneration = 0;    // 0: not looked up yet
 };
 
 // The global script events the "EventNames" of units and squads choose

@@ -35,7 +35,18 @@ enum eUnitMarkCountdown
 
 constexpr const char* kMarkTransformName = "UnitTransform";
 constexpr const char* kWaterTransformName = "Pos";
-constexpr const char* kMarkFogMapName = "FOWMap";
+
+// Made once: every mark pass asks for these by name.
+const CString& MarkFogMapName()
+{
+    static const CString name("FOWMap");
+    return name;
+}
+const CString& MaxSpeedName()
+{
+    static const CString name("MaxSpeed");
+    return name;
+}
 constexpr const char* kStreamTerrain = "Mash/stream";
 constexpr int kFullySeen = 255;
 // Below this speed value a wading unit splashes; above it leaves foot marks.
@@ -69,7 +80,7 @@ void cUnit::RegisterMarkRefreshes()
 float cUnit::GetSpeedShare() const
 {
     const cEntityCompanion* props = GetEntityMoverProps();
-    const cProperty* property = props ? props->GetClass()->FindProperty("MaxSpeed") : nullptr;
+    const cProperty* property = props ? props->GetClass()->FindProperty(MaxSpeedName()) : nullptr;
     const float maxSpeed = property ? property->GetFloat(props) : 0.0f;
     const float share = m_Speed / maxSpeed;
     return maxSpeed > 0.0f && std::isfinite(share) ? share : 0.0f;
@@ -77,31 +88,49 @@ float cUnit::GetSpeedShare() const
 
 int cUnit::GetFogCellAt(const tVec3<float>& point) const
 {
-    const cWorldTerrainMap* fog = GetEntityHost().FindTerrainMap(kMarkFogMapName);
+    return GetFogCellAt(GetEntityHost().FindTerrainMap(MarkFogMapName()), point);
+}
+
+int cUnit::GetFogCellAt(const cWorldTerrainMap* fog, const tVec3<float>& point)
+{
     if (!fog || !(point.x >= 0.0f) || !(point.y >= 0.0f))
         return -1;
     const int x = ClampToInt(point.x, 0, INT_MAX), y = ClampToInt(point.y, 0, INT_MAX);
     return x < fog->GetColumns() && y < fog->GetRows() ? fog->GetCell(x, y) : -1;
 }
 
-void cUnit::StartMarksAtDustNodes(float speed, const CString& effect, bool fading)
+const std::vector<c3dRoot*>& cUnit::GetDustNodes()
 {
+    if (m_DustNodesGeneration == GetModelGeneration())
+        return m_DustNodes;
+    m_DustNodes.clear();
+    m_DustNodesGeneration = GetModelGeneration();
     cModel* model = GetModel();
-    const cUnitEffects* effects = UnitEffectsOf(*this);
-    if (!model || !effects)
-        return;
-    cEntityHost& host = GetEntityHost();
-    const CString server = effects->GetEffectName();
-    for (int number = 0;; ++number)
+    for (int number = 0; model; ++number)
     {
         char name[16];
         std::snprintf(name, sizeof name, "DUST_%.2d", number);
         c3dRoot* node = model->FindNode(name);
         if (!node)
-            return;
+            break;
+        m_DustNodes.push_back(node);
+    }
+    return m_DustNodes;
+}
+
+void cUnit::StartMarksAtDustNodes(float speed, const CString& effect, bool fading)
+{
+    const cUnitEffects* effects = UnitEffectsOf(*this);
+    if (!GetModel() || !effects)
+        return;
+    cEntityHost& host = GetEntityHost();
+    const cWorldTerrainMap* fog = host.FindTerrainMap(MarkFogMapName());
+    const CString server = effects->GetEffectName();
+    for (c3dRoot* node : GetDustNodes())
+    {
         const Matrix4& world = node->GetWorldMatrix();
         const tVec3<float> point{world.m[3][0], world.m[3][1], world.m[3][2]};
-        if (GetFogCellAt(point) != kFullySeen)
+        if (GetFogCellAt(fog, point) != kFullySeen)
             continue;
         int fadeTime = 0;
         if (fading)

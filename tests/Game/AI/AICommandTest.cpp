@@ -327,4 +327,36 @@ TEST(AICommandTest, ObjectFileRoundTripsOfEveryTargetKind)
     EXPECT_FALSE(readTarget.RelinkEntity(find)) << "a linked target is left alone";
     EXPECT_FALSE(cCommandTarget(tVec3<float>{1, 1, 1}).IsUnlinked());
 }
+
+// A damaged section may lack the "Pos" key that turns a read target into a
+// point target: the target is then still the kind a whole section gives,
+// so that saving and reading it again changes nothing.
+TEST(AICommandTest, ATargetSectionWithoutItsPosKeyReadsAsAWholeOneDoes)
+{
+    const struct
+    {
+        const char* keys;
+        int type;
+        const char* name;
+    } rows[] = {
+        {"Type = 2\nEntityName = \"Tank1\"", cCommandTarget::ePosition, "Tank1"},
+        {"Type = 2", cCommandTarget::ePosition, ""},
+        {"Type = 7", cCommandTarget::ePosition, ""},
+        {"Type = 7\nPos = \"3,4,5\"", cCommandTarget::ePosition, ""},
+        {"Type = 0", cCommandTarget::eEmpty, ""},
+        {"Type = 1", cCommandTarget::ePosition, ""},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.keys);
+        cAICommand read = ReadCommand(std::string("[Command : cAICommand]\n{\nType = 1\n[Target : cCommandTarget]\n{\n") +
+                                      row.keys + "\n}\n}\n");
+        EXPECT_EQ(read.GetTarget().GetType(), row.type);
+        EXPECT_EQ(Str(read.GetTarget().GetEntityName()), row.name);
+        EXPECT_EQ(read.GetTarget().GetEntity(), nullptr);
+        const std::string once = WriteCommand(read);
+        cAICommand again = ReadCommand(once);
+        EXPECT_EQ(WriteCommand(again), once) << "saved and read again alike";
+    }
+}
 } // namespace

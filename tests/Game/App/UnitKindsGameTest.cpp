@@ -17,6 +17,7 @@
 #include "Game/App/Recorder.h"
 #include "Game/App/UnitParticleSystem.h"
 #include "Game/App/World.h"
+#include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/MarkEffectServer.h"
 #include "Game/Effects/ParticleSystem.h"
 #include "Game/Entities/Cannon.h"
@@ -360,5 +361,82 @@ TEST_F(UnitKindsGameTest, TheVehiclesFaceTheirHeading)
     const float heading = truck.GetDirection();
     const float back = -(tailgate.m[2][0] * std::cos(heading) + tailgate.m[2][1] * std::sin(heading));
     EXPECT_GT(back, 0.8f) << "tipped over backwards, not into the bed";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// A tank of the local side drives to and fro over open ground for 10,000
+// visual ticks (500 s), starting its tracks and dust at its four dust nodes
+// all the while: each mark's live effect server goes once its effect has
+// ended, so the live servers and the tracks stay at a few seconds' worth
+// of what was started, and every one has gone a while after it stops.
+TEST_F(UnitKindsGameTest, TheMarksOfTenThousandTicksOfDrivingKeepTheirEffectServersBounded)
+{
+    constexpr int kVisualTickMs = 50;
+    constexpr int kDriveFrameMs = 200;
+    constexpr int kDriveTicks = 10000;
+    constexpr int kLegFrames = 25;
+    // Four nodes' tracks every 0.3 s and dust every 0.25 to 0.85 s start up
+    // to 30 servers a second while it drives; each lives a moment. The
+    // tracks last at most their 10 s fade: 4 every 0.3 s is 133 of them.
+    constexpr int kLiveServerBound = 100;
+    constexpr int kMarkBound = 200;
+    struct cSquadKind
+    {
+        cSquad* squad = ObjectCast<cSquad>(cSquad::GetStaticClass()->CreateObject());
+        ~cSquadKind() { squad->Destruct(); }
+    } squadKind;
+    squadKind.squad->SetName("TankKind");
+    cTrace trace;
+    int32_t now = 0;
+    cGame game(ClockedRecordingServices(trace, now));
+    const cBundledEffects effects(true);
+    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+    constexpr uint32_t kShareCompanions = 1;
+    auto* squad = ObjectCast<cSquad>(squadKind.squad->Clone(&kShareCompanions));
+    squad->SetName("Armour1");
+    squad->SetOwner(game.GetLocalSide());
+    squad->Init();
+    auto* tank = ObjectCast<cTank>(game.GetPrototypes()->Find("Tank")->Clone(&kShareCompanions));
+    ASSERT_NE(tank, nullptr);
+    tank->SetName("Tank1");
+    tank->SetSquadName("Armour1");
+    const float x = 120.0f, y = 200.0f;
+    tank->SetPos({x, y, GetEntityHost().GetGroundHeight(x, y)});
+    tank->Init();
+    game.StartGame();
+
+    cEffectServerCollection& servers = cEffectServerCollection::Instance();
+    const cMarkEffectServer& marks = cMarkEffectServer::Instance();
+    const int firstId = servers.TakeNextId();
+    const int64_t visualFrom = VisualTimerServer.GetCurrentDue();
+    int mostServers = 0, mostMarks = 0, lateMarks = 0;
+    const int frames = kDriveTicks * kVisualTickMs / kDriveFrameMs;
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        if (frame % kLegFrames == 0)
+            tank->MoveTo(cCommandTarget(tVec3<float>{frame / kLegFrames % 2 == 0 ? x + 7 : x, y, 0}));
+        now += kDriveFrameMs;
+        game.Update();
+        mostServers = std::max(mostServers, servers.GetLiveServerCount());
+        mostMarks = std::max(mostMarks, marks.GetMarkCount());
+        if (frame >= frames - kLegFrames * 4)
+            lateMarks = std::max(lateMarks, marks.GetMarkCount());
+    }
+    const int started = servers.TakeNextId() - firstId - 1;
+    EXPECT_GE(VisualTimerServer.GetCurrentDue() - visualFrom, int64_t(kDriveTicks - 1) * kVisualTickMs);
+    EXPECT_GT(lateMarks, 4) << "the tank still laid tracks at the end";
+    EXPECT_GT(started, 20 * kLiveServerBound) << "servers started over the drive";
+    EXPECT_GT(mostServers, 0);
+    EXPECT_LE(mostServers, kLiveServerBound) << "of " << started << " started";
+    EXPECT_LE(mostMarks, kMarkBound);
+
+    tank->Stop();
+    for (int frame = 0; frame < 1000 && (servers.GetLiveServerCount() > 0 || marks.GetMarkCount() > 0); ++frame)
+    {
+        now += kDriveFrameMs;
+        game.Update();
+    }
+    EXPECT_EQ(servers.GetLiveServerCount(), 0) << "every mark's server went once stopped";
+    EXPECT_EQ(marks.GetMarkCount(), 0);
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -153,6 +155,47 @@ TEST_F(UnitMarks, TrackMarksLieAtTheDustNodesUpToTheFirstMissingNumberEverySixth
     unit->SetSpeed(0.25f);
     unit->ModifyStatus(cUnit::eDead, 0);
     EXPECT_TRUE(TicksWithMarks(&cUnit::RefreshMark, 12).empty());
+}
+
+// The dust nodes are looked up once per model: another model loaded in its
+// place brings its own nodes, and a model without any starts no marks.
+TEST_F(UnitMarks, AnotherModelsDustNodesTakeOverOnceItIsLoaded)
+{
+    effects->SetMarkEffect("Tracks");
+    effects->SetMarkSpeed(0);
+    unit->SetSpeed(0.25f);
+    const auto marksAt = [&] {
+        host->started.clear();
+        unit->RefreshMark(cUnit::kMarkSlot);
+        std::vector<std::pair<float, float>> at;
+        for (const auto& mark : host->started)
+            at.emplace_back(std::round(mark.position.x), std::round(mark.position.y));
+        return at;
+    };
+    using tAt = std::vector<std::pair<float, float>>;
+    EXPECT_EQ(marksAt(), (tAt{{52, 50}}));
+
+    cBmodWriter writer(bmod::kVersionVertexExtras);
+    bmod_pieces::TexturedBox(writer, 0, "Hull", "box.tga", kBoxMaterial);
+    cBmodTransform left, ahead;
+    left.position = {-3.0f, 0.0f, 0.0f};
+    ahead.position = {0.0f, 3.0f, 0.0f};
+    bmod_pieces::BoxObject(writer, 1, "DUST_00", 0, left);
+    bmod_pieces::BoxObject(writer, 2, "DUST_01", 0, ahead);
+    prototype->GetProps()->SetModelName(WriteModel("lorry.bmod", writer.Finish()).c_str());
+    const auto reload = [&] {
+        unit->Reinit();
+        unit->ModifyStatus(cUnit::eEnabled, 0);
+        unit->SetSpeed(0.25f);
+    };
+    reload();
+    EXPECT_EQ(marksAt(), (tAt{{47, 50}, {50, 53}}));
+
+    cBmodWriter plain(bmod::kVersionVertexExtras);
+    bmod_pieces::TexturedBox(plain, 0, "Hull", "box.tga", kBoxMaterial);
+    prototype->GetProps()->SetModelName(WriteModel("crate.bmod", plain.Finish()).c_str());
+    reload();
+    EXPECT_TRUE(marksAt().empty());
 }
 
 TEST_F(UnitMarks, DustRisesMoreOftenTheFasterTheUnitGoes)

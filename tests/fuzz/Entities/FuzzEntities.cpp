@@ -5,7 +5,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    PrepareInfFuzzing();
+    static const bool prepared = [] {
+        PrepareInfFuzzing();
+        EntitiesFuzz::PrepareDrawing(cPathResolver::Instance().GetDataRoot());
+        return true;
+    }();
+    (void)prepared;
     if (!EntityInputHolds(data, size))
         std::abort();
     return 0;
