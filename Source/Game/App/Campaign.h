@@ -57,6 +57,8 @@ class cCampaignState
 public:
     // The shared state, made empty on the first call.
     static cCampaignState* Instance() { return tSharedInstance<cCampaignState>::Get(); }
+    // The shared state, or null while none was made.
+    static cCampaignState* Existing() { return tSharedInstance<cCampaignState>::Existing(); }
     static void DeleteInstance() { tSharedInstance<cCampaignState>::Delete(); }
 
     cCampaignState();

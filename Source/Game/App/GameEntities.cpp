@@ -13,6 +13,7 @@
 #include "Game/AI/SoundEventQueue.h"
 #include "Game/AI/SquadAttackTargetManager.h"
 #include "Game/AI/SquadDamageTable.h"
+#include "Game/App/Campaign.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/Audio/SpeechManager.h"
 #include "Game/App/EntityEvents.h"
@@ -23,6 +24,7 @@
 #include "Game/App/MissionStats.h"
 #include "Game/App/LabelRects.h"
 #include "Game/App/PrototypeCollection.h"
+#include "Game/App/SoldierPool.h"
 #include "Game/App/UnitParticleSystem.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
@@ -374,6 +376,32 @@ iSoundEventQueue* cGameEntities::GetSoundEventQueue() const
 {
     const cWorld* world = cWorld::GetCurrent();
     return world ? world->GetSoundEventQueue() : nullptr;
+}
+
+namespace
+{
+cSoldierPool* FindRoster()
+{
+    const cCampaignState* state = cCampaignState::Existing();
+    return state ? state->GetSoldierPool() : nullptr;
+}
+} // namespace
+
+bool cGameEntities::TakeRosterEntry(const char* kind, cRosterHold& hold, CString& name)
+{
+    cSoldierPool* roster = FindRoster();
+    const int index = roster ? roster->TakeNext(kind) : -1;
+    if (index < 0)
+        return false;
+    hold = {roster->GetGeneration(), index};
+    name = roster->GetAt(index).GetName();
+    return true;
+}
+
+void cGameEntities::ReleaseRosterEntry(const cRosterHold& hold, int fate)
+{
+    if (cSoldierPool* roster = FindRoster())
+        roster->Release(hold.generation, hold.index, fate);
 }
 
 void cGameEntities::CountMissionStat(int counter)

@@ -156,6 +156,10 @@ public:
     bool IsTrapArmed(const cEntity& trap) const override;
     void ExplodeTrap(cEntity& trap) override;
     void CountMissionStat(int counter) override;
+    // The roster is the shared campaign state's soldier pool; without a
+    // state or a pool there is none.
+    bool TakeRosterEntry(const char* kind, cRosterHold& hold, CString& name) override;
+    void ReleaseRosterEntry(const cRosterHold& hold, int fate) override;
     void ForgetSquad(const cEntity& squad) override;
     iSoundEventQueue* GetSoundEventQueue() const override;
     int GetLocalSide() const override;

@@ -14,6 +14,8 @@ public:
             s_Instance = new T;
         return s_Instance;
     }
+    // The instance if one was made, without making one.
+    static T* Existing() { return s_Instance; }
     static void Delete()
     {
         delete s_Instance;

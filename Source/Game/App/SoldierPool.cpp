@@ -10,6 +10,45 @@ constexpr const char* kSoldierNameItem = "Name";
 constexpr const char* kStatusItem = "Status";
 } // namespace
 
+uint64_t cSoldierPool::NextGeneration()
+{
+    static uint64_t s_LastGeneration = 0;
+    return ++s_LastGeneration;
+}
+
+void cSoldierPool::Clear()
+{
+    m_Soldiers.DeleteAll();
+    m_Generation = NextGeneration();
+    m_Cursor = 0;
+}
+
+int cSoldierPool::TakeNext(const CString& kind)
+{
+    if (kind != kEntryKind)
+        return -1;
+    for (int i = m_Cursor; i < m_Soldiers.count; ++i)
+    {
+        cSoldier& soldier = *m_Soldiers[i];
+        if (soldier.GetStatus() != kDied && !soldier.IsHeld())
+        {
+            soldier.SetHeld(true);
+            m_Cursor = i + 1;
+            return i;
+        }
+    }
+    m_Cursor = 0;
+    return -1;
+}
+
+void cSoldierPool::Release(uint64_t generation, int index, int fate)
+{
+    if (generation != m_Generation || index < 0 || index >= m_Soldiers.count)
+        return;
+    m_Soldiers[index]->SetStatus(fate);
+    m_Soldiers[index]->SetHeld(false);
+}
+
 void cSoldierPool::Load(const CString& fileName)
 {
     const cInfAnalyzer file(fileName, true);

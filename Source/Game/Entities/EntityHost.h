@@ -7,6 +7,7 @@
 
 #include "Common/Math/Vector.h"
 #include "Common/System/Array.h"
+#include "Game/Entities/RosterHold.h"
 #include "Platform/Framework/String.h"
 
 #include <cstdint>
@@ -227,6 +228,13 @@ public:
     virtual void PostEntityEvent(int /*type*/, const cEntity&, const cObject* /*other*/) {}
     // A squad ends: the world's squad table lets it go.
     virtual void ForgetSquad(const cEntity&) {}
+    // The campaign roster's next available entry of the kind, held from now
+    // on: its hold and name; false without a roster or when the search
+    // finds none.
+    virtual bool TakeRosterEntry(const char* /*kind*/, cRosterHold&, CString& /*name*/) { return false; }
+    // The held entry is told its unit's fate (1 survived, 2 died) and let
+    // go; a hold on a roster since rebuilt or gone does nothing.
+    virtual void ReleaseRosterEntry(const cRosterHold&, int /*fate*/) {}
     // A mission statistics counter goes up by one.
     virtual void CountMissionStat(int /*counter*/) {}
     // The local player's side.

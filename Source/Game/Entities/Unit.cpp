@@ -214,6 +214,7 @@ cUnit::~cUnit()
     VisualTimerServer.RemoveCallbacks(this);
     if (!IsPrototype())
         GetEntityHost().RemoveHealthDisc(*this);
+    ReleaseRosterEntry();
     // A squad must not keep a unit that is gone.
     if (m_Squad)
         m_Squad->ForgetMember(*this);

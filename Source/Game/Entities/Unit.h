@@ -19,6 +19,7 @@
 #include "Game/AI/UnitEnums.h"
 #include "Game/AI/UnitFOWManager.h"
 #include "Game/Entities/OwnedEntity.h"
+#include "Game/Entities/RosterHold.h"
 
 #include <deque>
 #include <memory>
@@ -110,6 +111,8 @@ public:
     // step, path, dying, waypoints).
     void Activate() override;
     void Deactivate() override;
+    // The campaign roster entry whose name the unit took, if any.
+    const cRosterHold& GetRosterEntry() const { return m_RosterEntry; }
     // Arrival at the mover's target, then the controllers.
     uint32_t UpdateControllers(int slot) override;
     // A death posts UNIT_DESTROYED once and its killer, a unit of another
@@ -449,6 +452,10 @@ private:
     void ReadSavedPoints(const char* what, const CString& text, std::deque<tVec3<float>>& points);
     void StartTrapDetector();
     void DropTrapDetector();
+    // A unit in play without a fixed name takes the campaign roster's next
+    // soldier's name; at its end the soldier learns whether it died.
+    void TakeRosterName();
+    void ReleaseRosterEntry();
     void MakeMachine();
     // The mark refreshes the effects name, each with its countdown zeroed.
     void RegisterMarkRefreshes();
@@ -496,6 +503,7 @@ private:
     cObject* m_Gadgets = nullptr;                          // owned
     std::unique_ptr<cUnitFOWManager> m_FOWManager;
     iTrapDetector* m_TrapDetector = nullptr;               // owned, while active
+    cRosterHold m_RosterEntry;                             // run-time only, never saved
     tOwnedObjectArray<cWeapon> m_Weapons;
     bool m_FireCompleted = false;
     bool m_WantFire = false;

@@ -76,6 +76,7 @@ void cUnit::Activate()
 {
     if (GetActivatedFlag())
         return;
+    TakeRosterName();
     if (m_Machine)
         m_Machine->AttachEvents(GetEntityEventNames(GetUnitProps().GetEntityEventName()) + "|" + m_EventNames);
     cDamagerEntity::Activate();
@@ -116,6 +117,25 @@ void cUnit::Activate()
         m_PathRequested = true;
         RefreshPathToMovementTarget();
     }
+}
+
+void cUnit::TakeRosterName()
+{
+    // A prototype is no soldier in play: it would keep an entry from the
+    // units placed from it for as long as the library lives.
+    if (IsPrototype() || GetUnitProps().GetFixedName() || m_RosterEntry.IsHeld())
+        return;
+    CString name;
+    if (GetEntityHost().TakeRosterEntry("Rifleman", m_RosterEntry, name))
+        SetDisplayedName(name);
+}
+
+void cUnit::ReleaseRosterEntry()
+{
+    if (!m_RosterEntry.IsHeld())
+        return;
+    GetEntityHost().ReleaseRosterEntry(m_RosterEntry, HasDeadStatus() ? 2 : 1);
+    m_RosterEntry = {};
 }
 
 void cUnit::Deactivate()
