@@ -1,8 +1,9 @@
 // The scenery's per-frame costs against baselines in the same run:
-// - the plant bender's pass bending 5,000 plants in view (their springs,
-//   table entries and bend records), beside the same spring and table
-//   arithmetic over a plain array (within 2.5 times); with finding each
-//   plant in view again every frame for comparison;
+// - the plant bender's Update with 5,000 plants in view (the bend area, the
+//   sector grid's models there, their owners, then the springs, table
+//   entries and bend records), beside the same spring and table arithmetic
+//   over a plain array (within 2.5 times); with the bending pass alone and
+//   the pass after re-finding each plant, to show where the time goes;
 // - 1,000 wires animated for a frame (drawing apart), beside computing the
 //   same swinging points into one array (within 1.5 times);
 // - a river point search over 500 points, beside a plain loop over a struct
@@ -11,6 +12,9 @@
 #include "BmodWriter/BmodPieces.h"
 #include "Common/Math/Quaternion.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Scene/Camera.h"
+#include "Common/Scene/Scene.h"
+#include "Common/Scene/SectorGrid.h"
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Structure.h"
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -137,6 +142,90 @@ void BM_BenderFindsAndBendsPlants(benchmark::State& state)
     benchmark::DoNotOptimize(scene.plants.front()->GetBendOffset());
 }
 BENCHMARK(BM_BenderFindsAndBendsPlants)->Unit(benchmark::kMillisecond);
+
+// The world's scene as the bender sees it: a real scene whose sector grid
+// files every plant's model, its camera looking level over the ground so
+// that the bend area is the whole world, and the owners found through one
+// hash map as the world's model keys are.
+class cBenderViewScene : public cWorldScene
+{
+public:
+    explicit cBenderViewScene(const std::vector<cTree*>& plants) : m_Plants(plants)
+    {
+        m_Scene.SetCamera(&m_Camera);
+        m_Camera.SetEye({kWorldWidth / 2, -50, 20});
+        m_Camera.SetTarget({kWorldWidth / 2, 1000, 20});
+        m_Camera.Invalidate();
+        m_Scene.CreateSectorGrid(16, 8, {0, 0, -10}, {kWorldWidth, kWorldLength, 10});
+        for (cTree* plant : plants)
+        {
+            plant->GetModel()->SetScene(&m_Scene);
+            m_Owners.emplace(plant->GetModel(), plant);
+        }
+    }
+    ~cBenderViewScene() override
+    {
+        for (cTree* plant : m_Plants)
+            plant->GetModel()->SetScene(nullptr);
+    }
+    cBenderViewScene(const cBenderViewScene&) = delete;
+    cBenderViewScene& operator=(const cBenderViewScene&) = delete;
+
+    cPlantBender::cSources Sources()
+    {
+        cPlantBender::cSources sources;
+        sources.isSwaying = [] { return true; };
+        sources.scene = [this] { return this; };
+        sources.worldArea = [] { return cPlantBender::tBendArea{0, 0, kWorldWidth, kWorldLength}; };
+        sources.findOwner = [this](const void* model) -> cNamedObject* {
+            const auto found = m_Owners.find(model);
+            return found == m_Owners.end() ? nullptr : found->second;
+        };
+        return sources;
+    }
+
+    void CreateSectorGrid(int, int, const tVec3<float>&, const tVec3<float>&) override {}
+    void SetAmbientColor(uint32_t) override {}
+    void SetCamera(const cWorldCameraSettings&) override {}
+    cCamera* GetCamera() override { return &m_Camera; }
+    void AddDirectionalLight(const cWorldLightSettings&) override {}
+    void DisableDeviceLight(int) override {}
+    void CollectModels(float x0, float y0, float x1, float y1, tArray<const void*>& models) const override
+    {
+        cModelSet set;
+        m_Scene.CollectModels(set, {x0, y0}, {x1, y1});
+        for (cModel* model : set.GetOrder())
+            models.Add(model);
+    }
+    line3 GetPickRay(float, float) const override { return {}; }
+
+    static constexpr float kWorldWidth = 250, kWorldLength = 125;
+
+private:
+    const std::vector<cTree*>& m_Plants;
+    cCamera m_Camera;
+    mutable cScene m_Scene;
+    std::unordered_map<const void*, cNamedObject*> m_Owners;
+};
+
+// Update whole: the bend area, the plants the sector grid files there,
+// their owners, and the pass.
+void BM_BenderUpdates(benchmark::State& state)
+{
+    cBentPlants plants;
+    if (!plants.Loaded())
+        state.SkipWithError("the plant model was not read");
+    cBenderViewScene scene(plants.plants);
+    cPlantBender bender(scene.Sources());
+    bender.Update(0);
+    if (bender.GetKeptCount() != kBentPlants)
+        state.SkipWithError("not every plant is in view");
+    for (auto _ : state)
+        bender.Update(0);
+    CountPerPlant(state);
+    benchmark::DoNotOptimize(plants.plants.front()->GetBendOffset());
+}
+BENCHMARK(BM_BenderUpdates)->Unit(benchmark::kMillisecond);
 
 void BM_PlainBendArithmetic(benchmark::State& state)
 {
