@@ -834,14 +834,14 @@ TEST_F(DemoMissionGameTest, LoadedIntoAFreshGameTheStreamsTimerPhasesAndUnitsAre
 // Saved in the fight and loaded into a fresh game, every simulated entity is
 // as saved, the paths its units follow and the stagger of their steps among
 // them, and the soldiers' walk with them: the loaded game replays the unsaved
-// one frame for frame, the units' positions for ten seconds. Who sees whom is
-// kept too, so the whole state, each unit's sight record with it, stays
-// equal for the first 24 frames (960 ms) after the load.
+// one frame for frame. Who sees whom, the ground as the shells cratered it
+// (paths are planned on it) and the helicopter's tilt are kept too, so the
+// whole state, each unit's sight record with it, stays equal for the ten
+// seconds compared.
 TEST_F(DemoMissionGameTest, SavedMidMissionAndLoadedEveryEntityIsAsSavedWithThePathsItsUnitsFollow)
 {
     constexpr int kSaveAt = 30 * 1000 / kMissionFrameMs;
     constexpr int kCompared = 10 * 1000 / kMissionFrameMs;
-    constexpr int kStatesAlike = 24;
     constexpr size_t kOnTheirWay = 5;
     std::map<int, tEntityStates> unsaved; // by frame
     std::map<int, std::map<std::string, tVec3<float>>> unsavedPositions;
@@ -888,7 +888,7 @@ TEST_F(DemoMissionGameTest, SavedMidMissionAndLoadedEveryEntityIsAsSavedWithTheP
     run(false);
     EXPECT_GT(onTheirWay, kOnTheirWay) << "units followed paths when the game was saved";
     run(true);
-    EXPECT_GE(statesAlike, kStatesAlike) << firstDifference;
+    EXPECT_EQ(statesAlike, kCompared) << firstDifference;
     EXPECT_EQ(positionsAlike, kCompared) << firstDifference;
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
