@@ -738,23 +738,12 @@ TEST_F(DemoMissionGameTest, SavedMidMissionAndLoadedTheStateIsAsSavedAndTheUnits
     };
     const std::map<std::string, float> unsaved = run(false);
     const std::map<std::string, float> loaded = run(true);
-    ASSERT_EQ(loaded.size(), unsaved.size());
-    // A save keeps the units' paths, the phases of their timers and the
-    // soldiers' animations, but not yet all the combat state: the loaded game
-    // parts from the unsaved one within seconds, so one unit may end apart.
-    int walking = 0, walkingOn = 0;
-    std::string stopped;
-    for (const auto& [name, distance] : unsaved)
-        if (distance > kWalking)
-        {
-            ++walking;
-            if (loaded.at(name) > kWalking)
-                ++walkingOn;
-            else
-                stopped += name + " ";
-        }
+    const auto walking = std::count_if(unsaved.begin(), unsaved.end(),
+                                       [&](const auto& unit) { return unit.second > kWalking; });
     EXPECT_GT(walking, 5) << "units were on their way when the game was saved";
-    EXPECT_GE(walkingOn, walking - 1) << "stopped after the load: " << stopped;
+    // A save keeps everything the fight goes on from: every unit walks
+    // exactly as far as it would have without the save.
+    EXPECT_EQ(loaded, unsaved);
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
