@@ -4,7 +4,9 @@
 // the same heights, a detail texture, the editor's grid raster and the
 // textures a new world starts with. The demo valley holds the village, both
 // sides' squads, a minefield and the first mission's script; the crossing,
-// a second valley with a ford, the campaign's second mission.
+// a second valley with a ford, the campaign's second mission. The valley is
+// also the network game's field, as a level of its own without the
+// mission's script.
 #include "Common/Image/Tga.h"
 #include "Common/Math/Noise.h"
 #include "Common/System/File.h"
@@ -275,7 +277,7 @@ std::string ScenarioText(const cLevelGround& ground)
            "Description = \"A wooded valley: a stream between the hills, a village on the southern "
            "slope, each side's headquarters at one end.\"\n"
            "ImageName = \"" + ground.PreviewName() + "\"\nAvailableSquads = \"" + AvailableSquads() +
-           "\"\nLevelName = \"Demo valley\"\n}\n";
+           "\"\nLevelName = \"Valley skirmish\"\n}\n";
 }
 
 // The rain and lightning of the demo valley.
@@ -719,7 +721,7 @@ std::string ObjectivesOf(const cMissionPlan& mission)
     return mission.prefix + "_DESTROY|" + mission.targetObjective + "|" + mission.prefix + "_KEEP";
 }
 
-void WriteLevelFile(const cLevelGround& ground)
+void WriteLevelFile(const cLevelGround& ground, const std::string& stem)
 {
     cTerrainMapServer maps{float(kSide), float(kSide), [] { return kLevelVersion; }};
     cTerrainMap& heights = *maps.FindMap("HeightMap");
@@ -733,7 +735,7 @@ void WriteLevelFile(const cLevelGround& ground)
             terrain.SetValue(x, y, ground.types[cell]);
             passability.SetValue(x, y, Slope(ground.heights, x, y) > kSteepSlope ? kPaintedBlocked : 0);
         }
-    cFile file(("levels/" + ground.name + ".level").c_str(), kFileWrite);
+    cFile file(("levels/" + stem + ".level").c_str(), kFileWrite);
     file.Write("Vantrel level", 13);
     file.Write(&kLevelVersion, sizeof kLevelVersion);
     const float extent[2] = {float(kSide), float(kSide)};
@@ -743,17 +745,24 @@ void WriteLevelFile(const cLevelGround& ground)
     file.Close();
 }
 
-// A level with its side files, tiles and preview.
+// A level on the ground, named `stem`, with its side files.
+void WriteLevelFiles(const std::filesystem::path& data, const cLevelGround& ground, const std::string& stem,
+                     const std::string& world, const std::string& entities, const std::string& events)
+{
+    WriteLevelFile(ground, stem);
+    const std::filesystem::path path = data / "levels" / stem;
+    WriteText(path.string() + ".world", world);
+    WriteText(path.string() + ".entity", entities);
+    WriteText(path.string() + ".events", events);
+    for (const char* side : {".prevariables", ".shade"})
+        WriteText(path.string() + side, "");
+}
+
+// A level named after its ground, with its side files, tiles and preview.
 void WriteLevel(const std::filesystem::path& data, const cLevelGround& ground, const std::string& world,
                 const std::string& entities, const std::string& events)
 {
-    WriteLevelFile(ground);
-    const std::filesystem::path stem = data / "levels" / ground.name;
-    WriteText(stem.string() + ".world", world);
-    WriteText(stem.string() + ".entity", entities);
-    WriteText(stem.string() + ".events", events);
-    for (const char* side : {".prevariables", ".shade"})
-        WriteText(stem.string() + side, "");
+    WriteLevelFiles(data, ground, ground.name, world, entities, events);
     WriteTiles(data, ground);
     WritePreview(data, ground);
 }
@@ -763,7 +772,11 @@ void WriteLevel(const std::filesystem::path& data, const cLevelGround& ground, c
 // (the insurgents at the western end, the allies at the eastern end) and
 // the insurgents' minefield half way between them, and the ambient sounds
 // of water, birds and wind; the mission opens on a cut scene and a radio
-// briefing.
+// briefing. The network game plays the same valley as "valley": two players
+// expect to command their sides from the first moment, so it has no script
+// (no cut scene that takes the interface away, no briefing, no mission
+// objectives: the game ends when a side is wiped out) and sells the squads
+// of both sides in the lobby.
 void WriteDemoValley(const std::filesystem::path& data)
 {
     const cLevelGround ground("demo", kDemoShape);
@@ -779,9 +792,10 @@ void WriteDemoValley(const std::filesystem::path& data)
         SquadsText(ground, {insurgents, allies}) + MinefieldText(ground, {134.0f, 139.0f, 144.0f}, {-3.0f, 3.0f}) +
         AmbientSoundsText(ground);
     const float middle = float(kSide / 2);
-    WriteLevel(data, ground,
-               WorldText(ground, "Demo", ObjectivesOf(mission), middle, middle, StormText() + ScenarioText(ground)),
-               entities, EventsText(mission, insurgents, allies, DemoOpening(), DemoOpeningEnd()));
+    WriteLevel(data, ground, WorldText(ground, "Demo", ObjectivesOf(mission), middle, middle, StormText()), entities,
+               EventsText(mission, insurgents, allies, DemoOpening(), DemoOpeningEnd()));
+    WriteLevelFiles(data, ground, "valley",
+                    WorldText(ground, "Valley", "", middle, middle, StormText() + ScenarioText(ground)), entities, "");
 }
 
 // The crossing: a second valley whose road fords the stream half way; the

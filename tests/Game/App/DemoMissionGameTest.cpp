@@ -272,10 +272,12 @@ TEST_F(DemoMissionGameTest, TheLevelFieldsBothSidesSquadsTheLobbysSquadKindsWith
     EXPECT_EQ(memberKinds, (std::set<std::string>{"Cannon", "HeavySoldier", "Helicopter", "Medic", "Rifleman",
                                                   "Sniper", "Tank", "Truck"}));
 
-    // The lobby offers every squad kind of both sides with its price and a
-    // picture of its own; the squad panel's own and enemy pictures likewise
-    // tell the kinds apart. Each reads back through the game's reader.
-    const CString available = world.GetScenarioProps()->GetAvailableSquads();
+    // The network game's lobby, on the same valley, offers every squad kind
+    // of both sides with its price and a picture of its own; the squad
+    // panel's own and enemy pictures likewise tell the kinds apart. Each
+    // reads back through the game's reader.
+    ASSERT_EQ(game.GetScenarios()->GetCount(), 1);
+    const CString available = game.GetScenarios()->GetAt(0)->GetAvailableSquads();
     std::set<int> lobbySides;
     std::set<std::string> pictures[3], ownIcons, enemyIcons;
     int kinds = 0;
@@ -606,6 +608,41 @@ TEST_F(DemoMissionGameTest, TheCampaignListsTheCrossingAfterTheDemoValleyEachWit
         }
     }
     EXPECT_EQ(levelIds, (std::set<std::string>{"Demo", "Crossing"}));
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// The network game plays the demo valley as a level of its own: the same
+// squads of both sides, but no script, so no cut scene takes the interface
+// away from the players and no briefing or objectives of the campaign's
+// mission come up.
+TEST_F(DemoMissionGameTest, TheNetworkGamesValleyHasBothSidesSquadsAndNoMissionScript)
+{
+    constexpr const char* kValleyLevel = "levels/valley.level";
+    constexpr int kTenSeconds = 10 * 1000 / kMissionFrameMs;
+    int perSide[3] = {};
+    std::vector<std::string> lines;
+    bool cutScene = false;
+    Play(
+        kTenSeconds,
+        [&](cGame& game, int frame) {
+            cWorld& world = *game.GetWorld();
+            const cSquadCollection& squads = world.GetEntities().GetSquads();
+            for (int i = 0; frame == 0 && i < squads.GetCount(); ++i)
+                if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+                    ++perSide[squad->GetOwner()];
+            cutScene = cutScene || cESGlobalVariables::Instance()->Find("Demo.Start");
+            lines = dynamic_cast<cBasicGui&>(game.GetGui()).GetConversationLines();
+            return true;
+        },
+        kValleyLevel);
+    EXPECT_EQ(perSide[kInsurgents], kMissionSquadsASide);
+    EXPECT_EQ(perSide[kAllies], kMissionSquadsASide);
+    EXPECT_FALSE(cutScene) << "the demo's opening runs only in its mission";
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    cTrace trace;
+    const cGame game(RecordingServices(trace));
+    ASSERT_EQ(game.GetScenarios()->GetCount(), 1);
+    EXPECT_EQ(Str(game.GetScenarios()->GetAt(0)->GetLevelFileRef()), kValleyLevel) << "the lobby's only level";
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
