@@ -5,9 +5,11 @@
 // Sent across the valley through the game's command path, and sampled in
 // every drawn frame: the riflemen walk with their movements blended from
 // one into the next, the tank's tracks scroll and its hull sways on its
-// springs once it has braked.
+// springs once it has braked. Told to crawl, the riflemen lie down and
+// crawl, and sent back they turn about.
 #include "Common/Network/Commands.h"
 #include "Game/App/EntityCollection.h"
+#include "Game/AI/UnitEnums.h"
 #include "Game/Entities/Tank.h"
 #include "Game/Locomotion/BipedAnimator.h"
 #include "Game/Locomotion/EntityDynamics.h"
@@ -26,6 +28,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -194,4 +198,34 @@ TEST_F(DemoMotionGuiTest, SentAcrossTheValleySoldiersWalkBlendedTheTanksTracksSc
     EXPECT_GT(seen.leftScroll - startLeft, 1.0f) << "the left track scrolled over its length";
     EXPECT_GT(seen.rightScroll - startRight, 1.0f) << "the right track scrolled over its length";
     EXPECT_GT(seen.leanMax - seen.leanMin, 0.002f) << "the hull sways once the tank has braked";
+}
+
+TEST_F(DemoMotionGuiTest, ToldToCrawlTheRiflemenLieDownCrawlAndTurnAboutWhenSentBack)
+{
+    constexpr float kCrawlDistance = 12.0f;
+    cWorld& world = PlayTheDemo();
+    cSquad& riflemen = Squad(world, kPlayersRiflemen);
+    std::set<std::string> played;
+    // What the members' animators play, in every drawn frame.
+    device->afterFrame = [&] {
+        for (int m = 0; m < riflemen.GetMemberCount(); ++m)
+            if (auto* mover = ObjectCast<cSoldierMover>(riflemen.GetMember(m)->GetMover()))
+                if (const cMovementProps* movement = mover->GetBipedAnimator().GetAnimator().GetMovement())
+                    for (const char* word : {"CRAWLDOWN", "CRAWL", "TURNUP", "TURNDOWN"})
+                        if (movement->Answers(word))
+                            played.insert(word);
+    };
+    CommandSubmit::Submit(new cMovementStyleCommand(int32_t(riflemen.GetID()), uint8_t(cMovementStyleEnum::eCrawl)));
+    RunFrames(3);
+    const tVec3<float> start = riflemen.GetPos();
+    Send(world, riflemen, start - tVec3<float>{kCrawlDistance, 0, 0});
+    EXPECT_TRUE(FramesUntil([&] { return played.contains("CRAWL"); })) << "they crawl";
+    // Sent back the way they came, they turn about.
+    played.erase("TURNUP");
+    played.erase("TURNDOWN");
+    Send(world, riflemen, start + tVec3<float>{kCrawlDistance / 2, 0, 0});
+    FramesUntil([&] { return played.contains("TURNUP") || played.contains("TURNDOWN"); });
+    device->afterFrame = nullptr;
+    EXPECT_TRUE(played.contains("CRAWLDOWN")) << "they lie down first";
+    EXPECT_TRUE(played.contains("TURNUP") || played.contains("TURNDOWN")) << "they turn about";
 }
