@@ -239,13 +239,31 @@ const cSquadKind& KindNamed(const char* name)
     throw std::invalid_argument(std::string("no squad kind ") + name);
 }
 
+// A squad kind set down at a place of its own rather than its place in
+// the row: `x` along the valley, `dy` off its line.
+struct cPlaceApart
+{
+    const char* kind;
+    float x, dy;
+};
+
 // One side's squads in a row along the valley, alternately north and south
-// of the stream, from `firstX` on, `stepX` apart.
+// of the stream, from `firstX` on, `stepX` apart, but for those set apart.
 struct cSquadRow
 {
     int side; // 0 the insurgents (owner 1), 1 the allies (owner 2, the player's)
     std::vector<const char*> kinds;
     float firstX, stepX;
+    std::vector<cPlaceApart> apart = {};
+
+    // Where the row's k-th squad is sought: x along the valley, the offset off its line.
+    std::pair<float, float> Place(size_t k) const
+    {
+        for (const cPlaceApart& place : apart)
+            if (std::string(place.kind) == kinds[k])
+                return {place.x, place.dy};
+        return {firstX + stepX * float(k), k % 2 ? 14.0f : -14.0f};
+    }
 };
 
 // The mission a level's script runs: its objectives' prefix ("<prefix>_DESTROY",
@@ -556,9 +574,9 @@ std::string SquadsText(const cLevelGround& ground, const std::vector<cSquadRow>&
         for (size_t k = 0; k < row.kinds.size(); ++k)
         {
             const cSquadKind& kind = KindNamed(row.kinds[k]);
-            const float x = row.firstX + row.stepX * float(k);
-            const auto [px, py] = SquadGroundNear(ground, kind.vehicle ? vehicles : soldiers, x,
-                                                  ground.ValleyAt(x) + (k % 2 ? 14.0f : -14.0f), taken);
+            const auto [x, dy] = row.Place(k);
+            const auto [px, py] =
+                SquadGroundNear(ground, kind.vehicle ? vehicles : soldiers, x, ground.ValleyAt(x) + dy, taken);
             taken.emplace_back(px, py);
             const std::string squad = SquadName(kSideNames[row.side], kind.name);
             text += Placed(ground, squad, std::string(kSideNames[row.side]) + kind.name, px, py);
@@ -769,21 +787,26 @@ void WriteLevel(const std::filesystem::path& data, const cLevelGround& ground, c
 
 // The demo valley: its nature (the meadow on the slope, the pond in the
 // marsh), the village, all seven squad kinds a side some 150 units apart
-// (the insurgents at the western end, the allies at the eastern end) and
-// the insurgents' minefield half way between them, and the ambient sounds
-// of water, birds and wind; the mission opens on a cut scene and a radio
-// briefing. The network game plays the same valley as "valley": two players
-// expect to command their sides from the first moment, so it has no script
-// (no cut scene that takes the interface away, no briefing, no mission
-// objectives: the game ends when a side is wiped out) and sells the squads
-// of both sides in the lobby.
+// (the insurgents at the western end, the allies at the eastern end, their
+// truck a little ahead of their row) and the insurgents' minefield half way
+// between them, and the ambient sounds of water, birds and wind; the mission
+// opens on a cut scene and a radio briefing. The network game plays the
+// same valley as "valley": two players expect to command their sides from
+// the first moment, so it has no script (no cut scene that takes the
+// interface away, no briefing, no mission objectives: the game ends when a
+// side is wiped out) and sells the squads of both sides in the lobby.
 void WriteDemoValley(const std::filesystem::path& data)
 {
     const cLevelGround ground("demo", kDemoShape);
     std::vector<const char*> every;
     for (const cSquadKind& kind : kSquadKinds)
         every.push_back(kind.name);
-    const cSquadRow insurgents{0, every, 82.0f, -7.0f}, allies{1, every, 186.0f, 7.0f};
+    const cSquadRow insurgents{0, every, 82.0f, -7.0f};
+    // In the row the allies' truck stood between the helicopter and the
+    // cannon, each closing a 16-unit block to vehicles round it, and could
+    // not leave; it waits ahead of the row on the stream's northern bank,
+    // where its way is open and it stands clear of the tank's way west.
+    const cSquadRow allies{1, every, 186.0f, 7.0f, {{"TruckCrew", 176.0f, 14.0f}}};
     const cMissionPlan mission{"DEMO", "Demo", "TankCrew", "DEMO_ARMOUR", "Demo.Armour"};
     const std::string entities =
         "[Meadow1 / Meadow]\n{\nPos = \"" + Vector3Text(kMeadowX, kMeadowY, ground.HeightAt(kMeadowX, kMeadowY)) +

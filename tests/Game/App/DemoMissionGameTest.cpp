@@ -8,6 +8,7 @@
 // the campaign plays the crossing second. The player's attack orders win the
 // demo, its statistics counting the fallen. Both sides of the demo sent against each
 // other and left to their own devices for five minutes play alike twice.
+// Each side's tank and truck ordered away from where they stand drive off.
 #include "Common/Image/Tga.h"
 #include "Common/Network/Commands.h"
 #include "Common/Reflection/Class.h"
@@ -54,6 +55,7 @@
 #include "Game/Multiplayer/SyncChecker.h"
 #include "Game/Screens/CommandSubmit.h"
 #include "Game/Screens/Diary.h"
+#include "Game/Terrain/HeightServer.h"
 #include "Game/Screens/MultiplayerOptions.h"
 #include "TestSupport/StdString.h"
 #include "BundledTreeTest.h"
@@ -643,6 +645,48 @@ TEST_F(DemoMissionGameTest, TheNetworkGamesValleyHasBothSidesSquadsAndNoMissionS
     const cGame game(RecordingServices(trace));
     ASSERT_EQ(game.GetScenarios()->GetCount(), 1);
     EXPECT_EQ(Str(game.GetScenarios()->GetAt(0)->GetLevelFileRef()), kValleyLevel) << "the lobby's only level";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// A vehicle ordered away from where the level sets it down drives: the
+// squads standing round it must leave it a way out on the grid vehicles
+// find their way on. Each side's tank and truck is sent along the valley
+// towards the other side (the valley, as the demo's layout without its
+// opening cut scene).
+TEST_F(DemoMissionGameTest, EachSidesTankAndTruckOrderedAlongTheValleyDriveThere)
+{
+    constexpr int kMoveOrder = 1;
+    constexpr float kSentFar = 25.0f;
+    constexpr int kTwentySeconds = 20 * 1000 / kMissionFrameMs;
+    const char* const vehicles[] = {"AlliedTankCrew1", "AlliedTruckCrew1", "InsurgentTankCrew1",
+                                    "InsurgentTruckCrew1"};
+    std::map<std::string, tVec3<float>> start;
+    std::map<std::string, float> driven;
+    Play(
+        kTwentySeconds,
+        [&](cGame& game, int frame) {
+            cWorld& world = *game.GetWorld();
+            for (const char* name : vehicles)
+            {
+                auto* squad = ObjectCast<cSquad>(world.GetEntities().Find(name));
+                EXPECT_NE(squad, nullptr) << name;
+                if (!squad)
+                    return false;
+                const tVec3<float> at = squad->GetMember(0)->GetPos();
+                if (frame == 0)
+                {
+                    start[name] = at;
+                    const float x = at.x + (squad->GetOwner() == kAllies ? -kSentFar : kSentFar);
+                    const float z = world.GetHeightServer()->GetHeight(x, at.y);
+                    CommandSubmit::Submit(new cPosRotCommand(int32_t(squad->GetID()), kMoveOrder, x, at.y, z, 0.0f));
+                }
+                driven[name] = std::hypot(at.x - start[name].x, at.y - start[name].y);
+            }
+            return true;
+        },
+        "levels/valley.level");
+    for (const char* name : vehicles)
+        EXPECT_GT(driven[name], kSentFar / 2) << name << " drove off";
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
