@@ -6,8 +6,12 @@
 // every drawn frame: the riflemen walk with their movements blended from
 // one into the next, the tank's tracks scroll and its hull sways on its
 // springs once it has braked. Told to crawl, the riflemen lie down and
-// crawl, and sent back they turn about.
+// crawl, and sent back they turn about. Sent off the line it faces, the
+// truck's front hubs steer and its wheels roll.
+#include "Common/Math/Quaternion.h"
 #include "Common/Network/Commands.h"
+#include "Common/Scene/Roots/3dNode.h"
+#include "Common/Scene/Roots/Model.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/AI/UnitEnums.h"
 #include "Game/Entities/Tank.h"
@@ -122,6 +126,20 @@ float BodyLean(const cEntityDynamics& dynamics)
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return length > 0.0f ? std::hypot(v.x, v.y) / length : 0.0f;
 }
+
+// The angle, in radians, one rotation lies from another.
+float AngleBetween(const Quaternion& a, const Quaternion& b)
+{
+    const float dot = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+    return 2.0f * std::acos(std::min(dot, 1.0f));
+}
+
+// The named node of a unit's drawn model; null when it has none.
+c3dNode* ModelNode(cUnit& unit, const char* name)
+{
+    c3dRoot* node = unit.GetModel() ? unit.GetModel()->FindNode(name) : nullptr;
+    return node && node->IsKindOf(c3dNode::GetTag()) ? static_cast<c3dNode*>(node) : nullptr;
+}
 } // namespace
 
 TEST_F(DemoMotionGuiTest, TheParkedHelicoptersRotorTurnsWhileTheGameRunsAndStandsStillWhilePaused)
@@ -228,4 +246,37 @@ TEST_F(DemoMotionGuiTest, ToldToCrawlTheRiflemenLieDownCrawlAndTurnAboutWhenSent
     device->afterFrame = nullptr;
     EXPECT_TRUE(played.contains("CRAWLDOWN")) << "they lie down first";
     EXPECT_TRUE(played.contains("TURNUP") || played.contains("TURNDOWN")) << "they turn about";
+}
+
+TEST_F(DemoMotionGuiTest, SentOffTheLineItFacesTheTrucksFrontHubsSteerAndItsWheelsRoll)
+{
+    constexpr float kSteered = 0.05f; // radians the hub turns off its rest
+    constexpr int kRolledFrames = 20;
+    cWorld& world = PlayTheDemo();
+    cSquad& transport = Squad(world, "AlliedTruckCrew1");
+    cUnit& truck = *transport.GetMember(0);
+    c3dNode* hub = ModelNode(truck, "Wheel Center L");
+    c3dNode* rear = ModelNode(truck, "Wheel R1");
+    ASSERT_TRUE(hub && rear) << "the drawn truck has a steered hub and rear wheels";
+
+    // The drawn model's wheel nodes, read in every drawn frame.
+    const Quaternion rest = hub->GetRotation();
+    Quaternion lastRoll = rear->GetRotation();
+    float steered = 0;
+    int rolledFrames = 0;
+    device->afterFrame = [&] {
+        steered = std::max(steered, AngleBetween(hub->GetRotation(), rest));
+        rolledFrames += AngleBetween(rear->GetRotation(), lastRoll) > 0.0f ? 1 : 0;
+        lastRoll = rear->GetRotation();
+    };
+    const tVec3<float> start = truck.GetPos();
+    const auto driven = [&] { return std::hypot(truck.GetPos().x - start.x, truck.GetPos().y - start.y); };
+    // Half as far across the valley as along it: no truck faces that way as it is set down.
+    Send(world, transport, start + tVec3<float>{-kDriveDistance, kDriveDistance / 2, 0});
+    FramesUntil([&] { return driven() > kDriveDistance / 2 && steered > kSteered && rolledFrames > kRolledFrames; },
+                std::chrono::minutes(2));
+    device->afterFrame = nullptr;
+    EXPECT_GT(driven(), kDriveDistance / 2) << "the truck drove off";
+    EXPECT_GT(steered, kSteered) << "its front hubs steered";
+    EXPECT_GT(rolledFrames, kRolledFrames) << "its rear wheels rolled from frame to frame";
 }
