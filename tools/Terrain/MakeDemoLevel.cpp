@@ -804,9 +804,9 @@ void WriteDemoValley(const std::filesystem::path& data)
     const cSquadRow insurgents{0, every, 82.0f, -7.0f};
     // In the row the allies' truck stood between the helicopter and the
     // cannon, each closing a 16-unit block to vehicles round it, and could
-    // not leave; it waits ahead of the row on the stream's northern bank,
-    // where its way is open and it stands clear of the tank's way west.
-    const cSquadRow allies{1, every, 186.0f, 7.0f, {{"TruckCrew", 176.0f, 14.0f}}};
+    // not leave; it waits at the head of the row, north of the stream,
+    // where its way out is open and it stands clear of the tank's way west.
+    const cSquadRow allies{1, every, 186.0f, 7.0f, {{"TruckCrew", 186.0f, 14.0f}}};
     const cMissionPlan mission{"DEMO", "Demo", "TankCrew", "DEMO_ARMOUR", "Demo.Armour"};
     const std::string entities =
         "[Meadow1 / Meadow]\n{\nPos = \"" + Vector3Text(kMeadowX, kMeadowY, ground.HeightAt(kMeadowX, kMeadowY)) +
