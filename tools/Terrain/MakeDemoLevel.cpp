@@ -4,7 +4,9 @@
 // the same heights, a detail texture, the editor's grid raster and the
 // textures a new world starts with. The demo valley holds the village, both
 // sides' squads, a minefield and the first mission's script; the crossing,
-// a second valley with a ford, the campaign's second mission.
+// a second valley with a ford, the campaign's second mission. The valley is
+// also the network game's field, as a level of its own without the
+// mission's script.
 #include "Common/Image/Tga.h"
 #include "Common/Math/Noise.h"
 #include "Common/System/File.h"
@@ -237,13 +239,31 @@ const cSquadKind& KindNamed(const char* name)
     throw std::invalid_argument(std::string("no squad kind ") + name);
 }
 
+// A squad kind set down at a place of its own rather than its place in
+// the row: `x` along the valley, `dy` off its line.
+struct cPlaceApart
+{
+    const char* kind;
+    float x, dy;
+};
+
 // One side's squads in a row along the valley, alternately north and south
-// of the stream, from `firstX` on, `stepX` apart.
+// of the stream, from `firstX` on, `stepX` apart, but for those set apart.
 struct cSquadRow
 {
     int side; // 0 the insurgents (owner 1), 1 the allies (owner 2, the player's)
     std::vector<const char*> kinds;
     float firstX, stepX;
+    std::vector<cPlaceApart> apart = {};
+
+    // Where the row's k-th squad is sought: x along the valley, the offset off its line.
+    std::pair<float, float> Place(size_t k) const
+    {
+        for (const cPlaceApart& place : apart)
+            if (std::string(place.kind) == kinds[k])
+                return {place.x, place.dy};
+        return {firstX + stepX * float(k), k % 2 ? 14.0f : -14.0f};
+    }
 };
 
 // The mission a level's script runs: its objectives' prefix ("<prefix>_DESTROY",
@@ -275,7 +295,7 @@ std::string ScenarioText(const cLevelGround& ground)
            "Description = \"A wooded valley: a stream between the hills, a village on the southern "
            "slope, each side's headquarters at one end.\"\n"
            "ImageName = \"" + ground.PreviewName() + "\"\nAvailableSquads = \"" + AvailableSquads() +
-           "\"\nLevelName = \"Demo valley\"\n}\n";
+           "\"\nLevelName = \"Valley skirmish\"\n}\n";
 }
 
 // The rain and lightning of the demo valley.
@@ -554,9 +574,9 @@ std::string SquadsText(const cLevelGround& ground, const std::vector<cSquadRow>&
         for (size_t k = 0; k < row.kinds.size(); ++k)
         {
             const cSquadKind& kind = KindNamed(row.kinds[k]);
-            const float x = row.firstX + row.stepX * float(k);
-            const auto [px, py] = SquadGroundNear(ground, kind.vehicle ? vehicles : soldiers, x,
-                                                  ground.ValleyAt(x) + (k % 2 ? 14.0f : -14.0f), taken);
+            const auto [x, dy] = row.Place(k);
+            const auto [px, py] =
+                SquadGroundNear(ground, kind.vehicle ? vehicles : soldiers, x, ground.ValleyAt(x) + dy, taken);
             taken.emplace_back(px, py);
             const std::string squad = SquadName(kSideNames[row.side], kind.name);
             text += Placed(ground, squad, std::string(kSideNames[row.side]) + kind.name, px, py);
@@ -719,7 +739,7 @@ std::string ObjectivesOf(const cMissionPlan& mission)
     return mission.prefix + "_DESTROY|" + mission.targetObjective + "|" + mission.prefix + "_KEEP";
 }
 
-void WriteLevelFile(const cLevelGround& ground)
+void WriteLevelFile(const cLevelGround& ground, const std::string& stem)
 {
     cTerrainMapServer maps{float(kSide), float(kSide), [] { return kLevelVersion; }};
     cTerrainMap& heights = *maps.FindMap("HeightMap");
@@ -733,7 +753,7 @@ void WriteLevelFile(const cLevelGround& ground)
             terrain.SetValue(x, y, ground.types[cell]);
             passability.SetValue(x, y, Slope(ground.heights, x, y) > kSteepSlope ? kPaintedBlocked : 0);
         }
-    cFile file(("levels/" + ground.name + ".level").c_str(), kFileWrite);
+    cFile file(("levels/" + stem + ".level").c_str(), kFileWrite);
     file.Write("Vantrel level", 13);
     file.Write(&kLevelVersion, sizeof kLevelVersion);
     const float extent[2] = {float(kSide), float(kSide)};
@@ -743,34 +763,50 @@ void WriteLevelFile(const cLevelGround& ground)
     file.Close();
 }
 
-// A level with its side files, tiles and preview.
+// A level on the ground, named `stem`, with its side files.
+void WriteLevelFiles(const std::filesystem::path& data, const cLevelGround& ground, const std::string& stem,
+                     const std::string& world, const std::string& entities, const std::string& events)
+{
+    WriteLevelFile(ground, stem);
+    const std::filesystem::path path = data / "levels" / stem;
+    WriteText(path.string() + ".world", world);
+    WriteText(path.string() + ".entity", entities);
+    WriteText(path.string() + ".events", events);
+    for (const char* side : {".prevariables", ".shade"})
+        WriteText(path.string() + side, "");
+}
+
+// A level named after its ground, with its side files, tiles and preview.
 void WriteLevel(const std::filesystem::path& data, const cLevelGround& ground, const std::string& world,
                 const std::string& entities, const std::string& events)
 {
-    WriteLevelFile(ground);
-    const std::filesystem::path stem = data / "levels" / ground.name;
-    WriteText(stem.string() + ".world", world);
-    WriteText(stem.string() + ".entity", entities);
-    WriteText(stem.string() + ".events", events);
-    for (const char* side : {".prevariables", ".shade"})
-        WriteText(stem.string() + side, "");
+    WriteLevelFiles(data, ground, ground.name, world, entities, events);
     WriteTiles(data, ground);
     WritePreview(data, ground);
 }
 
 // The demo valley: its nature (the meadow on the slope, the pond in the
 // marsh), the village, all seven squad kinds a side some 150 units apart
-// (the insurgents at the western end, the allies at the eastern end) and
-// the insurgents' minefield half way between them, and the ambient sounds
-// of water, birds and wind; the mission opens on a cut scene and a radio
-// briefing.
+// (the insurgents at the western end, the allies at the eastern end, their
+// truck a little ahead of their row) and the insurgents' minefield half way
+// between them, and the ambient sounds of water, birds and wind; the mission
+// opens on a cut scene and a radio briefing. The network game plays the
+// same valley as "valley": two players expect to command their sides from
+// the first moment, so it has no script (no cut scene that takes the
+// interface away, no briefing, no mission objectives: the game ends when a
+// side is wiped out) and sells the squads of both sides in the lobby.
 void WriteDemoValley(const std::filesystem::path& data)
 {
     const cLevelGround ground("demo", kDemoShape);
     std::vector<const char*> every;
     for (const cSquadKind& kind : kSquadKinds)
         every.push_back(kind.name);
-    const cSquadRow insurgents{0, every, 82.0f, -7.0f}, allies{1, every, 186.0f, 7.0f};
+    const cSquadRow insurgents{0, every, 82.0f, -7.0f};
+    // In the row the allies' truck stood between the helicopter and the
+    // cannon, each closing a 16-unit block to vehicles round it, and could
+    // not leave; it waits at the head of the row, north of the stream,
+    // where its way out is open and it stands clear of the tank's way west.
+    const cSquadRow allies{1, every, 186.0f, 7.0f, {{"TruckCrew", 186.0f, 14.0f}}};
     const cMissionPlan mission{"DEMO", "Demo", "TankCrew", "DEMO_ARMOUR", "Demo.Armour"};
     const std::string entities =
         "[Meadow1 / Meadow]\n{\nPos = \"" + Vector3Text(kMeadowX, kMeadowY, ground.HeightAt(kMeadowX, kMeadowY)) +
@@ -779,9 +815,10 @@ void WriteDemoValley(const std::filesystem::path& data)
         SquadsText(ground, {insurgents, allies}) + MinefieldText(ground, {134.0f, 139.0f, 144.0f}, {-3.0f, 3.0f}) +
         AmbientSoundsText(ground);
     const float middle = float(kSide / 2);
-    WriteLevel(data, ground,
-               WorldText(ground, "Demo", ObjectivesOf(mission), middle, middle, StormText() + ScenarioText(ground)),
-               entities, EventsText(mission, insurgents, allies, DemoOpening(), DemoOpeningEnd()));
+    WriteLevel(data, ground, WorldText(ground, "Demo", ObjectivesOf(mission), middle, middle, StormText()), entities,
+               EventsText(mission, insurgents, allies, DemoOpening(), DemoOpeningEnd()));
+    WriteLevelFiles(data, ground, "valley",
+                    WorldText(ground, "Valley", "", middle, middle, StormText() + ScenarioText(ground)), entities, "");
 }
 
 // The crossing: a second valley whose road fords the stream half way; the

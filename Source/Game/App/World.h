@@ -102,6 +102,9 @@ public:
     static void ReadLevelHeader(cFile& file, cWorld& world);
     void SaveGame(const CString& path, const CString& levelPath);
     void LoadGame(const CString& path);
+    // The terrain maps a save game carries after its level path, over the
+    // level's; none (an older save) or another size leaves the level's.
+    void ReadSavedTerrainMaps(cFile& save, int32_t saveVersion, float savedWidth, float savedLength);
     // The play state kept beside the world in the save game at `path`; none
     // for a save without one. A damaged one raises cFileException.
     static std::optional<cSavedPlayState> ReadSavedPlayState(const CString& path);

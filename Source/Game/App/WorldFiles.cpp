@@ -3,7 +3,9 @@
 // ".level": the 13 bytes "Vantrel level", int32 version (7), float width
 // and length, the 5 bytes "World", then the terrain maps' block; all
 // little-endian, no padding. ".sgam": "VGAM", int32 7, float width and
-// length, the level's path and one zero byte. The side files are text .inf
+// length, the level's path and one zero byte, then the terrain maps' block as
+// play left it (craters lower the heights, and units plan, stand and see on
+// them; a save without the block plays on the level's maps). The side files are text .inf
 // files beside them, named by the path up to the last '.' of its file name;
 // a save game's ".world" ends with the play state of SavedPlayState.h.
 #include "Game/App/World.h"
@@ -16,6 +18,7 @@
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/LogChannel.h"
 #include "Game/AI/TargetRelinking.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
@@ -252,6 +255,7 @@ void cWorld::SaveGame(const CString& path, const CString& levelPath)
     WriteInt32(file, kFileVersion);
     WriteSize(file, m_Width, m_Length);
     file.Write(levelPath.GetString(), levelPath.GetLength() + 1);
+    m_TerrainMaps->Serialize(file, false);
     file.Close();
 
     const CString base = BaseName(path);
@@ -271,14 +275,18 @@ void cWorld::LoadGame(const CString& path)
     Log("Loading savegame:" + path);
     cFile save(path, kFileMemoryImageMode);
     SkipBytes(save, kSaveTagLength);
-    ReadInt32(save);
-    ReadSize(save, m_Width, m_Length);
+    const int32_t saveVersion = ReadInt32(save);
+    float savedWidth = 0, savedLength = 0;
+    ReadSize(save, savedWidth, savedLength);
+    m_Width = savedWidth;
+    m_Length = savedLength;
     const CString levelPath = ReadLevelPath(save);
     SetFrameLevelPath(levelPath);
     {
         cFile level(levelPath, kFileRead);
         ReadLevelHeader(level, *this);
     }
+    ReadSavedTerrainMaps(save, saveVersion, savedWidth, savedLength);
     const CString saveBase = BaseName(path);
     const CString levelBase = BaseName(levelPath);
     save.Close();
@@ -296,6 +304,31 @@ void cWorld::LoadGame(const CString& path)
     m_Weather->Resume();
     Log("Savegame:" + path + " loaded.");
     Log(kDashes);
+}
+
+void cWorld::ReadSavedTerrainMaps(cFile& save, int32_t saveVersion, float savedWidth, float savedLength)
+{
+    if (save.Tell() >= save.GetLength())
+        return;
+    // Maps of another size would be read as garbage: the level's stay.
+    if (savedWidth != m_Width || savedLength != m_Length)
+    {
+        WarningLog.Print((save.GetName() + ": the level's size changed since the save; its terrain as saved is not read")
+                             .GetString());
+        return;
+    }
+    const int levelVersion = m_Game.GetFileVersion();
+    m_Game.SetFileVersion(saveVersion);
+    try
+    {
+        m_TerrainMaps->Serialize(save, true);
+    }
+    catch (...)
+    {
+        m_Game.SetFileVersion(levelVersion);
+        throw;
+    }
+    m_Game.SetFileVersion(levelVersion);
 }
 
 std::optional<cSavedPlayState> cWorld::ReadSavedPlayState(const CString& path)

@@ -33,9 +33,16 @@ void cHelicopterMover::DeclareClass(cClass1& c)
     // ground.
     SetTypeBits(c.AddProperty("DrawnHeight", &cHelicopterMover::GetDrawnHeight, &cHelicopterMover::SetDrawnHeight), 0,
                 kStoreSaveGame);
+    // The filter's rate carries the body's tilt on: without it a loaded
+    // helicopter would lean otherwise than the saved one for a while.
+    SetTypeBits(c.AddProperty("AccelerationRate", &cHelicopterMover::GetAccelerationRate,
+                              &cHelicopterMover::SetAccelerationRate),
+                0, kStoreSaveGame);
 }
 
 void cHelicopterMover::SetDrawnHeight(float height) { m_DrawnHeight = std::isfinite(height) ? height : 0.0f; }
+
+void cHelicopterMover::SetAccelerationRate(float rate) { m_AccelerationRate = std::isfinite(rate) ? rate : 0.0f; }
 
 const cHelicopterMoverProps& cHelicopterMover::GetHelicopterProps() const
 {

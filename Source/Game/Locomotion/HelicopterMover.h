@@ -47,6 +47,8 @@ public:
     float GetRotorTime() const { return m_RotorTime; }
     float GetRotorLoop() const { return m_RotorLoop; }
     float GetAccelerationRate() const { return m_AccelerationRate; }
+    // A rate that is not a number is taken as none.
+    void SetAccelerationRate(float rate);
 
     static void DeclareClass(cClass1& c);
 

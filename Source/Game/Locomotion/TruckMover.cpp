@@ -43,8 +43,9 @@ const cTruckMoverProps& cTruckMover::GetTruckProps() const { return GetKindProps
 
 void cTruckMover::Init()
 {
+    // The steering angle is kept: a truck loaded from a save goes on with
+    // its wheels as they were (a new one's start straight).
     AlignToGround();
-    m_SteeringAngle = 0;
     const cTruckMoverProps& props = GetTruckProps();
     m_MinTurningRadius = MinimumTurningRadius(props.GetEntityLength(), props.GetMaxSteeringAngle());
     cModel* model = GetUnit()->GetModel();
@@ -82,10 +83,14 @@ bool cTruckMover::Drive(tVec3<float>& p, float speed)
         p.y += speed * SyncSin(h);
         return false;
     }
-    const float turned = h + speed / r;
-    p.x += r * (SyncCos(turned - kTruckPi / 2) + SyncCos(h + kTruckPi / 2));
-    p.y += r * (SyncSin(turned - kTruckPi / 2) + SyncSin(h + kTruckPi / 2));
-    unit.SetDirection(WrapMoverHeading(turned));
+    // The arc's chord, 2r sin(dθ/2) along the mean heading: the difference
+    // of two points on a circle of nearly straight wheels (r in the
+    // thousands) loses the step in rounding, and a standing truck crept.
+    const float half = speed / (2 * r);
+    const float chord = 2 * r * SyncSin(half);
+    p.x += chord * SyncCos(h + half);
+    p.y += chord * SyncSin(h + half);
+    unit.SetDirection(WrapMoverHeading(h + speed / r));
     return true;
 }
 

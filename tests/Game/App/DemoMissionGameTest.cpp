@@ -8,6 +8,7 @@
 // the campaign plays the crossing second. The player's attack orders win the
 // demo, its statistics counting the fallen. Both sides of the demo sent against each
 // other and left to their own devices for five minutes play alike twice.
+// Each side's tank and truck ordered away from where they stand drive off.
 #include "Common/Image/Tga.h"
 #include "Common/Network/Commands.h"
 #include "Common/Reflection/Class.h"
@@ -54,6 +55,7 @@
 #include "Game/Multiplayer/SyncChecker.h"
 #include "Game/Screens/CommandSubmit.h"
 #include "Game/Screens/Diary.h"
+#include "Game/Terrain/HeightServer.h"
 #include "Game/Screens/MultiplayerOptions.h"
 #include "TestSupport/StdString.h"
 #include "BundledTreeTest.h"
@@ -272,10 +274,12 @@ TEST_F(DemoMissionGameTest, TheLevelFieldsBothSidesSquadsTheLobbysSquadKindsWith
     EXPECT_EQ(memberKinds, (std::set<std::string>{"Cannon", "HeavySoldier", "Helicopter", "Medic", "Rifleman",
                                                   "Sniper", "Tank", "Truck"}));
 
-    // The lobby offers every squad kind of both sides with its price and a
-    // picture of its own; the squad panel's own and enemy pictures likewise
-    // tell the kinds apart. Each reads back through the game's reader.
-    const CString available = world.GetScenarioProps()->GetAvailableSquads();
+    // The network game's lobby, on the same valley, offers every squad kind
+    // of both sides with its price and a picture of its own; the squad
+    // panel's own and enemy pictures likewise tell the kinds apart. Each
+    // reads back through the game's reader.
+    ASSERT_EQ(game.GetScenarios()->GetCount(), 1);
+    const CString available = game.GetScenarios()->GetAt(0)->GetAvailableSquads();
     std::set<int> lobbySides;
     std::set<std::string> pictures[3], ownIcons, enemyIcons;
     int kinds = 0;
@@ -609,6 +613,83 @@ TEST_F(DemoMissionGameTest, TheCampaignListsTheCrossingAfterTheDemoValleyEachWit
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
+// The network game plays the demo valley as a level of its own: the same
+// squads of both sides, but no script, so no cut scene takes the interface
+// away from the players and no briefing or objectives of the campaign's
+// mission come up.
+TEST_F(DemoMissionGameTest, TheNetworkGamesValleyHasBothSidesSquadsAndNoMissionScript)
+{
+    constexpr const char* kValleyLevel = "levels/valley.level";
+    constexpr int kTenSeconds = 10 * 1000 / kMissionFrameMs;
+    int perSide[3] = {};
+    std::vector<std::string> lines;
+    bool cutScene = false;
+    Play(
+        kTenSeconds,
+        [&](cGame& game, int frame) {
+            cWorld& world = *game.GetWorld();
+            const cSquadCollection& squads = world.GetEntities().GetSquads();
+            for (int i = 0; frame == 0 && i < squads.GetCount(); ++i)
+                if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+                    ++perSide[squad->GetOwner()];
+            cutScene = cutScene || cESGlobalVariables::Instance()->Find("Demo.Start");
+            lines = dynamic_cast<cBasicGui&>(game.GetGui()).GetConversationLines();
+            return true;
+        },
+        kValleyLevel);
+    EXPECT_EQ(perSide[kInsurgents], kMissionSquadsASide);
+    EXPECT_EQ(perSide[kAllies], kMissionSquadsASide);
+    EXPECT_FALSE(cutScene) << "the demo's opening runs only in its mission";
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    cTrace trace;
+    const cGame game(RecordingServices(trace));
+    ASSERT_EQ(game.GetScenarios()->GetCount(), 1);
+    EXPECT_EQ(Str(game.GetScenarios()->GetAt(0)->GetLevelFileRef()), kValleyLevel) << "the lobby's only level";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// A vehicle ordered away from where the level sets it down drives: the
+// squads standing round it must leave it a way out on the grid vehicles
+// find their way on. Each side's tank and truck is sent along the valley
+// towards the other side (the valley, as the demo's layout without its
+// opening cut scene).
+TEST_F(DemoMissionGameTest, EachSidesTankAndTruckOrderedAlongTheValleyDriveThere)
+{
+    constexpr int kMoveOrder = 1;
+    constexpr float kSentFar = 25.0f;
+    constexpr int kTwentySeconds = 20 * 1000 / kMissionFrameMs;
+    const char* const vehicles[] = {"AlliedTankCrew1", "AlliedTruckCrew1", "InsurgentTankCrew1",
+                                    "InsurgentTruckCrew1"};
+    std::map<std::string, tVec3<float>> start;
+    std::map<std::string, float> driven;
+    Play(
+        kTwentySeconds,
+        [&](cGame& game, int frame) {
+            cWorld& world = *game.GetWorld();
+            for (const char* name : vehicles)
+            {
+                auto* squad = ObjectCast<cSquad>(world.GetEntities().Find(name));
+                EXPECT_NE(squad, nullptr) << name;
+                if (!squad)
+                    return false;
+                const tVec3<float> at = squad->GetMember(0)->GetPos();
+                if (frame == 0)
+                {
+                    start[name] = at;
+                    const float x = at.x + (squad->GetOwner() == kAllies ? -kSentFar : kSentFar);
+                    const float z = world.GetHeightServer()->GetHeight(x, at.y);
+                    CommandSubmit::Submit(new cPosRotCommand(int32_t(squad->GetID()), kMoveOrder, x, at.y, z, 0.0f));
+                }
+                driven[name] = std::hypot(at.x - start[name].x, at.y - start[name].y);
+            }
+            return true;
+        },
+        "levels/valley.level");
+    for (const char* name : vehicles)
+        EXPECT_GT(driven[name], kSentFar / 2) << name << " drove off";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
 // The demo mission opens on a cut scene: the camera crosses the valley to
 // the enemy tank and comes back to the player's riflemen while command's
 // briefing is posted line by line, then the cut scene ends.
@@ -738,23 +819,12 @@ TEST_F(DemoMissionGameTest, SavedMidMissionAndLoadedTheStateIsAsSavedAndTheUnits
     };
     const std::map<std::string, float> unsaved = run(false);
     const std::map<std::string, float> loaded = run(true);
-    ASSERT_EQ(loaded.size(), unsaved.size());
-    // A save keeps the units' paths, the phases of their timers and the
-    // soldiers' animations, but not yet all the combat state: the loaded game
-    // parts from the unsaved one within seconds, so one unit may end apart.
-    int walking = 0, walkingOn = 0;
-    std::string stopped;
-    for (const auto& [name, distance] : unsaved)
-        if (distance > kWalking)
-        {
-            ++walking;
-            if (loaded.at(name) > kWalking)
-                ++walkingOn;
-            else
-                stopped += name + " ";
-        }
+    const auto walking = std::count_if(unsaved.begin(), unsaved.end(),
+                                       [&](const auto& unit) { return unit.second > kWalking; });
     EXPECT_GT(walking, 5) << "units were on their way when the game was saved";
-    EXPECT_GE(walkingOn, walking - 1) << "stopped after the load: " << stopped;
+    // A save keeps everything the fight goes on from: every unit walks
+    // exactly as far as it would have without the save.
+    EXPECT_EQ(loaded, unsaved);
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
@@ -834,14 +904,14 @@ TEST_F(DemoMissionGameTest, LoadedIntoAFreshGameTheStreamsTimerPhasesAndUnitsAre
 // Saved in the fight and loaded into a fresh game, every simulated entity is
 // as saved, the paths its units follow and the stagger of their steps among
 // them, and the soldiers' walk with them: the loaded game replays the unsaved
-// one frame for frame, the units' positions for ten seconds. Who sees whom is
-// kept too, so the whole state, each unit's sight record with it, stays
-// equal for the first 24 frames (960 ms) after the load.
+// one frame for frame. Who sees whom, the ground as the shells cratered it
+// (paths are planned on it) and the helicopter's tilt are kept too, so the
+// whole state, each unit's sight record with it, stays equal for the ten
+// seconds compared.
 TEST_F(DemoMissionGameTest, SavedMidMissionAndLoadedEveryEntityIsAsSavedWithThePathsItsUnitsFollow)
 {
     constexpr int kSaveAt = 30 * 1000 / kMissionFrameMs;
     constexpr int kCompared = 10 * 1000 / kMissionFrameMs;
-    constexpr int kStatesAlike = 24;
     constexpr size_t kOnTheirWay = 5;
     std::map<int, tEntityStates> unsaved; // by frame
     std::map<int, std::map<std::string, tVec3<float>>> unsavedPositions;
@@ -888,7 +958,7 @@ TEST_F(DemoMissionGameTest, SavedMidMissionAndLoadedEveryEntityIsAsSavedWithTheP
     run(false);
     EXPECT_GT(onTheirWay, kOnTheirWay) << "units followed paths when the game was saved";
     run(true);
-    EXPECT_GE(statesAlike, kStatesAlike) << firstDifference;
+    EXPECT_EQ(statesAlike, kCompared) << firstDifference;
     EXPECT_EQ(positionsAlike, kCompared) << firstDifference;
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }

@@ -90,15 +90,15 @@ TEST(ScenarioPropsTest, MadeByClassNameWithItsDefaults)
     EXPECT_EQ(Str(props->GetDescription()), "Ez egy multiplayer palya.");
 }
 
-TEST(BundledScenarios, TheDemoLevelIsANetworkGamesFieldWithItsPicture)
+TEST(BundledScenarios, TheValleyIsTheNetworkGamesFieldWithItsPicture)
 {
     const cDataRootGuard data{VANTREL_DATA_DIR};
     cScenarioList list;
     list.ScanScenarios();
-    ASSERT_EQ(list.GetCount(), 1);
+    ASSERT_EQ(list.GetCount(), 1) << "the campaign's missions are not network games' fields";
     cScenarioProps& demo = *list.GetAt(0);
-    EXPECT_EQ(Str(demo.GetLevelFileRef()), "levels/demo.level");
-    EXPECT_EQ(Str(demo.GetLevelName()), "Demo valley");
+    EXPECT_EQ(Str(demo.GetLevelFileRef()), "levels/valley.level");
+    EXPECT_EQ(Str(demo.GetLevelName()), "Valley skirmish");
     EXPECT_NE(Str(demo.GetDescription()), cScenarioProps::kDefaultDescription);
     const std::filesystem::path picture = std::filesystem::path(VANTREL_DATA_DIR) / Str(demo.GetImageName());
     EXPECT_TRUE(std::filesystem::is_regular_file(picture)) << picture;

@@ -205,6 +205,57 @@ TEST_F(WorldFilesTest, TerrainMapCellsTravelWithTheLevel)
     EXPECT_EQ(loaded.GetCell(4, 3), 0);
 }
 
+// A crater lowers the ground in play; the save keeps it, so that a loaded
+// game plans, stands and sees on the ground the saved one had. A save of
+// the older layout, which ends at the level's path, plays on the level's
+// ground; one whose maps were cut short is refused.
+TEST_F(WorldFilesTest, TheGroundAsPlayLeftItTravelsWithTheSaveGame)
+{
+    constexpr int kGround = 777, kCrater = 650;
+    const auto version = [this] { return test.game->GetFileVersion(); };
+    const auto freshMaps = [&] {
+        test.Services().nextTerrainMaps = std::make_unique<cTerrainMapServer>(65.0f, 65.0f, version);
+    };
+    freshMaps();
+    test.NewWorld(65, 65);
+    auto& heights = dynamic_cast<cTerrainMap&>(*test.World().GetTerrainMaps()->FindMap("HeightMap"));
+    heights.SetValue(3, 4, kGround);
+    test.World().SaveLevel("levels/terrain.level");
+    heights.SetValue(3, 4, kCrater);
+    test.World().SaveGame("saves/one.sgam", "levels/terrain.level");
+    const std::string save = test.tree.Read("saves/one.sgam");
+    const size_t mapsAt = save.find(cTerrainMapServer::kTag);
+    ASSERT_NE(mapsAt, std::string::npos);
+
+    struct cCase
+    {
+        const char* what;
+        std::string bytes;
+        int height; // at the crater; kRefused: the load fails
+    };
+    constexpr int kRefused = -1;
+    const cCase cases[] = {
+        {"the save as written", save, kCrater},
+        {"an older save without the maps", save.substr(0, mapsAt), kGround},
+        {"maps cut short", save.substr(0, save.size() - 100), kRefused},
+    };
+    for (const cCase& c : cases)
+    {
+        test.tree.Write("saves/two.sgam", c.bytes);
+        for (const char* extension : {".world", ".entity", ".variables", ".messages"})
+            test.tree.Write(std::string("saves/two") + extension, test.tree.Read(std::string("saves/one") + extension));
+        test.NewWorld(9, 9);
+        freshMaps();
+        if (c.height == kRefused)
+        {
+            ExpectRefused(c.what, [this] { test.game->LoadSavegame("saves/two.sgam", cGame::kLoadMode, ""); });
+            continue;
+        }
+        test.game->LoadSavegame("saves/two.sgam", cGame::kLoadMode, "");
+        EXPECT_EQ(test.World().GetTerrainMaps()->FindMap("HeightMap")->GetCell(3, 4), c.height) << c.what;
+    }
+}
+
 TEST_F(WorldFilesTest, SideFilesAreNamedByTheFileNameUpToItsLastDot)
 {
     struct cCase
@@ -236,7 +287,8 @@ TEST_F(WorldFilesTest, ASaveGameNamesItsLevelAndLoadsOverIt)
 
     const std::string save = test.tree.Read("saves/one.sgam");
     EXPECT_EQ(save, std::string("VGAM") + Bytes("\x07\0\0\0", 4) + FloatBytes(65) + FloatBytes(65) +
-                        "levels/arena.level" + Bytes("", 1));
+                        "levels/arena.level" + Bytes("", 1) + cStandInTerrainMaps::kTag)
+        << "the terrain maps as play left them follow the level's path";
     for (const char* extension : {".world", ".entity", ".variables", ".messages"})
         EXPECT_TRUE(fs::exists(test.tree.Root() / (std::string("saves/one") + extension))) << extension;
     EXPECT_FALSE(fs::exists(test.tree.Root() / "saves/one.shade"));

@@ -295,6 +295,30 @@ TEST_F(TruckMover, EdgesOfSteeringAndReach)
     EXPECT_EQ(m_Mover->GetMinTurningRadius(), 0.0f) << "a quarter turn of steering: no circle";
 }
 
+// A truck stopped with its wheels a little turned stands where it stopped,
+// whichever way it faces: its arc is a circle of thousands of units whose
+// step at no speed is nothing. Init keeps the angle, which a saved truck
+// goes on with.
+TEST_F(TruckMover, StoppedWithItsWheelsTurnedItStandsAndInitKeepsTheSteering)
+{
+    for (const float heading : {0.0f, 2.5f, -3.1f})
+        for (const float steering : {0.0015f, -0.0015f, 0.3f})
+        {
+            cUnit& truck = MakeTruck();
+            truck.SetPos({50, 50, 0});
+            truck.SetDirection(heading);
+            truck.SetSpeed(0.0f);
+            m_Mover->SetSteeringAngle(steering);
+            for (int i = 0; i < 500; ++i)
+                m_Mover->Update();
+            EXPECT_EQ(truck.GetPos().x, 50.0f) << heading << " " << steering;
+            EXPECT_EQ(truck.GetPos().y, 50.0f) << heading << " " << steering;
+            EXPECT_EQ(truck.GetDirection(), heading);
+            m_Mover->Init();
+            EXPECT_EQ(m_Mover->GetSteeringAngle(), steering) << "Init keeps the wheels as they are";
+        }
+}
+
 TEST_F(TruckMover, HubsSteerAndWheelsRollByHalfTheDistanceOverTheRadius)
 {
     cBmodWriter writer(bmod::kVersionVertexExtras);

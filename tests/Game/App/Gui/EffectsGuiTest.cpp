@@ -7,6 +7,7 @@
 // in the editor. The editor's list of effect-server templates shows the
 // bundled ones.
 #include "Common/Scene/Scene.h"
+#include "Common/Scene/Roots/Model.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/GameEffects.h"
