@@ -99,6 +99,7 @@ cRootEntityCollection::cRootEntityCollection(cWorldEntities& entities)
     m_Waypoints = std::make_unique<cWaypointCollection>(*this);
     m_MusicAreas = std::make_unique<cMusicAreaCollection>(*this);
     m_FOWBeacons = std::make_unique<cFOWBeaconCollection>(*this);
+    Restamp();
 }
 
 cRootEntityCollection::~cRootEntityCollection()
@@ -118,6 +119,7 @@ int cRootEntityCollection::Add(const CString& name, cNamedObject* const& entity)
         screen->StepLoading();
     ProgLog.Print(kAddLine);
     const int count = cEntityCollection::Add(name, entity);
+    Restamp();
     if (entity)
     {
         m_ByID.Add(IdentifierOf(*entity), entity);
@@ -140,7 +142,9 @@ cNamedObject* cRootEntityCollection::RemoveKeys(const CString& name)
 int cRootEntityCollection::Remove(const CString& name)
 {
     RemoveKeys(name);
-    return cEntityCollection::Remove(name);
+    const int count = cEntityCollection::Remove(name);
+    Restamp();
+    return count;
 }
 
 void cRootEntityCollection::RemoveIfPresent(const CString& name)
@@ -149,9 +153,18 @@ void cRootEntityCollection::RemoveIfPresent(const CString& name)
         Remove(name);
 }
 
+void cRootEntityCollection::Restamp()
+{
+    // One count for every root, so a new world's collection never repeats a
+    // stamp an earlier one handed out.
+    static uint64_t lastStamp = 0;
+    m_Stamp = ++lastStamp;
+}
+
 void cRootEntityCollection::RemoveAll()
 {
     cEntityCollection::RemoveAll();
+    Restamp();
     m_ByID.RemoveAll();
     m_ModelMap.RemoveAll();
 }

@@ -129,7 +129,13 @@ public:
     cFOWBeaconCollection& GetFOWBeacons() const { return *m_FOWBeacons; }
     const cObjectClassFilter& GetUnitFilter() const { return m_UnitFilter; }
 
+    // Changes whenever an entity is filed or unfiled by name (a rename is
+    // both) and is never the same for two collections, so whatever was
+    // gathered from the walk at one stamp still holds while it is unchanged.
+    uint64_t GetStamp() const { return m_Stamp; }
+
 private:
+    void Restamp();
     // Unfiles the first entity of that name from the identifier and model maps.
     cNamedObject* RemoveKeys(const CString& name);
     bool IsKept(const cNamedObject& entity) const;
@@ -141,6 +147,7 @@ private:
     tHashMap<cNamedObject*, uintptr_t, 1999> m_ModelMap;
     tHashMap<cNamedObject*, uint32_t> m_ByID;
     cObjectClassFilter m_UnitFilter;
+    uint64_t m_Stamp = 0;
 };
 
 // A view of the root that holds one kind of entity. It follows the root's

@@ -460,6 +460,24 @@ void cGameEntities::GetWorldEntities(tArray<cEntity*>& entities) const
             entities.Add(entity);
 }
 
+void cGameEntities::GetWorldTraps(tArray<cTrap*>& traps) const
+{
+    const cRootEntityCollection* root = RunningRoot();
+    if (!root)
+        return;
+    if (root->GetStamp() != m_TrapsStamp)
+    {
+        m_Traps.Clear();
+        cRootEntityCollection::iterator it(*root);
+        while (it.Next())
+            if (auto* trap = ObjectCast<cTrap>(it.GetValue()))
+                m_Traps.Add(trap);
+        m_TrapsStamp = root->GetStamp();
+    }
+    for (cTrap* trap : m_Traps)
+        traps.Add(trap);
+}
+
 cEntity* cGameEntities::FindPrototype(const CString& name) const
 {
     const cGame* game = cGame::Existing();

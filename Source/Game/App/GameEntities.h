@@ -83,6 +83,8 @@ public:
     iSceneRegistry* GetScene() const override;
     void RemoveModelKey(cEntity& entity) override;
     void GetWorldEntities(tArray<cEntity*>& entities) const override;
+    // Gathered again only when the running root's stamp has changed.
+    void GetWorldTraps(tArray<cTrap*>& traps) const override;
     cObject* CreateSquadEventRegistry() override;
     cObject* CreateSquadAttackTargetManager(cEntity& squad) override;
     cObject* CreateSquadDamageTable() override;
@@ -191,4 +193,8 @@ private:
     // (a squad or a unit) go.
     void ForgetInSquadRecords(const cEntity& gone) const;
     cGameEffects m_Effects;
+    // The root's traps in its order, as at the root's stamp m_TrapsStamp
+    // (0 before the first gathering; no root hands that stamp out).
+    mutable tArray<cTrap*> m_Traps;
+    mutable uint64_t m_TrapsStamp = 0;
 };

@@ -23,6 +23,7 @@ class cMaterial;
 class cObject;
 class cTerrainTable;
 class cTexture;
+class cTrap;
 class cUnit;
 class cUnitActivityTable;
 class cUnitXPTable;
@@ -104,6 +105,10 @@ public:
     // The entities of the running world's root collection, in its order
     // (what a blast walks over); none without a world.
     virtual void GetWorldEntities(tArray<cEntity*>&) const {}
+    // The traps among those entities, in the same order. A host that can
+    // tell when its world changes keeps them between calls, so that a
+    // search for traps need not visit every entity.
+    virtual void GetWorldTraps(tArray<cTrap*>& traps) const;
     // The running world's ground height at a point; 0 without a world.
     virtual float GetGroundHeight(float /*x*/, float /*y*/) const { return 0.0f; }
     // The running world's scene, or null.

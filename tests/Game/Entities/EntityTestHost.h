@@ -14,6 +14,7 @@
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/OwnedEntity.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/Trap.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/WeaponTypeCollection.h"
@@ -372,6 +373,21 @@ public:
         for (cEntity* entity : world)
             entities.Add(entity);
     }
+    // Tests change `world` directly, so the traps are gathered again
+    // whenever it is not the world they were gathered from.
+    void GetWorldTraps(tArray<cTrap*>& traps) const override
+    {
+        if (world != m_TrapsWorld)
+        {
+            m_Traps.clear();
+            for (cEntity* entity : world)
+                if (auto* trap = ObjectCast<cTrap>(entity))
+                    m_Traps.push_back(trap);
+            m_TrapsWorld = world;
+        }
+        for (cTrap* trap : m_Traps)
+            traps.Add(trap);
+    }
     // Flat ground at groundHeight, rising by groundSlope a unit of X.
     float GetGroundHeight(float x, float) const override { return groundHeight + groundSlope * x; }
 
@@ -464,6 +480,8 @@ private:
         return path;
     }
 
+    mutable std::vector<cEntity*> m_TrapsWorld;
+    mutable std::vector<cTrap*> m_Traps;
     std::unique_ptr<cTempTree> m_OwnTree;
     const cTempTree* m_Tree;
     std::unique_ptr<cDataRootGuard> m_Root;
