@@ -474,8 +474,9 @@ void cGameEntities::GetWorldTraps(tArray<cTrap*>& traps) const
                 m_Traps.Add(trap);
         m_TrapsStamp = root->GetStamp();
     }
-    for (cTrap* trap : m_Traps)
-        traps.Add(trap);
+    const int start = traps.GetCount();
+    traps.SetCount(start + m_Traps.GetCount());
+    std::copy(m_Traps.begin(), m_Traps.end(), traps.begin() + start);
 }
 
 cEntity* cGameEntities::FindPrototype(const CString& name) const

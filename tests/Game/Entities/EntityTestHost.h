@@ -385,8 +385,9 @@ public:
                     m_Traps.push_back(trap);
             m_TrapsWorld = world;
         }
-        for (cTrap* trap : m_Traps)
-            traps.Add(trap);
+        const int start = traps.GetCount();
+        traps.SetCount(start + int(m_Traps.size()));
+        std::copy(m_Traps.begin(), m_Traps.end(), traps.begin() + start);
     }
     // Flat ground at groundHeight, rising by groundSlope a unit of X.
     float GetGroundHeight(float x, float) const override { return groundHeight + groundSlope * x; }

@@ -10,12 +10,15 @@
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/Unit.h"
+#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/StdString.h"
+#include "TestSupport/TempTree.h"
 
 #include "EntityTestHost.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,6 +58,10 @@ T& Make(std::vector<tEntityOf<cEntity>>& made, const std::string& name)
 
 TEST(WorldTrapsInTheGame, TheTrapsKeptAreTheWalksTrapsAfterEveryChangeOfTheWorld)
 {
+    // The game writes beside its data: it runs on a copy.
+    cTempTree copy;
+    std::filesystem::copy(VANTREL_DATA_FOLDER, copy.Root(), std::filesystem::copy_options::recursive);
+    cDataRootGuard data{copy.Root()};
     cTrace trace;
     cGame game(RecordingServices(trace));
     cNewWorldCreator creator(257, 257);
