@@ -99,6 +99,7 @@ cRootEntityCollection::cRootEntityCollection(cWorldEntities& entities)
     m_Waypoints = std::make_unique<cWaypointCollection>(*this);
     m_MusicAreas = std::make_unique<cMusicAreaCollection>(*this);
     m_FOWBeacons = std::make_unique<cFOWBeaconCollection>(*this);
+    NewContentGeneration();
 }
 
 cRootEntityCollection::~cRootEntityCollection()

@@ -130,7 +130,7 @@ public:
     const cObjectClassFilter& GetUnitFilter() const { return m_UnitFilter; }
     // Changes with every entity filed or unfiled (renaming does both), and
     // differs between roots: whoever keeps something of the root's order
-    // sees from it that the order changed.
+    // (the blast's grid order, the traps) sees from it that the order changed.
     uint64_t GetContentGeneration() const { return m_ContentGeneration; }
 
 private:

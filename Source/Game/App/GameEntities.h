@@ -87,6 +87,8 @@ public:
     // Through the grid of positions, in the root's order, which is taken
     // again only after the root's content changed.
     void GetWorldEntitiesNear(const tVec3<float>& centre, float radius, tArray<cEntity*>& entities) const override;
+    // Gathered again only when the running root's content has changed.
+    void GetWorldTraps(tArray<cTrap*>& traps) const override;
     cObject* CreateSquadEventRegistry() override;
     cObject* CreateSquadAttackTargetManager(cEntity& squad) override;
     cObject* CreateSquadDamageTable() override;
@@ -201,4 +203,8 @@ private:
     cGameEffects m_Effects;
     mutable cEntityOrder m_WorldOrder;
     mutable uint64_t m_WorldOrderGeneration = 0; // none: no root has generation 0 once filled
+    // The root's traps in its order, as at the root's content generation
+    // m_TrapsGeneration (0 before the first gathering; no root has it).
+    mutable tArray<cTrap*> m_Traps;
+    mutable uint64_t m_TrapsGeneration = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "Common/Reflection/GlobalParameters.h"
 #include "Common/System/Exception.h"
+#include "Game/Entities/Trap.h"
 
 namespace
 {
@@ -21,6 +22,15 @@ cEntityHost* SetEntityHost(cEntityHost* host)
     cEntityHost* previous = g_Host == &g_BaseHost ? nullptr : g_Host;
     g_Host = host ? host : &g_BaseHost;
     return previous;
+}
+
+void cEntityHost::GetWorldTraps(tArray<cTrap*>& traps) const
+{
+    tArray<cEntity*> entities;
+    GetWorldEntities(entities);
+    for (cEntity* entity : entities)
+        if (auto* trap = ObjectCast<cTrap>(entity))
+            traps.Add(trap);
 }
 
 float GetGlobalParameter(const CString& name)

@@ -24,6 +24,7 @@ class cMaterial;
 class cObject;
 class cTerrainTable;
 class cTexture;
+class cTrap;
 class cUnit;
 class cUnitActivityTable;
 class cUnitXPTable;
@@ -115,6 +116,10 @@ public:
     {
         GetWorldEntities(entities);
     }
+    // The traps among those entities, in the same order. A host that can
+    // tell when its world changes keeps them between calls, so that a
+    // search for traps need not visit every entity.
+    virtual void GetWorldTraps(tArray<cTrap*>& traps) const;
     // The running world's ground height at a point; 0 without a world.
     virtual float GetGroundHeight(float /*x*/, float /*y*/) const { return 0.0f; }
     // The running world's scene, or null.

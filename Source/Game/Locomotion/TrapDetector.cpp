@@ -71,14 +71,13 @@ void cTrapDetector::Search()
     // channel, reach is tested first and sight only within it. Both tests
     // are pure, so what is found, and in which order, is the same.
     const bool reachFirst = !ProgLog.HasReader();
-    m_Entities.Clear();
-    host.GetWorldEntities(m_Entities);
-    for (cEntity* entity : m_Entities)
+    m_Traps.Clear();
+    host.GetWorldTraps(m_Traps);
+    for (cTrap* trap : m_Traps)
     {
-        if (reachFirst && !IsWithinReach(entity->GetPos() - from, range, farSquared))
+        if (reachFirst && !IsWithinReach(trap->GetPos() - from, range, farSquared))
             continue;
-        auto* trap = ObjectCast<cTrap>(entity);
-        if (!trap || !trap->IsEnabled() || trap->IsDetectedBy(side))
+        if (!trap->IsEnabled() || trap->IsDetectedBy(side))
             continue;
         if (!sight->HasLineOfSightBetween(m_Unit, *trap, kTrapSightMask, -1.0f))
             continue;

@@ -10,7 +10,7 @@
 #include "Common/System/Array.h"
 #include "Game/Entities/UnitServices.h"
 
-class cEntity;
+class cTrap;
 class cUnit;
 
 class cTrapDetector : public cRoot, public iTrapDetector
@@ -36,7 +36,7 @@ private:
 
     cUnit& m_Unit;
     int m_Counter = 0;
-    // The world's entities of the last search, kept so that a search does
-    // not allocate.
-    tArray<cEntity*> m_Entities;
+    // The world's traps of the last search, kept so that a search does not
+    // allocate.
+    tArray<cTrap*> m_Traps;
 };

@@ -16,6 +16,7 @@
 #include "Game/Entities/OwnedEntity.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadSightMemo.h"
+#include "Game/Entities/Trap.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/WeaponTypeCollection.h"
@@ -408,6 +409,22 @@ public:
         if (!order.CollectNear(centre, radius, entities))
             GetWorldEntities(entities);
     }
+    // Tests change `world` directly, so the traps are gathered again
+    // whenever it is not the world they were gathered from.
+    void GetWorldTraps(tArray<cTrap*>& traps) const override
+    {
+        if (world != m_TrapsWorld)
+        {
+            m_Traps.clear();
+            for (cEntity* entity : world)
+                if (auto* trap = ObjectCast<cTrap>(entity))
+                    m_Traps.push_back(trap);
+            m_TrapsWorld = world;
+        }
+        const int start = traps.GetCount();
+        traps.SetCount(start + int(m_Traps.size()));
+        std::copy(m_Traps.begin(), m_Traps.end(), traps.begin() + start);
+    }
     // Flat ground at groundHeight, rising by groundSlope a unit of X.
     float GetGroundHeight(float x, float) const override { return groundHeight + groundSlope * x; }
 
@@ -500,6 +517,8 @@ private:
         return path;
     }
 
+    mutable std::vector<cEntity*> m_TrapsWorld;
+    mutable std::vector<cTrap*> m_Traps;
     std::unique_ptr<cTempTree> m_OwnTree;
     const cTempTree* m_Tree;
     std::unique_ptr<cDataRootGuard> m_Root;
