@@ -17,17 +17,27 @@
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/TempTree.h"
 
 #include "EntityTestHost.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace
 {
 constexpr int kMemoMembers = 3;
+
+// The game writes the player's options as it ends: it runs on a copy of the
+// bundled data, never on the tree itself.
+const std::filesystem::path& SightMemoDataCopy(const cTempTree& tree)
+{
+    std::filesystem::copy(VANTREL_DATA_FOLDER, tree.Root(), std::filesystem::copy_options::recursive);
+    return tree.Root();
+}
 
 // Four squads of three, sides 1, 2, 1 and 1, in the running game.
 class SquadSightMemoInTheGame : public testing::Test
@@ -114,7 +124,8 @@ protected:
         }
     }
 
-    cDataRootGuard root{VANTREL_DATA_FOLDER};
+    cTempTree data;
+    cDataRootGuard root{SightMemoDataCopy(data)};
     cTrace trace;
     cGame game;
     cNewWorldCreator creator{65, 65};
