@@ -52,16 +52,53 @@ constexpr int kKindsFrameMs = 40;
 using UnitKindsGameTest = cBundledTreeTest;
 
 std::string Text(const CString& text) { return text.GetString(); }
+
+// The squads' prototype outlives the game and the squad made of it.
+struct cSquadKind
+{
+    cSquad* squad = ObjectCast<cSquad>(cSquad::GetStaticClass()->CreateObject());
+    ~cSquadKind() { squad->Destruct(); }
+};
+
+// The bundled tank "Tank1" of squad "Armour1", of the local side or of side
+// 1, on the demo level over the open slope by the village, with the bundled
+// effects, the game started; the game's clock moves by `now`.
+struct cTankOnTheSlope
+{
+    static constexpr float x = 120.0f, y = 200.0f;
+
+    explicit cTankOnTheSlope(bool ofTheLocalSide)
+    {
+        squadKind.squad->SetName("TankKind");
+        game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+        constexpr uint32_t kShareCompanions = 1;
+        squad = ObjectCast<cSquad>(squadKind.squad->Clone(&kShareCompanions));
+        squad->SetName("Armour1");
+        squad->SetOwner(ofTheLocalSide ? game.GetLocalSide() : 1);
+        squad->Init();
+        tank = ObjectCast<cTank>(game.GetPrototypes()->Find("Tank")->Clone(&kShareCompanions));
+        if (!tank)
+            return;
+        tank->SetName("Tank1");
+        tank->SetSquadName("Armour1");
+        tank->SetPos({x, y, GetEntityHost().GetGroundHeight(x, y)});
+        tank->Init();
+        game.StartGame();
+    }
+
+    cSquadKind squadKind;
+    cTrace trace;
+    int32_t now = 0;
+    cGame game{ClockedRecordingServices(trace, now)};
+    const cBundledEffects effects{true};
+    cSquad* squad = nullptr;
+    cTank* tank = nullptr;
+};
 } // namespace
 
 TEST_F(UnitKindsGameTest, TheKindsReadFromTheBundledPrototypesAndAHelicopterRaisesDust)
 {
-    // The squads' prototype outlives the game and the squad made of it.
-    struct cSquadKind
-    {
-        cSquad* squad = ObjectCast<cSquad>(cSquad::GetStaticClass()->CreateObject());
-        ~cSquadKind() { squad->Destruct(); }
-    } squadKind;
+    cSquadKind squadKind;
     squadKind.squad->SetName("AirKind");
     cTrace trace;
     int32_t now = 0;
@@ -104,7 +141,6 @@ TEST_F(UnitKindsGameTest, TheKindsReadFromTheBundledPrototypesAndAHelicopterRais
     EXPECT_EQ(Text(tankEffects->GetMarkEffect()), "Tracks");
 
     game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
-    cWorld& world = *game.GetWorld();
     // Clones file themselves in the world; the helicopter flies for a squad of its own.
     constexpr uint32_t kShareCompanions = 1;
     auto* squad = ObjectCast<cSquad>(squadKind.squad->Clone(&kShareCompanions));
@@ -191,31 +227,14 @@ TEST_F(UnitKindsGameTest, TheMovingVehiclesNameEngineLoopsThatAreHeardAndLoopWit
 // stops; a tank of the local side shows its own way and leaves tracks there.
 TEST_F(UnitKindsGameTest, ATankLeavesFadingTracksOnlyOnGroundInPlainSight)
 {
-    struct cSquadKind
-    {
-        cSquad* squad = ObjectCast<cSquad>(cSquad::GetStaticClass()->CreateObject());
-        ~cSquadKind() { squad->Destruct(); }
-    } squadKind;
-    squadKind.squad->SetName("TankKind");
-    cTrace trace;
-    int32_t now = 0;
-    cGame game(ClockedRecordingServices(trace, now));
-    const cBundledEffects effects(true);
-    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
-    constexpr uint32_t kShareCompanions = 1;
-    auto* squad = ObjectCast<cSquad>(squadKind.squad->Clone(&kShareCompanions));
-    squad->SetName("Armour1");
-    squad->SetOwner(1);
-    squad->Init();
-    auto* tank = ObjectCast<cTank>(game.GetPrototypes()->Find("Tank")->Clone(&kShareCompanions));
+    cTankOnTheSlope scene(false);
+    cSquad* squad = scene.squad;
+    cTank* tank = scene.tank;
     ASSERT_NE(tank, nullptr);
-    tank->SetName("Tank1");
-    tank->SetSquadName("Armour1");
-    // Over the open slope by the village.
-    const float x = 120.0f, y = 200.0f;
-    tank->SetPos({x, y, GetEntityHost().GetGroundHeight(x, y)});
-    tank->Init();
-    game.StartGame();
+    cGame& game = scene.game;
+    int32_t& now = scene.now;
+    const float x = scene.x, y = scene.y;
+    constexpr uint32_t kShareCompanions = 1;
     const cMarkEffectServer& marks = cMarkEffectServer::Instance();
     const auto drive = [&](float toX, int frames) {
         tank->MoveTo(cCommandTarget(tVec3<float>{toX, y, 0}));
@@ -279,11 +298,7 @@ TEST_F(UnitKindsGameTest, ATankLeavesFadingTracksOnlyOnGroundInPlainSight)
 // ahead of it.
 TEST_F(UnitKindsGameTest, TheVehiclesFaceTheirHeading)
 {
-    struct cSquadKind
-    {
-        cSquad* squad = ObjectCast<cSquad>(cSquad::GetStaticClass()->CreateObject());
-        ~cSquadKind() { squad->Destruct(); }
-    } squadKind;
+    cSquadKind squadKind;
     squadKind.squad->SetName("CrewKind");
     cTrace trace;
     int32_t now = 0;
@@ -380,30 +395,12 @@ TEST_F(UnitKindsGameTest, TheMarksOfTenThousandTicksOfDrivingKeepTheirEffectServ
     // tracks last at most their 10 s fade: 4 every 0.3 s is 133 of them.
     constexpr int kLiveServerBound = 100;
     constexpr int kMarkBound = 200;
-    struct cSquadKind
-    {
-        cSquad* squad = ObjectCast<cSquad>(cSquad::GetStaticClass()->CreateObject());
-        ~cSquadKind() { squad->Destruct(); }
-    } squadKind;
-    squadKind.squad->SetName("TankKind");
-    cTrace trace;
-    int32_t now = 0;
-    cGame game(ClockedRecordingServices(trace, now));
-    const cBundledEffects effects(true);
-    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
-    constexpr uint32_t kShareCompanions = 1;
-    auto* squad = ObjectCast<cSquad>(squadKind.squad->Clone(&kShareCompanions));
-    squad->SetName("Armour1");
-    squad->SetOwner(game.GetLocalSide());
-    squad->Init();
-    auto* tank = ObjectCast<cTank>(game.GetPrototypes()->Find("Tank")->Clone(&kShareCompanions));
+    cTankOnTheSlope scene(true);
+    cTank* tank = scene.tank;
     ASSERT_NE(tank, nullptr);
-    tank->SetName("Tank1");
-    tank->SetSquadName("Armour1");
-    const float x = 120.0f, y = 200.0f;
-    tank->SetPos({x, y, GetEntityHost().GetGroundHeight(x, y)});
-    tank->Init();
-    game.StartGame();
+    cGame& game = scene.game;
+    int32_t& now = scene.now;
+    const float x = scene.x, y = scene.y;
 
     cEffectServerCollection& servers = cEffectServerCollection::Instance();
     const cMarkEffectServer& marks = cMarkEffectServer::Instance();
