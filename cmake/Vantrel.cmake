@@ -285,9 +285,8 @@ endfunction()
 # A GoogleTest program linked like the game against the libraries, and
 # registered with CTest in shares (vantrel_add_gtest). Tests labelled "gui"
 # need a display: each entry runs on an X display of its own
-# (scripts/own-display.sh), and the program's main() checks for leaks before
-# its windows' threads wind down (tests/TestSupport/WindowTestMain.cpp). WX
-# gives the program the wxWidgets and OpenGL settings.
+# (scripts/own-display.sh). WX gives the program the wxWidgets and OpenGL
+# settings.
 function(vantrel_test_program target)
   cmake_parse_arguments(ARG "WX" "" "LABELS;DEPENDS;SOURCES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
@@ -300,9 +299,6 @@ function(vantrel_test_program target)
   target_link_libraries(${target} PRIVATE vantrel_TestSupport GTest::gtest GTest::gmock)
   if(ARG_WX)
     vantrel_use_wx(${target})
-  endif()
-  if("gui" IN_LIST ARG_LABELS)
-    target_link_libraries(${target} PRIVATE vantrel_WindowTestMain)
   endif()
   vantrel_add_gtest(${target} LABELS ${ARG_LABELS})
 endfunction()

@@ -26,10 +26,13 @@ if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
   # Every window-test entry runs on an X display of its own
   # (scripts/own-display.sh), so they run side by side like the rest. The
   # software renderer draws on the calling thread and keeps no shader cache
-  # on disk: fewer threads of its own to wind down at exit. The window tests
-  # act as a person would and wait for the program with deadlines, which a
-  # heavily loaded machine can miss: a failed entry runs up to twice more,
-  # and a real fault fails every time. The network games run two programs
+  # on disk: its worker and cache threads crash the leak checker's thread
+  # walk at exit now and then. That walk still crashes now and then in a
+  # window-test program after every case has passed ("Tracer caught signal
+  # 11", a known fault of the leak checker beside the toolkit), and the window
+  # tests act as a person would and wait for the program with deadlines,
+  # which a heavily loaded machine can miss: a failed entry runs up to twice
+  # more, and a real fault fails every time. The network games run two programs
   # each for several minutes: the window tests get 40 minutes in all.
   LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true timeout 2400 \
     ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:3 -L gui
