@@ -34,6 +34,9 @@ if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
   # which a heavily loaded machine can miss: a failed entry runs up to twice
   # more, and a real fault fails every time. The network games run two programs
   # each for several minutes: the window tests get 40 minutes in all.
+  # A window-test program with the game loaded holds about 1 GB: at most
+  # eight at a time, whatever the number of cores.
+  gui_jobs=$((jobs < 8 ? jobs : 8))
   LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true timeout 2400 \
-    ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:3 -L gui
+    ctest --output-on-failure -j "$gui_jobs" --timeout 300 --repeat until-pass:3 -L gui
 fi
