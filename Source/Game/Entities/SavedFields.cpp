@@ -53,6 +53,14 @@ std::string_view cSavedFieldReader::NextField()
     return all.substr(from, end - from);
 }
 
+bool cSavedFieldReader::TakeField(std::string_view& field)
+{
+    if (!m_Fault.IsEmpty())
+        return false;
+    field = NextField();
+    return field.empty() ? Fail("missing") : true;
+}
+
 bool cSavedFieldReader::Fail(const char* what)
 {
     if (m_Fault.IsEmpty())
@@ -62,11 +70,9 @@ bool cSavedFieldReader::Fail(const char* what)
 
 bool cSavedFieldReader::Read(float& value)
 {
-    if (!m_Fault.IsEmpty())
+    std::string_view field;
+    if (!TakeField(field))
         return false;
-    const std::string_view field = NextField();
-    if (field.empty())
-        return Fail("missing");
     const std::from_chars_result result = std::from_chars(field.data(), field.data() + field.size(), value);
     if (result.ec != std::errc() || result.ptr != field.data() + field.size() || !std::isfinite(value))
         return Fail("not a finite number");
@@ -75,11 +81,9 @@ bool cSavedFieldReader::Read(float& value)
 
 bool cSavedFieldReader::Read(int& value, int lowest, int highest)
 {
-    if (!m_Fault.IsEmpty())
+    std::string_view field;
+    if (!TakeField(field))
         return false;
-    const std::string_view field = NextField();
-    if (field.empty())
-        return Fail("missing");
     const std::from_chars_result result = std::from_chars(field.data(), field.data() + field.size(), value);
     if (result.ec != std::errc() || result.ptr != field.data() + field.size())
         return Fail("not a whole number");
@@ -97,11 +101,9 @@ bool cSavedFieldReader::Read(bool& value)
 
 bool cSavedFieldReader::ReadWord(CString& word)
 {
-    if (!m_Fault.IsEmpty())
+    std::string_view field;
+    if (!TakeField(field))
         return false;
-    const std::string_view field = NextField();
-    if (field.empty())
-        return Fail("missing");
     word = field == kEmptyWord ? CString() : CString(std::string(field).c_str());
     return true;
 }

@@ -44,6 +44,9 @@ public:
 
 private:
     std::string_view NextField();
+    // The next field into `field`; false, with the fault set, once a field
+    // has failed or when this one is missing.
+    bool TakeField(std::string_view& field);
     bool Fail(const char* what);
 
     std::string m_Text;
