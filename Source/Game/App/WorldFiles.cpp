@@ -317,18 +317,16 @@ void cWorld::ReadSavedTerrainMaps(cFile& save, int32_t saveVersion, float savedW
                              .GetString());
         return;
     }
-    const int levelVersion = m_Game.GetFileVersion();
+    // The maps are read by the save's version; the level's is back after,
+    // whether they read or threw.
+    struct cVersionRestore
+    {
+        cGame& game;
+        const int version;
+        ~cVersionRestore() { game.SetFileVersion(version); }
+    } const restore{m_Game, m_Game.GetFileVersion()};
     m_Game.SetFileVersion(saveVersion);
-    try
-    {
-        m_TerrainMaps->Serialize(save, true);
-    }
-    catch (...)
-    {
-        m_Game.SetFileVersion(levelVersion);
-        throw;
-    }
-    m_Game.SetFileVersion(levelVersion);
+    m_TerrainMaps->Serialize(save, true);
 }
 
 std::optional<cSavedPlayState> cWorld::ReadSavedPlayState(const CString& path)
