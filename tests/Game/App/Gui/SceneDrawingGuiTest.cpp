@@ -223,3 +223,100 @@ TEST_F(SceneDrawingGuiTest, ParticlesThenMarksThenEffectsAreDrawnOverTheScene)
     smoke->Delete();
     cMarkEffectServer::Instance().DeleteAll();
 }
+
+namespace
+{
+// A flat level of 65 x 65 at height 0, the new world's green ground, its
+// border switched on 5 units wide.
+constexpr float kFlatSide = 65.0f;
+constexpr float kFlatBorder = 5.0f;
+
+void WriteFlatLevel(cTempTree& tree)
+{
+    const float size[2] = {kFlatSide, kFlatSide};
+    tree.Write("levels/flat.level", std::string("Vantrel level\x07\0\0\0", 17) +
+                                        std::string(reinterpret_cast<const char*>(size), sizeof size) +
+                                        "WorldTerrainMaps");
+    tree.Write("levels/flat.world", "[World : cWorld]\n{\nLevelID = \"Flat\"\n"
+                                    "TextureName = \"gfx/terrain/level_01/m1_000_000.dds\"\n"
+                                    "DetailName = \"gfx/terrain/vegyesdetail.tga\"\n"
+                                    "DrawBorder = 1\nBorderWidth = 5\n}\n");
+    for (const char* side : {"entity", "events", "prevariables", "shade"})
+        tree.Write(std::string("levels/flat.") + side, "");
+}
+
+// The strips' grey (128 at opacity 240) over any ground: red, green and blue close together.
+bool IsBorderGrey(DWORD pixel)
+{
+    const int red = int(pixel >> 16 & 0xFF), green = int(pixel >> 8 & 0xFF), blue = int(pixel & 0xFF);
+    return std::max({red, green, blue}) - std::min({red, green, blue}) <= 16 && green > 80 && green < 170;
+}
+
+// The new world's ground: green well above red and blue.
+bool IsGroundGreen(DWORD pixel)
+{
+    const int red = int(pixel >> 16 & 0xFF), green = int(pixel >> 8 & 0xFF), blue = int(pixel & 0xFF);
+    return green > red + 20 && green > blue + 40;
+}
+} // namespace
+
+TEST_F(SceneDrawingGuiTest, TheBorderStripsLieGreyAlongEachSideOfAFlatMap)
+{
+    MakeReadBackApp("", true);
+    namespace fs = std::filesystem;
+    fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\nLevel = \"levels/flat.level\"\nFmvOn = 0\n}\n");
+    WriteFlatLevel(tree);
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    world = cGame::Existing()->GetWorld();
+    ASSERT_NE(world, nullptr);
+    ASSERT_STREQ(world->GetLevelID(), "Flat");
+    ASSERT_TRUE(world->GetDrawBorder());
+    ASSERT_TRUE(CameraComesToRest());
+    ObjectCast<cCameraController>(world->GetCameraController())->SetEnabled(false);
+    cCamera& camera = *world->GetScene()->GetCamera();
+    cScene* scene = world->GetScene()->GetScene();
+
+    // From above each side, looking down across it: points in the strip
+    // show its grey, points a little further in the ground's green.
+    constexpr float kMid = kFlatSide / 2, kFar = kFlatSide - 1;
+    struct cSide
+    {
+        const char* name;
+        tVec3<float> eye, target;
+        tVec2 stripPoint, groundPoint, along; // along: the side's direction
+    };
+    const cSide sides[] = {
+        {"west", {18, kMid, 18}, {5, kMid, 0}, {2.5f, kMid}, {9, kMid}, {0, 1}},
+        {"east", {kFar - 18, kMid, 18}, {kFar - 5, kMid, 0}, {kFlatSide - 2.5f, kMid}, {kFlatSide - 9, kMid}, {0, 1}},
+        {"south", {kMid, 18, 18}, {kMid, 5, 0}, {kMid, 2.5f}, {kMid, 9}, {1, 0}},
+        {"north", {kMid, kFar - 18, 18}, {kMid, kFar - 5, 0}, {kMid, kFlatSide - 2.5f}, {kMid, kFlatSide - 9}, {1, 0}},
+    };
+    for (const cSide& side : sides)
+    {
+        camera.SetEye(side.eye);
+        camera.SetTarget(side.target);
+        camera.Invalidate();
+        ASSERT_TRUE(RunFrames(3));
+        EXPECT_LE(world->GetHeightServer()->GetHeight(side.stripPoint.x, side.stripPoint.y), 0.0f) << side.name;
+        int strip = 0, ground = 0, seen = 0;
+        for (float step = -6; step <= 6; step += 1)
+        {
+            // Whether the ground point, moved along the side, is in view and passes the test.
+            const auto shows = [&](tVec2 point, bool (*test)(DWORD)) {
+                const Vec4 p = scene->ProjectToViewport({point.x + side.along.x * step, point.y + side.along.y * step, 0});
+                const int px = int(std::lround(p.x)), py = int(std::lround(p.y));
+                const bool inView = p.w > 0 && px >= 0 && py >= 0 && px < device->width && py < device->height;
+                EXPECT_TRUE(inView) << side.name;
+                return inView && test(device->Pixel(px, py));
+            };
+            ++seen;
+            strip += shows(side.stripPoint, &IsBorderGrey);
+            ground += shows(side.groundPoint, &IsGroundGreen);
+        }
+        EXPECT_GE(strip, seen - 1) << side.name << ": the strip's grey";
+        EXPECT_GE(ground, seen - 1) << side.name << ": the ground beyond it";
+    }
+    CloseLikeAPlayer();
+}
