@@ -12,7 +12,8 @@
 // box draw nothing from the synchronised streams and change no entity.
 //
 // The chat screen of the bundled GUI file, opened in that game, sends the
-// line typed into it to the other peer.
+// line typed into it to the other peer. While the other peer is silent the
+// screen shows the waiting notice, from 7 seconds on, until it speaks again.
 #include "Common/Network/ByteCursor.h"
 #include "Common/Network/Commands.h"
 #include "Common/Prism/Prism.h"
@@ -30,10 +31,13 @@
 #include "../Multiplayer/TestPeer.h"
 #include "InGameFixture.h"
 #include "TestSupport/FakeSessionNetwork.h"
+#include "TestSupport/FixedTextFont.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include "Common/System/Text.h"
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -199,12 +203,14 @@ protected:
     }
 
     // One frame of both peers: every clock moves on a tick, the network
-    // carries what was sent, and the GUI renders and updates.
-    void Tick()
+    // carries what was sent, and the GUI renders and updates. A silent
+    // other peer neither reads nor sends.
+    void Tick(bool otherSpeaks = true)
     {
         Wait(kTickMs, kTickMs);
         clock.Advance(uint32_t(kTickMs));
-        other->Step(kTickMs);
+        if (otherSpeaks)
+            other->Step(kTickMs);
         for (sinceTransport += kTickMs; sinceTransport >= kTransportTickMs; sinceTransport -= kTransportTickMs)
             network->TickAll();
         network->DeliverAll();
@@ -422,4 +428,82 @@ TEST_F(InGameLockStepTest, ScriptedInputGivesTheSameCommandsTurnsAndWorldAsTheCo
     EXPECT_EQ(direct.fingerprint, first.fingerprint) << "the screens changed nothing but through commands";
     EXPECT_EQ(direct.otherHash, first.otherHash);
     EXPECT_EQ(direct.ordersHere, first.ordersHere);
+}
+
+namespace
+{
+// A font that keeps the glyphs it is asked to draw.
+class cKeptGlyphsFont : public cFixedTextFont
+{
+public:
+    void DrawGlyphs(const cTextGlyph* glyphs, int count, int) override { drawn.insert(drawn.end(), glyphs, glyphs + count); }
+    static inline std::vector<cTextGlyph> drawn;
+};
+
+// The game's text drawn in fonts that keep their glyphs.
+class cKeptGlyphsText
+{
+public:
+    explicit cKeptGlyphsText(const std::function<void(const std::string&, const std::string&)>& write)
+    {
+        write("inf/fonts.inf", "sima = sima.fnt\r\n");
+        cText::SetFontMaker([](const CString&) -> cTextFont* { return new cKeptGlyphsFont; });
+        delete g_Text;
+        g_Text = new cText("inf/fonts.inf");
+        cKeptGlyphsFont::drawn.clear();
+    }
+    ~cKeptGlyphsText() { cText::SetFontMaker(nullptr); }
+    cKeptGlyphsText(const cKeptGlyphsText&) = delete;
+    cKeptGlyphsText& operator=(const cKeptGlyphsText&) = delete;
+
+    // Whether glyphs drawn since the last call show the waiting notice: green, near the top.
+    static bool NoticeDrawn()
+    {
+        constexpr uint32_t kNoticeGreen = 0xFF00FF00;
+        const bool shown = std::any_of(cKeptGlyphsFont::drawn.begin(), cKeptGlyphsFont::drawn.end(), [](const cTextGlyph& glyph) {
+            return glyph.color == kNoticeGreen && glyph.y >= 30 && glyph.y <= 60;
+        });
+        cKeptGlyphsFont::drawn.clear();
+        return shown;
+    }
+};
+} // namespace
+
+TEST_F(InGameLockStepTest, ASilentPeerShowsTheWaitingNoticeFromSevenSecondsUntilItSpeaksAgain)
+{
+    StartSession();
+    RunUntil([&] { return game->GetMultiplayer(); });
+    for (int tick = 0; tick < 40; ++tick)
+        Tick();
+    ASSERT_FALSE(service->IsPausedForFrame()) << "both peers keep up";
+
+    // The other peer falls silent: this peer soon waits for its turn.
+    for (int tick = 0; tick < 200 && !service->IsPausedForFrame(); ++tick)
+        Tick(false);
+    ASSERT_TRUE(service->IsPausedForFrame());
+    const uint32_t silentSince = now;
+    const cKeptGlyphsText text([this](const std::string& file, const std::string& content) { WriteFile(file, content); });
+    // Each frame's time since the wait began and whether it showed the notice.
+    const auto silentFrame = [&] {
+        Tick(false);
+        return std::pair{now - silentSince, cKeptGlyphsText::NoticeDrawn()};
+    };
+    constexpr uint32_t kShownAfterMs = 7000;
+    uint32_t firstShown = 0;
+    while (firstShown == 0 && now - silentSince < kShownAfterMs + 1000)
+    {
+        const auto [silentMs, shown] = silentFrame();
+        if (shown)
+            firstShown = silentMs;
+    }
+    EXPECT_GE(firstShown, kShownAfterMs) << "nothing shown at 6.9 s";
+    EXPECT_LE(firstShown, kShownAfterMs + 2 * uint32_t(kTickMs)) << "shown at 7 s";
+    for (int tick = 0; tick < 20; ++tick)
+        EXPECT_TRUE(silentFrame().second) << "shown while the peer stays silent";
+
+    // It speaks again: the game goes on and the notice goes.
+    RunUntil([&] { return !service->IsPausedForFrame(); });
+    cKeptGlyphsText::NoticeDrawn();
+    Tick();
+    EXPECT_FALSE(cKeptGlyphsText::NoticeDrawn()) << "gone once data arrives";
 }
