@@ -5,6 +5,8 @@
 #include "Game/App/GameGui.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
 
 int cGameAudioHost::GetGameState() const
 {
@@ -63,3 +65,13 @@ bool cGameAudioHost::GetSoundParameter(const CString& name, float& value) const
 }
 
 void cGameAudioHost::PrintToConsole(const CString& text) { ::PrintToConsole(text); }
+
+void cGameAudioHost::GetSquadMembers(cEntity& squad, tArray<cEntity*>& members) const
+{
+    const auto* gameSquad = ObjectCast<cSquad>(&squad);
+    if (!gameSquad)
+        return cAudioHost::GetSquadMembers(squad, members);
+    for (int i = 0; i < gameSquad->GetMemberCount(); ++i)
+        if (cEntity* member = gameSquad->GetMember(i))
+            members.Add(member);
+}

@@ -17,4 +17,6 @@ public:
     void AddConversationLine(const CString& line) override;
     bool GetSoundParameter(const CString& name, float& value) const override;
     void PrintToConsole(const CString& text) override;
+    // The game's squads keep their members in a list of their own.
+    void GetSquadMembers(cEntity& squad, tArray<cEntity*>& members) const override;
 };

@@ -5,9 +5,11 @@
 // program would: menus shown, no world, no camera, nothing to tell.
 #pragma once
 
+#include "Common/System/Array.h"
 #include "Platform/Framework/String.h"
 
 class cCamera;
+class cEntity;
 class cInGameMessages;
 class cMessages;
 
@@ -42,6 +44,9 @@ public:
     virtual bool GetSoundParameter(const CString&, float&) const { return false; }
     // A line for the editor console.
     virtual void PrintToConsole(const CString&) {}
+    // Appends the squad's members, in joining order. The base reads the
+    // squad's reflected "Members" array.
+    virtual void GetSquadMembers(cEntity& squad, tArray<cEntity*>& members) const;
 };
 
 // The installed host (never null: the base host until one is installed).

@@ -79,19 +79,6 @@ int GetSpeakerPercent(const cEntity& unit)
     return int(std::clamp(GetSpeakerProbability(unit), 0.0f, 100.0f));
 }
 
-// The squad's members (its "Members" array), in joining order.
-void GetSquadMembers(cEntity& squad, tArray<cEntity*>& members)
-{
-    const cProperty* property = squad.GetClass()->FindProperty("Members");
-    if (!property)
-        return;
-    for (int i = 0; i < property->GetArrayCount(&squad); ++i)
-    {
-        if (cEntity* member = ObjectCast<cEntity>(property->GetArrayItem(&squad, i)))
-            members.Add(member);
-    }
-}
-
 // The types' keys with their lengths, made once: every kit row names a type.
 struct cSpeechTypeKey
 {
@@ -379,7 +366,7 @@ void cSpeechManager::PlaySquadSpeech(int type, cEntity* squad)
     if (type < 0 || type >= kSpeechTypes || !squad || IsWaiting(type, GetAudioHost().GetGameTime()))
         return;
     tArray<cEntity*> members;
-    GetSquadMembers(*squad, members);
+    GetAudioHost().GetSquadMembers(*squad, members);
     cRndSelect select(cRandom::eNotSynchronized);
     cEntity* chosen = nullptr;
     for (cEntity* member : members)

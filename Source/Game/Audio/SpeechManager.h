@@ -6,8 +6,8 @@
 // may speak when its type's repeat delay has passed, no conversation runs,
 // the last speaker is silent and a draw passes the unit's SpeechProbability;
 // then one variant is chosen by weight. The unit side is read through its
-// reflected properties: the props' "Actor" and "SpeechProbability", the
-// squad's "Members".
+// reflected properties, the props' "Actor" and "SpeechProbability"; a
+// squad's members come from the audio host.
 //
 // Speech is local to each player: its draws come from stream 0 and it
 // changes nothing the simulation reads, so units may ask from their ticks.

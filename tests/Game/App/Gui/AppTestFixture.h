@@ -242,14 +242,17 @@ protected:
     // The program on a copy of the bundled tree, in the editor form on the
     // demo level. Without its mission script, whose opening cut scene moves
     // the camera and hides the interface for its first seconds, the camera
-    // comes to rest before the test looks.
-    void OpenTheDemoInEditorForm(bool withMissionScript = false)
+    // comes to rest before the test looks. `prepareTree`, when given, changes
+    // the copy before the program starts on it.
+    void OpenTheDemoInEditorForm(bool withMissionScript = false, const std::function<void()>& prepareTree = {})
     {
         namespace fs = std::filesystem;
         fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\nFmvOn = 0\n}\n");
         if (!withMissionScript)
             tree.Write("levels/demo.events", "");
+        if (prepareTree)
+            prepareTree();
         ASSERT_TRUE(app->InitInstance());
         app->SetActive(true);
         ASSERT_NE(cGame::Existing()->GetWorld(), nullptr);

@@ -35,6 +35,9 @@
 #include "TestSupport/StdString.h"
 #include "Game/AI/SightServer.h"
 #include "Common/Network/Commands.h"
+#include "Game/Audio/SpeechManager.h"
+#include "Platform/DirectSound/AudioOutput.h"
+#include "TestSupport/EnvironmentVariable.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/BundledAppTest.h"
@@ -46,6 +49,10 @@
 #include <memory>
 #include <string>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <numbers>
 #include <vector>
 
 namespace
@@ -114,10 +121,10 @@ protected:
 
     // The demo level played in the editor form, the rain stopped so that
     // its streaks change no pixel a case compares.
-    cWorld& PlayTheDemo()
+    cWorld& PlayTheDemo(const std::function<void()>& prepareTree = {})
     {
         MakeReadBackApp("", true);
-        OpenTheDemoInEditorForm();
+        OpenTheDemoInEditorForm(false, prepareTree);
         cGame::Existing()->StartGame();
         cWorld& world = *cGame::Existing()->GetWorld();
         if (auto* weather = ObjectCast<cWeather>(world.GetWeather()))
@@ -1057,4 +1064,72 @@ TEST_F(InGamePlayGuiTest, TheMapsEdgeWallsShowInThePanelColourOnlyWhileTheEyeIsO
     EXPECT_EQ(wallPixels(-1, 30), 0) << "from a step off the map, looking in, no wall";
     Camera(world).SetEnabled(true);
     CloseLikeAPlayer();
+}
+
+namespace
+{
+// The power of one frequency in one channel of interleaved 16-bit samples
+// (Goertzel's filter), per sample.
+double TonePower(const std::vector<int16_t>& samples, int channels, double hz, int rate)
+{
+    const double coefficient = 2 * std::cos(2 * std::numbers::pi * hz / rate);
+    double previous = 0, beforePrevious = 0;
+    size_t count = 0;
+    for (size_t i = 0; i < samples.size(); i += size_t(channels), ++count)
+    {
+        const double next = samples[i] + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = next;
+    }
+    const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    return count ? power / double(count) / double(count) : 0;
+}
+} // namespace
+
+TEST_F(InGamePlayGuiTest, AMoveOrderedFromTheViewIsAcknowledgedByVoice)
+{
+    // The sound output written to a file, 44.1 kHz stereo.
+    const std::filesystem::path output = tree.Root() / "mixed.raw";
+    cEnvironmentVariable driver("SDL_AUDIODRIVER", "disk");
+    cEnvironmentVariable file("SDL_DISKAUDIOFILE", output.string());
+    cEnvironmentVariable delay("SDL_DISKAUDIODELAY", "20");
+    ResetAudioOutputDevices();
+    // The soldiers (actor L) acknowledge a move with a 1 kHz tone, always,
+    // and have nothing else to say.
+    constexpr double kVoiceHz = 1000, kElsewhereHz = 640;
+    cWorld& world = PlayTheDemo([this] {
+        tree.Write("Messages/speechkit.txt", "ID\tActor\tChance\nL_m1\tL\t200\n");
+        const std::string root = tree.Root().string();
+        ASSERT_EQ(std::system(("cd '" + root + "' && sox -n -r 44100 -c 1 -b 16 v.wav synth 1.5 sine 1000 vol 0.5 && "
+                               "twolame -b 96 -m m v.wav sounds/speeches/l/l_m1.mp2 >/dev/null 2>&1").c_str()),
+                  0);
+    });
+    cSquad* squad = SelectTheFirstSquad(world);
+    ASSERT_NE(squad, nullptr);
+    ASSERT_TRUE(LookAt(world, squad->GetPos()));
+    tVec3<float> goal;
+    ASSERT_TRUE(OpenGroundInView(world, squad->GetPos(), goal));
+    ASSERT_TRUE(PointTheMouseAt(world, goal));
+    ASSERT_STREQ(cMouse::Instance().GetCurrentCursor()->name.GetString(), "MOVE");
+
+    cSpeechManager& speech = *Game().GetSpeechManager();
+    const int moveSpeech = ParseSpeechType("m");
+    const int spokenBefore = speech.GetLastSpoken(moveSpeech);
+    ASSERT_TRUE(FramesUntil([&] { return std::filesystem::exists(output); }));
+    const auto heardFrom = std::filesystem::file_size(output) & ~uintmax_t(3);
+    ClickMouse(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+    EXPECT_NE(speech.GetLastSpoken(moveSpeech), spokenBefore) << "the move is acknowledged";
+
+    // What was heard in the second and a half after the order.
+    constexpr uintmax_t kHeardBytes = 44100 * 4 * 3 / 2;
+    ASSERT_TRUE(FramesUntil([&] { return std::filesystem::file_size(output) >= heardFrom + kHeardBytes; }));
+    std::ifstream in(output, std::ios::binary);
+    in.seekg(std::streamoff(heardFrom));
+    std::vector<int16_t> heard(kHeardBytes / 2);
+    in.read(reinterpret_cast<char*>(heard.data()), std::streamsize(kHeardBytes));
+    const double voice = TonePower(heard, 2, kVoiceHz, 44100), elsewhere = TonePower(heard, 2, kElsewhereHz, 44100);
+    EXPECT_GT(voice, 10 * elsewhere) << "the voice's tone stands out";
+    EXPECT_GT(std::sqrt(voice), 500) << "loud enough to hear";
+    CloseLikeAPlayer();
+    ResetAudioOutputDevices();
 }
