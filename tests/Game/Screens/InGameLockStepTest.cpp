@@ -496,6 +496,7 @@ TEST_F(InGameLockStepTest, ASilentPeerShowsTheWaitingNoticeFromSevenSecondsUntil
         if (shown)
             firstShown = silentMs;
     }
+    ASSERT_NE(firstShown, 0u) << "shown within 8 s";
     EXPECT_GE(firstShown, kShownAfterMs) << "nothing shown at 6.9 s";
     EXPECT_LE(firstShown, kShownAfterMs + 2 * uint32_t(kTickMs)) << "shown at 7 s";
     for (int tick = 0; tick < 20; ++tick)
