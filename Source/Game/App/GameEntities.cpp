@@ -504,23 +504,24 @@ void cGameEntities::GetWorldEntitiesNear(const tVec3<float>& centre, float radiu
         GetWorldEntities(entities);
 }
 
-void cGameEntities::GetWorldTraps(tArray<cTrap*>& traps) const
+const cWorldTraps& cGameEntities::GetWorldTraps() const
 {
     const cRootEntityCollection* root = RunningRoot();
     if (!root)
-        return;
-    if (root->GetContentGeneration() != m_TrapsGeneration)
     {
         m_Traps.Clear();
-        cRootEntityCollection::iterator it(*root);
-        while (it.Next())
+        m_TrapsGeneration = 0;
+    }
+    else if (root->GetContentGeneration() != m_TrapsGeneration)
+    {
+        m_Traps.Clear();
+        for (cRootEntityCollection::iterator it(*root); it.Next();)
             if (auto* trap = ObjectCast<cTrap>(it.GetValue()))
-                m_Traps.Add(trap);
+                m_Traps.Add(*trap);
         m_TrapsGeneration = root->GetContentGeneration();
     }
-    const int start = traps.GetCount();
-    traps.SetCount(start + m_Traps.GetCount());
-    std::copy(m_Traps.begin(), m_Traps.end(), traps.begin() + start);
+    m_Traps.RefreshPositions();
+    return m_Traps;
 }
 
 cEntity* cGameEntities::FindPrototype(const CString& name) const

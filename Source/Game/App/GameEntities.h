@@ -88,7 +88,7 @@ public:
     // again only after the root's content changed.
     void GetWorldEntitiesNear(const tVec3<float>& centre, float radius, tArray<cEntity*>& entities) const override;
     // Gathered again only when the running root's content has changed.
-    void GetWorldTraps(tArray<cTrap*>& traps) const override;
+    const cWorldTraps& GetWorldTraps() const override;
     cObject* CreateSquadEventRegistry() override;
     cObject* CreateSquadAttackTargetManager(cEntity& squad) override;
     cObject* CreateSquadDamageTable() override;
@@ -204,7 +204,7 @@ private:
     mutable cEntityOrder m_WorldOrder;
     mutable uint64_t m_WorldOrderGeneration = 0; // none: no root has generation 0 once filled
     // The root's traps in its order, as at the root's content generation
-    // m_TrapsGeneration (0 before the first gathering; no root has it).
-    mutable tArray<cTrap*> m_Traps;
+    // m_TrapsGeneration (0 without a root; no root has it).
+    mutable cWorldTraps m_Traps;
     mutable uint64_t m_TrapsGeneration = 0;
 };

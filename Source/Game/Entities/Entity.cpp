@@ -669,6 +669,7 @@ void cEntity::StorePos(const tVec3<float>& pos)
 {
     m_Pos = pos;
     cEntityGrid::Instance().Place(*this, pos);
+    OnPosStored();
 }
 
 void cEntity::SetPos(const tVec3<float>& pos)

@@ -205,6 +205,8 @@ protected:
     // The position alone (and the entity's cell in the grid of positions),
     // without the model, effect transform or anything that follows the entity.
     void StorePos(const tVec3<float>& pos);
+    // Told after every stored position, once the entity is constructed.
+    virtual void OnPosStored() {}
     // In play with the fog of war on, the ground under the entity was never explored.
     bool IsOnUnexploredGround() const;
     // The transform of that name on the effect server (made when missing)

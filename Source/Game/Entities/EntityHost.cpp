@@ -24,13 +24,16 @@ cEntityHost* SetEntityHost(cEntityHost* host)
     return previous;
 }
 
-void cEntityHost::GetWorldTraps(tArray<cTrap*>& traps) const
+const cWorldTraps& cEntityHost::GetWorldTraps() const
 {
     tArray<cEntity*> entities;
     GetWorldEntities(entities);
+    m_GatheredTraps.Clear();
     for (cEntity* entity : entities)
         if (auto* trap = ObjectCast<cTrap>(entity))
-            traps.Add(trap);
+            m_GatheredTraps.Add(*trap);
+    m_GatheredTraps.RefreshPositions();
+    return m_GatheredTraps;
 }
 
 float GetGlobalParameter(const CString& name)

@@ -8,6 +8,7 @@
 #include "Common/Math/Vector.h"
 #include "Common/System/Array.h"
 #include "Game/Entities/RosterHold.h"
+#include "Game/Entities/WorldTraps.h"
 #include "Platform/Framework/String.h"
 
 #include <cstdint>
@@ -116,10 +117,11 @@ public:
     {
         GetWorldEntities(entities);
     }
-    // The traps among those entities, in the same order. A host that can
-    // tell when its world changes keeps them between calls, so that a
-    // search for traps need not visit every entity.
-    virtual void GetWorldTraps(tArray<cTrap*>& traps) const;
+    // The traps among those entities, in the same order, with their
+    // positions up to date. A host that can tell when its world changes
+    // keeps them between calls, so that a search for traps need not visit
+    // every entity. The list holds until the world or a trap next changes.
+    virtual const cWorldTraps& GetWorldTraps() const;
     // The running world's ground height at a point; 0 without a world.
     virtual float GetGroundHeight(float /*x*/, float /*y*/) const { return 0.0f; }
     // The running world's scene, or null.
@@ -288,6 +290,10 @@ public:
     virtual void AddDamageFlash(const tVec3<float>&) {}
     virtual void Deselect(cEntity&) {}
     virtual void DrawLabel(cEntity&, const cEntityLabel&) {}
+
+private:
+    // The base answer's list, gathered afresh at every call.
+    mutable cWorldTraps m_GatheredTraps;
 };
 
 // The global parameter of that name from the host's table; throws

@@ -11,6 +11,7 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/Weapon.h"
+#include "Game/Entities/WorldTraps.h"
 
 #include <algorithm>
 
@@ -54,6 +55,8 @@ cTrap::~cTrap()
     GameLogicTimerServer.RemoveCallbacks(this);
     SetWeapon(nullptr);
 }
+
+void cTrap::OnPosStored() { cWorldTraps::NoteTrapMoved(); }
 
 void cTrap::SetWeapon(cWeapon* weapon)
 {

@@ -112,6 +112,10 @@ public:
 
     static void DeclareClass(cClass1& c);
 
+protected:
+    // The lists of world traps read their packed positions again.
+    void OnPosStored() override;
+
 private:
     struct cTrackedUnit
     {

@@ -6,6 +6,7 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitCompanions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -70,13 +71,26 @@ void cTrapDetector::Search()
     // leaves nothing behind but its ProgLog line: while nobody reads that
     // channel, reach is tested first and sight only within it. Both tests
     // are pure, so what is found, and in which order, is the same.
+    // Reach is read from the world's packed trap positions as the search
+    // starts; the candidates are copied before any is marked, so nothing a
+    // detection sets off can change the list under the walk.
     const bool reachFirst = !ProgLog.HasReader();
+    const cWorldTraps& traps = host.GetWorldTraps();
     m_Traps.Clear();
-    host.GetWorldTraps(m_Traps);
+    if (reachFirst)
+    {
+        const tArray<tVec3<float>>& positions = traps.GetPositions();
+        for (int i = 0; i < traps.GetCount(); ++i)
+            if (IsWithinReach(positions[i] - from, range, farSquared))
+                m_Traps.Add(traps.GetTraps()[i]);
+    }
+    else
+    {
+        m_Traps.SetCount(traps.GetCount());
+        std::copy(traps.GetTraps().begin(), traps.GetTraps().end(), m_Traps.begin());
+    }
     for (cTrap* trap : m_Traps)
     {
-        if (reachFirst && !IsWithinReach(trap->GetPos() - from, range, farSquared))
-            continue;
         if (!trap->IsEnabled() || trap->IsDetectedBy(side))
             continue;
         if (!sight->HasLineOfSightBetween(m_Unit, *trap, kTrapSightMask, -1.0f))

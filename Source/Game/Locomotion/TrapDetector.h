@@ -36,7 +36,7 @@ private:
 
     cUnit& m_Unit;
     int m_Counter = 0;
-    // The world's traps of the last search, kept so that a search does not
+    // The candidates of the last search, kept so that a search does not
     // allocate.
     tArray<cTrap*> m_Traps;
 };

@@ -411,19 +411,18 @@ public:
     }
     // Tests change `world` directly, so the traps are gathered again
     // whenever it is not the world they were gathered from.
-    void GetWorldTraps(tArray<cTrap*>& traps) const override
+    const cWorldTraps& GetWorldTraps() const override
     {
         if (world != m_TrapsWorld)
         {
-            m_Traps.clear();
+            m_Traps.Clear();
             for (cEntity* entity : world)
                 if (auto* trap = ObjectCast<cTrap>(entity))
-                    m_Traps.push_back(trap);
+                    m_Traps.Add(*trap);
             m_TrapsWorld = world;
         }
-        const int start = traps.GetCount();
-        traps.SetCount(start + int(m_Traps.size()));
-        std::copy(m_Traps.begin(), m_Traps.end(), traps.begin() + start);
+        m_Traps.RefreshPositions();
+        return m_Traps;
     }
     // Flat ground at groundHeight, rising by groundSlope a unit of X.
     float GetGroundHeight(float x, float) const override { return groundHeight + groundSlope * x; }
@@ -518,7 +517,7 @@ private:
     }
 
     mutable std::vector<cEntity*> m_TrapsWorld;
-    mutable std::vector<cTrap*> m_Traps;
+    mutable cWorldTraps m_Traps;
     std::unique_ptr<cTempTree> m_OwnTree;
     const cTempTree* m_Tree;
     std::unique_ptr<cDataRootGuard> m_Root;

@@ -1,6 +1,7 @@
 // The game keeps the running world's traps between searches: after every
-// addition, removal and rename in the world's root collection, the traps it
-// hands out, and their order, are those a walk over every world entity finds.
+// addition, removal and rename in the world's root collection and every
+// move of a trap, the traps it hands out, their order and their packed
+// positions are those a walk over every world entity finds.
 #include "Common/Reflection/Class.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
@@ -25,25 +26,29 @@
 
 namespace
 {
+std::string NameAndPlace(const cEntity& trap, const tVec3<float>& pos)
+{
+    return Str(trap.GetName()) + "@" + std::to_string(pos.x) + "," + std::to_string(pos.y);
+}
+
 std::vector<std::string> TrapsKept()
 {
-    tArray<cTrap*> traps;
-    GetEntityHost().GetWorldTraps(traps);
-    std::vector<std::string> names;
-    for (cTrap* trap : traps)
-        names.push_back(Str(trap->GetName()));
-    return names;
+    const cWorldTraps& traps = GetEntityHost().GetWorldTraps();
+    std::vector<std::string> kept;
+    for (int i = 0; i < traps.GetCount(); ++i)
+        kept.push_back(NameAndPlace(*traps.GetTraps()[i], traps.GetPositions()[i]));
+    return kept;
 }
 
 std::vector<std::string> TrapsWalked()
 {
     tArray<cEntity*> entities;
     GetEntityHost().GetWorldEntities(entities);
-    std::vector<std::string> names;
+    std::vector<std::string> walked;
     for (cEntity* entity : entities)
         if (ObjectCast<cTrap>(entity))
-            names.push_back(Str(entity->GetName()));
-    return names;
+            walked.push_back(NameAndPlace(*entity, entity->GetPos()));
+    return walked;
 }
 
 template <class T>
@@ -73,6 +78,7 @@ TEST(WorldTrapsInTheGame, TheTrapsKeptAreTheWalksTrapsAfterEveryChangeOfTheWorld
     for (int i = 0; i < 12; ++i)
     {
         traps.push_back(&Make<cTrap>(made, "Mine" + std::to_string(i)));
+        traps.back()->SetPos({float(i), float(2 * i), 0});
         units.push_back(&Make<cUnit>(made, "Scout" + std::to_string(i)));
     }
     cEntityHost& host = GetEntityHost();
@@ -93,6 +99,13 @@ TEST(WorldTrapsInTheGame, TheTrapsKeptAreTheWalksTrapsAfterEveryChangeOfTheWorld
              }
          }},
         {"nothing changed", [] {}},
+        {"a trap moved", [&] { traps[4]->SetPos({30, 40, 0}); }},
+        {"a trap moved twice and a unit moved",
+         [&] {
+             traps[6]->SetPos({-5, 2, 0});
+             traps[6]->SetPos({7, -9, 0});
+             units[2]->SetPos({1, 1, 0});
+         }},
         {"two traps removed",
          [&] {
              host.RemoveFromWorld(*traps[3]);
@@ -101,7 +114,16 @@ TEST(WorldTrapsInTheGame, TheTrapsKeptAreTheWalksTrapsAfterEveryChangeOfTheWorld
         {"a unit removed", [&] { host.RemoveFromWorld(*units[5]); }},
         {"a trap renamed", [&] { root.Rename(traps[0], "Zulu"); }},
         {"a unit renamed to a trap's old name", [&] { root.Rename(units[1], "Mine0"); }},
-        {"a removed trap added again", [&] { host.AddToWorld(*traps[3]); }},
+        {"a removed trap moved, then added again",
+         [&] {
+             traps[3]->SetPos({11, 12, 0});
+             host.AddToWorld(*traps[3]);
+         }},
+        {"every trap moved",
+         [&] {
+             for (size_t i = 0; i < traps.size(); ++i)
+                 traps[i]->SetPos({float(i), -float(i), 0});
+         }},
         {"every entity taken out",
          [&] {
              for (cTrap* trap : traps)
@@ -118,7 +140,7 @@ TEST(WorldTrapsInTheGame, TheTrapsKeptAreTheWalksTrapsAfterEveryChangeOfTheWorld
         const std::vector<std::string> walked = TrapsWalked();
         EXPECT_EQ(TrapsKept(), walked) << step.what;
         EXPECT_EQ(TrapsKept(), walked) << step.what << ", asked again";
-        shuffled = shuffled || (walked.size() > 2 && walked.front() != "Mine0");
+        shuffled = shuffled || (walked.size() > 2 && walked.front().rfind("Mine0@", 0) != 0);
     }
     EXPECT_TRUE(shuffled) << "the world's order is not the order of adding, so keeping it is tested";
     for (cTrap* trap : traps)

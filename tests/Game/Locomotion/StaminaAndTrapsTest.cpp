@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -368,4 +369,77 @@ TEST_F(TrapSpotting, TheUnitKeepsOneSpotterWhileActive)
     m_Unit->Activate();
     EXPECT_EQ(m_Unit->GetTrapDetector(), nullptr) << "no distance, no spotter";
     m_Unit->Deactivate();
+}
+
+// The spotter reads reach from the world's packed trap positions; whatever
+// moves, comes or goes between two searches, each search must look at (and
+// find, all being in sight) exactly the traps a plain walk over the world
+// finds, in the world's order.
+TEST_F(TrapSpotting, TrapsMovedAddedAndRemovedBetweenSearchesAreFoundAsAPlainWalkFindsThem)
+{
+    const auto plainWalk = [&] {
+        std::vector<const cEntity*> found;
+        for (cEntity* entity : host.world)
+            if (auto* trap = ObjectCast<cTrap>(entity))
+                if (trap->IsEnabled() && !trap->IsDetectedBy(2) && Length(trap->GetPos() - m_Unit->GetPos()) < 10.0f)
+                    found.push_back(trap);
+        return found;
+    };
+    PlaceTrap("A", 3.0f);
+    cTrap& b = PlaceTrap("B", 20.0f);
+    cTrap& c = PlaceTrap("C", 15.0f);
+    PlaceTrap("D", 8.0f);
+    cTrap& e = PlaceTrap("E", 30.0f);
+    cTrap& f = PlaceTrap("F", -4.0f);
+    f.SetEnabled(false);
+    cTrapDetector detector(*m_Unit);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        size_t expected;
+    } steps[] = {
+        {"the first search", [] {}, 2},
+        {"a far trap moved into reach; a new one placed in reach, then moved away",
+         [&] {
+             b.SetPos({5, 0, 0});
+             PlaceTrap("G", 4.0f).SetPos({0, 40, 0});
+         },
+         1},
+        {"a trap placed in reach and removed; a far one moved in; a disabled one armed",
+         [&] {
+             host.RemoveFromWorld(PlaceTrap("H", 2.0f));
+             c.SetPos({0, -6, 0});
+             f.SetEnabled(true);
+         },
+         2},
+        {"a trap moved in, then on to the edge",
+         [&] {
+             e.SetPos({9.0f, 0, 0});
+             e.SetPos({0, 10.0f, 0});
+         },
+         0},
+        {"the unit moved near a far trap", [&] { m_Unit->SetPos({0, 31, 0}); }, 1},
+        {"the removed trap back, out of reach", [&] { host.AddToWorld(*m_Traps[7]); }, 0},
+        {"the whole field moved under the unit",
+         [&] {
+             for (auto& trap : m_Traps)
+                 trap->SetPos(m_Unit->GetPos() + tVec3<float>{1, 1, 0});
+         },
+         2},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        const std::vector<const cEntity*> expected = plainWalk();
+        host.sight->queries.clear();
+        Checks(detector, 15);
+        std::vector<const cEntity*> looked;
+        for (const auto& query : host.sight->queries)
+            looked.push_back(query.to);
+        EXPECT_EQ(looked, expected) << step.what;
+        EXPECT_EQ(expected.size(), step.expected) << step.what;
+        for (const cEntity* trap : expected)
+            EXPECT_TRUE(static_cast<const cTrap*>(trap)->IsDetectedBy(2)) << step.what;
+    }
 }
