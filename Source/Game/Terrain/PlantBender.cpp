@@ -4,6 +4,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Models/ModelKinds.h"
+#include "Common/Scene/Scene.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
 #include "Common/System/Time.h"
@@ -54,11 +55,15 @@ cPlantBender::cPlantBender(cSources sources) : m_Sources(std::move(sources))
 {
     Rebuild();
     VisualTimerServer.AddTimer(0, this, &cPlantBender::Update);
+    if (m_Sources.hearModelKeys)
+        m_Sources.hearModelKeys(*this, true);
 }
 
 cPlantBender::~cPlantBender()
 {
     VisualTimerServer.RemoveCallbacks(this);
+    if (m_Sources.hearModelKeys)
+        m_Sources.hearModelKeys(*this, false);
     while (!m_Plants.empty())
         Release(int(m_Plants.size()) - 1);
 }
@@ -201,40 +206,42 @@ cPlantBender::tBendArea cPlantBender::ComputeBendArea(cCamera& camera, const tBe
 uint32_t cPlantBender::Update(int)
 {
     const cSources& in = m_Sources;
-    if (!in.isSwaying || !in.isSwaying() || !in.scene || !in.worldArea || !in.findOwner)
+    if (!in.isSwaying || !in.isSwaying() || !in.scene || !in.worldArea)
         return 0;
     cWorldScene* scene = in.scene();
     cCamera* camera = scene ? scene->GetCamera() : nullptr;
     if (!camera)
         return 0;
-    const tBendArea area = ComputeBendArea(*camera, in.worldArea());
-    tArray<const void*> models;
-    scene->CollectModels(area.minX, area.minY, area.maxX, area.maxY, models);
-    BeginView();
-    for (const void* model : models)
-    {
-        cNamedObject* owner = in.findOwner(model);
-        auto* plant = owner && owner->IsA<cVegetable>() ? static_cast<cVegetable*>(owner) : nullptr;
-        if (plant && plant->GetModel() == model)
-            KeepInView(*plant);
-    }
     const cTime* clock = cTime::Instance();
-    BendInView(clock ? clock->tickCount : 0);
+    BendInArea(ComputeBendArea(*camera, in.worldArea()), clock ? clock->tickCount : 0);
     return 0;
 }
 
-void cPlantBender::BeginView() { ++m_Pass; }
-
-void cPlantBender::KeepInView(cVegetable& plant) { m_Plants[size_t(Keep(plant))].seen = m_Pass; }
-
-void cPlantBender::BendInView(int32_t tickMs)
+void cPlantBender::BendInArea(const tBendArea& area, int32_t tickMs)
 {
+    cWorldScene* scene = m_Sources.scene ? m_Sources.scene() : nullptr;
+    cScene* sceneRoot = scene ? scene->GetScene() : nullptr;
+    const iSectorGrid* grid = sceneRoot ? sceneRoot->GetSectorGrid() : nullptr;
+    if (grid != m_Grid)
+    {
+        // Another grid: every model lies in other cells.
+        for (tKeptPlant& kept : m_Plants)
+            kept.stale = true;
+        m_Grid = grid;
+    }
+    const cSectorRange cells = grid ? grid->CellRangeOfArea(area.minX, area.minY, area.maxX, area.maxY)
+                                    : cSectorRange{};
+    // No cell visited: no model found.
+    const iSectorGrid* visited =
+        cells.firstColumn < cells.endColumn && cells.firstRow < cells.endRow ? grid : nullptr;
     // Plants of one kind mostly follow each other: its bending is read once a run.
     const cVegetableProps* kind = nullptr;
     tKindBending bending = KindBending(nullptr);
     for (tKeptPlant& kept : m_Plants)
     {
-        if (kept.seen != m_Pass)
+        if (kept.stale)
+            Refresh(kept);
+        if (!kept.filed || !LiesIn(kept, visited, cells, area))
             continue;
         if (kept.kind != kind)
         {
@@ -245,9 +252,19 @@ void cPlantBender::BendInView(int32_t tickMs)
     }
 }
 
+inline bool cPlantBender::LiesIn(const tKeptPlant& kept, const iSectorGrid* grid, const cSectorRange& cells,
+                                 const tBendArea& area)
+{
+    const cSectorRange& held = kept.cells;
+    return grid && kept.grid == grid && held.firstColumn < cells.endColumn && cells.firstColumn < held.endColumn &&
+           held.firstRow < cells.endRow && cells.firstRow < held.endRow && kept.minX <= area.maxX &&
+           kept.maxX >= area.minX && kept.minY <= area.maxY && kept.maxY >= area.minY;
+}
+
 void cPlantBender::BendPlant(cVegetable& plant, int32_t tickMs)
 {
     tKeptPlant& kept = m_Plants[size_t(Keep(plant))];
+    Refresh(kept);
     Bend(kept, KindBending(kept.kind), tickMs);
 }
 
@@ -259,30 +276,48 @@ int cPlantBender::Keep(cVegetable& plant)
         const tPlantBendSpring spring{plant.GetBendOffset(), plant.GetBendVelocity()};
         if (iPlantBendKeeper* other = plant.GetBendKeeper())
             other->Release(plant.GetBendSlot());
-        m_Plants.push_back({&plant, spring, nullptr, nullptr, {0, 0, 0}, 0, nullptr, 0, 0, false, 0});
+        tKeptPlant kept{};
+        kept.spring = spring;
+        kept.plant = &plant;
+        kept.stale = true;
+        m_Plants.push_back(kept);
         plant.SetBendKeeper(this, int(m_Plants.size()) - 1);
     }
-    tKeptPlant& kept = m_Plants[size_t(plant.GetBendSlot())];
-    if (kept.model == nullptr || kept.model != plant.GetModel())
-        ReadRest(kept);
+    return plant.GetBendSlot();
+}
+
+void cPlantBender::Refresh(tKeptPlant& kept)
+{
+    const cVegetable& plant = *kept.plant;
+    kept.stale = false;
     kept.kind = plant.GetVegetableProps();
     kept.height = plant.GetHeight();
     kept.factor = plant.GetBendFactor();
     kept.hidden = plant.GetHided();
-    return plant.GetBendSlot();
-}
-
-void cPlantBender::ReadRest(tKeptPlant& kept)
-{
-    cDynamicModel* model = kept.plant->GetBendModel();
-    kept.model = kept.plant->GetModel();
-    kept.transform = model ? &model->GetBendTransform() : nullptr;
-    if (!model)
+    cModel* model = plant.GetModel();
+    iSceneRegistry* registry = model ? model->GetScene() : nullptr;
+    iSectorGrid* grid = registry ? registry->GetSectorGrid() : nullptr;
+    kept.grid = grid;
+    if (grid)
+    {
+        // The box and cells the grid's own area query reads.
+        if (!model->cBoundingHull::IsValid())
+            model->UpdateHull();
+        const Box3& box = model->cBoundingHull::GetBox();
+        kept.minX = box.min.x;
+        kept.minY = box.min.y;
+        kept.maxX = box.max.x;
+        kept.maxY = box.max.y;
+        kept.cells = grid->CellRangeOfModel(*model);
+    }
+    cDynamicModel* bendModel = plant.GetBendModel();
+    kept.transform = bendModel ? &bendModel->GetBendTransform() : nullptr;
+    if (!bendModel)
         return;
-    c3dNode& baseNode = model->GetChildNodes().count > 0 ? *model->GetChildNodes()[0] : *model;
+    c3dNode& baseNode = bendModel->GetChildNodes().count > 0 ? *bendModel->GetChildNodes()[0] : *bendModel;
     const Matrix4& base = baseNode.GetWorldMatrix();
     kept.base = {base.m[3][0], base.m[3][1], base.m[3][2]};
-    kept.x = model->GetPosition().x;
+    kept.x = bendModel->GetPosition().x;
 }
 
 void cPlantBender::Release(int slot)
@@ -299,6 +334,32 @@ void cPlantBender::Release(int slot)
         leaving.plant->SetBendKeeper(this, slot);
     }
     m_Plants.pop_back();
+}
+
+void cPlantBender::ModelKeysChanged(cNamedObject& entity)
+{
+    if (!entity.IsA<cVegetable>())
+        return;
+    auto& plant = static_cast<cVegetable&>(entity);
+    const cModel* model = plant.GetModel();
+    const bool filed = model && m_Sources.findOwner && m_Sources.findOwner(model) == &entity;
+    if (filed)
+    {
+        tKeptPlant& kept = m_Plants[size_t(Keep(plant))];
+        kept.filed = true;
+        kept.stale = true;
+    }
+    else if (plant.GetBendKeeper() == this && m_Plants[size_t(plant.GetBendSlot())].filed)
+        Release(plant.GetBendSlot());
+}
+
+void cPlantBender::ModelKeysCleared()
+{
+    for (size_t slot = m_Plants.size(); slot-- > 0;)
+    {
+        if (m_Plants[slot].filed)
+            Release(int(slot));
+    }
 }
 
 cPlantBender::tKindBending cPlantBender::KindBending(const cVegetableProps* kind)
