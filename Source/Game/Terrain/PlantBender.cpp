@@ -43,7 +43,17 @@ int64_t TruncateBenderIndex(double value)
     return int64_t(std::clamp(value, -kBound, kBound));
 }
 
+// Cells no model lies in: a plant a frame does not bend holds these.
+constexpr cSectorRange kNoCells = {0, 0, 0, 0};
+
+// The table entries a place at x lags behind the line x = 10000, in ms.
+int64_t LagAt(float x) { return TruncateBenderIndex(kLagPerUnit * (kLagOrigin - double(x))); }
+
 bool IsFiniteBend(const tVec3<float>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// 0 for a vector of finite numbers, not a number otherwise (x - x is 0 for
+// every finite x): sums of these test many vectors with one comparison.
+inline float NotFinite(const tVec3<float>& v) { return (v.x - v.x) + (v.y - v.y) + (v.z - v.z); }
 
 void RefuseBenderValue(const char* property, double value)
 {
@@ -148,25 +158,85 @@ void cPlantBender::BuildTable(int start, int count)
 // pass runs them for every plant in view.
 inline int cPlantBender::IndexAt(int32_t tickMs, float x) const
 {
-    if (!std::isfinite(m_Speed) || !std::isfinite(x) || m_TableLength <= 0)
+    return std::isfinite(x) ? IndexAfterLag(tickMs, LagAt(x)) : 0;
+}
+
+inline int cPlantBender::IndexAfterLag(int32_t tickMs, int64_t lag) const
+{
+    if (!std::isfinite(m_Speed) || m_TableLength <= 0)
         return 0;
-    const int64_t lag = TruncateBenderIndex(kLagPerUnit * (kLagOrigin - double(x)));
     const int64_t step = (int64_t(tickMs) + lag) / kMsPerEntry;
     const int64_t index = TruncateBenderIndex(double(step) * double(m_Speed)) % m_TableLength;
     return int(index < 0 ? index + m_TableLength : index);
+}
+
+// One axis of a frame of the spring: the offset moves by the velocity; the
+// velocity is pulled back by `pull` times the offset, damped and fed by the
+// wind. Both the public step and the frame's pass run it, one float at a
+// time so that the pass keeps its values in registers.
+inline void StepBendAxis(float& offset, float& velocity, float pull, float damping, float wind)
+{
+    offset = offset + velocity;
+    velocity = (velocity - offset * pull) * damping + wind * kWindFeed;
+}
+
+inline cPlantBender::tBendSpring cPlantBender::Stepped(const tBendSpring& spring, float height, float damping,
+                                                      int index) const
+{
+    const float pull = kStiffness / height, fade = damping * m_DefaultDamping;
+    const tVec3<float>& wind = m_Table[index];
+    tBendSpring next = spring;
+    StepBendAxis(next.offset.x, next.velocity.x, pull, fade, wind.x);
+    StepBendAxis(next.offset.y, next.velocity.y, pull, fade, wind.y);
+    StepBendAxis(next.offset.z, next.velocity.z, pull, fade, wind.z);
+    return next;
 }
 
 inline bool cPlantBender::Step(tBendSpring& spring, float height, float damping, int index) const
 {
     if (index < 0 || index >= m_Table.GetCount())
         return false;
-    const tVec3<float> offset = spring.offset + spring.velocity;
-    tVec3<float> velocity = (spring.velocity - offset * (kStiffness / height)) * (damping * m_DefaultDamping);
-    velocity += m_Table[index] * kWindFeed;
-    if (!IsFiniteBend(offset) || !IsFiniteBend(velocity))
+    const tBendSpring next = Stepped(spring, height, damping, index);
+    if (!(NotFinite(next.offset) + NotFinite(next.velocity) == 0))
         return false;
-    spring = {offset, velocity};
+    spring = next;
     return true;
+}
+
+inline bool cPlantBender::LiesIn(const tKeptPlant& kept, const cSectorRange& cells, const tBendArea& area)
+{
+    const cSectorRange& held = kept.cells;
+    return held.firstColumn < cells.endColumn && cells.firstColumn < held.endColumn && held.firstRow < cells.endRow &&
+           cells.firstRow < held.endRow && kept.minX <= area.maxX && kept.maxX >= area.minX &&
+           kept.minY <= area.maxY && kept.maxY >= area.minY;
+}
+
+inline void cPlantBender::Bend(tKeptPlant& kept, const tKindBending& bending, int32_t tickMs) const
+{
+    if (!kept.bends || bending.strength == 0)
+        return;
+    const int index = kept.lagged ? IndexAfterLag(tickMs, kept.lag) : 0;
+    if (index >= m_Table.GetCount())
+        return;
+    const float pull = kStiffness / kept.height, fade = bending.damping * m_DefaultDamping;
+    const tVec3<float>& wind = m_Table[index];
+    float ox = kept.spring.offset.x, oy = kept.spring.offset.y, oz = kept.spring.offset.z;
+    float vx = kept.spring.velocity.x, vy = kept.spring.velocity.y, vz = kept.spring.velocity.z;
+    StepBendAxis(ox, vx, pull, fade, wind.x);
+    StepBendAxis(oy, vy, pull, fade, wind.y);
+    StepBendAxis(oz, vz, pull, fade, wind.z);
+    const float reach = kept.factor * m_Strength * bending.strength;
+    const float px = kept.base.x + ox * reach, py = kept.base.y + oy * reach, pz = kept.base.z + oz * reach;
+    // A spring or bend that would leave the numbers leaves the plant as it
+    // was (x - x is 0 for every finite x, not a number otherwise).
+    if (!((ox - ox) + (oy - oy) + (oz - oz) + (vx - vx) + (vy - vy) + (vz - vz) + (px - px) + (py - py) +
+              (pz - pz) ==
+          0))
+        return;
+    kept.spring = {{ox, oy, oz}, {vx, vy, vz}};
+    kept.transform->m[3][0] = px;
+    kept.transform->m[3][1] = py;
+    kept.transform->m[3][2] = pz;
 }
 
 int cPlantBender::TableIndex(int32_t tickMs, float x) const { return IndexAt(tickMs, x); }
@@ -231,9 +301,9 @@ void cPlantBender::BendInArea(const tBendArea& area, int32_t tickMs)
     }
     const cSectorRange cells = grid ? grid->CellRangeOfArea(area.minX, area.minY, area.maxX, area.maxY)
                                     : cSectorRange{};
-    // No cell visited: no model found.
-    const iSectorGrid* visited =
-        cells.firstColumn < cells.endColumn && cells.firstRow < cells.endRow ? grid : nullptr;
+    // No cell visited, no model found: a range no model's cells meet.
+    const bool anyCell = cells.firstColumn < cells.endColumn && cells.firstRow < cells.endRow;
+    const cSectorRange visited = anyCell ? cells : kNoCells;
     // Plants of one kind mostly follow each other: its bending is read once a run.
     const cVegetableProps* kind = nullptr;
     tKindBending bending = KindBending(nullptr);
@@ -241,7 +311,7 @@ void cPlantBender::BendInArea(const tBendArea& area, int32_t tickMs)
     {
         if (kept.stale)
             Refresh(kept);
-        if (!kept.filed || !LiesIn(kept, visited, cells, area))
+        if (!LiesIn(kept, visited, area))
             continue;
         if (kept.kind != kind)
         {
@@ -250,15 +320,6 @@ void cPlantBender::BendInArea(const tBendArea& area, int32_t tickMs)
         }
         Bend(kept, bending, tickMs);
     }
-}
-
-inline bool cPlantBender::LiesIn(const tKeptPlant& kept, const iSectorGrid* grid, const cSectorRange& cells,
-                                 const tBendArea& area)
-{
-    const cSectorRange& held = kept.cells;
-    return grid && kept.grid == grid && held.firstColumn < cells.endColumn && cells.firstColumn < held.endColumn &&
-           held.firstRow < cells.endRow && cells.firstRow < held.endRow && kept.minX <= area.maxX &&
-           kept.maxX >= area.minX && kept.minY <= area.maxY && kept.maxY >= area.minY;
 }
 
 void cPlantBender::BendPlant(cVegetable& plant, int32_t tickMs)
@@ -286,19 +347,21 @@ int cPlantBender::Keep(cVegetable& plant)
     return plant.GetBendSlot();
 }
 
-void cPlantBender::Refresh(tKeptPlant& kept)
+void cPlantBender::Refresh(tKeptPlant& kept) const
 {
     const cVegetable& plant = *kept.plant;
     kept.stale = false;
     kept.kind = plant.GetVegetableProps();
     kept.height = plant.GetHeight();
     kept.factor = plant.GetBendFactor();
-    kept.hidden = plant.GetHided();
+    cDynamicModel* bendModel = plant.GetBendModel();
+    kept.transform = bendModel ? &bendModel->GetBendTransform() : nullptr;
+    kept.bends = kept.transform && !plant.GetHided() && kept.height != 0;
     cModel* model = plant.GetModel();
     iSceneRegistry* registry = model ? model->GetScene() : nullptr;
     iSectorGrid* grid = registry ? registry->GetSectorGrid() : nullptr;
-    kept.grid = grid;
-    if (grid)
+    kept.cells = kNoCells;
+    if (kept.filed && kept.bends && grid && grid == m_Grid)
     {
         // The box and cells the grid's own area query reads.
         if (!model->cBoundingHull::IsValid())
@@ -310,14 +373,14 @@ void cPlantBender::Refresh(tKeptPlant& kept)
         kept.maxY = box.max.y;
         kept.cells = grid->CellRangeOfModel(*model);
     }
-    cDynamicModel* bendModel = plant.GetBendModel();
-    kept.transform = bendModel ? &bendModel->GetBendTransform() : nullptr;
     if (!bendModel)
         return;
     c3dNode& baseNode = bendModel->GetChildNodes().count > 0 ? *bendModel->GetChildNodes()[0] : *bendModel;
     const Matrix4& base = baseNode.GetWorldMatrix();
     kept.base = {base.m[3][0], base.m[3][1], base.m[3][2]};
-    kept.x = bendModel->GetPosition().x;
+    const float x = bendModel->GetPosition().x;
+    kept.lagged = std::isfinite(x);
+    kept.lag = kept.lagged ? LagAt(x) : 0;
 }
 
 void cPlantBender::Release(int slot)
@@ -365,22 +428,6 @@ void cPlantBender::ModelKeysCleared()
 cPlantBender::tKindBending cPlantBender::KindBending(const cVegetableProps* kind)
 {
     return kind ? tKindBending{kind->GetBendingStrength(), kind->GetBendingDamping()} : tKindBending{0, 0};
-}
-
-inline void cPlantBender::Bend(tKeptPlant& kept, const tKindBending& bending, int32_t tickMs) const
-{
-    if (!kept.transform || kept.hidden || bending.strength == 0 || kept.height == 0)
-        return;
-    tBendSpring spring = kept.spring;
-    if (!Step(spring, kept.height, bending.damping, IndexAt(tickMs, kept.x)))
-        return;
-    const tVec3<float> point = kept.base + spring.offset * (kept.factor * m_Strength * bending.strength);
-    if (!IsFiniteBend(point))
-        return;
-    kept.spring = spring;
-    kept.transform->m[3][0] = point.x;
-    kept.transform->m[3][1] = point.y;
-    kept.transform->m[3][2] = point.z;
 }
 
 void cPlantBender::DeclareClass(cClass1& c)

@@ -169,24 +169,27 @@ private:
     // read again (Refresh) before a frame's pass whenever `stale`.
     struct tKeptPlant
     {
-        // The model's box across the ground, the sector grid it lies in
-        // (null: none) and the cells of that grid the box covers.
+        // The model's box across the ground and the cells of the frame's
+        // sector grid it covers; no cells unless filed by the world, in
+        // the frame's grid and bending (below).
         float minX, minY, maxX, maxY;
         cSectorRange cells;
-        const iSectorGrid* grid;
+        // Shown, with a bend record and some height.
+        bool bends;
         // The world files the plant by its model.
         bool filed;
-        bool hidden;
         bool stale;
+        // The wind's lag at the model's x (the table's first entry for an
+        // x that is no number).
+        bool lagged;
+        int64_t lag;
         tPlantBendSpring spring;
-        // The bend record's matrix; null: the plant has none.
-        Matrix4* transform;
+        float height, factor;
         // The base the bend moves (the first child node's place).
         tVec3<float> base;
-        // The model's x, where the wind's lag is measured.
-        float x;
+        // The bend record's matrix; null: the plant has none.
+        Matrix4* transform;
         const cVegetableProps* kind;
-        float height, factor;
         cVegetable* plant;
     };
 
@@ -195,10 +198,14 @@ private:
     // The plant's slot, kept from now on (taken from another keeper).
     int Keep(cVegetable& plant);
     // The copy of the plant brought up to date.
-    static void Refresh(tKeptPlant& kept);
-    // TableIndex and StepSpring, for the frame's pass to inline.
+    void Refresh(tKeptPlant& kept) const;
+    // TableIndex and StepSpring, for the frame's pass to inline; the
+    // index from the lag of a place, for x a number.
     int IndexAt(int32_t tickMs, float x) const;
+    int IndexAfterLag(int32_t tickMs, int64_t lag) const;
     bool Step(tBendSpring& spring, float height, float damping, int index) const;
+    // The spring's next frame, unchecked.
+    tBendSpring Stepped(const tBendSpring& spring, float height, float damping, int index) const;
     // What a frame's bend reads of a plant's kind.
     struct tKindBending
     {
@@ -208,10 +215,9 @@ private:
     // One frame of a kept plant's bend (as BendPlant), its kind's bending given.
     void Bend(tKeptPlant& kept, const tKindBending& bending, int32_t tickMs) const;
 
-    // The kept plant's model lies in `grid` (null: no cell is visited),
-    // in one of the area's `cells`, and its box overlaps the area.
-    static bool LiesIn(const tKeptPlant& kept, const iSectorGrid* grid, const cSectorRange& cells,
-                       const tBendArea& area);
+    // The kept plant's model lies in one of the area's `cells` of the
+    // frame's grid (none: no cell visited) and its box overlaps the area.
+    static bool LiesIn(const tKeptPlant& kept, const cSectorRange& cells, const tBendArea& area);
 
     cSources m_Sources;
     std::vector<tKeptPlant> m_Plants;
