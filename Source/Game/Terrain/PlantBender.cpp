@@ -218,6 +218,8 @@ inline void cPlantBender::Bend(tKeptPlant& kept, const tKindBending& bending, in
     const int index = kept.lagged ? IndexAfterLag(tickMs, kept.lag) : 0;
     if (index >= m_Table.GetCount())
         return;
+    // Stepped axis by axis on floats of its own: stepped as a whole spring,
+    // the values went through the stack and the pass took 1.4 times as long.
     const float pull = kStiffness / kept.height, fade = bending.damping * m_DefaultDamping;
     const tVec3<float>& wind = m_Table[index];
     float ox = kept.spring.offset.x, oy = kept.spring.offset.y, oz = kept.spring.offset.z;

@@ -43,7 +43,6 @@
 #include <vector>
 
 class cCamera;
-class cModel;
 
 class cPlantBender : public cWorldPlantBender, public iPlantBendKeeper, public iModelKeyListener
 {
@@ -133,14 +132,10 @@ public:
     // rectangle `world`; the whole world when a ray misses the ground.
     static tBendArea ComputeBendArea(cCamera& camera, const tBendArea& world);
 
-    // The per-frame callback: while plants sway, bends the plants filed by
-    // their models whose models the sector grid holds in the camera's
-    // ground rectangle (BendInArea). Stays registered (answers 0).
+    // The per-frame callback: while plants sway, bends the plants the world
+    // files whose models the sector grid finds in the camera's ground
+    // rectangle (BendInArea). Stays registered (answers 0).
     uint32_t Update(int slot);
-    // One frame of the bend of every filed plant whose model lies in the
-    // sector grid and overlaps the area, in one pass over the kept array
-    // (as BendPlant).
-    void BendInArea(const tBendArea& area, int32_t tickMs);
     // One frame of the plant's bend at the 10-ms tick counter's `tickMs`:
     // its spring steps, and its bend record takes the plant's base moved
     // by the offset times bend factor, Strength and its kind's
@@ -195,6 +190,10 @@ private:
 
     // The whole table again, from the current parameters.
     void Rebuild() { BuildTable(0, m_TableLength); }
+    // One frame of the bend of every filed plant whose model lies in the
+    // scene's sector grid and overlaps the area, in one pass over the kept
+    // array (as BendPlant).
+    void BendInArea(const tBendArea& area, int32_t tickMs);
     // The plant's slot, kept from now on (taken from another keeper).
     int Keep(cVegetable& plant);
     // The copy of the plant brought up to date.
