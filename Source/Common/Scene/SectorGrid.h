@@ -268,6 +268,11 @@ public:
     // The cells the model's world box covers, the ends exclusive and
     // clamped to the grid; an empty range for a box that is not finite.
     cSectorRange CellRangeOfModel(cModel& model) override;
+    // CollectModels visits these cells (clamped as a model's).
+    cSectorRange CellRangeOfArea(float minX, float minY, float maxX, float maxY) const override
+    {
+        return ClampedRange(minX, minY, maxX, maxY);
+    }
     void AddModelToCells(const cSectorRange& range, cModel& model) override;
     void RemoveModelFromCells(const cSectorRange& range, cModel& model) override;
     void AddModel(cModel& model) { AddModelToCells(CellRangeOfModel(model), model); }

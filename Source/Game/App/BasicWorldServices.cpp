@@ -26,7 +26,17 @@ cPlantBender::cSources cBasicWorldServices::PlantBenderSources(cWorld& world)
     };
     sources.scene = [&world] { return world.GetScene(); };
     sources.worldArea = [&world] { return cPlantBender::tBendArea{0, 0, world.GetWidth(), world.GetLength()}; };
-    sources.findOwner = [&world](const void* model) { return world.GetEntities().FindByModel(model); };
+    sources.findOwner = [&world](const void* model) {
+        cRootEntityCollection* entities = world.FindEntities();
+        return entities ? entities->FindByModel(model) : nullptr;
+    };
+    sources.hearModelKeys = [&world](iModelKeyListener& listener, bool hear) {
+        cRootEntityCollection* entities = world.FindEntities();
+        if (entities && hear)
+            entities->AddModelKeyListener(listener);
+        else if (entities)
+            entities->RemoveModelKeyListener(listener);
+    };
     return sources;
 }
 

@@ -105,6 +105,9 @@ cRootEntityCollection::cRootEntityCollection(cWorldEntities& entities)
 cRootEntityCollection::~cRootEntityCollection()
 {
     DestructAll();
+    m_ModelMap.RemoveAll();
+    TellKeysCleared();
+    m_KeyListeners.clear();
     m_Squads.reset();
     m_Waypoints.reset();
     m_MusicAreas.reset();
@@ -157,6 +160,7 @@ void cRootEntityCollection::RemoveAll()
     cEntityCollection::RemoveAll();
     m_ByID.RemoveAll();
     m_ModelMap.RemoveAll();
+    TellKeysCleared();
     NewContentGeneration();
 }
 
@@ -189,6 +193,7 @@ void cRootEntityCollection::AddModelKey(cNamedObject& entity)
     GetEntityClasses().GetModelKeys(entity, keys);
     for (const void* key : keys)
         m_ModelMap.Add(reinterpret_cast<uintptr_t>(key), &entity);
+    TellKeysChanged(entity);
 }
 
 void cRootEntityCollection::RemoveModelKey(cNamedObject& entity)
@@ -197,6 +202,32 @@ void cRootEntityCollection::RemoveModelKey(cNamedObject& entity)
     GetEntityClasses().GetModelKeys(entity, keys);
     for (const void* key : keys)
         m_ModelMap.Remove(reinterpret_cast<uintptr_t>(key));
+    TellKeysChanged(entity);
+}
+
+void cRootEntityCollection::AddModelKeyListener(iModelKeyListener& listener)
+{
+    m_KeyListeners.push_back(&listener);
+    tHashMap<cNamedObject*, uintptr_t, 1999>::iterator it(m_ModelMap);
+    while (it.Next())
+        listener.ModelKeysChanged(*it.GetValue());
+}
+
+void cRootEntityCollection::RemoveModelKeyListener(iModelKeyListener& listener)
+{
+    std::erase(m_KeyListeners, &listener);
+}
+
+void cRootEntityCollection::TellKeysChanged(cNamedObject& entity)
+{
+    for (iModelKeyListener* listener : m_KeyListeners)
+        listener->ModelKeysChanged(entity);
+}
+
+void cRootEntityCollection::TellKeysCleared()
+{
+    for (iModelKeyListener* listener : m_KeyListeners)
+        listener->ModelKeysCleared();
 }
 
 bool cRootEntityCollection::IsKept(const cNamedObject& entity) const

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class cEntityCollection : public cNamedObjectCollection
 {
@@ -105,6 +106,11 @@ public:
     // Files or unfiles the entity's current model keys.
     void AddModelKey(cNamedObject& entity);
     void RemoveModelKey(cNamedObject& entity);
+    // The listener hears every later change of the model map, and at once
+    // every entity the map holds now; removing one not added does nothing.
+    // The root's end empties the map for its listeners.
+    void AddModelKeyListener(iModelKeyListener& listener);
+    void RemoveModelKeyListener(iModelKeyListener& listener);
 
     // Takes every entity out and ends its life, except those whose class
     // carries the attribute kAttrKeptByWorld.
@@ -143,6 +149,9 @@ private:
     std::unique_ptr<cMusicAreaCollection> m_MusicAreas;
     std::unique_ptr<cFOWBeaconCollection> m_FOWBeacons;
     tHashMap<cNamedObject*, uintptr_t, 1999> m_ModelMap;
+    std::vector<iModelKeyListener*> m_KeyListeners;
+    void TellKeysChanged(cNamedObject& entity);
+    void TellKeysCleared();
     tHashMap<cNamedObject*, uint32_t> m_ByID;
     cObjectClassFilter m_UnitFilter;
     uint64_t m_ContentGeneration = 0;

@@ -144,6 +144,19 @@ class cWorldPlantBender : public cObject
     DECLARE_CLASS(cWorldPlantBender, cObject);
 };
 
+// Hears the root entity collection's map from models to entities change:
+// the entity's keys were filed or unfiled (the map already changed), or
+// the whole map was emptied.
+class iModelKeyListener
+{
+public:
+    virtual void ModelKeysChanged(cNamedObject& entity) = 0;
+    virtual void ModelKeysCleared() = 0;
+
+protected:
+    ~iModelKeyListener() = default;
+};
+
 // The weather: it steps and draws once per frame of the game view, and its
 // looped sound pauses when play stops and goes on when it starts again.
 class cWorldWeather : public cObject

@@ -91,6 +91,48 @@ void cVegetable::SetRot(const Quaternion& rot)
     RefreshBendRest();
 }
 
+void cVegetable::RefreshModel()
+{
+    cEntity::RefreshModel();
+    TellKeeper();
+}
+
+void cVegetable::Show()
+{
+    cEntity::Show();
+    TellKeeper();
+}
+
+void cVegetable::Hide()
+{
+    cEntity::Hide();
+    TellKeeper();
+}
+
+void cVegetable::SetProps(cEntityProps* props)
+{
+    cEntity::SetProps(props);
+    TellKeeper();
+}
+
+void cVegetable::SetBendFactor(float value)
+{
+    m_BendFactor = value;
+    TellKeeper();
+}
+
+void cVegetable::SetHeight(float value)
+{
+    m_Height = value;
+    TellKeeper();
+}
+
+void cVegetable::TellKeeper()
+{
+    if (m_BendKeeper)
+        m_BendKeeper->PlantChanged(m_BendSlot);
+}
+
 void cVegetable::SetBendingStrengthMultiplier(float value)
 {
     m_BendingStrengthMultiplier = value;
@@ -105,6 +147,7 @@ void cVegetable::UpdateBendMetrics()
     const Box3 box = VegetableBox(*model);
     m_Height = box.max.z - box.min.z;
     m_BendFactor = m_Height > 0 ? std::sqrt(m_Height) * m_BendingStrengthMultiplier * kBendFactorScale : 0.0f;
+    TellKeeper();
 }
 
 void cVegetable::RefreshBendRest()
@@ -112,8 +155,7 @@ void cVegetable::RefreshBendRest()
     cDynamicModel* model = GetBendModel();
     if (model && model->GetChildNodes().count > 0)
         model->GetBendTransform() = model->GetChildNodes()[0]->GetWorldMatrix();
-    if (m_BendKeeper)
-        m_BendKeeper->RestChanged(m_BendSlot);
+    TellKeeper();
 }
 
 void cVegetable::SetBendKeeper(iPlantBendKeeper* keeper, int slot)

@@ -13,7 +13,9 @@
 // While a bender keeps a plant, the plant's spring lives in the bender's
 // own array (so that a frame's pass reads no plant, model or node), and
 // the plant reads and writes it there through its keeper; a plant leaving
-// its keeper, or the keeper ending first, takes the spring back.
+// its keeper, or the keeper ending first, takes the spring back. The plant
+// tells its keeper at once whenever anything the keeper copied of it
+// changes.
 //
 // The bend is decoration: vegetation is outside the simulation's hash and
 // its bend state is in no file.
@@ -37,9 +39,10 @@ class iPlantBendKeeper
 public:
     // The spring of the plant in `slot`.
     virtual tPlantBendSpring& KeptSpring(int slot) = 0;
-    // The plant in `slot` was moved, turned, scaled or given another
-    // model: its rest is read again before its next bend.
-    virtual void RestChanged(int slot) = 0;
+    // Something the keeper reads of the plant in `slot` changed: it was
+    // moved, turned, scaled, given another model or kind, shown, hidden or
+    // given another height or bend factor. Read again before its next bend.
+    virtual void PlantChanged(int slot) = 0;
     // The plant in `slot` leaves, taking its spring back; another plant
     // may be given the slot.
     virtual void Release(int slot) = 0;
@@ -94,6 +97,11 @@ public:
     void SetScale(const tVec3<float>& scale) override;
     void SetPos(const tVec3<float>& pos) override;
     void SetRot(const Quaternion& rot) override;
+    // Each the root's, then the keeper told.
+    void RefreshModel() override;
+    void Show() override;
+    void Hide() override;
+    void SetProps(cEntityProps* props) override;
 
     virtual tVec3<float> GetBendOffset() const { return Spring().offset; }
     virtual void SetBendOffset(const tVec3<float>& offset) { Spring().offset = offset; }
@@ -101,9 +109,9 @@ public:
     // Stores, then the bend metrics.
     virtual void SetBendingStrengthMultiplier(float value);
     virtual float GetBendFactor() const { return m_BendFactor; }
-    virtual void SetBendFactor(float value) { m_BendFactor = value; }
+    virtual void SetBendFactor(float value);
     virtual float GetHeight() const { return m_Height; }
-    virtual void SetHeight(float value) { m_Height = value; }
+    virtual void SetHeight(float value);
     virtual tVec3<float> GetBendVelocity() const { return Spring().velocity; }
     virtual void SetBendVelocity(const tVec3<float>& velocity) { Spring().velocity = velocity; }
     virtual tVec3<float> GetBendBias() const { return m_BendBias; }
@@ -135,6 +143,7 @@ private:
         return m_BendKeeper ? m_BendKeeper->KeptSpring(m_BendSlot) : m_OwnSpring;
     }
     tPlantBendSpring& Spring() { return m_BendKeeper ? m_BendKeeper->KeptSpring(m_BendSlot) : m_OwnSpring; }
+    void TellKeeper();
 
     // The spring while no keeper holds it.
     tPlantBendSpring m_OwnSpring = {{0, 0, 0}, {0, 0, 0}};

@@ -4,6 +4,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Models/ModelKinds.h"
+#include "Common/Scene/Scene.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
 #include "Common/System/Time.h"
@@ -42,7 +43,17 @@ int64_t TruncateBenderIndex(double value)
     return int64_t(std::clamp(value, -kBound, kBound));
 }
 
+// Cells no model lies in: a plant a frame does not bend holds these.
+constexpr cSectorRange kNoCells = {0, 0, 0, 0};
+
+// The table entries a place at x lags behind the line x = 10000, in ms.
+int64_t LagAt(float x) { return TruncateBenderIndex(kLagPerUnit * (kLagOrigin - double(x))); }
+
 bool IsFiniteBend(const tVec3<float>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// 0 for a vector of finite numbers, not a number otherwise (x - x is 0 for
+// every finite x): sums of these test many vectors with one comparison.
+inline float NotFinite(const tVec3<float>& v) { return (v.x - v.x) + (v.y - v.y) + (v.z - v.z); }
 
 void RefuseBenderValue(const char* property, double value)
 {
@@ -54,11 +65,15 @@ cPlantBender::cPlantBender(cSources sources) : m_Sources(std::move(sources))
 {
     Rebuild();
     VisualTimerServer.AddTimer(0, this, &cPlantBender::Update);
+    if (m_Sources.hearModelKeys)
+        m_Sources.hearModelKeys(*this, true);
 }
 
 cPlantBender::~cPlantBender()
 {
     VisualTimerServer.RemoveCallbacks(this);
+    if (m_Sources.hearModelKeys)
+        m_Sources.hearModelKeys(*this, false);
     while (!m_Plants.empty())
         Release(int(m_Plants.size()) - 1);
 }
@@ -143,25 +158,87 @@ void cPlantBender::BuildTable(int start, int count)
 // pass runs them for every plant in view.
 inline int cPlantBender::IndexAt(int32_t tickMs, float x) const
 {
-    if (!std::isfinite(m_Speed) || !std::isfinite(x) || m_TableLength <= 0)
+    return std::isfinite(x) ? IndexAfterLag(tickMs, LagAt(x)) : 0;
+}
+
+inline int cPlantBender::IndexAfterLag(int32_t tickMs, int64_t lag) const
+{
+    if (!std::isfinite(m_Speed) || m_TableLength <= 0)
         return 0;
-    const int64_t lag = TruncateBenderIndex(kLagPerUnit * (kLagOrigin - double(x)));
     const int64_t step = (int64_t(tickMs) + lag) / kMsPerEntry;
     const int64_t index = TruncateBenderIndex(double(step) * double(m_Speed)) % m_TableLength;
     return int(index < 0 ? index + m_TableLength : index);
+}
+
+// One axis of a frame of the spring: the offset moves by the velocity; the
+// velocity is pulled back by `pull` times the offset, damped and fed by the
+// wind. Both the public step and the frame's pass run it, one float at a
+// time so that the pass keeps its values in registers.
+inline void StepBendAxis(float& offset, float& velocity, float pull, float damping, float wind)
+{
+    offset = offset + velocity;
+    velocity = (velocity - offset * pull) * damping + wind * kWindFeed;
+}
+
+inline cPlantBender::tBendSpring cPlantBender::Stepped(const tBendSpring& spring, float height, float damping,
+                                                      int index) const
+{
+    const float pull = kStiffness / height, fade = damping * m_DefaultDamping;
+    const tVec3<float>& wind = m_Table[index];
+    tBendSpring next = spring;
+    StepBendAxis(next.offset.x, next.velocity.x, pull, fade, wind.x);
+    StepBendAxis(next.offset.y, next.velocity.y, pull, fade, wind.y);
+    StepBendAxis(next.offset.z, next.velocity.z, pull, fade, wind.z);
+    return next;
 }
 
 inline bool cPlantBender::Step(tBendSpring& spring, float height, float damping, int index) const
 {
     if (index < 0 || index >= m_Table.GetCount())
         return false;
-    const tVec3<float> offset = spring.offset + spring.velocity;
-    tVec3<float> velocity = (spring.velocity - offset * (kStiffness / height)) * (damping * m_DefaultDamping);
-    velocity += m_Table[index] * kWindFeed;
-    if (!IsFiniteBend(offset) || !IsFiniteBend(velocity))
+    const tBendSpring next = Stepped(spring, height, damping, index);
+    if (!(NotFinite(next.offset) + NotFinite(next.velocity) == 0))
         return false;
-    spring = {offset, velocity};
+    spring = next;
     return true;
+}
+
+inline bool cPlantBender::LiesIn(const tKeptPlant& kept, const cSectorRange& cells, const tBendArea& area)
+{
+    const cSectorRange& held = kept.cells;
+    return held.firstColumn < cells.endColumn && cells.firstColumn < held.endColumn && held.firstRow < cells.endRow &&
+           cells.firstRow < held.endRow && kept.minX <= area.maxX && kept.maxX >= area.minX &&
+           kept.minY <= area.maxY && kept.maxY >= area.minY;
+}
+
+inline void cPlantBender::Bend(tKeptPlant& kept, const tKindBending& bending, int32_t tickMs) const
+{
+    if (!kept.bends || bending.strength == 0)
+        return;
+    const int index = kept.lagged ? IndexAfterLag(tickMs, kept.lag) : 0;
+    if (index >= m_Table.GetCount())
+        return;
+    // Stepped axis by axis on floats of its own: stepped as a whole spring,
+    // the values went through the stack and the pass took 1.4 times as long.
+    const float pull = kStiffness / kept.height, fade = bending.damping * m_DefaultDamping;
+    const tVec3<float>& wind = m_Table[index];
+    float ox = kept.spring.offset.x, oy = kept.spring.offset.y, oz = kept.spring.offset.z;
+    float vx = kept.spring.velocity.x, vy = kept.spring.velocity.y, vz = kept.spring.velocity.z;
+    StepBendAxis(ox, vx, pull, fade, wind.x);
+    StepBendAxis(oy, vy, pull, fade, wind.y);
+    StepBendAxis(oz, vz, pull, fade, wind.z);
+    const float reach = kept.factor * m_Strength * bending.strength;
+    const float px = kept.base.x + ox * reach, py = kept.base.y + oy * reach, pz = kept.base.z + oz * reach;
+    // A spring or bend that would leave the numbers leaves the plant as it
+    // was (x - x is 0 for every finite x, not a number otherwise).
+    if (!((ox - ox) + (oy - oy) + (oz - oz) + (vx - vx) + (vy - vy) + (vz - vz) + (px - px) + (py - py) +
+              (pz - pz) ==
+          0))
+        return;
+    kept.spring = {{ox, oy, oz}, {vx, vy, vz}};
+    kept.transform->m[3][0] = px;
+    kept.transform->m[3][1] = py;
+    kept.transform->m[3][2] = pz;
 }
 
 int cPlantBender::TableIndex(int32_t tickMs, float x) const { return IndexAt(tickMs, x); }
@@ -201,40 +278,42 @@ cPlantBender::tBendArea cPlantBender::ComputeBendArea(cCamera& camera, const tBe
 uint32_t cPlantBender::Update(int)
 {
     const cSources& in = m_Sources;
-    if (!in.isSwaying || !in.isSwaying() || !in.scene || !in.worldArea || !in.findOwner)
+    if (!in.isSwaying || !in.isSwaying() || !in.scene || !in.worldArea)
         return 0;
     cWorldScene* scene = in.scene();
     cCamera* camera = scene ? scene->GetCamera() : nullptr;
     if (!camera)
         return 0;
-    const tBendArea area = ComputeBendArea(*camera, in.worldArea());
-    tArray<const void*> models;
-    scene->CollectModels(area.minX, area.minY, area.maxX, area.maxY, models);
-    BeginView();
-    for (const void* model : models)
-    {
-        cNamedObject* owner = in.findOwner(model);
-        auto* plant = owner && owner->IsA<cVegetable>() ? static_cast<cVegetable*>(owner) : nullptr;
-        if (plant && plant->GetModel() == model)
-            KeepInView(*plant);
-    }
     const cTime* clock = cTime::Instance();
-    BendInView(clock ? clock->tickCount : 0);
+    BendInArea(ComputeBendArea(*camera, in.worldArea()), clock ? clock->tickCount : 0);
     return 0;
 }
 
-void cPlantBender::BeginView() { ++m_Pass; }
-
-void cPlantBender::KeepInView(cVegetable& plant) { m_Plants[size_t(Keep(plant))].seen = m_Pass; }
-
-void cPlantBender::BendInView(int32_t tickMs)
+void cPlantBender::BendInArea(const tBendArea& area, int32_t tickMs)
 {
+    cWorldScene* scene = m_Sources.scene ? m_Sources.scene() : nullptr;
+    cScene* sceneRoot = scene ? scene->GetScene() : nullptr;
+    const iSectorGrid* grid = sceneRoot ? sceneRoot->GetSectorGrid() : nullptr;
+    if (grid != m_Grid)
+    {
+        // Another grid: every model lies in other cells.
+        for (tKeptPlant& kept : m_Plants)
+            kept.stale = true;
+        m_Grid = grid;
+    }
+    const cSectorRange cells = grid ? grid->CellRangeOfArea(area.minX, area.minY, area.maxX, area.maxY)
+                                    : cSectorRange{};
+    // No cell visited, no model found: a range no model's cells meet.
+    const bool anyCell = cells.firstColumn < cells.endColumn && cells.firstRow < cells.endRow;
+    const cSectorRange visited = anyCell ? cells : kNoCells;
     // Plants of one kind mostly follow each other: its bending is read once a run.
     const cVegetableProps* kind = nullptr;
     tKindBending bending = KindBending(nullptr);
     for (tKeptPlant& kept : m_Plants)
     {
-        if (kept.seen != m_Pass)
+        if (kept.stale)
+            Refresh(kept);
+        if (!LiesIn(kept, visited, area))
             continue;
         if (kept.kind != kind)
         {
@@ -248,6 +327,7 @@ void cPlantBender::BendInView(int32_t tickMs)
 void cPlantBender::BendPlant(cVegetable& plant, int32_t tickMs)
 {
     tKeptPlant& kept = m_Plants[size_t(Keep(plant))];
+    Refresh(kept);
     Bend(kept, KindBending(kept.kind), tickMs);
 }
 
@@ -259,30 +339,50 @@ int cPlantBender::Keep(cVegetable& plant)
         const tPlantBendSpring spring{plant.GetBendOffset(), plant.GetBendVelocity()};
         if (iPlantBendKeeper* other = plant.GetBendKeeper())
             other->Release(plant.GetBendSlot());
-        m_Plants.push_back({&plant, spring, nullptr, nullptr, {0, 0, 0}, 0, nullptr, 0, 0, false, 0});
+        tKeptPlant kept{};
+        kept.spring = spring;
+        kept.plant = &plant;
+        kept.stale = true;
+        m_Plants.push_back(kept);
         plant.SetBendKeeper(this, int(m_Plants.size()) - 1);
     }
-    tKeptPlant& kept = m_Plants[size_t(plant.GetBendSlot())];
-    if (kept.model == nullptr || kept.model != plant.GetModel())
-        ReadRest(kept);
-    kept.kind = plant.GetVegetableProps();
-    kept.height = plant.GetHeight();
-    kept.factor = plant.GetBendFactor();
-    kept.hidden = plant.GetHided();
     return plant.GetBendSlot();
 }
 
-void cPlantBender::ReadRest(tKeptPlant& kept)
+void cPlantBender::Refresh(tKeptPlant& kept) const
 {
-    cDynamicModel* model = kept.plant->GetBendModel();
-    kept.model = kept.plant->GetModel();
-    kept.transform = model ? &model->GetBendTransform() : nullptr;
-    if (!model)
+    const cVegetable& plant = *kept.plant;
+    kept.stale = false;
+    kept.kind = plant.GetVegetableProps();
+    kept.height = plant.GetHeight();
+    kept.factor = plant.GetBendFactor();
+    cDynamicModel* bendModel = plant.GetBendModel();
+    kept.transform = bendModel ? &bendModel->GetBendTransform() : nullptr;
+    kept.bends = kept.transform && !plant.GetHided() && kept.height != 0;
+    cModel* model = plant.GetModel();
+    iSceneRegistry* registry = model ? model->GetScene() : nullptr;
+    iSectorGrid* grid = registry ? registry->GetSectorGrid() : nullptr;
+    kept.cells = kNoCells;
+    if (kept.filed && kept.bends && grid && grid == m_Grid)
+    {
+        // The box and cells the grid's own area query reads.
+        if (!model->cBoundingHull::IsValid())
+            model->UpdateHull();
+        const Box3& box = model->cBoundingHull::GetBox();
+        kept.minX = box.min.x;
+        kept.minY = box.min.y;
+        kept.maxX = box.max.x;
+        kept.maxY = box.max.y;
+        kept.cells = grid->CellRangeOfModel(*model);
+    }
+    if (!bendModel)
         return;
-    c3dNode& baseNode = model->GetChildNodes().count > 0 ? *model->GetChildNodes()[0] : *model;
+    c3dNode& baseNode = bendModel->GetChildNodes().count > 0 ? *bendModel->GetChildNodes()[0] : *bendModel;
     const Matrix4& base = baseNode.GetWorldMatrix();
     kept.base = {base.m[3][0], base.m[3][1], base.m[3][2]};
-    kept.x = model->GetPosition().x;
+    const float x = bendModel->GetPosition().x;
+    kept.lagged = std::isfinite(x);
+    kept.lag = kept.lagged ? LagAt(x) : 0;
 }
 
 void cPlantBender::Release(int slot)
@@ -301,25 +401,35 @@ void cPlantBender::Release(int slot)
     m_Plants.pop_back();
 }
 
+void cPlantBender::ModelKeysChanged(cNamedObject& entity)
+{
+    if (!entity.IsA<cVegetable>())
+        return;
+    auto& plant = static_cast<cVegetable&>(entity);
+    const cModel* model = plant.GetModel();
+    const bool filed = model && m_Sources.findOwner && m_Sources.findOwner(model) == &entity;
+    if (filed)
+    {
+        tKeptPlant& kept = m_Plants[size_t(Keep(plant))];
+        kept.filed = true;
+        kept.stale = true;
+    }
+    else if (plant.GetBendKeeper() == this && m_Plants[size_t(plant.GetBendSlot())].filed)
+        Release(plant.GetBendSlot());
+}
+
+void cPlantBender::ModelKeysCleared()
+{
+    for (size_t slot = m_Plants.size(); slot-- > 0;)
+    {
+        if (m_Plants[slot].filed)
+            Release(int(slot));
+    }
+}
+
 cPlantBender::tKindBending cPlantBender::KindBending(const cVegetableProps* kind)
 {
     return kind ? tKindBending{kind->GetBendingStrength(), kind->GetBendingDamping()} : tKindBending{0, 0};
-}
-
-inline void cPlantBender::Bend(tKeptPlant& kept, const tKindBending& bending, int32_t tickMs) const
-{
-    if (!kept.transform || kept.hidden || bending.strength == 0 || kept.height == 0)
-        return;
-    tBendSpring spring = kept.spring;
-    if (!Step(spring, kept.height, bending.damping, IndexAt(tickMs, kept.x)))
-        return;
-    const tVec3<float> point = kept.base + spring.offset * (kept.factor * m_Strength * bending.strength);
-    if (!IsFiniteBend(point))
-        return;
-    kept.spring = spring;
-    kept.transform->m[3][0] = point.x;
-    kept.transform->m[3][1] = point.y;
-    kept.transform->m[3][2] = point.z;
 }
 
 void cPlantBender::DeclareClass(cClass1& c)

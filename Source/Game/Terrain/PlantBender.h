@@ -9,12 +9,17 @@
 // whose velocity is fed by the table entry of the moment; a gust reaches a
 // plant 40 ms later for every unit further along x.
 //
-// The bender keeps every plant it has bent in one array of its own: the
-// plant's spring and what the spring needs of the plant (its rest, its
-// place along x, its bend record), so a frame's pass walks that array
-// instead of three objects a plant. The plant tells it when its rest
-// changes and when it goes; plants are independent of each other, so the
-// order of the array is never seen.
+// The bender keeps every plant the world files by its model in one array of
+// its own: the plant's spring and everything a frame reads of the plant
+// (its model's box across the ground, its rest, its place along x, its
+// bend record, its kind, height, bend factor and visibility), so a frame's
+// pass walks that array alone, never the scene's grid, a plant, model or
+// node. The world's root collection tells it when a plant's model is filed
+// or unfiled; the plant tells it when anything copied of it changes, and
+// the copy is read again before the next frame's pass. A plant is in view
+// when its model lies in the scene's sector grid and its box overlaps the
+// camera's ground rectangle, the test the grid itself applies. Plants are
+// independent of each other, so the order of the array is never seen.
 //
 // The gust amplitudes are drawn from random stream 0 and the bend state is
 // never read by the simulation: what the wind does is local to each peer.
@@ -29,6 +34,7 @@
 // throws "cPlantBender cannot be created indirectly.".
 #pragma once
 
+#include "Common/Scene/Roots/SceneRegistry.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Entities/Vegetable.h"
 
@@ -37,9 +43,8 @@
 #include <vector>
 
 class cCamera;
-class cModel;
 
-class cPlantBender : public cWorldPlantBender, public iPlantBendKeeper
+class cPlantBender : public cWorldPlantBender, public iPlantBendKeeper, public iModelKeyListener
 {
     DECLARE_CLASS(cPlantBender, cWorldPlantBender);
 
@@ -74,6 +79,9 @@ public:
         std::function<tBendArea()> worldArea;
         // The entity that owns a model of the scene, or null.
         std::function<cNamedObject*(const void* model)> findOwner;
+        // Starts (true) or stops (false) the listener hearing the world's
+        // model keys; starting tells it every entity filed already.
+        std::function<void(iModelKeyListener& listener, bool hear)> hearModelKeys;
     };
 
     // The defaults and their table; Update joins the visual timer server.
@@ -124,66 +132,79 @@ public:
     // rectangle `world`; the whole world when a ray misses the ground.
     static tBendArea ComputeBendArea(cCamera& camera, const tBendArea& world);
 
-    // The per-frame callback: while plants sway, bends those whose models
-    // the sector grid files in the camera's ground rectangle (BeginView,
-    // KeepInView of each, BendInView). Stays registered (answers 0).
+    // The per-frame callback: while plants sway, bends the plants the world
+    // files whose models the sector grid finds in the camera's ground
+    // rectangle (BendInArea). Stays registered (answers 0).
     uint32_t Update(int slot);
-    // A new frame's view: no plant is in it yet.
-    void BeginView();
-    // The plant is in this frame's view: kept, its record brought up to date.
-    void KeepInView(cVegetable& plant);
-    // One frame of the bend of every plant in this frame's view, in one
-    // pass over the kept array (as BendPlant).
-    void BendInView(int32_t tickMs);
     // One frame of the plant's bend at the 10-ms tick counter's `tickMs`:
     // its spring steps, and its bend record takes the plant's base moved
     // by the offset times bend factor, Strength and its kind's
     // BendingStrength. Plants that are hidden, bend off (strength or
     // height 0), without a bend record or whose step fails stay as they are.
-    // The plant is kept from then on.
+    // The plant is kept from then on (bent by BendInArea only once filed).
     void BendPlant(cVegetable& plant, int32_t tickMs);
 
     // How many plants the bender keeps.
     int GetKeptCount() const { return int(m_Plants.size()); }
 
     tPlantBendSpring& KeptSpring(int slot) override { return m_Plants[size_t(slot)].spring; }
-    void RestChanged(int slot) override { m_Plants[size_t(slot)].model = nullptr; }
+    void PlantChanged(int slot) override { m_Plants[size_t(slot)].stale = true; }
     void Release(int slot) override;
+
+    // The entity is kept and filed when it is a plant whose own model the
+    // world finds it by; a plant no longer found so is released.
+    void ModelKeysChanged(cNamedObject& entity) override;
+    // Every filed plant is released.
+    void ModelKeysCleared() override;
 
     static void DeclareClass(cClass1& c);
 
 private:
-    // A kept plant: its spring and what a frame's step reads of it.
+    // A kept plant: its spring and a copy of what a frame reads of it,
+    // read again (Refresh) before a frame's pass whenever `stale`.
     struct tKeptPlant
     {
-        cVegetable* plant;
+        // The model's box across the ground and the cells of the frame's
+        // sector grid it covers; no cells unless filed by the world, in
+        // the frame's grid and bending (below).
+        float minX, minY, maxX, maxY;
+        cSectorRange cells;
+        // Shown, with a bend record and some height.
+        bool bends;
+        // The world files the plant by its model.
+        bool filed;
+        bool stale;
+        // The wind's lag at the model's x (the table's first entry for an
+        // x that is no number).
+        bool lagged;
+        int64_t lag;
         tPlantBendSpring spring;
-        // The model its rest was read from; null: read it again.
-        const cModel* model;
-        // The bend record's matrix; null: the plant has none.
-        Matrix4* transform;
+        float height, factor;
         // The base the bend moves (the first child node's place).
         tVec3<float> base;
-        // The model's x, where the wind's lag is measured.
-        float x;
-        // Read from the plant each time it is bent.
+        // The bend record's matrix; null: the plant has none.
+        Matrix4* transform;
         const cVegetableProps* kind;
-        float height, factor;
-        bool hidden;
-        // The Update pass that last found it in view.
-        uint32_t seen;
+        cVegetable* plant;
     };
 
     // The whole table again, from the current parameters.
     void Rebuild() { BuildTable(0, m_TableLength); }
-    // The plant's slot, kept from now on (taken from another keeper), its
-    // record brought up to date.
+    // One frame of the bend of every filed plant whose model lies in the
+    // scene's sector grid and overlaps the area, in one pass over the kept
+    // array (as BendPlant).
+    void BendInArea(const tBendArea& area, int32_t tickMs);
+    // The plant's slot, kept from now on (taken from another keeper).
     int Keep(cVegetable& plant);
-    // The rest of the plant's model: base, x and bend record.
-    static void ReadRest(tKeptPlant& kept);
-    // TableIndex and StepSpring, for the frame's pass to inline.
+    // The copy of the plant brought up to date.
+    void Refresh(tKeptPlant& kept) const;
+    // TableIndex and StepSpring, for the frame's pass to inline; the
+    // index from the lag of a place, for x a number.
     int IndexAt(int32_t tickMs, float x) const;
+    int IndexAfterLag(int32_t tickMs, int64_t lag) const;
     bool Step(tBendSpring& spring, float height, float damping, int index) const;
+    // The spring's next frame, unchecked.
+    tBendSpring Stepped(const tBendSpring& spring, float height, float damping, int index) const;
     // What a frame's bend reads of a plant's kind.
     struct tKindBending
     {
@@ -193,9 +214,14 @@ private:
     // One frame of a kept plant's bend (as BendPlant), its kind's bending given.
     void Bend(tKeptPlant& kept, const tKindBending& bending, int32_t tickMs) const;
 
+    // The kept plant's model lies in one of the area's `cells` of the
+    // frame's grid (none: no cell visited) and its box overlaps the area.
+    static bool LiesIn(const tKeptPlant& kept, const cSectorRange& cells, const tBendArea& area);
+
     cSources m_Sources;
     std::vector<tKeptPlant> m_Plants;
-    uint32_t m_Pass = 0;
+    // The grid of the last frame: a new one files every model anew.
+    const iSectorGrid* m_Grid = nullptr;
     tArray<tVec3<float>> m_Table;
     float m_Strength = kDefaultStrength;
     float m_Speed = kDefaultSpeed;

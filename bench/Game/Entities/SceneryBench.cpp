@@ -1,9 +1,8 @@
 // The scenery's per-frame costs against baselines in the same run:
 // - the plant bender's Update with 5,000 plants in view (the bend area, the
-//   sector grid's models there, their owners, then the springs, table
-//   entries and bend records), beside the same spring and table arithmetic
-//   over a plain array (within 2.5 times); with the bending pass alone and
-//   the pass after re-finding each plant, to show where the time goes;
+//   kept plants whose models lie there, then the springs, table entries
+//   and bend records), beside the same spring and table arithmetic over a
+//   plain array (within 2.5 times);
 // - 1,000 wires animated for a frame (drawing apart), beside computing the
 //   same swinging points into one array (within 1.5 times);
 // - a river point search over 500 points, beside a plain loop over a struct
@@ -99,50 +98,6 @@ void CountPerPlant(benchmark::State& state)
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Update's bending pass: every plant found in view, a frame of springs,
-// table entries and bend records over the bender's own array.
-void BM_BenderBendsPlants(benchmark::State& state)
-{
-    cBentPlants scene;
-    if (!scene.Loaded())
-        state.SkipWithError("the plant model was not read");
-    cPlantBender bender({});
-    bender.BeginView();
-    for (cTree* plant : scene.plants)
-        bender.KeepInView(*plant);
-    int32_t now = 0;
-    for (auto _ : state)
-    {
-        now += kSceneryFrameMs;
-        bender.BendInView(now);
-    }
-    CountPerPlant(state);
-    benchmark::DoNotOptimize(scene.plants.front()->GetBendOffset());
-}
-BENCHMARK(BM_BenderBendsPlants)->Unit(benchmark::kMillisecond);
-
-// Update's whole frame short of the sector grid's lookup: each plant found
-// in view again (its record refreshed from the plant), then the pass.
-void BM_BenderFindsAndBendsPlants(benchmark::State& state)
-{
-    cBentPlants scene;
-    if (!scene.Loaded())
-        state.SkipWithError("the plant model was not read");
-    cPlantBender bender({});
-    int32_t now = 0;
-    for (auto _ : state)
-    {
-        now += kSceneryFrameMs;
-        bender.BeginView();
-        for (cTree* plant : scene.plants)
-            bender.KeepInView(*plant);
-        bender.BendInView(now);
-    }
-    CountPerPlant(state);
-    benchmark::DoNotOptimize(scene.plants.front()->GetBendOffset());
-}
-BENCHMARK(BM_BenderFindsAndBendsPlants)->Unit(benchmark::kMillisecond);
-
 // The world's scene as the bender sees it: a real scene whose sector grid
 // files every plant's model, its camera looking level over the ground so
 // that the bend area is the whole world, and the owners found through one
@@ -181,6 +136,11 @@ public:
             const auto found = m_Owners.find(model);
             return found == m_Owners.end() ? nullptr : found->second;
         };
+        // Every plant is filed by its model from the start.
+        sources.hearModelKeys = [this](iModelKeyListener& listener, bool hear) {
+            for (cTree* plant : hear ? m_Plants : std::vector<cTree*>{})
+                listener.ModelKeysChanged(*plant);
+        };
         return sources;
     }
 
@@ -198,6 +158,7 @@ public:
             models.Add(model);
     }
     line3 GetPickRay(float, float) const override { return {}; }
+    cScene* GetScene() override { return &m_Scene; }
 
     static constexpr float kWorldWidth = 250, kWorldLength = 125;
 
@@ -208,8 +169,8 @@ private:
     std::unordered_map<const void*, cNamedObject*> m_Owners;
 };
 
-// Update whole: the bend area, the plants the sector grid files there,
-// their owners, and the pass.
+// Update whole: the bend area, the kept plants whose models lie there,
+// and the pass.
 void BM_BenderUpdates(benchmark::State& state)
 {
     cBentPlants plants;
@@ -217,8 +178,12 @@ void BM_BenderUpdates(benchmark::State& state)
         state.SkipWithError("the plant model was not read");
     cBenderViewScene scene(plants.plants);
     cPlantBender bender(scene.Sources());
+    // A first frame moves every plant's top by its velocity.
+    for (cTree* plant : plants.plants)
+        plant->SetBendVelocity({0.001f, 0, 0});
     bender.Update(0);
-    if (bender.GetKeptCount() != kBentPlants)
+    if (!std::all_of(plants.plants.begin(), plants.plants.end(),
+                     [](const cTree* plant) { return plant->GetBendOffset().x == 0.001f; }))
         state.SkipWithError("not every plant is in view");
     for (auto _ : state)
         bender.Update(0);

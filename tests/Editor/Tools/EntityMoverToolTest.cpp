@@ -8,6 +8,7 @@
 #include "Common/Reflection/Class.h"
 #include "Game/App/WorldTestSupport.h"
 #include "Game/Entities/Entity.h"
+#include "Game/Entities/Vegetable.h"
 #include "LandscapeTestWorld.h"
 #include "Platform/Framework/WindowMessages.h"
 
@@ -361,4 +362,45 @@ TEST_F(EntityMoverToolTest, KeysDeleteCentreTheCameraAndActivationShowsTheList)
     EXPECT_EQ(cameraTarget.size(), 1u) << "two selected: the camera stays";
     tool.Deactivate();
     EXPECT_FALSE(barShown);
+}
+
+// The plant bender copies what it reads of a plant and reads it again only
+// when told: every drag and turn of a plant in the editor must tell it.
+TEST_F(EntityMoverToolTest, DraggingOrTurningAPlantTellsItsBendKeeperEachTime)
+{
+    class cCountingKeeper : public iPlantBendKeeper
+    {
+    public:
+        tPlantBendSpring& KeptSpring(int) override { return spring; }
+        void PlantChanged(int) override { ++changes; }
+        void Release(int) override { plant->SetBendKeeper(nullptr, -1); }
+
+        tPlantBendSpring spring{};
+        cVegetable* plant = nullptr;
+        int changes = 0;
+    } keeper;
+    prototype.reset(static_cast<cEntity*>(cClass::FindClass("cTree")->CreateObject()));
+    prototype->SetName("Oak");
+    auto& oak = static_cast<cVegetable&>(Place("Oak1", {1, 1, 0}));
+    keeper.plant = &oak;
+    oak.SetBendKeeper(&keeper, 0);
+    rows = {&oak};
+
+    keys = {VK_MENU};
+    pick.point = {10, 10, 0};
+    tool.OnLButtonDown(MK_LBUTTON, 0, 0);
+    MoveTo(12, 9, MK_LBUTTON);
+    tool.OnLButtonUp(0, 0, 0);
+    ASSERT_EQ(oak.GetPos(), (tVec3<float>{3, 0, 3}));
+    const int afterDrag = keeper.changes;
+    EXPECT_GE(afterDrag, 1) << "the drag";
+
+    keys.clear();
+    tool.OnMouseMove(0, 100, 0);
+    tool.OnRButtonDown(MK_RBUTTON, 100, 0);
+    tool.OnMouseMove(MK_RBUTTON, 10, 0);
+    tool.OnRButtonUp(0, 10, 0);
+    EXPECT_NEAR(HeadingIn(oak), kPi / 2, 1e-5f);
+    EXPECT_GT(keeper.changes, afterDrag) << "the turn";
+    placed.clear(); // the plant ends while its keeper lives
 }

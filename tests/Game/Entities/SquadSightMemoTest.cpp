@@ -3,6 +3,7 @@
 // the sight refresh, while squads close in and part, a member dies and
 // another leaves its squad, it answers as the direct test does every time.
 #include "Common/Reflection/BoxedValue.h"
+#include "Common/Reflection/Class.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SightServer.h"

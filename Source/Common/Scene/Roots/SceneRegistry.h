@@ -33,6 +33,8 @@ public:
     virtual ~iSectorGrid() = default;
     // The cells the model's world bounds cover.
     virtual cSectorRange CellRangeOfModel(cModel& model) = 0;
+    // The cells an area query over the rectangle (x and y) visits.
+    virtual cSectorRange CellRangeOfArea(float minX, float minY, float maxX, float maxY) const = 0;
     virtual void AddModelToCells(const cSectorRange& range, cModel& model) = 0;
     virtual void RemoveModelFromCells(const cSectorRange& range, cModel& model) = 0;
 };

@@ -20,6 +20,7 @@ public:
         const int row = int(std::floor(model.GetPosition().y / 10));
         return {column, row, column + 1, row + 1};
     }
+    cSectorRange CellRangeOfArea(float, float, float, float) const override { return {}; }
     void AddModelToCells(const cSectorRange& range, cModel&) override { calls.push_back("add " + Text(range)); }
     void RemoveModelFromCells(const cSectorRange& range, cModel&) override
     {
