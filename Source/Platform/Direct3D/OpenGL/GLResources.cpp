@@ -130,6 +130,39 @@ cGLVertexBuffer::cGLVertexBuffer(std::shared_ptr<cGLContextLink> link, uint32_t 
 
 unsigned cGLVertexBuffer::Bind() { return cGLBufferObject::Bind(GL_ARRAY_BUFFER, GetData(), GetSize(), GetVersion()); }
 
+cGLBlendedVertices& cGLVertexBuffer::BlendedCopy()
+{
+    if (!m_Blended || !m_Blended->SharesContext(m_Link))
+        m_Blended = std::make_unique<cGLBlendedVertices>(m_Link);
+    return *m_Blended;
+}
+
+cGLBlendedVertices::cGLBlendedVertices(std::shared_ptr<cGLContextLink> link) : cGLBufferObject(std::move(link)) {}
+
+bool cGLBlendedVertices::Holds(const cKey& key) const
+{
+    return m_Held && std::memcmp(&key, &m_Key, sizeof key) == 0;
+}
+
+void cGLBlendedVertices::Keep(const cKey& key, const float* positions, const float* normals)
+{
+    const size_t positionFloats = size_t(key.count) * 4, normalFloats = normals ? size_t(key.count) * 3 : 0;
+    m_Floats.resize(positionFloats + normalFloats);
+    std::copy_n(positions, positionFloats, m_Floats.begin());
+    if (normals)
+        std::copy_n(normals, normalFloats, m_Floats.begin() + std::ptrdiff_t(positionFloats));
+    m_Key = key;
+    m_Held = true;
+    m_HasNormals = normals != nullptr;
+    ++m_Version;
+}
+
+void cGLBlendedVertices::Bind()
+{
+    cGLBufferObject::Bind(GL_ARRAY_BUFFER, reinterpret_cast<const uint8_t*>(m_Floats.data()),
+                          uint32_t(m_Floats.size() * sizeof(float)), m_Version);
+}
+
 cGLIndexBuffer::cGLIndexBuffer(std::shared_ptr<cGLContextLink> link, uint32_t length, uint32_t usage,
                                D3DFORMAT format, D3DPOOL pool)
     : cMemoryIndexBuffer(length, usage, format, pool), cGLBufferObject(std::move(link))
