@@ -864,8 +864,7 @@ cGLBlendedVertices* cGLDevice::KeptBlend(const cDraw& draw, const cDrawInput& in
     if (!copy.Holds(key))
     {
         m_Processed.Process(FixedFunctionState(), in.input, in.first, key.count);
-        const bool normals = in.input.IsFed(D3DVSDE_NORMAL);
-        copy.Keep(key, m_Processed.Positions().data(), normals ? m_Processed.Normals().data() : nullptr);
+        copy.Keep(key, m_Processed, in.input.IsFed(D3DVSDE_NORMAL));
     }
     return &copy;
 }

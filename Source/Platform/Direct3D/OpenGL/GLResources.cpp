@@ -2,6 +2,7 @@
 #include "Platform/Direct3D/OpenGL/GLResources.h"
 
 #include "Platform/Direct3D/DeviceWindow.h"
+#include "Platform/Direct3D/FixedFunctionVertices.h"
 #include "Platform/Direct3D/OpenGL/GLTextureFormats.h"
 #include "Platform/Direct3D/PixelFormats.h"
 
@@ -144,23 +145,28 @@ bool cGLBlendedVertices::Holds(const cKey& key) const
     return m_Held && std::memcmp(&key, &m_Key, sizeof key) == 0;
 }
 
-void cGLBlendedVertices::Keep(const cKey& key, const float* positions, const float* normals)
+void cGLBlendedVertices::Keep(const cKey& key, cFixedFunctionVertices& blended, bool normals)
 {
-    const size_t positionFloats = size_t(key.count) * 4, normalFloats = normals ? size_t(key.count) * 3 : 0;
-    m_Floats.resize(positionFloats + normalFloats);
-    std::copy_n(positions, positionFloats, m_Floats.begin());
-    if (normals)
-        std::copy_n(normals, normalFloats, m_Floats.begin() + std::ptrdiff_t(positionFloats));
+    blended.SwapBlended(m_Positions, m_Normals);
     m_Key = key;
     m_Held = true;
-    m_HasNormals = normals != nullptr;
+    m_HasNormals = normals;
     ++m_Version;
 }
 
 void cGLBlendedVertices::Bind()
 {
-    cGLBufferObject::Bind(GL_ARRAY_BUFFER, reinterpret_cast<const uint8_t*>(m_Floats.data()),
-                          uint32_t(m_Floats.size() * sizeof(float)), m_Version);
+    const bool upload = NeedsUpload(m_Version);
+    glBindBuffer(GL_ARRAY_BUFFER, GetName());
+    if (!upload)
+        return;
+    const size_t positionBytes = m_Positions.size() * sizeof(float);
+    const size_t normalBytes = m_HasNormals ? m_Normals.size() * sizeof(float) : 0;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positionBytes + normalBytes), nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(positionBytes), m_Positions.data());
+    if (normalBytes != 0)
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(positionBytes), GLsizeiptr(normalBytes), m_Normals.data());
+    MarkUploaded(m_Version);
 }
 
 cGLIndexBuffer::cGLIndexBuffer(std::shared_ptr<cGLContextLink> link, uint32_t length, uint32_t usage,

@@ -19,6 +19,7 @@
 
 class cDeviceWindow;
 
+class cFixedFunctionVertices;
 class cGLObject;
 
 struct cGLContextLink
@@ -127,9 +128,9 @@ public:
     // Whether the kept vertices are those of `key` (matrices compared by
     // their bits).
     bool Holds(const cKey& key) const;
-    // Keeps `key.count` positions (x, y, z, w) and, unless null, as many
-    // normals (x, y, z).
-    void Keep(const cKey& key, const float* positions, const float* normals);
+    // Takes over the vertices just blended for `key` (their normals too
+    // when `normals` is set), leaving `blended` storage for its next blend.
+    void Keep(const cKey& key, cFixedFunctionVertices& blended, bool normals);
     // Binds GL_ARRAY_BUFFER to the copy, uploading it first when it changed.
     void Bind();
     bool HasNormals() const { return m_HasNormals; }
@@ -142,7 +143,8 @@ private:
     cKey m_Key;
     bool m_Held = false;
     bool m_HasNormals = false;
-    std::vector<float> m_Floats; // the positions, then the normals
+    std::vector<float> m_Positions; // x, y, z, w a vertex
+    std::vector<float> m_Normals;   // x, y, z a vertex
     uint32_t m_Version = 0;
 };
 
