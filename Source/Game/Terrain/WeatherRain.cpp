@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 IMPLEMENT_CLASS(cWeatherRain);
 
@@ -405,13 +406,18 @@ struct cRainTails
         pairs[0] = __builtin_shufflevector(u, vs, 0, 4, 1, 5);
         pairs[1] = __builtin_shufflevector(u, vs, 2, 6, 3, 7);
     }
-    const void* Lane(int k) const { return reinterpret_cast<const char*>(&pairs[k >> 1]) + (k & 1) * 8; }
+    // Lane k's tail in the low half of a vector.
+    template <int k>
+    tRainLanes Lane() const
+    {
+        return k % 2 == 0 ? pairs[k / 2] : __builtin_shufflevector(pairs[k / 2], pairs[k / 2], 2, 3, 2, 3);
+    }
 };
 
-void PutRainVertex(cWeatherRain::cVertex* out, const tRainLanes& head, const void* tail)
+void PutRainVertex(cWeatherRain::cVertex* out, tRainLanes head, tRainLanes tail)
 {
     std::memcpy(out, &head, 16);
-    std::memcpy(reinterpret_cast<char*>(out) + 16, tail, 8);
+    std::memcpy(reinterpret_cast<char*>(out) + 16, &tail, 8);
 }
 
 // The first `count` lanes' streaks, each drawn one as triangles (A, B, C)
@@ -426,17 +432,22 @@ cWeatherRain::cVertex* WriteStreaks(const cStreakLanes& lanes, int count, cWeath
     RainHeads(lanes.bottom.x - lanes.acrossX, lanes.bottom.y - lanes.acrossY, lanes.bottom.z, colour, d);
     const cRainTails aTails(lanes.topU, 0.0f), bTails(lanes.topU, 1.0f);
     const cRainTails cTails(lanes.bottomU, 0.0f), dTails(lanes.bottomU, 1.0f);
-    for (int k = 0; k < count; ++k)
-    {
-        if (!lanes.drawn[k])
-            continue;
-        PutRainVertex(out++, a[k], aTails.Lane(k));
-        PutRainVertex(out++, b[k], bTails.Lane(k));
-        PutRainVertex(out++, c[k], cTails.Lane(k));
-        PutRainVertex(out++, b[k], bTails.Lane(k));
-        PutRainVertex(out++, d[k], dTails.Lane(k));
-        PutRainVertex(out++, c[k], cTails.Lane(k));
-    }
+    // Lane by lane, each lane's index known where it is compiled, so that
+    // its heads and tails are taken from registers.
+    const auto put = [&]<int k>(std::integral_constant<int, k>) {
+        if (k >= count || !lanes.drawn[k])
+            return;
+        PutRainVertex(out++, a[k], aTails.Lane<k>());
+        PutRainVertex(out++, b[k], bTails.Lane<k>());
+        PutRainVertex(out++, c[k], cTails.Lane<k>());
+        PutRainVertex(out++, b[k], bTails.Lane<k>());
+        PutRainVertex(out++, d[k], dTails.Lane<k>());
+        PutRainVertex(out++, c[k], cTails.Lane<k>());
+    };
+    put(std::integral_constant<int, 0>());
+    put(std::integral_constant<int, 1>());
+    put(std::integral_constant<int, 2>());
+    put(std::integral_constant<int, 3>());
     return out;
 }
 } // namespace
