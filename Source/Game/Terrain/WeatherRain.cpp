@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 IMPLEMENT_CLASS(cWeatherRain);
 
@@ -69,6 +70,15 @@ struct cStreakLanes
     tRainLanes topU, bottomU, acrossX, acrossY;
     tRainBits colour;
 };
+
+// Whether every lane of the mask is set.
+bool AllRainLanes(tRainMask mask)
+{
+    const tRainMask pairs = mask & __builtin_shufflevector(mask, mask, 2, 3, 0, 1);
+    uint64_t both;
+    std::memcpy(&both, &pairs, sizeof both);
+    return both == ~uint64_t(0);
+}
 
 // Row `i` of the matrix in one vector.
 tRainLanes RainRow(const Matrix4& m, int i) { return tRainLanes{m.m[i][0], m.m[i][1], m.m[i][2], m.m[i][3]}; }
@@ -147,11 +157,19 @@ void cWeatherRain::MakeDrops()
         drop.w = DrawWeatherRandom();
     }
     m_Vertices.SetCapacity(int(m_Drops.size()) * kVerticesPerDrop);
+    m_LeftBox.resize(m_Drops.size());
 }
 
 float cWeatherRain::Wrap(float value, float min, float size)
 {
-    float offset = std::fmod(value - min, size);
+    float offset = value - min;
+    // A drop leaves its box by less than the box's size in a step: one size
+    // added or taken away is then exactly what the remainder would give.
+    if (offset >= size && offset < 2 * size)
+        return min + (offset - size);
+    if (offset < 0 && offset > -size)
+        return min + (offset + size);
+    offset = std::fmod(offset, size);
     if (!std::isfinite(offset))
         return min;
     if (offset < 0)
@@ -186,25 +204,40 @@ void cWeatherRain::Step(float, float delta)
     // A drop is carried in one vector: its x, y, z and w lanes by the
     // matrix's rows, each lane computed as a point transform would.
     const tRainLanes rows[4] = {RainRow(carry, 0), RainRow(carry, 1), RainRow(carry, 2), RainRow(carry, 3)};
+    // A drop's w, in [0, 1], is always inside.
     const tRainLanes low = {mins[0], mins[1], mins[2], 0.0f};
-    const tRainLanes high = {mins[0] + sizes[0], mins[1] + sizes[1], mins[2] + sizes[2], 0.0f};
-    for (cDrop& drop : m_Drops)
+    const tRainLanes high = {mins[0] + sizes[0], mins[1] + sizes[1], mins[2] + sizes[2], 1.0f};
+    // Every drop is carried first and those that left the box are noted;
+    // they are made again afterwards in drop order, so each takes the same
+    // random numbers as in one pass, and the carrying pass has no branch.
+    const tRainBits placeBits = {~0u, ~0u, ~0u, 0u};
+    cDrop* const drops = m_Drops.data();
+    uint32_t* const leftBox = m_LeftBox.data();
+    const size_t dropCount = m_Drops.size();
+    size_t left = 0;
+    for (size_t i = 0; i < dropCount; ++i)
     {
         tRainLanes p;
-        std::memcpy(&p, &drop, sizeof p);
-        const tRainLanes moved = p[0] * rows[0] + p[1] * rows[1] + p[2] * rows[2] + rows[3];
+        std::memcpy(&p, &drops[i], sizeof p);
+        const tRainLanes moved = __builtin_shufflevector(p, p, 0, 0, 0, 0) * rows[0] +
+                                 __builtin_shufflevector(p, p, 1, 1, 1, 1) * rows[1] +
+                                 __builtin_shufflevector(p, p, 2, 2, 2, 2) * rows[2] + rows[3];
+        // The moved x, y and z with the drop's own w (picked by bits).
+        const tRainLanes kept = std::bit_cast<tRainLanes>((std::bit_cast<tRainBits>(moved) & placeBits) |
+                                                          (std::bit_cast<tRainBits>(p) & ~placeBits));
+        std::memcpy(&drops[i], &kept, sizeof kept);
         // A coordinate that is not a number counts as outside.
-        const tRainMask inside = (moved >= low) & (moved <= high);
+        leftBox[left] = uint32_t(i);
+        left += !AllRainLanes((kept >= low) & (kept <= high));
+    }
+    for (size_t n = 0; n < left; ++n)
+    {
+        cDrop& drop = m_Drops[m_LeftBox[n]];
+        const float moved[] = {drop.x, drop.y, drop.z};
         int outside = 0;
-        while (outside < 3 && inside[outside])
+        while (outside < 2 && moved[outside] >= low[outside] && moved[outside] <= high[outside])
             ++outside;
-        if (outside < 3)
-            Redraw(drop, outside, Wrap(moved[outside], mins[outside], sizes[outside]));
-        else
-        {
-            const tRainLanes kept = __builtin_shufflevector(moved, p, 0, 1, 2, 7);
-            std::memcpy(&drop, &kept, sizeof drop);
-        }
+        Redraw(drop, outside, Wrap(moved[outside], mins[outside], sizes[outside]));
     }
     m_PreviousInverseView = view;
     MatrixInverse(m_PreviousInverseView);
@@ -253,6 +286,16 @@ tRainBits RainColourAt(tRainLanes z, const cWeatherRain::cStreakFrame& frame)
         colour |= tRainBits(__builtin_convertvector(value, tRainMask)) << kRainChannelShifts[c];
     }
     return colour;
+}
+
+// Each lane's square root, rounded as one lane's alone would be.
+tRainLanes RainSquareRoots(tRainLanes v)
+{
+#ifdef __SSE__
+    return __builtin_ia32_sqrtps(v);
+#else
+    return tRainLanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
 }
 
 // Whether any lane of the mask is set.
@@ -324,8 +367,7 @@ cStreakLanes StreakLanes(const std::vector<cWeatherRain::cDrop>& drops, size_t f
     const tRainLanes squared = dx * dx + dy * dy;
     // Both ends behind the near plane, or a streak pointing at the camera: not drawn.
     lanes.drawn = (~topClipped | (bottom.z > nearPlane)) & (squared > kShortestStreakSquared * q * q);
-    const tRainLanes length = {std::sqrt(squared[0]), std::sqrt(squared[1]), std::sqrt(squared[2]),
-                               std::sqrt(squared[3])};
+    const tRainLanes length = RainSquareRoots(squared);
     const tRainLanes scale = (q < 0.0f ? -halfWidth : halfWidth) / length;
     lanes.acrossX = dy * scale;
     lanes.acrossY = -dx * scale;
@@ -364,13 +406,18 @@ struct cRainTails
         pairs[0] = __builtin_shufflevector(u, vs, 0, 4, 1, 5);
         pairs[1] = __builtin_shufflevector(u, vs, 2, 6, 3, 7);
     }
-    const void* Lane(int k) const { return reinterpret_cast<const char*>(&pairs[k >> 1]) + (k & 1) * 8; }
+    // Lane k's tail in the low half of a vector.
+    template <int k>
+    tRainLanes Lane() const
+    {
+        return k % 2 == 0 ? pairs[k / 2] : __builtin_shufflevector(pairs[k / 2], pairs[k / 2], 2, 3, 2, 3);
+    }
 };
 
-void PutRainVertex(cWeatherRain::cVertex* out, const tRainLanes& head, const void* tail)
+void PutRainVertex(cWeatherRain::cVertex* out, tRainLanes head, tRainLanes tail)
 {
     std::memcpy(out, &head, 16);
-    std::memcpy(reinterpret_cast<char*>(out) + 16, tail, 8);
+    std::memcpy(reinterpret_cast<char*>(out) + 16, &tail, 8);
 }
 
 // The first `count` lanes' streaks, each drawn one as triangles (A, B, C)
@@ -385,17 +432,22 @@ cWeatherRain::cVertex* WriteStreaks(const cStreakLanes& lanes, int count, cWeath
     RainHeads(lanes.bottom.x - lanes.acrossX, lanes.bottom.y - lanes.acrossY, lanes.bottom.z, colour, d);
     const cRainTails aTails(lanes.topU, 0.0f), bTails(lanes.topU, 1.0f);
     const cRainTails cTails(lanes.bottomU, 0.0f), dTails(lanes.bottomU, 1.0f);
-    for (int k = 0; k < count; ++k)
-    {
-        if (!lanes.drawn[k])
-            continue;
-        PutRainVertex(out++, a[k], aTails.Lane(k));
-        PutRainVertex(out++, b[k], bTails.Lane(k));
-        PutRainVertex(out++, c[k], cTails.Lane(k));
-        PutRainVertex(out++, b[k], bTails.Lane(k));
-        PutRainVertex(out++, d[k], dTails.Lane(k));
-        PutRainVertex(out++, c[k], cTails.Lane(k));
-    }
+    // Lane by lane, each lane's index known where it is compiled, so that
+    // its heads and tails are taken from registers.
+    const auto put = [&]<int k>(std::integral_constant<int, k>) {
+        if (k >= count || !lanes.drawn[k])
+            return;
+        PutRainVertex(out++, a[k], aTails.Lane<k>());
+        PutRainVertex(out++, b[k], bTails.Lane<k>());
+        PutRainVertex(out++, c[k], cTails.Lane<k>());
+        PutRainVertex(out++, b[k], bTails.Lane<k>());
+        PutRainVertex(out++, d[k], dTails.Lane<k>());
+        PutRainVertex(out++, c[k], cTails.Lane<k>());
+    };
+    put(std::integral_constant<int, 0>());
+    put(std::integral_constant<int, 1>());
+    put(std::integral_constant<int, 2>());
+    put(std::integral_constant<int, 3>());
     return out;
 }
 } // namespace

@@ -157,6 +157,8 @@ private:
     bool m_PassMade = false;
     cSoundEffect* m_Sound = nullptr; // handed to the sound engine when replaced
     std::vector<cDrop> m_Drops;
+    // Room for the index of every drop that left the box in a step.
+    std::vector<uint32_t> m_LeftBox;
     tArray<cVertex> m_Vertices;
     Matrix4 m_PreviousInverseView;
 };

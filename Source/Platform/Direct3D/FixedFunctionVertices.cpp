@@ -151,6 +151,12 @@ void cFixedFunctionVertices::Process(const cFixedFunctionState& state, const cVe
         Light(state, input, first, count);
 }
 
+void cFixedFunctionVertices::SwapBlended(std::vector<float>& positions, std::vector<float>& normals)
+{
+    m_Positions.swap(positions);
+    m_Normals.swap(normals);
+}
+
 void cFixedFunctionVertices::Blend(const cFixedFunctionState& state, const cVertexInput& input, uint32_t first,
                                    uint32_t count)
 {

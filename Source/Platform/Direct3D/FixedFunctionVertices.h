@@ -55,6 +55,9 @@ public:
     // After blending: world-space positions (x, y, z, 1) and normals (x, y, z).
     const std::vector<float>& Positions() const { return m_Positions; }
     const std::vector<float>& Normals() const { return m_Normals; }
+    // Hands the blended positions and normals over to the two vectors,
+    // whose storage the next blend fills.
+    void SwapBlended(std::vector<float>& positions, std::vector<float>& normals);
     // After lighting: the vertex colours (r, g, b, a), each 0 to 1; the
     // specular one is black unless D3DRS_SPECULARENABLE is on.
     const std::vector<float>& Diffuse() const { return m_Diffuse; }

@@ -110,6 +110,44 @@ TEST_F(RainTest, ADropLeavingTheFarFaceWrapsAtANewXAndY)
     EXPECT_EQ(after.w, before.w) << "a drop keeps its size";
 }
 
+TEST_F(RainTest, DropsLeavingTheBoxWrapAndTakeTheirNewNumbersInDropOrder)
+{
+    // Forty drops in a 10-unit box, moved along the depth (world y) by less
+    // than a box, by more, forwards and backwards.
+    OneDrop({0, 100, 0});
+    rain->SetNumber(40);
+    for (const float move : {6.0f, -3.0f, 25.0f, -13.0f})
+    {
+        SCOPED_TRACE(move);
+        rain->SetGravity({0, move < 0 ? -100.0f : 100.0f, 0});
+        const std::vector<cWeatherRain::cDrop> before = rain->GetDrops();
+        const std::vector<float> r = NextWeatherNumbers(80);
+        rain->Step(1, std::abs(move) / 100);
+        size_t next = 0;
+        int left = 0;
+        for (size_t i = 0; i < before.size(); ++i)
+        {
+            const cWeatherRain::cDrop& drop = rain->GetDrops()[i];
+            const float z = before[i].z + move;
+            ASSERT_GT(std::abs(z - 10.0f), 1e-3f) << "drop " << i << " too near the far face to tell";
+            ASSERT_GT(std::abs(z), 1e-3f) << "drop " << i << " too near the near face to tell";
+            if (z >= 0 && z <= 10)
+            {
+                EXPECT_NEAR(drop.x, before[i].x, 1e-4) << "drop " << i << " stays";
+                EXPECT_NEAR(drop.z, z, 1e-4) << "drop " << i;
+                continue;
+            }
+            ++left;
+            const float wrapped = std::fmod(z, 10.0f);
+            EXPECT_NEAR(drop.z, wrapped < 0 ? wrapped + 10 : wrapped, 1e-3) << "drop " << i << " wraps";
+            EXPECT_FLOAT_EQ(drop.x, r[next++] * 10) << "drop " << i << " takes the next number";
+            EXPECT_FLOAT_EQ(drop.y, r[next++] * 10) << "drop " << i;
+            EXPECT_EQ(drop.w, before[i].w);
+        }
+        EXPECT_GT(left, 0);
+    }
+}
+
 TEST_F(RainTest, APausedStepCarriesTheDropsWithTheCameraSoTheyStayInTheWorld)
 {
     rain->SetNumber(20);

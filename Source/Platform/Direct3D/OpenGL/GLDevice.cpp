@@ -801,7 +801,8 @@ HRESULT cGLDevice::Draw(const cDraw& draw)
     const bool fixedVertices = !programmable && !in.preTransformed;
     const bool blended = fixedVertices && cFixedFunctionVertices::Blends(RenderState(D3DRS_VERTEXBLEND));
     const bool lit = fixedVertices && RenderState(D3DRS_LIGHTING) != 0;
-    if (blended || lit)
+    cGLBlendedVertices* kept = blended && !lit ? KeptBlend(draw, in) : nullptr;
+    if ((blended || lit) && !kept)
         m_Processed.Process(FixedFunctionState(), in.input, in.first, in.last - in.first + 1);
 
     ApplyViewport(in.preTransformed);
@@ -830,7 +831,7 @@ HRESULT cGLDevice::Draw(const cDraw& draw)
             SetProgramUniforms(program, nullptr);
         if (in.preTransformed)
             BindPreTransformed(in);
-        BindFixedArrays(in, lit);
+        BindFixedArrays(in, lit, kept);
         BindTexCoords(in);
     }
     DrawElements(draw, BindIndices(draw), count, in.first);
@@ -838,6 +839,34 @@ HRESULT cGLDevice::Draw(const cDraw& draw)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     return D3D_OK;
+}
+
+cGLBlendedVertices* cGLDevice::KeptBlend(const cDraw& draw, const cDrawInput& in)
+{
+    // Kept for unlit draws of a vertex format from stream 0's buffer object,
+    // blending the first world matrices by weights.
+    const cStream& stream = m_Streams[0];
+    const uint32_t vertexBlend = RenderState(D3DRS_VERTEXBLEND);
+    if (!draw.fromStreams || (m_VertexShader & 1) || !stream.object || !draw.streams[0].data ||
+        RenderState(D3DRS_INDEXEDVERTEXBLENDENABLE) != 0)
+        return nullptr;
+    cGLBlendedVertices::cKey key;
+    key.version = stream.object->GetVersion();
+    key.offset = uint32_t(draw.streams[0].data - stream.object->GetData());
+    key.first = in.first;
+    key.count = in.last - in.first + 1;
+    key.format = m_VertexShader;
+    key.stride = draw.streams[0].stride;
+    key.vertexBlend = vertexBlend;
+    const int matrices = vertexBlend == D3DVBF_0WEIGHTS ? 1 : int(vertexBlend) + 1;
+    std::copy_n(m_World, matrices, key.matrices);
+    cGLBlendedVertices& copy = stream.object->BlendedCopy();
+    if (!copy.Holds(key))
+    {
+        m_Processed.Process(FixedFunctionState(), in.input, in.first, key.count);
+        copy.Keep(key, m_Processed, in.input.IsFed(D3DVSDE_NORMAL));
+    }
+    return &copy;
 }
 
 void cGLDevice::BindStreamObjects(const cDraw& draw, cDrawInput& in) const

@@ -188,6 +188,10 @@ private:
     void StreamsFrom(uint32_t base, cVertexStream (&streams)[kD3DStreamCount]) const;
     HRESULT Draw(const cDraw& draw);
     bool ReadDrawInput(const cDraw& draw, uint32_t count, cDrawInput& in) const;
+    // The blended vertices of a draw that blends stream 0's buffer object
+    // without lighting, blended only when they are not kept already; null
+    // for other draws.
+    cGLBlendedVertices* KeptBlend(const cDraw& draw, const cDrawInput& in);
     // The buffer objects of the streams a draw reads, uploaded where they changed.
     void BindStreamObjects(const cDraw& draw, cDrawInput& in) const;
     // The indices as OpenGL takes them: an offset into the index buffer's
@@ -221,7 +225,8 @@ private:
     cFixedFunctionState FixedFunctionState() const;
     void UnbindArrays();
     void BindPreTransformed(const cDrawInput& in);
-    void BindFixedArrays(const cDrawInput& in, bool lit);
+    // `kept`: the draw's blended vertices, when they are kept (KeptBlend).
+    void BindFixedArrays(const cDrawInput& in, bool lit, cGLBlendedVertices* kept);
     void BindProgramArrays(const cDrawInput& in);
     void SetProgramUniforms(unsigned program, const cShader* shader);
 

@@ -2,6 +2,7 @@
 #include "Platform/Direct3D/OpenGL/GLResources.h"
 
 #include "Platform/Direct3D/DeviceWindow.h"
+#include "Platform/Direct3D/FixedFunctionVertices.h"
 #include "Platform/Direct3D/OpenGL/GLTextureFormats.h"
 #include "Platform/Direct3D/PixelFormats.h"
 
@@ -129,6 +130,44 @@ cGLVertexBuffer::cGLVertexBuffer(std::shared_ptr<cGLContextLink> link, uint32_t 
 }
 
 unsigned cGLVertexBuffer::Bind() { return cGLBufferObject::Bind(GL_ARRAY_BUFFER, GetData(), GetSize(), GetVersion()); }
+
+cGLBlendedVertices& cGLVertexBuffer::BlendedCopy()
+{
+    if (!m_Blended || !m_Blended->SharesContext(m_Link))
+        m_Blended = std::make_unique<cGLBlendedVertices>(m_Link);
+    return *m_Blended;
+}
+
+cGLBlendedVertices::cGLBlendedVertices(std::shared_ptr<cGLContextLink> link) : cGLBufferObject(std::move(link)) {}
+
+bool cGLBlendedVertices::Holds(const cKey& key) const
+{
+    return m_Held && std::memcmp(&key, &m_Key, sizeof key) == 0;
+}
+
+void cGLBlendedVertices::Keep(const cKey& key, cFixedFunctionVertices& blended, bool normals)
+{
+    blended.SwapBlended(m_Positions, m_Normals);
+    m_Key = key;
+    m_Held = true;
+    m_HasNormals = normals;
+    ++m_Version;
+}
+
+void cGLBlendedVertices::Bind()
+{
+    const bool upload = NeedsUpload(m_Version);
+    glBindBuffer(GL_ARRAY_BUFFER, GetName());
+    if (!upload)
+        return;
+    const size_t positionBytes = m_Positions.size() * sizeof(float);
+    const size_t normalBytes = m_HasNormals ? m_Normals.size() * sizeof(float) : 0;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positionBytes + normalBytes), nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(positionBytes), m_Positions.data());
+    if (normalBytes != 0)
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(positionBytes), GLsizeiptr(normalBytes), m_Normals.data());
+    MarkUploaded(m_Version);
+}
 
 cGLIndexBuffer::cGLIndexBuffer(std::shared_ptr<cGLContextLink> link, uint32_t length, uint32_t usage,
                                D3DFORMAT format, D3DPOOL pool)

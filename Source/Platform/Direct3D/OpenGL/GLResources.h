@@ -19,6 +19,7 @@
 
 class cDeviceWindow;
 
+class cFixedFunctionVertices;
 class cGLObject;
 
 struct cGLContextLink
@@ -105,6 +106,48 @@ public:
     unsigned Bind(unsigned target, const uint8_t* bytes, uint32_t size, uint32_t version);
 };
 
+// The positions and normals that a vertex buffer's vertices blended to in
+// its last blended draw, with their own buffer object: drawn again from the
+// same vertices with the same matrices, they are neither blended nor
+// uploaded again (a model at rest costs its draw alone).
+class cGLBlendedVertices : public cGLBufferObject
+{
+public:
+    // What a blend read: the vertex buffer's version, the byte where the
+    // draw's vertex 0 lies in it, the first vertex the draw reaches and how
+    // many, the vertex format and stride, D3DRS_VERTEXBLEND and the world
+    // matrices its weights blend (the others zero).
+    struct cKey
+    {
+        uint32_t version = 0, offset = 0, first = 0, count = 0, format = 0, stride = 0, vertexBlend = 0;
+        D3DMATRIX matrices[4] = {};
+    };
+
+    explicit cGLBlendedVertices(std::shared_ptr<cGLContextLink> link);
+
+    // Whether the kept vertices are those of `key` (matrices compared by
+    // their bits).
+    bool Holds(const cKey& key) const;
+    // Takes over the vertices just blended for `key` (their normals too
+    // when `normals` is set), leaving `blended` storage for its next blend.
+    void Keep(const cKey& key, cFixedFunctionVertices& blended, bool normals);
+    // Binds GL_ARRAY_BUFFER to the copy, uploading it first when it changed.
+    void Bind();
+    bool HasNormals() const { return m_HasNormals; }
+    // Where the normals start in the buffer object, in bytes.
+    size_t NormalsOffset() const { return size_t(m_Key.count) * 4 * sizeof(float); }
+    // Whether the copy's GL name lives in the context of `link`.
+    bool SharesContext(const std::shared_ptr<cGLContextLink>& link) const { return m_Link == link; }
+
+private:
+    cKey m_Key;
+    bool m_Held = false;
+    bool m_HasNormals = false;
+    std::vector<float> m_Positions; // x, y, z, w a vertex
+    std::vector<float> m_Normals;   // x, y, z a vertex
+    uint32_t m_Version = 0;
+};
+
 // A vertex buffer drawn from its buffer object.
 class cGLVertexBuffer : public cMemoryVertexBuffer, public cGLBufferObject
 {
@@ -113,6 +156,12 @@ public:
                     D3DPOOL pool);
 
     unsigned Bind();
+    // The blended copy of the vertices, made at its first use and again
+    // when the buffer has joined another device.
+    cGLBlendedVertices& BlendedCopy();
+
+private:
+    std::unique_ptr<cGLBlendedVertices> m_Blended;
 };
 
 // An index buffer drawn from its buffer object. The range of vertices a

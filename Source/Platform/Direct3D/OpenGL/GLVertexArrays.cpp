@@ -129,6 +129,11 @@ void GLBindFloats(eGLArray kind, const float* values, int components)
     Point(kind, components, GL_FLOAT, GLsizei(components * sizeof(float)), values);
 }
 
+void GLBindBufferFloats(eGLArray kind, size_t offset, int components)
+{
+    Point(kind, components, GL_FLOAT, GLsizei(components * sizeof(float)), reinterpret_cast<const void*>(offset));
+}
+
 // ---------------------------------------------------------------- the device's arrays
 
 cFixedFunctionState cGLDevice::FixedFunctionState() const
@@ -187,7 +192,7 @@ void cGLDevice::BindPreTransformed(const cDrawInput& in)
     GLBindFloats(eGLArray::ePosition, m_PreTransformed.data(), 4);
 }
 
-void cGLDevice::BindFixedArrays(const cDrawInput& in, bool lit)
+void cGLDevice::BindFixedArrays(const cDrawInput& in, bool lit, cGLBlendedVertices* kept)
 {
     const uint32_t count = in.last - in.first + 1;
     const bool blended = !in.preTransformed && cFixedFunctionVertices::Blends(RenderState(D3DRS_VERTEXBLEND));
@@ -197,7 +202,16 @@ void cGLDevice::BindFixedArrays(const cDrawInput& in, bool lit)
         GLBindArray(kind, in.input.registers[reg], in.first, count, m_Converted[reg], in.sources);
         return true;
     };
-    if (blended)
+    if (kept)
+    {
+        kept->Bind();
+        GLBindBufferFloats(eGLArray::ePosition, 0, 4);
+        if (kept->HasNormals())
+            GLBindBufferFloats(eGLArray::eNormal, kept->NormalsOffset(), 3);
+        else
+            glNormal3f(0.0f, 0.0f, 0.0f);
+    }
+    else if (blended)
     {
         GLBindFloats(eGLArray::ePosition, m_Processed.Positions().data(), 4);
         // Vertices without normals blend to zero normals: one constant

@@ -5,6 +5,7 @@
 
 #include "Platform/Direct3D/D3D8Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -51,3 +52,6 @@ int GLBindArray(eGLArray kind, const cVertexElement& element, uint32_t first, ui
                 std::vector<float>& scratch, const cGLArraySources& sources);
 // Points array `kind` at floats made on the CPU, `components` a vertex.
 void GLBindFloats(eGLArray kind, const float* values, int components);
+// Points array `kind` at floats in the bound GL_ARRAY_BUFFER from byte
+// `offset` on, `components` a vertex.
+void GLBindBufferFloats(eGLArray kind, size_t offset, int components);

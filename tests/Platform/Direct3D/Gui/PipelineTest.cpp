@@ -232,6 +232,70 @@ TEST_F(cPipeline, VertexBlendingByWeightsAndByMatrixIndices)
     cGfxApi::SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, 0);
 }
 
+TEST_F(cPipeline, BlendedVerticesOfABufferFollowEachChangeOfMatricesBytesAndStart)
+{
+    // A buffer's blended vertices are kept for the next draw of the same
+    // vertices with the same matrices: each change below must blend again.
+    IDirect3DDevice8* device = cGfxApi::GetDevice();
+    LookDownZ();
+    cGfxApi::SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    struct cWeighted
+    {
+        float x, y, z, weight;
+        D3DCOLOR colour;
+    };
+    // Two squares: a red one at the origin, then a green one 1.5 up.
+    std::vector<cWeighted> squares = Square<cWeighted>(0, 0, 5, 0.5f, {0, 0, 0, 0.25f, 0xFFFF0000});
+    for (const cWeighted& v : Square<cWeighted>(0, 1.5f, 5, 0.5f, {0, 0, 0, 0.25f, 0xFF00FF00}))
+        squares.push_back(v);
+    const auto bytes = uint32_t(squares.size() * sizeof(cWeighted));
+    IDirect3DVertexBuffer8* buffer = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer), D3D_OK);
+    const auto fill = [&] {
+        uint8_t* at = nullptr;
+        ASSERT_EQ(buffer->Lock(0, bytes, &at, 0), D3D_OK);
+        std::memcpy(at, squares.data(), bytes);
+        buffer->Unlock();
+    };
+    fill();
+    cGfxApi::SetVertexShader(D3DFVF_XYZB1 | D3DFVF_DIFFUSE);
+    device->SetStreamSource(0, buffer, sizeof(cWeighted));
+    cGfxApi::SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+    const auto drawAt = [&](uint32_t start, const D3DMATRIX& bend) {
+        cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+        const D3DMATRIX left = Translation(-2, 0, 0);
+        device->SetTransform(D3DTS_WORLDMATRIX(0), &left);
+        device->SetTransform(D3DTS_WORLDMATRIX(1), &bend);
+        device->DrawPrimitive(D3DPT_TRIANGLELIST, start, 2);
+    };
+    const auto expectSquareAt = [&](float x, float y, const cRgb& colour) {
+        ExpectPixel(Projected(x, y, 5)[0], Projected(x, y, 5)[1], colour, 0.0);
+    };
+
+    // Bent: 0.25 of 2 to the left and 0.75 of 2 to the right.
+    const D3DMATRIX right = Translation(2, 0, 0);
+    drawAt(0, right);
+    expectSquareAt(1, 0, {255, 0, 0});
+    // Unbent: both matrices 2 to the left, as a fresh blend puts it.
+    drawAt(0, Translation(-2, 0, 0));
+    expectSquareAt(-2, 0, {255, 0, 0});
+    expectSquareAt(1, 0, RgbOf(kBackground));
+    // The same matrices, the other square: its own vertices.
+    drawAt(6, Translation(-2, 0, 0));
+    expectSquareAt(-2, 1.5f, {0, 255, 0});
+    expectSquareAt(-2, 0, RgbOf(kBackground));
+    // The same matrices and start, new bytes.
+    for (size_t i = 6; i < squares.size(); ++i)
+        squares[i].colour = 0xFF0000FF;
+    fill();
+    drawAt(6, Translation(-2, 0, 0));
+    expectSquareAt(-2, 1.5f, {0, 0, 255});
+
+    device->SetStreamSource(0, nullptr, 0);
+    buffer->Release();
+    cGfxApi::SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_DISABLE);
+}
+
 TEST_F(cPipeline, AssembledShaderTransformsByItsConstants)
 {
     IDirect3DDevice8* device = cGfxApi::GetDevice();
