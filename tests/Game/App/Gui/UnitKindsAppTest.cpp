@@ -17,6 +17,7 @@
 #include "Game/Entities/Helicopter.h"
 #include "Game/Entities/Shade.h"
 #include "Game/Entities/UnitCompanions.h"
+#include "Game/Entities/Vehicle.h"
 #include "Game/Multiplayer/MPApi.h"
 #include "Game/Multiplayer/SyncChecker.h"
 #include "Game/Screens/CommandSubmit.h"
@@ -26,12 +27,18 @@
 #include "Game/Terrain/Weather.h"
 #include "Game/Terrain/WeatherRain.h"
 #include "Platform/Direct3D/OpenGL/GLDevice.h"
+#include "Platform/DirectSound/AudioOutput.h"
+#include "TestSupport/EnvironmentVariable.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/BundledAppTest.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -487,4 +494,157 @@ TEST_F(UnitKindsLockStepTest, TheSameSceneDrawnEveryFrameEndsInTheStateItEndsInW
     }
     for (size_t run = 1; run < ends.size(); ++run)
         EXPECT_TRUE(ends[run] == ends[0]) << "run " << run + 1 << " ended elsewhere than the first";
+}
+
+namespace
+{
+// The mixer's output: 16-bit stereo at 44.1 kHz.
+constexpr int kOutputRate = 44100;
+constexpr int kOutputFrameBytes = 4;
+// How long each part of the drive is listened to, in seconds of output.
+constexpr double kListenSeconds = 1.5;
+// How far inside the map's edges the camera looks from afar.
+constexpr float kMapEdge = 20.0f;
+// A level well above the silence every other sound is made of (full scale 32767).
+constexpr double kHeardRms = 200;
+// How far the tank drives.
+constexpr float kTankDrive = 40.0f;
+
+// One channel's loudness and how often it crosses zero a second: a
+// pitch raised by an octave doubles the crossings.
+struct cHeard
+{
+    double rms = 0;
+    double crossings = 0;
+};
+
+cHeard Listen(const std::vector<int16_t>& samples)
+{
+    cHeard heard;
+    if (samples.size() < 4)
+        return heard;
+    double sum = 0;
+    int crossings = 0;
+    for (size_t i = 0; i + 1 < samples.size(); i += 2)
+    {
+        sum += double(samples[i]) * samples[i];
+        crossings += i >= 2 && (samples[i - 2] < 0) != (samples[i] < 0);
+    }
+    const double frames = double(samples.size() / 2);
+    heard.rms = std::sqrt(sum / frames);
+    heard.crossings = crossings / (frames / kOutputRate);
+    return heard;
+}
+
+// A mono WAV of silence, a second long.
+std::string SilentWave()
+{
+    constexpr uint32_t kRate = 22050, kBytes = kRate * 2;
+    std::string wave = "RIFF";
+    const auto put32 = [&wave](uint32_t v) { wave.append(reinterpret_cast<const char*>(&v), 4); };
+    const auto put16 = [&wave](uint16_t v) { wave.append(reinterpret_cast<const char*>(&v), 2); };
+    put32(36 + kBytes);
+    wave += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(kRate);
+    put32(kRate * 2);
+    put16(2);
+    put16(16);
+    wave += "data";
+    put32(kBytes);
+    wave.append(kBytes, '\0');
+    return wave;
+}
+
+class UnitKindsAudioTest : public UnitKindsAppTest
+{
+protected:
+    // The output the mixer has written to its file so far, in whole frames.
+    std::uintmax_t OutputSize() const
+    {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(m_Output, error);
+        return error ? 0 : size / kOutputFrameBytes * kOutputFrameBytes;
+    }
+
+    // What the mixer writes over the next stretch of listening, frames drawn meanwhile.
+    cHeard ListenFor(double seconds)
+    {
+        const std::uintmax_t from = OutputSize();
+        const std::uintmax_t until = from + std::uintmax_t(seconds * kOutputRate) * kOutputFrameBytes;
+        FramesUntil([&] { return OutputSize() >= until; }, std::chrono::minutes(1));
+        std::ifstream in(m_Output, std::ios::binary);
+        in.seekg(std::streamoff(from));
+        std::vector<int16_t> samples((until - from) / 2);
+        in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * 2));
+        samples.resize(size_t(in.gcount() / 2));
+        return Listen(samples);
+    }
+
+    const std::filesystem::path m_Output = tree.Root() / "mixed.raw";
+    cEnvironmentVariable m_Driver{"SDL_AUDIODRIVER", "disk"};
+    cEnvironmentVariable m_File{"SDL_DISKAUDIOFILE", m_Output.string()};
+    cEnvironmentVariable m_Delay{"SDL_DISKAUDIODELAY", "20"};
+};
+} // namespace
+
+// The demo's tank, the other vehicles hidden and every other sound silenced, switched to the game and listened to through SDL's
+// disk driver with the camera over it: standing, its engine is heard; driving,
+// it is heard at a higher pitch; looked at from across the map it is not heard.
+TEST_F(UnitKindsAudioTest, TheTanksEngineIsHeardItsPitchRisesAsItDrivesAndFromAfarItIsNotHeard)
+{
+    ResetAudioOutputDevices();
+    MakeReadBackApp("", true);
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::recursive_directory_iterator(VANTREL_DATA_DIR))
+    {
+        const fs::path relative = fs::relative(entry.path(), VANTREL_DATA_DIR);
+        const std::string name = relative.generic_string();
+        if (!entry.is_regular_file() || name.rfind("Fmv/", 0) == 0 || name.rfind("sounds/music/", 0) == 0)
+            continue;
+        const bool otherSound = relative.extension() == ".wav" && name.rfind("sounds/vehicles/", 0) != 0;
+        tree.Write(name, otherSound ? SilentWave() : ReadWholeFile(entry.path()));
+    }
+    tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\nFmvOn = 0\n}\n");
+    tree.Write("levels/demo.events", "");
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    cWorld& world = *Game().GetWorld();
+    ASSERT_TRUE(CameraComesToRest());
+    cSquad& armour = *ObjectCast<cSquad>(world.GetEntities().Find("AlliedTankCrew1"));
+    auto* tank = ObjectCast<cVehicle>(armour.GetMember(0));
+    ASSERT_NE(tank, nullptr);
+    ASSERT_TRUE(LookAt(world, tank->GetPos()));
+    ASSERT_TRUE(Frame()->RunCommand(kSwitchToGame));
+    ASSERT_TRUE(FramesUntil([&] { return tank->GetMotorSoundId() != -1; }, std::chrono::seconds(30)));
+    // The level's other vehicles hidden: their engines fall silent.
+    const cSquadCollection& squads = world.GetEntities().GetSquads();
+    for (int i = 0; i < squads.GetCount(); ++i)
+        if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+            for (int m = 0; m < squad->GetMemberCount(); ++m)
+                if (cUnit* other = squad->GetMember(m); other != tank && ObjectCast<cVehicle>(other))
+                    other->Hide();
+    ASSERT_TRUE(FramesUntil([&] { return OutputSize() > 0; }, std::chrono::seconds(30))) << "the mixer writes";
+
+    const cHeard standing = ListenFor(kListenSeconds);
+    tVec3<float> goal = tank->GetPos() - tVec3<float>{kTankDrive, 0, 0};
+    goal.z = world.GetHeightServer()->GetHeight(goal.x, goal.y);
+    CommandSubmit::Submit(new cPosRotCommand(int32_t(armour.GetID()), kMoveOrder, goal.x, goal.y, goal.z, 0.0f));
+    ASSERT_TRUE(FramesUntil([&] { return tank->GetSpeed() > 0.0f; }, std::chrono::seconds(30))) << "it sets off";
+    const cHeard driving = ListenFor(kListenSeconds);
+    EXPECT_GT(tank->GetSpeed(), 0.0f) << "it was listened to while it drove";
+    // The map's far side, beyond the engine's range.
+    const float acrossX = tank->GetPos().x < world.GetWidth() / 2 ? world.GetWidth() - kMapEdge : kMapEdge;
+    const float acrossY = tank->GetPos().y < world.GetLength() / 2 ? world.GetLength() - kMapEdge : kMapEdge;
+    ASSERT_TRUE(LookAt(world, {acrossX, acrossY, 0}));
+    const cHeard afar = ListenFor(kListenSeconds);
+
+    EXPECT_GT(standing.rms, kHeardRms) << "standing, its engine is heard";
+    EXPECT_GT(driving.rms, kHeardRms) << "driving, its engine is heard";
+    EXPECT_GT(driving.crossings, standing.crossings * 1.2) << "at a higher pitch";
+    EXPECT_LT(afar.rms, driving.rms / 10) << "from afar it is not heard";
+    Frame()->SendMessage(WM_CLOSE);
+    ResetAudioOutputDevices();
 }
