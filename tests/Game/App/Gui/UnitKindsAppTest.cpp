@@ -9,6 +9,7 @@
 #include "Common/Scene/Roots/3dRoot.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/System/Random.h"
+#include "Game/App/DemoMissionOrders.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/UnitParticleSystem.h"
 #include "Game/App/WorldSyncState.h"
@@ -372,22 +373,24 @@ TEST_F(UnitKindsAppTest, SwitchedToTheGameTheParkedHelicoptersRotorWashesTheGrou
 namespace
 {
 constexpr int kMoveOrder = 1;
-// The scene's game time and its clocks: 40 ms steps of game logic, four a frame.
-constexpr int32_t kScenePlayMs = 20000;
+// The scene's game time (3,000 of the 20 ms ticks) and its clocks: 40 ms
+// steps of game logic, four a frame.
+constexpr int32_t kScenePlayMs = 60000;
 constexpr int32_t kSceneStepMs = 40;
 constexpr int kSceneStepsPerFrame = 4;
-// Where every squad is sent: this far west of where it stands.
-constexpr float kSceneMarch = 30.0f;
+// How far some squad has gone by the end, at least.
+constexpr float kSceneMarch = 15.0f;
 constexpr int kSceneSeed = 4242;
 
 class UnitKindsLockStepTest : public UnitKindsAppTest
 {
 protected:
-    // The demo level played from the editor form for the scene's time, every
-    // squad sent west at its start; the desynchronisation check's snapshot
-    // at its last step. Drawn, on the real device in a window, `frames` and
+    // The demo level played from the editor form for the scene's time, the
+    // sides sent against each other at its start; the desynchronisation
+    // check's snapshot at its last step, how far the farthest squad went and
+    // how many units were hurt by then. Drawn, on the real device in a window, `frames` and
     // `draws` count what it drew; else the program draws nothing.
-    std::vector<uint8_t> PlayTheScene(bool drawing, int& frames, int& draws, float& marched)
+    std::vector<uint8_t> PlayTheScene(bool drawing, int& frames, int& draws, float& marched, int& hurt)
     {
         cTestGameClock clock(kSceneStepMs, kSceneStepsPerFrame);
         stepTimer = [&clock](cTimerServer& server) { clock.Step(server); };
@@ -398,7 +401,11 @@ protected:
                 return;
             snapshot = TakeSnapshot();
             for (const auto& [squad, from] : starts)
+            {
                 marched = std::max(marched, std::hypot(squad->GetPos().x - from.x, squad->GetPos().y - from.y));
+                for (int m = 0; m < squad->GetMemberCount(); ++m)
+                    hurt += squad->GetMember(m)->GetHPMultiplier() < 1.0f ? 1 : 0;
+            }
         };
         cDrawCounter counter;
         if (drawing)
@@ -433,13 +440,8 @@ protected:
         const cSquadCollection& squads = world->GetEntities().GetSquads();
         for (int i = 0; i < squads.GetCount(); ++i)
             if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
-            {
-                tVec3<float> goal = squad->GetPos() - tVec3<float>{kSceneMarch, 0, 0};
-                goal.z = world->GetHeightServer()->GetHeight(goal.x, goal.y);
                 starts.emplace_back(squad, squad->GetPos());
-                CommandSubmit::Submit(
-                    new cPosRotCommand(int32_t(squad->GetID()), kMoveOrder, goal.x, goal.y, goal.z, 0.0f));
-            }
+        SendSidesAgainstEachOther(*world);
         const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(4);
         while (clock.Played() < kScenePlayMs && std::chrono::steady_clock::now() < end)
             PumpFor(1);
@@ -467,9 +469,10 @@ protected:
 };
 } // namespace
 
-// The same scene (every squad of the demo marching, the tank, truck and
-// helicopter among them) is played twice drawn in a window, every frame on
-// the real device, and twice with nothing drawn: the world's state at its end
+// The same scene (every squad of the demo sent against its counterpart on
+// the other side, the tanks, trucks and helicopters among them, until they
+// meet and fight) is played twice drawn in a window, every frame on the real
+// device, and twice with nothing drawn: the world's state at its end
 // is the same, however it was drawn. What it drew is counted.
 TEST_F(UnitKindsLockStepTest, TheSameSceneDrawnEveryFrameEndsInTheStateItEndsInWithoutDrawing)
 {
@@ -479,9 +482,11 @@ TEST_F(UnitKindsLockStepTest, TheSameSceneDrawnEveryFrameEndsInTheStateItEndsInW
         SCOPED_TRACE(drawing ? "drawn" : "not drawn");
         int frames = 0, draws = 0;
         float marched = 0;
-        ends.push_back(PlayTheScene(drawing, frames, draws, marched));
+        int hurt = 0;
+        ends.push_back(PlayTheScene(drawing, frames, draws, marched, hurt));
         ASSERT_FALSE(ends.back().empty()) << "a snapshot was taken at the end";
-        EXPECT_GT(marched, kSceneMarch / 2) << "the squads set off";
+        EXPECT_GT(marched, kSceneMarch) << "the squads set off";
+        EXPECT_GT(hurt, 0) << "the sides met and fought";
         if (drawing)
         {
             EXPECT_GE(frames, kScenePlayMs / (kSceneStepMs * kSceneStepsPerFrame)) << "a frame for each of its steps";
