@@ -512,8 +512,8 @@ constexpr double kListenSeconds = 1.5;
 constexpr float kMapEdge = 20.0f;
 // A level well above the silence every other sound is made of (full scale 32767).
 constexpr double kHeardRms = 200;
-// How far the tank drives.
-constexpr float kTankDrive = 40.0f;
+// How far each vehicle is sent.
+constexpr float kDrive = 40.0f;
 
 // One channel's loudness and how often it crosses zero a second: a
 // pitch raised by an octave doubles the crossings.
@@ -595,10 +595,12 @@ protected:
 };
 } // namespace
 
-// The demo's tank, the other vehicles hidden and every other sound silenced, switched to the game and listened to through SDL's
-// disk driver with the camera over it: standing, its engine is heard; driving,
-// it is heard at a higher pitch; looked at from across the map it is not heard.
-TEST_F(UnitKindsAudioTest, TheTanksEngineIsHeardItsPitchRisesAsItDrivesAndFromAfarItIsNotHeard)
+// The demo's tank, truck and helicopter in turn, switched to the game with
+// every other sound silenced and the other vehicles hidden, listened to
+// through SDL's disk driver with the camera over it: standing, its engine is
+// heard; driving, it is heard at a higher pitch; with the camera across the
+// map it is not heard.
+TEST_F(UnitKindsAudioTest, EachVehiclesEngineIsHeardItsPitchRisesAsItDrivesAndFromAfarItIsNotHeard)
 {
     ResetAudioOutputDevices();
     MakeReadBackApp("", true);
@@ -618,38 +620,50 @@ TEST_F(UnitKindsAudioTest, TheTanksEngineIsHeardItsPitchRisesAsItDrivesAndFromAf
     app->SetActive(true);
     cWorld& world = *Game().GetWorld();
     ASSERT_TRUE(CameraComesToRest());
-    cSquad& armour = *ObjectCast<cSquad>(world.GetEntities().Find("AlliedTankCrew1"));
-    auto* tank = ObjectCast<cVehicle>(armour.GetMember(0));
-    ASSERT_NE(tank, nullptr);
-    ASSERT_TRUE(LookAt(world, tank->GetPos()));
     ASSERT_TRUE(Frame()->RunCommand(kSwitchToGame));
-    ASSERT_TRUE(FramesUntil([&] { return tank->GetMotorSoundId() != -1; }, std::chrono::seconds(30)));
-    // The level's other vehicles hidden: their engines fall silent.
+    ASSERT_TRUE(FramesUntil([&] { return OutputSize() > 0; }, std::chrono::seconds(30))) << "the mixer writes";
+    std::vector<cVehicle*> vehicles;
     const cSquadCollection& squads = world.GetEntities().GetSquads();
     for (int i = 0; i < squads.GetCount(); ++i)
         if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
             for (int m = 0; m < squad->GetMemberCount(); ++m)
-                if (cUnit* other = squad->GetMember(m); other != tank && ObjectCast<cVehicle>(other))
-                    other->Hide();
-    ASSERT_TRUE(FramesUntil([&] { return OutputSize() > 0; }, std::chrono::seconds(30))) << "the mixer writes";
+                if (auto* vehicle = ObjectCast<cVehicle>(squad->GetMember(m)))
+                    vehicles.push_back(vehicle);
+    for (const char* squadName : {"AlliedTankCrew1", "AlliedTruckCrew1", "AlliedHelicopterCrew1"})
+    {
+        SCOPED_TRACE(squadName);
+        cSquad& squad = *ObjectCast<cSquad>(world.GetEntities().Find(squadName));
+        auto* listened = ObjectCast<cVehicle>(squad.GetMember(0));
+        ASSERT_NE(listened, nullptr);
+        // The level's other vehicles hidden: their engines fall silent.
+        for (cVehicle* vehicle : vehicles)
+            if (vehicle != listened)
+                vehicle->Hide();
+        listened->Show();
+        ASSERT_TRUE(LookAt(world, listened->GetPos()));
+        ASSERT_NE(listened->GetMotorSoundId(), -1);
+        const cHeard standing = ListenFor(kListenSeconds);
 
-    const cHeard standing = ListenFor(kListenSeconds);
-    tVec3<float> goal = tank->GetPos() - tVec3<float>{kTankDrive, 0, 0};
-    goal.z = world.GetHeightServer()->GetHeight(goal.x, goal.y);
-    CommandSubmit::Submit(new cPosRotCommand(int32_t(armour.GetID()), kMoveOrder, goal.x, goal.y, goal.z, 0.0f));
-    ASSERT_TRUE(FramesUntil([&] { return tank->GetSpeed() > 0.0f; }, std::chrono::seconds(30))) << "it sets off";
-    const cHeard driving = ListenFor(kListenSeconds);
-    EXPECT_GT(tank->GetSpeed(), 0.0f) << "it was listened to while it drove";
-    // The map's far side, beyond the engine's range.
-    const float acrossX = tank->GetPos().x < world.GetWidth() / 2 ? world.GetWidth() - kMapEdge : kMapEdge;
-    const float acrossY = tank->GetPos().y < world.GetLength() / 2 ? world.GetLength() - kMapEdge : kMapEdge;
-    ASSERT_TRUE(LookAt(world, {acrossX, acrossY, 0}));
-    const cHeard afar = ListenFor(kListenSeconds);
+        const tVec3<float> start = listened->GetPos();
+        const auto driven = [&] { return std::hypot(listened->GetPos().x - start.x, listened->GetPos().y - start.y); };
+        tVec3<float> goal = start - tVec3<float>{kDrive, 0, 0};
+        goal.z = world.GetHeightServer()->GetHeight(goal.x, goal.y);
+        CommandSubmit::Submit(new cPosRotCommand(int32_t(squad.GetID()), kMoveOrder, goal.x, goal.y, goal.z, 0.0f));
+        ASSERT_TRUE(FramesUntil([&] { return driven() > 1.0f; }, std::chrono::seconds(30))) << "it sets off";
+        const float setOff = driven();
+        const cHeard driving = ListenFor(kListenSeconds);
+        EXPECT_GT(driven(), setOff + 1.0f) << "it was listened to while it drove";
+        // The map's far side, beyond the engine's range.
+        const float acrossX = start.x < world.GetWidth() / 2 ? world.GetWidth() - kMapEdge : kMapEdge;
+        const float acrossY = start.y < world.GetLength() / 2 ? world.GetLength() - kMapEdge : kMapEdge;
+        ASSERT_TRUE(LookAt(world, {acrossX, acrossY, 0}));
+        const cHeard afar = ListenFor(kListenSeconds);
 
-    EXPECT_GT(standing.rms, kHeardRms) << "standing, its engine is heard";
-    EXPECT_GT(driving.rms, kHeardRms) << "driving, its engine is heard";
-    EXPECT_GT(driving.crossings, standing.crossings * 1.2) << "at a higher pitch";
-    EXPECT_LT(afar.rms, driving.rms / 10) << "from afar it is not heard";
+        EXPECT_GT(standing.rms, kHeardRms) << "standing, its engine is heard";
+        EXPECT_GT(driving.rms, kHeardRms) << "driving, its engine is heard";
+        EXPECT_GT(driving.crossings, standing.crossings * 1.2) << "at a higher pitch";
+        EXPECT_LT(afar.rms, driving.rms / 10) << "from afar it is not heard";
+    }
     Frame()->SendMessage(WM_CLOSE);
     ResetAudioOutputDevices();
 }
