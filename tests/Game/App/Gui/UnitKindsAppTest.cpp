@@ -178,7 +178,8 @@ protected:
                 {
                     const float x = from.x + dx, y = from.y + dy;
                     const tVec3<float> spot{x, y, world.GetHeightServer()->GetHeight(x, y)};
-                    if (std::max(std::fabs(dx), std::fabs(dy)) < reach || std::string(table.GetTerrainTextAt(spot).GetString()) != terrain)
+                    const bool onTheRing = std::max(std::fabs(dx), std::fabs(dy)) >= reach;
+                    if (!onTheRing || std::string(table.GetTerrainTextAt(spot).GetString()) != terrain)
                         continue;
                     unit.SetPos(spot);
                     return true;
@@ -246,13 +247,13 @@ protected:
         for (int y = std::max(0, rect.top - h); y <= std::min(device->height - 1, rect.bottom + h); ++y)
             for (int x = std::max(0, rect.left - w); x <= std::min(device->width - 1, rect.right + w); ++x)
             {
-                const bool darker =
-                    Grey(&device->rows[size_t(y)][size_t(x) * 4]) + kDarkenedGrey < Grey(&lit[size_t(y)][size_t(x) * 4]);
-                if (!darker)
+                const double now = Grey(&device->rows[size_t(y)][size_t(x) * 4]);
+                if (now + kDarkenedGrey >= Grey(&lit[size_t(y)][size_t(x) * 4]))
                     continue;
+                const auto inOther = [&](const cPixelRect& other) { return Contains(other, x, y); };
                 if (Contains(rect, x, y))
                     ++inside;
-                else if (std::none_of(others.begin(), others.end(), [&](const cPixelRect& r) { return Contains(r, x, y); }))
+                else if (std::none_of(others.begin(), others.end(), inOther))
                     ++around;
             }
         return {inside, around};
