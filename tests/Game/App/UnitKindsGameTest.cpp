@@ -164,7 +164,25 @@ TEST_F(UnitKindsGameTest, TheKindsReadFromTheBundledPrototypesAndAHelicopterRais
     const auto* dust = dynamic_cast<const cGameUnitParticleSystem*>(helicopter->GetDustSystem(0));
     ASSERT_NE(dust, nullptr) << "the game made the rotor dust";
     ASSERT_NE(dust->GetSystem(), nullptr);
-    EXPECT_GT(dust->GetSystem()->GetLiveParticles().count, 0) << "the rotor raised dust";
+    const tArray<cParticle*>& particles = dust->GetSystem()->GetLiveParticles();
+    EXPECT_GT(particles.count, 0) << "the rotor raised dust";
+    // The wash spreads both ways across the level of the ground under the
+    // rotor and its spray rises from there: none of it stands up as a wheel
+    // reaching under the ground.
+    const float ground = GetEntityHost().GetGroundHeight(x, y);
+    float lowest = 1e9f, highest = -1e9f, spreadX = 0, spreadY = 0;
+    for (int i = 0; i < particles.count; ++i)
+    {
+        const tVec3<float>& at = particles[i]->Position;
+        lowest = std::min(lowest, at.z - ground);
+        highest = std::max(highest, at.z - ground);
+        spreadX = std::max(spreadX, std::fabs(at.x - x));
+        spreadY = std::max(spreadY, std::fabs(at.y - y));
+    }
+    EXPECT_GT(lowest, -0.5f) << "none below the ground's level";
+    EXPECT_LT(highest, 12.0f) << "the spray rises a few units";
+    EXPECT_GT(spreadX, 4.0f);
+    EXPECT_GT(spreadY, 4.0f);
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
