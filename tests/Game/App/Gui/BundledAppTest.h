@@ -26,6 +26,7 @@
 // Last: the window tests' support brings wx, whose macros would clash with the reflection's.
 #include "Game/App/Gui/AppTestFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,28 @@ class cTestGameClock
 {
 public:
     cTestGameClock(int32_t stepMs, int stepsPerFrame) : m_StepMs(stepMs), m_StepsPerFrame(stepsPerFrame) {}
+    cTestGameClock(const cTestGameClock&) = delete;
+    cTestGameClock& operator=(const cTestGameClock&) = delete;
+
+    // A game played faster than real time leaves the servers' source time
+    // ahead of the game clock, and the next program of the test process
+    // would see its clocks stand still until real time caught up. Each
+    // server stepped that is ahead takes the game clock's time as its last
+    // source time; its own clock and schedules stay where they were (the
+    // step back runs nothing: all that was due has run).
+    ~cTestGameClock()
+    {
+        for (cTimerServer* server : m_Stepped)
+        {
+            const int32_t played = server->GetSourceTime();
+            server->StampTime();
+            if (static_cast<int32_t>(static_cast<uint32_t>(server->GetSourceTime()) - static_cast<uint32_t>(played)) >= 0)
+                continue;
+            const cTimerPhases phases = server->GetPhases();
+            server->Update();
+            server->SetPhases(phases);
+        }
+    }
 
     // From the game-logic server's last stamp, so that no server sees its clock go back.
     void Start()
@@ -55,6 +78,8 @@ public:
     // The game's step of one timer server.
     void Step(cTimerServer& server)
     {
+        if (std::find(m_Stepped.begin(), m_Stepped.end(), &server) == m_Stepped.end())
+            m_Stepped.push_back(&server);
         if (!m_Running)
         {
             server.Update();
@@ -85,6 +110,7 @@ private:
     bool m_Running = false;
     int32_t m_Now = 0;
     int32_t m_Start = 0;
+    std::vector<cTimerServer*> m_Stepped;
 };
 
 class BundledAppTest : public ReadBackAppTest
