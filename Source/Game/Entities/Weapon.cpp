@@ -102,8 +102,13 @@ cWeaponEffectStarter::cWeaponEffectStarter(const cWeaponTypeRef& weaponType, cDa
 void cWeaponEffectStarter::StartNow(cWeaponTypeRef& weaponType, cDamagerEntity& shooter,
                                     const cCommandTarget& target, int which)
 {
+    StartNow(weaponType.Get(), weaponType.GetName(), shooter, target, which);
+}
+
+void cWeaponEffectStarter::StartNow(const cWeaponType* type, const CString& typeName, cDamagerEntity& shooter,
+                                    const cCommandTarget& target, int which)
+{
     cEntityHost& host = GetEntityHost();
-    const cWeaponType* type = weaponType.Get();
     const CString serverName = type ? type->GetEffectServerName() : CString();
     const CString effect = !type ? CString()
                            : which == cWeapon::eProjectileEffect ? type->GetEffectName()
@@ -116,7 +121,7 @@ void cWeaponEffectStarter::StartNow(cWeaponTypeRef& weaponType, cDamagerEntity& 
     }
     else
         MessageLog.PostFormat(kMessageDataWarning, "EffectServer: '%s' not found. Referring weapon: '%s'",
-                              serverName.GetString(), weaponType.GetName().GetString());
+                              serverName.GetString(), typeName.GetString());
     if (cUnit* unit = ObjectCast<cUnit>(&shooter))
         unit->SetFireCompleted(true);
 }
@@ -148,23 +153,32 @@ void cWeapon::SetAmmoMultiplier(float multiplier)
     m_AmmoMultiplier = multiplier;
 }
 
+int cWeapon::EffectiveAmmoOf(const cWeaponType& type)
+{
+    return GetEntityHost().IsMultiplayer() ? type.GetMultiAmmo() : type.GetAmmo();
+}
+
 int cWeapon::GetEffectiveAmmo()
 {
     const cWeaponType* type = GetWeaponType();
-    if (!type)
-        return 0;
-    return GetEntityHost().IsMultiplayer() ? type->GetMultiAmmo() : type->GetAmmo();
+    return type ? EffectiveAmmoOf(*type) : 0;
 }
 
-int cWeapon::GetAmmo()
+int cWeapon::RoundsOf(int effectiveAmmo) const
 {
-    const int ammo = GetEffectiveAmmo();
-    if (ammo == 0)
+    if (effectiveAmmo == 0)
         return 0;
-    return SaturateToInt(m_AmmoMultiplier * float(std::max(1, ammo)) + 0.1f);
+    return SaturateToInt(m_AmmoMultiplier * float(std::max(1, effectiveAmmo)) + 0.1f);
 }
 
-void cWeapon::SetAmmo(int count) { m_AmmoMultiplier = float(count) / float(std::max(1, GetEffectiveAmmo())); }
+int cWeapon::GetAmmo() { return RoundsOf(GetEffectiveAmmo()); }
+
+void cWeapon::SetRounds(int count, int effectiveAmmo)
+{
+    m_AmmoMultiplier = float(count) / float(std::max(1, effectiveAmmo));
+}
+
+void cWeapon::SetAmmo(int count) { SetRounds(count, GetEffectiveAmmo()); }
 
 float cWeapon::GetMaxRange()
 {
@@ -174,12 +188,16 @@ float cWeapon::GetMaxRange()
 
 int cWeapon::CanShoot(cDamagerEntity& shooter, const cCommandTarget& target)
 {
+    return CanShoot(shooter, GetWeaponType(), target);
+}
+
+int cWeapon::CanShoot(cDamagerEntity& shooter, const cWeaponType* type, const cCommandTarget& target)
+{
     if (m_DelayCounter > 0)
         return eNotReady;
-    const cWeaponType* type = GetWeaponType();
     if (!type)
         return eNoProjectile;
-    if (HasLimitedAmmo() && GetAmmo() <= 0)
+    if (const int ammo = EffectiveAmmoOf(*type); ammo != 0 && RoundsOf(ammo) <= 0)
         return eNoAmmo;
     if (target.GetType() == cCommandTarget::eEmpty)
         return eFired;
@@ -193,21 +211,22 @@ int cWeapon::CanShoot(cDamagerEntity& shooter, const cCommandTarget& target)
 
 int cWeapon::TryShoot(cDamagerEntity& shooter, const cCommandTarget& target)
 {
-    const int result = CanShoot(shooter, target);
-    return result == eFired ? Shoot(shooter, target) : result;
+    cWeaponType* type = GetWeaponType();
+    const int result = CanShoot(shooter, type, target);
+    return result == eFired ? Shoot(shooter, *type, target) : result;
 }
 
 bool cWeapon::TakeRound(cDamagerEntity& shooter, const cWeaponType& type)
 {
-    if (GetEffectiveAmmo() != 0)
+    if (const int ammo = EffectiveAmmoOf(type); ammo != 0)
     {
-        const int left = GetAmmo();
+        const int left = RoundsOf(ammo);
         if (left <= 0)
         {
-            SetAmmo(0);
+            SetRounds(0, ammo);
             return false;
         }
-        SetAmmo(left - 1);
+        SetRounds(left - 1, ammo);
     }
     // A count beyond the clip (a negative ClipSize, a save) starts a new clip.
     if (type.GetClipSize() != 0 && ++m_ClipChangeCounter >= type.GetClipSize())
@@ -231,9 +250,12 @@ bool cWeapon::TakeRound(cDamagerEntity& shooter, const cWeaponType& type)
 int cWeapon::Shoot(cDamagerEntity& shooter, const cCommandTarget& target)
 {
     cWeaponType* type = GetWeaponType();
-    if (!type)
-        return eNoProjectile;
-    if (!TakeRound(shooter, *type))
+    return type ? Shoot(shooter, *type, target) : int(eNoProjectile);
+}
+
+int cWeapon::Shoot(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target)
+{
+    if (!TakeRound(shooter, type))
         return eNoAmmo;
     // One firing event a squad is pending at a time; traps make none.
     iSoundEventQueue* heard = GetEntityHost().GetSoundEventQueue();
@@ -241,14 +263,14 @@ int cWeapon::Shoot(cDamagerEntity& shooter, const cCommandTarget& target)
     {
         cEntity* source = SquadSource(shooter);
         if (!heard->Contains(source, iSoundEventQueue::eFire))
-            heard->Add(shooter.GetPos(), float(type->GetSoundSourceRadius()), iSoundEventQueue::eFire, source);
+            heard->Add(shooter.GetPos(), float(type.GetSoundSourceRadius()), iSoundEventQueue::eFire, source);
     }
-    shooter.SetDamagerValue1(type->GetRepeat());
-    shooter.SetDamagerValue2(type->GetRepeatDelay());
+    shooter.SetDamagerValue1(type.GetRepeat());
+    shooter.SetDamagerValue2(type.GetRepeatDelay());
     int result = eNoProjectile;
-    for (int i = 0; i < type->GetEffectInstances(); ++i)
-        result = ShootProjectile(shooter, *type, target);
-    cWeaponEffectStarter::StartNow(m_WeaponType, shooter, target, eClosingEffect);
+    for (int i = 0; i < type.GetEffectInstances(); ++i)
+        result = ShootProjectile(shooter, type, target);
+    cWeaponEffectStarter::StartNow(&type, m_WeaponType.GetName(), shooter, target, eClosingEffect);
     return result;
 }
 
@@ -282,7 +304,7 @@ int cWeapon::ShootAtPos(cDamagerEntity& shooter, cWeaponType& type, const cComma
         return eFired;
     }
     const tVec3<float> aimed = target.GetPosition();
-    const float accuracy = std::max(GetAccuracy(*unit, Distance(shooter.GetPos(), aimed)), 1.0f);
+    const float accuracy = std::max(GetAccuracy(type, *unit, Distance(shooter.GetPos(), aimed)), 1.0f);
     const float scale = float(type.GetBallisticThrow()) / (accuracy * 0.01f);
     cRandom& random = *cRandom::Instance();
     MultiLog.Print("cWeapon::eShootResult cWeapon::ShootAtPos1, cRandom::eSelvorthWeapon");
@@ -308,10 +330,13 @@ int cWeapon::ShootAtPos(cDamagerEntity& shooter, cWeaponType& type, const cComma
 float cWeapon::GetAccuracy(const cUnit& shooter, float distance)
 {
     const cWeaponType* type = GetWeaponType();
-    if (!type)
-        return 0.0f;
-    const float curve = LerpByDistance(float(type->GetAccMin()), float(type->GetAccMax()), float(type->GetMinRange()),
-                                       float(type->GetMaxRange()), distance);
+    return type ? GetAccuracy(*type, shooter, distance) : 0.0f;
+}
+
+float cWeapon::GetAccuracy(const cWeaponType& type, const cUnit& shooter, float distance)
+{
+    const float curve = LerpByDistance(float(type.GetAccMin()), float(type.GetAccMax()), float(type.GetMinRange()),
+                                       float(type.GetMaxRange()), distance);
     const cUnitXPTable* table = GetEntityHost().GetXPTable();
     const cUnitXP* row = table ? table->FindByXP(shooter.GetXP()) : nullptr;
     return std::min(curve * (row ? row->GetAccuracyModifier() : 1.0f), 100.0f);
@@ -322,28 +347,28 @@ int cWeapon::ShootAtUnit(cDamagerEntity& shooter, cWeaponType& type, const cComm
     cUnit* victim = ObjectCast<cUnit>(target.GetEntity());
     if (!victim)
         return eNotAUnit;
-    ApplyDirectDamage(shooter, *victim);
+    ApplyDirectDamage(shooter, type, *victim);
     StartEffect(type, shooter, target);
     return eFired;
 }
 
-void cWeapon::ApplyDirectDamage(cDamagerEntity& shooter, cUnit& victim)
+void cWeapon::ApplyDirectDamage(cDamagerEntity& shooter, const cWeaponType& type, cUnit& victim)
 {
-    const cWeaponType* type = GetWeaponType();
-    if (!type)
-        return;
-    const float damage = ComputeDamage(victim, shooter);
-    victim.Damage(&shooter, 0, type->GetLevel(), SaturateToInt(damage), shooter.GetPos());
+    const float damage = ComputeDamage(type, victim, shooter);
+    victim.Damage(&shooter, 0, type.GetLevel(), SaturateToInt(damage), shooter.GetPos());
 }
 
 float cWeapon::ComputeDamage(cUnit& victim, cDamagerEntity& shooter)
 {
     const cWeaponType* type = GetWeaponType();
-    if (!type)
-        return 0.0f;
+    return type ? ComputeDamage(*type, victim, shooter) : 0.0f;
+}
+
+float cWeapon::ComputeDamage(const cWeaponType& type, cUnit& victim, cDamagerEntity& shooter)
+{
     const float distance = Distance(victim.GetPos(), shooter.GetPos());
-    const float power = LerpByDistance(float(type->GetFirePowerMin()), float(type->GetFirePowerMax()),
-                                       float(type->GetMinRange()), float(type->GetMaxRange()), distance);
+    const float power = LerpByDistance(float(type.GetFirePowerMin()), float(type.GetFirePowerMax()),
+                                       float(type.GetMinRange()), float(type.GetMaxRange()), distance);
     cUnit* unit = ObjectCast<cUnit>(&shooter);
     float damage = power * (unit ? unit->GetFirePowerMultiplier(victim) : 1.0f);
     if (shooter.GetOwner() == cEntityOwnerEnum::eInsurgent && !GetEntityHost().IsMultiplayer())
@@ -401,7 +426,7 @@ int cWeapon::ShootAtMass(cDamagerEntity& shooter, cWeaponType& type, const cComm
     {
         MultiLog.Print("cRandom::eShot --- cWeapon::ShootAtMass");
         const int k = cRandom::Instance()->RandomLogged(cRandom::eShot, 0, candidates.count - 1);
-        ApplyDirectDamage(shooter, *candidates[k]);
+        ApplyDirectDamage(shooter, type, *candidates[k]);
     }
     StartEffect(type, shooter, target);
     return eFired;
@@ -414,7 +439,7 @@ void cWeapon::StartEffect(cWeaponType& type, cDamagerEntity& shooter, const cCom
     if (type.GetEffectType() == cEffectTypeEnum::eTriggered)
         shooter.SetTriggerEvent(new cWeaponEffectStarter(m_WeaponType, shooter, target, eProjectileEffect));
     else
-        cWeaponEffectStarter::StartNow(m_WeaponType, shooter, target, eProjectileEffect);
+        cWeaponEffectStarter::StartNow(&type, m_WeaponType.GetName(), shooter, target, eProjectileEffect);
 }
 
 void cWeapon::SetEffectParameters(const cWeaponType* type, cDamagerEntity& shooter, const cCommandTarget& target,
