@@ -143,14 +143,12 @@ cClass* cClass::FindClass(const CString& name)
     throw cClassNotFoundException(name);
 }
 
+// A class's ancestor ids run from the root down, one per depth, so a base
+// can only stand at its own depth: one compare, however deep the tree.
 bool cClass::IsDerivedFrom(const cClass* base, const cClass* metaclass)
 {
-    for (int id : metaclass->m_AncestorIds)
-    {
-        if (id == base->m_Id)
-            return true;
-    }
-    return false;
+    const int depth = base->m_AncestorIds.count - 1;
+    return depth >= 0 && depth < metaclass->m_AncestorIds.count && metaclass->m_AncestorIds[depth] == base->m_Id;
 }
 
 bool cClass::IsSameClass(const cClass* a, const cClass* b)

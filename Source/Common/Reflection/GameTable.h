@@ -19,15 +19,21 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class cNamedObject;
+
+// What a row field's getter returns: a number by value, anything else (a
+// text) by reference, so that code reading rows on every shot copies nothing.
+template <class T>
+using tRowFieldValue = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
 
 // A plain value of a row with its getter and setter, for the row's property
 // declaration: VANTREL_ROW_FIELD(float, DefenceModifier, 1.0f) gives
 // GetDefenceModifier, SetDefenceModifier and the field. Leaves the access at private.
 #define VANTREL_ROW_FIELD(Type, Name, Default)                                                                         \
 public:                                                                                                                \
-    Type Get##Name() const { return m_##Name; }                                                                        \
+    tRowFieldValue<Type> Get##Name() const { return m_##Name; }                                                        \
     void Set##Name(Type value) { m_##Name = value; }                                                                   \
                                                                                                                        \
 private:                                                                                                               \

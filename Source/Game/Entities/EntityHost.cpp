@@ -44,17 +44,23 @@ float GetGlobalParameter(const CString& name)
     return cGlobalParameters::GetValue(*table, name);
 }
 
+// Every shot reads a few of these: the usual case, the same table as last
+// time, is kept apart from the lookup so that it stays a few compares.
 float cCachedGlobalParameter::Get()
 {
     const cGlobalParameters* table = g_Host->GetGlobalParameters();
+    if (table && table == m_Table && table->GetGeneration() == m_Generation && m_Row)
+        return m_Row->GetValue();
+    return Refresh(table);
+}
+
+float cCachedGlobalParameter::Refresh(const cGlobalParameters* table)
+{
     if (!table)
         ThrowMissingGlobalParameter(m_Name);
-    if (table != m_Table || table->GetGeneration() != m_Generation)
-    {
-        m_Row = table->Find(m_Name);
-        m_Table = table;
-        m_Generation = table->GetGeneration();
-    }
+    m_Row = table->Find(m_Name);
+    m_Table = table;
+    m_Generation = table->GetGeneration();
     if (!m_Row)
         ThrowMissingGlobalParameter(m_Name);
     return m_Row->GetValue();

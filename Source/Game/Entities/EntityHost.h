@@ -312,6 +312,9 @@ public:
     float Get();
 
 private:
+    // Finds the row again in a table other than the one last seen.
+    float Refresh(const cGlobalParameters* table);
+
     CString m_Name;
     const cGlobalParameters* m_Table = nullptr;
     uint64_t m_Generation = 0;

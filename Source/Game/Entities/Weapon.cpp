@@ -37,10 +37,9 @@ float Distance(const tVec3<float>& a, const tVec3<float>& b)
     return std::sqrt(x * x + y * y + z * z);
 }
 
-cEntity* SquadSource(cDamagerEntity& shooter)
+cEntity* SquadSource(const cUnit& shooter)
 {
-    const cUnit* unit = ObjectCast<cUnit>(&shooter);
-    iSquad* squad = unit ? unit->GetSquad() : nullptr;
+    iSquad* squad = shooter.GetSquad();
     return squad ? &squad->GetOwnedEntity() : nullptr;
 }
 
@@ -102,12 +101,18 @@ cWeaponEffectStarter::cWeaponEffectStarter(const cWeaponTypeRef& weaponType, cDa
 void cWeaponEffectStarter::StartNow(cWeaponTypeRef& weaponType, cDamagerEntity& shooter,
                                     const cCommandTarget& target, int which)
 {
+    StartNow(weaponType.Get(), weaponType.GetName(), shooter, ObjectCast<cUnit>(&shooter), target, which);
+}
+
+void cWeaponEffectStarter::StartNow(const cWeaponType* type, const CString& typeName, cDamagerEntity& shooter,
+                                    cUnit* unit, const cCommandTarget& target, int which)
+{
     cEntityHost& host = GetEntityHost();
-    const cWeaponType* type = weaponType.Get();
-    const CString serverName = type ? type->GetEffectServerName() : CString();
-    const CString effect = !type ? CString()
-                           : which == cWeapon::eProjectileEffect ? type->GetEffectName()
-                                                                 : type->GetEffectName2();
+    static const CString none;
+    const CString& serverName = type ? type->GetEffectServerName() : none;
+    const CString& effect = !type                                ? none
+                            : which == cWeapon::eProjectileEffect ? type->GetEffectName()
+                                                                  : type->GetEffectName2();
     cEffectServer* server = serverName.IsEmpty() || effect.IsEmpty() ? nullptr : host.CreateLiveEffectServer(serverName);
     if (server)
     {
@@ -116,8 +121,8 @@ void cWeaponEffectStarter::StartNow(cWeaponTypeRef& weaponType, cDamagerEntity& 
     }
     else
         MessageLog.PostFormat(kMessageDataWarning, "EffectServer: '%s' not found. Referring weapon: '%s'",
-                              serverName.GetString(), weaponType.GetName().GetString());
-    if (cUnit* unit = ObjectCast<cUnit>(&shooter))
+                              serverName.GetString(), typeName.GetString());
+    if (unit)
         unit->SetFireCompleted(true);
 }
 
@@ -148,23 +153,32 @@ void cWeapon::SetAmmoMultiplier(float multiplier)
     m_AmmoMultiplier = multiplier;
 }
 
+int cWeapon::EffectiveAmmoOf(const cWeaponType& type)
+{
+    return GetEntityHost().IsMultiplayer() ? type.GetMultiAmmo() : type.GetAmmo();
+}
+
 int cWeapon::GetEffectiveAmmo()
 {
     const cWeaponType* type = GetWeaponType();
-    if (!type)
-        return 0;
-    return GetEntityHost().IsMultiplayer() ? type->GetMultiAmmo() : type->GetAmmo();
+    return type ? EffectiveAmmoOf(*type) : 0;
 }
 
-int cWeapon::GetAmmo()
+int cWeapon::RoundsOf(int effectiveAmmo) const
 {
-    const int ammo = GetEffectiveAmmo();
-    if (ammo == 0)
+    if (effectiveAmmo == 0)
         return 0;
-    return SaturateToInt(m_AmmoMultiplier * float(std::max(1, ammo)) + 0.1f);
+    return SaturateToInt(m_AmmoMultiplier * float(std::max(1, effectiveAmmo)) + 0.1f);
 }
 
-void cWeapon::SetAmmo(int count) { m_AmmoMultiplier = float(count) / float(std::max(1, GetEffectiveAmmo())); }
+int cWeapon::GetAmmo() { return RoundsOf(GetEffectiveAmmo()); }
+
+void cWeapon::SetRounds(int count, int effectiveAmmo)
+{
+    m_AmmoMultiplier = float(count) / float(std::max(1, effectiveAmmo));
+}
+
+void cWeapon::SetAmmo(int count) { SetRounds(count, GetEffectiveAmmo()); }
 
 float cWeapon::GetMaxRange()
 {
@@ -174,12 +188,16 @@ float cWeapon::GetMaxRange()
 
 int cWeapon::CanShoot(cDamagerEntity& shooter, const cCommandTarget& target)
 {
+    return CanShoot(shooter, GetWeaponType(), target);
+}
+
+int cWeapon::CanShoot(cDamagerEntity& shooter, const cWeaponType* type, const cCommandTarget& target)
+{
     if (m_DelayCounter > 0)
         return eNotReady;
-    const cWeaponType* type = GetWeaponType();
     if (!type)
         return eNoProjectile;
-    if (HasLimitedAmmo() && GetAmmo() <= 0)
+    if (const int ammo = EffectiveAmmoOf(*type); ammo != 0 && RoundsOf(ammo) <= 0)
         return eNoAmmo;
     if (target.GetType() == cCommandTarget::eEmpty)
         return eFired;
@@ -193,21 +211,23 @@ int cWeapon::CanShoot(cDamagerEntity& shooter, const cCommandTarget& target)
 
 int cWeapon::TryShoot(cDamagerEntity& shooter, const cCommandTarget& target)
 {
-    const int result = CanShoot(shooter, target);
-    return result == eFired ? Shoot(shooter, target) : result;
+    cWeaponType* type = GetWeaponType();
+    const int result = CanShoot(shooter, type, target);
+    return result == eFired ? Shoot(shooter, *type, target) : result;
 }
 
-bool cWeapon::TakeRound(cDamagerEntity& shooter, const cWeaponType& type)
+bool cWeapon::TakeRound(const cShot& shot)
 {
-    if (GetEffectiveAmmo() != 0)
+    const cWeaponType& type = shot.type;
+    if (const int ammo = EffectiveAmmoOf(type); ammo != 0)
     {
-        const int left = GetAmmo();
+        const int left = RoundsOf(ammo);
         if (left <= 0)
         {
-            SetAmmo(0);
+            SetRounds(0, ammo);
             return false;
         }
-        SetAmmo(left - 1);
+        SetRounds(left - 1, ammo);
     }
     // A count beyond the clip (a negative ClipSize, a save) starts a new clip.
     if (type.GetClipSize() != 0 && ++m_ClipChangeCounter >= type.GetClipSize())
@@ -215,8 +235,8 @@ bool cWeapon::TakeRound(cDamagerEntity& shooter, const cWeaponType& type)
     cRandom& random = *cRandom::Instance();
     if (m_ClipChangeCounter == 0)
     {
-        if (cUnit* unit = ObjectCast<cUnit>(&shooter))
-            unit->OnShot();
+        if (shot.unit)
+            shot.unit->OnShot();
         MultiLog.Print("cRandom::eShot --- cWeapon::Shoot 1");
         m_DelayCounter = random.RandomLogged(cRandom::eShot, type.GetReloadingDelay(), type.GetReloadingDelay2());
     }
@@ -231,59 +251,62 @@ bool cWeapon::TakeRound(cDamagerEntity& shooter, const cWeaponType& type)
 int cWeapon::Shoot(cDamagerEntity& shooter, const cCommandTarget& target)
 {
     cWeaponType* type = GetWeaponType();
-    if (!type)
-        return eNoProjectile;
-    if (!TakeRound(shooter, *type))
+    return type ? Shoot(shooter, *type, target) : int(eNoProjectile);
+}
+
+int cWeapon::Shoot(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target)
+{
+    const cShot shot{shooter, ObjectCast<cUnit>(&shooter), type};
+    if (!TakeRound(shot))
         return eNoAmmo;
     // One firing event a squad is pending at a time; traps make none.
     iSoundEventQueue* heard = GetEntityHost().GetSoundEventQueue();
-    if (heard && ObjectCast<cUnit>(&shooter))
+    if (heard && shot.unit)
     {
-        cEntity* source = SquadSource(shooter);
+        cEntity* source = SquadSource(*shot.unit);
         if (!heard->Contains(source, iSoundEventQueue::eFire))
-            heard->Add(shooter.GetPos(), float(type->GetSoundSourceRadius()), iSoundEventQueue::eFire, source);
+            heard->Add(shooter.GetPos(), float(type.GetSoundSourceRadius()), iSoundEventQueue::eFire, source);
     }
-    shooter.SetDamagerValue1(type->GetRepeat());
-    shooter.SetDamagerValue2(type->GetRepeatDelay());
+    shooter.SetDamagerValue1(type.GetRepeat());
+    shooter.SetDamagerValue2(type.GetRepeatDelay());
     int result = eNoProjectile;
-    for (int i = 0; i < type->GetEffectInstances(); ++i)
-        result = ShootProjectile(shooter, *type, target);
-    cWeaponEffectStarter::StartNow(m_WeaponType, shooter, target, eClosingEffect);
+    for (int i = 0; i < type.GetEffectInstances(); ++i)
+        result = ShootProjectile(shot, target);
+    cWeaponEffectStarter::StartNow(&type, m_WeaponType.GetName(), shooter, shot.unit, target, eClosingEffect);
     return result;
 }
 
-int cWeapon::ShootProjectile(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target)
+int cWeapon::ShootProjectile(const cShot& shot, const cCommandTarget& target)
 {
-    switch (type.GetTargetType())
+    switch (shot.type.GetTargetType())
     {
     case cTargetTypeEnum::ePosition:
-        return ShootAtPos(shooter, type, target);
+        return ShootAtPos(shot, target);
     case cTargetTypeEnum::eUnit:
-        return ShootAtUnit(shooter, type, target);
+        return ShootAtUnit(shot, target);
     case cTargetTypeEnum::eSelfExplode:
-        return ShootSelfExplode(shooter, type);
+        return ShootSelfExplode(shot);
     case cTargetTypeEnum::eMassUnit:
-        return ShootAtMass(shooter, type, target);
+        return ShootAtMass(shot, target);
     case cTargetTypeEnum::ePlace:
-        StartEffect(type, shooter, target);
+        StartEffect(shot, target);
         return eFired;
     default:
         return eNoProjectile;
     }
 }
 
-int cWeapon::ShootAtPos(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target)
+int cWeapon::ShootAtPos(const cShot& shot, const cCommandTarget& target)
 {
     cCommandTarget scattered = target;
-    const cUnit* unit = ObjectCast<cUnit>(&shooter);
-    if (!unit)
+    if (!shot.unit)
     {
-        StartEffect(type, shooter, scattered);
+        StartEffect(shot, scattered);
         return eFired;
     }
     const tVec3<float> aimed = target.GetPosition();
-    const float accuracy = std::max(GetAccuracy(*unit, Distance(shooter.GetPos(), aimed)), 1.0f);
-    const float scale = float(type.GetBallisticThrow()) / (accuracy * 0.01f);
+    const float accuracy = std::max(GetAccuracy(shot.type, *shot.unit, Distance(shot.shooter.GetPos(), aimed)), 1.0f);
+    const float scale = float(shot.type.GetBallisticThrow()) / (accuracy * 0.01f);
     cRandom& random = *cRandom::Instance();
     MultiLog.Print("cWeapon::eShootResult cWeapon::ShootAtPos1, cRandom::eSelvorthWeapon");
     const int r1 = random.RandomLogged(cRandom::eSelvorthWeapon, 0, kScatterDraw);
@@ -301,73 +324,75 @@ int cWeapon::ShootAtPos(cDamagerEntity& shooter, cWeaponType& type, const cComma
     MultiLog.Printf("cWeapon::eShootResult cWeapon::ShootAtPos targetpos: %.10f %.10f %.10f", double(hit.x),
                     double(hit.y), double(hit.z));
     scattered.SetPosition(hit);
-    StartEffect(type, shooter, scattered);
+    StartEffect(shot, scattered);
     return eFired;
 }
 
 float cWeapon::GetAccuracy(const cUnit& shooter, float distance)
 {
     const cWeaponType* type = GetWeaponType();
-    if (!type)
-        return 0.0f;
-    const float curve = LerpByDistance(float(type->GetAccMin()), float(type->GetAccMax()), float(type->GetMinRange()),
-                                       float(type->GetMaxRange()), distance);
+    return type ? GetAccuracy(*type, shooter, distance) : 0.0f;
+}
+
+float cWeapon::GetAccuracy(const cWeaponType& type, const cUnit& shooter, float distance)
+{
+    const float curve = LerpByDistance(float(type.GetAccMin()), float(type.GetAccMax()), float(type.GetMinRange()),
+                                       float(type.GetMaxRange()), distance);
     const cUnitXPTable* table = GetEntityHost().GetXPTable();
     const cUnitXP* row = table ? table->FindByXP(shooter.GetXP()) : nullptr;
     return std::min(curve * (row ? row->GetAccuracyModifier() : 1.0f), 100.0f);
 }
 
-int cWeapon::ShootAtUnit(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target)
+int cWeapon::ShootAtUnit(const cShot& shot, const cCommandTarget& target)
 {
     cUnit* victim = ObjectCast<cUnit>(target.GetEntity());
     if (!victim)
         return eNotAUnit;
-    ApplyDirectDamage(shooter, *victim);
-    StartEffect(type, shooter, target);
+    ApplyDirectDamage(shot, *victim);
+    StartEffect(shot, target);
     return eFired;
 }
 
-void cWeapon::ApplyDirectDamage(cDamagerEntity& shooter, cUnit& victim)
+void cWeapon::ApplyDirectDamage(const cShot& shot, cUnit& victim)
 {
-    const cWeaponType* type = GetWeaponType();
-    if (!type)
-        return;
-    const float damage = ComputeDamage(victim, shooter);
-    victim.Damage(&shooter, 0, type->GetLevel(), SaturateToInt(damage), shooter.GetPos());
+    const float damage = ComputeDamage(shot.type, victim, shot.shooter, shot.unit);
+    victim.Damage(&shot.shooter, 0, shot.type.GetLevel(), SaturateToInt(damage), shot.shooter.GetPos());
 }
 
 float cWeapon::ComputeDamage(cUnit& victim, cDamagerEntity& shooter)
 {
     const cWeaponType* type = GetWeaponType();
-    if (!type)
-        return 0.0f;
+    return type ? ComputeDamage(*type, victim, shooter, ObjectCast<cUnit>(&shooter)) : 0.0f;
+}
+
+float cWeapon::ComputeDamage(const cWeaponType& type, cUnit& victim, cDamagerEntity& shooter, cUnit* shooterUnit)
+{
     const float distance = Distance(victim.GetPos(), shooter.GetPos());
-    const float power = LerpByDistance(float(type->GetFirePowerMin()), float(type->GetFirePowerMax()),
-                                       float(type->GetMinRange()), float(type->GetMaxRange()), distance);
-    cUnit* unit = ObjectCast<cUnit>(&shooter);
-    float damage = power * (unit ? unit->GetFirePowerMultiplier(victim) : 1.0f);
+    const float power = LerpByDistance(float(type.GetFirePowerMin()), float(type.GetFirePowerMax()),
+                                       float(type.GetMinRange()), float(type.GetMaxRange()), distance);
+    float damage = power * (shooterUnit ? shooterUnit->GetFirePowerMultiplier(victim) : 1.0f);
     if (shooter.GetOwner() == cEntityOwnerEnum::eInsurgent && !GetEntityHost().IsMultiplayer())
         damage *= cGlobalParameters::GetEnemyFpMul();
     return damage / UsableDefence(victim.GetDefence(distance), victim);
 }
 
-int cWeapon::ShootSelfExplode(cDamagerEntity& shooter, cWeaponType& type)
+int cWeapon::ShootSelfExplode(const cShot& shot)
 {
-    StartEffect(type, shooter, cCommandTarget(shooter.GetPos()));
+    StartEffect(shot, cCommandTarget(shot.shooter.GetPos()));
     return eFired;
 }
 
-int cWeapon::ShootAtMass(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target)
+int cWeapon::ShootAtMass(const cShot& shot, const cCommandTarget& target)
 {
+    const cDamagerEntity& shooter = shot.shooter;
     const tVec3<float> from = shooter.GetPos();
     const tVec3<float> aimed = target.GetPosition();
     const tVec3<float> v = {aimed.x - from.x, aimed.y - from.y, aimed.z - from.z};
     const float reach = kMassSearchFactor * (v.x * v.x + v.y * v.y + v.z * v.z);
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     const tVec3<float> u = length > 0.0f ? tVec3<float>{v.x / length, v.y / length, v.z / length} : tVec3<float>{0, 0, 0};
-    const float cone = float(type.GetAngle()) * std::numbers::pi_v<float> / 180.0f;
-    const cUnit* shooterUnit = ObjectCast<cUnit>(&shooter);
-    const iSquad* ownSquad = shooterUnit ? shooterUnit->GetSquad() : nullptr;
+    const float cone = float(shot.type.GetAngle()) * std::numbers::pi_v<float> / 180.0f;
+    const iSquad* ownSquad = shot.unit ? shot.unit->GetSquad() : nullptr;
 
     tArray<cUnit*> candidates;
     const cEntityHost& host = GetEntityHost();
@@ -401,20 +426,21 @@ int cWeapon::ShootAtMass(cDamagerEntity& shooter, cWeaponType& type, const cComm
     {
         MultiLog.Print("cRandom::eShot --- cWeapon::ShootAtMass");
         const int k = cRandom::Instance()->RandomLogged(cRandom::eShot, 0, candidates.count - 1);
-        ApplyDirectDamage(shooter, *candidates[k]);
+        ApplyDirectDamage(shot, *candidates[k]);
     }
-    StartEffect(type, shooter, target);
+    StartEffect(shot, target);
     return eFired;
 }
 
-void cWeapon::StartEffect(cWeaponType& type, cDamagerEntity& shooter, const cCommandTarget& target)
+void cWeapon::StartEffect(const cShot& shot, const cCommandTarget& target)
 {
-    if (cUnit* unit = ObjectCast<cUnit>(&shooter))
-        unit->SetFireCompleted(false);
-    if (type.GetEffectType() == cEffectTypeEnum::eTriggered)
-        shooter.SetTriggerEvent(new cWeaponEffectStarter(m_WeaponType, shooter, target, eProjectileEffect));
+    if (shot.unit)
+        shot.unit->SetFireCompleted(false);
+    if (shot.type.GetEffectType() == cEffectTypeEnum::eTriggered)
+        shot.shooter.SetTriggerEvent(new cWeaponEffectStarter(m_WeaponType, shot.shooter, target, eProjectileEffect));
     else
-        cWeaponEffectStarter::StartNow(m_WeaponType, shooter, target, eProjectileEffect);
+        cWeaponEffectStarter::StartNow(&shot.type, m_WeaponType.GetName(), shot.shooter, shot.unit, target,
+                                       eProjectileEffect);
 }
 
 void cWeapon::SetEffectParameters(const cWeaponType* type, cDamagerEntity& shooter, const cCommandTarget& target,
@@ -428,7 +454,8 @@ void cWeapon::SetEffectParameters(const cWeaponType* type, cDamagerEntity& shoot
     host.SetEffectNameParameter(server, ownerName, shooter.GetName());
 
     cModel* model = shooter.GetModel();
-    const CString nodeName = type ? type->GetEffectStartNodeName() : CString();
+    static const CString none;
+    const CString& nodeName = type ? type->GetEffectStartNodeName() : none;
     c3dRoot* node = model && !nodeName.IsEmpty() ? model->FindNode(nodeName) : nullptr;
     tVec3<float> source;
     Matrix4 orientation = model ? Orientation(model->GetWorldMatrix()) : IdentityMatrix4;

@@ -55,6 +55,10 @@ public:
     void Start() { StartNow(m_WeaponType, m_Shooter, m_Target, m_Which); }
     static void StartNow(cWeaponTypeRef& weaponType, cDamagerEntity& shooter, const cCommandTarget& target,
                          int which);
+    // The same with the row already found (null: none of that name) and the
+    // shooter as a unit (null: it is none).
+    static void StartNow(const cWeaponType* type, const CString& typeName, cDamagerEntity& shooter, cUnit* unit,
+                         const cCommandTarget& target, int which);
 
 private:
     cWeaponTypeRef m_WeaponType;
@@ -115,22 +119,31 @@ public:
     // Fires (traps call it directly); the result of the last projectile.
     int Shoot(cDamagerEntity& shooter, const cCommandTarget& target);
 
+    // One shot's parties, found once at its start and handed to its steps.
+    struct cShot
+    {
+        cDamagerEntity& shooter;
+        cUnit* unit; // the shooter when it is a unit (a trap is not)
+        cWeaponType& type;
+    };
     // The projectile paths.
-    int ShootAtPos(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target);
-    int ShootAtUnit(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target);
-    int ShootSelfExplode(cDamagerEntity& shooter, cWeaponType& type);
-    int ShootAtMass(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target);
+    int ShootAtPos(const cShot& shot, const cCommandTarget& target);
+    int ShootAtUnit(const cShot& shot, const cCommandTarget& target);
+    int ShootSelfExplode(const cShot& shot);
+    int ShootAtMass(const cShot& shot, const cCommandTarget& target);
     // The projectile's effect: at once, or when the shooter triggers it.
-    void StartEffect(cWeaponType& type, cDamagerEntity& shooter, const cCommandTarget& target);
+    void StartEffect(const cShot& shot, const cCommandTarget& target);
 
-    // The victim takes the damage of a hit from the shooter at once.
-    void ApplyDirectDamage(cDamagerEntity& shooter, cUnit& victim);
+    // The victim takes the damage of a hit of the shot at once.
+    static void ApplyDirectDamage(const cShot& shot, cUnit& victim);
     // The type's fire power at the distance, times the shooter's fire-power
     // multiplier (and the difficulty's for side 1), over the victim's defence.
     float ComputeDamage(cUnit& victim, cDamagerEntity& shooter);
+    static float ComputeDamage(const cWeaponType& type, cUnit& victim, cDamagerEntity& shooter, cUnit* shooterUnit);
     // The type's accuracy at the distance times the shooter's experience
     // factor, at most 100.
     float GetAccuracy(const cUnit& shooter, float distance);
+    static float GetAccuracy(const cWeaponType& type, const cUnit& shooter, float distance);
     // Publishes "WeaponType", "Owner", "SourcePos" and "TargetPos" for an effect of the shot.
     static void SetEffectParameters(const cWeaponType* type, cDamagerEntity& shooter, const cCommandTarget& target,
                                     cEffectServer& server);
@@ -138,9 +151,16 @@ public:
     static void DeclareClass(cClass1& c);
 
 private:
+    // A shot's first steps are handed the row found once at its start.
+    int CanShoot(cDamagerEntity& shooter, const cWeaponType* type, const cCommandTarget& target);
+    int Shoot(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target);
+    // The type's ammunition for this game, and the rounds that leaves.
+    static int EffectiveAmmoOf(const cWeaponType& type);
+    int RoundsOf(int effectiveAmmo) const;
+    void SetRounds(int count, int effectiveAmmo);
     // Settles ammunition, clip and the next pause; false when no round was left.
-    bool TakeRound(cDamagerEntity& shooter, const cWeaponType& type);
-    int ShootProjectile(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target);
+    bool TakeRound(const cShot& shot);
+    int ShootProjectile(const cShot& shot, const cCommandTarget& target);
 
     cWeaponTypeRef m_WeaponType;
     float m_AmmoMultiplier = 1.0f;
