@@ -218,6 +218,8 @@ void cGLStateShadow::EnableOnUnit(int unit, unsigned capability, bool on)
     const int slot = UnitSwitchSlot(capability);
     if (slot >= 0 && !m_Units[size_t(unit)].switches[size_t(slot)].Differs(on))
         return;
+    if (on && unit >= m_UnitsOffFrom)
+        m_UnitsOffFrom = unit + 1;
     SelectUnit(unit);
     Switch(capability, on);
 }

@@ -54,6 +54,10 @@ public:
     void ClientActiveTexture(int unit);
     // A switch of texture unit `unit` (GL_TEXTURE_2D, GL_TEXTURE_GEN_S/T/R/Q).
     void EnableOnUnit(int unit, unsigned capability, bool on);
+    // Whether every unit from `first` on is known to have all those switches
+    // off; MarkUnitsOffFrom tells the shadow that they are now.
+    bool UnitsOffFrom(int first) const { return m_UnitsOffFrom <= first; }
+    void MarkUnitsOffFrom(int first) { m_UnitsOffFrom = first; }
     void TexEnvi(int unit, unsigned name, int value);
     void TexEnvf(int unit, unsigned name, float value);
     void TexEnvColour(int unit, const std::array<float, 4>& colour);
@@ -86,6 +90,7 @@ private:
     static constexpr int kSwitchCount = 10;
     static constexpr int kUnitSwitchCount = 5;
     static constexpr int kTexEnvCount = 17;
+    static constexpr int kUnitsNotKnownOff = kD3DStageCount + 1;
 
     struct cUnit
     {
@@ -120,5 +125,6 @@ private:
     tKnown<std::array<std::array<uint32_t, 16>, 3>> m_Matrices;
     tKnown<int> m_TransformForm;
     tKnown<int> m_ActiveUnit, m_ClientUnit;
+    int m_UnitsOffFrom = kUnitsNotKnownOff;
     std::array<cUnit, kD3DStageCount> m_Units;
 };

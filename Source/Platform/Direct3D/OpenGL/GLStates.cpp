@@ -536,9 +536,12 @@ void cGLDevice::DisableStagesFrom(int stage)
 {
     // The texture coordinate arrays are off already: every draw starts with
     // all arrays off (UnbindArrays).
-    for (; stage < m_TextureUnits; ++stage)
+    if (m_GL.UnitsOffFrom(stage))
+        return;
+    for (int unit = stage; unit < m_TextureUnits; ++unit)
     {
-        m_GL.EnableOnUnit(stage, GL_TEXTURE_2D, false);
-        SetTexGen(m_GL, stage, D3DTSS_TCI_PASSTHRU);
+        m_GL.EnableOnUnit(unit, GL_TEXTURE_2D, false);
+        SetTexGen(m_GL, unit, D3DTSS_TCI_PASSTHRU);
     }
+    m_GL.MarkUnitsOffFrom(stage);
 }
