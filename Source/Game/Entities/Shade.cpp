@@ -30,6 +30,9 @@ namespace
 constexpr float kShadeOpacity = 255.0f;
 // "FOWMap" cells from this value on are in plain sight.
 constexpr int kShadeSeenCell = 253;
+// Entities whose nodes a shade keeps, at most: those of entities gone
+// since are let go together when it fills.
+constexpr size_t kMaxFoundNodes = 4096;
 // How far the soldier's and the turret's strips reach past their ends.
 constexpr float kSoldierOverhang = 1.3f;
 constexpr float kTurretOverhang = 1.1f;
@@ -113,12 +116,31 @@ bool cShade::GetSunDirection(tVec3<float>& light)
            std::isfinite(light.z);
 }
 
-bool cShade::FindNodePosition(cModel& model, const char* name, tVec3<float>& position)
+bool cShade::FindNodePositions(const cEntity& entity, std::initializer_list<const char*> names,
+                               std::initializer_list<tVec3<float>*> positions)
 {
-    c3dRoot* node = model.FindNode(name);
-    if (!node)
+    cModel* model = entity.GetModel();
+    if (!model)
         return false;
-    position = node->GetWorldPosition();
+    // A model generation is never given twice, so an entry of an entity
+    // gone since, whose place a new one took, is never taken for the new one's.
+    if (m_FoundNodes.size() >= kMaxFoundNodes && !m_FoundNodes.contains(&entity))
+        m_FoundNodes.clear();
+    cFoundNodes& found = m_FoundNodes[&entity];
+    if (found.generation != entity.GetModelGeneration() || found.nodes.size() != names.size())
+    {
+        found.generation = entity.GetModelGeneration();
+        found.nodes.clear();
+        for (const char* name : names)
+            found.nodes.push_back(model->FindNode(name));
+    }
+    auto position = positions.begin();
+    for (c3dRoot* node : found.nodes)
+    {
+        if (!node)
+            return false;
+        **position++ = node->GetWorldPosition();
+    }
     return true;
 }
 
@@ -224,11 +246,10 @@ bool cTankShade::Draw(cEntity& entity)
         return false;
     FetchOnce(m_TurretImageName, m_TurretTexture, m_TurretFailed);
     tVec3<float> light, muzzle, turret, a, b;
-    cModel* model = entity.GetModel();
     const float z0 = entity.GetPos().z;
     cShadeQuad quad{};
-    if (!m_TurretTexture.Get() || !GetSunDirection(light) || !FindNodePosition(*model, "_MUZZLE", muzzle) ||
-        !FindNodePosition(*model, "turret", turret) || !MeetLevel(muzzle, light, z0, a) ||
+    if (!m_TurretTexture.Get() || !GetSunDirection(light) ||
+        !FindNodePositions(entity, {"_MUZZLE", "turret"}, {&muzzle, &turret}) || !MeetLevel(muzzle, light, z0, a) ||
         !MeetLevel(turret, light, z0, b) || !StripQuad(b, a, kTurretOverhang, quad))
         return false;
     DrawQuad(quad, m_TurretTexture.Get());
@@ -242,9 +263,8 @@ bool cSoldierShade::Draw(cEntity& entity)
     if (!cShade::Draw(entity))
         return false;
     tVec3<float> light, left, right, head, a;
-    cModel* model = entity.GetModel();
-    if (!model || !GetSunDirection(light) || !FindNodePosition(*model, "Bip01 L Foot", left) ||
-        !FindNodePosition(*model, "Bip01 R Foot", right) || !FindNodePosition(*model, "Bip01 Head", head))
+    if (!GetSunDirection(light) ||
+        !FindNodePositions(entity, {"Bip01 L Foot", "Bip01 R Foot", "Bip01 Head"}, {&left, &right, &head}))
         return false;
     const tVec3<float> feet{(left.x + right.x) / 2.0f, (left.y + right.y) / 2.0f, (left.z + right.z) / 2.0f};
     cShadeQuad quad{};

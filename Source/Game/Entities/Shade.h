@@ -16,8 +16,13 @@
 #include "Common/Scene/CountedReference.h"
 #include "Platform/Framework/String.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
+class c3dRoot;
 class cEntity;
 class cMaterial;
 class cModel;
@@ -62,8 +67,11 @@ protected:
     // The picture of that name as a 32-bit texture; a name that does not
     // load is reported once and not asked again.
     static void FetchOnce(const CString& name, tTextureReference& texture, bool& failed);
-    // The world position of the model node; false without it.
-    static bool FindNodePosition(cModel& model, const char* name, tVec3<float>& position);
+    // The world positions of the entity's model nodes of those names, in
+    // their order; false when the entity has no model or one is missing.
+    // The nodes are looked up once per model the entity loads.
+    bool FindNodePositions(const cEntity& entity, std::initializer_list<const char*> names,
+                           std::initializer_list<tVec3<float>*> positions);
     // Where the line from `from` along the light meets the level z; false
     // when the light runs parallel to it.
     static bool MeetLevel(const tVec3<float>& from, const tVec3<float>& light, float z, tVec3<float>& meet);
@@ -75,6 +83,13 @@ protected:
     void DrawQuad(cShadeQuad quad, cTexture* texture) const;
 
 private:
+    // The nodes found in one entity's model, and that model's generation.
+    struct cFoundNodes
+    {
+        uint32_t generation = 0;
+        std::vector<c3dRoot*> nodes; // null where the model has none
+    };
+
     bool MayShow(cEntity& entity) const;
 
     bool m_Enabled = false;
@@ -83,6 +98,8 @@ private:
     tTextureReference m_Texture;
     bool m_TextureFailed = false;
     std::unique_ptr<cMaterial> m_Material;
+    // By entity: the shade is shared by every unit of its prototype.
+    std::unordered_map<const cEntity*, cFoundNodes> m_FoundNodes;
 };
 
 // A fixed rectangle under the model, pushed away from the light when asked.

@@ -52,21 +52,32 @@ int cTerrainGrid::RowsPerBand() const { return kMaxBandVertices / (columns + 1) 
 void cTerrainGrid::BuildBand(int firstRow, int lastRow, std::vector<cTerrainQuadVertex>& vertices,
                              std::vector<uint16_t>& indices) const
 {
-    vertices.clear();
-    indices.clear();
+    BuildBandVertices(firstRow, lastRow, vertices);
+    BuildBandIndices(lastRow - firstRow + 1, indices);
+}
+
+void cTerrainGrid::BuildBandVertices(int firstRow, int lastRow, std::vector<cTerrainQuadVertex>& vertices) const
+{
+    vertices.resize(size_t(lastRow - firstRow + 2) * size_t(columns + 1));
+    cTerrainQuadVertex* out = vertices.data();
     for (int j = firstRow; j <= lastRow + 1; ++j)
         for (int i = 0; i <= columns; ++i)
-            vertices.push_back(vertex(i, j));
+            *out++ = vertex(i, j);
+}
+
+void cTerrainGrid::BuildBandIndices(int bandRows, std::vector<uint16_t>& indices) const
+{
+    indices.resize(size_t(bandRows) * size_t(columns) * 6);
+    uint16_t* out = indices.data();
     const int stride = columns + 1;
-    for (int j = 0; j <= lastRow - firstRow; ++j)
+    for (int j = 0; j < bandRows; ++j)
         for (int i = 0; i < columns; ++i)
         {
             const uint16_t tl = uint16_t(j * stride + i), tr = uint16_t(tl + 1);
             const uint16_t bl = uint16_t(tl + stride), br = uint16_t(bl + 1);
             const uint16_t cell[6] = {tl, br, bl, tl, tr, br};
             const uint16_t decal[6] = {tl, tr, bl, tr, bl, br};
-            const uint16_t* order = splitDownRight ? cell : decal;
-            indices.insert(indices.end(), order, order + 6);
+            out = std::copy_n(splitDownRight ? cell : decal, 6, out);
         }
 }
 
@@ -107,6 +118,32 @@ cTerrainGrid MakeLevelDecalGrid(const cWorldHeightServer& heights, float x, floa
     });
 }
 
+namespace
+{
+// The vertices and indices of the band being drawn, kept from draw to draw so
+// that the many small quads of a frame allocate nothing; the indices are
+// built again only when the band's shape differs from the last one's.
+struct cTerrainBandScratch
+{
+    std::vector<cTerrainQuadVertex> vertices;
+    std::vector<uint16_t> indices;
+    int columns = -1, rows = -1;
+    bool splitDownRight = false;
+
+    void Build(const cTerrainGrid& grid, int firstRow, int lastRow)
+    {
+        grid.BuildBandVertices(firstRow, lastRow, vertices);
+        const int bandRows = lastRow - firstRow + 1;
+        if (columns == grid.columns && rows == bandRows && splitDownRight == grid.splitDownRight)
+            return;
+        grid.BuildBandIndices(bandRows, indices);
+        columns = grid.columns;
+        rows = bandRows;
+        splitDownRight = grid.splitDownRight;
+    }
+};
+} // namespace
+
 uint32_t TerrainQuadFactor(float opacity)
 {
     const float clamped = std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 255.0f) : 0.0f;
@@ -135,15 +172,15 @@ void DrawTerrainGrid(const cTerrainGrid& grid, cTexture* texture, float opacity,
     }
     cGfxApi::SetTexture(0, texture);
     cGfxApi::SetRenderStateIfChanged(D3DRS_TEXTUREFACTOR, TerrainQuadFactor(opacity));
-    std::vector<cTerrainQuadVertex> vertices;
-    std::vector<uint16_t> indices;
+    static cTerrainBandScratch s_Band;
     for (int first = 0; first < grid.rows; first += rowsPerBand)
     {
         const int last = std::min(grid.rows, first + rowsPerBand) - 1;
-        grid.BuildBand(first, last, vertices, indices);
-        const uint32_t triangles = uint32_t(indices.size() / 3);
-        cGfxApi::DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, uint32_t(vertices.size()), triangles, indices.data(),
-                                        D3DFMT_INDEX16, vertices.data(), sizeof(cTerrainQuadVertex));
+        s_Band.Build(grid, first, last);
+        const uint32_t triangles = uint32_t(s_Band.indices.size() / 3);
+        cGfxApi::DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, uint32_t(s_Band.vertices.size()), triangles,
+                                        s_Band.indices.data(), D3DFMT_INDEX16, s_Band.vertices.data(),
+                                        sizeof(cTerrainQuadVertex));
         cGfxApi::AddPrimitives(int(triangles));
     }
 }

@@ -46,6 +46,10 @@ struct cTerrainGrid
     // The vertices and triangle-list indices of rows firstRow to lastRow (cells).
     void BuildBand(int firstRow, int lastRow, std::vector<cTerrainQuadVertex>& vertices,
                    std::vector<uint16_t>& indices) const;
+    // The two halves of BuildBand: the indices depend only on the band's
+    // shape (its row count, the columns and the split).
+    void BuildBandVertices(int firstRow, int lastRow, std::vector<cTerrainQuadVertex>& vertices) const;
+    void BuildBandIndices(int bandRows, std::vector<uint16_t>& indices) const;
     // The cell rows each band takes; 0 when a single row is already too wide.
     int RowsPerBand() const;
 };

@@ -250,6 +250,56 @@ TEST_F(Shades, TankTurretAndSoldierStripsRunFromTheirNodesAlongTheLight)
     }
 }
 
+// The nodes a strip runs between are looked up once per model a unit loads:
+// a unit that loads another model casts that model's strip, and the units of
+// a prototype, which share its shade, each cast their own.
+TEST_F(Shades, EachUnitsStripFollowsTheModelItHasNow)
+{
+    cSoldierShade* shade = nullptr;
+    cSoldier& first = Place<cSoldier>(m_Soldier, {30.0f, 10.0f, 0.0f}, shade);
+    auto& prototype = static_cast<cSoldier&>(*prototypes.back());
+    auto& second = static_cast<cSoldier&>(*placed.emplace_back(PlaceKind(prototype, "Second")));
+    second.SetPos({50.0f, 10.0f, 0.0f});
+    second.Reinit();
+    const std::string tall = Model("tall.bmod", {{"Bip01 L Foot", {0.0f, -0.2f, 0.0f}},
+                                                 {"Bip01 R Foot", {0.0f, 0.2f, 0.0f}},
+                                                 {"Bip01 Head", {0.0f, 0.0f, 3.6f}}});
+    const std::string headless =
+        Model("headless.bmod", {{"Bip01 L Foot", {0.0f, -0.2f, 0.0f}}, {"Bip01 R Foot", {0.0f, 0.2f, 0.0f}}});
+    host->sun = tVec3<float>{1.0f, 0.0f, -1.0f};
+    auto strip = [&](cSoldier& soldier) {
+        host->drawn.clear();
+        soldier.Draw();
+        return host->drawn.empty() ? std::optional<cShadeQuad>{} : host->drawn[0].quad;
+    };
+    auto load = [&](cSoldier& soldier, const std::string& model) {
+        prototype.GetProps()->SetModelName(model.c_str());
+        soldier.RefreshModel();
+        soldier.SetPos(soldier.GetPos());
+    };
+    // Head 1.8 up: the strip from the feet to 1.8 east, 1.3 past each end;
+    // 3.6 up: to 3.6 east.
+    const cShadeQuad shortStrip{30.9f, 10.0f, 1.1f, kHalfPi, 1.0f, 1.0f};
+    const cShadeQuad longStrip{31.8f, 10.0f, 1.55f, kHalfPi, 1.0f, 1.0f};
+    const cShadeQuad secondsStrip{50.9f, 10.0f, 1.1f, kHalfPi, 1.0f, 1.0f};
+    ASSERT_EQ(shade, ObjectCast<cSoldierShade>(static_cast<cUnitProps*>(second.GetProps())->GetShade()));
+
+    ASSERT_TRUE(strip(first));
+    ExpectQuad(*strip(first), shortStrip, "first");
+    ASSERT_TRUE(strip(second));
+    ExpectQuad(*strip(second), secondsStrip, "second");
+    load(first, tall);
+    ASSERT_TRUE(strip(first));
+    ExpectQuad(*strip(first), longStrip, "first, taller");
+    ASSERT_TRUE(strip(second));
+    ExpectQuad(*strip(second), secondsStrip, "second, its model unchanged");
+    load(first, headless);
+    EXPECT_FALSE(strip(first)) << "no head node, no strip";
+    load(first, m_Soldier);
+    ASSERT_TRUE(strip(first));
+    ExpectQuad(*strip(first), shortStrip, "first, back to the first model");
+}
+
 TEST_F(Shades, OnlyUnitsTheLocalSideSeesInPlainSightCastShadowsInPlay)
 {
     cVehicleShade* shade = nullptr;

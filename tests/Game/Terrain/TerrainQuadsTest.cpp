@@ -132,6 +132,42 @@ TEST_F(TerrainQuadDraw, OneDrawWithTheInfoDiscMaterialAtTheOpacity)
     EXPECT_FALSE(cInfoDiscMaterial::IsLoaded()) << "let go with the draw";
 }
 
+// Draws one after another reuse the band's buffers: each draw gets its own
+// grid's vertices and indices, whatever shape the draw before had.
+class TerrainQuadDrawKept : public cRecordingGfx
+{
+protected:
+    TerrainQuadDrawKept() { setup.keepUserDraws = true; }
+};
+
+TEST_F(TerrainQuadDrawKept, EachDrawGetsItsOwnGridWhateverTheDrawBefore)
+{
+    const cDataRootGuard data{VANTREL_DATA_DIR};
+    StartDevice();
+    cMaterial own;
+    const std::vector<cTerrainGrid> grids = {
+        MakeTerrainQuadGrid(kHeights, 10.5f, 10.5f, 1, 0, 1, 1),        // 3 x 3 cells, split down-right
+        MakeTerrainQuadGrid(kHeights, 10.5f, 10.5f, 1, 0.3f, 1, 1),     // the same shape, other vertices
+        MakeTerrainDecalGrid(kHeights, 10.5f, 10.5f, 3, 0, 1, 0.01f),   // the same cells split the other way
+        MakeTerrainQuadGrid(kHeights, 30.25f, 5.5f, 2.5f, 0, 1, 1),     // 6 x 6
+        MakeTerrainQuadGrid(kHeights, 10.5f, 10.5f, 1, 0, 1, 1),        // back to the first
+    };
+    for (const cTerrainGrid& grid : grids)
+        DrawTerrainGrid(grid, nullptr, 255, &own);
+    const std::vector<cRecordedUserDraw>& draws = Device().GetUserDraws();
+    ASSERT_EQ(draws.size(), grids.size());
+    for (size_t d = 0; d < grids.size(); ++d)
+    {
+        const cBuilt fresh = Whole(grids[d]);
+        const std::vector<uint32_t> indices(fresh.indices.begin(), fresh.indices.end());
+        EXPECT_EQ(draws[d].indices, indices) << "draw " << d;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(fresh.vertices.data());
+        EXPECT_EQ(draws[d].vertices,
+                  std::vector<uint8_t>(bytes, bytes + fresh.vertices.size() * sizeof(cTerrainQuadVertex)))
+            << "draw " << d;
+    }
+}
+
 // A decal that brings its own material (a mark's) leaves the shared one
 // unread: in a tree without that file only the draw without a material
 // warns that it is missing.

@@ -144,6 +144,9 @@ void cGLDevice::SetCallListener(cGLCallListener* listener) { CallListener() = li
 void cGLDevice::MakeCurrent()
 {
     m_Window->MakeCurrent();
+    // Between frames OpenGL's state is anyone's: the window's own clear, a
+    // read-back, another drawer in the same context.
+    m_GL.Forget();
     int width = 0;
     m_Window->GetClientSize(width, m_WindowHeight);
 }
@@ -274,20 +277,20 @@ HRESULT cGLDevice::Clear(uint32_t rectCount, const D3DRECT* rects, uint32_t flag
     if (flags & D3DCLEAR_TARGET)
     {
         mask |= GL_COLOR_BUFFER_BIT;
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_GL.ColorMask(true, true, true, true);
         glClearColor(float(colour >> 16 & 0xFF) / 255.0f, float(colour >> 8 & 0xFF) / 255.0f,
                      float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f);
     }
     if (flags & D3DCLEAR_ZBUFFER)
     {
         mask |= GL_DEPTH_BUFFER_BIT;
-        glDepthMask(GL_TRUE);
+        m_GL.DepthMask(true);
         glClearDepth(z);
     }
     if (flags & D3DCLEAR_STENCIL)
     {
         mask |= GL_STENCIL_BUFFER_BIT;
-        glStencilMask(0xFF);
+        m_GL.StencilMask(0xFF);
         glClearStencil(GLint(stencil));
     }
     if (mask == 0)
@@ -301,17 +304,17 @@ HRESULT cGLDevice::Clear(uint32_t rectCount, const D3DRECT* rects, uint32_t flag
         x1 = std::max(x1, left), y1 = std::max(y1, top), x2 = std::min(x2, right), y2 = std::min(y2, bottom);
         if (x2 <= x1 || y2 <= y1)
             return;
-        glScissor(x1, GLRow(y1, y2 - y1), x2 - x1, y2 - y1);
+        m_GL.Scissor(x1, GLRow(y1, y2 - y1), x2 - x1, y2 - y1);
         if (CallListener())
             CallListener()->Clearing(mask);
         glClear(mask);
     };
-    glEnable(GL_SCISSOR_TEST);
+    m_GL.Enable(GL_SCISSOR_TEST, true);
     if (rectCount == 0 || !rects)
         clearArea(left, top, right, bottom);
     for (uint32_t i = 0; rects && i < rectCount; ++i)
         clearArea(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
-    glDisable(GL_SCISSOR_TEST);
+    m_GL.Enable(GL_SCISSOR_TEST, false);
     return D3D_OK;
 }
 
@@ -410,7 +413,7 @@ void cGLDevice::BindTarget(cGLTexture* texture, cGLTexture* depth)
             glGenFramebuffers(1, &framebuffer);
             m_Framebuffer = framebuffer;
         }
-        glActiveTexture(GL_TEXTURE0);
+        m_GL.ActiveTexture(0);
         texture->Bind();
         const GLuint depthName = depth ? (depth->Bind(), depth->GetName()) : 0;
         glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
@@ -924,7 +927,7 @@ void cGLDevice::DrawLastPixels(const cDraw& draw, const void* indices, uint32_t 
     // GL leaves a line's last pixel out; a point on each line's end vertex
     // puts it in, as the render state asks. Only the ends are drawn, so no
     // pixel of a blended line is drawn twice.
-    glPointSize(1.0f);
+    m_GL.PointSize(1.0f);
     if (draw.type == D3DPT_LINELIST)
     {
         for (uint32_t end = 1; end < count; end += 2)

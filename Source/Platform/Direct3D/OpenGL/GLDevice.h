@@ -49,6 +49,7 @@
 #include "Platform/Direct3D/OpenGL/GLFragmentProgram.h"
 #include "Platform/Direct3D/OpenGL/GLPrograms.h"
 #include "Platform/Direct3D/OpenGL/GLResources.h"
+#include "Platform/Direct3D/OpenGL/GLStateShadow.h"
 #include "Platform/Direct3D/OpenGL/GLVertexArrays.h"
 #include "Platform/Direct3D/VertexDeclaration.h"
 #include "Platform/Direct3D/VertexInput.h"
@@ -271,6 +272,7 @@ private:
     cGLFragmentKey m_FragmentKey;
     int m_EnabledStages = 0;
     bool m_ShaderFog = false;
+    cGLStateShadow m_GL;
 
     // Scratch of the draws: CPU-processed vertices and converted arrays.
     cFixedFunctionVertices m_Processed;

@@ -90,10 +90,22 @@ cGLTexture::cGLTexture(std::shared_ptr<cGLContextLink> link, uint32_t width, uin
 
 void cGLTexture::Bind()
 {
+    // A new OpenGL object has OpenGL's own sampling.
+    if (GetName() == 0)
+        m_SamplingKnown = false;
     const bool upload = NeedsUpload(GetVersion());
     glBindTexture(GL_TEXTURE_2D, GetName());
     if (upload)
         Upload();
+}
+
+bool cGLTexture::SamplingDiffers(const cGLSampling& sampling)
+{
+    if (m_SamplingKnown && m_Sampling == sampling)
+        return false;
+    m_Sampling = sampling;
+    m_SamplingKnown = true;
+    return true;
 }
 
 void cGLTexture::Upload()

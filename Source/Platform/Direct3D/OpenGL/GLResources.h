@@ -80,6 +80,18 @@ private:
     bool m_Uploaded = false;
 };
 
+// How a texture is sampled: its OpenGL object's filter, base level,
+// wrapping and border parameters (the border as a Direct3D colour).
+struct cGLSampling
+{
+    unsigned magFilter = 0, minFilter = 0;
+    int baseLevel = 0;
+    unsigned wrapS = 0, wrapT = 0;
+    uint32_t border = 0;
+
+    bool operator==(const cGLSampling&) const = default;
+};
+
 class cGLTexture : public cMemoryTexture, public cGLObject
 {
 public:
@@ -89,9 +101,15 @@ public:
     // Binds the texture to the active unit's 2D target, uploading the
     // levels first when they changed since the last upload.
     void Bind();
+    // True when `sampling` is not what was last set on the bound object
+    // (nothing is known of a new object): the caller sets it now.
+    bool SamplingDiffers(const cGLSampling& sampling);
 
 private:
     void Upload();
+
+    cGLSampling m_Sampling;
+    bool m_SamplingKnown = false;
 };
 
 // The OpenGL copy of a buffer's bytes, uploaded whole.

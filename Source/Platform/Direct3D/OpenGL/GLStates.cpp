@@ -1,5 +1,6 @@
 // The OpenGL device's translation of Direct3D state into fixed-function
-// OpenGL state, group by group, done before every draw.
+// OpenGL state, group by group, done before every draw; the calls go
+// through the device's shadow, which leaves out those that change nothing.
 #include "Platform/Direct3D/OpenGL/GLDevice.h"
 #include "Platform/Direct3D/OpenGL/GLVertexArrays.h"
 
@@ -7,6 +8,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace
@@ -28,20 +30,10 @@ constexpr float kNoSpotCone = 180.0f;
 constexpr float kMaxSpotCone = 90.0f;
 constexpr float kMaxSpotExponent = 128.0f;
 
-void ColourToFloats(uint32_t colour, float out[4])
+std::array<float, 4> ColourFloats(uint32_t colour)
 {
-    out[0] = float(colour >> 16 & 0xFF) / 255.0f;
-    out[1] = float(colour >> 8 & 0xFF) / 255.0f;
-    out[2] = float(colour & 0xFF) / 255.0f;
-    out[3] = float(colour >> 24) / 255.0f;
-}
-
-void Enable(GLenum capability, bool on)
-{
-    if (on)
-        glEnable(capability);
-    else
-        glDisable(capability);
+    return {float(colour >> 16 & 0xFF) / 255.0f, float(colour >> 8 & 0xFF) / 255.0f, float(colour & 0xFF) / 255.0f,
+            float(colour >> 24) / 255.0f};
 }
 
 // Codes reach the device unchecked from material files: a code outside its
@@ -207,19 +199,19 @@ cCombine Combine(uint32_t op, cArg a0, cArg a1, cArg a2, bool alpha)
     return {GL_REPLACE, {previous}, 1, 1.0f};
 }
 
-void SetCombine(const cCombine& combine, bool alpha)
+void SetCombine(cGLStateShadow& gl, int unit, const cCombine& combine, bool alpha)
 {
     static constexpr GLenum kRgbSources[] = {GL_SRC0_RGB, GL_SRC1_RGB, GL_SRC2_RGB};
     static constexpr GLenum kRgbOperands[] = {GL_OPERAND0_RGB, GL_OPERAND1_RGB, GL_OPERAND2_RGB};
     static constexpr GLenum kAlphaSources[] = {GL_SRC0_ALPHA, GL_SRC1_ALPHA, GL_SRC2_ALPHA};
     static constexpr GLenum kAlphaOperands[] = {GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA, GL_OPERAND2_ALPHA};
-    glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB, GLint(combine.mode));
+    gl.TexEnvi(unit, alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB, GLint(combine.mode));
     for (int i = 0; i < combine.argCount; ++i)
     {
-        glTexEnvi(GL_TEXTURE_ENV, alpha ? kAlphaSources[i] : kRgbSources[i], GLint(combine.args[i].source));
-        glTexEnvi(GL_TEXTURE_ENV, alpha ? kAlphaOperands[i] : kRgbOperands[i], GLint(combine.args[i].operand));
+        gl.TexEnvi(unit, alpha ? kAlphaSources[i] : kRgbSources[i], GLint(combine.args[i].source));
+        gl.TexEnvi(unit, alpha ? kAlphaOperands[i] : kRgbOperands[i], GLint(combine.args[i].operand));
     }
-    glTexEnvf(GL_TEXTURE_ENV, alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, combine.scale);
+    gl.TexEnvf(unit, alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, combine.scale);
 }
 
 // Direct3D multiplies n-component texture coordinates padded with a 1 (two
@@ -250,11 +242,11 @@ D3DMATRIX TextureMatrixFor(const D3DMATRIX& matrix, int inputSize, uint32_t flag
 // Coordinates made from the vertex in camera space (its position, normal or
 // reflected view vector) instead of read from it; false for coordinates the
 // vertex carries. The modelview holds the world and view transforms.
-bool SetTexGen(uint32_t generation)
+bool SetTexGen(cGLStateShadow& gl, int unit, uint32_t generation)
 {
     static constexpr GLenum kCoordinates[3] = {GL_S, GL_T, GL_R};
     static constexpr GLenum kSwitches[3] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R};
-    glDisable(GL_TEXTURE_GEN_Q);
+    gl.EnableOnUnit(unit, GL_TEXTURE_GEN_Q, false);
     GLenum mode = 0;
     if (generation == D3DTSS_TCI_CAMERASPACEPOSITION)
         mode = GL_EYE_LINEAR;
@@ -263,9 +255,9 @@ bool SetTexGen(uint32_t generation)
     else if (generation == D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR)
         mode = GL_REFLECTION_MAP;
     for (int i = 0; i < 3; ++i)
-        Enable(kSwitches[i], mode != 0);
-    if (mode == 0)
-        return false;
+        gl.EnableOnUnit(unit, kSwitches[i], mode != 0);
+    if (mode == 0 || !gl.TexGenDiffers(unit, mode))
+        return mode != 0;
     // Eye planes are taken through the modelview current when they are set:
     // identity planes under an identity modelview give camera space itself.
     glPushMatrix();
@@ -291,20 +283,35 @@ void cGLDevice::ApplyViewport(bool preTransformed)
     const GLint bottom = GLRow(int(v.Y), int(v.Height));
     if (preTransformed)
     {
-        glViewport(0, GLRow(0, int(TargetHeight())), GLsizei(TargetWidth()), GLsizei(TargetHeight()));
-        glDepthRange(0.0, 1.0);
+        m_GL.Viewport(0, GLRow(0, int(TargetHeight())), GLsizei(TargetWidth()), GLsizei(TargetHeight()));
+        m_GL.DepthRange(0.0, 1.0);
     }
     else
     {
-        glViewport(GLint(v.X), bottom, GLsizei(v.Width), GLsizei(v.Height));
-        glDepthRange(v.MinZ, v.MaxZ);
+        m_GL.Viewport(GLint(v.X), bottom, GLsizei(v.Width), GLsizei(v.Height));
+        m_GL.DepthRange(v.MinZ, v.MaxZ);
     }
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(v.X), bottom, GLsizei(v.Width), GLsizei(v.Height));
+    m_GL.Enable(GL_SCISSOR_TEST, true);
+    m_GL.Scissor(GLint(v.X), bottom, GLsizei(v.Width), GLsizei(v.Height));
 }
 
 void cGLDevice::ApplyTransforms(bool preTransformed, bool blended)
 {
+    // What the matrices are made of: the pre-transformed projection only of
+    // the target's size and kind.
+    const int form = (preTransformed ? 1 : 0) | (blended ? 2 : 0) | (m_TargetTexture ? 4 : 0);
+    std::array<float, 16> projection{}, view{}, world{};
+    if (preTransformed)
+        projection = {float(TargetWidth()), float(TargetHeight())};
+    else
+    {
+        std::memcpy(projection.data(), &m_Projection, sizeof projection);
+        std::memcpy(view.data(), &m_View, sizeof view);
+        if (!blended)
+            std::memcpy(world.data(), &m_World[0], sizeof world);
+    }
+    if (!m_GL.TransformsDiffer(projection, view, world, form))
+        return;
     glMatrixMode(GL_PROJECTION);
     if (preTransformed)
     {
@@ -335,47 +342,49 @@ const float* cGLDevice::ClipMap() const { return m_TargetTexture ? kDepthRangeMa
 
 void cGLDevice::ApplyRasterStates(bool preTransformed)
 {
-    Enable(GL_DEPTH_TEST, RenderState(D3DRS_ZENABLE) != D3DZB_FALSE);
-    glDepthFunc(CompareFunction(RenderState(D3DRS_ZFUNC), GL_LEQUAL));
-    glDepthMask(RenderState(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
+    m_GL.Enable(GL_DEPTH_TEST, RenderState(D3DRS_ZENABLE) != D3DZB_FALSE);
+    m_GL.DepthFunc(CompareFunction(RenderState(D3DRS_ZFUNC), GL_LEQUAL));
+    m_GL.DepthMask(RenderState(D3DRS_ZWRITEENABLE) != 0);
 
-    Enable(GL_ALPHA_TEST, RenderState(D3DRS_ALPHATESTENABLE) != 0);
-    glAlphaFunc(CompareFunction(RenderState(D3DRS_ALPHAFUNC), GL_ALWAYS),
-                float(RenderState(D3DRS_ALPHAREF) & 0xFF) / 255.0f);
+    m_GL.Enable(GL_ALPHA_TEST, RenderState(D3DRS_ALPHATESTENABLE) != 0);
+    m_GL.AlphaFunc(CompareFunction(RenderState(D3DRS_ALPHAFUNC), GL_ALWAYS),
+                   float(RenderState(D3DRS_ALPHAREF) & 0xFF) / 255.0f);
 
-    Enable(GL_BLEND, RenderState(D3DRS_ALPHABLENDENABLE) != 0);
-    glBlendFunc(BlendFactor(RenderState(D3DRS_SRCBLEND), GL_ONE), BlendFactor(RenderState(D3DRS_DESTBLEND), GL_ZERO));
-    glBlendEquation(BlendEquation(RenderState(D3DRS_BLENDOP)));
+    m_GL.Enable(GL_BLEND, RenderState(D3DRS_ALPHABLENDENABLE) != 0);
+    m_GL.BlendFunc(BlendFactor(RenderState(D3DRS_SRCBLEND), GL_ONE),
+                   BlendFactor(RenderState(D3DRS_DESTBLEND), GL_ZERO));
+    m_GL.BlendEquation(BlendEquation(RenderState(D3DRS_BLENDOP)));
 
-    Enable(GL_STENCIL_TEST, RenderState(D3DRS_STENCILENABLE) != 0);
-    glStencilFunc(CompareFunction(RenderState(D3DRS_STENCILFUNC), GL_ALWAYS), GLint(RenderState(D3DRS_STENCILREF)),
-                  RenderState(D3DRS_STENCILMASK));
-    glStencilOp(StencilOperation(RenderState(D3DRS_STENCILFAIL)), StencilOperation(RenderState(D3DRS_STENCILZFAIL)),
-                StencilOperation(RenderState(D3DRS_STENCILPASS)));
-    glStencilMask(RenderState(D3DRS_STENCILWRITEMASK));
+    m_GL.Enable(GL_STENCIL_TEST, RenderState(D3DRS_STENCILENABLE) != 0);
+    m_GL.StencilFunc(CompareFunction(RenderState(D3DRS_STENCILFUNC), GL_ALWAYS),
+                     GLint(RenderState(D3DRS_STENCILREF)), RenderState(D3DRS_STENCILMASK));
+    m_GL.StencilOp(StencilOperation(RenderState(D3DRS_STENCILFAIL)),
+                   StencilOperation(RenderState(D3DRS_STENCILZFAIL)),
+                   StencilOperation(RenderState(D3DRS_STENCILPASS)));
+    m_GL.StencilMask(RenderState(D3DRS_STENCILWRITEMASK));
 
     // Direct3D culls by the winding seen on the screen, which the unflipped
     // picture keeps: culling counter-clockwise faces keeps the clockwise ones.
     // A texture target, drawn upside down, sees every winding reversed.
     const uint32_t cull = RenderState(D3DRS_CULLMODE);
-    Enable(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
-    glCullFace(GL_BACK);
+    m_GL.Enable(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
+    m_GL.CullFace(GL_BACK);
     const bool keepClockwise = (cull == D3DCULL_CCW) != (m_TargetTexture != nullptr);
-    glFrontFace(keepClockwise ? GL_CW : GL_CCW);
+    m_GL.FrontFace(keepClockwise ? GL_CW : GL_CCW);
 
     const uint32_t fill = RenderState(D3DRS_FILLMODE);
-    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
-    glShadeModel(RenderState(D3DRS_SHADEMODE) == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
+    m_GL.PolygonMode(fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+    m_GL.ShadeModel(RenderState(D3DRS_SHADEMODE) == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
 
     const uint32_t write = RenderState(D3DRS_COLORWRITEENABLE);
-    glColorMask((write & D3DCOLORWRITEENABLE_RED) != 0, (write & D3DCOLORWRITEENABLE_GREEN) != 0,
-                (write & D3DCOLORWRITEENABLE_BLUE) != 0, (write & D3DCOLORWRITEENABLE_ALPHA) != 0);
+    m_GL.ColorMask((write & D3DCOLORWRITEENABLE_RED) != 0, (write & D3DCOLORWRITEENABLE_GREEN) != 0,
+                   (write & D3DCOLORWRITEENABLE_BLUE) != 0, (write & D3DCOLORWRITEENABLE_ALPHA) != 0);
 
     // A depth bias pulls coplanar decals in front of what they lie on.
     const float bias = float(RenderState(D3DRS_ZBIAS));
-    Enable(GL_POLYGON_OFFSET_FILL, bias != 0.0f && !preTransformed);
-    glPolygonOffset(0.0f, -bias);
-    glPointSize(std::max(BitsToFloat(RenderState(D3DRS_POINTSIZE)), 1.0f));
+    m_GL.Enable(GL_POLYGON_OFFSET_FILL, bias != 0.0f && !preTransformed);
+    m_GL.PolygonOffset(0.0f, -bias);
+    m_GL.PointSize(std::max(BitsToFloat(RenderState(D3DRS_POINTSIZE)), 1.0f));
 }
 
 // ---------------------------------------------------------------- fog
@@ -388,21 +397,19 @@ void cGLDevice::ApplyFog(bool preTransformed, const cShader* shader)
     // fog from 0 to 1 over its 1 - oFog.
     const bool shaderFog = shader && shader->writesFog && table == D3DFOG_NONE;
     const bool fogged = RenderState(D3DRS_FOGENABLE) != 0 && !preTransformed && (mode != D3DFOG_NONE || shaderFog);
-    Enable(GL_FOG, fogged);
+    m_GL.Enable(GL_FOG, fogged);
     m_FragmentKey.fogMode = fogged ? (shaderFog ? uint32_t(D3DFOG_LINEAR) : mode) : uint32_t(D3DFOG_NONE);
     m_ShaderFog = fogged && shaderFog;
     if (!fogged)
         return;
-    glFogi(GL_FOG_MODE, m_FragmentKey.fogMode == D3DFOG_EXP    ? GL_EXP
-                        : m_FragmentKey.fogMode == D3DFOG_EXP2 ? GL_EXP2
-                                                               : GL_LINEAR);
-    glFogi(GL_FOG_COORD_SRC, GL_FRAGMENT_DEPTH);
-    glFogf(GL_FOG_START, m_ShaderFog ? 0.0f : BitsToFloat(RenderState(D3DRS_FOGSTART)));
-    glFogf(GL_FOG_END, m_ShaderFog ? 1.0f : BitsToFloat(RenderState(D3DRS_FOGEND)));
-    glFogf(GL_FOG_DENSITY, BitsToFloat(RenderState(D3DRS_FOGDENSITY)));
-    float colour[4];
-    ColourToFloats(RenderState(D3DRS_FOGCOLOR), colour);
-    glFogfv(GL_FOG_COLOR, colour);
+    m_GL.Fogi(GL_FOG_MODE, m_FragmentKey.fogMode == D3DFOG_EXP    ? GL_EXP
+                           : m_FragmentKey.fogMode == D3DFOG_EXP2 ? GL_EXP2
+                                                                  : GL_LINEAR);
+    m_GL.Fogi(GL_FOG_COORD_SRC, GL_FRAGMENT_DEPTH);
+    m_GL.Fogf(GL_FOG_START, m_ShaderFog ? 0.0f : BitsToFloat(RenderState(D3DRS_FOGSTART)));
+    m_GL.Fogf(GL_FOG_END, m_ShaderFog ? 1.0f : BitsToFloat(RenderState(D3DRS_FOGEND)));
+    m_GL.Fogf(GL_FOG_DENSITY, BitsToFloat(RenderState(D3DRS_FOGDENSITY)));
+    m_GL.FogColour(ColourFloats(RenderState(D3DRS_FOGCOLOR)));
 }
 
 // ---------------------------------------------------------------- texture stages
@@ -426,34 +433,31 @@ bool cGLDevice::ApplyStages(const cShader* shader)
     for (int stage = 0; stage < m_EnabledStages; ++stage)
         ApplyStage(stage, !program);
     DisableStagesFrom(m_EnabledStages);
-    glActiveTexture(GL_TEXTURE0);
-    glClientActiveTexture(GL_TEXTURE0);
-    Enable(GL_COLOR_SUM, !program && m_FragmentKey.colourSum);
+    m_GL.ActiveTexture(0);
+    m_GL.ClientActiveTexture(0);
+    m_GL.Enable(GL_COLOR_SUM, !program && m_FragmentKey.colourSum);
     // A vertex program's point size counts when it writes one.
-    Enable(GL_VERTEX_PROGRAM_POINT_SIZE, shader && shader->writesPointSize);
+    m_GL.Enable(GL_VERTEX_PROGRAM_POINT_SIZE, shader && shader->writesPointSize);
     return program;
 }
 
 void cGLDevice::ApplyStage(int stage, bool combiners)
 {
-    glActiveTexture(GL_TEXTURE0 + stage);
-    glClientActiveTexture(GL_TEXTURE0 + stage);
-    glEnable(GL_TEXTURE_2D);
+    m_GL.EnableOnUnit(stage, GL_TEXTURE_2D, true);
+    m_GL.ActiveTexture(stage);
     BindStageTexture(stage);
     if (!combiners)
         return;
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    m_GL.TexEnvi(stage, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     for (bool alpha : {false, true})
     {
         const uint32_t op = StageState(stage, alpha ? D3DTSS_ALPHAOP : D3DTSS_COLOROP);
         const cArg a0 = StageArg(StageState(stage, alpha ? D3DTSS_ALPHAARG0 : D3DTSS_COLORARG0), alpha);
         const cArg a1 = StageArg(StageState(stage, alpha ? D3DTSS_ALPHAARG1 : D3DTSS_COLORARG1), alpha);
         const cArg a2 = StageArg(StageState(stage, alpha ? D3DTSS_ALPHAARG2 : D3DTSS_COLORARG2), alpha);
-        SetCombine(Combine(op, a0, a1, a2, alpha), alpha);
+        SetCombine(m_GL, stage, Combine(op, a0, a1, a2, alpha), alpha);
     }
-    float factor[4];
-    ColourToFloats(RenderState(D3DRS_TEXTUREFACTOR), factor);
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+    m_GL.TexEnvColour(stage, ColourFloats(RenderState(D3DRS_TEXTUREFACTOR)));
 }
 
 void cGLDevice::BindStageTexture(int stage)
@@ -466,21 +470,28 @@ void cGLDevice::BindStageTexture(int stage)
     }
     // Direct3D samples by stage, OpenGL by texture: the stage's sampling
     // goes onto whatever texture it shows.
-    static_cast<cGLTexture*>(texture)->Bind();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                    StageState(stage, D3DTSS_MAGFILTER) >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    MinFilter(StageState(stage, D3DTSS_MINFILTER), StageState(stage, D3DTSS_MIPFILTER)));
+    auto& shown = *static_cast<cGLTexture*>(texture);
+    shown.Bind();
+    cGLSampling sampling;
+    sampling.magFilter = StageState(stage, D3DTSS_MAGFILTER) >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+    sampling.minFilter = MinFilter(StageState(stage, D3DTSS_MINFILTER), StageState(stage, D3DTSS_MIPFILTER));
     // The stage's most detailed mip level, as the texture's base level;
     // a level past the texture's last one means its last.
     const GLint lastLevel = std::max<GLint>(0, GLint(texture->GetLevelCount()) - 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL,
-                    std::min<GLint>(GLint(std::min<uint32_t>(StageState(stage, D3DTSS_MAXMIPLEVEL), 0x7FFF)), lastLevel));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, AddressMode(StageState(stage, D3DTSS_ADDRESSU)));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, AddressMode(StageState(stage, D3DTSS_ADDRESSV)));
-    float border[4];
-    ColourToFloats(StageState(stage, D3DTSS_BORDERCOLOR), border);
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    sampling.baseLevel =
+        std::min<GLint>(GLint(std::min<uint32_t>(StageState(stage, D3DTSS_MAXMIPLEVEL), 0x7FFF)), lastLevel);
+    sampling.wrapS = AddressMode(StageState(stage, D3DTSS_ADDRESSU));
+    sampling.wrapT = AddressMode(StageState(stage, D3DTSS_ADDRESSV));
+    sampling.border = StageState(stage, D3DTSS_BORDERCOLOR);
+    // The parameters are the texture object's own: they stay from the last draw that showed it.
+    if (!shown.SamplingDiffers(sampling))
+        return;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(sampling.magFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(sampling.minFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, sampling.baseLevel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(sampling.wrapS));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(sampling.wrapT));
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, ColourFloats(sampling.border).data());
 }
 
 void cGLDevice::BindTexCoords(const cDrawInput& in)
@@ -488,11 +499,10 @@ void cGLDevice::BindTexCoords(const cDrawInput& in)
     const uint32_t count = in.last - in.first + 1;
     for (int stage = 0; stage < m_EnabledStages; ++stage)
     {
-        glActiveTexture(GL_TEXTURE0 + stage);
-        glClientActiveTexture(GL_TEXTURE0 + stage);
+        m_GL.ClientActiveTexture(stage);
         const uint32_t index = StageState(stage, D3DTSS_TEXCOORDINDEX);
         const int reg = int(D3DVSDE_TEXCOORD0) + int(index & 0xFFFF);
-        const bool generated = SetTexGen(index & 0xFFFF0000);
+        const bool generated = SetTexGen(m_GL, stage, index & 0xFFFF0000);
         int inputSize = generated ? 3 : 2;
         if (!generated && reg < cVertexInput::kRegisterCount && in.input.IsFed(reg))
             inputSize = GLBindArray(eGLArray::eTexCoord, in.input.registers[reg], in.first, count, m_Converted[reg],
@@ -506,33 +516,32 @@ void cGLDevice::BindTexCoords(const cDrawInput& in)
         }
         ApplyTextureMatrix(stage, inputSize);
     }
-    glClientActiveTexture(GL_TEXTURE0);
-    glActiveTexture(GL_TEXTURE0);
+    m_GL.ClientActiveTexture(0);
+    m_GL.ActiveTexture(0);
 }
 
 void cGLDevice::ApplyTextureMatrix(int stage, int inputSize)
 {
-    glActiveTexture(GL_TEXTURE0 + stage);
-    glMatrixMode(GL_TEXTURE);
     const uint32_t transformFlags = StageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS);
     if ((transformFlags & 0xFF) == D3DTTFF_DISABLE)
-        glLoadIdentity();
+        m_GL.TextureMatrix(stage, nullptr);
     else
     {
         const D3DMATRIX matrix = TextureMatrixFor(m_TextureMatrices[stage], inputSize, transformFlags);
-        glLoadMatrixf(&matrix._11);
+        m_GL.TextureMatrix(stage, &matrix._11);
     }
-    glMatrixMode(GL_MODELVIEW);
 }
 
 void cGLDevice::DisableStagesFrom(int stage)
 {
-    for (; stage < m_TextureUnits; ++stage)
+    // The texture coordinate arrays are off already: every draw starts with
+    // all arrays off (UnbindArrays).
+    if (m_GL.UnitsOffFrom(stage))
+        return;
+    for (int unit = stage; unit < m_TextureUnits; ++unit)
     {
-        glActiveTexture(GL_TEXTURE0 + stage);
-        glClientActiveTexture(GL_TEXTURE0 + stage);
-        glDisable(GL_TEXTURE_2D);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        SetTexGen(D3DTSS_TCI_PASSTHRU);
+        m_GL.EnableOnUnit(unit, GL_TEXTURE_2D, false);
+        SetTexGen(m_GL, unit, D3DTSS_TCI_PASSTHRU);
     }
+    m_GL.MarkUnitsOffFrom(stage);
 }

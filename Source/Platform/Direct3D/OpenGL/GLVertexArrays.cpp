@@ -167,10 +167,10 @@ void cGLDevice::UnbindArrays()
         glDisableClientState(array);
     for (int unit = 0; unit < m_TextureUnits; ++unit)
     {
-        glClientActiveTexture(GL_TEXTURE0 + unit);
+        m_GL.ClientActiveTexture(unit);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
-    glClientActiveTexture(GL_TEXTURE0);
+    m_GL.ClientActiveTexture(0);
     for (GLuint reg = 0; reg < GLuint(cVertexInput::kRegisterCount); ++reg)
         glDisableVertexAttribArray(reg);
 }

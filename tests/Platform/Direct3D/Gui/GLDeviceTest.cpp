@@ -602,3 +602,83 @@ TEST_F(cGLPictures, ScreenshotIsA32BitTgaOfTheDrawnFrame)
     EXPECT_EQ(tgaPixel(W - 1, H - 1), kBackground & 0x00FFFFFF);
 }
 } // namespace
+
+// The device sets only the OpenGL state that changed since its last draw.
+// A texture's sampling belongs to its OpenGL object: the same texture drawn
+// clamped, then wrapped, then clamped again shows each draw's own wrapping,
+// and a second texture drawn between them keeps its own.
+TEST_F(cGLPictures, EachDrawSamplesItsTextureAsItsOwnStatesSay)
+{
+    cTestTexture* redGreen = nullptr;
+    BindRedGreenTexture(redGreen);
+    IDirect3DTexture8* blueTexture = nullptr;
+    ASSERT_EQ(cGfxApi::GetDevice()->CreateTexture(1, 1, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &blueTexture), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(blueTexture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const D3DCOLOR blueTexel = 0x000000FF;
+    std::memcpy(locked.pBits, &blueTexel, sizeof blueTexel);
+    blueTexture->UnlockRect(0);
+    cTestTexture* blue = new cTestTexture(blueTexture);
+    cGfxApi::SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    cGfxApi::SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    // u from -1 to 2 over 60 pixels: clamped, the left third is red and the
+    // right third green; wrapped, the left third repeats the texture.
+    auto drawWide = [](float x, uint32_t address) {
+        cGfxApi::SetTextureStageState(0, D3DTSS_ADDRESSU, address);
+        const cTexturedScreenVertex quad[4] = {{x, 0, 0.5f, 1, 0xFFFFFFFF, -1, 0},
+                                               {x + 60, 0, 0.5f, 1, 0xFFFFFFFF, 2, 0},
+                                               {x, 20, 0.5f, 1, 0xFFFFFFFF, -1, 1},
+                                               {x + 60, 20, 0.5f, 1, 0xFFFFFFFF, 2, 1}};
+        cGfxApi::SetVertexShader(kTexturedScreenFvf);
+        cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(cTexturedScreenVertex));
+    };
+    const cRgb red{255, 0, 0}, green{0, 255, 0};
+    // Clamped, then wrapped, then clamped again: the last would show the
+    // wrapped picture if the texture's wrapping were taken for the blue one's.
+    const uint32_t addresses[] = {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP};
+    float x = 0;
+    for (uint32_t address : addresses)
+    {
+        SCOPED_TRACE(address == D3DTADDRESS_CLAMP ? "clamped" : "wrapped");
+        cGfxApi::SetTexture(0, redGreen);
+        drawWide(x, address);
+        // u = -0.25: red clamped, green wrapped; u = -0.9: red either way.
+        ExpectPixel(int(x) + 15, 10, address == D3DTADDRESS_CLAMP ? red : green);
+        ExpectPixel(int(x) + 2, 10, red);
+        cGfxApi::SetTexture(0, blue);
+        cGfxApi::SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+        DrawTexturedRect(x, 30, x + 20, 50);
+        ExpectPixel(int(x) + 10, 40, {0, 0, 255});
+        x += 70;
+    }
+    cGfxApi::SetTexture(0, nullptr);
+    delete redGreen;
+    delete blue;
+}
+
+// OpenGL state set by another hand between frames (the window's own clear,
+// a read-back, another drawer in the context) is set again by the next
+// frame's draws, though the device's states did not change.
+TEST_F(cGLPictures, StateSetBehindTheDevicesBackBetweenFramesIsSetAgain)
+{
+    const cRgb background = RgbOf(kBackground);
+    const double a = 0x80 / 255.0;
+    const cRgb blended{255 * a + background[0] * (1 - a), background[1] * (1 - a), background[2] * (1 - a)};
+    cGfxApi::SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    cGfxApi::SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    cGfxApi::SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    cGfxApi::SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    cGfxApi::SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    DrawScreenRect(0, 0, 20, 20, 0x80FF0000);
+    ExpectPixel(10, 10, blended);
+    cGfxApi::EndFrame(false);
+
+    glDisable(GL_BLEND);
+    glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+
+    cGfxApi::BeginFrame();
+    cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
+    DrawScreenRect(0, 0, 20, 20, 0x80FF0000);
+    ExpectPixel(10, 10, blended);
+}
