@@ -65,6 +65,14 @@ if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND VANTREL_COMPILE_OPTIONS -Wno-subobject-linkage)
 endif()
 
+# GCC collects its own garbage whenever its heap has grown by a share of its
+# size, which in a sanitized batch of test code costs a tenth of the compile.
+# Letting the heap grow further first takes 6-12% less processor time for at
+# most a quarter more memory (1.5 GB for the largest batch).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND VANTREL_COMPILE_OPTIONS --param=ggc-min-expand=400 --param=ggc-min-heapsize=524288)
+endif()
+
 # Precompiled headers (vantrel_finish_targets): the standard library,
 # GoogleTest, wxWidgets and OpenGL are parsed once per kind of target, not
 # once per batch.
