@@ -10,7 +10,8 @@
 
 namespace Network
 {
-// The shipped broadcast destination, 255.255.255.255 (network order).
+// The default broadcast destination, the limited broadcast address
+// 255.255.255.255 (network order).
 inline constexpr uint32_t kLimitedBroadcast = 0xFFFFFFFFu;
 
 class cInterface_Broadcast : public cInterface

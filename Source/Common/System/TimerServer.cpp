@@ -26,7 +26,7 @@ const cSlotDefinition kSlots[kTimerSlotCount] = {
     {100, 0x8}, {50, 0x8}, {10, 0x20}, {100, 0x20}, {33, 0x40},
 };
 
-// The clock runs in 32-bit milliseconds and wraps like the original's.
+// The clock runs in 32-bit milliseconds and wraps at 2^32 ms.
 int32_t Add32(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));

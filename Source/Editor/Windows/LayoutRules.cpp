@@ -9,7 +9,7 @@
 namespace
 {
 // 32-bit two's-complement results without undefined behaviour: a value out
-// of range wraps, as the arithmetic of the original machine did.
+// of range wraps modulo 2^32.
 int Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
 
 int Apply(char op, int left, int right)

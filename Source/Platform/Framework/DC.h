@@ -1,4 +1,4 @@
-// CDC: a device context in the terms of the original platform's drawing
+// CDC: a device context in the terms of the Windows GDI drawing
 // interface: selected pen, brush, font and bitmap, text colour and mode,
 // a window origin, and the drawing calls the editor's plots and owner-drawn
 // grid cells make (lines, rectangles, ellipses, polygons, fills, text with

@@ -18,8 +18,8 @@
 
 namespace
 {
-// Dialog units to pixels without a display: the base units of the original
-// platform's default dialog font (6 by 13 pixels per 4 by 8 units).
+// Dialog units to pixels without a display: the base units of the Windows
+// API's default dialog font (6 by 13 pixels per 4 by 8 units).
 constexpr int kHeadlessUnitsX = 6;
 constexpr int kHeadlessDivisorX = 4;
 constexpr int kHeadlessUnitsY = 13;

@@ -99,7 +99,7 @@ protected:
 };
 
 // A single-line or multi-line edit box. The text of a multi-line box
-// separates its lines with CR LF, as the original platform's did.
+// separates its lines with CR LF, as the Windows API's edit control does.
 class CEdit : public cDialogControl
 {
 public:

@@ -1,8 +1,9 @@
-// Dialog templates: the dialog resources of the original design, as tables
-// in code. A template gives a dialog's caption, size and style and, for each
-// control, its id, kind, text, rectangle and style bits. Sizes and places are
-// in dialog units (a quarter of the average character width, an eighth of the
-// character height of the dialog's font), so the layout follows the font.
+// Dialog templates: dialogs described as tables in code, in place of the
+// Windows API's dialog resources. A template gives a dialog's caption, size
+// and style and, for each control, its id, kind, text, rectangle and style
+// bits. Sizes and places are in dialog units (a quarter of the average
+// character width, an eighth of the character height of the dialog's font),
+// so the layout follows the font.
 //
 // A template registers itself under its resource id when the program starts;
 // CDialog finds it by that id:
@@ -44,7 +45,7 @@ enum class eDialogItem
     eTreeView,
 };
 
-// Style bits of dialogs and controls, with the values of the original design.
+// Style bits of dialogs and controls, with their fixed values.
 enum : DWORD
 {
     ES_MULTILINE = 0x0004,

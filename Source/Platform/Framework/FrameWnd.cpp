@@ -402,7 +402,7 @@ BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 void CFrameWnd::PostNcDestroy()
 {
     CWinApp* app = AfxGetApp();
-    // Like the original framework: the main window's end ends the message loop.
+    // The main window's end ends the message loop, and so the application.
     if (app && app->m_pMainWnd == this)
     {
         app->m_pMainWnd = nullptr;

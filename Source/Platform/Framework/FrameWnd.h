@@ -4,7 +4,7 @@
 // fills what they leave free, and docking panes around that view (tool
 // windows the user can move, hide and whose layout the profile keeps).
 // A frame made with `new` deletes itself when its window is destroyed, as
-// the original framework's frames do.
+// MFC's frames do, so callers never delete a frame they created.
 #pragma once
 
 #include "Platform/Framework/String.h"

@@ -21,7 +21,7 @@ enum : UINT
     LVN_ITEMACTIVATE = 0x0402,
 };
 
-// Extended styles, with the values of the original design.
+// Extended styles, with their fixed values.
 enum : DWORD
 {
     LVS_EX_GRIDLINES = 0x0001,

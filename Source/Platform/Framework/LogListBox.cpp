@@ -9,7 +9,7 @@
 
 namespace
 {
-// Without a platform control: the original platform's default font width.
+// Without a platform control: the width of the Windows API's default font.
 constexpr int kHeadlessCharWidth = 6;
 constexpr int kNarrowestColumn = 100;
 // Small enough to come from the heap rather than a mapping of its own, so a

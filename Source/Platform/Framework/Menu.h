@@ -1,5 +1,5 @@
-// CMenu: a menu bar or pop-up menu described in code (the menu resources of
-// the original design), turned into a real menu when a frame takes it.
+// CMenu: a menu bar or pop-up menu described in code (in place of the Windows
+// API's menu resources), turned into a real menu when a frame takes it.
 #pragma once
 
 #include "Platform/Framework/String.h"

@@ -7,8 +7,8 @@
 // OnIdle that returns TRUE asks for another pass at once; FALSE lets the loop
 // sleep until the next event. The game steps one frame per pass this way.
 //
-// The application profile (settings the program keeps between runs, the
-// registry of the original design) is a text file per application under the
+// The application profile (settings the program keeps between runs, where
+// Windows would use the registry) is a text file per application under the
 // user's configuration folder, named after the registry key and the
 // application name; section and entry names compare without case.
 #pragma once

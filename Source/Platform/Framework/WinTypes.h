@@ -72,7 +72,7 @@ inline constexpr int GET_Y_LPARAM(LPARAM value) { return static_cast<SHORT>(HIWO
 // The signed wheel delta in the high word of a WM_MOUSEWHEEL wParam.
 inline constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM value) { return static_cast<SHORT>(HIWORD(value)); }
 
-// Window style bits, with the values of the original design.
+// Window style bits, with their fixed values.
 enum : DWORD
 {
     WS_VISIBLE = 0x10000000,

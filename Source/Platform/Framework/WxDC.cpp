@@ -161,7 +161,7 @@ public:
     }
 
 private:
-    // Pixel-exact drawing, as the original device drew.
+    // Pixel-exact drawing: anti-aliasing off, so a line covers whole pixels only.
     void Prepare()
     {
         if (wxGraphicsContext* context = m_DC->GetGraphicsContext())

@@ -20,7 +20,7 @@ public:
     // Performance counter ticks and their rate per second.
     virtual int64_t ReadPerformanceCounter() const;
     virtual int64_t GetPerformanceFrequency() const;
-    // Milliseconds of a monotonic clock; wraps after 49.7 days like the original.
+    // Milliseconds of a monotonic clock in 32 bits; wraps at 2^32 ms (49.7 days).
     virtual uint32_t GetMilliseconds() const;
 };
 
