@@ -15,6 +15,7 @@
 #include "Common/Scene/Scene.h"
 #include "Common/Scene/SectorGrid.h"
 #include "Common/Scene/Models/ModelKinds.h"
+#include "Game/App/SceneWorldView.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Structure.h"
 #include "Game/Entities/Vegetable.h"
@@ -102,15 +103,14 @@ void CountPerPlant(benchmark::State& state)
 // files every plant's model, its camera looking level over the ground so
 // that the bend area is the whole world, and the owners found through one
 // hash map as the world's model keys are.
-class cBenderViewScene : public cWorldScene
+class cBenderViewScene
 {
 public:
     explicit cBenderViewScene(const std::vector<cTree*>& plants) : m_Plants(plants)
     {
-        m_Scene.SetCamera(&m_Camera);
-        m_Camera.SetEye({kWorldWidth / 2, -50, 20});
-        m_Camera.SetTarget({kWorldWidth / 2, 1000, 20});
-        m_Camera.Invalidate();
+        m_View.camera.SetEye({kWorldWidth / 2, -50, 20});
+        m_View.camera.SetTarget({kWorldWidth / 2, 1000, 20});
+        m_View.camera.Invalidate();
         m_Scene.CreateSectorGrid(16, 8, {0, 0, -10}, {kWorldWidth, kWorldLength, 10});
         for (cTree* plant : plants)
         {
@@ -118,7 +118,7 @@ public:
             m_Owners.emplace(plant->GetModel(), plant);
         }
     }
-    ~cBenderViewScene() override
+    ~cBenderViewScene()
     {
         for (cTree* plant : m_Plants)
             plant->GetModel()->SetScene(nullptr);
@@ -130,7 +130,7 @@ public:
     {
         cPlantBender::cSources sources;
         sources.isSwaying = [] { return true; };
-        sources.scene = [this] { return this; };
+        sources.scene = [this] { return &m_View; };
         sources.worldArea = [] { return cPlantBender::tBendArea{0, 0, kWorldWidth, kWorldLength}; };
         sources.findOwner = [this](const void* model) -> cNamedObject* {
             const auto found = m_Owners.find(model);
@@ -144,28 +144,12 @@ public:
         return sources;
     }
 
-    void CreateSectorGrid(int, int, const tVec3<float>&, const tVec3<float>&) override {}
-    void SetAmbientColor(uint32_t) override {}
-    void SetCamera(const cWorldCameraSettings&) override {}
-    cCamera* GetCamera() override { return &m_Camera; }
-    void AddDirectionalLight(const cWorldLightSettings&) override {}
-    void DisableDeviceLight(int) override {}
-    void CollectModels(float x0, float y0, float x1, float y1, tArray<const void*>& models) const override
-    {
-        cModelSet set;
-        m_Scene.CollectModels(set, {x0, y0}, {x1, y1});
-        for (cModel* model : set.GetOrder())
-            models.Add(model);
-    }
-    line3 GetPickRay(float, float) const override { return {}; }
-    cScene* GetScene() override { return &m_Scene; }
-
     static constexpr float kWorldWidth = 250, kWorldLength = 125;
 
 private:
     const std::vector<cTree*>& m_Plants;
-    cCamera m_Camera;
-    mutable cScene m_Scene;
+    cScene m_Scene;
+    cSceneWorldView m_View{m_Scene};
     std::unordered_map<const void*, cNamedObject*> m_Owners;
 };
 

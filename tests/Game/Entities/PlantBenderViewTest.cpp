@@ -12,6 +12,7 @@
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/SectorGrid.h"
 #include "Common/Scene/Models/ModelKinds.h"
+#include "Game/App/SceneWorldView.h"
 #include "Game/Entities/Vegetable.h"
 #include "Game/Terrain/PlantBender.h"
 
@@ -26,38 +27,6 @@ namespace
 {
 constexpr float kViewWorldSize = 256;
 
-// The fixture's scene as the world hands it to the bender: its camera and
-// its sector grid.
-class cViewedScene : public cWorldScene
-{
-public:
-    explicit cViewedScene(cScene& scene) : m_Scene(scene) { m_Scene.SetCamera(&camera); }
-    ~cViewedScene() override { m_Scene.SetCamera(nullptr); }
-    cViewedScene(const cViewedScene&) = delete;
-    cViewedScene& operator=(const cViewedScene&) = delete;
-
-    void CreateSectorGrid(int, int, const tVec3<float>&, const tVec3<float>&) override {}
-    void SetAmbientColor(uint32_t) override {}
-    void SetCamera(const cWorldCameraSettings&) override {}
-    cCamera* GetCamera() override { return &camera; }
-    void AddDirectionalLight(const cWorldLightSettings&) override {}
-    void DisableDeviceLight(int) override {}
-    void CollectModels(float x0, float y0, float x1, float y1, tArray<const void*>& models) const override
-    {
-        cModelSet set;
-        m_Scene.CollectModels(set, {x0, y0}, {x1, y1});
-        for (cModel* model : set.GetOrder())
-            models.Add(model);
-    }
-    line3 GetPickRay(float, float) const override { return {}; }
-    cScene* GetScene() override { return &m_Scene; }
-
-    cCamera camera;
-
-private:
-    cScene& m_Scene;
-};
-
 class PlantBenderViewTest : public cNatureFixture
 {
 protected:
@@ -69,7 +38,7 @@ protected:
         bmod_pieces::ColouredBox(writer, 1, "Trunk", 2, 0xFF806040);
         oak = &Prototype<cTree>("Oak");
         oak->GetProps()->SetModelName(WriteModel("oak.bmod", writer.Finish()).c_str());
-        view = std::make_unique<cViewedScene>(scene);
+        view = std::make_unique<cSceneWorldView>(scene);
     }
 
     void TearDown() override
@@ -168,7 +137,7 @@ protected:
     }
 
     cTree* oak = nullptr;
-    std::unique_ptr<cViewedScene> view;
+    std::unique_ptr<cSceneWorldView> view;
     std::unique_ptr<cPlantBender> bender;
     std::vector<cTree*> plants;
 };
