@@ -19,7 +19,7 @@ class tESOwnedNode
 public:
     tESOwnedNode() = default;
     explicit tESOwnedNode(T* node) : m_Node(node) {}
-    ~tESOwnedNode() { delete m_Node; }
+    ~tESOwnedNode() { Destroy(m_Node); }
     tESOwnedNode(const tESOwnedNode&) = delete;
     tESOwnedNode& operator=(const tESOwnedNode&) = delete;
 
@@ -28,11 +28,18 @@ public:
     {
         if (node == m_Node)
             return;
-        delete m_Node;
+        Destroy(m_Node);
         m_Node = node;
     }
 
 private:
+    // Deleting a node whose class is only declared would skip its destructor.
+    static void Destroy(T* node)
+    {
+        static_assert(sizeof(T) > 0, "a held node's class must be complete where the holder deletes it");
+        delete node;
+    }
+
     T* m_Node = nullptr;
 };
 

@@ -14,11 +14,11 @@
 
 #include "Common/Reflection/EnumAttribute.h"
 #include "Common/Script/ESDebug.h"
+#include "Common/Script/ESFunctions.h"
 #include "Game/ScriptFunctions/TargetReturns.h"
 
 class cAICommand;
 class cAISquad;
-class cESFInt;
 
 // How a Cmd call hands its command over: "#1;1 - Immediate|#2;2 - Task|".
 class cCommandExecTypeEnum : public cEnumAttribute

@@ -12,10 +12,10 @@
 #pragma once
 
 #include "Common/Script/ESDebug.h"
+#include "Common/Script/ESFunctions.h"
 #include "Common/Script/NodeList.h"
 #include "Game/ScriptFunctions/SquadReturn.h"
 
-class cESFInt;
 
 // The group "Squad" of the squad statements; the factory does not make it.
 class cSSquad : public cESProcedure

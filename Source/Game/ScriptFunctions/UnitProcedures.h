@@ -12,10 +12,10 @@
 #pragma once
 
 #include "Common/Script/ESDebug.h"
+#include "Common/Script/ESFunctions.h"
 #include "Game/ScriptFunctions/TargetReturns.h"
 
 class cESFFloat;
-class cESFInt;
 
 // The group; it cannot be made by name.
 class cUUnit : public cESProcedure
