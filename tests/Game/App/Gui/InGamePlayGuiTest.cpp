@@ -23,6 +23,8 @@
 #include "Game/AI/PFMap.h"
 #include "Game/App/Mouse.h"
 #include "Game/Terrain/Weather.h"
+#include "Game/Terrain/WeatherFlash.h"
+#include "Game/Terrain/WeatherRain.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Screens/InGameScreen.h"
@@ -316,12 +318,19 @@ TEST_F(InGamePlayGuiTest, PlayStartsBlackAndTheVeilLiftsOntoTheScene)
     std::vector<double> greys;
     frameWatch = [&] { greys.push_back(MeanGrey(*device)); };
     cGame::Existing()->StartGame();
+    // The storm calmed: a lightning flash fading while the veil lifts would
+    // darken a frame, however the veil goes.
+    if (auto* weather = ObjectCast<cWeather>(cGame::Existing()->GetWorld()->GetWeather()))
+    {
+        weather->GetRain()->SetEnable(false);
+        weather->GetFlash()->SetEnable(false);
+    }
     ASSERT_TRUE(RunFrames(60));
     frameWatch = nullptr;
     ASSERT_GE(greys.size(), 60u);
     // The veil falls on the frame the view counts as its third and lifts by
     // a step a frame: black frames first, then brighter frame by frame
-    // until the scene shows (a dark, stormy one whose lightning flickers).
+    // until the (dark) scene shows.
     const auto lifting = std::find_if(greys.begin(), greys.end(), [](double grey) { return grey >= 1.0; });
     EXPECT_GE(lifting - greys.begin(), 2) << "two black frames or more";
     ASSERT_LE(lifting - greys.begin(), 6) << "then the veil lifts";
