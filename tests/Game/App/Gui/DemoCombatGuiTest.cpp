@@ -184,12 +184,13 @@ TEST_F(DemoCombatGuiTest, WornRiflemenSentRunningShowTheTiredIconAndHaltOnceAHit
     cWorld& world = PlayTheDemo();
     cSquad& riflemen = Find<cSquad>(world, kPlayersRiflemen);
     cUnit& lead = *riflemen.GetMember(0);
-    // Worn from a long march: just above the tired line.
-    for (int m = 0; m < riflemen.GetMemberCount(); ++m)
-        riflemen.GetMember(m)->SetStaminaMultiplier(0.305f);
     const float tired = float(lead.GetMaxStamina()) * 0.30f, exhausted = float(lead.GetMaxStamina()) * 0.10f;
     const tVec3<float> start = lead.GetPos(), goal = OnGround(world, start.x - 24.0f, start.y);
     ASSERT_TRUE(LookAt(world, (start + goal) * 0.5f));
+    // Worn from a long march: just above the tired line, once the camera is
+    // there (resting while it glides, they would get their breath back).
+    for (int m = 0; m < riflemen.GetMemberCount(); ++m)
+        riflemen.GetMember(m)->SetStaminaMultiplier(0.305f);
     EXPECT_LT(TiredIconPixels(world, lead), 4) << "no icon over a fresh soldier";
     CommandSubmit::Submit(new cMovementStyleCommand(int32_t(riflemen.GetID()), kCombatRunStyle));
     Send(riflemen, goal);
