@@ -5,7 +5,6 @@
 // in the editor, where every enabled shade with a picture shows, so both
 // sides draw the same quads; the sun is low and the vehicles' rectangles
 // are pushed by it.
-#include "BmodWriter/BmodPieces.h"
 #include "Common/Reflection/Class.h"
 #include "Game/Entities/Shade.h"
 #include "Game/Entities/Soldier.h"
@@ -18,6 +17,7 @@
 
 #include "EntityTestHost.h"
 #include "ModelWorld.h"
+#include "NodeBoxModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,26 +62,9 @@ public:
     std::vector<cQuadCall>* calls = nullptr;
 };
 
-struct cNode
+std::string WriteNodeModel(const cModelWorld& world, const std::string& name, const std::vector<cNamedNode>& nodes)
 {
-    const char* name;
-    tVec3<float> at;
-};
-
-std::string WriteNodeModel(const cModelWorld& world, const std::string& name, const std::vector<cNode>& nodes)
-{
-    cBmodWriter writer(bmod::kVersionVertexExtras);
-    cBmodMaterial material; // material 0 of every mesh
-    material.file = "plain.mat";
-    writer.Material(material);
-    bmod_pieces::BoxObject(writer, 0, "Body");
-    for (size_t i = 0; i < nodes.size(); ++i)
-    {
-        cBmodTransform place;
-        place.position = nodes[i].at;
-        bmod_pieces::BoxObject(writer, int(i) + 1, nodes[i].name, 0, place);
-    }
-    const cBmodFile file = writer.Finish();
+    const cBmodFile file = NodeBoxModel("plain.mat", nodes);
     world.WriteFile("models/" + name, std::string(file.bytes.begin(), file.bytes.end()));
     return "models/" + name;
 }

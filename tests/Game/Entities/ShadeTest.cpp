@@ -14,6 +14,7 @@
 
 #include "EntityTestHost.h"
 #include "FogMapDouble.h"
+#include "NodeBoxModel.h"
 
 #include <gtest/gtest.h>
 
@@ -89,21 +90,12 @@ protected:
         cModelFixture::TearDown();
     }
 
-    struct cNode
-    {
-        const char* name;
-        tVec3<float> at;
-    };
-    std::string Model(const std::string& file, const std::vector<cNode>& nodes)
+    // A textured box with a small box at each node.
+    std::string Model(const std::string& file, const std::vector<cNamedNode>& nodes)
     {
         cBmodWriter writer(bmod::kVersionVertexExtras);
         bmod_pieces::TexturedBox(writer, 0, "Body", "box.tga", kBoxMaterial);
-        for (size_t i = 0; i < nodes.size(); ++i)
-        {
-            cBmodTransform place;
-            place.position = nodes[i].at;
-            bmod_pieces::BoxObject(writer, int(i) + 1, nodes[i].name, 0, place);
-        }
+        AddNodeBoxes(writer, nodes);
         return WriteModel(file, writer.Finish());
     }
 

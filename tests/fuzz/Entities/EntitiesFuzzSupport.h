@@ -16,7 +16,6 @@
 // nothing may crash, loop without end or grow without bound.
 #pragma once
 
-#include "BmodWriter/BmodPieces.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/GlobalParameters.h"
 #include "Common/Reflection/ObjectSerializer.h"
@@ -45,6 +44,9 @@
 #include "Platform/Direct3D/D3D8.h"
 #include "Platform/Direct3D/Recording/RecordingDirect3D.h"
 #include "Platform/Framework/MessageBox.h"
+
+#include "Game/Entities/NodeBoxModel.h"
+#include "Game/Terrain/TerrainTestSupport.h"
 #include "TestSupport/ImageFiles.h"
 
 #include <climits>
@@ -62,17 +64,6 @@ inline constexpr const char* kTableFile = "WeaponTypes.inf";
 inline constexpr const char* kSavedFile = "saved.inf";
 // Inputs beyond this are not taken (the reader's cost grows with the size).
 inline constexpr size_t kMaxInput = 1 << 16;
-
-// Flat ground at height 0 for the shades' squares.
-class cFlatGround : public cWorldHeightServer
-{
-public:
-    void SetScene(cWorldScene*) override {}
-    void RebuildSectorTree() override {}
-    void AddEntities(cRootEntityCollection&) override {}
-    void SetLandscapeMesh(cWorldLandscapeMesh*) override {}
-    float GetHeight(float, float) const override { return 0.0f; }
-};
 
 // A "FOWMap" of 256 x 256 one-unit cells, all in plain sight, so that
 // units start their marks.
@@ -129,7 +120,8 @@ public:
 
 private:
     cSeenFogMap m_Fog;
-    cFlatGround m_Ground;
+    // Flat ground at height 0 for the shades' squares.
+    cGroundHeights m_Ground{[](float, float) { return 0.0f; }};
 };
 
 // The models the inputs may name: a soldier's biped nodes, a tank's turret,
@@ -140,21 +132,10 @@ inline constexpr const char* kTankModel = "models/tank.bmod";
 inline constexpr const char* kBoxModel = "models/box.bmod";
 inline constexpr const char* kShadePicture = "models/shade.tga";
 
-inline void WriteNodeModel(const std::filesystem::path& file, const std::vector<std::pair<const char*, tVec3<float>>>& nodes)
+inline void WriteNodeModel(const std::filesystem::path& file, const std::vector<cNamedNode>& nodes)
 {
-    cBmodWriter writer(bmod::kVersionVertexExtras);
-    cBmodMaterial material; // material 0 of every mesh
-    material.file = "plain.mat";
-    writer.Material(material);
-    bmod_pieces::BoxObject(writer, 0, "Body");
-    for (size_t i = 0; i < nodes.size(); ++i)
-    {
-        cBmodTransform place;
-        place.position = nodes[i].second;
-        bmod_pieces::BoxObject(writer, int(i) + 1, nodes[i].first, 0, place);
-    }
     std::filesystem::create_directories(file.parent_path());
-    writer.Finish().Save(file);
+    NodeBoxModel("plain.mat", nodes).Save(file);
 }
 
 // Once for a data tree: the start-up, a quiet recording device, the models,
