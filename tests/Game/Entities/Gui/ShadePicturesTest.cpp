@@ -6,17 +6,9 @@
 // barrel. Each shade's picture is opaque black inside a clear border, so
 // the black pixels show exactly where the computed square lies on the
 // ground and the background shows everywhere else.
-#include "Platform/Direct3D/Gui/GLPictures.h"
+#include "UnitPictures.h"
 
-#include "Common/Math/Matrix.h"
 #include "Common/Reflection/Class.h"
-#include "Common/Scene/Camera.h"
-#include "Common/Scene/Material.h"
-#include "Common/Scene/Models/ModelServer.h"
-#include "Common/Scene/RenderPass.h"
-#include "Common/System/DirFinder.h"
-#include "Common/System/InfAnalyzer/InfFileCache.h"
-#include "Common/System/Startup.h"
 #include "Game/Entities/Shade.h"
 #include "Game/Entities/Soldier.h"
 #include "Game/Entities/Tank.h"
@@ -25,23 +17,16 @@
 #include "Game/Terrain/TerrainQuads.h"
 
 #include "BmodWriter/BmodPieces.h"
-#include "Game/Entities/EntityTestHost.h"
+#include "Game/Entities/NodeBoxModel.h"
 #include "Game/Terrain/TerrainTestSupport.h"
-#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/ImageFiles.h"
-#include "TestSupport/TempTree.h"
 
-#include <cmath>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
 constexpr const char* kShadePicture = "models/shade.tga";
-constexpr const char* kColourMaterial = "solidflat_vertexcolor.mat";
 const cRgb kShadow = {0, 0, 0};
 
 // Editing (every enabled shade may show), a fixed sun, and the shades'
@@ -82,72 +67,23 @@ std::string ShadeTga()
     return image_files::Tga(16, 16, 32, texels);
 }
 
-std::string BundledFile(const std::string& relative)
-{
-    std::ifstream in(std::string(VANTREL_DATA_DIR) + "/" + relative, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class cShadePictures : public cGLPictures
+class cShadePictures : public cUnitPictures<cPictureShadeHost>
 {
 protected:
     void SetUp() override
     {
-        cGLPictures::SetUp();
-        RunStartupRegistration();
-        for (const char* material : {"shadow.mat", kColourMaterial})
-        {
-            const std::string path = std::string("shaders/materials/") + material;
-            WriteFile(path, BundledFile(path));
-            cInfFileCache::Instance()->Remove(cMaterial::kFileGroup, ("SHADERS/MATERIALS/" + std::string(material)).c_str());
-        }
+        cUnitPictures::SetUp();
+        CopyBundledMaterial("shadow.mat");
         WriteFile(kShadePicture, ShadeTga());
-        m_Host = std::make_unique<cPictureShadeHost>(&m_Tree);
-        m_Camera.Set({0, 0}, {float(W), float(H)}, {W / 2.0f, H / 2.0f});
-        m_Camera.SetTargetOffset({0, 0, 0});
-    }
-    void TearDown() override
-    {
-        m_Units.clear();
-        m_Prototypes.clear();
-        m_Host.reset();
-        cModelServer::Instance()->RemoveAllModels();
-        FreeRenderPassPools();
-        cDirFinder::Forget();
-        cGLPictures::TearDown();
     }
 
-    void WriteFile(const std::string& relative, const std::string& content)
+    // A coloured box with a small box at each node.
+    std::string WriteNodeModel(const std::string& name, const std::vector<cNamedNode>& nodes)
     {
-        m_Tree.Write(relative, content);
-        cDirFinder::Forget();
-    }
-
-    struct cNode
-    {
-        const char* name;
-        tVec3<float> at;
-    };
-    // A coloured box with a small box at each node, the model's axes the world's.
-    std::string WriteModel(const std::string& name, const std::vector<cNode>& nodes)
-    {
-        cBmodWriter writer(bmod::kVersionVertexExtras);
-        cBmodMaterial material;
-        material.file = kColourMaterial;
-        writer.Material(material);
+        cBmodWriter writer = ColourWriter();
         bmod_pieces::ColouredBox(writer, 0, "Body", 0.2f, 0xFF808080);
-        for (size_t i = 0; i < nodes.size(); ++i)
-        {
-            cBmodTransform place;
-            place.position = nodes[i].at;
-            bmod_pieces::BoxObject(writer, int(i) + 1, nodes[i].name, 0, place);
-        }
-        const std::string path = "models/" + name;
-        const cBmodFile file = writer.Finish();
-        WriteFile(path, std::string(file.bytes.begin(), file.bytes.end()));
-        return path;
+        AddNodeBoxes(writer, nodes);
+        return WriteModel(name, writer.Finish());
     }
 
     // A unit of the kind at the origin with its shade on the test's picture.
@@ -170,9 +106,7 @@ protected:
     // The unit drawn alone on a cleared back buffer, seen from 6 units above `at`.
     void Frame(cEntity& unit, const tVec3<float>& at)
     {
-        m_Camera.SetEye({at.x, at.y - 0.01f, 6});
-        m_Camera.SetTarget(at);
-        m_Camera.Invalidate();
+        LookFromAbove(at, 6);
         cGfxApi::Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
         m_Camera.ApplyToDevice();
         unit.Draw();
@@ -181,20 +115,11 @@ protected:
     // The colour on the ground at (x, y) against the wanted one.
     void ExpectGround(float x, float y, const cRgb& wanted, const char* what)
     {
-        const Vec4 clip = TransformHomogeneous(tVec3<float>{x, y, 0}, m_Camera.GetViewProjection());
-        const int px = int(std::lround((clip.x / clip.w + 1) * W / 2));
-        const int py = int(std::lround((1 - clip.y / clip.w) * H / 2));
+        const auto [px, py] = PixelOf({x, y, 0});
         ASSERT_TRUE(px >= 0 && px < W && py >= 0 && py < H) << what;
         SCOPED_TRACE(::testing::Message() << what << " at (" << x << ", " << y << ")");
         ExpectPixel(px, py, wanted, 12);
     }
-
-    cTempTree m_Tree;
-    cDataRootGuard m_Root{m_Tree.Root()};
-    std::unique_ptr<cPictureShadeHost> m_Host;
-    cCamera m_Camera;
-    std::vector<tEntityOf<cEntity>> m_Prototypes;
-    std::vector<tEntityOf<cEntity>> m_Units;
 };
 } // namespace
 
@@ -206,7 +131,7 @@ protected:
 TEST_F(cShadePictures, ASoldiersStripRunsFromHisFeetAwayFromTheSun)
 {
     cSoldierShade* shade = nullptr;
-    cSoldier& soldier = Place<cSoldier>(WriteModel("soldier.bmod", {{"Bip01 L Foot", {0.0f, -0.2f, 0.0f}},
+    cSoldier& soldier = Place<cSoldier>(WriteNodeModel("soldier.bmod", {{"Bip01 L Foot", {0.0f, -0.2f, 0.0f}},
                                                                   {"Bip01 R Foot", {0.0f, 0.2f, 0.0f}},
                                                                   {"Bip01 Head", {0.0f, 0.0f, 1.8f}}}),
                                         shade);
@@ -231,7 +156,7 @@ TEST_F(cShadePictures, ASoldiersStripRunsFromHisFeetAwayFromTheSun)
 TEST_F(cShadePictures, AVehiclesRectangleIsPushedAwayFromTheSun)
 {
     cVehicleShade* shade = nullptr;
-    cVehicle& vehicle = Place<cVehicle>(WriteModel("jeep.bmod", {}), shade);
+    cVehicle& vehicle = Place<cVehicle>(WriteNodeModel("jeep.bmod", {}), shade);
     shade->SetSize({4.0f, 2.0f, 0.0f});
     shade->SetLightEnabled(true);
     shade->SetShadowDistance(1.0f);
@@ -255,7 +180,7 @@ TEST_F(cShadePictures, AVehiclesRectangleIsPushedAwayFromTheSun)
 TEST_F(cShadePictures, ATanksHullShadowLiesUnderItAndItsTurretStripEastOfTheBarrel)
 {
     cTankShade* shade = nullptr;
-    cTank& tank = Place<cTank>(WriteModel("tank.bmod", {{"turret", {0.0f, 0.0f, 2.0f}}, {"_MUZZLE", {3.0f, 0.0f, 2.0f}}}),
+    cTank& tank = Place<cTank>(WriteNodeModel("tank.bmod", {{"turret", {0.0f, 0.0f, 2.0f}}, {"_MUZZLE", {3.0f, 0.0f, 2.0f}}}),
                                shade);
     shade->SetTurretImageName(kShadePicture);
     Frame(tank, {2.5f, 0, 0});

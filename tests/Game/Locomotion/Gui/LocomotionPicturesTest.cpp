@@ -3,22 +3,15 @@
 // the fraction each track travelled, the turret's muzzle fire in exactly
 // one frame per shot, the soldier's upper body turned by the spine angle,
 // and the suspension gizmo's lines white at rest.
-#include "Platform/Direct3D/Gui/GLPictures.h"
+#include "Game/Entities/Gui/UnitPictures.h"
 
 #include "Common/Math/Quaternion.h"
 #include "Common/Reflection/Class.h"
-#include "Common/Scene/Camera.h"
-#include "Common/Scene/Material.h"
 #include "Common/Scene/Models/BMODLoader.h"
 #include "Common/Scene/Models/ModelKinds.h"
-#include "Common/Scene/Models/ModelServer.h"
 #include "Common/Scene/Models/Meshes/3dObject.h"
-#include "Common/Scene/RenderPass.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Scene.h"
-#include "Common/System/DirFinder.h"
-#include "Common/System/InfAnalyzer/InfFileCache.h"
-#include "Common/System/Startup.h"
 #include "Game/Entities/Tank.h"
 #include "Game/Locomotion/EntityDynamics.h"
 #include "Game/Locomotion/KindMovers.h"
@@ -31,17 +24,12 @@
 #include "Game/Locomotion/VehicleMoverProps.h"
 
 #include "BmodWriter/BmodPieces.h"
-#include "Game/Entities/EntityTestHost.h"
-#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/ImageFiles.h"
-#include "TestSupport/TempTree.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,7 +40,6 @@ struct cModelEnd
     void operator()(cModel* model) const { model->Destruct(); }
 };
 
-constexpr const char* kColourMaterial = "solidflat_vertexcolor.mat";
 constexpr uint32_t kMuzzleColour = 0xFFFFE000;
 constexpr uint32_t kRifleColour = 0xFFE02020;
 constexpr uint32_t kHullColour = 0xFF2060E0;
@@ -73,66 +60,15 @@ bool IsNear(D3DCOLOR pixel, const cRgb& wanted)
     return true;
 }
 
-class cLocomotionPictures : public cGLPictures
+class cLocomotionPictures : public cUnitPictures<>
 {
 protected:
     void SetUp() override
     {
-        cGLPictures::SetUp();
-        RunStartupRegistration();
-        std::ifstream in(std::string(VANTREL_DATA_DIR) + "/shaders/materials/" + kColourMaterial);
-        std::stringstream text;
-        text << in.rdbuf();
-        WriteFile(std::string("shaders/materials/") + kColourMaterial, text.str());
-        m_Host = std::make_unique<cEntityTestHost>(&m_Tree);
+        cUnitPictures::SetUp();
         m_Host->running = false;
-        m_Camera.Set({0, 0}, {float(W), float(H)}, {W / 2.0f, H / 2.0f});
-        m_Camera.SetTargetOffset({0, 0, 0});
         LookFromAbove({0, 0, 0}, 20);
         m_Scene.SetCamera(&m_Camera);
-    }
-    void TearDown() override
-    {
-        m_Units.clear();
-        m_Prototypes.clear();
-        m_Host.reset();
-        cModelServer::Instance()->RemoveAllModels();
-        FreeRenderPassPools();
-        cDirFinder::Forget();
-        cGLPictures::TearDown();
-    }
-
-    void WriteFile(const std::string& relative, const std::string& content)
-    {
-        m_Tree.Write(relative, content);
-        cDirFinder::Forget();
-    }
-    void WriteMaterial(const std::string& name, const std::string& text)
-    {
-        WriteFile("shaders/materials/" + name, text);
-        cInfFileCache::Instance()->Remove(cMaterial::kFileGroup, ("SHADERS/MATERIALS/" + name).c_str());
-    }
-    std::string WriteModel(const std::string& name, const cBmodFile& file)
-    {
-        const std::string path = "models/" + name;
-        WriteFile(path, std::string(file.bytes.begin(), file.bytes.end()));
-        return path;
-    }
-    // A writer whose material 0 draws the vertex colours unlit.
-    static cBmodWriter ColourWriter()
-    {
-        cBmodWriter writer(bmod::kVersionVertexExtras);
-        cBmodMaterial material;
-        material.file = kColourMaterial;
-        writer.Material(material);
-        return writer;
-    }
-
-    void LookFromAbove(const tVec3<float>& at, float height)
-    {
-        m_Camera.SetEye({at.x, at.y - 0.01f, height});
-        m_Camera.SetTarget(at);
-        m_Camera.Invalidate();
     }
 
     // A tank at the origin with the model, its mover, turret and
@@ -174,24 +110,13 @@ protected:
         m_Scene.DrawRenderLists();
     }
 
-    std::pair<int, int> PixelOf(const tVec3<float>& point)
-    {
-        const Vec4 clip = TransformHomogeneous(point, m_Camera.GetViewProjection());
-        return {int(std::lround((clip.x / clip.w + 1) * W / 2)), int(std::lround((1 - clip.y / clip.w) * H / 2))};
-    }
     D3DCOLOR At(const tVec3<float>& point)
     {
         const auto [x, y] = PixelOf(point);
         return Pixel(x, y);
     }
 
-    cTempTree m_Tree;
-    cDataRootGuard m_Root{m_Tree.Root()};
-    std::unique_ptr<cEntityTestHost> m_Host;
-    cCamera m_Camera;
     cScene m_Scene;
-    std::vector<tEntityOf<cUnit>> m_Prototypes;
-    std::vector<tEntityOf<cUnit>> m_Units;
 };
 } // namespace
 
