@@ -4,18 +4,14 @@
 // renamed (which moves them in its order), end and join.
 #include "Common/Reflection/Class.h"
 #include "Game/App/EntityCollection.h"
-#include "Game/App/Game.h"
-#include "Game/App/Recorder.h"
 #include "Game/App/World.h"
-#include "Game/App/WorldCreator.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Unit.h"
-#include "TestSupport/DataRootGuard.h"
-#include "TestSupport/TempTree.h"
+
+#include "GameOnDataCopy.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,14 +47,8 @@ void ExpectNearAsTheWalk(const char* when)
 
 TEST(BlastInTheGame, NearbyEntitiesComeInTheRootsOrderAsItsContentChanges)
 {
-    cTempTree copy;
-    std::filesystem::copy(VANTREL_DATA_FOLDER, copy.Root(), std::filesystem::copy_options::recursive);
-    cDataRootGuard root{copy.Root()};
-    cTrace trace;
-    cGame game(RecordingServices(trace));
-    cNewWorldCreator creator(65, 65);
-    game.SetWorld(creator);
-    game.StartGame();
+    cGameOnDataCopy played(65);
+    played.game.StartGame();
     tEntityOf<cUnit> prototype(static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject()));
     std::vector<tEntityOf<cUnit>> units;
     const auto place = [&](const std::string& name, const tVec3<float>& position) {
@@ -71,7 +61,7 @@ TEST(BlastInTheGame, NearbyEntitiesComeInTheRootsOrderAsItsContentChanges)
         place("Unit" + std::to_string(i), {float(i % 8) * 3.0f, float(i / 8) * 3.0f, 0});
     ExpectNearAsTheWalk("placed");
 
-    cRootEntityCollection& entities = game.GetWorld()->GetEntities();
+    cRootEntityCollection& entities = played.game.GetWorld()->GetEntities();
     entities.Rename(units[3].get(), "Zed");
     entities.Rename(units[17].get(), "Alpha");
     ExpectNearAsTheWalk("renamed");

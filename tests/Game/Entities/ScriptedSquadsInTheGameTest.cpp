@@ -14,13 +14,10 @@
 #include "Game/App/CameraController.h"
 #include "Game/App/EventRegistry.h"
 #include "Game/App/GEQEvent.h"
-#include "Game/App/Game.h"
 #include "Game/App/GlobalEventQueue.h"
-#include "Game/App/Recorder.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
-#include "Game/App/WorldCreator.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/SquadTable.h"
@@ -28,15 +25,13 @@
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "Game/ScriptFunctions/WorldEventCalls.h"
-#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/StdString.h"
-#include "TestSupport/TempTree.h"
 
 #include "EntityTestHost.h"
+#include "GameOnDataCopy.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,10 +117,9 @@ constexpr int kMoveOrder = 1;
 class ScriptedSquadsInTheGame : public testing::Test
 {
 protected:
-    ScriptedSquadsInTheGame() : root(WriteFixtures(copy)), game(RecordingServices(trace))
+    ScriptedSquadsInTheGame()
     {
-        game.SetWorld(creator);
-        game.StartGame();
+        played.game.StartGame();
         cRandom::Instance()->SeedStreams(7);
         GameLogicTimerServer.Reset();
         unitPrototype->GetStats()->InsertMaxHP(new cInt(100), -1);
@@ -176,22 +170,12 @@ protected:
         squads.clear();
     }
 
-    static const std::filesystem::path& WriteFixtures(const cTempTree& tree)
-    {
-        std::filesystem::copy(VANTREL_DATA_FOLDER, tree.Root(), std::filesystem::copy_options::recursive);
-        tree.Write("inf/Gamelogic/GameEvents/Fixture.Orders.inf", kSquadOrders);
-        tree.Write("inf/Gamelogic/GameEvents/Fixture.Hunt.inf", kHunt);
-        tree.Write("inf/Gamelogic/GameEvents/Fixture.Stage.inf", kStage);
-        tree.Write("inf/Gamelogic/GameEvents/Fixture.Busy.inf", kBusy);
-        tree.Write("inf/Gamelogic/GameEvents/Fixture.Watch.inf", kWatch);
-        return tree.Root();
-    }
-
-    cTempTree copy;
-    cDataRootGuard root;
-    cTrace trace;
-    cGame game;
-    cNewWorldCreator creator{65, 65};
+    cGameOnDataCopy played{65,
+                           {{"inf/Gamelogic/GameEvents/Fixture.Orders.inf", kSquadOrders},
+                            {"inf/Gamelogic/GameEvents/Fixture.Hunt.inf", kHunt},
+                            {"inf/Gamelogic/GameEvents/Fixture.Stage.inf", kStage},
+                            {"inf/Gamelogic/GameEvents/Fixture.Busy.inf", kBusy},
+                            {"inf/Gamelogic/GameEvents/Fixture.Watch.inf", kWatch}}};
     tEntityOf<cSquad> prototype{static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject())};
     tEntityOf<cUnit> unitPrototype{static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject())};
     std::vector<tEntityOf<cUnit>> units;

@@ -7,24 +7,19 @@
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SightServer.h"
-#include "Game/App/Game.h"
-#include "Game/App/Recorder.h"
 #include "Game/App/World.h"
-#include "Game/App/WorldCreator.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
-#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/StdString.h"
-#include "TestSupport/TempTree.h"
 
 #include "EntityTestHost.h"
+#include "GameOnDataCopy.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
 namespace
@@ -100,17 +95,9 @@ void RunGameLogic(int tenths)
 
 TEST(SightScriptsInTheGame, TheLookoutsBranchRunsOnceTheSightServerSeesTheIntruder)
 {
-    cTempTree copy;
-    std::filesystem::copy(VANTREL_DATA_FOLDER, copy.Root(), std::filesystem::copy_options::recursive);
-    copy.Write("inf/Gamelogic/GameEvents/Fixture.Lookout.inf", kLookoutEvent);
-    copy.Write("inf/Gamelogic/GameEvents/Fixture.Alarm.inf", kAlarmEvent);
-    cDataRootGuard root{copy.Root()};
-
-    cTrace trace;
-    cGame game(RecordingServices(trace));
-    cNewWorldCreator creator(65, 65);
-    game.SetWorld(creator);
-    game.StartGame();
+    cGameOnDataCopy played(65, {{"inf/Gamelogic/GameEvents/Fixture.Lookout.inf", kLookoutEvent},
+                                {"inf/Gamelogic/GameEvents/Fixture.Alarm.inf", kAlarmEvent}});
+    played.game.StartGame();
     cRandom::Instance()->SeedStreams(7);
     GameLogicTimerServer.Reset();
 

@@ -7,38 +7,25 @@
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SightServer.h"
-#include "Game/App/Game.h"
-#include "Game/App/Recorder.h"
 #include "Game/App/World.h"
-#include "Game/App/WorldCreator.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/SquadSightMemo.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
-#include "TestSupport/DataRootGuard.h"
-#include "TestSupport/TempTree.h"
 
 #include "EntityTestHost.h"
+#include "GameOnDataCopy.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace
 {
 constexpr int kMemoMembers = 3;
-
-// The game writes the player's options as it ends: it runs on a copy of the
-// bundled data, never on the tree itself.
-const std::filesystem::path& SightMemoDataCopy(const cTempTree& tree)
-{
-    std::filesystem::copy(VANTREL_DATA_FOLDER, tree.Root(), std::filesystem::copy_options::recursive);
-    return tree.Root();
-}
 
 // Four squads of three, sides 1, 2, 1 and 1, in the running game.
 class SquadSightMemoInTheGame : public testing::Test
@@ -52,10 +39,9 @@ public:
     }
 
 protected:
-    SquadSightMemoInTheGame() : game(RecordingServices(trace))
+    SquadSightMemoInTheGame()
     {
-        game.SetWorld(creator);
-        game.StartGame();
+        played.game.StartGame();
         cRandom::Instance()->SeedStreams(7);
         GameLogicTimerServer.Reset();
         ObjectCast<cSquadProps>(squadPrototype->GetProps())->SetRangeOfVision(30.0f);
@@ -125,11 +111,7 @@ protected:
         }
     }
 
-    cTempTree data;
-    cDataRootGuard root{SightMemoDataCopy(data)};
-    cTrace trace;
-    cGame game;
-    cNewWorldCreator creator{65, 65};
+    cGameOnDataCopy played{65};
     tEntityOf<cSquad> squadPrototype{static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject())};
     tEntityOf<cUnit> unitPrototype{static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject())};
     std::vector<tEntityOf<cSquad>> squads;

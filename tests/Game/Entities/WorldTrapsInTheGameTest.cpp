@@ -4,22 +4,17 @@
 // positions are those a walk over every world entity finds.
 #include "Common/Reflection/Class.h"
 #include "Game/App/EntityCollection.h"
-#include "Game/App/Game.h"
-#include "Game/App/Recorder.h"
 #include "Game/App/World.h"
-#include "Game/App/WorldCreator.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/Unit.h"
-#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/StdString.h"
-#include "TestSupport/TempTree.h"
 
 #include "EntityTestHost.h"
+#include "GameOnDataCopy.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,14 +58,7 @@ T& Make(std::vector<tEntityOf<cEntity>>& made, const std::string& name)
 
 TEST(WorldTrapsInTheGame, TheTrapsKeptAreTheWalksTrapsAfterEveryChangeOfTheWorld)
 {
-    // The game writes beside its data: it runs on a copy.
-    cTempTree copy;
-    std::filesystem::copy(VANTREL_DATA_FOLDER, copy.Root(), std::filesystem::copy_options::recursive);
-    cDataRootGuard data{copy.Root()};
-    cTrace trace;
-    cGame game(RecordingServices(trace));
-    cNewWorldCreator creator(257, 257);
-    game.SetWorld(creator);
+    const cGameOnDataCopy played(257);
     cRootEntityCollection& root = cWorld::GetCurrent()->GetEntities();
     std::vector<tEntityOf<cEntity>> made;
     std::vector<cTrap*> traps;
