@@ -6,14 +6,13 @@
 // plants there that are shown, of a bending kind and of some height. Over
 // random scenes and cameras, and after plants are moved, hidden, shown,
 // reloaded, removed and added between frames.
-#include "NatureFixture.h"
+#include "OakFixture.h"
 
 #include "Common/Math/Quaternion.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/SectorGrid.h"
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Game/App/SceneWorldView.h"
-#include "Game/Entities/Vegetable.h"
 #include "Game/Terrain/PlantBender.h"
 
 #include <cmath>
@@ -27,17 +26,12 @@ namespace
 {
 constexpr float kViewWorldSize = 256;
 
-class PlantBenderViewTest : public cNatureFixture
+class PlantBenderViewTest : public cOakFixture
 {
 protected:
     void SetUp() override
     {
-        cNatureFixture::SetUp();
-        cBmodWriter writer(bmod::kVersionVertexExtras);
-        bmod_pieces::TexturedBox(writer, 0, "Leaves", "box.tga", kBoxMaterial);
-        bmod_pieces::ColouredBox(writer, 1, "Trunk", 2, 0xFF806040);
-        oak = &Prototype<cTree>("Oak");
-        oak->GetProps()->SetModelName(WriteModel("oak.bmod", writer.Finish()).c_str());
+        cOakFixture::SetUp();
         view = std::make_unique<cSceneWorldView>(scene);
     }
 
@@ -45,7 +39,7 @@ protected:
     {
         bender.reset();
         view.reset();
-        cNatureFixture::TearDown();
+        cOakFixture::TearDown();
     }
 
     // The bender as the world makes it, over the fixture's scene and root.
@@ -136,7 +130,6 @@ protected:
         return text;
     }
 
-    cTree* oak = nullptr;
     std::unique_ptr<cSceneWorldView> view;
     std::unique_ptr<cPlantBender> bender;
     std::vector<cTree*> plants;

@@ -5,7 +5,7 @@
 // does not bend, hidden plants and flat plants alone.
 #include "Game/Entities/Vegetable.h"
 
-#include "NatureFixture.h"
+#include "OakFixture.h"
 
 #include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
 #include "Common/Scene/Models/Meshes/BufferCopy.h"
@@ -25,29 +25,15 @@ namespace
 {
 tVec3<float> TranslationOf(const Matrix4& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
 
-class VegetableTest : public cNatureFixture
+class VegetableTest : public cOakFixture
 {
 protected:
-    void SetUp() override
-    {
-        cNatureFixture::SetUp();
-        // A textured unit box and a box 4 high beside it: the plant stands
-        // from z -2 to 2.
-        cBmodWriter writer(bmod::kVersionVertexExtras);
-        bmod_pieces::TexturedBox(writer, 0, "Leaves", "box.tga", kBoxMaterial);
-        bmod_pieces::ColouredBox(writer, 1, "Trunk", 2, 0xFF806040);
-        oak = &Prototype<cTree>("Oak");
-        oak->GetProps()->SetModelName(WriteModel("oak.bmod", writer.Finish()).c_str());
-    }
-
     cDynamicModel& BendModel(cVegetable& plant)
     {
         cDynamicModel* model = plant.GetBendModel();
         EXPECT_NE(model, nullptr);
         return *model;
     }
-
-    cTree* oak = nullptr;
 };
 
 TEST_F(VegetableTest, TreesAndPlantsAreVegetablesOutsideTheSimulation)
