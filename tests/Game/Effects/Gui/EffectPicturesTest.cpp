@@ -15,6 +15,7 @@
 #include "Game/Effects/ParticleSystem.h"
 #include "Game/Effects/ParticleSystemTemplate.h"
 #include "Game/Effects/TextureObject.h"
+#include "Game/Terrain/TerrainTestSupport.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/ImageFiles.h"
 #include "TestSupport/TempTree.h"
@@ -35,16 +36,6 @@ std::string SolidTga(D3DCOLOR colour)
         pixels += pixel;
     return image_files::Tga(4, 4, 32, pixels);
 }
-
-class cFlatGround : public cWorldHeightServer
-{
-public:
-    void SetScene(cWorldScene*) override {}
-    void RebuildSectorTree() override {}
-    void AddEntities(cRootEntityCollection&) override {}
-    void SetLandscapeMesh(cWorldLandscapeMesh*) override {}
-    float GetHeight(float, float) const override { return 0.0f; }
-};
 
 // One emitter that emits nothing by itself; the test places the particles.
 struct cPlacedParticles
@@ -180,7 +171,7 @@ TEST_F(cEffectPictures, AMarkFadesToTheGroundOverItsLastTicks)
 {
     m_Camera.SetEye({0.0f, -30.0f, 60.0f});
     m_Camera.Invalidate();
-    const cFlatGround ground;
+    const cGroundHeights ground{[](float, float) { return 0.0f; }};
     const auto drawn = [&](int lifetime) {
         cMarkEffectServer marks;
         marks.AddMark(lifetime, {0.0f, 0.0f, 0.0f}, 0.0f, 12.0f, "textures\\solid.tga", 1.0f, 0.01f);
