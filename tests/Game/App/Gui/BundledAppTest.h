@@ -14,12 +14,17 @@
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Scene.h"
 #include "Game/App/CameraController.h"
+#include "Game/App/EntityCollection.h"
 #include "Game/App/World.h"
 #include "Game/App/Game.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Common/System/TimerServer.h"
+#include "Game/Screens/FullScreenCover.h"
+#include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/UserInterface.h"
+#include "Game/Terrain/Weather.h"
+#include "Game/Terrain/WeatherRain.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WindowMessages.h"
 
@@ -140,6 +145,28 @@ protected:
     }
 
     cGame& Game() const { return *cGame::Existing(); }
+    // The demo level played in the editor form with the rain stopped (its
+    // streaks would cross the pixels a case compares), once the veil has lifted.
+    cWorld& PlayTheDemoWithoutRain()
+    {
+        MakeReadBackApp("", true);
+        OpenTheDemoInEditorForm();
+        Game().StartGame();
+        cWorld& world = *Game().GetWorld();
+        if (auto* weather = ObjectCast<cWeather>(world.GetWeather()))
+            weather->GetRain()->SetEnable(false);
+        const cFullScreenCover& veil = Dialog<cScreenCover>().GetFade();
+        EXPECT_TRUE(FramesUntil([&] { return veil.GetFadeState() == 0.0f; })) << "the veil lifts";
+        return world;
+    }
+    // The world's entity of the class and name.
+    template <class T>
+    static T& Find(cWorld& world, const char* name)
+    {
+        auto* entity = ObjectCast<T>(world.GetEntities().Find(name));
+        EXPECT_NE(entity, nullptr) << name;
+        return *entity;
+    }
     template <class T>
     T& Dialog() const
     {

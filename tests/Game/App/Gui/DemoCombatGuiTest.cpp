@@ -13,17 +13,12 @@
 #include "Game/AI/AICommand.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/AI/SquadDamageTable.h"
-#include "Game/App/EntityCollection.h"
 #include "Game/Entities/BlastDamageCalculator.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/Vehicle.h"
 #include "Game/Entities/WeaponTypeCollection.h"
 #include "Game/Screens/CommandSubmit.h"
-#include "Game/Screens/FullScreenCover.h"
-#include "Game/Screens/ScreenCover.h"
-#include "Game/Terrain/Weather.h"
-#include "Game/Terrain/WeatherRain.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/BundledAppTest.h"
@@ -57,29 +52,13 @@ constexpr int32_t kCombatCaseMs = 30000;
 class DemoCombatGuiTest : public BundledAppTest
 {
 protected:
-    // The demo played with the rain stopped (its streaks would cross the
-    // pixels looked at), the clocks started once the veil has lifted.
+    // The demo played without rain, the clocks started once the veil has lifted.
     cWorld& PlayTheDemo()
     {
         stepTimer = [this](cTimerServer& server) { m_Clock.Step(server); };
-        MakeReadBackApp("", true);
-        OpenTheDemoInEditorForm();
-        Game().StartGame();
-        cWorld& world = *Game().GetWorld();
-        if (auto* weather = ObjectCast<cWeather>(world.GetWeather()))
-            weather->GetRain()->SetEnable(false);
-        const cFullScreenCover& veil = Dialog<cScreenCover>().GetFade();
-        EXPECT_TRUE(FramesUntil([&] { return veil.GetFadeState() == 0.0f; })) << "the veil lifts";
+        cWorld& world = PlayTheDemoWithoutRain();
         m_Clock.Start();
         return world;
-    }
-
-    template <class T>
-    static T& Find(cWorld& world, const char* name)
-    {
-        auto* entity = ObjectCast<T>(world.GetEntities().Find(name));
-        EXPECT_NE(entity, nullptr) << name;
-        return *entity;
     }
 
     static tVec3<float> OnGround(cWorld& world, float x, float y)

@@ -12,7 +12,6 @@
 #include "Common/Network/Commands.h"
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
-#include "Game/App/EntityCollection.h"
 #include "Game/AI/UnitEnums.h"
 #include "Game/Entities/Tank.h"
 #include "Game/Locomotion/BipedAnimator.h"
@@ -22,10 +21,6 @@
 #include "Game/Locomotion/SpringObject.h"
 #include "Game/Locomotion/TankMover.h"
 #include "Game/Screens/CommandSubmit.h"
-#include "Game/Screens/FullScreenCover.h"
-#include "Game/Screens/ScreenCover.h"
-#include "Game/Terrain/Weather.h"
-#include "Game/Terrain/WeatherRain.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/BundledAppTest.h"
@@ -51,28 +46,6 @@ class DemoMotionGuiTest : public BundledAppTest
 {
 protected:
     using tFrame = std::vector<std::vector<uint8_t>>;
-
-    // The demo level played in the editor form, the rain stopped so that
-    // its streaks change no pixel a case compares.
-    cWorld& PlayTheDemo()
-    {
-        MakeReadBackApp("", true);
-        OpenTheDemoInEditorForm();
-        Game().StartGame();
-        cWorld& world = *Game().GetWorld();
-        if (auto* weather = ObjectCast<cWeather>(world.GetWeather()))
-            weather->GetRain()->SetEnable(false);
-        const cFullScreenCover& veil = Dialog<cScreenCover>().GetFade();
-        EXPECT_TRUE(FramesUntil([&] { return veil.GetFadeState() == 0.0f; })) << "the veil lifts";
-        return world;
-    }
-
-    static cSquad& Squad(cWorld& world, const char* name)
-    {
-        auto* squad = ObjectCast<cSquad>(world.GetEntities().Find(name));
-        EXPECT_NE(squad, nullptr) << name;
-        return *squad;
-    }
 
     // The squad sent to a point, as a right click on the ground sends it.
     static void Send(cWorld& world, const cSquad& squad, tVec3<float> goal)
@@ -144,8 +117,8 @@ c3dNode* ModelNode(cUnit& unit, const char* name)
 
 TEST_F(DemoMotionGuiTest, TheParkedHelicoptersRotorTurnsWhileTheGameRunsAndStandsStillWhilePaused)
 {
-    cWorld& world = PlayTheDemo();
-    cUnit& helicopter = *Squad(world, "AlliedHelicopterCrew1").GetMember(0);
+    cWorld& world = PlayTheDemoWithoutRain();
+    cUnit& helicopter = *Find<cSquad>(world, "AlliedHelicopterCrew1").GetMember(0);
     ASSERT_TRUE(LookAt(world, helicopter.GetPos()));
     int px = 0, py = 0;
     ASSERT_TRUE(DevicePoint(world, helicopter.GetPos() + tVec3<float>{0, 0, kRotorHeight}, px, py));
@@ -165,9 +138,9 @@ TEST_F(DemoMotionGuiTest, TheParkedHelicoptersRotorTurnsWhileTheGameRunsAndStand
 
 TEST_F(DemoMotionGuiTest, SentAcrossTheValleySoldiersWalkBlendedTheTanksTracksScrollAndItsHullSwaysWhenItBrakes)
 {
-    cWorld& world = PlayTheDemo();
-    cSquad& riflemen = Squad(world, kPlayersRiflemen);
-    cSquad& armour = Squad(world, "AlliedTankCrew1");
+    cWorld& world = PlayTheDemoWithoutRain();
+    cSquad& riflemen = Find<cSquad>(world, kPlayersRiflemen);
+    cSquad& armour = Find<cSquad>(world, "AlliedTankCrew1");
     auto* tankMover = ObjectCast<cTankMover>(armour.GetMember(0)->GetMover());
     auto* dynamics = ObjectCast<cEntityDynamics>(armour.GetMember(0)->GetEntityDynamics());
     auto* soldierMover = ObjectCast<cSoldierMover>(riflemen.GetMember(0)->GetMover());
@@ -221,8 +194,8 @@ TEST_F(DemoMotionGuiTest, SentAcrossTheValleySoldiersWalkBlendedTheTanksTracksSc
 TEST_F(DemoMotionGuiTest, ToldToCrawlTheRiflemenLieDownCrawlAndTurnAboutWhenSentBack)
 {
     constexpr float kCrawlDistance = 12.0f;
-    cWorld& world = PlayTheDemo();
-    cSquad& riflemen = Squad(world, kPlayersRiflemen);
+    cWorld& world = PlayTheDemoWithoutRain();
+    cSquad& riflemen = Find<cSquad>(world, kPlayersRiflemen);
     std::set<std::string> played;
     // What the members' animators play, in every drawn frame.
     device->afterFrame = [&] {
@@ -252,8 +225,8 @@ TEST_F(DemoMotionGuiTest, SentOffTheLineItFacesTheTrucksFrontHubsSteerAndItsWhee
 {
     constexpr float kSteered = 0.05f; // radians the hub turns off its rest
     constexpr int kRolledFrames = 20;
-    cWorld& world = PlayTheDemo();
-    cSquad& transport = Squad(world, "AlliedTruckCrew1");
+    cWorld& world = PlayTheDemoWithoutRain();
+    cSquad& transport = Find<cSquad>(world, "AlliedTruckCrew1");
     cUnit& truck = *transport.GetMember(0);
     c3dNode* hub = ModelNode(truck, "Wheel Center L");
     c3dNode* rear = ModelNode(truck, "Wheel R1");
