@@ -4,6 +4,7 @@
 // a 500-triangle lit, textured mesh.
 #pragma once
 
+#include "BmodWriter/BmodPieces.h"
 #include "BmodWriter/BmodWriter.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Models/BMODLoader.h"
@@ -69,6 +70,33 @@ public:
     {
         std::filesystem::create_directories((m_Root / relative).parent_path());
         std::ofstream(m_Root / relative, std::ios::binary) << content;
+    }
+
+    // A node of a model written by WriteNodeModel: its name and rest position.
+    struct cNode
+    {
+        const char* name;
+        tVec3<float> at;
+    };
+    // A box "Body" with a small box for each of `nodes`, all drawn with the
+    // unlit material "plain.mat"; returns the model's name under "models/".
+    std::string WriteNodeModel(const std::string& name, const std::vector<cNode>& nodes) const
+    {
+        WriteFile("shaders/materials/plain.mat", "[Technique] { [Pass] { LightingEnable = 0 } }");
+        cBmodWriter writer(bmod::kVersionVertexExtras);
+        cBmodMaterial material; // material 0 of every mesh
+        material.file = "plain.mat";
+        writer.Material(material);
+        bmod_pieces::BoxObject(writer, 0, "Body");
+        for (size_t i = 0; i < nodes.size(); ++i)
+        {
+            cBmodTransform place;
+            place.position = nodes[i].at;
+            bmod_pieces::BoxObject(writer, int(i) + 1, nodes[i].name, 0, place);
+        }
+        const cBmodFile file = writer.Finish();
+        WriteFile("models/" + name, std::string(file.bytes.begin(), file.bytes.end()));
+        return "models/" + name;
     }
 
 private:

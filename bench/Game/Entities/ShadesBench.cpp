@@ -5,7 +5,6 @@
 // in the editor, where every enabled shade with a picture shows, so both
 // sides draw the same quads; the sun is low and the vehicles' rectangles
 // are pushed by it.
-#include "BmodWriter/BmodPieces.h"
 #include "Common/Reflection/Class.h"
 #include "Game/Entities/Shade.h"
 #include "Game/Entities/Soldier.h"
@@ -62,30 +61,6 @@ public:
     std::vector<cQuadCall>* calls = nullptr;
 };
 
-struct cNode
-{
-    const char* name;
-    tVec3<float> at;
-};
-
-std::string WriteNodeModel(const cModelWorld& world, const std::string& name, const std::vector<cNode>& nodes)
-{
-    cBmodWriter writer(bmod::kVersionVertexExtras);
-    cBmodMaterial material; // material 0 of every mesh
-    material.file = "plain.mat";
-    writer.Material(material);
-    bmod_pieces::BoxObject(writer, 0, "Body");
-    for (size_t i = 0; i < nodes.size(); ++i)
-    {
-        cBmodTransform place;
-        place.position = nodes[i].at;
-        bmod_pieces::BoxObject(writer, int(i) + 1, nodes[i].name, 0, place);
-    }
-    const cBmodFile file = writer.Finish();
-    world.WriteFile("models/" + name, std::string(file.bytes.begin(), file.bytes.end()));
-    return "models/" + name;
-}
-
 // 100 units of each kind on a grid, their shades on one picture.
 class cShadeField
 {
@@ -95,13 +70,12 @@ public:
         m_World.WriteFile("models/shade.tga", image_files::Tga(2, 2, 32, std::string(16, '\x40')));
         m_World.WriteFile("shaders/materials/shadow.mat",
                           "[Technique] { [Pass] { AlphaBlendEnable = 1\n[Layer] { TextureSource = 0 } } }");
-        m_World.WriteFile("shaders/materials/plain.mat", "[Technique] { [Pass] { LightingEnable = 0 } }");
-        Add<cSoldier>(WriteNodeModel(m_World, "soldier.bmod", {{"Bip01 L Foot", {0.0f, -0.2f, 0.0f}},
+        Add<cSoldier>(m_World.WriteNodeModel("soldier.bmod", {{"Bip01 L Foot", {0.0f, -0.2f, 0.0f}},
                                                                {"Bip01 R Foot", {0.0f, 0.2f, 0.0f}},
                                                                {"Bip01 Head", {0.0f, 0.0f, 1.8f}}}),
                       0.0f);
-        Add<cVehicle>(WriteNodeModel(m_World, "jeep.bmod", {{"Bonnet", {2.0f, 0.0f, 1.0f}}}), 30.0f);
-        Add<cTank>(WriteNodeModel(m_World, "tank.bmod", {{"turret", {0.0f, 0.0f, 2.0f}}, {"_MUZZLE", {3.0f, 0.0f, 2.0f}}}),
+        Add<cVehicle>(m_World.WriteNodeModel("jeep.bmod", {{"Bonnet", {2.0f, 0.0f, 1.0f}}}), 30.0f);
+        Add<cTank>(m_World.WriteNodeModel("tank.bmod", {{"turret", {0.0f, 0.0f, 2.0f}}, {"_MUZZLE", {3.0f, 0.0f, 2.0f}}}),
                    60.0f);
     }
 
