@@ -4,10 +4,12 @@
 //   on the same controllers 40 times (each UpdateControllers call within 2
 //   times), and
 //   the same calls made directly, without the timer server;
-// - 1,000 unit shots (TryShoot at a unit, the damage applied, the effects
-//   counted by a double) beside a plain loop doing the same arithmetic (the
-//   two distance curves, the table lookups and the draws) on a struct array
-//   (within 4 times). The counters report nanoseconds per call and per shot.
+// - 1,000 unit shots fired as the game fires them (TryShoot at a unit, the
+//   damage applied, a projectile and a closing effect counted by a double,
+//   from the "shootpos" node of the shooter's model) beside a plain loop
+//   doing the same arithmetic (the two distance curves, the table lookups
+//   and the draws) on a struct array (within 4 times). The counters report
+//   nanoseconds per call and per shot.
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/System/Random.h"
@@ -344,7 +346,8 @@ void BM_PlainShotLoop(benchmark::State& state)
                                       : parameters.terrainValue;
             const float activity =
                 d > parameters.activityRange ? activities[size_t(victim.activity)].defence : 0.0f;
-            const float defence = xpDefence[size_t(victim.xp)] + activity + terrain + propsDefence[size_t(victim.props)];
+            const float defence =
+                xpDefence[size_t(victim.xp)] + activity + terrain + propsDefence[size_t(victim.props)];
             victim.hp -= int(power * multiplier / defence);
             benchmark::DoNotOptimize(victim.hp);
         }

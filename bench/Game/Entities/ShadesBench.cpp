@@ -75,8 +75,9 @@ public:
                                                                {"Bip01 Head", {0.0f, 0.0f, 1.8f}}}),
                       0.0f);
         Add<cVehicle>(m_World.WriteNodeModel("jeep.bmod", {{"Bonnet", {2.0f, 0.0f, 1.0f}}}), 30.0f);
-        Add<cTank>(m_World.WriteNodeModel("tank.bmod", {{"turret", {0.0f, 0.0f, 2.0f}}, {"_MUZZLE", {3.0f, 0.0f, 2.0f}}}),
-                   60.0f);
+        Add<cTank>(
+            m_World.WriteNodeModel("tank.bmod", {{"turret", {0.0f, 0.0f, 2.0f}}, {"_MUZZLE", {3.0f, 0.0f, 2.0f}}}),
+            60.0f);
     }
 
     void Draw()
