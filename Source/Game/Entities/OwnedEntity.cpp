@@ -58,11 +58,24 @@ int cOwnedEntity::GetMaxHP()
 
 tVec3<float> cDamagerEntity::GetShootPos()
 {
-    cModel* model = GetModel();
-    c3dRoot* node = model ? model->FindNode(kShootPosNode) : nullptr;
-    if (node && node->IsKindOf(c3dNode::GetTag()))
+    if (c3dRoot* node = FindShootPosNode())
         return node->GetWorldPosition();
     MessageLog.PostFormat(kMessageDataWarning, "'shootpos' dummy not found in object: %s. Using Pos instead.",
                           GetName().GetString());
     return GetPos();
+}
+
+c3dRoot* cDamagerEntity::FindShootPosNode()
+{
+    // Every shot asks, and a search by name walks the whole tree; a model
+    // generation is never given twice, so the node found stays right until
+    // the model changes.
+    if (m_ShootPosGeneration != GetModelGeneration())
+    {
+        cModel* model = GetModel();
+        c3dRoot* node = model ? model->FindNode(kShootPosNode) : nullptr;
+        m_ShootPosNode = node && node->IsKindOf(c3dNode::GetTag()) ? node : nullptr;
+        m_ShootPosGeneration = GetModelGeneration();
+    }
+    return m_ShootPosNode;
 }

@@ -9,6 +9,10 @@
 #include "Common/Reflection/EnumAttribute.h"
 #include "Game/Entities/VulnerableEntity.h"
 
+#include <cstdint>
+
+class c3dRoot;
+
 // The sides: "#1;1 - Insurgent|#2;2 - Allied|#3;3 - Civilian|".
 class cEntityOwnerEnum : public cEnumAttribute
 {
@@ -66,5 +70,11 @@ public:
     virtual tVec3<float> GetShootPos();
 
 private:
+    // The model's "shootpos" node when it is a node, else null; looked for
+    // again when the model generation differs from the one it was found in.
+    c3dRoot* FindShootPosNode();
+
     int m_DamagerValues[3] = {};
+    c3dRoot* m_ShootPosNode = nullptr; // the model's
+    uint32_t m_ShootPosGeneration = 0; // no entity without a model has another
 };

@@ -153,17 +153,23 @@ int cVulnerableEntity::GetMaxHP()
     return first && first->GetValue() > 1 ? first->GetValue() : 1;
 }
 
-int cVulnerableEntity::GetHP() { return SaturateToInt(float(GetMaxHP()) * m_HPMultiplier); }
+int cVulnerableEntity::HPOf(int maxHP) const { return SaturateToInt(float(maxHP) * m_HPMultiplier); }
+
+int cVulnerableEntity::GetHP() { return HPOf(GetMaxHP()); }
 
 void cVulnerableEntity::SetHP(int hp)
 {
-    const int before = GetHP();
-    m_HPMultiplier = float(hp) / float(GetMaxHP());
-    if (IsPrototype())
-        return;
-    const int after = GetHP();
-    if (after != before && m_Stats && m_Stats->GetAutoCrush())
+    const int maxHP = GetMaxHP();
+    ChangeHP(hp, HPOf(maxHP), maxHP);
+}
+
+int cVulnerableEntity::ChangeHP(int hp, int before, int maxHP)
+{
+    m_HPMultiplier = float(hp) / float(maxHP);
+    const int after = HPOf(maxHP);
+    if (!IsPrototype() && after != before && m_Stats && m_Stats->GetAutoCrush())
         RefreshDamageLevel(after);
+    return after;
 }
 
 void cVulnerableEntity::SetHPMultiplier(float multiplier)
@@ -197,9 +203,10 @@ bool cVulnerableEntity::Damage(cEntity*, int, int level, int amount, const tVec3
     const int armoured = std::max(ApplyArmour(level, amount), 0);
     if (host.GetNoDamage())
         return false;
-    const int old = GetHP();
-    SetHP(old - std::min(armoured, old));
-    const int now = GetHP();
+    // The maximum is asked once: a hit reads the hit points three times.
+    const int maxHP = GetMaxHP();
+    const int old = HPOf(maxHP);
+    const int now = ChangeHP(old - std::min(armoured, old), old, maxHP);
     if (old > 0 && now <= 0)
         PlayDestroyEffect();
     else if (now != old)

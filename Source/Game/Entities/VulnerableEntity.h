@@ -86,6 +86,11 @@ private:
     // The amount after the armour rule: above the attack level the amount
     // is multiplied by a global parameter (one level above or more).
     int ApplyArmour(int level, int amount) const;
+    // The hit points at the maximum given.
+    int HPOf(int maxHP) const;
+    // SetHP with the hit points before and the maximum already known; the
+    // hit points after.
+    int ChangeHP(int hp, int before, int maxHP);
     // Shows the one node tree given and hides the other two.
     void ShowOnly(c3dNode* shown);
 

@@ -4,12 +4,16 @@
 //   on the same controllers 40 times (each UpdateControllers call within 2
 //   times), and
 //   the same calls made directly, without the timer server;
-// - 1,000 unit shots (TryShoot at a unit, the damage applied, the effects
-//   counted by a double) beside a plain loop doing the same arithmetic (the
-//   two distance curves, the table lookups and the draws) on a struct array
-//   (within 4 times). The counters report nanoseconds per call and per shot.
+// - 1,000 unit shots fired as the game fires them (TryShoot at a unit, the
+//   damage applied, a projectile and a closing effect counted by a double,
+//   from the "shootpos" node of the shooter's model) beside a plain loop
+//   doing the same arithmetic (the two distance curves, the table lookups
+//   and the draws) on a struct array (within 4 times). The counters report
+//   nanoseconds per call and per shot.
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/TerrainTable.h"
 #include "Common/System/Random.h"
+#include "Common/Scene/Roots/Model.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Entities/ControlledEntity.h"
 #include "Game/Entities/EntityController.h"
@@ -18,9 +22,11 @@
 #include "Game/Entities/WeaponType.h"
 
 #include "EntityTestHost.h"
+#include "NodeModelFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -158,7 +164,40 @@ private:
     const CString m_ShotServer = "Rifle";
 };
 
-// A running game with the tables a shot reads, a rifle and a marksman.
+// The range's ground: 8-unit cells of terrain type 0 (open) but for a column
+// of type 1 (marsh) where the target stands.
+constexpr float kGroundCell = 8.0f;
+constexpr int kGroundCells = 16;
+constexpr int kMarshColumn = 5; // x from 40 to 48
+class cRangeGround : public cTerrainTypeMap
+{
+public:
+    float GetCellWidth() const override { return kGroundCell; }
+    float GetCellHeight() const override { return kGroundCell; }
+    int GetValue(int cellX, int cellY) const override
+    {
+        cellX = std::clamp(cellX, 0, kGroundCells - 1);
+        cellY = std::clamp(cellY, 0, kGroundCells - 1);
+        return m_Cells[size_t(cellY * kGroundCells + cellX)];
+    }
+
+private:
+    std::vector<int> m_Cells = [] {
+        std::vector<int> cells(kGroundCells * kGroundCells, 0);
+        for (int y = 0; y < kGroundCells; ++y)
+            cells[size_t(y * kGroundCells + kMarshColumn)] = 1;
+        return cells;
+    }();
+};
+const cTerrainTypeMap* RangeGround()
+{
+    static const cRangeGround ground;
+    return &ground;
+}
+
+// A running game with the tables a shot reads, a rifle whose row is like
+// the bundled ones (a closing effect, no start node) and two units of a
+// kind whose model has a "shootpos" node.
 struct cRange
 {
     cRange()
@@ -167,30 +206,47 @@ struct cRange
                             {"terraindefence_lose_range", "10"},
                             {"terraindefence_lose_value", "0.5"},
                             {"activitydefence_lose_range", "10"}});
-        host.xpTable = host.LoadTable<cUnitXPTable>(TableRow("Green", "cUnitXP", "Level = 1\r\nMinXP = 0\r\n"));
-        host.activityTable = host.LoadTable<cUnitActivityTable>(TableRow("Idle", "cUnitActivity", "Activity = 0\r\n"));
-        host.terrainTable = host.LoadTable<cTerrainTable>(TableRow("Open", "cTerrainTableEntry", "ID = 0\r\n"));
+        host.xpTable = host.LoadTable<cUnitXPTable>(
+            TableRow("Green", "cUnitXP", "Level = 1\r\nMinXP = 0\r\nDefenceModifier = 1\r\n") +
+            TableRow("Veteran", "cUnitXP", "Level = 2\r\nMinXP = 100\r\nDefenceModifier = 2\r\n"));
+        host.activityTable = host.LoadTable<cUnitActivityTable>(
+            TableRow("Idle", "cUnitActivity", "Activity = 0\r\nFirePowerModifier = 1\r\nDefenceModifier = 0.5\r\n"));
+        host.terrainTable = host.LoadTable<cTerrainTable>(
+            TableRow("Open", "cTerrainTableEntry", "ID = 0\r\nDefenceModifier = 1\r\n") +
+            TableRow("Marsh", "cTerrainTableEntry", "ID = 1\r\nDefenceModifier = 3\r\n"));
+        cTerrainTable::SetTerrainTypeMapSource(&RangeGround);
         host.LoadWeaponTypes(TableRow("Rifle", "cWeaponType",
                                       "TargetType = 1\r\nMaxRange = 100\r\nFirePowerMin = 1\r\nFirePowerMax = 1\r\n"
                                       "AccMin = 90\r\nAccMax = 40\r\nFiringDelay = 1\r\nFiringDelay2 = 9\r\n"
                                       "ClipSize = 5\r\nReloadingDelay = 20\r\nReloadingDelay2 = 30\r\n"
-                                      "EffectServerName = \"Rifle\"\r\nEffectName = \"Shot\"\r\n"));
-        shooter = MakeUnit({0, 0, 0});
-        target = MakeUnit({40, 30, 0});
+                                      "EffectServerName = \"Rifle\"\r\nEffectName = \"Shot\"\r\n"
+                                      "EffectName2 = \"Fired\"\r\n"));
+        // The model's tree is the data root from here on; the tables are read.
+        world = std::make_unique<cModelWorld>();
+        kind = MakeKind<cUnit>("Rifleman");
+        kind->GetProps()->SetModelName(
+            WriteNodeModel(*world, "rifleman.bmod", {{"shootpos", {0.5f, 0.0f, 1.5f}}}).c_str());
+        ObjectCast<cUnitProps>(kind->GetProps())->SetDefenceModifier(0.125f);
+        kind->GetStats()->InsertMaxHP(new cInt(1 << 30), -1);
+        shooter = Place("Rifleman1", {0, 0, 0});
+        target = Place("Rifleman2", {40, 30, 0});
         weapon = new cWeapon;
         weapon->SetWeaponTypeName("Rifle");
         shooter->InsertWeapon(weapon, -1);
     }
-    tEntityOf<cUnit> MakeUnit(const tVec3<float>& position)
+    ~cRange() { cTerrainTable::SetTerrainTypeMapSource(nullptr); }
+    // Placed in the world, where a unit target is found by its identifier.
+    tEntityOf<cUnit> Place(const char* name, const tVec3<float>& position)
     {
-        tEntityOf<cUnit> unit(static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject()));
+        tEntityOf<cUnit> unit = PlaceKind(*kind, name);
         unit->SetPos(position);
-        unit->GetStats()->InsertMaxHP(new cInt(1 << 30), -1);
-        host.AddToWorld(*unit); // a unit target is found by its identifier
+        unit->Reinit();
         return unit;
     }
 
     cCountingEffectsHost host;
+    std::unique_ptr<cModelWorld> world;
+    tEntityOf<cUnit> kind;
     tEntityOf<cUnit> shooter;
     tEntityOf<cUnit> target;
     cWeapon* weapon = nullptr; // the shooter's
@@ -199,6 +255,8 @@ struct cRange
 void BM_UnitShots(benchmark::State& state)
 {
     cRange range;
+    if (!range.shooter->GetModel() || !range.shooter->GetModel()->FindNode("shootpos"))
+        state.SkipWithError("the shooter's model has no shootpos node");
     cRandom::Instance()->SeedStreams(1);
     const cCommandTarget at(range.target.get());
     int fired = 0;
@@ -211,8 +269,9 @@ void BM_UnitShots(benchmark::State& state)
         }
         range.target->SetHP(range.target->GetMaxHP());
     }
-    if (fired != state.iterations() * kShots || range.host.effects != fired)
-        state.SkipWithError(("every shot fires and starts its effect: " + std::to_string(fired) + " fired, " +
+    // A projectile effect and a closing one each shot.
+    if (fired != state.iterations() * kShots || range.host.effects != 2 * fired)
+        state.SkipWithError(("every shot fires and starts its two effects: " + std::to_string(fired) + " fired, " +
                              std::to_string(range.host.effects) + " effects")
                                 .c_str());
     state.counters["ns_per_shot"] = benchmark::Counter(double(state.iterations()) * kShots,
@@ -220,23 +279,42 @@ void BM_UnitShots(benchmark::State& state)
 }
 BENCHMARK(BM_UnitShots)->Unit(benchmark::kMillisecond);
 
-// The same arithmetic on plain records: the distance, two curves, the rows
-// by key, the draw of the pause and the hit points.
+// The same arithmetic on plain records, every value a shot reads read by
+// plain indexing: the distance and the range checks, the clip and the draw
+// of the pause, the two distance curves, the shooter's fire power (activity
+// row, time bonus, the bonus of an unseen attacker), the victim's defence
+// (experience row, activity row beyond its range, the terrain row of the
+// cell it stands on beyond its range, its props) and the hit points.
 void BM_PlainShotLoop(benchmark::State& state)
 {
     struct cPlainType
     {
         float minRange, maxRange, powerMin, powerMax, accMin, accMax;
-        int firingDelay, firingDelay2, clip;
+        int firingDelay, firingDelay2, reloadingDelay, reloadingDelay2, clip;
+    };
+    struct cPlainParameters
+    {
+        float unseenBonus, terrainRange, terrainValue, activityRange;
+    };
+    struct cPlainActivity
+    {
+        float firePower, defence;
     };
     struct cPlainUnit
     {
         float x, y, z;
-        int xp, activity, hp, maxHP, clipCounter, delay;
+        int xp, activity, props, hp, maxHP, clipCounter, delay;
+        float timeBonus;
     };
-    const cPlainType type{0, 100, 1, 1, 90, 40, 1, 9, 5};
-    const std::vector<float> xpRows = {1.0f}, activityRows = {1.0f}, terrainRows = {1.0f};
-    std::vector<cPlainUnit> units = {{0, 0, 0, 0, 0, 1 << 30, 1 << 30, 0, 0}, {40, 30, 0, 0, 0, 1 << 30, 1 << 30, 0, 0}};
+    const cPlainType type{0, 100, 1, 1, 90, 40, 1, 9, 20, 30, 5};
+    const cPlainParameters parameters{0.5f, 10, 0.5f, 10};
+    const std::vector<float> xpDefence = {1.0f, 2.0f}, terrainDefence = {1.0f, 3.0f}, propsDefence = {0.125f};
+    const std::vector<cPlainActivity> activities = {{1.0f, 0.5f}};
+    std::vector<int> ground(kGroundCells * kGroundCells, 0);
+    for (int y = 0; y < kGroundCells; ++y)
+        ground[size_t(y * kGroundCells + kMarshColumn)] = 1;
+    std::vector<cPlainUnit> units = {{0, 0, 0, 0, 0, 0, 1 << 30, 1 << 30, 0, 0, 0.0f},
+                                     {40, 30, 0, 0, 0, 0, 1 << 30, 1 << 30, 0, 0, 0.0f}};
     cRandom::Instance()->SeedStreams(1);
     const auto lerp = [](float a, float b, float lo, float hi, float d) {
         return d < lo ? a : d >= hi ? b : a + (b - a) * (d - lo) / (hi - lo);
@@ -249,14 +327,27 @@ void BM_PlainShotLoop(benchmark::State& state)
             cPlainUnit& victim = units[1];
             const float dx = victim.x - shooter.x, dy = victim.y - shooter.y, dz = victim.z - shooter.z;
             const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+            if (d > type.maxRange || d < type.minRange)
+                continue;
+            shooter.clipCounter = (shooter.clipCounter + 1) % type.clip;
+            shooter.delay = shooter.clipCounter == 0 ? cRandom::Instance()->RandomLogged(
+                                                           cRandom::eShot, type.reloadingDelay, type.reloadingDelay2)
+                                                     : cRandom::Instance()->RandomLogged(
+                                                           cRandom::eShot, type.firingDelay, type.firingDelay2);
             const float power = lerp(type.powerMin, type.powerMax, type.minRange, type.maxRange, d);
             const float accuracy = lerp(type.accMin, type.accMax, type.minRange, type.maxRange, d);
             benchmark::DoNotOptimize(accuracy);
-            const float multiplier = activityRows[size_t(shooter.activity)] + 1.0f;
-            const float defence = xpRows[size_t(victim.xp)] + activityRows[size_t(victim.activity)] +
-                                  terrainRows[0] * xpRows[size_t(victim.xp)];
-            shooter.clipCounter = (shooter.clipCounter + 1) % type.clip;
-            shooter.delay = cRandom::Instance()->RandomLogged(cRandom::eShot, type.firingDelay, type.firingDelay2);
+            const float multiplier =
+                activities[size_t(shooter.activity)].firePower + shooter.timeBonus + parameters.unseenBonus;
+            const int cellX = std::clamp(int(victim.x / kGroundCell), 0, kGroundCells - 1);
+            const int cellY = std::clamp(int(victim.y / kGroundCell), 0, kGroundCells - 1);
+            const float terrain = d > parameters.terrainRange
+                                      ? terrainDefence[size_t(ground[size_t(cellY * kGroundCells + cellX)])]
+                                      : parameters.terrainValue;
+            const float activity =
+                d > parameters.activityRange ? activities[size_t(victim.activity)].defence : 0.0f;
+            const float defence =
+                xpDefence[size_t(victim.xp)] + activity + terrain + propsDefence[size_t(victim.props)];
             victim.hp -= int(power * multiplier / defence);
             benchmark::DoNotOptimize(victim.hp);
         }

@@ -17,7 +17,7 @@
 
 #include "EntityTestHost.h"
 #include "ModelWorld.h"
-#include "NodeBoxModel.h"
+#include "NodeModelFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,13 +62,6 @@ public:
     std::vector<cQuadCall>* calls = nullptr;
 };
 
-std::string WriteNodeModel(const cModelWorld& world, const std::string& name, const std::vector<cNamedNode>& nodes)
-{
-    const cBmodFile file = NodeBoxModel("plain.mat", nodes);
-    world.WriteFile("models/" + name, std::string(file.bytes.begin(), file.bytes.end()));
-    return "models/" + name;
-}
-
 // 100 units of each kind on a grid, their shades on one picture.
 class cShadeField
 {
@@ -78,7 +71,6 @@ public:
         m_World.WriteFile("models/shade.tga", image_files::Tga(2, 2, 32, std::string(16, '\x40')));
         m_World.WriteFile("shaders/materials/shadow.mat",
                           "[Technique] { [Pass] { AlphaBlendEnable = 1\n[Layer] { TextureSource = 0 } } }");
-        m_World.WriteFile("shaders/materials/plain.mat", "[Technique] { [Pass] { LightingEnable = 0 } }");
         Add<cSoldier>(WriteNodeModel(m_World, "soldier.bmod", {{"Bip01 L Foot", {0.0f, -0.2f, 0.0f}},
                                                                {"Bip01 R Foot", {0.0f, 0.2f, 0.0f}},
                                                                {"Bip01 Head", {0.0f, 0.0f, 1.8f}}}),

@@ -1,6 +1,7 @@
 // What unit kinds read of their models: a soldier leaving a vehicle at its
-// "_MOUNTPOS" node, and soldiers and traps picked on the screen near their
-// bounding sphere rather than on their meshes.
+// "_MOUNTPOS" node, soldiers and traps picked on the screen near their
+// bounding sphere rather than on their meshes, and shots leaving from the
+// "shootpos" node.
 #include "Common/Math/Heading.h"
 #include "Common/Math/Matrix.h"
 #include "Common/Scene/Camera.h"
@@ -23,6 +24,8 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -201,4 +204,37 @@ TEST_F(UnitModel, SoldiersAndTrapsArePickedNearTheirSphereOnTheScreen)
     EXPECT_FALSE(soldier.RayIntersect(camera.GetPickRay(400, 300), distance)) << "behind the eye";
     trap.GetModel()->SetHidden(true);
     EXPECT_FALSE(trap.RayIntersect(camera.GetPickRay(400, 300), distance)) << "a hidden model is not picked";
+}
+
+// Shots leave from the "shootpos" node of the model the unit wears now: a
+// model put on after a shot is searched anew, and one without the node
+// sends shots from the unit's position.
+TEST_F(UnitModel, ShotsLeaveFromTheShootposOfTheModelWornNow)
+{
+    const auto withShootPos = [this](const std::string& name, float reach) {
+        cBmodWriter writer(bmod::kVersionVertexExtras);
+        bmod_pieces::TexturedBox(writer, 0, "Body", "box.tga", kBoxMaterial);
+        cBmodTransform muzzle;
+        muzzle.position = {reach, 0.0f, 1.5f};
+        bmod_pieces::BoxObject(writer, 1, "shootpos", 0, muzzle);
+        return WriteModel(name, writer.Finish());
+    };
+    const std::string shortArm = withShootPos("short.bmod", 1.0f), longArm = withShootPos("long.bmod", 3.0f);
+    const tVec3<float> at{10.0f, 20.0f, 0.0f};
+    cSoldier& soldier = Place<cSoldier>(shortArm, at);
+    const auto reachAndHeight = [&] {
+        const tVec3<float> from = soldier.GetShootPos();
+        return std::pair{std::hypot(from.x - at.x, from.y - at.y), from.z - at.z};
+    };
+    const std::pair<float, float> first = reachAndHeight();
+    EXPECT_NEAR(first.first, 1.0f, 1e-4f);
+    EXPECT_NEAR(first.second, 1.5f, 1e-4f);
+
+    soldier.GetProps()->SetModelName(longArm.c_str());
+    soldier.Reinit();
+    EXPECT_NEAR(reachAndHeight().first, 3.0f, 1e-4f) << "the new model's node";
+
+    soldier.GetProps()->SetModelName(m_Box.c_str());
+    soldier.Reinit();
+    EXPECT_EQ(soldier.GetShootPos(), at) << "no node: the unit's position";
 }
