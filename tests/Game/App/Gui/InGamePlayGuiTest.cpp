@@ -877,13 +877,16 @@ TEST_F(InGamePlayGuiTest, ASelectedSquadsCommandButtonsFillThePanelFiveARow)
     cWorld& world = PlayTheDemo();
     MouseOverTheMap();
     // The panel's grid starts where "MOVE_Button" stands in the GUI file.
-    const cPrism2dAreas::cRect cell = Control(cInGameScreen::kName, "MOVE_Button").GetAreas().GetArea(0);
+    const cPrismControl& move = Control(cInGameScreen::kName, "MOVE_Button");
+    const cPrism2dAreas::cRect cell = move.GetAreas().GetArea(0);
+    // The panel follows the selection when the screen next refreshes, ten
+    // times a second of the visual clock, and the frame after shows it.
     world.GetSelector()->ClearSelection();
-    ASSERT_TRUE(RunFrames(5));
+    ASSERT_TRUE(FramesUntil([&] { return !move.IsVisible(); }, std::chrono::seconds(30)) && RunFrames(2))
+        << "no squad selected, no buttons";
     const tFrame empty = device->rows;
     Key(kFirstSquadKey);
     ASSERT_EQ(world.GetSelector()->GetSelectionCount(), 1);
-    ASSERT_TRUE(RunFrames(5));
     // A grid cell counts as drawn when a third of its pixels changed (left
     // of `right`, in GUI units).
     const auto drawnAt = [&](int column, int row, float right) {
@@ -903,6 +906,8 @@ TEST_F(InGamePlayGuiTest, ASelectedSquadsCommandButtonsFillThePanelFiveARow)
         return changed * 3 > all;
     };
     const auto drawn = [&](int place) { return drawnAt(place % kPanelColumns, place / kPanelColumns, 800.0f); };
+    EXPECT_TRUE(FramesUntil([&] { return drawn(0); }, std::chrono::seconds(30)) && RunFrames(2))
+        << "the first button shows";
     int buttons = 0;
     while (buttons < 4 * kPanelColumns && drawn(buttons))
         ++buttons;
