@@ -490,6 +490,7 @@ TEST_F(InGamePlayGuiTest, AShiftRightClickTurnsTheSquadAndItsMarkerShrinksOntoTh
 
 TEST_F(InGamePlayGuiTest, TheTurnKeysAndTheWheelMoveTheCamera)
 {
+    cTestGameClock& clock = ClocksByFrame(25);
     cWorld& world = PlayTheDemo();
     cCameraController& camera = Camera(world);
     const float start = *camera.GetRotation();
@@ -502,6 +503,12 @@ TEST_F(InGamePlayGuiTest, TheTurnKeysAndTheWheelMoveTheCamera)
     ASSERT_TRUE(RunFrames(30));
     EXPECT_GT(*camera.GetRotation(), left + 0.01f) << "and back the other";
 
+    // From the wheel on, one 25 ms step of the clocks a frame: the camera
+    // glides to its new distance in about three quarters of a second (some
+    // thirty frames), so the frames looked at find it still on its way
+    // however slowly the machine draws; three frames of a loaded machine
+    // could step the whole glide, and the target is then gone.
+    clock.Start();
     const float distance = camera.GetDistanceTargetSet() ? camera.GetDistanceTarget() : *camera.GetDistance();
     MouseOver(400, 300);
     Frame()->GetView().SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
