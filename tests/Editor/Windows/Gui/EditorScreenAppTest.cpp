@@ -15,6 +15,9 @@
 #include "Game/Entities/Entity.h"
 #include "Platform/Framework/GridCtrl.h"
 #include "Game/Screens/Editor.h"
+#include "Game/Terrain/Weather.h"
+#include "Game/Terrain/WeatherFlash.h"
+#include "Game/Terrain/WeatherRain.h"
 #include "Platform/Framework/WindowMessages.h"
 
 // Last: wx's headers define names of ours as macros.
@@ -210,8 +213,16 @@ TEST_F(EditorAppTest, ThePreviewSpinsOnlyInThePlacementMode)
     prototypes.SelectAndShow("House");
     cEditor* screen = cDialog::Find<cEditor>();
     ASSERT_NE(screen, nullptr);
-    // Paused, the world stands still; the preview turns with the process clock.
+    // Paused, with the storm calmed, the world stands still; the preview
+    // turns with the process clock. (Rain streaks crossing the preview's
+    // place changed a few pixels of it from frame to frame, now and then
+    // more than the few allowed below; a lightning flash would change all.)
     cGame::Existing()->SetPaused(true);
+    if (auto* weather = ObjectCast<cWeather>(cGame::Existing()->GetWorld()->GetWeather()))
+    {
+        weather->GetRain()->SetEnable(false);
+        weather->GetFlash()->SetEnable(false);
+    }
     const auto changedOverTime = [&](int mode) {
         EXPECT_TRUE(frame.RunCommand(CMainFrame::kModeNormalCommand + mode));
         EXPECT_TRUE(RunFrames(3));

@@ -166,10 +166,13 @@ TEST_F(DemoCombatGuiTest, WornRiflemenSentRunningShowTheTiredIconAndHaltOnceAHit
     const float tired = float(lead.GetMaxStamina()) * 0.30f, exhausted = float(lead.GetMaxStamina()) * 0.10f;
     const tVec3<float> start = lead.GetPos(), goal = OnGround(world, start.x - 24.0f, start.y);
     ASSERT_TRUE(LookAt(world, (start + goal) * 0.5f));
-    // Worn from a long march: just above the tired line, once the camera is
-    // there (resting while it glides, they would get their breath back).
+    // He is worn from a long march: just above the tired line, once the
+    // camera is there (resting while it glides, he would get his breath
+    // back). His comrades have breath to spare: the first member to tire
+    // slows the whole squad to a walk, and which of several equally worn
+    // men that is depends on the step each one started running in.
     for (int m = 0; m < riflemen.GetMemberCount(); ++m)
-        riflemen.GetMember(m)->SetStaminaMultiplier(0.305f);
+        riflemen.GetMember(m)->SetStaminaMultiplier(m == 0 ? 0.305f : 0.6f);
     EXPECT_LT(TiredIconPixels(world, lead), 4) << "no icon over a fresh soldier";
     CommandSubmit::Submit(new cMovementStyleCommand(int32_t(riflemen.GetID()), kCombatRunStyle));
     Send(riflemen, goal);

@@ -21,6 +21,7 @@
 #include "Game/Effects/EffectTransform.h"
 #include "Game/Effects/MarkEffectServer.h"
 #include "Game/Effects/ParticleSystem.h"
+#include "Game/Effects/ParticleSubEffect.h"
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/RocketShotSubEffect.h"
 #include "Game/Entities/EntityCompanions.h"
@@ -159,13 +160,23 @@ TEST_F(EffectsGuiTest, ARocketFliesOnScreenAndItsScorchMarkIsPlacedAtTheTargetUn
     shot->SetParameter("SourcePos", new cEffectTransform(source));
     shot->SetParameter("TargetPos", new cEffectTransform(target));
     shot->StartEffect("Shot");
-    auto* rocket = static_cast<cRocketShotSubEffect*>(shot->FindEffect("Shot")->GetSubEffect(0));
+    cEffect& flight = *shot->FindEffect("Shot");
+    auto* rocket = static_cast<cRocketShotSubEffect*>(flight.GetSubEffect(0));
     ASSERT_NE(rocket->GetModel(), nullptr) << "the bundled rocket model loaded";
+    // Its smoke trail, made where the rocket is: its newest puffs lie over
+    // the model, as thick as chance makes them.
+    cParticleSubEffect* trail = nullptr;
+    for (int i = 0; i < flight.GetSubEffectCount() && !trail; ++i)
+        trail = ObjectCast<cParticleSubEffect>(flight.GetSubEffect(i));
+    ASSERT_TRUE(trail && trail->GetSystem()) << "the rocket leaves a trail";
+    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && rocket->GetPosition().x > source.x + 1; }));
 
     // Mid flight, paused, the rocket's model covers the point its place
     // projects to: taking the model out of the scene changes that point and
-    // leaves the ground further off as it was.
-    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && rocket->GetPosition().x > source.x + 3; }));
+    // leaves the ground further off as it was. The trail stops a second and
+    // a half of flight before, time for its last puffs to fade.
+    trail->GetSystem()->SetDisableEmitters(true);
+    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && rocket->GetPosition().x > source.x + 2.5f; }));
     cGame::Existing()->Pause();
     ASSERT_TRUE(RunFrames(2));
     ASSERT_NE(rocket->GetModel(), nullptr) << "still in flight";
@@ -175,7 +186,7 @@ TEST_F(EffectsGuiTest, ARocketFliesOnScreenAndItsScorchMarkIsPlacedAtTheTargetUn
     const std::vector<DWORD> withModel = Patch(rx, ry, 1), asideWith = Patch(rx, ry - kAside, 3);
     rocket->GetModel()->SetScene(nullptr);
     ASSERT_TRUE(RunFrames(2));
-    // Its trail's smoke may hide part of the small box: at least 4 of the 3 x 3
+    // The model may cover only part of the small box: at least 4 of the 3 x 3
     // pixels at the point change, against at most kStill of the 7 x 7 aside.
     EXPECT_GE(Changed(Patch(rx, ry, 1), withModel), 4) << "the model at " << rx << "," << ry;
     EXPECT_LE(Changed(Patch(rx, ry - kAside, 3), asideWith), kStill) << "nothing else changed";

@@ -490,6 +490,7 @@ TEST_F(InGamePlayGuiTest, AShiftRightClickTurnsTheSquadAndItsMarkerShrinksOntoTh
 
 TEST_F(InGamePlayGuiTest, TheTurnKeysAndTheWheelMoveTheCamera)
 {
+    cTestGameClock& clock = ClocksByFrame(25);
     cWorld& world = PlayTheDemo();
     cCameraController& camera = Camera(world);
     const float start = *camera.GetRotation();
@@ -502,6 +503,12 @@ TEST_F(InGamePlayGuiTest, TheTurnKeysAndTheWheelMoveTheCamera)
     ASSERT_TRUE(RunFrames(30));
     EXPECT_GT(*camera.GetRotation(), left + 0.01f) << "and back the other";
 
+    // From the wheel on, one 25 ms step of the clocks a frame: the camera
+    // glides to its new distance in about three quarters of a second (some
+    // thirty frames), so the frames looked at find it still on its way
+    // however slowly the machine draws; three frames of a loaded machine
+    // could step the whole glide, and the target is then gone.
+    clock.Start();
     const float distance = camera.GetDistanceTargetSet() ? camera.GetDistanceTarget() : *camera.GetDistance();
     MouseOver(400, 300);
     Frame()->GetView().SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
@@ -877,13 +884,16 @@ TEST_F(InGamePlayGuiTest, ASelectedSquadsCommandButtonsFillThePanelFiveARow)
     cWorld& world = PlayTheDemo();
     MouseOverTheMap();
     // The panel's grid starts where "MOVE_Button" stands in the GUI file.
-    const cPrism2dAreas::cRect cell = Control(cInGameScreen::kName, "MOVE_Button").GetAreas().GetArea(0);
+    const cPrismControl& move = Control(cInGameScreen::kName, "MOVE_Button");
+    const cPrism2dAreas::cRect cell = move.GetAreas().GetArea(0);
+    // The panel follows the selection when the screen next refreshes, ten
+    // times a second of the visual clock, and the frame after shows it.
     world.GetSelector()->ClearSelection();
-    ASSERT_TRUE(RunFrames(5));
+    ASSERT_TRUE(FramesUntil([&] { return !move.IsVisible(); }, std::chrono::seconds(30)) && RunFrames(2))
+        << "no squad selected, no buttons";
     const tFrame empty = device->rows;
     Key(kFirstSquadKey);
     ASSERT_EQ(world.GetSelector()->GetSelectionCount(), 1);
-    ASSERT_TRUE(RunFrames(5));
     // A grid cell counts as drawn when a third of its pixels changed (left
     // of `right`, in GUI units).
     const auto drawnAt = [&](int column, int row, float right) {
@@ -903,6 +913,8 @@ TEST_F(InGamePlayGuiTest, ASelectedSquadsCommandButtonsFillThePanelFiveARow)
         return changed * 3 > all;
     };
     const auto drawn = [&](int place) { return drawnAt(place % kPanelColumns, place / kPanelColumns, 800.0f); };
+    EXPECT_TRUE(FramesUntil([&] { return drawn(0); }, std::chrono::seconds(30)) && RunFrames(2))
+        << "the first button shows";
     int buttons = 0;
     while (buttons < 4 * kPanelColumns && drawn(buttons))
         ++buttons;

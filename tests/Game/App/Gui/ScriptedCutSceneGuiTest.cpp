@@ -11,7 +11,7 @@
 #include "Game/Audio/MusicServer.h"
 
 // Last: wx's headers define names of ours as macros.
-#include "Game/App/Gui/AppTestFixture.h"
+#include "Game/App/Gui/BundledAppTest.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -109,11 +109,20 @@ protected:
                 bright += (device->Pixel(x, y) & 0xFF) > 150;
         return bright;
     }
+
+    // Each frame 50 ms of game logic in 10 ms steps, once started.
+    cTestGameClock m_Clock{10, 5};
 };
 } // namespace
 
 TEST_F(ScriptedCutSceneGuiTest, TheLevelsCutSceneShowsTitleLetterboxCameraAndInterfaceAndWinsOnce)
 {
+    // The cut scene at a pace of its own, the same frames on any machine:
+    // on the real clocks a loaded machine's long frames each carried
+    // seconds of it, and once it went from the camera's glide to the
+    // mission's end in so few frames that neither the camera at its second
+    // state nor the interface back was seen.
+    stepTimer = [this](cTimerServer& server) { m_Clock.Step(server); };
     MakeReadBackApp("", true);
     namespace fs = std::filesystem;
     fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -134,6 +143,7 @@ TEST_F(ScriptedCutSceneGuiTest, TheLevelsCutSceneShowsTitleLetterboxCameraAndInt
     bool titleOnBlack = false, barsOverScene = false, cameraBetween = false, cameraAtSecond = false;
     bool interfaceBack = false;
     cGame::Existing()->StartGame();
+    m_Clock.Start();
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(150);
     // The mission's end may take the world away: nothing of it is read once the mission completed.
     while (completions.count == 0 && std::chrono::steady_clock::now() < limit)
