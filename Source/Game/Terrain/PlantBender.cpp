@@ -166,6 +166,7 @@ inline cPlantBender::tFrameWind cPlantBender::WindAt(int32_t tickMs) const
     return {m_Table.GetCount() > 0 ? &m_Table[0] : nullptr,
             m_Table.GetCount(),
             m_TableLength,
+            m_TableLength > 0 ? std::numeric_limits<uint64_t>::max() / uint64_t(m_TableLength) + 1 : 0,
             double(m_Speed),
             std::isfinite(m_Speed) && m_TableLength > 0,
             tickMs,
@@ -178,7 +179,16 @@ inline int cPlantBender::WindIndex(const tFrameWind& wind, int64_t lag)
     if (!wind.indexed)
         return 0;
     const int64_t step = (wind.tickMs + lag) / kMsPerEntry;
-    const int64_t index = TruncateBenderIndex(double(step) * wind.speed) % wind.length;
+    const int64_t value = TruncateBenderIndex(double(step) * wind.speed);
+    // The usual position, 0 to 2^32 - 1: its remainder by two multiplications
+    // with the length's inverse (exact for any 32-bit value and length), quicker
+    // than a division; any other position is divided.
+    if (uint64_t(value) <= std::numeric_limits<uint32_t>::max())
+    {
+        const uint64_t fraction = wind.inverse * uint64_t(value);
+        return int(uint64_t((static_cast<unsigned __int128>(fraction) * uint64_t(wind.length)) >> 64));
+    }
+    const int64_t index = value % wind.length;
     return int(index < 0 ? index + wind.length : index);
 }
 

@@ -233,6 +233,8 @@ private:
         const tVec3<float>* table;
         int tableCount;
         int64_t length;
+        // 2^64 / length rounded up (0 for a length of 1): the remainder's multiplier.
+        uint64_t inverse;
         double speed;
         // Speed is a number and the table length positive: the index follows the tick.
         bool indexed;
