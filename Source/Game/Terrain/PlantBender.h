@@ -9,12 +9,12 @@
 // whose velocity is fed by the table entry of the moment; a gust reaches a
 // plant 40 ms later for every unit further along x.
 //
-// The bender keeps every plant the world files by its model in one array of
-// its own: the plant's spring and everything a frame reads of the plant
-// (its model's box across the ground, its rest, its place along x, its
-// bend record, its kind, height, bend factor and visibility), so a frame's
-// pass walks that array alone, never the scene's grid, a plant, model or
-// node. The world's root collection tells it when a plant's model is filed
+// The bender keeps every plant the world files by its model in arrays of
+// its own: the plant's spring and a copy of everything a frame reads of
+// the plant (its model's box across the ground, its rest, its place along
+// x, its bend record, its kind, height, bend factor and visibility), so a
+// frame's pass walks those arrays alone, never the scene's grid, a plant,
+// model or node. The world's root collection tells it when a plant's model is filed
 // or unfiled; the plant tells it when anything copied of it changes, and
 // the copy is read again before the next frame's pass. A plant is in view
 // when its model lies in the scene's sector grid and its box overlaps the
