@@ -158,16 +158,38 @@ void cPlantBender::BuildTable(int start, int count)
 // pass runs them for every plant in view.
 inline int cPlantBender::IndexAt(int32_t tickMs, float x) const
 {
-    return std::isfinite(x) ? IndexAfterLag(tickMs, LagAt(x)) : 0;
+    return std::isfinite(x) ? WindIndex(WindAt(tickMs), LagAt(x)) : 0;
 }
 
-inline int cPlantBender::IndexAfterLag(int32_t tickMs, int64_t lag) const
+inline cPlantBender::tFrameWind cPlantBender::WindAt(int32_t tickMs) const
 {
-    if (!std::isfinite(m_Speed) || m_TableLength <= 0)
+    return {m_Table.GetCount() > 0 ? &m_Table[0] : nullptr,
+            m_Table.GetCount(),
+            m_TableLength,
+            m_TableLength > 0 ? std::numeric_limits<uint64_t>::max() / uint64_t(m_TableLength) + 1 : 0,
+            double(m_Speed),
+            std::isfinite(m_Speed) && m_TableLength > 0,
+            tickMs,
+            m_Strength,
+            m_DefaultDamping};
+}
+
+inline int cPlantBender::WindIndex(const tFrameWind& wind, int64_t lag)
+{
+    if (!wind.indexed)
         return 0;
-    const int64_t step = (int64_t(tickMs) + lag) / kMsPerEntry;
-    const int64_t index = TruncateBenderIndex(double(step) * double(m_Speed)) % m_TableLength;
-    return int(index < 0 ? index + m_TableLength : index);
+    const int64_t step = (wind.tickMs + lag) / kMsPerEntry;
+    const int64_t value = TruncateBenderIndex(double(step) * wind.speed);
+    // The usual position, 0 to 2^32 - 1: its remainder by two multiplications
+    // with the length's inverse (exact for any 32-bit value and length), quicker
+    // than a division; any other position is divided.
+    if (uint64_t(value) <= std::numeric_limits<uint32_t>::max())
+    {
+        const uint64_t fraction = wind.inverse * uint64_t(value);
+        return int(uint64_t((static_cast<unsigned __int128>(fraction) * uint64_t(wind.length)) >> 64));
+    }
+    const int64_t index = value % wind.length;
+    return int(index < 0 ? index + wind.length : index);
 }
 
 // One axis of a frame of the spring: the offset moves by the velocity; the
@@ -211,31 +233,35 @@ inline bool cPlantBender::LiesIn(const tKeptPlant& kept, const cSectorRange& cel
            kept.minY <= area.maxY && kept.maxY >= area.minY;
 }
 
-inline void cPlantBender::Bend(tKeptPlant& kept, const tKindBending& bending, int32_t tickMs) const
+// Always inlined: called, the pass kept its area and frame values on the
+// stack and read them again for every plant.
+[[gnu::always_inline]] inline void cPlantBender::Bend(const tKeptPlant& kept, tPlantBendSpring& spring,
+                                                      const tKindBending& bending, const tFrameWind& wind)
 {
-    if (!kept.bends || bending.strength == 0)
+    if (bending.strength == 0)
         return;
-    const int index = kept.lagged ? IndexAfterLag(tickMs, kept.lag) : 0;
-    if (index >= m_Table.GetCount())
+    const int index = kept.lagged ? WindIndex(wind, kept.lag) : 0;
+    if (index >= wind.tableCount)
         return;
     // Stepped axis by axis on floats of its own: stepped as a whole spring,
     // the values went through the stack and the pass took 1.4 times as long.
-    const float pull = kStiffness / kept.height, fade = bending.damping * m_DefaultDamping;
-    const tVec3<float>& wind = m_Table[index];
-    float ox = kept.spring.offset.x, oy = kept.spring.offset.y, oz = kept.spring.offset.z;
-    float vx = kept.spring.velocity.x, vy = kept.spring.velocity.y, vz = kept.spring.velocity.z;
-    StepBendAxis(ox, vx, pull, fade, wind.x);
-    StepBendAxis(oy, vy, pull, fade, wind.y);
-    StepBendAxis(oz, vz, pull, fade, wind.z);
-    const float reach = kept.factor * m_Strength * bending.strength;
+    const float pull = kept.pull, fade = bending.damping * wind.damping;
+    const tVec3<float>& gust = wind.table[index];
+    float ox = spring.offset.x, oy = spring.offset.y, oz = spring.offset.z;
+    float vx = spring.velocity.x, vy = spring.velocity.y, vz = spring.velocity.z;
+    StepBendAxis(ox, vx, pull, fade, gust.x);
+    StepBendAxis(oy, vy, pull, fade, gust.y);
+    StepBendAxis(oz, vz, pull, fade, gust.z);
+    const float reach = kept.factor * wind.strength * bending.strength;
     const float px = kept.base.x + ox * reach, py = kept.base.y + oy * reach, pz = kept.base.z + oz * reach;
     // A spring or bend that would leave the numbers leaves the plant as it
-    // was (x - x is 0 for every finite x, not a number otherwise).
-    if (!((ox - ox) + (oy - oy) + (oz - oz) + (vx - vx) + (vy - vy) + (vz - vz) + (px - px) + (py - py) +
-              (pz - pz) ==
-          0))
+    // was (x - x is 0 for every finite x, not a number otherwise). An
+    // offset that is no finite number makes its bend none either, so the
+    // bend and the velocity tell it all; summed pairwise, the test waits
+    // on few additions after the last value.
+    if (!(((px - px) + (py - py)) + ((pz - pz) + (vx - vx)) + ((vy - vy) + (vz - vz)) == 0))
         return;
-    kept.spring = {{ox, oy, oz}, {vx, vy, vz}};
+    spring = {{ox, oy, oz}, {vx, vy, vz}};
     kept.transform->m[3][0] = px;
     kept.transform->m[3][1] = py;
     kept.transform->m[3][2] = pz;
@@ -299,8 +325,11 @@ void cPlantBender::BendInArea(const tBendArea& area, int32_t tickMs)
         // Another grid: every model lies in other cells.
         for (tKeptPlant& kept : m_Plants)
             kept.stale = true;
+        m_AnyStale = true;
         m_Grid = grid;
     }
+    if (m_AnyStale)
+        RefreshStale();
     const cSectorRange cells = grid ? grid->CellRangeOfArea(area.minX, area.minY, area.maxX, area.maxY)
                                     : cSectorRange{};
     // No cell visited, no model found: a range no model's cells meet.
@@ -309,10 +338,12 @@ void cPlantBender::BendInArea(const tBendArea& area, int32_t tickMs)
     // Plants of one kind mostly follow each other: its bending is read once a run.
     const cVegetableProps* kind = nullptr;
     tKindBending bending = KindBending(nullptr);
-    for (tKeptPlant& kept : m_Plants)
+    const tFrameWind wind = WindAt(tickMs);
+    const tKeptPlant* plants = m_Plants.data();
+    tPlantBendSpring* springs = m_Springs.data();
+    for (size_t slot = 0, count = m_Plants.size(); slot < count; ++slot)
     {
-        if (kept.stale)
-            Refresh(kept);
+        const tKeptPlant& kept = plants[slot];
         if (!LiesIn(kept, visited, area))
             continue;
         if (kept.kind != kind)
@@ -320,15 +351,27 @@ void cPlantBender::BendInArea(const tBendArea& area, int32_t tickMs)
             kind = kept.kind;
             bending = KindBending(kind);
         }
-        Bend(kept, bending, tickMs);
+        Bend(kept, springs[slot], bending, wind);
+    }
+}
+
+void cPlantBender::RefreshStale()
+{
+    m_AnyStale = false;
+    for (size_t slot = 0; slot < m_Plants.size(); ++slot)
+    {
+        if (m_Plants[slot].stale)
+            Refresh(slot);
     }
 }
 
 void cPlantBender::BendPlant(cVegetable& plant, int32_t tickMs)
 {
-    tKeptPlant& kept = m_Plants[size_t(Keep(plant))];
-    Refresh(kept);
-    Bend(kept, KindBending(kept.kind), tickMs);
+    const auto slot = size_t(Keep(plant));
+    Refresh(slot);
+    const tKeptPlant& kept = m_Plants[slot];
+    if (m_Ties[slot].bends)
+        Bend(kept, m_Springs[slot], KindBending(kept.kind), WindAt(tickMs));
 }
 
 int cPlantBender::Keep(cVegetable& plant)
@@ -340,30 +383,34 @@ int cPlantBender::Keep(cVegetable& plant)
         if (iPlantBendKeeper* other = plant.GetBendKeeper())
             other->Release(plant.GetBendSlot());
         tKeptPlant kept{};
-        kept.spring = spring;
-        kept.plant = &plant;
         kept.stale = true;
+        m_AnyStale = true;
         m_Plants.push_back(kept);
+        m_Springs.push_back(spring);
+        m_Ties.push_back({&plant, false, false});
         plant.SetBendKeeper(this, int(m_Plants.size()) - 1);
     }
     return plant.GetBendSlot();
 }
 
-void cPlantBender::Refresh(tKeptPlant& kept) const
+void cPlantBender::Refresh(size_t slot)
 {
-    const cVegetable& plant = *kept.plant;
+    tKeptPlant& kept = m_Plants[slot];
+    tKeptTie& tie = m_Ties[slot];
+    const cVegetable& plant = *tie.plant;
     kept.stale = false;
     kept.kind = plant.GetVegetableProps();
-    kept.height = plant.GetHeight();
+    const float height = plant.GetHeight();
     kept.factor = plant.GetBendFactor();
+    kept.pull = kStiffness / height;
     cDynamicModel* bendModel = plant.GetBendModel();
     kept.transform = bendModel ? &bendModel->GetBendTransform() : nullptr;
-    kept.bends = kept.transform && !plant.GetHided() && kept.height != 0;
+    tie.bends = kept.transform && !plant.GetHided() && height != 0;
     cModel* model = plant.GetModel();
     iSceneRegistry* registry = model ? model->GetScene() : nullptr;
     iSectorGrid* grid = registry ? registry->GetSectorGrid() : nullptr;
     kept.cells = kNoCells;
-    if (kept.filed && kept.bends && grid && grid == m_Grid)
+    if (tie.filed && tie.bends && grid && grid == m_Grid)
     {
         // The box and cells the grid's own area query reads.
         if (!model->cBoundingHull::IsValid())
@@ -389,16 +436,27 @@ void cPlantBender::Release(int slot)
 {
     if (slot < 0 || size_t(slot) >= m_Plants.size())
         return;
-    tKeptPlant& leaving = m_Plants[size_t(slot)];
-    leaving.plant->SetBendKeeper(nullptr, -1);
-    leaving.plant->SetBendOffset(leaving.spring.offset);
-    leaving.plant->SetBendVelocity(leaving.spring.velocity);
-    if (size_t(slot) + 1 != m_Plants.size())
+    cVegetable& leaving = *m_Ties[size_t(slot)].plant;
+    const tPlantBendSpring& spring = m_Springs[size_t(slot)];
+    leaving.SetBendKeeper(nullptr, -1);
+    leaving.SetBendOffset(spring.offset);
+    leaving.SetBendVelocity(spring.velocity);
+    DropSlot(size_t(slot));
+}
+
+void cPlantBender::DropSlot(size_t slot)
+{
+    const size_t last = m_Plants.size() - 1;
+    if (slot != last)
     {
-        leaving = m_Plants.back();
-        leaving.plant->SetBendKeeper(this, slot);
+        m_Plants[slot] = m_Plants[last];
+        m_Springs[slot] = m_Springs[last];
+        m_Ties[slot] = m_Ties[last];
+        m_Ties[slot].plant->SetBendKeeper(this, int(slot));
     }
     m_Plants.pop_back();
+    m_Springs.pop_back();
+    m_Ties.pop_back();
 }
 
 void cPlantBender::ModelKeysChanged(cNamedObject& entity)
@@ -410,11 +468,11 @@ void cPlantBender::ModelKeysChanged(cNamedObject& entity)
     const bool filed = model && m_Sources.findOwner && m_Sources.findOwner(model) == &entity;
     if (filed)
     {
-        tKeptPlant& kept = m_Plants[size_t(Keep(plant))];
-        kept.filed = true;
-        kept.stale = true;
+        const auto slot = size_t(Keep(plant));
+        m_Ties[slot].filed = true;
+        PlantChanged(int(slot));
     }
-    else if (plant.GetBendKeeper() == this && m_Plants[size_t(plant.GetBendSlot())].filed)
+    else if (plant.GetBendKeeper() == this && m_Ties[size_t(plant.GetBendSlot())].filed)
         Release(plant.GetBendSlot());
 }
 
@@ -422,7 +480,7 @@ void cPlantBender::ModelKeysCleared()
 {
     for (size_t slot = m_Plants.size(); slot-- > 0;)
     {
-        if (m_Plants[slot].filed)
+        if (m_Ties[slot].filed)
             Release(int(slot));
     }
 }

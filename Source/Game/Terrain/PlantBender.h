@@ -9,12 +9,12 @@
 // whose velocity is fed by the table entry of the moment; a gust reaches a
 // plant 40 ms later for every unit further along x.
 //
-// The bender keeps every plant the world files by its model in one array of
-// its own: the plant's spring and everything a frame reads of the plant
-// (its model's box across the ground, its rest, its place along x, its
-// bend record, its kind, height, bend factor and visibility), so a frame's
-// pass walks that array alone, never the scene's grid, a plant, model or
-// node. The world's root collection tells it when a plant's model is filed
+// The bender keeps every plant the world files by its model in arrays of
+// its own: the plant's spring and a copy of everything a frame reads of
+// the plant (its model's box across the ground, its rest, its place along
+// x, its bend record, its kind, height, bend factor and visibility), so a
+// frame's pass walks those arrays alone, never the scene's grid, a plant,
+// model or node. The world's root collection tells it when a plant's model is filed
 // or unfiled; the plant tells it when anything copied of it changes, and
 // the copy is read again before the next frame's pass. A plant is in view
 // when its model lies in the scene's sector grid and its box overlaps the
@@ -147,8 +147,12 @@ public:
     // How many plants the bender keeps.
     int GetKeptCount() const { return int(m_Plants.size()); }
 
-    tPlantBendSpring& KeptSpring(int slot) override { return m_Plants[size_t(slot)].spring; }
-    void PlantChanged(int slot) override { m_Plants[size_t(slot)].stale = true; }
+    tPlantBendSpring& KeptSpring(int slot) override { return m_Springs[size_t(slot)]; }
+    void PlantChanged(int slot) override
+    {
+        m_Plants[size_t(slot)].stale = true;
+        m_AnyStale = true;
+    }
     void Release(int slot) override;
 
     // The entity is kept and filed when it is a plant whose own model the
@@ -160,32 +164,39 @@ public:
     static void DeclareClass(cClass1& c);
 
 private:
-    // A kept plant: its spring and a copy of what a frame reads of it,
-    // read again (Refresh) before a frame's pass whenever `stale`.
+    // What a frame's pass reads of a kept plant, copied from the plant
+    // (Refresh) before a pass whenever `stale`. The pass only reads it: the
+    // springs it writes lie in an array of their own, so that the lines of
+    // this one are never written back to memory.
     struct tKeptPlant
     {
         // The model's box across the ground and the cells of the frame's
-        // sector grid it covers; no cells unless filed by the world, in
-        // the frame's grid and bending (below).
+        // sector grid it covers; no cells unless the plant bends, is filed
+        // by the world and lies in the frame's grid (tKeptTie), so a
+        // frame bends only plants whose cells meet the area's.
         float minX, minY, maxX, maxY;
         cSectorRange cells;
-        // Shown, with a bend record and some height.
-        bool bends;
-        // The world files the plant by its model.
-        bool filed;
-        bool stale;
         // The wind's lag at the model's x (the table's first entry for an
         // x that is no number).
-        bool lagged;
         int64_t lag;
-        tPlantBendSpring spring;
-        float height, factor;
+        bool lagged;
+        bool stale;
+        // The spring's stiffness, 0.1 / height, and the plant's bend factor.
+        float pull, factor;
         // The base the bend moves (the first child node's place).
         tVec3<float> base;
         // The bend record's matrix; null: the plant has none.
         Matrix4* transform;
         const cVegetableProps* kind;
+    };
+    // What only joins, leaves and Refresh read of a kept plant.
+    struct tKeptTie
+    {
         cVegetable* plant;
+        // Shown, with a bend record and some height.
+        bool bends;
+        // The world files the plant by its model.
+        bool filed;
     };
 
     // The whole table again, from the current parameters.
@@ -196,12 +207,14 @@ private:
     void BendInArea(const tBendArea& area, int32_t tickMs);
     // The plant's slot, kept from now on (taken from another keeper).
     int Keep(cVegetable& plant);
-    // The copy of the plant brought up to date.
-    void Refresh(tKeptPlant& kept) const;
-    // TableIndex and StepSpring, for the frame's pass to inline; the
-    // index from the lag of a place, for x a number.
+    // The copy of the plant in `slot` brought up to date.
+    void Refresh(size_t slot);
+    // Every stale copy brought up to date.
+    void RefreshStale();
+    // The last slot's plant moved into `slot`, the last slot dropped.
+    void DropSlot(size_t slot);
+    // TableIndex and StepSpring, for the frame's pass to inline.
     int IndexAt(int32_t tickMs, float x) const;
-    int IndexAfterLag(int32_t tickMs, int64_t lag) const;
     bool Step(tBendSpring& spring, float height, float damping, int index) const;
     // The spring's next frame, unchecked.
     tBendSpring Stepped(const tBendSpring& spring, float height, float damping, int index) const;
@@ -211,15 +224,41 @@ private:
         float strength, damping;
     };
     static tKindBending KindBending(const cVegetableProps* kind);
-    // One frame of a kept plant's bend (as BendPlant), its kind's bending given.
-    void Bend(tKeptPlant& kept, const tKindBending& bending, int32_t tickMs) const;
+    // What a frame's bends read of the bender at the tick counter's
+    // `tickMs`, copied once: the stores into bend records are floats the
+    // compiler could not tell from the bender's own, and read them again
+    // for every plant.
+    struct tFrameWind
+    {
+        const tVec3<float>* table;
+        int tableCount;
+        int64_t length;
+        // 2^64 / length rounded up (0 for a length of 1): the remainder's multiplier.
+        uint64_t inverse;
+        double speed;
+        // Speed is a number and the table length positive: the index follows the tick.
+        bool indexed;
+        int64_t tickMs;
+        float strength, damping;
+    };
+    tFrameWind WindAt(int32_t tickMs) const;
+    static int WindIndex(const tFrameWind& wind, int64_t lag);
+    // One frame of a kept plant's bend (as BendPlant) that bends, its
+    // spring and its kind's bending given.
+    static void Bend(const tKeptPlant& kept, tPlantBendSpring& spring, const tKindBending& bending,
+                     const tFrameWind& wind);
 
     // The kept plant's model lies in one of the area's `cells` of the
     // frame's grid (none: no cell visited) and its box overlaps the area.
     static bool LiesIn(const tKeptPlant& kept, const cSectorRange& cells, const tBendArea& area);
 
     cSources m_Sources;
+    // Three arrays of one slot per kept plant.
     std::vector<tKeptPlant> m_Plants;
+    std::vector<tPlantBendSpring> m_Springs;
+    std::vector<tKeptTie> m_Ties;
+    // Some kept plant is stale: the pass reads none until they are all refreshed.
+    bool m_AnyStale = false;
     // The grid of the last frame: a new one files every model anew.
     const iSectorGrid* m_Grid = nullptr;
     tArray<tVec3<float>> m_Table;

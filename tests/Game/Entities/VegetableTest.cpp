@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +164,45 @@ TEST_F(VegetableTest, TheBenderMovesTheTopOfAPlantOfABendingKindInView)
         EXPECT_EQ(TranslationOf(model.GetBendTransform()).x, top.x) << c.what;
         c.undo();
     }
+}
+
+// A frame whose spring or bend would run past the largest float leaves the
+// plant's spring and its record as they were, whichever value runs over.
+TEST_F(VegetableTest, ABendThatWouldLeaveTheNumbersLeavesThePlantAsItWas)
+{
+    cTree& tree = Place(*oak, "Oak1", {10, 20, 0});
+    cPlantBender bender({});
+    cDynamicModel& model = BendModel(tree);
+    const tVec3<float> rest = TranslationOf(model.GetBendTransform());
+    struct tCase
+    {
+        const char* what;
+        tVec3<float> offset, velocity;
+        float height, strength;
+    };
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const tCase cases[] = {
+        {"offset", {kMax, 0, 0}, {kMax, 0, 0}, 4, cPlantBender::kDefaultStrength},
+        {"velocity alone", {0, 1e10f, 0}, {}, 1e-30f, cPlantBender::kDefaultStrength},
+        {"bend alone", {0, 0, 1e10f}, {}, 4, 1e30f},
+    };
+    for (const tCase& c : cases)
+    {
+        tree.SetHeight(c.height);
+        bender.SetStrength(c.strength);
+        tree.SetBendOffset(c.offset);
+        tree.SetBendVelocity(c.velocity);
+        bender.BendPlant(tree, 0);
+        EXPECT_EQ(tree.GetBendOffset(), c.offset) << c.what;
+        EXPECT_EQ(tree.GetBendVelocity(), c.velocity) << c.what;
+        EXPECT_EQ(TranslationOf(model.GetBendTransform()), rest) << c.what;
+    }
+    // The same plant with numbers that stay finite bends.
+    tree.SetHeight(4);
+    bender.SetStrength(cPlantBender::kDefaultStrength);
+    tree.SetBendOffset({0.01f, 0, 0});
+    bender.BendPlant(tree, 0);
+    EXPECT_NE(TranslationOf(model.GetBendTransform()), rest);
 }
 
 // The bender keeps its plants' springs in an array of its own, whose order

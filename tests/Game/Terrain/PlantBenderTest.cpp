@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -227,6 +228,36 @@ TEST_F(PlantBenderTest, APlantReadsOneEntryPer20MsAndTwoEntriesLaterPerUnitOfX)
         }
         EXPECT_GE(index, 0);
         EXPECT_LT(index, 2000);
+    }
+}
+
+// Over table lengths from 1 to the largest, speeds and ticks that put the
+// wind's position below, at and beyond 2^32 and below zero, the index is
+// the position's plain remainder by the table length.
+TEST_F(PlantBenderTest, TheTableIndexIsTheRemainderOfTheWindsPositionForAnyLength)
+{
+    const auto remainder = [](int32_t tickMs, float x, float speed, int length) {
+        const int64_t lag = int64_t(std::clamp(40.0 * (10000.0 - double(x)), -9e18, 9e18));
+        const int64_t step = (int64_t(tickMs) + lag) / 20;
+        const int64_t index = int64_t(std::clamp(double(step) * double(speed), -9e18, 9e18)) % length;
+        return int(index < 0 ? index + length : index);
+    };
+    cPlantBender bender({});
+    for (int length : {1, 3, 7, 2000, 65521, cPlantBender::kMaxTableLength})
+    {
+        bender.SetTableLength(length);
+        for (float speed : {1.0f, -1.0f, 0.5f, 39.999f, 40.0f, 40.001f, 1e9f, 1e15f})
+        {
+            bender.SetSpeed(speed);
+            for (int32_t tick : {0, 1, 19, 20, -40, 12345, INT_MAX, INT_MIN})
+            {
+                for (float x : {10000.0f, 0.0f, 9999.5f, -1e6f, 1e30f})
+                {
+                    ASSERT_EQ(bender.TableIndex(tick, x), remainder(tick, x, speed, length))
+                        << "length " << length << ", speed " << speed << ", tick " << tick << ", x " << x;
+                }
+            }
+        }
     }
 }
 
