@@ -59,6 +59,12 @@ if(NOT DEFINED CMAKE_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
 endif()
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+# A test program's batches are twice as large: compiled without optimisation,
+# every batch emits its own copy of each inline function it uses (GoogleTest's
+# macros, our headers' accessors), all instrumented, and that code generation
+# is most of a test batch's time. Sixteen files to a batch take about a
+# quarter less processor time than two batches of eight (1.7 GB at most).
+set(VANTREL_TEST_UNITY_BATCH_SIZE 16)
 if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a batch every .cpp is an included file, where GCC warns about each test
   # fixture in an anonymous namespace; the fixtures are right where they are.
@@ -298,7 +304,8 @@ endfunction()
 function(vantrel_test_program target)
   cmake_parse_arguments(ARG "WX" "" "LABELS;DEPENDS;SOURCES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  set_target_properties(${target} PROPERTIES VANTREL_PCH_KIND Test)
+  set_target_properties(${target} PROPERTIES VANTREL_PCH_KIND Test
+                        UNITY_BUILD_BATCH_SIZE ${VANTREL_TEST_UNITY_BATCH_SIZE})
   vantrel_apply_options(${target})
   target_compile_options(${target} PRIVATE ${VANTREL_TEST_COMPILE_OPTIONS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
