@@ -416,9 +416,12 @@ endfunction()
 
 # vantrel_benchmark(Name DEPENDS lib...): a Google Benchmark executable, run on
 # demand in a tree without sanitizers (README.md). In the sanitized test tree a
-# benchmark is only checked to compile and link, quickly (no optimisation, no
-# instrumentation, no debug information): the target "benchmarks" builds
-# those checks, and scripts/test.sh builds it after the tests.
+# benchmark is only checked to compile: its sources are read and checked by
+# the compiler with every template instantiated, but no code is generated and
+# nothing linked (cmake/syntax-check.sh), which costs about a third of compiling
+# and linking them without optimisation. The target "benchmarks" builds those
+# checks, and scripts/test.sh builds it after the tests, so a benchmark that no
+# longer compiles fails the run.
 if(VANTREL_SANITIZE AND NOT TARGET benchmarks)
   add_custom_target(benchmarks)
 endif()
@@ -426,18 +429,21 @@ function(vantrel_benchmark name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target bench_${name})
-  add_executable(${target} ${sources})
+  if(VANTREL_SANITIZE)
+    add_library(${target} OBJECT ${sources})
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE
+      CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax-check.sh)
+    add_dependencies(benchmarks ${target})
+  else()
+    add_executable(${target} ${sources})
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/Source)
   # The benchmarks' shared pieces (BenchSupport/).
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   vantrel_link(${target} PRIVATE ${ARG_DEPENDS})
   vantrel_program(${target})
   target_link_libraries(${target} PRIVATE benchmark::benchmark benchmark::benchmark_main)
-  if(VANTREL_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0 -g0)
-    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
-    add_dependencies(benchmarks ${target})
-  else()
+  if(NOT VANTREL_SANITIZE)
     vantrel_apply_options(${target})
   endif()
 endfunction()
