@@ -418,10 +418,10 @@ endfunction()
 # demand in a tree without sanitizers (README.md). In the sanitized test tree a
 # benchmark is only checked to compile: its sources are read and checked by
 # the compiler with every template instantiated, but no code is generated and
-# nothing linked (cmake/syntax-check.sh), which costs about a third of compiling
-# and linking them without optimisation. The target "benchmarks" builds those
-# checks, and scripts/test.sh builds it after the tests, so a benchmark that no
-# longer compiles fails the run.
+# nothing linked (cmake/syntax-check.sh), which with the libraries' precompiled
+# header costs 40% of compiling and linking them without optimisation. The
+# target "benchmarks" builds those checks, and scripts/test.sh builds it after
+# the tests, so a benchmark that no longer compiles fails the run.
 if(VANTREL_SANITIZE AND NOT TARGET benchmarks)
   add_custom_target(benchmarks)
 endif()
@@ -443,9 +443,10 @@ function(vantrel_benchmark name)
   vantrel_link(${target} PRIVATE ${ARG_DEPENDS})
   vantrel_program(${target})
   target_link_libraries(${target} PRIVATE benchmark::benchmark benchmark::benchmark_main)
-  if(NOT VANTREL_SANITIZE)
-    vantrel_apply_options(${target})
-  endif()
+  # The checks get the same options as the libraries, so that they read the
+  # libraries' precompiled header instead of parsing the standard library
+  # again for each benchmark.
+  vantrel_apply_options(${target})
 endfunction()
 
 
