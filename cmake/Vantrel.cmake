@@ -63,7 +63,7 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 # every batch emits its own copy of each inline function it uses (GoogleTest's
 # macros, our headers' accessors), all instrumented, and that code generation
 # is most of a test batch's time. Sixteen files to a batch take about a
-# quarter less processor time than two batches of eight (1.7 GB at most).
+# fifth less processor time than two batches of eight (1.9 GB at most).
 set(VANTREL_TEST_UNITY_BATCH_SIZE 16)
 if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a batch every .cpp is an included file, where GCC warns about each test
