@@ -59,6 +59,12 @@ if(NOT DEFINED CMAKE_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
 endif()
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+# A test program's batches are twice as large: compiled without optimisation,
+# every batch emits its own copy of each inline function it uses (GoogleTest's
+# macros, our headers' accessors), all instrumented, and that code generation
+# is most of a test batch's time. Sixteen files to a batch take about a
+# fifth less processor time than two batches of eight (1.9 GB at most).
+set(VANTREL_TEST_UNITY_BATCH_SIZE 16)
 if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a batch every .cpp is an included file, where GCC warns about each test
   # fixture in an anonymous namespace; the fixtures are right where they are.
@@ -298,7 +304,8 @@ endfunction()
 function(vantrel_test_program target)
   cmake_parse_arguments(ARG "WX" "" "LABELS;DEPENDS;SOURCES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  set_target_properties(${target} PROPERTIES VANTREL_PCH_KIND Test)
+  set_target_properties(${target} PROPERTIES VANTREL_PCH_KIND Test
+                        UNITY_BUILD_BATCH_SIZE ${VANTREL_TEST_UNITY_BATCH_SIZE})
   vantrel_apply_options(${target})
   target_compile_options(${target} PRIVATE ${VANTREL_TEST_COMPILE_OPTIONS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -409,9 +416,12 @@ endfunction()
 
 # vantrel_benchmark(Name DEPENDS lib...): a Google Benchmark executable, run on
 # demand in a tree without sanitizers (README.md). In the sanitized test tree a
-# benchmark is only checked to compile and link, quickly (no optimisation, no
-# instrumentation, no debug information): the target "benchmarks" builds
-# those checks, and scripts/test.sh builds it after the tests.
+# benchmark is only checked to compile: its sources are read and checked by
+# the compiler with every template instantiated, but no code is generated and
+# nothing linked (cmake/syntax-check.sh), which with the libraries' precompiled
+# header costs 40% of compiling and linking them without optimisation. The
+# target "benchmarks" builds those checks, and scripts/test.sh builds it after
+# the tests, so a benchmark that no longer compiles fails the run.
 if(VANTREL_SANITIZE AND NOT TARGET benchmarks)
   add_custom_target(benchmarks)
 endif()
@@ -419,20 +429,24 @@ function(vantrel_benchmark name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target bench_${name})
-  add_executable(${target} ${sources})
+  if(VANTREL_SANITIZE)
+    add_library(${target} OBJECT ${sources})
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE
+      CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax-check.sh)
+    add_dependencies(benchmarks ${target})
+  else()
+    add_executable(${target} ${sources})
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/Source)
   # The benchmarks' shared pieces (BenchSupport/).
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   vantrel_link(${target} PRIVATE ${ARG_DEPENDS})
   vantrel_program(${target})
   target_link_libraries(${target} PRIVATE benchmark::benchmark benchmark::benchmark_main)
-  if(VANTREL_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0 -g0)
-    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
-    add_dependencies(benchmarks ${target})
-  else()
-    vantrel_apply_options(${target})
-  endif()
+  # The checks get the same options as the libraries, so that they read the
+  # libraries' precompiled header instead of parsing the standard library
+  # again for each benchmark.
+  vantrel_apply_options(${target})
 endfunction()
 
 

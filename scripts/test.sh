@@ -19,8 +19,8 @@ jobs=$(nproc)
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
   -DVANTREL_SANITIZE=ON -DVANTREL_TESTS=ON -DVANTREL_SHARED_LIBS=ON >/dev/null
 cmake --build build/test -j "$jobs"
-# Benchmarks are measured in a tree without sanitizers (README.md); here they
-# are only compiled and linked, quickly, so that a broken one fails the run.
+# Benchmarks are measured in a tree without sanitizers (README.md); here their
+# sources are only checked to compile, quickly, so that a broken one fails the run.
 cmake --build build/test -j "$jobs" --target benchmarks
 
 cd build/test

@@ -110,7 +110,7 @@ const char* const kBusy =
     "}\n}\n";
 
 constexpr int kMembers = 3;
-constexpr int kMoveOrder = 1;
+constexpr int kScriptedMoveOrder = 1;
 
 // The real game on a copy of the bundled data whose events folder holds the
 // fixture events, started on a new world, with a squad and a unit prototype.
@@ -193,7 +193,7 @@ TEST_F(ScriptedSquadsInTheGame, ASquadsOwnScriptOrdersItAndTheMembersTakeTheOrde
     RunTwoSeconds();
 
     const cAICommand& actual = squad.GetCommandManager()->GetActualCommand();
-    EXPECT_EQ(actual.GetType(), kMoveOrder);
+    EXPECT_EQ(actual.GetType(), kScriptedMoveOrder);
     EXPECT_EQ(actual.GetTarget().GetPosition(), (tVec3<float>{30, 40, 0}));
     EXPECT_EQ(actual.GetIntParam(), 3);
     EXPECT_EQ(squad.GetCommandManager()->GetTaskCount(), 1) << "ClearQueue leaves the one task";
@@ -201,7 +201,7 @@ TEST_F(ScriptedSquadsInTheGame, ASquadsOwnScriptOrdersItAndTheMembersTakeTheOrde
     EXPECT_EQ(squad.GetGoalManager()->GetGoalState(), 5);
     for (const tEntityOf<cUnit>& unit : units)
     {
-        EXPECT_EQ(unit->GetCommand().GetType(), kMoveOrder) << Str(unit->GetName()) << " took the order";
+        EXPECT_EQ(unit->GetCommand().GetType(), kScriptedMoveOrder) << Str(unit->GetName()) << " took the order";
         EXPECT_EQ(unit->GetCommand().GetTarget().GetPosition(), (tVec3<float>{30, 40, 0}));
     }
 }

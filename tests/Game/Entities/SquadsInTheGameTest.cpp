@@ -34,7 +34,7 @@ namespace
 {
 constexpr int kSquadCount = 3;
 constexpr int kMembersPerSquad = 3;
-constexpr int kMoveOrder = 1;
+constexpr int kSquadMoveOrder = 1;
 
 struct cSyncVisit
 {
@@ -117,7 +117,7 @@ cSquadRun PlaySquads()
     EXPECT_FALSE(executor.FindSquad(int32_t(units[0]->GetID()), owner)) << "a unit is no squad";
     EXPECT_FALSE(executor.FindSquad(999999, owner));
     // A peer's unknown squad changes nothing.
-    executor.ReplaceOrders(999999, cAICommand(kMoveOrder));
+    executor.ReplaceOrders(999999, cAICommand(kSquadMoveOrder));
     executor.SetMovementStyle(int32_t(squads[2]->GetID()), cMovementStyleEnum::eFast);
     EXPECT_EQ(squads[2]->GetMovementStyle(), cMovementStyleEnum::eFast);
 
@@ -136,7 +136,7 @@ cSquadRun PlaySquads()
 
     for (int s = 0; s < kSquadCount; ++s)
     {
-        cAICommand order(kMoveOrder, cCommandTarget(tVec3<float>{30, 40.0f + float(s), 0}));
+        cAICommand order(kSquadMoveOrder, cCommandTarget(tVec3<float>{30, 40.0f + float(s), 0}));
         order.SetCommandDelay(3);
         executor.ReplaceOrders(int32_t(squads[size_t(s)]->GetID()), order);
         // The goal manager starts the first task; no goals run in this scene.
@@ -188,7 +188,7 @@ TEST(SquadsInTheGame, OrdersReachTheMembersAndTwoRunsFingerprintAlike)
     cDataRootGuard root{copy.Root()};
 
     const cSquadRun first = PlaySquads();
-    EXPECT_EQ(first.commandTypes, std::vector<int>(kSquadCount * kMembersPerSquad, kMoveOrder))
+    EXPECT_EQ(first.commandTypes, std::vector<int>(kSquadCount * kMembersPerSquad, kSquadMoveOrder))
         << "every member took its squad's order";
     EXPECT_NE(first.randomStates.front(), first.randomStates.back()) << "the units drew from the shot stream";
 
