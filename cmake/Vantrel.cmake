@@ -377,6 +377,19 @@ function(vantrel_test_alone target)
   set_property(TARGET ${target} APPEND PROPERTY VANTREL_TESTS_ALONE ${ARGN})
 endfunction()
 
+# vantrel_test_beside(target case...): window cases that run alone and spend
+# their time waiting on the clock (programs playing to each other in real
+# time), however fast they draw, and check nothing that needs a frame rate.
+# They run beside the other window entries, not in their place, at a lower
+# priority: they draw flat out with the processor time those leave over.
+# Labelled "beside"; every other window entry takes one slot of the resource
+# "cores", and scripts/test.sh hands CTest as many as it runs window entries
+# at a time.
+function(vantrel_test_beside target)
+  vantrel_test_alone(${target} ${ARGN})
+  set_property(TARGET ${target} APPEND PROPERTY VANTREL_TESTS_BESIDE ${ARGN})
+endfunction()
+
 function(vantrel_register_gtest target)
   cmake_parse_arguments(ARG "" "" "LABELS" ${ARGN})
   set(launcher "")
@@ -391,15 +404,30 @@ function(vantrel_register_gtest target)
   # two programs for minutes): on a fresh tree they start first, ahead of
   # every share, so that the longest entries do not start last.
   math(EXPR alone_cost "${count} * 100")
+  # The longest of all, they start first, before any entry that needs a core.
+  math(EXPR beside_cost "${alone_cost} * 2")
   get_target_property(alone ${target} VANTREL_TESTS_ALONE)
+  get_target_property(beside ${target} VANTREL_TESTS_BESIDE)
+  set(cores "")
+  if("gui" IN_LIST ARG_LABELS)
+    set(cores RESOURCE_GROUPS cores:1)
+  endif()
   set(filter "")
   if(alone)
     list(JOIN alone ":" excluded)
     set(filter --gtest_filter=-${excluded})
     foreach(case IN LISTS alone)
-      add_test(NAME ${target}/${case} COMMAND ${launcher} $<TARGET_FILE:${target}> --gtest_filter=${case}
+      set(priority "")
+      set(labels ${ARG_LABELS})
+      set(cost ${alone_cost} ${cores})
+      if(beside AND case IN_LIST beside)
+        set(priority nice -n 10)
+        list(APPEND labels beside)
+        set(cost ${beside_cost})
+      endif()
+      add_test(NAME ${target}/${case} COMMAND ${priority} ${launcher} $<TARGET_FILE:${target}> --gtest_filter=${case}
                WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-      set_tests_properties(${target}/${case} PROPERTIES LABELS "${ARG_LABELS}" COST ${alone_cost})
+      set_tests_properties(${target}/${case} PROPERTIES LABELS "${labels}" COST ${cost})
     endforeach()
   endif()
   math(EXPR shares "(${count} + ${per_share} - 1) / ${per_share}")
@@ -410,7 +438,7 @@ function(vantrel_register_gtest target)
     add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${target}> ${filter}
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shares};GTEST_SHARD_INDEX=${index}" COST ${count})
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shares};GTEST_SHARD_INDEX=${index}" COST ${count} ${cores})
   endforeach()
 endfunction()
 

@@ -40,6 +40,14 @@ if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
   # A window-test program with the game loaded holds about 1 GB: at most
   # eight at a time, whatever the number of cores.
   gui_jobs=$((jobs < 8 ? jobs : 8))
+  # Each window entry takes one of $gui_jobs "cores"; those labelled "beside"
+  # (a network game: minutes of game time on the clock, drawing flat out at a
+  # lower priority) take none and run beside them, so that their minutes do
+  # not hold a core of their own on a machine with few cores.
+  beside=$(ctest -N -L beside | sed -n 's/^Total Tests: //p')
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' \
+    "$gui_jobs" >window-cores.json
   LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true timeout 2400 \
-    ctest --output-on-failure -j "$gui_jobs" --timeout 300 --repeat until-pass:3 -L gui
+    ctest --output-on-failure -j "$((gui_jobs + beside))" --resource-spec-file window-cores.json \
+    --timeout 300 --repeat until-pass:3 -L gui
 fi
