@@ -286,13 +286,23 @@ protected:
             << "the marks tell ready from not ready";
     }
 
+    // The loaded world's squads; null, and a failure, once this peer's
+    // world has gone (a peer starved of the processor may have left the game).
+    const cSquadCollection* Squads() const
+    {
+        if (const cWorld* world = Game().GetWorld())
+            return &world->GetEntities().GetSquads();
+        ADD_FAILURE() << "this peer's world has gone";
+        return nullptr;
+    }
+
     // Every squad of the loaded world, by identifier, as "id name" lines joined by ";".
     std::string WorldSquads() const
     {
         std::ostringstream text;
-        const cSquadCollection& squads = Game().GetWorld()->GetEntities().GetSquads();
-        for (int i = 0; i < squads.GetCount(); ++i)
-            if (const auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+        const cSquadCollection* squads = Squads();
+        for (int i = 0; squads && i < squads->GetCount(); ++i)
+            if (const auto* squad = ObjectCast<cSquad>(squads->GetAt(i)))
                 text << squad->GetID() << ' ' << Str(squad->GetName()) << ';';
         return text.str();
     }
@@ -303,9 +313,9 @@ protected:
     void SendOwnSquadsAgainstTheirs(int ownSide) const
     {
         std::vector<const cSquad*> sides[3];
-        const cSquadCollection& squads = Game().GetWorld()->GetEntities().GetSquads();
-        for (int i = 0; i < squads.GetCount(); ++i)
-            if (const auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+        const cSquadCollection* squads = Squads();
+        for (int i = 0; squads && i < squads->GetCount(); ++i)
+            if (const auto* squad = ObjectCast<cSquad>(squads->GetAt(i)))
                 sides[squad->GetOwner() == kPeerAlliedSide ? kPeerAlliedSide : kPeerInsurgentSide].push_back(squad);
         const int otherSide = ownSide == kPeerAlliedSide ? kPeerInsurgentSide : kPeerAlliedSide;
         for (size_t i = 0; i < sides[kPeerAlliedSide].size() && i < sides[kPeerInsurgentSide].size(); ++i)
@@ -320,9 +330,9 @@ protected:
     std::map<uint32_t, tVec3<float>> SquadPositions() const
     {
         std::map<uint32_t, tVec3<float>> positions;
-        const cSquadCollection& squads = Game().GetWorld()->GetEntities().GetSquads();
-        for (int i = 0; i < squads.GetCount(); ++i)
-            if (const auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+        const cSquadCollection* squads = Squads();
+        for (int i = 0; squads && i < squads->GetCount(); ++i)
+            if (const auto* squad = ObjectCast<cSquad>(squads->GetAt(i)))
                 positions[squad->GetID()] = squad->GetPos();
         return positions;
     }
@@ -498,7 +508,9 @@ TEST_F(NetworkPeerTest, DISABLED_PlaysOneSideOfTheGame)
     // Long past the opening cut scene, which switches the interface and
     // with it the chat key off: the guest says a line, the host sees it.
     if (battle && host)
+    {
         ASSERT_NO_FATAL_FAILURE(WatchTheGuestsChatLineRiseAndGo());
+    }
     if (battle && !host)
     {
         const std::filesystem::path listening = FolderOf(kPeerSharedVariable) / kHostListensFile;
@@ -776,8 +788,10 @@ std::string ExpectTheyAgree(const std::vector<cPeerReport>& peers)
     for (const cPeerReport& buyer : peers)
         for (const cPeerReport& peer : peers)
             if (buyer.items.count("bought") && peer.items.count("squads"))
+            {
                 EXPECT_NE(peer.items.at("squads").find(" " + buyer.items.at("bought")), std::string::npos)
                     << buyer.items.at("bought") << " in " << peer.items.at("squads");
+            }
     return host.items.count("fingerprint") ? host.items.at("fingerprint") : "";
 }
 } // namespace
