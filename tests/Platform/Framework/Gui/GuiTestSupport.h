@@ -6,6 +6,7 @@
 #include "Platform/Framework/WinApp.h"
 #include "Platform/Framework/WinTypes.h"
 
+#include "TestSupport/ScreenPixels.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,11 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class cGuiEnvironment : public testing::Environment
 {
@@ -62,17 +65,18 @@ inline void PumpFor(int passes)
 }
 
 
-// What the X screen shows inside the rectangle (screen coordinates).
+// What the X screen shows inside the rectangle (screen coordinates), read
+// from the server: a copy through a screen DC may come from the picture of
+// the screen the toolkit kept from an earlier copy, and show what was
+// there then.
 inline wxImage Screenshot(const RECT& rect)
 {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    wxBitmap bitmap(width, height, 24);
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, width, height, &screen, rect.left, rect.top);
-    memory.SelectObject(wxNullBitmap);
-    return bitmap.ConvertToImage();
+    const std::vector<unsigned char> pixels = ReadScreenPixels(wxGetX11Display(), rect.left, rect.top, width, height);
+    wxImage shot(width, height, false);
+    std::copy(pixels.begin(), pixels.end(), shot.GetData());
+    return shot;
 }
 
 // A screenshot of a window: raised first, so that other test windows on the
