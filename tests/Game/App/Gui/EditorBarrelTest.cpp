@@ -58,8 +58,9 @@ protected:
                 << "multiplier " << c.multiplier;
             for (const cCase& other : cases)
             {
-                if (other.shown != c.shown)
-                    EXPECT_EQ(CountAround(spotX, spotY, other.shown), 0) << "multiplier " << c.multiplier;
+                if (other.shown == c.shown)
+                    continue;
+                EXPECT_EQ(CountAround(spotX, spotY, other.shown), 0) << "multiplier " << c.multiplier;
             }
         }
         barrel->Destruct();

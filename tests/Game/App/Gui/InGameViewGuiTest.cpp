@@ -73,20 +73,25 @@ TEST_F(InGameViewGuiTest, ThePlayedLevelsMapDrawsTheCamerasOutlineInItsCorner)
     MakeReadBackApp("", true);
     OpenTheDemoInEditorForm();
     cGame::Existing()->StartGame();
-    ASSERT_TRUE(RunFrames(30));
     // The map window: 137 x 137 from (655, 455); the outline's white lines lie in it.
     int whiteInside = 0, whiteOutside = 0;
-    for (float y = 440; y < 600; y += 1)
-        for (float x = 640; x < 800; x += 1)
-        {
-            const DWORD pixel = GuiPixel(x, y);
-            const bool white = IsGrey(pixel, 255);
-            const bool inside = x >= 655 && x < 792 && y >= 455 && y < 592;
-            // A pixel's rounding at the window's edge is neither.
-            const bool outside = x < 652 || x >= 795 || y < 452 || y >= 595;
-            whiteInside += inside && white;
-            whiteOutside += outside && white;
-        }
+    const auto countWhite = [&] {
+        whiteInside = whiteOutside = 0;
+        for (float y = 440; y < 600; y += 1)
+            for (float x = 640; x < 800; x += 1)
+            {
+                const DWORD pixel = GuiPixel(x, y);
+                const bool white = IsGrey(pixel, 255);
+                const bool inside = x >= 655 && x < 792 && y >= 455 && y < 592;
+                // A pixel's rounding at the window's edge is neither.
+                const bool outside = x < 652 || x >= 795 || y < 452 || y >= 595;
+                whiteInside += inside && white;
+                whiteOutside += outside && white;
+            }
+        return whiteInside > 20;
+    };
+    // Looked at once the start's veil has lifted, however long the frames take.
+    EXPECT_TRUE(FramesUntil(countWhite, std::chrono::seconds(30)));
     EXPECT_GT(whiteInside, 20) << "the camera outline";
     EXPECT_EQ(whiteOutside, 0) << "clipped to the window";
     CloseLikeAPlayer();
