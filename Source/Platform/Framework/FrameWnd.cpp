@@ -369,11 +369,14 @@ void CFrameWnd::BindCommandUpdates()
     if (!frame)
         return;
     frame->Bind(wxEVT_UPDATE_UI, [this, frame](wxUpdateUIEvent& event) {
-        // Menu entries and tool-bar buttons only: windows have update events too.
+        // Menu entries and tool-bar buttons only: windows have update events
+        // too, and a window's automatic id can equal a command's.
+        const wxObject* source = event.GetEventObject();
         const wxMenuBar* bar = frame->GetMenuBar();
-        const wxMenuItem* item = bar ? bar->FindItem(event.GetId()) : nullptr;
+        const bool fromMenu = source && source->IsKindOf(wxCLASSINFO(wxMenu));
+        const wxMenuItem* item = bar && fromMenu ? bar->FindItem(event.GetId()) : nullptr;
         const wxToolBar* tools = frame->GetToolBar();
-        const wxToolBarToolBase* tool = tools ? tools->FindById(event.GetId()) : nullptr;
+        const wxToolBarToolBase* tool = tools && source == tools ? tools->FindById(event.GetId()) : nullptr;
         if (!item && !tool)
         {
             event.Skip();

@@ -13,6 +13,7 @@
 #include <wx/menu.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,13 +57,16 @@ public:
     cRecordingView view;
     int closeRequests = 0;
     std::vector<UINT> commands;
-    // What OnUpdateCommand answers for command 501.
+    // What OnUpdateCommand answers for command 501, and the commands it disables.
     bool enabled501 = true, checked501 = false;
+    std::vector<UINT> disabled;
 
     void OnUpdateCommand(UINT id, bool& enabled, bool& checked) override
     {
         if (id == 501)
             enabled = enabled501, checked = checked501;
+        if (std::find(disabled.begin(), disabled.end(), id) != disabled.end())
+            enabled = false;
     }
 
 protected:
@@ -317,6 +321,32 @@ TEST(FrameworkWindows, AcceleratorsComeBeforeTheViewAndMenusAskTheFrameForTheirS
     wxFrameWindow->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_FALSE(item->IsChecked());
     EXPECT_FALSE(item->IsEnabled());
+    frame->SetMenu(nullptr);
+    frame->DestroyWindow();
+}
+
+// Windows made without an id get one of the toolkit's own, from the band
+// where large command ids live too: a menu entry whose command shares the
+// frame's or the view's id is disabled alone, never the window.
+TEST(FrameworkWindows, AWindowSharingItsIdWithADisabledCommandStaysEnabled)
+{
+    cTestFrame* frame = ShowFrame();
+    auto* wxFrameWindow = static_cast<wxFrame*>(frame->GetSafeHwnd()->Window());
+    wxWindow* view = WxOf(frame->view);
+    frame->disabled = {CommandFromWxId(wxFrameWindow->GetId()), CommandFromWxId(view->GetId())};
+    CMenu menu;
+    CMenu& debug = menu.AppendPopup("&Debug");
+    for (UINT command : frame->disabled)
+        debug.AppendItem(command, "Shares a window's id", false);
+    frame->SetMenu(&menu);
+    wxFrameWindow->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    for (wxWindow* window : {static_cast<wxWindow*>(wxFrameWindow), view})
+    {
+        const wxMenuItem* item = wxFrameWindow->GetMenuBar()->FindItem(window->GetId());
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->IsEnabled()) << "the command is disabled";
+        EXPECT_TRUE(window->IsEnabled()) << "the window of the same id is not";
+    }
     frame->SetMenu(nullptr);
     frame->DestroyWindow();
 }
