@@ -224,18 +224,23 @@ protected:
         });
     }
 
-    // The bundled tree with "EditorMode" switched on in its program.inf.
+    // The bundled tree with "EditorMode" switched on in its program.inf, and
+    // "FmvOn" off: the intro movies play in real time at start-up, seconds of
+    // every case spent waiting, and the editor's cases do not look at them
+    // (the front end's and the movie player's do).
     void CopyDataTreeInEditorForm()
     {
         namespace fs = std::filesystem;
-        constexpr const char* kGameFormLine = "EditorMode = 0";
-        constexpr const char* kEditorFormLine = "EditorMode = 1";
         fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::ifstream in(tree.Root() / "inf/program.inf");
         std::string editor(std::istreambuf_iterator<char>(in), {});
-        const size_t at = editor.find(kGameFormLine);
-        ASSERT_NE(at, std::string::npos) << "the bundled program starts in its game form";
-        editor.replace(at, std::strlen(kGameFormLine), kEditorFormLine);
+        for (const auto& [bundled, changed] :
+             {std::pair{"EditorMode = 0", "EditorMode = 1"}, std::pair{"FmvOn = 1", "FmvOn = 0"}})
+        {
+            const size_t at = editor.find(bundled);
+            ASSERT_NE(at, std::string::npos) << "the bundled program.inf says " << bundled;
+            editor.replace(at, std::strlen(bundled), changed);
+        }
         tree.Write("inf/program.inf", editor);
     }
 
