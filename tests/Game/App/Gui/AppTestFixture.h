@@ -23,6 +23,9 @@
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Scene.h"
 #include "Game/Entities/Entity.h"
+#include "Game/Terrain/Weather.h"
+#include "Game/Terrain/WeatherFlash.h"
+#include "Game/Terrain/WeatherRain.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WindowMessages.h"
@@ -51,6 +54,16 @@ inline std::string ReadWholeFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The level's storm stopped: its rain streaks and lightning flashes change
+// the pixels a case compares, paused or not.
+inline void CalmTheStorm(cWorld& world)
+{
+    auto* weather = ObjectCast<cWeather>(world.GetWeather());
+    ASSERT_NE(weather, nullptr) << "the level has weather";
+    weather->GetRain()->SetEnable(false);
+    weather->GetFlash()->SetEnable(false);
 }
 
 inline constexpr const char* kGameForm = "[Default]\n{\nEditorMode = 0\n}\n[Screen]\n{\nFullScreen = 0\n}\n";

@@ -15,9 +15,6 @@
 #include "Game/Entities/Structure.h"
 #include "Game/Entities/Vegetable.h"
 #include "Game/Entities/Waypoint.h"
-#include "Game/Terrain/Weather.h"
-#include "Game/Terrain/WeatherFlash.h"
-#include "Game/Terrain/WeatherRain.h"
 #include "DemoModels/DemoModels.h"
 
 // Last: wx's headers define names of ours as macros.
@@ -87,11 +84,7 @@ protected:
         cWorld* world = cGame::Existing()->GetWorld();
         if (!world)
             return nullptr;
-        if (auto* weather = ObjectCast<cWeather>(world->GetWeather()))
-        {
-            weather->GetRain()->SetEnable(false);
-            weather->GetFlash()->SetEnable(false);
-        }
+        CalmTheStorm(*world);
         const auto* camera = ObjectCast<cCameraController>(world->GetCameraController());
         if (!camera || !PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); }) || !RunFrames(2))
             return nullptr;

@@ -237,6 +237,7 @@ TEST_F(EffectsGuiTest, AScorchMarkDarkensTheGroundCentredOnItsPlace)
     tree.Write("textures/effects/testspot.tga", SpotTga());
     OpenDemoWithoutItsScript();
     cGame::Existing()->StartGame();
+    CalmTheStorm(*world);
     const auto* camera = ObjectCast<cCameraController>(world->GetCameraController());
     const tVec3<float> lookAt = camera->GetPosTarget();
     const tVec3<float> place = Ground(lookAt.x + 0.3f, lookAt.y - 0.4f); // off the grid lines

@@ -21,9 +21,6 @@
 #include "Game/Entities/SquadProps.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/TerrainMapServer.h"
-#include "Game/Terrain/Weather.h"
-#include "Game/Terrain/WeatherFlash.h"
-#include "Game/Terrain/WeatherRain.h"
 #include "Terrain/DemoLandscape.h"
 
 // Last: wx's headers define names of ours as macros.
@@ -256,10 +253,7 @@ TEST_F(FogOfWarGuiTest, GrassOverUnexploredGroundIsBlackAndOverSeenGroundIsDrawn
     using namespace demo_landscape;
     ASSERT_NO_FATAL_FAILURE(PlayTheDemoLevel());
     // The storm's streaks and flashes would change the colours counted.
-    auto* weather = ObjectCast<cWeather>(world->GetWeather());
-    ASSERT_NE(weather, nullptr);
-    weather->GetRain()->SetEnable(false);
-    weather->GetFlash()->SetEnable(false);
+    CalmTheStorm(*world);
     const float x0 = kMeadowX - kMeadowWidth / 2, x1 = kMeadowX + kMeadowWidth / 2;
     const float y0 = kMeadowY - kMeadowHeight / 2, y1 = kMeadowY + kMeadowHeight / 2;
     for (const float y : {y0, kMeadowY, y1})
@@ -287,10 +281,7 @@ TEST_F(FogOfWarGuiTest, GrassOverUnexploredGroundIsBlackAndOverSeenGroundIsDrawn
 TEST_F(FogOfWarGuiTest, AnEnemyIsDrawnOnlyOnceSeenAndTheSightIconShowsOverHisSpotterForASecond)
 {
     ASSERT_NO_FATAL_FAILURE(PlayTheDemoLevel());
-    auto* weather = ObjectCast<cWeather>(world->GetWeather());
-    ASSERT_NE(weather, nullptr);
-    weather->GetRain()->SetEnable(false);
-    weather->GetFlash()->SetEnable(false);
+    CalmTheStorm(*world);
     const int local = cGame::Existing()->GetLocalSide();
     // The watcher first looks west, away from where the enemy will stand.
     cUnit* watcher = PlaceRifleman("Watch", local, kFogWatchX, kFogWatchY, kFogPi);

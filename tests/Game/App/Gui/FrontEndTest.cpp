@@ -666,9 +666,7 @@ TEST_F(DemoPlayTest, TheFogHidesTheEnemyUntilThePlayersSquadClosesInAndSpotsHim)
     ASSERT_NO_FATAL_FAILURE(StartTheDemoScenario());
     cWorld& world = *Game().GetWorld();
     ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && world.GetSquadPlayerControlEnabled(); }, 3000));
-    auto* weather = ObjectCast<cWeather>(world.GetWeather());
-    weather->GetRain()->SetEnable(false);
-    weather->GetFlash()->SetEnable(false);
+    CalmTheStorm(world);
     const int local = Game().GetLocalSide();
     auto* squad = ObjectCast<cSquad>(world.GetEntities().Find(kPlayersRiflemen));
     auto* enemy = ObjectCast<cSquad>(world.GetEntities().Find(kEnemyRiflemen));

@@ -320,11 +320,7 @@ TEST_F(InGamePlayGuiTest, PlayStartsBlackAndTheVeilLiftsOntoTheScene)
     cGame::Existing()->StartGame();
     // The storm calmed: a lightning flash fading while the veil lifts would
     // darken a frame, however the veil goes.
-    if (auto* weather = ObjectCast<cWeather>(cGame::Existing()->GetWorld()->GetWeather()))
-    {
-        weather->GetRain()->SetEnable(false);
-        weather->GetFlash()->SetEnable(false);
-    }
+    CalmTheStorm(*cGame::Existing()->GetWorld());
     ASSERT_TRUE(RunFrames(60));
     frameWatch = nullptr;
     ASSERT_GE(greys.size(), 60u);
