@@ -196,7 +196,9 @@ int cVulnerableEntity::ApplyArmour(int level, int amount) const
 bool cVulnerableEntity::Damage(cEntity*, int, int level, int amount, const tVec3<float>&)
 {
     cEntityHost& host = GetEntityHost();
-    MultiLog.Printf("%d cVulnerableEntity::Damage %d", int(host.GetGameTime()), amount);
+    // Every hit passes here: the line is formatted only when read.
+    if (MultiLog.HasReader())
+        MultiLog.Printf("%d cVulnerableEntity::Damage %d", int(host.GetGameTime()), amount);
     if (IsPrototype() || !host.IsGameRunning())
         return false;
     // A negative amount would heal.
