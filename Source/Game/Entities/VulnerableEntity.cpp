@@ -10,6 +10,7 @@
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -150,7 +151,7 @@ void cVulnerableEntity::Reinit()
 int cVulnerableEntity::GetMaxHP()
 {
     const cInt* first = m_Stats ? m_Stats->GetMaxHPAt(0) : nullptr;
-    return first && first->GetValue() > 1 ? first->GetValue() : 1;
+    return std::max(first ? first->GetValue() : 1, 1);
 }
 
 int cVulnerableEntity::HPOf(int maxHP) const { return SaturateToInt(float(maxHP) * m_HPMultiplier); }
