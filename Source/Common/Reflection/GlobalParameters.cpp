@@ -3,7 +3,6 @@
 #include "Common/Reflection/Class.h"
 #include "Common/System/Exception.h"
 
-
 namespace
 {
 // A multiplier cache holding this has not been filled.
