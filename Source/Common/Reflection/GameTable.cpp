@@ -11,12 +11,15 @@
 #include "Common/System/LogChannel.h"
 #include "Platform/Win32/PathResolver.h"
 
+#include <atomic>
 #include <filesystem>
 
 #include <unistd.h>
 
 namespace
 {
+std::atomic<uint64_t> g_LastTableGeneration{0}; // tables may be made on any thread
+
 // A number too large or too small for an int property becomes the nearest
 // end of the int range (the object reader's own conversion gives INT_MIN).
 void SaturateIntItems(const cIASection& section, cObject& row)
@@ -79,6 +82,8 @@ bool ReadTableFile(const CString& fileName, bool missingIsError, bool& readOnly,
     }
     return true;
 }
+
+uint64_t NextGameTableGeneration() { return ++g_LastTableGeneration; }
 
 void WriteTableFile(const CString& fileName, const cObjectRowInterface& table)
 {

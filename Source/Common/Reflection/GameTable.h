@@ -17,6 +17,7 @@
 #include "Common/System/ArrayMap.h"
 #include "Platform/Framework/String.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -70,6 +71,8 @@ bool ReadTableFile(const CString& fileName, bool missingIsError, bool& readOnly,
 // file is kept as its ".back" copy. A file that holds those bytes already is
 // not written.
 void WriteTableFile(const CString& fileName, const cObjectRowInterface& table);
+// A number no table has had yet (the first is 1).
+uint64_t NextGameTableGeneration();
 
 template <class Row, class Key>
 class tGameTable : public cObjectRowInterface
@@ -90,6 +93,7 @@ public:
     {
         m_Rows->rows.DeleteAll();
         m_Rows = std::make_unique<tRows>();
+        m_Generation = NextGameTableGeneration();
         ReadTableFile(fileName, m_MissingFileIsError, readOnly, [this](cObject* object) {
             Row* row = ObjectCast<Row>(object);
             if (row)
@@ -114,14 +118,49 @@ public:
     // The first row of the key, or null.
     Row* Find(const Key& key) const { return RowAt(m_Rows->IndexOf(key)); }
     const tRows& GetRows() const { return *m_Rows; }
+    // Differs between any two tables and between a table before and after a
+    // Load or an appended row, so that a holder of a row found in it can
+    // tell whether the row still exists and is still the one its key finds.
+    // Editing a row's key field does not change what a key finds.
+    uint64_t GetGeneration() const { return m_Generation; }
 
     bool readOnly;
 
 protected:
     // Appends a row under its key; the table owns it from now on.
-    int AddRowObject(Row* row) { return m_Rows->Add(row->GetTableKey(), row); }
+    int AddRowObject(Row* row)
+    {
+        m_Generation = NextGameTableGeneration();
+        return m_Rows->Add(row->GetTableKey(), row);
+    }
 
 private:
     std::unique_ptr<tRows> m_Rows = std::make_unique<tRows>();
+    uint64_t m_Generation = NextGameTableGeneration();
     bool m_MissingFileIsError;
+};
+
+// A row of a table found by key and kept: it is looked up again only when
+// the key or the table's generation differs from the last lookup, so a
+// lookup made on every shot costs two comparisons while nothing changed.
+template <class Row, class Key>
+class tKeptRow
+{
+public:
+    // The table's first row of the key, or null.
+    const Row* Find(const tGameTable<Row, Key>& table, const Key& key)
+    {
+        if (table.GetGeneration() != m_Generation || !(key == m_Key))
+        {
+            m_Row = table.Find(key);
+            m_Key = key;
+            m_Generation = table.GetGeneration();
+        }
+        return m_Row;
+    }
+
+private:
+    const Row* m_Row = nullptr; // the table's
+    Key m_Key{};
+    uint64_t m_Generation = 0; // no table has generation 0
 };

@@ -3,8 +3,6 @@
 #include "Common/Reflection/Class.h"
 #include "Common/System/Exception.h"
 
-#include <atomic>
-
 namespace
 {
 // A multiplier cache holding this has not been filled.
@@ -13,7 +11,6 @@ constexpr float kUnfilled = -1.0f;
 const cGameParameterSource* g_Source = nullptr;
 float g_EnemyFpMul = kUnfilled;
 float g_EnemyHpMul = kUnfilled;
-std::atomic<uint64_t> g_LastGeneration{0}; // tables may be made on any thread
 
 float CachedMultiplier(float& cache, const char* format)
 {
@@ -43,14 +40,6 @@ float cGlobalParameters::GetValue(const cGlobalParameters& table, const CString&
         return parameter->GetValue();
     throw cItemNotFoundException("Global parameter " + name + " not found");
 }
-
-void cGlobalParameters::Load(const CString& fileName)
-{
-    tGameTable::Load(fileName);
-    m_Generation = NextGeneration();
-}
-
-uint64_t cGlobalParameters::NextGeneration() { return ++g_LastGeneration; }
 
 void cGlobalParameters::SetGameParameterSource(const cGameParameterSource* source) { g_Source = source; }
 

@@ -42,14 +42,7 @@ public:
     static constexpr const char* kGlobalFileName = "Inf\\Gamelogic\\GlobalParameters.inf";
     static constexpr const char* kSoundFileName = "Inf\\Gamelogic\\SoundParameters.inf";
 
-    cGlobalParameters() : tGameTable(true), m_Generation(NextGeneration()) {}
-
-    // Replaces the rows with those of the file.
-    void Load(const CString& fileName);
-    // Differs between any two tables and between a table before and after a
-    // Load, so that a holder of a row found in it can tell whether the row
-    // still exists.
-    uint64_t GetGeneration() const { return m_Generation; }
+    cGlobalParameters() : tGameTable(true) {}
 
     // The value of the parameter of that exact name; throws
     // cItemNotFoundException made from "Global parameter <name> not found".
@@ -64,9 +57,4 @@ public:
     static float GetEnemyHpMul();
     // Makes the next use of each multiplier read its parameter again.
     static void ResetEnemyMuls();
-
-private:
-    static uint64_t NextGeneration();
-
-    uint64_t m_Generation;
 };

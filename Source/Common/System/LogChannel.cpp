@@ -144,7 +144,8 @@ void cLogChannel::Printf(const char* format, ...)
 
 void cLogChannel::Print(const char* text)
 {
-    Printf("%s", text);
+    if (HasReader())
+        Printf("%s", text);
 }
 
 void cLogChannel::Write(const char* format, va_list arguments)

@@ -7,7 +7,6 @@
 namespace
 {
 cEntityHost g_BaseHost;
-cEntityHost* g_Host = &g_BaseHost;
 
 [[noreturn]] void ThrowMissingGlobalParameter(const CString& name)
 {
@@ -15,12 +14,12 @@ cEntityHost* g_Host = &g_BaseHost;
 }
 } // namespace
 
-cEntityHost& GetEntityHost() { return *g_Host; }
+cEntityHost* cEntityHost::s_Installed = &g_BaseHost;
 
 cEntityHost* SetEntityHost(cEntityHost* host)
 {
-    cEntityHost* previous = g_Host == &g_BaseHost ? nullptr : g_Host;
-    g_Host = host ? host : &g_BaseHost;
+    cEntityHost* previous = cEntityHost::s_Installed == &g_BaseHost ? nullptr : cEntityHost::s_Installed;
+    cEntityHost::s_Installed = host ? host : &g_BaseHost;
     return previous;
 }
 
@@ -38,7 +37,7 @@ const cWorldTraps& cEntityHost::GetWorldTraps() const
 
 float GetGlobalParameter(const CString& name)
 {
-    const cGlobalParameters* table = g_Host->GetGlobalParameters();
+    const cGlobalParameters* table = GetEntityHost().GetGlobalParameters();
     if (!table)
         ThrowMissingGlobalParameter(name);
     return cGlobalParameters::GetValue(*table, name);
@@ -48,7 +47,7 @@ float GetGlobalParameter(const CString& name)
 // time, is kept apart from the lookup so that it stays a few compares.
 float cCachedGlobalParameter::Get()
 {
-    const cGlobalParameters* table = g_Host->GetGlobalParameters();
+    const cGlobalParameters* table = GetEntityHost().GetGlobalParameters();
     if (table && table == m_Table && table->GetGeneration() == m_Generation && m_Row)
         return m_Row->GetValue();
     return Refresh(table);

@@ -55,6 +55,13 @@ struct cUnitMark
     const CString& effect;
 };
 
+class cEntityHost;
+// The installed host (never null: the base host until one is installed).
+// Inline: every step of a shot asks for it.
+inline cEntityHost& GetEntityHost();
+// Installs a host (not owned; null puts the base host back); returns the previous one.
+cEntityHost* SetEntityHost(cEntityHost* host);
+
 // A name label as the entity lays it out: where, what and in which colours.
 struct cEntityLabel
 {
@@ -292,9 +299,15 @@ public:
     virtual void DrawLabel(cEntity&, const cEntityLabel&) {}
 
 private:
+    friend cEntityHost& GetEntityHost();
+    friend cEntityHost* SetEntityHost(cEntityHost* host);
+
     // The base answer's list, gathered afresh at every call.
     mutable cWorldTraps m_GatheredTraps;
+    static cEntityHost* s_Installed; // never null
 };
+
+cEntityHost& GetEntityHost() { return *cEntityHost::s_Installed; }
 
 // The global parameter of that name from the host's table; throws
 // cItemNotFoundException ("Global parameter <name> not found") when the
@@ -320,8 +333,3 @@ private:
     uint64_t m_Generation = 0;
     const cGlobalParameter* m_Row = nullptr; // the table's; null when it has none of the name
 };
-
-// The installed host (never null: the base host until one is installed).
-cEntityHost& GetEntityHost();
-// Installs a host (not owned; null puts the base host back); returns the previous one.
-cEntityHost* SetEntityHost(cEntityHost* host);

@@ -544,7 +544,7 @@ const cUnitActivity& cUnit::GetActivityRow() const
 {
     static const cUnitActivity defaults;
     const cUnitActivityTable* table = GetEntityHost().GetActivityTable();
-    const cUnitActivity* row = table ? table->Find(m_Activity) : nullptr;
+    const cUnitActivity* row = table ? m_ActivityRow.Find(*table, m_Activity) : nullptr;
     return row ? *row : defaults;
 }
 

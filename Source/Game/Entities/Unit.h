@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Common/Reflection/EnumAttribute.h"
+#include "Common/Reflection/GameTable.h"
 #include "Common/Reflection/OwnedObjectArray.h"
 #include "Game/AI/AICommand.h"
 #include "Game/AI/AIActors.h"
@@ -484,6 +485,8 @@ private:
     CString m_EventNames;
     bool m_VisibleInMapFOW = false;
     int m_Activity = eIdle;
+    // The activity table's row of m_Activity: every shot reads it twice.
+    mutable tKeptRow<cUnitActivity, int> m_ActivityRow;
     int m_UnitStatus = eEnabled;
     int m_MovementStyle = cMovementStyleEnum::eSquad;
     int m_ActualMovementStyle = cMovementStyleEnum::eNormal;

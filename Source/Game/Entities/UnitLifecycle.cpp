@@ -321,7 +321,9 @@ bool cUnit::Damage(cEntity* attacker, int kind, int level, int amount, const tVe
         RecordDamageBy(*attackingUnit, kind, amount);
         GetEntityHost().OnUnitHit(*this, *attackingUnit);
     }
-    if (IsDead() && IsEnabled() && !IsDying())
+    // Read once for the death and the hit reaction: nothing between them changes it.
+    const int after = GetHP();
+    if (after == 0 && IsEnabled() && !IsDying())
     {
         ModifyStatus(eDead | eDying, 0);
         m_DyingDelay = kDyingSeconds;
@@ -331,7 +333,7 @@ bool cUnit::Damage(cEntity* attacker, int kind, int level, int amount, const tVe
         return true;
     }
     const int64_t now = GetEntityHost().GetGameTime();
-    if (GetHP() != before && (!m_HitReacted || now - m_LastHitTime > kHitReactionGap))
+    if (after != before && (!m_HitReacted || now - m_LastHitTime > kHitReactionGap))
     {
         OnHit();
         m_HitReacted = true;

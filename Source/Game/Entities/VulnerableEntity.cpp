@@ -10,6 +10,7 @@
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -150,7 +151,7 @@ void cVulnerableEntity::Reinit()
 int cVulnerableEntity::GetMaxHP()
 {
     const cInt* first = m_Stats ? m_Stats->GetMaxHPAt(0) : nullptr;
-    return first && first->GetValue() > 1 ? first->GetValue() : 1;
+    return std::max(first ? first->GetValue() : 1, 1);
 }
 
 int cVulnerableEntity::HPOf(int maxHP) const { return SaturateToInt(float(maxHP) * m_HPMultiplier); }
@@ -196,7 +197,9 @@ int cVulnerableEntity::ApplyArmour(int level, int amount) const
 bool cVulnerableEntity::Damage(cEntity*, int, int level, int amount, const tVec3<float>&)
 {
     cEntityHost& host = GetEntityHost();
-    MultiLog.Printf("%d cVulnerableEntity::Damage %d", int(host.GetGameTime()), amount);
+    // Every hit passes here: the line is formatted only when read.
+    if (MultiLog.HasReader())
+        MultiLog.Printf("%d cVulnerableEntity::Damage %d", int(host.GetGameTime()), amount);
     if (IsPrototype() || !host.IsGameRunning())
         return false;
     // A negative amount would heal.

@@ -49,7 +49,8 @@ public:
     // nothing; false for a prototype, outside a running game and while the
     // world's NoDamage is on.
     virtual bool Damage(cEntity* attacker, int kind, int level, int amount, const tVec3<float>& position);
-    virtual bool IsDead() { return GetHP() == 0; }
+    // No hit points left. Not virtual: a hit tests the hit points it has read.
+    bool IsDead() { return GetHP() == 0; }
     // The first MaxHP value, at least 1.
     virtual int GetMaxHP();
     // Sets the fraction of the maximum; with AutoCrush on, a change of the

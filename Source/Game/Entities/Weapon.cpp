@@ -469,8 +469,10 @@ void cWeapon::SetEffectParameters(const cWeaponType* type, cDamagerEntity& shoot
     }
     else
         source = shooter.GetShootPos();
-    MultiLog.Printf("cWeapon::SetEffectParameters SourcePos: %.10f %.10f %.10f", double(source.x), double(source.y),
-                    double(source.z));
+    // Every shot passes here twice: the line is formatted only when read.
+    if (MultiLog.HasReader())
+        MultiLog.Printf("cWeapon::SetEffectParameters SourcePos: %.10f %.10f %.10f", double(source.x),
+                        double(source.y), double(source.z));
     host.SetEffectTransform(server, sourceName, source, &orientation.m[0][0]);
     host.SetEffectTransform(server, targetName, target.GetPosition(), &orientation.m[0][0]);
 }

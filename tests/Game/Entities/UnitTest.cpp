@@ -257,6 +257,32 @@ TEST_F(Unit, FirePowerDetectionVisibilityAndSightAngle)
     EXPECT_FALSE(unit->IsSeenBySide(1)) << "a disabled unit is seen by no side";
 }
 
+// The unit keeps the activity row it found between shots: another activity,
+// a row edited in place, the same table loaded again and a new table all
+// count at the next shot.
+TEST_F(Unit, FirePowerFollowsTheActivityRowWhereverItChanges)
+{
+    tEntityOf<cUnit> target = Clone(*prototype, "Target");
+    host.sight->sees.insert({target.get(), unit.get()}); // no bonus of an unseen attacker
+    unit->SetFPTimeBonus(0.0f);                         // the activity row's term alone
+    ASSERT_FLOAT_EQ(unit->GetFirePowerMultiplier(*target), 1.0f) << "idle";
+    unit->SetActivity(cUnit::eLaying);
+    EXPECT_FLOAT_EQ(unit->GetFirePowerMultiplier(*target), 0.75f) << "another activity";
+    host.activityTable->Find(cUnit::eLaying)->SetFirePowerModifier(0.25f);
+    EXPECT_FLOAT_EQ(unit->GetFirePowerMultiplier(*target), 0.25f) << "edited in place";
+
+    // The file is written anew, then read into the table the host holds.
+    host.LoadTable<cUnitActivityTable>(
+        TableRow("Laying", "cUnitActivity", "Activity = 6\r\nFirePowerModifier = 3\r\n"));
+    host.activityTable->Load(cUnitActivityTable::kFileName);
+    EXPECT_FLOAT_EQ(unit->GetFirePowerMultiplier(*target), 3.0f)
+        << "the same table loaded again (ASan: the old row is gone)";
+
+    host.activityTable = host.LoadTable<cUnitActivityTable>(
+        TableRow("Idle", "cUnitActivity", "Activity = 0\r\nFirePowerModifier = 2\r\n"));
+    EXPECT_FLOAT_EQ(unit->GetFirePowerMultiplier(*target), 1.0f) << "a new table without the row: the defaults";
+}
+
 TEST_F(Unit, RecentFireCountsInTenthsOfTheInterval)
 {
     EXPECT_FALSE(unit->IsRecentlyFired()) << "a unit that never fired";
