@@ -244,10 +244,16 @@ inline cGame::cServices RecordingServices(cTrace& trace, cProgramSettings settin
 
 // Recording services whose timer servers run on the caller's clock `now`
 // (milliseconds), which starts where the program's servers stand: earlier
-// games of the process may have run them on.
+// games of the process may have run them on. The servers start at one time:
+// a frame that stepped none of them leaves each at its own stamp of the real
+// clock, a millisecond apart now and then, and a server reset from there
+// would count that millisecond into its first step.
 inline cGame::cServices ClockedRecordingServices(cTrace& trace, int32_t& now)
 {
-    now = std::max(GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime());
+    now = std::max({GameLogicTimerServer.GetSourceTime(), VisualTimerServer.GetSourceTime(),
+                    NetworkTimerServer.GetSourceTime()});
+    for (cTimerServer* server : {&GameLogicTimerServer, &VisualTimerServer, &NetworkTimerServer})
+        server->SetSourceTime(now);
     cGame::cServices services = RecordingServices(trace);
     services.stepTimer = [&now](cTimerServer& server) {
         server.SetSourceTime(now);
