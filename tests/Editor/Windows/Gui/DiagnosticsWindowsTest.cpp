@@ -18,6 +18,7 @@
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WindowMessages.h"
 
+#include "Editor/Windows/Gui/EditorFormFixture.h"
 #include "Editor/Windows/Gui/EditorGuiSupport.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
@@ -48,32 +49,9 @@ bool WaitFor(const std::function<bool()>& condition, double seconds = 20)
     return true;
 }
 
-class DiagnosticsWindowsTest : public testing::Test
+class DiagnosticsWindowsTest : public tEditorFormFixture<>
 {
 protected:
-    DiagnosticsWindowsTest()
-    {
-        WriteStartupData(tree);
-        tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\n}\n");
-        cGame::SetServiceFactory([this] { return RecordingServices(trace, app->GetSettings()); });
-        previousBoxes = SetMessageBoxHandler([](const char*, const char*, unsigned) { return IDYES; });
-        previousFactory = SetEditorFormFactory(&MakeEditorWindows);
-        app = std::make_unique<CVantrelApp>();
-    }
-
-    ~DiagnosticsWindowsTest() override
-    {
-        if (CWnd* frame = app->GetMainWnd())
-            frame->DestroyWindow();
-        if (cGame::Existing())
-            app->ExitInstance();
-        app.reset();
-        cGame::SetServiceFactory(nullptr);
-        SetEditorFormFactory(previousFactory);
-        SetMessageBoxHandler(std::move(previousBoxes));
-    }
-
-    CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(app->GetMainWnd()); }
     cEditorWindows* Editor() const { return dynamic_cast<cEditorWindows*>(Frame()->GetEditorWindows()); }
 
     // The console's last line without its stamp.
@@ -82,13 +60,6 @@ protected:
         const std::vector<CString>& lines = Editor()->GetConsole().GetLines();
         return lines.empty() ? CString() : lines.back().Mid(cConsoleWindow::FormatStamp(0).GetLength());
     }
-
-    cTempTree tree;
-    cDataRootGuard dataRoot{tree.Root()};
-    cTrace trace;
-    std::unique_ptr<CVantrelApp> app;
-    tMessageBoxHandler previousBoxes;
-    tEditorFormFactory previousFactory;
 };
 } // namespace
 

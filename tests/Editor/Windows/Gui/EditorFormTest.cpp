@@ -14,6 +14,7 @@
 #include "Game/App/VantrelApp.h"
 #include "Platform/Framework/MessageBox.h"
 
+#include "Editor/Windows/Gui/EditorFormFixture.h"
 #include "Editor/Windows/Gui/EditorGuiSupport.h"
 #include "Editor/Windows/Gui/ReflectedFixtures.h"
 #include "TestSupport/DataRootGuard.h"
@@ -44,32 +45,9 @@ private:
     CString m_Section;
 };
 
-class EditorFormTest : public testing::Test
+class EditorFormTest : public tEditorFormFixture<>
 {
 protected:
-    EditorFormTest()
-    {
-        WriteStartupData(tree);
-        tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\n}\n");
-        cGame::SetServiceFactory([this] { return RecordingServices(trace, app->GetSettings()); });
-        previousBoxes = SetMessageBoxHandler([](const char*, const char*, unsigned) { return IDYES; });
-        previousFactory = SetEditorFormFactory(&MakeEditorWindows);
-        app = std::make_unique<CVantrelApp>();
-    }
-
-    ~EditorFormTest() override
-    {
-        if (CWnd* frame = app->GetMainWnd())
-            frame->DestroyWindow();
-        if (cGame::Existing())
-            app->ExitInstance();
-        app.reset();
-        cGame::SetServiceFactory(nullptr);
-        SetEditorFormFactory(previousFactory);
-        SetMessageBoxHandler(std::move(previousBoxes));
-    }
-
-    CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(app->GetMainWnd()); }
     int Profile(const char* section, const char* entry) const { return app->GetProfileInt(section, entry, -1); }
 
     // A tool window docked in its own pane.
@@ -82,13 +60,6 @@ protected:
         Frame()->RegisterStateful(&window);
         Frame()->RegisterStateful(&bar);
     }
-
-    cTempTree tree;
-    cDataRootGuard dataRoot{tree.Root()};
-    cTrace trace;
-    std::unique_ptr<CVantrelApp> app;
-    tMessageBoxHandler previousBoxes;
-    tEditorFormFactory previousFactory;
 };
 
 RECT PlaceOf(const CWnd& window)

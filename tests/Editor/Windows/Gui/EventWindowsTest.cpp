@@ -23,6 +23,7 @@
 #include "Platform/Framework/MessageBox.h"
 
 #include "Editor/Windows/Gui/EditorAppTest.h"
+#include "Editor/Windows/Gui/EditorFormFixture.h"
 #include "Editor/Windows/Gui/EditorGuiSupport.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
@@ -61,38 +62,7 @@ bool WaitForEventWindow(const std::function<bool()>& condition, double seconds =
     return true;
 }
 
-class EventWindowsTest : public testing::Test
-{
-protected:
-    EventWindowsTest()
-    {
-        WriteStartupData(tree);
-        tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\n}\n");
-        cGame::SetServiceFactory([this] { return RecordingServices(trace, app->GetSettings()); });
-        previousBoxes = SetMessageBoxHandler([](const char*, const char*, unsigned) { return IDYES; });
-        previousFactory = SetEditorFormFactory(&MakeEditorWindows);
-        app = std::make_unique<cIdleCountingApp>();
-    }
-
-    ~EventWindowsTest() override
-    {
-        if (CWnd* frame = app->GetMainWnd())
-            frame->DestroyWindow();
-        if (cGame::Existing())
-            app->ExitInstance();
-        app.reset();
-        cGame::SetServiceFactory(nullptr);
-        SetEditorFormFactory(previousFactory);
-        SetMessageBoxHandler(std::move(previousBoxes));
-    }
-
-    cTempTree tree;
-    cDataRootGuard dataRoot{tree.Root()};
-    cTrace trace;
-    std::unique_ptr<cIdleCountingApp> app;
-    tMessageBoxHandler previousBoxes;
-    tEditorFormFactory previousFactory;
-};
+using EventWindowsTest = tEditorFormFixture<cIdleCountingApp>;
 } // namespace
 
 TEST_F(EventWindowsTest, TheDebuggerShowsABreakAndWaitsForF5)
