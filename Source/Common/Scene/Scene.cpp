@@ -270,8 +270,9 @@ void cScene::Render(bool clearDepth, bool clearTarget, bool clearStencil, uint32
 {
     if (!m_Camera)
         return;
-    const uint32_t clear = (clearDepth ? D3DCLEAR_ZBUFFER : 0) | (clearTarget ? D3DCLEAR_TARGET : 0) |
-                           (clearStencil ? D3DCLEAR_STENCIL : 0);
+    const uint32_t clear = (clearDepth ? uint32_t(D3DCLEAR_ZBUFFER) : 0u) |
+                           (clearTarget ? uint32_t(D3DCLEAR_TARGET) : 0u) |
+                           (clearStencil ? uint32_t(D3DCLEAR_STENCIL) : 0u);
     if (clear)
         cGfxApi::Clear(0, nullptr, clear, colour, depth, stencil); // within the device's clear mask
     DrawRenderLists();

@@ -81,7 +81,7 @@ void cInGameScreen::BeforeRender()
     if (!world)
         return;
     UpdateTimeText(*world);
-    if (UpdateViewToolTip(*world))
+    if (UpdateViewToolTip())
         UpdateTerrainOutline();
     const uint32_t now = GetTickCount();
     DrawChatMessages(now);
@@ -99,7 +99,7 @@ void cInGameScreen::UpdateTimeText(const cWorld& world)
     text->SetText(clock);
 }
 
-bool cInGameScreen::UpdateViewToolTip(const cWorld& world)
+bool cInGameScreen::UpdateViewToolTip()
 {
     cPrismControl* view = FindControl(kBackground);
     const cGame* game = cGame::Existing();

@@ -261,7 +261,7 @@ public:
     void UpdateTimeText(const cWorld& world);
     // The view's tool tip on the unit or the ground under the cursor; true
     // when it shows ground whose outline is wanted now.
-    bool UpdateViewToolTip(const cWorld& world);
+    bool UpdateViewToolTip();
     static CString UnitToolTip(cUnit& unit, int localSide, const cTerrainTable& table);
     static CString GroundToolTip(const cTerrainTable& table, const tVec3<float>& at);
     // The outline's vertices: the first cells of another terrain type around

@@ -86,7 +86,7 @@ TEST_F(PrismLayoutTest, NonScalingAreasKeepTheirPixelSizeAroundTheirCentre)
 TEST_F(PrismLayoutTest, ScreenQuadsScaleToTheBackBufferAndSegmentsDoNot)
 {
     UseBackBuffer(1024, 768);
-    const ScreenQuadVertex corner = {400, 300, 0.5f, 1, 0xFFFFFFFF};
+    const ScreenQuadVertex corner = {400, 300, 0.5f, 1, 0xFFFFFFFF, 0, 0};
     const ScreenQuadVertex quad[4] = {corner, corner, corner, corner};
     const ScreenQuadVertex segment[2] = {corner, corner};
     DrawScreenQuad(quad);

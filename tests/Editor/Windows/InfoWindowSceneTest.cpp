@@ -111,7 +111,9 @@ uint64_t PlayInfoScene(bool infoShown)
         hash = InfoHashTick(hash, state);
     }
     if (infoShown)
+    {
         EXPECT_EQ(info.GetObject()->GetClass()->GetName(), "cVMLogInfo") << "the pages went round";
+    }
     info.Show(false);
     game.GetWorld()->GetSelector()->ClearSelection();
     units.clear();

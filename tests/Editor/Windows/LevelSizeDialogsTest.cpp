@@ -56,7 +56,9 @@ TEST_F(LevelSizeDialogsTest, ANewWorldStartsAt257AndRefusesSizesOutside33To2049)
         EXPECT_EQ(dialog.UpdateData(TRUE) != FALSE, c.accepted) << c.width << " x " << c.length;
         EXPECT_EQ(boxes.empty(), c.accepted) << c.width << " x " << c.length;
         if (c.accepted)
+        {
             EXPECT_EQ(dialog.m_Width, std::stoi(c.width));
+        }
     }
     cNewWorldDialog refused;
     refused.Create(cNewWorldDialog::kTemplateId);

@@ -485,7 +485,9 @@ TEST_F(DemoMissionGameTest, ThePlayersOrdersWinOrLoseTheMissionAndTheStatisticsC
         EXPECT_EQ(outcome.destroyState, c.won ? eObjectiveCompleted : eObjectiveInProgress);
         EXPECT_EQ(outcome.keepState, c.won ? eObjectiveInProgress : eObjectiveFailed);
         if (c.won)
+        {
             EXPECT_EQ(outcome.armourState, eObjectiveCompleted);
+        }
         EXPECT_GT(outcome.units[kInsurgents], 0);
         EXPECT_GT(outcome.units[kAllies], 0);
         if (c.won)
@@ -522,9 +524,13 @@ TEST_F(DemoMissionGameTest, EverySquadKnowsTheOrdersAPlayerGivesIt)
             const std::string name = Str(squad->GetName());
             EXPECT_TRUE(knowledge->CanDo(stop)) << name;
             if (name.find("Cannon") == std::string::npos)
+            {
                 EXPECT_TRUE(knowledge->CanDo(move)) << name;
+            }
             if (name.find("Truck") == std::string::npos)
+            {
                 EXPECT_TRUE(knowledge->CanDo(fire)) << name;
+            }
             ++squadsSeen;
         }
         return false;

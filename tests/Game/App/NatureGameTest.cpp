@@ -122,7 +122,9 @@ TEST(NatureGame, TheDemoLevelRainsForTenSecondsAndSavesItsWeatherAndShadeAgainBy
         for (int i = 0; i < reloaded.GetCount(); ++i)
         {
             if (auto* entity = ObjectCast<cEntity>(reloaded.GetAt(i)))
+            {
                 EXPECT_EQ(int32_t(entity->GetID()), expectedID++) << entity->GetName().GetString();
+            }
         }
         game.LoadOrSaveLevel("levels/again.level", 0);
     }

@@ -276,7 +276,9 @@ TEST_F(EffectServers, AChainFromAVisualEffectIntoGameplayIsWarnedAbout)
         Load(ServerText("Gun", c.effects));
         EXPECT_EQ(int(m_Messages.lines.size()), c.warnings) << c.effects[0].chain;
         if (c.warnings)
+        {
             EXPECT_NE(m_Messages.lines[0].find("'Shot'"), std::string::npos) << m_Messages.lines[0];
+        }
     }
 }
 

@@ -125,7 +125,9 @@ TEST_F(SubEffects, AParticleSystemOffScreenIsNeverMadeAndOnScreenOrWithoutCamera
         server->StartEffect("Trail");
         EXPECT_EQ(m_Host.systems.size(), c.made ? 1u : 0u) << c.cullRadius << " " << c.withCamera;
         if (!c.made)
+        {
             EXPECT_EQ(cEffectServerCollection::Instance().GetLiveServerCount(), 0) << "ended at once";
+        }
         cEffectServerCollection::Instance().ReleaseAllLive();
     }
 }

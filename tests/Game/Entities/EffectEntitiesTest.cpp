@@ -93,9 +93,13 @@ TEST_F(EffectEntitiesTest, ADelayStopsTheEffectOnTheTickAfterItsCountdown)
         {
             Tick(1);
             if (tick == c.stopTick - 1 || (c.stopTick == 0 && tick == 60))
+            {
                 EXPECT_EQ(Count("stop Puff"), 0u) << "tick " << tick;
+            }
             if (tick == c.stopTick)
+            {
                 EXPECT_EQ(Count("stop Puff"), 1u) << "tick " << tick;
+            }
         }
         placed.Deactivate();
         EXPECT_EQ(Count("stop Puff"), c.stopTick ? 2u : 1u) << "a stopped effect is stopped again";

@@ -75,7 +75,9 @@ TEST(UnitKinds, EachKindIsPlacedOffersItsCommandsAndKeepsItsCompanions)
         EXPECT_EQ(metaclass->GetAttribute(kAttrNotPlaceable), nullptr);
         tEntityOf<cEntity> made(static_cast<cEntity*>(metaclass->CreateObject()));
         if (kind.commands)
+        {
             EXPECT_EQ(Str(dynamic_cast<cUnit&>(*made).GetCommandList()), kind.commands);
+        }
     }
     EXPECT_NE(cUnit::GetStaticClass()->GetAttribute(kAttrNotPlaceable), nullptr) << "the abstract unit stays out";
     for (const char* companion : {"cTankProps", "cHelicopterProps", "cTrapProps"})

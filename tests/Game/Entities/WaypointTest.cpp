@@ -148,7 +148,7 @@ TEST_F(WaypointTest, FindNearestGivesTheThreePointsFurthestUpstreamOfThePosition
 {
     cRiverpoint& kind = Kind<cRiverpoint>("River", 0xFF0000FF, false);
     // All flow along +y (heading 0): a position above them lies downstream.
-    cRiverpoint& behind = PlaceMarker(kind, "Behind", {0, -10, 0});   // position downstream: facing 1
+    PlaceMarker(kind, "Behind", {0, -10, 0});                         // position downstream: facing 1
     cRiverpoint& ahead = PlaceMarker(kind, "Ahead", {0, 10, 0});      // upstream: facing 0
     cRiverpoint& side = PlaceMarker(kind, "Side", {10, 0, -1});       // beside: about 0.5
     cRiverpoint& far = PlaceMarker(kind, "Far", {0, -40, -1});        // water point exactly 40 away

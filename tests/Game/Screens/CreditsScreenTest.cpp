@@ -123,9 +123,13 @@ TEST_F(CreditsScreenTest, BackgroundPicturesTakeTurnsByTheirOwnTimes)
         if (seen.empty() || seen.back() != Credits().GetPictureIndex())
             seen.push_back(Credits().GetPictureIndex());
         if (frame == 39)
+        {
             EXPECT_EQ(Credits().GetPictureIndex(), 0);
+        }
         if (frame == 79)
+        {
             EXPECT_EQ(Credits().GetPictureIndex(), 1);
+        }
     }
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0}));
 }

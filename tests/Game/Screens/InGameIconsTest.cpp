@@ -309,7 +309,9 @@ TEST_F(InGameIconsTest, TheBadgeOfTheSelectionTurnsInThePanelAndTheLogoShowsWith
         const cPrismModelAnimator* player = InGame().GetInfoAnimator();
         EXPECT_EQ(player && player->IsPlaying(), c.turns) << what;
         if (player && c.turns)
+        {
             EXPECT_EQ(player->GetRunning(0).playMode, cPrismModelAnimator::eLoop);
+        }
     }
     const std::string warnings = Warnings();
     for (const char* name : {"badges/missing.bmod", "badges/broken.bmod"})

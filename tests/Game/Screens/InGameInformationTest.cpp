@@ -74,11 +74,11 @@ TEST_F(InGameInformationTest, GroundToolTipGivesTerrainVisibilityAndDefence)
     {
         Map("TerrainType").SetCell(12, 7, c.type);
         PointAt({12.7f, 7.2f, 0});
-        InGame().UpdateViewToolTip(World());
+        InGame().UpdateViewToolTip();
         EXPECT_STREQ(ViewToolTip(), c.text);
     }
     Map("StaticFOWMap").SetCell(12, 7, 0);
-    EXPECT_FALSE(InGame().UpdateViewToolTip(World())) << "unexplored ground has no outline";
+    EXPECT_FALSE(InGame().UpdateViewToolTip()) << "unexplored ground has no outline";
     EXPECT_STREQ(ViewToolTip(), "#iUNKNOWN_AREA#");
 }
 
@@ -92,17 +92,17 @@ TEST_F(InGameInformationTest, UnitToolTipNamesOwnUnitsAndOnlyTheSquadOfTheDead)
     MemberOf(enemy).SetDisplayedName("Jones");
 
     PointAt(MemberOf(own).GetPos(), &MemberOf(own));
-    EXPECT_FALSE(InGame().UpdateViewToolTip(World()));
+    EXPECT_FALSE(InGame().UpdateViewToolTip());
     const CString ownText = ViewToolTip();
     EXPECT_EQ(ownText.Find("Alpha squad - Smith#b##iDEFENSE#: "), 0) << ownText.GetString();
     EXPECT_NE(ownText.Find("#b##iTERRAIN#: #iOpen#"), -1) << ownText.GetString();
 
     PointAt(MemberOf(enemy).GetPos(), &MemberOf(enemy));
-    InGame().UpdateViewToolTip(World());
+    InGame().UpdateViewToolTip();
     EXPECT_EQ(ViewToolTip().Find("Bravo squad#b##iDEFENSE#: "), 0) << ViewToolTip().GetString();
 
     MemberOf(enemy).SetUnitStatus(cUnit::eDead);
-    InGame().UpdateViewToolTip(World());
+    InGame().UpdateViewToolTip();
     EXPECT_STREQ(ViewToolTip(), "Bravo squad");
 }
 
@@ -123,7 +123,7 @@ TEST_F(InGameInformationTest, OutlineRingsTheCursorsTerrainPatch)
                 Map("TerrainType").SetCell(x, y, 1);
         const float middle = float(patch.first + patch.last + 1) / 2;
         PointAt({middle, middle, 0});
-        ASSERT_TRUE(InGame().UpdateViewToolTip(World()));
+        ASSERT_TRUE(InGame().UpdateViewToolTip());
         InGame().UpdateTerrainOutline();
         std::set<std::pair<int, int>> ring;
         for (const cInGameScreen::cTerrainTypeVertex& vertex : InGame().GetTerrainOutline())
@@ -137,9 +137,9 @@ TEST_F(InGameInformationTest, OutlineRingsTheCursorsTerrainPatch)
     // With the terrain info on, only Ctrl asks for the outline.
     SetKeyState(VK_CONTROL, false);
     game->GetOptionSettings().SetTerrainInfo(true);
-    EXPECT_FALSE(InGame().UpdateViewToolTip(World()));
+    EXPECT_FALSE(InGame().UpdateViewToolTip());
     game->GetOptionSettings().SetTerrainInfo(false);
-    EXPECT_TRUE(InGame().UpdateViewToolTip(World()));
+    EXPECT_TRUE(InGame().UpdateViewToolTip());
     // Without Ctrl and without a shown tool tip there is no outline.
     InGame().UpdateTerrainOutline();
     EXPECT_TRUE(InGame().GetTerrainOutline().empty());
@@ -171,7 +171,9 @@ TEST_F(InGameInformationTest, ChatLinesRiseTogetherAndKeepTheirDistance)
         InGame().DrawChatMessages(now += 50);
         // The second line waits at the bottom until the first is 25 pixels up.
         if (lines.size() == 2 && lines[1].y != 430.0f)
+        {
             EXPECT_GT(lines[1].y - lines[0].y, 25.0f) << frame;
+        }
     }
     ASSERT_EQ(lines.size(), 1u) << "the top line goes near the top";
     EXPECT_STREQ(lines[0].text, "second");

@@ -372,7 +372,7 @@ protected:
     {
         for (char c : text)
         {
-            const int key = c == ' ' ? VK_SPACE : std::toupper(static_cast<unsigned char>(c));
+            const int key = c == ' ' ? int(VK_SPACE) : std::toupper(static_cast<unsigned char>(c));
             KeyDown(key);
             SetTypedCharacter(c);
             KeyUp(key);

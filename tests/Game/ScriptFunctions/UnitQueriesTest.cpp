@@ -70,7 +70,9 @@ TEST_F(UnitQueries, TheGroupsAreNeverMadeByNameAndEveryCallIsFiledByItsScriptNam
         ASSERT_NE(metaclass, nullptr) << call.className;
         const std::unique_ptr<cObject> object(metaclass->CreateObject());
         if (const auto* node = dynamic_cast<const cESDebug*>(object.get()))
+        {
             EXPECT_EQ(Str(node->GetScriptName()), call.scriptName);
+        }
     }
     EXPECT_TRUE(cClass::IsDerivedFrom(cClass::FindClass("cESCUnit"), cClass::FindClass("cUIsEqual")));
     EXPECT_EQ(Str(cUIsFrozen().GetCategory()), "Conditions");

@@ -368,7 +368,9 @@ TEST(TerrainMapsFile, TheBundledFileDefinesEveryMapTheGameNeeds)
     EXPECT_EQ(server.FindMap("FOWMap")->GetTransfer(), 0);
     for (const cTerrainMap* map : server.GetMaps())
         if (map->IsA<cByteTerrainMap>() && map->GetTransfer() != 0)
+        {
             EXPECT_GT(map->GetLegend().count, 0) << map->GetName().GetString();
+        }
     cTerrainTable table;
     table.Load(cTerrainTable::kFileName);
     EXPECT_EQ(server.FindMap("TerrainType")->GetLegend().count, table.GetRowCount());

@@ -210,7 +210,7 @@ TEST_F(FontTest, TheEscapeByteMakesOneCodeOfTheNextTwoAndNeverReadsPastTheString
     EXPECT_FLOAT_EQ(VertexOf<ScreenQuadVertex>(wide[0], 0).u, 4.0f / kPageWidth) << "code 257 is glyph 1";
     FreeRegisteredFonts();
     const auto narrow = MakeFont();
-    for (const std::string text : {std::string("!\xFF"), std::string("!\xFF\x01")})
+    for (const std::string& text : {std::string("!\xFF"), std::string("!\xFF\x01")})
     {
         const auto draws = DrawnString(*narrow, text);
         ASSERT_EQ(draws.size(), 1u);

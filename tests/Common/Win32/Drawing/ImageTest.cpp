@@ -90,7 +90,7 @@ TEST_F(ImageTest, TheLastColumnCopiesWhatIsLeftAndItsQuadEndsAtThePicture)
     WriteFile("wide.tga", Numbered(300, 100));
     cImage3d* image = Get("wide.tga");
     cTexture* last = image->GetTiles()[2];
-    EXPECT_EQ(Texel(last, 43, 5), 0xFF050000u | 299 & 0xFF | (299 >> 8) << 8) << "picture column 299";
+    EXPECT_EQ(Texel(last, 43, 5), 0xFF050000u | (299 & 0xFF) | (299 >> 8) << 8) << "picture column 299";
     EXPECT_EQ(Texel(last, 44, 5), 0u) << "the rest stays zero";
     EXPECT_EQ(Texel(last, 0, 100), 0u) << "below the picture";
 
