@@ -27,7 +27,8 @@ unsigned char Channel(unsigned long pixel, unsigned long mask)
 std::vector<unsigned char> ReadScreenPixels(void* display, int left, int top, int width, int height)
 {
     auto* x = static_cast<Display*>(display);
-    std::vector<unsigned char> pixels(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 3, 0);
+    const auto rowBytes = static_cast<size_t>(std::max(width, 0)) * 3;
+    std::vector<unsigned char> pixels(rowBytes * static_cast<size_t>(std::max(height, 0)), 0);
     // The server refuses a read past the screen's edge: the part on the
     // screen is read, the rest stays black.
     const int screenWidth = DisplayWidth(x, DefaultScreen(x));
@@ -46,7 +47,7 @@ std::vector<unsigned char> ReadScreenPixels(void* display, int left, int top, in
         for (int column = fromX; column < toX; ++column)
         {
             const unsigned long pixel = XGetPixel(image, column - fromX, y - fromY);
-            unsigned char* to = &pixels[(static_cast<size_t>(y - top) * static_cast<size_t>(width) + static_cast<size_t>(column - left)) * 3];
+            unsigned char* to = &pixels[static_cast<size_t>(y - top) * rowBytes + static_cast<size_t>(column - left) * 3];
             to[0] = Channel(pixel, image->red_mask);
             to[1] = Channel(pixel, image->green_mask);
             to[2] = Channel(pixel, image->blue_mask);

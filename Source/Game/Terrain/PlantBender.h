@@ -14,9 +14,9 @@
 // the plant (its model's box across the ground, its rest, its place along
 // x, its bend record, its kind, height, bend factor and visibility), so a
 // frame's pass walks those arrays alone, never the scene's grid, a plant,
-// model or node. The world's root collection tells it when a plant's model is filed
-// or unfiled; the plant tells it when anything copied of it changes, and
-// the copy is read again before the next frame's pass. A plant is in view
+// model or node. The world's root collection tells it when a plant's model
+// is filed or unfiled; the plant tells it when anything copied of it
+// changes, and the copy is read again before the next frame's pass. A plant is in view
 // when its model lies in the scene's sector grid and its box overlaps the
 // camera's ground rectangle, the test the grid itself applies. Plants are
 // independent of each other, so the order of the array is never seen.

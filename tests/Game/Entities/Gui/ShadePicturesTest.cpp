@@ -180,8 +180,9 @@ TEST_F(cShadePictures, AVehiclesRectangleIsPushedAwayFromTheSun)
 TEST_F(cShadePictures, ATanksHullShadowLiesUnderItAndItsTurretStripEastOfTheBarrel)
 {
     cTankShade* shade = nullptr;
-    cTank& tank = Place<cTank>(WriteNodeModel("tank.bmod", {{"turret", {0.0f, 0.0f, 2.0f}}, {"_MUZZLE", {3.0f, 0.0f, 2.0f}}}),
-                               shade);
+    const std::string model =
+        WriteNodeModel("tank.bmod", {{"turret", {0.0f, 0.0f, 2.0f}}, {"_MUZZLE", {3.0f, 0.0f, 2.0f}}});
+    cTank& tank = Place<cTank>(model, shade);
     shade->SetTurretImageName(kShadePicture);
     Frame(tank, {2.5f, 0, 0});
     ExpectGround(0.0f, 0.0f, kShadow, "the hull");
