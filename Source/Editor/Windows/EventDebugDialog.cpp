@@ -8,6 +8,7 @@
 #include "Common/System/LogChannel.h"
 #include "Editor/Windows/PropertyDialog.h"
 #include "Game/App/Game.h"
+#include "Game/App/VantrelApp.h"
 #include "Platform/Framework/ListCtrl.h"
 #include "Platform/Framework/TreeCtrl.h"
 #include "Platform/Framework/WinApp.h"
@@ -492,8 +493,12 @@ void cEventDebugDialog::RunBreakLoop()
         SetResumeCommand(eContinue);
 }
 
+// The window is made with the editor's frame, before the game: the
+// application has read the setting by then.
 bool cEventDebugDialog::IsDebugMode() const
 {
+    if (const auto* app = dynamic_cast<const CVantrelApp*>(AfxGetApp()))
+        return app->GetDebugMode();
     const cGame* game = cGame::Existing();
     return game && game->IsDebugMode();
 }

@@ -125,7 +125,7 @@ protected:
     virtual void RunBreakLoop();
     // True when a native debugger traces this process.
     virtual bool IsNativeDebuggerAttached() const;
-    // The program's "DebugMode" setting.
+    // The program's "DebugMode" setting (read before the game exists).
     virtual bool IsDebugMode() const;
 
     BOOL OnInitDialog() override;
