@@ -2,6 +2,7 @@
 
 #include "Common/Script/ESDebug.h"
 #include "Common/Script/ESEvent.h"
+#include "Common/Script/ESVirtualMachine.h"
 #include "Common/Script/ScriptServices.h"
 
 namespace
@@ -11,6 +12,12 @@ const char* const kNestingLimitText = "nested deeper than %d";
 } // namespace
 
 CString cESContext::GetText() const { return m_Event ? m_Event->GetName() : CString(); }
+
+int cESContext::GetLocalCount() const { return m_Machine ? m_Machine->GetVariableCount() : 0; }
+
+CString cESContext::GetLocalName(int index) const { return m_Machine ? m_Machine->GetVariableName(index) : CString(); }
+
+cObject* cESContext::GetLocal(int index) const { return m_Machine ? m_Machine->GetVariableObject(index) : nullptr; }
 
 void cESContext::Abort(const CString& reason)
 {

@@ -14,6 +14,9 @@
 // subroutine, the subroutine). Both stops work by the context's stop state,
 // which every statement list looks at after each statement, rather than by
 // unwinding the stack with an exception.
+//
+// When the debugger stops a run, the context is what it shows: the machine's
+// variables are the stopped run's locals.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -23,6 +26,7 @@
 class cESDebug;
 class cESEvent;
 class cESVirtualMachine;
+class cObject;
 
 // How deep statement lists, condition combinations and subroutine calls may nest.
 inline constexpr int kScriptNestingLimit = 256;
@@ -30,7 +34,8 @@ inline constexpr int kScriptNestingLimit = 256;
 inline constexpr int kScriptStatementLimit = 100000;
 
 // Handed from an event to its statements; the step fields belong to the
-// debugger's break hook (cESDebugManager::OnBreak).
+// debugger's break hook (cESDebugManager::OnBreak): with `step` set the run
+// stops before its next statement, in any event unless `stepEvent` names one.
 struct cESCallFrame
 {
     cESEvent* event = nullptr; // the event whose statements run
@@ -38,6 +43,21 @@ struct cESCallFrame
     bool step = false;
     cESEvent* stepEvent = nullptr;
     bool stepInto = false;
+    // The statements ask the debugger before they run: the event run began
+    // while some breakpoint was set, or the user stepped. Otherwise each
+    // statement list costs the run one test of this flag.
+    bool watched = false;
+
+    // Back from a subroutine that ran with the copy `callee`: the stepping
+    // the user chose in there goes on here, and a step over the
+    // subroutine's own last statement stops at this frame's next one.
+    void TakeStepsFrom(const cESCallFrame& callee)
+    {
+        step = callee.step;
+        stepEvent = callee.stepEvent == callee.event ? event : callee.stepEvent;
+        stepInto = callee.stepInto;
+        watched = watched || callee.watched;
+    }
 };
 
 class cESContext
@@ -53,6 +73,12 @@ public:
     const cESEvent* GetEvent() const { return m_Event; }
     // The name of the event being run; empty before the first.
     CString GetText() const;
+
+    // The run's local variables, for the debugger: the machine's variables
+    // in its order, each holding an object or null. None without a machine.
+    int GetLocalCount() const;
+    CString GetLocalName(int index) const;
+    cObject* GetLocal(int index) const;
 
     // The run has stopped: the rest of the event (or of the whole run) is skipped.
     bool IsStopped() const { return m_Stop != eRunning; }

@@ -1,6 +1,7 @@
 #include "Common/Script/ESDebug.h"
 
 #include "Common/Reflection/Attribute.h"
+#include "Common/Script/ESDebugManager.h"
 #include "Common/Script/NodeProperties.h"
 #include "Common/Script/SourceWriter.h"
 
@@ -77,6 +78,7 @@ void cESCondition::DeclareClass(cClass1& c)
 // The statement becomes the context's current one for as long as it runs,
 // so that a limit or an error met below it names the innermost statement;
 // an exception leaves it there for the machine's message.
+template <bool Watched>
 bool RunListedStatement(cESContext* context, cESCallFrame* frame, cESDebug* statement)
 {
     if (!statement)
@@ -92,16 +94,23 @@ bool RunListedStatement(cESContext* context, cESCallFrame* frame, cESDebug* stat
     context->SetStatement(statement);
     if (!context->CountStatement())
         return false;
+    if constexpr (Watched)
+        cESDebugManager::Instance()->BeforeStatement(statement, context, frame);
     statement->Run(context, frame);
     context->SetStatement(outer);
     return !context->IsStopped();
 }
+
+template bool RunListedStatement<false>(cESContext* context, cESCallFrame* frame, cESDebug* statement);
+template bool RunListedStatement<true>(cESContext* context, cESCallFrame* frame, cESDebug* statement);
 
 void WriteStatementLine(cSourceWriter& writer, const cESDebug* statement)
 {
     if (!statement)
         return;
     const int lines = writer.GetLineCount();
+    if (writer.GetFlag())
+        statement->MarkSourceRow(lines);
     statement->WriteSource(writer);
     if (writer.GetLineCount() == lines)
         writer.WriteLine(CString());

@@ -42,10 +42,15 @@ public:
     // How the editor groups script classes: "Functions" or "Conditions".
     virtual CString GetCategory() const;
 
-    // Kept for the debugger's break display and the profiler hook; a run
-    // never reads or changes them.
+    // The debugger's mark: the source row the node was last listed on in
+    // its event (-1 before), which its breakpoints name. A run only reads
+    // it, and only in a frame the debugger watches.
     int32_t GetDebuggerMark() const { return m_DebuggerMark; }
     void SetDebuggerMark(int32_t mark) { m_DebuggerMark = mark; }
+    // Listing an event for the debugger writes its text, which leaves the
+    // nodes as they are; only the row they were listed on changes.
+    void MarkSourceRow(int32_t row) const { m_DebuggerMark = row; }
+    // The profiler hook's slot; a run never reads or changes it.
     int32_t GetProfilerSlot() const { return m_ProfilerSlot; }
     void SetProfilerSlot(int32_t slot) { m_ProfilerSlot = slot; }
 
@@ -56,7 +61,7 @@ protected:
     void WriteCall(cSourceWriter& writer) const;
 
 private:
-    int32_t m_DebuggerMark = -1;
+    mutable int32_t m_DebuggerMark = -1;
     int32_t m_ProfilerSlot = -1;
 };
 
@@ -110,26 +115,41 @@ private:
 };
 
 // Runs one statement of a list under the run's limits; false once the run
-// has stopped. Every node that runs statements goes through RunStatements.
+// has stopped. Watched, the statement first asks the debugger whether to
+// stop. Every node that runs statements goes through RunStatements.
+template <bool Watched>
 bool RunListedStatement(cESContext* context, cESCallFrame* frame, cESDebug* statement);
+
+template <bool Watched, class T>
+void RunEachStatement(cESContext* context, cESCallFrame* frame, const tESNodeList<T>& statements)
+{
+    for (int i = 0; i < statements.Count(); ++i)
+    {
+        if (!RunListedStatement<Watched>(context, frame, statements.At(i)))
+            return;
+    }
+}
 
 // Runs the statements in order (the count read again after each), skipping
 // empty positions, one nesting level deeper; stops as soon as the run does.
+// Whether the debugger watches is settled once for the list: only a break,
+// which happens in a watched frame alone, changes it.
 template <class T>
 void RunStatements(cESContext* context, cESCallFrame* frame, const tESNodeList<T>& statements)
 {
     const cESNestingScope level(context);
     if (!level)
         return;
-    for (int i = 0; i < statements.Count(); ++i)
-    {
-        if (!RunListedStatement(context, frame, statements.At(i)))
-            return;
-    }
+    if (frame && frame->watched) [[unlikely]]
+        RunEachStatement<true>(context, frame, statements);
+    else
+        RunEachStatement<false>(context, frame, statements);
 }
 
 // A statement's script text on a line of its own: an empty line follows
 // unless the statement completed one itself. Empty positions print nothing.
+// A writer whose flag is set (the debugger's listing) marks the statement
+// with the row it starts on.
 void WriteStatementLine(cSourceWriter& writer, const cESDebug* statement);
 
 template <class T>

@@ -2,7 +2,9 @@
 
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/CodeProfiler.h"
+#include "Common/Script/ESContext.h"
 #include "Common/Script/ESDebug.h"
+#include "Common/Script/ESEvent.h"
 #include "Common/Script/SourceWriter.h"
 #include "Common/System/ExitCleanup.h"
 #include "Platform/Framework/WinApp.h"
@@ -55,6 +57,7 @@ cESDebugManager::~cESDebugManager()
 {
     delete m_Window;
     m_Breakpoints.DeleteAll();
+    s_AnySet = false;
 }
 
 ESBreakpoints* cESDebugManager::FindBreakpoints(const CString& eventName) const
@@ -73,13 +76,13 @@ ESBreakpoints* cESDebugManager::GetBreakpoints(const CString& eventName)
 
 void cESDebugManager::RefreshAnySet()
 {
-    m_AnySet = false;
+    s_AnySet = false;
     tHashMap<ESBreakpoints*, CString, kDefaultHashBuckets>::iterator it(m_Breakpoints);
     while (it.Next())
     {
         if (it.GetValue()->count > 0)
         {
-            m_AnySet = true;
+            s_AnySet = true;
             return;
         }
     }
@@ -102,18 +105,40 @@ void cESDebugManager::SetDebugWindow(cEventDebugWindow* window)
     m_Window = window;
 }
 
-void cESDebugManager::OnBreak(const cESDebug* statement, cESCallFrame* frame)
+bool cESDebugManager::HasBreakpoint(const cESEvent& event, int32_t row) const
+{
+    if (row < 0)
+        return false;
+    const ESBreakpoints* breakpoints = m_Breakpoints.Find(event.GetName());
+    for (int i = 0; breakpoints && i < breakpoints->count; ++i)
+        if ((*breakpoints)[i].statement == row)
+            return true;
+    return false;
+}
+
+void cESDebugManager::BeforeStatement(const cESDebug* statement, const cESContext* context, cESCallFrame* frame)
+{
+    if (!m_Window || !frame || !frame->event || !statement)
+        return;
+    const bool stepped = frame->step && (!frame->stepEvent || frame->stepEvent == frame->event);
+    if (stepped || HasBreakpoint(*frame->event, statement->GetDebuggerMark()))
+        OnBreak(statement, context, frame);
+}
+
+void cESDebugManager::OnBreak(const cESDebug* statement, const cESContext* context, cESCallFrame* frame)
 {
     if (!m_Window || !frame)
         return;
+    // Listing the event marks its statements with their rows afresh.
     m_Window->ShowEventSource(frame->event);
     cSourceWriter writer;
     if (statement)
         statement->WriteSource(writer);
-    int choice = m_Window->ShowBreak(writer.GetText(), statement ? statement->GetDebuggerMark() : -1, frame);
+    int choice = m_Window->ShowBreak(context, statement ? statement->GetDebuggerMark() : -1, writer.GetText());
     if (choice < 0 || choice > 3)
         choice = kGoOn;
     const cStepChoice& step = kStepChoices[choice];
+    frame->watched = true;
     frame->step = step.step;
     frame->stepEvent = step.stepOverEvent ? frame->event : nullptr;
     frame->stepInto = step.stepInto;

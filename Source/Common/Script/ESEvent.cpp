@@ -1,6 +1,7 @@
 #include "Common/Script/ESEvent.h"
 
 #include "Common/Reflection/Attribute.h"
+#include "Common/Script/ESDebugManager.h"
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Script/EventDescriptions.h"
 #include "Common/Script/NodeProperties.h"
@@ -36,6 +37,7 @@ void cESEvent::Run(cESContext* context, cESCallFrame* frame)
     if (!m_Enabled || SkipsThisCall())
         return;
     cESCallFrame fresh;
+    fresh.watched = cESDebugManager::IsAnySet();
     cESCallFrame* used = frame ? frame : &fresh;
     used->event = this;
     RunStatements(context, used, m_Procedures);

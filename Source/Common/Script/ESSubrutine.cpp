@@ -26,6 +26,8 @@ bool cESSubrutine::Run(cESContext* context, cESCallFrame* frame)
     cESCallFrame copy = frame ? *frame : cESCallFrame();
     machine->RunEvent(context, event, &copy);
     context->SetEvent(caller);
+    if (frame)
+        frame->TakeStepsFrom(copy);
     return false;
 }
 

@@ -2,7 +2,9 @@
 // key Subrutine, in the caller's context with a copy of the caller's frame,
 // and goes on with the caller's next statement. The called event's own
 // Enabled and RefreshRate apply, a break in it ends only it, and calls nest
-// only as deep as the run's nesting limit allows.
+// only as deep as the run's nesting limit allows. The debugger's stepping
+// comes back with the copy: a Continue given in the called event holds for
+// the caller too.
 #pragma once
 
 #include "Common/Script/ESScript.h"

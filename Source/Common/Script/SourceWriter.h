@@ -33,7 +33,8 @@ public:
     int GetLineCount() const { return m_LineCount; }
     const CString& GetText() const { return m_Text; }
 
-    // Set by whoever asks for the text; the nodes do not read it.
+    // Set by whoever asks for the text; set, the statements are marked with
+    // the rows they start on (the debugger's listing).
     void SetFlag(bool flag) { m_Flag = flag; }
     bool GetFlag() const { return m_Flag; }
 

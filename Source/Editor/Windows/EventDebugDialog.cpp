@@ -1,6 +1,7 @@
 #include "Editor/Windows/EventDebugDialog.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/Script/ESContext.h"
 #include "Common/Script/ESEvent.h"
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Script/ESGlobalVariables.h"
@@ -8,6 +9,7 @@
 #include "Common/System/LogChannel.h"
 #include "Editor/Windows/PropertyDialog.h"
 #include "Game/App/Game.h"
+#include "Game/App/VantrelApp.h"
 #include "Platform/Framework/ListCtrl.h"
 #include "Platform/Framework/TreeCtrl.h"
 #include "Platform/Framework/WinApp.h"
@@ -430,14 +432,26 @@ void cEventDebugDialog::RefreshGlobals()
     }
 }
 
-int cEventDebugDialog::ShowBreak(const CString& message, int32_t statement, cESCallFrame* frame)
+void cEventDebugDialog::RefreshLocals()
+{
+    if (!m_LocalsList)
+        return;
+    m_RefreshingLocals = true;
+    m_LocalsList->DeleteAllItems();
+    for (int i = 0; m_BreakContext && i < m_BreakContext->GetLocalCount(); ++i)
+    {
+        const int row = m_LocalsList->InsertItem(i, m_BreakContext->GetLocalName(i));
+        m_LocalsList->SetItemText(row, 1, DescribeObject(m_BreakContext->GetLocal(i)));
+    }
+    m_RefreshingLocals = false;
+}
+
+int cEventDebugDialog::ShowBreak(const cESContext* context, int32_t statement, const CString& message)
 {
     SetState(eBreaking);
     m_StoppedStatement = statement;
-    m_BreakFrame = frame;
-    // The frame carries no variables of its own: the locals list stays empty.
-    if (m_LocalsList)
-        m_LocalsList->DeleteAllItems();
+    m_BreakContext = context;
+    RefreshLocals();
     m_BreakpointEventName = m_ShownEventName;
     m_SelectedStatement = statement;
     if (m_Message)
@@ -449,7 +463,7 @@ int cEventDebugDialog::ShowBreak(const CString& message, int32_t statement, cESC
     RunBreakLoop();
     ShowWindow(SW_HIDE);
     HideProperties();
-    m_BreakFrame = nullptr;
+    m_BreakContext = nullptr;
     if (m_BreakVisualC && m_BreakVisualC->GetCheck() == BST_CHECKED)
         m_ResumeCommand = eNativeBreak;
     if (m_ResumeCommand == eNativeBreak)
@@ -492,8 +506,12 @@ void cEventDebugDialog::RunBreakLoop()
         SetResumeCommand(eContinue);
 }
 
+// The window is made with the editor's frame, before the game: the
+// application has read the setting by then.
 bool cEventDebugDialog::IsDebugMode() const
 {
+    if (const auto* app = dynamic_cast<const CVantrelApp*>(AfxGetApp()))
+        return app->GetDebugMode();
     const cGame* game = cGame::Existing();
     return game && game->IsDebugMode();
 }
@@ -512,6 +530,20 @@ void cEventDebugDialog::ShowGlobalInProperties(int row)
         return;
     cESGlobalVariables* globals = cESGlobalVariables::Instance();
     cObject* object = globals ? globals->Find(m_GlobalsList->GetItemText(row, 0)) : nullptr;
+    ShowInProperties(object);
+}
+
+void cEventDebugDialog::ShowLocalInProperties(int row)
+{
+    if (m_RefreshingLocals || !m_BreakContext)
+        return;
+    ShowInProperties(m_BreakContext->GetLocal(row));
+}
+
+void cEventDebugDialog::ShowInProperties(cObject* object)
+{
+    if (!m_PropertyWindow)
+        return;
     m_PropertyWindow->SetObject(object);
     m_PropertyWindow->ShowWindow(object ? SW_SHOW : SW_HIDE);
 }
@@ -583,6 +615,11 @@ BOOL cEventDebugDialog::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id == kGlobalsListId && code == LVN_ITEMCHANGED)
     {
         ShowGlobalInProperties(m_GlobalsList->GetSelectedItem());
+        return TRUE;
+    }
+    if (id == kLocalsListId && code == LVN_ITEMCHANGED)
+    {
+        ShowLocalInProperties(m_LocalsList->GetSelectedItem());
         return TRUE;
     }
     if (id == kTreeId && code == NM_DBLCLK)

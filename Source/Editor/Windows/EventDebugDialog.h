@@ -2,10 +2,11 @@
 // debugger talks to the user. It lists one event's statements, one row per
 // source line, with their breakpoints; keeps every event's breakpoints (with
 // a variable, property and value each) in the debug manager; and when a
-// statement stops, shows it with the global variables and waits in a nested
-// loop (the game's frames wait too) for Step Into, Step Over, Continue or a
-// break into an attached native debugger. With the "DebugMode" setting on,
-// a property window shows the object of the variable chosen in a list.
+// statement stops, shows it with the stopped run's local variables and the
+// global variables and waits in a nested loop (the game's frames wait too)
+// for Step Into, Step Over, Continue or a break into an attached native
+// debugger. With the "DebugMode" setting on, a property window shows the
+// object of the variable chosen in a list.
 #pragma once
 
 #include "Common/Script/ESDebugManager.h"
@@ -20,7 +21,9 @@ class CPropertyDialog;
 class CListCtrl;
 class CStatic;
 class CTreeCtrl;
+class cESContext;
 class cESEvent;
+class cObject;
 
 class cEventDebugDialog : public cToolWindow, public cEventDebugWindow
 {
@@ -81,7 +84,7 @@ public:
     // Waits for the user's resume command and answers the debug manager's
     // choice for it: Step Into 3, Step Over 1, Continue 2. A break into a
     // native debugger happens only when one is attached; it then goes on.
-    int ShowBreak(const CString& message, int32_t statement, cESCallFrame* frame) override;
+    int ShowBreak(const cESContext* context, int32_t statement, const CString& message) override;
     // The resume command of the last break.
     int GetResumeCommand() const { return m_ResumeCommand; }
     // The choice the debug manager takes for a resume command.
@@ -110,6 +113,7 @@ public:
     // Names, not pointers: an event may be deleted while the window shows it.
     const CString& GetListedEventName() const { return m_ListedEventName; }
     CListCtrl* GetCodeList() const { return m_CodeList; }
+    CListCtrl* GetLocalsList() const { return m_LocalsList; }
     CListCtrl* GetGlobalsList() const { return m_GlobalsList; }
     CTreeCtrl* GetTree() const { return m_Tree; }
     CButton* GetBreakVisualC() const { return m_BreakVisualC; }
@@ -117,6 +121,8 @@ public:
     CPropertyDialog* GetPropertyWindow() const { return m_PropertyWindow.get(); }
     // The variable of the row chosen in the globals list, in the property window.
     void ShowGlobalInProperties(int row);
+    // The same for the locals list during a break.
+    void ShowLocalInProperties(int row);
 
     BOOL PreTranslateMessage(MSG* message) override;
 
@@ -125,7 +131,7 @@ protected:
     virtual void RunBreakLoop();
     // True when a native debugger traces this process.
     virtual bool IsNativeDebuggerAttached() const;
-    // The program's "DebugMode" setting.
+    // The program's "DebugMode" setting (read before the game exists).
     virtual bool IsDebugMode() const;
 
     BOOL OnInitDialog() override;
@@ -136,11 +142,14 @@ protected:
 private:
     void SetUpLists();
     void RefreshGlobals();
+    void RefreshLocals();
     void RefreshRowImages();
     // The listed event's breakpoint on that statement, or null.
     cESBreakpoint* FindBreakpoint(const CString& eventName, int statement) const;
     void SetState(int state);
     void HideProperties();
+    // The object in the property window, which shows only while there is one.
+    void ShowInProperties(cObject* object);
 
     CListCtrl* m_CodeList = nullptr;
     CListCtrl* m_LocalsList = nullptr;
@@ -151,12 +160,13 @@ private:
     CStatic* m_StateText = nullptr;
     CStatic* m_Message = nullptr;
     int m_State = eNotConnected;
+    bool m_RefreshingLocals = false;
     int m_StoppedStatement = -1;
     bool m_EndOfBreak = true;
     int m_ResumeCommand = eNoCommand;
     CString m_ShownEventName;
     CString m_ListedEventName;
-    cESCallFrame* m_BreakFrame = nullptr;
+    const cESContext* m_BreakContext = nullptr; // during a break only
     CString m_BreakpointEventName;
     int m_SelectedStatement = -1;
     cLayoutRules m_LayoutRules;

@@ -1,14 +1,16 @@
 // The event debugger without a display: breakpoints toggled on code rows
 // and kept in the debug manager, the tree of events, the row images of a
-// break, the resume commands and the manager's choices for them, and the
-// refusals while breaking.
+// break, the locals and globals lists, the resume commands and the
+// manager's choices for them, and the refusals while breaking.
 #include "Editor/Windows/EventDebugDialog.h"
 
 #include "Common/Script/ESContext.h"
 #include "Common/Script/ESEvent.h"
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Script/ESGlobalVariables.h"
+#include "Common/Script/ESIntFunctions.h"
 #include "Common/Script/ESTextStatements.h"
+#include "Common/Script/ESVirtualMachine.h"
 #include "Common/Script/ScriptServices.h"
 #include "Editor/Windows/PropertyDialog.h"
 #include "Platform/Framework/ListCtrl.h"
@@ -239,7 +241,7 @@ TEST_F(EventDebugDialogTest, ResumeCommandsGiveTheManagersChoices)
         dialog.duringBreak = c.action;
         dialog.tracer = c.tracer;
         dialog.ShowEventSource(patrol);
-        EXPECT_EQ(dialog.ShowBreak("Note: second", 1, nullptr), c.choice);
+        EXPECT_EQ(dialog.ShowBreak(nullptr, 1, "Note: second"), c.choice);
         EXPECT_EQ(dialog.GetResumeCommand(), c.resume);
         EXPECT_FALSE(dialog.IsWindowVisible());
     }
@@ -260,10 +262,10 @@ TEST_F(EventDebugDialogTest, ABreakShowsTheStoppedRowAndRefusesToClose)
         EXPECT_TRUE(d.IsWindowVisible());
         d.Press(VK_F5);
     };
-    dialog.ShowBreak("the statement", 0, nullptr);
+    dialog.ShowBreak(nullptr, 0, "the statement");
     Toggle(0);
     dialog.ShowEventSource(patrol);
-    dialog.ShowBreak("the statement", 0, nullptr);
+    dialog.ShowBreak(nullptr, 0, "the statement");
     EXPECT_EQ(images, (std::vector<int>{cEventDebugDialog::eBreakpointStopped, cEventDebugDialog::eStopped}));
     // Outside a break the window closes.
     dialog.ShowWindow(SW_SHOW);
@@ -292,7 +294,7 @@ TEST_F(EventDebugDialogTest, TheManagersBreakHookRunsTheWindow)
     statement.SetDebuggerMark(2);
     cESCallFrame frame;
     frame.event = patrol;
-    cESDebugManager::Instance()->OnBreak(&statement, &frame);
+    cESDebugManager::Instance()->OnBreak(&statement, nullptr, &frame);
     EXPECT_EQ(window->loops, 1);
     EXPECT_EQ(window->GetWindowText(), "Event Debugger - Patrol");
     EXPECT_EQ(window->GetStoppedStatement(), 2);
@@ -327,8 +329,63 @@ TEST_F(EventDebugDialogTest, GlobalsListTheirObjectsAndDebugModeShowsThemInPrope
     EXPECT_EQ(debugging.GetPropertyWindow()->GetObject(), target);
     EXPECT_TRUE(debugging.GetPropertyWindow()->IsWindowVisible());
     debugging.duringBreak = [](cTestDebugDialog& d) { d.Press(VK_F5); };
-    debugging.ShowBreak("", 0, nullptr);
+    debugging.ShowBreak(nullptr, 0, "");
     EXPECT_EQ(debugging.GetPropertyWindow()->GetObject(), nullptr);
     EXPECT_FALSE(debugging.GetPropertyWindow()->IsWindowVisible());
     cESGlobalVariables::Instance()->Remove("Target");
+}
+
+TEST_F(EventDebugDialogTest, ABreakListsTheContextsLocalsAndDebugModeShowsTheChosenOne)
+{
+    cESEvent scout;
+    scout.SetName("Scout");
+    cESVirtualMachine machine;
+    machine.SetVariable("ThisUnit", &scout, kVarKept);
+    auto* count = new cESFIntConst(4);
+    machine.SetVariable("Count", count, kVarTemporary | kVarOwned);
+    cESContext context(&machine);
+    cTestDebugDialog debugging;
+    debugging.debugMode = true;
+    ASSERT_TRUE(debugging.CreateWindow(nullptr));
+    debugging.ShowEventSource(patrol);
+
+    const auto text = [](const char* className, const void* object, const char* name) {
+        char address[32];
+        std::snprintf(address, sizeof address, "%llx",
+                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(object)));
+        return std::string(className) + " - (0x" + address + ") - " + name;
+    };
+    std::vector<std::string> rows;
+    int scoutRow = -1;
+    debugging.duringBreak = [&](cTestDebugDialog& d) {
+        CListCtrl& locals = *d.GetLocalsList();
+        for (int i = 0; i < locals.GetItemCount(); ++i)
+        {
+            rows.push_back(std::string(locals.GetItemText(i, 0).GetString()) + " | " +
+                           locals.GetItemText(i, 1).GetString());
+            if (locals.GetItemText(i, 0) == "ThisUnit")
+                scoutRow = i;
+        }
+        ASSERT_GE(scoutRow, 0);
+        locals.SetItemSelected(scoutRow, true);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(cEventDebugDialog::kLocalsListId, LVN_ITEMCHANGED), 0);
+        EXPECT_EQ(d.GetPropertyWindow()->GetObject(), &scout);
+        EXPECT_TRUE(d.GetPropertyWindow()->IsWindowVisible());
+        d.Press(VK_F5);
+    };
+    debugging.ShowBreak(&context, 1, "Note: second");
+
+    // In the machine's order of its variables.
+    std::vector<std::string> expected;
+    for (int i = 0; i < machine.GetVariableCount(); ++i)
+        expected.push_back(std::string(machine.GetVariableName(i).GetString()) + " | " +
+                           (machine.GetVariableObject(i) == &scout ? text("cESEvent", &scout, "Scout")
+                                                                   : text("cESFIntConst", count, "")));
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(debugging.GetPropertyWindow()->GetObject(), nullptr) << "emptied when the break ends";
+
+    // The next event shown has no locals.
+    debugging.ShowEventSource(patrol);
+    EXPECT_EQ(debugging.GetLocalsList()->GetItemCount(), 0);
 }

@@ -1,7 +1,8 @@
 // The event debugger and the predefined variables dialog in the running
-// editor under Xvfb: a break through the debug manager's hook shows the
-// event's code rows with their images and waits, with the game's frames
-// held, until F5; the variables dialog puts its option list over the Type
+// editor under Xvfb: a machine's run stops at a breakpoint set with F9, the
+// debugger shows the event's code rows with their images and the run's
+// locals (the chosen one in the property window, DebugMode being on) and
+// waits, with the game's frames held, until F5; the variables dialog puts its option list over the Type
 // cell; on the demo level the View menu's Game and World commands show the
 // two event lists bound to the game's and the level's events.
 #include "Editor/Windows/EditorWindows.h"
@@ -9,11 +10,17 @@
 #include "Editor/Windows/EventVariables.h"
 #include "Editor/Windows/MultiEditListCtrl.h"
 
+#include "Common/Reflection/Class.h"
 #include "Common/Script/ESContext.h"
 #include "Common/Script/ESDebugManager.h"
 #include "Common/Script/ESEvent.h"
 #include "Common/Script/ESGlobalEvents.h"
+#include "Common/Script/ESIntFunctions.h"
+#include "Common/Script/ESIntStatements.h"
 #include "Common/Script/ESTextStatements.h"
+#include "Common/Script/ESVirtualMachine.h"
+#include "Editor/Windows/PropertyDialog.h"
+#include "Game/Entities/Entity.h"
 #include "Game/App/Game.h"
 #include "Game/App/MainFrame.h"
 #include "Game/App/Recorder.h"
@@ -33,6 +40,8 @@
 #include <wx/listctrl.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -48,6 +57,26 @@ public:
     }
     int idlePasses = 0;
 };
+
+// The user's click on a row of a list control, as the platform reports it.
+void SelectListRow(const CDialog& dialog, int id, int row)
+{
+    auto* list = static_cast<wxListCtrl*>(NativeItem(dialog, id));
+    list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    wxListEvent event(wxEVT_LIST_ITEM_SELECTED, list->GetId());
+    event.m_itemIndex = row;
+    event.SetEventObject(list);
+    list->ProcessWindowEvent(event);
+}
+
+// An address as the debugger's lists print it.
+std::string HexAddress(const void* object)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(object)));
+    return text;
+}
 
 bool WaitForEventWindow(const std::function<bool()>& condition, double seconds = 20)
 {
@@ -65,35 +94,46 @@ bool WaitForEventWindow(const std::function<bool()>& condition, double seconds =
 using EventWindowsTest = tEditorFormFixture<cIdleCountingApp>;
 } // namespace
 
-TEST_F(EventWindowsTest, TheDebuggerShowsABreakAndWaitsForF5)
+TEST_F(EventWindowsTest, ARunStopsAtABreakpointShowsItsLocalsAndWaitsForF5)
 {
+    tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\nDebugMode = 1\n}\n");
     ASSERT_TRUE(app->InitInstance());
     cESDebugManager* manager = cESDebugManager::Instance();
     auto* debugger = dynamic_cast<cEventDebugDialog*>(manager->GetDebugWindow());
     ASSERT_NE(debugger, nullptr);
+    ASSERT_NE(debugger->GetPropertyWindow(), nullptr) << "made with DebugMode on";
     cESGlobalEvents* events = cGame::Existing()->GetScriptEvents();
     ASSERT_NE(events, nullptr);
+    // Rows: 0 Count = 5, 1 and 2 notes.
     auto* event = new cESEvent;
     event->SetName("DebuggedEvent");
-    for (const char* text : {"first", "second", "third"})
+    auto* store = new cESIntToVar;
+    store->SetVariableName("Count");
+    store->SetValue(new cESFIntConst(5));
+    event->GetProcedures().Insert(store, -1);
+    for (const char* text : {"second", "third"})
     {
         auto* note = new cESNote;
         note->SetText(text);
         event->GetProcedures().Insert(note, -1);
     }
     events->AddObject(event);
-    manager->GetBreakpoints("DebuggedEvent")->Add(cESBreakpoint{CString(), CString(), CString(), 1});
-    manager->RefreshAnySet();
 
-    cESNote stopped;
-    stopped.SetText("second");
-    stopped.SetDebuggerMark(1);
-    cESCallFrame frame;
-    frame.event = event;
+    // The user lists the event and sets a breakpoint on row 1 with F9.
+    debugger->ShowEventSource(event);
+    wxWindow* window = NativeOf(debugger);
+    ASSERT_NE(window, nullptr);
+    SelectListRow(*debugger, cEventDebugDialog::kCodeListId, 1);
+    PressKey(window, WXK_F9, false);
+    ASSERT_TRUE(manager->IsAnySet());
+
+    std::unique_ptr<cEntity> scout(static_cast<cEntity*>(cEntity::GetStaticClass()->CreateObject()));
+    scout->SetName("Scout");
+    cESVirtualMachine machine;
+    machine.SetVariable("ThisUnit", scout.get(), kVarKept);
+    machine.AttachEvent("DebuggedEvent");
     bool checked = false;
     wxTheApp->CallAfter([&] {
-        wxWindow* window = NativeOf(debugger);
-        ASSERT_NE(window, nullptr);
         EXPECT_TRUE(WaitForEventWindow([&] { return window->IsShownOnScreen(); }));
         auto* code = dynamic_cast<wxListCtrl*>(NativeItem(*debugger, cEventDebugDialog::kCodeListId));
         ASSERT_NE(code, nullptr);
@@ -108,6 +148,33 @@ TEST_F(EventWindowsTest, TheDebuggerShowsABreakAndWaitsForF5)
         EXPECT_EQ(row.GetImage(), cEventDebugDialog::eNoImage);
         EXPECT_EQ(code->GetImageList(wxIMAGE_LIST_SMALL)->GetImageCount(), 4);
         EXPECT_EQ(debugger->GetState(), cEventDebugDialog::eBreaking);
+
+        // The locals: the machine's two variables, in its order.
+        auto* locals = dynamic_cast<wxListCtrl*>(NativeItem(*debugger, cEventDebugDialog::kLocalsListId));
+        ASSERT_NE(locals, nullptr);
+        ASSERT_EQ(locals->GetItemCount(), 2);
+        ASSERT_EQ(machine.GetVariableCount(), 2);
+        int scoutRow = -1;
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::string name = locals->GetItemText(i, 0).ToStdString();
+            EXPECT_EQ(name, machine.GetVariableName(i).GetString());
+            const cObject* object = machine.GetVariableObject(i);
+            const std::string expected = name == "ThisUnit" ? "cEntity - (0x" + HexAddress(object) + ") - Scout"
+                                                            : "cESFIntConst - (0x" + HexAddress(object) + ") - ";
+            EXPECT_EQ(locals->GetItemText(i, 1).ToStdString(), expected);
+            if (name == "ThisUnit")
+                scoutRow = i;
+        }
+        ASSERT_GE(scoutRow, 0);
+        EXPECT_EQ(locals->GetItemText(1 - scoutRow, 0).ToStdString(), "Count");
+
+        // Choosing the entity's row shows it in the property window.
+        SelectListRow(*debugger, cEventDebugDialog::kLocalsListId, scoutRow);
+        CPropertyDialog* properties = debugger->GetPropertyWindow();
+        EXPECT_EQ(properties->GetObject(), scout.get());
+        EXPECT_TRUE(WaitForEventWindow([&] { return NativeOf(properties)->IsShownOnScreen(); }));
+
         // The game's frames wait while the break does.
         const int idles = app->idlePasses;
         for (int i = 0; i < 20; ++i)
@@ -119,11 +186,12 @@ TEST_F(EventWindowsTest, TheDebuggerShowsABreakAndWaitsForF5)
         PressKey(window, WXK_F5, false);
         checked = true;
     });
-    manager->OnBreak(&stopped, &frame);
+    machine.RunEvents(kEventProcedure);
     EXPECT_TRUE(checked);
     EXPECT_EQ(debugger->GetResumeCommand(), cEventDebugDialog::eContinue);
-    EXPECT_FALSE(frame.step);
     EXPECT_FALSE(debugger->IsWindowVisible());
+    EXPECT_EQ(debugger->GetPropertyWindow()->GetObject(), nullptr);
+    EXPECT_EQ(machine.GetVariableCount(), 1) << "the run went on to the end of its pass";
 }
 
 TEST_F(EventWindowsTest, TheVariablesDialogsComboCoversTheTypeCell)
