@@ -7,6 +7,9 @@
 # Both folders are picked up without touching any other file, and get the
 # unity build, the precompiled headers and the test sharding below for free.
 
+# The bundled data tree's generators (vantrel_generate_data).
+include(${CMAKE_CURRENT_LIST_DIR}/BundledData.cmake)
+
 # Lock-step play needs bit-identical floating point on every peer: no fused
 # multiply-add contraction and never -ffast-math.
 set(VANTREL_COMPILE_OPTIONS -Wall -Wextra -ffp-contract=off -fno-fast-math)

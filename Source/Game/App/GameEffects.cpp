@@ -136,8 +136,11 @@ void cGameEffects::AddClaymore(cEntity& unit, cEntity& claymore)
 
 cGameEffects::~cGameEffects()
 {
+    // The engine may have let go of its effects already (the game shuts it
+    // down before its entities go): one it no longer lists is deleted here,
+    // any other it deletes itself.
     for (cSoundEffect* sound : m_Preloaded)
-        sound->Discard();
+        HandOverEffect(sound);
 }
 
 bool cGameEffects::IsSoundLoaded(const CString& file) const { return cSoundEngine::Instance().FindFile(file) != nullptr; }

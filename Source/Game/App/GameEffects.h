@@ -71,5 +71,5 @@ public:
     void DrawCircle(const tVec3<float>& normal, const tVec3<float>& centre, float radius, uint32_t colour) override;
 
 private:
-    std::vector<cSoundEffect*> m_Preloaded; // discarded, not deleted: the engine deletes them
+    std::vector<cSoundEffect*> m_Preloaded; // handed over to the engine at the end (HandOverEffect)
 };
