@@ -139,11 +139,8 @@ void cMoviePlayer::Play(const CString& path, CMainFrame* window, DWORD flags)
         return;
     try
     {
-        Open(path);
-        // From here a click or Esc skips the movie, also while the frame is still covering the screen.
-        m_Playing = true;
-        CoverScreen();
         CreateDevice();
+        Open(path);
         RunPlayback();
     }
     catch (const cException& exception)
@@ -155,13 +152,15 @@ void cMoviePlayer::Play(const CString& path, CMainFrame* window, DWORD flags)
 
 void cMoviePlayer::CreateDevice()
 {
-    MeasureScreen();
+    m_ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+    m_ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
     m_Direct3D = Direct3DCreate8(D3D_SDK_VERSION);
     if (!m_Direct3D)
         Check(E_FAIL);
     D3DDISPLAYMODE desktop = {};
     Check(m_Direct3D->GetAdapterDisplayMode(0, &desktop));
-    D3DPRESENT_PARAMETERS parameters = {};
+    D3DPRESENT_PARAMETERS& parameters = m_Parameters;
+    parameters = {};
     parameters.BackBufferWidth = uint32_t(m_ScreenWidth);
     parameters.BackBufferHeight = uint32_t(m_ScreenHeight);
     parameters.BackBufferFormat = desktop.Format;
@@ -202,6 +201,10 @@ void cMoviePlayer::RunPlayback()
     const int height = m_Stream->GetHeight();
     Check(m_Device->CreateTexture(uint32_t(width), uint32_t(height), 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED,
                                   &m_FrameTexture));
+    // From here a click or Esc skips the movie, also while the frame is still covering the screen.
+    m_Playing = true;
+    CoverScreen();
+    FitDeviceToView();
     Check(m_Device->SetTexture(0, m_FrameTexture));
     PlaceFrame(width, height);
     if (m_Flags & kClearFirst)
@@ -249,21 +252,22 @@ void cMoviePlayer::PlaceFrame(int width, int height)
     m_BottomBar = {0, bottom, sx, sy};
 }
 
-void cMoviePlayer::MeasureScreen()
+void cMoviePlayer::FitDeviceToView()
 {
-    m_ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
-    m_ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
     if (!m_Window)
         return;
     // A frame that could not cover the whole screen shows the movie in what
     // it covers, rather than a picture laid out for more than can be seen.
     RECT view;
     m_Window->GetView().GetClientRect(&view);
-    if (view.right > 0 && view.bottom > 0)
-    {
-        m_ScreenWidth = view.right;
-        m_ScreenHeight = view.bottom;
-    }
+    if (view.right <= 0 || view.bottom <= 0 || (view.right == m_ScreenWidth && view.bottom == m_ScreenHeight))
+        return;
+    m_ScreenWidth = view.right;
+    m_ScreenHeight = view.bottom;
+    m_Parameters.BackBufferWidth = uint32_t(m_ScreenWidth);
+    m_Parameters.BackBufferHeight = uint32_t(m_ScreenHeight);
+    Check(m_Device->Reset(&m_Parameters));
+    SetDrawStates();
 }
 
 bool cMoviePlayer::ViewCoversScreen() const

@@ -73,7 +73,7 @@ public:
 private:
     void CreateDevice();
     void SetDrawStates();
-    void MeasureScreen();
+    void FitDeviceToView();
     void PlaceFrame(int width, int height);
     void CoverScreen();
     void UncoverScreen();
@@ -111,6 +111,7 @@ private:
     // The player's own device on the viewport, and the texture the pictures go into.
     IDirect3DDevice8* m_Device = nullptr;
     IDirect3DTexture8* m_FrameTexture = nullptr;
+    D3DPRESENT_PARAMETERS m_Parameters = {};
     IDirectSound8* m_Sound = nullptr;
     std::unique_ptr<cMovieStream> m_Stream;
 
