@@ -62,6 +62,11 @@ std::uint32_t Button(int x, int y) { return Bevelled(x, y, kButtonWidth, kButton
 std::uint32_t ButtonLit(int x, int y) { return Bevelled(x, y, kButtonWidth, kButtonHeight, 0xD0, false); }
 std::uint32_t ButtonDown(int x, int y) { return Bevelled(x, y, kButtonWidth, kButtonHeight, 0x70, true); }
 std::uint32_t Tab(int x, int y) { return Bevelled(x, y, kTabWidth, kTabHeight, 0x80, false); }
+// Small square buttons, for one sign: a window's close box, a choice's arrows.
+constexpr int kSmallButtonSide = 24;
+std::uint32_t SmallButton(int x, int y) { return Bevelled(x, y, kSmallButtonSide, kSmallButtonSide, 0x90, false); }
+std::uint32_t SmallButtonLit(int x, int y) { return Bevelled(x, y, kSmallButtonSide, kSmallButtonSide, 0xD0, false); }
+std::uint32_t SmallButtonDown(int x, int y) { return Bevelled(x, y, kSmallButtonSide, kSmallButtonSide, 0x70, true); }
 // The in-game command panel's buttons: one grid cell each, as the panel
 // lays them out five a row.
 constexpr int kCommandWidth = 40;
@@ -386,6 +391,9 @@ std::vector<cGuiImageFile> MakeGuiImages()
         DrawGuiImage("button.tga", kButtonWidth, kButtonHeight, Button),
         DrawGuiImage("button_lit.tga", kButtonWidth, kButtonHeight, ButtonLit),
         DrawGuiImage("button_down.tga", kButtonWidth, kButtonHeight, ButtonDown),
+        DrawGuiImage("button_small.tga", kSmallButtonSide, kSmallButtonSide, SmallButton),
+        DrawGuiImage("button_small_lit.tga", kSmallButtonSide, kSmallButtonSide, SmallButtonLit),
+        DrawGuiImage("button_small_down.tga", kSmallButtonSide, kSmallButtonSide, SmallButtonDown),
         DrawGuiImage("tab.tga", kTabWidth, kTabHeight, Tab),
         DrawGuiImage("tab_lit.tga", kTabWidth, kTabHeight, TabLit),
         DrawGuiImage("thumb.tga", 12, 20, Thumb),

@@ -58,6 +58,7 @@
 #include "Platform/Framework/Input.h"
 #include "Platform/Win32/SystemClock.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 IMPLEMENT_CLASS(cGame);
@@ -662,8 +663,29 @@ void cGame::ShowFrameForDevice(const D3DDISPLAYMODE& mode)
     if (!frame)
         return;
     frame->ShowWindow(SW_SHOWNORMAL);
-    if (m_FullScreen && mode.Width > 0 && mode.Height > 0)
+    if (mode.Width == 0 || mode.Height == 0)
+        return;
+    if (m_FullScreen)
         frame->MoveWindow(0, 0, int(mode.Width), int(mode.Height));
+    else if (!m_EditorMode)
+        FitViewToMode(*frame, mode);
+}
+
+void cGame::FitViewToMode(CMainFrame& frame, const D3DDISPLAYMODE& mode)
+{
+    // In a window the game is seen in the resolution chosen in the options,
+    // as far as the desktop holds it; the editor's frame keeps the place it
+    // was given.
+    RECT outer;
+    RECT view;
+    frame.GetWindowRect(&outer);
+    frame.GetView().GetClientRect(&view);
+    const int width = std::min(int(mode.Width), GetSystemMetrics(SM_CXSCREEN));
+    const int height = std::min(int(mode.Height), GetSystemMetrics(SM_CYSCREEN));
+    if (view.right == width && view.bottom == height)
+        return;
+    frame.MoveWindow(outer.left, outer.top, outer.right - outer.left - view.right + width,
+                     outer.bottom - outer.top - view.bottom + height);
 }
 
 void cGame::SwitchFullScreenMode(const D3DDISPLAYMODE& mode)

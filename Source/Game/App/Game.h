@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 
+class CMainFrame;
 class cEntityEventCollection;
 class cFormations;
 class cMovementCollection;
@@ -319,6 +320,7 @@ private:
     // The profile list and the campaign singletons the screens made.
     static void DeleteSharedRegistries();
     void ShowFrameForDevice(const D3DDISPLAYMODE& mode);
+    void FitViewToMode(CMainFrame& frame, const D3DDISPLAYMODE& mode);
     void FocusFullScreen();
     void DrawFrameStart();
     void StepTimers();

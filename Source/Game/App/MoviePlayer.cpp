@@ -14,8 +14,11 @@
 #include "Platform/Movie/MovieStream.h"
 #include "Platform/Win32/PathResolver.h"
 
+#include <chrono>
 #include <cstring>
 #include <initializer_list>
+#include <thread>
+#include <utility>
 
 cMoviePlayer MoviePlayer;
 
@@ -156,7 +159,8 @@ void cMoviePlayer::CreateDevice()
         Check(E_FAIL);
     D3DDISPLAYMODE desktop = {};
     Check(m_Direct3D->GetAdapterDisplayMode(0, &desktop));
-    D3DPRESENT_PARAMETERS parameters = {};
+    D3DPRESENT_PARAMETERS& parameters = m_Parameters;
+    parameters = {};
     parameters.BackBufferWidth = uint32_t(m_ScreenWidth);
     parameters.BackBufferHeight = uint32_t(m_ScreenHeight);
     parameters.BackBufferFormat = desktop.Format;
@@ -197,14 +201,16 @@ void cMoviePlayer::RunPlayback()
     const int height = m_Stream->GetHeight();
     Check(m_Device->CreateTexture(uint32_t(width), uint32_t(height), 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED,
                                   &m_FrameTexture));
+    // From here a click or Esc skips the movie, also while the frame is still covering the screen.
+    m_Playing = true;
+    CoverScreen();
+    FitDeviceToView();
     Check(m_Device->SetTexture(0, m_FrameTexture));
     PlaceFrame(width, height);
-    CoverScreen();
     if (m_Flags & kClearFirst)
         ClearScreen();
     m_CursorCount = CursorShowCount();
     m_CursorHidden = true;
-    m_Playing = true;
     Check(m_Stream->Run());
     while (m_Playing)
     {
@@ -246,16 +252,74 @@ void cMoviePlayer::PlaceFrame(int width, int height)
     m_BottomBar = {0, bottom, sx, sy};
 }
 
+void cMoviePlayer::FitDeviceToView()
+{
+    if (!m_Window)
+        return;
+    // A frame that could not cover the whole screen shows the movie in what
+    // it covers, rather than a picture laid out for more than can be seen.
+    RECT view;
+    m_Window->GetView().GetClientRect(&view);
+    if (view.right <= 0 || view.bottom <= 0 || (view.right == m_ScreenWidth && view.bottom == m_ScreenHeight))
+        return;
+    m_ScreenWidth = view.right;
+    m_ScreenHeight = view.bottom;
+    m_Parameters.BackBufferWidth = uint32_t(m_ScreenWidth);
+    m_Parameters.BackBufferHeight = uint32_t(m_ScreenHeight);
+    Check(m_Device->Reset(&m_Parameters));
+    SetDrawStates();
+}
+
+bool cMoviePlayer::ViewCoversScreen() const
+{
+    RECT view;
+    m_Window->GetView().GetClientRect(&view);
+    return view.right >= GetSystemMetrics(SM_CXSCREEN) && view.bottom >= GetSystemMetrics(SM_CYSCREEN);
+}
+
+bool cMoviePlayer::FrameIsBack() const
+{
+    RECT now;
+    m_Window->GetWindowRect(&now);
+    return now.left == m_PlaceBefore.left && now.top == m_PlaceBefore.top && now.right == m_PlaceBefore.right &&
+           now.bottom == m_PlaceBefore.bottom;
+}
+
+void cMoviePlayer::SettleWindow(bool (cMoviePlayer::*settled)() const)
+{
+    // The window system moves and sizes the frame some time after it was
+    // asked to: without waiting, a movie straight after another would be laid
+    // out while the frame is still going back to its place, and the frame's
+    // return would then undo the second cover.
+    constexpr int kPasses = 100;
+    constexpr auto kPause = std::chrono::milliseconds(5);
+    for (int pass = 0; pass < kPasses && m_Window && !(this->*settled)(); ++pass)
+    {
+        HandleMessages();
+        std::this_thread::sleep_for(kPause);
+    }
+}
+
 void cMoviePlayer::CoverScreen()
 {
     if (!m_Window)
         return;
+    m_Window->GetWindowRect(&m_PlaceBefore);
     m_DressWasShown = m_Window->IsEditorDressShown();
     m_Window->ShowEditorDress(false);
     m_Window->ShowWindow(SW_SHOWNORMAL);
     m_Window->ShowFullScreen(true);
     m_Window->GetView().SetFocus();
     m_ScreenCovered = true;
+    SettleWindow(&cMoviePlayer::ViewCoversScreen);
+    if (ViewCoversScreen() || !m_Window)
+        return;
+    // The window system left the frame where it was (it does so for a second
+    // full-screen request soon after the first): the frame is placed over the
+    // screen by hand.
+    m_MovedByHand = true;
+    m_Window->MoveWindow(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    SettleWindow(&cMoviePlayer::ViewCoversScreen);
 }
 
 void cMoviePlayer::UncoverScreen()
@@ -264,7 +328,11 @@ void cMoviePlayer::UncoverScreen()
         return;
     m_ScreenCovered = false;
     m_Window->ShowFullScreen(false);
+    if (std::exchange(m_MovedByHand, false))
+        m_Window->MoveWindow(m_PlaceBefore.left, m_PlaceBefore.top, m_PlaceBefore.right - m_PlaceBefore.left,
+                             m_PlaceBefore.bottom - m_PlaceBefore.top);
     m_Window->ShowEditorDress(m_DressWasShown);
+    SettleWindow(&cMoviePlayer::FrameIsBack);
 }
 
 void cMoviePlayer::ClearScreen()

@@ -73,9 +73,14 @@ public:
 private:
     void CreateDevice();
     void SetDrawStates();
+    void FitDeviceToView();
     void PlaceFrame(int width, int height);
     void CoverScreen();
     void UncoverScreen();
+    bool ViewCoversScreen() const;
+    bool FrameIsBack() const;
+    // Pumps the window's messages a short while until the frame has settled.
+    void SettleWindow(bool (cMoviePlayer::*settled)() const);
     void ClearScreen();
     void PresentFrame(const cMovieFrame& frame);
     void UploadFrame(const cMovieFrame& frame);
@@ -90,6 +95,10 @@ private:
     // The frame is the application's main window, which goes away when the user closes it.
     bool m_WindowIsMain = false;
     bool m_ScreenCovered = false;
+    // The frame's place before the movie covered the screen.
+    RECT m_PlaceBefore = {};
+    // The frame did not go full screen and was moved over the screen instead.
+    bool m_MovedByHand = false;
     bool m_DressWasShown = false;
     // The system cursor's display counter before the movie, while it is hidden.
     bool m_CursorHidden = false;
@@ -102,6 +111,7 @@ private:
     // The player's own device on the viewport, and the texture the pictures go into.
     IDirect3DDevice8* m_Device = nullptr;
     IDirect3DTexture8* m_FrameTexture = nullptr;
+    D3DPRESENT_PARAMETERS m_Parameters = {};
     IDirectSound8* m_Sound = nullptr;
     std::unique_ptr<cMovieStream> m_Stream;
 

@@ -10,10 +10,13 @@
 #include "Common/Prism/PrismModel.h"
 #include "Common/Prism/PrismPopupMenu.h"
 #include "Common/Prism/PrismScene.h"
+#include "Common/Win32/Drawing/Image3d.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/UserInterface.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -147,4 +150,32 @@ TEST_F(BundledGuiTest, TheInGameScreenHasItsPanelIconsAndKeys)
     EXPECT_NE(Screen(cUserInterface::kContinuousScreen).GetHotKeys().Find("InGameOptions"), nullptr)
         << "the in-game menu opens from the always-shown screen";
     EXPECT_EQ(Warnings(), "");
+}
+
+// A button's picture is drawn at its own size from the corner of the
+// button's area, and its label is centred in the area: a button whose area
+// differs from its picture shows its label off the picture's centre or over
+// its edge, and a picture wider than the area runs over its neighbours.
+TEST_F(BundledGuiTest, EveryButtonsAreaIsThePictureItShows)
+{
+    manager = std::make_unique<cUserInterface>();
+    std::string mismatches;
+    for (int s = 0; s < root->GetScreenCount(); ++s)
+    {
+        const cPrismScreen& screen = *root->GetScreen(s);
+        for (int c = 0; c < screen.GetControlCount(); ++c)
+        {
+            const auto* button = dynamic_cast<const cPrismButton*>(screen.GetControl(c));
+            const cImage3d* picture = button ? button->GetImage(button->GetBackgroundIndex()) : nullptr;
+            if (!picture || button->GetAreas().GetCount() == 0)
+                continue;
+            const cPrism2dAreas::cRect& area = button->GetAreas().GetArea(0);
+            if (int(area.width) != picture->GetWidth() || int(area.height) != picture->GetHeight())
+                mismatches += std::string(" ") + screen.GetName().GetString() + "/" + button->GetName().GetString() +
+                              " " + std::to_string(int(area.width)) + "x" + std::to_string(int(area.height)) +
+                              " shows " + std::to_string(picture->GetWidth()) + "x" +
+                              std::to_string(picture->GetHeight());
+        }
+    }
+    EXPECT_EQ(mismatches, "");
 }

@@ -16,6 +16,7 @@
 #include "Common/Prism/PrismPopupMenu.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismSlider.h"
+#include "Common/Prism/PrismText.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/System/Random.h"
@@ -68,6 +69,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <string>
@@ -212,6 +215,32 @@ TEST_F(FrontEndTest, FromTheLegalScreenThroughTheMenusIntoPlayAndOut)
     EXPECT_EQ(app->Run(), 0);
     EXPECT_EQ(cGame::Existing(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(tree.Root() / "inf/options.inf")) << "written at the end";
+}
+
+// The bundled program settings in a window: the game is seen in the
+// resolution the options show, and the program settings name the same size.
+TEST_F(FrontEndTest, InAWindowTheViewTheOptionsAndTheProgramSettingsShowOneResolution)
+{
+    std::ifstream in(std::filesystem::path(VANTREL_DATA_DIR) / "inf/program.inf");
+    std::string bundled(std::istreambuf_iterator<char>(in), {});
+    const auto movies = bundled.find("FmvOn = 1");
+    ASSERT_NE(movies, std::string::npos);
+    bundled.replace(movies, 9, "FmvOn = 0");
+    MakeReadBackApp(bundled, true);
+    CopyTheBundledTree(bundled.c_str());
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    RECT view = {};
+    ASSERT_TRUE(PumpUntil([&] {
+        Frame()->GetView().GetClientRect(&view);
+        return RunFrames(1) && device->width == view.right && device->height == view.bottom;
+    }));
+    EXPECT_EQ(view.right, 800) << "the first start's mode, 800 x 600";
+    EXPECT_EQ(view.bottom, 600);
+    EXPECT_NE(bundled.find("XResolution = 800"), std::string::npos);
+    EXPECT_NE(bundled.find("YResolution = 600"), std::string::npos);
+    const auto& shown = dynamic_cast<const cPrismText&>(Control("Options", "ResolutionValue"));
+    EXPECT_STREQ(shown.GetText().GetString(), "800x600x24");
 }
 
 TEST_F(FrontEndTest, TheCreditsShowTheirBackdropAndNamesInTheirOwnFont)

@@ -23,6 +23,14 @@ namespace
 {
 constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 
+// What the screen showed while a movie played.
+struct cCoverSeen
+{
+    bool matched = false;
+    std::string mismatch;
+    RECT frame = {};
+};
+
 class MoviePlayerGuiTest : public testing::Test
 {
 protected:
@@ -69,6 +77,9 @@ protected:
         MoviePlayer.Play("movie.avi", frame, 0x51);
     }
 
+    // Plays a movie of bands and looks at the screen while it plays.
+    cCoverSeen PlayAndLook();
+
     cTempTree tree;
     CMainFrame* frame = nullptr; // deletes itself when its window goes
     std::shared_ptr<cJumpingClock> clock = std::make_shared<cJumpingClock>();
@@ -83,11 +94,12 @@ std::uint32_t PixelOf(const wxImage& image, int x, int y)
 {
     return std::uint32_t(image.GetRed(x, y)) << 16 | std::uint32_t(image.GetGreen(x, y)) << 8 | image.GetBlue(x, y);
 }
-} // namespace
 
-TEST_F(MoviePlayerGuiTest, TheMovieCoversTheScreenInItsColoursBetweenBlackBarsAndTheFrameGetsItsPlaceBack)
+
+// Plays a 320 x 180 movie of red, green and blue bands and looks at the
+// screen while it plays: the bands at the screen's width between black bars.
+cCoverSeen MoviePlayerGuiTest::PlayAndLook()
 {
-    const RECT before = FrameRect();
     const int sx = GetSystemMetrics(SM_CXSCREEN);
     const int sy = GetSystemMetrics(SM_CYSCREEN);
     // 320 x 180 at the screen's width: the picture's height and its place between the bars.
@@ -102,9 +114,7 @@ TEST_F(MoviePlayerGuiTest, TheMovieCoversTheScreenInItsColoursBetweenBlackBarsAn
         {sx / 6, middle, kRed},   {sx / 2, middle, kGreen}, {sx * 5 / 6, middle, kBlue},
         {sx / 2, top / 2, 0},     {sx / 2, sy - top / 2, 0}, {sx / 6, top + 4, kRed},
     };
-    bool matched = false;
-    RECT whilePlaying = {};
-    std::string mismatch;
+    cCoverSeen seen;
     double raisedAt = -1.0;
     // The clock waits after each picture: once the frame has settled, raise it
     // above the other tests' windows, and look at the screen once the next
@@ -112,7 +122,7 @@ TEST_F(MoviePlayerGuiTest, TheMovieCoversTheScreenInItsColoursBetweenBlackBarsAn
     // window may have come in front meanwhile).
     clock->onWait = [&](double, double now) {
         const double time = now - start;
-        if (matched || time < 1.0)
+        if (seen.matched || time < 1.0)
             return;
         if (raisedAt < 0.0)
         {
@@ -123,29 +133,54 @@ TEST_F(MoviePlayerGuiTest, TheMovieCoversTheScreenInItsColoursBetweenBlackBarsAn
         if (time < raisedAt + 0.15)
             return;
         raisedAt = -1.0;
-        whilePlaying = FrameRect();
+        seen.frame = FrameRect();
         const wxImage shot = Screenshot({0, 0, sx, sy});
-        matched = true;
-        mismatch.clear();
+        seen.matched = true;
+        seen.mismatch.clear();
         for (const auto& probe : probes)
             if (!NearColour(PixelOf(shot, probe.x, probe.y), probe.colour, 12))
             {
-                matched = false;
-                mismatch += " at " + std::to_string(probe.x) + "," + std::to_string(probe.y) + ": " +
-                            std::to_string(PixelOf(shot, probe.x, probe.y));
+                seen.matched = false;
+                seen.mismatch += " at " + std::to_string(probe.x) + "," + std::to_string(probe.y) + ": " +
+                                 std::to_string(PixelOf(shot, probe.x, probe.y));
             }
     };
     Play(BandMovie(320, 180, {kRed, kGreen, kBlue}, 30));
     clock->onWait = nullptr;
+    return seen;
+}
+} // namespace
 
-    EXPECT_TRUE(matched) << mismatch;
-    EXPECT_LE(whilePlaying.left, 0) << "the frame covers the desktop";
-    EXPECT_LE(whilePlaying.top, 0);
-    EXPECT_GE(whilePlaying.right, sx);
-    EXPECT_GE(whilePlaying.bottom, sy);
+TEST_F(MoviePlayerGuiTest, TheMovieCoversTheScreenInItsColoursBetweenBlackBarsAndTheFrameGetsItsPlaceBack)
+{
+    const RECT before = FrameRect();
+    const cCoverSeen seen = PlayAndLook();
+    EXPECT_TRUE(seen.matched) << seen.mismatch;
+    EXPECT_LE(seen.frame.left, 0) << "the frame covers the desktop";
+    EXPECT_LE(seen.frame.top, 0);
+    EXPECT_GE(seen.frame.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_GE(seen.frame.bottom, GetSystemMetrics(SM_CYSCREEN));
     PumpUntil([&] { return FrameRect() == before; });
     EXPECT_EQ(FrameRect(), before) << "and gets its place back";
     EXPECT_FALSE(frame->IsFullScreen());
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The start-up plays its two movies one straight after the other, with no
+// pass of the message loop between them: the second covers the screen as
+// the first did, not the frame's place in between, and nothing of it is cut off.
+TEST_F(MoviePlayerGuiTest, TheSecondOfTwoMoviesInARowCoversTheScreenAsTheFirstDid)
+{
+    const RECT before = FrameRect();
+    Play(BandMovie(64, 36, {kGreen}, 5));
+    const cCoverSeen seen = PlayAndLook();
+    EXPECT_TRUE(seen.matched) << seen.mismatch;
+    EXPECT_LE(seen.frame.left, 0);
+    EXPECT_LE(seen.frame.top, 0);
+    EXPECT_GE(seen.frame.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_GE(seen.frame.bottom, GetSystemMetrics(SM_CYSCREEN));
+    PumpUntil([&] { return FrameRect() == before; });
+    EXPECT_EQ(FrameRect(), before) << "the frame gets its place back after the second";
     EXPECT_TRUE(boxes.empty());
 }
 
