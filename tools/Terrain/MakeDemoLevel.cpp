@@ -320,11 +320,14 @@ std::string Vector3Text(float x, float y, float z)
 // gliding to `look` (its own starting point lies outside a level this
 // small), the weather and the scenario given; fog and fade off; the in-game
 // map shows the level's top view, the picture the scenario screen shows too.
+// The levels ship with their waypoint markers hidden, as players should see
+// them; the editor's Debug > Show waypoints brings them back.
 std::string WorldText(const cLevelGround& ground, const std::string& levelId, const std::string& objectives,
                       float lookX, float lookY, const std::string& extra)
 {
     return "[World : cWorld]\n{\nLevelID = \"" + levelId + "\"\n"
            "StartingMissionObjectives = \"" + objectives + "\"\n"
+           "ShowWaypoints = 0\n"
            "TextureName = \"" + ground.TileName(0, 0) + "\"\n"
            "DetailName = \"Gfx/Terrain/demo_detail.tga\"\n"
            "MapName = \"" + ground.PreviewName() + "\"\n"

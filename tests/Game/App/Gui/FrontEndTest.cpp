@@ -23,6 +23,7 @@
 #include "Common/System/Text.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Scene/Camera.h"
+#include "Common/Scene/Roots/Model.h"
 #include "Game/App/Campaign.h"
 #include "Game/Audio/Messages.h"
 #include "Game/App/CameraController.h"
@@ -32,6 +33,7 @@
 #include "Game/AI/SightServer.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Entities/Waypoint.h"
 #include "Game/Screens/BackgroundScreen.h"
 #include "Game/Screens/CreditsScreen.h"
 #include "Game/Screens/Diary.h"
@@ -657,6 +659,18 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
     EXPECT_EQ(unitsSeen, squad->GetMemberCount()) << "every member drawn";
     for (int m = 0; m < squad->GetMemberCount(); ++m)
         squad->GetMember(m)->SetHided(false);
+
+    // The level's markers (waypoints, river points, signals, beacons, music
+    // areas) are the designer's: the player sees none of them.
+    int markers = 0;
+    for (int i = 0; i < world.GetEntities().GetCount(); ++i)
+        if (auto* marker = ObjectCast<cWaypoint>(world.GetEntities().GetAt(i)))
+        {
+            ++markers;
+            const cModel* model = marker->GetModel();
+            EXPECT_TRUE(!model || model->IsHidden()) << marker->GetName().GetString() << " shows in play";
+        }
+    EXPECT_GT(markers, 4) << "the demo level places markers";
 
     // A right click on the ground beside them orders the squad there, and its members walk.
     const std::vector<tVec3<float>> before = MemberPlaces(*squad);
