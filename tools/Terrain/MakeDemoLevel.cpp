@@ -10,6 +10,7 @@
 #include "Common/Image/Tga.h"
 #include "Common/Math/Noise.h"
 #include "Common/System/File.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/TerrainMapServer.h"
 #include "Platform/Win32/PathResolver.h"
@@ -766,7 +767,17 @@ void WriteLevelFile(const cLevelGround& ground, const std::string& stem)
     file.Close();
 }
 
-// A level on the ground, named `stem`, with its side files.
+// A side file in the .inf form that holds nothing, as the editor saves an
+// empty list: the program's own writer makes it, so it is a well-formed
+// document (a file of no bytes at all is one the reader cannot load).
+void WriteEmptyInf(const std::string& stem, const char* side)
+{
+    cInfAnalyzer().SaveAs(("levels/" + stem + side).c_str(), false);
+}
+
+// A level on the ground, named `stem`, with its side files; a level without
+// a script (`events` empty) has no events. No level predefines variables for
+// the editor, and the shading, a binary file of records, starts with none.
 void WriteLevelFiles(const std::filesystem::path& data, const cLevelGround& ground, const std::string& stem,
                      const std::string& world, const std::string& entities, const std::string& events)
 {
@@ -774,9 +785,12 @@ void WriteLevelFiles(const std::filesystem::path& data, const cLevelGround& grou
     const std::filesystem::path path = data / "levels" / stem;
     WriteText(path.string() + ".world", world);
     WriteText(path.string() + ".entity", entities);
-    WriteText(path.string() + ".events", events);
-    for (const char* side : {".prevariables", ".shade"})
-        WriteText(path.string() + side, "");
+    if (events.empty())
+        WriteEmptyInf(stem, ".events");
+    else
+        WriteText(path.string() + ".events", events);
+    WriteEmptyInf(stem, ".prevariables");
+    WriteText(path.string() + ".shade", "");
 }
 
 // A level named after its ground, with its side files, tiles and preview.

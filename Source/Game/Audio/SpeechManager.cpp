@@ -393,7 +393,8 @@ void cSpeechManager::PreloadSpeeches()
         {
             // Opened once and handed back at once: the first line then finds
             // its file's folder listed and its bytes in the system's cache.
-            HandOverEffect(new cSoundEffect(ToLower(folder + "\\" + name), 100, kSoundFlagStreamed, 0, kSpeechGroup));
+            // The folder is named inside the data tree: sound files open nothing outside it.
+            HandOverEffect(new cSoundEffect(folder + "\\" + name, 100, kSoundFlagStreamed, 0, kSpeechGroup));
         }
     }
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace
 {
 TEST(InfFileCache, NamesInAnyCaseShareOneDocument)
@@ -47,15 +49,19 @@ TEST(ListSubfolders, ListsEachFolderBeforeTheFoldersInside)
     tree.MakeFolder("sounds/speeches/B");
     tree.MakeFolder("sounds/speeches/A/C");
     tree.Write("sounds/speeches/A/file.wav", "x");
-    const std::string start = (tree.Root() / "sounds" / "speeches").string();
 
+    // Named from the start as given, inside the data tree, each folder in its
+    // real case: the names resolve to the folders wherever the tree lies.
     tArray<CString> list;
     list.Add("stale");
     ListSubfolders("Sounds/Speeches", list);
     ASSERT_EQ(list.count, 3);
-    EXPECT_EQ(std::string(list[0]), start + "\\A");
-    EXPECT_EQ(std::string(list[1]), start + "\\A\\C");
-    EXPECT_EQ(std::string(list[2]), start + "\\B");
+    EXPECT_EQ(std::string(list[0]), "Sounds/Speeches\\A");
+    EXPECT_EQ(std::string(list[1]), "Sounds/Speeches\\A\\C");
+    EXPECT_EQ(std::string(list[2]), "Sounds/Speeches\\B");
+    for (const CString& folder : list)
+        EXPECT_TRUE(std::filesystem::is_directory(cPathResolver::Instance().Resolve(folder, ePathOrigin::eOutside)))
+            << std::string(folder);
 
     ListSubfolders("nothere", list);
     EXPECT_EQ(list.count, 0);

@@ -1,12 +1,13 @@
 // Every media file the bundled levels ask for is in the bundled data tree.
 // The real game object, with the program's own subsystems (music, sound
-// wrapper, speech, effects, particles) and the effects' sounds and the
-// particle systems loaded up front, loads each level a player can reach:
-// the program's start level, the campaign's missions, the single scenarios
-// and the multiplayer levels, and plays half a minute of each. A missing
-// file is a fault of the data: the parts still report it ("Can't load
-// soundfile ..." in the sound system's box), and the bundled tree must never
-// make them.
+// wrapper, speech, effects, particles) and the effects' sounds, the speeches
+// and the particle systems loaded up front, loads each level a player can
+// reach: the program's start level, the campaign's missions, the single
+// scenarios and the multiplayer levels, and plays half a minute of each. A
+// missing or unreadable file is a fault of the data: the parts still report
+// it ("Can't load soundfile ..." in the sound system's box, "File Error: ..."
+// for a level's side file in the message log), and the bundled tree must
+// never make them.
 #include "Common/Reflection/Event.h"
 #include "Common/Reflection/MessageLog.h"
 #include "Common/System/InfAnalyzer/IASection.h"
@@ -14,9 +15,11 @@
 #include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/Campaign.h"
+#include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/ProgramSettings.h"
 #include "Game/App/ScenarioProps.h"
+#include "Game/App/World.h"
 #include "Game/App/Subsystems.h"
 #include "Game/Screens/PlayScenario.h"
 #include "TestSupport/StdString.h"
@@ -38,11 +41,12 @@ constexpr int kMediaFrameMs = 40;
 // Half a minute: the vehicles' engines start, the opening cut scene runs.
 constexpr int kMediaFrames = 30 * 1000 / kMediaFrameMs;
 
-// The program's switches with the effects' sounds and the particle systems
-// loaded at start, so that every effect's sound is read whether or not the
-// level plays it. No intro movies: there is no main window to play them on.
+// The program's switches with the effects' sounds, the speeches and the
+// particle systems loaded at start, so that every effect's sound and every
+// speech is read whether or not the level plays it. No intro movies: there
+// is no main window to play them on.
 constexpr const char* kPreloadingSettings = "[Default]\n{\nEditorMode = 0\nFmvOn = 0\nPreloadSoundEffects = 1\n"
-                                            "PreloadParticles = 1\n}\n";
+                                            "PreloadParticles = 1\nPreloadSpeeches = 1\n}\n";
 
 // A level path as one spelling, for telling the lists' entries apart.
 std::string MediaLevelKey(const CString& path)
@@ -136,7 +140,7 @@ protected:
     {
         std::vector<std::string> faults = m_Boxes;
         for (const std::string& line : m_Reports.lines)
-            for (const char* words : {"Can't load", "Can't open", "cannot be loaded", "not found"})
+            for (const char* words : {"Can't load", "Can't open", "cannot be loaded", "not found", "File Error"})
                 if (line.find(words) != std::string::npos)
                 {
                     faults.push_back(line);
@@ -151,6 +155,22 @@ protected:
         for (const std::string& line : lines)
             text += "\n  " + line;
         return text;
+    }
+
+    // The faults as one text, every name with forward slashes.
+    std::string SlashedFaults() const
+    {
+        std::string faults = Lines(FileFaults());
+        std::replace(faults.begin(), faults.end(), '\\', '/');
+        return faults;
+    }
+
+    static int Count(const std::string& text, const std::string& words)
+    {
+        int count = 0;
+        for (size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + 1))
+            ++count;
+        return count;
     }
 
     // The game's own subsystems load the bundled effect servers; they are
@@ -189,8 +209,49 @@ TEST_F(BundledMediaGameTest, AFileTakenOutOfTheTreeIsReportedWhenTheLevelLoads)
     std::unique_ptr<cGame> game = StartGame();
     PlayLevel(*game, "levels/demo.level");
     // The effects name their files with backslashes.
-    std::string faults = Lines(FileFaults());
-    std::replace(faults.begin(), faults.end(), '\\', '/');
+    const std::string faults = SlashedFaults();
     for (const std::string& file : removed)
         EXPECT_NE(faults.find("Can't load soundfile " + file), std::string::npos) << file << " is reported:" << faults;
+}
+
+// The speeches preload from the data tree wherever it lies: from a folder
+// whose path has capital letters and a blank, every speech opens by its name
+// inside the tree. One speech that cannot be opened (a link whose file has
+// gone) shows that the preload reaches every file: it alone is reported, by
+// that name.
+TEST_F(BundledMediaGameTest, TheSpeechesPreloadFromADataRootWithCapitalLetters)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = m_Tree.Root() / "Vantrel Data";
+    std::vector<fs::path> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_Tree.Root()))
+        entries.push_back(entry.path());
+    fs::create_directory(root);
+    for (const fs::path& entry : entries)
+        fs::rename(entry, root / entry.filename());
+    const cDataRootGuard capitalRoot{root};
+    const fs::path broken = root / "sounds/speeches/medic/medic_tired1.mp2";
+    ASSERT_TRUE(fs::remove(broken));
+    fs::create_symlink("gone.mp2", broken);
+
+    std::unique_ptr<cGame> game = StartGame();
+    const std::string faults = SlashedFaults();
+    EXPECT_EQ(Count(faults, "Can't "), 1) << faults;
+    EXPECT_NE(faults.find("Can't open soundfile sounds/speeches/medic/medic_tired1.mp2"), std::string::npos) << faults;
+}
+
+// A level's side file that lost its bytes is not taken for an empty list:
+// each is reported as the file error it is, and the rest of the level loads.
+TEST_F(BundledMediaGameTest, ASideFileWithNoBytesIsReportedWhenTheLevelLoads)
+{
+    const std::vector<std::string> emptied = {"levels/demo.events", "levels/demo.prevariables"};
+    for (const std::string& file : emptied)
+        std::filesystem::resize_file(m_Tree.Root() / file, 0);
+    std::unique_ptr<cGame> game = StartGame();
+    PlayLevel(*game, "levels/demo.level");
+    const std::string faults = SlashedFaults();
+    EXPECT_EQ(Count(faults, "File Error"), 2) << faults;
+    for (const std::string& file : emptied)
+        EXPECT_NE(faults.find("message: " + file + ": "), std::string::npos) << file << " is reported:" << faults;
+    EXPECT_GT(game->GetWorld()->GetEntities().GetCount(), 0) << "the entities load all the same";
 }

@@ -153,5 +153,7 @@ void ListSubfolders(const CString& start, tArray<CString>& list)
     std::error_code error;
     if (!fs::is_directory(folder, error))
         return;
-    CollectFolders(folder, fs::absolute(folder).lexically_normal().string().c_str(), list);
+    // Named from the start as the caller named it: a name inside the data
+    // tree stays one, and the file layer resolves it like any other.
+    CollectFolders(folder, start, list);
 }

@@ -46,6 +46,8 @@ private:
 };
 
 // Fills `list` with the path of every folder below `start`, each before the
-// folders inside it, siblings in name order, as "<parent>\<name>" from the
-// full path of `start`. A missing starting folder leaves the list empty.
+// folders inside it, siblings in name order, as "<parent>\<name>" from
+// `start` as given, so a starting folder inside the data tree yields names
+// inside it (the real case of each folder below it kept). A missing starting
+// folder leaves the list empty.
 void ListSubfolders(const CString& start, tArray<CString>& list);
