@@ -2,7 +2,8 @@
 // join the squads their SquadName names, the network's executor hands the
 // players' orders to the squads' command managers, the members take them
 // after their drawn delays, and the desynchronisation check's fingerprint
-// of the world comes out alike in two runs of the same scene.
+// of the world comes out alike in two runs of the same scene; without
+// formations a squad stands without one and the log says why.
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/PropertyValue.h"
 #include "Common/System/Random.h"
@@ -16,18 +17,23 @@
 #include "Game/App/WorldCreator.h"
 #include "Game/App/WorldSyncState.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadMember.h"
 #include "Game/Entities/SquadTable.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/LogFolderGuard.h"
+#include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
 #include "EntityTestHost.h"
+#include "GameOnDataCopy.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace
@@ -180,6 +186,38 @@ cSquadRun PlaySquads()
     return run;
 }
 } // namespace
+
+// A data tree whose formation file holds none still plays: the lookup's
+// error goes to the log and the squads stand without a formation.
+TEST(SquadsInTheGame, WithoutFormationsASquadStandsWithoutOneAndTheLogSaysWhy)
+{
+    tEntityOf<cSquad> kind(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
+    for (int m = 0; m < 2; ++m)
+    {
+        auto* entry = new cSquadMember;
+        entry->SetMemberPrototype("Rifleman");
+        kind->InsertMemberPrototype(entry, -1);
+    }
+    const char* const noFormations = "[: cFormations]\r\n{\r\n\tName = Formations\r\n}\r\n";
+    cGameOnDataCopy played(65, {{"inf/Gamelogic/Formations.inf", noFormations}});
+    ASSERT_NE(cFormations::GetInstalled(), nullptr);
+    ASSERT_EQ(cFormations::GetInstalled()->GetCount(), 0);
+    const cTempTree logs;
+    const cLogFolderGuard logFolder(logs.Root());
+
+    auto* squad = static_cast<cSquad*>(kind->Clone(&cEntity::kShareCompanions));
+    squad->SetName("Loose");
+    squad->SetPos({20, 30, 0});
+    squad->Init();
+    squad->SetActualFormation("Sparse");
+    EXPECT_EQ(squad->GetFormation(), nullptr);
+    EXPECT_EQ(Str(squad->GetActualFormation()), "");
+    ASSERT_EQ(squad->GetMemberCount(), 2);
+    for (int m = 0; m < 2; ++m)
+        EXPECT_EQ(squad->GetMember(m)->GetPos(), squad->GetPos()) << "every member on the squad's point";
+    const std::string released = logFolder.Read("ReleaseLog");
+    EXPECT_NE(released.find("Formation Sparse: Nincsenek formaciok megadva"), std::string::npos) << released;
+}
 
 TEST(SquadsInTheGame, OrdersReachTheMembersAndTwoRunsFingerprintAlike)
 {
