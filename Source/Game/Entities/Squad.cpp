@@ -16,6 +16,7 @@
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/AI/SquadGoalManager.h"
 #include "Game/AI/UnitEnums.h"
+#include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/SquadMember.h"
 #include "Game/Entities/SquadProps.h"
@@ -453,6 +454,12 @@ void cSquad::CreateMembers()
         unit->SetDirection(m_Rotation);
     }
     PlaceMembers();
+    // One step of each mover settles the new members where their movers
+    // keep them: vehicles on the ground under their own place, not at the
+    // squad's height.
+    for (cUnit* member : m_Members)
+        if (cEntityController* mover = member->GetMover())
+            mover->Update();
 }
 
 void cSquad::DeleteMembers()
