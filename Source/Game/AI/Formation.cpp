@@ -14,6 +14,7 @@ namespace
 constexpr const char* kFormationsName = "Formations";
 constexpr const char* kNotAFormationsFile = "The first section holds no cFormations";
 constexpr const char* kBrokenFormationPlace = "A formation place has a position or direction that is not a number";
+constexpr const char* kNoFormations = "Nincsenek formaciok megadva";
 
 cFormations* g_InstalledFormations = nullptr;
 
@@ -82,6 +83,8 @@ cFormation* cFormations::GetFormation(const CString& name) const
     for (cFormation* formation : m_Formations)
         if (formation->GetName() == name)
             return formation;
+    if (m_Formations.GetCount() == 0)
+        throw cException(kNoFormations, kSimpleExceptionKind);
     return m_Formations.GetAt(0);
 }
 

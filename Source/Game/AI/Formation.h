@@ -87,8 +87,8 @@ public:
     virtual void RemoveAt(int index) { m_Formations.RemoveAt(index); }
     void SwapAt(int first, int second) { m_Formations.SwapAt(first, second); }
 
-    // The first formation of exactly that name, else the first one; null
-    // when there is none (squads then stand without a formation).
+    // The first formation of exactly that name, else the first one; throws
+    // a plain cException ("Nincsenek formaciok megadva") when there is none.
     cFormation* GetFormation(const CString& name) const;
     // "|" before each formation's name.
     CString GetNames() const;

@@ -5,6 +5,8 @@
 #include "Common/Scene/Scene.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/NamedObject.h"
+#include "Common/System/Exception.h"
+#include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/Formation.h"
 #include "Game/AI/Knowledge.h"
@@ -277,7 +279,18 @@ iSquad* cGameEntities::GetSquad(int index) const
 const iFormation* cGameEntities::FindFormation(const CString& name) const
 {
     const cFormations* formations = cFormations::GetInstalled();
-    return formations ? formations->GetFormation(name) : nullptr;
+    if (!formations)
+        return nullptr;
+    // A data tree without formations still plays: its squads stand without one.
+    try
+    {
+        return formations->GetFormation(name);
+    }
+    catch (const cException& none)
+    {
+        ReleaseLog.Printf("Formation %s: %s", name.GetString(), none.GetMessage().GetString());
+        return nullptr;
+    }
 }
 
 int cGameEntities::GetFormationCount() const

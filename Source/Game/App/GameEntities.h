@@ -143,6 +143,8 @@ public:
     iSquad* GetSquad(int index) const override;
     // The world's path finder's points towards the goal; none without a path or a world.
     bool FindPath(cUnit& unit, bool requested, const tVec2& goal, tArray<tVec2>& points) override;
+    // The installed formations' lookup; when they are empty its error goes
+    // to ReleaseLog and the answer is null.
     const iFormation* FindFormation(const CString& name) const override;
     int GetFormationCount() const override;
     const iFormation* GetFormationAt(int index) const override;

@@ -16,6 +16,7 @@
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/AI/SquadGoalManager.h"
 #include "Game/AI/UnitEnums.h"
+#include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/SquadMember.h"
 #include "Game/Entities/SquadProps.h"
@@ -67,7 +68,28 @@ float SquadMemberHeading(const Quaternion& rot)
         angle = -angle;
     return angle - std::numbers::pi_v<float> / 2;
 }
+
+// The side an object that is no squad helps: none of the four.
+constexpr int kNoSquadSide = -1;
+cHelpingSquadsDesc g_HelpingSquadsDesc;
 } // namespace
+
+void cHelpingSquadsDesc::Refresh(const cObject* object)
+{
+    ClearEntries();
+    const cSquad* edited = ObjectCast<cSquad>(object);
+    const int side = edited ? edited->GetOwner() : kNoSquadSide;
+    const cEntityHost& host = GetEntityHost();
+    for (int i = 0; i < host.GetSquadCount(); ++i)
+    {
+        iSquad* squad = host.GetSquad(i);
+        if (!squad)
+            continue;
+        const cOwnedEntity& other = squad->GetOwnedEntity();
+        if (&other != edited && other.GetOwner() == side)
+            AddEntry(other.GetName());
+    }
+}
 
 cSquad::cSquad() : m_Knowledge(new cKnowledge(this))
 {
@@ -170,7 +192,8 @@ void cSquad::DeclareClass(cClass1& c)
     part(c.AddProperty("CommandManager", &T::GetCommandManagerObject, &T::SetCommandManager));
     part(c.AddProperty("GoalManager", &T::GetGoalManagerObject, &T::SetGoalManager));
     part(c.AddProperty("AttackTargetManager", &T::GetAttackTargetManager, &T::SetAttackTargetManager));
-    SetTypeBits(c.AddProperty("MayHelpTo", &T::GetMayHelpTo, &T::SetMayHelpTo), entityList, kStoreLevel);
+    SetTypeBits(c.AddProperty("MayHelpTo", &T::GetMayHelpTo, &T::SetMayHelpTo), entityList, kStoreLevel)
+        .SetAttribute(kAttrEditor, new cMultiStringAttribute(&g_HelpingSquadsDesc, true));
     SetTypeBits(c.AddProperty("HelpingTo", &T::GetHelpingTo, &T::SetHelpingTo), 0, 0);
     SetTypeBits(c.AddProperty("HelpReason", &T::GetHelpReason, &T::SetHelpReason), entityList, levelAndSave)
         .SetAttribute(kAttrEnum, new cHelpReasonEnum);
@@ -431,6 +454,12 @@ void cSquad::CreateMembers()
         unit->SetDirection(m_Rotation);
     }
     PlaceMembers();
+    // One step of each mover settles the new members where their movers
+    // keep them: vehicles on the ground under their own place, not at the
+    // squad's height.
+    for (cUnit* member : m_Members)
+        if (cEntityController* mover = member->GetMover())
+            mover->Update();
 }
 
 void cSquad::DeleteMembers()

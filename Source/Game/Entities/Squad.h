@@ -11,6 +11,7 @@
 // them alone. A unit reaches its squad through iSquad.
 #pragma once
 
+#include "Common/Reflection/EditorAttribute.h"
 #include "Common/Reflection/OwnedObjectArray.h"
 #include "Common/Script/SquadVM.h"
 #include "Common/System/Array.h"
@@ -34,6 +35,15 @@ struct cSquadClaymores
     tArray<cEntity*> traps;
     cEntity* squad = nullptr;
     bool detonated = false;
+};
+
+// The "MayHelpTo" editor's choices: the other squads of the edited squad's
+// side, in the order of the world's squads (none for an object that is no
+// squad).
+class cHelpingSquadsDesc : public cMultiStringDescription
+{
+public:
+    void Refresh(const cObject* object) override;
 };
 
 class cSquad : public cOwnedEntity, public iSquad, public cAISquad, public cScriptSquad

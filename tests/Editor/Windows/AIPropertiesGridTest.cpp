@@ -1,7 +1,8 @@
 // The property grid over the game's AI objects without a display: a squad's
 // command and goal managers show as read-only branches whose rows follow the
-// squad's command as it is given, and a unit's "Skill" is chosen from its
-// own kind's command list.
+// squad's command as it is given, a unit's "Skill" is chosen from its
+// own kind's command list, and a squad's "MayHelpTo" from the other squads
+// of its side.
 #include "Editor/Windows/PropertyEditor.h"
 #include "Editor/Windows/PropertyGrid.h"
 
@@ -20,7 +21,7 @@ namespace
 {
 constexpr int kGridMoveCommand = 1;
 
-// Answers the multi-string dialog with a fixed choice and keeps what it was offered.
+// Answers the multi-string dialog with a set choice and keeps what it was offered.
 class cSkillChoosers : public cEditorChoosers
 {
 public:
@@ -35,13 +36,14 @@ public:
     bool EditMultiString(const CString& choices, const CString&, CString& result) override
     {
         offered = choices.GetString();
-        result = "MOVE|STOP";
+        result = answer;
         return true;
     }
     bool EditMultilineText(const CString&, CString&) override { return false; }
     CString GetCurrentFolder() override { return "/"; }
 
     std::string offered;
+    CString answer = "MOVE|STOP";
 
 private:
     cEditorChoosers* m_Previous;
@@ -118,4 +120,27 @@ TEST_F(AIPropertiesGridTest, AUnitsSkillIsChosenFromItsKindsCommands)
         EXPECT_EQ(std::string(unit->GetKnowledge()->GetSkill().GetString()), "MOVE|STOP") << kind;
         Show(nullptr);
     }
+}
+
+TEST_F(AIPropertiesGridTest, ASquadsMayHelpToIsChosenFromTheOtherSquadsOfItsSide)
+{
+    cSkillChoosers choosers;
+    choosers.answer = "Charlie";
+    cSquad& alpha = scene.AddSquad("Alpha", 1, 1, {0, 0, 0});
+    scene.AddSquad("Bravo", 1, 1, {10, 0, 0});
+    scene.AddSquad("Delta", 2, 1, {20, 0, 0});
+    scene.AddSquad("Charlie", 1, 1, {30, 0, 0});
+    scene.host.squads.assign(scene.game.squads.begin(), scene.game.squads.end());
+    Show(&alpha);
+    const int row = RowOf("MayHelpTo");
+    ASSERT_GE(row, 0);
+    cPropertyEditor* editor = grid.GetRowEditor(row);
+    ASSERT_NE(editor, nullptr) << "the row opens a chooser";
+    editor->OnButton();
+    EXPECT_EQ(choosers.offered, "Bravo|Charlie") << "its own side's squads in the world's order, not itself";
+    grid.RefreshAll();
+    EXPECT_EQ(Value(row), "Charlie");
+    EXPECT_EQ(std::string(alpha.GetMayHelpTo().GetString()), "Charlie");
+    Show(nullptr);
+    scene.host.squads.clear();
 }

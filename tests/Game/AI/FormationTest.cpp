@@ -55,7 +55,16 @@ TEST(Formation, MemberOffsetsTurnWithTheSquad)
 TEST(Formation, LookupsFallBackToTheFirstAndTheEnumListsEveryName)
 {
     cFormations formations;
-    EXPECT_EQ(formations.GetFormation("A"), nullptr) << "no formations: none, and no throw";
+    try
+    {
+        formations.GetFormation("A");
+        ADD_FAILURE() << "no formations: the lookup throws";
+    }
+    catch (const cException& none)
+    {
+        EXPECT_EQ(Str(none.GetMessage()), "Nincsenek formaciok megadva");
+        EXPECT_EQ(Str(none.GetKind()), kSimpleExceptionKind);
+    }
     formations.InsertAt(MakeFormation("A", {}), -1);
     formations.InsertAt(MakeFormation("B", {}), -1);
     EXPECT_EQ(Str(formations.GetFormation("B")->GetName()), "B");

@@ -2,13 +2,15 @@
 // ignored movement style 0, prototypes that only store, members ended by
 // RemoveMember but not by the squad's end, places among living members,
 // members standing in formation, the parts a placed squad makes once,
-// the squads it supports, and the squad props.
+// the squads it supports and those its MayHelpTo chooser offers, and the
+// squad props.
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadMember.h"
 #include "Game/Entities/SquadProps.h"
 
 #include "Common/Math/Quaternion.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/EditorAttribute.h"
 #include "Game/AI/CommandTypeNames.h"
 #include "Game/AI/Knowledge.h"
 #include "Game/AI/SquadCommandManager.h"
@@ -307,6 +309,60 @@ TEST_F(Squads, ASquadSupportsTheSquadsItMayHelpOnce)
     EXPECT_EQ(bravo->GetSupportSquads()[0], alpha.get());
     bravo->Deactivate();
     EXPECT_EQ(bravo->GetSupportSquads().count, 0) << "deactivation forgets the supporters";
+    host.squads.clear();
+}
+
+TEST_F(Squads, TheMayHelpToChooserOffersTheOtherSquadsOfTheSameSideInTheWorldsOrder)
+{
+    // Answers the two-list dialog with "Charlie" and keeps what it was offered.
+    struct cFirstChoice : cEditorChoosers
+    {
+        bool ChooseColor(Argb, Argb&) override { return false; }
+        bool ChooseFolder(const CString&, CString&) override { return false; }
+        bool ChooseFile(const CString&, const CString&, CString&) override { return false; }
+        bool EditMultiString(const CString& choices, const CString&, CString& result) override
+        {
+            offered = Str(choices);
+            result = "Charlie";
+            return true;
+        }
+        bool EditMultilineText(const CString&, CString&) override { return false; }
+        CString GetCurrentFolder() override { return "/"; }
+        std::string offered;
+    } choosers;
+    cEditorChoosers* const previous = SetEditorChoosers(&choosers);
+    tSquadOf alpha = MakeSquad("Alpha");
+    tSquadOf delta = MakeSquad("Delta");
+    tSquadOf charlie = MakeSquad("Charlie");
+    tSquadOf bravo = MakeSquad("Bravo");
+    for (cSquad* squad : {alpha.get(), charlie.get(), bravo.get()})
+        squad->SetOwner(cEntityOwnerEnum::eInsurgent);
+    delta->SetOwner(cEntityOwnerEnum::eAllied);
+    host.squads = {alpha.get(), delta.get(), charlie.get(), bravo.get()};
+
+    const cProperty* mayHelpTo = cSquad::GetStaticClass()->FindProperty("MayHelpTo");
+    auto* chooser = dynamic_cast<cEditorAttribute*>(mayHelpTo->GetAttribute(kAttrEditor));
+    ASSERT_NE(chooser, nullptr) << "MayHelpTo is chosen, not typed";
+    const struct
+    {
+        cSquad* squad;
+        const char* offered;
+    } cases[] = {{alpha.get(), "Charlie|Bravo"}, {bravo.get(), "Alpha|Charlie"}, {delta.get(), ""}};
+    for (const auto& c : cases)
+    {
+        chooser->Edit(mayHelpTo, c.squad);
+        EXPECT_EQ(choosers.offered, c.offered) << Str(c.squad->GetName());
+    }
+    EXPECT_EQ(Str(alpha->GetMayHelpTo()), "Charlie") << "the choice is stored";
+
+    // An object that is no squad has no side: no squad is offered for it.
+    cHelpingSquadsDesc description;
+    description.Refresh(m_UnitPrototype.get());
+    EXPECT_EQ(description.GetEntries().count, 0);
+    description.Refresh(charlie.get());
+    ASSERT_EQ(description.GetEntries().count, 2);
+    EXPECT_EQ(Str(*description.GetEntries()[0]), "Alpha");
+    SetEditorChoosers(previous);
     host.squads.clear();
 }
 

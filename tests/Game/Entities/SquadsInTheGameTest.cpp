@@ -2,10 +2,14 @@
 // join the squads their SquadName names, the network's executor hands the
 // players' orders to the squads' command managers, the members take them
 // after their drawn delays, and the desynchronisation check's fingerprint
-// of the world comes out alike in two runs of the same scene.
+// of the world comes out alike in two runs of the same scene; a squad set
+// down from its kind stands its new members where their movers' first step
+// puts them and offers its side's other squads to help; without formations
+// a squad stands without one and the log says why.
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/PropertyValue.h"
 #include "Common/System/Random.h"
+#include "Common/System/Startup.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/Formation.h"
 #include "Game/AI/SquadCommandManager.h"
@@ -16,18 +20,25 @@
 #include "Game/App/WorldCreator.h"
 #include "Game/App/WorldSyncState.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadMember.h"
 #include "Game/Entities/SquadTable.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/LogFolderGuard.h"
+#include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
 #include "EntityTestHost.h"
+#include "GameOnDataCopy.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace
@@ -180,6 +191,146 @@ cSquadRun PlaySquads()
     return run;
 }
 } // namespace
+
+namespace
+{
+// A squad of every mover kind, turned away from the heading its vehicles'
+// movers start with, set down on the valley's slope as the editor sets
+// one down.
+constexpr float kMoversRotation = 1.0f;
+constexpr float kMoversSteering = 0.1f;      // the bundled tank's SteeringSpeed
+constexpr float kMoversVerticalStep = 0.1f;  // the bundled helicopter's MaxVerticalSpeed
+const char* const kMoverKinds[] = {"Rifleman", "Tank", "Truck", "Helicopter"};
+
+struct cMoversRun
+{
+    uint32_t hash = 0;
+    std::vector<tVec3<float>> places;
+};
+
+void PlaceEveryMoverKind(const tVec2& where, cMoversRun& run)
+{
+    tEntityOf<cSquad> kind(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
+    for (const char* member : kMoverKinds)
+    {
+        auto* entry = new cSquadMember;
+        entry->SetMemberPrototype(member);
+        kind->InsertMemberPrototype(entry, -1);
+    }
+    cTrace trace;
+    cGame game(RecordingServices(trace));
+    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+    const cEntityHost& host = GetEntityHost();
+
+    // Owned by the world from its initialisation on, as a placed squad is.
+    auto* squad = static_cast<cSquad*>(kind->Clone(&cEntity::kShareCompanions));
+    squad->SetName("Movers");
+    squad->SetOwner(cEntityOwnerEnum::eAllied);
+    squad->SetRotation(kMoversRotation);
+    const tVec3<float> at{where.x, where.y, host.GetGroundHeight(where.x, where.y)};
+    squad->SetPos(at);
+    squad->Init();
+
+    run.hash = GetObjectHash(squad);
+    EXPECT_EQ(squad->GetMemberCount(), int(std::size(kMoverKinds)));
+
+    // Its MayHelpTo chooser offers the level's other allied squads, in the world's order.
+    std::vector<std::string> allies, offered;
+    const cSquadCollection& squads = game.GetWorld()->GetEntities().GetSquads();
+    for (int i = 0; i < squads.GetCount(); ++i)
+    {
+        const auto* other = ObjectCast<cSquad>(squads.GetAt(i));
+        if (other && other != squad && other->GetOwner() == squad->GetOwner())
+            allies.push_back(Str(other->GetName()));
+    }
+    cHelpingSquadsDesc chooser;
+    chooser.Refresh(squad);
+    for (const CString* name : chooser.GetEntries())
+        offered.push_back(Str(*name));
+    EXPECT_FALSE(allies.empty());
+    EXPECT_EQ(offered, allies);
+    for (int m = 0; m < squad->GetMemberCount(); ++m)
+    {
+        cUnit& member = *squad->GetMember(m);
+        const std::string name = kMoverKinds[m];
+        const tVec3<float> pos = member.GetPos();
+        const tVec3<float> place = at + squad->GetMemberFormationOffset(m);
+        const float ground = host.GetGroundHeight(pos.x, pos.y);
+        EXPECT_FLOAT_EQ(pos.x, place.x) << name << " stands still on its place";
+        EXPECT_FLOAT_EQ(pos.y, place.y) << name;
+        ASSERT_NE(member.GetModel(), nullptr) << name;
+        EXPECT_EQ(member.GetModel()->GetPosition(), pos) << name << "'s model stands where the unit does";
+        if (name == "Tank" || name == "Truck")
+        {
+            ASSERT_GT(std::fabs(ground - at.z), 0.05f) << name << ": the fixture's place lies off the squad's height";
+            EXPECT_FLOAT_EQ(pos.z, ground) << name << " stands on the ground under its own place";
+        }
+        if (name == "Tank")
+        {
+            EXPECT_NEAR(member.GetDirection(), kMoversRotation - kMoversSteering, 1e-5f)
+                << "one steering step towards the heading its mover starts with";
+        }
+        if (name == "Helicopter")
+        {
+            ASSERT_GT(ground, 2 * kMoversVerticalStep);
+            EXPECT_FLOAT_EQ(pos.z, kMoversVerticalStep) << "one pose step up from where its drawn height starts";
+        }
+        if (name == "Rifleman")
+        {
+            EXPECT_FLOAT_EQ(pos.z, at.z) << "a soldier's step leaves him where he was placed";
+        }
+        run.hash = run.hash * 31u + GetObjectHash(&member);
+        run.places.push_back(member.GetModel()->GetPosition());
+    }
+}
+} // namespace
+
+TEST(SquadsInTheGame, NewMembersStandWhereTheirMoversFirstStepPutsThemAndTwoRunsHashAlike)
+{
+    RunStartupRegistration(); // the demo level's weather reads the scene's material passes
+    cTempTree copy;
+    std::filesystem::copy(VANTREL_DATA_FOLDER, copy.Root(), std::filesystem::copy_options::recursive);
+    cDataRootGuard root{copy.Root()};
+
+    const tVec2 slope{60, 150};
+    cMoversRun first, second;
+    PlaceEveryMoverKind(slope, first);
+    PlaceEveryMoverKind(slope, second);
+    EXPECT_EQ(second.hash, first.hash);
+    EXPECT_EQ(second.places, first.places);
+}
+
+// A data tree whose formation file holds none still plays: the lookup's
+// error goes to the log and the squads stand without a formation.
+TEST(SquadsInTheGame, WithoutFormationsASquadStandsWithoutOneAndTheLogSaysWhy)
+{
+    tEntityOf<cSquad> kind(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
+    for (int m = 0; m < 2; ++m)
+    {
+        auto* entry = new cSquadMember;
+        entry->SetMemberPrototype("Rifleman");
+        kind->InsertMemberPrototype(entry, -1);
+    }
+    const char* const noFormations = "[: cFormations]\r\n{\r\n\tName = Formations\r\n}\r\n";
+    cGameOnDataCopy played(65, {{"inf/Gamelogic/Formations.inf", noFormations}});
+    ASSERT_NE(cFormations::GetInstalled(), nullptr);
+    ASSERT_EQ(cFormations::GetInstalled()->GetCount(), 0);
+    const cTempTree logs;
+    const cLogFolderGuard logFolder(logs.Root());
+
+    auto* squad = static_cast<cSquad*>(kind->Clone(&cEntity::kShareCompanions));
+    squad->SetName("Loose");
+    squad->SetPos({20, 30, 0});
+    squad->Init();
+    squad->SetActualFormation("Sparse");
+    EXPECT_EQ(squad->GetFormation(), nullptr);
+    EXPECT_EQ(Str(squad->GetActualFormation()), "");
+    ASSERT_EQ(squad->GetMemberCount(), 2);
+    for (int m = 0; m < 2; ++m)
+        EXPECT_EQ(squad->GetMember(m)->GetPos(), squad->GetPos()) << "every member on the squad's point";
+    const std::string released = logFolder.Read("ReleaseLog");
+    EXPECT_NE(released.find("Formation Sparse: Nincsenek formaciok megadva"), std::string::npos) << released;
+}
 
 TEST(SquadsInTheGame, OrdersReachTheMembersAndTwoRunsFingerprintAlike)
 {

@@ -4,8 +4,11 @@
 // once the order is given; a right click on open ground starts the squad's
 // members one after the other within two tenths of a second and turns the
 // squad to the order's heading; a Cmd call of a world event, which has no
-// squad to order, shows its line in the editor's console.
+// squad to order, shows its line in the editor's console. The squad's
+// MayHelpTo button offers the other squads of its side and stores the one
+// chosen.
 #include "Editor/Windows/ConsoleWindow.h"
+#include "Editor/Windows/MultiStringEditorDlg.h"
 #include "Editor/Windows/PropertyDialog.h"
 #include "Editor/Windows/PropertyGrid.h"
 
@@ -20,6 +23,10 @@
 
 // Last: wx's headers define names of ours as macros.
 #include "Editor/Windows/Gui/EditorAppTest.h"
+
+#include <wx/dialog.h>
+#include <wx/grid.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <cmath>
@@ -132,4 +139,59 @@ TEST_F(SquadOrdersEditorAppTest, TheGridFollowsARightClickOrderThatStartsTheMemb
     EXPECT_EQ(grid.GetCellText(refreshed, cPropertyGrid::kValueCol), "1") << "MOVE";
 
     ASSERT_TRUE(Frame()->RunCommand(kTestPlayCommand));
+}
+
+TEST_F(SquadOrdersEditorAppTest, TheMayHelpToButtonOffersTheOtherSquadsOfTheSquadsSideAndStoresTheChoice)
+{
+    MakeReadBackApp("", true);
+    OpenTheDemoInEditorForm();
+    cWorld& world = *cGame::Existing()->GetWorld();
+    auto* squad = ObjectCast<cSquad>(world.GetEntities().Find(kOrderedSquad));
+    ASSERT_NE(squad, nullptr);
+    std::vector<std::string> allies;
+    const cSquadCollection& squads = world.GetEntities().GetSquads();
+    for (int i = 0; i < squads.GetCount(); ++i)
+    {
+        const auto* other = ObjectCast<cSquad>(squads.GetAt(i));
+        if (other && other != squad && other->GetOwner() == squad->GetOwner())
+            allies.emplace_back(other->GetName().GetString());
+    }
+    ASSERT_FALSE(allies.empty());
+    std::sort(allies.begin(), allies.end()); // the dialog lists them sorted
+
+    CPropertyDialog& properties = Editor().GetProperties();
+    properties.SetObject(squad);
+    const cGridModel& grid = *properties.GetGridControl();
+    const int row = RowOf(grid, "MayHelpTo");
+    ASSERT_GE(row, 0);
+    // The view shows the rows a pass later, without the model's header row.
+    auto* view = static_cast<wxGrid*>(NativeOf(properties.GetGridControl()));
+    ASSERT_TRUE(YieldUntil([&] { return view->GetNumberRows() >= row; }));
+    // The dialog that opens: what it offers is read, the first entry chosen.
+    std::vector<std::string> offered;
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            auto* native = dynamic_cast<cNativeWindow*>(window);
+            auto* editor = native ? dynamic_cast<CMultiStringEditorDlg*>(native->owner) : nullptr;
+            if (!dialog || !dialog->IsModal() || !editor)
+                continue;
+            for (const wxString& name : static_cast<wxListBox*>(
+                     NativeItem(*editor, CMultiStringEditorDlg::kAvailableListId))->GetStrings())
+                offered.emplace_back(name.utf8_str().data());
+            PickEntries(*editor, CMultiStringEditorDlg::kAvailableListId, {0}, false);
+            Click(*editor, CMultiStringEditorDlg::kAddId);
+            Click(*editor, CMultiStringEditorDlg::kOkId);
+        }
+    });
+    // The row's button, clicked as the user clicks it.
+    view->SetGridCursor(row - 1, cPropertyGrid::kButtonCol);
+    wxGridEvent click(view->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, view, row - 1, cPropertyGrid::kButtonCol);
+    view->ProcessWindowEvent(click);
+    EXPECT_EQ(offered, allies) << "the other squads of the squad's side";
+    EXPECT_EQ(std::string(squad->GetMayHelpTo().GetString()), allies.front());
+    properties.GetGrid()->RefreshAll();
+    EXPECT_EQ(std::string(grid.GetCellText(RowOf(grid, "MayHelpTo"), cPropertyGrid::kValueCol).GetString()),
+              allies.front());
 }
