@@ -16,7 +16,6 @@ using tShader = std::function<std::uint32_t(int x, int y)>;
 constexpr int kBitsPerPixel = 32;
 constexpr int kTile = 16;
 
-
 std::uint32_t Channel(int level) { return std::uint32_t(level < 0 ? 0 : level > 255 ? 255 : level); }
 
 std::uint32_t Grey(int level, int alpha = 0xFF)
@@ -43,38 +42,26 @@ std::uint32_t Backdrop(int, int y) { return Blue(0x30 + y * 2 - (y % 4 == 0 ? 0x
 // Panels: a diagonal stripe pattern; the mouse-over one is brighter.
 std::uint32_t Panel(int x, int y) { return Blue(0x60 + ((x + y) / 8 % 2) * 0x20); }
 std::uint32_t PanelLit(int x, int y) { return Blue(0xC0 + ((x + y) / 8 % 2) * 0x30); }
-// Buttons and tabs: a bevel one pixel wide around a flat face, lit from the
-// top left; pressed, the bevel turns round and the face darkens.
-std::uint32_t Bevelled(int x, int y, int width, int height, int face, bool pressed)
-{
-    const bool topLeft = x == 0 || y == 0;
-    const bool bottomRight = x == width - 1 || y == height - 1;
-    if (topLeft || bottomRight)
-        return Blue(topLeft != pressed ? 0xF0 : 0x30);
-    // A soft vertical gradient over the face.
-    return Blue(face - y * 2);
-}
 constexpr int kButtonWidth = 160;
 constexpr int kButtonHeight = 32;
 constexpr int kTabWidth = 112;
 constexpr int kTabHeight = 28;
-std::uint32_t Button(int x, int y) { return Bevelled(x, y, kButtonWidth, kButtonHeight, 0x90, false); }
-std::uint32_t ButtonLit(int x, int y) { return Bevelled(x, y, kButtonWidth, kButtonHeight, 0xD0, false); }
-std::uint32_t ButtonDown(int x, int y) { return Bevelled(x, y, kButtonWidth, kButtonHeight, 0x70, true); }
-std::uint32_t Tab(int x, int y) { return Bevelled(x, y, kTabWidth, kTabHeight, 0x80, false); }
+std::uint32_t Button(int x, int y) { return BevelledPixel(x, y, kButtonWidth, kButtonHeight, 0x90, false); }
+std::uint32_t ButtonLit(int x, int y) { return BevelledPixel(x, y, kButtonWidth, kButtonHeight, 0xD0, false); }
+std::uint32_t ButtonDown(int x, int y) { return BevelledPixel(x, y, kButtonWidth, kButtonHeight, 0x70, true); }
+std::uint32_t Tab(int x, int y) { return BevelledPixel(x, y, kTabWidth, kTabHeight, 0x80, false); }
+std::uint32_t TabLit(int x, int y) { return BevelledPixel(x, y, kTabWidth, kTabHeight, 0xC0, false); }
 // Small square buttons, for one sign: a window's close box, a choice's arrows.
 constexpr int kSmallButtonSide = 24;
-std::uint32_t SmallButton(int x, int y) { return Bevelled(x, y, kSmallButtonSide, kSmallButtonSide, 0x90, false); }
-std::uint32_t SmallButtonLit(int x, int y) { return Bevelled(x, y, kSmallButtonSide, kSmallButtonSide, 0xD0, false); }
-std::uint32_t SmallButtonDown(int x, int y) { return Bevelled(x, y, kSmallButtonSide, kSmallButtonSide, 0x70, true); }
-// The in-game command panel's buttons: one grid cell each, as the panel
-// lays them out five a row.
-constexpr int kCommandWidth = 40;
-constexpr int kCommandHeight = 34;
-std::uint32_t Command(int x, int y) { return Bevelled(x, y, kCommandWidth, kCommandHeight, 0x90, false); }
-std::uint32_t CommandLit(int x, int y) { return Bevelled(x, y, kCommandWidth, kCommandHeight, 0xD0, false); }
-std::uint32_t CommandDown(int x, int y) { return Bevelled(x, y, kCommandWidth, kCommandHeight, 0x70, true); }
-std::uint32_t TabLit(int x, int y) { return Bevelled(x, y, kTabWidth, kTabHeight, 0xC0, false); }
+std::uint32_t SmallButton(int x, int y) { return BevelledPixel(x, y, kSmallButtonSide, kSmallButtonSide, 0x90, false); }
+std::uint32_t SmallButtonLit(int x, int y)
+{
+    return BevelledPixel(x, y, kSmallButtonSide, kSmallButtonSide, 0xD0, false);
+}
+std::uint32_t SmallButtonDown(int x, int y)
+{
+    return BevelledPixel(x, y, kSmallButtonSide, kSmallButtonSide, 0x70, true);
+}
 // A slider's thumb: a light upright bar with a dark groove down its middle.
 std::uint32_t Thumb(int x, int) { return Grey(x == 5 || x == 6 ? 0x50 : 0xE0); }
 // A round badge on a transparent square.
@@ -406,15 +393,26 @@ std::vector<cGuiImageFile> MakeInGameImages()
     std::vector<cGuiImageFile> images = {DrawGuiImage("messageback.tga", 400, 128, MessageBack),
                                          DrawGuiImage("Gadgets/tired.tga", kGadgetSize, kGadgetSize, TiredGadget),
                                          DrawGuiImage("Gadgets/sight.tga", kGadgetSize, kGadgetSize, SightGadget),
-                                         DrawGuiImage("waypoint.tga", kMapMarkSize, kMapMarkSize, BeaconMark),
-                                         DrawGuiImage("command.tga", kCommandWidth, kCommandHeight, Command),
-                                         DrawGuiImage("command_lit.tga", kCommandWidth, kCommandHeight, CommandLit),
-                                         DrawGuiImage("command_down.tga", kCommandWidth, kCommandHeight, CommandDown)};
+                                         DrawGuiImage("waypoint.tga", kMapMarkSize, kMapMarkSize, BeaconMark)};
     for (cGuiImageFile& image : SelectorImages())
         images.push_back(std::move(image));
     for (cGuiImageFile& image : SquadPanelImages())
         images.push_back(std::move(image));
+    for (cGuiImageFile& image : MakeCommandImages())
+        images.push_back(std::move(image));
     return images;
+}
+
+// Buttons and tabs: a bevel one pixel wide around a flat face, lit from the
+// top left; pressed, the bevel turns round and the face darkens.
+std::uint32_t BevelledPixel(int x, int y, int width, int height, int face, bool pressed)
+{
+    const bool topLeft = x == 0 || y == 0;
+    const bool bottomRight = x == width - 1 || y == height - 1;
+    if (topLeft || bottomRight)
+        return Blue(topLeft != pressed ? 0xF0 : 0x30);
+    // A soft vertical gradient over the face.
+    return Blue(face - y * 2);
 }
 
 std::vector<std::uint8_t> MakeDds32(int width, int height, const std::function<std::uint32_t(int x, int y)>& shade)

@@ -22,8 +22,20 @@ std::vector<cGuiImageFile> MakeGuiImages();
 
 // The in-game screen's images (gfx/interface/ingame): the radio message
 // panel's back, the order ping (marker.tga) and the selector's discs,
-// corners and marks (infodisc/: 32-bit uncompressed DDS and three TGAs).
+// corners and marks (infodisc/: 32-bit uncompressed DDS and three TGAs),
+// the squad panel's and the command panel's.
 std::vector<cGuiImageFile> MakeInGameImages();
+
+// The command panel's buttons, one grid cell of 40 x 34 each: the plain
+// plates "command.tga", "command_lit.tga" (under the pointer) and
+// "command_down.tga" (pressed), and for each command of the panel its
+// picture on each plate, "commands/<command>.tga", "..._lit.tga" and
+// "..._down.tga", the command type's name in lower case ("commands/move.tga").
+std::vector<cGuiImageFile> MakeCommandImages();
+
+// A pixel of a bevelled plate (buttons, tabs): a bevel one pixel wide round
+// a blue face of that level, lit from the top left, turned round when pressed.
+std::uint32_t BevelledPixel(int x, int y, int width, int height, int face, bool pressed);
 
 // The squad icons (squadicons/): one per squad kind ("rifleman", "sniper",
 // "machinegun", "tank", "truck", "helicopter", "cannon"), each also as

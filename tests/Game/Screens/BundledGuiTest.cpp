@@ -1,6 +1,7 @@
 // The bundled GUI file: a screen for every game screen and "Continous",
-// controls of registered kinds whose images are all present, and a legal
-// screen whose panel lights up under the cursor.
+// controls of registered kinds whose images are all present, a legal
+// screen whose panel lights up under the cursor, and command buttons each
+// with a picture and a tool tip of its own in the game's texts.
 #include "Common/Prism/PrismFixture.h"
 #include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismBorderDrawer.h"
@@ -10,12 +11,18 @@
 #include "Common/Prism/PrismModel.h"
 #include "Common/Prism/PrismPopupMenu.h"
 #include "Common/Prism/PrismScene.h"
+#include "Common/Prism/PrismToolTip.h"
+#include "Common/System/LanguageServer.h"
+#include "Common/System/StringUtils.h"
 #include "Common/Win32/Drawing/Image3d.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/UserInterface.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 
 namespace
@@ -178,4 +185,40 @@ TEST_F(BundledGuiTest, EveryButtonsAreaIsThePictureItShows)
         }
     }
     EXPECT_EQ(mismatches, "");
+}
+
+// Every button of the command panel, and the movement style's beside it,
+// shows a picture of its own (the plain plate is the movement style's, under
+// its style picture) and names a tool tip in the English texts; a name the
+// texts lack would show the "not found" notice instead.
+TEST_F(BundledGuiTest, EachCommandButtonHasItsOwnPictureAndAToolTipOfTheGamesTexts)
+{
+    cLanguageServer::tTextMap english;
+    std::ifstream in(std::string(VANTREL_DATA_FOLDER) + "/Text/English.txt", std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(file.empty());
+    cLanguageServer::ParseTextFile(file.data(), int(file.size()), english);
+    std::set<std::string> pictures;
+    std::set<std::string> tips;
+    for (const char* name :
+         {"MOVE_Button", "HIDE_Button", "FIRE_Button", "FIRE_MULTIPLE_Button", "STOP_Button", "FIRE_SECONDARY_Button",
+          "GUARD_Button", "ASSAULT_Button", "FORMATION_Button", "PLACE_CLAYMORE_Button", "DETONATE_CLAYMORE_Button",
+          "REQUEST_SMOKE_Button", "FIRE_ILLUMINATION_Button", "REQUEST_AIR_STRIKE_Button", "REQUEST_ARTILLERY_Button",
+          "REMOVE_TRAP_Button", "THROW_SATCHEL_Button", "THROW_GRENADE_Button", "THROW_SMOKE_GRENADE_Button",
+          "HEAL_Button", "MOUNT_Button", "UNMOUNT_Button", "MOVEMENT_STYLE_Button"})
+    {
+        SCOPED_TRACE(name);
+        const cPrismControl& button = Control("InGameScreen", name);
+        for (int state : {button.GetBackgroundIndex(), button.GetMouseOverIndex()})
+            EXPECT_NE(button.GetImage(state), nullptr);
+        if (const cImage3d* picture = button.GetImage(button.GetBackgroundIndex()))
+            pictures.insert(picture->GetName().GetString());
+        const std::string tip = button.GetToolTip().GetText().GetString();
+        ASSERT_TRUE(tip.starts_with("#i") && tip.ends_with("#") && tip.size() > 3) << tip;
+        EXPECT_TRUE(english.Contains(ToLower(CString(tip.substr(2, tip.size() - 3).c_str())))) << tip;
+        tips.insert(tip);
+    }
+    EXPECT_EQ(pictures.size(), 23u) << "no two buttons share a picture";
+    EXPECT_EQ(tips.size(), 23u) << "no two buttons share a tool tip";
+    EXPECT_EQ(Warnings(), "");
 }

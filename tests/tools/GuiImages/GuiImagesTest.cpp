@@ -174,3 +174,53 @@ TEST(GuiImages, EachSquadKindHasAnIconOfItsOwnOnEachSidesPlate)
         EXPECT_LT(onPlate, 48 * 48) << a->first;
     }
 }
+
+// Each command of the panel has a picture of its own: on each of the three
+// plates it covers a good share of the plain plate, and any two commands'
+// pictures part over a twentieth of the cell at least (getting in and out
+// share their truck and part by the way their arrow points).
+TEST(GuiImages, EachCommandHasAPictureOfItsOwnOnEachPlate)
+{
+    std::map<std::string, const cGuiImageFile*> files;
+    const std::vector<cGuiImageFile> images = MakeCommandImages();
+    for (const cGuiImageFile& image : images)
+        files[image.name] = &image;
+    // Pixels that differ by more than a faint shade.
+    const auto parted = [](const cGuiImageFile& a, const cGuiImageFile& b) {
+        int pixels = 0;
+        for (size_t i = kTgaHeaderSize; i + 3 < a.bytes.size(); i += 4)
+        {
+            int difference = 0;
+            for (size_t c = 0; c < 3; ++c)
+                difference += std::abs(int(a.bytes[i + c]) - int(b.bytes[i + c]));
+            pixels += difference > 48;
+        }
+        return pixels;
+    };
+    constexpr int kCell = 40 * 34;
+    const char* const plates[] = {"", "_lit", "_down"};
+    std::vector<const cGuiImageFile*> plain;
+    for (const cGuiImageFile& image : images)
+    {
+        const bool onAPlate = image.name.ends_with("_lit.tga") || image.name.ends_with("_down.tga");
+        if (!image.name.starts_with("commands/") || onAPlate)
+            continue;
+        SCOPED_TRACE(image.name);
+        plain.push_back(&image);
+        const std::string stem = image.name.substr(0, image.name.size() - 4);
+        for (const char* plate : plates)
+        {
+            const auto picture = files.find(stem + plate + ".tga");
+            ASSERT_NE(picture, files.end()) << plate;
+            ASSERT_EQ(picture->second->width, 40);
+            ASSERT_EQ(picture->second->height, 34);
+            EXPECT_GT(parted(*picture->second, *files.at(std::string("command") + plate + ".tga")), kCell / 8) << plate;
+        }
+    }
+    EXPECT_EQ(plain.size(), 22u) << "one for each button of the panel";
+    EXPECT_TRUE(files.contains("commands/move.tga"));
+    EXPECT_TRUE(files.contains("commands/throw_smoke_grenade.tga"));
+    for (size_t a = 0; a < plain.size(); ++a)
+        for (size_t b = a + 1; b < plain.size(); ++b)
+            EXPECT_GT(parted(*plain[a], *plain[b]), kCell / 20) << plain[a]->name << " and " << plain[b]->name;
+}

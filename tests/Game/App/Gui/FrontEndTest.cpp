@@ -334,6 +334,88 @@ TEST_F(FrontEndTest, ACampaignRunsFromTheMainMenuThroughItsFirstMissionToTheSeco
 
 namespace
 {
+// A colour's relative luminance (sRGB, 0 to 1), from 0xRRGGBB.
+double RelativeLuminance(DWORD rgb)
+{
+    const auto linear = [](DWORD level) {
+        const double v = double(level & 0xFF) / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb >> 16) + 0.7152 * linear(rgb >> 8) + 0.0722 * linear(rgb);
+}
+
+// How far apart two colours stand for the eye: 1 for the same, 21 for black on white.
+double ContrastRatio(DWORD a, DWORD b)
+{
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Contrast enough for text of any size to be read.
+constexpr double kReadableContrast = 4.5;
+} // namespace
+
+// The briefing's pages and their number are written on the diary's cream
+// paper in a dark ink: the letters' pixels (those that hiding the text
+// changes) stand out from the paper under them as print stands out from
+// its page.
+TEST_F(FrontEndTest, TheBriefingIsWrittenInDarkInkOnItsPaper)
+{
+    MakeReadBackApp(kProgramInf, true);
+    CopyTheBundledTree(kProgramInf);
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    ASSERT_TRUE(RunFrames(1));
+    cDialog::DeactivateGuiScreen("MainMenu");
+    cDialog::DeactivateGuiScreen("LegalScreen");
+    cDialog::ActivateGuiScreen("PlayScenario");
+    RunFrames(2);
+    Dialog<cPlayScenario>().StartScenario();
+    ASSERT_TRUE(Active(cDiary::kName)) << "the demo level's briefing";
+    MouseOver(400, 590);
+    RunFrames(2);
+    const std::vector<std::vector<uint8_t>> written = device->rows;
+    for (const char* text : {"DiaryText", "PageNumber"})
+        Control(cDiary::kName, text).Hide();
+    RunFrames(2);
+    const auto writtenPixel = [&](int x, int y) {
+        const uint8_t* p = &written[size_t(y)][size_t(x) * 4];
+        return DWORD(p[2]) << 16 | DWORD(p[1]) << 8 | DWORD(p[0]);
+    };
+    struct cWriting
+    {
+        const char* control;
+        int leastLetterPixels;
+    };
+    for (const cWriting& writing : {cWriting{"DiaryText", 400}, cWriting{"PageNumber", 20}})
+    {
+        SCOPED_TRACE(writing.control);
+        const cPrism2dAreas::cRect& area = Control(cDiary::kName, writing.control).GetAreas().GetArea(0);
+        // Every pixel of the area that the text changed, by how much it stands out.
+        std::vector<double> contrasts;
+        for (int y = int(area.y) * device->height / 600; y < int(area.y + area.height) * device->height / 600; ++y)
+            for (int x = int(area.x) * device->width / 800; x < int(area.x + area.width) * device->width / 800; ++x)
+            {
+                const DWORD paper = device->Pixel(x, y) & 0xFFFFFF, ink = writtenPixel(x, y);
+                if (ink != paper)
+                    contrasts.push_back(ContrastRatio(ink, paper));
+            }
+        ASSERT_GE(int(contrasts.size()), writing.leastLetterPixels) << "the text is drawn";
+        // The letters' cores, a twentieth of the changed pixels (the rest
+        // are their soft edges, the page number's small figures mostly
+        // edge): the least of them in contrast.
+        std::sort(contrasts.begin(), contrasts.end(), std::greater<>());
+        const double core = contrasts[contrasts.size() / 20];
+        EXPECT_GE(core, kReadableContrast) << "the letters stand out from the paper";
+    }
+    Dialog<cDiary>().Back();
+    RunFrames(1);
+    Dialog<cMainMenu>().Quit();
+    EXPECT_EQ(app->Run(), 0);
+}
+
+namespace
+{
 constexpr const char* kIntroProgramInf = "[Default]\n{\nEditorMode = 0\nLevel = \"levels/demo.level\"\nDebugMode = 0\n"
                                          "FmvOn = 1\n}\n[Screen]\n{\nFullScreen = 0\nXResolution = 800\n"
                                          "YResolution = 600\n}\n";

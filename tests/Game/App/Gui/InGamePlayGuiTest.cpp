@@ -14,13 +14,19 @@
 // then a right click on him gives the aimed fire order. A squad's icon
 // bar turns yellow, then red, as its members are hurt, and its command
 // buttons fill the panel five a row. While a fire order waits for its
-// target, the squad's range shows as a red circle. A member hit by an enemy
-// the side does not see shows a red bar beside him, towards the shot. The
-// map's edge walls show in the level's panel colour while the eye is over
-// the map, and not from off it.
+// target, the squad's range shows as a red circle. Each of the squad's
+// command buttons shows a picture of its own and, under the pointer, its
+// tool tip in the game's texts. A member hit by an enemy the side does not
+// see shows a red bar beside him, towards the shot. The map's edge walls
+// show in the level's panel colour while the eye is over the map, and not
+// from off it.
+#include "Common/Image/Tga.h"
+#include "Common/Prism/PrismToolTip.h"
+#include "Common/System/LanguageServer.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/AI/PFMap.h"
+#include "GuiImages/GuiImages.h"
 #include "Game/App/Mouse.h"
 #include "Game/Terrain/Weather.h"
 #include "Game/Terrain/WeatherFlash.h"
@@ -54,7 +60,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <numbers>
+#include <set>
 #include <vector>
 
 namespace
@@ -67,6 +75,13 @@ constexpr UINT kRotateRightKey = 34;
 constexpr UINT kFirstSquadKey = '1';
 // The command panel's columns.
 constexpr int kPanelColumns = 5;
+// The command panel's buttons.
+constexpr const char* kCommandButtons[] = {
+    "MOVE_Button", "HIDE_Button", "FIRE_Button", "FIRE_MULTIPLE_Button", "STOP_Button", "FIRE_SECONDARY_Button",
+    "GUARD_Button", "ASSAULT_Button", "FORMATION_Button", "PLACE_CLAYMORE_Button", "DETONATE_CLAYMORE_Button",
+    "REQUEST_SMOKE_Button", "FIRE_ILLUMINATION_Button", "REQUEST_AIR_STRIKE_Button", "REQUEST_ARTILLERY_Button",
+    "REMOVE_TRAP_Button", "THROW_SATCHEL_Button", "THROW_GRENADE_Button", "THROW_SMOKE_GRENADE_Button",
+    "HEAL_Button", "MOUNT_Button", "UNMOUNT_Button"};
 // Device pixels the dragged box reaches beyond the members' feet.
 constexpr int kBoxMargin = 30;
 // The map's dot of an allied squad.
@@ -921,6 +936,137 @@ TEST_F(InGamePlayGuiTest, ASelectedSquadsCommandButtonsFillThePanelFiveARow)
     // sixth button went to the second row.
     const float mapLeft = Control(cInGameScreen::kName, "MapButton").GetAreas().GetArea(0).x;
     EXPECT_FALSE(drawnAt(kPanelColumns, 0, mapLeft));
+    CloseLikeAPlayer();
+}
+
+// Each button the first squad is offered shows a picture of its own: inside
+// its bevel it differs from the plain plate, which an empty button would
+// show, and from every other button; and with the pointer resting on it,
+// its tool tip comes up beside the pointer in the game's own words.
+TEST_F(InGamePlayGuiTest, EachCommandButtonShowsItsPictureAndItsToolTip)
+{
+    cWorld& world = PlayTheDemo();
+    MouseOverTheMap();
+    Key(kFirstSquadKey);
+    ASSERT_EQ(world.GetSelector()->GetSelectionCount(), 1);
+    const cPrismControl& move = Control(cInGameScreen::kName, "MOVE_Button");
+    ASSERT_TRUE(FramesUntil([&] { return move.IsVisible(); }, std::chrono::seconds(30)) && RunFrames(2));
+    std::vector<const cPrismControl*> offered;
+    for (const char* name : kCommandButtons)
+        if (const cPrismControl& button = Control(cInGameScreen::kName, name); button.IsVisible())
+            offered.push_back(&button);
+    ASSERT_GT(offered.size(), size_t(kPanelColumns)) << "the squad has a panel of commands";
+
+    // The plain plate, as the images' generator draws it (rows bottom first).
+    const std::vector<cGuiImageFile> images = MakeCommandImages();
+    const auto plain =
+        std::find_if(images.begin(), images.end(), [](const cGuiImageFile& f) { return f.name == "command.tga"; });
+    ASSERT_NE(plain, images.end());
+    const auto platePixel = [&](int x, int y) {
+        const size_t pixel = size_t(plain->height - 1 - y) * size_t(plain->width) + size_t(x);
+        const uint8_t* p = &plain->bytes[size_t(kTgaHeaderSize) + pixel * 4];
+        return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16;
+    };
+    const auto parted = [](DWORD a, DWORD b) {
+        int difference = 0;
+        for (int shift : {0, 8, 16})
+            difference += std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF));
+        return difference > 60;
+    };
+    // The ammunition labels lie over the buttons' left edges: not looked at.
+    std::vector<cPrism2dAreas::cRect> labels;
+    for (int label = 1; label <= 10; ++label)
+    {
+        const cPrismControl& text = Control(cInGameScreen::kName, ("SpecAmmo" + std::to_string(label)).c_str());
+        if (text.IsVisible())
+            labels.push_back(text.GetAreas().GetArea(0));
+    }
+    // A button's face inside its bevel: the frame's colour at each GUI point of the cell.
+    constexpr float kBevel = 3.0f;
+    using tFace = std::map<std::pair<int, int>, DWORD>;
+    const float toDeviceX = float(device->width) / 800.0f, toDeviceY = float(device->height) / 600.0f;
+    const auto face = [&](const cPrismControl& button) {
+        const cPrism2dAreas::cRect& cell = button.GetAreas().GetArea(0);
+        tFace pixels;
+        const int bottom = int((cell.y + cell.height - kBevel) * toDeviceY);
+        const int right = int((cell.x + cell.width - kBevel) * toDeviceX);
+        for (int y = int((cell.y + kBevel) * toDeviceY); y < bottom; ++y)
+            for (int x = int((cell.x + kBevel) * toDeviceX); x < right; ++x)
+            {
+                const float gx = float(x) / toDeviceX, gy = float(y) / toDeviceY;
+                const bool labelled = std::any_of(labels.begin(), labels.end(), [&](const cPrism2dAreas::cRect& r) {
+                    return gx >= r.x && gx < r.x + r.width && gy >= r.y && gy < r.y + r.height;
+                });
+                if (!labelled)
+                    pixels[{int(gx - cell.x), int(gy - cell.y)}] = device->Pixel(x, y);
+            }
+        return pixels;
+    };
+    std::vector<tFace> faces;
+    for (const cPrismControl* button : offered)
+    {
+        SCOPED_TRACE(button->GetName().GetString());
+        faces.push_back(face(*button));
+        int differing = 0;
+        for (const auto& [point, colour] : faces.back())
+            differing += parted(colour, platePixel(point.first, point.second));
+        EXPECT_GT(differing, int(faces.back().size()) / 8) << "a picture on the plate";
+    }
+    for (size_t a = 0; a < faces.size(); ++a)
+        for (size_t b = a + 1; b < faces.size(); ++b)
+        {
+            int differing = 0, shared = 0;
+            for (const auto& [point, colour] : faces[a])
+                if (const auto other = faces[b].find(point); other != faces[b].end())
+                {
+                    differing += parted(colour, other->second);
+                    ++shared;
+                }
+            EXPECT_GT(differing, shared / 20)
+                << offered[a]->GetName().GetString() << " and " << offered[b]->GetName().GetString();
+        }
+
+    // The tool tips: with the delay held off the pointer rests on the button
+    // and the frame is kept; let go, the tip shows beside the pointer, in a
+    // band of the screen that reaches this far above and below the button.
+    constexpr float kTipReach = 30.0f;
+    cPrism& gui = *cPrism::Instance();
+    const int delay = gui.GetToolTipDelay();
+    std::set<std::string> tips;
+    for (const cPrismControl* button : offered)
+    {
+        SCOPED_TRACE(button->GetName().GetString());
+        const cPrism2dAreas::cRect& cell = button->GetAreas().GetArea(0);
+        gui.SetToolTipDelay(1 << 30);
+        MouseOver(cell.x + cell.width / 2, cell.y + cell.height / 2);
+        RunFrames(2);
+        ASSERT_EQ(gui.GetMouseOver(), button);
+        const tFrame resting = device->rows;
+        gui.SetToolTipDelay(delay);
+        // Pixels changed in a band across the screen at the pointer's height, outside the button.
+        const auto tipShown = [&] {
+            int changed = 0;
+            const int bottom = int((cell.y + cell.height + kTipReach) * toDeviceY);
+            for (int y = int((cell.y - kTipReach) * toDeviceY); y < bottom; ++y)
+                for (int x = 0; x < device->width; ++x)
+                {
+                    const float gx = float(x) / toDeviceX, gy = float(y) / toDeviceY;
+                    if (gx >= cell.x && gx < cell.x + cell.width && gy >= cell.y && gy < cell.y + cell.height)
+                        continue;
+                    const uint8_t* was = &resting[size_t(y)][size_t(x) * 4];
+                    changed += parted(device->Pixel(x, y), DWORD(was[0]) | DWORD(was[1]) << 8 | DWORD(was[2]) << 16);
+                }
+            return changed > 100;
+        };
+        EXPECT_TRUE(FramesUntil(tipShown, std::chrono::seconds(30))) << "the tool tip shows";
+        const std::string tip = button->GetToolTip().GetText().GetString();
+        EXPECT_FALSE(tip.empty());
+        EXPECT_EQ(tip.find('#'), std::string::npos) << tip << ": its text ids are the game's texts";
+        EXPECT_EQ(tip.find(kTextNotFoundSuffix), std::string::npos) << tip;
+        tips.insert(tip);
+    }
+    EXPECT_EQ(tips.size(), offered.size()) << "each button says what it does";
+    MouseOverTheMap();
     CloseLikeAPlayer();
 }
 
