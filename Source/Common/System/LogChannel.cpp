@@ -202,7 +202,12 @@ void cLogChannel::ShowErrorBox(CString text)
     }
     else
         MessageBox(text, kErrorCaption, MB_OK | MB_ICONERROR);
-    std::exit(kFatalErrorExitCode);
+    // Ended at once, without the exit clean-ups: the box may stand deep
+    // inside a frame of a running game, whose world, network session and
+    // threads still use the services those clean-ups delete. Every line is
+    // on disk already.
+    CloseAllLogChannels();
+    std::_Exit(kFatalErrorExitCode);
 }
 
 void cLogChannel::ShowWarningBox(CString text)

@@ -1,5 +1,6 @@
 #include "Common/System/LogChannel.h"
 
+#include "Common/System/ExitCleanup.h"
 #include "Common/System/File.h"
 #include "Common/System/LogSwitches.h"
 #include "ManualClock.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -312,4 +314,24 @@ TEST_F(LogChannelDeathTest, GenerateExceptionAsksAndAnswersAreServedSafely)
     EXPECT_EXIT((answer(IDNO), error.Printf("broken")), testing::ExitedWithCode(kFatalErrorExitCode),
                 "<asked as expected>");
     EXPECT_EXIT((answer(IDYES), error.Printf("broken")), testing::KilledBySignal(SIGABRT), "<asked as expected>");
+}
+
+// Where the exit clean-ups leave their mark.
+std::filesystem::path g_CleanupMark;
+void MarkTheCleanUp() { std::ofstream(g_CleanupMark) << "ran\n"; }
+
+// The error's end comes at once: its box may stand deep inside a frame of a
+// running game, whose world and network session still use the services the
+// exit clean-ups delete.
+TEST_F(LogChannelDeathTest, AnErrorLineEndsTheProgramWithoutTheExitCleanUps)
+{
+    g_CleanupMark = m_Tree.Root() / "cleaned";
+    EXPECT_EXIT((AddExitCleanup(&MarkTheCleanUp), InstallExitCleanup(), std::exit(kFatalErrorExitCode)),
+                testing::ExitedWithCode(kFatalErrorExitCode), "");
+    EXPECT_TRUE(fs::exists(g_CleanupMark)) << "an ordinary exit runs them";
+    fs::remove(g_CleanupMark);
+    EXPECT_EXIT((AddExitCleanup(&MarkTheCleanUp), InstallExitCleanup(), ErrorLog.Printf("broken")),
+                testing::ExitedWithCode(kFatalErrorExitCode), "");
+    EXPECT_FALSE(fs::exists(g_CleanupMark)) << "the error's end does not";
+    EXPECT_EQ(ReadLog("ErrorLog"), "broken\n") << "the line is on disk all the same";
 }
