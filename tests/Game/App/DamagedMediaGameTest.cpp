@@ -5,32 +5,56 @@
 // report (the texture cache's error box, a data warning of the message log,
 // the sound system's box; a particle sprite that is not there leaves its
 // particles untextured quietly), plays on for seconds without the picture or
-// the sound, and ends cleanly. Each case runs in a process of its own, under
-// the sanitizers: the mark server, the texture cache and the particle
-// definitions keep what they loaded for the program's life.
+// the sound, and ends cleanly.
+//
+// A tank ordered across the valley without its track picture, in single
+// play and on the joining peer of a network game (a test peer hosts on the
+// in-memory network, the real game joins and plays in lock step): the
+// picture is reported once, the tank lays its marks, drawn as nothing, and
+// drives on, and the game plays on in step with its host.
+//
+// Each case runs in a process of its own, under the sanitizers: the mark
+// server, the texture cache and the particle definitions keep what they
+// loaded for the program's life.
+#include "Common/Network/ClientInfo.h"
+#include "Common/Network/Commands.h"
 #include "Common/Reflection/MessageLog.h"
 #include "Common/Reflection/NamedObject.h"
+#include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World.h"
+#include "Game/App/WorldCommandExecutor.h"
+#include "Game/App/WorldSyncState.h"
 #include "Game/Effects/EffectHost.h"
 #include "Game/Effects/EffectServer.h"
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/EffectTransform.h"
+#include "Game/Effects/MarkEffectServer.h"
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/UnitEffectTransform.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Multiplayer/MPApi.h"
+#include "Game/Screens/CommandSubmit.h"
+#include "Game/Screens/MultiplayerService.h"
+#include "Game/Terrain/HeightServer.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/FakeSessionNetwork.h"
 #include "TestSupport/TempTree.h"
+
+#include "../Multiplayer/TestPeer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,10 +65,10 @@
 
 namespace
 {
-constexpr int32_t kFrameMs = 40;
+constexpr int32_t kMediaFrameMs = 40;
 // Seconds of play after each start: long enough for a dirt mark's delay, a
 // shell's flight and its hit, a sound's end.
-constexpr int kFramesAfterStart = 6000 / kFrameMs;
+constexpr int kFramesAfterStart = 6000 / kMediaFrameMs;
 
 enum class eDamage
 {
@@ -78,6 +102,7 @@ public:
     {
         m_Previous = SetMessageBoxHandler([this](const char* text, const char* caption, unsigned type) {
             lines.push_back(std::string(caption) + ": " + text);
+            boxes.push_back(lines.back());
             return DefaultMessageBoxAnswer(type);
         });
         MessageLog.AddEvent(MakeEvent(kMessagePosted, this, &cReports::OnMessage));
@@ -104,17 +129,18 @@ public:
     }
 
     std::vector<std::string> lines;
+    std::vector<std::string> boxes; // of those, the boxes'
 
 private:
     tMessageBoxHandler m_Previous;
 };
 
-// The demo level played by the real game on a copy of the bundled tree in
-// which one file is damaged.
+// A level played by the real game on a copy of the bundled tree in which
+// one file is damaged.
 class cDamagedMediaGame
 {
 public:
-    cDamagedMediaGame(const std::string& file, eDamage damage)
+    cDamagedMediaGame(const std::string& file, eDamage damage, const char* level = "levels/demo.level")
     {
         std::filesystem::copy(VANTREL_DATA_DIR, m_Tree.Root(), std::filesystem::copy_options::recursive);
         const std::filesystem::path damaged = m_Tree.Root() / file;
@@ -124,7 +150,7 @@ public:
         m_Game = std::make_unique<cGame>(ClockedRecordingServices(m_Trace, m_Now));
         // The recording subsystems load no effects: the bundled file is read here.
         cEffectServerCollection::Instance().Load(cEffectServerCollection::kFileName);
-        m_Game->LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+        m_Game->LoadOrSaveLevel(level, cGame::kLoadMode);
         m_Game->StartGame();
     }
     ~cDamagedMediaGame()
@@ -184,11 +210,15 @@ public:
     void Play(int frames)
     {
         for (int i = 0; i < frames; ++i)
-        {
-            m_Now += kFrameMs;
-            m_Game->Update();
-        }
+            Frame(kMediaFrameMs);
     }
+    // One frame, `ms` after the last.
+    void Frame(int32_t ms)
+    {
+        m_Now += ms;
+        m_Game->Update();
+    }
+    int32_t Now() const { return m_Now; }
 
 private:
     cTempTree m_Tree;
@@ -203,7 +233,7 @@ cReader Effect(const char* server, const char* effect)
     return {std::string(server) + "." + effect, [=](cDamagedMediaGame& game) { game.StartEffect(server, effect); }};
 }
 
-cReader Particles(const char* definition)
+cReader ParticleSystem(const char* definition)
 {
     return {definition, [=](cDamagedMediaGame& game) { game.StartParticles(definition); }};
 }
@@ -232,7 +262,7 @@ std::vector<cMediaCase> BundledEffectMedia()
         {"textures/particles/smoke.tga", Effect("Smoke", "Smoke"), "", Unreadable("textures\\particles\\smoke.tga")},
         {"textures/particles/spark.tga", Effect("Vehicle", "Hit"), "", Unreadable("textures\\particles\\spark.tga")},
         {"textures/particles/drop.tga", Effect("Water", "Flow"), "", Unreadable("textures\\particles\\drop.tga")},
-        {"textures/particles/dust.tga", Particles("Inf\\Effects\\Particles\\dust_open"), "",
+        {"textures/particles/dust.tga", ParticleSystem("Inf\\Effects\\Particles\\dust_open"), "",
          Unreadable("textures\\particles\\dust.tga")},
         {"sounds/effects/shot.wav", Effect("Rifle", "Shot"), "sounds\\effects\\shot.wav", "sounds\\effects\\shot.wav"},
         {"sounds/effects/launch.wav", Effect("RocketLauncher", "Shot"), "sounds\\effects\\launch.wav",
@@ -286,7 +316,7 @@ std::string CaseName(const testing::TestParamInfo<cDamagedFile>& info)
 }
 
 // One line of the case's verdict on the error stream, which the parent reads.
-bool Check(bool holds, const std::string& what)
+bool Verdict(bool holds, const std::string& what)
 {
     std::fprintf(stderr, "%s: %s\n", holds ? "holds" : "FAILS", what.c_str());
     return holds;
@@ -310,14 +340,14 @@ void PlayWithTheFileDamaged(const cDamagedFile& c)
         const std::string& report = c.damage == eDamage::eMissing ? c.media.missingReport : c.media.unreadableReport;
         if (report.empty())
         {
-            holds &= Check(systems > 0, "its particles were made all the same, untextured");
+            holds &= Verdict(systems > 0, "its particles were made all the same, untextured");
             const std::string name = std::filesystem::path(c.media.file).stem().string() + ".";
-            holds &= Check(!reports.Mention(name), "quietly, as a sprite that is not there is left out");
+            holds &= Verdict(!reports.Mention(name), "quietly, as a sprite that is not there is left out");
         }
         else
-            holds &= Check(reports.Mention(report), "reported as \"" + report + "\"");
-        holds &= Check(game.Game().GetWorld() && game.Game().GetState() == cGame::ePlay, "the level still plays");
-        holds &= Check(GameLogicTimerServer.GetCurrentDue() - started >= 2 * (kFramesAfterStart - 1) * kFrameMs,
+            holds &= Verdict(reports.Mention(report), "reported as \"" + report + "\"");
+        holds &= Verdict(game.Game().GetWorld() && game.Game().GetState() == cGame::ePlay, "the level still plays");
+        holds &= Verdict(GameLogicTimerServer.GetCurrentDue() - started >= 2 * (kFramesAfterStart - 1) * kMediaFrameMs,
                        "its clock ran on");
     }
     for (const std::string& line : reports.lines)
@@ -330,6 +360,166 @@ void PlayWithTheFileDamaged(const cDamagedFile& c)
 class DamagedMediaGameTest : public testing::TestWithParam<cDamagedFile>
 {
 };
+
+// ------------------------------------------------------------------ a tank without its track picture
+
+constexpr const char* kTrack = "textures/particles/track.tga";
+constexpr const char* kTank = "AlliedTankCrew1";
+constexpr int kTankSide = 2; // the tank's side, the joining player's
+constexpr int kTankMoveOrder = 1;
+constexpr float kSentWest = 25.0f;
+constexpr int32_t kTickMs = 25;
+constexpr int32_t kTransportTickMs = 50;
+
+// The real game joined to a game a test peer hosts on the in-memory network,
+// as a second player joins from the lobby: the host plays the insurgents,
+// the joining player the allies, and their orders run in lock step.
+class cJoinedSession
+{
+public:
+    explicit cJoinedSession(cDamagedMediaGame& game) : m_Game(game)
+    {
+        const cTestPeer::tTransports transports{m_Network.ServerFactory(), m_Network.ClientFactory()};
+        host = std::make_unique<cTestPeer>(m_Log.Root() / "desync-host.log", transports);
+        // The host's world holds this world's squads under their identifiers and sides.
+        host->world.entities.clear();
+        const cSquadCollection& squads = game.Game().GetWorld()->GetEntities().GetSquads();
+        for (int i = 0; i < squads.GetCount(); ++i)
+            if (const auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+                host->world.entities.push_back({int32_t(squad->GetID()), squad->GetOwner(), 0, true});
+
+        cMPApi::cServices services;
+        services.gameLogicTimers = &GameLogicTimerServer;
+        services.networkTimers = &NetworkTimerServer;
+        services.clock = [&game] { return uint32_t(game.Now()); };
+        services.settings.serverPort = 0;
+        services.settings.finderPort = 0;
+        services.executor = &m_Executor;
+        services.syncState = &m_SyncState;
+        services.desyncLog = m_Log.Root() / "desync-own.log";
+        services.serverTransport = transports.server;
+        services.clientTransport = transports.client;
+        service = std::make_unique<cMPApi>(std::move(services));
+        MultiplayerScreens::InstallService(service.get());
+        // As the lobby starts play: one seed everywhere, the game-logic clock from 0.
+        service->SetCallback(cMPApi::eSessionStarted, [&game](const cMPApi::cCallbackArgument&, int) {
+            cRandom::Instance()->SeedAll(int(cTestPeer::kSeed));
+            GameLogicTimerServer.Reset();
+            game.Game().SetMultiplayer(true);
+        });
+        service->SetCallback(cMPApi::eTurnExecuted, [this](const cMPApi::cCallbackArgument&, int) { ++turns; });
+
+        host->api->Host(false, 2);
+        host->Describe("Host", true, kInsurgentLobbySide);
+        service->Join(cMPApi::kLoopback, 1000, 3);
+        RunUntil([&] { return service->IsConnected(); });
+        cVantrelClientInfo info;
+        info.SetName("Guest");
+        service->SetLocalClientInfo(info);
+        RunUntil([&] {
+            cVantrelClientInfo known;
+            return host->api->GetClientInfoById(0, known) && host->api->GetClientInfoById(1, known);
+        });
+        host->api->StartSession();
+        RunUntil([&] { return service->IsInGame() && host->api->IsInGame() && game.Game().GetMultiplayer(); });
+    }
+    ~cJoinedSession()
+    {
+        MultiplayerScreens::InstallService(nullptr);
+        m_Game.Game().SetMultiplayer(false);
+        service.reset();
+        host.reset();
+    }
+    cJoinedSession(const cJoinedSession&) = delete;
+    cJoinedSession& operator=(const cJoinedSession&) = delete;
+
+    // One tick of both peers: every clock moves on, the network carries what was sent.
+    void Tick()
+    {
+        host->Step(kTickMs);
+        for (m_SinceTransport += kTickMs; m_SinceTransport >= kTransportTickMs; m_SinceTransport -= kTransportTickMs)
+            m_Network.TickAll();
+        m_Network.DeliverAll();
+        m_Game.Frame(kTickMs);
+    }
+    bool InStep() { return service->IsInGame() && host->api->IsInGame(); }
+
+    std::unique_ptr<cTestPeer> host;
+    std::unique_ptr<cMPApi> service;
+    int turns = 0;
+
+private:
+    static constexpr uint32_t kInsurgentLobbySide = 1;
+
+    template <class Condition>
+    void RunUntil(Condition condition)
+    {
+        for (int i = 0; i < 2000 && !condition(); ++i)
+            Tick();
+    }
+
+    cDamagedMediaGame& m_Game;
+    cTempTree m_Log;
+    cFakeSessionNetwork m_Network;
+    cWorldCommandExecutor m_Executor;
+    cWorldSyncState m_SyncState;
+    int32_t m_SinceTransport = 0;
+};
+
+// The allied tank of the valley sent west through the game's command path
+// (on a network game's joining peer, through its host), twenty seconds
+// played; the case ends its process, with exit code 0 when every check holds.
+void DriveTheTankWithoutItsTrackPicture(bool joined)
+{
+    constexpr int kTwentySeconds = 20 * 1000 / kTickMs;
+    const cReports reports;
+    bool holds = true;
+    {
+        cDamagedMediaGame game(kTrack, eDamage::eMissing, "levels/valley.level");
+        game.Game().SetLocalSide(kTankSide);
+        std::unique_ptr<cJoinedSession> session = joined ? std::make_unique<cJoinedSession>(game) : nullptr;
+        holds &= Verdict(!joined || session->InStep(), "the joining peer plays in step with its host");
+        auto* squad = ObjectCast<cSquad>(game.Game().GetWorld()->GetEntities().Find(kTank));
+        const cUnit& tank = *squad->GetMember(0);
+        const tVec3<float> start = tank.GetPos();
+        const float x = start.x - kSentWest;
+        const float z = game.Game().GetWorld()->GetHeightServer()->GetHeight(x, start.y);
+        CommandSubmit::Submit(new cPosRotCommand(int32_t(squad->GetID()), kTankMoveOrder, x, start.y, z, 0.0f));
+        int marks = 0;
+        int turnsAtReport = -1;
+        for (int tick = 0; tick < kTwentySeconds; ++tick)
+        {
+            if (session)
+                session->Tick();
+            else
+                game.Frame(kTickMs);
+            marks = std::max(marks, cMarkEffectServer::Instance().GetMarkCount());
+            if (session && turnsAtReport < 0 && !reports.boxes.empty())
+                turnsAtReport = session->turns;
+        }
+        const tVec3<float> end = tank.GetPos();
+        holds &= Verdict(std::hypot(end.x - start.x, end.y - start.y) > kSentWest / 2, "the tank drove off");
+        holds &= Verdict(marks > 0, "it laid its track marks");
+        holds &= Verdict(reports.boxes == std::vector<std::string>{"ERROR: Assertion failed at line 1256\nIn file "
+                                                                  "\\Projects\\Vantrel\\Source\\Common\\Win32\\GfxApi\n\n"
+                                                                  "Texture not found: textures/particles/track.\r\n\n"
+                                                                  "Version: 1.000"},
+                       "the missing picture reported once, in its error box");
+        holds &= Verdict(game.Game().GetWorld() && game.Game().GetState() == cGame::ePlay, "the level still plays");
+        if (session)
+        {
+            holds &= Verdict(session->InStep(), "both peers are still in the game");
+            holds &= Verdict(!session->host->world.trace.empty(), "the order ran on the host too");
+            holds &= Verdict(turnsAtReport >= 0 && session->turns > turnsAtReport + 100,
+                           "turns went on after the report");
+        }
+    }
+    for (const std::string& line : reports.lines)
+        std::fprintf(stderr, "report: %s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", holds ? "played on" : "did not play on");
+    std::fflush(stderr);
+    std::_Exit(holds ? 0 : 1);
+}
 } // namespace
 
 TEST_P(DamagedMediaGameTest, TheReaderReportsTheFileAndTheGamePlaysOnWithoutIt)
@@ -339,3 +529,15 @@ TEST_P(DamagedMediaGameTest, TheReaderReportsTheFileAndTheGamePlaysOnWithoutIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(BundledEffectMedia, DamagedMediaGameTest, testing::ValuesIn(DamagedFiles()), CaseName);
+
+TEST(TrackPictureMissingGameTest, ATankSentAcrossTheValleyDrivesAndTheGameGoesOnInSinglePlay)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no track picture loaded yet
+    EXPECT_EXIT(DriveTheTankWithoutItsTrackPicture(false), testing::ExitedWithCode(0), "played on");
+}
+
+TEST(TrackPictureMissingGameTest, ATankSentAcrossTheValleyDrivesAndTheGameGoesOnOnTheJoiningPeerOfANetworkGame)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no track picture loaded yet
+    EXPECT_EXIT(DriveTheTankWithoutItsTrackPicture(true), testing::ExitedWithCode(0), "played on");
+}
