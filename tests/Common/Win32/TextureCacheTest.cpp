@@ -166,7 +166,8 @@ TEST_F(TextureCacheTest, MissingAndEscapingNamesAreReportedOnceAndGiveNothing)
     {
         EXPECT_EQ(cGfxApi::GetTexture(c.name), nullptr) << c.name;
         EXPECT_EQ(cGfxApi::GetTexture(c.again), nullptr) << c.again;
-        const std::string text = "Assertion failed at line 1256\nIn file \\Projects\\Vantrel\\Source\\Common\\Win32\\GfxApi\n\n"
+        const std::string text = "Assertion failed at line 1256\n"
+                                 "In file \\Projects\\Vantrel\\Source\\Common\\Win32\\GfxApi\n\n"
                                  "Texture not found: " + c.reported;
         expected += text + "\n";
         expectedBoxes.push_back("ERROR: " + text + "\r\n\nVersion: 1.000");

@@ -95,6 +95,8 @@ struct cMediaCase
 };
 
 // The error boxes and the message log's warnings and errors, as one list.
+// Each box takes its default answer, as a box nobody is there to answer
+// does ("Press YES to debug, NO to quit": Yes, which goes on).
 class cReports : public cObject
 {
 public:
@@ -249,8 +251,8 @@ std::string ModelUnreadable(const std::string& name) { return "'" + name + "' mo
 std::vector<cMediaCase> BundledEffectMedia()
 {
     std::vector<cMediaCase> cases = {
-        {"models/effects/rocket.bmod", Effect("RocketLauncher", "Shot"), ModelUnreadable("models\\effects\\rocket.bmod"),
-         ModelUnreadable("models\\effects\\rocket.bmod")},
+        {"models/effects/rocket.bmod", Effect("RocketLauncher", "Shot"),
+         ModelUnreadable("models\\effects\\rocket.bmod"), ModelUnreadable("models\\effects\\rocket.bmod")},
         {"models/effects/shell.bmod", Effect("Mortar", "Shot"), ModelUnreadable("models\\effects\\shell.bmod"),
          ModelUnreadable("models\\effects\\shell.bmod")},
         {"textures/effects/scorch.tga", Effect("Vehicle", "Destroyed"), NotFound("textures/effects/scorch."),
@@ -500,11 +502,10 @@ void DriveTheTankWithoutItsTrackPicture(bool joined)
         const tVec3<float> end = tank.GetPos();
         holds &= Verdict(std::hypot(end.x - start.x, end.y - start.y) > kSentWest / 2, "the tank drove off");
         holds &= Verdict(marks > 0, "it laid its track marks");
-        holds &= Verdict(reports.boxes == std::vector<std::string>{"ERROR: Assertion failed at line 1256\nIn file "
-                                                                  "\\Projects\\Vantrel\\Source\\Common\\Win32\\GfxApi\n\n"
-                                                                  "Texture not found: textures/particles/track.\r\n\n"
-                                                                  "Version: 1.000"},
-                       "the missing picture reported once, in its error box");
+        const std::string box = "ERROR: Assertion failed at line 1256\n"
+                                "In file \\Projects\\Vantrel\\Source\\Common\\Win32\\GfxApi\n\n"
+                                "Texture not found: textures/particles/track.\r\n\nVersion: 1.000";
+        holds &= Verdict(reports.boxes == std::vector<std::string>{box}, "the picture reported once, in its box");
         holds &= Verdict(game.Game().GetWorld() && game.Game().GetState() == cGame::ePlay, "the level still plays");
         if (session)
         {
