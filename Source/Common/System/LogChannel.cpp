@@ -148,11 +148,23 @@ void cLogChannel::Print(const char* text)
         Printf("%s", text);
 }
 
+void cLogChannel::PrintRecoverable(const char* text)
+{
+    if (m_ReleaseEnabled)
+        WriteLine(text, true);
+    else if (m_LineTap)
+        m_LineTap(text);
+}
+
 void cLogChannel::Write(const char* format, va_list arguments)
 {
-    const int savedError = errno;
     // Formatted once: the boxes show the very text the file got.
-    const CString text = FormatLine(format, arguments);
+    WriteLine(FormatLine(format, arguments), false);
+}
+
+void cLogChannel::WriteLine(const CString& text, bool recoverable)
+{
+    const int savedError = errno;
     if (m_LineTap)
         m_LineTap(text);
     if (!m_File)
@@ -182,13 +194,13 @@ void cLogChannel::Write(const char* format, va_list arguments)
         CloseFile();
     }
     if (m_ErrorBox)
-        ShowErrorBox(text);
+        ShowErrorBox(text, recoverable);
     else if (m_WarningBox)
         ShowWarningBox(text);
     errno = savedError;
 }
 
-void cLogChannel::ShowErrorBox(CString text)
+void cLogChannel::ShowErrorBox(CString text, bool recoverable)
 {
     AppendCut(text, kVersionLead);
     AppendCut(text, m_VersionText);
@@ -196,13 +208,23 @@ void cLogChannel::ShowErrorBox(CString text)
     {
         AppendCut(text, kExceptionQuestion);
         // Yes hands the process to the debugger as a core dump; a breakpoint
-        // trap would kill it silently when no debugger is attached.
-        if (MessageBox(text, kErrorCaption, MB_YESNO | MB_ICONERROR) == IDYES)
+        // trap would kill it silently when no debugger is attached. A box
+        // nobody answers takes its default: for a recoverable error that is
+        // No, which goes on.
+        const unsigned defaultButton = recoverable ? MB_DEFBUTTON2 : MB_DEFBUTTON1;
+        if (MessageBox(text, kErrorCaption, MB_YESNO | MB_ICONERROR | defaultButton) == IDYES)
             std::abort();
     }
     else
         MessageBox(text, kErrorCaption, MB_OK | MB_ICONERROR);
-    std::exit(kFatalErrorExitCode);
+    if (recoverable)
+        return;
+    // Ended at once, without the exit clean-ups: the box may stand deep
+    // inside a frame of a running game, whose world, network session and
+    // threads still use the services those clean-ups delete. Every line is
+    // on disk already.
+    CloseAllLogChannels();
+    std::_Exit(kFatalErrorExitCode);
 }
 
 void cLogChannel::ShowWarningBox(CString text)

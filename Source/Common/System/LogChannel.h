@@ -7,7 +7,9 @@
 // inf/program.inf says otherwise in section "Log" (item "<name>Release").
 // ErrorLog is the program's fatal-error path: a line there shows the "ERROR"
 // box and ends the program with a non-zero status; WarningLog shows a
-// "WARNING" box and goes on.
+// "WARNING" box and goes on. A failure the program gets over (a picture it
+// can do without) is written with PrintRecoverable: the same line and box,
+// and the program runs on.
 //
 // Texts from data never serve as formats: write them with Print, or with
 // Printf("%s", text).
@@ -43,6 +45,10 @@ public:
     void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // The text as it stands, as one line.
     void Print(const char* text);
+    // As Print, for a failure the program gets over: an error box lets the
+    // program run on instead of ending it (asked "Generate exception?", Yes
+    // still ends it for the debugger; No, the box's default, goes on).
+    void PrintRecoverable(const char* text);
     void Write(const char* format, va_list arguments) __attribute__((format(printf, 2, 0)));
 
     // Who reads the channel's lines as they are printed, whether or not the
@@ -68,7 +74,8 @@ public:
 private:
     void Open(const char* mode);
     void CloseFile();
-    void ShowErrorBox(CString text);
+    void WriteLine(const CString& text, bool recoverable);
+    void ShowErrorBox(CString text, bool recoverable);
     void ShowWarningBox(CString text);
 
     CString m_Path;

@@ -372,8 +372,9 @@ public:
     // The texture of a file named as data names it ("Gfx\Textures\Rock.TGA"),
     // with one reference for the caller, loaded into system memory on its
     // first fetch and shared afterwards (TextureCache.h). No file found:
-    // "Texture not found: " and the name's stem go to the error channel,
-    // and the caller gets null. File and reader errors are thrown.
+    // "Texture not found: " and the name's stem go to the error channel
+    // (once a name, as an error the program gets over), and the caller
+    // gets null. File and reader errors are thrown.
     static cTexture* GetTexture(const CString& name);
 
     // ------------------------------------------------------------ neighbours

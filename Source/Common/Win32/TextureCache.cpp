@@ -6,6 +6,7 @@
 #include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
 #include "Common/Win32/Texture.h"
+#include "Platform/Win32/PathResolver.h"
 
 #include <memory>
 
@@ -100,6 +101,21 @@ cTexture* cTextureCache::FindNamed(const CString& name) const
     return m_Named.Lookup(Normalised(name), texture) ? static_cast<cTexture*>(texture) : nullptr;
 }
 
+void cTextureCache::ReportMissing(const CString& stem)
+{
+    const int dataRoot = cPathResolver::Instance().GetDataRootVersion();
+    if (dataRoot != m_ReportedDataRoot)
+    {
+        m_ReportedMissing.RemoveAll();
+        m_ReportedDataRoot = dataRoot;
+    }
+    bool reported = false;
+    if (m_ReportedMissing.Lookup(stem, reported))
+        return;
+    m_ReportedMissing.Add(stem, true);
+    ErrorLog.PrintRecoverable(AssertionText(kNotFoundLine, kNotFoundFile, kNotFoundMessage + stem));
+}
+
 CString cTextureCache::Resolve(const CString& name, CString& stem)
 {
     CString normalised = Normalised(name);
@@ -153,7 +169,7 @@ cTexture* cGfxApi::GetTexture(const CString& name)
     const CString path = cTextureCache::Resolve(name, stem);
     if (path.IsEmpty())
     {
-        ErrorLog.Printf("%s", AssertionText(kNotFoundLine, kNotFoundFile, kNotFoundMessage + stem).GetString());
+        cache.ReportMissing(stem);
         return nullptr;
     }
     if (cTexture* cached = cache.Find(path))

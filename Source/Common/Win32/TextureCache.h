@@ -39,6 +39,11 @@ public:
     void RemoveNamed(cTexture& texture);
     cTexture* FindNamed(const CString& name) const;
 
+    // The error report of a name no file matches (its stem): the assertion
+    // text on the error channel, whose box the program gets over, the
+    // first time in a data tree only; the caller goes on without the picture.
+    void ReportMissing(const CString& stem);
+
     // The existing file a texture name stands for: lower case, forward
     // slashes, with its extension; empty when none exists. `stem` receives
     // the name up to and including its last '.'.
@@ -49,6 +54,11 @@ private:
     // Kept apart from the files: a name never hides a file, and a device
     // reset leaves these to their makers.
     tHashMap<cGfxApiBuffer*, CString, 7> m_Named;
+    // The stems reported missing from the data tree of the path resolver's
+    // version: a picture that data asks for again and again (a scorch mark
+    // per explosion) is not a box every time.
+    tHashMap<bool, CString, 31> m_ReportedMissing;
+    int m_ReportedDataRoot = -1;
 };
 
 // The program's cache, registered with the graphics layer on first use.

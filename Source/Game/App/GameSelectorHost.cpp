@@ -220,8 +220,8 @@ bool cGameSelectorHost::IsLevelRunning() const
 
 cTexture* cGameSelectorHost::LoadImage(const CString& fileName)
 {
-    // A missing mark is not worth ending the program for (the texture
-    // cache's report does): it is logged and drawn as nothing.
+    // A missing mark is not worth an error box (the texture cache's
+    // report shows one): it is logged and drawn as nothing.
     if (!TextureExists(fileName))
     {
         ProgLog.Printf("cSelector: image not found: %s", fileName.GetString());

@@ -4,13 +4,14 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
 #include "Common/Reflection/Event.h"
+#include "Common/Scene/CountedReference.h"
 #include "Common/Scene/Material.h"
 #include "Common/Scene/MaterialPass.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Effects/EffectHost.h"
-#include "Game/Terrain/FetchedTexture.h"
+#include "Game/Effects/EffectTexture.h"
 #include "Game/Terrain/InfoDiscMaterial.h"
 #include "Game/Terrain/LandscapeModel.h"
 #include "Game/Terrain/TerrainMap.h"
@@ -96,12 +97,15 @@ void cDirtMark::Revive()
     m_Material.reset();
     if (host.GetScene())
     {
-        const cFetchedTexture texture(m_Texture, D3DFMT_A8R8G8B8, false);
+        // Without its picture the mark is drawn with the material alone.
+        cTexture* texture = FetchEffectTexture(m_Texture, D3DFMT_A8R8G8B8, false);
         tArray<cTexture*> textures;
-        if (texture.Get())
-            textures.Add(texture.Get());
+        if (texture)
+            textures.Add(texture);
         m_Material = std::make_unique<cMaterial>();
         LoadMaterialOrWarn(*m_Material, kMaterialFile, &textures);
+        if (texture)
+            DropTextureReference(*texture);
     }
     Unbind();
     if (cTerrainMap* heights = host.GetHeightMap())

@@ -5,7 +5,8 @@
 #include "Common/Scene/CountedReference.h"
 #include "Common/Scene/Material.h"
 #include "Common/System/TimerServer.h"
-#include "Game/Terrain/FetchedTexture.h"
+#include "Common/Win32/Texture.h" // complete for the texture map made here
+#include "Game/Effects/EffectTexture.h"
 #include "Game/Terrain/InfoDiscMaterial.h"
 #include "Game/Terrain/TerrainQuads.h"
 
@@ -78,10 +79,7 @@ cTexture* cMarkEffectServer::FetchTexture(const CString& name)
     cTexture* texture = nullptr;
     if (m_Textures.Lookup(name, texture))
         return texture;
-    const cFetchedTexture fetched(name, D3DFMT_A8R8G8B8, false);
-    texture = fetched.Get();
-    if (texture)
-        AddTextureReference(*texture);
+    texture = FetchEffectTexture(name, D3DFMT_A8R8G8B8, false);
     m_Textures.Add(name, texture);
     return texture;
 }

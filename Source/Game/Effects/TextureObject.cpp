@@ -2,10 +2,9 @@
 
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
-#include "Common/Reflection/MessageLog.h"
 #include "Common/Scene/CountedReference.h"
-#include "Common/System/Exception.h"
 #include "Common/System/FileFinder.h"
+#include "Game/Effects/EffectTexture.h"
 #include "Game/Terrain/FetchedTexture.h"
 
 #include <algorithm>
@@ -16,13 +15,10 @@ namespace
 constexpr const char* kFrameFileMask = "\\*.tga";
 
 // The named texture, converted, given its mip chain and on the device, with
-// a reference of the caller's; null when there is no such file.
+// a reference of the caller's; null when it cannot be drawn with.
 cTexture* FetchParticleTexture(const CString& name)
 {
-    const cFetchedTexture fetched(name, static_cast<D3DFORMAT>(cTextureObject::kFormat), true);
-    if (fetched.Get())
-        AddTextureReference(*fetched.Get());
-    return fetched.Get();
+    return FetchEffectTexture(name, static_cast<D3DFORMAT>(cTextureObject::kFormat), true);
 }
 } // namespace
 
@@ -54,7 +50,7 @@ void cSimpleTexture::SetFileName(const CString& name)
     if (m_Texture)
         DropTextureReference(*m_Texture);
     // A file that is not there leaves the descriptor untextured, quietly
-    // (the texture cache would report it as the program's fatal error).
+    // (the texture cache would report it in an error box).
     m_Texture = TextureExists(name) ? FetchParticleTexture(name) : nullptr;
 }
 
@@ -90,19 +86,7 @@ void cTextureCollection::SetDirName(const CString& folder)
     std::stable_sort(names.begin(), names.end(),
                      [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
     for (const CString& file : names)
-    {
-        cTexture* texture = nullptr;
-        try
-        {
-            texture = FetchParticleTexture(folder + "\\" + file);
-        }
-        catch (const cException& error)
-        {
-            MessageLog.Post("Particle frame '" + folder + "\\" + file + "' cannot be loaded: " + error.GetMessage(),
-                            kMessageDataWarning);
-        }
-        m_Textures.Add(texture);
-    }
+        m_Textures.Add(FetchParticleTexture(folder + "\\" + file));
 }
 
 cTexture* cTextureCollection::GetFrameTexture(int frame) const

@@ -36,7 +36,8 @@ public:
 
     virtual CString GetFileName() const { return m_FileName; }
     // Loads the file (an empty name keeps the current one); a missing file
-    // leaves no texture.
+    // leaves no texture, quietly, and one that cannot be read none either
+    // (with a warning).
     virtual void SetFileName(const CString& name);
     // The one texture, whatever the frame.
     cTexture* GetFrameTexture(int frame) const override;

@@ -4,6 +4,7 @@
 #include "Common/Network/ByteCursor.h"
 #include "Common/Network/GameMessages.h"
 #include "Common/Network/SessionPacket.h"
+#include "Common/System/ExitCleanup.h"
 #include "Game/Multiplayer/GameServices.h"
 #include "Game/Multiplayer/MPApi.h"
 
@@ -54,6 +55,11 @@ void cSyncChecker::Start()
         return;
     cMPApi& service = *cMPApi::Instance();
     s_GameChecker = std::make_unique<cSyncChecker>(service, service.GetDesyncLogPath());
+    // The clean-ups run newest first, also at an exit from the middle of a
+    // game: the check stops before the service it listens to is deleted,
+    // not after it among the static destructors.
+    static const bool s_StopAdded = (AddExitCleanup(&cSyncChecker::Stop), true);
+    (void)s_StopAdded;
 }
 
 void cSyncChecker::Stop()

@@ -22,10 +22,20 @@ cFetchedTexture::cFetchedTexture(const CString& name, D3DFORMAT format, bool mip
 {
     if (!m_Texture || (m_Texture->GetFlags() & cGfxApiBuffer::kHasDeviceObject))
         return;
-    if (mipLevels)
-        m_Texture->GenerateMipLevels(kFetchBoxFilter, kFetchFullChain);
-    m_Texture->ConvertFormat(format);
-    cTexture::Upload(*m_Texture, cGfxApiBuffer::kHasDeviceObject);
+    try
+    {
+        if (mipLevels)
+            m_Texture->GenerateMipLevels(kFetchBoxFilter, kFetchFullChain);
+        m_Texture->ConvertFormat(format);
+        cTexture::Upload(*m_Texture, cGfxApiBuffer::kHasDeviceObject);
+    }
+    catch (...)
+    {
+        // A picture of a format that cannot be converted: the fetch's
+        // reference goes back before the error leaves (no destructor runs).
+        DropTextureReference(*m_Texture);
+        throw;
+    }
 }
 
 cFetchedTexture::~cFetchedTexture()

@@ -22,7 +22,8 @@ class cFetchedTexture
 {
 public:
     // An empty name fetches nothing; a name no file matches is reported by
-    // the texture cache ("Texture not found") and gives none.
+    // the texture cache ("Texture not found", the program goes on) and
+    // gives none. A file that cannot be read throws.
     cFetchedTexture(const CString& name, D3DFORMAT format, bool mipLevels);
     ~cFetchedTexture();
     cFetchedTexture(const cFetchedTexture&) = delete;

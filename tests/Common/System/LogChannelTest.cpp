@@ -1,5 +1,6 @@
 #include "Common/System/LogChannel.h"
 
+#include "Common/System/ExitCleanup.h"
 #include "Common/System/File.h"
 #include "Common/System/LogSwitches.h"
 #include "ManualClock.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -189,8 +191,34 @@ TEST_F(LogChannelTest, ASwitchedOffErrorLogNeitherWritesNorStops)
     SetLogSwitchReader(&ReadFixture);
     cLogChannel error("c:/projects/log/ErrorLog", true, kLogCloseInterval, true, true, false);
     error.Printf("Assertion failed at line %d", 1);
+    error.PrintRecoverable("Texture not found: a.");
     EXPECT_FALSE(LogExists("ErrorLog"));
     EXPECT_TRUE(m_Boxes.empty());
+}
+
+// A failure the program gets over (a picture it does without): the line and
+// the box as for any error, and the program goes on. Asked "Generate
+// exception?", the box's default is No, so that a box nobody answers (no
+// display) goes on too.
+TEST_F(LogChannelTest, ARecoverableErrorIsWrittenAndShownAndTheProgramGoesOn)
+{
+    cLogChannel error("c:/projects/log/ErrorLog", true, kLogCloseInterval, true, true, false);
+    error.PrintRecoverable("Texture not found: a.");
+    EXPECT_EQ(ReadLog("ErrorLog"), "Texture not found: a.\n");
+    ASSERT_EQ(m_Boxes.size(), 1u);
+    EXPECT_EQ(m_Boxes[0].caption, "ERROR");
+    EXPECT_EQ(m_Boxes[0].text, "Texture not found: a.\r\n\nVersion: 1.000");
+    EXPECT_EQ(m_Boxes[0].type & MB_TYPEMASK, unsigned(MB_OK));
+
+    m_Tree.Write("data/inf/program.inf", "[Log]\r\nWantToDebugInReleaseMode = 1\r\n");
+    SetLogSwitchReader(&ReadFixture);
+    error.ReadSwitches();
+    ASSERT_TRUE(error.AsksForException());
+    error.PrintRecoverable("Texture not found: b.");
+    ASSERT_EQ(m_Boxes.size(), 2u);
+    EXPECT_EQ(m_Boxes[1].text, "Texture not found: b.\r\n\nVersion: 1.000\r\n\nGenerate exception?");
+    EXPECT_EQ(m_Boxes[1].type & (MB_TYPEMASK | MB_DEFMASK), unsigned(MB_YESNO | MB_DEFBUTTON2)) << "No by default";
+    EXPECT_EQ(ReadLog("ErrorLog"), "Texture not found: a.\nTexture not found: b.\n");
 }
 
 TEST_F(LogChannelTest, WithoutProgramInfOrReaderTheDefaultsStay)
@@ -312,4 +340,27 @@ TEST_F(LogChannelDeathTest, GenerateExceptionAsksAndAnswersAreServedSafely)
     EXPECT_EXIT((answer(IDNO), error.Printf("broken")), testing::ExitedWithCode(kFatalErrorExitCode),
                 "<asked as expected>");
     EXPECT_EXIT((answer(IDYES), error.Printf("broken")), testing::KilledBySignal(SIGABRT), "<asked as expected>");
+    EXPECT_EXIT((answer(IDYES), error.PrintRecoverable("broken")), testing::KilledBySignal(SIGABRT),
+                "<asked as expected>")
+        << "Yes is for the debugger, whatever the error";
+}
+
+// Where the exit clean-ups leave their mark.
+std::filesystem::path g_CleanupMark;
+void MarkTheCleanUp() { std::ofstream(g_CleanupMark) << "ran\n"; }
+
+// The error's end comes at once: its box may stand deep inside a frame of a
+// running game, whose world and network session still use the services the
+// exit clean-ups delete.
+TEST_F(LogChannelDeathTest, AnErrorLineEndsTheProgramWithoutTheExitCleanUps)
+{
+    g_CleanupMark = m_Tree.Root() / "cleaned";
+    EXPECT_EXIT((AddExitCleanup(&MarkTheCleanUp), InstallExitCleanup(), std::exit(kFatalErrorExitCode)),
+                testing::ExitedWithCode(kFatalErrorExitCode), "");
+    EXPECT_TRUE(fs::exists(g_CleanupMark)) << "an ordinary exit runs them";
+    fs::remove(g_CleanupMark);
+    EXPECT_EXIT((AddExitCleanup(&MarkTheCleanUp), InstallExitCleanup(), ErrorLog.Printf("broken")),
+                testing::ExitedWithCode(kFatalErrorExitCode), "");
+    EXPECT_FALSE(fs::exists(g_CleanupMark)) << "the error's end does not";
+    EXPECT_EQ(ReadLog("ErrorLog"), "broken\n") << "the line is on disk all the same";
 }

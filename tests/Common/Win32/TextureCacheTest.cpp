@@ -14,6 +14,7 @@
 #include "TestSupport/TempTree.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -135,32 +136,51 @@ TEST_F(TextureCacheTest, LoadErrorsReachTheCallerAndNothingIsCached)
     EXPECT_EQ(TextureCache().GetCount(), 0);
 }
 
-using TextureCacheDeathTest = TextureCacheTest;
-
-TEST_F(TextureCacheDeathTest, MissingAndEscapingNamesAreReportedAsNotFound)
+// A picture that is not there is an error the program gets over: the
+// assertion text goes to the error log and its box, the caller gets nothing
+// and the program runs on. Asked again, in any spelling, the name gives
+// nothing quietly; a new data tree reports it again.
+TEST_F(TextureCacheTest, MissingAndEscapingNamesAreReportedOnceAndGiveNothing)
 {
     m_Tree.Write("outside.tga", image_files::Tga(1, 1, 32, "abcd"));
     Index();
+    std::vector<std::string> boxes;
+    SetMessageBoxHandler([&boxes](const char* text, const char* caption, unsigned type) {
+        boxes.push_back(std::string(caption) + ": " + text);
+        return DefaultMessageBoxAnswer(type);
+    });
     struct cCase
     {
         const char* name;
+        const char* again; // another spelling of the same name
         std::string reported;
     };
     const cCase cases[] = {
-        {"textures\\Missing.tga", "textures/missing."},
-        {"no extension", ""},
-        {"../outside.tga", "../outside."},
+        {"textures\\Missing.tga", "Textures/MISSING.dds", "textures/missing."},
+        {"no extension", "none either", ""},
+        {"../outside.tga", "..\\outside.TGA", "../outside."},
     };
     std::string expected;
+    std::vector<std::string> expectedBoxes;
     for (const cCase& c : cases)
     {
-        EXPECT_EXIT(cGfxApi::GetTexture(c.name), testing::ExitedWithCode(kFatalErrorExitCode),
-                    "Texture not found: " + c.reported)
-            << c.name;
-        expected += "Assertion failed at line 1256\nIn file \\Projects\\Vantrel\\Source\\Common\\Win32\\GfxApi\n\n"
-                    "Texture not found: " + c.reported + "\n";
+        EXPECT_EQ(cGfxApi::GetTexture(c.name), nullptr) << c.name;
+        EXPECT_EQ(cGfxApi::GetTexture(c.again), nullptr) << c.again;
+        const std::string text = "Assertion failed at line 1256\n"
+                                 "In file \\Projects\\Vantrel\\Source\\Common\\Win32\\GfxApi\n\n"
+                                 "Texture not found: " + c.reported;
+        expected += text + "\n";
+        expectedBoxes.push_back("ERROR: " + text + "\r\n\nVersion: 1.000");
     }
     EXPECT_EQ(m_Tree.Read("log/ErrorLog.!"), expected);
+    EXPECT_EQ(boxes, expectedBoxes) << "one box a name, each letting the program go on";
+    EXPECT_EQ(TextureCache().GetCount(), 0);
+
+    const cTempTree elsewhere;
+    const cDataRootGuard newTree(elsewhere.Root());
+    boxes.clear();
+    EXPECT_EQ(cGfxApi::GetTexture(cases[0].name), nullptr);
+    EXPECT_EQ(boxes.size(), 1u) << "another data tree is asked anew";
 }
 
 TEST_F(TextureCacheTest, AResetRecreatesCachedDefaultPoolTexturesWithTheirCount)

@@ -2,6 +2,7 @@
 // difference seeded in one peer's world found by every peer of a game.
 #include "Common/Network/GameMessages.h"
 #include "Common/Network/SessionPacket.h"
+#include "Common/System/ExitCleanup.h"
 #include "Game/Multiplayer/SyncChecker.h"
 
 #include "FakeGame.h"
@@ -159,4 +160,14 @@ TEST_F(SyncCheckerTest, FingerprintsAreOfTheStateTheServiceHasNow)
     EXPECT_TRUE(checker.TakeSnapshot().entities.empty()) << "the random streams alone, until the world is there";
     peer.api->SetSyncStateSource(&peer.world);
     EXPECT_EQ(checker.TakeSnapshot().entities.size(), 10u);
+}
+
+// The game's check listens to the game's service until the game stops it.
+// An exit from the middle of a game (the display gone, an error box's end)
+// runs the exit clean-ups, which delete that service: the check stops
+// before it, and the process ends cleanly.
+TEST(SyncCheckerDeathTest, AnExitWhileTheGamesCheckRunsEndsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the game's service as a fresh process makes it
+    EXPECT_EXIT((InstallExitCleanup(), cSyncChecker::Start(), std::exit(0)), testing::ExitedWithCode(0), "");
 }

@@ -1,0 +1,22 @@
+#include "Game/Effects/EffectTexture.h"
+
+#include "Common/Reflection/MessageLog.h"
+#include "Common/Scene/CountedReference.h"
+#include "Common/System/Exception.h"
+#include "Game/Terrain/FetchedTexture.h"
+
+cTexture* FetchEffectTexture(const CString& name, D3DFORMAT format, bool mipLevels)
+{
+    try
+    {
+        const cFetchedTexture fetched(name, format, mipLevels);
+        if (fetched.Get())
+            AddTextureReference(*fetched.Get());
+        return fetched.Get();
+    }
+    catch (const cException& error)
+    {
+        MessageLog.Post("Texture '" + name + "' cannot be loaded: " + error.GetMessage(), kMessageDataWarning);
+        return nullptr;
+    }
+}
