@@ -65,10 +65,10 @@
 
 namespace
 {
-constexpr int32_t kMediaFrameMs = 40;
+constexpr int32_t kDamagedFrameMs = 40;
 // Seconds of play after each start: long enough for a dirt mark's delay, a
 // shell's flight and its hit, a sound's end.
-constexpr int kFramesAfterStart = 6000 / kMediaFrameMs;
+constexpr int kFramesAfterStart = 6000 / kDamagedFrameMs;
 
 enum class eDamage
 {
@@ -212,7 +212,7 @@ public:
     void Play(int frames)
     {
         for (int i = 0; i < frames; ++i)
-            Frame(kMediaFrameMs);
+            Frame(kDamagedFrameMs);
     }
     // One frame, `ms` after the last.
     void Frame(int32_t ms)
@@ -349,7 +349,7 @@ void PlayWithTheFileDamaged(const cDamagedFile& c)
         else
             holds &= Verdict(reports.Mention(report), "reported as \"" + report + "\"");
         holds &= Verdict(game.Game().GetWorld() && game.Game().GetState() == cGame::ePlay, "the level still plays");
-        holds &= Verdict(GameLogicTimerServer.GetCurrentDue() - started >= 2 * (kFramesAfterStart - 1) * kMediaFrameMs,
+        holds &= Verdict(GameLogicTimerServer.GetCurrentDue() - started >= 2 * (kFramesAfterStart - 1) * kDamagedFrameMs,
                        "its clock ran on");
     }
     for (const std::string& line : reports.lines)
