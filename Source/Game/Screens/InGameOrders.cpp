@@ -127,6 +127,7 @@ void cInGameScreen::OnViewRightButtonDown()
 {
     if (!m_Viewport)
         return;
+    m_Viewport->BeginCameraDrag();
     const tVec3<float> picked = m_Viewport->PickedPointRef();
     m_CommandTargetPoint = picked;
     m_RightPressPoint = {picked.x, picked.y};
@@ -147,8 +148,13 @@ void cInGameScreen::OnViewRightButtonDown()
 
 void cInGameScreen::OnViewRightButtonHeld()
 {
-    if (IsKeyPressed(kOrderCtrlKey))
-        m_RightDragMoved = true;
+    // With Ctrl the button zooms the camera, and its release gives no order
+    // once the ground under the cursor has moved.
+    if (!IsKeyPressed(kOrderCtrlKey))
+        return;
+    if (m_Viewport)
+        m_Viewport->ZoomDrag();
+    m_RightDragMoved = true;
 }
 
 void cInGameScreen::PreviewFacing()

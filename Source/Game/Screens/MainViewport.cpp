@@ -60,8 +60,8 @@ void cMainViewport::OnActivateTrack()
     VisualTimerServer.RemoveCallback(kEdgeScrollSlot, this, &cMainViewport::EdgeScroll);
     VisualTimerServer.AddTimer(kEdgeScrollSlot, this, &cMainViewport::EdgeScroll);
     m_PickedEntity = nullptr;
-    m_FrameCount = 0;
     WatchEntities();
+    DropLevelVeil();
 }
 
 void cMainViewport::OnDeActivateTrack()
@@ -70,6 +70,7 @@ void cMainViewport::OnDeActivateTrack()
         SetViewportPick(nullptr);
     StopWatching();
     VisualTimerServer.RemoveCallbacks(this);
+    LetCoversGo();
 }
 
 uint32_t cMainViewport::UpdatePick(int)

@@ -30,6 +30,8 @@ class cMainViewport : public cDialog, public cViewportPick
 {
 public:
     static constexpr const char* kName = ScreenNames::kGameViewport;
+    // The full-screen control that takes the mouse over the world.
+    static constexpr const char* kBackground = "Background";
     // The picks: slot 17 of the visual timer server, every 100 ms.
     static constexpr int kPickSlot = 17;
     // The entity search covers this far around the ground point, in x and y.
@@ -83,6 +85,8 @@ public:
     // Drags with the mouse: the left or middle button turns and pitches,
     // the right button zooms and turns. Each step moves the camera by the
     // cursor's movement and puts the cursor back where the drag began.
+    // The view's own "Background" takes them whenever no screen over it
+    // does; the in-game screen hands them on with Ctrl held.
     void BeginCameraDrag();
     void RotateDrag();
     void ZoomDrag();
@@ -142,7 +146,11 @@ private:
     void StopWatching();
     void BindCameraInput();
     void BindKeys();
+    // Shown: the world comes up behind the black veil, lifted from the third frame.
+    void DropLevelVeil();
     void LiftLevelVeil();
+    // Gone: the letterbox's bars at once, and the game's covered phase.
+    void LetCoversGo();
     // The cursor's movement since the last drag step, inverted as the
     // options say; false when it did not move. The budget pays for it.
     bool TakeDragStep(float& dx, float& dy);

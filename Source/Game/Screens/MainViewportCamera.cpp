@@ -57,6 +57,20 @@ void cMainViewport::BindCameraInput()
     };
     for (const auto& key : keys)
         BindHotKey(key.key, MakeEvent(kGuiKeyHeld, this, key.handler, key.direction));
+    // Over the bare view (no screen above takes the mouse) the buttons need no Ctrl.
+    const struct
+    {
+        int key;
+        void (cMainViewport::*handler)();
+    } drags[] = {
+        {kGuiRightHeld, &cMainViewport::ZoomDrag},          {kGuiRightReleased, &cMainViewport::EndCameraDrag},
+        {kGuiRightPressed, &cMainViewport::BeginCameraDrag}, {kGuiLeftReleased, &cMainViewport::EndCameraDrag},
+        {kGuiLeftHeld, &cMainViewport::RotateDrag},          {kGuiLeftPressed, &cMainViewport::BeginCameraDrag},
+        {kGuiMiddleReleased, &cMainViewport::EndCameraDrag}, {kGuiMiddleHeld, &cMainViewport::RotateDrag},
+        {kGuiMiddlePressed, &cMainViewport::BeginCameraDrag},
+    };
+    for (const auto& drag : drags)
+        SetControlEvent(kBackground, MakeEvent(drag.key, this, drag.handler));
 }
 
 void cMainViewport::Rotate(uint32_t direction)

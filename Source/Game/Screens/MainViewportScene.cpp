@@ -1,7 +1,8 @@
 // The game view's scene hooks: what is done before the world's scene draws
 // and what is drawn over it (the world's own drawings, the border strips of
 // the map and the walls along its edges, in the world's own space), and the
-// level's fade-in.
+// level's black veil: dropped as the view is shown, lifted from its third
+// frame; as the view goes, the letterbox and the game's covers go with it.
 #include "Game/Screens/MainViewport.h"
 
 #include "Common/Math/Matrix.h"
@@ -21,6 +22,7 @@
 #include "Game/Entities/Entity.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/ScreenCover.h"
+#include "Game/Screens/WideScreenCover.h"
 #include "Game/Terrain/HeightMapMesh.h"
 #include "Game/Terrain/LandscapeOverlay.h"
 
@@ -146,6 +148,30 @@ void cMainViewport::DrawWorldOverScene()
         selector->Render();
     DrawSceneEntities(*world);
     cEffectServerCollection::Instance().DrawAll(camera);
+}
+
+void cMainViewport::DropLevelVeil()
+{
+    if (auto* covers = Find<cScreenCover>())
+    {
+        cFullScreenCover& fade = covers->GetFade();
+        fade.SetMessage("");
+        fade.SetFadeState(1.0f);
+        fade.SetTarget(1.0f);
+    }
+    m_FrameCount = 0;
+}
+
+void cMainViewport::LetCoversGo()
+{
+    if (auto* covers = Find<cScreenCover>())
+    {
+        cWideScreenCover& letterbox = covers->GetLetterbox();
+        letterbox.SetTarget(0.0f);
+        letterbox.SetFadeState(0.0f);
+    }
+    if (cGame* game = cGame::Existing())
+        game->HideCovers();
 }
 
 void cMainViewport::LiftLevelVeil()

@@ -98,6 +98,10 @@ void cPlayCampaign::Start()
         Deactivate();
         if (auto* credits = Find<cCreditsScreen>())
             credits->Start(cCreditsScreen::kIntroFile);
+        // The menu's scene stops behind the intro, the briefing and the
+        // mission; an intro that fell back to the menu keeps it.
+        if (!IsGuiScreenActive(ScreenNames::kMainMenu))
+            DeactivateGuiScreen(ScreenNames::kBackgroundScreen);
         return;
     }
     if (!PlayCurrentMission())

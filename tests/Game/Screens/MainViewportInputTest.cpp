@@ -1,7 +1,9 @@
-// The game view's own input in the real game: camera drags and the options'
-// inversion, scrolling at the screen edges, the debug kills, the numbered
-// screenshots and the chat key.
+// The game view's own input in the real game: camera drags over the bare
+// view and through the in-game screen, the options' inversion, scrolling
+// at the screen edges, the debug kills, the numbered screenshots and the
+// chat key.
 #include "Common/Prism/PressedKeys.h"
+#include "Common/Prism/PrismEvents.h"
 #include "Common/System/LogChannel.h"
 #include "Game/App/Mouse.h"
 #include "Game/Screens/OptionSettings.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -86,6 +89,63 @@ TEST_F(MainViewportInputTest, ARotateDragTurnsByEveryMovedPixelInvertedAsTheOpti
         EXPECT_FLOAT_EQ(Camera().GetRotateTarget(), 1 + c.turned);
         View().EndCameraDrag();
     }
+}
+
+// Over the bare view (no screen above it takes the mouse) the left and
+// middle buttons turn the camera and the right one zooms it; over the
+// in-game screen the left and right buttons do so only with Ctrl held, the
+// middle one always.
+TEST_F(MainViewportInputTest, DragsOverTheBareViewNeedNoCtrlOverTheInGameScreenLeftAndRightDo)
+{
+    cCameraController& camera = Camera();
+    cMouse& mouse = cMouse::Instance();
+    enum eMoves
+    {
+        eNothing,
+        eTurns,
+        eZooms,
+    };
+    const struct
+    {
+        const char* screen;
+        int press, held, release;
+        bool ctrl;
+        eMoves moves;
+    } cases[] = {
+        {"GameViewport", kGuiLeftPressed, kGuiLeftHeld, kGuiLeftReleased, false, eTurns},
+        {"GameViewport", kGuiRightPressed, kGuiRightHeld, kGuiRightReleased, false, eZooms},
+        {"GameViewport", kGuiMiddlePressed, kGuiMiddleHeld, kGuiMiddleReleased, false, eTurns},
+        {"InGameScreen", kGuiLeftPressed, kGuiLeftHeld, kGuiLeftReleased, false, eNothing},
+        {"InGameScreen", kGuiLeftPressed, kGuiLeftHeld, kGuiLeftReleased, true, eTurns},
+        {"InGameScreen", kGuiRightPressed, kGuiRightHeld, kGuiRightReleased, false, eNothing},
+        {"InGameScreen", kGuiRightPressed, kGuiRightHeld, kGuiRightReleased, true, eZooms},
+        {"InGameScreen", kGuiMiddlePressed, kGuiMiddleHeld, kGuiMiddleReleased, false, eTurns},
+    };
+    // The drag's step: 10 pixels right and 4 down.
+    const float turned = 10 - 10, zoomTurned = 10 - 10 * cMainViewport::kZoomDragTurn;
+    const float drawnBack = 100 / std::pow(cMainViewport::kCloserStep, 4.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.screen << " press " << c.press << (c.ctrl ? " with Ctrl" : ""));
+        ClearPressedKeys();
+        if (c.ctrl)
+            PressKey(VK_CONTROL);
+        camera.SetRotateTarget(10);
+        camera.SetDistanceTarget(100);
+        mouse.SetLastPosition(100, 100);
+        Control(c.screen, "Background").FireEvent(c.press);
+        mouse.SetLastPosition(110, 104);
+        Control(c.screen, "Background").FireEvent(c.held);
+        EXPECT_FLOAT_EQ(camera.GetRotateTarget(), c.moves == eTurns ? turned : c.moves == eZooms ? zoomTurned : 10);
+        EXPECT_FLOAT_EQ(camera.GetDistanceTarget(), c.moves == eZooms ? drawnBack : 100);
+        mouse.SetCursorSuppressed(true);
+        Control(c.screen, "Background").FireEvent(c.release);
+        if (std::string(c.screen) == "GameViewport" || c.moves != eNothing)
+        {
+            EXPECT_FALSE(mouse.GetCursorSuppressed()) << "the release ends the drag";
+        }
+    }
+    ClearPressedKeys();
 }
 
 // The window loses the activation in the middle of a drag and the button

@@ -1,7 +1,8 @@
 // The game view's drawing over the world's scene in the real game: the
 // world's parts drawn after the scene come in their fixed order (weather,
 // selection, each entity's own drawing, then the map's border strips and
-// edge walls), and the level's veil starts lifting on the third frame.
+// edge walls); the view comes up black and the level's veil starts lifting
+// on the third frame; as the view goes, the bars and the covered phase go.
 #include "InGameFixture.h"
 #include "Common/Win32/ScreenPrimitives.h"
 #include "Game/App/WorldTestSupport.h"
@@ -9,6 +10,8 @@
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/MainViewport.h"
 #include "Game/Screens/ScreenCover.h"
+#include "Game/Screens/WideScreenCover.h"
+#include "Common/System/TimerServer.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +140,13 @@ TEST_F(MainViewportSceneTest, TheVeilStartsLiftingOnTheThirdFrameAfterTheViewIsS
 {
     cFullScreenCover& fade = Dialog<cScreenCover>().GetFade();
     Screen("GameViewport").Deactivate();
+    fade.SetFadeState(0.0f);
+    fade.SetTarget(0.0f);
+    fade.SetMessage("left over");
     Screen("GameViewport").Activate();
+    EXPECT_FLOAT_EQ(fade.GetFadeState(), 1.0f) << "shown behind the black veil";
+    EXPECT_FLOAT_EQ(fade.GetTarget(), 1.0f);
+    EXPECT_EQ(Str(fade.GetMessage()), "");
     constexpr float kUntouched = 0.5f;
     fade.SetFadeSpeed(kUntouched);
     for (int frame = 0; frame < cMainViewport::kVeilFrame; ++frame)
@@ -152,5 +161,25 @@ TEST_F(MainViewportSceneTest, TheVeilStartsLiftingOnTheThirdFrameAfterTheViewIsS
     fade.SetFadeSpeed(kUntouched);
     Frame();
     EXPECT_FLOAT_EQ(fade.GetFadeSpeed(), kUntouched) << "once for each showing";
+}
+
+// A scripted text screen holds the covers (the game's clocks run fast
+// behind it) and a cut scene's letterbox is down when the view goes: the
+// bars go at once and the game's covered phase ends with it.
+TEST_F(MainViewportSceneTest, GoingTheViewTakesTheBarsAtOnceAndEndsTheCoveredPhase)
+{
+    cScreenCover& covers = Dialog<cScreenCover>();
+    covers.GetLetterbox().SetTarget(1.0f);
+    covers.GetLetterbox().SetFadeState(1.0f);
+    World().SetSquadPlayerControlEnabled(false);
+    game->OnCoversShown();
+    ASSERT_TRUE(game->GetCoversShown());
+    ASSERT_NE(VisualTimerServer.GetSpeed(), 1);
+    Screen("GameViewport").Deactivate();
+    EXPECT_FLOAT_EQ(covers.GetLetterbox().GetFadeState(), 0.0f) << "no bar left";
+    EXPECT_FLOAT_EQ(covers.GetLetterbox().GetTarget(), 0.0f);
+    EXPECT_FALSE(game->GetCoversShown());
+    EXPECT_EQ(VisualTimerServer.GetSpeed(), 1) << "the clocks at their pace again";
+    EXPECT_FLOAT_EQ(covers.GetFade().GetTarget(), 0.0f) << "the veil lifts";
 }
 } // namespace

@@ -111,6 +111,7 @@ TEST_F(PlayCampaignTest, WithoutSavesOnlyTheNewCampaignLineIsOfferedAndStartsThe
 {
     WriteFile("inf/Intro.inf", "[Credits]\n{\n[ScreenInfo]\n{\nScreen = \"Diary\", \"levels/one.level\", "
                                "\"PlayCampaign\"\nOpen = 1\nScrollSpeed = 50\n}\n}\n");
+    Screen("BackgroundScreen").Activate();
     Screen("PlayCampaign").Activate();
     EXPECT_EQ(Lines("PlayCampaign", "AvailableCampaignsList").size(), 1u);
     EXPECT_EQ(List("PlayCampaign", "AvailableCampaignsList").GetItemValue(0), 0);
@@ -118,6 +119,7 @@ TEST_F(PlayCampaignTest, WithoutSavesOnlyTheNewCampaignLineIsOfferedAndStartsThe
     Press("PlayCampaign", "Start");
     EXPECT_FALSE(Active("PlayCampaign"));
     EXPECT_TRUE(Active("Credits")) << "a new campaign opens on its intro";
+    EXPECT_FALSE(Active("BackgroundScreen")) << "the menu's scene stops behind the intro";
     Dialog<cCreditsScreen>().RequestEnd();
     Dialog<cCreditsScreen>().Advance(1.0e6f);
     EXPECT_TRUE(Active("GameViewport"));
@@ -125,6 +127,16 @@ TEST_F(PlayCampaignTest, WithoutSavesOnlyTheNewCampaignLineIsOfferedAndStartsThe
     EXPECT_FALSE(game->GetMultiplayer());
     EXPECT_EQ(game->GetGameMode(), 2);
     EXPECT_EQ(SavedLevel(CampaignFiles::kRestartFile), 0);
+    EXPECT_FALSE(Active("BackgroundScreen"));
+}
+
+TEST_F(PlayCampaignTest, ANewCampaignWhoseIntroCannotBeShownGoesBackToTheMenuWithItsScene)
+{
+    Screen("BackgroundScreen").Activate();
+    Screen("PlayCampaign").Activate();
+    Press("PlayCampaign", "Start");
+    EXPECT_TRUE(Active("MainMenu")) << "no intro file: back to the menu";
+    EXPECT_TRUE(Active("BackgroundScreen"));
 }
 
 TEST_F(PlayCampaignTest, SavesAreListedNewestFirstEqualTimesByNameAndUnreadableOnesByFileName)
@@ -156,9 +168,11 @@ TEST_F(PlayCampaignTest, SavesAreListedNewestFirstEqualTimesByNameAndUnreadableO
     EXPECT_TRUE(Active("MessageBox")) << "a save gone since the listing is refused";
     Screen("MessageBox").Deactivate();
 
+    Screen("BackgroundScreen").Activate();
     List("PlayCampaign", "AvailableCampaignsList").SetSelected(1);
     Press("PlayCampaign", "Start");
     EXPECT_TRUE(Active("GameViewport"));
+    EXPECT_FALSE(Active("BackgroundScreen"));
     EXPECT_EQ(cCampaignState::Instance()->GetLoadLevelRef(), 2);
     EXPECT_EQ(SavedLevel(CampaignFiles::kRestartFile), 2);
 }

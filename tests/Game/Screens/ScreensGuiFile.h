@@ -5,7 +5,7 @@
 // the tests can click it.
 inline constexpr const char* kScreensGuiFile = R"(
 [Continous] { shortcut = "InGameOptions", 27 }
-[GameViewport] { [MainScene] { type = "Scene" Create = 0 DeleteBackground = 1 DeleteZBuffer = 1 CapturesMouse = 0 } }
+[GameViewport] { [Background] { type = "Button" TwoDArea = 0, 0, 800, 600 } [MainScene] { type = "Scene" Create = 0 DeleteBackground = 1 DeleteZBuffer = 1 CapturesMouse = 0 } }
 [InGameScreen]
 {
     [MessagePopupText] { type = "Text" TwoDArea = 100, 100, 600, 20 Visible = 0 }

@@ -291,6 +291,7 @@ TEST_F(FrontEndTest, ACampaignRunsFromTheMainMenuThroughItsFirstMissionToTheSeco
     ASSERT_TRUE(Active(cPlayCampaign::kName));
     Press(cPlayCampaign::kName, "Start");
     ASSERT_TRUE(Reaches(cCreditsScreen::kName)) << "the campaign opens on its intro";
+    EXPECT_FALSE(Active(cBackgroundScreen::kName)) << "the menu's scene stops behind it";
     Dialog<cCreditsScreen>().RequestEnd();
     ASSERT_TRUE(Reaches(cDiary::kName)) << "the intro hands over to the briefing";
     EXPECT_EQ(cCampaignState::Instance()->GetLoadLevelRef(), 0);

@@ -19,7 +19,10 @@
 // tool tip in the game's texts. A member hit by an enemy the side does not
 // see shows a red bar beside him, towards the shot. The map's edge walls
 // show in the level's panel colour while the eye is over the map, and not
-// from off it.
+// from off it. Ctrl with a right drag draws the camera back and with a left
+// drag turns it, and neither release orders; every showing of the view
+// starts with two black frames; the view gone under the letterbox takes its
+// bars with it.
 #include "Common/Image/Tga.h"
 #include "Common/Prism/PrismToolTip.h"
 #include "Common/System/LanguageServer.h"
@@ -33,6 +36,8 @@
 #include "Game/Terrain/WeatherRain.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/InGameMap.h"
+#include "Game/Screens/InGameOptions.h"
+#include "Game/Screens/WideScreenCover.h"
 #include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/MainViewport.h"
 #include "Game/Screens/OnScreenMarkers.h"
@@ -1295,4 +1300,168 @@ TEST_F(InGamePlayGuiTest, AMoveOrderedFromTheViewIsAcknowledgedByVoice)
     EXPECT_GT(std::sqrt(voice), 500) << "loud enough to hear";
     CloseLikeAPlayer();
     ResetAudioOutputDevices();
+}
+
+// Ctrl held, the right button dragged down draws the camera back by a step
+// of 1/0.99 a pixel, and the left button dragged turns it; the cursor stays
+// where the drag began. Neither release gives the selected squad an order.
+TEST_F(InGamePlayGuiTest, CtrlAndARightDragDrawTheCameraBackCtrlAndALeftDragTurnItAndNeitherGivesAnOrder)
+{
+    // One 25 ms step of the clocks a frame: the camera's glide to its new
+    // distance spans some thirty frames, so its target stands while the drag runs.
+    cTestGameClock& clock = ClocksByFrame(25);
+    cWorld& world = PlayTheDemo();
+    ASSERT_NE(SelectTheFirstSquad(world), nullptr) << "a selected squad, which a right release could order";
+    cCameraController& camera = Camera(world);
+    cMainViewport& view = Dialog<cMainViewport>();
+    std::vector<int> orders;
+    struct cHookGuard
+    {
+        ~cHookGuard() { CommandSubmit::SetHook(nullptr); }
+    } const hookGuard;
+    CommandSubmit::SetHook([&](const cCommand& command) { orders.push_back(command.GetCommandType()); });
+
+    // Off the middle of the view, where drawing the camera back moves the ground under the cursor.
+    RECT window, client;
+    Frame()->GetView().GetWindowRect(&window);
+    Frame()->GetView().GetClientRect(&client);
+    const wxPoint at(window.left + client.right / 6, window.top + client.bottom / 3);
+    wxUIActionSimulator user;
+    user.MouseMove(at);
+    ASSERT_TRUE(RunFrames(3));
+    clock.Start();
+    const auto pickSettled = [&] {
+        const uint32_t from = VisualTimerServer.GetClock();
+        return FramesUntil([&] { return VisualTimerServer.GetClock() - from >= 250; });
+    };
+    ASSERT_TRUE(pickSettled());
+    const tVec3<float> pressed = view.PickedPointRef();
+    const float distance = camera.GetDistanceTargetSet() ? camera.GetDistanceTarget() : *camera.GetDistance();
+
+    constexpr int kSteps = 4, kStepPixels = 10;
+    user.KeyDown(WXK_CONTROL);
+    user.MouseDown(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(RunFrames(2));
+    for (int step = 0; step < kSteps; ++step)
+    {
+        user.MouseMove(at + wxPoint(0, kStepPixels));
+        ASSERT_TRUE(RunFrames(2));
+    }
+    ASSERT_TRUE(camera.GetDistanceTargetSet());
+    EXPECT_NEAR(camera.GetDistanceTarget(), distance / std::pow(cMainViewport::kCloserStep, float(kSteps * kStepPixels)),
+                distance * 1e-3f)
+        << "forty pixels down draw the camera back by forty steps";
+    EXPECT_EQ(wxGetMousePosition(), at) << "the cursor stays where the drag began";
+    ASSERT_TRUE(pickSettled());
+    const tVec3<float> moved = view.PickedPointRef();
+    ASSERT_GT(std::hypot(moved.x - pressed.x, moved.y - pressed.y), 1.0f) << "the ground under the cursor moved";
+    user.MouseUp(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(RunFrames(3));
+    EXPECT_TRUE(orders.empty()) << "the right release after the zoom gives no order";
+
+    const float rotation = camera.GetRotateTargetSet() ? camera.GetRotateTarget() : *camera.GetRotation();
+    const float pitch = camera.GetPitchTargetSet() ? camera.GetPitchTarget() : *camera.GetPitch();
+    user.MouseDown(wxMOUSE_BTN_LEFT);
+    ASSERT_TRUE(RunFrames(2));
+    for (int step = 0; step < kSteps; ++step)
+    {
+        user.MouseMove(at + wxPoint(8, 2));
+        ASSERT_TRUE(RunFrames(2));
+    }
+    ASSERT_TRUE(camera.GetRotateTargetSet());
+    EXPECT_NEAR(camera.GetRotateTarget(), rotation - float(kSteps * 8), 1e-3f) << "dragged right, the camera turns";
+    ASSERT_TRUE(camera.GetPitchTargetSet());
+    EXPECT_GT(camera.GetPitchTarget(), pitch) << "and dragged down it pitches";
+    user.MouseUp(wxMOUSE_BTN_LEFT);
+    user.KeyUp(WXK_CONTROL);
+    ASSERT_TRUE(RunFrames(3));
+    EXPECT_TRUE(orders.empty()) << "no order follows either release";
+    CloseLikeAPlayer();
+}
+
+// However the view is shown again (the mission restarted from the in-game
+// menu, or the view's screen brought back by itself), its first two frames
+// are black and the scene then shows.
+TEST_F(InGamePlayGuiTest, EveryShowingOfTheViewStartsWithTwoBlackFrames)
+{
+    cWorld& world = PlayTheDemo();
+    CalmTheStorm(world);
+    const auto firstFrames = [&](const std::function<void()>& show) {
+        std::vector<double> greys;
+        frameWatch = [&] { greys.push_back(MeanGrey(*device)); };
+        show();
+        const cFullScreenCover& veil = Dialog<cScreenCover>().GetFade();
+        EXPECT_TRUE(FramesUntil([&] { return greys.size() > 2 && veil.GetFadeState() == 0.0f; })) << "the veil lifts";
+        frameWatch = nullptr;
+        return greys;
+    };
+    const struct
+    {
+        const char* how;
+        std::function<void()> show;
+    } paths[] = {
+        {"the mission restarted from the in-game menu",
+         [&] {
+             cDialog::ActivateGuiScreen(cInGameOptions::kName);
+             Dialog<cInGameOptions>().AskRestart();
+             Press("AreYouSure", "Yes");
+         }},
+        {"the view's screen shown again by itself",
+         [&] {
+             cDialog::DeactivateGuiScreen(cMainViewport::kName);
+             cDialog::ActivateGuiScreen(cMainViewport::kName);
+         }},
+    };
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE(path.how);
+        const std::vector<double> greys = firstFrames(path.show);
+        ASSERT_GE(greys.size(), 3u);
+        EXPECT_LT(greys[0], 1.0) << "the first frame is black";
+        EXPECT_LT(greys[1], 1.0) << "the second frame is black";
+        if (cWorld* played = Game().GetWorld())
+            CalmTheStorm(*played);
+        ASSERT_TRUE(RunFrames(20));
+        EXPECT_GT(MeanGrey(*device), 8.0) << "then the scene shows";
+    }
+    CloseLikeAPlayer();
+}
+
+// A cut scene's letterbox is down when the view goes: the bars go with it
+// at once, and the view shown again has none over its scene.
+TEST_F(InGamePlayGuiTest, TheViewGoneUnderTheLetterboxTakesItsBarsWithIt)
+{
+    cWorld& world = PlayTheDemo();
+    CalmTheStorm(world);
+    cScreenCover& covers = Dialog<cScreenCover>();
+    covers.HideInterface(true);
+    ASSERT_TRUE(FramesUntil([&] { return covers.GetLetterbox().GetFadeState() == 1.0f; })) << "the bars are down";
+    ASSERT_TRUE(RunFrames(2));
+    // The share of lit pixels in a band of the frame's rows, from `top` to
+    // `bottom` in 24ths of its height. The bar covers the top tenth; the
+    // demo's ground shows in the rows below it.
+    const auto litShare = [&](int top, int bottom) {
+        int lit = 0, count = 0;
+        for (int y = device->height * top / 24; y < device->height * bottom / 24; y += 2)
+            for (int x = 0; x < device->width; x += 4)
+            {
+                const DWORD pixel = device->Pixel(x, y);
+                lit += (pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF) >= 24;
+                ++count;
+            }
+        return count ? double(lit) / count : 0.0;
+    };
+    ASSERT_LT(litShare(0, 2), 0.02) << "a black bar over the top";
+    const double ground = litShare(3, 5);
+    ASSERT_GT(ground, 0.2) << "the ground under the bar";
+
+    cDialog::DeactivateGuiScreen(cMainViewport::kName);
+    EXPECT_EQ(covers.GetLetterbox().GetFadeState(), 0.0f) << "the bars went with the view";
+    EXPECT_EQ(covers.GetLetterbox().GetTarget(), 0.0f);
+    cDialog::ActivateGuiScreen(cMainViewport::kName);
+    const cFullScreenCover& veil = covers.GetFade();
+    ASSERT_TRUE(FramesUntil([&] { return veil.GetFadeState() == 0.0f; })) << "the veil lifts";
+    ASSERT_TRUE(RunFrames(2));
+    EXPECT_GT(litShare(0, 2), ground / 2) << "the ground reaches the top: no bar";
+    CloseLikeAPlayer();
 }
