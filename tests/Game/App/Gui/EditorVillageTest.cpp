@@ -231,6 +231,8 @@ TEST_F(EditorVillageTest, TheTwoSidesFlagsShareAModelAndKeepTheirOwnTints)
     auto* flag2 = ObjectCast<cHQFlag>(world->GetEntities().Find("HQFlag2"));
     ASSERT_TRUE(flag1 && flag2);
     ASSERT_EQ(flag1->GetProps()->GetModelName(), flag2->GetProps()->GetModelName());
+    // The bundled level ships with its markers hidden; the designer shows them.
+    world->SetShowWaypoints(true);
     tVec3<float> spot = {};
     ASSERT_TRUE(GroundAtMiddle(*world, spot));
     const tVec3<float> right = GroundRight(*scene) * 6.0f;
@@ -265,11 +267,13 @@ TEST_F(EditorVillageTest, AMusicAreasCirclesShowWhileWaypointsShow)
     ASSERT_TRUE(GroundAtMiddle(*world, spot));
     area->SetPos(spot);
     area->SetRange(12);
-    ASSERT_TRUE(world->GetShowWaypoints()) << "on in a new world";
+    ASSERT_FALSE(world->GetShowWaypoints()) << "the bundled level ships with its markers hidden";
+    Frame()->RunCommand(kShowWaypointsCommand);
+    ASSERT_TRUE(world->GetShowWaypoints()) << "Debug > Show waypoints shows them";
     ASSERT_TRUE(RunFrames(3));
     const auto shown = KeepFrame();
     Frame()->RunCommand(kShowWaypointsCommand);
-    ASSERT_FALSE(world->GetShowWaypoints()) << "Debug > Show waypoints switches it off";
+    ASSERT_FALSE(world->GetShowWaypoints()) << "and hides them again";
     ASSERT_TRUE(RunFrames(3));
     const auto hidden = KeepFrame();
 
@@ -298,7 +302,4 @@ TEST_F(EditorVillageTest, AMusicAreasCirclesShowWhileWaypointsShow)
     }
     ASSERT_GT(seen, 24);
     EXPECT_GT(yellower, seen / 2) << yellower << " of " << seen;
-
-    Frame()->RunCommand(kShowWaypointsCommand);
-    EXPECT_TRUE(world->GetShowWaypoints());
 }
