@@ -2,9 +2,11 @@
 // context of its own, for the benchmarks that draw through the Direct3D
 // layer on a real device. The display and its one window are opened on
 // first use and kept to the end of the run: a display closed and opened
-// again is not always given back. Without a display IsOk is false.
+// again is not always given back. Without a display IsOk is false. The
+// devices made from then on show each frame at once (ImmediatePresentation.h).
 #pragma once
 
+#include "BenchSupport/ImmediatePresentation.h"
 #include "Platform/Direct3D/DeviceWindow.h"
 
 #include <GL/glx.h>
@@ -66,6 +68,7 @@ private:
 
 inline cXDisplay::cXDisplay()
 {
+    PresentBenchmarkFramesAtOnce();
     display = XOpenDisplay(nullptr);
     if (!display)
         return;

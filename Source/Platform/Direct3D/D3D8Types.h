@@ -153,6 +153,14 @@ enum : uint32_t
     D3DPRESENTFLAG_LOCKABLE_BACKBUFFER = 1,
 };
 
+// FullScreen_PresentationInterval: the default shows at most one frame per
+// vertical retrace, immediate shows each frame at once.
+enum : uint32_t
+{
+    D3DPRESENT_INTERVAL_DEFAULT = 0,
+    D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000,
+};
+
 enum D3DBACKBUFFER_TYPE : uint32_t
 {
     D3DBACKBUFFER_TYPE_MONO = 0,

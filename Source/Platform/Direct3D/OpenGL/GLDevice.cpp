@@ -4,6 +4,8 @@
 
 #include "Platform/Direct3D/DeviceWindow.h"
 #include "Platform/Direct3D/FvfLayout.h"
+#include "Platform/Direct3D/OpenGL/GLDirect3D.h"
+#include "Platform/Direct3D/OpenGL/GLSwapInterval.h"
 #include "Platform/Direct3D/OpenGL/GLTextureFormats.h"
 #include "Platform/Direct3D/OpenGL/GLVertexProgram.h"
 #include "Platform/Direct3D/PixelFormats.h"
@@ -54,6 +56,15 @@ bool& OpenGLDxtDecodingAllowed()
     static bool allowed = true;
     return allowed;
 }
+
+// The display's refresh rate the frames are paced to, 0 when unknown: the
+// full-screen rate asked for, else the desktop's.
+unsigned RefreshRateOf(const D3DPRESENT_PARAMETERS& parameters)
+{
+    if (!parameters.Windowed && parameters.FullScreen_RefreshRateInHz > 0)
+        return parameters.FullScreen_RefreshRateInHz;
+    return cGLDirect3D::GetDesktopMode().RefreshRate;
+}
 } // namespace
 
 cGLDevice::cGLDevice(cDeviceWindow* window, const D3DPRESENT_PARAMETERS& parameters)
@@ -78,6 +89,7 @@ cGLDevice::cGLDevice(cDeviceWindow* window, const D3DPRESENT_PARAMETERS& paramet
     // Direct3D takes a flat-shaded primitive's colour from its first vertex.
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    ApplyPresentationInterval();
     MakeTargets();
     SetDefaultStates();
 }
@@ -235,12 +247,20 @@ HRESULT cGLDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
     if (!m_Parameters.hDeviceWindow)
         m_Parameters.hDeviceWindow = m_Window;
     MakeCurrent();
+    ApplyPresentationInterval();
     BindTarget(nullptr, nullptr);
     m_BackBuffer->Release();
     m_DepthStencil->Release();
     MakeTargets();
     SetDefaultStates();
     return D3D_OK;
+}
+
+void cGLDevice::ApplyPresentationInterval()
+{
+    const bool waitForRetrace = m_Parameters.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
+    GLSetSwapInterval(waitForRetrace ? 1 : 0);
+    m_Pacer.Configure(waitForRetrace, RefreshRateOf(m_Parameters));
 }
 
 HRESULT cGLDevice::BeginScene()
@@ -264,7 +284,9 @@ HRESULT cGLDevice::Present(const D3DRECT*, const D3DRECT*, cDeviceWindow*, const
 {
     MakeCurrent();
     glFlush();
+    m_Pacer.BeforePresent();
     m_Window->SwapBuffers();
+    m_Pacer.AfterPresent();
     return D3D_OK;
 }
 

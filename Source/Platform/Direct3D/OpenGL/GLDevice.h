@@ -36,6 +36,10 @@
 //    shows its memory copy, not what was drawn).
 // The device is never lost: a reset takes the new parameters and, as on
 // Direct3D, puts every state back to its default.
+// Presentation follows the parameters' presentation interval: the default
+// shows at most one frame per refresh of the display, asking the driver for
+// a swap interval of 1 and pacing the frames itself where the driver does not
+// wait (cPresentPacer); the immediate interval swaps at once.
 //
 // The window must outlive every drawing call of the device. Releasing the
 // device deletes its OpenGL objects, and those of the textures still alive,
@@ -51,6 +55,7 @@
 #include "Platform/Direct3D/OpenGL/GLResources.h"
 #include "Platform/Direct3D/OpenGL/GLStateShadow.h"
 #include "Platform/Direct3D/OpenGL/GLVertexArrays.h"
+#include "Platform/Direct3D/PresentPacer.h"
 #include "Platform/Direct3D/VertexDeclaration.h"
 #include "Platform/Direct3D/VertexInput.h"
 
@@ -79,6 +84,8 @@ public:
     // The one listener every device tells of its OpenGL draws and clears;
     // null for none.
     static void SetCallListener(cGLCallListener* listener);
+    // Whether the device sleeps between its presentations itself (the driver does not wait for the retrace).
+    bool PacesPresentation() const { return m_Pacer.PacesItself(); }
 
     HRESULT TestCooperativeLevel() override { return D3D_OK; }
     HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
@@ -177,6 +184,8 @@ private:
     };
 
     void MakeCurrent();
+    // The swap interval and the pacing the parameters ask for; the context is current.
+    void ApplyPresentationInterval();
     void SetDefaultStates();
     void ReleaseBindings();
     void BindTarget(cGLTexture* texture, cGLTexture* depth);
@@ -237,6 +246,7 @@ private:
     cDeviceWindow* m_Window;
     std::shared_ptr<cGLContextLink> m_Link;
     D3DPRESENT_PARAMETERS m_Parameters;
+    cPresentPacer m_Pacer;
     cGLBackBuffer* m_BackBuffer = nullptr;
     cMemorySurface* m_DepthStencil = nullptr;
     bool m_InScene = false;

@@ -1,9 +1,11 @@
 // What the benchmarks of frames on OpenGL share: the pixel tests' window
-// sized for a benchmark, the count of pixels a frame drew, and the frame of
-// a bare-OpenGL baseline: the state it relies on, its clear and its
+// sized for a benchmark (its devices showing each frame at once, as
+// ImmediatePresentation.h says), the count of pixels a frame drew, and the
+// frame of a bare-OpenGL baseline: the state it relies on, its clear and its
 // presentation. Their programs run under xvfb-run.
 #pragma once
 
+#include "BenchSupport/ImmediatePresentation.h"
 #include "Common/Math/Matrix.h"
 #include "Common/Scene/Camera.h"
 #include "Platform/Direct3D/D3D8Types.h"
@@ -17,11 +19,18 @@
 #include <cstdint>
 #include <vector>
 
+// Opens the window, the devices made from then on showing each frame at once.
+inline bool OpenFrameWindow(const char* program)
+{
+    PresentBenchmarkFramesAtOnce();
+    return cTestWindow::Open(program);
+}
+
 // The window, opened once for the program and sized for the frame; null,
 // the benchmark skipped, without a display.
 inline cTestWindow* FrameWindow(benchmark::State& state, const char* program, int width, int height)
 {
-    static const bool open = cTestWindow::Open(program);
+    static const bool open = OpenFrameWindow(program);
     if (open && cTestWindow::Instance()->Resize(width, height))
         return cTestWindow::Instance();
     state.SkipWithError("no window: run under xvfb-run");
