@@ -1388,7 +1388,12 @@ TEST_F(InGamePlayGuiTest, EveryShowingOfTheViewStartsWithTwoBlackFrames)
     CalmTheStorm(world);
     const auto firstFrames = [&](const std::function<void()>& show) {
         std::vector<double> greys;
-        frameWatch = [&] { greys.push_back(MeanGrey(*device)); };
+        // The loading screen draws frames of its own while a restart loads
+        // the level; the view's frames are those drawn while it is up.
+        frameWatch = [&] {
+            if (Active(cMainViewport::kName))
+                greys.push_back(MeanGrey(*device));
+        };
         show();
         const cFullScreenCover& veil = Dialog<cScreenCover>().GetFade();
         EXPECT_TRUE(FramesUntil([&] { return greys.size() > 2 && veil.GetFadeState() == 0.0f; })) << "the veil lifts";
