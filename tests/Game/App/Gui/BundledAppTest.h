@@ -37,6 +37,7 @@
 #include <functional>
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 // The game's clocks run by a test once started: each frame plays
@@ -142,6 +143,14 @@ protected:
                                        std::filesystem::copy_options::overwrite_existing);
         }
         tree.Write("inf/program.inf", programInf);
+    }
+
+    // game_inf\mplayer.dat for games on the given ports that announce
+    // themselves on loopback only: a test's game reaches no other machine.
+    static std::string LoopbackMultiplayerSettings(int serverPort, int finderPort)
+    {
+        return "SERVERPORT = " + std::to_string(serverPort) + "\nFINDERPORT = " + std::to_string(finderPort) +
+               "\nMAXPLAYERNUM = 8\nTRANSTYPE = 1\nBROADCAST = \"127.255.255.255\"\n";
     }
 
     cGame& Game() const { return *cGame::Existing(); }

@@ -44,6 +44,7 @@
 #include "Game/Screens/LoadingScreen.h"
 #include "Game/Screens/MainMenu.h"
 #include "Game/Screens/MissionFinished.h"
+#include "Game/Screens/MultiplayerOptions.h"
 #include "Game/Screens/Options.h"
 #include "Game/Screens/PlayCampaign.h"
 #include "Game/Screens/PlayScenario.h"
@@ -57,6 +58,7 @@
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WinApp.h"
 #include "Platform/Framework/WindowMessages.h"
+#include "TestSupport/FreePorts.h"
 #include "TestSupport/LogFolderGuard.h"
 #include "TestSupport/SaveFolderGuard.h"
 #include "TestSupport/StdString.h"
@@ -354,6 +356,46 @@ double ContrastRatio(DWORD a, DWORD b)
 
 // Contrast enough for text of any size to be read.
 constexpr double kReadableContrast = 4.5;
+
+// The pixels of a kept frame, rows from the top, four bytes (B, G, R, A) each.
+using tKeptFrame = std::vector<std::vector<uint8_t>>;
+
+// What a writing changed in a frame, found by hiding it.
+struct cLetters
+{
+    // The pixels of its rectangles that differ with and without it.
+    int pixels = 0;
+    // The least contrast of the letters' cores with what lies behind them:
+    // of the changed pixels, the twentieth that stand out most (the rest are
+    // the letters' soft edges, small figures mostly edge).
+    double core = 0;
+};
+
+// The letters in the rectangles (800 x 600 units) that `written` shows and
+// the frame `behind`, the same without them, does not.
+cLetters LettersOver(const tKeptFrame& written, const cReadBackGraphics& behind,
+                     const std::vector<cPrism2dAreas::cRect>& areas)
+{
+    std::vector<double> contrasts;
+    for (const cPrism2dAreas::cRect& area : areas)
+        for (int y = std::max(0, int(area.y) * behind.height / 600);
+             y < std::min(behind.height, int(area.y + area.height) * behind.height / 600); ++y)
+            for (int x = std::max(0, int(area.x) * behind.width / 800);
+                 x < std::min(behind.width, int(area.x + area.width) * behind.width / 800); ++x)
+            {
+                const uint8_t* p = &written[size_t(y)][size_t(x) * 4];
+                const DWORD ink = DWORD(p[2]) << 16 | DWORD(p[1]) << 8 | DWORD(p[0]);
+                const DWORD paper = behind.Pixel(x, y) & 0xFFFFFF;
+                if (ink != paper)
+                    contrasts.push_back(ContrastRatio(ink, paper));
+            }
+    cLetters letters;
+    letters.pixels = int(contrasts.size());
+    std::sort(contrasts.begin(), contrasts.end(), std::greater<>());
+    if (!contrasts.empty())
+        letters.core = contrasts[contrasts.size() / 20];
+    return letters;
+}
 } // namespace
 
 // The briefing's pages and their number are written on the diary's cream
@@ -375,14 +417,10 @@ TEST_F(FrontEndTest, TheBriefingIsWrittenInDarkInkOnItsPaper)
     ASSERT_TRUE(Active(cDiary::kName)) << "the demo level's briefing";
     MouseOver(400, 590);
     RunFrames(2);
-    const std::vector<std::vector<uint8_t>> written = device->rows;
+    const tKeptFrame written = device->rows;
     for (const char* text : {"DiaryText", "PageNumber"})
         Control(cDiary::kName, text).Hide();
     RunFrames(2);
-    const auto writtenPixel = [&](int x, int y) {
-        const uint8_t* p = &written[size_t(y)][size_t(x) * 4];
-        return DWORD(p[2]) << 16 | DWORD(p[1]) << 8 | DWORD(p[0]);
-    };
     struct cWriting
     {
         const char* control;
@@ -391,26 +429,115 @@ TEST_F(FrontEndTest, TheBriefingIsWrittenInDarkInkOnItsPaper)
     for (const cWriting& writing : {cWriting{"DiaryText", 400}, cWriting{"PageNumber", 20}})
     {
         SCOPED_TRACE(writing.control);
-        const cPrism2dAreas::cRect& area = Control(cDiary::kName, writing.control).GetAreas().GetArea(0);
-        // Every pixel of the area that the text changed, by how much it stands out.
-        std::vector<double> contrasts;
-        for (int y = int(area.y) * device->height / 600; y < int(area.y + area.height) * device->height / 600; ++y)
-            for (int x = int(area.x) * device->width / 800; x < int(area.x + area.width) * device->width / 800; ++x)
-            {
-                const DWORD paper = device->Pixel(x, y) & 0xFFFFFF, ink = writtenPixel(x, y);
-                if (ink != paper)
-                    contrasts.push_back(ContrastRatio(ink, paper));
-            }
-        ASSERT_GE(int(contrasts.size()), writing.leastLetterPixels) << "the text is drawn";
-        // The letters' cores, a twentieth of the changed pixels (the rest
-        // are their soft edges, the page number's small figures mostly
-        // edge): the least of them in contrast.
-        std::sort(contrasts.begin(), contrasts.end(), std::greater<>());
-        const double core = contrasts[contrasts.size() / 20];
-        EXPECT_GE(core, kReadableContrast) << "the letters stand out from the paper";
+        const cLetters letters =
+            LettersOver(written, *device, {Control(cDiary::kName, writing.control).GetAreas().GetArea(0)});
+        ASSERT_GE(letters.pixels, writing.leastLetterPixels) << "the text is drawn";
+        EXPECT_GE(letters.core, kReadableContrast) << "the letters stand out from the paper";
     }
     Dialog<cDiary>().Back();
     RunFrames(1);
+    Dialog<cMainMenu>().Quit();
+    EXPECT_EQ(app->Run(), 0);
+}
+
+namespace
+{
+// The pause source the lobby's case holds the menu landscape still with.
+constexpr int kLandscapeHeldStill = 0;
+// Where the lobby writes: the level's description 60 below its 128-high
+// picture in three lines of small letters, 260 wide; its name beside the
+// picture; each squad's count and price under its 48-high icon, in the
+// rest of its grid cell.
+const cPrism2dAreas::cRect kLevelDescription = {17, 180, 260, 50};
+const cPrism2dAreas::cRect kLevelName = {155, 46, 150, 22};
+constexpr float kLobbySquadIconHeight = 48;
+// Places of the lobby where nothing is written while no one chats: between
+// the level's panel and the player's, and the chat's list.
+const std::vector<cPrism2dAreas::cRect> kLobbyWithoutWriting = {{0, 250, 300, 110}, {330, 360, 440, 140}};
+
+// Under each squad's icon in the lobby's grid, the rest of its cell.
+std::vector<cPrism2dAreas::cRect> LobbyPriceLines(size_t squads)
+{
+    std::vector<cPrism2dAreas::cRect> lines;
+    for (size_t i = 0; i < squads; ++i)
+    {
+        const float column = float(i % cMultiplayerOptions::kGridColumns);
+        const float row = float(i / cMultiplayerOptions::kGridColumns);
+        lines.push_back({cMultiplayerOptions::kGridLeft + column * cMultiplayerOptions::kCellWidth,
+                         cMultiplayerOptions::kGridTop + row * cMultiplayerOptions::kCellHeight + kLobbySquadIconHeight,
+                         cMultiplayerOptions::kCellWidth, cMultiplayerOptions::kCellHeight - kLobbySquadIconHeight});
+    }
+    return lines;
+}
+} // namespace
+
+// The lobby (Multiplayer, Create game) writes in a fixed olive over the
+// moving menu landscape, its grass and its sky: its panels lie under its
+// texts, so that each stands out from what lies behind it as print does.
+// The letters are those that taking the lobby's own writing and its text
+// controls away changes, the landscape held still.
+TEST_F(FrontEndTest, TheLobbysTextsStandOutFromTheLandscapeBehindThem)
+{
+    MakeReadBackApp(kProgramInf, true);
+    CopyTheBundledTree(kProgramInf);
+    const std::vector<int> ports = FreeUdpPorts(2);
+    tree.Write("game_inf/mplayer.dat", LoopbackMultiplayerSettings(ports[0], ports[1]));
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    ASSERT_TRUE(RunFrames(1));
+    cDialog::DeactivateGuiScreen("LegalScreen");
+    Dialog<cBackgroundScreen>().Show(cLegalScreen::kMenuBackground);
+    cDialog::ActivateGuiScreen("MainMenu");
+    RunFrames(2);
+    Click("MainMenu", "Multiplayer");
+    ASSERT_TRUE(Reaches("MultiplayerMenu"));
+    Click("MultiplayerMenu", "CreateServer");
+    ASSERT_TRUE(Reaches(cMultiplayerOptions::kName)) << "the game is created";
+    const cLobbyRules& lobby = Dialog<cMultiplayerOptions>().Rules();
+    ASSERT_TRUE(FramesUntil([&] { return lobby.HasLevel() && !lobby.GetSquads().GetMine().empty(); }))
+        << "the lobby offers the level's squads";
+    MouseOver(400, 590);
+    VisualTimerServer.SetPauseSource(kLandscapeHeldStill);
+    RunFrames(2);
+    const tKeptFrame written = device->rows;
+    cPrism::Instance()->FindScreen(cMultiplayerOptions::kName)->GetEvents().RemoveEvent(kGuiAfterRender,
+                                                                                       &Dialog<cMultiplayerOptions>());
+    const char* const texts[] = {"OwnIP", "MoneyText", "Name"};
+    for (const char* text : texts)
+        Control(cMultiplayerOptions::kName, text).Hide();
+    RunFrames(2);
+    VisualTimerServer.ClearPauseSource(kLandscapeHeldStill);
+    ASSERT_EQ(LettersOver(written, *device, kLobbyWithoutWriting).pixels, 0) << "the landscape holds still";
+
+    struct cWriting
+    {
+        const char* what;
+        std::vector<cPrism2dAreas::cRect> areas;
+        int leastLetterPixels;
+    };
+    const auto areaOf = [&](const char* control) {
+        return std::vector<cPrism2dAreas::cRect>{Control(cMultiplayerOptions::kName, control).GetAreas().GetArea(0)};
+    };
+    const cWriting writings[] = {{"the level's description", {kLevelDescription}, 1000},
+                                 {"the squads' price lines", LobbyPriceLines(lobby.GetSquads().GetMine().size()), 500},
+                                 {"the level's name", {kLevelName}, 150},
+                                 {"the credit points", areaOf("MoneyText"), 200},
+                                 {"the address", areaOf("OwnIP"), 100},
+                                 {"the player's name", areaOf("Name"), 60}};
+    for (const cWriting& writing : writings)
+    {
+        SCOPED_TRACE(writing.what);
+        const cLetters letters = LettersOver(written, *device, writing.areas);
+        ASSERT_GE(letters.pixels, writing.leastLetterPixels) << "the text is drawn";
+        EXPECT_GE(letters.core, kReadableContrast) << "the letters stand out from what lies behind them";
+    }
+    // The panels take no clicks: the grid under them still sells its squads.
+    const int first = lobby.GetSquads().GetMine().front();
+    ClickAt(cMultiplayerOptions::kGridLeft + cMultiplayerOptions::kCellWidth / 2,
+            cMultiplayerOptions::kGridTop + cMultiplayerOptions::kCellHeight / 2);
+    EXPECT_TRUE(FramesUntil([&] { return lobby.GetSquads().GetEntry(first).count == 1; })) << "a squad is bought";
+    Click(cMultiplayerOptions::kName, "BackServer");
+    ASSERT_TRUE(Reaches("MultiplayerMenu"));
     Dialog<cMainMenu>().Quit();
     EXPECT_EQ(app->Run(), 0);
 }

@@ -30,18 +30,16 @@
 #include "Game/Screens/MultiplayerOptions.h"
 #include "Game/Screens/MultiplayerService.h"
 #include "Game/Screens/ScreenNames.h"
+#include "TestSupport/FreePorts.h"
 #include "TestSupport/StdString.h"
 
 // Last: the window tests' support brings wx, whose macros would clash with the reflection's.
 #include "Game/App/Gui/BundledAppTest.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,7 +75,6 @@ constexpr const char* kPeerCase = "NetworkPeerTest.DISABLED_PlaysOneSideOfTheGam
 constexpr const char* kHostRole = "host";
 constexpr const char* kGuestRole = "guest";
 constexpr const char* kPeerReportFile = "report.txt";
-constexpr const char* kLoopbackBroadcast = "127.255.255.255";
 constexpr int kPeerPlayedTurns = 300;
 // The game time of the fingerprint: what 300 turns take at the starting rate,
 // and the battle's simulated minutes (as many as two sanitized games on two
@@ -204,8 +201,7 @@ protected:
         std::istringstream ports(std::getenv(kPeerPortsVariable));
         int server = 0, finder = 0;
         ports >> server >> finder;
-        return "SERVERPORT = " + std::to_string(server) + "\nFINDERPORT = " + std::to_string(finder) +
-               "\nMAXPLAYERNUM = 8\nTRANSTYPE = 1\nBROADCAST = \"" + kLoopbackBroadcast + "\"\n";
+        return LoopbackMultiplayerSettings(server, finder);
     }
 
     cLobbyRules& Lobby() { return Dialog<cMultiplayerOptions>().Rules(); }
@@ -690,21 +686,8 @@ private:
 // Two free UDP ports of this machine, as "server finder".
 std::string FreePeerPorts()
 {
-    int sockets[2];
-    std::string ports;
-    for (int& s : sockets)
-    {
-        s = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        socklen_t length = sizeof address;
-        bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-        ports += (ports.empty() ? "" : " ") + std::to_string(ntohs(address.sin_port));
-    }
-    for (int s : sockets)
-        close(s);
-    return ports;
+    const std::vector<int> ports = FreeUdpPorts(2);
+    return std::to_string(ports[0]) + " " + std::to_string(ports[1]);
 }
 
 // What a peer reported, its desync.log and how it ended.
