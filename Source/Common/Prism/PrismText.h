@@ -58,6 +58,7 @@ public:
     // Moves the label of a text button; the first area exists.
     void MoveDown(float dy);
     const CString& GetFontName() const { return m_Font; }
+    int GetAlign() const { return m_Align; }
 
     uint32_t OnTypingTick(int slot);
 
@@ -68,7 +69,6 @@ protected:
     void DrawAt(const CString& text, int firstLine, float maxHeight) const;
     // The colour's alpha after the fade-in of modes 1 and 2.
     int FadedAlpha(Argb color);
-    int GetAlign() const { return m_Align; }
 
 private:
     void StopTyping();

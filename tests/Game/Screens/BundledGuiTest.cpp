@@ -1,19 +1,22 @@
 // The bundled GUI file: a screen for every game screen and "Continous",
 // controls of registered kinds whose images are all present, a legal
-// screen whose panel lights up under the cursor, and command buttons each
-// with a picture and a tool tip of its own in the game's texts.
+// screen whose panel lights up under the cursor, long texts that wrap, and
+// command buttons each with a picture and a tool tip of its own in the
+// game's texts.
 #include "Common/Prism/PrismFixture.h"
 #include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismBorderDrawer.h"
 #include "Common/Prism/PrismButton.h"
 #include "Common/Prism/PrismHotKeys.h"
 #include "Common/Prism/PrismImage.h"
+#include "Common/Prism/PrismLongText.h"
 #include "Common/Prism/PrismModel.h"
 #include "Common/Prism/PrismPopupMenu.h"
 #include "Common/Prism/PrismScene.h"
 #include "Common/Prism/PrismToolTip.h"
 #include "Common/System/LanguageServer.h"
 #include "Common/System/StringUtils.h"
+#include "Common/System/Text.h"
 #include "Common/Win32/Drawing/Image3d.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/UserInterface.h"
@@ -185,6 +188,30 @@ TEST_F(BundledGuiTest, EveryButtonsAreaIsThePictureItShows)
         }
     }
     EXPECT_EQ(mismatches, "");
+}
+
+// The text renderer breaks a line only when it has an alignment: a long
+// text (the briefing's pages, the objectives, the conversations) without
+// one runs on in a single line past its area and off the screen.
+TEST_F(BundledGuiTest, EveryLongTextIsAlignedSoThatItWrapsWithinItsArea)
+{
+    std::string unaligned;
+    int longTexts = 0;
+    for (int s = 0; s < root->GetScreenCount(); ++s)
+    {
+        const cPrismScreen& screen = *root->GetScreen(s);
+        for (int c = 0; c < screen.GetControlCount(); ++c)
+        {
+            const auto* text = dynamic_cast<const cPrismLongText*>(screen.GetControl(c));
+            if (!text)
+                continue;
+            ++longTexts;
+            if (text->GetAlign() == eAlignNone)
+                unaligned += std::string(" ") + screen.GetName().GetString() + "/" + text->GetName().GetString();
+        }
+    }
+    EXPECT_GE(longTexts, 5) << "the diary's, the objectives', the conversations' and the two message boxes'";
+    EXPECT_EQ(unaligned, "");
 }
 
 // Every button of the command panel, and the movement style's beside it,

@@ -119,6 +119,26 @@ protected:
         });
     }
 
+    // The program started on the bundled tree, from the scenario screen into
+    // the demo level's briefing, the pointer out of its way.
+    bool StartOnTheDemoBriefing()
+    {
+        MakeReadBackApp(kProgramInf, true);
+        CopyTheBundledTree(kProgramInf);
+        if (!app->InitInstance())
+            return false;
+        app->SetActive(true);
+        if (!RunFrames(1))
+            return false;
+        cDialog::DeactivateGuiScreen("MainMenu");
+        cDialog::DeactivateGuiScreen("LegalScreen");
+        cDialog::ActivateGuiScreen("PlayScenario");
+        RunFrames(2);
+        Dialog<cPlayScenario>().StartScenario();
+        MouseOver(400, 590);
+        return Active(cDiary::kName);
+    }
+
     cLogFolderGuard logs{tree.Root() / "log"};
     cSaveFolderGuard saves{tree.Root() / "Save"};
 };
@@ -404,18 +424,7 @@ cLetters LettersOver(const tKeptFrame& written, const cReadBackGraphics& behind,
 // its page.
 TEST_F(FrontEndTest, TheBriefingIsWrittenInDarkInkOnItsPaper)
 {
-    MakeReadBackApp(kProgramInf, true);
-    CopyTheBundledTree(kProgramInf);
-    ASSERT_TRUE(app->InitInstance());
-    app->SetActive(true);
-    ASSERT_TRUE(RunFrames(1));
-    cDialog::DeactivateGuiScreen("MainMenu");
-    cDialog::DeactivateGuiScreen("LegalScreen");
-    cDialog::ActivateGuiScreen("PlayScenario");
-    RunFrames(2);
-    Dialog<cPlayScenario>().StartScenario();
-    ASSERT_TRUE(Active(cDiary::kName)) << "the demo level's briefing";
-    MouseOver(400, 590);
+    ASSERT_TRUE(StartOnTheDemoBriefing()) << "the demo level's briefing";
     RunFrames(2);
     const tKeptFrame written = device->rows;
     for (const char* text : {"DiaryText", "PageNumber"})
@@ -433,6 +442,61 @@ TEST_F(FrontEndTest, TheBriefingIsWrittenInDarkInkOnItsPaper)
             LettersOver(written, *device, {Control(cDiary::kName, writing.control).GetAreas().GetArea(0)});
         ASSERT_GE(letters.pixels, writing.leastLetterPixels) << "the text is drawn";
         EXPECT_GE(letters.core, kReadableContrast) << "the letters stand out from the paper";
+    }
+    Dialog<cDiary>().Back();
+    RunFrames(1);
+    Dialog<cMainMenu>().Quit();
+    EXPECT_EQ(app->Run(), 0);
+}
+
+// Each page of the briefing is written within the diary's text area, its
+// sentence broken into lines that fit: no letter pixel (one that hiding the
+// text changes) lies outside the area, and the letters stand in more than one
+// band of rows.
+TEST_F(FrontEndTest, EachBriefingPageIsWrittenInLinesWithinItsTextArea)
+{
+    ASSERT_TRUE(StartOnTheDemoBriefing()) << "the demo level's briefing";
+    cPrismControl& page = Control(cDiary::kName, "DiaryText");
+    const cPrism2dAreas::cRect& area = page.GetAreas().GetArea(0);
+    const int left = int(area.x) * device->width / 800, right = int(area.x + area.width) * device->width / 800;
+    const int top = int(area.y) * device->height / 600, bottom = int(area.y + area.height) * device->height / 600;
+    CString previousPage;
+    for (int number = 1; number <= 2; ++number)
+    {
+        SCOPED_TRACE("page " + std::to_string(number));
+        const CString shown = dynamic_cast<cPrismText&>(page).GetText();
+        EXPECT_NE(shown, previousPage) << "the next page is shown";
+        previousPage = shown;
+        RunFrames(2);
+        const std::vector<std::vector<uint8_t>> written = device->rows;
+        page.Hide();
+        RunFrames(2);
+        int letterPixels = 0, outside = 0, bands = 0;
+        std::string firstOutside;
+        bool previousRowWritten = false;
+        for (int y = 0; y < device->height; ++y)
+        {
+            bool rowWritten = false;
+            for (int x = 0; x < device->width; ++x)
+            {
+                const uint8_t* p = &written[size_t(y)][size_t(x) * 4];
+                if ((DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16) == device->Pixel(x, y))
+                    continue;
+                ++letterPixels;
+                rowWritten = true;
+                if (x >= left && x < right && y >= top && y < bottom)
+                    continue;
+                if (outside++ == 0)
+                    firstOutside = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            }
+            bands += rowWritten && !previousRowWritten;
+            previousRowWritten = rowWritten;
+        }
+        EXPECT_GE(letterPixels, 400) << "the page is written";
+        EXPECT_EQ(outside, 0) << "letter pixels outside the area, the first at " << firstOutside;
+        EXPECT_GE(bands, 2) << "the page's sentence takes more than one line";
+        page.Show();
+        Press(cDiary::kName, "NextPage");
     }
     Dialog<cDiary>().Back();
     RunFrames(1);
