@@ -138,13 +138,8 @@ TEST_F(EditorFormTest, AMultiStringPropertyIsEditedThroughTheInstalledDialogs)
     ASSERT_TRUE(app->InitInstance());
     std::unique_ptr<cObject> colours(NewColourSet());
     wxTheApp->CallAfter([] {
-        for (wxWindow* window : wxTopLevelWindows)
+        if (auto* editor = OpenModalDialog<CMultiStringEditorDlg>())
         {
-            auto* dialog = dynamic_cast<wxDialog*>(window);
-            auto* native = dynamic_cast<cNativeWindow*>(window);
-            auto* editor = native ? dynamic_cast<CMultiStringEditorDlg*>(native->owner) : nullptr;
-            if (!dialog || !dialog->IsModal() || !editor)
-                continue;
             // Available: green, red.
             PickEntries(*editor, CMultiStringEditorDlg::kAvailableListId, {0, 1}, false);
             Click(*editor, CMultiStringEditorDlg::kAddId);

@@ -9,8 +9,10 @@
 #include "Platform/Framework/Gui/GuiTestSupport.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/listbox.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <functional>
@@ -21,6 +23,21 @@ inline wxWindow* NativeOf(const CWnd* window)
 }
 
 inline wxWindow* NativeItem(const CDialog& dialog, int id) { return NativeOf(dialog.GetDlgItem(id)); }
+
+// The dialog of type T that runs modally now, or null.
+template <class T>
+T* OpenModalDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        auto* native = dynamic_cast<cNativeWindow*>(window);
+        auto* owner = native ? dynamic_cast<T*>(native->owner) : nullptr;
+        if (dialog && dialog->IsModal() && owner)
+            return owner;
+    }
+    return nullptr;
+}
 
 // A button press as the platform reports it.
 inline void Click(const CDialog& dialog, int id)

@@ -170,13 +170,8 @@ TEST_F(SquadOrdersEditorAppTest, TheMayHelpToButtonOffersTheOtherSquadsOfTheSqua
     // The dialog that opens: what it offers is read, the first entry chosen.
     std::vector<std::string> offered;
     wxTheApp->CallAfter([&] {
-        for (wxWindow* window : wxTopLevelWindows)
+        if (auto* editor = OpenModalDialog<CMultiStringEditorDlg>())
         {
-            auto* dialog = dynamic_cast<wxDialog*>(window);
-            auto* native = dynamic_cast<cNativeWindow*>(window);
-            auto* editor = native ? dynamic_cast<CMultiStringEditorDlg*>(native->owner) : nullptr;
-            if (!dialog || !dialog->IsModal() || !editor)
-                continue;
             for (const wxString& name : static_cast<wxListBox*>(
                      NativeItem(*editor, CMultiStringEditorDlg::kAvailableListId))->GetStrings())
                 offered.emplace_back(name.utf8_str().data());

@@ -119,6 +119,15 @@ protected:
         });
     }
 
+    // The legal screen skipped: the main menu over its moving background.
+    void SkipToTheMainMenu()
+    {
+        cDialog::DeactivateGuiScreen("LegalScreen");
+        Dialog<cBackgroundScreen>().Show(cLegalScreen::kMenuBackground);
+        cDialog::ActivateGuiScreen("MainMenu");
+        RunFrames(2);
+    }
+
     // The program started on the bundled tree, from the scenario screen into
     // the demo level's briefing, the pointer out of its way.
     bool StartOnTheDemoBriefing()
@@ -303,10 +312,7 @@ TEST_F(FrontEndTest, ACampaignRunsFromTheMainMenuThroughItsFirstMissionToTheSeco
     ASSERT_TRUE(app->InitInstance());
     app->SetActive(true);
     ASSERT_TRUE(RunFrames(1));
-    cDialog::DeactivateGuiScreen("LegalScreen");
-    Dialog<cBackgroundScreen>().Show(cLegalScreen::kMenuBackground);
-    cDialog::ActivateGuiScreen("MainMenu");
-    RunFrames(2);
+    SkipToTheMainMenu();
 
     // A new campaign: the intro first, then the first mission's diary.
     Press("MainMenu", "Campaign");
@@ -549,10 +555,7 @@ TEST_F(FrontEndTest, TheLobbysTextsStandOutFromTheLandscapeBehindThem)
     ASSERT_TRUE(app->InitInstance());
     app->SetActive(true);
     ASSERT_TRUE(RunFrames(1));
-    cDialog::DeactivateGuiScreen("LegalScreen");
-    Dialog<cBackgroundScreen>().Show(cLegalScreen::kMenuBackground);
-    cDialog::ActivateGuiScreen("MainMenu");
-    RunFrames(2);
+    SkipToTheMainMenu();
     Click("MainMenu", "Multiplayer");
     ASSERT_TRUE(Reaches("MultiplayerMenu"));
     Click("MultiplayerMenu", "CreateServer");
