@@ -48,7 +48,7 @@
 #include "TestSupport/FakeSessionNetwork.h"
 #include "TestSupport/TempTree.h"
 
-#include "../Multiplayer/TestPeer.h"
+#include "../Screens/OwnGameService.h"
 
 #include <gtest/gtest.h>
 
@@ -390,25 +390,9 @@ public:
             if (const auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
                 host->world.entities.push_back({int32_t(squad->GetID()), squad->GetOwner(), 0, true});
 
-        cMPApi::cServices services;
-        services.gameLogicTimers = &GameLogicTimerServer;
-        services.networkTimers = &NetworkTimerServer;
-        services.clock = [&game] { return uint32_t(game.Now()); };
-        services.settings.serverPort = 0;
-        services.settings.finderPort = 0;
-        services.executor = &m_Executor;
-        services.syncState = &m_SyncState;
-        services.desyncLog = m_Log.Root() / "desync-own.log";
-        services.serverTransport = transports.server;
-        services.clientTransport = transports.client;
-        service = std::make_unique<cMPApi>(std::move(services));
-        MultiplayerScreens::InstallService(service.get());
-        // As the lobby starts play: one seed everywhere, the game-logic clock from 0.
-        service->SetCallback(cMPApi::eSessionStarted, [&game](const cMPApi::cCallbackArgument&, int) {
-            cRandom::Instance()->SeedAll(int(cTestPeer::kSeed));
-            GameLogicTimerServer.Reset();
-            game.Game().SetMultiplayer(true);
-        });
+        service = MakeOwnGameService(
+            transports, [&game] { return uint32_t(game.Now()); }, m_Executor, m_SyncState,
+            m_Log.Root() / "desync-own.log", cTestPeer::kSeed, [&game] { game.Game().SetMultiplayer(true); });
         service->SetCallback(cMPApi::eTurnExecuted, [this](const cMPApi::cCallbackArgument&, int) { ++turns; });
 
         host->api->Host(false, 2);

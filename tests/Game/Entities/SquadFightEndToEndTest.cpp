@@ -73,7 +73,7 @@
 #include "Game/Multiplayer/PlayerCommands.h"
 #include "Game/Screens/CommandSubmit.h"
 #include "Game/Screens/MultiplayerService.h"
-#include "../Multiplayer/TestPeer.h"
+#include "../Screens/OwnGameService.h"
 #include "TestSupport/FakeSessionNetwork.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
@@ -1206,24 +1206,9 @@ public:
         const cTestPeer::tTransports transports{m_Network.ServerFactory(), m_Network.ClientFactory()};
         m_Other = std::make_unique<cTestPeer>(folder / "desync-other.log", transports);
 
-        cMPApi::cServices services;
-        services.gameLogicTimers = &GameLogicTimerServer;
-        services.networkTimers = &NetworkTimerServer;
-        services.clock = [&now] { return uint32_t(now); };
-        services.settings.serverPort = 0;
-        services.settings.finderPort = 0;
-        services.executor = &m_Executor;
-        services.syncState = &m_SyncState;
-        services.desyncLog = folder / "desync-own.log";
-        services.serverTransport = transports.server;
-        services.clientTransport = transports.client;
-        m_Service = std::make_unique<cMPApi>(std::move(services));
-        MultiplayerScreens::InstallService(m_Service.get());
-        m_Service->SetCallback(cMPApi::eSessionStarted, [&game](const cMPApi::cCallbackArgument&, int) {
-            cRandom::Instance()->SeedAll(int(kSceneSeed));
-            GameLogicTimerServer.Reset();
-            game.SetMultiplayer(true);
-        });
+        m_Service = MakeOwnGameService(
+            transports, [&now] { return uint32_t(now); }, m_Executor, m_SyncState, folder / "desync-own.log",
+            kSceneSeed, [&game] { game.SetMultiplayer(true); });
 
         cMPApi& host = role == eSceneRole::eHost ? *m_Service : *m_Other->api;
         cMPApi& guest = role == eSceneRole::eHost ? *m_Other->api : *m_Service;

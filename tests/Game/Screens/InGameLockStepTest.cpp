@@ -28,7 +28,7 @@
 #include "Game/Screens/CommandSubmit.h"
 #include "Game/Screens/MultiplayerService.h"
 
-#include "../Multiplayer/TestPeer.h"
+#include "OwnGameService.h"
 #include "InGameFixture.h"
 #include "TestSupport/FakeSessionNetwork.h"
 #include "TestSupport/FixedTextFont.h"
@@ -148,25 +148,9 @@ protected:
             if (const auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
                 other->world.entities.push_back({int32_t(squad->GetID()), squad->GetOwner(), 0, true});
 
-        cMPApi::cServices services;
-        services.gameLogicTimers = &GameLogicTimerServer;
-        services.networkTimers = &NetworkTimerServer;
-        services.clock = [this] { return now; };
-        services.settings.serverPort = 0;
-        services.settings.finderPort = 0;
-        services.executor = &executor;
-        services.syncState = &syncState;
-        services.desyncLog = m_Tree.Root() / "desync-own.log";
-        services.serverTransport = transports.server;
-        services.clientTransport = transports.client;
-        service = std::make_unique<cMPApi>(std::move(services));
-        MultiplayerScreens::InstallService(service.get());
-        // As the lobby starts play: one seed everywhere, the game-logic clock from 0.
-        service->SetCallback(cMPApi::eSessionStarted, [this](const cMPApi::cCallbackArgument&, int) {
-            cRandom::Instance()->SeedAll(int(kSeed));
-            GameLogicTimerServer.Reset();
-            game->SetMultiplayer(true);
-        });
+        service = MakeOwnGameService(
+            transports, [this] { return now; }, executor, syncState, m_Tree.Root() / "desync-own.log", kSeed,
+            [this] { game->SetMultiplayer(true); });
 
         ASSERT_TRUE(service->Host(false, 2));
         Describe(*service, "Host", true);
