@@ -22,7 +22,8 @@
 // from off it. Ctrl with a right drag draws the camera back and with a left
 // drag turns it, and neither release orders; every showing of the view
 // starts with two black frames; the view gone under the letterbox takes its
-// bars with it.
+// bars with it. The in-game menu and the boxes it opens hide the command
+// panel under them.
 #include "Common/Image/Tga.h"
 #include "Common/Prism/PrismToolTip.h"
 #include "Common/System/LanguageServer.h"
@@ -78,6 +79,8 @@ constexpr UINT kPauseKey = 19;
 constexpr UINT kRotateLeftKey = 46;
 constexpr UINT kRotateRightKey = 34;
 constexpr UINT kFirstSquadKey = '1';
+// Escape opens the in-game menu.
+constexpr UINT kEscapeKey = 27;
 // The command panel's columns.
 constexpr int kPanelColumns = 5;
 // The command panel's buttons.
@@ -1072,6 +1075,82 @@ TEST_F(InGamePlayGuiTest, EachCommandButtonShowsItsPictureAndItsToolTip)
     }
     EXPECT_EQ(tips.size(), offered.size()) << "each button says what it does";
     MouseOverTheMap();
+    CloseLikeAPlayer();
+}
+
+// The in-game menu and every box it opens lie over the command panel: with
+// a squad's buttons up under it, each box's frame shows exactly what it
+// shows with no squad selected and the panel gone.
+TEST_F(InGamePlayGuiTest, TheInGameMenuAndTheBoxesItOpensHideTheCommandPanelUnderThem)
+{
+    cWorld& world = PlayTheDemo();
+    MouseOverTheMap();
+    cSquad* squad = SelectTheFirstSquad(world);
+    ASSERT_NE(squad, nullptr);
+    const cPrismControl& move = Control(cInGameScreen::kName, "MOVE_Button");
+    ASSERT_TRUE(FramesUntil([&] { return move.IsVisible(); }, std::chrono::seconds(30)));
+    Key(kEscapeKey);
+    ASSERT_TRUE(Active(cInGameOptions::kName)) << "Escape opens the menu";
+    cInGameOptions& menu = Dialog<cInGameOptions>();
+    cWorldSelector& selector = *world.GetSelector();
+
+    const float toDeviceX = float(device->width) / 800.0f, toDeviceY = float(device->height) / 600.0f;
+    // The last frame's pixels inside a frame's area, its outer pixel row left out.
+    const auto inside = [&](const cPrism2dAreas::cRect& area) {
+        std::vector<DWORD> pixels;
+        for (int y = int(area.y * toDeviceY) + 1; y < int((area.y + area.height) * toDeviceY) - 1; ++y)
+            for (int x = int(area.x * toDeviceX) + 1; x < int((area.x + area.width) * toDeviceX) - 1; ++x)
+                pixels.push_back(device->Pixel(x, y) & 0xFFFFFF);
+        return pixels;
+    };
+    const auto overlaps = [](const cPrism2dAreas::cRect& a, const cPrism2dAreas::cRect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const struct
+    {
+        const char* screen;
+        std::function<void()> open;
+    } boxes[] = {
+        {cInGameOptions::kName, [] {}},
+        {"DetailedObjectives", [&] { menu.OpenObjectives(); }},
+        {"ConversationHistory", [&] { menu.OpenConversations(); }},
+        {"Options", [&] { menu.OpenOptions(); }},
+        {"AreYouSure", [&] { menu.AskQuit(); }},
+    };
+    int boxesOverThePanel = 0;
+    for (const auto& box : boxes)
+    {
+        SCOPED_TRACE(box.screen);
+        box.open();
+        ASSERT_TRUE(FramesUntil([&] { return Active(box.screen); }));
+        const cPrism2dAreas::cRect frame = Control(box.screen, "Frame").GetAreas().GetArea(0);
+
+        selector.Select(squad);
+        ASSERT_TRUE(FramesUntil([&] { return move.IsVisible(); }, std::chrono::seconds(30)) && RunFrames(2));
+        bool overThePanel = false;
+        for (const char* name : kCommandButtons)
+            if (const cPrismControl& button = Control(cInGameScreen::kName, name); button.IsVisible())
+                overThePanel = overThePanel || overlaps(button.GetAreas().GetArea(0), frame);
+        boxesOverThePanel += overThePanel;
+        const std::vector<DWORD> withPanel = inside(frame);
+
+        selector.ClearSelection();
+        ASSERT_TRUE(FramesUntil([&] { return !move.IsVisible(); }, std::chrono::seconds(30)) && RunFrames(2));
+        const std::vector<DWORD> withoutPanel = inside(frame);
+        ASSERT_EQ(withPanel.size(), withoutPanel.size());
+        int differing = 0;
+        for (size_t i = 0; i < withPanel.size(); ++i)
+            differing += withPanel[i] != withoutPanel[i];
+        EXPECT_EQ(differing, 0) << "of " << withPanel.size() << " pixels inside the frame";
+
+        if (std::strcmp(box.screen, cInGameOptions::kName) != 0)
+        {
+            cDialog::DeactivateGuiScreen(box.screen);
+            cDialog::ActivateGuiScreen(cInGameOptions::kName);
+        }
+    }
+    EXPECT_GE(boxesOverThePanel, 3) << "the menu and the two lists reach over the panel's buttons";
+    menu.BackToGame();
     CloseLikeAPlayer();
 }
 
