@@ -234,6 +234,25 @@ void Sheet(cBmodWriter& writer, int node, const std::string& name, float half, i
     writer.End();
 }
 
+void Picture(cBmodWriter& writer, int node, const std::string& name, float half, const cBmodTransform& place,
+             uint8_t materialIndex)
+{
+    tBmodBytes vertices;
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        const float u = float(corner & 1), v = float(corner >> 1);
+        AppendFloats(vertices, {-half + 2 * half * u, 0.0f, half - 2 * half * v, 0.0f, -1.0f, 0.0f, u, v});
+    }
+    const std::vector<uint16_t> indices = {0, 1, 3, 0, 3, 2};
+    writer.BeginNode(bmod::kTagStaticObject, node, name, place);
+    writer.BeginMesh();
+    writer.Vertices(kSheetFormat, 4, vertices);
+    writer.Indices(indices);
+    OneLevel(writer, {ListSection(materialIndex, 4, int32_t(indices.size()))});
+    writer.End();
+    writer.End();
+}
+
 void PathFootprint(cBmodWriter& writer, int node, const std::vector<tVec2>& outline, uint8_t materialIndex)
 {
     tBmodBytes vertices;

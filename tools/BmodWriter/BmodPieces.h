@@ -58,6 +58,14 @@ void BoxObject(cBmodWriter& writer, int node, const std::string& name, uint8_t m
 void Sheet(cBmodWriter& writer, int node, const std::string& name, float half, int quads, uint8_t materialIndex = 0);
 inline constexpr uint32_t kSheetFormat = 0x112; // XYZ | NORMAL | TEX1
 
+// A flat square static object `name` (node `node`) of half size `half`
+// standing upright in the x-z plane, its face towards -y, in the format of
+// Sheet: a picture as a viewer on the -y side sees it, the texture's (0, 0)
+// at its top left (-x, +z) and (1, 1) at its bottom right; one list
+// section of material `materialIndex`, in the rest pose `place`.
+void Picture(cBmodWriter& writer, int node, const std::string& name, float half,
+             const cBmodTransform& place = cBmodTransform(), uint8_t materialIndex = 0);
+
 // A static object `name` (node `node`) holding a box of half size `half`
 // in one colour (ARGB), one list section of material `materialIndex`.
 void ColouredBox(cBmodWriter& writer, int node, const std::string& name, float half, uint32_t colour,

@@ -45,6 +45,22 @@ cBmodWriter PlantWriter()
 }
 
 Quaternion TurnAboutZ(float radians) { return {0, 0, std::sin(radians / 2), std::cos(radians / 2)}; }
+
+constexpr uint32_t kShieldColour = 0xFF2A4A7A;
+
+// The badge's dummy "Badge" moved by `motion` in its first animation
+// section, with the shield under it, standing upright in the x-z plane with
+// its face towards -y. The caller puts the sign on the face, then ends the
+// dummy and names the animation.
+void BeginShield(cBmodWriter& writer, const std::vector<cBmodRotationKey>& motion)
+{
+    writer.BeginNode(bmod::kTagDummy, 0, "Badge", cBmodTransform());
+    writer.BeginAnimSection(0);
+    writer.RotationTrack(motion);
+    writer.End();
+    bmod_pieces::ColouredBlock(writer, 1, "Shield", {-1.6f, -0.15f, -1.4f}, {1.6f, 0.15f, 2.0f}, kShieldColour);
+    bmod_pieces::ColouredBlock(writer, 2, "Point", {-0.8f, -0.15f, -2.2f}, {0.8f, 0.15f, -1.4f}, kShieldColour);
+}
 } // namespace
 
 cBmodFile Barrel()
@@ -125,23 +141,46 @@ cBmodFile Marker()
                                0xFFFFFFFF);
     return writer.Finish();
 }
+
 cBmodFile UnitPatch()
 {
     cBmodWriter writer = VertexColourWriter();
-    cBmodTransform centre;
-    writer.BeginNode(bmod::kTagDummy, 0, "Badge", centre);
-    writer.BeginAnimSection(0);
     std::vector<cBmodRotationKey> turn;
     constexpr int kQuarters = 4;
     for (int i = 0; i <= kQuarters; ++i)
         turn.push_back({kUnitPatchTurnTime * float(i) / kQuarters, TurnAboutZ(6.2831855f * float(i) / kQuarters)});
-    writer.RotationTrack(turn);
-    writer.End();
-    // The shield stands upright in the x-z plane, its face towards -y.
-    bmod_pieces::ColouredBlock(writer, 1, "Shield", {-1.6f, -0.15f, -1.4f}, {1.6f, 0.15f, 2.0f}, 0xFF2A4A7A);
-    bmod_pieces::ColouredBlock(writer, 2, "Point", {-0.8f, -0.15f, -2.2f}, {0.8f, 0.15f, -1.4f}, 0xFF2A4A7A);
+    BeginShield(writer, turn);
     bmod_pieces::ColouredBlock(writer, 3, "Bar", {-1.2f, -0.3f, 0.0f}, {1.2f, 0.3f, 0.5f}, 0xFFE8C040);
     bmod_pieces::ColouredBlock(writer, 4, "Upright", {-0.25f, -0.3f, -1.0f}, {0.25f, 0.3f, 1.4f}, 0xFFE8C040);
+    writer.End();
+    writer.Markers({{kUnitPatchTurnTime, kUnitPatchAnimation}});
+    return writer.Finish();
+}
+
+std::string SquadBadgeFile(const std::string& kind) { return "Gfx/Objects/Additional/" + kind + "_patch.bmod"; }
+
+std::string SquadEmblemTexture(const std::string& kind) { return kind + "_emblem.tga"; }
+
+cBmodFile SquadBadge(const std::string& kind)
+{
+    // Material 0 the shield's vertex colours, material 1 the emblem's picture.
+    cBmodWriter writer(bmod::kVersionVertexExtras);
+    writer.Texture(SquadEmblemTexture(kind));
+    cBmodMaterial shield;
+    shield.file = kVertexColourMaterial;
+    writer.Material(shield);
+    cBmodMaterial emblem;
+    emblem.file = kEmblemMaterial;
+    emblem.bindings.push_back(cBmodBinding());
+    writer.Material(emblem);
+
+    const float half = kUnitPatchTurnTime / 2;
+    BeginShield(writer, {{0, TurnAboutZ(-kSquadBadgeSwing)},
+                         {half, TurnAboutZ(kSquadBadgeSwing)},
+                         {kUnitPatchTurnTime, TurnAboutZ(-kSquadBadgeSwing)}});
+    cBmodTransform onTheFace;
+    onTheFace.position = {0.0f, -0.3f, 0.35f};
+    bmod_pieces::Picture(writer, 3, "Emblem", 1.15f, onTheFace, 1);
     writer.End();
     writer.Markers({{kUnitPatchTurnTime, kUnitPatchAnimation}});
     return writer.Finish();

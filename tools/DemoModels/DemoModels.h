@@ -6,6 +6,7 @@
 #include "BmodWriter/BmodWriter.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace demo_models
@@ -104,6 +105,19 @@ inline constexpr const char* kUnitPatchFile = "Gfx/Objects/Additional/unit_patch
 inline constexpr const char* kUnitPatchAnimation = "IDLE";
 inline constexpr float kUnitPatchTurnTime = 16000.0f;
 cBmodFile UnitPatch();
+
+// A squad kind's badge, shown while a squad of that kind alone is selected:
+// the patch's shield carrying the kind's emblem on its face, the picture of
+// its icon (the texture SquadEmblemTexture beside the model, drawn with
+// kEmblemMaterial), rocking kSquadBadgeSwing either way about its upright
+// axis in its looped animation "IDLE", so that the emblem stays turned to
+// the viewer. `kind` is the icons' stem ("rifleman").
+inline constexpr const char* kEmblemMaterial = "emblem.mat";
+inline constexpr int kEmblemSide = 64;
+inline constexpr float kSquadBadgeSwing = 0.5f;
+std::string SquadBadgeFile(const std::string& kind);     // "Gfx/Objects/Additional/rifleman_patch.bmod"
+std::string SquadEmblemTexture(const std::string& kind); // "rifleman_emblem.tga"
+cBmodFile SquadBadge(const std::string& kind);
 
 // The track links: a light bar across a dark band, the bar along the first
 // quarter of v (32-bit TGA, `side` square).

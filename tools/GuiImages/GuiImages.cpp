@@ -35,8 +35,10 @@ std::uint32_t Corner(int x, int y) { return Grey(0x60 + (kTile - x - y) * 6); }
 // Edge tiles: a ridge across the tile, lit on one side.
 std::uint32_t HorizontalEdge(int, int y) { return Grey(y < kTile / 2 ? 0xB0 - y * 8 : 0x40 + y * 4); }
 std::uint32_t VerticalEdge(int x, int) { return Grey(x < kTile / 2 ? 0xB0 - x * 8 : 0x40 + x * 4); }
-// A woven background tile, half transparent so that what lies below shows.
-std::uint32_t Weave(int x, int y) { return Grey(((x / 4 + y / 4) % 2) ? 0x50 : 0x38, 0xA0); }
+// A woven background tile, opaque: a box hides what lies below it, and over
+// a mission that is the command panel and the squad panel, whose bright
+// buttons would otherwise show through a menu as if they lay on it.
+std::uint32_t Weave(int x, int y) { return Grey(((x / 4 + y / 4) % 2) ? 0x34 : 0x24); }
 // The legal screen's backdrop: a vertical gradient with faint scan lines.
 std::uint32_t Backdrop(int, int y) { return Blue(0x30 + y * 2 - (y % 4 == 0 ? 0x10 : 0)); }
 // Panels: a diagonal stripe pattern; the mouse-over one is brighter.

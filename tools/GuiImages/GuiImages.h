@@ -42,6 +42,10 @@ std::uint32_t BevelledPixel(int x, int y, int width, int height, int face, bool 
 // "<kind>_enemy.tga" on the enemy's plate.
 std::vector<cGuiImageFile> MakeSquadIcons();
 
+// The emblems of the squads' badges: each squad kind's own icon drawn
+// `side` pixels square, named by the kind alone ("rifleman", ... as above).
+std::vector<cGuiImageFile> MakeSquadEmblems(int side);
+
 // A whole 32-bit uncompressed (A8R8G8B8) DDS of one level, pixel (x, y) as for MakeTga32.
 std::vector<std::uint8_t> MakeDds32(int width, int height, const std::function<std::uint32_t(int x, int y)>& shade);
 

@@ -119,10 +119,13 @@ struct cIconColours
 constexpr cIconColours kOwnIcon = {"", 0xFFC8B890u, 0xFF3C4A20u};
 constexpr cIconColours kEnemyIcon = {"_enemy", 0xFFE0A090u, 0xFF501810u};
 
-cGuiImageFile DrawSquadIcon(const cIconKind& kind, const cIconColours& colours)
+// The icon drawn `side` pixels square: the icon's own pixels, each as wide
+// as side / kIconSide of them.
+cGuiImageFile DrawSquadIcon(const std::string& name, const cIconKind& kind, const cIconColours& colours, int side)
 {
-    const std::string name = std::string("squadicons/") + kind.name + colours.suffix + ".tga";
-    return DrawGuiImage(name.c_str(), kIconSide, kIconSide, [&](int x, int y) {
+    return DrawGuiImage(name.c_str(), side, side, [&](int x, int y) {
+        x = x * kIconSide / side;
+        y = y * kIconSide / side;
         if (x < kIconRim || y < kIconRim || x >= kIconSide - kIconRim || y >= kIconSide - kIconRim)
             return 0xFF302818u;
         return kind.glyph(x, y) ? colours.glyph : colours.plate;
@@ -135,6 +138,15 @@ std::vector<cGuiImageFile> MakeSquadIcons()
     std::vector<cGuiImageFile> icons;
     for (const cIconKind& kind : kIconKinds)
         for (const cIconColours& colours : {kOwnIcon, kEnemyIcon})
-            icons.push_back(DrawSquadIcon(kind, colours));
+            icons.push_back(DrawSquadIcon(std::string("squadicons/") + kind.name + colours.suffix + ".tga", kind,
+                                          colours, kIconSide));
     return icons;
+}
+
+std::vector<cGuiImageFile> MakeSquadEmblems(int side)
+{
+    std::vector<cGuiImageFile> emblems;
+    for (const cIconKind& kind : kIconKinds)
+        emblems.push_back(DrawSquadIcon(kind.name, kind, kOwnIcon, side));
+    return emblems;
 }

@@ -1,6 +1,7 @@
 // make_demo_models <data folder>: writes the demo content's models into the
 // data tree.
 #include "DemoModels/DemoModels.h"
+#include "GuiImages/GuiImages.h"
 
 #include <cstdio>
 #include <exception>
@@ -42,6 +43,14 @@ int main(int argc, char** argv)
         constexpr int kShadeSide = 32;
         writeTexture(kShadeTexture, ShadeTga(kShadeSide));
         writeTexture(kTankTrackTexture, TrackTga(kTextureSide));
+        // Each squad kind's badge, its emblem beside it.
+        for (const cGuiImageFile& emblem : MakeSquadEmblems(kEmblemSide))
+        {
+            const std::filesystem::path badge = data / SquadBadgeFile(emblem.name);
+            SquadBadge(emblem.name).Save(badge);
+            std::ofstream(badge.parent_path() / SquadEmblemTexture(emblem.name), std::ios::binary)
+                .write(reinterpret_cast<const char*>(emblem.bytes.data()), std::streamsize(emblem.bytes.size()));
+        }
     }
     catch (const std::exception& error)
     {

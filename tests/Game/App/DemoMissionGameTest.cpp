@@ -282,6 +282,8 @@ TEST_F(DemoMissionGameTest, TheLevelFieldsBothSidesSquadsTheLobbysSquadKindsWith
     const CString available = game.GetScenarios()->GetAt(0)->GetAvailableSquads();
     std::set<int> lobbySides;
     std::set<std::string> pictures[3], ownIcons, enemyIcons;
+    // The badge the squad panel shows while a squad is selected alone, by the kind's icon.
+    std::map<std::string, std::set<std::string>> badges;
     int kinds = 0;
     for (const CString& name : SplitNames(available))
     {
@@ -295,6 +297,8 @@ TEST_F(DemoMissionGameTest, TheLevelFieldsBothSidesSquadsTheLobbysSquadKindsWith
             cFile file(icon.GetString(), kFileMemoryImageMode);
             EXPECT_EQ(ReadTga(file).GetWidth(), kSquadIconSide) << Str(name) << ": " << Str(icon);
         }
+        EXPECT_TRUE(FileExists(props.GetHeadModel(), ePathOrigin::eOutside)) << Str(name);
+        badges[Str(props.GetIcon())].insert(Str(props.GetHeadModel()));
         ownIcons.insert(Str(props.GetIcon()));
         enemyIcons.insert(Str(props.GetEnemyIcon()));
         lobbySides.insert(type.prototypeSide);
@@ -309,6 +313,13 @@ TEST_F(DemoMissionGameTest, TheLevelFieldsBothSidesSquadsTheLobbysSquadKindsWith
     EXPECT_TRUE(std::none_of(ownIcons.begin(), ownIcons.end(), [&](const std::string& icon) {
         return enemyIcons.contains(icon);
     })) << "an enemy squad's icon is not an own squad's";
+    std::set<std::string> everyBadge;
+    for (const auto& [icon, named] : badges)
+    {
+        EXPECT_EQ(named.size(), 1u) << icon << ": both sides' squads of a kind wear one badge";
+        everyBadge.insert(named.begin(), named.end());
+    }
+    EXPECT_EQ(everyBadge.size(), size_t(kMissionSquadsASide)) << "a badge of its own for every kind";
 
     int mines = 0;
     for (int i = 0; i < world.GetEntities().GetCount(); ++i)

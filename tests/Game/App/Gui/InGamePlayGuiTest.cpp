@@ -22,11 +22,16 @@
 // from off it. Ctrl with a right drag draws the camera back and with a left
 // drag turns it, and neither release orders; every showing of the view
 // starts with two black frames; the view gone under the letterbox takes its
-// bars with it.
+// bars with it. The in-game menu and the boxes it opens hide the command
+// panel under them; a squad selected alone shows its kind's emblem on the
+// badge at the bottom left.
 #include "Common/Image/Tga.h"
 #include "Common/Prism/PrismToolTip.h"
 #include "Common/System/LanguageServer.h"
+#include "Common/System/StringUtils.h"
+#include "DemoModels/DemoModels.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadProps.h"
 #include "Game/Entities/Unit.h"
 #include "Game/AI/PFMap.h"
 #include "GuiImages/GuiImages.h"
@@ -78,6 +83,8 @@ constexpr UINT kPauseKey = 19;
 constexpr UINT kRotateLeftKey = 46;
 constexpr UINT kRotateRightKey = 34;
 constexpr UINT kFirstSquadKey = '1';
+// Escape opens the in-game menu.
+constexpr UINT kEscapeKey = 27;
 // The command panel's columns.
 constexpr int kPanelColumns = 5;
 // The command panel's buttons.
@@ -1037,6 +1044,7 @@ TEST_F(InGamePlayGuiTest, EachCommandButtonShowsItsPictureAndItsToolTip)
     constexpr float kTipReach = 30.0f;
     cPrism& gui = *cPrism::Instance();
     const int delay = gui.GetToolTipDelay();
+    const cPrism2dAreas::cRect badge = Control(cInGameScreen::kName, "SquadInfoScene").GetAreas().GetArea(0);
     std::set<std::string> tips;
     for (const cPrismControl* button : offered)
     {
@@ -1048,12 +1056,13 @@ TEST_F(InGamePlayGuiTest, EachCommandButtonShowsItsPictureAndItsToolTip)
         ASSERT_EQ(gui.GetMouseOver(), button);
         const tFrame resting = device->rows;
         gui.SetToolTipDelay(delay);
-        // Pixels changed in a band across the screen at the pointer's height, outside the button.
+        // Pixels changed in a band across the screen at the pointer's height,
+        // outside the button and right of the squad's badge, which sways.
         const auto tipShown = [&] {
             int changed = 0;
             const int bottom = int((cell.y + cell.height + kTipReach) * toDeviceY);
             for (int y = int((cell.y - kTipReach) * toDeviceY); y < bottom; ++y)
-                for (int x = 0; x < device->width; ++x)
+                for (int x = int((badge.x + badge.width) * toDeviceX); x < device->width; ++x)
                 {
                     const float gx = float(x) / toDeviceX, gy = float(y) / toDeviceY;
                     if (gx >= cell.x && gx < cell.x + cell.width && gy >= cell.y && gy < cell.y + cell.height)
@@ -1071,6 +1080,181 @@ TEST_F(InGamePlayGuiTest, EachCommandButtonShowsItsPictureAndItsToolTip)
         tips.insert(tip);
     }
     EXPECT_EQ(tips.size(), offered.size()) << "each button says what it does";
+    MouseOverTheMap();
+    CloseLikeAPlayer();
+}
+
+// The in-game menu and every box it opens lie over the command panel: with
+// a squad's buttons up under it, each box's frame shows exactly what it
+// shows with no squad selected and the panel gone.
+TEST_F(InGamePlayGuiTest, TheInGameMenuAndTheBoxesItOpensHideTheCommandPanelUnderThem)
+{
+    cWorld& world = PlayTheDemo();
+    MouseOverTheMap();
+    cSquad* squad = SelectTheFirstSquad(world);
+    ASSERT_NE(squad, nullptr);
+    const cPrismControl& move = Control(cInGameScreen::kName, "MOVE_Button");
+    ASSERT_TRUE(FramesUntil([&] { return move.IsVisible(); }, std::chrono::seconds(30)));
+    Key(kEscapeKey);
+    ASSERT_TRUE(Active(cInGameOptions::kName)) << "Escape opens the menu";
+    cInGameOptions& menu = Dialog<cInGameOptions>();
+    cWorldSelector& selector = *world.GetSelector();
+
+    const float toDeviceX = float(device->width) / 800.0f, toDeviceY = float(device->height) / 600.0f;
+    // The last frame's pixels inside a frame's area, its outer pixel row left out.
+    const auto inside = [&](const cPrism2dAreas::cRect& area) {
+        std::vector<DWORD> pixels;
+        for (int y = int(area.y * toDeviceY) + 1; y < int((area.y + area.height) * toDeviceY) - 1; ++y)
+            for (int x = int(area.x * toDeviceX) + 1; x < int((area.x + area.width) * toDeviceX) - 1; ++x)
+                pixels.push_back(device->Pixel(x, y) & 0xFFFFFF);
+        return pixels;
+    };
+    const auto overlaps = [](const cPrism2dAreas::cRect& a, const cPrism2dAreas::cRect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const struct
+    {
+        const char* screen;
+        std::function<void()> open;
+    } boxes[] = {
+        {cInGameOptions::kName, [] {}},
+        {"DetailedObjectives", [&] { menu.OpenObjectives(); }},
+        {"ConversationHistory", [&] { menu.OpenConversations(); }},
+        {"Options", [&] { menu.OpenOptions(); }},
+        {"AreYouSure", [&] { menu.AskQuit(); }},
+    };
+    int boxesOverThePanel = 0;
+    for (const auto& box : boxes)
+    {
+        SCOPED_TRACE(box.screen);
+        box.open();
+        ASSERT_TRUE(FramesUntil([&] { return Active(box.screen); }));
+        const cPrism2dAreas::cRect frame = Control(box.screen, "Frame").GetAreas().GetArea(0);
+
+        selector.Select(squad);
+        ASSERT_TRUE(FramesUntil([&] { return move.IsVisible(); }, std::chrono::seconds(30)) && RunFrames(2));
+        bool overThePanel = false;
+        for (const char* name : kCommandButtons)
+            if (const cPrismControl& button = Control(cInGameScreen::kName, name); button.IsVisible())
+                overThePanel = overThePanel || overlaps(button.GetAreas().GetArea(0), frame);
+        boxesOverThePanel += overThePanel;
+        const std::vector<DWORD> withPanel = inside(frame);
+
+        selector.ClearSelection();
+        ASSERT_TRUE(FramesUntil([&] { return !move.IsVisible(); }, std::chrono::seconds(30)) && RunFrames(2));
+        const std::vector<DWORD> withoutPanel = inside(frame);
+        ASSERT_EQ(withPanel.size(), withoutPanel.size());
+        int differing = 0;
+        for (size_t i = 0; i < withPanel.size(); ++i)
+            differing += withPanel[i] != withoutPanel[i];
+        EXPECT_EQ(differing, 0) << "of " << withPanel.size() << " pixels inside the frame";
+
+        if (std::strcmp(box.screen, cInGameOptions::kName) != 0)
+        {
+            cDialog::DeactivateGuiScreen(box.screen);
+            cDialog::ActivateGuiScreen(cInGameOptions::kName);
+        }
+    }
+    EXPECT_GE(boxesOverThePanel, 3) << "the menu and the two lists reach over the panel's buttons";
+    menu.BackToGame();
+    CloseLikeAPlayer();
+}
+
+// A squad selected alone shows its kind's badge in the ring at the bottom
+// left: the shield carrying the picture of its icon, upright. On the screen
+// the picture's share of glyph to plate is its own kind's, not another
+// kind's, and the glyph's weight lies above or below the plate's middle as
+// in the icon.
+TEST_F(InGamePlayGuiTest, ASquadSelectedAloneShowsItsKindsEmblemOnItsBadge)
+{
+    cWorld& world = PlayTheDemo();
+    MouseOverTheMap();
+    const cInGameScreen& screen = Dialog<cInGameScreen>();
+    const std::vector<cGuiImageFile> emblems = MakeSquadEmblems(demo_models::kEmblemSide);
+    // The icon's plate and glyph colours as the generator draws them.
+    constexpr DWORD kPlate = 0xC8B890, kGlyph = 0x3C4A20;
+    const auto near = [](DWORD pixel, DWORD colour) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(pixel >> shift & 0xFF) - int(colour >> shift & 0xFF)) > 24)
+                return false;
+        return true;
+    };
+    // How a picture of glyph on plate looks within a rectangle, y downwards:
+    // the glyph's share of their pixels, and how far the glyph's middle lies
+    // below the plate's, in heights of the two together.
+    struct cLook
+    {
+        double share = 0, drop = 0;
+        int pictured = 0;
+    };
+    const auto look = [&](int x0, int y0, int x1, int y1, const std::function<DWORD(int, int)>& pixelAt) {
+        int glyph = 0, plate = 0, top = y1, bottom = y0;
+        double glyphY = 0, plateY = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const DWORD pixel = pixelAt(x, y);
+                const bool isGlyph = near(pixel, kGlyph), isPlate = near(pixel, kPlate);
+                glyph += isGlyph;
+                glyphY += isGlyph ? y : 0;
+                plate += isPlate;
+                plateY += isPlate ? y : 0;
+                if (isGlyph || isPlate)
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        cLook seen;
+        seen.pictured = glyph + plate;
+        if (glyph > 0 && plate > 0)
+        {
+            seen.share = double(glyph) / seen.pictured;
+            seen.drop = (glyphY / glyph - plateY / plate) / double(bottom - top + 1);
+        }
+        return seen;
+    };
+    // An emblem's pixel (x, y), its rows stored bottom first, BGRA.
+    const auto emblemLook = [&](const cGuiImageFile& emblem) {
+        return look(0, 0, emblem.width, emblem.height, [&](int x, int y) {
+            const uint8_t* p =
+                &emblem.bytes[size_t(kTgaHeaderSize) + (size_t(emblem.height - 1 - y) * size_t(emblem.width) + size_t(x)) * 4];
+            return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16;
+        });
+    };
+    const cPrism2dAreas::cRect badge = Control(cInGameScreen::kName, "SquadInfoScene").GetAreas().GetArea(0);
+    const float toDeviceX = float(device->width) / 800.0f, toDeviceY = float(device->height) / 600.0f;
+    std::vector<cLook> shown, own;
+    for (UINT slot = 0; slot < 2; ++slot)
+    {
+        Key(kFirstSquadKey + slot);
+        auto* selector = world.GetSelector();
+        ASSERT_EQ(selector->GetSelectionCount(), 1);
+        const auto* squad = ObjectCast<cSquad>(selector->GetSelected(0));
+        ASSERT_NE(squad, nullptr);
+        const CString headModel = ObjectCast<cSquadProps>(squad->GetProps())->GetHeadModel();
+        SCOPED_TRACE(headModel.GetString());
+        ASSERT_TRUE(FramesUntil([&] { return screen.GetInfoModel() && screen.GetInfoModelName() == headModel; },
+                                std::chrono::seconds(30)) &&
+                    RunFrames(2))
+            << "the squad's own badge is loaded";
+        const auto emblem = std::find_if(emblems.begin(), emblems.end(), [&](const cGuiImageFile& e) {
+            return ToLower(CString(demo_models::SquadBadgeFile(e.name).c_str())) == ToLower(headModel);
+        });
+        ASSERT_NE(emblem, emblems.end()) << "the squad's badge is its kind's";
+        own.push_back(emblemLook(*emblem));
+        shown.push_back(look(int(badge.x * toDeviceX), int(badge.y * toDeviceY), int((badge.x + badge.width) * toDeviceX),
+                             std::min(device->height, int((badge.y + badge.height) * toDeviceY)),
+                             [&](int x, int y) { return device->Pixel(x, y); }));
+    }
+    ASSERT_GT(std::abs(own[0].share - own[1].share), 0.1) << "the two kinds' pictures tell apart";
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        SCOPED_TRACE("slot " + std::to_string(i + 1));
+        EXPECT_GT(shown[i].pictured, 400) << "the picture fills the shield's face";
+        EXPECT_LT(std::abs(shown[i].share - own[i].share), std::abs(shown[i].share - own[1 - i].share))
+            << "shows " << shown[i].share << ", its kind's picture " << own[i].share;
+        if (std::abs(own[i].drop) > 0.05)
+            EXPECT_GT(shown[i].drop * own[i].drop, 0.0)
+                << "upright: the glyph's middle " << shown[i].drop << " off the plate's, in the icon " << own[i].drop;
+    }
     MouseOverTheMap();
     CloseLikeAPlayer();
 }
