@@ -41,6 +41,12 @@ struct cGlyphCell
     int page, x0, y0, x1, y1;
 };
 
+// Columns relative to the pen: [left, right).
+struct cColumns
+{
+    int left, right;
+};
+
 // One 256 x 256 page of coverage values.
 using tPage = std::vector<uint8_t>;
 
@@ -77,13 +83,42 @@ public:
     FT_GlyphSlot Slot() const { return m_Face->glyph; }
     int Advance() const { return int((m_Face->glyph->advance.x + 32) >> 6); }
 
+    // The columns of the rendered glyph that hold ink; empty at the pen for
+    // a glyph without any (the space).
+    cColumns Ink() const
+    {
+        const FT_Bitmap& bitmap = m_Face->glyph->bitmap;
+        cColumns ink{int(bitmap.width), 0};
+        for (unsigned row = 0; row < bitmap.rows; ++row)
+            for (unsigned column = 0; column < bitmap.width; ++column)
+                if (bitmap.buffer[int(row) * bitmap.pitch + int(column)] != 0)
+                {
+                    ink.left = std::min(ink.left, int(column));
+                    ink.right = std::max(ink.right, int(column) + 1);
+                }
+        if (ink.left >= ink.right)
+            return {0, 0};
+        return {ink.left + m_Face->glyph->bitmap_left, ink.right + m_Face->glyph->bitmap_left};
+    }
+
 private:
     FT_Library m_Library = nullptr;
     FT_Face m_Face = nullptr;
 };
 
-// Copies the rendered glyph into its cell, cut to the cell.
-void Blit(const FT_GlyphSlot slot, const cGlyphCell& cell, int ascender, tPage& page)
+// The part of a glyph's line the text renderer draws, relative to the pen:
+// up to one column before the next pen, since the renderer leaves that
+// column itself, or wider where the ink needs it.
+cColumns DrawnColumns(int advance, const cColumns& ink)
+{
+    const int left = std::min(0, ink.left);
+    return {left, std::max({advance - 1, ink.right, left})};
+}
+
+// Copies the rendered glyph into its cell, whose left column lies `left`
+// columns from the pen. The cell holds all the ink; the bitmap's blank edge
+// may fall outside it and is left out.
+void Blit(const FT_GlyphSlot slot, const cGlyphCell& cell, int left, int ascender, tPage& page)
 {
     const FT_Bitmap& bitmap = slot->bitmap;
     for (unsigned row = 0; row < bitmap.rows; ++row)
@@ -93,7 +128,7 @@ void Blit(const FT_GlyphSlot slot, const cGlyphCell& cell, int ascender, tPage& 
             continue;
         for (unsigned column = 0; column < bitmap.width; ++column)
         {
-            const int x = cell.x0 + slot->bitmap_left + int(column);
+            const int x = cell.x0 - left + slot->bitmap_left + int(column);
             if (x < cell.x0 || x >= cell.x1)
                 continue;
             const uint8_t coverage = bitmap.buffer[int(row) * bitmap.pitch + int(column)];
@@ -184,10 +219,11 @@ std::vector<cFontFile> GenerateFont(const std::string& facePath, const cFontRequ
     for (int code = kFirstCode; code <= kLastCode; ++code)
     {
         const bool rendered = face.Render(UnicodeOf(code));
-        const int advance = rendered ? std::min(face.Advance(), kPageSize) : 0;
-        if (code == ' ')
-            spaceAdvance = advance;
-        if (x + advance > kPageSize)
+        const cColumns drawn = rendered ? DrawnColumns(face.Advance(), face.Ink()) : cColumns{0, 0};
+        const int width = std::min(drawn.right - drawn.left, kPageSize);
+        if (code == ' ' && rendered)
+            spaceAdvance = face.Advance();
+        if (x + width > kPageSize)
         {
             x = 0;
             y += lineHeight + kGap;
@@ -197,11 +233,11 @@ std::vector<cFontFile> GenerateFont(const std::string& facePath, const cFontRequ
             pages.emplace_back(size_t(kPageSize) * kPageSize, 0);
             y = 0;
         }
-        const cGlyphCell cell{int(pages.size()) - 1, x, y, x + advance, y + lineHeight};
+        const cGlyphCell cell{int(pages.size()) - 1, x, y, x + width, y + lineHeight};
         if (rendered)
-            Blit(face.Slot(), cell, ascender, pages.back());
+            Blit(face.Slot(), cell, drawn.left, ascender, pages.back());
         cells.push_back(cell);
-        x += advance + kGap;
+        x += width + kGap;
     }
 
     std::vector<cFontFile> files;

@@ -5,10 +5,16 @@
 // the font file ("fonts/<name>.fnt": the "INFO" header, the page names, the
 // size value, line height, first code and one rectangle per glyph) and its
 // pages ("fonts/<name>_<n>.tga": 256 x 256, 32 bits, white with the glyph
-// coverage in alpha). Codes 32 to 255 are rendered as Windows-1252; a
-// glyph's rectangle is its whole advance cell, one line high, so drawing a
-// string places the cells side by side. The same face and size give the
-// same bytes on every run.
+// coverage in alpha). Codes 32 to 255 are rendered as Windows-1252.
+//
+// A glyph's rectangle is one line high. The text renderer draws it at the
+// pen and moves the pen on by its width plus one column, so the rectangle
+// runs from the pen to one column short of where the face puts the next
+// pen: letters stand as the face spaces them. Where the ink reaches further
+// (left of the pen, or past the advance into the next letter's place, as
+// small sizes do), the rectangle widens to hold it, and that letter is
+// spaced by its ink instead: no ink is ever cut off. The same face and
+// size give the same bytes on every run.
 #pragma once
 
 #include <cstdint>
