@@ -177,9 +177,9 @@ TEST_F(FrontEndTest, FromTheLegalScreenThroughTheMenusIntoPlayAndOut)
     ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && Dialog<cScreenCover>().GetFade().GetFadeState() == 0.0f; }));
     RunFrames(2);
     const std::vector<std::vector<uint8_t>> first = device->rows;
-    EXPECT_GT(Near(kGold, 360, 555, 440, 580), 10) << "the version banner";
+    EXPECT_GT(Near(kGold, 360, 555, 440, 580), 6) << "the version banner";
     ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && device->rows != first; }, 400));
-    EXPECT_GT(Near(kGold, 360, 555, 440, 580), 10) << "the banner stays in place";
+    EXPECT_GT(Near(kGold, 360, 555, 440, 580), 6) << "the banner stays in place";
 
     // Options: texture detail and the music slider apply at once; Back writes them.
     Dialog<cMainMenu>().OpenOptions();

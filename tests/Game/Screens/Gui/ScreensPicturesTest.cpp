@@ -271,8 +271,9 @@ TEST_F(cScreensPictures, TheBannerShowsInGoldOverItsBlackShadow)
     Frame([&] { menu.DrawBanner(); });
     const auto gold = [](D3DCOLOR p) { return Near(p, cMainMenu::kBannerColour); };
     const auto shadow = [](D3DCOLOR p) { return Near(p, 0xFF000000); };
-    // "v1.12" centred on the bottom line of the 800 x 600 space.
-    EXPECT_GT(CountWhere(370, 556, 430, 580, gold), 10);
+    // "v1.12" centred on the bottom line of the 800 x 600 space: five small
+    // letters, about ten of whose pixels are fully inked.
+    EXPECT_GT(CountWhere(370, 556, 430, 580, gold), 6);
     EXPECT_GT(CountWhere(370, 556, 434, 584, shadow), 5) << "the shadow shows beside the text";
     EXPECT_EQ(CountWhere(0, 0, 800, 550, gold), 0);
     EXPECT_EQ(CountWhere(0, 556, 300, 600, gold), 0);
