@@ -318,8 +318,8 @@ cParticle* cModifierEmitter::EmitParticle(cParticleSystem& system)
     const float alpha = std::clamp(definition.GetParticleAlpha()->GetValue(progress) * kEmitterByte, 0.0f, kEmitterByte);
     colour = (colour & 0x00FFFFFFu) | (Argb(alpha) << 24);
 
-    if (particle->HasChildEmitter && particle->Emitter)
-        particle->Emitter->FollowParticle(*particle);
+    // A particle comes back to the pool with its child retired (the death
+    // sweep retires it): its old emitter may have left the system since.
     particle->Age = 0.0f;
     particle->Emitter = this;
     const tVec3<float> placed = TransformPoint(local, placement);
