@@ -328,6 +328,11 @@ public:
                            uint32_t colour, int unused);
     static void DrawBoxOutline(const tVec3<float> (&corners)[8]);
     static void DrawBox(const Box3& box);
+    // In world space as DrawLine: the outline of a box whose corners are in
+    // GetBoxCorners' order, and a circle about the vertical through `centre`
+    // of `segments` segments (nothing below one).
+    static void DrawWorldBoxOutline(const tVec3<float> (&corners)[8], uint32_t colour);
+    static void DrawWorldCircle(const tVec3<float>& centre, float radius, int segments, uint32_t colour);
     // Three great circles of `segments` segments; nothing below one.
     static void DrawSphere(const Ball& sphere, int segments);
     // A camera-facing ribbon through count + 1 points from `start` on

@@ -1,6 +1,8 @@
 #include "Game/Effects/Modifier.h"
 
+#include "Common/Math/Geometry.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Win32/GfxApi.h"
 
 namespace
 {
@@ -8,6 +10,15 @@ namespace
 constexpr float kEndlessModifierLife = 1e-8f;
 constexpr float kModifierPercent = 100.0f;
 } // namespace
+
+void DrawModifierBox(const Matrix4& placement, float half, uint32_t colour)
+{
+    tVec3<float> corners[8];
+    GetBoxCorners(Box3{{-half, -half, -half}, {half, half, half}}, corners);
+    for (tVec3<float>& corner : corners)
+        corner = TransformPoint(corner, placement);
+    cGfxApi::DrawWorldBoxOutline(corners, colour);
+}
 
 IMPLEMENT_CLASS(cModifierTemplate);
 

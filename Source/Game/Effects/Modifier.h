@@ -8,6 +8,8 @@
 #include "Common/Reflection/Object.h"
 #include "Common/System/KeyedValue.h"
 
+#include <cstdint>
+
 class cCamera;
 class cModifier;
 class cParticleSystem;
@@ -32,6 +34,10 @@ inline void KeyedDefault(cKeyedArgb& track, float from, float to, Argb value)
     if (empty)
         track.keys.Add({kColourTrackEnd, value});
 }
+
+// A modifier's debug marker: the outline of a cube of half side `half`
+// centred on the origin, turned and placed by `placement`, in world space.
+void DrawModifierBox(const Matrix4& placement, float half, uint32_t colour);
 
 class cModifierTemplate : public cObject
 {
@@ -76,6 +82,8 @@ public:
     // The work of one tick while active (the base only ticks).
     virtual void Apply(cParticleSystem& system);
     virtual void Draw(cCamera& camera, const Matrix4& viewProjection, cParticleSystem& system);
+    // A marker of where the modifier works; nothing in the base. Nothing of
+    // the program calls it: it is there to look at a definition by.
     virtual void DrawDebug() {}
     // Not while the delay runs or once a finite life is over; otherwise Enable.
     virtual bool IsActive() const;

@@ -32,6 +32,11 @@ constexpr float kCircleTurn = 6.283f;
 constexpr double kSprayHalfAngle = 0.0013888889;
 constexpr float kSpriteAngle = 0.0055555557f;
 constexpr double kEmitterPi = 3.14159265358979323846;
+// The debug marker: a box of this half side and a line of this length.
+constexpr float kMarkerHalfSide = 2.0f;
+constexpr float kMarkerLineLength = 10.0f;
+constexpr uint32_t kMarkerBoxColour = 0xFFFFFFFFu;
+constexpr uint32_t kMarkerLineColour = 0xFFFF0000u;
 
 // One draw of stream 0 in 0..bound (0 for a negative bound; the stream advances).
 int EmitterDraw(int bound)
@@ -313,8 +318,8 @@ cParticle* cModifierEmitter::EmitParticle(cParticleSystem& system)
     const float alpha = std::clamp(definition.GetParticleAlpha()->GetValue(progress) * kEmitterByte, 0.0f, kEmitterByte);
     colour = (colour & 0x00FFFFFFu) | (Argb(alpha) << 24);
 
-    if (particle->HasChildEmitter && particle->Emitter)
-        particle->Emitter->FollowParticle(*particle);
+    // A particle comes back to the pool with its child retired (the death
+    // sweep retires it): its old emitter may have left the system since.
     particle->Age = 0.0f;
     particle->Emitter = this;
     const tVec3<float> placed = TransformPoint(local, placement);
@@ -426,6 +431,18 @@ void cModifierEmitter::Draw(cCamera& camera, const Matrix4& viewProjection, cPar
         material->GetPass(0).Apply();
         cGfxApi::FlushScreenQuads();
     }
+}
+
+void cModifierEmitter::DrawDebug()
+{
+    cModifierEmitterTemplate& definition = GetDefinition();
+    const float progress = GetProgress();
+    const tVec3<float> at = definition.GetPosition()->GetValue(progress);
+    Matrix4 placement;
+    MatrixFromEulerScaleTranslation(placement, definition.GetRotation()->GetValue(progress) * float(kDegreesToRadians),
+                                    {1.0f, 1.0f, 1.0f}, at);
+    DrawModifierBox(placement, kMarkerHalfSide, kMarkerBoxColour);
+    cGfxApi::DrawLine(at, TransformPoint({0.0f, kMarkerLineLength, 0.0f}, placement), kMarkerLineColour);
 }
 
 // ---------------------------------------------------------------- shapes

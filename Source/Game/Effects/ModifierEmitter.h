@@ -202,6 +202,9 @@ public:
 
     void Apply(cParticleSystem& system) override;
     void Draw(cCamera& camera, const Matrix4& viewProjection, cParticleSystem& system) override;
+    // A box at the emitter's Position, turned by its Rotation, and a red line
+    // along its local y axis.
+    void DrawDebug() override;
     bool IsActive() const override { return !m_Finished && cModifier::IsActive(); }
 
     // One particle placed and set up; null when none is due or free.

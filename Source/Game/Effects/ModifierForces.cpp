@@ -3,6 +3,7 @@
 #include "Common/Math/Vector.h"
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Win32/GfxApi.h"
 #include "Game/Effects/ParticleSelection.h"
 
 #include <algorithm>
@@ -14,6 +15,10 @@ constexpr float kWindScale = 0.01f;
 constexpr float kGravitySteepFall = 0.75f;
 constexpr float kPropellerTurn = 0.6f * 5.0f;
 constexpr float kPropellerPush = 0.1f;
+// The vacuum's debug marker: a box of this half side and circles of this many segments.
+constexpr float kVacuumMarkerHalfSide = 1.5f;
+constexpr int kVacuumMarkerSegments = 20;
+constexpr uint32_t kVacuumMarkerColour = 0xFFFFFFFFu;
 
 void NameKind(cClass& c, const char* name) { c.SetAttribute(kAttrDisplayName, new cNameAttribute(name)); }
 } // namespace
@@ -77,6 +82,20 @@ void cModifierVacuumTemplate::ApplyTo(cParticleSystem& system, float progress)
             return;
         particle.Direction += Normalize(toCentre) * (strength * (1.0f - distance / outer));
     });
+}
+
+void cModifierVacuum::DrawDebug()
+{
+    auto& definition = static_cast<cModifierVacuumTemplate&>(GetTemplate());
+    const float progress = GetProgress();
+    const tVec3<float> centre = definition.GetPosition()->GetValue(progress);
+    Matrix4 placement;
+    MatrixFromEulerScaleTranslation(placement, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, centre);
+    DrawModifierBox(placement, kVacuumMarkerHalfSide, kVacuumMarkerColour);
+    const float inner = definition.GetInnerRange()->GetValue(progress);
+    const float outer = definition.GetOuterRange()->GetValue(progress);
+    for (const float range : {inner, outer})
+        cGfxApi::DrawWorldCircle(centre, range, kVacuumMarkerSegments, kVacuumMarkerColour);
 }
 
 // ---------------------------------------------------------------- tornado

@@ -122,7 +122,14 @@ private:
 };
 
 using cModifierWind = tDefinitionModifier<cModifierWindTemplate>;
-using cModifierVacuum = tDefinitionModifier<cModifierVacuumTemplate>;
+// Its debug marker: a box at its Position (the system's own left out) and
+// its two ranges as circles about it.
+class cModifierVacuum : public tDefinitionModifier<cModifierVacuumTemplate>
+{
+public:
+    using tDefinitionModifier::tDefinitionModifier;
+    void DrawDebug() override;
+};
 using cModifierTornado = tDefinitionModifier<cModifierTornadoTemplate>;
 using cModifierPropeller = tDefinitionModifier<cModifierPropellerTemplate>;
 using cModifierGravity = tDefinitionModifier<cModifierGravityTemplate>;

@@ -147,6 +147,12 @@ void cParticleSystem::MoveParticles()
             ++i;
             continue;
         }
+        // A particle born dead never moved: its child is retired here, while
+        // its emitter still counts it and so is still in the system (a
+        // finished emitter leaves once its particles are gone, and the pool
+        // must not keep a link to it).
+        if (particle->HasChildEmitter)
+            particle->Emitter->FollowParticle(*particle);
         if (particle->Emitter)
             particle->Emitter->ParticleDied();
         m_FreeParticles.Add(particle);

@@ -286,6 +286,28 @@ TEST(Emitters, ChildEmittersFollowTheirParticleThenFinishAndLeave)
     EXPECT_EQ(system.GetModifiers().count, 1) << "a finished trail without particles leaves";
 }
 
+// Trails of trails whose middle particles are born dead (Duration 0): such a
+// particle never moves, so its death must retire its own child there, before
+// the middle emitter leaves the system and the particle is reused.
+TEST(Emitters, AParticleBornDeadRetiresItsChildBeforeItsEmitterLeaves)
+{
+    cBuiltSystem built(8);
+    auto* top = built.Add(new cModifierEmitterTemplate);
+    top->SetLifeTime(2); // one carrier, on the first tick
+    SetTrack(*top->GetDuration(), 3.0f);
+    auto* middle = new cModifierEmitterTemplate;
+    SetTrack(*middle->GetDuration(), 0.0f);
+    auto* bottom = new cModifierEmitterTemplate;
+    SetTrack(*bottom->GetDuration(), 1.0f);
+    middle->SetEmitterTemplate(bottom);
+    top->SetEmitterTemplate(middle);
+    cParticleSystem& system = built.Start();
+
+    built.Run(12);
+    EXPECT_EQ(system.GetModifiers().count, 1) << "every trail of a dead particle finished and left";
+    EXPECT_EQ(system.GetLiveParticles().count, 0);
+}
+
 TEST(Emitters, AnEmitterTemplateOfAnotherKindMakesNoChild)
 {
     cBuiltSystem built;

@@ -1,8 +1,9 @@
 // Particles on the recording device: one batch per texture frame of an
 // emitter, a system farther from the camera than its DistanceFromCamera is
-// not drawn, and the texture descriptors: a folder's frames in name order
-// whatever their case, a frame that does not load left untextured, a single
-// file that is not there leaving no texture without a word.
+// not drawn, the debug markers of an emitter and a vacuum, and the texture
+// descriptors: a folder's frames in name order whatever their case, a frame
+// that does not load left untextured, a single file that is not there
+// leaving no texture without a word.
 #include "EffectTestSupport.h"
 
 #include "Common/Scene/Camera.h"
@@ -10,11 +11,14 @@
 #include "Common/Win32/RecordingFixture.h"
 #include "Common/Win32/Texture.h"
 #include "Game/Effects/ModifierEmitter.h"
+#include "Game/Effects/ModifierForces.h"
 #include "Game/Effects/ParticleSystem.h"
 #include "Game/Effects/ParticleSystemTemplate.h"
 #include "Game/Effects/TextureObject.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -51,6 +55,33 @@ protected:
     // The bundled particle materials, and the test's own textures beside them.
     cDataRootGuard m_Root{VANTREL_DATA_DIR};
     cCamera m_Camera;
+};
+
+// The same device keeping what each draw from user memory was given.
+class ParticleDebugDraw : public ParticleDraw
+{
+protected:
+    void SetUp() override
+    {
+        setup.keepUserDraws = true;
+        ParticleDraw::SetUp();
+    }
+
+    // A vertex of a debug line: its place and its colour.
+    struct cLinePoint
+    {
+        tVec3<float> position;
+        uint32_t colour;
+    };
+
+    std::vector<cLinePoint> Points(const cRecordedUserDraw& draw) const
+    {
+        std::vector<cLinePoint> points(draw.vertices.size() / sizeof(cLinePoint));
+        std::memcpy(points.data(), draw.vertices.data(), points.size() * sizeof(cLinePoint));
+        return points;
+    }
+
+    const std::vector<cRecordedUserDraw>& UserDraws() { return Device().GetUserDraws(); }
 };
 
 // A system of one emitter that emits nothing by itself.
@@ -150,4 +181,70 @@ TEST_F(ParticleDraw, AFolderGivesItsFramesInNameOrderAndAMissingFileNoTexture)
     single.SetFileName("");
     EXPECT_EQ(single.GetFrameTexture(5)->GetWidth(), 2u) << "an empty name keeps the texture, for any frame";
     EXPECT_EQ(messages.lines.size(), 1u) << "a missing single file is not reported";
+}
+
+TEST_F(ParticleDebugDraw, AnEmitterMarksItsPlaceAndTurnAndAVacuumItsRanges)
+{
+    const float root2 = std::sqrt(2.0f);
+    const tVec3<float> at = {10.0f, 0.0f, 0.0f};
+    cModifierEmitterTemplate emitter;
+    emitter.GetPosition()->keys[0].value = at;
+    emitter.GetRotation()->keys[0].value = {0.0f, 0.0f, 45.0f}; // degrees about the vertical
+    const std::unique_ptr<cModifier> emitting(emitter.CreateModifier());
+    emitting->DrawDebug();
+    ASSERT_EQ(UserDraws().size(), 2u) << "a box and a line";
+
+    const cRecordedUserDraw& box = UserDraws()[0];
+    EXPECT_EQ(box.type, D3DPT_LINELIST);
+    ASSERT_EQ(box.indices.size(), 24u);
+    const std::vector<cLinePoint> corners = Points(box);
+    ASSERT_EQ(corners.size(), 8u);
+    for (size_t edge = 0; edge < 12; ++edge)
+        EXPECT_NEAR(Length(corners[box.indices[2 * edge]].position - corners[box.indices[2 * edge + 1]].position),
+                    4.0f, 1e-4f)
+            << "an edge of the box from -2 to 2, edge " << edge;
+    for (const cLinePoint& corner : corners)
+    {
+        const tVec3<float> d = corner.position - at;
+        EXPECT_NEAR(std::fabs(d.z), 2.0f, 1e-4f);
+        EXPECT_NEAR(std::fabs(d.x) + std::fabs(d.y), 2.0f * root2, 1e-4f) << "the box turned by 45 degrees";
+        EXPECT_NEAR(std::fabs(d.x) * std::fabs(d.y), 0.0f, 1e-4f) << "its corners on the turned axes";
+    }
+    const std::vector<cLinePoint> line = Points(UserDraws()[1]);
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_EQ(line[0].position, at);
+    EXPECT_NEAR(line[1].position.x, 10.0f - 5.0f * root2, 1e-4f) << "ten units along the turned y axis";
+    EXPECT_NEAR(line[1].position.y, 5.0f * root2, 1e-4f);
+    EXPECT_NEAR(line[1].position.z, 0.0f, 1e-4f);
+    for (const cLinePoint& end : line)
+        EXPECT_EQ(end.colour, 0xFFFF0000u) << "opaque red";
+
+    const tVec3<float> centre = {5.0f, 5.0f, 1.0f};
+    cModifierVacuumTemplate vacuum; // ranges 10 and 100
+    vacuum.GetPosition()->keys[0].value = centre;
+    const std::unique_ptr<cModifier> pulling(vacuum.CreateModifier());
+    pulling->DrawDebug();
+    ASSERT_EQ(UserDraws().size(), 5u) << "a box and two circles more";
+    for (const cLinePoint& corner : Points(UserDraws()[2]))
+    {
+        const tVec3<float> d = corner.position - centre;
+        for (float component : {d.x, d.y, d.z})
+            EXPECT_NEAR(std::fabs(component), 1.5f, 1e-4f) << "a box from -1.5 to 1.5 about its Position";
+    }
+    struct cRing
+    {
+        size_t draw;
+        float radius;
+    };
+    for (const cRing& ring : {cRing{3, 10.0f}, {4, 100.0f}})
+    {
+        const cRecordedUserDraw& circle = UserDraws()[ring.draw];
+        EXPECT_EQ(circle.type, D3DPT_LINESTRIP);
+        EXPECT_EQ(circle.primitiveCount, 20u);
+        for (const cLinePoint& point : Points(circle))
+        {
+            EXPECT_NEAR(Length(point.position - centre), ring.radius, 1e-3f);
+            EXPECT_EQ(point.position.z, centre.z) << "about the vertical";
+        }
+    }
 }

@@ -45,6 +45,14 @@ void DrawSegment(const tVec3<float>& start, const tVec3<float>& end, uint32_t co
 
 void SetWorld(const Matrix4& world) { cGfxApi::SetTransform(D3DTS_WORLDMATRIX(0), std::bit_cast<D3DMATRIX>(world)); }
 
+// World-space coloured lines: the identity world transform and the line pass.
+void BeginWorldLines()
+{
+    SetWorld(IdentityMatrix4);
+    PredefinedPass(ePredefinedLine).Apply();
+    cGfxApi::SetVertexShader(kColouredFormat);
+}
+
 void SetCameraTransforms(cCamera& camera)
 {
     cGfxApi::SetTransform(D3DTS_PROJECTION, std::bit_cast<D3DMATRIX>(camera.GetProjectionMatrix()));
@@ -109,9 +117,35 @@ STARTUP_STEP(kStartupScene, "deferred debug shapes", &RegisterDeferredShapesFlus
 
 void cGfxApi::DrawLine(const tVec3<float>& start, const tVec3<float>& end, uint32_t colour)
 {
-    SetWorld(IdentityMatrix4);
-    PredefinedPass(ePredefinedLine).Apply();
+    BeginWorldLines();
     DrawSegment(start, end, colour);
+}
+
+void cGfxApi::DrawWorldBoxOutline(const tVec3<float> (&corners)[8], uint32_t colour)
+{
+    cColouredVertex vertices[8];
+    for (int i = 0; i < 8; ++i)
+        vertices[i] = {corners[i], colour};
+    BeginWorldLines();
+    SetStreamSource(0, nullptr, 0, 0);
+    SetIndices(nullptr, 0, 0);
+    DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, 8, 12, kBoxEdges, D3DFMT_INDEX16, vertices, sizeof vertices[0]);
+}
+
+void cGfxApi::DrawWorldCircle(const tVec3<float>& centre, float radius, int segments, uint32_t colour)
+{
+    if (segments < 1)
+        return;
+    const float step = 2.0f * float(M_PI) / float(segments);
+    std::vector<cColouredVertex> points;
+    points.reserve(size_t(segments) + 1);
+    for (int i = 0; i <= segments; ++i)
+        points.push_back({{centre.x + radius * std::cos(float(i) * step), centre.y + radius * std::sin(float(i) * step),
+                           centre.z},
+                          colour});
+    BeginWorldLines();
+    SetStreamSource(0, nullptr, 0, 0);
+    DrawPrimitiveUP(D3DPT_LINESTRIP, uint32_t(segments), points.data(), sizeof points[0]);
 }
 
 void cGfxApi::DrawCameraLine(cCamera& camera, const tVec3<float>& start, const tVec3<float>& end, uint32_t colour)
