@@ -20,35 +20,6 @@ constexpr const char* kProgressCaption = "Writing stored frames";
 
 using tPath = tSpline<cCameraController::cCameraState>;
 
-void ToRecord(const tPath::cKey& key, cSplineKeyRecord& record)
-{
-    const auto put = [](float* out, const cCameraController::cCameraState& state) {
-        const float values[cSplineKeyRecord::kValueFloats] = {state.eye.x,    state.eye.y,    state.eye.z, state.target.x,
-                                                              state.target.y, state.target.z, state.roll};
-        std::copy(std::begin(values), std::end(values), out);
-    };
-    record.kind = key.kind;
-    record.time = key.time;
-    put(record.value, key.value);
-    put(record.inTangent, key.inTangent);
-    put(record.outTangent, key.outTangent);
-    record.tension = key.tension;
-    record.continuity = key.continuity;
-    record.bias = key.bias;
-    record.easeTo = key.easeTo;
-    record.easeFrom = key.easeFrom;
-}
-
-cCameraController::cCameraState StateOf(const float* v) { return {{v[0], v[1], v[2]}, {v[3], v[4], v[5]}, v[6]}; }
-
-tPath::cKey FromRecord(const cSplineKeyRecord& record)
-{
-    tPath::cKey key;
-    key.Init(StateOf(record.value), record.kind, record.time, record.tension, record.continuity, record.bias,
-             record.easeTo, record.easeFrom);
-    return key;
-}
-
 void StepServer(cTimerServer& server, bool paused)
 {
     if (paused)
@@ -163,19 +134,11 @@ void cCameraController::LoadTrack(const CString& path)
     // The user chose the file: it may lie outside the data tree.
     cFile file(path, kFileRead | kFileNoCreate);
     StopRecording();
-    // The count comes from the file: keys are read one by one, never sized by it.
-    const int count = ReadSplineKeyCount(file);
+    // Read whole into a path of its own, so that a broken file leaves the current one.
     tPath loaded;
-    cSplineKeyRecord record;
-    for (int i = 0; i < count; ++i)
-    {
-        ReadSplineKeyRecord(file, record);
-        loaded.AddKey(FromRecord(record));
-    }
+    loaded.ReadKeys(file);
     file.Close();
-    m_CameraPath.Clear();
-    for (int i = 0; i < loaded.keys.count; ++i)
-        m_CameraPath.AddKey(loaded.keys[i]);
+    m_CameraPath.keys = loaded.keys;
     m_CameraPath.dirty = true;
     m_PathTick = 0;
 }
@@ -183,13 +146,7 @@ void cCameraController::LoadTrack(const CString& path)
 void cCameraController::SaveTrack(const CString& path)
 {
     cFile file(path, kFileWrite);
-    WriteSplineKeyCount(file, m_CameraPath.keys.count);
-    cSplineKeyRecord record;
-    for (int i = 0; i < m_CameraPath.keys.count; ++i)
-    {
-        ToRecord(m_CameraPath.keys[i], record);
-        WriteSplineKeyRecord(file, record);
-    }
+    m_CameraPath.WriteKeys(file);
     file.Close();
 }
 

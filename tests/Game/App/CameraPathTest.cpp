@@ -2,6 +2,7 @@
 
 #include "Common/Scene/Camera.h"
 #include "Common/System/Exception.h"
+#include "Common/System/File.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/CameraTestHost.h"
 #include "TestSupport/TempTree.h"
@@ -102,6 +103,52 @@ TEST_F(CameraPathTest, TracksRoundTripAsACountAnd116ByteKeys)
     other.PlayPathFrame(0);
     EXPECT_EQ(camera.GetEye().x, 20.0f);
     EXPECT_EQ(camera.GetRoll(), 2.0f);
+}
+
+TEST_F(CameraPathTest, TracksKeepTheirTangents)
+{
+    // A played path carries computed tangents: read and saved again, it gives the same bytes.
+    RecordAt({0, 10, 20, 40});
+    controller.SetPlayingPath(true);
+    controller.SetPathTick(15);
+    controller.PlayPathFrame(0);
+    const CString first = (files.Root() / "played.track").c_str();
+    controller.SaveTrack(first);
+    cCameraController other(&camera, host);
+    other.LoadTrack(first);
+    other.SaveTrack((files.Root() / "again.track").c_str());
+    EXPECT_TRUE(Bytes(files.Root() / "again.track") == Bytes(files.Root() / "played.track")) << "the same bytes";
+
+    // Two runs: the segment that joins them uses the tangents the file holds.
+    using tPath = tSpline<cCameraController::cCameraState>;
+    const int kinds[] = {0, 1, 2, 0, 1, 2};
+    tPath made;
+    for (int i = 0; i < 6; ++i)
+    {
+        tPath::cKey key;
+        const float x = static_cast<float>(i * i);
+        key.Init({{x, 0.0f, 50.0f}, {x, 100.0f, 0.0f}, x / 10.0f}, kinds[i], 10.0f * i, 0, 0, 0, 0, 0);
+        made.AddKey(key);
+    }
+    made.keys[2].outTangent = {{40.0f, 5.0f, 0.0f}, {-20.0f, 0.0f, 3.0f}, 1.0f};
+    made.keys[3].inTangent = {{-30.0f, 0.0f, 8.0f}, {10.0f, 2.0f, 0.0f}, -2.0f};
+    made.dirty = true;
+    {
+        cFile file((files.Root() / "runs.track").c_str(), kFileWrite);
+        made.WriteKeys(file);
+    }
+    other.LoadTrack((files.Root() / "runs.track").c_str());
+    other.SetPlayingPath(true);
+    for (const int tick : {5, 25, 45})
+    {
+        other.SetPathTick(tick);
+        other.PlayPathFrame(0);
+        const cCameraController::cCameraState expected = made.Evaluate(static_cast<float>(tick));
+        EXPECT_FLOAT_EQ(camera.GetEye().x, expected.eye.x) << tick;
+        EXPECT_FLOAT_EQ(camera.GetEye().z, expected.eye.z) << tick;
+        EXPECT_FLOAT_EQ(camera.GetTarget().x, expected.target.x) << tick;
+        EXPECT_FLOAT_EQ(camera.GetRoll(), expected.roll) << tick;
+    }
 }
 
 TEST_F(CameraPathTest, ABrokenTrackLeavesThePathAsItWas)
