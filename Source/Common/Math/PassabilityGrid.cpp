@@ -3,36 +3,39 @@
 
 namespace
 {
-bool FindPassable(const cPassabilityGrid& grid, float x, float y, tVec2& found)
+// Below 0 (or not a number) to 0, at or beyond the size to the last cell.
+float ClampAxis(float v, float size)
 {
-    if (grid.GetCell(x, y) != kImpassableCost)
+    if (!(v >= 0.0f))
+        return 0.0f;
+    return v >= size ? size - 1.0f : v;
+}
+
+tVec2 ClampIntoGrid(const cPassabilityGrid& grid, float x, float y)
+{
+    return {ClampAxis(x, grid.GetWidth()), ClampAxis(y, grid.GetHeight())};
+}
+} // namespace
+
+bool FindNearestPassableCell(const cPassabilityGrid& grid, float x, float y, tVec2& found)
+{
+    const tVec2 a = ClampIntoGrid(grid, x, y);
+    if (grid.GetCell(a.x, a.y) != kImpassableCost)
     {
-        found = {x, y};
+        found = a;
         return true;
     }
     for (int ring = 0; float(ring) < grid.GetWidth() && float(ring) < grid.GetHeight(); ++ring)
     {
         const float i = float(ring);
-        const tVec2 probes[8] = {{x + i, y},     {x - i, y},     {x + i, y + i}, {x + i, y - i},
-                                 {x, y + i},     {x, y - i},     {x - i, y + i}, {x - i, y - i}};
+        const tVec2 probes[8] = {{a.x + i, a.y},     {a.x - i, a.y},     {a.x + i, a.y + i}, {a.x + i, a.y - i},
+                                 {a.x, a.y + i},     {a.x, a.y - i},     {a.x - i, a.y + i}, {a.x - i, a.y - i}};
         for (const tVec2& probe : probes)
             if (grid.GetCell(probe.x, probe.y) != kImpassableCost)
             {
-                found = probe;
+                found = ClampIntoGrid(grid, probe.x, probe.y);
                 return true;
             }
     }
     return false;
-}
-} // namespace
-
-tVec2 NearestPassableCell(const cPassabilityGrid& grid, float x, float y)
-{
-    return NearestPassableCellOr(grid, {0.0f, 0.0f}, x, y);
-}
-
-tVec2 NearestPassableCellOr(const cPassabilityGrid& grid, const tVec2& fallback, float x, float y)
-{
-    tVec2 found;
-    return FindPassable(grid, x, y, found) ? found : fallback;
 }

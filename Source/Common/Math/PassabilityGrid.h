@@ -23,10 +23,10 @@ public:
     virtual unsigned char GetCell(float x, float y) const = 0;
 };
 
-// The cell itself when passable; otherwise the first passable of eight
-// probes per ring (+x, -x, +x+y, +x-y, +y, -y, -x+y, -x-y at distance i) while
-// i is below both grid sizes; (0, 0) when none is found. The coordinates
-// returned are the probe's, unclamped.
-tVec2 NearestPassableCell(const cPassabilityGrid& grid, float x, float y);
-// The same search; `fallback` instead of (0, 0) when nothing is found.
-tVec2 NearestPassableCellOr(const cPassabilityGrid& grid, const tVec2& fallback, float x, float y);
+// The passable cell nearest (x, y), brought into the grid first: the cell
+// itself when passable; otherwise the first passable of eight probes per
+// ring (+x, -x, +x+y, +x-y, +y, -y, -x+y, -x-y at distance i) while i is
+// below both grid sizes. A probe outside the grid reads the border cell it
+// clamps to, and that border cell is the answer, so what is found always
+// lies in the grid. False, `found` untouched, when no probe is passable.
+bool FindNearestPassableCell(const cPassabilityGrid& grid, float x, float y, tVec2& found);

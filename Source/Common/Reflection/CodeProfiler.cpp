@@ -9,6 +9,20 @@ namespace
 cCodeProfiler* s_Instance = nullptr;
 int s_NextBlockId = 0;
 
+// How many intervals of the millisecond counter the calibration measures.
+constexpr int kCalibrationIntervals = 100;
+// Its sum of ticks is scaled by this before it is inverted: the mean interval.
+constexpr float kCalibrationMean = 0.01f;
+
+// Waits until the millisecond counter moves on from the value it has now.
+void WaitForTickChange()
+{
+    const uint32_t now = GetTickCount();
+    while (GetTickCount() == now)
+    {
+    }
+}
+
 CString FormatScaled(double value)
 {
     CString text;
@@ -33,7 +47,7 @@ cCodeProfiler* cCodeProfiler::Instance()
 {
     if (!s_Instance)
     {
-        s_Instance = new cCodeProfiler;
+        s_Instance = new cCodeProfiler(MeasureCodeProfilerCalibration());
         AddExitCleanup(&cCodeProfiler::DeleteInstance);
     }
     return s_Instance;
@@ -45,8 +59,20 @@ void cCodeProfiler::DeleteInstance()
     s_Instance = nullptr;
 }
 
-cCodeProfiler::cCodeProfiler()
-    : m_StampAtStart(ReadTimeStampCounter()), m_CounterAtStart(ReadPerformanceCounter())
+float MeasureCodeProfilerCalibration()
+{
+    float ticks = 0.0f;
+    for (int i = 0; i < kCalibrationIntervals; ++i)
+    {
+        WaitForTickChange();
+        const uint64_t start = ReadTimeStampCounter();
+        WaitForTickChange();
+        ticks += static_cast<float>(ReadTimeStampCounter() - start);
+    }
+    return 1.0f / (ticks * kCalibrationMean);
+}
+
+cCodeProfiler::cCodeProfiler(float calibration) : m_Calibration(calibration)
 {
     m_Root = new cCodeProfilerBlock(kRootBlockName, nullptr);
     AddBlock(m_Root);
@@ -95,15 +121,13 @@ void cCodeProfiler::OpenScope(cCodeProfilerBlock* block)
     ++block->count;
 }
 
-// Closing more scopes than were opened finds the stack empty and does nothing.
-void cCodeProfiler::CloseScope(uint64_t start)
+// Closing more scopes than were opened leaves the stack empty.
+void cCodeProfiler::CloseScope(cCodeProfilerBlock* block, uint64_t start)
 {
-    if (m_Active.IsEmpty())
-        return;
-    cCodeProfilerBlock* block = m_Active[m_Active.GetCount() - 1];
     block->frameTime += static_cast<int64_t>(ReadTimeStampCounter() - start);
     block->active = false;
-    m_Active.SetCount(m_Active.GetCount() - 1);
+    if (!m_Active.IsEmpty())
+        m_Active.SetCount(m_Active.GetCount() - 1);
 }
 
 void cCodeProfiler::EndFrame()
@@ -144,18 +168,6 @@ void cCodeProfiler::TakeSnapshots()
         block->SetSnapshot(static_cast<uint64_t>(block->interval));
 }
 
-float cCodeProfiler::GetCalibration()
-{
-    const int64_t stamps = static_cast<int64_t>(ReadTimeStampCounter() - m_StampAtStart);
-    const int64_t counts = ReadPerformanceCounter() - m_CounterAtStart;
-    int64_t frequency = 0;
-    QueryPerformanceFrequency(&frequency);
-    if (stamps > 0 && counts > 0 && frequency > 0)
-        m_Calibration = static_cast<float>(static_cast<double>(counts) * 1000.0 / static_cast<double>(frequency) /
-                                           static_cast<double>(stamps));
-    return m_Calibration;
-}
-
 tArray<cCodeProfilerReportRow> cCodeProfiler::BuildReport()
 {
     tArray<cCodeProfilerReportRow> rows;
@@ -192,12 +204,13 @@ cCodeProfilerScope::cCodeProfilerScope(int blockIndex) : m_Start(ReadTimeStampCo
 {
     cCodeProfiler* profiler = cCodeProfiler::Instance();
     const bool known = blockIndex >= 0 && blockIndex < profiler->GetBlocks().GetCount();
-    profiler->OpenScope(known ? profiler->GetBlockAt(blockIndex) : profiler->GetRoot());
+    m_Block = known ? profiler->GetBlockAt(blockIndex) : profiler->GetRoot();
+    profiler->OpenScope(m_Block);
 }
 
 cCodeProfilerScope::~cCodeProfilerScope()
 {
-    cCodeProfiler::Instance()->CloseScope(m_Start);
+    cCodeProfiler::Instance()->CloseScope(m_Block, m_Start);
 }
 
 cCodeProfilerCapture::cCodeProfilerCapture(cCodeProfiler& profiler) : m_Profiler(profiler) {}

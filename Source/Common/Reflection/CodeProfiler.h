@@ -12,10 +12,10 @@
 //         new cCodeProfilerBlock("Pathfinding", cCodeProfiler::Instance()->GetBlock("AI")));
 //     { cCodeProfilerScope scope(s_Block); FindPaths(); }
 //
-// Displayed times are hundredths of a millisecond. The tick rate is taken
-// from the steady clock: the profiler keeps the counter readings of its
-// creation and divides by what both clocks have run since, so nothing waits
-// at start-up and the rate grows more exact the longer the program runs.
+// Times are counted in time-stamp ticks and displayed in hundredths of the
+// interval at which the system millisecond counter changes (hundredths of a
+// millisecond here): the program's profiler measures, once when it is made,
+// how many ticks that interval takes, busy-waiting on about 200 changes.
 #pragma once
 
 #include "Common/Reflection/Root.h"
@@ -82,8 +82,9 @@ public:
     // clean-up list.
     static cCodeProfiler* Instance();
 
-    // A profiler holding "Root" alone; the program uses Instance().
-    cCodeProfiler();
+    // A profiler holding "Root" alone that displays ticks x calibration x 100;
+    // the program uses Instance(), which measures its calibration.
+    explicit cCodeProfiler(float calibration);
     ~cCodeProfiler() override;
 
     // The block of that name; a new name makes a new block under "Root".
@@ -107,20 +108,20 @@ public:
     virtual void SetFrameCounter(int frames) { m_FrameCounter = frames; }
     virtual int* GetFrameCounter() { return &m_FrameCounter; }
 
-    // Milliseconds per time-stamp tick, measured against the steady clock
-    // since the profiler was made; 0 until both clocks have moved.
-    float GetCalibration();
-    // The factor from ticks to displayed units (hundredths of a millisecond).
-    float GetDisplayScale() { return GetCalibration() * 100.0f; }
+    // The reciprocal of the ticks between two changes of the millisecond counter.
+    float GetCalibration() const { return m_Calibration; }
+    // The factor from ticks to displayed units.
+    float GetDisplayScale() const { return m_Calibration * 100.0f; }
 
     // The window's refresh: one row per block, depth first from "Root". Reads
     // and clears every block's count, then clears the frame counter and the
     // intervals, so "Value" is the mean per frame since the last refresh.
     tArray<cCodeProfilerReportRow> BuildReport();
 
-    // The scope's two halves.
+    // The scope's two halves: the block is pushed on the stack of open
+    // blocks, and its time since `start` is counted when it is closed.
     void OpenScope(cCodeProfilerBlock* block);
-    void CloseScope(uint64_t start);
+    void CloseScope(cCodeProfilerBlock* block, uint64_t start);
 
     const tArray<cCodeProfilerBlock*>& GetBlocks() const { return m_Blocks; }
     cCodeProfilerBlock* GetBlockAt(int index) const { return m_Blocks[index]; }
@@ -134,12 +135,15 @@ private:
     tHashMap<int, CString, 251> m_NameIndex;
     tArray<cCodeProfilerBlock*> m_Blocks; // owned; index 0 is "Root"
     cCodeProfilerBlock* m_Root = nullptr;
-    float m_Calibration = 0.0f;
+    float m_Calibration;
     int m_FrameCounter = 0;
     tArray<cCodeProfilerBlock*> m_Active; // the open scopes' blocks, innermost last
-    uint64_t m_StampAtStart = 0;  // time-stamp counter when the profiler was made
-    int64_t m_CounterAtStart = 0; // performance counter at the same moment
 };
+
+// The calibration of the program's profiler: the reciprocal of the mean
+// number of time-stamp ticks between two consecutive changes of the system
+// millisecond counter, over 100 such intervals. Busy-waits for them.
+float MeasureCodeProfilerCalibration();
 
 // Measures the code between its construction and its destruction on one
 // block of the program's profiler. Scopes nest and close in reverse order.
@@ -153,6 +157,7 @@ public:
     cCodeProfilerScope& operator=(const cCodeProfilerScope&) = delete;
 
 private:
+    cCodeProfilerBlock* m_Block;
     uint64_t m_Start;
 };
 

@@ -1,7 +1,7 @@
 // Software 3D sound: distance gain, pan and their smoothing.
 #include "Common/Sound/SoundEffect3D.h"
 
-#include "Common/Math/MoveTowards.h"
+#include "Common/Math/Quaternion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,12 +51,12 @@ void cSoundEffect3D::ApplySoftware3D()
         return;
     if (m_AppliedVolume != float(m_TargetVolume) || m_Force)
     {
-        MoveTowards(m_AppliedVolume, float(m_TargetVolume), kSmoothingStep);
+        ApproachValue(m_AppliedVolume, float(m_TargetVolume), kSmoothingStep);
         SetBufferVolume(int(m_AppliedVolume));
     }
     if (m_AppliedPan != float(m_TargetPan) || m_Force)
     {
-        MoveTowards(m_AppliedPan, float(m_TargetPan), kSmoothingStep);
+        ApproachValue(m_AppliedPan, float(m_TargetPan), kSmoothingStep);
         SetPan(int(m_AppliedPan));
     }
     m_Force = false;

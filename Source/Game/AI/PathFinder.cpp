@@ -77,24 +77,15 @@ void cPathFinder::UpdateFootprints(const cPFUnitView& requester, const std::vect
     }
 }
 
-tVec2 cPathFinder::NearestFreeCell(const tVec2& cell, const tVec2& fallback) const
+tVec2 cPathFinder::NearestPassableCell(float x, float y) const
 {
-    const float maxX = std::max(m_Map->GetWidth() - 1.0f, 0.0f), maxY = std::max(m_Map->GetHeight() - 1.0f, 0.0f);
-    auto inGrid = [&](float x, float y) { return tVec2{std::clamp(x, 0.0f, maxX), std::clamp(y, 0.0f, maxY)}; };
-    const tVec2 a = inGrid(cell.x, cell.y);
-    if (m_Map->GetCell(a.x, a.y) != cPFMap::kBlocked)
-        return a;
-    for (int ring = 0; float(ring) < m_Map->GetWidth() && float(ring) < m_Map->GetHeight(); ++ring)
-    {
-        const float i = float(ring);
-        const tVec2 probes[8] = {{a.x + i, a.y},     {a.x - i, a.y},     {a.x + i, a.y + i}, {a.x + i, a.y - i},
-                                 {a.x, a.y + i},     {a.x, a.y - i},     {a.x - i, a.y + i}, {a.x - i, a.y - i}};
-        // A probe outside the grid reads its border cell, which is the answer.
-        for (const tVec2& probe : probes)
-            if (m_Map->GetCell(probe.x, probe.y) != cPFMap::kBlocked)
-                return inGrid(probe.x, probe.y);
-    }
-    return fallback;
+    return NearestPassableCellOr(0.0f, 0.0f, x, y);
+}
+
+tVec2 cPathFinder::NearestPassableCellOr(float fallbackX, float fallbackY, float x, float y) const
+{
+    tVec2 found;
+    return FindNearestPassableCell(*m_Map, x, y, found) ? found : tVec2{fallbackX, fallbackY};
 }
 
 bool cPathFinder::AreWaypointsClear(const cPFUnitView& unit) const
@@ -132,13 +123,12 @@ std::unique_ptr<cPFPath> cPathFinder::FindPath(const cPFUnitView& unit, bool for
     const tVec2 t{targetX / m_CellWidth, targetY / m_CellHeight};
     const tVec2 startCell{std::floor(c.x), std::floor(c.y)};
     const tVec2 goalCell{std::floor(t.x), std::floor(t.y)};
-    // With no free cell anywhere near, the corner cell would be walked to
-    // though it is blocked: nothing is reachable.
-    const tVec2 noCell{-1.0f, -1.0f};
-    const tVec2 freeStart = NearestFreeCell(startCell, noCell);
-    if (freeStart.x == noCell.x && freeStart.y == noCell.y)
+    const tVec2 freeStart = NearestPassableCell(startCell.x, startCell.y);
+    // With no free cell anywhere near, the search would start on the blocked
+    // corner cell and walk the unit there: nothing is reachable.
+    if (m_Map->GetCell(freeStart.x, freeStart.y) == cPFMap::kBlocked)
         return nullptr;
-    const tVec2 freeGoal = NearestFreeCell(goalCell, freeStart);
+    const tVec2 freeGoal = NearestPassableCellOr(freeStart.x, freeStart.y, goalCell.x, goalCell.y);
     // Walking soldiers block the free-cell probes but not the search.
     for (const cPFUnitView& other : units)
         if (other.soldier && !other.waypoints.empty())

@@ -48,10 +48,15 @@ public:
     cPFMap& GetMap() { return *m_Map; }
     const cPFUnit* FindRecord(uint32_t unitId) const;
 
+    // The passable cell of the active grid nearest the cell (x, y)
+    // (FindNearestPassableCell), or (0, 0) when none is found.
+    tVec2 NearestPassableCell(float x, float y) const;
+    // The same search; the fallback cell when none is found.
+    tVec2 NearestPassableCellOr(float fallbackX, float fallbackY, float x, float y) const;
+
 private:
     cPFUnit& GetRecord(uint32_t unitId);
     void UpdateFootprints(const cPFUnitView& requester, const std::vector<cPFUnitView>& units);
-    tVec2 NearestFreeCell(const tVec2& cell, const tVec2& fallback) const;
     bool AreWaypointsClear(const cPFUnitView& unit) const;
     void ToWorld(std::vector<tVec2>& points, const tVec2& start, const tVec2& startCell, const tVec2& freeStart,
                  const tVec2& target, const cPFUnitView& unit) const;

@@ -13,6 +13,14 @@ void ExpectCell(float x, float y, const tVec2& cell)
     EXPECT_FLOAT_EQ(x, cell.x);
     EXPECT_FLOAT_EQ(y, cell.y);
 }
+
+// The search's answer; (-1, -1) when it finds nothing.
+tVec2 NearestPassableCell(const cPassabilityGrid& grid, float x, float y)
+{
+    tVec2 found{-1.0f, -1.0f};
+    FindNearestPassableCell(grid, x, y, found);
+    return found;
+}
 } // namespace
 
 TEST(PassabilityGrid, CostGridClampsIntoTheGrid)
@@ -58,23 +66,27 @@ TEST(PassabilityGrid, ProbeOrderAndOnlyEightProbesPerRing)
     ExpectCell(8, 8, NearestPassableCell(offProbe, 4, 4));
 }
 
-TEST(PassabilityGrid, ProbesOutsideTheGridTestBorderCellsButKeepTheirCoordinates)
+TEST(PassabilityGrid, WhatIsFoundLiesInTheGrid)
 {
     // Only (3, 0) is open; ring 3's probe (+3, -3) = (6, 0) reads it through
-    // the clamp and is returned as it is.
+    // the clamp, and the border cell it read is the answer.
     cCostGrid grid(4, 4, kBlocked);
     grid.SetCell(3, 0, kOpen);
-    ExpectCell(6, 0, NearestPassableCell(grid, 3, 3));
+    ExpectCell(3, 0, NearestPassableCell(grid, 3, 3));
+
+    // A start outside the grid is brought into it first.
+    ExpectCell(3, 0, NearestPassableCell(grid, 9, -5));
 }
 
-TEST(PassabilityGrid, NothingFoundGivesOriginOrTheFallback)
+TEST(PassabilityGrid, NothingFoundLeavesTheAnswerAlone)
 {
     cCostGrid grid(4, 4, kBlocked);
-    ExpectCell(0, 0, NearestPassableCell(grid, 2, 2));
-    ExpectCell(7, 8, NearestPassableCellOr(grid, {7, 8}, 2, 2));
+    tVec2 found{7, 8};
+    EXPECT_FALSE(FindNearestPassableCell(grid, 2, 2, found));
+    ExpectCell(7, 8, found);
 
     // Width 1: only ring 0 (the cell itself, eight times) is probed.
     cCostGrid narrow(1, 5, kBlocked);
     narrow.SetCell(0, 3, kOpen);
-    ExpectCell(0, 0, NearestPassableCell(narrow, 0, 1));
+    EXPECT_FALSE(FindNearestPassableCell(narrow, 0, 1, found));
 }

@@ -1,5 +1,6 @@
 // The code profiler: scopes, the per-frame fold, the window's report, the
-// rate taken from the steady clock and the "TimerLog.txt" of a capture.
+// calibration against the millisecond counter and the "TimerLog.txt" of a
+// capture.
 #include "Common/Reflection/CodeProfiler.h"
 
 #include "Common/System/ManualClock.h"
@@ -13,6 +14,28 @@ namespace
 // of measured work shows as 100 display units.
 constexpr uint64_t kStampsPerSecond = 128000;
 constexpr int64_t kStampsPerMs = 128;
+constexpr float kCalibration = 1.0f / kStampsPerMs;
+
+// A clock that runs only while it is read: every reading moves the
+// time-stamp counter on by a sixteenth of a millisecond, and the millisecond
+// counter follows it, as a busy-waiting loop sees the real clocks.
+class cPolledClock : public cSystemClock
+{
+public:
+    cPolledClock() : m_Previous(InstallSystemClock(this)) {}
+    ~cPolledClock() override { InstallSystemClock(m_Previous); }
+    cPolledClock(const cPolledClock&) = delete;
+    cPolledClock& operator=(const cPolledClock&) = delete;
+
+    uint64_t ReadTimeStampCounter() const override { return m_Stamps += kStep; }
+    uint32_t GetMilliseconds() const override { return uint32_t((m_Stamps += kStep) / kStampsPerMs); }
+
+
+private:
+    static constexpr uint64_t kStep = kStampsPerMs / 16;
+    mutable uint64_t m_Stamps = 1000 * kStampsPerMs;
+    const cSystemClock* m_Previous;
+};
 
 class CodeProfilerTest : public testing::Test
 {
@@ -23,13 +46,11 @@ protected:
         const uint64_t start = clock.stamps;
         profiler.OpenScope(block);
         clock.Advance(ms, kStampsPerSecond);
-        profiler.CloseScope(start);
+        profiler.CloseScope(block, start);
     }
-    // Lets a second of steady time pass, so the rate is known.
-    void Calibrate() { clock.Advance(1000, kStampsPerSecond); }
 
     cManualClock clock;
-    cCodeProfiler profiler;
+    cCodeProfiler profiler{kCalibration};
 };
 
 TEST_F(CodeProfilerTest, BlocksByName)
@@ -94,27 +115,25 @@ TEST_F(CodeProfilerTest, NestedScopesCountInEveryOpenBlock)
     Measure(inner, 5);
     EXPECT_EQ(profiler.CurrentBlock(), outer);
     EXPECT_TRUE(outer->active);
-    profiler.CloseScope(outerStart);
+    profiler.CloseScope(outer, outerStart);
     EXPECT_FALSE(outer->active);
     EXPECT_EQ(outer->frameTime, 15 * kStampsPerMs);
     EXPECT_EQ(inner->frameTime, 5 * kStampsPerMs);
-    // One close too many leaves the stack empty and changes nothing.
-    profiler.CloseScope(outerStart);
+    // One close too many counts in its block and leaves the stack empty.
+    profiler.CloseScope(inner, clock.stamps - kStampsPerMs);
     EXPECT_EQ(profiler.CurrentBlock(), profiler.GetRoot());
-    EXPECT_EQ(outer->frameTime, 15 * kStampsPerMs);
+    EXPECT_EQ(inner->frameTime, 6 * kStampsPerMs);
 }
 
-TEST_F(CodeProfilerTest, RateComesFromTheSteadyClockWithoutWaiting)
+TEST_F(CodeProfilerTest, CalibrationIsTheMeanIntervalOfTheMillisecondCounter)
 {
-    EXPECT_EQ(profiler.GetCalibration(), 0.0f); // no time has passed yet
-    Calibrate();
-    EXPECT_FLOAT_EQ(profiler.GetCalibration(), 1.0f / 128.0f);
+    const cPolledClock polled;
+    EXPECT_FLOAT_EQ(MeasureCodeProfilerCalibration(), kCalibration);
     EXPECT_FLOAT_EQ(profiler.GetDisplayScale(), 100.0f / 128.0f);
 }
 
 TEST_F(CodeProfilerTest, ReportShowsMeansSinceTheLastRefresh)
 {
-    Calibrate();
     cCodeProfilerBlock* block = profiler.GetBlock("Render");
     new cCodeProfilerBlock("Sky", block); // a child, indented under its parent
     profiler.AddBlock(block->children[0]);
@@ -150,7 +169,12 @@ TEST_F(CodeProfilerTest, ReportShowsMeansSinceTheLastRefresh)
 
 TEST_F(CodeProfilerTest, ScopesMeasureOnTheProgramsProfiler)
 {
-    cCodeProfiler* program = cCodeProfiler::Instance();
+    cCodeProfiler* program = nullptr;
+    {
+        const cPolledClock polled; // the program's profiler calibrates when it is made
+        program = cCodeProfiler::Instance();
+    }
+    EXPECT_FLOAT_EQ(program->GetCalibration(), kCalibration);
     EXPECT_EQ(cCodeProfiler::Instance(), program);
     const int index = program->AddBlock(new cCodeProfilerBlock("ScopeTest", program->GetRoot()));
     {
@@ -168,7 +192,6 @@ TEST_F(CodeProfilerTest, ScopesMeasureOnTheProgramsProfiler)
 
 TEST_F(CodeProfilerTest, TimerLogLinesUpBlocksThatJoinedLate)
 {
-    Calibrate();
     cTempTree tree;
     cCodeProfilerCapture capture(profiler);
     cCodeProfilerBlock* render = profiler.GetBlock("Render");

@@ -19,7 +19,6 @@ class CodeProfilerDialogTest : public testing::Test
 protected:
     void SetUp() override
     {
-        clock.Advance(1000, kProfilerStampsPerSecond); // the rate is known
         render = profiler.GetBlock("Render");
         sky = new cCodeProfilerBlock("Sky", render);
         profiler.AddBlock(sky);
@@ -34,7 +33,7 @@ protected:
         const uint64_t start = clock.stamps;
         profiler.OpenScope(block);
         clock.Advance(ms, kProfilerStampsPerSecond);
-        profiler.CloseScope(start);
+        profiler.CloseScope(block, start);
         profiler.EndFrame();
     }
 
@@ -61,7 +60,7 @@ protected:
     }
 
     cManualClock clock;
-    cCodeProfiler profiler;
+    cCodeProfiler profiler{1000.0f / kProfilerStampsPerSecond};
     cCodeProfilerDialog dialog{profiler};
     CGridCtrl* grid = nullptr;
     cCodeProfilerBlock* render = nullptr;

@@ -128,6 +128,25 @@ TEST_F(PathFinderService, AccurateMovingGoesStraightAndBrokenTargetsGetNothing)
     EXPECT_EQ(PathPoints(*far).back(), (std::pair<float, float>{0.5f, 63.5f}));
 }
 
+TEST_F(PathFinderService, TheNearestPassableCellOrItsFallback)
+{
+    for (int y = 0; y < 65; ++y)
+        for (int x = 0; x < 65; ++x)
+            Block(x, y);
+    Rebuild();
+    const auto cell = [](const tVec2& v) { return std::pair<float, float>{v.x, v.y}; };
+    EXPECT_EQ(cell(finder->NearestPassableCell(20, 30)), (std::pair<float, float>{0, 0})) << "nothing free";
+    EXPECT_EQ(cell(finder->NearestPassableCellOr(5, 6, 20, 30)), (std::pair<float, float>{5, 6}));
+
+    world.Map("Passability").SetCell(10, 30, 1);
+    world.Map("Passability").SetCell(24, 30, 1);
+    Rebuild();
+    EXPECT_EQ(cell(finder->NearestPassableCell(20, 30)), (std::pair<float, float>{24, 30})) << "ring 4 before ring 10";
+    EXPECT_EQ(cell(finder->NearestPassableCellOr(5, 6, 24, 30)), (std::pair<float, float>{24, 30}));
+    EXPECT_EQ(cell(finder->NearestPassableCell(-7, 30.0f)), (std::pair<float, float>{10, 30}))
+        << "from the border cell the start is brought to";
+}
+
 TEST_F(PathFinderService, NothingReachedGivesNull)
 {
     for (int y = 0; y < 65; ++y)
