@@ -114,7 +114,7 @@ public:
     void Deactivate() override;
     // The campaign roster entry whose name the unit took, if any.
     const cRosterHold& GetRosterEntry() const { return m_RosterEntry; }
-    // Arrival at the mover's target, then the controllers.
+    // Arrival at the mover's target while active, then the controllers.
     uint32_t UpdateControllers(int slot) override;
     // A death posts UNIT_DESTROYED once and its killer, a unit of another
     // owner, says so; a hit reacts at most every 500 ms of game-logic time.
@@ -447,6 +447,9 @@ protected:
     std::deque<tVec3<float>>& EditPath() { return m_Path; }
 
 private:
+    // TargetReached once within the mover's tolerance of its target, or
+    // when standing with no path left.
+    void MarkTargetReached();
     void DrawDebugLines();
     void DrawFootPrint();
     void JoinNamedSquad();

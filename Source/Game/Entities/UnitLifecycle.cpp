@@ -295,8 +295,15 @@ bool cUnit::KeepsMoving()
 
 uint32_t cUnit::UpdateControllers(int slot)
 {
-    if (!IsEnabled())
-        return 0;
+    // Only an active unit arrives; a dead or disabled one still steps its
+    // controllers, so that a wreck slows down and its body settles.
+    if (IsEnabled())
+        MarkTargetReached();
+    return cDamagerEntity::UpdateControllers(slot);
+}
+
+void cUnit::MarkTargetReached()
+{
     if (m_MoverOperations)
     {
         const tVec3<float> d = GetPos() - m_MoverOperations->GetMoveTargetPos();
@@ -306,7 +313,6 @@ uint32_t cUnit::UpdateControllers(int slot)
     }
     if (!m_TargetReached && m_Path.empty() && m_Speed == 0.0f)
         SetTargetReached(true);
-    return cDamagerEntity::UpdateControllers(slot);
 }
 
 bool cUnit::Damage(cEntity* attacker, int kind, int level, int amount, const tVec3<float>& position)

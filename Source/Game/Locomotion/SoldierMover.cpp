@@ -5,6 +5,7 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/MessageLog.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/System/Exception.h"
@@ -60,6 +61,13 @@ float HorizontalDistance(const tVec3<float>& a, const tVec3<float>& b)
 bool IsRestCommand(const CString& command)
 {
     return command == "IDLE" || command == "STOP" || command == "STOPUP" || command == "STOPDOWN";
+}
+
+// Only a soldier the camera can see is posed; without a camera there is no
+// view to leave him out of.
+bool IsPoseInView(cModel& model, cCamera* camera)
+{
+    return !camera || model.ClassifyInFrustum(model, model, *camera) != cBoundingHull::eOutside;
 }
 
 bool IsStopOrIdle(const CString& command)
@@ -446,10 +454,11 @@ void cSoldierMover::DropNamedRequest()
 
 uint32_t cSoldierMover::UpdatePose(int)
 {
-    if (GetEntityHost().IsPaused())
+    cEntityHost& host = GetEntityHost();
+    if (host.IsPaused())
         return 0;
     cModel* model = GetUnit()->GetModel();
-    if (!model)
+    if (!model || !IsPoseInView(*model, host.GetCamera()))
         return 0;
     ApplyPose();
     if (m_MuzzleFlash)
@@ -538,7 +547,8 @@ void cSoldierMover::FollowPath()
     // reached one at a time through paths of their own.
     const std::deque<tVec3<float>>& path = unit.GetPath();
     const float tolerance = path.size() > 1 ? props.GetWaypointPosTolerance() : props.GetTargetPosTolerance();
-    if (m_Request.pending && m_Request.hasTarget && !(m_Request.target == path.front()))
+    // A request made with no path to walk was not made for this one either.
+    if (m_Request.pending && !(m_Request.hasTarget && m_Request.target == path.front()))
     {
         m_Request.pending = false;
         if (m_Request.command)
@@ -662,9 +672,11 @@ void cSoldierMover::HandleWeapon(bool aimRanOut)
     cUnit& unit = *GetUnit();
     if (!IsAlive() || !m_LocomotionRequested || unit.KeepsMoving())
         return;
-    // The world's switch between idling and the stop pose has no seam yet:
-    // a standing soldier idles.
-    ResetAndRequest(IsCrawling() ? "STOPDOWN" : "IDLE0");
+    // A standing soldier idles while frozen or while the player has no say
+    // over the squads; otherwise it takes the rest pose of its stance.
+    const bool idles = !IsCrawling() && ((unit.GetUnitStatus() & cUnit::eFrozen) != 0 ||
+                                         !GetEntityHost().GetSquadPlayerControlEnabled());
+    ResetAndRequest(idles ? "IDLE0" : ByStance("STOPDOWN", "STOPUP"));
     ClearAim();
     m_LocomotionRequested = false;
     SetTurningInPlace(false);

@@ -246,6 +246,10 @@ TEST_F(EntityMover, TheUnitFacesItsTargetAcrossTheTurnAndArrivesWithinTheToleran
     m_Unit->SetTargetReached(false);
     m_Unit->AddWaypoint(cCommandTarget(tVec3<float>{50, 50, 0}));
     m_Mover->SetMoveTargetPos({10.15f, 20, 0});
+    m_Unit->SetSpeed(0.3f);
+    m_Unit->UpdateControllers(cControlledEntity::kControllerSlot);
+    EXPECT_FALSE(m_Unit->GetTargetReached()) << "a unit that is not active does not arrive";
+    EXPECT_FLOAT_EQ(m_Mover->GetSpeedChange(), 0.3f) << "but its controllers step all the same";
     m_Unit->ModifyStatus(cUnit::eEnabled, 0);
     m_Unit->UpdateControllers(cControlledEntity::kControllerSlot);
     EXPECT_TRUE(m_Unit->GetTargetReached()) << "0.15 is within 0.2";

@@ -5,7 +5,9 @@
 
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/MessageLog.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Scene/Models/ModelFixture.h"
+#include "Common/Scene/Roots/3dNode.h"
 #include "Common/System/Random.h"
 #include "Game/Entities/EntityTestHost.h"
 #include "Game/Entities/Soldier.h"
@@ -43,6 +45,10 @@ class cFlatHost : public cVehicleTestHost
 public:
     using cVehicleTestHost::cVehicleTestHost;
     float GetGroundHeight(float, float) const override { return 2.0f; }
+    bool GetSquadPlayerControlEnabled() const override { return playerControl; }
+    cCamera* GetCamera() const override { return camera; }
+    bool playerControl = false;
+    cCamera* camera = nullptr;
 };
 
 // Lines posted to the message log.
@@ -327,6 +333,93 @@ TEST_F(SoldierMover, AimModeLastsAimSustainTimeTicks)
     EXPECT_FALSE(m_Mover->GetAimModeFlag());
     EXPECT_FALSE(m_Mover->GetAimedFlag());
     EXPECT_EQ(Command(), "STOPUP");
+}
+
+// Once a walk is over a standing soldier idles while frozen or while the
+// player has no control over the squads; otherwise, and always lying, he
+// takes the rest pose of his stance.
+TEST_F(SoldierMover, AFinishedWalkEndsIdleOrInTheRestPoseOfTheStance)
+{
+    const struct
+    {
+        bool crawling;
+        bool frozen;
+        bool playerControl;
+        const char* word;
+    } cases[] = {{false, false, false, "IDLE0"},
+                 {false, false, true, "STOPUP"},
+                 {false, true, true, "IDLE0"},
+                 {true, false, false, "STOPDOWN"},
+                 {true, true, true, "STOPDOWN"}};
+    for (const auto& c : cases)
+    {
+        m_Mover->Reset();
+        m_Unit->SetPos({0, 0, 2});
+        m_Unit->SetActualMovementStyle(c.crawling ? 1 : 2);
+        Tick(60);
+        m_Host->playerControl = c.playerControl;
+        // Frozen once the path is laid: a frozen unit asks for none.
+        const int status = m_Unit->GetUnitStatus() & ~cUnit::eFrozen;
+        m_Unit->SetUnitStatus(status);
+        m_Host->LayPath(*m_Unit, {{2, 0}});
+        m_Unit->SetUnitStatus(c.frozen ? status | cUnit::eFrozen : status);
+        for (int ticks = 0; !m_Unit->GetPath().empty() && ticks < 4000; ++ticks)
+            Tick();
+        EXPECT_GT(m_Unit->GetPos().x, 1.5f) << "walked";
+        Tick(60);
+        EXPECT_EQ(Command(), c.word) << "crawling " << c.crawling << ", frozen " << c.frozen << ", control "
+                                     << c.playerControl;
+    }
+}
+
+// A scripted movement waits for the point it was asked at; a new path drops
+// it, also when it was asked with no path at all, and a request made as a
+// command clears the unit's command with it.
+TEST_F(SoldierMover, ANewPathDropsAScriptedMovementMadeForAnotherPoint)
+{
+    Tick(10);
+    m_Mover->SetMovementRequest("DISARM", kSoldierTestPi);
+    m_Host->LayPath(*m_Unit, {{4, 0}});
+    Tick();
+    EXPECT_FALSE(m_Mover->HasNamedRequest()) << "asked standing, then sent off";
+
+    m_Mover->SetMovementRequest("DISARM", kSoldierTestPi);
+    Tick();
+    EXPECT_TRUE(m_Mover->HasNamedRequest()) << "asked for the point walked to";
+    m_Unit->GetCommand().SetType(1); // MOVE
+    m_Mover->SetRequestCommandFlag(true);
+    m_Host->LayPath(*m_Unit, {{0, 5}});
+    Tick();
+    EXPECT_FALSE(m_Mover->HasNamedRequest());
+    EXPECT_EQ(m_Unit->GetCommand().GetType(), 0) << "the command it was part of is cleared";
+}
+
+// The pose is shown only while the camera sees the soldier: the muzzle
+// flash of a shot waits for the view.
+TEST_F(SoldierMover, OnlyASoldierInTheCamerasViewIsPosed)
+{
+    cCamera camera;
+    camera.Set({0, 0}, {800, 600}, {400, 300});
+    camera.SetEye({-20, 0, 5});
+    camera.SetTargetOffset({0, 0, 0});
+    camera.SetTarget({-40, 0, 5});
+    camera.Invalidate();
+    m_Host->camera = &camera;
+    auto* flash = static_cast<c3dNode*>(m_Unit->GetModel()->FindNode(cSoldierMover::kMuzzleFlashNode));
+    ASSERT_NE(flash, nullptr);
+    flash->SetHidden(true);
+    Tick(10);
+    m_Mover->Shoot();
+    m_Mover->UpdatePose(0);
+    EXPECT_TRUE(flash->IsHidden()) << "looking away";
+
+    camera.SetTarget({0, 0, 2});
+    camera.Invalidate();
+    m_Mover->UpdatePose(0);
+    EXPECT_FALSE(flash->IsHidden()) << "in view: the shot's flash shows";
+    m_Mover->UpdatePose(0);
+    EXPECT_TRUE(flash->IsHidden()) << "for one frame";
+    m_Host->camera = nullptr;
 }
 
 TEST_F(SoldierMover, MountingFadesOutHidesAndDisablesUnmountingFadesIn)
