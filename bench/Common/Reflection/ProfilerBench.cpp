@@ -36,7 +36,7 @@ BENCHMARK(NestedScopes);
 // The frame's fold over many blocks, once per frame.
 static void EndFrame(benchmark::State& state)
 {
-    cCodeProfiler profiler;
+    cCodeProfiler profiler(1.0f);
     for (int i = 0; i < state.range(0); ++i)
         profiler.GetBlock(CString("Block") + CString('a' + i % 26, 1 + i / 26));
     for (auto _ : state)
