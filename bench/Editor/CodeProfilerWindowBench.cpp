@@ -38,7 +38,7 @@ void AddBlocks(cCodeProfiler& profiler)
 
 void ProfilerWindowRefresh(benchmark::State& state)
 {
-    cCodeProfiler profiler;
+    cCodeProfiler profiler(1.0f);
     AddBlocks(profiler);
     cCodeProfilerDialog dialog(profiler);
     dialog.Create();

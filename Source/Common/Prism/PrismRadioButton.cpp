@@ -41,15 +41,31 @@ void cPrismRadioButton::OnInput(const cPrismUserInput& input)
     FireMouseButtonEvents(*this, input);
 }
 
+namespace
+{
+cPrismRadioButton* RadioOfGroup(cPrismControl* control, int group)
+{
+    if (!control->IsKindOf(cPrismRadioButton::GetTag()))
+        return nullptr;
+    auto* radio = static_cast<cPrismRadioButton*>(control);
+    return radio->GetGroup() == group ? radio : nullptr;
+}
+} // namespace
+
 void cPrismScreen::UncheckRadioGroup(int group, const cPrismControl* except)
 {
     for (int i = 0; i < GetControlCount(); ++i)
     {
         cPrismControl* control = GetControl(i);
-        if (control == except || !control->IsKindOf(cPrismRadioButton::GetTag()))
-            continue;
-        auto* radio = static_cast<cPrismRadioButton*>(control);
-        if (radio->GetGroup() == group)
+        if (cPrismRadioButton* radio = RadioOfGroup(control, group); radio && control != except)
             radio->SetChecked(false);
     }
+}
+
+cPrismRadioButton* cPrismScreen::GetCheckedRadioButton(int group) const
+{
+    for (int i = 0; i < GetControlCount(); ++i)
+        if (cPrismRadioButton* radio = RadioOfGroup(GetControl(i), group); radio && radio->IsChecked())
+            return radio;
+    return nullptr;
 }

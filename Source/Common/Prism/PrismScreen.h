@@ -29,6 +29,7 @@ class cModel;
 class cPrismControl;
 class cPrismHotKeys;
 class cPrismModelAnimator;
+class cPrismRadioButton;
 class cPrismSpanBuffer;
 class cPrismUserInput;
 class cScene;
@@ -83,6 +84,8 @@ public:
     void ResetControls();
     // Unchecks every radio button of the group but `except` (PrismRadioButton.cpp).
     void UncheckRadioGroup(int group, const cPrismControl* except);
+    // The first checked radio button of the group; null when none is.
+    cPrismRadioButton* GetCheckedRadioButton(int group) const;
 
     // Set by every show, hide, activation or deactivation of a control.
     void SetCheckHitAreas() { m_CheckHitAreas = true; }

@@ -39,9 +39,10 @@ void cPrismToolTip::SetText(const CString& text, bool hideWhilePressed)
     m_FlippedY = false;
 }
 
-void cPrismToolTip::Place(float cursor, float offset, float size, float limit, bool& flipped, float& at) const
+void cPrismToolTip::Place(float start, float cursor, float offset, float size, float limit, bool& flipped,
+                          float& at) const
 {
-    at = cursor + offset;
+    at = start;
     flipped = at + size >= limit;
     if (flipped)
         at = cursor - size;
@@ -85,8 +86,10 @@ void cPrismToolTip::Draw()
 
     const cPrismCursor cursor = cPrism::GetCursor();
     float x = 0, y = 0;
-    Place(cursor.x, offsetX, size.width, cPrismBackBuffer::kGuiWidth, m_FlippedX, x);
-    Place(cursor.y, offsetY, size.height, cPrismBackBuffer::kGuiHeight, m_FlippedY, y);
+    // Across, the tip starts beside the cursor image; down, level with the
+    // cursor point.
+    Place(cursor.x + offsetX, cursor.x, offsetX, size.width, cPrismBackBuffer::kGuiWidth, m_FlippedX, x);
+    Place(cursor.y, cursor.y, offsetY, size.height, cPrismBackBuffer::kGuiHeight, m_FlippedY, y);
 
     m_Border->SetPosition(x - 1, y - 1);
     m_Border->SetSize(size.width + 2, size.height + 2);

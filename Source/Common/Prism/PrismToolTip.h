@@ -52,8 +52,10 @@ public:
     bool IsFlippedVertically() const { return m_FlippedY; }
 
 private:
-    // The corner the text starts at, flipped to keep it on the screen.
-    void Place(float cursor, float offset, float size, float limit, bool& flipped, float& at) const;
+    // The corner the text starts at along one axis: `start`, or flipped to
+    // the cursor's other side when it would pass `limit`, or beside the
+    // cursor image (cursor + offset) when the flip leaves the screen.
+    void Place(float start, float cursor, float offset, float size, float limit, bool& flipped, float& at) const;
 
     CString m_Text;
     bool m_HideWhilePressed = true;

@@ -139,8 +139,7 @@ void cMainViewport::DrawWorldOverScene()
     const bool playing = ScenePlaying();
     if (camera && playing)
         cParticleSystemCollection::Instance().DrawAll(*camera);
-    // The marks lie on the ground; only play shows them.
-    if (const cWorldHeightServer* heights = world->GetHeightServer(); heights && playing)
+    if (const cWorldHeightServer* heights = world->GetHeightServer())
         cMarkEffectServer::Instance().Draw(*heights);
     if (cWorldWeather* weather = world->GetWeather())
         weather->Update();

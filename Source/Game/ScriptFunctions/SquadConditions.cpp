@@ -143,13 +143,13 @@ void cSHasTask::DeclareClass(cClass1& c)
 
 bool cSIsAnyMemberMoving::Evaluate(cESContext* context)
 {
-    const cSquad* squad = FindSquadOfArgument(m_Squad.Get(), context, false);
+    cSquad* squad = FindSquadOfArgument(m_Squad.Get(), context, false);
     if (!m_Squad.Get() || !squad)
         return false;
     for (int i = 0; i < squad->GetMemberCount(); ++i)
     {
-        const cUnit* member = squad->GetMember(i);
-        if (member && !member->GetTargetReached())
+        cUnit* member = squad->GetMember(i);
+        if (member && !member->IsCommandTargetReached())
             return true;
     }
     return false;

@@ -155,8 +155,17 @@ void cUEmptyCommandQueue::DeclareClass(cClass1& c) { SetScriptName(c, "Unit.Empt
 bool cUCommandCompleted::Execute(cESContext* context)
 {
     if (cUnit* unit = CommandThisUnitOrPost(context, "cUCommandCompleted: ThisUnit local variable not found"))
-        unit->GetCommand().Clear();
+        EmptyCompletedCommand(unit->GetCommand());
     return true;
+}
+
+void cUCommandCompleted::EmptyCompletedCommand(cAICommand& command)
+{
+    command.Clear();
+    command.SetIntParam(0);
+    command.SetFloatParam(kCompletedFloatParam);
+    command.SetFloatParam2(kCompletedFloatParam);
+    command.SetStringParam(CString());
 }
 
 void cUCommandCompleted::DeclareClass(cClass1& c) { SetScriptName(c, "Unit.CommandCompleted"); }

@@ -15,6 +15,8 @@
 
 #include "Game/ScriptFunctions/UnitProcedures.h"
 
+class cAICommand;
+
 // "Unit.SetCommandState" / "Unit.SetCommandSubState": ThisUnit's state
 // becomes the value of State, traced on MultiLog first. False without
 // ThisUnit or State.
@@ -101,16 +103,23 @@ public:
     static void DeclareClass(cClass1& c);
 };
 
-// "Unit.CommandCompleted": ThisUnit's command is cleared (EMPTY, no
-// target), so its squad may count it done. Always true.
+// "Unit.CommandCompleted": ThisUnit's command is emptied (EMPTY, no
+// target, no parameters left over), so its squad may count it done.
+// Always true.
 class cUCommandCompleted : public cUUnit
 {
     DECLARE_CLASS(cUCommandCompleted, cUUnit);
 
 public:
+    // Both float parameters of a completed command read this neutral value.
+    static constexpr float kCompletedFloatParam = 1.0f;
+
     bool Execute(cESContext* context) override;
 
     static void DeclareClass(cClass1& c);
+
+private:
+    static void EmptyCompletedCommand(cAICommand& command);
 };
 
 // "Unit.SetAttackTarget": ThisUnit's attack target becomes Target. Always true.

@@ -80,6 +80,12 @@ TEST_F(PrismCheckMarkTest, APressUnchecksItsOwnGroupOnly)
     EXPECT_FALSE(Radio("A").IsChecked());
     EXPECT_TRUE(Radio("Other").IsChecked());
     EXPECT_TRUE(Radio("Zero").IsChecked());
+    cPrismScreen& screen = Radio("B").GetScreen();
+    EXPECT_EQ(screen.GetCheckedRadioButton(2), &Radio("B"));
+    EXPECT_EQ(screen.GetCheckedRadioButton(1), &Radio("Other"));
+    EXPECT_EQ(screen.GetCheckedRadioButton(7), nullptr) << "no such group";
+    Radio("B").SetChecked(false);
+    EXPECT_EQ(screen.GetCheckedRadioButton(2), nullptr) << "none of the group checked";
     // Pressed again: still checked, events again.
     WatchControl("Marks", "B", {kGuiButtonPressed, kGuiLeftPressed});
     EXPECT_EQ(Press(105, 240, kLeftButtonKey), (std::vector<std::string>{"B#5", "B#11"}));

@@ -55,6 +55,7 @@ TEST_F(PrismToolTipTest, TheTipFlipsAtTheRightAndBottomEdges)
     cPrismToolTip::SetCursorPictureReader(&ArrowPicture);
     const auto [x, y] = DrawAt(100, 100);
     EXPECT_EQ(x, 112.0f) << "beside the cursor picture";
+    EXPECT_EQ(y, 100.0f) << "level with the cursor point, not below the picture";
     EXPECT_FALSE(Tip().IsFlippedHorizontally());
     EXPECT_FALSE(Tip().IsFlippedVertically());
 
@@ -63,8 +64,10 @@ TEST_F(PrismToolTipTest, TheTipFlipsAtTheRightAndBottomEdges)
     EXPECT_LT(rightX, 790.0f);
     EXPECT_EQ(rightY, y);
 
-    DrawAt(100, 595);
+    const auto [bottomX, bottomY] = DrawAt(100, 595);
     EXPECT_TRUE(Tip().IsFlippedVertically());
+    EXPECT_LT(bottomY, 595.0f) << "above the cursor point";
+    EXPECT_GT(bottomY, 595.0f - 40.0f);
     EXPECT_FALSE(Tip().IsFlippedHorizontally());
 }
 

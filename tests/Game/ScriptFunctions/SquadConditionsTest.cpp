@@ -126,6 +126,13 @@ TEST_F(SquadCallTest, IdleTasksMovingMembersAndOrders)
     EXPECT_FALSE(moving->Evaluate(&context));
     alpha.GetMember(1)->SetTargetReached(false);
     EXPECT_TRUE(moving->Evaluate(&context));
+    cAICommand move(1, cCommandTarget(tVec3<float>{10, 0, 0}));
+    move.SetFloatParam2(4);
+    alpha.GetMember(1)->SetCommand(move);
+    alpha.SetPos({7, 0, 0});
+    EXPECT_FALSE(moving->Evaluate(&context)) << "the squad already stands within the move's distance";
+    alpha.SetPos({0, 0, 0});
+    EXPECT_TRUE(moving->Evaluate(&context));
     EXPECT_FALSE(Testing<cSIsAnyMemberMoving>(nullptr)->Evaluate(&context)) << "no fallback to ThisSquad";
 
     const auto react = Testing<cSCanReact>(nullptr);

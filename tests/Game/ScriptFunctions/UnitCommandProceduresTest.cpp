@@ -211,10 +211,18 @@ TEST_F(UnitCommandProcedures, TheCommandsParameterAndItsEnd)
     cUEmptyCommandQueue queue;
     EXPECT_TRUE(RunAsUnit(queue));
     EXPECT_EQ(command.GetType(), 7) << "changes nothing";
+    command.SetIntParam(7);
+    command.SetFloatParam(3);
+    command.SetFloatParam2(4);
+    command.SetStringParam("Bunker");
     cUCommandCompleted done;
     EXPECT_TRUE(RunAsUnit(done));
     EXPECT_EQ(command.GetType(), cAICommand::kEmptyType);
     EXPECT_EQ(command.GetTarget().GetType(), cCommandTarget::eEmpty);
+    EXPECT_EQ(command.GetIntParam(), 0);
+    EXPECT_EQ(command.GetFloatParam(), 1.0f);
+    EXPECT_EQ(command.GetFloatParam2(), 1.0f);
+    EXPECT_EQ(command.GetStringParam(), CString());
     EXPECT_TRUE(m_Scene.TakeErrors().empty());
 }
 
