@@ -35,11 +35,7 @@ protected:
     tModelPtr Vehicle(eBody body)
     {
         cBmodWriter writer(bmod::kVersionVertexExtras);
-        writer.Texture("box.tga");
-        cBmodMaterial material;
-        material.file = kBoxMaterial;
-        material.bindings.push_back(cBmodBinding());
-        writer.Material(material);
+        WriteBoxMaterial(writer);
         cBmodTransform lifted;
         lifted.position = {0, 0, 0.5f};
         if (body == eBody::eDummy)
