@@ -31,8 +31,11 @@ void cGameBeacon::Start(const char* text, uint16_t port)
 {
     tLocalInterfaces interfaces;
     const bool lan = m_InterfaceQuery(interfaces) == 0 && !interfaces.lan.empty();
-    // Without a LAN, or announcing on loopback, the game is found on this machine.
-    const uint32_t address = lan && !IsLoopbackBroadcast(m_BroadcastAddress) ? interfaces.lan.front() : htonl(INADDR_LOOPBACK);
+    const bool loopback = IsLoopbackBroadcast(m_BroadcastAddress);
+    // Without a LAN there is no one to announce to, unless the announcement stays on this machine.
+    if (!lan && !loopback)
+        return;
+    const uint32_t address = loopback ? htonl(INADDR_LOOPBACK) : interfaces.lan.front();
     const size_t textLength = std::strlen(text);
     m_Announcement.resize(sizeof(address) + textLength + 1);
     std::memcpy(m_Announcement.data(), &address, sizeof(address));

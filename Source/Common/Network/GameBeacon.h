@@ -3,9 +3,9 @@
 // The announcement is one raw datagram: the host's first LAN address (4 bytes,
 // network order), then the text with its terminator. It goes to the
 // broadcast address on the finder port on every tick of the broadcast
-// interface, about 20 times a second. A host with no LAN address, or one
-// announcing to a loopback broadcast address (two copies on one machine),
-// announces 127.0.0.1.
+// interface, about 20 times a second. A host with no LAN address announces
+// nothing; one announcing to a loopback broadcast address (two copies on one
+// machine) announces 127.0.0.1.
 #pragma once
 
 #include "Common/Network/Addresses.h"

@@ -1,10 +1,13 @@
 #include "Game/App/GameSelectorHost.h"
 
+#include "Common/Math/Matrix.h"
 #include "Common/Math/Shapes.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/Property.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/CountedReference.h"
+#include "Common/Scene/Models/Meshes/Bounds.h"
+#include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
@@ -25,6 +28,8 @@ constexpr const char* kVehicleClassName = "cVehicle";
 constexpr const char* kPlayerControlProperty = "PlayerControlEnabled";
 constexpr int kAcknowledgementSpeech = 0;
 constexpr int kSelectorCrawlingStyle = 1;
+// The node whose box gives a vehicle's selection corners.
+constexpr const char* kSelectorBodyNode = "BODY_";
 
 // The class of that name, or null while the program has none.
 const cClass* FindClassIfAny(const char* name)
@@ -125,12 +130,15 @@ uint32_t cGameSelectorHost::GetIdentifier(const cNamedObject& entity) const
 bool cGameSelectorHost::IsInView(const cNamedObject& entity) const
 {
     const cEntity* object = AsSelectorEntity(entity);
+    cModel* model = object ? object->GetModel() : nullptr;
     cWorldScene* scene = m_World.GetScene();
     cCamera* camera = scene ? scene->GetCamera() : nullptr;
-    if (!object || !object->GetModel() || !camera)
-        return true;
-    tVec2 screen;
-    return cCamera::ProjectToScreen(object->GetPos(), *camera, screen, true);
+    return !model || !camera || IsModelInView(*model, *camera);
+}
+
+bool cGameSelectorHost::IsModelInView(cModel& model, cCamera& camera)
+{
+    return model.ClassifyInFrustum(model, model, camera) != cBoundingHull::eOutside;
 }
 
 bool cGameSelectorHost::IsDead(const cNamedObject& unit) const
@@ -192,10 +200,39 @@ cSelectorBody cGameSelectorHost::GetBody(const cNamedObject& unit) const
             body.corners[i] = body.centre + tVec3<float>{offsets[i][0], offsets[i][1], 0};
         return body;
     }
-    cBoundingHull& hull = *model;
+    return BodyOfModel(*model);
+}
+
+cSelectorBody cGameSelectorHost::BodyOfModel(cModel& model)
+{
+    cSelectorBody body;
+    c3dRoot* found = model.FindNode(kSelectorBodyNode);
+    auto* node = found && found->IsKindOf(c3dNode::GetTag()) ? static_cast<c3dNode*>(found) : nullptr;
+    if (node)
+    {
+        // The node's box in its own space: its local matrix undone, then
+        // everything it holds gathered as it hangs below it.
+        if (!node->IsLocalMatrixValid())
+            node->UpdateLocalMatrix();
+        Matrix4 ownSpace = node->GetLocalMatrix();
+        MatrixInverseAffine(ownSpace);
+        tVec3<float> min, max;
+        StartBounds(min, max);
+        if (node->ExtendBounds(ownSpace, min, max))
+        {
+            const Matrix4& world = node->GetWorldMatrix();
+            const tVec3<float> around[4] = {{min.x, min.y, min.z}, {max.x, min.y, min.z}, {max.x, max.y, min.z},
+                                            {min.x, max.y, min.z}};
+            body.centre = node->GetWorldPosition();
+            for (int i = 0; i < 4; ++i)
+                body.corners[i] = TransformPoint(around[i], world);
+            return body;
+        }
+    }
+    cBoundingHull& hull = model;
     if (!hull.IsValid())
-        model->UpdateHull();
-    body.centre = hull.GetCentre();
+        model.UpdateHull();
+    body.centre = model.GetWorldPosition();
     // Around the box's lower face: the first corner, along x, along x and y, along y.
     const int around[4] = {0, 1, 3, 2};
     for (int i = 0; i < 4; ++i)

@@ -11,7 +11,9 @@
 
 #include "Game/Screens/SelectorHost.h"
 
+class cCamera;
 class cClass;
+class cModel;
 class cWorld;
 
 class cGameSelectorHost : public iSelectorHost
@@ -32,7 +34,7 @@ public:
     float GetRadius(const cNamedObject& entity) const override;
     int GetOwner(const cNamedObject& entity) const override;
     uint32_t GetIdentifier(const cNamedObject& entity) const override;
-    // A model whose centre lies behind the camera is out of view.
+    // An entity without a model, or without a world camera, counts as in view.
     bool IsInView(const cNamedObject& entity) const override;
     bool IsDead(const cNamedObject& unit) const override;
     bool IsCrawling(const cNamedObject& unit) const override;
@@ -40,8 +42,7 @@ public:
     float GetSelectionSizeMultiplier(const cNamedObject& unit) const override;
     bool IsShownToPlayer(const cNamedObject& unit) const override;
     float GetDirection(const cNamedObject& unit) const override;
-    // The model's bounding hull: its centre and its four lower corners
-    // around the box; a square of the radius without a model.
+    // BodyOfModel of the unit's model; a square of the radius without a model.
     cSelectorBody GetBody(const cNamedObject& unit) const override;
     bool IsSquadPlayerControlEnabled() const override;
     tVec3<float> GetCameraPosition() const override;
@@ -51,6 +52,13 @@ public:
     void ReleaseImage(cTexture& texture) override;
     // Nothing while the world has no height server.
     void DrawQuad(const cSelectorQuad& quad) override;
+
+    // The body node "BODY_" (its first match) with the four lower corners of
+    // its bounding box, carried as it is turned; without such a node (or
+    // when nothing of it is drawn) the model's own position and box.
+    static cSelectorBody BodyOfModel(cModel& model);
+    // False when the model's bounds lie wholly outside the camera's view.
+    static bool IsModelInView(cModel& model, cCamera& camera);
 
 private:
     cWorld& m_World;

@@ -5,6 +5,7 @@
 #include "Common/System/File.h"
 #include "Common/System/FileFinder.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/LanguageServer.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
 #include "Game/App/Campaign.h"
@@ -246,6 +247,8 @@ CString ProposeSaveName(const CString& mission, std::time_t now, const char* loc
     const std::string date = FormatCampaignTime("%x", when, locale);
     const std::string time = FormatCampaignTime(TimeFormatWithoutSeconds(nl_langinfo_l(T_FMT, locale)).c_str(), when, locale);
     freelocale(locale);
-    return mission.Left(kMostNameChars) + " " + CString(date.c_str()) + " " + CString(time.c_str());
+    // Mission names are text ids: the name reads as the list of saves will show it.
+    const CString name = mission.Left(kMostNameChars) + " " + CString(date.c_str()) + " " + CString(time.c_str());
+    return cLanguageServer::Instance()->ExpandTextIds(name);
 }
 } // namespace CampaignFiles

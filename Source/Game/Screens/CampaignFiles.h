@@ -63,6 +63,7 @@ private:
 // (two saves in one second) moves the number on to the next free one.
 CString NewSaveFile(std::time_t now);
 // "<mission> <short date> <time without seconds>" in the locale `localeName`
-// ("" the user's own LC_TIME), each part cut at 127 characters.
+// ("" the user's own LC_TIME), each part cut at 127 characters, its text ids
+// resolved.
 CString ProposeSaveName(const CString& mission, std::time_t now, const char* localeName = "");
 } // namespace CampaignFiles

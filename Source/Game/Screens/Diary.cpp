@@ -28,6 +28,8 @@
 namespace
 {
 constexpr int kDiaryFadeToStop = 4;
+// The menu music fades over this many music steps, whatever the player's fade length.
+constexpr int kDiaryFadeSteps = 120;
 constexpr int kDiaryGameStateMenus = 2;
 constexpr uint32_t kDiaryPictureColour = 0xFFFFFFFF;
 
@@ -216,7 +218,7 @@ bool cDiary::PlayLevel()
         return false;
     StepVisualTimers();
     if (cGame* game = cGame::Existing())
-        game->GetSubsystems().FadeOutMusic(kDiaryFadeToStop, 0);
+        game->GetSubsystems().FadeOutMusic(kDiaryFadeToStop, kDiaryFadeSteps);
     // Music that has not faded after 5 s is left to end while the mission runs.
     const uint32_t start = m_VisualClock();
     while (DiaryMusicSounds() && m_VisualClock() - start < kMostMusicWaitMs)

@@ -11,13 +11,13 @@
 #include "Game/Multiplayer/MPApi.h"
 #include "Game/Screens/MultiplayerService.h"
 
-void cInGameChat::OnActivate()
+void cChatEntry::OnActivate()
 {
     m_Field.SetText("");
     m_Field.Focus();
 }
 
-void cInGameChat::OnEnter()
+void cChatEntry::OnEnter()
 {
     const CString typed = m_Field.GetText();
     if (!typed.IsEmpty())
@@ -31,38 +31,38 @@ void cInGameChat::OnEnter()
     m_Field.DropFocus();
 }
 
-cInGameChatScreen::cInGameChatScreen() : cDialog(kName)
+cInGameChat::cInGameChat() : cDialog(kName)
 {
-    SetScreenEvent(MakeEvent(kGuiActivated, this, &cInGameChatScreen::OnActivate));
-    AddControlEvent(cInGameChat::kFieldName, MakeEvent(kGuiValueChanged, this, &cInGameChatScreen::OnEnter));
+    SetScreenEvent(MakeEvent(kGuiActivated, this, &cInGameChat::OnActivate));
+    AddControlEvent(cChatEntry::kFieldName, MakeEvent(kGuiValueChanged, this, &cInGameChat::OnEnter));
 }
 
 // The service is looked up at each event: tests install another after the screens are built.
-void cInGameChatScreen::OnActivate() { cInGameChat(*this, MultiplayerScreens::Service()).OnActivate(); }
+void cInGameChat::OnActivate() { cChatEntry(*this, MultiplayerScreens::Service()).OnActivate(); }
 
-void cInGameChatScreen::OnEnter() { cInGameChat(*this, MultiplayerScreens::Service()).OnEnter(); }
+void cInGameChat::OnEnter() { cChatEntry(*this, MultiplayerScreens::Service()).OnEnter(); }
 
-CString cInGameChatScreen::GetText()
+CString cInGameChat::GetText()
 {
-    const auto* field = FindControlAs<cPrismEditField>(cInGameChat::kFieldName);
+    const auto* field = FindControlAs<cPrismEditField>(cChatEntry::kFieldName);
     return field ? field->GetText() : CString();
 }
 
-void cInGameChatScreen::SetText(const CString& text)
+void cInGameChat::SetText(const CString& text)
 {
-    if (auto* field = FindControlAs<cPrismEditField>(cInGameChat::kFieldName))
+    if (auto* field = FindControlAs<cPrismEditField>(cChatEntry::kFieldName))
         field->SetText(text);
 }
 
-void cInGameChatScreen::Focus()
+void cInGameChat::Focus()
 {
-    auto* field = FindControlAs<cPrismEditField>(cInGameChat::kFieldName);
+    auto* field = FindControlAs<cPrismEditField>(cChatEntry::kFieldName);
     cPrism* root = cPrism::Instance();
     if (field && root)
         root->SetFocus(field);
 }
 
-void cInGameChatScreen::DropFocus()
+void cInGameChat::DropFocus()
 {
     if (cPrism* root = cPrism::Instance())
         root->SetFocus(nullptr);

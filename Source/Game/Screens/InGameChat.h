@@ -3,10 +3,10 @@
 //
 // The line sent is "<" + this player's name + "> " + the typed text, as a
 // cInGameChatMessage for everyone; without a game client it is shown here
-// only. The rules reach the GUI through cChatField; cInGameChatScreen is
-// the game screen that binds them: activating the GUI screen (event 25) runs
-// OnActivate, Enter in "ChatField" (event 32) runs OnEnter. Escape in the
-// field is the field's own business.
+// only. cChatEntry holds these rules and reaches the GUI through cChatField;
+// cInGameChat is the game screen that binds them: activating the GUI screen
+// (event 25) runs OnActivate, Enter in "ChatField" (event 32) runs OnEnter.
+// Escape in the field is the field's own business.
 #pragma once
 
 #include "Game/Screens/Dialog.h"
@@ -27,7 +27,7 @@ public:
     virtual void DropFocus() = 0;
 };
 
-class cInGameChat
+class cChatEntry
 {
 public:
     static constexpr const char* kScreenName = ScreenNames::kInGameChat;
@@ -35,7 +35,7 @@ public:
     // The most typed bytes a line carries; a longer entry is cut.
     static constexpr int kMaxTypedText = 1000;
 
-    cInGameChat(cChatField& field, cMPApi& service) : m_Field(field), m_Service(service) {}
+    cChatEntry(cChatField& field, cMPApi& service) : m_Field(field), m_Service(service) {}
 
     // The screen is shown: an empty field with the focus.
     void OnActivate();
@@ -50,12 +50,12 @@ private:
 
 // The game screen "InGameChat": its field is the GUI's edit field
 // "ChatField", and its lines go through the front end's multiplayer service.
-class cInGameChatScreen : public cDialog, private cChatField
+class cInGameChat : public cDialog, private cChatField
 {
 public:
-    static constexpr const char* kName = cInGameChat::kScreenName;
+    static constexpr const char* kName = cChatEntry::kScreenName;
 
-    cInGameChatScreen();
+    cInGameChat();
 
 private:
     void OnActivate();

@@ -225,10 +225,38 @@ tVec2 cInGameMap::OutlineCorner(const tVec3<float>& eye, const tVec3<float>& edg
         const float far = m_Width + m_Length;
         point = flat > 0.0f ? eye + tVec3<float>{edge.x / flat * far, edge.y / flat * far, 0} : eye;
     }
-    const tVec2 at = WorldToWindow(point.x, point.y);
-    if (!std::isfinite(at.x) || !std::isfinite(at.y))
-        return {0, 0};
-    return {std::clamp(at.x, 0.0f, kWindowSize), std::clamp(at.y, 0.0f, kWindowSize)};
+    return WorldToWindow(point.x, point.y);
+}
+
+bool cInGameMap::ClipToWindow(tVec2& a, tVec2& b)
+{
+    // The part of a + t (b - a), t in [0, 1], inside each of the four window edges.
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float towards[4] = {-dx, dx, -dy, dy};
+    const float room[4] = {a.x, kWindowSize - a.x, a.y, kWindowSize - a.y};
+    float enter = 0.0f, leave = 1.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!std::isfinite(towards[i]) || !std::isfinite(room[i]))
+            return false;
+        if (towards[i] == 0.0f)
+        {
+            if (room[i] < 0.0f)
+                return false;
+            continue;
+        }
+        const float t = room[i] / towards[i];
+        if (towards[i] < 0.0f)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+    }
+    if (enter > leave)
+        return false;
+    const tVec2 from = a;
+    a = {from.x + enter * dx, from.y + enter * dy};
+    b = {from.x + leave * dx, from.y + leave * dy};
+    return true;
 }
 
 void cInGameMap::DrawCameraOutline()
@@ -244,9 +272,10 @@ void cInGameMap::DrawCameraOutline()
     const uint32_t colour = MapColourWithAlpha(kOutlineColour, OpacityAlpha());
     for (int i = 0; i < 4; ++i)
     {
-        const tVec2& a = corners[i];
-        const tVec2& b = corners[(i + 1) % 4];
-        m_Host->DrawLine(a.x + m_Origin.x, a.y + m_Origin.y, b.x + m_Origin.x, b.y + m_Origin.y, colour);
+        tVec2 a = corners[i];
+        tVec2 b = corners[(i + 1) % 4];
+        if (ClipToWindow(a, b))
+            m_Host->DrawLine(a.x + m_Origin.x, a.y + m_Origin.y, b.x + m_Origin.x, b.y + m_Origin.y, colour);
     }
 }
 

@@ -89,11 +89,13 @@ private:
     void DrawBeaconMarks();
     void DrawSquadDots();
     void DrawCameraOutline();
-    // The window point of the ground point an edge of the view meets, kept
-    // inside the window when the edge never meets the ground ahead.
     // The world point under the GUI cursor; false while nothing is mapped.
     bool CursorToWorld(tVec3<float>& point) const;
+    // The window point of the ground point an edge of the view meets; an edge
+    // that never meets the ground ahead reaches past the map's far side.
     tVec2 OutlineCorner(const tVec3<float>& eye, const tVec3<float>& edge, float groundHeight) const;
+    // Cuts the segment a-b to the window; false when none of it lies inside.
+    static bool ClipToWindow(tVec2& a, tVec2& b);
 
     std::unique_ptr<iInGameMapHost> m_Host;
     tVec2 m_Home;

@@ -196,12 +196,7 @@ void cSaveScreen::Save()
     const CString name = field ? field->GetText() : CString();
     if (name.IsEmpty())
         return;
-    CString target;
-    for (int i = 0; i < m_Saves.GetCount() && target.IsEmpty(); ++i)
-    {
-        if (m_Saves.Get(i)->name == name)
-            target = m_Saves.Get(i)->path;
-    }
+    CString target = ListedSaveNamed(name);
     if (target.IsEmpty())
         target = CampaignFiles::NewSaveFile(m_Clock());
     cCampaignState& state = *cCampaignState::Instance();
@@ -209,6 +204,19 @@ void cSaveScreen::Save()
     state.SetLoadName(name);
     CampaignFiles::WriteState(target, state);
     GoOn();
+}
+
+CString cSaveScreen::ListedSaveNamed(const CString& name) const
+{
+    // The lines as the player reads them (text ids resolved), not the names as stored.
+    const auto* list = FindControlAs<cPrismListBox>(kListControl);
+    for (int line = 0; list && line < list->GetItemCount(); ++line)
+    {
+        const CampaignFiles::cSavedCampaigns::cSave* save = m_Saves.Get(list->GetItemValue(line));
+        if (save && list->GetItemText(line) == name)
+            return save->path;
+    }
+    return CString();
 }
 
 void cSaveScreen::Skip()

@@ -63,6 +63,8 @@ public:
 
 private:
     void ReadSaves();
+    // The file of the first listed line that reads `name` exactly; empty for none.
+    CString ListedSaveNamed(const CString& name) const;
     void GoOn();
 
     CampaignFiles::cSavedCampaigns m_Saves;

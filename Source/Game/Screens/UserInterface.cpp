@@ -44,7 +44,7 @@ cDialog* Make(const cUserInterface& manager)
 constexpr tDialogMaker kDialogMakers[] = {
     Make<cMainViewport>,        Make<cInGameScreen>,      Make<cBackgroundScreen>,    Make<cMainMenu>,
     Make<cEditor>,              Make<cMultiplayerMenu>,   Make<cMultiplayerJoin>,     Make<cMultiplayerOptions>,
-    Make<cPlayCampaign>,        Make<cCampaignCompleted>, Make<cSaveScreen>,          Make<cInGameChatScreen>,
+    Make<cPlayCampaign>,        Make<cCampaignCompleted>, Make<cSaveScreen>,          Make<cInGameChat>,
     Make<cLegalScreen>,         Make<cPlayScenario>,      Make<cAreYouSure>,          Make<cMessageBox>,
     Make<cMissionFinished>,     Make<cScreenCover>,       Make<cInGameOptions>,       Make<cConversationHistory>,
     Make<cDetailedObjectives>,  Make<cOptions>,           Make<cDiary>,               Make<cCreditsScreen>,

@@ -142,18 +142,19 @@ TEST(GameDiscovery, RecordsFollowTheAnnouncementsOfEachHost)
     EXPECT_EQ(Drain(finder), (std::vector<int>{3, 0, 0}));
 }
 
-TEST(GameDiscovery, WithoutALanOrOnALoopbackBroadcastTheGameIsAnnouncedAtTheLoopbackAddress)
+TEST(GameDiscovery, ALoopbackBroadcastAnnouncesTheLoopbackAddressAndNoLanAnnouncesNothingElse)
 {
     const uint32_t lanAddress = inet_addr("10.0.0.5");
     struct
     {
         bool lan;
         const char* broadcast;
-        uint32_t announced;
+        uint32_t announced; // 0: no beacon runs
     } const cases[] = {
         {false, "127.255.255.255", inet_addr("127.0.0.1")},
         {true, "127.255.255.255", inet_addr("127.0.0.1")},
         {true, "255.255.255.255", lanAddress},
+        {false, "255.255.255.255", 0},
     };
     for (const auto& c : cases)
     {
@@ -165,7 +166,9 @@ TEST(GameDiscovery, WithoutALanOrOnALoopbackBroadcastTheGameIsAnnouncedAtTheLoop
         });
         beacon.SetBroadcastAddress(inet_addr(c.broadcast));
         beacon.Start("Lonely", htons(9));
-        ASSERT_TRUE(beacon.IsAnnouncing()) << c.lan << c.broadcast;
+        ASSERT_EQ(beacon.IsAnnouncing(), c.announced != 0) << c.lan << c.broadcast;
+        if (!c.announced)
+            continue;
         uint32_t announced = 0;
         std::memcpy(&announced, beacon.Announcement().data(), sizeof announced);
         EXPECT_EQ(announced, c.announced) << c.lan << c.broadcast;

@@ -70,11 +70,7 @@ protected:
         sheet = &StaticPrototype("Sheet", SheetModel("sheet.bmod", "MASKED.MAT", 3));
         twoSided = &StaticPrototype("TwoSided", SheetModel("twosided.bmod", "TWOSIDED.MAT", 1));
         cBmodWriter writer(bmod::kVersionVertexExtras);
-        writer.Texture("box.tga");
-        cBmodMaterial material;
-        material.file = kBoxMaterial;
-        material.bindings.push_back(cBmodBinding());
-        writer.Material(material);
+        WriteBoxMaterial(writer);
         bmod_pieces::ColouredBox(writer, 0, "Box", 1, kBoxColour);
         box = &StaticPrototype("Box", WriteModel("box.bmod", writer.Finish()));
     }

@@ -104,16 +104,6 @@ protected:
         m_Entity->Reinit();
         return m_Entity;
     }
-    // The texture and the material the meshes of a model written by hand draw with.
-    static void WriteBoxMaterial(cBmodWriter& writer)
-    {
-        writer.Texture("box.tga");
-        cBmodMaterial material;
-        material.file = kBoxMaterial;
-        material.bindings.push_back(cBmodBinding());
-        writer.Material(material);
-    }
-
     void TearDown() override
     {
         if (m_Entity)

@@ -65,11 +65,7 @@ TEST_F(VegetableTest, TheBendFactorGrowsWithTheSquareRootOfTheHeight)
     EXPECT_FLOAT_EQ(tree.GetBendFactor(), 1.6f) << "sqrt(4) x 4 x 0.2";
 
     cBmodWriter writer(bmod::kVersionVertexExtras);
-    writer.Texture("box.tga");
-    cBmodMaterial material;
-    material.file = kBoxMaterial;
-    material.bindings.push_back(cBmodBinding());
-    writer.Material(material);
+    WriteBoxMaterial(writer);
     bmod_pieces::Sheet(writer, 0, "Moss", 1, 1);
     cPlant& moss = Prototype<cPlant>("Moss");
     moss.GetProps()->SetModelName(WriteModel("moss.bmod", writer.Finish()).c_str());

@@ -1,6 +1,7 @@
 // The briefing diary on the game object: entries found by the level's file
 // title, pages that wrap at both ends, entries without pages left out, the
-// start that waits at most 5 s for the music, and the way back.
+// start that fades the music over 120 steps and waits at most 5 s for it,
+// and the way back.
 #include "Game/Screens/Diary.h"
 #include "Game/Screens/LevelStart.h"
 #include "ScreensFixture.h"
@@ -10,6 +11,8 @@
 #include "Common/Prism/PrismText.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -99,6 +102,9 @@ TEST_F(DiaryTest, StartPlaysTheLevelAndWaitsForTheMusicFiveSecondsAtMost)
     const uint32_t before = visual;
     Press("Next");
     EXPECT_TRUE(Active("GameViewport"));
+    // 120 music steps, whatever fade length the player's settings hold (the
+    // music server keeps that setting as it is for a fade of a given length).
+    EXPECT_EQ(std::count(music->calls.begin(), music->calls.end(), "fade-out:4:120"), 2) << "at both starts";
     EXPECT_GE(visual - before, cDiary::kMostMusicWaitMs);
     EXPECT_LT(visual - before, cDiary::kMostMusicWaitMs + 200);
     music->keepPlaying = false;

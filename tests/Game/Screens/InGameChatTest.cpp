@@ -25,7 +25,7 @@ TEST(InGameChat, ActivatingEmptiesTheFieldAndFocusesItEachTime)
 {
     cFakeGame game(1);
     cFieldDouble field;
-    cInGameChat chat(field, *game.Host().api);
+    cChatEntry chat(field, *game.Host().api);
     for (int i = 0; i < 2; ++i)
     {
         field.focused = false;
@@ -40,7 +40,7 @@ TEST(InGameChat, EnterOnAnEmptyFieldSendsNothingAndDropsTheFocus)
 {
     cFakeGame game(1);
     cFieldDouble field;
-    cInGameChat chat(field, *game.Host().api);
+    cChatEntry chat(field, *game.Host().api);
     chat.OnActivate();
     chat.OnEnter();
     EXPECT_FALSE(field.focused);
@@ -51,7 +51,7 @@ TEST(InGameChat, WithoutAGameClientTheLineShowsHereOnly)
 {
     cFakeGame game(1);
     cFieldDouble field;
-    cInGameChat chat(field, *game.Host().api);
+    cChatEntry chat(field, *game.Host().api);
     chat.OnActivate();
     field.text = "anyone?";
     chat.OnEnter();
@@ -66,7 +66,7 @@ TEST(InGameChat, ALineGoesToEveryPeerInThePlayersName)
     game.names[1] = "Red";
     game.Start();
     cFieldDouble field;
-    cInGameChat chat(field, *game.peers[1]->api);
+    cChatEntry chat(field, *game.peers[1]->api);
     chat.OnActivate();
     field.text = "go left";
     chat.OnEnter();

@@ -247,6 +247,27 @@ TEST_F(InGameMapTest, EdgesAboveTheHorizonAreClippedToTheWindow)
     }
 }
 
+TEST_F(InGameMapTest, AnOutlinePartlyPastTheWindowKeepsItsShapeInsideAndDrawsNothingOutside)
+{
+    map->Init();
+    // Ground corners at x -30 and 50: the -30 side maps to 157.55, past the window's 137.
+    host->eye = {10, 50, 40};
+    map->OnAfterRender();
+    const std::vector<cRecordedMapDraw> lines = host->Of("line");
+    ASSERT_EQ(lines.size(), 3u) << "the side wholly past the window is not drawn on its border";
+    for (const cRecordedMapDraw& line : lines)
+    {
+        const bool across = std::fabs(line.y - line.y1) < 1e-3f;
+        if (!across)
+        {
+            EXPECT_NEAR(line.x - kHomeX, 102.75f, 1e-2f) << "the near side stays where it is";
+            continue;
+        }
+        EXPECT_NEAR(std::max(line.x, line.x1) - kHomeX, 137.0f, 1e-2f) << "cut at the window's edge";
+        EXPECT_NEAR(std::min(line.x, line.x1) - kHomeX, 102.75f, 1e-2f);
+    }
+}
+
 TEST_F(InGameMapTest, ThePictureScrollsWithTheCameraAndClicksFindTheirGroundPoint)
 {
     host->mapName = "levels/demo_map.tga";

@@ -22,8 +22,9 @@
 
 namespace
 {
+// The second mission is named by a text id, as the bundled campaign names its missions.
 constexpr const char* kCampaign = "[One]\n{\nNAME = \"Landing\"\nFILENAME = \"levels/one.level\"\n}\n"
-                                  "[Two]\n{\nNAME = \"Bridge\"\nFILENAME = \"levels/two.level\"\n}\n"
+                                  "[Two]\n{\nNAME = \"#iMISSION_BRIDGE#\"\nFILENAME = \"levels/two.level\"\n}\n"
                                   "[Three]\n{\nNAME = \"Hill\"\nFILENAME = \"levels/three.level\"\n}\n";
 constexpr std::time_t kNoon = 1700000000; // 14 Nov 2023, 22:13:20 UTC
 
@@ -40,6 +41,7 @@ protected:
         for (const char* level : {"one", "two", "three"})
             WriteLevel(level);
         SaveState("Inf\\Gamelogic\\DefSoldierPool.inf", "", 0);
+        WriteFile("Text/English.txt", "[MISSION_BRIDGE][Bridge]\n");
         StartGame();
         Screen("LegalScreen").Deactivate();
         Dialog<cSaveScreen>().SetClock([this] { return clock; });
@@ -209,6 +211,25 @@ TEST_F(PlayCampaignTest, AListedNameOverwritesItsSaveAndTwoNewSavesInOneSecondMa
     EXPECT_EQ(SaveFiles(), 2) << "a name differing in case is a new save; the same name overwrites";
     EXPECT_TRUE(std::filesystem::exists(m_Tree.Root() / "SaveFolder" / "6553f100.dat"));
     EXPECT_TRUE(std::filesystem::exists(m_Tree.Root() / "SaveFolder" / "6553f101.dat"));
+}
+
+TEST_F(PlayCampaignTest, ChoosingALineAndSavingOverwritesThatSaveUnderTheNameTheLineReads)
+{
+    // An older save that stored the mission's text id as its name.
+    SaveAged("a.dat", "#iMISSION_BRIDGE#", 1, 100);
+    cCampaignState::Instance()->SetLoadLevel(0);
+    Screen("SaveScreen").Activate();
+    EXPECT_EQ(Lines("SaveScreen", "ExistingCampaignsList"), std::vector<std::string>{"Bridge=0"});
+    Field().SetText("");
+    List("SaveScreen", "ExistingCampaignsList").SetSelected(0);
+    Control("SaveScreen", "ExistingCampaignsList").GetEvents().Fire(kGuiButtonPressed, -1);
+    ASSERT_EQ(Str(Field().GetText()), "Bridge");
+    Press("SaveScreen", "SaveButton");
+    EXPECT_EQ(SaveFiles(), 1) << "the chosen save is overwritten, no new one made";
+    cCampaignState saved;
+    cCampaignState::Load("Save\\a.dat", false, saved);
+    EXPECT_EQ(Str(saved.GetLoadNameRef()), "Bridge");
+    EXPECT_EQ(saved.GetLoadLevelRef(), 1);
 }
 
 TEST_F(PlayCampaignTest, DeleteAsksFirstAndAnEmptyNameSavesNothing)

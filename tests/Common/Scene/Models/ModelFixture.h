@@ -91,6 +91,16 @@ protected:
         cInfFileCache::Instance()->Remove(cMaterial::kFileGroup, ("SHADERS/MATERIALS/" + name).c_str());
     }
 
+    // The texture and the material the meshes of a model written by hand draw with.
+    static void WriteBoxMaterial(cBmodWriter& writer)
+    {
+        writer.Texture("box.tga");
+        cBmodMaterial material;
+        material.file = kBoxMaterial;
+        material.bindings.push_back(cBmodBinding());
+        writer.Material(material);
+    }
+
     // Writes the file as "models/<name>" and returns that name.
     std::string WriteModel(const std::string& name, const cBmodFile& file)
     {

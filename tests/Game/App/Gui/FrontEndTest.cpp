@@ -11,6 +11,7 @@
 // finished screen that reads the world's losses and the mission's time.
 #include "Common/Prism/Prism.h"
 #include "Common/Script/ESGlobalVariables.h"
+#include "Common/Prism/PrismEditField.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismListBox.h"
 #include "Common/Prism/PrismPopupMenu.h"
@@ -70,6 +71,7 @@
 
 #include <wx/image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -146,6 +148,17 @@ protected:
         Dialog<cPlayScenario>().StartScenario();
         MouseOver(400, 590);
         return Active(cDiary::kName);
+    }
+
+    // The file names of the saved campaigns in the save folder, sorted.
+    std::vector<std::string> SavedCampaignFiles() const
+    {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(tree.Root() / "Save"))
+            if (entry.path().extension() == ".dat")
+                files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        return files;
     }
 
     cLogFolderGuard logs{tree.Root() / "log"};
@@ -341,7 +354,32 @@ TEST_F(FrontEndTest, ACampaignRunsFromTheMainMenuThroughItsFirstMissionToTheSeco
     Press(cSaveScreen::kName, "SaveButton");
     ASSERT_TRUE(Reaches(cDiary::kName)) << "saving goes on to the next briefing";
     EXPECT_EQ(cCampaignState::Instance()->GetLoadLevelRef(), 1);
-    EXPECT_FALSE(std::filesystem::is_empty(tree.Root() / "Save")) << "the progress is on disk";
+    const std::vector<std::string> saved = SavedCampaignFiles();
+    ASSERT_EQ(saved.size(), 1u) << "the progress is on disk";
+
+    // The save screen again, as the first mission's win would show it: its
+    // line reads the mission's name, not its text id; the line clicked and
+    // saved over, the same file holds the progress under that name.
+    cDialog::DeactivateGuiScreen(cDiary::kName);
+    cCampaignState::Instance()->SetLoadLevel(0);
+    cDialog::ActivateGuiScreen(cSaveScreen::kName);
+    RunFrames(2);
+    auto& saves = dynamic_cast<cPrismListBox&>(Control(cSaveScreen::kName, "ExistingCampaignsList"));
+    ASSERT_EQ(saves.GetItemCount(), 1);
+    const std::string line = Str(saves.GetItemText(0));
+    EXPECT_EQ(line.rfind("The crossing ", 0), 0u) << line;
+    auto& field = dynamic_cast<cPrismEditField&>(Control(cSaveScreen::kName, "SaveField"));
+    field.SetText("");
+    const cPrism2dAreas::cRect& lines = saves.GetAreas().GetArea(0);
+    ClickAt(lines.x + 20, lines.y + saves.GetLineStep() / 2);
+    EXPECT_EQ(Str(field.GetText()), line) << "the clicked line's name goes into the field";
+    Press(cSaveScreen::kName, "SaveButton");
+    ASSERT_TRUE(Reaches(cDiary::kName));
+    EXPECT_EQ(SavedCampaignFiles(), saved) << "the chosen save is overwritten, no new one made";
+    cCampaignState onDisk;
+    ASSERT_TRUE(cCampaignState::Load(("Save\\" + saved.front()).c_str(), false, onDisk));
+    EXPECT_EQ(Str(onDisk.GetLoadNameRef()), line);
+    EXPECT_EQ(onDisk.GetLoadLevelRef(), 1);
 
     // The second mission is the crossing, left through the in-game menu after a confirmation.
     Press(cDiary::kName, "Next");
