@@ -25,6 +25,17 @@ constexpr int kBlendedList = 2;
 // The list of the opaque mesh passes, drawn by geometry.
 constexpr int kOpaqueList = 1;
 
+// The scene draws its sprite groups in list order: one that leaves does not
+// reorder the others.
+void RemoveKeepingOrder(tArray<cSpriteGroup*>& groups, cSpriteGroup* group)
+{
+    for (int i = 0; i < groups.count; ++i)
+    {
+        if (groups[i] == group)
+            return groups.RemoveAt(i, true);
+    }
+}
+
 // Never destroyed: a scene owned by a static (the GUI's) may leave it while
 // the program's statics are being destroyed.
 tArray<cScene*>& Scenes()
@@ -85,7 +96,9 @@ void cScene::UnregisterDependent(cSceneDepender3dRoot& instance)
         RemoveModelFromGrid(static_cast<cModel&>(instance));
     if (instance.IsKindOf(cLight::GetTag()))
         m_LightPoints.Remove(&static_cast<cLight&>(instance).GetOcclusionFlag());
-    if (!WithOwnList(instance, [](auto& list, auto* typed) { list.RemoveFirst(typed); }))
+    if (instance.IsKindOf(cSpriteGroup::GetTag()))
+        RemoveKeepingOrder(m_SpriteGroups, &static_cast<cSpriteGroup&>(instance));
+    else if (!WithOwnList(instance, [](auto& list, auto* typed) { list.RemoveFirst(typed); }))
         RemoveObject(instance);
 }
 

@@ -238,6 +238,14 @@ void cSpriteGroup::SetTransform(const Matrix4& matrix)
     InvalidateWorldMatrix();
 }
 
+void cSpriteGroup::SetScene(iSceneRegistry* scene)
+{
+    if (!scene || scene != GetScene())
+        return c3dNode::SetScene(scene);
+    scene->UnregisterDependent(*this);
+    scene->RegisterDependent(*this);
+}
+
 void cSpriteGroup::SetManager(cManager* manager)
 {
     if (manager == GetManager())
@@ -263,14 +271,12 @@ int cSpriteGroup::ExtendBounds(const Matrix4& matrix, tVec3<float>& min, tVec3<f
         return 0;
     if (!IsLocalMatrixValid())
         UpdateLocalMatrix();
-    Matrix4 carried;
-    MatrixMultiply(carried, GetLocalMatrix(), matrix);
+    Matrix4 carried; // local x matrix: the group's own transform first
+    MatrixMultiply(carried, matrix, GetLocalMatrix());
+    // The two corners only, as a mesh's box: a turned box can reach beyond them.
     const float* bounds = definition->GetBounds();
-    const Box3 box = {{bounds[0], bounds[1], bounds[2]}, {bounds[3], bounds[4], bounds[5]}};
-    tVec3<float> corners[8];
-    GetBoxCorners(box, corners);
-    for (const tVec3<float>& corner : corners)
-        WidenBounds(min, max, TransformPoint(corner, carried));
+    WidenBounds(min, max, TransformPoint({bounds[0], bounds[1], bounds[2]}, carried));
+    WidenBounds(min, max, TransformPoint({bounds[3], bounds[4], bounds[5]}, carried));
     return 1;
 }
 
@@ -348,8 +354,8 @@ void cSpriteGroup::Draw(cCamera& camera)
         return;
 
     const Matrix4& world = GetChildSpaceMatrix();
-    Matrix4 toClip;
-    MatrixMultiply(toClip, world, camera.GetViewProjection());
+    Matrix4 toClip; // world x view x projection
+    MatrixMultiply(toClip, camera.GetViewProjection(), world);
     cGfxApi::SetVertexShader(kScreenQuadFormat);
     const Matrix4& parentSpace = GetParent() ? GetParent()->GetChildSpaceMatrix() : IdentityMatrix4;
     m_SizeScale = SizeScaleOf(parentSpace);

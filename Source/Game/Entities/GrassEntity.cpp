@@ -272,7 +272,7 @@ void cGrassEntity::Reinit()
             m_Parts.Add(part);
             part->ClearKinds();
             part->SetScene(nullptr);
-            part->SetTextureName(m_DistributionMap);
+            part->SetName(m_DistributionMap);
             for (int i = 0; props && i < props->GetPartCount(); ++i)
                 part->AddKind(props->GetPart(i)->ToKind());
             part->SetPosition({origin.x + float(cx) * m_PartSize + sx / 2.0f,

@@ -24,6 +24,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -165,7 +166,7 @@ Color = 1, 2, 3 }
     EXPECT_EQ(group.GetSprites()[3].colour, 0x002CFF00u) << "low bytes; numbers no int holds give 0";
 }
 
-TEST_F(SpriteGroupTest, BoundsCoverEverySpriteAndAnEmptyGroupAddsNothing)
+TEST_F(SpriteGroupTest, BoundsCoverEverySpriteAndAnInstanceCarriesTheTwoCornersButAnEmptyGroupAddsNothing)
 {
     cBaseSpriteGroup* definition = Define(Sprites("[SPRITE] { Pos = 1, 2, 3\nSize = 2 }\n[SPRITE] { Pos = -4, 0, 0 }"));
     const float* bounds = definition->GetBounds();
@@ -175,13 +176,13 @@ TEST_F(SpriteGroupTest, BoundsCoverEverySpriteAndAnEmptyGroupAddsNothing)
 
     cSpriteGroup& group = Place(*definition);
     group.SetRotation({0, 0, std::sin(float(M_PI) / 8), std::cos(float(M_PI) / 8)}); // 45 degrees about z
-    tVec3<float> min = {0, 0, 0}, max = {0, 0, 0};
+    tVec3<float> min = {1e10f, 1e10f, 1e10f}, max = {-1e10f, -1e10f, -1e10f};
     EXPECT_EQ(group.ExtendBounds(IdentityMatrix4, min, max), 1);
-    // Turned by 45 degrees the box spans (x - y) / sqrt 2 one way and (x + y) / sqrt 2
-    // the other, each 13 / sqrt 2 wide over all corners; the minimum and maximum
-    // corners alone span 3 / sqrt 2 in one of them.
+    // Turned by 45 degrees the box's minimum (-5, -1) and maximum (3, 4) go to
+    // x = (x + y) / sqrt 2 and y = (y - x) / sqrt 2: the two corners alone, as a
+    // mesh's box, span 13 / sqrt 2 in x and only 3 / sqrt 2 in y.
     EXPECT_NEAR(max.x - min.x, 13.0f / std::sqrt(2.0f), 1e-4);
-    EXPECT_NEAR(max.y - min.y, 13.0f / std::sqrt(2.0f), 1e-4);
+    EXPECT_NEAR(max.y - min.y, 3.0f / std::sqrt(2.0f), 1e-4);
 
     m_Group.reset();
     m_Model.reset();
@@ -240,6 +241,65 @@ TEST_F(SpriteGroupTest, ADrawSendsTheSquaresOfTheSpritesInFrontOnceAFrame)
     m_Model->SetScale({3, 3, 3});
     DrawFrame();
     EXPECT_FLOAT_EQ(*group.GetSizeScale(), 3 * kSqrt3);
+}
+
+TEST_F(SpriteGroupTest, AGroupOfAMovedAndTurnedModelDrawsAtItsSpritesAndItsBoundsHoldThem)
+{
+    cSpriteGroup& group = Place(*Define(Sprites("[SPRITE] { Pos = 2, 0, 0\nSize = 0.5 }")));
+    group.SetPosition({1, 0, 0});
+    const float half = float(M_PI) / 4; // 90 degrees about z
+    m_Model->SetRotation({0, 0, std::sin(half), std::cos(half)});
+    m_Model->SetPosition({-4, 0, 1});
+    group.GetWorldMatrix();
+    // The sprite carried by the group's own transform first, then the model's.
+    const tVec3<float> world =
+        TransformPoint(TransformPoint({2, 0, 0}, group.GetLocalMatrix()), m_Model->GetWorldMatrix());
+    ASSERT_NEAR(std::abs(world.y), 3, 1e-4);
+    ASSERT_NEAR(world.x, -4, 1e-4);
+
+    log->clear();
+    DrawFrame();
+    ASSERT_EQ(Draws().size(), 1u);
+    const Vec4 clip = TransformHomogeneous(world, m_Camera.GetViewProjection());
+    const float centreX = 400 + clip.x / clip.w * m_Camera.GetHalfWidth();
+    const float centreY = 300 - clip.y / clip.w * m_Camera.GetHalfHeight();
+    const cRecordedUserDraw& draw = Draws()[0];
+    EXPECT_NEAR((Vertex(draw, 0).x + Vertex(draw, 3).x) / 2, centreX, 1e-2);
+    EXPECT_NEAR((Vertex(draw, 0).y + Vertex(draw, 3).y) / 2, centreY, 1e-2);
+    EXPECT_NEAR(Vertex(draw, 0).z, clip.z / clip.w, 1e-5);
+
+    tVec3<float> min = {1e10f, 1e10f, 1e10f}, max = {-1e10f, -1e10f, -1e10f};
+    ASSERT_EQ(group.ExtendBounds(m_Model->GetWorldMatrix(), min, max), 1);
+    for (float sign : {-1.0f, 1.0f})
+    {
+        const tVec3<float> edge = {world.x + sign * 0.5f, world.y + sign * 0.5f, world.z + sign * 0.5f};
+        EXPECT_TRUE(edge.x >= min.x - 1e-4 && edge.y >= min.y - 1e-4 && edge.z >= min.z - 1e-4) << sign;
+        EXPECT_TRUE(edge.x <= max.x + 1e-4 && edge.y <= max.y + 1e-4 && edge.z <= max.z + 1e-4) << sign;
+    }
+    EXPECT_NEAR(max.x - min.x, 1, 1e-4) << "turned by a right angle the box keeps its size";
+}
+
+TEST_F(SpriteGroupTest, TheScenesGroupsKeepTheirOrderAndASceneSetAgainMovesAGroupLast)
+{
+    cSpriteGroup& first = Place(*Define(Sprites("[SPRITE] { }")));
+    auto another = [this] {
+        std::unique_ptr<cSpriteGroup, cNodeDeleter> group(new cSpriteGroup);
+        group->InitFromBase(m_Definition);
+        group->SetParent(m_Model.get());
+        group->SetScene(&m_Scene);
+        return group;
+    };
+    auto second = another();
+    auto third = another();
+    auto order = [this] {
+        const tArray<cSpriteGroup*>& groups = m_Scene.GetSpriteGroups();
+        return std::vector<cSpriteGroup*>(groups.begin(), groups.end());
+    };
+    ASSERT_EQ(order(), (std::vector<cSpriteGroup*>{&first, second.get(), third.get()}));
+    first.SetScene(&m_Scene);
+    EXPECT_EQ(order(), (std::vector<cSpriteGroup*>{second.get(), third.get(), &first}));
+    second->SetScene(nullptr);
+    EXPECT_EQ(order(), (std::vector<cSpriteGroup*>{third.get(), &first})) << "the others keep their order";
 }
 
 TEST_F(SpriteGroupTest, WithEverySpriteBehindTheCameraThePassIsAppliedButNothingDrawn)

@@ -25,6 +25,11 @@ const char* const kMaterialsFolder = "SHADERS/MATERIALS/";
 constexpr int kBoxFilter = 1;
 constexpr int kFullChain = 0;
 constexpr uint32_t kDeviceOnly = cGfxApiBuffer::kHasDeviceObject;
+// The ship material made for adapters without pixel shaders, and the one
+// that takes its place on an adapter with pixel shaders 1.0 or later.
+const char* const kShipMaterial = "BIGSHIP.MAT";
+const char* const kShipPixelShaderMaterial = "BIGSHIP_GEF3+.MAT";
+constexpr uint32_t kFirstPixelShaderVersion = 0x100;
 // Cloud textures named without a folder live here.
 const char* const kCloudsFolder = "GFX\\TEXTURES\\CLOUDS\\";
 // A cloud texture whose name holds this is a bump map, held as V8U8.
@@ -74,7 +79,9 @@ void cBMODLoader::ReadTexture()
 void cBMODLoader::ReadMaterial()
 {
     ReadInt();
-    const CString name = ReadUpperString();
+    CString name = ReadUpperString();
+    if (name == kShipMaterial && cGfxApi::GetCaps() >= kFirstPixelShaderVersion)
+        name = kShipPixelShaderMaterial;
     cMaterialOverrides overrides;
     const int32_t bindingCount = ReadInt();
     CheckRecords(bindingCount, bmod::kBindingSize);
@@ -112,7 +119,7 @@ void cBMODLoader::ReadClouds(cBaseManager3dRoot& parent, int64_t)
     group->SetMatrixParent(&parent);
     if (textureName.Find('/') < 0 && textureName.Find('\\') < 0)
         textureName = kCloudsFolder + textureName;
-    cTexture* texture = FetchModelTexture(textureName);
+    cTexture* texture = cGfxApi::GetTexture(textureName);
     tArray<cTexture*> textures;
     if (texture)
     {

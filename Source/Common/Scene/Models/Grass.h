@@ -1,10 +1,9 @@
 // Grass: a dynamic model that the terrain generates over the height map and
 // draws. The scene engine fixes only its place among the model kinds and
-// the storage it carries for the grass generator: the kinds of blade and the
-// texture's name. Generating the
-// blades and their buffers belongs to the terrain (Game/Terrain/GrassModel.h),
-// which supplies Destruct for both classes in the classes it derives from
-// these; the grass draws as every model does.
+// the storage it carries for the grass generator: the kinds of blade and a
+// name. Generating the blades and their buffers belongs to the terrain
+// (Game/Terrain/GrassModel.h), which supplies Destruct for both classes in
+// the classes it derives from these; the grass draws as every model does.
 #pragma once
 
 #include "Common/Scene/Models/ModelKinds.h"
@@ -61,9 +60,9 @@ class cGrass : public cDynamicModel
 public:
     void Destruct() override = 0;
 
-    // The texture every blade of the model is cut from.
-    virtual void SetTextureName(const CString& name) { m_TextureName = name; }
-    virtual const CString& GetTextureName() const { return m_TextureName; }
+    // The name the grass generator gives the model.
+    virtual void SetName(const CString& name) { m_Name = name; }
+    virtual const CString& GetName() const { return m_Name; }
 
     void AddKind(const GrassKind& kind) { m_Kinds.push_back(kind); }
     void ClearKinds() { m_Kinds.clear(); }
@@ -71,5 +70,5 @@ public:
 
 private:
     std::vector<GrassKind> m_Kinds;
-    CString m_TextureName;
+    CString m_Name;
 };

@@ -140,6 +140,11 @@ void c3dNode::SetAnimation(int section, float time, float)
         return;
     for (c3dNode* child : GetChildNodes())
         child->SetAnimation(section, time, 1.0f);
+    for (c3dRoot* camera : GetChildCameras())
+    {
+        if (auto* motivator = dynamic_cast<cMotivator*>(camera))
+            motivator->SetAnimation(section, time, 1.0f);
+    }
 }
 
 void c3dNode::BlendAnimation(int fromSection, float fromTime, int toSection, float toTime, float weight)

@@ -105,8 +105,8 @@ public:
     // ---------------------------------------------------------- motivator part
 
     // The keyframer plays the section at the time; when the definition lets
-    // its children animate, every child node does the same. The speed is not
-    // used. (Cameras hang below nodes but are not animated by sections.)
+    // its children animate, every child node and every attached camera does
+    // the same. The speed is not used.
     void SetAnimation(int section, float time, float speed) override;
     // Takes the matrix apart: translation, the rotation of its normalised
     // axes, the axes' lengths as scale; then SetPosition, SetRotation and

@@ -44,7 +44,8 @@ class iSceneRegistry
 public:
     virtual ~iSceneRegistry() = default;
     virtual void RegisterDependent(cSceneDepender3dRoot& instance) = 0;
-    // Removes the instance, the last one of its list filling its place.
+    // Removes the instance, the last one of its list filling its place
+    // (sprite groups keep their order).
     virtual void UnregisterDependent(cSceneDepender3dRoot& instance) = 0;
 
     // The scene's sector grid; null for a scene without one.

@@ -114,11 +114,15 @@ public:
     void SetTransform(const Matrix4& matrix) override;
     // As every instance: the owner model hears nothing of a moved group.
     void InvalidateTransform() override { c3dRoot::InvalidateTransform(); }
-    // Grows min and max by the definition's box carried by the local matrix
-    // and `matrix` (all eight corners); 0 for a hidden group, one without
-    // a definition and one whose definition has no sprites.
+    // Grows min and max by the definition's minimum and maximum corners
+    // carried by the local matrix, then `matrix`; 0 for a hidden group, one
+    // without a definition and one whose definition has no sprites (its
+    // empty box, carried, would span the whole world).
     int ExtendBounds(const Matrix4& matrix, tVec3<float>& min, tVec3<float>& max) override;
 
+    // The scene draws its groups in the order of its list: setting the
+    // scene the group already has moves the group to the end of that list.
+    void SetScene(iSceneRegistry* scene) override;
     // The manager and the parent are one node: setting either sets both.
     void SetManager(cManager* manager) override;
     void SetParent(cParent* parent) override;

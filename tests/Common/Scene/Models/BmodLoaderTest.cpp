@@ -226,6 +226,33 @@ TEST_F(BmodLoader, EmptySectionsAreDroppedAndLevelsKeepToTheirSections)
     EXPECT_EQ(mesh->GetFaceSections()[1].primitiveCount, 2);
 }
 
+TEST_F(BmodLoader, TheShipMaterialHasAPixelShaderFormOnAdaptersWithPixelShaders)
+{
+    WriteMaterial("BIGSHIP.MAT", "[Technique] { [Pass] { SrcBlend = 5 } }");
+    WriteMaterial("BIGSHIP_GEF3+.MAT", "[Technique] { [Pass] { SrcBlend = 9 } }");
+    struct cCase
+    {
+        uint32_t pixelShaderVersion;
+        int32_t srcBlend;
+    };
+    // The version is the low 16 bits of the capability: 1.1, 1.0 and none.
+    for (const cCase& c : {cCase{0xFFFF0101, 9}, cCase{0xFFFF0100, 9}, cCase{0xFFFF0000, 5}})
+    {
+        SCOPED_TRACE(c.pixelShaderVersion);
+        cGfxApi::Shutdown();
+        setup.pixelShaderVersion = c.pixelShaderVersion;
+        StartDevice();
+        cBmodWriter writer;
+        cBmodMaterial material;
+        material.file = "BigShip.mat";
+        writer.Material(material);
+        const tModelPtr model =
+            Load(WriteModel("ship" + std::to_string(c.pixelShaderVersion) + ".bmod", writer.Finish()));
+        ASSERT_EQ(model->GetModelDefinition()->GetMaterials().count, 1);
+        EXPECT_EQ(model->GetModelDefinition()->GetMaterials()[0]->GetPass(0).SrcBlend, c.srcBlend);
+    }
+}
+
 TEST_F(BmodLoader, AHeaderOnlyFileIsAnEmptyModel)
 {
     const tModelPtr model = Load(WriteModel("empty.bmod", cBmodWriter(bmod::kVersionFirst).Finish()));

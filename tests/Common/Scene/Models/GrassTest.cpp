@@ -1,4 +1,4 @@
-// Grass: its place among the model kinds, its texture name, kinds and lists, and its end
+// Grass: its place among the model kinds, its name, kinds and lists, and its end
 // (the terrain supplies Destruct; a stand-in does here).
 #include "Common/Scene/Models/Grass.h"
 #include "TestSupport/StdString.h"
@@ -31,12 +31,12 @@ TEST(Grass, KindListsFollowTheDynamicModel)
     definition->DropReference();
 }
 
-TEST(Grass, ItKeepsATextureNameAndKindsUntilItsEnd)
+TEST(Grass, ItKeepsANameAndKindsUntilItsEnd)
 {
     auto* grass = new cTestGrass;
     EXPECT_TRUE(grass->IsKindOf(cDynamicModel::GetTag()));
-    grass->SetTextureName("Meadow.tga");
-    EXPECT_EQ(Str(grass->GetTextureName()), "Meadow.tga");
+    grass->SetName("Meadow");
+    EXPECT_EQ(Str(grass->GetName()), "Meadow");
     GrassKind kind{};
     kind.BottomRange[2] = 7;
     for (int i = 0; i < 40; ++i)

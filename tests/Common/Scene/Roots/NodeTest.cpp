@@ -2,6 +2,7 @@
 // name, bounds, the node table, animation, light groups, copies and the
 // moved notification to the owning model.
 #include "Common/Math/Matrix.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Roots/Mover.h"
 #include "Common/Scene/Roots/Universe.h"
@@ -85,6 +86,20 @@ public:
 private:
     std::vector<std::string>& m_Log;
     std::string m_Name;
+};
+
+// A camera that writes down the sections it is asked to play, and at what speed.
+class cRecordingCamera : public cCamera
+{
+public:
+    explicit cRecordingCamera(std::vector<std::string>& log) : m_Log(log) {}
+    void SetAnimation(int section, float, float speed) override
+    {
+        m_Log.push_back("camera play " + std::to_string(section) + " at " + std::to_string(int(speed)));
+    }
+
+private:
+    std::vector<std::string>& m_Log;
 };
 
 void ExpectNodeNear(const tVec3<float>& actual, const tVec3<float>& expected, const char* what)
@@ -261,6 +276,8 @@ TEST(SceneNodes, AnimationReachesTheChildrenOnlyWhenTheDefinitionLetsThem)
     child.SetParent(&parent);
     parent.SetKeyframer(new cRecordingMover(log, "parent"));
     child.SetKeyframer(new cRecordingMover(log, "child"));
+    cRecordingCamera camera(log);
+    camera.SetParent(&parent);
 
     parent.SetDefinition(&still);
     parent.SetAnimation(2, 0.5f, 3.0f);
@@ -268,9 +285,12 @@ TEST(SceneNodes, AnimationReachesTheChildrenOnlyWhenTheDefinitionLetsThem)
     parent.SetDefinition(&animated);
     parent.SetAnimation(4, 0.5f, 3.0f);
     parent.BlendAnimation(1, 0, 3, 0, 0.25f);
+    // Attached cameras play with the children, at speed 1, but take no blends.
     const std::vector<std::string> expected = {"parent play 2", "parent blend 1 2 5", "parent play 4",
-                                               "child play 4",  "parent blend 1 3 2", "child blend 1 3 2"};
+                                               "child play 4",  "camera play 4 at 1", "parent blend 1 3 2",
+                                               "child blend 1 3 2"};
     EXPECT_EQ(log, expected);
+    camera.SetParent(nullptr);
     delete parent.GetKeyframer();
     delete child.GetKeyframer();
     parent.SetDefinition(nullptr);
