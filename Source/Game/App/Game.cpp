@@ -30,6 +30,7 @@
 #include "Game/App/GameAudioHost.h"
 #include "Game/App/EntityEvents.h"
 #include "Game/App/GameEntityServices.h"
+#include "Game/App/GameEnumSources.h"
 #include "Game/App/GameGui.h"
 #include "Game/App/GameAIWorld.h"
 #include "Game/App/GameWorldScripts.h"
@@ -460,6 +461,9 @@ void cGame::LoadPrototypes()
     // Installed first: each prototype read files itself through the services.
     m_EntityServices = std::make_unique<cGameEntityServices>(*m_Prototypes);
     m_PreviousEntityServices = cEntitySerializer::SetEntityServices(m_EntityServices.get());
+    // The editor's lists of prototypes and squads name the game's own.
+    m_EnumSources = std::make_unique<cGameEnumSources>(*this);
+    m_PreviousEnumSources = SetEnumSources(m_EnumSources.get());
     m_Prototypes->LoadFolder(cPrototypeCollection::kFolder);
 }
 
@@ -645,6 +649,9 @@ void cGame::DeletePrototypes()
     if (m_EntityServices)
         cEntitySerializer::SetEntityServices(m_PreviousEntityServices);
     m_EntityServices.reset();
+    if (m_EnumSources)
+        SetEnumSources(m_PreviousEnumSources);
+    m_EnumSources.reset();
     m_Prototypes.reset();
 }
 

@@ -8,10 +8,15 @@
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/ScenarioProps.h"
 #include "Game/App/UserProfile.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/World.h"
+#include "Game/Entities/SquadMember.h"
+#include "Game/Entities/Unit.h"
 
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/System/StringUtils.h"
 #include "Common/Reflection/GoalsPriorityTable.h"
+#include "Common/Reflection/EnumAttribute.h"
 
 #include "Common/Reflection/EntitySerializer.h"
 #include "Game/App/Recorder.h"
@@ -54,6 +59,42 @@ std::map<std::string, std::string> Tree(const fs::path& root)
         }
     }
     return files;
+}
+// The drop-down list the editor offers for the property.
+CString EnumTextOf(cClass* metaclass, const char* property, const cObject* edited)
+{
+    const auto* enumeration = static_cast<const cEnumAttribute*>(metaclass->FindProperty(property)->GetAttribute(kAttrEnum));
+    return enumeration->GetText(edited);
+}
+
+// A squad member's prototype is chosen among the unit prototypes of the
+// game's library, and the world's watched hero among the squads of the
+// level the editor opened.
+void ExpectEditorListsNameTheGamesData(const cGame& game)
+{
+    std::string units = "|";
+    int others = 0;
+    const cPrototypeCollection& prototypes = *game.GetPrototypes();
+    for (int i = 0; i < prototypes.GetCount(); ++i)
+    {
+        const cNamedObject* prototype = prototypes.GetAt(i);
+        if (prototype->IsA<cUnit>())
+            units += Str(prototype->GetName()) + "|";
+        else
+            ++others;
+    }
+    EXPECT_NE(units, "|");
+    EXPECT_GT(others, 0) << "the library holds more than units";
+    EXPECT_EQ(Str(EnumTextOf(cSquadMember::GetStaticClass(), "MemberPrototype", nullptr)), units);
+
+    const cWorld* world = game.GetWorld();
+    ASSERT_NE(world, nullptr);
+    const cSquadCollection& squads = world->GetEntities().GetSquads();
+    std::string names;
+    for (int i = 0; i < squads.GetCount(); ++i)
+        names += Str(squads.GetAt(i)->GetName()) + "|";
+    EXPECT_NE(names, "");
+    EXPECT_EQ(Str(EnumTextOf(cWorld::GetStaticClass(), "WatchedHeroName", world)), names);
 }
 } // namespace
 
@@ -134,8 +175,11 @@ TEST(GameRegistries, TheBundledDataLoadsAndClosingTheEditorWritesOnlyTheOptions)
         ASSERT_NE(game.GetGoalsPriorityTable()->Get("Goal.RunTask_All_A"), nullptr);
         for (const char* suffix : {".Eval", ".Exec"})
             EXPECT_NE(events.GetEvent(CString("Goal.RunTask_All_A") + suffix), nullptr) << suffix;
+        ExpectEditorListsNameTheGamesData(game);
         game.SaveGameData();
     }
+    EXPECT_EQ(Str(EnumTextOf(cSquadMember::GetStaticClass(), "MemberPrototype", nullptr)), "|")
+        << "the lists no longer reach a game that is gone";
     // The player's option settings are written as every game ends; nothing else changes.
     auto after = Tree(copy.Root());
     EXPECT_EQ(after.erase("inf/options.inf"), 1u);
