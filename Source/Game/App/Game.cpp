@@ -133,6 +133,15 @@ cGame::cServices DefaultServices()
         services.settings = app->GetSettings();
     return services;
 }
+
+// Writes a game-logic table back to the file it came from, unless the table
+// is read-only.
+template <class Row, class Key>
+void SaveTable(const tGameTable<Row, Key>* table, const char* fileName)
+{
+    if (table && !table->readOnly)
+        table->Save(fileName);
+}
 } // namespace
 
 void cGame::SetServiceFactory(tServiceFactory factory) { s_Factory = std::move(factory); }
@@ -978,8 +987,17 @@ void cGame::SaveGameData()
 {
     if (!m_EditorMode)
         return;
+    const CWaitCursor wait;
     if (m_Prototypes && !m_Prototypes->GetReadOnlyRef())
         m_Prototypes->SaveFolder(cPrototypeCollection::kFolder, m_BinaryPrototypeInf);
+    if (m_WeaponTypes && !m_WeaponTypes->GetReadOnly())
+        m_WeaponTypes->Save(cWeaponTypeCollection::kFileName);
+    SaveTable(m_XPTable.get(), cUnitXPTable::kFileName);
+    SaveTable(m_ActivityTable.get(), cUnitActivityTable::kFileName);
+    SaveTable(m_TerrainTable.get(), cTerrainTable::kFileName);
+    SaveTable(m_GoalsPriorityTable.get(), cGoalsPriorityTable::kFileName);
+    SaveTable(m_GlobalParameters.get(), cGlobalParameters::kGlobalFileName);
+    SaveTable(m_SoundParameters.get(), cGlobalParameters::kSoundFileName);
     if (m_ScriptEvents && !m_ScriptEvents->IsReadOnly())
     {
         m_ScriptEvents->SaveEventsToFolder(kScriptEventsFolder);
@@ -992,8 +1010,6 @@ void cGame::SaveGameData()
     if (m_MovementSets)
         SaveMovementSets(*m_MovementSets, cMovementSets::kFileName);
     m_Subsystems->SaveEffects(kEffectsFile);
-    if (m_WeaponTypes && !m_WeaponTypes->GetReadOnly())
-        m_WeaponTypes->Save(cWeaponTypeCollection::kFileName);
 }
 
 const char* cGame::GetVersion() { return kVersionText; }

@@ -16,6 +16,9 @@
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/System/StringUtils.h"
 #include "Common/Reflection/GoalsPriorityTable.h"
+#include "Common/Reflection/TerrainTable.h"
+#include "Common/Reflection/UnitActivityTable.h"
+#include "Common/Reflection/UnitXPTable.h"
 #include "Common/Reflection/EnumAttribute.h"
 
 #include "Common/Reflection/EntitySerializer.h"
@@ -146,6 +149,43 @@ TEST(GameRegistries, OnlyTheEditorWritesTheDataBack)
     game.SaveGameData();
     EXPECT_NE(data.tree.Read("inf/Prototypes/Tiger.inf").find("Armour = 90"), std::string::npos)
         << "read-only prototypes are left alone";
+}
+
+// The editor writes each game-logic table back to its own file, unless the
+// file carries the read-only attribute.
+TEST(GameRegistries, TheEditorWritesTheWritableGameLogicTablesBack)
+{
+    cStartupDataTree data;
+    const fs::path terrainFile = data.tree.Root() / "inf/Gamelogic/TerrainTable.inf";
+    fs::permissions(terrainFile, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    cTrace trace;
+    cGame game(RecordingServices(trace, EditorSettings()));
+    ASSERT_TRUE(game.GetTerrainTable()->readOnly);
+    game.GetTerrainTable()->RowAt(0)->SetDisplayedName("Marsh");
+    EXPECT_EQ(game.GetGoalsPriorityTable()->AddRow(), 1);
+    game.GetXPTable()->RowAt(0)->SetMinXP(250);
+    game.GetActivityTable()->RowAt(0)->SetDefenceModifier(0.25f);
+    game.GetGlobalParameters()->Get("MinSquadPlacementDistance")->SetValue(12.0f);
+    game.GetSoundParameters()->Get("delay_default")->SetValue(7.0f);
+    game.SaveGameData();
+
+    const struct
+    {
+        const char* file;
+        const char* written;
+    } kWritten[] = {
+        {"inf/Gamelogic/GoalsPriorityTable.inf", "[new element0 : cGoalsPriority]"},
+        {"inf/Gamelogic/UnitXPTable.inf", "MinXP = 250"},
+        {"inf/Gamelogic/UnitActivityTable.inf", "DefenceModifier = 0.25"},
+        {"inf/Gamelogic/GlobalParameters.inf", "Value = 12"},
+        {"inf/Gamelogic/SoundParameters.inf", "Value = 7"},
+    };
+    for (const auto& table : kWritten)
+        EXPECT_NE(data.tree.Read(table.file).find(table.written), std::string::npos) << table.file;
+    fs::permissions(terrainFile, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(data.tree.Read("inf/Gamelogic/TerrainTable.inf").find("Marsh"), std::string::npos)
+        << "a read-only table file is left alone";
 }
 
 TEST(GameRegistries, TheBundledDataLoadsAndClosingTheEditorWritesOnlyTheOptions)
