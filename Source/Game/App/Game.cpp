@@ -30,6 +30,7 @@
 #include "Game/App/GameAudioHost.h"
 #include "Game/App/EntityEvents.h"
 #include "Game/App/GameEntityServices.h"
+#include "Game/App/GameEnumSources.h"
 #include "Game/App/GameGui.h"
 #include "Game/App/GameAIWorld.h"
 #include "Game/App/GameWorldScripts.h"
@@ -131,6 +132,15 @@ cGame::cServices DefaultServices()
     if (const CVantrelApp* app = GetVantrelApp())
         services.settings = app->GetSettings();
     return services;
+}
+
+// Writes a game-logic table back to the file it came from, unless the table
+// is read-only.
+template <class Row, class Key>
+void SaveTable(const tGameTable<Row, Key>* table, const char* fileName)
+{
+    if (table && !table->readOnly)
+        table->Save(fileName);
 }
 } // namespace
 
@@ -460,6 +470,9 @@ void cGame::LoadPrototypes()
     // Installed first: each prototype read files itself through the services.
     m_EntityServices = std::make_unique<cGameEntityServices>(*m_Prototypes);
     m_PreviousEntityServices = cEntitySerializer::SetEntityServices(m_EntityServices.get());
+    // The editor's lists of prototypes and squads name the game's own.
+    m_EnumSources = std::make_unique<cGameEnumSources>(*this);
+    m_PreviousEnumSources = SetEnumSources(m_EnumSources.get());
     m_Prototypes->LoadFolder(cPrototypeCollection::kFolder);
 }
 
@@ -645,6 +658,9 @@ void cGame::DeletePrototypes()
     if (m_EntityServices)
         cEntitySerializer::SetEntityServices(m_PreviousEntityServices);
     m_EntityServices.reset();
+    if (m_EnumSources)
+        SetEnumSources(m_PreviousEnumSources);
+    m_EnumSources.reset();
     m_Prototypes.reset();
 }
 
@@ -971,8 +987,17 @@ void cGame::SaveGameData()
 {
     if (!m_EditorMode)
         return;
+    const CWaitCursor wait;
     if (m_Prototypes && !m_Prototypes->GetReadOnlyRef())
         m_Prototypes->SaveFolder(cPrototypeCollection::kFolder, m_BinaryPrototypeInf);
+    if (m_WeaponTypes && !m_WeaponTypes->GetReadOnly())
+        m_WeaponTypes->Save(cWeaponTypeCollection::kFileName);
+    SaveTable(m_XPTable.get(), cUnitXPTable::kFileName);
+    SaveTable(m_ActivityTable.get(), cUnitActivityTable::kFileName);
+    SaveTable(m_TerrainTable.get(), cTerrainTable::kFileName);
+    SaveTable(m_GoalsPriorityTable.get(), cGoalsPriorityTable::kFileName);
+    SaveTable(m_GlobalParameters.get(), cGlobalParameters::kGlobalFileName);
+    SaveTable(m_SoundParameters.get(), cGlobalParameters::kSoundFileName);
     if (m_ScriptEvents && !m_ScriptEvents->IsReadOnly())
     {
         m_ScriptEvents->SaveEventsToFolder(kScriptEventsFolder);
@@ -985,8 +1010,6 @@ void cGame::SaveGameData()
     if (m_MovementSets)
         SaveMovementSets(*m_MovementSets, cMovementSets::kFileName);
     m_Subsystems->SaveEffects(kEffectsFile);
-    if (m_WeaponTypes && !m_WeaponTypes->GetReadOnly())
-        m_WeaponTypes->Save(cWeaponTypeCollection::kFileName);
 }
 
 const char* cGame::GetVersion() { return kVersionText; }

@@ -48,6 +48,8 @@ class cMessages;
 class cSpeechManager;
 class cEntityServices;
 class cGameEntityServices;
+class cGameEnumSources;
+class cEnumSources;
 class cGameGraphics;
 class cGameGui;
 class cGoalsPriorityTable;
@@ -345,6 +347,8 @@ private:
     std::unique_ptr<cPrototypeCollection> m_Prototypes;
     std::unique_ptr<cGameEntityServices> m_EntityServices;
     const cEntityServices* m_PreviousEntityServices = nullptr;
+    std::unique_ptr<cGameEnumSources> m_EnumSources;
+    const cEnumSources* m_PreviousEnumSources = nullptr;
     std::unique_ptr<cMissionStats> m_MissionStats;
     std::unique_ptr<cMissionObjectiveList> m_MissionObjectives;
     std::unique_ptr<cESGlobalEvents> m_ScriptEvents;

@@ -8,10 +8,18 @@
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/ScenarioProps.h"
 #include "Game/App/UserProfile.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/World.h"
+#include "Game/Entities/SquadMember.h"
+#include "Game/Entities/Unit.h"
 
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/System/StringUtils.h"
 #include "Common/Reflection/GoalsPriorityTable.h"
+#include "Common/Reflection/TerrainTable.h"
+#include "Common/Reflection/UnitActivityTable.h"
+#include "Common/Reflection/UnitXPTable.h"
+#include "Common/Reflection/EnumAttribute.h"
 
 #include "Common/Reflection/EntitySerializer.h"
 #include "Game/App/Recorder.h"
@@ -54,6 +62,42 @@ std::map<std::string, std::string> Tree(const fs::path& root)
         }
     }
     return files;
+}
+// The drop-down list the editor offers for the property.
+CString EnumTextOf(cClass* metaclass, const char* property, const cObject* edited)
+{
+    const auto* enumeration = static_cast<const cEnumAttribute*>(metaclass->FindProperty(property)->GetAttribute(kAttrEnum));
+    return enumeration->GetText(edited);
+}
+
+// A squad member's prototype is chosen among the unit prototypes of the
+// game's library, and the world's watched hero among the squads of the
+// level the editor opened.
+void ExpectEditorListsNameTheGamesData(const cGame& game)
+{
+    std::string units = "|";
+    int others = 0;
+    const cPrototypeCollection& prototypes = *game.GetPrototypes();
+    for (int i = 0; i < prototypes.GetCount(); ++i)
+    {
+        const cNamedObject* prototype = prototypes.GetAt(i);
+        if (prototype->IsA<cUnit>())
+            units += Str(prototype->GetName()) + "|";
+        else
+            ++others;
+    }
+    EXPECT_NE(units, "|");
+    EXPECT_GT(others, 0) << "the library holds more than units";
+    EXPECT_EQ(Str(EnumTextOf(cSquadMember::GetStaticClass(), "MemberPrototype", nullptr)), units);
+
+    const cWorld* world = game.GetWorld();
+    ASSERT_NE(world, nullptr);
+    const cSquadCollection& squads = world->GetEntities().GetSquads();
+    std::string names;
+    for (int i = 0; i < squads.GetCount(); ++i)
+        names += Str(squads.GetAt(i)->GetName()) + "|";
+    EXPECT_NE(names, "");
+    EXPECT_EQ(Str(EnumTextOf(cWorld::GetStaticClass(), "WatchedHeroName", world)), names);
 }
 } // namespace
 
@@ -107,6 +151,43 @@ TEST(GameRegistries, OnlyTheEditorWritesTheDataBack)
         << "read-only prototypes are left alone";
 }
 
+// The editor writes each game-logic table back to its own file, unless the
+// file carries the read-only attribute.
+TEST(GameRegistries, TheEditorWritesTheWritableGameLogicTablesBack)
+{
+    cStartupDataTree data;
+    const fs::path terrainFile = data.tree.Root() / "inf/Gamelogic/TerrainTable.inf";
+    fs::permissions(terrainFile, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    cTrace trace;
+    cGame game(RecordingServices(trace, EditorSettings()));
+    ASSERT_TRUE(game.GetTerrainTable()->readOnly);
+    game.GetTerrainTable()->RowAt(0)->SetDisplayedName("Marsh");
+    EXPECT_EQ(game.GetGoalsPriorityTable()->AddRow(), 1);
+    game.GetXPTable()->RowAt(0)->SetMinXP(250);
+    game.GetActivityTable()->RowAt(0)->SetDefenceModifier(0.25f);
+    game.GetGlobalParameters()->Get("MinSquadPlacementDistance")->SetValue(12.0f);
+    game.GetSoundParameters()->Get("delay_default")->SetValue(7.0f);
+    game.SaveGameData();
+
+    const struct
+    {
+        const char* file;
+        const char* written;
+    } kWritten[] = {
+        {"inf/Gamelogic/GoalsPriorityTable.inf", "[new element0 : cGoalsPriority]"},
+        {"inf/Gamelogic/UnitXPTable.inf", "MinXP = 250"},
+        {"inf/Gamelogic/UnitActivityTable.inf", "DefenceModifier = 0.25"},
+        {"inf/Gamelogic/GlobalParameters.inf", "Value = 12"},
+        {"inf/Gamelogic/SoundParameters.inf", "Value = 7"},
+    };
+    for (const auto& table : kWritten)
+        EXPECT_NE(data.tree.Read(table.file).find(table.written), std::string::npos) << table.file;
+    fs::permissions(terrainFile, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(data.tree.Read("inf/Gamelogic/TerrainTable.inf").find("Marsh"), std::string::npos)
+        << "a read-only table file is left alone";
+}
+
 TEST(GameRegistries, TheBundledDataLoadsAndClosingTheEditorWritesOnlyTheOptions)
 {
     cTempTree copy;
@@ -134,8 +215,11 @@ TEST(GameRegistries, TheBundledDataLoadsAndClosingTheEditorWritesOnlyTheOptions)
         ASSERT_NE(game.GetGoalsPriorityTable()->Get("Goal.RunTask_All_A"), nullptr);
         for (const char* suffix : {".Eval", ".Exec"})
             EXPECT_NE(events.GetEvent(CString("Goal.RunTask_All_A") + suffix), nullptr) << suffix;
+        ExpectEditorListsNameTheGamesData(game);
         game.SaveGameData();
     }
+    EXPECT_EQ(Str(EnumTextOf(cSquadMember::GetStaticClass(), "MemberPrototype", nullptr)), "|")
+        << "the lists no longer reach a game that is gone";
     // The player's option settings are written as every game ends; nothing else changes.
     auto after = Tree(copy.Root());
     EXPECT_EQ(after.erase("inf/options.inf"), 1u);
