@@ -106,6 +106,13 @@ constexpr const char* kScriptEventsFolder = "Inf\\Gamelogic\\GameEvents";
 constexpr const char* kScriptEventVariablesFile = "Inf\\Gamelogic\\GameEventsVariables.inf";
 constexpr const char* kParticlesFolder = "Inf\\Effects\\Particles";
 
+// A table the editor may have changed goes back to its file unless that is write-protected.
+void SaveWritableTable(cObjectRowInterface* table, const char* fileName)
+{
+    if (table && !table->GetReadOnly())
+        WriteTableFile(fileName, *table);
+}
+
 cGame* s_Instance = nullptr;
 cGame::tServiceFactory s_Factory;
 
@@ -414,7 +421,6 @@ void cGame::CreateMiscObjects()
 {
     PrintToConsole("MiscObjects creation");
     m_MiscObjects = std::make_unique<cNamedObjectCollection>();
-    m_MiscObjects->AddObject(&cMarkEffectServer::Instance());
 }
 
 void cGame::LoadMusic()
@@ -440,7 +446,8 @@ void cGame::LoadConversations()
 void cGame::LoadEffects()
 {
     PrintToConsole("Effects");
-    m_Subsystems->LoadEffects(kEffectsFile, m_Settings.GetInt("Default", "PreloadSoundEffects", 0) != 0);
+    // The effect sounds are preloaded unless the settings say 0.
+    m_Subsystems->LoadEffects(kEffectsFile, m_Settings.GetInt("Default", "PreloadSoundEffects", 1) != 0);
 }
 
 void cGame::LoadFormations()
@@ -537,6 +544,7 @@ void cGame::LoadMovementSets()
     m_MovementSets = ::LoadMovementSets(cMovementSets::kFileName);
     cMovementSets::Install(m_MovementSets.get());
     m_MiscObjects->AddObject(m_MovementSets.get());
+    m_MiscObjects->AddObject(&cMarkEffectServer::Instance());
     m_Gui->SetLoadingProgress(70);
 }
 
@@ -971,22 +979,30 @@ void cGame::SaveGameData()
 {
     if (!m_EditorMode)
         return;
+    const CWaitCursor wait;
     if (m_Prototypes && !m_Prototypes->GetReadOnlyRef())
         m_Prototypes->SaveFolder(cPrototypeCollection::kFolder, m_BinaryPrototypeInf);
+    if (m_WeaponTypes && !m_WeaponTypes->GetReadOnly())
+        m_WeaponTypes->Save(cWeaponTypeCollection::kFileName);
+    SaveWritableTable(m_XPTable.get(), cUnitXPTable::kFileName);
+    SaveWritableTable(m_ActivityTable.get(), cUnitActivityTable::kFileName);
+    SaveWritableTable(m_TerrainTable.get(), cTerrainTable::kFileName);
+    SaveWritableTable(m_GoalsPriorityTable.get(), cGoalsPriorityTable::kFileName);
+    SaveWritableTable(m_GlobalParameters.get(), cGlobalParameters::kGlobalFileName);
+    SaveWritableTable(m_SoundParameters.get(), cGlobalParameters::kSoundFileName);
     if (m_ScriptEvents && !m_ScriptEvents->IsReadOnly())
     {
         m_ScriptEvents->SaveEventsToFolder(kScriptEventsFolder);
         m_ScriptEvents->SavePredefinedVariables(kScriptEventVariablesFile);
     }
-    if (m_EntityEvents)
-        SaveEntityEvents(*m_EntityEvents, cEntityEventCollection::kFileName);
+    m_Subsystems->SaveEffects(kEffectsFile);
     if (m_Formations)
         SaveFormations(*m_Formations, kFormationsFile);
+    if (m_EntityEvents)
+        SaveEntityEvents(*m_EntityEvents, cEntityEventCollection::kFileName);
     if (m_MovementSets)
         SaveMovementSets(*m_MovementSets, cMovementSets::kFileName);
-    m_Subsystems->SaveEffects(kEffectsFile);
-    if (m_WeaponTypes && !m_WeaponTypes->GetReadOnly())
-        m_WeaponTypes->Save(cWeaponTypeCollection::kFileName);
+    m_Subsystems->SaveMusic(kMusicServerFile);
 }
 
 const char* cGame::GetVersion() { return kVersionText; }
