@@ -18,6 +18,7 @@
 #include "Game/App/Game.h"
 #include "Game/App/MainFrame.h"
 #include "Game/App/PrototypeCollection.h"
+#include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Effects/EffectServerCollection.h"
@@ -65,13 +66,20 @@ cEditedTable TableOfCommand(UINT id)
     case 32824: return {"Unit XP", game->GetXPTable(), cUnitXP::GetStaticClass()};
     case 32825: return {"Unit Activity", game->GetActivityTable(), cUnitActivity::GetStaticClass()};
     case 32826: return {"Terrain", game->GetTerrainTable(), cTerrainTableEntry::GetStaticClass()};
-    case 32827: return {"Weapon", game->GetWeaponTypes(), cWeaponType::GetStaticClass()};
-    case 185: return {"Global Params", const_cast<cGlobalParameters*>(game->GetGlobalParameters()),
+    case 32827: return {"Weapon types", game->GetWeaponTypes(), cWeaponType::GetStaticClass()};
+    case 185: return {"Global Parameters", const_cast<cGlobalParameters*>(game->GetGlobalParameters()),
                       cGlobalParameter::GetStaticClass()};
     case 225: return {"Goals Priority", game->GetGoalsPriorityTable(), cGoalsPriority::GetStaticClass()};
     case 240: return {"Sound Parameters", game->GetSoundParameters(), cGlobalParameter::GetStaticClass()};
     default: return {};
     }
+}
+
+// The entity info window is a debugging aid: its command needs the program's debug mode.
+bool CommandAllowed(UINT id)
+{
+    const CVantrelApp* app = GetVantrelApp();
+    return id != cEditorWindows::kEntityInfoCommand || (app && app->GetDebugMode());
 }
 
 CString EntityNameAt(POINT pixel)
@@ -322,7 +330,8 @@ bool cEditorWindows::RunCommand(UINT id)
     const UINT pane = PaneOfCommand(id);
     if (pane == 0)
         return false;
-    m_Frame.ShowDockingPane(pane, !m_Frame.IsDockingPaneShown(pane));
+    if (CommandAllowed(id))
+        m_Frame.ShowDockingPane(pane, !m_Frame.IsDockingPaneShown(pane));
     return true;
 }
 
@@ -343,7 +352,7 @@ bool cEditorWindows::UpdateCommand(UINT id, bool& enabled, bool& checked)
     const UINT pane = PaneOfCommand(id);
     if (pane == 0 && id != kWorldVMLogCommand && id != kInfoCommand)
         return false;
-    enabled = true;
+    enabled = CommandAllowed(id);
     checked = id == kInfoCommand ? m_Info.IsWindowVisible() != FALSE : pane != 0 && m_Frame.IsDockingPaneShown(pane);
     return true;
 }

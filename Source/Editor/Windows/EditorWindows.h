@@ -52,17 +52,17 @@ public:
 
     // The docking pane ids and the View menu's commands of the windows.
     static constexpr UINT kPropertiesBarId = 10009;
-    static constexpr UINT kConsoleBarId = 10010;
-    static constexpr UINT kRulerBarId = 10011;
-    static constexpr UINT kObjectListBarId = 10012;
-    static constexpr UINT kPrototypeListBarId = 10013;
-    static constexpr UINT kEntityListBarId = 10014;
-    static constexpr UINT kEffectListBarId = 10015;
+    static constexpr UINT kConsoleBarId = 10003;
+    static constexpr UINT kRulerBarId = 10004;
+    static constexpr UINT kObjectListBarId = 10001;
+    static constexpr UINT kPrototypeListBarId = 10000;
+    static constexpr UINT kEntityListBarId = 10002;
+    static constexpr UINT kEffectListBarId = 10005;
     static constexpr UINT kObjectListCommand = 32777;
     static constexpr UINT kPrototypeListCommand = 32787;
     static constexpr UINT kEntityListCommand = 32788;
     static constexpr UINT kEffectListCommand = 32829;
-    static constexpr UINT kEntityInfoBarId = 10016;
+    static constexpr UINT kEntityInfoBarId = 10008;
     static constexpr UINT kEntityInfoCommand = 190;
     static constexpr UINT kGameEventListBarId = 10006;
     static constexpr UINT kWorldEventListBarId = 10007;
