@@ -31,6 +31,7 @@
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WinApp.h"
 
+#include <initializer_list>
 #include <utility>
 
 namespace
@@ -234,15 +235,25 @@ void cEditorWindows::Dock(CDialogBarFrame& bar, cToolWindow& window, UINT barId,
     m_Frame.RegisterStateful(&bar);
 }
 
-void cEditorWindows::OnFrameClosing()
+namespace
 {
-    m_Info.Show(false);
-    for (CPropertyDialog* window : {&m_Properties, &m_PrototypeProperties, &m_EntityProperties, &m_EffectProperties})
+void ClearAndHide(std::initializer_list<CPropertyDialog*> windows)
+{
+    for (CPropertyDialog* window : windows)
     {
         window->SetObject(nullptr);
         window->ShowWindow(SW_HIDE);
     }
 }
+} // namespace
+
+void cEditorWindows::OnFrameClosing()
+{
+    m_Info.Show(false);
+    ClearAndHide({&m_EntityProperties, &m_Properties, &m_PrototypeProperties});
+}
+
+void cEditorWindows::ClearWorldPropertyWindows() { ClearAndHide({&m_Properties, &m_EntityProperties}); }
 
 void cEditorWindows::CreateTerrainEditing()
 {

@@ -76,6 +76,8 @@ public:
 
     CMainFrame& GetFrame() const { return m_Frame; }
     CPropertyDialog& GetProperties() { return m_Properties; }
+    CPropertyDialog& GetEntityProperties() { return m_EntityProperties; }
+    CPropertyDialog& GetEffectProperties() { return m_EffectProperties; }
     // Null before the first world.
     cTerrainMapEditing* GetTerrainEditing() const { return m_TerrainEditing.get(); }
 
@@ -95,10 +97,12 @@ public:
     // The Tables menu: shows the command's game-logic table; false for another command.
     bool ShowTable(UINT id);
 
-    // The frame closes: the property windows let go of their objects and hide.
+    // The frame closes: the general, entity and prototype property windows
+    // let go of their objects and hide.
     void OnFrameClosing() override;
     void OnWorldAttached(cWorld& world) override;
     void OnWorldDetached() override;
+    void ClearWorldPropertyWindows() override;
     void UndoTerrainStroke() override;
     bool RunCommand(UINT id) override;
     bool UpdateCommand(UINT id, bool& enabled, bool& checked) override;

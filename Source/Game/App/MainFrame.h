@@ -155,6 +155,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // In the editor form: the general and the entity property windows empty and hidden before another world comes.
+    void ClearWorldPropertyWindows();
     int CreateEditorDress();
     void SaveDockingState();
     void InstallCommands();

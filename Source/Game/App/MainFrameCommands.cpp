@@ -161,8 +161,7 @@ const CMainFrame::cCommand* CMainFrame::FindCommand(UINT id)
     {32847, D, 0, &F::OnChangeTimerSpeed, eNoCheck, nullptr, -1},
     {32851, D, 0, &F::OnFlipDrawnCursor},
     {1014, D | W, 0, &F::OnFlipNameLabels},
-    // Debug mode and a world, and only in the editor form.
-    {32801, E | D | W, 0, &F::OnFlipLandscapeShading},
+    {32801, D | W, 0, &F::OnFlipLandscapeShading},
     {ID_VIEW_TOOLBAR, E, E, &F::OnFlipBar, eBar, nullptr, ID_VIEW_TOOLBAR},
     {ID_VIEW_STATUS_BAR, E, E, &F::OnFlipBar, eBar, nullptr, ID_VIEW_STATUS_BAR},
     {32870, D, 0, &F::OnScaleMeshDetail, eNoCheck, nullptr, +1},
@@ -352,10 +351,17 @@ bool CMainFrame::ConfirmOverwrite(const CString& path)
     return Ask(question, MB_ICONQUESTION);
 }
 
+void CMainFrame::ClearWorldPropertyWindows()
+{
+    if (m_EditorWindows)
+        m_EditorWindows->ClearWorldPropertyWindows();
+}
+
 void CMainFrame::OpenLevel(const CString& path)
 {
     m_LastFilePath = path;
     ResetEditorViews();
+    ClearWorldPropertyWindows();
     cGame::Instance()->LoadOrSaveLevel(path, cGame::kLoadMode);
     UpdateEditorViews();
 }
@@ -367,6 +373,7 @@ void CMainFrame::OnNew(const cCommand&)
     if (!m_Dialogs->AskWorldSize(width, length) || !CheckLevelSizes(width, length))
         return;
     ResetEditorViews();
+    ClearWorldPropertyWindows();
     cNewWorldCreator creator(static_cast<float>(width), static_cast<float>(length));
     cGame::Instance()->SetWorld(creator);
     UpdateEditorViews();
@@ -450,6 +457,7 @@ void CMainFrame::OnSavegameLoad(const cCommand&)
         return;
     m_SavegamePath = path;
     ResetEditorViews();
+    ClearWorldPropertyWindows();
     cGame::Instance()->LoadSavegame(path, cGame::kLoadMode, CString());
     UpdateEditorViews();
 }

@@ -432,7 +432,7 @@ TEST_F(MainFrameCommandsTest, NameLabelsNeedAWorldAndFlipTheGamesSwitch)
     EXPECT_FALSE(test.game->GetNameLabels());
 }
 
-TEST_F(MainFrameCommandsTest, TheShadingSwitchFlipsTheLandscapesLightingOnlyInTheEditorInDebugMode)
+TEST_F(MainFrameCommandsTest, TheShadingSwitchFlipsTheLandscapesLightingInDebugModeWithAWorld)
 {
     bool enabled = true, checked = true;
     frame.OnUpdateCommand(32801, enabled, checked);
@@ -453,7 +453,9 @@ TEST_F(MainFrameCommandsTest, TheShadingSwitchFlipsTheLandscapesLightingOnlyInTh
 
     CMainFrame gameForm{false};
     gameForm.OnUpdateCommand(32801, enabled, checked);
-    EXPECT_FALSE(enabled) << "not in the game form";
+    EXPECT_TRUE(enabled) << "its key works in the game form too";
+    gameForm.RunCommand(32801);
+    EXPECT_TRUE(landscape->GetLighting());
     gameForm.RunCommand(32801);
     app.SetDebugMode(false);
     frame.OnUpdateCommand(32801, enabled, checked);

@@ -1,11 +1,14 @@
 // The program in its editor form on the bundled demo level: the tables and
 // the music the editor changes in place go back to their files through
 // "Save Game inf" and again when the editor closes; the debug keys hide and
-// show the level's entities and lay a path grid over the ground.
+// show the level's entities and lay a path grid over the ground; a new
+// world empties and hides the property windows that showed the old one's.
 #include "Common/Reflection/GoalsPriorityTable.h"
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
+#include "Editor/Windows/PropertyDialog.h"
+#include "Game/App/FrameDialogs.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/Audio/MusicServer.h"
 #include "Game/Audio/MusicSet.h"
@@ -25,6 +28,20 @@ constexpr UINT kSaveGameDataCommand = 32820;
 constexpr UINT kEntitiesVisibleCommand = 242;
 constexpr UINT kTerrainTypeOverlayCommand = 32839;
 constexpr UINT kPathfinderOverlayCommand = 32841;
+constexpr UINT kNewCommand = 57600;
+
+// The New dialog answers with the smallest level; no file is chosen.
+class cSmallWorldDialogs : public cFrameDialogs
+{
+public:
+    CString ChooseFile(bool, const char*, const char*) override { return CString(); }
+    bool AskWorldSize(int& width, int& length) override
+    {
+        width = length = 65;
+        return true;
+    }
+    bool AskRescale(int&, int&, int&) override { return false; }
+};
 
 // Sets a value in each of the six tables and in the music server; the
 // texts each file must then hold.
@@ -94,6 +111,27 @@ TEST_F(EditorAppTest, TheEditorsDataAndDebugCommandsReachTheRunningGame)
     EXPECT_STREQ(overlay(), "PathfinderMap") << "another map's overlay stays";
     ASSERT_TRUE(frame.RunCommand(kPathfinderOverlayCommand));
     EXPECT_STREQ(overlay(), "");
+
+    // The general and entity windows show parts of the old world; the effect window is the game's.
+    auto& editor = *dynamic_cast<cEditorWindows*>(frame.GetEditorWindows());
+    CPropertyDialog& general = editor.GetProperties();
+    CPropertyDialog& entity = editor.GetEntityProperties();
+    CPropertyDialog& effect = editor.GetEffectProperties();
+    general.SetObject(world);
+    entity.SetObject(entities.GetAt(0));
+    for (CPropertyDialog* window : {&general, &entity, &effect})
+        window->ShowWindow(SW_SHOW);
+    frame.SetDialogs(std::make_unique<cSmallWorldDialogs>());
+    ASSERT_TRUE(frame.RunCommand(kNewCommand));
+    ASSERT_EQ(game.GetWorld()->GetWidth(), 65.0f);
+    ASSERT_EQ(game.GetWorld()->GetEntities().GetCount(), 0) << "the new world";
+    for (CPropertyDialog* window : {&general, &entity})
+    {
+        EXPECT_EQ(window->GetObject(), nullptr);
+        EXPECT_FALSE(window->IsWindowVisible());
+    }
+    EXPECT_TRUE(effect.IsWindowVisible());
+    ASSERT_TRUE(RunFrames(1));
 
     const auto closing = ChangeGameData(game, 41);
     frame.SendMessage(WM_CLOSE);
