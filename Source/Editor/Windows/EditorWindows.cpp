@@ -18,6 +18,7 @@
 #include "Game/App/Game.h"
 #include "Game/App/MainFrame.h"
 #include "Game/App/PrototypeCollection.h"
+#include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Effects/EffectServerCollection.h"
@@ -30,6 +31,7 @@
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WinApp.h"
 
+#include <initializer_list>
 #include <utility>
 
 namespace
@@ -65,13 +67,20 @@ cEditedTable TableOfCommand(UINT id)
     case 32824: return {"Unit XP", game->GetXPTable(), cUnitXP::GetStaticClass()};
     case 32825: return {"Unit Activity", game->GetActivityTable(), cUnitActivity::GetStaticClass()};
     case 32826: return {"Terrain", game->GetTerrainTable(), cTerrainTableEntry::GetStaticClass()};
-    case 32827: return {"Weapon", game->GetWeaponTypes(), cWeaponType::GetStaticClass()};
-    case 185: return {"Global Params", const_cast<cGlobalParameters*>(game->GetGlobalParameters()),
+    case 32827: return {"Weapon types", game->GetWeaponTypes(), cWeaponType::GetStaticClass()};
+    case 185: return {"Global Parameters", const_cast<cGlobalParameters*>(game->GetGlobalParameters()),
                       cGlobalParameter::GetStaticClass()};
     case 225: return {"Goals Priority", game->GetGoalsPriorityTable(), cGoalsPriority::GetStaticClass()};
     case 240: return {"Sound Parameters", game->GetSoundParameters(), cGlobalParameter::GetStaticClass()};
     default: return {};
     }
+}
+
+// The entity info window is a debugging aid: its command needs the program's debug mode.
+bool CommandAllowed(UINT id)
+{
+    const CVantrelApp* app = GetVantrelApp();
+    return id != cEditorWindows::kEntityInfoCommand || (app && app->GetDebugMode());
 }
 
 CString EntityNameAt(POINT pixel)
@@ -226,15 +235,25 @@ void cEditorWindows::Dock(CDialogBarFrame& bar, cToolWindow& window, UINT barId,
     m_Frame.RegisterStateful(&bar);
 }
 
-void cEditorWindows::OnFrameClosing()
+namespace
 {
-    m_Info.Show(false);
-    for (CPropertyDialog* window : {&m_Properties, &m_PrototypeProperties, &m_EntityProperties, &m_EffectProperties})
+void ClearAndHide(std::initializer_list<CPropertyDialog*> windows)
+{
+    for (CPropertyDialog* window : windows)
     {
         window->SetObject(nullptr);
         window->ShowWindow(SW_HIDE);
     }
 }
+} // namespace
+
+void cEditorWindows::OnFrameClosing()
+{
+    m_Info.Show(false);
+    ClearAndHide({&m_EntityProperties, &m_Properties, &m_PrototypeProperties});
+}
+
+void cEditorWindows::ClearWorldPropertyWindows() { ClearAndHide({&m_Properties, &m_EntityProperties}); }
 
 void cEditorWindows::CreateTerrainEditing()
 {
@@ -322,7 +341,8 @@ bool cEditorWindows::RunCommand(UINT id)
     const UINT pane = PaneOfCommand(id);
     if (pane == 0)
         return false;
-    m_Frame.ShowDockingPane(pane, !m_Frame.IsDockingPaneShown(pane));
+    if (CommandAllowed(id))
+        m_Frame.ShowDockingPane(pane, !m_Frame.IsDockingPaneShown(pane));
     return true;
 }
 
@@ -343,7 +363,7 @@ bool cEditorWindows::UpdateCommand(UINT id, bool& enabled, bool& checked)
     const UINT pane = PaneOfCommand(id);
     if (pane == 0 && id != kWorldVMLogCommand && id != kInfoCommand)
         return false;
-    enabled = true;
+    enabled = CommandAllowed(id);
     checked = id == kInfoCommand ? m_Info.IsWindowVisible() != FALSE : pane != 0 && m_Frame.IsDockingPaneShown(pane);
     return true;
 }

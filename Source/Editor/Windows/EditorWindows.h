@@ -52,17 +52,17 @@ public:
 
     // The docking pane ids and the View menu's commands of the windows.
     static constexpr UINT kPropertiesBarId = 10009;
-    static constexpr UINT kConsoleBarId = 10010;
-    static constexpr UINT kRulerBarId = 10011;
-    static constexpr UINT kObjectListBarId = 10012;
-    static constexpr UINT kPrototypeListBarId = 10013;
-    static constexpr UINT kEntityListBarId = 10014;
-    static constexpr UINT kEffectListBarId = 10015;
+    static constexpr UINT kConsoleBarId = 10003;
+    static constexpr UINT kRulerBarId = 10004;
+    static constexpr UINT kObjectListBarId = 10001;
+    static constexpr UINT kPrototypeListBarId = 10000;
+    static constexpr UINT kEntityListBarId = 10002;
+    static constexpr UINT kEffectListBarId = 10005;
     static constexpr UINT kObjectListCommand = 32777;
     static constexpr UINT kPrototypeListCommand = 32787;
     static constexpr UINT kEntityListCommand = 32788;
     static constexpr UINT kEffectListCommand = 32829;
-    static constexpr UINT kEntityInfoBarId = 10016;
+    static constexpr UINT kEntityInfoBarId = 10008;
     static constexpr UINT kEntityInfoCommand = 190;
     static constexpr UINT kGameEventListBarId = 10006;
     static constexpr UINT kWorldEventListBarId = 10007;
@@ -76,6 +76,8 @@ public:
 
     CMainFrame& GetFrame() const { return m_Frame; }
     CPropertyDialog& GetProperties() { return m_Properties; }
+    CPropertyDialog& GetEntityProperties() { return m_EntityProperties; }
+    CPropertyDialog& GetEffectProperties() { return m_EffectProperties; }
     // Null before the first world.
     cTerrainMapEditing* GetTerrainEditing() const { return m_TerrainEditing.get(); }
 
@@ -95,10 +97,12 @@ public:
     // The Tables menu: shows the command's game-logic table; false for another command.
     bool ShowTable(UINT id);
 
-    // The frame closes: the property windows let go of their objects and hide.
+    // The frame closes: the general, entity and prototype property windows
+    // let go of their objects and hide.
     void OnFrameClosing() override;
     void OnWorldAttached(cWorld& world) override;
     void OnWorldDetached() override;
+    void ClearWorldPropertyWindows() override;
     void UndoTerrainStroke() override;
     bool RunCommand(UINT id) override;
     bool UpdateCommand(UINT id, bool& enabled, bool& checked) override;

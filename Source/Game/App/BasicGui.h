@@ -44,6 +44,11 @@ public:
     void SetCoverCurrent(float coverage) override { m_CoverCurrent = coverage; }
     void SetCoverMessage(const char* text) override { m_CoverMessage = text; }
     void ResetCovers() override;
+    void ShowInGameInterface(bool show) override { m_InterfaceTarget = show ? 1.0f : 0.0f; }
+    float GetScrollSpeed() const override { return m_ScrollSpeed; }
+    void SetScrollSpeed(float speed) override { m_ScrollSpeed = speed; }
+    tVec3<float> GetPickedGroundPoint() const override { return m_PickedGroundPoint; }
+    void SetPickedGroundPoint(const tVec3<float>& point) { m_PickedGroundPoint = point; }
 
     // The mouse object's (Mouse.h), once the start-up made it.
     void DrawCursor() override;
@@ -92,6 +97,8 @@ public:
     float GetCoverCurrent() const { return m_CoverCurrent; }
     float GetCoverFadeSpeed() const { return m_CoverFadeSpeed; }
     const CString& GetCoverMessage() const { return m_CoverMessage; }
+    // The in-game interface's fade target: 1 shown, 0 hidden.
+    float GetInterfaceTarget() const { return m_InterfaceTarget; }
     bool GetCursorSuppressed() const { return m_CursorSuppressed; }
     float GetLoadingProgress() const { return m_Progress; }
     cWorldScene* GetMainScene() const { return m_MainScene; }
@@ -118,6 +125,10 @@ private:
     float m_CoverTarget = 0.0f;
     float m_CoverCurrent = 0.0f;
     CString m_CoverMessage;
+    float m_InterfaceTarget = 1.0f;
+    // The game view's defaults.
+    float m_ScrollSpeed = 0.01f;
+    tVec3<float> m_PickedGroundPoint = {0, 0, 0};
     bool m_CursorSuppressed = false;
     bool m_PlayerControlDisabled = false;
     cWorldScene* m_MainScene = nullptr;

@@ -25,6 +25,9 @@ public:
     virtual void OnWorldAttached(cWorld&) {}
     // The world goes away: nothing may keep a part of it.
     virtual void OnWorldDetached() {}
+    // Another world is about to come (New, Open, a save game): the general
+    // and the entity property windows let go of their objects and hide.
+    virtual void ClearWorldPropertyWindows() {}
     // Undo of the terrain editing mode: the last stroke is taken back.
     virtual void UndoTerrainStroke() {}
     // A menu command the frame does not handle; false when the editor has none of that id.

@@ -107,6 +107,13 @@ constexpr const char* kScriptEventsFolder = "Inf\\Gamelogic\\GameEvents";
 constexpr const char* kScriptEventVariablesFile = "Inf\\Gamelogic\\GameEventsVariables.inf";
 constexpr const char* kParticlesFolder = "Inf\\Effects\\Particles";
 
+// A table the editor may have changed goes back to its file unless that is write-protected.
+void SaveWritableTable(cObjectRowInterface* table, const char* fileName)
+{
+    if (table && !table->GetReadOnly())
+        WriteTableFile(fileName, *table);
+}
+
 cGame* s_Instance = nullptr;
 cGame::tServiceFactory s_Factory;
 
@@ -134,14 +141,6 @@ cGame::cServices DefaultServices()
     return services;
 }
 
-// Writes a game-logic table back to the file it came from, unless the table
-// is read-only.
-template <class Row, class Key>
-void SaveTable(const tGameTable<Row, Key>* table, const char* fileName)
-{
-    if (table && !table->readOnly)
-        table->Save(fileName);
-}
 } // namespace
 
 void cGame::SetServiceFactory(tServiceFactory factory) { s_Factory = std::move(factory); }
@@ -424,7 +423,6 @@ void cGame::CreateMiscObjects()
 {
     PrintToConsole("MiscObjects creation");
     m_MiscObjects = std::make_unique<cNamedObjectCollection>();
-    m_MiscObjects->AddObject(&cMarkEffectServer::Instance());
 }
 
 void cGame::LoadMusic()
@@ -450,7 +448,8 @@ void cGame::LoadConversations()
 void cGame::LoadEffects()
 {
     PrintToConsole("Effects");
-    m_Subsystems->LoadEffects(kEffectsFile, m_Settings.GetInt("Default", "PreloadSoundEffects", 0) != 0);
+    // The effect sounds are preloaded unless the settings say 0.
+    m_Subsystems->LoadEffects(kEffectsFile, m_Settings.GetInt("Default", "PreloadSoundEffects", 1) != 0);
 }
 
 void cGame::LoadFormations()
@@ -550,6 +549,7 @@ void cGame::LoadMovementSets()
     m_MovementSets = ::LoadMovementSets(cMovementSets::kFileName);
     cMovementSets::Install(m_MovementSets.get());
     m_MiscObjects->AddObject(m_MovementSets.get());
+    m_MiscObjects->AddObject(&cMarkEffectServer::Instance());
     m_Gui->SetLoadingProgress(70);
 }
 
@@ -992,24 +992,25 @@ void cGame::SaveGameData()
         m_Prototypes->SaveFolder(cPrototypeCollection::kFolder, m_BinaryPrototypeInf);
     if (m_WeaponTypes && !m_WeaponTypes->GetReadOnly())
         m_WeaponTypes->Save(cWeaponTypeCollection::kFileName);
-    SaveTable(m_XPTable.get(), cUnitXPTable::kFileName);
-    SaveTable(m_ActivityTable.get(), cUnitActivityTable::kFileName);
-    SaveTable(m_TerrainTable.get(), cTerrainTable::kFileName);
-    SaveTable(m_GoalsPriorityTable.get(), cGoalsPriorityTable::kFileName);
-    SaveTable(m_GlobalParameters.get(), cGlobalParameters::kGlobalFileName);
-    SaveTable(m_SoundParameters.get(), cGlobalParameters::kSoundFileName);
+    SaveWritableTable(m_XPTable.get(), cUnitXPTable::kFileName);
+    SaveWritableTable(m_ActivityTable.get(), cUnitActivityTable::kFileName);
+    SaveWritableTable(m_TerrainTable.get(), cTerrainTable::kFileName);
+    SaveWritableTable(m_GoalsPriorityTable.get(), cGoalsPriorityTable::kFileName);
+    SaveWritableTable(m_GlobalParameters.get(), cGlobalParameters::kGlobalFileName);
+    SaveWritableTable(m_SoundParameters.get(), cGlobalParameters::kSoundFileName);
     if (m_ScriptEvents && !m_ScriptEvents->IsReadOnly())
     {
         m_ScriptEvents->SaveEventsToFolder(kScriptEventsFolder);
         m_ScriptEvents->SavePredefinedVariables(kScriptEventVariablesFile);
     }
-    if (m_EntityEvents)
-        SaveEntityEvents(*m_EntityEvents, cEntityEventCollection::kFileName);
+    m_Subsystems->SaveEffects(kEffectsFile);
     if (m_Formations)
         SaveFormations(*m_Formations, kFormationsFile);
+    if (m_EntityEvents)
+        SaveEntityEvents(*m_EntityEvents, cEntityEventCollection::kFileName);
     if (m_MovementSets)
         SaveMovementSets(*m_MovementSets, cMovementSets::kFileName);
-    m_Subsystems->SaveEffects(kEffectsFile);
+    m_Subsystems->SaveMusic(kMusicServerFile);
 }
 
 const char* cGame::GetVersion() { return kVersionText; }

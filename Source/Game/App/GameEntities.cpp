@@ -151,6 +151,15 @@ bool cGameEntities::IsHidden(const cNamedObject& object) const
     return entity && entity->GetHided();
 }
 
+void cGameEntities::SetHidden(cNamedObject& object, bool hidden)
+{
+    cEntity* entity = ToEntity(object);
+    if (entity && hidden)
+        entity->Hide();
+    else if (entity)
+        entity->Show();
+}
+
 int cGameEntities::GetEditorFlags(const cNamedObject& object) const
 {
     const cEntity* entity = ToEntity(object);

@@ -30,6 +30,7 @@ public:
     tVec3<float> GetPosition(const cNamedObject& entity) const override;
     void SetPosition(cNamedObject& entity, const tVec3<float>& position) override;
     bool IsHidden(const cNamedObject& entity) const override;
+    void SetHidden(cNamedObject& entity, bool hidden) override;
     int GetEditorFlags(const cNamedObject& entity) const override;
     // The side of an owned entity; 0 for any other.
     int GetSide(const cNamedObject& entity) const override;

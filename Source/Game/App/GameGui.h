@@ -6,6 +6,7 @@
 // state cBasicGui keeps; tests put recorders here.
 #pragma once
 
+#include "Common/Math/Vector.h"
 #include "Platform/Framework/String.h"
 #include "Platform/Framework/WinTypes.h"
 
@@ -47,6 +48,15 @@ public:
     virtual void SetCoverCurrent(float coverage) = 0;
     virtual void SetCoverMessage(const char* text) = 0;
     virtual void ResetCovers() = 0;
+    // The Covers screen fades the in-game interface in (true) or out without
+    // bringing in the letterbox (false).
+    virtual void ShowInGameInterface(bool show) = 0;
+
+    // The "GameViewport" screen: its scroll speed at the screen edges and the
+    // ground point under the cursor at its last pick.
+    virtual float GetScrollSpeed() const = 0;
+    virtual void SetScrollSpeed(float speed) = 0;
+    virtual tVec3<float> GetPickedGroundPoint() const = 0;
 
     // The drawn mouse cursor and the last cursor position in screen pixels.
     virtual void DrawCursor() = 0;

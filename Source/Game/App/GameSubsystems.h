@@ -26,6 +26,8 @@ public:
     virtual void ListAudioServices(cNamedObjectCollection&) {}
     // The player's music and sound settings, written at exit.
     virtual void SaveAudioSettings(const char*, const char*) {}
+    // The music server's files and sets, written back by the editor.
+    virtual void SaveMusic(const char* serverFile) = 0;
     // Whether the set is playing or queued.
     virtual bool IsMusicSetActive(const CString& set) const = 0;
     // True when the music switched to the set.
@@ -44,6 +46,8 @@ public:
     // Fades the music out in a style (4: to a stop) over `steps` update
     // steps (0: the music settings' own length).
     virtual void FadeOutMusic(int style, int steps) = 0;
+    // Stops and releases the music at once.
+    virtual void StopMusic() = 0;
     // The part of the music's fade still to go, 1 at its start to 0 at its
     // end; 0 when no fade runs or the fade has no length.
     virtual float GetMusicFadeLeft() const { return 0.0f; }

@@ -6,6 +6,7 @@
 #include "Game/App/FrameDialogs.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGui.h"
+#include "Game/App/GameSubsystems.h"
 #include "Game/App/Mouse.h"
 #include "Game/App/Tool.h"
 #include "Game/App/VantrelApp.h"
@@ -270,8 +271,14 @@ void CMainFrame::LoadAllStates()
 
 void CMainFrame::ResetEditorViews()
 {
+    if (!m_EditorForm)
+        return;
     if (m_EditorWindows)
         m_EditorWindows->OnWorldDetached();
+    if (cGame* game = cGame::Existing())
+        game->GetSubsystems().StopConversations();
+    // The next world numbers its entities anew.
+    m_HiddenEntities.clear();
 }
 
 void CMainFrame::UpdateEditorViews()

@@ -12,6 +12,7 @@
 #include "Platform/Framework/Menu.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,8 @@ public:
     // The snap flag (command 32843): placed and moved entities land on cell centres.
     void SetSnapFlag(bool snap) { m_ToolBarToggle = snap; }
     bool* GetSnapFlag() { return &m_ToolBarToggle; }
+    // The identifiers of the entities the debug command Entities Visible hid.
+    const std::vector<uint32_t>& GetHiddenEntities() const { return m_HiddenEntities; }
     // The code profiler's debug capture while one runs (the main loop samples it every frame).
     cCodeProfilerCapture* GetProfilerCapture() const { return m_ProfilerCapture.get(); }
     // The code profiler's window, made hidden with the frame; null without the editor library.
@@ -108,6 +111,12 @@ public:
     void OnFlipWorldProperty(const cCommand& command);
     void OnFlipCompass(const cCommand& command);
     void OnFlipToolBarToggle(const cCommand& command);
+    void OnFlipEntitiesVisible(const cCommand& command);
+    void OnScaleScrollSpeed(const cCommand& command);
+    void OnFlipTerrainOverlay(const cCommand& command);
+    void OnMoveSelectedSquads(const cCommand& command);
+    void OnStopMusic(const cCommand& command);
+    void OnFlipInGameInterface(const cCommand& command);
     void OnUndo(const cCommand& command);
     void OnChangeTimerSpeed(const cCommand& command);
     void OnFlipDrawnCursor(const cCommand& command);
@@ -146,6 +155,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // In the editor form: the general and the entity property windows empty and hidden before another world comes.
+    void ClearWorldPropertyWindows();
     int CreateEditorDress();
     void SaveDockingState();
     void InstallCommands();
@@ -165,6 +176,7 @@ private:
     std::unique_ptr<cFrameDialogs> m_Dialogs;
     bool m_CompassEnabled = false;
     bool m_ToolBarToggle = false;
+    std::vector<uint32_t> m_HiddenEntities;
     std::unique_ptr<cCodeProfilerCapture> m_ProfilerCapture;
     std::unique_ptr<iCodeProfilerWindow> m_ProfilerWindow;
     std::array<std::unique_ptr<cTool>, eEditModeCount> m_EditTools;

@@ -3,6 +3,7 @@
 // mark, and what it does.
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/CodeProfiler.h"
+#include "Common/Reflection/EntityIdentity.h"
 #include "Common/Reflection/Property.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
@@ -10,12 +11,15 @@
 #include "Common/System/TimerServer.h"
 #include "Game/App/ActiveMissionObjectives.h"
 #include "Game/App/CameraController.h"
+#include "Game/App/EntityCollection.h"
 #include "Game/App/EditorForm.h"
 #include "Game/App/FrameDialogs.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameGui.h"
+#include "Game/App/GameSubsystems.h"
 #include "Game/App/MainFrame.h"
 #include "Game/App/Mouse.h"
+#include "Game/Terrain/LandscapeColorCoder.h"
 #include "Game/Terrain/TerrainExport.h"
 #include "Game/App/VantrelApp.h"
 #include "Game/App/World.h"
@@ -59,6 +63,11 @@ constexpr float kStraightDown = 89.0f;
 // The mesh level-of-detail factor's steps.
 constexpr double kMoreDetail = 1.2;
 constexpr double kLessDetail = 0.8333333333333334;
+// The game view's edge scroll speed steps.
+constexpr double kFasterScroll = 1.1111111111111;
+constexpr double kSlowerScroll = 0.9;
+// The music server's fade that ends in silence.
+constexpr int kFadeToStop = 4;
 
 // Conditions: editor form, debug mode, a world, the world's terrain map the
 // command names (the maps come with the terrain).
@@ -72,6 +81,7 @@ enum eCheck
     eToolBarToggle,
     eFreeCamera,
     eBar,
+    eNothingHidden,
 };
 
 // What the code profiler's capture commands do.
@@ -119,13 +129,14 @@ const CMainFrame::cCommand* CMainFrame::FindCommand(UINT id)
     {241, D | W, E | D | W, &F::OnFlipWorldProperty, eWorldProperty, "StaminaDisabled"},
     {32873, D | W, E | D | W, &F::OnFlipWorldProperty, eWorldProperty, "VMLogEnabled"},
     {243, D, E | D, &F::OnFlipCompass, eCompass},
+    {242, E | D | W, E | D | W, &F::OnFlipEntitiesVisible, eNothingHidden},
     {196, E | W | M, 0, &F::OnExportMap, eNoCheck, "HeightMap"},
     {197, E | W | M, 0, &F::OnExportMap, eNoCheck, "Passability"},
     {220, E | W, 0, &F::OnRescale},
     {231, E | W | M, 0, &F::OnClearFogMap, eNoCheck, "StaticFOWMap"},
     {237, E | W | M, 0, &F::OnRebuildPaths, eNoCheck, "Passability"},
     {175, E | W | M, 0, &F::OnRebuildPaths, eNoCheck, "Passability"},
-    {244, E, 0, &F::OnClearParticleCache},
+    {244, D, 0, &F::OnClearParticleCache},
     {211, E | W, 0, &F::OnOpenTrack},
     {212, E | W, 0, &F::OnWriteTrack},
     {32835, E | W, E | W, &F::OnFlipWorldProperty, eWorldProperty, "Grid"},
@@ -138,12 +149,19 @@ const CMainFrame::cCommand* CMainFrame::FindCommand(UINT id)
     {32876, D | W, 0, &F::OnStartFrameRecording},
     {32869, D | W, D | W, &F::OnFlipFreeCamera, eFreeCamera},
     {32867, D | W, 0, &F::OnLookStraightDown},
+    {32848, D | W, 0, &F::OnScaleScrollSpeed, eNoCheck, nullptr, +1},
+    {32849, D | W, 0, &F::OnScaleScrollSpeed, eNoCheck, nullptr, -1},
+    {32839, D | W, 0, &F::OnFlipTerrainOverlay, eNoCheck, "TerrainType"},
+    {32841, D | W, 0, &F::OnFlipTerrainOverlay, eNoCheck, "PathfinderMap"},
+    {32874, D | W, 0, &F::OnFlipTerrainOverlay, eNoCheck, "VehiclePathfinderMap"},
+    {32880, D | W, 0, &F::OnMoveSelectedSquads},
+    {32892, D, 0, &F::OnStopMusic},
+    {208, D | W, 0, &F::OnFlipInGameInterface},
     {32846, D, 0, &F::OnChangeTimerSpeed, eNoCheck, nullptr, +1},
     {32847, D, 0, &F::OnChangeTimerSpeed, eNoCheck, nullptr, -1},
     {32851, D, 0, &F::OnFlipDrawnCursor},
     {1014, D | W, 0, &F::OnFlipNameLabels},
-    // Debug mode and a world, and only in the editor form.
-    {32801, E | D | W, 0, &F::OnFlipLandscapeShading},
+    {32801, D | W, 0, &F::OnFlipLandscapeShading},
     {ID_VIEW_TOOLBAR, E, E, &F::OnFlipBar, eBar, nullptr, ID_VIEW_TOOLBAR},
     {ID_VIEW_STATUS_BAR, E, E, &F::OnFlipBar, eBar, nullptr, ID_VIEW_STATUS_BAR},
     {32870, D, 0, &F::OnScaleMeshDetail, eNoCheck, nullptr, +1},
@@ -317,6 +335,7 @@ bool CMainFrame::IsChecked(const cCommand& command) const
     case eToolBarToggle: return m_ToolBarToggle;
     case eFreeCamera: return Camera() && Camera()->GetFreeCameraMode();
     case eBar: return command.value == ID_VIEW_TOOLBAR ? HasToolBar() : HasStatusBar();
+    case eNothingHidden: return m_HiddenEntities.empty();
     default: return false;
     }
 }
@@ -332,10 +351,17 @@ bool CMainFrame::ConfirmOverwrite(const CString& path)
     return Ask(question, MB_ICONQUESTION);
 }
 
+void CMainFrame::ClearWorldPropertyWindows()
+{
+    if (m_EditorWindows)
+        m_EditorWindows->ClearWorldPropertyWindows();
+}
+
 void CMainFrame::OpenLevel(const CString& path)
 {
     m_LastFilePath = path;
     ResetEditorViews();
+    ClearWorldPropertyWindows();
     cGame::Instance()->LoadOrSaveLevel(path, cGame::kLoadMode);
     UpdateEditorViews();
 }
@@ -347,6 +373,7 @@ void CMainFrame::OnNew(const cCommand&)
     if (!m_Dialogs->AskWorldSize(width, length) || !CheckLevelSizes(width, length))
         return;
     ResetEditorViews();
+    ClearWorldPropertyWindows();
     cNewWorldCreator creator(static_cast<float>(width), static_cast<float>(length));
     cGame::Instance()->SetWorld(creator);
     UpdateEditorViews();
@@ -430,6 +457,7 @@ void CMainFrame::OnSavegameLoad(const cCommand&)
         return;
     m_SavegamePath = path;
     ResetEditorViews();
+    ClearWorldPropertyWindows();
     cGame::Instance()->LoadSavegame(path, cGame::kLoadMode, CString());
     UpdateEditorViews();
 }
@@ -455,6 +483,71 @@ void CMainFrame::OnFlipWorldProperty(const cCommand& command)
 void CMainFrame::OnFlipCompass(const cCommand&) { m_CompassEnabled = !m_CompassEnabled; }
 
 void CMainFrame::OnFlipToolBarToggle(const cCommand&) { m_ToolBarToggle = !m_ToolBarToggle; }
+
+void CMainFrame::OnFlipEntitiesVisible(const cCommand&)
+{
+    cRootEntityCollection& entities = cGame::ExistingWorld()->GetEntities();
+    cWorldEntities& classes = entities.GetEntityClasses();
+    if (!m_HiddenEntities.empty())
+    {
+        for (const uint32_t id : m_HiddenEntities)
+            if (cNamedObject* entity = entities.FindByID(id))
+                classes.SetHidden(*entity, false);
+        m_HiddenEntities.clear();
+        return;
+    }
+    const cEntityIdentity* identity = GetEntityIdentity();
+    for (int i = 0; identity && i < entities.GetCount(); ++i)
+    {
+        cNamedObject* entity = entities.GetAt(i);
+        if (!entity || !identity->IsEntity(entity) || classes.IsHidden(*entity))
+            continue;
+        classes.SetHidden(*entity, true);
+        m_HiddenEntities.push_back(identity->GetIdentifier(entity));
+    }
+}
+
+void CMainFrame::OnScaleScrollSpeed(const cCommand& command)
+{
+    cGameGui& gui = cGame::Instance()->GetGui();
+    const double step = command.value > 0 ? kFasterScroll : kSlowerScroll;
+    gui.SetScrollSpeed(static_cast<float>(gui.GetScrollSpeed() * step));
+}
+
+void CMainFrame::OnFlipTerrainOverlay(const cCommand& command)
+{
+    if (auto* coder = dynamic_cast<cLandscapeColorCoder*>(cGame::ExistingWorld()->GetColorCoder()))
+        coder->FlipOverlayMap(command.name);
+}
+
+void CMainFrame::OnMoveSelectedSquads(const cCommand&)
+{
+    cWorld* world = cGame::ExistingWorld();
+    cWorldEntities& classes = world->GetEntities().GetEntityClasses();
+    const cClass* squad = classes.GetKindClass(eEntityKind::eSquad);
+    const tVec3<float> point = cGame::Instance()->GetGui().GetPickedGroundPoint();
+    for (cNamedObject* selected : world->GetSelector()->GetSelected())
+        if (selected && squad && selected->IsDerivedFrom(squad))
+            classes.SetPosition(*selected, point);
+}
+
+void CMainFrame::OnStopMusic(const cCommand&)
+{
+    cGameSubsystems& music = cGame::Instance()->GetSubsystems();
+    if (music.GetMusicState() == cGameSubsystems::eMusicPlaying)
+        music.FadeOutMusic(kFadeToStop, 0);
+    else
+        music.StopMusic();
+}
+
+void CMainFrame::OnFlipInGameInterface(const cCommand&)
+{
+    // The markers and the interface go and come together.
+    cGameGui& gui = cGame::Instance()->GetGui();
+    const bool show = !gui.IsScreenActive("InGameScreen");
+    cGame::ExistingWorld()->GetSelector()->SetVisible(show);
+    gui.ShowInGameInterface(show);
+}
 
 void CMainFrame::OnUndo(const cCommand&)
 {

@@ -5,6 +5,7 @@
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Game/App/MainFrame.h"
+#include "Game/App/Mouse.h"
 #include "Platform/DirectSound/DirectSound.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/MessageBox.h"
@@ -140,6 +141,9 @@ void cMoviePlayer::Play(const CString& path, CMainFrame* window, DWORD flags)
     try
     {
         CreateDevice();
+        // The game's drawn cursor stays off for the length of the film.
+        if (cMouse* mouse = cMouse::Existing())
+            mouse->SetDrawCursor(false);
         Open(path);
         RunPlayback();
     }
@@ -419,6 +423,8 @@ void cMoviePlayer::Close()
     m_Playing = false;
     ReleaseAll();
     RestoreCursor();
+    if (cMouse* mouse = cMouse::Existing())
+        mouse->SetDrawCursor(true);
     UncoverScreen();
     m_Window = nullptr;
 }

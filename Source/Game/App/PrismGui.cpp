@@ -260,6 +260,37 @@ void cPrismGui::SetCoverMessage(const char* text)
         fade->SetMessage(text);
 }
 
+void cPrismGui::ShowInGameInterface(bool show)
+{
+    cBasicGui::ShowInGameInterface(show);
+    auto* covers = FindGameScreen<cScreenCover>();
+    if (!covers)
+        return;
+    if (show)
+        covers->ShowInterface();
+    else
+        covers->HideInterface(false);
+}
+
+float cPrismGui::GetScrollSpeed() const
+{
+    auto* view = FindGameScreen<cMainViewport>();
+    return view ? view->EdgeScrollSpeedRef() : cBasicGui::GetScrollSpeed();
+}
+
+void cPrismGui::SetScrollSpeed(float speed)
+{
+    cBasicGui::SetScrollSpeed(speed);
+    if (auto* view = FindGameScreen<cMainViewport>())
+        view->SetEdgeScrollSpeed(speed);
+}
+
+tVec3<float> cPrismGui::GetPickedGroundPoint() const
+{
+    auto* view = FindGameScreen<cMainViewport>();
+    return view ? view->PickedPointRef() : cBasicGui::GetPickedGroundPoint();
+}
+
 void cPrismGui::ResetCovers()
 {
     cBasicGui::ResetCovers();

@@ -70,6 +70,11 @@ public:
     void SetCoverTarget(float coverage) override;
     void SetCoverCurrent(float coverage) override;
     void SetCoverMessage(const char* text) override;
+    void ShowInGameInterface(bool show) override;
+    // The game view's, once the screens exist.
+    float GetScrollSpeed() const override;
+    void SetScrollSpeed(float speed) override;
+    tVec3<float> GetPickedGroundPoint() const override;
     void ResetCovers() override;
     // The lines reach the "ConversationHistory" screen too.
     void ClearConversationHistory() override;

@@ -57,6 +57,8 @@ void cSubsystems::SaveAudioSettings(const char* musicSettingsFile, const char* s
     }
 }
 
+void cSubsystems::SaveMusic(const char* serverFile) { cMusicServer::Instance()->Save(serverFile); }
+
 bool cSubsystems::IsMusicSetActive(const CString& set) const
 {
     const cMusicServer* server = cMusicServer::Existing();
@@ -87,6 +89,12 @@ int cSubsystems::GetMusicState() const
 }
 
 void cSubsystems::FadeOutMusic(int style, int steps) { cMusicServer::Instance()->FadeOut(style, steps); }
+
+void cSubsystems::StopMusic()
+{
+    if (cMusicServer* server = cMusicServer::Existing())
+        server->Stop();
+}
 
 float cSubsystems::GetMusicFadeLeft() const
 {

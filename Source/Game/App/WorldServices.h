@@ -355,6 +355,8 @@ public:
     virtual void SetPosition(cNamedObject& entity, const tVec3<float>& position) = 0;
     virtual int GetSide(const cNamedObject& entity) const = 0;
     virtual bool IsHidden(const cNamedObject& entity) const = 0;
+    // The entity's hide or show operation.
+    virtual void SetHidden(cNamedObject& entity, bool hidden) = 0;
     // Bit 0: the entity keeps its height when the height map changes.
     virtual int GetEditorFlags(const cNamedObject& entity) const = 0;
     virtual void StartPlay(cNamedObject& entity) = 0;

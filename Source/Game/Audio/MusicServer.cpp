@@ -396,6 +396,8 @@ void cMusicServer::PlayStyleSong(int musicType, int changingStyle)
     BeginFade(changingStyle, m_Settings->GetFadeSteps());
 }
 
+void cMusicServer::Stop() { StopAll(); }
+
 void cMusicServer::FadeOut(int changingStyle, int steps)
 {
     const int style =

@@ -136,6 +136,8 @@ public:
     // Ends the music: eFadeToStop over `steps` update steps (0: FadeSpeed),
     // any other style at once.
     void FadeOut(int changingStyle, int steps);
+    // Stops and releases both songs at once; the server is idle (STOPPED).
+    void Stop();
     bool IsSetActive(const CString& setName) const;
     CString GetCurrentSetName() const;
     // Muted: both songs at 0; otherwise both at the master volume.

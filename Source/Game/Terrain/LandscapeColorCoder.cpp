@@ -65,6 +65,14 @@ bool cLandscapeColorCoder::Overlaps(const cRect& area, float minX, float minY, f
     return minX <= area.maxX && maxX >= area.minX && minY <= area.maxY && maxY >= area.minY;
 }
 
+void cLandscapeColorCoder::FlipOverlayMap(const CString& name)
+{
+    if (!m_OverlayMap)
+        SetOverlayMap(name);
+    else if (m_OverlayMap->GetName() == name)
+        SetOverlayMap(CString());
+}
+
 bool cLandscapeColorCoder::AffectsRect(float minX, float minY, float maxX, float maxY) const
 {
     const bool testArea = m_TestArea.maxX > m_TestArea.minX || m_TestArea.maxY > m_TestArea.minY;

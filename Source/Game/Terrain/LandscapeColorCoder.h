@@ -25,6 +25,9 @@ public:
     // An empty name removes the overlay; an unknown one too, with a warning.
     void SetOverlayMap(const CString& name);
     const cTerrainMap* GetOverlayMap() const { return m_OverlayMap; }
+    // Shows the named map when no overlay is shown and removes the overlay
+    // when it is that map; another map's overlay stays.
+    void FlipOverlayMap(const CString& name);
     void SetBrush(const cBrush* brush) { m_Brush = brush; }
     const cBrush* GetBrush() const { return m_Brush; }
 

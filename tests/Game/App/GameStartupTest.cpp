@@ -3,6 +3,10 @@
 // the editor's first world.
 #include "Game/App/Game.h"
 
+#include "Common/Reflection/GoalsPriorityTable.h"
+#include "Common/Reflection/TerrainTable.h"
+#include "Common/Reflection/UnitActivityTable.h"
+#include "Common/Reflection/UnitXPTable.h"
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Script/ScriptServices.h"
 #include "Common/System/Exception.h"
@@ -64,7 +68,8 @@ TEST(GameStartup, TheFrontEndLoadsInOrderAndEndsAtTheLegalScreen)
                                         "music:Inf\\Gamelogic\\MusicServer.inf,Inf\\MusicSettings.inf,"
                                         "Inf\\SoundSettings.inf",
                                         "audio-services", "conversations:Messages/messagekit.txt", "speech:Messages/speechkit.txt",
-                                        "effects:Inf\\Effects\\EffectServer.inf"}));
+                                        "effects:Inf\\Effects\\EffectServer.inf:preload"}))
+        << "without PreloadSoundEffects the effect sounds are preloaded";
     EXPECT_EQ(test.game->GetState(), cGame::eFrontEnd);
     EXPECT_TRUE(test.Gui().IsScreenActive("LegalScreen"));
     EXPECT_EQ(test.game->GetWorld(), nullptr);
@@ -151,6 +156,50 @@ TEST(GameStartup, TheMovementsAndTheirSetsAreLoadedAndTheSetsWrittenBackByTheEdi
     test.game.reset();
     EXPECT_EQ(cMovementCollection::GetGlobal(), nullptr);
     EXPECT_EQ(cMovementSets::GetInstalled(), nullptr);
+}
+
+TEST(GameStartup, TheEditorWritesBackEveryTableItMayAndThenTheMusic)
+{
+    const std::string editor = "[Default]\n{\nEditorMode = 1\n}\n";
+    cWorldTestGame test(SettingsFrom(editor));
+    test.tree.Write("inf/Gamelogic/GoalsPriorityTable.inf", "[Hold : cGoalsPriority]\n{\nName = \"Hold\"\n}\n");
+    const fs::path sound = test.tree.Root() / "inf/Gamelogic/SoundParameters.inf";
+    fs::permissions(sound, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    Restart(test, editor);
+    cGame& game = *test.game;
+    game.GetXPTable()->RowAt(0)->SetMinXP(123);
+    game.GetActivityTable()->RowAt(0)->SetStaminaChange(2.5f);
+    game.GetTerrainTable()->RowAt(0)->SetDefenceModifier(3.5f);
+    game.GetGoalsPriorityTable()->RowAt(0)->SetCautious(7);
+    const_cast<cGlobalParameters*>(game.GetGlobalParameters())->RowAt(0)->SetValue(44.0f);
+    game.GetSoundParameters()->RowAt(0)->SetValue(55.0f);
+    test.Subsystems().calls.clear();
+
+    game.SaveGameData();
+    const struct
+    {
+        const char* file;
+        const char* written; // null: the file is left alone
+    } cases[] = {
+        {"inf/Gamelogic/UnitXPTable.inf", "MinXP = 123"},
+        {"inf/Gamelogic/UnitActivityTable.inf", "StaminaChange = 2.5"},
+        {"inf/Gamelogic/TerrainTable.inf", "DefenceModifier = 3.5"},
+        {"inf/Gamelogic/GoalsPriorityTable.inf", "Cautious = 7"},
+        {"inf/Gamelogic/GlobalParameters.inf", "Value = 44"},
+        {"inf/Gamelogic/SoundParameters.inf", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string text = test.tree.Read(c.file);
+        if (c.written)
+            EXPECT_NE(text.find(c.written), std::string::npos) << c.file << ":\n" << text;
+        else
+            EXPECT_EQ(text, GlobalParameterRow("delay_default", "10")) << "a write-protected table stays as it was";
+    }
+    EXPECT_EQ(test.Subsystems().calls, (std::vector<std::string>{"save-effects:Inf\\Effects\\EffectServer.inf",
+                                                                  "save-music:Inf\\Gamelogic\\MusicServer.inf"}));
+    fs::permissions(sound, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST(GameStartup, TheSquadManagersSeeTheRunningWorldWhileTheGameLives)

@@ -291,11 +291,9 @@ TEST_F(MainFrameCommandsTest, ARecentFileOpensTheLevelThroughTheFrame)
 TEST_F(MainFrameCommandsTest, CommandsOfSubsystemsStillToComeShowDisabledAndDoNothing)
 {
     test.NewWorld();
-    // Editor windows and tables, the game view and its selection, terrain
-    // overlays, lightmaps, particles, music, covers, entities.
+    // Editor windows and tables, lightmaps: the editor library's.
     const UINT waiting[] = {32777, 32787, 32788, 178,   179,   32829, 32819, 176,   190,   198,
-                            228,   32822, 32824, 32825, 32826, 32827, 185,   225,   240,   242,
-                            32799, 32848, 32849, 32839, 32841, 32874, 32880, 32892, 208};
+                            228,   32822, 32824, 32825, 32826, 32827, 185,   225,   240,   32799};
     for (UINT id : waiting)
     {
         bool enabled = true, checked = true;
@@ -304,6 +302,82 @@ TEST_F(MainFrameCommandsTest, CommandsOfSubsystemsStillToComeShowDisabledAndDoNo
         EXPECT_FALSE(checked) << id;
         EXPECT_FALSE(frame.RunCommand(id)) << id;
     }
+}
+
+TEST_F(MainFrameCommandsTest, EntitiesVisibleHidesTheShownEntitiesAndShowsJustThoseAgain)
+{
+    test.NewWorld();
+    cWorldTestEntity& shown = test.Place<cWorldTestEntity>("Shown");
+    cWorldTestEntity& hidden = test.Place<cWorldTestEntity>("Hidden");
+    hidden.hidden = true;
+    const auto nothingHidden = [this] {
+        bool enabled = false, checked = false;
+        frame.OnUpdateCommand(242, enabled, checked);
+        EXPECT_TRUE(enabled);
+        return checked;
+    };
+    EXPECT_TRUE(nothingHidden());
+
+    frame.RunCommand(242);
+    EXPECT_TRUE(shown.hidden);
+    EXPECT_EQ(frame.GetHiddenEntities(), std::vector<uint32_t>{shown.id}) << "the already hidden one is not recorded";
+    EXPECT_FALSE(nothingHidden());
+    frame.RunCommand(242);
+    EXPECT_FALSE(shown.hidden);
+    EXPECT_TRUE(hidden.hidden) << "what was hidden before stays hidden";
+    EXPECT_TRUE(nothingHidden());
+
+    frame.RunCommand(242);
+    ASSERT_FALSE(frame.GetHiddenEntities().empty());
+    NewWorld(65, 65);
+    EXPECT_TRUE(frame.GetHiddenEntities().empty()) << "a new world forgets the old world's identifiers";
+    cWorldTestEntity& fresh = test.Place<cWorldTestEntity>("Fresh");
+    frame.RunCommand(242);
+    EXPECT_TRUE(fresh.hidden) << "the first press hides again";
+
+    app.SetDebugMode(false);
+    frame.RunCommand(242);
+    EXPECT_TRUE(fresh.hidden) << "a debug command";
+}
+
+TEST_F(MainFrameCommandsTest, DebugKeysWorkTheGameViewTheSelectionTheMusicAndTheInterface)
+{
+    test.NewWorld();
+    cRecordingGui& gui = test.Gui();
+    const float speed = gui.GetScrollSpeed();
+    frame.RunCommand(32848);
+    EXPECT_FLOAT_EQ(gui.GetScrollSpeed(), speed / 0.9f);
+    frame.RunCommand(32849);
+    frame.RunCommand(32849);
+    EXPECT_FLOAT_EQ(gui.GetScrollSpeed(), speed * 0.9f);
+
+    cWorldTestSquad& squad = test.Place<cWorldTestSquad>("Alpha");
+    cWorldTestEntity& rock = test.Place<cWorldTestEntity>("Rock");
+    rock.position = {1, 2, 3};
+    cWorldSelector& selection = *test.World().GetSelector();
+    selection.Select(&squad);
+    selection.Select(&rock);
+    gui.SetPickedGroundPoint({12, 34, 5});
+    frame.RunCommand(32880);
+    EXPECT_EQ(squad.position, (tVec3<float>{12, 34, 5}));
+    EXPECT_EQ(rock.position, (tVec3<float>{1, 2, 3})) << "only squads go to the picked point";
+
+    std::vector<std::string>& calls = test.Subsystems().calls;
+    calls.clear();
+    test.Subsystems().musicSet = "mainmenu";
+    frame.RunCommand(32892);
+    frame.RunCommand(32892);
+    EXPECT_EQ(calls, (std::vector<std::string>{"fade-out-music:4", "stop-music"}))
+        << "a playing track fades out; otherwise the music stops at once";
+
+    gui.SetScreenActive("InGameScreen", true);
+    frame.RunCommand(208);
+    EXPECT_EQ(gui.GetInterfaceTarget(), 0.0f);
+    EXPECT_FALSE(selection.IsVisible()) << "the markers go with the interface";
+    gui.SetScreenActive("InGameScreen", false);
+    frame.RunCommand(208);
+    EXPECT_EQ(gui.GetInterfaceTarget(), 1.0f);
+    EXPECT_TRUE(selection.IsVisible());
 }
 
 TEST_F(MainFrameCommandsTest, ClearingTheParticleCacheReadsAnEditedDefinitionAgain)
@@ -324,6 +398,9 @@ TEST_F(MainFrameCommandsTest, ClearingTheParticleCacheReadsAnEditedDefinitionAga
     EXPECT_TRUE(enabled);
     EXPECT_TRUE(frame.RunCommand(244));
     EXPECT_EQ(particles.GetTemplate(name)->GetLifeTime(), 20.0f) << "read again";
+    app.SetDebugMode(false);
+    frame.OnUpdateCommand(244, enabled, checked);
+    EXPECT_FALSE(enabled) << "a debug command";
     particles.ClearTemplates();
 }
 
@@ -355,7 +432,7 @@ TEST_F(MainFrameCommandsTest, NameLabelsNeedAWorldAndFlipTheGamesSwitch)
     EXPECT_FALSE(test.game->GetNameLabels());
 }
 
-TEST_F(MainFrameCommandsTest, TheShadingSwitchFlipsTheLandscapesLightingOnlyInTheEditorInDebugMode)
+TEST_F(MainFrameCommandsTest, TheShadingSwitchFlipsTheLandscapesLightingInDebugModeWithAWorld)
 {
     bool enabled = true, checked = true;
     frame.OnUpdateCommand(32801, enabled, checked);
@@ -376,7 +453,9 @@ TEST_F(MainFrameCommandsTest, TheShadingSwitchFlipsTheLandscapesLightingOnlyInTh
 
     CMainFrame gameForm{false};
     gameForm.OnUpdateCommand(32801, enabled, checked);
-    EXPECT_FALSE(enabled) << "not in the game form";
+    EXPECT_TRUE(enabled) << "its key works in the game form too";
+    gameForm.RunCommand(32801);
+    EXPECT_TRUE(landscape->GetLighting());
     gameForm.RunCommand(32801);
     app.SetDebugMode(false);
     frame.OnUpdateCommand(32801, enabled, checked);

@@ -3,6 +3,7 @@
 // and the bars go, what ends a movie, the error box, the system cursor, the
 // two movies of the start-up, and the sound reaching SDL's "disk" output.
 #include "Game/App/MoviePlayer.h"
+#include "Game/App/Mouse.h"
 
 #include "Common/Sound/SoundEngine.h"
 #include "Common/Sound/SoundPlatform.h"
@@ -378,6 +379,22 @@ TEST_F(MoviePlayerTest, TheSystemCursorIsHiddenWhileAMoviePlaysAndItsCounterCome
             << "never pushed further down than hidden";
         EXPECT_EQ(CursorCount(), before);
     }
+}
+
+TEST_F(MoviePlayerTest, TheGamesDrawnCursorIsOffWhileAMoviePlaysAndOnAfterIt)
+{
+    Movie("movie.avi", BandMovie(32, 16, {0x808080}, 4, 25));
+    const int count = CursorCount();
+    cMouse& mouse = cMouse::Instance();
+    mouse.SetDrawCursor(false);
+    std::vector<bool> drawn;
+    onPump = [&mouse, &drawn] { drawn.push_back(mouse.GetDrawCursor()); };
+    Play("movie.avi");
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), true), 0);
+    EXPECT_TRUE(mouse.GetDrawCursor()) << "set again when the film ends, whatever it was before";
+    cMouse::DeleteInstance();
+    SetCursorCount(count);
 }
 
 TEST_F(MoviePlayerTest, TheStartupPlaysTheLogosThenTheTitleBeforeTheDevice)

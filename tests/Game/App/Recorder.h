@@ -168,7 +168,16 @@ public:
     CString GetMusicSetName() const override { return musicSet; }
     // Playing while a set was asked for; a fade-out stops it at once.
     int GetMusicState() const override { return musicSet.IsEmpty() ? eMusicStopped : eMusicPlaying; }
-    void FadeOutMusic(int, int) override { musicSet.Empty(); }
+    void FadeOutMusic(int style, int) override
+    {
+        calls.push_back("fade-out-music:" + std::to_string(style));
+        musicSet.Empty();
+    }
+    void StopMusic() override
+    {
+        calls.push_back("stop-music");
+        musicSet.Empty();
+    }
     void SetMusicMasterVolume(float percent) override { musicMaster = percent; }
     void SetSoundMasterVolume(int percent) override { soundMaster = percent; }
     void ListAudioServices(cNamedObjectCollection&) override { calls.push_back("audio-services"); }
@@ -192,6 +201,7 @@ public:
         calls.push_back(std::string("effects:") + file + (preloadSounds ? ":preload" : ""));
     }
     void SaveEffects(const char* file) override { calls.push_back(std::string("save-effects:") + file); }
+    void SaveMusic(const char* file) override { calls.push_back(std::string("save-music:") + file); }
     void LoadParticles(const char* folder) override { calls.push_back(std::string("particles:") + folder); }
     void StopConversations() override
     {

@@ -123,6 +123,7 @@ public:
     void SetPosition(cNamedObject&, const tVec3<float>&) override {}
     int GetSide(const cNamedObject&) const override { return 0; }
     bool IsHidden(const cNamedObject&) const override { return false; }
+    void SetHidden(cNamedObject&, bool) override {}
     int GetEditorFlags(const cNamedObject&) const override { return 0; }
     void StartPlay(cNamedObject&) override {}
     void Activate(cNamedObject&) override {}

@@ -172,6 +172,7 @@ public:
     void SetPosition(cNamedObject& entity, const tVec3<float>& position) override { Of(entity).position = position; }
     int GetSide(const cNamedObject& entity) const override { return Of(entity).side; }
     bool IsHidden(const cNamedObject& entity) const override { return Of(entity).hidden; }
+    void SetHidden(cNamedObject& entity, bool hidden) override { Of(entity).hidden = hidden; }
     int GetEditorFlags(const cNamedObject& entity) const override { return Of(entity).editorFlags; }
     void StartPlay(cNamedObject& entity) override { ++Of(entity).starts; }
     void Activate(cNamedObject& entity) override { Of(entity).activated = true; }
@@ -338,10 +339,11 @@ public:
     void SetFocus(cNamedObject*) override {}
     cNamedObject* GetFocus() const override { return nullptr; }
     void Render() override {}
-    void SetVisible(bool) override {}
-    bool IsVisible() const override { return true; }
+    void SetVisible(bool value) override { visible = value; }
+    bool IsVisible() const override { return visible; }
 
     tArray<cNamedObject*> selected;
+    bool visible = true;
     cEventHolder events;
     int clearCount = 0;
 };

@@ -72,6 +72,29 @@ TEST(LandscapeColorCoder, OverlayLegendColoursAndTheBrushWash)
     EXPECT_EQ(coder.GetOverlayMap(), nullptr);
 }
 
+TEST(LandscapeColorCoder, AFlipShowsItsMapOnlyOverNoOverlayAndRemovesOnlyItsOwn)
+{
+    const cTerrainFixture fixture;
+    cTerrainMapServer maps(4, 3, nullptr);
+    cLandscapeColorCoder coder(maps);
+    const auto shown = [&coder] { return coder.GetOverlayMap() ? coder.GetOverlayMap()->GetName() : CString(); };
+    const struct
+    {
+        const char* flipped;
+        const char* shown;
+    } steps[] = {
+        {"PathfinderMap", "PathfinderMap"}, // none shown: this one comes
+        {"TerrainType", "PathfinderMap"},   // another is shown: nothing
+        {"PathfinderMap", ""},              // this one is shown: it goes
+        {"TerrainType", "TerrainType"},
+    };
+    for (const auto& step : steps)
+    {
+        coder.FlipOverlayMap(step.flipped);
+        EXPECT_STREQ(shown(), step.shown) << "after " << step.flipped;
+    }
+}
+
 TEST(LandscapeColorCoder, AffectedRectanglesFollowTheOverlayOrTheBrush)
 {
     const cTerrainFixture fixture;

@@ -152,3 +152,21 @@ TEST_F(EditorFormTest, AMultiStringPropertyIsEditedThroughTheInstalledDialogs)
     Frame()->DestroyWindow();
     EXPECT_EQ(SetEditorChoosers(nullptr), nullptr) << "the dialogs go with the frame";
 }
+
+TEST_F(EditorFormTest, TheEntityInfoWindowComesOnlyInDebugMode)
+{
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame* frame = Frame();
+    bool enabled = true, checked = true;
+    frame->OnUpdateCommand(cEditorWindows::kEntityInfoCommand, enabled, checked);
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(frame->RunCommand(cEditorWindows::kEntityInfoCommand));
+    EXPECT_FALSE(frame->IsDockingPaneShown(cEditorWindows::kEntityInfoBarId));
+
+    app->SetDebugMode(true);
+    frame->OnUpdateCommand(cEditorWindows::kEntityInfoCommand, enabled, checked);
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(frame->RunCommand(cEditorWindows::kEntityInfoCommand));
+    EXPECT_TRUE(frame->IsDockingPaneShown(cEditorWindows::kEntityInfoBarId));
+    frame->DestroyWindow();
+}
