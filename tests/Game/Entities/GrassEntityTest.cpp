@@ -5,6 +5,7 @@
 // sizes, counts and distribution maps from outside refused with a warning.
 #include "Game/Entities/GrassEntity.h"
 
+#include "BenderSources.h"
 #include "NatureFixture.h"
 
 #include "Common/Math/Quaternion.h"
@@ -13,9 +14,7 @@
 #include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/System/File.h"
 #include "Common/Win32/VertexBuffer.h"
-#include "Game/App/SceneWorldView.h"
 #include "Game/Terrain/GrassModel.h"
-#include "Game/Terrain/PlantBender.h"
 #include "TestSupport/ImageFiles.h"
 
 #include <cmath>
@@ -150,18 +149,7 @@ TEST_F(GrassEntityTest, TheBenderSwaysEveryPieceThroughItsOwnBendRecord)
     view.camera.SetEye({50, 10, 60});
     view.camera.SetTarget({50, 40, 0});
     view.camera.Invalidate();
-    cPlantBender::cSources sources;
-    sources.isSwaying = [] { return true; };
-    sources.scene = [&view] { return &view; };
-    sources.worldArea = [] { return cPlantBender::tBendArea{0, 0, 256, 256}; };
-    sources.findOwner = [this](const void* model) { return root.FindByModel(model); };
-    sources.hearModelKeys = [this](iModelKeyListener& listener, bool hear) {
-        if (hear)
-            root.AddModelKeyListener(listener);
-        else
-            root.RemoveModelKeyListener(listener);
-    };
-    cPlantBender bender(sources);
+    cPlantBender bender(WorldBenderSources(view, root, 256));
     EXPECT_EQ(bender.GetKeptCount(), 3) << "one bend target a piece";
 
     // The translation of each piece's bend record after some frames.
