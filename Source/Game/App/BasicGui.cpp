@@ -181,6 +181,15 @@ void cBasicGui::SetLoadingRange(float range, int steps)
     m_StepsDone = 0;
 }
 
+void cBasicGui::EndLoadingRange()
+{
+    m_RangeBase += m_Range;
+    m_Range = 0.0f;
+    m_Steps = 0;
+    m_StepsDone = 0;
+    SetLoadingProgress(m_RangeBase);
+}
+
 void cBasicGui::StepLoading()
 {
     if (m_Range == 0.0f || m_Steps <= 0)

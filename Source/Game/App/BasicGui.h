@@ -69,6 +69,7 @@ public:
     void SetLoadingProgress(float percent) override { m_Progress = percent; }
     void SetLoadingRange(float range, int steps) override;
     void StepLoading() override;
+    void EndLoadingRange() override;
     void ReleaseLoadingPicture() override {}
 
     void SetMainScene(cWorldScene* scene) override { m_MainScene = scene; }

@@ -852,8 +852,9 @@ void cGameEntities::DrawTerrainQuad(float x, float y, float halfSize, float angl
                                     cMaterial* material, float uScale, float vScale)
 {
     const cWorld* world = cWorld::GetCurrent();
+    cWorldScene* scene = world ? world->GetScene() : nullptr;
     if (const cWorldHeightServer* heights = world ? world->GetHeightServer() : nullptr)
-        ::DrawTerrainQuad(*heights, x, y, halfSize, angle, texture, opacity, material, uScale, vScale);
+        ::DrawTerrainQuad({*heights, scene ? scene->GetCamera() : nullptr}, x, y, halfSize, angle, texture, opacity, material, uScale, vScale);
 }
 
 bool cGameEntities::GetWorldDebugMode() const

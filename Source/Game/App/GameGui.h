@@ -82,6 +82,8 @@ public:
     virtual void SetLoadingProgress(float percent) = 0;
     virtual void SetLoadingRange(float range, int steps) = 0;
     virtual void StepLoading() = 0;
+    // The range is done: the bar stands at its end and no range is open.
+    virtual void EndLoadingRange() = 0;
     virtual void ReleaseLoadingPicture() = 0;
 
     // The "MainScene" control of the "GameViewport" screen draws this scene

@@ -277,7 +277,8 @@ void cGameSelectorHost::ReleaseImage(cTexture& texture) { DropTextureReference(t
 void cGameSelectorHost::DrawQuad(const cSelectorQuad& quad)
 {
     const cWorldHeightServer* heights = m_World.GetHeightServer();
+    cWorldScene* scene = m_World.GetScene();
     if (heights)
-        DrawTerrainQuad(*heights, quad.x, quad.y, quad.halfSize, quad.angle, quad.texture, quad.alpha, quad.material,
+        DrawTerrainQuad({*heights, scene ? scene->GetCamera() : nullptr}, quad.x, quad.y, quad.halfSize, quad.angle, quad.texture, quad.alpha, quad.material,
                         1.0f, 1.0f);
 }

@@ -70,6 +70,13 @@ namespace
 // The world hands over 2 to the power (this − "LandscapeDetail").
 constexpr float kDetailBase = 2.0f;
 
+// The loading screen of the game, when there is one.
+cGameGui* LoadingGui()
+{
+    cGame* game = cGame::Existing();
+    return game ? &game->GetGui() : nullptr;
+}
+
 } // namespace
 
 std::unique_ptr<cWorldLandscapeMesh> cGameWorldServices::CreateLandscapeMesh(cWorldScene& scene, cWorld& world,
@@ -86,9 +93,17 @@ std::unique_ptr<cWorldLandscapeMesh> cGameWorldServices::CreateLandscapeMesh(cWo
         *heights, fog, coder, step, cTerrainTextureNames(world.GetTextureName(), world.GetDetailName(), world.GetGrid()),
         scene.GetScene());
     // Building the ground is a long load: each node built steps the loading screen.
-    mesh->SetLoadingStep([] {
-        if (cGame* game = cGame::Existing())
-            game->GetGui().StepLoading();
-    });
+    mesh->SetLoading({[](float percent, int steps) {
+                          if (cGameGui* gui = LoadingGui())
+                              gui->SetLoadingRange(percent, steps);
+                      },
+                      [] {
+                          if (cGameGui* gui = LoadingGui())
+                              gui->StepLoading();
+                      },
+                      [] {
+                          if (cGameGui* gui = LoadingGui())
+                              gui->EndLoadingRange();
+                      }});
     return mesh;
 }

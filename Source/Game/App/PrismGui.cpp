@@ -230,6 +230,14 @@ void cPrismGui::SetLoadingRange(float range, int steps)
 
 void cPrismGui::StepLoading() { cLoadingScreen::Instance().Step(); }
 
+void cPrismGui::EndLoadingRange()
+{
+    cLoadingScreen& screen = cLoadingScreen::Instance();
+    screen.EndRange();
+    // The next range starts where this one ended.
+    m_LoadingProgress = screen.GetBase();
+}
+
 void cPrismGui::ReleaseLoadingPicture() { cLoadingScreen::Instance().End(); }
 
 void cPrismGui::SetCoverFadeSpeed(float speed)

@@ -63,6 +63,7 @@ public:
     void SetLoadingProgress(float percent) override;
     void SetLoadingRange(float range, int steps) override;
     void StepLoading() override;
+    void EndLoadingRange() override;
     void ReleaseLoadingPicture() override;
     cInGameMessages* GetMessagePanel() const override { return m_MessagePanel.get(); }
 

@@ -109,7 +109,7 @@ float cMarkEffectServer::OpacityOf(int fadeTime)
     return fadeTime > 0 ? float(fadeTime) / float(kFadeTicks) : 0.0f;
 }
 
-void cMarkEffectServer::Draw(const cWorldHeightServer& heights)
+void cMarkEffectServer::Draw(const cTerrainView& view)
 {
     // The material is read when the first marks are drawn: a game or a data
     // tree without marks never needs the file.
@@ -124,7 +124,7 @@ void cMarkEffectServer::Draw(const cWorldHeightServer& heights)
         if (!m_Textures.Lookup(mark->GetTexturename(), texture) || !texture)
             continue;
         const tVec3<float> pos = mark->GetPos();
-        DrawTerrainDecal(heights, pos.x, pos.y, mark->GetSize(), mark->GetRotation(), texture,
+        DrawTerrainDecal(view, pos.x, pos.y, mark->GetSize(), mark->GetRotation(), texture,
                          OpacityOf(mark->GetFadeTime()) * kMarkOpaque, mark->GetResolution(), m_Material.get(),
                          mark->GetDistance());
     }

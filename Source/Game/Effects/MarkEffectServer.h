@@ -16,7 +16,7 @@
 
 class cMaterial;
 class cTexture;
-class cWorldHeightServer;
+struct cTerrainView;
 
 class cMarkEffectEntry : public cObject
 {
@@ -79,8 +79,8 @@ public:
     // Appends a mark living lifetime × 24 ticks (saturating).
     void AddMark(int lifetime, const tVec3<float>& position, float rotation, float size, const CString& textureName,
                  float resolution, float distance);
-    // Every mark in order, draped on the ground the heights give.
-    void Draw(const cWorldHeightServer& heights);
+    // Every mark in order, draped on the view's ground.
+    void Draw(const cTerrainView& view);
     // Every mark ages one tick; those out of life go, the others keep their order.
     uint32_t Tick(int slot);
     void DeleteAll();

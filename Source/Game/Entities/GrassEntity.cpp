@@ -151,9 +151,9 @@ void cGrassEntity::DeclareClass(cClass1& c)
 {
     constexpr int kBoth = kEditEntityWindow | kEditPrototypeWindow;
     constexpr int kLevelAndKind = kStoreLevel | kStorePrototype;
-    SetEntityPropertyBits(c.AddProperty("Height", &cGrassEntity::GetHeight, &cGrassEntity::SetHeight), kBoth,
+    SetEntityPropertyBits(c.AddProperty("Height", &cGrassEntity::GetAreaHeight, &cGrassEntity::SetAreaHeight), kBoth,
                           kLevelAndKind);
-    SetEntityPropertyBits(c.AddProperty("Width", &cGrassEntity::GetWidth, &cGrassEntity::SetWidth), kBoth,
+    SetEntityPropertyBits(c.AddProperty("Width", &cGrassEntity::GetAreaWidth, &cGrassEntity::SetAreaWidth), kBoth,
                           kLevelAndKind);
     SetEntityPropertyBits(c.AddProperty("NodeCount", &cGrassEntity::GetNodeCount, &cGrassEntity::SetNodeCount),
                           kBoth, kLevelAndKind);
@@ -184,9 +184,15 @@ void cGrassEntity::GetModelKeys(tArray<const void*>& keys) const
 void cGrassEntity::DestroyParts()
 {
     GetEntityHost().RemoveModelKey(*this);
+    m_PartBends.clear();
     for (cGrassModel* part : m_Parts)
         part->Destruct();
     m_Parts.Clear();
+}
+
+cBendTarget& cGrassEntity::GetBendTarget(int index)
+{
+    return index == 0 ? cVegetable::GetBendTarget(0) : *m_PartBends[size_t(index - 1)];
 }
 
 bool cGrassEntity::HasGrowableSize() const
@@ -235,12 +241,7 @@ void cGrassEntity::Reinit()
     if (IsPrototype())
         return;
     if (!m_Generated)
-    {
-        // What every vegetable does once it is placed.
-        cEntity::Reinit();
-        UpdateBendMetrics();
-        RefreshBendRest();
-    }
+        cVegetable::Reinit();
     const tVec3<float> pos = GetPos();
     CrtSrand(uint32_t(ClampToInt((pos.x + pos.y) * kSeedScale, std::numeric_limits<int>::min(), kLargestSeed)));
     m_Generated = true;
@@ -270,6 +271,7 @@ void cGrassEntity::Reinit()
             auto* part = new cGrassModel;
             part->SetDefinition(kDefinitionName);
             m_Parts.Add(part);
+            m_PartBends.push_back(std::make_unique<cBendTarget>(*this, part));
             part->ClearKinds();
             part->SetScene(nullptr);
             part->SetName(m_DistributionMap);
@@ -284,7 +286,7 @@ void cGrassEntity::Reinit()
 
     // The pieces are laid out unrotated, then turned about the position.
     const Quaternion rotation = GetRot();
-    cEntity::SetRot({0, 0, 0, 1});
+    cVegetable::SetRot({0, 0, 0, 1});
     RefreshBendRest();
     SetRot(rotation);
 
@@ -340,7 +342,7 @@ void cGrassEntity::ReadShade(cFile& file, int length)
 void cGrassEntity::SetPos(const tVec3<float>& pos)
 {
     const tVec3<float> offset = pos - GetPos();
-    cEntity::SetPos(pos);
+    cVegetable::SetPos(pos);
     if (!IsPrototype())
         for (cGrassModel* part : m_Parts)
             part->SetPosition(part->GetPosition() + offset);
@@ -351,7 +353,7 @@ void cGrassEntity::SetRot(const Quaternion& rot)
 {
     Matrix4 before;
     QuaternionToMatrix(before, GetRot());
-    cEntity::SetRot(rot);
+    cVegetable::SetRot(rot);
     if (!IsPrototype())
     {
         // The turn from the old orientation to the new one, about the position.
@@ -377,8 +379,8 @@ void cGrassEntity::UpdateBendMetrics()
     const cGrassProps* props = GetGrassProps();
     for (int i = 0; props && i < props->GetPartCount(); ++i)
         height = std::max(height, props->GetPart(i)->GetValueAt(cGrassPart::eMaxHeight));
-    m_BendHeight = height;
-    m_BendFactor = height > 0.0f ? std::sqrt(height) : 0.0f;
+    SetHeight(height);
+    SetBendFactor(height > 0.0f ? std::sqrt(height) * GetBendingStrengthMultiplier() : 0.0f);
 }
 
 void cGrassEntity::RefreshBendRest()
@@ -386,18 +388,19 @@ void cGrassEntity::RefreshBendRest()
     for (cGrassModel* part : m_Parts)
         if (part->GetBendCount() > 0)
             part->GetBendTransform() = part->GetWorldMatrix();
+    TellKeeper();
 }
 
 // ---------------------------------------------------------------- properties
 
-void cGrassEntity::SetHeight(float height)
+void cGrassEntity::SetAreaHeight(float height)
 {
     m_Height = height;
     if (m_Generated)
         Reinit();
 }
 
-void cGrassEntity::SetWidth(float width)
+void cGrassEntity::SetAreaWidth(float width)
 {
     m_Width = width;
     if (m_Generated)

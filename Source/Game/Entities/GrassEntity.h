@@ -12,17 +12,21 @@
 // blade finds it; moving or turning the entity carries them along without
 // growing them again.
 //
-// The grass bends like the vegetation: its models carry a bend record whose
-// rest is refreshed from their world matrices (RefreshBendRest), and its
-// bend metrics come from the tallest kind (UpdateBendMetrics).
+// Grass is vegetation: the plant bender sways each piece as a bend target
+// of its own (Vegetable.h), through the bend record its model carries, whose
+// rest is refreshed from the piece's world matrix (RefreshBendRest); its
+// height and bend factor come from the tallest kind (UpdateBendMetrics).
+// The rectangle's extent along y is the property "Height" (GetAreaHeight);
+// the vegetable's GetHeight is that bend height.
 #pragma once
 
 #include "Common/Image/Argb.h"
 #include "Common/Reflection/OwnedObjectArray.h"
-#include "Game/Entities/Entity.h"
-#include "Game/Entities/EntityCompanions.h"
+#include "Game/Entities/Vegetable.h"
 
 #include <array>
+#include <memory>
+#include <vector>
 
 class cFile;
 class cGrassModel;
@@ -96,13 +100,13 @@ private:
     bool m_Triplets = true;
 };
 
-// The grass's kind: its blades and their texture.
-class cGrassProps : public cEntityProps
+// The grass's kind: its blades and their texture, and its bending.
+class cGrassProps : public cVegetableProps
 {
-    DECLARE_CLASS(cGrassProps, cEntityProps);
+    DECLARE_CLASS(cGrassProps, cVegetableProps);
 
 public:
-    using cEntityProps::cEntityProps;
+    using cVegetableProps::cVegetableProps;
 
     virtual int GetPartCount() const { return m_Parts.GetCount(); }
     virtual cGrassPart* GetPart(int index) const { return m_Parts.GetAt(index); }
@@ -120,9 +124,9 @@ private:
     CString m_TextureName;
 };
 
-class cGrassEntity : public cEntity
+class cGrassEntity : public cVegetable
 {
-    DECLARE_CLASS(cGrassEntity, cEntity);
+    DECLARE_CLASS(cGrassEntity, cVegetable);
 
 public:
     // Grass is not grown over more pieces than this.
@@ -134,10 +138,12 @@ public:
     static constexpr int kMaxNodeCount = 1 << 20;
     static constexpr const char* kDefinitionName = "Ganja";
 
+    cGrassEntity() = default;
     // Every piece leaves the model map and is destroyed.
     ~cGrassEntity() override;
+    cGrassEntity(const cGrassEntity&) = delete;
+    cGrassEntity& operator=(const cGrassEntity&) = delete;
 
-    bool IsOrdinaryEntity() const override { return false; }
     void CreateProps() override;
     // Grows the grass again (nothing for a prototype).
     void Reinit() override;
@@ -152,18 +158,19 @@ public:
     void SetRot(const Quaternion& rot) override;
 
     // Height: the tallest kind's MaxHeight (0 without kinds); the bend factor
-    // its square root (0 for no height).
-    virtual void UpdateBendMetrics();
+    // its square root times the BendingStrengthMultiplier (0 for no height).
+    void UpdateBendMetrics() override;
     // Every piece's bend record rests at the piece's world matrix.
-    virtual void RefreshBendRest();
-    float GetHeightOfBend() const { return m_BendHeight; }
-    float GetBendFactor() const { return m_BendFactor; }
+    void RefreshBendRest() override;
+    // The own model's target first, then every piece's in order.
+    int GetBendTargetCount() const override { return 1 + int(m_PartBends.size()); }
+    cBendTarget& GetBendTarget(int index) override;
 
     // Height, Width and NodeCount grow the grass again once it has grown.
-    virtual float GetHeight() const { return m_Height; }
-    virtual void SetHeight(float height);
-    virtual float GetWidth() const { return m_Width; }
-    virtual void SetWidth(float width);
+    virtual float GetAreaHeight() const { return m_Height; }
+    virtual void SetAreaHeight(float height);
+    virtual float GetAreaWidth() const { return m_Width; }
+    virtual void SetAreaWidth(float width);
     virtual int GetNodeCount() const { return m_NodeCount; }
     virtual void SetNodeCount(int count);
     virtual CString GetDistributionMap() const { return m_DistributionMap; }
@@ -187,12 +194,12 @@ private:
     cGrassProps* GetGrassProps() const;
 
     tArray<cGrassModel*> m_Parts; // owned, ended by their Destruct
+    // The bend target of each piece, in the pieces' order.
+    std::vector<std::unique_ptr<cBendTarget>> m_PartBends;
     float m_Height = 10.0f;
     float m_Width = 10.0f;
     int m_NodeCount = 100;
     CString m_DistributionMap;
     float m_PartSize = 10.0f;
     bool m_Generated = false;
-    float m_BendHeight = 1.0f;
-    float m_BendFactor = 1.0f;
 };

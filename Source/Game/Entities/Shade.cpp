@@ -30,6 +30,8 @@ namespace
 constexpr float kShadeOpacity = 255.0f;
 // "FOWMap" cells from this value on are in plain sight.
 constexpr int kShadeSeenCell = 253;
+constexpr const char* kFogMap = "FOWMap";
+constexpr const char* kHeightMap = "HeightMap";
 // Entities whose nodes a shade keeps, at most: those of entities gone
 // since are let go together when it fills.
 constexpr size_t kMaxFoundNodes = 4096;
@@ -102,12 +104,13 @@ bool cShade::MayShow(cEntity& entity) const
     const iSight* sight = host.GetSight();
     if (!unit || !sight || !sight->IsSeenBySide(*unit, host.GetLocalSide()))
         return false;
-    const cWorldTerrainMap* fog = host.FindTerrainMap("FOWMap");
+    const cWorldTerrainMap* fog = host.FindTerrainMap(kFogMap);
     const tVec3<float> pos = entity.GetPos();
-    if (!fog || !(pos.x >= 0.0f) || !(pos.y >= 0.0f) || pos.x >= float(fog->GetColumns()) ||
-        pos.y >= float(fog->GetRows()))
+    if (!fog || fog->GetColumns() <= 0 || fog->GetRows() <= 0 || !std::isfinite(pos.x) || !std::isfinite(pos.y))
         return false;
-    return fog->GetCell(int(pos.x), int(pos.y)) >= kShadeSeenCell;
+    // A place beyond the map reads its nearest edge cell.
+    const auto cell = [](float value, int count) { return int(std::clamp(value, 0.0f, float(count - 1))); };
+    return fog->GetCell(cell(pos.x, fog->GetColumns()), cell(pos.y, fog->GetRows())) >= kShadeSeenCell;
 }
 
 bool cShade::GetSunDirection(tVec3<float>& light)
@@ -229,7 +232,9 @@ bool cVehicleShade::Draw(cEntity& entity)
 
 float cHelicopterShade::GetPush(const tVec3<float>& origin, const tVec3<float>& light) const
 {
-    const float ground = GetEntityHost().GetGroundHeight(origin.x, origin.y);
+    // Measured from the landscape, not from a roof or bridge below.
+    const cWorldTerrainMap* heights = GetEntityHost().FindTerrainMap(kHeightMap);
+    const float ground = heights ? heights->GetInterpolatedValue(origin.x, origin.y) : 0.0f;
     return (origin.z - ground) * light.z + GetShadowDistance();
 }
 

@@ -41,11 +41,42 @@ void cVegetableProps::DeclareClass(cClass1& c)
         kEditPrototypeWindow, kStorePrototype);
 }
 
-cVegetable::~cVegetable()
+// ---------------------------------------------------------------- cBendTarget
+
+cBendTarget::~cBendTarget()
 {
-    if (m_BendKeeper)
-        m_BendKeeper->Release(m_BendSlot);
+    if (m_Keeper)
+        m_Keeper->Release(m_Slot);
 }
+
+cModel* cBendTarget::GetModel() const { return m_Model ? m_Model : m_Plant.GetModel(); }
+
+cDynamicModel* cBendTarget::GetBendModel() const
+{
+    cModel* model = GetModel();
+    if (!model || !model->IsKindOf(cDynamicModel::GetTag()))
+        return nullptr;
+    auto* dynamic = static_cast<cDynamicModel*>(model);
+    return dynamic->GetBendCount() > 0 ? dynamic : nullptr;
+}
+
+void cBendTarget::SetBendKeeper(iPlantBendKeeper* keeper, int slot)
+{
+    m_Keeper = keeper;
+    m_Slot = keeper ? slot : -1;
+}
+
+void cBendTarget::TellKeeper()
+{
+    if (m_Keeper)
+        m_Keeper->PlantChanged(m_Slot);
+}
+
+// ---------------------------------------------------------------- cVegetable
+
+cVegetable::~cVegetable() = default;
+
+cBendTarget& cVegetable::GetBendTarget(int) { return m_BendTarget; }
 
 void cVegetable::CreateProps()
 {
@@ -129,8 +160,8 @@ void cVegetable::SetHeight(float value)
 
 void cVegetable::TellKeeper()
 {
-    if (m_BendKeeper)
-        m_BendKeeper->PlantChanged(m_BendSlot);
+    for (int i = 0; i < GetBendTargetCount(); ++i)
+        GetBendTarget(i).TellKeeper();
 }
 
 void cVegetable::SetBendingStrengthMultiplier(float value)
@@ -158,20 +189,6 @@ void cVegetable::RefreshBendRest()
     TellKeeper();
 }
 
-void cVegetable::SetBendKeeper(iPlantBendKeeper* keeper, int slot)
-{
-    m_BendKeeper = keeper;
-    m_BendSlot = keeper ? slot : -1;
-}
-
-cDynamicModel* cVegetable::GetBendModel() const
-{
-    cModel* model = GetModel();
-    if (!model || !model->IsKindOf(cDynamicModel::GetTag()))
-        return nullptr;
-    auto* dynamic = static_cast<cDynamicModel*>(model);
-    return dynamic->GetBendCount() > 0 ? dynamic : nullptr;
-}
 
 cVegetableProps* cVegetable::GetVegetableProps() const
 {

@@ -10,12 +10,15 @@
 // bend into the record; RefreshBendRest puts the record back at the rest
 // pose whenever the plant is moved, turned or scaled.
 //
-// While a bender keeps a plant, the plant's spring lives in the bender's
-// own array (so that a frame's pass reads no plant, model or node), and
-// the plant reads and writes it there through its keeper; a plant leaving
-// its keeper, or the keeper ending first, takes the spring back. The plant
-// tells its keeper at once whenever anything the keeper copied of it
-// changes.
+// What the bender bends is a bend target: one model of the plant with its
+// bend record and the spring that sways it. A plant bends its own model;
+// grass (GrassEntity.h) bends each of its pieces as a target of its own.
+// While a bender keeps a target, its spring lives in the bender's own array
+// (so that a frame's pass reads no plant, model or node), and the target
+// reads and writes it there through its keeper; a target leaving its
+// keeper, or the keeper ending first, takes the spring back. The plant
+// tells the keepers of its targets at once whenever anything they copied of
+// it changes.
 //
 // The bend is decoration: vegetation is outside the simulation's hash and
 // its bend state is in no file.
@@ -25,6 +28,7 @@
 #include "Game/Entities/EntityCompanions.h"
 
 class cDynamicModel;
+class cVegetable;
 
 // One plant's spring: the displacement of its top and its change per frame.
 struct tPlantBendSpring
@@ -49,6 +53,46 @@ public:
 
 protected:
     ~iPlantBendKeeper() = default;
+};
+
+// One model of a plant that the bender sways, and its spring.
+class cBendTarget
+{
+public:
+    // The model (null: the plant's own, whichever it has now).
+    cBendTarget(cVegetable& plant, cModel* model) : m_Plant(plant), m_Model(model) {}
+    // Leaves its keeper.
+    ~cBendTarget();
+    cBendTarget(const cBendTarget&) = delete;
+    cBendTarget& operator=(const cBendTarget&) = delete;
+
+    cVegetable& GetPlant() const { return m_Plant; }
+    cModel* GetModel() const;
+    // The model when it is a dynamic model with a bend record.
+    cDynamicModel* GetBendModel() const;
+
+    const tPlantBendSpring& Spring() const
+    {
+        return m_Keeper ? m_Keeper->KeptSpring(m_Slot) : m_OwnSpring;
+    }
+    tPlantBendSpring& Spring() { return m_Keeper ? m_Keeper->KeptSpring(m_Slot) : m_OwnSpring; }
+
+    // The keeper of the spring and its slot there; null and -1 while the
+    // target keeps it itself. Only keepers set them, and a keeper given up
+    // hands the spring back first.
+    iPlantBendKeeper* GetBendKeeper() const { return m_Keeper; }
+    int GetBendSlot() const { return m_Slot; }
+    void SetBendKeeper(iPlantBendKeeper* keeper, int slot);
+    // Something the keeper copied of the target or its plant changed.
+    void TellKeeper();
+
+private:
+    cVegetable& m_Plant;
+    cModel* m_Model;
+    // The spring while no keeper holds it.
+    tPlantBendSpring m_OwnSpring = {{0, 0, 0}, {0, 0, 0}};
+    iPlantBendKeeper* m_Keeper = nullptr;
+    int m_Slot = -1;
 };
 
 // The kind's bending: how far its plants visibly bend (0: not at all) and
@@ -82,7 +126,6 @@ public:
     static constexpr float kBendFactorScale = 0.2f;
 
     cVegetable() = default;
-    // Leaves its keeper.
     ~cVegetable() override;
     cVegetable(const cVegetable&) = delete;
     cVegetable& operator=(const cVegetable&) = delete;
@@ -103,8 +146,8 @@ public:
     void Hide() override;
     void SetProps(cEntityProps* props) override;
 
-    virtual tVec3<float> GetBendOffset() const { return Spring().offset; }
-    virtual void SetBendOffset(const tVec3<float>& offset) { Spring().offset = offset; }
+    virtual tVec3<float> GetBendOffset() const { return m_BendTarget.Spring().offset; }
+    virtual void SetBendOffset(const tVec3<float>& offset) { m_BendTarget.Spring().offset = offset; }
     virtual float GetBendingStrengthMultiplier() const { return m_BendingStrengthMultiplier; }
     // Stores, then the bend metrics.
     virtual void SetBendingStrengthMultiplier(float value);
@@ -112,8 +155,8 @@ public:
     virtual void SetBendFactor(float value);
     virtual float GetHeight() const { return m_Height; }
     virtual void SetHeight(float value);
-    virtual tVec3<float> GetBendVelocity() const { return Spring().velocity; }
-    virtual void SetBendVelocity(const tVec3<float>& velocity) { Spring().velocity = velocity; }
+    virtual tVec3<float> GetBendVelocity() const { return m_BendTarget.Spring().velocity; }
+    virtual void SetBendVelocity(const tVec3<float>& velocity) { m_BendTarget.Spring().velocity = velocity; }
     virtual tVec3<float> GetBendBias() const { return m_BendBias; }
     virtual void SetBendBias(const tVec3<float>& bias) { m_BendBias = bias; }
 
@@ -125,30 +168,26 @@ public:
     virtual void RefreshBendRest();
 
     // The model when it is a dynamic model with a bend record.
-    cDynamicModel* GetBendModel() const;
+    cDynamicModel* GetBendModel() const { return m_BendTarget.GetBendModel(); }
     cVegetableProps* GetVegetableProps() const;
 
-    // The keeper of the plant's spring and its slot there; null and -1
-    // while the plant keeps it itself. Only keepers set them, and a keeper
-    // given up hands the spring back first.
-    iPlantBendKeeper* GetBendKeeper() const { return m_BendKeeper; }
-    int GetBendSlot() const { return m_BendSlot; }
-    void SetBendKeeper(iPlantBendKeeper* keeper, int slot);
+    // What the bender sways of the plant: its own model first, then any
+    // further models a kind bends (in their order).
+    virtual int GetBendTargetCount() const { return 1; }
+    virtual cBendTarget& GetBendTarget(int index);
+    // The own model's target: its keeper and slot.
+    iPlantBendKeeper* GetBendKeeper() const { return m_BendTarget.GetBendKeeper(); }
+    int GetBendSlot() const { return m_BendTarget.GetBendSlot(); }
+    void SetBendKeeper(iPlantBendKeeper* keeper, int slot) { m_BendTarget.SetBendKeeper(keeper, slot); }
 
     static void DeclareClass(cClass1& c);
 
-private:
-    const tPlantBendSpring& Spring() const
-    {
-        return m_BendKeeper ? m_BendKeeper->KeptSpring(m_BendSlot) : m_OwnSpring;
-    }
-    tPlantBendSpring& Spring() { return m_BendKeeper ? m_BendKeeper->KeptSpring(m_BendSlot) : m_OwnSpring; }
+protected:
+    // The keepers of every target are told that the plant changed.
     void TellKeeper();
 
-    // The spring while no keeper holds it.
-    tPlantBendSpring m_OwnSpring = {{0, 0, 0}, {0, 0, 0}};
-    iPlantBendKeeper* m_BendKeeper = nullptr;
-    int m_BendSlot = -1;
+private:
+    cBendTarget m_BendTarget{*this, nullptr};
     float m_BendingStrengthMultiplier = 1.0f;
     float m_BendFactor = 1.0f;
     float m_Height = 1.0f;

@@ -14,10 +14,15 @@
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/Drawing/Image3d.h"
 #include "Common/Win32/Drawing/Image3dServer.h"
+#include "Common/Win32/Drawing/ScreenPicture.h"
+#include "Common/Scene/Material.h"
 #include "Common/Win32/GfxApi.h"
+#include "Common/Win32/Texture.h"
 #include "Game/App/Game.h"
 #include "Game/App/GameSubsystems.h"
 #include "Game/Screens/Diary.h"
+#include "Game/Terrain/FetchedTexture.h"
+#include "Game/Terrain/InfoDiscMaterial.h"
 
 #include <cmath>
 
@@ -44,6 +49,7 @@ constexpr uint32_t kAuthorColour = 0x00FFFFFF;
 constexpr uint32_t kJobColour = 0x00C8E1FF;
 constexpr uint32_t kShadowColour = 0x001E1E1E;
 constexpr const char* kJobFont = "sima";
+constexpr const char* kPictureMaterial = "Shaders\\Materials\\IconNoDiff.mat";
 constexpr const char* kNameFont = "folio";
 
 uint32_t WithOpacity(uint32_t colour, float opacity)
@@ -114,30 +120,60 @@ private:
     float m_Height;
 };
 
+// A picture of the list, at its texture's own size: the texture drawn
+// with the icon material's pass, white at the list's opacity.
 class cCreditsScreen::cPicture : public cList
 {
 public:
-    explicit cPicture(const CString& name) : m_Image(CreditsImage(name)) {}
-    ~cPicture() override
+    explicit cPicture(const CString& name)
     {
-        if (m_Image)
-            m_Image->DropReference();
+        if (!CreditsFileExists(name))
+        {
+            WarningLog.Printf("The credits picture \"%s\" is missing", name.GetString());
+            return;
+        }
+        try
+        {
+            Load(name);
+        }
+        catch (const cException& error)
+        {
+            WarningLog.Printf("The credits picture %s: %s", name.GetString(), error.GetMessage().GetString());
+        }
     }
-    cPicture(const cPicture&) = delete;
-    cPicture& operator=(const cPicture&) = delete;
     void GetSize(float& width, float& height) const override
     {
-        width = m_Image ? static_cast<float>(m_Image->GetWidth()) : 0.0f;
-        height = m_Image ? static_cast<float>(m_Image->GetHeight()) : 0.0f;
+        width = m_Shown ? m_Picture.Width : 0.0f;
+        height = m_Shown ? m_Picture.Height : 0.0f;
     }
     void Draw(float x, float y, float fade, float, bool) const override
     {
-        if (m_Image)
-            cGfxApi::DrawImage(m_Image, x, y, WithOpacity(0x00FFFFFF, fade * 255.0f));
+        if (m_Shown)
+            m_Picture.DrawAt(x, y, fade);
     }
 
 private:
-    cImage3d* m_Image;
+    // The picture's pass is the material's first with the texture in its
+    // first layer; its size the texture's.
+    void Load(const CString& name)
+    {
+        cMaterial material;
+        LoadMaterialOrWarn(material, kPictureMaterial);
+        const cFetchedTexture texture(name, D3DFMT_A8R8G8B8, false);
+        if (!texture.Get())
+            return;
+        if (material.GetPassCount() > 0)
+            m_Picture.Pass = material.GetPass(0);
+        if (m_Picture.Pass.GetLayerCount() > 0)
+            m_Picture.Pass.GetLayer(0).SetTexture(texture.Get());
+        m_Picture.Width = float(texture.Get()->GetWidth());
+        m_Picture.Height = float(texture.Get()->GetHeight());
+        m_Shown = true;
+    }
+
+    // Drawing places it: the list only knows where it has come to.
+    mutable cScreenPicture m_Picture;
+    bool m_Shown = false;
 };
 
 // A line of text in its font and colour, measured once.

@@ -61,6 +61,8 @@ public:
     void BeginRange(float width, int steps);
     void Step();
     void EndRange();
+    // The finished part of the bar, in percent.
+    float GetBase() const { return m_Base; }
     // The picture goes; nothing is drawn until the next Start.
     void End();
 

@@ -25,6 +25,7 @@
 #include "Game/Screens/WideScreenCover.h"
 #include "Game/Terrain/HeightMapMesh.h"
 #include "Game/Terrain/LandscapeOverlay.h"
+#include "Game/Terrain/TerrainQuads.h"
 
 #include <bit>
 #include <vector>
@@ -140,7 +141,7 @@ void cMainViewport::DrawWorldOverScene()
     if (camera && playing)
         cParticleSystemCollection::Instance().DrawAll(*camera);
     if (const cWorldHeightServer* heights = world->GetHeightServer())
-        cMarkEffectServer::Instance().Draw(*heights);
+        cMarkEffectServer::Instance().Draw({*heights, camera});
     if (cWorldWeather* weather = world->GetWeather())
         weather->Update();
     if (cWorldSelector* selector = world->GetSelector())

@@ -534,8 +534,13 @@ cHeightMapMeshServer::~cHeightMapMeshServer() = default;
 
 void cHeightMapMeshServer::Rebuild(float x, float y, float width, float height)
 {
-    if (m_Root)
-        m_Root->MarkRebuild(x, y, width, height);
+    if (!m_Root)
+        return;
+    if (m_Loading.begin)
+        m_Loading.begin(kRebuildLoadingShare, m_Root->CountNodes());
+    m_Root->MarkRebuild(x, y, width, height);
+    if (m_Loading.end)
+        m_Loading.end();
 }
 
 void cHeightMapMeshServer::RefreshMarked()
@@ -606,8 +611,8 @@ void cHeightMapMeshServer::SetUpTextures(cLandscapeModel& model, float originX, 
 
 void cHeightMapMeshServer::StepLoadingScreen() const
 {
-    if (m_LoadingStep)
-        m_LoadingStep();
+    if (m_Loading.step)
+        m_Loading.step();
 }
 
 const std::vector<uint16_t>* cHeightMapMeshServer::GetSharedIndices()

@@ -180,9 +180,22 @@ private:
     std::unique_ptr<cLandscapeModel> m_Model;
 };
 
+// How a rebuild shows on the loading screen: a range of the bar opened
+// with the steps it is split into, one step per node marked, the range
+// closed.
+struct cLandscapeLoading
+{
+    std::function<void(float percent, int steps)> begin;
+    std::function<void()> step;
+    std::function<void()> end;
+};
+
 class cHeightMapMeshServer : public cWorldLandscapeMesh
 {
 public:
+    // The share of the loading bar a rebuild fills, in percent.
+    static constexpr float kRebuildLoadingShare = 15.0f;
+
     // The option "LandscapeDetail" (0 to 2) picks the cells between two vertices.
     static int VertexStepFor(float landscapeDetail);
 
@@ -200,7 +213,8 @@ public:
     cHeightMapMeshServer& operator=(const cHeightMapMeshServer&) = delete;
 
     // Marks the meshes overlapping the rectangle for the next RefreshMarked;
-    // the loading-screen step (if set) advances once per node marked.
+    // the loading screen's range (if set) spans every node of the tree and
+    // advances once per node marked.
     void Rebuild(float x, float y, float width, float height) override;
     const cWorldTerrainMap* GetHeightMap() const override { return &m_HeightMap; }
     void RefreshMarked();
@@ -210,7 +224,7 @@ public:
     bool GetLighting() const override { return m_Lighting; }
     void Cull(const tFrustumSides& sides);
     bool IntersectLine(const line3& line, tVec3<float>& point) const;
-    void SetLoadingStep(std::function<void()> step) { m_LoadingStep = std::move(step); }
+    void SetLoading(cLandscapeLoading loading) { m_Loading = std::move(loading); }
 
     int GetVertexStep() const { return m_VertexStep; }
     int GetFrameCount() const { return m_FrameCount; }
@@ -248,6 +262,6 @@ private:
     bool m_Lighting = true;
     tVec2 m_BlockSize;
     tVec2 m_SectorSize;
-    std::function<void()> m_LoadingStep;
+    cLandscapeLoading m_Loading;
     std::unique_ptr<cHeightMapSector> m_Root;
 };

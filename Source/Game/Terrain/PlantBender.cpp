@@ -367,46 +367,47 @@ void cPlantBender::RefreshStale()
 
 void cPlantBender::BendPlant(cVegetable& plant, int32_t tickMs)
 {
-    const auto slot = size_t(Keep(plant));
+    const auto slot = size_t(Keep(plant.GetBendTarget(0)));
     Refresh(slot);
     const tKeptPlant& kept = m_Plants[slot];
     if (m_Ties[slot].bends)
         Bend(kept, m_Springs[slot], KindBending(kept.kind), WindAt(tickMs));
 }
 
-int cPlantBender::Keep(cVegetable& plant)
+int cPlantBender::Keep(cBendTarget& target)
 {
-    if (plant.GetBendKeeper() != this)
+    if (target.GetBendKeeper() != this)
     {
-        // The spring is read before the plant leaves another keeper, which hands it back.
-        const tPlantBendSpring spring{plant.GetBendOffset(), plant.GetBendVelocity()};
-        if (iPlantBendKeeper* other = plant.GetBendKeeper())
-            other->Release(plant.GetBendSlot());
+        // The spring is read before the target leaves another keeper, which hands it back.
+        const tPlantBendSpring spring = target.Spring();
+        if (iPlantBendKeeper* other = target.GetBendKeeper())
+            other->Release(target.GetBendSlot());
         tKeptPlant kept{};
         kept.stale = true;
         m_AnyStale = true;
         m_Plants.push_back(kept);
         m_Springs.push_back(spring);
-        m_Ties.push_back({&plant, false, false});
-        plant.SetBendKeeper(this, int(m_Plants.size()) - 1);
+        m_Ties.push_back({&target, false, false});
+        target.SetBendKeeper(this, int(m_Plants.size()) - 1);
     }
-    return plant.GetBendSlot();
+    return target.GetBendSlot();
 }
 
 void cPlantBender::Refresh(size_t slot)
 {
     tKeptPlant& kept = m_Plants[slot];
     tKeptTie& tie = m_Ties[slot];
-    const cVegetable& plant = *tie.plant;
+    const cBendTarget& target = *tie.target;
+    const cVegetable& plant = target.GetPlant();
     kept.stale = false;
     kept.kind = plant.GetVegetableProps();
     const float height = plant.GetHeight();
     kept.factor = plant.GetBendFactor();
     kept.pull = kStiffness / height;
-    cDynamicModel* bendModel = plant.GetBendModel();
+    cDynamicModel* bendModel = target.GetBendModel();
     kept.transform = bendModel ? &bendModel->GetBendTransform() : nullptr;
     tie.bends = kept.transform && !plant.GetHided() && height != 0;
-    cModel* model = plant.GetModel();
+    cModel* model = target.GetModel();
     iSceneRegistry* registry = model ? model->GetScene() : nullptr;
     iSectorGrid* grid = registry ? registry->GetSectorGrid() : nullptr;
     kept.cells = kNoCells;
@@ -436,11 +437,10 @@ void cPlantBender::Release(int slot)
 {
     if (slot < 0 || size_t(slot) >= m_Plants.size())
         return;
-    cVegetable& leaving = *m_Ties[size_t(slot)].plant;
-    const tPlantBendSpring& spring = m_Springs[size_t(slot)];
+    cBendTarget& leaving = *m_Ties[size_t(slot)].target;
+    const tPlantBendSpring spring = m_Springs[size_t(slot)];
     leaving.SetBendKeeper(nullptr, -1);
-    leaving.SetBendOffset(spring.offset);
-    leaving.SetBendVelocity(spring.velocity);
+    leaving.Spring() = spring;
     DropSlot(size_t(slot));
 }
 
@@ -452,7 +452,7 @@ void cPlantBender::DropSlot(size_t slot)
         m_Plants[slot] = m_Plants[last];
         m_Springs[slot] = m_Springs[last];
         m_Ties[slot] = m_Ties[last];
-        m_Ties[slot].plant->SetBendKeeper(this, int(slot));
+        m_Ties[slot].target->SetBendKeeper(this, int(slot));
     }
     m_Plants.pop_back();
     m_Springs.pop_back();
@@ -464,16 +464,20 @@ void cPlantBender::ModelKeysChanged(cNamedObject& entity)
     if (!entity.IsA<cVegetable>())
         return;
     auto& plant = static_cast<cVegetable&>(entity);
-    const cModel* model = plant.GetModel();
-    const bool filed = model && m_Sources.findOwner && m_Sources.findOwner(model) == &entity;
-    if (filed)
+    for (int i = 0; i < plant.GetBendTargetCount(); ++i)
     {
-        const auto slot = size_t(Keep(plant));
-        m_Ties[slot].filed = true;
-        PlantChanged(int(slot));
+        cBendTarget& target = plant.GetBendTarget(i);
+        const cModel* model = target.GetModel();
+        const bool filed = model && m_Sources.findOwner && m_Sources.findOwner(model) == &entity;
+        if (filed)
+        {
+            const auto slot = size_t(Keep(target));
+            m_Ties[slot].filed = true;
+            PlantChanged(int(slot));
+        }
+        else if (target.GetBendKeeper() == this && m_Ties[size_t(target.GetBendSlot())].filed)
+            Release(target.GetBendSlot());
     }
-    else if (plant.GetBendKeeper() == this && m_Ties[size_t(plant.GetBendSlot())].filed)
-        Release(plant.GetBendSlot());
 }
 
 void cPlantBender::ModelKeysCleared()

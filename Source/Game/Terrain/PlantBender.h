@@ -9,17 +9,21 @@
 // whose velocity is fed by the table entry of the moment; a gust reaches a
 // plant 40 ms later for every unit further along x.
 //
-// The bender keeps every plant the world files by its model in arrays of
-// its own: the plant's spring and a copy of everything a frame reads of
-// the plant (its model's box across the ground, its rest, its place along
-// x, its bend record, its kind, height, bend factor and visibility), so a
-// frame's pass walks those arrays alone, never the scene's grid, a plant,
-// model or node. The world's root collection tells it when a plant's model
-// is filed or unfiled; the plant tells it when anything copied of it
-// changes, and the copy is read again before the next frame's pass. A plant is in view
-// when its model lies in the scene's sector grid and its box overlaps the
-// camera's ground rectangle, the test the grid itself applies. Plants are
-// independent of each other, so the order of the array is never seen.
+// The bender keeps every bend target (a model of a plant, Vegetable.h) that
+// the world files by its model in arrays of its own: the target's spring
+// and a copy of everything a frame reads of it (its model's box across the
+// ground, its rest, its place along x, its bend record, its plant's kind,
+// height, bend factor and visibility), so a frame's pass walks those arrays
+// alone, never the scene's grid, a plant, model or node. The world's root
+// collection tells it when a plant's models are filed or unfiled; the plant
+// tells it when anything copied of it changes, and the copy is read again
+// before the next frame's pass. A target is in view when its model lies in
+// the scene's sector grid and its box overlaps the camera's ground
+// rectangle, the test the grid itself applies. Targets are independent of
+// each other, so the order of the array is never seen. Each piece of grass
+// is a target with a spring of its own, stepped once a frame at its own
+// place along x: one spring for every piece of a field would be stepped
+// once for each piece in view, and sway the faster the more pieces show.
 //
 // The gust amplitudes are drawn from random stream 0 and the bend state is
 // never read by the simulation: what the wind does is local to each peer.
@@ -144,7 +148,7 @@ public:
     // The plant is kept from then on (bent by BendInArea only once filed).
     void BendPlant(cVegetable& plant, int32_t tickMs);
 
-    // How many plants the bender keeps.
+    // How many bend targets the bender keeps.
     int GetKeptCount() const { return int(m_Plants.size()); }
 
     tPlantBendSpring& KeptSpring(int slot) override { return m_Springs[size_t(slot)]; }
@@ -155,8 +159,9 @@ public:
     }
     void Release(int slot) override;
 
-    // The entity is kept and filed when it is a plant whose own model the
-    // world finds it by; a plant no longer found so is released.
+    // Each bend target of the entity, when it is a plant, is kept and filed
+    // when the world finds the plant by the target's model; a target no
+    // longer found so is released.
     void ModelKeysChanged(cNamedObject& entity) override;
     // Every filed plant is released.
     void ModelKeysCleared() override;
@@ -189,10 +194,10 @@ private:
         Matrix4* transform;
         const cVegetableProps* kind;
     };
-    // What only joins, leaves and Refresh read of a kept plant.
+    // What only joins, leaves and Refresh read of a kept target.
     struct tKeptTie
     {
-        cVegetable* plant;
+        cBendTarget* target;
         // Shown, with a bend record and some height.
         bool bends;
         // The world files the plant by its model.
@@ -205,8 +210,8 @@ private:
     // scene's sector grid and overlaps the area, in one pass over the kept
     // array (as BendPlant).
     void BendInArea(const tBendArea& area, int32_t tickMs);
-    // The plant's slot, kept from now on (taken from another keeper).
-    int Keep(cVegetable& plant);
+    // The target's slot, kept from now on (taken from another keeper).
+    int Keep(cBendTarget& target);
     // The copy of the plant in `slot` brought up to date.
     void Refresh(size_t slot);
     // Every stale copy brought up to date.

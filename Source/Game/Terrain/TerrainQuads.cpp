@@ -1,6 +1,7 @@
 #include "Game/Terrain/TerrainQuads.h"
 
 #include "Common/Math/Matrix.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Scene/Material.h"
 #include "Common/Scene/MaterialLayer.h"
 #include "Common/Scene/MaterialPass.h"
@@ -150,7 +151,8 @@ uint32_t TerrainQuadFactor(float opacity)
     return uint32_t(int(clamped)) << 24 | 0xFFFFFF;
 }
 
-void DrawTerrainGrid(const cTerrainGrid& grid, cTexture* texture, float opacity, cMaterial* material)
+void DrawTerrainGrid(const cTerrainGrid& grid, cCamera* camera, cTexture* texture, float opacity,
+                     cMaterial* material)
 {
     const int rowsPerBand = grid.IsEmpty() ? 0 : grid.RowsPerBand();
     if (rowsPerBand <= 0)
@@ -168,7 +170,12 @@ void DrawTerrainGrid(const cTerrainGrid& grid, cTexture* texture, float opacity,
         cMaterialPass& pass = drawn.GetPass(0);
         if (pass.GetLayerCount() > 0)
             pass.GetLayer(0).SetTexture(texture);
-        pass.Apply();
+        pass.Apply(nullptr, camera);
+    }
+    if (camera)
+    {
+        cGfxApi::SetTransform(D3DTS_PROJECTION, std::bit_cast<D3DMATRIX>(camera->GetProjectionMatrix()));
+        cGfxApi::SetTransform(D3DTS_VIEW, std::bit_cast<D3DMATRIX>(camera->GetViewMatrix()));
     }
     cGfxApi::SetTexture(0, texture);
     cGfxApi::SetRenderStateIfChanged(D3DRS_TEXTUREFACTOR, TerrainQuadFactor(opacity));
@@ -185,21 +192,23 @@ void DrawTerrainGrid(const cTerrainGrid& grid, cTexture* texture, float opacity,
     }
 }
 
-void DrawTerrainQuad(const cWorldHeightServer& heights, float x, float y, float halfSize, float angle,
-                     cTexture* texture, float opacity, cMaterial* material, float uScale, float vScale)
+void DrawTerrainQuad(const cTerrainView& view, float x, float y, float halfSize, float angle, cTexture* texture,
+                     float opacity, cMaterial* material, float uScale, float vScale)
 {
-    DrawTerrainGrid(MakeTerrainQuadGrid(heights, x, y, halfSize, angle, uScale, vScale), texture, opacity, material);
+    DrawTerrainGrid(MakeTerrainQuadGrid(view.heights, x, y, halfSize, angle, uScale, vScale), view.camera, texture,
+                    opacity, material);
 }
 
-void DrawTerrainDecal(const cWorldHeightServer& heights, float x, float y, float size, float angle,
-                      cTexture* texture, float opacity, float step, cMaterial* material, float heightOffset)
+void DrawTerrainDecal(const cTerrainView& view, float x, float y, float size, float angle, cTexture* texture,
+                      float opacity, float step, cMaterial* material, float heightOffset)
 {
-    DrawTerrainGrid(MakeTerrainDecalGrid(heights, x, y, size, angle, step, heightOffset), texture, opacity, material);
+    DrawTerrainGrid(MakeTerrainDecalGrid(view.heights, x, y, size, angle, step, heightOffset), view.camera, texture,
+                    opacity, material);
 }
 
-void DrawLevelDecal(const cWorldHeightServer& heights, float x, float y, float baseHeight, float size, float angle,
+void DrawLevelDecal(const cTerrainView& view, float x, float y, float baseHeight, float size, float angle,
                     cTexture* texture, bool followGround, float opacity, float step, cMaterial* material)
 {
-    DrawTerrainGrid(MakeLevelDecalGrid(heights, x, y, baseHeight, size, angle, followGround, step), texture, opacity,
-                    material);
+    DrawTerrainGrid(MakeLevelDecalGrid(view.heights, x, y, baseHeight, size, angle, followGround, step), view.camera,
+                    texture, opacity, material);
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+class cCamera;
 class cMaterial;
 class cTexture;
 class cWorldHeightServer;
@@ -68,12 +69,23 @@ cTerrainGrid MakeLevelDecalGrid(const cWorldHeightServer& heights, float x, floa
 uint32_t TerrainQuadFactor(float opacity);
 
 // Draws the grid with the material (null: the shared info-disc material),
-// the texture in its first layer, at the opacity.
-void DrawTerrainGrid(const cTerrainGrid& grid, cTexture* texture, float opacity, cMaterial* material);
+// the texture in its first layer, at the opacity, seen through the running
+// world's camera: its fog applies and its view and projection become the
+// device's (whatever drew before, such as the rain in camera space). Without
+// a camera the pass has no fog and the transforms stay as they are.
+void DrawTerrainGrid(const cTerrainGrid& grid, cCamera* camera, cTexture* texture, float opacity,
+                     cMaterial* material);
 
-void DrawTerrainQuad(const cWorldHeightServer& heights, float x, float y, float halfSize, float angle,
-                     cTexture* texture, float opacity, cMaterial* material, float uScale, float vScale);
-void DrawTerrainDecal(const cWorldHeightServer& heights, float x, float y, float size, float angle,
-                      cTexture* texture, float opacity, float step, cMaterial* material, float heightOffset);
-void DrawLevelDecal(const cWorldHeightServer& heights, float x, float y, float baseHeight, float size, float angle,
+// The ground and the camera of the running world the quads are drawn in.
+struct cTerrainView
+{
+    const cWorldHeightServer& heights;
+    cCamera* camera;
+};
+
+void DrawTerrainQuad(const cTerrainView& view, float x, float y, float halfSize, float angle, cTexture* texture,
+                     float opacity, cMaterial* material, float uScale, float vScale);
+void DrawTerrainDecal(const cTerrainView& view, float x, float y, float size, float angle, cTexture* texture,
+                      float opacity, float step, cMaterial* material, float heightOffset);
+void DrawLevelDecal(const cTerrainView& view, float x, float y, float baseHeight, float size, float angle,
                     cTexture* texture, bool followGround, float opacity, float step, cMaterial* material);

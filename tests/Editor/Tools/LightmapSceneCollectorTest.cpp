@@ -139,8 +139,8 @@ TEST_F(LightmapSceneCollectorTest, TheScanTakesStaticMeshesAndGrassPiecesWithThe
     auto* blade = new cGrassPart;
     blade->SetValue<cGrassPart::eMaxHeight>(3);
     grassProps.InsertPart(blade, -1);
-    meadow.SetWidth(25);
-    meadow.SetHeight(10);
+    meadow.SetAreaWidth(25);
+    meadow.SetAreaHeight(10);
     meadow.SetPartSize(10);
     cGrassEntity& grass = Place(meadow, "Meadow1", {50, 40, 2});
     ASSERT_GT(grass.GetParts().count, 1);

@@ -334,8 +334,8 @@ TEST_F(FOWModelsTest, EachPieceOfAGrassPatchFollowsTheFogUnderIt)
     blade->SetValue<cGrassPart::eMaxHeight>(1);
     props.InsertPart(blade, -1);
     // Four pieces of 10 x 10 along x, from x = 10 to x = 50.
-    kind.SetWidth(40);
-    kind.SetHeight(10);
+    kind.SetAreaWidth(40);
+    kind.SetAreaHeight(10);
     kind.SetPartSize(10);
     auto& grass = static_cast<cGrassEntity&>(
         *entities.emplace_back(static_cast<cEntity*>(kind.Clone(&cEntity::kShareCompanions))));

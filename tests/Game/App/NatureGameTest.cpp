@@ -188,7 +188,7 @@ TEST(NatureGame, TheBundledBrookFlowsEveryTickForTenMinutesWithBoundedLiveServer
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
-TEST(NatureGame, BuildingTheDemoLevelsGroundStepsTheLoadingScreenOncePerNode)
+TEST(NatureGame, BuildingTheDemoLevelsGroundFillsItsShareOfTheLoadingScreenNodeByNode)
 {
     namespace fs = std::filesystem;
     const cTempTree tree;
@@ -204,8 +204,12 @@ TEST(NatureGame, BuildingTheDemoLevelsGroundStepsTheLoadingScreenOncePerNode)
         EXPECT_GT(loaded, 1) << "the entities' steps and the ground's";
         gui.loadingSteps = 0;
         cWorld& world = *game.GetWorld();
+        const float before = gui.GetLoadingProgress();
+        gui.progress.clear();
         world.GetLandscapeMesh()->Rebuild(0, 0, world.GetWidth(), world.GetLength());
         EXPECT_GT(gui.loadingSteps, 1) << "one step per node of the ground's tree";
+        ASSERT_FALSE(gui.progress.empty());
+        EXPECT_FLOAT_EQ(gui.progress.back(), before + 15) << "the ground fills its share of the bar";
         EXPECT_LT(gui.loadingSteps, loaded);
         const int whole = gui.loadingSteps;
         gui.loadingSteps = 0;

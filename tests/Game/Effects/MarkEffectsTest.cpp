@@ -13,6 +13,7 @@
 #include "Game/Effects/MarkEffect.h"
 #include "Game/Effects/MarkEffectServer.h"
 #include "Game/Effects/UnitEffectTransform.h"
+#include "Game/Terrain/TerrainQuads.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Terrain/TerrainTestSupport.h"
@@ -41,7 +42,7 @@ protected:
     {
         const std::string factor = "SetRenderState 60 ";
         log->clear();
-        server.Draw(m_Flat);
+        server.Draw({m_Flat, nullptr});
         // The factor in force at each draw.
         std::vector<int> alphas;
         int current = -1;

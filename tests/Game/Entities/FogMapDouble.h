@@ -1,5 +1,5 @@
-// A 100 x 100 "FOWMap" of one-unit cells: `value` everywhere but at the
-// cells the test lists.
+// A 100 x 100 terrain map of one-unit cells ("FOWMap" as a rule): `value`
+// everywhere but at the cells the test lists, sampled as `interpolated`.
 #pragma once
 
 #include "Game/App/WorldServices.h"
@@ -28,8 +28,9 @@ public:
         return value;
     }
     void SetCell(int, int, int) override {}
-    float GetInterpolatedValue(float, float) const override { return 0; }
+    float GetInterpolatedValue(float, float) const override { return interpolated; }
 
     int value = 255;
+    float interpolated = 0;
     std::vector<cCell> cells;
 };

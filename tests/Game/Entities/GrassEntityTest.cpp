@@ -5,6 +5,7 @@
 // sizes, counts and distribution maps from outside refused with a warning.
 #include "Game/Entities/GrassEntity.h"
 
+#include "BenderSources.h"
 #include "NatureFixture.h"
 
 #include "Common/Math/Quaternion.h"
@@ -64,8 +65,8 @@ protected:
         auto* part = new cGrassPart; // one kind of three crossed quads
         part->SetValue<cGrassPart::eMaxHeight>(3);
         props.InsertPart(part, -1);
-        meadow->SetWidth(25);
-        meadow->SetHeight(10);
+        meadow->SetAreaWidth(25);
+        meadow->SetAreaHeight(10);
         meadow->SetPartSize(10);
     }
 
@@ -90,7 +91,7 @@ TEST_F(GrassEntityTest, TheRectangleIsCutIntoPiecesThatShareTheBladesByArea)
         EXPECT_EQ(part.GetBendCount(), 1);
         EXPECT_EQ(part.GetBendTransform().m[3][0], part.GetWorldMatrix().m[3][0]) << "the bend rests where the piece is";
     }
-    EXPECT_EQ(grass.GetHeightOfBend(), 3.0f);
+    EXPECT_EQ(grass.GetHeight(), 3.0f);
     EXPECT_FLOAT_EQ(grass.GetBendFactor(), std::sqrt(3.0f));
 
     cGrassModel* first = grass.GetParts()[0];
@@ -138,6 +139,44 @@ TEST_F(GrassEntityTest, MovingAndTurningCarryThePiecesWithoutGrowingThemAgain)
     EXPECT_EQ(VertexBytes(*last), blades);
 }
 
+// Grass is vegetation: the plant bender sways each piece in view through
+// the piece's own bend record, and a kind that does not bend leaves them be.
+TEST_F(GrassEntityTest, TheBenderSwaysEveryPieceThroughItsOwnBendRecord)
+{
+    cGrassEntity& grass = Place(*meadow, "Meadow1", {50, 40, 2});
+    EXPECT_TRUE(grass.IsA<cVegetable>());
+    cSceneWorldView view(scene);
+    view.camera.SetEye({50, 10, 60});
+    view.camera.SetTarget({50, 40, 0});
+    view.camera.Invalidate();
+    cPlantBender bender(WorldBenderSources(view, root, 256));
+    EXPECT_EQ(bender.GetKeptCount(), 3) << "one bend target a piece";
+
+    // The translation of each piece's bend record after some frames.
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            bender.Update(0);
+        std::vector<tVec3<float>> bends;
+        for (cGrassModel* part : grass.GetParts())
+            bends.push_back({part->GetBendTransform().m[3][0], part->GetBendTransform().m[3][1],
+                             part->GetBendTransform().m[3][2]});
+        return bends;
+    };
+    const std::vector<tVec3<float>> swayed = frames(10);
+    for (size_t i = 0; i < swayed.size(); ++i)
+    {
+        const Matrix4& world = grass.GetParts()[int(i)]->GetWorldMatrix();
+        const tVec3<float> rest = {world.m[3][0], world.m[3][1], world.m[3][2]};
+        EXPECT_GT(Length(swayed[i] - rest), 0.0f) << "piece " << i << " sways";
+    }
+
+    static_cast<cGrassProps&>(*meadow->GetProps()).SetBendingStrength(0);
+    EXPECT_EQ(frames(3), swayed) << "a kind that does not bend";
+
+    grass.SetNodeCount(30);
+    EXPECT_EQ(bender.GetKeptCount(), 3) << "grown again: the new pieces in the old ones' place";
+}
+
 TEST_F(GrassEntityTest, ItsShadeIsEveryPiecesInOrder)
 {
     cGrassEntity& grass = Place(*meadow, "Meadow1", {50, 40, 2});
@@ -172,14 +211,14 @@ TEST_F(GrassEntityTest, SizesAndCountsFromOutsideGrowNoGrassRatherThanHang)
         SCOPED_TRACE(c.what);
         warnings.clear();
         grass.SetPartSize(c.partSize);
-        grass.SetHeight(c.height);
-        grass.SetWidth(c.width);
+        grass.SetAreaHeight(c.height);
+        grass.SetAreaWidth(c.width);
         EXPECT_EQ(grass.GetParts().count, 0);
         EXPECT_FALSE(warnings.empty());
         EXPECT_NE(warnings.back().find("Meadow1"), std::string::npos) << warnings.back();
         grass.SetPartSize(10);
-        grass.SetHeight(10);
-        grass.SetWidth(10);
+        grass.SetAreaHeight(10);
+        grass.SetAreaWidth(10);
     }
     warnings.clear();
     grass.SetNodeCount(-50);

@@ -6,14 +6,13 @@
 // plants there that are shown, of a bending kind and of some height. Over
 // random scenes and cameras, and after plants are moved, hidden, shown,
 // reloaded, removed and added between frames.
+#include "BenderSources.h"
 #include "OakFixture.h"
 
 #include "Common/Math/Quaternion.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/SectorGrid.h"
 #include "Common/Scene/Models/ModelKinds.h"
-#include "Game/App/SceneWorldView.h"
-#include "Game/Terrain/PlantBender.h"
 
 #include <cmath>
 #include <functional>
@@ -43,21 +42,7 @@ protected:
     }
 
     // The bender as the world makes it, over the fixture's scene and root.
-    void MakeBender()
-    {
-        cPlantBender::cSources sources;
-        sources.isSwaying = [] { return true; };
-        sources.scene = [this] { return view.get(); };
-        sources.worldArea = [] { return cPlantBender::tBendArea{0, 0, kViewWorldSize, kViewWorldSize}; };
-        sources.findOwner = [this](const void* model) { return root.FindByModel(model); };
-        sources.hearModelKeys = [this](iModelKeyListener& listener, bool hear) {
-            if (hear)
-                root.AddModelKeyListener(listener);
-            else
-                root.RemoveModelKeyListener(listener);
-        };
-        bender = std::make_unique<cPlantBender>(sources);
-    }
+    void MakeBender() { bender = std::make_unique<cPlantBender>(WorldBenderSources(*view, root, kViewWorldSize)); }
 
     void Look(const tVec3<float>& eye, const tVec3<float>& target)
     {

@@ -47,7 +47,7 @@ public:
     }
     const cWorldTerrainMap* FindTerrainMap(const CString& name) const override
     {
-        return name == "FOWMap" ? &fog : nullptr;
+        return name == "FOWMap" ? &fog : name == "HeightMap" ? &heights : nullptr;
     }
     void DrawTerrainQuad(float x, float y, float halfSize, float angle, cTexture* texture, float opacity, cMaterial*,
                          float uScale, float vScale) override
@@ -59,6 +59,7 @@ public:
     bool emperor = false;
     std::optional<tVec3<float>> sun = tVec3<float>{0.0f, 0.0f, -1.0f};
     cTestFogMap fog;
+    cTestFogMap heights;
     std::vector<cDrawn> drawn;
 };
 
@@ -197,7 +198,10 @@ TEST_F(Shades, AHelicopterShadowMovesAwayWithItsHeight)
 {
     cHelicopterShade* shade = nullptr;
     cHelicopter& helicopter = Place<cHelicopter>(m_Box, {50.0f, 40.0f, 11.0f}, shade);
-    host->groundHeight = 1.0f;
+    // The landscape 1 up; a roof at 5 between it and the helicopter does
+    // not count: the shadow lies on the landscape.
+    host->heights.interpolated = 1.0f;
+    host->groundHeight = 5.0f;
     shade->SetLightEnabled(true);
     host->sun = tVec3<float>{1.0f, 0.0f, 0.5f};
     helicopter.Draw();
@@ -312,7 +316,13 @@ TEST_F(Shades, OnlyUnitsTheLocalSideSeesInPlainSightCastShadowsInPlay)
     EXPECT_FALSE(draws()) << "fog";
     host->fog.value = 253;
     EXPECT_TRUE(draws());
+    // Beyond the map's edge the nearest edge cell tells.
     host->fog.value = 0;
+    host->fog.cells = {{99, 40, 253}};
+    vehicle.SetPos({150.0f, 40.0f, 0.0f});
+    EXPECT_TRUE(draws()) << "beyond the edge";
+    host->fog.cells.clear();
+    vehicle.SetPos({50.0f, 40.0f, 0.0f});
     host->emperor = true;
     EXPECT_TRUE(draws()) << "EmperorMode shows all";
     vehicle.Hide();

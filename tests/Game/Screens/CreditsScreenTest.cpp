@@ -8,6 +8,7 @@
 
 #include "Common/Sound/SoundEffect.h"
 #include "Common/System/TimerServer.h"
+#include "Common/Win32/ScreenQuad.h"
 #include "Game/App/Game.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,34 @@ TEST_F(CreditsScreenTest, JobsAndNamesAreSpacedByTheirPlaceAndAPublisherWithoutI
                                           {6, 5.0f},   {8, 30.0f}, {10, 10.0f}, {12, 0.0f}};
     for (const auto& [index, height] : gaps)
         EXPECT_EQ(HeightAt(index), height) << "item " << index;
+}
+
+// A picture of the list is as large as its texture and drawn as a screen
+// picture with the icon material, white at the list's opacity.
+TEST_F(CreditsScreenTest, APictureIsAsLargeAsItsTextureAndFadesWithTheList)
+{
+    WriteFile("shaders/materials/IconNoDiff.mat", ReadDataFile("shaders/materials/IconNoDiff.mat"));
+    WriteFile("gfx/seal.tga", Picture(32, 16));
+    WriteFile("inf/Credits.inf", CreditsFile("Screen = \"MainMenu\"\nScrollSpeed = 50\n" + kShown,
+                                             "[Publisher]\n{\n[First]\n{\n[List]\n{\n"
+                                             "[Art]\n{\nPicture = \"gfx/seal.tga\"\n}\n}\n}\n}\n"));
+    Credits().Start(cCreditsScreen::kCreditsFile);
+    // 172 gap, 60 gap, job, 10 gap, the picture, closing 0 gap.
+    ASSERT_EQ(Credits().GetItemCount(), 6);
+    float width = 0.0f, height = 0.0f;
+    Credits().GetItem(4).GetSize(width, height);
+    EXPECT_EQ(width, 32.0f);
+    EXPECT_EQ(height, 16.0f);
+
+    const size_t before = UserDraws().size();
+    Credits().GetItem(4).Draw(100.0f, 200.0f, 0.5f, 0.0f, false);
+    ASSERT_EQ(UserDraws().size(), before + 1);
+    const ScreenQuadVertex topLeft = VertexOf<ScreenQuadVertex>(UserDraws().back(), 3);
+    EXPECT_EQ(topLeft.x, 100.0f);
+    EXPECT_EQ(topLeft.y, 200.0f);
+    EXPECT_EQ(topLeft.colour, 0x7FFFFFFFu) << "white at half the opacity";
+    EXPECT_EQ(VertexOf<ScreenQuadVertex>(UserDraws().back(), 1).x, 132.0f);
+    EXPECT_EQ(Warnings().find("IconNoDiff"), std::string::npos) << Warnings();
 }
 
 TEST_F(CreditsScreenTest, TheListFadesOutFiveSecondsAfterItHasScrolledOutAndTheFollowUpRunsTwoSecondsLater)

@@ -191,7 +191,10 @@ TEST(HeightMapMesh, MarkedRectanglesRebuildTouchingMeshesAtTheNextRefresh)
     cGridMap heights(97, 33);
     cHeightMapMeshServer server = MakeServer(heights);
     int steps = 0;
-    server.SetLoadingStep([&] { ++steps; });
+    std::vector<std::string> ranges;
+    server.SetLoading({[&](float percent, int count) { ranges.push_back(std::to_string(int(percent)) + "% in " +
+                                                                        std::to_string(count)); },
+                       [&] { ++steps; }, [&] { ranges.push_back("end"); }});
     heights.SetCell(40, 5, 7);
 
     struct cCase
@@ -214,6 +217,10 @@ TEST(HeightMapMesh, MarkedRectanglesRebuildTouchingMeshesAtTheNextRefresh)
     }
     EXPECT_EQ(MeshAt(server, 32, 0).GetVertices()[5 * 33 + 8].position.z, 7.0f);
     EXPECT_GT(steps, 0) << "the loading screen advances while marking";
+    // Each rebuild opens 15 percent of the bar over the tree's six nodes
+    // (the root, two sectors, three meshes) and closes it, marked or not.
+    const std::string range = "15% in 6";
+    EXPECT_EQ(ranges, (std::vector<std::string>{range, "end", range, "end", range, "end"}));
 }
 
 TEST(HeightMapMesh, MarkFogRewritesOnlyTheColoursOfOverlappingMeshes)

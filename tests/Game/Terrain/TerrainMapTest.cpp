@@ -182,13 +182,19 @@ TEST_F(TerrainMaps, AStoredMapOfAnotherSizeIsSkippedWholeAndKeepsDefaults)
     EXPECT_EQ(big.FindMap("Passability")->GetValue(127, 127), 5u);
 }
 
-TEST_F(TerrainMaps, ByteMapValuesPastTheLegendReadZeroAndWritingChangesNothing)
+// A value past the legend is stored as it is, and reads 0 after the save
+// as after a load of what was saved.
+TEST_F(TerrainMaps, ByteMapValuesPastTheLegendReadZeroAfterASaveOrALoad)
 {
     Map("TerrainType").SetValue(0, 0, 3);
     Map("TerrainType").SetValue(1, 0, 2);
     Map("Visibility").SetValue(0, 0, 7); // no legend: kept
     const std::string bytes = WriteBlock(server, fixture.Tree(), "clamp.bin");
-    EXPECT_EQ(Map("TerrainType").GetValue(0, 0), 3u);
+    const size_t cells = bytes.find("TerrainType") + std::strlen("TerrainType") + 1 + 2 * sizeof(float);
+    EXPECT_EQ(bytes[cells], 3) << "stored as it was";
+    EXPECT_EQ(Map("TerrainType").GetValue(0, 0), 0u);
+    EXPECT_EQ(Map("TerrainType").GetValue(1, 0), 2u);
+    Map("TerrainType").SetValue(0, 0, 3);
     ReadBlock(server, fixture.Tree(), bytes, 7);
     EXPECT_EQ(Map("TerrainType").GetValue(0, 0), 0u);
     EXPECT_EQ(Map("TerrainType").GetValue(1, 0), 2u);

@@ -124,7 +124,7 @@ TEST_F(TerrainQuadDraw, OneDrawWithTheInfoDiscMaterialAtTheOpacity)
 {
     const cDataRootGuard data{VANTREL_DATA_DIR};
     StartDevice();
-    DrawTerrainQuad(kHeights, 10.5f, 10.5f, 1, 0, nullptr, 128, nullptr, 1, 1);
+    DrawTerrainQuad({kHeights, nullptr}, 10.5f, 10.5f, 1, 0, nullptr, 128, nullptr, 1, 1);
     EXPECT_EQ(Calls("DrawIndexedPrimitiveUP"), tCallLog{"DrawIndexedPrimitiveUP 4 0 16 18 101 24"});
     const tCallLog factors = Calls("SetRenderState 60 ");
     ASSERT_FALSE(factors.empty());
@@ -153,7 +153,7 @@ TEST_F(TerrainQuadDrawKept, EachDrawGetsItsOwnGridWhateverTheDrawBefore)
         MakeTerrainQuadGrid(kHeights, 10.5f, 10.5f, 1, 0, 1, 1),        // back to the first
     };
     for (const cTerrainGrid& grid : grids)
-        DrawTerrainGrid(grid, nullptr, 255, &own);
+        DrawTerrainGrid(grid, nullptr, nullptr, 255, &own);
     const std::vector<cRecordedUserDraw>& draws = Device().GetUserDraws();
     ASSERT_EQ(draws.size(), grids.size());
     for (size_t d = 0; d < grids.size(); ++d)
@@ -179,10 +179,10 @@ TEST_F(TerrainQuadDraw, OnlyADrawWithoutAMaterialOfItsOwnReadsTheSharedOne)
     std::vector<std::string> warnings;
     WarningLog.SetLineTap([&](const CString& line) { warnings.emplace_back(line.GetString()); });
     cMaterial own;
-    DrawTerrainDecal(kHeights, 10.5f, 10.5f, 2, 0, nullptr, 128, 1, &own, 0.01f);
-    DrawTerrainDecal(kHeights, 10.5f, 10.5f, 2, 0, nullptr, 128, 1, &own, 0.01f);
+    DrawTerrainDecal({kHeights, nullptr}, 10.5f, 10.5f, 2, 0, nullptr, 128, 1, &own, 0.01f);
+    DrawTerrainDecal({kHeights, nullptr}, 10.5f, 10.5f, 2, 0, nullptr, 128, 1, &own, 0.01f);
     const size_t withOwn = warnings.size();
-    DrawTerrainDecal(kHeights, 10.5f, 10.5f, 2, 0, nullptr, 128, 1, nullptr, 0.01f);
+    DrawTerrainDecal({kHeights, nullptr}, 10.5f, 10.5f, 2, 0, nullptr, 128, 1, nullptr, 0.01f);
     WarningLog.SetLineTap(nullptr);
     EXPECT_EQ(Calls("DrawIndexedPrimitiveUP").size(), 3u);
     EXPECT_EQ(withOwn, 0u) << "two draws with their own material";

@@ -103,7 +103,7 @@ public:
     void DrawTerrainQuad(float x, float y, float halfSize, float angle, cTexture* texture, float opacity,
                          cMaterial* material, float uScale, float vScale) override
     {
-        ::DrawTerrainQuad(m_Ground, x, y, halfSize, angle, texture, opacity, material, uScale, vScale);
+        ::DrawTerrainQuad({m_Ground, nullptr}, x, y, halfSize, angle, texture, opacity, material, uScale, vScale);
     }
 
     const cGlobalParameters* GetGlobalParameters() const override { return BundledParameters().get(); }

@@ -139,7 +139,7 @@ inline bool InputHolds(const std::filesystem::path& folder, const uint8_t* data,
         props.InsertPart(static_cast<cGrassPart*>(cClass::FindClass("cGrassPart")->CreateObject()), -1);
         props.GetPart(1)->SetTriplets(false);
         auto& meadowPrototype = static_cast<cGrassEntity&>(*grass);
-        meadowPrototype.SetWidth(20);
+        meadowPrototype.SetAreaWidth(20);
         meadowPrototype.SetNodeCount(200);
         meadowPrototype.SetDistributionMap(kMapName);
         tEntity box = Make("cEntity", "Box");

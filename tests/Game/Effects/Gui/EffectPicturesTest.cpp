@@ -15,6 +15,7 @@
 #include "Game/Effects/ParticleSystem.h"
 #include "Game/Effects/ParticleSystemTemplate.h"
 #include "Game/Effects/TextureObject.h"
+#include "Game/Terrain/TerrainQuads.h"
 #include "Game/Terrain/TerrainTestSupport.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/ImageFiles.h"
@@ -176,7 +177,7 @@ TEST_F(cEffectPictures, AMarkFadesToTheGroundOverItsLastTicks)
         cMarkEffectServer marks;
         marks.AddMark(lifetime, {0.0f, 0.0f, 0.0f}, 0.0f, 12.0f, "textures\\solid.tga", 1.0f, 0.01f);
         Clear();
-        marks.Draw(ground);
+        marks.Draw({ground, &m_Camera});
         return At({0.0f, 0.0f, 0.0f});
     };
     const D3DCOLOR full = drawn(100);

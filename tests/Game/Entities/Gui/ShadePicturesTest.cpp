@@ -44,7 +44,7 @@ public:
     void DrawTerrainQuad(float x, float y, float halfSize, float angle, cTexture* texture, float opacity,
                          cMaterial* material, float uScale, float vScale) override
     {
-        ::DrawTerrainQuad(m_Flat, x, y, halfSize, angle, texture, opacity, material, uScale, vScale);
+        ::DrawTerrainQuad({m_Flat, nullptr}, x, y, halfSize, angle, texture, opacity, material, uScale, vScale);
     }
 
     tVec3<float> sun{1.0f, 0.0f, -1.0f};

@@ -7,6 +7,7 @@
 // the ground each change the colours as the device's rules say.
 #include "Platform/Direct3D/Gui/GLPictures.h"
 
+#include "Common/Math/Matrix.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Scene.h"
 #include "Common/System/DirFinder.h"
@@ -25,6 +26,7 @@
 #include "TerrainTestSupport.h"
 #include "TestSupport/DataRootGuard.h"
 
+#include <bit>
 #include <cmath>
 #include <memory>
 
@@ -229,7 +231,7 @@ TEST_F(cLandscapePictures, TheOverlayBlendsTheLegendColoursOfTheMapOverTheGround
     ExpectTiles(RgbOf(kTileColours[0]), RgbOf(kTileColours[1]));
 }
 
-TEST_F(cLandscapePictures, AQuadAtOpacity128BlendsItsTextureHalfOverTheGround)
+TEST_F(cLandscapePictures, AQuadBlendsHalfOverTheGroundSeenThroughTheCameraAndItsFog)
 {
     constexpr D3DCOLOR kQuadColour = 0xFF20F040;
     m_Tree.Write("gfx/quad.tga", FlatTga(kQuadColour));
@@ -240,11 +242,28 @@ TEST_F(cLandscapePictures, AQuadAtOpacity128BlendsItsTextureHalfOverTheGround)
     cTexture::Upload(*texture.Get(), cGfxApiBuffer::kHasDeviceObject);
 
     Frame();
-    // The fixture's ground is flat at height 0.
+    // The fixture's ground is flat at height 0. Whatever drew before left
+    // the transforms of the camera's own space, as the rain does: the quad
+    // is still seen through the world's camera.
     const cGroundHeights flat([](float, float) { return 0.0f; });
-    DrawTerrainQuad(flat, kLeftMiddle.x, kLeftMiddle.y, 8, 0, texture.Get(), 128, nullptr, 1, 1);
+    const D3DMATRIX identity = std::bit_cast<D3DMATRIX>(IdentityMatrix4);
+    cGfxApi::SetTransform(D3DTS_VIEW, identity);
+    cGfxApi::SetTransform(D3DTS_PROJECTION, identity);
+    DrawTerrainQuad({flat, &m_Camera}, kLeftMiddle.x, kLeftMiddle.y, 8, 0, texture.Get(), 128, nullptr, 1, 1);
     ExpectAt(kLeftMiddle, Over(kQuadColour, 128 / 255.0, kTileColours[0]));
     // Beside the quad's square the ground is as drawn.
     ExpectAt({kLeftMiddle.x, kLeftMiddle.y - 16, 0}, RgbOf(kTileColours[0]));
     ExpectAt(kRightMiddle, RgbOf(kTileColours[1]));
+
+    // In fog that is thick from just before the eye on, the quad takes the
+    // fog's colour as the ground does.
+    constexpr D3DCOLOR kFogColour = 0xFF8040C0;
+    m_Camera.SetMode(cFog::kModeLinear);
+    m_Camera.SetStart(0.0f);
+    m_Camera.SetEnd(1.0f);
+    m_Camera.SetColor(kFogColour);
+    Frame();
+    ExpectAt(kRightMiddle, RgbOf(kFogColour));
+    DrawTerrainQuad({flat, &m_Camera}, kLeftMiddle.x, kLeftMiddle.y, 8, 0, texture.Get(), 128, nullptr, 1, 1);
+    ExpectAt(kLeftMiddle, RgbOf(kFogColour));
 }
