@@ -53,11 +53,20 @@ void ForEachEvent(const cESGlobalEvents* events, F use)
     }
 }
 
+// The description in the slot, made when there is none yet.
+template <class T>
+T* Described(T*& slot)
+{
+    if (!slot)
+        slot = new T;
+    return slot;
+}
+
 void BuildDescriptions()
 {
-    s_GameEvents = new cGameEventsStrDesc;
-    s_WorldEvents = new cWorldEventsStrDesc;
-    s_GlobalEvents = new cGlobalEventsStrDesc;
+    GetGameEventsStrDesc();
+    GetWorldEventsStrDesc();
+    GetGlobalEventsStrDesc();
 }
 
 void DeleteDescriptions()
@@ -126,8 +135,8 @@ void cGlobalEventsStrDesc::Refresh(const cObject*)
     AddEventNames(GetLevelEvents(), kGlobalEventTypes);
 }
 
-cGameEventsStrDesc* GetGameEventsStrDesc() { return s_GameEvents; }
+cGameEventsStrDesc* GetGameEventsStrDesc() { return Described(s_GameEvents); }
 
-cWorldEventsStrDesc* GetWorldEventsStrDesc() { return s_WorldEvents; }
+cWorldEventsStrDesc* GetWorldEventsStrDesc() { return Described(s_WorldEvents); }
 
-cGlobalEventsStrDesc* GetGlobalEventsStrDesc() { return s_GlobalEvents; }
+cGlobalEventsStrDesc* GetGlobalEventsStrDesc() { return Described(s_GlobalEvents); }

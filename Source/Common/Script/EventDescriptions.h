@@ -83,8 +83,9 @@ public:
     void Refresh(const cObject* object) override;
 };
 
-// The program's one description of each kind, built by the start-up pass
-// (null before it and after the exit sequence).
+// The program's one description of each kind, made on first use (a
+// metaclass may ask before the start-up pass reaches them) and deleted by the
+// exit sequence.
 cGameEventsStrDesc* GetGameEventsStrDesc();
 cWorldEventsStrDesc* GetWorldEventsStrDesc();
 cGlobalEventsStrDesc* GetGlobalEventsStrDesc();

@@ -182,10 +182,11 @@ void CChildView::OnMouseMove(UINT flags, POINT point)
         return;
     LatchCtrl();
     UpdateCursorVisibility();
-    if (cTool* tool = MouseTool())
-        tool->OnMouseMove(flags, point.x, point.y);
+    // The ruler shows the point before the tool acts on it.
     if (cEditorForm* editor = ViewEditorForm(); editor && cGame::Existing()->GetState() != cGame::eFrontEnd)
         editor->OnViewMouseMove(point);
+    if (cTool* tool = MouseTool())
+        tool->OnMouseMove(flags, point.x, point.y);
 }
 
 void CChildView::OnTimer(UINT id)

@@ -149,11 +149,7 @@ int cRootEntityCollection::Remove(const CString& name)
     return cEntityCollection::Remove(name);
 }
 
-void cRootEntityCollection::RemoveIfPresent(const CString& name)
-{
-    if (Contains(name))
-        Remove(name);
-}
+void cRootEntityCollection::RemoveIfPresent(const CString& name) { Remove(name); }
 
 void cRootEntityCollection::RemoveAll()
 {

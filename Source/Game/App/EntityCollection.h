@@ -91,7 +91,8 @@ public:
     // Unfiles the first entity of that name everywhere; throws the Get error
     // for a name not in the collection.
     int Remove(const CString& name) override;
-    // The same, without the error for an absent name.
+    // The same, error included: the root holds every entity of the world,
+    // so an entity taken out that it does not hold is a fault to report.
     void RemoveIfPresent(const CString& name) override;
     // Empties the name map (the children hear each removal), then the
     // identifier and model maps. The entities live on.

@@ -3,7 +3,9 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/DataObjectFile.h"
+#include "Common/Reflection/EditorAttribute.h"
 #include "Common/Reflection/ObjectSerializer.h"
+#include "Common/Script/EventDescriptions.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
@@ -27,7 +29,9 @@ IMPLEMENT_CLASS(cEntityEventCollection);
 void cEntityEvent::DeclareClass(cClass1& c)
 {
     c.SetAttribute(kAttrLabelProperty, new cPropertyNameAttribute("Name"));
-    c.AddProperty("EventNames", &cEntityEvent::GetEventNames, &cEntityEvent::SetEventNames);
+    // Chosen among the game's script events (the description is shared, not owned).
+    c.AddProperty("EventNames", &cEntityEvent::GetEventNames, &cEntityEvent::SetEventNames)
+        .SetAttribute(kAttrEditor, new cMultiStringAttribute(GetGameEventsStrDesc(), true));
 }
 
 cEntityEventCollection::cEntityEventCollection() { SetName(kDefaultName); }

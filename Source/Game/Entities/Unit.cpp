@@ -48,28 +48,9 @@ constexpr float kNoRange = -1.0f;
 constexpr int kMoveCommand = 1;
 // The unit kinds the sight tests tell apart (their classes come with the kinds).
 constexpr const char* kTankClass = "cTank";
-
-// The unit's "EventNames" choose among the game's and the level's global
-// script events, as they are when the editor asks.
-class cUnitEventNamesDesc : public cMultiStringDescription
-{
-public:
-    void Refresh(const cObject* object) override
-    {
-        ClearEntries();
-        cMultiStringDescription* events = GetGlobalEventsStrDesc();
-        if (!events)
-            return;
-        events->Refresh(object);
-        for (const CString* name : events->GetEntries())
-            AddEntry(*name);
-    }
-};
-
-cUnitEventNamesDesc g_UnitEventNames;
 } // namespace
 
-cMultiStringDescription* GetScriptEventNamesChoice() { return &g_UnitEventNames; }
+cMultiStringDescription* GetScriptEventNamesChoice() { return GetGlobalEventsStrDesc(); }
 
 bool IsKindNamed(const cObject& object, const char* className)
 {

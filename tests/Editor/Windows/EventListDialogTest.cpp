@@ -4,6 +4,7 @@
 #include "Editor/Windows/EventListDialog.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/EditorAttribute.h"
 #include "Common/Reflection/NamedObjectCollection.h"
 #include "Common/Script/ESEvent.h"
 #include "Common/Script/ESGlobalEvents.h"
@@ -11,17 +12,22 @@
 #include "Common/Script/ScriptServices.h"
 #include "Common/System/TimerServer.h"
 #include "Editor/Windows/ObjectNameDialog.h"
+#include "Editor/Windows/PropertyEditor.h"
+#include "Editor/Windows/PropertyGrid.h"
+#include "Game/App/EntityEvents.h"
 #include "Game/App/WorldTestSupport.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Platform/Framework/GridCtrl.h"
+#include "Platform/Framework/GridModel.h"
 #include "Platform/Framework/Menu.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WindowMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -350,6 +356,70 @@ TEST_F(EventListDialogTest, PreviewUsesCrLfAndTheDebuggerCommandOnlyTellsSo)
     list.OnCommand(cEventListDialog::kDebuggerCommand, 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("Debugging events is not included in this build"), std::string::npos);
+}
+
+namespace
+{
+// Keeps what the multi-string dialog offered and answers with a set choice.
+class cOfferedEvents : public cEditorChoosers
+{
+public:
+    cOfferedEvents() : m_Previous(SetEditorChoosers(this)) {}
+    ~cOfferedEvents() override { SetEditorChoosers(m_Previous); }
+    cOfferedEvents(const cOfferedEvents&) = delete;
+    cOfferedEvents& operator=(const cOfferedEvents&) = delete;
+
+    bool ChooseColor(Argb, Argb&) override { return false; }
+    bool ChooseFolder(const CString&, CString&) override { return false; }
+    bool ChooseFile(const CString&, const CString&, CString&) override { return false; }
+    bool EditMultiString(const CString& choices, const CString&, CString& result) override
+    {
+        offered = choices.GetString();
+        result = "Helper|Attack";
+        return true;
+    }
+    bool EditMultilineText(const CString&, CString&) override { return false; }
+    CString GetCurrentFolder() override { return "/"; }
+
+    std::string offered;
+
+private:
+    cEditorChoosers* m_Previous;
+};
+} // namespace
+
+TEST_F(EventListDialogTest, AnEntityEventSetChoosesItsNamesAmongTheGamesScriptEvents)
+{
+    cOfferedEvents choosers;
+    cEntityEventCollection sets;
+    auto* set = new cEntityEvent;
+    set->SetName("Riflemen");
+    sets.InsertAt(set, -1);
+    cGridModel model;
+    cPropertyGrid grid{model, "Props"};
+    grid.SetExpandAll(true);
+    grid.SetObject(&sets);
+    grid.RefreshAll();
+    int row = -1;
+    for (int r = cPropertyGrid::kRootRow; r < model.GetRows() && row < 0; ++r)
+        if (model.GetCellText(r, cPropertyGrid::kNameCol) == "EventNames")
+            row = r;
+    ASSERT_GE(row, 0);
+    cPropertyEditor* editor = grid.GetRowEditor(row);
+    ASSERT_NE(editor, nullptr) << "the row opens the multi-string chooser";
+    editor->OnButton();
+    // Offered in the order the game's event collection keeps them.
+    std::vector<std::string> offered;
+    for (size_t from = 0, bar = 0; from <= choosers.offered.size(); from = bar + 1)
+    {
+        bar = std::min(choosers.offered.find('|', from), choosers.offered.size());
+        offered.push_back(choosers.offered.substr(from, bar - from));
+    }
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (std::vector<std::string>{"Attack", "Fire", "FireAll", "Helper"}))
+        << "the game's events, procedures and subroutines; no globals: " << choosers.offered;
+    EXPECT_EQ(std::string(set->GetEventNames().GetString()), "Helper|Attack");
+    grid.SetObject(nullptr);
 }
 
 TEST(EventListEntries, UnitFiltersMatchWholeEntries)

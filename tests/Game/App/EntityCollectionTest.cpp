@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,17 +87,28 @@ TEST_F(EntityCollectionTest, EntitiesAreFoundByNameIdentifierAndEveryModelPart)
     delete &grass;
 
     EXPECT_THROW(Root().GetByID(999), cItemNotFoundException);
-    try
+    // The root's remove-if-present is no quieter than its remove.
+    cWorldTestUnit stranger;
+    stranger.SetName("Nobody");
+    const std::function<void()> removals[] = {
+        [this] { Root().Remove("Nobody"); },
+        [this] { Root().RemoveIfPresent("Nobody"); },
+        [this, &stranger] { Root().RemoveObjectIfPresent(&stranger); },
+    };
+    for (const std::function<void()>& remove : removals)
     {
-        Root().Remove("Nobody");
-        FAIL() << "an absent name is an error";
+        try
+        {
+            remove();
+            ADD_FAILURE() << "an absent name is an error";
+        }
+        catch (const cItemNotFoundException& error)
+        {
+            EXPECT_EQ(Str(error.GetMessage()), "Entity Nobody not found");
+        }
     }
-    catch (const cItemNotFoundException& error)
-    {
-        EXPECT_EQ(Str(error.GetMessage()), "Entity Nobody not found");
-    }
-    Root().RemoveIfPresent("Nobody");
     EXPECT_EQ(Root().GetCount(), 1);
+    EXPECT_EQ(Root().GetByID(unit.id), &unit) << "the entity held stays filed";
 }
 
 TEST_F(EntityCollectionTest, ADuplicateNameIsReportedAndBothAreKept)

@@ -11,8 +11,10 @@
 #include "Common/Script/ESEvent.h"
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Script/ESTextStatements.h"
+#include "Game/App/ChildView.h"
 #include "Game/App/Game.h"
 #include "Game/App/MainFrame.h"
+#include "Game/App/Tool.h"
 #include "Game/App/WorldServices.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/LogListBox.h"
@@ -29,6 +31,7 @@
 #include <wx/toplevel.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -189,7 +192,18 @@ TEST_F(DiagnosticsAppTest, TheRulerFollowsTheMouseOverTheView)
     const auto shown = [&ruler](int axis) {
         return std::string(ruler.GetDlgItem(cRulerDialog::kCurrentIds[axis])->GetWindowText().GetString());
     };
-    wxWindow* view = NativeOf(&Frame()->GetView());
+    // The tool of the edit mode hears each move after the ruler has taken it.
+    struct cRulerWatcher : cTool
+    {
+        std::function<std::string()> ruler;
+        std::string seen;
+        void OnMouseMove(UINT, int, int) override { seen = ruler(); }
+    } watcher;
+    watcher.ruler = [&shown] { return shown(0) + "," + shown(1); };
+    CChildView& childView = Frame()->GetView();
+    cTool* modeTool = childView.GetTool();
+    childView.SetTool(&watcher);
+    wxWindow* view = NativeOf(&childView);
     const wxSize size = view->GetClientSize();
     std::string before[3];
     for (const wxPoint& at : {wxPoint(size.x / 3, size.y / 2), wxPoint(size.x * 2 / 3, size.y * 2 / 3)})
@@ -201,9 +215,11 @@ TEST_F(DiagnosticsAppTest, TheRulerFollowsTheMouseOverTheView)
         move.SetEventObject(view);
         view->ProcessWindowEvent(move);
         EXPECT_NE(shown(0) + shown(1), before[0] + before[1]) << "moved to " << at.x << ", " << at.y;
+        EXPECT_EQ(watcher.seen, shown(0) + "," + shown(1)) << "the tool came after the ruler";
         const float x = std::stof(shown(0)), y = std::stof(shown(1));
         EXPECT_NEAR(std::stof(shown(2)), world->GetHeightServer()->GetHeight(x, y), 0.05f) << "on the ground";
     }
+    childView.SetTool(modeTool);
 }
 
 TEST_F(DiagnosticsAppTest, RescaleLevelFromTheToolsMenuResizesTheLevelAtItsTopLeft)
