@@ -143,6 +143,12 @@ void cPrismGui::ForgetWorld()
         screen->ForgetWorld();
 }
 
+void cPrismGui::WatchWorldEntities()
+{
+    if (auto* view = FindGameScreen<cMainViewport>())
+        view->WatchEntities();
+}
+
 void cPrismGui::Update()
 {
     if (cPrism* root = cPrism::Instance())

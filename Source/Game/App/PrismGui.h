@@ -53,6 +53,7 @@ public:
     void RefreshInGameMap() override;
     // The game view and the in-game screen let go of the world too.
     void ForgetWorld() override;
+    void WatchWorldEntities() override;
     void CreatePrism(const char* file) override;
     // The screen manager's screens and the message panel.
     void CreateScreens() override;

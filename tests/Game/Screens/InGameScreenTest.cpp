@@ -16,6 +16,8 @@
 #include "Game/App/ActiveMissionObjectives.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
+#include "Game/App/FrameDialogs.h"
+#include "Game/App/MainFrame.h"
 #include "Game/App/Mouse.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldCreator.h"
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -217,6 +220,42 @@ TEST_F(InGameScreenTest, AClickSelectsThePickedUnitsSquad)
     EXPECT_EQ(View().PickedEntityRef(), nullptr) << "a unit leaving the world is no longer picked";
     own.ForgetMember(ownUnit);
     ownUnit.Destruct();
+}
+
+// The frame's New command answered with a level of 65 x 65.
+class cNewLevelDialogs : public cFrameDialogs
+{
+public:
+    CString ChooseFile(bool, const char*, const char*) override { return CString(); }
+    bool AskWorldSize(int& width, int& length) override
+    {
+        width = length = 65;
+        return true;
+    }
+    bool AskRescale(int&, int&, int&) override { return false; }
+};
+
+TEST_F(InGameScreenTest, ALevelTheEditorMakesUnderTheShownViewStillDropsAPickedUnitThatLeaves)
+{
+    // The view stays shown from play through the editor's new level and back into play.
+    constexpr UINT kNewLevelCommand = 57600;
+    game->EnterEditor();
+    CMainFrame frame{true};
+    frame.SetDialogs(std::make_unique<cNewLevelDialogs>());
+    ASSERT_TRUE(frame.RunCommand(kNewLevelCommand));
+    ASSERT_TRUE(Active(cMainViewport::kName));
+    game->StartGame();
+
+    cSquad& squad = AddSquad("Own");
+    cUnit& unit = MemberOf(squad);
+    View().SetPickedEntity(&unit);
+    World().GetEntities().RemoveObject(&unit);
+    EXPECT_EQ(View().PickedEntityRef(), nullptr) << "the unit's leaving is heard in the new level too";
+    squad.ForgetMember(unit);
+    unit.Destruct();
+    // The refresh's cursor and tool tip read the pick: nothing of the unit is left to read.
+    InGame().Update(cInGameScreen::kRefreshSlot);
+    Frame();
 }
 
 TEST_F(InGameScreenTest, ASquadKeySelectsItsIconsSquadAndASecondPressSoonMovesTheCamera)
