@@ -90,7 +90,6 @@ private:
     T* FindGameScreen() const;
     // The world's scene is the one the game view's "MainScene" control draws.
     void ShowMainScene() const;
-    void StepPopups();
     cConversationHistory* FindConversationHistory() const;
 
     std::unique_ptr<cUserInterface> m_UserInterface;

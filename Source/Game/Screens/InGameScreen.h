@@ -257,7 +257,8 @@ public:
 
     // ---------------------------------------------------------- information (InGameInformation.cpp)
     // Before the screen draws: the clock, the view's tool tip and the
-    // terrain outline, the chat lines and the network's waiting notice.
+    // terrain outline, the world's pop-up step, the chat lines and the
+    // network's waiting notice.
     void BeforeRender();
     // "TimeText" shows the game time as minutes and seconds.
     void UpdateTimeText(const cWorld& world);

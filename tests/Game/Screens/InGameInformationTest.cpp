@@ -133,6 +133,11 @@ TEST_F(InGameInformationTest, OutlineRingsTheCursorsTerrainPatch)
             expected.insert({{patch.first - 1, i}, {patch.last + 1, i}, {i, patch.first - 1}, {i, patch.last + 1}});
         EXPECT_EQ(ring, expected);
     }
+    // The screen's going takes the outline with it.
+    ASSERT_FALSE(InGame().GetTerrainOutline().empty());
+    Screen("InGameScreen").Deactivate();
+    EXPECT_TRUE(InGame().GetTerrainOutline().empty());
+    Screen("InGameScreen").Activate();
 
     // With the terrain info on, only Ctrl asks for the outline.
     SetKeyState(VK_CONTROL, false);

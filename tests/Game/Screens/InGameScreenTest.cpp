@@ -25,6 +25,7 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/MainViewport.h"
+#include "Game/Screens/MessagePopups.h"
 
 #include "ScreensFixture.h"
 
@@ -54,6 +55,31 @@ TEST_F(InGameScreenTest, EachButtonKeepsOneBindingAKeyAndActivationsDoNotPileUp)
     Screen("InGameScreen").Deactivate();
     Screen("InGameScreen").Activate();
     EXPECT_EQ(Bindings(selection, 0, &InGame()), 1) << "deactivation took the last level's binding";
+
+    // The world's own notification refreshes the icons' selection marks.
+    cEventHolder& worldEvents = World().GetEventHolder();
+    EXPECT_EQ(Bindings(worldEvents, 0, &InGame()), 1);
+    cSquad& squad = AddSquad("Own");
+    InGame().UpdateFriendlyIcons();
+    Selector().Select(&squad);
+    ASSERT_FALSE(Panel("SquadIconSelection01").IsVisible());
+    worldEvents.Fire(0, -1);
+    EXPECT_TRUE(Panel("SquadIconSelection01").IsVisible());
+}
+
+TEST_F(InGameScreenTest, APopUpCountsItsTimeFromTheScreensLastShowing)
+{
+    const auto* popups = dynamic_cast<const cMessagePopups*>(World().GetMessagePopups());
+    ASSERT_NE(popups, nullptr);
+    World().ShowPopupText("Hold the bridge");
+    Frame();
+    ASSERT_TRUE(popups->IsShowing());
+    // A quarter of an hour of game time passes while the screen is away.
+    Screen("InGameScreen").Deactivate();
+    World().SetGameTime(World().GetGameTime() + 90000);
+    Screen("InGameScreen").Activate();
+    Frame();
+    EXPECT_TRUE(popups->IsShowing()) << "the time away is no time the message was seen";
 }
 
 TEST_F(InGameScreenTest, TheOptionsKeyWorksWithOnlyTheAlwaysShownScreen)
