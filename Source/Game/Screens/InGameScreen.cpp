@@ -302,7 +302,10 @@ void cInGameScreen::PruneSelection(cWorldSelector& selector) const
 void cInGameScreen::OpenInGameOptions()
 {
     cGame* game = cGame::Existing();
-    if ((game && game->GetState() != cGame::ePlay) || IsGuiScreenActive(ScreenNames::kInGameOptions))
+    // Not over the options screen, nor a second time over the in-game menu
+    // (it would forget that it paused the game).
+    if ((game && (game->GetState() != cGame::ePlay || game->GetOptionsVisited())) ||
+        IsGuiScreenActive(ScreenNames::kInGameOptions))
         return;
     m_OptionsPausedGame = game && !game->GetMultiplayer() && !game->IsPaused();
     if (m_OptionsPausedGame)

@@ -89,6 +89,12 @@ TEST_F(InGameScreenTest, TheOptionsKeyWorksWithOnlyTheAlwaysShownScreen)
     ASSERT_NE(Screen("Continous").GetHotKeys().Find("InGameOptions"), nullptr);
     EXPECT_EQ(Bindings(Screen("Continous").GetHotKeys().Find("InGameOptions")->GetEvents(), kGuiKeyReleased, &InGame()), 1);
     EXPECT_TRUE(Active("Continous"));
+    // While the options screen shows (its flag), the key opens nothing.
+    game->SetOptionsVisited(true);
+    Tap(VK_ESCAPE);
+    EXPECT_FALSE(Active("InGameOptions"));
+    EXPECT_FALSE(game->IsPaused());
+    game->SetOptionsVisited(false);
     Tap(VK_ESCAPE);
     EXPECT_TRUE(Active("InGameOptions"));
     EXPECT_TRUE(InGame().OptionsPausedGameRef());
