@@ -157,6 +157,9 @@ void cInGameScreen::OnActivateTrack()
     m_PressedCommandName = "";
     if (cWorld* world = cGame::ExistingWorld())
         StartLevel(*world);
+    // The chat lines and the waiting notice count their time from this showing.
+    m_ChatLastTick = 0;
+    m_WaitingSince = 0;
     const cGame* game = cGame::Existing();
     m_ChatSinkSet = game && game->GetMultiplayer();
     if (m_ChatSinkSet)

@@ -182,4 +182,13 @@ TEST_F(InGameInformationTest, ChatLinesRiseTogetherAndKeepTheirDistance)
     }
     ASSERT_EQ(lines.size(), 1u) << "the top line goes near the top";
     EXPECT_STREQ(lines[0].text, "second");
+
+    // A new showing starts the lines' clock again: a line of the next game
+    // does not rise by the time the screen was away.
+    Screen("InGameScreen").Deactivate();
+    Screen("InGameScreen").Activate();
+    InGame().AddChatLine("next game");
+    InGame().DrawChatMessages(now += 60000);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FLOAT_EQ(lines[0].y, 430.0f);
 }
