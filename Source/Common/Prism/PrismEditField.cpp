@@ -198,11 +198,7 @@ void cPrismEditField::OnEnter()
     if (GetPressedKeyCount() != 1)
         return;
     if (m_History.count == 0 || m_History[m_History.count - 1] != m_Text)
-    {
-        if (m_History.count >= kHistoryLines)
-            m_History.RemoveAt(0, true);
         m_History.Add(m_Text);
-    }
     m_HistoryIndex = m_History.count;
     m_SavedText = m_Text;
     FireEvent(kGuiValueChanged);

@@ -23,7 +23,6 @@ class cPrismEditField : public cPrismControl
 
 public:
     static constexpr int kMaxTextBytes = 1000;
-    static constexpr int kHistoryLines = 256;
     static constexpr const char* kKeyDownSound = "OnKeyDownSound";
     // The visual timer slot of the blink tick (every 10 ms), its cycle and
     // the ticks of the cycle during which the cursor shows.

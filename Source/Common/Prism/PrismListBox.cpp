@@ -160,8 +160,9 @@ void cPrismListBox::OnInput(const cPrismUserInput& input)
     {
         GetSounds().PlaySound(kClickSound);
         const float offset = float(input.GetY()) - GetAreas().GetArea(0).y;
-        const int row = m_LineStep > 0.0f ? KeyedDetail::Truncate(offset / m_LineStep) : 0;
-        int line = row + m_FirstLine;
+        // The whole sum is truncated, so a point above the area counts back
+        // from the first shown line.
+        int line = m_LineStep > 0.0f ? KeyedDetail::Truncate(offset / m_LineStep + float(m_FirstLine)) : m_FirstLine;
         if (m_Items.count == 0 || line < 0 || line >= m_Items.count)
             line = m_Items.count - 1;
         if (line != m_Selected)

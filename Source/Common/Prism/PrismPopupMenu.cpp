@@ -293,11 +293,30 @@ void cPrismPopupMenu::Close(bool fireClosed)
     if (fireClosed)
         FireEvent(kGuiClosed);
     FireEvent(kGuiFocusLost);
-    if (cPrism* root = cPrism::Instance(); root && root->GetModalControl() == this)
-        root->SetModalControl(nullptr);
+    ReleaseModal();
     m_Open = false;
     selected = -1;
     MarkForRedraw();
+}
+
+void cPrismPopupMenu::ReleaseModal()
+{
+    if (cPrism* root = cPrism::Instance(); root && root->GetModalControl() == this)
+        root->SetModalControl(nullptr);
+}
+
+// Escape shuts the list before it tells anyone, so the close handlers see
+// the menu closed with nothing highlighted.
+void cPrismPopupMenu::CloseByEscape()
+{
+    ReleaseModal();
+    m_Open = false;
+    selected = -1;
+    GetAnimator().PlayTrack(kCloseTrack);
+    FireEvent(kGuiClosed);
+    FireEvent(kGuiFocusLost);
+    if (cPrism* root = cPrism::Instance())
+        root->SetFocus(nullptr);
 }
 
 void cPrismPopupMenu::OnPress(const cPrismUserInput& input)
@@ -317,7 +336,12 @@ void cPrismPopupMenu::OnPress(const cPrismUserInput& input)
     }
     const bool chosen = InsideList(px, py);
     if (chosen)
+    {
+        // The chosen item is read during the press event; the modal hold
+        // ends before the close events.
         FireEvent(kGuiButtonPressed);
+        ReleaseModal();
+    }
     Close(true);
     if (!chosen)
     {
@@ -340,9 +364,7 @@ void cPrismPopupMenu::OnInput(const cPrismUserInput& input)
     case cPrismUserInput::eKeyReleased:
         if (input.GetKey() != kEscapeKey)
             break;
-        Close(true);
-        if (cPrism* root = cPrism::Instance())
-            root->SetFocus(nullptr);
+        CloseByEscape();
         break;
     case cPrismUserInput::eMouseMoved:
         if (m_Open)
@@ -369,8 +391,7 @@ void cPrismPopupMenu::Hide()
     GetAnimator().PlayTrack(kCloseTrack);
     m_Open = false;
     FireEvent(kGuiClosed);
-    if (cPrism* root = cPrism::Instance(); root && root->GetModalControl() == this)
-        root->SetModalControl(nullptr);
+    ReleaseModal();
 }
 
 void cPrismPopupMenu::UpdateArea(cPrismSpanBuffer& spans)

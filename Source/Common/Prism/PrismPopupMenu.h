@@ -99,6 +99,8 @@ private:
     // Closing without choosing: the close track, events 22 (when something
     // was highlighted) and 30, the modal control cleared.
     void Close(bool fireClosed);
+    void CloseByEscape();
+    void ReleaseModal();
     void MarkForRedraw();
     void KeepOnScreen();
     void DrawFrame(float height) const;

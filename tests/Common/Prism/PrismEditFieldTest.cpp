@@ -208,6 +208,23 @@ TEST_F(PrismEditFieldTest, EnterKeepsOneHistoryLinePerTextAndUpRecallsNewestFirs
     Frame();
 }
 
+TEST_F(PrismEditFieldTest, TheHistoryKeepsEveryCommittedLine)
+{
+    Focus("Keep");
+    constexpr int kLines = 300;
+    for (int i = 0; i < kLines; ++i)
+    {
+        Field("Keep").SetText(CString(std::to_string(i).c_str()));
+        Tap(VK_RETURN);
+    }
+    const tArray<CString>& history = Field("Keep").GetHistory();
+    ASSERT_EQ(history.count, kLines);
+    EXPECT_EQ(history[0], "0") << "the oldest line is still there";
+    for (int i = 0; i < kLines; ++i)
+        Tap(VK_UP);
+    EXPECT_EQ(Text("Keep"), "0");
+}
+
 TEST_F(PrismEditFieldTest, EnterDropsTheFocusUnlessTheFieldRetainsIt)
 {
     WatchControl("Edit", "Five", {kGuiFocusTaken, kGuiFocusLost, kGuiValueChanged});

@@ -121,6 +121,16 @@ TEST_F(PrismListBoxTest, APressSelectsTheLineUnderThePointer)
     EXPECT_EQ(List().GetSelected(), -1);
 }
 
+TEST_F(PrismListBoxTest, APressJustAboveTheAreaCountsBackFromTheFirstLine)
+{
+    Fill(10);
+    Bar("ListBar").SetPosition(3.0f);
+    ASSERT_EQ(List().GetFirstLine(), 3);
+    // 5 units above the top with 16-unit lines: 3 - 0.3125 truncates to 2.
+    List().OnInput(cPrismUserInput(cPrismUserInput::eButtonPressed, 0, 150, 95, 1));
+    EXPECT_EQ(List().GetSelected(), 2);
+}
+
 TEST_F(PrismListBoxTest, AListWithoutCursorNeverSelects)
 {
     EXPECT_EQ(List("Plain").GetSelected(), -1);

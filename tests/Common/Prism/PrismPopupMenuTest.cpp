@@ -137,6 +137,56 @@ TEST_F(PrismPopupMenuTest, EscapeClosesAndTheLostFocusClosesOnceMore)
     EXPECT_FALSE(Menu().IsOpen());
 }
 
+TEST_F(PrismPopupMenuTest, CloseHandlersSeeTheMenuShutAndTheModalHoldOver)
+{
+    struct cSeen
+    {
+        cPrismPopupMenu* menu;
+        cPrism* root;
+        bool open = true;
+        int selected = -2;
+        bool modal = true;
+        void On(uint32_t)
+        {
+            open = menu->IsOpen();
+            selected = menu->selected;
+            modal = root->GetModalControl() == menu;
+        }
+    };
+    struct cCase
+    {
+        const char* how;
+        bool byEscape;
+        bool open;
+        int selected;
+    } cases[] = {{"Escape", true, false, -1}, {"a press on an item", false, true, 1}};
+    for (const cCase& c : cases)
+    {
+        OpenMenu();
+        MoveTo(310, 220);
+        Frame();
+        ASSERT_EQ(Menu().selected, 1);
+        cSeen seen{&Menu(), root.get()};
+        Menu().GetEvents().SetEvent(MakeEvent(kGuiClosed, &seen, &cSeen::On, 0u), kGuiEventParameter);
+        if (c.byEscape)
+        {
+            Down(27);
+            Frame();
+            Up(27);
+            Frame();
+        }
+        else
+        {
+            Press(kLeftButtonKey);
+        }
+        EXPECT_EQ(seen.open, c.open) << c.how;
+        EXPECT_EQ(seen.selected, c.selected) << c.how;
+        EXPECT_FALSE(seen.modal) << c.how;
+        EXPECT_FALSE(Menu().IsOpen()) << c.how;
+        Menu().GetEvents().RemoveEvent(kGuiClosed, &seen);
+    }
+}
+
 TEST_F(PrismPopupMenuTest, ItemTextsOutsideTheListAreEmpty)
 {
     for (int index : {-1, 3, 1000})
