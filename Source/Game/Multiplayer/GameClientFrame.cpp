@@ -62,6 +62,7 @@ void cGameClient_Frame::StartGame(uint32_t now)
     m_TurnsInFlight = 0;
     m_ReadyFramesAverage = 0;
     m_ReadyCount = 0;
+    m_TurnToFrameDelay = 0;
     m_PauseMeter.Restart(now);
     m_RateChanges.clear();
 }
@@ -93,6 +94,7 @@ void cGameClient_Frame::ReceiveFrame(const uint8_t* data, size_t length)
     std::unique_ptr<cFrame> frame = TakeFrame(m_OwnFrames, packet.frame);
     if (!frame)
         return;
+    m_TurnToFrameDelay = (m_TurnToFrameDelay + static_cast<int>(now - frame->created)) >> 1;
     for (tSenderUnit& unit : packet.units)
         AddSenderUnit(*frame, unit);
     TakeBatch(packet.frame, packet.batch);
@@ -204,10 +206,11 @@ std::vector<size_t> cGameClient_Frame::WriteEntries(tByteVector& packet)
     return counts;
 }
 
-void cGameClient_Frame::KeepOwnMessages(size_t count)
+void cGameClient_Frame::KeepOwnMessages(size_t count, uint32_t now)
 {
     auto frame = std::make_unique<cFrame>();
     frame->number = m_TurnNumber;
+    frame->created = now;
     cGamePacket own(static_cast<uint8_t>(m_OwnId));
     const std::vector<cNetworkMessage*>& everyone = EveryoneRecord().queued;
     for (size_t i = 0; i < count; ++i)
@@ -255,11 +258,11 @@ void cGameClient_Frame::SendTurn()
     header.WriteU16(0);
     header.WriteU8(static_cast<uint8_t>(m_OwnId));
     header.WriteU16(0);
+    const uint32_t now = m_Clock();
     const std::vector<size_t> counts = WriteEntries(packet);
-    KeepOwnMessages(counts.empty() ? 0 : counts.front());
+    KeepOwnMessages(counts.empty() ? 0 : counts.front(), now);
     ReleaseSent(counts);
     AppendAcknowledgements(packet);
-    const uint32_t now = m_Clock();
     m_Session.SendNumbered(m_TurnNumber, std::move(packet), now, TurnPeriod());
     ++m_TurnNumber;
     if (m_TurnNumber % kTurnsPerReport == 0)

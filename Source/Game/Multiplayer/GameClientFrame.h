@@ -55,6 +55,7 @@ public:
     {
         uint8_t number = 0;
         std::list<cGamePacket> packets; // descending sender id
+        uint32_t created = 0;           // when its turn was sent, ms
 
         // Keeps the descending order; a packet of a sender already present goes after it.
         void Insert(cGamePacket packet);
@@ -78,6 +79,8 @@ public:
     int GetDepth() { return Locked([this] { return m_Depth; }); }
     int GetRate() { return Locked([this] { return m_Rate; }); }
     int GetTurnsInFlight() { return Locked([this] { return m_TurnsInFlight; }); }
+    // Running average of the time from sending a turn to receiving its frame, ms.
+    int GetTurnToFrameDelay() { return Locked([this] { return m_TurnToFrameDelay; }); }
 
 protected:
     void ReceiveFrame(const uint8_t* data, size_t length) override;
@@ -97,7 +100,7 @@ private:
     // Writes the queued messages that fit into the packet; returns how many
     // of each record's queue went, in record order.
     std::vector<size_t> WriteEntries(tByteVector& packet);
-    void KeepOwnMessages(size_t count);
+    void KeepOwnMessages(size_t count, uint32_t now);
     void ReleaseSent(const std::vector<size_t>& counts);
     void AppendAcknowledgements(tByteVector& packet);
     void ReportStatistics(uint32_t now);
@@ -117,6 +120,7 @@ private:
     std::vector<tRateChange> m_RateChanges;
     float m_ReadyFramesAverage = 0;
     int m_ReadyCount = 0;
+    int m_TurnToFrameDelay = 0;
     cPauseRateMeter m_PauseMeter;
     tFrames m_OwnFrames;
     tFrames m_ReadyFrames;

@@ -155,6 +155,21 @@ TEST_F(GameClientTest, AFrameThatArrivesTwiceIsAcknowledgedTwiceAndTakenOnce)
     EXPECT_EQ(client.TakeNextFrame(), nullptr);
 }
 
+TEST_F(GameClientTest, TheTurnToFrameDelayAveragesEachFramesWaitAndIgnoresARepeat)
+{
+    SendTurns(1);
+    session.now += 200;
+    Frame(0, {});
+    EXPECT_EQ(client.GetTurnToFrameDelay(), (0 + 200) / 2);
+    SendTurns(1);
+    session.now += 300;
+    Frame(1, {});
+    EXPECT_EQ(client.GetTurnToFrameDelay(), (100 + 300) / 2);
+    session.now += 1000;
+    Frame(1, {}); // a resend of a frame already taken in
+    EXPECT_EQ(client.GetTurnToFrameDelay(), 200);
+}
+
 TEST_F(GameClientTest, OnlyMessagesForEveryoneAreKeptForTheClientsOwnPartOfTheFrame)
 {
     client.QueueMessage(static_cast<uint8_t>(client.GetOwnId()), new cTestMessage(1));
