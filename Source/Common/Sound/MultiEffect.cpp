@@ -4,10 +4,13 @@
 #include "Common/Sound/SoundEffect.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/KeyedValue.h"
-#include "Common/System/Random.h"
+#include "Common/System/RuntimeRand.h"
 
 namespace
 {
+// A trigger's chance is drawn as a percent, 0 to 99.
+constexpr int kPercentDraw = 100;
+
 // The first value of the item `key` + `suffix` as a truncated number, or `fallback`.
 int ReadInt(const cIASection& section, const CString& key, const char* suffix, int fallback)
 {
@@ -59,10 +62,11 @@ void cMultiEffect::PlayRandom()
         if (effect->IsPlaying())
             return;
     }
-    cRandom* random = cRandom::Instance();
-    if (random->Random(cRandom::eNotSynchronized, 0, 99) >= m_Chance)
+    // Control sounds draw from the runtime's generator: the random streams
+    // stay to the game and to the audio variety of music, speech and sources.
+    if (CrtRand() % kPercentDraw >= m_Chance)
         return;
-    cSoundEffect* effect = m_Effects[random->Random(cRandom::eNotSynchronized, 0, m_Effects.count - 1)];
+    cSoundEffect* effect = m_Effects[CrtRand() % m_Effects.count];
     effect->Play();
     effect->SetVolume(int(m_Volume));
 }

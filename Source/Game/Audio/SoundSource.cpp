@@ -23,7 +23,6 @@ constexpr const char* kSourceGroup = "Sound";
 constexpr int kSourceBits = kStoreLevel | kStorePrototype;
 constexpr int kSourceWindows = kEditEntityWindow | kEditPrototypeWindow;
 constexpr float kSourceMinDistance = 1.0f;
-constexpr int kFullSourceVolume = 100;
 
 bool IsSourceSoundOn() { return !*cSoundEngine::Instance().GetSoundOff(); }
 
@@ -160,7 +159,7 @@ void cSoundSource::RemoveSound(int index)
     m_Sounds.RemoveAtUnordered(index);
 }
 
-int cSoundSource::GetVolumePercent() const { return ClampedSteps(m_Volume, kFullSourceVolume); }
+int cSoundSource::GetVolumePercent() const { return ClampedSteps(m_Volume, kMaxVolume); }
 int cSoundSource::GetMinDelaySteps() const { return ClampedSteps(m_MinDelay, kMaxDelaySteps); }
 int cSoundSource::GetMaxDelaySteps() const { return ClampedSteps(m_MaxDelay, kMaxDelaySteps); }
 

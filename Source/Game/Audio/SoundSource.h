@@ -70,6 +70,9 @@ public:
     static constexpr float kListenerShare = 0.2f;
     // Pauses are at most an hour of steps.
     static constexpr int kMaxDelaySteps = 36000;
+    // Volumes above 100 make a 3D source louder at a distance; the bound
+    // keeps the group's scaling of the volume within an int.
+    static constexpr int kMaxVolume = 10000;
 
     cSoundSource() = default;
     // Ends the update and the sounds.
@@ -116,7 +119,7 @@ public:
     // The listener point; false without a world camera.
     static bool GetListener(tVec3<float>& listener);
 
-    // The volume and the pause bounds as whole numbers (0..100, 0..kMaxDelaySteps).
+    // The volume and the pause bounds as whole numbers (0..kMaxVolume, 0..kMaxDelaySteps).
     int GetVolumePercent() const;
     int GetMinDelaySteps() const;
     int GetMaxDelaySteps() const;

@@ -1,5 +1,5 @@
 // Multi-effects: their items, the chance and the random choice on the
-// unsynchronised stream, no overlap, and the hand-over when they go.
+// runtime's generator, no overlap, and the hand-over when they go.
 #include "EffectRig.h"
 
 #include "Common/Sound/MultiEffect.h"
@@ -103,13 +103,12 @@ TEST_F(cMulti, TheChanceDecidesWhetherATriggerPlays)
     }
 }
 
-TEST_F(cMulti, ThousandTriggersFollowTheUnsynchronisedStream)
+TEST_F(cMulti, ThousandTriggersFollowTheRuntimeGenerator)
 {
     cMultiEffect multi(Section("OnClickSound = \"a.wav\", \"b.wav\", \"c.wav\"\nOnClickSoundChance = 40"),
                        "OnClickSound", m_Engine);
-    cRandom* random = cRandom::Instance();
-    constexpr int kSeed = 4242;
-    random->SetSeed(cRandom::eNotSynchronized, kSeed);
+    constexpr uint32_t kSeed = 4242;
+    CrtSrand(kSeed);
     int counts[3] = {};
     for (int trigger = 0; trigger < 1000; ++trigger)
     {
@@ -121,32 +120,33 @@ TEST_F(cMulti, ThousandTriggersFollowTheUnsynchronisedStream)
             multi.GetEffect(played)->Stop();
         }
     }
-    random->SetSeed(cRandom::eNotSynchronized, kSeed);
+    CrtSrand(kSeed);
     int expected[3] = {};
     for (int trigger = 0; trigger < 1000; ++trigger)
     {
-        if (random->Random(cRandom::eNotSynchronized, 0, 99) < 40)
-            ++expected[random->Random(cRandom::eNotSynchronized, 0, 2)];
+        if (CrtRand() % 100 < 40)
+            ++expected[CrtRand() % 3];
     }
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(counts[i], expected[i]) << "variation " << i;
     EXPECT_GT(expected[0] + expected[1] + expected[2], 300);
 }
 
-TEST_F(cMulti, ATriggerLeavesTheSynchronisedGeneratorAlone)
+TEST_F(cMulti, ATriggerLeavesTheRandomStreamsAlone)
 {
     cMultiEffect multi(Section("OnClickSound = \"a.wav\", \"b.wav\""), "OnClickSound", m_Engine);
-    cRandom::Instance(); // made (and seeded) at start-up, before any sound plays
-    CrtSrand(77);
-    const int next = CrtRand();
-    CrtSrand(77);
+    cRandom* random = cRandom::Instance();
+    int seeds[cRandom::kStreamCount];
+    for (int stream = 0; stream < cRandom::kStreamCount; ++stream)
+        seeds[stream] = random->GetSeed(stream);
     for (int trigger = 0; trigger < 20; ++trigger)
     {
         multi.PlayRandom();
         if (const int played = Playing(multi); played >= 0)
             multi.GetEffect(played)->Stop();
     }
-    EXPECT_EQ(CrtRand(), next);
+    for (int stream = 0; stream < cRandom::kStreamCount; ++stream)
+        EXPECT_EQ(random->GetSeed(stream), seeds[stream]) << "stream " << stream;
 }
 
 TEST_F(cMulti, ATriggerWhileOneVariationPlaysDoesNothing)
@@ -155,7 +155,7 @@ TEST_F(cMulti, ATriggerWhileOneVariationPlaysDoesNothing)
     multi.PlayRandom();
     const int first = Playing(multi);
     ASSERT_GE(first, 0);
-    const int state = cRandom::Instance()->GetSeed(cRandom::eNotSynchronized);
+    const uint32_t state = CrtRandState();
     for (int trigger = 0; trigger < 10; ++trigger)
         multi.PlayRandom();
     int playing = 0;
@@ -163,7 +163,7 @@ TEST_F(cMulti, ATriggerWhileOneVariationPlaysDoesNothing)
         playing += multi.GetEffect(i)->IsPlaying();
     EXPECT_EQ(playing, 1);
     EXPECT_EQ(Playing(multi), first);
-    EXPECT_EQ(cRandom::Instance()->GetSeed(cRandom::eNotSynchronized), state) << "nothing drawn";
+    EXPECT_EQ(CrtRandState(), state) << "nothing drawn";
 }
 
 TEST_F(cMulti, OneFileAlwaysPlaysThatFile)

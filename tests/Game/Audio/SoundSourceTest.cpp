@@ -233,7 +233,11 @@ TEST_F(SoundSourceTest, ValuesFromALevelConvertSafely)
         float value;
         int volume;
         int delay;
-    } cases[] = {{std::nanf(""), 0, 0}, {-20.0f, 0, 0}, {1e30f, 100, cSoundSource::kMaxDelaySteps}, {55.7f, 55, 55}};
+    } cases[] = {{std::nanf(""), 0, 0},
+                 {-20.0f, 0, 0},
+                 {1e30f, cSoundSource::kMaxVolume, cSoundSource::kMaxDelaySteps},
+                 {55.7f, 55, 55},
+                 {150.9f, 150, 150}};
     for (const auto& c : cases)
     {
         source->SetVolume(c.value);
@@ -255,6 +259,23 @@ TEST_F(SoundSourceTest, A3DSourceIsHeardFromItsSideAndWithoutACameraNotAtAll)
     EXPECT_EQ(effect->GetRequestedVolume(), 100);
     m_Host.camera = nullptr;
     EXPECT_FALSE(source->IsListenerInRange());
+}
+
+TEST_F(SoundSourceTest, AVolumeAbove100IsLouderAtADistance)
+{
+    AddSound("a.wav");
+    MoveListener(25.0f); // inside the range of 50, at a fraction of the gain
+    Step();
+    ASSERT_NE(source->GetCurrentSound(), nullptr);
+    const auto* effect = static_cast<const cSoundEffect3D*>(source->GetCurrentSound()->GetEffect());
+    const int atFull = effect->GetTargetVolume();
+    ASSERT_GT(atFull, 0);
+    ASSERT_LT(atFull, 50);
+    source->SetVolume(200.0f);
+    source->GetCurrentSound()->Update();
+    EXPECT_EQ(effect->GetRequestedVolume(), 200);
+    EXPECT_GE(effect->GetTargetVolume(), 2 * atFull);
+    EXPECT_LE(effect->GetTargetVolume(), 2 * atFull + 1);
 }
 
 TEST_F(SoundSourceTest, ActivationRunsTheUpdateOnTheVisualTimerServer)
