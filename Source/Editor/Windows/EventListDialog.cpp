@@ -254,9 +254,9 @@ void cEventListDialog::Export(bool all)
     CString path;
     if (!AskExportPath(path))
         return;
-    // The text alone: a closing zero byte has no place in a text file.
+    // The text keeps its closing zero byte, as readers of these exports expect.
     cFile file(path, kFileWrite);
-    file.Write(text.GetString(), text.GetLength());
+    file.Write(text.GetString(), text.GetLength() + 1);
     file.Close();
     MessageBox(path + kSavedSuffix, kSavedCaption, MB_OK);
 }

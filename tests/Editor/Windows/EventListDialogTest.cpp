@@ -304,7 +304,8 @@ TEST_F(EventListDialogTest, ExportWritesBlocksByteForByteAndCancelWritesNothing)
         const std::string name = game.GetEventAt(i)->GetName().GetString();
         expected += block(words.at(name), name.c_str());
     }
-    EXPECT_EQ(Read(path), expected);
+    // The file ends with one zero byte after the last block.
+    EXPECT_EQ(Read(path), expected + '\0');
     EXPECT_NE(expected.find("Event Attack\n\n\t// go\n\tfast\n"), std::string::npos);
     EXPECT_EQ(boxes, (std::vector<std::string>{"Vantrel Editor: " + path + " successfully saved."}));
 
@@ -313,7 +314,7 @@ TEST_F(EventListDialogTest, ExportWritesBlocksByteForByteAndCancelWritesNothing)
     Rows();
     list.SetRowSelected(list.FindRow("FireAll"), true);
     list.OnCommand(cEventListDialog::kListCommand, 0);
-    EXPECT_EQ(Read(path), block("Proc ", "FireAll"));
+    EXPECT_EQ(Read(path), block("Proc ", "FireAll") + '\0');
 
     std::filesystem::remove(path);
     list.exportPath.clear();
