@@ -327,7 +327,7 @@ void cSoldier::HealingStep(cUnit& patient, cUnit* healer)
             healer->GetCommand().Clear();
         return;
     }
-    patient.SetHPMultiplier(std::min(patient.GetHPMultiplier() + kHealingRate, 1.0f));
+    patient.SetHPMultiplier(patient.GetHPMultiplier() + kHealingRate);
     patient.SetStaminaMultiplier(1.0f);
     const auto* soldier = ObjectCast<cSoldier>(&patient);
     if (iStaminator* staminator = soldier ? soldier->GetStaminator() : nullptr)

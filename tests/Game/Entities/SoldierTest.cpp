@@ -204,7 +204,7 @@ TEST_F(Soldier, AimingAndActions)
     EXPECT_EQ(host.log, (std::vector<std::string>{"fire", "fire started", "claymore", "throw", "throw", "firing"}));
 }
 
-TEST_F(Soldier, HealingUsesUpHealingsAndStopsAtFullHealth)
+TEST_F(Soldier, HealingUsesUpHealingsAndRaisesHealthByAHundredth)
 {
     tEntityOf<cSoldier> patient = PlaceSoldier(*prototype, "Patient");
     soldier->SetHealings(1);
@@ -218,7 +218,7 @@ TEST_F(Soldier, HealingUsesUpHealingsAndStopsAtFullHealth)
     patient->SetStaminaMultiplier(0.5f);
     host.log.clear();
     cSoldier::HealingStep(*patient, soldier.get());
-    EXPECT_EQ(patient->GetHPMultiplier(), 1.0f) << "not above full health";
+    EXPECT_FLOAT_EQ(patient->GetHPMultiplier(), 1.005f) << "the step is not cut at full health; the script ends the care";
     EXPECT_EQ(patient->GetStaminaMultiplier(), 1.0f);
     EXPECT_EQ(host.log, std::vector<std::string>{"state 0"});
 
