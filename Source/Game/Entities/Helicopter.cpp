@@ -3,6 +3,7 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/System/TimerServer.h"
+#include "Game/App/WorldServices.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Shade.h"
@@ -22,6 +23,9 @@ namespace
 constexpr const char* kParticleFolder = "Inf\\Effects\\Particles\\";
 constexpr const char* kDustName = "helicopter_dust";
 constexpr const char* kSplashName = "helicopter_splash";
+// The rotor blows on the bare ground: the terrain's own heights, not the
+// floors of static objects the height server adds.
+constexpr const char* kGroundMapName = "HeightMap";
 constexpr int kSplashIndex = 6;
 // The spray's "Angle" grows with the height: 1.5 a unit, from 4.
 constexpr float kSprayAnglePerUnit = 1.5f;
@@ -49,6 +53,12 @@ cHelicopter::~cHelicopter()
 }
 
 void cHelicopter::ResetNoiseCounter() { g_RotorTicks = 0; }
+
+float cHelicopter::GroundHeightAt(float x, float y)
+{
+    const cWorldTerrainMap* ground = GetEntityHost().FindTerrainMap(kGroundMapName);
+    return ground ? ground->GetInterpolatedValue(x, y) : 0.0f;
+}
 
 void cHelicopter::CreateProps()
 {
@@ -117,7 +127,7 @@ void cHelicopter::Activate()
         system.SetUserValue(1.0f);
     });
     const tVec3<float> pos = GetPos();
-    m_LastGroundDistance = std::fabs(host.GetGroundHeight(pos.x, pos.y) - pos.z);
+    m_LastGroundDistance = std::fabs(GroundHeightAt(pos.x, pos.y) - pos.z);
     m_DustActive = true;
     GameLogicTimerServer.AddTimer(kRotorSlot, this, &cHelicopter::RotorTick);
 }
@@ -178,7 +188,7 @@ void cHelicopter::RaiseDust()
     {
         iUnitParticleSystem& system = *m_DustSystems[size_t(index)];
         system.SetDisableEmitters(false);
-        const float ground = GetEntityHost().GetGroundHeight(pos.x, pos.y);
+        const float ground = GroundHeightAt(pos.x, pos.y);
         const float d = std::fabs(ground - pos.z);
         system.SetPosition({pos.x, pos.y, ground});
         m_SprayEnabled = !(d > kDustCutOff) && !GetHided();

@@ -71,6 +71,8 @@ public:
     static void DeclareClass(cClass1& c);
 
 private:
+    // The terrain's height under a point, without the floors of static objects.
+    static float GroundHeightAt(float x, float y);
     void MakeHeardNoise();
     void RaiseDust();
     void DeleteDustSystems();

@@ -169,7 +169,7 @@ uint32_t cTrap::Tick(int)
         return 0;
     const float range = GetTrapProps().GetRange();
     TrackUnitsInRange(range * range);
-    CheckTrackedUnits(range * range);
+    CheckTrackedUnits();
     return 0;
 }
 
@@ -196,7 +196,7 @@ void cTrap::TrackUnitsInRange(float range2)
     }
 }
 
-bool cTrap::CheckTrackedUnits(float range2)
+bool cTrap::CheckTrackedUnits()
 {
     for (size_t i = 0; i < m_TrackedUnits.size();)
     {
@@ -214,11 +214,10 @@ bool cTrap::CheckTrackedUnits(float range2)
             Explode();
             return true;
         }
+        // Out of range a unit stays tracked: moving away sets the trap off
+        // whenever that happens.
         entry.distance2 = d2;
-        if (d2 >= range2)
-            m_TrackedUnits.erase(m_TrackedUnits.begin() + std::ptrdiff_t(i));
-        else
-            ++i;
+        ++i;
     }
     return false;
 }

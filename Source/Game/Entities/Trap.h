@@ -126,7 +126,7 @@ private:
     const cTrapProps& GetTrapProps() const;
     void TrackUnitsInRange(float range2);
     // True when a watched unit set the trap off.
-    bool CheckTrackedUnits(float range2);
+    bool CheckTrackedUnits();
     bool IsBeingRemovedBy(const cUnit& unit) const;
 
     std::vector<cTrackedUnit> m_TrackedUnits;

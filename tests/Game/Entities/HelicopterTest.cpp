@@ -6,6 +6,7 @@
 #include "Common/Reflection/TerrainTable.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/VehicleServices.h"
+#include "Game/Terrain/TerrainTestSupport.h"
 #include "TestSupport/StdString.h"
 
 #include "EntityTestHost.h"
@@ -75,7 +76,14 @@ public:
         return systems.back();
     }
     cEntityController* CreateDynamics(cUnit& unit) override { return new cCountingDynamics(&unit); }
+    const cWorldTerrainMap* FindTerrainMap(const CString& name) const override
+    {
+        return name == "HeightMap" ? &terrain : nullptr;
+    }
 
+    // The bare terrain lies at 1; the height server answers the floor of a
+    // static object far above it, which the rotor's dust must not follow.
+    cGroundMap terrain{[](float, float) { return 1.0f; }};
     std::vector<cRecordingParticles*> systems; // owned by the helicopters
     std::vector<std::string> log;
 };
@@ -90,7 +98,7 @@ protected:
             TableRow("Marsh", "cTerrainTableEntry", "DisplayedName = \"#iMarsh#\"\r\nID = 1\r\n") +
             TableRow("Concrete", "cTerrainTableEntry", "DisplayedName = \"#iConcrete#\"\r\nID = 2\r\n"));
         cTerrainTable::SetTerrainTypeMapSource(&RotorTerrain);
-        host.groundHeight = 1.0f;
+        host.groundHeight = 30.0f;
         cHelicopter::ResetNoiseCounter();
         prototype = MakeKind<cHelicopter>("Huey");
     }

@@ -121,9 +121,10 @@ TEST_F(Trap, OnlyASquadRemovingThisVeryTrapIsSpared)
 
     manager.AddTask(cAICommand(cTrap::kRemoveTrapCommand, cCommandTarget(trap.get())));
     EXPECT_TRUE(std::isnan(Walk(-6.0f, 6.0f, 0.5f))) << "in and out while removing it";
-    EXPECT_TRUE(trap->GetTrackedUnits().empty()) << "gone out of range, forgotten";
+    EXPECT_EQ(trap->GetTrackedUnits(), std::vector<uint32_t>{walker->GetID()}) << "out of range, still tracked";
     manager.RemoveTask(0);
-    EXPECT_TRUE(std::isnan(Walk(7.0f, 30.0f, 1.0f))) << "a forgotten unit cannot set it off from afar";
+    EXPECT_FLOAT_EQ(Walk(7.0f, 30.0f, 1.0f), 7.0f) << "moving away sets it off, however far it has gone";
+    trap->SetEnabled(true);
 
     manager.AddTask(cAICommand(cTrap::kRemoveTrapCommand, cCommandTarget(other.get())));
     EXPECT_FLOAT_EQ(Walk(-4.0f, 4.0f, 1.0f), 1.0f) << "removing another trap protects nothing";
