@@ -113,9 +113,11 @@ bool FindRegistryEntity(cCommandTargetReturn* target, cESFInt* lifeTime, cESCont
     if (!target || !lifeTime)
         return false;
     const cSquad* squad = GetRunningSquad(context);
-    const cNamedObject* entity = GetArgumentEntity(target, context);
     registry = squad ? SquadRegistryOf(*squad) : nullptr;
-    if (!entity || !registry)
+    if (!registry)
+        return false;
+    const cNamedObject* entity = GetArgumentEntity(target, context);
+    if (!entity)
         return false;
     value = registry->GetValueOf(entity);
     return true;

@@ -56,7 +56,7 @@ void StopComputerAttack(cUnit& unit, const cWorldScriptHost& host)
     if (cSquad* squad = GetSquadOfUnit(unit))
         if (cSquadCommandManager* manager = squad->GetCommandManager())
             manager->ClearTasks();
-    unit.ClearWaypoints();
+    unit.ClearPath();
 }
 
 void SwitchIdleTurning(cSquad& squad, bool enabled)

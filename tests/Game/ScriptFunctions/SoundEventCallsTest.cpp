@@ -262,6 +262,10 @@ TEST_F(SoundEventCallTest, RegisteringRefreshingAndTestingEntries)
     EXPECT_FALSE(noLifeTime.Execute(&context));
     EXPECT_FALSE(pointEntity.Execute(&context)) << "a point names no entity";
     EXPECT_FALSE(unused.Execute(&world)) << "no squad";
+    cSRegisterEvent unknownEntity;
+    unknownEntity.SetEntity(SquadNamed("Nobody"));
+    unknownEntity.SetLifeTime(Ticks(5));
+    EXPECT_FALSE(unknownEntity.Execute(&world)) << "no squad: its Entity is not even asked";
     EXPECT_FALSE(cSUpdateEvent().Execute(&context));
     EXPECT_FALSE(cSIsEventInRegistry().Evaluate(&world));
     EXPECT_EQ(registry.GetCount(), 3);

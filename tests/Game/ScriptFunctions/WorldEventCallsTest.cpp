@@ -73,6 +73,8 @@ TEST_F(SquadCallTest, TakingPlayerControlStopsOnlyTheOtherSidesAttacks)
     friendly.GetCommand().SetType(kFireCommand);
     enemy.GetCommand().SetType(kFireCommand);
     walking.GetCommand().SetType(kMoveCommand);
+    enemy.AddWaypoint(cCommandTarget(tVec3<float>{50.0f, 0.0f, 0.0f}));
+    enemy.SetTargetReached(false);
     charlie.GetCommandManager()->AddTask(cAICommand(kFireCommand));
     charlie.GetCommandManager()->ExecuteNextTask();
     alpha.SetIdleTurnEnabled(true);
@@ -86,6 +88,8 @@ TEST_F(SquadCallTest, TakingPlayerControlStopsOnlyTheOtherSidesAttacks)
     EXPECT_EQ(host.calls, (std::vector<std::string>{"control off"}));
     EXPECT_EQ(friendly.GetCommand().GetType(), kFireCommand) << "the player's side keeps its fire";
     EXPECT_EQ(enemy.GetCommand().GetType(), cAICommand::kEmptyType);
+    EXPECT_TRUE(enemy.GetTargetReached()) << "its movement path is dropped";
+    EXPECT_EQ(enemy.GetWaypointCount(), 2) << "its waypoint list is kept";
     EXPECT_EQ(walking.GetCommand().GetType(), kMoveCommand) << "only attacks are stopped";
     EXPECT_EQ(charlie.GetCommandManager()->GetTaskCount(), 0) << "the attacking squad's orders go";
     EXPECT_FALSE(charlie.GetCommandManager()->GetExecutingTask());
