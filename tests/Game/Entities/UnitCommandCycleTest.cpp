@@ -10,10 +10,10 @@
 #include "Common/Reflection/MessageLog.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
-#include "Game/App/WorldServices.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponType.h"
+#include "Game/Terrain/TerrainTestSupport.h"
 #include "TestSupport/StdString.h"
 
 #include "EntityTestHost.h"
@@ -75,21 +75,6 @@ public:
 private:
     const cUnit& m_Unit;
     std::vector<int>& m_Seen;
-};
-
-// A height map rising by half a unit along x and a quarter along y.
-class cSlopedHeightMap : public cWorldTerrainMap
-{
-public:
-    int GetColumns() const override { return 100; }
-    int GetRows() const override { return 100; }
-    float GetCellWidth() const override { return 1; }
-    float GetCellHeight() const override { return 1; }
-    float GetScale() const override { return 1; }
-    float GetOffset() const override { return 0; }
-    int GetCell(int, int) const override { return 0; }
-    void SetCell(int, int, int) override {}
-    float GetInterpolatedValue(float x, float y) const override { return 0.5f * x + 0.25f * y; }
 };
 
 constexpr int kMove = 1;
@@ -292,7 +277,8 @@ TEST_F(UnitCommandCycle, APathIsAskedOncePerDestination)
 
 TEST_F(UnitCommandCycle, PathPointsLieOnTheHeightMapNotOnTheFloorsAbove)
 {
-    const cSlopedHeightMap heights;
+    // Rising by half a unit along x and a quarter along y.
+    const cGroundMap heights([](float x, float y) { return 0.5f * x + 0.25f * y; });
     host.groundHeight = 40.0f; // a floor of some object over the terrain
     host.terrainMaps["HeightMap"] = &heights;
     ASSERT_TRUE(unit->MoveTo(cCommandTarget(tVec3<float>{10, 20, 0})));
