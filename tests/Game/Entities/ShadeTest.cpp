@@ -76,8 +76,8 @@ protected:
         cModelFixture::SetUp();
         host = std::make_unique<cShadeHost>(&m_Tree);
         // Looking down on the ground the units stand on.
-        m_Camera.SetEye({25.0f, -60.0f, 120.0f});
-        m_Camera.SetTarget({25.0f, 20.0f, 0.0f});
+        m_Camera.SetEye({75.0f, -150.0f, 300.0f});
+        m_Camera.SetTarget({75.0f, 40.0f, 0.0f});
         m_Camera.Invalidate();
         host->camera = &m_Camera;
         WriteTexture("models/shade.tga");
