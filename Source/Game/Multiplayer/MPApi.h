@@ -184,6 +184,8 @@ public:
     bool IsConnected();
     // The game-logic timer is held, for a missing frame or at the server's request.
     bool IsPausedForFrame() const { return m_PausedForFrame; }
+    // The server has been silent for kSilenceMs: the game connection is lost.
+    bool IsServerLost() const { return m_ServerLost; }
     bool IsPauseRequested() const { return m_PauseRequested; }
     bool HasCurrentFrame();
     int GetRate() const { return m_Rate; }

@@ -121,6 +121,13 @@ void cInGameScreen::OnConnectionChanged(bool lost)
         box->Show(kConnectionLostText, this, &cInGameScreen::LeaveLostMission);
 }
 
+void cInGameScreen::ReportLostConnection()
+{
+    const cGame* game = cGame::Existing();
+    if (m_ConnectionWatched && game && !game->IsDebugMode() && cMPApi::Instance()->IsServerLost())
+        OnConnectionChanged(true);
+}
+
 void cInGameScreen::LeaveLostMission()
 {
     if (auto* options = Find<cInGameOptions>())

@@ -254,6 +254,7 @@ uint32_t cInGameScreen::Update(int)
     UpdateCommandPanel();
     UpdateIconBars();
     UpdateCursor();
+    ReportLostConnection();
     return 0;
 }
 

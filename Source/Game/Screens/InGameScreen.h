@@ -317,6 +317,9 @@ public:
     uint32_t FinishMission(int slot);
     // The server connection of a network game was lost or came back.
     void OnConnectionChanged(bool lost);
+    // Outside debug mode, a network game whose server connection is lost says
+    // so at every update, whatever callback may have been missed.
+    void ReportLostConnection();
     int GetObjectiveNotice() const { return m_ObjectiveNotice; }
     // Mission ends run in this slot of the game-logic timer server.
     static constexpr int kFinishSlot = 20;

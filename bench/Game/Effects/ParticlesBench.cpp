@@ -25,6 +25,7 @@
 #include "Game/Effects/ModifierForces.h"
 #include "Game/Effects/ParticleSystem.h"
 #include "Game/Effects/ParticleSystemTemplate.h"
+#include "Game/Terrain/TerrainQuads.h"
 #include "Platform/Direct3D/D3D8.h"
 #include "Platform/Direct3D/Recording/RecordingDirect3D.h"
 #include "Platform/Win32/PathResolver.h"
@@ -320,7 +321,7 @@ void BM_FiveHundredMarksDraw(benchmark::State& state)
     const cRollingGround ground;
     for (auto _ : state)
     {
-        marks.Draw(ground);
+        marks.Draw({ground, nullptr});
         DrawBench().calls->clear();
     }
     state.counters["ns per mark"] = benchmark::Counter(double(state.iterations()) * kMarks,

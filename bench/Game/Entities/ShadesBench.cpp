@@ -53,7 +53,7 @@ public:
     void DrawTerrainQuad(float x, float y, float halfSize, float angle, cTexture* texture, float opacity,
                          cMaterial* material, float uScale, float vScale) override
     {
-        ::DrawTerrainQuad(ground, x, y, halfSize, angle, texture, opacity, material, uScale, vScale);
+        ::DrawTerrainQuad({ground, nullptr}, x, y, halfSize, angle, texture, opacity, material, uScale, vScale);
         if (calls)
             calls->push_back({x, y, halfSize, angle, texture, opacity, material, uScale, vScale});
     }
@@ -147,7 +147,7 @@ void BM_Baseline_PrecomputedTerrainQuads(benchmark::State& state)
     const cWorldHeightServer& ground = field.Host().ground;
     for (auto _ : state)
         for (const cQuadCall& call : calls)
-            ::DrawTerrainQuad(ground, call.x, call.y, call.halfSize, call.angle, call.texture, call.opacity,
+            ::DrawTerrainQuad({ground, nullptr}, call.x, call.y, call.halfSize, call.angle, call.texture, call.opacity,
                               call.material, call.uScale, call.vScale);
 }
 BENCHMARK(BM_Baseline_PrecomputedTerrainQuads)->Unit(benchmark::kMicrosecond);

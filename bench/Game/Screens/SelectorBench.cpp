@@ -94,7 +94,7 @@ public:
     {
         if (kept)
             kept->push_back(quad);
-        DrawTerrainQuad(m_Ground, quad.x, quad.y, quad.halfSize, quad.angle, quad.texture, quad.alpha, quad.material,
+        DrawTerrainQuad({m_Ground, nullptr}, quad.x, quad.y, quad.halfSize, quad.angle, quad.texture, quad.alpha, quad.material,
                         1.0f, 1.0f);
     }
 
@@ -196,7 +196,7 @@ void BM_SelectorQuadsDirectly(benchmark::State& state)
     scene.host->kept = nullptr;
     for (auto _ : state)
         for (const cSelectorQuad& q : quads)
-            DrawTerrainQuad(scene.ground, q.x, q.y, q.halfSize, q.angle, q.texture, q.alpha, q.material, 1.0f, 1.0f);
+            DrawTerrainQuad({scene.ground, nullptr}, q.x, q.y, q.halfSize, q.angle, q.texture, q.alpha, q.material, 1.0f, 1.0f);
     state.counters["quads"] = double(quads.size());
 }
 BENCHMARK(BM_SelectorQuadsDirectly)->Unit(benchmark::kMicrosecond);

@@ -227,11 +227,14 @@ TEST(MPApi, SilenceIsReportedAfterTenSecondsAndTheHostDropsAClientAfterTwenty)
     EXPECT_LE(game.Host().now - start, cMPApi::kSilenceMs + 200);
     game.RunUntil([&] { return !connection.empty(); }, 100);
     EXPECT_EQ(connection, std::vector<int>{1});
+    EXPECT_TRUE(game.peers[2]->api->IsServerLost());
+    EXPECT_FALSE(game.peers[1]->api->IsServerLost());
 
     cut = false;
     game.RunUntil([&] { return silence.size() == 2 && connection.size() == 2; }, 200);
     EXPECT_EQ(silence.back(), (std::pair<int, int>{2, 0}));
     EXPECT_EQ(connection.back(), 0);
+    EXPECT_FALSE(game.peers[2]->api->IsServerLost());
 
     cut = true;
     const size_t played = game.frames[0].size();
