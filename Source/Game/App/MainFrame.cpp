@@ -284,11 +284,7 @@ void CMainFrame::ResetEditorViews()
 void CMainFrame::UpdateEditorViews()
 {
     const cGame* game = cGame::Existing();
-    if (!game || !game->GetWorld())
-        return;
-    // The view may stay shown across the load: its picks must follow the new world's entities.
-    game->GetGui().WatchWorldEntities();
-    if (m_EditorWindows)
+    if (m_EditorWindows && game && game->GetWorld())
         m_EditorWindows->OnWorldAttached(*game->GetWorld());
 }
 

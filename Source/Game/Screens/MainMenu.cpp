@@ -65,7 +65,7 @@ cMainMenu::~cMainMenu() { VisualTimerServer.RemoveCallbacks(this); }
 void cMainMenu::OnActivate()
 {
     if (cMouse* mouse = cMouse::Existing())
-        mouse->SetCursorSuppressed(false);
+        mouse->SetDrawCursor(true);
     ActivateGuiScreen(ScreenNames::kCovers);
     if (auto* covers = Find<cScreenCover>())
     {
