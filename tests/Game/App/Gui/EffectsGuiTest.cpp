@@ -341,7 +341,7 @@ TEST_F(EffectsGuiTest, AScorchMarkDarkensTheGroundCentredOnItsPlace)
     cGame::Existing()->Resume();
 }
 
-TEST_F(EffectsGuiTest, SmokeAndATrackShowWhilePlayedStandStillWhilePausedAndHideInTheEditor)
+TEST_F(EffectsGuiTest, SmokeAndATrackShowWhilePlayedStandStillWhilePausedAndOnlyTheTrackShowsInTheEditor)
 {
     MakeReadBackApp("", true);
     OpenDemoWithoutItsScript();
@@ -376,9 +376,9 @@ TEST_F(EffectsGuiTest, SmokeAndATrackShowWhilePlayedStandStillWhilePausedAndHide
     EXPECT_LE(Changed(Patch(sx, sy - kHalf, kHalf), pausedSmoke), kStill) << "paused smoke stands still";
     EXPECT_GT(Changed(Patch(mx, my, kHalf), groundAtMark), 40) << "and the track still shows";
 
-    // In the editor (paused again, so that the rain stands still) the smoke
-    // and the track, still there, are not drawn: the view is the same once
-    // they are gone.
+    // In the editor (paused again, so that the rain stands still) the smoke,
+    // still there, is not drawn: the view is the same once it is gone. The
+    // ground's marks are drawn in the editor too, until they are deleted.
     cGame::Existing()->Resume();
     cGame::Existing()->EnterEditor();
     cGame::Existing()->Pause();
@@ -389,7 +389,7 @@ TEST_F(EffectsGuiTest, SmokeAndATrackShowWhilePlayedStandStillWhilePausedAndHide
     cMarkEffectServer::Instance().DeleteAll();
     ASSERT_TRUE(RunFrames(2));
     EXPECT_LE(Changed(Patch(sx, sy - kHalf, kHalf), editorAtSmoke), kStill) << "no smoke in the editor";
-    EXPECT_LE(Changed(Patch(mx, my, kHalf), editorAtMark), kStill) << "no track in the editor";
+    EXPECT_GT(Changed(Patch(mx, my, kHalf), editorAtMark), 40) << "the track shows in the editor until it goes";
     cGame::Existing()->Resume();
 }
 
