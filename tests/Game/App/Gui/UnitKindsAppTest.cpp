@@ -563,6 +563,13 @@ constexpr float kMapEdge = 20.0f;
 constexpr double kHeardRms = 200;
 // How far each vehicle is sent.
 constexpr float kDrive = 40.0f;
+// The game's clocks while listening: two 25 ms steps of game logic a frame.
+// The motor's tenth-second update then always follows two frames of driving,
+// however slowly the machine draws; on the real clock a frame longer than a
+// tenth of a second runs the update twice in a row, the second time with the
+// vehicle not moved since, and drops the pitch to nothing.
+constexpr int32_t kListenStepMs = 25;
+constexpr int kListenStepsPerFrame = 2;
 
 // One channel's loudness and how often it crosses zero a second: a
 // pitch raised by an octave doubles the crossings.
@@ -637,6 +644,7 @@ protected:
         return Listen(samples);
     }
 
+    cTestGameClock m_Clock{kListenStepMs, kListenStepsPerFrame};
     const std::filesystem::path m_Output = tree.Root() / "mixed.raw";
     cEnvironmentVariable m_Driver{"SDL_AUDIODRIVER", "disk"};
     cEnvironmentVariable m_File{"SDL_DISKAUDIOFILE", m_Output.string()};
@@ -652,6 +660,7 @@ protected:
 TEST_F(UnitKindsAudioTest, EachVehiclesEngineIsHeardItsPitchRisesAsItDrivesAndFromAfarItIsNotHeard)
 {
     ResetAudioOutputDevices();
+    stepTimer = [this](cTimerServer& server) { m_Clock.Step(server); };
     MakeReadBackApp("", true);
     namespace fs = std::filesystem;
     for (const auto& entry : fs::recursive_directory_iterator(VANTREL_DATA_DIR))
@@ -670,6 +679,7 @@ TEST_F(UnitKindsAudioTest, EachVehiclesEngineIsHeardItsPitchRisesAsItDrivesAndFr
     cWorld& world = *Game().GetWorld();
     ASSERT_TRUE(CameraComesToRest());
     ASSERT_TRUE(Frame()->RunCommand(kSwitchToGame));
+    m_Clock.Start();
     ASSERT_TRUE(FramesUntil([&] { return OutputSize() > 0; }, std::chrono::seconds(30))) << "the mixer writes";
     std::vector<cVehicle*> vehicles;
     const cSquadCollection& squads = world.GetEntities().GetSquads();
@@ -714,5 +724,6 @@ TEST_F(UnitKindsAudioTest, EachVehiclesEngineIsHeardItsPitchRisesAsItDrivesAndFr
         EXPECT_LT(afar.rms, driving.rms / 10) << "from afar it is not heard";
     }
     Frame()->SendMessage(WM_CLOSE);
+    stepTimer = nullptr;
     ResetAudioOutputDevices();
 }
