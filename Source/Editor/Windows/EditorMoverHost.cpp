@@ -7,6 +7,7 @@
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/MainFrame.h"
+#include "Game/App/ScreenPickList.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Entities/Entity.h"
@@ -132,6 +133,13 @@ float cEditorMoverHost::GetGroundHeight(float x, float y)
 }
 
 cNamedObject* cEditorMoverHost::PickEntityAt(int x, int y) { return PickEditedEntity(POINT{x, y}); }
+
+cObject* cEditorMoverHost::FindOnScreenAt(int x, int y)
+{
+    const cGame* game = cGame::Existing();
+    const cScreenPickList* rectangles = game ? game->GetScreenPickList() : nullptr;
+    return rectangles ? rectangles->Find(POINT{x, y}) : nullptr;
+}
 
 std::vector<cNamedObject*> cEditorMoverHost::CollectEntities(float x0, float y0, float x1, float y1)
 {
