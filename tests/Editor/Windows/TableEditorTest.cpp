@@ -205,8 +205,15 @@ TEST_F(TableEditorTest, ValueListsAndButtonsAreOfferedAndAReadOnlyTableStillGrow
     editor.OnBeforeEdit(1, Column("Size"), cancel);
     EXPECT_EQ(editor.GetGrid()->GetComboList(), "...");
     editor.OnCellButtonClick(1, Column("Size"));
-    ASSERT_NE(source.GetKeyframer(), nullptr) << "the keyframe window opens on the cell";
-    EXPECT_TRUE(source.GetKeyframer()->IsWindowVisible());
+    cObjectKeyframer* keyframer = source.GetKeyframer();
+    ASSERT_NE(keyframer, nullptr) << "the keyframe window opens on the cell";
+    EXPECT_TRUE(keyframer->IsWindowVisible());
+    EXPECT_EQ(keyframer->GetEditedObject(), table.GetRow(0));
+    keyframer->ShowWindow(SW_HIDE);
+    editor.OnCellButtonClick(3, Column("Size"));
+    EXPECT_EQ(source.GetKeyframer(), keyframer) << "the one window, emptied and used again";
+    EXPECT_EQ(keyframer->GetEditedObject(), table.GetRow(2));
+    EXPECT_TRUE(keyframer->IsWindowVisible());
 
     table.readOnly = true;
     editor.SetTitle("Rows");
