@@ -168,7 +168,10 @@ void cEntityMoverTool::OnLButtonUp(UINT flags, int x, int y)
 
 void cEntityMoverTool::ClickSelect(int x, int y)
 {
-    auto* entity = dynamic_cast<cEntity*>(m_Host.PickEntityAt(x, y));
+    // What the frame drew at the cursor comes before what the world picks there.
+    auto* entity = dynamic_cast<cEntity*>(m_Host.FindOnScreenAt(x, y));
+    if (!entity)
+        entity = dynamic_cast<cEntity*>(m_Host.PickEntityAt(x, y));
     if (IsShiftDown())
     {
         if (entity)

@@ -22,6 +22,7 @@
 class CString;
 class cEntity;
 class cNamedObject;
+class cObject;
 class cWorldSelector;
 
 // The selected rows of the entity list window, as the mover uses them.
@@ -56,6 +57,9 @@ public:
     virtual float GetGroundHeight(float x, float y) = 0;
     // The entity under a view pixel; null when none is.
     virtual cNamedObject* PickEntityAt(int x, int y) = 0;
+    // The object drawn in the last of the frame's on-screen rectangles that
+    // holds the view pixel; null when none does.
+    virtual cObject* FindOnScreenAt(int x, int y) = 0;
     // The entities whose models overlap the ground rectangle (x0 <= x1, y0 <= y1).
     virtual std::vector<cNamedObject*> CollectEntities(float x0, float y0, float x1, float y1) = 0;
     // The rubber band of the editor screen: its corners on the ground.

@@ -1,6 +1,8 @@
 #include "Editor/Tools/LightmapGenerator.h"
 
 #include "Common/Image/Tga.h"
+#include "Common/Math/Geometry.h"
+#include "Common/Scene/Picking.h"
 #include "Common/System/File.h"
 #include "Editor/Tools/LightmapQuadNode.h"
 
@@ -75,39 +77,31 @@ cLightRay MakeLightRay(const tVec3<float>& direction, const cLightmapTerrain& te
     return ray;
 }
 
-// Where the line from `origin` along `direction` meets the triangle: the
-// distance along it and the barycentric weights of corners 1 and 2.
-bool LineHitsTriangle(const tVec3<float>& origin, const tVec3<float>& direction, const tVec3<float> (&t)[3],
-                      float& along, float& u, float& v)
+Triangle TriangleOf(const tVec3<float> (&corners)[3]) { return {corners[0], corners[1], corners[2]}; }
+
+// Where the light ray through p meets the triangle's plane.
+bool RayMeetsPlane(const tVec3<float>& p, const tVec3<float>& toLight, const Triangle& triangle, tVec3<float>& hit)
 {
-    const tVec3<float> e1 = t[1] - t[0], e2 = t[2] - t[0];
-    const tVec3<float> p = Cross(direction, e2);
-    const float det = Dot(e1, p);
-    if (det == 0 || !std::isfinite(det))
-        return false;
-    const float inverse = 1.0f / det;
-    const tVec3<float> s = origin - t[0];
-    u = Dot(s, p) * inverse;
-    if (u < 0 || u > 1)
-        return false;
-    const tVec3<float> q = Cross(s, e1);
-    v = Dot(direction, q) * inverse;
-    if (v < 0 || u + v > 1)
-        return false;
-    along = Dot(e2, q) * inverse;
-    return true;
+    return IntersectLinePlane(p, triangle, p + toLight, hit);
 }
 
-// Where the line meets the plane of the triangle (anywhere on the plane).
-bool LineHitsPlane(const tVec3<float>& origin, const tVec3<float>& direction, const tVec3<float> (&t)[3],
-                   tVec3<float>& hit)
+// The texture coordinates at a point of the triangle: the corners' values
+// weighted by the areas of the sub-triangles the point forms with the
+// other two corners.
+void TextureCoordinatesAt(const Triangle& t, const cLightmapTriangle& triangle, const tVec3<float>& point, float& u,
+                          float& v)
 {
-    const tVec3<float> n = Cross(t[1] - t[0], t[2] - t[0]);
-    const float denominator = Dot(n, direction);
-    if (denominator == 0 || !std::isfinite(denominator))
-        return false;
-    hit = origin + direction * (Dot(n, t[0] - origin) / denominator);
-    return true;
+    const float weights[3] = {TriangleArea3d({point, t.v1, t.v2}), TriangleArea3d({t.v0, point, t.v2}),
+                              TriangleArea3d({t.v0, t.v1, point})};
+    const float total = weights[0] + weights[1] + weights[2];
+    u = v = 0;
+    if (!(total > 0))
+        return;
+    for (int k = 0; k < 3; ++k)
+    {
+        u += weights[k] / total * triangle.u[k];
+        v += weights[k] / total * triangle.v[k];
+    }
 }
 
 bool RayMissesBox(const tVec3<float>& origin, const tVec3<float>& direction, const tVec3<float>& low,
@@ -221,7 +215,7 @@ private:
             tVec3<float> corners[3];
             terrain.TriangleCorners(i, j, which, corners);
             tVec3<float> hit;
-            if (!LineHitsPlane(p, m_Run.light.toLight, corners, hit))
+            if (!RayMeetsPlane(p, m_Run.light.toLight, TriangleOf(corners), hit))
                 continue;
             if (terrain.LightmapTriangleIndexAt(hit.x, hit.y) != 2 * (i + j * terrain.GetWidth()) + which)
                 continue;
@@ -289,10 +283,11 @@ private:
                 return false;
         }
         const tVec3<float>& l = m_Run.light.toLight;
-        float along = 0, u = 0, v = 0;
-        if (!LineHitsTriangle(p, l, corners, along, u, v) || !(along > 0))
+        const Triangle shape = TriangleOf(corners);
+        tVec3<float> hit;
+        if (!RayMeetsPlane(p, l, shape, hit) || !PointInTriangle3d(shape, hit) || !(Dot(hit - p, l) > 0))
             return false;
-        const float rise = along * l.z;
+        const float rise = hit.z - p.z;
         if (!(rise * l.z > kObjectHitRise))
             return false;
         if (!object.selfShadow && ref.object == tested)
@@ -305,9 +300,8 @@ private:
             m_CacheTriangle = ref;
             m_HasCacheTriangle = true;
             m_CacheNode = node;
-            const float w = 1 - u - v;
-            const float tu = w * triangle.u[0] + u * triangle.u[1] + v * triangle.u[2];
-            const float tv = w * triangle.v[0] + u * triangle.v[1] + v * triangle.v[2];
+            float tu = 0, tv = 0;
+            TextureCoordinatesAt(shape, triangle, hit, tu, tv);
             if (!triangle.mask->IsSolidAt(tu, tv))
                 return false;
         }
@@ -668,8 +662,9 @@ tVec3<float> cLightmapTerrain::InterpolateLightmapNormal(float cellX, float cell
 {
     int i = 0, j = 0;
     CellOf(cellX, cellY, i, j);
-    const float fx = std::clamp((x - float(i) * m_Cell) / m_Cell, 0.0f, 1.0f);
-    const float fy = std::clamp((y - float(j) * m_Cell) / m_Cell, 0.0f, 1.0f);
+    // A sample past the cell's edge takes the blend carried on beyond it.
+    const float fx = (x - float(i) * m_Cell) / m_Cell;
+    const float fy = (y - float(j) * m_Cell) / m_Cell;
     const tVec3<float> top = Vec3Lerp(VertexNormal(i, j), VertexNormal(i + 1, j), fx);
     const tVec3<float> bottom = Vec3Lerp(VertexNormal(i, j + 1), VertexNormal(i + 1, j + 1), fx);
     return Normalize(Vec3Lerp(top, bottom, fy));

@@ -4,9 +4,11 @@
 #include "Editor/Windows/EntityDuplicatorProps.h"
 #include "Editor/Windows/EntityListDialog.h"
 #include "Game/App/CameraController.h"
+#include "Game/App/Controls.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/MainFrame.h"
+#include "Game/App/LabelRects.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Entities/Entity.h"
@@ -132,6 +134,18 @@ float cEditorMoverHost::GetGroundHeight(float x, float y)
 }
 
 cNamedObject* cEditorMoverHost::PickEntityAt(int x, int y) { return PickEditedEntity(POINT{x, y}); }
+
+cObject* cEditorMoverHost::FindOnScreenAt(int x, int y)
+{
+    cGame* game = cGame::Existing();
+    RECT view{};
+    m_Frame.GetView().GetClientRect(&view);
+    if (!game || view.right <= 0 || view.bottom <= 0)
+        return nullptr;
+    // The labels lie on the 800 x 600 reference screen, the pixel on the view.
+    return game->GetLabelRects().FindLabelEntityAt(float(x) * cControls::kVirtualWidth / float(view.right),
+                                                   float(y) * cControls::kVirtualHeight / float(view.bottom));
+}
 
 std::vector<cNamedObject*> cEditorMoverHost::CollectEntities(float x0, float y0, float x1, float y1)
 {

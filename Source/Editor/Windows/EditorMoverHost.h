@@ -54,6 +54,7 @@ public:
     bool IsSnapOn() override;
     float GetGroundHeight(float x, float y) override;
     cNamedObject* PickEntityAt(int x, int y) override;
+    cObject* FindOnScreenAt(int x, int y) override;
     std::vector<cNamedObject*> CollectEntities(float x0, float y0, float x1, float y1) override;
     void SetRubberBandVisible(bool visible) override;
     void SetRubberBandCorners(tVec2 a, tVec2 b) override;

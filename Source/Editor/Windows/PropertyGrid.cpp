@@ -324,9 +324,10 @@ void cPropertyGrid::OnRowExpanded(int row, int state)
 {
     if (state == kGridCollapsed)
         return;
-    // The last row of the opened branch, so that all of it comes into view.
+    // The row after the opened branch, so that all of it comes into view;
+    // the branch's own last row when nothing follows it.
     const int end = SubtreeEnd(row + 1, m_Grid.GetRowOutlineLevel(row));
-    m_Grid.ShowCell(end - 1, kNameCol);
+    m_Grid.ShowCell(std::min(end, m_Grid.GetRows() - 1), kNameCol);
 }
 
 void cPropertyGrid::ReportEditError(int row, const CString& text)

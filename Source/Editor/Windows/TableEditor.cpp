@@ -66,6 +66,7 @@ void cTableEditor::Layout()
     m_Grid->SetRows(m_Source->GetRowCount());
     m_Grid->SetCols(m_Source->GetColumnCount());
     m_Grid->SetFixedRows(m_Source->GetFixedRowCount());
+    m_Grid->SetFixedCols(m_Source->GetFixedColumnCount());
     m_LayoutSet = true;
 }
 
@@ -99,6 +100,8 @@ void cTableEditor::FitGrid()
 }
 
 void cTableEditor::OnSize(UINT, int, int) { FitGrid(); }
+
+void cTableEditor::OnMouseMove() { cToolWindow::OnMouseMove(0, POINT{}); }
 
 void cTableEditor::OnBeforeEdit(int row, int col, bool& cancel)
 {

@@ -43,6 +43,9 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     // cGridEvents.
+    using cToolWindow::OnMouseMove;
+    // Over the grid the cursor is visible, as over the window itself.
+    void OnMouseMove() override;
     void OnBeforeEdit(int row, int col, bool& cancel) override;
     void OnAfterEdit(int row, int col) override;
     void OnCellButtonClick(int row, int col) override;

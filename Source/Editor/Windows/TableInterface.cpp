@@ -149,11 +149,18 @@ void cObjectTableInterface::OpenCellEditor(int column, int row)
             editor->Edit(property, object);
         return;
     }
-    // One keyframe window for the whole table; each use starts it afresh.
-    m_Keyframer = std::make_unique<cObjectKeyframer>();
-    m_Keyframer->Create(cObjectKeyframer::kTemplateId, nullptr);
+    // One keyframe window for the tables, made at its first use and emptied
+    // at each later one, so it stays where the user put it.
+    if (!m_Keyframer)
+    {
+        m_Keyframer = std::make_unique<cObjectKeyframer>();
+        m_Keyframer->Create(cObjectKeyframer::kTemplateId, nullptr);
+    }
+    else
+        m_Keyframer->Reset();
     m_Keyframer->Load(property, object);
     m_Keyframer->ShowWindow(SW_SHOW);
+    m_Keyframer->SetFocus();
 }
 
 void cObjectTableInterface::AddNewItem()

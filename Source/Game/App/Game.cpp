@@ -43,7 +43,6 @@
 #include "Game/App/MissionStats.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/ScenarioProps.h"
-#include "Game/App/ScreenPickList.h"
 #include "Game/App/GameWorldServices.h"
 #include "Game/App/UserProfile.h"
 #include "Game/App/VantrelApp.h"
@@ -203,7 +202,6 @@ void cGame::Startup()
     PlaceFullScreenFrame();
     InitGraphics();
     Publish();
-    CreateScreenPickList();
     PrintBanner();
     LoadUserProfile();
     StoreMultiplayerSettingsPath();
@@ -358,7 +356,6 @@ void cGame::Publish()
     SetAudioHost(m_AudioHost.get());
 }
 
-void cGame::CreateScreenPickList() { m_ScreenPickList = std::make_unique<cScreenPickList>(); }
 
 void cGame::PrintBanner()
 {
@@ -744,7 +741,7 @@ cGame::~cGame()
     m_MissionStats.reset();
     m_FinishedObjectives.FreeToEmpty();
     m_MissionObjectives.reset();
-    m_ScreenPickList.reset();
+    m_LabelRects.Clear();
     DeleteWorld();
     m_WeaponTypes.reset();
     m_TerrainTable.reset();
@@ -807,7 +804,6 @@ void cGame::Update()
 
 void cGame::DrawFrameStart()
 {
-    m_ScreenPickList->Clear();
     m_LabelRects.Clear();
     m_Graphics->BeginFrame();
     m_Gui->Render();

@@ -63,7 +63,6 @@ class cScriptServices;
 class cGameAIWorld;
 class cGameWorldScripts;
 class cGameScriptServices;
-class cScreenPickList;
 class cTerrainTable;
 class cTimerServer;
 class cUnitActivityTable;
@@ -172,7 +171,6 @@ public:
     cWeaponTypeCollection* GetWeaponTypes() const { return m_WeaponTypes.get(); }
     // Named game-wide objects (the entity events, the world).
     cNamedObjectCollection* GetMiscObjects() const { return m_MiscObjects.get(); }
-    cScreenPickList* GetScreenPickList() const { return m_ScreenPickList.get(); }
     // The player's settings, read before the graphics device starts.
     cOptionSettings& GetOptionSettings() const { return *m_OptionSettings; }
     // The option settings' difficulty level.
@@ -272,7 +270,6 @@ private:
     void PlaceFullScreenFrame();
     void InitGraphics();
     void Publish();
-    void CreateScreenPickList();
     void PrintBanner();
     void LoadUserProfile();
     void StoreMultiplayerSettingsPath();
@@ -339,7 +336,6 @@ private:
     tTextFontMaker m_FontMaker = nullptr;
     cProgramSettings m_Settings;
     std::unique_ptr<cWorld> m_World;
-    std::unique_ptr<cScreenPickList> m_ScreenPickList;
     std::unique_ptr<cOptionSettings> m_OptionSettings;
     cUserInterface* m_UserInterface = nullptr; // the GUI's
     std::unique_ptr<cNamedObjectCollection> m_MiscObjects;

@@ -1,8 +1,8 @@
-// The name labels drawn in the current frame: each label's rectangle on the
-// 800 x 600 reference screen with the entity it names, so that a point on
-// the screen leads back to the entity whose label is drawn there (the
-// editor's entity mover asks before it picks through the world). The game
-// keeps one list and empties it when a frame begins.
+// The game's screen pick list: the name labels drawn in the current frame,
+// each label's rectangle on the 800 x 600 reference screen with the entity it
+// names, so that a point on the screen leads back to the entity whose label
+// is drawn there (the editor's entity mover asks before it picks through the
+// world). The game keeps one list and empties it when a frame begins.
 //
 //     DrawNameLabel(entity, label, game->GetLabelRects());   // while drawing
 //     cEntity* under = game->GetLabelRects().FindLabelEntityAt(x, y);

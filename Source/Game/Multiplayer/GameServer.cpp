@@ -424,8 +424,7 @@ void cGameServer::AdjustRate(uint32_t now)
         largest = std::max(largest, v);
         largestPauseRate = std::max(largestPauseRate, client.pauseRate);
     });
-    // No second step before a frame has carried the first: the clients take one step at a time.
-    const int rate = IsRateChangeWaiting() ? m_Rate : NextRate(largestPauseRate > kPauseRateLimit);
+    const int rate = NextRate(largestPauseRate > kPauseRateLimit);
     if (rate != m_Rate)
     {
         m_Rate = rate;
@@ -447,15 +446,6 @@ int cGameServer::NextRate(bool pausesTooOften) const
     if (static_cast<float>(m_Rate) - achieved > kRateSlack || pausesTooOften)
         return std::max(m_Rate - 1, m_MinRate);
     return m_Rate;
-}
-
-bool cGameServer::IsRateChangeWaiting()
-{
-    for (cClientRoot* record : m_Clients)
-        for (const cMessageRef& message : static_cast<cClient*>(record)->batch)
-            if (message->GetType() == cChangePar::kTypeId)
-                return true;
-    return false;
 }
 
 void cGameServer::SendPings(uint32_t now)

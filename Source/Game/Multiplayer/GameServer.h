@@ -5,8 +5,7 @@
 // present and relays descriptions and chat. Once the session has started it
 // collects one turn packet per client and turn and sends each client the
 // frame made of the other clients' units; it watches how well the clients
-// keep up, moves the turn rate between the starting rate and 20 (one step at
-// a time: not again before a frame has carried the last change), and asks a
+// keep up, moves the turn rate between the starting rate and 20, and asks a
 // client that runs too far ahead to pause. It never runs game logic.
 //
 // Everything a client sends is checked before it is trusted: a packet the
@@ -131,7 +130,6 @@ private:
     void SendScheduledAcks(uint32_t now, std::vector<uint8_t>& failed);
     void AdjustRate(uint32_t now);
     int NextRate(bool pausesTooOften) const;
-    bool IsRateChangeWaiting();
     void SendPings(uint32_t now);
     void SendReliable(uint32_t now, std::vector<uint8_t>& failed);
     void DropOverdue(uint32_t now, std::vector<uint8_t>& failed);

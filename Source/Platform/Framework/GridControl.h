@@ -2,7 +2,7 @@
 // and profiler windows show their rows in, by the roles the editor uses.
 //
 // Rows and columns count from 0; the first GetFixedRows rows are the fixed
-// header. A row can be an outline node with an outline level (1 for the
+// header, the first GetFixedCols columns (none unless set) its left side. A row can be an outline node with an outline level (1 for the
 // top) and a state, expanded or collapsed; the rows after a node that are
 // deeper in the outline are its branch and are hidden while it is collapsed.
 // Each row carries one pointer of row data for its owner. The current row
@@ -71,6 +71,10 @@ public:
     // The header rows.
     virtual int GetFixedRows() const = 0;
     virtual void SetFixedRows(int rows) = 0;
+    // The header columns at the left: they stay in place when the grid
+    // scrolls sideways, look like the header and are never edited.
+    virtual int GetFixedCols() const = 0;
+    virtual void SetFixedCols(int cols) = 0;
 
     // The current cell; -1 when there is none.
     virtual int GetRow() const = 0;

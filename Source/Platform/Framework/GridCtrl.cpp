@@ -97,6 +97,7 @@ public:
         Bind(wxEVT_GRID_EDITOR_SHOWN, &cGridView::OnEditorShown, this);
         Bind(wxEVT_GRID_CELL_CHANGED, &cGridView::OnCellChanged, this);
         Bind(wxEVT_CHAR_HOOK, &cGridView::OnKey, this);
+        Bind(wxEVT_SIZE, &cGridView::OnSize, this);
         GetGridWindow()->Bind(wxEVT_KEY_UP, &cGridView::OnKeyUp, this);
     }
 
@@ -123,6 +124,13 @@ public:
     void Sync();
     // Shows the cells' new content without a resync (nothing while one is due).
     void RefreshCells(const cGridRange& range);
+
+    // Model columns left of this one are fixed.
+    int FixedCols() const { return Model() ? Model()->GetFixedCols() : 0; }
+    // Freezes the model's fixed columns at the left. wx freezes only columns
+    // that fit in the window and leaves the last column free; a window
+    // too small now is tried again when it grows.
+    void FreezeFixedCols();
 
     // The attribute of a wx cell: the set-up of the current row's cells, read-only elsewhere.
     wxGridCellAttr* AttrOf(int row, int col)
@@ -180,6 +188,7 @@ private:
     void OnEditorShown(wxGridEvent& event);
     void OnCellChanged(wxGridEvent& event);
     void OnKey(wxKeyEvent& event);
+    void OnSize(wxSizeEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     // The events of a key the grid's owner hears; null for a key it does not.
     cGridEvents* KeyEvents(const wxKeyEvent& event, int& key, int& shift);
@@ -250,6 +259,8 @@ void cGridView::Sync()
     m_Syncing = true;
     BeginBatch();
     const int header = HeaderRows();
+    if (GetNumberFrozenCols() > 0 && GetNumberFrozenCols() != model->GetFixedCols())
+        FreezeTo(0, 0);
     m_Table->Resize(std::max(model->GetRows() - header, 0), model->GetCols());
     SetColLabelSize(header > 0 ? GetDefaultRowSize() : 0);
     for (int col = 0; col < model->GetCols(); ++col)
@@ -259,6 +270,7 @@ void cGridView::Sync()
         else
             SetColSize(col, TwipsToPixels(model->GetColWidth(col)));
     }
+    FreezeFixedCols();
     // Only rows whose visibility changed: each size change moves every row below it.
     const std::vector<bool> hidden = model->GetHiddenRows();
     for (int row = header; row < model->GetRows(); ++row)
@@ -280,6 +292,21 @@ void cGridView::Sync()
     ForceRefresh();
     m_Syncing = false;
     SetUpCurrentRow();
+}
+
+void cGridView::FreezeFixedCols()
+{
+    const CGridCtrl* model = Model();
+    const int wanted = model && model->GetFixedCols() < model->GetCols() ? model->GetFixedCols() : 0;
+    if (GetNumberFrozenCols() != wanted)
+        FreezeTo(0, wanted);
+}
+
+void cGridView::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    if (!m_Syncing)
+        FreezeFixedCols();
 }
 
 void cGridView::RefreshCells(const cGridRange& range)
@@ -321,7 +348,7 @@ cCellSetUp cGridView::SetUpCell(int modelRow, int col)
 {
     CGridCtrl* model = Model();
     cCellSetUp cell;
-    if (model->IsColHidden(col) || !AllowsEdit(modelRow, col))
+    if (model->IsColHidden(col) || col < model->GetFixedCols() || !AllowsEdit(modelRow, col))
         return cell;
     const CString list = model->GetComboList();
     cell.attr = new wxGridCellAttr;
@@ -544,8 +571,13 @@ void cGridView::cOutlineRenderer::Draw(wxGrid& grid, wxGridCellAttr&, wxDC& dc, 
     auto& view = static_cast<cGridView&>(grid);
     const CGridCtrl* model = view.Model();
     const int modelRow = row + view.HeaderRows();
+    // A fixed column looks like the header and is never shown selected.
+    const bool fixed = col < view.FixedCols();
+    selected = selected && !fixed;
     const COLORREF back = model ? model->GetCellBackColor(modelRow, col) : kGridDefaultColour;
-    const wxColour background = back != kGridDefaultColour ? ToWx(back) : grid.GetDefaultCellBackgroundColour();
+    const wxColour background = back != kGridDefaultColour ? ToWx(back)
+                                : fixed                    ? grid.GetLabelBackgroundColour()
+                                                           : grid.GetDefaultCellBackgroundColour();
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(selected ? grid.GetSelectionBackground() : background));
     dc.DrawRectangle(rect);

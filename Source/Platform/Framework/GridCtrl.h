@@ -1,10 +1,11 @@
 // CGridCtrl: the outline grid as a control of a dialog (template kind
 // eDialogItem::eGrid). It is a cGridModel shown in a window: the first fixed
-// row is the header, column 0 draws the outline (indent and the box that
-// expands or collapses a node's branch), collapsed branches are hidden, and
-// the user's current row, double click, keys and expanding or collapsing
-// reach the cGridEvents the owner installs. Column widths are kept in twips
-// and shown at 15 twips per pixel.
+// row is the header, the fixed columns stay at the left in the header's
+// colours and are never edited, column 0 draws the outline (indent and the
+// box that expands or collapses a node's branch), collapsed branches are
+// hidden, and the user's current row, double click, keys and expanding or
+// collapsing reach the cGridEvents the owner installs. Column widths are
+// kept in twips and shown at 15 twips per pixel.
 //
 // In an editable grid the cells of the current row are set up for editing
 // as the owner answers OnBeforeEdit for each: read-only, a text box, a

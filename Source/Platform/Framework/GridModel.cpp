@@ -158,6 +158,14 @@ void cGridModel::SetFixedRows(int rows)
     Changed();
 }
 
+int cGridModel::GetFixedCols() const { return Low(m_FixedCols, GetCols()); }
+
+void cGridModel::SetFixedCols(int cols)
+{
+    m_FixedCols = High(cols, 0);
+    Changed();
+}
+
 void cGridModel::SetRow(int row)
 {
     m_Row = IsRow(row) ? row : -1;

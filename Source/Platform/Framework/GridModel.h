@@ -21,6 +21,8 @@ public:
     void SetCols(int cols) override;
     int GetFixedRows() const override;
     void SetFixedRows(int rows) override;
+    int GetFixedCols() const override;
+    void SetFixedCols(int cols) override;
 
     int GetRow() const override { return m_Row; }
     void SetRow(int row) override;
@@ -135,6 +137,7 @@ private:
     std::vector<cRow> m_Rows;
     std::vector<cColumn> m_Columns;
     int m_FixedRows = 0;
+    int m_FixedCols = 0;
     int m_Row = -1;
     int m_Col = 0;
     // The selected block's other corner.

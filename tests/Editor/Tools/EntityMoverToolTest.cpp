@@ -86,6 +86,7 @@ protected:
     bool IsSnapOn() override { return snap; }
     float GetGroundHeight(float x, float y) override { return x + 2 * y; }
     cNamedObject* PickEntityAt(int, int) override { return under; }
+    cObject* FindOnScreenAt(int, int) override { return onScreen; }
     std::vector<cNamedObject*> CollectEntities(float x0, float y0, float x1, float y1) override
     {
         band = {x0, y0, x1, y1};
@@ -128,6 +129,7 @@ protected:
     std::set<int> keys;
     bool snap = false;
     cNamedObject* under = nullptr;
+    cObject* onScreen = nullptr;
     std::vector<cNamedObject*> inBand;
     std::vector<float> band, corners;
     bool bandVisible = true, captured = false, brushCleared = false, barShown = false, redrawSuspended = false;
@@ -316,6 +318,12 @@ TEST_F(EntityMoverToolTest, ClicksSelectToggleAndClear)
     tool.OnLButtonDown(MK_LBUTTON, 5, 5);
     tool.OnLButtonUp(0, 5, 5);
     EXPECT_TRUE(rows.empty()) << "a plain click on empty ground clears the selection";
+
+    under = &crate;
+    onScreen = &other;
+    tool.OnLButtonDown(MK_LBUTTON, 5, 5);
+    tool.OnLButtonUp(0, 5, 5);
+    EXPECT_EQ(rows, std::vector<cEntity*>{&other}) << "an entity drawn on screen at the cursor comes first";
 }
 
 TEST_F(EntityMoverToolTest, RubberBandAddsToTheWorldSelectionAndTheListFollows)

@@ -413,6 +413,19 @@ TEST(LightmapTerrainTest, HeightsTriangleIndexesAndNormalsOnTheGrid)
     EXPECT_NEAR(n.x, -std::sqrt(0.5f), 1e-5f);
     EXPECT_NEAR(n.z, std::sqrt(0.5f), 1e-5f);
     EXPECT_NEAR(LightIncidenceAngle(n, Normalize(tVec3<float>{-1, 0, 1})), 0, 1e-3f);
+
+    // On a bending slope the blend is that of the pixel corner's cell, carried on past its edge.
+    cLightmapHeightField bend = FlatField(4, 3);
+    bend.cell = 2;
+    bend.z = {0, 0, 2, 6, 0, 0, 2, 6, 0, 0, 2, 6};
+    const cLightmapTerrain bent(bend);
+    const tVec3<float> beyond = bent.InterpolateLightmapNormal(1, 1, 2.5f, 1);
+    const auto row = [&](int j) { return Vec3Lerp(bent.VertexNormal(0, j), bent.VertexNormal(1, j), 1.25f); };
+    const tVec3<float> carried = Normalize(Vec3Lerp(row(0), row(1), 0.5f));
+    EXPECT_NEAR(beyond.x, carried.x, 1e-5f);
+    EXPECT_NEAR(beyond.z, carried.z, 1e-5f);
+    EXPECT_GT(std::fabs(beyond.x - bent.InterpolateLightmapNormal(2.5f, 1, 2.5f, 1).x), 1e-3f)
+        << "not the next cell's blend";
     EXPECT_FLOAT_EQ(terrain.CellMin(0, 0), 0);
     EXPECT_FLOAT_EQ(terrain.CellMax(0, 0), 2);
 }

@@ -200,7 +200,12 @@ TEST_F(PropertyGridTest, AReadOnlyGridRefusesEveryEditButStillOpensBranches)
     const int embedded = RowOf("Embedded");
     model.SetIsCollapsed(embedded, kGridExpanded);
     grid.OnRowExpanded(embedded, kGridExpanded);
-    EXPECT_EQ(model.GetShownRow(), embedded + 3) << "the branch's last row comes into view";
+    ASSERT_GT(model.GetRows(), embedded + 4);
+    EXPECT_EQ(model.GetShownRow(), embedded + 4) << "the row after the branch comes into view";
+    const int last = model.GetRows() - 1;
+    model.SetIsCollapsed(last, kGridExpanded);
+    grid.OnRowExpanded(last, kGridExpanded);
+    EXPECT_EQ(model.GetShownRow(), last) << "nothing follows the last row";
 }
 
 TEST_F(PropertyGridTest, CellsAreWrittenPerKind)

@@ -8,6 +8,7 @@
 #include "Editor/Windows/PropertyFixtures.h"
 #include "Editor/Windows/TableInterface.h"
 #include "Platform/Framework/GridCtrl.h"
+#include "Platform/Framework/Input.h"
 #include "Platform/Framework/Menu.h"
 #include "Platform/Framework/WindowMessages.h"
 
@@ -92,6 +93,7 @@ public:
     using cTableEditor::OnAfterEdit;
     using cTableEditor::OnBeforeEdit;
     using cTableEditor::OnCellButtonClick;
+    using cTableEditor::OnMouseMove;
     using cTableEditor::OnPaint;
 };
 
@@ -139,6 +141,8 @@ TEST_F(TableEditorTest, ShowsAHeaderAndOneRowPerItemWithTheSimpleColumns)
     const CGridCtrl& grid = *editor.GetGrid();
     EXPECT_EQ(grid.GetRows(), 6);
     EXPECT_EQ(grid.GetCols(), 6);
+    EXPECT_EQ(grid.GetFixedRows(), 1);
+    EXPECT_EQ(grid.GetFixedCols(), 1) << "the first column is the rows' header";
     EXPECT_EQ(grid.GetCellText(0, Column("Rate")), "Rate");
     EXPECT_EQ(grid.GetCellText(2, Column("Name")), "row2");
     EXPECT_EQ(grid.GetCellText(1, Column("Enabled")), "0");
@@ -146,6 +150,26 @@ TEST_F(TableEditorTest, ShowsAHeaderAndOneRowPerItemWithTheSimpleColumns)
     EXPECT_EQ(grid.GetCellText(1, Column("Size")), "") << "a keyframed value has no text";
     editor.SetTitle("Rows");
     EXPECT_EQ(editor.GetWindowText(), "Table Editor - Rows");
+}
+
+TEST_F(TableEditorTest, TheCursorIsVisibleOverTheGrid)
+{
+    const auto count = [] {
+        const int shown = ShowCursor(TRUE) - 1;
+        ShowCursor(FALSE);
+        return shown;
+    };
+    const int before = count();
+    while (count() >= 0)
+        ShowCursor(FALSE);
+    editor.OnMouseMove();
+    EXPECT_EQ(count(), 0) << "a hidden cursor comes back";
+    ShowCursor(TRUE);
+    ShowCursor(TRUE);
+    editor.OnMouseMove();
+    EXPECT_EQ(count(), 1) << "a count above one comes down to one";
+    while (count() != before)
+        ShowCursor(count() < before);
 }
 
 TEST_F(TableEditorTest, EditsStoreConvertedValuesAndUnconvertibleTextKeepsTheValue)
@@ -181,8 +205,15 @@ TEST_F(TableEditorTest, ValueListsAndButtonsAreOfferedAndAReadOnlyTableStillGrow
     editor.OnBeforeEdit(1, Column("Size"), cancel);
     EXPECT_EQ(editor.GetGrid()->GetComboList(), "...");
     editor.OnCellButtonClick(1, Column("Size"));
-    ASSERT_NE(source.GetKeyframer(), nullptr) << "the keyframe window opens on the cell";
-    EXPECT_TRUE(source.GetKeyframer()->IsWindowVisible());
+    cObjectKeyframer* keyframer = source.GetKeyframer();
+    ASSERT_NE(keyframer, nullptr) << "the keyframe window opens on the cell";
+    EXPECT_TRUE(keyframer->IsWindowVisible());
+    EXPECT_EQ(keyframer->GetEditedObject(), table.GetRow(0));
+    keyframer->ShowWindow(SW_HIDE);
+    editor.OnCellButtonClick(3, Column("Size"));
+    EXPECT_EQ(source.GetKeyframer(), keyframer) << "the one window, emptied and used again";
+    EXPECT_EQ(keyframer->GetEditedObject(), table.GetRow(2));
+    EXPECT_TRUE(keyframer->IsWindowVisible());
 
     table.readOnly = true;
     editor.SetTitle("Rows");

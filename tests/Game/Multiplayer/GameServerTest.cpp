@@ -413,13 +413,15 @@ TEST(GameServer, TheRateRisesByOneWhileFramesComeAtTheRate)
     EXPECT_EQ(bench.PlayPeriod(200), 6);
     EXPECT_EQ(bench.ChangesInNextFrame(), std::vector<uint32_t>{6});
     EXPECT_EQ(bench.PlayPeriod(166), 7) << "one step per period";
+    // Checks while no frame goes out step on from the last average; the
+    // next frame carries every step, in order.
     bench.session.now += 2 * cGameServer::kRateCheckMs;
     bench.session.server.Tick();
+    EXPECT_EQ(bench.session.server.GetRate(), 8);
     bench.session.now += 2 * cGameServer::kRateCheckMs;
     bench.session.server.Tick();
-    EXPECT_EQ(bench.session.server.GetRate(), 7);
-    EXPECT_EQ(bench.ChangesInNextFrame(), std::vector<uint32_t>{7})
-        << "no second step while no frame has carried the first";
+    EXPECT_EQ(bench.session.server.GetRate(), 8) << "the average is now a step below the rate";
+    EXPECT_EQ(bench.ChangesInNextFrame(), (std::vector<uint32_t>{7, 8}));
     for (int i = 0; i < 20; ++i)
         bench.PlayPeriod(1000 / bench.session.server.GetRate());
     EXPECT_EQ(bench.session.server.GetRate(), 20) << "never above 20";

@@ -1,10 +1,14 @@
 // The program in its editor form on the bundled demo level, in entity
 // movement mode: a rubber band over a pole selects it (and its row in the
 // entity list), an Alt drag moves it over the ground, Ctrl+D puts a copy
-// beside it and Delete removes the copy.
+// beside it and Delete removes the copy; with name labels shown, a click on
+// a label selects the entity it names.
 #include "Editor/Tools/LandscapeTestWorld.h"
+#include "Editor/Windows/EditorMoverHost.h"
 #include "Game/App/CameraController.h"
+#include "Game/App/Controls.h"
 #include "Game/App/EntityCollection.h"
+#include "Game/App/LabelRects.h"
 #include "Game/Entities/Entity.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WindowMessages.h"
@@ -87,4 +91,27 @@ TEST_F(EntityMoverAppTest, RubberBandAltDragDuplicateAndDeleteOnTheDemoLevel)
     EXPECT_EQ(entities.GetCount(), count);
     EXPECT_EQ(entities.Find(copyName), nullptr);
     ASSERT_TRUE(RunFrames(2));
+
+    // A label whose pixel the world alone would not pick its entity at.
+    cGame& game = *cGame::Existing();
+    game.SetNameLabels(true);
+    ASSERT_TRUE(RunFrames(2));
+    const cLabelRects& labels = game.GetLabelRects();
+    cEntity* named = nullptr;
+    POINT pixel{};
+    for (int i = 0; i < labels.GetCount() && !named; ++i)
+    {
+        const cLabelRects::cLabelRect& label = labels.Get(i);
+        pixel = {LONG((label.x + label.width / 2) * device->width / cControls::kVirtualWidth),
+                 LONG((label.y + label.height / 2) * device->height / cControls::kVirtualHeight)};
+        if (labels.FindLabelEntityAt(label.x + label.width / 2, label.y + label.height / 2) == label.entity &&
+            PickEditedEntity(pixel) != label.entity)
+            named = label.entity;
+    }
+    ASSERT_NE(named, nullptr) << "some label is drawn off its entity's model";
+    selector.ClearSelection();
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pixel.x, pixel.y));
+    view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pixel.x, pixel.y));
+    ASSERT_EQ(selector.GetSelectionCount(), 1);
+    EXPECT_EQ(selector.GetSelected(0), named) << "the click on a name label selects the entity it names";
 }

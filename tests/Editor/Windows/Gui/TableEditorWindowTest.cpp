@@ -1,0 +1,78 @@
+// The table editor in the running editor under Xvfb: the Tables menu shows
+// a game-logic table with its first column fixed at the left, drawn like
+// the header and never edited, while the other cells of the current row can
+// be edited.
+#include "Editor/Windows/EditorWindows.h"
+
+#include "Game/App/Game.h"
+#include "Game/App/MainFrame.h"
+#include "Platform/Framework/GridCtrl.h"
+
+#include "Editor/Windows/Gui/EditorFormFixture.h"
+#include "Editor/Windows/Gui/EditorGuiSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/grid.h>
+
+namespace
+{
+// The Tables menu's "Unit XP" command.
+constexpr UINT kUnitXPCommand = 32824;
+
+class TableEditorWindowTest : public tEditorFormFixture<>
+{
+protected:
+    cEditorWindows* Editor() const { return dynamic_cast<cEditorWindows*>(Frame()->GetEditorWindows()); }
+};
+
+// The colour the screen shows at a point of the cell, in the grid's own coordinates.
+wxColour ScreenColourAt(wxGrid& view, int row, int col, const wxPoint& logical)
+{
+    // Frozen columns have a window of their own left of the main one.
+    wxWindow* window = col < view.GetNumberFrozenCols() ? view.GetFrozenColGridWindow() : view.GetGridWindow();
+    const wxPoint screen =
+        window->ClientToScreen(view.CalcGridWindowScrolledPosition(logical, view.CellToGridWindow(row, col)));
+    const wxImage shot = Screenshot(RECT{screen.x, screen.y, screen.x + 1, screen.y + 1});
+    return {shot.GetRed(0, 0), shot.GetGreen(0, 0), shot.GetBlue(0, 0)};
+}
+} // namespace
+
+TEST_F(TableEditorWindowTest, TheFirstColumnIsFixedLikeTheHeaderAndNeverEdited)
+{
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(PumpUntil([] { return cGame::Existing() != nullptr; }));
+    ASSERT_TRUE(Frame()->RunCommand(kUnitXPCommand));
+    cTableEditor& editor = Editor()->GetTableEditor();
+    CGridCtrl* grid = editor.GetGrid();
+    ASSERT_NE(grid, nullptr);
+    auto* view = dynamic_cast<wxGrid*>(NativeOf(grid));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return view->IsShownOnScreen() && editor.IsFilled() && view->GetNumberRows() == 1; }));
+    ASSERT_GE(grid->GetCols(), 2);
+    EXPECT_EQ(grid->GetFixedRows(), 1);
+    EXPECT_EQ(grid->GetFixedCols(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return view->GetNumberFrozenCols() == 1; })) << "the fixed column stays at the left";
+
+    // The row's cells are set up for editing when it becomes current.
+    int minXP = 0;
+    while (minXP < grid->GetCols() && grid->GetCellText(0, minXP) != "MinXP")
+        ++minXP;
+    ASSERT_LT(minXP, grid->GetCols());
+    view->SetGridCursor(0, minXP);
+    PumpFor(5);
+    EXPECT_EQ(grid->GetCellText(0, 0), "Name");
+    EXPECT_TRUE(view->IsReadOnly(0, 0)) << "a fixed cell is never edited";
+    EXPECT_FALSE(view->IsReadOnly(0, minXP));
+
+    view->ForceRefresh();
+    PumpFor(10);
+    const wxRect fixed = view->CellToRect(0, 0);
+    const wxRect free = view->CellToRect(0, minXP);
+    // Points near the cells' right edges, clear of their text.
+    const wxPoint inFixed(fixed.GetRight() - 3, fixed.y + 2);
+    const wxPoint inFree(free.GetRight() - 3, free.y + 2);
+    EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(*view, 0, 0, inFixed) == view->GetLabelBackgroundColour(); }))
+        << "drawn in the header's colour";
+    EXPECT_NE(ScreenColourAt(*view, 0, minXP, inFree), view->GetLabelBackgroundColour());
+    Frame()->DestroyWindow();
+}
