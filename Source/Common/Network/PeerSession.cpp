@@ -14,7 +14,7 @@ constexpr uint32_t kTimeoutPeriodTenths = 15;
 constexpr uint32_t kFackDelayTenths = 13;
 } // namespace
 
-cPeerSession::cPeerSession(tSend send) : m_Send(std::move(send))
+cPeerSession::cPeerSession(tSend send, uint32_t createdAt) : m_Send(std::move(send)), m_LastSend(createdAt)
 {
 }
 

@@ -53,7 +53,8 @@ public:
         eRepeat, // the last message again: acknowledged, not run
     };
 
-    explicit cPeerSession(tSend send);
+    // A session counts its idle time from its creation, as if it had just sent.
+    explicit cPeerSession(tSend send, uint32_t createdAt = 0);
     ~cPeerSession();
     cPeerSession(const cPeerSession&) = delete;
     cPeerSession& operator=(const cPeerSession&) = delete;

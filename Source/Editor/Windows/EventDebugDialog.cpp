@@ -566,20 +566,19 @@ void cEventDebugDialog::SetResumeCommand(int command)
 
 BOOL cEventDebugDialog::PreTranslateMessage(MSG* message)
 {
-    // The platform hands a dialog its keys as they go down, before its controls.
-    if (message->message == WM_KEYDOWN)
+    // The debugger's keys act once as they come up, so a held key does not
+    // step again with its auto-repeat; their presses go nowhere else.
+    const UINT key = static_cast<UINT>(message->wParam);
+    const bool debuggerKey = key == VK_F9 || ResumeCommandOfKey(key) >= 0;
+    if (message->message == WM_KEYDOWN && debuggerKey)
+        return TRUE;
+    if (message->message == WM_KEYUP && debuggerKey)
     {
-        const UINT key = static_cast<UINT>(message->wParam);
         if (key == VK_F9)
-        {
             ToggleBreakpoint();
-            return TRUE;
-        }
-        if (const int command = ResumeCommandOfKey(key); command >= 0)
-        {
-            SetResumeCommand(command);
-            return TRUE;
-        }
+        else
+            SetResumeCommand(ResumeCommandOfKey(key));
+        return TRUE;
     }
     if (message->message == WM_KEYDOWN && message->wParam == VK_RETURN)
     {

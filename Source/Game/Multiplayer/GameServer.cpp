@@ -53,7 +53,7 @@ bool IsRelayed(uint8_t type)
 
 cGameServer::cClient::cClient(uint8_t clientId, const tSocketAddress& address, cPeerSession::tSend send,
                               uint32_t now)
-    : cClientRoot(clientId), session(std::move(send)), address(address), admittedAt(now), lastReceive(now)
+    : cClientRoot(clientId), session(std::move(send), now), address(address), admittedAt(now), lastReceive(now)
 {
 }
 

@@ -2,6 +2,7 @@
 // wx events into message records with Windows message ids and key codes.
 #include "Platform/Framework/WxNative.h"
 
+#include "Platform/Framework/Dialog.h"
 #include "Platform/Framework/FrameWnd.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/KeyMap.h"
@@ -112,6 +113,23 @@ bool TranslatedByFrames(cNativeWindow* native, UINT message, WPARAM key, LPARAM 
     return false;
 }
 
+// A dialog sees the release of a key in it or in one of its controls before
+// they do, as it sees the press.
+bool TranslatedByDialog(cNativeWindow* native, UINT message, WPARAM key, LPARAM lParam)
+{
+    for (CWnd* window = native->owner; window; window = window->GetParent())
+        if (auto* dialog = dynamic_cast<CDialog*>(window))
+        {
+            MSG msg;
+            msg.hwnd = native;
+            msg.message = message;
+            msg.wParam = key;
+            msg.lParam = lParam;
+            return dialog->PreTranslateMessage(&msg);
+        }
+    return false;
+}
+
 void OnKey(cNativeWindow* native, wxKeyEvent& event, bool down)
 {
     event.Skip();
@@ -126,7 +144,9 @@ void OnKey(cNativeWindow* native, wxKeyEvent& event, bool down)
     const bool system = event.AltDown() || key == static_cast<int>(VK_MENU) || key == static_cast<int>(VK_F10);
     const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     const LPARAM lParam = kKeyRepeatCount | (down ? (wasDown ? kKeyWasDown : 0) : kKeyUpBits);
-    if (down && TranslatedByFrames(native, message, static_cast<WPARAM>(key), lParam))
+    const bool translated = down ? TranslatedByFrames(native, message, static_cast<WPARAM>(key), lParam)
+                                 : TranslatedByDialog(native, message, static_cast<WPARAM>(key), lParam);
+    if (translated)
     {
         event.Skip(false);
         return;

@@ -173,6 +173,10 @@ TEST(PeerSession, IdlePeersArePingedAfter3000ms)
     EXPECT_TRUE(peer.session.NeedsPing(3001));
     peer.session.QueueReliable(new cPing);
     EXPECT_FALSE(peer.session.NeedsPing(9000));
+
+    cPeerSession late([](const tByteVector&) {}, 5000);
+    EXPECT_FALSE(late.NeedsPing(8000)) << "idle time counts from creation";
+    EXPECT_TRUE(late.NeedsPing(8001));
 }
 
 namespace

@@ -50,10 +50,15 @@ public:
     bool debugMode = false;
     int loops = 0;
 
+    BOOL Send(UINT type, UINT key)
+    {
+        MSG message{GetSafeHwnd(), type, key, 0};
+        return PreTranslateMessage(&message);
+    }
     void Press(UINT key)
     {
-        MSG message{GetSafeHwnd(), WM_KEYDOWN, key, 0};
-        PreTranslateMessage(&message);
+        Send(WM_KEYDOWN, key);
+        Send(WM_KEYUP, key);
     }
     void Click(int id) { SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
@@ -271,6 +276,26 @@ TEST_F(EventDebugDialogTest, ABreakShowsTheStoppedRowAndRefusesToClose)
     dialog.ShowWindow(SW_SHOW);
     dialog.SendMessage(WM_CLOSE, 0, 0);
     EXPECT_FALSE(dialog.IsWindowVisible());
+}
+
+TEST_F(EventDebugDialogTest, AHeldKeyActsOnceWhenReleased)
+{
+    dialog.ShowEventSource(patrol);
+    dialog.duringBreak = [](cTestDebugDialog& d) {
+        for (int repeat = 0; repeat < 3; ++repeat)
+        {
+            EXPECT_TRUE(d.Send(WM_KEYDOWN, VK_F11)) << "the press goes nowhere else";
+            EXPECT_TRUE(d.Send(WM_KEYDOWN, VK_F9));
+        }
+        EXPECT_NE(d.GetResumeCommand(), cEventDebugDialog::eStepOver) << "not yet released";
+        EXPECT_FALSE(cESDebugManager::Instance()->IsAnySet());
+        EXPECT_TRUE(d.Send(WM_KEYUP, VK_F9));
+        EXPECT_TRUE(d.Send(WM_KEYUP, VK_F11));
+    };
+    EXPECT_EQ(dialog.ShowBreak(nullptr, 0, "held"), 1);
+    EXPECT_EQ(dialog.GetResumeCommand(), cEventDebugDialog::eStepOver);
+    EXPECT_TRUE(cESDebugManager::Instance()->IsAnySet()) << "F9 toggled once";
+    EXPECT_FALSE(dialog.Send(WM_KEYUP, 'A'));
 }
 
 TEST_F(EventDebugDialogTest, F5WhileOnlyShowingSourceChangesNothing)

@@ -73,6 +73,15 @@ inline void PressKey(wxWindow* window, int keyCode, bool control)
     window->ProcessWindowEvent(event);
 }
 
+// A key coming up in the window.
+inline void ReleaseKey(wxWindow* window, int keyCode)
+{
+    wxKeyEvent event(wxEVT_KEY_UP);
+    event.m_keyCode = keyCode;
+    event.SetEventObject(window);
+    window->ProcessWindowEvent(event);
+}
+
 // Lets the dialog's own loop run until the condition holds (about five seconds at most).
 inline bool YieldUntil(const std::function<bool()>& condition)
 {

@@ -125,6 +125,8 @@ TEST_F(EventWindowsTest, ARunStopsAtABreakpointShowsItsLocalsAndWaitsForF5)
     ASSERT_NE(window, nullptr);
     SelectListRow(*debugger, cEventDebugDialog::kCodeListId, 1);
     PressKey(window, WXK_F9, false);
+    EXPECT_FALSE(manager->IsAnySet()) << "the debugger's keys act as they come up";
+    ReleaseKey(window, WXK_F9);
     ASSERT_TRUE(manager->IsAnySet());
 
     std::unique_ptr<cEntity> scout(static_cast<cEntity*>(cEntity::GetStaticClass()->CreateObject()));
@@ -183,7 +185,13 @@ TEST_F(EventWindowsTest, ARunStopsAtABreakpointShowsItsLocalsAndWaitsForF5)
             wxMilliSleep(5);
         }
         EXPECT_EQ(app->idlePasses, idles);
-        PressKey(window, WXK_F5, false);
+        // F5 held down repeats its press; the break ends once, as it comes
+        // up in the code list.
+        for (int repeat = 0; repeat < 3; ++repeat)
+            PressKey(window, WXK_F5, false);
+        wxTheApp->Yield(true);
+        EXPECT_EQ(debugger->GetState(), cEventDebugDialog::eBreaking);
+        ReleaseKey(NativeItem(*debugger, cEventDebugDialog::kCodeListId), WXK_F5);
         checked = true;
     });
     machine.RunEvents(kEventProcedure);

@@ -1,3 +1,5 @@
+#include "Platform/Framework/Dialog.h"
+#include "Platform/Framework/DialogTemplate.h"
 #include "Platform/Framework/FrameWnd.h"
 #include "Platform/Framework/GLSurface.h"
 #include "Platform/Framework/Input.h"
@@ -97,6 +99,26 @@ private:
 };
 
 wxWindow* WxOf(CWnd& window) { return window.GetSafeHwnd()->Window(); }
+
+constexpr UINT kKeyDialogTemplate = 64101;
+constexpr int kKeyDialogEdit = 100;
+const cDialogItemTemplate kKeyDialogItems[] = {{kKeyDialogEdit, eDialogItem::eEdit, "", {8, 8, 80, 12}, 0}};
+const cDialogTemplate kKeyDialog(kKeyDialogTemplate, "Keys", {0, 0, 100, 40}, WS_VISIBLE, kKeyDialogItems);
+
+// Records the key messages that pass it; keeps those of the F2 key.
+class cKeyDialog : public CDialog
+{
+public:
+    cKeyDialog() : CDialog(kKeyDialogTemplate) {}
+    BOOL PreTranslateMessage(MSG* message) override
+    {
+        keys.push_back({message->message, message->wParam, 0});
+        sources.push_back(message->hwnd);
+        return message->wParam == VK_F2 || CDialog::PreTranslateMessage(message);
+    }
+    std::vector<cMessage> keys;
+    std::vector<HWND> sources;
+};
 
 cTestFrame* ShowFrame(bool* destroyed = nullptr, bool allowClose = true, RECT place = {0, 0, 640, 480})
 {
@@ -349,4 +371,22 @@ TEST(FrameworkWindows, AWindowSharingItsIdWithADisabledCommandStaysEnabled)
     }
     frame->SetMenu(nullptr);
     frame->DestroyWindow();
+}
+
+TEST(FrameworkWindows, ADialogSeesKeysComeUpInItAndItsControlsFirst)
+{
+    cKeyDialog dialog;
+    ASSERT_TRUE(dialog.Create(kKeyDialogTemplate));
+    CWnd* edit = dialog.GetDlgItem(kKeyDialogEdit);
+    ASSERT_NE(edit, nullptr);
+    SendKey(WxOf(*edit), wxEVT_KEY_UP, WXK_F2);
+    SendKey(WxOf(dialog), wxEVT_KEY_UP, 'A');
+    ASSERT_EQ(dialog.keys.size(), 2u);
+    EXPECT_EQ(dialog.keys[0].message, WM_KEYUP);
+    EXPECT_EQ(dialog.keys[0].wParam, WPARAM(VK_F2));
+    EXPECT_EQ(dialog.sources[0], edit->GetSafeHwnd()) << "the control the key came up in";
+    EXPECT_EQ(dialog.keys[1].message, WM_KEYUP);
+    EXPECT_EQ(dialog.keys[1].wParam, WPARAM('A'));
+    EXPECT_EQ(GetAsyncKeyState(VK_F2), 0);
+    dialog.DestroyWindow();
 }
