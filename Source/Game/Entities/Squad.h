@@ -207,7 +207,7 @@ public:
     CString GetEntityEventSetName() const override;
 
     // ---------------------------------------------------------- status
-    virtual bool AreAllMembersDead() const { return (m_Status & cSquadStatusEnum::eAllMembersDead) != 0; }
+    bool AreAllMembersDead() const override { return (m_Status & cSquadStatusEnum::eAllMembersDead) != 0; }
     virtual bool IsAnyMemberDying() const { return (m_Status & cSquadStatusEnum::eSomeMemberDying) != 0; }
     // The member summary of the status from the members' status.
     void RefreshMemberStatus() override;

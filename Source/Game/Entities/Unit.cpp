@@ -10,6 +10,7 @@
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Script/EventDescriptions.h"
 #include "Common/Script/ESVirtualMachine.h"
@@ -163,6 +164,7 @@ void cUnit::Reinit()
         JoinNamedSquad();
     cDamagerEntity::Reinit();
     m_FOWManager = std::make_unique<cUnitFOWManager>(*this);
+    MakeTrapDetector();
     if (IsPrototype())
         return;
     MakeMachine();
@@ -437,16 +439,29 @@ void cUnit::AddGadget(const CString& fileName, float time, int kind)
         gadgets->AddGadget(fileName, time, kind);
 }
 
+// A unit has its own overlay in place of the entity's: no name label, and
+// of its controllers only the body dynamics draw, after the icons.
 void cUnit::Draw()
 {
-    cDamagerEntity::Draw();
-    auto* shade = ObjectCast<cShade>(GetUnitProps().GetShade());
-    if (shade && GetModel() && !GetModel()->IsHidden())
-        shade->Draw(*this);
+    DrawShade();
     DrawDebugLines();
     DrawFootPrint();
     if (auto* gadgets = dynamic_cast<iGadgets*>(m_Gadgets))
         gadgets->Draw();
+    if (m_EntityDynamics)
+        m_EntityDynamics->OnDraw();
+}
+
+// Only a unit whose model the camera sees casts its shadow; a hidden model
+// casts none (the editor would show a shadow under nothing).
+void cUnit::DrawShade()
+{
+    auto* shade = ObjectCast<cShade>(GetUnitProps().GetShade());
+    cModel* model = GetModel();
+    cCamera* camera = GetEntityHost().GetCamera();
+    if (shade && model && camera && !model->IsHidden() &&
+        model->ClassifyInFrustum(*model, *model, *camera) != cBoundingHull::eOutside)
+        shade->Draw(*this);
 }
 
 // In the world's debug mode a unit shows the path it follows (white, from

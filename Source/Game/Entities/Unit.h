@@ -177,7 +177,7 @@ public:
     virtual cObject* GetGadgets() const { return m_Gadgets; }
     // The unit's own fog-of-war view, made when the unit is initialised.
     cUnitFOWManager* GetFOWManager() const { return m_FOWManager.get(); }
-    // While active, with a TrapDetectionDistance above 0.
+    // Once initialised, with a TrapDetectionDistance above 0.
     iTrapDetector* GetTrapDetector() const { return m_TrapDetector; }
     virtual void SetGadgets(cObject* gadgets);
     // Queues a status icon (milliseconds of game time); the icon list is
@@ -450,11 +450,16 @@ private:
     // TargetReached once within the mover's tolerance of its target, or
     // when standing with no path left.
     void MarkTargetReached();
+    void DrawShade();
     void DrawDebugLines();
     void DrawFootPrint();
     void JoinNamedSquad();
     void ReadSavedPoints(const char* what, const CString& text, std::deque<tVec3<float>>& points);
+    // The trap detector the props ask for, made anew; its checks run while
+    // the unit is active.
+    void MakeTrapDetector();
     void StartTrapDetector();
+    void StopTrapDetector();
     void DropTrapDetector();
     // A unit in play without a fixed name takes the campaign roster's next
     // soldier's name; at its end the soldier learns whether it died.
@@ -508,7 +513,7 @@ private:
     cEntityController* m_EntityDynamics = nullptr;         // owned
     cObject* m_Gadgets = nullptr;                          // owned
     std::unique_ptr<cUnitFOWManager> m_FOWManager;
-    iTrapDetector* m_TrapDetector = nullptr;               // owned, while active
+    iTrapDetector* m_TrapDetector = nullptr;               // owned
     cRosterHold m_RosterEntry;                             // run-time only, never saved
     tOwnedObjectArray<cWeapon> m_Weapons;
     bool m_FireCompleted = false;

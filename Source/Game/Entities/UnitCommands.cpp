@@ -11,6 +11,7 @@
 #include "Common/Script/VMVariables.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
+#include "Game/App/WorldServices.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/Weapon.h"
@@ -37,6 +38,8 @@ constexpr float kSameDestination = 0.1f;
 constexpr int kCommandStepEvents = 9;
 // Global event type: a unit fired at an entity.
 constexpr int kUnitUnderAttackEvent = 6;
+// The terrain map the path points take their heights from.
+constexpr const char* kHeightMapName = "HeightMap";
 // Aiming: 1 aims at the target, 2 turns to it.
 constexpr int kAimAtTarget = 1;
 constexpr int kTurnToTarget = 2;
@@ -205,8 +208,13 @@ void cUnit::RefreshMovementPath(const tVec3<float>& point)
     }
     MultiLog.Printf("%sRefreshMovementPath, Time: %d, Pos: %f, %f, %f", GetName().GetString(), int(host.GetGameTime()),
                     double(point.x), double(point.y), double(point.z));
+    // The points lie on the terrain itself, not on the floors of objects.
+    const cWorldTerrainMap* heights = host.FindTerrainMap(kHeightMapName);
     for (int i = 0; i < points.GetCount(); ++i)
-        m_Path.push_back({points[i].x, points[i].y, host.GetGroundHeight(points[i].x, points[i].y)});
+    {
+        const float x = points[i].x, y = points[i].y;
+        m_Path.push_back({x, y, heights ? heights->GetInterpolatedValue(x, y) : 0.0f});
+    }
     if (m_Path.empty())
         return;
     SetTargetReached(false);

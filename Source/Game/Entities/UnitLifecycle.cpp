@@ -43,14 +43,6 @@ constexpr int kStatEnemyLosses = 2;
 constexpr int kStatOwnLosses = 3;
 constexpr int kStatCivilianLosses = 4;
 
-bool IsEveryMemberDead(const iSquad& squad)
-{
-    for (int i = 0; i < squad.GetMemberCount(); ++i)
-        if (cUnit* member = squad.GetMember(i); member && !member->IsDead())
-            return false;
-    return true;
-}
-
 bool IsFiringCommand(int type)
 {
     return std::find(std::begin(kFiringCommands), std::end(kFiringCommands), type) != std::end(kFiringCommands);
@@ -77,6 +69,9 @@ void cUnit::Activate()
     if (GetActivatedFlag())
         return;
     TakeRosterName();
+    // Registered ahead of the unit's own tenth-second work, so each check
+    // reads the activity the unit had before it refreshes it.
+    StartTrapDetector();
     if (m_Machine)
         m_Machine->AttachEvents(GetEntityEventNames(GetUnitProps().GetEntityEventName()) + "|" + m_EventNames);
     cDamagerEntity::Activate();
@@ -89,7 +84,6 @@ void cUnit::Activate()
     GameLogicTimerServer.AddTimer(kSecondSlot, this, &cUnit::PathRefreshTick);
     GameLogicTimerServer.AddTimer(kSecondSlot, this, &cUnit::DyingTick);
     GameLogicTimerServer.AddTimer(kSecondSlot, this, &cUnit::WaypointTick);
-    StartTrapDetector();
     if (!IsPrototype())
         RegisterMarkRefreshes();
     m_PositionFlag = false;
@@ -107,6 +101,8 @@ void cUnit::Activate()
         !m_TargetReached && m_MovementTarget.GetType() != cCommandTarget::eEmpty && !IsPrototype();
     if (!resuming && !onItsWay)
         SetActivity(eIdle);
+    if (m_FOWManager)
+        m_FOWManager->SetEnabled(true);
     if (!resuming)
         SyncHeading();
     // A save from before paths were kept (or with a damaged one) has the
@@ -142,9 +138,9 @@ void cUnit::Deactivate()
 {
     if (!GetActivatedFlag())
         return;
+    StopTrapDetector();
     GameLogicTimerServer.RemoveCallbacks(this);
     VisualTimerServer.RemoveCallbacks(this);
-    DropTrapDetector();
     if (m_Machine)
         m_Machine->DetachEvents();
     cDamagerEntity::Deactivate();
@@ -156,20 +152,33 @@ void cUnit::SetHitReactionTime(int time)
     m_LastHitTime = m_HitReacted ? time : 0;
 }
 
+void cUnit::MakeTrapDetector()
+{
+    DropTrapDetector();
+    if (GetUnitProps().GetTrapDetectionDistance() > 0.0f)
+        m_TrapDetector = GetEntityHost().CreateTrapDetector(*this);
+    // A unit initialised again in play keeps spotting with the new detector.
+    if (GetActivatedFlag())
+        StartTrapDetector();
+}
+
 void cUnit::StartTrapDetector()
 {
-    if (IsPrototype() || m_TrapDetector || !(GetUnitProps().GetTrapDetectionDistance() > 0.0f))
+    if (!m_TrapDetector)
         return;
-    m_TrapDetector = GetEntityHost().CreateTrapDetector(*this);
+    m_TrapDetector->Reset();
+    GameLogicTimerServer.AddTimer(kTenthSlot, m_TrapDetector, &iTrapDetector::Check);
+}
+
+void cUnit::StopTrapDetector()
+{
     if (m_TrapDetector)
-        GameLogicTimerServer.AddTimer(kTenthSlot, m_TrapDetector, &iTrapDetector::Check);
+        GameLogicTimerServer.RemoveCallbacks(m_TrapDetector);
 }
 
 void cUnit::DropTrapDetector()
 {
-    if (!m_TrapDetector)
-        return;
-    GameLogicTimerServer.RemoveCallbacks(m_TrapDetector);
+    StopTrapDetector();
     delete m_TrapDetector;
     m_TrapDetector = nullptr;
 }
@@ -319,14 +328,14 @@ bool cUnit::Damage(cEntity* attacker, int kind, int level, int amount, const tVe
 {
     const int before = GetHP();
     const bool damaged = cDamagerEntity::Damage(attacker, kind, level, amount, position);
+    auto* attackingUnit = ObjectCast<cUnit>(attacker);
+    // The player learns of an unseen attacker even when the hit does no harm.
+    if (attackingUnit)
+        GetEntityHost().OnUnitHit(*this, *attackingUnit);
     if (!damaged)
         return false;
-    auto* attackingUnit = ObjectCast<cUnit>(attacker);
     if (attackingUnit)
-    {
         RecordDamageBy(*attackingUnit, kind, amount);
-        GetEntityHost().OnUnitHit(*this, *attackingUnit);
-    }
     // Read once for the death and the hit reaction: nothing between them changes it.
     const int after = GetHP();
     if (after == 0 && IsEnabled() && !IsDying())
@@ -378,6 +387,6 @@ void cUnit::OnDeath()
     host.PlaySpeech(kDiedSpeech, *this);
     if (auto* gadgets = dynamic_cast<iGadgets*>(m_Gadgets))
         gadgets->Clear();
-    if (m_Squad && IsEveryMemberDead(*m_Squad) && host.IsSelected(m_Squad->GetOwnedEntity()))
+    if (m_Squad && m_Squad->AreAllMembersDead() && host.IsSelected(m_Squad->GetOwnedEntity()))
         host.Deselect(m_Squad->GetOwnedEntity());
 }

@@ -40,12 +40,14 @@ public:
     virtual CString GetSavedSight(const cUnit&) const { return {}; }
 };
 
-// A unit's spotter of hidden traps, alive while the unit is active.
+// A unit's spotter of hidden traps, made when the unit is initialised.
 class iTrapDetector
 {
 public:
     virtual ~iTrapDetector() = default;
 
+    // Back to the state of a fresh spotter (the unit is activated).
+    virtual void Reset() = 0;
     // The game-logic callback (every 100 ms).
     virtual uint32_t Check(int slot) = 0;
 };
@@ -126,6 +128,8 @@ public:
     // A member's status changed; a member was hidden or shown.
     virtual void RefreshMemberStatus() = 0;
     virtual void RefreshHided() = 0;
+    // Every member is dead (as the last status refresh found them).
+    virtual bool AreAllMembersDead() const = 0;
     // A member got into a vehicle (mounting) or out of one.
     virtual void RefreshMountStatus(bool /*mounting*/) {}
     virtual int GetMovementStyle() const = 0;

@@ -27,6 +27,7 @@ public:
 
     explicit cTrapDetector(cUnit& unit) : m_Unit(unit) {}
 
+    void Reset() override { m_Counter = 0; }
     uint32_t Check(int slot) override;
     // The checks between two searches by the current "trap_detection_interval".
     static int GetCheckInterval();

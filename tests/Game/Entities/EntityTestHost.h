@@ -24,6 +24,7 @@
 #include "TestSupport/TempTree.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -214,6 +215,10 @@ public:
             Join(unit);
     }
     void RefreshMemberStatus() override { ++statusRefreshes; }
+    bool AreAllMembersDead() const override
+    {
+        return std::all_of(members.begin(), members.end(), [](cUnit* member) { return member->HasDeadStatus(); });
+    }
     void RefreshHided() override { ++hidedRefreshes; }
     int GetMovementStyle() const override { return movementStyle; }
     void SetMovementStyle(int style) override { movementStyle = style; }
@@ -341,6 +346,11 @@ public:
     void AddHealthDisc(cEntity& entity) override { healthDiscs.insert(&entity); }
     void RemoveHealthDisc(cEntity& entity) override { healthDiscs.erase(&entity); }
     void AddDamageFlash(const tVec3<float>& position) override { damageFlashes.push_back(position); }
+    void OnUnitHit(cUnit& victim, const cUnit& attacker) override { unitHits.push_back({&victim, &attacker}); }
+    iTrapDetector* CreateTrapDetector(cUnit& unit) override
+    {
+        return makeTrapDetector ? makeTrapDetector(unit) : nullptr;
+    }
     void Deselect(cEntity& entity) override { selected.erase(&entity); }
     cEntity* FindWorldEntity(const CString& name) const override
     {
@@ -350,6 +360,11 @@ public:
         return nullptr;
     }
     iSight* GetSight() const override { return sight.get(); }
+    const cWorldTerrainMap* FindTerrainMap(const CString& name) const override
+    {
+        const auto found = terrainMaps.find(name.GetString());
+        return found != terrainMaps.end() ? found->second : nullptr;
+    }
     iSoundEventQueue* GetSoundEventQueue() const override { return heard.get(); }
     const iFormation* FindFormation(const CString&) const override { return formation; }
     bool IsCommandAvailable(const cEntity&, int commandType) const override
@@ -475,6 +490,10 @@ public:
     std::set<const cEntity*> selected;
     std::set<const cEntity*> healthDiscs;
     std::vector<tVec3<float>> damageFlashes;
+    // Units hit by another unit (victim, attacker), refused hits included.
+    std::vector<std::pair<const cUnit*, const cUnit*>> unitHits;
+    // Makes the trap detector of a unit that asks for one (none when empty).
+    std::function<iTrapDetector*(cUnit&)> makeTrapDetector;
     int localSide = 2;
     float groundHeight = 0.0f;
     float groundSlope = 0.0f;
@@ -488,6 +507,8 @@ public:
     std::vector<iSquad*> squads;
     const iFormation* formation = nullptr;
     std::map<std::string, cEntity*> prototypes;
+    // The world's terrain maps by name (not owned).
+    std::map<std::string, const cWorldTerrainMap*> terrainMaps;
     std::set<int> availableCommands;
     std::vector<cEntity*> world;
     // How often an entity left the world.

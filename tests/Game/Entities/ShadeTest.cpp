@@ -4,6 +4,7 @@
 // strip from the nodes of fixture models; when a unit may show one at all;
 // and the frames in which none is drawn rather than a wrong one.
 #include "Common/Reflection/Class.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Scene/Models/ModelFixture.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Entities/Helicopter.h"
@@ -39,6 +40,7 @@ public:
     };
     bool IsEditing() const override { return editing; }
     bool GetEmperorMode() const override { return emperor; }
+    cCamera* GetCamera() const override { return camera; }
     bool GetSunDirection(tVec3<float>& direction) const override
     {
         if (sun)
@@ -57,6 +59,7 @@ public:
 
     bool editing = true;
     bool emperor = false;
+    cCamera* camera = nullptr;
     std::optional<tVec3<float>> sun = tVec3<float>{0.0f, 0.0f, -1.0f};
     cTestFogMap fog;
     cTestFogMap heights;
@@ -72,6 +75,11 @@ protected:
     {
         cModelFixture::SetUp();
         host = std::make_unique<cShadeHost>(&m_Tree);
+        // Looking down on the ground the units stand on.
+        m_Camera.SetEye({75.0f, -150.0f, 300.0f});
+        m_Camera.SetTarget({75.0f, 40.0f, 0.0f});
+        m_Camera.Invalidate();
+        host->camera = &m_Camera;
         WriteTexture("models/shade.tga");
         WriteTexture("models/barrel.tga");
         WriteMaterial("shadow.mat", "[Technique] { [Pass] { SrcBlend = 5\n[Layer] { TextureSource = 0 } } }");
@@ -116,6 +124,7 @@ protected:
         return static_cast<T&>(*entity);
     }
 
+    cCamera m_Camera;
     std::unique_ptr<cShadeHost> host;
     std::string m_Box, m_Tank, m_Soldier;
     std::vector<tEntityOf<cEntity>> prototypes;
@@ -354,4 +363,20 @@ TEST_F(Shades, ASquareIsNeverLargerThanEightModelRadii)
     other.Draw();
     other.Draw();
     EXPECT_TRUE(host->drawn.empty()) << "a picture that does not load draws nothing";
+}
+
+TEST_F(Shades, OnlyAUnitTheCameraSeesCastsItsShadow)
+{
+    cVehicleShade* shade = nullptr;
+    cVehicle& vehicle = Place<cVehicle>(m_Box, {50.0f, 40.0f, 0.0f}, shade);
+    vehicle.Draw();
+    EXPECT_EQ(host->drawn.size(), 1u);
+    vehicle.SetPos({600.0f, 40.0f, 0.0f});
+    host->drawn.clear();
+    vehicle.Draw();
+    EXPECT_TRUE(host->drawn.empty()) << "out of the camera's view";
+    vehicle.SetPos({50.0f, 40.0f, 0.0f});
+    host->camera = nullptr;
+    vehicle.Draw();
+    EXPECT_TRUE(host->drawn.empty()) << "no camera, no view";
 }

@@ -13,6 +13,7 @@
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponType.h"
+#include "Game/Terrain/TerrainTestSupport.h"
 #include "TestSupport/StdString.h"
 
 #include "EntityTestHost.h"
@@ -59,7 +60,25 @@ public:
     std::vector<std::string> texts;
 };
 
+// A trap detector that notes the unit's activity at each of its checks.
+class cActivityNotingDetector : public iTrapDetector
+{
+public:
+    cActivityNotingDetector(const cUnit& unit, std::vector<int>& seen) : m_Unit(unit), m_Seen(seen) {}
+    void Reset() override {}
+    uint32_t Check(int) override
+    {
+        m_Seen.push_back(m_Unit.GetActivity());
+        return 0;
+    }
+
+private:
+    const cUnit& m_Unit;
+    std::vector<int>& m_Seen;
+};
+
 constexpr int kMove = 1;
+constexpr int kFire = 7;
 constexpr int kStyleSimple = 2;
 constexpr int kStyleRun = 3;
 constexpr int kStyleCrawl = 4;
@@ -256,6 +275,19 @@ TEST_F(UnitCommandCycle, APathIsAskedOncePerDestination)
     EXPECT_EQ(host.pathRequests.size(), asked) << "a frozen unit asks for no path";
 }
 
+TEST_F(UnitCommandCycle, PathPointsLieOnTheHeightMapNotOnTheFloorsAbove)
+{
+    // Rising by half a unit along x and a quarter along y.
+    const cGroundMap heights([](float x, float y) { return 0.5f * x + 0.25f * y; });
+    host.groundHeight = 40.0f; // a floor of some object over the terrain
+    host.terrainMaps["HeightMap"] = &heights;
+    ASSERT_TRUE(unit->MoveTo(cCommandTarget(tVec3<float>{10, 20, 0})));
+    EXPECT_EQ(unit->GetPath().back(), (tVec3<float>{10, 20, 10}));
+    host.terrainMaps.clear();
+    ASSERT_TRUE(unit->MoveTo(cCommandTarget(tVec3<float>{30, 20, 0})));
+    EXPECT_EQ(unit->GetPath().back(), (tVec3<float>{30, 20, 0})) << "no height map: the ground at 0";
+}
+
 // A unit read from a save game on its way follows the path and waypoints it
 // was saved with; without them, or with a damaged one, it plans its way
 // again (a save from before they were kept).
@@ -377,7 +409,10 @@ TEST_F(UnitCommandCycle, WaypointsStartFromTheOriginAndWaitForAThaw)
 
 TEST_F(UnitCommandCycle, ActivationRegistersTheTimedWorkOnce)
 {
+    unit->Reinit();
+    EXPECT_FALSE(unit->GetFOWManager()->IsEnabled());
     unit->Activate();
+    EXPECT_TRUE(unit->GetFOWManager()->IsEnabled()) << "the unit's fog-of-war view is switched on";
     EXPECT_TRUE(GameLogicTimerServer.HasCallback(unit.get(), &cUnit::CommandStep));
     EXPECT_TRUE(GameLogicTimerServer.HasCallback(unit.get(), &cUnit::FireStep));
     EXPECT_TRUE(GameLogicTimerServer.HasCallback(unit.get(), &cUnit::DyingTick));
@@ -386,6 +421,53 @@ TEST_F(UnitCommandCycle, ActivationRegistersTheTimedWorkOnce)
     unit->Deactivate();
     EXPECT_FALSE(GameLogicTimerServer.HasCallback(unit.get(), &cUnit::CommandStep));
     GameLogicTimerServer.PurgeRemoved();
+}
+
+TEST_F(UnitCommandCycle, TheTrapDetectorChecksBeforeTheUnitRefreshesItsActivity)
+{
+    std::vector<int> seen;
+    host.makeTrapDetector = [&seen](cUnit& owner) { return new cActivityNotingDetector(owner, seen); };
+    ObjectCast<cUnitProps>(unit->GetProps())->SetTrapDetectionDistance(10.0f);
+    unit->Reinit();
+    GameLogicTimerServer.Reset();
+    unit->Activate();
+    unit->SetCommand(cAICommand(kFire));
+    for (int step = 0; step < 10; ++step)
+    {
+        GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 10);
+        GameLogicTimerServer.Update();
+    }
+    EXPECT_EQ(unit->GetActivity(), 4) << "firing";
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 0) << "the first check sees the activity the unit was activated with";
+    unit->Deactivate();
+    GameLogicTimerServer.PurgeRemoved();
+}
+
+TEST_F(UnitCommandCycle, AnUnseenAttackerIsMarkedEvenWhenTheHitIsRefused)
+{
+    tEntityOf<cRecordingUnit> enemy = MakeUnit("Enemy");
+    enemy->SetOwner(cEntityOwnerEnum::eInsurgent);
+    unit->SetOwner(cEntityOwnerEnum::eAllied);
+    struct cCase
+    {
+        bool godMode, noDamage;
+    };
+    for (const cCase& c : {cCase{true, false}, cCase{false, true}})
+    {
+        host.godMode = c.godMode;
+        host.noDamage = c.noDamage;
+        host.unitHits.clear();
+        const int hp = unit->GetHP();
+        EXPECT_FALSE(unit->Damage(enemy.get(), 0, 0, 10, {})) << c.godMode;
+        EXPECT_EQ(unit->GetHP(), hp);
+        EXPECT_EQ(host.unitHits, (std::vector<std::pair<const cUnit*, const cUnit*>>{{unit.get(), enemy.get()}}))
+            << "the game screen is told of the attacker (godMode " << c.godMode << ")";
+        EXPECT_EQ(unit->hits, 0) << "but the unit does not react";
+    }
+    host.unitHits.clear();
+    unit->Damage(nullptr, 0, 0, 10, {});
+    EXPECT_TRUE(host.unitHits.empty()) << "no attacking unit, nothing to mark";
 }
 
 TEST_F(UnitCommandCycle, ADeathIsPostedOnceAndTheBodyLiesDyingTenSeconds)

@@ -7,6 +7,7 @@
 #include "NatureFixture.h"
 
 #include "Common/Scene/Camera.h"
+#include "Game/Entities/EntityController.h"
 
 #include <cstring>
 #include <numbers>
@@ -21,9 +22,23 @@ public:
 
     bool GetWorldDebugMode() const override { return debugMode; }
     cCamera* GetCamera() const override { return camera; }
+    bool ShowsNameLabels() const override { return true; }
+    void DrawLabel(cEntity& entity, const cEntityLabel&) override { labelled.push_back(&entity); }
 
     bool debugMode = true;
     cCamera* camera = nullptr;
+    std::vector<const cEntity*> labelled;
+};
+
+// Body dynamics that count their drawings.
+class cCountedDynamics : public cEntityController
+{
+public:
+    cCountedDynamics(cControlledEntity* owner, int& draws) : cEntityController(owner), m_Draws(draws) {}
+    void OnDraw() override { ++m_Draws; }
+
+private:
+    int& m_Draws;
 };
 
 // A line as the device got it: two coloured vertices.
@@ -109,4 +124,20 @@ TEST_F(UnitDebugLines, OutsideDebugModeOrWithoutACameraNothingIsDrawn)
     unit.SetSavedPath("");
     unit.Draw();
     EXPECT_EQ(LinesDrawn().size(), 1u) << "an empty path: the heading alone";
+}
+
+// The unit's overlay replaces the entity's: no name label over a unit, and
+// its body dynamics drawn once a frame, not again as one of its controllers.
+TEST_F(UnitDebugLines, AUnitHasNoNameLabelAndDrawsItsBodyDynamicsOnce)
+{
+    cUnit& unit = Place(Prototype<cUnit>("Scout"), "Scout1", {0, 0, 0});
+    int draws = 0;
+    unit.SetEntityDynamics(new cCountedDynamics(&unit, draws));
+    cEntity& plain = Place(Prototype<cEntity>("Crate"), "Crate1", {0, 0, 0});
+    host.debugMode = false;
+    unit.Draw();
+    plain.Draw();
+    EXPECT_EQ(host.labelled, std::vector<const cEntity*>{&plain}) << "only the plain entity is labelled";
+    EXPECT_EQ(draws, 1);
+    unit.SetEntityDynamics(nullptr);
 }

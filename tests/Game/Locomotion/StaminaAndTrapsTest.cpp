@@ -7,6 +7,7 @@
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/TimerServer.h"
 #include "Game/AI/AICommand.h"
 #include "Game/AI/Knowledge.h"
 #include "Game/AI/SquadCommandManager.h"
@@ -354,21 +355,38 @@ TEST_F(TrapSpotting, AnIntervalTooShortCountsAsATenth)
     }
 }
 
-TEST_F(TrapSpotting, TheUnitKeepsOneSpotterWhileActive)
+TEST_F(TrapSpotting, TheUnitKeepsOneSpotterFromItsInitialisationThatChecksAfreshWhileActive)
 {
     EXPECT_EQ(m_Unit->GetTrapDetector(), nullptr);
-    m_Unit->Activate();
+    m_Unit->Reinit();
     iTrapDetector* detector = m_Unit->GetTrapDetector();
-    ASSERT_NE(detector, nullptr);
+    ASSERT_NE(detector, nullptr) << "made when the unit is initialised";
+    EXPECT_FALSE(GameLogicTimerServer.HasCallback(detector, &iTrapDetector::Check));
     m_Unit->Activate();
-    EXPECT_EQ(m_Unit->GetTrapDetector(), detector) << "activating twice makes no second one";
+    m_Unit->Activate();
+    EXPECT_EQ(m_Unit->GetTrapDetector(), detector) << "activating makes no second one";
+    EXPECT_TRUE(GameLogicTimerServer.HasCallback(detector, &iTrapDetector::Check));
+
+    // Fourteen checks, a rest, then the count starts again from nothing.
+    cTrap& near = PlaceTrap("Near", 5.0f);
+    for (int i = 0; i < 14; ++i)
+        detector->Check(12);
     m_Unit->Deactivate();
-    EXPECT_EQ(m_Unit->GetTrapDetector(), nullptr);
+    EXPECT_EQ(m_Unit->GetTrapDetector(), detector) << "kept while the unit rests";
+    EXPECT_FALSE(GameLogicTimerServer.HasCallback(detector, &iTrapDetector::Check));
+    m_Unit->Activate();
+    m_Unit->SetActivity(kResting);
+    detector->Check(12);
+    EXPECT_FALSE(near.IsDetectedBy(2)) << "activation resets the count";
+    for (int i = 0; i < 14; ++i)
+        detector->Check(12);
+    EXPECT_TRUE(near.IsDetectedBy(2));
+    m_Unit->Deactivate();
 
     static_cast<cUnitProps*>(m_UnitPrototype->GetProps())->SetTrapDetectionDistance(0.0f);
-    m_Unit->Activate();
+    m_Unit->Reinit();
     EXPECT_EQ(m_Unit->GetTrapDetector(), nullptr) << "no distance, no spotter";
-    m_Unit->Deactivate();
+    GameLogicTimerServer.PurgeRemoved();
 }
 
 // The spotter reads reach from the world's packed trap positions; whatever

@@ -29,13 +29,16 @@ namespace
 constexpr const char* kShadePicture = "models/shade.tga";
 const cRgb kShadow = {0, 0, 0};
 
-// Editing (every enabled shade may show), a fixed sun, and the shades'
-// squares laid on flat ground at height 0 by the terrain quads.
+// Editing (every enabled shade may show), the camera the picture is drawn
+// with (a unit casts its shadow only where that camera sees it), a fixed
+// sun, and the shades' squares laid on flat ground at height 0 by the
+// terrain quads.
 class cPictureShadeHost : public cEntityTestHost
 {
 public:
     using cEntityTestHost::cEntityTestHost;
     bool IsEditing() const override { return true; }
+    cCamera* GetCamera() const override { return camera; }
     bool GetSunDirection(tVec3<float>& direction) const override
     {
         direction = sun;
@@ -47,6 +50,7 @@ public:
         ::DrawTerrainQuad({m_Flat, nullptr}, x, y, halfSize, angle, texture, opacity, material, uScale, vScale);
     }
 
+    cCamera* camera = nullptr;
     tVec3<float> sun{1.0f, 0.0f, -1.0f};
 
 private:
@@ -73,6 +77,7 @@ protected:
     void SetUp() override
     {
         cUnitPictures::SetUp();
+        m_Host->camera = &m_Camera;
         CopyBundledMaterial("shadow.mat");
         WriteFile(kShadePicture, ShadeTga());
     }
