@@ -58,6 +58,7 @@
 #include "Common/Network/Commands.h"
 #include "Game/Audio/SpeechManager.h"
 #include "Platform/DirectSound/AudioOutput.h"
+#include "Platform/Win32/SystemClock.h"
 #include "TestSupport/EnvironmentVariable.h"
 
 // Last: wx's headers define names of ours as macros.
@@ -144,6 +145,30 @@ double MeanGrey(const cReadBackGraphics& frame)
         }
     return count ? sum / count : 0;
 }
+
+// The program's millisecond clock (timeGetTime, GetTickCount) running at a
+// fraction of real time while it is installed. Two quick presses of a key
+// are timed on that clock; between them the GUI must draw a few frames,
+// which a loaded machine running the sanitized program may stretch past the
+// half second a player's double press takes.
+class cSlowedMilliseconds : public cSystemClock
+{
+public:
+    explicit cSlowedMilliseconds(uint32_t slowdown)
+        : m_Slowdown(slowdown), m_Start(cSystemClock::GetMilliseconds()), m_Previous(InstallSystemClock(this))
+    {
+    }
+    ~cSlowedMilliseconds() override { InstallSystemClock(m_Previous); }
+    cSlowedMilliseconds(const cSlowedMilliseconds&) = delete;
+    cSlowedMilliseconds& operator=(const cSlowedMilliseconds&) = delete;
+
+    uint32_t GetMilliseconds() const override { return m_Start + (cSystemClock::GetMilliseconds() - m_Start) / m_Slowdown; }
+
+private:
+    uint32_t m_Slowdown;
+    uint32_t m_Start;
+    const cSystemClock* m_Previous;
+};
 
 class InGamePlayGuiTest : public BundledAppTest
 {
@@ -610,14 +635,19 @@ TEST_F(InGamePlayGuiTest, ANumberKeySelectsASquadAndTheMapsClicksMoveTheCameraAn
     EXPECT_NEAR(camera.GetPosTarget().y, middle.y, slack);
     ASSERT_TRUE(CameraComesToRest());
 
-    // Two quick presses of the squad's key take the camera back to the squad.
+    // Two quick presses of the squad's key take the camera back to the squad
+    // (the presses as quick as a player's however slowly the frames come).
     CChildView& view = Frame()->GetView();
-    for (int press = 0; press < 2; ++press)
     {
-        view.SendMessage(WM_KEYDOWN, kFirstSquadKey, 1);
-        RunFrames(1);
-        view.SendMessage(WM_KEYUP, kFirstSquadKey, 1);
-        RunFrames(1);
+        constexpr uint32_t kClockSlowdown = 8;
+        const cSlowedMilliseconds quickHands(kClockSlowdown);
+        for (int press = 0; press < 2; ++press)
+        {
+            view.SendMessage(WM_KEYDOWN, kFirstSquadKey, 1);
+            RunFrames(1);
+            view.SendMessage(WM_KEYUP, kFirstSquadKey, 1);
+            RunFrames(1);
+        }
     }
     ASSERT_TRUE(camera.GetPosTargetSet() || CameraComesToRest());
     EXPECT_NEAR(camera.GetPosTarget().x, squad->GetPos().x, 1.0f) << "to the squad";
