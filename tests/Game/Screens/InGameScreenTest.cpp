@@ -16,7 +16,6 @@
 #include "Game/App/ActiveMissionObjectives.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
-#include "Game/App/FrameDialogs.h"
 #include "Game/App/MainFrame.h"
 #include "Game/App/Mouse.h"
 #include "Game/App/World.h"
@@ -26,6 +25,7 @@
 #include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/MainViewport.h"
 #include "Game/Screens/MessagePopups.h"
+#include "TestSupport/SmallWorldDialogs.h"
 
 #include "ScreensFixture.h"
 
@@ -254,26 +254,13 @@ TEST_F(InGameScreenTest, AClickSelectsThePickedUnitsSquad)
     ownUnit.Destruct();
 }
 
-// The frame's New command answered with a level of 65 x 65.
-class cNewLevelDialogs : public cFrameDialogs
-{
-public:
-    CString ChooseFile(bool, const char*, const char*) override { return CString(); }
-    bool AskWorldSize(int& width, int& length) override
-    {
-        width = length = 65;
-        return true;
-    }
-    bool AskRescale(int&, int&, int&) override { return false; }
-};
-
 TEST_F(InGameScreenTest, ALevelTheEditorMakesUnderTheShownViewStillDropsAPickedUnitThatLeaves)
 {
     // The view stays shown from play through the editor's new level and back into play.
     constexpr UINT kNewLevelCommand = 57600;
     game->EnterEditor();
     CMainFrame frame{true};
-    frame.SetDialogs(std::make_unique<cNewLevelDialogs>());
+    frame.SetDialogs(std::make_unique<cSmallWorldDialogs>());
     ASSERT_TRUE(frame.RunCommand(kNewLevelCommand));
     ASSERT_TRUE(Active(cMainViewport::kName));
     game->StartGame();
