@@ -39,6 +39,8 @@ public:
     CString GetSelectedText() const { return GetItemText(m_Selected); }
     CString GetSelectedData() const { return GetItemData(m_Selected); }
     int GetItemCount() const { return m_Items.count; }
+    // The font its lines are drawn in.
+    const CString& GetFont() const { return m_Font; }
     int GetSelected() const { return m_Selected; }
     // Any index; one outside the items selects nothing that can be read.
     void SetSelected(int index) { m_Selected = index; }

@@ -78,6 +78,7 @@ public:
     void ClearConversationHistory() override { m_ConversationLines.clear(); }
     void AddConversationLine(const CString& line) override { m_ConversationLines.emplace_back(line.GetString()); }
     void ForgetWorld() override { m_MainScene = nullptr; }
+    void WatchWorldEntities() override {}
     void EndMultiplayerGame(bool won) override { m_GameResult = won ? eWon : eLost; }
 
     // Called when the "Editor" screen turns on or off: the editor's dress

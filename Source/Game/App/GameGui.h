@@ -99,6 +99,9 @@ public:
     virtual cInGameMessages* GetMessagePanel() const { return nullptr; }
     // The "GameViewport" screen drops what it holds of the world being deleted.
     virtual void ForgetWorld() = 0;
+    // A world loaded while the "GameViewport" screen stays shown (the
+    // editor's levels): the screen watches its entities as its showing does.
+    virtual void WatchWorldEntities() = 0;
     // A network game ended: the in-game screen shows the result and soon ends the game.
     virtual void EndMultiplayerGame(bool won) = 0;
 };

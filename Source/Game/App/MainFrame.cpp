@@ -284,7 +284,11 @@ void CMainFrame::ResetEditorViews()
 void CMainFrame::UpdateEditorViews()
 {
     const cGame* game = cGame::Existing();
-    if (m_EditorWindows && game && game->GetWorld())
+    if (!game || !game->GetWorld())
+        return;
+    // The view may stay shown across the load: its picks must follow the new world's entities.
+    game->GetGui().WatchWorldEntities();
+    if (m_EditorWindows)
         m_EditorWindows->OnWorldAttached(*game->GetWorld());
 }
 

@@ -16,7 +16,6 @@
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Screens/LoadingScreen.h"
-#include "Game/Screens/MessagePopups.h"
 #include "Game/Screens/MissionLists.h"
 #include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/InGameScreen.h"
@@ -97,7 +96,6 @@ void cPrismGui::Render()
     // Under the screens: what no screen covers (the game view's scene control
     // clears its own rectangle).
     cGfxApi::Clear(0, nullptr, uint32_t(cGfxApi::GetClearFlags()), kBackgroundColour, 1.0f, 0);
-    StepPopups();
     if (cPrism* root = cPrism::Instance())
         root->Render();
 }
@@ -114,14 +112,6 @@ void cPrismGui::ShowMainScene() const
     auto* control = view ? dynamic_cast<cPrismScene*>(view->FindControl(cMainViewport::kMainScene)) : nullptr;
     if (control)
         control->SetScene(GetMainScene() ? GetMainScene()->GetScene() : nullptr);
-}
-
-void cPrismGui::StepPopups()
-{
-    const cWorld* world = cWorld::GetCurrent();
-    auto* popups = world ? dynamic_cast<cMessagePopups*>(world->GetMessagePopups()) : nullptr;
-    if (popups && IsScreenActive(ScreenNames::kInGameScreen))
-        popups->Step();
 }
 
 void cPrismGui::RefreshInGameMap()
@@ -141,6 +131,12 @@ void cPrismGui::ForgetWorld()
         view->ForgetWorld();
     if (auto* screen = FindGameScreen<cInGameScreen>())
         screen->ForgetWorld();
+}
+
+void cPrismGui::WatchWorldEntities()
+{
+    if (auto* view = FindGameScreen<cMainViewport>())
+        view->WatchEntities();
 }
 
 void cPrismGui::Update()

@@ -53,6 +53,7 @@ public:
     void RefreshInGameMap() override;
     // The game view and the in-game screen let go of the world too.
     void ForgetWorld() override;
+    void WatchWorldEntities() override;
     void CreatePrism(const char* file) override;
     // The screen manager's screens and the message panel.
     void CreateScreens() override;
@@ -90,7 +91,6 @@ private:
     T* FindGameScreen() const;
     // The world's scene is the one the game view's "MainScene" control draws.
     void ShowMainScene() const;
-    void StepPopups();
     cConversationHistory* FindConversationHistory() const;
 
     std::unique_ptr<cUserInterface> m_UserInterface;

@@ -1,8 +1,9 @@
 // What the in-game screen tells of the place under the cursor and draws
 // over the view besides icons and orders: the mission clock, the view's tool
 // tip on the unit or the ground under the cursor, the outline of the patch
-// of ground of the cursor's terrain type, the box of a box selection with its
-// size, the rising chat lines and the notice while the network stalls.
+// of ground of the cursor's terrain type, the world's pop-up messages, the box
+// of a box selection with its size, the rising chat lines and the notice
+// while the network stalls.
 #include "Game/Screens/InGameScreen.h"
 
 #include "Common/Prism/Prism.h"
@@ -20,6 +21,7 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Multiplayer/MPApi.h"
 #include "Game/Screens/MainViewport.h"
+#include "Game/Screens/MessagePopups.h"
 #include "Game/Screens/MultiplayerService.h"
 #include "Game/Screens/OptionSettings.h"
 #include "Game/Terrain/InfoDiscMaterial.h"
@@ -83,6 +85,8 @@ void cInGameScreen::BeforeRender()
     UpdateTimeText(*world);
     if (UpdateViewToolTip())
         UpdateTerrainOutline();
+    if (auto* popups = dynamic_cast<cMessagePopups*>(world->GetMessagePopups()))
+        popups->Step();
     const uint32_t now = GetTickCount();
     DrawChatMessages(now);
     DrawWaitingNotice(now);

@@ -377,6 +377,7 @@ void cInGameScreen::OnFormationMenuSelect()
     if (!menu || !formations)
         return;
     // The menu lists only the formations the player may use: count those.
+    // Without any the order names none (-1), which the peers refuse.
     int formation = -1;
     int available = 0;
     for (int i = 0; i < formations->GetCount(); ++i)
@@ -387,9 +388,6 @@ void cInGameScreen::OnFormationMenuSelect()
             formation = i;
         ++available;
     }
-    // With no formation to choose the peers would refuse the order anyway.
-    if (formation < 0)
-        return;
     for (cSquad* squad : SelectedSquads())
         CommandSubmit::Submit(new cSetFormationCommand(int32_t(squad->GetID()), uint8_t(m_CurrentCommand), formation));
 }

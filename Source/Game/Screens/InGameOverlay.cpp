@@ -1,13 +1,17 @@
 // What the in-game screen draws over the 3D view before its own controls:
-// the hover mark under the squad the pointer is on, the fire-range
-// circles while a fire command waits for its target and the members'
-// places while the right button sets a facing; and the chat lines
-// that reach the screen from the other players.
+// while the pointer is on the screen the terrain outline and the hover mark
+// under the squad it is on, the fire-range circles while a fire command
+// waits for its target, the members' places while the right button sets a
+// facing, the heard events when the world is in debug mode, the selection
+// box and last the markers of unseen fire; and the chat lines that reach
+// the screen from the other players.
 #include "Game/Screens/InGameScreen.h"
 
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/PrismControl.h"
 #include "Common/Win32/GfxApi.h"
+#include "Game/AI/SoundEvent.h"
+#include "Game/AI/SoundEventQueue.h"
 #include "Game/App/Game.h"
 #include "Game/App/World.h"
 #include "Game/Entities/Squad.h"
@@ -29,22 +33,30 @@ void cInGameScreen::OnAfterRender()
     cWorld* world = cGame::ExistingWorld();
     if (!world)
         return;
-    UpdateHoverMark(*world->GetSelector());
+    if (IsPointerOnScreen())
+    {
+        DrawTerrainOutline(*world);
+        UpdateHoverMark(*world->GetSelector());
+    }
     if (m_TargetingMode == eFireTarget)
         DrawFireRanges(*world);
     if (m_FacingDrag)
         PreviewFacing();
-    m_Markers->UpdateAll();
-    DrawTerrainOutline(*world);
+    if (world->GetDebugMode())
+        DrawHeardEvents(*world);
     DrawSelectionBox();
+    m_Markers->UpdateAll();
+}
+
+bool cInGameScreen::IsPointerOnScreen() const
+{
+    const cPrism* root = cPrism::Instance();
+    const cPrismControl* hovered = root ? root->GetMouseOver() : nullptr;
+    return hovered && &hovered->GetScreen() == GetScreen();
 }
 
 void cInGameScreen::UpdateHoverMark(cWorldSelector& selector)
 {
-    const cPrism* root = cPrism::Instance();
-    const cPrismControl* hovered = root ? root->GetMouseOver() : nullptr;
-    if (!hovered || &hovered->GetScreen() != GetScreen())
-        return;
     auto* unit = m_Viewport ? ObjectCast<cUnit>(m_Viewport->PickedEntityRef()) : nullptr;
     if (unit)
         selector.SetFocus(unit->HasDeadStatus() ? nullptr : dynamic_cast<cSquad*>(unit->GetSquad()));
@@ -63,6 +75,18 @@ void cInGameScreen::DrawFireRanges(cWorld& world)
         tVec3<float> up = {0, 0, 1};
         cGfxApi::DrawCircle(up, squad->GetPos(), *camera, float(squad->GetMaxPrimaryMaxRange()), kFireRangeColour, 0);
     }
+}
+
+void cInGameScreen::DrawHeardEvents(cWorld& world)
+{
+    const cSoundEventQueue* queue = world.GetSoundEventQueue();
+    cWorldScene* scene = world.GetScene();
+    cCamera* camera = scene ? scene->GetCamera() : nullptr;
+    if (!queue || !camera)
+        return;
+    cCameraDebugCircles circles(*camera);
+    for (int i = 0; i < queue->GetCount(); ++i)
+        queue->GetAt(i)->DebugDraw(circles);
 }
 
 void cInGameScreen::AddChatLine(const CString& line)

@@ -23,6 +23,7 @@
 #include "Game/Entities/Squad.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Screens/MainViewport.h"
+#include "Game/Screens/MessagePopups.h"
 #include "Game/Screens/OnScreenMarkers.h"
 #include "Game/Screens/UserInterface.h"
 
@@ -33,6 +34,8 @@ constexpr const char* kInGameAirStrikeText = "AirStrikeText";
 constexpr const char* kInGamePausedText = "PausedText";
 constexpr const char* kInGameSquadName = "SquadName";
 constexpr int kInGameSelectionEvent = 0;
+// The world's own notification: the icons' selection marks follow it.
+constexpr int kInGameWorldEvent = 0;
 } // namespace
 
 cInGameScreen::cInGameScreen(const cUserInterface& manager)
@@ -154,6 +157,9 @@ void cInGameScreen::OnActivateTrack()
     m_PressedCommandName = "";
     if (cWorld* world = cGame::ExistingWorld())
         StartLevel(*world);
+    // The chat lines and the waiting notice count their time from this showing.
+    m_ChatLastTick = 0;
+    m_WaitingSince = 0;
     const cGame* game = cGame::Existing();
     m_ChatSinkSet = game && game->GetMultiplayer();
     if (m_ChatSinkSet)
@@ -168,8 +174,15 @@ void cInGameScreen::StartLevel(cWorld& world)
     selector.GetEvents().Purge();
     world.GetEntities().GetEvents().AddEvent(MakeEvent(kNamedObjectEvent, this, &cInGameScreen::OnEntitiesChanged));
     world.GetEntities().GetEvents().Purge();
+    world.GetEventHolder().AddEvent(
+        MakeEvent(kInGameWorldEvent, this, &cInGameScreen::UpdateIconSelectionMarks));
+    world.GetEventHolder().Purge();
     m_BoundWorld = &world;
     BindMissionEnd(world);
+    // The pop-ups count their time from here: game time that passed while
+    // the screen was away is no time they were seen.
+    if (auto* popups = dynamic_cast<cMessagePopups*>(world.GetMessagePopups()))
+        popups->ResetClock();
     UpdateFriendlyIcons();
     UpdateEnemyIcons();
     UpdateIconSlots();
@@ -188,6 +201,7 @@ void cInGameScreen::OnDeActivateTrack()
     // leaves exactly one of each.
     ForgetWorld();
     m_BoxDragActive = false;
+    ClearTerrainOutline();
     ReleaseInfoModel();
     if (m_Map)
         m_Map->Release();
@@ -202,6 +216,7 @@ void cInGameScreen::ForgetWorld()
     if (m_BoundWorld)
     {
         m_BoundWorld->GetSelector()->GetEvents().RemoveEvent(kInGameSelectionEvent, this);
+        m_BoundWorld->GetEventHolder().RemoveEvent(kInGameWorldEvent, this);
         if (cRootEntityCollection* entities = m_BoundWorld->FindEntities())
             entities->GetEvents().RemoveEvent(kNamedObjectEvent, this);
     }
@@ -291,7 +306,10 @@ void cInGameScreen::PruneSelection(cWorldSelector& selector) const
 void cInGameScreen::OpenInGameOptions()
 {
     cGame* game = cGame::Existing();
-    if ((game && game->GetState() != cGame::ePlay) || IsGuiScreenActive(ScreenNames::kInGameOptions))
+    // Not over the options screen, nor a second time over the in-game menu
+    // (it would forget that it paused the game).
+    if ((game && (game->GetState() != cGame::ePlay || game->GetOptionsVisited())) ||
+        IsGuiScreenActive(ScreenNames::kInGameOptions))
         return;
     m_OptionsPausedGame = game && !game->GetMultiplayer() && !game->IsPaused();
     if (m_OptionsPausedGame)

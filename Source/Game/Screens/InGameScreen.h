@@ -241,8 +241,10 @@ public:
     cOnScreenMarkers& GetMarkers() const { return *m_Markers; }
 
     // ---------------------------------------------------------- overlay (InGameOverlay.cpp)
-    // After "Background" draws: the hover mark follows the squad under the
-    // pointer, and the fire ranges show while FIRE waits for its target.
+    // After "Background" draws: with the pointer on the screen the terrain
+    // outline and the hover mark on the squad under it, the fire ranges
+    // while FIRE waits for its target, the facing preview, the heard events
+    // in the world's debug mode, the selection box, the markers last.
     void OnAfterRender();
     // A received chat line rises from the bottom left (network games only).
     void AddChatLine(const CString& line) override;
@@ -255,7 +257,8 @@ public:
 
     // ---------------------------------------------------------- information (InGameInformation.cpp)
     // Before the screen draws: the clock, the view's tool tip and the
-    // terrain outline, the chat lines and the network's waiting notice.
+    // terrain outline, the world's pop-up step, the chat lines and the
+    // network's waiting notice.
     void BeforeRender();
     // "TimeText" shows the game time as minutes and seconds.
     void UpdateTimeText(const cWorld& world);
@@ -376,8 +379,12 @@ private:
     void LeaveLostMission();
     void BindCommandButtons();
     void StartLevel(cWorld& world);
+    // The GUI root's hovered control is one of this screen's.
+    bool IsPointerOnScreen() const;
     void UpdateHoverMark(cWorldSelector& selector);
     void DrawFireRanges(cWorld& world);
+    // Each queued heard event draws its own debug circles.
+    void DrawHeardEvents(cWorld& world);
     void OnEntitiesChanged(cObject* notification);
 
     void SelectInBox(bool adding);

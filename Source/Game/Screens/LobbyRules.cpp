@@ -315,6 +315,7 @@ void cLobbyRules::Update()
         PublishOwnRecord(own);
     }
     ClearReadyWithoutSquads();
+    m_View.OfferChatFocus();
     if (m_IsServer)
     {
         const int count = CountRecords(false);
@@ -326,6 +327,7 @@ void cLobbyRules::Update()
         }
         m_ClientCount = count;
     }
+    m_View.SetSquadToolTip(SquadNameAt(m_View.GetHoveredSquad()));
     if (m_VersionMismatch)
     {
         m_VersionMismatch = false;
@@ -335,6 +337,14 @@ void cLobbyRules::Update()
         m_View.ShowMenu();
         m_View.ShowMessage(kVersionDiffers, false);
     }
+}
+
+CString cLobbyRules::SquadNameAt(int mine) const
+{
+    const std::vector<int>& squads = m_Squads.GetMine();
+    if (!HasLevel() || mine < 0 || mine >= static_cast<int>(squads.size()))
+        return CString();
+    return m_Squads.GetEntry(squads[static_cast<size_t>(mine)]).type.displayName;
 }
 
 void cLobbyRules::ClearReadyWithoutSquads()

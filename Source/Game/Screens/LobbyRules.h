@@ -36,6 +36,13 @@ public:
     virtual void SetOwnAddress(const CString& text) = 0;
     virtual void ClearMessages() = 0;
     virtual void AddMessage(const CString& name, const CString& text) = 0;
+    // The chat field takes the keyboard focus when no control holds it.
+    virtual void OfferChatFocus() = 0;
+    // The place in the squad grid under the pointer, as an index into the
+    // player's squads; -1 outside the grid.
+    virtual int GetHoveredSquad() = 0;
+    // The squad grid's tool tip (empty: none).
+    virtual void SetSquadToolTip(const CString& text) = 0;
     // Enables or disables every control of the lobby.
     virtual void EnableAll(bool enabled) = 0;
     // The message box; with `backOnClose` its button leaves the lobby.
@@ -124,6 +131,8 @@ public:
     int GetCredits() const;
     int GetCreditLimit() const { return m_CreditLimit; }
     const cLobbySquads& GetSquads() const { return m_Squads; }
+    // The shown name of the player's `mine`-th squad; empty for none.
+    CString SquadNameAt(int mine) const;
     // 0 ready, 1 not ready, 2 nobody there.
     int GetOwnReadyState() const { return m_OwnReady; }
     int GetOpponentReadyState() const { return m_OpponentReady; }

@@ -65,7 +65,7 @@ cMainMenu::~cMainMenu() { VisualTimerServer.RemoveCallbacks(this); }
 void cMainMenu::OnActivate()
 {
     if (cMouse* mouse = cMouse::Existing())
-        mouse->SetDrawCursor(true);
+        mouse->SetCursorSuppressed(false);
     ActivateGuiScreen(ScreenNames::kCovers);
     if (auto* covers = Find<cScreenCover>())
     {

@@ -13,41 +13,11 @@
 #include "Game/Screens/MultiplayerService.h"
 #include "Game/Screens/PlayerSettings.h"
 
-namespace
-{
-constexpr int kIPv4Parts = 4;
-constexpr int kLargestIPv4Part = 255;
-constexpr int kLongestIPv4Part = 3;
-} // namespace
-
 // ------------------------------------------------------------------ rules
 
 cMultiplayerJoinRules::cMultiplayerJoinRules(cJoinView& view, cMPApi& service, const CString& settingsFile)
     : m_View(view), m_Service(service), m_SettingsFile(settingsFile)
 {
-}
-
-bool cMultiplayerJoinRules::IsDottedIPv4(const CString& text)
-{
-    int parts = 0;
-    int digits = 0;
-    int part = 0;
-    for (int i = 0; i <= text.GetLength(); ++i)
-    {
-        const char c = i < text.GetLength() ? text[i] : '.';
-        if (c >= '0' && c <= '9')
-        {
-            part = part * 10 + (c - '0');
-            if (++digits > kLongestIPv4Part || part > kLargestIPv4Part)
-                return false;
-            continue;
-        }
-        if (c != '.' || digits == 0 || ++parts > kIPv4Parts)
-            return false;
-        digits = 0;
-        part = 0;
-    }
-    return parts == kIPv4Parts;
 }
 
 void cMultiplayerJoinRules::OnActivate()
@@ -99,12 +69,6 @@ void cMultiplayerJoinRules::Join()
     const CString address = m_View.GetAddress();
     if (address.GetLength() < kShortestAddress || address.GetLength() > kLongestAddress)
         return;
-    if (!IsDottedIPv4(address))
-    {
-        // Not an address: said at once rather than tried and timed out.
-        m_View.SetStatus(kFailed);
-        return;
-    }
     m_View.SetStatus(kJoining);
     m_Service.Join(address, kJoinRetryMs, kJoinTries);
     m_View.EnableAddress(false);

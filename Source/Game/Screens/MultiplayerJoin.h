@@ -60,9 +60,6 @@ public:
     void OnJoinResult(bool success, const CString& address);
     void Back();
 
-    // Four decimal numbers of 0 to 255 joined by dots, nothing else.
-    static bool IsDottedIPv4(const CString& text);
-
 private:
     cJoinView& m_View;
     cMPApi& m_Service;

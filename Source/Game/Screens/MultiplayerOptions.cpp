@@ -2,11 +2,15 @@
 #include "Game/Screens/MultiplayerOptions.h"
 
 #include "Common/Prism/Prism.h"
+#include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismEditField.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismImage.h"
 #include "Common/Prism/PrismListBox.h"
+#include "Common/Prism/PrismScreen.h"
+#include "Common/Prism/PrismScrollBar.h"
 #include "Common/Prism/PrismText.h"
+#include "Common/Prism/PrismToolTip.h"
 #include "Common/Network/Addresses.h"
 #include "Common/Network/NetworkException.h"
 #include "Common/Reflection/Event.h"
@@ -307,10 +311,47 @@ void cMultiplayerOptions::ClearMessages()
 void cMultiplayerOptions::AddMessage(const CString& name, const CString& text)
 {
     if (auto* list = FindControlAs<cPrismListBox>("Messages"))
+        AppendChat(*list, name, text);
+}
+
+void cMultiplayerOptions::AppendChat(cPrismListBox& list, const CString& name, const CString& text)
+{
+    const CString line = "<" + name + "> " + text;
+    bool fits = true;
+    if (g_Text && list.GetAreas().GetCount() > 0)
     {
-        list->AddItem("<" + name + "> " + text, list->GetItemCount());
-        list->SetSelected(list->GetItemCount() - 1);
+        g_Text->SetFont(list.GetFont());
+        fits = g_Text->Measure(line, false).width <= list.GetAreas().GetArea(0).width;
     }
+    if (fits)
+        list.AddItem(line, list.GetItemCount());
+    else
+    {
+        list.AddItem("<" + name + ">", list.GetItemCount());
+        list.AddItem(text, list.GetItemCount());
+    }
+    if (cPrismScrollBar* bar = list.GetScrollBar())
+        bar->SetPosition(float(list.GetItemCount()));
+}
+
+void cMultiplayerOptions::OfferChatFocus()
+{
+    cPrism* root = cPrism::Instance();
+    cPrismControl* chat = FindControl("NewMessage");
+    if (root && chat && !root->GetFocus() && GetScreen() && GetScreen()->IsActive())
+        root->SetFocus(chat);
+}
+
+int cMultiplayerOptions::GetHoveredSquad()
+{
+    const cPrismCursor cursor = cPrism::GetCursor();
+    return CellAt(cursor.x, cursor.y);
+}
+
+void cMultiplayerOptions::SetSquadToolTip(const CString& text)
+{
+    if (cPrismControl* grid = FindControl("UnitButton"))
+        grid->GetToolTip().SetText(text, grid->GetToolTip().GetHideWhilePressedRef());
 }
 
 void cMultiplayerOptions::EnableAll(bool enabled)

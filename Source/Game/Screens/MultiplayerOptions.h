@@ -16,6 +16,7 @@
 class cGame;
 class cImage3d;
 class cNamedObject;
+class cPrismListBox;
 
 class cMultiplayerOptions : public cDialog, private cLobbyView, private cLobbyGame
 {
@@ -42,6 +43,10 @@ public:
     // What the lobby sells of a squad prototype: its side, cost, icon and
     // names; false for anything that is no squad with squad props.
     static bool SquadTypeOf(const cNamedObject* prototype, cLobbySquads::cSquadType& type);
+    // A chat line at the end of the list: "<name> text" as one item when it
+    // fits the list's width in its font, else "<name>" and the text as two;
+    // the list scrolls to its end.
+    static void AppendChat(cPrismListBox& list, const CString& name, const CString& text);
 
 private:
     void OnActivate();
@@ -73,6 +78,9 @@ private:
     void SetOwnAddress(const CString& text) override;
     void ClearMessages() override;
     void AddMessage(const CString& name, const CString& text) override;
+    void OfferChatFocus() override;
+    int GetHoveredSquad() override;
+    void SetSquadToolTip(const CString& text) override;
     void EnableAll(bool enabled) override;
     void ShowMessage(const CString& text, bool backOnClose) override;
     void CloseMessage() override;

@@ -133,6 +133,11 @@ TEST_F(InGameInformationTest, OutlineRingsTheCursorsTerrainPatch)
             expected.insert({{patch.first - 1, i}, {patch.last + 1, i}, {i, patch.first - 1}, {i, patch.last + 1}});
         EXPECT_EQ(ring, expected);
     }
+    // The screen's going takes the outline with it.
+    ASSERT_FALSE(InGame().GetTerrainOutline().empty());
+    Screen("InGameScreen").Deactivate();
+    EXPECT_TRUE(InGame().GetTerrainOutline().empty());
+    Screen("InGameScreen").Activate();
 
     // With the terrain info on, only Ctrl asks for the outline.
     SetKeyState(VK_CONTROL, false);
@@ -177,4 +182,13 @@ TEST_F(InGameInformationTest, ChatLinesRiseTogetherAndKeepTheirDistance)
     }
     ASSERT_EQ(lines.size(), 1u) << "the top line goes near the top";
     EXPECT_STREQ(lines[0].text, "second");
+
+    // A new showing starts the lines' clock again: a line of the next game
+    // does not rise by the time the screen was away.
+    Screen("InGameScreen").Deactivate();
+    Screen("InGameScreen").Activate();
+    InGame().AddChatLine("next game");
+    InGame().DrawChatMessages(now += 60000);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FLOAT_EQ(lines[0].y, 430.0f);
 }

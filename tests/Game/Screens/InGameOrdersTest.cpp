@@ -328,7 +328,7 @@ TEST_F(InGameOrdersTest, TheFormationMenuAndTheStyleKeysOrderEverySelectedSquad)
     InGame().SelectCommand(cInGameScreen::eOrderDetonateClaymore);
     EXPECT_EQ(Take(), (tSent{"SCMD A STOP", "SCMD B STOP", "SCMD A DETONATE_CLAYMORE", "SCMD B DETONATE_CLAYMORE"}));
 
-    const cFormations* formations = game->GetFormations();
+    cFormations* formations = game->GetFormations();
     ASSERT_NE(formations, nullptr);
     std::vector<int> usable;
     for (int i = 0; i < formations->GetCount(); ++i)
@@ -338,8 +338,18 @@ TEST_F(InGameOrdersTest, TheFormationMenuAndTheStyleKeysOrderEverySelectedSquad)
     InGame().SelectCommand(cInGameScreen::eOrderFormation);
     menu.selected = int(usable.size()) - 1;
     InGame().OnFormationMenuSelect();
-    const std::string chosen = usable.empty() ? "" : std::to_string(usable.back());
-    const tSent expected = usable.empty() ? tSent{} : tSent{"FCMD A formation " + chosen, "FCMD B formation " + chosen};
+    // Without any available formation the order names none (-1).
+    const std::string chosen = usable.empty() ? "-1" : std::to_string(usable.back());
+    const tSent expected{"FCMD A formation " + chosen, "FCMD B formation " + chosen};
     EXPECT_EQ(Take(), expected);
+
+    // A choice past the available ones takes the last; with none left available the order names -1.
+    menu.selected = int(usable.size()) + 3;
+    InGame().OnFormationMenuSelect();
+    EXPECT_EQ(Take(), expected);
+    for (int i = 0; i < formations->GetCount(); ++i)
+        formations->GetAt(i)->SetUsableByPlayer(false);
+    InGame().OnFormationMenuSelect();
+    EXPECT_EQ(Take(), (tSent{"FCMD A formation -1", "FCMD B formation -1"}));
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "Game/App/ActiveMissionObjectives.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/EntityCollection.h"
+#include "Game/App/MainFrame.h"
 #include "Game/App/Mouse.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldCreator.h"
@@ -23,12 +24,15 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/MainViewport.h"
+#include "Game/Screens/MessagePopups.h"
+#include "TestSupport/SmallWorldDialogs.h"
 
 #include "ScreensFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +55,31 @@ TEST_F(InGameScreenTest, EachButtonKeepsOneBindingAKeyAndActivationsDoNotPileUp)
     Screen("InGameScreen").Deactivate();
     Screen("InGameScreen").Activate();
     EXPECT_EQ(Bindings(selection, 0, &InGame()), 1) << "deactivation took the last level's binding";
+
+    // The world's own notification refreshes the icons' selection marks.
+    cEventHolder& worldEvents = World().GetEventHolder();
+    EXPECT_EQ(Bindings(worldEvents, 0, &InGame()), 1);
+    cSquad& squad = AddSquad("Own");
+    InGame().UpdateFriendlyIcons();
+    Selector().Select(&squad);
+    ASSERT_FALSE(Panel("SquadIconSelection01").IsVisible());
+    worldEvents.Fire(0, -1);
+    EXPECT_TRUE(Panel("SquadIconSelection01").IsVisible());
+}
+
+TEST_F(InGameScreenTest, APopUpCountsItsTimeFromTheScreensLastShowing)
+{
+    const auto* popups = dynamic_cast<const cMessagePopups*>(World().GetMessagePopups());
+    ASSERT_NE(popups, nullptr);
+    World().ShowPopupText("Hold the bridge");
+    Frame();
+    ASSERT_TRUE(popups->IsShowing());
+    // A quarter of an hour of game time passes while the screen is away.
+    Screen("InGameScreen").Deactivate();
+    World().SetGameTime(World().GetGameTime() + 90000);
+    Screen("InGameScreen").Activate();
+    Frame();
+    EXPECT_TRUE(popups->IsShowing()) << "the time away is no time the message was seen";
 }
 
 TEST_F(InGameScreenTest, TheOptionsKeyWorksWithOnlyTheAlwaysShownScreen)
@@ -60,6 +89,12 @@ TEST_F(InGameScreenTest, TheOptionsKeyWorksWithOnlyTheAlwaysShownScreen)
     ASSERT_NE(Screen("Continous").GetHotKeys().Find("InGameOptions"), nullptr);
     EXPECT_EQ(Bindings(Screen("Continous").GetHotKeys().Find("InGameOptions")->GetEvents(), kGuiKeyReleased, &InGame()), 1);
     EXPECT_TRUE(Active("Continous"));
+    // While the options screen shows (its flag), the key opens nothing.
+    game->SetOptionsVisited(true);
+    Tap(VK_ESCAPE);
+    EXPECT_FALSE(Active("InGameOptions"));
+    EXPECT_FALSE(game->IsPaused());
+    game->SetOptionsVisited(false);
     Tap(VK_ESCAPE);
     EXPECT_TRUE(Active("InGameOptions"));
     EXPECT_TRUE(InGame().OptionsPausedGameRef());
@@ -217,6 +252,29 @@ TEST_F(InGameScreenTest, AClickSelectsThePickedUnitsSquad)
     EXPECT_EQ(View().PickedEntityRef(), nullptr) << "a unit leaving the world is no longer picked";
     own.ForgetMember(ownUnit);
     ownUnit.Destruct();
+}
+
+TEST_F(InGameScreenTest, ALevelTheEditorMakesUnderTheShownViewStillDropsAPickedUnitThatLeaves)
+{
+    // The view stays shown from play through the editor's new level and back into play.
+    constexpr UINT kNewLevelCommand = 57600;
+    game->EnterEditor();
+    CMainFrame frame{true};
+    frame.SetDialogs(std::make_unique<cSmallWorldDialogs>());
+    ASSERT_TRUE(frame.RunCommand(kNewLevelCommand));
+    ASSERT_TRUE(Active(cMainViewport::kName));
+    game->StartGame();
+
+    cSquad& squad = AddSquad("Own");
+    cUnit& unit = MemberOf(squad);
+    View().SetPickedEntity(&unit);
+    World().GetEntities().RemoveObject(&unit);
+    EXPECT_EQ(View().PickedEntityRef(), nullptr) << "the unit's leaving is heard in the new level too";
+    squad.ForgetMember(unit);
+    unit.Destruct();
+    // The refresh's cursor and tool tip read the pick: nothing of the unit is left to read.
+    InGame().Update(cInGameScreen::kRefreshSlot);
+    Frame();
 }
 
 TEST_F(InGameScreenTest, ASquadKeySelectsItsIconsSquadAndASecondPressSoonMovesTheCamera)

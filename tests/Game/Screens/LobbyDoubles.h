@@ -22,6 +22,9 @@ public:
     {
         messages.push_back("<" + Str(name) + "> " + Str(text));
     }
+    void OfferChatFocus() override { ++focusOffers; }
+    int GetHoveredSquad() override { return hoveredSquad; }
+    void SetSquadToolTip(const CString& text) override { squadToolTip = Str(text); }
     void EnableAll(bool enabled) override { this->enabled = enabled; }
     void ShowMessage(const CString& text, bool) override { message = Str(text); }
     void CloseMessage() override { message.clear(); }
@@ -30,7 +33,9 @@ public:
 
     bool hostControls = false;
     bool enabled = true;
-    std::string money, image, opponent, message, ownAddress;
+    std::string money, image, opponent, message, ownAddress, squadToolTip;
+    int hoveredSquad = -1;
+    int focusOffers = 0;
     std::vector<std::string> messages;
     int closed = 0;
     int menus = 0;

@@ -112,6 +112,25 @@ TEST_F(LobbyRulesTest, HostAndClientMeetOnTheHostsLevelAndOppositeSidesAndCountP
     EXPECT_EQ(Counts(*client), Counts(*host));
 }
 
+TEST_F(LobbyRulesTest, TheGridsToolTipNamesTheOwnSquadUnderThePointerAndTheChatIsOfferedTheFocus)
+{
+    Meet();
+    views[0].hoveredSquad = 1;
+    views[1].hoveredSquad = 0;
+    host->Update();
+    client->Update();
+    EXPECT_EQ(views[0].squadToolTip, "A2") << "the host's second squad of its side";
+    EXPECT_EQ(views[1].squadToolTip, "I1");
+    views[1].hoveredSquad = 1;
+    client->Update();
+    EXPECT_EQ(views[1].squadToolTip, "") << "the client's side has one squad";
+    views[0].hoveredSquad = -1;
+    host->Update();
+    EXPECT_EQ(views[0].squadToolTip, "") << "off the grid";
+    EXPECT_GT(views[0].focusOffers, 0);
+    EXPECT_GT(views[1].focusOffers, 0);
+}
+
 TEST_F(LobbyRulesTest, HostileLinesFromAClientAreRefusedWholeOnEveryPeer)
 {
     Meet();

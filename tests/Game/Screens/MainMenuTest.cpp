@@ -10,6 +10,7 @@
 #include "ScreensFixture.h"
 
 #include "Common/Prism/PrismText.h"
+#include "Game/App/Mouse.h"
 #include "Game/App/World.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,15 @@ TEST_F(MainMenuTest, EachVisitPlaysTheMenuMusicUnlessItAlreadyPlays)
     Screen("MainMenu").Activate();
     EXPECT_EQ(Calls("music-set:mainmenu"), 1) << "not restarted while it plays";
     EXPECT_TRUE(Active("Covers"));
+}
+
+TEST_F(MainMenuTest, EachVisitGivesBackTheMouseThatACutSceneTookAway)
+{
+    cMouse& mouse = cMouse::Instance();
+    mouse.SetCursorSuppressed(true);
+    Screen("MainMenu").Deactivate();
+    Screen("MainMenu").Activate();
+    EXPECT_FALSE(mouse.GetCursorSuppressed());
 }
 
 TEST_F(MainMenuTest, TheVeilLiftsOnTheSecondDrawnFrameOfEachVisit)

@@ -63,20 +63,8 @@ protected:
 };
 } // namespace
 
-TEST_F(MultiplayerJoinTest, OnlyADottedAddressOfSevenToFifteenCharactersIsTried)
+TEST_F(MultiplayerJoinTest, OnlyATextOfSevenToFifteenCharactersIsTried)
 {
-    struct
-    {
-        const char* address;
-        bool dotted;
-    } const cases[] = {
-        {"1.2.3.4", true},       {"127.0.0.1", true},   {"255.255.255.255", true}, {"1.2.3", false},
-        {"1.2.3.4.5", false},    {"256.1.1.1", false},  {"1..2.3", false},         {"a.b.c.d", false},
-        {" 1.2.3.4", false},     {"1.2.3.4 ", false},   {"0001.2.3.4", false},     {"", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(cMultiplayerJoinRules::IsDottedIPv4(c.address), c.dotted) << c.address;
-
     cMultiplayerJoinRules rules = Rules();
     rules.OnActivate();
     for (const char* tooShortOrLong : {"1.2.3.", "1.2.3.4.5.6.7.89"})
@@ -86,11 +74,17 @@ TEST_F(MultiplayerJoinTest, OnlyADottedAddressOfSevenToFifteenCharactersIsTried)
         EXPECT_EQ(view.status, cMultiplayerJoinRules::kReady) << tooShortOrLong << ": nothing happens";
         EXPECT_TRUE(view.enabled);
     }
+    EXPECT_FALSE(net.peers[1]->api->HasClient());
+
+    // The form is the service's to judge: a text that is no address is tried and fails there.
     view.address = "abc.def";
     rules.Join();
-    EXPECT_EQ(view.status, cMultiplayerJoinRules::kFailed) << "refused without a try";
+    EXPECT_EQ(view.status, cMultiplayerJoinRules::kJoining);
+    EXPECT_FALSE(view.enabled);
+    net.RunUntil([&] { return view.status != cMultiplayerJoinRules::kJoining; }, 3000);
+    EXPECT_EQ(view.status, cMultiplayerJoinRules::kFailed);
     EXPECT_TRUE(view.enabled);
-    EXPECT_FALSE(net.peers[1]->api->HasClient());
+    EXPECT_EQ(view.lobbies, 0);
 }
 
 TEST_F(MultiplayerJoinTest, ActivationEmptiesTheListAndShowsTheRememberedAddress)

@@ -8,7 +8,6 @@
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
 #include "Editor/Windows/PropertyDialog.h"
-#include "Game/App/FrameDialogs.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/Audio/MusicServer.h"
 #include "Game/Audio/MusicSet.h"
@@ -16,6 +15,7 @@
 #include "Game/Terrain/LandscapeColorCoder.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Platform/Framework/WindowMessages.h"
+#include "TestSupport/SmallWorldDialogs.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Editor/Windows/Gui/EditorAppTest.h"
@@ -29,19 +29,6 @@ constexpr UINT kEntitiesVisibleCommand = 242;
 constexpr UINT kTerrainTypeOverlayCommand = 32839;
 constexpr UINT kPathfinderOverlayCommand = 32841;
 constexpr UINT kNewCommand = 57600;
-
-// The New dialog answers with the smallest level; no file is chosen.
-class cSmallWorldDialogs : public cFrameDialogs
-{
-public:
-    CString ChooseFile(bool, const char*, const char*) override { return CString(); }
-    bool AskWorldSize(int& width, int& length) override
-    {
-        width = length = 65;
-        return true;
-    }
-    bool AskRescale(int&, int&, int&) override { return false; }
-};
 
 // Sets a value in each of the six tables and in the music server; the
 // texts each file must then hold.
@@ -123,7 +110,7 @@ TEST_F(EditorAppTest, TheEditorsDataAndDebugCommandsReachTheRunningGame)
         window->ShowWindow(SW_SHOW);
     frame.SetDialogs(std::make_unique<cSmallWorldDialogs>());
     ASSERT_TRUE(frame.RunCommand(kNewCommand));
-    ASSERT_EQ(game.GetWorld()->GetWidth(), 65.0f);
+    ASSERT_EQ(game.GetWorld()->GetWidth(), float(cSmallWorldDialogs::kSide));
     ASSERT_EQ(game.GetWorld()->GetEntities().GetCount(), 0) << "the new world";
     for (CPropertyDialog* window : {&general, &entity})
     {

@@ -14,7 +14,8 @@
 // then a right click on him gives the aimed fire order. A squad's icon
 // bar turns yellow, then red, as its members are hurt, and its command
 // buttons fill the panel five a row. While a fire order waits for its
-// target, the squad's range shows as a red circle. Each of the squad's
+// target, the squad's range shows as a red circle; in the world's debug
+// mode a heard event shows its circles. Each of the squad's
 // command buttons shows a picture of its own and, under the pointer, its
 // tool tip in the game's texts. A member hit by an enemy the side does not
 // see shows a red bar beside him, towards the shot. The map's edge walls
@@ -34,6 +35,8 @@
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/Unit.h"
 #include "Game/AI/PFMap.h"
+#include "Game/AI/SoundEvent.h"
+#include "Game/AI/SoundEventQueue.h"
 #include "GuiImages/GuiImages.h"
 #include "Game/App/Mouse.h"
 #include "Game/Terrain/Weather.h"
@@ -55,6 +58,7 @@
 #include "Common/Network/Commands.h"
 #include "Game/Audio/SpeechManager.h"
 #include "Platform/DirectSound/AudioOutput.h"
+#include "Platform/Win32/SystemClock.h"
 #include "TestSupport/EnvironmentVariable.h"
 
 // Last: wx's headers define names of ours as macros.
@@ -141,6 +145,30 @@ double MeanGrey(const cReadBackGraphics& frame)
         }
     return count ? sum / count : 0;
 }
+
+// The program's millisecond clock (timeGetTime, GetTickCount) running at a
+// fraction of real time while it is installed. Two quick presses of a key
+// are timed on that clock; between them the GUI must draw a few frames,
+// which a loaded machine running the sanitized program may stretch past the
+// half second a player's double press takes.
+class cSlowedMilliseconds : public cSystemClock
+{
+public:
+    explicit cSlowedMilliseconds(uint32_t slowdown)
+        : m_Slowdown(slowdown), m_Start(cSystemClock::GetMilliseconds()), m_Previous(InstallSystemClock(this))
+    {
+    }
+    ~cSlowedMilliseconds() override { InstallSystemClock(m_Previous); }
+    cSlowedMilliseconds(const cSlowedMilliseconds&) = delete;
+    cSlowedMilliseconds& operator=(const cSlowedMilliseconds&) = delete;
+
+    uint32_t GetMilliseconds() const override { return m_Start + (cSystemClock::GetMilliseconds() - m_Start) / m_Slowdown; }
+
+private:
+    uint32_t m_Slowdown;
+    uint32_t m_Start;
+    const cSystemClock* m_Previous;
+};
 
 class InGamePlayGuiTest : public BundledAppTest
 {
@@ -607,14 +635,19 @@ TEST_F(InGamePlayGuiTest, ANumberKeySelectsASquadAndTheMapsClicksMoveTheCameraAn
     EXPECT_NEAR(camera.GetPosTarget().y, middle.y, slack);
     ASSERT_TRUE(CameraComesToRest());
 
-    // Two quick presses of the squad's key take the camera back to the squad.
+    // Two quick presses of the squad's key take the camera back to the squad
+    // (the presses as quick as a player's however slowly the frames come).
     CChildView& view = Frame()->GetView();
-    for (int press = 0; press < 2; ++press)
     {
-        view.SendMessage(WM_KEYDOWN, kFirstSquadKey, 1);
-        RunFrames(1);
-        view.SendMessage(WM_KEYUP, kFirstSquadKey, 1);
-        RunFrames(1);
+        constexpr uint32_t kClockSlowdown = 8;
+        const cSlowedMilliseconds quickHands(kClockSlowdown);
+        for (int press = 0; press < 2; ++press)
+        {
+            view.SendMessage(WM_KEYDOWN, kFirstSquadKey, 1);
+            RunFrames(1);
+            view.SendMessage(WM_KEYUP, kFirstSquadKey, 1);
+            RunFrames(1);
+        }
     }
     ASSERT_TRUE(camera.GetPosTargetSet() || CameraComesToRest());
     EXPECT_NEAR(camera.GetPosTarget().x, squad->GetPos().x, 1.0f) << "to the squad";
@@ -1259,7 +1292,7 @@ TEST_F(InGamePlayGuiTest, ASquadSelectedAloneShowsItsKindsEmblemOnItsBadge)
     CloseLikeAPlayer();
 }
 
-TEST_F(InGamePlayGuiTest, WhileAFireOrderWaitsForItsTargetTheSquadsRangeIsARedCircle)
+TEST_F(InGamePlayGuiTest, WhileAFireOrderWaitsForItsTargetTheSquadsRangeIsARedCircleAndInDebugModeHeardEventsShowTheirs)
 {
     cWorld& world = PlayTheDemo();
     MouseOverTheMap();
@@ -1299,6 +1332,51 @@ TEST_F(InGamePlayGuiTest, WhileAFireOrderWaitsForItsTargetTheSquadsRangeIsARedCi
     }
     EXPECT_GT(redPixels(), before + 100) << "a red circle appears";
     EXPECT_GT(onCircle, 2) << "on the rim of the squad's range";
+
+    // In the world's debug mode each heard event draws its circles: an
+    // impact's in half-opaque yellow, one across each axis. The game is
+    // paused, so that the queue keeps the event (it forgets its events once
+    // a second of play) and nothing moves between the frames compared.
+    Dialog<cInGameScreen>().ClearTargetingMode();
+    Game().Pause();
+    tVec3<float> heard = RimPoint(world, centre, range);
+    heard.z = world.GetHeightServer()->GetHeight(heard.x, heard.y);
+    constexpr float kHeardRange = 4.0f;
+    world.GetSoundEventQueue()->AddEvent(new cSoundEvent(heard, kHeardRange, cSoundEvent::eImpact, nullptr));
+    RunFrames(2);
+    const tFrame quiet = device->rows;
+    // The rim's points of the level circle (1 above the event) that turned clearly yellower than in `quiet`.
+    const auto yellowedRim = [&](int& visible) {
+        const auto yellowness = [](const uint8_t* bgr) { return int(bgr[2]) + int(bgr[1]) - 2 * int(bgr[0]); };
+        int yellowed = 0;
+        visible = 0;
+        for (int step = 0; step < 32; ++step)
+        {
+            const float angle = float(step) * 2.0f * float(M_PI) / 32.0f;
+            const tVec3<float> rim = heard + tVec3<float>{kHeardRange * std::cos(angle), kHeardRange * std::sin(angle), 1};
+            int px = 0, py = 0;
+            if (!DevicePoint(world, rim, px, py) || py >= device->height * 2 / 3)
+                continue;
+            ++visible;
+            bool found = false;
+            for (int y = std::max(0, py - 2); y <= std::min(device->height - 1, py + 2) && !found; ++y)
+                for (int x = std::max(0, px - 2); x <= std::min(device->width - 1, px + 2) && !found; ++x)
+                    found = yellowness(&device->rows[size_t(y)][size_t(x) * 4]) >
+                            yellowness(&quiet[size_t(y)][size_t(x) * 4]) + 60;
+            yellowed += found;
+        }
+        return yellowed;
+    };
+    world.SetDebugMode(true);
+    RunFrames(2);
+    int visible = 0;
+    const int shown = yellowedRim(visible);
+    ASSERT_GT(visible, 8) << "the event's rim lies in the view";
+    EXPECT_GT(shown, visible / 2) << "its level circle shows in yellow";
+    world.SetDebugMode(false);
+    RunFrames(2);
+    EXPECT_LT(yellowedRim(visible), visible / 4) << "without debug mode the event draws nothing";
+    Game().Resume();
     CloseLikeAPlayer();
 }
 
