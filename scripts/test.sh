@@ -34,10 +34,11 @@ fi
 # with full debug information (-g), which only a debugger needs.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
   -DVANTREL_SANITIZE=ON -DVANTREL_TESTS=ON -DVANTREL_SHARED_LIBS=ON -DVANTREL_COMPILER_CACHE=$compiler_cache >/dev/null
-cmake --build build/test -j "$jobs"
 # Benchmarks are measured in a tree without sanitizers (README.md); here their
-# sources are only checked to compile, quickly, so that a broken one fails the run.
-cmake --build build/test -j "$jobs" --target benchmarks
+# sources are only checked to compile, quickly, so that a broken one fails the
+# run. One build of both: the checks fill the cores the last long test files
+# leave idle.
+cmake --build build/test -j "$jobs" --target all benchmarks
 phase_done "build"
 
 cd build/test
