@@ -365,11 +365,9 @@ endfunction()
 # the end of the folder's CMakeLists.txt, after any vantrel_test_alone.
 # Window tests ("gui") run whole programs for seconds each, every entry on an
 # X display of its own (scripts/own-display.sh), so that they run side by
-# side: a share per two source files keeps one slow case from holding up the
-# rest, while each entry's own start, X server and leak check at exit (about
-# four seconds on two cores) are paid half as often as with a share per file.
+# side: a share per source file keeps one slow case from holding up the rest.
 set(VANTREL_SOURCES_PER_SHARE 4)
-set(VANTREL_GUI_SOURCES_PER_SHARE 2)
+set(VANTREL_GUI_SOURCES_PER_SHARE 1)
 function(vantrel_add_gtest target)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL vantrel_register_gtest [[${target}]] ${ARGN})")
 endfunction()
