@@ -5,26 +5,45 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Each phase's wall-clock time, printed as it ends: where a slow run spent it.
+phase_start=$SECONDS
+phase_done() {
+  echo "== $1: $((SECONDS - phase_start)) s" >&2
+  phase_start=$SECONDS
+}
+
 scripts/deps.sh
+phase_done "packages"
 
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vantrel-ccache}
 jobs=$(nproc)
+# A CI run (CI=true) that starts from an empty compiler cache has nothing to
+# gain from it, and filling it costs about 15% more compile time: ccache runs
+# the preprocessor and hashes the precompiled headers for every file. Such a
+# run compiles directly; any other goes through the cache.
+compiler_cache=ON
+if [ "${CI:-}" = true ] && [ -z "$(find "$CCACHE_DIR" -type f -print -quit 2>/dev/null)" ]; then
+  compiler_cache=OFF
+fi
 
 # Line tables only (-g1): the sanitizers' reports still name file and line,
 # inlined frames included, and the build takes about 18% less processor time than
 # with full debug information (-g), which only a debugger needs.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-  -DVANTREL_SANITIZE=ON -DVANTREL_TESTS=ON -DVANTREL_SHARED_LIBS=ON >/dev/null
-cmake --build build/test -j "$jobs"
+  -DVANTREL_SANITIZE=ON -DVANTREL_TESTS=ON -DVANTREL_SHARED_LIBS=ON -DVANTREL_COMPILER_CACHE=$compiler_cache >/dev/null
 # Benchmarks are measured in a tree without sanitizers (README.md); here their
-# sources are only checked to compile, quickly, so that a broken one fails the run.
-cmake --build build/test -j "$jobs" --target benchmarks
+# sources are only checked to compile, quickly, so that a broken one fails the
+# run. One build of both: the checks fill the cores the last long test files
+# leave idle.
+cmake --build build/test -j "$jobs" --target all benchmarks
+phase_done "build"
 
 cd build/test
 timeout 1800 ctest --output-on-failure -j "$jobs" --timeout 300 -LE gui
+phase_done "headless tests"
 if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
   # Every window-test entry runs on an X display of its own
   # (scripts/own-display.sh), so they run side by side like the rest. The
@@ -50,4 +69,6 @@ if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
   LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true timeout 2400 \
     ctest --output-on-failure -j "$((gui_jobs + beside))" --resource-spec-file window-cores.json \
     --timeout 300 --repeat until-pass:3 -L gui
+  phase_done "window tests"
 fi
+

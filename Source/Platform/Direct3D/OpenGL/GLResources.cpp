@@ -237,28 +237,48 @@ cGLBackBuffer::cGLBackBuffer(cDeviceWindow* window, uint32_t width, uint32_t hei
 
 void cGLBackBuffer::BeforeLock() { ReadPixels(m_Window, GL_BACK, *this); }
 
+namespace
+{
+// Rows read from OpenGL, which counts them from the bottom, put in the order
+// Direct3D counts them, from the top.
+void FlipReadRows(uint8_t* pixels, size_t rowBytes, size_t rowCount)
+{
+    std::vector<uint8_t> row(rowBytes);
+    for (size_t top = 0, bottom = rowCount - 1; top < bottom; ++top, --bottom)
+    {
+        std::memcpy(row.data(), pixels + top * rowBytes, rowBytes);
+        std::memcpy(pixels + top * rowBytes, pixels + bottom * rowBytes, rowBytes);
+        std::memcpy(pixels + bottom * rowBytes, row.data(), rowBytes);
+    }
+}
+} // namespace
+
 void cGLBackBuffer::ReadPixels(cDeviceWindow* window, unsigned readBuffer, cMemorySurface& target)
 {
     const unsigned bytes = D3DFormatBytesPerPixel(target.GetFormat());
     if (bytes != 4 && target.GetFormat() != D3DFMT_R5G6B5)
         return;
+    const GLsizei width = GLsizei(target.GetWidth()), height = GLsizei(target.GetHeight());
+    const size_t rowBytes = size_t(width) * bytes;
+    if (height == 0 || target.GetPitch() != rowBytes)
+        return;
     window->MakeCurrent();
     int windowWidth = 0, windowHeight = 0;
     window->GetClientSize(windowWidth, windowHeight);
-    const GLsizei width = GLsizei(target.GetWidth()), height = GLsizei(target.GetHeight());
-    // The back buffer lies in the window's top-left corner.
+    // The back buffer lies in the window's top-left corner; what a smaller
+    // window leaves out reads as black.
     const GLint bottom = windowHeight - height;
-    std::vector<uint8_t> rows(size_t(width) * height * bytes);
+    if (windowWidth < width || windowHeight < height)
+        std::memset(target.GetBits(), 0, target.GetSize());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(readBuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // Straight into the surface, whose rows are packed as OpenGL packs them:
+    // every drawn frame takes a back-buffer lock, and a frame's worth of
+    // fresh memory for each read cost more than the read itself.
     if (bytes == 4)
-        glReadPixels(0, bottom, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+        glReadPixels(0, bottom, width, height, GL_BGRA, GL_UNSIGNED_BYTE, target.GetBits());
     else
-        glReadPixels(0, bottom, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, rows.data());
-    // OpenGL counts rows from the bottom, Direct3D from the top.
-    const size_t rowBytes = size_t(width) * bytes;
-    for (GLsizei y = 0; y < height; ++y)
-        std::memcpy(target.GetBits() + size_t(y) * target.GetPitch(), &rows[size_t(height - 1 - y) * rowBytes],
-                    rowBytes);
+        glReadPixels(0, bottom, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, target.GetBits());
+    FlipReadRows(target.GetBits(), rowBytes, size_t(height));
 }

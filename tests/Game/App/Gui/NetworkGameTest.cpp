@@ -9,7 +9,8 @@
 // lists it and joins; each buys a squad and declares itself ready; the host
 // starts; both play 300 turns with the desynchronisation check on. Each
 // child writes what it saw to its folder; the test compares the two peers'
-// reports and those of a second pair making the same choices.
+// reports and those of a second pair making the same choices at the same
+// time, on ports of its own.
 #include "Common/Image/Tga.h"
 #include "Common/Prism/PrismEditField.h"
 #include "Common/Prism/PrismListBox.h"
@@ -683,11 +684,14 @@ private:
     int m_ExitCode = -1;
 };
 
-// Two free UDP ports of this machine, as "server finder".
-std::string FreePeerPorts()
+// Two free UDP ports of this machine for each of `games`, as "server finder".
+std::vector<std::string> FreePeerPorts(size_t games)
 {
-    const std::vector<int> ports = FreeUdpPorts(2);
-    return std::to_string(ports[0]) + " " + std::to_string(ports[1]);
+    const std::vector<int> ports = FreeUdpPorts(static_cast<int>(2 * games));
+    std::vector<std::string> pairs;
+    for (size_t game = 0; game < games; ++game)
+        pairs.push_back(std::to_string(ports[2 * game]) + " " + std::to_string(ports[2 * game + 1]));
+    return pairs;
 }
 
 // What a peer reported, its desync.log and how it ended.
@@ -699,19 +703,24 @@ struct cPeerReport
     std::string output;
 };
 
-// Runs a host and a guest of the plan to the end, for at most `limit` of real time.
-std::vector<cPeerReport> RunNetworkPeers(const char* plan, const std::filesystem::path& folder,
-                                         std::chrono::minutes limit)
+// Runs a host and a guest of the plan to the end in each folder, every game
+// at the same time on ports of its own (a game's minutes are game time on
+// the clock, which games side by side share), for at most `limit` of real
+// time; each game's reports, host first.
+std::vector<std::vector<cPeerReport>> RunNetworkGames(const char* plan, const std::vector<std::filesystem::path>& folders,
+                                                      std::chrono::minutes limit)
 {
-    const std::string ports = FreePeerPorts();
+    const std::vector<std::string> ports = FreePeerPorts(folders.size());
     const char* roles[] = {kHostRole, kGuestRole};
     std::vector<std::unique_ptr<cPeerXServer>> servers;
     std::vector<std::unique_ptr<cPeerProcess>> peers;
-    for (const char* role : roles)
-    {
-        servers.push_back(std::make_unique<cPeerXServer>());
-        peers.push_back(std::make_unique<cPeerProcess>(role, plan, folder / role, folder, ports, servers.back()->GetDisplay()));
-    }
+    for (size_t game = 0; game < folders.size(); ++game)
+        for (const char* role : roles)
+        {
+            servers.push_back(std::make_unique<cPeerXServer>());
+            peers.push_back(std::make_unique<cPeerProcess>(role, plan, folders[game] / role, folders[game], ports[game],
+                                                           servers.back()->GetDisplay()));
+        }
     const auto end = std::chrono::steady_clock::now() + limit;
     const auto allEnded = [&] {
         bool ended = true;
@@ -721,22 +730,23 @@ std::vector<cPeerReport> RunNetworkPeers(const char* plan, const std::filesystem
     };
     while (!allEnded() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    std::vector<cPeerReport> reports;
+    std::vector<std::vector<cPeerReport>> games(folders.size());
     for (size_t i = 0; i < peers.size(); ++i)
     {
+        const std::filesystem::path folder = folders[i / 2] / roles[i % 2];
         cPeerReport report;
         report.exitCode = peers[i]->HasEnded() ? peers[i]->GetExitCode() : -1;
         report.output = peers[i]->Output();
-        std::ifstream in(folder / roles[i] / kPeerReportFile);
+        std::ifstream in(folder / kPeerReportFile);
         for (std::string line; std::getline(in, line);)
         {
             const size_t space = line.find(' ');
             report.items[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
         }
-        report.desyncLog = ReadWholeFile(folder / roles[i] / "log" / "desync.log");
-        reports.push_back(report);
+        report.desyncLog = ReadWholeFile(folder / "log" / "desync.log");
+        games[i / 2].push_back(report);
     }
-    return reports;
+    return games;
 }
 
 // The lines of a desync.log that are not a bare row of asterisks; how many lines there are.
@@ -782,13 +792,10 @@ std::string ExpectTheyAgree(const std::vector<cPeerReport>& peers)
 TEST(NetworkGameTest, TwoCopiesJoinBuyStartAndPlay300TurnsAlikeAndASecondPairPlaysThemAlikeAgain)
 {
     const cTempTree folders;
-    const std::vector<cPeerReport> first = RunNetworkPeers(kLobbyPlan, folders.Root() / "first", std::chrono::minutes(12));
-    const std::string fingerprint = ExpectTheyAgree(first);
-    if (HasFailure())
-        return;
-    const std::vector<cPeerReport> second =
-        RunNetworkPeers(kLobbyPlan, folders.Root() / "second", std::chrono::minutes(12));
-    EXPECT_EQ(ExpectTheyAgree(second), fingerprint) << "the same choices give the same game";
+    const std::vector<std::vector<cPeerReport>> games =
+        RunNetworkGames(kLobbyPlan, {folders.Root() / "first", folders.Root() / "second"}, std::chrono::minutes(12));
+    const std::string fingerprint = ExpectTheyAgree(games[0]);
+    EXPECT_EQ(ExpectTheyAgree(games[1]), fingerprint) << "the same choices give the same game";
 }
 
 // Both sides under AI: each player sends its squads against the other's at
@@ -802,7 +809,7 @@ TEST(NetworkGameTest, TwoCopiesJoinBuyStartAndPlay300TurnsAlikeAndASecondPairPla
 TEST(NetworkGameTest, BothSidesSentAgainstEachOtherPlayTwoSimulatedMinutesAlikeOnTwoPeers)
 {
     const cTempTree folders;
-    const std::vector<cPeerReport> peers = RunNetworkPeers(kBattlePlan, folders.Root(), std::chrono::minutes(15));
+    const std::vector<cPeerReport> peers = RunNetworkGames(kBattlePlan, {folders.Root()}, std::chrono::minutes(15)).front();
     ExpectTheyAgree(peers);
     for (const cPeerReport& peer : peers)
         EXPECT_GT(std::atof(peer.items.count("walked") ? peer.items.at("walked").c_str() : "0"), 10.0)
