@@ -215,6 +215,11 @@ function(vantrel_precompile target)
       vantrel_use_wx(${owner})
     endif()
     target_precompile_headers(${owner} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      # Without the headers' times in it, a header restored from the compiler
+      # cache still matches the headers of a fresh checkout.
+      target_compile_options(${owner} PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
   endif()
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
@@ -495,8 +500,11 @@ endfunction()
 #   nice -n 10 build/fuzz/tests/fuzz/<Area>/fuzz_<Name> -jobs=1 -workers=1 \
 #     -max_total_time=600 <new corpus folder> tests/fuzz/<Area>/corpus
 # Each folder says what its targets read and which test replays the inputs
-# kept in its regressions/.
-if(VANTREL_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+# kept in its regressions/. The sanitized test tree turns them off
+# (VANTREL_FUZZ=OFF): their coverage callbacks would slow every test program
+# that links an instrumented library, and the tests replay the kept inputs.
+option(VANTREL_FUZZ "Build the libFuzzer targets (clang with VANTREL_SANITIZE)" ON)
+if(VANTREL_FUZZ AND VANTREL_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   include(CheckCXXSourceCompiles)
   set(CMAKE_REQUIRED_FLAGS -fsanitize=fuzzer)
   set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=fuzzer)
@@ -511,7 +519,7 @@ endif()
 
 function(vantrel_fuzz_target name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;INSTRUMENT" ${ARGN})
-  if(NOT VANTREL_HAVE_LIBFUZZER)
+  if(NOT (VANTREL_FUZZ AND VANTREL_HAVE_LIBFUZZER))
     return()
   endif()
   set(target fuzz_${name})

@@ -29,11 +29,17 @@ if [ "${CI:-}" = true ] && [ -z "$(find "$CCACHE_DIR" -type f -print -quit 2>/de
   compiler_cache=OFF
 fi
 
-# Line tables only (-g1): the sanitizers' reports still name file and line,
-# inlined frames included, and the build takes about 18% less processor time than
-# with full debug information (-g), which only a debugger needs.
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-  -DVANTREL_SANITIZE=ON -DVANTREL_TESTS=ON -DVANTREL_SHARED_LIBS=ON -DVANTREL_COMPILER_CACHE=$compiler_cache >/dev/null
+# The test tree is compiled by clang: with the sanitizers on it takes about 40%
+# less processor time than GCC does (the run command's release tree keeps
+# GCC, so the code is held to both compilers), and its undefined-behaviour
+# checks include float-to-integer overflow. Line tables only (-g1): the
+# sanitizers' reports still name file and line, inlined frames included, and
+# the build takes about 18% less processor time than with full debug
+# information (-g), which only a debugger needs. The fuzz targets are built in
+# a tree of their own (cmake/Vantrel.cmake).
+cmake -S . -B build/test -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DVANTREL_SANITIZE=ON -DVANTREL_FUZZ=OFF \
+  -DVANTREL_TESTS=ON -DVANTREL_SHARED_LIBS=ON -DVANTREL_COMPILER_CACHE=$compiler_cache >/dev/null
 # Benchmarks are measured in a tree without sanitizers (README.md); here their
 # sources are only checked to compile, quickly, so that a broken one fails the
 # run. One build of both: the checks fill the cores the last long test files

@@ -95,7 +95,9 @@ void PaintTuft(cPicture& atlas, int cell, int blades, float lean, uint32_t seed)
         for (int y = int(top); y < kCell; ++y)
         {
             // y 0 is the tip (the picture's top row is v 0), kCell - 1 the foot.
-            const float t = (float(y) - top) / (float(kCell) - top);
+            // The first row can lie just above the tip: t is kept at 0 there,
+            // or the light below would overflow its byte.
+            const float t = std::max(0.0f, (float(y) - top) / (float(kCell) - top));
             const float centre = root + tipShift * (1.0f - t);
             const float half = width * t / 2.0f + 0.5f;
             for (int x = int(centre - half); x <= int(centre + half); ++x)

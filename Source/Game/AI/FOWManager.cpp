@@ -365,13 +365,15 @@ void cFOWManager::Reveal(cWorldTerrainMap& map, float radius, float x, float y, 
     uint8_t* cells = map.GetByteCells();
     if (const std::vector<uint8_t>* scaled = cells && std::isfinite(fraction) ? ScaledStamp(whole, fraction) : nullptr)
     {
-        const size_t columns = size_t(map.GetColumns());
+        const ptrdiff_t columns = map.GetColumns();
         for (int j = j0; j < j1; ++j)
         {
-            uint8_t* row = cells + size_t(top + j) * columns + size_t(left);
+            // Indexed from the map's first cell: the stamp's left edge can lie
+            // off the map, and a pointer there would be out of bounds.
+            const ptrdiff_t row = ptrdiff_t(top + j) * columns + left;
             const uint8_t* from = scaled->data() + size_t(j) * size_t(side);
             for (int i = i0; i < i1; ++i)
-                row[i] = std::max(row[i], from[i]);
+                cells[row + i] = std::max(cells[row + i], from[i]);
         }
         return;
     }

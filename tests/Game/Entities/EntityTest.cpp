@@ -201,8 +201,8 @@ TEST(Entity, IdentifiersRestartWithEveryWorld)
 
 TEST(Entity, SetTriggerEventReplacesEveryEventHeld)
 {
+    int deleted = 0; // outlives the entity, whose last event counts into it
     tEntityPtr entity = MakePrototype("E");
-    int deleted = 0;
     for (int i = 0; i < 3; ++i)
         entity->AddTriggerEvent(new cCountingEvent(deleted, false));
     entity->SetTriggerEvent(new cCountingEvent(deleted, false));
@@ -218,8 +218,10 @@ TEST(Entity, SetTriggerEventReplacesEveryEventHeld)
 
 TEST(Entity, TriggerEventsRunOnceAndSurviveRunsThatRemoveOthers)
 {
-    tEntityPtr entity = MakePrototype("E");
+    // Declared before the entity: the events it still holds count their
+    // deletion into it when the entity goes.
     int deleted = 0;
+    tEntityPtr entity = MakePrototype("E");
     auto* first = new cCountingEvent(deleted, true);
     auto* second = new cCountingEvent(deleted, false);
     auto* third = new cCountingEvent(deleted, false);

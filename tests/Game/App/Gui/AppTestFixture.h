@@ -196,9 +196,11 @@ private:
         {
             width = GetBackBufferWidth();
             height = GetBackBufferHeight();
-            rows.clear();
+            // Each row is copied into the one kept before it: a frame's rows
+            // allocated afresh every frame cost more than the copy.
+            rows.resize(size_t(height));
             for (int y = 0; y < height; ++y)
-                rows.emplace_back(bits + size_t(y) * pitch, bits + size_t(y) * pitch + size_t(width) * 4);
+                rows[size_t(y)].assign(bits + size_t(y) * pitch, bits + size_t(y) * pitch + size_t(width) * 4);
             ++frames;
         }
         cGfxApiGraphics::UnlockBackBuffer();

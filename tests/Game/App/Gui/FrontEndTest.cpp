@@ -809,8 +809,10 @@ protected:
             shown.push_back(Str(list.GetItemText(i)));
         // Each row as the expected line, the one-off row with one more enemy loss.
         std::vector<std::string> expected = shown, oneOff = shown;
-        for (const auto& [name, value] : values)
+        for (const auto& entry : values)
         {
+            const auto& name = entry.first;
+            const auto& value = entry.second;
             const auto row = std::find_if(shown.begin(), shown.end(),
                                           [&](const std::string& text) { return text.rfind(name + "#", 0) == 0; });
             ASSERT_NE(row, shown.end()) << name << " is listed";
