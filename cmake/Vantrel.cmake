@@ -61,13 +61,13 @@ endif()
 if(NOT DEFINED CMAKE_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
 endif()
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 # A test program's batches are twice as large: compiled without optimisation,
 # every batch emits its own copy of each inline function it uses (GoogleTest's
 # macros, our headers' accessors), all instrumented, and that code generation
-# is most of a test batch's time. Sixteen files to a batch take about a
-# fifth less processor time than two batches of eight (1.9 GB at most).
-set(VANTREL_TEST_UNITY_BATCH_SIZE 16)
+# is most of a test batch's time. With clang, batches of 16 and 32 files take
+# about a tenth less processor time in all than batches of 8 and 16.
+set(VANTREL_TEST_UNITY_BATCH_SIZE 32)
 if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a batch every .cpp is an included file, where GCC warns about each test
   # fixture in an anonymous namespace; the fixtures are right where they are.

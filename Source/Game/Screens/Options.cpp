@@ -124,7 +124,7 @@ void RebuildLandscape()
         world->RebuildLandscape();
 }
 
-void SetToolTipDelay(int32_t index)
+void ApplyToolTipDelay(int32_t index)
 {
     if (cPrism* root = cPrism::Instance())
         root->SetToolTipDelay(cOptions::kToolTipDelayStep * (index + 1));
@@ -290,7 +290,7 @@ void cOptions::ApplyChoice(uint32_t popup, int32_t index)
     case eTextureDetail: return SetTextureDetail(index);
     case eLandscapeDetail: return RebuildLandscape();
     case eDifficultyLevel: return cGlobalParameters::ResetEnemyMuls();
-    case eToolTipDelay: return SetToolTipDelay(index);
+    case eToolTipDelay: return ApplyToolTipDelay(index);
     default: return;
     }
 }

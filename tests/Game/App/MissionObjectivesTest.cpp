@@ -58,7 +58,7 @@ protected:
 };
 
 // Counts the mission-end events.
-struct cMissionEnd
+struct cObjectivesEnd
 {
     void OnCompleted() { ++completed; }
     void OnFailed() { ++failed; }
@@ -163,11 +163,11 @@ TEST_F(MissionObjectivesTest, ANetworkGameShowsNoObjectivesText)
 
 TEST_F(MissionObjectivesTest, TheMissionEndsOnceDuringPlayAndCompletionWins)
 {
-    cMissionEnd end;
+    cObjectivesEnd end;
     objectives.GetEvents().AddEvent(MakeEvent(cActiveMissionObjectives::kMissionCompletedEvent, &end,
-                                              &cMissionEnd::OnCompleted));
+                                              &cObjectivesEnd::OnCompleted));
     objectives.GetEvents().AddEvent(MakeEvent(cActiveMissionObjectives::kMissionFailedEvent, &end,
-                                              &cMissionEnd::OnFailed));
+                                              &cObjectivesEnd::OnFailed));
     objectives.SetForceCompleted(true);
     objectives.SetForceFailed(true);
     int32_t source = GameLogicTimerServer.GetSourceTime();

@@ -421,7 +421,7 @@ TEST_F(UnitKindsAppTest, SwitchedToTheGameTheParkedHelicoptersRotorWashesTheGrou
 
 namespace
 {
-constexpr int kMoveOrder = 1;
+constexpr int kSceneMoveOrder = 1;
 // The scene's game time (3,000 of the 20 ms ticks) and its clocks: 40 ms
 // steps of game logic, four a frame.
 constexpr int32_t kScenePlayMs = 60000;
@@ -707,7 +707,7 @@ TEST_F(UnitKindsAudioTest, EachVehiclesEngineIsHeardItsPitchRisesAsItDrivesAndFr
         const auto driven = [&] { return std::hypot(listened->GetPos().x - start.x, listened->GetPos().y - start.y); };
         tVec3<float> goal = start - tVec3<float>{kDrive, 0, 0};
         goal.z = world.GetHeightServer()->GetHeight(goal.x, goal.y);
-        CommandSubmit::Submit(new cPosRotCommand(int32_t(squad.GetID()), kMoveOrder, goal.x, goal.y, goal.z, 0.0f));
+        CommandSubmit::Submit(new cPosRotCommand(int32_t(squad.GetID()), kSceneMoveOrder, goal.x, goal.y, goal.z, 0.0f));
         ASSERT_TRUE(FramesUntil([&] { return driven() > 1.0f; }, std::chrono::seconds(30))) << "it sets off";
         const float setOff = driven();
         const cHeard driving = ListenFor(kListenSeconds);
