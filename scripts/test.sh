@@ -37,7 +37,7 @@ fi
 # the build takes about 18% less processor time than with full debug
 # information (-g), which only a debugger needs. The fuzz targets are built in
 # a tree of their own (cmake/Vantrel.cmake).
-cmake -S . -B build/test -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B build/test -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DVANTREL_SANITIZE=ON -DVANTREL_FUZZ=OFF \
   -DVANTREL_TESTS=ON -DVANTREL_SHARED_LIBS=ON -DVANTREL_COMPILER_CACHE=$compiler_cache >/dev/null
 # Benchmarks are measured in a tree without sanitizers (README.md); here their
