@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential clang libclang-rt-14-dev cmake ninja-build ccache lld pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  build-essential clang libclang-rt-dev cmake ninja-build ccache lld pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libwxgtk3.2-dev libsdl2-dev libmpg123-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   xvfb xauth libgl1-mesa-dri libx11-dev twolame sox locales-all
