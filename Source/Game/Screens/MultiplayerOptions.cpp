@@ -316,7 +316,8 @@ void cMultiplayerOptions::AddMessage(const CString& name, const CString& text)
 
 void cMultiplayerOptions::AppendChat(cPrismListBox& list, const CString& name, const CString& text)
 {
-    const CString line = "<" + name + "> " + text;
+    const CString speaker = "<" + name + ">";
+    const CString line = speaker + " " + text;
     bool fits = true;
     if (g_Text && list.GetAreas().GetCount() > 0)
     {
@@ -327,7 +328,7 @@ void cMultiplayerOptions::AppendChat(cPrismListBox& list, const CString& name, c
         list.AddItem(line, list.GetItemCount());
     else
     {
-        list.AddItem("<" + name + ">", list.GetItemCount());
+        list.AddItem(speaker, list.GetItemCount());
         list.AddItem(text, list.GetItemCount());
     }
     if (cPrismScrollBar* bar = list.GetScrollBar())
