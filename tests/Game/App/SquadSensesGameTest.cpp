@@ -1,8 +1,10 @@
 // What a squad perceives in the real game, on a new flat world with the
-// bundled riflemen and the world's own sound queue. A rifleman walked east
-// by his mover faces east: his squad looks at the squad ahead of him and not
-// at the one beside him, and seeks the shot fired ahead, not the nearer one
-// beside him.
+// bundled riflemen and the world's own sight server and sound queue. A
+// rifleman walked east by his mover faces east: his squad looks at the
+// squad ahead of him and not at the one beside him, and seeks the shot
+// fired ahead, not the nearer one beside him. His line of fire, as the
+// sight server keeps it for the script conditions, reaches as far as his
+// rifle does, behind his back too, and no farther, whatever he sees.
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
@@ -188,4 +190,31 @@ TEST_F(SquadSensesGame, ARiflemanWalkedEastLooksAtTheSquadAheadAndSeeksTheShotTh
     const auto* sought = ObjectCast<cCommandTarget>(walkers.GetMachine()->GetVariable("SoundEventAndSeek"));
     ASSERT_NE(sought, nullptr);
     EXPECT_EQ(sought->GetPos(), ahead.GetPos()) << "the shot ahead, not the nearer one beside him";
+}
+
+TEST_F(SquadSensesGame, TheLineOfFireReachesAsFarAsTheRifleBehindTheRiflemansBackTooAndNoFartherWhateverHeSees)
+{
+    cUnit& walker = WalkEast();
+    ASSERT_NE(walker.GetWeaponByStyle(cWeaponStyleEnum::ePrimary), nullptr) << "his rifle";
+    const tVec3<float> at = walker.GetPos();
+    const struct
+    {
+        const char* squad;
+        const char* unit;
+        tVec3<float> offset;
+        bool seen, inLineOfFire;
+    } rows[] = {
+        {"Behind", "Behind_0", {-20, 0, 0}, false, true}, // behind his back, within the rifle's reach
+        {"Near", "Near_0", {40, 0, 0}, true, true},       // ahead within both
+        {"Far", "Far_0", {65, 0, 0}, true, false},        // ahead in sight, beyond the rifle's reach
+    };
+    for (const auto& row : rows)
+        AddSquad(row.squad, kOtherSide, at + row.offset);
+    Play(kSecondOfSteps); // the sight server's refreshes
+    cESContext context(m_Squads.front()->GetMachine());
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(Holds<cUHasLineOfSight>(context, "Walker_0", row.unit), row.seen) << row.squad;
+        EXPECT_EQ(Holds<cUHasLineOfFire>(context, "Walker_0", row.unit), row.inLineOfFire) << row.squad;
+    }
 }
