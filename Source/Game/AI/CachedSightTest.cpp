@@ -7,7 +7,7 @@ void cCachedSightTest::Compute(const cSightSubjects& units)
 {
     result = false;
     if (second && first && !units.IsDead(*second) && !second->GetHided() && units.IsActive(*second))
-        result = units.CanSeeUnit(*second, *first);
+        result = units.HasLineOfFire(*second, *first);
     valid = true;
 }
 

@@ -1,6 +1,6 @@
-// cCachedSightTest: the verdict whether one unit sees another, kept by the
-// observing unit's observer for each other unit and recomputed only after
-// the observer has invalidated it.
+// cCachedSightTest: the verdict whether one unit has a line of fire to
+// another, kept by the target's observer for each unit that looked at it
+// and recomputed only after the observer has invalidated it.
 #pragma once
 
 class cEntity;
@@ -11,7 +11,7 @@ struct cCachedSightTest
     cCachedSightTest(cEntity* first, cEntity* second) : first(first), second(second) {}
 
     void Invalidate() { valid = false; }
-    // `second` sees `first` while it is alive, shown and active.
+    // `second` could hit `first` while it is alive, shown and active.
     void Compute(const cSightSubjects& units);
     // The verdict, computed first when it is not valid.
     bool Get(const cSightSubjects& units);

@@ -9,7 +9,7 @@
 //
 // The filters reach units and squads through cSightSubjects, which the
 // entity code answers: whether an entity is a unit, its squad, facing, cone,
-// life and sight, and the squad's ranges.
+// life, sight and line of fire, and the squad's ranges.
 #pragma once
 
 #include "Common/System/Array.h"
@@ -33,7 +33,9 @@ public:
     virtual float GetSixthSenseRange(const cEntity& squad) const = 0;
     virtual bool IsDead(const cEntity& unit) const = 0;
     virtual bool IsActive(const cEntity& unit) const = 0;
-    virtual bool CanSeeUnit(const cEntity& unit, const cEntity& other) const = 0;
+    // The unit could hit the other with its main weapon: the line of fire,
+    // which knows no view cone and reaches as far as the weapon does.
+    virtual bool HasLineOfFire(const cEntity& unit, const cEntity& other) const = 0;
     // How far the unit is seen, and how much distance its own eyes need per
     // unit of that range (its detecting).
     virtual float GetVisibilityRange(const cEntity& unit) const = 0;

@@ -70,8 +70,9 @@ public:
                                float range) const override;
     bool HasLineOfSightBetween(const cEntity& entity, const cEntity& other, int testMask, float range) const override;
 
-    // The unit's line-of-fire verdict for the other, computed when not kept;
-    // false when the two were never tested against each other.
+    // Whether the other could hit the unit (the other's line of fire,
+    // cUnit::CanShootAt), computed when not kept; false when the other never
+    // looked at the unit.
     bool HasSightRecord(const cUnit& unit, const cUnit& other) override;
     // Blank-separated: the observer's active flag, its four side counts,
     // its four seen-ever flags, the unit's position and orientation flags,

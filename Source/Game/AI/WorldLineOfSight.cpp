@@ -48,9 +48,9 @@ bool cUnitSightSubjects::IsDead(const cEntity& unit) const { return AsSightUnit(
 
 bool cUnitSightSubjects::IsActive(const cEntity& unit) const { return unit.IsEnabled(); }
 
-bool cUnitSightSubjects::CanSeeUnit(const cEntity& unit, const cEntity& other) const
+bool cUnitSightSubjects::HasLineOfFire(const cEntity& unit, const cEntity& other) const
 {
-    return AsSightUnit(unit)->SeesEntity(const_cast<cEntity&>(other));
+    return AsSightUnit(unit)->CanShootAt(const_cast<cEntity&>(other));
 }
 
 float cUnitSightSubjects::GetVisibilityRange(const cEntity& unit) const { return AsSightUnit(unit)->GetVisibility(); }

@@ -19,8 +19,8 @@ public:
     float GetSixthSenseRange(const cEntity& squad) const override;
     bool IsDead(const cEntity& unit) const override;
     bool IsActive(const cEntity& unit) const override;
-    // The unit's own sight test of the other (its CanSee).
-    bool CanSeeUnit(const cEntity& unit, const cEntity& other) const override;
+    // The unit's own line-of-fire test of the other (its CanShootAt).
+    bool HasLineOfFire(const cEntity& unit, const cEntity& other) const override;
     float GetVisibilityRange(const cEntity& unit) const override;
     float GetSightFactor(const cEntity& unit) const override;
     float GetHeight(const cEntity& entity) const override;

@@ -343,7 +343,10 @@ void cSoldier::Disarm()
 void cSoldier::Unmount(cEntity& vehicle)
 {
     cModel* model = vehicle.GetModel();
-    c3dRoot* node = model ? model->FindNode("_MOUNTPOS") : nullptr;
+    c3dRoot* found = model ? model->FindNode("_MOUNTPOS") : nullptr;
+    // Only a scene node marks the exit: a flare of that name has no axes to
+    // turn the soldier by.
+    c3dRoot* node = found && found->IsKindOf(c3dNode::GetTag()) ? found : nullptr;
     if (node)
     {
         const Matrix4 world = node->GetWorldMatrix();

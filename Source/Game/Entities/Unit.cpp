@@ -480,8 +480,9 @@ void cUnit::DrawDebugLines()
         cGfxApi::DrawCameraLine(*camera, from, to, kDebugPathColour);
         from = to;
     }
+    // Along the Direction as the movers walk it, from +x.
     const float direction = GetDirection();
-    const tVec3<float> ahead = {std::sin(direction), std::cos(direction), 0};
+    const tVec3<float> ahead = {std::cos(direction), std::sin(direction), 0};
     cGfxApi::DrawCameraLine(*camera, GetPos(), GetPos() + ahead * kDebugHeadingLength, kDebugHeadingColour);
 }
 

@@ -33,8 +33,9 @@ public:
                                        float range) const = 0;
     virtual bool HasLineOfSightBetween(const cEntity& entity, const cEntity& other, int testMask,
                                        float range) const = 0;
-    // The unit's line-of-fire record of the other, as the last refresh left
-    // it (computed when not kept); false when the two were never tested.
+    // The unit's record of the other's line of fire to it, as the last
+    // refresh left it (computed when not kept); false when the two were
+    // never tested.
     virtual bool HasSightRecord(const cUnit& unit, const cUnit& other) = 0;
     // Who sees the unit, as a save game keeps it; empty when nothing is kept.
     virtual CString GetSavedSight(const cUnit&) const { return {}; }

@@ -45,9 +45,12 @@ float RemainingPathLength(const tVec3<float>& position, const std::deque<tVec3<f
 {
     if (path.empty())
         return 0.0f;
+    // The waypoints lie on the ground, so a leg between two of them climbs
+    // with it; the vehicle's own height may be off the ground (a helicopter
+    // in flight), so the leg to the front waypoint is taken on the flat.
     float length = GroundDistance(position, path.front());
     for (size_t i = 1; i < path.size(); ++i)
-        length += GroundDistance(path[i - 1], path[i]);
+        length += Length(path[i] - path[i - 1]);
     return length;
 }
 

@@ -11,8 +11,9 @@ class cUnit;
 
 // Distance across the ground (x, y).
 float GroundDistance(const tVec3<float>& a, const tVec3<float>& b);
-// The path's segments from its front to its back plus the ground distance
-// from `position` to the front; 0 for an empty path.
+// The lengths of the path's segments from its front to its back, slopes
+// included, plus the ground distance from `position` to the front; 0 for an
+// empty path.
 float RemainingPathLength(const tVec3<float>& position, const std::deque<tVec3<float>>& path);
 // A difference of two headings into (-pi, pi]: 2 pi added when it is below
 // pi, then taken off when it exceeds pi (right for differences of two

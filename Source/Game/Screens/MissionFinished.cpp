@@ -12,6 +12,7 @@
 #include "Game/App/GameSubsystems.h"
 #include "Game/App/MissionObjective.h"
 #include "Game/App/MissionStats.h"
+#include "Game/App/NameValuePair.h"
 #include "Game/App/Mouse.h"
 #include "Game/Screens/BackgroundScreen.h"
 #include "Game/Screens/CampaignFiles.h"
@@ -129,13 +130,13 @@ void cMissionFinished::FillObjectives() const
     if (!list)
         return;
     list->Clear();
-    const cGame* game = cGame::Existing();
-    const cMissionObjectiveList* objectives = game ? game->GetMissionObjectives() : nullptr;
-    for (int i = 0; objectives && i < objectives->GetCount(); ++i)
-    {
-        const cMissionObjective& objective = *objectives->GetAt(i);
-        list->AddItem(FormatObjective(objective.GetDescription(), objective.GetState()), 0);
-    }
+    cGame* game = cGame::Existing();
+    if (!game)
+        return;
+    // The objectives the mission decided, as they were decided; the level's
+    // others, and those still open, have no result to show.
+    for (const cNameValuePair& finished : game->GetFinishedObjectives())
+        list->AddItem(FormatObjective(finished.name, finished.value), 0);
 }
 
 void cMissionFinished::FillStats() const

@@ -1,9 +1,9 @@
 // cMissionFinished: the screen "MissionFinished", the result of a mission.
 // It says whether the mission was completed or failed over a picture for
-// each, lists the state of every mission objective and the mission
-// statistics, and plays the result's music. A completed campaign mission
-// goes on ("NextButton": the save screen, or the credits after the last
-// mission), a failed one may be restarted from the point saved when it
+// each, lists the objectives the mission completed or failed and the
+// mission statistics, and plays the result's music. A completed campaign
+// mission goes on ("NextButton": the save screen, or the credits after the
+// last mission), a failed one may be restarted from the point saved when it
 // began ("RestartButton"); scenarios and network games only go back to the
 // main menu, which fades the music out under a darkening veil first.
 #pragma once

@@ -14,11 +14,13 @@
 #include "Game/AI/SoundEventQueue.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/EventRegistryTypeEnum.h"
+#include "Game/Entities/MoverHeading.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/ScriptFunctions/UnitCallSupport.h"
 
 #include <cmath>
+#include <numbers>
 
 IMPLEMENT_CLASS(cSIsSoundEventNotInRegistry);
 IMPLEMENT_CLASS(cSIsSoundEventAndSeek);
@@ -35,6 +37,8 @@ namespace
 constexpr const char* kSoundOwnerNames[] = {"Both", "Own", "Enemy"};
 // Beyond this many degrees the squad seeks sounds all around.
 constexpr int kSeekAllAround = 160;
+// The mover heading of the +y direction.
+constexpr float kAlongY = std::numbers::pi_v<float> / 2;
 
 bool IsOfListenedSide(const cHeardSound& sound, const cSquad& squad, int owner)
 {
@@ -84,17 +88,16 @@ tArray<cHeardSound> FindUnregisteredSounds(const cSquad& squad, int owner, int t
     return passed;
 }
 
-// The member looks towards the point across the ground (headings as the
-// units' Direction counts them), within half the angle either way, the wrap
-// at a full turn included. A point right above or below the member counts
-// as faced.
-bool FacesPointOnGround(const cUnit& member, const tVec3<float>& point, float halfAngle)
+// How far the member's Direction lies from the ground direction to the
+// point, in [0, pi]: both headings count from +x as the movers walk them,
+// the wrap at a full turn included. A point straight above or below the
+// member counts as lying along +y.
+float AngleOffFacing(const cUnit& member, const tVec3<float>& point)
 {
     const float dx = point.x - member.GetPos().x;
     const float dy = point.y - member.GetPos().y;
-    if (dx == 0.0f && dy == 0.0f)
-        return true;
-    return std::fabs(WrapHeading(member.GetDirection() - HeadingOf(dx, dy))) <= halfAngle;
+    const float toPoint = dx == 0.0f && dy == 0.0f ? kAlongY : MoverHeadingOf(dx, dy);
+    return std::fabs(WrapHeading(member.GetDirection() - toPoint));
 }
 
 int SoundLifeTimeOf(cESFInt* lifeTime, cESContext* context) { return lifeTime ? lifeTime->GetInt(context) : 0; }
@@ -155,12 +158,15 @@ bool IsSourceUnregistered(const cSquad& squad, const cEntity& source, int listen
     return type < 0 || !registry->Contains(value, type);
 }
 
-bool IsFacedBySquad(const cSquad& squad, const tVec3<float>& point, float halfAngle)
+bool IsFacedBySquad(const cSquad& squad, const tVec3<float>& point, float halfAngle, eFacingEdge edge)
 {
     for (int i = 0; i < squad.GetMemberCount(); ++i)
     {
         const cUnit* member = squad.GetMember(i);
-        if (member && FacesPointOnGround(*member, point, halfAngle))
+        if (!member)
+            continue;
+        const float off = AngleOffFacing(*member, point);
+        if (edge == eFacingEdgeSeen ? off <= halfAngle : off < halfAngle)
             return true;
     }
     return false;
@@ -214,7 +220,7 @@ bool cSIsSoundEventAndSeek::Evaluate(cESContext* context)
     for (const cHeardSound& sound : FindUnregisteredSounds(*squad, m_SoundOwner, m_SoundType, m_OmitOwn))
     {
         const tVec3<float> point = sound.event->GetPosition();
-        if (m_SeekAngle <= kSeekAllAround && !IsFacedBySquad(*squad, point, halfAngle))
+        if (m_SeekAngle <= kSeekAllAround && !IsFacedBySquad(*squad, point, halfAngle, eFacingEdgeSeen))
             continue;
         const float distance = LengthSquared(point - from);
         if (!nearest || distance < best)

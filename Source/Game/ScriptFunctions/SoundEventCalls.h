@@ -42,9 +42,17 @@ tArray<cHeardSound> ListHeardSounds(const cSquad& squad, int type);
 // when listening to ALL, else none of the registry type the listened type
 // is remembered as (movement and shouts are never remembered).
 bool IsSourceUnregistered(const cSquad& squad, const cEntity& source, int listenedType);
-// A member looks towards the point across the ground within half the angle
-// (radians) either way, the wrap at a full turn included.
-bool IsFacedBySquad(const cSquad& squad, const tVec3<float>& point, float halfAngle);
+// Whether a member whose facing lies exactly half the angle off the point
+// faces it: seeking sounds counts that edge of the view, looking at squads
+// does not.
+enum eFacingEdge : int
+{
+    eFacingEdgeSeen,
+    eFacingEdgeUnseen,
+};
+// A member faces the point across the ground within half the angle
+// (radians) either way of its Direction, the wrap at a full turn included.
+bool IsFacedBySquad(const cSquad& squad, const tVec3<float>& point, float halfAngle, eFacingEdge edge);
 
 // The sides of heard sounds a call listens to: "Both", "Own", "Enemy".
 class SoundOwnerEnum : public cEnumAttribute

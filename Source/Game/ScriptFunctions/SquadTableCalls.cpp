@@ -285,7 +285,8 @@ bool cSTILook::Test(cSquadTableEntry& entry, cESContext* context)
 {
     const cSquad* running = GetRunningSquad(context);
     return running && entry.GetSquad() &&
-           IsFacedBySquad(*running, entry.GetSquad()->GetPos(), float(m_SeekAngle * kDegreesToRadians));
+           IsFacedBySquad(*running, entry.GetSquad()->GetPos(), float(m_SeekAngle * kDegreesToRadians),
+                          eFacingEdgeUnseen);
 }
 
 void cSTILook::DeclareClass(cClass1& c)

@@ -49,7 +49,7 @@ public:
     float GetSixthSenseRange(const cEntity&) const override { return 0; }
     bool IsDead(const cEntity&) const override { return false; }
     bool IsActive(const cEntity&) const override { return true; }
-    bool CanSeeUnit(const cEntity&, const cEntity&) const override { return true; }
+    bool HasLineOfFire(const cEntity&, const cEntity&) const override { return true; }
     float GetVisibilityRange(const cEntity&) const override { return 100; }
     float GetSightFactor(const cEntity&) const override { return 1; }
     float GetHeight(const cEntity&) const override { return 1; }

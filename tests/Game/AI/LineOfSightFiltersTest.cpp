@@ -208,16 +208,16 @@ TEST_F(LineOfSightFiltersTest, TheLineAgainstATransformedBodyBox)
 
 TEST_F(LineOfSightFiltersTest, TheCachedVerdictIsComputedOnceUntilInvalidated)
 {
-    subjects.seeing[target] = observer;
+    subjects.firingAt[target] = observer;
     cCachedSightTest record(observer, target);
     EXPECT_FALSE(record.valid);
-    EXPECT_TRUE(record.Get(subjects)) << "the second unit sees the first";
+    EXPECT_TRUE(record.Get(subjects)) << "the second unit could hit the first";
     EXPECT_TRUE(record.Get(subjects));
-    EXPECT_EQ(subjects.canSeeCalls, 1);
+    EXPECT_EQ(subjects.lineOfFireCalls, 1);
     record.Invalidate();
     subjects.units[target].dead = true;
     EXPECT_FALSE(record.Get(subjects));
-    EXPECT_EQ(subjects.canSeeCalls, 1) << "a dead unit sees nothing";
+    EXPECT_EQ(subjects.lineOfFireCalls, 1) << "a dead unit hits nothing";
     subjects.units[target].dead = false;
     target->SetHided(true);
     record.Invalidate();

@@ -34,10 +34,10 @@ public:
     float GetSixthSenseRange(const cEntity& squad) const override { return squads.at(&squad).sixthSense; }
     bool IsDead(const cEntity& unit) const override { return units.at(&unit).dead; }
     bool IsActive(const cEntity& unit) const override { return units.at(&unit).active; }
-    bool CanSeeUnit(const cEntity& unit, const cEntity& other) const override
+    bool HasLineOfFire(const cEntity& unit, const cEntity& other) const override
     {
-        ++canSeeCalls;
-        return seeing.count(&unit) && seeing.at(&unit) == &other;
+        ++lineOfFireCalls;
+        return firingAt.count(&unit) && firingAt.at(&unit) == &other;
     }
     float GetVisibilityRange(const cEntity& unit) const override { return units.at(&unit).visibility; }
     float GetSightFactor(const cEntity& unit) const override { return units.at(&unit).sightFactor; }
@@ -54,8 +54,8 @@ public:
 
     std::map<const cEntity*, cUnit> units;
     std::map<const cEntity*, cSquad> squads;
-    std::map<const cEntity*, const cEntity*> seeing;
+    std::map<const cEntity*, const cEntity*> firingAt;
     std::map<const cEntity*, float> heights;
     std::map<const cEntity*, cModel*> bodies;
-    mutable int canSeeCalls = 0;
+    mutable int lineOfFireCalls = 0;
 };

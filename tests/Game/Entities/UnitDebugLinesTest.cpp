@@ -8,9 +8,9 @@
 
 #include "Common/Scene/Camera.h"
 #include "Game/Entities/EntityController.h"
+#include "Game/Entities/MoverHeading.h"
 
 #include <cstring>
-#include <numbers>
 #include <vector>
 
 namespace
@@ -91,7 +91,7 @@ TEST_F(UnitDebugLines, ThePathRunsWhiteAboveTheGroundAndTheHeadingGreen)
 {
     cUnit& unit = Place(Prototype<cUnit>("Scout"), "Scout1", {10, 20, 1});
     unit.SetSavedPath("12 20 1;12 24 2");
-    unit.SetDirection(std::numbers::pi_v<float> / 2); // facing +x
+    unit.SetDirection(MoverHeadingOf(1, 0)); // facing +x, as a mover walking that way counts it
     unit.Draw();
 
     const std::vector<cDrawnLine> lines = LinesDrawn();
@@ -107,6 +107,12 @@ TEST_F(UnitDebugLines, ThePathRunsWhiteAboveTheGroundAndTheHeadingGreen)
     EXPECT_NEAR(lines[2].end.y, 20.0f, 1e-5f);
     EXPECT_EQ(lines[2].end.z, 1.0f);
     EXPECT_EQ(lines[2].colour, 0x8000FF00u) << "half-transparent green";
+
+    unit.SetDirection(MoverHeadingOf(0, 1));
+    unit.Draw();
+    const cDrawnLine facingY = LinesDrawn().back();
+    EXPECT_NEAR(facingY.end.x, 10.0f, 1e-5f) << "facing +y";
+    EXPECT_NEAR(facingY.end.y, 25.0f, 1e-5f);
 }
 
 TEST_F(UnitDebugLines, OutsideDebugModeOrWithoutACameraNothingIsDrawn)

@@ -124,13 +124,31 @@ TEST_F(UnitModel, ASoldierLeavesSixUnitsOppositeTheExitsXAxis)
         EXPECT_EQ(row.soldier->GetStaminaMultiplier(), 1.0f);
     }
 
-    cVehicle& bare = Place<cVehicle>(m_Box, {0.0f, 0.0f, 0.0f});
-    cSoldier& third = Place<cSoldier>(m_Box, {5.0f, 5.0f, 0.0f});
-    third.SetStaminaMultiplier(0.25f);
-    third.Unmount(bare);
-    EXPECT_EQ(third.GetPos().x, 5.0f) << "no exit node: the soldier stays";
-    EXPECT_FALSE(third.GetUnmounted());
-    EXPECT_EQ(third.GetStaminaMultiplier(), 1.0f);
+    // No exit: no node of the name, or only a flare that answers to it.
+    WriteFile("effects/flares/_MOUNTPOS", "[Flare] { }");
+    cBmodWriter flared(bmod::kVersionVertexExtras);
+    bmod_pieces::TexturedBox(flared, 0, "Hull", "box.tga", kBoxMaterial);
+    cBmodFlare flare;
+    flare.position = {2.0f, 0.0f, 0.0f};
+    flare.file = "_mountpos";
+    flared.Flare(flare);
+    const std::string flaredModel = WriteModel("flared.bmod", flared.Finish());
+    for (const std::string& model : {m_Box, flaredModel})
+    {
+        SCOPED_TRACE(model);
+        cVehicle& vehicle = Place<cVehicle>(model, {0.0f, 0.0f, 0.0f});
+        cSoldier& soldier = Place<cSoldier>(m_Box, {5.0f, 5.0f, 0.0f});
+        soldier.SetDirection(0.3f);
+        soldier.SetStaminaMultiplier(0.25f);
+        host->log.clear();
+        soldier.Unmount(vehicle);
+        EXPECT_EQ(soldier.GetPos(), (tVec3<float>{5.0f, 5.0f, 0.0f})) << "the soldier stays";
+        EXPECT_EQ(soldier.GetDirection(), 0.3f);
+        EXPECT_TRUE(host->log.empty()) << host->log.front();
+        EXPECT_FALSE(soldier.GetUnmounted());
+        EXPECT_EQ(soldier.GetStaminaMultiplier(), 1.0f);
+    }
+    EXPECT_NE(placed[placed.size() - 2]->GetModel()->FindNode("_MOUNTPOS"), nullptr) << "the flare has the name";
 }
 
 // The vehicle turned as the movers turn it, its +y onto the heading: at

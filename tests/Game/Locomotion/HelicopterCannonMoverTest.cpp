@@ -128,6 +128,34 @@ TEST_F(HelicopterMover, ATightTurnSlowsItTheSameWayRightAndLeft)
     EXPECT_FLOAT_EQ(speeds[0], 0.19f) << "slowed by NegativeAcceleration";
 }
 
+// The glide down to the target starts when the path left, the climb of its
+// legs over the ground included, is short enough; the helicopter's own
+// height over its front waypoint does not count.
+TEST_F(HelicopterMover, TheDescentStartsByTheLengthOfThePathLeftOverTheHills)
+{
+    const struct
+    {
+        const char* what;
+        float height;
+        std::deque<tVec3<float>> path;
+        bool descends;
+    } rows[] = {
+        {"over the flat", 0, {{4, 0, 0}, {8, 0, 0}}, true},
+        {"high above the front waypoint", 40, {{4, 0, 0}, {8, 0, 0}}, true},
+        {"towards a hilltop", 0, {{4, 0, 0}, {8, 0, 6}}, false},
+    };
+    for (const auto& row : rows)
+    {
+        cHelicopter& helicopter = MakeHelicopter();
+        helicopter.SetAltitude(m_Props->GetFlyingAltitude());
+        SetHillyRoute(helicopter, row.path);
+        helicopter.SetPos({0, 0, row.height});
+        m_Mover->Update();
+        EXPECT_EQ(helicopter.GetVerticalSpeed() < 0.0f, row.descends) << row.what;
+        EXPECT_EQ(helicopter.GetAltitude() < m_Props->GetFlyingAltitude(), row.descends) << row.what;
+    }
+}
+
 TEST_F(HelicopterMover, APathWithNoLengthLeftOnlyRunsTheAltitudeControl)
 {
     cHelicopter& helicopter = MakeHelicopter(RotorModel(25));

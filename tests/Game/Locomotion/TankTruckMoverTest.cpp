@@ -79,6 +79,28 @@ TEST(VehicleSteps, TheTurnRadiusCapSlowsOnlyForATargetInsideACircle)
     EXPECT_TRUE(std::isinf(BrakingSpeed(5, 0))) << "no deceleration, no braking limit";
 }
 
+// The waypoints lie on the ground, so the legs between them climb with it;
+// the vehicle itself may fly, so the leg to the front waypoint is flat.
+TEST(VehicleSteps, TheRemainingLengthClimbsWithThePathButNotWithTheVehicle)
+{
+    const struct
+    {
+        const char* what;
+        tVec3<float> from;
+        std::deque<tVec3<float>> path;
+        float length;
+    } rows[] = {
+        {"no path", {0, 0, 0}, {}, 0.0f},
+        {"on the flat", {0, 0, 0}, {{3, 4, 0}, {3, 10, 0}}, 11.0f},
+        {"up a slope", {0, 0, 0}, {{3, 4, 0}, {3, 10, 8}}, 15.0f},
+        {"down it again", {0, 0, 0}, {{3, 4, 0}, {3, 10, 8}, {3, 16, 0}}, 25.0f},
+        {"flying high over the front waypoint", {0, 0, 40}, {{3, 4, 0}, {3, 10, 8}}, 15.0f},
+        {"standing on a hill above it", {3, 4, 12}, {{3, 4, 0}, {6, 8, 0}}, 5.0f},
+    };
+    for (const auto& row : rows)
+        EXPECT_FLOAT_EQ(RemainingPathLength(row.from, row.path), row.length) << row.what;
+}
+
 TEST_F(TankMover, DrivesStraightToItsTargetSpeedingUpByAccelerationAndStopsThere)
 {
     cUnit& tank = MakeTank();
@@ -171,6 +193,35 @@ TEST_F(TankMover, EdgesOfThePathAndOfTheTolerance)
         {
             EXPECT_FLOAT_EQ(tank.GetPos().x, row.xAfter) << row.what;
         }
+    }
+}
+
+// Two ground units from the end of a path that climbs 30 the tank still has
+// the whole climb to drive: it speeds up where on the flat it brakes.
+TEST_F(TankMover, APathUpAHillIsLongerThanItsMapAndTheTankBrakesOnlyForItsWholeLength)
+{
+    const struct
+    {
+        const char* what;
+        std::deque<tVec3<float>> path;
+        bool brakes;
+    } rows[] = {
+        {"on the flat", {{1, 0, 0}, {2, 0, 0}}, true},
+        {"up a hill", {{1, 0, 0}, {2, 0, 30}}, false},
+    };
+    for (const auto& row : rows)
+    {
+        cUnit& tank = MakeTank();
+        m_Props->SetMaxSpeed(1.0f);
+        m_Props->SetAcceleration(0.25f);
+        SetHillyRoute(tank, row.path);
+        tank.SetSpeed(0.5f);
+        m_Mover->Update();
+        const float braking = BrakingSpeed(RemainingPathLength({0, 0, 0}, row.path) -
+                                               m_Props->GetWaypointPosTolerance() / 2,
+                                           m_Props->GetNegativeAcceleration());
+        EXPECT_FLOAT_EQ(tank.GetSpeed(), row.brakes ? braking : 0.75f) << row.what;
+        EXPECT_EQ(tank.GetSpeed() < 0.75f, row.brakes) << row.what;
     }
 }
 

@@ -7,11 +7,13 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Models/ModelFixture.h"
 #include "Game/Entities/EntityTestHost.h"
+#include "Game/Entities/SavedPoints.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Locomotion/KindMovers.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +89,15 @@ protected:
     {
         m_Host->LayPath(unit, route);
         ASSERT_EQ(unit.GetPath().size(), route.size());
+    }
+    // The unit sent to the last point, its path through all of them, each
+    // at its own height, as a path laid over hills holds them (the host's
+    // ground is flat, and a helicopter asks for its goal alone).
+    void SetHillyRoute(cUnit& unit, const std::deque<tVec3<float>>& points)
+    {
+        m_Host->LayPath(unit, {{points.back().x, points.back().y}});
+        unit.SetSavedPath(FormatSavedPoints(points));
+        ASSERT_EQ(unit.GetPath().size(), points.size());
     }
 
     std::unique_ptr<cVehicleTestHost> m_Host;

@@ -4,12 +4,14 @@
 #include "InGameFixture.h"
 #include "Common/Prism/PressedKeys.h"
 #include "Common/Prism/PrismButton.h"
+#include "Common/Prism/PrismListBox.h"
 #include "Common/Prism/PrismPopupMenu.h"
 #include "Common/Prism/PrismScene.h"
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Scene/Camera.h"
+#include "Common/Script/ESVirtualMachine.h"
 #include "Common/Win32/ScreenPrimitives.h"
 #include "Common/System/ManualClock.h"
 #include "Game/AI/Knowledge.h"
@@ -25,6 +27,7 @@
 #include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/MainViewport.h"
 #include "Game/Screens/MessagePopups.h"
+#include "Game/ScriptFunctions/MissionCalls.h"
 #include "TestSupport/SmallWorldDialogs.h"
 
 #include "ScreensFixture.h"
@@ -40,6 +43,47 @@ namespace
 {
 class InGameScreenTest : public cInGameFixture
 {
+};
+
+// The level's objectives table holds three; its mission hands out two. The
+// game's texts name the objectives' results.
+class InGameMissionTest : public cInGameFixture
+{
+protected:
+    void WriteGameData() override
+    {
+        WriteFile("Text/English.txt", "[Open][Open ground]\n[COMPLETED][done]\n[FAILED][lost]\n[IN_PROGRESS][open]\n");
+        WriteFile("inf/missionobjectives.txt", "ID\tLEVEL_ID\tEnglishShort\tEnglishLong\n"
+                                               "SCOUT\tValley\tScout the hills\tUp the hills.\n"
+                                               "HOLD\tValley\tHold the ford\tAt the river.\n"
+                                               "TAKE\tValley\tTake the bridge\tOver the river.\n");
+    }
+    // The mission script's calls, each run in a script machine of its own.
+    static void Run(cESProcedure& call)
+    {
+        cESVirtualMachine machine;
+        cESContext context(&machine);
+        EXPECT_TRUE(call.Execute(&context));
+    }
+    static void AddObjective(const char* id)
+    {
+        cSAddObjective call;
+        call.SetID(id);
+        Run(call);
+    }
+    static void Decide(const char* id, const char* state)
+    {
+        cSSetObjectiveState call;
+        call.SetID(id);
+        call.SetState(state);
+        Run(call);
+    }
+    static void EndMission(const char* state)
+    {
+        cSSetGlobalState call;
+        call.SetState(state);
+        Run(call);
+    }
 };
 
 TEST_F(InGameScreenTest, EachButtonKeepsOneBindingAKeyAndActivationsDoNotPileUp)
@@ -528,6 +572,26 @@ TEST_F(InGameScreenTest, DecidedObjectivesEndTheMissionOnTheNextGameTickOnce)
     EXPECT_FALSE(Active("GameViewport"));
     EXPECT_TRUE(Active("MissionFinished"));
     EXPECT_EQ(game->GetWorld(), nullptr);
+}
+
+// The mission's script hands out two objectives, completes the second, fails
+// the first and wins: the finished screen lists exactly those two as they
+// were decided, in that order, and not the level's third.
+TEST_F(InGameMissionTest, TheFinishedScreenListsTheObjectivesTheMissionDecidedInOrder)
+{
+    AddObjective("HOLD");
+    AddObjective("TAKE");
+    Decide("TAKE", "COMPLETED");
+    Decide("HOLD", "FAILED");
+    EndMission("COMPLETED");
+    Wait(300);
+    ASSERT_TRUE(Active("MissionFinished")) << "the mission ended";
+    EXPECT_EQ(game->GetWorld(), nullptr);
+    auto& list = dynamic_cast<cPrismListBox&>(Control("MissionFinished", "ObjectivesList"));
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        lines.push_back(Str(list.GetItemText(i)));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Take the bridge#t400#done", "Hold the ford#t400#lost"}));
 }
 
 TEST_F(InGameScreenTest, TheBorderLiesAlongTheMapsSidesAndTheWallsStandWhileTheEyeIsOverTheMap)

@@ -7,6 +7,7 @@
 #include "Common/Reflection/BoxedValue.h"
 #include "Common/Script/ESFunctions.h"
 #include "Common/Script/ESIntFunctions.h"
+#include "Game/Entities/MoverHeading.h"
 #include "Game/AI/SoundEvent.h"
 #include "Game/ScriptFunctions/SoundEventCalls.h"
 #include "SquadCallScene.h"
@@ -110,7 +111,8 @@ TEST_F(SoundEventCallTest, ASquadHearsSoundsBySideTypeAndWhatItsRegistryHolds)
 TEST_F(SoundEventCallTest, SeekingTakesSoundsAMemberFacesAndLeavesTheNearestToTheSquad)
 {
     cESContext context = SquadContext(alpha);
-    const float east = HeadingOf(1, 0);
+    // Facing east as a mover walking east counts it (the game's headings go from +x).
+    const float east = MoverHeadingOf(1, 0);
     Sound(Near(alpha, 40, 2), 100, kFire, &charlie);  // ahead, farther
     Sound(Near(alpha, 20, -1), 100, kFire, &charlie); // ahead, nearer to the squad
     Sound(Near(alpha, -10, 0), 100, kImpact, &charlie); // behind, nearest
@@ -134,17 +136,39 @@ TEST_F(SoundEventCallTest, SeekingTakesSoundsAMemberFacesAndLeavesTheNearestToTh
     EXPECT_FALSE(seek->Evaluate(&context)) << "behind, beyond 160 degrees either way";
 
     // Headings wrap at a full turn: a member facing 355 degrees sees a sound at 5.
-    scene.host.sounds.Clear();
     const float fiveDegrees = float(5 * kDegreesToRadians);
-    Sound(alpha.GetMember(0)->GetPos() + tVec3<float>{100 * std::sin(fiveDegrees), 100 * std::cos(fiveDegrees), 0},
-          500, kFire, &charlie);
-    Face(alpha, float(355 * kDegreesToRadians));
-    seek->SetSeekAngle(20);
-    EXPECT_TRUE(seek->Evaluate(&context));
-    Face(alpha, float(-345 * kDegreesToRadians));
-    EXPECT_TRUE(seek->Evaluate(&context)) << "the same facing counted the other way round";
-    Face(alpha, float(330 * kDegreesToRadians));
-    EXPECT_FALSE(seek->Evaluate(&context));
+    const tVec3<float> first = alpha.GetMember(0)->GetPos();
+    struct cRow
+    {
+        const char* what;
+        tVec3<float> sound;
+        float facing;
+        int angle;
+        bool seen;
+    };
+    const cRow rows[] = {
+        {"at 5 degrees, facing 355", first + tVec3<float>{100 * std::cos(fiveDegrees), 100 * std::sin(fiveDegrees), 0},
+         float(355 * kDegreesToRadians), 20, true},
+        {"the same facing counted the other way round",
+         first + tVec3<float>{100 * std::cos(fiveDegrees), 100 * std::sin(fiveDegrees), 0},
+         float(-345 * kDegreesToRadians), 20, true},
+        {"at 5 degrees, facing 330", first + tVec3<float>{100 * std::cos(fiveDegrees), 100 * std::sin(fiveDegrees), 0},
+         float(330 * kDegreesToRadians), 20, false},
+        {"north, facing north", first + tVec3<float>{0, 100, 0}, MoverHeadingOf(0, 1), 20, true},
+        {"north, facing east", first + tVec3<float>{0, 100, 0}, east, 20, false},
+        {"right at the edge of the view counts", first + tVec3<float>{0, 10, 0}, east, 90, true},
+        // A point straight above a member lies along +y for it.
+        {"on the second member, facing north", alpha.GetMember(1)->GetPos(), MoverHeadingOf(0, 1), 20, true},
+        {"on the second member, facing west", alpha.GetMember(1)->GetPos(), MoverHeadingOf(-1, 0), 20, false},
+    };
+    for (const cRow& row : rows)
+    {
+        scene.host.sounds.Clear();
+        Sound(row.sound, 500, kFire, &charlie);
+        Face(alpha, row.facing);
+        seek->SetSeekAngle(row.angle);
+        EXPECT_EQ(seek->Evaluate(&context), row.seen) << row.what;
+    }
 }
 
 TEST_F(SoundEventCallTest, MembersTurnToTheSoundNearestItsOwnSource)

@@ -2,10 +2,10 @@
 // tightening by side, the filters (range, sight, hearing, looking, recent
 // attackers), the best-by choice and its ties, the neutral answers without
 // a running squad, the iterator lists' insert rules and the printed forms.
-#include "Common/Math/Heading.h"
 #include "Common/Script/ESIntFunctions.h"
 #include "Game/AI/SoundEvent.h"
 #include "Game/AI/SquadDamageTable.h"
+#include "Game/Entities/MoverHeading.h"
 #include "Game/ScriptFunctions/SquadTableCalls.h"
 #include "SquadCallScene.h"
 
@@ -187,16 +187,30 @@ TEST_F(SquadTableCallTest, RecentAttackersCountWithinTheAttackPeriod)
 TEST_F(SquadTableCallTest, LookingAndHearing)
 {
     cESContext context = SquadContext(alpha);
-    for (int i = 0; i < alpha.GetMemberCount(); ++i)
-        alpha.GetMember(i)->SetDirection(HeadingOf(1, 0));
-    cSquadTableClear().Execute(&context);
-    Widen(context, {Iterator<cSTILook>(2)});
-    EXPECT_EQ(Selected(), (std::vector<std::string>{"Charlie", "Delta"})) << "both lie ahead along x";
-    cSquadTableClear().Execute(&context);
-    for (int i = 0; i < alpha.GetMemberCount(); ++i)
-        alpha.GetMember(i)->SetDirection(HeadingOf(-1, 0));
-    Widen(context, {Iterator<cSTILook>(2)});
-    EXPECT_TRUE(Selected().empty());
+    // Facings as the movers count them, from +x; every squad lies east of Alpha.
+    const struct
+    {
+        const char* what;
+        float facing;
+        int angle;
+        std::vector<std::string> looked;
+    } looks[] = {
+        {"both lie ahead along x", MoverHeadingOf(1, 0), 20, {"Charlie", "Delta"}},
+        {"behind", MoverHeadingOf(-1, 0), 20, {}},
+        {"to the side", MoverHeadingOf(0, 1), 20, {}},
+        {"the edge of the view is outside it", MoverHeadingOf(-1, 0), 180, {}},
+        {"just inside it", MoverHeadingOf(-1, 0), 181, {"Charlie", "Delta"}},
+    };
+    for (const auto& look : looks)
+    {
+        for (int i = 0; i < alpha.GetMemberCount(); ++i)
+            alpha.GetMember(i)->SetDirection(look.facing);
+        auto* iterator = Iterator<cSTILook>(2);
+        iterator->SetSeekAngle(look.angle);
+        cSquadTableClear().Execute(&context);
+        Widen(context, {iterator});
+        EXPECT_EQ(Selected(), look.looked) << look.what;
+    }
 
     scene.host.sounds.AddEvent(new cSoundEvent(alpha.GetPos(), 50, cSoundEvent::eFire, &charlie));
     scene.host.sounds.AddEvent(new cSoundEvent(alpha.GetPos(), 50, cSoundEvent::eMovement, &delta));
