@@ -31,13 +31,18 @@ cNamedObject* PickEditedEntity(POINT pixel)
 
 void cEditorMoverHost::DeleteSelected()
 {
-    // The entities leave the selection as they end: work on a copy.
+    // The entities leave the selection as they end: work on a copy, and
+    // pass over those already gone with an entity deleted before them (a
+    // squad's members).
     for (cEntity* entity : GetSelectedEntities())
     {
+        const cWorldSelector* selector = GetSelector();
+        if (!selector || !selector->IsSelected(entity))
+            continue;
         if (dynamic_cast<cUnit*>(entity))
             ShowWarning(entity->GetName() + kUnitRefusal, kRefusalCaption);
         else
-            entity->Destruct();
+            DeleteEditedObject(*entity);
     }
 }
 

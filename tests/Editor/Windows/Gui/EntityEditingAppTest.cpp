@@ -1,0 +1,123 @@
+// The program in its editor form on the bundled demo level, as a level
+// designer places and deletes entities: a squad placed with the placement
+// tool goes with its two members whichever way it is deleted (the entity
+// list, Delete in movement mode, the object list).
+#include "Editor/Tools/LandscapeTestWorld.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/WorldServices.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
+#include "Platform/Framework/WindowMessages.h"
+
+// Last: wx's headers define names of ours as macros.
+#include "Editor/Windows/Gui/EditorAppTest.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A squad prototype of the bundled tree with two members.
+constexpr const char* kTwoMemberSquad = "AlliedSnipers";
+
+class EntityEditingAppTest : public EditorAppTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorAppTest::SetUp();
+        world = StartOnDemoLevel();
+        ASSERT_NE(world, nullptr);
+        editor = dynamic_cast<cEditorWindows*>(Frame()->GetEditorWindows());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(RunFrames(2));
+        ASSERT_TRUE(GroundAtMiddle(*world, spot));
+        ASSERT_TRUE(Frame()->RunCommand(cEditorWindows::kPrototypeListCommand));
+        ASSERT_TRUE(WaitForRefill(editor->GetPrototypeList()));
+    }
+
+    // The prototype chosen in the prototype list, placed by a click on the
+    // ground point; the new entity's name.
+    CString PlaceByClick(const char* prototype, const tVec3<float>& at)
+    {
+        editor->GetPrototypeList().SelectAndShow(prototype);
+        EXPECT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityPlacement));
+        cHandPick pick;
+        pick.point = at;
+        const LPARAM middle = MAKELPARAM(device->width / 2, device->height / 2);
+        Frame()->GetView().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        Frame()->GetView().SendMessage(WM_LBUTTONUP, 0, middle);
+        return editor->GetEntityList().GetCurrentName();
+    }
+
+    // A new squad of two members: the names of the squad and its members.
+    std::vector<CString> PlaceSquad()
+    {
+        const CString name = PlaceByClick(kTwoMemberSquad, spot);
+        std::vector<CString> names{name};
+        auto* squad = ObjectCast<cSquad>(world->GetEntities().Find(name));
+        EXPECT_NE(squad, nullptr) << name.GetString();
+        if (!squad)
+            return names;
+        EXPECT_EQ(squad->GetMemberCount(), 2);
+        for (int i = 0; i < squad->GetMemberCount(); ++i)
+            names.push_back(squad->GetMember(i)->GetName());
+        return names;
+    }
+
+    int CountLeft(const std::vector<CString>& names) const
+    {
+        int left = 0;
+        for (const CString& name : names)
+            left += world->GetEntities().Find(name) != nullptr;
+        return left;
+    }
+
+    // The list's rows chosen as the user's selection, then its Delete command.
+    void DeleteFromList(cObjectListDialog& list, const CString& name)
+    {
+        ASSERT_TRUE(WaitForRefill(list));
+        list.DeselectAll();
+        list.Select(name);
+        ASSERT_TRUE(list.IsSelected(name));
+        list.SendMessage(WM_COMMAND, MAKEWPARAM(cObjectListDialog::kDeleteCommand, 0), 0);
+    }
+
+    cWorld* world = nullptr;
+    cEditorWindows* editor = nullptr;
+    tVec3<float> spot{0, 0, 0};
+};
+} // namespace
+
+TEST_F(EntityEditingAppTest, ASquadGoesWithItsMembersWhicheverWayItIsDeleted)
+{
+    // The entity list's Delete.
+    const std::vector<CString> listed = PlaceSquad();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(CountLeft(listed), 3);
+    ASSERT_TRUE(Frame()->IsDockingPaneShown(cEditorWindows::kEntityListBarId)) << "placing shows the list";
+    DeleteFromList(editor->GetEntityList(), listed[0]);
+    EXPECT_EQ(CountLeft(listed), 0) << "the squad and both its members";
+
+    // Delete in entity movement mode, on the world's selection.
+    const std::vector<CString> moved = PlaceSquad();
+    ASSERT_EQ(moved.size(), 3u);
+    ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
+    world->GetSelector()->SelectOnly(world->GetEntities().Find(moved[0]));
+    Frame()->GetView().SendMessage(WM_KEYUP, VK_DELETE, 0);
+    EXPECT_EQ(CountLeft(moved), 0);
+
+    // The object list, showing the level's entities.
+    const std::vector<CString> objects = PlaceSquad();
+    ASSERT_EQ(objects.size(), 3u);
+    cObjectListDialog& list = editor->GetObjectList();
+    ASSERT_TRUE(Frame()->RunCommand(cEditorWindows::kObjectListCommand));
+    list.SetCollection(&world->GetEntities());
+    DeleteFromList(list, objects[0]);
+    EXPECT_EQ(CountLeft(objects), 0);
+
+    ASSERT_TRUE(RunFrames(2));
+    for (const std::string& box : boxes)
+        EXPECT_EQ(box.find("cannot be deleted"), std::string::npos) << box;
+}
