@@ -1,12 +1,14 @@
 // The program in its editor form on the bundled demo level, as a level
 // designer places and deletes entities: a squad placed with the placement
 // tool goes with its two members whichever way it is deleted (the entity
-// list, Delete in movement mode, the object list).
+// list, Delete in movement mode, the object list); a placement on a floor
+// stands on the height map under it.
 #include "Editor/Tools/LandscapeTestWorld.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Terrain/HeightServer.h"
 #include "Platform/Framework/WindowMessages.h"
 
 // Last: wx's headers define names of ours as macros.
@@ -20,6 +22,7 @@ namespace
 {
 // A squad prototype of the bundled tree with two members.
 constexpr const char* kTwoMemberSquad = "AlliedSnipers";
+constexpr const char* kPole = "Pole";
 
 class EntityEditingAppTest : public EditorAppTest
 {
@@ -120,4 +123,26 @@ TEST_F(EntityEditingAppTest, ASquadGoesWithItsMembersWhicheverWayItIsDeleted)
     ASSERT_TRUE(RunFrames(2));
     for (const std::string& box : boxes)
         EXPECT_EQ(box.find("cannot be deleted"), std::string::npos) << box;
+}
+
+TEST_F(EntityEditingAppTest, APlacementOnAFloorStandsOnTheHeightMapUnderIt)
+{
+    // A floor 5 units above the ground round the spot, as a bridge's deck would be.
+    auto* heights = dynamic_cast<cHeightServer*>(world->GetHeightServer());
+    ASSERT_NE(heights, nullptr);
+    const float ground = heights->GetHeight(spot.x, spot.y);
+    const float deck = ground + 5;
+    const int floorKey = 0;
+    heights->AddFloorModel(&floorKey, {{{{spot.x - 4, spot.y - 4, deck}, {spot.x + 4, spot.y - 4, deck},
+                                         {spot.x, spot.y + 4, deck}}}});
+    heights->Rebuild();
+    ASSERT_NEAR(heights->GetHeight(spot.x, spot.y), deck, 1e-3f) << "the ground's height counts the floor";
+
+    const CString name = PlaceByClick(kPole, spot);
+    const auto* pole = ObjectCast<cEntity>(world->GetEntities().Find(name));
+    ASSERT_NE(pole, nullptr) << name.GetString();
+    const cWorldTerrainMap* heightMap = world->GetTerrainMaps()->FindMap("HeightMap");
+    ASSERT_NE(heightMap, nullptr);
+    EXPECT_NEAR(pole->GetPos().z, heightMap->GetInterpolatedValue(spot.x, spot.y), 1e-3f);
+    EXPECT_LT(pole->GetPos().z, deck - 1) << "not on the floor";
 }
