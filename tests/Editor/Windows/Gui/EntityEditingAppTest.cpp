@@ -1,14 +1,16 @@
 // The program in its editor form on the bundled demo level, as a level
-// designer places and deletes entities: a squad placed with the placement
-// tool goes with its two members whichever way it is deleted (the entity
-// list, Delete in movement mode, the object list); a placement on a floor
-// stands on the height map under it.
+// designer places, deletes and moves entities: a squad placed with the
+// placement tool goes with its two members whichever way it is deleted
+// (the entity list, Delete in movement mode, the object list); a placement
+// on a floor stands on the height map under it; the "EntityInfo" window
+// shows where a move, a turn and a button release leave the entity.
 #include "Editor/Tools/LandscapeTestWorld.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Terrain/HeightServer.h"
+#include "Platform/Framework/Input.h"
 #include "Platform/Framework/WindowMessages.h"
 
 // Last: wx's headers define names of ours as macros.
@@ -145,4 +147,51 @@ TEST_F(EntityEditingAppTest, APlacementOnAFloorStandsOnTheHeightMapUnderIt)
     ASSERT_NE(heightMap, nullptr);
     EXPECT_NEAR(pole->GetPos().z, heightMap->GetInterpolatedValue(spot.x, spot.y), 1e-3f);
     EXPECT_LT(pole->GetPos().z, deck - 1) << "not on the floor";
+}
+
+TEST_F(EntityEditingAppTest, TheEntityInfoShowsWhereAMoveATurnAndAButtonReleaseLeaveTheEntity)
+{
+    cEntityInfoDlg& info = editor->GetEntityInfo();
+    ASSERT_TRUE(info.IsCreated());
+    auto* pole = ObjectCast<cEntity>(world->GetEntities().Find("Pole2"));
+    ASSERT_NE(pole, nullptr);
+    ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
+    world->GetSelector()->SelectOnly(pole);
+    const auto shownX = [&] { return std::floor(pole->GetPos().x * 100) * 0.01f; };
+    ASSERT_NEAR(info.GetPosition(0), shownX(), 1e-3f) << "filled as the selection changed";
+
+    // An Alt drag: the fields follow the move before the button comes up.
+    cHandPick pick;
+    CChildView& view = Frame()->GetView();
+    const int cx = device->width / 2, cy = device->height / 2;
+    const tVec3<float> from = pole->GetPos();
+    pick.point = from;
+    SetKeyState(VK_MENU, true);
+    view.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(cx, cy));
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy));
+    pick.point = from + tVec3<float>{3, -2, 0};
+    view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(cx, cy));
+    EXPECT_NEAR(pole->GetPos().x, from.x + 3, 1e-3f);
+    EXPECT_NEAR(info.GetPosition(0), shownX(), 1e-3f) << "after the move";
+    view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(cx, cy));
+    SetKeyState(VK_MENU, false);
+
+    // A right drag of 90 pixels to the left turns the pole a quarter round.
+    const auto shownRotation = [&] {
+        return std::vector<float>{info.GetRotation(0), info.GetRotation(1), info.GetRotation(2)};
+    };
+    const std::vector<float> rotationBefore = shownRotation();
+    view.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(cx, cy));
+    view.SendMessage(WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(cx - 90, cy));
+    EXPECT_NE(shownRotation(), rotationBefore) << "after the turn";
+    view.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(cx - 90, cy));
+
+    // Moved by other means, the entity is shown anew at the next release.
+    pole->SetPos(from);
+    SetKeyState(VK_MENU, true);
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy));
+    view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(cx, cy));
+    SetKeyState(VK_MENU, false);
+    EXPECT_NEAR(info.GetPosition(0), shownX(), 1e-3f) << "after the release";
+    EXPECT_EQ(world->GetSelector()->GetSelectionCount(), 1);
 }
