@@ -121,11 +121,12 @@ void cScene::AddModelToGrid(cModel& model)
 
 void cScene::RemoveModelFromGrid(cModel& model)
 {
-    if (!model.IsSectorUpdatePending())
+    // Whatever its flag says: a flag set again while the model waited in the
+    // queue (an entity's Reinit sets it) must not leave a deleted model there.
+    while (m_MovedModels.RemoveFirst(&model))
     {
-        m_MovedModels.RemoveFirst(&model);
-        model.SetSectorUpdatePending(true);
     }
+    model.SetSectorUpdatePending(true);
     model.LeaveSectors();
 }
 

@@ -39,7 +39,7 @@ cEntity* cEntityPlacementTool::Place()
         point.x = std::floor(point.x) + 0.5f;
         point.y = std::floor(point.y) + 0.5f;
     }
-    point.z = m_Host.GetGroundHeight(point.x, point.y);
+    point.z = m_Host.SampleHeightMap(point.x, point.y);
     auto* copy = static_cast<cEntity*>(prototype.Clone(&cEntity::kShareCompanions));
     copy->SetName(m_Host.MakeUniqueName(prototype));
     copy->SetPos(point);

@@ -1,10 +1,11 @@
 // cEntityPlacementTool: the viewport tool of the entity placement mode. A
 // left click on the ground places a copy of the prototype list's current
 // prototype at the picked point (snapped to the middle of its unit cell
-// while the frame's snap flag is on), on the ground's height, under a name
-// the world does not use yet. A class marked not placeable is refused with
-// a message; with no current prototype the list's "No item selected!"
-// error leaves the click for the application to show.
+// while the frame's snap flag is on), on the height map's surface (not on
+// a floor of a building or bridge there), under a name the world does not
+// use yet. A class marked not placeable is refused with a message; with no
+// current prototype the list's "No item selected!" error leaves the click
+// for the application to show.
 #pragma once
 
 #include "Game/App/Tool.h"
@@ -23,7 +24,8 @@ public:
     virtual void ShowListBars(bool show) = 0;
     virtual void ClearBrush() = 0;
     virtual bool IsSnapOn() = 0;
-    virtual float GetGroundHeight(float x, float y) = 0;
+    // The "HeightMap" terrain map sampled at the point.
+    virtual float SampleHeightMap(float x, float y) = 0;
     virtual CString MakeUniqueName(const cEntity& entity) = 0;
     // A message box with the application's title.
     virtual void ShowMessage(const char* text) = 0;

@@ -2,6 +2,7 @@
 
 #include "Common/Scene/Roots/Model.h"
 #include "Editor/Windows/EntityDuplicatorProps.h"
+#include "Editor/Windows/EntityInfoDlg.h"
 #include "Editor/Windows/EntityListDialog.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/Controls.h"
@@ -31,13 +32,18 @@ cNamedObject* PickEditedEntity(POINT pixel)
 
 void cEditorMoverHost::DeleteSelected()
 {
-    // The entities leave the selection as they end: work on a copy.
+    // The entities leave the selection as they end: work on a copy, and
+    // pass over those already gone with an entity deleted before them (a
+    // squad's members).
     for (cEntity* entity : GetSelectedEntities())
     {
+        const cWorldSelector* selector = GetSelector();
+        if (!selector || !selector->IsSelected(entity))
+            continue;
         if (dynamic_cast<cUnit*>(entity))
             ShowWarning(entity->GetName() + kUnitRefusal, kRefusalCaption);
         else
-            entity->Destruct();
+            DeleteEditedObject(*entity);
     }
 }
 
@@ -191,6 +197,14 @@ void cEditorMoverHost::SetCameraTarget(const tVec3<float>& point)
 }
 
 void cEditorMoverHost::ShowWarning(const char* text, const char* caption) { MessageBox(text, caption, MB_OK); }
+
+void cEditorMoverHost::RefreshInfo()
+{
+    // The window fills as it does when the selection changes: at once, or
+    // at its first paint before it exists.
+    if (m_EntityInfo)
+        m_EntityInfo->OnSelectionChanged();
+}
 
 void cEditorMoverHost::ClearBrush()
 {

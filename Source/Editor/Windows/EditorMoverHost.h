@@ -17,6 +17,7 @@
 #include <functional>
 
 class CMainFrame;
+class cEntityInfoDlg;
 class cEntityListDialog;
 class cWorld;
 
@@ -34,6 +35,8 @@ public:
     // The entity list whose rows the mover selects (null: the world's
     // selection alone) and how its docking bar is shown.
     void SetEntityList(cEntityListDialog* list, std::function<void(bool)> showBar);
+    // The "EntityInfo" window that shows the moved and turned entities (null: none).
+    void SetEntityInfo(cEntityInfoDlg* info) { m_EntityInfo = info; }
 
     // ---------------------------------------------------------- cEntityRows
     // The list's rows follow the world's selection; the selection itself is
@@ -63,7 +66,7 @@ public:
     void ReleaseMouse() override;
     void SetCameraTarget(const tVec3<float>& point) override;
     void ShowWarning(const char* text, const char* caption) override;
-    void RefreshInfo() override {}
+    void RefreshInfo() override;
     void ClearBrush() override;
     CString MakeUniqueName(const cEntity& entity) override;
     tVec2 GetModelFootprint(cEntity& entity) override;
@@ -72,5 +75,6 @@ public:
 private:
     CMainFrame& m_Frame;
     cEntityListDialog* m_EntityList = nullptr;
+    cEntityInfoDlg* m_EntityInfo = nullptr;
     std::function<void(bool)> m_ShowBar;
 };

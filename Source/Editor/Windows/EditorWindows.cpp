@@ -103,6 +103,7 @@ cEditorWindows::cEditorWindows(CMainFrame& frame)
     m_WorldVMLog.Create();
     CreateLists();
     m_MoverHost.SetEntityList(&m_EntityList, [this](bool show) { m_Frame.ShowDockingPane(kEntityListBarId, show); });
+    m_MoverHost.SetEntityInfo(&m_EntityInfo);
     CreateInfo();
     if (m_TableEditor.Create(cTableEditor::kTemplateId, nullptr))
         m_Frame.RegisterStateful(&m_TableEditor);

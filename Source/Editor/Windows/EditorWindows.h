@@ -116,7 +116,7 @@ public:
     void ShowListBars(bool show) override;
     void ClearBrush() override { m_MoverHost.ClearBrush(); }
     bool IsSnapOn() override { return m_MoverHost.IsSnapOn(); }
-    float GetGroundHeight(float x, float y) override { return m_MoverHost.GetGroundHeight(x, y); }
+    float SampleHeightMap(float x, float y) override { return m_ConsoleGame.GroundHeight(x, y); }
     CString MakeUniqueName(const cEntity& entity) override { return m_MoverHost.MakeUniqueName(entity); }
     void ShowMessage(const char* text) override;
     void OnPlaced(cEntity& entity) override;

@@ -101,7 +101,7 @@ void cEntityListDialog::DeleteObject(const CString& name)
         return;
     }
     // An entity leaves the world as it ends.
-    object->Destruct();
+    DeleteEditedObject(*object);
 }
 
 void cEntityListDialog::LockSelection(bool lock)

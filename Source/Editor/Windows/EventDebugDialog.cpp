@@ -582,6 +582,12 @@ BOOL cEventDebugDialog::PreTranslateMessage(MSG* message)
     }
     if (message->message == WM_KEYDOWN && message->wParam == VK_RETURN)
     {
+        // Return on a code row activates it, as a double click does.
+        if (m_CodeList && m_CodeList->GetSafeHwnd() && m_CodeList->GetSafeHwnd() == message->hwnd)
+        {
+            ToggleBreakpoint();
+            return TRUE;
+        }
         for (int id : kFieldIds)
             if (CWnd* field = GetDlgItem(id); field && field->GetSafeHwnd() && field->GetSafeHwnd() == message->hwnd)
             {

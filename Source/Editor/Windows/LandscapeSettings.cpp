@@ -210,6 +210,16 @@ cHeightSetProperties::cHeightSetProperties(cHeightSet& target)
 
 void cHeightSetProperties::Send(int) { m_Target.SetHeight(GetField(0)); }
 
+void cHeightSetProperties::OnOK()
+{
+    // The typed target is sent as leaving the edit sends it; then the
+    // dialog's own OK takes the values and closes the window.
+    UpdateData(TRUE);
+    Send(0);
+    MoveSliders();
+    CDialog::OnOK();
+}
+
 cTerrainMapValues::cTerrainMapValues(cTerrainMapValueModifier& target) : cToolWindow(kTemplateId, nullptr), m_Target(target)
 {
 }

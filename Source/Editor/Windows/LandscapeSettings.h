@@ -109,6 +109,8 @@ public:
     explicit cHeightSetProperties(cHeightSet& target);
 
 protected:
+    // Enter keeps the dialog's ordinary OK: the target typed is sent and the window closes.
+    void OnOK() override;
     void Send(int field) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "Common/System/Exception.h"
 #include "Editor/Windows/ObjectNameDialog.h"
 #include "Editor/Windows/PropertyDialog.h"
+#include "Game/Entities/Entity.h"
 #include "Platform/Framework/GridCtrl.h"
 #include "Platform/Framework/Menu.h"
 #include "Platform/Framework/MessageBox.h"
@@ -55,6 +56,13 @@ void ForwardToMainWindow(UINT message, UINT key)
 } // namespace
 
 cUserError MakeUserError(const CString& message) { return cUserError(message); }
+
+void DeleteEditedObject(cNamedObject& object)
+{
+    if (auto* entity = ObjectCast<cEntity>(&object))
+        entity->ExtraHook();
+    object.Destruct();
+}
 
 cObjectListDialog::cObjectListDialog(UINT templateId, CWnd* parent)
     : cToolWindow(templateId, parent), m_Class(cNamedObject::GetStaticClass())
@@ -317,7 +325,7 @@ void cObjectListDialog::DeleteObject(const CString& name)
     cNamedObject* object = m_Collection->Get(name);
     // The entry goes first: a plain object does not leave its collection as it ends.
     m_Collection->RemoveObjectIfPresent(object);
-    object->Destruct();
+    DeleteEditedObject(*object);
 }
 
 // ------------------------------------------------------------------ commands

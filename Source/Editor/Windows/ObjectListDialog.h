@@ -32,6 +32,10 @@ class cUserError;
 // The error a list window raises for a refused request.
 cUserError MakeUserError(const CString& message);
 
+// Ends an object the editor deletes. An entity's ExtraHook runs first, so
+// that what it made goes with it (a squad's members); then its Destruct.
+void DeleteEditedObject(cNamedObject& object);
+
 class cObjectListDialog : public cToolWindow, public cRoot, protected cGridEvents
 {
 public:

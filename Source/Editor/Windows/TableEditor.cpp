@@ -151,13 +151,8 @@ void cTableEditor::OnContextMenu(CWnd*, POINT screen)
 {
     CMenu menu;
     menu.AppendItem(kAddNewItemCommand, kAddNewItem);
-    TrackPopupMenu(menu, screen);
-}
-
-BOOL cTableEditor::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (LOWORD(wParam) != kAddNewItemCommand)
-        return cToolWindow::OnCommand(wParam, lParam);
-    AddNewItem();
-    return TRUE;
+    // The choice is answered: sent as a command, the item's id would be the
+    // OK that Enter in the grid presses.
+    if (TrackPopupMenu(menu, screen, TPM_RETURNCMD) == static_cast<BOOL>(kAddNewItemCommand))
+        AddNewItem();
 }

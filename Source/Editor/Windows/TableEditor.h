@@ -17,6 +17,7 @@ class cTableEditor : public cToolWindow, private cGridEvents
 public:
     static constexpr UINT kTemplateId = 157;
     static constexpr int kGridId = 1002;
+    // The context menu's one item; the same number as IDOK, which Enter presses.
     static constexpr UINT kAddNewItemCommand = 1;
     static constexpr const char* kAddNewItem = "Add New Item";
 
@@ -40,7 +41,6 @@ protected:
     void OnPaint() override;
     void OnSize(UINT type, int width, int height) override;
     void OnContextMenu(CWnd* window, POINT screen) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     // cGridEvents.
     using cToolWindow::OnMouseMove;

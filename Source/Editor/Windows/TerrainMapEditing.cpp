@@ -241,7 +241,7 @@ void cTerrainMapEditing::ShowWithEditor(bool show)
 void cTerrainMapEditing::OnClose()
 {
     Deselect();
-    ShowWindow(SW_HIDE);
+    cToolWindow::OnClose();
 }
 
 BOOL cTerrainMapEditing::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -47,6 +47,14 @@ void cToolWindow::LoadVisibility() {}
 
 void cToolWindow::SaveVisibility() { SaveWindowVisibility(GetProfileSection(), this); }
 
+void cToolWindow::OnClose()
+{
+    if (IsModal())
+        CDialog::OnClose();
+    else
+        ShowWindow(SW_HIDE);
+}
+
 void cToolWindow::OnMouseMove(UINT, POINT)
 {
     // The cursor is visible over a tool window, its display count left at 0 or 1.

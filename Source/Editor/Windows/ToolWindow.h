@@ -7,7 +7,7 @@
 // screen rectangle and visibility in the application profile under the
 // section the derived window names; (3) shows the system cursor whenever the
 // mouse moves over it, since the game hides it. Enter and Escape never close
-// a tool window.
+// a tool window; its close box hides it.
 #pragma once
 
 #include "Game/App/StatefulObject.h"
@@ -37,6 +37,8 @@ public:
 protected:
     void OnOK() override {}
     void OnCancel() override {}
+    // Hides the window; one run modally is cancelled as any dialog is.
+    void OnClose() override;
     void OnMouseMove(UINT flags, POINT point) override;
 
 private:

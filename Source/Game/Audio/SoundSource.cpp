@@ -64,14 +64,15 @@ void cSound::Start()
     {
         const int flags = m_Owner->GetLooping() ? kSoundFlagLooped : 0;
         if (m_Owner->GetIs3D())
-        {
-            auto* effect = new cSoundEffect3D(100, m_Filename, flags, {}, {}, 0, kSourceGroup);
-            effect->SetMaxDistance(m_Owner->GetRange());
-            effect->SetMinDistance(kSourceMinDistance);
-            m_Effect = effect;
-        }
+            m_Effect = new cSoundEffect3D(100, m_Filename, flags, {}, {}, 0, kSourceGroup);
         else
             m_Effect = new cSoundEffect(m_Filename, 100, flags, 0, kSourceGroup);
+    }
+    // Every start: a Range edited since the last one reaches the sound.
+    if (auto* effect = m_Owner->GetIs3D() ? dynamic_cast<cSoundEffect3D*>(m_Effect) : nullptr)
+    {
+        effect->SetMaxDistance(m_Owner->GetRange());
+        effect->SetMinDistance(kSourceMinDistance);
     }
     Update();
     m_Effect->Play();
@@ -82,9 +83,10 @@ void cSound::Update()
     if (!m_Effect || !m_Owner)
         return;
     m_Effect->SetVolume(m_Owner->GetVolumePercent());
-    if (!m_Owner->GetIs3D())
+    // The effect keeps the kind it was made with, though Is3D may have changed since.
+    auto* effect = m_Owner->GetIs3D() ? dynamic_cast<cSoundEffect3D*>(m_Effect) : nullptr;
+    if (!effect)
         return;
-    auto* effect = static_cast<cSoundEffect3D*>(m_Effect);
     const tVec3<float> local = cSoundWrapper::ToListenerSpace(m_Owner->GetPos(), GetAudioHost().GetWorldCamera(),
                                                               cSoundSource::kListenerShare);
     effect->SetPosition(local.x, local.y, local.z);
@@ -96,8 +98,6 @@ void cSound::Update()
 
 void cSoundSource::DeclareClass(cClass1& c)
 {
-    SetTypeBits(c.AddProperty("Range", &cSoundSource::GetRange, &cSoundSource::SetRange), kSourceWindows,
-                kSourceBits);
     SetTypeBits(c.AddProperty("Volume", &cSoundSource::GetVolume, &cSoundSource::SetVolume), kSourceWindows,
                 kSourceBits);
     SetTypeBits(c.AddProperty("Chance", &cSoundSource::GetChance, &cSoundSource::SetChance), kSourceWindows,
@@ -119,6 +119,8 @@ void cSoundSource::DeclareClass(cClass1& c)
                 kSourceBits);
 }
 
+cSoundSource::cSoundSource() { SetRange(kDefaultSourceRange); }
+
 cSoundSource::~cSoundSource()
 {
     VisualTimerServer.RemoveCallbacks(this);
@@ -128,13 +130,13 @@ cSoundSource::~cSoundSource()
 
 void cSoundSource::Activate()
 {
-    cEntity::Activate();
+    cRangedWaypoint::Activate();
     VisualTimerServer.AddTimer(kUpdateSlot, this, &cSoundSource::Update);
 }
 
 void cSoundSource::Deactivate()
 {
-    cEntity::Deactivate();
+    cRangedWaypoint::Deactivate();
     VisualTimerServer.RemoveCallbacks(this);
 }
 
@@ -179,7 +181,8 @@ bool cSoundSource::IsListenerInRange() const
     if (!GetListener(listener))
         return false;
     const tVec3<float> d = listener - GetPos();
-    return d.x * d.x + d.y * d.y + d.z * d.z < m_Range * m_Range;
+    const float range = GetRange();
+    return d.x * d.x + d.y * d.y + d.z * d.z < range * range;
 }
 
 void cSoundSource::StopCurrentSound()

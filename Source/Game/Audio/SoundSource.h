@@ -1,16 +1,18 @@
-// cSoundSource: an entity of the level that plays ambient sounds around its
-// position. After each pause (drawn between MinDelay and MaxDelay steps of
-// 100 ms), when the listener stands inside its Range, it picks one of its
-// sounds (cSound) by weight and plays it, in 3D and looping when asked,
-// and stops it as soon as the listener leaves the range.
+// cSoundSource: a ranged waypoint of the level that plays ambient sounds
+// around its position. After each pause (drawn between MinDelay and
+// MaxDelay steps of 100 ms), when the listener stands inside its Range, it
+// picks one of its sounds (cSound) by weight and plays it, in 3D and looping
+// when asked, and stops it as soon as the listener leaves the range. In the
+// editor it shows as the other markers do: its model, name and range circles.
 //
 // The listener stands one fifth of the way from the world camera's target to
 // its eye. Sources run on the visual timer server and draw from stream 0:
-// what they play is each player's own and touches nothing of the simulation.
+// what they play is each player's own and touches nothing of the simulation
+// (as a marker, a source stays out of the comparison of the peers' states).
 #pragma once
 
-#include "Game/Entities/Entity.h"
 #include "Common/Reflection/OwnedObjectArray.h"
+#include "Game/Entities/Waypoint.h"
 
 #include <cstdint>
 
@@ -57,13 +59,13 @@ private:
     cSoundSource* m_Owner = nullptr;
 };
 
-// A ranged waypoint of the level. Until the waypoint classes exist the
-// source keeps its position as an entity and its Range itself.
-class cSoundSource : public cEntity
+class cSoundSource : public cRangedWaypoint
 {
-    DECLARE_CLASS(cSoundSource, cEntity);
+    DECLARE_CLASS(cSoundSource, cRangedWaypoint);
 
 public:
+    // The Range of a new source.
+    static constexpr float kDefaultSourceRange = 50.0f;
     // The visual timer slot of the update (every 100 ms).
     static constexpr int kUpdateSlot = 12;
     // The listener stands this share of the way from the camera's target to its eye.
@@ -74,13 +76,9 @@ public:
     // keeps the group's scaling of the volume within an int.
     static constexpr int kMaxVolume = 10000;
 
-    cSoundSource() = default;
+    cSoundSource();
     // Ends the update and the sounds.
     ~cSoundSource() override;
-
-    // Ranged waypoint: the radius around the position.
-    virtual float GetRange() const { return m_Range; }
-    virtual void SetRange(float range) { m_Range = range; }
 
     // The update on the visual timer server.
     void Activate() override;
@@ -88,9 +86,6 @@ public:
     // Inactive: the current sound is asked to stop and forgotten.
     virtual void SetActive(bool active);
     virtual bool GetActive() const { return m_Active; }
-    // Sources are the player's own: they stay out of the comparison of the
-    // peers' states.
-    bool IsOrdinaryEntity() const override { return false; }
 
     virtual float GetVolume() const { return m_Volume; }
     virtual void SetVolume(float volume) { m_Volume = volume; }
@@ -137,7 +132,6 @@ private:
     void StartDue();
     cSound* ChooseSound() const;
 
-    float m_Range = 50.0f;
     float m_Volume = 100.0f;
     float m_Chance = 100.0f;
     float m_MinDelay = 0.0f;

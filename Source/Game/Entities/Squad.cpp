@@ -11,6 +11,7 @@
 #include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
 #include "Common/System/TimerServer.h"
+#include "Game/AI/Formation.h"
 #include "Game/AI/Knowledge.h"
 #include "Game/AI/SoundEvent.h"
 #include "Game/AI/SquadCommandManager.h"
@@ -157,7 +158,8 @@ void cSquad::DeclareClass(cClass1& c)
     SetTypeBits(c.AddProperty("MovementStyle", &T::GetMovementStyle, &T::SetMovementStyle), entityList, levelAndSave)
         .SetAttribute(kAttrEnum, new cMovementStyleEnum);
     SetTypeBits(c.AddProperty("ActualFormation", &T::GetActualFormation, &T::SetActualFormation), entityList,
-                levelAndSave);
+                levelAndSave)
+        .SetAttribute(kAttrEnum, new cFormationsEnum);
     SetTypeBits(c.AddProperty("PlayerControlEnabled", &T::GetPlayerControlEnabled, &T::SetPlayerControlEnabled), 0,
                 kStoreSaveGame);
     SetTypeBits(

@@ -3,6 +3,7 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
+#include "Game/AI/Formation.h"
 
 IMPLEMENT_CLASS(cSquadProps);
 
@@ -25,7 +26,8 @@ void cSquadProps::DeclareClass(cClass1& c)
     MarkCompanionProperty(c.AddProperty("SixthSenseRange", &T::GetSixthSenseRange, &T::SetSixthSenseRange));
     MarkCompanionProperty(c.AddProperty("FOWFade", &T::GetFOWFade, &T::SetFOWFade));
     MarkCompanionProperty(
-        c.AddProperty("DefaultFormationName", &T::GetDefaultFormationName, &T::SetDefaultFormationName));
+        c.AddProperty("DefaultFormationName", &T::GetDefaultFormationName, &T::SetDefaultFormationName))
+        .SetAttribute(kAttrEnum, new cFormationsEnum);
     MarkCompanionProperty(c.AddProperty("EnemyIconVisible", &T::GetEnemyIconVisible, &T::SetEnemyIconVisible));
     file(c.AddProperty("HeadModel", &T::GetHeadModel, &T::SetHeadModel));
     MarkCompanionProperty(c.AddProperty("MultiplayerCost", &T::GetMultiplayerCost, &T::SetMultiplayerCost));

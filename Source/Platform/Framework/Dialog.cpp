@@ -84,7 +84,7 @@ public:
           cNativeWindow(owner)
     {
         BindDialog(this, this);
-        // The close box is the Cancel command; what the dialog does with it is its own affair.
+        // The close box is a close request; what the dialog does with it is its own affair.
         Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
             if (!this->owner || !event.CanVeto())
             {
@@ -92,7 +92,7 @@ public:
                 return;
             }
             event.Veto();
-            SendToOwner(this, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            SendToOwner(this, WM_CLOSE, 0, 0);
         });
     }
 
@@ -313,6 +313,8 @@ void CDialog::OnOK()
 }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDialog::OnClose() { Press(IDCANCEL); }
 
 void CDialog::DoDataExchange(CDataExchange*) {}
 

@@ -11,6 +11,8 @@
 // and calls OnInitDialog, whose default fills the controls through
 // DoDataExchange. The controls report to the dialog as WM_COMMAND records;
 // OnCommand turns BN_CLICKED of IDOK and IDCANCEL into OnOK and OnCancel.
+// The close box sends WM_CLOSE, which a dialog takes as Cancel unless it
+// overrides OnClose.
 // Keys pass PreTranslateMessage first, which gives Enter to the default
 // button (a multi-line edit takes Ctrl+Enter as a new line) and Escape to
 // IDCANCEL.
@@ -70,6 +72,8 @@ protected:
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
+    // Cancel, pressed as the button would be.
+    void OnClose() override;
     virtual void DoDataExchange(CDataExchange* dx);
     // The control object a template entry makes; a dialog may give an entry a derived class.
     virtual std::unique_ptr<cDialogControl> MakeControl(const cDialogItemTemplate& item);

@@ -20,6 +20,9 @@ enum : UINT
     ID_APP_EXIT = 0xE141,
 };
 
+// Tracking flag of a pop-up menu: the choice is answered, not sent.
+constexpr UINT TPM_RETURNCMD = 0x0100;
+
 class CMenu
 {
 public:

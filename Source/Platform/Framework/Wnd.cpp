@@ -417,7 +417,7 @@ void CWnd::SetCursorShape(eCursorShape shape)
         m_hWnd->Window()->SetCursor(wxCursor(shape == eCursorShape::eCross ? wxCURSOR_CROSS : wxCURSOR_ARROW));
 }
 
-BOOL CWnd::TrackPopupMenu(const CMenu& menu, POINT screen)
+BOOL CWnd::TrackPopupMenu(const CMenu& menu, POINT screen, UINT flags)
 {
     UINT chosen = 0;
     if (const tPopupMenuHandler& handler = GetPopupMenuHandler())
@@ -432,6 +432,8 @@ BOOL CWnd::TrackPopupMenu(const CMenu& menu, POINT screen)
     const CMenu::cItem* item = chosen != 0 ? menu.FindItem(chosen) : nullptr;
     if (!item || !item->enabled)
         return FALSE;
+    if (flags & TPM_RETURNCMD)
+        return static_cast<BOOL>(chosen);
     SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(chosen), 0), 0);
     return TRUE;
 }

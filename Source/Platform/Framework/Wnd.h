@@ -138,7 +138,9 @@ public:
 
     // Shows the pop-up menu at a screen point; the chosen item's command
     // reaches this window as WM_COMMAND. FALSE when nothing was chosen.
-    BOOL TrackPopupMenu(const CMenu& menu, POINT screen);
+    // With TPM_RETURNCMD the command is answered instead (0: none) and no
+    // message is sent, so its id may be one a dialog's buttons use.
+    BOOL TrackPopupMenu(const CMenu& menu, POINT screen, UINT flags = 0);
 
     // A period of 0 fires once per idle pass of the message loop.
     UINT SetTimer(UINT id, UINT periodMs);

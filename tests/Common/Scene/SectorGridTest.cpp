@@ -291,6 +291,9 @@ TEST(SceneGrid, AMovedModelThatLeavesIsNoLongerQueued)
 
     model->SetPosition({200, 0, 0});
     ASSERT_EQ(scene.GetMovedModels().GetCount(), 1);
+    // The flag set again while the model waits, as an entity's Reinit does
+    // right after placing its new model.
+    model->SetSectorUpdatePending(true);
     model->Destruct();
     EXPECT_TRUE(scene.GetMovedModels().IsEmpty()) << "a deleted model must not be visited";
     EXPECT_TRUE(scene.GetGrid()->GetCell(12, 0).GetModels().IsEmpty());

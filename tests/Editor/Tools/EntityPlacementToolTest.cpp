@@ -41,7 +41,7 @@ protected:
     void ShowListBars(bool show) override { barsShown = show; }
     void ClearBrush() override { ++brushClears; }
     bool IsSnapOn() override { return snap; }
-    float GetGroundHeight(float x, float y) override { return x + 10 * y; }
+    float SampleHeightMap(float x, float y) override { return x + 10 * y; }
     CString MakeUniqueName(const cEntity& entity) override
     {
         CString name;
@@ -75,7 +75,7 @@ TEST_F(EntityPlacementToolTest, AClickPlacesACopyAtThePickedPointSnappedOnTheGro
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0]->GetPos().x, 3.5f);
     EXPECT_EQ(placed[0]->GetPos().y, 7.5f);
-    EXPECT_EQ(placed[0]->GetPos().z, 3.5f + 75.0f) << "on the ground's height there";
+    EXPECT_EQ(placed[0]->GetPos().z, 3.5f + 75.0f) << "on the height map there";
     EXPECT_EQ(placed[0]->GetPrototype(), prototype);
 
     snap = false;

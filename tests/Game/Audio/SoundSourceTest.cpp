@@ -1,5 +1,6 @@
 // Ambient sound sources: their pauses, chance and weights, the listener's
-// range, switching them off and on, and values a level may hold.
+// range (a range edited between two starts counts at the second), switching
+// them off and on, and values a level may hold.
 #include "AudioRig.h"
 
 #include "Common/Reflection/Class.h"
@@ -259,6 +260,25 @@ TEST_F(SoundSourceTest, A3DSourceIsHeardFromItsSideAndWithoutACameraNotAtAll)
     EXPECT_EQ(effect->GetRequestedVolume(), 100);
     m_Host.camera = nullptr;
     EXPECT_FALSE(source->IsListenerInRange());
+}
+
+TEST_F(SoundSourceTest, ARangeEditedSinceTheLastStartCountsAtTheNextStart)
+{
+    cSound* sound = AddSound("a.wav");
+    MoveListener(25.0f); // inside the range of 50, at a fraction of the gain
+    Step();
+    ASSERT_EQ(source->GetCurrentSound(), sound);
+    auto* effect = static_cast<cSoundEffect3D*>(sound->GetEffect());
+    const int atRange50 = effect->GetTargetVolume();
+    ASSERT_GT(atRange50, 0);
+    effect->Stop();
+
+    source->SetRange(100.0f);
+    for (int i = 0; i < 20 && !effect->IsPlaying(); ++i)
+        Step();
+    ASSERT_TRUE(effect->IsPlaying()) << "started again";
+    EXPECT_EQ(sound->GetEffect(), effect) << "the effect made at the first start";
+    EXPECT_GT(effect->GetTargetVolume(), atRange50) << "the wider range is heard further";
 }
 
 TEST_F(SoundSourceTest, AVolumeAbove100IsLouderAtADistance)

@@ -3,7 +3,7 @@
 // RemoveMember but not by the squad's end, places among living members,
 // members standing in formation, the parts a placed squad makes once,
 // the squads it supports and those its MayHelpTo chooser offers, and the
-// squad props.
+// squad props (the formation names picked from the game's formations).
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadMember.h"
 #include "Game/Entities/SquadProps.h"
@@ -11,7 +11,9 @@
 #include "Common/Math/Quaternion.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
+#include "Common/Reflection/EnumAttribute.h"
 #include "Game/AI/CommandTypeNames.h"
+#include "Game/AI/Formation.h"
 #include "Game/AI/Knowledge.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/AI/SquadGoalManager.h"
@@ -270,6 +272,33 @@ TEST(SquadProps, EnumerationTexts)
     EXPECT_EQ(Str(cAIModeEnum().GetText()),
               "#1;1 - \"Assault\"|#2;2 - \"Fire at will, Hold Position\"|#3;3 - \"Fire at will, Chase\"|"
               "#4;4 - \"Return Fire, Hold Position\"|#5;5 - \"Return Fire, Chase\"|");
+}
+
+TEST(SquadProps, TheFormationNamesAreChosenFromTheGamesFormations)
+{
+    cFormations formations;
+    for (const char* name : {"Sparse", "Wedge"})
+    {
+        auto* formation = new cFormation;
+        formation->SetName(name);
+        formations.InsertAt(formation, -1);
+    }
+    cFormations::Install(&formations);
+    const struct
+    {
+        cClass* owner;
+        const char* property;
+    } cases[] = {{cSquad::GetStaticClass(), "ActualFormation"},
+                 {cSquadProps::GetStaticClass(), "DefaultFormationName"}};
+    for (const auto& c : cases)
+    {
+        const cProperty* property = c.owner->FindProperty(c.property);
+        ASSERT_NE(property, nullptr) << c.property;
+        const auto* names = dynamic_cast<const cEnumAttribute*>(property->GetAttribute(kAttrEnum));
+        ASSERT_NE(names, nullptr) << c.property << " is picked from a list, not typed";
+        EXPECT_EQ(Str(names->GetText(nullptr)), "|Sparse|Wedge") << c.property;
+    }
+    cFormations::Install(nullptr);
 }
 
 TEST_F(Squads, APlacedSquadMakesWhatItLacksAndKeepsWhatItHas)

@@ -136,6 +136,10 @@ TEST(Wnd, APopUpMenuSendsTheChosenEnabledCommand)
     EXPECT_FALSE(window.TrackPopupMenu(menu, POINT{1, 2})) << "a grey item cannot be chosen";
     choice = 0;
     EXPECT_FALSE(window.TrackPopupMenu(menu, POINT{1, 2}));
+    choice = 2001;
+    EXPECT_EQ(window.TrackPopupMenu(menu, POINT{1, 2}, TPM_RETURNCMD), 2001) << "answered, not sent";
+    choice = 2003;
+    EXPECT_EQ(window.TrackPopupMenu(menu, POINT{1, 2}, TPM_RETURNCMD), 0);
     SetPopupMenuHandler(previous);
     EXPECT_EQ(window.calls, (std::vector<std::string>{"Command 2001 0"}));
 }

@@ -4,7 +4,9 @@
 // locals (the chosen one in the property window, DebugMode being on) and
 // waits, with the game's frames held, until F5; the variables dialog puts its option list over the Type
 // cell; on the demo level the View menu's Game and World commands show the
-// two event lists bound to the game's and the level's events.
+// two event lists bound to the game's and the level's events. Return on a
+// code row toggles its breakpoint; the close box hides the debugger and its
+// property window.
 #include "Editor/Windows/EditorWindows.h"
 #include "Editor/Windows/EventDebugDialog.h"
 #include "Editor/Windows/EventVariables.h"
@@ -200,6 +202,44 @@ TEST_F(EventWindowsTest, ARunStopsAtABreakpointShowsItsLocalsAndWaitsForF5)
     EXPECT_FALSE(debugger->IsWindowVisible());
     EXPECT_EQ(debugger->GetPropertyWindow()->GetObject(), nullptr);
     EXPECT_EQ(machine.GetVariableCount(), 1) << "the run went on to the end of its pass";
+}
+
+TEST_F(EventWindowsTest, ReturnOnACodeRowTogglesItsBreakpointAndTheCloseBoxHidesTheWindows)
+{
+    tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\nDebugMode = 1\n}\n");
+    ASSERT_TRUE(app->InitInstance());
+    cESDebugManager* manager = cESDebugManager::Instance();
+    auto* debugger = dynamic_cast<cEventDebugDialog*>(manager->GetDebugWindow());
+    ASSERT_NE(debugger, nullptr);
+    CPropertyDialog* properties = debugger->GetPropertyWindow();
+    ASSERT_NE(properties, nullptr) << "made with DebugMode on";
+    auto* event = new cESEvent;
+    event->SetName("ToggledEvent");
+    for (const char* text : {"first", "second"})
+    {
+        auto* note = new cESNote;
+        note->SetText(text);
+        event->GetProcedures().Insert(note, -1);
+    }
+    cGame::Existing()->GetScriptEvents()->AddObject(event);
+    debugger->ShowEventSource(event);
+    wxWindow* code = NativeItem(*debugger, cEventDebugDialog::kCodeListId);
+    ASSERT_NE(code, nullptr);
+
+    const ESBreakpoints& breakpoints = *manager->GetBreakpoints(event->GetName());
+    SelectListRow(*debugger, cEventDebugDialog::kCodeListId, 1);
+    PressKey(code, WXK_RETURN, false);
+    ASSERT_EQ(breakpoints.count, 1) << "Return on the row sets its breakpoint";
+    EXPECT_EQ(breakpoints[0].statement, 1);
+    EXPECT_TRUE(debugger->IsWindowVisible()) << "and is not the window's OK";
+    PressKey(code, WXK_RETURN, false);
+    EXPECT_EQ(breakpoints.count, 0) << "and a second Return clears it";
+
+    properties->SetObject(event);
+    properties->ShowWindow(SW_SHOW);
+    NativeOf(debugger)->Close();
+    EXPECT_FALSE(debugger->IsWindowVisible());
+    EXPECT_FALSE(properties->IsWindowVisible()) << "the property window goes with it";
 }
 
 TEST_F(EventWindowsTest, TheVariablesDialogsComboCoversTheTypeCell)

@@ -1,12 +1,14 @@
 // The table editor in the running editor under Xvfb: the Tables menu shows
 // a game-logic table with its first column fixed at the left, drawn like
 // the header and never edited, while the other cells of the current row can
-// be edited.
+// be edited; Enter in the grid adds no row, the context menu's item does.
 #include "Editor/Windows/EditorWindows.h"
 
 #include "Game/App/Game.h"
 #include "Game/App/MainFrame.h"
 #include "Platform/Framework/GridCtrl.h"
+#include "Platform/Framework/Menu.h"
+#include "Platform/Framework/WindowMessages.h"
 
 #include "Editor/Windows/Gui/EditorFormFixture.h"
 #include "Editor/Windows/Gui/EditorGuiSupport.h"
@@ -18,6 +20,8 @@ namespace
 {
 // The Tables menu's "Unit XP" command.
 constexpr UINT kUnitXPCommand = 32824;
+// The Tables menu's "Goals Priority" command: a table that grows by a row.
+constexpr UINT kGoalsPriorityCommand = 225;
 
 class TableEditorWindowTest : public tEditorFormFixture<>
 {
@@ -74,5 +78,36 @@ TEST_F(TableEditorWindowTest, TheFirstColumnIsFixedLikeTheHeaderAndNeverEdited)
     EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(*view, 0, 0, inFixed) == view->GetLabelBackgroundColour(); }))
         << "drawn in the header's colour";
     EXPECT_NE(ScreenColourAt(*view, 0, minXP, inFree), view->GetLabelBackgroundColour());
+    Frame()->DestroyWindow();
+}
+
+TEST_F(TableEditorWindowTest, EnterInTheGridAddsNoRowTheContextMenusItemDoes)
+{
+    tree.Write("inf/Gamelogic/GoalsPriorityTable.inf",
+               "[Goal.Attack : cGoalsPriority]\n{\nName = Goal.Attack\nAgressive = 8\n}\n");
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(PumpUntil([] { return cGame::Existing() != nullptr; }));
+    ASSERT_TRUE(Frame()->RunCommand(kGoalsPriorityCommand));
+    cTableEditor& editor = Editor()->GetTableEditor();
+    auto* view = dynamic_cast<wxGrid*>(NativeOf(editor.GetGrid()));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return view->IsShownOnScreen() && editor.IsFilled(); }));
+    const int rows = editor.GetSource()->GetRowCount();
+
+    // A cell finished, then Enter again in the grid.
+    PressKey(view->GetGridWindow(), WXK_RETURN, false);
+    PumpFor(5);
+    EXPECT_EQ(editor.GetSource()->GetRowCount(), rows) << "Enter is not the menu's item";
+    EXPECT_TRUE(editor.IsWindowVisible()) << "nor does it close the window";
+
+    const tPopupMenuHandler previous = SetPopupMenuHandler([](const CMenu& menu) {
+        EXPECT_EQ(menu.GetItems().front().text, cTableEditor::kAddNewItem);
+        return menu.GetItems().front().id;
+    });
+    editor.SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+    SetPopupMenuHandler(previous);
+    EXPECT_EQ(editor.GetSource()->GetRowCount(), rows + 1);
+    EXPECT_TRUE(PumpUntil([&] { return editor.IsFilled() && editor.GetGrid()->GetRows() == rows + 1; }))
+        << "the new row shows";
     Frame()->DestroyWindow();
 }

@@ -1,7 +1,9 @@
 // The program in its editor form on the bundled demo level: in terrain map
 // editing mode "Height set" at 50 units above the ground, held down over the
 // ground under the cursor, raises those height map cells and the ground
-// there; the frame's Undo takes the stroke back.
+// there; the frame's Undo takes the stroke back. Enter in the "Height set"
+// window takes the typed target and closes it; the window's close box
+// leaves no brush, painter or overlay behind.
 #include "Editor/Tools/LandscapeTestWorld.h"
 #include "Editor/Tools/LandscapeModifiers.h"
 #include "Editor/Tools/LandscapeTool.h"
@@ -101,4 +103,42 @@ TEST_F(TerrainEditingAppTest, HeightSetStrokeRaisesTheGroundUnderTheCursorAndUnd
     slider->ProcessWindowEvent(moved);
     EXPECT_EQ(settings.GetDlgItem(1045)->GetWindowText(), "75");
     EXPECT_EQ(*heightSet.GetHeight(), 75.0f);
+}
+
+TEST_F(TerrainEditingAppTest, TheCloseBoxDeselectsAndEnterInTheHeightSetWindowIsItsOK)
+{
+    cWorld* world = StartOnDemoLevel();
+    ASSERT_NE(world, nullptr);
+    auto* editor = dynamic_cast<cEditorWindows*>(Frame()->GetEditorWindows());
+    ASSERT_NE(editor, nullptr);
+    cTerrainMapEditing& terrain = *editor->GetTerrainEditing();
+    const auto* coder = dynamic_cast<const cLandscapeColorCoder*>(world->GetColorCoder());
+    ASSERT_NE(coder, nullptr);
+    ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eTerrainMapEditing));
+    cLandscapeTool& selection = *terrain.GetSelection();
+
+    // "Height set": Enter in its target takes the value and closes the window.
+    PickEntries(terrain, cTerrainMapEditing::kModifierList, {2}, false);
+    auto* heightSet = dynamic_cast<cHeightSet*>(selection.GetModifier());
+    ASSERT_NE(heightSet, nullptr);
+    auto& settings = static_cast<CDialog&>(*terrain.GetSettingsWindow(heightSet));
+    ASSERT_TRUE(settings.IsWindowVisible());
+    settings.GetDlgItem(1045)->SetWindowText("30");
+    PressKey(NativeItem(settings, 1045), WXK_RETURN, false);
+    EXPECT_EQ(*heightSet->GetHeight(), 30.0f);
+    EXPECT_FALSE(settings.IsWindowVisible());
+
+    // A value painter: its map shows as the overlay, under the brush.
+    PickEntries(terrain, cTerrainMapEditing::kModifierList, {4}, false);
+    ASSERT_NE(selection.GetModifier(), nullptr);
+    ASSERT_NE(coder->GetOverlayMap(), nullptr);
+    ASSERT_NE(coder->GetBrush(), nullptr);
+
+    // The close box: nothing stays selected, no brush or overlay on the ground.
+    NativeOf(&terrain)->Close();
+    EXPECT_FALSE(terrain.IsWindowVisible());
+    EXPECT_EQ(selection.GetBrush(), nullptr);
+    EXPECT_EQ(selection.GetModifier(), nullptr);
+    EXPECT_EQ(coder->GetBrush(), nullptr);
+    EXPECT_EQ(coder->GetOverlayMap(), nullptr);
 }

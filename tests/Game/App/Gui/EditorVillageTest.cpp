@@ -3,15 +3,15 @@
 // a tree's crown follows a bend set on its plant record (the matrix the
 // blending shader moves the top by) and comes back with it; a wire between
 // two poles sags below the straight line between its ends; the flags of
-// the two sides share one model and keep their own tints; a music area's
-// range circles show while "Debug > Show waypoints" is on and go with it.
+// the two sides share one model and keep their own tints; the range circles
+// of a music area and of an ambient sound source show while "Debug > Show
+// waypoints" is on and go with it.
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Common/Scene/Scene.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
 #include "Game/App/CameraController.h"
-#include "Game/Entities/MusicArea.h"
 #include "Game/Entities/Structure.h"
 #include "Game/Entities/Vegetable.h"
 #include "Game/Entities/Waypoint.h"
@@ -255,51 +255,65 @@ TEST_F(EditorVillageTest, TheTwoSidesFlagsShareAModelAndKeepTheirOwnTints)
     EXPECT_EQ(CountWhere(pennant2, kPennantRadius, red), 0);
 }
 
-TEST_F(EditorVillageTest, AMusicAreasCirclesShowWhileWaypointsShow)
+TEST_F(EditorVillageTest, TheRangedMarkersCirclesShowWhileWaypointsShow)
 {
     // The Debug menu's switches need the debug mode.
     cWorld* world = OpenStillVillage(true);
     ASSERT_NE(world, nullptr);
     cScene* scene = world->GetScene()->GetScene();
-    auto* area = ObjectCast<cMusicArea>(world->GetEntities().Find("MusicArea1"));
-    ASSERT_NE(area, nullptr);
     tVec3<float> spot = {};
     ASSERT_TRUE(GroundAtMiddle(*world, spot));
-    area->SetPos(spot);
-    area->SetRange(12);
     ASSERT_FALSE(world->GetShowWaypoints()) << "the bundled level ships with its markers hidden";
-    Frame()->RunCommand(kShowWaypointsCommand);
-    ASSERT_TRUE(world->GetShowWaypoints()) << "Debug > Show waypoints shows them";
-    ASSERT_TRUE(RunFrames(3));
-    const auto shown = KeepFrame();
-    Frame()->RunCommand(kShowWaypointsCommand);
-    ASSERT_FALSE(world->GetShowWaypoints()) << "and hides them again";
-    ASSERT_TRUE(RunFrames(3));
-    const auto hidden = KeepFrame();
-
-    // Points of the flat circle (1 above the area, in the prototype's
-    // yellow at half alpha): yellower with the circles than without.
-    int seen = 0, yellower = 0;
-    for (int i = 0; i < 48; ++i)
+    // A music area in its prototype's yellow, an ambient sound source in its magenta.
+    for (const char* name : {"MusicArea1", "SoundSource1"})
     {
-        const float a = float(i) * 6.2831853f / 48;
-        const tScreenPoint p =
-            Project(*scene, spot + tVec3<float>{12 * std::cos(a), 12 * std::sin(a), cRangedWaypoint::kCircleLift});
-        if (!p.seen)
-            continue;
-        ++seen;
-        int best = 0;
-        for (int y = p.y - 1; y <= p.y + 1; ++y)
-            for (int x = p.x - 1; x <= p.x + 1; ++x)
+        auto* marker = ObjectCast<cRangedWaypoint>(world->GetEntities().Find(name));
+        ASSERT_NE(marker, nullptr) << name;
+        EXPECT_EQ(world->GetEntities().GetWaypoints().Find(name), marker) << name << " is one of the level's waypoints";
+        const tVec3<float> home = marker->GetPos();
+        marker->SetPos(spot);
+        marker->SetRange(12);
+        Frame()->RunCommand(kShowWaypointsCommand);
+        ASSERT_TRUE(world->GetShowWaypoints()) << "Debug > Show waypoints shows them";
+        ASSERT_TRUE(RunFrames(3));
+        const auto shown = KeepFrame();
+        Frame()->RunCommand(kShowWaypointsCommand);
+        ASSERT_FALSE(world->GetShowWaypoints()) << "and hides them again";
+        ASSERT_TRUE(RunFrames(3));
+        const auto hidden = KeepFrame();
+        marker->SetPos(home);
+
+        // Points of the flat circle (1 above the marker, in the prototype's
+        // colour at half alpha): nearer that colour with the circles than
+        // without. Nearness: the channels the colour has high over those it has low.
+        const Argb colour = marker->GetModelColor();
+        const auto nearness = [&](const std::vector<std::vector<uint8_t>>& rows, int x, int y) {
+            const uint8_t* q = &rows[size_t(y)][size_t(x) * 4];
+            int high = 0, highCount = 0, low = 0, lowCount = 0;
+            for (int c = 0; c < 3; ++c)
             {
-                const auto yellowness = [&](const std::vector<std::vector<uint8_t>>& rows) {
-                    const uint8_t* q = &rows[size_t(y)][size_t(x) * 4];
-                    return (int(q[2]) + int(q[1])) / 2 - int(q[0]);
-                };
-                best = std::max(best, yellowness(shown) - yellowness(hidden));
+                const bool isHigh = (colour >> (8 * c) & 0xFF) >= 128;
+                (isHigh ? high : low) += q[c];
+                ++(isHigh ? highCount : lowCount);
             }
-        yellower += best > 20;
+            return high / std::max(highCount, 1) - low / std::max(lowCount, 1);
+        };
+        int seen = 0, nearer = 0;
+        for (int i = 0; i < 48; ++i)
+        {
+            const float a = float(i) * 6.2831853f / 48;
+            const tScreenPoint p =
+                Project(*scene, spot + tVec3<float>{12 * std::cos(a), 12 * std::sin(a), cRangedWaypoint::kCircleLift});
+            if (!p.seen)
+                continue;
+            ++seen;
+            int best = 0;
+            for (int y = p.y - 1; y <= p.y + 1; ++y)
+                for (int x = p.x - 1; x <= p.x + 1; ++x)
+                    best = std::max(best, nearness(shown, x, y) - nearness(hidden, x, y));
+            nearer += best > 20;
+        }
+        ASSERT_GT(seen, 24) << name;
+        EXPECT_GT(nearer, seen / 2) << name << ": " << nearer << " of " << seen;
     }
-    ASSERT_GT(seen, 24);
-    EXPECT_GT(yellower, seen / 2) << yellower << " of " << seen;
 }

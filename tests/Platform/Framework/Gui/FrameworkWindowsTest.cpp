@@ -120,6 +120,27 @@ public:
     std::vector<HWND> sources;
 };
 
+// Counts its close requests and cancels; with `refuse` a close request is kept from the dialog.
+class cClosingDialog : public CDialog
+{
+public:
+    cClosingDialog() : CDialog(kKeyDialogTemplate) {}
+    void OnClose() override
+    {
+        ++closes;
+        if (!refuse)
+            CDialog::OnClose();
+    }
+    void OnCancel() override
+    {
+        ++cancels;
+        CDialog::OnCancel();
+    }
+    bool refuse = false;
+    int closes = 0;
+    int cancels = 0;
+};
+
 cTestFrame* ShowFrame(bool* destroyed = nullptr, bool allowClose = true, RECT place = {0, 0, 640, 480})
 {
     auto* frame = new cTestFrame(destroyed, allowClose);
@@ -388,5 +409,23 @@ TEST(FrameworkWindows, ADialogSeesKeysComeUpInItAndItsControlsFirst)
     EXPECT_EQ(dialog.keys[1].message, WM_KEYUP);
     EXPECT_EQ(dialog.keys[1].wParam, WPARAM('A'));
     EXPECT_EQ(GetAsyncKeyState(VK_F2), 0);
+    dialog.DestroyWindow();
+}
+
+TEST(FrameworkWindows, ADialogsCloseBoxIsACloseRequestTakenAsCancelUnlessTheDialogSaysOtherwise)
+{
+    cClosingDialog dialog;
+    ASSERT_TRUE(dialog.Create(kKeyDialogTemplate));
+    ASSERT_TRUE(dialog.IsWindowVisible());
+    dialog.refuse = true;
+    WxOf(dialog)->Close();
+    EXPECT_EQ(dialog.closes, 1);
+    EXPECT_EQ(dialog.cancels, 0) << "the dialog's own close handling decides";
+    EXPECT_TRUE(dialog.IsWindowVisible());
+    dialog.refuse = false;
+    WxOf(dialog)->Close();
+    EXPECT_EQ(dialog.closes, 2);
+    EXPECT_EQ(dialog.cancels, 1);
+    EXPECT_FALSE(dialog.IsWindowVisible()) << "Cancel ends a modeless dialog by hiding it";
     dialog.DestroyWindow();
 }

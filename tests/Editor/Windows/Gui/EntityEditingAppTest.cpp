@@ -1,0 +1,197 @@
+// The program in its editor form on the bundled demo level, as a level
+// designer places, deletes and moves entities: a squad placed with the
+// placement tool goes with its two members whichever way it is deleted
+// (the entity list, Delete in movement mode, the object list); a placement
+// on a floor stands on the height map under it; the "EntityInfo" window
+// shows where a move, a turn and a button release leave the entity.
+#include "Editor/Tools/LandscapeTestWorld.h"
+#include "Game/App/EntityCollection.h"
+#include "Game/App/WorldServices.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Terrain/HeightServer.h"
+#include "Platform/Framework/Input.h"
+#include "Platform/Framework/WindowMessages.h"
+
+// Last: wx's headers define names of ours as macros.
+#include "Editor/Windows/Gui/EditorAppTest.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A squad prototype of the bundled tree with two members.
+constexpr const char* kTwoMemberSquad = "AlliedSnipers";
+constexpr const char* kPole = "Pole";
+
+class EntityEditingAppTest : public EditorAppTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorAppTest::SetUp();
+        world = StartOnDemoLevel();
+        ASSERT_NE(world, nullptr);
+        editor = dynamic_cast<cEditorWindows*>(Frame()->GetEditorWindows());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(RunFrames(2));
+        ASSERT_TRUE(GroundAtMiddle(*world, spot));
+        ASSERT_TRUE(Frame()->RunCommand(cEditorWindows::kPrototypeListCommand));
+        ASSERT_TRUE(WaitForRefill(editor->GetPrototypeList()));
+    }
+
+    // The prototype chosen in the prototype list, placed by a click on the
+    // ground point; the new entity's name.
+    CString PlaceByClick(const char* prototype, const tVec3<float>& at)
+    {
+        editor->GetPrototypeList().SelectAndShow(prototype);
+        EXPECT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityPlacement));
+        cHandPick pick;
+        pick.point = at;
+        const LPARAM middle = MAKELPARAM(device->width / 2, device->height / 2);
+        Frame()->GetView().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        Frame()->GetView().SendMessage(WM_LBUTTONUP, 0, middle);
+        return editor->GetEntityList().GetCurrentName();
+    }
+
+    // A new squad of two members: the names of the squad and its members.
+    std::vector<CString> PlaceSquad()
+    {
+        const CString name = PlaceByClick(kTwoMemberSquad, spot);
+        std::vector<CString> names{name};
+        auto* squad = ObjectCast<cSquad>(world->GetEntities().Find(name));
+        EXPECT_NE(squad, nullptr) << name.GetString();
+        if (!squad)
+            return names;
+        EXPECT_EQ(squad->GetMemberCount(), 2);
+        for (int i = 0; i < squad->GetMemberCount(); ++i)
+            names.push_back(squad->GetMember(i)->GetName());
+        return names;
+    }
+
+    int CountLeft(const std::vector<CString>& names) const
+    {
+        int left = 0;
+        for (const CString& name : names)
+            left += world->GetEntities().Find(name) != nullptr;
+        return left;
+    }
+
+    // The list's rows chosen as the user's selection, then its Delete command.
+    void DeleteFromList(cObjectListDialog& list, const CString& name)
+    {
+        ASSERT_TRUE(WaitForRefill(list));
+        list.DeselectAll();
+        list.Select(name);
+        ASSERT_TRUE(list.IsSelected(name));
+        list.SendMessage(WM_COMMAND, MAKEWPARAM(cObjectListDialog::kDeleteCommand, 0), 0);
+    }
+
+    cWorld* world = nullptr;
+    cEditorWindows* editor = nullptr;
+    tVec3<float> spot{0, 0, 0};
+};
+} // namespace
+
+TEST_F(EntityEditingAppTest, ASquadGoesWithItsMembersWhicheverWayItIsDeleted)
+{
+    // The entity list's Delete.
+    const std::vector<CString> listed = PlaceSquad();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(CountLeft(listed), 3);
+    ASSERT_TRUE(Frame()->IsDockingPaneShown(cEditorWindows::kEntityListBarId)) << "placing shows the list";
+    DeleteFromList(editor->GetEntityList(), listed[0]);
+    EXPECT_EQ(CountLeft(listed), 0) << "the squad and both its members";
+
+    // Delete in entity movement mode, on the world's selection.
+    const std::vector<CString> moved = PlaceSquad();
+    ASSERT_EQ(moved.size(), 3u);
+    ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
+    world->GetSelector()->SelectOnly(world->GetEntities().Find(moved[0]));
+    Frame()->GetView().SendMessage(WM_KEYUP, VK_DELETE, 0);
+    EXPECT_EQ(CountLeft(moved), 0);
+
+    // The object list, showing the level's entities.
+    const std::vector<CString> objects = PlaceSquad();
+    ASSERT_EQ(objects.size(), 3u);
+    cObjectListDialog& list = editor->GetObjectList();
+    ASSERT_TRUE(Frame()->RunCommand(cEditorWindows::kObjectListCommand));
+    list.SetCollection(&world->GetEntities());
+    DeleteFromList(list, objects[0]);
+    EXPECT_EQ(CountLeft(objects), 0);
+
+    ASSERT_TRUE(RunFrames(2));
+    for (const std::string& box : boxes)
+        EXPECT_EQ(box.find("cannot be deleted"), std::string::npos) << box;
+}
+
+TEST_F(EntityEditingAppTest, APlacementOnAFloorStandsOnTheHeightMapUnderIt)
+{
+    // A floor 5 units above the ground round the spot, as a bridge's deck would be.
+    auto* heights = dynamic_cast<cHeightServer*>(world->GetHeightServer());
+    ASSERT_NE(heights, nullptr);
+    const float ground = heights->GetHeight(spot.x, spot.y);
+    const float deck = ground + 5;
+    const int floorKey = 0;
+    heights->AddFloorModel(&floorKey, {{{{spot.x - 4, spot.y - 4, deck}, {spot.x + 4, spot.y - 4, deck},
+                                         {spot.x, spot.y + 4, deck}}}});
+    heights->Rebuild();
+    ASSERT_NEAR(heights->GetHeight(spot.x, spot.y), deck, 1e-3f) << "the ground's height counts the floor";
+
+    const CString name = PlaceByClick(kPole, spot);
+    const auto* pole = ObjectCast<cEntity>(world->GetEntities().Find(name));
+    ASSERT_NE(pole, nullptr) << name.GetString();
+    const cWorldTerrainMap* heightMap = world->GetTerrainMaps()->FindMap("HeightMap");
+    ASSERT_NE(heightMap, nullptr);
+    EXPECT_NEAR(pole->GetPos().z, heightMap->GetInterpolatedValue(spot.x, spot.y), 1e-3f);
+    EXPECT_LT(pole->GetPos().z, deck - 1) << "not on the floor";
+}
+
+TEST_F(EntityEditingAppTest, TheEntityInfoShowsWhereAMoveATurnAndAButtonReleaseLeaveTheEntity)
+{
+    cEntityInfoDlg& info = editor->GetEntityInfo();
+    ASSERT_TRUE(info.IsCreated());
+    auto* pole = ObjectCast<cEntity>(world->GetEntities().Find("Pole2"));
+    ASSERT_NE(pole, nullptr);
+    ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
+    world->GetSelector()->SelectOnly(pole);
+    const auto shownX = [&] { return std::floor(pole->GetPos().x * 100) * 0.01f; };
+    ASSERT_NEAR(info.GetPosition(0), shownX(), 1e-3f) << "filled as the selection changed";
+
+    // An Alt drag: the fields follow the move before the button comes up.
+    cHandPick pick;
+    CChildView& view = Frame()->GetView();
+    const int cx = device->width / 2, cy = device->height / 2;
+    const tVec3<float> from = pole->GetPos();
+    pick.point = from;
+    SetKeyState(VK_MENU, true);
+    view.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(cx, cy));
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy));
+    pick.point = from + tVec3<float>{3, -2, 0};
+    view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(cx, cy));
+    EXPECT_NEAR(pole->GetPos().x, from.x + 3, 1e-3f);
+    EXPECT_NEAR(info.GetPosition(0), shownX(), 1e-3f) << "after the move";
+    view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(cx, cy));
+    SetKeyState(VK_MENU, false);
+
+    // A right drag of 90 pixels to the left turns the pole a quarter round.
+    const auto shownRotation = [&] {
+        return std::vector<float>{info.GetRotation(0), info.GetRotation(1), info.GetRotation(2)};
+    };
+    const std::vector<float> rotationBefore = shownRotation();
+    view.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(cx, cy));
+    view.SendMessage(WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(cx - 90, cy));
+    EXPECT_NE(shownRotation(), rotationBefore) << "after the turn";
+    view.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(cx - 90, cy));
+
+    // Moved by other means, the entity is shown anew at the next release.
+    pole->SetPos(from);
+    SetKeyState(VK_MENU, true);
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy));
+    view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(cx, cy));
+    SetKeyState(VK_MENU, false);
+    EXPECT_NEAR(info.GetPosition(0), shownX(), 1e-3f) << "after the release";
+    EXPECT_EQ(world->GetSelector()->GetSelectionCount(), 1);
+}
