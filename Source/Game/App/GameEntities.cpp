@@ -704,6 +704,11 @@ void cGameEntities::GetEffectServerNames(tArray<CString>& names) const
     cEffectServerCollection::Instance().GetTemplateNames(names);
 }
 
+void cGameEntities::GetEffectNames(const CString& templateName, tArray<CString>& names) const
+{
+    cEffectServerCollection::Instance().GetEffectNames(templateName, names);
+}
+
 iUnitParticleSystem* cGameEntities::CreateUnitParticleSystem(const CString& name)
 {
     cParticleSystem* system = cParticleSystemCollection::Instance().GetSystem(name);

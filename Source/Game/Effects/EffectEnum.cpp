@@ -1,17 +1,16 @@
 #include "Game/Effects/EffectEnum.h"
 
 #include "Game/Effects/EffectServerCollection.h"
-#include "Game/Effects/EffectServerTemplate.h"
-#include "Game/Effects/EffectTemplate.h"
 
 CString cEffectEnum::GetEffectNames(const CString& serverName) const
 {
-    const cEffectServerTemplate* server =
-        serverName.IsEmpty() ? nullptr : cEffectServerCollection::Instance().FindServerTemplate(serverName);
-    if (!server)
+    const cEffectServerCollection& servers = cEffectServerCollection::Instance();
+    if (serverName.IsEmpty() || !servers.FindServerTemplate(serverName))
         return CString();
+    tArray<CString> names;
+    servers.GetEffectNames(serverName, names);
     CString text("|");
-    for (int i = 0; i < server->GetTemplateCount(); ++i)
-        text += server->GetTemplate(i)->GetName() + "|";
+    for (const CString& name : names)
+        text += name + "|";
     return text;
 }

@@ -240,6 +240,13 @@ void cEffectServerCollection::GetTemplateNames(tArray<CString>& names) const
         names.Add(GetAt(i)->GetName());
 }
 
+void cEffectServerCollection::GetEffectNames(const CString& serverName, tArray<CString>& names) const
+{
+    const cEffectServerTemplate* server = serverName.IsEmpty() ? nullptr : FindServerTemplate(serverName);
+    for (int i = 0; server && i < server->GetTemplateCount(); ++i)
+        names.Add(server->GetTemplate(i)->GetName());
+}
+
 void cEffectServerCollection::Retire(cEffectServerTemplate& serverTemplate)
 {
     if (serverTemplate.IsRetired())

@@ -67,6 +67,9 @@ public:
 
     // The names of the templates in position order.
     void GetTemplateNames(tArray<CString>& names) const;
+    // The names of the effects of the template `serverName`, in its order;
+    // none for an empty name or one no template has.
+    void GetEffectNames(const CString& serverName, tArray<CString>& names) const;
     // The template of that name, or null.
     cEffectServerTemplate* FindServerTemplate(const CString& name) const;
     int GetLiveServerCount() const { return m_LiveServers.GetCount(); }

@@ -1,14 +1,18 @@
 // An entity's own effect server as the game makes it: from the entity's
 // effect-server template (not live, deleted with the entity), its "Pos"
 // published once and kept current in place, effects started and stopped
-// by name (an unknown name goes to the message log), and the editor's list
-// of templates.
+// by name (an unknown name goes to the message log), and the editor's lists
+// of templates and of one template's effects.
 #include "EffectTestSupport.h"
 
+#include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/EnumAttribute.h"
+#include "Common/Reflection/Property.h"
 #include "Game/App/GameEntities.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityCompanions.h"
+#include "Game/Entities/WeaponType.h"
 #include "TestSupport/StdString.h"
 
 namespace
@@ -22,6 +26,15 @@ protected:
     cGameEntities m_Entities;
     cEntityHost* m_PreviousHost;
 };
+
+// What the property window offers for a property of the object: the text of
+// the property's own value list.
+std::string OfferedValues(const cObject& object, const char* property)
+{
+    const cProperty* found = object.GetClass()->FindProperty(property);
+    const auto* list = found ? dynamic_cast<const cEnumAttribute*>(found->GetAttribute(kAttrEnum)) : nullptr;
+    return list ? Str(list->GetText(&object)) : std::string("no list");
+}
 } // namespace
 
 TEST_F(EntityEffects, AnEntityRunsItsEffectsOnItsOwnServerAtItsPlace)
@@ -64,4 +77,23 @@ TEST_F(EntityEffects, NoTemplateOfTheNameLeavesTheEntityWithoutServerAndTheEdito
     EXPECT_EQ(listed.size(), std::string("|Tank|Soldier|").size());
     EXPECT_NE(listed.find("|Tank|"), std::string::npos);
     EXPECT_NE(listed.find("|Soldier|"), std::string::npos);
+}
+
+TEST_F(EntityEffects, TheEditorOffersTheEffectsOfTheTemplateAnEntityOrWeaponNames)
+{
+    Load(ServerText("Tank", {{"Hit", "", ""}, {"Burn", "", ""}}) + ServerText("Soldier", {{"Bleed", "", ""}}));
+    cEntity* crate = static_cast<cEntity*>(cClass::FindClass("cOwnedEntity")->CreateObject());
+    cEntityEffects& effects = *crate->GetEffects();
+    effects.SetEffectName("Tank");
+    EXPECT_EQ(OfferedValues(effects, "DestroyEffect"), "|Hit|Burn|");
+    EXPECT_EQ(OfferedValues(effects, "HitEffect"), "|Hit|Burn|");
+    effects.SetEffectName("Boat");
+    EXPECT_EQ(OfferedValues(effects, "HitEffect"), "|") << "a template the game lacks has no effects";
+    crate->Destruct();
+
+    cWeaponType* rifle = static_cast<cWeaponType*>(cClass::FindClass("cWeaponType")->CreateObject());
+    rifle->SetEffectServerName("Soldier");
+    for (const char* property : {"EffectName", "EffectName2", "EffectNameImpact"})
+        EXPECT_EQ(OfferedValues(*rifle, property), "|Bleed|") << property;
+    rifle->Destruct();
 }
