@@ -5,6 +5,7 @@
 #include "Common/Reflection/BoxedValue.h"
 #include "Common/Script/ESGlobalVariables.h"
 #include "Common/System/Exception.h"
+#include "Common/System/LogChannel.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/ScenarioProps.h"
@@ -164,6 +165,22 @@ TEST_F(WorldFilesTest, ALevelLoadsAndSavesBackByteForByteKeepingTheOldFiles)
         const std::string backup = std::string("levels/arena") + extension + ".back";
         EXPECT_EQ(test.tree.Read(backup), saved.at(extension)) << backup;
     }
+}
+
+TEST_F(WorldFilesTest, ALevelHoldingAValueThatIsNotANumberSavesWithZeroInItsPlaceAndSaysSo)
+{
+    FilledWorld().SetBorderWidth(std::numeric_limits<float>::quiet_NaN());
+    std::vector<std::string> warnings;
+    WarningLog.SetLineTap([&](const CString& line) { warnings.emplace_back(line.GetString()); });
+    test.World().SaveLevel("levels/broken.level");
+    WarningLog.SetLineTap(nullptr);
+
+    LoadLevel("levels/broken.level");
+    EXPECT_EQ(test.World().GetBorderWidth(), 0.0f);
+    EXPECT_EQ(Str(test.World().GetLevelID()), "Arena") << "everything else is saved";
+    EXPECT_EQ(Entity("Barn").position, (tVec3<float>{4, 4, 0}));
+    EXPECT_EQ(warnings, std::vector<std::string>{"levels/broken.world: values that were not numbers are written as 0: "
+                                                 "the item \"BorderWidth\" in [World : cWorld]"});
 }
 
 TEST_F(WorldFilesTest, TheHeaderIsReadUncheckedAndOldVersionsAreWrittenAsTheCurrentOne)
