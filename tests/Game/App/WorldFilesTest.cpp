@@ -13,6 +13,7 @@
 #include "Game/App/WorldTestSupport.h"
 #include "Game/Terrain/TerrainMapServer.h"
 #include "TestSupport/StdString.h"
+#include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,23 @@ TEST_F(WorldFilesTest, ALevelLoadsAndSavesBackByteForByteKeepingTheOldFiles)
         const std::string backup = std::string("levels/arena") + extension + ".back";
         EXPECT_EQ(test.tree.Read(backup), saved.at(extension)) << backup;
     }
+}
+
+TEST_F(WorldFilesTest, ALevelSavedOutsideTheDataTreeOpensAgainWithItsEntities)
+{
+    // Where a person's Save As may put it: a folder of their own.
+    const cTempTree outside;
+    outside.MakeFolder("Mine");
+    const CString path = (outside.Root() / "Mine" / "arena.level").string().c_str();
+    FilledWorld().SaveLevel(path);
+    EXPECT_TRUE(fs::exists(outside.Root() / "Mine" / "arena.world"));
+
+    LoadLevel(path);
+    EXPECT_EQ(Str(test.World().GetLevelID()), "Arena") << "the world file beside it is read";
+    EXPECT_EQ(test.World().GetEntities().GetCount(), 2);
+    EXPECT_EQ(Entity("Rifle").position, (tVec3<float>{1, 1, 0}));
+    EXPECT_EQ(Entity("Rifle").side, 2);
+    EXPECT_EQ(Entity("Barn").position, (tVec3<float>{4, 4, 0}));
 }
 
 TEST_F(WorldFilesTest, ALevelHoldingAValueThatIsNotANumberSavesWithZeroInItsPlaceAndSaysSo)
