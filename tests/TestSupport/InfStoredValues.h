@@ -6,6 +6,7 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -14,9 +15,11 @@ inline bool SameInfBytes(const CString& a, const CString& b)
     return a.GetLength() == b.GetLength() && std::memcmp(a.GetString(), b.GetString(), a.GetLength()) == 0;
 }
 
-// Names and texts byte for byte, numbers bit for bit. An item without
-// values stands for one with an empty text, the form the writer gives it
-// (the reader makes one only of a name and «=» that end the file).
+// What was read back (`a`) against the document written (`b`): names and
+// texts byte for byte, numbers bit for bit, a value that was not a number
+// as the 0 the writer puts in its place. An item without values stands for
+// one with an empty text, the form the writer gives it (the reader makes
+// one only of a name and «=» that end the file).
 inline bool SameStoredValues(const cIAItem& a, const cIAItem& b)
 {
     const int count = a.GetValueCount() > 0 ? a.GetValueCount() : 1;
@@ -24,7 +27,7 @@ inline bool SameStoredValues(const cIAItem& a, const cIAItem& b)
         return false;
     for (int i = 0; i < count; ++i)
     {
-        const float x = a.GetNumber(i), y = b.GetNumber(i);
+        const float x = a.GetNumber(i), y = std::isnan(b.GetNumber(i)) ? 0.0f : b.GetNumber(i);
         if (a.IsNumber(i) != b.IsNumber(i) ||
             (a.IsNumber(i) ? std::memcmp(&x, &y, sizeof(x)) != 0 : !SameInfBytes(a.GetString(i), b.GetString(i))))
             return false;
@@ -32,6 +35,7 @@ inline bool SameStoredValues(const cIAItem& a, const cIAItem& b)
     return true;
 }
 
+// Read back (`a`) against written (`b`), as for items.
 inline bool SameStoredValues(const cIASection& a, const cIASection& b)
 {
     if (!SameInfBytes(a.Name(), b.Name()) || a.GetItemCount() != b.GetItemCount() ||

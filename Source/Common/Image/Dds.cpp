@@ -35,12 +35,6 @@ bool HasValidSize(const cDdsHeader& header)
     return inRange(header.width) && inRange(header.height);
 }
 
-// A compressed level 0 is whole 4 x 4 blocks.
-bool HasWholeBlocks(const cDdsHeader& header)
-{
-    return header.fourCC == 0 || (header.width % 4 == 0 && header.height % 4 == 0);
-}
-
 void CheckHeader(const cDdsHeader& header)
 {
     if (header.magic != kMagic)
@@ -49,7 +43,8 @@ void CheckHeader(const cDdsHeader& header)
         throw cDDSException(kInvalidPixelFormatMessage);
     if (header.fourCC == 0 && !IsReadableBitCount(header.rgbBitCount))
         throw cDDSException(kInvalidPixelFormatMessage);
-    if (!HasValidSize(header) || !HasWholeBlocks(header) ||
+    // A compressed level of any size is stored as whole 4 x 4 blocks, as its smaller levels are.
+    if (!HasValidSize(header) ||
         header.mipMapCount > uint32_t(FullMipChainLength(header.width, header.height)))
         throw cDDSException(kInvalidHeaderMessage);
 }

@@ -2,6 +2,8 @@
 #include "Common/Network/Interface.h"
 #include "Common/Network/Addresses.h"
 #include "Common/Network/NetworkException.h"
+#include "Common/Network/NetworkLog.h"
+#include "Common/System/Exception.h"
 
 #include <algorithm>
 #include <chrono>
@@ -179,6 +181,13 @@ void cInterface::ThreadBody()
         Signal(m_Stopped);
         return;
     }
+    catch (const cException& error)
+    {
+        LogLine(kProgLog, "Network thread not started: %s", error.GetMessage().GetString());
+        Signal(m_Failed);
+        Signal(m_Stopped);
+        return;
+    }
     m_State = eRunning;
     Signal(m_Started);
     RunLoop();
@@ -208,6 +217,12 @@ void cInterface::RunLoop()
                 Signal(m_Failed);
                 return;
             }
+        }
+        catch (const cException& error)
+        {
+            // A program exception of the owner's handler ends the step that
+            // raised it, not the thread, which nothing stands above.
+            LogLine(kProgLog, "Network thread: %s", error.GetMessage().GetString());
         }
     }
 }

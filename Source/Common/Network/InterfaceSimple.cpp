@@ -1,6 +1,9 @@
 // Send buffers, frame sends and resends of the framed interfaces.
 #include "Common/Network/InterfaceSimple.h"
 #include "Common/Network/ByteCursor.h"
+#include "Common/Network/NetworkException.h"
+#include "Common/Network/NetworkLog.h"
+#include "Common/System/Exception.h"
 
 #include <algorithm>
 #include <cstring>
@@ -142,6 +145,13 @@ void cInterface_Simple::DeliverGuarded(const uint8_t* start, size_t length, int 
     catch (const cMalformedData&)
     {
         CountMalformed();
+    }
+    catch (const cException& error)
+    {
+        // The frame made the owner fail: it is dropped as a malformed one
+        // is, and the thread, which nothing stands above, goes on.
+        CountMalformed();
+        LogLine(kProgLog, "Frame dropped: %s", error.GetMessage().GetString());
     }
 }
 

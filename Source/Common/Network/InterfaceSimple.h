@@ -76,8 +76,9 @@ protected:
 
 private:
     bool SendRest(cSendBuffer* buffer);
-    // Delivers one frame; a frame the owner refuses as malformed is counted
-    // and dropped, and the frames around it are still delivered.
+    // Delivers one frame; a frame the owner refuses as malformed, or fails
+    // on with a program exception, is counted and dropped, and the frames
+    // around it are still delivered.
     void DeliverGuarded(const uint8_t* start, size_t length, int clientId);
 
     std::vector<cSendBuffer*> m_Free;

@@ -37,18 +37,21 @@ cObject* CloneNamed(const cObject* source, const CString& name, cSerializeContex
     return copy;
 }
 
-// Posts the line of a missing prototype or entity.
-void ReportMissing(const CString& missing, const CString& entityName)
+// What follows a missing prototype: a blank entity takes the section's place.
+constexpr const char* kBlankEntityMade = "Blank entity will be created. Memory leaks may arise.";
+// What follows a missing entity of a save game: its section is not read.
+constexpr const char* kSavedStateSkipped = "Its saved state is not read; no entity is created for it.";
+
+// Posts the line of a missing prototype or entity and what happens instead.
+void ReportMissing(const CString& missing, const CString& entityName, const char* outcome)
 {
-    MessageLog.Post(missing + " not found. Referring Entity: " + entityName +
-                        ". Blank entity will be created. Memory leaks may arise.",
-                    kMissingEntityKind);
+    MessageLog.Post(missing + " not found. Referring Entity: " + entityName + ". " + outcome, kMissingEntityKind);
 }
 
 // Reports the missing name and makes an unsaved blank entity in its place.
 cObject* MakeBlankInstead(const CString& missing, const CString& entityName)
 {
-    ReportMissing(missing, entityName);
+    ReportMissing(missing, entityName, kBlankEntityMade);
     cNamedObject* blank = g_Services ? g_Services->MakeBlankEntity() : nullptr;
     if (!blank)
         return nullptr;
@@ -110,7 +113,7 @@ cObject* cEntitySerializer::cEntityReader::ReadExisting(cSerializeContext* conte
     {
         // A stand-in would belong to nobody: reading into the world's
         // entities files nothing.
-        ReportMissing(entityName, entityName);
+        ReportMissing(entityName, entityName, kSavedStateSkipped);
         return nullptr;
     }
     entity->Serialize(context);

@@ -6,12 +6,14 @@
 #include "Common/Sound/SoundFile.h"
 #include "Common/Sound/SoundFormatDetector.h"
 #include "Common/Sound/SoundPlatform.h"
+#include "Common/System/Exception.h"
 #include "Common/System/Startup.h"
 #include "Common/System/StringUtils.h"
 #include "Common/System/TimerServer.h"
 
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <system_error>
 
 namespace
@@ -83,12 +85,33 @@ void cSoundEngine::StartThread()
 void cSoundEngine::ThreadProc(cSoundEngine* engine)
 {
     MarkSoundStreamingThread(true);
+    CString lastFailure;
     while (!engine->m_StopThread.load())
     {
-        engine->UpdateStreams();
-        engine->PollNotifications();
+        engine->RunThreadPass(lastFailure);
         std::this_thread::sleep_for(std::chrono::milliseconds(kThreadPeriodMs));
     }
+}
+
+void cSoundEngine::RunThreadPass(CString& lastFailure)
+{
+    CString failure;
+    try
+    {
+        UpdateStreams();
+        PollNotifications();
+    }
+    catch (const cException& error)
+    {
+        failure = error.GetMessage();
+    }
+    catch (const std::exception& error)
+    {
+        failure = error.what();
+    }
+    if (!failure.IsEmpty() && failure != lastFailure)
+        SoundError(*m_Reporter, "%s", failure.GetString());
+    lastFailure = failure;
 }
 
 void cSoundEngine::StopThread()

@@ -129,6 +129,11 @@ public:
 
 private:
     static void ThreadProc(cSoundEngine* engine);
+    // One pass of the streaming thread. A program exception of an effect
+    // ends the pass, not the thread (nothing stands above it to catch it):
+    // it is shown as a sound error from the main thread, once while the
+    // same failure repeats (`lastFailure`).
+    void RunThreadPass(CString& lastFailure);
     void StopThread();
     // Releases every effect and deletes those handed over for deletion.
     void ReleaseEffects();

@@ -240,8 +240,9 @@ CString cEventListDialog::ExportText(bool all) const
 
 bool cEventListDialog::AskExportPath(CString& path)
 {
-    CFileDialog dialog(FALSE, ".txt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, nullptr,
-                       this);
+    // A read-only file is refused in the dialog, which asks again: the write could not be done.
+    CFileDialog dialog(FALSE, ".txt", nullptr,
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR | OFN_NOREADONLYRETURN, nullptr, this);
     if (dialog.DoModal() != IDOK)
         return false;
     path = dialog.GetPathName();

@@ -69,7 +69,8 @@ BOOL CVantrelApp::InitInstance()
     InstallExitCleanup();
     try
     {
-        return StartUp();
+        // A fatal error of a window's handler during the start-up ends it too.
+        return StartUp() && !m_FatalExit ? TRUE : FALSE;
     }
     catch (const cException& exception)
     {
@@ -121,50 +122,74 @@ int CVantrelApp::Run()
 BOOL CVantrelApp::OnIdle(LONG count)
 {
     CWinApp::OnIdle(count);
-    if (const CMainFrame* frame = GetMainFrame(); frame && frame->GetEditorWindows())
-        frame->GetEditorWindows()->OnIdle();
+    // The tool windows' idle work fails apart from the frame, which runs all the same.
+    RunHandler([this] {
+        if (const CMainFrame* frame = GetMainFrame(); frame && frame->GetEditorWindows())
+            frame->GetEditorWindows()->OnIdle();
+    });
     // A box shown inside a frame runs its own loop, whose idle passes must not start another frame.
     if (!m_Active || m_InFrame)
         return CWinApp::OnIdle(count + 1);
-    try
-    {
+    RunHandler([this] {
         const cFrameGuard guard(m_InFrame);
         cGame::Instance()->Update();
         const CMainFrame* frame = GetMainFrame();
         if (cCodeProfilerCapture* capture = frame ? frame->GetProfilerCapture() : nullptr)
             SampleProfilerHistory(*capture);
         cCodeProfiler::Instance()->EndFrame();
-    }
-    catch (const cException& exception)
+    });
+    return m_FatalExit ? FALSE : TRUE;
+}
+
+BOOL CVantrelApp::ProcessWndProcException(const std::exception_ptr& exception)
+{
+    try
     {
-        if (!HandleInLoop(exception))
-        {
-            m_FatalExit = true;
-            PostQuitMessage(-1);
-            return FALSE;
-        }
+        std::rethrow_exception(exception);
+    }
+    catch (const cException& error)
+    {
+        GoOnOrEnd(HandleInLoop(error));
+    }
+    catch (const std::exception& error)
+    {
+        // The platform's and the library's own errors (a refused path, memory
+        // run out) lose no more than a program exception does.
+        GoOnOrEnd(ShowFatal(error.what()) == IDCANCEL);
+    }
+    catch (...)
+    {
+        return FALSE;
     }
     return TRUE;
+}
+
+void CVantrelApp::GoOnOrEnd(bool goOn)
+{
+    if (goOn)
+        return;
+    m_FatalExit = true;
+    PostQuitMessage(-1);
 }
 
 bool CVantrelApp::HandleInInitInstance(const cException& exception)
 {
     if (ShowRecoverable(exception))
         return true;
-    ShowFatal(exception);
+    ShowFatal(exception.GetMessage());
     return false;
 }
 
 bool CVantrelApp::HandleInLoop(const cException& exception)
 {
-    return ShowRecoverable(exception) || ShowFatal(exception) == IDCANCEL;
+    return ShowRecoverable(exception) || ShowFatal(exception.GetMessage()) == IDCANCEL;
 }
 
 bool CVantrelApp::ShowRecoverable(const cException& exception)
 {
     if (dynamic_cast<const cLogException*>(&exception))
     {
-        PrintToConsole(exception.GetMessage());
+        ::PrintToConsole(exception.GetMessage());
         return true;
     }
     if (dynamic_cast<const cUserError*>(&exception))
@@ -175,9 +200,9 @@ bool CVantrelApp::ShowRecoverable(const cException& exception)
     return false;
 }
 
-int CVantrelApp::ShowFatal(const cException& exception)
+int CVantrelApp::ShowFatal(const CString& message)
 {
-    CString text = exception.GetMessage();
+    CString text = message;
     text += kFatalAdvice;
     return MessageBox(text, kFatalCaption, MB_OKCANCEL | MB_ICONERROR);
 }

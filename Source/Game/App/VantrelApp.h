@@ -36,6 +36,9 @@ public:
     void OnAppAbout() override;
     BOOL OnOpenRecentFile(UINT id) override;
     BOOL OpenDocumentFile(const char* path) override;
+    // What a menu command, a key, a timer or an idle pass let escape is
+    // handled as a frame's exceptions are.
+    BOOL ProcessWndProcException(const std::exception_ptr& exception) override;
 
     virtual void SetActive(bool active) { m_Active = active; }
     virtual bool GetActive() const { return m_Active; }
@@ -62,8 +65,10 @@ private:
     // Prints a log exception or shows a user error and returns true; false,
     // showing nothing, for any other exception.
     bool ShowRecoverable(const cException& exception);
-    // Shows an exception as fatal; the user's button (IDCANCEL: carry on).
-    int ShowFatal(const cException& exception);
+    // Shows an error as fatal; the user's button (IDCANCEL: carry on).
+    int ShowFatal(const CString& message);
+    // Ends the loop with the exit code -1 unless the program may go on.
+    void GoOnOrEnd(bool goOn);
 
     cSingleInstance m_SingleInstance;
     int m_ConsoleOn = 0;

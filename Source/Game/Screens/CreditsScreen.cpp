@@ -309,6 +309,8 @@ bool cCreditsScreen::LoadNamed(const CString& file, bool outside)
         game->GetSubsystems().ChangeMusicSet(m_MusicSet, kCreditsMusicStyle, kCreditsMusicWholeSong);
     StartSpeech();
     m_StartTime = VisualSeconds();
+    // A file chained on the active screen shows its own pictures from the first.
+    RestartPictures();
     m_ChainedFiles = 0;
     return true;
 }
@@ -387,9 +389,14 @@ void cCreditsScreen::AddPublisher(const cIASection& publisher)
 void cCreditsScreen::OnActivate()
 {
     m_StartTime = m_LastTime = VisualSeconds();
+    RestartPictures();
+    m_Phase = ePhase::eRunning;
+}
+
+void cCreditsScreen::RestartPictures()
+{
     m_PictureIndex = 0;
     m_PictureTime = m_Pictures.empty() ? 0.0f : m_Pictures.front().duration;
-    m_Phase = ePhase::eRunning;
 }
 
 void cCreditsScreen::Render()

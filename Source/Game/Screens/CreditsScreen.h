@@ -102,6 +102,8 @@ private:
     void StopSpeech();
     void Clear();
     void StepPictures(float dt);
+    // The first background picture, for its whole time.
+    void RestartPictures();
     void RunFollowUp();
 
     std::vector<std::unique_ptr<cList>> m_Items;

@@ -11,10 +11,35 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
+#include <filesystem>
+
+#include <unistd.h>
+
 namespace
 {
 constexpr const char* kAnyExtension = "*";
+
+tFileChooser g_FileChooser;
+
+// A file that exists and may not be written: no write permission for its
+// owner (what a read-only attribute is here), or none for this process.
+bool IsReadOnlyFile(const CString& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path.GetString(), error);
+    if (error || !std::filesystem::is_regular_file(status))
+        return false;
+    const bool ownerMayWrite = (status.permissions() & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
+    return !ownerMayWrite || access(path.GetString(), W_OK) != 0;
+}
 } // namespace
+
+tFileChooser SetFileChooser(tFileChooser chooser)
+{
+    tFileChooser previous = std::move(g_FileChooser);
+    g_FileChooser = std::move(chooser);
+    return previous;
+}
 
 wxWindow* OwnerWindow(CWnd* parent)
 {
@@ -39,22 +64,52 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExtension, cons
 
 int CFileDialog::DoModal()
 {
-    if (!IsGuiRunning())
-        return IDCANCEL;
-    long style = m_Open ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE;
-    if (!m_Open && (m_Flags & OFN_OVERWRITEPROMPT))
-        style |= wxFD_OVERWRITE_PROMPT;
-    const wxString wildcard = m_Filter.IsEmpty() ? wxString(wxFileSelectorDefaultWildcardStr)
-                                                 : FromText(FileDialogWildcard(m_Filter));
-    wxFileDialog dialog(OwnerWindow(m_Parent), m_Open ? _("Open") : _("Save As"), wxString(), FromText(m_FileName),
-                        wildcard, style);
-    if (dialog.ShowModal() != wxID_OK)
-        return IDCANCEL;
-    wxFileName chosen(dialog.GetPath());
+    CString path;
+    while (Choose(path))
+    {
+        if (!RefusesReadOnly(path))
+        {
+            m_Path = path;
+            return IDOK;
+        }
+        MessageBox(path + kReadOnlyFileRefusal, m_Open ? "Open" : "Save As", MB_OK | MB_ICONWARNING);
+    }
+    return IDCANCEL;
+}
+
+bool CFileDialog::Choose(CString& path) const
+{
+    wxFileName chosen;
+    if (g_FileChooser)
+    {
+        if (!g_FileChooser(m_Open, path))
+            return false;
+        chosen.Assign(FromText(path));
+    }
+    else
+    {
+        if (!IsGuiRunning())
+            return false;
+        long style = m_Open ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE;
+        if (!m_Open && (m_Flags & OFN_OVERWRITEPROMPT))
+            style |= wxFD_OVERWRITE_PROMPT;
+        const wxString wildcard = m_Filter.IsEmpty() ? wxString(wxFileSelectorDefaultWildcardStr)
+                                                     : FromText(FileDialogWildcard(m_Filter));
+        wxFileDialog dialog(OwnerWindow(m_Parent), m_Open ? _("Open") : _("Save As"), wxString(),
+                            FromText(m_FileName), wildcard, style);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        chosen.Assign(dialog.GetPath());
+    }
     if (!m_Open && !chosen.HasExt() && !m_DefaultExtension.IsEmpty() && m_DefaultExtension != kAnyExtension)
         chosen.SetExt(FromText(m_DefaultExtension));
-    m_Path = ToText(chosen.GetFullPath());
-    return IDOK;
+    path = ToText(chosen.GetFullPath());
+    return true;
+}
+
+bool CFileDialog::RefusesReadOnly(const CString& path) const
+{
+    return !m_Open && (m_Flags & OFN_NOREADONLYRETURN) && IsReadOnlyFile(path);
 }
 
 CColorDialog::CColorDialog(COLORREF initial, CWnd* parent) : m_Colour(initial), m_Parent(parent) {}

@@ -1,11 +1,14 @@
 // The platform's own dialogs: choosing a file to open or to save, a colour
 // and a folder. Without a display nobody can choose, and each answers
-// IDCANCEL (FALSE) at once.
+// IDCANCEL (FALSE) at once, unless a file chooser stands in for the person
+// (tests answer as a person would).
 #pragma once
 
 #include "Platform/Framework/DC.h"
 #include "Platform/Framework/String.h"
 #include "Platform/Framework/WinTypes.h"
+
+#include <functional>
 
 class CWnd;
 
@@ -16,7 +19,12 @@ enum : DWORD
     OFN_HIDEREADONLY = 0x0004,
     // The process's current folder stays where it is (the platform's dialogs never move it).
     OFN_NOCHANGEDIR = 0x0008,
+    // A read-only file is refused: a box says so and the dialog asks again.
+    OFN_NOREADONLYRETURN = 0x8000,
 };
+
+// The message after the path of a read-only file a save dialog refuses.
+inline constexpr const char* kReadOnlyFileRefusal = "\nThis file is read-only.\nChoose another name to save to.";
 
 class CFileDialog
 {
@@ -32,6 +40,11 @@ public:
     CString GetPathName() const { return m_Path; }
 
 private:
+    // The path the person chose, with the default extension where it needs
+    // one; false on Cancel.
+    bool Choose(CString& path) const;
+    bool RefusesReadOnly(const CString& path) const;
+
     bool m_Open;
     CString m_DefaultExtension;
     CString m_FileName;
@@ -53,6 +66,12 @@ private:
     COLORREF m_Colour;
     CWnd* m_Parent;
 };
+
+// Chooses in place of the file dialogs while set: `open` tells an open
+// dialog from a save dialog; true with the chosen path, false for Cancel.
+// Returns the previous chooser; an empty one gives the dialogs back.
+using tFileChooser = std::function<bool(bool open, CString& path)>;
+tFileChooser SetFileChooser(tFileChooser chooser);
 
 // The folder browser titled `title`; TRUE with the chosen folder's absolute path.
 BOOL BrowseForFolder(const char* title, CString& path, CWnd* parent = nullptr);

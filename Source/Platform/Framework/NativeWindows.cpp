@@ -6,6 +6,7 @@
 #include "Platform/Framework/FrameWnd.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/KeyMap.h"
+#include "Platform/Framework/WinApp.h"
 #include "Platform/Framework/WindowMessages.h"
 #include "Platform/Framework/Wnd.h"
 
@@ -455,12 +456,13 @@ void RemoveIdleTimers(HWND window, UINT id, bool all)
 
 void DeliverIdleTimers()
 {
-    // A handler may kill timers or destroy windows: walk a copy and check each entry is still live.
+    // A handler may kill timers or destroy windows: walk a copy and check
+    // each entry is still live. One that fails leaves the others their turn.
     const auto snapshot = IdleTimers();
     for (const auto& entry : snapshot)
     {
         const auto& live = IdleTimers();
         if (std::find(live.begin(), live.end(), entry) != live.end())
-            Send(entry.first, WM_TIMER, entry.second, 0);
+            RunHandler([&] { Send(entry.first, WM_TIMER, entry.second, 0); });
     }
 }

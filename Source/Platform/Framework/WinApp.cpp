@@ -36,6 +36,14 @@ cLoopState& Loop()
 
 const char* const kRecentFileSection = "Recent File List";
 
+// Inside a catch: hands the exception being handled to the application;
+// false when nobody dealt with it.
+bool HandOverCurrentException()
+{
+    CWinApp* app = AfxGetApp();
+    return app && app->ProcessWndProcException(std::current_exception());
+}
+
 // The wx application: forwards idle passes and activation to the CWinApp.
 class cWxApp : public wxApp
 {
@@ -53,6 +61,19 @@ public:
         wxApp::ExitMainLoop();
     }
 
+    // Every handler of an event runs through here: what it lets escape goes
+    // to the application instead of unwinding through the toolkit.
+    void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override
+    {
+        RunHandler([&] { wxApp::CallEventHandler(handler, functor, event); });
+    }
+
+    // What escapes the toolkit's own processing of an event (called inside its catch).
+    bool OnExceptionInMainLoop() override
+    {
+        return HandOverCurrentException() || wxApp::OnExceptionInMainLoop();
+    }
+
 private:
     void OnIdleEvent(wxIdleEvent& event)
     {
@@ -61,7 +82,10 @@ private:
             return;
         DeliverIdleTimers();
         CWinApp* app = AfxGetApp();
-        if (app && app->OnIdle(Loop().idleCount++))
+        // A pass whose handler failed is followed by the next, as any other.
+        bool more = true;
+        RunHandler([&] { more = app && app->OnIdle(Loop().idleCount++); });
+        if (more)
             event.RequestMore();
         else
             Loop().idleCount = 0;
@@ -152,6 +176,21 @@ BOOL CWinApp::OnOpenRecentFile(UINT id)
 }
 
 BOOL CWinApp::OpenDocumentFile(const char*) { return FALSE; }
+
+BOOL CWinApp::ProcessWndProcException(const std::exception_ptr&) { return FALSE; }
+
+void RunHandler(const std::function<void()>& handler)
+{
+    try
+    {
+        handler();
+    }
+    catch (...)
+    {
+        if (!HandOverCurrentException())
+            throw;
+    }
+}
 
 void CWinApp::SetRegistryKey(const char* key) { m_Profile = std::make_unique<cProfile>(cProfile::PathFor(key, m_AppName)); }
 

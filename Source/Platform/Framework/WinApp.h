@@ -7,6 +7,11 @@
 // OnIdle that returns TRUE asks for another pass at once; FALSE lets the loop
 // sleep until the next event. The game steps one frame per pass this way.
 //
+// The platform runs every handler of the program's: window messages, menu
+// commands, timers and idle passes. Nothing of the program's stands above
+// them, so an exception a handler lets escape is handed to the application's
+// ProcessWndProcException, where the program decides whether it goes on.
+//
 // The application profile (settings the program keeps between runs, where
 // Windows would use the registry) is a text file per application under the
 // user's configuration folder, named after the registry key and the
@@ -16,6 +21,7 @@
 #include "Platform/Framework/String.h"
 #include "Platform/Framework/WinTypes.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,6 +46,11 @@ public:
     virtual void OnAppAbout();
     virtual BOOL OnOpenRecentFile(UINT id);
     virtual BOOL OpenDocumentFile(const char* path);
+    // A handler the platform ran let `exception` escape. TRUE when the
+    // application dealt with it (the program goes on, or it asked the loop
+    // to end); FALSE, the base's answer, lets it go on, which ends the
+    // process.
+    virtual BOOL ProcessWndProcException(const std::exception_ptr& exception);
 
     CWnd* GetMainWnd() const { return m_pMainWnd; }
     const char* GetAppName() const { return m_AppName; }
@@ -98,6 +109,11 @@ bool IsQuitPosted();
 void RunModalLoop(const std::function<bool()>& continueModal);
 // True while a RunModalLoop runs.
 bool IsModalLoopRunning();
+
+// Runs a handler of the program's as the platform runs them: an exception it
+// lets escape goes to the application's ProcessWndProcException, and on when
+// the application does not deal with it.
+void RunHandler(const std::function<void()>& handler);
 
 // Ends the message loop; Run returns this code.
 void PostQuitMessage(int exitCode);

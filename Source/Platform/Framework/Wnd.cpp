@@ -3,6 +3,7 @@
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/Menu.h"
 #include "Platform/Framework/String.h"
+#include "Platform/Framework/WinApp.h"
 #include "Platform/Framework/WindowMessages.h"
 #include "Platform/Framework/WxNative.h"
 
@@ -24,10 +25,13 @@ class cWindowTimer : public wxTimer
 public:
     cWindowTimer(cNativeWindow* window, UINT id) : m_Window(window), m_Id(id) {}
 
+    // Called by the toolkit outside any event handler: the handler runs as the others do.
     void Notify() override
     {
-        if (m_Window->owner)
-            m_Window->owner->SendMessage(WM_TIMER, m_Id, 0);
+        RunHandler([this] {
+            if (m_Window->owner)
+                m_Window->owner->SendMessage(WM_TIMER, m_Id, 0);
+        });
     }
 
 private:

@@ -102,6 +102,7 @@ void cPathResolver::SetDataRoot(const fs::path& root)
     const char* logFolder = std::getenv(kLogFolderVariable);
     m_LogFolder = logFolder && *logFolder ? fs::absolute(logFolder) : m_DataRoot.parent_path() / "log";
     m_CurrentFolder.clear();
+    m_CurrentBase.clear();
     m_Listings.clear();
     ++m_DataRootVersion;
 }
@@ -156,8 +157,16 @@ void cPathResolver::PrepareSaveFolderFor(const fs::path& path)
 void cPathResolver::SetCurrentFolder(const CString& folder)
 {
     const std::string text(folder.GetString(), static_cast<size_t>(folder.GetLength()));
-    if (HasDriveLetter(text) || IsAbsolute(text))
-        Refuse(text, "the current folder must lie inside the data folder");
+    if (HasDriveLetter(text))
+        Refuse(text, "no folder is configured for this Windows path");
+    if (IsAbsolute(text))
+    {
+        const fs::path base = Walk("/", Split(text)).lexically_normal();
+        std::lock_guard lock(m_Lock);
+        m_CurrentBase = base;
+        m_CurrentFolder.clear();
+        return;
+    }
     cComponents parts;
     for (const std::string& part : Split(text))
     {
@@ -171,6 +180,7 @@ void cPathResolver::SetCurrentFolder(const CString& folder)
             parts.push_back(part);
     }
     std::lock_guard lock(m_Lock);
+    m_CurrentBase.clear();
     m_CurrentFolder = parts;
 }
 
@@ -178,6 +188,12 @@ CString cPathResolver::GetCurrentFolder() const
 {
     std::lock_guard lock(m_Lock);
     CString folder;
+    if (!m_CurrentBase.empty())
+    {
+        folder = m_CurrentBase.generic_string().c_str();
+        if (folder.Right(1) != "/")
+            folder += '/';
+    }
     for (const std::string& part : m_CurrentFolder)
     {
         folder += part.c_str();
@@ -222,9 +238,11 @@ fs::path cPathResolver::ResolveRelative(const cComponents& parts, const std::str
 {
     fs::path root;
     cComponents logical;
+    bool inDataTree = true;
     {
         std::lock_guard lock(m_Lock);
-        root = m_DataRoot;
+        inDataTree = m_CurrentBase.empty();
+        root = inDataTree ? m_DataRoot : m_CurrentBase;
         logical = m_CurrentFolder;
     }
     bool climbed = false;
@@ -237,20 +255,23 @@ fs::path cPathResolver::ResolveRelative(const cComponents& parts, const std::str
         else if (!logical.empty())
             logical.pop_back();
         else if (origin == ePathOrigin::eOutside)
-            Refuse(text, "it leaves the data folder");
+            // Below a folder outside the data tree, such names stay below it.
+            Refuse(text, inDataTree ? "it leaves the data folder" : "it leaves the folder of the file being read");
         else
         {
             root = root.parent_path();
             climbed = true;
         }
     }
-    // Only the data tree's own "Save" maps, not one reached by climbing above it.
-    if (!climbed && !logical.empty() && Lower(logical.front()) == kSaveFolderName)
+    // Only the data tree's own "Save" and player files map, not those reached
+    // by climbing above it or found below a folder outside it.
+    const bool ownTree = inDataTree && !climbed;
+    if (ownTree && !logical.empty() && Lower(logical.front()) == kSaveFolderName)
     {
         logical.erase(logical.begin());
         return Walk(GetSaveFolder(), logical);
     }
-    if (!climbed && IsPlayerFile(logical))
+    if (ownTree && IsPlayerFile(logical))
         return PlayerCopy(Walk(root, logical));
     return Walk(root, logical);
 }

@@ -71,9 +71,13 @@ public:
     // folder and that folder is missing, the folder is created.
     void PrepareSaveFolderFor(const std::filesystem::path& path);
 
-    // The file layer's own current folder, relative to the data root, against
-    // which relative names resolve. Loaders set it while they read a file.
+    // The file layer's own current folder, against which relative names
+    // resolve. Loaders set it while they read a file: relative to the data
+    // root, or an absolute folder the program chose (a level a person saved
+    // elsewhere), below which names read from outside stay. Drive letters
+    // and ".." above the data root are refused.
     void SetCurrentFolder(const CString& folder);
+    // Relative to the data root ("" at it) or absolute, each ending in "/".
     CString GetCurrentFolder() const;
 
     // The real path for `name`: the existing file or folder when one matches
@@ -106,6 +110,9 @@ private:
     int m_DataRootVersion = 0;
     std::filesystem::path m_LogFolder;
     std::filesystem::path m_SaveFolder;
+    // The current folder: components below the data root, or below an
+    // absolute folder outside it when one is set.
     cComponents m_CurrentFolder;
+    std::filesystem::path m_CurrentBase;
     mutable std::map<std::filesystem::path, cListing> m_Listings;
 };

@@ -83,8 +83,6 @@ TEST_F(DdsFiles, RefusedHeaders)
         {"taller than 16384", Fields(4, 0x80000000u, 1, 0), header},
         {"more levels than a full chain", Fields(256, 64, 10, 0), header},
         {"a huge level count", Fields(4, 4, 0xFFFFFFFFu, 0), header},
-        {"DXT level 0 not whole blocks", Fields(6, 8, 1, FourCC("DXT1")), header},
-        {"DXT level 0 of 2 x 2", Fields(2, 2, 1, FourCC("DXT5")), header},
     };
     for (const cCase& c : cases)
     {
@@ -113,6 +111,30 @@ TEST_F(DdsFiles, Dxt1LevelSizesStopAtOneBlock)
     const cDdsHeader dxt3 = Read(DdsHeader(Fields(8, 4, 2, FourCC("DXT3"))));
     EXPECT_EQ(DdsLevelSize(dxt3, 0), 32);
     EXPECT_EQ(DdsLevelSize(dxt3, 1), 16);
+}
+
+TEST_F(DdsFiles, CompressedPicturesOfAnySizeAreWholeBlocks)
+{
+    struct cCase
+    {
+        uint32_t width, height, levels;
+        uint32_t fourCC;
+        std::vector<int64_t> sizes;
+    };
+    const cCase cases[] = {
+        {6, 8, 3, FourCC("DXT1"), {32, 8, 8}}, // 2 x 2 blocks, then one block for 3 x 4 and 1 x 2
+        {2, 2, 2, FourCC("DXT5"), {16, 16}},
+        {1, 1, 1, FourCC("DXT1"), {8}},
+        {5, 3, 1, FourCC("DXT3"), {32}},
+    };
+    for (const cCase& c : cases)
+    {
+        std::string refusal;
+        const cDdsHeader h = Read(DdsHeader(Fields(c.width, c.height, c.levels, c.fourCC)), &refusal);
+        EXPECT_EQ(refusal, "") << c.width << " x " << c.height;
+        for (int level = 0; level < int(c.sizes.size()); ++level)
+            EXPECT_EQ(DdsLevelSize(h, level), c.sizes[size_t(level)]) << c.width << " x " << c.height << " level " << level;
+    }
 }
 
 TEST_F(DdsFiles, UncompressedLevelsShrinkToNothing)

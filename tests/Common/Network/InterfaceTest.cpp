@@ -6,17 +6,22 @@
 #include "Common/Network/NetworkException.h"
 #include "Common/Network/NetworkLog.h"
 #include "Common/Network/ServerInterfaces.h"
+#include "Common/System/Exception.h"
 
 #include "TestSupport/LossySocket.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Network;
@@ -301,6 +306,54 @@ TEST(UdpInterfaces, MalformedDataIsDroppedAndTheThreadGoesOn)
     EXPECT_EQ(Frames(user), (std::vector<std::string>{"0:ok", "0:go"}));
     EXPECT_EQ(server.MalformedDropped(), 1);
     EXPECT_TRUE(user.m_Errors.empty());
+}
+
+TEST(UdpInterfaces, AProgramErrorOfTheOwnerEndsOnlyTheStepThatRaisedIt)
+{
+    // An owner that fails on frames starting with '#' and on its first tick.
+    class cFailingUser : public cRecordingUser
+    {
+    public:
+        void Tick() override
+        {
+            if (!m_TickedOnce.exchange(true))
+                throw cException("tick failed", kSimpleExceptionKind);
+            cRecordingUser::Tick();
+        }
+        void OnData(int clientId, const uint8_t* data, int length) override
+        {
+            if (length > 0 && data[0] == '#')
+                throw cItemNotFoundException::WithMessage("no such player");
+            cRecordingUser::OnData(clientId, data, length);
+        }
+
+    private:
+        std::atomic<bool> m_TickedOnce{false};
+    } user;
+    std::vector<std::string> lines;
+    std::mutex linesMutex;
+    static std::function<void(const char*)> s_Log;
+    s_Log = [&](const char* line) {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        lines.emplace_back(line);
+    };
+    SetNetworkLogSink([](const char*, const char* line) { s_Log(line); });
+    cInterface_UDP_Server server(&user);
+    server.SetBindAddress(kLoopback);
+    server.Start(0);
+    cRawPeer peer;
+    peer.SendTo(server.BoundPort(), {0, 0});
+    peer.SendTo(server.BoundPort(), {1, 0, '#', 2, 0, 'o', 'k'});
+    peer.SendTo(server.BoundPort(), {2, 0, 'g', 'o'});
+    ASSERT_TRUE(user.WaitFor([](auto& u) { return u.m_Frames.size() == 2 && u.m_TickTimes.size() >= 2; }))
+        << "frames and ticks go on";
+    server.StopThread();
+    SetNetworkLogSink(nullptr);
+    EXPECT_EQ(Frames(user), (std::vector<std::string>{"0:ok", "0:go"}));
+    EXPECT_EQ(server.MalformedDropped(), 1);
+    std::lock_guard<std::mutex> lock(linesMutex);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Network thread: tick failed"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Frame dropped: no such player"), lines.end());
 }
 
 TEST(TcpInterfaces, OversizedFramesAreRefused)

@@ -186,7 +186,7 @@ TEST_F(EntitySerializerTest, AMissingPrototypeGivesABlankEntityAndAMissingEntity
     EXPECT_EQ(m_Log.lines,
               (std::vector<std::string>{
                   "8 NoSuchTank not found. Referring Entity: Tank7. Blank entity will be created. Memory leaks may arise.",
-                  "8 Tank7 not found. Referring Entity: Tank7. Blank entity will be created. Memory leaks may arise."}));
+                  "8 Tank7 not found. Referring Entity: Tank7. Its saved state is not read; no entity is created for it."}));
 }
 
 TEST_F(EntitySerializerTest, AnEntitySectionInsideAnotherEntitysSectionReadsNothing)

@@ -4,9 +4,11 @@
 
 #include "Common/Sound/SoundEngine.h"
 #include "Common/Sound/SoundPlatform.h"
+#include "Common/System/Exception.h"
 #include "Platform/DirectSound/AudioOutput.h"
 #include "Platform/DirectSound/SteppedAudioOutput.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -30,6 +32,9 @@ cAudioOutputDevice Device(std::uint32_t id, std::unique_ptr<cAudioOutput> (*open
 {
     return {"Device " + std::to_string(id), GUID{id, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}}, open};
 }
+
+// Passes a failing effect of the streaming thread fails before it works.
+constexpr int kFailingPasses = 20;
 
 class cDeviceList : public ::testing::Test
 {
@@ -198,6 +203,42 @@ TEST_F(cDeviceList, OneDeviceIsCreatedOnceAndTheThreadRunsUntilShutdown)
     engine.Shutdown(); // nothing the second time
     EXPECT_EQ(owned.releases.load(), 1);
     EXPECT_TRUE(m_Boxes.texts.empty());
+}
+
+TEST_F(cDeviceList, AProgramErrorOnTheStreamingThreadIsShownOnceAndTheThreadGoesOn)
+{
+    // Its stream checks fail for its first passes.
+    class cFailingEffect : public cTestEffect
+    {
+    public:
+        using cTestEffect::cTestEffect;
+        void CheckStreamEnd() override
+        {
+            if (++checks < kFailingPasses)
+                throw cException("Stream broke", kSimpleExceptionKind);
+        }
+    };
+    UseDevices({Device(1, &OpenStepped)});
+    cSoundEngine engine;
+    engine.Init(nullptr);
+    ASSERT_TRUE(engine.HasThread());
+    std::atomic<int> deletions{0};
+    auto* effect = new cFailingEffect(&engine, "Common", 100, &deletions);
+    {
+        std::lock_guard lock(engine.GetMutex());
+        engine.AddPendingEffect(effect);
+    }
+    for (int i = 0; i < 5000 && effect->checks < kFailingPasses; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(effect->checks.load(), kFailingPasses);
+    effect->m_AutoDelete = true;
+    for (int i = 0; i < 2000 && deletions == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(deletions, 1) << "the thread goes on with its work";
+
+    engine.Shutdown();
+    EXPECT_EQ(std::count(m_Boxes.texts.begin(), m_Boxes.texts.end(), "Stream broke\n"), 1)
+        << "shown from the main thread, once for the repeated failure";
 }
 
 TEST_F(cDeviceList, AFirstDeviceThatCannotBeCreatedIsPassedOver)

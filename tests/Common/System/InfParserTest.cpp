@@ -5,6 +5,8 @@
 #include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/InfTokenizer.h"
 
+#include "TestSupport/TempTree.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -250,6 +252,25 @@ TEST_F(InfFiles, LoadsFromTheFileFolderAndRestoresTheCurrentFolder)
     EXPECT_EQ(inf.GetFileName(), "sub/main.inf");
     EXPECT_EQ(cPathResolver::Instance().GetCurrentFolder(), "inf/");
     EXPECT_TRUE(cCapturedReports::Reports().empty());
+}
+
+TEST_F(InfFiles, AFileChosenOutsideTheDataTreeLoadsWithItsIncludesFromItsOwnFolder)
+{
+    const cTempTree outside;
+    outside.Write("Levels/Hills.world", "A = 1\r\n#include \"part.inf\"\r\n");
+    outside.Write("Levels/part.inf", "B = 2\r\n");
+    outside.Write("Levels/climbing.world", "#include \"../shared.inf\"\r\n");
+    outside.Write("shared.inf", "C = 3\r\n");
+    cPathResolver::Instance().SetCurrentFolder("inf");
+
+    cInfAnalyzer inf((outside.Root() / "levels/hills.world").string().c_str(), true);
+    EXPECT_EQ(DumpSection(*inf.GetRoot()), "A(1) B(2)");
+    EXPECT_TRUE(cCapturedReports::Reports().empty()) << cCapturedReports::Reports()[0];
+    EXPECT_EQ(cPathResolver::Instance().GetCurrentFolder(), "inf/");
+    EXPECT_THROW(cInfAnalyzer((outside.Root() / "Levels/climbing.world").string().c_str(), true), cFileException)
+        << "names read from the file stay below its folder";
+    EXPECT_EQ(cPathResolver::Instance().GetCurrentFolder(), "inf/");
+    cPathResolver::Instance().SetCurrentFolder("");
 }
 
 TEST_F(InfFiles, IncludedFileContinuesTheIncludingText)

@@ -3,6 +3,7 @@
 #include "InfTestSupport.h"
 
 #include "Common/System/Exception.h"
+#include "Common/System/LogChannel.h"
 
 #include <gtest/gtest.h>
 
@@ -419,8 +420,6 @@ TEST(InfTextWriter, ASaveThatMeetsWhatTheFormCannotHoldNamesItAndKeepsThePreviou
          "Cannot write a value of the item \"Say\" in [Tanks][T34]: it holds a double quote"},
         {"a name", [](cIASection& s) { s.AddItem("a\nb")->AddNumber(1); },
          "Cannot write the name of the item \"a\nb\" in [Tanks][T34]: it holds a line feed"},
-        {"not a number", [](cIASection& s) { s.AddItem("Speed")->AddNumber(NAN); },
-         "Cannot write a value of the item \"Speed\" in [Tanks][T34]: it is not a number"},
         {"a section", [](cIASection& s) { s.AddSection("Gun]"); },
          "Cannot write the section \"Gun]\" in [Tanks][T34]: a section name cannot hold \"]\""},
     };
@@ -444,6 +443,29 @@ TEST(InfTextWriter, ASaveThatMeetsWhatTheFormCannotHoldNamesItAndKeepsThePreviou
         EXPECT_EQ(tree.Read("inf/units.inf"), "Old = 1\r\n");
         EXPECT_FALSE(std::filesystem::exists(tree.Root() / "inf/units.inf.back"));
     }
+}
+
+TEST(InfTextWriter, AValueThatIsNotANumberIsWrittenAsZeroAndTheWarningSaysWhere)
+{
+    cInfDataTree tree;
+    tree.MakeFolder("inf");
+    std::vector<std::string> warnings;
+    WarningLog.SetLineTap([&](const CString& line) { warnings.emplace_back(line.GetString()); });
+    cInfAnalyzer inf;
+    cIAItem* pos = inf.GetRoot()->AddItem("Pos");
+    for (float number : {1.0f, NAN, 3.0f})
+        pos->AddNumber(number);
+    cIASection* tank = inf.GetRoot()->AddSection("Tanks")->AddSection("T34");
+    tank->AddItem("Speed")->AddNumber(-NAN);
+    tank->AddItem("Armour")->AddNumber(45);
+    inf.SaveAs("inf/units.inf", false);
+    WarningLog.SetLineTap(nullptr);
+
+    EXPECT_EQ(tree.Read("inf/units.inf"),
+              "Pos = 1, 0, 3\r\n\r\n[Tanks]\r\n{\r\n\r\n\t[T34]\r\n\t{\r\n\t\tSpeed = 0\r\n\t\tArmour = 45\r\n\r\n\t}\r\n}\r\n")
+        << "the rest of the document is saved as it stands";
+    EXPECT_EQ(warnings, std::vector<std::string>{"inf/units.inf: values that were not numbers are written as 0: the item "
+                                                 "\"Pos\" at the top level; the item \"Speed\" in [Tanks][T34]"});
 }
 
 TEST(InfTextWriter, AnItemWithoutValuesKeepsTheItemsAfterIt)

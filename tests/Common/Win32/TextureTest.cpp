@@ -433,6 +433,24 @@ TEST_F(TextureFiles, DdsFillsEveryLevel)
     EXPECT_EQ(Level(texture, 2, 16), std::vector<uint8_t>(16, 'f'));
 }
 
+TEST_F(TextureFiles, ADxtPictureThatIsNotWholeBlocksLoadsEveryLevel)
+{
+    image_files::cDdsFields f;
+    f.width = 6;
+    f.height = 8;
+    f.mipMapCount = 3;
+    f.fourCC = image_files::FourCC("DXT1");
+    // 2 x 2 blocks, then one block each for 3 x 4 and 1 x 2.
+    const std::string levels = std::string(32, 'a') + std::string(8, 'b') + std::string(8, 'c');
+    Write("icon.dds", image_files::DdsHeader(f) + levels);
+    cTexture texture;
+    cTexture::LoadFile("icon.dds", texture);
+    EXPECT_EQ(texture.GetFormat(), D3DFMT_DXT1);
+    ASSERT_EQ(texture.GetLevelCount(), 3);
+    EXPECT_EQ(Level(texture, 0, 32), std::vector<uint8_t>(32, 'a'));
+    EXPECT_EQ(Level(texture, 2, 8), std::vector<uint8_t>(8, 'c'));
+}
+
 TEST_F(TextureFiles, ShortFilesThrowBeforeAnyLevelIsMade)
 {
     image_files::cDdsFields f;

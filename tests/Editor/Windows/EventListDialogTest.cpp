@@ -19,11 +19,14 @@
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
+#include "Platform/Framework/CommonDialogs.h"
 #include "Platform/Framework/GridCtrl.h"
 #include "Platform/Framework/GridModel.h"
 #include "Platform/Framework/Menu.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WindowMessages.h"
+
+#include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,8 @@ public:
     bool AskExportPath(CString& path) override
     {
         ++asked;
+        if (platformDialog)
+            return cEventListDialog::AskExportPath(path);
         path = exportPath.c_str();
         return !exportPath.empty();
     }
@@ -97,6 +102,8 @@ public:
 
     const char* newName = "";
     std::string exportPath;
+    // The platform's save dialog asks, its file chooser answering.
+    bool platformDialog = false;
     int asked = 0;
     std::string preview;
     cESGlobalEvents* variables = nullptr;
@@ -321,6 +328,40 @@ TEST_F(EventListDialogTest, ExportWritesBlocksByteForByteAndCancelWritesNothing)
     list.OnCommand(cEventListDialog::kListAllCommand, 0);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST_F(EventListDialogTest, TheExportsSaveDialogRefusesAReadOnlyFileAndAsksAgain)
+{
+    const cTempTree folder;
+    folder.Write("kept.txt", "kept");
+    const std::filesystem::path readOnly = folder.Root() / "kept.txt";
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    const std::string writable = (folder.Root() / "events.txt").string();
+    std::vector<std::string> answers;
+    const tFileChooser previous = SetFileChooser([&](bool open, CString& path) {
+        EXPECT_FALSE(open);
+        if (answers.empty())
+            return false;
+        path = answers.front().c_str();
+        answers.erase(answers.begin());
+        return true;
+    });
+    list.platformDialog = true;
+    const std::string refusal = "Save As: " + readOnly.string() + kReadOnlyFileRefusal;
+
+    answers = {readOnly.string(), writable};
+    list.OnCommand(cEventListDialog::kListAllCommand, 0);
+    EXPECT_EQ(boxes, (std::vector<std::string>{refusal, "Vantrel Editor: " + writable + " successfully saved."}));
+    EXPECT_EQ(Read(readOnly.string()), "kept");
+    EXPECT_NE(Read(writable).find("Event Attack"), std::string::npos);
+
+    // Cancelled after the refusal: nothing written, nothing said to be saved.
+    boxes.clear();
+    answers = {readOnly.string()};
+    list.OnCommand(cEventListDialog::kListAllCommand, 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{refusal});
+    EXPECT_EQ(Read(readOnly.string()), "kept");
+    SetFileChooser(previous);
 }
 
 TEST_F(EventListDialogTest, NewAndEditTakeTheListsScope)

@@ -5,6 +5,7 @@
 #include "Common/Reflection/BoxedValue.h"
 #include "Common/Script/ESGlobalVariables.h"
 #include "Common/System/Exception.h"
+#include "Common/System/LogChannel.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/ScenarioProps.h"
@@ -12,6 +13,7 @@
 #include "Game/App/WorldTestSupport.h"
 #include "Game/Terrain/TerrainMapServer.h"
 #include "TestSupport/StdString.h"
+#include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,39 @@ TEST_F(WorldFilesTest, ALevelLoadsAndSavesBackByteForByteKeepingTheOldFiles)
         const std::string backup = std::string("levels/arena") + extension + ".back";
         EXPECT_EQ(test.tree.Read(backup), saved.at(extension)) << backup;
     }
+}
+
+TEST_F(WorldFilesTest, ALevelSavedOutsideTheDataTreeOpensAgainWithItsEntities)
+{
+    // Where a person's Save As may put it: a folder of their own.
+    const cTempTree outside;
+    outside.MakeFolder("Mine");
+    const CString path = (outside.Root() / "Mine" / "arena.level").string().c_str();
+    FilledWorld().SaveLevel(path);
+    EXPECT_TRUE(fs::exists(outside.Root() / "Mine" / "arena.world"));
+
+    LoadLevel(path);
+    EXPECT_EQ(Str(test.World().GetLevelID()), "Arena") << "the world file beside it is read";
+    EXPECT_EQ(test.World().GetEntities().GetCount(), 2);
+    EXPECT_EQ(Entity("Rifle").position, (tVec3<float>{1, 1, 0}));
+    EXPECT_EQ(Entity("Rifle").side, 2);
+    EXPECT_EQ(Entity("Barn").position, (tVec3<float>{4, 4, 0}));
+}
+
+TEST_F(WorldFilesTest, ALevelHoldingAValueThatIsNotANumberSavesWithZeroInItsPlaceAndSaysSo)
+{
+    FilledWorld().SetBorderWidth(std::numeric_limits<float>::quiet_NaN());
+    std::vector<std::string> warnings;
+    WarningLog.SetLineTap([&](const CString& line) { warnings.emplace_back(line.GetString()); });
+    test.World().SaveLevel("levels/broken.level");
+    WarningLog.SetLineTap(nullptr);
+
+    LoadLevel("levels/broken.level");
+    EXPECT_EQ(test.World().GetBorderWidth(), 0.0f);
+    EXPECT_EQ(Str(test.World().GetLevelID()), "Arena") << "everything else is saved";
+    EXPECT_EQ(Entity("Barn").position, (tVec3<float>{4, 4, 0}));
+    EXPECT_EQ(warnings, std::vector<std::string>{"levels/broken.world: values that were not numbers are written as 0: "
+                                                 "the item \"BorderWidth\" in [World : cWorld]"});
 }
 
 TEST_F(WorldFilesTest, TheHeaderIsReadUncheckedAndOldVersionsAreWrittenAsTheCurrentOne)

@@ -163,6 +163,24 @@ TEST_F(CreditsScreenTest, BackgroundPicturesTakeTurnsByTheirOwnTimes)
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0}));
 }
 
+TEST_F(CreditsScreenTest, AFileChainedOnTheActiveScreenStartsAtItsOwnFirstPicture)
+{
+    for (const char* picture : {"gfx/a.tga", "gfx/b.tga", "gfx/c.tga"})
+        WriteFile(picture, Picture(8, 8));
+    WriteFile("inf/Credits.inf", CreditsFile("Screen = \"CreditsScreen\", \"Inf\\\\Next.inf\"\nScrollSpeed = 500\n" + kShown,
+                                             "[Image]\n{\nImage = \"gfx/a.tga\", 1\nImage = \"gfx/b.tga\", 60\n}\n"));
+    WriteFile("inf/Next.inf", CreditsFile("Screen = \"MainMenu\"\nScrollSpeed = 50\n" + kShown,
+                                          "[Image]\n{\nImage = \"gfx/c.tga\", 3\n}\n"));
+    Credits().Start(cCreditsScreen::kCreditsFile);
+    // The first file ends on its second picture and hands over to the next.
+    const float end = RunToEnd(0.1f, 20.0f);
+    ASSERT_GT(end, 0.0f);
+    ASSERT_TRUE(Active("Credits")) << "the chained file plays on the same screen";
+    EXPECT_EQ(Credits().GetPictureIndex(), 0);
+    // Drawn as every frame draws it: the sanitizers see any read past the pictures.
+    Credits().Render();
+}
+
 TEST_F(CreditsScreenTest, FollowUpsAndFilesThatShowNothing)
 {
     // Not shown: the follow-up runs at once.

@@ -8,9 +8,11 @@
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WindowMessages.h"
+#include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,54 @@ TEST_F(DialogTest, AMultiLineEditKeepsItsLinesApartWithCrLf)
     notes->GetSel(from, to);
     EXPECT_EQ(from, 0);
     EXPECT_EQ(to, notes->GetWindowText().GetLength()) << "-1 runs to the end";
+}
+
+TEST(CommonDialogs, ASaveDialogThatRefusesReadOnlyFilesSaysSoAndAsksAgain)
+{
+    const cTempTree folder;
+    folder.Write("locked.inf", "x");
+    const std::string locked = (folder.Root() / "locked.inf").string();
+    std::filesystem::permissions(folder.Root() / "locked.inf", std::filesystem::perms::owner_read);
+    const std::string fresh = (folder.Root() / "fresh").string();
+    std::vector<std::string> boxes;
+    const tMessageBoxHandler previousBoxes = SetMessageBoxHandler([&](const char* text, const char* caption, unsigned) {
+        boxes.push_back(std::string(caption) + ": " + text);
+        return IDOK;
+    });
+    std::vector<std::string> answers;
+    const tFileChooser previous = SetFileChooser([&](bool, CString& path) {
+        if (answers.empty())
+            return false;
+        path = answers.front().c_str();
+        answers.erase(answers.begin());
+        return true;
+    });
+    struct cCase
+    {
+        BOOL open;
+        DWORD flags;
+        std::vector<std::string> answers;
+        int result;
+        std::string path;
+        int refusals;
+    };
+    const cCase cases[] = {
+        {FALSE, OFN_NOREADONLYRETURN, {locked, fresh}, IDOK, fresh + ".inf", 1},
+        {FALSE, OFN_NOREADONLYRETURN, {locked}, IDCANCEL, "", 1},
+        {FALSE, OFN_OVERWRITEPROMPT, {locked}, IDOK, locked, 0},
+        {TRUE, OFN_NOREADONLYRETURN, {locked}, IDOK, locked, 0},
+    };
+    for (const cCase& c : cases)
+    {
+        boxes.clear();
+        answers = c.answers;
+        CFileDialog dialog(c.open, "inf", nullptr, c.flags);
+        EXPECT_EQ(dialog.DoModal(), c.result) << c.flags;
+        EXPECT_EQ(dialog.GetPathName(), c.path.c_str()) << c.flags;
+        EXPECT_EQ(boxes, std::vector<std::string>(size_t(c.refusals), "Save As: " + locked + kReadOnlyFileRefusal));
+    }
+    SetFileChooser(previous);
+    SetMessageBoxHandler(previousBoxes);
 }
 
 TEST(CommonDialogs, FiltersLoseTheirClosingBarsAndNobodyChoosesWithoutADisplay)

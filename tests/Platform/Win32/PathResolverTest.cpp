@@ -83,6 +83,25 @@ TEST_F(PathResolverTest, CurrentFolderIsTheBaseOfRelativeNames)
     EXPECT_EQ(m_Resolver.Resolve("textures/wall.tga"), Data("textures/Wall.TGA"));
 }
 
+TEST_F(PathResolverTest, AFolderOutsideTheDataTreeTheProgramChoseIsTheBaseOfItsNames)
+{
+    m_Tree.Write("Mine/Levels/Hills.world", "x");
+    m_Tree.Write("Mine/Shared.inf", "x");
+    m_Resolver.SetCurrentFolder((m_Tree.Root() / "mine" / "levels").string().c_str());
+    EXPECT_EQ(m_Resolver.GetCurrentFolder(), (m_Tree.Root() / "Mine/Levels/").generic_string().c_str());
+    EXPECT_EQ(m_Resolver.Resolve("hills.WORLD", ePathOrigin::eOutside), m_Tree.Root() / "Mine/Levels/Hills.world");
+    EXPECT_EQ(m_Resolver.Resolve("Save/x.dat", ePathOrigin::eOutside), m_Tree.Root() / "Mine/Levels/Save/x.dat")
+        << "the player's save folder is the data tree's alone";
+    EXPECT_THROW(m_Resolver.Resolve("../shared.inf", ePathOrigin::eOutside), cPathError)
+        << "names read from a file there stay below its folder";
+    EXPECT_EQ(m_Resolver.Resolve("../shared.inf"), m_Tree.Root() / "Mine/Shared.inf");
+    m_Resolver.SetCurrentFolder((m_Tree.Root() / "Mine/Levels/").string().c_str() + CString("sub"));
+    EXPECT_EQ(m_Resolver.Resolve("a.inf"), m_Tree.Root() / "Mine/Levels/sub/a.inf");
+    EXPECT_THROW(m_Resolver.SetCurrentFolder("d:/levels"), cPathError);
+    m_Resolver.SetCurrentFolder("");
+    EXPECT_EQ(m_Resolver.Resolve("textures/wall.tga"), Data("textures/Wall.TGA"));
+}
+
 TEST_F(PathResolverTest, WindowsLogFolderMapsToTheLogFolder)
 {
     EXPECT_EQ(m_Resolver.GetLogFolder(), getenv("VANTREL_LOG_DIR") ? fs::path(getenv("VANTREL_LOG_DIR"))

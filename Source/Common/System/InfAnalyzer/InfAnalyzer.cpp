@@ -73,21 +73,17 @@ void SplitPath(const CString& path, CString& folder, CString& file)
         folder += '/';
 }
 
-// An absolute folder or one on a drive: loading never moves there.
-bool IsRootedFolder(const CString& folder)
-{
-    const int length = folder.GetLength();
-    return length > 0 && (folder[0] == '/' || folder[0] == '\\' || (length >= 2 && folder[1] == ':'));
-}
-
-// Moves the current folder into `folder`, named relative to it.
+// Moves the current folder into `folder`, named relative to it or absolute:
+// the path a program passes may be a file a person chose anywhere, while the
+// names read from the file ("#include") stay below its folder.
 bool ChangeFolder(const CString& current, const CString& folder)
 {
-    if (IsRootedFolder(folder) || !InfFolderExists(folder))
+    if (!InfFolderExists(folder))
         return false;
+    const bool absolute = !folder.IsEmpty() && (folder[0] == '/' || folder[0] == '\\');
     try
     {
-        cPathResolver::Instance().SetCurrentFolder(current + folder);
+        cPathResolver::Instance().SetCurrentFolder(absolute ? folder : current + folder);
         return true;
     }
     catch (const cPathError&)

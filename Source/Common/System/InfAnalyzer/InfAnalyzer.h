@@ -56,9 +56,10 @@ public:
     // The text form, written to a file or into memory. The backup flag keeps
     // an existing file as its ".back" copy. Every value and name reads back
     // as exactly what was written; a tree holding one the form cannot hold
-    // (see GetTextRefusal, a section name holding "]", a number that is not
-    // a number) throws cFileException naming the file, the section and the
-    // item, and writes nothing, so the file keeps what it held.
+    // (see GetTextRefusal, a section name holding "]") throws cFileException
+    // naming the file, the section and the item, and writes nothing, so the
+    // file keeps what it held. A number that is not a number is written as
+    // 0, and a WarningLog line names the file and the items where it was.
     void SaveAs(const CString& fileName, bool backup) const;
     void Save(bool backup) const;
     CString WriteText() const;

@@ -13,11 +13,14 @@
 // reader has no escapes: a text holding a double quote is written bare when
 // a bare word reads back as it, and a text holding a line feed, or a double
 // quote where no bare word reads back, cannot be written. Neither can a
-// section name holding «]» or starting or ending with a byte 0-32, nor a
-// number that is not a number. A number is written as files have always
-// had it (a whole number, or seven decimals without trailing zeros) when
-// that reads back as the same float, and otherwise with the shortest
-// decimals that do; an infinity as a number beyond the float range. An item
+// section name holding «]» or starting or ending with a byte 0-32. A number
+// is written as files have always had it (a whole number, or seven decimals
+// without trailing zeros) when that reads back as the same float, and
+// otherwise with the shortest decimals that do; an infinity as a number
+// beyond the float range. A value that is not a number (a NaN) has no text
+// the reader makes it from: it is written as 0, so that one broken property
+// does not keep the whole document from being saved, and the WarningLog
+// line (a "WARNING" box) names the file and every item where it happened. An item
 // without values gets an empty text, since the reader takes whatever
 // follows «=» as the first value. Writing, reading and writing again gives
 // the same file.
@@ -27,6 +30,7 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfFileAccess.h"
 #include "Common/System/InfAnalyzer/InfTokenizer.h"
+#include "Common/System/LogChannel.h"
 
 #include <charconv>
 #include <cmath>
@@ -51,7 +55,9 @@ const char* const kHoldsLineFeed = "it holds a line feed, which the text form ca
 const char* const kHoldsQuote =
     "it holds a double quote, which the text form holds only in a word that reads back without quotes";
 const char* const kBadSectionName = "a section name cannot hold \"]\" nor start or end with a blank or control byte";
-const char* const kNotANumber = "it is not a number, which the text form cannot hold";
+// What a value that is not a number is written as, and the notice that says so.
+const char* const kNotANumberText = "0";
+const char* const kNotANumberNotice = "%s: values that were not numbers are written as 0: %s";
 
 enum class eInfTextForm
 {
@@ -126,7 +132,7 @@ std::string CustomaryNumberText(float number)
 }
 
 // The text that the reader turns back into exactly this float; false for a
-// NaN.
+// NaN, which no text reads back as.
 bool NumberText(float number, std::string& text)
 {
     if (std::isnan(number))
@@ -162,17 +168,38 @@ public:
     // cannot be written.
     [[noreturn]] void Refuse(const char* what, const CString& name, const char* reason) const
     {
-        CString place;
-        for (int i = 1; i < m_Path.count; ++i)
-            place += "[" + m_Path[i]->Name() + "]";
-        const CString where = place.IsEmpty() ? CString(" at the top level") : " in " + place;
-        throw cFileException(0, m_FileName, CString("Cannot write ") + what + " \"" + name + "\"" + where + ": " + reason);
+        throw cFileException(0, m_FileName,
+                             CString("Cannot write ") + what + " \"" + name + "\"" + Where() + ": " + reason);
+    }
+
+    // The item of the current section held a value that is not a number.
+    void NoteNotANumber(const CString& itemName)
+    {
+        if (!m_NotNumbers.IsEmpty())
+            m_NotNumbers += "; ";
+        m_NotNumbers += "the item \"" + itemName + "\"" + Where();
+    }
+
+    // Tells the person where values that were not numbers were written as 0.
+    void ReportNotNumbers() const
+    {
+        if (!m_NotNumbers.IsEmpty())
+            WarningLog.Printf(kNotANumberNotice, m_FileName.GetString(), m_NotNumbers.GetString());
     }
 
 private:
+    CString Where() const
+    {
+        CString place;
+        for (int i = 1; i < m_Path.count; ++i)
+            place += "[" + m_Path[i]->Name() + "]";
+        return place.IsEmpty() ? CString(" at the top level") : " in " + place;
+    }
+
     CString m_FileName;
     std::string m_Text;
     tArray<const cIASection*> m_Path; // borrowed, the root first
+    CString m_NotNumbers;             // where NaNs were written as 0
 };
 
 // Appends the text in the form chosen; false, appending nothing, when no
@@ -195,14 +222,18 @@ void AppendTabs(std::string& out, int count)
     out.append(static_cast<size_t>(count), '\t');
 }
 
-// Why the value cannot be written, or null once it is.
-const char* AppendValue(std::string& out, const cIAItem::cValue& value)
+// Why the value of the item cannot be written, or null once it is.
+const char* AppendValue(cInfTextOutput& output, const cIAItem& item, const cIAItem::cValue& value)
 {
+    std::string& out = output.Text();
     if (!value.isNumber)
         return AppendText(out, value.text, QuotedByCustom(value.text)) ? nullptr : cInfAnalyzer::GetTextRefusal(value.text);
     std::string text;
     if (!NumberText(value.number, text))
-        return kNotANumber;
+    {
+        output.NoteNotANumber(item.Name());
+        text = kNotANumberText;
+    }
     out += text;
     return nullptr;
 }
@@ -220,7 +251,7 @@ void AppendItem(cInfTextOutput& output, const cIAItem& item, int tabs)
     {
         if (i > 0)
             out += kValueSeparator;
-        if (const char* refusal = AppendValue(out, *item.GetValue(i)))
+        if (const char* refusal = AppendValue(output, item, *item.GetValue(i)))
             output.Refuse("a value of the item", item.Name(), refusal);
     }
     out += kLineEnd;
@@ -265,6 +296,7 @@ CString WriteInfText(const cIASection& root, const CString& fileName)
 {
     cInfTextOutput output(fileName);
     AppendSection(output, root, 0);
+    output.ReportNotNumbers();
     const std::string& text = output.Text();
     return CString(text.data(), static_cast<int>(text.size()));
 }

@@ -17,6 +17,7 @@
 #include "Game/App/World.h"
 #include "Game/Terrain/HeightMapMesh.h"
 #include "Platform/Framework/Input.h"
+#include "Platform/Framework/Menu.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/Profile.h"
 #include "Platform/Framework/SingleInstance.h"
@@ -38,6 +39,7 @@
 #include "GuiImages/GuiImages.h"
 #include "TestSupport/DataRootGuard.h"
 #include <gtest/gtest.h>
+#include <wx/event.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,11 +48,39 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace
 {
 testing::Environment* const g_Gui = testing::AddGlobalTestEnvironment(new cGuiEnvironment);
+
+// A window of the program whose key handler fails as it is told.
+class cFailingPanel : public CWnd
+{
+public:
+    std::function<void()> fail;
+
+protected:
+    void OnKeyDown(UINT, UINT, UINT) override { fail(); }
+};
+
+// What the user does, queued as the toolkit queues it for the message loop.
+void QueueKey(CWnd& window, int keyCode)
+{
+    auto* key = new wxKeyEvent(wxEVT_KEY_DOWN);
+    key->m_keyCode = keyCode;
+    window.GetSafeHwnd()->Window()->GetEventHandler()->QueueEvent(key);
+}
+
+void QueueMenuCommand(CWnd& frame, UINT command)
+{
+    frame.GetSafeHwnd()->Window()->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, WxIdFromCommand(command)));
+}
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 } // namespace
 
 TEST_F(AppTest, GameFormRunsOneFramePerIdlePassAndShutsDownInOrderWhenClosed)
@@ -681,4 +711,86 @@ TEST_F(AppTest, TheMainLoopSamplesTheProfilerCaptureEveryFrame)
     Frame()->RunCommand(32888);
     PumpFor(3);
     EXPECT_EQ(Frame()->GetProfilerCapture(), nullptr);
+}
+
+TEST_F(AppTest, WhatAWindowsHandlerLetsEscapeIsShownByItsKindAndTheNextFrameRuns)
+{
+    MakeApp(kGameForm);
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    cFailingPanel panel;
+    ASSERT_TRUE(panel.CreatePanel(Frame(), 10010));
+    // The start-up's console lines are printed before the cases look.
+    ASSERT_TRUE(PumpUntil([] { return cGame::Existing() != nullptr; }));
+    std::vector<std::string> console;
+    const struct cSinkGuard
+    {
+        tConsoleSink previous;
+        ~cSinkGuard() { SetConsoleSink(previous); }
+    } sink{SetConsoleSink([&](const CString& line) { console.push_back(line.GetString()); })};
+    answer = IDCANCEL;
+    struct cCase
+    {
+        std::function<void()> fail;
+        std::string box;
+        std::string consoleLine;
+    };
+    const cCase cases[] = {
+        {[] { throw cLogException("Effect not found"); }, "", "Effect not found"},
+        {[] { throw cUserError("Level is read-only"); }, "Vantrel: Level is read-only", ""},
+        {[] { throw cException("Broken table", kSimpleExceptionKind); },
+         "Fatal exception caught: Broken table\n\nIf you choose cancel", ""},
+    };
+    for (const cCase& c : cases)
+    {
+        boxes.clear();
+        console.clear();
+        panel.fail = c.fail;
+        QueueKey(panel, 'A');
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty() || !console.empty(); })) << c.box << c.consoleLine;
+        if (c.box.empty())
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+        else
+            EXPECT_TRUE(boxes.size() == 1 && StartsWith(boxes.front(), c.box)) << boxes.front();
+        EXPECT_EQ(console, c.consoleLine.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.consoleLine});
+        trace.Clear();
+        EXPECT_TRUE(PumpUntil([&] { return Count("present") >= 2; })) << "the loop goes on after " << c.box;
+    }
+    panel.DestroyWindow();
+}
+
+TEST_F(AppTest, AFailedOpeningFromTheMenuAsksAndCancelKeepsTheEditorRunningWhereOkEndsIt)
+{
+    MakeApp(kEditorForm);
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    // A level file cut short inside its header.
+    tree.Write("levels/cut.level", "Vantrel le");
+    app->AddToRecentFileList("levels/cut.level");
+    // The small data tree's warnings (a material it lacks) are not the case's.
+    SetMessageBoxHandler([this](const char* text, const char* caption, unsigned) {
+        const std::string title = caption;
+        if (title != "WARNING")
+            boxes.push_back(title + ": " + text);
+        return title == "Vantrel" ? IDYES : answer;
+    });
+    boxes.clear();
+    answer = IDCANCEL;
+
+    QueueMenuCommand(*Frame(), ID_FILE_MRU_FILE1);
+    ASSERT_TRUE(PumpUntil([&] { return boxes.size() >= 2; }));
+    EXPECT_EQ(boxes[0], "Vantrel: Discard current level?");
+    EXPECT_TRUE(StartsWith(boxes[1], "Fatal exception caught: ")) << boxes[1];
+    EXPECT_NE(boxes[1].find("cut.level"), std::string::npos) << boxes[1];
+    trace.Clear();
+    EXPECT_TRUE(PumpUntil([&] { return Count("present") >= 2; })) << "Cancel: the editor goes on";
+    ASSERT_NE(Frame(), nullptr);
+
+    boxes.clear();
+    answer = IDOK;
+    QueueMenuCommand(*Frame(), ID_FILE_MRU_FILE1);
+    EXPECT_EQ(app->Run(), -1);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(StartsWith(boxes[1], "Fatal exception caught: ")) << boxes[1];
+    EXPECT_EQ(cGame::Existing(), nullptr) << "OK ends the program in order";
 }

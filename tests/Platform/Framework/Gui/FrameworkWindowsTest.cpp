@@ -16,7 +16,9 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -59,6 +61,8 @@ public:
     cRecordingView view;
     int closeRequests = 0;
     std::vector<UINT> commands;
+    // The command whose handling fails, 0 none.
+    UINT failingCommand = 0;
     // What OnUpdateCommand answers for command 501, and the commands it disables.
     bool enabled501 = true, checked501 = false;
     std::vector<UINT> disabled;
@@ -83,6 +87,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
         commands.push_back(LOWORD(wParam));
+        if (LOWORD(wParam) == failingCommand)
+            throw std::runtime_error("command " + std::to_string(failingCommand));
         return CFrameWnd::OnCommand(wParam, lParam);
     }
 
@@ -428,4 +434,82 @@ TEST(FrameworkWindows, ADialogsCloseBoxIsACloseRequestTakenAsCancelUnlessTheDial
     EXPECT_EQ(dialog.cancels, 1);
     EXPECT_FALSE(dialog.IsWindowVisible()) << "Cancel ends a modeless dialog by hiding it";
     dialog.DestroyWindow();
+}
+
+TEST(FrameworkWindows, WhatAHandlerLetsEscapeReachesTheApplicationAndTheLoopGoesOn)
+{
+    // Keeps the message of what reached it and lets the program go on.
+    class cCatchingApp : public CWinApp
+    {
+    public:
+        cCatchingApp() : CWinApp("Handler Test") {}
+        BOOL ProcessWndProcException(const std::exception_ptr& exception) override
+        {
+            try
+            {
+                std::rethrow_exception(exception);
+            }
+            catch (const std::runtime_error& error)
+            {
+                caught.push_back(error.what());
+            }
+            return TRUE;
+        }
+        BOOL OnIdle(LONG) override
+        {
+            ++passes;
+            if (std::exchange(failIdle, false))
+                throw std::runtime_error("idle");
+            return TRUE;
+        }
+        bool Caught(const std::string& what) const
+        {
+            return std::find(caught.begin(), caught.end(), what) != caught.end();
+        }
+        std::vector<std::string> caught;
+        int passes = 0;
+        bool failIdle = false;
+    };
+    // Its keys and its timers fail; timer 3 keeps count.
+    class cFailingPanel : public CWnd
+    {
+    public:
+        int ticks = 0;
+
+    protected:
+        void OnKeyDown(UINT key, UINT, UINT) override { throw std::runtime_error("key " + std::to_string(key)); }
+        void OnTimer(UINT id) override
+        {
+            if (id == 3)
+                ++ticks;
+            else
+                throw std::runtime_error("timer " + std::to_string(id));
+        }
+    };
+
+    cCatchingApp app;
+    cTestFrame* frame = ShowFrame();
+    app.m_pMainWnd = frame;
+    cFailingPanel panel;
+    ASSERT_TRUE(panel.CreatePanel(frame, 0xE910));
+    frame->failingCommand = 601;
+
+    // Queued as the toolkit queues a chosen menu entry and a pressed key.
+    WxOf(*frame)->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, WxIdFromCommand(601)));
+    auto* key = new wxKeyEvent(wxEVT_KEY_DOWN);
+    key->m_keyCode = 'K';
+    WxOf(panel)->GetEventHandler()->QueueEvent(key);
+    panel.SetTimer(1, 5);
+    panel.SetTimer(2, 0);
+    panel.SetTimer(3, 0);
+    app.failIdle = true;
+    for (const char* what : {"command 601", "key 75", "timer 1", "timer 2", "idle"})
+        EXPECT_TRUE(PumpUntil([&] { return app.Caught(what); })) << what;
+
+    const int passes = app.passes, ticks = panel.ticks;
+    EXPECT_TRUE(PumpUntil([&] { return app.passes > passes + 5 && panel.ticks > ticks + 5; }))
+        << "the loop goes on, and a failing idle timer leaves the others their turn";
+    panel.DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    frame->DestroyWindow();
 }
