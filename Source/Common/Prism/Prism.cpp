@@ -171,6 +171,12 @@ cPrismScreen* cPrism::FindScreen(const CString& name) const
     return nullptr;
 }
 
+void cPrism::FireScreenEvent(int key)
+{
+    for (cPrismScreen* screen : m_Screens)
+        screen->FireEvent(key);
+}
+
 void cPrism::SetFocus(cPrismControl* control)
 {
     if (control == m_Focus)

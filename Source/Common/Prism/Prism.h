@@ -106,6 +106,9 @@ public:
     cPrismScreen* FindScreen(const CString& name) const;
     int GetScreenCount() const { return m_Screens.count; }
     cPrismScreen* GetScreen(int index) const { return m_Screens[index]; }
+    // Fires the key on every screen, active or not, bottom first; every
+    // binding of the key answers, whatever its parameter filter.
+    void FireScreenEvent(int key);
 
     // Takes the keyboard focus from its holder (input 11) and offers it to
     // the control (input 12) when its screen is active; the control takes

@@ -9,6 +9,7 @@
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/VertexBuffer.h"
 #include "Platform/Direct3D/D3D8.h"
+#include "Platform/Direct3D/MemoryResources.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,20 @@ int CompareSequence(const cRenderPass* a, const cRenderPass* b) { return a->sequ
 bool IsSoftwareProcessed(cBase3dObject* definition)
 {
     return definition && (definition->GetStream(0)->GetUsage() & D3DUSAGE_SOFTWAREPROCESSING) != 0;
+}
+
+// Whether the section's vertices and indices lie inside the system copies:
+// the user of a dynamic mesh remakes its buffers at new sizes and may keep
+// sections that reach past them, which the draw would read beyond the copies.
+bool SectionFitsCopies(const cFaceSection& section, const cVertexBuffer& vertices, const cIndexBuffer& indices)
+{
+    if (!vertices.GetSystemCopy() || !indices.GetSystemCopy() || section.minVertex < 0 || section.vertexCount < 0 ||
+        section.firstIndex < 0 || section.primitiveCount < 0)
+        return false;
+    const uint32_t indexCount =
+        D3DVertexCount(D3DPRIMITIVETYPE(section.primitiveType), uint32_t(section.primitiveCount));
+    return int64_t(section.minVertex) + section.vertexCount <= int64_t(vertices.GetVertexCount()) &&
+           int64_t(section.firstIndex) + indexCount <= int64_t(indices.GetIndexCount());
 }
 } // namespace
 
@@ -214,6 +229,8 @@ void cRenderPassObj::DrawSection(cBase3dObject& definition) const
     // Dynamic geometry is drawn from its system copies; the section's
     // indices start at its first index.
     cIndexBuffer& indices = definition.GetIndexBuffer();
+    if (!SectionFitsCopies(*section, vertices, indices))
+        return;
     const uint8_t* sectionIndices = indices.GetSystemCopy() + size_t(section->firstIndex) * indices.GetIndexSize();
     cGfxApi::DrawIndexedPrimitiveUP(type, section->minVertex, section->vertexCount, section->primitiveCount,
                                     sectionIndices, indices.GetFormat(), vertices.GetSystemCopy(),

@@ -389,8 +389,8 @@ void cFOWManager::Reveal(cWorldTerrainMap& map, float radius, float x, float y, 
 void cFOWManager::RefreshModels(const cWorldTerrainMap& fog)
 {
     tArray<cFOWModel> models;
-    for (const cRect& rect : m_Dirty)
-        m_World.CollectModels(rect.x0, rect.y0, rect.x1, rect.y1, models);
+    if (m_Dirty.count > 0)
+        m_World.CollectModels(m_Dirty, models);
     m_Dirty.Clear();
     for (const cFOWModel& found : models)
     {

@@ -61,9 +61,11 @@ public:
     virtual int GetSquadCount() const = 0;
     virtual cSquad* GetSquad(int index) const = 0;
     virtual void GetBeacons(tArray<cFOWBeacon*>& beacons) const = 0;
-    // The models the scene files in the rectangle (world units), each with
-    // its entity, and every model of every entity (the landscape is none).
-    virtual void CollectModels(float x0, float y0, float x1, float y1, tArray<cFOWModel>& models) const = 0;
+    // The models of the scene's sector-grid cells that the rectangles touch,
+    // each with its entity, in one collection pass of the grid: each model
+    // once, in the order the pass found them. And every model of every
+    // entity (the landscape is none).
+    virtual void CollectModels(const tArray<cWorldArea>& rects, tArray<cFOWModel>& models) const = 0;
     virtual void CollectAllModels(tArray<cFOWModel>& models) const = 0;
     // The ground's fog colouring is read again over the rectangle.
     virtual void RefreshLandscape(float x, float y, float width, float height) = 0;
@@ -129,11 +131,7 @@ public:
     static void DeclareClass(cClass1& c);
 
 private:
-    struct cRect
-    {
-        float x0, y0, x1, y1;
-        bool operator==(const cRect&) const = default;
-    };
+    using cRect = cWorldArea;
     static cRect Around(const tVec3<float>& point, float radius);
     void RefreshSquads(cWorldTerrainMap& fog, cWorldTerrainMap& explored);
     void RefreshBeacons(cWorldTerrainMap& fog, cWorldTerrainMap& explored);

@@ -69,6 +69,29 @@ void cGameWorldScene::CollectModels(float x0, float y0, float x1, float y1, tArr
         models.Add(model);
 }
 
+void cGameWorldScene::CollectCellModels(const tArray<cWorldArea>& areas, tArray<const void*>& models)
+{
+    CollectSceneCellModels(*m_Scene, areas, models);
+}
+
+void CollectSceneCellModels(cScene& scene, const tArray<cWorldArea>& areas, tArray<const void*>& models)
+{
+    cSectorGrid* grid = scene.GetGrid();
+    if (!grid)
+        return;
+    grid->AdvanceStamp();
+    cModelCollector collector;
+    for (const cWorldArea& area : areas)
+    {
+        const cSectorRange cells = grid->CellRangeOfArea(area.x0, area.y0, area.x1, area.y1);
+        if (cells.firstColumn < cells.endColumn && cells.firstRow < cells.endRow)
+            scene.CollectCellModels({cells.firstColumn, cells.firstRow}, {cells.endColumn - 1, cells.endRow - 1},
+                                    collector);
+    }
+    for (cModel* model : collector.models)
+        models.Add(model);
+}
+
 line3 cGameWorldScene::GetPickRay(float x, float y) const
 {
     const Ray3 ray = m_Camera->GetPickRay(x, y);

@@ -8,6 +8,14 @@
 #include <memory>
 
 class cCamera;
+class cScene;
+
+// One collection pass over the scene's sector grid (none without a grid):
+// the grid's stamp advances once, so each cell that any area touches gives
+// its models once, and the collector keeps each model once, in the order
+// found: areas in order, rows outer, columns inner, a cell's models in its
+// order.
+void CollectSceneCellModels(cScene& scene, const tArray<cWorldArea>& areas, tArray<const void*>& models);
 
 class cGameWorldScene : public cWorldScene
 {
@@ -27,6 +35,7 @@ public:
     void DisableDeviceLight(int index) override;
     // The models of the cells the rectangle touches, in collection order.
     void CollectModels(float x0, float y0, float x1, float y1, tArray<const void*>& models) const override;
+    void CollectCellModels(const tArray<cWorldArea>& areas, tArray<const void*>& models) override;
     line3 GetPickRay(float x, float y) const override;
     cScene* GetScene() override { return m_Scene.get(); }
     cCamera* GetCamera() override { return m_Camera.get(); }

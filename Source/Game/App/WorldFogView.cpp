@@ -47,15 +47,15 @@ void cWorldFogView::GetBeacons(tArray<cFOWBeacon*>& beacons) const
             beacons.Add(beacon);
 }
 
-void cWorldFogView::CollectModels(float x0, float y0, float x1, float y1, tArray<cFOWModel>& models) const
+void cWorldFogView::CollectModels(const tArray<cWorldArea>& rects, tArray<cFOWModel>& models) const
 {
     cWorldScene* scene = m_World.GetScene();
     if (!scene)
         return;
     tArray<const void*> keys;
-    scene->CollectModels(x0, y0, x1, y1, keys);
-    // Each entity once, then those of its models the rectangle holds.
-    const std::unordered_set<const void*> inRectangle(keys.begin(), keys.end());
+    scene->CollectCellModels(rects, keys);
+    // Each entity once, then those of its models the pass found.
+    const std::unordered_set<const void*> found(keys.begin(), keys.end());
     std::unordered_set<const cEntity*> owners;
     for (const void* key : keys)
     {
@@ -65,7 +65,7 @@ void cWorldFogView::CollectModels(float x0, float y0, float x1, float y1, tArray
         tArray<cFOWModel> own;
         AddFOWModels(*entity, own);
         for (const cFOWModel& model : own)
-            if (inRectangle.contains(model.model))
+            if (found.contains(model.model))
                 models.Add(model);
     }
 }

@@ -22,7 +22,7 @@ public:
     int GetSquadCount() const override;
     cSquad* GetSquad(int index) const override;
     void GetBeacons(tArray<cFOWBeacon*>& beacons) const override;
-    void CollectModels(float x0, float y0, float x1, float y1, tArray<cFOWModel>& models) const override;
+    void CollectModels(const tArray<cWorldArea>& rects, tArray<cFOWModel>& models) const override;
     void CollectAllModels(tArray<cFOWModel>& models) const override;
     // The landscape mesh marks its fog colouring for the next rebuild.
     void RefreshLandscape(float x, float y, float width, float height) override;

@@ -68,6 +68,13 @@ struct cWorldLightSettings
     int group = 0;
 };
 
+// A rectangle of the ground in world units, x0 <= x1 and y0 <= y1.
+struct cWorldArea
+{
+    float x0, y0, x1, y1;
+    bool operator==(const cWorldArea&) const = default;
+};
+
 // The scene with its sector grid, camera and lights.
 class cWorldScene
 {
@@ -87,6 +94,9 @@ public:
     virtual void DisableDeviceLight(int index) = 0;
     // The keys of the models the sector grid files in the rectangle.
     virtual void CollectModels(float x0, float y0, float x1, float y1, tArray<const void*>& models) const = 0;
+    // One collection pass of the sector grid: the keys of the models of
+    // every cell the areas touch, each model once, in the order found.
+    virtual void CollectCellModels(const tArray<cWorldArea>& areas, tArray<const void*>& models) = 0;
     // The world camera's pick ray through a point of the screen.
     virtual line3 GetPickRay(float x, float y) const = 0;
     // The scene the game's view draws each frame; none for a scene that is

@@ -114,6 +114,12 @@ void cGameClient::ConnectToAddress(uint32_t address, uint16_t port)
     }
 }
 
+void cGameClient::WaitConnected(uint32_t milliseconds) const
+{
+    if (!m_Connected.Wait(milliseconds))
+        throw cTimeOut();
+}
+
 void cGameClient::Reconnect()
 {
     tLock lock(GetMutex());
@@ -240,7 +246,7 @@ void cGameClient::Tick()
     const uint32_t now = m_Clock();
     if (m_InGame)
         TickGame(now);
-    if (m_Connected && !m_Session.TickReliable(now))
+    if (m_Connected.IsSet() && !m_Session.TickReliable(now))
         PushBoundedEvent(new Events::cAckFailed(kEveryone));
 }
 
@@ -287,7 +293,7 @@ void cGameClient::Welcome(const cGameClientInit& init)
         }
         m_Clients.push_back(record);
     }
-    m_Connected = true;
+    m_Connected.Set();
 }
 
 void cGameClient::Run(cNetworkMessage& message)
@@ -295,7 +301,7 @@ void cGameClient::Run(cNetworkMessage& message)
     switch (message.GetType())
     {
     case cGameClientInit::kTypeId:
-        if (!m_Connected)
+        if (!m_Connected.IsSet())
             Welcome(static_cast<const cGameClientInit&>(message));
         return;
     case cGameClientAdded::kTypeId:
@@ -321,7 +327,7 @@ void cGameClient::Run(cNetworkMessage& message)
     }
     case cKicked::kTypeId: PushEvent(new Events::cKicked(static_cast<const cKicked&>(message).value)); return;
     case cGameSessionStarted::kTypeId:
-        if (!m_Connected || m_InGame)
+        if (!m_Connected.IsSet() || m_InGame)
             return;
         m_ClientsAtStart = OrdinaryRecordCount();
         StartGame(m_Clock());

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "Common/Network/GameNetBase.h"
+#include "Common/Network/ManualResetEvent.h"
 #include "Common/Network/NetworkClock.h"
 #include "Common/Network/PeerSession.h"
 #include "Common/Network/SessionTransport.h"
@@ -68,7 +69,12 @@ public:
     // a target that is not in the list, or a message that cannot fit in a turn.
     bool QueueMessage(uint8_t target, cNetworkMessage* message);
 
-    bool IsConnected() { return Locked([this] { return m_Connected; }); }
+    // Set by the server's welcome, and kept from then on.
+    bool IsConnected() const { return m_Connected.IsSet(); }
+    // Returns once the client is connected; throws cTimeOut when it is not
+    // within `milliseconds`. Call it without the client's lock: the welcome
+    // arrives on the transport's thread, which needs it.
+    void WaitConnected(uint32_t milliseconds) const;
     bool IsInGame() { return Locked([this] { return m_InGame; }); }
     int GetOwnId() { return Locked([this] { return m_OwnId; }); }
     uint32_t GetLastReceive() { return Locked([this] { return m_LastReceive; }); }
@@ -105,7 +111,7 @@ protected:
 
     tClock m_Clock;
     cPeerSession m_Session;
-    bool m_Connected = false;
+    cManualResetEvent m_Connected;
     bool m_InGame = false;
     int m_OwnId;
     int m_ClientsAtStart = 0;

@@ -172,6 +172,7 @@ void cGameServer::OnClientAdded(int clientId, const tSocketAddress& address)
     m_Clients.push_back(record);
     record->session.QueueReliable(init);
     PushEvent(new Events::cClientAdded(id));
+    RebuildAddressList();
     if (static_cast<int>(m_Clients.size()) >= m_MaxClients)
         CloseAdmission();
 }
@@ -532,6 +533,7 @@ void cGameServer::RemoveClient(uint8_t clientId)
     m_Clients.erase(it);
     QueueForAll(new cGameClientDropped(clientId));
     PushEvent(new Events::cClientDropped(clientId, record->description));
+    RebuildAddressList();
     // A full lobby takes someone else in; a started game takes no one.
     if (!m_SessionStarted && static_cast<int>(m_Clients.size()) + 1 == m_MaxClients)
     {
@@ -539,6 +541,31 @@ void cGameServer::RemoveClient(uint8_t clientId)
         if (m_Transport)
             m_Transport->SetClosed(false);
     }
+}
+
+void cGameServer::AttachAddressList(std::shared_ptr<tAddressList> list)
+{
+    tLock lock(GetMutex());
+    m_AddressList = std::move(list);
+    RebuildAddressList();
+}
+
+void cGameServer::RebuildAddressList()
+{
+    if (!m_AddressList)
+        return m_AddressesPresent.Reset();
+    m_AddressList->clear();
+    ForEachClient([this](cClient& client) { m_AddressList->push_back(client.address); });
+    if (m_AddressList->empty())
+        m_AddressesPresent.Reset();
+    else
+        m_AddressesPresent.Set();
+}
+
+void cGameServer::WaitSignalled(uint32_t milliseconds) const
+{
+    if (!m_AddressesPresent.Wait(milliseconds))
+        throw cTimeOut();
 }
 
 void cGameServer::StartSession()

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "Common/Network/GameNetBase.h"
+#include "Common/Network/ManualResetEvent.h"
 #include "Common/Network/NetworkClock.h"
 #include "Common/Network/PeerSession.h"
 #include "Common/Network/SessionTransport.h"
@@ -31,6 +32,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -80,6 +82,10 @@ public:
         std::vector<cMessageRef> batch;
     };
 
+    // The addresses of the server's clients, in order of admission, shared
+    // with whoever attached it; read it under the server's mutex (Locked).
+    using tAddressList = std::list<tSocketAddress>;
+
     cGameServer(tClock clock, tServerTransportFactory makeTransport);
     ~cGameServer() override;
 
@@ -102,6 +108,14 @@ public:
     void StartSession();
     // Tells the client why (cKicked carrying `value`), then closes its connection.
     void Kick(uint8_t clientId, uint32_t value);
+
+    // From now on the server keeps the list holding its clients' addresses,
+    // and its event set while the list is not empty.
+    void AttachAddressList(std::shared_ptr<tAddressList> list);
+    // Returns once the event is set; throws cTimeOut when it is not within
+    // `milliseconds` (always without an attached list). Call it without the
+    // server's lock: clients are admitted on the transport's thread.
+    void WaitSignalled(uint32_t milliseconds) const;
 
     // {client id, last receive time} of every client, for the silence watch.
     std::vector<std::pair<uint8_t, uint32_t>> ReceiveTimes();
@@ -135,6 +149,8 @@ private:
     void DropOverdue(uint32_t now, std::vector<uint8_t>& failed);
 
     void QueueForAll(cNetworkMessage* message, const cClient* except = nullptr);
+    // The attached list takes the clients' addresses again; the event follows.
+    void RebuildAddressList();
     void CloseAdmission();
     void RemoveClient(uint8_t clientId);
     // Closes the connection, which runs OnClientDropped.
@@ -158,5 +174,7 @@ private:
     float m_FrameInterval = 0;
     uint32_t m_LastFrameTime = 0;
     bool m_SessionStarted = false;
+    std::shared_ptr<tAddressList> m_AddressList;
+    cManualResetEvent m_AddressesPresent;
 };
 } // namespace Network

@@ -1,5 +1,7 @@
 #include "Game/Screens/LobbySquads.h"
 
+#include "Common/System/LogChannel.h"
+
 void cLobbySquads::Clear()
 {
     m_All.clear();
@@ -68,7 +70,10 @@ bool cLobbySquads::Apply(const LobbyLines::cSquadCount* counts, int pairs, int s
         return false;
     }
     for (int i = 0; i < pairs; ++i)
+    {
         m_All[static_cast<size_t>(counts[i].index)].count = counts[i].count;
+        MultiLog.Printf("SC: %d %d", counts[i].index, counts[i].count);
+    }
     return true;
 }
 

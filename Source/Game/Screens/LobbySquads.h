@@ -53,6 +53,8 @@ public:
 
     // A line from a peer; false (nothing changed, `why` says why) when refused.
     // `senderSide` is the sender's lobby side, -1 for the host (any entry).
+    // Each count set goes to the multiplayer log as "SC: index count", so
+    // that the peers' logs show the purchases each applied.
     bool Apply(const LobbyLines::cSquadCount* counts, int pairs, int senderSide, int maxSquads, CString& why);
     bool ApplyLine(const CString& line, int senderSide, int maxSquads, CString& why);
 

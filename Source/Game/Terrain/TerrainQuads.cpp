@@ -188,7 +188,6 @@ void DrawTerrainGrid(const cTerrainGrid& grid, cCamera* camera, cTexture* textur
         cGfxApi::DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, uint32_t(s_Band.vertices.size()), triangles,
                                         s_Band.indices.data(), D3DFMT_INDEX16, s_Band.vertices.data(),
                                         sizeof(cTerrainQuadVertex));
-        cGfxApi::AddPrimitives(int(triangles));
     }
 }
 

@@ -201,7 +201,7 @@ public:
     int GetSquadCount() const override { return int(squads.size()); }
     cSquad* GetSquad(int index) const override { return squads[size_t(index)]; }
     void GetBeacons(tArray<cFOWBeacon*>&) const override {}
-    void CollectModels(float, float, float, float, tArray<cFOWModel>&) const override {}
+    void CollectModels(const tArray<cWorldArea>&, tArray<cFOWModel>&) const override {}
     void CollectAllModels(tArray<cFOWModel>&) const override {}
     void RefreshLandscape(float, float, float, float) override {}
     bool IsSeenBySide(const cUnit&, int) const override { return true; }

@@ -154,3 +154,23 @@ TEST_F(PrismScreenTest, FlagsAndImagesOfAControl)
     EXPECT_NE(std::string(plain.GetToolTip().GetText().GetString()).find("Plain"), std::string::npos)
         << "the reminder names the control";
 }
+
+// A screen-wide event reaches every screen in the file's order, active or
+// not, and every binding of its key answers, whatever its parameter filter.
+TEST_F(PrismScreenTest, AScreenEventReachesEveryScreenBottomFirstWhateverItsFilter)
+{
+    Build("[Low]\n{\n}\n[ToolTip]\n{\n}\n[Middle]\n{\n}\n[High]\n{\n}\n");
+    Activate({"High"});
+    Watch("Low", {kGuiActivated});
+    Watch("Middle", {kGuiActivated});
+    probes.push_back(std::make_unique<cScreenProbe>(cScreenProbe{"High"}));
+    Screen("High").GetEvents().SetEvent(
+        MakeEvent(kGuiActivated, probes.back().get(), &cScreenProbe::On, uint32_t(kGuiActivated)), 3);
+    cPrismLog::Lines().clear();
+
+    root->FireScreenEvent(kGuiActivated);
+    EXPECT_EQ(cPrismLog::Lines(), (tLines{"Low#25", "Middle#25", "High#25"}));
+    cPrismLog::Lines().clear();
+    root->FireScreenEvent(kGuiDeactivated);
+    EXPECT_EQ(cPrismLog::Lines(), tLines{}) << "no screen binds that key";
+}

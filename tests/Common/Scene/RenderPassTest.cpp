@@ -8,11 +8,13 @@
 #include "Common/Scene/Scene.h"
 #include "Common/System/Startup.h"
 #include "Common/Win32/RecordingFixture.h"
+#include "Common/Win32/IndexBuffer.h"
 #include "Common/Win32/VertexBuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -285,4 +287,91 @@ TEST_F(RenderPass, AMaterialNamingAListOutsideTheFourLandsInTheLastAndABlendedPa
         EXPECT_EQ(m_Scene.GetRenderList(c.list)->count, 1) << c.renderEffect << " " << c.blend;
         m_Scene.DrawRenderLists();
     }
+}
+
+namespace
+{
+// Render passes on a device that keeps what user-pointer draws send.
+class DynamicMeshPass : public RenderPass
+{
+protected:
+    DynamicMeshPass() { setup.keepUserDraws = true; }
+};
+
+constexpr uint32_t kDynamicFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+constexpr uint32_t kDynamicStride = 16;
+} // namespace
+
+// A dynamic mesh remakes both buffers as dynamic ones of the sizes asked
+// (system copy only, the device index buffer it had released), and a pass
+// draws it from the system copies its user wrote. Sections that reach past
+// buffers remade smaller draw nothing instead of reading past the copies.
+TEST_F(DynamicMeshPass, DynamicBuffersAreRemadeAtTheirSizesAndDrawnFromTheirSystemCopies)
+{
+    auto* definition = new cBaseDynamic3dObject("SMOKE");
+    cVertexBuffer& vertices = *definition->GetStream(0);
+    cIndexBuffer& indices = definition->GetIndexBuffer();
+    vertices.Create(kPassBoth, 0, D3DPOOL_MANAGED, kFormat, 3);
+    indices.Create(kPassBoth, 0, D3DPOOL_MANAGED, D3DFMT_INDEX16, 3);
+    ASSERT_NE(indices.GetDeviceBuffer(), nullptr) << "as a loaded mesh has one";
+
+    definition->CreateDynamicBuffers(kDynamicFormat, 4, 6);
+    EXPECT_EQ(vertices.GetFlags(), 3u);
+    EXPECT_EQ(vertices.GetUsage(), uint32_t(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY));
+    EXPECT_EQ(vertices.GetPool(), uint32_t(D3DPOOL_DEFAULT));
+    EXPECT_EQ(vertices.fvf, kDynamicFormat);
+    EXPECT_EQ(vertices.vertexSize, kDynamicStride);
+    EXPECT_EQ(vertices.GetVertexCount(), 4u);
+    EXPECT_EQ(vertices.GetDeviceBuffer(), nullptr);
+    EXPECT_EQ(indices.GetFlags(), 3u);
+    EXPECT_EQ(indices.GetUsage(), uint32_t(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY));
+    EXPECT_EQ(indices.GetPool(), uint32_t(D3DPOOL_DEFAULT));
+    EXPECT_EQ(indices.GetFormat(), D3DFMT_INDEX16);
+    EXPECT_EQ(indices.GetIndexSize(), 2u);
+    EXPECT_EQ(indices.GetIndexCount(), 6u);
+    EXPECT_EQ(indices.GetDeviceBuffer(), nullptr) << "the old device buffer is released";
+    const tArray<cBaseIndexBuffer*>& registered = cGfxApi::GetIndexBufferList();
+    EXPECT_EQ(std::count(registered.begin(), registered.end(), &indices), 1) << "listed once, however often remade";
+
+    // The user writes a quad as two triangles.
+    const float quad[4][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 0, 0}};
+    std::memcpy(vertices.Lock(4), quad, sizeof quad);
+    vertices.Unlock();
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    std::memcpy(indices.Lock(6), triangles, sizeof triangles);
+    indices.Unlock();
+    definition->AddFaceSection({-1, 4, 0, 4, 0, 2});
+    c3dRoot* instance = cBase3dRoot::CreateInstance(*definition);
+    instance->InitFromBase(definition);
+    definition->DropReference();
+    const tMeshPtr mesh(static_cast<c3dObject*>(instance));
+
+    const auto draw = [&] {
+        Device().ClearUserDraws();
+        log->clear();
+        ResetRenderPassCache();
+        cRenderPassObj* pass = MeshPass(*mesh);
+        pass->Draw(m_Scene);
+        pass->Release();
+    };
+    draw();
+    EXPECT_EQ(Calls("DrawIndexedPrimitiveUP"), tCallLog{"DrawIndexedPrimitiveUP 4 0 4 2 101 16"});
+    EXPECT_EQ(Count("DrawIndexedPrimitive "), 0);
+    ASSERT_EQ(Device().GetUserDraws().size(), 1u);
+    const cRecordedUserDraw& drawn = Device().GetUserDraws()[0];
+    const auto* bytes = reinterpret_cast<const uint8_t*>(quad);
+    EXPECT_EQ(drawn.vertices, std::vector<uint8_t>(bytes, bytes + sizeof quad));
+    EXPECT_EQ(drawn.indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+
+    definition->CreateDynamicBuffers(kDynamicFormat, 8, 12);
+    EXPECT_EQ(vertices.GetVertexCount(), 8u);
+    EXPECT_EQ(indices.GetIndexCount(), 12u);
+    draw();
+    ASSERT_EQ(Device().GetUserDraws().size(), 1u) << "grown: the section still fits";
+    EXPECT_EQ(Device().GetUserDraws()[0].indices, (std::vector<uint32_t>(6, 0))) << "fresh copies, zeroed";
+
+    definition->CreateDynamicBuffers(kDynamicFormat, 3, 3);
+    draw();
+    EXPECT_TRUE(Device().GetUserDraws().empty()) << "the section reaches past the smaller buffers";
+    EXPECT_EQ(Count("DrawIndexedPrimitive"), 0);
 }

@@ -353,3 +353,18 @@ TEST_F(SpriteGroupTest, MoreThan16384SquaresGoInSeveralDraws)
               (tCallLog{"DrawIndexedPrimitiveUP 4 0 65536 32768 101 28", "DrawIndexedPrimitiveUP 4 0 4 2 101 28"}));
 }
 } // namespace
+
+// The node a sprite group is filed under releases it with its other parts:
+// the loader files a group with the one reference it was made with.
+TEST(SpriteGroupDefinition, ANodeDefinitionReleasesTheGroupsFiledUnderIt)
+{
+    auto* group = new cBaseSpriteGroup;
+    {
+        cBase3dNode node("NODE");
+        group->SetManager(&node);
+        ASSERT_EQ(node.GetSpriteGroups().count, 1);
+        group->AddReference(); // the test's own, to see the node's go
+    }
+    EXPECT_EQ(group->GetRefCount(), 1);
+    group->DropReference();
+}

@@ -209,6 +209,23 @@ TEST_F(FOWManagerTest, TheEditorShowsEverythingAndDisableFOWStopsTheRefresh)
     EXPECT_EQ(world.explored.GetCell(20, 20), 160);
 }
 
+// The models under the rectangles a refresh made dirty are gathered in one
+// pass, the rectangles in the order they were marked; a refresh with nothing
+// dirty makes no pass.
+TEST_F(FOWManagerTest, EachRefreshGathersTheModelsOfItsDirtyRectanglesInOnePass)
+{
+    cSquad& squad = Squad({20, 20, 0});
+    manager->SetupForPlay();
+    Refresh(100);
+    world.passes.clear();
+    Move(squad, {30, 20, 0});
+    Refresh(200);
+    ASSERT_EQ(world.passes.size(), 1u);
+    EXPECT_EQ(world.passes[0], (std::vector<cWorldArea>{{8, 8, 32, 32}, {18, 8, 42, 32}})) << "where it was, where it is";
+    Refresh(300);
+    EXPECT_EQ(world.passes.size(), 1u) << "standing still, nothing is dirty";
+}
+
 namespace
 {
 // Models under the fog: units and scenery of a fixture model, shown and

@@ -32,8 +32,13 @@ public:
         for (cFOWBeacon* beacon : beacons)
             out.Add(beacon);
     }
-    // Every model of every entity listed stands in every rectangle.
-    void CollectModels(float, float, float, float, tArray<cFOWModel>& out) const override { CollectAllModels(out); }
+    // Every model of every entity listed stands in the rectangles; each
+    // collection pass is noted with the rectangles it was given.
+    void CollectModels(const tArray<cWorldArea>& rects, tArray<cFOWModel>& out) const override
+    {
+        passes.emplace_back(rects.begin(), rects.end());
+        CollectAllModels(out);
+    }
     void CollectAllModels(tArray<cFOWModel>& out) const override
     {
         for (cEntity* entity : entities)
@@ -57,6 +62,7 @@ public:
         float x, y, width, height;
     };
     std::vector<cRect> landscape;
+    mutable std::vector<std::vector<cWorldArea>> passes;
 };
 
 // A 64 x 64 map keeping its cells as bytes, as the level's byte maps do.

@@ -8,6 +8,7 @@
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Roots/Universe.h"
 #include "Common/Scene/Scene.h"
+#include "Common/Scene/SectorGrid.h"
 #include "Common/System/Startup.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,43 @@ TEST_F(GameWorldScene, TheGridHandsOutTheModelsOfARectangle)
     world.CollectModels(5, 5, 20, 20, found);
     ASSERT_EQ(found.GetCount(), 1);
     EXPECT_EQ(found[0], static_cast<const void*>(static_cast<cModel*>(inside)));
+}
+
+// The fog's pass over the grid: the stamp advances once, so a cell that two
+// areas touch gives its models once, and a model lying in several cells is
+// handed out once, in the order the cells were visited.
+TEST_F(GameWorldScene, ACellPassAdvancesTheStampOnceAndHandsOutEachModelOnce)
+{
+    world.CreateSectorGrid(8, 8, {0, 0, 0.1f}, {64, 64, 30});
+    auto* wide = new cBoxModel({{10, 10, 0}, {20, 12, 2}}); // columns 1 and 2 of row 1
+    auto* small = new cBoxModel({{9, 9, 0}, {9.5f, 9.5f, 2}}); // column 1, row 1
+    auto* far = new cBoxModel({{50, 50, 0}, {52, 52, 2}});
+    for (cModel* model : {static_cast<cModel*>(wide), static_cast<cModel*>(small), static_cast<cModel*>(far)})
+    {
+        model->SetScene(&scene);
+        scene.AddModelToGrid(*model);
+    }
+    cSectorGrid& grid = *scene.GetGrid();
+    const int stamp = grid.GetStamp();
+
+    tArray<cWorldArea> areas;
+    areas.Add({17, 9, 19, 11});  // column 2, row 1
+    areas.Add({9, 9, 19, 11});   // columns 1 and 2, row 1 again
+    areas.Add({100, 100, 120, 120}); // off the grid: no cell
+    tArray<const void*> found;
+    world.CollectCellModels(areas, found);
+    EXPECT_EQ(grid.GetStamp(), stamp + 1);
+    ASSERT_EQ(found.GetCount(), 2);
+    EXPECT_EQ(found[0], static_cast<const void*>(static_cast<cModel*>(wide))) << "column 2 first";
+    EXPECT_EQ(found[1], static_cast<const void*>(static_cast<cModel*>(small)));
+    EXPECT_EQ(grid.GetCell(1, 1).GetStamp(), grid.GetStamp());
+    EXPECT_EQ(grid.GetCell(2, 1).GetStamp(), grid.GetStamp());
+    EXPECT_NE(grid.GetCell(6, 6).GetStamp(), grid.GetStamp());
+
+    found.Clear();
+    world.CollectCellModels(areas, found);
+    EXPECT_EQ(grid.GetStamp(), stamp + 2);
+    EXPECT_EQ(found.GetCount(), 2) << "a new pass visits the cells again";
 }
 
 TEST_F(GameWorldScene, ThePickRayThroughTheMiddleRunsFromTheEyeToWhereTheCameraLooks)

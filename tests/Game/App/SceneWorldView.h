@@ -5,6 +5,7 @@
 
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Scene.h"
+#include "Game/App/GameWorldScene.h"
 #include "Game/App/WorldServices.h"
 
 class cSceneWorldView : public cWorldScene
@@ -27,6 +28,10 @@ public:
         m_Scene.CollectModels(set, {x0, y0}, {x1, y1});
         for (cModel* model : set.GetOrder())
             models.Add(model);
+    }
+    void CollectCellModels(const tArray<cWorldArea>& areas, tArray<const void*>& models) override
+    {
+        CollectSceneCellModels(m_Scene, areas, models);
     }
     line3 GetPickRay(float, float) const override { return {}; }
     cScene* GetScene() override { return &m_Scene; }

@@ -22,6 +22,7 @@ public:
     void DisableDeviceLight(int index) override { disabledLight = index; }
     // No models yet: nothing to collect.
     void CollectModels(float, float, float, float, tArray<const void*>&) const override {}
+    void CollectCellModels(const tArray<cWorldArea>&, tArray<const void*>&) override {}
     // From the camera's eye towards its target, wherever the point lies.
     line3 GetPickRay(float x, float y) const override;
 

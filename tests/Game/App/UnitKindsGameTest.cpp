@@ -9,14 +9,18 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Roots/3dRoot.h"
 #include "Common/Scene/Roots/Model.h"
+#include "Common/Scene/Scene.h"
+#include "Common/Scene/SectorGrid.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/AICommand.h"
+#include "Game/AI/FOWManager.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/UnitParticleSystem.h"
 #include "Game/App/World.h"
+#include "Game/App/WorldServices.h"
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/MarkEffectServer.h"
 #include "Game/Effects/ParticleSystem.h"
@@ -308,6 +312,36 @@ TEST_F(UnitKindsGameTest, ATankLeavesFadingTracksOnlyOnGroundInPlainSight)
     squad->SetOwner(game.GetLocalSide());
     drive(x, 60);
     EXPECT_GT(marks.GetMarkCount(), 4) << "tracks where the tank's own squad sees";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// The fog of war of the running game gathers the models it shows and dims
+// through the scene's sector grid: a tank of the local side driving makes
+// its squad's rectangles dirty, and each refresh that has any makes one
+// pass over the grid's cells.
+TEST_F(UnitKindsGameTest, TheFogGathersItsModelsThroughTheScenesGridInOnePassARefresh)
+{
+    cTankOnTheSlope scene(true);
+    ASSERT_NE(scene.tank, nullptr);
+    cGame& game = scene.game;
+    cScene* drawn = game.GetWorld()->GetScene()->GetScene();
+    ASSERT_NE(drawn, nullptr);
+    const cSectorGrid* grid = drawn->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    const cFOWManager* fog = game.GetWorld()->GetFogOfWar();
+    ASSERT_NE(fog, nullptr);
+    const int stamp = grid->GetStamp();
+    const int refreshes = fog->GetRefreshCount();
+    scene.tank->MoveTo(cCommandTarget(tVec3<float>{scene.x + 7, scene.y, 0}));
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        scene.now += kKindsFrameMs;
+        game.Update();
+    }
+    ASSERT_GT(scene.tank->GetPos().x, scene.x + 3) << "the tank moved";
+    const int passes = grid->GetStamp() - stamp;
+    EXPECT_GT(passes, 0) << "the refresh reads the grid";
+    EXPECT_LE(passes, fog->GetRefreshCount() - refreshes) << "at most one pass a refresh";
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 

@@ -5,12 +5,15 @@
 #include "Common/Network/Commands.h"
 #include "Common/Network/GameMessages.h"
 #include "Common/Network/NetEvents.h"
+#include "Common/Network/NetworkException.h"
 #include "Common/Network/SessionPacket.h"
 #include "Common/Network/SystemMessages.h"
 
 #include "SessionFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace Network;
 using tBytes = std::vector<uint8_t>;
@@ -327,4 +330,37 @@ TEST_F(GameClientTest, LobbyChatPastTheEventBoundIsCountedAndDropped)
     session.network.DeliverAll();
     EXPECT_EQ(Events().size(), cGameClient::kMaxQueuedEvents);
     EXPECT_EQ(client.DroppedEvents(), 76);
+}
+
+// The wait for the connection ends with the server's welcome, which the
+// transport's thread delivers while the waiter holds no lock of the
+// client's; a client never welcomed times out.
+TEST(GameClientWait, WaitConnectedEndsWithTheWelcomeAndTimesOutWithout)
+{
+    cSessionFixture session;
+    cGameClient_Frame& client = session.AddClient();
+    ASSERT_FALSE(client.IsConnected()) << "the welcome is still queued at the server";
+    EXPECT_THROW(client.WaitConnected(0), cTimeOut);
+
+    bool connected = false;
+    std::thread waiter([&] {
+        try
+        {
+            client.WaitConnected(60000);
+            connected = true;
+        }
+        catch (const cTimeOut&)
+        {
+        }
+    });
+    session.Settle();
+    waiter.join();
+    EXPECT_TRUE(connected);
+    EXPECT_NO_THROW(client.WaitConnected(0)) << "the connection stays set";
+
+    cSessionFixture full(1);
+    full.AddRaw(kOther);
+    cGameClient_Frame& refused = full.AddClient();
+    full.Settle();
+    EXPECT_THROW(refused.WaitConnected(20), cTimeOut) << "a full lobby never welcomes it";
 }

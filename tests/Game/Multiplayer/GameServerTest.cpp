@@ -3,6 +3,7 @@
 #include "Common/Network/ClientInfo.h"
 #include "Common/Network/GameMessages.h"
 #include "Common/Network/NetEvents.h"
+#include "Common/Network/NetworkException.h"
 #include "Common/Network/SessionPacket.h"
 #include "Common/Network/SystemMessages.h"
 
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <thread>
 
 using namespace Network;
 using tBytes = std::vector<uint8_t>;
@@ -545,4 +548,57 @@ TEST(GameServer, KickTellsTheClientBeforeItsConnectionCloses)
         if (event->Kind() == eKickedEvent)
             kicked = static_cast<const Events::cKicked&>(*event).value == 7;
     EXPECT_TRUE(kicked);
+}
+
+namespace
+{
+// The endpoints whose addresses the list holds, in order (the in-memory
+// network gives endpoint e the port 40000 + e).
+std::vector<int> Endpoints(const cGameServer::tAddressList& list)
+{
+    constexpr int kFirstPort = 40000;
+    std::vector<int> endpoints;
+    for (const tSocketAddress& address : list)
+        endpoints.push_back(ntohs(address.sin_port) - kFirstPort);
+    return endpoints;
+}
+} // namespace
+
+// An attached address list holds the addresses of the server's clients in
+// order of admission, and the server's event is set while it holds any: a
+// wait returns at once then, and times out while no client is present.
+TEST(GameServer, AnAttachedAddressListFollowsTheClientsAndTheWaitFollowsTheList)
+{
+    cSessionFixture session;
+    session.AddRaw(kA);
+    EXPECT_THROW(session.server.WaitSignalled(0), cTimeOut) << "no list attached";
+    auto list = std::make_shared<cGameServer::tAddressList>();
+    session.server.AttachAddressList(list);
+    EXPECT_EQ(Endpoints(*list), std::vector<int>{kA}) << "the clients present when it is attached";
+    EXPECT_NO_THROW(session.server.WaitSignalled(0));
+    session.AddRaw(kB);
+    EXPECT_EQ(Endpoints(*list), (std::vector<int>{kA, kB}));
+    session.Send(kA, ServerSystemBytes(0, new cClientClose));
+    EXPECT_EQ(Endpoints(*list), std::vector<int>{kB});
+    EXPECT_NO_THROW(session.server.WaitSignalled(0));
+    session.Send(kB, ServerSystemBytes(0, new cClientClose));
+    EXPECT_TRUE(list->empty());
+    EXPECT_THROW(session.server.WaitSignalled(20), cTimeOut) << "the last client left";
+
+    // A wait on another thread ends when a client comes.
+    bool signalled = false;
+    std::thread waiter([&] {
+        try
+        {
+            session.server.WaitSignalled(60000);
+            signalled = true;
+        }
+        catch (const cTimeOut&)
+        {
+        }
+    });
+    session.AddRaw(kC);
+    waiter.join();
+    EXPECT_TRUE(signalled);
+    EXPECT_EQ(Endpoints(*list), std::vector<int>{kC});
 }

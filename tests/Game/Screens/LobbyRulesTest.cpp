@@ -8,9 +8,13 @@
 
 #include "../Multiplayer/FakeGame.h"
 #include "Common/Network/ClientInfo.h"
+#include "Common/System/LogChannel.h"
 #include "Game/Multiplayer/MPApi.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -240,4 +244,27 @@ TEST_F(LobbyRulesTest, AClientsRecordClaimingTheSetupChangesNothingOnTheHost)
     EXPECT_EQ(host->GetSide(), 0);
     EXPECT_EQ(host->GetCreditLimit(), creditLimit);
     EXPECT_EQ(client->GetLevel().levelName, "Hill") << "the client keeps the host's setup too";
+}
+
+// Every count a peer takes from a "1" line goes to the multiplayer log as
+// "SC: index count", on each peer (both run in this process); a refused
+// line writes none.
+TEST_F(LobbyRulesTest, EachSquadCountAPeerTakesIsWrittenToTheMultiplayerLog)
+{
+    Meet();
+    Settle(); // the host's own counts, sent when the client came
+    std::vector<std::string> counts;
+    MultiLog.SetLineTap([&](const CString& line) {
+        if (std::string(line.GetString()).starts_with("SC: "))
+            counts.emplace_back(line.GetString());
+    });
+    client->BuyOrSell(0, +1);
+    Run([&] { return Counts(*host)[2] == 1 && Counts(*client)[2] == 1; });
+    Settle();
+    EXPECT_EQ(counts, (std::vector<std::string>{"SC: 2 1", "SC: 2 1"}));
+    counts.clear();
+    SendFromClient("\x01" "2|1|0|1");
+    Settle();
+    EXPECT_EQ(counts, std::vector<std::string>{}) << "entry 0 is not the client's side";
+    MultiLog.SetLineTap(nullptr);
 }

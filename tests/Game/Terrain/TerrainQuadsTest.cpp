@@ -120,12 +120,14 @@ class TerrainQuadDraw : public cRecordingGfx
 {
 };
 
-TEST_F(TerrainQuadDraw, OneDrawWithTheInfoDiscMaterialAtTheOpacity)
+TEST_F(TerrainQuadDraw, OneDrawWithTheInfoDiscMaterialAtTheOpacityCountedOnce)
 {
     const cDataRootGuard data{VANTREL_DATA_DIR};
     StartDevice();
+    const int primitives = cGfxApi::GetFrameCounters().primitives;
     DrawTerrainQuad({kHeights, nullptr}, 10.5f, 10.5f, 1, 0, nullptr, 128, nullptr, 1, 1);
     EXPECT_EQ(Calls("DrawIndexedPrimitiveUP"), tCallLog{"DrawIndexedPrimitiveUP 4 0 16 18 101 24"});
+    EXPECT_EQ(cGfxApi::GetFrameCounters().primitives - primitives, 18) << "the debug overlay counts each triangle once";
     const tCallLog factors = Calls("SetRenderState 60 ");
     ASSERT_FALSE(factors.empty());
     EXPECT_EQ(factors.back(), "SetRenderState 60 " + std::to_string(int32_t(0x80FFFFFF))) << "after the pass's own";

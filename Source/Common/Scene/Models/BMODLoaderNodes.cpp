@@ -210,6 +210,10 @@ void cBMODLoader::ReadObject(cBase3dNode& node, cBaseManager3dRoot& parent, int6
         case bmod::kTagAnimSection:
             ReadAnimSection(node, chunkEnd);
             return true;
+        case bmod::kTagClouds:
+            // Clouds belong to the whole model: inside a node the chunk is
+            // skipped like an unknown one.
+            return false;
         default:
             return ReadNodeChunk(tag, node, chunkEnd);
         }

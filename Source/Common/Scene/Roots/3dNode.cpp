@@ -95,6 +95,8 @@ cBase3dNode::~cBase3dNode() { ReleaseParts(); }
 
 void cBase3dNode::ReleaseParts()
 {
+    // Sprite groups too: the loader files each one with the only reference
+    // it was made with, so a node that kept it would leave it behind.
     DropEachReference(m_Nodes);
     DropEachReference(m_Lights);
     DropEachReference(m_Cameras);

@@ -278,7 +278,9 @@ TEST_F(BmodLoader, UnknownChunksAndGeometryUnderDummiesAreSkipped)
     EXPECT_NE(FindDefinition<cBaseDummy>(*model->GetModelDefinition(), "D"), nullptr);
 }
 
-TEST_F(BmodLoader, ACloudChunkMakesASpriteGroupBelowItsParent)
+// Clouds belong to the whole model: a "CLOU" chunk inside a node is passed
+// over like an unknown chunk, and the node's later chunks are still read.
+TEST_F(BmodLoader, ACloudChunkMakesASpriteGroupOfTheModelAndOneInsideANodeIsSkipped)
 {
     WriteTexture("gfx/textures/clouds/puff.tga");
     WriteMaterial("CLOUD.MAT", "[Technique] { [Pass] { AlphaBlendEnable = 1\n[Layer] { TextureSource = 1 } } }");
@@ -287,14 +289,20 @@ TEST_F(BmodLoader, ACloudChunkMakesASpriteGroupBelowItsParent)
     clouds.texture = "puff.tga";
     clouds.sprites = {{{1, 2, 3}, 4, 0x80FF0000, 0.5f}, {{-1, 0, 0}, 1, 0xFFFFFFFF, 0}};
     cBmodWriter writer;
+    writer.Clouds(clouds);
     writer.BeginNode(bmod::kTagDummy, 0, "D", cBmodTransform());
     writer.Clouds(clouds);
+    writer.BeginNode(bmod::kTagDummy, 1, "E", cBmodTransform());
+    writer.End();
     writer.End();
     const tModelPtr model = Load(WriteModel("clouds.bmod", writer.Finish()));
-    const auto* dummy = FindDefinition<cBaseDummy>(*model->GetModelDefinition(), "D");
+    const auto& definition = *model->GetModelDefinition();
+    const auto* dummy = FindDefinition<cBaseDummy>(definition, "D");
     ASSERT_NE(dummy, nullptr);
-    ASSERT_EQ(dummy->GetSpriteGroups().count, 1);
-    const cBaseSpriteGroup& group = *dummy->GetSpriteGroups()[0];
+    EXPECT_EQ(dummy->GetSpriteGroups().count, 0) << "the node's clouds are skipped";
+    EXPECT_NE(FindDefinition<cBaseDummy>(definition, "E"), nullptr) << "the chunk after them is read";
+    ASSERT_EQ(definition.GetSpriteGroups().count, 1);
+    const cBaseSpriteGroup& group = *definition.GetSpriteGroups()[0];
     ASSERT_EQ(group.GetSprites().count, 2);
     EXPECT_EQ(group.GetSprites()[0].colour, 0x80FF0000u);
     EXPECT_FLOAT_EQ(group.GetSprites()[0].size, 4);
@@ -308,7 +316,8 @@ TEST_F(BmodLoader, ACloudChunkMakesASpriteGroupBelowItsParent)
 
     // Every instance of the model carries an instance of the group.
     tModelPtr copy(static_cast<cModel*>(model->Clone()));
-    EXPECT_EQ(copy->GetChildNodes()[0]->GetChildSpriteGroups().count, 1);
+    EXPECT_EQ(copy->GetChildSpriteGroups().count, 1);
+    EXPECT_EQ(copy->GetChildNodes()[0]->GetChildSpriteGroups().count, 0);
 }
 
 TEST_F(BmodLoader, ACloudCountTheChunkCannotHoldFailsTheLoad)

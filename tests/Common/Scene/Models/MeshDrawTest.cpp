@@ -349,3 +349,17 @@ TEST_F(MeshDraw, EachBoneMatrixIsTheBonesOffsetCarriedByItsNode)
         EXPECT_EQ(std::memcmp(&sent, &expected, sizeof sent), 0) << "bone " << i;
     }
 }
+
+// A morphed mesh sends its own world matrix like every other mesh, so it is
+// not drawn where the mesh before it stood.
+TEST_F(MeshDraw, AMorphedMeshDrawsWhereItStands)
+{
+    tInstancePtr<cStatic3dObject> before = Box(1.0f, {-2, 10, 0});
+    ASSERT_GT(Submitted(*before), 0);
+    Draw();
+    ASSERT_EQ(cGfxApi::GetTransform(cGfxApi::kTransformWorld0)._41, -2);
+    tInstancePtr<cMorphed3dObject> face = Box<cMorphed3dObject, cBaseMorphed3dObject>(1.0f, {2, 10, 0});
+    ASSERT_GT(Submitted(*face), 0);
+    Draw();
+    EXPECT_EQ(cGfxApi::GetTransform(cGfxApi::kTransformWorld0)._41, 2);
+}

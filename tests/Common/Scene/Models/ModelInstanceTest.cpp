@@ -268,6 +268,23 @@ TEST_F(ModelInstance, AMovedNodeTellsItsModelOncePerQuarterSecond)
     model->SetScene(nullptr);
 }
 
+// Outside a scene no moved list needs sparing: every move of a mesh marks
+// its model's bounds stale, however soon it follows the last one.
+TEST_F(ModelInstance, OutsideASceneEveryMoveOfAMeshMarksItsModelsBoundsStale)
+{
+    cManualClock clock;
+    const tModelPtr model = Load(WriteModel("box.bmod", SkinnedBox()));
+    c3dNode* mesh = Node(*model, "BOX");
+    clock.Advance(1000);
+    for (int move = 1; move <= 3; ++move)
+    {
+        model->cBaseBoundingHull::SetValid(true);
+        clock.Advance(100);
+        mesh->SetPosition({float(move), 0, 0});
+        EXPECT_FALSE(model->cBaseBoundingHull::IsValid()) << "move " << move;
+    }
+}
+
 TEST_F(ModelInstance, TheModelKeepsItsCellsInTheGrid)
 {
     const tModelPtr model = Load(WriteModel("box.bmod", SkinnedBox()));

@@ -41,7 +41,11 @@ void c3dObject::InvalidateTransform()
     c3dNode::InvalidateTransform();
     cBoundingHull::SetValid(false);
     // A mesh outside any model has no one to tell; a model outside a scene
-    // has no cells to renew, so it only hears that its bounds changed.
+    // has no cells to renew, so it only hears that its bounds changed. Then
+    // neither the clock nor the stamp is touched: the quarter-second rule
+    // only spares the scene's list of moved models, and outside a scene it
+    // would leave the bounds of a second quick move stale (a model being
+    // built or cloned moves all its meshes at once).
     cModel* model = FindOwnerModel();
     if (!model)
         return;

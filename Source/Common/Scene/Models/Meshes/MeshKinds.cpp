@@ -82,6 +82,8 @@ void cMorphed3dObject::SetWeightByName(const CString& name, float weight)
 void cMorphed3dObject::PrepareDraw(cScene&, cRenderPassObj& pass)
 {
     SetDeviceLights(pass.model);
+    // Its own world matrix, as every other mesh sets it: without it a
+    // morphed mesh would stand wherever the object drawn before it stood.
     SetWorldTransform(0, GetWorldMatrix());
     cBase3dRoot* definition = GetDefinition();
     if (m_Weights.count < 2 || !definition || !definition->IsKindOf(cBaseMorphed3dObject::GetTag()))
