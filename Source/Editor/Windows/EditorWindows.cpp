@@ -325,6 +325,7 @@ bool cEditorWindows::RunCommand(UINT id)
     if (id == kWorldVMLogCommand)
     {
         m_WorldVMLog.ShowWindow(SW_SHOW);
+        m_WorldVMLog.BringWindowToTop();
         return true;
     }
     if (id == cLightmapCommand::kCommandId)
