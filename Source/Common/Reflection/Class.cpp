@@ -115,13 +115,17 @@ const tArray<CString>& cClass::GetPropertyNames()
     if (m_NamesCached)
         return m_AllPropertyNames;
     m_AllPropertyNames.Clear();
-    if (cClass* base = GetBaseClass())
+    cClass* base = GetBaseClass();
+    if (base)
     {
         for (const CString& name : base->GetPropertyNames())
             m_AllPropertyNames.Add(name);
     }
+    // A property declared again (with attributes of this class's own) keeps
+    // the inherited one's place; FindProperty answers with the new one.
     for (const CString& name : m_OwnPropertyNames)
-        m_AllPropertyNames.Add(name);
+        if (!base || !base->FindProperty(name))
+            m_AllPropertyNames.Add(name);
     m_NamesCached = true;
     return m_AllPropertyNames;
 }

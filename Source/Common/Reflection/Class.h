@@ -39,7 +39,8 @@ public:
     // The base class's metaclass; null for cObject.
     virtual cClass* GetBaseClass() const = 0;
     // Every property name, the bases' first (root first), each class's own in
-    // declaration order. Cached.
+    // declaration order; a name a class declares again keeps its first place.
+    // Cached.
     virtual const tArray<CString>& GetPropertyNames();
     // The property of that name, declared here or in a base; null if none.
     virtual cProperty* FindProperty(const CString& name) const;

@@ -1,6 +1,5 @@
 #include "Editor/Windows/EditorWindows.h"
 
-#include "Common/Math/Line3.h"
 #include "Common/Reflection/GlobalParameters.h"
 #include "Common/Reflection/GoalsPriorityTable.h"
 #include "Common/Reflection/TerrainTable.h"
@@ -19,6 +18,7 @@
 #include "Game/App/MainFrame.h"
 #include "Game/App/PrototypeCollection.h"
 #include "Game/App/VantrelApp.h"
+#include "Game/App/ViewportPick.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Effects/EffectServerCollection.h"
@@ -27,7 +27,6 @@
 #include "Game/Entities/WeaponType.h"
 #include "Game/Entities/WeaponTypeCollection.h"
 #include "Game/Screens/Editor.h"
-#include "Game/Terrain/HeightServer.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WinApp.h"
 
@@ -39,14 +38,14 @@ namespace
 void InstallEditorWindows() { SetEditorFormFactory(&MakeEditorWindows); }
 void RemoveEditorWindows() { SetEditorFormFactory(nullptr); }
 
-// The ground point under a view pixel; false off the ground or without a world.
-bool PickGroundAt(POINT pixel, tVec3<float>& point)
+// The ground point the game view has picked under the cursor; the zero
+// vector, as the view keeps it, while the pick misses the ground.
+tVec3<float> PickedGroundPoint(const cViewportPick& pick)
 {
-    cWorld* world = cGame::ExistingWorld();
-    cWorldScene* scene = world ? world->GetScene() : nullptr;
-    const auto* heights = world ? dynamic_cast<const cHeightServer*>(world->GetHeightServer()) : nullptr;
-    return scene && heights &&
-           heights->PickLine(scene->GetPickRay(static_cast<float>(pixel.x), static_cast<float>(pixel.y)), point);
+    tVec3<float> point{0, 0, 0};
+    if (!pick.GetPickedPoint(point))
+        point = {0, 0, 0};
+    return point;
 }
 
 // A game-logic table of the Tables menu: its title, rows and row class.
@@ -83,11 +82,6 @@ bool CommandAllowed(UINT id)
     return id != cEditorWindows::kEntityInfoCommand || (app && app->GetDebugMode());
 }
 
-CString EntityNameAt(POINT pixel)
-{
-    const cNamedObject* entity = PickEditedEntity(pixel);
-    return entity ? entity->GetName() : CString(cRulerDialog::kNoEntity);
-}
 } // namespace
 
 STARTUP_STEP(kStartupApplication, "editor windows", &InstallEditorWindows, &RemoveEditorWindows);
@@ -326,6 +320,7 @@ bool cEditorWindows::RunCommand(UINT id)
     if (id == kWorldVMLogCommand)
     {
         m_WorldVMLog.ShowWindow(SW_SHOW);
+        m_WorldVMLog.BringWindowToTop();
         return true;
     }
     if (id == cLightmapCommand::kCommandId)
@@ -379,20 +374,24 @@ bool cEditorWindows::PrintToConsole(const CString& text)
     return true;
 }
 
-void cEditorWindows::OnViewMouseMove(POINT point)
+void cEditorWindows::OnViewMouseMove()
 {
-    tVec3<float> ground{0, 0, 0};
-    if (!PickGroundAt(point, ground))
+    const cViewportPick* pick = GetViewportPick();
+    if (!pick)
         return;
+    const tVec3<float> ground = PickedGroundPoint(*pick);
     m_Ruler.SetCurrent(ground.x, ground.y, ground.z);
-    m_Ruler.SetMouseOver(EntityNameAt(point));
+    const cNamedObject* entity = pick->GetPickedEntity();
+    m_Ruler.SetMouseOver(entity ? entity->GetName() : CString(cRulerDialog::kNoEntity));
 }
 
-void cEditorWindows::OnViewRButtonUp(POINT point)
+void cEditorWindows::OnViewRButtonUp()
 {
-    tVec3<float> ground{0, 0, 0};
-    if (PickGroundAt(point, ground))
+    if (const cViewportPick* pick = GetViewportPick())
+    {
+        const tVec3<float> ground = PickedGroundPoint(*pick);
         m_Ruler.SetOrigin(ground.x, ground.y, ground.z);
+    }
 }
 
 cEntity& cEditorWindows::GetCurrentPrototype()

@@ -108,8 +108,8 @@ public:
     bool UpdateCommand(UINT id, bool& enabled, bool& checked) override;
     void OnIdle() override;
     bool PrintToConsole(const CString& text) override;
-    void OnViewMouseMove(POINT point) override;
-    void OnViewRButtonUp(POINT point) override;
+    void OnViewMouseMove() override;
+    void OnViewRButtonUp() override;
 
     // ---------------------------------------------------------- cEntityPlacementHost
     cEntity& GetCurrentPrototype() override;

@@ -51,6 +51,7 @@ bool cTerrainInfo::Update()
     if (!GetInfoSelection(selection))
         return false;
     cUnit& unit = *selection.unit;
+    SetValidByVisibility(*unit.IsValidByVisibility());
     SetDistance(Length(unit.GetPos() - GetPos()));
     cUnit* target = TakeTarget();
     TestLineOfSight(unit, target);

@@ -164,7 +164,7 @@ void CChildView::OnRButtonUp(UINT flags, POINT point)
     if (cTool* tool = MouseTool())
         tool->OnRButtonUp(flags, point.x, point.y);
     if (cEditorForm* editor = ViewEditorForm())
-        editor->OnViewRButtonUp(point);
+        editor->OnViewRButtonUp();
 }
 
 void CChildView::UpdateCursorVisibility()
@@ -184,7 +184,7 @@ void CChildView::OnMouseMove(UINT flags, POINT point)
     UpdateCursorVisibility();
     // The ruler shows the point before the tool acts on it.
     if (cEditorForm* editor = ViewEditorForm(); editor && cGame::Existing()->GetState() != cGame::eFrontEnd)
-        editor->OnViewMouseMove(point);
+        editor->OnViewMouseMove();
     if (cTool* tool = MouseTool())
         tool->OnMouseMove(flags, point.x, point.y);
 }

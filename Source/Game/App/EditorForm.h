@@ -38,9 +38,9 @@ public:
     // A console line; false while the editor has no console to show it.
     virtual bool PrintToConsole(const CString& /*text*/) { return false; }
     // The mouse moved over the view (outside the front end), and the right
-    // button came up over it; view pixels.
-    virtual void OnViewMouseMove(POINT /*point*/) {}
-    virtual void OnViewRButtonUp(POINT /*point*/) {}
+    // button came up over it: the ruler takes what the game view has picked.
+    virtual void OnViewMouseMove() {}
+    virtual void OnViewRButtonUp() {}
 };
 
 using tEditorFormFactory = std::unique_ptr<cEditorForm> (*)(CMainFrame& frame);

@@ -311,16 +311,13 @@ int cGameEntities::GetFormationCount() const
 bool cGameEntities::IsCommandAvailable(const cEntity& squad, int commandType) const
 {
     const cWorld* world = cWorld::GetCurrent();
-    if (!world)
-        return false;
-    const auto knows = [commandType](const cNamedObject* entity) {
-        const cSquad* known = entity ? ToSquad(*entity) : nullptr;
-        return known && known->GetKnowledge() && known->GetKnowledge()->CanDo(commandType);
-    };
-    if (world->GetOrderClickFlag())
-        return knows(&squad);
-    const tArray<cNamedObject*>& selected = world->GetSelector()->GetSelected();
-    return std::any_of(selected.data, selected.data + selected.count, knows);
+    return world && world->CanSquadUse(squad, commandType);
+}
+
+bool cGameEntities::KnowsCommand(const cNamedObject& squad, int commandType) const
+{
+    const cSquad* known = ToSquad(squad);
+    return known && known->GetKnowledge() && known->GetKnowledge()->CanDo(commandType);
 }
 
 void cGameEntities::OnUnitHit(cUnit& victim, const cUnit& attacker)

@@ -13,7 +13,7 @@
 #include "Game/Entities/EntityHost.h"
 
 // Units and owned entities answer for themselves; what no kind answers yet
-// (a start of play, a squad's type index, a unit's last fight) is neutral.
+// (a start of play, a unit's last fight) is neutral.
 class cGameEntities : public cWorldEntities, public cEntityIdentity, public cEntityHost
 {
 public:
@@ -45,7 +45,7 @@ public:
     void StartPlay(cNamedObject& entity) override;
     void Activate(cNamedObject& entity) override;
     void Deactivate(cNamedObject& entity) override;
-    int GetTypeIndex(const cNamedObject&) const override { return -1; }
+    bool KnowsCommand(const cNamedObject& squad, int commandType) const override;
     int GetCombatTime(const cNamedObject&) const override { return 0; }
 
     // ------------------------------------------------ cEntityIdentity
@@ -150,8 +150,7 @@ public:
     const iFormation* FindFormation(const CString& name) const override;
     int GetFormationCount() const override;
     const iFormation* GetFormationAt(int index) const override;
-    // While the world's order-click flag is set the squad itself must know
-    // the command; otherwise some squad of the selection must.
+    // The running world's rule (cWorld::CanSquadUse); false without a world.
     bool IsCommandAvailable(const cEntity& squad, int commandType) const override;
     // A unit of the local side hit by an attacker the side does not see
     // gets a marker on the in-game screen.

@@ -102,7 +102,8 @@ CMainFrame* GetMainFrame()
     return app ? dynamic_cast<CMainFrame*>(app->GetMainWnd()) : nullptr;
 }
 
-CMainFrame::CMainFrame(bool editorForm) : m_EditorForm(editorForm), m_Dialogs(std::make_unique<cFrameworkDialogs>())
+CMainFrame::CMainFrame(bool editorForm)
+    : m_EditorForm(editorForm), m_Dialogs(std::make_unique<cFrameworkDialogs>()), m_DressShown(editorForm)
 {
     BuildMenu(m_Menu);
     InstallCommands();
@@ -294,26 +295,33 @@ void CMainFrame::UpdateEditorViews()
 
 void CMainFrame::ShowEditorDress(bool show)
 {
-    if (!m_EditorForm || show == m_DressShown)
+    if (show == m_DressShown)
         return;
     m_DressShown = show;
+    // The game form, entered in editing by the debug key, gets the menu and
+    // the system cursor; it has no bars, panes or tool windows.
+    if (m_EditorForm)
+        ShowEditorWindows(show);
+    SetMenu(show ? &m_Menu : nullptr);
+    if (show)
+        ShowCursorAtLeast(0);
+    else
+        HideCursorBelow(0);
+}
+
+void CMainFrame::ShowEditorWindows(bool show)
+{
     for (cStatefulObject* object : m_StatefulObjects)
         object->ShowWithEditor(show);
     if (show)
     {
-        SetMenu(&m_Menu);
         ShowControlBars(true);
         LoadDockingLayout(m_HiddenLayout);
-        ShowCursorAtLeast(0);
+        return;
     }
-    else
-    {
-        m_HiddenLayout = SaveDockingLayout();
-        HideAllDockingPanes();
-        ShowControlBars(false);
-        SetMenu(nullptr);
-        HideCursorBelow(0);
-    }
+    m_HiddenLayout = SaveDockingLayout();
+    HideAllDockingPanes();
+    ShowControlBars(false);
 }
 
 void CMainFrame::SetStatusText(const char* text) { CFrameWnd::SetStatusText(0, text); }

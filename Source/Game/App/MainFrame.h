@@ -62,7 +62,8 @@ public:
     void UpdateEditorViews();
     void SetUpTerrainTool();
     // The editor's dress (menu, bars, docking panes, stateful windows, system
-    // cursor) shown while editing and hidden in play, when the view fills the frame.
+    // cursor) shown while editing and hidden in play, when the view fills the
+    // frame. Out of editor form the dress is the menu and the cursor alone.
     void ShowEditorDress(bool show);
     bool IsEditorDressShown() const { return m_DressShown; }
     void SetStatusText(const char* text);
@@ -158,6 +159,8 @@ private:
     // In the editor form: the general and the entity property windows empty and hidden before another world comes.
     void ClearWorldPropertyWindows();
     int CreateEditorDress();
+    // The editor form's bars, docking panes and stateful windows.
+    void ShowEditorWindows(bool show);
     void SaveDockingState();
     void InstallCommands();
     static const cCommand* FindCommand(UINT id);
@@ -188,7 +191,8 @@ private:
     bool m_TerrainToolMade = false;
     bool m_PausedByDeactivation = false;
     bool m_Active = true;
-    bool m_DressShown = true;
+    // The editor form starts dressed; the game form without its menu.
+    bool m_DressShown;
     // The docking layout while the dress is hidden.
     CString m_HiddenLayout;
 };

@@ -46,15 +46,6 @@ class cSquadTableManager;
 class cRootEntityCollection;
 class cScenarioProps;
 
-// What a squad may do: a command type's allowed and blocked flags, indexed
-// by the squad's type index.
-struct cSquadUseFlags
-{
-    const uint8_t* allowed = nullptr;
-    const uint8_t* blocked = nullptr;
-    int count = 0;
-};
-
 class cWorld : public cNamedObject, public cRegistryWorld
 {
     DECLARE_CLASS(cWorld, cNamedObject);
@@ -130,7 +121,11 @@ public:
     void PlaceMultiplayerSquads(const tArray<CString>& names);
     // Where the side's first headquarters flag stands; false without one.
     bool FindHQFlag(int side, tVec3<float>& position) const;
-    bool CanSquadUse(const cNamedObject* squad, const cSquadUseFlags& flags) const;
+    // Whether a squad's choice of a command for a target may take the command
+    // type: with the single-squad test set (a right click orders each squad
+    // on its own), when that squad knows it; otherwise (the cursor foretells
+    // what a click would order) when any selected squad knows it.
+    bool CanSquadUse(const cNamedObject& squad, int commandType) const;
 
     // cRegistryWorld.
     CString GetLevelID() const override { return m_LevelID; }
@@ -220,12 +215,9 @@ public:
     virtual void SetStartingMissionObjectives(const CString& value) { m_StartingMissionObjectives = value; }
     bool& GetRunningRef() { return m_Running; }
     bool GetRunning() const { return m_Running; }
-    void SetSingleSquadTest(bool value) { m_SingleSquadTest = value; }
     // Set by a right click that orders the selection, cleared by the
-    // cursor's refresh: a squad's choice of a command for a target then asks
-    // what that squad knows rather than what any selected squad knows.
-    void SetOrderClickFlag(bool value) { m_OrderClickFlag = value; }
-    bool GetOrderClickFlag() const { return m_OrderClickFlag; }
+    // cursor's refresh (see CanSquadUse).
+    void SetSingleSquadTest(bool value) { m_SingleSquadTest = value; }
 
     // The scene ambient colour of an AmbientColor value.
     static uint32_t AmbientArgb(const tVec3<float>& colour);
@@ -358,7 +350,6 @@ private:
     std::unique_ptr<cWorldSelector> m_Selector;
     int m_MainMusicDelay = 0;
     bool m_SingleSquadTest = false;
-    bool m_OrderClickFlag = false;
     cGEQLogWatcher m_LogWatcher;
     bool m_SuppressLandscapeRebuild = false;
     cRegistryWorld* m_PreviousRegistryWorld = nullptr;

@@ -463,26 +463,13 @@ bool cWorld::FindHQFlag(int side, tVec3<float>& position) const
     return false;
 }
 
-bool cWorld::CanSquadUse(const cNamedObject* squad, const cSquadUseFlags& flags) const
+bool cWorld::CanSquadUse(const cNamedObject& squad, int commandType) const
 {
-    const cNamedObject* asked = squad;
-    if (!m_SingleSquadTest)
-    {
-        asked = nullptr;
-        const cClass* squadClass = m_EntityClasses.GetKindClass(eEntityKind::eSquad);
-        for (const cNamedObject* selected : m_Selector->GetSelected())
-        {
-            if (selected && squadClass && selected->IsDerivedFrom(squadClass))
-            {
-                asked = selected;
-                break;
-            }
-        }
-    }
-    if (!asked)
-        return false;
-    const int index = m_EntityClasses.GetTypeIndex(*asked);
-    if (index < 0 || index >= flags.count || !flags.allowed || !flags.blocked)
-        return false;
-    return flags.allowed[index] != 0 && flags.blocked[index] == 0;
+    if (m_SingleSquadTest)
+        return m_EntityClasses.KnowsCommand(squad, commandType);
+    const cClass* squadClass = m_EntityClasses.GetKindClass(eEntityKind::eSquad);
+    const tArray<cNamedObject*>& selected = m_Selector->GetSelected();
+    return squadClass && std::any_of(selected.begin(), selected.end(), [&](const cNamedObject* entity) {
+               return entity && entity->IsDerivedFrom(squadClass) && m_EntityClasses.KnowsCommand(*entity, commandType);
+           });
 }

@@ -378,7 +378,8 @@ public:
     virtual cNamedObject* GetMember(const cNamedObject& squad, int index) const = 0;
     virtual bool IsActive(const cNamedObject& squad) const = 0;
     virtual bool IsAlive(const cNamedObject& squad) const = 0;
-    virtual int GetTypeIndex(const cNamedObject& squad) const = 0;
+    // The squad's knowledge knows the command type and does not block it.
+    virtual bool KnowsCommand(const cNamedObject& squad, int commandType) const = 0;
     // Units: the game time of their last fight (0: none).
     virtual int GetCombatTime(const cNamedObject& unit) const = 0;
     // Music areas: starts the area's music when the position lies inside.

@@ -329,6 +329,9 @@ public:
     virtual float GetDetecting();
     virtual float GetVisibility();
     virtual float GetLOSAngle();
+    // The unit's valid-by-visibility mark, which the Info window's "Terrain"
+    // page shows; no rule of the game sets it. The address of the flag.
+    bool* IsValidByVisibility() { return &m_ValidByVisibility; }
 
     // ---------------------------------------------------------------- firing
     // The weapon fired (soldiers react).
@@ -541,6 +544,7 @@ private:
     std::deque<tVec3<float>> m_Path;
     std::deque<tVec3<float>> m_Waypoints;
     bool m_FiredFlag = false;
+    bool m_ValidByVisibility = false;
     // Visual countdowns of the track, dust and water marks.
     int m_MarkState[3] = {0, 0, 0};
     std::vector<c3dRoot*> m_DustNodes;     // of the model of m_DustNodesGeneration

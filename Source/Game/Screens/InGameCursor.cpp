@@ -87,7 +87,7 @@ void cInGameScreen::UpdateCursor()
     cMouse* mouse = cMouse::Existing();
     if (!world || !mouse)
         return;
-    world->SetOrderClickFlag(false);
+    world->SetSingleSquadTest(false);
     mouse->SetCursor(ChooseCursor(*world, *mouse));
 }
 

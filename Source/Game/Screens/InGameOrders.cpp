@@ -189,7 +189,7 @@ void cInGameScreen::OnViewRightButtonUp()
     cWorld* world = cGame::ExistingWorld();
     if (!world || !m_Viewport)
         return;
-    world->SetOrderClickFlag(true);
+    world->SetSingleSquadTest(true);
     const tVec3<float> picked = m_Viewport->PickedPointRef();
     if (m_RightDragMoved)
     {

@@ -322,6 +322,13 @@ BOOL CWnd::IsWindowVisible() const
     return TRUE;
 }
 
+BOOL CWnd::BringWindowToTop()
+{
+    if (m_hWnd)
+        m_hWnd->Window()->Raise();
+    return TRUE;
+}
+
 bool CWnd::IsTopLevel() const { return m_hWnd ? m_hWnd->Window()->IsTopLevel() : m_TopLevel; }
 
 void CWnd::UpdateWindow()

@@ -113,6 +113,9 @@ public:
     BOOL ShowWindow(int command);
     // The window and every ancestor up to its top-level window are shown.
     BOOL IsWindowVisible() const;
+    // Puts the window above its siblings (a top-level window: above the
+    // other windows on the screen). Without a platform window nothing is stacked.
+    BOOL BringWindowToTop();
     bool IsTopLevel() const;
     void UpdateWindow();
     void Invalidate(BOOL erase = TRUE);

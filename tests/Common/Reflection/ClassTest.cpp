@@ -1,6 +1,6 @@
 // The declaration idiom on a small hierarchy, and what comes with it:
-// creation by name, the kind test, ancestor ids, property lists and class
-// attributes.
+// creation by name, the kind test, ancestor ids, property lists (a property
+// declared again among them) and class attributes.
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/NamedObject.h"
@@ -72,6 +72,23 @@ void cTestTank::DeclareClass(cClass1& c)
     c.SetAttribute(21, s_OwnMarker);
     c.AddProperty("Armed", &cTestTank::GetArmed, &cTestTank::SetArmed);
     c.AddProperty("Callsign", &cTestTank::GetCallsign, &cTestTank::SetCallsign);
+}
+
+// Declares the tank's call sign again, with an attribute of its own.
+class cTestCommandTank : public cTestTank
+{
+    DECLARE_CLASS(cTestCommandTank, cTestTank);
+
+public:
+    static void DeclareClass(cClass1& c);
+};
+
+IMPLEMENT_CLASS(cTestCommandTank);
+
+void cTestCommandTank::DeclareClass(cClass1& c)
+{
+    c.AddProperty("Callsign", &cTestCommandTank::GetCallsign, &cTestCommandTank::SetCallsign)
+        .SetAttribute(6, new cAttribute);
 }
 
 // Declares nothing of its own.
@@ -229,6 +246,18 @@ TEST(Class, PropertyNamesComeRootFirst)
     EXPECT_EQ(ClassNames(cTestTruck::GetStaticClass()), (std::vector<std::string>{"Name", "Speed", "Crew"}));
 }
 
+TEST(Class, APropertyDeclaredAgainKeepsItsPlaceWithTheNewAttributes)
+{
+    EXPECT_EQ(ClassNames(cTestCommandTank::GetStaticClass()),
+              (std::vector<std::string>{"Name", "Speed", "Crew", "Armed", "Callsign"}));
+    cProperty* own = cTestCommandTank::GetStaticClass()->FindProperty("Callsign");
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, cTestTank::GetStaticClass()->FindProperty("Callsign"));
+    EXPECT_NE(own->GetAttribute(6), nullptr);
+    EXPECT_EQ(cTestTank::GetStaticClass()->FindProperty("Callsign")->GetAttribute(6), nullptr)
+        << "the base's stays as it was";
+}
+
 TEST(Class, InheritedPropertiesAreTheBasesOwnObjects)
 {
     cProperty* name = cNamedObject::GetStaticClass()->FindProperty("Name");
@@ -247,12 +276,13 @@ TEST(Class, InheritedPropertiesAreTheBasesOwnObjects)
 TEST(Class, ClassAttributesAreSharedAndCounted)
 {
     // The vehicle's marker is held by the vehicle and the truck; the tank
-    // replaced it with its own.
+    // replaced it with its own, which the command tank inherits.
     EXPECT_EQ(cTestVehicle::GetStaticClass()->GetAttribute(21), cTestVehicle::s_Marker);
     EXPECT_EQ(cTestTruck::GetStaticClass()->GetAttribute(21), cTestVehicle::s_Marker);
     EXPECT_EQ(cTestTank::GetStaticClass()->GetAttribute(21), cTestTank::s_OwnMarker);
+    EXPECT_EQ(cTestCommandTank::GetStaticClass()->GetAttribute(21), cTestTank::s_OwnMarker);
     EXPECT_EQ(cTestVehicle::s_Marker->GetRefCount(), 2);
-    EXPECT_EQ(cTestTank::s_OwnMarker->GetRefCount(), 1);
+    EXPECT_EQ(cTestTank::s_OwnMarker->GetRefCount(), 2);
     EXPECT_EQ(cTestTank::GetStaticClass()->GetAttribute(20), nullptr);
 }
 

@@ -1,5 +1,7 @@
 // Machine variables and the global variables: flags, replacement and
-// ownership, the fallback to the globals, and the save game's .variables file.
+// ownership, the fallback to the globals, a variable's read-only properties,
+// and the save game's .variables file.
+#include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/BoxedValue.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Script/ESGlobalVariables.h"
@@ -132,6 +134,20 @@ TEST_F(Variables, AGlobalVariableDeletesOnlyWhatItOwns)
     variable.SetDelete(true);
     variable.SetVar(nullptr);
     EXPECT_EQ(cCounted::alive, 1);
+}
+
+TEST_F(Variables, EveryPropertyOfAGlobalVariableIsReadOnlyInTheEditor)
+{
+    cClass* metaclass = cESGlobalVariables::cGMVar::GetStaticClass();
+    std::vector<std::string> names;
+    for (const CString& name : metaclass->GetPropertyNames())
+    {
+        names.emplace_back(name.GetString());
+        EXPECT_NE(metaclass->FindProperty(name)->GetAttribute(kAttrReadOnly), nullptr) << names.back();
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Name", "Var", "Delete"})) << "the name once, in its inherited place";
+    EXPECT_EQ(cNamedObject::GetStaticClass()->FindProperty("Name")->GetAttribute(kAttrReadOnly), nullptr)
+        << "other named objects keep an editable name";
 }
 
 TEST_F(VariableFiles, TheVariablesFileReadsBackWhatWasSaved)

@@ -1,8 +1,8 @@
 // The Info window's pages over a scene of real squads and units: which unit
 // they follow, the unit's status texts and the enemies it sees, the attack
-// breakdown's figures, the terrain and sight tests towards the mouse, the
-// squad's command texts, the classes the registry refuses to make, and a
-// page that outlives what it tracked.
+// breakdown's figures, the unit's flag and the terrain and sight tests
+// towards the mouse, the squad's command texts, the classes the registry
+// refuses to make, and a page that outlives what it tracked.
 #include "Editor/Windows/InfoDlg.h"
 #include "Editor/Windows/InfoPageRegistry.h"
 #include "Editor/Windows/SquadCommandInfo.h"
@@ -313,6 +313,22 @@ TEST_F(InfoPagesTest, TerrainWithNothingUnderTheMouseTestsTheGroundPoint)
         EXPECT_EQ(queries[i].range, -1.0f);
     }
     EXPECT_FALSE(terrain.GetLOS());
+}
+
+TEST_F(InfoPagesTest, TerrainShowsTheSelectedUnitsValidByVisibilityFlag)
+{
+    cSquad& own = scene.AddSquad("Own", kInfoAllied, 2, {0, 0, 0});
+    terrain.SetValidByVisibility(true);
+    terrain.Update();
+    EXPECT_TRUE(terrain.GetValidByVisibility()) << "without a selection the page keeps its value";
+
+    scene.game.SelectOnly(&own);
+    *own.GetMember(1)->IsValidByVisibility() = true;
+    terrain.Update();
+    EXPECT_FALSE(terrain.GetValidByVisibility()) << "member 0's flag, clear as a unit starts";
+    *own.GetMember(0)->IsValidByVisibility() = true;
+    terrain.Update();
+    EXPECT_TRUE(terrain.GetValidByVisibility());
 }
 
 TEST_F(InfoPagesTest, TerrainComparesTheTargetsVisibilityWithTheDetection)

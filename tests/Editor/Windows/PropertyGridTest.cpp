@@ -5,6 +5,8 @@
 
 #include "Common/Math/MathText.h"
 #include "Common/Reflection/ArgbText.h"
+#include "Common/Reflection/BoxedValue.h"
+#include "Common/Script/ESGlobalVariables.h"
 #include "Editor/Windows/ObjectKeyframer.h"
 #include "Editor/Windows/PropertyEditor.h"
 #include "Editor/Windows/PropertyFixtures.h"
@@ -439,6 +441,20 @@ TEST_F(PropertyGridTest, TheButtonColumnOffersEditorsAndKeyframes)
     model.SetRow(RowOf("Part"));
     grid.OnBeforeEdit(RowOf("Part"), G::kValueCol, cancel);
     EXPECT_TRUE(cancel) << "a group row";
+}
+
+TEST_F(PropertyGridTest, AGlobalVariableCannotBeRenamed)
+{
+    cESGlobalVariables globals;
+    globals.Add("Score", new cInt(3), true);
+    grid.SetExpandAll(true);
+    Show(&globals);
+    // The variable's own rows under its branch, after the object's name.
+    const int name = RowOf("Name", RowOf("GVariable"));
+    EXPECT_FALSE(Edit(name, "Renamed"));
+    EXPECT_EQ(std::string(globals.GetVariableAt(0)->GetName()), "Score");
+    EXPECT_NE(globals.Find("Score"), nullptr) << "the name cache still finds it";
+    EXPECT_EQ(globals.Find("Renamed"), nullptr);
 }
 
 TEST_F(PropertyGridTest, ColourAndEnumerationCellsDrawOverTheGridsText)

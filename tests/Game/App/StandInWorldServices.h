@@ -133,7 +133,7 @@ public:
     cNamedObject* GetMember(const cNamedObject&, int) const override { return nullptr; }
     bool IsActive(const cNamedObject&) const override { return false; }
     bool IsAlive(const cNamedObject&) const override { return false; }
-    int GetTypeIndex(const cNamedObject&) const override { return -1; }
+    bool KnowsCommand(const cNamedObject&, int) const override { return false; }
     int GetCombatTime(const cNamedObject&) const override { return 0; }
     void CheckMusicArea(cNamedObject&, const tVec3<float>&) override {}
 };

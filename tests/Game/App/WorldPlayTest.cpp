@@ -398,30 +398,38 @@ TEST_F(WorldPlayTest, GivingControlBackReleasesTheCamera)
     EXPECT_EQ(camera.GetAutoRotationTarget(), 0.0f);
 }
 
-TEST_F(WorldPlayTest, ASquadMayUseWhatItsTypeIsAllowedAndNotBlocked)
+TEST_F(WorldPlayTest, ASquadMayUseACommandAnySelectedSquadKnowsOrAloneWhatItKnows)
 {
-    const uint8_t allowed[] = {1, 1, 0};
-    const uint8_t blocked[] = {0, 1, 0};
-    const cSquadUseFlags flags{allowed, blocked, 3};
-    cWorldTestSquad& squad = test.Place<cWorldTestSquad>("Alpha");
+    constexpr int kMove = 1, kFire = 7;
+    cWorldTestSquad& asked = test.Place<cWorldTestSquad>("Alpha");
+    asked.commands = {kMove};
+    cWorldTestSquad& other = test.Place<cWorldTestSquad>("Bravo");
+    other.commands = {kFire};
     auto& selector = static_cast<cWorldTestSelector&>(*world->GetSelector());
-    EXPECT_FALSE(world->CanSquadUse(&squad, flags)) << "nothing selected";
+    EXPECT_FALSE(world->CanSquadUse(asked, kMove)) << "nothing selected: no squad knows it";
     selector.selected.Add(&test.Place<cWorldTestUnit>("Loner"));
-    selector.selected.Add(&squad);
+    selector.selected.Add(&asked);
+    selector.selected.Add(&other);
     struct cCase
     {
-        int typeIndex;
+        bool singleSquad;
+        int command;
         bool expected;
     };
-    for (const cCase& c : {cCase{0, true}, cCase{1, false}, cCase{2, false}, cCase{3, false}, cCase{-1, false}})
+    const cCase cases[] = {
+        {false, kMove, true}, {false, kFire, true}, {false, 3, false}, // any selected squad, not only the first
+        {true, kMove, true},  {true, kFire, false}, {true, 3, false},   // the squad asked about alone
+    };
+    for (const cCase& c : cases)
     {
-        squad.typeIndex = c.typeIndex;
-        EXPECT_EQ(world->CanSquadUse(nullptr, flags), c.expected) << c.typeIndex;
+        world->SetSingleSquadTest(c.singleSquad);
+        EXPECT_EQ(world->CanSquadUse(asked, c.command), c.expected) << c.singleSquad << " " << c.command;
     }
-    world->SetSingleSquadTest(true);
-    cWorldTestSquad& other = test.Place<cWorldTestSquad>("Other");
-    EXPECT_TRUE(world->CanSquadUse(&other, flags)) << "the squad asked about, not the selection";
-    EXPECT_FALSE(world->CanSquadUse(nullptr, flags));
+    cWorldTestSquad& outside = test.Place<cWorldTestSquad>("Charlie");
+    outside.commands = {3};
+    EXPECT_TRUE(world->CanSquadUse(outside, 3)) << "alone, also when not selected";
+    world->SetSingleSquadTest(false);
+    EXPECT_FALSE(world->CanSquadUse(outside, 3)) << "no selected squad knows it";
 }
 
 TEST_F(WorldPlayTest, TheStartingObjectivesAreActivatedByName)

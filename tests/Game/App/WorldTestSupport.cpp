@@ -181,9 +181,9 @@ bool cWorldTestEntities::IsAlive(const cNamedObject& squad) const
     return static_cast<const cWorldTestSquad&>(squad).alive;
 }
 
-int cWorldTestEntities::GetTypeIndex(const cNamedObject& squad) const
+bool cWorldTestEntities::KnowsCommand(const cNamedObject& squad, int commandType) const
 {
-    return static_cast<const cWorldTestSquad&>(squad).typeIndex;
+    return static_cast<const cWorldTestSquad&>(squad).commands.count(commandType) != 0;
 }
 
 void cWorldTestEntities::CheckMusicArea(cNamedObject& area, const tVec3<float>& position)

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,8 @@ public:
     std::vector<cWorldTestEntity*> members;
     bool active = true;
     bool alive = true;
-    int typeIndex = 0;
+    // The command types the squad knows and does not block.
+    std::set<int> commands;
 };
 
 // A static entity: not kept in save games.
@@ -181,7 +183,7 @@ public:
     cNamedObject* GetMember(const cNamedObject& squad, int index) const override;
     bool IsActive(const cNamedObject& squad) const override;
     bool IsAlive(const cNamedObject& squad) const override;
-    int GetTypeIndex(const cNamedObject& squad) const override;
+    bool KnowsCommand(const cNamedObject& squad, int commandType) const override;
     int GetCombatTime(const cNamedObject& unit) const override { return Of(unit).combatTime; }
     void CheckMusicArea(cNamedObject& area, const tVec3<float>& position) override;
 

@@ -1,7 +1,8 @@
 // The editor's diagnostics in the running program on the bundled demo
 // level: the console holds the start-up lines, draws them on the screen and
-// answers HasLOS; the ruler follows the mouse over the view; Tools → Rescale Level
-// resizes the level; Ctrl+L makes the level's script lines reach the World
+// answers HasLOS; the ruler shows what the view picks under the mouse, on
+// the ground and off it, and anchors where the right button comes up;
+// Tools → Rescale Level resizes the level; Ctrl+L makes the level's script lines reach the World
 // VM Log window.
 #include "Editor/Windows/ConsoleWindow.h"
 #include "Editor/Windows/RescaleLevel.h"
@@ -11,11 +12,16 @@
 #include "Common/Script/ESEvent.h"
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Script/ESTextStatements.h"
+#include "Common/System/TimerServer.h"
 #include "Game/App/ChildView.h"
+#include "Game/App/EntityCollection.h"
 #include "Game/App/Game.h"
 #include "Game/App/MainFrame.h"
 #include "Game/App/Tool.h"
+#include "Game/App/ViewportPick.h"
 #include "Game/App/WorldServices.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/LogListBox.h"
 #include "Platform/Framework/WindowMessages.h"
@@ -31,6 +37,7 @@
 #include <wx/toplevel.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -182,15 +189,15 @@ TEST_F(DiagnosticsAppTest, TheDockedConsoleDrawsItsStartUpLinesOnTheScreen)
     EXPECT_GE(bands(text), 2) << "on rows of their own";
 }
 
-TEST_F(DiagnosticsAppTest, TheRulerFollowsTheMouseOverTheView)
+TEST_F(DiagnosticsAppTest, TheRulerShowsWhatTheViewPicksOnTheGroundAndOffIt)
 {
     cWorld* world = StartOnDemoLevel();
     ASSERT_NE(world, nullptr);
     ASSERT_TRUE(Frame()->RunCommand(cEditorWindows::kRulerCommand));
-    ASSERT_TRUE(RunFrames(2));
     cRulerDialog& ruler = Editor().GetRuler();
-    const auto shown = [&ruler](int axis) {
-        return std::string(ruler.GetDlgItem(cRulerDialog::kCurrentIds[axis])->GetWindowText().GetString());
+    const auto text = [&ruler](int id) { return std::string(ruler.GetDlgItem(id)->GetWindowText().GetString()); };
+    const auto point = [&](const int (&ids)[3]) {
+        return tVec3<float>{std::stof(text(ids[0])), std::stof(text(ids[1])), std::stof(text(ids[2]))};
     };
     // The tool of the edit mode hears each move after the ruler has taken it.
     struct cRulerWatcher : cTool
@@ -199,27 +206,47 @@ TEST_F(DiagnosticsAppTest, TheRulerFollowsTheMouseOverTheView)
         std::string seen;
         void OnMouseMove(UINT, int, int) override { seen = ruler(); }
     } watcher;
-    watcher.ruler = [&shown] { return shown(0) + "," + shown(1); };
-    CChildView& childView = Frame()->GetView();
-    cTool* modeTool = childView.GetTool();
-    childView.SetTool(&watcher);
-    wxWindow* view = NativeOf(&childView);
-    const wxSize size = view->GetClientSize();
-    std::string before[3];
-    for (const wxPoint& at : {wxPoint(size.x / 3, size.y / 2), wxPoint(size.x * 2 / 3, size.y * 2 / 3)})
-    {
-        for (int axis = 0; axis < 3; ++axis)
-            before[axis] = shown(axis);
-        wxMouseEvent move(wxEVT_MOTION);
-        move.SetPosition(at);
-        move.SetEventObject(view);
-        view->ProcessWindowEvent(move);
-        EXPECT_NE(shown(0) + shown(1), before[0] + before[1]) << "moved to " << at.x << ", " << at.y;
-        EXPECT_EQ(watcher.seen, shown(0) + "," + shown(1)) << "the tool came after the ruler";
-        const float x = std::stof(shown(0)), y = std::stof(shown(1));
-        EXPECT_NEAR(std::stof(shown(2)), world->GetHeightServer()->GetHeight(x, y), 0.05f) << "on the ground";
-    }
-    childView.SetTool(modeTool);
+    watcher.ruler = [&] { return text(cRulerDialog::kCurrentIds[0]) + "," + text(cRulerDialog::kMouseOverId); };
+    CChildView& view = Frame()->GetView();
+    cTool* modeTool = view.GetTool();
+    view.SetTool(&watcher);
+
+    // A rifleman's body under the cursor: his name, and the ground just behind him.
+    auto* squad = ObjectCast<cSquad>(world->GetEntities().Find("AlliedRiflemen1"));
+    ASSERT_NE(squad, nullptr);
+    const cUnit& rifleman = *squad->GetMember(0);
+    ASSERT_TRUE(LookAt(*world, rifleman.GetPos()));
+    ASSERT_TRUE(PointTheMouseAt(*world, rifleman.GetPos() + tVec3<float>{0, 0, 1.2f}));
+    view.SendMessage(WM_MOUSEMOVE, 0, 0);
+    EXPECT_EQ(text(cRulerDialog::kMouseOverId), rifleman.GetName().GetString());
+    const tVec3<float> ground = point(cRulerDialog::kCurrentIds);
+    EXPECT_LT(std::hypot(ground.x - rifleman.GetPos().x, ground.y - rifleman.GetPos().y), 3.0f);
+    EXPECT_NEAR(ground.z, world->GetHeightServer()->GetHeight(ground.x, ground.y), 0.05f) << "on the ground";
+    EXPECT_EQ(watcher.seen, watcher.ruler()) << "the tool came after the ruler";
+    view.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, 0);
+    view.SendMessage(WM_RBUTTONUP, 0, 0);
+    EXPECT_EQ(point(cRulerDialog::kOriginIds), ground) << "a right click anchors the ruler there";
+
+    // The camera laid flat, the cursor at the top of the view looks over the
+    // horizon: the view picks no ground, which it keeps as the zero point.
+    auto* camera = ObjectCast<cCameraController>(world->GetCameraController());
+    camera->SetPitchTarget(10.0f);
+    ASSERT_TRUE(FramesUntil([&] { return !camera->GetPitchTargetSet(); }));
+    RECT window, client;
+    view.GetWindowRect(&window);
+    view.GetClientRect(&client);
+    SetCursorPos(window.left + client.right / 2, window.top + 2);
+    const int32_t from = VisualTimerServer.GetClock();
+    ASSERT_TRUE(FramesUntil([&] { return VisualTimerServer.GetClock() - from >= 200; }));
+    tVec3<float> picked;
+    ASSERT_FALSE(GetViewportPick()->GetPickedPoint(picked)) << "the sky";
+    view.SendMessage(WM_MOUSEMOVE, 0, 0);
+    EXPECT_EQ(point(cRulerDialog::kCurrentIds), (tVec3<float>{0, 0, 0}));
+    EXPECT_EQ(text(cRulerDialog::kMouseOverId), cRulerDialog::kNoEntity);
+    view.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, 0);
+    view.SendMessage(WM_RBUTTONUP, 0, 0);
+    EXPECT_EQ(point(cRulerDialog::kOriginIds), (tVec3<float>{0, 0, 0})) << "released off the ground, too";
+    view.SetTool(modeTool);
 }
 
 TEST_F(DiagnosticsAppTest, RescaleLevelFromTheToolsMenuResizesTheLevelAtItsTopLeft)

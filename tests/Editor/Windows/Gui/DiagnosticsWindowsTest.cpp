@@ -2,7 +2,7 @@
 // the console takes typed commands, the program's console lines and lines
 // posted on other threads; the rescale dialog's anchors
 // are toggle buttons of one group; the script log window shows the script
-// channel's lines.
+// channel's lines, and its command brings it above a window covering it.
 #include "Editor/Windows/EditorWindows.h"
 #include "Editor/Windows/RescaleLevel.h"
 
@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/frame.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
@@ -136,4 +137,30 @@ TEST_F(DiagnosticsWindowsTest, TheWorldVMLogShowsTheScriptChannelsLines)
     EXPECT_GT(log.GetList()->GetHorizontalExtent(), log.GetList()->GetTextWidth("Event Start"));
     log.SendMessage(WM_COMMAND, MAKEWPARAM(WorldVMLogViewDlg::kHideId, BN_CLICKED), 0);
     EXPECT_FALSE(log.IsWindowVisible());
+}
+
+TEST_F(DiagnosticsWindowsTest, TheWorldVMLogCommandBringsTheShownWindowAboveAWindowCoveringIt)
+{
+    ASSERT_TRUE(app->InitInstance());
+    WorldVMLogViewDlg& log = Editor()->GetWorldVMLog();
+    ASSERT_TRUE(Frame()->RunCommand(cEditorWindows::kWorldVMLogCommand));
+    ASSERT_TRUE(WaitFor([&] { return NativeOf(&log)->IsShownOnScreen(); }));
+    RECT place;
+    log.GetWindowRect(&place);
+    const auto coveredShare = [&] {
+        PumpMessages();
+        return ShareOfColour(Screenshot(place), 0xE0, 0x10, 0xE0);
+    };
+
+    // Another program's window, in a colour of its own, laid over the log.
+    auto* cover = new wxFrame(nullptr, wxID_ANY, "Cover", wxPoint(place.left, place.top),
+                              wxSize(place.right - place.left, place.bottom - place.top), wxBORDER_NONE);
+    cover->SetBackgroundColour(wxColour(0xE0, 0x10, 0xE0));
+    cover->Show();
+    ASSERT_TRUE(WaitFor([&] { return coveredShare() > 0.95; })) << "the cover lies over the log";
+
+    ASSERT_TRUE(Frame()->RunCommand(cEditorWindows::kWorldVMLogCommand));
+    EXPECT_TRUE(log.IsWindowVisible());
+    EXPECT_TRUE(WaitFor([&] { return coveredShare() < 0.05; }, 5)) << "the log is on top again";
+    cover->Destroy();
 }

@@ -236,6 +236,34 @@ TEST(FrameworkWindows, TheViewDrawsWithOpenGLAndFillsTheFrame)
     frame->DestroyWindow();
 }
 
+TEST(FrameworkWindows, ATopLevelWindowBroughtToTheTopCoversTheOneAboveIt)
+{
+    // Two frames on one place of the screen, each drawing its own colour;
+    // the one shown last lies on top until the first is brought up.
+    const RECT place = {960, 560, 1260, 760};
+    cTestFrame* lower = ShowFrame(nullptr, true, place);
+    cTestFrame* upper = ShowFrame(nullptr, true, place);
+    const auto draw = [&] {
+        GLClearWindow(lower->view.GetSafeHwnd(), 0xFFC02040);
+        GLSwapBuffers(lower->view.GetSafeHwnd());
+        GLClearWindow(upper->view.GetSafeHwnd(), 0xFF20C040);
+        GLSwapBuffers(upper->view.GetSafeHwnd());
+    };
+    RECT screen;
+    lower->view.GetWindowRect(&screen);
+    // OpenGL keeps no copy of what was covered: each look draws both again.
+    const auto shareOf = [&](unsigned char r, unsigned char g, unsigned char b) {
+        draw();
+        PumpFor(3);
+        return ShareOfColour(Screenshot(screen), r, g, b);
+    };
+    ASSERT_TRUE(PumpUntil([&] { return shareOf(0x20, 0xC0, 0x40) > 0.95; }, 200)) << "the frame shown last is on top";
+    EXPECT_TRUE(lower->BringWindowToTop());
+    EXPECT_TRUE(PumpUntil([&] { return shareOf(0xC0, 0x20, 0x40) > 0.95; }, 200)) << "brought up, it covers the other";
+    upper->DestroyWindow();
+    lower->DestroyWindow();
+}
+
 TEST(FrameworkWindows, TheIdleLoopRunsPassesAndZeroPeriodTimersUntilQuit)
 {
     class cCountingApp : public CWinApp
