@@ -30,13 +30,6 @@ constexpr float kCraterDepth = 1.0f;
 
 using CraterGameTest = cBundledTreeTest;
 
-// A squad kind the placed squads are cloned from; it outlives the game.
-struct cCraterSquadKind
-{
-    cSquad* squad = ObjectCast<cSquad>(cSquad::GetStaticClass()->CreateObject());
-    ~cCraterSquadKind() { squad->Destruct(); }
-};
-
 float GroundAt(const tVec3<float>& point) { return GetEntityHost().GetGroundHeight(point.x, point.y); }
 
 void CraterAt(const tVec3<float>& point)
@@ -49,7 +42,7 @@ void CraterAt(const tVec3<float>& point)
 
 TEST_F(CraterGameTest, WhatStandsOrFliesOverAFreshCraterEndsWhereItsMoverPutsIt)
 {
-    cCraterSquadKind squadKind;
+    cSquadKind squadKind;
     squadKind.squad->SetName("CraterKind");
     cTrace trace;
     int32_t now = 0;
