@@ -278,6 +278,18 @@ std::uint32_t BeaconMark(int x, int y)
     const int distance = std::abs(x - 4) + std::abs(y - 4);
     return distance <= 2 ? 0xFFFFD020u : distance <= 4 ? 0xFF202020u : 0u;
 }
+// What the map stamps into its explored area round each squad and beacon:
+// a white disc filling the square, its rim fading out over the outer
+// eighth of the radius so that the explored ground ends softly. Measured in
+// half pixels from the square's centre.
+constexpr int kMapCircleSize = 128;
+std::uint32_t MapCircle(int x, int y)
+{
+    const int dx = 2 * x + 1 - kMapCircleSize, dy = 2 * y + 1 - kMapCircleSize;
+    const int outer = kMapCircleSize * kMapCircleSize, inner = outer * 49 / 64;
+    const int alpha = 255 * (outer - dx * dx - dy * dy) / (outer - inner);
+    return Channel(alpha) << 24 | 0xFFFFFFu;
+}
 // The squad icons' frames: the hovered squad's is white, the selected squads' green.
 constexpr int kSquadIconSize = 48;
 std::uint32_t IconFrame(int x, int y, std::uint32_t colour)
@@ -395,7 +407,8 @@ std::vector<cGuiImageFile> MakeInGameImages()
     std::vector<cGuiImageFile> images = {DrawGuiImage("messageback.tga", 400, 128, MessageBack),
                                          DrawGuiImage("Gadgets/tired.tga", kGadgetSize, kGadgetSize, TiredGadget),
                                          DrawGuiImage("Gadgets/sight.tga", kGadgetSize, kGadgetSize, SightGadget),
-                                         DrawGuiImage("waypoint.tga", kMapMarkSize, kMapMarkSize, BeaconMark)};
+                                         DrawGuiImage("waypoint.tga", kMapMarkSize, kMapMarkSize, BeaconMark),
+                                         DrawGuiImage("mapcircle.tga", kMapCircleSize, kMapCircleSize, MapCircle)};
     for (cGuiImageFile& image : SelectorImages())
         images.push_back(std::move(image));
     for (cGuiImageFile& image : SquadPanelImages())

@@ -23,7 +23,8 @@ std::vector<cGuiImageFile> MakeGuiImages();
 // The in-game screen's images (gfx/interface/ingame): the radio message
 // panel's back, the order ping (marker.tga) and the selector's discs,
 // corners and marks (infodisc/: 32-bit uncompressed DDS and three TGAs),
-// the squad panel's and the command panel's.
+// the squad panel's and the command panel's, and the map's beacon mark
+// (waypoint.tga) and explored-area circle (mapcircle.tga).
 std::vector<cGuiImageFile> MakeInGameImages();
 
 // The command panel's buttons, one grid cell of 40 x 34 each: the plain

@@ -142,8 +142,10 @@ void cScene::UpdateMovedModels()
 
 void cScene::CollectModels(cModelSet& set, const tVec2& rectMin, const tVec2& rectMax)
 {
-    if (m_SectorGrid)
-        m_SectorGrid->CollectModels(set, rectMin, rectMax);
+    if (!m_SectorGrid)
+        return;
+    UpdateMovedModels();
+    m_SectorGrid->CollectModels(set, rectMin, rectMax);
 }
 
 void cScene::CollectCellModels(const cCellIndex& first, const cCellIndex& last, cModelCollector& collector)

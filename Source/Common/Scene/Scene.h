@@ -139,7 +139,10 @@ public:
     void AddModelToGrid(cModel& model);
     // Takes the model out of its cells and out of the moved models.
     void RemoveModelFromGrid(cModel& model);
-    // The grid's area queries; nothing is collected without a grid.
+    // The grid's area queries; nothing is collected without a grid. The
+    // models asked for by area are those standing there now: the cells of
+    // models moved since the last frame are brought up to date first, so
+    // that game logic finds the same models however many frames were drawn.
     void CollectModels(cModelSet& set, const tVec2& rectMin, const tVec2& rectMax);
     void CollectCellModels(const cCellIndex& first, const cCellIndex& last, cModelCollector& collector);
 

@@ -1,9 +1,9 @@
 #include "Game/App/ExploredTexture.h"
 
+#include "Common/Prism/PrismImages.h"
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/PredefinedPasses.h"
 #include "Common/Win32/GfxApi.h"
-#include "Common/Win32/ScreenPrimitives.h"
 #include "Common/Win32/ScreenQuad.h"
 #include "Common/Win32/Texture.h"
 #include "Common/Win32/TextureCache.h"
@@ -17,10 +17,8 @@ namespace
 {
 constexpr float kExploredQuadZ = 0.5f;
 constexpr float kExploredQuadRhw = 0.5f;
-// Segments of a circle. A 16-sided polygon departs from its circle by under
-// 2 % of the radius (under a texel up to a radius of 50 texels), and a
-// software rasteriser pays for every extra triangle.
-constexpr int kExploredCircleSegments = 16;
+// The picture stamped round what the player sees.
+constexpr const char* kExploredCircleImage = "gfx/interface/ingame/mapcircle.tga";
 // The name materials know the texture by.
 constexpr const char* kExploredTextureName = "History";
 constexpr uint32_t kExploredManagedPool = 1;
@@ -63,7 +61,11 @@ void DrawExploredQuad(cGfxApiBuffer& texture, float x0, float y0, float x1, floa
 uint32_t WhiteOf(int alpha) { return uint32_t(alpha) << 24 | 0xFFFFFF; }
 } // namespace
 
-cExploredTexture::~cExploredTexture() { Release(); }
+cExploredTexture::~cExploredTexture()
+{
+    Release();
+    ReleaseGuiImage(m_Circle);
+}
 
 void cExploredTexture::Create()
 {
@@ -114,21 +116,15 @@ void cExploredTexture::DrawCircle(float x, float y, float radius, int alpha)
 {
     if (!(radius > 0.0f) || !std::isfinite(radius))
         return;
-    const uint32_t colour = WhiteOf(alpha);
-    ScreenColorVertex triangles[kExploredCircleSegments * 3];
-    const float step = 2.0f * 3.14159265f / kExploredCircleSegments;
-    for (int i = 0; i < kExploredCircleSegments; ++i)
+    if (!m_CircleLoaded)
     {
-        const float a = step * float(i), b = step * float(i + 1);
-        triangles[i * 3] = {x, y, kExploredQuadZ, kExploredQuadRhw, colour};
-        triangles[i * 3 + 1] = {x + radius * std::cos(a), y + radius * std::sin(a), kExploredQuadZ, kExploredQuadRhw,
-                                colour};
-        triangles[i * 3 + 2] = {x + radius * std::cos(b), y + radius * std::sin(b), kExploredQuadZ, kExploredQuadRhw,
-                                colour};
+        m_CircleLoaded = true;
+        m_Circle = GetGuiImage(kExploredCircleImage);
     }
-    PredefinedPass(ePredefinedScreen).Apply();
-    cGfxApi::SetVertexShader(kScreenColorFormat);
-    DrawScreenColorTriangles(triangles, kExploredCircleSegments);
+    // Pictures are placed in reference units, which the texture's pixels are not.
+    const cGfxReferenceScale& scale = cGfxApi::GetReferenceScale();
+    cGfxApi::DrawImageStretched(m_Circle, (x - radius) * scale.inverseX, (y - radius) * scale.inverseY,
+                                2 * radius * scale.inverseX, 2 * radius * scale.inverseY, WhiteOf(alpha));
 }
 
 void cExploredTexture::End()

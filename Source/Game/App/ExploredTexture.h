@@ -1,8 +1,9 @@
 // cExploredTexture: the in-game map's explored area on the device. A
 // 256 x 256 render target whose content survives between refreshes: the
-// level's fog mask is copied in once, then every refresh adds a circle
-// around what the player sees. While it exists, materials find it in the
-// texture table as "History".
+// level's fog mask is copied in once, then every refresh stamps the circle
+// picture ("gfx/interface/ingame/mapcircle.tga") around what the player
+// sees. While it exists, materials find it in the texture table as
+// "History".
 //
 // The map's host in the game drives it; the map window lays it over the
 // level's picture, darkening what is still unexplored.
@@ -12,6 +13,8 @@
 
 #include <cstdint>
 #include <vector>
+
+class cImage3d;
 
 class cExploredTexture
 {
@@ -30,7 +33,9 @@ public:
     bool Begin();
     // The 256 x 256 mask (0xAARRGGBB, top row first) copied over the whole texture.
     void DrawFogMask(const std::vector<uint32_t>& pixels);
-    // A white disc of the alpha, in texture pixels.
+    // The circle picture in white of the alpha, centred on (x, y) and
+    // `radius` across from there, in texture pixels. The picture is loaded
+    // at the first circle and kept; without it nothing is drawn.
     void DrawCircle(float x, float y, float radius, int alpha);
     // The back buffer and its viewport again.
     void End();
@@ -40,4 +45,6 @@ public:
 
 private:
     tTextureReference m_Texture;
+    cImage3d* m_Circle = nullptr;
+    bool m_CircleLoaded = false;
 };

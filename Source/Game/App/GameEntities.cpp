@@ -43,6 +43,7 @@
 #include "Game/Entities/SquadTable.h"
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Entities/UnitServices.h"
 #include "Game/Entities/Waypoint.h"
 #include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/OnScreenMarkers.h"
@@ -164,6 +165,13 @@ int cGameEntities::GetEditorFlags(const cNamedObject& object) const
 {
     const cEntity* entity = ToEntity(object);
     return entity ? entity->GetEditorFlags() : 0;
+}
+
+bool cGameEntities::MoverKeepsHeight(const cNamedObject& object) const
+{
+    const auto* unit = ObjectCast<cUnit>(const_cast<cNamedObject*>(&object));
+    const iUnitMover* mover = unit ? unit->GetMoverOperations() : nullptr;
+    return mover && mover->HoldsItsHeight();
 }
 
 int cGameEntities::GetMemberCount(const cNamedObject& object) const

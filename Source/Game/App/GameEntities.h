@@ -32,6 +32,7 @@ public:
     bool IsHidden(const cNamedObject& entity) const override;
     void SetHidden(cNamedObject& entity, bool hidden) override;
     int GetEditorFlags(const cNamedObject& entity) const override;
+    bool MoverKeepsHeight(const cNamedObject& entity) const override;
     // The side of an owned entity; 0 for any other.
     int GetSide(const cNamedObject& entity) const override;
     int GetMemberCount(const cNamedObject& squad) const override;

@@ -4,8 +4,6 @@
 #include "Common/Reflection/GlobalParameters.h"
 #include "Common/Reflection/NamedObjectCollection.h"
 #include "Common/Reflection/TerrainTable.h"
-#include "Common/System/Exception.h"
-#include "Common/System/LogChannel.h"
 #include "Game/AI/PFPath.h"
 #include "Game/AI/PathEntityViews.h"
 #include "Game/App/EntityCollection.h"
@@ -13,8 +11,6 @@
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Unit.h"
-
-#include <limits>
 
 namespace
 {
@@ -151,19 +147,9 @@ bool cGamePathFinder::GetMovementSpeedModifier(int terrainType, float& modifier)
     return true;
 }
 
-float cGamePathFinder::GetMaxHeightDifference() const
-{
-    // A data tree without the parameter still plays: no step is too high.
-    try
-    {
-        return GetGlobalParameter(kPathMaxHeightDifferenceName);
-    }
-    catch (const cException& missing)
-    {
-        ReleaseLog.Printf("Path grid: %s", missing.GetMessage().GetString());
-        return std::numeric_limits<float>::infinity();
-    }
-}
+// A data tree without the parameter raises the table's not-found error: a
+// grid built without it would let units walk up every cliff.
+float cGamePathFinder::GetMaxHeightDifference() const { return GetGlobalParameter(kPathMaxHeightDifferenceName); }
 
 void cGamePathFinder::CollectBlockingFootprints(float x0, float y0, float x1, float y1,
                                                 std::vector<cPFFootprint>& footprints)

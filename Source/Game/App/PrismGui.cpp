@@ -58,6 +58,13 @@ cPrismScreen* FindScreen(const char* name)
     return root ? root->FindScreen(name) : nullptr;
 }
 
+// The game view's scene control, once the screens exist.
+cPrismScene* MainSceneControl()
+{
+    cPrismScreen* view = FindScreen(ScreenNames::kGameViewport);
+    return view ? dynamic_cast<cPrismScene*>(view->FindControl(cMainViewport::kMainScene)) : nullptr;
+}
+
 // The full-screen fade of the "Covers" screen, once the screens exist.
 cFullScreenCover* FindFade(const cUserInterface* manager)
 {
@@ -94,7 +101,7 @@ void cPrismGui::Render()
 {
     ShowMainScene();
     // Under the screens: what no screen covers (the game view's scene control
-    // clears its own rectangle).
+    // clears its own rectangle while the editor draws).
     cGfxApi::Clear(0, nullptr, uint32_t(cGfxApi::GetClearFlags()), kBackgroundColour, 1.0f, 0);
     if (cPrism* root = cPrism::Instance())
         root->Render();
@@ -108,10 +115,15 @@ T* cPrismGui::FindGameScreen() const
 
 void cPrismGui::ShowMainScene() const
 {
-    cPrismScreen* view = FindScreen(ScreenNames::kGameViewport);
-    auto* control = view ? dynamic_cast<cPrismScene*>(view->FindControl(cMainViewport::kMainScene)) : nullptr;
-    if (control)
+    if (cPrismScene* control = MainSceneControl())
         control->SetScene(GetMainScene() ? GetMainScene()->GetScene() : nullptr);
+}
+
+void cPrismGui::SetMainSceneEditor(bool editor)
+{
+    cBasicGui::SetMainSceneEditor(editor);
+    if (cPrismScene* control = MainSceneControl())
+        control->SetDeleteBackground(editor);
 }
 
 void cPrismGui::RefreshInGameMap()

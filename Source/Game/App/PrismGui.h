@@ -78,6 +78,10 @@ public:
     void SetScrollSpeed(float speed) override;
     tVec3<float> GetPickedGroundPoint() const override;
     void ResetCovers() override;
+    // The game view's "MainScene" clears its rectangle to the scene colour
+    // while the editor draws (its "DeleteBackground" flag); in play the
+    // world covers it and the clear is left out.
+    void SetMainSceneEditor(bool editor) override;
     // The lines reach the "ConversationHistory" screen too.
     void ClearConversationHistory() override;
     void AddConversationLine(const CString& line) override;

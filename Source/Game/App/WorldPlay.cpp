@@ -300,7 +300,8 @@ void cWorld::OnHeightMapChanged(const cMapRect& cells)
     for (const void* model : models)
     {
         cNamedObject* entity = m_Entities->FindByModel(model);
-        if (!entity || (m_EntityClasses.GetEditorFlags(*entity) & kKeepsHeight))
+        if (!entity || (m_EntityClasses.GetEditorFlags(*entity) & kKeepsHeight) ||
+            m_EntityClasses.MoverKeepsHeight(*entity))
             continue;
         tVec3<float> position = m_EntityClasses.GetPosition(*entity);
         position.z = m_HeightServer->GetHeight(position.x, position.y);

@@ -369,6 +369,9 @@ public:
     virtual void SetHidden(cNamedObject& entity, bool hidden) = 0;
     // Bit 0: the entity keeps its height when the height map changes.
     virtual int GetEditorFlags(const cNamedObject& entity) const = 0;
+    // A unit whose mover sets its height itself (a flying helicopter): the
+    // height map changing under it leaves its height to the mover.
+    virtual bool MoverKeepsHeight(const cNamedObject&) const { return false; }
     virtual void StartPlay(cNamedObject& entity) = 0;
     virtual void Activate(cNamedObject& entity) = 0;
     virtual void Deactivate(cNamedObject& entity) = 0;

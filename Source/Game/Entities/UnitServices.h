@@ -194,4 +194,9 @@ public:
     virtual void SetTargetDirection(float) {}
     // The change of the unit's speed at the mover's last step.
     virtual float GetSpeedChange() const { return 0.0f; }
+    // The mover sets the unit's height itself at every step instead of
+    // resting it on the ground (a helicopter's eases toward its altitude
+    // above the ground): when the ground under the unit changes, the
+    // height is left to it.
+    virtual bool HoldsItsHeight() const { return false; }
 };

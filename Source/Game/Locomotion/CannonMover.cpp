@@ -10,6 +10,7 @@
 #include "Game/Locomotion/VehicleSteps.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 IMPLEMENT_CLASS(cCannonMover);
@@ -98,16 +99,15 @@ void cCannonMover::Update()
         else
             m_AnimFrame -= m_AnimLength;
     }
-    // One shot per StartFire: nobody ordered one before the first, and the
-    // count stops once it is given.
-    if (!m_ShotPending)
-        return;
-    if (m_DelayCounter >= GetCannonProps().GetFireDelay())
+    // One shot per StartFire: nobody ordered one before the first. The
+    // count goes on every tick, shot or not; scripts read it.
+    if (m_ShotPending && m_DelayCounter >= GetCannonProps().GetFireDelay())
     {
         m_ShotPending = false;
         GetUnit()->Trigger();
     }
-    ++m_DelayCounter;
+    if (m_DelayCounter < std::numeric_limits<int>::max())
+        ++m_DelayCounter;
 }
 
 bool cCannonMover::IsInTargetAngleRange(float heading) const

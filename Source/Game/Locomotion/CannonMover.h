@@ -33,6 +33,8 @@ public:
     // Kept for the unit and scripts; the mover does not change it.
     virtual int GetFireState() const { return m_FireState; }
     virtual void SetFireState(int state) { m_FireState = state; }
+    // Ticks since the last StartFire (since construction before the first),
+    // counted on past the shot.
     virtual int GetDelayCounter() const { return m_DelayCounter; }
     virtual void SetDelayCounter(int ticks) { m_DelayCounter = ticks; }
     int GetIdleIndex() const { return m_IdleIndex; }

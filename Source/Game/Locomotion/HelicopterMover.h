@@ -35,6 +35,8 @@ public:
     // The flight pose: the drawn height follows the height above the ground
     // and the body tilts with its velocity and acceleration.
     void AlignToGround() override;
+    // Its height is the drawn height, whatever the ground under it does.
+    bool HoldsItsHeight() const override { return true; }
     // Visual slot 0: the rotor animation at its time.
     virtual uint32_t UpdateRotor(int slot);
     // Steers the height toward the cruising height, or toward the glide

@@ -299,6 +299,22 @@ TEST(SceneGrid, AMovedModelThatLeavesIsNoLongerQueued)
     EXPECT_TRUE(scene.GetGrid()->GetCell(12, 0).GetModels().IsEmpty());
 }
 
+TEST(SceneGrid, AnAreaQueryFindsAModelWhereItMovedBeforeTheNextFrame)
+{
+    cScene scene;
+    scene.CreateSectorGrid(32, 32, {0, 0, 0.1f}, {256, 256, 30});
+    cBoxModel* model = new cBoxModel({{1, 1, 0}, {2, 2, 1}});
+    model->SetScene(&scene);
+    model->SetPosition({100, 0, 0});
+    cModelSet there, left;
+    scene.CollectModels(there, {100, 0}, {103, 3});
+    scene.CollectModels(left, {0, 0}, {3, 3});
+    EXPECT_EQ(there.GetCount(), 1) << "found where it stands now";
+    EXPECT_EQ(left.GetCount(), 0) << "not where it stood";
+    EXPECT_TRUE(scene.GetMovedModels().IsEmpty());
+    model->Destruct();
+}
+
 TEST(SceneGrid, AreaQueriesWithoutAGridCollectNothing)
 {
     cScene scene;

@@ -1,10 +1,12 @@
 // What the tests of the real game on the bundled data share: a copy of the
 // bundled tree as the data root, the message boxes the game shows recorded
-// (each answered OK) instead of opened, and the bundled effect servers for
-// the games whose recording subsystems read none.
+// (each answered OK) instead of opened, the bundled effect servers for the
+// games whose recording subsystems read none, and a squad prototype.
 #pragma once
 
+#include "Common/Reflection/Class.h"
 #include "Game/Effects/EffectServerCollection.h"
+#include "Game/Entities/Squad.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
@@ -55,4 +57,15 @@ public:
 
 private:
     bool m_Loaded;
+};
+
+// The prototype a test's squads are cloned from; it outlives the game and
+// the squads made of it.
+struct cSquadKind
+{
+    cSquad* squad = ObjectCast<cSquad>(cSquad::GetStaticClass()->CreateObject());
+    ~cSquadKind() { squad->Destruct(); }
+    cSquadKind() = default;
+    cSquadKind(const cSquadKind&) = delete;
+    cSquadKind& operator=(const cSquadKind&) = delete;
 };

@@ -11,6 +11,7 @@
 #include "Game/App/Game.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/StartupData.h"
+#include "Game/Audio/MusicServer.h"
 #include "Platform/Direct3D/D3D8.h"
 #include "Platform/Direct3D/Recording/RecordingDirect3D.h"
 #include "Platform/DirectSound/AudioOutput.h"
@@ -70,6 +71,9 @@ protected:
     void SetUp() override
     {
         ResetInputState();
+        // A game of an earlier test may have left the music server with the
+        // bundled songs, which this test's tree does not hold.
+        cMusicServer::DeleteInstance();
         setup.onDeviceCreated = [this](cRecordingDevice& device) { m_Device = &device; };
         setup.keepUserDraws = true;
         m_PreviousFactory = SetDirect3DFactory([this] { return new cRecordingDirect3D(setup, log); });

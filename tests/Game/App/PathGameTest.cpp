@@ -1,6 +1,8 @@
 // The real game object on a copy of the bundled data tree: the demo level's
 // path grids are built from its maps when play starts and again when the
 // editor asks; the winding valley is one route, its steep sides blocked.
+// Without the largest step a path may climb, neither grid is built.
+#include "Common/System/Exception.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/PFMap.h"
 #include "Game/AI/PFPath.h"
@@ -15,6 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -78,4 +84,46 @@ TEST(PathGame, TheDemoValleyIsOneRouteAndItsSteepSidesAreBlocked)
     }
     SetMessageBoxHandler(previous);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// A data tree whose global parameters lack "pathmap_max_heightdiff" is a
+// fault the player and the designer see: the grid the editor asks for and
+// the one play builds each raise the table's not-found error, instead of
+// a grid on which every cliff is walkable.
+TEST(PathGame, AMissingLargestStepIsRaisedWhereverTheGridIsBuilt)
+{
+    namespace fs = std::filesystem;
+    const cTempTree tree;
+    fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive);
+    const cDataRootGuard root(tree.Root());
+    std::ifstream in(tree.Root() / "inf/Gamelogic/GlobalParameters.inf", std::ios::binary);
+    std::string parameters(std::istreambuf_iterator<char>(in), {});
+    in.close();
+    const size_t from = parameters.find("[pathmap_max_heightdiff");
+    ASSERT_NE(from, std::string::npos);
+    parameters.erase(from, parameters.find('[', from + 1) - from);
+    tree.Write("inf/Gamelogic/GlobalParameters.inf", parameters);
+    const tMessageBoxHandler previous = SetMessageBoxHandler([](const char*, const char*, unsigned) { return IDOK; });
+    {
+        cTrace trace;
+        int32_t now = 0;
+        cGame game(ClockedRecordingServices(trace, now));
+        game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+        cWorldPathFinder& paths = *game.GetWorld()->GetPathFinder();
+        const auto raised = [](const std::function<void()>& build) {
+            try
+            {
+                build();
+            }
+            catch (const cItemNotFoundException& missing)
+            {
+                return std::string(missing.GetMessage().GetString());
+            }
+            return std::string("nothing raised");
+        };
+        const std::string expected = "Global parameter pathmap_max_heightdiff not found";
+        EXPECT_NE(raised([&] { paths.RebuildMap(); }).find(expected), std::string::npos) << "the editor's rebuild";
+        EXPECT_NE(raised([&] { game.StartGame(); }).find(expected), std::string::npos) << "play's";
+    }
+    SetMessageBoxHandler(previous);
 }

@@ -108,12 +108,7 @@ protected:
     cRun Walk()
     {
         cRun run;
-        // The squads' prototype outlives the game and the squad made of it.
-        struct cSquadKind
-        {
-            cSquad* squad = ObjectCast<cSquad>(cSquad::GetStaticClass()->CreateObject());
-            ~cSquadKind() { squad->Destruct(); }
-        } squadKind;
+        cSquadKind squadKind;
         cTrace trace;
         cGame game(RecordingServices(trace));
         game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);

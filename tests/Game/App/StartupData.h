@@ -66,7 +66,8 @@ void WriteStartupData(const tTree& tree)
                    GlobalParameterRow("MinSquadPlacementDistance", "10") + CameraParameterRows() +
                    GlobalParameterRow("terraindefence_lose_range", "10") +
                    GlobalParameterRow("terraindefence_lose_value", "0") +
-                   GlobalParameterRow("activitydefence_lose_range", "10"));
+                   GlobalParameterRow("activitydefence_lose_range", "10") +
+                   GlobalParameterRow("pathmap_max_heightdiff", "1.5"));
     tree.Write("inf/Gamelogic/SoundParameters.inf", GlobalParameterRow("delay_default", "10"));
     tree.Write("inf/Gamelogic/UnitXPTable.inf", "[Green : cUnitXP]\n{\nName = \"Green\"\nLevel = 1\n}\n");
     tree.Write("inf/Gamelogic/UnitActivityTable.inf", "[Idle : cUnitActivity]\n{\nName = \"Idle\"\nActivity = 0\n}\n");

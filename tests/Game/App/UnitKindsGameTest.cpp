@@ -57,13 +57,6 @@ using UnitKindsGameTest = cBundledTreeTest;
 
 std::string Text(const CString& text) { return text.GetString(); }
 
-// The squads' prototype outlives the game and the squad made of it.
-struct cSquadKind
-{
-    cSquad* squad = ObjectCast<cSquad>(cSquad::GetStaticClass()->CreateObject());
-    ~cSquadKind() { squad->Destruct(); }
-};
-
 // The bundled tank "Tank1" of squad "Armour1", of the local side or of side
 // 1, on the demo level over the open slope by the village, with the bundled
 // effects, the game started; the game's clock moves by `now`.

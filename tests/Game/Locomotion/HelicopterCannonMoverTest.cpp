@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -236,10 +237,15 @@ TEST_F(CannonMover, GivesOneShotPerFiringFireDelayTicksIn)
         cUnit& cannon = MakeCannon({{100, "Idle"}, {60, "Fire"}});
         m_Props->SetFireDelay(row.delay);
         EXPECT_TRUE(TriggeredTicks(cannon, 5).empty()) << "no shot nobody ordered, delay " << row.delay;
+        EXPECT_EQ(m_Mover->GetDelayCounter(), 5) << "the count runs from construction";
         m_Mover->StartFire();
+        EXPECT_EQ(m_Mover->GetDelayCounter(), 0);
         EXPECT_EQ(TriggeredTicks(cannon, 10), row.ticks) << "delay " << row.delay;
-        EXPECT_EQ(m_Mover->GetDelayCounter(), row.ticks.front()) << "the count stops with the shot";
+        EXPECT_EQ(m_Mover->GetDelayCounter(), 10) << "the count goes on past the shot";
     }
+    m_Mover->SetDelayCounter(std::numeric_limits<int>::max());
+    m_Mover->Update();
+    EXPECT_EQ(m_Mover->GetDelayCounter(), std::numeric_limits<int>::max()) << "a count read at its top stays there";
     cUnit& cannon = MakeCannon({{100, "Idle"}}, "Boom");
     EXPECT_EQ(m_Mover->GetFireIndex(), 0) << "a name no marker bears plays the first";
     m_Props->SetFireDelay(1);

@@ -5,7 +5,8 @@
 // editor, and again once play resumes; in a frame holding all three the
 // particles come first, then the marks, then the effects. A small flat
 // level with its border switched on shows the border strips in their grey
-// along the map's sides, with the ground's green beyond them.
+// along the map's sides, with the ground's green beyond them. Where the
+// world draws nothing, the editor shows the scene colour and play does not.
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Scene.h"
 #include "Common/Win32/Texture.h"
@@ -222,6 +223,39 @@ TEST_F(SceneDrawingGuiTest, ParticlesThenMarksThenEffectsAreDrawnOverTheScene)
     EXPECT_LT(marks.back(), effects.front()) << "the marks before the effects";
     smoke->Delete();
     cMarkEffectServer::Instance().DeleteAll();
+}
+
+// Looking out over the map's west edge, where the world draws nothing: the
+// editor's view is cleared to the scene colour; in play the scene control
+// leaves its rectangle to the world, and what the world leaves shows the
+// frame's own clear; back in the editor the scene colour again.
+TEST_F(SceneDrawingGuiTest, TheViewIsClearedToTheSceneColourInTheEditorNotInPlay)
+{
+    MakeReadBackApp("", true);
+    OpenTheDemoInEditorForm();
+    world = cGame::Existing()->GetWorld();
+    CalmTheStorm(*world);
+    const auto lookAway = [&] {
+        ObjectCast<cCameraController>(world->GetCameraController())->SetEnabled(false);
+        cCamera& camera = *world->GetScene()->GetCamera();
+        camera.SetEye({-20, 128, 60});
+        camera.SetTarget({-120, 128, 80});
+        camera.Invalidate();
+        return RunFrames(3);
+    };
+    ASSERT_TRUE(lookAway());
+    EXPECT_GT(device->ShareOf(cBasicGui::kSceneBackgroundColour), 0.5) << "the editor's view";
+
+    cGame::Existing()->StartGame();
+    ASSERT_TRUE(RunFrames(40)) << "the veil lifts";
+    ASSERT_TRUE(lookAway());
+    EXPECT_EQ(device->ShareOf(cBasicGui::kSceneBackgroundColour), 0.0) << "play's view";
+    EXPECT_GT(device->ShareOf(cBasicGui::kBackgroundColour), 0.3) << "the frame's clear shows where no world is";
+
+    cGame::Existing()->EnterEditor();
+    ASSERT_TRUE(lookAway());
+    EXPECT_GT(device->ShareOf(cBasicGui::kSceneBackgroundColour), 0.5) << "the editor's view again";
+    CloseLikeAPlayer();
 }
 
 namespace

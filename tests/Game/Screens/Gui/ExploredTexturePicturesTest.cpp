@@ -1,16 +1,26 @@
 // The in-game map's explored texture on the OpenGL device: what each
 // refresh draws into it stays for the next, the texture is known as
 // "History" while it exists, and laid over the map picture it keeps the
-// explored ground's colours and blackens the rest.
+// explored ground's colours and blackens the rest. What a refresh stamps is
+// the bundled circle picture: a round patch whose edge fades out.
 #include "Platform/Direct3D/Gui/GLPictures.h"
 
+#include "Common/System/DirFinder.h"
 #include "Common/System/Startup.h"
 #include "Common/Win32/TextureCache.h"
 #include "Game/App/ExploredTexture.h"
 #include "Game/Screens/InGameMap.h"
+#include "Platform/Win32/PathResolver.h"
+#include "TestSupport/DataRootGuard.h"
+#include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace
@@ -23,6 +33,9 @@ constexpr D3DCOLOR kPictureColour = 0xFF80C040;
 const cRgb kPicture = {0x80, 0xC0, 0x40};
 const cRgb kBlackened = {0, 0, 0};
 
+// The bundled files a circle is drawn with.
+const char* const kCircleFiles[] = {"Gfx/Interface/Ingame/mapcircle.tga", "shaders/materials/image.mat"};
+
 class ExploredTexturePictures : public cGLPictures
 {
 protected:
@@ -30,6 +43,14 @@ protected:
     {
         static const bool registered = (RunStartupRegistration(), true);
         (void)registered;
+        for (const char* file : kCircleFiles)
+        {
+            std::ifstream in(std::filesystem::path(VANTREL_DATA_FOLDER) / file, std::ios::binary);
+            ASSERT_TRUE(in) << file;
+            cPathResolver::Instance().NotifyChanged(
+                m_Tree.Write(file, std::string(std::istreambuf_iterator<char>(in), {})));
+        }
+        cDirFinder::Forget();
         cGLPictures::SetUp();
     }
 
@@ -42,6 +63,10 @@ protected:
                 mask[size_t(row) * kSide + column] = cInGameMap::kWhite;
         return mask;
     }
+
+private:
+    cTempTree m_Tree;
+    cDataRootGuard m_DataRoot{m_Tree.Root()};
 };
 
 TEST_F(ExploredTexturePictures, EveryRefreshAddsToWhatWasExploredAndTheRestOfThePictureGoesBlack)
@@ -85,5 +110,48 @@ TEST_F(ExploredTexturePictures, EveryRefreshAddsToWhatWasExploredAndTheRestOfThe
     EXPECT_FALSE(explored.Exists());
     EXPECT_EQ(TextureCache().FindNamed("History"), nullptr);
     EXPECT_FALSE(explored.Begin());
+}
+
+// Laid over the picture at two window pixels a texel, a circle stamped into
+// an unexplored texture: its middle keeps the picture's colours, its edge
+// fades into the black and past its radius all is black, along the axes
+// and along the diagonals, where a square stamp would still be lit.
+TEST_F(ExploredTexturePictures, TheStampedCircleIsRoundAndItsEdgeFadesOut)
+{
+    constexpr float kCentreX = 40, kCentreY = 30, kRadius = 24;
+    constexpr int kPixelsPerTexel = 2;
+    cExploredTexture explored;
+    explored.Create();
+    ASSERT_TRUE(explored.Exists());
+    DrawScreenRect(0, 0, float(W), float(H), kPictureColour);
+    cGfxApi::Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    ASSERT_TRUE(explored.Begin());
+    explored.DrawFogMask(std::vector<uint32_t>(size_t(kSide) * kSide, cInGameMap::kBlack));
+    explored.DrawCircle(kCentreX, kCentreY, kRadius, 255);
+    explored.End();
+    explored.DrawOver(0, 0, float(kSide * kPixelsPerTexel), float(kSide * kPixelsPerTexel), 255);
+
+    // The green of the texel at a distance from the middle, along a direction.
+    const auto greenAt = [&](float distance, float dx, float dy) {
+        const float length = std::hypot(dx, dy);
+        const float x = kCentreX + distance * kRadius * dx / length;
+        const float y = kCentreY + distance * kRadius * dy / length;
+        return int(Pixel(int(x) * kPixelsPerTexel + 1, int(y) * kPixelsPerTexel + 1) >> 8 & 0xFF);
+    };
+    const int full = int(kPicture[1]);
+    for (const auto& [dx, dy] : {std::pair{1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << "towards (" << dx << ", " << dy << ")");
+        EXPECT_NEAR(greenAt(0, dx, dy), full, kColourSteps) << "the middle is explored";
+        EXPECT_NEAR(greenAt(0.75f, dx, dy), full, kColourSteps);
+        int fading = 0;
+        for (float distance = 0.85f; distance < 1.0f; distance += 1 / kRadius)
+        {
+            const int green = greenAt(distance, dx, dy);
+            fading += green > kColourSteps && green < full - kColourSteps;
+        }
+        EXPECT_GE(fading, 1) << "the edge fades out";
+        EXPECT_LE(greenAt(1.1f, dx, dy), kColourSteps) << "past the radius all is black";
+    }
 }
 } // namespace
