@@ -64,8 +64,12 @@ void LockTimerCategories(uint32_t bits)
 
 void UnlockTimerCategories(uint32_t bits)
 {
+    // An unlock nobody locked is ignored: counted below zero it would keep
+    // the category disabled after the next lock and unlock pair (the game's
+    // "Paused" property set by hand, then a resume, did that to every
+    // visual game timer for the rest of the run).
     for (int i = 0; i < kTimerCategoryCount; ++i)
-        if ((bits & (1u << i)) && --TimerCategoryLocks[i] == 0)
+        if ((bits & (1u << i)) && TimerCategoryLocks[i] > 0 && --TimerCategoryLocks[i] == 0)
             TimerCategoryMask |= 1u << i;
 }
 

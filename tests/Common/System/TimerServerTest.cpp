@@ -424,14 +424,16 @@ TEST_F(TimerServerTest, CategoryLocksHoldSlotsOnEveryServer)
     EXPECT_EQ(probe.Count(21), 10);
 }
 
-TEST_F(TimerServerTest, UnlockingAnUnlockedCategoryLeavesItDisabledAfterTheNextPair)
+TEST_F(TimerServerTest, UnlockingAnUnlockedCategoryChangesNothingAndTheNextPairStillEnablesIt)
 {
     UnlockTimerCategories(0x10);
-    EXPECT_EQ(TimerCategoryLocks[4], -1);
+    EXPECT_EQ(TimerCategoryLocks[4], 0);
     EXPECT_TRUE(TimerCategoryMask & 0x10);
     LockTimerCategories(0x10);
-    UnlockTimerCategories(0x10);
     EXPECT_FALSE(TimerCategoryMask & 0x10);
+    UnlockTimerCategories(0x10);
+    EXPECT_TRUE(TimerCategoryMask & 0x10);
+    LockTimerCategories(0x10);
     ResetTimerCategoryLocks();
     EXPECT_EQ(TimerCategoryMask, 0xFFFFFFFFu);
 }

@@ -178,6 +178,19 @@ TEST_F(GameTest, PauseStopsGameLogicAndTheClockAndResumeUndoesIt)
     EXPECT_FALSE(game->IsPaused()) << "a network game cannot be paused locally";
 }
 
+TEST_F(GameTest, APausedFlagSetByHandAndThenResumedLeavesTheNextPauseUndoable)
+{
+    // The "Paused" property only sets the flag; the resume that follows
+    // unlocks a category nothing locked.
+    game->SetPaused(true);
+    game->Resume();
+    EXPECT_TRUE(TimerCategoryMask & 0x4);
+    game->Pause();
+    EXPECT_FALSE(TimerCategoryMask & 0x4);
+    game->Resume();
+    EXPECT_TRUE(TimerCategoryMask & 0x4) << "the game's visual timers run again";
+}
+
 TEST_F(GameTest, CoversRaceTimeWhileShownAndFadeOutWhenHidden)
 {
     game->OnCoversShown();
