@@ -18,16 +18,15 @@
 #include "Game/Terrain/LandscapeColorCoder.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/MessageBox.h"
+#include "Platform/Framework/WinTypes.h"
 
 #include <cmath>
 
-cNamedObject* PickEditedEntity(POINT pixel)
+cNamedObject* PickEditedEntity(float x, float y)
 {
     cWorld* world = cGame::ExistingWorld();
     cWorldScene* scene = world ? world->GetScene() : nullptr;
-    return scene ? world->GetEntities().PickAtScreenPos(*scene, static_cast<float>(pixel.x),
-                                                        static_cast<float>(pixel.y))
-                 : nullptr;
+    return scene ? world->GetEntities().PickAtScreenPos(*scene, x, y) : nullptr;
 }
 
 void cEditorMoverHost::DeleteSelected()
@@ -139,18 +138,22 @@ float cEditorMoverHost::GetGroundHeight(float x, float y)
     return heights ? heights->GetHeight(x, y) : 0.0f;
 }
 
-cNamedObject* cEditorMoverHost::PickEntityAt(int x, int y) { return PickEditedEntity(POINT{x, y}); }
+// The world's pick ray and the labels' rectangles are laid on the 800 x 600
+// reference screen; the tool's pixels are the view's, whatever its size.
+cNamedObject* cEditorMoverHost::PickEntityAt(int x, int y)
+{
+    float atX = 0, atY = 0;
+    return cControls::ViewToVirtualScreen(m_Frame.GetView(), POINT{x, y}, atX, atY) ? PickEditedEntity(atX, atY)
+                                                                                     : nullptr;
+}
 
 cObject* cEditorMoverHost::FindOnScreenAt(int x, int y)
 {
     cGame* game = cGame::Existing();
-    RECT view{};
-    m_Frame.GetView().GetClientRect(&view);
-    if (!game || view.right <= 0 || view.bottom <= 0)
+    float atX = 0, atY = 0;
+    if (!game || !cControls::ViewToVirtualScreen(m_Frame.GetView(), POINT{x, y}, atX, atY))
         return nullptr;
-    // The labels lie on the 800 x 600 reference screen, the pixel on the view.
-    return game->GetLabelRects().FindLabelEntityAt(float(x) * cControls::kVirtualWidth / float(view.right),
-                                                   float(y) * cControls::kVirtualHeight / float(view.bottom));
+    return game->GetLabelRects().FindLabelEntityAt(atX, atY);
 }
 
 std::vector<cNamedObject*> cEditorMoverHost::CollectEntities(float x0, float y0, float x1, float y1)

@@ -12,8 +12,6 @@
 
 #include "Editor/Tools/EntityMoverTool.h"
 
-#include "Platform/Framework/WinTypes.h"
-
 #include <functional>
 
 class CMainFrame;
@@ -21,8 +19,9 @@ class cEntityInfoDlg;
 class cEntityListDialog;
 class cWorld;
 
-// The entity under a view pixel of the edited world; null when none is.
-cNamedObject* PickEditedEntity(POINT pixel);
+// The entity of the edited world under a point of the 800 x 600 reference
+// screen; null when none is.
+cNamedObject* PickEditedEntity(float x, float y);
 
 class cEditorMoverHost : public cEntityMoverHost, public cEntityRows
 {

@@ -6,6 +6,7 @@
 #include "Editor/Windows/PrototypeListDialog.h"
 #include "Editor/Windows/PropertyDialog.h"
 #include "Game/App/CameraController.h"
+#include "Game/App/Game.h"
 #include "Game/App/World.h"
 #include "Game/App/WorldServices.h"
 #include "Game/Entities/Entity.h"

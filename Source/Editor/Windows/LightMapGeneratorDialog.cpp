@@ -2,6 +2,7 @@
 
 #include "Platform/Framework/CommonDialogs.h"
 #include "Platform/Framework/DialogValidation.h"
+#include "Platform/Framework/WindowMessages.h"
 
 #include <algorithm>
 #include <climits>

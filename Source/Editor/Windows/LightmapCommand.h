@@ -5,9 +5,10 @@
 // made says why in a message box and runs nothing.
 #pragma once
 
+#include "Common/Math/Vector.h"
 #include "Editor/Windows/LightMapGeneratorDialog.h"
 
-#include <functional>
+#include <cstdint>
 
 class cWorld;
 struct cLightmapSettings;

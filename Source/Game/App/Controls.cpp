@@ -126,18 +126,25 @@ void cControls::UpdateFullScreenCursor(POINT cursor)
     cursorY = static_cast<float>(cursor.y) * (kVirtualHeight / static_cast<float>(height));
 }
 
+bool cControls::ViewToVirtualScreen(const CWnd& view, POINT pixel, float& x, float& y)
+{
+    RECT client;
+    view.GetClientRect(&client);
+    if (client.right <= 0 || client.bottom <= 0)
+        return false;
+    x = static_cast<float>(pixel.x) * kVirtualWidth / static_cast<float>(client.right);
+    y = static_cast<float>(pixel.y) * kVirtualHeight / static_cast<float>(client.bottom);
+    return true;
+}
+
 void cControls::UpdateWindowedCursor(POINT cursor)
 {
     if (!m_Viewport)
         return;
-    RECT client;
     RECT window;
-    m_Viewport->GetClientRect(&client);
     m_Viewport->GetWindowRect(&window);
-    if (client.right <= 0 || client.bottom <= 0)
+    if (!ViewToVirtualScreen(*m_Viewport, POINT{cursor.x - window.left, cursor.y - window.top}, cursorX, cursorY))
         return;
-    cursorX = static_cast<float>(cursor.x - window.left) * kVirtualWidth / static_cast<float>(client.right);
-    cursorY = static_cast<float>(cursor.y - window.top) * kVirtualHeight / static_cast<float>(client.bottom);
     // Upper bound first, as the GUI has always clamped.
     cursorX = std::max(std::min(cursorX, kVirtualWidth - 1.0f), 0.0f);
     cursorY = std::max(std::min(cursorY, kVirtualHeight - 1.0f), 0.0f);

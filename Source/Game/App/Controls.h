@@ -24,6 +24,10 @@ public:
 
     void OnWindowMessage(UINT message, WPARAM wParam);
     uint32_t UpdateCursor(int slot = 0);
+    // A pixel of the view's client area on the virtual screen, which the view
+    // shows stretched to its size whatever that is (not clamped to it); false
+    // while the view has no area.
+    static bool ViewToVirtualScreen(const CWnd& view, POINT pixel, float& x, float& y);
     // Either Shift key down at this moment.
     static bool IsShiftDown();
     // The state of a fresh start (the game object's start-up).

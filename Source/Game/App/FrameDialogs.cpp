@@ -1,6 +1,7 @@
 #include "Game/App/FrameDialogs.h"
 
 #include "Platform/Framework/CommonDialogs.h"
+#include "Platform/Framework/MessageBox.h"
 #include "Platform/Win32/PathResolver.h"
 
 #include <algorithm>

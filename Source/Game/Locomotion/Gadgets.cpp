@@ -1,6 +1,7 @@
 #include "Game/Locomotion/Gadgets.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/Scene/Roots/Model.h"
 #include "Common/Win32/Drawing/Image3d.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Unit.h"

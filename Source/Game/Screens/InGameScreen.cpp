@@ -1,5 +1,6 @@
 #include "Game/Screens/InGameScreen.h"
 
+#include "Common/Prism/Prism.h"
 #include "Common/Prism/PrismControl.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismHotKeys.h"

@@ -2,14 +2,20 @@
 // movement mode: a rubber band over a pole selects it (and its row in the
 // entity list), an Alt drag moves it over the ground, Ctrl+D puts a copy
 // beside it and Delete removes the copy; with name labels shown, a click on
-// a label selects the entity it names.
+// a label selects the entity it names. The view the docked panes leave is
+// not the 800 x 600 screen the world is picked on: hovering and clicking
+// still name and select the entity under the cursor.
+#include "Common/Scene/Camera.h"
 #include "Editor/Tools/LandscapeTestWorld.h"
 #include "Editor/Windows/EditorMoverHost.h"
 #include "Game/App/CameraController.h"
 #include "Game/App/Controls.h"
 #include "Game/App/EntityCollection.h"
 #include "Game/App/LabelRects.h"
+#include "Game/App/WorldServices.h"
 #include "Game/Entities/Entity.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WindowMessages.h"
 
@@ -17,6 +23,7 @@
 #include "Editor/Windows/Gui/EditorAppTest.h"
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -102,10 +109,9 @@ TEST_F(EntityMoverAppTest, RubberBandAltDragDuplicateAndDeleteOnTheDemoLevel)
     for (int i = 0; i < labels.GetCount() && !named; ++i)
     {
         const cLabelRects::cLabelRect& label = labels.Get(i);
-        pixel = {LONG((label.x + label.width / 2) * device->width / cControls::kVirtualWidth),
-                 LONG((label.y + label.height / 2) * device->height / cControls::kVirtualHeight)};
-        if (labels.FindLabelEntityAt(label.x + label.width / 2, label.y + label.height / 2) == label.entity &&
-            PickEditedEntity(pixel) != label.entity)
+        const float x = label.x + label.width / 2, y = label.y + label.height / 2;
+        pixel = {LONG(x * device->width / cControls::kVirtualWidth), LONG(y * device->height / cControls::kVirtualHeight)};
+        if (labels.FindLabelEntityAt(x, y) == label.entity && PickEditedEntity(x, y) != label.entity)
             named = label.entity;
     }
     ASSERT_NE(named, nullptr) << "some label is drawn off its entity's model";
@@ -114,4 +120,43 @@ TEST_F(EntityMoverAppTest, RubberBandAltDragDuplicateAndDeleteOnTheDemoLevel)
     view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pixel.x, pixel.y));
     ASSERT_EQ(selector.GetSelectionCount(), 1);
     EXPECT_EQ(selector.GetSelected(0), named) << "the click on a name label selects the entity it names";
+}
+
+TEST_F(EntityMoverAppTest, HoverAndClickFindTheEntityUnderTheCursorInAViewOfAnySize)
+{
+    cWorld* world = StartOnDemoLevel();
+    ASSERT_NE(world, nullptr);
+    CMainFrame& frame = *Frame();
+    ASSERT_TRUE(frame.RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
+    CChildView& view = frame.GetView();
+    RECT client;
+    ASSERT_TRUE(PumpUntil([&] {
+        view.GetClientRect(&client);
+        return RunFrames(1) && device->width == client.right && device->height == client.bottom;
+    }));
+    ASSERT_TRUE(client.right != 800 || client.bottom != 600) << "the docked panes take some of the view";
+
+    auto* squad = ObjectCast<cSquad>(world->GetEntities().Find("AlliedRiflemen1"));
+    ASSERT_NE(squad, nullptr);
+    const cUnit& rifleman = *squad->GetMember(0);
+    ASSERT_TRUE(LookAt(*world, rifleman.GetPos()));
+    tVec2 body;
+    ASSERT_TRUE(cCamera::ProjectToScreen(rifleman.GetPos() + tVec3<float>{0, 0, 1.2f},
+                                         *world->GetScene()->GetCamera(), body, true));
+    // The body picks his squad, the first of the level's entities it belongs to.
+    cNamedObject* under = PickEditedEntity(body.x, body.y);
+    ASSERT_NE(under, nullptr) << "his body on the 800 x 600 screen";
+    const POINT pixel{LONG(body.x * float(client.right) / cControls::kVirtualWidth),
+                      LONG(body.y * float(client.bottom) / cControls::kVirtualHeight)};
+    ASSERT_NE(PickEditedEntity(float(pixel.x), float(pixel.y)), under) << "the view pixel read as a screen point";
+
+    view.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pixel.x, pixel.y));
+    EXPECT_EQ(std::string(frame.GetStatusText(0).GetString()), under->GetName().GetString());
+
+    cWorldSelector& selector = *world->GetSelector();
+    selector.ClearSelection();
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pixel.x, pixel.y));
+    view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pixel.x, pixel.y));
+    ASSERT_EQ(selector.GetSelectionCount(), 1);
+    EXPECT_EQ(selector.GetSelected(0), under);
 }
