@@ -3,7 +3,7 @@
 // framework's start-up, which runs the application. The data tree is the
 // working folder.
 #include "Common/System/Startup.h"
-#include "Game/App/VantrelApp.h"
+#include "Game/App/Shell/VantrelApp.h"
 
 namespace
 {

@@ -292,6 +292,8 @@ function(vantrel_library name)
     set(scope INTERFACE)
   else()
     add_library(vantrel_${name} ${VANTREL_LIBRARY_TYPE} ${sources})
+    # A folder's sub-folders show as groups of its one target in an IDE.
+    source_group(TREE ${CMAKE_CURRENT_SOURCE_DIR} FILES ${sources})
     if(VANTREL_SHARED_LIBS)
       set_property(GLOBAL APPEND PROPERTY VANTREL_SHARED_LIBRARIES vantrel_${name})
     endif()

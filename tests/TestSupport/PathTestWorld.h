@@ -5,7 +5,7 @@
 
 #include "Game/AI/PFPath.h"
 #include "Game/AI/PathFinder.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 
 #include <functional>
 #include <map>

@@ -2,7 +2,7 @@
 // smallest level (65 x 65) would; no file is chosen and nothing is rescaled.
 #pragma once
 
-#include "Game/App/FrameDialogs.h"
+#include "Game/App/Shell/FrameDialogs.h"
 
 class cSmallWorldDialogs : public cFrameDialogs
 {

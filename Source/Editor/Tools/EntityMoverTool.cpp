@@ -3,8 +3,8 @@
 #include "Common/Math/Heading.h"
 #include "Common/Math/Matrix.h"
 #include "Common/Reflection/Class.h"
-#include "Game/App/ViewportPick.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/Input/ViewportPick.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Entity.h"
 #include "Platform/Framework/WindowMessages.h"
 

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "Common/Math/Vector.h"
-#include "Game/App/Tool.h"
+#include "Game/App/Shell/Tool.h"
 
 #include <vector>
 

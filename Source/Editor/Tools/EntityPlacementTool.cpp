@@ -2,7 +2,7 @@
 
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
-#include "Game/App/ViewportPick.h"
+#include "Game/App/Input/ViewportPick.h"
 #include "Game/Entities/Entity.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 // for the application to show.
 #pragma once
 
-#include "Game/App/Tool.h"
+#include "Game/App/Shell/Tool.h"
 
 class CString;
 class cEntity;

@@ -1,7 +1,7 @@
 #include "Editor/Tools/LandscapeModifier.h"
 
 #include "Editor/Tools/LandscapeWorld.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Terrain/Brush.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Platform/Framework/Wnd.h"

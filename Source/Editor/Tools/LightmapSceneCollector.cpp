@@ -11,7 +11,7 @@
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Win32/Texture.h"
 #include "Common/Win32/VertexBuffer.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/GrassEntity.h"

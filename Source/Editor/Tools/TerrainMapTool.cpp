@@ -4,7 +4,7 @@
 #include "Editor/Tools/LandscapeBrushes.h"
 #include "Editor/Tools/LandscapeModifier.h"
 #include "Editor/Tools/LandscapeTool.h"
-#include "Game/App/ViewportPick.h"
+#include "Game/App/Input/ViewportPick.h"
 #include "Platform/Framework/WindowMessages.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 // next refresh rebuilds the tree ("Name").
 #pragma once
 
-#include "Game/App/CodeProfilerWindow.h"
+#include "Game/App/Shell/CodeProfilerWindow.h"
 #include "Platform/Framework/Dialog.h"
 #include "Platform/Framework/GridControl.h"
 

@@ -1,8 +1,8 @@
 #include "Editor/Windows/ConsoleGame.h"
 
-#include "Game/App/Game.h"
-#include "Game/App/World.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/GameObject/Game.h"
+#include "Game/App/World/World.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/AI/LineOfSight.h"
 #include "Game/AI/SightServer.h"
 #include "Game/Audio/Messages.h"

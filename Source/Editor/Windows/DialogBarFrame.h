@@ -10,7 +10,7 @@
 // profile section "<section>-SCBar-<bar id>".
 #pragma once
 
-#include "Game/App/StatefulObject.h"
+#include "Game/App/Shell/StatefulObject.h"
 #include "Platform/Framework/FrameWnd.h"
 #include "Platform/Framework/Wnd.h"
 

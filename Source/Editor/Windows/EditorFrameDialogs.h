@@ -3,7 +3,7 @@
 // still chosen through the platform's dialogs.
 #pragma once
 
-#include "Game/App/FrameDialogs.h"
+#include "Game/App/Shell/FrameDialogs.h"
 
 class cEditorFrameDialogs : public cFrameworkDialogs
 {

@@ -37,7 +37,7 @@
 #include "Editor/Windows/TableInterface.h"
 #include "Editor/Windows/TerrainMapEditing.h"
 #include "Editor/Windows/WorldVMLogViewDlg.h"
-#include "Game/App/EditorForm.h"
+#include "Game/App/Shell/EditorForm.h"
 
 #include <memory>
 

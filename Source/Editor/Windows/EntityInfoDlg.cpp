@@ -5,7 +5,7 @@
 #include "Common/Reflection/Event.h"
 #include "Common/Reflection/NamedObjectCollection.h"
 #include "Editor/Windows/EntityListDialog.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Entity.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WinApp.h"

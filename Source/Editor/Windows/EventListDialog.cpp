@@ -8,7 +8,7 @@
 #include "Common/System/TimerServer.h"
 #include "Editor/Windows/EventPreviewDialog.h"
 #include "Editor/Windows/EventVariables.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Platform/Framework/CommonDialogs.h"

@@ -1,8 +1,8 @@
 #include "Editor/Windows/InfoGame.h"
 
-#include "Game/App/EntityCollection.h"
-#include "Game/App/ViewportPick.h"
-#include "Game/App/World.h"
+#include "Game/App/Input/ViewportPick.h"
+#include "Game/App/World/EntityCollection.h"
+#include "Game/App/World/World.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Screens/InGameScreen.h"
 

@@ -6,9 +6,9 @@
 #include "Editor/Tools/LightmapGenerator.h"
 #include "Editor/Tools/LightmapSceneCollector.h"
 #include "Editor/Windows/LightMapProgress.h"
-#include "Game/App/EntityCollection.h"
-#include "Game/App/World.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/EntityCollection.h"
+#include "Game/App/World/World.h"
+#include "Game/App/World/WorldServices.h"
 #include "Platform/Framework/MessageBox.h"
 
 #include <cmath>

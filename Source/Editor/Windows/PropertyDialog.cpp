@@ -3,7 +3,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Editor/Windows/PropertyEditor.h"
-#include "Game/App/MainFrame.h"
+#include "Game/App/Shell/MainFrame.h"
 #include "Platform/Framework/GridCtrl.h"
 #include "Platform/Framework/WindowMessages.h"
 

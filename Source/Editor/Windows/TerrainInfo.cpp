@@ -4,7 +4,7 @@
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Editor/Windows/InfoGame.h"
-#include "Game/App/ViewportPick.h"
+#include "Game/App/Input/ViewportPick.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"

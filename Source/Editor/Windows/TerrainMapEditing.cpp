@@ -5,7 +5,7 @@
 #include "Editor/Tools/LandscapeModifiers.h"
 #include "Editor/Tools/LandscapeTool.h"
 #include "Editor/Windows/LandscapeSettings.h"
-#include "Game/App/World.h"
+#include "Game/App/World/World.h"
 #include "Game/Terrain/LandscapeColorCoder.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/TerrainMapServer.h"

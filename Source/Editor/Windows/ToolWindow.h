@@ -10,7 +10,7 @@
 // a tool window; its close box hides it.
 #pragma once
 
-#include "Game/App/StatefulObject.h"
+#include "Game/App/Shell/StatefulObject.h"
 #include "Platform/Framework/Dialog.h"
 #include "Platform/Framework/String.h"
 

@@ -3,7 +3,7 @@
 #include "Common/Reflection/Class.h"
 #include "Editor/Windows/InfoDlg.h"
 #include "Editor/Windows/InfoGame.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Platform/Framework/GridCtrl.h"

@@ -14,7 +14,7 @@
 #include "Common/Math/Vector.h"
 #include "Common/System/Array.h"
 #include "Game/AI/FOWBuffer.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 
 #include <cstdint>
 #include <map>

@@ -3,7 +3,7 @@
 #include "Common/Math/GridLine.h"
 #include "Game/AI/LineOfSightFilters.h"
 #include "Game/AI/LineOfSightQuery.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Entity.h"
 
 #include <algorithm>

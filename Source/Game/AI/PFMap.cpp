@@ -3,7 +3,7 @@
 
 #include "Common/System/LogChannel.h"
 #include "Game/AI/PFPath.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 
 #include <algorithm>
 #include <cmath>

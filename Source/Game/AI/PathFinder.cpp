@@ -2,7 +2,7 @@
 #include "Game/AI/PathFinder.h"
 
 #include "Game/AI/PFPath.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 
 #include <algorithm>
 #include <cmath>

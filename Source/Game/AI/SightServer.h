@@ -16,7 +16,7 @@
 
 #include "Game/AI/WorldLineOfSight.h"
 #include "Game/AI/UnitObserver.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/UnitServices.h"
 
 #include <cstdint>

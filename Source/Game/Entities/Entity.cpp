@@ -21,7 +21,7 @@
 #include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/VertexBuffer.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/EntityGrid.h"
 #include "Game/Entities/EntityHost.h"

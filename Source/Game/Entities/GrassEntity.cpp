@@ -12,7 +12,7 @@
 #include "Common/System/File.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/RuntimeRand.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/EntityProperties.h"
 #include "Game/Terrain/GrassModel.h"

@@ -3,7 +3,7 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/System/TimerServer.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Shade.h"

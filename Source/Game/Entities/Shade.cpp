@@ -8,7 +8,7 @@
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/System/LogChannel.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Unit.h"

@@ -11,7 +11,7 @@
 #include "Common/Script/VMVariables.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Entities/Weapon.h"

@@ -14,7 +14,7 @@
 #include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/UnitCompanions.h"

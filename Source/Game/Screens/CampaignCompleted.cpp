@@ -2,8 +2,8 @@
 
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Reflection/Event.h"
-#include "Game/App/Game.h"
-#include "Game/App/Mouse.h"
+#include "Game/App/GameObject/Game.h"
+#include "Game/App/Input/Mouse.h"
 #include "Game/Screens/BackgroundScreen.h"
 #include "Game/Screens/CreditsScreen.h"
 #include "Game/Screens/LegalScreen.h"

@@ -8,7 +8,7 @@
 #include "Common/System/LanguageServer.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
-#include "Game/App/Campaign.h"
+#include "Game/App/Flow/Campaign.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/MessageBox.h"
 #include "Platform/Win32/PathResolver.h"

@@ -1,8 +1,8 @@
 #include "Game/Screens/CommandSubmit.h"
 
 #include "Common/Network/Commands.h"
-#include "Game/App/Game.h"
-#include "Game/App/WorldCommandExecutor.h"
+#include "Game/App/GameObject/Game.h"
+#include "Game/App/World/WorldCommandExecutor.h"
 #include "Game/Multiplayer/MPApi.h"
 #include "Game/Multiplayer/PlayerCommands.h"
 #include "Game/Screens/MultiplayerService.h"

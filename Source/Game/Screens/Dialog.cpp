@@ -7,7 +7,7 @@
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Reflection/Event.h"
 #include "Common/System/LogChannel.h"
-#include "Game/App/Game.h"
+#include "Game/App/GameObject/Game.h"
 #include "Game/Screens/UserInterface.h"
 
 namespace

@@ -7,7 +7,7 @@
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/ScreenPrimitives.h"
-#include "Game/App/Game.h"
+#include "Game/App/GameObject/Game.h"
 #include "Game/Screens/CoverFade.h"
 
 IMPLEMENT_CLASS(cFullScreenCover);

@@ -3,8 +3,8 @@
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Reflection/Event.h"
 #include "Common/System/TimerServer.h"
-#include "Game/App/Game.h"
-#include "Game/App/Mouse.h"
+#include "Game/App/GameObject/Game.h"
+#include "Game/App/Input/Mouse.h"
 #include "Game/Screens/BackgroundScreen.h"
 #include "Platform/Win32/SystemClock.h"
 

@@ -2,7 +2,7 @@
 
 #include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
-#include "Game/App/Game.h"
+#include "Game/App/GameObject/Game.h"
 #include "Game/Screens/Diary.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/MessageBox.h"

@@ -5,8 +5,8 @@
 #include "Common/System/Random.h"
 #include "Common/Win32/Drawing/ImmediateDrawing.h"
 #include "Common/Win32/GfxApi.h"
-#include "Game/App/Game.h"
-#include "Game/App/GameGraphics.h"
+#include "Game/App/GameObject/Game.h"
+#include "Game/App/GameObject/GameGraphics.h"
 #include "Platform/Win32/SystemClock.h"
 
 #include <algorithm>

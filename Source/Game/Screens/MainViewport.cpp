@@ -6,9 +6,9 @@
 #include "Common/Reflection/NamedObjectCollection.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/System/TimerServer.h"
-#include "Game/App/EntityCollection.h"
-#include "Game/App/Game.h"
-#include "Game/App/World.h"
+#include "Game/App/GameObject/Game.h"
+#include "Game/App/World/EntityCollection.h"
+#include "Game/App/World/World.h"
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/Unit.h"
 

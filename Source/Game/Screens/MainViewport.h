@@ -13,7 +13,7 @@
 #pragma once
 
 #include "Common/Math/Vector.h"
-#include "Game/App/ViewportPick.h"
+#include "Game/App/Input/ViewportPick.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/ScreenNames.h"
 

@@ -6,10 +6,10 @@
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Reflection/Event.h"
-#include "Game/App/CameraController.h"
-#include "Game/App/Game.h"
-#include "Game/App/Mouse.h"
-#include "Game/App/World.h"
+#include "Game/App/Camera/CameraController.h"
+#include "Game/App/GameObject/Game.h"
+#include "Game/App/Input/Mouse.h"
+#include "Game/App/World/World.h"
 #include "Game/Screens/OptionSettings.h"
 
 #include <cmath>

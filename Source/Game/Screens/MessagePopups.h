@@ -12,7 +12,7 @@
 
 #include "Common/Reflection/Root.h"
 #include "Common/System/Array.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Platform/Framework/String.h"
 
 #include <cstdint>

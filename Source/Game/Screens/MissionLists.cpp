@@ -3,9 +3,9 @@
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/Event.h"
-#include "Game/App/Game.h"
-#include "Game/App/MissionObjective.h"
-#include "Game/App/Mouse.h"
+#include "Game/App/Flow/MissionObjective.h"
+#include "Game/App/GameObject/Game.h"
+#include "Game/App/Input/Mouse.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/Event.h"
 #include "Common/System/TimerServer.h"
-#include "Game/App/Game.h"
+#include "Game/App/GameObject/Game.h"
 #include "Game/Multiplayer/MPApi.h"
 #include "Game/Screens/MultiplayerOptions.h"
 #include "Game/Screens/MultiplayerService.h"

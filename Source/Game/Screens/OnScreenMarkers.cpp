@@ -3,8 +3,8 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/GlobalParameters.h"
 #include "Common/Win32/Drawing/ImmediateDrawing.h"
-#include "Game/App/Game.h"
-#include "Game/App/World.h"
+#include "Game/App/GameObject/Game.h"
+#include "Game/App/World/World.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/UnitCompanions.h"
 

@@ -12,10 +12,10 @@
 #include "Common/Scene/Camera.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/Win32/GfxApi.h"
-#include "Game/App/Game.h"
-#include "Game/App/GameGraphics.h"
-#include "Game/App/GameSubsystems.h"
-#include "Game/App/World.h"
+#include "Game/App/GameObject/Game.h"
+#include "Game/App/GameObject/GameGraphics.h"
+#include "Game/App/GameObject/GameSubsystems.h"
+#include "Game/App/World/World.h"
 #include "Game/Screens/OptionSettings.h"
 
 #include <algorithm>

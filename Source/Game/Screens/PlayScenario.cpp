@@ -9,9 +9,9 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/OptionalInfFile.h"
-#include "Game/App/Campaign.h"
-#include "Game/App/Game.h"
-#include "Game/App/SoldierPool.h"
+#include "Game/App/Flow/Campaign.h"
+#include "Game/App/Flow/SoldierPool.h"
+#include "Game/App/GameObject/Game.h"
 #include "Game/Screens/LevelStart.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Reflection/Event.h"
 #include "Common/System/TimerServer.h"
-#include "Game/App/Game.h"
+#include "Game/App/GameObject/Game.h"
 #include "Game/Screens/CoverFade.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/InGameScreen.h"

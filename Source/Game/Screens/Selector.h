@@ -18,7 +18,7 @@
 #include "Common/Reflection/Root.h"
 #include "Common/Scene/Material.h"
 #include "Common/System/Array.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Screens/SelectorHost.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "Game/Terrain/Brush.h"
 
-#include "Game/App/ViewportPick.h"
+#include "Game/App/Input/ViewportPick.h"
 
 void cBrush::SetPosition(float x, float y, float z) { m_Position = {x, y, z}; }
 

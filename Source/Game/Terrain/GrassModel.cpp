@@ -9,7 +9,7 @@
 #include "Common/System/RuntimeRand.h"
 #include "Common/Win32/IndexBuffer.h"
 #include "Common/Win32/VertexBuffer.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Terrain/FetchedTexture.h"
 
 #include <algorithm>

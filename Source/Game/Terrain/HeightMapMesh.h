@@ -19,7 +19,7 @@
 #include "Common/Image/Argb.h"
 #include "Common/Math/Line3.h"
 #include "Common/Math/Vector.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Terrain/TerrainTextures.h"
 
 #include <array>

@@ -7,7 +7,7 @@
 #include "Common/Scene/Models/Meshes/LockedTriangles.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Win32/VertexBuffer.h"
-#include "Game/App/EntityCollection.h"
+#include "Game/App/World/EntityCollection.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Terrain/HeightMapMesh.h"
 #include "Game/Terrain/LinePicking.h"

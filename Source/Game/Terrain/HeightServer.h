@@ -13,7 +13,7 @@
 #include "Common/Math/Line3.h"
 #include "Common/Math/Vector.h"
 #include "Common/Reflection/Object.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 
 #include <memory>
 #include <unordered_map>

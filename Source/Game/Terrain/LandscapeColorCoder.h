@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Common/Image/Argb.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Platform/Framework/String.h"
 
 class cBrush;

@@ -1,7 +1,7 @@
 #include "Game/Terrain/LandscapeDeformation.h"
 
 #include "Common/Math/ClampToInt.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/TerrainMapServer.h"
 

@@ -39,7 +39,7 @@
 #pragma once
 
 #include "Common/Scene/Roots/SceneRegistry.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Vegetable.h"
 
 #include <cstdint>

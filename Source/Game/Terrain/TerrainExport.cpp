@@ -2,7 +2,7 @@
 
 #include "Common/Image/Tga.h"
 #include "Common/System/File.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 
 #include <algorithm>
 #include <climits>

@@ -13,7 +13,7 @@
 #include "Common/Math/Vector.h"
 #include "Common/Reflection/Object.h"
 #include "Common/System/Array.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Platform/Framework/String.h"
 
 #include <algorithm>

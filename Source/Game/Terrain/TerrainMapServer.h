@@ -5,7 +5,7 @@
 
 #include "Common/Reflection/Object.h"
 #include "Common/System/Array.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Terrain/InfoDiscMaterial.h"
 #include "Game/Terrain/TerrainMap.h"
 

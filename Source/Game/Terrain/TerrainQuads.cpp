@@ -7,7 +7,7 @@
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/Texture.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Terrain/InfoDiscMaterial.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 //     L bytes             the payload
 #pragma once
 
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 
 class cNamedObjectCollection;
 

@@ -19,7 +19,7 @@
 #pragma once
 
 #include "Common/Image/Argb.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 
 #include <functional>
 #include <memory>

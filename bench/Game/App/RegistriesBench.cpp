@@ -9,8 +9,8 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/TimerServer.h"
-#include "Game/App/GlobalEventQueue.h"
-#include "Game/App/PrototypeCollection.h"
+#include "Game/App/Flow/GlobalEventQueue.h"
+#include "Game/App/World/PrototypeCollection.h"
 #include "Platform/Win32/PathResolver.h"
 
 #include <benchmark/benchmark.h>

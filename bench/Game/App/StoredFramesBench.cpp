@@ -4,7 +4,7 @@
 // adds to the disk's work.
 #include "Common/System/File.h"
 #include "Common/Win32/GfxApi.h"
-#include "Game/App/CameraController.h"
+#include "Game/App/Camera/CameraController.h"
 #include "Platform/Direct3D/Recording/RecordingDirect3D.h"
 #include "Platform/Win32/PathResolver.h"
 

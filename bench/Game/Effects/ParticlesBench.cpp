@@ -18,7 +18,7 @@
 #include "Common/Scene/Camera.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/ScreenQuad.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Effects/MarkEffectServer.h"
 #include "Game/Effects/ModifierAppearance.h"
 #include "Game/Effects/ModifierEmitter.h"

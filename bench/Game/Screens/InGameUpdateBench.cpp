@@ -5,7 +5,7 @@
 // soldier while FIRE waits for its target, so that the cursor weighs the
 // hit (the fire-level path). It must stay within 150 microseconds a call.
 #include "Common/Reflection/Class.h"
-#include "Game/App/Mouse.h"
+#include "Game/App/Input/Mouse.h"
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/Weapon.h"
 #include "Platform/Direct3D/Recording/RecordingDirect3D.h"

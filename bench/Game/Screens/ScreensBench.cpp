@@ -22,7 +22,7 @@
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/ScreenPrimitives.h"
-#include "Game/App/Campaign.h"
+#include "Game/App/Flow/Campaign.h"
 #include "Game/Screens/BackgroundScreen.h"
 #include "Game/Screens/CreditsScreen.h"
 #include "Game/Screens/FullScreenCover.h"

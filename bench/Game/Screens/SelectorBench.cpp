@@ -7,7 +7,7 @@
 #include "Common/System/Startup.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/GfxApi.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Screens/Selector.h"
 #include "Game/Terrain/InfoDiscMaterial.h"
 #include "Game/Terrain/TerrainQuads.h"

@@ -17,7 +17,7 @@
 #include "Common/System/File.h"
 #include "Common/System/RuntimeRand.h"
 #include "Common/System/Time.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/WaterSurface.h"

@@ -5,8 +5,8 @@
 // waits, so every picture is drawn at once. Both report the time of one
 // picture (the player's start and end, once a movie, spread over its
 // pictures); the player should stay within twice the baseline.
-#include "Game/App/MainFrame.h"
-#include "Game/App/MoviePlayer.h"
+#include "Game/App/Shell/MainFrame.h"
+#include "Game/App/Shell/MoviePlayer.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WinApp.h"
 #include "Platform/Movie/MovieBytes.h"

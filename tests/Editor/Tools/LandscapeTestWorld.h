@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Editor/Tools/LandscapeWorld.h"
-#include "Game/App/ViewportPick.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/Input/ViewportPick.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Terrain/LandscapeColorCoder.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/TerrainMapServer.h"

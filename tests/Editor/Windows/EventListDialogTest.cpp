@@ -14,7 +14,7 @@
 #include "Editor/Windows/ObjectNameDialog.h"
 #include "Editor/Windows/PropertyEditor.h"
 #include "Editor/Windows/PropertyGrid.h"
-#include "Game/App/EntityEvents.h"
+#include "Game/App/GameObject/EntityEvents.h"
 #include "Game/App/WorldTestSupport.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Squad.h"

@@ -7,7 +7,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/TerrainTable.h"
 #include "Editor/Windows/InfoGame.h"
-#include "Game/App/ViewportPick.h"
+#include "Game/App/Input/ViewportPick.h"
 #include "Game/App/WorldTestSupport.h"
 #include "Game/Entities/EntityTestHost.h"
 #include "Game/Entities/Squad.h"

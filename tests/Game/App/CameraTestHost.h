@@ -2,7 +2,7 @@
 // test sets; frames and dialogs are noted rather than drawn.
 #pragma once
 
-#include "Game/App/CameraHost.h"
+#include "Game/App/Camera/CameraHost.h"
 
 #include <functional>
 #include <map>

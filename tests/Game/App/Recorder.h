@@ -6,10 +6,10 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/DebugOverlay.h"
-#include "Game/App/Game.h"
-#include "Game/App/GameGraphics.h"
-#include "Game/App/BasicGui.h"
-#include "Game/App/Subsystems.h"
+#include "Game/App/GameObject/Game.h"
+#include "Game/App/GameObject/GameGraphics.h"
+#include "Game/App/GameObject/BasicGui.h"
+#include "Game/App/GameObject/Subsystems.h"
 
 #include <algorithm>
 #include <functional>

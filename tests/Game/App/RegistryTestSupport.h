@@ -10,7 +10,7 @@
 #include "Common/Reflection/Event.h"
 #include "Common/Reflection/MessageLog.h"
 #include "Common/Reflection/NamedObject.h"
-#include "Game/App/RegistryWorld.h"
+#include "Game/App/Flow/RegistryWorld.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/StdString.h"
 

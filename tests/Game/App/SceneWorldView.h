@@ -5,8 +5,8 @@
 
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Scene.h"
-#include "Game/App/GameWorldScene.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/Hosts/GameWorldScene.h"
+#include "Game/App/World/WorldServices.h"
 
 class cSceneWorldView : public cWorldScene
 {

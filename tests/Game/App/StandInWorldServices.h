@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Common/Scene/Camera.h"
-#include "Game/App/BasicWorldServices.h"
+#include "Game/App/Hosts/BasicWorldServices.h"
 
 #include <vector>
 

@@ -8,8 +8,8 @@
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SoundEventQueue.h"
-#include "Game/App/EntityCollection.h"
-#include "Game/App/VantrelApp.h"
+#include "Game/App/GameObject/Console.h"
+#include "Game/App/World/EntityCollection.h"
 #include "Game/Terrain/TerrainShader.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "Common/System/File.h"
 #include "Common/System/Startup.h"
 #include "Common/System/StringUtils.h"
-#include "Game/App/PrototypeCollection.h"
+#include "Game/App/World/PrototypeCollection.h"
 #include "Game/Effects/ClaymoreCreatorSubEffect.h"
 #include "Game/Effects/DirtMark.h"
 #include "Game/Effects/DirtMarkSubEffect.h"

@@ -6,7 +6,7 @@
 #include "EffectTestSupport.h"
 
 #include "Common/Reflection/Class.h"
-#include "Game/App/Subsystems.h"
+#include "Game/App/GameObject/Subsystems.h"
 #include "Game/Effects/EffectEnum.h"
 #include "Game/Effects/EffectServerTemplate.h"
 #include "Game/Effects/EffectTemplate.h"

@@ -9,7 +9,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EnumAttribute.h"
 #include "Common/Reflection/Property.h"
-#include "Game/App/GameEntities.h"
+#include "Game/App/Hosts/GameEntities.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/WeaponType.h"

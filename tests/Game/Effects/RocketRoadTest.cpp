@@ -15,7 +15,7 @@
 #include "Common/Scene/Scene.h"
 #include "Common/System/Random.h"
 #include "Common/System/Startup.h"
-#include "Game/App/PrototypeCollection.h"
+#include "Game/App/World/PrototypeCollection.h"
 #include "Game/Effects/DirtMark.h"
 #include "Game/Effects/DirtMarkSubEffect.h"
 #include "Game/Effects/RocketShotSubEffect.h"

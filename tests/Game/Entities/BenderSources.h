@@ -3,8 +3,8 @@
 // plants always sway.
 #pragma once
 
-#include "Game/App/EntityCollection.h"
 #include "Game/App/SceneWorldView.h"
+#include "Game/App/World/EntityCollection.h"
 #include "Game/Terrain/PlantBender.h"
 
 inline cPlantBender::cSources WorldBenderSources(cSceneWorldView& view, cRootEntityCollection& root, float worldSize)

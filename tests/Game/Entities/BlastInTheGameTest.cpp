@@ -3,8 +3,8 @@
 // collection's own order, which must follow the root as entities are
 // renamed (which moves them in its order), end and join.
 #include "Common/Reflection/Class.h"
-#include "Game/App/EntityCollection.h"
-#include "Game/App/World.h"
+#include "Game/App/World/EntityCollection.h"
+#include "Game/App/World/World.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Unit.h"
 

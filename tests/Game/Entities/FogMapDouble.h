@@ -2,7 +2,7 @@
 // everywhere but at the cells the test lists, sampled as `interpolated`.
 #pragma once
 
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 
 #include <vector>
 

@@ -5,9 +5,9 @@
 // starting the game is left to the test.
 #pragma once
 
-#include "Game/App/Game.h"
+#include "Game/App/GameObject/Game.h"
 #include "Game/App/Recorder.h"
-#include "Game/App/WorldCreator.h"
+#include "Game/App/World/WorldCreator.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 

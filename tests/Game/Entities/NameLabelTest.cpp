@@ -6,7 +6,7 @@
 #include "Common/Scene/Camera.h"
 #include "Common/System/Text.h"
 #include "Common/Win32/Drawing/DrawingFixture.h"
-#include "Game/App/LabelRects.h"
+#include "Game/App/GameObject/LabelRects.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityHost.h"
 #include "TestSupport/FixedTextFont.h"

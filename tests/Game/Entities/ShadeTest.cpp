@@ -6,7 +6,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Models/ModelFixture.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Helicopter.h"
 #include "Game/Entities/Shade.h"
 #include "Game/Entities/Soldier.h"

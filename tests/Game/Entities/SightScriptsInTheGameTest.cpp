@@ -7,7 +7,7 @@
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SightServer.h"
-#include "Game/App/World.h"
+#include "Game/App/World/World.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/Unit.h"

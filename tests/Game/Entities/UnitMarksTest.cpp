@@ -4,7 +4,7 @@
 #include "Common/Math/Matrix.h"
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Scene/Models/ModelFixture.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/Truck.h"
 #include "Game/Locomotion/EntityMoverProps.h"

@@ -3,9 +3,9 @@
 // soldier learns when the unit ends, and holds that outlive the pool they
 // were taken from.
 #include "Common/Reflection/Class.h"
-#include "Game/App/Campaign.h"
-#include "Game/App/GameEntities.h"
-#include "Game/App/SoldierPool.h"
+#include "Game/App/Flow/Campaign.h"
+#include "Game/App/Flow/SoldierPool.h"
+#include "Game/App/Hosts/GameEntities.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitCompanions.h"
 

@@ -3,8 +3,8 @@
 // move of a trap, the traps it hands out, their order and their packed
 // positions are those a walk over every world entity finds.
 #include "Common/Reflection/Class.h"
-#include "Game/App/EntityCollection.h"
-#include "Game/App/World.h"
+#include "Game/App/World/EntityCollection.h"
+#include "Game/App/World/World.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/Unit.h"

@@ -12,7 +12,7 @@
 #include "Common/Reflection/Property.h"
 #include "Common/System/Exception.h"
 #include "Common/Win32/ScreenPrimitives.h"
-#include "Game/App/WorldCreator.h"
+#include "Game/App/World/WorldCreator.h"
 #include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "Common/Sound/SoundEffect.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/ScreenQuad.h"
-#include "Game/App/Game.h"
+#include "Game/App/GameObject/Game.h"
 
 #include <gtest/gtest.h>
 

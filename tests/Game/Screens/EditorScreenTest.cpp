@@ -5,7 +5,7 @@
 #include "Common/Prism/PressedKeys.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Win32/ScreenPrimitives.h"
-#include "Game/App/Mouse.h"
+#include "Game/App/Input/Mouse.h"
 #include "Game/Screens/Editor.h"
 
 #include "BmodWriter/BmodWriter.h"

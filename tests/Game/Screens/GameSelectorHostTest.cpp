@@ -1,7 +1,7 @@
 // What the game tells the selector of a model: the body whose corners frame
 // a selected vehicle (the node "BODY_", not the whole model that its gun
 // stretches), and whether the model's bounds lie in the camera's view.
-#include "Game/App/GameSelectorHost.h"
+#include "Game/App/Hosts/GameSelectorHost.h"
 
 #include "Common/Math/Quaternion.h"
 #include "Common/Scene/Camera.h"

@@ -10,7 +10,7 @@
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Prism/PrismSlider.h"
 #include "Common/Win32/GfxApi.h"
-#include "Game/App/Mouse.h"
+#include "Game/App/Input/Mouse.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"

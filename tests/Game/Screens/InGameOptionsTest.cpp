@@ -15,8 +15,8 @@
 #include "Common/Prism/PrismHotKeys.h"
 #include "Common/Prism/PrismText.h"
 #include "Common/Prism/PrismTextButton.h"
-#include "Game/App/Campaign.h"
-#include "Game/App/Mouse.h"
+#include "Game/App/Flow/Campaign.h"
+#include "Game/App/Input/Mouse.h"
 #include "TestSupport/SaveFolderGuard.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include "ScreensFixture.h"
 
 #include "Common/Prism/PrismText.h"
-#include "Game/App/Mouse.h"
-#include "Game/App/World.h"
+#include "Game/App/Input/Mouse.h"
+#include "Game/App/World/World.h"
 
 #include <gtest/gtest.h>
 

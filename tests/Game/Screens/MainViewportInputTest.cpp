@@ -5,7 +5,7 @@
 #include "Common/Prism/PressedKeys.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/System/LogChannel.h"
-#include "Game/App/Mouse.h"
+#include "Game/App/Input/Mouse.h"
 #include "Game/Screens/OptionSettings.h"
 
 #include "InGameFixture.h"

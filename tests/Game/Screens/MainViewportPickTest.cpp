@@ -4,8 +4,8 @@
 // doubles, so that a case places models and sets ray distances.
 #include "InGameFixture.h"
 #include "Common/Reflection/Class.h"
-#include "Game/App/EntityCollection.h"
-#include "Game/App/GameEntities.h"
+#include "Game/App/World/EntityCollection.h"
+#include "Game/App/Hosts/GameEntities.h"
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Screens/MainViewport.h"

@@ -6,8 +6,8 @@
 
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/GlobalParameters.h"
-#include "Game/App/World.h"
-#include "Game/App/WorldCreator.h"
+#include "Game/App/World/World.h"
+#include "Game/App/World/WorldCreator.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "Common/Reflection/Event.h"
 #include "Common/Prism/PrismListBox.h"
 #include "Common/Prism/PrismText.h"
-#include "Game/App/Campaign.h"
-#include "Game/App/MissionStats.h"
+#include "Game/App/Flow/Campaign.h"
+#include "Game/App/Flow/MissionStats.h"
 #include "TestSupport/SaveFolderGuard.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Reflection/Event.h"
-#include "Game/App/MissionObjective.h"
+#include "Game/App/Flow/MissionObjective.h"
 
 #include <gtest/gtest.h>
 

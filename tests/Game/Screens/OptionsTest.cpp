@@ -13,7 +13,7 @@
 #include "Common/Reflection/GlobalParameters.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Sound/SoundEngine.h"
-#include "Game/App/Mouse.h"
+#include "Game/App/Input/Mouse.h"
 
 #include <gtest/gtest.h>
 

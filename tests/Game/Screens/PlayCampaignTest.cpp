@@ -12,7 +12,7 @@
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Prism/PrismListBox.h"
-#include "Game/App/Campaign.h"
+#include "Game/App/Flow/Campaign.h"
 #include "TestSupport/SaveFolderGuard.h"
 
 #include <gtest/gtest.h>

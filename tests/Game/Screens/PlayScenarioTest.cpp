@@ -5,9 +5,9 @@
 #include "ScreensFixture.h"
 
 #include "Common/Prism/PrismListBox.h"
-#include "Game/App/Campaign.h"
-#include "Game/App/SoldierPool.h"
-#include "Game/App/World.h"
+#include "Game/App/Flow/Campaign.h"
+#include "Game/App/Flow/SoldierPool.h"
+#include "Game/App/World/World.h"
 #include "TestSupport/SaveFolderGuard.h"
 
 #include <gtest/gtest.h>

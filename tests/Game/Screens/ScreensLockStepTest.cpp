@@ -8,10 +8,10 @@
 #include "ScreensFixture.h"
 
 #include "Common/Reflection/Class.h"
-#include "Game/App/EntityCollection.h"
-#include "Game/App/World.h"
+#include "Game/App/World/EntityCollection.h"
+#include "Game/App/World/World.h"
 #include "Game/Entities/Unit.h"
-#include "Game/App/WorldCreator.h"
+#include "Game/App/World/WorldCreator.h"
 #include "Game/Multiplayer/MPApi.h"
 #include "Game/Multiplayer/SyncChecker.h"
 

@@ -7,9 +7,9 @@
 
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Camera.h"
-#include "Game/App/EntityCollection.h"
-#include "Game/App/World.h"
-#include "Game/App/WorldCreator.h"
+#include "Game/App/World/EntityCollection.h"
+#include "Game/App/World/World.h"
+#include "Game/App/World/WorldCreator.h"
 #include "Game/Entities/Unit.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Reflection/NamedObjectCollection.h"

@@ -13,7 +13,7 @@
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SoundEventQueue.h"
 #include "Game/AI/SquadDamageTable.h"
-#include "Game/App/EventRegistry.h"
+#include "Game/App/Flow/EventRegistry.h"
 #include "Game/Entities/EntityTestHost.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadTable.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Common/System/DirFinder.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Terrain/TerrainTextures.h"
 
 #include "TestSupport/ImageFiles.h"

@@ -3,7 +3,7 @@
 #include "Game/Terrain/TerrainQuads.h"
 
 #include "Common/Win32/RecordingFixture.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Terrain/InfoDiscMaterial.h"
 #include "Game/Terrain/LandscapeOverlay.h"
 #include "Common/Scene/Material.h"

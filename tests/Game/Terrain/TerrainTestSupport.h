@@ -3,7 +3,7 @@
 // whose ground the test gives as a function.
 #pragma once
 
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 

@@ -28,7 +28,7 @@
 #include "Common/System/Startup.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/GfxApi.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/AnimatedEntity.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/ParticleEntity.h"

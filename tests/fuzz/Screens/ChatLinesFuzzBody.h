@@ -8,7 +8,7 @@
 // may, and no line keeps a byte that the text drawing would read as a code.
 #pragma once
 
-#include "Game/App/Game.h"
+#include "Game/App/GameObject/Game.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/InGameScreen.h"
 

@@ -18,7 +18,7 @@
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismSlider.h"
 #include "Common/Reflection/Event.h"
-#include "Game/App/Game.h"
+#include "Game/App/GameObject/Game.h"
 #include "Game/Screens/CreditsScreen.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/Diary.h"

@@ -5,8 +5,8 @@
 
 #include "Common/System/InfAnalyzer/InfLogSwitches.h"
 #include "Common/System/Startup.h"
-#include "Game/App/Game.h"
-#include "Game/App/PrismGui.h"
+#include "Game/App/GameObject/Game.h"
+#include "Game/App/GameObject/PrismGui.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/StartupData.h"
 #include "Game/Screens/ScreensGuiFile.h"

@@ -13,8 +13,8 @@
 // Without a display it skips.
 #include "Common/System/Startup.h"
 #include "Common/Win32/GfxApi.h"
-#include "Game/App/Game.h"
-#include "Game/App/PrismGui.h"
+#include "Game/App/GameObject/Game.h"
+#include "Game/App/GameObject/PrismGui.h"
 #include "Game/App/Recorder.h"
 #include "Game/Screens/LoadingScreen.h"
 #include "Platform/Direct3D/D3D8.h"

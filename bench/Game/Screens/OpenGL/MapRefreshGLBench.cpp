@@ -6,7 +6,7 @@
 // every refresh; "circles" counts what each drew. Without a display it skips.
 #include "Common/System/Startup.h"
 #include "Common/Win32/GfxApi.h"
-#include "Game/App/ExploredTexture.h"
+#include "Game/App/Hosts/ExploredTexture.h"
 #include "Game/Screens/InGameMap.h"
 #include "Platform/Direct3D/D3D8.h"
 #include "MapTestHost.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Editor/Windows/EditorWindows.h"
-#include "Game/App/World.h"
+#include "Game/App/World/World.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Editor/Windows/Gui/EditorGuiSupport.h"

@@ -6,12 +6,12 @@
 #pragma once
 
 #include "Editor/Windows/EditorWindows.h"
-#include "Game/App/EditorForm.h"
-#include "Game/App/Game.h"
-#include "Game/App/MainFrame.h"
+#include "Game/App/GameObject/Game.h"
 #include "Game/App/Recorder.h"
+#include "Game/App/Shell/EditorForm.h"
+#include "Game/App/Shell/MainFrame.h"
+#include "Game/App/Shell/VantrelApp.h"
 #include "Game/App/StartupData.h"
-#include "Game/App/VantrelApp.h"
 #include "Platform/Framework/MessageBox.h"
 
 #include "TestSupport/DataRootGuard.h"

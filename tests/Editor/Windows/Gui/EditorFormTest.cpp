@@ -7,11 +7,11 @@
 #include "Editor/Windows/MultiStringEditorDlg.h"
 #include "Editor/Windows/ToolWindow.h"
 
-#include "Game/App/Game.h"
-#include "Game/App/MainFrame.h"
+#include "Game/App/GameObject/Game.h"
 #include "Game/App/Recorder.h"
+#include "Game/App/Shell/MainFrame.h"
+#include "Game/App/Shell/VantrelApp.h"
 #include "Game/App/StartupData.h"
-#include "Game/App/VantrelApp.h"
 #include "Platform/Framework/MessageBox.h"
 
 #include "Editor/Windows/Gui/EditorFormFixture.h"

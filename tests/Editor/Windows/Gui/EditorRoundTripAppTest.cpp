@@ -3,9 +3,9 @@
 // click, the level is saved and reopened, played from the editor and left
 // again; the editor comes back with its windows and the level as they were.
 #include "Editor/Tools/LandscapeTestWorld.h"
-#include "Game/App/EntityCollection.h"
-#include "Game/App/GameGui.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/GameObject/GameGui.h"
+#include "Game/App/World/EntityCollection.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Screens/Editor.h"

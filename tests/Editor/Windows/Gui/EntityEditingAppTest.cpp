@@ -5,8 +5,8 @@
 // on a floor stands on the height map under it; the "EntityInfo" window
 // shows where a move, a turn and a button release leave the entity.
 #include "Editor/Tools/LandscapeTestWorld.h"
-#include "Game/App/EntityCollection.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/EntityCollection.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Terrain/HeightServer.h"

@@ -8,7 +8,7 @@
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
 #include "Editor/Windows/PropertyDialog.h"
-#include "Game/App/EntityCollection.h"
+#include "Game/App/World/EntityCollection.h"
 #include "Game/Audio/MusicServer.h"
 #include "Game/Audio/MusicSet.h"
 #include "Game/Entities/Entity.h"

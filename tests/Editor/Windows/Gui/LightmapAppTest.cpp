@@ -6,8 +6,8 @@
 #include "Common/Scene/Scene.h"
 #include "Editor/Tools/LightmapGenerator.h"
 #include "Editor/Tools/LightmapSceneCollector.h"
-#include "Game/App/EntityCollection.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/EntityCollection.h"
+#include "Game/App/World/WorldServices.h"
 #include "Platform/Framework/WindowMessages.h"
 
 // Last: wx's headers define names of ours as macros.

@@ -7,7 +7,7 @@
 #include "Editor/Windows/EventListDialog.h"
 #include "Editor/Windows/ObjectListDialog.h"
 
-#include "Game/App/MainFrame.h"
+#include "Game/App/Shell/MainFrame.h"
 #include "Platform/Framework/GridCtrl.h"
 #include "Platform/Framework/Menu.h"
 #include "Platform/Framework/MessageBox.h"

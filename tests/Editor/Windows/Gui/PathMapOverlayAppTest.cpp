@@ -4,8 +4,8 @@
 // the blocked red on the steep valley sides, the free green on the valley
 // floor.
 #include "Common/Scene/Scene.h"
-#include "Game/App/CameraController.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/Camera/CameraController.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Screens/OptionSettings.h"
 #include "Game/Terrain/HeightMapMesh.h"
 #include "Game/Terrain/LandscapeColorCoder.h"

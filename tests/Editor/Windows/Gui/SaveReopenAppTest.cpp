@@ -2,8 +2,8 @@
 // with the editor's tools (a height cell, an entity moved, a copy made by
 // the entity mover), saved and opened again, comes back as it was saved.
 #include "Common/System/Exception.h"
-#include "Game/App/EntityCollection.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/EntityCollection.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Entity.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WindowMessages.h"

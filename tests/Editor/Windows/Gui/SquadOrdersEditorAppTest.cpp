@@ -15,7 +15,7 @@
 #include "Common/Script/ESEvent.h"
 #include "Common/Script/ESGlobalEvents.h"
 #include "Game/AI/SquadCommandManager.h"
-#include "Game/App/EntityCollection.h"
+#include "Game/App/World/EntityCollection.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/ScriptFunctions/CmdProcedures.h"

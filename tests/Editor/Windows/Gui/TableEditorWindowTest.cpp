@@ -4,8 +4,8 @@
 // be edited; Enter in the grid adds no row, the context menu's item does.
 #include "Editor/Windows/EditorWindows.h"
 
-#include "Game/App/Game.h"
-#include "Game/App/MainFrame.h"
+#include "Game/App/GameObject/Game.h"
+#include "Game/App/Shell/MainFrame.h"
 #include "Platform/Framework/GridCtrl.h"
 #include "Platform/Framework/Menu.h"
 #include "Platform/Framework/WindowMessages.h"

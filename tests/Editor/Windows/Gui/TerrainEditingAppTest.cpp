@@ -8,7 +8,7 @@
 #include "Editor/Tools/LandscapeModifiers.h"
 #include "Editor/Tools/LandscapeTool.h"
 #include "Editor/Windows/TerrainMapEditing.h"
-#include "Game/App/CameraController.h"
+#include "Game/App/Camera/CameraController.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/TerrainMapServer.h"
 #include "Platform/Framework/WindowMessages.h"

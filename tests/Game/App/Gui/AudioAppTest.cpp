@@ -9,7 +9,7 @@
 #include "Common/Sound/SoundEffect.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
-#include "Game/App/World.h"
+#include "Game/App/World/World.h"
 #include "Game/Audio/Conversation.h"
 #include "Game/Audio/InGameMessages.h"
 #include "Game/Audio/Messages.h"

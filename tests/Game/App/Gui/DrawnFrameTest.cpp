@@ -4,9 +4,9 @@
 // the camera recorder writes.
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Camera.h"
-#include "Game/App/Controls.h"
-#include "Game/App/Mouse.h"
-#include "Game/App/World.h"
+#include "Game/App/Input/Controls.h"
+#include "Game/App/Input/Mouse.h"
+#include "Game/App/World/World.h"
 #include "Game/Entities/Entity.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WindowMessages.h"

@@ -6,9 +6,9 @@
 // the first are kept, while each program draws on a device of its own.
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Scene.h"
-#include "Game/App/PrototypeCollection.h"
-#include "Game/App/World.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/PrototypeCollection.h"
+#include "Game/App/World/World.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/VulnerableEntity.h"
 #include "DemoModels/DemoModels.h"
 

@@ -5,9 +5,9 @@
 #include "Common/Image/Tga.h"
 #include "Common/Scene/Scene.h"
 #include "Common/System/File.h"
-#include "Game/App/CameraController.h"
-#include "Game/App/World.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/Camera/CameraController.h"
+#include "Game/App/World/World.h"
+#include "Game/App/World/WorldServices.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/AppTestFixture.h"

@@ -2,8 +2,8 @@
 // the frame covers the screen while a movie plays and gets its place back
 // after it, the screen shows the movie's colours between black bars, and a
 // real click ends the movie while a key does not.
-#include "Game/App/MainFrame.h"
-#include "Game/App/MoviePlayer.h"
+#include "Game/App/Shell/MainFrame.h"
+#include "Game/App/Shell/MoviePlayer.h"
 #include "Platform/DirectSound/AudioOutput.h"
 #include "Platform/DirectSound/SteppedAudioOutput.h"
 #include "Platform/Framework/Input.h"

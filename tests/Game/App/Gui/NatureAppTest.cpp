@@ -3,9 +3,9 @@
 // rain is switched off), the meadow's blades in their own colours over the
 // slope's ground, and the pond's water in the valley.
 #include "Common/Scene/Scene.h"
-#include "Game/App/CameraController.h"
-#include "Game/App/World.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/Camera/CameraController.h"
+#include "Game/App/World/World.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Terrain/Weather.h"
 #include "Game/Terrain/WeatherRain.h"
 #include "Terrain/DemoLandscape.h"

@@ -6,8 +6,8 @@
 // value, completes the mission. The frames show the title on black, the
 // bars (a tenth of the height each) over the scene while the camera moves
 // between its two states, then the interface; the mission completes once.
-#include "Game/App/ActiveMissionObjectives.h"
-#include "Game/App/CameraController.h"
+#include "Game/App/Camera/CameraController.h"
+#include "Game/App/Flow/ActiveMissionObjectives.h"
 #include "Game/Audio/MusicServer.h"
 
 // Last: wx's headers define names of ours as macros.

@@ -9,7 +9,7 @@
 #include "Common/Scene/Camera.h"
 #include "Common/System/DirFinder.h"
 #include "Common/System/Startup.h"
-#include "Game/App/WorldServices.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Effects/MarkEffectServer.h"
 #include "Game/Effects/ModifierEmitter.h"
 #include "Game/Effects/ParticleSystem.h"

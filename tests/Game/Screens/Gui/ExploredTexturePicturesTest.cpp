@@ -8,7 +8,7 @@
 #include "Common/System/DirFinder.h"
 #include "Common/System/Startup.h"
 #include "Common/Win32/TextureCache.h"
-#include "Game/App/ExploredTexture.h"
+#include "Game/App/Hosts/ExploredTexture.h"
 #include "Game/Screens/InGameMap.h"
 #include "Platform/Win32/PathResolver.h"
 #include "TestSupport/DataRootGuard.h"

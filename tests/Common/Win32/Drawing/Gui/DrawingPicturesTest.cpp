@@ -26,7 +26,7 @@
 #include "Common/Win32/Drawing/Font.h"
 #include "Common/Win32/Drawing/Image3d.h"
 #include "Common/Win32/Drawing/Image3dServer.h"
-#include "Game/App/BasicGui.h"
+#include "Game/App/GameObject/BasicGui.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/ImageFiles.h"
 #include "TestSupport/LogFolderGuard.h"

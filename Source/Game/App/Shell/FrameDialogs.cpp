@@ -1,0 +1,51 @@
+#include "Game/App/Shell/FrameDialogs.h"
+
+#include "Platform/Framework/CommonDialogs.h"
+#include "Platform/Framework/MessageBox.h"
+#include "Platform/Win32/PathResolver.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace
+{
+// The relative form when the path lies inside the root; empty otherwise.
+std::filesystem::path InsideRoot(const std::filesystem::path& path)
+{
+    const std::filesystem::path root = cPathResolver::Instance().GetDataRoot();
+    if (root.empty() || !path.is_absolute())
+        return {};
+    const std::filesystem::path relative = path.lexically_normal().lexically_relative(root.lexically_normal());
+    if (relative.empty() || *relative.begin() == "..")
+        return {};
+    return relative;
+}
+} // namespace
+
+CString DataRelativePath(const CString& path)
+{
+    const std::filesystem::path relative = InsideRoot(path.GetString());
+    if (relative.empty())
+        return path;
+    std::string text = relative.generic_string();
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return CString(text.c_str());
+}
+
+bool IsInsideDataTree(const CString& path)
+{
+    const std::filesystem::path name(path.GetString());
+    return !name.is_absolute() || !InsideRoot(name).empty();
+}
+
+CString cFrameworkDialogs::ChooseFile(bool open, const char* defaultExtension, const char* filter)
+{
+    CFileDialog dialog(open, defaultExtension, nullptr, OFN_HIDEREADONLY | OFN_NOCHANGEDIR, filter);
+    if (dialog.DoModal() != IDOK)
+        return CString();
+    return DataRelativePath(dialog.GetPathName());
+}
+
+bool cFrameworkDialogs::AskWorldSize(int&, int&) { return false; }
+
+bool cFrameworkDialogs::AskRescale(int&, int&, int&) { return false; }

@@ -1,0 +1,102 @@
+// The start-up switches of inf/program.inf, read from real files in a
+// temporary data tree.
+#include "Game/App/GameObject/ProgramSettings.h"
+
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace
+{
+constexpr const char* kProgramInf = "inf/program.inf";
+
+cProgramSettings ReadFrom(const cSettingsSource& source)
+{
+    cProgramSettings settings;
+    settings.Read(source);
+    return settings;
+}
+} // namespace
+
+TEST(ProgramSettings, ProgramInfSwitchesWithAbsentKeysAtTheirDefaults)
+{
+    struct cCase
+    {
+        const char* text;
+        bool editorMode;
+        bool debugMode;
+        bool fmvOn;
+        bool fullScreen;
+        int xResolution;
+        int yResolution;
+    };
+    const cCase cases[] = {
+        {"; nothing but a comment\r\n", false, false, true, false, 1024, 768},
+        {"[Other]\r\n{\r\nEditorMode = 1\r\n}\r\n", false, false, true, false, 1024, 768},
+        {"[Default]\r\n{\r\nEditorMode = 1\r\nDebugMode = 1\r\nFmvOn = 0\r\n}\r\n", true, true, false, false, 1024, 768},
+        {"[Default]\r\n{\r\nEditorMode = 0.9\r\nDebugMode = 1.5\r\nFmvOn = -1\r\n}\r\n", false, true, true, false, 1024,
+         768},
+        {"[Screen]\r\n{\r\nFullScreen = 1\r\n}\r\n", false, false, true, true, 1024, 768},
+        {"[Screen]\r\n{\r\nFullScreen = 1\r\nXResolution = 800.7\r\nYResolution = 600\r\n}\r\n", false, false, true,
+         true, 800, 600},
+        {"[default]\r\n{\r\n  editormode   =  1   ; trailing\r\n}\r\n[SCREEN]\r\n{\r\n\txresolution = 640, 480\r\n}\r\n",
+         true, false, true, false, 640, 768},
+        // A text where a number belongs keeps the default.
+        {"[Default]\r\n{\r\nFmvOn = no\r\n}\r\n[Screen]\r\n{\r\nXResolution = \"800\"\r\n}\r\n", false, false, true,
+         false, 1024, 768},
+        {"[Screen]\r\n{\r\nXResolution = 10000000000\r\nYResolution = -10000000000\r\n}\r\n", false, false, true,
+         false, INT_MAX, INT_MIN},
+    };
+    for (const cCase& c : cases)
+    {
+        cInfDataTree tree;
+        tree.Write(kProgramInf, c.text);
+        const cProgramSettings settings = ReadFrom(*cSettingsSource::FromFile(kProgramInf));
+        EXPECT_EQ(settings.editorMode, c.editorMode) << c.text;
+        EXPECT_EQ(settings.debugMode, c.debugMode) << c.text;
+        EXPECT_EQ(settings.fmvOn, c.fmvOn) << c.text;
+        EXPECT_EQ(settings.fullScreen, c.fullScreen) << c.text;
+        EXPECT_EQ(settings.xResolution, c.xResolution) << c.text;
+        EXPECT_EQ(settings.yResolution, c.yResolution) << c.text;
+    }
+}
+
+TEST(ProgramSettings, TheBinaryFormReadsTheSame)
+{
+    cInfDataTree tree;
+    tree.MakeFolder("inf");
+    cInfAnalyzer document;
+    document.GetRoot()->AddSection("Default")->AddItem("EditorMode")->AddNumber(1);
+    document.GetRoot()->AddSection("Screen")->AddItem("YResolution")->AddNumber(600);
+    document.SaveBinary(kProgramInf, false);
+
+    const cProgramSettings settings = ReadFrom(*cSettingsSource::FromFile(kProgramInf));
+    EXPECT_TRUE(settings.editorMode);
+    EXPECT_TRUE(settings.fmvOn);
+    EXPECT_EQ(settings.xResolution, 1024);
+    EXPECT_EQ(settings.yResolution, 600);
+}
+
+TEST(ProgramSettings, AMissingOrEmptyFileGivesEveryDefaultWithoutAReport)
+{
+    cCapturedReports reports;
+    for (const char* content : {static_cast<const char*>(nullptr), ""})
+    {
+        cInfDataTree tree;
+        if (content)
+            tree.Write(kProgramInf, content);
+        const std::shared_ptr<const cSettingsSource> source = cSettingsSource::FromFile(kProgramInf);
+        EXPECT_FALSE(source->GetNumber("Default", "FmvOn").has_value());
+        cProgramSettings settings;
+        settings.file = source;
+        settings.Read(*source);
+        EXPECT_FALSE(settings.editorMode);
+        EXPECT_TRUE(settings.fmvOn);
+        EXPECT_EQ(settings.xResolution, 1024);
+        EXPECT_EQ(settings.GetInt("Default", "DebugTexts", 7), 7);
+    }
+    EXPECT_TRUE(reports.Reports().empty()) << "a missing inf folder is not an error of the reader";
+}
