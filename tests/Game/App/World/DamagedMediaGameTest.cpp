@@ -42,13 +42,12 @@
 #include "Game/Multiplayer/MPApi.h"
 #include "Game/Screens/CommandSubmit.h"
 #include "Game/Screens/MultiplayerService.h"
+#include "Game/Screens/OwnGameService.h"
 #include "Game/Terrain/HeightServer.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/FakeSessionNetwork.h"
 #include "TestSupport/TempTree.h"
-
-#include "../Screens/OwnGameService.h"
 
 #include <gtest/gtest.h>
 
