@@ -292,8 +292,10 @@ TEST(SceneGrid, AMovedModelThatLeavesIsNoLongerQueued)
     model->SetPosition({200, 0, 0});
     ASSERT_EQ(scene.GetMovedModels().GetCount(), 1);
     // The flag set again while the model waits, as an entity's Reinit does
-    // right after placing its new model.
+    // right after placing its new model: its next move queues it twice.
     model->SetSectorUpdatePending(true);
+    model->SetPosition({210, 0, 0});
+    ASSERT_EQ(scene.GetMovedModels().GetCount(), 2);
     model->Destruct();
     EXPECT_TRUE(scene.GetMovedModels().IsEmpty()) << "a deleted model must not be visited";
     EXPECT_TRUE(scene.GetGrid()->GetCell(12, 0).GetModels().IsEmpty());
