@@ -417,6 +417,28 @@ TEST(InterfaceThread, AFailedStartThrowsNetworkError)
     first.StopThread();
 }
 
+TEST(InterfaceThread, AProgramErrorWhileTheThreadStartsFailsTheStart)
+{
+    class cFailingStart : public cInterface_UDP_Server
+    {
+    public:
+        using cInterface_UDP_Server::cInterface_UDP_Server;
+        void OnThreadStart() override { throw cException("no sockets today", kSimpleExceptionKind); }
+    };
+    std::vector<std::string> log;
+    static std::vector<std::string>* s_Log = nullptr;
+    s_Log = &log;
+    SetNetworkLogSink([](const char* channel, const char* line) { s_Log->push_back(std::string(channel) + " " + line); });
+    cRecordingUser user;
+    cFailingStart server(&user);
+    server.SetBindAddress(kLoopback);
+    EXPECT_THROW(server.Start(0), cNetworkError);
+    server.StopThread();
+    SetNetworkLogSink(nullptr);
+    EXPECT_TRUE(user.m_Errors.empty()) << "not a network error of the owner's";
+    EXPECT_EQ(log, std::vector<std::string>{"ProgLog Network thread not started: no sockets today"});
+}
+
 TEST(InterfaceThread, AnOwnerMayStopItsInterfaceFromAHandler)
 {
     class cStoppingUser : public cRecordingUser
