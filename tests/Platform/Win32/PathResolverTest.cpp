@@ -98,6 +98,10 @@ TEST_F(PathResolverTest, AFolderOutsideTheDataTreeTheProgramChoseIsTheBaseOfItsN
     m_Resolver.SetCurrentFolder((m_Tree.Root() / "Mine/Levels/").string().c_str() + CString("sub"));
     EXPECT_EQ(m_Resolver.Resolve("a.inf"), m_Tree.Root() / "Mine/Levels/sub/a.inf");
     EXPECT_THROW(m_Resolver.SetCurrentFolder("d:/levels"), cPathError);
+    m_Resolver.SetDataRoot(m_Tree.Root() / "data");
+    EXPECT_EQ(m_Resolver.GetCurrentFolder(), "") << "a data root set again starts at its top";
+    EXPECT_EQ(m_Resolver.Resolve("textures/wall.tga"), Data("textures/Wall.TGA"));
+    m_Resolver.SetCurrentFolder((m_Tree.Root() / "Mine").string().c_str());
     m_Resolver.SetCurrentFolder("");
     EXPECT_EQ(m_Resolver.Resolve("textures/wall.tga"), Data("textures/Wall.TGA"));
 }
