@@ -69,7 +69,7 @@ void cSound::Start()
             m_Effect = new cSoundEffect(m_Filename, 100, flags, 0, kSourceGroup);
     }
     // Every start: a Range edited since the last one reaches the sound.
-    if (auto* effect = m_Owner->GetIs3D() ? dynamic_cast<cSoundEffect3D*>(m_Effect) : nullptr)
+    if (cSoundEffect3D* effect = PlacedEffect())
     {
         effect->SetMaxDistance(m_Owner->GetRange());
         effect->SetMinDistance(kSourceMinDistance);
@@ -83,8 +83,7 @@ void cSound::Update()
     if (!m_Effect || !m_Owner)
         return;
     m_Effect->SetVolume(m_Owner->GetVolumePercent());
-    // The effect keeps the kind it was made with, though Is3D may have changed since.
-    auto* effect = m_Owner->GetIs3D() ? dynamic_cast<cSoundEffect3D*>(m_Effect) : nullptr;
+    cSoundEffect3D* effect = PlacedEffect();
     if (!effect)
         return;
     const tVec3<float> local = cSoundWrapper::ToListenerSpace(m_Owner->GetPos(), GetAudioHost().GetWorldCamera(),
@@ -92,6 +91,12 @@ void cSound::Update()
     effect->SetPosition(local.x, local.y, local.z);
     if (IsSourceSoundOn())
         effect->ApplySoftware3D();
+}
+
+cSoundEffect3D* cSound::PlacedEffect() const
+{
+    // The effect keeps the kind it was made with, though Is3D may have changed since.
+    return m_Owner->GetIs3D() ? dynamic_cast<cSoundEffect3D*>(m_Effect) : nullptr;
 }
 
 // ------------------------------------------------------------------ cSoundSource

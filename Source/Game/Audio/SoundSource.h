@@ -18,6 +18,7 @@
 
 class cCamera;
 class cSoundEffect;
+class cSoundEffect3D;
 class cSoundSource;
 
 // One sound a source may choose.
@@ -42,7 +43,7 @@ public:
     virtual cSoundSource*& OwnerRef() { return m_Owner; }
 
     // Makes the effect on its first play (3D and looped as its source says)
-    // and plays it.
+    // and plays it; a 3D one takes the source's Range at every start.
     void Start();
     // The source's volume, and for a 3D source the place around the listener.
     void Update();
@@ -52,6 +53,10 @@ public:
     static void DeclareClass(cClass1& c);
 
 private:
+    // The effect as one placed in 3D, while the source is a 3D one and the
+    // effect was made so; null otherwise. Needs the owner.
+    cSoundEffect3D* PlacedEffect() const;
+
     float m_Volume = 100.0f;
     float m_Chance = 100.0f;
     CString m_Filename;

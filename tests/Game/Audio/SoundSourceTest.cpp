@@ -281,6 +281,43 @@ TEST_F(SoundSourceTest, ARangeEditedSinceTheLastStartCountsAtTheNextStart)
     EXPECT_GT(effect->GetTargetVolume(), atRange50) << "the wider range is heard further";
 }
 
+// Is3D edited after a sound's first play: the sound keeps the effect it
+// was made with, placed around the listener only while both the source and
+// the effect are 3D ones; its volume follows the source either way.
+TEST_F(SoundSourceTest, ASoundKeepsItsKindOfEffectWhenIs3DIsEditedSince)
+{
+    source->SetIs3D(false);
+    cSound* plain = AddSound("a.wav");
+    Step();
+    ASSERT_EQ(source->GetCurrentSound(), plain);
+    cSoundEffect* plainEffect = plain->GetEffect();
+    EXPECT_EQ(dynamic_cast<cSoundEffect3D*>(plainEffect), nullptr) << "made plain";
+    source->SetIs3D(true);
+    source->SetVolume(60.0f);
+    plain->Update();
+    EXPECT_EQ(plainEffect->GetRequestedVolume(), 60);
+    plainEffect->Stop();
+    for (int i = 0; i < 20 && !plainEffect->IsPlaying(); ++i)
+        Step();
+    ASSERT_TRUE(plainEffect->IsPlaying()) << "started again, still plain";
+    EXPECT_EQ(plain->GetEffect(), plainEffect);
+    source->RemoveSound(0);
+
+    cSound* placed = AddSound("b.wav");
+    for (int i = 0; i < 20 && source->GetCurrentSound() != placed; ++i)
+        Step();
+    ASSERT_EQ(source->GetCurrentSound(), placed);
+    auto* placedEffect = static_cast<cSoundEffect3D*>(placed->GetEffect());
+    const int atTheSource = placedEffect->GetTargetVolume();
+    source->SetIs3D(false);
+    MoveListener(25.0f);
+    placed->Update();
+    EXPECT_EQ(placedEffect->GetTargetVolume(), atTheSource) << "a source no longer 3D does not place it";
+    source->SetIs3D(true);
+    placed->Update();
+    EXPECT_LT(placedEffect->GetTargetVolume(), atTheSource) << "3D again, it is placed again";
+}
+
 TEST_F(SoundSourceTest, AVolumeAbove100IsLouderAtADistance)
 {
     AddSound("a.wav");
