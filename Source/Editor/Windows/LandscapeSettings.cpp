@@ -100,6 +100,14 @@ void cLandscapeSettings::MoveSliders()
             slider->SetPos(int(std::lround(field.value)));
 }
 
+void cLandscapeSettings::SendTypedValues()
+{
+    UpdateData(TRUE);
+    for (size_t i = 0; i < m_Fields.size(); ++i)
+        Send(int(i));
+    MoveSliders();
+}
+
 void cLandscapeSettings::OnHScroll(UINT, UINT)
 {
     for (cField& field : m_Fields)
@@ -195,9 +203,7 @@ BOOL cAirbrushProperties::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) != kSinkCheck || HIWORD(wParam) != BN_CLICKED)
         return cLandscapeSettings::OnCommand(wParam, lParam);
-    UpdateData(TRUE);
-    Send(0);
-    MoveSliders();
+    SendTypedValues();
     return TRUE;
 }
 
@@ -214,9 +220,7 @@ void cHeightSetProperties::OnOK()
 {
     // The typed target is sent as leaving the edit sends it; then the
     // dialog's own OK takes the values and closes the window.
-    UpdateData(TRUE);
-    Send(0);
-    MoveSliders();
+    SendTypedValues();
     CDialog::OnOK();
 }
 

@@ -50,6 +50,8 @@ protected:
     virtual void Send(int field) = 0;
     // Every slider to its field's value.
     void MoveSliders();
+    // The values typed in the edits taken and sent to the target; the sliders follow them.
+    void SendTypedValues();
 
 private:
     const char* m_Section;

@@ -113,6 +113,18 @@ TEST_F(EntityEditingAppTest, ASquadGoesWithItsMembersWhicheverWayItIsDeleted)
     Frame()->GetView().SendMessage(WM_KEYUP, VK_DELETE, 0);
     EXPECT_EQ(CountLeft(moved), 0);
 
+    // The same with the members selected after their squad: they are gone
+    // with it when their turn comes, neither refused nor ended twice.
+    const std::vector<CString> alongside = PlaceSquad();
+    ASSERT_EQ(alongside.size(), 3u);
+    ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
+    world->GetSelector()->SelectOnly(world->GetEntities().Find(alongside[0]));
+    for (size_t i = 1; i < alongside.size(); ++i)
+        world->GetSelector()->Select(world->GetEntities().Find(alongside[i]));
+    ASSERT_EQ(world->GetSelector()->GetSelectionCount(), 3);
+    Frame()->GetView().SendMessage(WM_KEYUP, VK_DELETE, 0);
+    EXPECT_EQ(CountLeft(alongside), 0);
+
     // The object list, showing the level's entities.
     const std::vector<CString> objects = PlaceSquad();
     ASSERT_EQ(objects.size(), 3u);
