@@ -169,7 +169,7 @@ int cGameEntities::GetEditorFlags(const cNamedObject& object) const
 
 bool cGameEntities::MoverKeepsHeight(const cNamedObject& object) const
 {
-    const auto* unit = ObjectCast<cUnit>(const_cast<cNamedObject*>(&object));
+    const auto* unit = ObjectCast<cUnit>(&object);
     const iUnitMover* mover = unit ? unit->GetMoverOperations() : nullptr;
     return mover && mover->HoldsItsHeight();
 }

@@ -5,8 +5,9 @@
 // windowed or full screen) and runs the game loop: every idle pass of the
 // message loop steps the game object once while the application is active;
 // while inactive the loop only waits for messages. It is also the last
-// handler of the program's exceptions and the console print of every
-// subsystem. One static instance per process, made before the GUI starts.
+// handler of the program's exceptions and the console where every
+// subsystem's lines end (GameObject/Console.h). One static instance per
+// process, made before the GUI starts.
 #pragma once
 
 #include "Game/App/GameObject/ProgramSettings.h"

@@ -51,6 +51,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -741,6 +742,9 @@ TEST_F(AppTest, WhatAWindowsHandlerLetsEscapeIsShownByItsKindAndTheNextFrameRuns
         {[] { throw cUserError("Level is read-only"); }, "Vantrel: Level is read-only", ""},
         {[] { throw cException("Broken table", kSimpleExceptionKind); },
          "Fatal exception caught: Broken table\n\nIf you choose cancel", ""},
+        // The platform's and the library's own errors are as fatal.
+        {[] { throw std::runtime_error("Path refused"); },
+         "Fatal exception caught: Path refused\n\nIf you choose cancel", ""},
     };
     for (const cCase& c : cases)
     {

@@ -20,6 +20,9 @@
 #include "Game/Effects/MarkEffectServer.h"
 #include "Game/Effects/ParticleSystem.h"
 #include "Game/Effects/ParticleSystemCollection.h"
+#include "Game/Screens/FullScreenCover.h"
+#include "Game/Screens/ScreenCover.h"
+#include "Game/Screens/UserInterface.h"
 #include "Game/Terrain/FetchedTexture.h"
 #include "Platform/Direct3D/OpenGL/GLDevice.h"
 #include "Platform/Direct3D/OpenGL/GLResources.h"
@@ -247,7 +250,11 @@ TEST_F(SceneDrawingGuiTest, TheViewIsClearedToTheSceneColourInTheEditorNotInPlay
     EXPECT_GT(device->ShareOf(cBasicGui::kSceneBackgroundColour), 0.5) << "the editor's view";
 
     cGame::Existing()->StartGame();
-    ASSERT_TRUE(RunFrames(40)) << "the veil lifts";
+    // Until then the veil darkens every colour the case counts.
+    const auto* covers =
+        dynamic_cast<const cScreenCover*>(cGame::Existing()->GetUserInterface()->FindDialog(cScreenCover::kName));
+    ASSERT_NE(covers, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return covers->GetFade().GetFadeState() == 0.0f; })) << "the veil lifts";
     ASSERT_TRUE(lookAway());
     EXPECT_EQ(device->ShareOf(cBasicGui::kSceneBackgroundColour), 0.0) << "play's view";
     EXPECT_GT(device->ShareOf(cBasicGui::kBackgroundColour), 0.3) << "the frame's clear shows where no world is";

@@ -6,20 +6,15 @@
 #include "Common/System/TimerServer.h"
 #include "Game/AI/PFMap.h"
 #include "Game/AI/PFPath.h"
+#include "Game/App/BundledTreeTest.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Hosts/GamePathFinder.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World/World.h"
-#include "Platform/Framework/MessageBox.h"
-#include "TestSupport/DataRootGuard.h"
-#include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 namespace
@@ -39,19 +34,12 @@ int BlockedCellsNotOnTheGrid(cWorld& world, const cPFMap& grid)
                 ++open;
     return open;
 }
+
+using PathGame = cBundledTreeTest;
 } // namespace
 
-TEST(PathGame, TheDemoValleyIsOneRouteAndItsSteepSidesAreBlocked)
+TEST_F(PathGame, TheDemoValleyIsOneRouteAndItsSteepSidesAreBlocked)
 {
-    namespace fs = std::filesystem;
-    const cTempTree tree;
-    fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive);
-    const cDataRootGuard root(tree.Root());
-    std::vector<std::string> boxes;
-    const tMessageBoxHandler previous = SetMessageBoxHandler([&](const char* text, const char*, unsigned) {
-        boxes.emplace_back(text);
-        return IDOK;
-    });
     {
         cTrace trace;
         int32_t now = 0;
@@ -82,48 +70,37 @@ TEST(PathGame, TheDemoValleyIsOneRouteAndItsSteepSidesAreBlocked)
         game.StartGame();
         EXPECT_EQ(BlockedCellsNotOnTheGrid(world, paths->GetPathFinder().GetMap()), 0) << "play builds the grid too";
     }
-    SetMessageBoxHandler(previous);
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
 // A data tree whose global parameters lack "pathmap_max_heightdiff" is a
 // fault the player and the designer see: the grid the editor asks for and
 // the one play builds each raise the table's not-found error, instead of
 // a grid on which every cliff is walkable.
-TEST(PathGame, AMissingLargestStepIsRaisedWhereverTheGridIsBuilt)
+TEST_F(PathGame, AMissingLargestStepIsRaisedWhereverTheGridIsBuilt)
 {
-    namespace fs = std::filesystem;
-    const cTempTree tree;
-    fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive);
-    const cDataRootGuard root(tree.Root());
-    std::ifstream in(tree.Root() / "inf/Gamelogic/GlobalParameters.inf", std::ios::binary);
-    std::string parameters(std::istreambuf_iterator<char>(in), {});
-    in.close();
+    std::string parameters = m_Tree.Read("inf/Gamelogic/GlobalParameters.inf");
     const size_t from = parameters.find("[pathmap_max_heightdiff");
     ASSERT_NE(from, std::string::npos);
     parameters.erase(from, parameters.find('[', from + 1) - from);
-    tree.Write("inf/Gamelogic/GlobalParameters.inf", parameters);
-    const tMessageBoxHandler previous = SetMessageBoxHandler([](const char*, const char*, unsigned) { return IDOK; });
-    {
-        cTrace trace;
-        int32_t now = 0;
-        cGame game(ClockedRecordingServices(trace, now));
-        game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
-        cWorldPathFinder& paths = *game.GetWorld()->GetPathFinder();
-        const auto raised = [](const std::function<void()>& build) {
-            try
-            {
-                build();
-            }
-            catch (const cItemNotFoundException& missing)
-            {
-                return std::string(missing.GetMessage().GetString());
-            }
-            return std::string("nothing raised");
-        };
-        const std::string expected = "Global parameter pathmap_max_heightdiff not found";
-        EXPECT_NE(raised([&] { paths.RebuildMap(); }).find(expected), std::string::npos) << "the editor's rebuild";
-        EXPECT_NE(raised([&] { game.StartGame(); }).find(expected), std::string::npos) << "play's";
-    }
-    SetMessageBoxHandler(previous);
+    m_Tree.Write("inf/Gamelogic/GlobalParameters.inf", parameters);
+    cTrace trace;
+    int32_t now = 0;
+    cGame game(ClockedRecordingServices(trace, now));
+    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+    cWorldPathFinder& paths = *game.GetWorld()->GetPathFinder();
+    const auto raised = [](const std::function<void()>& build) {
+        try
+        {
+            build();
+        }
+        catch (const cItemNotFoundException& missing)
+        {
+            return std::string(missing.GetMessage().GetString());
+        }
+        return std::string("nothing raised");
+    };
+    const std::string expected = "Global parameter pathmap_max_heightdiff not found";
+    EXPECT_NE(raised([&] { paths.RebuildMap(); }).find(expected), std::string::npos) << "the editor's rebuild";
+    EXPECT_NE(raised([&] { game.StartGame(); }).find(expected), std::string::npos) << "play's";
 }

@@ -70,8 +70,8 @@ protected:
         m_Game.StartGame();
         cRandom::Instance()->SeedStreams(5);
         GameLogicTimerServer.Reset();
-        m_SquadKind->SetName("SensesKind");
-        if (auto* props = ObjectCast<cSquadProps>(m_SquadKind->GetProps()))
+        m_SquadKind.squad->SetName("SensesKind");
+        if (auto* props = ObjectCast<cSquadProps>(m_SquadKind.squad->GetProps()))
             props->SetRangeOfVision(kRangeOfVision);
     }
     ~SquadSensesGame() override
@@ -82,7 +82,7 @@ protected:
 
     cSquad& AddSquad(const char* name, int side, const tVec3<float>& at)
     {
-        auto& squad = m_Squads.emplace_back(static_cast<cSquad*>(m_SquadKind->Clone(&cEntity::kShareCompanions)));
+        auto& squad = m_Squads.emplace_back(static_cast<cSquad*>(m_SquadKind.squad->Clone(&cEntity::kShareCompanions)));
         squad->SetName(name);
         squad->SetOwner(side);
         squad->SetPos(at);
@@ -148,7 +148,7 @@ protected:
         return condition.Evaluate(&context);
     }
 
-    tSensesEntity<cSquad> m_SquadKind{static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject())};
+    cSquadKind m_SquadKind;
     cTrace m_Trace;
     cGame m_Game{RecordingServices(m_Trace)};
     std::vector<tSensesEntity<cSquad>> m_Squads;

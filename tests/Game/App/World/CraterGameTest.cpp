@@ -24,7 +24,6 @@
 namespace
 {
 constexpr int kCraterFrameMs = 40;
-constexpr uint32_t kShareCompanions = 1;
 // A shell's crater: deeper than the bundled shells' so that no step hides it.
 constexpr float kCraterDepth = 1.0f;
 
@@ -50,11 +49,11 @@ TEST_F(CraterGameTest, WhatStandsOrFliesOverAFreshCraterEndsWhereItsMoverPutsIt)
     game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
     // One squad of its own for each unit, on the open slope by the village.
     const auto place = [&](const char* kind, const char* name, float x, float y) {
-        auto* squad = ObjectCast<cSquad>(squadKind.squad->Clone(&kShareCompanions));
+        auto* squad = ObjectCast<cSquad>(squadKind.squad->Clone(&cEntity::kShareCompanions));
         squad->SetName(CString(name) + "Squad");
         squad->SetOwner(game.GetLocalSide());
         squad->Init();
-        auto* unit = ObjectCast<cUnit>(game.GetPrototypes()->Find(kind)->Clone(&kShareCompanions));
+        auto* unit = ObjectCast<cUnit>(game.GetPrototypes()->Find(kind)->Clone(&cEntity::kShareCompanions));
         unit->SetName(name);
         unit->SetSquadName(CString(name) + "Squad");
         unit->SetPos({x, y, GetEntityHost().GetGroundHeight(x, y)});
