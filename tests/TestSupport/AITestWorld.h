@@ -46,7 +46,7 @@ class cAITestUnit : public cNamedObject, public cAIUnit
 public:
     cNamedObject* GetUnitEntity() override { return this; }
     bool IsUnitActive() const override { return active; }
-    bool IsCommandDone() const override { return done; }
+    bool IsIdle() const override { return done; }
     void SetCommandToExecute(const cAICommand& command) override
     {
         delay = cRandom::Instance()->RandomLogged(cRandom::eShot, 0, std::max(0, command.GetCommandDelay()));

@@ -68,11 +68,10 @@ void FlipRows(int bytesPerPixel, int rowCount, uint8_t* pixels, int width)
 
 void TgaReadRows(const cTgaHeader& header, cFile& file, uint8_t* pixels)
 {
+    // ReadTga admits 24 and 32 bits only: the block stays below 2^31 bytes.
     file.CheckRemaining(header.GetImageBytes());
-    const int rowBytes = header.GetRowBytes();
-    const int height = header.GetHeight();
-    for (int i = 0; i < height; ++i)
-        file.ReadExactly(pixels + size_t(height - 1 - i) * size_t(rowBytes), rowBytes);
+    file.ReadExactly(pixels, int(header.GetImageBytes()));
+    FlipRows(header.GetBytesPerPixel(), header.GetHeight(), pixels, header.GetWidth());
 }
 
 void TgaWriteRows(const cTgaHeader& header, cFile& file, const uint8_t* pixels, int pitch)

@@ -52,9 +52,9 @@ cTgaHeader ReadTga(cFile& file);
 // Turns the rows of a packed pixel block upside down in place.
 void FlipRows(int bytesPerPixel, int rowCount, uint8_t* pixels, int width);
 
-// Reads the pixel rows that follow the header into `pixels`, top row first
-// (the same result as reading the block and FlipRows). A file that ends
-// early throws the file layer's error before `pixels` is touched.
+// Reads the pixel block that follows the header into `pixels` and turns it
+// top row first with FlipRows. A file that ends early throws the file
+// layer's error before `pixels` is touched.
 void TgaReadRows(const cTgaHeader& header, cFile& file, uint8_t* pixels);
 
 // Writes the pixel block of an image of the header's size and depth as TGA

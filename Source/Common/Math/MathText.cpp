@@ -5,6 +5,7 @@
 #include "Common/System/DecimalNumber.h"
 #include "Common/System/Exception.h"
 #include "Common/System/StringTokenizer.h"
+#include "Common/System/StringUtils.h"
 #include "Platform/Framework/String.h"
 
 #include <charconv>
@@ -35,33 +36,26 @@ void ReadNumbers(const CString& text, const char* message, float* values, int co
 
 // Room for one number in fixed notation (the largest float has 39 digits).
 constexpr int kNumberRoom = 64;
-constexpr int kMaxJoined = 4;
 
-// Writes the number with seven decimals at `out`, trailing zeros and a bare
-// point dropped; answers the end.
-char* PutNumber(char* out, float value)
+// The number with seven decimals, trailing zeros and a bare point dropped.
+CString NumberText(float value)
 {
-    char* end = std::to_chars(out, out + kNumberRoom, double(value), std::chars_format::fixed, kDecimals).ptr;
-    while (end > out && end[-1] == '0')
-        --end;
-    if (end > out && end[-1] == '.')
-        --end;
-    return end;
+    char buffer[kNumberRoom];
+    const char* end = std::to_chars(buffer, buffer + kNumberRoom, double(value), std::chars_format::fixed, kDecimals).ptr;
+    return TrimTrailingZeros(CString(buffer, int(end - buffer)));
 }
 
-// The numbers comma-separated, made in one buffer: the property grid writes
-// every vector of an object each time it is filled.
+// The numbers comma-separated.
 CString Join(const float* values, int count)
 {
-    char buffer[kMaxJoined * (kNumberRoom + 1)];
-    char* out = buffer;
-    for (int i = 0; i < count && i < kMaxJoined; ++i)
+    CString text;
+    for (int i = 0; i < count; ++i)
     {
         if (i > 0)
-            *out++ = ',';
-        out = PutNumber(out, values[i]);
+            text += ',';
+        text += NumberText(values[i]);
     }
-    return CString(buffer, int(out - buffer));
+    return text;
 }
 } // namespace
 

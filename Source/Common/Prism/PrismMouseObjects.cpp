@@ -16,32 +16,27 @@
 
 namespace
 {
-// Back-buffer pixels of world points seen by a camera, inside its viewport.
-class cCameraProjector : public cPrismPixelProjector
+// Back-buffer pixels of world points seen by a scene's camera; a point
+// behind the camera has none.
+class cSceneProjector : public cPrismPixelProjector
 {
 public:
-    explicit cCameraProjector(cCamera& camera)
-        : m_Camera(camera), m_ViewProjection(camera.GetViewProjection()), m_BackBuffer(cPrismBackBuffer::Current())
-    {
-    }
+    explicit cSceneProjector(const cScene& scene) : m_Scene(scene), m_BackBuffer(cPrismBackBuffer::Current()) {}
 
     bool ToPixels(const tVec3<float>& world, float& x, float& y) const override
     {
-        const Vec4 clip = TransformHomogeneous(world, m_ViewProjection);
-        if (!(clip.w > 0))
+        const Vec4 pixel = m_Scene.ProjectToViewport(world);
+        if (!(pixel.w > 0))
             return false;
-        const float width = m_Camera.GetRight() - m_Camera.GetLeft();
-        const float height = m_Camera.GetBottom() - m_Camera.GetTop();
-        x = m_Camera.GetLeft() + (clip.x / clip.w + 1.0f) * 0.5f * width;
-        y = m_Camera.GetTop() + (1.0f - clip.y / clip.w) * 0.5f * height;
+        x = pixel.x;
+        y = pixel.y;
         return true;
     }
     float GetBackBufferWidth() const override { return m_BackBuffer.width; }
     float GetBackBufferHeight() const override { return m_BackBuffer.height; }
 
 private:
-    cCamera& m_Camera;
-    Matrix4 m_ViewProjection;
+    const cScene& m_Scene;
     cPrismBackBuffer m_BackBuffer;
 };
 
@@ -94,7 +89,7 @@ void cPrismMouseObjects::UpdateAreas(cPrismSpanBuffer& spans) const
 {
     if (m_Objects.count == 0 || !m_Scene || !m_Scene->GetCamera())
         return;
-    const cCameraProjector projector(*m_Scene->GetCamera());
+    const cSceneProjector projector(*m_Scene);
     for (c3dObject* object : m_Objects)
         EnterObject(spans, projector, *object, m_AreaId);
 }

@@ -4,6 +4,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/DecimalText.h"
 #include "Common/Reflection/NamedObject.h"
+#include "Common/Reflection/NamedObjectCollection.h"
 #include "Common/Reflection/ObjectFilter.h"
 
 IMPLEMENT_CLASS(cEnumAttribute);
@@ -28,6 +29,14 @@ CString NextPart(const CString& entry, int& start)
     start = end + 1;
     return part;
 }
+
+// The names of the installed prototype library that the filters do not
+// match, "|" alone without one.
+CString PrototypeNamesText(const cObjectFilters& filters)
+{
+    const cNamedObjectCollection* prototypes = g_EnumSources ? g_EnumSources->GetPrototypes() : nullptr;
+    return prototypes ? GetCollectionNamesText(*prototypes, filters) : CString("|");
+}
 } // namespace
 
 CString cEnumAttribute::GetText() const { return CString(); }
@@ -43,24 +52,16 @@ CString cSimpleClassEnumAttribute::GetText() const
     return bar < 0 ? CString() : tree.Mid(bar + 1);
 }
 
-CString cPrototypeEnumAttribute::GetText() const
-{
-    tArray<cNamedObject*> prototypes;
-    if (g_EnumSources)
-        g_EnumSources->GetPrototypes(prototypes);
-    return GetNamesText(prototypes, cObjectFilters());
-}
+CString cPrototypeEnumAttribute::GetText() const { return PrototypeNamesText(cObjectFilters()); }
 
 CString cUnitPrototypeEnumAttribute::GetText() const
 {
-    tArray<cNamedObject*> prototypes;
     if (!g_EnumSources)
-        return GetNamesText(prototypes, cObjectFilters());
-    g_EnumSources->GetPrototypes(prototypes);
+        return PrototypeNamesText(cObjectFilters());
     cObjectClassFilter notUnits(g_EnumSources->GetUnitClass(), 0);
     cObjectFilters filters;
     filters.AddFilter(&notUnits);
-    return GetNamesText(prototypes, filters);
+    return PrototypeNamesText(filters);
 }
 
 CString cSquadEnumAttribute::GetText() const
@@ -86,17 +87,6 @@ CString GetClassTreeText(const cClass* root)
     CString text = root->GetName();
     for (const cClass* derived : root->GetDerivedClasses())
         text += "|" + GetClassTreeText(derived);
-    return text;
-}
-
-CString GetNamesText(const tArray<cNamedObject*>& objects, const cObjectFilters& filters)
-{
-    CString text = "|";
-    for (const cNamedObject* object : objects)
-    {
-        if (!filters.Matches(object))
-            text += object->GetName() + "|";
-    }
     return text;
 }
 

@@ -18,6 +18,7 @@
 #include "Common/System/Array.h"
 
 class cNamedObject;
+class cNamedObjectCollection;
 class cObjectFilters;
 
 class cEnumAttribute : public cAttribute
@@ -82,8 +83,8 @@ class cEnumSources
 {
 public:
     virtual ~cEnumSources() = default;
-    // The prototype library's objects in the collection's order.
-    virtual void GetPrototypes(tArray<cNamedObject*>& prototypes) const = 0;
+    // The prototype library; null while none is loaded.
+    virtual const cNamedObjectCollection* GetPrototypes() const = 0;
     // The metaclass of units (the unit-prototype kind lists its descendants).
     virtual cClass* GetUnitClass() const = 0;
     // The names of the game's squads, in the squad list's order.
@@ -96,9 +97,6 @@ const cEnumSources* SetEnumSources(const cEnumSources* sources);
 
 // The class-tree text of a class.
 CString GetClassTreeText(const cClass* root);
-
-// "|" followed by the name and "|" of every object the filters do not match.
-CString GetNamesText(const tArray<cNamedObject*>& objects, const cObjectFilters& filters);
 
 // One entry of an enumeration of int values.
 struct cEnumEntry

@@ -39,13 +39,12 @@ void cScreen::Set(const tVec2& first, const tVec2& second, const tVec2& centre)
 
 float cScreen::GetAspect() const
 {
-    const double desktop = cGfxApi::GetScreenAspect();
-    const double reference = kReferenceWidth / kReferenceHeight;
+    const double correction = cGfxApi::GetAspectCorrection();
     const double width = double(m_Right) - double(m_Left);
     const double height = double(m_Bottom) - double(m_Top);
     if (width == 0 || height == 0)
-        return float(reference / desktop);
+        return float(correction);
     if (m_AspectMode == kDesktopAspect)
-        return float(desktop);
-    return float(reference / desktop * (width / height));
+        return float(cGfxApi::GetScreenAspect());
+    return float(correction * (width / height));
 }

@@ -45,9 +45,3 @@ void DrawScreenColorQuad(const ScreenColorVertex (&vertices)[4])
     cGfxApi::SetVertexShader(kScreenColorFormat);
     cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, scaled, sizeof(ScreenColorVertex));
 }
-
-void DrawScreenColorTriangles(const ScreenColorVertex* vertices, uint32_t triangleCount)
-{
-    cGfxApi::SetVertexShader(kScreenColorFormat);
-    cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangleCount, vertices, sizeof(ScreenColorVertex));
-}

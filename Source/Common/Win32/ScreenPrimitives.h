@@ -39,5 +39,3 @@ void DrawWorldQuad(const WorldColorVertex (&vertices)[4]);
 // units and scaled to the back buffer on a copy.
 void DrawScreenColorLine(const ScreenColorVertex& a, const ScreenColorVertex& b);
 void DrawScreenColorQuad(const ScreenColorVertex (&vertices)[4]);
-// A list of whole triangles given in back-buffer pixels, not scaled.
-void DrawScreenColorTriangles(const ScreenColorVertex* vertices, uint32_t triangleCount);

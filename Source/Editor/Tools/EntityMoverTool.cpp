@@ -66,7 +66,6 @@ void cEntityMoverTool::Activate()
 
 void cEntityMoverTool::Deactivate() { m_Rows.ShowBar(false); }
 
-bool cEntityMoverTool::IsShiftDown() { return m_Host.IsKeyDown(VK_LSHIFT) || m_Host.IsKeyDown(VK_RSHIFT); }
 
 bool cEntityMoverTool::PickedPoint(tVec3<float>& point)
 {
@@ -115,7 +114,7 @@ void cEntityMoverTool::OnLButtonDown(UINT flags, int x, int y)
                 m_RubberStart = m_Anchor;
             }
         }
-        else if (IsShiftDown())
+        else if (m_Host.IsShiftDown())
             m_AxisMode = eUndecided;
     }
     m_Host.CaptureMouse();
@@ -172,7 +171,7 @@ void cEntityMoverTool::ClickSelect(int x, int y)
     auto* entity = dynamic_cast<cEntity*>(m_Host.FindOnScreenAt(x, y));
     if (!entity)
         entity = dynamic_cast<cEntity*>(m_Host.PickEntityAt(x, y));
-    if (IsShiftDown())
+    if (m_Host.IsShiftDown())
     {
         if (entity)
             m_Rows.ToggleEntity(*entity);
@@ -185,7 +184,7 @@ void cEntityMoverTool::ClickSelect(int x, int y)
 
 void cEntityMoverTool::OnRButtonDown(UINT, int, int)
 {
-    m_RotationSnap = IsShiftDown();
+    m_RotationSnap = m_Host.IsShiftDown();
     m_TurnX = 0;
     m_Host.CaptureMouse();
 }

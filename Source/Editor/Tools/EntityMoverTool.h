@@ -52,6 +52,8 @@ public:
     // Null without a world.
     virtual cWorldSelector* GetSelector() = 0;
     virtual bool IsKeyDown(int virtualKey) = 0;
+    // Either Shift key down at this moment.
+    virtual bool IsShiftDown() = 0;
     // The frame's snap flag.
     virtual bool IsSnapOn() = 0;
     virtual float GetGroundHeight(float x, float y) = 0;
@@ -131,7 +133,6 @@ public:
     float GetRotationStep() const { return m_RotationStep; }
 
 private:
-    bool IsShiftDown();
     // The picked ground point; false off the ground.
     static bool PickedPoint(tVec3<float>& point);
     void ClickSelect(int x, int y);

@@ -129,6 +129,8 @@ cWorldSelector* cEditorMoverHost::GetSelector()
 
 bool cEditorMoverHost::IsKeyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
+bool cEditorMoverHost::IsShiftDown() { return cControls::IsShiftDown(); }
+
 bool cEditorMoverHost::IsSnapOn() { return *m_Frame.GetSnapFlag(); }
 
 float cEditorMoverHost::GetGroundHeight(float x, float y)

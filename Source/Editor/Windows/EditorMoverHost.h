@@ -53,6 +53,7 @@ public:
     // ---------------------------------------------------------- cEntityMoverHost
     cWorldSelector* GetSelector() override;
     bool IsKeyDown(int virtualKey) override;
+    bool IsShiftDown() override;
     bool IsSnapOn() override;
     float GetGroundHeight(float x, float y) override;
     cNamedObject* PickEntityAt(int x, int y) override;

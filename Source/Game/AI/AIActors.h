@@ -33,7 +33,7 @@ public:
     // Unit status bit 1: the unit takes part in play.
     virtual bool IsUnitActive() const = 0;
     // True once the unit has finished its current command (and has none pending).
-    virtual bool IsCommandDone() const = 0;
+    virtual bool IsIdle() const = 0;
     // Hands the unit a command: it draws its delay from synchronised stream
     // 2 in [0, CommandDelay] and keeps a copy as its pending command.
     virtual void SetCommandToExecute(const cAICommand& command) = 0;

@@ -252,10 +252,9 @@ void cFOWManager::RefreshBeacons(cWorldTerrainMap& fog, cWorldTerrainMap& explor
     for (cFOWBeacon* beacon : beacons)
     {
         const cRect rect = Around(beacon->GetPos(), RevealRadius(beacon->GetRange()));
-        bool& wasActive = beacon->GetRevealed();
-        if (beacon->GetActive() || wasActive)
+        if (beacon->GetActive() || beacon->GetRevealed())
             Restore(fog, explored, rect);
-        wasActive = beacon->GetActive();
+        beacon->SetRevealed(beacon->GetActive());
     }
 }
 

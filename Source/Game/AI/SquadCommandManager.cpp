@@ -89,7 +89,7 @@ bool cSquadCommandManager::IsCommandDone() const
     for (int i = 0; i < m_Squad->GetMemberCount(); ++i)
     {
         const cAIUnit* member = m_Squad->GetAIMember(i);
-        if (member && member->IsUnitActive() && !member->IsCommandDone())
+        if (member && member->IsUnitActive() && !member->IsIdle())
             return false;
     }
     return true;

@@ -502,9 +502,7 @@ void cUnit::DrawFootPrint()
     host.AddMarker(kFootPrintMarker, last, false, std::atan2(x, y) + std::numbers::pi_v<float>);
 }
 
-bool cUnit::IsIdle() { return IsCommandDone(); }
-
-bool cUnit::IsCommandDone() const
+bool cUnit::IsIdle() const
 {
     return m_Command.GetType() == cAICommand::kEmptyType && m_PendingCommand.GetType() == cAICommand::kEmptyType &&
            m_CommandUpdateDelay == 0;

@@ -360,13 +360,13 @@ public:
     virtual bool IsDying() { return (m_UnitStatus & eDying) != 0; }
     virtual bool IsMounted() { return (m_UnitStatus & eMounted) != 0; }
     virtual bool IsFrozen() { return (m_UnitStatus & eFrozen) != 0; }
-    // No command, none pending and none waiting to be taken.
-    virtual bool IsIdle();
 
     // ---------------------------------------------------------------- the AI's view
     cNamedObject* GetUnitEntity() override { return this; }
     bool IsUnitActive() const override { return IsEnabled(); }
-    bool IsCommandDone() const override;
+    // No command, none pending and none waiting to be taken: the squad's
+    // command manager completes its command when every active member is.
+    bool IsIdle() const override;
     // Enabled and alive again at full hit points, the mover reset.
     virtual void Revive();
 

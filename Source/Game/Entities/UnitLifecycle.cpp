@@ -336,9 +336,7 @@ bool cUnit::Damage(cEntity* attacker, int kind, int level, int amount, const tVe
         return false;
     if (attackingUnit)
         RecordDamageBy(*attackingUnit, kind, amount);
-    // Read once for the death and the hit reaction: nothing between them changes it.
-    const int after = GetHP();
-    if (after == 0 && IsEnabled() && !IsDying())
+    if (IsDead() && IsEnabled() && !IsDying())
     {
         ModifyStatus(eDead | eDying, 0);
         m_DyingDelay = kDyingSeconds;
@@ -348,7 +346,7 @@ bool cUnit::Damage(cEntity* attacker, int kind, int level, int amount, const tVe
         return true;
     }
     const int64_t now = GetEntityHost().GetGameTime();
-    if (after != before && (!m_HitReacted || now - m_LastHitTime > kHitReactionGap))
+    if (GetHP() != before && (!m_HitReacted || now - m_LastHitTime > kHitReactionGap))
     {
         OnHit();
         m_HitReacted = true;

@@ -219,15 +219,13 @@ int cWeapon::TryShoot(cDamagerEntity& shooter, const cCommandTarget& target)
 bool cWeapon::TakeRound(const cShot& shot)
 {
     const cWeaponType& type = shot.type;
-    if (const int ammo = EffectiveAmmoOf(type); ammo != 0)
+    if (EffectiveAmmoOf(type) != 0)
     {
-        const int left = RoundsOf(ammo);
+        // An empty weapon keeps its count at 0 and fires nothing.
+        const int left = GetAmmo();
+        SetAmmo(left > 0 ? left - 1 : 0);
         if (left <= 0)
-        {
-            SetRounds(0, ammo);
             return false;
-        }
-        SetRounds(left - 1, ammo);
     }
     // A count beyond the clip (a negative ClipSize, a save) starts a new clip.
     if (type.GetClipSize() != 0 && ++m_ClipChangeCounter >= type.GetClipSize())

@@ -122,7 +122,7 @@ void cGadgets::DrawWith(iGadgetPainter& painter)
     m_LastDrawTime = now;
     while (m_Temporary.GetCount() > 0 && m_Temporary.GetAt(0)->GetTime() < 0.0f)
         m_Temporary.RemoveAt(0);
-    while (m_Temporary.GetCount() > 0 && !m_Unit->IsCommandDone() &&
+    while (m_Temporary.GetCount() > 0 && !m_Unit->IsIdle() &&
            m_Temporary.GetAt(0)->GetKind() == cGadget::kIdleOnlyKind)
         m_Temporary.RemoveAt(0);
     if (cGadget* first = m_Temporary.GetAt(0))

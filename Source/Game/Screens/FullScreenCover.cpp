@@ -81,7 +81,7 @@ void cFullScreenCover::Draw()
         VeilVertex(w, 0, colour), VeilVertex(w, h, colour), VeilVertex(0, h, colour),
     };
     PredefinedPass(ePredefinedScreen).Apply();
-    DrawScreenColorTriangles(veil, kVeilTriangles);
+    cGfxApi::DrawScreenTriangles(veil, kVeilTriangles);
     DrawMessage();
     cGame* game = cGame::Existing();
     if (m_FadeState >= 1.0f && game && game->GetPleaseWait())

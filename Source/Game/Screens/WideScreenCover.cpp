@@ -57,5 +57,5 @@ void cWideScreenCover::Draw() const
         BarVertex(0, h - bar), BarVertex(w, h),   BarVertex(w, h - bar), BarVertex(0, h - bar),
     };
     PredefinedPass(ePredefinedScreen).Apply();
-    DrawScreenColorTriangles(bars, kBarTriangles);
+    cGfxApi::DrawScreenTriangles(bars, kBarTriangles);
 }

@@ -183,9 +183,9 @@ static void BM_CoversDrawnDirectly(benchmark::State& state)
     for (auto _ : state)
     {
         PredefinedPass(ePredefinedScreen).Apply();
-        DrawScreenColorTriangles(bars, 4);
+        cGfxApi::DrawScreenTriangles(bars, 4);
         PredefinedPass(ePredefinedScreen).Apply();
-        DrawScreenColorTriangles(veil, 2);
+        cGfxApi::DrawScreenTriangles(veil, 2);
         g_Text->opacityScale = 0.5f;
         g_Text->color = 0xFFFFFFFF;
         g_Text->alignment = eAlignCenter;

@@ -3,6 +3,7 @@
 #include "Common/Reflection/ArgbText.h"
 #include "Common/Reflection/EditorAttribute.h"
 #include "Common/Reflection/EnumAttribute.h"
+#include "Common/Reflection/NamedObjectCollection.h"
 #include "Common/System/Exception.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestClasses.h"
@@ -111,14 +112,12 @@ public:
     {
         m_A.SetName("A");
         m_B.SetName("B");
+        m_Library.AddObject(&m_A);
+        m_Library.AddObject(&m_B);
     }
     ~cTestSources() override { SetEnumSources(m_Previous); }
 
-    void GetPrototypes(tArray<cNamedObject*>& prototypes) const override
-    {
-        prototypes.Add(const_cast<cTestPart*>(&m_A));
-        prototypes.Add(const_cast<cTestEntity*>(&m_B));
-    }
+    const cNamedObjectCollection* GetPrototypes() const override { return &m_Library; }
     cClass* GetUnitClass() const override { return cTestEntity::GetStaticClass(); }
     void GetSquadNames(tArray<CString>& names) const override
     {
@@ -130,6 +129,7 @@ private:
     const cEnumSources* m_Previous;
     cTestPart m_A;
     cTestEntity m_B;
+    cNamedObjectCollection m_Library; // declared last: it goes before the objects it names
 };
 
 TEST(EnumAttribute, GameDataListsAskTheInstalledSources)

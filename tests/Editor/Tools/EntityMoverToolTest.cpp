@@ -83,6 +83,7 @@ protected:
     // ---------------------------------------------------------- cEntityMoverHost
     cWorldSelector* GetSelector() override { return &selector; }
     bool IsKeyDown(int key) override { return keys.count(key) != 0; }
+    bool IsShiftDown() override { return IsKeyDown(VK_LSHIFT) || IsKeyDown(VK_RSHIFT); }
     bool IsSnapOn() override { return snap; }
     float GetGroundHeight(float x, float y) override { return x + 2 * y; }
     cNamedObject* PickEntityAt(int, int) override { return under; }

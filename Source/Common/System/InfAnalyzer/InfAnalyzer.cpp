@@ -8,6 +8,7 @@
 #include "Common/System/InfAnalyzer/InfFileAccess.h"
 #include "Common/System/InfAnalyzer/InfTokenizer.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/StringUtils.h"
 
 namespace
 {
@@ -55,20 +56,12 @@ void AppendToken(CString& text, const cInfTokenizer& tokenizer, int i)
     }
 }
 
-// The folder part and the file part of a path, split at its last separator.
+// The folder part and the file part of a path, split at its last separator;
+// a drive alone («C:») becomes its root.
 void SplitPath(const CString& path, CString& folder, CString& file)
 {
-    const int slash = path.ReverseFind('/');
-    const int backslash = path.ReverseFind('\\');
-    const int split = slash > backslash ? slash : backslash;
-    if (split < 0)
-    {
-        folder = ".";
-        file = path;
-        return;
-    }
-    folder = path.Left(split);
-    file = path.Mid(split + 1);
+    folder = GetFolderOfPath(path);
+    file = GetFileNameFromPath(path);
     if (folder.GetLength() == 2 && folder[1] == ':')
         folder += '/';
 }

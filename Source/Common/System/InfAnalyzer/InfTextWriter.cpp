@@ -31,6 +31,7 @@
 #include "Common/System/InfAnalyzer/InfFileAccess.h"
 #include "Common/System/InfAnalyzer/InfTokenizer.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/StringUtils.h"
 
 #include <charconv>
 #include <cmath>
@@ -123,12 +124,8 @@ std::string CustomaryNumberText(float number)
     const double value = number;
     if (value >= INT32_MIN && value <= INT32_MAX && static_cast<double>(static_cast<int32_t>(value)) == value)
         return Decimals(value, 0);
-    std::string text = Decimals(value, kFractionDigits);
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == '.')
-        text.pop_back();
-    return text;
+    const std::string text = Decimals(value, kFractionDigits);
+    return TrimTrailingZeros(CString(text.data(), int(text.size()))).GetString();
 }
 
 // The text that the reader turns back into exactly this float; false for a

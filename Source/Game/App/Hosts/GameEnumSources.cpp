@@ -6,12 +6,7 @@
 #include "Game/App/World/World.h"
 #include "Game/Entities/Unit.h"
 
-void cGameEnumSources::GetPrototypes(tArray<cNamedObject*>& prototypes) const
-{
-    const cPrototypeCollection* library = m_Game.GetPrototypes();
-    for (int i = 0; library && i < library->GetCount(); ++i)
-        prototypes.Add(library->GetAt(i));
-}
+const cNamedObjectCollection* cGameEnumSources::GetPrototypes() const { return m_Game.GetPrototypes(); }
 
 cClass* cGameEnumSources::GetUnitClass() const { return cUnit::GetStaticClass(); }
 

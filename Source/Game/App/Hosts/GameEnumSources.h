@@ -13,8 +13,8 @@ class cGameEnumSources : public cEnumSources
 public:
     explicit cGameEnumSources(const cGame& game) : m_Game(game) {}
 
-    // The prototype library in its order; none while it is not loaded.
-    void GetPrototypes(tArray<cNamedObject*>& prototypes) const override;
+    // The prototype library; null while it is not loaded.
+    const cNamedObjectCollection* GetPrototypes() const override;
     cClass* GetUnitClass() const override;
     // The running world's squad collection in its order; none without a world.
     void GetSquadNames(tArray<CString>& names) const override;
