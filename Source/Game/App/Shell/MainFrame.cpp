@@ -103,7 +103,7 @@ CMainFrame* GetMainFrame()
 }
 
 CMainFrame::CMainFrame(bool editorForm)
-    : m_EditorForm(editorForm), m_Dialogs(std::make_unique<cFrameworkDialogs>()), m_DressShown(editorForm)
+    : m_EditorForm(editorForm), m_Dialogs(MakeFrameDialogs()), m_DressShown(editorForm)
 {
     BuildMenu(m_Menu);
     InstallCommands();
