@@ -158,6 +158,8 @@ protected:
 private:
     // In the editor form: the general and the entity property windows empty and hidden before another world comes.
     void ClearWorldPropertyWindows();
+    // The frame's icon as its big and its small icon.
+    void LoadFrameIcon();
     int CreateEditorDress();
     // The editor form's bars, docking panes and stateful windows.
     void ShowEditorWindows(bool show);
