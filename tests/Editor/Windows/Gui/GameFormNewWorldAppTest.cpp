@@ -12,6 +12,8 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include <memory>
+
 namespace
 {
 constexpr UINT kFileNewCommand = 57600;
@@ -32,12 +34,14 @@ TEST_F(GameFormNewWorldTest, FileNewAfterF11AsksTheSizeAndMakesThatWorld)
     frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     ASSERT_TRUE(item->IsEnabled());
 
-    // The designer types 129 by 129 and presses OK.
-    bool asked = false;
-    wxTheApp->CallAfter([&] {
+    // The designer types 129 by 129 and presses OK. (Shared: without a
+    // dialog the call comes after the case.)
+    const auto asked = std::make_shared<bool>(false);
+    wxTheApp->CallAfter([asked] {
         cNewWorldDialog* dialog = nullptr;
-        ASSERT_TRUE(YieldUntil([&] { return (dialog = OpenModalDialog<cNewWorldDialog>()) != nullptr; }));
-        asked = true;
+        if (!YieldUntil([&] { return (dialog = OpenModalDialog<cNewWorldDialog>()) != nullptr; }))
+            return;
+        *asked = true;
         for (int id : {cNewWorldDialog::kWidthId, cNewWorldDialog::kLengthId})
             static_cast<wxTextCtrl*>(NativeItem(*dialog, id))->SetValue("129");
         ::Click(*dialog, IDOK);
@@ -46,7 +50,7 @@ TEST_F(GameFormNewWorldTest, FileNewAfterF11AsksTheSizeAndMakesThatWorld)
     wxCommandEvent choice(wxEVT_MENU, WxIdFromCommand(kFileNewCommand));
     choice.SetEventObject(item->GetMenu());
     frame->ProcessWindowEvent(choice);
-    ASSERT_TRUE(asked) << "File > New asks the size";
+    ASSERT_TRUE(*asked) << "File > New asks the size";
     cWorld* world = Game().GetWorld();
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(world->GetWidth(), 129.0f);
