@@ -39,32 +39,6 @@ void SaveLog(const CString& name, const std::vector<CString>& lines)
 }
 } // namespace
 
-tConsoleTokens TokenizeConsoleLine(const CString& line)
-{
-    tConsoleTokens tokens;
-    const char* text = line.GetString();
-    while (*text)
-    {
-        while (*text == ' ')
-            ++text;
-        if (!*text)
-            break;
-        CString token;
-        if (*text == '"')
-        {
-            for (++text; *text && *text != '"'; ++text)
-                token += *text;
-            if (*text == '"')
-                ++text;
-        }
-        else
-            for (; *text && *text != ' '; ++text)
-                token += *text;
-        tokens.push_back(token);
-    }
-    return tokens;
-}
-
 void cConsoleCommand::PrintHelp(cConsoleWindow& console) const { console.Print(GetHelp()); }
 
 const std::vector<const cConsoleCommand*>& ConsoleCommands()
@@ -91,7 +65,7 @@ const char* cConsolePrint::GetHelp() const { return "Print - Prints the text aft
 void cConsolePrint::Execute(const tConsoleTokens& tokens, cConsoleWindow& console) const
 {
     CString line;
-    for (size_t i = 1; i < tokens.size(); ++i)
+    for (int i = 1; i < tokens.GetCount(); ++i)
         line += tokens[i] + " ";
     console.Print(line);
 }
@@ -104,7 +78,7 @@ const char* cConsoleSave::GetKeyword() const { return "Save"; }
 const char* cConsoleSave::GetHelp() const { return "Save - saves the console log to a file specified in param1."; }
 void cConsoleSave::Execute(const tConsoleTokens& tokens, cConsoleWindow& console) const
 {
-    if (tokens.size() < 2)
+    if (tokens.GetCount() < 2)
     {
         console.Print("Filename not specified!");
         return;
@@ -129,7 +103,7 @@ const char* cConsoleEventExecute::GetHelp() const
 }
 void cConsoleEventExecute::Execute(const tConsoleTokens& tokens, cConsoleWindow& console) const
 {
-    if (tokens.size() != 2)
+    if (tokens.GetCount() != 2)
         PrintHelp(console);
     else
         console.Print("Event '" + tokens[1] + "' executed.");
@@ -142,7 +116,7 @@ const char* cConsoleEventEvaluate::GetHelp() const
 }
 void cConsoleEventEvaluate::Execute(const tConsoleTokens& tokens, cConsoleWindow& console) const
 {
-    if (tokens.size() != 2)
+    if (tokens.GetCount() != 2)
         PrintHelp(console);
 }
 
@@ -153,7 +127,7 @@ const char* cConsoleVariablePrint::GetHelp() const
 }
 void cConsoleVariablePrint::Execute(const tConsoleTokens& tokens, cConsoleWindow& console) const
 {
-    if (tokens.size() != 2)
+    if (tokens.GetCount() != 2)
         PrintHelp(console);
 }
 
@@ -171,7 +145,7 @@ const char* cConsoleVariableSet::GetHelp() const
 }
 void cConsoleVariableSet::Execute(const tConsoleTokens& tokens, cConsoleWindow& console) const
 {
-    if (tokens.size() != 3)
+    if (tokens.GetCount() != 3)
         PrintHelp(console);
 }
 
@@ -179,7 +153,7 @@ const char* cConsoleEntityInfo::GetKeyword() const { return "entity_info"; }
 const char* cConsoleEntityInfo::GetHelp() const { return "entity_info <name> - dumps information about entity"; }
 void cConsoleEntityInfo::Execute(const tConsoleTokens& tokens, cConsoleWindow& console) const
 {
-    if (tokens.size() != 2)
+    if (tokens.GetCount() != 2)
         PrintHelp(console);
     else if (!console.GetGame() || !console.GetGame()->HasEntity(tokens[1]))
         console.Print("Entity '" + tokens[1] + "' not found");
@@ -190,7 +164,7 @@ const char* cConsoleLineOfSight::GetHelp() const { return "HasLOS FromX, FromY, 
 void cConsoleLineOfSight::Execute(const tConsoleTokens& tokens, cConsoleWindow& console) const
 {
     tVec3<float> from{}, to{};
-    if (tokens.size() != kLineOfSightTokens || !ReadCoordinate(tokens[1], from.x) ||
+    if (tokens.GetCount() != kLineOfSightTokens || !ReadCoordinate(tokens[1], from.x) ||
         !ReadCoordinate(tokens[2], from.y) || !ReadCoordinate(tokens[3], to.x) || !ReadCoordinate(tokens[4], to.y))
     {
         PrintHelp(console);
@@ -212,7 +186,7 @@ const char* cConsoleDisplayMessage::GetHelp() const
 }
 void cConsoleDisplayMessage::Execute(const tConsoleTokens& tokens, cConsoleWindow& console) const
 {
-    if (tokens.size() != 2)
+    if (tokens.GetCount() != 2)
         PrintHelp(console);
     else if (cConsoleGame* game = console.GetGame())
         game->PlayConversation(tokens[1]);

@@ -3,17 +3,15 @@
 // keyword as typed). They print through the console window they run in.
 #pragma once
 
+#include "Common/System/Array.h"
 #include "Platform/Framework/String.h"
 
 #include <vector>
 
 class cConsoleWindow;
 
-using tConsoleTokens = std::vector<CString>;
-
-// Splits a command line at blanks; text between double quotes is one token
-// without its quotes, blanks included.
-tConsoleTokens TokenizeConsoleLine(const CString& line);
+// A command line's words as SplitCommandLine gives them.
+using tConsoleTokens = tArray<CString>;
 
 class cConsoleCommand
 {

@@ -1,6 +1,7 @@
 #include "Editor/Windows/ConsoleWindow.h"
 
 #include "Common/Reflection/MessageLog.h"
+#include "Common/System/StringUtils.h"
 #include "Common/System/Time.h"
 #include "Editor/Windows/ConsoleCommands.h"
 #include "Platform/Framework/HistoryComboBox.h"
@@ -205,9 +206,9 @@ void cConsoleWindow::ExecuteConsoleCommand()
     if (!m_CommandLine)
         return;
     const CString line = m_CommandLine->GetWindowText();
-    const tConsoleTokens tokens = TokenizeConsoleLine(line);
+    const tConsoleTokens tokens = SplitCommandLine(line);
     m_CommandLine->SetWindowText("");
-    if (tokens.empty())
+    if (tokens.GetCount() == 0)
     {
         Print(kInvalidCommand);
         return;

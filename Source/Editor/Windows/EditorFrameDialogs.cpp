@@ -23,3 +23,5 @@ bool cEditorFrameDialogs::AskRescale(int& width, int& length, int& anchor)
     anchor = dialog.m_Anchor;
     return true;
 }
+
+std::unique_ptr<cFrameDialogs> MakeEditorFrameDialogs() { return std::make_unique<cEditorFrameDialogs>(); }

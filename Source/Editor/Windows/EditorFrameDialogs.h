@@ -11,3 +11,6 @@ public:
     bool AskWorldSize(int& width, int& length) override;
     bool AskRescale(int& width, int& length, int& anchor) override;
 };
+
+// The frame's dialogs of the level editor (installed at start-up).
+std::unique_ptr<cFrameDialogs> MakeEditorFrameDialogs();

@@ -35,8 +35,18 @@
 
 namespace
 {
-void InstallEditorWindows() { SetEditorFormFactory(&MakeEditorWindows); }
-void RemoveEditorWindows() { SetEditorFormFactory(nullptr); }
+// The editor's windows for the editor form, and its size dialogs for the
+// frame of either form (the game form edits too, after the debug key).
+void InstallEditorWindows()
+{
+    SetEditorFormFactory(&MakeEditorWindows);
+    SetFrameDialogsMaker(&MakeEditorFrameDialogs);
+}
+void RemoveEditorWindows()
+{
+    SetEditorFormFactory(nullptr);
+    SetFrameDialogsMaker(nullptr);
+}
 
 // The ground point the game view has picked under the cursor; the zero
 // vector, as the view keeps it, while the pick misses the ground.
@@ -89,7 +99,6 @@ STARTUP_STEP(kStartupApplication, "editor windows", &InstallEditorWindows, &Remo
 cEditorWindows::cEditorWindows(CMainFrame& frame)
     : m_Frame(frame), m_PreviousChoosers(SetEditorChoosers(&m_Dialogs)), m_MoverHost(frame)
 {
-    m_Frame.SetDialogs(std::make_unique<cEditorFrameDialogs>());
     CreateProperties();
     m_Console.SetGame(&m_ConsoleGame);
     Dock(m_ConsoleBar, m_Console, kConsoleBarId, eDockSide::eBottom);

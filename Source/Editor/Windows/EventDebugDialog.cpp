@@ -218,6 +218,7 @@ void cEventDebugDialog::ShowEventSource(cESEvent* event)
     ReleaseLog.Print("ShowWindow");
     ShowWindow(SW_SHOW);
     ReleaseLog.Print("BringWindowToTop");
+    BringWindowToTop();
     SetFocus();
 }
 
@@ -459,6 +460,8 @@ int cEventDebugDialog::ShowBreak(const cESContext* context, int32_t statement, c
     RefreshAll();
     SelectCodeRow(statement);
     m_EndOfBreak = false;
+    // The stop must be seen even when the window was left behind the frame.
+    BringWindowToTop();
     ShowWindow(SW_SHOW);
     RunBreakLoop();
     ShowWindow(SW_HIDE);

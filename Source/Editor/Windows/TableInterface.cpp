@@ -160,6 +160,8 @@ void cObjectTableInterface::OpenCellEditor(int column, int row)
         m_Keyframer->Reset();
     m_Keyframer->Load(property, object);
     m_Keyframer->ShowWindow(SW_SHOW);
+    // A window the user left behind the frame comes back into sight.
+    m_Keyframer->BringWindowToTop();
     m_Keyframer->SetFocus();
 }
 

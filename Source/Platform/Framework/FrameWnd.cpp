@@ -9,13 +9,60 @@
 
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
+#include <wx/iconbndl.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
 namespace
 {
+// The sizes the big and the small icon are shown at.
+constexpr int kBigIconSize = 32;
+constexpr int kSmallIconSize = 16;
+// Room around an indicator's text in its pane.
+constexpr int kIndicatorMargin = 12;
+
+struct cIndicator
+{
+    UINT id;
+    int key;
+    const char* text;
+};
+constexpr cIndicator kIndicators[] = {
+    {ID_INDICATOR_CAPS, VK_CAPITAL, "CAP"},
+    {ID_INDICATOR_NUM, VK_NUMLOCK, "NUM"},
+    {ID_INDICATOR_SCRL, VK_SCROLL, "SCRL"},
+};
+
+const cIndicator* FindIndicator(UINT id)
+{
+    for (const cIndicator& indicator : kIndicators)
+        if (indicator.id == id)
+            return &indicator;
+    return nullptr;
+}
+
 wxFrame* FrameOf(HWND window) { return window ? static_cast<wxFrame*>(window->Window()) : nullptr; }
+
+wxIcon ToWxIcon(const CIcon::cImage& image)
+{
+    wxImage picture(image.width, image.height);
+    picture.InitAlpha();
+    unsigned char* rgb = picture.GetData();
+    unsigned char* alpha = picture.GetAlpha();
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+    {
+        const uint32_t pixel = image.pixels[i];
+        rgb[i * 3] = static_cast<unsigned char>(pixel >> 16);
+        rgb[i * 3 + 1] = static_cast<unsigned char>(pixel >> 8);
+        rgb[i * 3 + 2] = static_cast<unsigned char>(pixel);
+        alpha[i] = static_cast<unsigned char>(pixel >> 24);
+    }
+    wxIcon icon;
+    icon.CopyFromBitmap(wxBitmap(picture));
+    return icon;
+}
 
 void AppendRecentFiles(wxMenu* menu)
 {
@@ -141,10 +188,15 @@ BOOL CFrameWnd::CreateToolBar(const cToolButton* buttons, int count)
     {
         const cToolButton& button = buttons[i];
         if (button.id == 0)
+        {
             bar->AddSeparator();
-        else
-            bar->AddTool(WxIdFromCommand(button.id), FromText(button.label), blank, FromText(button.tip),
-                         button.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+            continue;
+        }
+        // The toolkit shows a tool's long help in the frame's status bar while the pointer is over it.
+        wxString tip;
+        const wxString status = FromText(button.prompt).BeforeFirst('\n', &tip);
+        bar->AddTool(WxIdFromCommand(button.id), FromText(button.label), blank, wxNullBitmap,
+                     button.checkable ? wxITEM_CHECK : wxITEM_NORMAL, tip, status);
     }
     return bar->Realize() ? TRUE : FALSE;
 }
@@ -167,10 +219,40 @@ bool CFrameWnd::HasToolBar() const
     return frame && frame->GetToolBar() && frame->GetToolBar()->IsShown();
 }
 
-BOOL CFrameWnd::CreateStatusBar(int panes)
+BOOL CFrameWnd::CreateStatusBar(const UINT* indicators, int count)
 {
     wxFrame* frame = FrameOf(m_hWnd);
-    return frame && frame->CreateStatusBar(panes) ? TRUE : FALSE;
+    wxStatusBar* bar = frame && count > 0 ? frame->CreateStatusBar(count) : nullptr;
+    if (!bar)
+        return FALSE;
+    m_Indicators.assign(indicators, indicators + count);
+    // Text panes share the width; an indicator's pane fits its text.
+    std::vector<int> widths;
+    for (UINT id : m_Indicators)
+    {
+        const cIndicator* indicator = FindIndicator(id);
+        widths.push_back(indicator ? bar->GetTextExtent(indicator->text).x + kIndicatorMargin : -1);
+    }
+    bar->SetStatusWidths(count, widths.data());
+    UpdateIndicators();
+    return TRUE;
+}
+
+void CFrameWnd::UpdateIndicators()
+{
+    wxFrame* frame = FrameOf(m_hWnd);
+    wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
+    if (!bar || !bar->IsShown())
+        return;
+    for (size_t pane = 0; pane < m_Indicators.size(); ++pane)
+    {
+        const cIndicator* indicator = FindIndicator(m_Indicators[pane]);
+        if (!indicator)
+            continue;
+        const wxString text = (GetKeyState(indicator->key) & 1) ? indicator->text : "";
+        if (bar->GetStatusText(int(pane)) != text)
+            bar->SetStatusText(text, int(pane));
+    }
 }
 
 void CFrameWnd::SetStatusText(int pane, const char* text)
@@ -197,6 +279,25 @@ void CFrameWnd::SetTipText(const char* text)
 {
     if (wxFrame* frame = FrameOf(m_hWnd))
         frame->SetToolTip(FromText(text));
+}
+
+void CFrameWnd::SetIcon(const CIcon& icon, BOOL bigIcon)
+{
+    const CIcon::cImage* image = icon.FindNearest(bigIcon ? kBigIconSize : kSmallIconSize);
+    (bigIcon ? m_BigIcon : m_SmallIcon) = image ? *image : CIcon::cImage();
+    ApplyIcons();
+}
+
+void CFrameWnd::ApplyIcons()
+{
+    wxFrame* frame = FrameOf(m_hWnd);
+    if (!frame)
+        return;
+    wxIconBundle bundle;
+    for (const CIcon::cImage* image : {&m_BigIcon, &m_SmallIcon})
+        if (image->width > 0 && image->height > 0)
+            bundle.AddIcon(ToWxIcon(*image));
+    frame->SetIcons(bundle);
 }
 
 void CFrameWnd::ShowControlBars(bool show)

@@ -7,10 +7,22 @@
 // MFC's frames do, so callers never delete a frame they created.
 #pragma once
 
+#include "Platform/Framework/Icon.h"
 #include "Platform/Framework/String.h"
 #include "Platform/Framework/Wnd.h"
 
+#include <vector>
+
 class CMenu;
+
+// The status bar's panes: a text pane, and the lock keys' indicators.
+enum : UINT
+{
+    ID_SEPARATOR = 0,
+    ID_INDICATOR_CAPS = 0xE701,
+    ID_INDICATOR_NUM = 0xE702,
+    ID_INDICATOR_SCRL = 0xE703,
+};
 
 // Where a docking pane goes.
 enum class eDockSide
@@ -37,7 +49,9 @@ public:
     {
         UINT id; // 0: a separator
         const char* label;
-        const char* tip;
+        // The text the status bar shows while the pointer is over the
+        // button, then after a line feed its tool tip (none without one).
+        const char* prompt;
         bool checkable;
     };
 
@@ -70,11 +84,19 @@ public:
     void CheckToolButton(UINT id, bool checked);
     bool IsToolButtonChecked(UINT id) const;
     bool HasToolBar() const;
-    BOOL CreateStatusBar(int panes);
+    // One pane per entry: ID_SEPARATOR a text pane (pane 0 also shows the
+    // tool-bar buttons' prompts), ID_INDICATOR_CAPS, _NUM and _SCRL the lock
+    // keys' indicators, which show "CAP", "NUM" and "SCRL" while the key is locked.
+    BOOL CreateStatusBar(const UINT* indicators, int count);
+    // The indicators follow the keyboard (the application's idle passes ask).
+    void UpdateIndicators();
     void SetStatusText(int pane, const char* text);
     CString GetStatusText(int pane) const;
     bool HasStatusBar() const;
     void SetTipText(const char* text);
+    // The big icon (caption, task switcher) takes the icon's image nearest
+    // 32 x 32, the small one its image nearest 16 x 16.
+    void SetIcon(const CIcon& icon, BOOL bigIcon);
     void ShowControlBars(bool show);
     // One bar alone (the View menu's toggles); nothing when the frame has no such bar.
     void ShowToolBar(bool show);
@@ -118,7 +140,12 @@ private:
     void ApplyLayout();
     void BindCommandUpdates();
 
+    void ApplyIcons();
+
     CMenu const* m_Menu = nullptr;
     const cAccelerator* m_Accelerators = nullptr;
     int m_AcceleratorCount = 0;
+    std::vector<UINT> m_Indicators;
+    CIcon::cImage m_BigIcon;
+    CIcon::cImage m_SmallIcon;
 };

@@ -24,6 +24,8 @@ private:
 
 // GetAsyncKeyState's "down now" bit.
 constexpr SHORT kKeyDownBit = static_cast<SHORT>(0x8000);
+// GetKeyState's "locked on" bit.
+constexpr SHORT kKeyLockedBit = 1;
 
 struct cInputState
 {
@@ -132,6 +134,12 @@ SHORT GetAsyncKeyState(int virtualKey)
     if (virtualKey < 0 || virtualKey > 255)
         return 0;
     return State().keys[virtualKey] ? kKeyDownBit : 0;
+}
+
+SHORT GetKeyState(int virtualKey)
+{
+    const bool locked = State().desktop->IsKeyLocked(virtualKey);
+    return static_cast<SHORT>(GetAsyncKeyState(virtualKey) | (locked ? kKeyLockedBit : 0));
 }
 
 HWND SetCapture(HWND window)

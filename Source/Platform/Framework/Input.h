@@ -4,7 +4,8 @@
 //   - ClipCursor confines the cursor to a rectangle (right and bottom
 //     exclusive); GetClipCursor answers the whole screen when nothing clips.
 //   - GetAsyncKeyState answers from the key state the message translator
-//     keeps while it turns the platform's key events into WM_KEYDOWN/UP.
+//     keeps while it turns the platform's key events into WM_KEYDOWN/UP;
+//     GetKeyState adds whether a lock key is locked on, which the desktop knows.
 //   - SetCapture/ReleaseCapture route the mouse to one window.
 // The real cursor and screen sit behind a cDesktop; without a GUI (tests,
 // batch runs) a stand-in desktop keeps the cursor in memory.
@@ -30,6 +31,9 @@ BOOL SetCursorPos(int x, int y);
 BOOL ClipCursor(const RECT* rect);
 BOOL GetClipCursor(RECT* rect);
 SHORT GetAsyncKeyState(int virtualKey);
+// GetAsyncKeyState's high bit, and the low bit while the lock key
+// (VK_CAPITAL, VK_NUMLOCK, VK_SCROLL) is locked on.
+SHORT GetKeyState(int virtualKey);
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
@@ -59,6 +63,8 @@ public:
     virtual void CaptureMouse(HWND window) = 0;
     virtual void ReleaseMouse(HWND window) = 0;
     virtual void ShowBusyCursor(bool) {}
+    // Whether the lock key's light is on; no lock key is locked without a keyboard.
+    virtual bool IsKeyLocked(int /*virtualKey*/) { return false; }
 };
 
 // Installs the desktop (null = the in-memory stand-in); returns the previous one.

@@ -143,6 +143,9 @@ int CWinApp::ExitInstance() { return Loop().exitCode; }
 
 BOOL CWinApp::OnIdle(LONG count)
 {
+    // The status bar's lock-key indicators follow the keyboard.
+    if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd))
+        frame->UpdateIndicators();
     // The first pass of an idle stretch is the framework's own; later ones ask for nothing more.
     return count < 1;
 }

@@ -40,6 +40,7 @@ public:
     virtual BOOL InitInstance();
     virtual int Run();
     virtual int ExitInstance();
+    // The base brings the main frame's status-bar indicators up to date.
     virtual BOOL OnIdle(LONG count);
     // Menu and tool-bar commands the frame did not handle.
     virtual BOOL OnCommand(UINT id);

@@ -324,7 +324,8 @@ BOOL CWnd::IsWindowVisible() const
 
 BOOL CWnd::BringWindowToTop()
 {
-    if (m_hWnd)
+    // The toolkit's raise of a top-level window would also show a hidden one.
+    if (m_hWnd && m_hWnd->Window()->IsShown())
         m_hWnd->Window()->Raise();
     return TRUE;
 }

@@ -114,7 +114,8 @@ public:
     // The window and every ancestor up to its top-level window are shown.
     BOOL IsWindowVisible() const;
     // Puts the window above its siblings (a top-level window: above the
-    // other windows on the screen). Without a platform window nothing is stacked.
+    // other windows on the screen). A hidden window stays hidden: showing
+    // it puts it on top anyway. Without a platform window nothing is stacked.
     BOOL BringWindowToTop();
     bool IsTopLevel() const;
     void UpdateWindow();

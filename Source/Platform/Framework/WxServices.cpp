@@ -1,6 +1,7 @@
 #include "Platform/Framework/WxServices.h"
 
 #include "Platform/Framework/Input.h"
+#include "Platform/Framework/LockKeys.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WinApp.h"
 #include "Platform/Framework/Wnd.h"
@@ -67,6 +68,8 @@ public:
         if (window && window->Window()->HasCapture())
             window->Window()->ReleaseMouse();
     }
+
+    bool IsKeyLocked(int virtualKey) override { return IsLockKeyLightOn(wxGetX11Display(), virtualKey); }
 
 private:
     void ApplyCursor(wxWindow* window)

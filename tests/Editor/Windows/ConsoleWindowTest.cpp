@@ -1,5 +1,5 @@
 // The console without a display: stamped log lines, the command line's
-// tokens and history, each command's output and refusals, and lines posted
+// history, each command's output and refusals, and lines posted
 // to the message log from this thread and from another one.
 #include "Editor/Windows/ConsoleCommands.h"
 #include "Editor/Windows/ConsoleGame.h"
@@ -76,30 +76,6 @@ protected:
 
 using tLines = std::vector<std::string>;
 } // namespace
-
-TEST(ConsoleTokens, BlanksSeparateAndQuotesHoldBlanks)
-{
-    const struct
-    {
-        const char* line;
-        std::vector<std::string> tokens;
-    } cases[] = {
-        {"print a b", {"print", "a", "b"}},
-        {"   ", {}},
-        {"", {}},
-        {"  Save \"my log.txt\"  x", {"Save", "my log.txt", "x"}},
-        {"HasLOS 10, 10, 50, 50", {"HasLOS", "10,", "10,", "50,", "50"}},
-        {"say \"unclosed rest", {"say", "unclosed rest"}},
-        {"\"\"", {""}},
-    };
-    for (const auto& c : cases)
-    {
-        std::vector<std::string> tokens;
-        for (const CString& token : TokenizeConsoleLine(c.line))
-            tokens.emplace_back(token.GetString());
-        EXPECT_EQ(tokens, c.tokens) << c.line;
-    }
-}
 
 TEST_F(ConsoleWindowTest, StampsCountHoursPastADay)
 {

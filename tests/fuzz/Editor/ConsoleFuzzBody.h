@@ -9,6 +9,7 @@
 // ever writes into the folder it was started in.
 #pragma once
 
+#include "Common/System/StringUtils.h"
 #include "Editor/Windows/ConsoleCommands.h"
 #include "Editor/Windows/ConsoleGame.h"
 #include "Editor/Windows/ConsoleWindow.h"
@@ -35,8 +36,8 @@ public:
 // A Save whose file name could leave the working folder.
 inline bool WritesOutside(const CString& line)
 {
-    const tConsoleTokens tokens = TokenizeConsoleLine(line);
-    if (tokens.size() < 2)
+    const tConsoleTokens tokens = SplitCommandLine(line);
+    if (tokens.GetCount() < 2)
         return false;
     CString keyword = tokens[0];
     if (keyword.MakeUpper() != "SAVE")

@@ -9,6 +9,8 @@
 
 namespace
 {
+tFrameDialogsMaker g_DialogsMaker = nullptr;
+
 // The relative form when the path lies inside the root; empty otherwise.
 std::filesystem::path InsideRoot(const std::filesystem::path& path)
 {
@@ -49,3 +51,15 @@ CString cFrameworkDialogs::ChooseFile(bool open, const char* defaultExtension, c
 bool cFrameworkDialogs::AskWorldSize(int&, int&) { return false; }
 
 bool cFrameworkDialogs::AskRescale(int&, int&, int&) { return false; }
+
+tFrameDialogsMaker SetFrameDialogsMaker(tFrameDialogsMaker maker)
+{
+    const tFrameDialogsMaker previous = g_DialogsMaker;
+    g_DialogsMaker = maker;
+    return previous;
+}
+
+std::unique_ptr<cFrameDialogs> MakeFrameDialogs()
+{
+    return g_DialogsMaker ? g_DialogsMaker() : std::make_unique<cFrameworkDialogs>();
+}

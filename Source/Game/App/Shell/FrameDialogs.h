@@ -1,11 +1,14 @@
 // cFrameDialogs: the questions the frame's commands ask the user beyond
 // message boxes: a file to open or save, the size of a new level and the
 // new size of a rescaled one. cFrameworkDialogs asks for files through the
-// platform's dialogs; the sizes are the level editor's dialogs, which its
-// form installs over these. Tests answer with doubles.
+// platform's dialogs; the sizes are the level editor's dialogs, whose maker
+// the editor library installs at start-up, so that the game form edited by
+// the debug key asks them as the editor form does. Tests answer with doubles.
 #pragma once
 
 #include "Platform/Framework/String.h"
+
+#include <memory>
 
 class cFrameDialogs
 {
@@ -31,6 +34,13 @@ public:
     bool AskWorldSize(int& width, int& length) override;
     bool AskRescale(int& width, int& length, int& anchor) override;
 };
+
+using tFrameDialogsMaker = std::unique_ptr<cFrameDialogs> (*)();
+// Installs the maker of the dialogs a new frame asks through (null: the
+// platform's); returns the previous one.
+tFrameDialogsMaker SetFrameDialogsMaker(tFrameDialogsMaker maker);
+// The installed maker's dialogs, else the platform's.
+std::unique_ptr<cFrameDialogs> MakeFrameDialogs();
 
 // The path relative to the data tree when it lies inside it (with the data
 // tree's backslashes), else unchanged.

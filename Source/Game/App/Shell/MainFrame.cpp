@@ -1,6 +1,7 @@
 #include "Game/App/Shell/MainFrame.h"
 
 #include "Common/Reflection/CodeProfiler.h"
+#include "Common/System/LogChannel.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/GameGui.h"
 #include "Game/App/GameObject/GameSubsystems.h"
@@ -13,6 +14,7 @@
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WindowMessages.h"
+#include "Platform/Win32/PathResolver.h"
 
 namespace
 {
@@ -22,26 +24,29 @@ constexpr const char* kMainSection = "Main";
 constexpr const char* kModeEntry = "Mode";
 constexpr const char* kDockingSection = "DockingWindows";
 constexpr const char* kDockingEntry = "Layout";
-// Indicators of the status bar: text, Caps Lock, Num Lock, Scroll Lock.
-constexpr int kStatusPanes = 4;
+// The frame's icon, drawn by the data tree's generator in its two sizes.
+constexpr const char* kFrameIcon = "Gfx\\Icons\\Vantrel.ico";
+// The status bar: the text pane, then Caps Lock, Num Lock and Scroll Lock.
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
-// The edit-mode buttons lead the tool bar and are check buttons.
+// The edit-mode buttons lead the tool bar and are check buttons. Each
+// prompt is the status-bar text, then after a line feed the tool tip.
 const CFrameWnd::cToolButton kToolBar[] = {
-    {CMainFrame::kModeNormalCommand + 0, "Mode normal", "Mode normal", true},
-    {CMainFrame::kModeNormalCommand + 1, "Terrain map", "Terrain map editing mode", true},
-    {CMainFrame::kModeNormalCommand + 2, "Entity placement", "Entity placement mode", true},
-    {CMainFrame::kModeNormalCommand + 3, "Entity move", "Entity movement mode", true},
+    {CMainFrame::kModeNormalCommand + 0, "Mode normal", "Mode normal\nMode normal", true},
+    {CMainFrame::kModeNormalCommand + 1, "Terrain map", "Terrain map editing mode\nTerrain map", true},
+    {CMainFrame::kModeNormalCommand + 2, "Entity placement", "Entity placement mode\nEntity placement", true},
+    {CMainFrame::kModeNormalCommand + 3, "Entity move", "Entity movement mode\nEntity move", true},
     {0, nullptr, nullptr, false},
     {32799, "Lightmap", "Generate lightmap", false},
     {32801, "Shading", "Switch landscape shading on/off", false},
-    {32835, "Grid", "Grid", true},
-    {1014, "Labels", "Name labels", false},
-    {32843, "Toggle", "Toggle", true},
+    {32835, "Grid", "Switch the grid on/off\nGrid", true},
+    {1014, "Labels", "Switch the entities' name labels on/off\nName labels", false},
+    {32843, "Snap", "Snap placed and moved entities to cell centres\nSnap to cells", true},
     {0, nullptr, nullptr, false},
-    {32854, "Stop", "Stop recording", false},
-    {32853, "Preview", "Preview the camera path", false},
-    {32852, "Record path", "Record a camera path", false},
-    {32861, "Record frames", "Play the camera path and record its frames", false},
+    {32854, "Stop", "Stop recording\nStop recording", false},
+    {32853, "Preview", "Preview the camera path\nPreview the path", false},
+    {32852, "Record path", "Record a camera path\nRecord a path", false},
+    {32861, "Record frames", "Play the camera path and record its frames\nRecord frames", false},
 };
 
 struct cMenuEntry
@@ -103,7 +108,7 @@ CMainFrame* GetMainFrame()
 }
 
 CMainFrame::CMainFrame(bool editorForm)
-    : m_EditorForm(editorForm), m_Dialogs(std::make_unique<cFrameworkDialogs>()), m_DressShown(editorForm)
+    : m_EditorForm(editorForm), m_Dialogs(MakeFrameDialogs()), m_DressShown(editorForm)
 {
     BuildMenu(m_Menu);
     InstallCommands();
@@ -113,6 +118,7 @@ CMainFrame::~CMainFrame() = default;
 
 int CMainFrame::OnCreate()
 {
+    LoadFrameIcon();
     if (!m_View.Create(this, kViewId))
         return -1;
     SetView(&m_View);
@@ -125,7 +131,8 @@ int CMainFrame::OnCreate()
 
 int CMainFrame::CreateEditorDress()
 {
-    if (!CreateToolBar(kToolBar, static_cast<int>(std::size(kToolBar))) || !CreateStatusBar(kStatusPanes))
+    if (!CreateToolBar(kToolBar, static_cast<int>(std::size(kToolBar))) ||
+        !CreateStatusBar(kIndicators, static_cast<int>(std::size(kIndicators))))
         return -1;
     LoadWindowPosition(kMainSection, this);
     m_EditorWindows = MakeEditorForm(*this);
@@ -137,6 +144,19 @@ int CMainFrame::CreateEditorDress()
     cGame::Instance()->GetGui().SetScreenActive("Editor", true);
     SetFocus();
     return 0;
+}
+
+void CMainFrame::LoadFrameIcon()
+{
+    CIcon icon;
+    if (!icon.Load(cPathResolver::Instance().Resolve(kFrameIcon).c_str()))
+    {
+        // A frame without its icon works all the same.
+        ProgLog.Printf("The frame icon %s could not be read", kFrameIcon);
+        return;
+    }
+    SetIcon(icon, TRUE);
+    SetIcon(icon, FALSE);
 }
 
 void CMainFrame::SetUpTerrainTool()

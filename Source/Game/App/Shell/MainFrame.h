@@ -77,8 +77,8 @@ public:
     const CString& GetExportPath() const { return m_ExportPath; }
     const CString& GetTrackPath() const { return m_TrackPath; }
 
-    // Commands (MainFrameCommands.cpp). The dialogs they ask through are the
-    // platform's unless set (null restores them).
+    // Commands (MainFrameCommands.cpp). The dialogs they ask through are
+    // MakeFrameDialogs' unless set (null restores them).
     void SetDialogs(std::unique_ptr<cFrameDialogs> dialogs);
     // Runs the frame's command when its conditions hold; false for an id the frame does not handle.
     bool RunCommand(UINT id);
@@ -158,6 +158,8 @@ protected:
 private:
     // In the editor form: the general and the entity property windows empty and hidden before another world comes.
     void ClearWorldPropertyWindows();
+    // The frame's icon as its big and its small icon.
+    void LoadFrameIcon();
     int CreateEditorDress();
     // The editor form's bars, docking panes and stateful windows.
     void ShowEditorWindows(bool show);

@@ -264,7 +264,7 @@ void CMainFrame::InstallCommands()
 
 void CMainFrame::SetDialogs(std::unique_ptr<cFrameDialogs> dialogs)
 {
-    m_Dialogs = dialogs ? std::move(dialogs) : std::make_unique<cFrameworkDialogs>();
+    m_Dialogs = dialogs ? std::move(dialogs) : MakeFrameDialogs();
 }
 
 bool CMainFrame::ConditionsHold(const cCommand& command) const

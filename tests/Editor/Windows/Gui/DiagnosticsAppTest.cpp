@@ -1,6 +1,6 @@
 // The editor's diagnostics in the running program on the bundled demo
-// level: the console holds the start-up lines, draws them on the screen and
-// answers HasLOS; the ruler shows what the view picks under the mouse, on
+// level: the console holds the start-up lines, draws them on the screen,
+// answers HasLOS and splits a typed line into words; the ruler shows what the view picks under the mouse, on
 // the ground and off it, and anchors where the right button comes up;
 // Tools → Rescale Level resizes the level; Ctrl+L makes the level's script lines reach the World
 // VM Log window.
@@ -115,7 +115,7 @@ protected:
 };
 } // namespace
 
-TEST_F(DiagnosticsAppTest, TheConsoleHoldsTheStartUpLinesAndAnswersHasLOS)
+TEST_F(DiagnosticsAppTest, TheConsoleHoldsTheStartUpLinesAnswersHasLOSAndSplitsLinesAtBlanksAndQuotes)
 {
     ASSERT_NE(StartOnDemoLevel(), nullptr);
     cConsoleWindow& console = Editor().GetConsole();
@@ -130,6 +130,27 @@ TEST_F(DiagnosticsAppTest, TheConsoleHoldsTheStartUpLinesAndAnswersHasLOS)
     for (size_t i = lines.size() > 4 ? lines.size() - 4 : 0; i < lines.size(); ++i)
         last += std::string(lines[i].GetString()) + "\n";
     EXPECT_TRUE(HasLineWith({lines.back()}, "line of sight!")) << last;
+
+    // Print echoes its words, each followed by a blank. A quote ends the
+    // word before it; a quoted part is one word, blanks kept.
+    const struct
+    {
+        const char* line;
+        const char* printed;
+    } cases[] = {
+        {"print ab\"c d\"", "ab c d "},
+        {"print a\"b\"c", "a b c "},
+        {"print   \"x  y\"   z", "x  y z "},
+        {"print say \"\"", "say  "},
+        {"print x \"open rest", "x open rest "},
+        {"\"PRINT\" quoted", "quoted "},
+    };
+    for (const auto& c : cases)
+    {
+        TypeIntoTheConsole(c.line);
+        const CString shown = console.GetLines().back();
+        EXPECT_EQ(shown.Mid(shown.Find(" - ") + 3), c.printed) << c.line;
+    }
 }
 
 // What the docked console shows on the screen: its start-up lines as

@@ -1,12 +1,14 @@
 // Shared by the editor's window tests under Xvfb: reaching the platform
-// controls of a dialog, sending them what a user's actions send, and running
-// a modal dialog with a script that acts inside its loop.
+// controls of a dialog, sending them what a user's actions send, running
+// a modal dialog with a script that acts inside its loop, and how the X
+// server stacks the top-level windows.
 #pragma once
 
 #include "Platform/Framework/Dialog.h"
 #include "Platform/Framework/WxNative.h"
 
 #include "Platform/Framework/Gui/GuiTestSupport.h"
+#include "TestSupport/XServer.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -15,7 +17,10 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 inline wxWindow* NativeOf(const CWnd* window)
 {
@@ -23,6 +28,19 @@ inline wxWindow* NativeOf(const CWnd* window)
 }
 
 inline wxWindow* NativeItem(const CDialog& dialog, int id) { return NativeOf(dialog.GetDlgItem(id)); }
+
+// Whether the X server stacks the top-level window `upper` above `lower`,
+// both shown (each found by its title).
+inline bool IsStackedAbove(const CWnd& upper, const CWnd& lower)
+{
+    const std::vector<std::string> titles = StackedWindowTitles(wxGetX11Display());
+    const auto place = [&titles](const CWnd& window) {
+        return std::find(titles.begin(), titles.end(), std::string(window.GetWindowText().GetString())) - titles.begin();
+    };
+    const auto up = place(upper);
+    const auto down = place(lower);
+    return up < std::ssize(titles) && down < std::ssize(titles) && up > down;
+}
 
 // The dialog of type T that runs modally now, or null.
 template <class T>

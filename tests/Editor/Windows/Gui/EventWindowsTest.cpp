@@ -6,7 +6,7 @@
 // cell; on the demo level the View menu's Game and World commands show the
 // two event lists bound to the game's and the level's events. Return on a
 // code row toggles its breakpoint; the close box hides the debugger and its
-// property window.
+// property window; a stop brings the debugger left behind the frame above it.
 #include "Editor/Windows/EditorWindows.h"
 #include "Editor/Windows/EventDebugDialog.h"
 #include "Editor/Windows/EventVariables.h"
@@ -94,6 +94,31 @@ bool WaitForEventWindow(const std::function<bool()>& condition, double seconds =
 }
 
 using EventWindowsTest = tEditorFormFixture<cIdleCountingApp>;
+
+// A new event of the game's: the statement given, if any, then a note of each text.
+cESEvent* AddGameEvent(const char* name, cESProcedure* first, std::initializer_list<const char*> notes)
+{
+    cESGlobalEvents* events = cGame::Existing()->GetScriptEvents();
+    if (!events)
+        return nullptr;
+    auto* event = new cESEvent;
+    event->SetName(name);
+    if (first)
+        event->GetProcedures().Insert(first, -1);
+    for (const char* text : notes)
+    {
+        auto* note = new cESNote;
+        note->SetText(text);
+        event->GetProcedures().Insert(note, -1);
+    }
+    events->AddObject(event);
+    return event;
+}
+
+cEventDebugDialog* Debugger()
+{
+    return dynamic_cast<cEventDebugDialog*>(cESDebugManager::Instance()->GetDebugWindow());
+}
 } // namespace
 
 TEST_F(EventWindowsTest, ARunStopsAtABreakpointShowsItsLocalsAndWaitsForF5)
@@ -101,25 +126,15 @@ TEST_F(EventWindowsTest, ARunStopsAtABreakpointShowsItsLocalsAndWaitsForF5)
     tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\nDebugMode = 1\n}\n");
     ASSERT_TRUE(app->InitInstance());
     cESDebugManager* manager = cESDebugManager::Instance();
-    auto* debugger = dynamic_cast<cEventDebugDialog*>(manager->GetDebugWindow());
+    cEventDebugDialog* debugger = Debugger();
     ASSERT_NE(debugger, nullptr);
     ASSERT_NE(debugger->GetPropertyWindow(), nullptr) << "made with DebugMode on";
-    cESGlobalEvents* events = cGame::Existing()->GetScriptEvents();
-    ASSERT_NE(events, nullptr);
     // Rows: 0 Count = 5, 1 and 2 notes.
-    auto* event = new cESEvent;
-    event->SetName("DebuggedEvent");
     auto* store = new cESIntToVar;
     store->SetVariableName("Count");
     store->SetValue(new cESFIntConst(5));
-    event->GetProcedures().Insert(store, -1);
-    for (const char* text : {"second", "third"})
-    {
-        auto* note = new cESNote;
-        note->SetText(text);
-        event->GetProcedures().Insert(note, -1);
-    }
-    events->AddObject(event);
+    cESEvent* event = AddGameEvent("DebuggedEvent", store, {"second", "third"});
+    ASSERT_NE(event, nullptr);
 
     // The user lists the event and sets a breakpoint on row 1 with F9.
     debugger->ShowEventSource(event);
@@ -204,24 +219,57 @@ TEST_F(EventWindowsTest, ARunStopsAtABreakpointShowsItsLocalsAndWaitsForF5)
     EXPECT_EQ(machine.GetVariableCount(), 1) << "the run went on to the end of its pass";
 }
 
+// The debugger the user left behind the frame comes back above it when
+// the run stops at a breakpoint.
+TEST_F(EventWindowsTest, AStopBringsTheDebuggerLeftBehindTheFrameAboveIt)
+{
+    ASSERT_TRUE(app->InitInstance());
+    cESDebugManager* manager = cESDebugManager::Instance();
+    cEventDebugDialog* debugger = Debugger();
+    ASSERT_NE(debugger, nullptr);
+    cESEvent* event = AddGameEvent("RaisedEvent", nullptr, {"first", "second"});
+    ASSERT_NE(event, nullptr);
+
+    // The user lists the event, sets a breakpoint on row 1 and goes back to the frame.
+    debugger->ShowEventSource(event);
+    wxWindow* window = NativeOf(debugger);
+    ASSERT_NE(window, nullptr);
+    const auto toggleRow1 = [&] {
+        SelectListRow(*debugger, cEventDebugDialog::kCodeListId, 1);
+        PressKey(window, WXK_F9, false);
+        ReleaseKey(window, WXK_F9);
+    };
+    toggleRow1();
+    ASSERT_TRUE(manager->IsAnySet());
+    ASSERT_TRUE(PumpUntil([&] { return window->IsShownOnScreen(); }));
+    Frame()->BringWindowToTop();
+    ASSERT_TRUE(PumpUntil([&] { return IsStackedAbove(*Frame(), *debugger); }));
+    ASSERT_TRUE(debugger->IsWindowVisible());
+
+    cESVirtualMachine machine;
+    machine.AttachEvent("RaisedEvent");
+    bool raised = false;
+    wxTheApp->CallAfter([&] {
+        raised = WaitForEventWindow([&] { return IsStackedAbove(*debugger, *Frame()); }, 5);
+        ReleaseKey(NativeItem(*debugger, cEventDebugDialog::kCodeListId), WXK_F5);
+    });
+    machine.RunEvents(kEventProcedure);
+    EXPECT_TRUE(raised) << "the stop brings the debugger to the top";
+    EXPECT_EQ(debugger->GetResumeCommand(), cEventDebugDialog::eContinue);
+    toggleRow1();
+}
+
 TEST_F(EventWindowsTest, ReturnOnACodeRowTogglesItsBreakpointAndTheCloseBoxHidesTheWindows)
 {
     tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\nDebugMode = 1\n}\n");
     ASSERT_TRUE(app->InitInstance());
     cESDebugManager* manager = cESDebugManager::Instance();
-    auto* debugger = dynamic_cast<cEventDebugDialog*>(manager->GetDebugWindow());
+    cEventDebugDialog* debugger = Debugger();
     ASSERT_NE(debugger, nullptr);
     CPropertyDialog* properties = debugger->GetPropertyWindow();
     ASSERT_NE(properties, nullptr) << "made with DebugMode on";
-    auto* event = new cESEvent;
-    event->SetName("ToggledEvent");
-    for (const char* text : {"first", "second"})
-    {
-        auto* note = new cESNote;
-        note->SetText(text);
-        event->GetProcedures().Insert(note, -1);
-    }
-    cGame::Existing()->GetScriptEvents()->AddObject(event);
+    cESEvent* event = AddGameEvent("ToggledEvent", nullptr, {"first", "second"});
+    ASSERT_NE(event, nullptr);
     debugger->ShowEventSource(event);
     wxWindow* code = NativeItem(*debugger, cEventDebugDialog::kCodeListId);
     ASSERT_NE(code, nullptr);

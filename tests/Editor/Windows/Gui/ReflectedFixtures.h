@@ -4,8 +4,11 @@
 
 #include "Platform/Framework/String.h"
 
+#include <memory>
+
 class cClass;
 class cObject;
+class cObjectRowInterface;
 
 // A root with one child and one grandchild.
 cClass* GuiBrowserRootClass();
@@ -16,3 +19,7 @@ cObject* NewColourSet();
 CString GetColours(const cObject& object);
 // Edits the property as the property grid's "..." button does.
 void EditColours(cObject& object);
+
+// A table of named rows whose only column is the keyframed float "Size".
+cClass* KeyframedRowClass();
+std::unique_ptr<cObjectRowInterface> NewKeyframedTable(int rows);

@@ -1,8 +1,12 @@
 // The table editor in the running editor under Xvfb: the Tables menu shows
 // a game-logic table with its first column fixed at the left, drawn like
 // the header and never edited, while the other cells of the current row can
-// be edited; Enter in the grid adds no row, the context menu's item does.
+// be edited; Enter in the grid adds no row, the context menu's item does; a
+// keyframed cell's button brings the keyframe window it opens above the frame.
 #include "Editor/Windows/EditorWindows.h"
+#include "Editor/Windows/Gui/ReflectedFixtures.h"
+#include "Editor/Windows/ObjectKeyframer.h"
+#include "Editor/Windows/TableInterface.h"
 
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Shell/MainFrame.h"
@@ -109,5 +113,49 @@ TEST_F(TableEditorWindowTest, EnterInTheGridAddsNoRowTheContextMenusItemDoes)
     EXPECT_EQ(editor.GetSource()->GetRowCount(), rows + 1);
     EXPECT_TRUE(PumpUntil([&] { return editor.IsFilled() && editor.GetGrid()->GetRows() == rows + 1; }))
         << "the new row shows";
+    Frame()->DestroyWindow();
+}
+
+// The keyframe window the user left behind the frame comes back above it
+// when a keyframed cell's button is clicked again.
+TEST_F(TableEditorWindowTest, TheKeyframeWindowLeftBehindTheFrameComesAboveItAtTheNextCellButton)
+{
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(PumpUntil([] { return cGame::Existing() != nullptr; }));
+    const std::unique_ptr<cObjectRowInterface> table = NewKeyframedTable(2);
+    cObjectTableInterface source;
+    source.SetTable(KeyframedRowClass(), table.get());
+    source.CollectColumns();
+    cTableEditor& editor = Editor()->GetTableEditor();
+    editor.SetSource(&source);
+    editor.SetTitle("Keyframed");
+    editor.ShowWindow(SW_SHOW);
+    auto* view = dynamic_cast<wxGrid*>(NativeOf(editor.GetGrid()));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return view->IsShownOnScreen() && editor.IsFilled() && view->GetNumberRows() == 2; }));
+    int size = 0;
+    while (size < editor.GetGrid()->GetCols() && editor.GetGrid()->GetCellText(0, size) != "Size")
+        ++size;
+    ASSERT_LT(size, editor.GetGrid()->GetCols());
+    // The row's cell button, clicked as the user clicks it.
+    const auto clickSize = [&](int row) {
+        view->SetGridCursor(row, size);
+        PumpFor(3);
+        wxGridEvent click(view->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, view, row, size);
+        view->ProcessWindowEvent(click);
+    };
+
+    clickSize(0);
+    cObjectKeyframer* keyframer = source.GetKeyframer();
+    ASSERT_NE(keyframer, nullptr) << "the button opens the keyframe window";
+    ASSERT_TRUE(PumpUntil([&] { return keyframer->IsWindowVisible() && IsStackedAbove(*keyframer, *Frame()); }));
+    Frame()->BringWindowToTop();
+    ASSERT_TRUE(PumpUntil([&] { return IsStackedAbove(*Frame(), *keyframer); })) << "the user went back to the frame";
+    ASSERT_TRUE(keyframer->IsWindowVisible());
+
+    clickSize(1);
+    EXPECT_EQ(keyframer->GetEditedObject(), table->GetRow(1));
+    EXPECT_TRUE(PumpUntil([&] { return IsStackedAbove(*keyframer, *Frame()); })) << "brought to the top";
+    editor.SetSource(nullptr);
     Frame()->DestroyWindow();
 }

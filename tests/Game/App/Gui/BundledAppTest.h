@@ -20,6 +20,9 @@
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Common/System/TimerServer.h"
+#include "Game/Screens/Diary.h"
+#include "Game/Screens/Editor.h"
+#include "Game/Screens/PlayScenario.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/UserInterface.h"
@@ -151,6 +154,37 @@ protected:
     {
         return "SERVERPORT = " + std::to_string(serverPort) + "\nFINDERPORT = " + std::to_string(finderPort) +
                "\nMAXPLAYERNUM = 8\nTRANSTYPE = 1\nBROADCAST = \"127.255.255.255\"\n";
+    }
+
+    // The program in its game form with the debug switches (F11 edits) on
+    // the bundled tree, the demo scenario started from the scenario screen
+    // as a player starts it; false when play was not reached. The editor
+    // screen dresses and strips the frame, as the program's own services do.
+    bool PlayTheDemoScenarioInTheDebugGameForm()
+    {
+        constexpr const char* kDebugGameForm = "[Default]\n{\nEditorMode = 0\nLevel = \"levels/demo.level\"\n"
+                                               "DebugMode = 1\nFmvOn = 0\n}\n[Screen]\n{\nFullScreen = 0\n}\n";
+        MakeReadBackApp(kDebugGameForm, true);
+        CopyTheBundledTree(kDebugGameForm);
+        if (!app->InitInstance())
+            return false;
+        app->SetActive(true);
+        if (!RunFrames(1))
+            return false;
+        EXPECT_FALSE(Frame()->HasMenu()) << "the game form opens without a menu";
+        Dialog<cEditor>().onShown = [](bool shown) {
+            if (CMainFrame* frame = GetMainFrame())
+                frame->ShowEditorDress(shown);
+        };
+        cDialog::DeactivateGuiScreen("MainMenu");
+        cDialog::DeactivateGuiScreen("LegalScreen");
+        cDialog::ActivateGuiScreen("PlayScenario");
+        RunFrames(2);
+        Dialog<cPlayScenario>().StartScenario();
+        if (!Active(cDiary::kName))
+            return false;
+        Press(cDiary::kName, "Next");
+        return Game().GetState() == cGame::ePlay;
     }
 
     cGame& Game() const { return *cGame::Existing(); }

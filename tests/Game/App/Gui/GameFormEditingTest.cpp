@@ -2,9 +2,6 @@
 // the debug switches on: a scenario played from the scenario screen, F11
 // switches into editing, which dresses the frame with the editor's menu, and
 // F11 again back into play, which takes the menu away.
-#include "Game/Screens/Diary.h"
-#include "Game/Screens/Editor.h"
-#include "Game/Screens/PlayScenario.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/BundledAppTest.h"
@@ -14,9 +11,6 @@
 
 namespace
 {
-constexpr const char* kDebugGameForm = "[Default]\n{\nEditorMode = 0\nLevel = \"levels/demo.level\"\nDebugMode = 1\n"
-                                       "FmvOn = 0\n}\n[Screen]\n{\nFullScreen = 0\n}\n";
-
 class GameFormEditingTest : public BundledAppTest
 {
 protected:
@@ -32,25 +26,7 @@ protected:
 
 TEST_F(GameFormEditingTest, F11InPlayShowsTheEditorsMenuAndF11InEditingTakesItAway)
 {
-    MakeReadBackApp(kDebugGameForm, true);
-    CopyTheBundledTree(kDebugGameForm);
-    ASSERT_TRUE(app->InitInstance());
-    app->SetActive(true);
-    ASSERT_TRUE(RunFrames(1));
-    EXPECT_FALSE(Frame()->HasMenu()) << "the game form opens without a menu";
-    // As in the program: the editor screen dresses and strips the frame.
-    Dialog<cEditor>().onShown = [](bool shown) {
-        if (CMainFrame* frame = GetMainFrame())
-            frame->ShowEditorDress(shown);
-    };
-    cDialog::DeactivateGuiScreen("MainMenu");
-    cDialog::DeactivateGuiScreen("LegalScreen");
-    cDialog::ActivateGuiScreen("PlayScenario");
-    RunFrames(2);
-    Dialog<cPlayScenario>().StartScenario();
-    ASSERT_TRUE(Active(cDiary::kName));
-    Press(cDiary::kName, "Next");
-    ASSERT_EQ(Game().GetState(), cGame::ePlay);
+    ASSERT_TRUE(PlayTheDemoScenarioInTheDebugGameForm());
     EXPECT_FALSE(Frame()->HasMenu());
 
     Key(VK_F11);

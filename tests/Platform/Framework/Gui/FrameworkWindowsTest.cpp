@@ -343,7 +343,8 @@ TEST(FrameworkWindows, MenuToolBarStatusBarAndDockingPanes)
     ASSERT_TRUE(frame->CreateToolBar(buttons, 3));
     frame->CheckToolButton(32000, true);
     EXPECT_TRUE(frame->IsToolButtonChecked(32000));
-    ASSERT_TRUE(frame->CreateStatusBar(4));
+    const UINT panes[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+    ASSERT_TRUE(frame->CreateStatusBar(panes, 4));
     frame->SetStatusText(0, "Ready");
     EXPECT_STREQ(frame->GetStatusText(0), "Ready");
     frame->ShowControlBars(false);
