@@ -47,7 +47,9 @@ constexpr uint32_t kMsPerSecond = 1000;
 uint32_t MillisecondsSinceStart()
 {
     const cTime* clock = cTime::Existing();
-    return timeGetTime() - static_cast<uint32_t>(clock ? clock->start : 0);
+    if (!clock)
+        return timeGetTime();
+    return static_cast<uint32_t>(clock->GetRealTime() - clock->start);
 }
 
 // `value` in decimal with at least `width` digits; returns the end.
