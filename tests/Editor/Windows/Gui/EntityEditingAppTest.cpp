@@ -1,9 +1,11 @@
 // The program in its editor form on the bundled demo level, as a level
 // designer places, deletes and moves entities: a squad placed with the
 // placement tool goes with its two members whichever way it is deleted
-// (the entity list, Delete in movement mode, the object list); a placement
-// on a floor stands on the height map under it; the "EntityInfo" window
-// shows where a move, a turn and a button release leave the entity.
+// (the entity list, Delete in movement mode, the object list); Delete in
+// movement mode asks first and empties the property window that showed the
+// entity; a placement on a floor stands on the height map under it; the
+// "EntityInfo" window shows where a move, a turn and a button release leave
+// the entity.
 #include "Editor/Tools/LandscapeTestWorld.h"
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/WorldServices.h"
@@ -16,6 +18,9 @@
 // Last: wx's headers define names of ours as macros.
 #include "Editor/Windows/Gui/EditorAppTest.h"
 
+#include <wx/textctrl.h>
+
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -105,7 +110,7 @@ TEST_F(EntityEditingAppTest, ASquadGoesWithItsMembersWhicheverWayItIsDeleted)
     DeleteFromList(editor->GetEntityList(), listed[0]);
     EXPECT_EQ(CountLeft(listed), 0) << "the squad and both its members";
 
-    // Delete in entity movement mode, on the world's selection.
+    // Delete in entity movement mode, on the world's selection, after the question.
     const std::vector<CString> moved = PlaceSquad();
     ASSERT_EQ(moved.size(), 3u);
     ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
@@ -114,9 +119,12 @@ TEST_F(EntityEditingAppTest, ASquadGoesWithItsMembersWhicheverWayItIsDeleted)
     EXPECT_EQ(CountLeft(moved), 0);
 
     // The same with the members selected after their squad: they are gone
-    // with it when their turn comes, neither refused nor ended twice.
-    const std::vector<CString> alongside = PlaceSquad();
+    // with it when their turn comes, neither refused nor ended twice; nor
+    // when the list reaches them first (the squad renamed to sort last).
+    std::vector<CString> alongside = PlaceSquad();
     ASSERT_EQ(alongside.size(), 3u);
+    world->GetEntities().Rename(world->GetEntities().Find(alongside[0]), "ZetaSquad");
+    alongside[0] = "ZetaSquad";
     ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
     world->GetSelector()->SelectOnly(world->GetEntities().Find(alongside[0]));
     for (size_t i = 1; i < alongside.size(); ++i)
@@ -137,6 +145,76 @@ TEST_F(EntityEditingAppTest, ASquadGoesWithItsMembersWhicheverWayItIsDeleted)
     ASSERT_TRUE(RunFrames(2));
     for (const std::string& box : boxes)
         EXPECT_EQ(box.find("cannot be deleted"), std::string::npos) << box;
+}
+
+TEST_F(EntityEditingAppTest, DeleteInMovementModeAsksAndLeavesNoFreedEntityInThePropertyWindow)
+{
+    struct cBox
+    {
+        std::string text;
+        std::string caption;
+        unsigned type;
+    };
+    std::vector<cBox> asked;
+    const tMessageBoxHandler previous = SetMessageBoxHandler([&](const char* text, const char* caption, unsigned type) {
+        asked.push_back({text, caption, type});
+        return answer;
+    });
+
+    // A structure placed, then opened from its row of the entity list.
+    const CString name = PlaceByClick(kPole, spot);
+    cEntityListDialog& list = editor->GetEntityList();
+    ASSERT_TRUE(WaitForRefill(list));
+    EditRow(list, name);
+    CPropertyDialog& window = editor->GetEntityProperties();
+    cNamedObject* pole = world->GetEntities().Find(name);
+    ASSERT_NE(pole, nullptr);
+    ASSERT_EQ(window.GetObject(), pole);
+    wxGrid* view = GridView(window.GetGridControl());
+    ASSERT_TRUE(PumpUntil([&] { return view->IsShownOnScreen(); }));
+    const int groupRow = PropertyRow(window, "GroupName");
+    ASSERT_GT(groupRow, 0);
+    // An edit as the user makes it: the cell's editor opened, a text typed and committed.
+    const auto typeInto = [&](int row, const char* text) {
+        if (!ValueCellEditable(window, row) || !view->CanEnableCellControl())
+            return;
+        view->EnableCellEditControl();
+        if (!view->IsCellEditControlShown())
+            return;
+        wxGridCellEditor* cell = view->GetCellEditor(row - 1, cPropertyGrid::kValueCol);
+        static_cast<wxTextCtrl*>(cell->GetControl())->SetValue(text);
+        cell->DecRef();
+        view->DisableCellEditControl();
+        PumpFor(2);
+    };
+    typeInto(groupRow, "Guards");
+    ASSERT_EQ(ObjectCast<cEntity>(pole)->GetGroupName(), "Guards") << "the window edits the entity";
+
+    ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
+    world->GetSelector()->SelectOnly(pole);
+    answer = IDNO;
+    Frame()->GetView().SendMessage(WM_KEYUP, VK_DELETE, 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Are you sure want to delete 1 Entity(s)?");
+    EXPECT_EQ(asked[0].caption, "");
+    EXPECT_EQ(asked[0].type & MB_TYPEMASK, unsigned(MB_YESNO));
+    EXPECT_EQ(world->GetEntities().Find(name), pole) << "No keeps it";
+    EXPECT_EQ(window.GetObject(), pole);
+
+    answer = IDYES;
+    Frame()->GetView().SendMessage(WM_KEYUP, VK_DELETE, 0);
+    EXPECT_EQ(asked.size(), 2u) << "one question a Delete";
+    EXPECT_EQ(world->GetEntities().Find(name), nullptr);
+    EXPECT_EQ(window.GetObject(), nullptr) << "the window shows nothing";
+    EXPECT_FALSE(window.IsWindowVisible());
+    EXPECT_EQ(window.GetGridControl()->GetRows(), cPropertyGrid::kRootRow + 1) << "the Root row alone";
+
+    // Shown again, the window has no row left to edit the deleted entity
+    // through: an edit where its group name was reaches nothing freed.
+    window.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return view->IsShownOnScreen(); }));
+    typeInto(std::min(groupRow, window.GetGridControl()->GetRows() - 1), "Ghosts");
+    SetMessageBoxHandler(previous);
 }
 
 TEST_F(EntityEditingAppTest, APlacementOnAFloorStandsOnTheHeightMapUnderIt)
