@@ -30,8 +30,9 @@ class cEditorMoverHost : public cEntityMoverHost, public cEntityRows
 public:
     explicit cEditorMoverHost(CMainFrame& frame) : m_Frame(frame) {}
 
-    // The entity list whose rows the mover selects (null: the world's
-    // selection alone) and how its docking bar is shown.
+    // The entity list whose rows the mover selects and deletes (null: the
+    // world's selection alone, and nothing to delete with) and how its
+    // docking bar is shown.
     void SetEntityList(cEntityListDialog* list, std::function<void(bool)> showBar);
     // The "EntityInfo" window that shows the moved and turned entities (null: none).
     void SetEntityInfo(cEntityInfoDlg* info) { m_EntityInfo = info; }

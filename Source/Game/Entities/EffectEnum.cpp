@@ -17,7 +17,7 @@ CString MakeBarListText(const tArray<CString>& names)
 CString cEffectEnum::GetEffectNames(const CString& serverName) const
 {
     tArray<CString> names;
-    if (serverName.IsEmpty() || !GetEntityHost().GetEffectNames(serverName, names))
+    if (!GetEntityHost().GetEffectNames(serverName, names))
         return CString();
     return MakeBarListText(names);
 }

@@ -10,17 +10,12 @@
 #include "Editor/Windows/PropertyFixtures.h"
 
 #include "Common/Reflection/ArgbText.h"
-#include "Game/App/GameObject/Game.h"
-#include "Game/App/Recorder.h"
-#include "Game/App/Shell/MainFrame.h"
-#include "Game/App/Shell/VantrelApp.h"
-#include "Game/App/StartupData.h"
 #include "Platform/Framework/GridCtrl.h"
-#include "Platform/Framework/MessageBox.h"
+#include "Platform/Framework/Menu.h"
 #include "Platform/Framework/WindowMessages.h"
 
+#include "Editor/Windows/Gui/EditorFormFixture.h"
 #include "Editor/Windows/Gui/EditorGuiSupport.h"
-#include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +24,6 @@
 #include <wx/textctrl.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 namespace
@@ -44,39 +38,37 @@ public:
     bool ChooseSavePath(CString&) override { return false; }
 };
 
-class PropertyWindowTest : public testing::Test
+// A profile of its own, made before the program and put back after it has
+// ended: the places other tests' windows left behind do not count here.
+class cOwnProfile
 {
 protected:
-    PropertyWindowTest()
+    cOwnProfile()
     {
-        // A profile of its own: the places other tests' windows left behind do not count here.
-        previousConfig = std::getenv("XDG_CONFIG_HOME");
-        setenv("XDG_CONFIG_HOME", (tree.Root() / "config").c_str(), 1);
-        WriteStartupData(tree);
-        tree.Write("inf/program.inf", "[Default]\n{\nEditorMode = 1\n}\n");
-        cGame::SetServiceFactory([this] { return RecordingServices(trace, app->GetSettings()); });
-        previousBoxes = SetMessageBoxHandler([](const char*, const char*, unsigned) { return IDYES; });
-        previousFactory = SetEditorFormFactory(&MakeEditorWindows);
-        previousChoosers = SetObjectChoosers(&classes);
-        app = std::make_unique<CVantrelApp>();
+        if (const char* config = std::getenv("XDG_CONFIG_HOME"))
+            previousConfig = config;
+        setenv("XDG_CONFIG_HOME", (folder.Root() / "config").c_str(), 1);
     }
+    ~cOwnProfile() { setenv("XDG_CONFIG_HOME", previousConfig.c_str(), 1); }
+
+private:
+    cTempTree folder;
+    std::string previousConfig;
+};
+
+class PropertyWindowTest : private cOwnProfile, public tEditorFormFixture<>
+{
+protected:
+    PropertyWindowTest() { previousChoosers = SetObjectChoosers(&classes); }
 
     ~PropertyWindowTest() override
     {
         SetPopupMenuHandler(nullptr);
+        // The windows go before the object they show.
         if (CWnd* frame = app->GetMainWnd())
             frame->DestroyWindow();
-        if (cGame::Existing())
-            app->ExitInstance();
-        app.reset();
-        cGame::SetServiceFactory(nullptr);
         SetObjectChoosers(previousChoosers);
-        SetEditorFormFactory(previousFactory);
-        SetMessageBoxHandler(std::move(previousBoxes));
-        setenv("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
     }
-
-    CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(app->GetMainWnd()); }
 
     CPropertyDialog& ShowThing()
     {
@@ -159,13 +151,6 @@ protected:
         return {corner.x, corner.y, corner.x + cell.width, corner.y + cell.height};
     }
 
-    cTempTree tree;
-    std::string previousConfig;
-    cDataRootGuard dataRoot{tree.Root()};
-    cTrace trace;
-    std::unique_ptr<CVantrelApp> app;
-    tMessageBoxHandler previousBoxes;
-    tEditorFormFactory previousFactory;
     cScriptedClasses classes;
     cObjectChoosers* previousChoosers;
     cTestThing thing;
