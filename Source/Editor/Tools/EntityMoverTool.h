@@ -32,6 +32,7 @@ public:
     virtual ~cEntityRows() = default;
     virtual void ShowBar(bool show) = 0;
     virtual void TakeFocus() = 0;
+    // The list's Delete: it asks first, and may refuse some entities.
     virtual void DeleteSelected() = 0;
     // The entities of the selected rows, in row order.
     virtual std::vector<cEntity*> GetSelectedEntities() = 0;

@@ -13,7 +13,6 @@
 #include "Game/App/World/World.h"
 #include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Entity.h"
-#include "Game/Entities/Unit.h"
 #include "Game/Screens/Editor.h"
 #include "Game/Terrain/LandscapeColorCoder.h"
 #include "Platform/Framework/Input.h"
@@ -31,19 +30,18 @@ cNamedObject* PickEditedEntity(float x, float y)
 
 void cEditorMoverHost::DeleteSelected()
 {
-    // The entities leave the selection as they end: work on a copy, and
-    // pass over those already gone with an entity deleted before them (a
-    // squad's members).
-    for (cEntity* entity : GetSelectedEntities())
-    {
-        const cWorldSelector* selector = GetSelector();
-        if (!selector || !selector->IsSelected(entity))
-            continue;
-        if (dynamic_cast<cUnit*>(entity))
-            ShowWarning(entity->GetName() + kUnitRefusal, kRefusalCaption);
-        else
-            DeleteEditedObject(*entity);
-    }
+    if (!m_EntityList)
+        return;
+    // The list deletes its selected rows, after its question. They are made
+    // the world's selection first (what the band and the clicks chose, and
+    // what a move or a turn would act on), over rows that show the world's
+    // entities as they are now.
+    const std::vector<cEntity*> selected = GetSelectedEntities();
+    m_EntityList->RefillIfStale();
+    ClearSelection();
+    for (cEntity* entity : selected)
+        SelectEntity(*entity);
+    m_EntityList->DeleteSelection();
 }
 
 std::vector<cEntity*> cEditorMoverHost::GetSelectedEntities()
@@ -110,15 +108,10 @@ void cEditorMoverHost::AddEntity(cEntity&)
 
 void cEditorMoverHost::SuspendRedraw(bool suspend)
 {
-    if (!m_EntityList)
-        return;
-    if (suspend)
-        m_EntityList->DisableRefresh();
-    else
-    {
-        m_EntityList->EnableRefresh();
-        m_EntityList->RequestRefill();
-    }
+    // Only the grid's drawing waits: a refill would drop the rows just
+    // selected, and the world's selection with them.
+    if (cGridControl* grid = m_EntityList ? m_EntityList->GetGrid() : nullptr)
+        grid->SetRedraw(!suspend);
 }
 
 cWorldSelector* cEditorMoverHost::GetSelector()

@@ -4,10 +4,12 @@
 //
 // The rubber band is the editor screen's selection box.
 //
-// Until the entity list window exists, its selected rows are the world's
-// selection itself: selecting, toggling and clearing rows select in the
-// world, and Delete deletes the selected entities (refusing units, whose
-// squad must go instead).
+// The mover's selection is the world's: the rubber band fills it, and the
+// moves and turns act on it, rows or no rows (the list paints its rows late,
+// and its filter may show only some of the selected entities). Selecting,
+// toggling and clearing select the list's rows and the world alike. Delete
+// is the list's own command on its selected rows (its question, its refusal
+// of units, its property window cleared), made the world's selection first.
 #pragma once
 
 #include "Editor/Tools/EntityMoverTool.h"
@@ -26,13 +28,11 @@ cNamedObject* PickEditedEntity(float x, float y);
 class cEditorMoverHost : public cEntityMoverHost, public cEntityRows
 {
 public:
-    static constexpr const char* kUnitRefusal = " cannot be deleted. Delete its squad instead!";
-    static constexpr const char* kRefusalCaption = "Vantrel editor";
-
     explicit cEditorMoverHost(CMainFrame& frame) : m_Frame(frame) {}
 
-    // The entity list whose rows the mover selects (null: the world's
-    // selection alone) and how its docking bar is shown.
+    // The entity list whose rows the mover selects and deletes (null: the
+    // world's selection alone, and nothing to delete with) and how its
+    // docking bar is shown.
     void SetEntityList(cEntityListDialog* list, std::function<void(bool)> showBar);
     // The "EntityInfo" window that shows the moved and turned entities (null: none).
     void SetEntityInfo(cEntityInfoDlg* info) { m_EntityInfo = info; }

@@ -115,11 +115,13 @@ void cObjectListDialog::RequestRefill()
 
 // ------------------------------------------------------------------ rows
 
-void cObjectListDialog::OnPaint()
+void cObjectListDialog::RefillIfStale()
 {
     if (!m_Fresh)
         Refill();
 }
+
+void cObjectListDialog::OnPaint() { RefillIfStale(); }
 
 void cObjectListDialog::Refill()
 {

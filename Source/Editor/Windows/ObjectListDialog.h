@@ -118,6 +118,9 @@ public:
     bool IsFresh() const { return m_Fresh; }
     // The rows are rebuilt at the next paint.
     void RequestRefill();
+    // Stale rows are rebuilt now, for a command that reads them before the
+    // window was painted again.
+    void RefillIfStale();
     cGridControl* GetGrid() const;
 
     // The commands; each may raise a cUserError.

@@ -20,6 +20,9 @@ constexpr const char* kNullText = "<NULL>";
 constexpr char kClassTextOpen = '<';
 constexpr char kClassTextClose = '>';
 constexpr const char* kArrayTextFormat = "%s(%d)";
+// An element's row sits two outline levels below its array's (the level
+// between stays empty), its object's properties one below the element.
+constexpr int kElementDepth = 2;
 constexpr const char* kEditable = "1";
 
 struct cMenuEntry
@@ -216,7 +219,7 @@ void cArrayPropertyEditor::AddToGrid(int level, int& row)
     {
         m_ElementRows.push_back(row);
         m_ShownElements.emplace_back(m_Property->GetArrayItem(m_Object, i));
-        (new cItemPE(m_Grid, m_Property, m_Object, i, this))->AddToGrid(level + 1, row);
+        (new cItemPE(m_Grid, m_Property, m_Object, i, this))->AddToGrid(level + kElementDepth, row);
     }
 }
 

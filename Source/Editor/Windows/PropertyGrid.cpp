@@ -203,18 +203,21 @@ void cPropertyGrid::RebuildRow(cPropertyEditor* editor)
     const int row = FindRow(editor);
     if (row < 0)
         return;
-    ReAdd(editor, row, false);
+    const int end = ReAdd(editor, row, false);
     RefreshAll();
-    m_Grid.SetIsCollapsed(row, kGridExpanded);
+    // The last row the editor added is opened; the editor's own row keeps
+    // the state that adding its object's rows gave it.
+    m_Grid.SetIsCollapsed(end - 1, kGridExpanded);
 }
 
-void cPropertyGrid::ReAdd(cPropertyEditor* editor, int row, bool objectsGone)
+int cPropertyGrid::ReAdd(cPropertyEditor* editor, int row, bool objectsGone)
 {
     const int level = m_Grid.GetRowOutlineLevel(row);
     RemoveRows(row + 1, SubtreeEnd(row + 1, level), objectsGone);
     m_Grid.RemoveItem(row);
     int counter = row;
     editor->AddToGrid(level, counter);
+    return counter;
 }
 
 void cPropertyGrid::RefreshAll()

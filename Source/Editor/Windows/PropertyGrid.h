@@ -136,8 +136,9 @@ public:
 
 private:
     int AddRow(const CString& text, int level, cPropertyEditor* editor, int position, bool editable);
-    // Takes the editor's row and its children out and has the editor add them again at that row.
-    void ReAdd(cPropertyEditor* editor, int row, bool objectsGone);
+    // Takes the editor's row and its children out and has the editor add them
+    // again at that row; the row after the last one added.
+    int ReAdd(cPropertyEditor* editor, int row, bool objectsGone);
     // The first row from `row` on whose level is not deeper than `level`; the row count when none.
     int SubtreeEnd(int row, int level) const;
     void ClearEditError();

@@ -2,6 +2,7 @@
 
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
+#include "Game/Entities/EffectEnum.h"
 #include "Game/Entities/EntityProperties.h"
 
 IMPLEMENT_CLASS(cEffectPlayerEntityEffects);

@@ -184,6 +184,12 @@ void cEntity::ResetIdentifiers() { g_NextID = 0; }
 
 void cEntity::DeclareClass(cClass1& c)
 {
+    // The collections find an entity by its name: both editor windows show
+    // it, neither renames it there. Declared again so that these attributes
+    // stay the entity's, not every named object's.
+    cProperty& name = c.AddProperty("Name", &cEntity::GetName, &cEntity::SetName);
+    SetEntityPropertyBits(name, kEditEntityWindow | kEditPrototypeWindow, kStoreLevel | kStorePrototype);
+    name.SetAttribute(kAttrReadOnly, new cAttribute);
     SetEntityPropertyBits(c.AddProperty("EditorFlags", &cEntity::GetEditorFlags, &cEntity::SetEditorFlags), 0, kStoreLevel);
     for (const char* name : {"Props", "Effects"})
     {

@@ -3,6 +3,7 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
+#include "Game/Entities/EffectEnum.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityHost.h"
 
@@ -15,18 +16,6 @@ IMPLEMENT_CLASS(cEntityEffects);
 namespace
 {
 constexpr const char* kSightObstacleNames[] = {"INVISIBLE", "SMALL", "LARGE", "DYNAMIC"};
-
-// "|" and each name followed by "|".
-CString MakeBarListText(const tArray<CString>& names)
-{
-    CString text("|");
-    for (const CString& name : names)
-    {
-        text += name;
-        text += '|';
-    }
-    return text;
-}
 } // namespace
 
 cProperty& MarkCompanionProperty(cProperty& property)
@@ -54,19 +43,6 @@ CString EntityEventCollectionEnum::GetText() const
     for (const CString& name : names)
         text += name + ";" + name + "|";
     return text;
-}
-
-CString MakeEffectListText(const CString& templateName)
-{
-    tArray<CString> names;
-    GetEntityHost().GetEffectNames(templateName, names);
-    return MakeBarListText(names);
-}
-
-CString cEntityEffectEnum::GetText(const cObject* object) const
-{
-    const auto* effects = ObjectCast<cEntityEffects>(object);
-    return effects ? MakeEffectListText(effects->GetEffectName()) : CString();
 }
 
 void cEntityProps::SetModelName(const CString& name)

@@ -88,20 +88,6 @@ public:
     CString GetText() const override;
 };
 
-// The choice text of the effects of an effect-server template: "|" and
-// each effect's name followed by "|".
-CString MakeEffectListText(const CString& templateName);
-
-// The effects of the template an effects companion names, for the effect
-// names chosen from it: "|" and each effect's name followed by "|" for a
-// cEntityEffects (or a subclass); the empty text for anything else.
-class cEntityEffectEnum : public cEnumAttribute
-{
-public:
-    using cEnumAttribute::GetText;
-    CString GetText(const cObject* object) const override;
-};
-
 class cEntityProps : public cEntityCompanion
 {
     DECLARE_CLASS(cEntityProps, cEntityCompanion);

@@ -157,9 +157,10 @@ public:
     virtual void StartUnitMark(cUnit&, const CString& /*templateName*/, const cUnitMark&) {}
     virtual void StopEffect(cEffectServer&, const CString&) {}
     // The names of the effect-server templates, in the collection's order
-    // (none until the game has effects), and the effects of one template.
+    // (none until the game has effects), and the effects of one template,
+    // in its order: false when no template has the name.
     virtual void GetEffectServerNames(tArray<CString>&) const {}
-    virtual void GetEffectNames(const CString& /*templateName*/, tArray<CString>&) const {}
+    virtual bool GetEffectNames(const CString& /*templateName*/, tArray<CString>&) const { return false; }
     // The names of the game's entity event sets, in the collection's order.
     virtual void GetEntityEventNames(tArray<CString>&) const {}
 

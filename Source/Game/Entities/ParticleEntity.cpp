@@ -3,6 +3,7 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/System/TimerServer.h"
+#include "Game/Entities/EffectEnum.h"
 #include "Game/Entities/EntityProperties.h"
 
 IMPLEMENT_CLASS(cParticleEntityEffects);

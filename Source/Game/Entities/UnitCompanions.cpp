@@ -3,6 +3,7 @@
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/TerrainTable.h"
+#include "Game/Entities/EffectEnum.h"
 #include "Game/Entities/EntityHost.h"
 
 IMPLEMENT_CLASS(cUnitProps);

@@ -7,6 +7,7 @@
 #include "Common/Scene/Roots/Base3dRoot.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/System/LogChannel.h"
+#include "Game/Entities/EffectEnum.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 

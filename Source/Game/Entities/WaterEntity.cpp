@@ -5,6 +5,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
+#include "Game/Entities/EffectEnum.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/EntityProperties.h"
 

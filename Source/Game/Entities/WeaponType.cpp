@@ -37,7 +37,7 @@ CString cAimTypeEnum::GetText() const { return MakeValuedEnumText(kAimTypes); }
 CString cWeaponEffectEnum::GetText(const cObject* object) const
 {
     const auto* type = ObjectCast<cWeaponType>(object);
-    return type ? MakeEffectListText(type->GetEffectServerName()) : CString();
+    return type ? GetEffectNames(type->GetEffectServerName()) : CString();
 }
 
 float LerpByDistance(float a, float b, float lo, float hi, float d)

@@ -11,6 +11,7 @@
 #include "Common/Reflection/EnumAttribute.h"
 #include "Common/Reflection/GameTable.h"
 #include "Common/Reflection/NamedObject.h"
+#include "Game/Entities/EffectEnum.h"
 
 // What a weapon may do before firing: "#0;0 - Instant|#1;1 - Triggered|".
 class cEffectTypeEnum : public cEnumAttribute
@@ -78,10 +79,10 @@ public:
 };
 
 // The effects of the server a weapon type names; empty without a weapon type.
-class cWeaponEffectEnum : public cEnumAttribute
+class cWeaponEffectEnum : public cEffectEnum
 {
 public:
-    using cEnumAttribute::GetText;
+    using cEffectEnum::GetText;
     CString GetText(const cObject* object) const override;
 };
 

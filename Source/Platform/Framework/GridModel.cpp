@@ -381,9 +381,12 @@ std::vector<CString> cGridModel::ComboItems() const
 {
     if (m_ComboList.IsEmpty())
         return {};
-    // A leading "|" only marks a list the user may also type into.
+    // A leading "|" only marks a list the user may also type into; the
+    // separator that ends the game's lists ("A|B|") brings no item of its own.
     const CString items = m_ComboList[0] == kComboSeparator ? m_ComboList.Mid(1) : m_ComboList;
-    return Split(items, kComboSeparator);
+    std::vector<CString> parts = Split(items, kComboSeparator);
+    std::erase_if(parts, [](const CString& part) { return part.IsEmpty(); });
+    return parts;
 }
 
 int cGridModel::GetComboCount() const { return static_cast<int>(ComboItems().size()); }

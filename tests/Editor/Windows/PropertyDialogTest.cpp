@@ -289,7 +289,10 @@ TEST_F(PropertyDialogTest, ArrayCommandsPasteAddAndMoveElements)
     EXPECT_EQ(choosers.askedRoot, cTestA::GetStaticClass()) << "a class with derived classes is chosen";
     ASSERT_EQ(thing.GetItemCount(), 11);
     EXPECT_TRUE(thing.GetItem(10)->IsA<cTestA2>());
-    EXPECT_EQ(Grid().GetIsCollapsed(RowOf("Items(11)")), kGridExpanded) << "the rebuilt array is open";
+    const int array = RowOf("Items(11)");
+    const int added = static_cast<cArrayPropertyEditor*>(dialog.GetGrid()->GetRowEditor(array))->GetElementRows()[10];
+    EXPECT_EQ(Grid().GetRowOutlineLevel(added), Grid().GetRowOutlineLevel(array) + 2) << "an element two levels down";
+    EXPECT_EQ(Grid().GetRowOutlineLevel(added + 1), Grid().GetRowOutlineLevel(array) + 3) << "its properties";
 }
 
 TEST_F(PropertyDialogTest, DeleteAndCutTakeTheSelectedElementsWhileTheirEditorRuns)

@@ -7,7 +7,6 @@
 
 #include "Common/Reflection/Class.h"
 #include "Game/App/GameObject/Subsystems.h"
-#include "Game/Effects/EffectEnum.h"
 #include "Game/Effects/EffectServerTemplate.h"
 #include "Game/Effects/EffectTemplate.h"
 #include "Game/Effects/MessageSubEffect.h"
@@ -194,10 +193,10 @@ TEST_F(EffectServers, TheEditorListsTheTemplatesAndTheEffectsOfOne)
     cEffectServerCollection::Instance().GetTemplateNames(none);
     EXPECT_EQ(none.count, 0);
     Load(ServerText("Gun", {{"Fire", "", ""}, {"Hit", "", ""}}) + ServerText("Water", {{"Flow", "", ""}}));
-    const cEffectEnum effects;
-    EXPECT_EQ(Str(effects.GetEffectNames("Gun")), "|Fire|Hit|");
-    EXPECT_EQ(Str(effects.GetEffectNames("Sun")), "");
-    EXPECT_EQ(Str(effects.GetEffectNames("")), "");
+    tArray<CString> effects;
+    cEffectServerCollection::Instance().GetEffectNames("Gun", effects);
+    ASSERT_EQ(effects.count, 2);
+    EXPECT_EQ(Str(effects[0]) + "," + Str(effects[1]), "Fire,Hit") << "in the template's order";
     tArray<CString> names;
     cEffectServerCollection::Instance().GetTemplateNames(names);
     ASSERT_EQ(names.count, 2) << "in the collection's order";

@@ -10,6 +10,7 @@
 #include "Common/Reflection/EnumAttribute.h"
 #include "Common/Reflection/Property.h"
 #include "Game/App/Hosts/GameEntities.h"
+#include "Game/Entities/EffectEnum.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/WeaponType.h"
@@ -87,13 +88,23 @@ TEST_F(EntityEffects, TheEditorOffersTheEffectsOfTheTemplateAnEntityOrWeaponName
     effects.SetEffectName("Tank");
     EXPECT_EQ(OfferedValues(effects, "DestroyEffect"), "|Hit|Burn|");
     EXPECT_EQ(OfferedValues(effects, "HitEffect"), "|Hit|Burn|");
-    effects.SetEffectName("Boat");
-    EXPECT_EQ(OfferedValues(effects, "HitEffect"), "|") << "a template the game lacks has no effects";
+    // No template, or one the game lacks: the empty text, which the
+    // property editor offers as its fixed empty list.
+    for (const char* name : {"Boat", ""})
+    {
+        effects.SetEffectName(name);
+        EXPECT_EQ(OfferedValues(effects, "HitEffect"), "") << '"' << name << '"';
+    }
     crate->Destruct();
 
     cWeaponType* rifle = static_cast<cWeaponType*>(cClass::FindClass("cWeaponType")->CreateObject());
     rifle->SetEffectServerName("Soldier");
     for (const char* property : {"EffectName", "EffectName2", "EffectNameImpact"})
         EXPECT_EQ(OfferedValues(*rifle, property), "|Bleed|") << property;
+    rifle->SetEffectServerName("Boat");
+    EXPECT_EQ(OfferedValues(*rifle, "EffectNameImpact"), "");
     rifle->Destruct();
+
+    Load(ServerText("Quiet", {}));
+    EXPECT_EQ(Str(cEffectEnum().GetEffectNames("Quiet")), "|") << "a template without effects is still one";
 }

@@ -378,11 +378,14 @@ public:
     }
     int GetSquadCount() const override { return int(squads.size()); }
     iSquad* GetSquad(int index) const override { return squads[size_t(index)]; }
-    void GetEffectNames(const CString& templateName, tArray<CString>& names) const override
+    bool GetEffectNames(const CString& templateName, tArray<CString>& names) const override
     {
-        if (auto found = effectNames.find(templateName.GetString()); found != effectNames.end())
-            for (const std::string& name : found->second)
-                names.Add(name.c_str());
+        const auto found = effectNames.find(templateName.GetString());
+        if (found == effectNames.end())
+            return false;
+        for (const std::string& name : found->second)
+            names.Add(name.c_str());
+        return true;
     }
     cEffectServer* CreateEffectServer(const CString& name) override { return CreateLiveEffectServer(name); }
     cEffectServer* CreateLiveEffectServer(const CString& name) override

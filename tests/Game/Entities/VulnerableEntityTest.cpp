@@ -6,6 +6,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/MessageLog.h"
 #include "Common/Scene/Models/ModelFixture.h"
+#include "Game/Entities/EffectEnum.h"
 #include "Game/Entities/OwnedEntity.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "TestSupport/StdString.h"

@@ -192,6 +192,10 @@ TEST(GridModel, TheDropDownListOffersItemsAndTheirData)
     EXPECT_EQ(grid.GetComboData(), "20");
     grid.SetComboIndex(2);
     EXPECT_EQ(grid.GetComboData(), "");
+    grid.SetComboList("#0;None|#1;Aim|");
+    ASSERT_EQ(grid.GetComboCount(), 2) << "the closing separator adds no empty item";
+    grid.SetComboIndex(1);
+    EXPECT_EQ(grid.GetComboData(), "1");
     grid.SetComboList("...");
     EXPECT_EQ(grid.GetComboIndex(), -1) << "a new list forgets the pick";
     grid.SetComboList("");

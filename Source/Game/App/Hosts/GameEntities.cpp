@@ -709,9 +709,13 @@ void cGameEntities::GetEffectServerNames(tArray<CString>& names) const
     cEffectServerCollection::Instance().GetTemplateNames(names);
 }
 
-void cGameEntities::GetEffectNames(const CString& templateName, tArray<CString>& names) const
+bool cGameEntities::GetEffectNames(const CString& templateName, tArray<CString>& names) const
 {
-    cEffectServerCollection::Instance().GetEffectNames(templateName, names);
+    const cEffectServerCollection& servers = cEffectServerCollection::Instance();
+    if (templateName.IsEmpty() || !servers.FindServerTemplate(templateName))
+        return false;
+    servers.GetEffectNames(templateName, names);
+    return true;
 }
 
 iUnitParticleSystem* cGameEntities::CreateUnitParticleSystem(const CString& name)

@@ -124,7 +124,7 @@ public:
     // A live server of the unit's template with the unit's transform.
     void StartUnitMark(cUnit& unit, const CString& templateName, const cUnitMark& mark) override;
     void GetEffectServerNames(tArray<CString>& names) const override;
-    void GetEffectNames(const CString& templateName, tArray<CString>& names) const override;
+    bool GetEffectNames(const CString& templateName, tArray<CString>& names) const override;
     // A particle system of the collection's definition for a unit to own,
     // drawn with the running world's camera; null without a definition.
     iUnitParticleSystem* CreateUnitParticleSystem(const CString& name) override;

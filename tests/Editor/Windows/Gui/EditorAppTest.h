@@ -3,11 +3,16 @@
 #pragma once
 
 #include "Editor/Windows/EditorWindows.h"
+#include "Editor/Windows/PropertyDialog.h"
+#include "Editor/Windows/PropertyGrid.h"
 #include "Game/App/World/World.h"
+#include "Platform/Framework/GridCtrl.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Editor/Windows/Gui/EditorGuiSupport.h"
 #include "Game/App/Gui/AppTestFixture.h"
+
+#include <wx/grid.h>
 
 #include <chrono>
 #include <cstring>
@@ -33,6 +38,43 @@ inline bool WaitForRefill(cObjectListDialog& list)
         wxMilliSleep(2);
     }
     return list.IsFresh();
+}
+
+// The platform grid that shows a property window's rows or a list's (its
+// rows are the model's less the header row).
+inline wxGrid* GridView(CGridCtrl* grid) { return dynamic_cast<wxGrid*>(NativeOf(grid)); }
+
+// A list's row as the user opens it: the row made current in the grid, then
+// Enter released there.
+inline void EditRow(cObjectListDialog& list, const CString& name)
+{
+    wxGrid* view = GridView(dynamic_cast<CGridCtrl*>(list.GetGrid()));
+    const int row = list.FindRow(name);
+    ASSERT_TRUE(view && row > 0) << name.GetString();
+    view->SetGridCursor(row - 1, cObjectListDialog::kNameColumn);
+    PumpFor(2);
+    ReleaseKey(view->GetGridWindow(), WXK_RETURN);
+    PumpFor(2);
+}
+
+// The row of the property shown at that outline level; -1 when none is.
+inline int PropertyRow(const CPropertyDialog& window, const char* name, int level = 2)
+{
+    const CGridCtrl& model = *window.GetGridControl();
+    for (int row = cPropertyGrid::kRootRow; row < model.GetRows(); ++row)
+        if (model.GetCellText(row, cPropertyGrid::kNameCol) == name && model.GetRowOutlineLevel(row) == level)
+            return row;
+    return -1;
+}
+
+// The value cell made current, as a click on it would: whether the grid
+// then lets the user type or choose there.
+inline bool ValueCellEditable(const CPropertyDialog& window, int row)
+{
+    wxGrid* view = GridView(window.GetGridControl());
+    view->SetGridCursor(row - 1, cPropertyGrid::kValueCol);
+    PumpFor(2);
+    return !view->IsReadOnly(row - 1, cPropertyGrid::kValueCol);
 }
 
 class EditorAppTest : public ReadBackAppTest

@@ -1,14 +1,24 @@
 // The program in its editor form on the bundled demo level, as a level
 // designer places, deletes and moves entities: a squad placed with the
 // placement tool goes with its two members whichever way it is deleted
-// (the entity list, Delete in movement mode, the object list); a placement
-// on a floor stands on the height map under it; the "EntityInfo" window
-// shows where a move, a turn and a button release leave the entity.
+// (the entity list, Delete in movement mode, the object list); Delete in
+// movement mode asks first and empties the property window that showed the
+// entity; a placement on a floor stands on the height map under it; the
+// "EntityInfo" window shows where a move, a turn and a button release leave
+// the entity. In the property windows, a placed soldier and its prototype
+// show their name in a row that cannot be edited, and the effect names of a
+// kind without an effect-server template, and of a weapon type whose
+// template the game lacks, offer only the empty list.
 #include "Editor/Tools/LandscapeTestWorld.h"
+#include "Editor/Windows/PrototypeListDialog.h"
+#include "Editor/Windows/TableEditor.h"
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/WorldServices.h"
+#include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Entities/WeaponType.h"
+#include "Game/Entities/WeaponTypeCollection.h"
 #include "Game/Terrain/HeightServer.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WindowMessages.h"
@@ -16,6 +26,10 @@
 // Last: wx's headers define names of ours as macros.
 #include "Editor/Windows/Gui/EditorAppTest.h"
 
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -25,6 +39,8 @@ namespace
 // A squad prototype of the bundled tree with two members.
 constexpr const char* kTwoMemberSquad = "AlliedSnipers";
 constexpr const char* kPole = "Pole";
+// The Tables menu's "Weapon types" command.
+constexpr UINT kWeaponTypesCommand = 32827;
 
 class EntityEditingAppTest : public EditorAppTest
 {
@@ -89,10 +105,71 @@ protected:
         list.SendMessage(WM_COMMAND, MAKEWPARAM(cObjectListDialog::kDeleteCommand, 0), 0);
     }
 
+    // The list shown (by its command when hidden), its rows filled, and the named row opened.
+    void Open(UINT command, UINT bar, cObjectListDialog& list, const CString& name)
+    {
+        if (!Frame()->IsDockingPaneShown(bar))
+            ASSERT_TRUE(Frame()->RunCommand(command));
+        ASSERT_TRUE(WaitForRefill(list));
+        EditRow(list, name);
+        CPropertyDialog* window = list.GetPropertyWindow();
+        ASSERT_NE(window, nullptr);
+        wxGrid* view = GridView(window->GetGridControl());
+        ASSERT_TRUE(PumpUntil([&] { return view->IsShownOnScreen(); }));
+    }
+
+    // The name row: the object's name, not editable, while the scale beside it is.
+    static void ExpectReadOnlyName(const CPropertyDialog& window, const CString& name)
+    {
+        const int row = PropertyRow(window, "Name");
+        ASSERT_GT(row, 0) << "a Name row";
+        EXPECT_EQ(window.GetGridControl()->GetCellText(row, cPropertyGrid::kValueCol), name);
+        EXPECT_FALSE(ValueCellEditable(window, row));
+        const int scale = PropertyRow(window, "Scale");
+        ASSERT_GT(scale, 0);
+        EXPECT_TRUE(ValueCellEditable(window, scale)) << "another row of the window is edited";
+    }
+
+    // What the cell's drop-down offers once its editor opens (wx row and
+    // column); the editor is closed again without a change.
+    static std::vector<std::string> Offered(wxGrid& view, int row, int col)
+    {
+        view.SetGridCursor(row, col);
+        PumpFor(2);
+        if (!view.CanEnableCellControl())
+            return {"<not editable>"};
+        view.EnableCellEditControl();
+        if (!view.IsCellEditControlShown())
+            return {"<not editable>"};
+        wxGridCellEditor* cell = view.GetCellEditor(row, col);
+        std::vector<std::string> entries;
+        if (const auto* list = dynamic_cast<wxComboBox*>(cell->GetControl()))
+            for (unsigned i = 0; i < list->GetCount(); ++i)
+                entries.push_back(list->GetString(i).ToStdString());
+        else
+            entries.push_back("<free text>");
+        cell->Reset();
+        cell->DecRef();
+        view.DisableCellEditControl();
+        PumpFor(2);
+        return entries;
+    }
+
+    struct cAskedBox
+    {
+        std::string text;
+        std::string caption;
+        unsigned type;
+    };
+
     cWorld* world = nullptr;
     cEditorWindows* editor = nullptr;
     tVec3<float> spot{0, 0, 0};
+    std::vector<cAskedBox> asked;
 };
+
+// What a drop-down with no entries offers.
+const std::vector<std::string> kEmptyList{"Empty list"};
 } // namespace
 
 TEST_F(EntityEditingAppTest, ASquadGoesWithItsMembersWhicheverWayItIsDeleted)
@@ -105,7 +182,7 @@ TEST_F(EntityEditingAppTest, ASquadGoesWithItsMembersWhicheverWayItIsDeleted)
     DeleteFromList(editor->GetEntityList(), listed[0]);
     EXPECT_EQ(CountLeft(listed), 0) << "the squad and both its members";
 
-    // Delete in entity movement mode, on the world's selection.
+    // Delete in entity movement mode, on the world's selection, after the question.
     const std::vector<CString> moved = PlaceSquad();
     ASSERT_EQ(moved.size(), 3u);
     ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
@@ -114,9 +191,12 @@ TEST_F(EntityEditingAppTest, ASquadGoesWithItsMembersWhicheverWayItIsDeleted)
     EXPECT_EQ(CountLeft(moved), 0);
 
     // The same with the members selected after their squad: they are gone
-    // with it when their turn comes, neither refused nor ended twice.
-    const std::vector<CString> alongside = PlaceSquad();
+    // with it when their turn comes, neither refused nor ended twice; nor
+    // when the list reaches them first (the squad renamed to sort last).
+    std::vector<CString> alongside = PlaceSquad();
     ASSERT_EQ(alongside.size(), 3u);
+    world->GetEntities().Rename(world->GetEntities().Find(alongside[0]), "ZetaSquad");
+    alongside[0] = "ZetaSquad";
     ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
     world->GetSelector()->SelectOnly(world->GetEntities().Find(alongside[0]));
     for (size_t i = 1; i < alongside.size(); ++i)
@@ -137,6 +217,66 @@ TEST_F(EntityEditingAppTest, ASquadGoesWithItsMembersWhicheverWayItIsDeleted)
     ASSERT_TRUE(RunFrames(2));
     for (const std::string& box : boxes)
         EXPECT_EQ(box.find("cannot be deleted"), std::string::npos) << box;
+}
+
+TEST_F(EntityEditingAppTest, DeleteInMovementModeAsksAndLeavesNoFreedEntityInThePropertyWindow)
+{
+    // Each box with its buttons, answered as the fixture answers (it puts its own handler back).
+    SetMessageBoxHandler([this](const char* text, const char* caption, unsigned type) {
+        asked.push_back({text, caption, type});
+        return answer;
+    });
+
+    // A structure placed, then opened from its row of the entity list.
+    const CString name = PlaceByClick(kPole, spot);
+    Open(cEditorWindows::kEntityListCommand, cEditorWindows::kEntityListBarId, editor->GetEntityList(), name);
+    CPropertyDialog& window = editor->GetEntityProperties();
+    cNamedObject* pole = world->GetEntities().Find(name);
+    ASSERT_NE(pole, nullptr);
+    ASSERT_EQ(window.GetObject(), pole);
+    wxGrid* view = GridView(window.GetGridControl());
+    const int groupRow = PropertyRow(window, "GroupName");
+    ASSERT_GT(groupRow, 0);
+    // An edit as the user makes it: the cell's editor opened, a text typed and committed.
+    const auto typeInto = [&](int row, const char* text) {
+        if (!ValueCellEditable(window, row) || !view->CanEnableCellControl())
+            return;
+        view->EnableCellEditControl();
+        if (!view->IsCellEditControlShown())
+            return;
+        wxGridCellEditor* cell = view->GetCellEditor(row - 1, cPropertyGrid::kValueCol);
+        static_cast<wxTextCtrl*>(cell->GetControl())->SetValue(text);
+        cell->DecRef();
+        view->DisableCellEditControl();
+        PumpFor(2);
+    };
+    typeInto(groupRow, "Guards");
+    ASSERT_EQ(ObjectCast<cEntity>(pole)->GetGroupName(), "Guards") << "the window edits the entity";
+
+    ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
+    world->GetSelector()->SelectOnly(pole);
+    answer = IDNO;
+    Frame()->GetView().SendMessage(WM_KEYUP, VK_DELETE, 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "Are you sure want to delete 1 Entity(s)?");
+    EXPECT_EQ(asked[0].caption, "");
+    EXPECT_EQ(asked[0].type & MB_TYPEMASK, unsigned(MB_YESNO));
+    EXPECT_EQ(world->GetEntities().Find(name), pole) << "No keeps it";
+    EXPECT_EQ(window.GetObject(), pole);
+
+    answer = IDYES;
+    Frame()->GetView().SendMessage(WM_KEYUP, VK_DELETE, 0);
+    EXPECT_EQ(asked.size(), 2u) << "one question a Delete";
+    EXPECT_EQ(world->GetEntities().Find(name), nullptr);
+    EXPECT_EQ(window.GetObject(), nullptr) << "the window shows nothing";
+    EXPECT_FALSE(window.IsWindowVisible());
+    EXPECT_EQ(window.GetGridControl()->GetRows(), cPropertyGrid::kRootRow + 1) << "the Root row alone";
+
+    // Shown again, the window has no row left to edit the deleted entity
+    // through: an edit where its group name was reaches nothing freed.
+    window.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return view->IsShownOnScreen(); }));
+    typeInto(std::min(groupRow, window.GetGridControl()->GetRows() - 1), "Ghosts");
 }
 
 TEST_F(EntityEditingAppTest, APlacementOnAFloorStandsOnTheHeightMapUnderIt)
@@ -206,4 +346,66 @@ TEST_F(EntityEditingAppTest, TheEntityInfoShowsWhereAMoveATurnAndAButtonReleaseL
     SetKeyState(VK_MENU, false);
     EXPECT_NEAR(info.GetPosition(0), shownX(), 1e-3f) << "after the release";
     EXPECT_EQ(world->GetSelector()->GetSelectionCount(), 1);
+}
+
+TEST_F(EntityEditingAppTest, ASoldierAndItsPrototypeShowTheirNameReadOnly)
+{
+    const auto* squad = ObjectCast<cSquad>(world->GetEntities().Find("AlliedRiflemen1"));
+    ASSERT_NE(squad, nullptr);
+    const cUnit* soldier = squad->GetMember(0);
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_NE(soldier->GetPrototype(), nullptr);
+
+    Open(cEditorWindows::kEntityListCommand, cEditorWindows::kEntityListBarId, editor->GetEntityList(),
+         soldier->GetName());
+    const CPropertyDialog& entityWindow = editor->GetEntityProperties();
+    ASSERT_EQ(entityWindow.GetObject(), soldier);
+    ExpectReadOnlyName(entityWindow, soldier->GetName());
+
+    const CString prototype = soldier->GetPrototype()->GetName();
+    CPrototypeListDialog& prototypes = editor->GetPrototypeList();
+    Open(cEditorWindows::kPrototypeListCommand, cEditorWindows::kPrototypeListBarId, prototypes, prototype);
+    const CPropertyDialog& prototypeWindow = *prototypes.GetPropertyWindow();
+    ASSERT_EQ(prototypeWindow.GetObject(), soldier->GetPrototype());
+    ExpectReadOnlyName(prototypeWindow, prototype);
+}
+
+TEST_F(EntityEditingAppTest, EffectNamesOfAMissingOrUnknownTemplateOfferOnlyTheEmptyList)
+{
+    // A kind whose effects companion names no template.
+    CPrototypeListDialog& prototypes = editor->GetPrototypeList();
+    Open(cEditorWindows::kPrototypeListCommand, cEditorWindows::kPrototypeListBarId, prototypes, "Barrel");
+    CPropertyDialog& window = *prototypes.GetPropertyWindow();
+    const auto* barrel = ObjectCast<cEntity>(window.GetObject());
+    ASSERT_NE(barrel, nullptr);
+    ASSERT_EQ(barrel->GetEffects()->GetEffectName(), "");
+    const int effects = PropertyRow(window, "Effects");
+    ASSERT_GT(effects, 0);
+    window.GetGridControl()->SetIsCollapsed(effects, kGridExpanded);
+    PumpFor(2);
+    wxGrid& view = *GridView(window.GetGridControl());
+    for (const char* name : {"DestroyEffect", "HitEffect"})
+    {
+        const int row = PropertyRow(window, name, 3);
+        ASSERT_GT(row, effects) << name;
+        EXPECT_EQ(Offered(view, row - 1, cPropertyGrid::kValueCol), kEmptyList) << name;
+    }
+
+    // A weapon type naming a template the game does not have, in the table editor.
+    cWeaponTypeCollection* weapons = cGame::Existing()->GetWeaponTypes();
+    ASSERT_NE(weapons, nullptr);
+    ASSERT_GT(weapons->GetRowCount(), 0);
+    auto* weapon = static_cast<cWeaponType*>(weapons->GetRow(0));
+    weapon->SetEffectServerName("Nowhere");
+    const CString chosen = weapon->GetEffectNameImpact();
+    ASSERT_TRUE(Frame()->RunCommand(kWeaponTypesCommand));
+    cTableEditor& table = editor->GetTableEditor();
+    wxGrid& cells = *GridView(table.GetGrid());
+    ASSERT_TRUE(PumpUntil([&] { return cells.IsShownOnScreen() && table.IsFilled(); }));
+    int impact = 0;
+    while (impact < table.GetGrid()->GetCols() && table.GetGrid()->GetCellText(0, impact) != "EffectNameImpact")
+        ++impact;
+    ASSERT_LT(impact, table.GetGrid()->GetCols());
+    EXPECT_EQ(Offered(cells, 0, impact), kEmptyList);
+    EXPECT_EQ(weapon->GetEffectNameImpact(), chosen) << "looking changed nothing";
 }

@@ -72,7 +72,11 @@ TEST_F(EntityMoverAppTest, RubberBandAltDragDuplicateAndDeleteOnTheDemoLevel)
     {
         EXPECT_TRUE(list.IsSelected("Pole2")) << "the list's row follows the band";
         EXPECT_EQ(list.GetSelectedRowList().size(), 1u);
+        list.Invalidate();
+        PumpFor(5);
+        EXPECT_TRUE(list.IsSelected("Pole2")) << "and stays selected when the list paints";
     }
+    ASSERT_EQ(selector.GetSelectionCount(), 1) << "the band's selection outlives the list's paint";
 
     SetKeyState(VK_MENU, true);
     Drag(view, pick, at, at + tVec3<float>{3, -2, 0});
