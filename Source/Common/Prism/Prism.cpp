@@ -318,10 +318,11 @@ void cPrism::UpdateWheel(cPrismScreen* hitScreen, int x, int y)
         hitScreen->OnInput(wheel);
         return;
     }
+    // A blocked screen takes no input: the wheel passes it by.
     for (int i = m_Screens.count - 1; i >= 0; --i)
     {
         cPrismScreen* screen = m_Screens[i];
-        if (screen->IsActive() && screen->WantsWheel(wheel))
+        if (screen->IsActive() && !screen->IsInputBlocked() && screen->WantsWheel(wheel))
         {
             screen->OnInput(wheel);
             return;

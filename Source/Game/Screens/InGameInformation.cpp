@@ -11,7 +11,6 @@
 #include "Common/Prism/PrismText.h"
 #include "Common/Prism/PrismToolTip.h"
 #include "Common/Reflection/TerrainTable.h"
-#include "Common/Scene/Material.h"
 #include "Common/System/Text.h"
 #include "Common/Win32/Drawing/ImmediateDrawing.h"
 #include "Common/Win32/GfxApi.h"
@@ -24,7 +23,6 @@
 #include "Game/Screens/MessagePopups.h"
 #include "Game/Screens/MultiplayerService.h"
 #include "Game/Screens/OptionSettings.h"
-#include "Game/Terrain/InfoDiscMaterial.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WindowMessages.h"
 #include "Platform/Win32/SystemClock.h"
@@ -37,7 +35,6 @@ namespace
 {
 constexpr const char* kInfoFont = "sima";
 constexpr const char* kTimeText = "TimeText";
-constexpr const char* kOutlineMaterialFile = "shaders\\materials\\solidflat_vertexcolor.mat";
 // Two outline vertices this close (in x and y) are joined.
 constexpr float kOutlineJoinDistance = 1.5f;
 constexpr float kOutlineLift = 0.5f;
@@ -236,11 +233,6 @@ void cInGameScreen::DrawTerrainOutline(cWorld& world)
     const cWorldHeightServer* heights = world.GetHeightServer();
     if (!camera || !heights || m_TerrainOutline.empty())
         return;
-    if (!m_OutlineMaterial)
-    {
-        m_OutlineMaterial = std::make_unique<cMaterial>();
-        LoadMaterialOrWarn(*m_OutlineMaterial, kOutlineMaterialFile);
-    }
     // The links are counted afresh each frame: the outline is drawn for as long as it lasts.
     for (cTerrainTypeVertex& vertex : m_TerrainOutline)
         vertex.links = 0;
@@ -257,7 +249,7 @@ void cInGameScreen::DrawTerrainOutline(cWorld& world)
             ++b.links;
             const tVec3<float> from = {a.position.x, a.position.y, heights->GetHeight(a.position.x, a.position.y) + kOutlineLift};
             const tVec3<float> to = {b.position.x, b.position.y, heights->GetHeight(b.position.x, b.position.y) + kOutlineLift};
-            DrawLineSegment3d(from, *camera, to, m_OutlineMaterial.get(), 0, 0, kOutlineWidth,
+            DrawLineSegment3d(from, *camera, to, m_SolidFlatMaterial.get(), 0, 0, kOutlineWidth,
                               OutlineColour({(from.x + to.x) / 2, (from.y + to.y) / 2}, {picked.x, picked.y}));
         }
 }

@@ -27,10 +27,12 @@
 #include "Game/Screens/MessagePopups.h"
 #include "Game/Screens/OnScreenMarkers.h"
 #include "Game/Screens/UserInterface.h"
+#include "Game/Terrain/InfoDiscMaterial.h"
 
 namespace
 {
 constexpr const char* kInGameFormationMenu = "FormationSelectorMenu";
+constexpr const char* kSolidFlatMaterialFile = "shaders\\materials\\solidflat_alpha.mat";
 constexpr const char* kInGameAirStrikeText = "AirStrikeText";
 constexpr const char* kInGamePausedText = "PausedText";
 constexpr const char* kInGameSquadName = "SquadName";
@@ -64,6 +66,8 @@ cInGameScreen::cInGameScreen(const cUserInterface& manager)
     BindOrders();
     m_Markers = std::make_unique<cOnScreenMarkers>(MakeGameMarkersHost());
     BindViewKeys();
+    m_SolidFlatMaterial = std::make_unique<cMaterial>();
+    LoadMaterialOrWarn(*m_SolidFlatMaterial, kSolidFlatMaterialFile);
 }
 
 cInGameScreen::~cInGameScreen()

@@ -470,7 +470,9 @@ private:
     int m_OutlineType = -1;
     // The outline of the tool tip's current showing is made.
     bool m_OutlineShowing = false;
-    std::unique_ptr<cMaterial> m_OutlineMaterial;
+    // The screen's flat drawing in world space (the terrain outline),
+    // blended by each vertex's alpha.
+    std::unique_ptr<cMaterial> m_SolidFlatMaterial;
     std::unique_ptr<cOnScreenMarkers> m_Markers;
     // The badge: ended through its Destruct; its pose and player go with it.
     cModel* m_InfoModel = nullptr;

@@ -252,7 +252,7 @@ TEST_F(PrismDispatchTest, ScreensHearKeysWhileNoControlHasTheFocus)
     EXPECT_EQ(Frame(), tLines{});
 }
 
-TEST_F(PrismDispatchTest, TheWheelGoesToTheHitScreenElseToTheTopmostThatListens)
+TEST_F(PrismDispatchTest, TheWheelGoesToTheHitScreenElseToTheTopmostUnblockedThatListens)
 {
     MoveTo(150, 120);
     Frame();
@@ -264,6 +264,11 @@ TEST_F(PrismDispatchTest, TheWheelGoesToTheHitScreenElseToTheTopmostThatListens)
     Frame();
     root->AddWheel(-120);
     EXPECT_EQ(Frame(), (tLines{"Upper#3"}));
+
+    Screen("Upper").SetInputBlocked(true);
+    root->AddWheel(120);
+    EXPECT_EQ(Frame(), (tLines{"Lower#3"})) << "an input-blocked screen takes no wheel";
+    Screen("Upper").SetInputBlocked(false);
 
     Screen("Upper").GetEvents().RemoveEventsOfKey(kGuiWheel);
     root->AddWheel(-120);

@@ -188,6 +188,20 @@ void cPrismGui::SetScreenActive(const char* name, bool active)
         screen->Deactivate();
 }
 
+void cPrismGui::SetPlayerControlDisabled(bool disabled)
+{
+    cBasicGui::SetPlayerControlDisabled(disabled);
+    for (const char* name : {ScreenNames::kInGameScreen, ScreenNames::kGameViewport})
+        if (cPrismScreen* screen = FindScreen(name))
+            screen->SetInputBlocked(disabled);
+}
+
+bool cPrismGui::IsPlayerControlDisabled() const
+{
+    const cPrismScreen* view = FindScreen(ScreenNames::kGameViewport);
+    return view ? view->IsInputBlocked() : cBasicGui::IsPlayerControlDisabled();
+}
+
 void cPrismGui::CreatePrism(const char* file) { cPrism::Create(file); }
 
 void cPrismGui::CreateScreens()

@@ -85,6 +85,12 @@ public:
     // The lines reach the "ConversationHistory" screen too.
     void ClearConversationHistory() override;
     void AddConversationLine(const CString& line) override;
+    // Player control taken away blocks the input of "InGameScreen" and
+    // "GameViewport": the GUI root gives them no clicks, hot keys or wheel,
+    // so a scripted scene runs without the player pausing or turning the
+    // camera. The state read back is the game view's.
+    void SetPlayerControlDisabled(bool disabled) override;
+    bool IsPlayerControlDisabled() const override;
 
     // Null until CreateScreens.
     cUserInterface* GetUserInterface() const { return m_UserInterface.get(); }

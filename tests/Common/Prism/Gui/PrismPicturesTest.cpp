@@ -67,6 +67,7 @@ constexpr D3DCOLOR kClearColour = 0xFF667C93;     // the scene control's rectang
 constexpr D3DCOLOR kBorderColour = 0xFFFF0000;    // "Framed"
 constexpr D3DCOLOR kToolTipBorder = 0xFFFF00FF;   // the "ToolTip" section
 constexpr D3DCOLOR kMenuFill = 0xFF0C180C;        // R 16, G 32, B 16 at alpha 192 over black
+constexpr D3DCOLOR kMenuFrame = 0xFF4C584C;       // the white frame under that fill
 
 const cFill kPictures[] = {
     {"gui/top.tga", 16, 16, kTopColour},
@@ -355,6 +356,7 @@ TEST_F(cPrismPictures, EveryControlKindOnTheDemonstrationScreen)
     EXPECT_GT(second, 10) << "the second item in yellow";
     EXPECT_EQ(CountHue(Px(520), Px(320), Px(600), Px(320 + item), true, true, false), 0) << "the first in white";
     EXPECT_TRUE(IsAt(Px(570), Px(316), kMenuFill)) << "the fill around the list";
+    EXPECT_TRUE(IsAt(Px(570), Px(318), kMenuFrame)) << "the frame of the menu background's border drawer";
     EXPECT_TRUE(IsAt(Px(513), Px(313), kCornerColour)) << "the top left corner picture";
     Press(kRightButtonKey);
     Release(kRightButtonKey);

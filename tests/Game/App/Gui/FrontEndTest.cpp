@@ -130,16 +130,31 @@ protected:
         RunFrames(2);
     }
 
-    // The program started on the bundled tree, from the scenario screen into
-    // the demo level's briefing, the pointer out of its way.
-    bool StartOnTheDemoBriefing()
+    // The program started on the bundled tree and its first frame drawn.
+    bool StartTheProgram()
     {
         MakeReadBackApp(kProgramInf, true);
         CopyTheBundledTree(kProgramInf);
         if (!app->InitInstance())
             return false;
         app->SetActive(true);
-        if (!RunFrames(1))
+        return RunFrames(1);
+    }
+
+    // The program started, the legal screen skipped.
+    bool StartOnTheMainMenu()
+    {
+        if (!StartTheProgram())
+            return false;
+        SkipToTheMainMenu();
+        return true;
+    }
+
+    // The program started, from the scenario screen into the demo level's
+    // briefing, the pointer out of its way.
+    bool StartOnTheDemoBriefing()
+    {
+        if (!StartTheProgram())
             return false;
         cDialog::DeactivateGuiScreen("MainMenu");
         cDialog::DeactivateGuiScreen("LegalScreen");
@@ -289,6 +304,36 @@ TEST_F(FrontEndTest, InAWindowTheViewTheOptionsAndTheProgramSettingsShowOneResol
     EXPECT_STREQ(shown.GetText().GetString(), "800x600x24");
 }
 
+// A drop-down list of the options opens in the frame its menu background
+// gives: the frame's lines in their colour, under the list's fill.
+TEST_F(FrontEndTest, AnOptionsDropDownListOpensInItsFrame)
+{
+    ASSERT_TRUE(StartOnTheMainMenu());
+    Click("MainMenu", "Options");
+    ASSERT_TRUE(Reaches("Options"));
+    Click("Options", "Gameplay");
+    Click("Options", "DifficultyLevelPopup");
+    auto& list = dynamic_cast<cPrismPopupMenu&>(Control("Options", "DifficultyLevelPopup"));
+    ASSERT_TRUE(list.IsOpen());
+    ASSERT_TRUE(RunFrames(2));
+    // The frame (200, 200, 160) lies two units round the list, under the
+    // list's fill (16, 32, 16 at 192 of 255): whatever is behind, its lines
+    // show in one colour. Its own background covers its top and left lines;
+    // the bottom and right ones lie beyond it.
+    const auto framed = [this](int x0, int y0, int x1, int y1) {
+        return Count(x0, y0, x1, y1, [](DWORD p) {
+            return std::abs(int(p >> 16 & 0xFF) - 0x3E) <= 6 && std::abs(int(p >> 8 & 0xFF) - 0x4A) <= 6 &&
+                   std::abs(int(p & 0xFF) - 0x34) <= 6;
+        });
+    };
+    const int x = int(list.GetX()), y = int(list.GetY());
+    const int width = int(list.GetWidth()), height = int(list.GetListHeight());
+    ASSERT_GT(height, 20);
+    EXPECT_GT(framed(x + width / 3, y + height, x + width * 2 / 3, y + height + 4), width / 4) << "the bottom line";
+    EXPECT_GE(framed(x + width, y + height / 3, x + width + 4, y + height * 2 / 3), height / 5) << "the right line";
+    CloseLikeAPlayer();
+}
+
 TEST_F(FrontEndTest, TheCreditsShowTheirBackdropAndNamesInTheirOwnFont)
 {
     MakeReadBackApp(kProgramInf, true);
@@ -320,12 +365,7 @@ TEST_F(FrontEndTest, TheCreditsShowTheirBackdropAndNamesInTheirOwnFont)
 
 TEST_F(FrontEndTest, ACampaignRunsFromTheMainMenuThroughItsFirstMissionToTheSecondsDiary)
 {
-    MakeReadBackApp(kProgramInf, true);
-    CopyTheBundledTree(kProgramInf);
-    ASSERT_TRUE(app->InitInstance());
-    app->SetActive(true);
-    ASSERT_TRUE(RunFrames(1));
-    SkipToTheMainMenu();
+    ASSERT_TRUE(StartOnTheMainMenu());
 
     // A new campaign: the intro first, then the first mission's diary.
     Press("MainMenu", "Campaign");

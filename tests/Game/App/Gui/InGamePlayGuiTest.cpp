@@ -25,7 +25,8 @@
 // starts with two black frames; the view gone under the letterbox takes its
 // bars with it. The in-game menu and the boxes it opens hide the command
 // panel under them; a squad selected alone shows its kind's emblem on the
-// badge at the bottom left.
+// badge at the bottom left. Ctrl held over the ground outlines its terrain
+// type's patch, faint where the outline runs nine units from the cursor.
 #include "Common/Image/Tga.h"
 #include "Common/Prism/PrismToolTip.h"
 #include "Common/System/LanguageServer.h"
@@ -39,6 +40,7 @@
 #include "Game/AI/SoundEventQueue.h"
 #include "GuiImages/GuiImages.h"
 #include "Game/App/Input/Mouse.h"
+#include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/Weather.h"
 #include "Game/Terrain/WeatherFlash.h"
 #include "Game/Terrain/WeatherRain.h"
@@ -190,6 +192,26 @@ protected:
         const cFullScreenCover& veil = Dialog<cScreenCover>().GetFade();
         EXPECT_TRUE(FramesUntil([&] { return veil.GetFadeState() == 0.0f; })) << "the veil lifts";
         return world;
+    }
+
+    // Round a device pixel: the most any pixel brightened since `before`,
+    // in its least brightened channel; `white` tells whether one is white now.
+    int MostBrightened(const tFrame& before, int px, int py, int radius, bool& white) const
+    {
+        int most = 0;
+        white = false;
+        for (int y = std::max(0, py - radius); y <= std::min(device->height - 1, py + radius); ++y)
+            for (int x = std::max(0, px - radius); x <= std::min(device->width - 1, px + radius); ++x)
+            {
+                const DWORD now = device->Pixel(x, y);
+                const uint8_t* was = &before[size_t(y)][size_t(x) * 4];
+                int gain = 255;
+                for (int channel = 0; channel < 3; ++channel)
+                    gain = std::min(gain, int(now >> (8 * channel) & 0xFF) - was[channel]);
+                most = std::max(most, gain);
+                white = white || (now & 0xFFFFFF) == 0xFFFFFF;
+            }
+        return most;
     }
 
     // The first squad, selected alone by its number key; null if the key
@@ -1730,5 +1752,161 @@ TEST_F(InGamePlayGuiTest, TheViewGoneUnderTheLetterboxTakesItsBarsWithIt)
     ASSERT_TRUE(FramesUntil([&] { return veil.GetFadeState() == 0.0f; })) << "the veil lifts";
     ASSERT_TRUE(RunFrames(2));
     EXPECT_GT(litShare(0, 2), ground / 2) << "the ground reaches the top: no bar";
+    CloseLikeAPlayer();
+}
+
+namespace
+{
+// The pause source the outline's case holds the picture still with.
+constexpr int kOutlineHeldStill = 0;
+
+// The visual clock held still and Ctrl held as the keyboard holds it, both
+// let go however the case ends: the next case of the process starts free.
+class cOutlineHold
+{
+public:
+    explicit cOutlineHold(CChildView& view) : m_View(view) { VisualTimerServer.SetPauseSource(kOutlineHeldStill); }
+    ~cOutlineHold()
+    {
+        if (m_Ctrl)
+        {
+            SetKeyState(VK_CONTROL, false);
+            m_View.SendMessage(WM_KEYUP, VK_CONTROL, 1);
+        }
+        VisualTimerServer.ClearPauseSource(kOutlineHeldStill);
+    }
+    cOutlineHold(const cOutlineHold&) = delete;
+    cOutlineHold& operator=(const cOutlineHold&) = delete;
+
+    void PressCtrl()
+    {
+        SetKeyState(VK_CONTROL, true);
+        m_View.SendMessage(WM_KEYDOWN, VK_CONTROL, 1);
+        m_Ctrl = true;
+    }
+
+private:
+    CChildView& m_View;
+    bool m_Ctrl = false;
+};
+
+struct cOutlineSpot
+{
+    tVec3<float> cursor;
+    tVec2 border; // a cell of another terrain type, about nine units from the cursor
+};
+
+// Ground where the cursor's terrain type fills the disc of 8.5 units round
+// it and another type begins between 8.6 and 9.4 units, in view, on
+// explored ground; on the frame the border lies clear of the pointer's
+// picture and of its tool tip below and right of it.
+bool FindOutlineSpot(cWorld& world, const std::function<bool(const tVec3<float>&, int&, int&)>& onFrame,
+                     cOutlineSpot& spot)
+{
+    const cWorldTerrainMap* types = world.GetTerrainMaps()->FindMap("TerrainType");
+    const cWorldTerrainMap* explored = world.GetTerrainMaps()->FindMap("StaticFOWMap");
+    if (!types)
+        return false;
+    const auto typeAt = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < types->GetColumns() && y < types->GetRows() ? types->GetCell(x, y) : -1;
+    };
+    const tVec3<float> look = ObjectCast<cCameraController>(world.GetCameraController())->GetLookAt();
+    for (int py = int(look.y) - 25; py <= int(look.y) + 25; ++py)
+        for (int px = int(look.x) - 25; px <= int(look.x) + 25; ++px)
+        {
+            const int own = typeAt(px, py);
+            if (own < 0 || (explored && explored->GetCell(px, py) < 1))
+                continue;
+            bool filled = true;
+            const tVec2* border = nullptr;
+            tVec2 candidate;
+            for (int dy = -10; dy <= 10 && filled; ++dy)
+                for (int dx = -10; dx <= 10 && filled; ++dx)
+                {
+                    const float d = std::hypot(float(dx), float(dy));
+                    const int type = typeAt(px + dx, py + dy);
+                    if (d < 8.5f)
+                        filled = type == own;
+                    else if (d >= 8.6f && d <= 9.4f && type != own && type >= 0 && !border)
+                    {
+                        candidate = {float(px + dx), float(py + dy)};
+                        border = &candidate;
+                    }
+                }
+            if (!filled || !border)
+                continue;
+            const tVec3<float> cursor = {float(px) + 0.5f, float(py) + 0.5f,
+                                         world.GetHeightServer()->GetHeight(float(px) + 0.5f, float(py) + 0.5f)};
+            int cx = 0, cy = 0, bx = 0, by = 0;
+            const tVec3<float> lifted = {border->x, border->y,
+                                         world.GetHeightServer()->GetHeight(border->x, border->y) + 0.5f};
+            if (onFrame(cursor, cx, cy) && onFrame(lifted, bx, by) && std::hypot(bx - cx, by - cy) > 60 &&
+                (bx < cx - 20 || by < cy - 20) && cy < 500)
+            {
+                spot = {cursor, *border};
+                return true;
+            }
+        }
+    return false;
+}
+} // namespace
+
+// The outline is white at 192 near the cursor and fades out from five to ten
+// units: nine units away it is a faint blend over the ground, never white.
+TEST_F(InGamePlayGuiTest, CtrlOutlinesTheCursorsTerrainPatchFaintlyNineUnitsAway)
+{
+    cTestGameClock& clock = ClocksByFrame(25);
+    cWorld& world = PlayTheDemo();
+    CalmTheStorm(world);
+    // Over the player's explored corner of the valley.
+    ASSERT_TRUE(LookAt(world, Riflemen(world)->GetPos()));
+    Game().Pause();
+    // From the pointer's move on, 25 ms of the clocks a frame: the picture
+    // without the outline is taken before the tool tip's half second of
+    // rest has passed (its showing outlines the patch too), however slowly
+    // the machine draws.
+    clock.Start();
+    cOutlineSpot spot;
+    const auto onFrame = [&](const tVec3<float>& point, int& x, int& y) { return DevicePoint(world, point, x, y); };
+    ASSERT_TRUE(FindOutlineSpot(world, onFrame, spot)) << "a terrain border nine units from open ground in view";
+    ASSERT_TRUE(PointTheMouseAt(world, spot.cursor));
+    int brightest = 0;
+    bool white = false;
+    {
+        // The picture, the pick and the tool tip's wait stand still from here.
+        cOutlineHold hold(Frame()->GetView());
+        ASSERT_TRUE(RunFrames(2));
+        auto& screen = Dialog<cInGameScreen>();
+        ASSERT_TRUE(screen.GetTerrainOutline().empty());
+        const tFrame before = device->rows;
+
+        hold.PressCtrl();
+        ASSERT_TRUE(RunFrames(2));
+        const tVec3<float> picked = Game().GetGui().GetPickedGroundPoint();
+        // The segments that can end at the border cell run 8 to 10 units from the cursor.
+        bool listed = false;
+        for (const cInGameScreen::cTerrainTypeVertex& vertex : screen.GetTerrainOutline())
+        {
+            listed = listed || (vertex.position.x == spot.border.x && vertex.position.y == spot.border.y);
+            const tVec2 d = {vertex.position.x - spot.border.x, vertex.position.y - spot.border.y};
+            if (std::fabs(d.x) <= 1.5f && std::fabs(d.y) <= 1.5f)
+            {
+                const float middle = std::hypot((vertex.position.x + spot.border.x) / 2 - picked.x,
+                                                (vertex.position.y + spot.border.y) / 2 - picked.y);
+                ASSERT_GT(middle, 8.0f);
+                ASSERT_LT(middle, 10.0f);
+            }
+        }
+        ASSERT_TRUE(listed) << "the border cell is on the outline";
+        int bx = 0, by = 0;
+        ASSERT_TRUE(DevicePoint(world,
+                                {spot.border.x, spot.border.y,
+                                 world.GetHeightServer()->GetHeight(spot.border.x, spot.border.y) + 0.5f},
+                                bx, by));
+        brightest = MostBrightened(before, bx, by, 3, white);
+    }
+    EXPECT_GE(brightest, 3) << "the outline is drawn there";
+    EXPECT_LT(brightest, 60) << "a faint blend over the ground";
+    EXPECT_FALSE(white) << "never opaque white";
     CloseLikeAPlayer();
 }

@@ -6,7 +6,12 @@
 // value, completes the mission. The frames show the title on black, the
 // bars (a tenth of the height each) over the scene while the camera moves
 // between its two states, then the interface; the mission completes once.
+// While a world event keeps player control away, the game view and the
+// in-game screen take no input: the pause and camera keys and the wheel
+// change nothing until control comes back.
 #include "Game/App/Camera/CameraController.h"
+#include "Game/Screens/InGameScreen.h"
+#include "Game/Screens/MainViewport.h"
 #include "Game/App/Flow/ActiveMissionObjectives.h"
 #include "Game/Audio/MusicServer.h"
 
@@ -76,6 +81,20 @@ std::string CutSceneEvents()
                       "Name = Cut.Scene\nEnabled = 1\nType = 8\n" + CutSection("Procedures *", procedures));
 }
 
+// A world event that takes player control away at once and gives it back
+// after `tenths` evaluations.
+std::string PlayerControlEvents(int tenths)
+{
+    const std::string off = CutOnce("Ctl.Off", CutSection(": cMEnablePlayerControl", "Enabled = 0\n"));
+    const std::string on = CutAfter(tenths, "Ctl.On", CutSection(": cMEnablePlayerControl", "Enabled = 1\n"));
+    return CutSection("Ctl.Scene : cESEvent",
+                      "Name = Ctl.Scene\nEnabled = 1\nType = 8\n" + CutSection("Procedures *", off + on));
+}
+
+// Keys of the bundled GUI's game view: Pause, and Delete that turns the camera left.
+constexpr UINT kCutPauseKey = 19;
+constexpr UINT kCutRotateLeftKey = 46;
+
 // Counts the objectives' completed decisions.
 struct cCompletions
 {
@@ -83,7 +102,7 @@ struct cCompletions
     int count = 0;
 };
 
-class ScriptedCutSceneGuiTest : public ReadBackAppTest
+class ScriptedCutSceneGuiTest : public BundledAppTest
 {
 protected:
     // The share of black pixels in the rows [top, bottom) of the frame, as fractions of its height.
@@ -108,6 +127,38 @@ protected:
             for (int x = 0; x < device->width; x += 2)
                 bright += (device->Pixel(x, y) & 0xFF) > 150;
         return bright;
+    }
+
+    // Both screens of the game's input in the input-blocked state (true) or out of it.
+    static bool InputBlocked(bool blocked)
+    {
+        for (const char* name : {cInGameScreen::kName, cMainViewport::kName})
+            if (cPrism::Instance()->FindScreen(name)->IsInputBlocked() != blocked)
+                return false;
+        return true;
+    }
+
+    // The camera's turn and distance, as the keys and the wheel change them.
+    static std::pair<float, float> CameraPlace(cCameraController& camera)
+    {
+        return {*camera.GetRotation(), camera.GetDistanceTargetSet() ? camera.GetDistanceTarget() : *camera.GetDistance()};
+    }
+
+    // Pause pressed twice and a camera turn held, then the wheel: whether the
+    // game paused and whether the camera moved.
+    std::pair<bool, bool> TryPauseAndCamera(cCameraController& camera)
+    {
+        const auto before = CameraPlace(camera);
+        Key(kCutPauseKey);
+        const bool paused = Game().IsPaused();
+        Key(kCutPauseKey);
+        Frame()->GetView().SendMessage(WM_KEYDOWN, kCutRotateLeftKey, 1);
+        RunFrames(6);
+        Frame()->GetView().SendMessage(WM_KEYUP, kCutRotateLeftKey, 1);
+        Frame()->GetView().SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+        RunFrames(10);
+        const auto after = CameraPlace(camera);
+        return {paused, std::abs(after.first - before.first) > 0.01f || std::abs(after.second - before.second) > 0.01f};
     }
 
     // Each frame 50 ms of game logic in 10 ms steps, once started.
@@ -175,5 +226,35 @@ TEST_F(ScriptedCutSceneGuiTest, TheLevelsCutSceneShowsTitleLetterboxCameraAndInt
     EXPECT_EQ(completions.count, 1) << "the mission completes once";
     if (cGame::Existing()->GetWorld() == world)
         objectives->GetEvents().RemoveEvent(cActiveMissionObjectives::kMissionCompletedEvent, &completions);
+    CloseLikeAPlayer();
+}
+
+TEST_F(ScriptedCutSceneGuiTest, WhilePlayerControlIsAwayThePauseAndCameraInputChangeNothing)
+{
+    // Fifty milliseconds of game a frame: control comes back after 120
+    // frames, on any machine, and the keys take some 30.
+    stepTimer = [this](cTimerServer& server) { m_Clock.Step(server); };
+    MakeReadBackApp("", true);
+    OpenTheDemoInEditorForm(false, [this] { tree.Write("levels/demo.events", PlayerControlEvents(60)); });
+    cWorld& world = *Game().GetWorld();
+    auto& camera = *ObjectCast<cCameraController>(world.GetCameraController());
+    MouseOver(400, 300);
+    m_Clock.Start();
+    Game().StartGame();
+    ASSERT_TRUE(FramesUntil([&] { return !world.GetSquadPlayerControlEnabled(); })) << "the event takes control away";
+    EXPECT_TRUE(InputBlocked(true)) << "both screens are blocked";
+    EXPECT_TRUE(Game().GetGui().IsPlayerControlDisabled());
+    const auto [pausedWhileAway, movedWhileAway] = TryPauseAndCamera(camera);
+    EXPECT_FALSE(pausedWhileAway) << "Pause does nothing";
+    EXPECT_FALSE(movedWhileAway) << "the camera keys and the wheel do nothing";
+    ASSERT_FALSE(world.GetSquadPlayerControlEnabled()) << "control still away while the keys were tried";
+
+    ASSERT_TRUE(FramesUntil([&] { return world.GetSquadPlayerControlEnabled(); })) << "the event gives control back";
+    EXPECT_TRUE(InputBlocked(false)) << "both screens take input again";
+    EXPECT_FALSE(Game().GetGui().IsPlayerControlDisabled());
+    ASSERT_TRUE(CameraComesToRest());
+    const auto [pausedWithControl, movedWithControl] = TryPauseAndCamera(camera);
+    EXPECT_TRUE(pausedWithControl) << "Pause works again";
+    EXPECT_TRUE(movedWithControl) << "the camera turns again";
     CloseLikeAPlayer();
 }
