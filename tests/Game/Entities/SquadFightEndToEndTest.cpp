@@ -13,7 +13,8 @@
 //
 // A squad boards the bundled truck through its opening tailgate, is carried
 // with the door shut and gets off at the truck's "_MOUNTPOS"; riflemen
-// ordered to crawl lie down and crawl to their places; a running squad tires
+// ordered to crawl lie down and crawl to their places; a rifleman reloads
+// once his clip is empty, standing or lying, and aims again; a running squad tires
 // and is stopped once exhausted; a soldier walking over a bundled mine sets
 // it off and is hurt by its blast; and a scene of every kind (soldiers, a
 // tank, the truck, a helicopter, a cannon and a mine) plays 3,000 ticks
@@ -58,6 +59,7 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/MultiLogCapture.h"
 #include "Game/Entities/Weapon.h"
+#include "Game/Entities/WeaponType.h"
 #include "Game/Entities/WeaponTypeCollection.h"
 #include "Game/Locomotion/CannonMover.h"
 #include "Game/Locomotion/EntityDynamics.h"
@@ -627,6 +629,76 @@ TEST_F(UnitKindsEndToEnd, RiflemenOrderedToCrawlLieDownCrawlToTheirPlacesAndStay
     for (size_t at = trace.find(searched); at != std::string::npos; at = trace.find(searched, at + 1))
         searchedCrawl = searchedCrawl || !std::isalpha(static_cast<unsigned char>(trace[at + searched.size()]));
     EXPECT_TRUE(searchedCrawl) << "the animator searched the crawl";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// A rifleman whose rifle holds three rounds, ordered by the player to fire
+// at an enemy, standing and lying: after his third shot, and not before, he
+// plays the reload movement of his stance, and then aims again.
+TEST_F(UnitKindsEndToEnd, ARiflemanReloadsAfterTheLastShotOfHisClipThenAimsAgain)
+{
+    struct cStance
+    {
+        bool lying;
+        std::string reload, aim;
+    };
+    for (const cStance& stance : {cStance{false, "ReloadStand", "AimUp"}, cStance{true, "ReloadCrawl", "AimDown"}})
+    {
+        SCOPED_TRACE(stance.reload);
+        cDemoPlay play(*this, 0);
+        cWeaponType* rifleType = play.Game().GetWeaponTypes()->Find("Rifle");
+        ASSERT_NE(rifleType, nullptr);
+        rifleType->SetClipSize(3);
+        ASSERT_EQ(rifleType->GetAimRequired(), 1);
+        ASSERT_EQ(rifleType->GetRepeat(), 0) << "no repeated shots hold the reload back";
+        cBundledScene scene(*play.Game().GetPrototypes());
+        cSquad& alpha = scene.AddRiflemen("Alpha", 2, 40, 0.0f, 1);
+        cSquad& bravo = scene.AddRiflemen("Bravo", 1, 90, kFightPi, 1);
+        ASSERT_EQ(alpha.GetMemberCount(), 1);
+        ASSERT_EQ(bravo.GetMemberCount(), 1);
+        cUnit& rifleman = *alpha.GetMember(0);
+        auto* mover = ObjectCast<cSoldierMover>(rifleman.GetMover());
+        ASSERT_NE(mover, nullptr);
+        if (stance.lying)
+        {
+            CommandSubmit::Submit(new cMovementStyleCommand(int32_t(alpha.GetID()), kKindsCrawlStyle));
+            RunUntil(play, 10, [&] { return rifleman.GetActivity() == cUnit::eLaying; });
+            ASSERT_EQ(rifleman.GetActivity(), cUnit::eLaying) << "he lay down";
+        }
+        CommandSubmit::Submit(
+            new cEntityTargetCommand(int32_t(alpha.GetID()), kFightFireOrder, int32_t(bravo.GetID())));
+
+        const cWeapon& rifle = *rifleman.GetWeapon(0);
+        int clip = rifle.GetClipChangeCounter(), shots = 0;
+        std::vector<std::string> played;  // the movements, each once in a row
+        size_t afterThirdShot = 0;         // where the third shot came in that list
+        const auto playedFrom = [&](size_t from, const std::string& name) {
+            return std::find(played.begin() + std::ptrdiff_t(std::min(from, played.size())), played.end(), name);
+        };
+        RunUntil(play, 40, [&] {
+            const cMovementProps* movement = mover->GetBipedAnimator().GetCurrentMovement();
+            const std::string name = movement ? movement->GetName().GetString() : "";
+            if (played.empty() || played.back() != name)
+                played.push_back(name);
+            if (rifle.GetClipChangeCounter() != clip && ++shots == 3)
+                afterThirdShot = played.size();
+            clip = rifle.GetClipChangeCounter();
+            const auto reload = afterThirdShot ? playedFrom(afterThirdShot, stance.reload) : played.end();
+            return reload != played.end() && playedFrom(size_t(reload - played.begin()), stance.aim) != played.end();
+        });
+        ASSERT_GE(shots, 3) << "he fired his clip";
+        std::string sequence;
+        for (const std::string& name : played)
+            sequence += name + " ";
+        EXPECT_EQ(std::find(played.begin(), played.begin() + std::ptrdiff_t(afterThirdShot), stance.reload),
+                  played.begin() + std::ptrdiff_t(afterThirdShot))
+            << "no reload before the clip was empty: " << sequence;
+        const auto reload = playedFrom(afterThirdShot, stance.reload);
+        ASSERT_NE(reload, played.end()) << "the reload after the third shot: " << sequence;
+        EXPECT_NE(playedFrom(size_t(reload - played.begin()), stance.aim), played.end())
+            << "aiming again after the reload: " << sequence;
+        EXPECT_FALSE(mover->GetReload()) << "the reload played once";
+    }
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
