@@ -22,7 +22,9 @@
 // a blast to the same mover state bit for bit, wherever the camera looks.
 //
 // A rifleman on a hillside sees an enemy that comes ten units before him
-// within a second, and shows the sight icon.
+// within a second, and shows the sight icon. A level's own script has a
+// rifleman fire at a house, and finds the house where "Unit.GetPos" of the
+// attacked unit says.
 #include "Common/Network/Commands.h"
 #include "Common/Reflection/Class.h"
 #include "Common/System/Random.h"
@@ -93,6 +95,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -206,6 +209,7 @@ public:
             unit->SetSquadName(name);
             unit->SetPos(OnGround(at.x, at.y + 3.0f * float(m++)));
             unit->SetDirection(heading);
+            unit->SetEventNames(m_UnitEvents);
             if (ObjectCast<cSoldier>(unit.get()))
             {
                 auto* rifle = new cWeapon;
@@ -233,9 +237,12 @@ public:
     }
     cTrap& AddMine(const char* name, int side, const tVec3<float>& at) { return AddTrap("Mine", name, side, at); }
     const std::vector<tFightEntity<cUnit>>& Units() const { return m_Units; }
+    // The events of the level's own that the units made from now on run.
+    void SetUnitEvents(const char* names) { m_UnitEvents = names; }
 
 private:
     const cPrototypeCollection& m_Prototypes;
+    CString m_UnitEvents;
     tFightEntity<cSquad> m_SquadPrototype;
     std::vector<tFightEntity<cSquad>> m_Squads;
     std::vector<tFightEntity<cUnit>> m_Units;
@@ -1154,6 +1161,66 @@ namespace
 // east-west line between two riflemen ten units apart, level along it.
 constexpr float kHillsideX = 90.0f, kHillsideY = 90.77f, kHillsideGap = 10.0f;
 } // namespace
+
+namespace
+{
+// A level's own soldier kind, a rifleman that runs only his own script:
+// ordered to fire at an entity, he takes it for his attack target and
+// fires; every step he notes in "Seen" where "Unit.GetPos" of the attacked
+// unit puts him.
+const char* const kDemolish =
+    "[Fixture.Demolish : cESEvent]\n{\nName = Fixture.Demolish\nEnabled = 1\nType = 1\n[Procedures *]\n{\n"
+    "[: cESIf]\n{\n[Condition : cIsCommandTargetEntity]\n{\n[Target : cUGetCommandTarget]\n{\n}\n}\n[Then *]\n{\n"
+    "[: cUSetAttackTarget]\n{\n[Target : cUGetCommandTarget]\n{\n}\n}\n[: cUFire]\n{\n}\n}\n}\n"
+    "[: cUStoreCmdTarget]\n{\nVarName = Seen\n[Target : cUGetUnitPos]\n{\n[Unit : cGetAttackedUnit]\n{\n}\n}\n}\n"
+    "}\n}\n";
+} // namespace
+
+// The player orders a rifleman of the level's own kind to fire at a house;
+// his script has him do so. "Unit.GetPos" of the unit he attacks is the house's position,
+// and his own while he attacks nothing.
+TEST_F(SquadFightEndToEnd, TheAttackedUnitsPositionIsThatOfTheHouseTheRiflemanFiresAt)
+{
+    m_Tree.Write("inf/Gamelogic/GameEvents/Fixture.Demolish.inf", kDemolish);
+    std::string demolisher = m_Tree.Read("inf/Prototypes/Rifleman.inf");
+    for (const auto& [bundled, own] : {std::pair{"[Rifleman :", "[Demolisher :"},
+                                       std::pair{"EntityEventName = Soldier", "EntityEventName = \"\""}})
+    {
+        const size_t at = demolisher.find(bundled);
+        ASSERT_NE(at, std::string::npos) << bundled;
+        demolisher.replace(at, std::strlen(bundled), own);
+    }
+    m_Tree.Write("inf/Prototypes/Demolisher.inf", demolisher);
+    cDemoPlay play(*this, 0);
+    cBundledScene scene(*play.Game().GetPrototypes());
+    scene.SetUnitEvents("Fixture.Demolish");
+    cSquad& alpha = scene.AddSquad("Alpha", 2, 40, 0.0f, {"Demolisher"});
+    ASSERT_EQ(alpha.GetMemberCount(), 1);
+    cUnit& rifleman = *alpha.GetMember(0);
+    const auto* prototype = ObjectCast<cEntity>(play.Game().GetPrototypes()->Get("House"));
+    ASSERT_NE(prototype, nullptr);
+    tFightEntity<cEntity> house(static_cast<cEntity*>(prototype->Clone(&cEntity::kShareCompanions)));
+    house->SetName("Depot");
+    house->SetPos(OnValley(60, 6));
+    house->Init();
+
+    const auto seen = [&]() -> std::optional<tVec3<float>> {
+        const auto* target = ObjectCast<cCommandTarget>(rifleman.GetMachine()->GetVariable("Seen"));
+        return target ? std::optional(target->GetPosition()) : std::nullopt;
+    };
+    play.RunFrames(kKindsFramesPerSecond);
+    ASSERT_TRUE(seen()) << "the level's script runs";
+    EXPECT_EQ(*seen(), rifleman.GetPos()) << "attacking nothing: his own position";
+
+    CommandSubmit::Submit(new cEntityTargetCommand(int32_t(alpha.GetID()), kFightFireOrder, int32_t(house->GetID())));
+    const auto atTheHouse = [&] { return seen() && *seen() == house->GetPos(); };
+    for (int frame = 0; frame < 10 * kKindsFramesPerSecond && !atTheHouse(); ++frame)
+        play.RunFrames(1);
+    EXPECT_EQ(rifleman.GetActivity(), 4) << "he fires";
+    EXPECT_EQ(rifleman.GetAttackTarget().GetEntity(), house.get());
+    ASSERT_TRUE(seen());
+    EXPECT_EQ(*seen(), house->GetPos()) << "the house's position, not his own " << rifleman.GetPos().x;
+}
 
 TEST_F(SquadFightEndToEnd, ARiflemanSeesAnEnemyTenUnitsAheadAcrossAHillsideWithinASecond)
 {
