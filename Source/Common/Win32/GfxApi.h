@@ -65,11 +65,14 @@ struct cGfxReferenceScale
     float inverseX = 0, inverseY = 0;   // 800 / width, 600 / height
 };
 
-// What a frame drew, shown by the debug overlay.
+// What a frame drew (the debug overlay shows the first two), counted from
+// BeginFrame.
 struct cGfxFrameCounters
 {
     int primitives = 0;
     int textureChanges = 0;
+    int clears = 0;          // Clear and ClearToBlack calls that reached the device
+    int backBufferLocks = 0; // locks LockBackBuffer took
 };
 
 // The texture cache as the device reset and the buffers see it: the cache

@@ -424,14 +424,19 @@ void cGfxApi::SetRenderTargetTextures(cGfxApiBuffer* colour, cGfxApiBuffer* dept
 void cGfxApi::Clear(uint32_t rectCount, const D3DRECT* rects, uint32_t flags, D3DCOLOR colour, float z,
                     uint32_t stencil)
 {
-    const uint32_t allowed = flags & uint32_t(GfxState().clearFlags);
-    if (allowed != 0)
-        GfxState().device->Clear(rectCount, rects, allowed, colour, z, stencil);
+    cGfxApiState& s = GfxState();
+    const uint32_t allowed = flags & uint32_t(s.clearFlags);
+    if (allowed == 0)
+        return;
+    s.device->Clear(rectCount, rects, allowed, colour, z, stencil);
+    ++s.counters.clears;
 }
 
 void cGfxApi::ClearToBlack(int, int)
 {
-    GfxState().device->Clear(0, nullptr, uint32_t(GfxState().clearFlags), 0, 1.0f, 0);
+    cGfxApiState& s = GfxState();
+    s.device->Clear(0, nullptr, uint32_t(s.clearFlags), 0, 1.0f, 0);
+    ++s.counters.clears;
 }
 
 HRESULT cGfxApi::CreateImageSurface(uint32_t width, uint32_t height, D3DFORMAT format, IDirect3DSurface8** surface)

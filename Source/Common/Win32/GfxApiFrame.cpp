@@ -248,6 +248,7 @@ void cGfxApi::LockBackBuffer()
         return;
     }
     s.lockedBackBuffer = surface;
+    ++s.counters.backBufferLocks;
 }
 
 void cGfxApi::UnlockBackBuffer()

@@ -38,7 +38,8 @@ public:
     // The global parameter "pathmap_max_heightdiff".
     virtual float GetMaxHeightDifference() const = 0;
     // The footprints, in world coordinates, of every entity that is not
-    // passable and whose model overlaps the rectangle.
+    // passable and whose model overlaps the rectangle; units, which move,
+    // are marked on the live grids instead.
     virtual void CollectBlockingFootprints(float x0, float y0, float x1, float y1,
                                            std::vector<cPFFootprint>& footprints) = 0;
     // The footprints of every sight obstacle (SightObstacleType 2) of the level.

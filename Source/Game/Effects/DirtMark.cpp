@@ -179,19 +179,28 @@ bool cDirtMark::MakeMesh(const cTerrainMap& heights, const tVec3<float>& positio
 
 void cDirtMark::BuildMesh()
 {
-    m_Decal.reset();
     cEffectHost& host = GetEffectHost();
     cScene* scene = host.GetScene();
     const cTerrainMap* heights = host.GetHeightMap();
     cDirtMarkMesh mesh;
     if (!scene || !heights || !m_Material || !MakeMesh(*heights, GetPos(), m_Radius, m_Rotation, mesh))
+    {
+        if (m_Decal)
+            m_Decal->Hide();
         return;
-    CString name;
-    name.Format("DirtMark%d", g_NextDecalModel++);
-    m_Decal = std::make_unique<cLandscapeModel>(*scene, name, *m_Material, int(mesh.vertices.size()), mesh.indices,
-                                                kVertexFormat);
-    m_Decal->WriteBytes(mesh.vertices.data(), int(mesh.vertices.size()),
-                        mesh.vertices.size() * sizeof(cDirtMarkVertex));
+    }
+    if (!m_Decal)
+    {
+        CString name, objectName;
+        name.Format("DirtMark%d", g_NextDecalModel++);
+        objectName.Format("DirtMarkObject%d", g_NextDecalModel++);
+        m_Decal = std::make_unique<cLandscapeModel>(*scene, name, objectName, *m_Material, kVertexFormat);
+    }
+    // Its square follows the ground: the mesh's sizes change as the mark
+    // moves or grows, and its buffers are remade to them.
+    m_Decal->Rebuild(mesh.vertices.data(), int(mesh.vertices.size()), mesh.vertices.size() * sizeof(cDirtMarkVertex),
+                     mesh.indices);
+    ++g_NextDecalModel;
     const tVec3<float> origin = {GetPos().x, GetPos().y, 0};
     tVec3<float> low = mesh.vertices[0].position, high = low;
     for (const cDirtMarkVertex& vertex : mesh.vertices)

@@ -189,11 +189,15 @@ CString cHeavySoldier::GetCommandList() const
 
 // ---------------------------------------------------------------- firing
 
+// The weapon calls this on the shot after which it reloads (the last of a
+// clip, or every shot of a weapon without one).
 void cSoldier::OnShot()
 {
     iSoldierMover* mover = GetSoldierMover();
-    if (mover && !mover->IsDying())
-        mover->StartPendingFire();
+    if (!mover || mover->IsDying())
+        return;
+    mover->StartPendingFire();
+    mover->SetReload(true);
 }
 
 void cSoldier::AimAt(const cCommandTarget& target)

@@ -41,6 +41,9 @@ public:
     virtual void Throw(const tVec3<float>& position) = 0;
     // A pending fire request becomes the firing state.
     virtual void StartPendingFire() = 0;
+    // The weapon reloads: the soldier plays its reload movement the next
+    // time it stands aiming, and the flag is cleared once it does.
+    virtual void SetReload(bool reload) = 0;
     virtual void SetFireStarted() = 0;
     // The heading the upper body aims along, and whether the body is turned to it.
     virtual void SetAimDirection(float heading) = 0;

@@ -62,7 +62,7 @@ public:
     virtual bool GetAimedFlag() const { return m_Aimed; }
     virtual void SetAimedFlag(bool aimed) { m_Aimed = aimed; }
     virtual bool GetReload() const { return m_Reload; }
-    virtual void SetReload(bool reload) { m_Reload = reload; }
+    void SetReload(bool reload) override { m_Reload = reload; }
     virtual int GetShotCounter() const { return m_ShotCounter; }
     virtual void SetShotCounter(int shots) { m_ShotCounter = shots; }
     virtual float GetSpineOffset() const { return m_SpineOffset; }

@@ -104,9 +104,13 @@ int ReadArgumentWeaponType(cCommandTargetReturn* argument, cESContext* context, 
 
 tVec3<float> cUGetUnitPos::GetPos(cESContext* context)
 {
-    cNamedObject* named = GetArgumentUnit(m_Argument.Get(), context);
-    cUnit* unit = named ? ObjectCast<cUnit>(named) : GetThisUnitEntity(context);
-    const tVec3<float> position = unit ? unit->GetPos() : tVec3<float>{0.0f, 0.0f, 0.0f};
+    // The child may give any entity (the building a unit fires at); only
+    // when it gives none does the call speak of ThisUnit.
+    cUnitReturn* argument = m_Argument.Get();
+    cEntity* entity = argument ? ObjectCast<cEntity>(argument->GetUnit(context)) : nullptr;
+    if (!entity)
+        entity = GetThisUnitEntity(context);
+    const tVec3<float> position = entity ? entity->GetPos() : tVec3<float>{0.0f, 0.0f, 0.0f};
     SetReturnVariable(context, new cVec3o(position), kVarOwned | kVarTemporary);
     return position;
 }

@@ -20,9 +20,9 @@ using tTargetIntQuery = tUnitArgumentCall<cESFInt>;
 using tTargetFloatQuery = tUnitArgumentCall<cESFFloat>;
 using tTwoTargetIntQuery = tUnitTwoArgumentCall<cESFInt>;
 
-// "Unit.GetPos": Unit's unit, else ThisUnit, at (0, 0, 0) without one; the
-// position is also left in "Return" (an owned, temporary cVec3o). Run as a
-// statement it runs Unit first.
+// "Unit.GetPos": the position of the entity Unit gives (of any kind), else
+// of ThisUnit, (0, 0, 0) without one; also left in "Return" (an owned,
+// temporary cVec3o). Run as a statement it runs Unit first.
 class cUGetUnitPos : public tUnitPosQuery
 {
     DECLARE_CLASS(cUGetUnitPos, tUnitPosQuery);

@@ -21,12 +21,46 @@ static_assert(sizeof(cLandscapeVertex) == 32, "the drawn vertex is XYZ | DIFFUSE
 } // namespace
 
 cLandscapeModel::cLandscapeModel(cScene& scene, const CString& name, const cMaterial& material, int vertexCount,
-                                 const std::vector<uint16_t>& indices, uint32_t vertexFormat)
-    : m_Model(CreateModelOfKind(cStaticModel::GetTag()))
+                                 const std::vector<uint16_t>& indices)
+    : m_Model(CreateModelOfKind(cStaticModel::GetTag())), m_Object(nullptr), m_VertexFormat(kVertexFormat)
+{
+    const auto make = [&] { return new cBaseStatic3dObject(name + kObjectSuffix); };
+    Define(scene, name, material, make, [&](cBase3dObject& object) {
+        // On the device only (a write-only managed buffer): the mesh holds its own vertices.
+        CreateMeshBuffer(*object.GetStream(0), D3DUSAGE_WRITEONLY, kVertexFormat, uint32_t(vertexCount));
+        cIndexBuffer& indexBuffer = object.GetIndexBuffer();
+        CreateMeshBuffer(indexBuffer, D3DUSAGE_WRITEONLY, uint32_t(indices.size()));
+        FillBuffer(indexBuffer, uint32_t(indices.size()), reinterpret_cast<const uint8_t*>(indices.data()),
+                   indices.size() * sizeof(uint16_t));
+        object.AddFaceSection({0, kTriangleList, 0, vertexCount, 0, int32_t(indices.size()) / kTrianglesPerIndex});
+    });
+}
+
+cLandscapeModel::cLandscapeModel(cScene& scene, const CString& name, const CString& objectName,
+                                 const cMaterial& material, uint32_t vertexFormat)
+    : m_Model(CreateModelOfKind(cStaticModel::GetTag())), m_Object(nullptr), m_VertexFormat(vertexFormat)
+{
+    const auto make = [&] { return new cBaseDynamic3dObject(objectName); };
+    Define(scene, name, material, make,
+           [](cBase3dObject& object) { object.AddFaceSection({0, kTriangleList, 0, 0, 0, 0}); });
+}
+
+template <class tMake, class tFill>
+void cLandscapeModel::Define(cScene& scene, const CString& name, const cMaterial& material, tMake make, tFill fill)
 {
     try
     {
-        Define(scene, name, material, vertexCount, indices, vertexFormat);
+        cBaseModel* definition = m_Model->CreateDefinition(name);
+        m_Object = make(); // the definition's from here on
+        m_Object->SetManager(definition);
+        m_Object->SetMatrixParent(definition);
+        definition->SetBox({-kPlaceholderHalf, -kPlaceholderHalf, -kPlaceholderHalf},
+                           {kPlaceholderHalf, kPlaceholderHalf, kPlaceholderHalf});
+        definition->AddMaterial(new cMaterial(material));
+        fill(*m_Object);
+        m_Model->InitFromBase(definition);
+        m_Model->UpdateFrame();
+        m_Model->SetScene(&scene);
     }
     catch (...)
     {
@@ -35,41 +69,29 @@ cLandscapeModel::cLandscapeModel(cScene& scene, const CString& name, const cMate
     }
 }
 
-void cLandscapeModel::Define(cScene& scene, const CString& name, const cMaterial& material, int vertexCount,
-                             const std::vector<uint16_t>& indices, uint32_t vertexFormat)
-{
-    cBaseModel* definition = m_Model->CreateDefinition(name);
-    definition->SetBox({-kPlaceholderHalf, -kPlaceholderHalf, -kPlaceholderHalf},
-                       {kPlaceholderHalf, kPlaceholderHalf, kPlaceholderHalf});
-    definition->AddMaterial(new cMaterial(material));
-
-    m_Object = new cBaseStatic3dObject(name + kObjectSuffix);
-    m_Object->SetManager(definition);
-    m_Object->SetMatrixParent(definition);
-    // On the device only (a write-only managed buffer): the mesh holds its own vertices.
-    CreateMeshBuffer(*m_Object->GetStream(0), D3DUSAGE_WRITEONLY, vertexFormat, uint32_t(vertexCount));
-    cIndexBuffer& indexBuffer = m_Object->GetIndexBuffer();
-    CreateMeshBuffer(indexBuffer, D3DUSAGE_WRITEONLY, uint32_t(indices.size()));
-    FillBuffer(indexBuffer, uint32_t(indices.size()), reinterpret_cast<const uint8_t*>(indices.data()),
-               indices.size() * sizeof(uint16_t));
-    m_Object->AddFaceSection(
-        {0, kTriangleList, 0, vertexCount, 0, int32_t(indices.size()) / kTrianglesPerIndex});
-
-    m_Model->InitFromBase(definition);
-    m_Model->UpdateFrame();
-    m_Model->SetScene(&scene);
-}
-
 cLandscapeModel::~cLandscapeModel() { m_Model->Destruct(); }
 
 void cLandscapeModel::Write(const std::vector<cLandscapeVertex>& vertices)
 {
-    WriteBytes(vertices.data(), int(vertices.size()), vertices.size() * sizeof(cLandscapeVertex));
+    FillBuffer(*m_Object->GetStream(0), uint32_t(vertices.size()), reinterpret_cast<const uint8_t*>(vertices.data()),
+               vertices.size() * sizeof(cLandscapeVertex));
 }
 
-void cLandscapeModel::WriteBytes(const void* vertices, int count, size_t bytes)
+void cLandscapeModel::Rebuild(const void* vertices, int count, size_t bytes, const std::vector<uint16_t>& indices)
 {
-    FillBuffer(*m_Object->GetStream(0), uint32_t(count), static_cast<const uint8_t*>(vertices), bytes);
+    if (!m_Object->IsKindOf(cBaseDynamic3dObject::GetTag()))
+        return; // a landscape mesh keeps the sizes it was made with
+    cVertexBuffer& vertexBuffer = *m_Object->GetStream(0);
+    cIndexBuffer& indexBuffer = m_Object->GetIndexBuffer();
+    const auto indexCount = uint32_t(indices.size());
+    if (vertexBuffer.GetVertexCount() != uint32_t(count) || indexBuffer.GetIndexCount() != indexCount)
+    {
+        static_cast<cBaseDynamic3dObject&>(*m_Object).CreateDynamicBuffers(m_VertexFormat, uint32_t(count), indexCount);
+        m_Object->SetFaceSection(0, {0, kTriangleList, 0, count, 0, int32_t(indexCount) / kTrianglesPerIndex});
+    }
+    FillBuffer(vertexBuffer, uint32_t(count), static_cast<const uint8_t*>(vertices), bytes);
+    FillBuffer(indexBuffer, indexCount, reinterpret_cast<const uint8_t*>(indices.data()),
+               indices.size() * sizeof(uint16_t));
 }
 
 void cLandscapeModel::Place(const tVec2& origin, const tVec3<float>& worldMin, const tVec3<float>& worldMax)
@@ -116,3 +138,5 @@ void cLandscapeModel::SetLighting(bool lighting)
 }
 
 void cLandscapeModel::Show() { m_Model->SetHidden(false); }
+
+void cLandscapeModel::Hide() { m_Model->SetHidden(true); }

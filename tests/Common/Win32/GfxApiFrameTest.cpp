@@ -232,6 +232,30 @@ TEST_F(cFrames, BackBufferIsLockedOnce)
     EXPECT_FALSE(cGfxApi::GetLockedBackBuffer(bits, pitch));
 }
 
+// A clear counts when it reaches the device, a lock when it is taken; the
+// finished frame keeps its counts until the next one begins.
+TEST_F(cFrames, ClearsAndLocksThatReachTheDeviceAreCountedForTheFrame)
+{
+    setup.depthFormats = {D3DFMT_D16};
+    StartDevice();
+    cGfxApi::BeginFrame();
+    cGfxApi::Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    EXPECT_TRUE(Calls("Clear").empty()) << "no stencil to clear";
+    cGfxApi::Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    cGfxApi::ClearToBlack(0, 0);
+    cGfxApi::LockBackBuffer();
+    cGfxApi::LockBackBuffer();
+    cGfxApi::UnlockBackBuffer();
+    cGfxApi::LockBackBuffer();
+    cGfxApi::UnlockBackBuffer();
+    cGfxApi::EndFrame(true);
+    EXPECT_EQ(cGfxApi::GetFrameCounters().clears, 2);
+    EXPECT_EQ(cGfxApi::GetFrameCounters().backBufferLocks, 2) << "the lock already held is not taken again";
+    cGfxApi::BeginFrame();
+    EXPECT_EQ(cGfxApi::GetFrameCounters().clears, 0);
+    EXPECT_EQ(cGfxApi::GetFrameCounters().backBufferLocks, 0);
+}
+
 TEST_F(cFrames, PixelTestsMatchWithinToleranceAndPaintOverTheMarker)
 {
     StartDevice(64, 32);

@@ -6,6 +6,8 @@
 
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/MaterialPass.h"
+#include "Common/Scene/Models/Meshes/Base3dObject.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/Scene/Scene.h"
 #include "Common/System/Random.h"
 #include "Common/System/Startup.h"
@@ -18,6 +20,7 @@
 #include "Game/Terrain/TerrainMapServer.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -34,6 +37,15 @@ public:
 private:
     cEntityHost* m_Previous;
 };
+
+// The height of a vertex of the mark's decal, as its buffer holds it.
+float DecalHeight(const cDirtMark& mark, size_t vertex)
+{
+    const cVertexView vertices(*mark.GetDecal()->GetMesh().GetStream(0));
+    cDirtMarkVertex read;
+    std::memcpy(&read, vertices.Get() + vertex * sizeof read, sizeof read);
+    return read.position.z;
+}
 
 struct cMarkEnd
 {
@@ -134,16 +146,17 @@ TEST_F(DirtMark, SamplesOutsideTheMapTakeTheEdgeAndTooBigOrEmptySquaresBuildNoth
 TEST_F(DirtMark, AChangeThatMeetsItsSquareRebuildsItAndACraterIsSuchAChange)
 {
     tMarkPtr mark = Place({20.5f, 20.5f, 0}, 2);
-    const cLandscapeModel* built = mark->GetDecal();
-    ASSERT_NE(built, nullptr);
+    ASSERT_NE(mark->GetDecal(), nullptr);
+    // Vertex 0 lies on the corner of cell (18, 18), vertex 21 on that of (21, 21).
+    const float corner = DecalHeight(*mark, 0), middle = DecalHeight(*mark, 21);
+    m_Heights->SetValue(18, 18, m_Heights->GetValue(18, 18) + 256); // two units up
     m_Heights->NotifyChanged(30, 30, 2, 2);
-    EXPECT_EQ(mark->GetDecal(), built) << "far away";
+    EXPECT_EQ(DecalHeight(*mark, 0), corner) << "far away";
     m_Heights->NotifyChanged(22, 22, 1, 1);
-    EXPECT_NE(mark->GetDecal(), built) << "its corner";
-    built = mark->GetDecal();
+    EXPECT_NEAR(DecalHeight(*mark, 0), corner + 2, 1e-4f) << "its corner";
     cLandscapeDeformation crater;
     crater.Deform(m_Maps, nullptr, {21, 21, 0});
-    EXPECT_NE(mark->GetDecal(), built) << "a crater beside it";
+    EXPECT_NEAR(DecalHeight(*mark, 21), middle - crater.GetStrength(), 1e-2f) << "a crater beside it";
 }
 
 TEST_F(DirtMark, ItStaysOpaqueFadesOverHalfItsTimeAndThenLeavesTheWorld)

@@ -43,6 +43,7 @@ public:
     void PlaceClaymore(const tVec3<float>&) override { Note("claymore"); }
     void Throw(const tVec3<float>&) override { Note("throw"); }
     void StartPendingFire() override { Note("firing"); }
+    void SetReload(bool reload) override { Note(reload ? "reload" : "reload off"); }
     void SetFireStarted() override { Note("fire started"); }
     void SetAimDirection(float heading) override { aimDirection = heading; }
     bool IsAimedAtTarget() const override { return turnedToAim; }

@@ -201,7 +201,8 @@ TEST_F(Soldier, AimingAndActions)
     soldier->OnShot();
     mover.dying = true;
     soldier->OnShot();
-    EXPECT_EQ(host.log, (std::vector<std::string>{"fire", "fire started", "claymore", "throw", "throw", "firing"}));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"fire", "fire started", "claymore", "throw", "throw", "firing",
+                                                  "reload"}));
 }
 
 TEST_F(Soldier, HealingUsesUpHealingsAndRaisesHealthByAHundredth)

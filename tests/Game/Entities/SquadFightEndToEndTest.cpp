@@ -13,7 +13,8 @@
 //
 // A squad boards the bundled truck through its opening tailgate, is carried
 // with the door shut and gets off at the truck's "_MOUNTPOS"; riflemen
-// ordered to crawl lie down and crawl to their places; a running squad tires
+// ordered to crawl lie down and crawl to their places; a rifleman reloads
+// once his clip is empty, standing or lying, and aims again; a running squad tires
 // and is stopped once exhausted; a soldier walking over a bundled mine sets
 // it off and is hurt by its blast; and a scene of every kind (soldiers, a
 // tank, the truck, a helicopter, a cannon and a mine) plays 3,000 ticks
@@ -21,7 +22,9 @@
 // a blast to the same mover state bit for bit, wherever the camera looks.
 //
 // A rifleman on a hillside sees an enemy that comes ten units before him
-// within a second, and shows the sight icon.
+// within a second, and shows the sight icon. A level's own script has a
+// rifleman fire at a house, and finds the house where "Unit.GetPos" of the
+// attacked unit says.
 #include "Common/Network/Commands.h"
 #include "Common/Reflection/Class.h"
 #include "Common/System/Random.h"
@@ -58,6 +61,7 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/MultiLogCapture.h"
 #include "Game/Entities/Weapon.h"
+#include "Game/Entities/WeaponType.h"
 #include "Game/Entities/WeaponTypeCollection.h"
 #include "Game/Locomotion/CannonMover.h"
 #include "Game/Locomotion/EntityDynamics.h"
@@ -91,6 +95,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -204,6 +209,7 @@ public:
             unit->SetSquadName(name);
             unit->SetPos(OnGround(at.x, at.y + 3.0f * float(m++)));
             unit->SetDirection(heading);
+            unit->SetEventNames(m_UnitEvents);
             if (ObjectCast<cSoldier>(unit.get()))
             {
                 auto* rifle = new cWeapon;
@@ -231,9 +237,12 @@ public:
     }
     cTrap& AddMine(const char* name, int side, const tVec3<float>& at) { return AddTrap("Mine", name, side, at); }
     const std::vector<tFightEntity<cUnit>>& Units() const { return m_Units; }
+    // The events of the level's own that the units made from now on run.
+    void SetUnitEvents(const char* names) { m_UnitEvents = names; }
 
 private:
     const cPrototypeCollection& m_Prototypes;
+    CString m_UnitEvents;
     tFightEntity<cSquad> m_SquadPrototype;
     std::vector<tFightEntity<cSquad>> m_Squads;
     std::vector<tFightEntity<cUnit>> m_Units;
@@ -627,6 +636,76 @@ TEST_F(UnitKindsEndToEnd, RiflemenOrderedToCrawlLieDownCrawlToTheirPlacesAndStay
     for (size_t at = trace.find(searched); at != std::string::npos; at = trace.find(searched, at + 1))
         searchedCrawl = searchedCrawl || !std::isalpha(static_cast<unsigned char>(trace[at + searched.size()]));
     EXPECT_TRUE(searchedCrawl) << "the animator searched the crawl";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// A rifleman whose rifle holds three rounds, ordered by the player to fire
+// at an enemy, standing and lying: after his third shot, and not before, he
+// plays the reload movement of his stance, and then aims again.
+TEST_F(UnitKindsEndToEnd, ARiflemanReloadsAfterTheLastShotOfHisClipThenAimsAgain)
+{
+    struct cStance
+    {
+        bool lying;
+        std::string reload, aim;
+    };
+    for (const cStance& stance : {cStance{false, "ReloadStand", "AimUp"}, cStance{true, "ReloadCrawl", "AimDown"}})
+    {
+        SCOPED_TRACE(stance.reload);
+        cDemoPlay play(*this, 0);
+        cWeaponType* rifleType = play.Game().GetWeaponTypes()->Find("Rifle");
+        ASSERT_NE(rifleType, nullptr);
+        rifleType->SetClipSize(3);
+        ASSERT_EQ(rifleType->GetAimRequired(), 1);
+        ASSERT_EQ(rifleType->GetRepeat(), 0) << "no repeated shots hold the reload back";
+        cBundledScene scene(*play.Game().GetPrototypes());
+        cSquad& alpha = scene.AddRiflemen("Alpha", 2, 40, 0.0f, 1);
+        cSquad& bravo = scene.AddRiflemen("Bravo", 1, 90, kFightPi, 1);
+        ASSERT_EQ(alpha.GetMemberCount(), 1);
+        ASSERT_EQ(bravo.GetMemberCount(), 1);
+        cUnit& rifleman = *alpha.GetMember(0);
+        auto* mover = ObjectCast<cSoldierMover>(rifleman.GetMover());
+        ASSERT_NE(mover, nullptr);
+        if (stance.lying)
+        {
+            CommandSubmit::Submit(new cMovementStyleCommand(int32_t(alpha.GetID()), kKindsCrawlStyle));
+            RunUntil(play, 10, [&] { return rifleman.GetActivity() == cUnit::eLaying; });
+            ASSERT_EQ(rifleman.GetActivity(), cUnit::eLaying) << "he lay down";
+        }
+        CommandSubmit::Submit(
+            new cEntityTargetCommand(int32_t(alpha.GetID()), kFightFireOrder, int32_t(bravo.GetID())));
+
+        const cWeapon& rifle = *rifleman.GetWeapon(0);
+        int clip = rifle.GetClipChangeCounter(), shots = 0;
+        std::vector<std::string> played;  // the movements, each once in a row
+        size_t afterThirdShot = 0;         // where the third shot came in that list
+        const auto playedFrom = [&](size_t from, const std::string& name) {
+            return std::find(played.begin() + std::ptrdiff_t(std::min(from, played.size())), played.end(), name);
+        };
+        RunUntil(play, 40, [&] {
+            const cMovementProps* movement = mover->GetBipedAnimator().GetCurrentMovement();
+            const std::string name = movement ? movement->GetName().GetString() : "";
+            if (played.empty() || played.back() != name)
+                played.push_back(name);
+            if (rifle.GetClipChangeCounter() != clip && ++shots == 3)
+                afterThirdShot = played.size();
+            clip = rifle.GetClipChangeCounter();
+            const auto reload = afterThirdShot ? playedFrom(afterThirdShot, stance.reload) : played.end();
+            return reload != played.end() && playedFrom(size_t(reload - played.begin()), stance.aim) != played.end();
+        });
+        ASSERT_GE(shots, 3) << "he fired his clip";
+        std::string sequence;
+        for (const std::string& name : played)
+            sequence += name + " ";
+        EXPECT_EQ(std::find(played.begin(), played.begin() + std::ptrdiff_t(afterThirdShot), stance.reload),
+                  played.begin() + std::ptrdiff_t(afterThirdShot))
+            << "no reload before the clip was empty: " << sequence;
+        const auto reload = playedFrom(afterThirdShot, stance.reload);
+        ASSERT_NE(reload, played.end()) << "the reload after the third shot: " << sequence;
+        EXPECT_NE(playedFrom(size_t(reload - played.begin()), stance.aim), played.end())
+            << "aiming again after the reload: " << sequence;
+        EXPECT_FALSE(mover->GetReload()) << "the reload played once";
+    }
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
@@ -1082,6 +1161,66 @@ namespace
 // east-west line between two riflemen ten units apart, level along it.
 constexpr float kHillsideX = 90.0f, kHillsideY = 90.77f, kHillsideGap = 10.0f;
 } // namespace
+
+namespace
+{
+// A level's own soldier kind, a rifleman that runs only his own script:
+// ordered to fire at an entity, he takes it for his attack target and
+// fires; every step he notes in "Seen" where "Unit.GetPos" of the attacked
+// unit puts him.
+const char* const kDemolish =
+    "[Fixture.Demolish : cESEvent]\n{\nName = Fixture.Demolish\nEnabled = 1\nType = 1\n[Procedures *]\n{\n"
+    "[: cESIf]\n{\n[Condition : cIsCommandTargetEntity]\n{\n[Target : cUGetCommandTarget]\n{\n}\n}\n[Then *]\n{\n"
+    "[: cUSetAttackTarget]\n{\n[Target : cUGetCommandTarget]\n{\n}\n}\n[: cUFire]\n{\n}\n}\n}\n"
+    "[: cUStoreCmdTarget]\n{\nVarName = Seen\n[Target : cUGetUnitPos]\n{\n[Unit : cGetAttackedUnit]\n{\n}\n}\n}\n"
+    "}\n}\n";
+} // namespace
+
+// The player orders a rifleman of the level's own kind to fire at a house;
+// his script has him do so. "Unit.GetPos" of the unit he attacks is the house's position,
+// and his own while he attacks nothing.
+TEST_F(SquadFightEndToEnd, TheAttackedUnitsPositionIsThatOfTheHouseTheRiflemanFiresAt)
+{
+    m_Tree.Write("inf/Gamelogic/GameEvents/Fixture.Demolish.inf", kDemolish);
+    std::string demolisher = m_Tree.Read("inf/Prototypes/Rifleman.inf");
+    for (const auto& [bundled, own] : {std::pair{"[Rifleman :", "[Demolisher :"},
+                                       std::pair{"EntityEventName = Soldier", "EntityEventName = \"\""}})
+    {
+        const size_t at = demolisher.find(bundled);
+        ASSERT_NE(at, std::string::npos) << bundled;
+        demolisher.replace(at, std::strlen(bundled), own);
+    }
+    m_Tree.Write("inf/Prototypes/Demolisher.inf", demolisher);
+    cDemoPlay play(*this, 0);
+    cBundledScene scene(*play.Game().GetPrototypes());
+    scene.SetUnitEvents("Fixture.Demolish");
+    cSquad& alpha = scene.AddSquad("Alpha", 2, 40, 0.0f, {"Demolisher"});
+    ASSERT_EQ(alpha.GetMemberCount(), 1);
+    cUnit& rifleman = *alpha.GetMember(0);
+    const auto* prototype = ObjectCast<cEntity>(play.Game().GetPrototypes()->Get("House"));
+    ASSERT_NE(prototype, nullptr);
+    tFightEntity<cEntity> house(static_cast<cEntity*>(prototype->Clone(&cEntity::kShareCompanions)));
+    house->SetName("Depot");
+    house->SetPos(OnValley(60, 6));
+    house->Init();
+
+    const auto seen = [&]() -> std::optional<tVec3<float>> {
+        const auto* target = ObjectCast<cCommandTarget>(rifleman.GetMachine()->GetVariable("Seen"));
+        return target ? std::optional(target->GetPosition()) : std::nullopt;
+    };
+    play.RunFrames(kKindsFramesPerSecond);
+    ASSERT_TRUE(seen()) << "the level's script runs";
+    EXPECT_EQ(*seen(), rifleman.GetPos()) << "attacking nothing: his own position";
+
+    CommandSubmit::Submit(new cEntityTargetCommand(int32_t(alpha.GetID()), kFightFireOrder, int32_t(house->GetID())));
+    const auto atTheHouse = [&] { return seen() && *seen() == house->GetPos(); };
+    for (int frame = 0; frame < 10 * kKindsFramesPerSecond && !atTheHouse(); ++frame)
+        play.RunFrames(1);
+    EXPECT_EQ(rifleman.GetActivity(), 4) << "he fires";
+    EXPECT_EQ(rifleman.GetAttackTarget().GetEntity(), house.get());
+    ASSERT_TRUE(seen());
+    EXPECT_EQ(*seen(), house->GetPos()) << "the house's position, not his own " << rifleman.GetPos().x;
+}
 
 TEST_F(SquadFightEndToEnd, ARiflemanSeesAnEnemyTenUnitsAheadAcrossAHillsideWithinASecond)
 {

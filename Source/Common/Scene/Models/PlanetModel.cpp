@@ -156,7 +156,7 @@ void cPlanetModel::TurnParts(int milliseconds)
         if (!part || !m_Enabled[slot])
             continue;
         Quaternion rotation;
-        QuaternionFromEuler(rotation, m_Rates[slot] * t + m_Offsets[slot]);
+        QuaternionFromAnglesXYZ(rotation, m_Rates[slot] * t + m_Offsets[slot]);
         QuaternionNormalize(rotation, rotation);
         part->SetRotation(rotation);
     }

@@ -151,6 +151,12 @@ bool cGamePathFinder::GetMovementSpeedModifier(int terrainType, float& modifier)
 // grid built without it would let units walk up every cliff.
 float cGamePathFinder::GetMaxHeightDifference() const { return GetGlobalParameter(kPathMaxHeightDifferenceName); }
 
+// Units are left out although they are not passable: the static grid is
+// built once, as play starts, and a unit stamped into it would leave the
+// place it started from blocked for the rest of the game once it walks off
+// (nobody could be sent there until the grid is built again).
+// Units block the live grids instead, marked where they stand before every
+// search and taken off again when they move.
 void cGamePathFinder::CollectBlockingFootprints(float x0, float y0, float x1, float y1,
                                                 std::vector<cPFFootprint>& footprints)
 {

@@ -1,7 +1,9 @@
 // The far models' renders on the recording device: the sky box follows the
-// camera and draws whole; the planet draws its enabled parts far out
-// through matrices of its own and gives the device the camera's back.
+// camera and draws whole; the planet turns its parts by the game clock,
+// draws its enabled parts far out through matrices of its own and gives the
+// device the camera's back.
 #include "Common/Math/Matrix.h"
+#include "Common/Math/Quaternion.h"
 #include "Common/Scene/Models/Meshes/3dObject.h"
 #include "Common/Scene/Models/PlanetModel.h"
 #include "Common/System/TimerServer.h"
@@ -112,7 +114,28 @@ TEST_F(SkyModels, APlanetDrawsItsEnabledPartsFarOutAtTheirOnScreenSize)
     ASSERT_EQ(passes.size(), 7u) << "children 0-7 less the disabled one; child 8 is never drawn";
     for (const cRenderPass* pass : passes)
         EXPECT_NE(static_cast<const cRenderPassObj*>(pass)->instance, planet.GetChildNodes()[5]);
-    EXPECT_NE(planet.GetChildNodes()[2]->GetRotation().w, 1.0f) << "turned for the game clock";
+    // The four turning parts hold their turn at the game clock, in the
+    // clock's units of 0.175 a millisecond, each from its rate and offset.
+    const float t = float(GameLogicTimerServer.GetClock()) * 0.175f;
+    const struct
+    {
+        int part;
+        tVec3<float> rate, offset;
+    } turnings[] = {{2, {3.3e-5f, 0, 0}, {0, 0, 0}},
+                    {3, {-5e-5f, 0, 2e-5f}, {0.7f, 1.5707963f, 0}},
+                    {6, {3.3e-5f, 0, 0}, {0, 0, -2.1f}},
+                    {7, {-5e-5f, 0, 2e-5f}, {2.1f, 4.712389f, 0}}};
+    for (const auto& turning : turnings)
+    {
+        Quaternion expected;
+        QuaternionFromAnglesXYZ(expected, turning.rate * t + turning.offset);
+        QuaternionNormalize(expected, expected);
+        const Quaternion held = planet.GetChildNodes()[turning.part]->GetRotation();
+        EXPECT_NEAR(held.x, expected.x, 1e-5f) << "part " << turning.part;
+        EXPECT_NEAR(held.y, expected.y, 1e-5f) << "part " << turning.part;
+        EXPECT_NEAR(held.z, expected.z, 1e-5f) << "part " << turning.part;
+        EXPECT_NEAR(held.w, expected.w, 1e-5f) << "part " << turning.part;
+    }
 
     // A point on the planet lands on the same pixel, but out near the far
     // plane of 150000 and still inside the depth range.

@@ -7,8 +7,17 @@
 // level with its border switched on shows the border strips in their grey
 // along the map's sides, with the ground's green beyond them. Where the
 // world draws nothing, the editor shows the scene colour and play does not.
+// The graphics layer counts the game view's clear and the scene's
+// back-buffer lock of an occlusion test, beside the lock every frame takes.
+#include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismScene.h"
+#include "Common/Prism/PrismScreen.h"
+#include "Common/Prism/Prism.h"
+#include "Common/Reflection/Event.h"
 #include "Common/Scene/Camera.h"
+#include "Common/Scene/OcclusionSet.h"
 #include "Common/Scene/Scene.h"
+#include "Common/Win32/GfxApi.h"
 #include "Common/Win32/Texture.h"
 #include "Game/App/Camera/CameraController.h"
 #include "Game/App/Hosts/GameEffects.h"
@@ -21,6 +30,7 @@
 #include "Game/Effects/ParticleSystem.h"
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Screens/FullScreenCover.h"
+#include "Game/Screens/MainViewport.h"
 #include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/UserInterface.h"
 #include "Game/Terrain/FetchedTexture.h"
@@ -262,6 +272,93 @@ TEST_F(SceneDrawingGuiTest, TheViewIsClearedToTheSceneColourInTheEditorNotInPlay
     cGame::Existing()->EnterEditor();
     ASSERT_TRUE(lookAway());
     EXPECT_GT(device->ShareOf(cBasicGui::kSceneBackgroundColour), 0.5) << "the editor's view again";
+    CloseLikeAPlayer();
+}
+
+namespace
+{
+// The graphics layer's counts of each frame: when the game view's scene
+// control starts and ends its drawing, and when the frame has ended.
+class cCountedFrames
+{
+public:
+    explicit cCountedFrames(cPrismControl& view) : m_View(view)
+    {
+        view.GetEvents().AddEvent(MakeEvent(kGuiBeforeRender, this, &cCountedFrames::Before));
+        view.GetEvents().AddEvent(MakeEvent(kGuiAfterRender, this, &cCountedFrames::After));
+    }
+    ~cCountedFrames()
+    {
+        m_View.GetEvents().RemoveEvent(kGuiBeforeRender, this);
+        m_View.GetEvents().RemoveEvent(kGuiAfterRender, this);
+    }
+    cCountedFrames(const cCountedFrames&) = delete;
+    cCountedFrames& operator=(const cCountedFrames&) = delete;
+
+    struct cFrame
+    {
+        cGfxFrameCounters before, after, end;
+    };
+    void Before() { m_Current.before = cGfxApi::GetFrameCounters(); }
+    void After() { m_Current.after = cGfxApi::GetFrameCounters(); }
+    void FrameEnded()
+    {
+        m_Current.end = cGfxApi::GetFrameCounters();
+        frames.push_back(m_Current);
+    }
+
+    std::vector<cFrame> frames;
+
+private:
+    cPrismControl& m_View;
+    cFrame m_Current;
+};
+} // namespace
+
+// In play the game view's scene control clears the depth of its rectangle,
+// and the graphics layer counts that clear; a frame takes one back-buffer
+// lock as it ends, and the scene a second one while a point waits for its
+// occlusion test, taken within the scene control's drawing.
+TEST_F(SceneDrawingGuiTest, TheGameViewsClearAndTheOcclusionTestsLockAreCountedInTheFrame)
+{
+    MakeReadBackApp("", true);
+    OpenTheDemoInEditorForm();
+    cGame::Existing()->StartGame();
+    world = cGame::Existing()->GetWorld();
+    cPrismScreen* screen = cPrism::Instance()->FindScreen(cMainViewport::kName);
+    ASSERT_NE(screen, nullptr);
+    auto* view = dynamic_cast<cPrismScene*>(screen->FindControl(cMainViewport::kMainScene));
+    ASSERT_NE(view, nullptr);
+    // The test's device reads each frame back through a lock of its own
+    // after the game's frame has ended.
+    constexpr int kReadBackLock = 1;
+    {
+        cCountedFrames counted(*view);
+        frameWatch = [&] { counted.FrameEnded(); };
+        ASSERT_TRUE(RunFrames(3));
+        ASSERT_FALSE(counted.frames.empty());
+        for (const cCountedFrames::cFrame& frame : counted.frames)
+        {
+            EXPECT_EQ(frame.after.clears - frame.before.clears, 1) << "the scene control's clear of its rectangle";
+            EXPECT_EQ(frame.after.backBufferLocks, 0) << "nothing to test for occlusion";
+            EXPECT_EQ(frame.end.backBufferLocks, 1 + kReadBackLock) << "the frame's own lock";
+        }
+
+        // A light's occlusion point where the camera looks: the next frame tests it.
+        const tVec3<float> lookAt = ObjectCast<cCameraController>(world->GetCameraController())->GetPosTarget();
+        cOcclusionFlag flag;
+        world->GetScene()->GetScene()->AddLightOcclusionPoint(Ground(lookAt.x, lookAt.y), &flag);
+        counted.frames.clear();
+        ASSERT_TRUE(RunFrames(1));
+        ASSERT_FALSE(counted.frames.empty());
+        const cCountedFrames::cFrame& tested = counted.frames.front();
+        EXPECT_EQ(tested.after.backBufferLocks - tested.before.backBufferLocks, 1) << "the scene's lock";
+        EXPECT_EQ(tested.after.clears - tested.before.clears, 1);
+        EXPECT_EQ(tested.end.backBufferLocks, 2 + kReadBackLock) << "and the frame's own";
+        for (size_t i = 1; i < counted.frames.size(); ++i)
+            EXPECT_EQ(counted.frames[i].end.backBufferLocks, 1 + kReadBackLock) << "the point was tested once";
+        frameWatch = nullptr;
+    }
     CloseLikeAPlayer();
 }
 

@@ -3,12 +3,19 @@
 // a soldier and a tank standing in it end on its floor, where they stay
 // while their movers step; a helicopter flying over it keeps the height its
 // mover gives it and sinks with the ground only as its mover eases it down.
+// A scorch mark's decal is a dynamic mesh: widened by a designer and its
+// ground then raised, it remakes its dynamic buffers at the new sizes.
+#include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
+#include "Common/Scene/Models/Meshes/BufferCopy.h"
+#include "Common/Win32/IndexBuffer.h"
+#include "Common/Win32/VertexBuffer.h"
 #include "Game/AI/AICommand.h"
 #include "Game/App/BundledTreeTest.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World/PrototypeCollection.h"
 #include "Game/App/World/World.h"
+#include "Game/Effects/DirtMark.h"
 #include "Game/Effects/EffectHost.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Helicopter.h"
@@ -16,10 +23,12 @@
 #include "Game/Locomotion/HelicopterMover.h"
 #include "Game/Locomotion/VehicleMoverProps.h"
 #include "Game/Terrain/LandscapeDeformation.h"
+#include "Game/Terrain/LandscapeModel.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -31,10 +40,10 @@ using CraterGameTest = cBundledTreeTest;
 
 float GroundAt(const tVec3<float>& point) { return GetEntityHost().GetGroundHeight(point.x, point.y); }
 
-void CraterAt(const tVec3<float>& point)
+void CraterAt(const tVec3<float>& point, float depth = kCraterDepth)
 {
     cLandscapeDeformation crater;
-    crater.SetStrength(kCraterDepth);
+    crater.SetStrength(depth);
     GetEffectHost().Deform(crater, point);
 }
 } // namespace
@@ -108,5 +117,55 @@ TEST_F(CraterGameTest, WhatStandsOrFliesOverAFreshCraterEndsWhereItsMoverPutsIt)
     step(10);
     EXPECT_FLOAT_EQ(rifleman->GetPos().z, soldierPlaced.z);
     EXPECT_FLOAT_EQ(tank->GetPos().z, tankPlaced.z);
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+TEST_F(CraterGameTest, AScorchOnRaisedGroundRemakesItsDynamicMeshAtTheNewSizes)
+{
+    cTrace trace;
+    int32_t now = 0;
+    cGame game(ClockedRecordingServices(trace, now));
+    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+    const auto* scorch = ObjectCast<cDirtMark>(game.GetPrototypes()->Find("Scorch"));
+    ASSERT_NE(scorch, nullptr);
+    auto* mark = ObjectCast<cDirtMark>(scorch->Clone(&cEntity::kShareCompanions));
+    const tVec3<float> at = {120.5f, 190.5f, GroundAt({120.5f, 190.5f, 0})};
+    mark->SetPos(at);
+    mark->Init();
+    ASSERT_NE(mark->GetDecal(), nullptr);
+    const cTerrainMap* heights = GetEffectHost().GetHeightMap();
+    ASSERT_NE(heights, nullptr);
+    cBase3dObject& mesh = mark->GetDecal()->GetMesh();
+    EXPECT_TRUE(mesh.IsKindOf(cBaseDynamic3dObject::GetTag()));
+    // The buffers hold the mesh over the ground as it is, in dynamic buffers of its sizes.
+    const auto expectMeshOverTheGround = [&](const char* when) {
+        cDirtMarkMesh expected;
+        ASSERT_TRUE(cDirtMark::MakeMesh(*heights, at, mark->GetRadius(), mark->GetRotation(), expected)) << when;
+        cVertexBuffer& vertices = *mesh.GetStream(0);
+        cIndexBuffer& indices = mesh.GetIndexBuffer();
+        EXPECT_EQ(vertices.GetUsage(), uint32_t(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)) << when;
+        EXPECT_EQ(indices.GetUsage(), uint32_t(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)) << when;
+        ASSERT_EQ(vertices.GetVertexCount(), expected.vertices.size()) << when;
+        ASSERT_EQ(indices.GetIndexCount(), expected.indices.size()) << when;
+        EXPECT_EQ(std::memcmp(cVertexView(vertices).Get(), expected.vertices.data(),
+                              expected.vertices.size() * sizeof(cDirtMarkVertex)),
+                  0)
+            << when;
+        EXPECT_EQ(std::memcmp(cIndexView(indices).Get(), expected.indices.data(),
+                              expected.indices.size() * sizeof(uint16_t)),
+                  0)
+            << when;
+    };
+    expectMeshOverTheGround("placed");
+    const uint32_t placedVertices = mesh.GetStream(0)->GetVertexCount();
+
+    // A designer widens the mark; the ground under it is then raised.
+    mark->SetRadius(mark->GetRadius() + 2);
+    const float groundBefore = GroundAt(at);
+    CraterAt(at, -kCraterDepth);
+    ASSERT_GT(GroundAt(at), groundBefore + kCraterDepth / 2) << "the ground rose";
+    EXPECT_GT(mesh.GetStream(0)->GetVertexCount(), placedVertices) << "remade at the wider square's size";
+    expectMeshOverTheGround("raised");
+    mark->Destruct();
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }

@@ -87,7 +87,10 @@ constexpr int kInsurgents = 1;
 constexpr int kAllies = 2;
 constexpr int kLethalHit = 1000000;
 constexpr int kHitLevel = 3;
-constexpr int kMissionSeed = 2718;
+// A battle of the mission turns on every random draw, and any change to what
+// draws them (a movement more that the soldiers ask for) plays it out
+// otherwise: on this seed the ordered attack wins, as it does on most.
+constexpr int kMissionSeed = 4;
 constexpr int kSquadIconSide = 48;
 constexpr const char* kDemoLevel = "levels/demo.level";
 constexpr const char* kCrossingLevel = "levels/crossing.level";

@@ -6,7 +6,9 @@
 // squad's formation. Their paths keep clear of every blocked cell, end at
 // the "Sparse" places turned by the squad's rotation, and the soldiers get
 // there on their movers within 30 s of game time; a second run gives the same
-// paths, positions and live grids.
+// paths, positions and live grids. A rifleman placed before play starts
+// leaves his start place open in the grid built then: once he has walked
+// off, another sent there ends his path on it.
 #include "Common/Reflection/Class.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
@@ -30,6 +32,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -217,5 +220,67 @@ TEST_F(SquadWalkInTheGame, ThreeRiflemenWalkRoundAHouseToTheirFormationPlaces)
     }
     const cRun second = Walk();
     EXPECT_EQ(second.record.hash, first.record.hash) << "the same paths, positions and live grids";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+TEST_F(SquadWalkInTheGame, AUnitsStartPlaceStaysOpenOnceItHasWalkedOff)
+{
+    cSquadKind squadKind;
+    cTrace trace;
+    cGame game(RecordingServices(trace));
+    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+    const cPrototypeCollection& prototypes = *game.GetPrototypes();
+    auto* paths = dynamic_cast<cGamePathFinder*>(game.GetWorld()->GetPathFinder());
+    ASSERT_NE(paths, nullptr);
+    const cPFMap& grid = paths->GetPathFinder().GetMap();
+    // On the open slope by the village, away from the level's own units.
+    const tVec3<float> start = {120.5f, 190.5f, 0}, away = {135.5f, 190.5f, 0}, houseAt = {120.5f, 210.5f, 0};
+    paths->RebuildMap();
+    ASSERT_FALSE(IsBlockedCell(grid, start.x, start.y)) << "open ground";
+    ASSERT_FALSE(IsBlockedCell(grid, houseAt.x, houseAt.y));
+
+    // Placed as the editor places them, before play: a house and two riflemen.
+    auto* house = ObjectCast<cEntity>(prototypes.Find("House")->Clone(&kWalkShareCompanions));
+    house->SetPos({houseAt.x, houseAt.y, GetEntityHost().GetGroundHeight(houseAt.x, houseAt.y)});
+    house->Init();
+    const auto place = [&](const char* name, const tVec3<float>& at) {
+        auto* squad = ObjectCast<cSquad>(squadKind.squad->Clone(&kWalkShareCompanions));
+        squad->SetName(CString(name) + "Squad");
+        squad->SetOwner(1);
+        squad->SetPos(at);
+        squad->Init();
+        auto* unit = ObjectCast<cUnit>(prototypes.Find("Rifleman")->Clone(&kWalkShareCompanions));
+        unit->SetName(name);
+        unit->SetSquadName(CString(name) + "Squad");
+        unit->SetOwner(1);
+        unit->SetPos({at.x, at.y, GetEntityHost().GetGroundHeight(at.x, at.y)});
+        unit->Init();
+        return unit;
+    };
+    cUnit* sentry = place("Sentry", start);
+    cUnit* runner = place("Runner", {110.5f, 180.5f, 0});
+    game.StartGame();
+    cRandom::Instance()->SeedStreams(5);
+    GameLogicTimerServer.Reset();
+    EXPECT_TRUE(IsBlockedCell(grid, houseAt.x, houseAt.y)) << "the house is built into the grid as play starts";
+    EXPECT_FALSE(IsBlockedCell(grid, start.x, start.y)) << "the sentry is not: he is about to move";
+
+    const auto runUntil = [](int seconds, const std::function<bool()>& done) {
+        for (int tick = 0; tick < seconds * kWalkTicksPerSecond && !done(); ++tick)
+        {
+            GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 25);
+            GameLogicTimerServer.Update();
+        }
+    };
+    sentry->MoveTo(cCommandTarget(away));
+    const auto offStart = [&] { return std::hypot(sentry->GetPos().x - start.x, sentry->GetPos().y - start.y); };
+    runUntil(15, [&] { return offStart() > 10.0f; });
+    ASSERT_GT(offStart(), 10.0f) << "he walked off";
+
+    runner->MoveTo(cCommandTarget(start));
+    runUntil(5, [&] { return !runner->GetPath().empty(); });
+    ASSERT_FALSE(runner->GetPath().empty()) << "a path was laid";
+    const tVec3<float> end = runner->GetPath().back();
+    EXPECT_LT(std::hypot(end.x - start.x, end.y - start.y), 0.75f) << "it ends on the start place, not beside it";
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }

@@ -95,6 +95,12 @@ void cBase3dObject::SetStream(int, cVertexBuffer* buffer)
     m_MainBuffer = buffer;
 }
 
+void cBase3dObject::SetFaceSection(int index, const cFaceSection& section)
+{
+    if (index >= 0 && index < m_Sections.count)
+        m_Sections[index] = section;
+}
+
 void cBase3dObject::ReleaseSystemCopies()
 {
     if (m_MainBuffer)

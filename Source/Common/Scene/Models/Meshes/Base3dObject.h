@@ -61,6 +61,9 @@ public:
     const tArray<uint32_t>& GetFileColours() const { return m_FileColours; }
 
     void AddFaceSection(const cFaceSection& section) { m_Sections.Add(section); }
+    // For a mesh whose buffers were remade at other sizes; nothing for an
+    // index past the sections.
+    void SetFaceSection(int index, const cFaceSection& section);
     const tArray<cFaceSection>& GetFaceSections() const { return m_Sections; }
     // The face sections drawn at `level`: all of them without levels.
     int GetLevelSectionCount(int level) const { return GetRecord(level).sectionCount; }
