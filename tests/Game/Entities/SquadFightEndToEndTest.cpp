@@ -1184,6 +1184,7 @@ TEST_F(SquadFightEndToEnd, TheAttackedUnitsPositionIsThatOfTheHouseTheRiflemanFi
     m_Tree.Write("inf/Gamelogic/GameEvents/Fixture.Demolish.inf", kDemolish);
     std::string demolisher = m_Tree.Read("inf/Prototypes/Rifleman.inf");
     for (const auto& [bundled, own] : {std::pair{"[Rifleman :", "[Demolisher :"},
+                                       std::pair{"Name = Rifleman", "Name = Demolisher"},
                                        std::pair{"EntityEventName = Soldier", "EntityEventName = \"\""}})
     {
         const size_t at = demolisher.find(bundled);
