@@ -291,10 +291,15 @@ public:
     public:
         cDemoPlay(SquadFightEndToEnd& test, int padding) : m_Test(test), m_Padding(Pad(padding))
         {
-            m_Game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
-            m_Game.StartGame();
+            StartLevel();
             cRandom::Instance()->SeedStreams(17);
             GameLogicTimerServer.Reset();
+        }
+        // The demo level loaded afresh and in play.
+        void StartLevel()
+        {
+            m_Game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+            m_Game.StartGame();
         }
         cGame& Game() { return m_Game; }
         cWorld& World() { return *m_Game.GetWorld(); }
@@ -1333,28 +1338,38 @@ void HashUnit(cFightHash& hash, cUnit& unit)
 
 // This game as one peer of a network game on an in-memory network, the
 // other peer a test peer; this game's player is the Allied side (2) whether
-// it hosts or joins. Play starts on both, with one seed and the game-logic
-// clock from 0, before the constructor returns; Step moves both peers and
-// the network a frame on.
+// it hosts or joins. Play starts on both, with one seed, the game-logic
+// clock from 0 and the demo level loaded anew, before the constructor
+// returns; Step moves both peers and the network a frame on.
 class cSceneSession
 {
 public:
-    cSceneSession(eSceneRole role, cGame& game, int32_t& now, const std::filesystem::path& folder,
-                  const std::function<void()>& frame)
-        : m_Frame(frame)
+    cSceneSession(eSceneRole role, SquadFightEndToEnd::cDemoPlay& play, int32_t& now,
+                  const std::filesystem::path& folder)
+        : m_Play(play)
     {
         const cTestPeer::tTransports transports{m_Network.ServerFactory(), m_Network.ClientFactory()};
         m_Other = std::make_unique<cTestPeer>(folder / "desync-other.log", transports);
 
         m_Service = MakeOwnGameService(
             transports, [&now] { return uint32_t(now); }, m_Executor, m_SyncState, folder / "desync-own.log",
-            kSceneSeed, [&game] { game.SetMultiplayer(true); });
+            kSceneSeed, [&play] {
+                // The level starts afresh with the session, as the lobby starts it: the
+                // world that played on while the peers met counted its own game time.
+                play.Game().SetMultiplayer(true);
+                play.StartLevel();
+            });
 
         cMPApi& host = role == eSceneRole::eHost ? *m_Service : *m_Other->api;
         cMPApi& guest = role == eSceneRole::eHost ? *m_Other->api : *m_Service;
         EXPECT_TRUE(host.Host(false, 2));
         // The guest plays the side the host does not.
         Describe(host, "Host", true, role == eSceneRole::eHost ? kLobbyAllied : kLobbyInsurgent);
+        // Hosting, this game waits a second for its guest: the peers meet
+        // after different numbers of frames of this game.
+        if (role == eSceneRole::eHost)
+            for (int i = 0; i < kHostWaitFrames; ++i)
+                Step(kFightFrameMs);
         guest.Join(cMPApi::kLoopback, cMPApi::kHostJoinIntervalMs, 3);
         RunUntil([&] { return guest.IsConnected(); });
         Describe(guest, "Guest", false, 0);
@@ -1363,7 +1378,7 @@ public:
             return host.GetClientInfoById(0, info) && host.GetClientInfoById(1, info);
         });
         host.StartSession();
-        RunUntil([&] { return game.GetMultiplayer() && m_Service->IsInGame() && m_Other->api->IsInGame(); });
+        RunUntil([&] { return play.Game().GetMultiplayer() && m_Service->IsInGame() && m_Other->api->IsInGame(); });
     }
     ~cSceneSession()
     {
@@ -1386,7 +1401,7 @@ public:
 
     void Step(int32_t frameMs)
     {
-        m_Frame();
+        m_Play.RunFrames(1);
         m_Other->Step(frameMs);
         for (m_SinceTransport += frameMs; m_SinceTransport >= kTransportMs; m_SinceTransport -= kTransportMs)
             m_Network.TickAll();
@@ -1395,6 +1410,7 @@ public:
 
 private:
     static constexpr int32_t kTransportMs = 50;
+    static constexpr int kHostWaitFrames = 20;
     static constexpr uint32_t kLobbyAllied = 0, kLobbyInsurgent = 1;
 
     static void Describe(cMPApi& api, const char* name, bool host, uint32_t lobbySide)
@@ -1413,7 +1429,7 @@ private:
         EXPECT_TRUE(condition());
     }
 
-    std::function<void()> m_Frame;
+    SquadFightEndToEnd::cDemoPlay& m_Play;
     cFakeSessionNetwork m_Network;
     std::unique_ptr<cTestPeer> m_Other;
     std::unique_ptr<cMPApi> m_Service;
@@ -1432,8 +1448,7 @@ protected:
         // take to meet differ between host and client.
         std::unique_ptr<cSceneSession> session;
         if (role != eSceneRole::eAlone)
-            session = std::make_unique<cSceneSession>(role, play.Game(), m_Now, m_Tree.Root(),
-                                                      [&play] { play.RunFrames(1); });
+            session = std::make_unique<cSceneSession>(role, play, m_Now, m_Tree.Root());
         const cMultiLogCapture multiLog;
         cBundledScene scene(*play.Game().GetPrototypes());
         cSquad& alpha = scene.AddRiflemen("Alpha", 2, 45, 0.0f, 3);
@@ -1494,7 +1509,8 @@ protected:
                 thrown = true;
                 Grenade(*alpha.GetMember(2), *bravo.GetMember(0));
             }
-            if (tiredAt < 0 && runner.GetStamina() < tired)
+            // The squad walks on once one of them tires, whichever it is.
+            if (tiredAt < 0 && !AllMembers(runners, [tired](cUnit& unit) { return unit.GetStamina() >= tired; }))
                 tiredAt = now;
             // Two seconds after tiring, a blast takes the rest of the runners' stamina.
             if (!blasted && tiredAt >= 0 && now >= tiredAt + 2000)
