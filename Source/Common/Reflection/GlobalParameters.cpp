@@ -36,7 +36,12 @@ void cGlobalParameter::DeclareClass(cClass1& c)
 
 float cGlobalParameters::GetValue(const cGlobalParameters& table, const CString& name)
 {
-    if (const cGlobalParameter* parameter = table.Find(name))
+    return GetValue(&table, name);
+}
+
+float cGlobalParameters::GetValue(const cGlobalParameters* table, const CString& name)
+{
+    if (const cGlobalParameter* parameter = table ? table->Find(name) : nullptr)
         return parameter->GetValue();
     throw cItemNotFoundException("Global parameter " + name + " not found");
 }

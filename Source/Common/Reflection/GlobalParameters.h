@@ -47,6 +47,8 @@ public:
     // The value of the parameter of that exact name; throws
     // cItemNotFoundException made from "Global parameter <name> not found".
     static float GetValue(const cGlobalParameters& table, const CString& name);
+    // The same where the table may not be there yet: none has no parameter.
+    static float GetValue(const cGlobalParameters* table, const CString& name);
 
     // The game installs itself as the source of the multipliers (not owned).
     static void SetGameParameterSource(const cGameParameterSource* source);

@@ -8,6 +8,7 @@
 #include "Common/Reflection/EditorAttribute.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Roots/SceneRegistry.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/LogChannel.h"
@@ -36,9 +37,8 @@ constexpr const char* kGrassColourNames[cGrassPart::kColourCount] = {"MinTopColo
                                                                      "MaxBottomColor"};
 constexpr const char* kHeightMapName = "HeightMap";
 constexpr const char* kNoGrowth = "%s: no grass grows on %g x %g in pieces of %g";
-constexpr const char* kBadMap = "%s: distribution map %s not used: %s";
-constexpr const char* kNotThirtyTwoBits = "it is not an uncompressed 32-bit picture";
-constexpr const char* kTooLarge = "it is larger than 4096 x 4096";
+constexpr const char* kNotThirtyTwoBits = "a distribution map must be an uncompressed 32-bit picture";
+constexpr const char* kTooLarge = "a distribution map must be at most 4096 x 4096";
 constexpr const char* kTooManyBlades = "%s: %d blades counted as %d";
 // The largest float below 2^31: the seed's conversion saturates there.
 constexpr int kLargestSeed = 2147483520;
@@ -203,37 +203,26 @@ bool cGrassEntity::HasGrowableSize() const
     return pieces <= double(kMaxPieces);
 }
 
-bool cGrassEntity::ReadDistribution(cDistribution& map) const
+void cGrassEntity::ReadDistribution(cDistribution& map) const
 {
-    if (m_DistributionMap.IsEmpty())
-        return false;
-    const char* refusal = nullptr;
-    CString detail;
+    cFile file(m_DistributionMap, kFileRead, false, ePathOrigin::eOutside);
     try
     {
-        cFile file(m_DistributionMap, kFileRead, false, ePathOrigin::eOutside);
         const cTgaHeader header = ReadTga(file);
         if (header.GetBitsPerPixel() != kMapBits)
-            refusal = kNotThirtyTwoBits;
-        else if (header.GetWidth() > kMaxMapSide || header.GetHeight() > kMaxMapSide)
-            refusal = kTooLarge;
-        else
-        {
-            map.pixels.resize(size_t(header.GetImageBytes()));
-            TgaReadRows(header, file, map.pixels.data());
-            map.width = header.GetWidth();
-            map.height = header.GetHeight();
-            return true;
-        }
+            throw cTgaException(kNotThirtyTwoBits);
+        if (header.GetWidth() > kMaxMapSide || header.GetHeight() > kMaxMapSide)
+            throw cTgaException(kTooLarge);
+        map.pixels.resize(size_t(header.GetImageBytes()));
+        TgaReadRows(header, file, map.pixels.data());
+        map.width = header.GetWidth();
+        map.height = header.GetHeight();
     }
-    catch (const cException& error)
+    catch (const cTgaException& refusal)
     {
-        detail = error.GetMessage();
-        refusal = detail.GetString();
+        // The reader's words do not say which picture it refused.
+        throw cTgaException(m_DistributionMap + ": " + refusal.GetMessage());
     }
-    WarningLog.Printf(kBadMap, GetName().GetString(), m_DistributionMap.GetString(), refusal);
-    map = cDistribution();
-    return false;
 }
 
 void cGrassEntity::Reinit()
@@ -254,7 +243,17 @@ void cGrassEntity::Reinit()
     const tVec2 origin = {pos.x - m_Width / 2.0f, pos.y - m_Height / 2.0f};
     const int columns = int(std::ceil(m_Width / m_PartSize)), rows = int(std::ceil(m_Height / m_PartSize));
     cDistribution map;
-    ReadDistribution(map);
+    try
+    {
+        if (!m_DistributionMap.IsEmpty())
+            ReadDistribution(map);
+    }
+    catch (const cException& error)
+    {
+        // Grass over the whole rectangle would be the opposite of what a map asks for.
+        cDataErrors::PassOn(error);
+        return;
+    }
     const float perUnitX = float(map.width) / m_Width, perUnitY = float(map.height) / m_Height;
     const float area = m_Width * m_Height;
     const cGrassProps* props = GetGrassProps();

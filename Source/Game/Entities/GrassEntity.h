@@ -4,7 +4,9 @@
 // Game/Terrain/GrassModel.h) per piece, spreading NodeCount blade
 // candidates over the pieces by their areas. Where blades may grow, how
 // dense, tall and coloured they are is read from an optional distribution
-// map, an uncompressed 32-bit TGA picture stretched over the rectangle. The
+// map, an uncompressed 32-bit TGA picture stretched over the rectangle; a
+// map that cannot be used stops the growing with its error (DataErrors.h),
+// rather than grow blades where the map would have none. The
 // kinds of blade are the props' cGrassPart objects. The C runtime's random
 // generator is seeded from the position alone, so every peer of a network
 // game and every reload grow the same grass. The pieces are plain scene
@@ -187,9 +189,10 @@ private:
     struct cDistribution;
 
     void DestroyParts();
-    // The map's pixels, rows from the rectangle's lowest y; none when there
-    // is no map or it is refused (with a WarningLog line).
-    bool ReadDistribution(cDistribution& map) const;
+    // The named map's pixels, rows from the rectangle's lowest y. A file
+    // that cannot be read, or is not a 32-bit picture of at most
+    // kMaxMapSide a side, raises its file or TGA error.
+    void ReadDistribution(cDistribution& map) const;
     bool HasGrowableSize() const;
     cGrassProps* GetGrassProps() const;
 

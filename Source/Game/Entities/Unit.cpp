@@ -14,6 +14,8 @@
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Script/EventDescriptions.h"
 #include "Common/Script/ESVirtualMachine.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/GfxApi.h"
@@ -183,10 +185,14 @@ void cUnit::JoinNamedSquad()
             squad->JoinMember(*this);
             return;
         }
-    // Levels are shared: a squad another version removed leaves its units
-    // out of play, saved back as they were.
-    WarningLog.Printf("Unit %s: squad '%s' not found; the unit stays out of play", GetName().GetString(),
-                      m_SquadName.GetString());
+    // A unit made outside any squad names none and simply stays out of
+    // play. A name that finds no squad is a fault of the level: the editor
+    // tells it once per name, keeps the unit out of play and saves it back
+    // as it was.
+    if (!m_SquadName.IsEmpty())
+        cDataErrors::Raise(cItemNotFoundException::WithMessage("Squad '" + m_SquadName + "' not found"));
+    ProgLog.Printf("Unit %s: squad '%s' not found; the unit stays out of play", GetName().GetString(),
+                   m_SquadName.GetString());
     ModifyStatus(0, eEnabled);
 }
 

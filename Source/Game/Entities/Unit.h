@@ -97,8 +97,11 @@ public:
     void Hide() override;
     void OnEditorMoved() override { SyncHeading(); }
     // A placed unit joins the squad its SquadName names (once, however
-    // often it is reinitialised); one whose squad is not in the world stays
-    // disabled, out of play.
+    // often it is reinitialised). A name that finds no squad in the world
+    // raises cItemNotFoundException "Squad '<name>' not found" and leaves
+    // the unit uninitialised; the editor form tells it once instead
+    // (DataErrors.h). Such a unit, and one that names no squad at all,
+    // stays disabled, out of play.
     void Reinit() override;
     // A new point or orientation clears the matching flag first.
     void SetPos(const tVec3<float>& pos) override;

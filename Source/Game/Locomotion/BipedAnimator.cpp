@@ -60,21 +60,23 @@ void cBipedAnimator::DeclareClass(cClass1& c)
 void cBipedAnimator::SetMovementList(const CString& list)
 {
     m_MovementList = list;
-    m_Missing.Clear();
     while (m_Movements.GetCount() > 0)
         m_Movements.RemoveAt(m_Movements.GetCount() - 1);
     const cMovementCollection* collection = cMovementCollection::GetGlobal();
+    CString missing;
     for (const CString& name : SplitMovementList(list))
     {
-        cMovementProps* props = collection ? collection->FindMovement(name) : nullptr;
-        if (props)
+        if (cMovementProps* props = collection ? collection->FindMovement(name) : nullptr)
             m_Movements.InsertAt(new cMovement(props), -1);
-        else
-            m_Missing.Add(name);
+        else if (missing.IsEmpty())
+            missing = name;
     }
     ClearGraph();
     for (cMovement* movement : m_Movements)
         AddToGraph(*movement);
+    // Raised once the graph of the others stands, for a caller that goes on without it.
+    if (!missing.IsEmpty())
+        throw cMovementCollection::NotFound(missing);
 }
 
 void cBipedAnimator::ClearGraph()

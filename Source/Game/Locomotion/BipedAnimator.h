@@ -67,11 +67,11 @@ public:
     cBipedAnimator& operator=(const cBipedAnimator&) = delete;
 
     // "|"-separated movement names of the global movement collection;
-    // setting it builds the graph anew. A name the collection lacks is
-    // left out and listed in GetMissingMovements.
+    // setting it builds the graph anew. A name the collection lacks is left
+    // out of the graph, which is built of the others, and then raised as
+    // the collection's "Movement <name> not found".
     virtual CString GetMovementList() const { return m_MovementList; }
     virtual void SetMovementList(const CString& list);
-    const tArray<CString>& GetMissingMovements() const { return m_Missing; }
 
     virtual int GetMovementCount() const { return m_Movements.GetCount(); }
     virtual cMovement* GetMovementAt(int index) const { return m_Movements.GetAt(index); }
@@ -160,7 +160,6 @@ private:
     void Start(cMovement& movement, const CString& word, float speed);
 
     CString m_MovementList;
-    tArray<CString> m_Missing;
     tOwnedObjectArray<cMovement> m_Movements;
     cMovementAnimator m_Animator;
     CString m_IdleCommand;

@@ -87,7 +87,12 @@ cMovementProps* cMovementCollection::GetMovement(const CString& name) const
 {
     if (cMovementProps* movement = FindMovement(name))
         return movement;
-    throw cItemNotFoundException::WithMessage("Movement " + name + " not found");
+    throw NotFound(name);
+}
+
+cItemNotFoundException cMovementCollection::NotFound(const CString& name)
+{
+    return cItemNotFoundException::WithMessage("Movement " + name + " not found");
 }
 
 void cMovementListDescriptor::Refresh(const cObject*)

@@ -7,6 +7,7 @@
 
 #include "Common/Reflection/EditorAttribute.h"
 #include "Common/Reflection/NamedObjectCollection.h"
+#include "Common/System/Exception.h"
 
 class cMovementProps;
 
@@ -34,6 +35,8 @@ public:
     cMovementProps* GetMovement(const CString& name) const;
     // The same, null when missing.
     cMovementProps* FindMovement(const CString& name) const;
+    // The error GetMovement throws for a name.
+    static cItemNotFoundException NotFound(const CString& name);
 
 private:
     // Where OnLinked files a movement while LoadAll reads.

@@ -8,6 +8,7 @@
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
@@ -107,9 +108,15 @@ void cSoldierMover::Init()
     m_Biped.SetModel(unit.GetModel());
     const cMovementSets* sets = cMovementSets::GetInstalled();
     const CString setName = props.GetMovementList();
-    m_Biped.SetMovementList(sets ? sets->GetMovements(setName) : CString());
-    for (const CString& missing : m_Biped.GetMissingMovements())
-        ReleaseLog.Printf("Movement %s not found (movement set %s)", missing.GetString(), setName.GetString());
+    try
+    {
+        m_Biped.SetMovementList(sets ? sets->GetMovements(setName) : CString());
+    }
+    catch (const cItemNotFoundException& missing)
+    {
+        // The editor goes on with the movements the set has.
+        cDataErrors::PassOn(missing);
+    }
     m_Biped.SetAnimSpeed(props.GetMaxSpeed() * GetMaxSpeedMultiplier() * kInitialAnimSpeedPerMaxSpeed);
     c3dRoot* flash = unit.GetModel() ? unit.GetModel()->FindNode(kMuzzleFlashNode) : nullptr;
     m_MuzzleFlash = flash && flash->IsKindOf(c3dNode::GetTag()) ? flash : nullptr;

@@ -7,6 +7,8 @@
 #include "Common/Prism/PressedKeys.h"
 #include "Common/Prism/Prism.h"
 #include "Common/Reflection/GlobalParameters.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Game/AI/CommandTypeNames.h"
 #include "Game/AI/PFMap.h"
 #include "Game/App/GameObject/Game.h"
@@ -56,15 +58,23 @@ const char* EdgeCursor(const cMouse& mouse)
     return nullptr;
 }
 
-// The fire power levels' bounds; a missing one keeps the level where it is.
+// The fire power levels' bounds. A missing one is raised the first time the
+// cursor asks for it (the refresh asks ten times a second); after that it
+// keeps the level where it is.
 float FirePowerBound(int level)
 {
     const cGame* game = cGame::Existing();
-    const cGlobalParameters* table = game ? game->GetGlobalParameters() : nullptr;
     CString name;
     name.Format("FirePowerLevel%d", level);
-    const cGlobalParameter* parameter = table ? table->Find(name) : nullptr;
-    return parameter ? parameter->GetValue() : NAN;
+    try
+    {
+        return cGlobalParameters::GetValue(game ? game->GetGlobalParameters() : nullptr, name);
+    }
+    catch (const cItemNotFoundException& missing)
+    {
+        cDataErrors::PassOnOnce(missing);
+        return NAN;
+    }
 }
 
 int FirePowerLevel(float power)

@@ -3,7 +3,8 @@
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/GlobalParameters.h"
-#include "Common/System/LogChannel.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Game/Screens/Dialog.h"
 
 #include <algorithm>
@@ -14,16 +15,20 @@ namespace
 {
 constexpr float kMsPerSecond = 1000.0f;
 
-// A time parameter in whole milliseconds, not below 0; a missing one gives its default.
+// A time parameter in whole milliseconds, not below 0.
 int32_t PopupTime(const cGlobalParameters* parameters, const char* name, int32_t defaultMs)
 {
-    const cGlobalParameter* parameter = parameters ? parameters->Find(name) : nullptr;
-    if (!parameter)
+    float seconds = 0.0f;
+    try
     {
-        WarningLog.Printf("Global parameter %s not found; the message popups use %d ms", name, int(defaultMs));
+        seconds = cGlobalParameters::GetValue(parameters, name);
+    }
+    catch (const cItemNotFoundException& missing)
+    {
+        cDataErrors::PassOn(missing);
         return defaultMs;
     }
-    const float ms = parameter->GetValue() * kMsPerSecond;
+    const float ms = seconds * kMsPerSecond;
     if (!(ms > 0.0f))
         return 0;
     return ms >= float(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max() : int32_t(ms);

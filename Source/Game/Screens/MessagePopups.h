@@ -7,7 +7,8 @@
 //
 // The times are the global parameters "popup_message_wait_time",
 // "popup_message_display_time" and "popup_message_fade_time" (seconds); a
-// missing one is logged and its default used, and a negative one is 0.
+// missing one raises the table's not-found error (in the editor form it is
+// told and its default used, DataErrors.h), and a negative one is 0.
 #pragma once
 
 #include "Common/Reflection/Root.h"
@@ -34,7 +35,7 @@ public:
     // Game time in milliseconds.
     using tClock = std::function<int32_t()>;
 
-    // Reads its times from the table (null: every time its default).
+    // Reads its times from the table (null: a table without them).
     cMessagePopups(tClock clock, const cGlobalParameters* parameters);
     ~cMessagePopups() override;
     cMessagePopups(const cMessagePopups&) = delete;

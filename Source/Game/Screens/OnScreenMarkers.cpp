@@ -2,6 +2,8 @@
 
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/GlobalParameters.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/Win32/Drawing/ImmediateDrawing.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/World/World.h"
@@ -34,6 +36,8 @@ uint32_t NextMarkerPhase()
 
 constexpr float kMarkerHeadWidth = 0.9f;
 constexpr float kMarkerHeadLength = 0.1f;
+// An age every marker has passed.
+constexpr int kEndAtOnce = -1;
 
 class cGameMarkersHost : public iOnScreenMarkersHost
 {
@@ -55,12 +59,19 @@ public:
     }
 
 private:
+    // A missing parameter is raised the first time; a marker then ends at once.
     static int Parameter(const char* name)
     {
         const cGame* game = cGame::Existing();
-        const cGlobalParameters* table = game ? game->GetGlobalParameters() : nullptr;
-        const cGlobalParameter* parameter = table ? table->Find(name) : nullptr;
-        return parameter ? int(parameter->GetValue()) : -1;
+        try
+        {
+            return int(cGlobalParameters::GetValue(game ? game->GetGlobalParameters() : nullptr, name));
+        }
+        catch (const cItemNotFoundException& missing)
+        {
+            cDataErrors::PassOnOnce(missing);
+            return kEndAtOnce;
+        }
     }
 };
 

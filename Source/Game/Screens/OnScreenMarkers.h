@@ -87,7 +87,8 @@ public:
 };
 
 // The running game's: the world's clock and camera, the game's parameters
-// (a missing one shows nothing and drops the marker at once).
+// (a missing one is raised the first time it is asked for, DataErrors.h;
+// after that it drops every marker at once).
 std::unique_ptr<iOnScreenMarkersHost> MakeGameMarkersHost();
 
 class cOnScreenMarkers

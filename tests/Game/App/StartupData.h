@@ -1,7 +1,8 @@
 // The data files the game object reads while it starts (the language list
 // and its texts, the profile list, the mission statistics' names, the
-// game-logic tables, the objectives table, a font list without fonts), small
-// enough to write into every test's own data tree.
+// game-logic tables, the objectives table, a font list without fonts) and
+// the times of the message popups every world reads, small enough to write
+// into every test's own data tree.
 #pragma once
 
 #include "TestSupport/DataRootGuard.h"
@@ -44,6 +45,13 @@ inline std::string CameraParameterRows()
     return rows;
 }
 
+// The message popups' times, which every world reads as it is made.
+inline std::string PopupParameterRows()
+{
+    return GlobalParameterRow("popup_message_wait_time", "0") + GlobalParameterRow("popup_message_display_time", "3") +
+           GlobalParameterRow("popup_message_fade_time", "1");
+}
+
 // A GUI file with an empty screen for each game screen and "Continous".
 inline constexpr const char* kStartupGuiFile =
     "[Continous]{}[GameViewport]{}[InGameScreen]{}[BackgroundScreen]{}[MainMenu]{}[Editor]{}"
@@ -63,7 +71,7 @@ void WriteStartupData(const tTree& tree)
     tree.Write("inf/Gamelogic/GlobalParameters.inf",
                GlobalParameterRow("NoSoundTimeMinInSecond", "3") + GlobalParameterRow("NoSoundTimeMaxInSecond", "3") +
                    GlobalParameterRow("BigWarMusicUnitNumber", "2") + GlobalParameterRow("VCSightMusicDelay", "5") +
-                   GlobalParameterRow("MinSquadPlacementDistance", "10") + CameraParameterRows() +
+                   GlobalParameterRow("MinSquadPlacementDistance", "10") + CameraParameterRows() + PopupParameterRows() +
                    GlobalParameterRow("terraindefence_lose_range", "10") +
                    GlobalParameterRow("terraindefence_lose_value", "0") +
                    GlobalParameterRow("activitydefence_lose_range", "10") +

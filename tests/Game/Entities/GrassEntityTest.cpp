@@ -2,7 +2,8 @@
 // by area, a layout that depends on the position only, pieces carried and
 // turned with the entity without growing again, filed under the entity
 // so a pick on a blade finds it, its shade written piece by piece, and
-// sizes, counts and distribution maps from outside refused with a warning.
+// sizes and counts from outside refused with a warning, distribution maps
+// that cannot be used raised.
 #include "Game/Entities/GrassEntity.h"
 
 #include "BenderSources.h"
@@ -228,7 +229,7 @@ TEST_F(GrassEntityTest, SizesAndCountsFromOutsideGrowNoGrassRatherThanHang)
     EXPECT_TRUE(warnings.empty());
 }
 
-TEST_F(GrassEntityTest, ADistributionMapThatCannotBeUsedGrowsGrassAsWithoutOne)
+TEST_F(GrassEntityTest, ADistributionMapThatCannotBeUsedIsRaisedAndGrowsNothing)
 {
     struct cCase
     {
@@ -250,11 +251,19 @@ TEST_F(GrassEntityTest, ADistributionMapThatCannotBeUsedGrowsGrassAsWithoutOne)
         SCOPED_TRACE(c.what);
         if (!c.bytes.empty())
             WriteFile("maps/meadow.tga", c.bytes);
-        warnings.clear();
-        cGrassEntity& grass = Place(*meadow, c.what, {50, 40, 2});
-        EXPECT_EQ(Quads(*grass.GetParts()[0]), 39);
-        ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_NE(warnings[0].find("maps/meadow.tga"), std::string::npos) << warnings[0];
+        std::string raised;
+        try
+        {
+            Place(*meadow, c.what, {50, 40, 2});
+        }
+        catch (const cException& error)
+        {
+            raised = error.GetMessage().GetString();
+        }
+        EXPECT_NE(raised.find("meadow.tga"), std::string::npos) << "raised: " << raised;
+        auto* grass = ObjectCast<cGrassEntity>(root.Find(c.what));
+        ASSERT_NE(grass, nullptr);
+        EXPECT_EQ(grass->GetParts().count, 0) << "no blade grows where the map cannot say where";
     }
     WriteFile("maps/meadow.tga", MapFile(0));
     cGrassEntity& bare = Place(*meadow, "Bare", {50, 40, 2});

@@ -16,6 +16,7 @@
 #include "Game/AI/Formation.h"
 #include "Game/AI/Knowledge.h"
 #include "Game/AI/SquadCommandManager.h"
+#include "Common/System/Exception.h"
 #include "Game/AI/SquadGoalManager.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/Weapon.h"
@@ -433,17 +434,16 @@ TEST_F(Squads, MembersAreMadeFromTheMemberPrototypesInFormation)
     host.squads.clear();
 }
 
-TEST_F(Squads, AUnitWhoseSquadIsMissingStaysOutOfPlay)
+TEST_F(Squads, AUnitWhoseSquadIsMissingRaisesTheLookupsError)
 {
     const uint32_t copyFlags = 1;
     tEntityOf<cUnit> unit(static_cast<cUnit*>(m_UnitPrototype->Clone(&copyFlags)));
     unit->SetName("Stray");
     unit->SetSquadName("Nowhere");
     unit->OnLinked();
-    unit->Reinit();
+    EXPECT_THROW(unit->Reinit(), cItemNotFoundException);
     EXPECT_EQ(unit->GetSquad(), nullptr);
-    EXPECT_FALSE(unit->IsEnabled());
-    EXPECT_EQ(Str(unit->GetSquadName()), "Nowhere") << "saved back unchanged";
+    EXPECT_EQ(Str(unit->GetSquadName()), "Nowhere") << "kept as written";
 }
 
 TEST_F(Squads, ASquadKnowsWhatEveryMemberMayDo)

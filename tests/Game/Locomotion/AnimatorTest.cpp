@@ -10,6 +10,7 @@
 #include "Common/Scene/Models/ModelFixture.h"
 #include "Common/System/Random.h"
 #include "TestSupport/StdString.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,6 @@ TEST_F(Animator, EqualCandidatesAreChosenByWeightOnStream14)
 TEST_F(Animator, AWordAnsweredOnlyFromAnotherNodeStartsTheWayThere)
 {
     AddStandingAndLying();
-    ASSERT_EQ(m_Biped.GetMissingMovements().count, 0);
     EXPECT_EQ(m_Biped.FindNode("DEFAULT"), 0);
     const int lying = m_Biped.FindNode("LYING");
     ASSERT_EQ(lying, 1);
@@ -303,13 +303,12 @@ TEST_F(Animator, ApplyBlendsBySectionAndTurnsTheSpine)
     EXPECT_EQ(byIndex.w, byName.w);
 }
 
-TEST_F(Animator, AMissingMovementIsLeftOutAndListed)
+TEST_F(Animator, AMissingMovementIsRaisedAfterTheOthersAreInTheGraph)
 {
     Add({"Idle", "idle", "default", "default"});
-    m_Biped.SetMovementList("Idle|Ghost||Idle");
-    EXPECT_EQ(m_Biped.GetMovementCount(), 2);
-    ASSERT_EQ(m_Biped.GetMissingMovements().count, 1);
-    EXPECT_EQ(Str(m_Biped.GetMissingMovements()[0]), "Ghost");
+    EXPECT_EQ(ThrownMessage([&] { m_Biped.SetMovementList("Idle|Ghost||Idle|Phantom"); }), "Movement Ghost not found");
+    EXPECT_EQ(m_Biped.GetMovementCount(), 2) << "the movements there are stay in the graph";
+    EXPECT_EQ(m_Biped.FindNode("DEFAULT"), 0);
 }
 
 // Every command word the soldier mover asks for, from the bundled data.
@@ -322,7 +321,6 @@ TEST_F(Animator, EverySoldierWordIsReachableFromDefaultInTheBundledMovements)
     std::unique_ptr<cMovementSets> sets = LoadMovementSets(cMovementSets::kFileName);
     m_Biped.SetModel(m_Model.get());
     m_Biped.SetMovementList(sets->GetMovements("Soldier"));
-    EXPECT_EQ(m_Biped.GetMissingMovements().count, 0);
     EXPECT_EQ(m_Biped.GetMovementCount(), m_Movements.GetCount());
     EXPECT_EQ(m_Biped.FindNode("DEFAULT"), 0);
     for (const char* node : {"LYING", "BLAST1", "BLAST2"})

@@ -19,6 +19,7 @@
 #include "Game/Entities/WeaponTypeCollection.h"
 
 #include "InGameFixture.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -348,31 +349,58 @@ protected:
                       GlobalParameterRow("FirePowerLevel4", "80"));
     }
     cWeaponType& Rifle() { return *game->GetWeaponTypes()->Find("Rifle"); }
+
+    // The first member of a squad of the player's, a rifle in hand and FIRE
+    // chosen, with the pointer on an enemy his side sees; the enemy.
+    cUnit& AimTheRifleAtASeenEnemy()
+    {
+        cSquad& own = AddSquad("Own", kOwn, 0, "MOVE|FIRE");
+        cSquad& enemy = AddSquad("Enemy", kEnemy, 0);
+        auto* rifle = static_cast<cWeapon*>(cWeapon::GetStaticClass()->CreateObject());
+        rifle->SetWeaponTypeName("Rifle");
+        shooter = &MemberOf(own);
+        shooter->InsertWeapon(rifle, -1);
+        cUnit& victim = MemberOf(enemy);
+        View().SetPickedPoint(victim.GetPos());
+        View().SetPickedEntity(&victim);
+        s_Cursor = {400, 300};
+        Frame();
+        cMouse::Instance().SetCursorSuppressed(true);
+        Sight().seenBy = {kOwn};
+        Selector().SelectOnly(&own);
+        InGame().SelectCommand(cInGameScreen::eOrderFire);
+        return victim;
+    }
+
+    cUnit* shooter = nullptr;
+};
+
+// The game's fire levels with the third bound left out of the table.
+constexpr int kRefreshMs = 100;
+
+class InGameFireCursorWithoutALevelTest : public InGameFireCursorTest
+{
+protected:
+    void WriteGameData() override
+    {
+        InGameFireCursorTest::WriteGameData();
+        std::string rows = m_Tree.Read("inf/Gamelogic/GlobalParameters.inf");
+        const size_t from = rows.find("[FirePowerLevel3");
+        rows.erase(from, rows.find('[', from + 1) - from);
+        WriteFile("inf/Gamelogic/GlobalParameters.inf", rows);
+    }
 };
 
 TEST_F(InGameFireCursorTest, FireAtASeenEnemyNamesTheLevelOfTheHitAgainstTheWeaponsLeastPower)
 {
-    cSquad& own = AddSquad("Own", kOwn, 0, "MOVE|FIRE");
-    cSquad& enemy = AddSquad("Enemy", kEnemy, 0);
-    auto* rifle = static_cast<cWeapon*>(cWeapon::GetStaticClass()->CreateObject());
-    rifle->SetWeaponTypeName("Rifle");
-    MemberOf(own).InsertWeapon(rifle, -1);
-    cUnit& victim = MemberOf(enemy);
-    View().SetPickedPoint(victim.GetPos());
-    View().SetPickedEntity(&victim);
-    s_Cursor = {400, 300};
-    Frame();
-    cMouse::Instance().SetCursorSuppressed(true);
-    Sight().seenBy = {kOwn};
-    Selector().SelectOnly(&own);
-    InGame().SelectCommand(cInGameScreen::eOrderFire);
+    cUnit& victim = AimTheRifleAtASeenEnemy();
     // A rifle hits the unit it aims at. At no range every shot has the
     // weapon's most power; one point of it does this much harm to the victim.
     Rifle().SetTargetType(cTargetTypeEnum::eUnit);
     Rifle().SetMaxRange(0);
     Rifle().SetFirePowerMin(1);
     Rifle().SetFirePowerMax(1);
-    const float harmOfOne = rifle->ComputeDamage(victim, MemberOf(own));
+    const float harmOfOne = shooter->GetWeaponByStyle(cInGameScreen::eOrderFire)->ComputeDamage(victim, *shooter);
     ASSERT_GT(harmOfOne, 0.0f);
 
     // The hit over the least power, against the bounds 10, 20, 40 and 80.
@@ -395,6 +423,24 @@ TEST_F(InGameFireCursorTest, FireAtASeenEnemyNamesTheLevelOfTheHitAgainstTheWeap
     Rifle().SetLevel(1);
     victim.GetStats()->SetDamageLevel(2);
     EXPECT_EQ(Cursor(), "CantDamage");
+    cMouse::Instance().SetCursorSuppressed(false);
+}
+
+// The screen's refresh asks for every bound ten times a second: the missing
+// one is raised by the first refresh, through the timers, to the frame that
+// ran them; the refreshes after it go on quietly with the bounds there are.
+TEST_F(InGameFireCursorWithoutALevelTest, AMissingBoundIsRaisedByTheFirstRefreshAndThenLeftOut)
+{
+    cUnit& victim = AimTheRifleAtASeenEnemy();
+    Rifle().SetTargetType(cTargetTypeEnum::eUnit);
+    Rifle().SetFirePowerMin(1);
+    const std::string raised = ThrownMessage([] { Advance(kRefreshMs); });
+    EXPECT_NE(raised.find("Global parameter FirePowerLevel3 not found"), std::string::npos) << raised;
+    EXPECT_EQ(ThrownMessage([] { Advance(kRefreshMs); }), "") << "raised once";
+    // The view has picked again under the pointer meanwhile.
+    View().SetPickedEntity(&victim);
+    const std::string cursor = Cursor();
+    EXPECT_EQ(cursor.rfind("FIRE", 0), 0u) << cursor << ": the cursor still offers fire";
     cMouse::Instance().SetCursorSuppressed(false);
 }
 

@@ -1,6 +1,6 @@
 // The world's message popups in the in-game screen's "MessagePopupText":
 // shown green, faded out, hidden; replaced by a newer one; held while the
-// game time stands; sound with broken or missing times.
+// game time stands; a missing time raised, odd ones read as none.
 #include "Game/Screens/MessagePopups.h"
 #include "ScreensFixture.h"
 
@@ -8,6 +8,7 @@
 #include "Common/Reflection/GlobalParameters.h"
 #include "Game/App/World/World.h"
 #include "Game/App/World/WorldCreator.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -113,15 +114,12 @@ TEST_F(MessagePopupsTest, StandingOrBackwardGameTimeHoldsThePopup)
     EXPECT_FALSE(Text().IsVisible());
 }
 
-TEST_F(MessagePopupsTest, MissingOrOddTimesGiveTheDefaultsOrZero)
+TEST_F(MessagePopupsTest, AMissingTimeIsRaisedAndOddTimesAreZero)
 {
-    {
-        const auto popups = Popups(nullptr);
-        EXPECT_EQ(popups->GetWaitTime(), 0);
-        EXPECT_EQ(popups->GetDisplayTime(), 3000);
-        EXPECT_EQ(popups->GetFadeTime(), 1000);
-        EXPECT_NE(Warnings().find("popup_message_wait_time"), std::string::npos);
-    }
+    const auto withoutDisplay = Table(GlobalParameterRow("popup_message_wait_time", "1") +
+                                      GlobalParameterRow("popup_message_fade_time", "1"));
+    EXPECT_NE(ThrownMessage([&] { Popups(withoutDisplay.get()); }).find("popup_message_display_time not found"),
+              std::string::npos);
     const auto noFade = Times(0, 2, 0);
     const auto popups = Popups(noFade.get());
     popups->Show("Quick");
@@ -132,7 +130,9 @@ TEST_F(MessagePopupsTest, MissingOrOddTimesGiveTheDefaultsOrZero)
     StepAt(2000, *popups);
     EXPECT_FALSE(Text().IsVisible()) << "without a fade the message goes when its time is up";
 
-    const auto negative = Table(GlobalParameterRow("popup_message_wait_time", "-2"));
+    const auto negative = Table(GlobalParameterRow("popup_message_wait_time", "-2") +
+                                GlobalParameterRow("popup_message_display_time", "1") +
+                                GlobalParameterRow("popup_message_fade_time", "1"));
     EXPECT_EQ(Popups(negative.get())->GetWaitTime(), 0) << "a negative time is none";
 }
 

@@ -13,6 +13,7 @@
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/System/Array.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/DirFinder.h"
 #include "Common/System/LanguageServer.h"
 #include "Common/System/LogChannel.h"
@@ -261,6 +262,7 @@ void cGame::ReadProgramSettings()
 {
     // The application hands over the file it parsed; without one it is read here.
     m_EditorMode = m_Settings.editorMode;
+    cDataErrors::Start(m_EditorMode);
     if (!m_Settings.file)
         m_Settings.file = cSettingsSource::FromFile(kProgramSettingsFile);
 }
@@ -650,6 +652,7 @@ void cGame::ReleaseStartedParts()
     DeleteSharedRegistries();
     cGlobalParameters::SetGameParameterSource(nullptr);
     cGlobalParameters::ResetEnemyMuls();
+    cDataErrors::Start(false);
     if (m_AudioHost)
         SetAudioHost(nullptr);
     m_AudioHost.reset();

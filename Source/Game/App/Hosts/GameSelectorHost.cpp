@@ -10,7 +10,6 @@
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/System/Exception.h"
-#include "Common/System/LogChannel.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/Texture.h"
 #include "Game/App/GameObject/Game.h"
@@ -19,7 +18,6 @@
 #include "Game/Audio/SpeechManager.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitCompanions.h"
-#include "Game/Terrain/FetchedTexture.h"
 #include "Game/Terrain/TerrainQuads.h"
 
 namespace
@@ -257,13 +255,8 @@ bool cGameSelectorHost::IsLevelRunning() const
 
 cTexture* cGameSelectorHost::LoadImage(const CString& fileName)
 {
-    // A missing mark is not worth an error box (the texture cache's
-    // report shows one): it is logged and drawn as nothing.
-    if (!TextureExists(fileName))
-    {
-        ProgLog.Printf("cSelector: image not found: %s", fileName.GetString());
-        return nullptr;
-    }
+    // A missing image is reported by the texture cache (once a name, in a
+    // box the program gets over) and drawn as nothing.
     cTexture* texture = cGfxApi::GetTexture(fileName);
     if (!texture || (texture->GetFlags() & cGfxApiBuffer::kHasDeviceObject))
         return texture;

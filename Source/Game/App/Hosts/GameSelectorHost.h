@@ -47,7 +47,7 @@ public:
     bool IsSquadPlayerControlEnabled() const override;
     tVec3<float> GetCameraPosition() const override;
     bool IsLevelRunning() const override;
-    // A missing file is logged (program log) and gives null.
+    // A missing file is reported by the texture cache and gives null.
     cTexture* LoadImage(const CString& fileName) override;
     void ReleaseImage(cTexture& texture) override;
     // Nothing while the world has no height server.

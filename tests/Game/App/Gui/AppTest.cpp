@@ -185,8 +185,8 @@ TEST_F(AppTest, TheEditorFormOpensTheDemoLandscape)
         std::filesystem::copy_file(bundled / file, tree.Root() / file,
                                    std::filesystem::copy_options::overwrite_existing);
     }
-    // The level's meadow, pond, weather and village.
-    for (const char* folder : {"inf/Prototypes", "textures/nature", "sounds/nature", "models", "shaders"})
+    // The level's meadow, pond, weather and village, and the selection's images.
+    for (const char* folder : {"inf/Prototypes", "textures/nature", "sounds/nature", "models", "shaders", "Gfx/Interface/Ingame"})
     {
         std::filesystem::create_directories(tree.Root() / folder);
         std::filesystem::copy(bundled / folder, tree.Root() / folder,

@@ -1,0 +1,61 @@
+#include "Common/System/DataErrors.h"
+
+#include "Common/System/Exception.h"
+#include "Common/System/LogChannel.h"
+#include "Platform/Framework/MessageBox.h"
+
+#include <set>
+#include <string>
+
+namespace
+{
+// The caption of the shell's box for the errors a user gets over.
+constexpr const char* kDataErrorCaption = "Vantrel";
+
+bool g_EditorForm = false;
+
+std::set<std::string>& MetFaults()
+{
+    static std::set<std::string> met;
+    return met;
+}
+
+// True the first time a fault of this message is met since the start.
+bool FirstMeeting(const cException& error) { return MetFaults().insert(error.GetMessage().GetString()).second; }
+
+void Tell(const cException& error)
+{
+    DebugLog.Printf("%s", error.GetMessage().GetString());
+    MessageBox(error.GetMessage(), kDataErrorCaption, MB_OK | MB_ICONWARNING);
+}
+} // namespace
+
+void cDataErrors::Start(bool editorForm)
+{
+    g_EditorForm = editorForm;
+    MetFaults().clear();
+}
+
+bool cDataErrors::IsEditorForm() { return g_EditorForm; }
+
+void cDataErrors::PassOn(const cException& error)
+{
+    if (!g_EditorForm)
+        throw;
+    TellOnce(error);
+}
+
+void cDataErrors::PassOnOnce(const cException& error)
+{
+    if (!FirstMeeting(error))
+        return;
+    if (!g_EditorForm)
+        throw;
+    Tell(error);
+}
+
+void cDataErrors::TellOnce(const cException& error)
+{
+    if (FirstMeeting(error))
+        Tell(error);
+}

@@ -1,0 +1,49 @@
+// Faults in the designer's data met where the code reads it: a global
+// parameter, a file or a name that is not there. They are raised like any
+// other error, so that a typo does not change the game in silence: a level
+// whose unit names a squad nobody placed does not load, and a time missing
+// from the parameters shows the shell's box at the end of the frame.
+//
+// The editor form is the exception. There a raised error could cost the
+// designer the level in hand (the shell's box for it offers to end the
+// program; a load that fails leaves him without the level he came to mend),
+// so each fault is told once in a "Vantrel" box and the code goes on with
+// what it has. The handler of the fault decides what that is:
+//
+//     catch (const cItemNotFoundException& missing)
+//     {
+//         cDataErrors::PassOn(missing); // raised again, or told once
+//         return kDefaultMs;
+//     }
+#pragma once
+
+class cException;
+
+class cDataErrors
+{
+public:
+    // The game object's start: whether the program runs in the editor form.
+    // Every fault may be told again.
+    static void Start(bool editorForm);
+    static bool IsEditorForm();
+
+    // A fault the caller finds itself: raises the error; in the editor form
+    // tells it once instead and returns.
+    template <class tError>
+    static void Raise(const tError& error)
+    {
+        if (!IsEditorForm())
+            throw error;
+        TellOnce(error);
+    }
+    // Only from inside a handler of `error`: the same for an error raised
+    // further down, which goes on as the very object, its class kept.
+    static void PassOn(const cException& error);
+    // The same for work done every frame or tick, which would meet the same
+    // fault each time: after its first meeting the caller goes on without a
+    // word, in either form.
+    static void PassOnOnce(const cException& error);
+
+private:
+    static void TellOnce(const cException& error);
+};
