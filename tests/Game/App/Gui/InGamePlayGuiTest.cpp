@@ -761,9 +761,13 @@ TEST_F(InGamePlayGuiTest, TheMapsExploredAreaGrowsAsTheSquadWalks)
 
 // A member of the player's squad hit by an enemy the side does not see: a
 // red bar lies beside him, on his side towards the shot.
-TEST_F(InGamePlayGuiTest, AMemberHitByAnUnseenEnemyShowsARedMarkerBesideHimTowardsTheShot)
+TEST_F(InGamePlayGuiTest, AMemberHitByAnUnseenEnemyShowsARedMarkerBesideHimTowardsTheShotForTenSeconds)
 {
+    // Once resumed, 100 ms of game time a frame: the marker's life is counted
+    // in frames, however slowly the machine draws them.
+    cTestGameClock& clock = ClocksByFrame(100);
     cWorld& world = PlayTheDemo();
+    clock.Start();
     cSquad* squad = Riflemen(world);
     ASSERT_NE(squad, nullptr);
     auto* victim = ObjectCast<cUnit>(squad->GetMember(0));
@@ -815,7 +819,21 @@ TEST_F(InGamePlayGuiTest, AMemberHitByAnUnseenEnemyShowsARedMarkerBesideHimTowar
         }
     EXPECT_GT(reddened, 10) << "a red bar beside the hit member";
     EXPECT_GT(along, 0) << "on his side towards the shot";
+
+    // The bundled parameters keep the marker ten seconds of game time, then
+    // drop it three seconds later.
+    const cOnScreenMarker* marker = &markers.GetAt(0);
+    const auto held = [&] {
+        for (int i = 0; i < markers.GetCount(); ++i)
+            if (&markers.GetAt(i) == marker)
+                return true;
+        return false;
+    };
     game.Resume();
+    RunFrames(50);
+    EXPECT_TRUE(held()) << "five seconds after the hit the marker is still there";
+    RunFrames(90);
+    EXPECT_FALSE(held()) << "fourteen seconds after the hit it has gone";
     CloseLikeAPlayer();
 }
 
