@@ -390,10 +390,14 @@ protected:
 
 TEST_F(InGamePlayGuiTest, PlayStartsBlackAndTheVeilLiftsOntoTheScene)
 {
+    // The veil steps every 25 ms of the clock: one 25 ms step a frame lifts
+    // it by a step a frame, however fast or slowly the machine draws.
+    cTestGameClock& clock = ClocksByFrame(25);
     MakeReadBackApp("", true);
     OpenTheDemoInEditorForm();
     std::vector<double> greys;
     frameWatch = [&] { greys.push_back(MeanGrey(*device)); };
+    clock.Start();
     cGame::Existing()->StartGame();
     // The storm calmed: a lightning flash fading while the veil lifts would
     // darken a frame, however the veil goes.
