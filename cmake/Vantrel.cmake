@@ -363,12 +363,11 @@ endfunction()
 # ending a sanitized program costs more than most of its cases (0.4 to 1.8 s
 # of processor time for the loader's relocations and the leak check of the
 # exit alone), so one process per case would spend the run starting and
-# stopping programs. One share per VANTREL_SOURCES_PER_SHARE source files:
-# about seventy headless entries, enough for the cores to share out. A
-# failing entry's output names the
-# failing case ("[  FAILED  ] Suite.Case") and shows what it printed; death
-# tests still get a child process each from GoogleTest. The entries are named
-# test_X/1, test_X/2, ...; to run one case, run the program itself:
+# stopping programs. One share per VANTREL_SOURCES_PER_SHARE source files. A
+# failing entry's output names the failing case ("[  FAILED  ] Suite.Case")
+# and shows what it printed; death tests still get a child process each from
+# GoogleTest. The entries are named test_X/1, test_X/2, ...; to run one case,
+# run the program itself:
 # test_X --gtest_filter='Suite.Case'. A fresh tree has no timings of an
 # earlier run, so the program's number of sources stands in as the entries'
 # cost: CTest starts the big programs' shares first. The entries are made at
@@ -376,7 +375,7 @@ endfunction()
 # Window tests ("gui") run whole programs for seconds each, every entry on an
 # X display of its own (scripts/own-display.sh), so that they run side by
 # side: a share per source file keeps one slow case from holding up the rest.
-set(VANTREL_SOURCES_PER_SHARE 8)
+set(VANTREL_SOURCES_PER_SHARE 4)
 set(VANTREL_GUI_SOURCES_PER_SHARE 1)
 function(vantrel_add_gtest target)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL vantrel_register_gtest [[${target}]] ${ARGN})")
