@@ -1,5 +1,5 @@
 // Counts every heap allocation of the benchmark program that includes it:
-// its global operator new is replaced. Include it from one source file of a
+// its global operators new and delete are replaced. Include it from one source file of a
 // program, and read the count around what must not allocate:
 //
 //     const int64_t before = CountedAllocations();
@@ -24,5 +24,20 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++g_CountedAllocations;
+    return std::malloc(size ? size : 1);
+}
+
+// Every form that frees what the forms above allocated, the arrays' too: a
+// block must go back the way it came (the sanitizers' own operators keep
+// books of their own and report a block freed by another's).
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }

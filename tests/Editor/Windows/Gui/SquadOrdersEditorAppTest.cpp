@@ -23,6 +23,7 @@
 
 // Last: wx's headers define names of ours as macros.
 #include "Editor/Windows/Gui/EditorAppTest.h"
+#include "Game/App/Gui/TestGameClock.h"
 
 #include <wx/dialog.h>
 #include <wx/grid.h>
@@ -72,13 +73,19 @@ protected:
         return std::any_of(lines.begin(), lines.end(),
                            [text](const CString& line) { return std::string(line.GetString()).find(text) != std::string::npos; });
     }
+
+    // Each frame 50 ms of game time, however long a loaded machine takes to
+    // draw it: the members' starts are told apart by the game's own clock.
+    cTestGameClock m_Clock{10, 5};
 };
 } // namespace
 
 TEST_F(SquadOrdersEditorAppTest, TheGridFollowsARightClickOrderThatStartsTheMembersInTurnAndACmdCallsLineShows)
 {
+    stepTimer = [this](cTimerServer& server) { m_Clock.Step(server); };
     MakeReadBackApp("", true);
     OpenTheDemoInEditorForm();
+    m_Clock.Start();
     cWorld& world = *cGame::Existing()->GetWorld();
     cESEvent* misplaced = AddMisplacedCmdCall(world);
     ASSERT_TRUE(Frame()->RunCommand(kTestPlayCommand));

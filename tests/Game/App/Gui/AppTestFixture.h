@@ -295,15 +295,29 @@ protected:
         return PumpUntil([&] { return device && device->frames >= until; });
     }
 
-    // Frames until the condition holds, for at most `limit` of real time: a
-    // loaded machine draws frames at any pace, so no count of them stands
-    // for a time.
+    // Frames until the condition holds, for at most `limit`. A loaded
+    // machine draws frames at any pace, so the limit holds in frames as well
+    // as in real time: a wait gives up once `limit` of real time has passed
+    // and as many frames have been drawn as a machine drawing ten a second
+    // would have drawn in it; a program that stops drawing altogether, at
+    // ten times the limit. The game on the real clock has then played at
+    // least `limit` by either count, and on a test's clock as much game time
+    // as that many frames carry.
     template <class tCondition>
     bool FramesUntil(tCondition condition, std::chrono::seconds limit = std::chrono::minutes(2))
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!condition() && std::chrono::steady_clock::now() < end)
+        constexpr long kFramesASecond = 10;
+        constexpr int kStalledLimits = 10;
+        const auto start = std::chrono::steady_clock::now();
+        const int firstFrame = device ? device->frames : 0; // no device: real time alone
+        while (!condition())
+        {
+            const auto spent = std::chrono::steady_clock::now() - start;
+            const bool framed = !device || long(device->frames - firstFrame) >= kFramesASecond * long(limit.count());
+            if (spent >= kStalledLimits * limit || (spent >= limit && framed))
+                break;
             RunFrames(1);
+        }
         return condition();
     }
 

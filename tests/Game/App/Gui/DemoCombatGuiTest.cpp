@@ -1,6 +1,6 @@
 // The demo's squads in action as a player orders and watches them: the real
 // program on a copy of the bundled tree, in the editor form on the demo
-// level and played, each frame 50 ms of game logic in 10 ms steps, orders
+// level and played, each frame 100 ms of game logic in 10 ms steps, orders
 // given through the command path the player's clicks take. Riflemen sent to
 // fire at the enemy's riflemen spread their shots over them and the enemy
 // knows who hurts him. Worn riflemen sent running tire, and the tired icon
@@ -107,7 +107,7 @@ protected:
         return !entity.GetHided() && model && !model->IsHidden();
     }
 
-    cTestGameClock m_Clock{10, 5};
+    cTestGameClock m_Clock{10, 10};
 };
 } // namespace
 

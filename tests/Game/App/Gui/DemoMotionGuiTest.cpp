@@ -1,6 +1,6 @@
 // The demo's units in motion as a player watches them: the real program on
 // a copy of the bundled tree, in the editor form on the demo level and
-// played, its frames read back. The parked helicopter's rotor turns in the
+// played, its frames read back, each 50 ms of game time. The parked helicopter's rotor turns in the
 // drawn frames while the game runs and stands still while it is paused.
 // Sent across the valley through the game's command path, and sampled in
 // every drawn frame: the riflemen walk with their movements blended from
@@ -47,6 +47,17 @@ class DemoMotionGuiTest : public BundledAppTest
 protected:
     using tFrame = std::vector<std::vector<uint8_t>>;
 
+    // The demo played without rain, each drawn frame 50 ms of game time
+    // however long the machine takes to draw it: what is sampled frame by
+    // frame is then sampled alike on any machine.
+    cWorld& PlayTheDemoFrameByFrame()
+    {
+        stepTimer = [this](cTimerServer& server) { m_Clock.Step(server); };
+        cWorld& world = PlayTheDemoWithoutRain();
+        m_Clock.Start();
+        return world;
+    }
+
     // The squad sent to a point, as a right click on the ground sends it.
     static void Send(cWorld& world, const cSquad& squad, tVec3<float> goal)
     {
@@ -87,6 +98,8 @@ protected:
         }
         return changed;
     }
+
+    cTestGameClock m_Clock{10, 5};
 };
 
 // The lean of the body's hanging point from its centre anchor: the sine of
@@ -117,7 +130,7 @@ c3dNode* ModelNode(cUnit& unit, const char* name)
 
 TEST_F(DemoMotionGuiTest, TheParkedHelicoptersRotorTurnsWhileTheGameRunsAndStandsStillWhilePaused)
 {
-    cWorld& world = PlayTheDemoWithoutRain();
+    cWorld& world = PlayTheDemoFrameByFrame();
     cUnit& helicopter = *Find<cSquad>(world, "AlliedHelicopterCrew1").GetMember(0);
     ASSERT_TRUE(LookAt(world, helicopter.GetPos()));
     int px = 0, py = 0;
@@ -138,7 +151,7 @@ TEST_F(DemoMotionGuiTest, TheParkedHelicoptersRotorTurnsWhileTheGameRunsAndStand
 
 TEST_F(DemoMotionGuiTest, SentAcrossTheValleySoldiersWalkBlendedTheTanksTracksScrollAndItsHullSwaysWhenItBrakes)
 {
-    cWorld& world = PlayTheDemoWithoutRain();
+    cWorld& world = PlayTheDemoFrameByFrame();
     cSquad& riflemen = Find<cSquad>(world, kPlayersRiflemen);
     cSquad& armour = Find<cSquad>(world, "AlliedTankCrew1");
     auto* tankMover = ObjectCast<cTankMover>(armour.GetMember(0)->GetMover());
@@ -194,7 +207,7 @@ TEST_F(DemoMotionGuiTest, SentAcrossTheValleySoldiersWalkBlendedTheTanksTracksSc
 TEST_F(DemoMotionGuiTest, ToldToCrawlTheRiflemenLieDownCrawlAndTurnAboutWhenSentBack)
 {
     constexpr float kCrawlDistance = 12.0f;
-    cWorld& world = PlayTheDemoWithoutRain();
+    cWorld& world = PlayTheDemoFrameByFrame();
     cSquad& riflemen = Find<cSquad>(world, kPlayersRiflemen);
     std::set<std::string> played;
     // What the members' animators play, in every drawn frame.
@@ -225,7 +238,7 @@ TEST_F(DemoMotionGuiTest, SentOffTheLineItFacesTheTrucksFrontHubsSteerAndItsWhee
 {
     constexpr float kSteered = 0.05f; // radians the hub turns off its rest
     constexpr int kRolledFrames = 20;
-    cWorld& world = PlayTheDemoWithoutRain();
+    cWorld& world = PlayTheDemoFrameByFrame();
     cSquad& transport = Find<cSquad>(world, "AlliedTruckCrew1");
     cUnit& truck = *transport.GetMember(0);
     c3dNode* hub = ModelNode(truck, "Wheel Center L");

@@ -25,6 +25,7 @@
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/AppTestFixture.h"
+#include "Game/App/Gui/TestGameClock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,11 +63,14 @@ protected:
     }
 
     // The demo level played from the editor form with the camera come to
-    // rest, and its "FOWMap".
+    // rest, and its "FOWMap". Each frame is 50 ms of game time, however long
+    // a loaded machine takes to draw it: what a frame shows is of a known time.
     void PlayTheDemoLevel()
     {
+        stepTimer = [this](cTimerServer& server) { m_Clock.Step(server); };
         MakeReadBackApp("", true);
         OpenTheDemoInEditorForm();
+        m_Clock.Start();
         world = cGame::Existing()->GetWorld();
         camera = ObjectCast<cCameraController>(world->GetCameraController());
         ASSERT_NE(camera, nullptr);
@@ -219,6 +223,7 @@ protected:
     cCameraController* camera = nullptr;
     const cTerrainMap* fog = nullptr;
     std::vector<cSquad*> squadKinds;
+    cTestGameClock m_Clock{10, 5};
 };
 } // namespace
 

@@ -795,7 +795,7 @@ protected:
     }
 
     // The demo scenario from the main menu to its end, on clocks the test
-    // runs (ten steps of 40 ms of game logic a frame), the player's orders
+    // runs (25 steps of 40 ms of game logic a frame), the player's orders
     // given every two game seconds: false when no end comes within six game
     // minutes. From the level's load on, the game's own streams and clock as
     // a network game starts them, seeded and back to 0 (a player's game
@@ -940,7 +940,7 @@ protected:
     }
 
     // The game's clocks of PlayTheDemoToItsEnd, which the program steps until it ends.
-    cTestGameClock m_MissionClock{40, 10};
+    cTestGameClock m_MissionClock{40, 25};
 };
 } // namespace
 

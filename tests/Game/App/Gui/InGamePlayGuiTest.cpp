@@ -148,27 +148,24 @@ double MeanGrey(const cReadBackGraphics& frame)
     return count ? sum / count : 0;
 }
 
-// The program's millisecond clock (timeGetTime, GetTickCount) running at a
-// fraction of real time while it is installed. Two quick presses of a key
-// are timed on that clock; between them the GUI must draw a few frames,
-// which a loaded machine running the sanitized program may stretch past the
-// half second a player's double press takes.
-class cSlowedMilliseconds : public cSystemClock
+// The program's millisecond clock (timeGetTime, GetTickCount) standing
+// still while it is installed. Two quick presses of a key are timed on that
+// clock; between them the GUI must draw a few frames, which a loaded machine
+// running the sanitized program may stretch past the half second a player's
+// double press takes, however long: with the clock held, no time passes
+// between the presses.
+class cStillMilliseconds : public cSystemClock
 {
 public:
-    explicit cSlowedMilliseconds(uint32_t slowdown)
-        : m_Slowdown(slowdown), m_Start(cSystemClock::GetMilliseconds()), m_Previous(InstallSystemClock(this))
-    {
-    }
-    ~cSlowedMilliseconds() override { InstallSystemClock(m_Previous); }
-    cSlowedMilliseconds(const cSlowedMilliseconds&) = delete;
-    cSlowedMilliseconds& operator=(const cSlowedMilliseconds&) = delete;
+    cStillMilliseconds() : m_Now(cSystemClock::GetMilliseconds()), m_Previous(InstallSystemClock(this)) {}
+    ~cStillMilliseconds() override { InstallSystemClock(m_Previous); }
+    cStillMilliseconds(const cStillMilliseconds&) = delete;
+    cStillMilliseconds& operator=(const cStillMilliseconds&) = delete;
 
-    uint32_t GetMilliseconds() const override { return m_Start + (cSystemClock::GetMilliseconds() - m_Start) / m_Slowdown; }
+    uint32_t GetMilliseconds() const override { return m_Now; }
 
 private:
-    uint32_t m_Slowdown;
-    uint32_t m_Start;
+    uint32_t m_Now;
     const cSystemClock* m_Previous;
 };
 
@@ -665,8 +662,7 @@ TEST_F(InGamePlayGuiTest, ANumberKeySelectsASquadAndTheMapsClicksMoveTheCameraAn
     // (the presses as quick as a player's however slowly the frames come).
     CChildView& view = Frame()->GetView();
     {
-        constexpr uint32_t kClockSlowdown = 8;
-        const cSlowedMilliseconds quickHands(kClockSlowdown);
+        const cStillMilliseconds quickHands;
         for (int press = 0; press < 2; ++press)
         {
             view.SendMessage(WM_KEYDOWN, kFirstSquadKey, 1);

@@ -76,6 +76,16 @@ constexpr const char* kPeerCase = "NetworkPeerTest.DISABLED_PlaysOneSideOfTheGam
 constexpr const char* kHostRole = "host";
 constexpr const char* kGuestRole = "guest";
 constexpr const char* kPeerReportFile = "report.txt";
+// Each step a peer waits for, written before it waits: a peer that misses a
+// deadline, or that the test stops, says which step it was waiting for.
+constexpr const char* kPeerProgressFile = "progress.txt";
+// How long the two peers of a game may take from their start to their end,
+// and one step of a peer: only a peer that hangs comes near them, however
+// little of the processor a loaded machine leaves it.
+constexpr std::chrono::minutes kPeerGameLimit{15};
+constexpr std::chrono::minutes kPeerStepLimit{8};
+// A peer waiting for what comes by the clock draws a frame this often.
+constexpr std::chrono::milliseconds kPeerFramePeriod{250};
 constexpr int kPeerPlayedTurns = 300;
 // The game time of the fingerprint: what 300 turns take at the starting rate,
 // and the battle's simulated minutes (as many as two sanitized games on two
@@ -207,6 +217,39 @@ protected:
 
     cLobbyRules& Lobby() { return Dialog<cMultiplayerOptions>().Rules(); }
 
+    // Frames until the condition holds, for at most kPeerStepLimit, the
+    // step written to the progress file first, with the seconds and frames
+    // the peer has spent so far.
+    template <class tCondition>
+    bool Await(const std::string& step, tCondition condition)
+    {
+        const auto spent = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_Started);
+        m_Progress << "waiting for " << step << " (" << spent.count() << " s, " << (device ? device->frames : 0)
+                   << " frames)" << std::endl;
+        return FramesUntil(condition, kPeerStepLimit);
+    }
+    // As Await, for a step that comes by the clock (the turns, the other
+    // peer): the game needs only a few frames a second meanwhile, and a
+    // peer drawing flat out would take the processor from the other peer
+    // and from the window tests beside it.
+    template <class tCondition>
+    bool AwaitOnTheClock(const std::string& step, tCondition condition)
+    {
+        auto next = std::chrono::steady_clock::now();
+        frameWatch = [&] {
+            next += kPeerFramePeriod;
+            std::this_thread::sleep_until(next);
+            next = std::max(next, std::chrono::steady_clock::now());
+        };
+        const bool reached = Await(step, condition);
+        frameWatch = nullptr;
+        return reached;
+    }
+    bool Shows(const char* screen)
+    {
+        return Await(std::string("the screen ") + screen, [&] { return Active(screen); });
+    }
+
     // The frame sized so that the view, and the back buffer following it,
     // is 800 x 600: the GUI space drawn pixel for pixel (and no more pixels
     // drawn than the GUI needs).
@@ -218,20 +261,20 @@ protected:
         Frame()->GetView().GetClientRect(&client);
         Frame()->MoveWindow(frame.left, frame.top, frame.right - frame.left + 800 - client.right,
                             frame.bottom - frame.top + 600 - client.bottom);
-        return FramesUntil([&] { return device->width == 800 && device->height == 600; }, std::chrono::seconds(30));
+        return Await("the view sized to 800 x 600", [&] { return device->width == 800 && device->height == 600; });
     }
 
     // The player's first squad kind in the lobby's grid, bought with a click on its cell.
     std::string BuyFirstSquad()
     {
-        EXPECT_TRUE(FramesUntil([&] { return Lobby().HasLevel() && !Lobby().GetSquads().GetMine().empty(); }))
+        EXPECT_TRUE(Await("the lobby's squads", [&] { return Lobby().HasLevel() && !Lobby().GetSquads().GetMine().empty(); }))
             << "the lobby offers the level's squads";
         if (Lobby().GetSquads().GetMine().empty())
             return {};
         const int first = Lobby().GetSquads().GetMine().front();
         ClickAt(cMultiplayerOptions::kGridLeft + cMultiplayerOptions::kCellWidth / 2,
                 cMultiplayerOptions::kGridTop + cMultiplayerOptions::kCellHeight / 2);
-        EXPECT_TRUE(FramesUntil([&] { return Lobby().GetSquads().GetEntry(first).count == 1; }))
+        EXPECT_TRUE(Await("the bought squad's count", [&] { return Lobby().GetSquads().GetEntry(first).count == 1; }))
             << "the count changes when the buy line comes back";
         return Str(Lobby().GetSquads().GetEntry(first).type.squadName);
     }
@@ -389,7 +432,7 @@ protected:
         const std::vector<cInGameScreen::cChatEntry>& lines = Dialog<cInGameScreen>().GetChatMessages();
         ASSERT_TRUE(lines.empty());
         std::ofstream(FolderOf(kPeerSharedVariable) / kHostListensFile) << "listening\n";
-        ASSERT_TRUE(FramesUntil([&] { return !lines.empty(); }, std::chrono::minutes(3))) << "the guest's line arrives";
+        ASSERT_TRUE(Await("the guest's chat line", [&] { return !lines.empty(); })) << "the guest's line arrives";
         EXPECT_NE(Str(lines.front().text).find(kPeerChatLine), std::string::npos) << Str(lines.front().text);
         std::vector<float> heights;
         int low = 0, drawn = 0;
@@ -404,7 +447,7 @@ protected:
                 drawn += ChatTextPixelsAt(y) > kChatDrawnPixels;
             }
         };
-        ASSERT_TRUE(FramesUntil([&] { return lines.empty(); }, std::chrono::minutes(2))) << "the line goes";
+        ASSERT_TRUE(Await("the chat line to go", [&] { return lines.empty(); })) << "the line goes";
         frameWatch = nullptr;
         RunFrames(2);
         ASSERT_GE(heights.size(), 4u);
@@ -423,8 +466,12 @@ protected:
         const std::filesystem::path shared = FolderOf(kPeerSharedVariable);
         std::ofstream(shared / (role + ".done")) << "done\n";
         const std::string other = role == kHostRole ? kGuestRole : kHostRole;
-        return FramesUntil([&] { return std::filesystem::exists(shared / (other + ".done")); }, std::chrono::minutes(5));
+        return AwaitOnTheClock("the " + other + " to be done",
+                               [&] { return std::filesystem::exists(shared / (other + ".done")); });
     }
+
+    std::ofstream m_Progress;
+    const std::chrono::steady_clock::time_point m_Started = std::chrono::steady_clock::now();
 };
 } // namespace
 
@@ -438,6 +485,7 @@ TEST_F(NetworkPeerTest, DISABLED_PlaysOneSideOfTheGame)
     const bool host = role == kHostRole;
     const bool battle = std::string(std::getenv(kPeerPlanVariable)) == kBattlePlan;
     std::ofstream report(FolderOf(kPeerFolderVariable) / kPeerReportFile);
+    m_Progress.open(FolderOf(kPeerFolderVariable) / kPeerProgressFile);
 
     MakeReadBackApp(kPeerProgramInf, true);
     CopyTheBundledTree(kPeerProgramInf);
@@ -459,29 +507,29 @@ TEST_F(NetworkPeerTest, DISABLED_PlaysOneSideOfTheGame)
     RunFrames(2);
 
     Click("MainMenu", "Multiplayer");
-    ASSERT_TRUE(Reaches("MultiplayerMenu"));
+    ASSERT_TRUE(Shows("MultiplayerMenu"));
     if (host)
     {
         Click("MultiplayerMenu", "CreateServer");
-        ASSERT_TRUE(Reaches(cMultiplayerOptions::kName)) << "the game is created";
+        ASSERT_TRUE(Shows(cMultiplayerOptions::kName)) << "the game is created";
     }
     else
     {
         Click("MultiplayerMenu", "Join");
-        ASSERT_TRUE(Reaches("MultiplayerJoin"));
+        ASSERT_TRUE(Shows("MultiplayerJoin"));
         auto& games = dynamic_cast<cPrismListBox&>(Control("MultiplayerJoin", "Games"));
-        ASSERT_TRUE(FramesUntil([&] { return games.GetItemCount() > 0; })) << "the host's game is listed";
+        ASSERT_TRUE(Await("the host's game listed", [&] { return games.GetItemCount() > 0; })) << "the host's game is listed";
         const cPrism2dAreas::cRect& list = games.GetAreas().GetArea(0);
         ClickAt(list.x + list.width / 2, list.y + 4);
         EXPECT_EQ(Str(dynamic_cast<cPrismEditField&>(Control("MultiplayerJoin", "IPAddress")).GetText()), "127.0.0.1");
         Click("MultiplayerJoin", "Join");
-        ASSERT_TRUE(Reaches(cMultiplayerOptions::kName)) << "the guest joins";
+        ASSERT_TRUE(Shows(cMultiplayerOptions::kName)) << "the guest joins";
     }
     const std::string bought = BuyFirstSquad();
     ASSERT_FALSE(bought.empty());
     Click(cMultiplayerOptions::kName, "ReadyButton");
-    ASSERT_TRUE(FramesUntil([&] { return Lobby().GetOwnReadyState() == 0; })) << "ready";
-    ASSERT_TRUE(FramesUntil([&] { return Lobby().GetOpponentReadyState() == 0; }, std::chrono::minutes(4)))
+    ASSERT_TRUE(Await("this player's ready mark", [&] { return Lobby().GetOwnReadyState() == 0; })) << "ready";
+    ASSERT_TRUE(Await("the other player's ready mark", [&] { return Lobby().GetOpponentReadyState() == 0; }))
         << "the other player is ready";
     if (host)
     {
@@ -489,15 +537,14 @@ TEST_F(NetworkPeerTest, DISABLED_PlaysOneSideOfTheGame)
             ExpectTheLobbysPictures();
         Click(cMultiplayerOptions::kName, "StartGame");
     }
-    ASSERT_TRUE(Reaches(cInGameScreen::kName)) << "the game starts on both";
+    ASSERT_TRUE(Shows(cInGameScreen::kName)) << "the game starts on both";
     ASSERT_NE(Game().GetWorld(), nullptr);
     report << "bought " << bought << "\nsquads " << WorldSquads() << '\n';
 
     // Past the 300th turn by the turns its comparison takes to arrive.
-    ASSERT_TRUE(FramesUntil(
-        [&] { return turns.GetTurns() >= kPeerPlayedTurns + cSyncChecker::kCheckInterval && !turns.GetFingerprint().empty(); },
-        std::chrono::minutes(8)))
-        << turns.GetTurns() << " turns";
+    ASSERT_TRUE(AwaitOnTheClock(std::to_string(kPeerPlayedTurns + cSyncChecker::kCheckInterval) + " turns and the fingerprint", [&] {
+        return turns.GetTurns() >= kPeerPlayedTurns + cSyncChecker::kCheckInterval && !turns.GetFingerprint().empty();
+    })) << turns.GetTurns() << " turns";
     report << "first-turn-time " << turns.GetFirstTurnTime() << "\nfingerprint "
            << HexOfFingerprint(turns.GetFingerprint()) << "\nwalked " << FarthestWalkFrom(opening) << '\n';
     report.flush();
@@ -511,7 +558,7 @@ TEST_F(NetworkPeerTest, DISABLED_PlaysOneSideOfTheGame)
     if (battle && !host)
     {
         const std::filesystem::path listening = FolderOf(kPeerSharedVariable) / kHostListensFile;
-        ASSERT_TRUE(FramesUntil([&] { return std::filesystem::exists(listening); }, std::chrono::minutes(5)));
+        ASSERT_TRUE(AwaitOnTheClock("the host to listen to the chat", [&] { return std::filesystem::exists(listening); }));
         ASSERT_NO_FATAL_FAILURE(SayInChat(kPeerChatLine));
     }
     ASSERT_TRUE(WaitForTheOther(role));
@@ -522,8 +569,9 @@ TEST_F(NetworkPeerTest, DISABLED_PlaysOneSideOfTheGame)
     Dialog<cInGameOptions>().AskQuit();
     RunFrames(1);
     Click("AreYouSure", "Yes");
-    ASSERT_TRUE(Reaches("MainMenu")) << "the in-game menu's quit reaches the main menu";
+    ASSERT_TRUE(Shows("MainMenu")) << "the in-game menu's quit reaches the main menu";
     Dialog<cMainMenu>().Quit();
+    m_Progress << "the end" << std::endl;
     EXPECT_EQ(app->Run(), 0);
 }
 
@@ -701,14 +749,15 @@ struct cPeerReport
     std::string desyncLog;
     int exitCode = -1;
     std::string output;
+    // The last line of its progress file: the step it reached or was waiting for.
+    std::string lastStep;
 };
 
 // Runs a host and a guest of the plan to the end in each folder, every game
 // at the same time on ports of its own (a game's minutes are game time on
-// the clock, which games side by side share), for at most `limit` of real
-// time; each game's reports, host first.
-std::vector<std::vector<cPeerReport>> RunNetworkGames(const char* plan, const std::vector<std::filesystem::path>& folders,
-                                                      std::chrono::minutes limit)
+// the clock, which games side by side share), for at most kPeerGameLimit
+// of real time; each game's reports, host first.
+std::vector<std::vector<cPeerReport>> RunNetworkGames(const char* plan, const std::vector<std::filesystem::path>& folders)
 {
     const std::vector<std::string> ports = FreePeerPorts(folders.size());
     const char* roles[] = {kHostRole, kGuestRole};
@@ -721,7 +770,7 @@ std::vector<std::vector<cPeerReport>> RunNetworkGames(const char* plan, const st
             peers.push_back(std::make_unique<cPeerProcess>(role, plan, folders[game] / role, folders[game], ports[game],
                                                            servers.back()->GetDisplay()));
         }
-    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto end = std::chrono::steady_clock::now() + kPeerGameLimit;
     const auto allEnded = [&] {
         bool ended = true;
         for (const auto& peer : peers)
@@ -744,6 +793,9 @@ std::vector<std::vector<cPeerReport>> RunNetworkGames(const char* plan, const st
             report.items[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
         }
         report.desyncLog = ReadWholeFile(folder / "log" / "desync.log");
+        std::ifstream progress(folder / kPeerProgressFile);
+        for (std::string line; std::getline(progress, line);)
+            report.lastStep = line;
         games[i / 2].push_back(report);
     }
     return games;
@@ -764,9 +816,13 @@ std::vector<std::string> ReportedDifferences(const std::string& log, int& lines)
 // Both peers ended well and agree; the fingerprint they agree on.
 std::string ExpectTheyAgree(const std::vector<cPeerReport>& peers)
 {
-    for (const cPeerReport& peer : peers)
+    for (size_t i = 0; i < peers.size(); ++i)
     {
-        EXPECT_EQ(peer.exitCode, 0) << peer.output;
+        const cPeerReport& peer = peers[i];
+        EXPECT_EQ(peer.exitCode, 0) << "the " << (i == 0 ? kHostRole : kGuestRole) << " ended "
+                                    << (peer.exitCode == -1 ? "stopped by the test" : "by itself") << ", "
+                                    << peer.lastStep << "\n"
+                                    << peer.output;
         int lines = 0;
         EXPECT_EQ(ReportedDifferences(peer.desyncLog, lines), std::vector<std::string>()) << "desync.log";
         EXPECT_GE(lines, kPeerPlayedTurns / cSyncChecker::kCheckInterval) << "a comparison every sixth turn";
@@ -793,7 +849,7 @@ TEST(NetworkGameTest, TwoCopiesJoinBuyStartAndPlay300TurnsAlikeAndASecondPairPla
 {
     const cTempTree folders;
     const std::vector<std::vector<cPeerReport>> games =
-        RunNetworkGames(kLobbyPlan, {folders.Root() / "first", folders.Root() / "second"}, std::chrono::minutes(12));
+        RunNetworkGames(kLobbyPlan, {folders.Root() / "first", folders.Root() / "second"});
     const std::string fingerprint = ExpectTheyAgree(games[0]);
     EXPECT_EQ(ExpectTheyAgree(games[1]), fingerprint) << "the same choices give the same game";
 }
@@ -809,7 +865,7 @@ TEST(NetworkGameTest, TwoCopiesJoinBuyStartAndPlay300TurnsAlikeAndASecondPairPla
 TEST(NetworkGameTest, BothSidesSentAgainstEachOtherPlayTwoSimulatedMinutesAlikeOnTwoPeers)
 {
     const cTempTree folders;
-    const std::vector<cPeerReport> peers = RunNetworkGames(kBattlePlan, {folders.Root()}, std::chrono::minutes(15)).front();
+    const std::vector<cPeerReport> peers = RunNetworkGames(kBattlePlan, {folders.Root()}).front();
     ExpectTheyAgree(peers);
     for (const cPeerReport& peer : peers)
         EXPECT_GT(std::atof(peer.items.count("walked") ? peer.items.at("walked").c_str() : "0"), 10.0)

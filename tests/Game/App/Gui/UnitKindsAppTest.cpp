@@ -630,12 +630,16 @@ protected:
         return error ? 0 : size / kOutputFrameBytes * kOutputFrameBytes;
     }
 
-    // What the mixer writes over the next stretch of listening, frames drawn meanwhile.
+    // What the mixer writes over the next stretch of listening, frames drawn
+    // meanwhile until the game has played as long: the mixer writes in real
+    // time, and a loaded machine plays the game slower than that, so that
+    // what is heard is of the game as it went on through the stretch.
     cHeard ListenFor(double seconds)
     {
         const std::uintmax_t from = OutputSize();
         const std::uintmax_t until = from + std::uintmax_t(seconds * kOutputRate) * kOutputFrameBytes;
-        FramesUntil([&] { return OutputSize() >= until; }, std::chrono::minutes(1));
+        const int32_t playedUntil = m_Clock.Played() + int32_t(seconds * 1000);
+        FramesUntil([&] { return OutputSize() >= until && m_Clock.Played() >= playedUntil; }, std::chrono::minutes(2));
         std::ifstream in(m_Output, std::ios::binary);
         in.seekg(std::streamoff(from));
         std::vector<int16_t> samples((until - from) / 2);

@@ -7,7 +7,7 @@
 // squad is destroyed and in defeat when every allied one that can move is;
 // the campaign plays the crossing second. The player's attack orders win the
 // demo, its statistics counting the fallen. Both sides of the demo sent against each
-// other and left to their own devices for five minutes play alike twice.
+// other and left to their own devices for two minutes play alike twice.
 // Each side's tank and truck ordered away from where they stand drive off.
 #include "Common/Image/Tga.h"
 #include "Common/Network/Commands.h"
@@ -161,6 +161,22 @@ std::map<std::string, tVec3<float>> UnitPositions(cWorld& world)
             for (int m = 0; m < squad->GetMemberCount(); ++m)
                 positions[Str(squad->GetMember(m)->GetName())] = squad->GetMember(m)->GetPos();
     return positions;
+}
+
+// What differs between two fingerprints: the random streams, and the
+// simulated entities by identifier; empty when they are alike.
+std::string FingerprintDifferences(const tSyncSnapshot& a, const tSyncSnapshot& b)
+{
+    std::ostringstream text;
+    for (size_t i = 0; i < a.streams.size(); ++i)
+        if (a.streams[i] != b.streams[i])
+            text << "stream " << i + 1 << "; ";
+    if (a.entities.size() != b.entities.size())
+        text << a.entities.size() << " entities against " << b.entities.size() << "; ";
+    for (size_t i = 0; i < a.entities.size() && i < b.entities.size(); ++i)
+        if (a.entities[i] != b.entities[i])
+            text << "entity " << a.entities[i].first << "; ";
+    return text.str();
 }
 
 int ObjectiveState(cWorld& world, const char* id)
@@ -755,53 +771,71 @@ TEST_F(DemoMissionGameTest, TheMissionOpensOnACutSceneAndARadioBriefing)
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
-TEST_F(DemoMissionGameTest, BothSidesSentAgainstEachOtherPlayFiveMinutesAlikeTwice)
+// Both sides sent against each other and left to their own devices: their
+// fire and the fallen are over within the battle's first half minute, and the
+// units stand from then on. Two minutes of it, fingerprinted every ten
+// seconds, play alike twice; the first fingerprint that differs says when
+// the two runs parted.
+TEST_F(DemoMissionGameTest, BothSidesSentAgainstEachOtherPlayTwoMinutesAlikeTwice)
 {
-    constexpr int kFiveMinutes = 5 * 60 * 1000 / kMissionFrameMs;
-    const auto run = [&](float& walked) {
-        tSyncSnapshot snapshot;
-        std::map<std::string, tVec3<float>> start; // by unit name
-        Play(
-            kFiveMinutes,
-            [&](cGame& game, int frame) {
-                std::vector<cUnit*> units;
-                const cSquadCollection& squads = game.GetWorld()->GetEntities().GetSquads();
-                for (int i = 0; i < squads.GetCount(); ++i)
-                    if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
-                        for (int m = 0; m < squad->GetMemberCount(); ++m)
-                            units.push_back(squad->GetMember(m));
-                if (frame == 0)
-                {
-                    for (cUnit* unit : units)
-                        start[Str(unit->GetName())] = unit->GetPos();
-                    SendSidesAgainstEachOther(*game.GetWorld());
-                }
-                if (frame + 1 < kFiveMinutes)
-                    return true;
-                walked = 0;
-                for (cUnit* unit : units)
-                {
-                    const tVec3<float> from = start[Str(unit->GetName())];
-                    walked = std::max(walked, std::hypot(unit->GetPos().x - from.x, unit->GetPos().y - from.y));
-                }
-                cWorldSyncState state;
-                cMPApi::Instance()->SetSyncStateSource(&state);
-                const cSyncChecker checker(*cMPApi::Instance(), m_Tree.Root() / "desync.log");
-                snapshot = checker.TakeSnapshot();
-                cMPApi::Instance()->SetSyncStateSource(nullptr);
-                return false;
-            });
-        return snapshot;
+    constexpr int kTwoMinutes = 2 * 60 * 1000 / kMissionFrameMs;
+    constexpr int kFingerprintFrames = 10 * 1000 / kMissionFrameMs;
+    struct cRun
+    {
+        std::vector<tSyncSnapshot> fingerprints; // every ten seconds
+        float walked = 0;
+        int fallen = 0;
     };
-    float walked = 0;
-    const tSyncSnapshot first = run(walked);
-    EXPECT_GT(first.entities.size(), 40u) << "the squads, their units and the mines are simulated";
-    const float firstWalked = walked;
-    EXPECT_GT(firstWalked, 10.0f) << "the squads set off";
-    const tSyncSnapshot second = run(walked);
-    const cSyncChecker checker(*cMPApi::Instance(), m_Tree.Root() / "compare.log");
-    EXPECT_TRUE(checker.Compare(first, second)) << "the same five minutes twice";
-    EXPECT_EQ(walked, firstWalked);
+    const auto run = [&] {
+        cRun played;
+        std::map<std::string, tVec3<float>> start; // by unit name
+        Play(kTwoMinutes, [&](cGame& game, int frame) {
+            std::vector<cUnit*> units;
+            const cSquadCollection& squads = game.GetWorld()->GetEntities().GetSquads();
+            for (int i = 0; i < squads.GetCount(); ++i)
+                if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)))
+                    for (int m = 0; m < squad->GetMemberCount(); ++m)
+                        units.push_back(squad->GetMember(m));
+            if (frame == 0)
+            {
+                for (cUnit* unit : units)
+                    start[Str(unit->GetName())] = unit->GetPos();
+                SendSidesAgainstEachOther(*game.GetWorld());
+            }
+            if ((frame + 1) % kFingerprintFrames != 0)
+                return true;
+            cWorldSyncState state;
+            cMPApi::Instance()->SetSyncStateSource(&state);
+            played.fingerprints.push_back(cSyncChecker(*cMPApi::Instance(), m_Tree.Root() / "desync.log").TakeSnapshot());
+            cMPApi::Instance()->SetSyncStateSource(nullptr);
+            played.walked = 0;
+            played.fallen = 0;
+            for (cUnit* unit : units)
+            {
+                const tVec3<float> from = start[Str(unit->GetName())];
+                played.walked = std::max(played.walked, std::hypot(unit->GetPos().x - from.x, unit->GetPos().y - from.y));
+                played.fallen += unit->HasDeadStatus() ? 1 : 0;
+            }
+            return true;
+        });
+        return played;
+    };
+    const cRun first = run();
+    ASSERT_EQ(first.fingerprints.size(), size_t(kTwoMinutes / kFingerprintFrames));
+    EXPECT_GT(first.fingerprints.back().entities.size(), 40u) << "the squads, their units and the mines are simulated";
+    EXPECT_GT(first.walked, 10.0f) << "the squads set off";
+    EXPECT_GT(first.fallen, 0) << "the sides fought";
+    const cRun second = run();
+    ASSERT_EQ(second.fingerprints.size(), first.fingerprints.size());
+    for (size_t i = 0; i < first.fingerprints.size(); ++i)
+        if (const std::string differences = FingerprintDifferences(first.fingerprints[i], second.fingerprints[i]);
+            !differences.empty())
+        {
+            ADD_FAILURE() << "the runs parted by " << (i + 1) * 10 << " s: " << differences;
+            break;
+        }
+    EXPECT_EQ(second.walked, first.walked);
+    EXPECT_EQ(second.fallen, first.fallen);
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 

@@ -139,14 +139,16 @@ TEST(NatureGame, TheDemoLevelRainsForTenSecondsAndSavesItsWeatherAndShadeAgainBy
     EXPECT_NE(WeatherSection(tree.Read("levels/saved.world")).find("[Rain : cWeatherRain]"), std::string::npos);
 }
 
-TEST(NatureGame, TheBundledBrookFlowsEveryTickForTenMinutesWithBoundedLiveServers)
+TEST(NatureGame, TheBundledBrookFlowsEveryTickForTwoMinutesWithBoundedLiveServers)
 {
     namespace fs = std::filesystem;
     constexpr int kBrookFrameMs = 200;
-    constexpr int kBrookPlayMs = 10 * 60 * 1000;
-    // Each tick's server ends with its splash and sound: a few seconds'
-    // worth is live at most, never the ten minutes' tens of thousands.
-    constexpr int kLiveBound = 1000;
+    constexpr int kBrookPlayMs = 2 * 60 * 1000;
+    // Each tick's server ends with its splash and sound: fifty start a
+    // second and about as many are live at a time, never more than twice
+    // that. One server in a hundred kept breaks the bound within the two
+    // minutes' six thousand.
+    constexpr int kLiveBound = 100;
     const cTempTree tree;
     fs::copy(VANTREL_DATA_DIR, tree.Root(), fs::copy_options::recursive);
     const cDataRootGuard root(tree.Root());
@@ -180,7 +182,7 @@ TEST(NatureGame, TheBundledBrookFlowsEveryTickForTenMinutesWithBoundedLiveServer
             game.Update();
             most = std::max(most, servers.GetLiveServerCount());
         }
-        EXPECT_GE(game.GetWorld()->GetGameTime(), 90 * 600) << "ten minutes of game time passed";
+        EXPECT_GE(game.GetWorld()->GetGameTime(), 90 * 120) << "two minutes of game time passed";
         EXPECT_GT(most, 0) << "the brook's server \"Water\" plays \"Flow\"";
         EXPECT_LE(most, kLiveBound) << "finished servers are freed";
     }

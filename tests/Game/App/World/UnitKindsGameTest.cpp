@@ -424,16 +424,19 @@ TEST_F(UnitKindsGameTest, TheVehiclesFaceTheirHeading)
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
-// A tank of the local side drives to and fro over open ground for 10,000
-// visual ticks (500 s), starting its tracks and dust at its four dust nodes
-// all the while: each mark's live effect server goes once its effect has
-// ended, so the live servers and the tracks stay at a few seconds' worth
-// of what was started, and every one has gone a while after it stops.
-TEST_F(UnitKindsGameTest, TheMarksOfTenThousandTicksOfDrivingKeepTheirEffectServersBounded)
+// A tank of the local side drives to and fro over open ground for 2,000
+// visual ticks (100 s, ten times a track's fade), starting its tracks and
+// dust at its four dust nodes all the while: each mark's live effect server
+// goes once its effect has ended, so the live servers and the tracks stay at
+// a few seconds' worth of what was started, and every one has gone a while
+// after it stops. Servers or tracks that outlive their effect break the
+// bounds within seconds; one server in fifty never let go still counts at
+// the end.
+TEST_F(UnitKindsGameTest, TheMarksOfTwoThousandTicksOfDrivingKeepTheirEffectServersBounded)
 {
     constexpr int kVisualTickMs = 50;
     constexpr int kDriveFrameMs = 200;
-    constexpr int kDriveTicks = 10000;
+    constexpr int kDriveTicks = 2000;
     constexpr int kLegFrames = 25;
     // Four nodes' tracks every 0.3 s and dust every 0.25 to 0.85 s start up
     // to 30 servers a second while it drives; each lives a moment. The
@@ -467,7 +470,7 @@ TEST_F(UnitKindsGameTest, TheMarksOfTenThousandTicksOfDrivingKeepTheirEffectServ
     const int started = servers.TakeNextId() - firstId - 1;
     EXPECT_GE(VisualTimerServer.GetCurrentDue() - visualFrom, int64_t(kDriveTicks - 1) * kVisualTickMs);
     EXPECT_GT(lateMarks, 4) << "the tank still laid tracks at the end";
-    EXPECT_GT(started, 20 * kLiveServerBound) << "servers started over the drive";
+    EXPECT_GT(started, 5 * kLiveServerBound) << "servers started over the drive";
     EXPECT_GT(mostServers, 0);
     EXPECT_LE(mostServers, kLiveServerBound) << "of " << started << " started";
     EXPECT_LE(mostMarks, kMarkBound);
