@@ -40,10 +40,10 @@ fi
 cmake -S . -B build/test -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DVANTREL_SANITIZE=ON -DVANTREL_FUZZ=OFF \
   -DVANTREL_TESTS=ON -DVANTREL_SHARED_LIBS=ON -DVANTREL_COMPILER_CACHE=$compiler_cache >/dev/null
-# Benchmarks are measured in a tree without sanitizers (README.md); here their
-# sources are only checked to compile, quickly, so that a broken one fails the
-# run. One build of both: the checks fill the cores the last long test files
-# leave idle.
+# Benchmarks are measured in a tree without sanitizers (README.md); here they
+# are built and linked, never run, so that one that no longer compiles or
+# links fails the run. One build of both: the benchmarks fill the cores the
+# last long test files leave idle.
 cmake --build build/test -j "$jobs" --target all benchmarks
 phase_done "build"
 
