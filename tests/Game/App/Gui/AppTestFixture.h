@@ -3,6 +3,7 @@
 // draws on the real device and keeps a copy of each frame it drew.
 #pragma once
 
+#include "Common/Scene/Models/ModelServer.h"
 #include "Common/System/Startup.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/Drawing/Font.h"
@@ -95,6 +96,11 @@ protected:
         // like a player would leave its songs streaming from a data tree
         // about to be removed into the next test.
         cMusicServer::DeleteInstance();
+        // So do the loaded models, whose vertex and index buffers belong to
+        // the device of the program that loaded them (none under the
+        // recording graphics): the next program's device would clone them
+        // and draw nothing of them.
+        cModelServer::Instance()->RemoveAllModels();
     }
 
     // Writes the settings, makes the application object and answers its boxes.
