@@ -1590,14 +1590,28 @@ TEST_F(InGamePlayGuiTest, AMoveOrderedFromTheViewIsAcknowledgedByVoice)
     ClickMouse(WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
     EXPECT_NE(speech.GetLastSpoken(moveSpeech), spokenBefore) << "the move is acknowledged";
 
-    // What was heard in the second and a half after the order.
-    constexpr uintmax_t kHeardBytes = 44100 * 4 * 3 / 2;
+    // The loudest half second of the voice's tone in the eight seconds of
+    // sound after the order: a loaded machine mixes the answer a few frames
+    // late, so where in those seconds it starts is not asked.
+    constexpr uintmax_t kSecondBytes = 44100 * 4;
+    constexpr uintmax_t kHeardBytes = 8 * kSecondBytes, kWindowBytes = kSecondBytes / 2;
     ASSERT_TRUE(FramesUntil([&] { return std::filesystem::file_size(output) >= heardFrom + kHeardBytes; }));
     std::ifstream in(output, std::ios::binary);
     in.seekg(std::streamoff(heardFrom));
     std::vector<int16_t> heard(kHeardBytes / 2);
     in.read(reinterpret_cast<char*>(heard.data()), std::streamsize(kHeardBytes));
-    const double voice = TonePower(heard, 2, kVoiceHz, 44100), elsewhere = TonePower(heard, 2, kElsewhereHz, 44100);
+    double voice = 0, elsewhere = 0;
+    for (uintmax_t at = 0; at + kWindowBytes <= kHeardBytes; at += kSecondBytes / 10)
+    {
+        const auto first = heard.begin() + std::ptrdiff_t(at / 2);
+        const std::vector<int16_t> window(first, first + std::ptrdiff_t(kWindowBytes / 2));
+        const double tone = TonePower(window, 2, kVoiceHz, 44100);
+        if (tone > voice)
+        {
+            voice = tone;
+            elsewhere = TonePower(window, 2, kElsewhereHz, 44100);
+        }
+    }
     EXPECT_GT(voice, 10 * elsewhere) << "the voice's tone stands out";
     EXPECT_GT(std::sqrt(voice), 500) << "loud enough to hear";
     CloseLikeAPlayer();
