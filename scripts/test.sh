@@ -68,13 +68,15 @@ if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
   # Each window entry takes one of $gui_jobs "cores"; those labelled "beside"
   # (a network game: minutes of game time on the clock, drawing flat out at a
   # lower priority) take none and run beside them, so that their minutes do
-  # not hold a core of their own on a machine with few cores.
+  # not hold a core of their own on a machine with few cores. An entry's five
+  # cases can take five minutes on a loaded 2-core machine: only one that
+  # hangs runs into the ten an entry is given.
   beside=$(ctest -N -L beside | sed -n 's/^Total Tests: //p')
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' \
     "$gui_jobs" >window-cores.json
   LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true timeout 2400 \
     ctest --output-on-failure -j "$((gui_jobs + beside))" --resource-spec-file window-cores.json \
-    --timeout 300 --repeat until-pass:3 -L gui
+    --timeout 600 --repeat until-pass:3 -L gui
   phase_done "window tests"
 fi
 

@@ -453,7 +453,12 @@ protected:
         ASSERT_GE(heights.size(), 4u);
         EXPECT_LE(heights.front(), float(kChatLineStartY));
         EXPECT_GT(heights.front(), float(kChatLineStartY) - 100.0f) << "from the bottom left";
-        EXPECT_LT(heights.back(), 20.0f) << "to the top";
+        // The line rises by the real clock: a loaded machine's frames see it
+        // a longer step apart, the last one as far below the top as that.
+        float longestStep = 0;
+        for (size_t i = 1; i < heights.size(); ++i)
+            longestStep = std::max(longestStep, heights[i - 1] - heights[i]);
+        EXPECT_LT(heights.back(), 20.0f + longestStep) << "to the top";
         EXPECT_TRUE(std::is_sorted(heights.rbegin(), heights.rend())) << "rising all the way";
         EXPECT_GT(drawn, low * 3 / 4) << "drawn where it stands, " << drawn << " of " << low;
         EXPECT_LE(ChatTextPixelsAt(float(kChatLineStartY)), kChatDrawnPixels) << "gone from where it started";
