@@ -57,6 +57,8 @@ void cLobbyRules::OnActivate()
     m_Level = -1;
     m_Squads.Clear();
     m_OwnReady = m_OpponentReady = 2;
+    m_OwnLinesInFlight = 0;
+    m_CountsOwed = false;
     m_MaxSquads = m_Game.GetMaxSquads();
     m_Active = true;
     const CString name = PlayerSettings::ReadPlayerName(m_SettingsFile);
@@ -157,7 +159,7 @@ void cLobbyRules::SetCreditLimit(int limit)
     {
         const CString line = m_Squads.OwnCountsLine(true);
         if (!line.IsEmpty())
-            m_Service.SendText(line);
+            SendSquadLine(line);
     }
     m_CreditLimit = limit;
     ShowMoney();
@@ -226,7 +228,7 @@ void cLobbyRules::BuyOrSell(int mine, int delta)
         return;
     const CString line = m_Squads.BuyOrSellLine(mine, delta, GetCredits(), m_MaxSquads);
     if (!line.IsEmpty())
-        m_Service.SendText(line);
+        SendSquadLine(line);
 }
 
 void cLobbyRules::SendChat(const CString& text)
@@ -269,7 +271,7 @@ void cLobbyRules::StartGame()
     if (m_StartLine.IsEmpty())
         m_Service.StartSession();
     else
-        m_Service.SendText(m_StartLine);
+        SendSquadLine(m_StartLine);
 }
 
 void cLobbyRules::Back()
@@ -320,12 +322,9 @@ void cLobbyRules::Update()
     {
         const int count = CountRecords(false);
         if (m_ClientCount == 1 && count == kMaxPlayers)
-        {
-            const CString line = m_Squads.OwnCountsLine(false);
-            if (!line.IsEmpty())
-                m_Service.SendText(line);
-        }
+            m_CountsOwed = true;
         m_ClientCount = count;
+        SendOwedCounts();
     }
     m_View.SetSquadToolTip(SquadNameAt(m_View.GetHoveredSquad()));
     if (m_VersionMismatch)
@@ -410,8 +409,26 @@ void cLobbyRules::OnText(int senderId, const CString& bytes)
     }
 }
 
+void cLobbyRules::SendSquadLine(const CString& line)
+{
+    ++m_OwnLinesInFlight;
+    m_Service.SendText(line);
+}
+
+void cLobbyRules::SendOwedCounts()
+{
+    if (!m_CountsOwed || m_OwnLinesInFlight > 0)
+        return;
+    m_CountsOwed = false;
+    const CString line = m_Squads.OwnCountsLine(false);
+    if (!line.IsEmpty())
+        SendSquadLine(line);
+}
+
 void cLobbyRules::ApplySquadLine(int senderId, const CString& line)
 {
+    if (senderId == m_Service.GetOwnClientId() && m_OwnLinesInFlight > 0)
+        --m_OwnLinesInFlight;
     CString why;
     if (!m_Squads.ApplyLine(line, SenderSide(senderId), m_MaxSquads, why))
     {

@@ -150,6 +150,13 @@ private:
     // The lobby side of the sender of a "1" line; -1 for the host, who may set any entry.
     int SenderSide(int senderId);
     void ApplySquadLine(int senderId, const CString& line);
+    // Every "1" line this player sends goes through here, to be counted until it returns.
+    void SendSquadLine(const CString& line);
+    // The host's entries, sent for a newcomer once none of the host's own
+    // lines is still on its way: the counts change only when those lines
+    // return, so a line sent before then would carry the old counts and,
+    // arriving after them, undo them.
+    void SendOwedCounts();
     void AddChat(int senderId, const CString& text);
     int CountRecords(bool readyOnly);
     void ClearReadyWithoutSquads();
@@ -169,6 +176,8 @@ private:
     bool m_VersionMismatch = false;
     int m_Level = -1;
     int m_ClientCount = 0;
+    int m_OwnLinesInFlight = 0;
+    bool m_CountsOwed = false;
     int m_Side = 0;
     int m_CreditStep = kFirstCreditStep;
     int m_CreditLimit = kLevelCreditLimit;

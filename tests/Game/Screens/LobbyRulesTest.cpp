@@ -116,6 +116,29 @@ TEST_F(LobbyRulesTest, HostAndClientMeetOnTheHostsLevelAndOppositeSidesAndCountP
     EXPECT_EQ(Counts(*client), Counts(*host));
 }
 
+// The host buys just as the client's record reaches it, before the buy line
+// has come back: the counts the host then sends the newcomer follow the buy
+// line in the server's order, and must not set the purchase back to nothing.
+TEST_F(LobbyRulesTest, APurchaseOnItsWayWhenTheClientArrivesIsKeptByTheCountsTheNewcomerIsSent)
+{
+    host->Open(true);
+    host->OnActivate();
+    Run([&] { return host->HasLevel(); });
+    net.peers[1]->api->Join(cMPApi::kLoopback, 1000, 3);
+    net.RunUntil([&] { return net.peers[1]->api->IsConnected(); });
+    client->Open(false);
+    client->OnActivate();
+    net.RunUntil([&] {
+        cVantrelClientInfo newcomer;
+        return net.Host().api->GetClientInfoByIndex(1, newcomer);
+    });
+    host->BuyOrSell(0, +1);
+    Run([&] { return Counts(*host)[0] == 1 && Counts(*client)[0] == 1; });
+    Settle();
+    EXPECT_EQ(Counts(*host), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(Counts(*client), Counts(*host));
+}
+
 TEST_F(LobbyRulesTest, TheGridsToolTipNamesTheOwnSquadUnderThePointerAndTheChatIsOfferedTheFocus)
 {
     Meet();
