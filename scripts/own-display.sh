@@ -34,4 +34,11 @@ if [[ -z $display ]]; then
   exit 2
 fi
 
+# A program drawn here loads the software renderer at run time, and the leak
+# checker scans each thread's dynamic TLS as it saw it handed out: a record
+# the renderer's shader cache thread leaves behind points it at unmapped
+# memory, and it crashed at exit ("Tracer caught signal 11") after every case
+# had passed. Dynamic TLS is left untracked: only libraries opened at run
+# time have it; ours are linked at start, and their TLS is still scanned.
+export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 DISPLAY=":$display" "$@"

@@ -53,15 +53,14 @@ phase_done "headless tests"
 if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
   # Every window-test entry runs on an X display of its own
   # (scripts/own-display.sh), so they run side by side like the rest. The
-  # software renderer draws on the calling thread and keeps no shader cache
-  # on disk: its worker and cache threads crash the leak checker's thread
-  # walk at exit now and then. That walk still crashes now and then in a
-  # window-test program after every case has passed ("Tracer caught signal
-  # 11", a known fault of the leak checker beside the toolkit), and the window
-  # tests act as a person would and wait for the program with deadlines,
-  # which a heavily loaded machine can miss: a failed entry runs up to twice
-  # more, and a real fault fails every time. The network games run two programs
-  # each for several minutes: the window tests get 40 minutes in all.
+  # software renderer draws on the calling thread and keeps its compiled
+  # shaders in the build tree: every program after the first draws the same
+  # ones, and compiling them anew took a tenth of the window tests' processor
+  # time. The window tests act as a person would and wait for the program
+  # with deadlines, which a heavily loaded machine can miss: a failed entry
+  # runs up to twice more, and a real fault fails every time. The network
+  # games run two programs each for several minutes: the window tests get 40
+  # minutes in all.
   # A window-test program with the game loaded holds about 1 GB: at most
   # eight at a time, whatever the number of cores.
   gui_jobs=$((jobs < 8 ? jobs : 8))
@@ -74,7 +73,7 @@ if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
   beside=$(ctest -N -L beside | sed -n 's/^Total Tests: //p')
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' \
     "$gui_jobs" >window-cores.json
-  LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true timeout 2400 \
+  LP_NUM_THREADS=0 MESA_SHADER_CACHE_DIR="$PWD/mesa-shader-cache" timeout 2400 \
     ctest --output-on-failure -j "$((gui_jobs + beside))" --resource-spec-file window-cores.json \
     --timeout 600 --repeat until-pass:3 -L gui
   phase_done "window tests"

@@ -6,6 +6,7 @@
 // the editor form the designer is told in the "Vantrel" box and the frame
 // goes on. Either way once: the marker goes, a later hit's marker goes
 // without a word, and the frames run on.
+#include "Game/App/Gui/TestGameClock.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/InGameScreen.h"
@@ -45,6 +46,7 @@ protected:
     // The demo level played in the game form, started as the menus start it.
     void PlayTheDemoInTheGameForm()
     {
+        RunTheGameOnTheTestClock();
         MakeReadBackApp("", true);
         CopyTheBundledTree(kGameFormWithoutMovies);
         // Without the mission's opening cut scene, which hides the interface.
@@ -63,9 +65,18 @@ protected:
     // The demo level opened in the editor form and played there.
     void PlayTheDemoInTheEditorForm()
     {
+        RunTheGameOnTheTestClock();
         MakeReadBackApp("", true);
         OpenTheDemoInEditorForm(false, [this] { LeaveOutTheMarkerTime(); });
         Game().StartGame();
+    }
+
+    // A marker shows for seconds of game time, which the program on the real
+    // clock spends drawing flat out: once the in-game screen shows, the game
+    // goes four tenths of a second a frame.
+    void RunTheGameOnTheTestClock()
+    {
+        stepTimer = [this](cTimerServer& server) { m_Clock.Step(server); };
     }
 
     // The first enemy whose hit on the player's first rifleman the side
@@ -94,6 +105,7 @@ protected:
     void TwoUnseenHitsTellOnce(const std::string& caption)
     {
         ASSERT_TRUE(FramesUntil([&] { return Active(cInGameScreen::kName); })) << "the in-game screen shows";
+        m_Clock.Start();
         cWorld& world = *Game().GetWorld();
         auto& riflemen = Find<cSquad>(world, kPlayersRiflemen);
         auto* victim = ObjectCast<cUnit>(riflemen.GetMember(0));
@@ -112,6 +124,8 @@ protected:
         EXPECT_TRUE(RunFrames(3)) << "the frames run on";
         EXPECT_EQ(boxes.size(), 1u) << "told once";
     }
+
+    cTestGameClock m_Clock{40, 10};
 };
 } // namespace
 
