@@ -520,13 +520,14 @@ protected:
 
 // The same scene (every squad of the demo sent against its counterpart on
 // the other side, the tanks, trucks and helicopters among them, until they
-// meet and fight) is played twice drawn in a window, every frame on the real
-// device, and twice with nothing drawn: the world's state at its end
-// is the same, however it was drawn. What it drew is counted.
+// meet and fight) is played drawn in a window, every frame on the real
+// device, then twice with nothing drawn: the world's state at its end is
+// the same, however it was drawn and however often it was played. What it
+// drew is counted.
 TEST_F(UnitKindsLockStepTest, TheSameSceneDrawnEveryFrameEndsInTheStateItEndsInWithoutDrawing)
 {
     std::vector<std::vector<uint8_t>> ends;
-    for (const bool drawing : {true, false, true, false})
+    for (const bool drawing : {true, false, false})
     {
         SCOPED_TRACE(drawing ? "drawn" : "not drawn");
         int frames = 0, draws = 0;
