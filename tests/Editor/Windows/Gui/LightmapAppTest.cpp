@@ -9,6 +9,7 @@
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/WorldServices.h"
 #include "Platform/Framework/WindowMessages.h"
+#include "TestSupport/TempTree.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Editor/Windows/Gui/EditorAppTest.h"
@@ -41,12 +42,6 @@ public:
 class LightmapAppTest : public EditorAppTest
 {
 protected:
-    void TearDown() override
-    {
-        EditorAppTest::TearDown();
-        fs::remove_all(dir);
-    }
-
     // Answers the settings dialog: multiplier 1, the output file, OK.
     void AnswerDialog(cLightMapGeneratorDialog& dialog, const fs::path& output)
     {
@@ -60,7 +55,9 @@ protected:
         });
     }
 
-    fs::path dir = fs::temp_directory_path() / "vantrel_lightmap_app";
+    // A folder of this test's own: runs side by side never share it.
+    const cTempTree outputFolder;
+    const fs::path dir = outputFolder.Root();
 };
 } // namespace
 
