@@ -112,11 +112,14 @@ protected:
     cGame& Game() const { return *cGame::Existing(); }
     // The demo level played in the editor form with the rain stopped (its
     // streaks would cross the pixels a case compares), once the veil has lifted.
-    cWorld& PlayTheDemoWithoutRain()
+    // `started` runs as soon as the game has started, before the veil lifts.
+    cWorld& PlayTheDemoWithoutRain(const std::function<void()>& started = {})
     {
         MakeReadBackApp("", true);
         OpenTheDemoInEditorForm();
         Game().StartGame();
+        if (started)
+            started();
         cWorld& world = *Game().GetWorld();
         if (auto* weather = ObjectCast<cWeather>(world.GetWeather()))
             weather->GetRain()->SetEnable(false);

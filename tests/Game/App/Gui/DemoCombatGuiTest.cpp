@@ -10,6 +10,7 @@
 // mine shows, and ordered to remove it they disarm it and it goes from view.
 #include "Common/Network/Commands.h"
 #include "Common/Scene/Roots/Model.h"
+#include "Common/System/Random.h"
 #include "Game/AI/AICommand.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/AI/SquadDamageTable.h"
@@ -48,17 +49,22 @@ constexpr float kCombatIconHalf = 10.0f;
 constexpr int kCombatIconPixels = 120;
 // Each case's game time at most.
 constexpr int32_t kCombatCaseMs = 30000;
+constexpr int kCombatSeed = 1618;
 
 class DemoCombatGuiTest : public BundledAppTest
 {
 protected:
-    // The demo played without rain, the clocks started once the veil has lifted.
+    // The demo played without rain, on the test's clock and with the game's
+    // streams seeded from the moment it starts: a player's game seeds them
+    // from the time of day and plays by the real clock, and a fight's shots
+    // and targets would differ from run to run.
     cWorld& PlayTheDemo()
     {
         stepTimer = [this](cTimerServer& server) { m_Clock.Step(server); };
-        cWorld& world = PlayTheDemoWithoutRain();
-        m_Clock.Start();
-        return world;
+        return PlayTheDemoWithoutRain([this] {
+            cRandom::Instance()->SeedAll(kCombatSeed);
+            m_Clock.Start();
+        });
     }
 
     static tVec3<float> OnGround(cWorld& world, float x, float y)
