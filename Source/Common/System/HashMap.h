@@ -163,6 +163,7 @@ public:
         if (buckets.count != Buckets)
             buckets.SetCount(Buckets);
         buckets[BucketOf(key)].Add(new cEntry{key, value});
+        ForgetWalk();
         return ++count;
     }
 
@@ -285,6 +286,13 @@ protected:
     int count = 0;
 
 private:
+    // Positions are mostly read in a row (GetAt(0), GetAt(1), ...): the
+    // bucket the last one was found in, and the position of its first entry,
+    // let the next start there instead of at bucket 0. Any change to the
+    // entries forgets them.
+    mutable int m_WalkBucket = 0;
+    mutable int m_WalkStart = 0;
+
     cEntry* FindEntry(const Key& key) const
     {
         const int b = BucketOf(key);
@@ -298,13 +306,28 @@ private:
     {
         if (position < 0)
             return nullptr;
-        for (const tBucket& bucket : buckets)
+        const bool onward = position >= m_WalkStart;
+        int b = onward ? m_WalkBucket : 0;
+        int rest = position - (onward ? m_WalkStart : 0);
+        for (; b < buckets.count; ++b)
         {
-            if (position < bucket.count)
-                return bucket[position];
-            position -= bucket.count;
+            if (rest < buckets[b].count)
+            {
+                m_WalkBucket = b;
+                m_WalkStart = position - rest;
+                position = rest;
+                return buckets[b][rest];
+            }
+            rest -= buckets[b].count;
         }
+        position = rest;
         return nullptr;
+    }
+
+    void ForgetWalk() const
+    {
+        m_WalkBucket = 0;
+        m_WalkStart = 0;
     }
 
     cEntry* EntryAtOrThrowItem(int position) const
@@ -322,6 +345,7 @@ private:
         ReleaseValue(bucket[i]->value);
         delete bucket[i];
         bucket.RemoveAt(i, false);
+        ForgetWalk();
         --count;
     }
 
@@ -341,6 +365,7 @@ private:
                 }
                 delete entry;
                 bucket.RemoveAt(0, false);
+                ForgetWalk();
                 --count;
             }
         }

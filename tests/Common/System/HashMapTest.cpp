@@ -208,6 +208,50 @@ TEST(HashMap, PositionsFollowIterationOrder)
     EXPECT_EQ(map.Get(14), -1);
 }
 
+// Positions are read in a row, backwards, by jumps, and between changes
+// that move entries into earlier buckets or out of them: each read answers
+// with the entry of the iteration order at that moment.
+TEST(HashMap, PositionsReadInAnyOrderBetweenChangesFollowTheMomentsIterationOrder)
+{
+    tHashMap<int, int, 13> map;
+    const auto expectPositionsInOrder = [&map](const std::vector<int>& reads, const char* step) {
+        std::vector<int> iterated;
+        tHashMap<int, int, 13>::iterator it(map);
+        while (it.Next())
+            iterated.push_back(it.GetKey());
+        for (int p : reads)
+        {
+            ASSERT_LT(p, int(iterated.size())) << step;
+            EXPECT_EQ(map.KeyAt(p), iterated[size_t(p)]) << step << ", position " << p;
+            EXPECT_EQ(map.GetAt(p), iterated[size_t(p)] * 10) << step << ", position " << p;
+        }
+    };
+    for (int k : {12, 25, 5, 18, 9, 1, 14})
+        map.Add(k, k * 10);
+    expectPositionsInOrder({0, 1, 2, 3, 4, 5, 6}, "in a row");
+    expectPositionsInOrder({6, 5, 4, 3, 2, 1, 0}, "backwards");
+    expectPositionsInOrder({3, 1, 4, 1, 5, 6, 2}, "by jumps");
+
+    expectPositionsInOrder({6}, "the last read");
+    map.Add(0, 0);
+    expectPositionsInOrder({6, 7, 0, 1}, "after an add into bucket 0");
+    map.Remove(1);
+    expectPositionsInOrder({5, 6, 1}, "after a removal from bucket 1");
+    EXPECT_THROW(map.GetAt(7), cItemNotFoundException);
+    map.RemoveAll();
+    map.Add(4, 40);
+    expectPositionsInOrder({0}, "after emptying and one add");
+    try
+    {
+        map.GetAt(3);
+        ADD_FAILURE() << "three past the one entry";
+    }
+    catch (const cItemNotFoundException& e)
+    {
+        EXPECT_EQ(std::string(e.GetMessage()), "Item '2' not found int HashMap") << "what remains after a read in a row";
+    }
+}
+
 TEST(HashMap, PositionsPastTheEndThrowWithWhatRemains)
 {
     struct cCase
