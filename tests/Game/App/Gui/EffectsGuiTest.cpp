@@ -25,6 +25,7 @@
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/RocketShotSubEffect.h"
 #include "Game/Entities/EntityCompanions.h"
+#include "Game/App/Gui/TestGameClock.h"
 #include "TestSupport/ImageFiles.h"
 
 // Last: wx's headers define names of ours as macros.
@@ -111,15 +112,21 @@ protected:
     // moves far more than that.
     static constexpr int kStill = 4;
 
+    // The rocket's case, once the game starts: 200 ms of game time a frame,
+    // so that its seconds of flight and fading take the same frames however
+    // fast the machine draws.
+    cTestGameClock m_Clock{50, 4};
     cWorld* world = nullptr;
 };
 } // namespace
 
 TEST_F(EffectsGuiTest, ARocketFliesOnScreenAndItsScorchMarkIsPlacedAtTheTargetUntilItFades)
 {
+    stepTimer = [this](cTimerServer& server) { m_Clock.Step(server); };
     MakeReadBackApp("", true);
     OpenDemoWithoutItsScript();
     cGame::Existing()->StartGame();
+    m_Clock.Start();
     cSlowLauncher launcher;
     cEffectHost* previous = SetEffectHost(&launcher);
     auto* scorch = ObjectCast<cDirtMark>(cGame::Existing()->GetPrototypes()->Find("Scorch"));

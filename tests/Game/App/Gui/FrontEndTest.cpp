@@ -941,6 +941,10 @@ protected:
 
     // The game's clocks of PlayTheDemoToItsEnd, which the program steps until it ends.
     cTestGameClock m_MissionClock{40, 25};
+    // The fog case's walk: five steps of 40 ms a frame, so that the walk
+    // takes the same frames however fast the machine draws, and a sight icon
+    // that shows for a moment of game time still shows in several of them.
+    cTestGameClock m_WalkClock{40, 5};
 };
 } // namespace
 
@@ -1062,6 +1066,7 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
 
 TEST_F(DemoPlayTest, TheFogHidesTheEnemyUntilThePlayersSquadClosesInAndSpotsHim)
 {
+    stepTimer = [this](cTimerServer& server) { m_WalkClock.Step(server); };
     ASSERT_NO_FATAL_FAILURE(ToTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartTheDemoScenario());
     cWorld& world = *Game().GetWorld();
@@ -1129,6 +1134,7 @@ TEST_F(DemoPlayTest, TheFogHidesTheEnemyUntilThePlayersSquadClosesInAndSpotsHim)
     ASSERT_TRUE(PointTheMouseAt(world, squad->GetMember(0)->GetPos() + tVec3<float>{0, 0, kBodyHeight}));
     ClickMouse(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
     ASSERT_TRUE(world.GetSelector()->IsSelected(squad));
+    m_WalkClock.Start();
     int iconFrames = 0;
     frameWatch = [&] {
         for (int m = 0; m < squad->GetMemberCount(); ++m)

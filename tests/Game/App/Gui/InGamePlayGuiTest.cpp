@@ -696,7 +696,11 @@ TEST_F(InGamePlayGuiTest, ANumberKeySelectsASquadAndTheMapsClicksMoveTheCameraAn
 // round the squad as it walks, and what was explored stays so.
 TEST_F(InGamePlayGuiTest, TheMapsExploredAreaGrowsAsTheSquadWalks)
 {
+    // Once the demo plays, 100 ms of game time a frame: the walk and the
+    // map's refreshes take the same frames however fast the machine draws.
+    cTestGameClock& clock = ClocksByFrame(100);
     cWorld& world = PlayTheDemo();
+    clock.Start();
     ASSERT_TRUE(world.GetFOWEnabled()) << "the map shows the explored area only under the fog of war";
     cSquad* squad = Riflemen(world);
     ASSERT_NE(squad, nullptr);
@@ -719,9 +723,9 @@ TEST_F(InGamePlayGuiTest, TheMapsExploredAreaGrowsAsTheSquadWalks)
     ClickMouse(WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
     ASSERT_TRUE(world.GetSelector()->IsSelected(squad));
     // A few refreshes (every 500 ms) round the squad where it stands.
-    const auto waitMs = [&](int ms) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        return FramesUntil([&] { return std::chrono::steady_clock::now() > until; });
+    const auto waitMs = [&](int32_t ms) {
+        const int32_t until = clock.Played() + ms;
+        return FramesUntil([&] { return clock.Played() >= until; });
     };
     ASSERT_TRUE(PointTheMouseAt(world, goal));
     ASSERT_TRUE(waitMs(1500));
