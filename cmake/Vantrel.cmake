@@ -374,9 +374,12 @@ endfunction()
 # the end of the folder's CMakeLists.txt, after any vantrel_test_alone.
 # Window tests ("gui") run whole programs for seconds each, every entry on an
 # X display of its own (scripts/own-display.sh), so that they run side by
-# side: a share per source file keeps one slow case from holding up the rest.
+# side: a share per two source files keeps one slow case from holding up the
+# rest, while a display, the toolkit and the leak check of the exit, some
+# 0.8 s of processor time an entry, are paid half as often as with a share
+# per file.
 set(VANTREL_SOURCES_PER_SHARE 4)
-set(VANTREL_GUI_SOURCES_PER_SHARE 1)
+set(VANTREL_GUI_SOURCES_PER_SHARE 2)
 function(vantrel_add_gtest target)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL vantrel_register_gtest [[${target}]] ${ARGN})")
 endfunction()

@@ -48,7 +48,10 @@ cmake --build build/test -j "$jobs" --target all benchmarks
 phase_done "build"
 
 cd build/test
-timeout 1800 ctest --output-on-failure -j "$jobs" --timeout 300 -LE gui
+# One entry more than cores: some headless tests wait on sockets and their
+# peers' threads, and on two cores the phase left a tenth of the processor
+# idle.
+timeout 1800 ctest --output-on-failure -j "$((jobs + 1))" --timeout 300 -LE gui
 phase_done "headless tests"
 if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
   # Every window-test entry runs on an X display of its own
@@ -67,7 +70,7 @@ if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
   # Each window entry takes one of $gui_jobs "cores"; those labelled "beside"
   # (a network game: minutes of game time on the clock, drawing flat out at a
   # lower priority) take none and run beside them, so that their minutes do
-  # not hold a core of their own on a machine with few cores. An entry's five
+  # not hold a core of their own on a machine with few cores. An entry's ten
   # cases can take five minutes on a loaded 2-core machine: only one that
   # hangs runs into the ten an entry is given.
   beside=$(ctest -N -L beside | sed -n 's/^Total Tests: //p')
