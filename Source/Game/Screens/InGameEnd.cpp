@@ -14,6 +14,7 @@
 #include "Game/Screens/InGameOptions.h"
 #include "Game/Screens/MessageBox.h"
 #include "Game/Screens/MissionFinished.h"
+#include "Game/Screens/MultiplayerService.h"
 
 namespace
 {
@@ -23,13 +24,13 @@ constexpr uint32_t kRemoveCallback = 0x10000;
 
 int ConnectionCallbackKind()
 {
-    return cMPApi::Instance()->IsHosting() ? cMPApi::eClientSilence : cMPApi::eServerConnection;
+    return MultiplayerScreens::Service().IsHosting() ? cMPApi::eClientSilence : cMPApi::eServerConnection;
 }
 } // namespace
 
 void cInGameScreen::BindMissionEnd(cWorld& world)
 {
-    m_Leaving = false;
+    m_Leaving = m_QuitAsked = m_ConnectionLost = false;
     if (cActiveMissionObjectives* objectives = world.GetMissionObjectives())
     {
         cEventHolder& events = objectives->GetEvents();
@@ -42,9 +43,10 @@ void cInGameScreen::BindMissionEnd(cWorld& world)
     const cGame* game = cGame::Existing();
     m_ConnectionWatched = game && game->GetMultiplayer();
     if (m_ConnectionWatched)
-        cMPApi::Instance()->SetCallback(ConnectionCallbackKind(), [this](const cMPApi::cCallbackArgument&, int lost) {
-            OnConnectionChanged(lost != 0);
-        });
+        MultiplayerScreens::Service().SetCallback(ConnectionCallbackKind(),
+                                                  [this](const cMPApi::cCallbackArgument&, int lost) {
+                                                      OnConnectionChanged(lost != 0);
+                                                  });
 }
 
 void cInGameScreen::UnbindMissionEnd()
@@ -58,7 +60,7 @@ void cInGameScreen::UnbindMissionEnd()
         }
     }
     if (m_ConnectionWatched)
-        cMPApi::Instance()->SetCallback(ConnectionCallbackKind(), nullptr);
+        MultiplayerScreens::Service().SetCallback(ConnectionCallbackKind(), nullptr);
     m_ConnectionWatched = false;
     // A mission left before its end ran ends no later one.
     if (m_FinishPending)
@@ -94,7 +96,7 @@ uint32_t cInGameScreen::FinishMission(int)
         DeactivateGuiScreen(name);
     cGame* game = cGame::Existing();
     if (game && game->GetMultiplayer())
-        cMPApi::Instance()->Shutdown();
+        MultiplayerScreens::Service().Shutdown();
     if (auto* finished = Find<cMissionFinished>())
         finished->Show(m_ObjectiveNotice != 0 ? cMissionFinished::kCompleted : 0);
     if (game)
@@ -107,8 +109,9 @@ uint32_t cInGameScreen::FinishMission(int)
 
 void cInGameScreen::OnConnectionChanged(bool lost)
 {
+    m_ConnectionLost = lost;
     auto* box = Find<cMessageBox>();
-    if (!box || m_Leaving)
+    if (!box || m_Leaving || m_QuitAsked)
         return;
     if (!lost)
     {
@@ -121,10 +124,23 @@ void cInGameScreen::OnConnectionChanged(bool lost)
         box->Show(kConnectionLostText, this, &cInGameScreen::LeaveLostMission);
 }
 
+void cInGameScreen::SetQuitAsked(bool asked)
+{
+    m_QuitAsked = asked;
+    if (!m_ConnectionLost)
+        return;
+    // The notice would cover the question's buttons with its frame, and a
+    // click meant for yes would be lost on it.
+    if (asked)
+        DeactivateGuiScreen(ScreenNames::kMessageBox);
+    else
+        OnConnectionChanged(true);
+}
+
 void cInGameScreen::ReportLostConnection()
 {
     const cGame* game = cGame::Existing();
-    if (m_ConnectionWatched && game && !game->IsDebugMode() && cMPApi::Instance()->IsServerLost())
+    if (m_ConnectionWatched && game && !game->IsDebugMode() && MultiplayerScreens::Service().IsServerLost())
         OnConnectionChanged(true);
 }
 

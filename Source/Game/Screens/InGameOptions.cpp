@@ -57,6 +57,12 @@ void SetGuiScreenInputBlocked(const char* name, bool blocked)
         screen->SetInputBlocked(blocked);
 }
 
+void SetInGameQuitAsked(bool asked)
+{
+    if (auto* inGame = cDialog::Find<cInGameScreen>())
+        inGame->SetQuitAsked(asked);
+}
+
 void DropWorldAndViews()
 {
     if (cGame* game = cGame::Existing())
@@ -152,6 +158,7 @@ void cInGameOptions::OpenObjectives() { SwitchTo(ScreenNames::kDetailedObjective
 void cInGameOptions::AskQuit()
 {
     Deactivate();
+    SetInGameQuitAsked(true);
     if (auto* ask = Find<cAreYouSure>())
         ask->Ask("#iREALLY_QUIT_TO_MAIN#", this, &cInGameOptions::QuitToMainMenu);
 }
@@ -167,6 +174,7 @@ void cInGameOptions::QuitToMainMenu(int32_t answer)
 {
     if (answer != kYes)
     {
+        SetInGameQuitAsked(false);
         Activate();
         return;
     }

@@ -140,6 +140,11 @@ public:
     // Set while the player quits the mission: a lost connection is no news then.
     void SetLeaving(bool leaving) { m_Leaving = leaving; }
     bool IsLeaving() const { return m_Leaving; }
+    // Set while the in-game menu asks whether to quit. The lost connection's
+    // notice lies over that question and leads out as its yes does: it waits
+    // for the answer, one already shown gives way to the question, and a no
+    // brings it back while the connection is still lost.
+    void SetQuitAsked(bool asked);
     // The squad member the information pages show.
     int GetCurrentMember() const { return m_CurrentMember; }
 
@@ -455,9 +460,12 @@ private:
     bool m_RightDragMoved = false;
     int m_TargetingMode = eNoTarget;
     bool m_Leaving = false;
+    bool m_QuitAsked = false;
     int m_CurrentMember = 0;
     bool m_FinishPending = false;
     bool m_ConnectionWatched = false;
+    // The last report of the connection watch: lost, not yet back.
+    bool m_ConnectionLost = false;
     std::vector<cChatEntry> m_ChatMessages;
     uint32_t m_ChatLastTick = 0;
     uint32_t m_WaitingSince = 0;

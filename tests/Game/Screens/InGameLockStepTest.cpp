@@ -14,6 +14,10 @@
 // The chat screen of the bundled GUI file, opened in that game, sends the
 // line typed into it to the other peer. While the other peer is silent the
 // screen shows the waiting notice, from 7 seconds on, until it speaks again.
+//
+// Joined to the test peer's game instead, with the bundled quit question
+// and message box, the player asks to quit as the host quits: the lost
+// connection's notice waits for the answer instead of covering the question.
 #include "Common/Network/ByteCursor.h"
 #include "Common/Network/Commands.h"
 #include "Common/Prism/Prism.h"
@@ -115,9 +119,9 @@ protected:
         cInGameWorldFixture::TearDown();
     }
 
-    // A fresh game with two own squads and an enemy one; this peer hosts,
-    // the test peer joins, and play starts on both.
-    void StartSession()
+    // A fresh game with two own squads and an enemy one; this peer hosts
+    // and the test peer joins (or the other way round), and play starts on both.
+    void StartSession(bool hosting = true)
     {
         for (cTimerServer* server : {&GameLogicTimerServer, &VisualTimerServer, &NetworkTimerServer})
         {
@@ -152,16 +156,18 @@ protected:
             transports, [this] { return now; }, executor, syncState, m_Tree.Root() / "desync-own.log", kSeed,
             [this] { game->SetMultiplayer(true); });
 
-        ASSERT_TRUE(service->Host(false, 2));
-        Describe(*service, "Host", true);
-        other->api->Join(cMPApi::kLoopback, 1000, 3);
-        RunUntil([&] { return other->api->IsConnected(); });
-        other->Describe("Guest", false);
+        cMPApi& host = hosting ? *service : *other->api;
+        cMPApi& guest = hosting ? *other->api : *service;
+        ASSERT_TRUE(host.Host(false, 2));
+        Describe(host, "Host", true);
+        guest.Join(cMPApi::kLoopback, 1000, 3);
+        RunUntil([&] { return guest.IsConnected(); });
+        Describe(guest, "Guest", false);
         RunUntil([&] {
             cVantrelClientInfo info;
             return service->GetClientInfoById(0, info) && service->GetClientInfoById(1, info);
         });
-        service->StartSession();
+        host.StartSession();
         RunUntil([&] { return service->IsInGame() && other->api->IsInGame(); });
         ticks = 0;
     }
@@ -322,11 +328,9 @@ protected:
     int ticks = 0;
     uint32_t sinceTransport = 0;
 };
-// The section of a screen in the bundled GUI file, through its closing brace.
-std::string BundledScreenSection(const std::string& screen)
+// The section of a screen in a GUI file's text, through its closing brace.
+std::string ScreenSection(const std::string& text, const std::string& screen)
 {
-    std::ifstream in(VANTREL_DATA_FOLDER "/inf/prism/prism.inf", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
     const size_t start = text.find("[" + screen + "]");
     if (start == std::string::npos)
         return {};
@@ -340,15 +344,26 @@ std::string BundledScreenSection(const std::string& screen)
     return {};
 }
 
+std::string BundledScreenSection(const std::string& screen)
+{
+    std::ifstream in(VANTREL_DATA_FOLDER "/inf/prism/prism.inf", std::ios::binary);
+    return ScreenSection({std::istreambuf_iterator<char>(in), {}}, screen);
+}
+
+// The test file's section of the screen replaced by the bundled one.
+std::string WithBundledScreen(std::string text, const std::string& screen)
+{
+    const std::string own = ScreenSection(text, screen);
+    return text.replace(text.find(own), own.size(), BundledScreenSection(screen));
+}
+
 // The same game with the bundled chat screen in place of the test file's empty one.
 class InGameChatSessionTest : public InGameLockStepTest
 {
 protected:
     std::string GuiFile() const override
     {
-        std::string text = InGameLockStepTest::GuiFile();
-        const std::string empty = "[InGameChat] {}";
-        return text.replace(text.find(empty), empty.size(), BundledScreenSection("InGameChat"));
+        return WithBundledScreen(InGameLockStepTest::GuiFile(), "InGameChat");
     }
 
     // Each character's key goes down and up with its character message, one frame each.
@@ -362,6 +377,35 @@ protected:
             KeyUp(key);
             Frame();
         }
+    }
+};
+
+// This peer joins the test peer's game, with the bundled quit question and
+// message box, which lie at one place, the box above the question.
+class InGameQuitSessionTest : public InGameLockStepTest
+{
+protected:
+    std::string GuiFile() const override
+    {
+        return WithBundledScreen(WithBundledScreen(InGameLockStepTest::GuiFile(), "AreYouSure"), "MessageBox");
+    }
+
+    // This peer joins and plays with the in-game screen shown once the game
+    // is a network game, as the lobby starts a level: the screen watches
+    // the connection from then on.
+    void JoinAndPlay()
+    {
+        StartSession(false);
+        RunUntil([&] { return game->GetMultiplayer(); });
+        Screen("InGameScreen").Deactivate();
+        Screen("InGameScreen").Activate();
+    }
+
+    // The host quits, and this peer plays on until the server's silence tells it so.
+    void HostQuits()
+    {
+        other->api->Shutdown();
+        RunUntil([&] { return service->IsServerLost(); });
     }
 };
 } // namespace
@@ -491,4 +535,53 @@ TEST_F(InGameLockStepTest, ASilentPeerShowsTheWaitingNoticeFromSevenSecondsUntil
     cKeptGlyphsText::NoticeDrawn();
     Tick();
     EXPECT_FALSE(cKeptGlyphsText::NoticeDrawn()) << "gone once data arrives";
+}
+
+// The player asks to quit from the in-game menu about when the host quits:
+// the lost connection's notice never covers the question, so the answer
+// the player clicks is the one that counts.
+TEST_F(InGameQuitSessionTest, TheQuitQuestionAnsweredAsTheHostQuitsLeadsWhereTheAnswerSays)
+{
+    struct cCase
+    {
+        const char* name;
+        bool hostQuitsFirst; // with the menu open, before the question
+        const char* answer;
+    };
+    const cCase cases[] = {
+        {"the host quits before the question, yes", true, "Yes"},
+        {"the host quits during the question, yes", false, "Yes"},
+        {"the host quits during the question, no", false, "No"},
+    };
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        JoinAndPlay();
+        InGame().OpenInGameOptions();
+        if (c.hostQuitsFirst)
+        {
+            HostQuits();
+            EXPECT_TRUE(Active("MessageBox")) << "the notice comes under the open menu";
+        }
+        Click("InGameOptions", "QuitToMainMenuButton");
+        ASSERT_TRUE(Active("AreYouSure"));
+        if (!c.hostQuitsFirst)
+            HostQuits();
+        EXPECT_FALSE(Active("MessageBox")) << "the notice waits for the answer";
+
+        Click("AreYouSure", c.answer);
+        EXPECT_FALSE(Active("AreYouSure"));
+        if (std::string(c.answer) == "Yes")
+        {
+            RunUntil([&] { return Active("MainMenu"); });
+            EXPECT_FALSE(Active("MessageBox"));
+            EXPECT_EQ(game->GetWorld(), nullptr);
+        }
+        else
+        {
+            EXPECT_TRUE(Active("InGameOptions"));
+            EXPECT_TRUE(Active("MessageBox")) << "the connection is still lost";
+        }
+        EndSession();
+    }
 }
