@@ -48,6 +48,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -325,6 +326,27 @@ protected:
             RunFrames(1);
         }
         return condition();
+    }
+
+    // As FramesUntil, for what comes by real time however fast the program
+    // draws (speech said out, a peer's turns): a frame each `period`, so that
+    // the wait leaves the processor to the programs beside it.
+    template <class tCondition>
+    bool FramesEveryUntil(std::chrono::milliseconds period, tCondition condition,
+                          std::chrono::seconds limit = std::chrono::minutes(2))
+    {
+        const std::function<void()> watch = frameWatch;
+        auto next = std::chrono::steady_clock::now();
+        frameWatch = [&] {
+            if (watch)
+                watch();
+            next += period;
+            std::this_thread::sleep_until(next);
+            next = std::max(next, std::chrono::steady_clock::now());
+        };
+        const bool reached = FramesUntil(condition, limit);
+        frameWatch = watch;
+        return reached;
     }
 
     // Frames until the camera has glided to look at the point.

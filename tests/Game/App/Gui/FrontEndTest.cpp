@@ -87,6 +87,9 @@ namespace
 constexpr const char* kProgramInf = "[Default]\n{\nEditorMode = 0\nLevel = \"levels/demo.level\"\nDebugMode = 0\n"
                                     "FmvOn = 0\n}\n[Screen]\n{\nFullScreen = 0\nXResolution = 800\nYResolution = 600\n}\n";
 constexpr DWORD kGold = 0xF1D326;
+// The mission's opening plays its radio briefing in real time: ten frames a
+// second show it as well as a machine drawing flat out.
+constexpr std::chrono::milliseconds kOpeningFramePeriod{100};
 
 class FrontEndTest : public BundledAppTest
 {
@@ -239,13 +242,14 @@ TEST_F(FrontEndTest, FromTheLegalScreenThroughTheMenusIntoPlayAndOut)
     ASSERT_NE(Game().GetWorld(), nullptr);
     EXPECT_EQ(Game().GetState(), cGame::ePlay);
     auto& covers = Dialog<cScreenCover>();
-    ASSERT_TRUE(FramesUntil([&] {
+    ASSERT_TRUE(FramesEveryUntil(kOpeningFramePeriod, [&] {
         return cESGlobalVariables::Instance()->Find("Demo.CutEnd") && covers.GetFadeTarget() == 1.0f &&
                Active("InGameScreen") && covers.GetFade().GetFadeState() == 0.0f;
     })) << "the cut scene ends and gives the interface back";
     EXPECT_TRUE(covers.GetLetterboxAfterHide()) << "the cut scene hid the interface behind the letterbox";
     // The radio briefing over the cut scene is said out, its panel gone.
-    ASSERT_TRUE(FramesUntil([&] { return Game().GetMessages()->GetQueueLength() == 0; })) << "the briefing ends";
+    ASSERT_TRUE(FramesEveryUntil(kOpeningFramePeriod, [&] { return Game().GetMessages()->GetQueueLength() == 0; }))
+        << "the briefing ends";
     RunFrames(3);
 
     // An objective's popup shows green, then fades away.
@@ -932,7 +936,7 @@ protected:
     void WaitForTheOpeningToEnd()
     {
         auto& covers = Dialog<cScreenCover>();
-        ASSERT_TRUE(FramesUntil([&] {
+        ASSERT_TRUE(FramesEveryUntil(kOpeningFramePeriod, [&] {
             return cESGlobalVariables::Instance()->Find("Demo.CutEnd") && covers.GetFadeTarget() == 1.0f &&
                    Active(cInGameScreen::kName) && covers.GetFade().GetFadeState() == 0.0f &&
                    Game().GetMessages()->GetQueueLength() == 0;

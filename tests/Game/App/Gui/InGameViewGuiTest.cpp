@@ -117,11 +117,12 @@ TEST_F(InGameViewGuiTest, ThePanelsCornerShowsTheSquadBadgeTurning)
     // The veil lifts, and a radio message at the level's start takes the
     // badge's corner while it shows.
     constexpr int kShieldShown = 400;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    // A short load may show no loading frame: the game's own frames come first.
-    do
-        ASSERT_TRUE(RunFrames(5));
-    while (shieldPixels() < kShieldShown && std::chrono::steady_clock::now() < limit);
+    // A short load may show no loading frame: the game's own frames come
+    // first. The message is spoken in real time: ten frames a second show
+    // it as well as a machine drawing flat out.
+    ASSERT_TRUE(RunFrames(5));
+    FramesEveryUntil(std::chrono::milliseconds(100), [&] { return shieldPixels() >= kShieldShown; },
+                     std::chrono::seconds(90));
     int least = shieldPixels(), most = least;
     for (int frame = 0; frame < 40; ++frame)
     {

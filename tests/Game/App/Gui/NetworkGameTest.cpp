@@ -223,9 +223,7 @@ protected:
     template <class tCondition>
     bool Await(const std::string& step, tCondition condition)
     {
-        const auto spent = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_Started);
-        m_Progress << "waiting for " << step << " (" << spent.count() << " s, " << (device ? device->frames : 0)
-                   << " frames)" << std::endl;
+        NoteTheStep(step);
         return FramesUntil(condition, kPeerStepLimit);
     }
     // As Await, for a step that comes by the clock (the turns, the other
@@ -235,15 +233,14 @@ protected:
     template <class tCondition>
     bool AwaitOnTheClock(const std::string& step, tCondition condition)
     {
-        auto next = std::chrono::steady_clock::now();
-        frameWatch = [&] {
-            next += kPeerFramePeriod;
-            std::this_thread::sleep_until(next);
-            next = std::max(next, std::chrono::steady_clock::now());
-        };
-        const bool reached = Await(step, condition);
-        frameWatch = nullptr;
-        return reached;
+        NoteTheStep(step);
+        return FramesEveryUntil(kPeerFramePeriod, condition, kPeerStepLimit);
+    }
+    void NoteTheStep(const std::string& step)
+    {
+        const auto spent = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_Started);
+        m_Progress << "waiting for " << step << " (" << spent.count() << " s, " << (device ? device->frames : 0)
+                   << " frames)" << std::endl;
     }
     bool Shows(const char* screen)
     {
