@@ -64,9 +64,11 @@ if ctest -N -L gui | grep -q "Total Tests: [1-9]"; then
   # runs up to twice more, and a real fault fails every time. The network
   # games run two programs each for several minutes: the window tests get 40
   # minutes in all.
-  # A window-test program with the game loaded holds about 1 GB: at most
-  # eight at a time, whatever the number of cores.
-  gui_jobs=$((jobs < 8 ? jobs : 8))
+  # One window entry more than cores: the battle's two peers and the cases
+  # waiting on speech draw a few frames a second, and leave their core idle
+  # meanwhile. A window-test program with the game loaded holds about 1 GB:
+  # at most eight at a time, whatever the number of cores.
+  gui_jobs=$((jobs < 8 ? jobs + 1 : 8))
   # Each window entry takes one of $gui_jobs "cores"; those labelled "beside"
   # (a network game: minutes of game time on the clock, drawing flat out at a
   # lower priority) take none and run beside them, so that their minutes do
