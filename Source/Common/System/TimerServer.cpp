@@ -463,9 +463,10 @@ void cTimerServer::Reset()
     m_Speed = 1;
     m_Delta = -1.0f;
     m_ScaledTime = 0;
-    // The next step counts from the source time last stamped: a server fed
-    // its own source time (a peer of a test game) never reads the game clock.
-    m_LastSourceTime = m_SourceTime;
+    // The next step counts from now, not from the frame's stamp: the network
+    // start resets the game logic from a handler well after the stamp, and
+    // that time belongs to no step of the new game.
+    m_LastSourceTime = ReadGameClock();
     m_Clock = 0;
     m_CurrentDue = 0;
     m_ScaledAtLastStep = 0;

@@ -198,7 +198,8 @@ public:
     int32_t GetSourceTime() const { return m_SourceTime; }
 
     // Back to time 0 with every schedule due at once, in id order; callbacks,
-    // pause sources and categories stay.
+    // pause sources and categories stay. The next step counts the source
+    // time from the game clock's reading taken here.
     void Reset();
     cTimerPhases GetPhases() const;
     // Sets the clock and the slots' phases and order (not during a step);

@@ -453,23 +453,6 @@ TEST_F(TimerServerTest, RemoveCallbackByMethodKeepsTheOthers)
     EXPECT_EQ(log, expected);
 }
 
-TEST_F(TimerServerTest, ResetPutsEveryScheduleDueAtZeroInIdOrder)
-{
-    cProbe probe(server, log, "p");
-    server.AddTimer(9, &probe, &cProbe::Hit);
-    server.AddTimer(10, &probe, &cProbe::Hit);
-    server.AddTimer(33, &probe, &cProbe::Hit, 0x2, 5.0f);
-    StepTo(1500);
-    server.SetSpeed(4);
-    log.clear();
-    server.Reset();
-    EXPECT_EQ(server.GetSpeed(), 1);
-    EXPECT_EQ(server.GetClock(), 0);
-    StepTo(1500); // the reset counts from the source time it found
-    const std::vector<cCall> expected = {{"p", 9, 0}, {"p", 10, 0}, {"p", 33, 0}};
-    EXPECT_EQ(log, expected);
-}
-
 TEST_F(TimerServerTest, ARemovedTargetMayBeDestroyedAtOnce)
 {
     auto probe = std::make_unique<cProbe>(server, log, "gone");
@@ -554,4 +537,35 @@ TEST_F(TimerServerOnARunningGameClock, AServerBuiltNowStepsByTheSourceTimesItIsG
     server.SetSourceTime(400);
     server.Update();
     EXPECT_EQ(server.GetClock(), 400) << "not back by the minutes the clock ran";
+}
+
+// A reset some time after the last stamp: the next step counts from the
+// game clock's reading at the reset, so what ran before it is not run again
+// and the time between the stamp and the reset belongs to no step.
+TEST_F(TimerServerOnARunningGameClock, ResetPutsEveryScheduleDueAtZeroInIdOrderCountingFromTheClocksReading)
+{
+    cTimerServer server(kGameLogicTimerKind);
+    std::vector<cCall> log;
+    cProbe probe(server, log, "p");
+    server.AddTimer(9, &probe, &cProbe::Hit);
+    server.AddTimer(10, &probe, &cProbe::Hit);
+    server.AddTimer(33, &probe, &cProbe::Hit, 0x2, 5.0f);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        manual.Advance(1500);
+        server.StampTime();
+        server.Update();
+    }
+    server.SetSpeed(4);
+    log.clear();
+    manual.Advance(700);
+    server.Reset();
+    EXPECT_EQ(server.GetSpeed(), 1);
+    EXPECT_EQ(server.GetClock(), 0);
+    manual.Advance(300);
+    server.StampTime();
+    server.Update();
+    EXPECT_EQ(server.GetClock(), 300) << "not the 1000 ms since the last stamp";
+    const std::vector<cCall> expected = {{"p", 9, 0}, {"p", 10, 0}, {"p", 33, 0}};
+    EXPECT_EQ(log, expected);
 }

@@ -13,6 +13,7 @@
 #include "Editor/Windows/VMLogInfo.h"
 #include "Platform/Framework/GridCtrl.h"
 #include "Platform/Framework/WindowMessages.h"
+#include "TestSupport/ResetOnOwnTime.h"
 
 #include "InfoTestScene.h"
 
@@ -38,7 +39,7 @@ protected:
         info.SetSortNames(false);
         info.SetExpandAll(true);
         VisualTimerServer.SetSourceTime(0);
-        VisualTimerServer.Reset();
+        ResetOnOwnTime(VisualTimerServer);
     }
     void TearDown() override { info.Show(false); }
 

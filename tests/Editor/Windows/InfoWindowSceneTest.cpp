@@ -21,6 +21,7 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -61,8 +62,8 @@ uint64_t PlayInfoScene(bool infoShown)
     game.SetWorld(creator);
     game.StartGame();
     cRandom::Instance()->SeedStreams(11);
-    GameLogicTimerServer.Reset();
-    VisualTimerServer.Reset();
+    ResetOnOwnTime(GameLogicTimerServer);
+    ResetOnOwnTime(VisualTimerServer);
 
     tEntityOf<cSquad> squadPrototype(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
     tEntityOf<cUnit> unitPrototype(static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject()));

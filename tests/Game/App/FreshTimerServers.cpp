@@ -6,6 +6,7 @@
 // takes a server's clock back with it: every schedule set before would then
 // wait minutes before it is due again, and that game's time would stand still.
 #include "Common/System/TimerServer.h"
+#include "TestSupport/ResetOnOwnTime.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ public:
         for (cTimerServer* server : {&GameLogicTimerServer, &VisualTimerServer, &NetworkTimerServer})
         {
             server->StampTime();
-            server->Reset();
+            ResetOnOwnTime(*server);
         }
     }
 };

@@ -11,6 +11,7 @@
 #include "Game/App/GameObject/Console.h"
 #include "Game/App/World/EntityCollection.h"
 #include "Game/Terrain/TerrainShader.h"
+#include "TestSupport/ResetOnOwnTime.h"
 
 #include <algorithm>
 
@@ -314,8 +315,8 @@ cWorldTestGame::cWorldTestGame(cProgramSettings settings)
     // here, every schedule run once, so that Advance steps exactly.
     for (cTimerServer* server : {&GameLogicTimerServer, &VisualTimerServer, &NetworkTimerServer})
     {
-        server->Reset();
         server->StampTime();
+        ResetOnOwnTime(*server);
         server->Update();
     }
     WriteStartupData(tree);

@@ -9,6 +9,7 @@
 #include "Common/System/TimerServer.h"
 #include "Game/Audio/Conversation.h"
 #include "Game/Audio/Messages.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/StdString.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ protected:
     ConversationTest()
     {
         // Every schedule due at once and run, so that each Tick is one slot run.
-        VisualTimerServer.Reset();
+        ResetOnOwnTime(VisualTimerServer);
         VisualTimerServer.Update();
         MessageLog.AddEvent(MakeEvent(kMessagePosted, this, &ConversationTest::OnMessage));
         Kit("Hmm\tRadio\tHmm\tHmm-de\tHmm-fr\tHmm-hu\n"

@@ -13,6 +13,7 @@
 #include "Game/Audio/SoundSource.h"
 #include "Game/Audio/SpeechManager.h"
 #include "Game/Multiplayer/SyncChecker.h"
+#include "TestSupport/ResetOnOwnTime.h"
 
 #include <gtest/gtest.h>
 
@@ -83,8 +84,8 @@ protected:
             Engine().SetSoundOff(true);
         }
         cRandom::Instance()->SeedStreams(kSeed);
-        GameLogicTimerServer.Reset();
-        VisualTimerServer.Reset();
+        ResetOnOwnTime(GameLogicTimerServer);
+        ResetOnOwnTime(VisualTimerServer);
         tSyncSnapshot snapshot;
         {
             cMessages messages("Messages/messagekit.txt");

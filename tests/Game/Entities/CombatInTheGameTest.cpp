@@ -21,6 +21,7 @@
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "Game/Entities/Weapon.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
@@ -212,7 +213,7 @@ cCombatRun PlayCombat(int padding)
     game.StartGame();
     cRandom::Instance()->SeedStreams(11);
     cCombatScene scene;
-    GameLogicTimerServer.Reset();
+    ResetOnOwnTime(GameLogicTimerServer);
     return scene.Play(8);
 }
 } // namespace

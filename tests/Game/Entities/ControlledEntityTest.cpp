@@ -7,6 +7,7 @@
 #include "Common/System/TimerServer.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ protected:
     void SetUp() override
     {
         g_Calls.clear();
-        GameLogicTimerServer.Reset();
+        ResetOnOwnTime(GameLogicTimerServer);
         m_Entity = static_cast<cControlledEntity*>(cClass::FindClass("cControlledEntity")->CreateObject());
         m_Entity->AddController("EntityMover", &m_Mover);
         m_Entity->AddController("EntityDynamics", &m_Dynamics);

@@ -13,6 +13,7 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/TimerServer.h"
+#include "TestSupport/ResetOnOwnTime.h"
 
 #include <algorithm>
 #include <string>
@@ -51,7 +52,7 @@ protected:
     void SetUp() override
     {
         cNatureFixture::SetUp();
-        GameLogicTimerServer.Reset();
+        ResetOnOwnTime(GameLogicTimerServer);
         smoke = &Prototype<cParticleEntity>("Smoke");
         smoke->GetEffects()->SetEffectName("Smoke");
         smoke->GetParticleEffects()->SetParticleEffect("Puff");

@@ -19,6 +19,7 @@
 #include "Game/Entities/WeaponType.h"
 #include "Game/Entities/WeaponTypeCollection.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/TempTree.h"
 
 #include "EntityTestHost.h"
@@ -145,7 +146,7 @@ cRun PlayOnce()
     cRangeOfficer officer(*shooter, *target);
     // Units draw from the shot stream on their own slots too: both runs
     // start the timer from the same phase.
-    GameLogicTimerServer.Reset();
+    ResetOnOwnTime(GameLogicTimerServer);
     for (int second = 0; second < 60 && !target->IsDead(); ++second)
     {
         GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 1000);

@@ -25,6 +25,7 @@
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "Game/ScriptFunctions/WorldEventCalls.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/StdString.h"
 
 #include "EntityTestHost.h"
@@ -121,7 +122,7 @@ protected:
     {
         played.game.StartGame();
         cRandom::Instance()->SeedStreams(7);
-        GameLogicTimerServer.Reset();
+        ResetOnOwnTime(GameLogicTimerServer);
         unitPrototype->GetStats()->InsertMaxHP(new cInt(100), -1);
     }
 

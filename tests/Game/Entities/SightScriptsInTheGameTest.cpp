@@ -13,6 +13,7 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/StdString.h"
 
 #include "EntityTestHost.h"
@@ -99,7 +100,7 @@ TEST(SightScriptsInTheGame, TheLookoutsBranchRunsOnceTheSightServerSeesTheIntrud
                                 {"inf/Gamelogic/GameEvents/Fixture.Alarm.inf", kAlarmEvent}});
     played.game.StartGame();
     cRandom::Instance()->SeedStreams(7);
-    GameLogicTimerServer.Reset();
+    ResetOnOwnTime(GameLogicTimerServer);
 
     cSightScene scene;
     cUnit& lookout = scene.Place("Lookouts", 1, {10, 10, 0}, "Fixture.Lookout");

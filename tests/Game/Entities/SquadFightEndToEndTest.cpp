@@ -81,6 +81,7 @@
 #include "TestSupport/FakeSessionNetwork.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
@@ -293,7 +294,7 @@ public:
         {
             StartLevel();
             cRandom::Instance()->SeedStreams(17);
-            GameLogicTimerServer.Reset();
+            ResetOnOwnTime(GameLogicTimerServer);
         }
         // The demo level loaded afresh and in play.
         void StartLevel()

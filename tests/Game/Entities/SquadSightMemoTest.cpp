@@ -14,6 +14,7 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
+#include "TestSupport/ResetOnOwnTime.h"
 
 #include "EntityTestHost.h"
 #include "GameOnDataCopy.h"
@@ -43,7 +44,7 @@ protected:
     {
         played.game.StartGame();
         cRandom::Instance()->SeedStreams(7);
-        GameLogicTimerServer.Reset();
+        ResetOnOwnTime(GameLogicTimerServer);
         ObjectCast<cSquadProps>(squadPrototype->GetProps())->SetRangeOfVision(30.0f);
         unitPrototype->GetStats()->InsertMaxHP(new cInt(100), -1);
         ObjectCast<cUnitProps>(unitPrototype->GetProps())->SetLOSAngle(400.0f);

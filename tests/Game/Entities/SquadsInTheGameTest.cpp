@@ -26,6 +26,7 @@
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/LogFolderGuard.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
@@ -76,7 +77,7 @@ cSquadRun PlaySquads()
     game.SetWorld(creator);
     game.StartGame();
     cRandom::Instance()->SeedStreams(7);
-    GameLogicTimerServer.Reset();
+    ResetOnOwnTime(GameLogicTimerServer);
 
     tEntityOf<cSquad> squadPrototype(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
     tEntityOf<cUnit> unitPrototype(static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject()));

@@ -17,6 +17,7 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
@@ -115,7 +116,7 @@ TEST(SquadsSaveGame, SquadsMidCommandComeBackWithTheirUnitsAsSaved)
     game.SetWorld(creator);
     game.StartGame();
     cRandom::Instance()->SeedStreams(11);
-    GameLogicTimerServer.Reset();
+    ResetOnOwnTime(GameLogicTimerServer);
     PlaceSquadsToSave(game);
     game.GetWorld()->SaveLevel("levels/squads.level");
 

@@ -14,6 +14,7 @@
 #include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponType.h"
 #include "Game/Terrain/TerrainTestSupport.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/StdString.h"
 
 #include "EntityTestHost.h"
@@ -429,7 +430,7 @@ TEST_F(UnitCommandCycle, TheTrapDetectorChecksBeforeTheUnitRefreshesItsActivity)
     host.makeTrapDetector = [&seen](cUnit& owner) { return new cActivityNotingDetector(owner, seen); };
     ObjectCast<cUnitProps>(unit->GetProps())->SetTrapDetectionDistance(10.0f);
     unit->Reinit();
-    GameLogicTimerServer.Reset();
+    ResetOnOwnTime(GameLogicTimerServer);
     unit->Activate();
     unit->SetCommand(cAICommand(kFire));
     for (int step = 0; step < 10; ++step)

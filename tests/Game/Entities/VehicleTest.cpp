@@ -5,6 +5,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Entities/Soldier.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/ThrownMessage.h"
 
@@ -184,7 +185,7 @@ TEST_F(Vehicle, PassengersAndSoldiersGettingOffDieWithTheVehicle)
 
 TEST_F(Vehicle, ANetworkWreckHidesOnceAfterTenSeconds)
 {
-    GameLogicTimerServer.Reset();
+    ResetOnOwnTime(GameLogicTimerServer);
     const auto tick = [] {
         GameLogicTimerServer.SetSourceTime(GameLogicTimerServer.GetSourceTime() + 100);
         GameLogicTimerServer.Update();

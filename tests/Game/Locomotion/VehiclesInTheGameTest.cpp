@@ -24,6 +24,7 @@
 #include "Game/Locomotion/TurretController.h"
 #include "Game/Locomotion/VehicleSteps.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/TempTree.h"
 
 #include "Game/Entities/EntityTestHost.h"
@@ -87,7 +88,7 @@ cVehicleRun PlayVehicles(int padding)
     game.SetWorld(creator);
     game.StartGame();
     cRandom::Instance()->SeedStreams(11);
-    GameLogicTimerServer.Reset();
+    ResetOnOwnTime(GameLogicTimerServer);
 
     tEntityOf<cSquad> squadPrototype(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
     tEntityOf<cSquad> squad(static_cast<cSquad*>(squadPrototype->Clone(&cEntity::kShareCompanions)));

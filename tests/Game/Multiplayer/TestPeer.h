@@ -15,6 +15,7 @@
 #include "Game/Multiplayer/GameServices.h"
 #include "Game/Multiplayer/MPApi.h"
 #include "TestSupport/EntityTableDouble.h"
+#include "TestSupport/ResetOnOwnTime.h"
 
 #include <atomic>
 #include <cstdio>
@@ -63,7 +64,7 @@ public:
     {
         for (int i = 0; i < kStreams; ++i)
             m_Streams[i] = static_cast<int32_t>(seed * 31 + static_cast<uint32_t>(i));
-        m_GameLogic.Reset();
+        ResetOnOwnTime(m_GameLogic);
         m_GameLogic.AddTimer(kTickSlot, this, &cWorldDouble::Tick);
     }
 

@@ -36,6 +36,7 @@
 #include "InGameFixture.h"
 #include "TestSupport/FakeSessionNetwork.h"
 #include "TestSupport/FixedTextFont.h"
+#include "TestSupport/ResetOnOwnTime.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ protected:
     {
         for (cTimerServer* server : {&GameLogicTimerServer, &VisualTimerServer, &NetworkTimerServer})
         {
-            server->Reset();
+            ResetOnOwnTime(*server);
             server->Update();
         }
         ClearPressedKeys();

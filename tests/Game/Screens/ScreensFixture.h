@@ -27,12 +27,14 @@
 #include "ScreensGuiFile.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WinApp.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/SaveFolderGuard.h"
 #include "TestSupport/StdString.h"
 
 #include "Common/Prism/KeyMessages.h"
 #include "Platform/Framework/WindowMessages.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -83,7 +85,7 @@ protected:
         // source time the last test left (the real clock may lie behind it).
         for (cTimerServer* server : {&GameLogicTimerServer, &VisualTimerServer, &NetworkTimerServer})
         {
-            server->Reset();
+            ResetOnOwnTime(*server);
             server->Update();
         }
         WriteStartupData(m_Tree);
@@ -123,6 +125,8 @@ protected:
         cGame::cServices services =
             RecordingServices(trace, SettingsFrom(programInf), [this] { return int32_t(now); });
         static_cast<cRecordingGraphics&>(*services.graphics).modes = modes;
+        if (stepTimer)
+            services.stepTimer = stepTimer;
         // The world's parts as stand-ins: the screens need a world, not its
         // ground. Its entity kinds are the game's when a test asks.
         services.worldServices = MakeWorldServices();
@@ -234,6 +238,8 @@ protected:
     cScreensSubsystems* music = nullptr;
     // The world's squads and units are the game's classes.
     bool gameEntities = false;
+    // How the next game steps a timer server in its frames, when set.
+    std::function<void(cTimerServer&)> stepTimer;
     // The adapter's display modes the next game sees.
     std::vector<D3DDISPLAYMODE> modes = {{640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_R5G6B5}};
     static constexpr const char* kPlayerSettings = "PlayerSave/mplayer.inf";

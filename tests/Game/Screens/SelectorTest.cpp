@@ -16,6 +16,7 @@
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/Texture.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/ResetOnOwnTime.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ protected:
     void SetUp() override
     {
         // Steps go on from wherever earlier tests left the clock.
-        VisualTimerServer.Reset();
+        ResetOnOwnTime(VisualTimerServer);
         VisualTimerServer.Update();
         visualTime = VisualTimerServer.GetSourceTime();
         auto owned = std::make_unique<cSelectorTestHost>();

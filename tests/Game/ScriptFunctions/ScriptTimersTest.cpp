@@ -5,6 +5,7 @@
 #include "Common/Script/ESGlobalVariables.h"
 #include "Common/System/TimerServer.h"
 #include "Game/ScriptFunctions/ScriptTimers.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "SquadCallScene.h"
 
 namespace
@@ -12,8 +13,8 @@ namespace
 class ScriptTimers : public SquadCallTest
 {
 protected:
-    ScriptTimers() { GameLogicTimerServer.Reset(); }
-    ~ScriptTimers() override { GameLogicTimerServer.Reset(); }
+    ScriptTimers() { ResetOnOwnTime(GameLogicTimerServer); }
+    ~ScriptTimers() override { ResetOnOwnTime(GameLogicTimerServer); }
 
     static void Play(int ms)
     {

@@ -13,6 +13,7 @@
 #include "Common/System/TimerServer.h"
 #include "Game/Terrain/PlantBender.h"
 #include "Platform/Framework/MessageBox.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/ThrownMessage.h"
 
@@ -334,7 +335,7 @@ TEST_F(PlantBenderTest, OnlyTheWorldMakesABenderAndItLivesOnTheVisualTimerServer
     EXPECT_EQ(ThrownMessage([&] { delete metaclass->CreateObject(); }), "cPlantBender cannot be created indirectly.");
 
     VisualTimerServer.SetSourceTime(0); // earlier tests may have left the source time anywhere
-    VisualTimerServer.Reset();
+    ResetOnOwnTime(VisualTimerServer);
     int asked = 0;
     {
         cPlantBender::cSources sources;

@@ -16,6 +16,7 @@
 #include "GuiSounds/WaveWriter.h"
 #include "Platform/DirectSound/AudioOutput.h"
 #include "Platform/DirectSound/SteppedAudioOutput.h"
+#include "TestSupport/ResetOnOwnTime.h"
 
 #include <cmath>
 #include <cstdint>
@@ -103,12 +104,12 @@ protected:
     std::unique_ptr<cWeather> weather;
 
 private:
-    // The cases set the visual clock's source time outright, from 0: a reset
-    // alone would count on from the last time an earlier case stamped.
+    // The cases set the visual clock's source time outright, from 0, and
+    // the next step counts from there.
     static void RestartVisualClock()
     {
         VisualTimerServer.SetSourceTime(0);
-        VisualTimerServer.Reset();
+        ResetOnOwnTime(VisualTimerServer);
     }
 
     bool m_SoundStarted = false;

@@ -18,6 +18,7 @@
 #include "Platform/Win32/PathResolver.h"
 #include "Showcase.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/TempTree.h"
 
 #include <algorithm>
@@ -56,8 +57,8 @@ protected:
     // The visual clock, which fades the flares, from 0.
     static void StartClock()
     {
-        VisualTimerServer.Reset();
         VisualTimerServer.SetSourceTime(0);
+        ResetOnOwnTime(VisualTimerServer);
         VisualTimerServer.Update();
     }
     static void AdvanceClock(int32_t milliseconds)

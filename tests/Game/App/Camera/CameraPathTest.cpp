@@ -5,6 +5,7 @@
 #include "Common/System/File.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/CameraTestHost.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -235,12 +236,12 @@ TEST_F(CameraPathTest, TheStoredFrameMaximumOrAFailedCopyStopsTheRecording)
 
 TEST_F(CameraPathTest, RecorderTicksDrawAFrameEachFromInsideTheNetworkServersStep)
 {
-    GameLogicTimerServer.Reset();
-    VisualTimerServer.Reset();
+    ResetOnOwnTime(GameLogicTimerServer);
+    ResetOnOwnTime(VisualTimerServer);
     // The loop below feeds the network server's clock from 0, whatever an
     // earlier test of the process stamped.
     NetworkTimerServer.SetSourceTime(0);
-    NetworkTimerServer.Reset();
+    ResetOnOwnTime(NetworkTimerServer);
     int logicSteps = 0;
     host->onFrame = [&] {
         EXPECT_TRUE(controller.GetRecorderBusy());

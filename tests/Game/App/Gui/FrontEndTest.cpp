@@ -61,6 +61,7 @@
 #include "Platform/Framework/WindowMessages.h"
 #include "TestSupport/FreePorts.h"
 #include "TestSupport/LogFolderGuard.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/SaveFolderGuard.h"
 #include "TestSupport/StdString.h"
 #include "Terrain/DemoLandscape.h"
@@ -816,7 +817,7 @@ protected:
         if (HasFatalFailure())
             return false;
         cRandom::Instance()->SeedAll(kMissionSeed);
-        GameLogicTimerServer.Reset();
+        ResetOnOwnTime(GameLogicTimerServer);
         clock.Start();
         Press(cDiary::kName, "Next");
         if (!Reaches(cInGameScreen::kName))

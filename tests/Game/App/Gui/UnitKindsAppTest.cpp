@@ -30,6 +30,7 @@
 #include "Platform/Direct3D/OpenGL/GLDevice.h"
 #include "Platform/DirectSound/AudioOutput.h"
 #include "TestSupport/EnvironmentVariable.h"
+#include "TestSupport/ResetOnOwnTime.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/BundledAppTest.h"
@@ -483,7 +484,7 @@ protected:
         // As a network game starts: the streams seeded alike and the game
         // logic's clock back to 0.
         cRandom::Instance()->SeedAll(kSceneSeed);
-        GameLogicTimerServer.Reset();
+        ResetOnOwnTime(GameLogicTimerServer);
         clock.Start();
         Game().StartGame();
         const cSquadCollection& squads = world->GetEntities().GetSquads();

@@ -27,6 +27,7 @@
 #include "Game/ScriptFunctions/SquadTableCalls.h"
 #include "Game/ScriptFunctions/UnitConditions.h"
 #include "Game/ScriptFunctions/UnitFunctions.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/StdString.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ protected:
         m_Game.SetWorld(creator);
         m_Game.StartGame();
         cRandom::Instance()->SeedStreams(5);
-        GameLogicTimerServer.Reset();
+        ResetOnOwnTime(GameLogicTimerServer);
         m_SquadKind.squad->SetName("SensesKind");
         if (auto* props = ObjectCast<cSquadProps>(m_SquadKind.squad->GetProps()))
             props->SetRangeOfVision(kRangeOfVision);

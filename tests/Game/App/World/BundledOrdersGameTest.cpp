@@ -35,6 +35,7 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/Weapon.h"
 #include "Game/Screens/CommandSubmit.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/StdString.h"
 
 #include <gtest/gtest.h>
@@ -296,7 +297,7 @@ public:
         m_Game.SetWorld(creator);
         m_Game.StartGame();
         cRandom::Instance()->SeedStreams(5);
-        GameLogicTimerServer.Reset();
+        ResetOnOwnTime(GameLogicTimerServer);
     }
     cGame& Game() { return m_Game; }
     std::string Trace() const { return m_MultiLog.Read(); }

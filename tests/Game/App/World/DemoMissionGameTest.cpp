@@ -59,6 +59,7 @@
 #include "Game/Screens/Diary.h"
 #include "Game/Screens/MultiplayerOptions.h"
 #include "Game/Terrain/HeightServer.h"
+#include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/StdString.h"
 
 #include <gtest/gtest.h>
@@ -220,7 +221,7 @@ protected:
         // As a network game starts: the streams seeded and the game-logic
         // clock back to 0 before the level loads.
         cRandom::Instance()->SeedAll(kMissionSeed);
-        GameLogicTimerServer.Reset();
+        ResetOnOwnTime(GameLogicTimerServer);
         game->LoadOrSaveLevel(level, cGame::kLoadMode);
         ASSERT_NE(game->GetWorld(), nullptr);
         game->StartGame();
@@ -246,7 +247,7 @@ protected:
         game->LoadSavegame(kSaveName, 0, level);
         game.reset();
         cRandom::Instance()->SeedAll(kElsewhereSeed);
-        GameLogicTimerServer.Reset();
+        ResetOnOwnTime(GameLogicTimerServer);
         game = std::make_unique<cGame>(ClockedRecordingServices(trace, now));
         now += kMenuTimeMs;
         game->Update();

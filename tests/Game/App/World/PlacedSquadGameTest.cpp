@@ -15,6 +15,7 @@
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Screens/CommandSubmit.h"
+#include "TestSupport/ResetOnOwnTime.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST_F(PlacedSquadGameTest, UnitsPlacedBeforePlayWalkOnAMoveOrderOncePlayStarts)
 
     game.StartGame();
     cRandom::Instance()->SeedStreams(5);
-    GameLogicTimerServer.Reset();
+    ResetOnOwnTime(GameLogicTimerServer);
     CommandSubmit::Submit(new cPosRotCommand(int32_t(squad->GetID()), kPlacedMoveOrder, kPlacedGoal.x, kPlacedGoal.y,
                                              kPlacedGoal.z, 0.0f));
     std::vector<tVec3<float>> before;

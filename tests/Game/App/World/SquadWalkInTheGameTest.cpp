@@ -25,6 +25,7 @@
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
+#include "TestSupport/ResetOnOwnTime.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ protected:
         // The squad joins in play, so its units' movers are set up and started.
         game.StartGame();
         cRandom::Instance()->SeedStreams(5);
-        GameLogicTimerServer.Reset();
+        ResetOnOwnTime(GameLogicTimerServer);
 
         auto* squad = ObjectCast<cSquad>(squadKind.squad->Clone(&kWalkShareCompanions));
         squad->SetName("Walkers");
@@ -261,7 +262,7 @@ TEST_F(SquadWalkInTheGame, AUnitsStartPlaceStaysOpenOnceItHasWalkedOff)
     cUnit* runner = place("Runner", {110.5f, 180.5f, 0});
     game.StartGame();
     cRandom::Instance()->SeedStreams(5);
-    GameLogicTimerServer.Reset();
+    ResetOnOwnTime(GameLogicTimerServer);
     EXPECT_TRUE(IsBlockedCell(grid, houseAt.x, houseAt.y)) << "the house is built into the grid as play starts";
     EXPECT_FALSE(IsBlockedCell(grid, start.x, start.y)) << "the sentry is not: he is about to move";
 

@@ -33,6 +33,7 @@
 #include "Game/Multiplayer/GameServices.h"
 #include "Game/Multiplayer/MPApi.h"
 #include "Game/Multiplayer/SyncChecker.h"
+#include "TestSupport/ResetOnOwnTime.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ protected:
         const cBundledEffects bundledEffects(effects);
         // As a network game starts: the game-logic clock back to 0 before the
         // level loads, so every run's units keep their schedules alike.
-        GameLogicTimerServer.Reset();
+        ResetOnOwnTime(GameLogicTimerServer);
         game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
         ASSERT_NE(game.GetWorld(), nullptr);
         prepare(*game.GetWorld());
