@@ -474,23 +474,9 @@ int cEventDebugDialog::ShowBreak(const cESContext* context, int32_t statement, c
         if (IsNativeDebuggerAttached())
             std::raise(SIGTRAP);
         else
-            ReleaseLog.Print("BreakVisualC: no native debugger attached, going on");
+            ReleaseLog.Print("BreakVisualC: no native debugger attached, stopping at the next statement");
     }
-    return ToDebugChoice(m_ResumeCommand);
-}
-
-int cEventDebugDialog::ToDebugChoice(int resumeCommand)
-{
-    // The debug manager's choices.
-    constexpr int kStepOverEvent = 1;
-    constexpr int kGoOn = 2;
-    constexpr int kStepIntoChoice = 3;
-    switch (resumeCommand)
-    {
-    case eStepInto: return kStepIntoChoice;
-    case eStepOver: return kStepOverEvent;
-    default: return kGoOn;
-    }
+    return m_ResumeCommand;
 }
 
 void cEventDebugDialog::RunBreakLoop()

@@ -55,6 +55,7 @@ public:
         eBreaking,
         eRunningEnd,
     };
+    // ShowBreak answers these as they are: they are the debug manager's choices.
     enum eResumeCommand : int
     {
         eStepInto,
@@ -81,14 +82,14 @@ public:
 
     // cEventDebugWindow.
     void ShowEventSource(cESEvent* event) override;
-    // Waits for the user's resume command and answers the debug manager's
-    // choice for it: Step Into 3, Step Over 1, Continue 2. A break into a
-    // native debugger happens only when one is attached; it then goes on.
+    // Waits for the user's resume command and answers it as the debug
+    // manager's choice: Step Into steps, Step Over steps over the event,
+    // Continue goes on. With "BreakVisualC" ticked the answer is a native
+    // break, which traps into a native debugger only when one is attached,
+    // and either way stops the run again at its next statement.
     int ShowBreak(const cESContext* context, int32_t statement, const CString& message) override;
     // The resume command of the last break.
     int GetResumeCommand() const { return m_ResumeCommand; }
-    // The choice the debug manager takes for a resume command.
-    static int ToDebugChoice(int resumeCommand);
 
     void RefreshAll();
     void ShowEventCode(cESEvent* event);

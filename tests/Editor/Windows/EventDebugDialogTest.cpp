@@ -46,7 +46,6 @@ class cTestDebugDialog : public cEventDebugDialog
 {
 public:
     std::function<void(cTestDebugDialog&)> duringBreak;
-    bool tracer = false;
     bool debugMode = false;
     int loops = 0;
 
@@ -69,7 +68,8 @@ protected:
         if (duringBreak)
             duringBreak(*this);
     }
-    bool IsNativeDebuggerAttached() const override { return tracer; }
+    // Nothing traps into a debugger the tests run under.
+    bool IsNativeDebuggerAttached() const override { return false; }
     bool IsDebugMode() const override { return debugMode; }
 };
 
@@ -217,36 +217,42 @@ TEST_F(EventDebugDialogTest, ConditionFieldsFollowTheSelectedBreakpoint)
     EXPECT_EQ(variable.GetWindowText(), "Counter");
 }
 
-TEST_F(EventDebugDialogTest, ResumeCommandsGiveTheManagersChoices)
+TEST_F(EventDebugDialogTest, ResumeCommandsAreTheManagersChoices)
 {
     struct cCase
     {
         const char* what;
         std::function<void(cTestDebugDialog&)> action;
-        bool tracer;
         int resume;
-        int choice;
     };
     const cCase cases[] = {
-        {"F12", [](cTestDebugDialog& d) { d.Press(VK_F12); }, false, cEventDebugDialog::eStepInto, 3},
-        {"F11", [](cTestDebugDialog& d) { d.Press(VK_F11); }, false, cEventDebugDialog::eStepOver, 1},
-        {"F5", [](cTestDebugDialog& d) { d.Press(VK_F5); }, false, cEventDebugDialog::eContinue, 2},
-        {"Step Into", [](cTestDebugDialog& d) { d.Click(cEventDebugDialog::kStepIntoId); }, false,
-         cEventDebugDialog::eStepInto, 3},
+        {"F12", [](cTestDebugDialog& d) { d.Press(VK_F12); }, cEventDebugDialog::eStepInto},
+        {"F11", [](cTestDebugDialog& d) { d.Press(VK_F11); }, cEventDebugDialog::eStepOver},
+        {"F5", [](cTestDebugDialog& d) { d.Press(VK_F5); }, cEventDebugDialog::eContinue},
+        {"Step Into", [](cTestDebugDialog& d) { d.Click(cEventDebugDialog::kStepIntoId); },
+         cEventDebugDialog::eStepInto},
         {"BreakVisualC and Continue",
          [](cTestDebugDialog& d) {
              d.GetBreakVisualC()->SetCheck(BST_CHECKED);
              d.Click(cEventDebugDialog::kContinueId);
          },
-         false, cEventDebugDialog::eNativeBreak, 2},
+         cEventDebugDialog::eNativeBreak},
+        {"BreakVisualC and Step Over",
+         [](cTestDebugDialog& d) {
+             d.GetBreakVisualC()->SetCheck(BST_CHECKED);
+             d.Press(VK_F11);
+         },
+         cEventDebugDialog::eNativeBreak},
     };
+    // The manager's choices: 0 step, 1 step over the event, 2 go on, 3 step into.
+    static_assert(cEventDebugDialog::eStepInto == 0 && cEventDebugDialog::eStepOver == 1 &&
+                  cEventDebugDialog::eContinue == 2 && cEventDebugDialog::eNativeBreak == 3);
     for (const cCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         dialog.duringBreak = c.action;
-        dialog.tracer = c.tracer;
         dialog.ShowEventSource(patrol);
-        EXPECT_EQ(dialog.ShowBreak(nullptr, 1, "Note: second"), c.choice);
+        EXPECT_EQ(dialog.ShowBreak(nullptr, 1, "Note: second"), c.resume);
         EXPECT_EQ(dialog.GetResumeCommand(), c.resume);
         EXPECT_FALSE(dialog.IsWindowVisible());
     }
@@ -312,7 +318,11 @@ TEST_F(EventDebugDialogTest, TheManagersBreakHookRunsTheWindow)
 {
     auto* window = new cTestDebugDialog;
     ASSERT_TRUE(window->CreateWindow(nullptr));
-    window->duringBreak = [](cTestDebugDialog& d) { d.Press(VK_F12); };
+    // A native break with no native debugger attached: the run steps on.
+    window->duringBreak = [](cTestDebugDialog& d) {
+        d.GetBreakVisualC()->SetCheck(BST_CHECKED);
+        d.Press(VK_F5);
+    };
     cESDebugManager::Instance()->SetDebugWindow(window);
     cESNote statement;
     statement.SetText("stop here");
@@ -324,6 +334,7 @@ TEST_F(EventDebugDialogTest, TheManagersBreakHookRunsTheWindow)
     EXPECT_EQ(window->GetWindowText(), "Event Debugger - Patrol");
     EXPECT_EQ(window->GetStoppedStatement(), 2);
     EXPECT_TRUE(frame.step);
+    EXPECT_EQ(frame.stepEvent, nullptr);
     EXPECT_TRUE(frame.stepInto);
 }
 

@@ -2,11 +2,13 @@
 // editor under Xvfb: a machine's run stops at a breakpoint set with F9, the
 // debugger shows the event's code rows with their images and the run's
 // locals (the chosen one in the property window, DebugMode being on) and
-// waits, with the game's frames held, until F5; the variables dialog puts its option list over the Type
-// cell; on the demo level the View menu's Game and World commands show the
-// two event lists bound to the game's and the level's events. Return on a
-// code row toggles its breakpoint; the close box hides the debugger and its
-// property window; a stop brings the debugger left behind the frame above it.
+// waits, with the game's frames held, until F5; Continue with "BreakVisualC"
+// ticked stops the run again at the next statement; the variables dialog
+// puts its option list over the Type cell; on the demo level the View menu's
+// Game and World commands show the two event lists bound to the game's and
+// the level's events. Return on a code row toggles its breakpoint; the close
+// box hides the debugger and its property window; a stop brings the debugger
+// left behind the frame above it.
 #include "Editor/Windows/EditorWindows.h"
 #include "Editor/Windows/EventDebugDialog.h"
 #include "Editor/Windows/EventVariables.h"
@@ -38,13 +40,16 @@
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -70,6 +75,14 @@ void SelectListRow(const CDialog& dialog, int id, int row)
     event.m_itemIndex = row;
     event.SetEventObject(list);
     list->ProcessWindowEvent(event);
+}
+
+// The user selects a code row and toggles its breakpoint with F9.
+void ToggleBreakpointWithF9(const CDialog& debugger, int row)
+{
+    SelectListRow(debugger, cEventDebugDialog::kCodeListId, row);
+    PressKey(NativeOf(&debugger), WXK_F9, false);
+    ReleaseKey(NativeOf(&debugger), WXK_F9);
 }
 
 // An address as the debugger's lists print it.
@@ -219,6 +232,57 @@ TEST_F(EventWindowsTest, ARunStopsAtABreakpointShowsItsLocalsAndWaitsForF5)
     EXPECT_EQ(machine.GetVariableCount(), 1) << "the run went on to the end of its pass";
 }
 
+// "BreakVisualC" ticked during a break turns Continue into a native break:
+// no native debugger traces the tests, so the run stops again at the next
+// statement, where the box is clear again and Continue goes on to the end.
+TEST_F(EventWindowsTest, ContinueWithBreakVisualCStopsAtTheNextStatement)
+{
+    ASSERT_TRUE(app->InitInstance());
+    cEventDebugDialog* debugger = Debugger();
+    ASSERT_NE(debugger, nullptr);
+    cESEvent* event = AddGameEvent("NativeBreakEvent", nullptr, {"first", "second", "third"});
+    ASSERT_NE(event, nullptr);
+    debugger->ShowEventSource(event);
+    wxWindow* window = NativeOf(debugger);
+    ASSERT_NE(window, nullptr);
+    ToggleBreakpointWithF9(*debugger, 0);
+    ASSERT_TRUE(cESDebugManager::Instance()->IsAnySet());
+
+    auto* code = dynamic_cast<wxListCtrl*>(NativeItem(*debugger, cEventDebugDialog::kCodeListId));
+    auto* box = dynamic_cast<wxCheckBox*>(NativeItem(*debugger, cEventDebugDialog::kBreakVisualCId));
+    ASSERT_TRUE(code && box);
+    // The user answers each stop the window shows: the row it selects, and
+    // whether the box is ticked then; the first time he ticks it.
+    std::vector<long> stoppedRows;
+    std::vector<bool> tickedAtStop;
+    wxTimer user;
+    user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (debugger->GetState() != cEventDebugDialog::eBreaking || !window->IsShownOnScreen())
+            return;
+        stoppedRows.push_back(code->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+        tickedAtStop.push_back(box->GetValue());
+        if (stoppedRows.size() == 1)
+        {
+            box->SetValue(true);
+            wxCommandEvent tick(wxEVT_CHECKBOX, box->GetId());
+            tick.SetInt(1);
+            tick.SetEventObject(box);
+            box->ProcessWindowEvent(tick);
+        }
+        Click(*debugger, cEventDebugDialog::kContinueId);
+    });
+    user.Start(20);
+    cESVirtualMachine machine;
+    machine.AttachEvent("NativeBreakEvent");
+    machine.RunEvents(kEventProcedure);
+    user.Stop();
+    EXPECT_EQ(stoppedRows, (std::vector<long>{0, 1}));
+    EXPECT_EQ(tickedAtStop, (std::vector<bool>{false, false})) << "a stop clears the box";
+    EXPECT_EQ(debugger->GetResumeCommand(), cEventDebugDialog::eContinue);
+    EXPECT_FALSE(debugger->IsWindowVisible());
+    ToggleBreakpointWithF9(*debugger, 0);
+}
+
 // The debugger the user left behind the frame comes back above it when
 // the run stops at a breakpoint.
 TEST_F(EventWindowsTest, AStopBringsTheDebuggerLeftBehindTheFrameAboveIt)
@@ -234,12 +298,7 @@ TEST_F(EventWindowsTest, AStopBringsTheDebuggerLeftBehindTheFrameAboveIt)
     debugger->ShowEventSource(event);
     wxWindow* window = NativeOf(debugger);
     ASSERT_NE(window, nullptr);
-    const auto toggleRow1 = [&] {
-        SelectListRow(*debugger, cEventDebugDialog::kCodeListId, 1);
-        PressKey(window, WXK_F9, false);
-        ReleaseKey(window, WXK_F9);
-    };
-    toggleRow1();
+    ToggleBreakpointWithF9(*debugger, 1);
     ASSERT_TRUE(manager->IsAnySet());
     ASSERT_TRUE(PumpUntil([&] { return window->IsShownOnScreen(); }));
     Frame()->BringWindowToTop();
@@ -256,7 +315,7 @@ TEST_F(EventWindowsTest, AStopBringsTheDebuggerLeftBehindTheFrameAboveIt)
     machine.RunEvents(kEventProcedure);
     EXPECT_TRUE(raised) << "the stop brings the debugger to the top";
     EXPECT_EQ(debugger->GetResumeCommand(), cEventDebugDialog::eContinue);
-    toggleRow1();
+    ToggleBreakpointWithF9(*debugger, 1);
 }
 
 TEST_F(EventWindowsTest, ReturnOnACodeRowTogglesItsBreakpointAndTheCloseBoxHidesTheWindows)
