@@ -97,6 +97,21 @@ std::vector<std::pair<int, int>> WindowIconSizes(void* display, const std::strin
     return {};
 }
 
+std::vector<cScreenRect> MappedPopupWindows(void* display)
+{
+    auto* x = static_cast<Display*>(display);
+    std::vector<cScreenRect> popups;
+    for (Window window : TopLevelWindows(x))
+    {
+        XWindowAttributes attributes;
+        // Input-only windows (a toolkit's grab helpers) show nothing.
+        if (XGetWindowAttributes(x, window, &attributes) && attributes.map_state == IsViewable &&
+            attributes.override_redirect && attributes.c_class == InputOutput)
+            popups.push_back({attributes.x, attributes.y, attributes.width, attributes.height});
+    }
+    return popups;
+}
+
 bool LockCapsLock(void* display, bool on)
 {
     auto* x = static_cast<Display*>(display);

@@ -17,6 +17,20 @@ std::vector<std::string> StackedWindowTitles(void* display);
 // of the top-level window with that title holds; empty without one.
 std::vector<std::pair<int, int>> WindowIconSizes(void* display, const std::string& title);
 
+// Where a window lies on the screen.
+struct cScreenRect
+{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The mapped top-level windows that no window manager would frame (menus,
+// drop-down lists, tool tips: "override redirect") and that show something,
+// bottom first.
+std::vector<cScreenRect> MappedPopupWindows(void* display);
+
 // Locks or unlocks Caps Lock in the server's keyboard state, as pressing the
 // key does; the state before.
 bool LockCapsLock(void* display, bool on);

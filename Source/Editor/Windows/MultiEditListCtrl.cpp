@@ -101,6 +101,9 @@ bool cMultiEditListCtrl::EditSubLabel(int row, int column)
         m_Editor = std::move(editor);
     }
     m_Editor->SetFocus();
+    // The options are there to be picked: the list opens with the editor.
+    if (cInPlaceCombo* combo = GetCombo())
+        combo->ShowDropDown();
     return true;
 }
 

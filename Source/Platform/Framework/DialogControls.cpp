@@ -5,6 +5,7 @@
 #include "Platform/Framework/HistoryComboBox.h"
 #include "Platform/Framework/ListCtrl.h"
 #include "Platform/Framework/LogListBox.h"
+#include "Platform/Framework/NativeDropDown.h"
 #include "Platform/Framework/RadioButton.h"
 #include "Platform/Framework/SliderCtrl.h"
 #include "Platform/Framework/TreeCtrl.h"
@@ -125,6 +126,17 @@ struct cNativeControlAccess
         {
             combo->m_Selection = NativeAs<wxChoice>(native)->GetSelection();
             combo->Notify(CBN_SELCHANGE);
+        }
+    }
+
+    static void OnChoiceIdle(cNativeWindow* native)
+    {
+        CComboBox* combo = Owner<CComboBox>(native);
+        wxWindow* window = native->Window();
+        if (combo && combo->m_DropDownWaiting && window->IsShownOnScreen())
+        {
+            combo->m_DropDownWaiting = false;
+            OpenNativeDropDown(window->GetHandle());
         }
     }
 
@@ -524,12 +536,24 @@ int CComboBox::SetCurSel(int index)
 
 void CComboBox::GetLBText(int index, CString& text) const { text = IsIndex(index) ? m_Items[index].text : CString(); }
 
+void CComboBox::ShowDropDown()
+{
+    // A control made just now gets its place on the screen when the toolkit
+    // next lays its window out, and the list opens over that place: the
+    // first idle pass that finds the control shown opens it.
+    m_DropDownWaiting = GetSafeHwnd() != nullptr;
+}
+
 HWND CComboBox::CreateNative(HWND dialog, const cDialogItemTemplate& item, const RECT& place)
 {
     // A drop-down list's template height includes its open list: the closed control keeps its own height.
     auto* choice = new tNativeControl<wxChoice>(this, dialog->Window(), WxIdFromCommand(static_cast<UINT>(item.id)),
                                                 Corner(place), wxSize(place.right - place.left, wxDefaultCoord));
     choice->Bind(wxEVT_CHOICE, [choice](wxCommandEvent&) { cNativeControlAccess::OnChoice(choice); });
+    choice->Bind(wxEVT_IDLE, [choice](wxIdleEvent& event) {
+        event.Skip();
+        cNativeControlAccess::OnChoiceIdle(choice);
+    });
     choice->Bind(wxEVT_KILL_FOCUS, [choice](wxFocusEvent& event) {
         event.Skip();
         cNativeControlAccess::Notify(choice, CBN_KILLFOCUS);

@@ -206,6 +206,10 @@ public:
     int GetCurSel() const { return m_Selection; }
     int SetCurSel(int index);
     void GetLBText(int index, CString& text) const;
+    // Opens the list, as a click on the control's arrow does, as soon as
+    // the control is on the screen. Without a platform control there is no
+    // list to show.
+    void ShowDropDown();
 
 protected:
     HWND CreateNative(HWND dialog, const cDialogItemTemplate& item, const RECT& place) override;
@@ -217,6 +221,8 @@ private:
     friend struct cNativeControlAccess;
 
     int m_Selection = CB_ERR;
+    // The list opens once the platform control is on the screen.
+    bool m_DropDownWaiting = false;
 };
 
 // A new control object of that kind (not yet made).

@@ -24,6 +24,29 @@ public:
     wxWindow* Window() override { return this; }
     // The image list lives as long as the view.
     wxImageList images{16, 16, true, 0};
+
+protected:
+    // The rows' window hands its mouse events on to the view with its own
+    // coordinates, which start below the header; the owner reads them in
+    // the view's client area, header included, where the cells are placed.
+    bool TryBefore(wxEvent& event) override
+    {
+        auto* mouse = dynamic_cast<wxMouseEvent*>(&event);
+        if (const wxWindow* rows = mouse ? RowsWindow() : nullptr)
+            mouse->SetPosition(mouse->GetPosition() + rows->GetPosition());
+        return wxListCtrl::TryBefore(event);
+    }
+
+private:
+    // wx keeps the rows' window as a type its headers do not declare: it is
+    // the child at that address.
+    const wxWindow* RowsWindow() const
+    {
+        for (const wxWindow* child : GetChildren())
+            if (static_cast<const void*>(child) == static_cast<const void*>(m_mainWin))
+                return child;
+        return nullptr;
+    }
 };
 
 cListView* ListViewOf(HWND window) { return window ? dynamic_cast<cListView*>(window->Window()) : nullptr; }

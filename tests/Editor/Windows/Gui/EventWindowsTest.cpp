@@ -4,11 +4,12 @@
 // locals (the chosen one in the property window, DebugMode being on) and
 // waits, with the game's frames held, until F5; Continue with "BreakVisualC"
 // ticked stops the run again at the next statement; the variables dialog
-// puts its option list over the Type cell; on the demo level the View menu's
-// Game and World commands show the two event lists bound to the game's and
-// the level's events. Return on a code row toggles its breakpoint; the close
-// box hides the debugger and its property window; a stop brings the debugger
-// left behind the frame above it.
+// puts its option list over the Type cell, and a double click there opens
+// the list at once; on the demo level the View menu's Game and World
+// commands show the two event lists bound to the game's and the level's
+// events. Return on a code row toggles its breakpoint; the close box hides
+// the debugger and its property window; a stop brings the debugger left
+// behind the frame above it.
 #include "Editor/Windows/EditorWindows.h"
 #include "Editor/Windows/EventDebugDialog.h"
 #include "Editor/Windows/EventVariables.h"
@@ -31,6 +32,7 @@
 #include "Game/App/StartupData.h"
 #include "Game/App/Shell/VantrelApp.h"
 #include "Platform/Framework/ListCtrl.h"
+#include "Platform/Framework/Menu.h"
 #include "Platform/Framework/MessageBox.h"
 
 #include "Editor/Windows/Gui/EditorAppTest.h"
@@ -44,10 +46,14 @@
 #include <wx/choice.h>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -93,6 +99,44 @@ std::string HexAddress(const void* object)
     return text;
 }
 
+// The pixels of a picture of text unlike its ground, the commonest colour:
+// the letters, whatever the two colours are.
+int InkPixels(const wxImage& picture)
+{
+    const unsigned char* data = picture.GetData();
+    const long count = static_cast<long>(picture.GetWidth()) * picture.GetHeight();
+    std::map<unsigned long, long> colours;
+    for (long i = 0; i < count; ++i)
+        ++colours[(unsigned long)data[i * 3] << 16 | (unsigned long)data[i * 3 + 1] << 8 | data[i * 3 + 2]];
+    if (colours.empty())
+        return 0;
+    const auto commoner = [](const auto& a, const auto& b) { return a.second < b.second; };
+    const unsigned long ground = std::max_element(colours.begin(), colours.end(), commoner)->first;
+    const auto brightness = [](unsigned long r, unsigned long g, unsigned long b) { return int(r + g + b) / 3; };
+    const int groundBrightness = brightness(ground >> 16, (ground >> 8) & 0xFF, ground & 0xFF);
+    int ink = 0;
+    for (long i = 0; i < count; ++i)
+        if (std::abs(brightness(data[i * 3], data[i * 3 + 1], data[i * 3 + 2]) - groundBrightness) > 96)
+            ++ink;
+    return ink;
+}
+
+// Whether a drop-down list's picture shows text in each of its two
+// options' halves (inside the frame of the list).
+bool ShowsTwoOptions(const wxImage& list)
+{
+    constexpr int kInset = 4;
+    constexpr int kLetterPixels = 10;
+    const int half = list.GetHeight() / 2;
+    for (int top : {0, half})
+    {
+        const wxRect option(kInset, top + kInset, list.GetWidth() - 2 * kInset, half - 2 * kInset);
+        if (option.IsEmpty() || InkPixels(list.GetSubImage(option)) <= kLetterPixels)
+            return false;
+    }
+    return true;
+}
+
 bool WaitForEventWindow(const std::function<bool()>& condition, double seconds = 20)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -126,6 +170,11 @@ cESEvent* AddGameEvent(const char* name, cESProcedure* first, std::initializer_l
     }
     events->AddObject(event);
     return event;
+}
+
+cEditorWindows* EditorWindowsOf(const CMainFrame& frame)
+{
+    return dynamic_cast<cEditorWindows*>(frame.GetEditorWindows());
 }
 
 cEventDebugDialog* Debugger()
@@ -385,8 +434,8 @@ TEST_F(EditorAppTest, TheEventListsShowTheGamesAndTheLevelsEvents)
 {
     cWorld* world = StartOnDemoLevel();
     ASSERT_NE(world, nullptr);
-    auto& frame = *dynamic_cast<CMainFrame*>(app->GetMainWnd());
-    auto* editor = dynamic_cast<cEditorWindows*>(frame.GetEditorWindows());
+    CMainFrame& frame = *dynamic_cast<CMainFrame*>(app->GetMainWnd());
+    cEditorWindows* editor = EditorWindowsOf(frame);
     ASSERT_NE(editor, nullptr);
     cEventListDialog& gameList = editor->GetGameEventList();
     cEventListDialog& worldList = editor->GetWorldEventList();
@@ -405,4 +454,70 @@ TEST_F(EditorAppTest, TheEventListsShowTheGamesAndTheLevelsEvents)
         EXPECT_TRUE(checked);
     }
     EXPECT_TRUE(WaitForEventWindow([&] { return NativeOf(&gameList) && NativeOf(&gameList)->IsShownOnScreen(); }));
+}
+
+// The designer opens the level's variables from the World Events list's
+// menu and double-clicks the Type cell of a new row: the option list opens
+// over the cell at once, both options drawn on the screen, while the edit
+// runs; the option he clicks there is what Close stores.
+TEST_F(EditorAppTest, ADoubleClickOnATypeCellOpensItsOptionList)
+{
+    cWorld* world = StartOnDemoLevel();
+    ASSERT_NE(world, nullptr);
+    auto* frame = dynamic_cast<CMainFrame*>(app->GetMainWnd());
+    ASSERT_TRUE(frame && EditorWindowsOf(*frame));
+    ASSERT_TRUE(frame->RunCommand(cEditorWindows::kWorldEventListCommand));
+    cEventListDialog& worldList = EditorWindowsOf(*frame)->GetWorldEventList();
+    ASSERT_TRUE(WaitForEventWindow([&] { return NativeOf(&worldList) && NativeOf(&worldList)->IsShownOnScreen(); }));
+    const tArray<cPredefVarEntry>& entries = world->GetScriptEvents()->GetPredefinedVariables();
+    const int before = entries.count;
+
+    void* display = wxGetX11Display();
+    wxUIActionSimulator user;
+    wxPoint cellCorner;
+    std::vector<cScreenRect> opened;
+    bool listDrawn = false;
+    bool editingMeanwhile = false;
+    bool closedByThePick = false;
+    wxTheApp->CallAfter([&] {
+        auto* dialog = OpenModalDialog<cEventVariables>();
+        ASSERT_NE(dialog, nullptr);
+        cMultiEditListCtrl* variables = dialog->GetList();
+        wxWindow* native = NativeOf(variables);
+        ASSERT_TRUE(WaitForEventWindow([&] { return native->IsShownOnScreen(); }));
+        Click(*dialog, cEventVariables::kNewId);
+        const RECT cell = variables->GetCellRect(variables->GetItemCount() - 1, 1);
+        cellCorner = native->ClientToScreen(wxPoint(cell.left, cell.top));
+        user.MouseMove(native->ClientToScreen(wxPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2)));
+        user.MouseDblClick();
+        EXPECT_TRUE(WaitForEventWindow([&] { return !MappedPopupWindows(display).empty(); }, 10));
+        opened = MappedPopupWindows(display);
+        editingMeanwhile = variables->GetCombo() != nullptr;
+        if (opened.size() == 1)
+        {
+            // Mapped first, drawn a moment later.
+            const cScreenRect& at = opened.front();
+            const RECT place{at.left, at.top, at.left + at.width, at.top + at.height};
+            listDrawn = WaitForEventWindow([&] { return ShowsTwoOptions(Screenshot(place)); }, 10);
+            // The lower of the two options.
+            user.MouseMove(wxPoint(at.left + at.width / 2, at.top + at.height * 3 / 4));
+            user.MouseClick();
+            closedByThePick = WaitForEventWindow([&] { return MappedPopupWindows(display).empty(); }, 10);
+        }
+        Click(*dialog, cEventVariables::kCloseId);
+    });
+    const tPopupMenuHandler previous =
+        SetPopupMenuHandler([](const CMenu&) { return cEventListDialog::kVariablesCommand; });
+    worldList.SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+    SetPopupMenuHandler(previous);
+
+    ASSERT_EQ(opened.size(), 1u) << "the option list opened with the double click";
+    EXPECT_TRUE(editingMeanwhile);
+    const cScreenRect& at = opened.front();
+    EXPECT_NEAR(at.left, cellCorner.x, 2) << "over the cell";
+    EXPECT_LT(std::abs(at.top - cellCorner.y), at.height);
+    EXPECT_TRUE(listDrawn) << "its two options on the screen";
+    EXPECT_TRUE(closedByThePick);
+    ASSERT_EQ(entries.count, before + 1);
+    EXPECT_EQ(entries[before].type, ePredefTimer) << "the option picked in the list";
 }
