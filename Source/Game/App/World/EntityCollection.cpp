@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -25,8 +26,11 @@ constexpr const char* kDuplicateSuffix = " already exists in RootEntityCollectio
 // The message-log kind of a name given twice.
 constexpr int kDuplicateKind = 8;
 constexpr const char* kAddLine = "AddSectionItem";
-// Suffix numbers stop growing here, far beyond any name a level holds.
+// Suffix numbers stop growing here, far beyond any name a level holds, so
+// that a long run of digits neither overflows nor wraps round.
 constexpr uint64_t kSuffixCap = 1000000000000000000ull;
+// The blanks C's atoi skips before a number.
+constexpr const char* kLeadingBlanks = " \t\n\v\f\r";
 
 cGameGui* LoadingScreen()
 {
@@ -34,13 +38,20 @@ cGameGui* LoadingScreen()
     return game ? &game->GetGui() : nullptr;
 }
 
-// The decimal number at the start of the text, saturating (0 without digits).
-uint64_t LeadingNumber(const char* text)
+// The number at the start of the text as C's atoi reads it: blanks skipped,
+// then an optional sign and the digits; 0 without digits. The size saturates
+// at the cap instead of overflowing.
+int64_t LeadingNumber(const char* text)
 {
-    uint64_t value = 0;
+    while (*text && std::strchr(kLeadingBlanks, *text))
+        ++text;
+    const bool negative = *text == '-';
+    if (negative || *text == '+')
+        ++text;
+    uint64_t size = 0;
     for (; *text >= '0' && *text <= '9'; ++text)
-        value = std::min(kSuffixCap, value * 10 + uint64_t(*text - '0'));
-    return value;
+        size = std::min(kSuffixCap, size * 10 + uint64_t(*text - '0'));
+    return negative ? -int64_t(size) : int64_t(size);
 }
 
 uint32_t IdentifierOf(const cNamedObject& entity)
@@ -61,7 +72,7 @@ cNamedObject* cEntityCollection::Get(const CString& name) const
 CString cEntityCollection::MakeUniqueName(const cNamedObject& object, const cEntityCollection& collection)
 {
     const CString base = object.GetName();
-    uint64_t highest = 0;
+    int64_t highest = 0;
     for (int i = 0; i < collection.GetCount(); ++i)
     {
         const CString name = collection.GetAt(i)->GetName();
@@ -69,7 +80,7 @@ CString cEntityCollection::MakeUniqueName(const cNamedObject& object, const cEnt
             highest = std::max(highest, LeadingNumber(name.GetString() + base.GetLength()));
     }
     CString unique;
-    unique.Format("%s%llu", base.GetString(), static_cast<unsigned long long>(highest + 1));
+    unique.Format("%s%lld", base.GetString(), static_cast<long long>(highest + 1));
     return unique;
 }
 

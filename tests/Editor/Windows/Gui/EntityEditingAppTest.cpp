@@ -3,12 +3,14 @@
 // placement tool goes with its two members whichever way it is deleted
 // (the entity list, Delete in movement mode, the object list); Delete in
 // movement mode asks first and empties the property window that showed the
-// entity; a placement on a floor stands on the height map under it; the
-// "EntityInfo" window shows where a move, a turn and a button release leave
-// the entity. In the property windows, a placed soldier and its prototype
-// show their name in a row that cannot be edited, and the effect names of a
-// kind without an effect-server template, and of a weapon type whose
-// template the game lacks, offer only the empty list.
+// entity; a placement on a floor stands on the height map under it, and is
+// numbered past the highest number held after its prototype's name (a
+// blank before the number skipped); the "EntityInfo" window shows where a
+// move, a turn and a button release leave the entity. In the property
+// windows, a placed soldier and its prototype show their name in a row that
+// cannot be edited, and the effect names of a kind without an effect-server
+// template, and of a weapon type whose template the game lacks, offer only
+// the empty list.
 #include "Editor/Tools/LandscapeTestWorld.h"
 #include "Editor/Windows/PrototypeListDialog.h"
 #include "Editor/Windows/TableEditor.h"
@@ -299,6 +301,19 @@ TEST_F(EntityEditingAppTest, APlacementOnAFloorStandsOnTheHeightMapUnderIt)
     ASSERT_NE(heightMap, nullptr);
     EXPECT_NEAR(pole->GetPos().z, heightMap->GetInterpolatedValue(spot.x, spot.y), 1e-3f);
     EXPECT_LT(pole->GetPos().z, deck - 1) << "not on the floor";
+}
+
+TEST_F(EntityEditingAppTest, APlacementIsNumberedPastTheNumberAfterABlankInAHeldName)
+{
+    // The level's second pole, named as a designer may type it.
+    cRootEntityCollection& entities = world->GetEntities();
+    ASSERT_NE(entities.Find("Pole1"), nullptr);
+    ASSERT_NE(entities.Find("Pole2"), nullptr);
+    entities.Rename(entities.Find("Pole2"), "Pole 5");
+
+    const CString name = PlaceByClick(kPole, spot);
+    EXPECT_STREQ(name.GetString(), "Pole6") << "the blank before the 5 is skipped";
+    EXPECT_NE(entities.Find("Pole6"), nullptr);
 }
 
 TEST_F(EntityEditingAppTest, TheEntityInfoShowsWhereAMoveATurnAndAButtonReleaseLeaveTheEntity)

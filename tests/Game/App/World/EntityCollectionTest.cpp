@@ -133,6 +133,10 @@ TEST_F(EntityCollectionTest, UniqueNamesFollowTheLargestNumberAfterTheName)
         {"Squad", {"Squad", "Squad3"}, "Squad4"},
         {"Squad", {"Tank"}, "Squad1"},
         {"Tank", {"Tank99999999999999999999999"}, "Tank1000000000000000001"},
+        // The rest is read as C's atoi reads it: blanks, then a sign.
+        {"Tank", {"Tank 5"}, "Tank6"},
+        {"Tank", {"Tank\t\n +8", "Tank -20"}, "Tank9"},
+        {"Tank", {"Tank- 4", "Tank+", "Tank -99999999999999999999999"}, "Tank1"},
     };
     for (const cCase& c : cases)
     {
