@@ -91,8 +91,9 @@ void cESGlobalVariables::cGMVar::DeclareClass(cClass1& c)
     SetScriptName(c, "GVariable");
     SetLabelProperty(c, "Name");
     // The name cache finds a variable by the name it was added under: the
-    // editor must not rename one.
-    c.AddProperty("Name", &cGMVar::GetName, &cGMVar::SetName).SetAttribute(kAttrReadOnly, new cAttribute);
+    // editor must not rename one. The mark lands on the name every named
+    // object shares.
+    c.FindProperty("Name")->SetAttribute(kAttrReadOnly, new cAttribute);
     c.AddProperty("Var", &cGMVar::GetVar, &cGMVar::SetVar).SetAttribute(kAttrReadOnly, new cAttribute);
     c.AddProperty("Delete", &cGMVar::GetDelete, &cGMVar::SetDelete).SetAttribute(kAttrReadOnly, new cAttribute);
 }

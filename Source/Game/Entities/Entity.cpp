@@ -184,10 +184,10 @@ void cEntity::ResetIdentifiers() { g_NextID = 0; }
 
 void cEntity::DeclareClass(cClass1& c)
 {
-    // The collections find an entity by its name: both editor windows show
-    // it, neither renames it there. Declared again so that these attributes
-    // stay the entity's, not every named object's.
-    cProperty& name = c.AddProperty("Name", &cEntity::GetName, &cEntity::SetName);
+    // The name is the one every named object shares, so these attributes
+    // reach them all: a named collection finds its objects by name, and only
+    // its own Rename may change one (the editor's Rename commands use it).
+    cProperty& name = *c.FindProperty("Name");
     SetEntityPropertyBits(name, kEditEntityWindow | kEditPrototypeWindow, kStoreLevel | kStorePrototype);
     name.SetAttribute(kAttrReadOnly, new cAttribute);
     SetEntityPropertyBits(c.AddProperty("EditorFlags", &cEntity::GetEditorFlags, &cEntity::SetEditorFlags), 0, kStoreLevel);

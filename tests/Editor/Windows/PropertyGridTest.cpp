@@ -6,7 +6,9 @@
 #include "Common/Math/MathText.h"
 #include "Common/Reflection/ArgbText.h"
 #include "Common/Reflection/BoxedValue.h"
+#include "Common/Reflection/Class.h"
 #include "Common/Script/ESGlobalVariables.h"
+#include "Game/AI/Formation.h"
 #include "Editor/Windows/ObjectKeyframer.h"
 #include "Editor/Windows/PropertyEditor.h"
 #include "Editor/Windows/PropertyFixtures.h"
@@ -359,18 +361,27 @@ TEST_F(PropertyGridTest, TextsThatCouldNotBeSavedAsTheyAreAreRefused)
     EXPECT_EQ(a.GetLabel(), "$\"G\" (1) a'b") << "a word with quotes reads back as it is";
     EXPECT_TRUE(grid.GetEditError().IsEmpty());
 
-    // A named object's name also stands in the name of its section.
-    cTestNamed named;
-    named.SetName("Tank");
-    Show(&named);
+    // A named object's name also stands in the name of its section. A
+    // collection finds the object by it, so its own row is read-only once
+    // every class is made, as at start-up; the name is typed in as the label
+    // of an array element, a formation's in the game's list.
+    cClassForcer::ForceAll();
+    cFormations formations;
+    auto* formation = new cFormation;
+    formation->SetName("Tank");
+    formations.InsertAt(formation, 0);
+    grid.SetExpandAll(true);
+    Show(&formations);
+    const int element = RowOf("<cFormation>");
+    EXPECT_FALSE(Edit(RowOf("Name", element), "Renamed")) << "the name's own row";
     for (const char* name : {"a:b", "a*b", "a+b", "a/b", "a]b", " lead", "trail ", "tab\tin"})
     {
-        ASSERT_TRUE(Edit(RowOf("Name"), name));
-        EXPECT_EQ(named.GetName(), "Tank") << name;
+        ASSERT_TRUE(Edit(element, name));
+        EXPECT_EQ(formation->GetName(), "Tank") << name;
         EXPECT_FALSE(grid.GetEditError().IsEmpty()) << name;
     }
-    ASSERT_TRUE(Edit(RowOf("Name"), "Tank \"Tiger\" 2"));
-    EXPECT_EQ(named.GetName(), "Tank \"Tiger\" 2");
+    ASSERT_TRUE(Edit(element, "Tank \"Tiger\" 2"));
+    EXPECT_EQ(formation->GetName(), "Tank \"Tiger\" 2");
 }
 
 TEST_F(PropertyGridTest, ACommaInAFloatIsReadByTheUsersLocale)

@@ -183,7 +183,7 @@ TEST_F(TableEditorTest, EditsStoreConvertedValuesAndUnconvertibleTextKeepsTheVal
         const char* shown;
     } cases[] = {
         {"Enabled", "5", "1"}, {"Enabled", "0", "0"}, {"Enabled", "yes", "0"},
-        {"Rate", "2.25", "2.25"}, {"Rate", "fast", "2.25"}, {"Name", "first", "first"},
+        {"Rate", "2.25", "2.25"}, {"Rate", "fast", "2.25"},
     };
     for (const auto& c : cases)
     {
@@ -191,8 +191,12 @@ TEST_F(TableEditorTest, EditsStoreConvertedValuesAndUnconvertibleTextKeepsTheVal
         EXPECT_EQ(grid.GetCellText(1, Column(c.column)), c.shown) << c.column << " " << c.typed;
     }
     EXPECT_EQ(row->GetRate(), 2.25f);
-    EXPECT_EQ(row->GetName(), "first");
     EXPECT_FALSE(Edit(1, Column("Fixed"), "9")) << "a read-only property";
+    // Every class made, as at start-up: the marks set on the name every
+    // named object shares are there.
+    cClassForcer::ForceAll();
+    EXPECT_FALSE(Edit(1, Column("Name"), "first")) << "a row's name is its key";
+    EXPECT_EQ(row->GetName(), "row1");
     EXPECT_FALSE(Edit(0, Column("Rate"), "9")) << "the header";
 }
 

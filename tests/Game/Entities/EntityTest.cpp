@@ -1,12 +1,14 @@
 // The entity root: prototypes and their clones, companions shared under
 // copy flag 1, identifiers, trigger events, name labels, the blank entity
 // that stands in for a missing prototype and the list of effect-server
-// templates an entity kind may name.
+// templates an entity kind may name; the name every named object shares.
 #include "Game/Entities/Entity.h"
 
+#include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EntitySerializer.h"
 #include "Common/Reflection/MessageLog.h"
+#include "Common/Reflection/NamedObject.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Game/App/Hosts/GameEntities.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -150,6 +153,26 @@ TEST(Entity, CompanionsCannotBeCreatedByName)
     for (const char* name : {"cEntityProps", "cEntityEffects"})
         EXPECT_EQ(ThrownMessage([&] { delete cClass::FindClass(name)->CreateObject(); }),
                   std::string(name) + " cannot be created indirectly.");
+}
+
+// An entity's name is the property of cNamedObject itself, so the marks
+// set on it reach every named object: a weapon type's name is as read-only
+// in the editor as an entity's.
+TEST(Entity, TheNameIsTheOneEveryNamedObjectSharesWithTheEntitysMarks)
+{
+    const cProperty* shared = cNamedObject::GetStaticClass()->FindProperty("Name");
+    ASSERT_NE(shared, nullptr);
+    for (const char* name : {"cEntity", "cUnit", "cSquad", "cWaypoint", "cWeaponType"})
+        EXPECT_EQ(cClass::FindClass(name)->FindProperty("Name"), shared) << name;
+    const auto bits = [shared](int id) {
+        const auto* type = dynamic_cast<const cTypeAttribute*>(shared->GetAttribute(id));
+        return type ? type->GetBits() : 0;
+    };
+    EXPECT_NE(shared->GetAttribute(kAttrReadOnly), nullptr);
+    EXPECT_EQ(bits(kAttrEditing), kEditEntityWindow | kEditPrototypeWindow);
+    EXPECT_EQ(bits(kAttrStorage), kStoreLevel | kStorePrototype);
+    const tArray<CString>& names = cEntity::GetStaticClass()->GetPropertyNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), CString("Name")), 1);
 }
 
 TEST(Entity, TheEffectNameListsTheEffectServerTemplatesInOrder)

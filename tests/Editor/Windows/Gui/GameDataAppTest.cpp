@@ -2,7 +2,8 @@
 // the music the editor changes in place go back to their files through
 // "Save Game inf" and again when the editor closes; the debug keys hide and
 // show the level's entities and lay a path grid over the ground; a new
-// world empties and hides the property windows that showed the old one's.
+// world empties and hides the property windows that showed the old one's;
+// a run that edits nothing leaves every bundled file as it was.
 #include "Common/Reflection/GoalsPriorityTable.h"
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Reflection/UnitActivityTable.h"
@@ -20,7 +21,10 @@
 // Last: wx's headers define names of ours as macros.
 #include "Editor/Windows/Gui/EditorAppTest.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -49,6 +53,12 @@ std::vector<std::pair<std::string, std::string>> ChangeGameData(cGame& game, int
             {"inf/Gamelogic/GlobalParameters.inf", "Value = " + text},
             {"inf/Gamelogic/SoundParameters.inf", "Value = " + text},
             {"inf/Gamelogic/MusicServer.inf", "Priority = " + text}};
+}
+
+std::string ReadBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 int CountHidden(const cRootEntityCollection& entities)
@@ -125,4 +135,29 @@ TEST_F(EditorAppTest, TheEditorsDataAndDebugCommandsReachTheRunningGame)
     EXPECT_EQ(Frame(), nullptr);
     for (const auto& [file, text] : closing)
         EXPECT_NE(tree.Read(file).find(text), std::string::npos) << file << " after closing";
+}
+
+// The editor writes back at its close the game data it holds (the tables,
+// the weapon types, the prototypes, the events, effects, formations, music
+// and movement sets): a run that changes nothing leaves every bundled file
+// byte for byte as it was.
+TEST_F(EditorAppTest, ARunThatEditsNothingLeavesEveryBundledFileAsItWas)
+{
+    namespace fs = std::filesystem;
+    ASSERT_NE(StartOnDemoLevel(), nullptr);
+    ASSERT_TRUE(RunFrames(2));
+    Frame()->SendMessage(WM_CLOSE);
+    ASSERT_EQ(Frame(), nullptr);
+
+    const fs::path bundled = VANTREL_DATA_DIR;
+    std::vector<std::string> changed;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(bundled))
+    {
+        const std::string file = fs::relative(entry.path(), bundled).generic_string();
+        // The program.inf of the editor form is the fixture's.
+        if (entry.is_regular_file() && file != "inf/program.inf" &&
+            ReadBytes(entry.path()) != ReadBytes(tree.Root() / file))
+            changed.push_back(file);
+    }
+    EXPECT_EQ(changed, std::vector<std::string>{});
 }

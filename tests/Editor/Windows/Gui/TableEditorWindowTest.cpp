@@ -1,8 +1,11 @@
 // The table editor in the running editor under Xvfb: the Tables menu shows
 // a game-logic table with its first column fixed at the left, drawn like
 // the header and never edited, while the other cells of the current row can
-// be edited; Enter in the grid adds no row, the context menu's item does; a
-// keyframed cell's button brings the keyframe window it opens above the frame.
+// be edited; the editor refuses an edit of a global parameter's name and
+// takes one of its value; Enter in the grid adds no row, the context menu's
+// item does; a keyframed cell's button brings the keyframe window it opens
+// above the frame.
+#include "Common/Reflection/GlobalParameters.h"
 #include "Editor/Windows/EditorWindows.h"
 #include "Editor/Windows/Gui/ReflectedFixtures.h"
 #include "Editor/Windows/ObjectKeyframer.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/grid.h>
+#include <wx/textctrl.h>
 
 namespace
 {
@@ -26,12 +30,23 @@ namespace
 constexpr UINT kUnitXPCommand = 32824;
 // The Tables menu's "Goals Priority" command: a table that grows by a row.
 constexpr UINT kGoalsPriorityCommand = 225;
+// The Tables menu's "Global Params" command.
+constexpr UINT kGlobalParametersCommand = 185;
 
 class TableEditorWindowTest : public tEditorFormFixture<>
 {
 protected:
     cEditorWindows* Editor() const { return dynamic_cast<cEditorWindows*>(Frame()->GetEditorWindows()); }
 };
+
+// The column headed by that name; the column count when none is.
+int Column(CGridCtrl& grid, const char* name)
+{
+    int col = 0;
+    while (col < grid.GetCols() && grid.GetCellText(0, col) != name)
+        ++col;
+    return col;
+}
 
 // The colour the screen shows at a point of the cell, in the grid's own coordinates.
 wxColour ScreenColourAt(wxGrid& view, int row, int col, const wxPoint& logical)
@@ -62,9 +77,7 @@ TEST_F(TableEditorWindowTest, TheFirstColumnIsFixedLikeTheHeaderAndNeverEdited)
     ASSERT_TRUE(PumpUntil([&] { return view->GetNumberFrozenCols() == 1; })) << "the fixed column stays at the left";
 
     // The row's cells are set up for editing when it becomes current.
-    int minXP = 0;
-    while (minXP < grid->GetCols() && grid->GetCellText(0, minXP) != "MinXP")
-        ++minXP;
+    const int minXP = Column(*grid, "MinXP");
     ASSERT_LT(minXP, grid->GetCols());
     view->SetGridCursor(0, minXP);
     PumpFor(5);
@@ -82,6 +95,51 @@ TEST_F(TableEditorWindowTest, TheFirstColumnIsFixedLikeTheHeaderAndNeverEdited)
     EXPECT_TRUE(PumpUntil([&] { return ScreenColourAt(*view, 0, 0, inFixed) == view->GetLabelBackgroundColour(); }))
         << "drawn in the header's colour";
     EXPECT_NE(ScreenColourAt(*view, 0, minXP, inFree), view->GetLabelBackgroundColour());
+    Frame()->DestroyWindow();
+}
+
+// A global parameter's name is the key the game finds it by: the editor
+// refuses to start an edit of it, while the row's value is typed in as usual.
+TEST_F(TableEditorWindowTest, AGlobalParametersNameIsNeverEditedItsValueIs)
+{
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(PumpUntil([] { return cGame::Existing() != nullptr; }));
+    ASSERT_TRUE(Frame()->RunCommand(kGlobalParametersCommand));
+    cTableEditor& editor = Editor()->GetTableEditor();
+    CGridCtrl* grid = editor.GetGrid();
+    ASSERT_NE(grid, nullptr);
+    auto* view = dynamic_cast<wxGrid*>(NativeOf(grid));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return view->IsShownOnScreen() && editor.IsFilled(); }));
+    const int name = Column(*grid, "Name");
+    const int value = Column(*grid, "Value");
+    ASSERT_LT(name, grid->GetCols());
+    ASSERT_LT(value, grid->GetCols());
+    const int row = 1;
+    const CString parameter = grid->GetCellText(row, name);
+    ASSERT_FALSE(parameter.IsEmpty());
+
+    // The edit start the grid sends for each cell of the row made current.
+    bool cancel = false;
+    grid->GetEvents()->OnBeforeEdit(row, name, cancel);
+    EXPECT_TRUE(cancel) << "the name is never edited";
+    cancel = true;
+    grid->GetEvents()->OnBeforeEdit(row, value, cancel);
+    EXPECT_FALSE(cancel);
+
+    view->SetGridCursor(row - 1, value);
+    PumpFor(5);
+    ASSERT_TRUE(view->CanEnableCellControl());
+    view->EnableCellEditControl();
+    ASSERT_TRUE(view->IsCellEditControlShown());
+    wxGridCellEditor* cell = view->GetCellEditor(row - 1, value);
+    static_cast<wxTextCtrl*>(cell->GetControl())->SetValue("7");
+    cell->DecRef();
+    view->DisableCellEditControl();
+    PumpFor(2);
+    EXPECT_EQ(grid->GetCellText(row, name), parameter);
+    EXPECT_EQ(cGlobalParameters::GetValue(cGame::Existing()->GetGlobalParameters(), parameter), 7.0f)
+        << "found by its name with the value typed";
     Frame()->DestroyWindow();
 }
 
@@ -133,9 +191,7 @@ TEST_F(TableEditorWindowTest, TheKeyframeWindowLeftBehindTheFrameComesAboveItAtT
     auto* view = dynamic_cast<wxGrid*>(NativeOf(editor.GetGrid()));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return view->IsShownOnScreen() && editor.IsFilled() && view->GetNumberRows() == 2; }));
-    int size = 0;
-    while (size < editor.GetGrid()->GetCols() && editor.GetGrid()->GetCellText(0, size) != "Size")
-        ++size;
+    const int size = Column(*editor.GetGrid(), "Size");
     ASSERT_LT(size, editor.GetGrid()->GetCols());
     // The row's cell button, clicked as the user clicks it.
     const auto clickSize = [&](int row) {
