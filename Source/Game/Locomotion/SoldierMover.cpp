@@ -711,7 +711,10 @@ void cSoldierMover::StepFade()
     cUnit& unit = *GetUnit();
     if (m_Fade.step > 0.0f && m_Fade.remaining >= m_Fade.total)
     {
-        m_Fade = cFade();
+        // The fade-in stops but keeps its total, so that the pose draws
+        // its last colour in full light rather than a step short of it.
+        m_Fade.remaining = m_Fade.total;
+        m_Fade.step = 0.0f;
         if (auto* soldier = ObjectCast<cSoldier>(&unit))
         {
             soldier->SetMounted(false);

@@ -9,11 +9,14 @@
 // demo, its statistics counting the fallen. Both sides of the demo sent against each
 // other and left to their own devices for two minutes play alike twice.
 // Each side's tank and truck ordered away from where they stand drive off.
+// Snipers ordered onto their truck and let off again are drawn in full
+// light once they are off.
 #include "Common/Image/Tga.h"
 #include "Common/Network/Commands.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Reflection/PropertyValue.h"
+#include "Common/Scene/Roots/Model.h"
 #include "Common/Script/ESGlobalVariables.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/System/Exception.h"
@@ -45,11 +48,13 @@
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/EffectServerTemplate.h"
 #include "Game/Entities/Entity.h"
+#include "Game/Entities/Soldier.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/Tank.h"
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Entities/Vehicle.h"
 #include "Game/Entities/VulnerableEntity.h"
 #include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponType.h"
@@ -724,6 +729,67 @@ TEST_F(DemoMissionGameTest, EachSidesTankAndTruckOrderedAlongTheValleyDriveThere
         "levels/valley.level");
     for (const char* name : vehicles)
         EXPECT_GT(driven[name], kSentFar / 2) << name << " drove off";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// The player orders the allies' snipers onto their truck: each walks to it
+// and fades out as he climbs in. Once all are aboard the truck's crew is
+// ordered to unload: each soldier steps off and fades back in. A second
+// after the last is off, every one is drawn in full light, not a step short
+// of it.
+TEST_F(DemoMissionGameTest, SnipersLetOffTheTruckAreDrawnInFullLight)
+{
+    constexpr int kMountOrder = 22;
+    constexpr int kUnmountOrder = 23;
+    constexpr int kOneSecond = 1000 / kMissionFrameMs;
+    int unloadedAt = -1, offAt = -1;
+    std::vector<std::vector<float>> colours;
+    Play(
+        120 * 1000 / kMissionFrameMs,
+        [&](cGame& game, int frame) {
+            cWorld& world = *game.GetWorld();
+            auto* snipers = ObjectCast<cSquad>(world.GetEntities().Find("AlliedSnipers1"));
+            auto* crew = ObjectCast<cSquad>(world.GetEntities().Find("AlliedTruckCrew1"));
+            auto* truck = crew ? ObjectCast<cVehicle>(crew->GetMember(0)) : nullptr;
+            EXPECT_TRUE(snipers && truck);
+            if (!snipers || !truck || snipers->GetMemberCount() == 0)
+                return false;
+            // The scene in view: a soldier out of the camera's sight is not posed.
+            if (auto* camera = dynamic_cast<cCameraController*>(world.GetCameraController()))
+                camera->SetLookAt(truck->GetPos());
+            std::vector<cSoldier*> members;
+            for (int m = 0; m < snipers->GetMemberCount(); ++m)
+                members.push_back(ObjectCast<cSoldier>(snipers->GetMember(m)));
+            const auto all = [&](const std::function<bool(const cSoldier&)>& test) {
+                return std::all_of(members.begin(), members.end(),
+                                   [&](const cSoldier* soldier) { return soldier && test(*soldier); });
+            };
+            if (frame == 0)
+                CommandSubmit::Submit(
+                    new cEntityTargetCommand(int32_t(snipers->GetID()), kMountOrder, int32_t(truck->GetID())));
+            else if (unloadedAt < 0 && !truck->GetPassengers().IsEmpty() &&
+                     all([](const cSoldier& soldier) { return soldier.GetHided(); }))
+            {
+                unloadedAt = frame;
+                CommandSubmit::Submit(new cSimpleCommand(int32_t(crew->GetID()), kUnmountOrder));
+            }
+            else if (unloadedAt >= 0 && offAt < 0 && all([](const cSoldier& soldier) {
+                         return !soldier.GetHided() && !soldier.GetMounted() && !soldier.GetUnmounted();
+                     }))
+                offAt = frame;
+            if (offAt < 0 || frame < offAt + kOneSecond)
+                return true;
+            for (const cSoldier* soldier : members)
+                if (const cModel* model = soldier->GetModel())
+                    colours.emplace_back(model->GetColor(), model->GetColor() + 4);
+            return false;
+        },
+        "levels/valley.level");
+    ASSERT_GE(unloadedAt, 0) << "the snipers got on the truck";
+    ASSERT_GE(offAt, 0) << "and off it again";
+    ASSERT_FALSE(colours.empty());
+    for (const std::vector<float>& colour : colours)
+        EXPECT_EQ(colour, (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
