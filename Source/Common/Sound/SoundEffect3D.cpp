@@ -1,6 +1,7 @@
 // Software 3D sound: distance gain, pan and their smoothing.
 #include "Common/Sound/SoundEffect3D.h"
 
+#include "Common/Math/ClampToInt.h"
 #include "Common/Math/Quaternion.h"
 
 #include <algorithm>
@@ -52,7 +53,9 @@ void cSoundEffect3D::ApplySoftware3D()
     if (m_AppliedVolume != float(m_TargetVolume) || m_Force)
     {
         ApproachValue(m_AppliedVolume, float(m_TargetVolume), kSmoothingStep);
-        SetBufferVolume(int(m_AppliedVolume));
+        // A target near the int's end (a volume asked far above full)
+        // rounds past it as a float.
+        SetBufferVolume(SaturateToInt(m_AppliedVolume));
     }
     if (m_AppliedPan != float(m_TargetPan) || m_Force)
     {

@@ -11,7 +11,9 @@
 #include "Common/System/StringUtils.h"
 #include "Common/System/TimerServer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <exception>
 #include <system_error>
@@ -194,7 +196,10 @@ int cSoundEngine::EffectiveVolume(const CString& group, int requested)
 {
     if (group == kCommonGroup || !HasGroup(group))
         return requested;
-    return int(double(requested * GetGroupVolume(group)) * 0.01);
+    // Figured in double: a volume asked above full (an engine at speed)
+    // times the group's may leave an int, and is held at its ends.
+    const double scaled = double(requested) * double(GetGroupVolume(group)) * 0.01;
+    return int(std::clamp(scaled, double(INT_MIN), double(INT_MAX)));
 }
 
 int cSoundEngine::PercentToVolume(int percent)

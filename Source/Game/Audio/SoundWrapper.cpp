@@ -10,6 +10,10 @@
 #include "Game/Audio/AudioFiles.h"
 #include "Game/Audio/AudioHost.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace
 {
 constexpr int kFullWrapperVolume = 100;
@@ -108,7 +112,13 @@ cWrapperEntry* cSoundWrapper::FindEntry(int id) const { return id < 0 ? nullptr 
 
 bool cSoundWrapper::HasEntry(int id) const { return FindEntry(id) != nullptr; }
 
-int cSoundWrapper::ScaledVolume(int volume) const { return m_Settings->GetMasterVolume() * volume / 100; }
+int cSoundWrapper::ScaledVolume(int volume) const
+{
+    // A volume asked above full (an engine at speed) times the master
+    // volume may leave an int: figured wide and held at its ends.
+    const int64_t scaled = int64_t(m_Settings->GetMasterVolume()) * volume / kFullWrapperVolume;
+    return int(std::clamp<int64_t>(scaled, INT_MIN, INT_MAX));
+}
 
 cWrapperEntry* cSoundWrapper::NewEntry(bool keep)
 {

@@ -48,6 +48,9 @@ constexpr int kFullVolume = 100;
 // Below this many full-speed steps the idle sound is heard.
 constexpr float kIdleFade = 0.3f;
 constexpr float kIdleFadeRate = 3.3333333f;
+// Standing, the motor beside an idle sound plays at half volume, and each
+// full-speed step adds half as much again.
+constexpr float kMotorVolumePerStep = 50.0f;
 
 int CountEnabledMembers(const iSquad& squad)
 {
@@ -367,7 +370,10 @@ cVehicle::cMotorVolumes cVehicle::MotorVolumes(float s, bool idleSound)
 {
     if (!idleSound)
         return {kFullVolume, 0};
-    const int motor = ClampToInt((s + 1.0f) * 50.0f, 0, kFullVolume);
+    // No ceiling: at speed the motor asks for more than full volume, which
+    // the sound's distance fall-off and a master volume below full bring
+    // back down.
+    const int motor = std::max(0, SaturateToInt((s + 1.0f) * kMotorVolumePerStep));
     const int idle = s < kIdleFade ? ClampToInt((1.0f - kIdleFadeRate * s) * 100.0f, 0, kFullVolume) : 0;
     return {motor, idle};
 }

@@ -126,8 +126,8 @@ public:
 
     // ---------------------------------------------------------------- motor sounds
     // The volumes at a speed of s full-speed steps: the motor's grows from
-    // 50 with the speed, the idle sound's fades out by s = 0.3; without an
-    // idle sound the motor plays at 100.
+    // 50 with the speed, past 100 once s is above 1, the idle sound's fades
+    // out by s = 0.3; without an idle sound the motor plays at 100.
     struct cMotorVolumes
     {
         int motor;

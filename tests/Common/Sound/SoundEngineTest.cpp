@@ -9,6 +9,7 @@
 #include "Platform/DirectSound/SteppedAudioOutput.h"
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <thread>
 
@@ -85,6 +86,28 @@ TEST(SoundEngine, GroupVolumesScaleTheirEffectsButNeverCommon)
     EXPECT_EQ(engine.GetGroupVolume("effect"), 0);
     EXPECT_EQ(speech.m_EffectiveVolume, 20);
     engine.GetActiveEffects().Clear();
+}
+
+// A volume asked above full (a vehicle's motor at speed) is scaled by its
+// group like any other; one beyond what an int holds once scaled is held at
+// the largest int.
+TEST(SoundEngine, GroupVolumesScaleVolumesAboveFullAndHoldTheLargest)
+{
+    cSoundEngine engine;
+    engine.SetGroupVolume("Sound", 50);
+    engine.SetGroupVolume("Loud", 300);
+    const struct
+    {
+        const char* group;
+        int requested, effective;
+    } cases[] = {
+        {"Sound", 183, 91},
+        {"Sound", INT_MAX, 1073741823},
+        {"Loud", 150, 450},
+        {"Loud", INT_MAX, INT_MAX},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine.EffectiveVolume(c.group, c.requested), c.effective) << c.group << " " << c.requested;
 }
 
 TEST(SoundEngine, SettingAGroupTwiceLeavesOneEntry)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace
 {
 class SoundWrapperTest : public cAudioRig
@@ -76,6 +78,37 @@ TEST_F(SoundWrapperTest, VolumesScaleByTheMasterVolume)
     wrapper->SetEntryPitch(id, 100.0f);
     wrapper->RequestStop(id);
     EXPECT_TRUE(wrapper->FindEntry(id)->sound->GetStopRequest());
+}
+
+// An engine at speed asks for more than full volume. Through the master
+// volume it stays above full and plays at full, at the listener as its
+// gain is whole; a volume beyond what the master's product holds in an
+// int is held at the largest and plays at full too.
+TEST_F(SoundWrapperTest, AVolumeAskedAboveFullPlaysAtFull)
+{
+    wrapper->GetSettings()->SetMasterVolume(80);
+    const int id = wrapper->Play(tone.c_str(), {0, 0, 0}, 100, true, true, 1, 100);
+    auto* sound = static_cast<cSoundEffect3D*>(wrapper->FindEntry(id)->sound);
+    const struct
+    {
+        int asked, requested;
+    } rows[] = {{183, 146}, {250, 200}, {INT_MAX, 1717986917}};
+    for (const auto& row : rows)
+    {
+        wrapper->SetEntryVolume(id, row.asked);
+        EXPECT_EQ(sound->GetRequestedVolume(), row.requested) << row.asked;
+        EXPECT_EQ(sound->GetTargetVolume(), row.requested) << "at the listener";
+        for (int i = 0; i < 13; ++i)
+            wrapper->UpdateEntry3D(id);
+        LONG volume = 1;
+        sound->GetBuffer()->GetVolume(&volume);
+        EXPECT_EQ(volume, 0) << row.asked << " plays at full";
+    }
+    // Started so loud, it takes that volume at once.
+    const int loudest = wrapper->Play(tone.c_str(), {0, 0, 0}, INT_MAX, true, true, 1, 100);
+    LONG volume = 1;
+    wrapper->FindEntry(loudest)->sound->GetBuffer()->GetVolume(&volume);
+    EXPECT_EQ(volume, 0);
 }
 
 TEST_F(SoundWrapperTest, IdsWithoutAnEntryAreIgnored)

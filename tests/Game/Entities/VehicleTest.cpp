@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,8 +239,8 @@ TEST_F(Vehicle, MotorVolumesFollowTheSpeed)
         bool idleSound;
         int motor, idle;
     } rows[] = {
-        {0.0f, true, 50, 100}, {0.15f, true, 57, 50}, {0.5f, true, 75, 0}, {2.0f, true, 100, 0},
-        {0.0f, false, 100, 0}, {-1e30f, true, 0, 100},
+        {0.0f, true, 50, 100}, {0.15f, true, 57, 50}, {0.5f, true, 75, 0}, {2.0f, true, 150, 0},
+        {1e30f, true, INT_MAX, 0}, {0.0f, false, 100, 0}, {2.0f, false, 100, 0}, {-1e30f, true, 0, 100},
     };
     for (const auto& row : rows)
     {

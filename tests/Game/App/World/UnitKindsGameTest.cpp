@@ -4,13 +4,15 @@
 // bundled particle definition through the game's particle systems. A tank
 // driving over the slope leaves tracks where the ground is in plain sight.
 // The truck, the helicopter and the cannon face their heading: their doors
-// and muzzle lie where the heading puts them.
+// and muzzle lie where the heading puts them. A tank with an idle loop asks
+// for more than full volume of its motor at top speed.
 #include "Common/Math/Matrix.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Roots/3dRoot.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Scene.h"
 #include "Common/Scene/SectorGrid.h"
+#include "Common/Sound/SoundEffect.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/AICommand.h"
 #include "Game/AI/FOWManager.h"
@@ -22,6 +24,7 @@
 #include "Game/App/World/PrototypeCollection.h"
 #include "Game/App/World/World.h"
 #include "Game/App/World/WorldServices.h"
+#include "Game/Audio/SoundWrapper.h"
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/MarkEffectServer.h"
 #include "Game/Effects/ParticleSystem.h"
@@ -37,6 +40,7 @@
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/Vehicle.h"
 #include "Game/Locomotion/EntityMover.h"
+#include "Game/Locomotion/EntityMoverProps.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +309,57 @@ TEST_F(UnitKindsGameTest, ATankLeavesFadingTracksOnlyOnGroundInPlainSight)
     squad->SetOwner(game.GetLocalSide());
     drive(x, 60);
     EXPECT_GT(marks.GetMarkCount(), 4) << "tracks where the tank's own squad sees";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// A tank whose prototype names an idle loop beside its motor loop (the
+// copy's tank idles on its motor's sound) drives off along the slope: at
+// every motor step the motor's volume is the whole part of (s + 1) x 50 for
+// the s full-speed steps it moved since the last, with no ceiling, so at top
+// speed it asks for more than full volume and the 3D fall-off and a master
+// volume below full still leave it loud.
+TEST_F(UnitKindsGameTest, ATanksMotorBesideAnIdleLoopAsksForMoreThanFullVolumeAtTopSpeed)
+{
+    const std::filesystem::path file = m_Tree.Root() / "inf/Prototypes/Tank.inf";
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string none = "MotorIdleSoundFileName = \"\"";
+    ASSERT_NE(text.find(none), std::string::npos);
+    text.replace(text.find(none), none.size(), "MotorIdleSoundFileName = sounds/vehicles/tank_engine.wav");
+    std::ofstream(file) << text;
+
+    cTankOnTheSlope scene(true);
+    cTank* tank = scene.tank;
+    ASSERT_NE(tank, nullptr);
+    ASSERT_NE(tank->GetIdleSoundId(), -1) << "the copy's tank idles";
+    const cWrapperEntry* motor = cSoundWrapper::Instance()->FindEntry(tank->GetMotorSoundId());
+    ASSERT_TRUE(motor && motor->sound);
+    ASSERT_EQ(cSoundWrapper::Instance()->GetSettings()->GetMasterVolume(), 100);
+    const auto* props = ObjectCast<cEntityMoverProps>(tank->GetEntityMoverProps());
+    ASSERT_NE(props, nullptr);
+    const float topSpeed = props->GetMaxSpeed();
+    tank->MoveTo(cCommandTarget(tVec3<float>{scene.x + 40, scene.y, 0}));
+    tVec3<float> last = motor->position;
+    int steps = 0, loudest = 0, atTopSpeed = 0;
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        scene.now += kKindsFrameMs;
+        scene.game.Update();
+        // A frame of 40 ms holds one motor step of 100 ms at most.
+        if (motor->position == last)
+            continue;
+        const float s = Length(motor->position - last) / tank->GetMotorFullSpeedStep();
+        last = motor->position;
+        const int volume = motor->sound->GetRequestedVolume();
+        EXPECT_EQ(volume, int((s + 1.0f) * 50.0f)) << "s = " << s;
+        ++steps;
+        loudest = std::max(loudest, volume);
+        atTopSpeed += tank->GetSpeed() >= topSpeed ? 1 : 0;
+    }
+    EXPECT_GT(steps, 10);
+    EXPECT_GT(atTopSpeed, 3) << "the tank drove at its top speed";
+    EXPECT_GT(loudest, 150) << "at top speed a motor step of four ticks of 0.2 is 2.67 full-speed steps";
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
