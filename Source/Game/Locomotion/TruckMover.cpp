@@ -43,9 +43,10 @@ const cTruckMoverProps& cTruckMover::GetTruckProps() const { return GetKindProps
 
 void cTruckMover::Init()
 {
-    // The steering angle is kept: a truck loaded from a save goes on with
-    // its wheels as they were (a new one's start straight).
+    // The wheels start straight, whatever angle the level holds; no save
+    // keeps one.
     AlignToGround();
+    m_SteeringAngle = 0;
     const cTruckMoverProps& props = GetTruckProps();
     m_MinTurningRadius = MinimumTurningRadius(props.GetEntityLength(), props.GetMaxSteeringAngle());
     cModel* model = GetUnit()->GetModel();

@@ -348,9 +348,8 @@ TEST_F(TruckMover, EdgesOfSteeringAndReach)
 
 // A truck stopped with its wheels a little turned stands where it stopped,
 // whichever way it faces: its arc is a circle of thousands of units whose
-// step at no speed is nothing. Init keeps the angle, which a saved truck
-// goes on with.
-TEST_F(TruckMover, StoppedWithItsWheelsTurnedItStandsAndInitKeepsTheSteering)
+// step at no speed is nothing. Init puts the wheels straight.
+TEST_F(TruckMover, StoppedWithItsWheelsTurnedItStandsAndInitStraightensTheSteering)
 {
     for (const float heading : {0.0f, 2.5f, -3.1f})
         for (const float steering : {0.0015f, -0.0015f, 0.3f})
@@ -366,7 +365,7 @@ TEST_F(TruckMover, StoppedWithItsWheelsTurnedItStandsAndInitKeepsTheSteering)
             EXPECT_EQ(truck.GetPos().y, 50.0f) << heading << " " << steering;
             EXPECT_EQ(truck.GetDirection(), heading);
             m_Mover->Init();
-            EXPECT_EQ(m_Mover->GetSteeringAngle(), steering) << "Init keeps the wheels as they are";
+            EXPECT_EQ(m_Mover->GetSteeringAngle(), 0.0f) << "Init puts the wheels straight";
         }
 }
 

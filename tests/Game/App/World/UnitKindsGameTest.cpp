@@ -5,7 +5,8 @@
 // driving over the slope leaves tracks where the ground is in plain sight.
 // The truck, the helicopter and the cannon face their heading: their doors
 // and muzzle lie where the heading puts them. A tank with an idle loop asks
-// for more than full volume of its motor at top speed.
+// for more than full volume of its motor at top speed. A level's truck
+// starts with its wheels straight, whatever steering the level holds.
 #include "Common/Math/Matrix.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Roots/3dRoot.h"
@@ -41,6 +42,7 @@
 #include "Game/Entities/Vehicle.h"
 #include "Game/Locomotion/EntityMover.h"
 #include "Game/Locomotion/EntityMoverProps.h"
+#include "Game/Locomotion/TruckMover.h"
 
 #include <gtest/gtest.h>
 
@@ -476,6 +478,48 @@ TEST_F(UnitKindsGameTest, TheVehiclesFaceTheirHeading)
     const float heading = truck.GetDirection();
     const float back = -(tailgate.m[2][0] * std::cos(heading) + tailgate.m[2][1] * std::sin(heading));
     EXPECT_GT(back, 0.8f) << "tipped over backwards, not into the bed";
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// A designer turns the valley's allied truck's wheels (the entity window
+// shows its steering angle) and saves the level, which stores the angle.
+// Started, the level's truck stands with its wheels straight before any
+// order.
+TEST_F(UnitKindsGameTest, ALevelsTruckStartsWithItsWheelsStraightWhateverTheLevelHolds)
+{
+    // The mover of the valley's allied truck, in a game that loaded the level.
+    const auto truckMover = [](cGame& game, const char* level) {
+        game.LoadOrSaveLevel(level, cGame::kLoadMode);
+        auto* crew = ObjectCast<cSquad>(game.GetWorld()->GetEntities().Find("AlliedTruckCrew1"));
+        cUnit* truck = crew ? crew->GetMember(0) : nullptr;
+        return truck ? ObjectCast<cTruckMover>(truck->GetMover()) : nullptr;
+    };
+    {
+        cTrace trace;
+        int32_t now = 0;
+        cGame game(ClockedRecordingServices(trace, now));
+        cTruckMover* mover = truckMover(game, "levels/valley.level");
+        ASSERT_NE(mover, nullptr);
+        mover->SetSteeringAngle(0.3f);
+        game.LoadOrSaveLevel("levels/steered.level", 0);
+    }
+    std::ifstream saved(m_Tree.Root() / "levels/steered.entity");
+    const std::string entities((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(entities.find("SteeringAngle = 0.3"), std::string::npos) << "the level holds the angle";
+
+    cTrace trace;
+    int32_t now = 0;
+    cGame game(ClockedRecordingServices(trace, now));
+    const cTruckMover* mover = truckMover(game, "levels/steered.level");
+    ASSERT_NE(mover, nullptr);
+    game.StartGame();
+    EXPECT_EQ(mover->GetSteeringAngle(), 0.0f);
+    for (int frame = 0; frame < 25; ++frame)
+    {
+        now += kKindsFrameMs;
+        game.Update();
+    }
+    EXPECT_EQ(mover->GetSteeringAngle(), 0.0f) << "no order has turned them";
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }
 
