@@ -24,7 +24,6 @@
 #include "Game/Entities/Squad.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Screens/MainViewport.h"
-#include "Game/Screens/MessagePopups.h"
 #include "Game/Screens/OnScreenMarkers.h"
 #include "Game/Screens/UserInterface.h"
 #include "Game/Terrain/InfoDiscMaterial.h"
@@ -184,10 +183,6 @@ void cInGameScreen::StartLevel(cWorld& world)
     world.GetEventHolder().Purge();
     m_BoundWorld = &world;
     BindMissionEnd(world);
-    // The pop-ups count their time from here: game time that passed while
-    // the screen was away is no time they were seen.
-    if (auto* popups = dynamic_cast<cMessagePopups*>(world.GetMessagePopups()))
-        popups->ResetClock();
     UpdateFriendlyIcons();
     UpdateEnemyIcons();
     UpdateIconSlots();

@@ -68,8 +68,6 @@ void cMessagePopups::Show(const CString& text)
     m_Showing = false;
 }
 
-void cMessagePopups::ResetClock() { m_LastTime = m_Clock(); }
-
 void cMessagePopups::StartNext()
 {
     m_Current = m_Queue[0];

@@ -43,9 +43,9 @@ public:
 
     // Drops what is queued; the next step shows this text from its start.
     void Show(const CString& text) override;
-    // Once per frame while the in-game screen is shown.
+    // Once per frame while the in-game screen is shown; game time that
+    // passed while it was away counts too.
     void Step();
-    void ResetClock();
 
     int32_t GetWaitTime() const { return m_WaitTime; }
     int32_t GetDisplayTime() const { return m_DisplayTime; }

@@ -27,6 +27,7 @@
 #include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/MainViewport.h"
 #include "Game/Screens/MessagePopups.h"
+#include "Game/ScriptFunctions/InterfaceCalls.h"
 #include "Game/ScriptFunctions/MissionCalls.h"
 #include "TestSupport/SmallWorldDialogs.h"
 
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,19 +113,47 @@ TEST_F(InGameScreenTest, EachButtonKeepsOneBindingAKeyAndActivationsDoNotPileUp)
     EXPECT_TRUE(Panel("SquadIconSelection01").IsVisible());
 }
 
-TEST_F(InGameScreenTest, APopUpCountsItsTimeFromTheScreensLastShowing)
+// A cut scene takes the interface away and gives it back by the scripts'
+// calls. A popup shown before it whose wait, display and fade ran out in
+// game time while the interface was away is gone on the first frame back:
+// its clock is the world's, which went on.
+TEST_F(InGameScreenTest, APopUpWhoseTimeRanOutInACutSceneIsGoneOnTheFirstFrameBack)
 {
     const auto* popups = dynamic_cast<const cMessagePopups*>(World().GetMessagePopups());
     ASSERT_NE(popups, nullptr);
+    cPrismControl& text = Panel("MessagePopupText");
+    const auto play = [&](const std::function<bool()>& until) {
+        for (int frames = 0; frames < 400 && !until(); ++frames)
+        {
+            Wait(25);
+            Frame();
+        }
+    };
     World().ShowPopupText("Hold the bridge");
     Frame();
     ASSERT_TRUE(popups->IsShowing());
-    // A quarter of an hour of game time passes while the screen is away.
-    Screen("InGameScreen").Deactivate();
-    World().SetGameTime(World().GetGameTime() + 90000);
-    Screen("InGameScreen").Activate();
+    ASSERT_TRUE(text.IsVisible());
+
+    cESVirtualMachine machine;
+    cESContext context(&machine);
+    cSUserInterfaceSwitchOff off;
+    off.Execute(&context);
+    play([] { return !Active("InGameScreen"); });
+    ASSERT_FALSE(Active("InGameScreen")) << "the interface went";
+    // The world's game time counts ticks of 10 ms.
+    const int ran = popups->GetWaitTime() + popups->GetDisplayTime() + popups->GetFadeTime();
+    const int since = World().GetGameTime();
+    play([&] { return (World().GetGameTime() - since) * 10 > ran; });
+    ASSERT_TRUE(popups->IsShowing()) << "not stepped while the interface is away";
+
+    cSUserInterfaceSwitchOn on;
+    on.Execute(&context);
+    for (int ticks = 0; ticks < 100 && !Active("InGameScreen"); ++ticks)
+        Wait(25);
+    ASSERT_TRUE(Active("InGameScreen")) << "the interface came back";
     Frame();
-    EXPECT_TRUE(popups->IsShowing()) << "the time away is no time the message was seen";
+    EXPECT_FALSE(popups->IsShowing());
+    EXPECT_FALSE(text.IsVisible());
 }
 
 TEST_F(InGameScreenTest, TheOptionsKeyWorksWithOnlyTheAlwaysShownScreen)
