@@ -277,25 +277,25 @@ bool cCreditsScreen::LoadNamed(const CString& file, bool outside)
     if (!inf || errors.GetCount() > 0)
     {
         WarningLog.Printf("The credits file %s cannot be read", file.GetString());
-        return false;
+        return LeaveBrokenFile();
     }
     const cIASection* credits = inf->GetRoot()->GetSection("Credits");
     if (!credits)
-        WarningLog.Printf("The credits file %s holds no Credits section", file.GetString());
-    else
     {
-        const cIASection* info = credits->GetSection("ScreenInfo");
-        if (info)
-            ReadScreenInfo(*info);
-        if (!info || static_cast<int>(CreditsItemNumber(*info, "Open")) == 0)
-            return false;
-        ReadPictures(credits->GetSection("Image"));
-        AddSpace(kFirstGap);
-        if (const cIASection* publishers = credits->GetSection("Publisher"))
-            for (int i = 0; i < publishers->GetSectionCount(); ++i)
-                AddPublisher(*publishers->GetSectionAt(i));
-        AddSpace(0.0f);
+        WarningLog.Printf("The credits file %s holds no Credits section", file.GetString());
+        return LeaveBrokenFile();
     }
+    const cIASection* info = credits->GetSection("ScreenInfo");
+    if (info)
+        ReadScreenInfo(*info);
+    if (!info || static_cast<int>(CreditsItemNumber(*info, "Open")) == 0)
+        return false;
+    ReadPictures(credits->GetSection("Image"));
+    AddSpace(kFirstGap);
+    if (const cIASection* publishers = credits->GetSection("Publisher"))
+        for (int i = 0; i < publishers->GetSectionCount(); ++i)
+            AddPublisher(*publishers->GetSectionAt(i));
+    AddSpace(0.0f);
     m_TotalHeight = 0.0f;
     for (const auto& item : m_Items)
     {
@@ -313,6 +313,14 @@ bool cCreditsScreen::LoadNamed(const CString& file, bool outside)
     RestartPictures();
     m_ChainedFiles = 0;
     return true;
+}
+
+bool cCreditsScreen::LeaveBrokenFile()
+{
+    m_NextScreen = ScreenNames::kMainMenu;
+    m_NextArg1.Empty();
+    m_NextArg2.Empty();
+    return false;
 }
 
 void cCreditsScreen::ReadScreenInfo(const cIASection& info)
@@ -509,7 +517,10 @@ void cCreditsScreen::RunFollowUp()
     if (m_NextScreen == "CreditsScreen")
     {
         if (m_ChainedFiles >= kMostChainedFiles)
+        {
             WarningLog.Printf("Credits: %d files in a row showed nothing; the chain stops", m_ChainedFiles);
+            m_NextScreen = ScreenNames::kMainMenu;
+        }
         else if (LoadNamed(m_NextArg1, true))
         {
             if (!IsGuiScreenActive(kName))

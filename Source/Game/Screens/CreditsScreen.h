@@ -9,7 +9,10 @@
 // Credits files are outside data: missing items read as empty or 0, a
 // scroll speed that is not a positive number scrolls at 30, an unknown
 // follow-up screen leads to the main menu, and a chain of credits files
-// that shows nothing stops after eight files.
+// that shows nothing stops after eight files, at the main menu. A file that
+// cannot be read or holds no Credits section is not shown and leads to the
+// main menu: the follow-up in force would be the one that named it, and a
+// chain would read it again and again.
 #pragma once
 
 #include "Game/Screens/Dialog.h"
@@ -94,6 +97,8 @@ private:
     static float VisualSeconds();
     // `outside`: a name read from a credits file, which must stay inside the data tree.
     bool LoadNamed(const CString& file, bool outside);
+    // A file not to be shown, reported: its follow-up is the main menu. False.
+    bool LeaveBrokenFile();
     void ReadScreenInfo(const cIASection& info);
     void ReadPictures(const cIASection* images);
     void AddPublisher(const cIASection& publisher);

@@ -204,6 +204,18 @@ TEST_F(CreditsScreenTest, FollowUpsAndFilesThatShowNothing)
     EXPECT_TRUE(Active("MainMenu"));
     Screen("MainMenu").Deactivate();
 
+    // A chained file that cannot be shown, without its Credits section, leads
+    // to the main menu: the follow-up in force named that very file.
+    WriteFile("inf/Credits.inf", CreditsFile("Screen = \"CreditsScreen\", \"Inf\\\\Broken.inf\"\nScrollSpeed = 500\n" +
+                                             kShown));
+    WriteFile("inf/Broken.inf", "[Thanks]\n{\n}\n");
+    Credits().Start(cCreditsScreen::kCreditsFile);
+    ASSERT_TRUE(Active("Credits"));
+    EXPECT_GT(RunToEnd(0.1f, 20.0f), 0.0f);
+    EXPECT_FALSE(Active("Credits"));
+    EXPECT_TRUE(Active("MainMenu"));
+    Screen("MainMenu").Deactivate();
+
     // Names from the file that leave the data tree are no files: the chain and the diary give way to the menu.
     for (const char* followUp : {"\"CreditsScreen\", \"../../outside.inf\"", "\"Diary\", \"../outside.level\", \"Options\""})
     {
