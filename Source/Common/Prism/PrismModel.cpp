@@ -51,7 +51,9 @@ void cPrismModel::Load(const cIAItem& file, cPrismScreen& screen)
     }
     catch (const cException& error)
     {
-        WarningLog.Printf("GUI screen %s: model control %s left out %s: %s", screen.Name().GetString(),
+        // Every control that shows the file meets the one fault.
+        WarningLog.Printf(cLogCause(file.GetString(0) + ": " + error.GetMessage()),
+                          "GUI screen %s: model control %s left out %s: %s", screen.Name().GetString(),
                           GetName().GetString(), file.GetString(0).GetString(), error.GetMessage().GetString());
     }
     if (m_Model)

@@ -24,7 +24,9 @@ cUnitXP* cUnitXPTable::FindByXP(int xp) const
     const int count = GetRowCount();
     if (count == 0)
     {
-        WarningLog.Printf("The unit XP table has no rows; experience %d has no level", xp);
+        // Every unit asks, every tick: one fault, whatever the experience.
+        WarningLog.Printf(cLogCause("The unit XP table has no rows"),
+                          "The unit XP table has no rows; experience %d has no level", xp);
         return nullptr;
     }
     for (int i = 1; i < count; ++i)

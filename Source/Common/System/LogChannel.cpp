@@ -131,21 +131,38 @@ void cLogChannel::CloseFile()
 
 void cLogChannel::Printf(const char* format, ...)
 {
-    if (!m_ReleaseEnabled && !m_LineTap)
-        return;
     va_list arguments;
     va_start(arguments, format);
-    if (m_ReleaseEnabled)
-        Write(format, arguments);
-    else
-        m_LineTap(FormatLine(format, arguments));
+    PrintfOf(nullptr, format, arguments);
     va_end(arguments);
+}
+
+void cLogChannel::Printf(const cLogCause& cause, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    PrintfOf(&cause, format, arguments);
+    va_end(arguments);
+}
+
+void cLogChannel::PrintfOf(const cLogCause* cause, const char* format, va_list arguments)
+{
+    if (m_ReleaseEnabled)
+        WriteLine(FormatLine(format, arguments), false, cause);
+    else if (m_LineTap)
+        m_LineTap(FormatLine(format, arguments));
 }
 
 void cLogChannel::Print(const char* text)
 {
     if (HasReader())
         Printf("%s", text);
+}
+
+void cLogChannel::Print(const cLogCause& cause, const char* text)
+{
+    if (HasReader())
+        Printf(cause, "%s", text);
 }
 
 void cLogChannel::PrintRecoverable(const char* text)
@@ -162,7 +179,7 @@ void cLogChannel::Write(const char* format, va_list arguments)
     WriteLine(FormatLine(format, arguments), false);
 }
 
-void cLogChannel::WriteLine(const CString& text, bool recoverable)
+void cLogChannel::WriteLine(const CString& text, bool recoverable, const cLogCause* cause)
 {
     const int savedError = errno;
     if (m_LineTap)
@@ -196,7 +213,7 @@ void cLogChannel::WriteLine(const CString& text, bool recoverable)
     if (m_ErrorBox)
         ShowErrorBox(text, recoverable);
     else if (m_WarningBox)
-        ShowWarningBox(text);
+        ShowWarningBox(text, cause);
     errno = savedError;
 }
 
@@ -227,8 +244,10 @@ void cLogChannel::ShowErrorBox(CString text, bool recoverable)
     std::_Exit(kFatalErrorExitCode);
 }
 
-void cLogChannel::ShowWarningBox(CString text)
+void cLogChannel::ShowWarningBox(CString text, const cLogCause* cause)
 {
+    if (!m_BoxedCauses.insert(cause ? cause->GetText() : std::string(text.GetString())).second)
+        return;
     AppendCut(text, kVersionLead);
     AppendCut(text, m_VersionText);
     MessageBox(text, kWarningCaption, MB_OK | MB_ICONERROR);

@@ -11,6 +11,16 @@
 // can do without) is written with PrintRecoverable: the same line and box,
 // and the program runs on.
 //
+// A warning box stands for a cause, and each cause shows its box once in a
+// run of the game, however often its lines are written: one broken file met
+// by every unit, every frame or every explosion would otherwise bury the
+// player under boxes. Every line is still written to the file. A line's cause
+// is the line itself, so that lines that differ each get their box. A line
+// that carries what differs from one meeting of its fault to the next (the
+// entity that met it, a position, a count) names its cause with cLogCause
+// instead: the fault as a text, say the prototype or file at fault; a line
+// that follows from another fault names that fault's line as its cause.
+//
 // Texts from data never serve as formats: write them with Print, or with
 // Printf("%s", text).
 #pragma once
@@ -21,6 +31,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <set>
+#include <string>
 
 // The folder of the channels' files, mapped by the path resolver.
 inline constexpr const char* kLogFolder = "c:/projects/log/";
@@ -30,6 +42,17 @@ inline constexpr int kLogLineBufferSize = 65536;
 inline constexpr uint32_t kLogCloseInterval = 2000;
 // The exit status of a program ended by an error box.
 inline constexpr int kFatalErrorExitCode = 1;
+
+// What a warning's box stands for: lines of one cause show one box in a run.
+class cLogCause
+{
+public:
+    explicit cLogCause(const CString& text) : m_Text(text.GetString()) {}
+    const std::string& GetText() const { return m_Text; }
+
+private:
+    std::string m_Text;
+};
 
 class cLogChannel
 {
@@ -43,8 +66,11 @@ public:
 
     // Writes one line when the channel is switched on; otherwise nothing at all.
     void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // As Printf, for a line whose box stands for `cause` rather than for the line.
+    void Printf(const cLogCause& cause, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // The text as it stands, as one line.
     void Print(const char* text);
+    void Print(const cLogCause& cause, const char* text);
     // As Print, for a failure the program gets over: an error box lets the
     // program run on instead of ending it (asked "Generate exception?", Yes
     // still ends it for the debugger; No, the box's default, goes on).
@@ -65,6 +91,8 @@ public:
 
     // Back to the built-in switches, then those of inf/program.inf.
     void ReadSwitches();
+    // A new run of the game: every cause shows its warning box again.
+    void ForgetBoxedCauses() { m_BoxedCauses.clear(); }
 
     const CString& GetFileName() const { return m_FileName; }
     bool IsReleaseEnabled() const { return m_ReleaseEnabled; }
@@ -74,9 +102,11 @@ public:
 private:
     void Open(const char* mode);
     void CloseFile();
-    void WriteLine(const CString& text, bool recoverable);
+    void PrintfOf(const cLogCause* cause, const char* format, va_list arguments) __attribute__((format(printf, 3, 0)));
+    // `cause`: what a warning box stands for; null: the line itself.
+    void WriteLine(const CString& text, bool recoverable, const cLogCause* cause = nullptr);
     void ShowErrorBox(CString text, bool recoverable);
-    void ShowWarningBox(CString text);
+    void ShowWarningBox(CString text, const cLogCause* cause);
 
     CString m_Path;
     CString m_FileName;
@@ -91,6 +121,8 @@ private:
     FILE* m_File = nullptr;
     uint32_t m_LastClose = 0;
     tLineTap m_LineTap;
+    // The causes whose warning box this run has shown.
+    std::set<std::string> m_BoxedCauses;
 };
 
 // The channels, in their order of construction (ProgramGlobals.cpp).

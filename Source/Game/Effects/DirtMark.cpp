@@ -137,7 +137,9 @@ bool cDirtMark::MakeMesh(const cTerrainMap& heights, const tVec3<float>& positio
     const double columns = std::ceil((px + r) / cw) - i0 + 1, rows = std::ceil((py + r) / ch) - j0 + 1;
     if (columns * rows > kMaxVertices)
     {
-        WarningLog.Printf("Dirt mark of radius %g at (%g, %g): %g vertices are too many, nothing drawn", r, px, py,
+        // Met by every mark of the kind, wherever it falls: one fault.
+        WarningLog.Printf(cLogCause("Dirt marks too large for the ground's grid"),
+                          "Dirt mark of radius %g at (%g, %g): %g vertices are too many, nothing drawn", r, px, py,
                           columns * rows);
         return false;
     }

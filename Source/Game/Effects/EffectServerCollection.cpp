@@ -226,10 +226,17 @@ void cEffectServerCollection::ReleaseAllLive()
             continue;
         }
         if (server->ForceEnd())
+        {
             DeleteLiveServer(*server);
+        }
         else
-            WarningLog.Printf("Effect server %d of %s still held after its forced end", server->GetId(),
-                              server->GetTemplate().GetName().GetString());
+        {
+            // Every server of the template that is held meets the one fault.
+            const CString kind = server->GetTemplate().GetName();
+            WarningLog.Printf(cLogCause("Effect servers of " + kind + " held after their end"),
+                              "Effect server %d of %s still held after its forced end", server->GetId(),
+                              kind.GetString());
+        }
         position = 0;
     }
 }

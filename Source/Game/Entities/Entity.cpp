@@ -358,8 +358,10 @@ void cEntity::RefreshModel()
     }
     catch (const cException& error)
     {
-        // A model that cannot be read leaves the entity without one; the level goes on loading.
-        WarningLog.Printf("%s: %s", GetName().GetString(), error.GetMessage().GetString());
+        // A model that cannot be read leaves the entity without one; the level
+        // goes on loading. Every entity of the prototype meets the one fault.
+        WarningLog.Printf(cLogCause(error.GetMessage()), "%s: %s", GetName().GetString(),
+                          error.GetMessage().GetString());
         return;
     }
     if (!m_Model)

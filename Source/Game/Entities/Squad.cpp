@@ -440,7 +440,9 @@ void cSquad::CreateMembers()
         const cUnit* prototype = ObjectCast<cUnit>(host.FindPrototype(prototypeName));
         if (!prototype)
         {
-            WarningLog.Printf("Squad %s: member prototype '%s' not found; the member is left out",
+            // Every squad of the kind meets the one missing prototype.
+            WarningLog.Printf(cLogCause("Member prototype '" + prototypeName + "' not found"),
+                              "Squad %s: member prototype '%s' not found; the member is left out",
                               GetName().GetString(), prototypeName.GetString());
             continue;
         }

@@ -100,8 +100,10 @@ void cWaterEntity::Emit()
     cEffectServer* server = host.CreateLiveEffectServer(effects->GetEffectName());
     if (!server)
     {
+        // Every water of the effects meets the one fault.
         if (!m_ReportedNoServer)
-            WarningLog.Printf(kNoWaterServer, GetName().GetString(), effects->GetEffectName().GetString());
+            WarningLog.Printf(cLogCause("No water effect server " + effects->GetEffectName()), kNoWaterServer,
+                              GetName().GetString(), effects->GetEffectName().GetString());
         m_ReportedNoServer = true;
         return;
     }

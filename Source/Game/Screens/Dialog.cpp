@@ -12,12 +12,30 @@
 
 namespace
 {
+constexpr const char* kNoScreen = "The GUI has no screen %s for its game screen";
+
 cPrismScreen* LookUpOwnScreen(const CString& name)
 {
     cPrismScreen* screen = cDialog::FindGuiScreen(name);
     if (!screen)
-        WarningLog.Printf("The GUI has no screen %s for its game screen", name.GetString());
+        WarningLog.Printf(kNoScreen, name.GetString());
     return screen;
+}
+
+// Without its GUI screen every binding the dialog of `name` makes fails for
+// that one fault, told by the screen's line.
+cLogCause NoScreen(const CString& name)
+{
+    CString line;
+    line.Format(kNoScreen, name.GetString());
+    return cLogCause(line);
+}
+
+// A binding the dialog cannot make: with its screen, each missing part is a
+// fault of its own.
+void WarnUnbound(const CString& name, const cPrismScreen* screen, const CString& line)
+{
+    WarningLog.Print(screen ? cLogCause(line) : NoScreen(name), line);
 }
 } // namespace
 
@@ -58,7 +76,8 @@ bool cDialog::HasScreenFor(const cEvent* binding) const
 {
     if (m_Screen)
         return true;
-    WarningLog.Printf("%s: no GUI screen to bind event %d to", m_Name.GetString(), binding->GetKey());
+    WarningLog.Printf(NoScreen(m_Name), "%s: no GUI screen to bind event %d to", m_Name.GetString(),
+                      binding->GetKey());
     return false;
 }
 
@@ -83,8 +102,8 @@ cPrismControl* cDialog::FindBindingControl(const CString& name) const
 {
     cPrismControl* control = FindControl(name);
     if (!control)
-        WarningLog.Printf("%s: the GUI screen has no control %s; its binding is skipped", m_Name.GetString(),
-                          name.GetString());
+        WarnUnbound(m_Name, m_Screen,
+                    m_Name + ": the GUI screen has no control " + name + "; its binding is skipped");
     return control;
 }
 
@@ -109,8 +128,8 @@ void cDialog::BindHotKey(const CString& hotKey, cEvent* binding)
 {
     if (!m_Screen || !m_Screen->GetHotKeys().Find(hotKey))
     {
-        WarningLog.Printf("%s: the GUI screen has no hot key %s; its binding is skipped", m_Name.GetString(),
-                          hotKey.GetString());
+        WarnUnbound(m_Name, m_Screen,
+                    m_Name + ": the GUI screen has no hot key " + hotKey + "; its binding is skipped");
         return delete binding;
     }
     m_Screen->BindHotKey(hotKey, binding);

@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -93,6 +94,8 @@ protected:
             return DefaultMessageBoxAnswer(type);
         });
         g_Reads = 0;
+        // Each case is a run of its own: the causes of earlier cases show their boxes again.
+        WarningLog.ForgetBoxedCauses();
     }
     void TearDown() override
     {
@@ -276,6 +279,58 @@ TEST_F(LogChannelTest, WarningBoxShowsTheVersionAndGoesOn)
     EXPECT_EQ(m_Boxes[0].text, "Missing texture wall.tga\r\n\nVersion: 1.000");
     EXPECT_EQ(m_Boxes[0].type & MB_TYPEMASK, MB_OK);
     EXPECT_EQ(ReadLog("WarningLog"), "Missing texture wall.tga\n");
+}
+
+// A box stands for a cause: the line itself, or the cause its writer names
+// when the line carries what differs from one meeting of the fault to the
+// next. Every line is written all the same.
+TEST_F(LogChannelTest, AWarningBoxShowsOncePerCauseInARunAndEveryLineIsWritten)
+{
+    struct cWarning
+    {
+        const char* cause; // null: the line is its own cause
+        const char* line;
+        bool boxed;
+    };
+    const cWarning kWarnings[] = {
+        {nullptr, "Missing texture wall.tga", true},
+        {nullptr, "Missing texture wall.tga", false},  // the same line: the same cause
+        {nullptr, "Missing texture roof.tga", true},   // another line, another cause
+        {"No XP rows", "The unit XP table has no rows; experience 10 has no level", true},
+        {"No XP rows", "The unit XP table has no rows; experience 250 has no level", false}, // only the number differs
+        {"'tank.bmod' model cannot be loaded", "Tank1: 'tank.bmod' model cannot be loaded", true},
+        {"'tank.bmod' model cannot be loaded", "Tank2: 'tank.bmod' model cannot be loaded", false},
+        {"'truck.bmod' model cannot be loaded", "Tank1: 'truck.bmod' model cannot be loaded", true},
+        {"Missing texture roof.tga", "Barn: its roof is left bare", false}, // follows from a fault boxed before
+    };
+    cLogChannel warnings("c:/projects/log/WarningLog", true, kLogCloseInterval, true, false, true);
+    std::string written;
+    std::vector<std::string> boxed;
+    for (const cWarning& warning : kWarnings)
+    {
+        if (warning.cause)
+            warnings.Printf(cLogCause(warning.cause), "%s", warning.line);
+        else
+            warnings.Print(warning.line);
+        written += std::string(warning.line) + "\n";
+        if (warning.boxed)
+            boxed.push_back(std::string(warning.line) + "\r\n\nVersion: 1.000");
+    }
+    EXPECT_EQ(ReadLog("WarningLog"), written);
+    std::vector<std::string> shown;
+    for (const cBox& box : m_Boxes)
+    {
+        EXPECT_EQ(box.caption, "WARNING");
+        shown.push_back(box.text);
+    }
+    EXPECT_EQ(shown, boxed);
+
+    // A new run of the game tells every cause again.
+    warnings.ForgetBoxedCauses();
+    warnings.Printf("Missing texture %s", "wall.tga");
+    warnings.Print(cLogCause("No XP rows"), "The unit XP table has no rows; experience 0 has no level");
+    ASSERT_EQ(m_Boxes.size(), boxed.size() + 2);
+    EXPECT_EQ(m_Boxes[boxed.size()].text, "Missing texture wall.tga\r\n\nVersion: 1.000");
 }
 
 TEST_F(LogChannelTest, TruncateEmptiesOnlyTheGameChannelsThatWrite)

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <unordered_set>
 
 namespace
@@ -38,7 +39,7 @@ constexpr int kFirstBoneRegister = 10;
 constexpr int kRegistersPerBone = 3;
 constexpr int kMaxShaderBones = (kBoneRegisters - kFirstBoneRegister) / kRegistersPerBone; // 24
 constexpr int kMaxMorphWeights = 6;
-constexpr char kTooManyBones[] = "VSS_BONE4: %d bones, only the first %d are sent\n";
+constexpr char kTooManyBones[] = "VSS_BONE4: %s has %d bones, only the first %d are sent";
 
 struct cRegister
 {
@@ -124,14 +125,17 @@ cRegister TowardsLight(cLight& light, const Matrix4& inverseWorld, bool normalis
     return {-d.x, -d.y, -d.z, 0};
 }
 
-// Warns once for each mesh that has more bones than the registers hold.
-void WarnTooManyBones(const c3dRoot* mesh, int bones)
+// Warns once for each model that has more bones than the registers hold:
+// the bones are the model's, whichever unit shows it.
+void WarnTooManyBones(const cDynamicModel& model, int bones)
 {
     static std::mutex s_Lock;
-    static std::unordered_set<const c3dRoot*> s_Warned;
+    static std::unordered_set<std::string> s_Warned;
+    const cBaseModel* definition = model.GetModelDefinition();
+    const CString name = definition ? definition->GetName() : CString();
     const std::lock_guard<std::mutex> lock(s_Lock);
-    if (s_Warned.insert(mesh).second)
-        WarningLog.Printf(kTooManyBones, bones, kMaxShaderBones);
+    if (s_Warned.insert(name.GetString()).second)
+        WarningLog.Printf(kTooManyBones, name.GetString(), bones, kMaxShaderBones);
 }
 
 void SetupBone4(cVertexShader&, const cVertexShaderSetupArguments& drawing)
@@ -158,7 +162,7 @@ void SetupBone4(cVertexShader&, const cVertexShaderSetupArguments& drawing)
     block.r[7] = {0, 1.0f, 765.0f, 0.5f};
     const tArray<cDynamicModel::cBoneReference>& bones = model.GetBoneReferences();
     if (bones.count > kMaxShaderBones)
-        WarnTooManyBones(mesh, bones.count);
+        WarnTooManyBones(model, bones.count);
     for (int i = 0; i < bones.count && i < kMaxShaderBones; ++i)
     {
         const Matrix4 skin = MatrixTimes(MatrixTimes(bones[i].offset, bones[i].node->GetWorldMatrix()), inverseOwner);

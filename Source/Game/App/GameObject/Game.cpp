@@ -263,6 +263,7 @@ void cGame::ReadProgramSettings()
     // The application hands over the file it parsed; without one it is read here.
     m_EditorMode = m_Settings.editorMode;
     cDataErrors::Start(m_EditorMode);
+    WarningLog.ForgetBoxedCauses();
     if (!m_Settings.file)
         m_Settings.file = cSettingsSource::FromFile(kProgramSettingsFile);
 }
@@ -653,6 +654,7 @@ void cGame::ReleaseStartedParts()
     cGlobalParameters::SetGameParameterSource(nullptr);
     cGlobalParameters::ResetEnemyMuls();
     cDataErrors::Start(false);
+    WarningLog.ForgetBoxedCauses();
     if (m_AudioHost)
         SetAudioHost(nullptr);
     m_AudioHost.reset();

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -219,25 +220,48 @@ TEST_F(VertexShaderSetups, TheSkinSetupSendsOneLightAndThreeColumnsABone)
     EXPECT_EQ(Run("VSS_BONE4", strip.get(), nullptr, &lights, owner), zeros);
 }
 
-TEST_F(VertexShaderSetups, BonesBeyondTheRegistersAreCut)
+// The bones are the model's: each model with too many is warned of once,
+// by name, however many units show it and however often they are drawn.
+TEST_F(VertexShaderSetups, BonesBeyondTheRegistersAreCutAndEachModelIsWarnedOfOnce)
 {
-    cBmodWriter writer;
-    std::vector<cBmodBone> list;
-    for (int i = 0; i < 30; ++i)
-    {
-        writer.BeginNode(bmod::kTagBone, i, "B" + std::to_string(i), cBmodTransform());
-        writer.End();
-        cBmodBone bone;
-        bone.node = i;
-        list.push_back(bone);
-    }
-    writer.BoneList(list);
-    const tModelPtr model = Load(WriteModel("thirty.bmod", writer.Finish()));
+    // A model of `count` bones and nothing else, written as "models/<name>".
+    const auto boned = [this](const std::string& name, int count) {
+        cBmodWriter writer;
+        std::vector<cBmodBone> list;
+        for (int i = 0; i < count; ++i)
+        {
+            writer.BeginNode(bmod::kTagBone, i, "B" + std::to_string(i), cBmodTransform());
+            writer.End();
+            cBmodBone bone;
+            bone.node = i;
+            list.push_back(bone);
+        }
+        writer.BoneList(list);
+        return WriteModel(name, writer.Finish());
+    };
+    std::vector<std::string> boxes;
+    SetMessageBoxHandler([&](const char* text, const char*, unsigned) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    const std::string thirty = boned("thirty.bmod", 30);
+    const tModelPtr model = Load(thirty);
+    const tModelPtr sameKind = Load(thirty);
+    const tModelPtr otherKind = Load(boned("twentyfive.bmod", 25));
     ASSERT_EQ(static_cast<cDynamicModel&>(*model).GetBoneReferences().count, 30);
     tOwned<tPlaced<cDummy>> mesh(new tPlaced<cDummy>);
-    const c3dRoot* owner = model.get();
-    const tRegisters r = Run("VSS_BONE4", mesh.get(), &m_Camera, nullptr, owner);
-    ASSERT_EQ(r.size(), 82u) << "24 bones fill the block";
-    ExpectRegisters(r, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, 79);
+    for (int frame = 0; frame < 2; ++frame)
+        for (const c3dRoot* owner : {model.get(), sameKind.get(), otherKind.get()})
+        {
+            const tRegisters r = Run("VSS_BONE4", mesh.get(), &m_Camera, nullptr, owner);
+            ASSERT_EQ(r.size(), 82u) << "24 bones fill the block";
+            if (owner == model.get())
+                ExpectRegisters(r, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, 79);
+        }
+    CloseAllLogChannels();
+    EXPECT_EQ(m_Tree.Read("log/WarningLog.!"),
+              "VSS_BONE4: MODELS/THIRTY.BMOD has 30 bones, only the first 24 are sent\n"
+              "VSS_BONE4: MODELS/TWENTYFIVE.BMOD has 25 bones, only the first 24 are sent\n");
+    EXPECT_EQ(boxes.size(), 2u);
 }
 } // namespace
