@@ -6,9 +6,9 @@
 #include "Common/Scene/Models/ModelServer.h"
 #include "Common/Scene/Scene.h"
 #include "Common/Scene/Roots/Model.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
-#include "Common/System/LogChannel.h"
 
 PRISM_CONTROL_KIND("Model", cPrismModel);
 
@@ -51,10 +51,8 @@ void cPrismModel::Load(const cIAItem& file, cPrismScreen& screen)
     }
     catch (const cException& error)
     {
-        // Every control that shows the file meets the one fault.
-        WarningLog.Printf(cLogCause(file.GetString(0) + ": " + error.GetMessage()),
-                          "GUI screen %s: model control %s left out %s: %s", screen.Name().GetString(),
-                          GetName().GetString(), file.GetString(0).GetString(), error.GetMessage().GetString());
+        // In the editor form the control goes on without a model.
+        cDataErrors::PassOn(error);
     }
     if (m_Model)
         m_Model->SetScene(&screen.GetScene());

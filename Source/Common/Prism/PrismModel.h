@@ -1,7 +1,8 @@
 // cPrismModel: the control kind "Model", a BMOD model ("Filename") placed
 // in its screen's scene by "Pos", "Rot" and "Scale". It draws nothing
 // itself: the model shows wherever the screen's scene is drawn. Game code
-// may show a model of its own in the control instead (SetModel).
+// may show a model of its own in the control instead (SetModel). A model
+// file that does not load raises the loader's error (see cDataErrors).
 #pragma once
 
 #include "Common/Math/Vector.h"

@@ -2,9 +2,9 @@
 
 #include "Common/Reflection/MessageLog.h"
 #include "Common/Reflection/ObjectSerializer.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/ExitCleanup.h"
-#include "Common/System/File.h"
 #include "Common/System/FileFinder.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
@@ -91,7 +91,10 @@ cParticleSystemTemplate* cParticleSystemCollection::LoadTemplate(const CString& 
 
 cParticleSystemTemplate* cParticleSystemCollection::ReadDefinition(const CString& key, const CString& path)
 {
+    const cInfErrorCatcher errors;
     const cInfAnalyzer file(path, true);
+    if (errors.GetCount() > 0)
+        throw cFileException(0, path, errors.GetFirst());
     if (file.GetRoot()->GetSectionCount() == 0)
         throw cException("'" + key + "' holds no particle definition.", kSimpleExceptionKind);
     cObjectSerializer serializer;
@@ -116,20 +119,16 @@ bool cParticleSystemCollection::FindCached(const CString& key, cParticleSystemTe
 cParticleSystemTemplate* cParticleSystemCollection::ReadAndCache(const CString& key, const CString& path)
 {
     cParticleSystemTemplate* definition = nullptr;
-    if (!FileExists(path))
-    {
-        MessageLog.Post("Particle definition '" + key + "' has no file.", kMessageDataWarning);
-        m_Templates.Add(key, nullptr);
-        return nullptr;
-    }
     try
     {
         definition = ReadDefinition(key, path);
     }
     catch (const cException& error)
     {
-        MessageLog.Post("Particle definition '" + key + "' cannot be read: " + error.GetMessage(),
-                        kMessageDataWarning);
+        // Remembered before it is raised: the next shot does not read the file again.
+        m_Templates.Add(key, nullptr);
+        cDataErrors::PassOn(error);
+        return nullptr;
     }
     m_Templates.Add(key, definition);
     return definition;

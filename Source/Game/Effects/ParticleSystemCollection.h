@@ -3,10 +3,12 @@
 // the registered running systems, which it ticks on the visual clock while
 // a level is played and draws once a frame.
 //
-// A definition that does not read is remembered as such (until
-// ClearTemplates), so that a shot does not read a broken file again; its
-// callers get no definition and no system. ClearTemplates drops the cache
-// at once; a definition still in use goes with its last system.
+// A definition that does not read (its file missing or broken) raises the
+// reader's error the first time, told once in the editor form (see
+// cDataErrors). It is remembered as such (until ClearTemplates), so that a
+// shot does not read a broken file again; later callers get no definition
+// and no system. ClearTemplates drops the cache at once; a definition still
+// in use goes with its last system.
 #pragma once
 
 #include "Common/System/HashMap.h"
@@ -41,7 +43,8 @@ public:
     void LoadAll(const CString& folder);
     // Reads the definition file key + ".inf"; throws the reader's errors.
     static cParticleSystemTemplate* LoadTemplate(const CString& key);
-    // The cached definition, read on first use; null when it does not read.
+    // The cached definition, read on first use; a definition that does not
+    // read raises the reader's error when it is read, null afterwards.
     cParticleSystemTemplate* GetTemplate(const CString& name);
     // A new system the caller owns, ticks and draws; null without a definition.
     cParticleSystem* GetSystem(const CString& name);
@@ -69,7 +72,8 @@ private:
     void SnapshotIds();
     // Reads the file as the key's definition; throws the reader's errors.
     static cParticleSystemTemplate* ReadDefinition(const CString& key, const CString& path);
-    // Reads and caches the key; null (remembered) when it does not read.
+    // Reads and caches the key; remembers a definition that does not read
+    // and raises the reader's error (null in the editor form).
     cParticleSystemTemplate* ReadAndCache(const CString& key, const CString& path);
 
     tHashMap<cParticleSystemTemplate*, CString, 251> m_Templates; // null: does not read

@@ -259,7 +259,17 @@ void cEntity::OnLinked()
 cObject* cEntity::Clone(const uint32_t* flags) const
 {
     cObject* copy = GetClass()->CreateObject();
-    CopyTo(flags, copy);
+    // A value the copy looks up may be missing from the data (a squad's
+    // formation): the copy goes with the error.
+    try
+    {
+        CopyTo(flags, copy);
+    }
+    catch (...)
+    {
+        copy->Destruct();
+        throw;
+    }
     return copy;
 }
 

@@ -521,7 +521,9 @@ void cSquad::SetActualFormation(const CString& name)
 void cSquad::ApplyFormation(const iFormation* formation)
 {
     m_Formation = formation;
-    m_ActualFormation = formation ? formation->GetName() : CString();
+    // Without formations the name stays as the level gave it, to be saved back so.
+    if (formation)
+        m_ActualFormation = formation->GetName();
 }
 
 void cSquad::SetAIMode(int mode)

@@ -90,8 +90,11 @@ void cInGameScreen::EndNetworkMission(bool won) { OnObjectivesDecided(won ? 1 : 
 
 uint32_t cInGameScreen::FinishMission(int)
 {
-    // It removes itself by its answer.
+    // It removes itself by its answer, and first at once: a fault of the
+    // data raised before it answers (the results screen's) must not end the
+    // mission again at every tick.
     m_FinishPending = false;
+    GameLogicTimerServer.RemoveCallback(kFinishSlot, this, &cInGameScreen::FinishMission);
     for (const char* name : {ScreenNames::kCovers, ScreenNames::kInGameScreen, ScreenNames::kGameViewport})
         DeactivateGuiScreen(name);
     cGame* game = cGame::Existing();

@@ -42,6 +42,8 @@ void cLobbyRules::Open(bool isServer)
 
 void cLobbyRules::OnActivate()
 {
+    // Read first: a bound missing from the data is raised before anything is hosted.
+    m_MaxSquads = m_Game.GetMaxSquads();
     m_VersionMismatch = false;
     m_StartPending = m_Started = false;
     m_Service.SetCallback(cMPApi::eLobbyChat, [this](const cMPApi::cCallbackArgument& first, int) {
@@ -59,7 +61,6 @@ void cLobbyRules::OnActivate()
     m_OwnReady = m_OpponentReady = 2;
     m_OwnLinesInFlight = 0;
     m_CountsOwed = false;
-    m_MaxSquads = m_Game.GetMaxSquads();
     m_Active = true;
     const CString name = PlayerSettings::ReadPlayerName(m_SettingsFile);
     cVantrelClientInfo record;

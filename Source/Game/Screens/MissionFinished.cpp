@@ -4,8 +4,8 @@
 #include "Common/Prism/PrismListBox.h"
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/Event.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
-#include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/Flow/Campaign.h"
 #include "Game/App/GameObject/Game.h"
@@ -155,9 +155,10 @@ void cMissionFinished::FillStats() const
         {
             name = stats->GetStatName(stat.GetIDRef());
         }
-        catch (const cException&)
+        catch (const cItemNotFoundException& unnamed)
         {
-            WarningLog.Printf("The mission statistic %d has no name", stat.GetIDRef());
+            // The editor form shows the value without a name.
+            cDataErrors::PassOn(unnamed);
         }
         list->AddItem(name + kTab + FormatStat(stat.GetKindRef(), stat.GetValueRef()), 0);
     }

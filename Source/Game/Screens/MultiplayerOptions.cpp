@@ -16,6 +16,7 @@
 #include "Common/Reflection/Event.h"
 #include "Common/Reflection/GlobalParameters.h"
 #include "Common/System/Array.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/LogChannel.h"
@@ -66,6 +67,8 @@ constexpr float kCountGap = 3.0f;
 constexpr float kLobbyTextHeight = 10000.0f;
 constexpr const char* kReadyImageFile = "Gfx\\Interface\\Multiplayer Options\\ready.tga";
 constexpr const char* kNotReadyImageFile = "Gfx\\Interface\\Multiplayer Options\\notready.tga";
+// The most squads a player may buy, a global parameter.
+constexpr const char* kMaxSquadsParameter = "MULTI_MAX_SQUAD_NUMBER";
 constexpr const char* kHostOnlyControls[] = {"BackServer", "StartGame", "CreditUp", "CreditDown",
                                              "NextLevelButton", "PrevLevelButton"};
 
@@ -417,9 +420,17 @@ bool cMultiplayerOptions::SquadTypeOf(const cNamedObject* prototype, cLobbySquad
 int cMultiplayerOptions::GetMaxSquads()
 {
     const cGame* game = cGame::Existing();
-    const cGlobalParameters* parameters = game ? game->GetGlobalParameters() : nullptr;
-    const cGlobalParameter* most = parameters ? parameters->Find("MULTI_MAX_SQUAD_NUMBER") : nullptr;
-    return most ? static_cast<int>(most->GetValue()) : 0;
+    try
+    {
+        return static_cast<int>(cGlobalParameters::GetValue(game ? game->GetGlobalParameters() : nullptr,
+                                                            kMaxSquadsParameter));
+    }
+    catch (const cItemNotFoundException& missing)
+    {
+        // Told in the editor form, where no squad can be bought then.
+        cDataErrors::PassOn(missing);
+        return 0;
+    }
 }
 
 bool cMultiplayerOptions::IsDebugMode()

@@ -3,12 +3,12 @@
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismListBox.h"
 #include "Common/Reflection/Event.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/FileList.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
-#include "Common/System/OptionalInfFile.h"
 #include "Game/App/Flow/Campaign.h"
 #include "Game/App/Flow/SoldierPool.h"
 #include "Game/App/GameObject/Game.h"
@@ -23,17 +23,23 @@ namespace
 constexpr const char* kFileItem = "Filename";
 constexpr const char* kNameItem = "Name";
 
-// The scenario list; empty (logged) when the file is missing or broken.
+// The scenario list. A file missing or broken raises the reader's error; in
+// the editor form it is told once and no scenario is offered.
 std::unique_ptr<cInfAnalyzer> ReadScenarios()
 {
-    const cInfErrorCatcher errors;
-    std::unique_ptr<cInfAnalyzer> file = LoadOptionalInf(cPlayScenario::kScenariosFile);
-    if (!file || errors.GetCount() > 0)
+    try
     {
-        WarningLog.Printf("%s cannot be read; no scenario is offered", cPlayScenario::kScenariosFile);
+        const cInfErrorCatcher errors;
+        auto file = std::make_unique<cInfAnalyzer>(cPlayScenario::kScenariosFile, true);
+        if (errors.GetCount() > 0)
+            throw cFileException(0, cPlayScenario::kScenariosFile, errors.GetFirst());
+        return file;
+    }
+    catch (const cException& error)
+    {
+        cDataErrors::PassOn(error);
         return std::make_unique<cInfAnalyzer>();
     }
-    return file;
 }
 
 // False (logged) for a save that cannot be read.

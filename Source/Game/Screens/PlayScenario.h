@@ -5,8 +5,9 @@
 // campaign level reached in any saved campaign (the "LoadLevel" of the
 // files "Save\*.dat") unlocks one more. "DebugMode" offers them all.
 //
-// A section without "Filename" or "Name" is left out of the list (logged)
-// but still counts as a step of the unlocking. Starting hands the chosen
+// A missing or broken file is the designer's fault, raised (see
+// cDataErrors). A section without "Filename" or "Name" is left out of the
+// list (logged) but still counts as a step of the unlocking. Starting hands the chosen
 // level to the briefing diary with the default soldier pool.
 #pragma once
 

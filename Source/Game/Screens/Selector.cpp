@@ -2,7 +2,8 @@
 
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Reflection/NamedObjectCollection.h"
-#include "Common/System/LogChannel.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Terrain/InfoDiscMaterial.h"
 
@@ -283,8 +284,7 @@ void cSelector::AddMarker(float x, float y, float z, bool animated, const CStrin
     const char* name = FindImageName(image);
     if (!name)
     {
-        if (m_ReportedImages.insert(image.GetString()).second)
-            ProgLog.Printf("cSelector::AddMarker: no marker image \"%s\"", image.GetString());
+        cDataErrors::Raise(cItemNotFoundException(image));
         return;
     }
     cSelection* marker = MakeSelection(eMarker, nullptr, name, animated ? 0.0f : kFullFade);

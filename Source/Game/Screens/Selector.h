@@ -22,8 +22,6 @@
 #include "Game/Screens/SelectorHost.h"
 
 #include <memory>
-#include <set>
-#include <string>
 
 class cSelector : public cRoot, public cWorldSelector
 {
@@ -108,7 +106,8 @@ public:
     void RecallGroup(int group) override;
     const tArray<cNamedObject*>& GetGroup(int group) const override;
     cEventHolder& GetEvents() override { return m_Events; }
-    // An image name not among the selector's is logged once and adds nothing.
+    // An image name not among the selector's raises cItemNotFoundException
+    // (in the editor form it is told once and adds nothing).
     void AddMarker(float x, float y, float z, bool animated, const CString& image, float angle) override;
     void AddDamageFlash(float x, float y, float z) override;
     // Nothing for a vehicle or a large unit.
@@ -165,5 +164,4 @@ private:
     cMaterial m_Material;
     tArray<cNamedObject*> m_Groups[kGroupCount];
     uint32_t m_FrameCounter = 0;
-    std::set<std::string> m_ReportedImages;
 };

@@ -24,7 +24,6 @@ constexpr const char* kStage = R"(
     [Assigned] { type = "Scene" Create = 0 DeleteBackground = 1 }
     [Own] { type = "Scene" Render_Screen_Model = 1 }
     [Placed] { type = "Model" Pos = 1, 2, 3 Scale = 2, 2, 2 Rot = 0, 1, 0, 1.5708 }
-    [Missing] { type = "Model" Filename = "models/none.bmod" }
     [Turned] { type = "Model" Filename = "models/box.bmod" Pos = 4, 5, 6 Rot = 0, 1, 0, 1.5708 }
 }
 )";
@@ -110,8 +109,6 @@ TEST_F(PrismSceneTest, AModelControlWithoutAModelKeepsItsPlacement)
     EXPECT_EQ(placed.GetModel(), nullptr);
     EXPECT_EQ(placed.GetPosition(), (tVec3<float>{1, 2, 3}));
     EXPECT_EQ(placed.GetScale(), (tVec3<float>{2, 2, 2}));
-    EXPECT_EQ(dynamic_cast<cPrismModel&>(Control("Stage", "Missing")).GetModel(), nullptr);
-    EXPECT_NE(Warnings().find("Missing"), std::string::npos) << "a model that cannot load is reported once";
 }
 
 TEST_F(PrismSceneTest, AModelControlPlacesItsModelInTheScreensScene)

@@ -5,6 +5,7 @@
 #include "EffectTestSupport.h"
 
 #include "Common/Reflection/Event.h"
+#include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Game/Effects/Modifier.h"
 #include "Game/Effects/ModifierEmitter.h"
@@ -241,17 +242,36 @@ TEST_F(ParticleCollection, NamesInAnyCaseAreOneDefinitionReadOnce)
     delete system;
 }
 
-TEST_F(ParticleCollection, AnUnreadableDefinitionIsRememberedUntilTheCacheIsCleared)
+// A definition whose file is missing, of another class or broken raises
+// the reader's error the first time; the failure is remembered, so that the
+// next shot neither reads the file nor raises again.
+TEST_F(ParticleCollection, AnUnreadableDefinitionRaisesItsErrorOnceAndIsRememberedUntilTheCacheIsCleared)
 {
-    EXPECT_EQ(m_Collection.CreateSystem("Inf\\Effects\\Particles\\late"), nullptr);
-    EXPECT_EQ(m_Messages.lines.size(), 1u);
+    const auto raised = [this](const char* name) {
+        try
+        {
+            m_Collection.CreateSystem(name);
+        }
+        catch (const cException& error)
+        {
+            return Str(error.GetMessage());
+        }
+        return std::string();
+    };
+    EXPECT_NE(raised("Inf\\Effects\\Particles\\late").find("late.inf"), std::string::npos) << "no file";
     Definition("late", "LifeTime = 3\n");
     EXPECT_EQ(m_Collection.GetTemplate("Inf\\Effects\\Particles\\late"), nullptr) << "not read again";
-    EXPECT_EQ(m_Messages.lines.size(), 1u);
+    EXPECT_EQ(m_Collection.CreateSystem("Inf\\Effects\\Particles\\late"), nullptr);
     m_Collection.ClearTemplates();
     ASSERT_NE(m_Collection.GetTemplate("Inf\\Effects\\Particles\\late"), nullptr);
+
     m_Tree.Write("Inf/Effects/Particles/entity.inf", "[e : cNamedObject]\n{\nName = \"e\"\n}\n");
-    EXPECT_EQ(m_Collection.GetTemplate("Inf\\Effects\\Particles\\entity"), nullptr) << "another class";
+    EXPECT_NE(raised("Inf\\Effects\\Particles\\entity").find("is not a particle definition"), std::string::npos);
+    EXPECT_EQ(m_Collection.GetTemplate("Inf\\Effects\\Particles\\entity"), nullptr);
+    m_Tree.Write("Inf/Effects/Particles/broken.inf", "[broken : cParticleSystemTemplate]\n{\nLifeTime = = 3\n}\n");
+    EXPECT_NE(raised("Inf\\Effects\\Particles\\broken").find("Error in inf file: broken.inf"), std::string::npos)
+        << "the syntax error is raised, not left to the error log's box";
+    EXPECT_TRUE(m_Messages.lines.empty()) << m_Messages.lines.front();
 }
 
 TEST_F(ParticleCollection, ClearingTheCacheLeavesRunningSystemsTheirDefinitions)

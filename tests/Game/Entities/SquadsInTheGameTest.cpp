@@ -5,9 +5,10 @@
 // of the world comes out alike in two runs of the same scene; a squad set
 // down from its kind stands its new members where their movers' first step
 // puts them and offers its side's other squads to help; without formations
-// a squad stands without one and the log says why.
+// a squad's lookup raises their error.
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/PropertyValue.h"
+#include "Common/System/Exception.h"
 #include "Common/System/Random.h"
 #include "Common/System/Startup.h"
 #include "Common/System/TimerServer.h"
@@ -25,7 +26,6 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "TestSupport/DataRootGuard.h"
-#include "TestSupport/LogFolderGuard.h"
 #include "TestSupport/ResetOnOwnTime.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
@@ -301,36 +301,26 @@ TEST(SquadsInTheGame, NewMembersStandWhereTheirMoversFirstStepPutsThemAndTwoRuns
     EXPECT_EQ(second.places, first.places);
 }
 
-// A data tree whose formation file holds none still plays: the lookup's
-// error goes to the log and the squads stand without a formation.
-TEST(SquadsInTheGame, WithoutFormationsASquadStandsWithoutOneAndTheLogSaysWhy)
+// A data tree whose formation file holds none: a squad's lookup raises the
+// formations' error as the squad is set down from its kind, and the copy
+// goes with it (the editor form's way, told once, is MissingDataGame's).
+TEST(SquadsInTheGame, WithoutFormationsASquadsLookupRaisesTheFormationsError)
 {
     tEntityOf<cSquad> kind(static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()));
-    for (int m = 0; m < 2; ++m)
-    {
-        auto* entry = new cSquadMember;
-        entry->SetMemberPrototype("Rifleman");
-        kind->InsertMemberPrototype(entry, -1);
-    }
     const char* const noFormations = "[: cFormations]\r\n{\r\n\tName = Formations\r\n}\r\n";
     cGameOnDataCopy played(65, {{"inf/Gamelogic/Formations.inf", noFormations}});
     ASSERT_NE(cFormations::GetInstalled(), nullptr);
     ASSERT_EQ(cFormations::GetInstalled()->GetCount(), 0);
-    const cTempTree logs;
-    const cLogFolderGuard logFolder(logs.Root());
-
-    auto* squad = static_cast<cSquad*>(kind->Clone(&cEntity::kShareCompanions));
-    squad->SetName("Loose");
-    squad->SetPos({20, 30, 0});
-    squad->Init();
-    squad->SetActualFormation("Sparse");
-    EXPECT_EQ(squad->GetFormation(), nullptr);
-    EXPECT_EQ(Str(squad->GetActualFormation()), "");
-    ASSERT_EQ(squad->GetMemberCount(), 2);
-    for (int m = 0; m < 2; ++m)
-        EXPECT_EQ(squad->GetMember(m)->GetPos(), squad->GetPos()) << "every member on the squad's point";
-    const std::string released = logFolder.Read("ReleaseLog");
-    EXPECT_NE(released.find("Formation Sparse: Nincsenek formaciok megadva"), std::string::npos) << released;
+    try
+    {
+        kind->Clone(&cEntity::kShareCompanions);
+        ADD_FAILURE() << "a squad without formations raises";
+    }
+    catch (const cException& none)
+    {
+        EXPECT_EQ(Str(none.GetMessage()), "Nincsenek formaciok megadva");
+        EXPECT_EQ(Str(none.GetKind()), kSimpleExceptionKind);
+    }
 }
 
 TEST(SquadsInTheGame, OrdersReachTheMembersAndTwoRunsFingerprintAlike)

@@ -144,6 +144,7 @@ TEST_F(MainMenuTest, EscapeAndTheWindowButtonEndAtOnceWithoutFade)
 TEST_F(MainMenuTest, ButtonsSwitchToTheirScreens)
 {
     WriteFile("inf/Credits.inf", "[Credits]\n{\n[ScreenInfo]\n{\nScreen = \"MainMenu\"\nOpen = 1\nScrollSpeed = 30\n}\n}\n");
+    WriteFile("inf/scenarios.inf", "; no scenario yet\n");
     const struct
     {
         const char* button;

@@ -94,7 +94,7 @@ TEST_F(PlayScenarioTest, EachVisitRebuildsTheListAndSelectsTheFirstItem)
     WriteFile("inf/scenarios.inf", "[Only]\n{\nFilename = \"levels/only.level\"\nName = \"Only\"\n}\n");
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Only=levels/only.level"}));
     EXPECT_EQ(List().GetSelected(), 0);
-    WriteFile("inf/scenarios.inf", "");
+    WriteFile("inf/scenarios.inf", "; no scenario yet\n");
     EXPECT_TRUE(Listed().empty());
     EXPECT_EQ(List().GetSelected(), 0);
     Click("PlayScenario", "Start");

@@ -13,6 +13,7 @@
 #include "Game/Entities/Unit.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Reflection/NamedObjectCollection.h"
+#include "Common/System/Exception.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/Texture.h"
 #include "TestSupport/DataRootGuard.h"
@@ -335,12 +336,19 @@ TEST_F(SelectorTest, AnEntityLeavingTheWorldLeavesSelectionFocusGroupsAndHealthD
     EXPECT_EQ(selector->GetFocus(), &unit) << "a focus on another entity is kept by other removals";
 }
 
-TEST_F(SelectorTest, MarkersLiveByTheirFadeAndUnknownImagesAddNothing)
+TEST_F(SelectorTest, MarkersLiveByTheirFadeAndUnknownImagesRaiseTheMapsErrorAndAddNothing)
 {
     selector->AddMarker(1, 2, 0, false, "FootPrint", 0.5f);
     selector->AddMarker(3, 4, 0, true, "Marker", 0);
-    selector->AddMarker(0, 0, 0, true, "NoSuchImage", 0);
-    selector->AddMarker(0, 0, 0, true, "NoSuchImage", 0);
+    try
+    {
+        selector->AddMarker(0, 0, 0, true, "NoSuchImage", 0);
+        ADD_FAILURE() << "an image the selector lacks raises";
+    }
+    catch (const cItemNotFoundException& missing)
+    {
+        EXPECT_EQ(Str(missing.GetMessage()), "Item 'NoSuchImage' not found int HashMap");
+    }
     EXPECT_EQ(selector->GetMarkerCount(), 2);
 
     std::vector<cRecordedQuad> quads = Frame();

@@ -6,9 +6,10 @@
 // file. A game object then starts on the data tree (its option settings
 // read the file and the options screen applies them), the options screen
 // gets every item of every popup and every slider step and writes the
-// settings back; the scenario screen fills its list from the file and starts
-// each entry; the credits play through and are cut short; the diary opens a
-// level and turns its pages. Nothing may crash, leak or read out of bounds,
+// settings back; the scenario screen fills its list from the file (a file
+// the reader cannot read raises its error) and starts each entry; the
+// credits play through and are cut short; the diary opens a level and turns
+// its pages. Nothing may crash, leak or read out of bounds,
 // and whatever the file holds, the settings written afterwards read back equal.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismSlider.h"
 #include "Common/Reflection/Event.h"
+#include "Common/System/Exception.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/Screens/CreditsScreen.h"
 #include "Game/Screens/Dialog.h"
@@ -112,7 +114,15 @@ inline void WorkOptions(cGame& game)
 
 inline void WorkScenarios()
 {
-    cDialog::ActivateGuiScreen(cPlayScenario::kName);
+    // A file the reader cannot read raises its error as the screen opens.
+    try
+    {
+        cDialog::ActivateGuiScreen(cPlayScenario::kName);
+    }
+    catch (const cException&)
+    {
+        return;
+    }
     auto* scenarios = cDialog::Find<cPlayScenario>();
     cPrismScreen* screen = cDialog::FindGuiScreen(cPlayScenario::kName);
     auto* list = screen ? dynamic_cast<cPrismListBox*>(screen->FindControl(cPlayScenario::kListControl)) : nullptr;

@@ -4,11 +4,11 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
 #include "Common/Reflection/ObjectSerializer.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/FileFinder.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
-#include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
 #include "Game/App/Flow/InfValues.h"
 #include "Game/App/World/PrototypeCollection.h"
@@ -30,11 +30,6 @@ cIASection* FindScenarioSection(const cIASection& root)
         return section;
     const cIASection* world = root.GetSectionAt(0);
     return world ? world->GetSection(kSectionName) : nullptr;
-}
-
-void ReportSkipped(const CString& path, const CString& why)
-{
-    WarningLog.Printf("Scenario list: %s left out: %s", path.GetString(), why.GetString());
 }
 } // namespace
 
@@ -67,7 +62,8 @@ void cScenarioList::ScanScenarios()
         }
         catch (const cException& error)
         {
-            ReportSkipped(path, error.GetMessage());
+            // In the editor form the level is left out of the list.
+            cDataErrors::PassOn(error);
         }
     }
 }
@@ -77,7 +73,7 @@ cScenarioProps* cScenarioList::ReadScenario(const CString& path)
     const cInfErrorCatcher errors;
     const cInfAnalyzer file(path, true);
     if (errors.GetCount() > 0)
-        throw cException(errors.GetFirst(), kSimpleExceptionKind);
+        throw cFileException(0, path, errors.GetFirst());
     cIASection* section = FindScenarioSection(*file.GetRoot());
     if (!section || ReadItemInt(*section, kMultiplayerItem) != kMultiplayer)
         return nullptr;

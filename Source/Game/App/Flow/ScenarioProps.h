@@ -64,7 +64,8 @@ public:
     // Empties the list and fills it from every "*.world" file of the level
     // folder whose «ScenarioProps : cScenarioProps» section says
     // "IsMultiplayer" 1. A file that cannot be read, or holds a syntax
-    // error, is left out with a WarningLog line.
+    // error, raises the reader's error; the editor form tells it once and
+    // leaves the level out (see cDataErrors).
     void ScanScenarios();
 
 private:

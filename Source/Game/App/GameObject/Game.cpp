@@ -463,7 +463,7 @@ void cGame::LoadFormations()
 {
     m_Formations = ::LoadFormations(kFormationsFile);
     if (m_Formations->GetCount() == 0)
-        ReleaseLog.Printf("No formations in %s: squads stand without one", kFormationsFile);
+        ReleaseLog.Printf("No formations in %s: a squad placed meets their error", kFormationsFile);
     cFormations::Install(m_Formations.get());
     m_MiscObjects->AddObject(m_Formations.get());
     m_Gui->SetLoadingProgress(30);

@@ -5,8 +5,8 @@
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Scene/Light.h"
 #include "Common/Scene/Scene.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
-#include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/Formation.h"
 #include "Game/AI/Knowledge.h"
@@ -298,14 +298,15 @@ const iFormation* cGameEntities::FindFormation(const CString& name) const
     const cFormations* formations = cFormations::GetInstalled();
     if (!formations)
         return nullptr;
-    // A data tree without formations still plays: its squads stand without one.
+    // A data tree without formations is the designer's fault: in the editor
+    // form its squads stand without one.
     try
     {
         return formations->GetFormation(name);
     }
     catch (const cException& none)
     {
-        ReleaseLog.Printf("Formation %s: %s", name.GetString(), none.GetMessage().GetString());
+        cDataErrors::PassOn(none);
         return nullptr;
     }
 }

@@ -16,6 +16,8 @@
 #include "Common/System/Text.h"
 #include "Common/Win32/Drawing/Font.h"
 #include "Platform/Framework/Input.h"
+
+#include "../PrismModelFiles.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/ImageFiles.h"
 #include "TestSupport/LogFolderGuard.h"
@@ -62,6 +64,8 @@ protected:
         }
         Write("demo/tick.tga", Square(16, 0xFF00FF00));
         Write("demo/thumb.tga", Square(16, 0xFF0000FF));
+        // The screen's model control: a model that does not load would raise.
+        Write("models/box.bmod", BoxesFile({{"BOX"}}));
         ASSERT_TRUE(cTestWindow::Instance()->Resize(kWidth, kHeight));
         cGfxApi::Init();
         ASSERT_TRUE(

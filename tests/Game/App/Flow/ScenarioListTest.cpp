@@ -1,7 +1,7 @@
 #include "Game/App/Flow/ScenarioProps.h"
 
 #include "Common/Reflection/Class.h"
-#include "Game/App/RegistryTestSupport.h"
+#include "Common/System/Exception.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
@@ -67,17 +67,26 @@ TEST_F(ScenarioListTest, EqualDescriptionsGoBeforeTheEarlierOnes)
     EXPECT_EQ(Listed(), (std::vector<std::string>{"Same levels/b.level", "Same levels/a.level"}));
 }
 
-TEST_F(ScenarioListTest, ABrokenLevelIsLeftOutWithAWarning)
+// A level the reader cannot read raises its error, naming the file, to the
+// start-up that scans (the editor form's way: MissingDataGame).
+TEST_F(ScenarioListTest, ALevelTheReaderCannotReadRaisesItsError)
 {
-    cPostedLines lines;
-    tree.Write("levels/Broken.world", "[ScenarioProps : cScenarioProps]\n{\nIsMultiplayer = = 1\n");
-    tree.Write("levels/Damaged.world", std::string("\xAD\xA5\xFF\xFF\x08\x00\x00\x00", 8));
     tree.Write("levels/Good.world", World("Fine", "IsMultiplayer = 1\n"));
-    list.ScanScenarios();
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"Fine levels/Good.level"}));
-    ASSERT_EQ(lines.warnings.size(), 2u);
-    EXPECT_NE(lines.warnings[0].find("levels/Broken.world left out"), std::string::npos) << lines.warnings[0];
-    EXPECT_NE(lines.warnings[1].find("levels/Damaged.world left out"), std::string::npos) << lines.warnings[1];
+    for (const std::string& broken : {std::string("[ScenarioProps : cScenarioProps]\n{\nIsMultiplayer = = 1\n"),
+                                      std::string("\xAD\xA5\xFF\xFF\x08\x00\x00\x00", 8)})
+    {
+        tree.Write("levels/Broken.world", broken);
+        std::string raised;
+        try
+        {
+            list.ScanScenarios();
+        }
+        catch (const cException& error)
+        {
+            raised = Str(error.GetMessage());
+        }
+        EXPECT_NE(raised.find("Broken.world"), std::string::npos) << raised;
+    }
 }
 
 TEST(ScenarioPropsTest, MadeByClassNameWithItsDefaults)

@@ -178,8 +178,9 @@ TEST_F(AppTest, TheEditorFormOpensTheDemoLandscape)
     for (const char* side : {"level", "world", "entity", "events", "prevariables", "shade"})
         std::filesystem::copy_file(bundled / "levels" / (std::string("demo.") + side),
                                    tree.Root() / "levels" / (std::string("demo.") + side));
-    // The world's message popups read their times from the global parameters.
-    for (const char* file : {"inf/TerrainMaps.inf", "inf/Gamelogic/GlobalParameters.inf"})
+    // The world's message popups read their times from the global parameters,
+    // the level's squads their formations.
+    for (const char* file : {"inf/TerrainMaps.inf", "inf/Gamelogic/GlobalParameters.inf", "inf/Gamelogic/Formations.inf"})
     {
         std::filesystem::create_directories((tree.Root() / file).parent_path());
         std::filesystem::copy_file(bundled / file, tree.Root() / file,
