@@ -1,25 +1,43 @@
-// A time the enemy markers need, left out of a copy of the bundled tree,
-// met by the real program while the demo level is played: a member of the
-// player's riflemen hit by an enemy his side does not see makes a marker,
-// and the frame that updates it asks for the time. In the game form the
-// error ends that frame in the shell's box, which lets the player go on; in
-// the editor form the designer is told in the "Vantrel" box and the frame
-// goes on. Either way once: the marker goes, a later hit's marker goes
-// without a word, and the frames run on.
+// Data a designer left out or broke in a copy of the bundled tree, met by
+// the real program. In the game form the error reaches the shell's box
+// ("Fatal exception caught"): at start-up it ends the program, later it
+// ends the frame that met it and the player may go on; in the editor form
+// the designer is told once in the "Vantrel" box and the program goes on.
+//
+// A time the enemy markers need, met while the demo level is played: a
+// member of the player's riflemen hit by an enemy his side does not see
+// makes a marker, and the frame that updates it asks for the time. Either
+// way once: the marker goes, a later hit's marker goes without a word, and
+// the frames run on. A model file of a GUI model control, met as the GUI is
+// built at start-up. The scenario list and the network game's squad bound,
+// met as the player opens their screens (the editor form, windowed, never
+// shows the menus). A mission statistic without a name, met as the mission
+// ends.
+#include "Common/Prism/PrismListBox.h"
+#include "Common/Prism/PrismModel.h"
+#include "Game/App/Flow/ActiveMissionObjectives.h"
+#include "Game/App/Flow/MissionStats.h"
 #include "Game/App/Gui/TestGameClock.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Multiplayer/MPApi.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/LevelStart.h"
+#include "Game/Screens/MissionFinished.h"
+#include "Game/Screens/MultiplayerService.h"
 #include "Game/Screens/OnScreenMarkers.h"
 #include "Game/Screens/ScreenNames.h"
+#include "Platform/Framework/WinApp.h"
+#include "TestSupport/FreePorts.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/BundledAppTest.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -28,34 +46,48 @@ constexpr const char* kGameFormWithoutMovies = "[Default]\n{\nEditorMode = 0\nFm
 class MissingDataGuiTest : public BundledAppTest
 {
 protected:
-    // "enemy_marker_visibility" renamed in the copy's parameters.
-    void LeaveOutTheMarkerTime()
+    // A global parameter renamed in the copy's parameters: the name it had is missing.
+    void RenameParameter(const std::string& name, const std::string& newName)
     {
         const std::string file = "inf/Gamelogic/GlobalParameters.inf";
         std::string text = tree.Read(file);
-        for (const auto& [from, to] : {std::pair{"[enemy_marker_visibility :", "[enemy_marker_shown :"},
-                                       std::pair{"Name = enemy_marker_visibility\r\n", "Name = enemy_marker_shown\r\n"}})
+        for (const auto& [from, to] : {std::pair{"[" + name + " :", "[" + newName + " :"},
+                                       std::pair{"Name = " + name + "\r\n", "Name = " + newName + "\r\n"}})
         {
             const size_t at = text.find(from);
             ASSERT_NE(at, std::string::npos) << "the bundled parameters hold " << from;
-            text.replace(at, std::string(from).size(), to);
+            text.replace(at, from.size(), to);
         }
         tree.Write(file, text);
     }
+    void LeaveOutTheMarkerTime() { RenameParameter("enemy_marker_visibility", "enemy_marker_shown"); }
 
-    // The demo level played in the game form, started as the menus start it.
-    void PlayTheDemoInTheGameForm()
+    // The program in the game form on the damaged copy, at the main menu.
+    void StartTheGameForm(const std::function<void()>& damage)
     {
-        RunTheGameOnTheTestClock();
+        // The game form makes its device with its game, at the first idle
+        // pass: until then no device counts frames, an earlier program's least.
+        device = nullptr;
         MakeReadBackApp("", true);
         CopyTheBundledTree(kGameFormWithoutMovies);
-        // Without the mission's opening cut scene, which hides the interface.
-        tree.Write("levels/demo.events", "");
-        LeaveOutTheMarkerTime();
+        damage();
         ASSERT_TRUE(app->InitInstance());
         app->SetActive(true);
         ASSERT_TRUE(FramesUntil([] { return cGame::Existing() != nullptr; }));
         cDialog::DeactivateGuiScreen("LegalScreen");
+        cDialog::ActivateGuiScreen(ScreenNames::kMainMenu);
+        ASSERT_TRUE(RunFrames(2));
+    }
+
+    // The demo level played in the game form, started as the menus start it.
+    void PlayTheDemoInTheGameForm(const std::function<void()>& damage)
+    {
+        RunTheGameOnTheTestClock();
+        ASSERT_NO_FATAL_FAILURE(StartTheGameForm([&] {
+            // Without the mission's opening cut scene, which hides the interface.
+            tree.Write("levels/demo.events", "");
+            damage();
+        }));
         cDialog::DeactivateGuiScreen(ScreenNames::kMainMenu);
         ASSERT_TRUE(StartLevelPlay("levels/demo.level"));
         // As the mission's script gives the player control when its cut scene ends.
@@ -63,11 +95,11 @@ protected:
     }
 
     // The demo level opened in the editor form and played there.
-    void PlayTheDemoInTheEditorForm()
+    void PlayTheDemoInTheEditorForm(const std::function<void()>& damage)
     {
         RunTheGameOnTheTestClock();
         MakeReadBackApp("", true);
-        OpenTheDemoInEditorForm(false, [this] { LeaveOutTheMarkerTime(); });
+        OpenTheDemoInEditorForm(false, damage);
         Game().StartGame();
     }
 
@@ -133,12 +165,145 @@ TEST_F(MissingDataGuiTest, InTheGameFormAMissingMarkerTimeEndsOneFrameInTheShell
 {
     // The shell's box: Cancel goes on playing.
     answer = IDCANCEL;
-    ASSERT_NO_FATAL_FAILURE(PlayTheDemoInTheGameForm());
+    ASSERT_NO_FATAL_FAILURE(PlayTheDemoInTheGameForm([this] { LeaveOutTheMarkerTime(); }));
     TwoUnseenHitsTellOnce("Fatal exception caught");
 }
 
 TEST_F(MissingDataGuiTest, InTheEditorFormAMissingMarkerTimeIsToldInTheVantrelBoxAndPlayGoesOn)
 {
-    ASSERT_NO_FATAL_FAILURE(PlayTheDemoInTheEditorForm());
+    ASSERT_NO_FATAL_FAILURE(PlayTheDemoInTheEditorForm([this] { LeaveOutTheMarkerTime(); }));
     TwoUnseenHitsTellOnce("Vantrel");
+}
+
+namespace
+{
+// The editor screen's prototype preview names a model file that is not there.
+void NameAMissingPreviewModel(const cTempTree& tree)
+{
+    const std::string file = "inf/prism/prism.inf";
+    std::string gui = tree.Read(file);
+    const std::string preview = "[Preview]\n{\ntype = \"Model\"\n";
+    const size_t at = gui.find(preview);
+    ASSERT_NE(at, std::string::npos) << "the bundled editor screen holds its preview";
+    gui.insert(at + preview.size(), "Filename = \"models/interface/preview.bmod\"\n");
+    tree.Write(file, gui);
+}
+} // namespace
+
+TEST_F(MissingDataGuiTest, InTheGameFormAModelControlsModelThatDoesNotLoadEndsTheStartUpInTheShellsBox)
+{
+    answer = IDOK;
+    MakeReadBackApp("", true);
+    CopyTheBundledTree(kGameFormWithoutMovies);
+    ASSERT_NO_FATAL_FAILURE(NameAMissingPreviewModel(tree));
+    // The game form makes its game at the first idle pass of the loop.
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << "the shell's box";
+    EXPECT_TRUE(IsQuitPosted()) << "OK ends the program";
+    ClearPostedQuit();
+    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].rfind("Fatal exception caught: ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("PREVIEW.BMOD"), std::string::npos) << boxes[0];
+    EXPECT_EQ(cGame::Existing(), nullptr);
+}
+
+TEST_F(MissingDataGuiTest, InTheEditorFormAModelControlsModelThatDoesNotLoadIsToldOnceAndTheControlHasNone)
+{
+    MakeReadBackApp("", true);
+    ASSERT_NO_FATAL_FAILURE(OpenTheDemoInEditorForm(false, [this] { NameAMissingPreviewModel(tree); }));
+    EXPECT_TRUE(RunFrames(3)) << "the frames run on";
+    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].rfind("Vantrel: ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("PREVIEW.BMOD"), std::string::npos) << boxes[0];
+    EXPECT_EQ(dynamic_cast<cPrismModel&>(Control(cEditor::kName, "Preview")).GetModel(), nullptr);
+}
+
+// The menus' screens whose data the copy lacks or breaks: opening the
+// screen as a player does ends the frame in the shell's box, which names
+// the fault; the player goes on (Cancel) and nothing was started.
+TEST_F(MissingDataGuiTest, InTheGameFormAScreensMissingDataEndsTheFrameThatOpensItInTheShellsBox)
+{
+    struct cCase
+    {
+        const char* what;
+        std::function<void()> damage;
+        std::vector<std::pair<const char*, const char*>> clicks; // screen, button
+        const char* message;
+    };
+    const std::vector<std::pair<const char*, const char*>> toTheScenarios = {{"MainMenu", "PlayScenario"}};
+    const std::vector<std::pair<const char*, const char*>> toTheLobby = {{"MainMenu", "Multiplayer"},
+                                                                          {"MultiplayerMenu", "CreateServer"}};
+    const cCase cases[] = {
+        {"the scenario list", [this] { std::filesystem::remove(tree.Root() / cPlayScenario::kScenariosFile); },
+         toTheScenarios, "scenarios.inf"},
+        {"a broken scenario list",
+         [this] { tree.Write(cPlayScenario::kScenariosFile, "[Demo]\n{\nFilename = = \"levels/demo.level\"\n}\n"); },
+         toTheScenarios, "Error in inf file: scenarios.inf"},
+        {"the network game's squad bound",
+         [this] {
+             RenameParameter("MULTI_MAX_SQUAD_NUMBER", "MULTI_MOST_SQUADS");
+             const std::vector<int> ports = FreeUdpPorts(2);
+             tree.Write("game_inf/mplayer.dat", LoopbackMultiplayerSettings(ports[0], ports[1]));
+         },
+         toTheLobby, "Global parameter MULTI_MAX_SQUAD_NUMBER not found"},
+    };
+    answer = IDCANCEL;
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EndTheProgram();
+        ASSERT_NO_FATAL_FAILURE(StartTheGameForm(c.damage));
+        boxes.clear();
+        for (const auto& [screen, button] : c.clicks)
+        {
+            ASSERT_TRUE(Reaches(screen));
+            Click(screen, button);
+        }
+        ASSERT_TRUE(FramesUntil([&] { return !boxes.empty(); })) << "the shell's box";
+        EXPECT_TRUE(RunFrames(3)) << "Cancel: the frames run on";
+        ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+        EXPECT_EQ(boxes[0].rfind("Fatal exception caught: ", 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.message), std::string::npos) << boxes[0];
+        EXPECT_FALSE(MultiplayerScreens::Service().IsHosting()) << "no game is hosted";
+    }
+}
+
+// The mission's first statistic, its time, without a name in the copy's
+// statistics file: the mission's end in the game form ends its frame in the
+// shell's box; in the editor form the designer is told once and the results
+// show the time without a name.
+TEST_F(MissingDataGuiTest, AMissionStatisticWithoutANameIsRaisedAsTheMissionEndsOrToldOnceInTheEditorForm)
+{
+    const auto unnameTheTime = [this] { tree.Write("inf/Gamelogic/missionstats.inf", "EnemyLosses = \"Enemy losses\", 2\n"); };
+    for (const bool editorForm : {false, true})
+    {
+        SCOPED_TRACE(editorForm ? "editor form" : "game form");
+        EndTheProgram();
+        answer = IDCANCEL;
+        if (editorForm)
+            ASSERT_NO_FATAL_FAILURE(PlayTheDemoInTheEditorForm(unnameTheTime));
+        else
+            ASSERT_NO_FATAL_FAILURE(PlayTheDemoInTheGameForm(unnameTheTime));
+        ASSERT_TRUE(FramesUntil([&] { return Active(cInGameScreen::kName); })) << "the in-game screen shows";
+        m_Clock.Start();
+        const cMissionStats& stats = *Game().GetMissionStats();
+        ASSERT_TRUE(FramesUntil([&] { return stats.GetCount() > 0; })) << "the mission's time is counted";
+        boxes.clear();
+        Game().GetWorld()->GetMissionObjectives()->SetForceFailed(true);
+        ASSERT_TRUE(FramesUntil([&] { return !boxes.empty() || Active(cMissionFinished::kName); }))
+            << "the mission ends";
+        if (!editorForm)
+            EXPECT_TRUE(RunFrames(3)) << "Cancel: the frames run on";
+        ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+        EXPECT_EQ(boxes[0].rfind(editorForm ? "Vantrel: " : "Fatal exception caught: ", 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find("Item '1' not found int HashMap"), std::string::npos) << boxes[0];
+        if (!editorForm)
+            continue;
+        ASSERT_TRUE(Active(cMissionFinished::kName)) << "the results show";
+        auto& list = dynamic_cast<cPrismListBox&>(Control(cMissionFinished::kName, "StatList"));
+        ASSERT_GE(list.GetItemCount(), 1);
+        EXPECT_EQ(std::string(list.GetItemText(0)).rfind(cMissionFinished::kTab, 0), 0u)
+            << "the time without a name: " << list.GetItemText(0).GetString();
+    }
 }

@@ -1,19 +1,30 @@
 // Data a designer left out or broke, in a copy of the bundled tree, read by
 // the real game as it loads the demo level: a time of the message popups,
 // the meadow's distribution map (gone, or a 24-bit picture), the squad its
-// riflemen name, a movement of the soldiers' set. Played, the level does
-// not load (world gone), or for the movement its play does not start, and
-// the error reaches the caller that started it; in the editor form the
-// level loads and plays and the designer is told once in a "Vantrel" box,
-// however many entities meet the fault. The bundled tree
-// itself loads without a word. A selection image that is not there is
-// reported by the texture cache, and the level plays on without it.
+// riflemen name, a movement of the soldiers' set, the formations (the file
+// gone, or holding none). Played, the level does not load (world gone), or
+// for the movement its play does not start, and the error reaches the
+// caller that started it; in the editor form the level loads and plays and
+// the designer is told once in a "Vantrel" box, however many entities meet
+// the fault. The bundled tree itself loads without a word. A selection
+// image that is not there is reported by the texture cache, and the level
+// plays on without it.
+//
+// Met in play: a shot's particle definition (gone or broken) and a marker
+// image the selector lacks; met at start-up: a level of the level folder
+// that the parser cannot read. The same rule: raised played, told once in
+// the editor form.
 #include "Common/System/Exception.h"
+#include "Game/App/Flow/ScenarioProps.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/World.h"
+#include "Game/App/World/WorldServices.h"
+#include "Game/Effects/EffectHost.h"
+#include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Entities/GrassEntity.h"
+#include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
@@ -31,6 +42,7 @@ namespace
 {
 constexpr const char* kDamagedDemoLevel = "levels/demo.level";
 constexpr const char* kDamagedDemoInTheEditor = "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\n}\n";
+constexpr const char* kFormationsFile = "inf/Gamelogic/Formations.inf";
 
 // A copy of the bundled tree, its boxes recorded as "caption: text" and answered OK.
 class cDamagedTree
@@ -103,6 +115,15 @@ const cMissingCase kMissingCases[] = {
     {"a movement of the soldiers' set",
      [](const cDamagedTree& data) { return data.Replace("inf/Gamelogic/MovementSets.inf", "Idle0|", "Idle0|Cartwheel|"); },
      "Movement Cartwheel not found", false},
+    {"the formations file",
+     [](const cDamagedTree& data) { return std::filesystem::remove(data.tree.Root() / kFormationsFile); },
+     "Nincsenek formaciok megadva"},
+    {"every formation of the formations file",
+     [](const cDamagedTree& data) {
+         data.tree.Write(kFormationsFile, "[: cFormations]\n{\nName = Formations\n}\n");
+         return true;
+     },
+     "Nincsenek formaciok megadva"},
 };
 
 std::string RaisedByLoading(const std::function<void()>& action)
@@ -166,7 +187,8 @@ TEST(MissingDataGame, InTheEditorFormTheLevelLoadsAndPlaysAndTheDesignerIsToldOn
 }
 
 // What the editor keeps of the level: grass that no map tells where to grow
-// does not grow, and riflemen of a squad that is not there stay out of play.
+// does not grow, riflemen of a squad that is not there stay out of play, and
+// squads stand without a formation when there are none.
 TEST(MissingDataGame, InTheEditorFormWhatTheFaultTouchesStaysOutOfTheGame)
 {
     {
@@ -178,15 +200,28 @@ TEST(MissingDataGame, InTheEditorFormWhatTheFaultTouchesStaysOutOfTheGame)
         ASSERT_NE(meadow, nullptr);
         EXPECT_EQ(meadow->GetParts().count, 0);
     }
+    {
+        const cDamagedTree data;
+        ASSERT_TRUE(
+            data.Replace("levels/demo.entity", "SquadName = InsurgentRiflemen1\n", "SquadName = InsurgentRiflemen9\n"));
+        cTrace trace;
+        cGame game(RecordingServices(trace, SettingsFrom(kDamagedDemoInTheEditor)));
+        auto* rifleman = ObjectCast<cUnit>(game.GetWorld()->GetEntities().Find("InsurgentRiflemen1_0"));
+        ASSERT_NE(rifleman, nullptr);
+        EXPECT_EQ(rifleman->GetSquad(), nullptr);
+        EXPECT_FALSE(rifleman->IsEnabled());
+        EXPECT_EQ(rifleman->GetSquadName(), CString("InsurgentRiflemen9")) << "saved back as it was";
+    }
     const cDamagedTree data;
-    ASSERT_TRUE(data.Replace("levels/demo.entity", "SquadName = InsurgentRiflemen1\n", "SquadName = InsurgentRiflemen9\n"));
+    ASSERT_TRUE(std::filesystem::remove(data.tree.Root() / kFormationsFile));
+    ASSERT_TRUE(data.Replace("levels/demo.entity", "[InsurgentRiflemen1 / InsurgentRiflemen]\n{\n",
+                             "[InsurgentRiflemen1 / InsurgentRiflemen]\n{\nActualFormation = Wedge\n"));
     cTrace trace;
     cGame game(RecordingServices(trace, SettingsFrom(kDamagedDemoInTheEditor)));
-    auto* rifleman = ObjectCast<cUnit>(game.GetWorld()->GetEntities().Find("InsurgentRiflemen1_0"));
-    ASSERT_NE(rifleman, nullptr);
-    EXPECT_EQ(rifleman->GetSquad(), nullptr);
-    EXPECT_FALSE(rifleman->IsEnabled());
-    EXPECT_EQ(rifleman->GetSquadName(), CString("InsurgentRiflemen9")) << "saved back as it was";
+    auto* squad = ObjectCast<cSquad>(game.GetWorld()->GetEntities().Find("InsurgentRiflemen1"));
+    ASSERT_NE(squad, nullptr);
+    EXPECT_EQ(squad->GetFormation(), nullptr) << "the squad stands without a formation";
+    EXPECT_EQ(squad->GetActualFormation(), CString("Wedge")) << "saved back as it was";
 }
 
 // The texture cache reports the picture it cannot find, once, in its error
@@ -204,5 +239,112 @@ TEST(MissingDataGame, AMissingSelectionImageIsReportedByTheTextureCacheAndPlayGo
     ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
     EXPECT_NE(data.boxes[0].find("Texture not found: interface/ingame/infodisc/damage_flash."), std::string::npos)
         << data.boxes[0];
+    ASSERT_NE(game.GetWorld(), nullptr);
+}
+
+namespace
+{
+constexpr const char* kSmokeDefinition = "Inf\\Effects\\Particles\\smoke";
+constexpr const char* kSmokeFile = "inf/Effects/Particles/smoke.inf";
+
+// What play meets after the level started: a shot's smoke, whose definition
+// the particle collection reads on first use and then remembers, and a
+// marker of an image the selector does not have, which no data names.
+struct cMetInPlayCase
+{
+    const char* what;
+    std::function<bool(const cDamagedTree&)> damage;
+    std::function<void(cGame&)> meet;
+    const char* message; // a part of the error's message
+};
+
+void StartSmoke(cGame&)
+{
+    if (cEffectParticleSystem* smoke = GetEffectHost().CreateParticleSystem(kSmokeDefinition))
+        smoke->SetDestroyAtEnd(true);
+}
+
+const cMetInPlayCase kMetInPlayCases[] = {
+    {"the smoke's particle definition",
+     [](const cDamagedTree& data) { return std::filesystem::remove(data.tree.Root() / kSmokeFile); }, StartSmoke,
+     "smoke.inf"},
+    {"a broken particle definition",
+     [](const cDamagedTree& data) { return data.Replace(kSmokeFile, "LifeTime = ", "LifeTime = = "); }, StartSmoke,
+     "Error in inf file: smoke.inf"},
+    {"a marker image the selector lacks", [](const cDamagedTree&) { return true; },
+     [](cGame& game) { game.GetWorld()->GetSelector()->AddMarker(100.0f, 100.0f, 0.0f, false, "Beacon", 0.0f); },
+     "Item 'Beacon' not found int HashMap"},
+};
+
+// The collection lives as long as the process: no failure it remembered
+// and no definition of a removed tree is kept for the next case.
+class cFreshParticleDefinitions
+{
+public:
+    cFreshParticleDefinitions() { cParticleSystemCollection::Instance().ClearTemplates(); }
+    ~cFreshParticleDefinitions() { cParticleSystemCollection::Instance().ClearTemplates(); }
+    cFreshParticleDefinitions(const cFreshParticleDefinitions&) = delete;
+    cFreshParticleDefinitions& operator=(const cFreshParticleDefinitions&) = delete;
+};
+} // namespace
+
+// Played, the first meeting raises the error to the frame that met it; in
+// the editor form, met in every frame, it is told once and play goes on.
+TEST(MissingDataGame, WhatPlayMeetsIsRaisedToTheFrameThatMetItOrToldOnceInTheEditorForm)
+{
+    for (const cMetInPlayCase& c : kMetInPlayCases)
+        for (const bool editorForm : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (editorForm ? ", editor form" : ", played"));
+            const cFreshParticleDefinitions particles;
+            const cDamagedTree data;
+            ASSERT_TRUE(c.damage(data));
+            cTrace trace;
+            cGame game(editorForm ? RecordingServices(trace, SettingsFrom(kDamagedDemoInTheEditor))
+                                  : RecordingServices(trace));
+            if (!editorForm)
+                game.LoadOrSaveLevel(kDamagedDemoLevel, cGame::kLoadMode);
+            game.StartGame();
+            std::string raised;
+            for (int frame = 0; frame < 10 && raised.empty(); ++frame)
+            {
+                raised = RaisedByLoading([&] { c.meet(game); });
+                game.Update();
+            }
+            ASSERT_NE(game.GetWorld(), nullptr);
+            if (!editorForm)
+            {
+                EXPECT_NE(raised.find(c.message), std::string::npos) << "raised: " << raised;
+                EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+                continue;
+            }
+            EXPECT_EQ(raised, "");
+            ASSERT_EQ(data.boxes.size(), 1u) << "told once, however often met: " << testing::PrintToString(data.boxes);
+            EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
+            EXPECT_NE(data.boxes[0].find(c.message), std::string::npos) << data.boxes[0];
+        }
+}
+
+// A level of the level folder that the parser cannot read, met as the game
+// scans the folder for network games' fields while it starts: the start
+// fails with the reader's error; the editor form tells it once and lists
+// the fields it could read.
+TEST(MissingDataGame, ALevelTheParserCannotReadFailsTheStartOrInTheEditorFormIsLeftOutOfTheFields)
+{
+    const cDamagedTree data;
+    data.tree.Write("levels/broken.world", "[ScenarioProps : cScenarioProps]\n{\nIsMultiplayer = = 1\n}\n");
+    cTrace trace;
+    const std::string raised = RaisedByLoading([&] { cGame game(RecordingServices(trace)); });
+    EXPECT_NE(raised.find("levels/broken.world"), std::string::npos) << "raised: " << raised;
+    EXPECT_NE(raised.find("Error in inf file: broken.world"), std::string::npos) << "raised: " << raised;
+    EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+
+    cGame game(RecordingServices(trace, SettingsFrom(kDamagedDemoInTheEditor)));
+    ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+    EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
+    EXPECT_NE(data.boxes[0].find("levels/broken.world"), std::string::npos) << data.boxes[0];
+    ASSERT_NE(game.GetScenarios(), nullptr);
+    ASSERT_EQ(game.GetScenarios()->GetCount(), 1) << "the valley, whose file reads";
+    EXPECT_EQ(game.GetScenarios()->GetAt(0)->GetLevelFileRef(), CString("levels/valley.level"));
     ASSERT_NE(game.GetWorld(), nullptr);
 }
