@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace
 {
@@ -165,7 +166,8 @@ void cFixedFunctionVertices::Blend(const cFixedFunctionState& state, const cVert
     // a zero normal through any matrix is: their matrices and sums are skipped.
     const bool normals = input.IsFed(D3DVSDE_NORMAL);
     const int matrixCount = !normals ? 0 : state.indexedBlend ? kD3DWorldMatrixCount : kMaxBlendMatrices;
-    std::vector<D3DMATRIX> normalMatrices(static_cast<size_t>(matrixCount));
+    std::vector<D3DMATRIX>& normalMatrices = m_NormalMatrices;
+    normalMatrices.resize(static_cast<size_t>(matrixCount));
     for (int m = 0; m < matrixCount; ++m)
         normalMatrices[size_t(m)] = NormalMatrix(state.worldMatrices[m]);
 
@@ -212,15 +214,17 @@ void cFixedFunctionVertices::Light(const cFixedFunctionState& state, const cVert
         const D3DLIGHT8* light;
         cVec3 position, direction; // in camera space
     };
-    std::vector<cPlacedLight> lights;
-    for (int l = 0; l < state.lightCount; ++l)
+    cPlacedLight lights[kMaxLights];
+    int lightCount = 0;
+    for (int l = 0; l < std::min(state.lightCount, kMaxLights); ++l)
     {
         if (!state.lightEnabled[l])
             continue;
         const D3DLIGHT8& light = state.lights[l];
         const cVec3 position = {light.Position.x, light.Position.y, light.Position.z};
         const cVec3 direction = {light.Direction.x, light.Direction.y, light.Direction.z};
-        lights.push_back({&light, TransformPoint(position, state.view), TransformDirection(direction, state.view)});
+        lights[lightCount++] = {&light, TransformPoint(position, state.view),
+                                TransformDirection(direction, state.view)};
     }
     const D3DMATERIAL8& material = state.material;
     const cRgba globalAmbient = {float(state.ambient >> 16 & 0xFF) / 255.0f, float(state.ambient >> 8 & 0xFF) / 255.0f,
@@ -246,7 +250,7 @@ void cFixedFunctionVertices::Light(const cFixedFunctionState& state, const cVert
         const cVec3 viewer = state.localViewer ? Normalized(p * -1.0f) : cVec3{0.0f, 0.0f, -1.0f};
 
         cVec3 ambient = {globalAmbient.r, globalAmbient.g, globalAmbient.b}, diffuse = {0, 0, 0}, specular = {0, 0, 0};
-        for (const cPlacedLight& placed : lights)
+        for (const cPlacedLight& placed : std::span(lights, size_t(lightCount)))
         {
             const D3DLIGHT8& light = *placed.light;
             float share = 0.0f;

@@ -39,12 +39,15 @@ struct cFixedFunctionState
     D3DMATERIAL8 material = {};
     const D3DLIGHT8* lights = nullptr;
     const bool* lightEnabled = nullptr;
-    int lightCount = 0;
+    int lightCount = 0; // at most cFixedFunctionVertices::kMaxLights of them light
 };
 
 class cFixedFunctionVertices
 {
 public:
+    // Direct3D's fixed pipeline lights with at most this many lights.
+    static constexpr int kMaxLights = 8;
+
     // Whether a D3DRS_VERTEXBLEND value blends (1, 2, 3 or 256 weights).
     static bool Blends(uint32_t vertexBlend);
 
@@ -71,4 +74,6 @@ private:
     std::vector<float> m_Normals;
     std::vector<float> m_Diffuse;
     std::vector<float> m_Specular;
+    // The blend matrices' normal matrices, kept from draw to draw.
+    std::vector<D3DMATRIX> m_NormalMatrices;
 };

@@ -276,6 +276,7 @@ HRESULT cGLDevice::EndScene()
 {
     if (!m_InScene)
         return D3DERR_INVALIDCALL;
+    LeaveDrawState();
     m_InScene = false;
     return D3D_OK;
 }
@@ -842,8 +843,7 @@ HRESULT cGLDevice::Draw(const cDraw& draw)
         if (program == 0)
             return D3DERR_INVALIDCALL;
     }
-    glUseProgram(program);
-    UnbindArrays();
+    m_GL.UseProgram(program);
     BindStreamObjects(draw, in);
     if (programmable)
     {
@@ -859,11 +859,19 @@ HRESULT cGLDevice::Draw(const cDraw& draw)
         BindFixedArrays(in, lit, kept);
         BindTexCoords(in);
     }
+    m_GL.FinishArrays(m_TextureUnits);
     DrawElements(draw, BindIndices(draw), count, in.first);
-    glUseProgram(0);
+    if (!m_InScene)
+        LeaveDrawState();
+    return D3D_OK;
+}
+
+void cGLDevice::LeaveDrawState()
+{
+    m_GL.UseProgram(0);
+    m_GL.DisableArrays(m_TextureUnits);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    return D3D_OK;
 }
 
 cGLBlendedVertices* cGLDevice::KeptBlend(const cDraw& draw, const cDrawInput& in)

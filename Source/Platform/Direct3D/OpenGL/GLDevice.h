@@ -15,7 +15,10 @@
 //    buffers other than dynamic ones keep a copy in an OpenGL buffer object,
 //    uploaded at the first draw after they changed, and are drawn from it;
 //    dynamic buffers and user pointers are drawn from memory as client
-//    arrays. A draw leaves no buffer object bound;
+//    arrays. Within a scene the draws leave their program bound and their
+//    arrays on for the next draw, which switches off those it does not read;
+//    the scene's end (or a draw outside a scene) leaves no program, buffer
+//    object or array of the device's bound;
 //  - pre-transformed vertices are drawn through an orthographic projection
 //    of the back buffer's pixels, without lighting or fog;
 //  - vertex blending and lighting are done on the CPU (FixedFunctionVertices)
@@ -231,9 +234,12 @@ private:
     // Direct3D's clip space onto OpenGL's, as a column-major matrix.
     const float* ClipMap() const;
 
+    // Unbinds the program and the buffer objects and switches the arrays off,
+    // for whoever draws next in the context.
+    void LeaveDrawState();
+
     // Vertex arrays (GLVertexArrays.cpp).
     cFixedFunctionState FixedFunctionState() const;
-    void UnbindArrays();
     void BindPreTransformed(const cDrawInput& in);
     // `kept`: the draw's blended vertices, when they are kept (KeptBlend).
     void BindFixedArrays(const cDrawInput& in, bool lit, cGLBlendedVertices* kept);

@@ -107,7 +107,9 @@ unsigned cGLPrograms::Link(unsigned vertexShader, const cGLFragmentKey* fragment
         glDeleteProgram(program);
         return 0;
     }
-    // Stage i samples texture unit i.
+    // Stage i samples texture unit i; the program in use stays in use.
+    GLint inUse = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &inUse);
     glUseProgram(program);
     for (int stage = 0; stage < kStages; ++stage)
     {
@@ -115,7 +117,7 @@ unsigned cGLPrograms::Link(unsigned vertexShader, const cGLFragmentKey* fragment
         if (const GLint location = glGetUniformLocation(program, name.c_str()); location >= 0)
             glUniform1i(location, stage);
     }
-    glUseProgram(0);
+    glUseProgram(GLuint(inUse));
     return program;
 }
 

@@ -209,6 +209,7 @@ void cGLStateShadow::ActiveTexture(int unit) { SelectUnit(unit); }
 
 void cGLStateShadow::ClientActiveTexture(int unit)
 {
+    m_ClientUnitSet = unit;
     if (m_ClientUnit.Differs(unit))
         glClientActiveTexture(GL_TEXTURE0 + unsigned(unit));
 }
@@ -256,6 +257,77 @@ bool cGLStateShadow::TexGenDiffers(int unit, unsigned mode)
         return false;
     SelectUnit(unit);
     return true;
+}
+
+void cGLStateShadow::UseProgram(unsigned program)
+{
+    if (m_Program.Differs(program))
+        glUseProgram(program);
+}
+
+void cGLStateShadow::EnableArray(unsigned array)
+{
+    const int bit = ConventionalArrayBit(array);
+    m_ArraysEnabled |= 1u << bit;
+    if (!(m_ArraysOn & 1u << bit))
+        glEnableClientState(array);
+}
+
+int cGLStateShadow::ConventionalArrayBit(unsigned array) const
+{
+    switch (array)
+    {
+    case GL_VERTEX_ARRAY:
+        return 0;
+    case GL_NORMAL_ARRAY:
+        return 1;
+    case GL_COLOR_ARRAY:
+        return 2;
+    case GL_SECONDARY_COLOR_ARRAY:
+        return 3;
+    }
+    return kTexCoordArrayBit + m_ClientUnitSet;
+}
+
+void cGLStateShadow::EnableAttribute(unsigned index)
+{
+    const uint32_t bit = 1u << (kAttributeArrayBit + int(index));
+    m_ArraysEnabled |= bit;
+    if (!(m_ArraysOn & bit))
+        glEnableVertexAttribArray(index);
+}
+
+void cGLStateShadow::FinishArrays(int textureUnits)
+{
+    DisableArraysOf(m_ArraysMaybeOn & ~m_ArraysEnabled, textureUnits);
+    m_ArraysOn = m_ArraysMaybeOn = m_ArraysEnabled;
+    m_ArraysEnabled = 0;
+}
+
+void cGLStateShadow::DisableArrays(int textureUnits)
+{
+    DisableArraysOf(m_ArraysMaybeOn, textureUnits);
+    m_ArraysOn = m_ArraysMaybeOn = m_ArraysEnabled = 0;
+}
+
+void cGLStateShadow::DisableArraysOf(uint32_t arrays, int textureUnits)
+{
+    static constexpr GLenum kConventional[] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY,
+                                               GL_SECONDARY_COLOR_ARRAY};
+    for (int bit = 0; bit < kTexCoordArrayBit; ++bit)
+        if (arrays & 1u << bit)
+            glDisableClientState(kConventional[bit]);
+    const int clientUnit = m_ClientUnitSet;
+    for (int unit = 0; unit < textureUnits; ++unit)
+        if (arrays & 1u << (kTexCoordArrayBit + unit))
+        {
+            ClientActiveTexture(unit);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+    ClientActiveTexture(clientUnit);
+    for (int index = 0; index < kAttributeCount; ++index)
+        if (arrays & 1u << (kAttributeArrayBit + index))
+            glDisableVertexAttribArray(GLuint(index));
 }
 
 void cGLStateShadow::TextureMatrix(int unit, const float* matrix)

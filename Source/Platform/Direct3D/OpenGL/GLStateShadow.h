@@ -9,6 +9,11 @@
 //
 // Per-unit calls select their texture unit themselves (glActiveTexture only
 // when another unit is active), so the active unit is part of what is kept.
+//
+// The client arrays are kept as a set: a draw switches on the arrays it
+// points (EnableArray, EnableAttribute) and FinishArrays then switches off
+// those the draws before left on, so that an array stays on from draw to
+// draw rather than going off and on again with every one.
 #pragma once
 
 #include "Platform/Direct3D/D3D8Types.h"
@@ -67,6 +72,19 @@ public:
     // Loads the unit's texture matrix (null: identity) when it differs.
     void TextureMatrix(int unit, const float* matrix);
 
+    void UseProgram(unsigned program);
+    // A conventional array (GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY,
+    // GL_SECONDARY_COLOR_ARRAY, or GL_TEXTURE_COORD_ARRAY of the client-active
+    // unit) or a generic attribute array the draw reads.
+    void EnableArray(unsigned array);
+    void EnableAttribute(unsigned index);
+    // Switches off every array on (or not known to be off) that the draw did
+    // not enable, among the conventional ones of `textureUnits` units and the
+    // generic attributes; the next draw starts a new set.
+    void FinishArrays(int textureUnits);
+    // Switches off every array that may be on.
+    void DisableArrays(int textureUnits);
+
 private:
     template <class T>
     class tKnown
@@ -91,6 +109,12 @@ private:
     static constexpr int kUnitSwitchCount = 5;
     static constexpr int kTexEnvCount = 17;
     static constexpr int kUnitsNotKnownOff = kD3DStageCount + 1;
+    // The client arrays by bit: the four conventional ones, the texture
+    // coordinates of each unit, then the generic attributes.
+    static constexpr int kTexCoordArrayBit = 4;
+    static constexpr int kAttributeArrayBit = kTexCoordArrayBit + kD3DStageCount;
+    static constexpr int kAttributeCount = 16;
+    static constexpr uint32_t kEveryArray = (1u << (kAttributeArrayBit + kAttributeCount)) - 1;
 
     struct cUnit
     {
@@ -102,6 +126,9 @@ private:
     };
 
     void SelectUnit(int unit);
+    void DisableArraysOf(uint32_t arrays, int textureUnits);
+    // The bit of a conventional array; texture coordinates by the client-active unit.
+    int ConventionalArrayBit(unsigned array) const;
 
     std::array<tKnown<bool>, kSwitchCount> m_Switches;
     tKnown<unsigned> m_DepthFunc;
@@ -125,6 +152,13 @@ private:
     tKnown<std::array<std::array<uint32_t, 16>, 3>> m_Matrices;
     tKnown<int> m_TransformForm;
     tKnown<int> m_ActiveUnit, m_ClientUnit;
+    int m_ClientUnitSet = 0; // the unit m_ClientUnit last selected
+    tKnown<unsigned> m_Program;
+    // Arrays known to be on, those that may be on (all of them while
+    // OpenGL's state is not known), and those the draw being set up enabled.
+    uint32_t m_ArraysOn = 0;
+    uint32_t m_ArraysMaybeOn = kEveryArray;
+    uint32_t m_ArraysEnabled = 0;
     int m_UnitsOffFrom = kUnitsNotKnownOff;
     std::array<cUnit, kD3DStageCount> m_Units;
 };

@@ -505,15 +505,12 @@ void cGLDevice::BindTexCoords(const cDrawInput& in)
         const bool generated = SetTexGen(m_GL, stage, index & 0xFFFF0000);
         int inputSize = generated ? 3 : 2;
         if (!generated && reg < cVertexInput::kRegisterCount && in.input.IsFed(reg))
-            inputSize = GLBindArray(eGLArray::eTexCoord, in.input.registers[reg], in.first, count, m_Converted[reg],
-                                    in.sources);
+            inputSize = GLBindArray(m_GL, eGLArray::eTexCoord, in.input.registers[reg], in.first, count,
+                                    m_Converted[reg], in.sources);
         else
-        {
             // Generated coordinates need no array; a set the vertices do not
             // have reads as zero.
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             glMultiTexCoord4f(GL_TEXTURE0 + stage, 0.0f, 0.0f, 0.0f, 1.0f);
-        }
         ApplyTextureMatrix(stage, inputSize);
     }
     m_GL.ClientActiveTexture(0);
@@ -534,8 +531,8 @@ void cGLDevice::ApplyTextureMatrix(int stage, int inputSize)
 
 void cGLDevice::DisableStagesFrom(int stage)
 {
-    // The texture coordinate arrays are off already: every draw starts with
-    // all arrays off (UnbindArrays).
+    // The units' texture coordinate arrays go off with the draw's other
+    // unread arrays (FinishArrays).
     if (m_GL.UnitsOffFrom(stage))
         return;
     for (int unit = stage; unit < m_TextureUnits; ++unit)

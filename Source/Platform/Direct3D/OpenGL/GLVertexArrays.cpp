@@ -51,28 +51,28 @@ cDirect DirectForm(eGLArray kind, uint32_t type)
     return {0, 0};
 }
 
-void Point(eGLArray kind, GLint components, GLenum type, GLsizei stride, const void* data)
+void Point(cGLStateShadow& gl, eGLArray kind, GLint components, GLenum type, GLsizei stride, const void* data)
 {
     switch (kind)
     {
     case eGLArray::ePosition:
-        glEnableClientState(GL_VERTEX_ARRAY);
+        gl.EnableArray(GL_VERTEX_ARRAY);
         glVertexPointer(components, type, stride, data);
         break;
     case eGLArray::eNormal:
-        glEnableClientState(GL_NORMAL_ARRAY);
+        gl.EnableArray(GL_NORMAL_ARRAY);
         glNormalPointer(type, stride, data);
         break;
     case eGLArray::eColour:
-        glEnableClientState(GL_COLOR_ARRAY);
+        gl.EnableArray(GL_COLOR_ARRAY);
         glColorPointer(components, type, stride, data);
         break;
     case eGLArray::eSecondaryColour:
-        glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
+        gl.EnableArray(GL_SECONDARY_COLOR_ARRAY);
         glSecondaryColorPointer(components == 4 ? 3 : components, type, stride, data);
         break;
     case eGLArray::eTexCoord:
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl.EnableArray(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(components, type, stride, data);
         break;
     }
@@ -80,6 +80,16 @@ void Point(eGLArray kind, GLint components, GLenum type, GLsizei stride, const v
 
 // Components OpenGL takes for converted values of this kind.
 int ConvertedComponents(eGLArray kind) { return kind == eGLArray::eNormal ? 3 : 4; }
+
+// Room for `count` floats in scratch that only grows: each draw writes every
+// value it reads, and a vector cut down and grown again would fill its room
+// with zeros first.
+float* ScratchFloats(std::vector<float>& scratch, size_t count)
+{
+    if (scratch.size() < count)
+        scratch.resize(count);
+    return scratch.data();
+}
 } // namespace
 
 void cGLArraySources::Add(const uint8_t* bytes, uint32_t size, unsigned name)
@@ -103,35 +113,35 @@ const void* cGLArraySources::Locate(const void* data) const
     return data;
 }
 
-int GLBindArray(eGLArray kind, const cVertexElement& element, uint32_t first, uint32_t count,
+int GLBindArray(cGLStateShadow& gl, eGLArray kind, const cVertexElement& element, uint32_t first, uint32_t count,
                 std::vector<float>& scratch, const cGLArraySources& sources)
 {
     const uint8_t* data = element.data + size_t(first) * element.stride;
     if (const cDirect direct = DirectForm(kind, element.type); direct.components != 0)
     {
-        Point(kind, direct.components, direct.type, GLsizei(element.stride), sources.Locate(data));
+        Point(gl, kind, direct.components, direct.type, GLsizei(element.stride), sources.Locate(data));
         return direct.components == GL_BGRA ? 4 : direct.components;
     }
     const int components = ConvertedComponents(kind);
-    scratch.resize(size_t(count) * 4);
+    float* values = ScratchFloats(scratch, size_t(count) * 4);
     for (uint32_t i = 0; i < count; ++i)
-        ReadVertexElement(element, first + i, &scratch[size_t(i) * 4]);
+        ReadVertexElement(element, first + i, &values[size_t(i) * 4]);
     if (components == 3)
         for (uint32_t i = 0; i < count; ++i)
-            std::memmove(&scratch[size_t(i) * 3], &scratch[size_t(i) * 4], 3 * sizeof(float));
-    GLBindFloats(kind, scratch.data(), components);
+            std::memmove(&values[size_t(i) * 3], &values[size_t(i) * 4], 3 * sizeof(float));
+    GLBindFloats(gl, kind, values, components);
     return components;
 }
 
-void GLBindFloats(eGLArray kind, const float* values, int components)
+void GLBindFloats(cGLStateShadow& gl, eGLArray kind, const float* values, int components)
 {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    Point(kind, components, GL_FLOAT, GLsizei(components * sizeof(float)), values);
+    Point(gl, kind, components, GL_FLOAT, GLsizei(components * sizeof(float)), values);
 }
 
-void GLBindBufferFloats(eGLArray kind, size_t offset, int components)
+void GLBindBufferFloats(cGLStateShadow& gl, eGLArray kind, size_t offset, int components)
 {
-    Point(kind, components, GL_FLOAT, GLsizei(components * sizeof(float)), reinterpret_cast<const void*>(offset));
+    Point(gl, kind, components, GL_FLOAT, GLsizei(components * sizeof(float)), reinterpret_cast<const void*>(offset));
 }
 
 // ---------------------------------------------------------------- the device's arrays
@@ -160,36 +170,23 @@ cFixedFunctionState cGLDevice::FixedFunctionState() const
     return state;
 }
 
-void cGLDevice::UnbindArrays()
-{
-    // No array of an earlier draw may point into memory gone since.
-    for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_SECONDARY_COLOR_ARRAY})
-        glDisableClientState(array);
-    for (int unit = 0; unit < m_TextureUnits; ++unit)
-    {
-        m_GL.ClientActiveTexture(unit);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
-    m_GL.ClientActiveTexture(0);
-    for (GLuint reg = 0; reg < GLuint(cVertexInput::kRegisterCount); ++reg)
-        glDisableVertexAttribArray(reg);
-}
-
 void cGLDevice::BindPreTransformed(const cDrawInput& in)
 {
     // Pixels and 1/w back to homogeneous coordinates, so that the
     // orthographic projection still interpolates in perspective.
     const uint32_t count = in.last - in.first + 1;
-    m_PreTransformed.resize(size_t(count) * 4);
-    for (uint32_t i = 0; i < count; ++i)
+    float* out = ScratchFloats(m_PreTransformed, size_t(count) * 4);
+    // A pre-transformed position is four floats (FVF XYZRHW), read where it lies.
+    const cVertexElement& position = in.input.registers[D3DVSDE_POSITION];
+    const uint8_t* at = position.data + size_t(in.first) * position.stride;
+    for (uint32_t i = 0; i < count; ++i, at += position.stride, out += 4)
     {
         float v[4];
-        in.input.Read(D3DVSDE_POSITION, in.first + i, v);
+        std::memcpy(v, at, sizeof v);
         const float w = v[3] > 0.0f ? 1.0f / v[3] : 1.0f;
-        float* out = &m_PreTransformed[size_t(i) * 4];
         out[0] = v[0] * w, out[1] = v[1] * w, out[2] = v[2] * w, out[3] = w;
     }
-    GLBindFloats(eGLArray::ePosition, m_PreTransformed.data(), 4);
+    GLBindFloats(m_GL, eGLArray::ePosition, m_PreTransformed.data(), 4);
 }
 
 void cGLDevice::BindFixedArrays(const cDrawInput& in, bool lit, cGLBlendedVertices* kept)
@@ -199,25 +196,25 @@ void cGLDevice::BindFixedArrays(const cDrawInput& in, bool lit, cGLBlendedVertic
     auto bind = [&](eGLArray kind, uint32_t reg) {
         if (!in.input.IsFed(int(reg)))
             return false;
-        GLBindArray(kind, in.input.registers[reg], in.first, count, m_Converted[reg], in.sources);
+        GLBindArray(m_GL, kind, in.input.registers[reg], in.first, count, m_Converted[reg], in.sources);
         return true;
     };
     if (kept)
     {
         kept->Bind();
-        GLBindBufferFloats(eGLArray::ePosition, 0, 4);
+        GLBindBufferFloats(m_GL, eGLArray::ePosition, 0, 4);
         if (kept->HasNormals())
-            GLBindBufferFloats(eGLArray::eNormal, kept->NormalsOffset(), 3);
+            GLBindBufferFloats(m_GL, eGLArray::eNormal, kept->NormalsOffset(), 3);
         else
             glNormal3f(0.0f, 0.0f, 0.0f);
     }
     else if (blended)
     {
-        GLBindFloats(eGLArray::ePosition, m_Processed.Positions().data(), 4);
+        GLBindFloats(m_GL, eGLArray::ePosition, m_Processed.Positions().data(), 4);
         // Vertices without normals blend to zero normals: one constant
         // normal rather than an array of zeros copied with every draw.
         if (in.input.IsFed(D3DVSDE_NORMAL))
-            GLBindFloats(eGLArray::eNormal, m_Processed.Normals().data(), 3);
+            GLBindFloats(m_GL, eGLArray::eNormal, m_Processed.Normals().data(), 3);
         else
             glNormal3f(0.0f, 0.0f, 0.0f);
     }
@@ -231,8 +228,8 @@ void cGLDevice::BindFixedArrays(const cDrawInput& in, bool lit, cGLBlendedVertic
     // Lit colours, or the vertex's own: white and black when it has none.
     if (lit)
     {
-        GLBindFloats(eGLArray::eColour, m_Processed.Diffuse().data(), 4);
-        GLBindFloats(eGLArray::eSecondaryColour, m_Processed.Specular().data(), 4);
+        GLBindFloats(m_GL, eGLArray::eColour, m_Processed.Diffuse().data(), 4);
+        GLBindFloats(m_GL, eGLArray::eSecondaryColour, m_Processed.Specular().data(), 4);
         return;
     }
     if (!bind(eGLArray::eColour, D3DVSDE_DIFFUSE))
@@ -256,7 +253,7 @@ void cGLDevice::BindProgramArrays(const cDrawInput& in)
         static constexpr GLint kComponents[] = {1, 2, 3, 4, GL_BGRA, 4, 2, 4};
         static constexpr GLenum kTypes[] = {GL_FLOAT,         GL_FLOAT,         GL_FLOAT, GL_FLOAT,
                                             GL_UNSIGNED_BYTE, GL_UNSIGNED_BYTE, GL_SHORT, GL_SHORT};
-        glEnableVertexAttribArray(location);
+        m_GL.EnableAttribute(location);
         glVertexAttribPointer(location, kComponents[element.type], kTypes[element.type],
                               element.type == D3DVSDT_D3DCOLOR, GLsizei(element.stride),
                               in.sources.Locate(element.data + size_t(in.first) * element.stride));
@@ -269,7 +266,7 @@ void cGLDevice::BindProgramArrays(const cDrawInput& in)
         for (uint32_t i = 0; i < count; ++i)
             m_Converted[0][size_t(i) * 4 + 3] = 1.0f;
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glEnableVertexAttribArray(0);
+        m_GL.EnableAttribute(0);
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, m_Converted[0].data());
     }
 }

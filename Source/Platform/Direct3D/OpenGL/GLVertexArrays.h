@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+class cGLStateShadow;
 struct cVertexElement;
 
 enum class eGLArray
@@ -45,13 +46,15 @@ private:
     int m_Count = 0;
 };
 
+// Each binding switches its array on through `gl`, as one the draw reads.
+//
 // Points array `kind` at `count` values of `element` from vertex `first`
 // on, converting them into `scratch` when needed; answers how many
 // components a vertex has there.
-int GLBindArray(eGLArray kind, const cVertexElement& element, uint32_t first, uint32_t count,
+int GLBindArray(cGLStateShadow& gl, eGLArray kind, const cVertexElement& element, uint32_t first, uint32_t count,
                 std::vector<float>& scratch, const cGLArraySources& sources);
 // Points array `kind` at floats made on the CPU, `components` a vertex.
-void GLBindFloats(eGLArray kind, const float* values, int components);
+void GLBindFloats(cGLStateShadow& gl, eGLArray kind, const float* values, int components);
 // Points array `kind` at floats in the bound GL_ARRAY_BUFFER from byte
 // `offset` on, `components` a vertex.
-void GLBindBufferFloats(eGLArray kind, size_t offset, int components);
+void GLBindBufferFloats(cGLStateShadow& gl, eGLArray kind, size_t offset, int components);

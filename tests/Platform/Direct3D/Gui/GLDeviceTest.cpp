@@ -682,3 +682,32 @@ TEST_F(cGLPictures, StateSetBehindTheDevicesBackBetweenFramesIsSetAgain)
     DrawScreenRect(0, 0, 20, 20, 0x80FF0000);
     ExpectPixel(10, 10, blended);
 }
+
+// Within a frame the arrays a draw reads stay on for the next draw, and
+// those the next draw does not read go off for it: a rectangle whose
+// vertices carry no colour drawn after one whose vertices do is white, as
+// Direct3D draws vertices without a colour, not in the colour before it.
+TEST_F(cGLPictures, ADrawReadsNoArrayLeftOnByTheDrawBefore)
+{
+    SelectDiffuse();
+    cGfxApi::SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    cGfxApi::SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    const cScreenVertex red[4] = {{0, 0, 0.5f, 1, 0xFFFF0000},
+                                  {20, 0, 0.5f, 1, 0xFFFF0000},
+                                  {0, 20, 0.5f, 1, 0xFFFF0000},
+                                  {20, 20, 0.5f, 1, 0xFFFF0000}};
+    cGfxApi::SetVertexShader(kScreenFvf);
+    cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, red, sizeof(cScreenVertex));
+    struct cPlainVertex
+    {
+        float x, y, z, rhw;
+    };
+    const cPlainVertex plain[4] = {{30, 0, 0.5f, 1}, {50, 0, 0.5f, 1}, {30, 20, 0.5f, 1}, {50, 20, 0.5f, 1}};
+    cGfxApi::SetVertexShader(D3DFVF_XYZRHW);
+    cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, plain, sizeof(cPlainVertex));
+    // The colour array on again for a third.
+    DrawScreenRect(60, 0, 80, 20, 0xFF00FF00);
+    ExpectPixel(10, 10, {255, 0, 0});
+    ExpectPixel(40, 10, {255, 255, 255});
+    ExpectPixel(70, 10, {0, 255, 0});
+}
