@@ -14,6 +14,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -57,6 +59,14 @@ bool& OpenGLDxtDecodingAllowed()
     return allowed;
 }
 
+// The free top of the heap the allocator keeps rather than hands back to
+// the system. A software rasterizer bins every frame into tens of megabytes
+// of blocks that it frees once the frame is drawn; given back whenever they
+// ended up at the heap's top, they were faulted in again page by page by the
+// next frame, and a frame of one run took several times as long as the same
+// frame of another, as the heap happened to be laid out.
+constexpr int kKeptHeapTop = 256 << 20;
+
 // The display's refresh rate the frames are paced to, 0 when unknown: the
 // full-screen rate asked for, else the desktop's.
 unsigned RefreshRateOf(const D3DPRESENT_PARAMETERS& parameters)
@@ -71,6 +81,7 @@ cGLDevice::cGLDevice(cDeviceWindow* window, const D3DPRESENT_PARAMETERS& paramet
     : m_Window(window), m_Link(std::make_shared<cGLContextLink>()), m_Parameters(parameters)
 {
     m_Link->window = window;
+    mallopt(M_TRIM_THRESHOLD, kKeptHeapTop);
     MakeCurrent();
     GLint units = 1;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);

@@ -44,6 +44,10 @@
 // a swap interval of 1 and pacing the frames itself where the driver does not
 // wait (cPresentPacer); the immediate interval swaps at once.
 //
+// Making a device keeps the heap's freed top in the process: a software
+// rasterizer frees tens of megabytes with every frame, which the next frame
+// would otherwise fault in again.
+//
 // The window must outlive every drawing call of the device. Releasing the
 // device deletes its OpenGL objects, and those of the textures still alive,
 // only while the window's context can still be made current: after the
