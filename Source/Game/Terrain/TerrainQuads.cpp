@@ -23,10 +23,9 @@ constexpr float kLevelDecalLift = 0.03f;
 
 bool IsUsable(float value) { return std::isfinite(value) && value > 0.0f; }
 
-// The vertex of a decal grid: local point (i × step − half, j × step − half)
-// turned by −angle and moved to (x, y); z from the function.
-template <class tHeight>
-cTerrainGrid MakeSquareGrid(float x, float y, float size, float angle, float step, tHeight height)
+// A decal grid: a square of `size` around (x, y) turned by −angle, `step`
+// units between vertices.
+cTerrainGrid MakeSquareGrid(float x, float y, float size, float angle, float step)
 {
     cTerrainGrid grid;
     if (!IsUsable(size) || !IsUsable(step) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(angle))
@@ -35,15 +34,12 @@ cTerrainGrid MakeSquareGrid(float x, float y, float size, float angle, float ste
     const float cells = std::trunc(size / step);
     if (cells >= cTerrainGrid::kMaxBandVertices)
         return grid;
-    const int k = int(cells);
-    const float half = size / 2, c = std::cos(-angle), s = std::sin(-angle);
-    grid.columns = grid.rows = k;
+    grid.columns = grid.rows = int(cells);
     grid.splitDownRight = false;
-    grid.vertex = [=](int i, int j) {
-        const float lx = i * step - half, ly = j * step - half;
-        const float wx = lx * c - ly * s + x, wy = lx * s + ly * c + y;
-        return cTerrainQuadVertex{{wx, wy, height(wx, wy)}, cTerrainGrid::kWhite, float(i) / k, float(j) / k};
-    };
+    grid.placement = cTerrainGrid::ePlacement::eTurnedSquare;
+    grid.x = x, grid.y = y;
+    grid.cosTurn = std::cos(-angle), grid.sinTurn = std::sin(-angle);
+    grid.step = step, grid.half = size / 2;
     return grid;
 }
 } // namespace
@@ -57,13 +53,44 @@ void cTerrainGrid::BuildBand(int firstRow, int lastRow, std::vector<cTerrainQuad
     BuildBandIndices(lastRow - firstRow + 1, indices);
 }
 
+float cTerrainGrid::HeightAt(float wx, float wy) const
+{
+    switch (height)
+    {
+    case eHeight::eGround:
+        return heights->GetHeight(wx, wy) + lift;
+    case eHeight::eGroundAboveBase:
+        return std::max(heights->GetHeight(wx, wy) + lift, base);
+    case eHeight::eBase:
+        break;
+    }
+    return base;
+}
+
+cTerrainQuadVertex cTerrainGrid::Vertex(int column, int row) const
+{
+    if (placement == ePlacement::eWholeUnits)
+    {
+        const float wx = x0 + column, wy = y0 + row;
+        const float a = (wx - x) / width, b = (wy - y) / width;
+        return {{wx, wy, HeightAt(wx, wy)},
+                kWhite,
+                (cosTurn * a - sinTurn * b) * uScale + 0.5f,
+                (sinTurn * a + cosTurn * b) * vScale + 0.5f};
+    }
+    // The local point (column × step − half, row × step − half) turned and moved to (x, y).
+    const float lx = column * step - half, ly = row * step - half;
+    const float wx = lx * cosTurn - ly * sinTurn + x, wy = lx * sinTurn + ly * cosTurn + y;
+    return {{wx, wy, HeightAt(wx, wy)}, kWhite, float(column) / columns, float(row) / rows};
+}
+
 void cTerrainGrid::BuildBandVertices(int firstRow, int lastRow, std::vector<cTerrainQuadVertex>& vertices) const
 {
     vertices.resize(size_t(lastRow - firstRow + 2) * size_t(columns + 1));
     cTerrainQuadVertex* out = vertices.data();
     for (int j = firstRow; j <= lastRow + 1; ++j)
         for (int i = 0; i <= columns; ++i)
-            *out++ = vertex(i, j);
+            *out++ = Vertex(i, j);
 }
 
 void cTerrainGrid::BuildBandIndices(int bandRows, std::vector<uint16_t>& indices) const
@@ -94,29 +121,34 @@ cTerrainGrid MakeTerrainQuadGrid(const cWorldHeightServer& heights, float x, flo
         return grid;
     grid.columns = int(columns);
     grid.rows = int(rows);
-    const float c = std::cos(angle), s = std::sin(angle), width = 2 * halfSize;
-    grid.vertex = [=, &heights](int i, int j) {
-        const float wx = x0 + i, wy = y0 + j;
-        const float a = (wx - x) / width, b = (wy - y) / width;
-        return cTerrainQuadVertex{{wx, wy, heights.GetHeight(wx, wy) + kQuadLift}, cTerrainGrid::kWhite,
-                                  (c * a - s * b) * uScale + 0.5f, (s * a + c * b) * vScale + 0.5f};
-    };
+    grid.heights = &heights;
+    grid.height = cTerrainGrid::eHeight::eGround;
+    grid.lift = kQuadLift;
+    grid.x = x, grid.y = y, grid.x0 = x0, grid.y0 = y0;
+    grid.cosTurn = std::cos(angle), grid.sinTurn = std::sin(angle), grid.width = 2 * halfSize;
+    grid.uScale = uScale, grid.vScale = vScale;
     return grid;
 }
 
 cTerrainGrid MakeTerrainDecalGrid(const cWorldHeightServer& heights, float x, float y, float size, float angle,
                                   float step, float heightOffset)
 {
-    return MakeSquareGrid(x, y, size, angle, step,
-                          [&heights, heightOffset](float wx, float wy) { return heights.GetHeight(wx, wy) + heightOffset; });
+    cTerrainGrid grid = MakeSquareGrid(x, y, size, angle, step);
+    grid.heights = &heights;
+    grid.height = cTerrainGrid::eHeight::eGround;
+    grid.lift = heightOffset;
+    return grid;
 }
 
 cTerrainGrid MakeLevelDecalGrid(const cWorldHeightServer& heights, float x, float y, float baseHeight, float size,
                                 float angle, bool followGround, float step)
 {
-    return MakeSquareGrid(x, y, size, angle, step, [&heights, baseHeight, followGround](float wx, float wy) {
-        return followGround ? std::max(heights.GetHeight(wx, wy) + kLevelDecalLift, baseHeight) : baseHeight;
-    });
+    cTerrainGrid grid = MakeSquareGrid(x, y, size, angle, step);
+    grid.heights = &heights;
+    grid.height = followGround ? cTerrainGrid::eHeight::eGroundAboveBase : cTerrainGrid::eHeight::eBase;
+    grid.lift = kLevelDecalLift;
+    grid.base = baseHeight;
+    return grid;
 }
 
 namespace

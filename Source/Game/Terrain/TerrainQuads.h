@@ -11,7 +11,6 @@
 #include "Common/Math/Vector.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class cCamera;
@@ -35,15 +34,42 @@ struct cTerrainGrid
     // The most vertices one draw may take.
     static constexpr int kMaxBandVertices = 65536;
 
+    // Where the vertices lie: on whole world units, the texture turned
+    // inside them (a quad), or on a turned square of steps (a decal).
+    enum class ePlacement
+    {
+        eWholeUnits,
+        eTurnedSquare,
+    };
+    // How high they lie: on the ground raised by `lift`, there but never
+    // below `base`, or flat at `base`.
+    enum class eHeight
+    {
+        eGround,
+        eGroundAboveBase,
+        eBase,
+    };
+
     int columns = 0, rows = 0; // cells
     // The quad's cells split from the top left corner to the bottom right,
     // the decals' from the top right to the bottom left.
     bool splitDownRight = true;
-    std::function<cTerrainQuadVertex(int column, int row)> vertex;
+    ePlacement placement = ePlacement::eWholeUnits;
+    eHeight height = eHeight::eBase;
+    const cWorldHeightServer* heights = nullptr;
+    float lift = 0, base = 0;
+    // The centre and the turn; whole units: the first
+    // corner, the texture's width and scales; a turned square: the step
+    // and half the side.
+    float x = 0, y = 0, cosTurn = 1, sinTurn = 0;
+    float x0 = 0, y0 = 0, width = 1, uScale = 1, vScale = 1;
+    float step = 1, half = 0;
 
     bool IsEmpty() const { return columns <= 0 || rows <= 0; }
     int VertexCount() const { return (columns + 1) * (rows + 1); }
     int TriangleCount() const { return 2 * columns * rows; }
+    // The vertex of column `column` and row `row`, corners counted from 0.
+    cTerrainQuadVertex Vertex(int column, int row) const;
     // The vertices and triangle-list indices of rows firstRow to lastRow (cells).
     void BuildBand(int firstRow, int lastRow, std::vector<cTerrainQuadVertex>& vertices,
                    std::vector<uint16_t>& indices) const;
@@ -53,6 +79,9 @@ struct cTerrainGrid
     void BuildBandIndices(int bandRows, std::vector<uint16_t>& indices) const;
     // The cell rows each band takes; 0 when a single row is already too wide.
     int RowsPerBand() const;
+
+private:
+    float HeightAt(float wx, float wy) const;
 };
 
 // A grid on whole world units around (x, y), the texture turned by `angle` inside it.
