@@ -255,9 +255,9 @@ void cSightServer::ForgetUnit(const cUnit& unit)
 
 bool cSightServer::IsInBeaconReach(const cUnit& unit) const
 {
-    tArray<cEntity*> markers;
-    GetEntityHost().GetWaypoints(markers);
-    for (cEntity* marker : markers)
+    m_Beacons.SetCount(0);
+    GetEntityHost().GetFOWBeacons(m_Beacons);
+    for (cEntity* marker : m_Beacons)
     {
         const auto* beacon = ObjectCast<cFOWBeacon>(marker);
         if (beacon && beacon->GetActive() && beacon->GetShowUnits() &&
@@ -269,7 +269,7 @@ bool cSightServer::IsInBeaconReach(const cUnit& unit) const
 
 bool cSightServer::IsSeenBySide(const cUnit& unit, int side) const
 {
-    // The observer first: the beacons' reach walks every waypoint of the world.
+    // The observer first: the beacons' reach walks every beacon of the world.
     const cUnitObserver* observer = FindObserver(unit);
     if (observer && (SideOf(unit) == side || observer->GetSeenCount(side) >= 1))
         return true;

@@ -276,6 +276,9 @@ public:
     // of every kind) in the collection's order.
     virtual bool ShowsWaypoints() const { return false; }
     virtual void GetWaypoints(tArray<cEntity*>&) const {}
+    // The world's fog-of-war beacons (a kind of waypoint) in their
+    // collection's order, added to the array.
+    virtual void GetFOWBeacons(tArray<cEntity*>&) const {}
     // The world's DebugMode: units show their paths and headings.
     virtual bool GetWorldDebugMode() const { return false; }
     // The music: whether a set plays or is queued, and a switch to a set

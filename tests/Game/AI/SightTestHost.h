@@ -13,7 +13,7 @@ class cSightTestHost : public cEntityTestHost
 public:
     iSight* GetSight() const override { return server; }
     bool GetSharedSight() const override { return sharedSight; }
-    void GetWaypoints(tArray<cEntity*>& out) const override
+    void GetFOWBeacons(tArray<cEntity*>& out) const override
     {
         for (cEntity* marker : markers)
             out.Add(marker);

@@ -840,6 +840,25 @@ void cGameEntities::GetWaypoints(tArray<cEntity*>& waypoints) const
             waypoints.Add(entity);
 }
 
+void cGameEntities::GetFOWBeacons(tArray<cEntity*>& beacons) const
+{
+    const cRootEntityCollection* root = RunningRoot();
+    if (!root)
+        return;
+    // Asked for every unit a frame draws: the collection's walk over its
+    // buckets is made again only when the world's entities changed.
+    if (root->GetContentGeneration() != m_BeaconsGeneration)
+    {
+        m_Beacons.Clear();
+        for (cFOWBeaconCollection::iterator it(root->GetFOWBeacons()); it.Next();)
+            if (cEntity* entity = ObjectCast<cEntity>(it.GetValue()))
+                m_Beacons.Add(entity);
+        m_BeaconsGeneration = root->GetContentGeneration();
+    }
+    for (cEntity* beacon : m_Beacons)
+        beacons.Add(beacon);
+}
+
 bool cGameEntities::IsEditing() const
 {
     const cGame* game = cGame::Existing();

@@ -190,6 +190,7 @@ public:
     cSquadTableManager* GetSquadTable() const override;
     bool ChangeMusicSet(const CString& set, int style, int song) override;
     void GetWaypoints(tArray<cEntity*>& waypoints) const override;
+    void GetFOWBeacons(tArray<cEntity*>& beacons) const override;
     bool IsSelected(const cEntity& entity) const override;
     void AddHealthDisc(cEntity& entity) override;
     void RemoveHealthDisc(cEntity& entity) override;
@@ -211,4 +212,8 @@ private:
     // m_TrapsGeneration (0 without a root; no root has it).
     mutable cWorldTraps m_Traps;
     mutable uint64_t m_TrapsGeneration = 0;
+    // The root's fog-of-war beacons in their collection's order, as at
+    // m_BeaconsGeneration.
+    mutable tArray<cEntity*> m_Beacons;
+    mutable uint64_t m_BeaconsGeneration = 0;
 };

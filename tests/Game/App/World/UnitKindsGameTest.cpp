@@ -31,6 +31,7 @@
 #include "Game/Effects/ParticleSystem.h"
 #include "Game/Entities/Cannon.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/FOWBeacon.h"
 #include "Game/Entities/Helicopter.h"
 #include "Game/Entities/Shade.h"
 #include "Game/Entities/Soldier.h"
@@ -39,6 +40,7 @@
 #include "Game/Entities/Trap.h"
 #include "Game/Entities/Truck.h"
 #include "Game/Entities/UnitCompanions.h"
+#include "Game/Entities/UnitServices.h"
 #include "Game/Entities/Vehicle.h"
 #include "Game/Locomotion/EntityMover.h"
 #include "Game/Locomotion/EntityMoverProps.h"
@@ -363,6 +365,36 @@ TEST_F(UnitKindsGameTest, ATanksMotorBesideAnIdleLoopAsksForMoreThanFullVolumeAt
     EXPECT_GT(atTopSpeed, 3) << "the tank drove at its top speed";
     EXPECT_GT(loudest, 150) << "at top speed a motor step of four ticks of 0.2 is 2.67 full-speed steps";
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// The running game's sight finds the world's beacons: an enemy tank no unit
+// of the player's side has seen is seen by that side while it stands in the
+// reach of a beacon that shows units.
+TEST_F(UnitKindsGameTest, ABeaconThatShowsUnitsShowsAnEnemyTankInItsReachToThePlayer)
+{
+    cTankOnTheSlope scene(false);
+    ASSERT_NE(scene.tank, nullptr);
+    const iSight* sight = GetEntityHost().GetSight();
+    ASSERT_NE(sight, nullptr);
+    const int side = scene.game.GetLocalSide();
+    ASSERT_NE(scene.squad->GetOwner(), side);
+    EXPECT_FALSE(sight->IsSeenBySide(*scene.tank, side)) << "no beacon yet";
+
+    constexpr uint32_t kShareCompanions = 1;
+    auto* beacon =
+        ObjectCast<cFOWBeacon>(scene.game.GetPrototypes()->Find("FOWBeacon")->Clone(&kShareCompanions));
+    ASSERT_NE(beacon, nullptr);
+    beacon->SetName("TankSpotter");
+    beacon->SetPos(scene.tank->GetPos() + tVec3<float>{3, 0, 0});
+    beacon->SetRange(10.0f);
+    beacon->Init();
+    beacon->SetShowUnits(true);
+    EXPECT_TRUE(sight->IsSeenBySide(*scene.tank, side)) << "in the reach of a beacon that shows units";
+    beacon->SetShowUnits(false);
+    EXPECT_FALSE(sight->IsSeenBySide(*scene.tank, side)) << "a beacon that hides them";
+    beacon->SetShowUnits(true);
+    beacon->SetRange(2.0f);
+    EXPECT_FALSE(sight->IsSeenBySide(*scene.tank, side)) << "out of its reach";
 }
 
 // The fog of war of the running game gathers the models it shows and dims
