@@ -261,7 +261,7 @@ void cScene::Prepare(int visitKind)
     ++m_FrameStamp;
     UpdateMovedModels();
     m_Camera->ApplyToDevice();
-    m_FrameLights.FreeToEmpty();
+    m_FrameLights.SetCount(0);
     for (cLight* light : m_Lights)
     {
         if (!light->IsDisabled())

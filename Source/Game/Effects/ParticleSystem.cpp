@@ -225,9 +225,21 @@ void DrawParticleSystem(cCamera& camera, cParticleSystem& system)
     // particles (gone ones among them) lose theirs.
     for (auto& [emitter, particles] : system.m_DrawnByEmitter)
         particles.clear();
+    // Particles of one emitter mostly follow each other: its list is looked
+    // up again only when the emitter changes.
+    const cModifierEmitter* emitter = nullptr;
+    std::vector<const cParticle*>* drawn = nullptr;
     for (const cParticle* particle : system.m_LiveParticles)
-        if (particle->Emitter && particle->IsAlive())
-            system.m_DrawnByEmitter[particle->Emitter].push_back(particle);
+    {
+        if (!particle->Emitter || !particle->IsAlive())
+            continue;
+        if (particle->Emitter != emitter)
+        {
+            emitter = particle->Emitter;
+            drawn = &system.m_DrawnByEmitter[emitter];
+        }
+        drawn->push_back(particle);
+    }
     std::erase_if(system.m_DrawnByEmitter, [](const auto& entry) { return entry.second.empty(); });
     const Matrix4 viewProjection = camera.GetViewProjection();
     for (cModifier* modifier : system.m_Modifiers)

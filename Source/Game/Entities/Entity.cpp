@@ -48,8 +48,9 @@ uint32_t g_NextID = 0;
 
 // The transform an entity publishes its position under on its effect server.
 constexpr const char* kPosTransform = "Pos";
-// The terrain map whose cells say whether the ground was ever explored.
-constexpr const char* kStaticFOWMapName = "StaticFOWMap";
+// The terrain map whose cells say whether the ground was ever explored (a
+// string kept: one made from its text at every look would allocate).
+const CString kStaticFOWMapName = "StaticFOWMap";
 constexpr const char* kDestructedText = "Destructed entity : ";
 // A pick ray's distance before the model's test narrows it.
 constexpr float kPickDistance = 1000.0f;

@@ -30,8 +30,9 @@ namespace
 constexpr float kShadeOpacity = 255.0f;
 // "FOWMap" cells from this value on are in plain sight.
 constexpr int kShadeSeenCell = 253;
-constexpr const char* kFogMap = "FOWMap";
-constexpr const char* kHeightMap = "HeightMap";
+// Kept as strings: a name made from its text for each unit drawn would allocate.
+const CString kFogMap = "FOWMap";
+const CString kHeightMap = "HeightMap";
 // Entities whose nodes a shade keeps, at most: those of entities gone
 // since are let go together when it fills.
 constexpr size_t kMaxFoundNodes = 4096;

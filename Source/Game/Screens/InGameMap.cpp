@@ -143,14 +143,16 @@ void cInGameMap::Refresh()
     const int alpha = OpacityAlpha();
     const bool emperor = m_Host->IsEmperorMode();
     const int side = m_Host->GetLocalSide();
-    for (const cMapSquad& squad : m_Host->GetSquads())
+    m_Host->GetSquads(m_Squads);
+    for (const cMapSquad& squad : m_Squads)
     {
         if (!ShowsOnMap(squad) || (squad.owner != side && !emperor))
             continue;
         const tVec2 at = WorldToTexture(squad.position.x, squad.position.y);
         m_Host->DrawExploredCircle(at.x, at.y, squad.rangeOfVision * m_TextureScale, alpha);
     }
-    for (const cMapBeacon& beacon : m_Host->GetBeacons())
+    m_Host->GetBeacons(m_Beacons);
+    for (const cMapBeacon& beacon : m_Beacons)
     {
         if (!beacon.active)
             continue;
@@ -180,7 +182,8 @@ void cInGameMap::OnAfterRender()
 void cInGameMap::DrawBeaconMarks()
 {
     const uint32_t now = m_Host->GetClockMs();
-    for (const cMapBeacon& beacon : m_Host->GetBeacons())
+    m_Host->GetBeacons(m_Beacons);
+    for (const cMapBeacon& beacon : m_Beacons)
     {
         if (!beacon.active || !beacon.miniMapMark)
             continue;
@@ -197,7 +200,8 @@ void cInGameMap::DrawSquadDots()
 {
     const int alpha = OpacityAlpha();
     const bool emperor = m_Host->IsEmperorMode();
-    for (const cMapSquad& squad : m_Host->GetSquads())
+    m_Host->GetSquads(m_Squads);
+    for (const cMapSquad& squad : m_Squads)
     {
         if (!(emperor || squad.seen) || !ShowsOnMap(squad))
             continue;

@@ -109,4 +109,7 @@ private:
     float m_NorthAngle = 0;
     float m_Opacity = 1.0f;
     std::vector<uint32_t> m_FogImage;
+    // The squads and beacons as the host last gave them, kept from frame to frame.
+    std::vector<cMapSquad> m_Squads;
+    std::vector<cMapBeacon> m_Beacons;
 };

@@ -52,8 +52,9 @@ public:
     // Points off the map read 0.
     virtual bool HasStaticFogMap() const = 0;
     virtual int GetStaticFog(int x, int y) const = 0;
-    virtual std::vector<cMapSquad> GetSquads() const = 0;
-    virtual std::vector<cMapBeacon> GetBeacons() const = 0;
+    // The world's squads and beacons, put in place of what the vector held.
+    virtual void GetSquads(std::vector<cMapSquad>& squads) const = 0;
+    virtual void GetBeacons(std::vector<cMapBeacon>& beacons) const = 0;
     // A monotonic millisecond clock.
     virtual uint32_t GetClockMs() const = 0;
 

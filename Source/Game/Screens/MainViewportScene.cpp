@@ -88,12 +88,12 @@ void FitSceneCamera(cCamera& camera)
 }
 
 // Each placed entity's own drawing over the scene (its name label).
-// They are taken in one walk of the collection first: a lookup by position
-// walks it from its start.
+// They are taken in one walk of the collection first, into a list kept from
+// frame to frame: a lookup by position walks it from its start.
 void DrawSceneEntities(cWorld& world)
 {
-    std::vector<cEntity*> drawn;
-    drawn.reserve(size_t(world.GetEntities().GetCount()));
+    static std::vector<cEntity*> drawn;
+    drawn.clear();
     cRootEntityCollection::iterator it(world.GetEntities());
     while (it.Next())
         if (cEntity* entity = ObjectCast<cEntity>(it.GetValue()))

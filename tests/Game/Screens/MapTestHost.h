@@ -28,8 +28,8 @@ public:
     int GetLocalSide() const override { return 2; }
     bool HasStaticFogMap() const override { return hasFogMap; }
     int GetStaticFog(int x, int y) const override { return x < 50 && y >= 0 ? 1 : 0; }
-    std::vector<cMapSquad> GetSquads() const override { return squads; }
-    std::vector<cMapBeacon> GetBeacons() const override { return beacons; }
+    void GetSquads(std::vector<cMapSquad>& out) const override { out = squads; }
+    void GetBeacons(std::vector<cMapBeacon>& out) const override { out = beacons; }
     uint32_t GetClockMs() const override { return clock; }
     tVec3<float> GetCameraTarget() const override { return cameraTarget; }
     tVec3<float> GetCameraEye() const override { return eye; }

@@ -93,12 +93,12 @@ int cGameMapHost::GetStaticFog(int x, int y) const
     return map->GetCell(x, y);
 }
 
-std::vector<cMapSquad> cGameMapHost::GetSquads() const
+void cGameMapHost::GetSquads(std::vector<cMapSquad>& result) const
 {
-    std::vector<cMapSquad> result;
+    result.clear();
     cWorld* world = cGame::ExistingWorld();
     if (!world)
-        return result;
+        return;
     const cWorldEntities& entities = world->GetServices().GetEntities();
     const int side = GetLocalSide();
     // One walk of the collection: a lookup by position walks it from its start.
@@ -119,15 +119,14 @@ std::vector<cMapSquad> cGameMapHost::GetSquads() const
         shown.seen = squad->IsSeenBySide(side);
         result.push_back(shown);
     }
-    return result;
 }
 
-std::vector<cMapBeacon> cGameMapHost::GetBeacons() const
+void cGameMapHost::GetBeacons(std::vector<cMapBeacon>& result) const
 {
-    std::vector<cMapBeacon> result;
+    result.clear();
     cWorld* world = cGame::ExistingWorld();
     if (!world)
-        return result;
+        return;
     const cFOWBeaconCollection& beacons = world->GetEntities().GetFOWBeacons();
     for (int i = 0; i < beacons.GetCount(); ++i)
     {
@@ -136,7 +135,6 @@ std::vector<cMapBeacon> cGameMapHost::GetBeacons() const
             result.push_back({beacon->GetPos(), beacon->GetRange(), beacon->GetActive(), beacon->GetMiniMapMark(),
                               uint32_t(beacon->GetChangeTime())});
     }
-    return result;
 }
 
 uint32_t cGameMapHost::GetClockMs() const { return GetSystemClock().GetMilliseconds(); }

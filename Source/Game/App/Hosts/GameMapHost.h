@@ -35,8 +35,8 @@ public:
     int GetLocalSide() const override;
     bool HasStaticFogMap() const override;
     int GetStaticFog(int x, int y) const override;
-    std::vector<cMapSquad> GetSquads() const override;
-    std::vector<cMapBeacon> GetBeacons() const override;
+    void GetSquads(std::vector<cMapSquad>& squads) const override;
+    void GetBeacons(std::vector<cMapBeacon>& beacons) const override;
     // The clock the beacons stamp their activation with.
     uint32_t GetClockMs() const override;
 
