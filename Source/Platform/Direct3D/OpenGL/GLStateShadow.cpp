@@ -314,20 +314,24 @@ void cGLStateShadow::DisableArraysOf(uint32_t arrays, int textureUnits)
 {
     static constexpr GLenum kConventional[] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY,
                                                GL_SECONDARY_COLOR_ARRAY};
-    for (int bit = 0; bit < kTexCoordArrayBit; ++bit)
-        if (arrays & 1u << bit)
-            glDisableClientState(kConventional[bit]);
     const int clientUnit = m_ClientUnitSet;
-    for (int unit = 0; unit < textureUnits; ++unit)
-        if (arrays & 1u << (kTexCoordArrayBit + unit))
+    // Most draws leave nothing to switch off: only the bits set are visited.
+    for (; arrays != 0; arrays &= arrays - 1)
+    {
+        const int bit = std::countr_zero(arrays);
+        if (bit < kTexCoordArrayBit)
+            glDisableClientState(kConventional[bit]);
+        else if (bit < kAttributeArrayBit)
         {
-            ClientActiveTexture(unit);
+            if (bit - kTexCoordArrayBit >= textureUnits)
+                continue;
+            ClientActiveTexture(bit - kTexCoordArrayBit);
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         }
+        else
+            glDisableVertexAttribArray(GLuint(bit - kAttributeArrayBit));
+    }
     ClientActiveTexture(clientUnit);
-    for (int index = 0; index < kAttributeCount; ++index)
-        if (arrays & 1u << (kAttributeArrayBit + index))
-            glDisableVertexAttribArray(GLuint(index));
 }
 
 void cGLStateShadow::TextureMatrix(int unit, const float* matrix)
