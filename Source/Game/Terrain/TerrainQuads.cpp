@@ -53,7 +53,7 @@ void cTerrainGrid::BuildBand(int firstRow, int lastRow, std::vector<cTerrainQuad
     BuildBandIndices(lastRow - firstRow + 1, indices);
 }
 
-float cTerrainGrid::HeightAt(float wx, float wy) const
+inline float cTerrainGrid::HeightAt(float wx, float wy) const
 {
     switch (height)
     {
@@ -67,7 +67,7 @@ float cTerrainGrid::HeightAt(float wx, float wy) const
     return base;
 }
 
-cTerrainQuadVertex cTerrainGrid::Vertex(int column, int row) const
+inline cTerrainQuadVertex cTerrainGrid::Vertex(int column, int row) const
 {
     if (placement == ePlacement::eWholeUnits)
     {
@@ -88,9 +88,12 @@ void cTerrainGrid::BuildBandVertices(int firstRow, int lastRow, std::vector<cTer
 {
     vertices.resize(size_t(lastRow - firstRow + 2) * size_t(columns + 1));
     cTerrainQuadVertex* out = vertices.data();
+    // A copy the vertices written cannot overlap: the grid's numbers stay in
+    // registers instead of being read again after every vertex.
+    const cTerrainGrid grid = *this;
     for (int j = firstRow; j <= lastRow + 1; ++j)
-        for (int i = 0; i <= columns; ++i)
-            *out++ = Vertex(i, j);
+        for (int i = 0; i <= grid.columns; ++i)
+            *out++ = grid.Vertex(i, j);
 }
 
 void cTerrainGrid::BuildBandIndices(int bandRows, std::vector<uint16_t>& indices) const

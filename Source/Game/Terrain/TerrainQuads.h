@@ -68,8 +68,6 @@ struct cTerrainGrid
     bool IsEmpty() const { return columns <= 0 || rows <= 0; }
     int VertexCount() const { return (columns + 1) * (rows + 1); }
     int TriangleCount() const { return 2 * columns * rows; }
-    // The vertex of column `column` and row `row`, corners counted from 0.
-    cTerrainQuadVertex Vertex(int column, int row) const;
     // The vertices and triangle-list indices of rows firstRow to lastRow (cells).
     void BuildBand(int firstRow, int lastRow, std::vector<cTerrainQuadVertex>& vertices,
                    std::vector<uint16_t>& indices) const;
@@ -81,6 +79,8 @@ struct cTerrainGrid
     int RowsPerBand() const;
 
 private:
+    // The vertex of column `column` and row `row`, corners counted from 0.
+    cTerrainQuadVertex Vertex(int column, int row) const;
     float HeightAt(float wx, float wy) const;
 };
 
