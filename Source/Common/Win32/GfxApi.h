@@ -302,7 +302,8 @@ public:
     // Filled rectangle of the reference screen in the predefined screen pass.
     static void FillScreenRect(float x, float y, float width, float height, uint32_t colour);
     // Queues a rotated screen quad around the projected point; one whose w
-    // is at most `nearDistance` is dropped.
+    // is at most `nearDistance`, or that lies wholly outside the viewport, is
+    // dropped.
     static void AddScreenQuad(const tVec3<float>& point, const Matrix4& viewProjection, const cCamera& camera,
                               float size, uint32_t colour, float angle, float widthFactor, float heightFactor,
                               float nearDistance);

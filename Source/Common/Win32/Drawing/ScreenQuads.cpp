@@ -50,6 +50,22 @@ const uint16_t* QuadIndices(int quads)
     return GrowPatternIndices(Batch().indices, quads, kQuad, 4);
 }
 
+// Whether the quad lies wholly beyond one edge of the viewport, which the
+// device scissors every draw to, with a pixel to spare: it would draw
+// nothing. A particle system far from the camera's view keeps its quads
+// out of the sort and the draw. A corner that is not a number keeps the quad.
+bool OutsideViewport(const ScreenQuadVertex (&quad)[4])
+{
+    const D3DVIEWPORT8& v = cGfxApi::GetViewport();
+    const float left = float(v.X) - 1.0f, right = float(v.X + v.Width) + 1.0f;
+    const float top = float(v.Y) - 1.0f, bottom = float(v.Y + v.Height) + 1.0f;
+    const auto all = [&](auto beyond) { return std::all_of(std::begin(quad), std::end(quad), beyond); };
+    return all([&](const ScreenQuadVertex& c) { return c.x < left; }) ||
+           all([&](const ScreenQuadVertex& c) { return c.x > right; }) ||
+           all([&](const ScreenQuadVertex& c) { return c.y < top; }) ||
+           all([&](const ScreenQuadVertex& c) { return c.y > bottom; });
+}
+
 // Draws `count` quads of the sorted list from `first` on.
 void DrawSortedQuads(int first, int count)
 {
@@ -91,16 +107,21 @@ void cGfxApi::AddScreenQuad(const tVec3<float>& point, const Matrix4& viewProjec
         {a * s + b * c, a * c - b * s},
     };
     const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    cScreenQuadBatch& batch = Batch();
-    batch.quadKeys.Add({depth, batch.vertices.count});
     const float halfWidth = camera.GetHalfWidth(), scaleY = -(rhw * camera.GetHalfHeight());
     const float centreX = camera.GetCentreX(), centreY = camera.GetCentreY();
+    ScreenQuadVertex quad[4];
     for (int i = 0; i < 4; ++i)
     {
         const float sx = (clip.x + corners[i][0]) * rhw * halfWidth + centreX;
         const float sy = (clip.y + corners[i][1]) * scaleY + centreY;
-        batch.vertices.Add({sx, sy, depth, rhw, colour, uv[i][0], uv[i][1]});
+        quad[i] = {sx, sy, depth, rhw, colour, uv[i][0], uv[i][1]};
     }
+    if (OutsideViewport(quad))
+        return;
+    cScreenQuadBatch& batch = Batch();
+    batch.quadKeys.Add({depth, batch.vertices.count});
+    for (const ScreenQuadVertex& corner : quad)
+        batch.vertices.Add(corner);
 }
 
 void cGfxApi::FlushScreenQuads()

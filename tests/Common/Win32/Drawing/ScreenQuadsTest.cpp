@@ -23,9 +23,13 @@ protected:
 
     void Add(float z, float w, float size = 2, float angle = 0, float nearDistance = 0)
     {
+        AddAt(0, 0, z, w, size, angle, nearDistance);
+    }
+    void AddAt(float x, float y, float z, float w, float size = 2, float angle = 0, float nearDistance = 0)
+    {
         Matrix4 m = IdentityMatrix4;
         m.m[3][3] = w; // w = the point's w
-        cGfxApi::AddScreenQuad({0, 0, z}, m, m_Camera, size, 0xFF00FF00, angle, 1, 1, nearDistance);
+        cGfxApi::AddScreenQuad({x, y, z}, m, m_Camera, size, 0xFF00FF00, angle, 1, 1, nearDistance);
     }
 
     cCamera m_Camera;
@@ -59,6 +63,27 @@ TEST_F(ScreenQuadsTest, AQuadAtTheNearDistanceIsDroppedAndAnEmptyFlushDrawsNothi
     cGfxApi::FlushScreenQuads();
     EXPECT_TRUE(UserDraws().empty());
     EXPECT_TRUE(Calls("SetVertexShader").empty());
+}
+
+// A quad of 0.2 clip units (64 by 48 pixels) on the 640 x 480 viewport:
+// wholly beyond an edge it is dropped, reaching over one it is drawn.
+TEST_F(ScreenQuadsTest, OnlyAQuadWhollyOutsideTheViewportIsDropped)
+{
+    const struct
+    {
+        float x, y;
+        bool drawn;
+    } cases[] = {
+        {0, 0, true},     {1.05f, 0, true},  {-1.05f, 0, true}, {0, 1.05f, true}, {0, -1.05f, true},
+        {1.2f, 0, false}, {-1.2f, 0, false}, {0, 1.3f, false},  {0, -1.3f, false}, {1.2f, 1.3f, false},
+    };
+    for (const auto& c : cases)
+    {
+        Device().ClearUserDraws();
+        AddAt(c.x, c.y, 0.5f, 1, 0.2f);
+        cGfxApi::FlushScreenQuads();
+        EXPECT_EQ(UserDraws().size(), c.drawn ? 1u : 0u) << c.x << ", " << c.y;
+    }
 }
 
 TEST_F(ScreenQuadsTest, AnUnturnedQuadOfSizeTwoSpansOneClipUnitEachWay)
