@@ -88,16 +88,24 @@ void FitSceneCamera(cCamera& camera)
 }
 
 // Each placed entity's own drawing over the scene (its name label).
-// They are taken in one walk of the collection first, into a list kept from
-// frame to frame: a lookup by position walks it from its start.
+// They are taken in one walk of the collection, into a list kept until the
+// collection's content changes: a lookup by position walks it from its
+// start, and the walk and the casts cost as much as the drawing of the
+// entities out of view.
 void DrawSceneEntities(cWorld& world)
 {
     static std::vector<cEntity*> drawn;
-    drawn.clear();
-    cRootEntityCollection::iterator it(world.GetEntities());
-    while (it.Next())
-        if (cEntity* entity = ObjectCast<cEntity>(it.GetValue()))
-            drawn.push_back(entity);
+    static uint64_t drawnGeneration = 0;
+    const cRootEntityCollection& entities = world.GetEntities();
+    if (entities.GetContentGeneration() != drawnGeneration)
+    {
+        drawn.clear();
+        cRootEntityCollection::iterator it(entities);
+        while (it.Next())
+            if (cEntity* entity = ObjectCast<cEntity>(it.GetValue()))
+                drawn.push_back(entity);
+        drawnGeneration = entities.GetContentGeneration();
+    }
     for (cEntity* entity : drawn)
         entity->Draw();
 }
