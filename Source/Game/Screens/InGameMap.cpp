@@ -201,6 +201,7 @@ void cInGameMap::DrawSquadDots()
     const int alpha = OpacityAlpha();
     const bool emperor = m_Host->IsEmperorMode();
     m_Host->GetSquads(m_Squads);
+    m_Dots.clear();
     for (const cMapSquad& squad : m_Squads)
     {
         if (!(emperor || squad.seen) || !ShowsOnMap(squad))
@@ -209,8 +210,11 @@ void cInGameMap::DrawSquadDots()
                              : squad.owner == kCivilianMapOwner ? kCivilianDot
                                                                 : kEnemyDot;
         const tVec2 at = WorldToWindow(squad.position.x, squad.position.y);
-        m_Host->FillSquare(at.x + m_Origin.x - 1, at.y + m_Origin.y - 1, kSquadDotSize, MapColourWithAlpha(rgb, alpha));
+        m_Dots.push_back({{at.x + m_Origin.x - 1, at.y + m_Origin.y - 1}, MapColourWithAlpha(rgb, alpha)});
     }
+    // One draw for all the dots: every draw has a cost of its own in the
+    // device and in the rasterizer.
+    m_Host->FillSquares(kSquadDotSize, m_Dots);
 }
 
 tVec2 cInGameMap::OutlineCorner(const tVec3<float>& eye, const tVec3<float>& edge, float groundHeight) const

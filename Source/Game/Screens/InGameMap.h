@@ -112,4 +112,6 @@ private:
     // The squads and beacons as the host last gave them, kept from frame to frame.
     std::vector<cMapSquad> m_Squads;
     std::vector<cMapBeacon> m_Beacons;
+    // The squads' dots of the frame, kept from frame to frame.
+    std::vector<cScreenSquare> m_Dots;
 };

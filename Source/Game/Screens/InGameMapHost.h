@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Common/Math/Vector.h"
+#include "Common/Win32/Drawing/ImmediateDrawing.h"
 #include "Platform/Framework/String.h"
 
 #include <cstdint>
@@ -96,6 +97,7 @@ public:
     virtual void RestoreViewport() = 0;
     virtual void DrawExploredOverlay(float x, float y, float width, float height, int alpha) = 0;
     virtual void DrawWaypointMark(float x, float y) = 0;
-    virtual void FillSquare(float x, float y, float size, uint32_t argb) = 0;
+    // Squares of one side, in their order.
+    virtual void FillSquares(float side, const std::vector<cScreenSquare>& squares) = 0;
     virtual void DrawLine(float x0, float y0, float x1, float y1, uint32_t argb) = 0;
 };

@@ -201,6 +201,9 @@ TEST_F(InGameMapTest, OverlayBeaconsDotsAndOutlineAreDrawnOverThePicture)
     EXPECT_EQ(host->Of("overlay").size(), 1u);
     ASSERT_EQ(host->Of("dot").size(), 3u);
     EXPECT_EQ(host->Of("dot")[1].colour, 0xFFFFC000u);
+    host->draws.clear();
+    map->OnAfterRender();
+    EXPECT_EQ(host->Of("dot").size(), 3u) << "a frame draws its own dots, not the last frame's again";
 
     host->fogEnabled = false;
     host->draws.clear();

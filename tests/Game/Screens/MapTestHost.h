@@ -73,7 +73,11 @@ public:
         draws.push_back({"overlay", x, y, w, uint32_t(alpha)});
     }
     void DrawWaypointMark(float x, float y) override { draws.push_back({"waypoint", x, y}); }
-    void FillSquare(float x, float y, float size, uint32_t argb) override { draws.push_back({"dot", x, y, size, argb}); }
+    void FillSquares(float side, const std::vector<cScreenSquare>& squares) override
+    {
+        for (const cScreenSquare& square : squares)
+            draws.push_back({"dot", square.topLeft.x, square.topLeft.y, side, square.colour});
+    }
     void DrawLine(float x0, float y0, float x1, float y1, uint32_t argb) override
     {
         draws.push_back({"line", x0, y0, 0, argb, x1, y1});

@@ -66,6 +66,29 @@ void FillScreenRectBlended(const tVec2& size, const tVec2& topLeft, uint32_t col
     Draw(D3DPT_TRIANGLEFAN, 2, fan);
 }
 
+void FillScreenSquaresBlended(float side, const std::vector<cScreenSquare>& squares)
+{
+    if (squares.empty())
+        return;
+    // The two triangles of each square are those of the rectangle's fan.
+    static std::vector<cScreenColourVertex> triangles;
+    triangles.clear();
+    for (const cScreenSquare& square : squares)
+    {
+        const float left = square.topLeft.x, top = square.topLeft.y, right = left + side, bottom = top + side;
+        const cScreenColourVertex corners[4] = {
+            Vertex(Scaled(left, top), square.colour), Vertex(Scaled(right, top), square.colour),
+            Vertex(Scaled(right, bottom), square.colour), Vertex(Scaled(left, bottom), square.colour)};
+        for (int corner : {0, 1, 2, 0, 2, 3})
+            triangles.push_back(corners[corner]);
+    }
+    PredefinedPass(ePredefinedScreen).Apply();
+    cGfxApi::SetVertexShader(kScreenColourFormat);
+    EnableBlending();
+    cGfxApi::DrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(triangles.size() / 3), triangles.data(),
+                             sizeof(cScreenColourVertex));
+}
+
 void DrawScreenArrow(float headWidth, float headLength, float shaftWidth, const tVec2& from, const tVec2& to,
                      uint32_t colour)
 {

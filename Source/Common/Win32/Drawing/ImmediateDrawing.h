@@ -10,9 +10,17 @@
 #include "Common/Math/Vector.h"
 
 #include <cstdint>
+#include <vector>
 
 class cCamera;
 class cMaterial;
+
+// A square of the reference screen: its top left corner and its colour (ARGB).
+struct cScreenSquare
+{
+    tVec2 topLeft;
+    uint32_t colour;
+};
 
 // An arrow in the world: the head at To.
 struct cArrow3d
@@ -29,6 +37,9 @@ struct cArrow3d
 void DrawScreenLine(const tVec2& from, const tVec2& to, uint32_t colour);
 // A rectangle blended over what is drawn; blending stays on afterwards.
 void FillScreenRectBlended(const tVec2& size, const tVec2& topLeft, uint32_t colour);
+// Squares of one side blended over what is drawn, in their order and in one
+// draw; blending stays on afterwards.
+void FillScreenSquaresBlended(float side, const std::vector<cScreenSquare>& squares);
 // A flat arrow pointing at `to`, depth-tested and blended: the head alone
 // when the arrow is no longer than its head; nothing for a zero length.
 void DrawScreenArrow(float headWidth, float headLength, float shaftWidth, const tVec2& from, const tVec2& to,

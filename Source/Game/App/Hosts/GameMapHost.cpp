@@ -289,9 +289,9 @@ void cGameMapHost::DrawWaypointMark(float x, float y)
         cGfxApi::DrawImage(m_Waypoint, x, y, cInGameMap::kWhite);
 }
 
-void cGameMapHost::FillSquare(float x, float y, float size, uint32_t argb)
+void cGameMapHost::FillSquares(float side, const std::vector<cScreenSquare>& squares)
 {
-    FillScreenRectBlended({size, size}, {x, y}, argb);
+    FillScreenSquaresBlended(side, squares);
 }
 
 void cGameMapHost::DrawLine(float x0, float y0, float x1, float y1, uint32_t argb)

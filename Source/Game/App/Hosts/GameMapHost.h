@@ -67,7 +67,7 @@ public:
     void RestoreViewport() override;
     void DrawExploredOverlay(float x, float y, float width, float height, int alpha) override;
     void DrawWaypointMark(float x, float y) override;
-    void FillSquare(float x, float y, float size, uint32_t argb) override;
+    void FillSquares(float side, const std::vector<cScreenSquare>& squares) override;
     void DrawLine(float x0, float y0, float x1, float y1, uint32_t argb) override;
 
 private:

@@ -85,6 +85,24 @@ TEST_F(ImmediateDrawing, ScreenLinesAndRectanglesAreScaledAndTheRectangleLeavesB
     EXPECT_EQ(cGfxApi::GetCachedRenderState(D3DRS_DESTBLEND), D3DBLEND_INVSRCALPHA);
 }
 
+// Squares of one side go in one draw, each the two triangles of the
+// rectangle's fan in its own colour; none draws nothing.
+TEST_F(ImmediateDrawing, SquaresOfOneSideAreOneDrawOfTheRectanglesTriangles)
+{
+    Restart(1600, 1200);
+    FillScreenSquaresBlended(5, {});
+    EXPECT_TRUE(UserDraws().empty());
+    FillScreenSquaresBlended(5, {{{100, 50}, 0x80FF0000}, {{400, 300}, 0xFF00FF00}});
+    ASSERT_EQ(UserDraws().size(), 1u);
+    EXPECT_EQ(UserDraws()[0].type, D3DPT_TRIANGLELIST);
+    EXPECT_EQ(UserDraws()[0].primitiveCount, 4u);
+    EXPECT_EQ(Points(0), (tPoints{{200, 100}, {210, 100}, {210, 110}, {200, 100}, {210, 110}, {200, 110},
+                                  {800, 600}, {810, 600}, {810, 610}, {800, 600}, {810, 610}, {800, 610}}));
+    EXPECT_EQ(VertexOf<cColourVertex>(UserDraws()[0], 5).colour, 0x80FF0000u);
+    EXPECT_EQ(VertexOf<cColourVertex>(UserDraws()[0], 6).colour, 0xFF00FF00u);
+    EXPECT_EQ(cGfxApi::GetCachedRenderState(D3DRS_ALPHABLENDENABLE), 1);
+}
+
 TEST_F(ImmediateDrawing, ScreenArrowsDrawAHeadAndAShaftWhenLongerThanTheHead)
 {
     Restart(800, 600);
