@@ -50,20 +50,15 @@ const uint16_t* QuadIndices(int quads)
     return GrowPatternIndices(Batch().indices, quads, kQuad, 4);
 }
 
-// Whether the quad lies wholly beyond one edge of the viewport, which the
-// device scissors every draw to, with a pixel to spare: it would draw
-// nothing. A particle system far from the camera's view keeps its quads
-// out of the sort and the draw. A corner that is not a number keeps the quad.
-bool OutsideViewport(const ScreenQuadVertex (&quad)[4])
+// Whether the screen box lies wholly beyond one edge of the viewport, which
+// the device scissors every draw to, with a pixel to spare: it would draw
+// nothing. A particle system far from the camera's view keeps its quads out
+// of the sort and the draw. A box edge that is not a number keeps the quad.
+bool OutsideViewport(float left, float top, float right, float bottom)
 {
     const D3DVIEWPORT8& v = cGfxApi::GetViewport();
-    const float left = float(v.X) - 1.0f, right = float(v.X + v.Width) + 1.0f;
-    const float top = float(v.Y) - 1.0f, bottom = float(v.Y + v.Height) + 1.0f;
-    const auto all = [&](auto beyond) { return std::all_of(std::begin(quad), std::end(quad), beyond); };
-    return all([&](const ScreenQuadVertex& c) { return c.x < left; }) ||
-           all([&](const ScreenQuadVertex& c) { return c.x > right; }) ||
-           all([&](const ScreenQuadVertex& c) { return c.y < top; }) ||
-           all([&](const ScreenQuadVertex& c) { return c.y > bottom; });
+    return right < float(v.X) - 1.0f || left > float(v.X + v.Width) + 1.0f || bottom < float(v.Y) - 1.0f ||
+           top > float(v.Y + v.Height) + 1.0f;
 }
 
 // Draws `count` quads of the sorted list from `first` on.
@@ -99,6 +94,16 @@ void cGfxApi::AddScreenQuad(const tVec3<float>& point, const Matrix4& viewProjec
     const float rhw = 1.0f / (clip.w - nearDistance);
     const float depth = (clip.z - nearDistance) * rhw;
     const float a = size * widthFactor * 0.5f, b = size * heightFactor * 0.5f;
+    const float halfWidth = camera.GetHalfWidth(), scaleY = -(rhw * camera.GetHalfHeight());
+    const float centreX = camera.GetCentreX(), centreY = camera.GetCentreY();
+    // However it turns, the quad stays within the circle through its
+    // corners: one whose circle is out of the viewport is dropped before
+    // its corners are worked out.
+    const float reach = std::sqrt(a * a + b * b);
+    const float spanX = std::abs(reach * rhw * halfWidth), spanY = std::abs(reach * scaleY);
+    const float x = clip.x * rhw * halfWidth + centreX, y = clip.y * scaleY + centreY;
+    if (OutsideViewport(x - spanX, y - spanY, x + spanX, y + spanY))
+        return;
     const float s = std::sin(angle), c = std::cos(angle);
     const float corners[4][2] = {
         {-a * s - b * c, -a * c + b * s},
@@ -107,21 +112,14 @@ void cGfxApi::AddScreenQuad(const tVec3<float>& point, const Matrix4& viewProjec
         {a * s + b * c, a * c - b * s},
     };
     const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    const float halfWidth = camera.GetHalfWidth(), scaleY = -(rhw * camera.GetHalfHeight());
-    const float centreX = camera.GetCentreX(), centreY = camera.GetCentreY();
-    ScreenQuadVertex quad[4];
+    cScreenQuadBatch& batch = Batch();
+    batch.quadKeys.Add({depth, batch.vertices.count});
     for (int i = 0; i < 4; ++i)
     {
         const float sx = (clip.x + corners[i][0]) * rhw * halfWidth + centreX;
         const float sy = (clip.y + corners[i][1]) * scaleY + centreY;
-        quad[i] = {sx, sy, depth, rhw, colour, uv[i][0], uv[i][1]};
+        batch.vertices.Add({sx, sy, depth, rhw, colour, uv[i][0], uv[i][1]});
     }
-    if (OutsideViewport(quad))
-        return;
-    cScreenQuadBatch& batch = Batch();
-    batch.quadKeys.Add({depth, batch.vertices.count});
-    for (const ScreenQuadVertex& corner : quad)
-        batch.vertices.Add(corner);
 }
 
 void cGfxApi::FlushScreenQuads()
