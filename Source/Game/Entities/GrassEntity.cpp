@@ -195,6 +195,12 @@ cBendTarget& cGrassEntity::GetBendTarget(int index)
     return index == 0 ? cVegetable::GetBendTarget(0) : *m_PartBends[size_t(index - 1)];
 }
 
+cLogCause cGrassEntity::KindCause(const char* fault) const
+{
+    const cEntity* kind = GetPrototype() ? GetPrototype() : this;
+    return cLogCause(kind->GetName() + ": " + fault);
+}
+
 bool cGrassEntity::HasGrowableSize() const
 {
     if (!IsGrowableLength(m_Width) || !IsGrowableLength(m_Height) || !IsGrowableLength(m_PartSize))
@@ -237,7 +243,8 @@ void cGrassEntity::Reinit()
     DestroyParts();
     if (!HasGrowableSize())
     {
-        WarningLog.Printf(kNoGrowth, GetName().GetString(), double(m_Width), double(m_Height), double(m_PartSize));
+        WarningLog.Printf(KindCause("no grass grows in its sizes"), kNoGrowth, GetName().GetString(), double(m_Width),
+                          double(m_Height), double(m_PartSize));
         return;
     }
     const tVec2 origin = {pos.x - m_Width / 2.0f, pos.y - m_Height / 2.0f};
@@ -258,7 +265,8 @@ void cGrassEntity::Reinit()
     const float area = m_Width * m_Height;
     const cGrassProps* props = GetGrassProps();
     if (m_NodeCount > kMaxNodeCount)
-        WarningLog.Printf(kTooManyBlades, GetName().GetString(), m_NodeCount, kMaxNodeCount);
+        WarningLog.Printf(KindCause("too many blades"), kTooManyBlades, GetName().GetString(), m_NodeCount,
+                          kMaxNodeCount);
     const int candidates = std::clamp(m_NodeCount, 0, kMaxNodeCount);
 
     std::vector<cPiece> pieces;

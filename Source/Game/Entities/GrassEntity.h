@@ -32,6 +32,7 @@
 
 class cFile;
 class cGrassModel;
+class cLogCause;
 struct GrassKind;
 
 // One kind of blade.
@@ -194,6 +195,9 @@ private:
     // kMaxMapSide a side, raises its file or TGA error.
     void ReadDistribution(cDistribution& map) const;
     bool HasGrowableSize() const;
+    // A fault of the grass's sizes or blades is met by every rectangle of
+    // its kind (the prototype's values are theirs): one warning box for all.
+    cLogCause KindCause(const char* fault) const;
     cGrassProps* GetGrassProps() const;
 
     tArray<cGrassModel*> m_Parts; // owned, ended by their Destruct

@@ -403,7 +403,9 @@ void cUnit::SetStaminaMultiplier(float multiplier)
 {
     if (!std::isfinite(multiplier))
     {
-        WarningLog.Printf("%s: StaminaMultiplier is not a number; 0 is taken", GetName().GetString());
+        // A stamina parameter out of range reaches every soldier at every hit: one fault.
+        WarningLog.Printf(cLogCause("StaminaMultiplier is not a number"),
+                          "%s: StaminaMultiplier is not a number; 0 is taken", GetName().GetString());
         multiplier = 0.0f;
     }
     m_StaminaMultiplier = multiplier;

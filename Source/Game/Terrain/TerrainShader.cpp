@@ -100,8 +100,9 @@ void cTerrainShader::Load(const CString& fileName)
             }
             catch (const cFileException& error)
             {
-                WarningLog.Printf(kRefusedRecord, fileName.GetString(), record, entity->GetName().GetString(),
-                                  error.GetMessage().GetString());
+                // A stale file is refused by entity after entity: one fault, the file's.
+                WarningLog.Printf(cLogCause(fileName + ": records passed over"), kRefusedRecord, fileName.GetString(),
+                                  record, entity->GetName().GetString(), error.GetMessage().GetString());
             }
         }
         next = payload + length;

@@ -8,6 +8,7 @@
 #include "Common/Reflection/NamedObjectCollection.h"
 #include "Common/Scene/Models/ModelFixture.h"
 #include "Common/System/File.h"
+#include "Common/System/LogChannel.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityCompanions.h"
 
@@ -58,6 +59,7 @@ protected:
     void SetUp() override
     {
         cModelFixture::SetUp();
+        WarningLog.ForgetBoxedCauses();
         SetMessageBoxHandler([this](const char* text, const char*, unsigned) {
             warnings.emplace_back(text);
             return IDOK;
@@ -195,14 +197,17 @@ TEST_F(TerrainShaderTest, RecordsTheEntitiesCannotUseArePassedOverByTheirLength)
 {
     cEntity& first = Place("First");
     cEntity& second = Place("Second");
+    cEntity& third = Place("Third");
     cTerrainShader shader(entities);
     const tBytes longer = JoinRecords({ShadeLevel(0x30), tBytes{1, 2, 3}});
     WriteShadeFile(JoinRecords({ShadeRecord(first.GetID(), longer), ShadeRecord(999, ShadeLevel(0x11)),
-                         ShadeRecord(second.GetID(), ShadeLevel(0x50, 10)), ShadeRecord(second.GetID(), ShadeLevel(0x60))}));
+                                ShadeRecord(second.GetID(), ShadeLevel(0x50, 10)),
+                                ShadeRecord(second.GetID(), ShadeLevel(0x60)),
+                                ShadeRecord(third.GetID(), ShadeLevel(0x40, 10))}));
     shader.Load(kShadeFile);
     EXPECT_EQ(ShadeOf(first), ShadeLevel(0x30)) << "bytes it did not read are passed over";
     EXPECT_EQ(ShadeOf(second), ShadeLevel(0x60)) << "a record too short for the model is refused, the next one read";
-    ASSERT_EQ(warnings.size(), 1u);
+    ASSERT_EQ(warnings.size(), 1u) << "records a stale file's entities refuse are one fault";
     EXPECT_NE(warnings[0].find("shade record 2"), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find("test.shade"), std::string::npos) << warnings[0];
 
