@@ -14,6 +14,7 @@
 #include "Common/Scene/Models/Meshes/Base3dObject.h"
 #include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/System/File.h"
+#include "Common/System/LogChannel.h"
 #include "Common/Win32/VertexBuffer.h"
 #include "Game/Terrain/GrassModel.h"
 #include "TestSupport/ImageFiles.h"
@@ -211,11 +212,13 @@ TEST_F(GrassEntityTest, SizesAndCountsFromOutsideGrowNoGrassRatherThanHang)
     {
         SCOPED_TRACE(c.what);
         warnings.clear();
+        // Each case is a run of its own: a kind's sizes show their box once in a run.
+        WarningLog.ForgetBoxedCauses();
         grass.SetPartSize(c.partSize);
         grass.SetAreaHeight(c.height);
         grass.SetAreaWidth(c.width);
         EXPECT_EQ(grass.GetParts().count, 0);
-        EXPECT_FALSE(warnings.empty());
+        ASSERT_FALSE(warnings.empty());
         EXPECT_NE(warnings.back().find("Meadow1"), std::string::npos) << warnings.back();
         grass.SetPartSize(10);
         grass.SetAreaHeight(10);
