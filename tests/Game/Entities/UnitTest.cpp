@@ -5,10 +5,12 @@
 
 #include "Common/Math/Heading.h"
 #include "Common/Reflection/Class.h"
+#include "Common/System/LogChannel.h"
 #include "Game/AI/Knowledge.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/Weapon.h"
+#include "Platform/Framework/MessageBox.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/ThrownMessage.h"
 
@@ -191,6 +193,26 @@ TEST_F(Unit, MaximumStaminaTakesTheLevelsMultiplier)
     EXPECT_FLOAT_EQ(unit->GetStamina(), 5);
     unit->SetStaminaMultiplier(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(unit->GetStaminaMultiplier(), 0.0f);
+}
+
+// A stamina parameter out of a float's range reaches every soldier at every
+// hit: each line is written, one box stands for them all.
+TEST_F(Unit, AStaminaThatIsNoNumberIsTakenAsZeroAndShowsOneBoxForEverySoldier)
+{
+    std::vector<std::string> boxes;
+    const tMessageBoxHandler previous = SetMessageBoxHandler([&](const char* text, const char*, unsigned) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    WarningLog.ForgetBoxedCauses();
+    for (cUnit* soldier : {unit.get(), prototype.get()})
+    {
+        soldier->SetStaminaMultiplier(std::numeric_limits<float>::infinity());
+        EXPECT_EQ(soldier->GetStaminaMultiplier(), 0.0f);
+    }
+    SetMessageBoxHandler(previous);
+    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+    EXPECT_NE(boxes[0].find("Rifleman1: StaminaMultiplier is not a number"), std::string::npos) << boxes[0];
 }
 
 TEST_F(Unit, DefenceLosesItsTermsUpClose)
