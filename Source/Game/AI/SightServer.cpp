@@ -255,9 +255,7 @@ void cSightServer::ForgetUnit(const cUnit& unit)
 
 bool cSightServer::IsInBeaconReach(const cUnit& unit) const
 {
-    m_Beacons.SetCount(0);
-    GetEntityHost().GetFOWBeacons(m_Beacons);
-    for (cEntity* marker : m_Beacons)
+    for (cEntity* marker : GetEntityHost().GetFOWBeacons())
     {
         const auto* beacon = ObjectCast<cFOWBeacon>(marker);
         if (beacon && beacon->GetActive() && beacon->GetShowUnits() &&

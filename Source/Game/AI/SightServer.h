@@ -14,7 +14,6 @@
 // filed by unit identifier and walked in that order only when a unit leaves.
 #pragma once
 
-#include "Common/System/Array.h"
 #include "Game/AI/WorldLineOfSight.h"
 #include "Game/AI/UnitObserver.h"
 #include "Game/App/World/WorldServices.h"
@@ -103,9 +102,6 @@ private:
     cEventHolder* m_EntityEvents; // not owned
     cHostLineOfSightWorld m_LineOfSight;
     std::map<uint32_t, std::unique_ptr<cUnitObserver>> m_Observers;
-    // The beacons a reach test walks, kept so that the many tests of a
-    // drawn frame allocate nothing.
-    mutable tArray<cEntity*> m_Beacons;
     int m_LastTime = 0;
     bool m_HasRun = false;
 };

@@ -277,8 +277,12 @@ public:
     virtual bool ShowsWaypoints() const { return false; }
     virtual void GetWaypoints(tArray<cEntity*>&) const {}
     // The world's fog-of-war beacons (a kind of waypoint) in their
-    // collection's order, added to the array.
-    virtual void GetFOWBeacons(tArray<cEntity*>&) const {}
+    // collection's order.
+    virtual const tArray<cEntity*>& GetFOWBeacons() const
+    {
+        static const tArray<cEntity*> kNone;
+        return kNone;
+    }
     // The world's DebugMode: units show their paths and headings.
     virtual bool GetWorldDebugMode() const { return false; }
     // The music: whether a set plays or is queued, and a switch to a set

@@ -73,13 +73,13 @@ public:
         m_Beacon->SetPos({32, 30, 0});
         m_Beacon->SetRange(8.0f);
         m_Beacon->SetShowUnits(true);
-        m_Host.markers.push_back(m_Beacon.get());
+        m_Host.markers.Add(m_Beacon.get());
         m_Fog.beacons.push_back(m_Beacon.get());
     }
     ~cEncounter()
     {
         m_FogManager.reset();
-        m_Host.markers.clear();
+        m_Host.markers.Clear();
         m_Host.server = nullptr;
         m_Server.reset();
         m_Host.squads.clear();

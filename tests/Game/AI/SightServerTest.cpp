@@ -197,7 +197,7 @@ TEST_F(SightServerTest, ABeaconThatShowsUnitsShowsThemToEverySide)
     tEntityOf<cFOWBeacon> beacon(static_cast<cFOWBeacon*>(cClass::FindClass("cFOWBeacon")->CreateObject()));
     beacon->SetPos({205, 0, 0});
     beacon->SetRange(10.0f);
-    host.markers.push_back(beacon.get());
+    host.markers.Add(beacon.get());
     EXPECT_FALSE(server->IsSeenBySide(enemy, 1)) << "ShowUnits off";
     beacon->SetShowUnits(true);
     EXPECT_TRUE(server->IsSeenBySide(enemy, 1));
@@ -207,7 +207,7 @@ TEST_F(SightServerTest, ABeaconThatShowsUnitsShowsThemToEverySide)
     beacon->SetRange(10.0f);
     beacon->SetEnabled(false);
     EXPECT_FALSE(server->IsSeenBySide(enemy, 1));
-    host.markers.clear();
+    host.markers.Clear();
 }
 
 TEST_F(SightServerTest, AUnitLeavingTheWorldLeavesEveryRecord)

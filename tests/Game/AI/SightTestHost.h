@@ -2,10 +2,9 @@
 // beacons the test places (the base host records the speeches).
 #pragma once
 
+#include "Common/System/Array.h"
 #include "Game/AI/SightServer.h"
 #include "Game/Entities/EntityTestHost.h"
-
-#include <vector>
 
 // The test host whose sight is the server.
 class cSightTestHost : public cEntityTestHost
@@ -13,13 +12,9 @@ class cSightTestHost : public cEntityTestHost
 public:
     iSight* GetSight() const override { return server; }
     bool GetSharedSight() const override { return sharedSight; }
-    void GetFOWBeacons(tArray<cEntity*>& out) const override
-    {
-        for (cEntity* marker : markers)
-            out.Add(marker);
-    }
+    const tArray<cEntity*>& GetFOWBeacons() const override { return markers; }
 
     cSightServer* server = nullptr;
     bool sharedSight = false;
-    std::vector<cEntity*> markers;
+    tArray<cEntity*> markers;
 };

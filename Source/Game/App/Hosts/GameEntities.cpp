@@ -840,14 +840,17 @@ void cGameEntities::GetWaypoints(tArray<cEntity*>& waypoints) const
             waypoints.Add(entity);
 }
 
-void cGameEntities::GetFOWBeacons(tArray<cEntity*>& beacons) const
+const tArray<cEntity*>& cGameEntities::GetFOWBeacons() const
 {
-    const cRootEntityCollection* root = RunningRoot();
-    if (!root)
-        return;
     // Asked for every unit a frame draws: the collection's walk over its
     // buckets is made again only when the world's entities changed.
-    if (root->GetContentGeneration() != m_BeaconsGeneration)
+    const cRootEntityCollection* root = RunningRoot();
+    if (!root)
+    {
+        m_Beacons.Clear();
+        m_BeaconsGeneration = 0;
+    }
+    else if (root->GetContentGeneration() != m_BeaconsGeneration)
     {
         m_Beacons.Clear();
         for (cFOWBeaconCollection::iterator it(root->GetFOWBeacons()); it.Next();)
@@ -855,8 +858,7 @@ void cGameEntities::GetFOWBeacons(tArray<cEntity*>& beacons) const
                 m_Beacons.Add(entity);
         m_BeaconsGeneration = root->GetContentGeneration();
     }
-    for (cEntity* beacon : m_Beacons)
-        beacons.Add(beacon);
+    return m_Beacons;
 }
 
 bool cGameEntities::IsEditing() const

@@ -190,7 +190,7 @@ public:
     cSquadTableManager* GetSquadTable() const override;
     bool ChangeMusicSet(const CString& set, int style, int song) override;
     void GetWaypoints(tArray<cEntity*>& waypoints) const override;
-    void GetFOWBeacons(tArray<cEntity*>& beacons) const override;
+    const tArray<cEntity*>& GetFOWBeacons() const override;
     bool IsSelected(const cEntity& entity) const override;
     void AddHealthDisc(cEntity& entity) override;
     void RemoveHealthDisc(cEntity& entity) override;
