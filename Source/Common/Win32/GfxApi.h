@@ -307,6 +307,12 @@ public:
     static void AddScreenQuad(const tVec3<float>& point, const Matrix4& viewProjection, const cCamera& camera,
                               float size, uint32_t colour, float angle, float widthFactor, float heightFactor,
                               float nearDistance);
+    // Whether every quad AddScreenQuad would queue about a point of the box
+    // from `low` to `high`, of a size up to `largestSize` and factors of 1,
+    // would be dropped: a whole cloud of sprites out of view is passed over
+    // without a look at each of them. A box that is not a number is kept.
+    static bool AreScreenQuadsDropped(const tVec3<float>& low, const tVec3<float>& high, float largestSize,
+                                      const Matrix4& viewProjection, const cCamera& camera, float nearDistance);
     // Draws the queued quads back to front with the material applied last
     // (16384 quads a draw), then empties the queue.
     static void FlushScreenQuads();

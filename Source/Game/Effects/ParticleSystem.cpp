@@ -2,11 +2,14 @@
 
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Camera.h"
+#include "Common/Win32/GfxApi.h"
 #include "Game/Effects/Modifier.h"
 #include "Game/Effects/ModifierEmitter.h"
 #include "Game/Effects/ModifierGroup.h"
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/ParticleSystemTemplate.h"
+
+#include <cmath>
 
 namespace
 {
@@ -19,6 +22,11 @@ Argb OffsetChannel(Argb colour, int shift, float offset)
     value = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
     return Argb(value * kParticleChannelTop) << shift;
 }
+
+// The lower and the higher of two values; a value that is not a number wins
+// and stays, so that a sprite that is not a number keeps its system drawn.
+float Lower(float kept, float value) { return value < kept || std::isnan(value) ? value : kept; }
+float Higher(float kept, float value) { return value > kept || std::isnan(value) ? value : kept; }
 } // namespace
 
 IMPLEMENT_CLASS(cParticleSystem);
@@ -116,7 +124,29 @@ cParticle* cParticleSystem::AllocParticle()
         particle = new cParticle;
     }
     m_LiveParticles.Add(particle);
+    m_LiveExtentKnown = false;
     return particle;
+}
+
+const cParticleExtent& cParticleSystem::GetLiveExtent()
+{
+    if (m_LiveExtentKnown)
+        return m_LiveExtent;
+    m_LiveExtent = {};
+    for (const cParticle* particle : m_LiveParticles)
+    {
+        if (!particle->IsAlive())
+            continue;
+        const tVec3<float>& at = particle->Position;
+        cParticleExtent& extent = m_LiveExtent;
+        extent.low = {Lower(extent.low.x, at.x), Lower(extent.low.y, at.y), Lower(extent.low.z, at.z)};
+        extent.high = {Higher(extent.high.x, at.x), Higher(extent.high.y, at.y), Higher(extent.high.z, at.z)};
+        extent.largestSize = Higher(extent.largestSize, std::abs(particle->Size));
+        extent.sum = extent.sum + at;
+        ++extent.alive;
+    }
+    m_LiveExtentKnown = true;
+    return m_LiveExtent;
 }
 
 Matrix4 cParticleSystem::GetEmissionTransform() const
@@ -194,6 +224,7 @@ bool UpdateParticleSystem(cParticleSystem& system)
     }
     system.MoveParticles();
     system.RunModifiers();
+    system.m_LiveExtentKnown = false;
     return true;
 }
 
@@ -208,19 +239,14 @@ void DrawParticleSystem(cCamera& camera, cParticleSystem& system)
 {
     if (system.m_LiveParticles.count == 0)
         return;
-    if (const int distance = system.m_Template.GetDistanceFromCamera())
-    {
-        tVec3<float> sum{0.0f, 0.0f, 0.0f};
-        int alive = 0;
-        for (const cParticle* particle : system.m_LiveParticles)
-            if (particle->IsAlive())
-            {
-                sum = sum + particle->Position;
-                ++alive;
-            }
-        if (alive == 0 || float(distance) < Length(camera.GetEyePosition() - sum * (1.0f / float(alive))))
-            return;
-    }
+    const cParticleExtent& extent = system.GetLiveExtent();
+    const int distance = system.m_Template.GetDistanceFromCamera();
+    if (distance != 0 && (extent.alive == 0 || float(distance) < Length(camera.GetEyePosition() - extent.Centre())))
+        return;
+    const Matrix4 viewProjection = camera.GetViewProjection();
+    if (extent.alive == 0 || cGfxApi::AreScreenQuadsDropped(extent.low, extent.high, extent.largestSize,
+                                                            viewProjection, camera, system.GetZBias()))
+        return;
     // The lists keep their room from frame to frame; emitters left without
     // particles (gone ones among them) lose theirs.
     for (auto& [emitter, particles] : system.m_DrawnByEmitter)
@@ -241,7 +267,6 @@ void DrawParticleSystem(cCamera& camera, cParticleSystem& system)
         drawn->push_back(particle);
     }
     std::erase_if(system.m_DrawnByEmitter, [](const auto& entry) { return entry.second.empty(); });
-    const Matrix4 viewProjection = camera.GetViewProjection();
     for (cModifier* modifier : system.m_Modifiers)
         modifier->Draw(camera, viewProjection, system);
 }

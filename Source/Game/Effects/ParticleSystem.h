@@ -19,6 +19,7 @@
 #include "Common/System/Array.h"
 #include "Game/Effects/EffectHost.h"
 
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -54,6 +55,21 @@ public:
     float ColorOffset[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // red, green, blue, alpha, in 0..1
     bool HasChildEmitter = false;
     cModifierEmitter* Emitter = nullptr; // the emitter that made it
+};
+
+// What one walk of the living particles tells a draw: their centre, and a
+// box and a size that hold every sprite they give.
+struct cParticleExtent
+{
+    static constexpr float kNone = std::numeric_limits<float>::infinity();
+
+    tVec3<float> sum{0.0f, 0.0f, 0.0f};
+    int alive = 0;
+    tVec3<float> low{kNone, kNone, kNone};
+    tVec3<float> high{-kNone, -kNone, -kNone};
+    float largestSize = 0.0f;
+
+    tVec3<float> Centre() const { return sum * (1.0f / float(alive)); }
 };
 
 class cParticleSystem : public cObject, public cEffectParticleSystem
@@ -119,6 +135,10 @@ private:
 
     // Moves the particles, returns the dead to the pool.
     void MoveParticles();
+    // Measured at the first draw after the particles last changed: they
+    // move, age and change size only in a tick, and come only from
+    // AllocParticle.
+    const cParticleExtent& GetLiveExtent();
     void RunModifiers();
 
     cEventHolder m_Events;
@@ -138,6 +158,8 @@ private:
     // Filled at each draw: an emitter's own particles, so that a system
     // whose particles carry emitters of their own draws in linear time.
     std::unordered_map<const cModifierEmitter*, std::vector<const cParticle*>> m_DrawnByEmitter;
+    cParticleExtent m_LiveExtent;
+    bool m_LiveExtentKnown = false;
     cParticleSystemCollection* m_Collection = nullptr;
     int m_Id = 0;
 };

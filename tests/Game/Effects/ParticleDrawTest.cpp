@@ -150,6 +150,32 @@ TEST_F(ParticleDraw, ASystemBeyondItsDistanceFromTheCameraIsNotDrawn)
     }
 }
 
+TEST_F(ParticleDraw, ASystemWhollyOutOfViewSendsTheDeviceNothingUntilASpriteMovesOrIsAddedIntoView)
+{
+    m_Camera.SetCentre(320, 240); // the device's back buffer
+    m_Camera.SetHalfExtents(320, 240);
+    m_Camera.GetViewProjection(); // it asks the device's mode once
+    cDrawnSystem drawn;
+    drawn.Place({-400.0f, 0.0f, 0.0f}, 0);
+    drawn.Place({-300.0f, 0.0f, 100.0f}, 0);
+    log->clear();
+    DrawParticleSystem(m_Camera, *drawn.system);
+    EXPECT_TRUE(log->empty()) << "neither a material nor a draw";
+
+    drawn.system->GetLiveParticles()[0]->Direction = {100.0f, 0.0f, 0.0f};
+    for (int tick = 0; tick < 4; ++tick)
+        UpdateParticleSystem(*drawn.system);
+    DrawParticleSystem(m_Camera, *drawn.system);
+    EXPECT_EQ(Batches(), 1u) << "the sprite the ticks brought into view";
+
+    cDrawnSystem other;
+    other.Place({-400.0f, 0.0f, 0.0f}, 0);
+    DrawParticleSystem(m_Camera, *other.system);
+    other.Place({0.0f, 0.0f, 0.0f}, 0);
+    DrawParticleSystem(m_Camera, *other.system);
+    EXPECT_EQ(Batches(), 2u) << "the sprite added in view";
+}
+
 TEST_F(ParticleDraw, AFolderGivesItsFramesInNameOrderAndAMissingFileNoTexture)
 {
     const cDataRootGuard own(m_Tree.Root());

@@ -61,6 +61,29 @@ bool OutsideViewport(float left, float top, float right, float bottom)
            top > float(v.Y + v.Height) + 1.0f;
 }
 
+// An affine form of a point: the dot of (x, y, z) with it, plus `offset`.
+struct cAffineForm
+{
+    float x, y, z, offset;
+};
+
+// The form ax clip.x + ay clip.y + aw (clip.w - nearDistance) of a point's
+// clip coordinates under the matrix.
+cAffineForm ClipForm(const Matrix4& m, float ax, float ay, float aw, float nearDistance)
+{
+    const auto row = [&](int r) { return ax * m.m[r][0] + ay * m.m[r][1] + aw * m.m[r][3]; };
+    return {row(0), row(1), row(2), row(3) - aw * nearDistance};
+}
+
+// The form's largest value over a box: it is met at one of the corners.
+float LargestOverBox(const cAffineForm& form, const tVec3<float>& low, const tVec3<float>& high)
+{
+    return form.offset + std::max(form.x * low.x, form.x * high.x) + std::max(form.y * low.y, form.y * high.y) +
+           std::max(form.z * low.z, form.z * high.z);
+}
+
+bool IsFinite(const tVec3<float>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 // Draws `count` quads of the sorted list from `first` on.
 void DrawSortedQuads(int first, int count)
 {
@@ -120,6 +143,38 @@ void cGfxApi::AddScreenQuad(const tVec3<float>& point, const Matrix4& viewProjec
         const float sy = (clip.y + corners[i][1]) * scaleY + centreY;
         batch.vertices.Add({sx, sy, depth, rhw, colour, uv[i][0], uv[i][1]});
     }
+}
+
+bool cGfxApi::AreScreenQuadsDropped(const tVec3<float>& low, const tVec3<float>& high, float largestSize,
+                                    const Matrix4& viewProjection, const cCamera& camera, float nearDistance)
+{
+    if (!IsFinite(low) || !IsFinite(high) || !std::isfinite(largestSize))
+        return false;
+    const D3DVIEWPORT8& v = GetViewport();
+    const float left = float(v.X) - 1.0f, right = float(v.X + v.Width) + 1.0f;
+    const float top = float(v.Y) - 1.0f, bottom = float(v.Y + v.Height) + 1.0f;
+    const float halfWidth = camera.GetHalfWidth(), halfHeight = camera.GetHalfHeight();
+    const float centreX = camera.GetCentreX(), centreY = camera.GetCentreY();
+    // However it turns, a quad keeps within |size| sqrt(1/2) clip units of
+    // its point.
+    const float reach = std::abs(largestSize) * std::sqrt(0.5f);
+    const float spanX = reach * std::abs(halfWidth), spanY = reach * std::abs(halfHeight);
+    // Where w is above the near distance, AddScreenQuad's test of each edge
+    // times w - nearDistance reads form + span < 0; below it the quad is
+    // dropped in any case. The two tests part only by rounding, for a quad
+    // whose edge lies on the line of the pixel spared.
+    const struct
+    {
+        cAffineForm form;
+        float span;
+    } edges[] = {
+        {ClipForm(viewProjection, halfWidth, 0.0f, centreX - left, nearDistance), spanX},
+        {ClipForm(viewProjection, -halfWidth, 0.0f, right - centreX, nearDistance), spanX},
+        {ClipForm(viewProjection, 0.0f, -halfHeight, centreY - top, nearDistance), spanY},
+        {ClipForm(viewProjection, 0.0f, halfHeight, bottom - centreY, nearDistance), spanY},
+    };
+    return std::any_of(std::begin(edges), std::end(edges),
+                       [&](const auto& edge) { return LargestOverBox(edge.form, low, high) + edge.span < 0.0f; });
 }
 
 void cGfxApi::FlushScreenQuads()

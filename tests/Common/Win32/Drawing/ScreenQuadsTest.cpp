@@ -86,6 +86,59 @@ TEST_F(ScreenQuadsTest, OnlyAQuadWhollyOutsideTheViewportIsDropped)
     }
 }
 
+// A box is dropped only where every quad of its points would be, and a
+// single point's box exactly where its quad is, wherever it is in front of
+// the near distance: under a view whose w is the point's y and whose x
+// leans with it.
+TEST_F(ScreenQuadsTest, ABoxIsDroppedOnlyWhereTheQuadsOfAllItsPointsAre)
+{
+    Matrix4 view = {};
+    view.m[0][0] = 1;    // clip.x = x + 0.3 y
+    view.m[1][0] = 0.3f; //
+    view.m[2][1] = 1;    // clip.y = z
+    view.m[1][2] = 1;    // clip.z = w = y
+    view.m[1][3] = 1;
+    const auto queued = [&](const tVec3<float>& at, float size, float nearDistance) {
+        Device().ClearUserDraws();
+        cGfxApi::AddScreenQuad(at, view, m_Camera, size, 0xFF00FF00, 0.7f, 1, 1, nearDistance);
+        cGfxApi::FlushScreenQuads();
+        return !UserDraws().empty();
+    };
+    int dropped = 0, kept = 0;
+    for (const float nearDistance : {0.0f, 0.5f})
+        for (const float size : {0.2f, 1.5f})
+            for (float y : {-1.0f, 0.25f, 0.75f, 2.0f})
+                for (float x = -3.1f; x < 3.2f; x += 0.4f)
+                    for (float z = -3.3f; z < 3.4f; z += 0.6f)
+                    {
+                        const tVec3<float> at = {x, y, z};
+                        const bool boxDropped =
+                            cGfxApi::AreScreenQuadsDropped(at, at, size, view, m_Camera, nearDistance);
+                        const bool drawn = queued(at, size, nearDistance);
+                        if (y > nearDistance)
+                            EXPECT_EQ(boxDropped, !drawn) << x << ", " << y << ", " << z << " size " << size;
+                        else
+                            EXPECT_FALSE(drawn);
+                        (boxDropped ? dropped : kept) += 1;
+                        // The box to the next points: dropped only if their
+                        // quads, of the larger size, are all dropped.
+                        const tVec3<float> far = {x + 0.4f, y * 2.0f + 1.0f, z + 0.6f};
+                        if (!cGfxApi::AreScreenQuadsDropped(at, far, size, view, m_Camera, nearDistance))
+                            continue;
+                        for (int corner = 0; corner < 8; ++corner)
+                        {
+                            const tVec3<float> point = {corner & 1 ? far.x : x, corner & 2 ? far.y : y,
+                                                        corner & 4 ? far.z : z};
+                            EXPECT_FALSE(queued(point, size, nearDistance)) << x << ", " << y << ", " << z;
+                        }
+                    }
+    EXPECT_GT(dropped, 100);
+    EXPECT_GT(kept, 100);
+    const float nan = std::nanf("");
+    EXPECT_FALSE(cGfxApi::AreScreenQuadsDropped({nan, 1, 0}, {9, 1, 0}, 1, view, m_Camera, 0));
+    EXPECT_FALSE(cGfxApi::AreScreenQuadsDropped({9, 1, 0}, {9, 1, 0}, nan, view, m_Camera, 0));
+}
+
 TEST_F(ScreenQuadsTest, AnUnturnedQuadOfSizeTwoSpansOneClipUnitEachWay)
 {
     Add(0.5f, 2);
