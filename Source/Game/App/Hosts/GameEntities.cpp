@@ -69,6 +69,21 @@ cRootEntityCollection* RunningRoot()
     cWorld* world = cWorld::GetCurrent();
     return world ? &world->GetEntities() : nullptr;
 }
+
+// Empties `kept` and fills it again through `refill` when the running
+// root's entities changed since `generation`; without a root it stays empty.
+template <class tKept, class tRefill>
+void KeepForRunningRoot(tKept& kept, uint64_t& generation, tRefill refill)
+{
+    const cRootEntityCollection* root = RunningRoot();
+    const uint64_t now = root ? root->GetContentGeneration() : 0;
+    if (root && now == generation)
+        return;
+    kept.Clear();
+    generation = now;
+    if (root)
+        refill(*root);
+}
 } // namespace
 
 // ---------------------------------------------------------------- cWorldEntities
@@ -534,20 +549,11 @@ void cGameEntities::GetWorldEntitiesNear(const tVec3<float>& centre, float radiu
 
 const cWorldTraps& cGameEntities::GetWorldTraps() const
 {
-    const cRootEntityCollection* root = RunningRoot();
-    if (!root)
-    {
-        m_Traps.Clear();
-        m_TrapsGeneration = 0;
-    }
-    else if (root->GetContentGeneration() != m_TrapsGeneration)
-    {
-        m_Traps.Clear();
-        for (cRootEntityCollection::iterator it(*root); it.Next();)
+    KeepForRunningRoot(m_Traps, m_TrapsGeneration, [this](const cRootEntityCollection& root) {
+        for (cRootEntityCollection::iterator it(root); it.Next();)
             if (auto* trap = ObjectCast<cTrap>(it.GetValue()))
                 m_Traps.Add(*trap);
-        m_TrapsGeneration = root->GetContentGeneration();
-    }
+    });
     m_Traps.RefreshPositions();
     return m_Traps;
 }
@@ -844,20 +850,11 @@ const tArray<cEntity*>& cGameEntities::GetFOWBeacons() const
 {
     // Asked for every unit a frame draws: the collection's walk over its
     // buckets is made again only when the world's entities changed.
-    const cRootEntityCollection* root = RunningRoot();
-    if (!root)
-    {
-        m_Beacons.Clear();
-        m_BeaconsGeneration = 0;
-    }
-    else if (root->GetContentGeneration() != m_BeaconsGeneration)
-    {
-        m_Beacons.Clear();
-        for (cFOWBeaconCollection::iterator it(root->GetFOWBeacons()); it.Next();)
+    KeepForRunningRoot(m_Beacons, m_BeaconsGeneration, [this](const cRootEntityCollection& root) {
+        for (cFOWBeaconCollection::iterator it(root.GetFOWBeacons()); it.Next();)
             if (cEntity* entity = ObjectCast<cEntity>(it.GetValue()))
                 m_Beacons.Add(entity);
-        m_BeaconsGeneration = root->GetContentGeneration();
-    }
+    });
     return m_Beacons;
 }
 
