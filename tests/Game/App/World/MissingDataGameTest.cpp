@@ -26,10 +26,8 @@
 #include "Game/Entities/GrassEntity.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
-#include "Platform/Framework/MessageBox.h"
-#include "TestSupport/DataRootGuard.h"
+#include "TestSupport/DamagedTree.h"
 #include "TestSupport/ImageFiles.h"
-#include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -43,44 +41,6 @@ namespace
 constexpr const char* kDamagedDemoLevel = "levels/demo.level";
 constexpr const char* kDamagedDemoInTheEditor = "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\n}\n";
 constexpr const char* kFormationsFile = "inf/Gamelogic/Formations.inf";
-
-// A copy of the bundled tree, its boxes recorded as "caption: text" and answered OK.
-class cDamagedTree
-{
-public:
-    cDamagedTree()
-    {
-        std::filesystem::copy(VANTREL_DATA_DIR, tree.Root(), std::filesystem::copy_options::recursive);
-        m_Previous = SetMessageBoxHandler([this](const char* text, const char* caption, unsigned) {
-            boxes.push_back(std::string(caption) + ": " + text);
-            return IDOK;
-        });
-    }
-    ~cDamagedTree() { SetMessageBoxHandler(m_Previous); }
-    cDamagedTree(const cDamagedTree&) = delete;
-    cDamagedTree& operator=(const cDamagedTree&) = delete;
-
-    // Every `from` of the file becomes `to`; false when there was none.
-    bool Replace(const std::string& file, const std::string& from, const std::string& to) const
-    {
-        std::string text = tree.Read(file);
-        bool found = false;
-        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        {
-            text.replace(at, from.size(), to);
-            found = true;
-        }
-        tree.Write(file, text);
-        return found;
-    }
-
-    cTempTree tree;
-    cDataRootGuard root{tree.Root()};
-    std::vector<std::string> boxes;
-
-private:
-    tMessageBoxHandler m_Previous;
-};
 
 struct cMissingCase
 {
