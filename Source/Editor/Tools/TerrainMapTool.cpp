@@ -55,7 +55,9 @@ void cTerrainMapTool::ApplyAxisLock()
         pick->SetPickedPoint(m_Anchor + offset);
         return;
     }
-    if (!(std::sqrt(offset.x * offset.x + offset.y * offset.y) > kAxisLockDistance))
+    // The distance counts the climb as well: on a slope the stroke locks as
+    // soon as the cursor has gone as far as it would on flat ground.
+    if (!(Length(offset) > kAxisLockDistance))
         return;
     m_LockActive = true;
     if (std::fabs(offset.x) > std::fabs(offset.y))

@@ -2,7 +2,7 @@
 // takes the undo point and anchors the stroke; while the button is held the
 // current modifier is applied through the current brush on every tick, and
 // the brush follows the cursor. With Shift held, once the cursor is more
-// than two units (along the ground) from the anchor, the stroke keeps to
+// than two units from the anchor (the climb counts), the stroke keeps to
 // the axis it mostly moved along until the next press or release.
 #pragma once
 

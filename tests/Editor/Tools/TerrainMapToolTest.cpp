@@ -84,15 +84,15 @@ TEST_F(TerrainMapToolTest, ShiftLocksTheDominantAxisUntilTheNextPressOrRelease)
     EXPECT_FALSE(tool.IsLockActive());
 }
 
-TEST_F(TerrainMapToolTest, AVerticalMoveOrNoGroundLocksNothing)
+TEST_F(TerrainMapToolTest, TheClimbCountsAndNoGroundLocksNothing)
 {
     Move(5, 5);
     tool.OnLButtonDown(MK_LBUTTON, 0, 0);
     PressKey(VK_SHIFT);
+    Move(5, 6, 1);
+    EXPECT_FALSE(tool.IsLockActive()) << "within two units";
     Move(5, 5, 10);
-    EXPECT_FALSE(tool.IsLockActive());
-    Move(5, 9, 10);
-    EXPECT_TRUE(tool.IsLockActive()) << "ties and y moves lock the y axis";
+    EXPECT_TRUE(tool.IsLockActive()) << "straight up is a tie, and ties lock the y axis";
     Move(7, 12);
     EXPECT_EQ(pick.point.x, 5.0f);
 
