@@ -4,7 +4,6 @@
 #include "Common/System/TimerServer.h"
 #include "Editor/Windows/InfoObject.h"
 #include "Editor/Windows/InfoPageRegistry.h"
-#include "Editor/Windows/VMLogInfo.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WindowMessages.h"
 
@@ -153,12 +152,6 @@ BOOL cInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id == kPageListId && code == CBN_SELCHANGE && m_PageList)
     {
         SelectPage(m_PageList->GetCurSel());
-        return TRUE;
-    }
-    if ((id == cVMLogInfo::kSquadListId || id == cVMLogInfo::kUnitListId) && code == LBN_DBLCLK)
-    {
-        if (auto* list = dynamic_cast<cVMLogListBox*>(reinterpret_cast<CWnd*>(lParam)))
-            list->OnDoubleClick();
         return TRUE;
     }
     return CPropertyDialog::OnCommand(wParam, lParam);

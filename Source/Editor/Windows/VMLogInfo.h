@@ -12,11 +12,12 @@
 #include <cstdint>
 #include <memory>
 
-// A list box that a double click empties.
+// A list box that a double click empties. It takes the click itself, as
+// the mouse reports it: the lists do not notify the window of anything.
 class cVMLogListBox : public CListBox
 {
-public:
-    void OnDoubleClick() { ResetContent(); }
+protected:
+    void OnLButtonDblClk(UINT, POINT) override { ResetContent(); }
 };
 
 class cVMLogInfo : public cInfoObject

@@ -431,8 +431,7 @@ TEST_F(InfoPagesTest, VMLogEmptiesAListWhenItsEntityChangesAndOutlivesIt)
     EXPECT_EQ(page.GetUnitList()->GetCount(), 0);
 
     page.GetUnitList()->AddString("line");
-    window.SendMessage(WM_COMMAND, MAKEWPARAM(cVMLogInfo::kUnitListId, LBN_DBLCLK),
-                       reinterpret_cast<LPARAM>(static_cast<CWnd*>(page.GetUnitList())));
+    page.GetUnitList()->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
     EXPECT_EQ(page.GetUnitList()->GetCount(), 0) << "a double click empties the list";
     page.Deactivate(window);
     EXPECT_EQ(page.GetSquadList(), nullptr);
