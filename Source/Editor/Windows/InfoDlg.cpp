@@ -1,5 +1,6 @@
 #include "Editor/Windows/InfoDlg.h"
 
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/TimerServer.h"
 #include "Editor/Windows/InfoObject.h"
@@ -96,8 +97,9 @@ void cInfoDlg::Tick()
         return;
     if (auto* page = ObjectCast<cInfoObject>(GetObject()))
     {
-        // A game whose tables lack a value the page reads must not lose the
-        // editor: the page keeps its last values.
+        // A value the page reads that the game's data lacks is met ten times
+        // a second: the designer is told the first time, and the page keeps
+        // its last values.
         try
         {
             if (page->Update())
@@ -105,8 +107,9 @@ void cInfoDlg::Tick()
             else if (GetGrid())
                 GetGrid()->RefreshAll();
         }
-        catch (const cException&)
+        catch (const cException& error)
         {
+            cDataErrors::PassOnOnce(error);
         }
     }
     ShowCursorOverWindow();
