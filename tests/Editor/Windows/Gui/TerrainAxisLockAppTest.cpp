@@ -9,7 +9,6 @@
 #include "Editor/Tools/LandscapeTestWorld.h"
 #include "Editor/Tools/LandscapeTool.h"
 #include "Editor/Windows/TerrainMapEditing.h"
-#include "Game/App/Camera/CameraController.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WindowMessages.h"
 
@@ -27,16 +26,12 @@ TEST_F(TerrainAxisLockAppTest, AShiftStrokeUpASlopeLocksOnceItHasClimbedFarEnoug
 {
     cWorld* world = StartOnDemoLevel();
     ASSERT_NE(world, nullptr);
-    CMainFrame& frame = *Frame();
-    auto* editor = dynamic_cast<cEditorWindows*>(frame.GetEditorWindows());
-    ASSERT_NE(editor, nullptr);
-    cTerrainMapEditing* terrain = editor->GetTerrainEditing();
-    ASSERT_NE(terrain, nullptr);
-    const auto* camera = ObjectCast<cCameraController>(world->GetCameraController());
-    ASSERT_NE(camera, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && !camera->GetPosTargetSet(); }));
+    ASSERT_TRUE(CameraComesToRest());
     tVec3<float> anchor;
     ASSERT_TRUE(GroundAtMiddle(*world, anchor));
+    CMainFrame& frame = *Frame();
+    cTerrainMapEditing* terrain = static_cast<cEditorWindows*>(frame.GetEditorWindows())->GetTerrainEditing();
+    ASSERT_NE(terrain, nullptr);
 
     ASSERT_TRUE(frame.RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eTerrainMapEditing));
     PickEntries(*terrain, cTerrainMapEditing::kModifierList, {2}, false);
