@@ -78,10 +78,12 @@ void cInGameScreen::CloseMissionScreens()
 
 void cInGameScreen::OnObjectivesDecided(uint32_t completed)
 {
-    // One end per mission: a later decision before it runs changes nothing.
+    // The last decision before the end runs is the one shown: a network
+    // game whose sides both fall in the same second is decided twice, and
+    // the second decision stands. The mission still ends once.
+    m_ObjectiveNotice = int(completed);
     if (m_FinishPending)
         return;
-    m_ObjectiveNotice = int(completed);
     m_FinishPending = true;
     GameLogicTimerServer.AddTimer(kFinishSlot, this, &cInGameScreen::FinishMission);
 }

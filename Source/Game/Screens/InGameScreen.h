@@ -315,7 +315,7 @@ public:
 
     // ---------------------------------------------------------- mission end (InGameEnd.cpp)
     // The objectives' decision (1 completed, 0 failed): the mission ends
-    // on the next game-logic tick, once.
+    // on the next game-logic tick, once, with the last decision made by then.
     void OnObjectivesDecided(uint32_t completed);
     // A network game ended with this side winning or losing.
     void EndNetworkMission(bool won);

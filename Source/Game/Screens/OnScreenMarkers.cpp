@@ -19,11 +19,11 @@ IMPLEMENT_CLASS(cEnemyMarker);
 namespace
 {
 // The pulse: opacity 129 to 255 and the bar bobbing by a quarter unit.
-constexpr float kMarkerPulseRate = 0.01f;
-constexpr float kMarkerBobRate = 0.007142857142857143f;
-constexpr float kMarkerBob = 0.25f;
-constexpr float kMarkerOpacityMiddle = 192.0f;
-constexpr float kMarkerOpacitySwing = 63.0f;
+constexpr double kMarkerPulseRate = 0.01;
+constexpr double kMarkerBobRate = 0.007142857142857143;
+constexpr double kMarkerBob = 0.25;
+constexpr double kMarkerOpacityMiddle = 192.0;
+constexpr double kMarkerOpacitySwing = 63.0;
 // Each marker's phase differs from the last one's by this much.
 constexpr uint32_t kMarkerPhaseStep = 2654435761u;
 
@@ -75,6 +75,13 @@ private:
     }
 };
 
+// The pulse's and the bob's wave at k, the phase plus the game time in
+// milliseconds. k runs into the billions, where a float keeps only every
+// 256th value, and its product with the rate only steps of two radians or
+// more: in single precision the bar held one opacity for up to a quarter
+// second and then jumped, and hopped along its line.
+double MarkerWave(uint32_t k, double rate) { return std::sin(double(k) * rate); }
+
 tVec3<float> UnitTowards(const tVec3<float>& from, const tVec3<float>& to)
 {
     const tVec3<float> d = {to.x - from.x, to.y - from.y, to.z - from.z};
@@ -108,8 +115,7 @@ bool cEnemyMarker::Accept(const cOnScreenMarkers& set) const
 
 void cEnemyMarker::BarEnds(uint32_t gameTimeMs, tVec3<float>& nearEnd, tVec3<float>& farEnd) const
 {
-    const uint32_t k = m_Phase + gameTimeMs;
-    const float bob = std::sin(float(k) * kMarkerBobRate) * kMarkerBob;
+    const float bob = float(MarkerWave(m_Phase + gameTimeMs, kMarkerBobRate) * kMarkerBob);
     const tVec3<float> victim = m_Victim->GetPos();
     const tVec3<float> d = Direction();
     const auto* props = dynamic_cast<const cUnitProps*>(m_Victim->GetProps());
@@ -130,8 +136,8 @@ bool cEnemyMarker::Update(cOnScreenMarkers& set)
         return false;
     if (age > host.GetVisibleMs())
         return true;
-    const uint32_t k = m_Phase + uint32_t(now);
-    const int opacity = int(std::sin(float(k) * kMarkerPulseRate) * kMarkerOpacitySwing + kMarkerOpacityMiddle);
+    const int opacity =
+        int(MarkerWave(m_Phase + uint32_t(now), kMarkerPulseRate) * kMarkerOpacitySwing + kMarkerOpacityMiddle);
     tVec3<float> nearEnd, farEnd;
     BarEnds(uint32_t(now), nearEnd, farEnd);
     host.DrawBar(nearEnd, farEnd, uint32_t(opacity) << 24 | 0x00FF0000u);

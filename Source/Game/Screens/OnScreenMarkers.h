@@ -58,11 +58,12 @@ public:
     const cEntity* GetSubject() const override { return m_Victim; }
 
     int GetStartTime() const { return m_StartTime; }
+    // The offset added to the game time (milliseconds) to make the pulse's k.
+    uint32_t GetPhase() const { return m_Phase; }
     // The unit direction from the attacker to the victim (zero when they meet).
     tVec3<float> Direction() const;
     // The bar's two ends at that game time (milliseconds): near and far from the victim.
     void BarEnds(uint32_t gameTimeMs, tVec3<float>& nearEnd, tVec3<float>& farEnd) const;
-
 
 private:
     tVec3<float> m_Position;

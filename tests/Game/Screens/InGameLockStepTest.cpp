@@ -18,10 +18,17 @@
 // Joined to the test peer's game instead, with the bundled quit question
 // and message box, the player asks to quit as the host quits: the lost
 // connection's notice waits for the answer instead of covering the question.
+//
+// When both sides' last squads fall within the same second of game time,
+// the side check decides the game twice, for side 1 first and side 2 last:
+// the last decision stands and the mission ends once, so the side-2
+// player (hosting) reads the win on his results screen and the side-1
+// player (joined) the loss, each hearing the result's music once.
 #include "Common/Network/ByteCursor.h"
 #include "Common/Network/Commands.h"
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/PrismEditField.h"
+#include "Common/Prism/PrismText.h"
 #include "Common/Prism/PressedKeys.h"
 #include "Common/System/Random.h"
 #include "Game/AI/SquadCommandManager.h"
@@ -30,6 +37,7 @@
 #include "Game/Multiplayer/MPApi.h"
 #include "Game/Multiplayer/SyncChecker.h"
 #include "Game/Screens/CommandSubmit.h"
+#include "Game/Screens/MissionFinished.h"
 #include "Game/Screens/MultiplayerService.h"
 
 #include "OwnGameService.h"
@@ -583,6 +591,102 @@ TEST_F(InGameQuitSessionTest, TheQuitQuestionAnsweredAsTheHostQuitsLeadsWhereThe
             EXPECT_TRUE(Active("InGameOptions"));
             EXPECT_TRUE(Active("MessageBox")) << "the connection is still lost";
         }
+        EndSession();
+    }
+}
+
+namespace
+{
+// More than the side check's period of game time: a check has seen both sides stand.
+constexpr int kSidesStandTicks = 2000 / kTickMs;
+// Far more than any hit points: the blow kills.
+constexpr int kLethalBlow = 1000000;
+
+// The network game's level played on this peer by one side, made once the
+// game is a network game as the lobby makes it, with a squad of each side.
+class InGameSidesFallTest : public InGameLockStepTest
+{
+protected:
+    // The results screen's texts, and the names of the losses the deaths count.
+    void WriteGameData() override
+    {
+        const char* texts = "Text/English.txt";
+        WriteFile(texts, m_Tree.Read(texts) + "[MISSION_FAILED][Mission failed]\n"
+                                               "[MISSION_COMPLETED][Mission completed]\n");
+        const char* stats = "inf/Gamelogic/missionstats.inf";
+        WriteFile(stats, ReadDataFile(stats));
+    }
+
+    void PlayTheLevelAs(int side)
+    {
+        game->SetLocalSide(side);
+        cNewWorldCreator creator(65, 65);
+        game->SetWorld(creator);
+        game->StartGame();
+        allied = &MemberOf(AddSquad("Allied", kOwn));
+        insurgent = &MemberOf(AddSquad("Insurgents", kEnemy));
+        // Only units placed from a prototype take damage.
+        for (cUnit* unit : {allied, insurgent})
+            unit->SetPrototype(unitKind.get());
+        // They fight in sight of each other.
+        Sight().seenBy = {kOwn, kEnemy};
+    }
+
+    // The results' music the game played, in order.
+    std::vector<std::string> ResultMusic() const
+    {
+        std::vector<std::string> played;
+        for (const std::string& call : music->calls)
+            for (const char* set : {cMissionFinished::kCompletedMusic, cMissionFinished::kFailedMusic})
+                if (call == std::string("music-set:") + set)
+                    played.push_back(set);
+        return played;
+    }
+
+    std::unique_ptr<cUnit> unitKind{static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject())};
+    cUnit* allied = nullptr;
+    cUnit* insurgent = nullptr;
+};
+} // namespace
+
+TEST_F(InGameSidesFallTest, BothSidesWipedOutInOneSecondShowSideTwoTheWinAndSideOneTheLossEachOnce)
+{
+    struct cCase
+    {
+        const char* name;
+        bool hosting;
+        int side;
+        const char* text;
+        const char* music;
+    };
+    const cCase cases[] = {
+        {"the side-2 peer", true, kOwn, "Mission completed", cMissionFinished::kCompletedMusic},
+        {"the side-1 peer", false, kEnemy, "Mission failed", cMissionFinished::kFailedMusic},
+    };
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(StartSession(c.hosting));
+        RunUntil([&] { return game->GetMultiplayer(); });
+        PlayTheLevelAs(c.side);
+        ASSERT_TRUE(Active("InGameScreen"));
+        music->calls.clear();
+        for (int tick = 0; tick < kSidesStandTicks; ++tick)
+            Tick();
+        ASSERT_TRUE(Active("InGameScreen")) << "both sides stand: the game goes on";
+
+        // Each side's last man falls to the other's fire in the same frame.
+        insurgent->Damage(allied, 0, 0, kLethalBlow, insurgent->GetPos());
+        allied->Damage(insurgent, 0, 0, kLethalBlow, allied->GetPos());
+        ASSERT_TRUE(allied->IsDead() && insurgent->IsDead());
+        RunUntil([&] { return Active(cMissionFinished::kName); });
+        for (int tick = 0; tick < kSidesStandTicks; ++tick)
+            Tick();
+
+        EXPECT_FALSE(Active("InGameScreen"));
+        EXPECT_EQ(game->GetWorld(), nullptr);
+        EXPECT_EQ(Str(dynamic_cast<cPrismText&>(Control(cMissionFinished::kName, "WinLooseText")).GetText()), c.text);
+        EXPECT_EQ(ResultMusic(), std::vector<std::string>{c.music}) << "the mission ended once";
         EndSession();
     }
 }

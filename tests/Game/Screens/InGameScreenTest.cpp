@@ -596,7 +596,7 @@ TEST_F(InGameScreenTest, DecidedObjectivesEndTheMissionOnTheNextGameTickOnce)
     events.Fire(cActiveMissionObjectives::kMissionFailedEvent, -1);
     events.Fire(cActiveMissionObjectives::kMissionCompletedEvent, -1);
     EXPECT_TRUE(Active("InGameScreen")) << "not inside the objectives' notification";
-    EXPECT_EQ(InGame().GetObjectiveNotice(), 0) << "the first decision stands";
+    EXPECT_EQ(InGame().GetObjectiveNotice(), 1) << "the last decision stands";
     Wait(100);
     EXPECT_FALSE(Active("InGameScreen"));
     EXPECT_FALSE(Active("GameViewport"));
