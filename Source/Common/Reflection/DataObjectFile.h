@@ -6,12 +6,26 @@
 
 #include <memory>
 
+class cClass;
 class cObject;
 
-// The object the file's first section makes; null when the file does not
-// exist, holds no section or the section makes no object. A file that does
-// not parse throws the parser's error.
-std::unique_ptr<cObject> ReadDataObjectFile(const CString& fileName);
+// The object the file's first section makes, of the class `required` or
+// derived from it; null when the file does not exist. A file that holds no
+// section, whose first section makes no such object, or that is not read
+// whole is a broken data file (ReadDataFile): raised in play; in the editor
+// form told once and kept from being written over, the answer then being
+// what was read when it is of that class, else null.
+std::unique_ptr<cObject> ReadDataObjectFile(const CString& fileName, cClass* required);
+template <class T>
+std::unique_ptr<T> ReadDataObject(const CString& fileName)
+{
+    return std::unique_ptr<T>(static_cast<T*>(ReadDataObjectFile(fileName, T::GetStaticClass()).release()));
+}
 // Writes the object as the file's only section, in the text form, unless
-// the file already holds exactly that text: the data tree may be read-only.
-void WriteDataObjectFile(cObject& object, const CString& fileName);
+// the file already holds exactly that text (the data tree may be read-only)
+// or could not be read in this run (cUnreadFiles). The section is named
+// `sectionName` (empty: «: CLASSNAME», the object's items naming it); with
+// `leaveOutNotStored` the properties that are never stored are left out.
+// Failures pass on as exceptions.
+void WriteDataObjectFile(cObject& object, const CString& fileName, const CString& sectionName = CString(),
+                         bool leaveOutNotStored = false);

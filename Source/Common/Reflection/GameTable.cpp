@@ -2,6 +2,7 @@
 
 #include "Common/Math/ClampToInt.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/DataFileSerializer.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Reflection/ObjectSerializer.h"
 #include "Common/System/Exception.h"
@@ -9,6 +10,7 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/UnreadFiles.h"
 #include "Platform/Win32/PathResolver.h"
 
 #include <atomic>
@@ -64,29 +66,32 @@ bool ReadTableFile(const CString& fileName, bool missingIsError, bool& readOnly,
         return false;
     }
     readOnly = IsFileReadOnly(fileName);
-    cObjectSerializer serializer;
-    const cInfAnalyzer document(fileName, true);
-    const cIASection* root = document.GetRoot();
-    for (int i = 0; i < root->GetSectionCount(); ++i)
-    {
-        cSerializeContext context{&serializer, root->GetSectionAt(i), false};
-        cObject* object = serializer.ReadSection(&context, nullptr);
-        if (object)
-            SaturateIntItems(*root->GetSectionAt(i), *object);
-        if (object && !accept(object))
+    return ReadDataFile(fileName, [&](cIASection& root, cDataFileSerializer& serializer) {
+        for (int i = 0; i < root.GetSectionCount(); ++i)
         {
-            WarningLog.Printf("%s: section %s is not a row of this table and is skipped", fileName.GetString(),
-                              root->GetSectionAt(i)->GetName().GetString());
-            delete object;
+            cIASection* section = root.GetSectionAt(i);
+            cSerializeContext context{&serializer, section, false};
+            cObject* object = serializer.ReadSection(&context, nullptr);
+            if (object)
+                SaturateIntItems(*section, *object);
+            if (object && !accept(object))
+            {
+                WarningLog.Printf("%s: section %s is not a row of this table and is skipped", fileName.GetString(),
+                                  section->GetName().GetString());
+                delete object;
+                // Written back, the file would lose it.
+                cUnreadFiles::Add(fileName);
+            }
         }
-    }
-    return true;
+    });
 }
 
 uint64_t NextGameTableGeneration() { return ++g_LastTableGeneration; }
 
 void WriteTableFile(const CString& fileName, const cObjectRowInterface& table)
 {
+    if (cUnreadFiles::KeepsUnwritten(fileName))
+        return;
     cObjectSerializer serializer;
     cInfAnalyzer document;
     cSerializeContext context{&serializer, document.GetRoot(), true};

@@ -62,14 +62,18 @@ bool IsFileReadOnly(const CString& fileName);
 
 // Reads each root section of a table file as an object and offers it to
 // `accept`; an object it refuses (a row of another class) is deleted with a
-// warning. Numbers beyond the int range give the nearest end of it. `readOnly` takes the file's attribute. A missing file throws
+// warning. Numbers beyond the int range give the nearest end of it.
+// `readOnly` takes the file's attribute. A missing file throws
 // cFileNotFoundException (the file's name) when `missingIsError`, otherwise
-// reads nothing and answers false.
+// reads nothing and answers false. A file that cannot be parsed or holds a
+// section the serializer drops is a broken data file (ReadDataFile): raised
+// in play; in the editor form told once, with the rows read kept. A file
+// that lost a row either way is kept from being written over (cUnreadFiles).
 bool ReadTableFile(const CString& fileName, bool missingIsError, bool& readOnly,
                    const std::function<bool(cObject*)>& accept);
 // Writes every row of the table, in order, under its own name; an existing
-// file is kept as its ".back" copy. A file that holds those bytes already is
-// not written.
+// file is kept as its ".back" copy. A file that holds those bytes already,
+// or could not be read in this run (cUnreadFiles), is not written.
 void WriteTableFile(const CString& fileName, const cObjectRowInterface& table);
 // A number no table has had yet (the first is 1).
 uint64_t NextGameTableGeneration();

@@ -14,6 +14,7 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/StringUtils.h"
+#include "Common/System/UnreadFiles.h"
 #include "Platform/Win32/PathResolver.h"
 
 #include <climits>
@@ -97,6 +98,22 @@ bool ReadVarType(const cIAItem* item, int32_t& type)
         return false;
     type = static_cast<int32_t>(value);
     return true;
+}
+
+// Sections without "Comment" or an integer "VarType" are skipped.
+void ReadPredefinedVariables(const cInfAnalyzer& inf, tArray<cPredefVarEntry>& entries)
+{
+    for (int i = 0; i < inf.GetRoot()->GetSectionCount(); ++i)
+    {
+        const cIASection* section = inf.GetRoot()->GetSectionAt(i);
+        const cIAItem* comment = section->GetItem(kCommentItem);
+        cPredefVarEntry entry;
+        if (!comment || !ReadVarType(section->GetItem(kVarTypeItem), entry.type))
+            continue;
+        entry.name = section->GetName();
+        entry.comment = comment->GetString(0);
+        entries.Add(entry);
+    }
 }
 } // namespace
 
@@ -201,6 +218,9 @@ int cESGlobalEvents::LoadEventsFromFolder(const CString& folder)
             serializer.Refuse("the file", e.GetMessage());
         }
         dropped += serializer.GetDroppedCount();
+        // The game's events are its data: the game does not start without one.
+        if (serializer.GetDroppedCount() > 0)
+            RaiseUnreadScriptFile(path, cFileException(0, path, serializer.GetFirstDrop()));
     }
     SetSource(folder, dropped);
     return read;
@@ -242,6 +262,7 @@ void cESGlobalEvents::LoadEvents(const CString& fileName)
     catch (const cException& e)
     {
         serializer.Refuse("the file", e.GetMessage());
+        RaiseUnreadScriptFile(fileName, e);
     }
     SetSource(fileName, serializer.GetDroppedCount());
     m_ReadOnly = m_ReadOnly || IsWriteProtected(fileName);
@@ -283,22 +304,13 @@ void cESGlobalEvents::LoadPredefinedVariables(const CString& fileName)
     tArray<cPredefVarEntry> entries;
     try
     {
-        cInfAnalyzer inf(fileName, true);
-        for (int i = 0; i < inf.GetRoot()->GetSectionCount(); ++i)
-        {
-            const cIASection* section = inf.GetRoot()->GetSectionAt(i);
-            const cIAItem* comment = section->GetItem(kCommentItem);
-            cPredefVarEntry entry;
-            if (!comment || !ReadVarType(section->GetItem(kVarTypeItem), entry.type))
-                continue;
-            entry.name = section->GetName();
-            entry.comment = comment->GetString(0);
-            entries.Add(entry);
-        }
+        ReadPredefinedVariables(cInfAnalyzer(fileName, true), entries);
     }
     catch (const cException& e)
     {
         PostScriptError(fileName + ": " + e.GetMessage());
+        // What stands in is less than the file: it is not written over it.
+        RaiseUnreadScriptFile(fileName, e);
         return;
     }
     m_PredefinedVariables = entries;
@@ -306,6 +318,8 @@ void cESGlobalEvents::LoadPredefinedVariables(const CString& fileName)
 
 void cESGlobalEvents::SavePredefinedVariables(const CString& fileName) const
 {
+    if (cUnreadFiles::KeepsUnwritten(fileName))
+        return;
     cInfAnalyzer inf;
     WritePredefinedVariables(inf.GetRoot());
     inf.SaveAs(fileName, false);

@@ -11,7 +11,9 @@
 // script error naming the file and the event, the rest is read, and the
 // collection turns read-only so that saving cannot overwrite the file it
 // came from with less than it holds. A write-protected .events file makes
-// the collection read-only too.
+// the collection read-only too. A file that cannot be parsed, and any of the
+// game's event files not read whole (they are its data), is also raised in
+// play as a cFileException naming it; the editor form tells it once.
 //
 //     cESGlobalEvents level(kLevelEventCollection);
 //     level.LoadEvents("levels\\bridge.events");
@@ -83,8 +85,12 @@ public:
     void WriteEvents(cIASection* root);
 
     // Sections without "VarType" or "Comment", or whose "VarType" is no
-    // integer, are skipped. A missing file changes nothing.
+    // integer, are skipped. A missing file changes nothing. A file that
+    // cannot be read is a script error and leaves the list; unless it is
+    // empty, its error is also raised (in the editor form told once) and the
+    // file kept from being written over.
     void LoadPredefinedVariables(const CString& fileName);
+    // Not over a file that could not be read in this run (cUnreadFiles).
     void SavePredefinedVariables(const CString& fileName) const;
     // One section per predefined variable, named after it.
     void WritePredefinedVariables(cIASection* root) const;

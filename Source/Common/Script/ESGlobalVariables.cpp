@@ -33,8 +33,10 @@ void Leave(cESGlobalVariables* variables)
         objects->RemoveObjectIfPresent(variables);
 }
 
-// The first section of the file's root read as an object; null, reported,
-// when the file cannot be read.
+// The first section of the file's root read as an object. A file that
+// cannot be read raises its error, after the script error that names it; in
+// the editor form it is told once and the answer is null, as for an empty
+// file.
 cObject* ReadFirstObject(const CString& fileName)
 {
     cScriptFileSerializer serializer(fileName);
@@ -48,6 +50,7 @@ cObject* ReadFirstObject(const CString& fileName)
     catch (const cException& e)
     {
         serializer.Refuse(kObjectName, e.GetMessage());
+        RaiseUnreadScriptFile(fileName, e);
         return nullptr;
     }
 }

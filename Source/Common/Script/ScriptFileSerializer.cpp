@@ -2,12 +2,15 @@
 
 #include "Common/Script/ScriptServices.h"
 #include "Common/System/Exception.h"
+#include "Common/System/File.h"
+#include "Common/System/UnreadFiles.h"
 
 void cScriptFileSerializer::ReportDropped(const CString& text) { Refuse(m_What, text); }
 
 void cScriptFileSerializer::Refuse(const CString& what, const CString& reason)
 {
-    ++m_Dropped;
+    if (m_Dropped++ == 0)
+        m_FirstDrop = what + ": " + reason;
     PostScriptError(m_FileName + ": " + what + ": " + reason);
 }
 
@@ -24,4 +27,14 @@ cObject* cScriptFileSerializer::ReadObjectSection(cIASection* section, const CSt
         ReportDropped(e.GetMessage());
         return nullptr;
     }
+}
+
+void RaiseUnreadScriptFile(const CString& fileName, const cException& error)
+{
+    if (GetFileLength(fileName) == 0)
+        return;
+    if (const auto* fileError = dynamic_cast<const cFileException*>(&error))
+        cUnreadFiles::Raise(*fileError, fileName);
+    else
+        cUnreadFiles::Raise(cFileException(0, fileName, error.GetMessage()), fileName);
 }

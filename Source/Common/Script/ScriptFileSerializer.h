@@ -8,6 +8,7 @@
 
 #include "Common/Reflection/ObjectSerializer.h"
 
+class cException;
 class cIASection;
 
 class cScriptFileSerializer : public cObjectSerializer
@@ -26,9 +27,19 @@ public:
     void Refuse(const CString& what, const CString& reason);
 
     int GetDroppedCount() const { return m_Dropped; }
+    // The first drop, as "what: reason"; empty while there is none.
+    const CString& GetFirstDrop() const { return m_FirstDrop; }
 
 private:
     CString m_FileName;
     CString m_What;
+    CString m_FirstDrop;
     int m_Dropped = 0;
 };
+
+// A script file not read whole (it cannot be parsed; for the game's event
+// files, also a node was dropped), after its script error: `error` is raised
+// as a cFileException naming the file; in the editor form it is told once
+// instead, and the file is kept from being written over (cUnreadFiles). An
+// empty file holds nothing to lose: its script error is all.
+void RaiseUnreadScriptFile(const CString& fileName, const cException& error);

@@ -6,13 +6,13 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/DataObjectFile.h"
 #include "Common/System/Exception.h"
+#include "Common/System/UnreadFiles.h"
 
 #include <cmath>
 
 namespace
 {
 constexpr const char* kFormationsName = "Formations";
-constexpr const char* kNotAFormationsFile = "The first section holds no cFormations";
 constexpr const char* kBrokenFormationPlace = "A formation place has a position or direction that is not a number";
 constexpr const char* kNoFormations = "Nincsenek formaciok megadva";
 
@@ -108,16 +108,17 @@ CString cFormationsEnum::GetText() const
 
 std::unique_ptr<cFormations> LoadFormations(const CString& fileName)
 {
-    std::unique_ptr<cObject> object = ReadDataObjectFile(fileName);
-    if (!object)
+    std::unique_ptr<cFormations> formations = ReadDataObject<cFormations>(fileName);
+    if (!formations)
         return std::make_unique<cFormations>();
-    if (!ObjectCast<cFormations>(object.get()))
-        throw cFileException(0, fileName, kNotAFormationsFile);
-    std::unique_ptr<cFormations> formations(static_cast<cFormations*>(object.release()));
     for (int f = 0; f < formations->GetCount(); ++f)
         for (int p = 0; p < formations->GetAt(f)->GetPositionCount(); ++p)
             if (!IsFiniteFormationPlace(*formations->GetAt(f)->GetPositionAt(p)))
-                throw cFileException(0, fileName, kBrokenFormationPlace);
+            {
+                // A squad would stand nowhere: the editor goes on without formations.
+                cUnreadFiles::Raise(cFileException(0, fileName, kBrokenFormationPlace), fileName);
+                return std::make_unique<cFormations>();
+            }
     return formations;
 }
 

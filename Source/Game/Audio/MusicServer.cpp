@@ -2,13 +2,13 @@
 
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/DataObjectFile.h"
 #include "Common/Sound/SoundEffect.h"
 #include "Common/Sound/SoundFlags.h"
 #include "Common/System/ExitCleanup.h"
 #include "Common/System/FloatConversion.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Audio/AudioHost.h"
-#include "Game/Audio/AudioFiles.h"
 
 #include <cmath>
 #include <iterator>
@@ -171,7 +171,7 @@ void cMusicServer::DeleteInstance()
 
 void cMusicServer::Load(const CString& fileName)
 {
-    std::unique_ptr<cMusicServer> server = ReadAudioObject<cMusicServer>(fileName);
+    std::unique_ptr<cMusicServer> server = ReadDataObject<cMusicServer>(fileName);
     if (!server)
         return;
     DeleteInstance();
@@ -181,18 +181,18 @@ void cMusicServer::Load(const CString& fileName)
 
 void cMusicServer::LoadSettings(const CString& fileName)
 {
-    std::unique_ptr<cMusicServerSettings> settings = ReadAudioObject<cMusicServerSettings>(fileName);
+    std::unique_ptr<cMusicServerSettings> settings = ReadDataObject<cMusicServerSettings>(fileName);
     if (!settings)
         return;
     SetSettings(settings.release());
     ApplyVolume(m_Settings->GetNoSound());
 }
 
-void cMusicServer::Save(const CString& fileName) { WriteAudioObject(fileName, this, GetName()); }
+void cMusicServer::Save(const CString& fileName) { WriteDataObjectFile(*this, fileName, GetName(), true); }
 
 void cMusicServer::SaveSettings(const CString& fileName)
 {
-    WriteAudioObject(fileName, m_Settings, cMusicServerSettings::kSectionName);
+    WriteDataObjectFile(*m_Settings, fileName, cMusicServerSettings::kSectionName, true);
 }
 
 void cMusicServer::SetSettings(cMusicServerSettings* settings)

@@ -118,12 +118,17 @@ public:
     static void DeleteInstance();
 
     // Replaces the singleton with the server read from the file's first
-    // section. A missing file changes nothing; a file that cannot be read
-    // or holds no server keeps the current one and is named in the error log.
+    // section. A missing file changes nothing. A file that cannot be read
+    // whole, or holds no server, throws cFileException naming it; in the
+    // editor form it is told once instead and kept from being written over,
+    // and the server read (what of it could be read), else the current one,
+    // stays.
     static void Load(const CString& fileName);
-    // Replaces the settings with those of the file when it exists.
+    // Replaces the settings with those of the file when it exists; a broken
+    // file as for Load.
     void LoadSettings(const CString& fileName);
-    // Writes the server (its files and sets) and the settings.
+    // Writes the server (its files and sets) and the settings, each unless
+    // its file could not be read in this run.
     void Save(const CString& fileName);
     void SaveSettings(const CString& fileName);
 

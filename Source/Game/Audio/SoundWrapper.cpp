@@ -7,7 +7,7 @@
 #include "Common/System/ExitCleanup.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Scene/Camera.h"
-#include "Game/Audio/AudioFiles.h"
+#include "Common/Reflection/DataObjectFile.h"
 #include "Game/Audio/AudioHost.h"
 
 #include <algorithm>
@@ -97,13 +97,13 @@ void cSoundWrapper::SetSettings(cSoundWrapperSettings* settings)
 
 void cSoundWrapper::LoadSettings(const CString& fileName)
 {
-    if (std::unique_ptr<cSoundWrapperSettings> settings = ReadAudioObject<cSoundWrapperSettings>(fileName))
+    if (std::unique_ptr<cSoundWrapperSettings> settings = ReadDataObject<cSoundWrapperSettings>(fileName))
         SetSettings(settings.release());
 }
 
 void cSoundWrapper::SaveSettings(const CString& fileName)
 {
-    WriteAudioObject(fileName, m_Settings, cSoundWrapperSettings::kSectionName);
+    WriteDataObjectFile(*m_Settings, fileName, cSoundWrapperSettings::kSectionName, true);
 }
 
 // ------------------------------------------------------------------ entries

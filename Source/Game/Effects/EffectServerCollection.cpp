@@ -10,6 +10,7 @@
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/UnreadFiles.h"
 #include "Game/Effects/EffectServer.h"
 #include "Game/Effects/EffectServerTemplate.h"
 #include "Game/Effects/EffectTemplate.h"
@@ -158,7 +159,7 @@ void cEffectServerCollection::WarnAboutLateGameplay() const
 void cEffectServerCollection::Save(const CString& fileName)
 {
     // Nothing loaded from a missing file: there is nothing to write back.
-    if (GetCount() == 0 && !FileExists(fileName))
+    if ((GetCount() == 0 && !FileExists(fileName)) || cUnreadFiles::KeepsUnwritten(fileName))
         return;
     cObjectSerializer serializer;
     cPropertySimpleAttributeFilter notStored(kAttrNotStored, 1);

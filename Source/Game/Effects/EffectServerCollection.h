@@ -36,15 +36,19 @@ public:
 
     // Empties the collection and reads the file: each top-level section
     // that makes a cEffectServerTemplate enters the collection, any other
-    // object is dropped with a warning. A missing file leaves the
-    // collection empty; an unreadable one throws the reader's error. The
-    // read-only flag follows the file's write protection. Effects that
+    // object is dropped with a warning. A missing file leaves the collection
+    // empty. A file that cannot be parsed or holds a node the serializer
+    // drops throws cFileException naming it; in the editor form it is told
+    // once and the templates read stay. A file that lost anything is kept
+    // from being written over. The read-only flag follows the file's write
+    // protection. Effects that
     // would start gameplay after parts timed by the visual clock are warned
     // about (message log, kind 2).
     void Load(const CString& fileName);
     // Writes every template back, without the properties that are not
-    // stored; a file that already holds exactly that text is not touched,
-    // and an empty collection makes no file.
+    // stored; a file that already holds exactly that text, or could not be
+    // read in this run, is not touched, and an empty collection makes no
+    // file.
     void Save(const CString& fileName);
     // Every template loads its media in advance.
     void PreloadAll();

@@ -4,13 +4,11 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
 #include "Common/Reflection/DataObjectFile.h"
-#include "Common/System/Exception.h"
 #include "Game/Locomotion/MovementCollection.h"
 
 namespace
 {
 constexpr const char* kMovementSetsName = "Movement Sets";
-constexpr const char* kNotMovementSetsFile = "The first section holds no cMovementSets";
 
 cMovementSets* g_InstalledMovementSets = nullptr;
 } // namespace
@@ -57,12 +55,8 @@ CString cMovementSetEnum::GetText() const
 
 std::unique_ptr<cMovementSets> LoadMovementSets(const CString& fileName)
 {
-    std::unique_ptr<cObject> object = ReadDataObjectFile(fileName);
-    if (!object)
-        return std::make_unique<cMovementSets>();
-    if (!ObjectCast<cMovementSets>(object.get()))
-        throw cFileException(0, fileName, kNotMovementSetsFile);
-    return std::unique_ptr<cMovementSets>(static_cast<cMovementSets*>(object.release()));
+    std::unique_ptr<cMovementSets> sets = ReadDataObject<cMovementSets>(fileName);
+    return sets ? std::move(sets) : std::make_unique<cMovementSets>();
 }
 
 void SaveMovementSets(cMovementSets& sets, const CString& fileName) { WriteDataObjectFile(sets, fileName); }

@@ -68,7 +68,9 @@ public:
 };
 
 // The sets the file holds, empty ones when there is no such file. A file
-// whose first section is no cMovementSets throws cFileException.
+// whose first section is no cMovementSets, or that is not read whole, throws
+// cFileException; in the editor form it is told once, kept from being
+// written over, and empty sets stand in.
 std::unique_ptr<cMovementSets> LoadMovementSets(const CString& fileName);
 // Writes the sets as the file's one object section, in the text form,
 // unless the file already holds exactly that text.

@@ -32,7 +32,8 @@ cOptionSettings::~cOptionSettings()
 {
     try
     {
-        Write();
+        if (!m_FileBroken)
+            Write();
     }
     catch (...)
     {
@@ -52,6 +53,7 @@ void cOptionSettings::Read()
             WarningLog.Printf("%s is broken (%s); the option settings are the defaults", m_FileName.GetString(),
                               errors.GetFirst().GetString());
             m_InfFile.reset();
+            m_FileBroken = true;
         }
     }
     if (!m_InfFile)
@@ -81,6 +83,7 @@ bool cOptionSettings::Write()
     {
         const CString text = m_InfFile->WriteText();
         ReplaceFileContents(m_FileName, text.GetString(), text.GetLength());
+        m_FileBroken = false;
         return true;
     }
     catch (const cException& error)

@@ -12,7 +12,9 @@
 // yes/no ones 0 or 1).
 //
 // A write replaces the file in one step: a failed write is logged and the
-// previous file stays whole. A missing or broken file gives the defaults.
+// previous file stays whole. A missing or broken file gives the defaults; a
+// broken one is not replaced by them as the game ends, only by what the
+// player sets in the options screen.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -29,7 +31,8 @@ public:
 
     // Reads the file (defaults where it has nothing).
     explicit cOptionSettings(const CString& fileName = kFileName);
-    // Writes the file; never throws.
+    // Writes the file, unless it was broken and nothing wrote it since;
+    // never throws.
     ~cOptionSettings();
     cOptionSettings(const cOptionSettings&) = delete;
     cOptionSettings& operator=(const cOptionSettings&) = delete;
@@ -85,4 +88,7 @@ private:
     bool m_InvertMouseX = false;
     bool m_InvertMouseY = false;
     bool m_ResolutionStored = false;
+    // The file was there but could not be read: the defaults that stand in
+    // for it are not the player's.
+    bool m_FileBroken = false;
 };

@@ -47,10 +47,17 @@ bool WriteItem(const CString& file, const char* item, const CString& value)
 {
     const cInfErrorCatcher errors;
     const std::unique_ptr<cInfAnalyzer> old = LoadOptionalInf(file);
+    if (errors.GetCount() > 0)
+    {
+        // Its other items could not be read: written, they would be lost.
+        WarningLog.Printf("%s is broken (%s); %s is not stored in it", file.GetString(), errors.GetFirst().GetString(),
+                          item);
+        return false;
+    }
     cInfAnalyzer written;
     cIASection& root = *written.GetRoot();
     bool replaced = false;
-    for (int i = 0; old && errors.GetCount() == 0 && i < old->GetRoot()->GetItemCount(); ++i)
+    for (int i = 0; old && i < old->GetRoot()->GetItemCount(); ++i)
     {
         const cIAItem& from = *old->GetRoot()->GetItemAt(i);
         cIAItem& to = *root.AddItem(from.GetName());

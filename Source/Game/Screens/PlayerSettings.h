@@ -18,6 +18,7 @@ inline constexpr const char* kDefaultPlayerName = "Player";
 CString ReadItem(const CString& file, const char* item, const CString& fallback);
 CString ReadPlayerName(const CString& file = kFileName);
 CString ReadLastJoinAddress(const CString& file = kFileName);
-// Every value of the root item replaced by `value`; false (logged) when the file cannot be written.
+// Every value of the root item replaced by `value`; false (logged) when the
+// file cannot be written, or is there but broken: its other items would be lost.
 bool WriteItem(const CString& file, const char* item, const CString& value);
 } // namespace PlayerSettings

@@ -8,6 +8,7 @@
 #include "Common/System/Random.h"
 #include "Game/Audio/MusicServer.h"
 #include "TestSupport/StdString.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -362,7 +363,7 @@ TEST_F(MusicServerTest, PlayStyleSongMovesToTheNextEntryOfTheType)
     EXPECT_EQ(server->GetServerState(), eState::ePlaying) << "no entry of that type";
 }
 
-TEST_F(MusicServerTest, TheServerFileRoundTripsAndABadFileKeepsTheServer)
+TEST_F(MusicServerTest, TheServerFileRoundTripsAndABadFileRaisesItsErrorAndKeepsTheServer)
 {
     const int a = AddFile("sounds/music/a.mp2", 2);
     AddSet("menu", {a}, 7)->SetShuffle(true);
@@ -389,9 +390,11 @@ TEST_F(MusicServerTest, TheServerFileRoundTripsAndABadFileKeepsTheServer)
     m_Tree.Write("empty.inf", "");
     m_Tree.Write("unknown.inf", "[Music Server : cNoSuchServer]\n{\n}\n");
     m_Tree.Write("other.inf", "[MusicServerSettings : cMusicServerSettings]\n{\n}\n");
-    for (const char* file : {"missing.inf", "empty.inf", "unknown.inf", "other.inf"})
+    EXPECT_EQ(ThrownMessage([] { cMusicServer::Load("missing.inf"); }), "");
+    EXPECT_EQ(cMusicServer::Existing(), loaded);
+    for (const char* file : {"empty.inf", "unknown.inf", "other.inf"})
     {
-        cMusicServer::Load(file);
+        EXPECT_NE(ThrownMessage([&] { cMusicServer::Load(file); }).find(file), std::string::npos) << file;
         EXPECT_EQ(cMusicServer::Existing(), loaded) << file;
     }
 }

@@ -1,6 +1,7 @@
 // The player's option settings and inf/options.inf: defaults, items in any
-// letter case, truncated numbers, the eleven items written in order, and a
-// write that cannot happen leaving the old file whole.
+// letter case, truncated numbers, the eleven items written in order, a
+// broken file not replaced by the defaults, and a write that cannot happen
+// leaving the old file whole.
 #include "Game/Screens/OptionSettings.h"
 
 #include "Common/System/InfAnalyzer/IASection.h"
@@ -93,12 +94,19 @@ TEST_F(OptionSettingsTest, WriteRecordsTheCurrentValuesAsWholeNumbers)
 
 TEST_F(OptionSettingsTest, ABrokenFileGivesTheDefaultsAndAFailedWriteKeepsTheOldFile)
 {
-    m_Tree.Write("inf/options.inf", "MusicVolume = 30\n}\n}\n");
+    const std::string broken = "MusicVolume = 30\n}\n}\n";
+    m_Tree.Write("inf/options.inf", broken);
     {
         cOptionSettings settings;
         EXPECT_EQ(settings.MusicVolumeRef(), 100);
     }
-    EXPECT_EQ(WrittenNames(), kItems);
+    EXPECT_EQ(Written(), broken) << "the defaults that stood in are not written over it at the end";
+    {
+        cOptionSettings settings;
+        settings.SetMusicVolume(60);
+        ASSERT_TRUE(settings.Write()) << "the options screen's write";
+    }
+    EXPECT_EQ(WrittenNames(), kItems) << "what the player set replaces it";
 
     m_Tree.Write("inf/options.inf", "MusicVolume = 30\n");
     cOptionSettings settings;

@@ -15,6 +15,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/Sound/SoundPlatform.h"
+#include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Audio/AudioHost.h"
@@ -115,7 +116,15 @@ inline int FuzzMusic(const std::uint8_t* data, std::size_t size)
 {
     Tree();
     Write("music.inf", data, size);
-    cMusicServer::Load("music.inf");
+    try
+    {
+        cMusicServer::Load("music.inf");
+    }
+    catch (const cException&)
+    {
+        // A file the reader refuses: the game does not start with it.
+        return 0;
+    }
     cMusicServer* server = cMusicServer::Instance();
     server->GetSettings()->SetFadeSpeed(3.0f);
     int style = 0;

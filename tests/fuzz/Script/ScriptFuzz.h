@@ -13,6 +13,7 @@
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/Script/EventDescriptions.h"
 #include "Common/Script/ScriptServices.h"
+#include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/Random.h"
 #include "Platform/Framework/MessageBox.h"
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -124,9 +126,19 @@ inline std::string RunOne(const uint8_t* data, size_t size)
         globals->RemoveVariableAt(0);
 
     WriteFile("fuzz.bytes", data, size);
-    cESGlobalVariables::Load("fuzz.bytes");
-    level.LoadPredefinedVariables("fuzz.bytes");
-    level.LoadEvents("fuzz.bytes");
+    // Bytes the reader cannot parse raise its error, as loading a level or a save would.
+    for (const auto& load : {std::function<void()>([] { cESGlobalVariables::Load("fuzz.bytes"); }),
+                             std::function<void()>([&] { level.LoadPredefinedVariables("fuzz.bytes"); }),
+                             std::function<void()>([&] { level.LoadEvents("fuzz.bytes"); })})
+    {
+        try
+        {
+            load();
+        }
+        catch (const cException&)
+        {
+        }
+    }
     PrintAndRun(level);
 
     std::string changed;

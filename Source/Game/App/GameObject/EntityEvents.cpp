@@ -4,18 +4,11 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/DataObjectFile.h"
 #include "Common/Reflection/EditorAttribute.h"
-#include "Common/Reflection/ObjectSerializer.h"
 #include "Common/Script/EventDescriptions.h"
-#include "Common/System/Exception.h"
-#include "Common/System/File.h"
-#include "Common/System/InfAnalyzer/IASection.h"
-#include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Game/App/GameObject/Game.h"
 
 namespace
 {
-const char* const kNotACollection = "The first section holds no cEntityEventCollection";
-
 // The collection given, else the game's; null without either.
 const cEntityEventCollection* EventsOrGames(const cEntityEventCollection* events)
 {
@@ -56,19 +49,7 @@ CString cEntityEventCollection::GetEvents(const CString& name) const
 
 std::unique_ptr<cEntityEventCollection> LoadEntityEvents(const CString& fileName)
 {
-    if (!FileExists(fileName))
-        return nullptr;
-    const cInfAnalyzer file(fileName, true);
-    cIASection* section = file.GetRoot()->GetSectionAt(0);
-    if (!section)
-        return nullptr;
-    cObjectSerializer serializer;
-    cSerializeContext context{&serializer, section, false};
-    std::unique_ptr<cObject> object(serializer.ReadSection(&context, nullptr));
-    // Taken for an empty collection, another object would be saved over the file.
-    if (!ObjectCast<cEntityEventCollection>(object.get()))
-        throw cFileException(0, fileName, kNotACollection);
-    return std::unique_ptr<cEntityEventCollection>(static_cast<cEntityEventCollection*>(object.release()));
+    return ReadDataObject<cEntityEventCollection>(fileName);
 }
 
 void SaveEntityEvents(cEntityEventCollection& collection, const CString& fileName)

@@ -59,9 +59,10 @@ private:
     tOwnedObjectArray<cEntityEvent> m_Events;
 };
 
-// The collection the file holds; null when there is no such file or it
-// holds no section. A malformed file throws the reader's error, one whose
-// first section is no collection a cFileException.
+// The collection the file holds; null when there is no such file. A file
+// that holds no collection first or is not read whole throws
+// cFileException; in the editor form it is told once, kept from being
+// written over, and the answer is null.
 std::unique_ptr<cEntityEventCollection> LoadEntityEvents(const CString& fileName);
 // Writes the collection as the file's one object section, in the text form,
 // unless the file already holds exactly that text.

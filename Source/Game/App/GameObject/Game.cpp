@@ -22,6 +22,7 @@
 #include "Common/System/Text.h"
 #include "Common/System/Time.h"
 #include "Common/System/TimerServer.h"
+#include "Common/System/UnreadFiles.h"
 #include "Common/Win32/Drawing/Font.h"
 #include "Game/AI/Formation.h"
 #include "Game/App/Flow/Campaign.h"
@@ -263,6 +264,7 @@ void cGame::ReadProgramSettings()
     // The application hands over the file it parsed; without one it is read here.
     m_EditorMode = m_Settings.editorMode;
     cDataErrors::Start(m_EditorMode);
+    cUnreadFiles::Forget();
     WarningLog.ForgetBoxedCauses();
     if (!m_Settings.file)
         m_Settings.file = cSettingsSource::FromFile(kProgramSettingsFile);
@@ -654,6 +656,7 @@ void cGame::ReleaseStartedParts()
     cGlobalParameters::SetGameParameterSource(nullptr);
     cGlobalParameters::ResetEnemyMuls();
     cDataErrors::Start(false);
+    cUnreadFiles::Forget();
     WarningLog.ForgetBoxedCauses();
     if (m_AudioHost)
         SetAudioHost(nullptr);

@@ -2,6 +2,7 @@
 
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/DataFileSerializer.h"
 #include "Common/Reflection/EntityIdentity.h"
 #include "Common/Reflection/EntitySerializer.h"
 #include "Common/Reflection/NamedObject.h"
@@ -14,6 +15,7 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
+#include "Common/System/UnreadFiles.h"
 #include "Game/App/GameObject/Game.h"
 
 #include <cstring>
@@ -139,6 +141,8 @@ private:
         for (cNamedObject* prototype : prototypes)
             WriteObjectSection(&context, prototype, prototype->GetName());
         const CString path = m_Folder + fileName;
+        if (cUnreadFiles::KeepsUnwritten(path))
+            return;
         const CString bytes = m_Binary ? tree.WriteBinary(path) : tree.WriteText();
         if (HoldsSame(path, bytes))
             return;
@@ -185,24 +189,25 @@ void cPrototypeCollection::LoadFolder(const CString& folder)
     RemoveAll();
     m_Files.clear();
     m_SourceOf.clear();
-    cObjectSerializer serializer;
     cFileFinder finder(folder, kFileMask);
     CString name;
     while (finder.Next(name))
     {
-        const cInfAnalyzer file(folder + name, true);
+        const CString path = folder + name;
         m_Loading = &AddSourceFile(name);
         try
         {
-            for (int i = 0; i < file.GetRoot()->GetSectionCount(); ++i)
-            {
-                cSerializeContext context{&serializer, file.GetRoot()->GetSectionAt(i), false};
-                if (cObject* object = serializer.ReadSection(&context, nullptr))
+            ReadDataFile(path, [&](cIASection& root, cDataFileSerializer& serializer) {
+                for (int i = 0; i < root.GetSectionCount(); ++i)
                 {
-                    NamePrototypeFromSection(*object, context.section->GetName());
-                    Link(object, folder + name);
+                    cSerializeContext context{&serializer, root.GetSectionAt(i), false};
+                    if (cObject* object = serializer.ReadSection(&context, nullptr))
+                    {
+                        NamePrototypeFromSection(*object, context.section->GetName());
+                        Link(object, path);
+                    }
                 }
-            }
+            });
         }
         catch (...)
         {
@@ -223,6 +228,8 @@ void cPrototypeCollection::Link(cObject* object, const CString& path)
     WarningLog.Printf("%s: a %s is no prototype and is dropped", path.GetString(),
                       object->GetClass()->GetName().GetString());
     object->Destruct();
+    // Written back, the file would lose it.
+    cUnreadFiles::Add(path);
 }
 
 void cPrototypeCollection::SaveFolder(const CString& folder, bool binary)

@@ -45,12 +45,16 @@ public:
     // Empties the collection and reads every "*.inf" file of the folder: each
     // section directly under a file's root is read as an object, whose
     // OnLinked files it. An object that is no entity is dropped with a
-    // WarningLog line. A missing folder gives an empty collection; a file the
-    // reader cannot read throws its error.
+    // WarningLog line. A missing folder gives an empty collection. A file
+    // that is not read whole (it cannot be parsed, or the serializer drops a
+    // node) throws cFileException naming it; in the editor form it is told
+    // once and the prototypes read from it stay. Either way a file that lost
+    // something is kept from being written over (cUnreadFiles).
     void LoadFolder(const CString& folder);
     // Writes back the prototypes the collection's save filter does not match
     // (see above), each file in the binary form when `binary` is set, else in
-    // text; a file that is rewritten keeps its old version as ".back".
+    // text; a file that is rewritten keeps its old version as ".back", and a
+    // file that could not be read whole in this run is left as it is.
     void SaveFolder(const CString& folder, bool binary);
 
     // Files the object; while a folder loads it also notes the file it came from.

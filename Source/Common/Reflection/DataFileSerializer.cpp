@@ -1,0 +1,43 @@
+#include "Common/Reflection/DataFileSerializer.h"
+
+#include "Common/System/Exception.h"
+#include "Common/System/File.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/UnreadFiles.h"
+
+void cDataFileSerializer::ReportDropped(const CString& text)
+{
+    if (m_Dropped++ == 0)
+        m_FirstDrop = text;
+}
+
+void cDataFileSerializer::ThrowIfDropped() const
+{
+    if (m_Dropped > 0)
+        throw cFileException(0, m_FileName, m_FirstDrop);
+}
+
+bool ReadDataFile(const CString& fileName,
+                  const std::function<void(cIASection& root, cDataFileSerializer& serializer)>& read)
+{
+    if (!FileExists(fileName))
+        return false;
+    try
+    {
+        cDataFileSerializer serializer(fileName);
+        const cInfAnalyzer file(fileName, true);
+        read(*file.GetRoot(), serializer);
+        serializer.ThrowIfDropped();
+    }
+    catch (const cFileException& error)
+    {
+        cUnreadFiles::PassOn(error, fileName);
+    }
+    catch (const cException& error)
+    {
+        // A value the reader cannot take names no file: the error does.
+        cUnreadFiles::Raise(cFileException(0, fileName, error.GetMessage()), fileName);
+    }
+    return true;
+}

@@ -1,0 +1,49 @@
+#include "Common/System/UnreadFiles.h"
+
+#include "Common/System/LogChannel.h"
+#include "Common/System/StringUtils.h"
+#include "Platform/Win32/PathResolver.h"
+
+#include <set>
+#include <string>
+
+namespace
+{
+std::set<std::string>& ListedFiles()
+{
+    static std::set<std::string> listed;
+    return listed;
+}
+
+// One key for every name of the file: the tree's names match in any letter
+// case, with either separator.
+std::string FileKey(const CString& fileName)
+{
+    try
+    {
+        return cPathResolver::Instance().Resolve(fileName).lexically_normal().string();
+    }
+    catch (const cPathError&)
+    {
+        return ToLower(ReplaceCharacters(fileName, "\\", '/')).GetString();
+    }
+}
+} // namespace
+
+void cUnreadFiles::PassOn(const cException& error, const CString& fileName)
+{
+    Add(fileName);
+    cDataErrors::PassOn(error);
+}
+
+void cUnreadFiles::Add(const CString& fileName) { ListedFiles().insert(FileKey(fileName)); }
+
+bool cUnreadFiles::KeepsUnwritten(const CString& fileName)
+{
+    if (!ListedFiles().contains(FileKey(fileName)))
+        return false;
+    DebugLog.Printf("%s is not written: it could not be read, and what it holds would be lost", fileName.GetString());
+    return true;
+}
+
+void cUnreadFiles::Forget() { ListedFiles().clear(); }

@@ -1,0 +1,45 @@
+// Data files the game could not read whole in this run.
+//
+// Played, the error of such a file is raised and the game does not start
+// without part of its data. In the editor form the designer is told once and
+// the editor goes on with what it could read, or with nothing (cDataErrors).
+// What it holds then is less than the file: every writer that puts data back
+// into the tree, at the close or on a save, asks here first and leaves a
+// listed file as it is, so that the designer's file is never replaced by
+// what the program fell back to.
+//
+//     catch (const cException& error)
+//     {
+//         cUnreadFiles::PassOn(error, fileName); // raised again, or told once and listed
+//         return std::make_unique<cFormations>();
+//     }
+//     ...
+//     if (cUnreadFiles::KeepsUnwritten(fileName))
+//         return;
+#pragma once
+
+#include "Common/System/DataErrors.h"
+#include "Platform/Framework/String.h"
+
+class cUnreadFiles
+{
+public:
+    // Only from inside a handler of `error`, the error of reading the file:
+    // the file is listed, then the error is passed on (cDataErrors::PassOn).
+    static void PassOn(const cException& error, const CString& fileName);
+    // The same for an error the reader finds itself (cDataErrors::Raise).
+    template <class tError>
+    static void Raise(const tError& error, const CString& fileName)
+    {
+        Add(fileName);
+        cDataErrors::Raise(error);
+    }
+    // Lists the file without a word: one the program does without in
+    // either form, as the player's options.
+    static void Add(const CString& fileName);
+    // Whether the file is listed; its writer then leaves it alone, and a
+    // log line says so.
+    static bool KeepsUnwritten(const CString& fileName);
+    // A new run of the game: no file is listed.
+    static void Forget();
+};

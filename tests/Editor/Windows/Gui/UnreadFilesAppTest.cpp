@@ -1,0 +1,43 @@
+// The program in its editor form on a copy of the bundled tree in which the
+// designer damaged every file the editor writes back (DamagedWriteBacks.h):
+// the editor opens the demo level, he is told of each file once, and when
+// he closes the main frame no file he could not have had read is replaced.
+#include "TestSupport/DamagedWriteBacks.h"
+
+// Last: wx's headers define names of ours as macros.
+#include "Editor/Windows/Gui/EditorAppTest.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+TEST_F(EditorAppTest, ClosingTheEditorLeavesEveryFileItCouldNotReadAsItWas)
+{
+    MakeReadBackApp("", true);
+    CopyDataTreeInEditorForm();
+    std::map<std::string, std::string> damaged;
+    for (const cWriteBack& writeBack : kWriteBacks)
+    {
+        ASSERT_TRUE(Damage(tree, writeBack)) << writeBack.file;
+        damaged[writeBack.file] = tree.Read(writeBack.file);
+    }
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    ASSERT_NE(cGame::Existing()->GetWorld(), nullptr) << "the editor opens its level";
+    ASSERT_TRUE(RunFrames(2));
+
+    for (const cWriteBack& writeBack : kWriteBacks)
+    {
+        std::vector<std::string> told;
+        for (const std::string& box : boxes)
+            if (box.find(FileName(writeBack.file)) != std::string::npos)
+                told.push_back(box);
+        ASSERT_EQ(told.size(), 1u) << writeBack.file << ": " << testing::PrintToString(boxes);
+        EXPECT_EQ(told[0].rfind("Vantrel: ", 0), 0u) << told[0];
+    }
+
+    Frame()->SendMessage(WM_CLOSE);
+    ASSERT_EQ(Frame(), nullptr);
+    for (const auto& [file, bytes] : damaged)
+        EXPECT_EQ(tree.Read(file), bytes) << file;
+}

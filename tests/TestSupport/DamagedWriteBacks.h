@@ -1,0 +1,66 @@
+// Every file the game writes back into the data tree (at the editor's close,
+// with "Save Game inf", as the game ends), with the damage a designer would
+// do to it: its first section names a class the program does not have (the
+// class name mistyped), or, for the predefined variables, whose sections
+// name no class, bytes the reader cannot read.
+#pragma once
+
+#include "TestSupport/TempTree.h"
+
+#include <ostream>
+#include <string>
+
+struct cWriteBack
+{
+    const char* file;
+    // The damage: these bytes, or when empty the first section's class mistyped.
+    std::string bytes;
+};
+
+// A case is shown by its file.
+inline void PrintTo(const cWriteBack& writeBack, std::ostream* out) { *out << writeBack.file; }
+
+// A binary .inf that ends inside its header.
+inline const std::string kTruncatedBinaryInf("\xAD\xA5\xFF\xFF\x01", 5);
+
+inline const cWriteBack kWriteBacks[] = {
+    {"inf/Gamelogic/MusicServer.inf", ""},
+    {"inf/MusicSettings.inf", ""},
+    {"inf/SoundSettings.inf", ""},
+    {"inf/Gamelogic/Formations.inf", ""},
+    {"inf/Gamelogic/EntityEvents.inf", ""},
+    {"inf/Gamelogic/MovementSets.inf", ""},
+    {"inf/Gamelogic/GlobalParameters.inf", ""},
+    {"inf/Gamelogic/SoundParameters.inf", ""},
+    {"inf/Gamelogic/UnitXPTable.inf", ""},
+    {"inf/Gamelogic/UnitActivityTable.inf", ""},
+    {"inf/Gamelogic/TerrainTable.inf", ""},
+    {"inf/Gamelogic/GoalsPriorityTable.inf", ""},
+    {"inf/Gamelogic/WeaponTypes.inf", ""},
+    {"inf/Effects/EffectServer.inf", ""},
+    {"inf/Prototypes/Barrel.inf", ""},
+    {"inf/Gamelogic/GameEvents/Goal.Defend.Eval.inf", ""},
+    {"inf/Gamelogic/GameEventsVariables.inf", kTruncatedBinaryInf},
+};
+
+// Damages the file in the tree: the class name of its first section gets its
+// last letter twice. False when the file has no such section.
+inline bool Damage(const cTempTree& tree, const cWriteBack& writeBack)
+{
+    if (!writeBack.bytes.empty())
+    {
+        tree.Write(writeBack.file, writeBack.bytes);
+        return true;
+    }
+    std::string text = tree.Read(writeBack.file);
+    const size_t header = text.find('[');
+    const size_t end = text.find(']', header);
+    if (header == std::string::npos || end == std::string::npos || text.find(':', header) > end)
+        return false;
+    text.insert(end, 1, text[end - 1]);
+    tree.Write(writeBack.file, text);
+    return true;
+}
+
+// The file's name without its folders, as the errors name it.
+inline std::string FileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
