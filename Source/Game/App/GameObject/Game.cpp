@@ -263,7 +263,6 @@ void cGame::ReadProgramSettings()
     // The application hands over the file it parsed; without one it is read here.
     m_EditorMode = m_Settings.editorMode;
     cDataErrors::Start(m_EditorMode);
-    WarningLog.ForgetBoxedCauses();
     if (!m_Settings.file)
         m_Settings.file = cSettingsSource::FromFile(kProgramSettingsFile);
 }
@@ -654,7 +653,6 @@ void cGame::ReleaseStartedParts()
     cGlobalParameters::SetGameParameterSource(nullptr);
     cGlobalParameters::ResetEnemyMuls();
     cDataErrors::Start(false);
-    WarningLog.ForgetBoxedCauses();
     if (m_AudioHost)
         SetAudioHost(nullptr);
     m_AudioHost.reset();
